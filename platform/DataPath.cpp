@@ -1,0 +1,103 @@
+#include "platform/DataPath.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace platform
+{
+namespace
+{
+
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder whose name equals component without regard to case; the
+// alphabetically first when several do, so that the choice does not depend on the
+// order the file system lists them in.
+bool FindNoCase(const std::string& folder, const std::string& component, std::string& found)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return false;
+    std::vector<std::string> matches;
+    while (dirent* entry = ::readdir(dir))
+    {
+        if (EqualsNoCase(entry->d_name, component))
+            matches.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    if (matches.empty())
+        return false;
+    found = *std::min_element(matches.begin(), matches.end());
+    return true;
+}
+
+} // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+std::string NativeSeparators(std::string_view name)
+{
+    std::string out(name);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+std::string ResolveDataPath(std::string_view name)
+{
+    const std::string path = NativeSeparators(name);
+    if (path.empty() || Exists(path))
+        return path;
+
+    std::string resolved;
+    size_t start = 0;
+    if (path[0] == '/')
+    {
+        resolved = "/";
+        start = 1;
+    }
+    bool matching = true;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string component = path.substr(start, end - start);
+        const bool last = end == path.size();
+
+        if (matching && !component.empty() && component != "." && component != "..")
+        {
+            std::string candidate = resolved + component;
+            std::string found;
+            if (!Exists(candidate))
+            {
+                const std::string folder = resolved.empty() ? std::string(".") : resolved;
+                if (FindNoCase(folder, component, found))
+                    component = found;
+                else
+                    matching = false;
+            }
+        }
+        resolved += component;
+        if (!last)
+            resolved += '/';
+        start = end + 1;
+    }
+    return resolved;
+}
+
+} // namespace platform

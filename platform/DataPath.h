@@ -1,0 +1,21 @@
+// Names of files as data files and players write them: either separator, any letter case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+// The name with every backslash turned into a slash.
+std::string NativeSeparators(std::string_view name);
+
+// The path to open for a name. Each component that exists is matched without regard to
+// letter case (an exact match first); from the first component that does not exist on,
+// the rest is kept as given, so a new file is created under the name as written.
+std::string ResolveDataPath(std::string_view name);
+
+// Case-insensitive comparison of ASCII letters; other bytes compare exactly.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+} // namespace platform

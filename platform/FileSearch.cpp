@@ -1,0 +1,138 @@
+#include "platform/FileSearch.h"
+
+#include "platform/DataPath.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace platform
+{
+namespace
+{
+
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+}
+
+constexpr int64_t kTicksFrom1601To1970 = 116444736000000000LL;
+
+} // namespace
+
+FileTime ToFileTime(int64_t unixSeconds, int64_t nanoseconds)
+{
+    return static_cast<FileTime>(unixSeconds * 10000000LL + nanoseconds / 100 + kTicksFrom1601To1970);
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name)
+{
+    if (pattern == "*.*")
+        pattern = "*";
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size())
+    {
+        if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n])))
+        {
+            ++p;
+            ++n;
+        }
+        else if (p < pattern.size() && pattern[p] == '*')
+        {
+            starP = p++;
+            starN = n;
+        }
+        else if (starP != std::string_view::npos)
+        {
+            p = starP + 1;
+            n = ++starN;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool StatFindData(const std::string& path, FindData& data)
+{
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0)
+        return false;
+    struct stat info = link;
+    uint32_t attributes = 0;
+    if (S_ISLNK(link.st_mode))
+    {
+        attributes |= FILE_ATTR_LINK;
+        if (::stat(path.c_str(), &info) != 0)
+            info = link; // a dangling link describes itself
+    }
+    if (S_ISDIR(info.st_mode))
+        attributes |= FILE_ATTR_DIRECTORY;
+    // The owner's write bit plays the part of the read-only attribute, whoever runs us.
+    if ((info.st_mode & S_IWUSR) == 0)
+        attributes |= FILE_ATTR_READONLY;
+    if (attributes == 0)
+        attributes = FILE_ATTR_NORMAL;
+
+    data.attributes = attributes;
+    data.creationTime = ToFileTime(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+    data.lastAccessTime = ToFileTime(info.st_atim.tv_sec, info.st_atim.tv_nsec);
+    data.lastWriteTime = ToFileTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    data.size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+    const size_t slash = path.find_last_of('/');
+    data.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return true;
+}
+
+bool FileSearch::First(std::string_view pattern, FindData& data)
+{
+    mNames.clear();
+    mNext = 0;
+    const std::string native = NativeSeparators(pattern);
+    const size_t slash = native.find_last_of('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+    const std::string namePattern = slash == std::string::npos ? native : native.substr(slash + 1);
+
+    mFolder = folderPart.empty() ? std::string() : ResolveDataPath(folderPart);
+    if (!mFolder.empty() && mFolder.back() != '/')
+        mFolder += '/';
+
+    DIR* dir = ::opendir(mFolder.empty() ? "." : mFolder.c_str());
+    if (dir == nullptr)
+        return false;
+    while (dirent* entry = ::readdir(dir))
+    {
+        if (WildcardMatch(namePattern, entry->d_name))
+            mNames.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(mNames.begin(), mNames.end(), LessNoCase);
+    return Next(data);
+}
+
+bool FileSearch::Next(FindData& data)
+{
+    while (mNext < mNames.size())
+    {
+        const std::string& name = mNames[mNext++];
+        // An entry that vanished since the listing is passed over.
+        if (StatFindData(mFolder + name, data))
+        {
+            data.name = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace platform
