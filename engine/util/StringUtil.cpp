@@ -1,0 +1,73 @@
+#include "engine/util/StringUtil.h"
+
+#include "framework/DialogAssert.h"
+
+#include <cctype>
+#include <cstring>
+
+char* SafeStrCopy(char* target, const char* source, size_t n)
+{
+    DIALOG_ASSERT(target != 0);
+    DIALOG_ASSERT(source != 0);
+    if (target == nullptr || source == nullptr)
+        return target;
+    std::strncpy(target, source, n);
+    target[n] = '\0';
+    return target;
+}
+
+const char* PathFileName(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    for (size_t i = std::strlen(path); i > 1; --i)
+    {
+        if (path[i - 1] == '\\')
+            return path + i;
+    }
+    return path;
+}
+
+char* PathFileName(char* path)
+{
+    return const_cast<char*>(PathFileName(static_cast<const char*>(path)));
+}
+
+void StripExtension(char* path)
+{
+    if (path == nullptr)
+        return;
+    for (size_t i = std::strlen(path); i > 1; --i)
+    {
+        if (path[i - 1] == '.')
+        {
+            path[i - 1] = '\0';
+            return;
+        }
+    }
+}
+
+const char* StrIStr(const char* text, const char* pattern)
+{
+    if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0')
+        return nullptr;
+    for (const char* start = text; *start != '\0'; ++start)
+    {
+        size_t i = 0;
+        while (start[i] != '\0')
+        {
+            const int t = static_cast<unsigned char>(start[i]);
+            const int p = static_cast<unsigned char>(pattern[i]);
+            if (t != std::toupper(p) && t != std::tolower(p))
+                break;
+            if (pattern[++i] == '\0')
+                return start;
+        }
+    }
+    return nullptr;
+}
+
+char* StrIStr(char* text, const char* pattern)
+{
+    return const_cast<char*>(StrIStr(static_cast<const char*>(text), pattern));
+}

@@ -1,0 +1,22 @@
+// Free C-string helpers used throughout the game: a bounded copy that always terminates,
+// the file-name part of a path, cutting an extension and a case-insensitive search.
+#pragma once
+
+#include <cstddef>
+
+// Copies at most n characters of source into target, zero-fills the rest of the n bytes
+// and sets target[n] to zero, so target must hold n + 1 bytes. Returns target.
+char* SafeStrCopy(char* target, const char* source, size_t n);
+
+// The part after the last backslash (only "\" separates; a backslash at index 0 is not
+// seen), or the path itself when there is none.
+const char* PathFileName(const char* path);
+char* PathFileName(char* path);
+
+// Ends the text at its last "." unless that dot is the first character.
+void StripExtension(char* path);
+
+// The first place where pattern occurs in text without regard to letter case, or null.
+// An empty text or pattern never matches.
+const char* StrIStr(const char* text, const char* pattern);
+char* StrIStr(char* text, const char* pattern);
