@@ -1,0 +1,150 @@
+#include "engine/util/FileSafeName.h"
+
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+constexpr const char* kReservedNames[] = {
+    "CON",  "PRN",  "AUX",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
+    "COM9", "LPT1", "LPT2", "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "NUL",
+};
+
+// Longest reserved name plus the character after it.
+constexpr size_t kReservedProbeLength = 7;
+
+// Appends piece to out when it fits with the terminator.
+bool AppendPiece(char* out, size_t& length, size_t outSize, const char* piece, size_t pieceLength)
+{
+    if (length + pieceLength >= outSize)
+        return false;
+    std::memcpy(out + length, piece, pieceLength);
+    length += pieceLength;
+    out[length] = '\0';
+    return true;
+}
+
+} // namespace
+
+bool IsReservedDeviceName(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    char probe[kReservedProbeLength + 1];
+    SafeStrCopy(probe, text, kReservedProbeLength);
+    probe[std::strcspn(probe, "./:\\")] = '\0';
+    for (const char* reserved : kReservedNames)
+    {
+        if (platform::EqualsNoCase(probe, reserved))
+            return true;
+    }
+    return false;
+}
+
+bool IsFileSafeChar(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || std::isalnum(byte))
+        return true;
+    return byte != '\0' && std::strchr(" !#$%&'(),-./:;=[\\]^_`{}~@", byte) != nullptr;
+}
+
+bool IsEncodedSequence(const char* text)
+{
+    return text != nullptr && text[0] == '+' && text[1] == '~' &&
+           std::isxdigit(static_cast<unsigned char>(text[2])) &&
+           std::isxdigit(static_cast<unsigned char>(text[3]));
+}
+
+bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
+{
+    // clang-format off
+    DIALOG_ASSERT(( name != 0 ) && "NULL name pointer passed to SmartFile::EncodeFileSafeName()");
+    DIALOG_ASSERT(( out != 0 ) && "NULL output pointer passed to SmartFile::EncodeFileSafeName()");
+    DIALOG_ASSERT(( outSize > 0 ) && "Invalid outSize passed to SmartFile::EncodeFileSafeName()");
+    // clang-format on
+    if (name == nullptr || out == nullptr || outSize == 0)
+        return false;
+
+    out[0] = '\0';
+    size_t length = 0;
+    for (const char* p = name; *p != '\0'; ++p)
+    {
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        char piece[5];
+        size_t pieceLength = 1;
+        piece[0] = *p;
+        if (IsReservedDeviceName(p) || (!IsFileSafeChar(*p) && *p != '+'))
+        {
+            std::snprintf(piece, sizeof(piece), "%c%c%x%x", '+', '~', byte >> 4, byte & 0xF);
+            pieceLength = 4;
+        }
+        else if (IsEncodedSequence(p))
+        {
+            std::memcpy(piece, p, 4);
+            pieceLength = 4;
+            p += 3;
+        }
+        if (!AppendPiece(out, length, outSize, piece, pieceLength))
+        {
+            out[0] = '\0';
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DecodeFileSafeName(const char* encoded, char* out, size_t outSize)
+{
+    // clang-format off
+    DIALOG_ASSERT(( encoded != 0 ) && "NULL encoded pointer passed to SmartFile::DecodeFileSafeName()");
+    DIALOG_ASSERT(( out != 0 ) && "NULL output pointer passed to SmartFile::DecodeFileSafeName()");
+    DIALOG_ASSERT(( outSize > 0 ) && "Invalid outSize passed to SmartFile::DecodeFileSafeName()");
+    // clang-format on
+    if (encoded == nullptr || out == nullptr || outSize == 0)
+        return false;
+
+    out[0] = '\0';
+    size_t length = 0;
+    for (const char* p = encoded; *p != '\0'; ++p)
+    {
+        char c = *p;
+        if (IsEncodedSequence(p))
+        {
+            unsigned value = 0;
+            std::sscanf(p + 2, "%2x", &value);
+            c = static_cast<char>(value);
+            p += 3;
+            if (c == '\0')
+                continue;
+        }
+        if (!AppendPiece(out, length, outSize, &c, 1))
+        {
+            out[0] = '\0';
+            return false;
+        }
+    }
+    return true;
+}
+
+void SanitizeFileName(char* text)
+{
+    if (text == nullptr)
+        return;
+    for (char* p = text; *p != '\0'; ++p)
+    {
+        if (*p == '.' || *p == '/' || *p == '\\')
+            *p = '_';
+    }
+    for (char* p = text; *p != '\0'; ++p)
+    {
+        if (IsEncodedSequence(p))
+            *p = '-';
+    }
+}

@@ -1,0 +1,183 @@
+#include "engine/util/FileSafeName.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using test::AssertBoxText;
+using test::BoxProbe;
+
+namespace
+{
+
+std::string Encode(const std::string& name)
+{
+    char out[1024];
+    EXPECT_TRUE(EncodeFileSafeName(name.c_str(), out, sizeof(out))) << name;
+    return out;
+}
+
+std::string Decode(const std::string& encoded)
+{
+    char out[1024];
+    EXPECT_TRUE(DecodeFileSafeName(encoded.c_str(), out, sizeof(out))) << encoded;
+    return out;
+}
+
+} // namespace
+
+TEST(FileSafeName, EncodingTable)
+{
+    struct Case
+    {
+        std::string name;
+        std::string encoded;
+        std::string decoded; // what the encoded name decodes to
+    };
+    const Case cases[] = {
+        {"what?|now", "what+~3f+~7cnow", "what?|now"},
+        {"what+~3f", "what+~3f", "what?"},    // already encoded: unchanged
+        {"+~4Fk", "+~4Fk", "Ok"},             // upper-case digits stay and decode
+        {"a+b", "a+b", "a+b"},                // a lone plus sign stays
+        {"+~4", "+~4", "+~4"},                // an escape needs all four characters
+        {"CON.txt", "+~43ON.txt", "CON.txt"}, //
+        {"console.txt", "console.txt", "console.txt"},
+        {"nul", "+~6eul", "nul"},
+        {"saves/lpt1", "saves/+~6cpt1", "saves/lpt1"},
+        {"FALCON.txt", "FAL+~43ON.txt", "FALCON.txt"}, // a reserved name ending a component
+        {"Clock$:x", "+~43lock$:x", "Clock$:x"},
+        {"C:\\Data/My Car.veh", "C:\\Data/My Car.veh", "C:\\Data/My Car.veh"},
+        {std::string("tab\there\x01\x7f"), "tab+~09here+~01+~7f", std::string("tab\there\x01\x7f")},
+        {"a\"b*c<d>e", "a+~22b+~2ac+~3cd+~3ee", "a\"b*c<d>e"},
+        {"J\xc3\xbcrgen", "J\xc3\xbcrgen", "J\xc3\xbcrgen"}, // bytes from 0x80 are safe
+        {"", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string encoded = Encode(c.name);
+        EXPECT_EQ(c.encoded, encoded) << c.name;
+        EXPECT_EQ(encoded, Encode(encoded)) << "encoding twice changes nothing: " << c.name;
+        EXPECT_EQ(c.decoded, Decode(encoded)) << c.name;
+    }
+}
+
+TEST(FileSafeName, EncodingThatDoesNotFitFails)
+{
+    char out[8];
+    std::strcpy(out, "old");
+    EXPECT_FALSE(EncodeFileSafeName("ab?cdefg", out, sizeof(out)));
+    EXPECT_STREQ("", out); // never a shortened, different name
+    EXPECT_TRUE(EncodeFileSafeName("abc+~3f", out, sizeof(out)));
+    EXPECT_STREQ("abc+~3f", out);
+    EXPECT_FALSE(EncodeFileSafeName("abcd+~3f", out, sizeof(out)));
+    char one[1];
+    EXPECT_TRUE(EncodeFileSafeName("", one, sizeof(one)));
+    EXPECT_FALSE(EncodeFileSafeName("a", one, sizeof(one)));
+}
+
+TEST(FileSafeName, DecodingThatDoesNotFitFails)
+{
+    char one[1];
+    EXPECT_FALSE(DecodeFileSafeName("a", one, sizeof(one)));
+    EXPECT_FALSE(DecodeFileSafeName("+~41", one, sizeof(one)));
+    EXPECT_TRUE(DecodeFileSafeName("+~00", one, sizeof(one)));
+    EXPECT_STREQ("", one);
+    char four[4];
+    EXPECT_TRUE(DecodeFileSafeName("ab+~3f", four, sizeof(four)));
+    EXPECT_STREQ("ab?", four);
+    EXPECT_FALSE(DecodeFileSafeName("abcd", four, sizeof(four)));
+    EXPECT_STREQ("", four);
+    EXPECT_TRUE(DecodeFileSafeName("+~4f+~4B", four, sizeof(four))); // the two digits only
+    EXPECT_STREQ("OK", four);
+}
+
+TEST(FileSafeName, NullArgumentsAssertAndFail)
+{
+    BoxProbe probe;
+    char out[8];
+    EXPECT_FALSE(EncodeFileSafeName(nullptr, out, sizeof(out)));
+    EXPECT_EQ(
+        AssertBoxText("( name != 0 ) && \"NULL name pointer passed to SmartFile::EncodeFileSafeName()\""),
+        probe.LastText());
+    EXPECT_FALSE(EncodeFileSafeName("a", nullptr, sizeof(out)));
+    EXPECT_EQ(
+        AssertBoxText("( out != 0 ) && \"NULL output pointer passed to SmartFile::EncodeFileSafeName()\""),
+        probe.LastText());
+    EXPECT_FALSE(EncodeFileSafeName("a", out, 0));
+    EXPECT_EQ(
+        AssertBoxText("( outSize > 0 ) && \"Invalid outSize passed to SmartFile::EncodeFileSafeName()\""),
+        probe.LastText());
+    EXPECT_FALSE(DecodeFileSafeName(nullptr, out, sizeof(out)));
+    EXPECT_EQ(AssertBoxText(
+                  "( encoded != 0 ) && \"NULL encoded pointer passed to SmartFile::DecodeFileSafeName()\""),
+              probe.LastText());
+    EXPECT_FALSE(DecodeFileSafeName("a", nullptr, sizeof(out)));
+    EXPECT_EQ(
+        AssertBoxText("( out != 0 ) && \"NULL output pointer passed to SmartFile::DecodeFileSafeName()\""),
+        probe.LastText());
+    EXPECT_FALSE(DecodeFileSafeName("a", out, 0));
+    EXPECT_EQ(
+        AssertBoxText("( outSize > 0 ) && \"Invalid outSize passed to SmartFile::DecodeFileSafeName()\""),
+        probe.LastText());
+    EXPECT_EQ(6u, probe.Count());
+}
+
+TEST(FileSafeName, ReservedDeviceNames)
+{
+    for (const char* name : {"con", "PRN", "Aux", "CLOCK$", "com1", "COM9", "lpt1", "LPT9", "NUL", "con.txt",
+                             "nul/", "aux:", "prn\\x", "COM1.dat"})
+        EXPECT_TRUE(IsReservedDeviceName(name)) << name;
+    for (const char* name : {"console", "com0", "COM10", "lpt", "clock", "nul_", " con", "", "CONX.txt"})
+        EXPECT_FALSE(IsReservedDeviceName(name)) << name;
+    EXPECT_FALSE(IsReservedDeviceName(nullptr));
+}
+
+TEST(FileSafeName, SafeCharactersAndEscapes)
+{
+    for (char c : std::string("aZ09 !#$%&'(),-./:;=[\\]^_`{}~@"))
+        EXPECT_TRUE(IsFileSafeChar(c)) << c;
+    EXPECT_TRUE(IsFileSafeChar(static_cast<char>(0x80)));
+    EXPECT_TRUE(IsFileSafeChar(static_cast<char>(0xFF)));
+    for (char c : std::string("\"*+<>?|\x01\x1f\x7f"))
+        EXPECT_FALSE(IsFileSafeChar(c)) << static_cast<int>(c);
+    EXPECT_FALSE(IsFileSafeChar('\0'));
+
+    EXPECT_TRUE(IsEncodedSequence("+~0a"));
+    EXPECT_TRUE(IsEncodedSequence("+~FFx"));
+    EXPECT_FALSE(IsEncodedSequence("+~0g"));
+    EXPECT_FALSE(IsEncodedSequence("+~0"));
+    EXPECT_FALSE(IsEncodedSequence("-~00"));
+    EXPECT_FALSE(IsEncodedSequence(nullptr));
+}
+
+TEST(SanitizeFileName, YieldsOneComponentWhoseEscapesDoNotDecode)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a.b/c\\d+~41", "a_b_c_d-~41"},
+        {".", "_"},
+        {"..", "__"},
+        {"../../etc/passwd", "______etc_passwd"},
+        {"..\\..\\Config.ini", "______Config_ini"},
+        {"+~2f+~2e+~2E", "-~2f-~2e-~2E"}, // escapes of "/" and "." lose their meaning
+        {"Player One", "Player One"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        char text[64];
+        std::strcpy(text, c.in);
+        SanitizeFileName(text);
+        EXPECT_STREQ(c.out, text) << c.in;
+        char decoded[64];
+        ASSERT_TRUE(DecodeFileSafeName(text, decoded, sizeof(decoded)));
+        EXPECT_STREQ(text, decoded);
+    }
+    SanitizeFileName(nullptr);
+}
