@@ -1,0 +1,287 @@
+#include "engine/util/FileLine.h"
+
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kMaxValues = 8;
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// strtok without hidden state: the next run of characters not in delimiters, starting at
+// cursor, terminated in place; cursor then stands after it.
+char* NextToken(char*& cursor, const char* delimiters)
+{
+    char* start = cursor + std::strspn(cursor, delimiters);
+    if (*start == '\0')
+    {
+        cursor = start;
+        return nullptr;
+    }
+    char* end = start + std::strcspn(start, delimiters);
+    cursor = *end != '\0' ? end + 1 : end;
+    *end = '\0';
+    return start;
+}
+
+bool KeyMatches(const char* key, const char* name)
+{
+    return key != nullptr && name != nullptr && platform::EqualsNoCase(key, name);
+}
+
+// Copies text upper-cased into destination; false, touching nothing, when it does not fit.
+bool CopyUpper(const char* text, char* destination, size_t destinationSize)
+{
+    const size_t length = std::strlen(text);
+    if (length >= destinationSize)
+        return false;
+    for (size_t i = 0; i <= length; ++i)
+        destination[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    return true;
+}
+
+template <class T, size_t N> int GivenCount(T* const (&outputs)[N])
+{
+    int count = 0;
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (outputs[i] != nullptr)
+            count = static_cast<int>(i) + 1;
+    }
+    return count;
+}
+
+// Scans count values (1 to 8) into values: the tuple format of that count or, for a single
+// value, the bare format when the tuple form converts nothing. Returns the number converted.
+template <class T>
+int ScanValues(const char* text, int count, const char* const* tupleFormats, const char* bareFormat,
+               T (&values)[kMaxValues])
+{
+    int converted = std::sscanf(text, tupleFormats[count], &values[0], &values[1], &values[2], &values[3],
+                                &values[4], &values[5], &values[6], &values[7]);
+    if (count == 1 && converted <= 0)
+        converted = std::sscanf(text, bareFormat, &values[0]);
+    return converted > 0 ? converted : 0;
+}
+
+constexpr const char* kLongFormats[] = {"", "(%d)", "(%d,%d)", "(%d,%d,%d)", "(%d,%d,%d,%d)"};
+constexpr const char* kFloatFormats[] = {"",
+                                         "(%f)",
+                                         "(%f,%f)",
+                                         "(%f,%f,%f)",
+                                         "(%f,%f,%f,%f)",
+                                         "(%f,%f,%f,%f,%f)",
+                                         "(%f,%f,%f,%f,%f,%f)",
+                                         "(%f,%f,%f,%f,%f,%f,%f)",
+                                         "(%f,%f,%f,%f,%f,%f,%f,%f)"};
+constexpr const char* kDoubleFormats[] = {"", "(%lf)", "(%lf,%lf)", "(%lf,%lf,%lf)", "(%lf,%lf,%lf,%lf)"};
+
+void ReportScanFailure(const FileLine& line, const char* name)
+{
+    DIALOG_ASSERT_TEXT(!line.mStrict, "FileLine: Could not scan values for keyword '" << name << "' in line '"
+                                                                                      << line.mValue << "'");
+}
+
+// The shared scheme of the numeric reads: Value is what is scanned, Output what is stored.
+template <class Value, class Output, size_t N>
+bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N],
+                const char* const* tupleFormats, const char* bareFormat)
+{
+    if (!line.FindKeyword(name))
+        return false;
+    const int count = GivenCount(outputs);
+    Value values[kMaxValues] = {};
+    const int converted = count > 0 ? ScanValues(line.mValue, count, tupleFormats, bareFormat, values) : 0;
+    for (int i = 0; i < converted && i < count; ++i)
+    {
+        if (outputs[i] != nullptr)
+            *outputs[i] = static_cast<Output>(values[i]);
+    }
+    const bool scanned = count > 0 && converted >= count;
+    if (!scanned)
+        ReportScanFailure(line, name);
+    return scanned;
+}
+
+} // namespace
+
+FileLine::FileLine() : mValue(nullptr), mStrict(true), mLine{}, mWork{}
+{
+}
+
+int32_t FileLine::ProcessStr()
+{
+    const void* terminator = std::memchr(mLine, '\0', sizeof(mLine));
+    const size_t length =
+        terminator != nullptr ? static_cast<const char*>(terminator) - mLine : sizeof(mLine);
+    DIALOG_ASSERT_TEXT(length < sizeof(mLine),
+                       "( strlen( buf ) < sizeof( tbuf )) && \"Temporary buffer not big "
+                       "enough to store internal buffer in FileLine::ProcessStr()\"");
+    if (length >= sizeof(mLine))
+        mLine[sizeof(mLine) - 1] = '\0'; // carry on with what fits
+
+    char tbuf[kLineSize];
+    size_t out = 0;
+    bool inQuote = false;
+    bool slashSeen = false;
+    bool comment = false;
+    int depth = 0;
+    const char* p = mLine;
+    while (IsBlank(*p))
+        ++p;
+    for (; *p != '\0' && !comment; ++p)
+    {
+        const char c = *p;
+        if (c == '"')
+            inQuote = !inQuote;
+        if (inQuote)
+        {
+            tbuf[out++] = c;
+            continue;
+        }
+        if (c != '/')
+            slashSeen = false;
+        switch (c)
+        {
+        case '\n':
+        case '\r':
+            break;
+        case '(':
+            ++depth;
+            tbuf[out++] = c;
+            break;
+        case ')':
+            --depth;
+            tbuf[out++] = c;
+            break;
+        case '/':
+            if (slashSeen)
+            {
+                --out; // the first slash of the pair
+                comment = true;
+            }
+            else
+            {
+                slashSeen = true;
+                tbuf[out++] = c;
+            }
+            break;
+        default:
+            if (depth == 0 || !IsBlank(c))
+                tbuf[out++] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            break;
+        }
+    }
+    tbuf[out] = '\0';
+    std::memcpy(mLine, tbuf, out + 1);
+
+    // The first character is never trimmed.
+    size_t end = out;
+    while (end > 1 && IsBlank(mLine[end - 1]))
+        --end;
+    mLine[end] = '\0';
+
+    if (comment)
+        return end == 0 ? FILELINE_COMMENT : FILELINE_DATA;
+    if (end == 0)
+        return FILELINE_EMPTY;
+    if (mLine[end - 1] == '}')
+        return FILELINE_BRACE;
+    for (size_t i = 0; i < end; ++i)
+    {
+        if (!IsBlank(mLine[i]))
+            return FILELINE_DATA;
+    }
+    return FILELINE_NOWORD;
+}
+
+void FileLine::CopyLineToWork()
+{
+    std::memcpy(mWork, mLine, sizeof(mWork));
+    mWork[sizeof(mWork) - 1] = '\0';
+    mValue = nullptr;
+}
+
+bool FileLine::FindKeyword(const char* name)
+{
+    CopyLineToWork();
+    char* cursor = mWork;
+    char* key = NextToken(cursor, "=");
+    while (key != nullptr && !KeyMatches(key, name))
+    {
+        NextToken(cursor, " ");
+        key = NextToken(cursor, "=");
+    }
+    if (key == nullptr)
+        return false;
+    mValue = NextToken(cursor, " ");
+    return mValue != nullptr;
+}
+
+bool FileLine::ReadString(const char* name, char* destination, size_t destinationSize)
+{
+    CopyLineToWork();
+    char* cursor = mWork;
+    if (!KeyMatches(NextToken(cursor, "="), name))
+        return false;
+    const char* value = NextToken(cursor, "\"");
+    if (value == nullptr || destination == nullptr)
+        return false;
+    const size_t length = std::strlen(value);
+    if (length >= destinationSize)
+        return false;
+    std::memcpy(destination, value, length + 1);
+    mValue = value;
+    return true;
+}
+
+bool FileLine::ReadNamePair(const char* name, char* first, size_t firstSize, char* second, size_t secondSize)
+{
+    if (!FindKeyword(name))
+        return false;
+    std::memmove(mWork, mValue, std::strlen(mValue) + 1);
+    mValue = mWork;
+    char* cursor = mWork;
+    const char* part = NextToken(cursor, ",");
+    if (part == nullptr || first == nullptr)
+        return true;
+    bool copied = CopyUpper(part, first, firstSize);
+    part = NextToken(cursor, ",");
+    if (part != nullptr && second != nullptr)
+        copied = CopyUpper(part, second, secondSize) && copied;
+    return copied;
+}
+
+bool FileLine::ReadBools(const char* name, bool* b1, bool* b2, bool* b3, bool* b4)
+{
+    bool* const outputs[] = {b1, b2, b3, b4};
+    return ReadValues<int32_t>(*this, name, outputs, kLongFormats, "%d");
+}
+
+bool FileLine::ReadLongs(const char* name, int32_t* l1, int32_t* l2, int32_t* l3, int32_t* l4)
+{
+    int32_t* const outputs[] = {l1, l2, l3, l4};
+    return ReadValues<int32_t>(*this, name, outputs, kLongFormats, "%d");
+}
+
+bool FileLine::ReadFloats(const char* name, float* f1, float* f2, float* f3, float* f4, float* f5, float* f6,
+                          float* f7, float* f8)
+{
+    float* const outputs[] = {f1, f2, f3, f4, f5, f6, f7, f8};
+    return ReadValues<float>(*this, name, outputs, kFloatFormats, "%f");
+}
+
+bool FileLine::ReadDoubles(const char* name, double* d1, double* d2, double* d3, double* d4)
+{
+    double* const outputs[] = {d1, d2, d3, d4};
+    return ReadValues<double>(*this, name, outputs, kDoubleFormats, "%lf");
+}

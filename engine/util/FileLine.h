@@ -1,0 +1,86 @@
+// One line of a keyword-line data file: KEY=value pairs (numbers, words, tuples in
+// parentheses, quoted texts), section headers and "//" comments. A loader fills mLine,
+// calls ProcessStr to normalise and classify it, then reads the keywords it expects.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Line classes returned by FileLine::ProcessStr.
+enum FileLineClass : int32_t
+{
+    FILELINE_DATA = 0,    // text, possibly followed by a comment that was cut off
+    FILELINE_EMPTY = 1,   // nothing, or only blanks
+    FILELINE_BRACE = 2,   // ends with "}" and had no comment
+    FILELINE_COMMENT = 3, // a comment and nothing else
+    FILELINE_NOWORD = 4,  // characters, but no word
+};
+
+class FileLine
+{
+public:
+    static constexpr size_t kLineSize = 512;
+
+    FileLine();
+
+    // Normalises mLine in place: leading and trailing blanks and line ends go, a "//"
+    // comment is cut off, blanks inside parentheses go, and everything outside double
+    // quotes is upper-cased. Returns the line's FileLineClass.
+    int32_t ProcessStr();
+
+    // Finds the pair whose key is name (any case) anywhere on the line; mValue then points
+    // at its value. Pairs are separated by exactly one space and a value ends at a space.
+    bool FindKeyword(const char* name);
+
+    // The value of the line's first pair when its key is name: the text up to the next
+    // double quote, leading quotes skipped, so a quoted text keeps its case and blanks.
+    // False, leaving destination unchanged, when the text does not fit in destinationSize
+    // bytes with its terminator.
+    bool ReadString(const char* name, char* destination, size_t destinationSize);
+    template <size_t N> bool ReadString(const char* name, char (&destination)[N])
+    {
+        return ReadString(name, destination, N);
+    }
+
+    // A value of one name or two names separated by a comma, each copied upper-cased into
+    // the output given. True when the keyword was found, unless a part did not fit its
+    // output (that output is left unchanged).
+    bool ReadNamePair(const char* name, char* first, size_t firstSize, char* second = nullptr,
+                      size_t secondSize = 0);
+    template <size_t N> bool ReadNamePair(const char* name, char (&first)[N])
+    {
+        return ReadNamePair(name, first, N);
+    }
+    template <size_t N, size_t M> bool ReadNamePair(const char* name, char (&first)[N], char (&second)[M])
+    {
+        return ReadNamePair(name, first, N, second, M);
+    }
+
+    // Typed reads of one value (bare or in parentheses) or of a tuple "(a,b,...)" with as
+    // many values as outputs are given; outputs are given from the first without gaps.
+    // Values scanned before a failure are stored; outputs the scan did not reach keep
+    // their values. An absent keyword is false without a report; a value that does not
+    // scan is false and, when mStrict is set, reported.
+    bool ReadBools(const char* name, bool* b1, bool* b2 = nullptr, bool* b3 = nullptr, bool* b4 = nullptr);
+    bool ReadLongs(const char* name, int32_t* l1, int32_t* l2 = nullptr, int32_t* l3 = nullptr,
+                   int32_t* l4 = nullptr);
+    bool ReadFloats(const char* name, float* f1, float* f2 = nullptr, float* f3 = nullptr,
+                    float* f4 = nullptr, float* f5 = nullptr, float* f6 = nullptr, float* f7 = nullptr,
+                    float* f8 = nullptr);
+    bool ReadDoubles(const char* name, double* d1, double* d2 = nullptr, double* d3 = nullptr,
+                     double* d4 = nullptr);
+
+    // The value text of the keyword last found (inside mWork), null when none.
+    const char* mValue;
+    // Reads that find their keyword but cannot scan it raise an assertion. Loaders clear it
+    // around optional keywords.
+    bool mStrict;
+    // The line itself, written by the loader (at most kLineSize - 1 characters).
+    char mLine[kLineSize];
+
+private:
+    void CopyLineToWork();
+
+    // The working copy that the keyword reads cut into tokens.
+    char mWork[kLineSize];
+};

@@ -1,0 +1,505 @@
+#include "engine/util/FileLine.h"
+#include "support/BoxProbe.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using test::AssertBoxText;
+using test::BoxProbe;
+
+namespace
+{
+
+enum class Read
+{
+    None,
+    String,
+    NamePair,
+    Bools,
+    Longs,
+    Floats,
+    Doubles,
+};
+
+struct Case
+{
+    const char* raw;
+    const char* normalised;
+    int32_t lineClass = FILELINE_DATA;
+    Read read = Read::None;
+    const char* name = "";
+    int outputs = 0;
+    bool result = false;
+    // The outputs after the read, space-separated; numeric outputs start at 99 (bools at
+    // true), text outputs at "-", and the two texts of a name pair show as "first|second".
+    const char* values = "";
+    // The value text of the scan-failure report, or null when none is expected.
+    const char* failure = nullptr;
+    bool strict = true;
+};
+
+// The rows match the lines of the fixtures lines-lf.txt, lines-crlf.txt and lines-cr.txt.
+const Case kCases[] = {
+    {.raw = "  ratio=( 3.5 , 2.1 )   // gear ratios",
+     .normalised = "RATIO=(3.5,2.1)",
+     .read = Read::Floats,
+     .name = "ratio",
+     .outputs = 2,
+     .result = true,
+     .values = "3.5 2.1"},
+    {.raw = "// only a comment", .normalised = "", .lineClass = FILELINE_COMMENT},
+    {.raw = "", .normalised = "", .lineClass = FILELINE_EMPTY},
+    {.raw = "  \t  ", .normalised = "", .lineClass = FILELINE_EMPTY},
+    {.raw = "}", .normalised = "}", .lineClass = FILELINE_BRACE},
+    {.raw = "} // end of section", .normalised = "}"},
+    {.raw = "{", .normalised = "{"},
+    {.raw = "[GEAR_RATIOS]", .normalised = "[GEAR_RATIOS]"},
+    {.raw = "Name=\"Mixed Case // not a comment\" other=x",
+     .normalised = "NAME=\"Mixed Case // not a comment\" OTHER=X",
+     .read = Read::String,
+     .name = "name",
+     .result = true,
+     .values = "Mixed Case // not a comment"},
+    {.raw = "tyre=soft",
+     .normalised = "TYRE=SOFT",
+     .read = Read::String,
+     .name = "Tyre",
+     .result = true,
+     .values = "SOFT"},
+    {.raw = "Title=\"open quote",
+     .normalised = "TITLE=\"open quote",
+     .read = Read::String,
+     .name = "title",
+     .result = true,
+     .values = "open quote"},
+    {.raw = "Empty=\"\"", .normalised = "EMPTY=\"\"", .read = Read::String, .name = "empty", .values = "-"},
+    {.raw = "Driver=\"J\xc3\xbcrgen\" team=Caf\xc3\xa9",
+     .normalised = "DRIVER=\"J\xc3\xbcrgen\" TEAM=CAF\xc3\xa9",
+     .read = Read::String,
+     .name = "driver",
+     .result = true,
+     .values = "J\xc3\xbcrgen"},
+    {.raw = "(  a  b  )  c  d", .normalised = "(AB)  C  D"},
+    {.raw = "A=1) B=2",
+     .normalised = "A=1)B=2",
+     .read = Read::Longs,
+     .name = "a",
+     .outputs = 1,
+     .result = true,
+     .values = "1"},
+    {.raw = "A=1  B=2",
+     .normalised = "A=1  B=2",
+     .read = Read::Longs,
+     .name = "B",
+     .outputs = 1,
+     .values = "99"},
+    {.raw = "a=1 b=2",
+     .normalised = "A=1 B=2",
+     .read = Read::Longs,
+     .name = "b",
+     .outputs = 1,
+     .result = true,
+     .values = "2"},
+    {.raw = "N =7", .normalised = "N =7", .read = Read::Longs, .name = "N", .outputs = 1, .values = "99"},
+    {.raw = "N= 7",
+     .normalised = "N= 7",
+     .read = Read::Longs,
+     .name = "n",
+     .outputs = 1,
+     .result = true,
+     .values = "7"},
+    {.raw = "n=(7)",
+     .normalised = "N=(7)",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 1,
+     .result = true,
+     .values = "7"},
+    {.raw = "N=(7,8)",
+     .normalised = "N=(7,8)",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 1,
+     .result = true,
+     .values = "7"},
+    {.raw = "N=(7,8)",
+     .normalised = "N=(7,8)",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 2,
+     .result = true,
+     .values = "7 8"},
+    {.raw = "N=5",
+     .normalised = "N=5",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 2,
+     .values = "99 99",
+     .failure = "5"},
+    {.raw = "N=5",
+     .normalised = "N=5",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 2,
+     .values = "99 99",
+     .strict = false},
+    {.raw = "N=(1,2",
+     .normalised = "N=(1,2",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 2,
+     .result = true,
+     .values = "1 2"},
+    {.raw = "N=(1,x,3)",
+     .normalised = "N=(1,X,3)",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 3,
+     .values = "1 99 99",
+     .failure = "(1,X,3)"},
+    {.raw = "N=(1,2,3,4)",
+     .normalised = "N=(1,2,3,4)",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 0,
+     .failure = "(1,2,3,4)"},
+    {.raw = "N=(1,2,3,4)",
+     .normalised = "N=(1,2,3,4)",
+     .read = Read::Longs,
+     .name = "N",
+     .outputs = 4,
+     .result = true,
+     .values = "1 2 3 4"},
+    {.raw = "Flags=(1,0,5)",
+     .normalised = "FLAGS=(1,0,5)",
+     .read = Read::Bools,
+     .name = "flags",
+     .outputs = 3,
+     .result = true,
+     .values = "1 0 1"},
+    {.raw = "Flags=(0,x)",
+     .normalised = "FLAGS=(0,X)",
+     .read = Read::Bools,
+     .name = "flags",
+     .outputs = 3,
+     .values = "0 1 1",
+     .failure = "(0,X)"},
+    {.raw = "Flag=0",
+     .normalised = "FLAG=0",
+     .read = Read::Bools,
+     .name = "flag",
+     .outputs = 1,
+     .result = true,
+     .values = "0"},
+    {.raw = "Scale=(1.5,2,3,4,5,6,7,8.25)",
+     .normalised = "SCALE=(1.5,2,3,4,5,6,7,8.25)",
+     .read = Read::Floats,
+     .name = "scale",
+     .outputs = 8,
+     .result = true,
+     .values = "1.5 2 3 4 5 6 7 8.25"},
+    {.raw = "Mass=1200.5",
+     .normalised = "MASS=1200.5",
+     .read = Read::Doubles,
+     .name = "mass",
+     .outputs = 1,
+     .result = true,
+     .values = "1200.5"},
+    {.raw = "Inertia=( 1 , 2.5 , -3 , 4e2 )",
+     .normalised = "INERTIA=(1,2.5,-3,4E2)",
+     .read = Read::Doubles,
+     .name = "inertia",
+     .outputs = 4,
+     .result = true,
+     .values = "1 2.5 -3 400"},
+    {.raw = "Mass=heavy",
+     .normalised = "MASS=HEAVY",
+     .read = Read::Doubles,
+     .name = "mass",
+     .outputs = 1,
+     .values = "99",
+     .strict = false},
+    {.raw = "Model=gt_car,Team_B",
+     .normalised = "MODEL=GT_CAR,TEAM_B",
+     .read = Read::NamePair,
+     .name = "model",
+     .outputs = 2,
+     .result = true,
+     .values = "GT_CAR|TEAM_B"},
+    {.raw = "Model=gt_car,Team_B",
+     .normalised = "MODEL=GT_CAR,TEAM_B",
+     .read = Read::NamePair,
+     .name = "model",
+     .outputs = 1,
+     .result = true,
+     .values = "GT_CAR"},
+    {.raw = "Model=",
+     .normalised = "MODEL=",
+     .read = Read::NamePair,
+     .name = "model",
+     .outputs = 2,
+     .values = "-|-"},
+    {.raw = "x=1 ///", .normalised = "X=1"},
+    {.raw = "\"//quoted\" // real comment", .normalised = "\"//quoted\""},
+    {.raw = "a/b=1 /x", .normalised = "A/B=1 /X"},
+};
+
+std::string Join(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i)
+        joined += (i == 0 ? "" : separator) + parts[i];
+    return joined;
+}
+
+template <class T> std::string Numbers(const T* values, int count)
+{
+    std::vector<std::string> parts;
+    for (int i = 0; i < count; ++i)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(values[i]));
+        parts.emplace_back(text);
+    }
+    return Join(parts, " ");
+}
+
+// Runs the case's read and returns its result; values receives the outputs as text.
+bool RunRead(FileLine& line, const Case& c, std::string& values)
+{
+    const int n = c.outputs;
+    switch (c.read)
+    {
+    case Read::None:
+        return false;
+    case Read::String:
+    {
+        char text[64] = "-";
+        const bool result = line.ReadString(c.name, text);
+        values = text;
+        return result;
+    }
+    case Read::NamePair:
+    {
+        char first[64] = "-";
+        char second[64] = "-";
+        const bool result =
+            n == 2 ? line.ReadNamePair(c.name, first, second) : line.ReadNamePair(c.name, first);
+        values = n == 2 ? std::string(first) + "|" + second : std::string(first);
+        return result;
+    }
+    case Read::Bools:
+    {
+        bool b[4] = {true, true, true, true};
+        const bool result = line.ReadBools(c.name, n > 0 ? &b[0] : nullptr, n > 1 ? &b[1] : nullptr,
+                                           n > 2 ? &b[2] : nullptr, n > 3 ? &b[3] : nullptr);
+        values = Numbers(b, n);
+        return result;
+    }
+    case Read::Longs:
+    {
+        int32_t l[4] = {99, 99, 99, 99};
+        const bool result = line.ReadLongs(c.name, n > 0 ? &l[0] : nullptr, n > 1 ? &l[1] : nullptr,
+                                           n > 2 ? &l[2] : nullptr, n > 3 ? &l[3] : nullptr);
+        values = Numbers(l, n);
+        return result;
+    }
+    case Read::Floats:
+    {
+        float f[8] = {99, 99, 99, 99, 99, 99, 99, 99};
+        float* p[8] = {};
+        for (int i = 0; i < n; ++i)
+            p[i] = &f[i];
+        const bool result = line.ReadFloats(c.name, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        values = Numbers(f, n);
+        return result;
+    }
+    case Read::Doubles:
+    {
+        double d[4] = {99, 99, 99, 99};
+        const bool result = line.ReadDoubles(c.name, n > 0 ? &d[0] : nullptr, n > 1 ? &d[1] : nullptr,
+                                             n > 2 ? &d[2] : nullptr, n > 3 ? &d[3] : nullptr);
+        values = Numbers(d, n);
+        return result;
+    }
+    }
+    return false;
+}
+
+// Each line with its own ending: LF, CRLF or a lone CR.
+std::vector<std::string> LinesWithEndings(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        line += bytes[i];
+        const bool crlf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if ((bytes[i] == '\r' && !crlf) || bytes[i] == '\n')
+        {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::string WithoutEnding(std::string line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    return line;
+}
+
+void RunCase(const Case& c, const std::string& raw)
+{
+    SCOPED_TRACE(c.raw);
+    FileLine line;
+    line.mStrict = c.strict;
+    ASSERT_LT(raw.size(), sizeof(line.mLine));
+    std::memcpy(line.mLine, raw.c_str(), raw.size() + 1);
+    BoxProbe probe;
+    EXPECT_EQ(c.lineClass, line.ProcessStr());
+    EXPECT_STREQ(c.normalised, line.mLine);
+    if (c.read == Read::None)
+        return;
+    std::string values;
+    EXPECT_EQ(c.result, RunRead(line, c, values));
+    EXPECT_EQ(c.values, values);
+    EXPECT_STREQ(c.normalised, line.mLine); // reads never change the line
+    if (c.failure == nullptr)
+    {
+        EXPECT_EQ(0u, probe.Count());
+        return;
+    }
+    ASSERT_EQ(1u, probe.Count());
+    EXPECT_EQ(AssertBoxText(std::string("FileLine: Could not scan values for keyword '") + c.name +
+                            "' in line '" + c.failure + "'"),
+              probe.LastText());
+}
+
+class FileLineFixture : public ::testing::TestWithParam<const char*>
+{
+};
+
+} // namespace
+
+TEST_P(FileLineFixture, EveryLineEndingGivesTheSameLines)
+{
+    const std::string bytes = test::TempDir::Read(std::string(CHICANE_FIXTURES_DIR) + "/util/" + GetParam());
+    const std::vector<std::string> lines = LinesWithEndings(bytes);
+    ASSERT_EQ(std::size(kCases), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        ASSERT_EQ(kCases[i].raw, WithoutEnding(lines[i])) << "fixture line " << i + 1;
+        RunCase(kCases[i], lines[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, FileLineFixture,
+                         ::testing::Values("lines-lf.txt", "lines-crlf.txt", "lines-cr.txt"));
+
+TEST(FileLine, StartsEmptyAndStrict)
+{
+    FileLine line;
+    EXPECT_STREQ("", line.mLine);
+    EXPECT_EQ(nullptr, line.mValue);
+    EXPECT_TRUE(line.mStrict);
+    EXPECT_EQ(FILELINE_EMPTY, line.ProcessStr());
+}
+
+TEST(FileLine, LineEndsVanishOutsideQuotesAlsoMidLine)
+{
+    FileLine line;
+    std::strcpy(line.mLine, "a=1\r b=\"x\r\ny\"\n c=(1,\r\n2)\r\n");
+    EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
+    EXPECT_STREQ("A=1 B=\"x\r\ny\" C=(1,2)", line.mLine);
+    int32_t c1 = 0, c2 = 0;
+    EXPECT_TRUE(line.ReadLongs("c", &c1, &c2));
+    EXPECT_EQ(1, c1);
+    EXPECT_EQ(2, c2);
+}
+
+TEST(FileLine, OneCharacterIsNeverTrimmed)
+{
+    FileLine line;
+    std::strcpy(line.mLine, "x");
+    EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
+    EXPECT_STREQ("X", line.mLine);
+}
+
+TEST(FileLine, LineThatFillsTheBufferIsReportedAndCut)
+{
+    FileLine line;
+    std::memset(line.mLine, 'a', sizeof(line.mLine) - 1);
+    line.mLine[sizeof(line.mLine) - 1] = '\0';
+    {
+        BoxProbe probe;
+        EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
+        EXPECT_EQ(0u, probe.Count());
+    }
+    std::memset(line.mLine, 'b', sizeof(line.mLine));
+    BoxProbe probe;
+    EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
+    EXPECT_EQ(AssertBoxText("( strlen( buf ) < sizeof( tbuf )) && \"Temporary buffer not big enough to store "
+                            "internal buffer in FileLine::ProcessStr()\""),
+              probe.LastText());
+    EXPECT_EQ(std::string(sizeof(line.mLine) - 1, 'B'), line.mLine);
+}
+
+TEST(FileLine, TextReadsStayWithinTheCallersBuffer)
+{
+    FileLine line;
+    std::strcpy(line.mLine, "NAME=\"Touring Car\"");
+    char exact[12] = "unchanged";
+    char small[11] = "unchanged";
+    EXPECT_TRUE(line.ReadString("name", exact));
+    EXPECT_STREQ("Touring Car", exact);
+    EXPECT_FALSE(line.ReadString("name", small));
+    EXPECT_STREQ("unchanged", small);
+    EXPECT_FALSE(line.ReadString("name", nullptr, 0));
+
+    std::strcpy(line.mLine, "PAIR=ABCDEFGH,IJ");
+    char first[9] = "-";
+    char shortFirst[8] = "-";
+    char second[3] = "-";
+    char shortSecond[2] = "-";
+    EXPECT_TRUE(line.ReadNamePair("pair", first, second));
+    EXPECT_STREQ("ABCDEFGH", first);
+    EXPECT_STREQ("IJ", second);
+    EXPECT_FALSE(line.ReadNamePair("pair", shortFirst, second));
+    EXPECT_STREQ("-", shortFirst);
+    EXPECT_FALSE(line.ReadNamePair("pair", first, shortSecond));
+    EXPECT_STREQ("-", shortSecond);
+}
+
+TEST(FileLine, NamePairUpperCasesAQuotedValue)
+{
+    FileLine line;
+    std::strcpy(line.mLine, "Pair=\"ab,cd\"");
+    line.ProcessStr();
+    char first[8] = "-";
+    char second[8] = "-";
+    EXPECT_TRUE(line.ReadNamePair("pair", first, second));
+    EXPECT_STREQ("\"AB", first);
+    EXPECT_STREQ("CD\"", second);
+    EXPECT_TRUE(line.ReadNamePair("pair", nullptr, 0, second, sizeof(second))); // nothing copied
+}
+
+TEST(FileLine, FindKeywordSetsTheValueAndComparesWholeKeys)
+{
+    FileLine line;
+    std::strcpy(line.mLine, "GEARS=6 GEAR=(1,2)");
+    EXPECT_TRUE(line.FindKeyword("gear"));
+    EXPECT_STREQ("(1,2)", line.mValue);
+    EXPECT_FALSE(line.FindKeyword("GEA"));
+    EXPECT_EQ(nullptr, line.mValue);
+    EXPECT_FALSE(line.FindKeyword(nullptr));
+}
