@@ -1,0 +1,57 @@
+#include "engine/util/RandomTable.h"
+
+#include "framework/GameRand.h"
+#include "platform/Clock.h"
+#include "platform/CycleCounter.h"
+
+#include <bit>
+
+RandomTable gRandomTable;
+
+namespace
+{
+
+// 1/32767 and 2/32767 as floats: GameRand's full range maps onto [0, 1] and [-1, 1], ends included.
+constexpr float kUniformScale = 3.0518509e-05F;
+constexpr float kSignedScale = 6.1037019e-05F;
+// 1/sqrt(8): the bit count of 32 random bits has variance 8.
+constexpr float kBellScale = 0.35355338F;
+
+uint32_t CycleCounterLow()
+{
+    uint32_t high = 0;
+    uint32_t low = 0;
+    platform::ReadCycleCounter(&high, &low);
+    return low;
+}
+
+} // namespace
+
+void RandomTable::Init()
+{
+    mIndex = 0;
+    qorv::GameSrand(platform::TickCountMs());
+    for (float& value : mUniform)
+        value = static_cast<float>(qorv::GameRand()) * kUniformScale;
+    for (float& value : mSigned)
+        value = static_cast<float>(qorv::GameRand()) * kSignedScale - 1.0F;
+    mState = CycleCounterLow();
+}
+
+int32_t RandomTable::NextInt()
+{
+    const uint32_t cycles = CycleCounterLow();
+    mState = (mState + 2u) * 219837u;
+    const float u = NextUniform();
+    const uint32_t ticks =
+        platform::TickCountMs() - static_cast<uint32_t>(static_cast<int32_t>(u * -3499.01F));
+    const uint32_t r = static_cast<uint32_t>(qorv::GameRand());
+    return static_cast<int32_t>((cycles + mState) + ticks * (2u * r + 1u));
+}
+
+float RandomTable::NextBell()
+{
+    const int bits = std::popcount(static_cast<uint32_t>(NextInt()));
+    const float jitter = NextSigned();
+    return (jitter * 0.5F + static_cast<float>(bits - 16)) * kBellScale;
+}

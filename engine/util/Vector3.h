@@ -1,0 +1,31 @@
+// The game's single-precision 3-vector.
+#pragma once
+
+struct Vector3
+{
+    float x = 0.0F;
+    float y = 0.0F;
+    float z = 0.0F;
+
+    bool IsZero() const { return x == 0.0F && y == 0.0F && z == 0.0F; }
+    float LengthSquared() const { return x * x + y * y + z * z; }
+    float Length() const;
+
+    Vector3 operator+(const Vector3& other) const { return {x + other.x, y + other.y, z + other.z}; }
+    Vector3 operator-(const Vector3& other) const { return {x - other.x, y - other.y, z - other.z}; }
+    Vector3 operator*(float scale) const { return {x * scale, y * scale, z * scale}; }
+
+    static Vector3 Cross(const Vector3& a, const Vector3& b)
+    {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+
+    // Scales to unit length. A zero vector is a broken precondition; continued past the
+    // report, it becomes NaN in every component.
+    void Normalize();
+};
+
+inline Vector3 operator*(float scale, const Vector3& v)
+{
+    return v * scale;
+}
