@@ -202,9 +202,10 @@ using Keyword_Double = Keyword_Values<double, 4, KeywordParser::Callback_Double>
 
 } // namespace
 
-KeywordParser::Callback_Double_Multiply::Callback_Double_Multiply(double* output1, double factor1, double* output2,
-                                                                   double factor2, double* output3, double factor3,
-                                                                   double* output4, double factor4)
+KeywordParser::Callback_Double_Multiply::Callback_Double_Multiply(double* output1, double factor1,
+                                                                  double* output2, double factor2,
+                                                                  double* output3, double factor3,
+                                                                  double* output4, double factor4)
     : m_outputs{output1, output2, output3, output4}, m_factors{factor1, factor2, factor3, factor4}
 {
     while (m_count < 4 && m_outputs[m_count] != nullptr)
@@ -256,7 +257,8 @@ void KeywordParser::addString(const char* name, char* destA, int32_t aSize, int3
     add(name, std::make_unique<Keyword_String>(destA, aSize, nullptr, caseMode));
 }
 
-void KeywordParser::addStringCallback(const char* name, std::unique_ptr<Callback_String> callback, int32_t caseMode)
+void KeywordParser::addStringCallback(const char* name, std::unique_ptr<Callback_String> callback,
+                                      int32_t caseMode)
 {
     DIALOG_ASSERT(callback);
     if (!callback)
@@ -271,16 +273,18 @@ void KeywordParser::addBool(const char* name, bool* out1, bool* out2, bool* out3
 
 void KeywordParser::addLong(const char* name, int32_t* out1, int32_t* out2, int32_t* out3, int32_t* out4)
 {
-    add(name, std::make_unique<Keyword_Long>(std::initializer_list<int32_t*>{out1, out2, out3, out4}, nullptr));
+    add(name,
+        std::make_unique<Keyword_Long>(std::initializer_list<int32_t*>{out1, out2, out3, out4}, nullptr));
 }
 
 void KeywordParser::addDouble(const char* name, double* out1, double* out2, double* out3, double* out4)
 {
-    add(name, std::make_unique<Keyword_Double>(std::initializer_list<double*>{out1, out2, out3, out4}, nullptr));
+    add(name,
+        std::make_unique<Keyword_Double>(std::initializer_list<double*>{out1, out2, out3, out4}, nullptr));
 }
 
-void KeywordParser::addFloat(const char* name, float* out1, float* out2, float* out3, float* out4, float* out5,
-                             float* out6, float* out7, float* out8)
+void KeywordParser::addFloat(const char* name, float* out1, float* out2, float* out3, float* out4,
+                             float* out5, float* out6, float* out7, float* out8)
 {
     add(name, std::make_unique<Keyword_Float>(
                   std::initializer_list<float*>{out1, out2, out3, out4, out5, out6, out7, out8}, nullptr));
@@ -515,8 +519,9 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
         if (!line.context.empty())
         {
             const auto found = m_contexts.find(line.context);
-            DIALOG_ASSERT_TEXT(found != m_contexts.end(),
-                               "Unknown context [" << line.context << "] in " << fileName << " at line " << lineNumber);
+            DIALOG_ASSERT_TEXT(found != m_contexts.end(), "Unknown context [" << line.context << "] in "
+                                                                              << fileName << " at line "
+                                                                              << lineNumber);
             current = found != m_contexts.end() ? &found->second : nullptr;
             skipping = current == nullptr;
             continue;
@@ -532,8 +537,9 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
             continue;
         if (current == nullptr)
         {
-            DIALOG_ASSERT_TEXT(skipping, "Have to set context ([GENERAL] etc) first before adding keywords. Error at line "
-                                             << lineNumber << " in " << fileName);
+            DIALOG_ASSERT_TEXT(
+                skipping, "Have to set context ([GENERAL] etc) first before adding keywords. Error at line "
+                              << lineNumber << " in " << fileName);
             skipping = true;
             continue;
         }

@@ -82,9 +82,9 @@ public:
     class Callback_Double_Multiply : public Callback_Double
     {
     public:
-        Callback_Double_Multiply(double* output1, double factor1, double* output2 = nullptr, double factor2 = 1.0,
-                                 double* output3 = nullptr, double factor3 = 1.0, double* output4 = nullptr,
-                                 double factor4 = 1.0);
+        Callback_Double_Multiply(double* output1, double factor1, double* output2 = nullptr,
+                                 double factor2 = 1.0, double* output3 = nullptr, double factor3 = 1.0,
+                                 double* output4 = nullptr, double factor4 = 1.0);
         int32_t argumentCount() override { return m_count; }
         // Returns the number of values stored.
         int32_t call(double a, double b, double c, double d) override;
@@ -125,13 +125,15 @@ public:
     void addString(const char* name, char* destA, int32_t aSize, int32_t caseMode);
     void addStringCallback(const char* name, std::unique_ptr<Callback_String> callback, int32_t caseMode);
     // Bools are written exactly "0" or "1"; longs and doubles convert like atol and atof.
-    void addBool(const char* name, bool* out1, bool* out2 = nullptr, bool* out3 = nullptr, bool* out4 = nullptr);
+    void addBool(const char* name, bool* out1, bool* out2 = nullptr, bool* out3 = nullptr,
+                 bool* out4 = nullptr);
     void addLong(const char* name, int32_t* out1, int32_t* out2 = nullptr, int32_t* out3 = nullptr,
                  int32_t* out4 = nullptr);
     void addDouble(const char* name, double* out1, double* out2 = nullptr, double* out3 = nullptr,
                    double* out4 = nullptr);
-    void addFloat(const char* name, float* out1, float* out2 = nullptr, float* out3 = nullptr, float* out4 = nullptr,
-                  float* out5 = nullptr, float* out6 = nullptr, float* out7 = nullptr, float* out8 = nullptr);
+    void addFloat(const char* name, float* out1, float* out2 = nullptr, float* out3 = nullptr,
+                  float* out4 = nullptr, float* out5 = nullptr, float* out6 = nullptr, float* out7 = nullptr,
+                  float* out8 = nullptr);
     void addBoolCallback(const char* name, std::unique_ptr<Callback_Bool> callback);
     void addLongCallback(const char* name, std::unique_ptr<Callback_Long> callback);
     void addDoubleCallback(const char* name, std::unique_ptr<Callback_Double> callback);

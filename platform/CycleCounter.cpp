@@ -17,8 +17,7 @@ uint32_t ReadCycleCounter(uint32_t* high, uint32_t* low)
 #ifdef CHICANE_HAVE_RDTSC
     const uint64_t count = __rdtsc();
 #else
-    const uint64_t count =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t count = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 #endif
     *high = static_cast<uint32_t>(count >> 32);
     *low = static_cast<uint32_t>(count);

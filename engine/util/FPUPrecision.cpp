@@ -46,6 +46,8 @@ uint16_t SetFPUPrecision(uint16_t)
     return kFPUPrecisionDouble;
 }
 
-void RestoreFPUPrecision(uint16_t) {}
+void RestoreFPUPrecision(uint16_t)
+{
+}
 
 #endif

@@ -71,5 +71,6 @@ double HiResTimer::TicksToSeconds(uint64_t ticks) const
         return 0.0;
     const auto low = static_cast<uint32_t>(ticks);
     const auto high = static_cast<uint32_t>(ticks >> 32);
-    return static_cast<double>(low) / static_cast<double>(mFrequency) + static_cast<double>(high) * mHighWordFactor;
+    return static_cast<double>(low) / static_cast<double>(mFrequency) +
+           static_cast<double>(high) * mHighWordFactor;
 }

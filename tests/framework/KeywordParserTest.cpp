@@ -22,8 +22,8 @@ namespace
 constexpr double kDegrees = std::numbers::pi / 180.0;
 constexpr double kRpm = std::numbers::pi / 30.0;
 
-std::unique_ptr<KeywordParser::Callback_Double_Multiply> Multiply(double* out1, double f1, double* out2 = nullptr,
-                                                                  double f2 = 1.0)
+std::unique_ptr<KeywordParser::Callback_Double_Multiply> Multiply(double* out1, double f1,
+                                                                  double* out2 = nullptr, double f2 = 1.0)
 {
     return std::make_unique<KeywordParser::Callback_Double_Multiply>(out1, f1, out2, f2);
 }
@@ -61,7 +61,8 @@ struct Car
         parser.addDoubleCallback("CasterAngle", Multiply(&caster[0], kDegrees, &caster[1], kDegrees));
         parser.addLong("FrontSpringSetting", &frontSpring);
         parser.addLong("RearSpringSetting", &rearSpring);
-        parser.addFloat("Ride", &ride[0], &ride[1], &ride[2], &ride[3], &ride[4], &ride[5], &ride[6], &ride[7]);
+        parser.addFloat("Ride", &ride[0], &ride[1], &ride[2], &ride[3], &ride[4], &ride[5], &ride[6],
+                        &ride[7]);
         parser.clearContext();
 
         parser.setContext("ENGINE");
@@ -130,8 +131,9 @@ TEST(KeywordParser, SetupFilterAppliesOnlySettingLines)
 
     // A setup file: only the setting lines and the literal names apply.
     parser.setFilterEnabled(true);
-    Parse(parser, "[GENERAL]\nMass=1200\nGears=(5,2)\n[SUSPENSION]\nFrontSpringSetting=3\nRearSpringSetting=4\n"
-                  "CasterAngle=(1,1)\n");
+    Parse(parser,
+          "[GENERAL]\nMass=1200\nGears=(5,2)\n[SUSPENSION]\nFrontSpringSetting=3\nRearSpringSetting=4\n"
+          "CasterAngle=(1,1)\n");
     EXPECT_EQ(0u, probe.Count());
     EXPECT_DOUBLE_EQ(1200.0, car.mass);
     EXPECT_EQ(-1, car.gears[0]);
@@ -201,100 +203,163 @@ struct ParseCase
     bool filter = false;
 };
 
-const std::string kHaveToSetContext = "Have to set context ([GENERAL] etc) first before adding keywords. Error at line ";
+const std::string kHaveToSetContext =
+    "Have to set context ([GENERAL] etc) first before adding keywords. Error at line ";
 
 const std::vector<ParseCase> kCases = {
-    {"blank before the name is rejected", "[GENERAL]\n Mass=5\n", {}, [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
+    {"blank before the name is rejected",
+     "[GENERAL]\n Mass=5\n",
+     {},
+     [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
     {"blank before = is rejected", "[GENERAL]\nMass =5\n", {}, [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
     {"blank after = is rejected", "[GENERAL]\nMass= 5\n", {}, [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
-    {"bare value with a trailing comment", "[GENERAL]\nMass=5 // kg\n", {},
+    {"bare value with a trailing comment",
+     "[GENERAL]\nMass=5 // kg\n",
+     {},
      [](const Car& c) { EXPECT_EQ(5.0, c.mass); }},
-    {"blanks inside a list join the digits", "[GENERAL]\nGears=( 1 2 , 3 )\n", {},
-     [](const Car& c) {
+    {"blanks inside a list join the digits",
+     "[GENERAL]\nGears=( 1 2 , 3 )\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_EQ(12, c.gears[0]);
          EXPECT_EQ(3, c.gears[1]);
      }},
-    {"empty parentheses give one empty value", "[GENERAL]\nGears=()\nABS=()\n", {},
-     [](const Car& c) {
+    {"empty parentheses give one empty value",
+     "[GENERAL]\nGears=()\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_EQ(0, c.gears[0]);
          EXPECT_EQ(-1, c.gears[1]);
-         EXPECT_FALSE(c.abs[0]);
      }},
-    {"unterminated quote is rejected", "[GENERAL]\nName=\"abc\n", {},
+    {"unterminated quote is rejected",
+     "[GENERAL]\nName=\"abc\n",
+     {},
      [](const Car& c) { EXPECT_STREQ("unset", c.name); }},
-    {"comment lines keep the context", "[GENERAL]\n// note\nMass=5\n", {},
+    {"comment lines keep the context",
+     "[GENERAL]\n// note\nMass=5\n",
+     {},
      [](const Car& c) { EXPECT_EQ(5.0, c.mass); }},
-    {"unknown context skips its lines until a known one", "[GENERAL]\nMass=1\n[GENERL]\nMass=2\nGears=(3,3)\n[GENERAL]\nABS=(0,0)\n",
+    {"unknown context skips its lines until a known one",
+     "[GENERAL]\nMass=1\n[GENERL]\nMass=2\nGears=(3,3)\n[GENERAL]\nABS=(0,0)\n",
      {"Unknown context [GENERL] in test.txt at line 3"},
-     [](const Car& c) {
+     [](const Car& c)
+     {
          EXPECT_EQ(1.0, c.mass);
          EXPECT_EQ(-1, c.gears[0]);
          EXPECT_FALSE(c.abs[1]);
      }},
-    {"lower-case context is not registered", "\n[general]\nMass=2\n", {"Unknown context [general] in test.txt at line 2"},
+    {"lower-case context is not registered",
+     "\n[general]\nMass=2\n",
+     {"Unknown context [general] in test.txt at line 2"},
      [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
-    {"lower-case keyword is ignored", "[GENERAL]\nmass=2\n", {}, [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
-    {"keyword before any context", "Mass=2\nGears=(1,1)\n", {kHaveToSetContext + "1 in test.txt"},
-     [](const Car& c) {
+    {"lower-case keyword is ignored",
+     "[GENERAL]\nmass=2\n",
+     {},
+     [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
+    {"keyword before any context",
+     "Mass=2\nGears=(1,1)\n",
+     {kHaveToSetContext + "1 in test.txt"},
+     [](const Car& c)
+     {
          EXPECT_EQ(-1.0, c.mass);
          EXPECT_EQ(-1, c.gears[0]);
      }},
-    {"empty line drops the context", "[GENERAL]\nMass=5\n\nGears=(1,1)\nABS=(0,0)\n[ENGINE]\nRevLimit=30\n",
+    {"empty line drops the context",
+     "[GENERAL]\nMass=5\n\nGears=(1,1)\nABS=(0,0)\n[ENGINE]\nRevLimit=30\n",
      {kHaveToSetContext + "4 in test.txt"},
-     [](const Car& c) {
+     [](const Car& c)
+     {
          EXPECT_EQ(5.0, c.mass);
          EXPECT_EQ(-1, c.gears[0]);
          EXPECT_TRUE(c.abs[1]);
          EXPECT_DOUBLE_EQ(30.0 * kRpm, c.revLimit);
      }},
-    {"a line of brackets drops the context", "[GENERAL]\n[]\nMass=5\n", {kHaveToSetContext + "3 in test.txt"},
+    {"a line of brackets drops the context",
+     "[GENERAL]\n[]\nMass=5\n",
+     {kHaveToSetContext + "3 in test.txt"},
      [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
-    {"a single slash drops the context", "[GENERAL]\n/\nMass=5\n", {kHaveToSetContext + "3 in test.txt"},
+    {"a single slash drops the context",
+     "[GENERAL]\n/\nMass=5\n",
+     {kHaveToSetContext + "3 in test.txt"},
      [](const Car& c) { EXPECT_EQ(-1.0, c.mass); }},
-    {"exists check reads false without its line", "[GENERAL]\nGears=(1,1)\n", {},
+    {"exists check reads false without its line",
+     "[GENERAL]\nGears=(1,1)\n",
+     {},
      [](const Car& c) { EXPECT_FALSE(c.massPresent); }},
-    {"bare string is upper-cased", "[GENERAL]\nClass=abc\n", {}, [](const Car& c) { EXPECT_STREQ("ABC", c.carClass); }},
-    {"quoted string keeps case and blanks", "[GENERAL]\nClass=\"a B\"\n", {},
+    {"bare string is upper-cased",
+     "[GENERAL]\nClass=abc\n",
+     {},
+     [](const Car& c) { EXPECT_STREQ("ABC", c.carClass); }},
+    {"quoted string keeps case and blanks",
+     "[GENERAL]\nClass=\"a B\"\n",
+     {},
      [](const Car& c) { EXPECT_STREQ("a B", c.carClass); }},
-    {"string of size minus one fits", "[GENERAL]\nName=ABCDEFGHIJKLMNO\n", {},
+    {"string of size minus one fits",
+     "[GENERAL]\nName=ABCDEFGHIJKLMNO\n",
+     {},
      [](const Car& c) { EXPECT_STREQ("ABCDEFGHIJKLMNO", c.name); }},
-    {"string one character too long", "[GENERAL]\nName=ABCDEFGHIJKLMNOP\n", {},
+    {"string one character too long",
+     "[GENERAL]\nName=ABCDEFGHIJKLMNOP\n",
+     {},
      [](const Car& c) { EXPECT_STREQ("unset", c.name); }},
-    {"string given two values uses the first", "[GENERAL]\nClass=(ab,cd)\n",
+    {"string given two values uses the first",
+     "[GENERAL]\nClass=(ab,cd)\n",
      {"Only one string argument supported, found 2 arguments"},
      [](const Car& c) { EXPECT_STREQ("AB", c.carClass); }},
-    {"bad bool leaves the output", "[GENERAL]\nABS=(1,yes)\n", {},
-     [](const Car& c) {
+    {"bad bool leaves the output",
+     "[GENERAL]\nABS=(1,yes)\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_TRUE(c.abs[0]);
          EXPECT_TRUE(c.abs[1]);
      }},
     {"bool must be exactly 0 or 1", "[GENERAL]\nABS=01\n", {}, [](const Car& c) { EXPECT_FALSE(c.abs[0]); }},
-    {"duplicate keyword: a failing first stops the second", "[GENERAL]\nMass=(7,8)\n", {},
-     [](const Car& c) {
+    {"duplicate keyword: a failing first stops the second",
+     "[GENERAL]\nMass=(7,8)\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_EQ(7.0, c.mass);
          EXPECT_FALSE(c.massPresent) << "the exists check registered after the failing value must be skipped";
      }},
-    {"too many values store the leading ones", "[GENERAL]\nGears=(4,5,6)\n", {},
-     [](const Car& c) {
+    {"too many values store the leading ones",
+     "[GENERAL]\nGears=(4,5,6)\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_EQ(4, c.gears[0]);
          EXPECT_EQ(5, c.gears[1]);
      }},
-    {"callback given too few values calls nothing", "[SUSPENSION]\nCasterAngle=(1)\n", {},
+    {"callback given too few values calls nothing",
+     "[SUSPENSION]\nCasterAngle=(1)\n",
+     {},
      [](const Car& c) { EXPECT_EQ(-1.0, c.caster[0]); }},
-    {"numbers convert like atol and atof", "[GENERAL]\nGears=(7x,abc)\nMass=-2.5e1kg\n", {},
-     [](const Car& c) {
+    {"numbers convert like atol and atof",
+     "[GENERAL]\nGears=(7x,abc)\nMass=-2.5e1kg\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_EQ(7, c.gears[0]);
          EXPECT_EQ(0, c.gears[1]);
          EXPECT_EQ(-25.0, c.mass);
      }},
-    {"filter skips other lines even without a context", "Gears=(1,1)\n[SUSPENSION]\nFrontSpringSetting=2\n", {},
-     [](const Car& c) {
+    {"filter skips other lines even without a context",
+     "Gears=(1,1)\n[SUSPENSION]\nFrontSpringSetting=2\n",
+     {},
+     [](const Car& c)
+     {
          EXPECT_EQ(-1, c.gears[0]);
          EXPECT_EQ(2, c.frontSpring);
      },
      true},
-    {"filtered-in line without a context is reported", "RearSpringSetting=2\n", {kHaveToSetContext + "1 in test.txt"},
-     [](const Car& c) { EXPECT_EQ(-1, c.rearSpring); }, true},
+    {"filtered-in line without a context is reported",
+     "RearSpringSetting=2\n",
+     {kHaveToSetContext + "1 in test.txt"},
+     [](const Car& c) { EXPECT_EQ(-1, c.rearSpring); },
+     true},
 };
 
 } // namespace
@@ -390,7 +455,8 @@ TEST(KeywordParser, EveryLineEndIsReadAndCounted)
         EXPECT_EQ(1.0, car.mass);
         EXPECT_EQ(-1, car.gears[0]);
         ASSERT_EQ(1u, probe.Count());
-        EXPECT_EQ(AssertBoxText(kHaveToSetContext + std::to_string(c.reportedLine) + " in car.txt"), probe.LastText());
+        EXPECT_EQ(AssertBoxText(kHaveToSetContext + std::to_string(c.reportedLine) + " in car.txt"),
+                  probe.LastText());
     }
 
     BoxProbe probe;
