@@ -398,7 +398,7 @@ bool KeywordParser::tokenizeLine(const std::string& line, Line& out)
                     out.keyword = "//";
                     return true;
                 }
-                token = "/";
+                token.assign(1, '/');
             }
             else if (c == '[')
             {
