@@ -1,0 +1,13 @@
+// The base of every safe pointer.
+#pragma once
+
+namespace qorv
+{
+
+class SafePointerInterface
+{
+public:
+    virtual ~SafePointerInterface() = default;
+};
+
+} // namespace qorv
