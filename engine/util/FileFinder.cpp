@@ -1,0 +1,192 @@
+#include "engine/util/FileFinder.h"
+
+#include "engine/util/PtrList.h"
+#include "engine/util/String.h"
+#include "framework/FileHandle.h"
+#include "platform/DataPath.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+struct Entry
+{
+    platform::FindData mFindData;
+    String mPath;
+};
+
+// True when a belongs before b in mode; equal keys never do.
+bool ComesBefore(const Entry& a, const Entry& b, int32_t mode)
+{
+    switch (mode)
+    {
+    case FILEFINDER_SORT_NAME_DESCENDING:
+        return std::strcmp(a.mFindData.name.c_str(), b.mFindData.name.c_str()) > 0;
+    case FILEFINDER_SORT_NEWEST_FIRST:
+        return a.mFindData.lastWriteTime > b.mFindData.lastWriteTime;
+    case FILEFINDER_SORT_OLDEST_FIRST:
+        return a.mFindData.lastWriteTime < b.mFindData.lastWriteTime;
+    default:
+        return std::strcmp(a.mFindData.name.c_str(), b.mFindData.name.c_str()) < 0;
+    }
+}
+
+// Top-down merge sort: the first run is the first count / 2 entries, and on a tie the entry
+// of the second run is taken first.
+void MergeSort(std::vector<Entry*>& entries, size_t first, size_t count, int32_t mode,
+               std::vector<Entry*>& merged)
+{
+    if (count < 2)
+        return;
+    const size_t half = count / 2;
+    MergeSort(entries, first, half, mode, merged);
+    MergeSort(entries, first + half, count - half, mode, merged);
+
+    merged.clear();
+    size_t a = first;
+    size_t b = first + half;
+    const size_t aEnd = first + half;
+    const size_t bEnd = first + count;
+    while (a < aEnd && b < bEnd)
+        merged.push_back(ComesBefore(*entries[a], *entries[b], mode) ? entries[a++] : entries[b++]);
+    merged.insert(merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(a),
+                  entries.begin() + static_cast<std::ptrdiff_t>(aEnd));
+    merged.insert(merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(b),
+                  entries.begin() + static_cast<std::ptrdiff_t>(bEnd));
+    std::copy(merged.begin(), merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+} // namespace
+
+struct FileFinder::List
+{
+    PtrList<Entry> mEntries;
+    // The list's own cursor cannot be read back, so the current entry is kept beside it.
+    Entry* mpCurrent = nullptr;
+
+    void Add(const platform::FindData& record, const std::string& path)
+    {
+        for (const Entry* entry = mEntries.GetAt(0); entry != nullptr; entry = mEntries.Next())
+        {
+            if (platform::EqualsNoCase(entry->mFindData.name, record.name))
+                return;
+        }
+        mEntries.Append(new Entry{record, String(path.c_str())}, true);
+    }
+
+    // folder ends in "\".
+    void ScanFolder(const char* pattern, bool recursive, const std::string& folder)
+    {
+        platform::FindData record;
+        if (recursive)
+        {
+            if (qorv::FindHandle* search = qorv::FindFile_First((folder + "*.*").c_str(), record))
+            {
+                do
+                {
+                    const bool folderEntry = (record.attributes & platform::FILE_ATTR_DIRECTORY) != 0 &&
+                                             (record.attributes & platform::FILE_ATTR_LINK) == 0;
+                    if (folderEntry && record.name != "." && record.name != "..")
+                        ScanFolder(pattern, recursive, folder + record.name + '\\');
+                } while (qorv::FindFile_Next(search, record));
+                qorv::FindFile_Close(search);
+            }
+        }
+        if (qorv::FindHandle* search = qorv::FindFile_First((folder + pattern).c_str(), record))
+        {
+            do
+            {
+                if ((record.attributes & platform::FILE_ATTR_DIRECTORY) == 0)
+                    Add(record, folder + record.name);
+            } while (qorv::FindFile_Next(search, record));
+            qorv::FindFile_Close(search);
+        }
+    }
+};
+
+FileFinder::FileFinder() : mpList(std::make_unique<List>())
+{
+}
+
+FileFinder::~FileFinder() = default;
+
+void FileFinder::Scan(const char* pattern, bool recursive, const std::string& folder)
+{
+    Clear();
+    if (pattern == nullptr || folder.empty())
+        return;
+    std::string root = folder;
+    // Either separator may end the folder; the paths come out the same.
+    if (root.back() == '/')
+        root.back() = '\\';
+    else if (root.back() != '\\')
+        root += '\\';
+    mpList->ScanFolder(pattern, recursive, root);
+    First();
+}
+
+bool FileFinder::First()
+{
+    mpList->mpCurrent = mpList->mEntries.GetAt(0);
+    return mpList->mpCurrent != nullptr;
+}
+
+bool FileFinder::Next()
+{
+    if (mpList->mpCurrent != nullptr)
+        mpList->mpCurrent = mpList->mEntries.Next();
+    return mpList->mpCurrent != nullptr;
+}
+
+const platform::FindData* FileFinder::GetFindData() const
+{
+    return mpList->mpCurrent != nullptr ? &mpList->mpCurrent->mFindData : nullptr;
+}
+
+const char* FileFinder::GetPath() const
+{
+    return mpList->mpCurrent != nullptr ? mpList->mpCurrent->mPath.c_str() : nullptr;
+}
+
+const char* FileFinder::GetFileNamePart() const
+{
+    const char* path = GetPath();
+    if (path == nullptr)
+        return nullptr;
+    const char* separator = std::strrchr(path, '\\');
+    return separator != nullptr ? separator + 1 : path;
+}
+
+int32_t FileFinder::Count() const
+{
+    return mpList->mEntries.Count();
+}
+
+void FileFinder::Sort(int32_t mode)
+{
+    PtrList<Entry>& list = mpList->mEntries;
+    std::vector<Entry*> entries;
+    entries.reserve(static_cast<size_t>(list.Count()));
+    for (Entry* entry = list.GetAt(0); entry != nullptr; entry = list.Next())
+        entries.push_back(entry);
+    // Each entry is the head when it goes, so unlinking them all is linear.
+    for (Entry* entry : entries)
+        list.Remove(entry, false);
+
+    std::vector<Entry*> merged;
+    merged.reserve(entries.size());
+    MergeSort(entries, 0, entries.size(), mode, merged);
+    for (Entry* entry : entries)
+        list.Append(entry, true);
+    First();
+}
+
+void FileFinder::Clear()
+{
+    mpList->mEntries.Clear();
+    mpList->mpCurrent = nullptr;
+}
