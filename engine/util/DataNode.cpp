@@ -1,0 +1,36 @@
+#include "engine/util/DataNode.h"
+
+#include "platform/DataPath.h"
+
+DataNode::DataNode(DataNode* parent, int32_t fileId)
+    : mpParent(parent), mpNext(nullptr), mpChild(nullptr), mFileId(fileId), mpPrev(nullptr)
+{
+}
+
+int32_t DataNode::CountChildren() const
+{
+    int32_t count = 0;
+    for (const DataNode* child = mpChild; child != nullptr; child = child->mpNext)
+        ++count;
+    return count;
+}
+
+DataNode* DataNode::GetChild(int32_t index) const
+{
+    DataNode* child = mpChild;
+    for (int32_t i = 0; i < index && child != nullptr; ++i)
+        child = child->mpNext;
+    return child;
+}
+
+DataNode* DataNode::FindChild(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (DataNode* child = mpChild; child != nullptr; child = child->mpNext)
+    {
+        if (platform::EqualsNoCase(child->GetName(), name))
+            return child;
+    }
+    return nullptr;
+}

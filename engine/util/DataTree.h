@@ -1,0 +1,82 @@
+// A forest of named nodes read from text files (game databases, difficulty settings, season
+// race lists, driving-school files, weather and camera files). Several files may be loaded
+// into one tree; it remembers which file each top-level node came from, so one file's nodes
+// can be unloaded and the file loaded again. Names compare ignoring case; top-level nodes
+// sit in 9 hash buckets, deeper ones are found by walking the children.
+//
+// File format, one item per line, "//" starts a comment anywhere (also inside quotes):
+//   Name = value     a node; without "=" (or with nothing after it) a node without value
+//   {                the following lines are children of the node created last at this level
+//   }                ends the level; at the top level it ends the file
+// There is no quoting or escaping. Names and values are cut to kMaxTextLength bytes.
+#pragma once
+
+#include "engine/util/DataNode.h"
+#include "engine/util/PtrList.h"
+#include "engine/util/String.h"
+
+#include <cstdint>
+
+class DataTree
+{
+public:
+    static constexpr int32_t kBucketCount = 9;
+    // Bytes of a name or a value, counted from its first character that is not a blank.
+    static constexpr int32_t kMaxTextLength = 255;
+    // Blocks nested deeper than this in one file are skipped with a report.
+    static constexpr int32_t kMaxBlockDepth = 64;
+
+    DataTree();
+    ~DataTree();
+    DataTree(const DataTree&) = delete;
+    DataTree& operator=(const DataTree&) = delete;
+
+    // Reads the file under parent (null: at the top level). True when at least one line was
+    // read; false, with the tree unchanged, when the file cannot be opened or is empty.
+    bool Load(const char* fileName, DataNode* parent);
+
+    // Creates a node from a name and a value (both cleaned like a file line; a null or empty
+    // value gives no value) at the end of parent's children, or of its bucket when parent is
+    // null. A top-level node takes the id of fileName (-1 for null); a child its parent's.
+    // Null when name is null.
+    DataNode* AddNode(const char* name, const char* value, const char* fileName, DataNode* parent);
+
+    // The first top-level node named name ignoring case; null when none or name is null.
+    DataNode* Find(const char* name) const;
+    // The value of Find's node ("" when it has none); null when there is no such node.
+    const char* GetValue(const char* name) const;
+
+    // Removes every top-level node that came from the file, with its subtree. Nodes the file
+    // added under another file's node stay. True when at least one was removed.
+    bool UnloadFile(const char* fileName);
+    // Unlinks node and frees it with its subtree; nothing for null.
+    void RemoveNode(DataNode* node);
+
+    // The id of the file name (ignoring case), registering a new name with the next id.
+    // -1 for null.
+    int32_t GetFileId(const char* fileName);
+
+    // Frees all nodes; the registered file names keep their ids.
+    void Clear();
+
+    // The bucket of a name: -1 for null, 0 for "", otherwise 0 to 8.
+    static int32_t HashName(const char* name);
+
+private:
+    struct FileEntry
+    {
+        String mName;
+        int32_t mId;
+    };
+
+    // Frees node, the siblings after it and all their descendants, in a loop: neither a long
+    // sibling list nor a deep chain of children grows the stack.
+    static void FreeChain(DataNode* node);
+
+    DataNode* mBuckets[kBucketCount];
+    PtrList<FileEntry> mFiles;
+    int32_t mNextFileId;
+    // The node AddNode created last, so a run of siblings appends without walking its list;
+    // null after any removal.
+    DataNode* mpLastAdded;
+};
