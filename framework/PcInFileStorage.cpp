@@ -1,5 +1,7 @@
 #include "framework/PcInFileStorage.h"
 
+#include "framework/InSerializer.h"
+
 namespace qorv
 {
 
@@ -38,8 +40,9 @@ ResourcePointer<InFileStorage> PcInFileStorage::openSubFileStorage(const std::st
     return ResourcePointer<InFileStorage>();
 }
 
-void PcInFileStorage::readFrom(InSerializer&)
+void PcInFileStorage::readFrom(InSerializer& in)
 {
+    in.name("root").readString(m_root);
 }
 
 } // namespace qorv

@@ -13,14 +13,15 @@ public:
     // are taken relative to the current folder.
     static ResourceObject* create();
 
-    // Opening, finding and describing files, sub-storages and reading the root from a
-    // serializer come with the input files; until then they find and open nothing.
+    // Opening, finding and describing files and sub-storages come with the input files;
+    // until then they find and open nothing.
     SafePointer<InBuffer> openBuffer(const std::string& name, int flags) override;
     SafePointer<SeekableInBuffer> openSeekableBuffer(const std::string& name, int flags) override;
     ResourcePointer<InStorage> openSubStorage(const std::string& name) override;
     bool getFileInfo(const std::string& name, FileInfo& info) override;
     bool contains(const std::string& name) override;
     ResourcePointer<InFileStorage> openSubFileStorage(const std::string& name) override;
+    // The root, under the key "root".
     void readFrom(InSerializer& in) override;
 
     // Tells nothing: an empty text.
@@ -28,6 +29,10 @@ public:
 
 private:
     PcInFileStorage() = default;
+
+    // The folder prefix of every name, joined without a separator: a root that is not empty
+    // ends with one. Empty: names are taken relative to the current folder.
+    std::string m_root;
 };
 
 } // namespace qorv
