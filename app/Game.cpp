@@ -1,0 +1,8 @@
+#include "app/Game.h"
+
+namespace qorv
+{
+
+Game gGame;
+
+} // namespace qorv
