@@ -1,0 +1,86 @@
+#include "platform/DocumentsFolder.h"
+#include "platform/FolderAccess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+            mOld = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (mOld)
+            ::setenv(mName.c_str(), mOld->c_str(), 1);
+        else
+            ::unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mOld;
+};
+
+} // namespace
+
+TEST(DocumentsFolder, UserDirsFileNamesTheFolder)
+{
+    test::TempDir home;
+    home.Write(".config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                         "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
+    ScopedEnv h("HOME", home.Path().c_str());
+    ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(home / "Dokumente", platform::DocumentsFolder());
+
+    test::TempDir config;
+    config.Write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+    ScopedEnv x2("XDG_CONFIG_HOME", config.Path().c_str());
+    EXPECT_EQ("/srv/docs", platform::DocumentsFolder());
+}
+
+TEST(DocumentsFolder, FallsBackToDocumentsThenHome)
+{
+    test::TempDir home;
+    ScopedEnv h("HOME", home.Path().c_str());
+    ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(home.Path(), platform::DocumentsFolder());
+    std::filesystem::create_directory(home / "Documents");
+    EXPECT_EQ(home / "Documents", platform::DocumentsFolder());
+    // A relative entry is no folder one could rely on.
+    home.Write(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"Docs\"\n");
+    EXPECT_EQ(home / "Documents", platform::DocumentsFolder());
+}
+
+TEST(DocumentsFolder, WithoutHomeThereIsNone)
+{
+    ScopedEnv h("HOME", nullptr);
+    ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ("", platform::DocumentsFolder());
+}
+
+TEST(FolderAccess, WritableFoldersOnly)
+{
+    test::TempDir dir;
+    dir.Write("file.txt", "x");
+    EXPECT_TRUE(platform::IsFolderWritable(dir.Path()));
+    EXPECT_FALSE(platform::IsFolderWritable(dir / "missing"));
+    EXPECT_FALSE(platform::IsFolderWritable(dir / "file.txt"));
+    EXPECT_TRUE(platform::IsFolderWritable(""));
+}
