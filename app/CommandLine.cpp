@@ -11,8 +11,8 @@ namespace
 {
 
 // Switches whose next word is their argument, whatever it looks like.
-constexpr const char* kSwitchesWithText[] = {"+name", "+password", "+gamename", "+passenger", "+connect",
-                                             "+maxplayers"};
+constexpr const char* kSwitchesWithText[] = {"+name",      "+password", "+gamename",
+                                             "+passenger", "+connect",  "+maxplayers"};
 
 bool TakesText(const std::string& word)
 {

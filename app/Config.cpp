@@ -217,8 +217,9 @@ bool Config::PrependInstallFolder(char* buffer, size_t size) const
     if (buffer == nullptr || installFrom.empty())
         return false;
     const std::string joined = installFrom + buffer;
-    DIALOG_ASSERT_TEXT(joined.size() < size,
-                       "(strlen(relativePathBuffer) < bufferSize) && \"Filename too long for path concatenation\"");
+    DIALOG_ASSERT_TEXT(
+        joined.size() < size,
+        "(strlen(relativePathBuffer) < bufferSize) && \"Filename too long for path concatenation\"");
     if (joined.size() >= size)
         return false;
     std::memcpy(buffer, joined.c_str(), joined.size() + 1);
@@ -258,11 +259,12 @@ bool Config::Load(const char* path)
     if (file == nullptr)
     {
         // No configuration program exists here to create a missing file.
-        platform::ShowMessageBox("Error",
-                                 "Cannot open the configuration file \"" + name +
-                                     "\".\r\nThe game's folder must hold a Config.ini (the sample content "
-                                     "folder has one); this system has no configuration program to create it.",
-                                 platform::BOX_OK);
+        platform::ShowMessageBox(
+            "Error",
+            "Cannot open the configuration file \"" + name +
+                "\".\r\nThe game's folder must hold a Config.ini (the sample content "
+                "folder has one); this system has no configuration program to create it.",
+            platform::BOX_OK);
         return false;
     }
 
@@ -322,7 +324,8 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
         if (kFolderKeys[f].section != section || !platform::EqualsNoCase(key, kFolderKeys[f].key))
             continue;
         const ConfigFolder folder = static_cast<ConfigFolder>(f);
-        if (mMoved && std::find(std::begin(kUserFolders), std::end(kUserFolders), folder) != std::end(kUserFolders))
+        if (mMoved &&
+            std::find(std::begin(kUserFolders), std::end(kUserFolders), folder) != std::end(kUserFolders))
             RedirectFolder(folder, WithSeparator(value));
         else
             SetFolder(folder, value.c_str());
@@ -341,11 +344,16 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
     };
     if (section == SECTION_COMPONENTS)
     {
-        const IntKey ints[] = {{"VIDEODRIVER", &mVideoDriver}, {"VIDEOMODE", &mVideoMode},
-                               {"VIDEOREFRESH", &mVideoRefresh}, {"CPURATING", &mCpuRating},
-                               {"SYSTEMRAM", &mSystemRam},       {"VIDEORAM", &mVideoRam},
-                               {"OBJDETAIL", &mObjDetail},       {"TEXDETAIL", &mTexDetail},
-                               {"FSAA", &mFsaa},                 {"SHADERLEVEL", &mShaderLevel},
+        const IntKey ints[] = {{"VIDEODRIVER", &mVideoDriver},
+                               {"VIDEOMODE", &mVideoMode},
+                               {"VIDEOREFRESH", &mVideoRefresh},
+                               {"CPURATING", &mCpuRating},
+                               {"SYSTEMRAM", &mSystemRam},
+                               {"VIDEORAM", &mVideoRam},
+                               {"OBJDETAIL", &mObjDetail},
+                               {"TEXDETAIL", &mTexDetail},
+                               {"FSAA", &mFsaa},
+                               {"SHADERLEVEL", &mShaderLevel},
                                {"LANGUAGEINDEX", &mLanguageIndex}};
         const BoolKey bools[] = {
             {"WINDOWEDMODE", &mWindowedMode}, {"RUNBENCHMARKS", &mRunBenchmarks}, {"VSYNC", &mVSync}};
@@ -447,7 +455,8 @@ bool Config::Save(const char* path)
         if (kFolderKeys[f].section == SECTION_COMPONENTS)
             text += std::string(kFolderKeys[f].key) + "=" + mFolders[f] + "\n";
     }
-    const auto addInt = [&](const char* key, int32_t value) {
+    const auto addInt = [&](const char* key, int32_t value)
+    {
         std::snprintf(number, sizeof(number), "%d", value);
         text += std::string(key) + "=" + number + "\n";
     };

@@ -48,9 +48,9 @@ extern Trace gLog;
 } // namespace qorv
 
 // One trace line from the calling source line: TRACE_LINE(2, "Entered Game::Init()").
-#define TRACE_LINE(level, ...)                                                                                 \
-    do                                                                                                         \
-    {                                                                                                          \
-        if (::qorv::gLog.Check((level), __FILE__, __LINE__))                                                   \
-            ::qorv::gLog.Print(__VA_ARGS__);                                                                   \
+#define TRACE_LINE(level, ...)                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (::qorv::gLog.Check((level), __FILE__, __LINE__))                                                 \
+            ::qorv::gLog.Print(__VA_ARGS__);                                                                 \
     } while (0)

@@ -1,5 +1,5 @@
-#include "app/AutoLaunchControl.h"
 #include "app/Config.h"
+#include "app/AutoLaunchControl.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -275,9 +275,10 @@ TEST_F(ConfigTest, PrependInstallFolderNeverOverruns)
     test::BoxProbe probe;
     EXPECT_FALSE(config.PrependInstallFolder(buffer, sizeof(buffer)));
     EXPECT_STREQ("/cd\\Movie.bik", buffer);
-    EXPECT_EQ(test::AssertBoxText(
-                  "(strlen(relativePathBuffer) < bufferSize) && \"Filename too long for path concatenation\""),
-              probe.LastText());
+    EXPECT_EQ(
+        test::AssertBoxText(
+            "(strlen(relativePathBuffer) < bufferSize) && \"Filename too long for path concatenation\""),
+        probe.LastText());
 }
 
 TEST_F(ConfigTest, TheSampleConfigurationWritesBackUnchanged)

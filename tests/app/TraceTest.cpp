@@ -1,6 +1,6 @@
+#include "app/Trace.h"
 #include "app/Config.h"
 #include "app/Game.h"
-#include "app/Trace.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
