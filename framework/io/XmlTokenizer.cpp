@@ -1,0 +1,752 @@
+#include "framework/io/XmlTokenizer.h"
+
+#include "framework/io/XmlUtf8.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+namespace qorv::io
+{
+
+namespace
+{
+
+enum State
+{
+    kStart = 0,
+    kTopLevel = 1,
+    kAfterLess = 2,
+    kElementName = 3,
+    kInStartTag = 4,
+    kEmptyTagSlash = 5,
+    kAfterBang = 6,
+    kAttributeName = 7,
+    kAfterAttributeName = 8,
+    kAfterEquals = 9,
+    kAttributeValue = 10,
+    kContent = 11,
+    kAfterLessInContent = 12,
+    kReference = 13,
+    kAfterLessSlash = 14,
+    kEndTagName = 15,
+    kAfterEndTagName = 16,
+    kCDataOpenFirst = 17, // 17 to 22 match "CDATA[" one character each
+    kCDataOpenLast = 22,
+    kCData = 23,
+    kCDataBracket = 24,
+    kCDataBrackets = 25,
+    kAfterBangDash = 26,
+    kComment = 27,
+    kCommentDash = 28,
+    kCommentDashes = 29,
+    kProcessingInstruction = 30,
+    kProcessingInstructionQuestion = 31,
+};
+
+constexpr size_t kStackGrowth = 16;
+constexpr size_t kAttributeGrowth = 8;
+constexpr char kCDataOpening[] = "CDATA[";
+
+bool isLetter(uint32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isNameStart(uint32_t c)
+{
+    return isLetter(c) || c == '_' || c == ':';
+}
+
+bool isNameChar(uint32_t c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool isWhiteSpace(uint32_t c)
+{
+    return c == 9 || c == 10 || c == 13 || c == 32;
+}
+
+// Letters count without their case, so end tags match start tags case-insensitively.
+uint32_t hashElementName(const char* name, size_t length)
+{
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        unsigned char byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0x60) == 0x60)
+            byte &= ~0x20;
+        h = h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
+    }
+    return h;
+}
+
+void increment(int& counter)
+{
+    if (counter < INT_MAX)
+        ++counter;
+}
+
+} // namespace
+
+XmlTokenizer::XmlTokenizer(XmlAllocateFunction allocate, XmlReleaseFunction release)
+    : m_allocate(allocate), m_release(release)
+{
+    for (XmlGrowBuffer* buffer : {&m_text, &m_reference, &m_name})
+    {
+        buffer->allocate = allocate;
+        buffer->release = release;
+    }
+}
+
+XmlTokenizer* XmlTokenizer::create(XmlAllocateFunction allocate, XmlReleaseFunction release)
+{
+    if (!allocate || !release)
+    {
+        allocate = &std::malloc;
+        release = &std::free;
+    }
+    void* block = allocate(sizeof(XmlTokenizer));
+    if (!block)
+        return nullptr;
+    XmlTokenizer* tokenizer = new (block) XmlTokenizer(allocate, release);
+    tokenizer->m_attributeList = static_cast<const char**>(allocate(sizeof(const char*)));
+    if (!tokenizer->m_attributeList)
+    {
+        destroy(tokenizer);
+        return nullptr;
+    }
+    tokenizer->m_attributeList[0] = nullptr;
+    return tokenizer;
+}
+
+void XmlTokenizer::destroy(XmlTokenizer* tokenizer)
+{
+    if (!tokenizer)
+        return;
+    XmlReleaseFunction release = tokenizer->m_release;
+    if (tokenizer->m_stack)
+        release(tokenizer->m_stack);
+    tokenizer->m_text.releaseMemory();
+    tokenizer->m_reference.releaseMemory();
+    tokenizer->m_name.releaseMemory();
+    for (size_t i = 0; i < tokenizer->m_attributeCapacity; ++i)
+    {
+        tokenizer->m_attributes[i].name.releaseMemory();
+        tokenizer->m_attributes[i].value.releaseMemory();
+    }
+    if (tokenizer->m_attributes)
+        release(tokenizer->m_attributes);
+    if (tokenizer->m_attributeList)
+        release(tokenizer->m_attributeList);
+    tokenizer->~XmlTokenizer();
+    release(tokenizer);
+}
+
+const char* XmlTokenizer::errorText(const XmlTokenizer* tokenizer)
+{
+    return tokenizer->m_errorText;
+}
+
+XmlParseStatus XmlTokenizer::parse(XmlTokenizer* tokenizer, const char* data, size_t length, bool isFinal)
+{
+    XmlTokenizer& t = *tokenizer;
+    if (t.m_failed)
+        return XmlParseStatus::Error;
+    t.m_data = reinterpret_cast<const unsigned char*>(data);
+    t.m_position = 0;
+    t.m_length = data ? length : 0;
+    for (;;)
+    {
+        if (t.m_position == t.m_length)
+        {
+            if (!isFinal)
+                return XmlParseStatus::NeedMore;
+            if (t.m_rootClosed)
+                return XmlParseStatus::Done;
+            t.fail("expecting '<' line %d, col %d");
+            return XmlParseStatus::Error;
+        }
+
+        // A character may be split between chunks: the pending bytes wait for the next one.
+        const unsigned char byte = t.m_data[t.m_position++];
+        if (t.m_utf8Gathered == 0)
+            t.m_utf8Expected = utf8SequenceLength(byte);
+        t.m_utf8Pending[t.m_utf8Gathered++] = byte;
+        if (t.m_utf8Gathered < t.m_utf8Expected)
+            continue;
+        const uint32_t c = decodeUtf8(t.m_utf8Pending, t.m_utf8Expected);
+        t.m_utf8Gathered = 0;
+
+        // Positions in error texts are those just after the offending character.
+        if (c == 10)
+        {
+            increment(t.m_line);
+            t.m_column = 1;
+        }
+        else
+        {
+            increment(t.m_column);
+        }
+
+        Step result;
+        do
+        {
+            result = t.step(c);
+        } while (result == Step::Again && !t.m_outOfMemory);
+        if (t.m_outOfMemory && result != Step::Fail)
+            result = t.fail("out of memory");
+        if (result == Step::Fail)
+        {
+            t.m_failed = true;
+            return XmlParseStatus::Error;
+        }
+    }
+}
+
+XmlTokenizer::Step XmlTokenizer::step(uint32_t c)
+{
+    switch (m_state)
+    {
+    case kStart:
+        m_text.reset();
+        m_state = kTopLevel;
+        return c == 0xFEFF ? Step::Next : Step::Again;
+
+    case kTopLevel:
+        if (isWhiteSpace(c))
+        {
+            append(m_text, c);
+            return Step::Next;
+        }
+        if (c == '<')
+        {
+            // White space before and between top-level items arrives as character data.
+            deliverText(XmlTextKind::Text);
+            m_state = kAfterLess;
+            return Step::Next;
+        }
+        return fail("expecting '<' line %d, col %d");
+
+    case kAfterLess:
+        m_name.reset();
+        m_numAttributes = 0;
+        if (isNameStart(c))
+        {
+            if (m_rootClosed)
+                return fail("already parsed document root element line %d, col %d");
+            if (!pushElement())
+                return Step::Next;
+            append(m_name, c);
+            m_state = kElementName;
+            return Step::Next;
+        }
+        if (c == '!')
+        {
+            m_text.reset();
+            m_state = kAfterBang;
+            return Step::Next;
+        }
+        if (c == '?')
+        {
+            m_text.reset();
+            m_state = kProcessingInstruction;
+            return Step::Next;
+        }
+        return failWithChar("invalid name start '%c' line %d, col %d", c);
+
+    case kElementName:
+        if (isNameChar(c))
+        {
+            append(m_name, c);
+            return Step::Next;
+        }
+        if (isWhiteSpace(c) || c == '/' || c == '>')
+        {
+            m_stack[m_stackCount - 1] = hashElementName(m_name.data, m_name.length);
+            append(m_name, 0);
+            m_state = kInStartTag;
+            return isWhiteSpace(c) ? Step::Next : Step::Again;
+        }
+        return failWithChar("unexpected character '%c' line %d, col %d", c);
+
+    case kInStartTag:
+        if (isWhiteSpace(c))
+            return Step::Next;
+        if (c == '/')
+        {
+            m_state = kEmptyTagSlash;
+            return Step::Next;
+        }
+        if (isNameStart(c))
+        {
+            if (takeAttribute())
+            {
+                append(m_attributes[m_numAttributes - 1].name, c);
+                m_state = kAttributeName;
+            }
+            return Step::Next;
+        }
+        if (c == '>')
+        {
+            reportStartElement();
+            m_text.reset();
+            m_state = kContent;
+            return Step::Next;
+        }
+        return failWithChar("unexpected character '%c' line %d, col %d", c);
+
+    case kEmptyTagSlash:
+        if (c == '>')
+        {
+            reportStartElement();
+            reportEndElement();
+            m_text.reset();
+            popElement();
+            m_state = returnToContentOrTop();
+            return Step::Next;
+        }
+        return fail("expecting '>' line %d, col %d");
+
+    case kAfterBang:
+        if (c == '-')
+        {
+            m_state = kAfterBangDash;
+            return Step::Next;
+        }
+        if (c == '[')
+        {
+            if (m_stackCount == 0)
+                return fail("expecting element line %d, col %d");
+            m_state = kCDataOpenFirst;
+            return Step::Next;
+        }
+        return fail("expecting '-' or '[' line %d, col %d");
+
+    case kAttributeName:
+        if (isNameChar(c))
+        {
+            append(m_attributes[m_numAttributes - 1].name, c);
+            return Step::Next;
+        }
+        if (isWhiteSpace(c) || c == '=')
+        {
+            append(m_attributes[m_numAttributes - 1].name, 0);
+            m_state = c == '=' ? kAfterEquals : kAfterAttributeName;
+            return Step::Next;
+        }
+        return fail("expecting '=' line %d, col %d");
+
+    case kAfterAttributeName:
+        if (isWhiteSpace(c))
+            return Step::Next;
+        if (c == '=')
+        {
+            m_state = kAfterEquals;
+            return Step::Next;
+        }
+        return fail("expecting '=' line %d, col %d");
+
+    case kAfterEquals:
+        if (isWhiteSpace(c))
+            return Step::Next;
+        if (c == '"')
+        {
+            m_state = kAttributeValue;
+            return Step::Next;
+        }
+        return fail("expecting '\"' line %d, col %d");
+
+    case kAttributeValue:
+        if (c == '"')
+        {
+            append(m_attributes[m_numAttributes - 1].value, 0);
+            m_state = kInStartTag;
+            return Step::Next;
+        }
+        if (c == '&')
+        {
+            m_reference.reset();
+            m_returnState = kAttributeValue;
+            m_state = kReference;
+            return Step::Next;
+        }
+        append(m_attributes[m_numAttributes - 1].value, c);
+        return Step::Next;
+
+    case kContent:
+        if (c == '&')
+        {
+            m_reference.reset();
+            m_returnState = kContent;
+            m_state = kReference;
+            return Step::Next;
+        }
+        if (c == '<')
+        {
+            deliverText(XmlTextKind::Text);
+            m_state = kAfterLessInContent;
+            return Step::Next;
+        }
+        append(m_text, c);
+        return Step::Next;
+
+    case kAfterLessInContent:
+        if (c == '/')
+        {
+            m_state = kAfterLessSlash;
+            return Step::Next;
+        }
+        m_state = kAfterLess;
+        return Step::Again;
+
+    case kReference:
+        if (c == ';')
+        {
+            uint32_t codePoint = 0;
+            if (!resolveReference(codePoint))
+                return Step::Fail;
+            append(m_returnState == kAttributeValue ? m_attributes[m_numAttributes - 1].value : m_text,
+                   codePoint);
+            m_state = m_returnState;
+            return Step::Next;
+        }
+        append(m_reference, c);
+        return Step::Next;
+
+    case kAfterLessSlash:
+        if (isNameStart(c))
+        {
+            m_name.reset();
+            append(m_name, c);
+            m_state = kEndTagName;
+            return Step::Next;
+        }
+        return failWithChar("unexpected char '%c' line %d, col %d", c);
+
+    case kEndTagName:
+        if (isNameChar(c))
+        {
+            append(m_name, c);
+            return Step::Next;
+        }
+        if (hashElementName(m_name.data, m_name.length) != topHash())
+            return fail("end tag does not match start tag, line %d, col %d");
+        append(m_name, 0);
+        m_state = kAfterEndTagName;
+        return Step::Again;
+
+    case kAfterEndTagName:
+        if (isWhiteSpace(c))
+            return Step::Next;
+        if (c == '>')
+        {
+            reportEndElement();
+            m_text.reset();
+            popElement();
+            m_state = returnToContentOrTop();
+            return Step::Next;
+        }
+        return failWithChar("unexpected char '%c' line %d, col %d", c);
+
+    case kCDataOpenFirst:
+    case kCDataOpenFirst + 1:
+    case kCDataOpenFirst + 2:
+    case kCDataOpenFirst + 3:
+    case kCDataOpenFirst + 4:
+    case kCDataOpenLast:
+        if (c != static_cast<unsigned char>(kCDataOpening[m_state - kCDataOpenFirst]))
+            return fail("invalid CDATA line %d, col %d");
+        m_state = m_state == kCDataOpenLast ? kCData : m_state + 1;
+        return Step::Next;
+
+    case kCData:
+        if (c == ']')
+            m_state = kCDataBracket;
+        else
+            append(m_text, c);
+        return Step::Next;
+
+    case kCDataBracket:
+        if (c == ']')
+        {
+            m_state = kCDataBrackets;
+            return Step::Next;
+        }
+        append(m_text, ']');
+        append(m_text, c);
+        m_state = kCData;
+        return Step::Next;
+
+    case kCDataBrackets:
+        if (c == '>')
+        {
+            deliverText(XmlTextKind::CData);
+            if (m_stackCount == 0)
+                return fail("cant have CDATA at top level line %d, col %d");
+            m_text.reset();
+            m_state = kContent;
+            return Step::Next;
+        }
+        // "]]]>" ends the section too: the first of three brackets is text.
+        append(m_text, ']');
+        if (c == ']')
+            return Step::Next;
+        append(m_text, ']');
+        append(m_text, c);
+        m_state = kCData;
+        return Step::Next;
+
+    case kAfterBangDash:
+        if (c == '-')
+        {
+            m_state = kComment;
+            return Step::Next;
+        }
+        return fail("expecting '-' line %d, col %d");
+
+    case kComment:
+        if (c == '-')
+            m_state = kCommentDash;
+        else
+            append(m_text, c);
+        return Step::Next;
+
+    case kCommentDash:
+        if (c == '-')
+        {
+            m_state = kCommentDashes;
+            return Step::Next;
+        }
+        append(m_text, '-');
+        append(m_text, c);
+        m_state = kComment;
+        return Step::Next;
+
+    case kCommentDashes:
+        if (c == '>')
+        {
+            deliverText(XmlTextKind::Comment);
+            m_text.reset();
+            m_state = returnToContentOrTop();
+            return Step::Next;
+        }
+        // "--->" ends the comment too: the first of three dashes is text.
+        append(m_text, '-');
+        if (c == '-')
+            return Step::Next;
+        append(m_text, '-');
+        append(m_text, c);
+        m_state = kComment;
+        return Step::Next;
+
+    case kProcessingInstruction:
+        if (c == '?')
+            m_state = kProcessingInstructionQuestion;
+        else
+            append(m_text, c);
+        return Step::Next;
+
+    case kProcessingInstructionQuestion:
+        if (c == '>')
+        {
+            deliverText(XmlTextKind::ProcessingInstruction);
+            m_text.reset();
+            m_state = returnToContentOrTop();
+            return Step::Next;
+        }
+        append(m_text, '?');
+        if (c != '?')
+        {
+            append(m_text, c);
+            m_state = kProcessingInstruction;
+        }
+        return Step::Next;
+
+    default:
+        std::snprintf(m_errorText, sizeof(m_errorText), "internal error");
+        return Step::Fail;
+    }
+}
+
+XmlTokenizer::Step XmlTokenizer::fail(const char* format)
+{
+    std::snprintf(m_errorText, sizeof(m_errorText), format, m_line, m_column);
+    return Step::Fail;
+}
+
+XmlTokenizer::Step XmlTokenizer::failWithChar(const char* format, uint32_t c)
+{
+    // A NUL would end the text early; it shows as a blank.
+    const char shown = c == 0 ? ' ' : static_cast<char>(c);
+    std::snprintf(m_errorText, sizeof(m_errorText), format, shown, m_line, m_column);
+    return Step::Fail;
+}
+
+bool XmlTokenizer::append(XmlGrowBuffer& buffer, uint32_t codePoint)
+{
+    if (buffer.append(codePoint))
+        return true;
+    m_outOfMemory = true;
+    return false;
+}
+
+void XmlTokenizer::deliverText(XmlTextKind kind)
+{
+    if (!append(m_text, 0))
+        return;
+    // Empty runs of character data are never reported; the other kinds are, even empty.
+    if (kind == XmlTextKind::Text && m_text.data[0] == 0)
+        return;
+    if (textHandler)
+        textHandler(userData, m_text.data, m_text.length - 1, kind, m_line);
+}
+
+bool XmlTokenizer::pushElement()
+{
+    if (m_stackCount == m_stackCapacity)
+    {
+        const size_t newCapacity = m_stackCapacity + kStackGrowth;
+        uint32_t* stack = static_cast<uint32_t*>(m_allocate(newCapacity * sizeof(uint32_t)));
+        if (!stack)
+        {
+            m_outOfMemory = true;
+            return false;
+        }
+        if (m_stack)
+        {
+            std::memcpy(stack, m_stack, m_stackCount * sizeof(uint32_t));
+            m_release(m_stack);
+        }
+        m_stack = stack;
+        m_stackCapacity = newCapacity;
+    }
+    m_stack[m_stackCount++] = 0;
+    return true;
+}
+
+void XmlTokenizer::popElement()
+{
+    --m_stackCount;
+    if (m_stackCount == 0)
+        m_rootClosed = true;
+}
+
+int XmlTokenizer::returnToContentOrTop() const
+{
+    return m_stackCount > 0 ? kContent : kTopLevel;
+}
+
+bool XmlTokenizer::takeAttribute()
+{
+    if (m_numAttributes == m_attributeCapacity)
+    {
+        const size_t newCapacity = m_attributeCapacity + kAttributeGrowth;
+        Attribute* table = static_cast<Attribute*>(m_allocate(newCapacity * sizeof(Attribute)));
+        const char** list =
+            static_cast<const char**>(m_allocate((2 * newCapacity + 1) * sizeof(const char*)));
+        if (!table || !list)
+        {
+            if (table)
+                m_release(table);
+            if (list)
+                m_release(list);
+            m_outOfMemory = true;
+            return false;
+        }
+        for (size_t i = 0; i < newCapacity; ++i)
+        {
+            new (&table[i]) Attribute;
+            if (i < m_attributeCapacity)
+            {
+                table[i] = m_attributes[i];
+                continue;
+            }
+            table[i].name.allocate = table[i].value.allocate = m_allocate;
+            table[i].name.release = table[i].value.release = m_release;
+        }
+        if (m_attributes)
+            m_release(m_attributes);
+        m_release(m_attributeList);
+        m_attributes = table;
+        m_attributeList = list;
+        m_attributeList[0] = nullptr;
+        m_attributeCapacity = newCapacity;
+    }
+    Attribute& entry = m_attributes[m_numAttributes++];
+    entry.name.reset();
+    entry.value.reset();
+    return true;
+}
+
+void XmlTokenizer::reportStartElement()
+{
+    // Rebuilt for every start tag, empty-element tags included: the buffers of the
+    // entries move when they grow, so an older list may point at released memory.
+    for (size_t i = 0; i < m_numAttributes; ++i)
+    {
+        m_attributeList[2 * i] = m_attributes[i].name.data;
+        m_attributeList[2 * i + 1] = m_attributes[i].value.data;
+    }
+    m_attributeList[2 * m_numAttributes] = nullptr;
+    if (startElementHandler)
+        startElementHandler(userData, m_name.data, m_attributeList, m_line);
+}
+
+void XmlTokenizer::reportEndElement()
+{
+    if (endElementHandler)
+        endElementHandler(userData, m_name.data, m_line);
+}
+
+bool XmlTokenizer::resolveReference(uint32_t& codePoint)
+{
+    if (!append(m_reference, 0))
+        return false;
+    const char* text = m_reference.data;
+    if (text[0] == '#')
+    {
+        // Read as sscanf would with "%x" after "#x", else "%d" after "#": leading white
+        // space and a sign are accepted, characters after the number ignored.
+        const bool hexadecimal = text[1] == 'x';
+        const char* digits = text + (hexadecimal ? 2 : 1);
+        char* end = nullptr;
+        long long value = hexadecimal ? static_cast<long long>(std::strtoull(digits, &end, 16))
+                                      : std::strtoll(digits, &end, 10);
+        if (end == digits)
+        {
+            fail("invalid character escape  sequence line %d, col %d");
+            return false;
+        }
+        if (value == 0)
+        {
+            // The text would end at the character; no document can carry it.
+            fail("invalid character escape  sequence line %d, col %d");
+            return false;
+        }
+        // Out of range becomes U+FFFD when the code point is written.
+        codePoint = (value < 0 || value > 0x10FFFF) ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+        return true;
+    }
+    static const struct
+    {
+        const char* name;
+        uint32_t codePoint;
+    } kEntities[] = {{"apos", 39}, {"amp", 38}, {"gt", 62}, {"lt", 60}, {"quot", 34}};
+    for (const auto& entity : kEntities)
+    {
+        if (std::strcmp(text, entity.name) == 0)
+        {
+            codePoint = entity.codePoint;
+            return true;
+        }
+    }
+    fail("unrecognized escape sequence line %d, col %d");
+    return false;
+}
+
+} // namespace qorv::io
