@@ -1,0 +1,580 @@
+#include "engine/util/SmartFile.h"
+
+#include "engine/util/MemFile.h"
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
+#include "framework/FileHandle.h"
+#include "platform/DataPath.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+
+constexpr char kHeaderMagic[] = "//[[vQ";
+constexpr const char* kDefaultVersion = "1.000";
+
+// The gzip mode text of a compression level. Compressed files are always binary: a text-mode
+// stream would turn line feeds inside the compressed data into other bytes on some systems.
+const char* GzipWriteMode(int32_t compression)
+{
+    switch (compression)
+    {
+    case SFCOMPRESS_LEVEL4:
+        return "wb4";
+    case SFCOMPRESS_LEVEL7:
+        return "wb7";
+    case SFCOMPRESS_LEVEL9:
+        return "wb9";
+    default:
+        return "wb1";
+    }
+}
+
+gzFile OpenGzip(const char* encoded, const char* mode)
+{
+    return gzopen(platform::ResolveDataPath(encoded).c_str(), mode);
+}
+
+int32_t ReadInt32LE(const unsigned char* bytes)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                (static_cast<uint32_t>(bytes[2]) << 16) |
+                                (static_cast<uint32_t>(bytes[3]) << 24));
+}
+
+} // namespace
+
+SmartFile::SmartFile()
+    : mMode(SFMODE_BINARY), mCompress(SFCOMPRESS_OFF), mReadOnly(false), mUncFile(nullptr), mGZFile(nullptr),
+      mMemFile(nullptr), mHeader()
+{
+    ResetHeader();
+}
+
+SmartFile::~SmartFile()
+{
+    SmartFile::Close();
+}
+
+void SmartFile::ResetHeader()
+{
+    SafeStrCopy(mHeader.mVersion, kDefaultVersion, sizeof(mHeader.mVersion) - 1);
+    mHeader.mFlag = false;
+    mHeader.mValue1 = 0;
+    mHeader.mValue2 = 0;
+    mHeader.mHeaderSize = 0;
+    mHeader.mPresent = false;
+}
+
+bool SmartFile::IsMemoryName(const char* name)
+{
+    return name != nullptr && std::strncmp(name, kMemoryPrefix, std::strlen(kMemoryPrefix)) == 0;
+}
+
+int32_t SmartFile::FormatText(std::string& out, const char* format, va_list arguments)
+{
+    out.clear();
+    if (format == nullptr)
+        return -1;
+    char buffer[kFormatBufferSize];
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(buffer, sizeof(buffer), format, copy);
+    va_end(copy);
+    if (length < 0)
+        return -1;
+    if (length < kFormatBufferSize)
+    {
+        out.assign(buffer, static_cast<size_t>(length));
+        return length;
+    }
+    // A long text is written whole rather than cut.
+    out.resize(static_cast<size_t>(length));
+    va_copy(copy, arguments);
+    std::vsnprintf(out.data(), out.size() + 1, format, copy);
+    va_end(copy);
+    return length;
+}
+
+bool SmartFile::CheckWritable(const char* name)
+{
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+    namespace fs = std::filesystem;
+    const std::string path = platform::ResolveDataPath(encoded);
+    constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status))
+        return true;
+    if ((status.permissions() & kReadWrite) == kReadWrite)
+        return true;
+    fs::permissions(path, kReadWrite, fs::perm_options::add, error);
+    return (fs::status(path, error).permissions() & kReadWrite) == kReadWrite;
+}
+
+void SmartFile::Reset()
+{
+    Close();
+    mName.Clear();
+    mCompress = SFCOMPRESS_OFF;
+    mReadOnly = false;
+    ResetHeader();
+}
+
+bool SmartFile::IsReadOnly()
+{
+    return mReadOnly;
+}
+
+bool SmartFile::WriteOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable,
+                          bool rememberCompression)
+{
+    mHeader.mHeaderSize = 0;
+    if (checkWritable && !CheckWritable(name))
+        return false;
+    SmartFile::Close();
+    if (IsMemoryName(name))
+        compression = SFCOMPRESS_MEMORY;
+    mCompress = compression;
+    if (rememberCompression)
+        mHeader.mCompress = compression;
+    mMode = mode;
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+
+    if (mCompress == SFCOMPRESS_OFF)
+    {
+        mUncFile = qorv::FileHandle_Open(encoded, mode != 0 ? "wt+" : "wb+");
+        // clang-format off
+        DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open uncompressed SmartFile");
+        // clang-format on
+    }
+    else if (mCompress == SFCOMPRESS_MEMORY)
+    {
+        mMemFile = MemFile::OpenForWrite(encoded, false);
+    }
+    else
+    {
+        // clang-format off
+        if (mode == SFMODE_ASCII)
+            DIALOG_ASSERT(!"Attemping to write a compressed file with ASCII.  Be aware this will probably corrupt your file.");
+        // clang-format on
+        mGZFile = OpenGzip(encoded, GzipWriteMode(mCompress));
+        // clang-format off
+        DIALOG_ASSERT(( mGZFile != 0 ) && "Could not open SmartFile for writing");
+        // clang-format on
+    }
+    if (!IsOpen())
+        return false;
+    mReadOnly = false;
+    mName = encoded;
+    return true;
+}
+
+bool SmartFile::AppendOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable)
+{
+    mHeader.mHeaderSize = 0;
+    const int32_t c = compression;
+    // clang-format off
+    DIALOG_ASSERT(( c == SFCOMPRESS_OFF ) && "Cannot append open a SmartFile in compressed mode");
+    // clang-format on
+    compression = IsMemoryName(name) ? SFCOMPRESS_MEMORY : SFCOMPRESS_OFF;
+    if (checkWritable && !CheckWritable(name))
+        return false;
+    SmartFile::Close();
+    mCompress = compression;
+    mMode = mode;
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+
+    if (mCompress == SFCOMPRESS_MEMORY)
+    {
+        mMemFile = MemFile::OpenForWrite(encoded, true);
+    }
+    else
+    {
+        mUncFile = qorv::FileHandle_Open(encoded, mode != 0 ? "at+" : "ab+");
+        // clang-format off
+        DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open SmartFile for appending");
+        // clang-format on
+    }
+    if (!IsOpen())
+        return false;
+    mReadOnly = false;
+    mName = encoded;
+    return true;
+}
+
+bool SmartFile::ReadOpen(const char* name, int32_t mode)
+{
+    mHeader.mHeaderSize = 0;
+    SmartFile::Close();
+    mCompress = IsMemoryName(name) ? SFCOMPRESS_MEMORY : SFCOMPRESS_LEVEL1;
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+    if (mCompress == SFCOMPRESS_MEMORY)
+        mMemFile = MemFile::OpenForRead(encoded);
+    else
+        mGZFile = OpenGzip(encoded, "rb");
+    mMode = mode;
+    mReadOnly = true;
+    if (!IsOpen())
+        return false;
+    mName = encoded;
+    ReadHeader();
+    return true;
+}
+
+void SmartFile::ReadHeader()
+{
+    // Each text part is read as a line one longer than the part, so a line feed inside a
+    // part ends it early and shifts the rest: the header size is where reading stopped.
+    char part[20] = {};
+    mHeader.mPresent = false;
+    SmartFile::ReadLine(part, 7);
+    if (std::memcmp(part, kHeaderMagic, sizeof(kHeaderMagic)) != 0)
+    {
+        SmartFile::Rewind();
+        return;
+    }
+
+    std::memset(part, 0, sizeof(part));
+    SmartFile::ReadLine(part, 2);
+    mMode = part[0] == 'a' ? SFMODE_ASCII : SFMODE_BINARY;
+
+    std::memset(part, 0, sizeof(part));
+    SmartFile::ReadLine(part, 6);
+    SafeStrCopy(mHeader.mVersion, part, 5);
+
+    std::memset(part, 0, sizeof(part));
+    SmartFile::ReadLine(part, 2);
+    mHeader.mFlag = part[0] == 'b';
+
+    SmartFile::ReadLine(part, 18);
+
+    int32_t* const values[] = {&mHeader.mValue1, &mHeader.mValue2, &mHeader.mCompress};
+    for (int32_t* value : values)
+    {
+        unsigned char bytes[4] = {};
+        SmartFile::Read(bytes, sizeof(bytes));
+        *value = ReadInt32LE(bytes);
+    }
+
+    SmartFile::ReadLine(part, 5);
+
+    if (mUncFile != nullptr)
+        mHeader.mHeaderSize = qorv::FileHandle_Tell(mUncFile);
+    else if (mGZFile != nullptr)
+        mHeader.mHeaderSize = static_cast<int32_t>(gztell(mGZFile));
+    mHeader.mPresent = true;
+}
+
+bool SmartFile::Close()
+{
+    if (mMemFile != nullptr)
+    {
+        MemFile::Close(mMemFile);
+        mMemFile = nullptr;
+        return true;
+    }
+    int close = 0;
+    if (mGZFile != nullptr)
+    {
+        close = gzclose(mGZFile);
+        mGZFile = nullptr;
+    }
+    else if (mUncFile != nullptr)
+    {
+        close = qorv::FileHandle_Close(mUncFile);
+        mUncFile = nullptr;
+    }
+    else
+    {
+        return false;
+    }
+    // clang-format off
+    DIALOG_ASSERT(( close == 0 ) && "Could not close SmartFile");
+    // clang-format on
+    return close == 0;
+}
+
+int32_t SmartFile::Write(const void* data, int32_t length)
+{
+    // clang-format off
+    DIALOG_ASSERT(( !mReadOnly ) && "Cannot write to read only SmartFile");
+    // clang-format on
+    int32_t bytesWritten = 0;
+    if (data != nullptr && length > 0)
+    {
+        if (mMemFile != nullptr)
+        {
+            const int32_t start = mMemFile->Position();
+            bytesWritten = mMemFile->Write(data, length) - start;
+        }
+        else if (mGZFile != nullptr)
+        {
+            bytesWritten = std::max(gzwrite(mGZFile, data, static_cast<unsigned>(length)), 0);
+        }
+        else if (mUncFile != nullptr)
+        {
+            bytesWritten =
+                static_cast<int32_t>(qorv::FileHandle_Write(data, 1, static_cast<size_t>(length), mUncFile));
+        }
+    }
+    // clang-format off
+    DIALOG_ASSERT(( bytesWritten == length ) && "Full write didn't occur in SmartFile::Write()");
+    // clang-format on
+    return bytesWritten;
+}
+
+int32_t SmartFile::Read(void* destination, int32_t length)
+{
+    if (destination == nullptr || length <= 0)
+        return 0;
+    if (mMemFile != nullptr)
+        return mMemFile->Read(destination, length);
+    if (mGZFile != nullptr)
+    {
+        // A negative result is a damaged stream: the data end there.
+        return std::max(gzread(mGZFile, destination, static_cast<unsigned>(length)), 0);
+    }
+    if (mUncFile != nullptr)
+        return static_cast<int32_t>(
+            qorv::FileHandle_Read(destination, 1, static_cast<size_t>(length), mUncFile));
+    return 0;
+}
+
+bool SmartFile::FPrintf(const char* format, ...)
+{
+    if (format == nullptr || !IsOpen())
+        return false;
+    va_list arguments;
+    va_start(arguments, format);
+    bool written = false;
+    if (mUncFile != nullptr)
+    {
+        written = qorv::FileHandle_VPrintf(mUncFile, format, arguments) >= 0;
+    }
+    else
+    {
+        std::string text;
+        const int32_t bufferLength = FormatText(text, format, arguments);
+        const int32_t bufSize = kFormatBufferSize;
+        // clang-format off
+        DIALOG_ASSERT(( bufferLength < bufSize ) && "SmartFile::FPrintf() compressed temp buffer not large enough for formatted string");
+        // clang-format on
+        if (bufferLength > 0)
+        {
+            if (mMemFile != nullptr)
+            {
+                mMemFile->Write(text.data(), bufferLength);
+                written = true;
+            }
+            else
+            {
+                written = gzwrite(mGZFile, text.data(), static_cast<unsigned>(bufferLength)) == bufferLength;
+            }
+        }
+    }
+    va_end(arguments);
+    return written;
+}
+
+char* SmartFile::ReadLine(char* buffer, int32_t length)
+{
+    // clang-format off
+    DIALOG_ASSERT(( length > 0 ) && "I don't think this code can handle this properly");
+    // clang-format on
+    if (buffer == nullptr || length <= 0)
+        return nullptr;
+    if (mUncFile != nullptr)
+        return qorv::FileHandle_Gets(buffer, length, mUncFile);
+    if (mGZFile != nullptr)
+        return gzgets(mGZFile, buffer, length);
+    if (mMemFile == nullptr)
+        return nullptr;
+
+    // Memory files are read in small pieces; bytes read past the line feed are given back.
+    constexpr int32_t kPieceSize = 32;
+    const bool atEnd = mMemFile->Position() == mMemFile->Size();
+    const int32_t space = length - 1;
+    int32_t stored = 0;
+    while (stored < space)
+    {
+        char* piece = buffer + stored;
+        const int32_t count = mMemFile->Read(piece, std::min(kPieceSize, space - stored));
+        if (count == 0)
+            break;
+        const char* feed = static_cast<const char*>(std::memchr(piece, '\n', static_cast<size_t>(count)));
+        if (feed != nullptr)
+        {
+            const int32_t kept = static_cast<int32_t>(feed - piece) + 1;
+            mMemFile->SetPosition(mMemFile->Position() - (count - kept));
+            stored += kept;
+            break;
+        }
+        stored += count;
+    }
+    buffer[stored] = '\0';
+    return atEnd ? nullptr : buffer;
+}
+
+bool SmartFile::PutString(const char* text)
+{
+    if (text == nullptr)
+        return false;
+    if (mUncFile != nullptr)
+        return qorv::FileHandle_Puts(text, mUncFile) >= 0;
+    if (mGZFile != nullptr)
+        return gzputs(mGZFile, text) >= 0;
+    if (mMemFile != nullptr)
+    {
+        mMemFile->Write(text, static_cast<int32_t>(std::strlen(text)));
+        return true;
+    }
+    return false;
+}
+
+bool SmartFile::Rewind()
+{
+    int32_t newOffset = -1;
+    if (mMemFile != nullptr)
+    {
+        mMemFile->SetPosition(mHeader.mHeaderSize);
+        newOffset = mMemFile->Position();
+    }
+    else if (mGZFile != nullptr)
+    {
+        newOffset = static_cast<int32_t>(gzseek(mGZFile, mHeader.mHeaderSize, SEEK_SET));
+    }
+    else if (mUncFile != nullptr)
+    {
+        if (qorv::FileHandle_Seek(mUncFile, mHeader.mHeaderSize, qorv::FILE_SEEK_START) == 0)
+            newOffset = qorv::FileHandle_Tell(mUncFile);
+    }
+    else
+    {
+        return false;
+    }
+    // clang-format off
+    DIALOG_ASSERT(( newOffset == mHeader.mHeaderSize ) && "Could not seek SmartFile to beginning of file");
+    // clang-format on
+    return newOffset == mHeader.mHeaderSize;
+}
+
+bool SmartFile::SeekEnd()
+{
+    if (mMemFile != nullptr)
+    {
+        mMemFile->SetPosition(mMemFile->Size());
+        return true;
+    }
+    if (mUncFile != nullptr)
+        return qorv::FileHandle_Seek(mUncFile, 0, qorv::FILE_SEEK_END) == 0;
+    // The gzip layer cannot seek to the end.
+    return false;
+}
+
+int32_t SmartFile::Seek(int32_t offset)
+{
+    int32_t ret = -1;
+    if (mCompress == SFCOMPRESS_MEMORY)
+    {
+        if (mMemFile != nullptr)
+        {
+            mMemFile->SetPosition(offset);
+            ret = 0;
+        }
+    }
+    else if (mCompress == SFCOMPRESS_OFF)
+    {
+        // clang-format off
+        DIALOG_ASSERT(( mUncFile != 0 ) && "Cannot do an SmartFile::Seek() with a NULL file ptr");
+        // clang-format on
+        if (mUncFile != nullptr)
+            ret = qorv::FileHandle_Seek(mUncFile, offset, qorv::FILE_SEEK_START) == 0 ? offset : -1;
+    }
+    else
+    {
+        // clang-format off
+        DIALOG_ASSERT(( mGZFile != 0 ) && "Cannot do an SmartFile::Seek() with a NULL gzfile ptr");
+        // clang-format on
+        if (mGZFile != nullptr)
+            ret = static_cast<int32_t>(std::max<z_off_t>(gzseek(mGZFile, offset, SEEK_SET), -1));
+    }
+    // clang-format off
+    DIALOG_ASSERT(( ret != -1 ) && "seek failure in SmartFile");
+    // clang-format on
+    return ret;
+}
+
+int32_t SmartFile::Skip(int32_t delta)
+{
+    if (mCompress == SFCOMPRESS_MEMORY)
+    {
+        if (mMemFile == nullptr)
+            return -1;
+        const int64_t position = static_cast<int64_t>(mMemFile->Position()) + delta;
+        mMemFile->SetPosition(static_cast<int32_t>(std::clamp<int64_t>(
+            position, mHeader.mHeaderSize, std::max(mMemFile->Size(), mHeader.mHeaderSize))));
+        return 0;
+    }
+    if (mCompress == SFCOMPRESS_OFF)
+    {
+        if (mUncFile == nullptr)
+            return -1;
+        const bool failed = qorv::FileHandle_Seek(mUncFile, delta, qorv::FILE_SEEK_CURRENT) != 0;
+        const int32_t ret = failed ? -1 : qorv::FileHandle_Tell(mUncFile);
+        DIALOG_ASSERT(ret >= mHeader.mHeaderSize);
+        return failed ? -1 : 0;
+    }
+    if (mGZFile == nullptr)
+        return -1;
+    const int32_t ret = static_cast<int32_t>(std::max<z_off_t>(gzseek(mGZFile, delta, SEEK_CUR), -1));
+    DIALOG_ASSERT(ret >= mHeader.mHeaderSize);
+    return ret;
+}
+
+bool SmartFile::IsOpen()
+{
+    return mUncFile != nullptr || mGZFile != nullptr || mMemFile != nullptr;
+}
+
+int32_t SmartFile::Tell()
+{
+    int32_t position = -1;
+    if (mCompress == SFCOMPRESS_MEMORY)
+    {
+        // Memory files count from their first byte.
+        return mMemFile != nullptr ? mMemFile->Position() : -1;
+    }
+    if (mCompress == SFCOMPRESS_OFF)
+    {
+        // clang-format off
+        DIALOG_ASSERT(( mUncFile != 0 ) && "Cannot do an SmartFile::Tell() with a NULL file ptr");
+        // clang-format on
+        if (mUncFile != nullptr)
+            position = qorv::FileHandle_Tell(mUncFile);
+    }
+    else
+    {
+        // clang-format off
+        DIALOG_ASSERT(( mGZFile != 0 ) && "Cannot do an SmartFile::Tell() with a NULL gzfile ptr");
+        // clang-format on
+        if (mGZFile != nullptr)
+            position = static_cast<int32_t>(gztell(mGZFile));
+    }
+    return position - mHeader.mHeaderSize;
+}
