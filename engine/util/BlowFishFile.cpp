@@ -1,0 +1,444 @@
+#include "engine/util/BlowFishFile.h"
+
+#include "engine/util/DataFileKey.h"
+#include "framework/BlowFish.h"
+#include "framework/DialogAssert.h"
+#include "framework/FileHandle.h"
+#include "platform/DataPath.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+BlowFish* BlowFishFile::m_BlowFish = nullptr;
+
+namespace
+{
+
+// Beside the target, so that the finished file replaces it in one rename.
+constexpr const char* kTempSuffix = ".write~";
+
+int32_t ReadInt32LE(const unsigned char* bytes)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                (static_cast<uint32_t>(bytes[2]) << 16) |
+                                (static_cast<uint32_t>(bytes[3]) << 24));
+}
+
+// A length no enciphered file can hold reads as nothing.
+int32_t SaneLength(int32_t length)
+{
+    return (length < 0 || length > INT32_MAX - 7) ? 0 : length;
+}
+
+// The path a write goes to: a link is followed, so that the file it names is replaced.
+std::string WriteTarget(const char* encoded)
+{
+    namespace fs = std::filesystem;
+    const std::string path = platform::ResolveDataPath(encoded);
+    std::error_code error;
+    if (fs::is_symlink(path, error))
+    {
+        const fs::path target = fs::weakly_canonical(path, error);
+        if (!error)
+            return target.string();
+    }
+    return path;
+}
+
+// Whether the file may be replaced: missing, or a regular file that could be opened for
+// writing.
+bool CanReplace(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status))
+        return true;
+    return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+} // namespace
+
+void BlowFishFile::CreateCipher()
+{
+    DIALOG_ASSERT(m_BlowFish == 0);
+    if (m_BlowFish != nullptr)
+        return;
+    m_BlowFish = new BlowFish;
+    unsigned char key[kDataFileKeyLength];
+    std::memcpy(key, kDataFileKey, sizeof(key));
+    m_BlowFish->SetKey(key, kDataFileKeyLength);
+}
+
+void BlowFishFile::DestroyCipher()
+{
+    delete m_BlowFish;
+    m_BlowFish = nullptr;
+}
+
+BlowFishFile::BlowFishFile() : m_capacity(0), m_size(0), m_fp(0), m_mode(MODE_NONE)
+{
+}
+
+BlowFishFile::~BlowFishFile()
+{
+    if (m_mode == MODE_WRITEENCRYPTED)
+        DiscardWrite();
+}
+
+void BlowFishFile::Reset()
+{
+    DIALOG_ASSERT(!"Not Implemented!");
+}
+
+bool BlowFishFile::IsReadOnly()
+{
+    DIALOG_ASSERT(!"Not Implemented!");
+    return true;
+}
+
+bool BlowFishFile::AppendOpen(const char*, int32_t, int32_t, bool)
+{
+    DIALOG_ASSERT(!"Not Implemented!");
+    return false;
+}
+
+bool BlowFishFile::WriteOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable, bool)
+{
+    const int32_t c = compression;
+    const int32_t m = mode;
+    DIALOG_ASSERT(c == SFCOMPRESS_OFF);
+    DIALOG_ASSERT(m == SFMODE_ASCII);
+    Close();
+    mHeader.mHeaderSize = 0;
+    if (checkWritable && !CheckWritable(name))
+        return false;
+    mCompress = SFCOMPRESS_OFF;
+    mMode = mode;
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+
+    // The target is left untouched until Close has the whole file in the temporary one.
+    m_targetPath = WriteTarget(encoded);
+    m_tempPath = m_targetPath + kTempSuffix;
+    if (CanReplace(m_targetPath))
+        mUncFile = qorv::FileHandle_Open(m_tempPath.c_str(), "wb+");
+    // clang-format off
+    DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open BlowfishFile for writing");
+    // clang-format on
+    if (mUncFile == nullptr)
+        return false;
+    m_capacity = 0;
+    m_fp = 0;
+    m_mode = MODE_WRITEENCRYPTED;
+    mReadOnly = false;
+    mName = encoded;
+    return true;
+}
+
+bool BlowFishFile::ReadOpen(const char* name, int32_t mode)
+{
+    Close();
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+    qorv::FileHandle* file = qorv::FileHandle_Open(encoded, "rb");
+    if (file == nullptr)
+        return false;
+    mUncFile = file;
+
+    unsigned char lengthBytes[4];
+    const bool hasLength =
+        qorv::FileHandle_Read(lengthBytes, 1, sizeof(lengthBytes), file) == sizeof(lengthBytes);
+    const int32_t length = hasLength ? ReadInt32LE(lengthBytes) : -1;
+    qorv::FileHandle_Seek(file, 0, qorv::FILE_SEEK_END);
+    const int32_t size = qorv::FileHandle_Tell(file);
+    qorv::FileHandle_Seek(file, 0, qorv::FILE_SEEK_START);
+
+    mReadOnly = true;
+    mCompress = SFCOMPRESS_OFF;
+    mMode = mode;
+    mName = name;
+    mHeader.mHeaderSize = 0;
+    ReadHeader();
+
+    m_size = 0;
+    m_fp = 0;
+    m_capacity = 0;
+    // A negative length is no enciphered file, whatever its padded length works out to.
+    const bool enciphered = length >= 0 && size >= 4 &&
+                            static_cast<int64_t>(size) - 4 ==
+                                static_cast<int64_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length)));
+    m_mode = enciphered ? MODE_ENCRYPTED : MODE_PLAIN;
+    return true;
+}
+
+bool BlowFishFile::LoadDecrypted()
+{
+    DIALOG_ASSERT(m_mode == MODE_ENCRYPTED);
+    if (m_mode != MODE_ENCRYPTED)
+        return false;
+    if (m_buffer != nullptr)
+        return true;
+    DIALOG_ASSERT(mUncFile != 0);
+    // clang-format off
+    DIALOG_ASSERT(( m_BlowFish != 0 ) && "BlowFishFile::CreateCipher() was not called");
+    // clang-format on
+    if (mUncFile == nullptr || m_BlowFish == nullptr)
+        return false;
+
+    qorv::FileHandle_Seek(mUncFile, 0, qorv::FILE_SEEK_START);
+    unsigned char lengthBytes[4] = {};
+    qorv::FileHandle_Read(lengthBytes, 1, sizeof(lengthBytes), mUncFile);
+    const int32_t length = SaneLength(ReadInt32LE(lengthBytes));
+    m_capacity = static_cast<int32_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length)));
+    m_buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(m_capacity));
+    const size_t got = qorv::FileHandle_Read(m_buffer.get(), 1, static_cast<size_t>(m_capacity), mUncFile);
+    // Only what the file really holds is served, should it have shrunk since the open.
+    m_size = std::min(length, static_cast<int32_t>(got));
+    m_BlowFish->DecryptBuffer(m_buffer.get(), m_buffer.get(), static_cast<uint32_t>(m_capacity));
+    qorv::FileHandle_Close(mUncFile);
+    mUncFile = nullptr;
+    return true;
+}
+
+bool BlowFishFile::WriteEnciphered()
+{
+    // clang-format off
+    DIALOG_ASSERT(( m_BlowFish != 0 ) && "BlowFishFile::CreateCipher() was not called");
+    // clang-format on
+    const int32_t length = m_fp;
+    const uint32_t padded = BlowFish::PaddedLength(static_cast<uint32_t>(length));
+    std::unique_ptr<unsigned char[]> block = std::make_unique<unsigned char[]>(padded);
+    bool written = m_BlowFish != nullptr;
+    if (written && length > 0)
+    {
+        for (int32_t i = 0; i < length; ++i)
+            m_buffer[i] ^= kDataFileByteMask;
+        m_BlowFish->EncryptBuffer(m_buffer.get(), block.get(), static_cast<uint32_t>(length));
+    }
+    const unsigned char lengthBytes[4] = {
+        static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+        static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+    written = written &&
+              qorv::FileHandle_Write(lengthBytes, 1, sizeof(lengthBytes), mUncFile) == sizeof(lengthBytes);
+    written = written && qorv::FileHandle_Write(block.get(), 1, padded, mUncFile) == padded;
+    written = qorv::FileHandle_Close(mUncFile) == 0 && written;
+    mUncFile = nullptr;
+    written = written && std::rename(m_tempPath.c_str(), m_targetPath.c_str()) == 0;
+    if (!written)
+        std::remove(m_tempPath.c_str());
+    return written;
+}
+
+void BlowFishFile::DiscardWrite()
+{
+    if (mUncFile != nullptr)
+    {
+        qorv::FileHandle_Close(mUncFile);
+        mUncFile = nullptr;
+    }
+    std::remove(m_tempPath.c_str());
+    m_buffer.reset();
+    m_fp = 0;
+    m_capacity = 0;
+    m_mode = MODE_NONE;
+}
+
+bool BlowFishFile::Close()
+{
+    if (m_mode == MODE_ENCRYPTED)
+    {
+        m_buffer.reset();
+        m_capacity = 0;
+        m_fp = 0;
+        if (mUncFile != nullptr)
+        {
+            qorv::FileHandle_Close(mUncFile);
+            mUncFile = nullptr;
+        }
+        return true;
+    }
+    if (m_mode == MODE_WRITEENCRYPTED)
+    {
+        const bool written = WriteEnciphered();
+        m_buffer.reset();
+        m_fp = 0;
+        m_capacity = 0;
+        m_mode = MODE_NONE;
+        return written;
+    }
+    return SmartFile::Close();
+}
+
+int32_t BlowFishFile::Write(const void* pData, int32_t length)
+{
+    DIALOG_ASSERT(pData != NULL);
+    DIALOG_ASSERT(m_mode == MODE_WRITEENCRYPTED);
+    if (pData == nullptr || m_mode != MODE_WRITEENCRYPTED || length < 0 || length > INT32_MAX - m_fp)
+        return 0;
+    if (m_buffer == nullptr)
+    {
+        m_buffer = std::make_unique<unsigned char[]>(kInitialCapacity);
+        m_capacity = kInitialCapacity;
+    }
+    const int32_t needed = m_fp + length;
+    if (needed > m_capacity)
+    {
+        // Doubling until the write fits: one write may need more than twice the room.
+        int32_t capacity = m_capacity;
+        while (capacity < needed)
+            capacity = capacity > INT32_MAX / 2 ? needed : capacity * 2;
+        std::unique_ptr<unsigned char[]> grown(new unsigned char[static_cast<size_t>(capacity)]);
+        std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_fp));
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+    std::memcpy(m_buffer.get() + m_fp, pData, static_cast<size_t>(length));
+    m_fp += length;
+    return length;
+}
+
+int32_t BlowFishFile::Read(void* destination, int32_t length)
+{
+    if (m_mode == MODE_ENCRYPTED)
+    {
+        if (!LoadDecrypted() || destination == nullptr || length <= 0)
+            return 0;
+        const int32_t count = std::min(length, m_size - m_fp);
+        unsigned char* out = static_cast<unsigned char*>(destination);
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = m_buffer[static_cast<size_t>(m_fp + i)] ^ kDataFileByteMask;
+        m_fp += count;
+        DIALOG_ASSERT(m_fp <= m_size);
+        return count;
+    }
+    DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);
+    return SmartFile::Read(destination, length);
+}
+
+bool BlowFishFile::FPrintf(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text;
+    const int32_t bufferLength = FormatText(text, format, arguments);
+    va_end(arguments);
+    const int32_t bufSize = kFormatBufferSize;
+    // clang-format off
+    DIALOG_ASSERT(( bufferLength < bufSize ) && "BlowFishFile::FPrintf() compressed temp buffer not large enough for formatted string");
+    // clang-format on
+    if (bufferLength <= 0)
+        return false;
+    return Write(text.data(), bufferLength) == bufferLength;
+}
+
+char* BlowFishFile::ReadLine(char* buffer, int32_t size)
+{
+    if (m_mode != MODE_ENCRYPTED)
+        return SmartFile::ReadLine(buffer, size);
+    if (!LoadDecrypted() || buffer == nullptr || size < 2)
+        return nullptr;
+    int32_t stored = 0;
+    while (m_fp < m_size && stored < size - 1)
+    {
+        const char c = static_cast<char>(m_buffer[static_cast<size_t>(m_fp++)] ^ kDataFileByteMask);
+        buffer[stored++] = c;
+        if (c == '\n')
+            break;
+    }
+    if (stored == 0)
+        return nullptr;
+    buffer[stored] = '\0';
+    return buffer;
+}
+
+bool BlowFishFile::PutString(const char* string)
+{
+    DIALOG_ASSERT(string != NULL);
+    if (string == nullptr)
+        return false;
+    const int32_t length = static_cast<int32_t>(std::strlen(string));
+    return Write(string, length) == length;
+}
+
+bool BlowFishFile::Rewind()
+{
+    if (m_mode == MODE_ENCRYPTED)
+    {
+        if (!LoadDecrypted())
+            return false;
+        m_fp = mHeader.mHeaderSize;
+        return true;
+    }
+    DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);
+    return SmartFile::Rewind();
+}
+
+bool BlowFishFile::SeekEnd()
+{
+    if (m_mode == MODE_ENCRYPTED)
+    {
+        if (!LoadDecrypted())
+            return false;
+        m_fp = m_size;
+        return true;
+    }
+    DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);
+    return SmartFile::SeekEnd();
+}
+
+int32_t BlowFishFile::Seek(int32_t offset)
+{
+    if (m_mode == MODE_ENCRYPTED)
+    {
+        if (!LoadDecrypted() || offset < 0 || offset > m_size - mHeader.mHeaderSize)
+            return -1;
+        m_fp = mHeader.mHeaderSize + offset;
+        return 1;
+    }
+    DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);
+    // clang-format off
+    DIALOG_ASSERT(mHeader.mHeaderSize == 0 && "Header in unencrypted Blowfishfile, seek will NOT give wrong result");
+    // clang-format on
+    if (offset < 0 || offset > INT32_MAX - mHeader.mHeaderSize)
+        return -1;
+    const int32_t position = SmartFile::Seek(offset + mHeader.mHeaderSize);
+    return position < 0 ? -1 : position - mHeader.mHeaderSize;
+}
+
+int32_t BlowFishFile::Skip(int32_t delta)
+{
+    if (m_mode == MODE_ENCRYPTED)
+    {
+        if (!LoadDecrypted())
+            return -1;
+        const int64_t position = static_cast<int64_t>(m_fp) + delta;
+        if (position > m_size || position < mHeader.mHeaderSize)
+            return -1;
+        m_fp = static_cast<int32_t>(position);
+        return m_fp;
+    }
+    DIALOG_ASSERT(m_mode != MODE_WRITEENCRYPTED);
+    return SmartFile::Skip(delta);
+}
+
+bool BlowFishFile::IsOpen()
+{
+    if (m_mode == MODE_ENCRYPTED)
+        return mUncFile != nullptr || m_buffer != nullptr;
+    return mUncFile != nullptr;
+}
+
+int32_t BlowFishFile::Tell()
+{
+    if (m_mode == MODE_ENCRYPTED)
+        return m_fp - mHeader.mHeaderSize;
+    return SmartFile::Tell();
+}
