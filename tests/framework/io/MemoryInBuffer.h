@@ -29,7 +29,8 @@ public:
             return 0;
         const uint64_t delivered =
             std::min({count, m_largestRead, m_bytes.size() - std::min<uint64_t>(m_position, m_bytes.size())});
-        std::memcpy(destination, m_bytes.data() + m_position, delivered);
+        if (delivered > 0)
+            std::memcpy(destination, m_bytes.data() + m_position, delivered);
         m_position += delivered;
         return delivered;
     }

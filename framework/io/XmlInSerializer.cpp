@@ -1,0 +1,545 @@
+#include "framework/io/XmlInSerializer.h"
+
+#include "framework/DialogAssert.h"
+#include "framework/InSerializable.h"
+#include "framework/ResourceId.h"
+#include "framework/ResourceManager.h"
+#include "framework/io/TextUtil.h"
+#include "framework/io/XmlValueText.h"
+
+#include <bit>
+#include <cctype>
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+namespace qorv
+{
+
+namespace
+{
+
+const float kUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
+
+// The first number of the text in the classic locale, read as Wide and stored as T; the
+// destination keeps its value when there is none or it does not fit Wide.
+template <class Wide, class T> bool extractNumber(const std::string& text, T& value)
+{
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    Wide read{};
+    stream >> read;
+    if (stream.fail())
+        return false;
+    value = static_cast<T>(read);
+    return true;
+}
+
+XmlInSerializer::Tag makeGeneratedTag(const std::string& text, int line)
+{
+    XmlInSerializer::Tag tag;
+    tag.m_line = line;
+    tag.m_name = "Generated";
+    tag.m_text = text;
+    tag.m_generated = true;
+    return tag;
+}
+
+XmlInSerializer::Tag makeEndTag(const std::string& name, int line)
+{
+    XmlInSerializer::Tag tag;
+    tag.m_name = "/" + name;
+    tag.m_isEnd = true;
+    tag.m_line = line;
+    return tag;
+}
+
+} // namespace
+
+XmlInSerializer::XmlInSerializer(ResourceManager* manager)
+    : InSerializer(manager), m_binaryStream(std::make_unique<BinaryInStream>(SafePointer<InBuffer>()))
+{
+}
+
+bool XmlInSerializer::open(SafePointer<SeekableInBuffer> binBuffer, SafePointer<InBuffer> xmlBuffer,
+                           std::string folder)
+{
+    m_folder = std::move(folder);
+    m_binBuffer = binBuffer;
+    m_binaryStream = std::make_unique<BinaryInStream>(SafePointer<InBuffer>(m_binBuffer));
+    m_skipRoot = true;
+    m_is = xmlBuffer;
+    DIALOG_ASSERT_TEXT(m_is.isValid(), "m_is");
+    m_tags.clear();
+    if (!m_is.isValid())
+        return false;
+    return parse(m_is, "");
+}
+
+void XmlInSerializer::setResourceName(std::string name)
+{
+    m_resourceName = std::move(name);
+}
+
+void XmlInSerializer::setBinaryValues(bool binaryValues)
+{
+    m_binaryValues = binaryValues;
+}
+
+void XmlInSerializer::allowObjectClass(const std::string& className)
+{
+    m_objectClasses.insert(className);
+}
+
+bool XmlInSerializer::hasError() const
+{
+    return InSerializer::hasError() || (m_binaryStream && m_binaryStream->hasError());
+}
+
+void XmlInSerializer::onStartElement(const char* name, const char**, int line)
+{
+    if (m_skipRoot)
+    {
+        m_skipRoot = false;
+        return;
+    }
+    Tag tag;
+    tag.m_name = name;
+    tag.m_line = line;
+    m_tags.push_back(std::move(tag));
+}
+
+void XmlInSerializer::onEndElement(const char* name, int line)
+{
+    m_tags.push_back(makeEndTag(name, line));
+}
+
+void XmlInSerializer::onAttribute(const char* name, const char* value)
+{
+    if (!m_tags.empty())
+        m_tags.back().m_attributes.emplace(name, value);
+}
+
+void XmlInSerializer::onCharacters(const char* text, int length, int)
+{
+    if (!m_tags.empty())
+        m_tags.back().m_text.append(text, static_cast<size_t>(length));
+}
+
+const XmlInSerializer::Tag* XmlInSerializer::openValue(const std::string& expectedType)
+{
+    if (m_tags.empty())
+    {
+        DIALOG_ASSERT_TEXT(false, "Buffer is too small, textfile has a lot of blanks, or no closing bracket");
+        setError();
+        return nullptr;
+    }
+    const Tag& front = m_tags.front();
+    if (!front.m_generated)
+    {
+        const auto found = front.m_attributes.find("type");
+        const std::string type = found == front.m_attributes.end() ? std::string() : found->second;
+        DIALOG_ASSERT_TEXT(!type.empty(),
+                           "Type '" << expectedType << "' expected for tag '" << front.m_name << "'.");
+        DIALOG_ASSERT_TEXT(type == expectedType,
+                           "Reading wrong type. Got '" << type << "', expected '" << expectedType << "'");
+    }
+    m_currentTag = std::move(m_tags.front());
+    m_tags.pop_front();
+    // The element's end record; a value element is not expected to hold children.
+    if (!m_tags.empty())
+        m_tags.pop_front();
+    if (!m_inSequence)
+        m_nextName.clear();
+    return &m_currentTag;
+}
+
+bool XmlInSerializer::binaryTwinPresent()
+{
+    if (m_binBuffer.isValid())
+        return true;
+    DIALOG_ASSERT_TEXT(false, "Attempting to read binary, but the bin file '"
+                                  << m_resourceName << ".bin' isnt there. Where might it be?");
+    setError();
+    return false;
+}
+
+// Each typed read: from the twin in the binary encoding, or from the text of the next
+// value element.
+#define QORV_XML_NUMBER_READ(method, type, typeName, Wide)                                                   \
+    InSerializer& XmlInSerializer::method(type& value)                                                       \
+    {                                                                                                        \
+        if (m_binaryValues)                                                                                  \
+        {                                                                                                    \
+            if (binaryTwinPresent())                                                                         \
+                m_binaryStream->method(value);                                                               \
+            return *this;                                                                                    \
+        }                                                                                                    \
+        if (const Tag* tag = openValue(typeName))                                                            \
+            extractNumber<Wide>(tag->m_text, value);                                                         \
+        return *this;                                                                                        \
+    }
+
+QORV_XML_NUMBER_READ(readFloat32, float, "float32", float)
+QORV_XML_NUMBER_READ(readInt64, int64_t, "int64", int64_t)
+QORV_XML_NUMBER_READ(readUInt64, uint64_t, "uint64", uint64_t)
+QORV_XML_NUMBER_READ(readInt32, int32_t, "int32", int32_t)
+QORV_XML_NUMBER_READ(readUInt16, uint16_t, "uint16", uint16_t)
+QORV_XML_NUMBER_READ(readInt16, int16_t, "int16", int16_t)
+QORV_XML_NUMBER_READ(readUInt8, uint8_t, "uint8", uint16_t)
+QORV_XML_NUMBER_READ(readInt8, int8_t, "int8", int16_t)
+QORV_XML_NUMBER_READ(readSize, size_t, "size_t", uint32_t)
+
+#undef QORV_XML_NUMBER_READ
+
+InSerializer& XmlInSerializer::readBool(bool& value)
+{
+    if (m_binaryValues)
+    {
+        if (binaryTwinPresent())
+            m_binaryStream->readBool(value);
+        return *this;
+    }
+    if (const Tag* tag = openValue("bool"))
+    {
+        std::istringstream stream(tag->m_text);
+        stream.imbue(std::locale::classic());
+        bool read = false;
+        stream >> std::boolalpha >> read;
+        if (!stream.fail())
+            value = read;
+    }
+    return *this;
+}
+
+bool XmlInSerializer::readText(std::string& value)
+{
+    if (m_binaryValues)
+    {
+        if (!binaryTwinPresent())
+            return false;
+        m_binaryStream->readString(value);
+        return !m_binaryStream->hasError();
+    }
+    const Tag* tag = openValue("string");
+    if (!tag)
+        return false;
+    value = tag->m_text;
+    return true;
+}
+
+InSerializer& XmlInSerializer::readString(std::string& value)
+{
+    readText(value);
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readColor(Color& value)
+{
+    if (m_binaryValues)
+    {
+        if (binaryTwinPresent())
+            m_binaryStream->readColor(value);
+        return *this;
+    }
+    if (const Tag* tag = openValue("Color"))
+    {
+        float components[4] = {value.r, value.g, value.b, value.a};
+        io::parseVector<4>(tag->m_text, components);
+        value = Color{components[0], components[1], components[2], components[3]};
+    }
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readVector2(Vector2& value)
+{
+    if (m_binaryValues)
+    {
+        if (binaryTwinPresent())
+            m_binaryStream->readVector2(value);
+        return *this;
+    }
+    if (const Tag* tag = openValue("Vector2"))
+    {
+        float components[2] = {value.x, value.y};
+        io::parseVector<2>(tag->m_text, components);
+        value = Vector2{components[0], components[1]};
+    }
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readVector(Vector& value)
+{
+    if (m_binaryValues)
+    {
+        if (binaryTwinPresent())
+            m_binaryStream->readVector(value);
+        return *this;
+    }
+    if (const Tag* tag = openValue("Vector"))
+    {
+        // Components the text leaves out come out as NaN, not as the old values.
+        float components[3] = {kUnset, kUnset, kUnset};
+        io::parseVector<3>(tag->m_text, components);
+        value = Vector{components[0], components[1], components[2]};
+    }
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readQuaternion(Quaternion& value)
+{
+    if (m_binaryValues)
+    {
+        if (binaryTwinPresent())
+            m_binaryStream->readQuaternion(value);
+        return *this;
+    }
+    if (const Tag* tag = openValue("Quaternion"))
+        value = io::parseQuaternion(tag->m_text);
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readMatrix(Matrix& value)
+{
+    if (m_binaryValues)
+    {
+        if (binaryTwinPresent())
+            m_binaryStream->readMatrix(value);
+        return *this;
+    }
+    if (const Tag* tag = openValue("Matrix"))
+        io::parseMatrix(tag->m_text, value);
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readBinary(void* data, uint32_t count)
+{
+    const Tag* tag = openValue("binary");
+    if (!tag)
+        return *this;
+    uint32_t offset = 0;
+    const bool haveOffset = extractNumber<uint32_t>(tag->m_text, offset);
+    if (count == 0)
+        return *this;
+    uint64_t delivered = 0;
+    if (!haveOffset)
+        setError();
+    else if (binaryTwinPresent() && m_binBuffer->setPosition(offset))
+        delivered = m_binBuffer->read(data, count);
+    if (delivered < count)
+    {
+        // The bytes that did not come are zeros, as with every short read.
+        std::memset(static_cast<char*>(data) + delivered, 0, count - delivered);
+        setError();
+    }
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readResourceId(ResourceId& id)
+{
+    std::string text;
+    if (!readText(text))
+        return *this;
+    if (ResourceId::isRelativeId(text))
+        id = ResourceId(m_folder) + text;
+    else
+        id.set(text);
+    return *this;
+}
+
+InSerializer& XmlInSerializer::readObjectPointer(ResourceObject*& object)
+{
+    DIALOG_ASSERT(!m_tags.empty());
+    if (m_tags.empty())
+    {
+        setError();
+        return *this;
+    }
+    // An end record closes the enclosing element; it is left for its reader.
+    DIALOG_ASSERT(!m_tags.front().m_isEnd);
+    if (m_tags.front().m_isEnd)
+    {
+        setError();
+        return *this;
+    }
+    const Tag tag = std::move(m_tags.front());
+    m_tags.pop_front();
+    ++m_objectPointerCount;
+
+    const std::string className = io::replaceAll(tag.m_name, "__", "::");
+    if (className == "_Null_")
+    {
+        object = nullptr;
+        skipElementContent();
+        return *this;
+    }
+    if (!m_objectClasses.count(className))
+    {
+        DIALOG_ASSERT_TEXT(false,
+                           "Class '" << className << "' may not be read here (line " << tag.m_line << ")");
+        object = nullptr;
+        skipElementContent();
+        return *this;
+    }
+    const auto found = tag.m_attributes.find("ID");
+    std::string id = found == tag.m_attributes.end() ? std::string() : found->second;
+    if (ResourceId::isRelativeId(id))
+        id = (ResourceId(m_folder) + id).str();
+    manager().getUtility().readResource(*this, object, className, id);
+    // The element's end record, unless the object's own reads went past it.
+    if (!m_tags.empty())
+        m_tags.pop_front();
+    return *this;
+}
+
+void XmlInSerializer::skipElementContent()
+{
+    int depth = 0;
+    while (!m_tags.empty())
+    {
+        const bool isEnd = m_tags.front().m_isEnd;
+        m_tags.pop_front();
+        if (!isEnd)
+            ++depth;
+        else if (depth-- == 0)
+            return;
+    }
+}
+
+InSerializer& XmlInSerializer::readObject(InSerializable& object)
+{
+    DIALOG_ASSERT(!m_tags.empty());
+    if (m_tags.empty())
+    {
+        setError();
+        return *this;
+    }
+    {
+        const Tag& tag = m_tags.front();
+        DIALOG_ASSERT(tag.m_name == "custom");
+        m_tags.pop_front();
+    }
+    object.readFrom(*this);
+    DIALOG_ASSERT(!m_tags.empty());
+    if (m_tags.empty())
+    {
+        setError();
+        return *this;
+    }
+    const Tag& tag = m_tags.front();
+    DIALOG_ASSERT(tag.m_name == "/custom");
+    m_tags.pop_front();
+    return *this;
+}
+
+InSerializer& XmlInSerializer::name(const std::string& valueName)
+{
+    m_nextName = valueName;
+    return *this;
+}
+
+bool XmlInSerializer::nextIsEnd()
+{
+    if (m_tags.empty() && m_is.isValid() && !m_is->isAtEnd())
+        parse(m_is, "");
+    return m_tags.empty() || m_tags.front().m_isEnd;
+}
+
+void XmlInSerializer::beginSequence()
+{
+    if (m_tags.empty())
+    {
+        DIALOG_ASSERT_TEXT(m_is.isValid(), "m_is");
+        if (m_is.isValid() && !m_is->isAtEnd())
+            parse(m_is, "");
+    }
+    m_inSequence = true;
+    DIALOG_ASSERT(!m_tags.empty());
+    if (m_tags.empty())
+    {
+        // hasNext ends the sequence at once.
+        setError();
+        return;
+    }
+    m_objectPointerCount = 0;
+    m_currentTag = std::move(m_tags.front());
+    m_tags.pop_front();
+    m_nextName.clear();
+    const std::string text = io::trim(m_currentTag.m_text);
+    if (!text.empty())
+        queueCompactList(text);
+}
+
+void XmlInSerializer::queueCompactList(const std::string& text)
+{
+    std::deque<Tag> items;
+    const int line = m_currentTag.m_line;
+    auto finish = [&items, line](std::string& item)
+    {
+        items.push_back(makeGeneratedTag(item, line));
+        items.push_back(makeEndTag("Generated", line));
+        item.clear();
+    };
+    // Items are words separated by white space, or runs in braces that may hold blanks.
+    bool inBraces = false;
+    bool inWord = false;
+    std::string item;
+    for (const char c : text)
+    {
+        if (c == '{' && !inBraces)
+        {
+            item = "{";
+            inBraces = true;
+            inWord = false;
+        }
+        else if (c == '}' && inBraces)
+        {
+            item += '}';
+            finish(item);
+            inBraces = false;
+        }
+        else if (inBraces)
+        {
+            item += c;
+        }
+        else if (!std::isspace(static_cast<unsigned char>(c)))
+        {
+            item += c;
+            inWord = true;
+        }
+        else if (inWord)
+        {
+            finish(item);
+            inWord = false;
+        }
+    }
+    if (inBraces || inWord)
+        finish(item);
+    m_tags.insert(m_tags.begin(), items.begin(), items.end());
+}
+
+bool XmlInSerializer::hasNext()
+{
+    if (!nextIsEnd())
+        return true;
+    m_nextName.clear();
+    m_inSequence = false;
+    if (!m_tags.empty())
+        m_tags.pop_front();
+    return false;
+}
+
+void XmlInSerializer::endSequence()
+{
+    m_inSequence = false;
+}
+
+bool XmlInSerializer::nextIsString()
+{
+    if (m_tags.empty())
+        return false;
+    const auto found = m_tags.front().m_attributes.find("type");
+    return found != m_tags.front().m_attributes.end() && found->second == "string";
+}
+
+} // namespace qorv
