@@ -1,0 +1,73 @@
+#include "platform/Window.h"
+#include "platform/InterruptSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace platform;
+
+TEST(HeadlessWindows, ClassesWindowsAndTheirMessages)
+{
+    HeadlessWindowSystem windows;
+    WindowDesc desc;
+    desc.className = "Frame";
+    EXPECT_EQ(0, windows.CreateWindow(desc));
+    ASSERT_TRUE(windows.RegisterWindowClass("Frame"));
+    EXPECT_FALSE(windows.RegisterWindowClass("Frame"));
+    const WindowId frame = windows.CreateWindow(desc);
+    ASSERT_NE(0, frame);
+    desc.parent = frame;
+    desc.rect = {0, 0, 640, 480};
+    const WindowId child = windows.CreateWindow(desc);
+    ASSERT_NE(0, child);
+    WindowRect rect;
+    ASSERT_TRUE(windows.GetWindowRect(child, rect));
+    EXPECT_EQ(640, rect.right);
+
+    windows.PostMessage({WINDOW_MSG_MOUSEMOVE, child, 1, 2, 0});
+    windows.DestroyWindow(frame);
+    EXPECT_EQ(0u, windows.WindowCount());
+    WindowMessage message;
+    ASSERT_TRUE(windows.TakeMessage(message));
+    EXPECT_EQ(WINDOW_MSG_MOUSEMOVE, message.type);
+    ASSERT_TRUE(windows.TakeMessage(message));
+    EXPECT_EQ(WINDOW_MSG_DESTROY, message.type);
+    EXPECT_EQ(child, message.window);
+    ASSERT_TRUE(windows.TakeMessage(message));
+    EXPECT_EQ(frame, message.window);
+    EXPECT_FALSE(windows.TakeMessage(message));
+}
+
+TEST(HeadlessWindows, InstallingAndRestoring)
+{
+    HeadlessWindowSystem mine;
+    WindowSystem* previous = SetWindowSystem(&mine);
+    EXPECT_EQ(&mine, &Windows());
+    SetWindowSystem(nullptr);
+    EXPECT_EQ(previous, &Windows());
+}
+
+TEST(InterruptSignal, ARequestIsTakenOnce)
+{
+    InstallInterruptHandler();
+    EXPECT_FALSE(TakeInterruptRequest());
+    std::raise(SIGINT);
+    EXPECT_TRUE(TakeInterruptRequest());
+    EXPECT_FALSE(TakeInterruptRequest());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(TakeInterruptRequest());
+    RemoveInterruptHandler();
+}
+
+TEST(InterruptSignalDeathTest, ASecondRequestEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            InstallInterruptHandler();
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+}
