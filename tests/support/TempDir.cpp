@@ -1,8 +1,9 @@
 #include "support/TempDir.h"
 
-#include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace test
@@ -10,9 +11,23 @@ namespace test
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chicane-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr)
-        mPath = pattern;
+    // Digits only after the prefix: a random run of letters could end like a device name
+    // ("...aux"), which the file-safe name encoding escapes, so names inside would not lead here.
+    static std::atomic<unsigned> sCounter{0};
+    std::random_device seed;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (;;)
+    {
+        const std::string name = "chicane-test-" + std::to_string(seed()) + "-" + std::to_string(sCounter++);
+        std::error_code error;
+        if (std::filesystem::create_directory(base / name, error))
+        {
+            mPath = (base / name).string();
+            return;
+        }
+        if (error)
+            return;
+    }
 }
 
 TempDir::~TempDir()
