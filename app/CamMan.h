@@ -1,0 +1,21 @@
+// The camera manager: the main view, onboard, static, tracking and pit-stop cameras and mirrors. Its own work
+// comes with its subsystem; until then each step only writes its trace line.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class CamMan
+{
+public:
+    void Init();
+    void Restart();
+    void Post();
+    void Update();
+};
+
+extern CamMan gCamMan;
+
+} // namespace qorv

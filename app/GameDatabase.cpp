@@ -1,0 +1,8 @@
+#include "app/GameDatabase.h"
+
+namespace qorv
+{
+
+DataTree gGameDatabase;
+
+} // namespace qorv

@@ -1,0 +1,64 @@
+#include "app/NetComm.h"
+
+#include "app/Trace.h"
+
+namespace qorv
+{
+
+NetComm gNetComm;
+
+void NetComm::ParseCommandLine(const CommandLine&)
+{
+    // The multiplayer switches ("+dedicated", "+host", "+connect" and the others) are read
+    // here once the multiplayer layer exists.
+}
+
+void NetComm::Enter()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Enter()");
+}
+
+void NetComm::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Setup()");
+}
+
+void NetComm::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Init()");
+}
+
+void NetComm::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Restart()");
+}
+
+void NetComm::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Post()");
+}
+
+void NetComm::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Exit()");
+}
+
+void NetComm::ProcessIncoming()
+{
+}
+
+void NetComm::Update()
+{
+}
+
+void NetComm::LateUpdate()
+{
+}
+
+bool NetComm::IsServerDedicated() const
+{
+    // No session description exists without the multiplayer layer.
+    return false;
+}
+
+} // namespace qorv

@@ -1,0 +1,53 @@
+// The multiplayer layer: network roles, players, synchronisation and the dedicated
+// server. Its own work comes with multiplayer; until then no network session exists,
+// the role queries answer from the mode alone and the steps only write their trace lines.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class CommandLine;
+
+enum NetMode : int32_t
+{
+    NETMODE_NONE = 0,
+    NETMODE_DEDICATED = 1,
+    NETMODE_HOSTING = 2,
+    NETMODE_CLIENT = 3,
+    NETMODE_JOINING = 4,
+};
+
+class NetComm
+{
+public:
+    void ParseCommandLine(const CommandLine& line);
+
+    void Enter();
+    void Setup();
+    void Init();
+    void Restart();
+    void Post();
+    void Exit();
+
+    void ProcessIncoming();
+    void Update();
+    void LateUpdate();
+
+    int32_t GetMode() const { return mMode; }
+    // Set by the multiplayer layer when it serves, hosts or joins a game.
+    void SetMode(int32_t mode) { mMode = mode; }
+    bool IsActive() const { return mMode != NETMODE_NONE; }
+    bool IsServer() const { return mMode == NETMODE_DEDICATED || mMode == NETMODE_HOSTING; }
+    bool IsDedicated() const { return mMode == NETMODE_DEDICATED; }
+    // Whether the current session description says that the server is dedicated.
+    bool IsServerDedicated() const;
+
+private:
+    int32_t mMode = NETMODE_NONE;
+};
+
+extern NetComm gNetComm;
+
+} // namespace qorv

@@ -1,0 +1,32 @@
+// The player profile. The profile file, its option table and the career come with the
+// player data; until then the life-cycle steps only write their trace lines and the one
+// option the start-up reads stands on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qorv
+{
+
+class CommandLine;
+
+class PlayerFile
+{
+public:
+    void ParseCommandLine(const CommandLine& line);
+
+    void Enter();
+    // Non-zero ends the program.
+    int32_t Setup();
+    void Restart();
+    void Post();
+
+    // The player option "GDB": the file name of the game database to load from the season
+    // folder.
+    std::string mGDB = "SIM_OFFICIAL.gdb";
+};
+
+extern PlayerFile gPlrFile;
+
+} // namespace qorv

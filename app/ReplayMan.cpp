@@ -1,0 +1,45 @@
+#include "app/ReplayMan.h"
+
+#include "app/Trace.h"
+
+namespace qorv
+{
+
+ReplayMan gReplayMan;
+
+void ReplayMan::ClearMode()
+{
+}
+
+void ReplayMan::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Init()");
+}
+
+void ReplayMan::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Post()");
+}
+
+void ReplayMan::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Exit()");
+}
+
+void ReplayMan::UpdatePlayback()
+{
+}
+
+void ReplayMan::RecordEvents(EventQueue&)
+{
+}
+
+void ReplayMan::UpdateRecording()
+{
+}
+
+void ReplayMan::RestartRecording()
+{
+}
+
+} // namespace qorv

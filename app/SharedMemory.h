@@ -1,0 +1,20 @@
+// The shared-memory telemetry block. Its own work comes with its subsystem;
+// until then each step only writes its trace line.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class SharedMemory
+{
+public:
+    void Open();
+    void Reset();
+    void Close();
+};
+
+extern SharedMemory gSharedMemory;
+
+} // namespace qorv

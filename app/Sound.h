@@ -1,0 +1,25 @@
+// The sound manager: the sound layer, the music and the vehicle sounds. Its own work comes with its
+// subsystem; until then each step only writes its trace line.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Sound
+{
+public:
+    int32_t Enter();
+    void Setup();
+    void Init();
+    void Restart();
+    void Post();
+    void Exit();
+    void Update();
+    void FadeOutMusic(float seconds);
+};
+
+extern Sound gSound;
+
+} // namespace qorv

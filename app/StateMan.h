@@ -1,0 +1,20 @@
+// The saved-state manager: snapshots of a running session and their files. Its own work comes with its
+// subsystem; until then each step only writes its trace line.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class StateMan
+{
+public:
+    void Setup();
+    void Update();
+    bool IsRestorePending() const;
+};
+
+extern StateMan gStateMan;
+
+} // namespace qorv

@@ -1,0 +1,12 @@
+#include "app/TimeTrial.h"
+
+namespace qorv
+{
+
+TimeTrial gTimeTrial;
+
+void TimeTrial::StartAttempt(int32_t)
+{
+}
+
+} // namespace qorv

@@ -1,0 +1,19 @@
+// The tyre brands. Its own work comes with its subsystem;
+// until then its steps do nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class TireManager
+{
+public:
+    void LoadBrands();
+    void FreeBrands();
+};
+
+extern TireManager gTireManager;
+
+} // namespace qorv

@@ -1,0 +1,40 @@
+// Another program run as a child of this process, for tests that drive the built game:
+// started in a folder of its choice, interrupted like Ctrl+C, waited for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// The path of the running program's executable; "" when the system cannot tell.
+std::string ExecutablePath();
+
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    // A child still running is killed and waited for.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Runs program with arguments (after the program name) in folder; false when it could
+    // not be started.
+    bool Start(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& folder);
+    bool IsRunning() const { return mPid > 0; }
+
+    // Sends the interrupt that Ctrl+C sends; false when no child runs.
+    bool Interrupt();
+
+    // Waits for the child to end. The exit status, or 128 plus the signal number when a
+    // signal ended it; -1 when no child runs or the wait failed.
+    int Wait();
+
+private:
+    int mPid = 0;
+};
+
+} // namespace platform
