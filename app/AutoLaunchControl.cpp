@@ -1,5 +1,7 @@
 #include "app/AutoLaunchControl.h"
 
+#include "app/Config.h"
+#include "engine/util/FileFinder.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -38,6 +40,22 @@ const char* AutoLaunchControl::ModeToText(int32_t m)
     DIALOG_ASSERT(( m >= 0 ) && ( m < ALM_MAXIMUM ) && "Invalid AutoLaunchMode, cannot convert to desc string");
     // clang-format on
     return (m >= 0 && m < ALM_MAXIMUM) ? kModeTexts[m] : kModeTexts[ALM_OFF];
+}
+
+void AutoLaunchControl::SetVCRCycle(bool cycle)
+{
+    mVCRCycle = cycle;
+    if (!cycle)
+        return;
+    mVCRFiles.clear();
+    FileFinder finder;
+    finder.Scan("*.Vcr", true, gConfig.GetFolder(CONFIG_REPLAYDIR));
+    for (bool more = finder.First(); more; more = finder.Next())
+    {
+        const char* path = finder.GetPath();
+        if (path != nullptr && path[0] != '\0')
+            SetVCRFile(path);
+    }
 }
 
 void AutoLaunchControl::SetVCRFile(const char* file)

@@ -33,9 +33,9 @@ public:
     void SetLaunchTime(float seconds) { mLaunchTime = seconds; }
     float GetLaunchTime() const { return mLaunchTime; }
 
-    // The replay folder scan that a set flag asks for belongs to the replay launch, which
-    // is not built yet; the flag is stored.
-    void SetVCRCycle(bool cycle) { mVCRCycle = cycle; }
+    // A set flag replaces the replay list with every ".Vcr" file under the configuration's
+    // replay folder.
+    void SetVCRCycle(bool cycle);
     bool GetVCRCycle() const { return mVCRCycle; }
     void SetVCRFile(const char* file);
     const std::vector<std::string>& GetVCRFiles() const { return mVCRFiles; }

@@ -1,5 +1,9 @@
 #include "app/AutoLaunchControl.h"
+#include "app/Config.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -33,4 +37,25 @@ TEST(AutoLaunchControl, ReplayFilesMustBeNamed)
     control.SetIP(nullptr);
     EXPECT_EQ(2u, probe.Count());
     EXPECT_EQ("", control.GetIP());
+}
+
+TEST(AutoLaunchControl, CyclingListsTheReplayFolder)
+{
+    test::TempDir dir;
+    dir.Write("Replays/a.Vcr", "1");
+    dir.Write("Replays/Old/b.VCR", "2");
+    dir.Write("Replays/notes.txt", "3");
+    const std::string old = qorv::gConfig.GetFolder(qorv::CONFIG_REPLAYDIR);
+    qorv::gConfig.SetFolder(qorv::CONFIG_REPLAYDIR, (dir / "Replays").c_str());
+
+    AutoLaunchControl control;
+    control.SetVCRFile("named.Vcr");
+    control.SetVCRCycle(false);
+    EXPECT_EQ(1u, control.GetVCRFiles().size());
+    control.SetVCRCycle(true);
+    EXPECT_TRUE(control.GetVCRCycle());
+    ASSERT_EQ(2u, control.GetVCRFiles().size());
+    EXPECT_NE(std::string::npos, control.GetVCRFiles()[0].find("b.VCR"));
+    EXPECT_NE(std::string::npos, control.GetVCRFiles()[1].find("a.Vcr"));
+    qorv::gConfig.SetFolder(qorv::CONFIG_REPLAYDIR, old.c_str());
 }
