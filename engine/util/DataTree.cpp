@@ -1,13 +1,11 @@
 #include "engine/util/DataTree.h"
 
-#include "engine/util/FileSafeName.h"
+#include "engine/util/BlowFishFile.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace
 {
@@ -15,38 +13,6 @@ namespace
 // Bytes of one line read, with the terminator; a longer physical line continues as the
 // next line.
 constexpr int32_t kLineSize = 512;
-
-// Reads a data file's lines through C stdio.
-class LineFile
-{
-public:
-    LineFile() = default;
-    ~LineFile() { Close(); }
-    LineFile(const LineFile&) = delete;
-    LineFile& operator=(const LineFile&) = delete;
-
-    bool ReadOpen(const char* name)
-    {
-        Close();
-        char encoded[1024];
-        if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
-            return false;
-        mFile = std::fopen(platform::ResolveDataPath(encoded).c_str(), "rb");
-        return mFile != nullptr;
-    }
-
-    char* ReadLine(char* buffer, int32_t size) { return std::fgets(buffer, size, mFile); }
-
-    void Close()
-    {
-        if (mFile != nullptr)
-            std::fclose(mFile);
-        mFile = nullptr;
-    }
-
-private:
-    std::FILE* mFile = nullptr;
-};
 
 // Blanks here are all bytes 1 to 32: spaces, tabs, line ends and other control characters.
 bool IsBlank(char c)
@@ -97,7 +63,7 @@ void CleanField(const char* text, FieldText& out)
 }
 
 // Reads the lines of an open file into tree under parent. True when a line was read.
-bool ParseFile(DataTree& tree, LineFile& file, const char* fileName, DataNode* parent)
+bool ParseFile(DataTree& tree, BlowFishFile& file, const char* fileName, DataNode* parent)
 {
     struct Level
     {
@@ -176,8 +142,10 @@ DataTree::~DataTree()
 
 bool DataTree::Load(const char* fileName, DataNode* parent)
 {
-    LineFile file;
-    if (fileName == nullptr || !file.ReadOpen(fileName))
+    if (fileName == nullptr)
+        return false;
+    BlowFishFile file;
+    if (!file.ReadOpen(fileName, SFMODE_BINARY) || !file.IsOpen())
         return false;
     GetFileId(fileName);
     const bool anyLine = ParseFile(*this, file, fileName, parent);

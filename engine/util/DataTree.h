@@ -2,7 +2,8 @@
 // race lists, driving-school files, weather and camera files). Several files may be loaded
 // into one tree; it remembers which file each top-level node came from, so one file's nodes
 // can be unloaded and the file loaded again. Names compare ignoring case; top-level nodes
-// sit in 9 hash buckets, deeper ones are found by walking the children.
+// sit in 9 hash buckets, deeper ones are found by walking the children. Files are read
+// through BlowFishFile, so each may be plain text or enciphered.
 //
 // File format, one item per line, "//" starts a comment anywhere (also inside quotes):
 //   Name = value     a node; without "=" (or with nothing after it) a node without value

@@ -1,8 +1,9 @@
 // Random and mangled named-node text, with fixed seeds: loading, querying, unloading and
 // removing must neither crash nor break the tree's lists (run under the sanitizers).
+#include "SafeTempDir.h"
+#include "engine/util/BlowFishFile.h"
 #include "engine/util/DataTree.h"
 #include "support/BoxProbe.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,14 @@ public:
             }
         }
         return text;
+    }
+
+    // Bytes changed in place, so an enciphered file stays one and deciphers to garbage.
+    std::string Flip(std::string bytes)
+    {
+        for (uint32_t edits = 1 + Below(6); edits > 0 && !bytes.empty(); --edits)
+            bytes[Below(static_cast<uint32_t>(bytes.size()))] = static_cast<char>(Below(256));
+        return bytes;
     }
 
     // The text with bytes flipped, ranges dropped or repeated and braces thrown in.
@@ -129,6 +138,14 @@ void CheckTopLevel(const DataTree& tree)
     }
 }
 
+void WriteEnciphered(const std::string& path, const std::string& text)
+{
+    BlowFishFile file;
+    ASSERT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+    file.Write(text.data(), static_cast<int32_t>(text.size()));
+    ASSERT_TRUE(file.Close());
+}
+
 std::string ReadFixture(const char* name)
 {
     return test::TempDir::Read(std::string(CHICANE_FIXTURES_DIR) + "/util/datatree/" + name);
@@ -144,7 +161,12 @@ TEST(DataTreeFuzz, RandomAndMangledTextLoadsSafely)
         ASSERT_FALSE(fixture.empty());
 
     test::BoxProbe probe(platform::BOX_RESULT_YES);
-    test::TempDir dir;
+    struct CipherScope
+    {
+        CipherScope() { BlowFishFile::CreateCipher(); }
+        ~CipherScope() { BlowFishFile::DestroyCipher(); }
+    } cipher;
+    const auto dir = test::SafeTempDir();
     for (uint32_t seed : {1U, 2U, 3U, 20261213U})
     {
         SCOPED_TRACE(seed);
@@ -153,9 +175,20 @@ TEST(DataTreeFuzz, RandomAndMangledTextLoadsSafely)
         for (int round = 0; round < 150; ++round)
         {
             const std::string file = "f" + std::to_string(random.Below(4)) + ".gdb";
-            const std::string text =
-                random.Below(2) == 0 ? random.Soup() : random.Mangle(fixtures[random.Below(3)]);
-            const std::string path = dir.Write(file, text);
+            const std::string path = *dir / file;
+            switch (random.Below(4))
+            {
+            case 0:
+                dir->Write(file, random.Soup());
+                break;
+            case 1:
+                WriteEnciphered(path, random.Mangle(fixtures[random.Below(3)]));
+                dir->Write(file, random.Flip(test::TempDir::Read(path)));
+                break;
+            default:
+                dir->Write(file, random.Mangle(fixtures[random.Below(3)]));
+                break;
+            }
 
             DataNode* parent = random.Below(3) == 0 ? tree.Find(random.Name()) : nullptr;
             tree.Load(path.c_str(), parent);

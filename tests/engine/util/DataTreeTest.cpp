@@ -1,6 +1,7 @@
 #include "engine/util/DataTree.h"
+#include "SafeTempDir.h"
+#include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,28 @@ int CountAndRemove(DataTree& tree, const char* name)
     return count;
 }
 
-// Loads text under a node "Root" made by code and dumps what the file added.
-std::string LoadUnderRoot(const std::string& text)
+// The shared data-file cipher for the life of one test.
+struct CipherScope
 {
-    test::TempDir dir;
-    const std::string path = dir.Write("test.gdb", text);
+    CipherScope() { BlowFishFile::CreateCipher(); }
+    ~CipherScope() { BlowFishFile::DestroyCipher(); }
+};
+
+std::string WriteEnciphered(const std::string& path, const std::string& text)
+{
+    BlowFishFile file;
+    EXPECT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+    EXPECT_EQ(static_cast<int32_t>(text.size()), file.Write(text.data(), static_cast<int32_t>(text.size())));
+    EXPECT_TRUE(file.Close());
+    return path;
+}
+
+// Loads text under a node "Root" made by code and dumps what the file added.
+std::string LoadUnderRoot(const std::string& text, bool enciphered = false)
+{
+    const auto dir = test::SafeTempDir();
+    const std::string path =
+        enciphered ? WriteEnciphered(*dir / "test.gdb", text) : dir->Write("test.gdb", text);
     DataTree tree;
     DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
     EXPECT_TRUE(tree.Load(path.c_str(), root));
@@ -60,8 +78,8 @@ std::string LoadUnderRoot(const std::string& text)
 
 TEST(DataTree, BuildsTheTrackExample)
 {
-    test::TempDir dir;
-    const std::string path = dir.Write("track.gdb", "Track = \"Oval\" // the short oval\n{\nLaps = 10\n}\n");
+    const auto dir = test::SafeTempDir();
+    const std::string path = dir->Write("track.gdb", "Track = \"Oval\" // the short oval\n{\nLaps = 10\n}\n");
     DataTree tree;
     ASSERT_TRUE(tree.Load(path.c_str(), nullptr));
     const DataNode* track = tree.Find("Track");
@@ -95,8 +113,8 @@ TEST(DataTree, CleansNodeLines)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.line);
-        test::TempDir dir;
-        const std::string path = dir.Write("line.gdb", std::string(c.line) + "\n");
+        const auto dir = test::SafeTempDir();
+        const std::string path = dir->Write("line.gdb", std::string(c.line) + "\n");
         DataTree tree;
         DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
         ASSERT_TRUE(tree.Load(path.c_str(), root));
@@ -139,10 +157,38 @@ TEST(DataTree, ContinuesALineLongerThanOneRead)
               LoadUnderRoot(std::string(600, 'x') + "\n"));
 }
 
+TEST(DataTree, ReadsEncipheredFilesLikePlainOnes)
+{
+    CipherScope cipher;
+    const std::string texts[] = {
+        test::TempDir::Read(kFixtures + "SIM_TEST.gdb"),
+        test::TempDir::Read(kFixtures + "Settings.DDB"),
+        test::TempDir::Read(kFixtures + "SeasonRaces.gdb"),
+        std::string(600, 'x') + "\nLast = 1",
+    };
+    for (const std::string& text : texts)
+    {
+        ASSERT_FALSE(text.empty());
+        const std::string plain = LoadUnderRoot(text);
+        EXPECT_NE("", plain);
+        EXPECT_EQ(plain, LoadUnderRoot(text, true));
+    }
+
+    const auto dir = test::SafeTempDir();
+    const std::string path = WriteEnciphered(*dir / "Settings.DDB", texts[1]);
+    DataTree tree;
+    ASSERT_TRUE(tree.Load(path.c_str(), nullptr));
+    EXPECT_STREQ("50", tree.GetValue("damage"));
+    EXPECT_TRUE(tree.UnloadFile(path.c_str()));
+    EXPECT_EQ(nullptr, tree.Find("Damage"));
+    // An enciphered empty file reads no line.
+    EXPECT_FALSE(tree.Load(WriteEnciphered(*dir / "empty.gdb", "").c_str(), nullptr));
+}
+
 TEST(DataTree, BlockWithoutNodeGoesToTheTopLevel)
 {
-    test::TempDir dir;
-    const std::string path = dir.Write("orphan.gdb", "{\nOrphan = 1\n}\nKept = 2\n");
+    const auto dir = test::SafeTempDir();
+    const std::string path = dir->Write("orphan.gdb", "{\nOrphan = 1\n}\nKept = 2\n");
     DataTree tree;
     DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
     ASSERT_TRUE(tree.Load(path.c_str(), root));
@@ -155,9 +201,9 @@ TEST(DataTree, BlockWithoutNodeGoesToTheTopLevel)
 
 TEST(DataTree, StrayClosingBraceEndsTheFile)
 {
-    test::TempDir dir;
+    const auto dir = test::SafeTempDir();
     DataTree tree;
-    EXPECT_TRUE(tree.Load(dir.Write("first.gdb", "\n  } // done\nA = 1\n").c_str(), nullptr));
+    EXPECT_TRUE(tree.Load(dir->Write("first.gdb", "\n  } // done\nA = 1\n").c_str(), nullptr));
     EXPECT_EQ(nullptr, tree.Find("A"));
 
     // The season race fixture ends early at a surplus brace.
@@ -168,11 +214,11 @@ TEST(DataTree, StrayClosingBraceEndsTheFile)
 
 TEST(DataTree, LoadFailsForMissingOrEmptyFiles)
 {
-    test::TempDir dir;
+    const auto dir = test::SafeTempDir();
     DataTree tree;
     EXPECT_FALSE(tree.Load(nullptr, nullptr));
-    EXPECT_FALSE(tree.Load((dir / "missing.gdb").c_str(), nullptr));
-    EXPECT_FALSE(tree.Load(dir.Write("empty.gdb", "").c_str(), nullptr));
+    EXPECT_FALSE(tree.Load((*dir / "missing.gdb").c_str(), nullptr));
+    EXPECT_FALSE(tree.Load(dir->Write("empty.gdb", "").c_str(), nullptr));
     EXPECT_EQ(nullptr, tree.Find(""));
 }
 
@@ -406,8 +452,8 @@ TEST(DataTree, NestingBeyondTheCapIsSkippedWithAReport)
     text += "Deep\n";
     for (int i = 69; i >= 0; --i)
         text += "}\nAfter" + std::to_string(i) + "\n";
-    test::TempDir dir;
-    const std::string path = dir.Write("deep.gdb", text);
+    const auto dir = test::SafeTempDir();
+    const std::string path = dir->Write("deep.gdb", text);
 
     BoxProbe probe;
     DataTree tree;
@@ -431,9 +477,9 @@ TEST(DataTree, NestingUpToTheCapLoadsWithoutReport)
     for (int i = 0; i < DataTree::kMaxBlockDepth; ++i)
         text += "N\n{\n";
     text += "N\n";
-    test::TempDir dir;
+    const auto dir = test::SafeTempDir();
     DataTree tree;
-    ASSERT_TRUE(tree.Load(dir.Write("deep.gdb", text).c_str(), nullptr));
+    ASSERT_TRUE(tree.Load(dir->Write("deep.gdb", text).c_str(), nullptr));
     const DataNode* node = tree.Find("N");
     int depth = 0;
     while (node->GetChild(0) != nullptr)
