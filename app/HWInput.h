@@ -17,6 +17,9 @@ public:
     void Post();
     void Exit();
     void Update();
+
+    // The main window has the keyboard focus; set and cleared by the window procedure.
+    bool mWindowFocus = false;
 };
 
 extern HWInput gHWInput;

@@ -1,5 +1,6 @@
 #include "app/PlayerFile.h"
 
+#include "app/NetComm.h"
 #include "app/Trace.h"
 
 namespace qorv
@@ -21,6 +22,15 @@ int32_t PlayerFile::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Setup()");
     return 0;
+}
+
+int32_t PlayerFile::GetInactiveSleepTime() const
+{
+    if (gNetComm.IsDedicated())
+        return -1;
+    if (gNetComm.IsServer())
+        return 0;
+    return mInactiveSleepTime;
 }
 
 void PlayerFile::Restart()

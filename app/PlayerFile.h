@@ -22,9 +22,15 @@ public:
     void Restart();
     void Post();
 
+    // Milliseconds the message pump sleeps per pass while the window is inactive: -1 (no
+    // sleep) on a dedicated server, 0 on a session server, else "Inactive Sleep Time".
+    int32_t GetInactiveSleepTime() const;
+
     // The player option "GDB": the file name of the game database to load from the season
     // folder.
     std::string mGDB = "SIM_OFFICIAL.gdb";
+    // The player option "Inactive Sleep Time", -1 to 250.
+    int32_t mInactiveSleepTime = 25;
 };
 
 extern PlayerFile gPlrFile;

@@ -9,6 +9,7 @@ ReplayMan gReplayMan;
 
 void ReplayMan::ClearMode()
 {
+    mMode = 0;
 }
 
 void ReplayMan::Init()

@@ -12,6 +12,9 @@ class EventQueue;
 class ReplayMan
 {
 public:
+    // The mode word: 0 idle, 1 recording, 2 playing back.
+    int32_t GetMode() const { return mMode; }
+    void SetMode(int32_t mode) { mMode = mode; }
     void ClearMode();
     void Init();
     void Post();
@@ -20,6 +23,9 @@ public:
     void RecordEvents(EventQueue& queue);
     void UpdateRecording();
     void RestartRecording();
+
+private:
+    int32_t mMode = 0;
 };
 
 extern ReplayMan gReplayMan;

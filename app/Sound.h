@@ -18,6 +18,13 @@ public:
     void Exit();
     void Update();
     void FadeOutMusic(float seconds);
+    // Every sample and stream; the flag stands for them until the sound layer exists.
+    void PauseAll() { mAllPaused = true; }
+    void ResumeAll() { mAllPaused = false; }
+    bool IsAllPaused() const { return mAllPaused; }
+
+private:
+    bool mAllPaused = false;
 };
 
 extern Sound gSound;

@@ -21,6 +21,9 @@ public:
     void EndScene();
     void BeginFrame(bool flag);
     void Update();
+
+    // The graphics device's inactive flag: set while the main window is deactivated.
+    bool mDeviceInactive = false;
 };
 
 extern VidMan gVidMan;

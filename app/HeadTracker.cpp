@@ -1,0 +1,8 @@
+#include "app/HeadTracker.h"
+
+namespace qorv
+{
+
+HeadTracker gHeadTracker;
+
+} // namespace qorv
