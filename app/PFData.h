@@ -1,0 +1,236 @@
+// Option fields: one named, typed value of a settings text file with its default, its limits
+// and a one-line description, read and written as one line of the file:
+//     Name="value" // description
+// The fields of one file are collected by a PFDataMasterList in registration order.
+#pragma once
+
+#include "engine/util/String.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class BlowFishFile;
+class SmartFile;
+
+namespace qorv
+{
+
+class PFData
+{
+public:
+    PFData() = default;
+    PFData(const PFData&) = default;
+    PFData& operator=(const PFData&) = default;
+    virtual ~PFData() = default;
+
+    // Writes the field's line; false when the file refused the text.
+    virtual bool Write(SmartFile& file) = 0;
+    // Takes a value text; true when it was taken.
+    virtual bool Parse(const char* text) = 0;
+    // Puts the default back.
+    virtual void Reset() = 0;
+
+    // Appends the field to the master list that currently accepts entries.
+    void Register();
+    // Looks for the field's line from the file's position onwards and parses it. The file
+    // moves past the line only when it was the first line with content; otherwise it goes
+    // back to where the search began, so that fields may stand in any order. False when the
+    // line is missing; the value is kept.
+    bool Read(BlowFishFile& file);
+
+    const char* GetName() const { return mName.c_str(); }
+
+    String mName;
+
+protected:
+    // Where a quoted value ends when the line has more than one candidate closing quote:
+    // fields that write a description take the first, the others (whose values may hold
+    // quotes and " //") the last.
+    virtual bool HasDescription() const { return true; }
+
+    // Name="value", then " // description" when one is given; carriage returns and line
+    // feeds are dropped from all three so that no value can start another line.
+    static bool WriteLine(SmartFile& file, const char* name, const char* value, const char* description);
+};
+
+// A section header line such as "[ DRIVING AIDS ]".
+class PFDataSeparator final : public PFData
+{
+public:
+    void Init(const char* header);
+
+    bool Write(SmartFile& file) override;
+    // Any text is accepted and changes nothing.
+    bool Parse(const char* text) override;
+    void Reset() override {}
+};
+
+// A text value, written unescaped and never with its description.
+class PFDataString final : public PFData
+{
+public:
+    void Init(const char* name, const char* value, const char* description);
+
+    bool Write(SmartFile& file) override;
+    bool Parse(const char* text) override;
+    void Reset() override {}
+
+    const String& Get() const { return mValue; }
+    void Set(const char* text) { mValue.Assign(text != nullptr ? text : ""); }
+
+    // A value that must never reach the disk (a password): the line is written with an
+    // empty value and a value read from a file is ignored.
+    void SetNotStored(bool notStored) { mNotStored = notStored; }
+    bool IsNotStored() const { return mNotStored; }
+
+    String mDescription;
+    String mValue;
+
+protected:
+    bool HasDescription() const override { return false; }
+
+private:
+    bool mNotStored = false;
+};
+
+// The numeric kinds: value, default, minimum and maximum of one type, the value kept within
+// the limits whenever it is set or parsed.
+template <class T> class PFDataValue : public PFData
+{
+public:
+    using ValueType = T;
+
+    // Fills every member and registers the field; the value starts at the default.
+    void Define(const char* name, T value, T minimum, T maximum, const char* description)
+    {
+        mName.Assign(name);
+        mDescription.Assign(description != nullptr ? description : "");
+        mValue = value;
+        mDefault = value;
+        mMin = minimum;
+        mMax = maximum;
+        Register();
+    }
+
+    const T& Get() const { return mValue; }
+    // Stores value within the limits; a value that is no number is refused.
+    T& Set(T value)
+    {
+        if (Acceptable(value))
+            mValue = Clamp(value);
+        return mValue;
+    }
+
+    bool Write(SmartFile& file) override;
+    bool Parse(const char* text) override;
+    void Reset() override { mValue = mDefault; }
+
+    String mDescription;
+    T mValue{};
+    T mDefault{};
+    T mMin{};
+    T mMax{};
+
+protected:
+    // The value text, at most kValueTextSize bytes with the terminator.
+    virtual void FormatValue(char* out, size_t size) const = 0;
+    // Converts a non-empty text; false when it gives no usable value.
+    virtual bool Convert(const char* text, T& out) const = 0;
+
+    static constexpr size_t kValueTextSize = 64;
+
+private:
+    static bool Acceptable(T value);
+    T Clamp(T value) const
+    {
+        if (mMin > value)
+            return mMin;
+        if (value > mMax)
+            return mMax;
+        return value;
+    }
+};
+
+// "0" reads as 0 and every other text as 1; written as "0" or "1".
+class PFDataBool final : public PFDataValue<uint8_t>
+{
+protected:
+    void FormatValue(char* out, size_t size) const override;
+    bool Convert(const char* text, uint8_t& out) const override;
+};
+
+// Decimal, read like atol; a number beyond 32 bits reads as the nearest 32-bit value.
+class PFDataInt : public PFDataValue<int32_t>
+{
+protected:
+    void FormatValue(char* out, size_t size) const override;
+    bool Convert(const char* text, int32_t& out) const override;
+};
+
+// An integer numbering the members of an enumeration; behaves as PFDataInt.
+class PFDataEnum final : public PFDataInt
+{
+};
+
+// A list position. Written as a signed number, so 4294967295 appears as -1 and reads back.
+class PFDataIndex final : public PFDataValue<uint32_t>
+{
+protected:
+    void FormatValue(char* out, size_t size) const override;
+    bool Convert(const char* text, uint32_t& out) const override;
+};
+
+// A network port or another 16-bit value; a number beyond 16 bits reads as the nearest
+// 16-bit value before the limits apply.
+class PFDataPort final : public PFDataValue<uint16_t>
+{
+protected:
+    void FormatValue(char* out, size_t size) const override;
+    bool Convert(const char* text, uint16_t& out) const override;
+};
+
+// Written with five decimals, ten below 0.001; more when those would not read back as the
+// same float. NaN and infinities are refused.
+class PFDataFloat final : public PFDataValue<float>
+{
+protected:
+    void FormatValue(char* out, size_t size) const override;
+    bool Convert(const char* text, float& out) const override;
+};
+
+// The binding of a control function: an input device number and a key, button or axis code
+// of that device, written as "(device, key)".
+class PFDataControl final : public PFData
+{
+public:
+    // Fills default and value with the pair and registers the field.
+    void Define(const char* name, int32_t device, int32_t key);
+
+    bool Write(SmartFile& file) override;
+    // Reads "(%d, %d)"; both numbers start at 0 and are stored whatever was read; true only
+    // when both were read.
+    bool Parse(const char* text) override;
+    void Reset() override
+    {
+        mDevice = mDefaultDevice;
+        mKey = mDefaultKey;
+    }
+
+    static constexpr int32_t kUnboundKey = 89;
+
+    int32_t mDefaultDevice = 0;
+    int32_t mDefaultKey = kUnboundKey;
+    int32_t mDevice = 0;
+    int32_t mKey = kUnboundKey;
+
+protected:
+    bool HasDescription() const override { return false; }
+};
+
+extern template class PFDataValue<uint8_t>;
+extern template class PFDataValue<int32_t>;
+extern template class PFDataValue<uint32_t>;
+extern template class PFDataValue<uint16_t>;
+extern template class PFDataValue<float>;
+
+} // namespace qorv
