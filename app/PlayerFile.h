@@ -3,6 +3,8 @@
 // option the start-up reads stands on its own.
 #pragma once
 
+#include "app/PlayerOptionTable.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,7 +13,7 @@ namespace qorv
 
 class CommandLine;
 
-class PlayerFile
+class PlayerFile : public PlayerOptionTable
 {
 public:
     void ParseCommandLine(const CommandLine& line);

@@ -1,7 +1,6 @@
 #include "app/PlayerOptionTable.h"
 
 #include "app/Config.h"
-#include "app/Dictionary.h"
 #include "framework/DialogAssert.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "app/PlayerOptionTable.h"
 #include "app/Config.h"
+#include "app/PlayerFile.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/TempDir.h"
 
@@ -319,6 +320,14 @@ TEST_F(PlayerOptionTableTest, PasswordNeverReachesTheProfile)
     EXPECT_STREQ("driver", loaded->MULTI_online_username.Get().c_str());
     EXPECT_STREQ("", loaded->MULTI_online_password.Get().c_str());
     EXPECT_EQ(2, loaded->OPTIONS_key_repeat_rate.Get());
+}
+
+TEST_F(PlayerOptionTableTest, TheGlobalPlayerFileHoldsTheTable)
+{
+    EXPECT_EQ(837, gPlrFile.mMasterList.Count());
+    EXPECT_STREQ("Settings Type", gPlrFile.GAMEOPT_settings_type.GetName());
+    EXPECT_STREQ("No AI Control", gPlrFile.DRIVEAIDS_no_ai_control.GetName());
+    EXPECT_STREQ("Half Rate", gPlrFile.DRIVEAIDS_half_rate.GetName());
 }
 
 TEST_F(PlayerOptionTableTest, FieldLabels)
