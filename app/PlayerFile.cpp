@@ -30,7 +30,7 @@ int32_t PlayerFile::GetInactiveSleepTime() const
         return -1;
     if (gNetComm.IsServer())
         return 0;
-    return mInactiveSleepTime;
+    return GAMEOPT_inactive_sleep_time.Get();
 }
 
 void PlayerFile::Restart()

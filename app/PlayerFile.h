@@ -31,8 +31,6 @@ public:
     // The player option "GDB": the file name of the game database to load from the season
     // folder.
     std::string mGDB = "SIM_OFFICIAL.gdb";
-    // The player option "Inactive Sleep Time", -1 to 250.
-    int32_t mInactiveSleepTime = 25;
 };
 
 extern PlayerFile gPlrFile;
