@@ -14,7 +14,8 @@ namespace
 
 // Top-down merge sort: the first run takes count / 2 entries; on a tie the first run's entry
 // goes first.
-void MergeSort(std::vector<FilteredScene*>& items, size_t first, size_t count, std::vector<FilteredScene*>& merged)
+void MergeSort(std::vector<FilteredScene*>& items, size_t first, size_t count,
+               std::vector<FilteredScene*>& merged)
 {
     if (count < 2)
         return;

@@ -73,7 +73,7 @@ void RaiseMaxVehicles(DataNode* seasonRaces)
 
 } // namespace
 
-int32_t SceneList::Build()
+void SceneList::Clear()
 {
     mDescription.clear();
     mTrackFile.clear();
@@ -82,6 +82,11 @@ int32_t SceneList::Build()
     mCurrentIndex = 0;
     mEntries.reset();
     mCapacity = 0;
+}
+
+int32_t SceneList::Build()
+{
+    Clear();
 
     const std::string folder =
         std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_TRACKSDIR);
@@ -142,10 +147,7 @@ int32_t SceneList::AddScene(char* path)
     if (target == nullptr)
     {
         if (mNumSceneFiles >= mCapacity)
-        {
-            TRACE_LINE(TRACE_ERROR, "No room for scene %s", path);
-            return -1;
-        }
+            Grow();
         target = &mEntries[mNumSceneFiles++];
         std::memcpy(target->mDescription, description, sizeof(description));
     }
@@ -218,8 +220,8 @@ void SceneList::SortBySeasonRaces()
 void SceneList::SetCurrent(int32_t index)
 {
     const int32_t num_scene_files = mNumSceneFiles;
-    DIALOG_ASSERT(( index >= 0 ) && "Scene index below 0");
-    DIALOG_ASSERT(( index < num_scene_files ) && "Invalid scene index");
+    DIALOG_ASSERT((index >= 0) && "Scene index below 0");
+    DIALOG_ASSERT((index < num_scene_files) && "Invalid scene index");
     mCurrentIndex = index;
 }
 
@@ -414,6 +416,16 @@ float SceneList::GetTimeOfDayScene(float timeOfDay, char* out, size_t size) cons
         return kSecondsPerDay;
     CopyOut(out, size, chosen->GetName());
     return chosenTime;
+}
+
+void SceneList::Grow()
+{
+    const int32_t capacity = mCapacity > 0 ? mCapacity * 2 : 4;
+    std::unique_ptr<SceneEntry[]> entries(new SceneEntry[static_cast<size_t>(capacity)]());
+    for (int32_t i = 0; i < mNumSceneFiles; ++i)
+        entries[i] = mEntries[i];
+    mEntries = std::move(entries);
+    mCapacity = capacity;
 }
 
 SceneEntry* SceneList::GetEntry(int32_t index) const

@@ -29,11 +29,13 @@ public:
     // The result of GetTimeOfDayScene when no variant applies: seconds in a day.
     static constexpr float kSecondsPerDay = 86400.0f;
 
+    // Empties the list and the stored texts.
+    void Clear();
     // Searches the tracks folder, adds every scene found and sorts the list by the order of
     // "SeasonRaces". Returns the number of scenes; 0 has raised an assertion.
     int32_t Build();
     // Adds one scene file; path is cut at its last "." in place. Returns the stored season
-    // checksum, or -1 when the path does not fit an entry or no entry is free.
+    // checksum, or -1 when the path does not fit an entry.
     int32_t AddScene(char* path);
     // Loads path + ".gdb" under "SeasonRaces" (made when missing); whether anything was read.
     bool LoadSceneDatabase(const char* path);
@@ -96,6 +98,9 @@ public:
     const std::string& GetStoredAIFile() const { return mAIFile; }
 
 private:
+    // Room for more scenes than Build found; entries keep their order.
+    void Grow();
+
     std::unique_ptr<SceneEntry[]> mEntries;
     int32_t mCapacity = 0;
     int32_t mNumSceneFiles = 0;

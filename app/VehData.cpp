@@ -220,7 +220,8 @@ int32_t VehData::Read(int32_t difficultyType)
                 GaugeDef& gauge = mGauges[g][hud];
                 line.ReadFloats(Key(name.c_str(), "Range").c_str(), &gauge.mStartValue, &gauge.mEndValue,
                                 &gauge.mStartAngle, &gauge.mEndAngle);
-                line.ReadFloats(Key(name.c_str(), "Needle").c_str(), &gauge.mNeedleWidth, &gauge.mNeedleHeight);
+                line.ReadFloats(Key(name.c_str(), "Needle").c_str(), &gauge.mNeedleWidth,
+                                &gauge.mNeedleHeight);
             }
         }
 
@@ -299,7 +300,8 @@ int32_t VehData::Read(int32_t difficultyType)
     if (VehMan::FindDataFile(modePhysicsName, ".HDC", folder.c_str(), mPhysicsFile) != 0 &&
         VehMan::FindDataFile(physicsName, ".HDC", folder.c_str(), mPhysicsFile) != 0)
     {
-        DIALOG_ASSERT_TEXT(false, "Missing HDC file '" << physicsName << "' in CAR file '" << mFilePath.c_str());
+        DIALOG_ASSERT_TEXT(false,
+                           "Missing HDC file '" << physicsName << "' in CAR file '" << mFilePath.c_str());
         return READ_MISSING_DATA_FILE;
     }
     struct Lookup
@@ -335,13 +337,15 @@ void VehData::ReadDisplay(FileLine& line, int32_t n)
 
     ReadText(line, Key(prefix, "Instance").c_str(), display.mInstance);
     line.ReadLongs(Key(prefix, "RPMBars").c_str(), &display.mRPMBars);
-    line.ReadFloats(Key(prefix, "RPMBarsRange").c_str(), &display.mRPMBarsRange[0], &display.mRPMBarsRange[1]);
+    line.ReadFloats(Key(prefix, "RPMBarsRange").c_str(), &display.mRPMBarsRange[0],
+                    &display.mRPMBarsRange[1]);
     line.ReadLongs(Key(prefix, "RPMLights").c_str(), &display.mRPMLights);
     line.ReadFloats(Key(prefix, "RPMLightsRange").c_str(), &display.mRPMLightsRange[0],
                     &display.mRPMLightsRange[1]);
     for (int32_t e = 0; e < DigitalDisplay::ELEMENT_MAXIMUM; ++e)
         ReadDisplayElement(line, display.mElements[e], Key(prefix, kElementWords[e]).c_str());
-    if (line.ReadLongs(Key(prefix, "SessionPractice").c_str(), &display.mPracticePos[0], &display.mPracticePos[1]))
+    if (line.ReadLongs(Key(prefix, "SessionPractice").c_str(), &display.mPracticePos[0],
+                       &display.mPracticePos[1]))
         display.mSessionMask |= DISPLAY_SESSION_PRACTICE;
     if (line.ReadLongs(Key(prefix, "SessionWarmup").c_str(), &display.mWarmupPos[0], &display.mWarmupPos[1]))
         display.mSessionMask |= DISPLAY_SESSION_WARMUP;

@@ -126,7 +126,8 @@ int32_t VehMan::FindDataFile(const char* name, const char* extension, const char
 {
     if (name == nullptr || !IsRelativeDataName(name))
     {
-        TRACE_LINE(TRACE_ERROR, "Data file name \"%s\" leaves the vehicle folders", name != nullptr ? name : "");
+        TRACE_LINE(TRACE_ERROR, "Data file name \"%s\" leaves the vehicle folders",
+                   name != nullptr ? name : "");
         return -1;
     }
     std::string file = name;
@@ -195,8 +196,8 @@ VehData* VehMan::FindVehicle(const char* file)
     return GetCurrentVehicle();
 }
 
-int32_t VehMan::GetCategoryText(const VehData* vehicle, char* category, size_t categorySize, char* description,
-                                size_t descriptionSize, bool comparative) const
+int32_t VehMan::GetCategoryText(const VehData* vehicle, char* category, size_t categorySize,
+                                char* description, size_t descriptionSize, bool comparative) const
 {
     const char* classes = vehicle != nullptr ? vehicle->mClasses : "";
     std::string working = classes;
@@ -232,7 +233,7 @@ int32_t VehMan::GetCategoryText(const VehData* vehicle, char* category, size_t c
 
 void SetCurrentVehicleByFile(const char* fileName)
 {
-    DIALOG_ASSERT(( fileName != 0 ) && "SetCurrentVehicleByFile() was passed a NULL file name string");
+    DIALOG_ASSERT((fileName != 0) && "SetCurrentVehicleByFile() was passed a NULL file name string");
     gVehMan.mCurVehicle = 0;
     if (fileName == nullptr)
         return;

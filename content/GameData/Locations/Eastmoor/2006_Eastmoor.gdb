@@ -1,0 +1,30 @@
+// Season-race entry of Eastmoor Park, loaded under SeasonRaces.
+2006_Eastmoor
+{
+  EventName = Eastmoor 300
+  GrandPrixName = Eastmoor Touring Car Weekend
+  TrackName = Eastmoor Park
+  TrackNameShort = Eastmoor
+  VenueName = Eastmoor
+  Filter Properties = TOURING CLUB
+  Track Type = 1
+  Max Vehicles = 16
+  UnlockGold = 0
+  UnlockPass = 0
+  UnlockPoints = 0
+  Average Day Temp = 17
+  Average Rain = 0.25
+  AIDryGrip = 1.0
+  AIWetGrip = 0.9
+  AITireWear = 1.0
+  AIFuelMult = 1.0
+  PlayerTireWear = 1.0
+  PlayerFuelMult = 1.0
+  AIRaceTimeMid = 85.0
+  TimeOfDayScene
+  {
+    2006_Eastmoor_Morning = 9:30:00
+    2006_Eastmoor = 14:00:00
+    2006_Eastmoor_Dusk = 19:45:00
+  }
+}
