@@ -220,8 +220,10 @@ void SceneList::SortBySeasonRaces()
 void SceneList::SetCurrent(int32_t index)
 {
     const int32_t num_scene_files = mNumSceneFiles;
-    DIALOG_ASSERT((index >= 0) && "Scene index below 0");
-    DIALOG_ASSERT((index < num_scene_files) && "Invalid scene index");
+    // clang-format off
+    DIALOG_ASSERT(( index >= 0 ) && "Scene index below 0");
+    DIALOG_ASSERT(( index < num_scene_files ) && "Invalid scene index");
+    // clang-format on
     mCurrentIndex = index;
 }
 

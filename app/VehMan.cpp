@@ -233,7 +233,9 @@ int32_t VehMan::GetCategoryText(const VehData* vehicle, char* category, size_t c
 
 void SetCurrentVehicleByFile(const char* fileName)
 {
-    DIALOG_ASSERT((fileName != 0) && "SetCurrentVehicleByFile() was passed a NULL file name string");
+    // clang-format off
+    DIALOG_ASSERT(( fileName != 0 ) && "SetCurrentVehicleByFile() was passed a NULL file name string");
+    // clang-format on
     gVehMan.mCurVehicle = 0;
     if (fileName == nullptr)
         return;
