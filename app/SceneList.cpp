@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/Game.h"
 #include "app/GameDatabase.h"
+#include "app/PlayerFile.h"
 #include "app/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileChecksum.h"
@@ -277,9 +278,10 @@ void SceneList::StoreCurrentInPlayerFile(PlayerFile* file)
     mDescription = current->mDescription;
     mTrackFile = std::string(current->mPath) + ".TRK";
     mAIFile = std::string(current->mPath) + ".AIW";
-    // "Track File", "Track Description" and "AI Database File" of file (gPlrFile when null) take
-    // the three texts once the profile holds its options.
-    (void)file;
+    PlayerFile& target = file != nullptr ? *file : gPlrFile;
+    target.SCENE_file.Set(mTrackFile.c_str());
+    target.SCENE_desc.Set(mDescription.c_str());
+    target.SCENE_ai_database_file.Set(mAIFile.c_str());
 }
 
 DataNode* SceneList::GetSeasonRaceEntry(const char* description) const

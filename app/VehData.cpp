@@ -1,6 +1,7 @@
 #include "app/VehData.h"
 
 #include "app/Config.h"
+#include "app/PlayerFile.h"
 #include "app/Trace.h"
 #include "app/VehMan.h"
 #include "engine/util/BlowFishFile.h"
@@ -122,9 +123,7 @@ VehData::VehData()
 
 int32_t VehData::Read()
 {
-    // The player's "Difficulty Type" chooses the physics once the profile holds its options;
-    // until then every car reads with the arcade key.
-    return Read(0);
+    return Read(gPlrFile.GAMEOPT_difficulty_type.Get());
 }
 
 int32_t VehData::Read(int32_t difficultyType)

@@ -28,7 +28,8 @@ protected:
         for (int32_t i = 0; i < 6; ++i)
         {
             const std::string name = "Car" + std::to_string(i) + ".car";
-            paths.push_back(WriteCar(name, "Number=" + std::to_string(i + 1) + "\nClasses=\"" + kClasses[i] + "\"\n"));
+            paths.push_back(
+                WriteCar(name, "Number=" + std::to_string(i + 1) + "\nClasses=\"" + kClasses[i] + "\"\n"));
         }
         std::vector<const char*> texts;
         for (const std::string& path : paths)

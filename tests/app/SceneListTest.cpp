@@ -2,6 +2,7 @@
 
 #include "DataFolderFixture.h"
 #include "app/GameDatabase.h"
+#include "app/PlayerFile.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
 
@@ -283,6 +284,22 @@ TEST_F(SceneListTest, TimeOfDayVariants)
     char out[32] = "x";
     EXPECT_FLOAT_EQ(86400.0f, list.GetTimeOfDayScene(0.0f, out, sizeof(out)));
     EXPECT_STREQ("", out);
+}
+
+TEST_F(SceneListTest, TheCurrentSceneGoesIntoThePlayerFile)
+{
+    SceneList list;
+    const std::string path = WriteScene("Locations/A", "Alpha", "");
+    Add(list, path);
+    PlayerFile file;
+    list.StoreCurrentInPlayerFile(&file);
+    const std::string base = path.substr(0, path.size() - 4);
+    EXPECT_EQ(base + ".TRK", file.SCENE_file.Get().c_str());
+    EXPECT_STREQ("Alpha", file.SCENE_desc.Get().c_str());
+    EXPECT_EQ(base + ".AIW", file.SCENE_ai_database_file.Get().c_str());
+    EXPECT_EQ("Alpha", list.GetStoredDescription());
+    EXPECT_EQ(base + ".TRK", list.GetStoredTrackFile());
+    EXPECT_EQ(base + ".AIW", list.GetStoredAIFile());
 }
 
 } // namespace

@@ -27,7 +27,8 @@ protected:
     static std::vector<std::string> Liveries(const VehData& record)
     {
         std::vector<std::string> pairs;
-        for (const TrackLivery* pair = record.mTrackLiveries.First(); pair != nullptr; pair = pair->mNext.get())
+        for (const TrackLivery* pair = record.mTrackLiveries.First(); pair != nullptr;
+             pair = pair->mNext.get())
             pairs.push_back(std::string(pair->mTrackName.c_str()) + "|" + pair->mLiveryName.c_str());
         return pairs;
     }
@@ -89,7 +90,8 @@ TEST_F(VehDataTest, TextsAndNumbers)
                                    "ComparativeTime=95\nRearWheelDrive=1\nPlayerSelectable=0\n"
                                    "Exhausts=2\nExhaust2=(1,2,3)\nExhaustVel2=(4,5,6)\n"
                                    "HUDSpeedometerRange=(0,300,10,20)\nSpeedometerNeedle=(2,3)\n"
-                                   "Model=\"" + std::string(200, 'M') + "\"\n");
+                                   "Model=\"" +
+                                   std::string(200, 'M') + "\"\n");
     EXPECT_STREQ("12", record.mNumber);
     EXPECT_STREQ("Aurel Works", record.mTeam);
     EXPECT_STREQ("Aurel Works", record.mPitGroup);
@@ -142,7 +144,8 @@ TEST_F(VehDataTest, BodyTintTakesRedFirst)
 
 TEST_F(VehDataTest, TrackLiveriesNewestFirst)
 {
-    const VehData record = ReadCar("TrackLivery=\"  Eastmoor  , Night One  \"\nTrackLivery=\"Harwick,Red,Blue\"\n");
+    const VehData record =
+        ReadCar("TrackLivery=\"  Eastmoor  , Night One  \"\nTrackLivery=\"Harwick,Red,Blue\"\n");
     EXPECT_EQ((std::vector<std::string>{"Harwick|Red,Blue", "Eastmoor|Night One"}), Liveries(record));
 
     VehData copy = record;
@@ -202,7 +205,10 @@ TEST(ParseTextParams, Words)
         int32_t expectedAlignment;
     };
     const Case cases[] = {
-        {"small", "left", 0, 0}, {"MEDIUM", "RIGHT", 1, 1}, {"Large", "Center", 2, 2}, {"BIG", "MIDDLE", 9, 9},
+        {"small", "left", 0, 0},
+        {"MEDIUM", "RIGHT", 1, 1},
+        {"Large", "Center", 2, 2},
+        {"BIG", "MIDDLE", 9, 9},
     };
     for (const Case& c : cases)
     {
@@ -235,10 +241,8 @@ TEST_F(VehDataTest, SecondVehicleFileStaysInsideTheVehiclesFolder)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const Case cases[] = {
-        {inside, upper},
-        {Season() + "Teams\\..\\..\\secret.car", ""},
-        {"/etc/passwd", ""},
-        {"C:\\Windows\\x.car", ""},
+        {inside, upper},     {Season() + "Teams\\..\\..\\secret.car", ""},
+        {"/etc/passwd", ""}, {"C:\\Windows\\x.car", ""},
         {"Other.car", ""},
     };
     for (const Case& c : cases)

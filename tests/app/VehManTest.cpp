@@ -67,8 +67,8 @@ TEST_F(VehManTest, NamesThatLeaveTheFoldersAreNotLookedUp)
     mDir.Write("Outside.HDC", "");
     Write("Teams/Maker/Team/Sub/Inside.HDC", "");
     String out("unchanged");
-    for (const char* name : {"..\\..\\..\\..\\..\\Outside.HDC", "../../../../../Outside.HDC", "Sub\\..\\..\\x.HDC",
-                             "\\etc\\passwd", "/etc/passwd", "C:\\boot.ini", ".."})
+    for (const char* name : {"..\\..\\..\\..\\..\\Outside.HDC", "../../../../../Outside.HDC",
+                             "Sub\\..\\..\\x.HDC", "\\etc\\passwd", "/etc/passwd", "C:\\boot.ini", ".."})
     {
         EXPECT_EQ(-1, VehMan::FindDataFile(name, ".HDC", TeamFolder().c_str(), out)) << name;
         EXPECT_STREQ("unchanged", out.c_str()) << name;
@@ -81,7 +81,8 @@ TEST_F(VehManTest, PhysicsFollowsTheDifficulty)
 {
     Write("Teams/Maker/Team/Sim.HDC", "");
     VehData record;
-    record.mFilePath.Assign(WriteCar("Car.car", "SIM_HDVehicle=\"Sim.HDC\"\nPRO_HDVehicle=\"Pro.HDC\"\n").c_str());
+    record.mFilePath.Assign(
+        WriteCar("Car.car", "SIM_HDVehicle=\"Sim.HDC\"\nPRO_HDVehicle=\"Pro.HDC\"\n").c_str());
     VehData sim = record;
     EXPECT_EQ(VehData::READ_OK, sim.Read(2));
     EXPECT_EQ(TeamFolder() + "Sim.HDC", sim.mPhysicsFile.c_str());
@@ -236,8 +237,8 @@ TEST_F(VehManTest, CategoryText)
     gGameDatabase.Clear();
     char category[8] = "x";
     char description[8] = "x";
-    EXPECT_EQ(0, gVehMan.GetCategoryText(&vehicle, category, sizeof(category), description, sizeof(description),
-                                         true));
+    EXPECT_EQ(0, gVehMan.GetCategoryText(&vehicle, category, sizeof(category), description,
+                                         sizeof(description), true));
     EXPECT_STREQ("-", description);
 }
 
