@@ -1,8 +1,395 @@
 #include "app/Game.h"
 
+#include "app/AIDatabase.h"
+#include "app/AnimationLoader.h"
+#include "app/CamMan.h"
+#include "app/Config.h"
+#include "app/DrivingSchool.h"
+#include "app/DynMan.h"
+#include "app/EventQueue.h"
+#include "app/GameDatabase.h"
+#include "app/HWInput.h"
+#include "app/LensFlare.h"
+#include "app/NetComm.h"
+#include "app/OSMan.h"
+#include "app/OnScreen.h"
+#include "app/Options.h"
+#include "app/PitCrew.h"
+#include "app/PlayerFile.h"
+#include "app/Reflections.h"
+#include "app/Render.h"
+#include "app/ReplayAux.h"
+#include "app/ReplayMan.h"
+#include "app/SearchGrid.h"
+#include "app/SectorFlagMap.h"
+#include "app/SharedMemory.h"
+#include "app/Sound.h"
+#include "app/SpecialFX.h"
+#include "app/StateMan.h"
+#include "app/Steward.h"
+#include "app/TimeTrial.h"
+#include "app/TireManager.h"
+#include "app/Trace.h"
+#include "app/VidMan.h"
+#include "app/Weather.h"
+#include "engine/util/FileFinder.h"
+#include "engine/util/RandomTable.h"
+#include "framework/DialogAssert.h"
+
+#include <string>
+
 namespace qorv
 {
 
 Game gGame;
+
+namespace
+{
+
+constexpr const char* kDefaultGameDatabase = "SIM_OFFICIAL.gdb";
+
+bool LoadIntoGameDatabase(const std::string& path)
+{
+    return gGameDatabase.Load(path.c_str(), nullptr);
+}
+
+// The player's game database, else the default one, else the first in the season folder;
+// "GDB" ends up naming the one that loaded.
+void LoadGameDatabase(const std::string& folder)
+{
+    if (LoadIntoGameDatabase(folder + gPlrFile.mGDB))
+        return;
+    gPlrFile.mGDB = kDefaultGameDatabase;
+    if (LoadIntoGameDatabase(folder + gPlrFile.mGDB))
+        return;
+    FileFinder finder;
+    finder.Scan("*.gdb", false, folder);
+    if (finder.First())
+    {
+        gPlrFile.mGDB = finder.GetFileNamePart();
+        if (!LoadIntoGameDatabase(folder + gPlrFile.mGDB))
+            DIALOG_ASSERT(!"Unable to load the first GDB file found");
+    }
+    else
+    {
+        DIALOG_ASSERT(!"Unable to load GDB specified in the plr file, and unable to load the default GDB.");
+    }
+}
+
+// Every driver file, then every pit file, anywhere under the season folder joins the game
+// database in the order the finder lists them.
+void LoadDriverAndPitFiles(const std::string& folder)
+{
+    FileFinder finder;
+    for (const char* pattern : {"*.rcd", "*.pit"})
+    {
+        finder.Scan(pattern, true, folder);
+        for (bool found = finder.First(); found; found = finder.Next())
+            LoadIntoGameDatabase(finder.GetPath());
+    }
+}
+
+} // namespace
+
+void Game::SetPaused(bool paused)
+{
+    // The player's car graphics pause here too once the vehicle slots exist.
+    gSpecialFX.SetAnimationPaused(paused);
+    mPaused = paused ? 1 : 0;
+}
+
+int32_t Game::Enter()
+{
+    mState = GSTATE_ENTER;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Enter()");
+
+    if (gOSMan.Enter() != 0 || LoadStaticData() != 0 || gVidMan.Enter() != 0)
+        return 1;
+    // The graphics engine's message handler is installed here once the engine exists.
+
+    gSpecialFX.Enter();
+    gDynMan.Enter();
+    gPlrFile.Enter();
+    // The option "High Process Priority" raises the process priority here once the player
+    // option table exists.
+
+    const std::string seasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+    LoadGameDatabase(seasonFolder);
+    LoadDriverAndPitFiles(seasonFolder);
+
+    if (gSound.Enter() != 0 || gHWInput.Enter() != 0)
+        return 1;
+    gOnScreen.Enter();
+    gNetComm.Enter();
+    gSharedMemory.Open();
+    return 0;
+}
+
+int32_t Game::LoadStaticData()
+{
+    gRandomTable.Init();
+    gTireManager.LoadBrands();
+    // The scene list, the vehicle list (without either the program cannot start), the
+    // career unlocks and the driving-school list are built here once the game data exists.
+    return 0;
+}
+
+int32_t Game::Setup()
+{
+    mState = GSTATE_SETUP;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Setup()");
+
+    gVidMan.SelectAdapter(gConfig.mVideoDriver);
+    gHWInput.Setup();
+    gReplayMan.ClearMode();
+    gStateMan.Setup();
+    if (gOptions.Setup() != 0)
+        return 1;
+
+    gSpecialFX.Setup();
+    gSteward.Setup();
+    gDynMan.Setup();
+    gSound.Setup();
+    gOnScreen.Setup();
+    gOSMan.PumpMessages();
+    gVidMan.Setup();
+    if (gPlrFile.Setup() != 0)
+        return 1;
+    gNetComm.Setup();
+    return 0;
+}
+
+int32_t Game::StartInit(bool)
+{
+    mState = GSTATE_LOADING;
+    return Init();
+}
+
+int32_t Game::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Init()");
+    // The graphics engine's load-progress callback runs from here to the end of the load,
+    // and "Shadows In TV Cockpit" is switched off, once the engine and the option table exist.
+
+    gReplayMan.Init();
+    gReplayAux.Init();
+    gDrivingSchool.Init();
+    mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
+
+    if (gVidMan.Init() != 0)
+    {
+        DIALOG_ASSERT(!"gVidMan.Init() failed");
+        return -1;
+    }
+
+    gSearchGrid.Build();
+    gWeather.Init();
+    gAIDatabase.Init();
+    gSteward.Init();
+    gHWInput.Init();
+    gSpecialFX.Init();
+    gDynMan.Init();
+    gLensFlare.Init();
+    gCamMan.Init();
+    gSound.Init();
+    gRender.Init();
+    gPitCrew.Init();
+    gOnScreen.Init();
+    gNetComm.Init();
+    // The corner markers and the pit-exit arrows load here, while their player options are
+    // set, once the option table exists; the same holds in Restart and Post.
+
+    gSound.FadeOutMusic(2.0f);
+    gAnimationLoader.Init();
+    gReflections.Init();
+    // The UI manager closes every menu page still open, the most recent first, here once
+    // the menus exist.
+    gOptions.ShowMonitorPage();
+
+    mState = GSTATE_RESTART;
+    return 0;
+}
+
+int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
+{
+    mState = GSTATE_RESTART;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Restart()");
+
+    gNetComm.Restart();
+    gSound.Restart();
+    gPitCrew.Restart();
+    gOptions.Restart();
+    gSteward.Restart();
+    if (!keepWeather)
+        gWeather.Restart(0);
+    gAIDatabase.Restart();
+    gSpecialFX.Restart();
+    gHWInput.Restart();
+    gDynMan.Restart(restartArgument);
+    gCamMan.Restart();
+    gRender.Restart();
+    gOnScreen.Restart();
+    gReplayMan.RestartRecording();
+    gVidMan.Restart();
+    gTimeTrial.StartAttempt(0);
+    gOSMan.PumpMessages();
+    gPlrFile.Restart();
+    gSharedMemory.Reset();
+    gSectorFlagMap.Build();
+    // With "Letterbox Mode" at 1 the picture fades up over a second here once the option
+    // table exists.
+    gAnimationLoader.Restart();
+    gReflections.Restart();
+    return 0;
+}
+
+int32_t Game::Update()
+{
+    if (mState == GSTATE_RESTART)
+    {
+        Restart(1, false);
+        mState = GSTATE_DYN;
+    }
+    gVidMan.BeginScene();
+
+    if (mState == GSTATE_DYN)
+    {
+        // A dedicated server has no flow check and counts as showing the menus.
+        const bool dedicated = gNetComm.IsDedicated();
+        bool simulate = true;
+        bool menusShown = true;
+        if (!dedicated)
+        {
+            const int32_t flow = gOptions.Update();
+            if (flow == GSTATE_RESTART)
+            {
+                mState = GSTATE_RESTART;
+                gVidMan.EndScene();
+                return 0;
+            }
+            if (flow == GSTATE_POST)
+            {
+                gVidMan.EndScene();
+                return 1;
+            }
+            simulate = flow == GSTATE_DYN;
+            menusShown = gOptions.IsMenuMode();
+        }
+        if (simulate)
+        {
+            StepSimulation();
+            if (!gStateMan.IsRestorePending())
+                StepView(menusShown, dedicated);
+            StepOutputs();
+        }
+        if (dedicated)
+            return 0;
+    }
+
+    gOSMan.PumpMessages();
+    // The UI manager draws the menus here while they are shown once the menus exist.
+    gVidMan.EndScene();
+    gVidMan.BeginFrame(false);
+    return 0;
+}
+
+void Game::StepSimulation()
+{
+    gReplayMan.UpdatePlayback();
+    gReplayAux.UpdatePlayback();
+    gNetComm.ProcessIncoming();
+    gReplayMan.RecordEvents(gEventQueue);
+    gEventQueue.Process();
+    gAIDatabase.Update();
+    gSteward.Update();
+    gHWInput.Update();
+    gDynMan.Update();
+    // Location events are made after the physics, so the replay records them and they are
+    // applied in the same frame.
+    gLocationQueue.PostVehicleLocations();
+    gNetComm.Update();
+    gNetComm.LateUpdate();
+    gReplayMan.UpdateRecording();
+    gReplayAux.Update();
+    gLocationQueue.Process();
+    gStateMan.Update();
+    // The engine clock's frame time is handed over once the graphics engine exists.
+    gAnimationLoader.Update(0.0f, false);
+}
+
+void Game::StepView(bool menusShown, bool dedicated)
+{
+    if (!menusShown)
+    {
+        gCamMan.Update();
+        gReflections.Update();
+        gSpecialFX.Update();
+        gRender.Update();
+        gOnScreen.Update();
+    }
+    else if (!dedicated || gNetComm.IsServerDedicated())
+    {
+        gCamMan.Update();
+    }
+}
+
+void Game::StepOutputs()
+{
+    gSound.Update();
+    gVidMan.Update();
+    // With "Write Shared Memory" set the telemetry block is filled here once the option
+    // table exists.
+    gWeather.Update();
+    gDrivingSchool.Update();
+}
+
+void Game::Post()
+{
+    mState = GSTATE_POST;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Post()");
+
+    gDrivingSchool.Post();
+    gReplayAux.Post();
+    gReplayMan.Post();
+    gSearchGrid.Clear();
+    gSound.Post();
+    gWeather.Post();
+    gSpecialFX.Post();
+    gLensFlare.Release();
+    gAIDatabase.Release();
+    gOptions.Post();
+    gSteward.Post();
+    gHWInput.Post();
+    gDynMan.Post();
+    gAnimationLoader.Post();
+    gCamMan.Post();
+    gRender.Post();
+    gOnScreen.Post();
+    gVidMan.Post();
+    gOSMan.PumpMessages();
+    gPlrFile.Post();
+    gNetComm.Post();
+    gSharedMemory.Reset();
+    mMode = 3;
+}
+
+void Game::Exit()
+{
+    mState = GSTATE_EXIT;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Exit()");
+
+    gSound.Exit();
+    gSpecialFX.Exit();
+    gHWInput.Exit();
+    gDynMan.Exit();
+    gReplayMan.Exit();
+    gOnScreen.Exit();
+    gVidMan.Exit();
+    gNetComm.Exit();
+    gSharedMemory.Close();
+    gTireManager.FreeBrands();
+    gConfig.Save(nullptr);
+    gOSMan.Exit();
+}
 
 } // namespace qorv

@@ -25,6 +25,26 @@ public:
     bool IsFormationStart() const { return mStartMode == GSTART_FORMATION || mStartMode == GSTART_ROLLING; }
     bool IsRollingStart() const { return mStartMode == GSTART_ROLLING; }
 
+    // Pauses (true) or resumes the animated display of the view; the main window calls it
+    // on deactivation and activation.
+    void SetPaused(bool paused);
+
+    // 0 on success; non-zero when the static data or the video manager failed.
+    int32_t Enter();
+    int32_t LoadStaticData();
+    // Runs the menus; non-zero quits the program.
+    int32_t Setup();
+    // Loads the session on the calling thread (threaded loading is not offered) and
+    // returns Init's result; after a failure the state stays GSTATE_LOADING.
+    int32_t StartInit(bool threaded);
+    int32_t Init();
+    // One frame: 0 goes on, 1 leaves the session.
+    int32_t Update();
+    // The start of every run of the session, also of a restart; always 0.
+    int32_t Restart(int32_t restartArgument, bool keepWeather);
+    void Post();
+    void Exit();
+
     // GameModeBits; 3 is a single-player game or a network server, 2 a network client.
     int32_t mMode = 3;
     int32_t mSession = GSESS_PRACTICE1;
@@ -38,6 +58,12 @@ public:
     float mStateVersion = 0.1f;
 
 private:
+    // The parts of one running frame: simulation and network, the view, then sound, video
+    // and the per-frame services.
+    void StepSimulation();
+    void StepView(bool menusShown, bool dedicated);
+    void StepOutputs();
+
     int32_t mState = GSTATE_ENTER;
 };
 

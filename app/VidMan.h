@@ -1,7 +1,9 @@
 // The video manager: the graphics engine, the video mode, the frame clock and the frame brackets. Its own
-// work comes with its subsystem; until then each step only writes its trace line.
+// work comes with its subsystem; until then Enter and Exit make and remove the main window, BeginFrame
+// paces the frames and the other steps only write their trace lines.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace qorv
@@ -19,11 +21,17 @@ public:
     void Exit();
     void BeginScene();
     void EndScene();
+    // Starts the next frame. No device presents the frames yet, so it waits for the
+    // display refresh that presenting would wait for: a frame loop with nothing to draw
+    // leaves the processor to others.
     void BeginFrame(bool flag);
     void Update();
 
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;
+
+private:
+    std::chrono::steady_clock::time_point mNextFrame;
 };
 
 extern VidMan gVidMan;

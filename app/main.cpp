@@ -1,9 +1,8 @@
-// The program. The game shell is not built yet: the program says what it is and ends.
-#include <cstdio>
+// The program: the game on the content of the current folder.
+#include "app/CommandLine.h"
+#include "app/EntryRoutine.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("Chicane, a touring-car racing simulation.\n"
-                "This build holds the foundation libraries only; the game shell comes next.\n");
-    return 0;
+    return qorv::RunGame(qorv::CommandLine(argc, argv));
 }

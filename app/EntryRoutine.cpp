@@ -1,0 +1,45 @@
+#include "app/EntryRoutine.h"
+
+#include "app/CommandLine.h"
+#include "app/Config.h"
+#include "app/Dictionary.h"
+#include "app/Game.h"
+#include "app/NetComm.h"
+#include "app/Options.h"
+#include "app/PlayerFile.h"
+#include "app/Trace.h"
+#include "engine/util/BlowFishFile.h"
+
+namespace qorv
+{
+
+int32_t RunGame(const CommandLine& line)
+{
+    // The resource factories of the socket manager, the output file storage and the log
+    // target are registered here when those classes exist, and the graphics engine's search
+    // path takes the current folder once the engine exists.
+    BlowFishFile::CreateCipher();
+
+    // Dialogs and texts are built into this program, so no localisation library is loaded;
+    // the process is not pinned to one processor, as the monotonic clock agrees across them.
+    gConfig.ParseCommandLine(line);
+    if (!gConfig.Load(nullptr))
+    {
+        BlowFishFile::DestroyCipher();
+        return -1;
+    }
+    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
+    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+
+    gLog.ParseCommandLine(line);
+    gOptions.ParseCommandLine(line);
+    gPlrFile.ParseCommandLine(line);
+    gNetComm.ParseCommandLine(line);
+
+    RunLifeCycle(gGame);
+
+    BlowFishFile::DestroyCipher();
+    return 0;
+}
+
+} // namespace qorv
