@@ -4,6 +4,7 @@
 #include "app/AnimationLoader.h"
 #include "app/CamMan.h"
 #include "app/Config.h"
+#include "app/CornerMarkers.h"
 #include "app/DrivingSchool.h"
 #include "app/DynMan.h"
 #include "app/EventQueue.h"
@@ -15,11 +16,13 @@
 #include "app/OnScreen.h"
 #include "app/Options.h"
 #include "app/PitCrew.h"
+#include "app/PitExitArrows.h"
 #include "app/PlayerFile.h"
 #include "app/Reflections.h"
 #include "app/Render.h"
 #include "app/ReplayAux.h"
 #include "app/ReplayMan.h"
+#include "app/ScreenFade.h"
 #include "app/SearchGrid.h"
 #include "app/SectorFlagMap.h"
 #include "app/SharedMemory.h"
@@ -35,6 +38,7 @@
 #include "engine/util/FileFinder.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
+#include "platform/ProcessPriority.h"
 
 #include <string>
 
@@ -57,17 +61,18 @@ bool LoadIntoGameDatabase(const std::string& path)
 // "GDB" ends up naming the one that loaded.
 void LoadGameDatabase(const std::string& folder)
 {
-    if (LoadIntoGameDatabase(folder + gPlrFile.mGDB))
+    PFDataString& gdb = gPlrFile.GAMEOPT_gdb;
+    if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))
         return;
-    gPlrFile.mGDB = kDefaultGameDatabase;
-    if (LoadIntoGameDatabase(folder + gPlrFile.mGDB))
+    gdb.Set(kDefaultGameDatabase);
+    if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))
         return;
     FileFinder finder;
     finder.Scan("*.gdb", false, folder);
     if (finder.First())
     {
-        gPlrFile.mGDB = finder.GetFileNamePart();
-        if (!LoadIntoGameDatabase(folder + gPlrFile.mGDB))
+        gdb.Set(finder.GetFileNamePart());
+        if (!LoadIntoGameDatabase(folder + gdb.Get().c_str()))
             DIALOG_ASSERT(!"Unable to load the first GDB file found");
     }
     else
@@ -110,8 +115,8 @@ int32_t Game::Enter()
     gSpecialFX.Enter();
     gDynMan.Enter();
     gPlrFile.Enter();
-    // The option "High Process Priority" raises the process priority here once the player
-    // option table exists.
+    if (gPlrFile.GAMEOPT_high_process_priority.Get() != 0)
+        platform::RaiseProcessPriority();
 
     const std::string seasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
     LoadGameDatabase(seasonFolder);
@@ -168,8 +173,9 @@ int32_t Game::StartInit(bool)
 int32_t Game::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Init()");
-    // The graphics engine's load-progress callback runs from here to the end of the load,
-    // and "Shadows In TV Cockpit" is switched off, once the engine and the option table exist.
+    // The graphics engine's load-progress callback runs from here to the end of the load
+    // once the engine exists.
+    gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(0);
 
     gReplayMan.Init();
     gReplayAux.Init();
@@ -196,8 +202,12 @@ int32_t Game::Init()
     gPitCrew.Init();
     gOnScreen.Init();
     gNetComm.Init();
-    // The corner markers and the pit-exit arrows load here, while their player options are
-    // set, once the option table exists; the same holds in Restart and Post.
+    // The overlays follow their options at each step, so one switched off during the
+    // session is not freed at its end.
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        gCornerMarkers.Init();
+    if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+        gPitExitArrows.Init();
 
     gSound.FadeOutMusic(2.0f);
     gAnimationLoader.Init();
@@ -235,9 +245,13 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
     gOSMan.PumpMessages();
     gPlrFile.Restart();
     gSharedMemory.Reset();
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        gCornerMarkers.Restart();
+    if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+        gPitExitArrows.Restart();
     gSectorFlagMap.Build();
-    // With "Letterbox Mode" at 1 the picture fades up over a second here once the option
-    // table exists.
+    if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
+        gScreenFade.FadeUp(1.0f);
     gAnimationLoader.Restart();
     gReflections.Restart();
     return 0;
@@ -337,8 +351,8 @@ void Game::StepOutputs()
 {
     gSound.Update();
     gVidMan.Update();
-    // With "Write Shared Memory" set the telemetry block is filled here once the option
-    // table exists.
+    if (gPlrFile.GAMEOPT_write_shared_memory.Get() != 0)
+        gSharedMemory.Update();
     gWeather.Update();
     gDrivingSchool.Update();
 }
@@ -370,6 +384,10 @@ void Game::Post()
     gPlrFile.Post();
     gNetComm.Post();
     gSharedMemory.Reset();
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        gCornerMarkers.Free();
+    if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+        gPitExitArrows.Free();
     mMode = 3;
 }
 

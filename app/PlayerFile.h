@@ -1,12 +1,10 @@
-// The player profile. The profile file, its option table and the career come with the
-// player data; until then the life-cycle steps only write their trace lines and the one
-// option the start-up reads stands on its own.
+// The player profile: its option table. The profile file and the career come with the
+// player data; until then the life-cycle steps only write their trace lines.
 #pragma once
 
 #include "app/PlayerOptionTable.h"
 
 #include <cstdint>
-#include <string>
 
 namespace qorv
 {
@@ -27,10 +25,6 @@ public:
     // Milliseconds the message pump sleeps per pass while the window is inactive: -1 (no
     // sleep) on a dedicated server, 0 on a session server, else "Inactive Sleep Time".
     int32_t GetInactiveSleepTime() const;
-
-    // The player option "GDB": the file name of the game database to load from the season
-    // folder.
-    std::string mGDB = "SIM_OFFICIAL.gdb";
 };
 
 extern PlayerFile gPlrFile;

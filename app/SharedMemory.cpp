@@ -22,4 +22,8 @@ void SharedMemory::Close()
     TRACE_LINE(TRACE_PROGRESS, "Entered SharedMemory::Close()");
 }
 
+void SharedMemory::Update()
+{
+}
+
 } // namespace qorv

@@ -13,6 +13,8 @@ public:
     void Open();
     void Reset();
     void Close();
+    // Fills the block for the frame.
+    void Update();
 };
 
 extern SharedMemory gSharedMemory;

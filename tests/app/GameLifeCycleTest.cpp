@@ -6,6 +6,7 @@
 #include "app/NetComm.h"
 #include "app/Options.h"
 #include "app/PlayerFile.h"
+#include "platform/ProcessPriority.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -34,7 +35,7 @@ protected:
         mOldConfigFile = gConfig.GetFileName();
         gConfig.SetFolder(CONFIG_SEASONDIR, (mDir / "GameData").c_str());
         gConfig.SetFileName((mDir / "Config.ini").c_str());
-        gPlrFile.mGDB = "SIM_OFFICIAL.gdb";
+        gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
         gGameDatabase.Clear();
         gNetComm.SetMode(NETMODE_NONE);
         test::TraceCapture::Take();
@@ -187,6 +188,25 @@ TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
     }
 }
 
+TEST_F(GameLifeCycleTest, WithoutHighProcessPriorityThePriorityStays)
+{
+    WriteDatabase("SIM_OFFICIAL.gdb", "Official");
+    gPlrFile.GAMEOPT_high_process_priority.Set(0);
+    const int niceness = platform::ProcessNiceness();
+    ASSERT_EQ(gGame.Enter(), 0);
+    EXPECT_EQ(platform::ProcessNiceness(), niceness);
+    gGame.Exit();
+}
+
+TEST_F(GameLifeCycleTest, LoadingSwitchesTheShadowsInTheTvCockpitOff)
+{
+    gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(1);
+    ASSERT_EQ(gGame.Setup(), 0);
+    ASSERT_EQ(gGame.StartInit(false), 0);
+    EXPECT_EQ(gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Get(), 0);
+    gGame.Post();
+}
+
 TEST_F(GameLifeCycleTest, PausingStoresTheFlag)
 {
     gGame.SetPaused(true);
@@ -226,12 +246,12 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
             dir.Write("GameData/" + database, "Game Name = " + database + "\n");
         dir.Write("GameData/Sub/Deeper.gdb", "Game Name = Deeper.gdb\n");
         gGameDatabase.Clear();
-        gPlrFile.mGDB = c.playerChoice;
+        gPlrFile.GAMEOPT_gdb.Set(c.playerChoice.c_str());
 
         ASSERT_EQ(gGame.Enter(), 0);
         ASSERT_NE(gGameDatabase.GetValue("Game Name"), nullptr);
         EXPECT_EQ(std::string(gGameDatabase.GetValue("Game Name")), c.loaded);
-        EXPECT_EQ(gPlrFile.mGDB, c.gdbAfter);
+        EXPECT_STREQ(gPlrFile.GAMEOPT_gdb.Get().c_str(), c.gdbAfter.c_str());
         gGame.Exit();
     }
 }
@@ -262,13 +282,13 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
             dir.Write("GameData/" + database, "");
         dir.Write("GameData/Drivers/One.rcd", "Driver One\n{\n  Crash = 1\n}\n");
         gGameDatabase.Clear();
-        gPlrFile.mGDB = "Gone.gdb";
+        gPlrFile.GAMEOPT_gdb.Set("Gone.gdb");
 
         test::BoxProbe probe(platform::BOX_RESULT_YES);
         EXPECT_EQ(gGame.Enter(), 0);
         ASSERT_EQ(probe.Count(), 1u);
         EXPECT_EQ(probe.LastText(), test::AssertBoxText(c.message));
-        EXPECT_EQ(gPlrFile.mGDB, c.gdbAfter);
+        EXPECT_STREQ(gPlrFile.GAMEOPT_gdb.Get().c_str(), c.gdbAfter.c_str());
         EXPECT_EQ(gGameDatabase.GetValue("Game Name"), nullptr);
         // The driver files still join.
         EXPECT_NE(gGameDatabase.Find("Driver One"), nullptr);

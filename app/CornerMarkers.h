@@ -1,0 +1,20 @@
+// The corner markers: pace-note images of the corner ahead. Its own work comes with its subsystem;
+// until then its steps do nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class CornerMarkers
+{
+public:
+    void Init();
+    void Restart();
+    void Free();
+};
+
+extern CornerMarkers gCornerMarkers;
+
+} // namespace qorv

@@ -1,0 +1,29 @@
+#include "platform/ProcessPriority.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+
+namespace platform
+{
+
+namespace
+{
+
+// About the share that Windows' high priority class gives beside normal processes.
+constexpr int kHighNiceness = -10;
+
+} // namespace
+
+bool RaiseProcessPriority()
+{
+    return ::setpriority(PRIO_PROCESS, 0, kHighNiceness) == 0;
+}
+
+int ProcessNiceness()
+{
+    // -1 is a valid answer, so only errno tells a failure; the own process can always be asked.
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, 0);
+}
+
+} // namespace platform

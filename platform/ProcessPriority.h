@@ -1,0 +1,14 @@
+// The scheduling priority of this process.
+#pragma once
+
+namespace platform
+{
+
+// Asks for a high priority; false when the system refuses (an ordinary user may only
+// lower a priority), which leaves it as it was.
+bool RaiseProcessPriority();
+
+// The process's nice value: 0 normal, negative higher.
+int ProcessNiceness();
+
+} // namespace platform
