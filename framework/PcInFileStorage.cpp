@@ -1,6 +1,14 @@
 #include "framework/PcInFileStorage.h"
 
+#include "framework/FileErrorReport.h"
 #include "framework/InSerializer.h"
+#include "framework/PcFileList.h"
+#include "framework/ResourceManager.h"
+#include "framework/StorageName.h"
+#include "framework/SubInFileStorage.h"
+#include "platform/DataPath.h"
+#include "platform/FileSearch.h"
+#include "platform/SystemError.h"
 
 namespace qorv
 {
@@ -10,34 +18,89 @@ ResourceObject* PcInFileStorage::create()
     return new PcInFileStorage;
 }
 
-SafePointer<InBuffer> PcInFileStorage::openBuffer(const std::string&, int)
+SafePointer<PcInFile> PcInFileStorage::openPcFile(const std::string& name, int flags, bool report)
 {
-    return SafePointer<InBuffer>();
+    platform::FileDescriptor handle = platform::INVALID_FILE;
+    if (isNameBelowRoot(name))
+        handle = platform::OpenFileForReading(platform::ResolveDataPath(getFullPath(name)),
+                                              flags == 0 ? platform::FILE_SHARE_READ_WRITE
+                                                         : platform::FILE_SHARE_NONE);
+    else
+        platform::SetLastErrorCode(platform::AccessDeniedCode());
+    if (handle == platform::INVALID_FILE && report)
+    {
+        ReportFileError(name);
+        return SafePointer<PcInFile>();
+    }
+    return SafePointer<PcInFile>(new PcInFile(handle));
 }
 
-SafePointer<SeekableInBuffer> PcInFileStorage::openSeekableBuffer(const std::string&, int)
+SafePointer<InFile> PcInFileStorage::openFile(const std::string& name, int flags)
 {
-    return SafePointer<SeekableInBuffer>();
+    return SafePointer<InFile>(openPcFile(name, flags, true));
 }
 
-ResourcePointer<InStorage> PcInFileStorage::openSubStorage(const std::string&)
+SafePointer<SeekableInBuffer> PcInFileStorage::openSeekableBuffer(const std::string& name, int flags)
 {
-    return ResourcePointer<InStorage>();
+    return SafePointer<SeekableInBuffer>(openFile(name, flags));
 }
 
-bool PcInFileStorage::getFileInfo(const std::string&, FileInfo&)
+SafePointer<InBuffer> PcInFileStorage::openBuffer(const std::string& name, int flags)
 {
-    return false;
+    return SafePointer<InBuffer>(openSeekableBuffer(name, flags));
 }
 
-bool PcInFileStorage::contains(const std::string&)
+bool PcInFileStorage::contains(const std::string& name)
 {
-    return false;
+    platform::FindData data;
+    return isNameBelowRoot(name) &&
+           platform::StatFindData(platform::ResolveDataPath(getFullPath(name)), data) &&
+           (data.attributes & platform::FILE_ATTR_DIRECTORY) == 0;
 }
 
-ResourcePointer<InFileStorage> PcInFileStorage::openSubFileStorage(const std::string&)
+bool PcInFileStorage::getFileInfo(const std::string& name, FileInfo& info)
 {
-    return ResourcePointer<InFileStorage>();
+    const SafePointer<PcInFile> file = openPcFile(name, 0, false);
+    platform::FileDescription description;
+    if (!file.isValid() || !platform::DescribeFile(file->getHandle(), description))
+        return false;
+    info.attributes = description.attributes;
+    info.size = description.size;
+    uint64_t onDisk = 0;
+    // A failed query tells nothing about the disk; the size is the best answer then.
+    info.compressedSize = platform::GetOnDiskSize(platform::ResolveDataPath(getFullPath(name)), onDisk)
+                              ? onDisk
+                              : description.size;
+    info.lastWriteTime = description.lastWriteTime;
+    return true;
+}
+
+SafePointer<FileList> PcInFileStorage::createFileList(const std::string& folder, const std::string& pattern,
+                                                      bool recursive)
+{
+    const std::string below = (folder == "/" || folder == "\\") ? std::string() : folder;
+    if (!isNameBelowRoot(below))
+        return SafePointer<FileList>();
+    return SafePointer<FileList>(new PcFileList(getFullPath(below), pattern, recursive));
+}
+
+ResourcePointer<InFileStorage> PcInFileStorage::openSubFileStorage(const std::string& name)
+{
+    if (!isNameBelowRoot(name))
+        return ResourcePointer<InFileStorage>();
+    ResourceManager& manager = ResourceManager::getInstance();
+    manager.registerClass("SubInFileStorage", &SubInFileStorage::create);
+    const ResourcePointer<SubInFileStorage> sub =
+        manager.createResource<SubInFileStorage>("SubInFileStorage", ResourceId());
+    if (!sub.isValid())
+        return ResourcePointer<InFileStorage>();
+    sub->init(ResourcePointer<InFileStorage>(getSelfPointer()), name);
+    return ResourcePointer<InFileStorage>(sub);
+}
+
+ResourcePointer<InStorage> PcInFileStorage::openSubStorage(const std::string& name)
+{
+    return ResourcePointer<InStorage>(openSubFileStorage(name));
 }
 
 void PcInFileStorage::readFrom(InSerializer& in)

@@ -1,7 +1,9 @@
-// The input storage over the file system: every name is taken below its root folder.
+// The input storage over the file system: every name is taken below its root folder, and
+// every open goes through the data-path resolution (either separator, any letter case).
 #pragma once
 
 #include "framework/InFileStorage.h"
+#include "framework/PcInFile.h"
 
 namespace qorv
 {
@@ -13,22 +15,29 @@ public:
     // are taken relative to the current folder.
     static ResourceObject* create();
 
-    // Opening, finding and describing files and sub-storages come with the input files;
-    // until then they find and open nothing.
     SafePointer<InBuffer> openBuffer(const std::string& name, int flags) override;
     SafePointer<SeekableInBuffer> openSeekableBuffer(const std::string& name, int flags) override;
     ResourcePointer<InStorage> openSubStorage(const std::string& name) override;
+    // Never shows a box.
     bool getFileInfo(const std::string& name, FileInfo& info) override;
+    // Never shows a box.
     bool contains(const std::string& name) override;
+    // Tells nothing: an empty text.
+    std::string toString() override { return std::string(); }
+    // The folder is taken below the root like any name; "/" or "\" alone is the root.
+    SafePointer<FileList> createFileList(const std::string& folder, const std::string& pattern,
+                                         bool recursive) override;
+    SafePointer<InFile> openFile(const std::string& name, int flags) override;
     ResourcePointer<InFileStorage> openSubFileStorage(const std::string& name) override;
     // The root, under the key "root".
     void readFrom(InSerializer& in) override;
 
-    // Tells nothing: an empty text.
-    std::string toString() override { return std::string(); }
-
 private:
     PcInFileStorage() = default;
+
+    std::string getFullPath(const std::string& name) const { return m_root + name; }
+    // Without report, a failed open still gives a file, on the invalid handle.
+    SafePointer<PcInFile> openPcFile(const std::string& name, int flags, bool report);
 
     // The folder prefix of every name, joined without a separator: a root that is not empty
     // ends with one. Empty: names are taken relative to the current folder.

@@ -37,6 +37,16 @@ public:
             m_safePointerProxy->addReference();
     }
 
+    // A pointer in the group that owns the object, so that an object can hand out pointers
+    // to itself; an object that no group owns gives an empty group of one.
+    static SafePointer toOwnedObject(SafePointerTargetInterface* object)
+    {
+        SafePointerProxy* proxy = object ? object->getSafePointerProxy() : nullptr;
+        if (!proxy)
+            return SafePointer();
+        return SafePointer(proxy);
+    }
+
     ~SafePointer() override
     {
         DIALOG_ASSERT(m_safePointerProxy);
@@ -87,6 +97,12 @@ public:
 
 private:
     template <class U> friend class SafePointer;
+
+    explicit SafePointer(SafePointerProxy* proxy) : m_safePointerProxy(proxy)
+    {
+        safePointerCast<T>(proxy->targetPointer());
+        m_safePointerProxy->addReference();
+    }
 
     SafePointerProxy* m_safePointerProxy;
 };

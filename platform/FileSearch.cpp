@@ -1,6 +1,7 @@
 #include "platform/FileSearch.h"
 
 #include "platform/DataPath.h"
+#include "platform/FileAttributes.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -69,22 +70,11 @@ bool StatFindData(const std::string& path, FindData& data)
     if (::lstat(path.c_str(), &link) != 0)
         return false;
     struct stat info = link;
-    uint32_t attributes = 0;
-    if (S_ISLNK(link.st_mode))
-    {
-        attributes |= FILE_ATTR_LINK;
-        if (::stat(path.c_str(), &info) != 0)
-            info = link; // a dangling link describes itself
-    }
-    if (S_ISDIR(info.st_mode))
-        attributes |= FILE_ATTR_DIRECTORY;
-    // The owner's write bit plays the part of the read-only attribute, whoever runs us.
-    if ((info.st_mode & S_IWUSR) == 0)
-        attributes |= FILE_ATTR_READONLY;
-    if (attributes == 0)
-        attributes = FILE_ATTR_NORMAL;
+    const bool isLink = S_ISLNK(link.st_mode);
+    if (isLink && ::stat(path.c_str(), &info) != 0)
+        info = link; // a dangling link describes itself
 
-    data.attributes = attributes;
+    data.attributes = AttributesFromMode(info.st_mode, isLink);
     data.creationTime = ToFileTime(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
     data.lastAccessTime = ToFileTime(info.st_atim.tv_sec, info.st_atim.tv_nsec);
     data.lastWriteTime = ToFileTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);

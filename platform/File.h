@@ -1,0 +1,57 @@
+// Files opened for reading, as plain descriptors, with the sharing rules of the game's
+// storages: a shared open lets others go on reading and writing the file; an exclusive
+// open fails while any other open of the file is alive and keeps later opens out until
+// it is closed. The system itself has no share modes, so the process keeps a table of
+// the files it opened through here, and the rules hold between those opens.
+#pragma once
+
+#include "platform/FileSearch.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform
+{
+
+using FileDescriptor = int;
+constexpr FileDescriptor INVALID_FILE = -1;
+
+enum FileShare
+{
+    FILE_SHARE_READ_WRITE,
+    FILE_SHARE_NONE,
+};
+
+// The last error code after an open refused by the sharing rules.
+int SharingViolationCode();
+// The last error code a caller sets when it refuses to open a name at all.
+int AccessDeniedCode();
+
+// Opens an existing file (not a folder) for reading. INVALID_FILE on failure, with the
+// calling thread's last error code telling why.
+FileDescriptor OpenFileForReading(const std::string& path, FileShare share);
+// Closes the file and takes it out of the sharing table; INVALID_FILE is ignored.
+void CloseFile(FileDescriptor file);
+
+// One system read of at most count bytes: the bytes delivered (0 at the end), or -1 on
+// failure.
+int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count);
+bool GetFilePosition(FileDescriptor file, uint64_t& position);
+// A position past the end is accepted; one of 2^63 or more is not.
+bool SetFilePosition(FileDescriptor file, uint64_t position);
+bool GetFileSize(FileDescriptor file, uint64_t& size);
+
+struct FileDescription
+{
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+    FileTime lastWriteTime = 0;
+};
+
+bool DescribeFile(FileDescriptor file, FileDescription& description);
+
+// The bytes a file occupies on disk: less than its size only when the file is sparse or
+// compressed, otherwise the size itself.
+bool GetOnDiskSize(const std::string& path, uint64_t& size);
+
+} // namespace platform

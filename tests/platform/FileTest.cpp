@@ -1,0 +1,95 @@
+#include "platform/File.h"
+#include "platform/SystemError.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+using platform::CloseFile;
+using platform::FILE_SHARE_NONE;
+using platform::FILE_SHARE_READ_WRITE;
+using platform::INVALID_FILE;
+using platform::OpenFileForReading;
+
+TEST(File, SharingRulesHoldBetweenOurOwnOpens)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("shared.bin", "0123456789");
+    std::filesystem::create_symlink(path, dir / "alias.bin");
+
+    const int first = OpenFileForReading(path, FILE_SHARE_READ_WRITE);
+    const int second = OpenFileForReading(path, FILE_SHARE_READ_WRITE);
+    ASSERT_NE(INVALID_FILE, first);
+    ASSERT_NE(INVALID_FILE, second);
+    // The same file under another name is still the same file.
+    EXPECT_EQ(INVALID_FILE, OpenFileForReading(dir / "alias.bin", FILE_SHARE_NONE));
+    EXPECT_EQ(platform::SharingViolationCode(), platform::LastErrorCode());
+    CloseFile(first);
+    EXPECT_EQ(INVALID_FILE, OpenFileForReading(path, FILE_SHARE_NONE));
+    CloseFile(second);
+
+    const int exclusive = OpenFileForReading(path, FILE_SHARE_NONE);
+    ASSERT_NE(INVALID_FILE, exclusive);
+    EXPECT_EQ(INVALID_FILE, OpenFileForReading(path, FILE_SHARE_READ_WRITE));
+    EXPECT_EQ(INVALID_FILE, OpenFileForReading(path, FILE_SHARE_NONE));
+    CloseFile(exclusive);
+    const int again = OpenFileForReading(path, FILE_SHARE_NONE);
+    EXPECT_NE(INVALID_FILE, again);
+    CloseFile(again);
+    CloseFile(INVALID_FILE);
+}
+
+TEST(File, FoldersAndMissingFilesDoNotOpen)
+{
+    test::TempDir dir;
+    EXPECT_EQ(INVALID_FILE, OpenFileForReading(dir.Path(), FILE_SHARE_READ_WRITE));
+    EXPECT_EQ(EISDIR, platform::LastErrorCode());
+    EXPECT_EQ(INVALID_FILE, OpenFileForReading(dir / "missing", FILE_SHARE_READ_WRITE));
+    EXPECT_EQ(ENOENT, platform::LastErrorCode());
+    // A folder refused does not stay in the sharing table.
+    dir.Write("f.txt", "x");
+    const int file = OpenFileForReading(dir / "f.txt", FILE_SHARE_NONE);
+    EXPECT_NE(INVALID_FILE, file);
+    CloseFile(file);
+}
+
+TEST(File, PositionsAndSizes)
+{
+    test::TempDir dir;
+    const int file = OpenFileForReading(dir.Write("p.bin", "abcdef"), FILE_SHARE_READ_WRITE);
+    ASSERT_NE(INVALID_FILE, file);
+    uint64_t size = 0, position = 99;
+    EXPECT_TRUE(platform::GetFileSize(file, size));
+    EXPECT_EQ(6u, size);
+    EXPECT_TRUE(platform::SetFilePosition(file, 4));
+    EXPECT_FALSE(platform::SetFilePosition(file, uint64_t{1} << 63));
+    EXPECT_TRUE(platform::GetFilePosition(file, position));
+    EXPECT_EQ(4u, position);
+    char bytes[8] = {};
+    EXPECT_EQ(2, platform::ReadFile(file, bytes, 8));
+    EXPECT_EQ(0, platform::ReadFile(file, bytes, 8));
+    CloseFile(file);
+    EXPECT_EQ(-1, platform::ReadFile(INVALID_FILE, bytes, 8));
+}
+
+TEST(File, OnDiskSizeIsTheSizeUnlessSparse)
+{
+    test::TempDir dir;
+    const std::string small = dir.Write("small.bin", "12345");
+    uint64_t onDisk = 0;
+    ASSERT_TRUE(platform::GetOnDiskSize(small, onDisk));
+    EXPECT_EQ(5u, onDisk);
+
+    const std::string sparse = dir / "sparse.bin";
+    {
+        std::ofstream out(sparse, std::ios::binary);
+        out.seekp(64 * 1024 * 1024);
+        out.put('x');
+    }
+    ASSERT_TRUE(platform::GetOnDiskSize(sparse, onDisk));
+    EXPECT_LT(onDisk, 64u * 1024 * 1024);
+    EXPECT_FALSE(platform::GetOnDiskSize(dir / "missing", onDisk));
+}
