@@ -23,6 +23,7 @@
 #include "app/ReplayAux.h"
 #include "app/ReplayMan.h"
 #include "app/ScreenFade.h"
+#include "app/SceneList.h"
 #include "app/SearchGrid.h"
 #include "app/SectorFlagMap.h"
 #include "app/SharedMemory.h"
@@ -33,6 +34,7 @@
 #include "app/TimeTrial.h"
 #include "app/TireManager.h"
 #include "app/Trace.h"
+#include "app/VehMan.h"
 #include "app/VidMan.h"
 #include "app/Weather.h"
 #include "engine/util/FileFinder.h"
@@ -134,8 +136,19 @@ int32_t Game::LoadStaticData()
 {
     gRandomTable.Init();
     gTireManager.LoadBrands();
-    // The scene list, the vehicle list (without either the program cannot start), the
-    // career unlocks and the driving-school list are built here once the game data exists.
+    if (gSceneList.Build() == 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "No scene files found");
+        DIALOG_ASSERT(!"No scene files found");
+        return 1;
+    }
+    if (gVehMan.LoadVehicles() == 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "No vehicle files found");
+        DIALOG_ASSERT(!"No vehicle files found");
+        return 1;
+    }
+    // The career unlocks and the driving-school list are loaded here once career results exist.
     return 0;
 }
 

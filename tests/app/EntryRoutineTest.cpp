@@ -126,6 +126,8 @@ TEST(RunGame, AFailedEnterStillExitsAndEndsWithZero)
     NoWindows noWindows;
     platform::WindowSystem* previous = platform::SetWindowSystem(&noWindows);
 
+    // A bare configuration names no scenes either, so Enter fails at the static data.
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
     EXPECT_EQ(RunGame(CommandLine(("config=" + config).c_str())), 0);
     EXPECT_EQ(gGame.GetState(), GSTATE_EXIT);
     // Exit wrote the configuration back.

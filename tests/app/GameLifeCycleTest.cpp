@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ protected:
     {
         if (!test::TraceCapture::Start())
             GTEST_SKIP() << "the trace log was opened elsewhere by an earlier test of this process";
+        // The start-up needs a scene and the built-in vehicles, which are named from the
+        // working folder: the sample circuit and team are copied in and the test runs there.
+        for (const char* folder : {"Locations", "Teams", "shared"})
+            CopySample(mDir, folder);
+        mOldWorkingFolder = std::filesystem::current_path();
+        std::filesystem::current_path(mDir.Path());
         mOldSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
         mOldConfigFile = gConfig.GetFileName();
         gConfig.SetFolder(CONFIG_SEASONDIR, (mDir / "GameData").c_str());
@@ -49,6 +56,15 @@ protected:
         gGameDatabase.Clear();
         gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
         gConfig.SetFileName(mOldConfigFile.c_str());
+        std::filesystem::current_path(mOldWorkingFolder);
+    }
+
+    // Copies a folder of the sample content's game data into dir's game data.
+    static void CopySample(const test::TempDir& dir, const std::string& folder)
+    {
+        std::filesystem::create_directories(dir / "GameData");
+        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/" + folder,
+                              dir / ("GameData/" + folder), std::filesystem::copy_options::recursive);
     }
 
     void WriteDatabase(const std::string& name, const std::string& gameName)
@@ -69,6 +85,7 @@ protected:
     static Steps Written() { return test::EnteredSteps(test::TraceCapture::Take()); }
 
     test::TempDir mDir;
+    std::filesystem::path mOldWorkingFolder;
     std::string mOldSeasonFolder;
     std::string mOldConfigFile;
 };
@@ -241,6 +258,8 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
     {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        for (const char* folder : {"Locations", "shared"})
+            CopySample(dir, folder);
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
         for (const std::string& database : c.databases)
             dir.Write("GameData/" + database, "Game Name = " + database + "\n");
@@ -277,6 +296,8 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
     {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        for (const char* folder : {"Locations", "shared"})
+            CopySample(dir, folder);
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
         for (const std::string& database : c.databases)
             dir.Write("GameData/" + database, "");
