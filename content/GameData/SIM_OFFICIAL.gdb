@@ -21,3 +21,7 @@ SeasonScoringInfo
   PolePoints = 1
   FastestLapPoints = 1
 }
+SceneOrder
+{
+  2006_Eastmoor
+}
