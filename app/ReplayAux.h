@@ -2,8 +2,6 @@
 // until then each step only writes its trace line.
 #pragma once
 
-#include <cstdint>
-
 namespace qorv
 {
 

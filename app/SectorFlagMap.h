@@ -2,8 +2,6 @@
 // until then its steps do nothing.
 #pragma once
 
-#include <cstdint>
-
 namespace qorv
 {
 

@@ -2,8 +2,6 @@
 // its subsystem; until then each step only writes its trace line.
 #pragma once
 
-#include <cstdint>
-
 namespace qorv
 {
 

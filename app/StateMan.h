@@ -2,8 +2,6 @@
 // subsystem; until then each step only writes its trace line.
 #pragma once
 
-#include <cstdint>
-
 namespace qorv
 {
 
@@ -12,6 +10,7 @@ class StateMan
 public:
     void Setup();
     void Update();
+    // True while a restored snapshot waits to be applied; the view then pauses.
     bool IsRestorePending() const;
 };
 
