@@ -41,6 +41,8 @@ TEST(ProgramRun, RunsTheLifeCycleUntilInterruptedAndLeavesCleanly)
     std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
                           std::filesystem::copy_options::recursive);
     const std::string trace = dir / "UserData/Log/trace.txt";
+    // A trace left by an earlier run of the sample content must not read as this run's.
+    std::filesystem::remove(trace);
 
     platform::ChildProcess child;
     ASSERT_TRUE(child.Start(program, {"trace=2"}, dir.Path()));
