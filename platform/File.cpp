@@ -19,10 +19,37 @@ namespace
 
 using FileKey = std::pair<dev_t, ino_t>;
 
+// Every open reads; some also write. What an open denies to the others follows from its
+// share mode.
+struct OpenMode
+{
+    bool write = false;
+    bool denyRead = false;
+    bool denyWrite = false;
+};
+
+OpenMode MakeMode(bool write, FileShare share)
+{
+    OpenMode mode;
+    mode.write = write;
+    mode.denyRead = share == FILE_SHARE_NONE;
+    mode.denyWrite = share != FILE_SHARE_READ_WRITE;
+    return mode;
+}
+
+// The opens alive on one file.
 struct OpenEntry
 {
     int opens = 0;
-    bool exclusive = false;
+    int writers = 0;
+    int denyingRead = 0;
+    int denyingWrite = 0;
+};
+
+struct OpenDescriptor
+{
+    FileKey key;
+    OpenMode mode;
 };
 
 // Every file open through here, by identity, and the identity of every descriptor.
@@ -30,7 +57,7 @@ struct SharingTable
 {
     std::mutex mutex;
     std::map<FileKey, OpenEntry> files;
-    std::map<FileDescriptor, FileKey> descriptors;
+    std::map<FileDescriptor, OpenDescriptor> descriptors;
 };
 
 SharingTable& Table()
@@ -38,6 +65,56 @@ SharingTable& Table()
     static SharingTable table;
     return table;
 }
+
+bool Conflicts(const OpenEntry& entry, const OpenMode& mode)
+{
+    return entry.denyingRead > 0 || (mode.write && entry.denyingWrite > 0) ||
+           (mode.denyRead && entry.opens > 0) || (mode.denyWrite && entry.writers > 0);
+}
+
+// Enters an open descriptor in the table, or closes it with the sharing violation when the
+// opens alive on the file do not allow it.
+bool Enter(FileDescriptor file, const struct stat& info, const OpenMode& mode)
+{
+    SharingTable& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const FileKey key(info.st_dev, info.st_ino);
+    OpenEntry& entry = table.files[key];
+    if (Conflicts(entry, mode))
+    {
+        if (entry.opens == 0)
+            table.files.erase(key);
+        ::close(file);
+        errno = SharingViolationCode();
+        return false;
+    }
+    ++entry.opens;
+    entry.writers += mode.write ? 1 : 0;
+    entry.denyingRead += mode.denyRead ? 1 : 0;
+    entry.denyingWrite += mode.denyWrite ? 1 : 0;
+    table.descriptors[file] = OpenDescriptor{key, mode};
+    return true;
+}
+
+// Keeps the error of a failed call across the close.
+void CloseKeepingError(FileDescriptor file)
+{
+    const int error = errno;
+    ::close(file);
+    errno = error;
+}
+
+FileDescriptor OpenNoInterrupt(const std::string& path, int flags)
+{
+    FileDescriptor file = -1;
+    do
+        file = ::open(path.c_str(), flags, 0666);
+    while (file < 0 && errno == EINTR);
+    return file;
+}
+
+constexpr int64_t kTicksFrom1601To1970 = 116444736000000000LL;
+constexpr int64_t kTicksPerSecond = 10000000LL;
 
 } // namespace
 
@@ -53,19 +130,14 @@ int AccessDeniedCode()
 
 FileDescriptor OpenFileForReading(const std::string& path, FileShare share)
 {
-    FileDescriptor file = -1;
-    do
-        file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (file < 0 && errno == EINTR);
+    const FileDescriptor file = OpenNoInterrupt(path, O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return INVALID_FILE;
 
     struct stat info;
     if (::fstat(file, &info) != 0)
     {
-        const int error = errno;
-        ::close(file);
-        errno = error;
+        CloseKeepingError(file);
         return INVALID_FILE;
     }
     if (S_ISDIR(info.st_mode))
@@ -74,22 +146,31 @@ FileDescriptor OpenFileForReading(const std::string& path, FileShare share)
         errno = EISDIR;
         return INVALID_FILE;
     }
+    return Enter(file, info, MakeMode(false, share)) ? file : INVALID_FILE;
+}
 
-    SharingTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    const FileKey key(info.st_dev, info.st_ino);
-    OpenEntry& entry = table.files[key];
-    if (entry.exclusive || (share == FILE_SHARE_NONE && entry.opens > 0))
+FileDescriptor CreateFileForWriting(const std::string& path)
+{
+    // Emptied only once the sharing rules allow the open.
+    const FileDescriptor file = OpenNoInterrupt(path, O_RDWR | O_CREAT | O_CLOEXEC);
+    if (file < 0)
+        return INVALID_FILE;
+
+    struct stat info;
+    if (::fstat(file, &info) != 0)
     {
-        if (entry.opens == 0)
-            table.files.erase(key);
-        ::close(file);
-        errno = SharingViolationCode();
+        CloseKeepingError(file);
         return INVALID_FILE;
     }
-    ++entry.opens;
-    entry.exclusive = share == FILE_SHARE_NONE;
-    table.descriptors[file] = key;
+    if (!Enter(file, info, MakeMode(true, FILE_SHARE_READ)))
+        return INVALID_FILE;
+    if (::ftruncate(file, 0) != 0)
+    {
+        const int error = errno;
+        CloseFile(file);
+        errno = error;
+        return INVALID_FILE;
+    }
     return file;
 }
 
@@ -103,9 +184,16 @@ void CloseFile(FileDescriptor file)
         const auto descriptor = table.descriptors.find(file);
         if (descriptor != table.descriptors.end())
         {
-            const auto entry = table.files.find(descriptor->second);
-            if (entry != table.files.end() && --entry->second.opens <= 0)
-                table.files.erase(entry);
+            const OpenMode& mode = descriptor->second.mode;
+            const auto entry = table.files.find(descriptor->second.key);
+            if (entry != table.files.end())
+            {
+                entry->second.writers -= mode.write ? 1 : 0;
+                entry->second.denyingRead -= mode.denyRead ? 1 : 0;
+                entry->second.denyingWrite -= mode.denyWrite ? 1 : 0;
+                if (--entry->second.opens <= 0)
+                    table.files.erase(entry);
+            }
             table.descriptors.erase(descriptor);
         }
     }
@@ -121,6 +209,16 @@ int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count)
         delivered = ::read(file, destination, bytes);
     while (delivered < 0 && errno == EINTR);
     return delivered;
+}
+
+int64_t WriteFile(FileDescriptor file, const void* source, uint32_t count)
+{
+    const size_t bytes = std::min<size_t>(count, 0x7ffff000u);
+    ssize_t written = -1;
+    do
+        written = ::write(file, source, bytes);
+    while (written < 0 && errno == EINTR);
+    return written;
 }
 
 bool GetFilePosition(FileDescriptor file, uint64_t& position)
@@ -149,6 +247,39 @@ bool GetFileSize(FileDescriptor file, uint64_t& size)
         return false;
     size = static_cast<uint64_t>(info.st_size);
     return true;
+}
+
+bool SetFileSize(FileDescriptor file, uint64_t size)
+{
+    if (size > static_cast<uint64_t>(INT64_MAX))
+    {
+        errno = EINVAL;
+        return false;
+    }
+    int result = -1;
+    do
+        result = ::ftruncate(file, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool SetFileWriteTime(FileDescriptor file, FileTime lastWriteTime)
+{
+    // Ticks since 1601, taken apart with the remainder kept non-negative for times before 1970.
+    const int64_t ticks = static_cast<int64_t>(lastWriteTime) - kTicksFrom1601To1970;
+    int64_t seconds = ticks / kTicksPerSecond;
+    int64_t remainder = ticks % kTicksPerSecond;
+    if (remainder < 0)
+    {
+        --seconds;
+        remainder += kTicksPerSecond;
+    }
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = static_cast<long>(remainder * 100);
+    return ::futimens(file, times) == 0;
 }
 
 bool DescribeFile(FileDescriptor file, FileDescription& description)

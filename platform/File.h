@@ -1,8 +1,9 @@
-// Files opened for reading, as plain descriptors, with the sharing rules of the game's
-// storages: a shared open lets others go on reading and writing the file; an exclusive
-// open fails while any other open of the file is alive and keeps later opens out until
-// it is closed. The system itself has no share modes, so the process keeps a table of
-// the files it opened through here, and the rules hold between those opens.
+// Files opened as plain descriptors, with the sharing rules of the game's storages: a
+// shared open lets others go on reading and writing the file; an exclusive open fails
+// while any other open of the file is alive and keeps later opens out until it is closed;
+// a file open for writing may be read by others but not written. The system itself has no
+// share modes, so the process keeps a table of the files it opened through here, and the
+// rules hold between those opens.
 #pragma once
 
 #include "platform/FileSearch.h"
@@ -20,6 +21,7 @@ enum FileShare
 {
     FILE_SHARE_READ_WRITE,
     FILE_SHARE_NONE,
+    FILE_SHARE_READ,
 };
 
 // The last error code after an open refused by the sharing rules.
@@ -30,16 +32,27 @@ int AccessDeniedCode();
 // Opens an existing file (not a folder) for reading. INVALID_FILE on failure, with the
 // calling thread's last error code telling why.
 FileDescriptor OpenFileForReading(const std::string& path, FileShare share);
+// Creates the file, or empties an existing one, for reading and writing, shared for
+// reading only. A file that others may not share is left as it was. INVALID_FILE on
+// failure, with the last error code telling why.
+FileDescriptor CreateFileForWriting(const std::string& path);
 // Closes the file and takes it out of the sharing table; INVALID_FILE is ignored.
 void CloseFile(FileDescriptor file);
 
 // One system read of at most count bytes: the bytes delivered (0 at the end), or -1 on
 // failure.
 int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count);
+// One system write of at most count bytes: the bytes written, or -1 on failure.
+int64_t WriteFile(FileDescriptor file, const void* source, uint32_t count);
 bool GetFilePosition(FileDescriptor file, uint64_t& position);
 // A position past the end is accepted; one of 2^63 or more is not.
 bool SetFilePosition(FileDescriptor file, uint64_t position);
 bool GetFileSize(FileDescriptor file, uint64_t& size);
+// Cuts or extends (with zeros) the file to size bytes; the position does not move.
+bool SetFileSize(FileDescriptor file, uint64_t size);
+// Sets the time of the last write and leaves the time of the last access as it is. Needs
+// the rights of the file's owner, not a descriptor open for writing.
+bool SetFileWriteTime(FileDescriptor file, FileTime lastWriteTime);
 
 struct FileDescription
 {
