@@ -28,6 +28,21 @@ void createFolders(const std::string& path)
     }
 }
 
+// True when a folder on the way from the root to the last component of name is a link:
+// a removal there could reach files outside the storage.
+bool passesThroughLink(const std::string& root, const std::string& name)
+{
+    for (size_t separator = name.find_first_of("/\\"); separator != std::string::npos;
+         separator = name.find_first_of("/\\", separator + 1))
+    {
+        platform::FindData data;
+        if (platform::StatFindData(platform::ResolveDataPath(root + name.substr(0, separator)), data) &&
+            (data.attributes & platform::FILE_ATTR_LINK) != 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ResourceObject* PcOutFileStorage::create()
@@ -98,7 +113,7 @@ bool PcOutFileStorage::setFileTime(const std::string& name, platform::FileTime l
 
 bool PcOutFileStorage::remove(const std::string& pattern)
 {
-    if (!isNameBelowRoot(pattern))
+    if (!isNameBelowRoot(pattern) || passesThroughLink(m_root, pattern))
         return false;
     const std::string fullPattern = m_root + pattern;
     const size_t separator = fullPattern.find_last_of("/\\");

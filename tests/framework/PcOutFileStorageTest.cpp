@@ -264,7 +264,8 @@ TEST_F(PcOutFileStorageTest, RemoveNeverLeavesTheStorage)
     fs::create_symlink(single, dir / "root/fileLink");
     dir.Write("sibling/file.txt", "");
 
-    for (const char* pattern : {"../*", "../sibling", "/tmp/*", "root/../../*"})
+    for (const char* pattern :
+         {"../*", "../sibling", "/tmp/*", "root/../../*", "folderLink/*", "FOLDERLINK\\*.txt"})
         EXPECT_FALSE(storage->remove(pattern)) << pattern;
     EXPECT_TRUE(fs::exists(dir / "sibling/file.txt"));
 
