@@ -113,7 +113,6 @@ FileDescriptor OpenNoInterrupt(const std::string& path, int flags)
     return file;
 }
 
-constexpr int64_t kTicksFrom1601To1970 = 116444736000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
 
 } // namespace
@@ -266,7 +265,7 @@ bool SetFileSize(FileDescriptor file, uint64_t size)
 bool SetFileWriteTime(FileDescriptor file, FileTime lastWriteTime)
 {
     // Ticks since 1601, taken apart with the remainder kept non-negative for times before 1970.
-    const int64_t ticks = static_cast<int64_t>(lastWriteTime) - kTicksFrom1601To1970;
+    const int64_t ticks = static_cast<int64_t>(lastWriteTime - ToFileTime(0, 0));
     int64_t seconds = ticks / kTicksPerSecond;
     int64_t remainder = ticks % kTicksPerSecond;
     if (remainder < 0)
