@@ -7,6 +7,7 @@
 #include "app/NetComm.h"
 #include "app/Options.h"
 #include "app/PlayerFile.h"
+#include "app/ResourceFactories.h"
 #include "app/Trace.h"
 #include "engine/util/BlowFishFile.h"
 
@@ -15,9 +16,8 @@ namespace qorv
 
 int32_t RunGame(const CommandLine& line)
 {
-    // The resource factories of the socket manager, the output file storage and the log
-    // target are registered here when those classes exist, and the graphics engine's search
-    // path takes the current folder once the engine exists.
+    RegisterResourceFactories();
+    // The graphics engine's search path takes the current folder once the engine exists.
     BlowFishFile::CreateCipher();
 
     // Dialogs and texts are built into this program, so no localisation library is loaded;
