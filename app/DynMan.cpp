@@ -1,11 +1,14 @@
 #include "app/DynMan.h"
 
 #include "app/Trace.h"
+#include "framework/DialogAssert.h"
 
 namespace qorv
 {
 
 DynMan gDynMan;
+int32_t gNumVehicles = 0;
+int32_t gGenerateTelemetry = 0;
 
 void DynMan::Enter()
 {
@@ -39,6 +42,12 @@ void DynMan::Exit()
 
 void DynMan::Update()
 {
+}
+
+void DynMan::SetNumVehicles(int32_t num)
+{
+    DIALOG_ASSERT(num <= (104));
+    gNumVehicles = num > kMaxRaceVehicles ? kMaxRaceVehicles : (num < 0 ? 0 : num);
 }
 
 } // namespace qorv

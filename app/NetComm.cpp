@@ -1,5 +1,6 @@
 #include "app/NetComm.h"
 
+#include "app/CommandLine.h"
 #include "app/Trace.h"
 
 namespace qorv
@@ -7,10 +8,20 @@ namespace qorv
 
 NetComm gNetComm;
 
-void NetComm::ParseCommandLine(const CommandLine&)
+void NetComm::ParseCommandLine(const CommandLine& line)
 {
-    // The multiplayer switches ("+dedicated", "+host", "+connect" and the others) are read
-    // here once the multiplayer layer exists.
+    // The other multiplayer switches ("+dedicated", "+host", "+connect" ...) are read here
+    // once the multiplayer layer exists.
+    const int32_t name = line.Find("+name");
+    if (name >= 0)
+    {
+        const std::string& text = line.Word(static_cast<size_t>(name) + 1);
+        if (!text.empty())
+        {
+            SetNetworkName(text);
+            TRACE_LINE(TRACE_PROGRESS, "NetComm set network name to \"%s\"", mNetworkName.c_str());
+        }
+    }
 }
 
 void NetComm::Enter()

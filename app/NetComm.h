@@ -3,7 +3,9 @@
 // the role queries answer from the mode alone and the steps only write their trace lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -44,8 +46,15 @@ public:
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
 
+    // The name this player goes by in multiplayer games when the command line gave one
+    // ("+name"); "" otherwise. At most kMaxNetworkName characters.
+    const std::string& GetNetworkName() const { return mNetworkName; }
+    void SetNetworkName(const std::string& name) { mNetworkName = name.substr(0, kMaxNetworkName); }
+    static constexpr size_t kMaxNetworkName = 30;
+
 private:
     int32_t mMode = NETMODE_NONE;
+    std::string mNetworkName;
 };
 
 extern NetComm gNetComm;

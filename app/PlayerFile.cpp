@@ -1,27 +1,131 @@
 #include "app/PlayerFile.h"
 
+#include "app/CommandLine.h"
+#include "app/Config.h"
+#include "app/Dictionary.h"
+#include "app/DynMan.h"
+#include "app/Game.h"
 #include "app/NetComm.h"
 #include "app/Trace.h"
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/FileFinder.h"
+#include "engine/util/FileSafeName.h"
+#include "engine/util/FileUtil.h"
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace qorv
 {
 
 PlayerFile gPlrFile;
 
-void PlayerFile::ParseCommandLine(const CommandLine&)
+const char* const PlayerFile::kHeader =
+    "//*****************************************************************\n"
+    "//*                                                               *\n"
+    "//*  TAVRIK Player File                                           *\n"
+    "//*                                                               *\n"
+    "//*  Do not edit!                                                 *\n"
+    "//*                                                               *\n"
+    "//*****************************************************************\n";
+
+namespace
 {
-    // "noPlayer" and "+gentelem" are read here once the profile exists.
+
+// The installation's settings folder a new profile copies, below the demo's save folder.
+constexpr const char* kSettingsFolder = "Settings";
+constexpr const char* kQuickChatFile = "quickChatText.txt";
+// Vehicles in one session without a scene limit.
+constexpr int32_t kMaxSessionVehicles = 16;
+// Quick-chat texts the table names; the row has two members more.
+constexpr int32_t kQuickChats = 10;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
 }
 
-void PlayerFile::Enter()
+// Index just past the last separator of path; 0 without one.
+size_t FileNameStart(const std::string& path)
+{
+    const size_t last = path.find_last_of("\\/");
+    return last == std::string::npos ? 0 : last + 1;
+}
+
+void CopyCut(const std::string& text, char* buffer, size_t size)
+{
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+bool TraceAllowed()
+{
+    return gGame.GetState() != GSTATE_DYN;
+}
+
+// Whether any component of path (either separator) is "..".
+bool HasParentComponent(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string Encoded(const std::string& name)
+{
+    char out[SmartFile::kEncodedNameSize];
+    return EncodeFileSafeName(name.c_str(), out, sizeof(out)) ? std::string(out) : std::string();
+}
+
+} // namespace
+
+void PlayerFile::ParseCommandLine(const CommandLine& line)
+{
+    if (line.Find("noPlayer") >= 0)
+        mNoPlayer = 1;
+    if (line.Find("+gentelem") >= 0)
+        gGenerateTelemetry = 1;
+}
+
+int32_t PlayerFile::Enter()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Enter()");
+    // The player's vehicle slot is taken here once the vehicle slots exist.
+    return LoadFirstProfile();
 }
 
 int32_t PlayerFile::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Setup()");
-    return 0;
+    if (Save() != 0)
+        return 1;
+    return LoadCurrent() != 0 ? 1 : 0;
+}
+
+void PlayerFile::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Restart()");
+}
+
+void PlayerFile::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Post()");
+    Save();
 }
 
 int32_t PlayerFile::GetInactiveSleepTime() const
@@ -33,14 +137,262 @@ int32_t PlayerFile::GetInactiveSleepTime() const
     return GAMEOPT_inactive_sleep_time.Get();
 }
 
-void PlayerFile::Restart()
+bool PlayerFile::MakeProfileName(const char* text, std::string& name)
 {
-    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Restart()");
+    name.clear();
+    if (text == nullptr)
+        return false;
+    std::string work(text);
+    const size_t first = work.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    work = work.substr(first, work.find_last_not_of(" \t") - first + 1);
+    // Separators, dots (so never "." or ".."), the drive colon and escapes lose their meaning.
+    SanitizeFileName(work.data());
+    std::replace(work.begin(), work.end(), ':', '_');
+    work.resize(std::min(work.size(), kMaxProfileName));
+    name = work;
+    return !name.empty();
 }
 
-void PlayerFile::Post()
+std::string PlayerFile::MakeProfilePath(const std::string& name)
 {
-    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Post()");
+    return std::string(gConfig.GetFolder(CONFIG_SAVEDIR)) + name + '\\' + name + ".PLR";
+}
+
+int32_t PlayerFile::CountSessionVehicles(int32_t opponents, int32_t mode, bool detailedModel,
+                                         int32_t maxVehicles)
+{
+    if (mode == SETTING_MULTIPLAYER)
+        return 0;
+    const int32_t limit = maxVehicles < 0 ? kMaxSessionVehicles : std::min(maxVehicles, kMaxSessionVehicles);
+    int32_t count = opponents + (detailedModel ? 1 : 0);
+    if (count < 1)
+        count = 1;
+    if (count > limit)
+        count = limit;
+    return count;
+}
+
+std::string PlayerFile::SafeFileName() const
+{
+    return mFileName.empty() ? std::string() : Encoded(mFileName);
+}
+
+std::string PlayerFile::SafeFolderName() const
+{
+    const std::string safe = SafeFileName();
+    return safe.substr(0, FileNameStart(safe));
+}
+
+int32_t PlayerFile::LoadFirstProfile()
+{
+    return LoadFirstProfile(false);
+}
+
+int32_t PlayerFile::LoadFirstProfile(bool placeholderMade)
+{
+    FileFinder finder;
+    finder.Scan("*.PLR", true, gConfig.GetFolder(CONFIG_SAVEDIR));
+    finder.Sort(FILEFINDER_SORT_NEWEST_FIRST);
+    if (finder.First())
+        return Load(finder.GetPath());
+
+    // A placeholder that could not be written is not searched for again.
+    if (placeholderMade)
+        return -1;
+    const int32_t created = Create(kPlaceholderProfile);
+    if (created != 0)
+        return created;
+    const int32_t result = LoadFirstProfile(true);
+    mAskForProfile = true;
+    mPlaceholderProfile = true;
+    return result;
+}
+
+int32_t PlayerFile::Load(const char* text, bool)
+{
+    if (text == nullptr)
+        return -1;
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    const std::string given(text);
+    if (!saveFolder.empty() && StrIStr(text, saveFolder.c_str()) != nullptr)
+    {
+        // A path must lie under the save folder, not merely mention it.
+        if (given.size() > kMaxFileName ||
+            !platform::EqualsNoCase(given.substr(0, saveFolder.size()), saveFolder) ||
+            HasParentComponent(given.substr(saveFolder.size())))
+            return -1;
+        mFileName = given;
+    }
+    else
+    {
+        std::string name;
+        if (!MakeProfileName(text, name))
+            return -1;
+        mFileName = MakeProfilePath(name);
+    }
+    return LoadCurrent();
+}
+
+int32_t PlayerFile::LoadCurrent()
+{
+    const std::string safe = SafeFileName();
+    BlowFishFile file;
+    if (safe.empty() || !file.ReadOpen(safe.c_str(), SFMODE_ASCII))
+        return -1;
+
+    char decoded[SmartFile::kEncodedNameSize];
+    if (DecodeFileSafeName(safe.c_str(), decoded, sizeof(decoded)))
+        mFileName = decoded;
+
+    // The control bindings go back to the preset of the attached devices here once the
+    // presets exist, so that bindings missing from the file keep the preset.
+    mMasterList.Read(file);
+
+    // The current scene follows "Track File" here once the scene list exists; until then no
+    // scene sets a vehicle limit.
+    const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
+    gDynMan.SetNumVehicles(
+        CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode, gDynMan.GetDetailedModelFlag(), -1));
+
+    // The difficulty database, the career, the results ("stats.stc"), the settings of the
+    // game mode and the garage's setup list load here once they exist.
+    file.Close();
+    return 0;
+}
+
+int32_t PlayerFile::Save()
+{
+    const std::string target = SafeFileName();
+    if (target.empty())
+        return -1;
+    const size_t dot = target.find_last_of('.');
+    const std::string temporary =
+        (dot != std::string::npos && dot >= FileNameStart(target) ? target.substr(0, dot) : target) + ".TMP";
+
+    SmartFile::CheckWritable(target.c_str());
+    SmartFile::CheckWritable(temporary.c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_PROGRESS, "Attempting to save to %s", temporary.c_str());
+
+    BlowFishFile file;
+    bool written = file.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
+    if (written)
+    {
+        written = mMasterList.Write(file, kHeader);
+        written = file.Close() && written;
+    }
+    if (!written)
+    {
+        // The profile itself was never touched.
+        ULVRemoveFile(temporary.c_str());
+        if (TraceAllowed())
+            TRACE_LINE(TRACE_ERROR, "Could not write %s; %s is kept", temporary.c_str(), target.c_str());
+        return -1;
+    }
+
+    // The career and the garage's setup list are saved here once they exist.
+
+    // One rename replaces the profile: at every moment either the old or the new file is there.
+    std::error_code error;
+    std::filesystem::rename(platform::ResolveDataPath(temporary), platform::ResolveDataPath(target), error);
+    const int32_t retcode = error ? error.value() : 0;
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", retcode, target.c_str());
+
+    // The results are saved into "stats.stc" here once they exist.
+    return retcode == 0 ? 0 : -1;
+}
+
+int32_t PlayerFile::Create(const char* text)
+{
+    std::string name;
+    if (!MakeProfileName(text, name))
+        return -1;
+    const std::string path = MakeProfilePath(name);
+    if (Encoded(path).empty() || Encoded(path).size() > kMaxFileName)
+        return -1;
+
+    mFileName = path.substr(0, FileNameStart(path));
+    if (!MakeDirectoryPath(SafeFileName().c_str()))
+        return -1;
+    mFileName = path;
+
+    // The controls preset of the attached devices, the current scene and vehicle, and the
+    // new-profile defaults are applied here once they exist; the garage's setup list is
+    // cleared with them.
+    CopyDefaultSettings();
+    TranslateQuickChats();
+    return Save();
+}
+
+void PlayerFile::CopyDefaultSettings()
+{
+    const std::string folder = SafeFolderName();
+    const std::string saveFolder = Encoded(gConfig.GetFolder(CONFIG_SAVEDIR));
+    const std::string quickChats = saveFolder + kQuickChatFile;
+    if (std::filesystem::is_regular_file(platform::ResolveDataPath(quickChats)))
+        CopyFile(quickChats.c_str(), (folder + kQuickChatFile).c_str());
+
+    // A demo installation's profile settings, when the program's settings name its folder.
+    const std::string installDir = platform::ReadSetting("InstallDir");
+    if (installDir.empty())
+        return;
+    const std::string from = installDir + '\\' + saveFolder + kSettingsFolder;
+    const std::string to = folder + kSettingsFolder;
+    if (MakeDirectoryPath(to.c_str()))
+        CopyFolderFiles(from.c_str(), to.c_str());
+}
+
+int32_t PlayerFile::GetProfileFolderName(char* buffer, size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return -1;
+    CopyCut(SafeFolderName(), buffer, size);
+    return 0;
+}
+
+int32_t PlayerFile::GetProfileName(char* buffer, size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return -1;
+    const std::string& networkName = gNetComm.GetNetworkName();
+    if (!networkName.empty())
+    {
+        CopyCut(networkName, buffer, size);
+        return 0;
+    }
+    std::string name = mFileName.substr(FileNameStart(mFileName));
+    if (const char* extension = StrIStr(name.c_str(), ".PLR"))
+        name.resize(static_cast<size_t>(extension - name.c_str()));
+    CopyCut(name, buffer, size);
+    return 0;
+}
+
+void PlayerFile::GetVehicleFileName(char* wBuffer, size_t size) const
+{
+    DIALOG_ASSERT((wBuffer != 0) && "Cannot get vehicle filename to NULL buffer");
+    if (wBuffer == nullptr || size == 0)
+        return;
+    const std::string value = DRIVER_vehicle_file.Get().c_str();
+    const size_t last = value.find_last_of('\\');
+    CopyCut(last == std::string::npos ? value : value.substr(last + 1), wBuffer, size);
+}
+
+void PlayerFile::GetVehicleFilePath(char* wBuffer, size_t size) const
+{
+    GetVehicleFileName(wBuffer, size);
+}
+
+void PlayerFile::TranslateQuickChats()
+{
+    for (int32_t i = 0; i < kQuickChats; ++i)
+    {
+        // The translation comes back in a buffer that the next call overwrites.
+        const std::string text = CHAT_quick_chat[i].Get().c_str();
+        CHAT_quick_chat[i].Set(gDictionary.Translate(text.c_str()));
+    }
 }
 
 } // namespace qorv

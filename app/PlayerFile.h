@@ -1,10 +1,19 @@
-// The player profile: its option table. The profile file and the career come with the
-// player data; until then the life-cycle steps only write their trace lines.
+// The player profile: every player option (the table it derives from) kept in a profile
+// file. A profile named N lives in the folder N under the save folder as "N.PLR", written
+// enciphered through "N.TMP" and read enciphered or plain. At start-up the newest profile
+// loads, or a placeholder profile is made when there is none; around every session the
+// profile is saved and read again.
+//
+// Profile names are the player's own text, so every name becomes one safe folder and file
+// name before it touches the disk (MakeProfileName): it can never reach outside the save
+// folder.
 #pragma once
 
 #include "app/PlayerOptionTable.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -14,17 +23,88 @@ class CommandLine;
 class PlayerFile : public PlayerOptionTable
 {
 public:
+    // The profile made when the save folder holds none; the menus insist on a real one.
+    static constexpr const char* kPlaceholderProfile = "PlayerNameNeverUsed";
+    // Longest profile file path, and longest profile name.
+    static constexpr size_t kMaxFileName = 255;
+    static constexpr size_t kMaxProfileName = 64;
+    // The lines written ahead of the options.
+    static const char* const kHeader;
+
+    // "noPlayer" leaves this machine without a local car; "+gentelem" asks the dynamics for
+    // generated telemetry.
     void ParseCommandLine(const CommandLine& line);
 
-    void Enter();
-    // Non-zero ends the program.
+    // Loads the first profile (LoadFirstProfile's result).
+    int32_t Enter();
+    // Saves and reads the profile again. Non-zero ends the program.
     int32_t Setup();
     void Restart();
     void Post();
 
+    // Loads the newest profile under the save folder; with none, creates and loads the
+    // placeholder and sets both placeholder flags. 0, or the failure of the load.
+    int32_t LoadFirstProfile();
+    // text is a profile path under the save folder or a profile name; unused is passed on by
+    // the menus and means nothing here. LoadCurrent's result, or -1 for an unusable text.
+    int32_t Load(const char* text, bool unused = false);
+    // Reads the profile file: 0, or -1 when it cannot be opened (nothing changes then).
+    int32_t LoadCurrent();
+    // Writes the profile through its ".TMP" file, which replaces the profile only when it
+    // was written and closed whole. 0, or -1 with the old profile left as it was.
+    int32_t Save();
+    // Makes the profile's folder and a new profile in it from the current options. 0, or
+    // -1 for an absent or unusable name or when the folder or the file cannot be written.
+    int32_t Create(const char* name);
+
+    const char* GetFileName() const { return mFileName.c_str(); }
+    // The profile's folder (file-safe, with its trailing backslash) into buffer, at most
+    // size - 1 characters. 0, or -1 for no buffer or a size of 0.
+    int32_t GetProfileFolderName(char* buffer, size_t size) const;
+    // The multiplayer name given on the command line, else the profile's name: the file
+    // name without folder and ".PLR". At most size - 1 characters; -1 for no buffer.
+    int32_t GetProfileName(char* buffer, size_t size) const;
+    // The option "Vehicle File" without its folders, at most size - 1 characters.
+    void GetVehicleFileName(char* wBuffer, size_t size) const;
+    void GetVehicleFilePath(char* wBuffer, size_t size) const;
+
     // Milliseconds the message pump sleeps per pass while the window is inactive: -1 (no
     // sleep) on a dedicated server, 0 on a session server, else "Inactive Sleep Time".
     int32_t GetInactiveSleepTime() const;
+
+    // Replaces each quick-chat text by its translation in the dictionary.
+    void TranslateQuickChats();
+
+    // A player's text as one folder and file name: blanks around it dropped, separators,
+    // dots and colons made "_", escapes defused, cut to kMaxProfileName. False when nothing
+    // is left.
+    static bool MakeProfileName(const char* text, std::string& name);
+    // The save folder, name, a backslash, name and ".PLR"; name must be a profile name.
+    static std::string MakeProfilePath(const std::string& name);
+    // The vehicles taking part when a profile loads: the mode's opponents plus the player's
+    // car with the detailed model, at least 1, at most maxVehicles (the scene's limit, -1
+    // when it has none) and never more than 16; none in multiplayer, where the network
+    // fills the field.
+    static int32_t CountSessionVehicles(int32_t opponents, int32_t mode, bool detailedModel,
+                                        int32_t maxVehicles);
+
+    // Both set when the placeholder had to be made; the menus clear them.
+    bool mAskForProfile = false;
+    bool mPlaceholderProfile = false;
+    // 1 when the command line holds "noPlayer".
+    int32_t mNoPlayer = 0;
+
+private:
+    int32_t LoadFirstProfile(bool placeholderMade);
+    // mFileName in its file-safe form; "" when it has none.
+    std::string SafeFileName() const;
+    // The folder part of the file-safe name, with its separator.
+    std::string SafeFolderName() const;
+    // The save folder's quick-chat texts, and the settings of a demo installation when the
+    // program's settings name one, copied into the new profile's folder.
+    void CopyDefaultSettings();
+
+    std::string mFileName;
 };
 
 extern PlayerFile gPlrFile;
