@@ -6,6 +6,7 @@
 #include "app/NetComm.h"
 #include "app/Options.h"
 #include "app/PlayerFile.h"
+#include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -39,8 +40,14 @@ protected:
         mOldWorkingFolder = std::filesystem::current_path();
         std::filesystem::current_path(mDir.Path());
         mOldSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+        mOldSaveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
         mOldConfigFile = gConfig.GetFileName();
         gConfig.SetFolder(CONFIG_SEASONDIR, (mDir / "GameData").c_str());
+        // The player's profile is made, saved and read there as well; steps that run
+        // without Game::Enter find it loaded.
+        gConfig.SetFolder(CONFIG_SAVEDIR, (mDir / "UserData").c_str());
+        BlowFishFile::CreateCipher();
+        ASSERT_EQ(gPlrFile.LoadFirstProfile(), 0);
         gConfig.SetFileName((mDir / "Config.ini").c_str());
         gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
         gGameDatabase.Clear();
@@ -55,7 +62,9 @@ protected:
         gNetComm.SetMode(NETMODE_NONE);
         gGameDatabase.Clear();
         gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
+        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaveFolder.c_str());
         gConfig.SetFileName(mOldConfigFile.c_str());
+        BlowFishFile::DestroyCipher();
         std::filesystem::current_path(mOldWorkingFolder);
     }
 
@@ -87,6 +96,7 @@ protected:
     test::TempDir mDir;
     std::filesystem::path mOldWorkingFolder;
     std::string mOldSeasonFolder;
+    std::string mOldSaveFolder;
     std::string mOldConfigFile;
 };
 
@@ -261,6 +271,8 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
         for (const char* folder : {"Locations", "shared"})
             CopySample(dir, folder);
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
+        // A new profile each time, made with the choice below.
+        gConfig.SetFolder(CONFIG_SAVEDIR, (dir / "UserData").c_str());
         for (const std::string& database : c.databases)
             dir.Write("GameData/" + database, "Game Name = " + database + "\n");
         dir.Write("GameData/Sub/Deeper.gdb", "Game Name = Deeper.gdb\n");
@@ -299,6 +311,8 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
         for (const char* folder : {"Locations", "shared"})
             CopySample(dir, folder);
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
+        // A new profile each time, made with the choice below.
+        gConfig.SetFolder(CONFIG_SAVEDIR, (dir / "UserData").c_str());
         for (const std::string& database : c.databases)
             dir.Write("GameData/" + database, "");
         dir.Write("GameData/Drivers/One.rcd", "Driver One\n{\n  Crash = 1\n}\n");
