@@ -2,7 +2,7 @@
 // every test run under the sanitizers covers it.
 #include "fuzz/XmlTokenizerFuzz.cpp"
 
-#include "support/TempDir.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,6 @@
 
 namespace
 {
-
-std::vector<std::string> loadSeeds()
-{
-    std::vector<std::string> seeds;
-    const std::filesystem::path folder = std::filesystem::path(CHICANE_SOURCE_DIR) / "tests/fuzz/seeds/xml";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files)
-        seeds.push_back(test::TempDir::Read(file.string()));
-    return seeds;
-}
 
 int run(const std::string& input)
 {
@@ -80,7 +67,7 @@ std::string mutate(std::string input, const std::vector<std::string>& seeds, std
 
 TEST(XmlTokenizerFuzz, SeedsRunCleanly)
 {
-    const std::vector<std::string> seeds = loadSeeds();
+    const std::vector<std::string> seeds = test::LoadFuzzSeeds("xml");
     ASSERT_GE(seeds.size(), 5u);
     for (const std::string& seed : seeds)
         EXPECT_EQ(0, run(seed));
@@ -88,7 +75,7 @@ TEST(XmlTokenizerFuzz, SeedsRunCleanly)
 
 TEST(XmlTokenizerFuzz, FixedMutationsRunCleanly)
 {
-    const std::vector<std::string> seeds = loadSeeds();
+    const std::vector<std::string> seeds = test::LoadFuzzSeeds("xml");
     ASSERT_FALSE(seeds.empty());
     std::mt19937 random(20261213);
     for (int i = 0; i < 400; ++i)

@@ -1,0 +1,50 @@
+#include "support/FuzzSeeds.h"
+
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace test
+{
+
+std::vector<std::string> LoadFuzzSeeds(const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::path(CHICANE_SOURCE_DIR) / "tests/fuzz/seeds" / name;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> seeds;
+    for (const auto& file : files)
+        seeds.push_back(TempDir::Read(file.string()));
+    return seeds;
+}
+
+std::string MutateText(std::string input, std::mt19937& random, const std::string& syntax)
+{
+    auto pick = [&random](size_t bound)
+    { return bound == 0 ? 0 : std::uniform_int_distribution<size_t>(0, bound - 1)(random); };
+    const size_t at = pick(input.size() + 1);
+    switch (pick(4))
+    {
+    case 0:
+        input.insert(at, 1, syntax[pick(syntax.size())]);
+        break;
+    case 1:
+        if (at < input.size())
+            input.erase(at, 1 + pick(std::min<size_t>(8, input.size() - at)));
+        break;
+    case 2:
+        if (at < input.size())
+            input.insert(at, input.substr(at, 1 + pick(600)));
+        break;
+    default:
+        if (at < input.size())
+            input[at] = static_cast<char>(pick(256));
+        break;
+    }
+    return input;
+}
+
+} // namespace test

@@ -1,0 +1,19 @@
+// Seed files of the fuzz entry points and small random edits of them, so that CTest runs
+// every entry over its seeds and fixed-seed mutations under the sanitizers.
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+// The files of tests/fuzz/seeds/<name>, in name order.
+std::vector<std::string> LoadFuzzSeeds(const std::string& name);
+
+// One random edit, biased towards the characters in syntax: an insertion, a cut, a repeated
+// run or a replaced byte.
+std::string MutateText(std::string input, std::mt19937& random, const std::string& syntax);
+
+} // namespace test
