@@ -18,6 +18,13 @@ public:
     void Exit();
     void Update();
 
+    // The input kind of the throttle's and the steering's binding: 0 a key, 1 a button (both
+    // digital), 2 an axis. Set from the bindings when the controllers are set up.
+    int32_t GetThrottleInputKind() const { return mThrottleInputKind; }
+    int32_t GetSteeringInputKind() const { return mSteeringInputKind; }
+    int32_t mThrottleInputKind = 2;
+    int32_t mSteeringInputKind = 2;
+
     // The main window has the keyboard focus; set and cleared by the window procedure.
     bool mWindowFocus = false;
 };

@@ -10,10 +10,13 @@
 #pragma once
 
 #include "app/PlayerOptionTable.h"
+#include "app/RaceCareer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+class DataNode;
 
 namespace qorv
 {
@@ -93,6 +96,60 @@ public:
     bool mPlaceholderProfile = false;
     // 1 when the command line holds "noPlayer".
     int32_t mNoPlayer = 0;
+
+    // Driving aids, numbered 0 to 10 (3 and 4 name no aid). The effective levels are the
+    // player's choices as the difficulty database restricts them.
+    static constexpr int32_t kAidCount = 9;
+    bool IsAidOff(int32_t aid) const;
+    bool IsAidOn(int32_t aid) const { return !IsAidOff(aid); }
+    // The effective level, or with takeAllowed unset the smaller of it and the player's
+    // choice; 3 (takeAllowed) or 0 for a number that names no aid. Also stored in out.
+    int32_t GetAidLevel(int32_t aid, uint8_t* out = nullptr, bool takeAllowed = false) const;
+    // The key's node in the current difficulty type's "Difficulty" entry; null when absent.
+    const DataNode* GetDifficultyValue(const char* key) const;
+    // The display name of a difficulty type (index 0) or its index-1'th "SettingText"; null
+    // when absent. type -1 asks for the current type.
+    const char* GetDifficultyText(int32_t type, int32_t index);
+    // The aid options restricted by the current difficulty type (and by its digital-control
+    // restrictions for digital throttle or steering); writeBack stores them into the options.
+    void ApplyAidRestrictions(bool writeBack);
+    // Keeps AI strength, AI realism and damage at the difficulty's minimums; forceMinimums
+    // sets them to the minimums.
+    void ApplyDifficultyAI(bool forceMinimums);
+    void SetDifficultyType(int32_t type);
+    // The event settings of a quick race or a championship from the option "Difficulty".
+    void ApplyDifficultyPreset();
+
+    // Game modes 1 to 9: the mode's race options become the set in force. False, changing
+    // nothing, for any other mode.
+    bool SelectSettingsMode(int32_t mode);
+    // The race distance of the set in force from the current scene's season-race entry;
+    // fraction 0 or less takes the option's race length.
+    void ApplySceneRaceDistance(float fraction);
+    // "Settings.DDB" from the season folder into the game database; whether it was read.
+    bool LoadDifficultyDatabase();
+    // Switches the game database to name, a file name in the season folder; true when a new
+    // database was loaded. The old one stays in force when the new one cannot be loaded.
+    bool SetGDB(const char* name);
+    void RememberGameDatabase();
+    void RestorePreviousGDB();
+    // The vehicle filter text of a game mode, at most size - 1 characters; empty for a mode
+    // outside 0..9.
+    void GetVehicleClassesAllowedWithRewards(int32_t mode, char* buffer, size_t size) const;
+
+    // The career file of the current game database: the profile folder, the database's
+    // name without extension and ".bch". 0, or -1 with the buffer emptied.
+    int32_t GetCareerFileName(char* buffer, size_t size) const;
+    void LoadCareer();
+    void SaveCareer();
+    void StoreCareerSettings();
+    void ApplyCareerSettings();
+
+    // The effective aid levels in the order: steering help, brake help, throttle control,
+    // antilock brakes, spin recovery, invulnerability, autopit, opposite lock, stability
+    // control.
+    int32_t mAidLevels[kAidCount] = {};
+    RaceCareer mCareer;
 
 private:
     int32_t LoadFirstProfile(bool placeholderMade);

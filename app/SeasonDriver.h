@@ -1,0 +1,72 @@
+// One driver's record in a championship season: who drives what, the results of each race
+// (indexed by the season's race number 0..47), standings, grid and penalty values, and the
+// category of the car, which is worked out again whenever the record is read.
+#pragma once
+
+#include "engine/util/String.h"
+
+#include <cstdint>
+
+class SmartFile;
+
+namespace qorv
+{
+
+class SeasonDriver
+{
+public:
+    // Races a season can hold; the per-race arrays are never indexed outside 0..47.
+    static constexpr int32_t kMaxRaces = 48;
+    static constexpr int32_t kCategorySize = 64;
+    static constexpr int32_t kCategoryDescriptionSize = 8;
+
+    SeasonDriver();
+
+    // The season values back to their start; names, vehicle, category and the last race's
+    // disqualification and laps down are kept.
+    void Reset();
+
+    // One driver section; a null header writes no header line. Nothing when the file is not
+    // open. Races are written from 0 up to the first one not run.
+    void Write(SmartFile& file, const char* header) const;
+    // Reads one driver section up to its blank line; true when at least one line was read.
+    bool Read(SmartFile& file);
+
+    // The category of VehFile's car from the game database's "Category" list; the player's
+    // car is first looked up through "ComparativeCategory".
+    void SetCategory(bool isPlayer);
+
+    String Name;
+    String VehFile;
+    String RCDFile;
+    int32_t FinishPosition[kMaxRaces];
+    float FinishPoints[kMaxRaces];
+    int32_t CategoryFinishPosition[kMaxRaces];
+    float CategoryFinishPoints[kMaxRaces];
+    float SeasonPoints;
+    float CategorySeasonPoints;
+    int32_t PointsPosition;
+    int32_t CategoryPointsPosition;
+    int32_t PolesTaken;
+    int32_t OriginalGridPosition = 0;
+    int32_t CurrentGridPosition;
+    // The driver's vehicle slot during an event.
+    int32_t TempGridPosition;
+    int32_t WeightPenalty;
+    int32_t PointsPenalty;
+    bool LastRaceDQ = false;
+    int32_t LastRaceLapsDown = 0;
+    // -1: the driver has no car in the current event.
+    int32_t ControlType;
+    // Only active opponents take part and are written.
+    bool Active;
+    // 1-based position of the car's category in "Category"; 0 without such a list.
+    int32_t CategoryIndex = 0;
+    char mCategoryString[kCategorySize] = {};
+    char CategoryDescription[kCategoryDescriptionSize] = {};
+    // While set, the first race's scoring adds no weight penalty; every reset sets it.
+    bool mWeightPenaltyFrozen;
+    int32_t EventPosition[kMaxRaces];
+};
+
+} // namespace qorv
