@@ -2,6 +2,7 @@
 
 #include "app/CareerText.h"
 #include "app/PlayerFile.h"
+#include "app/SceneList.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 
@@ -68,6 +69,15 @@ void SeekBack(SmartFile& file, int32_t position)
 }
 
 } // namespace
+
+const SceneEntry* SelectScene(const char* sceneFile)
+{
+    const int32_t index = gSceneList.FindIndexByFile(sceneFile);
+    if (index < 0)
+        return nullptr;
+    gSceneList.SetCurrent(index);
+    return gSceneList.GetEntry(index);
+}
 
 int32_t CurrentDifficultyGroup()
 {
@@ -323,6 +333,24 @@ TrackStat* CareerStats::FindTrackStat(const char* trackFile, const char* carDesc
             return stat;
     }
     return nullptr;
+}
+
+TrackStat* CareerStats::FindOrAddTrackStat(const char* trackFile, const char* carDescription, int32_t mode)
+{
+    if (FindTrackStat(trackFile, carDescription, mode) == nullptr)
+    {
+        if (const SceneEntry* scene = SelectScene(trackFile))
+        {
+            TrackStat* stat = new TrackStat;
+            stat->Trackname = scene->mDescription;
+            stat->TrackFile = scene->mPath;
+            stat->CarDescription = carDescription != nullptr ? carDescription : "";
+            stat->Mode = mode;
+            mTrackStats.Append(stat, true);
+        }
+    }
+    SortTrackStats();
+    return FindTrackStat(trackFile, carDescription, mode);
 }
 
 DuelStat* CareerStats::FindDuelStat(const char* name)

@@ -14,6 +14,8 @@ class SmartFile;
 namespace qorv
 {
 
+struct SceneEntry;
+
 class CareerStats
 {
 public:
@@ -35,6 +37,8 @@ public:
     void Read(SmartFile& file);
 
     TrackStat* FindTrackStat(const char* trackFile, const char* carDescription, int32_t mode);
+    // Adds a record for a scene the scene list knows; null for any other scene.
+    TrackStat* FindOrAddTrackStat(const char* trackFile, const char* carDescription, int32_t mode);
     // The name is compared without its extension.
     DuelStat* FindDuelStat(const char* name);
     DuelStat* FindOrAddDuelStat(const char* name);
@@ -73,6 +77,10 @@ private:
     void ReadTrackStat(SmartFile& file);
     void ReadDuelStat(SmartFile& file);
 };
+
+// Makes the scene list's scene of sceneFile current and returns it; null, changing nothing,
+// when the list has no such scene.
+const SceneEntry* SelectScene(const char* sceneFile);
 
 // The current difficulty group: the player option "Difficulty Type" within 0..2.
 int32_t CurrentDifficultyGroup();

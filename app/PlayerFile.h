@@ -131,6 +131,8 @@ public:
     // Switches the game database to name, a file name in the season folder; true when a new
     // database was loaded. The old one stays in force when the new one cannot be loaded.
     bool SetGDB(const char* name);
+    // The AI opponents the current scene and the vehicles allowed to the AI make room for.
+    int32_t GetMaxAIOpponents() const;
     void RememberGameDatabase();
     void RestorePreviousGDB();
     // The vehicle filter text of a game mode, at most size - 1 characters; empty for a mode

@@ -1,8 +1,12 @@
 // The player file's game modes, race distance, game database and vehicle filter text.
 #include "app/Config.h"
+#include "app/FilteredVehicleList.h"
 #include "app/GameDatabase.h"
 #include "app/PlayerFile.h"
+#include "app/SceneList.h"
 #include "app/Trace.h"
+#include "app/VehData.h"
+#include "app/VehicleClasses.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -22,6 +26,11 @@ namespace
 constexpr const char* kDifficultyDatabase = "Settings.DDB";
 constexpr size_t kMaxPath = 255;
 constexpr int32_t kFirstRaceSession = 6;
+// Longest vehicle filter text, with its terminator.
+constexpr size_t kFilterSize = 1024;
+// AI opponents a scene without "Max Vehicles" allows, and the most any scene allows.
+constexpr int32_t kMaxAIOpponents = 103;
+constexpr int32_t kMaxSceneAIOpponents = 16;
 constexpr int32_t kTestDaySession = 1;
 
 // A game database is named by a bare file name in the season folder: nothing that could
@@ -38,13 +47,6 @@ bool SeasonPath(const char* name, std::string& path)
 {
     path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + name;
     return path.size() <= kMaxPath;
-}
-
-// The scene's entry under "SeasonRaces"; null when there is none.
-const DataNode* SeasonRaceEntry(const char* description)
-{
-    const DataNode* races = gGameDatabase.Find("SeasonRaces");
-    return races != nullptr ? races->FindChild(description) : nullptr;
 }
 
 } // namespace
@@ -111,7 +113,7 @@ void PlayerFile::ApplySceneRaceDistance(float fraction)
         fraction = 0.03f;
 
     const char* description = SCENE_desc.Get().c_str();
-    if (const DataNode* entry = SeasonRaceEntry(description))
+    if (const DataNode* entry = gSceneList.GetSeasonRaceEntry(description))
     {
         if (const DataNode* laps = entry->FindChild("QualifyLaps"))
             qualifyLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
@@ -191,9 +193,59 @@ bool PlayerFile::SetGDB(const char* name)
         GAMEOPT_24hgdb.Set(GAMEOPT_gdb.Get().c_str());
     else
         GAMEOPT_nonchampgdb.Set(GAMEOPT_gdb.Get().c_str());
-    // The vehicle pre-filter follows the database's "Game Filter" once the vehicle list's
-    // filter is in.
+    if (mode != SETTING_CHAMPIONSHIP && mode != SETTING_REPLAY_PLAYBACK && mode != SETTING_DRIVINGSCHOOL)
+    {
+        if (DataNode* filter = gGameDatabase.Find("Game Filter"))
+        {
+            char classes[kFilterSize];
+            gVehPreFilter.BuildFilterText(classes, sizeof(classes));
+            // The node is replaced under the database's own file, so it goes with it.
+            std::string path;
+            SeasonPath(GAMEOPT_gdb.Get().c_str(), path);
+            gGameDatabase.RemoveNode(filter);
+            gGameDatabase.AddNode("Game Filter", classes, path.c_str(), nullptr);
+        }
+    }
+    const char* filter = gGameDatabase.GetValue("Game Filter");
+    gFilteredVehList.SetFilter(filter != nullptr ? filter : "");
     return changed;
+}
+
+int32_t PlayerFile::GetMaxAIOpponents() const
+{
+    char classes[kFilterSize];
+    gVehPreFilter.BuildFilterText(classes, sizeof(classes));
+    std::string filter = std::string(classes) + " NOT: NotAI";
+    char trackFilter[kFilterSize];
+    if (gSceneList.GetSeasonRaceEntry(nullptr) != nullptr &&
+        gGameDatabase.Find("IgnoreTrackFilter") == nullptr &&
+        gSceneList.GetSeasonRaceValue(trackFilter, sizeof(trackFilter), "AI Vehicle Filter", nullptr) == 0)
+        filter += std::string(" AND: ") + trackFilter;
+
+    FilteredVehicleList list;
+    int32_t count = list.SetFilter(filter.c_str());
+    for (int32_t i = 0; i < list.Count(); ++i)
+    {
+        const VehData* vehicle = list.GetVehicle(i);
+        if (vehicle != nullptr &&
+            platform::EqualsNoCase(vehicle->mFilePath.c_str(), DRIVER_vehicle_file.Get().c_str()))
+        {
+            --count;
+            break;
+        }
+    }
+
+    int32_t limit = kMaxAIOpponents;
+    char maxVehicles[64];
+    if (gSceneList.GetSeasonRaceValue(maxVehicles, sizeof(maxVehicles), "Max Vehicles", nullptr) == 0)
+    {
+        limit = static_cast<int32_t>(std::strtof(maxVehicles, nullptr) - 1.0f);
+        if (limit > kMaxSceneAIOpponents)
+            limit = kMaxSceneAIOpponents;
+    }
+    if (count > limit)
+        count = limit;
+    return count < 0 ? 0 : count;
 }
 
 void PlayerFile::RememberGameDatabase()

@@ -4,6 +4,7 @@
 #include "app/Config.h"
 #include "app/GameDatabase.h"
 #include "app/PlayerFile.h"
+#include "app/SceneList.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 
@@ -255,6 +256,21 @@ TrackStat* RaceCareer::FindTrackStat(const char* trackFile)
             return stat;
     }
     return nullptr;
+}
+
+TrackStat* RaceCareer::FindOrAddTrackStat(const char* sceneFile)
+{
+    if (FindTrackStat(sceneFile) == nullptr)
+    {
+        if (const SceneEntry* scene = SelectScene(sceneFile))
+        {
+            TrackStat* stat = new TrackStat;
+            stat->Trackname = scene->mDescription;
+            stat->TrackFile = scene->mPath;
+            mTrackStats.Append(stat, true);
+        }
+    }
+    return FindTrackStat(sceneFile);
 }
 
 int32_t RaceCareer::AddPoints(int32_t points)

@@ -46,6 +46,8 @@ public:
     // -1 without a season, else the entries of "SceneOrder".
     int32_t GetSeasonEventCount() const;
     TrackStat* FindTrackStat(const char* trackFile);
+    // Adds a record for a scene the scene list knows; null for any other scene.
+    TrackStat* FindOrAddTrackStat(const char* sceneFile);
 
     // Adds to the career and the current group; only points above 0 count for the group.
     int32_t AddPoints(int32_t points);

@@ -1,6 +1,7 @@
 #include "app/SeasonDriver.h"
 
 #include "app/CareerText.h"
+#include "app/VehMan.h"
 #include "engine/util/SmartFile.h"
 
 #include <cstdio>
@@ -178,10 +179,14 @@ bool SeasonDriver::Read(SmartFile& file)
     return anyLine;
 }
 
-void SeasonDriver::SetCategory(bool)
+void SeasonDriver::SetCategory(bool isPlayer)
 {
-    // The category comes from the vehicle list, which is not in the game yet; until then
-    // the category fields keep their values.
+    gVehMan.SelectByName(VehFile.c_str());
+    const VehData* vehicle = gVehMan.GetCurrentVehicle();
+    if (vehicle == nullptr)
+        return;
+    CategoryIndex = gVehMan.GetCategoryText(vehicle, mCategoryString, kCategorySize, CategoryDescription,
+                                            kCategoryDescriptionSize, isPlayer);
 }
 
 } // namespace qorv
