@@ -183,9 +183,9 @@ void CareerStats::Write(SmartFile& file, const char* header) const
         file.FPrintf("%sAvgOpponentStrength=%f\n", p, static_cast<double>(AvgOpponentStrength[g]));
         file.FPrintf("BestChampResult=%d\n", BestChampResult[g]);
     }
-    for (TrackStat* stat = const_cast<PtrList<TrackStat>&>(mTrackStats).GetAt(0); stat != nullptr;
-         stat = const_cast<PtrList<TrackStat>&>(mTrackStats).Next())
+    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
     {
+        const TrackStat* stat = mTrackStats.PeekAt(i);
         file.PutString("[PLAYERTRACKSTAT]\nTrackName=");
         PutCareerText(file, stat->Trackname.c_str());
         file.PutString("\nTrackFile=");
@@ -195,9 +195,9 @@ void CareerStats::Write(SmartFile& file, const char* header) const
         file.FPrintf("\nTotalNumLaps=%d\nBestLapTime=%f\n", stat->TotalNumLaps,
                      static_cast<double>(stat->BestLapTime));
     }
-    for (DuelStat* duel = const_cast<PtrList<DuelStat>&>(mDuelStats).GetAt(0); duel != nullptr;
-         duel = const_cast<PtrList<DuelStat>&>(mDuelStats).Next())
+    for (int32_t i = 0; i < mDuelStats.Count(); ++i)
     {
+        const DuelStat* duel = mDuelStats.PeekAt(i);
         file.PutString("[DRIVERDUELSTAT]\nTrackFile=");
         PutCareerText(file, duel->TrackFile.c_str());
         file.FPrintf("\nDifficulty=%d\nBestLapTime=%f\n", duel->Difficulty,
