@@ -1,3 +1,4 @@
+#include "ProfileFixture.h"
 #include "app/Config.h"
 #include "app/GameDatabase.h"
 #include "app/PlayerFile.h"
@@ -23,18 +24,17 @@ protected:
     void SetUp() override
     {
         mSeasonFolder = qorv::gConfig.GetFolder(qorv::CONFIG_SEASONDIR);
-        mGlobalProfile = qorv::gPlrFile.mProfileFolder;
         qorv::gGameDatabase.Clear();
         qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, (mDir.Path() + "/season/").c_str());
-        mDir.Write("profile/keep.txt", "");
-        mPlayer->mProfileFolder = mDir.Path() + "/profile/";
-        qorv::gPlrFile.mProfileFolder = mPlayer->mProfileFolder;
+        // The career files live in the profile's folder, both this player's and the global one's.
+        mProfile = std::make_unique<test::ProfileFixture>(mDir.Path(), qorv::gPlrFile);
+        ASSERT_EQ(0, mPlayer->Create("Tester"));
     }
     void TearDown() override
     {
+        mProfile.reset();
         qorv::gGameDatabase.Clear();
         qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, mSeasonFolder.c_str());
-        qorv::gPlrFile.mProfileFolder = mGlobalProfile;
     }
 
     // A season-race entry for the scene "Harwick" with the given children.
@@ -50,10 +50,17 @@ protected:
         mPlayer->SCENE_desc.Set("Harwick");
     }
 
+    std::string ProfileFolder() const
+    {
+        char folder[256];
+        mPlayer->GetProfileFolderName(folder, sizeof(folder));
+        return folder;
+    }
+
     test::TempDir mDir;
     std::unique_ptr<PlayerFile> mPlayer = std::make_unique<PlayerFile>();
+    std::unique_ptr<test::ProfileFixture> mProfile;
     std::string mSeasonFolder;
-    std::string mGlobalProfile;
 };
 
 TEST_F(GameModeTest, SelectingAModeCopiesItsRaceOptions)
@@ -169,14 +176,14 @@ TEST_F(GameModeTest, NewDatabaseReplacesTheOldOneAndSwitchesCareers)
     EXPECT_STREQ(mPlayer->GAMEOPT_gdb.Get().c_str(), "Custom.gdb");
     EXPECT_STREQ(mPlayer->GAMEOPT_nonchampgdb.Get().c_str(), "Custom.gdb");
     // The old database's career was saved with the championship options of that time.
-    const std::string oldCareer = test::TempDir::Read(mDir / "profile/SIM_OFFICIAL.bch");
+    const std::string oldCareer = test::TempDir::Read(mDir / "UserData/Tester/SIM_OFFICIAL.bch");
     EXPECT_NE(oldCareer.find("GAMEOPT_opponents=20\n"), std::string::npos);
 
     // Back to the first database: its career brings its championship options back.
     mPlayer->GAMEOPT_opponents[c].Set(3);
     EXPECT_TRUE(mPlayer->SetGDB("SIM_OFFICIAL.gdb"));
     EXPECT_EQ(mPlayer->GAMEOPT_opponents[c].Get(), 20);
-    EXPECT_NE(test::TempDir::Read(mDir / "profile/Custom.bch").find("GAMEOPT_opponents=3\n"),
+    EXPECT_NE(test::TempDir::Read(mDir / "UserData/Tester/Custom.bch").find("GAMEOPT_opponents=3\n"),
               std::string::npos);
 }
 
@@ -202,12 +209,12 @@ TEST_F(GameModeTest, CareerFileStaysInTheProfileFolder)
 {
     char name[256];
     EXPECT_EQ(mPlayer->GetCareerFileName(name, sizeof(name)), 0);
-    EXPECT_EQ(std::string(name), mDir.Path() + "/profile/SIM_OFFICIAL.bch");
+    EXPECT_EQ(std::string(name), ProfileFolder() + "SIM_OFFICIAL.bch");
     for (const char* gdb : {"..\\..\\Evil.gdb", "../../Evil.gdb", "C:Evil"})
     {
         mPlayer->GAMEOPT_gdb.Set(gdb);
         EXPECT_EQ(mPlayer->GetCareerFileName(name, sizeof(name)), 0);
-        EXPECT_EQ(std::string(name), mDir.Path() + "/profile/Evil.bch") << gdb;
+        EXPECT_EQ(std::string(name), ProfileFolder() + "Evil.bch") << gdb;
     }
     mPlayer->GAMEOPT_gdb.Set("..");
     EXPECT_EQ(mPlayer->GetCareerFileName(name, sizeof(name)), -1);

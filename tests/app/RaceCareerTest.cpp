@@ -1,4 +1,5 @@
 #include "app/RaceCareer.h"
+#include "ProfileFixture.h"
 #include "app/Config.h"
 #include "app/PlayerFile.h"
 #include "engine/util/SmartFile.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
@@ -54,20 +56,20 @@ TrackStat* NewTrack(const char* name, const char* file, int32_t mode, float best
     return stat;
 }
 
-// The player file's difficulty type and profile folder, put back after each test.
+// A profile of the test's own in a temporary save folder; the player file's difficulty type
+// is put back after each test.
 class CareerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         mDifficultyType = qorv::gPlrFile.GAMEOPT_difficulty_type.Get();
-        mFolder = qorv::gPlrFile.mProfileFolder;
-        qorv::gPlrFile.mProfileFolder = mDir.Path() + "/";
+        mProfile = std::make_unique<test::ProfileFixture>(mDir.Path(), qorv::gPlrFile);
     }
     void TearDown() override
     {
+        mProfile.reset();
         qorv::gPlrFile.GAMEOPT_difficulty_type.Set(mDifficultyType);
-        qorv::gPlrFile.mProfileFolder = mFolder;
     }
 
     void FillCareer(RaceCareer& career)
@@ -153,8 +155,8 @@ protected:
     }
 
     test::TempDir mDir;
+    std::unique_ptr<test::ProfileFixture> mProfile;
     int32_t mDifficultyType = 0;
-    std::string mFolder;
 };
 
 TEST_F(CareerTest, CareerFileMatchesItsGoldenFileAndReadsBack)
@@ -222,10 +224,10 @@ TEST_F(CareerTest, SaveAndLoadKeepTheCareerAndItsStatistics)
     mDir.Write("SIM_OFFICIAL.bch", "old career\n");
     career.Save(path.c_str());
     EXPECT_EQ(test::TempDir::Read(path), Golden("career.bch"));
-    EXPECT_EQ(test::TempDir::Read(mDir / "Career.blt"), Golden("Career.blt"));
+    EXPECT_EQ(test::TempDir::Read(mDir / "UserData/Tester/Career.blt"), Golden("Career.blt"));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     EXPECT_TRUE(std::filesystem::is_directory(platform::ResolveDataPath(
-        mDir.Path() + "/" + qorv::gConfig.GetFolder(qorv::CONFIG_CHAMPIONSHIPOFFICIALDIR))));
+        (mDir / "UserData/Tester/") + qorv::gConfig.GetFolder(qorv::CONFIG_CHAMPIONSHIPOFFICIALDIR))));
 
     RaceCareer loaded;
     loaded.Reset();
