@@ -45,6 +45,13 @@ public:
     void Post();
     void Exit();
 
+    // Moves the race weekend to another session type and decides the start places of the
+    // new session from the results of the last one.
+    void SetSession(int32_t session);
+    // Moves a race session to another phase; while the session runs, a phase change does
+    // the per-vehicle work of the start.
+    void SetPhase(int32_t phase);
+
     // GameModeBits; 3 is a single-player game or a network server, 2 a network client.
     int32_t mMode = 3;
     int32_t mSession = GSESS_PRACTICE1;

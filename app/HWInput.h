@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace qorv
 {
@@ -27,6 +28,11 @@ public:
 
     // The main window has the keyboard focus; set and cleared by the window procedure.
     bool mWindowFocus = false;
+    // The groups of keys the game takes now; the flow tests it before the Escape key.
+    uint32_t mEnabledKeyMask = 3;
+    // DirectInput scan codes of the keys pressed in this frame; the keyboard fills them
+    // once the devices exist.
+    std::vector<uint8_t> mPressedKeys;
 };
 
 extern HWInput gHWInput;

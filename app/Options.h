@@ -1,20 +1,25 @@
-// The application flow object: decides from the menus and the race when a session starts,
-// restarts or ends, and when the program quits. The menus, the transitions between menus
-// and driving, the weekend steps and the race-end handling come with the menu pages;
-// until then a session starts as soon as the menus would be shown, and only the requests
-// below end it.
+// The application flow object: decides from the menus and the race when the program stays
+// in the menus, starts a session, resumes driving, restarts or leaves the session, or
+// quits; carries out the moves between the menus and the driving view and between the
+// sessions of a race weekend.
 #pragma once
 
+#include "engine/util/String.h"
+
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace qorv
 {
 
 class CommandLine;
+class Slot;
 
 class Options
 {
 public:
+    // "skipoptions": one session runs without menus, then the program ends.
     void ParseCommandLine(const CommandLine& line);
 
     // 0 starts a session, 1 quits the program.
@@ -25,22 +30,99 @@ public:
     void Restart();
     void Post();
 
-    // Switches the UI to the in-session page of the game mode; 0.
-    int32_t ShowMonitorPage();
-
     // True while the menus are shown over the running session.
-    bool IsMenuMode() const;
+    bool IsMenuMode() const { return mMenuMode; }
+    void SetMenuMode(bool menuMode);
 
-    // One-shot requests, acted on in the next Update: restart the session, leave it.
+    // One-shot requests, acted on in the next Setup or Update.
+    void RequestStart() { mForceStart = true; }
+    // Write the results and restart the session.
     void RequestSessionEnd() { mEndSessionRequested = true; }
+    // The same, with the menus turned on over the restarted race.
+    bool RequestSessionEndWithResults();
+    // Write the results and leave the session.
     void RequestLeave() { mLeaveRequested = true; }
+    // Leave the running session now and start the next one without menus.
+    void RequestSessionSwitch();
     // Quit the program: leaves a running session and ends the next Setup. Never cleared.
     void RequestQuit() { mQuitRequested = true; }
+    // The page shown when the menus are next entered after a session.
+    void SetReturnPage(const char* page);
+    // 1 leaves the driving view on the next step, 2 one frame later.
+    void SetLeaveCode(int32_t code) { mLeaveCode = code; }
+    int32_t GetLeaveCode() const { return mLeaveCode; }
+    int32_t GetMenuFrame() const { return mMenuFrame; }
+    bool IsLeaveCountdownActive() const { return mLeaveCountdownActive; }
+    float GetLeaveCountdown() const { return mLeaveCountdown; }
+
+    // The menus start a session: it loads with the menus shown. 0.
+    int32_t PrepareSession();
+    // First menu frame with no session running, and the end of an auto-launch.
+    void EnterFrontEnd();
+    // First menu frame while a session runs.
+    void EnterSessionMenus();
+    // Fills the career-statistics widget when it exists.
+    void RefreshGizmo();
+    // Switches the UI to the in-session page of the game mode; 0.
+    int32_t ShowMonitorPage();
+    // The in-session page of a game mode; "" for none.
+    static const char* MonitorPageName(int32_t mode, int32_t session, bool server);
+
+    // Menus to driving: the pre-race movie's result, 0 when none.
+    int32_t EnterRace();
+    // Driving to menus; with showResults the race's result pages.
+    void LeaveRace(bool showResults);
+    // LeaveRace unless the menus already show.
+    void LeaveRaceIfDriving(bool showResults);
+    // Back to the menus after a session: the page of ReturnPageName. 0.
+    int32_t ReturnToMenus();
+    // The page ReturnToMenus goes to for the current mode and options.
+    std::string ReturnPageName() const;
+    // -1 for the next session of the weekend, or 0 to 9; 0 switched, 1 no next session
+    // (also for any other number).
+    int32_t NextSession(int32_t session);
+    // The championship pages after the last session of an event.
+    void FinishSeasonEvent();
+    int32_t PlaySeasonTrackMovie();
+    int32_t PlayTrackMovie();
+
+    // Score keeping: a lap completed in a race that goes on; a slot took the chequered flag.
+    void OnRaceLap(Slot& slot);
+    void OnSlotFinished(Slot& slot);
+    // Back to the menus five seconds after the player's race is over.
+    void StartLeaveCountdown();
+    void CheckAutoLeave();
+
+    // Progress texts while loading or in the menus; false when nothing can show them.
+    bool ShowStatusText(const char* text);
+    void AddChatLine(const char* text);
+
+    // The seconds of the automatic return to the menus.
+    static constexpr float kLeaveCountdownSeconds = 5.0f;
 
 private:
+    // The menu step with the frame counter and the quit flag.
+    int32_t RunMenuFrame();
+    void EndSession();
+    void GoToPage(const char* page);
+    // Plays a movie of the movie folder: its result, -1 becoming 0.
+    int32_t PlayMovie(const std::string& name);
+
+    std::map<int32_t, std::string> mLobbyUsers;
+    String mReturnPage;
+    bool mMenuMode = false;
+    int32_t mMenuFrame = 0;
+    int32_t mLeaveCode = 0;
+    bool mForceStart = false;
     bool mEndSessionRequested = false;
+    bool mShowResultsAfterEnd = false;
     bool mLeaveRequested = false;
     bool mQuitRequested = false;
+    bool mSessionSwitch = false;
+    int32_t mSkipOptions = 0;
+    bool mFirstSkipSession = true;
+    bool mLeaveCountdownActive = false;
+    float mLeaveCountdown = 0.0f;
 };
 
 extern Options gOptions;

@@ -1,5 +1,7 @@
 #include "app/Steward.h"
 
+#include "app/DynMan.h"
+#include "app/Slot.h"
 #include "app/Trace.h"
 
 namespace qorv
@@ -29,6 +31,28 @@ void Steward::Post()
 
 void Steward::Update()
 {
+}
+
+void Steward::WriteRaceResults(int32_t, bool, bool)
+{
+    // The results file is written here once race control exists.
+}
+
+void Steward::ReleaseObjectList()
+{
+    // The pre-start scene objects come with race control; until then there is no list.
+}
+
+int32_t Steward::SlotAtPlace(int32_t place) const
+{
+    // Race control answers from its track order; until it exists, from the cars' places.
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* slot = gDynMan.PSlot(index);
+        if (slot->mScore.mPlace == place + 1)
+            return slot->mSlotID;
+    }
+    return -1;
 }
 
 } // namespace qorv

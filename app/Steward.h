@@ -1,6 +1,10 @@
-// The steward: race control over sessions, phases, flags, starts and results. Its own work comes with its
-// subsystem; until then each step only writes its trace line.
+// The steward: race control over sessions, phases, flags, starts and results. The session
+// values and the queries the flow needs are here; the rest of its own work comes with its
+// subsystem, and until then each life-cycle step only writes its trace line.
 #pragma once
+
+#include <climits>
+#include <cstdint>
 
 namespace qorv
 {
@@ -13,6 +17,20 @@ public:
     void Restart();
     void Post();
     void Update();
+
+    // Appends the slot's section to the session's results file.
+    void WriteRaceResults(int32_t slotIndex, bool secondRace, bool raceSession);
+    // Releases the list of pre-start scene objects when there is one.
+    void ReleaseObjectList();
+    // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
+    int32_t SlotAtPlace(int32_t place) const;
+
+    // The session's lap limit; INT_MAX when laps do not limit it.
+    int32_t mMaxLaps = INT_MAX;
+    // Session seconds at the race start.
+    float mRaceStartTime = 0.0f;
+    // Seconds of the session elapsed.
+    float mSessionTime = 0.0f;
 };
 
 extern Steward gSteward;

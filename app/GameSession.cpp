@@ -1,0 +1,251 @@
+// The game object's moves through the sessions of a race weekend and the phases of a race.
+#include "app/DynMan.h"
+#include "app/Game.h"
+#include "app/GameDatabase.h"
+#include "app/NetComm.h"
+#include "app/PlayerFile.h"
+#include "app/Slot.h"
+#include "app/Steward.h"
+#include "app/Trace.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace qorv
+{
+
+namespace
+{
+
+bool IsPractice(int32_t session)
+{
+    return session == GSESS_PRACTICE1 || session == GSESS_PRACTICE2;
+}
+
+bool IsQualifying(int32_t session)
+{
+    return session == GSESS_QUALIFY || session == GSESS_QUALIFY2;
+}
+
+template <class Step> void ForEveryVehicle(Step step)
+{
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        step(gDynMan.PSlot(index)->mScore);
+}
+
+void ResetSectorTimes()
+{
+    ForEveryVehicle([](Score& score) { score.ResetSectorTimes(); });
+}
+
+void StoreStartPlaces()
+{
+    ForEveryVehicle([](Score& score) { score.StoreStartPlace(); });
+}
+
+void PlaceAtStartPlaces()
+{
+    ForEveryVehicle([](Score& score) { score.PlaceAtStartPlace(); });
+}
+
+// Race 2: the first X finishers of race 1 start in reverse order, the rest keep their places.
+void ReverseStartOrder()
+{
+    const char* text = gGameDatabase.GetValue("SecondRaceReverseStartOrderCount");
+    if (text == nullptr)
+        return;
+    const int32_t reverseFirstX = std::atoi(text);
+    DIALOG_ASSERT(reverseFirstX >= 0 && reverseFirstX < (104));
+    const int32_t limit = std::min(reverseFirstX + 1, gDynMan.NumVehicles() + 1);
+    ForEveryVehicle(
+        [limit](Score& score)
+        {
+            if (score.mPlace < limit)
+                score.SetQualifyingPlace(limit - score.mPlace);
+            else
+                score.StoreStartPlace();
+            score.PlaceAtStartPlace();
+            score.ResetSectorTimes();
+        });
+}
+
+int32_t EventPoints(const Score& score, int32_t race)
+{
+    const float points = score.GetRacePoints(race);
+    return points < 0.0f ? 0 : static_cast<int32_t>(points);
+}
+
+// The overall result: places by the summed points of both races, highest first.
+void OrderByEventPoints()
+{
+    std::vector<OverallPoints> entries;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Score& score = gDynMan.PSlot(index)->mScore;
+        entries.push_back({index, EventPoints(score, 0), EventPoints(score, 1)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), CompareOverallPoints);
+    for (size_t place = 0; place < entries.size(); ++place)
+        gDynMan.PSlot(entries[place].slot)->mScore.SetPlace(static_cast<int32_t>(place) + 1, false);
+}
+
+void SetSingleplayerSession(int32_t oldSession, int32_t newSession)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const bool career = mode == SETTING_CHAMPIONSHIP;
+    if (oldSession == GSESS_QUALIFY && newSession == GSESS_QUALIFY2)
+    {
+        const bool skipFirst = gGameDatabase.Find("SkipQualifying1") != nullptr && career;
+        const bool noQualify = gPlrFile.RACECOND_run_qualify.Get() == 0 && !career;
+        if ((skipFirst || noQualify) && gPlrFile.GAMEOPT_endurance_event.Get() == 0)
+            ResetSectorTimes();
+        StoreStartPlaces();
+    }
+    else if (IsPractice(newSession))
+    {
+        ResetSectorTimes();
+    }
+    else if (IsPractice(oldSession) && IsQualifying(newSession))
+    {
+        ForEveryVehicle(
+            [](Score& score)
+            {
+                score.ResetSectorTimes();
+                score.PlaceAtStartPlace();
+            });
+    }
+    else if (IsQualifying(oldSession) && newSession == GSESS_WARMUP)
+    {
+        ForEveryVehicle(
+            [](Score& score)
+            {
+                score.StoreStartPlace();
+                score.ResetSectorTimes();
+            });
+        // In the championship the career's race progress advances here once the career
+        // exists.
+    }
+    else if (oldSession == GSESS_WARMUP && newSession == GSESS_RACE1)
+    {
+        ForEveryVehicle(
+            [](Score& score)
+            {
+                score.PlaceAtStartPlace();
+                score.ResetSectorTimes();
+            });
+    }
+    else if (oldSession == GSESS_QUALIFY && newSession == GSESS_RACE1)
+    {
+        ForEveryVehicle(
+            [](Score& score)
+            {
+                score.StoreStartPlace();
+                score.ResetSectorTimes();
+            });
+    }
+
+    if (newSession == GSESS_RACE2)
+        ReverseStartOrder();
+    if (newSession == GSESS_OVERALLRESULT)
+        OrderByEventPoints();
+}
+
+void TraceRacePlaces()
+{
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Multiplayer mode: setting vehicle places for RACE");
+}
+
+// The server hands out the network players' start places and a client takes them from the
+// server's last synchronisation; both come with the multiplayer layer, as do the garage
+// locations of the slots.
+void SetNetworkSession(int32_t oldSession, int32_t newSession)
+{
+    const bool server = gNetComm.IsServer();
+    if (server && IsQualifying(oldSession))
+        StoreStartPlaces();
+
+    if (newSession == GSESS_RACE1)
+    {
+        TraceRacePlaces();
+        PlaceAtStartPlaces();
+        ResetSectorTimes();
+    }
+    else if (newSession == GSESS_RACE2)
+    {
+        TraceRacePlaces();
+        ReverseStartOrder();
+        PlaceAtStartPlaces();
+        ResetSectorTimes();
+    }
+    else if (newSession == GSESS_OVERALLRESULT)
+    {
+        if (server)
+        {
+            OrderByEventPoints();
+            StoreStartPlaces();
+        }
+    }
+    else if (!(oldSession == GSESS_QUALIFY && newSession == GSESS_QUALIFY2))
+    {
+        ResetSectorTimes();
+    }
+}
+
+} // namespace
+
+void Game::SetSession(int32_t session)
+{
+    if (gNetComm.IsActive())
+        SetNetworkSession(mSession, session);
+    else
+        SetSingleplayerSession(mSession, session);
+    mSession = session;
+    gPlrFile.GAMEOPT_race_session.Set(session);
+}
+
+void Game::SetPhase(int32_t phase)
+{
+    if (phase == mPhase)
+        return;
+    mPhase = phase;
+    if (phase != GPHASE_BEFORE && phase != GPHASE_RECONNAISSANCE && phase != GPHASE_WALKTHROUGH)
+        gSteward.ReleaseObjectList();
+    if (GetState() != GSTATE_DYN)
+        return;
+
+    switch (mPhase)
+    {
+    case GPHASE_FORMATION:
+        // The HUD's "Begin Formation Lap" (or "Prepare for Race Start..." in a network game
+        // that skips the formation lap) with "Recon Timer" on, the TV lap page with "Display
+        // Pit Board" at 1, the AI drivers' reset, and for a formation or rolling start the
+        // safety car on its spot with every lap count at -1 when the first grid spot lies
+        // beyond it come here once the HUD, the AI and the safety car exist.
+        [[fallthrough]];
+    case GPHASE_BEFORE:
+    case GPHASE_WALKTHROUGH:
+    case GPHASE_COUNTDOWN:
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+            gDynMan.PSlot(index)->ResetToStartPosition(false, true);
+        break;
+    case GPHASE_GREEN:
+        // The player's race-rule check after a formation or rolling start, the safety car
+        // leaving the race and the AI drivers' start stage come here once the driving
+        // rules, the safety car and the AI exist.
+        break;
+    case GPHASE_RECONNAISSANCE:
+    case GPHASE_SAFETY_CAR:
+    case GPHASE_RED:
+    case GPHASE_CHECKERED:
+        break;
+    default:
+        DIALOG_ASSERT((mPhase == GPHASE_RECONNAISSANCE) || (mPhase == GPHASE_SAFETY_CAR) || (mPhase == GPHASE_RED) ||
+                      (mPhase == GPHASE_CHECKERED));
+        break;
+    }
+}
+
+} // namespace qorv

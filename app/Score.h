@@ -1,0 +1,146 @@
+// The per-car scoring record of a session: laps and lap times, sector splits and bests,
+// race place and class place, places at the race quarters, race points, finish status and
+// retirement reason, and the stop/go penalties held. One is embedded in every slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qorv
+{
+
+class Slot;
+
+enum FinishStatus : int32_t
+{
+    FINISH_RUNNING = 0,
+    FINISH_FINISHED = 1,
+    FINISH_DNF = 2,
+    FINISH_DQ = 3,
+};
+
+// Timing lines: the finish line and the two sector lines.
+constexpr int32_t NUM_SECTORS = 3;
+constexpr int32_t kMaxStopGos = 4;
+// The per-lap arrays hold at most this many laps; later laps share the last element.
+constexpr int32_t kMaxLapCapacity = 333;
+
+// The text of a retirement reason code, before translation.
+const char* GetDnfReasonName(int32_t reason);
+
+class Score
+{
+public:
+    // Size of the saved-state record (SaveState / LoadState).
+    static constexpr size_t kStateSize = 164;
+
+    Score();
+    Score(const Score&) = delete;
+    Score& operator=(const Score&) = delete;
+
+    // Slot initialisation.
+    void ClearStatus();
+    // A new session: fresh lap arrays of the steward's lap limit (capped), timing armed
+    // outside races, waiting behind the line in races.
+    void ResetForSession();
+    // End of a session or an unloaded slot: frees the lap data and resets the lap fields;
+    // places, quarters, points, finish status and session bests stay.
+    void ReleaseLapData();
+    // New session bests: every best and the valid best become unset.
+    void ResetSectorTimes();
+    void StartTiming(float startTime);
+    void StopTimingInPits();
+
+    float GetLapTime(int32_t lap) const;
+    float GetLapStartTime(int32_t lap) const;
+    float GetSectorTime(int32_t id) const;
+    void SetSectorTime(int32_t id, float value);
+    float GetSectorValue(int32_t id) const;
+    void SetSectorValue(int32_t id, float value);
+    float GetCurrentSectorValue(int32_t id) const;
+    int32_t GetQuarterPlace(int32_t quarter) const;
+    int32_t GetQuarterClassPlace(int32_t quarter) const;
+
+    // Start place of the next session (1 to 104); another value changes nothing.
+    void SetQualifyingPlace(int32_t qual);
+    // Start place := current place, start time := best lap.
+    void StoreStartPlace();
+    // Current place := start place, with the class place and race points following.
+    void PlaceAtStartPlace();
+    // The place, the class place among the taking-part cars, and with withPoints in a race
+    // session the points of that place from the game database's "SeasonScoringInfo".
+    void SetPlace(int32_t place, bool withPoints);
+    // Points of race 0 or 1 of the event; -1 when unset.
+    float GetRacePoints(int32_t raceNum) const;
+    // The car reached race quarter q (1 to 4): its class place then, or -1.
+    int32_t RecordQuarter(int32_t quarter);
+
+    // Finished, unless disqualified.
+    void SetFinished();
+    // A retirement (true) or its undoing (false) in a race session.
+    void PostDnfEvent(bool retire);
+
+    // The 164-byte little-endian state record; now is the simulation clock the running lap
+    // is measured against.
+    void SaveState(uint8_t* record, float now) const;
+    void LoadState(const uint8_t* record, float now);
+
+    Slot* mSlot = nullptr;
+    int32_t mSlotID = -1;
+    int32_t mPhase = 0;
+    int32_t mLaps = 0;
+    int32_t mSector = 2;
+    float mTrackDist = 0.0f;
+    float mLapDistTravelled = 0.0f;
+    float mCurLap[NUM_SECTORS] = {-1.0f, -1.0f, -1.0f};
+    int32_t mStartPlace = -1;
+    float mStartTime = -1.0f;
+    int32_t mPlace = -1;
+    int32_t mClassPlace = -1;
+    int32_t mLastQuarter = 0;
+    int32_t mQuarterPlace[5] = {-1, -1, -1, -1, -1};
+    int32_t mQuarterClassPlace[5] = {-1, -1, -1, -1, -1};
+    int32_t mCarriedLaps = 0;
+    float mRacePoints[2] = {0.0f, 0.0f};
+    int32_t mFinishStatus = FINISH_RUNNING;
+    int32_t mDnfReason = 0;
+    int32_t mNumStopGos = 0;
+    struct StopGo
+    {
+        int32_t lapsLeft = 0;
+        int32_t seconds = 0;
+    };
+    StopGo mStopGo[kMaxStopGos];
+    int32_t mTimingState = 0;
+    float mLapStartET = 0.0f;
+    float mBest[NUM_SECTORS] = {-1.0f, -1.0f, -1.0f};
+    float mBestLapSplits[NUM_SECTORS] = {-1.0f, -1.0f, -1.0f};
+    float mBestLapStartET = -1.0f;
+    float mRaceTime = 0.0f;
+    float mValidBest = -1.0f;
+    uint8_t mValidLap = 0;
+    int32_t mLapCapacity = 0;
+    std::vector<float> mStartETPerLap;
+    std::vector<float> mLapTime;
+    std::vector<uint8_t> mLapPlace;
+    Slot* mAhead = nullptr;
+    Slot* mBehind = nullptr;
+    float mFines = 0.0f;
+    int32_t mPitStops = 0;
+    // The driving rules keep their state here; these two travel in the state record.
+    float mPitSpeedingSum = 0.0f;
+    float mWrongWayDistance = 0.0f;
+};
+
+// Overall-result order: a before b when a's summed race points (each rounded to an integer)
+// are greater.
+struct OverallPoints
+{
+    int32_t slot = -1;
+    int32_t race1 = 0;
+    int32_t race2 = 0;
+};
+bool CompareOverallPoints(const OverallPoints& a, const OverallPoints& b);
+
+} // namespace qorv

@@ -1,0 +1,44 @@
+// One car of a session: its vehicle, its score and the values the session code reads. The
+// driver, the vehicle data, the garage and the car's condition come with the vehicle slots;
+// until then the slot holds only these.
+#pragma once
+
+#include "app/DynMan.h"
+#include "app/Score.h"
+#include "app/Vehicle.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+// The race slots, then the auxiliary slot of the safety car.
+constexpr int32_t TAVRIK_MAX_AUX_VEHICLES = 1;
+constexpr int32_t kSlotCount = kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES;
+
+class Slot
+{
+public:
+    Slot();
+
+    // Resetting the car for the session (the score stays) comes with the vehicle slots.
+    void Restart(int32_t) {}
+    // Puts the car on its start or garage position, with storeStartPlace storing the
+    // score's start place first. Moving the car comes with the vehicle slots.
+    void ResetToStartPosition(bool force, bool storeStartPlace);
+    // The slot's next state update copies its stored state record back.
+    void MarkStateRestore() { mStateRestorePending = true; }
+
+    int32_t mSlotID = -1;
+    // Cars with equal codes share a class for the place within the class.
+    int32_t mVehicleClass = 0;
+    Vehicle mVehicle;
+    Score mScore;
+    // The pit timing word; the flow clears it when a race restarts.
+    int32_t mPitTiming = 0;
+    bool mStateRestorePending = false;
+};
+
+extern Slot gSlots[kSlotCount];
+
+} // namespace qorv

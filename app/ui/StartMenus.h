@@ -1,0 +1,27 @@
+// The menu step: runs the menus for one frame and leaves what they decided in gMenuResult.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+enum MenuResult : int32_t
+{
+    MENU_QUIT = -1,
+    MENU_STAY = 0,
+    MENU_START_SESSION = 1, // Options::PrepareSession has run
+    MENU_RESUME = 2,        // Options::EnterRace has run
+    MENU_LEAVE_SESSION = 3,
+    MENU_RESTART = 4,
+    MENU_STARTING_UP = 5,
+};
+
+// What the menus decided on the last frame; pages also set it.
+extern int32_t gMenuResult;
+
+// frame counts from 0 on each entry into the menus; frame 0 does the entry work. The quit
+// flag forces MENU_QUIT.
+int32_t StartMenus(int32_t frame, bool quit);
+
+} // namespace qorv
