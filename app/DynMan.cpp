@@ -43,7 +43,8 @@ void DynMan::MapSlots()
 
 Slot* DynMan::PSlot(int32_t index) const
 {
-    DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))) && "index not within valid range");
+    DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))) &&
+                  "index not within valid range");
     if (index < 0 || index >= kSlotCount)
         return &gSlots[kMaxRaceVehicles];
     return mSlotMap[index];

@@ -242,8 +242,8 @@ void Game::SetPhase(int32_t phase)
     case GPHASE_CHECKERED:
         break;
     default:
-        DIALOG_ASSERT((mPhase == GPHASE_RECONNAISSANCE) || (mPhase == GPHASE_SAFETY_CAR) || (mPhase == GPHASE_RED) ||
-                      (mPhase == GPHASE_CHECKERED));
+        DIALOG_ASSERT((mPhase == GPHASE_RECONNAISSANCE) || (mPhase == GPHASE_SAFETY_CAR) ||
+                      (mPhase == GPHASE_RED) || (mPhase == GPHASE_CHECKERED));
         break;
     }
 }

@@ -348,7 +348,7 @@ int32_t Options::EnterRace()
     // the multiplayer layer is told here once it exists.
 
     SetMenuMode(false);
-    gGame.mPaused = 0;
+    gGame.SetPaused(false);
     // The video time scale, the key modes, the cameras' normal and preferred views, the
     // screen fade, the message centre and the replay's activation message are set here once
     // they exist.
@@ -371,7 +371,7 @@ void Options::LeaveRace(bool showResults)
 {
     // The mouse cursor shows and the multiplayer layer's pending key mask applies here once
     // they exist.
-    gGame.mPaused = 0;
+    gGame.SetPaused(false);
     const int32_t mode = GameMode();
     Slot* player = gDynMan.PPlayerOrNull();
     if (gGame.IsRaceSession() && mode != SETTING_REPLAY_PLAYBACK && showResults)
@@ -387,7 +387,7 @@ void Options::LeaveRace(bool showResults)
             // The post-race grid widget is refilled here once the menus exist.
         }
         GoToPage(gPlrFile.GAMEOPT_endurance_event.Get() != 0 ? "ENDURANCE POST RACE MONITOR"
-                                                              : "POST RACE MONITOR");
+                                                             : "POST RACE MONITOR");
     }
     SetMenuMode(true);
     if (player != nullptr)
@@ -429,7 +429,7 @@ int32_t Options::ReturnToMenus()
     if (gGame.GetState() == GSTATE_DYN)
     {
         gMenuResult = MENU_LEAVE_SESSION;
-        gGame.mPaused = 0;
+        gGame.SetPaused(false);
     }
     const int32_t mode = GameMode();
     const std::string page = ReturnPageName();

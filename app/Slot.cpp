@@ -5,8 +5,7 @@ namespace qorv
 
 Slot gSlots[kSlotCount];
 
-Slot::Slot()
-    : mSlotID(static_cast<int32_t>(this - gSlots))
+Slot::Slot() : mSlotID(static_cast<int32_t>(this - gSlots))
 {
     mScore.mSlot = this;
     mScore.mSlotID = mSlotID;

@@ -6,6 +6,7 @@
 #include "app/NetComm.h"
 #include "app/Options.h"
 #include "app/PlayerFile.h"
+#include "app/ui/StartMenus.h"
 #include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
 #include "support/BoxProbe.h"
@@ -52,6 +53,8 @@ protected:
         gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
         gGameDatabase.Clear();
         gNetComm.SetMode(NETMODE_NONE);
+        // The menus answer "start a session" on their first frame.
+        gMenuResult = MENU_START_SESSION;
         test::TraceCapture::Take();
     }
 
@@ -60,6 +63,7 @@ protected:
         if (gGame.GetState() == GSTATE_DYN)
             gGame.Post();
         gNetComm.SetMode(NETMODE_NONE);
+        gMenuResult = MENU_STAY;
         gGameDatabase.Clear();
         gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaveFolder.c_str());

@@ -9,6 +9,7 @@
 #include "app/ReplayMan.h"
 #include "app/Sound.h"
 #include "app/VidMan.h"
+#include "app/ui/StartMenus.h"
 #include "platform/InterruptSignal.h"
 
 #include <gtest/gtest.h>
@@ -289,7 +290,10 @@ TEST_F(OSManTest, ClosingTheWindowOrCtrlCAsksTheGameToQuit)
             std::_Exit(pumped && qorv::gOptions.Setup() == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    // This process has no quit request: the menus' start answer starts a session.
+    qorv::gMenuResult = qorv::MENU_START_SESSION;
     EXPECT_EQ(0, qorv::gOptions.Setup());
+    qorv::gMenuResult = qorv::MENU_STAY;
 }
 
 TEST_F(OSManTest, OnlyAPlayerMachineSleepsWhileInactive)

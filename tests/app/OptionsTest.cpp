@@ -48,6 +48,7 @@ protected:
 
 TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
 {
+    gGame.SetState(GSTATE_SETUP);
     mOptions.ParseCommandLine(CommandLine("trace=2 skipoptions"));
     // The menus would answer quit: they are never asked.
     gMenuResult = MENU_QUIT;
@@ -91,9 +92,8 @@ TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
         int32_t update;
     };
     const Case cases[] = {
-        {MENU_QUIT, GSTATE_POST},           {MENU_STAY, GSTATE_DYN},
-        {MENU_START_SESSION, GSTATE_DYN},   {MENU_RESUME, GSTATE_DYN},
-        {MENU_LEAVE_SESSION, GSTATE_POST},  {MENU_RESTART, GSTATE_RESTART},
+        {MENU_QUIT, GSTATE_POST},       {MENU_STAY, GSTATE_DYN},           {MENU_START_SESSION, GSTATE_DYN},
+        {MENU_RESUME, GSTATE_DYN},      {MENU_LEAVE_SESSION, GSTATE_POST}, {MENU_RESTART, GSTATE_RESTART},
         {MENU_STARTING_UP, GSTATE_DYN},
     };
     for (const Case& c : cases)

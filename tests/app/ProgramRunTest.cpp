@@ -33,7 +33,7 @@ bool WaitForText(const std::string& file, const std::string& text)
     return false;
 }
 
-TEST(ProgramRun, RunsTheLifeCycleUntilInterruptedAndLeavesCleanly)
+TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
 {
     const std::string program = ProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
@@ -45,7 +45,8 @@ TEST(ProgramRun, RunsTheLifeCycleUntilInterruptedAndLeavesCleanly)
     std::filesystem::remove(trace);
 
     platform::ChildProcess child;
-    ASSERT_TRUE(child.Start(program, {"trace=2"}, dir.Path()));
+    // "skipoptions" runs one session without menus; nothing ends it but the interrupt.
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path()));
     // The first frame restarts the session: from then on the session loop runs.
     ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
     ASSERT_TRUE(child.Interrupt());

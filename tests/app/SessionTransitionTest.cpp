@@ -249,7 +249,8 @@ TEST_F(PhaseTest, StartPhasesPutEveryCarBackOnItsStartPositionOnce)
     EXPECT_EQ(RaceField::StartPlaces(), (Places{2, 1}));
 
     // Green and the other race phases leave the cars where they are.
-    for (int32_t phase : {GPHASE_GREEN, GPHASE_SAFETY_CAR, GPHASE_RED, GPHASE_CHECKERED, GPHASE_RECONNAISSANCE})
+    for (int32_t phase :
+         {GPHASE_GREEN, GPHASE_SAFETY_CAR, GPHASE_RED, GPHASE_CHECKERED, GPHASE_RECONNAISSANCE})
     {
         gGame.SetPhase(phase);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{2, 1})) << phase;
