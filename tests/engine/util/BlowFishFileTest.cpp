@@ -1,11 +1,12 @@
 #include "engine/util/BlowFishFile.h"
-#include "SafeTempDir.h"
+#include "support/TempDir.h"
 #include "framework/BlowFish.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<test::TempDir> mDir = test::SafeTempDir();
+    std::unique_ptr<test::TempDir> mDir = std::make_unique<test::TempDir>();
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // Random and mangled named-node text, with fixed seeds: loading, querying, unloading and
 // removing must neither crash nor break the tree's lists (run under the sanitizers).
-#include "SafeTempDir.h"
+#include "support/TempDir.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/DataTree.h"
 #include "support/BoxProbe.h"
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,7 +167,7 @@ TEST(DataTreeFuzz, RandomAndMangledTextLoadsSafely)
         CipherScope() { BlowFishFile::CreateCipher(); }
         ~CipherScope() { BlowFishFile::DestroyCipher(); }
     } cipher;
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     for (uint32_t seed : {1U, 2U, 3U, 20261213U})
     {
         SCOPED_TRACE(seed);

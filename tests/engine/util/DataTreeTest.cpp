@@ -1,10 +1,11 @@
 #include "engine/util/DataTree.h"
-#include "SafeTempDir.h"
+#include "support/TempDir.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using test::AssertBoxText;
@@ -65,7 +66,7 @@ std::string WriteEnciphered(const std::string& path, const std::string& text)
 // Loads text under a node "Root" made by code and dumps what the file added.
 std::string LoadUnderRoot(const std::string& text, bool enciphered = false)
 {
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     const std::string path =
         enciphered ? WriteEnciphered(*dir / "test.gdb", text) : dir->Write("test.gdb", text);
     DataTree tree;
@@ -78,7 +79,7 @@ std::string LoadUnderRoot(const std::string& text, bool enciphered = false)
 
 TEST(DataTree, BuildsTheTrackExample)
 {
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     const std::string path = dir->Write("track.gdb", "Track = \"Oval\" // the short oval\n{\nLaps = 10\n}\n");
     DataTree tree;
     ASSERT_TRUE(tree.Load(path.c_str(), nullptr));
@@ -113,7 +114,7 @@ TEST(DataTree, CleansNodeLines)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.line);
-        const auto dir = test::SafeTempDir();
+        const auto dir = std::make_unique<test::TempDir>();
         const std::string path = dir->Write("line.gdb", std::string(c.line) + "\n");
         DataTree tree;
         DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
@@ -174,7 +175,7 @@ TEST(DataTree, ReadsEncipheredFilesLikePlainOnes)
         EXPECT_EQ(plain, LoadUnderRoot(text, true));
     }
 
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     const std::string path = WriteEnciphered(*dir / "Settings.DDB", texts[1]);
     DataTree tree;
     ASSERT_TRUE(tree.Load(path.c_str(), nullptr));
@@ -187,7 +188,7 @@ TEST(DataTree, ReadsEncipheredFilesLikePlainOnes)
 
 TEST(DataTree, BlockWithoutNodeGoesToTheTopLevel)
 {
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     const std::string path = dir->Write("orphan.gdb", "{\nOrphan = 1\n}\nKept = 2\n");
     DataTree tree;
     DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
@@ -201,7 +202,7 @@ TEST(DataTree, BlockWithoutNodeGoesToTheTopLevel)
 
 TEST(DataTree, StrayClosingBraceEndsTheFile)
 {
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     DataTree tree;
     EXPECT_TRUE(tree.Load(dir->Write("first.gdb", "\n  } // done\nA = 1\n").c_str(), nullptr));
     EXPECT_EQ(nullptr, tree.Find("A"));
@@ -214,7 +215,7 @@ TEST(DataTree, StrayClosingBraceEndsTheFile)
 
 TEST(DataTree, LoadFailsForMissingOrEmptyFiles)
 {
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     DataTree tree;
     EXPECT_FALSE(tree.Load(nullptr, nullptr));
     EXPECT_FALSE(tree.Load((*dir / "missing.gdb").c_str(), nullptr));
@@ -452,7 +453,7 @@ TEST(DataTree, NestingBeyondTheCapIsSkippedWithAReport)
     text += "Deep\n";
     for (int i = 69; i >= 0; --i)
         text += "}\nAfter" + std::to_string(i) + "\n";
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     const std::string path = dir->Write("deep.gdb", text);
 
     BoxProbe probe;
@@ -477,7 +478,7 @@ TEST(DataTree, NestingUpToTheCapLoadsWithoutReport)
     for (int i = 0; i < DataTree::kMaxBlockDepth; ++i)
         text += "N\n{\n";
     text += "N\n";
-    const auto dir = test::SafeTempDir();
+    const auto dir = std::make_unique<test::TempDir>();
     DataTree tree;
     ASSERT_TRUE(tree.Load(dir->Write("deep.gdb", text).c_str(), nullptr));
     const DataNode* node = tree.Find("N");

@@ -1,9 +1,10 @@
 #include "engine/util/FileChecksum.h"
-#include "SafeTempDir.h"
+#include "support/TempDir.h"
 #include "engine/util/BlowFishFile.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -15,7 +16,7 @@ protected:
     void SetUp() override { BlowFishFile::CreateCipher(); }
     void TearDown() override { BlowFishFile::DestroyCipher(); }
 
-    std::unique_ptr<test::TempDir> mDir = test::SafeTempDir();
+    std::unique_ptr<test::TempDir> mDir = std::make_unique<test::TempDir>();
 };
 
 std::string Content()

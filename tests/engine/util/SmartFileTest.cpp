@@ -1,5 +1,5 @@
 #include "engine/util/SmartFile.h"
-#include "SafeTempDir.h"
+#include "support/TempDir.h"
 #include "engine/util/MemFile.h"
 #include "support/BoxProbe.h"
 
@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -65,7 +66,7 @@ bool IsGzip(const std::string& bytes)
 
 TEST(SmartFile, PlainFileReadsUnchangedThroughTheGzipReader)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string bytes = "line one\r\nline two\n\x01\xff binary tail";
     dir.Write("Plain.TXT", bytes);
@@ -87,7 +88,7 @@ TEST(SmartFile, PlainFileReadsUnchangedThroughTheGzipReader)
 
 TEST(SmartFile, MissingAndEmptyFiles)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     SmartFile file;
     EXPECT_FALSE(file.ReadOpen((dir / "missing.txt").c_str(), SFMODE_BINARY)); // quietly
@@ -103,7 +104,7 @@ TEST(SmartFile, MissingAndEmptyFiles)
 
 TEST(SmartFile, HeaderIsReadAndSkipped)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string header = Header('a', "2.314", 'b', 7, -2, SFCOMPRESS_LEVEL9);
     ASSERT_EQ(46u, header.size());
@@ -154,7 +155,7 @@ TEST(SmartFile, HeaderIsReadAndSkipped)
 
 TEST(SmartFile, ALineFeedInsideAHeaderPartShiftsTheRest)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     // The version part "1\n" ends after two characters, so every later part starts three
     // bytes early and the data are taken to begin at 43.
@@ -174,7 +175,7 @@ TEST(SmartFile, ALineFeedInsideAHeaderPartShiftsTheRest)
 
 TEST(SmartFile, EachCompressionLevelWritesAFileThatReadsBack)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     std::string text;
     for (int i = 0; i < 400; ++i)
@@ -206,7 +207,7 @@ TEST(SmartFile, EachCompressionLevelWritesAFileThatReadsBack)
 
 TEST(SmartFile, CompressedTextFilesAreWrittenInBinary)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string path = dir / "text.gz";
     test::BoxProbe probe;
@@ -227,7 +228,7 @@ TEST(SmartFile, CompressedTextFilesAreWrittenInBinary)
 
 TEST(SmartFile, UncompressedFilesWriteAppendAndSeek)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string path = dir / "plain.txt";
     SmartFile file;
@@ -268,7 +269,7 @@ TEST(SmartFile, UncompressedFilesWriteAppendAndSeek)
 
 TEST(SmartFile, CheckWritableMakesAReadOnlyFileWritable)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string path = dir.Write("locked.txt", "old");
     fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
@@ -283,7 +284,7 @@ TEST(SmartFile, CheckWritableMakesAReadOnlyFileWritable)
 
 TEST(SmartFile, NamesAreFileSafeEncoded)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     SmartFile file;
     ASSERT_TRUE(file.WriteOpen((dir / "Lap*1.txt").c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, false, false));
@@ -400,7 +401,7 @@ TEST(SmartFile, MemoryFileLinesPositionsAndFormats)
 
 TEST(SmartFile, GzipFormatsAndSeeks)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string path = dir / "seek.gz";
     SmartFile file;
@@ -429,7 +430,7 @@ TEST(SmartFile, GzipFormatsAndSeeks)
 
 TEST(SmartFile, ADamagedGzipStreamEndsTheData)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     // A gzip member header followed by a deflate block of the reserved type.
     const std::string damaged =
@@ -451,7 +452,7 @@ TEST(SmartFile, ADamagedGzipStreamEndsTheData)
 
 TEST(SmartFile, MisuseIsReported)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string path = dir.Write("read.txt", "content");
     test::BoxProbe probe;
@@ -499,7 +500,7 @@ TEST(SmartFile, MisuseIsReported)
 
 TEST(SmartFile, ResetForgetsTheFileButKeepsTheTextFlag)
 {
-    const auto dirOwner = test::SafeTempDir();
+    const auto dirOwner = std::make_unique<test::TempDir>();
     const test::TempDir& dir = *dirOwner;
     const std::string path = dir.Write("header.dat", Header('a', "9.999", 'b', 1, 2, 3) + "x");
     SmartFile file;
