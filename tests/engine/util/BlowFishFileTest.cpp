@@ -1,7 +1,7 @@
 #include "engine/util/BlowFishFile.h"
-#include "support/TempDir.h"
 #include "framework/BlowFish.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Random and mangled named-node text, with fixed seeds: loading, querying, unloading and
 // removing must neither crash nor break the tree's lists (run under the sanitizers).
-#include "support/TempDir.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/DataTree.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/util/DataTree.h"
-#include "support/TempDir.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

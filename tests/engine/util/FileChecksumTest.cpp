@@ -1,6 +1,6 @@
 #include "engine/util/FileChecksum.h"
-#include "support/TempDir.h"
 #include "engine/util/BlowFishFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

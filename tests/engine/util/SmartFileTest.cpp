@@ -1,7 +1,7 @@
 #include "engine/util/SmartFile.h"
-#include "support/TempDir.h"
 #include "engine/util/MemFile.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
