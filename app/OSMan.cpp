@@ -10,7 +10,6 @@
 #include "app/PlayerFile.h"
 #include "app/ReplayMan.h"
 #include "app/Sound.h"
-#include "app/SpecialFX.h"
 #include "app/Trace.h"
 #include "app/VidMan.h"
 #include "platform/InterruptSignal.h"
@@ -66,13 +65,6 @@ bool MouseButtonOf(const platform::WindowMessage& message, int32_t& button, int3
 bool PausableSessionRuns()
 {
     return gGame.GetState() == GSTATE_DYN && !gNetComm.IsActive() && gReplayMan.GetMode() != kReplayPlayback;
-}
-
-// Pausing the game's view: its animations stop and the game's pause flag is set.
-void PauseGame(bool paused)
-{
-    gSpecialFX.SetAnimationPaused(paused);
-    gGame.mPaused = paused ? 1 : 0;
 }
 
 } // namespace
@@ -312,7 +304,7 @@ void OSMan::OnActivate(bool activated)
         if (PausableSessionRuns() && gGame.mPaused == 0)
         {
             mPausedByDeactivation = true;
-            PauseGame(true);
+            gGame.SetPaused(true);
             gSound.PauseAll();
         }
     }
@@ -325,7 +317,7 @@ void OSMan::OnActivate(bool activated)
         if (PausableSessionRuns() && mPausedByDeactivation)
         {
             mPausedByDeactivation = false;
-            PauseGame(false);
+            gGame.SetPaused(false);
             gSound.ResumeAll();
         }
     }
