@@ -124,8 +124,8 @@ void SetSingleplayerSession(int32_t oldSession, int32_t newSession)
                 score.StoreStartPlace();
                 score.ResetSectorTimes();
             });
-        // In the championship the career's race progress advances here once the career
-        // exists.
+        if (career)
+            gPlrFile.mCareer.AdvanceRaceProgress();
     }
     else if (oldSession == GSESS_WARMUP && newSession == GSESS_RACE1)
     {

@@ -6,7 +6,10 @@
 #include "app/DynMan.h"
 #include "app/Game.h"
 #include "app/NetComm.h"
+#include "app/SceneList.h"
 #include "app/Trace.h"
+#include "app/VehData.h"
+#include "app/VehMan.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileSafeName.h"
@@ -17,6 +20,8 @@
 #include "platform/Settings.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -165,13 +170,23 @@ int32_t PlayerFile::CountSessionVehicles(int32_t opponents, int32_t mode, bool d
 {
     if (mode == SETTING_MULTIPLAYER)
         return 0;
-    const int32_t limit = maxVehicles < 0 ? kMaxSessionVehicles : std::min(maxVehicles, kMaxSessionVehicles);
+    // A scene that allows no car at all would leave the player without his own.
+    const int32_t limit = std::clamp(maxVehicles, 1, kMaxSessionVehicles);
     int32_t count = opponents + (detailedModel ? 1 : 0);
     if (count < 1)
         count = 1;
     if (count > limit)
         count = limit;
     return count;
+}
+
+int32_t PlayerFile::SceneVehicleLimit()
+{
+    char text[32];
+    if (gSceneList.GetSeasonRaceValue(text, sizeof(text), "Max Vehicles", nullptr) != 0)
+        return kNoSceneLimit;
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
 std::string PlayerFile::SafeFileName() const
@@ -250,14 +265,15 @@ int32_t PlayerFile::LoadCurrent()
     // presets exist, so that bindings missing from the file keep the preset.
     mMasterList.Read(file);
 
-    // The current scene follows "Track File" here once the scene list exists; until then no
-    // scene sets a vehicle limit.
+    gSceneList.SelectByFile(SCENE_file.Get().c_str());
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
-    gDynMan.SetNumVehicles(
-        CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode, gDynMan.GetDetailedModelFlag(), -1));
-
-    // The difficulty database, the career, the results ("stats.stc"), the settings of the
-    // game mode and the garage's setup list load here once they exist.
+    gDynMan.SetNumVehicles(CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode,
+                                                gDynMan.GetDetailedModelFlag(), SceneVehicleLimit()));
+    LoadDifficultyDatabase();
+    LoadCareer();
+    // The results ("stats.stc") load here once they exist.
+    SelectSettingsMode(GAMEOPT_settings_type.Get());
+    // The garage's automatic setup list loads here once the garage exists.
     file.Close();
     return 0;
 }
@@ -292,7 +308,8 @@ int32_t PlayerFile::Save()
         return -1;
     }
 
-    // The career and the garage's setup list are saved here once they exist.
+    SaveCareer();
+    // The garage's automatic setup list is saved here once the garage exists.
 
     // One rename replaces the profile: at every moment either the old or the new file is there.
     std::error_code error;
@@ -319,10 +336,17 @@ int32_t PlayerFile::Create(const char* text)
         return -1;
     mFileName = path;
 
-    // The controls preset of the attached devices, the current scene and vehicle, and the
-    // new-profile defaults are applied here once they exist; the garage's setup list is
-    // cleared with them.
+    // The controls preset of the attached devices is applied here once the presets exist.
+    // The current scene and vehicle, when the lists hold them.
+    gSceneList.StoreCurrentInPlayerFile(this);
+    if (const VehData* vehicle = gVehMan.GetCurrentVehicle())
+    {
+        DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
+        DRIVER_name.Set(vehicle->mDrivers[0]);
+    }
     CopyDefaultSettings();
+    // The new-profile defaults are applied here once the presets exist; the garage's setup
+    // list is cleared with them.
     TranslateQuickChats();
     return Save();
 }

@@ -85,9 +85,10 @@ public:
     // The save folder, name, a backslash, name and ".PLR"; name must be a profile name.
     static std::string MakeProfilePath(const std::string& name);
     // The vehicles taking part when a profile loads: the mode's opponents plus the player's
-    // car with the detailed model, at least 1, at most maxVehicles (the scene's limit, -1
-    // when it has none) and never more than 16; none in multiplayer, where the network
-    // fills the field.
+    // car with the detailed model, at least 1, at most maxVehicles (the scene's limit,
+    // kNoSceneLimit when it has none; a limit below 1 counts as 1) and never more than 16;
+    // none in multiplayer, where the network fills the field.
+    static constexpr int32_t kNoSceneLimit = INT32_MAX;
     static int32_t CountSessionVehicles(int32_t opponents, int32_t mode, bool detailedModel,
                                         int32_t maxVehicles);
 
@@ -146,12 +147,15 @@ public:
     void SaveCareer();
     void StoreCareerSettings();
     void ApplyCareerSettings();
+    // After a qualifying or race session of the championship that ran at least half its
+    // distance, the career takes its results. True when the session counted.
+    bool AdvanceChampionshipRace();
 
     // The effective aid levels in the order: steering help, brake help, throttle control,
     // antilock brakes, spin recovery, invulnerability, autopit, opposite lock, stability
     // control.
     int32_t mAidLevels[kAidCount] = {};
-    RaceCareer mCareer;
+    RaceCareer mCareer{this};
 
 private:
     int32_t LoadFirstProfile(bool placeholderMade);
@@ -159,6 +163,8 @@ private:
     std::string SafeFileName() const;
     // The folder part of the file-safe name, with its separator.
     std::string SafeFolderName() const;
+    // The current scene's "Max Vehicles"; kNoSceneLimit when it has none.
+    static int32_t SceneVehicleLimit();
     // The save folder's quick-chat texts, and the settings of a demo installation when the
     // program's settings name one, copied into the new profile's folder.
     void CopyDefaultSettings();

@@ -1,6 +1,8 @@
 // The player file's career file: its name, loading and saving, and the championship
 // settings it carries for its game database.
+#include "app/Game.h"
 #include "app/PlayerFile.h"
+#include "app/Steward.h"
 #include "framework/DialogAssert.h"
 
 #include <cstdio>
@@ -108,6 +110,17 @@ void PlayerFile::SaveCareer()
     // The career file replaces the old one by a rename, which also clears its read-only
     // attribute.
     mCareer.Save(name[0] != '\0' ? name : nullptr);
+}
+
+bool PlayerFile::AdvanceChampionshipRace()
+{
+    const int32_t session = gGame.mSession;
+    const bool scored = session == GSESS_QUALIFY || session == GSESS_QUALIFY2 || session == GSESS_RACE1 ||
+                        session == GSESS_RACE2;
+    if (!scored || GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP || gSteward.mHalfDistance == 0)
+        return false;
+    mCareer.AdvanceRaceProgress();
+    return true;
 }
 
 } // namespace qorv

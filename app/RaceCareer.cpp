@@ -15,19 +15,16 @@
 namespace qorv
 {
 
-namespace
+RaceCareer::RaceCareer(const PlayerFile* owner) : mOwner(owner)
 {
-
-std::string ProfileFolder()
-{
-    char folder[256] = {};
-    gPlrFile.GetProfileFolderName(folder, sizeof(folder));
-    return folder;
 }
 
-} // namespace
-
-RaceCareer::RaceCareer() = default;
+std::string RaceCareer::ProfileFolder() const
+{
+    char folder[256] = {};
+    (mOwner != nullptr ? *mOwner : gPlrFile).GetProfileFolderName(folder, sizeof(folder));
+    return folder;
+}
 
 void RaceCareer::Reset()
 {
@@ -224,6 +221,12 @@ void RaceCareer::Read(SmartFile& file)
 Season* RaceCareer::GetCurrentSeason() const
 {
     return mSeasons.PeekAt(mSeasons.Count() - 1);
+}
+
+int32_t RaceCareer::AdvanceRaceProgress()
+{
+    Season* season = GetCurrentSeason();
+    return season != nullptr ? season->ProcessSessionResults() : 0;
 }
 
 int32_t RaceCareer::GetCurrentRace() const

@@ -10,18 +10,23 @@
 #include "engine/util/PtrList.h"
 
 #include <cstdint>
+#include <string>
 
 class SmartFile;
 
 namespace qorv
 {
 
+class PlayerFile;
+
 class RaceCareer
 {
 public:
     static constexpr const char* kStatsFileName = "Career.blt";
 
-    RaceCareer();
+    // The career of owner's profile, whose folder holds "Career.blt" and the championship
+    // folders; the player's profile (gPlrFile) when owner is null.
+    explicit RaceCareer(const PlayerFile* owner = nullptr);
     RaceCareer(const RaceCareer&) = delete;
     RaceCareer& operator=(const RaceCareer&) = delete;
 
@@ -45,6 +50,8 @@ public:
     int32_t GetCurrentSeasonStatus() const;
     // -1 without a season, else the entries of "SceneOrder".
     int32_t GetSeasonEventCount() const;
+    // Takes the ending session's results into the current season; 0, also without one.
+    int32_t AdvanceRaceProgress();
     TrackStat* FindTrackStat(const char* trackFile);
     // Adds a record for a scene the scene list knows; null for any other scene.
     TrackStat* FindOrAddTrackStat(const char* sceneFile);
@@ -92,6 +99,12 @@ public:
     int32_t GAMEOPT_tire_mult = 0;
     int32_t GAMEOPT_speed_comp = 0;
     CareerStats mStats;
+
+private:
+    // The owner's profile folder, with its separator.
+    std::string ProfileFolder() const;
+
+    const PlayerFile* mOwner;
 };
 
 } // namespace qorv

@@ -133,4 +133,11 @@ void Season::AdvanceRace()
     RaceQuarter = 0;
 }
 
+int32_t Season::ProcessSessionResults()
+{
+    // The drivers' session results and the standings are scored here once season scoring
+    // exists.
+    return 0;
+}
+
 } // namespace qorv

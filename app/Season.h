@@ -42,6 +42,8 @@ public:
     // Counts a finished race: the next race, the next session and the end of the season
     // after its last race. Nothing unless RaceOver is set.
     void AdvanceRace();
+    // Records the ending session for every driver and updates the standings; 0.
+    int32_t ProcessSessionResults();
 
     String mEventSceneName;
     String mEventSceneFile;

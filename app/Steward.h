@@ -31,6 +31,10 @@ public:
     float mRaceStartTime = 0.0f;
     // Seconds of the session elapsed.
     float mSessionTime = 0.0f;
+    // 1 once the leader's completed laps reach half the session's laps, rounded up: from
+    // then on the session counts for the championship. Race control sets it as it counts
+    // the laps.
+    uint8_t mHalfDistance = 0;
 };
 
 extern Steward gSteward;

@@ -1,4 +1,5 @@
 #include "LifeCycleTrace.h"
+#include "SampleContent.h"
 
 #include "app/Config.h"
 #include "app/Game.h"
@@ -38,6 +39,7 @@ protected:
         // working folder: the sample circuit and team are copied in and the test runs there.
         for (const char* folder : {"Locations", "Teams", "shared"})
             CopySample(mDir, folder);
+        test::CopySampleDifficultyDatabase(mDir / "GameData");
         mOldWorkingFolder = std::filesystem::current_path();
         std::filesystem::current_path(mDir.Path());
         mOldSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
@@ -274,6 +276,7 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
         test::TempDir dir;
         for (const char* folder : {"Locations", "shared"})
             CopySample(dir, folder);
+        test::CopySampleDifficultyDatabase(dir / "GameData");
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
         // A new profile each time, made with the choice below.
         gConfig.SetFolder(CONFIG_SAVEDIR, (dir / "UserData").c_str());
@@ -314,6 +317,7 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
         test::TempDir dir;
         for (const char* folder : {"Locations", "shared"})
             CopySample(dir, folder);
+        test::CopySampleDifficultyDatabase(dir / "GameData");
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
         // A new profile each time, made with the choice below.
         gConfig.SetFolder(CONFIG_SAVEDIR, (dir / "UserData").c_str());

@@ -1,7 +1,9 @@
 #include "ProfileFixture.h"
 #include "app/Config.h"
+#include "app/Game.h"
 #include "app/GameDatabase.h"
 #include "app/PlayerFile.h"
+#include "app/Steward.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -268,6 +270,26 @@ TEST_F(GameModeTest, VehicleFilterTextOfAMode)
     EXPECT_EQ(probe.LastText(),
               test::AssertBoxText("(s>=SETTING_CURRENT) && (s<SETTING_MAXIMUM) && \"Inavlid "
                                   "SettingsMode passed to GetVehicleClassesAllowedWithRewards\""));
+}
+
+TEST_F(GameModeTest, OnlyChampionshipSessionsPastHalfDistanceCount)
+{
+    const int32_t session = qorv::gGame.mSession;
+    for (int32_t type = qorv::GSESS_TESTDAY; type < qorv::GSESS_MAXIMUM; ++type)
+        for (int32_t mode : {qorv::SETTING_CHAMPIONSHIP, qorv::SETTING_RACE})
+            for (uint8_t halfDistance : {0, 1})
+            {
+                qorv::gGame.mSession = type;
+                mPlayer->GAMEOPT_settings_type.Set(mode);
+                qorv::gSteward.mHalfDistance = halfDistance;
+                const bool scored = type == qorv::GSESS_QUALIFY || type == qorv::GSESS_QUALIFY2 ||
+                                    type == qorv::GSESS_RACE1 || type == qorv::GSESS_RACE2;
+                EXPECT_EQ(scored && mode == qorv::SETTING_CHAMPIONSHIP && halfDistance == 1,
+                          mPlayer->AdvanceChampionshipRace())
+                    << "session " << type << " mode " << mode << " half distance " << int{halfDistance};
+            }
+    qorv::gGame.mSession = session;
+    qorv::gSteward.mHalfDistance = 0;
 }
 
 } // namespace

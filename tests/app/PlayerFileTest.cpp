@@ -1,4 +1,5 @@
 #include "app/PlayerFile.h"
+#include "SampleContent.h"
 #include "app/CommandLine.h"
 #include "app/Config.h"
 #include "app/DynMan.h"
@@ -29,11 +30,16 @@ protected:
     {
         BlowFishFile::CreateCipher();
         mSaveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+        mSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
         gConfig.SetFolder(CONFIG_SAVEDIR, (mDir.Path() + "/UserData").c_str());
+        // Every profile load reads the difficulty database of the season folder.
+        gConfig.SetFolder(CONFIG_SEASONDIR, (mDir.Path() + "/GameData").c_str());
+        test::CopySampleDifficultyDatabase(mDir / "GameData");
     }
     void TearDown() override
     {
         gConfig.SetFolder(CONFIG_SAVEDIR, mSaveFolder.c_str());
+        gConfig.SetFolder(CONFIG_SEASONDIR, mSeasonFolder.c_str());
         gDynMan.SetDetailedModelFlag(true);
         BlowFishFile::DestroyCipher();
     }
@@ -59,6 +65,7 @@ protected:
 
     test::TempDir mDir;
     std::string mSaveFolder;
+    std::string mSeasonFolder;
 };
 
 TEST_F(PlayerFileTest, AnEmptySaveFolderGetsThePlaceholderProfile)
@@ -139,6 +146,8 @@ TEST_F(PlayerFileTest, SaveEnciphersThroughTheTemporaryFileAndRestoresEveryValue
 {
     PlayerFile file;
     ASSERT_EQ(0, file.Create("Saver"));
+    // Loaded once, the profile holds what loading settles (the game mode's values).
+    ASSERT_EQ(0, file.LoadCurrent());
     file.RACECOND_race_timer.Set(45);
     file.SCENE_file.Set("GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk");
     file.GAMEOPT_opponents[SETTING_RACE].Set(12);
@@ -190,7 +199,20 @@ TEST_F(PlayerFileTest, TheGoldenProfileReadsAndIsWrittenAgain)
     ASSERT_EQ(0, file.Load("Golden"));
     EXPECT_EQ(file.RACECOND_race_timer.mDefault, file.RACECOND_race_timer.Get());
     ASSERT_EQ(0, file.Save());
-    EXPECT_EQ(golden, test::TempDir::Read(Profile("Golden")));
+    // The golden profile was written before it was ever loaded: loading it selects its game
+    // mode, the test day, whose session is the first practice. Nothing else changes.
+    mDir.Write("golden.PLR", golden);
+    std::string expected = Deciphered(mDir / "golden.PLR");
+    const std::string unsettled = "\nRace Session=\"0\"";
+    ASSERT_NE(std::string::npos, expected.find(unsettled));
+    expected.replace(expected.find(unsettled), unsettled.size(), "\nRace Session=\"1\"");
+    EXPECT_EQ(expected, Deciphered(Profile("Golden")));
+
+    // Loaded and saved again, the file is the same byte for byte.
+    const std::string written = test::TempDir::Read(Profile("Golden"));
+    ASSERT_EQ(0, file.LoadCurrent());
+    ASSERT_EQ(0, file.Save());
+    EXPECT_EQ(written, test::TempDir::Read(Profile("Golden")));
 }
 
 TEST_F(PlayerFileTest, AFailedSaveKeepsTheOldProfileAndSaysSo)
@@ -318,12 +340,15 @@ TEST_F(PlayerFileTest, VehicleCountFollowsModeOpponentsAndTheSceneLimit)
         int32_t maxVehicles;
         int32_t expected;
     };
+    const int32_t none = PlayerFile::kNoSceneLimit;
     const Case cases[] = {
-        {20, SETTING_RACE, false, 12, 12},      {20, SETTING_RACE, true, 12, 12},
-        {20, SETTING_MULTIPLAYER, true, 12, 0}, {20, SETTING_RACE, true, -1, 16},
-        {20, SETTING_RACE, true, 30, 16},       {7, SETTING_QUICKRACE, true, -1, 8},
-        {7, SETTING_QUICKRACE, false, -1, 7},   {0, SETTING_TESTDAY, false, -1, 1},
-        {0, SETTING_TIMETRIAL, true, -1, 1},    {5, SETTING_RACE, true, 4, 4},
+        {20, SETTING_RACE, false, 12, 12},        {20, SETTING_RACE, true, 12, 12},
+        {20, SETTING_MULTIPLAYER, true, 12, 0},   {20, SETTING_RACE, true, none, 16},
+        {20, SETTING_RACE, true, 30, 16},         {7, SETTING_QUICKRACE, true, none, 8},
+        {7, SETTING_QUICKRACE, false, none, 7},   {0, SETTING_TESTDAY, false, none, 1},
+        {0, SETTING_TIMETRIAL, true, none, 1},    {5, SETTING_RACE, true, 4, 4},
+        {20, SETTING_RACE, true, 0, 1},           {20, SETTING_RACE, true, -3, 1},
+        {20, SETTING_MULTIPLAYER, true, none, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected,
