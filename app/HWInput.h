@@ -19,6 +19,12 @@ public:
     void Exit();
     void Update();
 
+    // The mouse cursor over the menus; hidden while driving. No window shows it yet, so only
+    // the visibility is kept.
+    void HideMouseCursor() { mMouseCursorVisible = false; }
+    void ShowMouseCursor() { mMouseCursorVisible = true; }
+    bool IsMouseCursorVisible() const { return mMouseCursorVisible; }
+
     // The input kind of the throttle's and the steering's binding: 0 a key, 1 a button (both
     // digital), 2 an axis. Set from the bindings when the controllers are set up.
     int32_t GetThrottleInputKind() const { return mThrottleInputKind; }
@@ -33,6 +39,9 @@ public:
     // DirectInput scan codes of the keys pressed in this frame; the keyboard fills them
     // once the devices exist.
     std::vector<uint8_t> mPressedKeys;
+
+private:
+    bool mMouseCursorVisible = true;
 };
 
 extern HWInput gHWInput;

@@ -4,16 +4,22 @@
 #include "app/Config.h"
 #include "app/DynMan.h"
 #include "app/Game.h"
+#include "app/GameDatabase.h"
 #include "app/HWInput.h"
 #include "app/NetComm.h"
 #include "app/OSMan.h"
 #include "app/PlayerFile.h"
+#include "app/SceneList.h"
+#include "app/Season.h"
 #include "app/Slot.h"
 #include "app/Steward.h"
 #include "app/Trace.h"
+#include "app/VehMan.h"
 #include "app/ui/StartMenus.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace qorv
@@ -41,6 +47,39 @@ bool IsRaceSession(int32_t session)
 bool PlayMoviesOn()
 {
     return gPlrFile.GAMEOPT_play_movies.Get() == 1;
+}
+
+// The season status the menus take as a season to resume from its saved state.
+constexpr int32_t kSeasonStatusSaved = 2;
+
+// The category lists of the game database: the entries of "CATEGORY" (-1 without it), or
+// the value of "CategoryLists" when the database names it.
+int32_t CountCategoryLists()
+{
+    if (const char* lists = gGameDatabase.GetValue("CategoryLists"))
+        return static_cast<int32_t>(std::atol(lists));
+    const DataNode* categories = gGameDatabase.Find("CATEGORY");
+    return categories != nullptr ? categories->CountChildren() : -1;
+}
+
+// The end-of-season movie for the player's standings: the championship's, or his
+// category's when he placed better there. won tells whether the movie is a title's.
+const char* SeasonEndMovie(const SeasonDriver& player, int32_t categoryLists, bool& won)
+{
+    static const char* const kOverall[] = {"ChampVictory.bik", "ChampSecond.bik", "ChampThird.bik"};
+    static const char* const kCategory[] = {"ChampCategoryVictory.bik", "ChampCategorySecond.bik",
+                                            "ChampCategoryThird.bik"};
+    const int32_t position = player.PointsPosition;
+    const char* movie = position >= 0 && position < 3 ? kOverall[position] : "EndSeason.bik";
+    won = position == 0;
+    const int32_t categoryPosition = player.CategoryPointsPosition;
+    if (player.CategoryIndex > 0 && player.CategoryIndex <= categoryLists && categoryPosition < position &&
+        categoryPosition >= 0 && categoryPosition < 3)
+    {
+        movie = kCategory[categoryPosition];
+        won = categoryPosition == 0;
+    }
+    return movie;
 }
 
 } // namespace
@@ -247,7 +286,7 @@ bool Options::RequestSessionEndWithResults()
 void Options::RequestSessionSwitch()
 {
     mSessionSwitch = true;
-    // The mouse cursor is hidden here once the input devices exist.
+    gHWInput.HideMouseCursor();
 }
 
 void Options::SetReturnPage(const char* page)
@@ -277,8 +316,9 @@ int32_t Options::PrepareSession()
 
 void Options::EnterFrontEnd()
 {
-    // The mouse cursor shows and the menu music starts here once input and sound exist.
+    gHWInput.ShowMouseCursor();
     SetMenuMode(false);
+    // The menu music starts here once the sound exists.
     RefreshGizmo();
 }
 
@@ -298,6 +338,7 @@ void Options::GoToPage(const char* page)
     if (page == nullptr || page[0] == '\0')
         return;
     // The UI manager switches to the page here once the menus exist.
+    mRequestedPage = page;
 }
 
 const char* Options::MonitorPageName(int32_t mode, int32_t session, bool server)
@@ -330,16 +371,17 @@ int32_t Options::ShowMonitorPage()
     return 0;
 }
 
-int32_t Options::PlayMovie(const std::string&)
+int32_t Options::PlayMovie(const std::string& name)
 {
-    // Movies of the movie folder play through the video manager once it plays them; until
-    // then none can be played, which counts as a movie that was not shown.
+    mLastMovie = std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + name;
+    // The video manager plays the movie here once it plays movies; until then none can be
+    // played, and a movie that could not be played counts as 0.
     return 0;
 }
 
 int32_t Options::EnterRace()
 {
-    // The mouse cursor hides here once the input devices exist.
+    gHWInput.HideMouseCursor();
     const int32_t mode = GameMode();
     int32_t result = 0;
     if (mode == SETTING_CHAMPIONSHIP && gGame.IsRaceSession() && PlayMoviesOn())
@@ -349,28 +391,32 @@ int32_t Options::EnterRace()
 
     SetMenuMode(false);
     gGame.SetPaused(false);
-    // The video time scale, the key modes, the cameras' normal and preferred views, the
-    // screen fade, the message centre and the replay's activation message are set here once
-    // they exist.
+    // The video time scale and the key modes are set here once the video and the input
+    // devices exist.
+    // The cameras return to their normal and preferred views here once the cameras exist.
     gDynMan.SetCurrentIndex(gDynMan.GetPlayerIndex());
+    // The screen fade, the menu canvas, the message centre and the replay's activation
+    // message are set here once the HUD and the replay exist.
 
     Slot* player = gDynMan.PPlayerOrNull();
     if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)
     {
         player->mVehicle.SetControl(CONTROL_PLAYER, false);
-        // The garage's setup is reloaded, the pit crew placed and the car's track position
-        // synchronised here once the garage, the pit crew and the car model exist.
+        // The garage's setup is reloaded here once the garage exists.
         player->Restart(0);
+        // The pit crew goes to the player's pit and the car's track position is
+        // synchronised here once the pit crew and the car model exist.
     }
-    // The time trial arms its attempt, the music on track starts and the pit sounds and
-    // animations are reset here once those subsystems exist.
+    // The time trial arms its attempt here once it exists.
+    // The music on track starts and the pit sounds stop here once the sound exists.
+    // The animations restart here once the animation layer exists.
     return result;
 }
 
 void Options::LeaveRace(bool showResults)
 {
-    // The mouse cursor shows and the multiplayer layer's pending key mask applies here once
-    // they exist.
+    gHWInput.ShowMouseCursor();
+    // The multiplayer layer's pending key mask applies here once it exists.
     gGame.SetPaused(false);
     const int32_t mode = GameMode();
     Slot* player = gDynMan.PPlayerOrNull();
@@ -391,10 +437,18 @@ void Options::LeaveRace(bool showResults)
     }
     SetMenuMode(true);
     if (player != nullptr)
+    {
+        // The car's motion is reset here once the car model exists.
         player->Restart(0);
-    // The pit sounds, the vehicles' outside sounds and graphics, the cameras, the TV
-    // overlays, the on-screen display, the music and the driving school's results are
-    // handled here once those subsystems exist.
+        player->mScore.mStateWord = 0;
+    }
+    // The pit sounds, the vehicles' outside sounds and the music stop here once the sound
+    // exists; the vehicles' graphics load here once the vehicle graphics exist.
+    // The cameras view the player's car, the screen fade, the TV overlays and the on-screen
+    // display are reset here once the cameras and the HUD exist.
+    // The animations restart here once the animation layer exists.
+    // The driving school's attempt ends and its results are recorded here once the school
+    // runs lessons.
 }
 
 void Options::LeaveRaceIfDriving(bool showResults)
@@ -423,6 +477,22 @@ std::string Options::ReturnPageName() const
     return "MAIN MENU";
 }
 
+void Options::SaveChampionship()
+{
+    if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+        season->LoadState = season->SeasonStatus == kSeasonStatusSaved;
+    gPlrFile.Save();
+    // The saved-state manager stores the championship's game state here once it exists.
+    const char* profileVehicle = gPlrFile.DRIVER_profile_vehicle_file.Get().c_str();
+    if (profileVehicle[0] == '\0')
+        return;
+    if (const VehData* vehicle = gVehMan.FindVehicle(profileVehicle))
+    {
+        gPlrFile.DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
+        gPlrFile.DRIVER_name.Set(vehicle->mDrivers[0]);
+    }
+}
+
 int32_t Options::ReturnToMenus()
 {
     // Open popup pages are closed here once the menus exist.
@@ -439,10 +509,10 @@ int32_t Options::ReturnToMenus()
         GoToPage(page.c_str());
         return 0;
     }
-    // The championship saves the season state, the profile and the game state and restores
-    // the profile's vehicle, multiplayer disconnects, and the time-trial statistics empty
-    // here once the career, the saved states, the vehicle list and the multiplayer layer
-    // exist.
+    if (mode == SETTING_CHAMPIONSHIP)
+        SaveChampionship();
+    // Multiplayer disconnects here once the multiplayer layer exists; the time-trial
+    // statistics widget empties here once the menus exist.
     GoToPage(page.c_str());
     mReturnPage.Clear();
     return 0;
@@ -500,35 +570,78 @@ int32_t Options::NextSession(int32_t session)
             gGame.mSessionAdvance = 1;
         next = session;
     }
-    // The career's track statistics, the online lobby's session report and the season's
-    // session step run here once the career and the lobby exist.
+    gPlrFile.mCareer.UpdateTrackStats();
+    // A server reports the session to the online lobby here once the lobby exists.
+    if (GameMode() == SETTING_CHAMPIONSHIP)
+    {
+        if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+        {
+            season->AdvanceSession();
+            const int32_t nextSession = next;
+            DIALOG_ASSERT_TEXT(nextSession == season->GetRaceSession(),
+                               "nextSession == season->GetSession()");
+        }
+    }
     gGame.SetSession(next);
     return 0;
 }
 
 void Options::FinishSeasonEvent()
 {
-    // The profile's championship race advances here once the profile's career exists.
+    gPlrFile.AdvanceChampionshipRace();
     Slot* player = gDynMan.PPlayerOrNull();
     if (player != nullptr && player->mScore.mPlace == 1 && PlayMoviesOn())
         PlayMovie("winRace.bik");
-    // The season's session step, its end (movies, the championship result and the standings)
-    // or the next event's preparation, and the pre-race standings, come here once the career
-    // exists.
+    RaceCareer& career = gPlrFile.mCareer;
+    if (Season* season = career.GetCurrentSeason())
+    {
+        season->AdvanceSession();
+        if (season->SeasonStatus == Season::kStatusOver)
+        {
+            FinishSeason(*season->GetPlayerEntry());
+            // The drivers' and constructors' results widgets are refilled here once the
+            // menus exist.
+        }
+        else
+        {
+            career.UpdateTrackStats();
+            career.PrepareNextEvent();
+        }
+    }
+    // The pre-race standings widgets are refilled here once the menus exist.
     gMenuResult = MENU_LEAVE_SESSION;
+}
+
+void Options::FinishSeason(const SeasonDriver& player)
+{
+    bool won = false;
+    const char* movie = SeasonEndMovie(player, CountCategoryLists(), won);
+    // A title counts whether or not its movie is shown.
+    if (won)
+        gPlrFile.mCareer.IncrementChampionships();
+    if (PlayMoviesOn())
+        PlayMovie(movie);
 }
 
 int32_t Options::PlaySeasonTrackMovie()
 {
-    // Without the career no season is current.
-    return 1;
+    const RaceCareer& career = gPlrFile.mCareer;
+    if (career.GetCurrentSeason() == nullptr)
+        return 1;
+    if (const String* scene = career.GetCurrentSceneOrder())
+    {
+        gSceneList.FindByDescription(scene->c_str());
+        PlayTrackMovie();
+    }
+    return 0;
 }
 
 int32_t Options::PlayTrackMovie()
 {
-    // The current scene's movie plays once the scene list exists; until then no scene is
-    // current.
-    return 1;
+    const SceneEntry* scene = gSceneList.GetCurrentEntry();
+    if (scene == nullptr || gSceneList.GetCurrentIndex() >= gSceneList.NumScenes() || !PlayMoviesOn())
+        return 1;
+    return PlayMovie(std::string(PathFileName(scene->mPath)) + ".bik");
 }
 
 void Options::OnSlotFinished(Slot& slot)

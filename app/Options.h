@@ -14,6 +14,7 @@ namespace qorv
 {
 
 class CommandLine;
+class SeasonDriver;
 class Slot;
 
 class Options
@@ -83,8 +84,16 @@ public:
     int32_t NextSession(int32_t session);
     // The championship pages after the last session of an event.
     void FinishSeasonEvent();
+    // The current season's event scene becomes current and its movie plays: 1 without a
+    // season, else 0.
     int32_t PlaySeasonTrackMovie();
+    // The current scene's movie: its result, or 1 without a current scene or with movies off.
     int32_t PlayTrackMovie();
+
+    // The movie folder's file last asked to play; "" before any.
+    const std::string& GetLastMovie() const { return mLastMovie; }
+    // The page last asked of the UI manager; "" before any.
+    const std::string& GetRequestedPage() const { return mRequestedPage; }
 
     // Score keeping: a lap completed in a race that goes on; a slot took the chequered flag.
     void OnRaceLap(Slot& slot);
@@ -105,6 +114,11 @@ private:
     int32_t RunMenuFrame();
     void EndSession();
     void GoToPage(const char* page);
+    // Mode 4 on the way back to the menus: the season's resume flag, the profile and the
+    // profile's own car.
+    void SaveChampionship();
+    // The movie and the title count of a season that is over.
+    void FinishSeason(const SeasonDriver& player);
     // Plays a movie of the movie folder: its result, -1 becoming 0.
     int32_t PlayMovie(const std::string& name);
 
@@ -123,6 +137,8 @@ private:
     bool mFirstSkipSession = true;
     bool mLeaveCountdownActive = false;
     float mLeaveCountdown = 0.0f;
+    std::string mLastMovie;
+    std::string mRequestedPage;
 };
 
 extern Options gOptions;

@@ -2,9 +2,14 @@
 
 #include "app/CareerText.h"
 #include "app/Config.h"
+#include "app/DynMan.h"
+#include "app/Game.h"
 #include "app/GameDatabase.h"
 #include "app/PlayerFile.h"
+#include "app/ReplayMan.h"
 #include "app/SceneList.h"
+#include "app/Slot.h"
+#include "app/Steward.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 
@@ -25,6 +30,23 @@ std::string RaceCareer::ProfileFolder() const
     (mOwner != nullptr ? *mOwner : gPlrFile).GetProfileFolderName(folder, sizeof(folder));
     return folder;
 }
+
+namespace
+{
+
+// ReplayMan's mode while a replay plays back.
+constexpr int32_t kReplayPlayback = 2;
+// A driver must have covered this share of the race's laps to score.
+constexpr float kScoringLapShare = 0.2f;
+
+void AddSessionLaps(TrackStat& stat, int32_t laps, float bestLap)
+{
+    stat.TotalNumLaps += laps;
+    if (bestLap > 0.0f && (stat.BestLapTime <= 0.0f || stat.BestLapTime > bestLap))
+        stat.BestLapTime = bestLap;
+}
+
+} // namespace
 
 void RaceCareer::Reset()
 {
@@ -312,6 +334,59 @@ void RaceCareer::AddOpponentStrength(float strength)
 void RaceCareer::ClearSeasons()
 {
     mSeasons.Clear();
+}
+
+const String* RaceCareer::GetCurrentSceneOrder() const
+{
+    Season* season = GetCurrentSeason();
+    return season != nullptr ? season->ReadEventSettings(season->CurrentRace) : nullptr;
+}
+
+bool RaceCareer::PrepareNextEvent()
+{
+    Season* season = GetCurrentSeason();
+    if (season == nullptr)
+        return false;
+    season->PrepareEvent();
+    return true;
+}
+
+void RaceCareer::UpdateTrackStats()
+{
+    const Slot* player = gDynMan.PPlayerOrNull();
+    if (player == nullptr || gReplayMan.GetMode() == kReplayPlayback)
+        return;
+    const Score& score = player->mScore;
+    const int32_t group = CurrentDifficultyGroup();
+    if (const SceneEntry* scene = gSceneList.GetCurrentEntry())
+    {
+        // Finding a record may make another scene current; the path is kept apart.
+        const std::string path = scene->mPath;
+        if (TrackStat* stat = FindOrAddTrackStat(path.c_str()))
+            AddSessionLaps(*stat, score.mLaps, score.mBest[0]);
+        if (TrackStat* stat = mStats.FindOrAddTrackStat(path.c_str(), player->mVehicleName, group))
+            AddSessionLaps(*stat, score.mLaps, score.mPlayerBestLap);
+    }
+    TotalLaps += score.mLaps;
+    if (score.mLaps > 0)
+        mStats.TotalLaps[group] += score.mLaps;
+
+    if (!gGame.IsRaceSession() || score.mFinishStatus == FINISH_DNF)
+        return;
+    AddFinishPosition(score.mPlace);
+    if (score.mPlace == 1)
+    {
+        ++TotalWins;
+        ++mStats.TotalWins[group];
+    }
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP)
+    {
+        const int32_t lapsNeeded =
+            static_cast<int32_t>(static_cast<float>(gSteward.mRaceLaps) * kScoringLapShare);
+        const bool scores = score.mFinishStatus != FINISH_DQ && score.mLaps >= lapsNeeded;
+        AddPoints(scores ? static_cast<int32_t>(PointsForPlace(score.mPlace)) : 0);
+    }
 }
 
 } // namespace qorv

@@ -65,6 +65,16 @@ public:
 
     void ClearSeasons();
 
+    // The event settings of the current season's current race (Season::ReadEventSettings):
+    // its scene name, or null without a season or an event.
+    const String* GetCurrentSceneOrder() const;
+    // Prepares the current season's next event; false without a season.
+    bool PrepareNextEvent();
+    // Takes the local player's session into the track records and the totals: laps and best
+    // laps always, and after a race the finish, a win and the points. Nothing without a
+    // local player or while a replay plays back.
+    void UpdateTrackStats();
+
     PtrList<Season> mSeasons;
     PtrList<TrackStat> mTrackStats;
     int32_t AbortedSeasons = 0;

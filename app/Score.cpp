@@ -214,7 +214,8 @@ int32_t VehicleClassOf(const Score& score)
     return score.mSlot != nullptr ? score.mSlot->mVehicleClass : 0;
 }
 
-// Points of a race place from "SeasonScoringInfo"; 0 when the node or the place is missing.
+} // namespace
+
 float PointsForPlace(int32_t place)
 {
     const DataNode* info = gGameDatabase.Find("SeasonScoringInfo");
@@ -223,8 +224,6 @@ float PointsForPlace(int32_t place)
     const DataNode* entry = info->GetChild(place - 1);
     return entry != nullptr ? static_cast<float>(std::atoi(entry->GetValue())) : 0.0f;
 }
-
-} // namespace
 
 void Score::SetPlace(int32_t place, bool withPoints)
 {

@@ -28,6 +28,8 @@ constexpr int32_t kMaxLapCapacity = 333;
 
 // The text of a retirement reason code, before translation.
 const char* GetDnfReasonName(int32_t reason);
+// Points of a race place from "SeasonScoringInfo"; 0 when the node or the place is missing.
+float PointsForPlace(int32_t place);
 
 class Score
 {
@@ -119,6 +121,9 @@ public:
     float mBestLapStartET = -1.0f;
     float mRaceTime = 0.0f;
     float mValidBest = -1.0f;
+    // The best lap the player drove himself (not while the AI had his car); 0 or less when
+    // none. Lap timing keeps it.
+    float mPlayerBestLap = -1.0f;
     uint8_t mValidLap = 0;
     int32_t mLapCapacity = 0;
     std::vector<float> mStartETPerLap;
@@ -128,6 +133,9 @@ public:
     Slot* mBehind = nullptr;
     float mFines = 0.0f;
     int32_t mPitStops = 0;
+    // The score's state word: 10 keeps the car's failures from striking. Cleared when the
+    // player leaves the driving view.
+    int32_t mStateWord = 0;
     // The driving rules keep their state here; these two travel in the state record.
     float mPitSpeedingSum = 0.0f;
     float mWrongWayDistance = 0.0f;

@@ -2,12 +2,18 @@
 
 #include "app/CareerText.h"
 #include "app/GameDatabase.h"
+#include "app/GameTypes.h"
 #include "app/PlayerFile.h"
+#include "app/SceneList.h"
 #include "engine/util/SmartFile.h"
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace qorv
 {
@@ -18,6 +24,62 @@ namespace
 constexpr int32_t kFirstRaceSession = 6;
 constexpr int32_t kRepairSession = 7;
 constexpr int32_t kOverallResultSession = 9;
+
+// Start modes of the event fields.
+constexpr int32_t kStartStanding = 0;
+constexpr int32_t kStartFormationStanding = 1;
+constexpr int32_t kStartFormationRolling = 2;
+
+// Whether value is the beginning of word (the whole of value, any case).
+bool BeginsWordNoCase(const char* word, const char* value)
+{
+    const std::string_view text(word);
+    const size_t length = std::strlen(value);
+    return length <= text.size() && platform::EqualsNoCase(text.substr(0, length), value);
+}
+
+// The integer of a top-level key; false when the key is missing.
+bool DatabaseInt(const char* key, int32_t& out)
+{
+    const char* value = gGameDatabase.GetValue(key);
+    if (value == nullptr)
+        return false;
+    out = static_cast<int32_t>(std::atol(value));
+    return true;
+}
+
+template <class Field> void OverrideOrReset(Field& field, bool present, typename Field::ValueType value)
+{
+    if (present)
+        field.Set(value);
+    else
+        field.Reset();
+}
+
+// A custom championship brings its own race conditions.
+void ApplyCustomRaceConditions()
+{
+    int32_t value = 0;
+    bool present = DatabaseInt("Full Course Yellows", value);
+    OverrideOrReset(gPlrFile.RACECOND_full_course_yellows[SETTING_CHAMPIONSHIP], present, value != 0 ? 1 : 0);
+    present = DatabaseInt("Flag Rules", value);
+    OverrideOrReset(gPlrFile.RACECOND_flag_rules[SETTING_CHAMPIONSHIP], present, value);
+    present = DatabaseInt("Time Scaled Weather", value);
+    OverrideOrReset(gPlrFile.RACECOND_timescaled_weather[SETTING_CHAMPIONSHIP], present, value != 0 ? 1 : 0);
+    const char* threshold = gGameDatabase.GetValue("Safetycar Threshold");
+    OverrideOrReset(gPlrFile.RACECOND_safetycar_thresh[SETTING_CHAMPIONSHIP], threshold != nullptr,
+                    threshold != nullptr ? static_cast<float>(std::atof(threshold)) : 0.0f);
+    present = DatabaseInt("Fuel Multiplier", value);
+    OverrideOrReset(gPlrFile.GAMEOPT_fuel_mult[SETTING_CHAMPIONSHIP], present, value);
+    present = DatabaseInt("Tire Multiplier", value);
+    OverrideOrReset(gPlrFile.GAMEOPT_tire_mult[SETTING_CHAMPIONSHIP], present, value);
+}
+
+int32_t ChildInt(const DataNode& event, const char* name, int32_t missing)
+{
+    const DataNode* child = event.FindChild(name);
+    return child != nullptr ? static_cast<int32_t>(std::atol(child->GetValue())) : missing;
+}
 
 } // namespace
 
@@ -135,8 +197,108 @@ void Season::AdvanceRace()
 
 int32_t Season::ProcessSessionResults()
 {
+    if (RaceOver)
+        return 0;
     // The drivers' session results and the standings are scored here once season scoring
     // exists.
+    RaceOver = true;
+    return 0;
+}
+
+void Season::AdvanceSession()
+{
+    switch (RaceSession)
+    {
+    case GSESS_PRACTICE1:
+    case GSESS_PRACTICE2:
+    case GSESS_QUALIFY:
+    case GSESS_QUALIFY2:
+    case GSESS_WARMUP:
+    case GSESS_REPAIR:
+        ++RaceSession;
+        break;
+    case GSESS_RACE1:
+    case GSESS_RACE2:
+        ProcessSessionResults();
+        AdvanceRace();
+        break;
+    case GSESS_OVERALLRESULT:
+        RaceSession = GSESS_PRACTICE1;
+        break;
+    default:
+        break;
+    }
+    RaceOver = false;
+}
+
+const String* Season::ReadEventSettings(int32_t race)
+{
+    if (std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
+        ApplyCustomRaceConditions();
+
+    const char* startMode = gGameDatabase.GetValue("StartMode");
+    if (startMode != nullptr && startMode[0] != '\0')
+    {
+        if (BeginsWordNoCase("StandingStart", startMode))
+            StartMode = kStartStanding;
+        else if (BeginsWordNoCase("FormationRollingStart", startMode))
+            StartMode = kStartFormationRolling;
+        else if (BeginsWordNoCase("FormationStandingStart", startMode))
+            StartMode = kStartFormationStanding;
+    }
+
+    const DataNode* order = gGameDatabase.Find("SceneOrder");
+    if (order == nullptr || race < 0)
+        return nullptr;
+    const DataNode* event = order->GetChild(TwoRacesPerEvent ? race / 2 : race);
+    if (event == nullptr)
+        return nullptr;
+    const DataNode* eventEntry = gSceneList.GetSeasonRaceEntry(event->GetName());
+    DIALOG_ASSERT(eventEntry != 0);
+    if (eventEntry == nullptr)
+        return nullptr;
+
+    gSceneList.FindByDescription(event->GetName());
+    if (const SceneEntry* scene = gSceneList.GetCurrentEntry())
+    {
+        mEventSceneName.Assign(scene->mDescription);
+        mEventSceneFile.Assign(scene->mPath);
+    }
+
+    if (const DataNode* special = event->FindChild("SpecialEvent"))
+    {
+        const char* flags = special->GetValue();
+        Continue = Continue || StrIStr(flags, "CONTINUE") != nullptr;
+        DiscardDamaged = DiscardDamaged || StrIStr(flags, "DISCARDDAMAGED") != nullptr;
+        NoPoints = NoPoints || StrIStr(flags, "NOPOINTS") != nullptr;
+        LapsAdded = LapsAdded || StrIStr(flags, "LAPSADDED") != nullptr;
+        DoublePoints = DoublePoints || StrIStr(flags, "DOUBLEPOINTS") != nullptr;
+        Endurance = Endurance || StrIStr(flags, "ENDURANCE") != nullptr;
+    }
+    QualifyLaps = ChildInt(*event, "QualifyLaps", -1);
+    QualifyTime = ChildInt(*event, "QualifyTime", -1);
+    RaceLaps = ChildInt(*event, "RaceLaps", -1);
+    RaceTime = ChildInt(*event, "RaceTime", -1);
+    Weather = ChildInt(*event, "Weather", 0);
+    if (const DataNode* mode = event->FindChild("StartMode"))
+    {
+        const char* value = mode->GetValue();
+        if (std::strstr(value, "FormationStandingStart") != nullptr)
+            StartMode = kStartFormationStanding;
+        else if (std::strstr(value, "FormationRollingStart") != nullptr)
+            StartMode = kStartFormationRolling;
+        else
+            StartMode = kStartStanding;
+    }
+    PlayerEventPosition =
+        race < CurrentRace && race < SeasonDriver::kMaxRaces ? mPlayer.FinishPosition[race] : -1;
+    return &mEventSceneName;
+}
+
+int32_t Season::PrepareEvent()
+{
+    // The event's field, grid, cars and session options are set up here once the season's
+    // opponents can be put into the slots.
     return 0;
 }
 

@@ -42,8 +42,21 @@ public:
     // Counts a finished race: the next race, the next session and the end of the season
     // after its last race. Nothing unless RaceOver is set.
     void AdvanceRace();
-    // Records the ending session for every driver and updates the standings; 0.
+    // Records the ending session for every driver and updates the standings, once per
+    // session: it sets RaceOver and does nothing while RaceOver is set. 0.
     int32_t ProcessSessionResults();
+    // The session after RaceSession in the event; the races are scored and counted on the
+    // way. RaceOver is clear afterwards.
+    void AdvanceSession();
+
+    // Fills the event fields of race from its "SceneOrder" entry (with a custom database,
+    // the database's race conditions become the championship options first) and makes the
+    // event's scene current. Sets the "SpecialEvent" flags but never clears them. Returns
+    // mEventSceneName; null when there is no "SceneOrder", no entry for the race or no
+    // season-race entry of the entry's name.
+    const String* ReadEventSettings(int32_t race);
+    // Prepares the current race's field and options; 0.
+    int32_t PrepareEvent();
 
     String mEventSceneName;
     String mEventSceneFile;

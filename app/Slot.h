@@ -32,6 +32,8 @@ public:
     int32_t mSlotID = -1;
     // Cars with equal codes share a class for the place within the class.
     int32_t mVehicleClass = 0;
+    // The vehicle's name from the vehicle list, at most 63 characters.
+    char mVehicleName[64] = {};
     Vehicle mVehicle;
     Score mScore;
     // The pit timing word; the flow clears it when a race restarts.

@@ -27,6 +27,8 @@ public:
 
     // The session's lap limit; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
+    // The laps the race is run over.
+    int32_t mRaceLaps = 0;
     // Session seconds at the race start.
     float mRaceStartTime = 0.0f;
     // Seconds of the session elapsed.
