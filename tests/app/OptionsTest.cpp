@@ -1,6 +1,7 @@
 #include "RaceField.h"
 
 #include "app/CommandLine.h"
+#include "app/Config.h"
 #include "app/DynMan.h"
 #include "app/Game.h"
 #include "app/HWInput.h"
@@ -12,6 +13,8 @@
 #include "app/ui/StartMenus.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace qorv
 {
@@ -37,6 +40,8 @@ protected:
         gHWInput.mPressedKeys.clear();
         gSteward.mRaceStartTime = 0.0f;
         gSteward.mSessionTime = 0.0f;
+        gHWInput.ShowMouseCursor();
+        Player().mStateWord = 0;
     }
 
     Score& Player() { return gSlots[0].mScore; }
@@ -379,27 +384,109 @@ TEST_F(OptionsTest, AnExplicitSessionIsASessionTypeOrNothing)
     EXPECT_EQ(gGame.mSession, GSESS_OVERALLRESULT);
 }
 
-TEST_F(OptionsTest, EnteringAndLeavingARace)
+TEST_F(OptionsTest, EnteringARaceByModeAndSession)
 {
-    gGame.mSession = GSESS_RACE1;
-    gGame.mPaused = 1;
-    gSlots[0].mVehicle.SetControl(CONTROL_AI, false);
-    mOptions.SetMenuMode(true);
-    EXPECT_EQ(mOptions.EnterRace(), 0);
-    EXPECT_FALSE(mOptions.IsMenuMode());
-    EXPECT_EQ(gGame.mPaused, 0);
-    EXPECT_EQ(gSlots[0].mVehicle.GetControl(), CONTROL_PLAYER);
-    EXPECT_EQ(gDynMan.GetCurrentIndex(), gDynMan.GetPlayerIndex());
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        int32_t playMovies;
+        int32_t control; // the player's car before
+        int32_t expectedControl;
+        const char* movie;
+    };
+    const Case cases[] = {
+        {SETTING_CHAMPIONSHIP, GSESS_RACE1, 1, CONTROL_AI, CONTROL_PLAYER, "PreRace.bik"},
+        {SETTING_CHAMPIONSHIP, GSESS_RACE2, 1, CONTROL_PLAYER, CONTROL_PLAYER, "PreRace.bik"},
+        {SETTING_CHAMPIONSHIP, GSESS_RACE1, 0, CONTROL_AI, CONTROL_PLAYER, ""},
+        {SETTING_CHAMPIONSHIP, GSESS_QUALIFY, 1, CONTROL_AI, CONTROL_PLAYER, ""},
+        {SETTING_RACE, GSESS_RACE1, 1, CONTROL_AI, CONTROL_PLAYER, ""},
+        // The replay studio does not hand the car to the player, nor does a car out of the
+        // session take part.
+        {SETTING_REPLAY_PLAYBACK, GSESS_RACE1, 1, CONTROL_PLAYBACK, CONTROL_PLAYBACK, ""},
+        {SETTING_TESTDAY, GSESS_PRACTICE1, 1, CONTROL_NONE, CONTROL_NONE, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.session) + " " +
+                     std::to_string(c.playMovies));
+        Options options;
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.GAMEOPT_play_movies.Set(c.playMovies);
+        gGame.mSession = c.session;
+        gGame.mPaused = 1;
+        gDynMan.SetCurrentIndex(2);
+        gSlots[0].mVehicle.SetControl(c.control, false);
+        gHWInput.ShowMouseCursor();
+        options.SetMenuMode(true);
 
+        EXPECT_EQ(options.EnterRace(), 0);
+        EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
+        EXPECT_FALSE(options.IsMenuMode());
+        EXPECT_EQ(options.GetMenuFrame(), 0);
+        EXPECT_EQ(gGame.mPaused, 0);
+        EXPECT_EQ(gDynMan.GetCurrentIndex(), gDynMan.GetPlayerIndex());
+        EXPECT_EQ(gSlots[0].mVehicle.GetControl(), c.expectedControl);
+        EXPECT_EQ(options.GetLastMovie(), c.movie[0] != '\0'
+                                              ? std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + c.movie
+                                              : std::string());
+    }
+}
+
+TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        bool showResults;
+        const char* page;
+    };
+    const Case cases[] = {
+        {SETTING_RACE, GSESS_RACE1, true, "POST RACE MONITOR"},
+        {SETTING_CHAMPIONSHIP, GSESS_RACE2, true, "POST RACE MONITOR"},
+        // Multiplayer keeps its grid widgets but shows the page all the same.
+        {SETTING_MULTIPLAYER, GSESS_RACE1, true, "POST RACE MONITOR"},
+        {SETTING_RACE, GSESS_RACE1, false, ""},
+        {SETTING_REPLAY_PLAYBACK, GSESS_RACE1, true, ""},
+        {SETTING_RACE, GSESS_QUALIFY, true, ""},
+        {SETTING_TESTDAY, GSESS_TESTDAY, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.session) + " " +
+                     std::to_string(c.showResults));
+        Options options;
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGame.mSession = c.session;
+        gGame.mPaused = 1;
+        gHWInput.HideMouseCursor();
+        Player().mStateWord = 10;
+
+        options.LeaveRace(c.showResults);
+        EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
+        EXPECT_TRUE(options.IsMenuMode());
+        EXPECT_EQ(options.GetMenuFrame(), 0);
+        EXPECT_EQ(gGame.mPaused, 0);
+        EXPECT_EQ(Player().mStateWord, 0);
+        EXPECT_EQ(options.GetRequestedPage(), c.page);
+    }
+
+    // Without a local player the player's score is left alone.
+    gDynMan.mLocalPlayer = false;
+    Player().mStateWord = 10;
     mOptions.LeaveRace(true);
+    EXPECT_EQ(Player().mStateWord, 10);
     EXPECT_TRUE(mOptions.IsMenuMode());
-    EXPECT_EQ(mOptions.GetMenuFrame(), 0);
+}
 
-    // The replay studio does not hand the car to the player.
-    gPlrFile.GAMEOPT_settings_type.Set(SETTING_REPLAY_PLAYBACK);
-    gSlots[0].mVehicle.SetControl(CONTROL_PLAYBACK, false);
-    mOptions.EnterRace();
-    EXPECT_EQ(gSlots[0].mVehicle.GetControl(), CONTROL_PLAYBACK);
+TEST_F(OptionsTest, TheMouseCursorShowsInTheFrontEndAndHidesForASessionSwitch)
+{
+    gHWInput.HideMouseCursor();
+    mOptions.EnterFrontEnd();
+    EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
+    mOptions.RequestSessionSwitch();
+    EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
 }
 
 TEST_F(OptionsTest, FinishingASeasonEventLeavesTheSession)
