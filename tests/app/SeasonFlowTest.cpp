@@ -12,6 +12,7 @@
 #include "app/SceneList.h"
 #include "app/Season.h"
 #include "app/Slot.h"
+#include "app/Steward.h"
 #include "app/VehMan.h"
 #include "app/ui/StartMenus.h"
 #include "support/BoxProbe.h"
@@ -65,6 +66,7 @@ protected:
     void TearDown() override
     {
         gSlots[0].mScore.mLaps = 0;
+        gSteward.mHalfDistance = 0;
         gPlrFile.mCareer.Reset();
         gSceneList.Clear();
         gGame.SetState(mStateBefore);
@@ -102,8 +104,8 @@ TEST_F(SeasonFlowTest, NextSessionStepsTheSeasonWithTheGame)
     const Case cases[] = {
         {GSESS_PRACTICE1, false, GSESS_PRACTICE2, 0},
         {GSESS_WARMUP, false, GSESS_RACE1, 0},
-        // A finished first race is counted and leads to the repair session.
-        {GSESS_RACE1, true, GSESS_REPAIR, 1},
+        // A finished race is counted once, whether or not its results were taken before.
+        {GSESS_RACE1, false, GSESS_REPAIR, 1},
         {GSESS_REPAIR, false, GSESS_RACE2, 0},
         {GSESS_RACE2, true, GSESS_OVERALLRESULT, 1},
     };
@@ -149,9 +151,10 @@ TEST_F(SeasonFlowTest, ASeasonOutOfStepWithTheGameIsReportedAndTheGameMovesOn)
 
 TEST_F(SeasonFlowTest, AnEventThatIsNotTheLastPreparesTheNext)
 {
+    // The race went past half distance, so the championship step takes its results first.
     mSeason->RaceSession = GSESS_RACE2;
-    mSeason->RaceOver = true;
     gGame.mSession = GSESS_RACE2;
+    gSteward.mHalfDistance = 1;
     gSlots[0].mScore.mPlace = 1;
     mOptions.FinishSeasonEvent();
     EXPECT_EQ(mOptions.GetLastMovie(), "Movies\\winRace.bik");
