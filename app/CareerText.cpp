@@ -19,7 +19,7 @@ int32_t ReadCareerLine(SmartFile& file, FileLine& line)
     return line.ProcessStr();
 }
 
-void PutCareerText(SmartFile& file, const char* text)
+bool PutCareerText(SmartFile& file, const char* text)
 {
     std::string clean;
     for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
@@ -27,27 +27,37 @@ void PutCareerText(SmartFile& file, const char* text)
         if (*c != '\r' && *c != '\n' && *c != '"')
             clean += *c;
     }
-    file.PutString(clean.c_str());
+    return clean.empty() || file.PutString(clean.c_str());
 }
 
 bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& write)
 {
     if (path == nullptr || path[0] == '\0')
         return false;
-    const std::string temporary = std::string(path) + ".tmp";
     SmartFile file;
-    if (!file.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
+    if (!file.WriteOpen(CareerTempName(path).c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
         return false;
     write(file);
-    const bool closed = file.Close();
+    return ReplaceCareerText(path, file.Close());
+}
 
+std::string CareerTempName(const char* path)
+{
+    return std::string(path != nullptr ? path : "") + ".tmp";
+}
+
+bool ReplaceCareerText(const char* path, bool written)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    const std::string temporary = CareerTempName(path);
     char encodedTemporary[SmartFile::kEncodedNameSize];
     char encodedTarget[SmartFile::kEncodedNameSize];
     if (!EncodeFileSafeName(temporary.c_str(), encodedTemporary, sizeof(encodedTemporary)) ||
         !EncodeFileSafeName(path, encodedTarget, sizeof(encodedTarget)))
         return false;
     const std::string from = platform::ResolveDataPath(encodedTemporary);
-    if (closed && std::rename(from.c_str(), platform::ResolveDataPath(encodedTarget).c_str()) == 0)
+    if (written && std::rename(from.c_str(), platform::ResolveDataPath(encodedTarget).c_str()) == 0)
         return true;
     std::remove(from.c_str());
     return false;

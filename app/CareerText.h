@@ -5,6 +5,7 @@
 #include "engine/util/FileLine.h"
 
 #include <functional>
+#include <string>
 
 class SmartFile;
 
@@ -19,11 +20,17 @@ constexpr int32_t kCareerLineSize = 256;
 int32_t ReadCareerLine(SmartFile& file, FileLine& line);
 
 // Writes text with every carriage return, line feed and double quote dropped, so that a
-// name can never end its line or its quotes early.
-void PutCareerText(SmartFile& file, const char* text);
+// name can never end its line or its quotes early. Whether it was written.
+bool PutCareerText(SmartFile& file, const char* text);
 
 // Opens a temporary file beside path as plain text, lets write fill it and renames it over
 // path when it was written and closed whole. False, with path as it was, otherwise.
 bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& write);
+
+// The temporary name SaveCareerText writes beside path.
+std::string CareerTempName(const char* path);
+// Renames the temporary file over path when written is set; otherwise, or when the rename
+// fails, removes the temporary file. Whether path now holds the new text.
+bool ReplaceCareerText(const char* path, bool written);
 
 } // namespace qorv

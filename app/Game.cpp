@@ -22,8 +22,8 @@
 #include "app/Render.h"
 #include "app/ReplayAux.h"
 #include "app/ReplayMan.h"
-#include "app/ScreenFade.h"
 #include "app/SceneList.h"
+#include "app/ScreenFade.h"
 #include "app/SearchGrid.h"
 #include "app/SectorFlagMap.h"
 #include "app/SharedMemory.h"
@@ -148,7 +148,8 @@ int32_t Game::LoadStaticData()
         DIALOG_ASSERT(!"No vehicle files found");
         return 1;
     }
-    // The career unlocks and the driving-school list are loaded here once career results exist.
+    gPlrFile.mCareerResults.LoadUnlocks();
+    gPlrFile.mCareerResults.LoadSchoolList();
     return 0;
 }
 

@@ -271,7 +271,9 @@ int32_t PlayerFile::LoadCurrent()
                                                 gDynMan.GetDetailedModelFlag(), SceneVehicleLimit()));
     LoadDifficultyDatabase();
     LoadCareer();
-    // The results ("stats.stc") load here once they exist.
+    std::string results;
+    if (GetResultsFileName(results))
+        mCareerResults.Load(results.c_str());
     SelectSettingsMode(GAMEOPT_settings_type.Get());
     // The garage's automatic setup list loads here once the garage exists.
     file.Close();
@@ -318,7 +320,9 @@ int32_t PlayerFile::Save()
     if (TraceAllowed())
         TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", retcode, target.c_str());
 
-    // The results are saved into "stats.stc" here once they exist.
+    std::string results;
+    if (GetResultsFileName(results))
+        mCareerResults.Save(results.c_str());
     return retcode == 0 ? 0 : -1;
 }
 
@@ -367,6 +371,18 @@ void PlayerFile::CopyDefaultSettings()
     const std::string to = folder + kSettingsFolder;
     if (MakeDirectoryPath(to.c_str()))
         CopyFolderFiles(from.c_str(), to.c_str());
+}
+
+bool PlayerFile::GetResultsFileName(std::string& name) const
+{
+    const std::string folder = SafeFolderName();
+    if (folder.size() + std::strlen(CareerResults::kFileName) > kMaxResultsFileName)
+    {
+        DIALOG_ASSERT(!"Overflow constructing cup stats filename!!!!");
+        return false;
+    }
+    name = folder + CareerResults::kFileName;
+    return true;
 }
 
 int32_t PlayerFile::GetProfileFolderName(char* buffer, size_t size) const

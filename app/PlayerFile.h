@@ -9,6 +9,7 @@
 // folder.
 #pragma once
 
+#include "app/CareerResults.h"
 #include "app/PlayerOptionTable.h"
 #include "app/RaceCareer.h"
 
@@ -31,6 +32,8 @@ public:
     // Longest profile file path, and longest profile name.
     static constexpr size_t kMaxFileName = 255;
     static constexpr size_t kMaxProfileName = 64;
+    // Longest path of the profile's results file.
+    static constexpr size_t kMaxResultsFileName = 254;
     // The lines written ahead of the options.
     static const char* const kHeader;
 
@@ -155,6 +158,8 @@ public:
     // antilock brakes, spin recovery, invulnerability, autopit, opposite lock, stability
     // control.
     int32_t mAidLevels[kAidCount] = {};
+    // Driving-school and custom-championship results, kept in "stats.stc" beside the profile.
+    CareerResults mCareerResults;
     RaceCareer mCareer{this};
 
 private:
@@ -165,6 +170,9 @@ private:
     std::string SafeFolderName() const;
     // The current scene's "Max Vehicles"; kNoSceneLimit when it has none.
     static int32_t SceneVehicleLimit();
+    // The results file in the profile folder (file-safe). False, after an assertion, when it
+    // would be longer than kMaxResultsFileName.
+    bool GetResultsFileName(std::string& name) const;
     // The save folder's quick-chat texts, and the settings of a demo installation when the
     // program's settings name one, copied into the new profile's folder.
     void CopyDefaultSettings();

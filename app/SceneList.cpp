@@ -345,9 +345,9 @@ SceneEntry* SceneList::FindByVenueName(const char* venue)
 
 bool SceneList::IsLocked(int32_t* gold, int32_t* pass, float* points, const char* description) const
 {
-    // The player's championship wins, placings and credits stand in for the zeros once the
-    // profile holds its career results.
-    return IsLockedFor(0, 0, 0.0f, gold, pass, points, description);
+    const CareerResults& results = gPlrFile.mCareerResults;
+    return IsLockedFor(results.mChampionshipWins, results.mChampionshipPlacings, results.mCredits, gold, pass,
+                       points, description);
 }
 
 bool SceneList::IsLockedFor(int32_t wins, int32_t placings, float credits, int32_t* gold, int32_t* pass,
