@@ -2,6 +2,7 @@
 
 #include "DataFolderFixture.h"
 #include "ProfileFixture.h"
+#include "SampleContent.h"
 #include "app/Config.h"
 #include "app/DynMan.h"
 #include "app/GameDatabase.h"
@@ -737,6 +738,7 @@ TEST_F(CareerResultsTest, SchoolPages)
 
 TEST_F(CareerResultsTest, TheProfileKeepsItsResultsBesideIt)
 {
+    test::CopySampleDifficultyDatabase(mDir.Path() + "/GameData");
     auto player = std::make_unique<PlayerFile>();
     test::ProfileFixture profile(mFiles.Path(), *player);
     const std::string stats = mFiles / "UserData/Tester/stats.stc";
