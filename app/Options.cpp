@@ -616,11 +616,13 @@ void Options::FinishSeason(const SeasonDriver& player)
 {
     bool won = false;
     const char* movie = SeasonEndMovie(player, CountCategoryLists(), won);
-    // A title counts whether or not its movie is shown.
+    // The title and the result count whether or not the movie is shown.
     if (won)
         gPlrFile.mCareer.IncrementChampionships();
     if (PlayMoviesOn())
         PlayMovie(movie);
+    gPlrFile.mCareerResults.SetChampionshipResult(
+        static_cast<float>(static_cast<int32_t>(player.SeasonPoints)), player.PointsPosition);
 }
 
 int32_t Options::PlaySeasonTrackMovie()

@@ -117,7 +117,7 @@ private:
     // Mode 4 on the way back to the menus: the season's resume flag, the profile and the
     // profile's own car.
     void SaveChampionship();
-    // The movie and the title count of a season that is over.
+    // The movie, the title count and the championship result of a season that is over.
     void FinishSeason(const SeasonDriver& player);
     // Plays a movie of the movie folder: its result, -1 becoming 0.
     int32_t PlayMovie(const std::string& name);

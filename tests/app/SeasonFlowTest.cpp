@@ -68,6 +68,7 @@ protected:
         gSlots[0].mScore.mLaps = 0;
         gSteward.mHalfDistance = 0;
         gPlrFile.mCareer.Reset();
+        gPlrFile.mCareerResults.Clear();
         gSceneList.Clear();
         gGame.SetState(mStateBefore);
         gMenuResult = MENU_STAY;
@@ -237,6 +238,33 @@ TEST_F(SeasonFlowTest, WithoutMoviesTheTitleStillCounts)
     EXPECT_EQ(mSeason->SeasonStatus, Season::kStatusOver);
     EXPECT_EQ(gPlrFile.mCareer.TotalChampionships, 1);
     EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+}
+
+TEST_F(SeasonFlowTest, TheChampionshipResultIsRecordedWithOrWithoutMovies)
+{
+    gPlrFile.GAMEOPT_champgdb.Set("My Custom.gdb");
+    gGameDatabase.AddNode("MinPlacement", "3", nullptr, nullptr);
+    for (int32_t playMovies : {0, 1})
+    {
+        SCOPED_TRACE(playMovies);
+        gPlrFile.mCareerResults.Clear();
+        gPlrFile.GAMEOPT_play_movies.Set(playMovies);
+        AtTheLastRace();
+        mSeason->SeasonStatus = 0;
+        Me().SeasonPoints = 57.8f;
+        Me().PointsPosition = 1;
+        mOptions.FinishSeasonEvent();
+        // The points go in truncated.
+        EXPECT_FLOAT_EQ(gPlrFile.mCareerResults.GetChampionshipBestPoints(nullptr), 57.0f);
+        EXPECT_EQ(gPlrFile.mCareerResults.GetChampionshipBestPos(nullptr), 1);
+        EXPECT_EQ(gPlrFile.mCareerResults.mResultCode, 2);
+    }
+    // A season that goes on records nothing.
+    gPlrFile.mCareerResults.Clear();
+    mSeason->CurrentRace = 0;
+    mSeason->SeasonStatus = 0;
+    mOptions.FinishSeasonEvent();
+    EXPECT_EQ(gPlrFile.mCareerResults.FindChampionship(nullptr), nullptr);
 }
 
 TEST_F(SeasonFlowTest, WithoutASeasonOnlyTheWinnersMovieAndTheLeaveRemain)
