@@ -18,6 +18,7 @@
 #include "platform/DataPath.h"
 #include "platform/Settings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -105,6 +106,24 @@ bool HasControlCharacters(const char* line)
             return true;
     }
     return false;
+}
+
+// A number that is no finite value ("nan", "inf") is not taken from a file.
+void ReadFinite(FileLine& line, const char* key, float& value)
+{
+    float read = 0.0f;
+    if (line.ReadFloats(key, &read) && std::isfinite(read))
+        value = read;
+}
+
+// The credits as the file shows them: the whole part, within the range of the field.
+int32_t WholeCredits(float credits)
+{
+    if (!(credits > static_cast<float>(std::numeric_limits<int32_t>::min())))
+        return credits < 0.0f ? std::numeric_limits<int32_t>::min() : 0;
+    if (!(credits < static_cast<float>(std::numeric_limits<int32_t>::max())))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(credits);
 }
 
 void CopyPage(char* page, size_t size, const char* text)
@@ -196,7 +215,7 @@ bool CareerResults::Save(const char* path) const
 
 bool CareerResults::Write(SmartFile& file) const
 {
-    bool written = file.FPrintf("Credits=%d\n\n", static_cast<int32_t>(mCredits));
+    bool written = file.FPrintf("Credits=%d\n\n", WholeCredits(mCredits));
     for (int32_t i = 0; i < mChallenges.Count(); ++i)
     {
         const ChallengeEntry* entry = mChallenges.PeekAt(i);
@@ -263,14 +282,14 @@ bool CareerResults::Load(const char* path)
         {
             line.ReadString("Challenge", challenge->Name);
             line.ReadLongs("Result", &challenge->Result);
-            line.ReadFloats("BestTime", &challenge->BestTime);
+            ReadFinite(line, "BestTime", challenge->BestTime);
         }
         else if (championship != nullptr)
         {
             line.ReadString("Championship", championship->Name);
             line.ReadLongs("Result", &championship->Result);
             line.ReadLongs("BestPos", &championship->BestPos);
-            line.ReadFloats("BestPoints", &championship->BestPoints);
+            ReadFinite(line, "BestPoints", championship->BestPoints);
         }
         else if (std::strstr(line.mLine, "[CHALLENGE]") != nullptr)
         {

@@ -425,6 +425,27 @@ TEST_F(CareerResultsTest, ADamagedFileIsRefusedWithoutReadingPastItsLines)
     EXPECT_EQ(CHALLENGE_PASS, results.mChallenges.PeekAt(1)->Result);
 }
 
+TEST_F(CareerResultsTest, NumbersBeyondTheFieldsAreNotTaken)
+{
+    const std::string path = mFiles.Write("stats.stc", Enciphered("[CHAMPIONSHIP]\nChampionship=\"A\"\n"
+                                                                  "BestPoints=inf Result=1\n\n"
+                                                                  "[CHAMPIONSHIP]\nChampionship=\"B\"\n"
+                                                                  "BestPoints=nan\n\n"
+                                                                  "[CHAMPIONSHIP]\nChampionship=\"C\"\n"
+                                                                  "BestPoints=3e38\n\n"
+                                                                  "[CHAMPIONSHIP]\nChampionship=\"D\"\n"
+                                                                  "BestPoints=3e38\n\n"));
+    CareerResults results;
+    ASSERT_TRUE(results.Load(path.c_str()));
+    EXPECT_EQ(CHAMPIONSHIP_WON, results.GetChampionshipResult("A"));
+    EXPECT_FLOAT_EQ(0.0f, results.GetChampionshipBestPoints("A"));
+    EXPECT_FLOAT_EQ(0.0f, results.GetChampionshipBestPoints("B"));
+    // The credits overflow the float; the file shows the largest whole number it holds.
+    const std::string saved = mFiles / "saved.stc";
+    ASSERT_TRUE(results.Save(saved.c_str()));
+    EXPECT_EQ(0u, Deciphered(saved).find("Credits=2147483647\n"));
+}
+
 TEST_F(CareerResultsTest, ASaveThatCannotBeWrittenKeepsTheOldFile)
 {
     CareerResults results;
