@@ -757,6 +757,23 @@ TEST_F(CareerResultsTest, SchoolPages)
     EXPECT_STREQ("none", page);
 }
 
+TEST_F(CareerResultsTest, TheSampleContentHasALockedCustomChampionship)
+{
+    gConfig.SetFolder(CONFIG_SEASONDIR, CHICANE_SOURCE_DIR "/content/GAMEDATA\\");
+    gConfig.SetFolder(CONFIG_CHAMPIONSHIPCUSTOMDIR, "CHAMPIONSHIPS\\CUSTOM\\");
+    CareerResults results;
+    EXPECT_EQ(1, results.LoadUnlocks());
+    const UnlockEntry* cup = results.FindUnlockEntry("CHAMPIONSHIPS\\CUSTOM\\Club_Cup.gdb");
+    ASSERT_NE(nullptr, cup);
+    EXPECT_TRUE(results.IsChampionshipLocked(0, 2, cup->Name.c_str()));
+    EXPECT_FALSE(results.IsChampionshipLocked(1, 2, cup->Name.c_str()));
+
+    // It is a whole game database of its own, with its placing rule.
+    ASSERT_TRUE(gGameDatabase.Load((Season() + cup->Name.c_str()).c_str(), nullptr));
+    EXPECT_STREQ("3", gGameDatabase.GetValue("MinPlacement"));
+    EXPECT_NE(nullptr, gGameDatabase.Find("SeasonScoringInfo"));
+}
+
 TEST_F(CareerResultsTest, TheProfileKeepsItsResultsBesideIt)
 {
     test::CopySampleDifficultyDatabase(mDir.Path() + "/GameData");
