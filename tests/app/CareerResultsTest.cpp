@@ -628,6 +628,13 @@ TEST_F(CareerResultsTest, LoadsTheUnlockTableAndCountsTheLessons)
     // Loading again replaces the table.
     EXPECT_EQ(2, results.LoadUnlocks());
     EXPECT_EQ(2, results.mUnlockTable.Count());
+
+    results.SetChallengeResult(CHALLENGE_GOLD, 1.0f, nullptr);
+    results.SetChampionshipEntry(CHAMPIONSHIP_WON, 0, 1.0f, nullptr);
+    results.FindUnlockedChampionships(CHALLENGE_GOLD);
+    results.Clear();
+    EXPECT_EQ(0, results.mUnlockTable.Count() + results.mChallenges.Count() + results.mChampionships.Count() +
+                     results.mUnlockedChampionships.Count() + results.mUnlockedTracks.Count());
 }
 
 TEST_F(CareerResultsTest, ASchoolMedalFindsTheChampionshipsItOpens)
