@@ -237,19 +237,21 @@ bool CareerResults::Write(SmartFile& file) const
     return written;
 }
 
-bool CareerResults::Load(const char* path)
+void CareerResults::ResetEntries()
 {
     mChallenges.Clear();
     mChampionships.Clear();
     ResetAwardState();
     mCredits = 0.0f;
+    Recount();
+}
 
+bool CareerResults::Load(const char* path)
+{
+    ResetEntries();
     EncryptedSmartFile file;
     if (path == nullptr || !OpenStats(file, path, false))
-    {
-        Recount();
         return false;
-    }
 
     // The section being read; it joins its list at the empty line that ends it.
     std::unique_ptr<ChallengeEntry> challenge;

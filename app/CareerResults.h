@@ -37,6 +37,9 @@ public:
 
     // Empties the unlock table and every list.
     void Clear();
+    // A player without results: no entries, no award pending, totals of zero. The unlock
+    // table and the lesson count stay.
+    void ResetEntries();
 
     // The custom championship databases' unlock requirements; their number.
     int32_t LoadUnlocks();

@@ -352,6 +352,9 @@ int32_t PlayerFile::Create(const char* text)
     // The new-profile defaults are applied here once the presets exist; the garage's setup
     // list is cleared with them.
     TranslateQuickChats();
+    // A new player starts without a career or results, whichever profile this object held.
+    mCareer.Reset();
+    mCareerResults.ResetEntries();
     return Save();
 }
 

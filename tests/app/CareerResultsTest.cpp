@@ -818,8 +818,9 @@ TEST_F(CareerResultsTest, AResultsPathTooLongIsReportedAndSkipped)
     {
         test::BoxProbe probe(platform::BOX_RESULT_YES);
         auto player = std::make_unique<PlayerFile>();
-        player->mCareerResults.SetChallengeResult(CHALLENGE_GOLD, 40.0f, "Lesson01_Braking.ds");
         EXPECT_EQ(0, player->Create("T"));
+        // Loading skips the results, so the ones in memory stay.
+        player->mCareerResults.SetChallengeResult(CHALLENGE_GOLD, 40.0f, "Lesson01_Braking.ds");
         EXPECT_EQ(0, player->LoadCurrent());
         EXPECT_EQ(1, player->mCareerResults.mChallenges.Count());
         size_t reports = 0;

@@ -245,5 +245,33 @@ TEST_F(PlayerFileLoadTest, AProfileMadeAsideLeavesThePlayersCareerAlone)
     EXPECT_EQ(4, gPlrFile.mCareer.mStats.TotalWins[0]);
 }
 
+TEST_F(PlayerFileLoadTest, ANewProfileStartsWithoutTheCareerAndResultsOfTheOneBefore)
+{
+    ASSERT_EQ(0, gPlrFile.Create("Anna"));
+    gPlrFile.mCareer.TotalWins = 6;
+    gPlrFile.mCareer.mStats.TotalWins[0] = 4;
+    ASSERT_TRUE(gPlrFile.mCareerResults.SetChampionshipEntry(1, 0, 40.0f, "Custom\\Cup.gdb"));
+    gPlrFile.mCareerResults.Recount();
+    ASSERT_EQ(0, gPlrFile.Save());
+    const std::string annasCareer = test::TempDir::Read(ProfileFile("Anna", "SIM_OFFICIAL.bch"));
+    const std::string annasResults = test::TempDir::Read(ProfileFile("Anna", "stats.stc"));
+
+    ASSERT_EQ(0, gPlrFile.Create("Bert"));
+    EXPECT_EQ(0, gPlrFile.mCareer.TotalWins);
+    EXPECT_EQ(0, gPlrFile.mCareerResults.mChampionshipWins);
+    EXPECT_EQ(annasCareer, test::TempDir::Read(ProfileFile("Anna", "SIM_OFFICIAL.bch")));
+    EXPECT_EQ(annasResults, test::TempDir::Read(ProfileFile("Anna", "stats.stc")));
+
+    PlayerFile bert;
+    ASSERT_EQ(0, bert.Load("Bert"));
+    EXPECT_EQ(0, bert.mCareer.TotalWins);
+    EXPECT_EQ(0, bert.mCareer.mStats.TotalWins[0]);
+    EXPECT_EQ(nullptr, bert.mCareerResults.FindChampionship("Custom\\Cup.gdb"));
+    PlayerFile anna;
+    ASSERT_EQ(0, anna.Load("Anna"));
+    EXPECT_EQ(6, anna.mCareer.TotalWins);
+    EXPECT_EQ(1, anna.mCareerResults.mChampionshipWins);
+}
+
 } // namespace
 } // namespace qorv

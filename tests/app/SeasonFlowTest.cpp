@@ -53,10 +53,7 @@ protected:
         gGameDatabase.AddNode("Alpha", nullptr, nullptr, order);
         gGameDatabase.AddNode("Beta", nullptr, nullptr, order);
 
-        gPlrFile.mCareer.Reset();
-        mSeason = new qorv::Season;
-        mSeason->CurrentRace = 0;
-        gPlrFile.mCareer.mSeasons.Append(mSeason, true);
+        StartSeason();
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         gPlrFile.GAMEOPT_play_movies.Set(1);
         gPlrFile.RACECOND_races_in_event.Set(2);
@@ -74,6 +71,15 @@ protected:
         gMenuResult = MENU_STAY;
         gConfig.SetFolder(CONFIG_MOVIEDIR, mMovieFolder.c_str());
         VehicleFixture::TearDown();
+    }
+
+    // A career of one season, at its first race.
+    void StartSeason()
+    {
+        gPlrFile.mCareer.Reset();
+        mSeason = new qorv::Season;
+        mSeason->CurrentRace = 0;
+        gPlrFile.mCareer.mSeasons.Append(mSeason, true);
     }
 
     // The season at the last race of its last event, that race over.
@@ -284,6 +290,8 @@ TEST_F(SeasonFlowTest, ReturningToTheMenusSavesTheChampionshipAndRestoresTheProf
     // Lists and profiles are made before the session runs.
     gGame.SetState(GSTATE_SETUP);
     test::ProfileFixture profile(mDir.Path(), gPlrFile);
+    // The new profile starts without a career; its season begins now.
+    StartSeason();
     ASSERT_EQ(1, gVehMan.LoadVehicles(paths, 1));
     gGame.SetState(GSTATE_DYN);
     std::string profileFile = gPlrFile.GetFileName();
