@@ -1,9 +1,13 @@
 // The game object's moves through the sessions of a race weekend and the phases of a race.
+#include "app/AIDatabase.h"
+#include "app/Dictionary.h"
 #include "app/DynMan.h"
 #include "app/Game.h"
 #include "app/GameDatabase.h"
+#include "app/MessageCenter.h"
 #include "app/NetComm.h"
 #include "app/PlayerFile.h"
+#include "app/SafetyCar.h"
 #include "app/Slot.h"
 #include "app/Steward.h"
 #include "app/Trace.h"
@@ -194,6 +198,57 @@ void SetNetworkSession(int32_t oldSession, int32_t newSession)
     }
 }
 
+// The formation lap begins: the HUD says so, the AI drivers start afresh and, before a
+// formation or rolling start, the safety car takes its spot ahead of the grid.
+void BeginFormationLap(const Game& game)
+{
+    if (gPlrFile.RACECOND_recon_timer.Get() != 0)
+    {
+        const bool skipFormation = gNetComm.IsActive() && gPlrFile.MULTI_skip_formation_lap.Get() != 0;
+        const char* text = skipFormation ? "Prepare for Race Start..." : "Begin Formation Lap";
+        gMessageCenter.PostMessage(gDictionary.Translate(text), 3, MSG_DEFAULT_COLOUR, 5.0f);
+    }
+    // "Display Pit Board" shows the TV lap-time page here once the TV overlays exist.
+
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        gDynMan.PSlot(index)->mDriver.ResetState();
+
+    if (!game.IsFormationStart())
+        return;
+    Slot& safetyCar = SafetyCar::GetSlot();
+    if ((game.mMode & GMODE_SERVER) != 0)
+    {
+        gSafetyCar.PlaceForStart(false);
+        safetyCar.mDriver.ResetState();
+    }
+
+    // A safety car standing beyond the finish line takes the field across it on the
+    // formation lap: that crossing must bring every car to lap 0.
+    Vector3 pos;
+    Vector3 ori;
+    gSteward.GetGridPosition(safetyCar, pos, ori);
+    const float safetyCarDist = gAIDatabase.GetLapDistance(pos);
+    gAIDatabase.GetGridPosition(0, pos, ori);
+    const float poleDist = gAIDatabase.GetLapDistance(pos);
+    if (poleDist > safetyCarDist)
+        ForEveryVehicle([](Score& score) { score.mLaps = -1; });
+}
+
+// The race goes green: the player's start is judged, the safety car leaves and the AI drivers
+// begin their run to the first corner.
+void GoGreen(const Game& game)
+{
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (player != nullptr && game.IsFormationStart())
+        player->mScore.CheckRaceRules(false, true);
+    gSafetyCar.Reset(true);
+    if (game.IsRaceSession())
+    {
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+            gDynMan.PSlot(index)->mDriver.mStartRun = 2;
+    }
+}
+
 } // namespace
 
 void Game::SetSession(int32_t session)
@@ -219,11 +274,7 @@ void Game::SetPhase(int32_t phase)
     switch (mPhase)
     {
     case GPHASE_FORMATION:
-        // The HUD's "Begin Formation Lap" (or "Prepare for Race Start..." in a network game
-        // that skips the formation lap) with "Recon Timer" on, the TV lap page with "Display
-        // Pit Board" at 1, the AI drivers' reset, and for a formation or rolling start the
-        // safety car on its spot with every lap count at -1 when the first grid spot lies
-        // beyond it come here once the HUD, the AI and the safety car exist.
+        BeginFormationLap(*this);
         [[fallthrough]];
     case GPHASE_BEFORE:
     case GPHASE_WALKTHROUGH:
@@ -232,9 +283,7 @@ void Game::SetPhase(int32_t phase)
             gDynMan.PSlot(index)->ResetToStartPosition(false, true);
         break;
     case GPHASE_GREEN:
-        // The player's race-rule check after a formation or rolling start, the safety car
-        // leaving the race and the AI drivers' start stage come here once the driving
-        // rules, the safety car and the AI exist.
+        GoGreen(*this);
         break;
     case GPHASE_RECONNAISSANCE:
     case GPHASE_SAFETY_CAR:

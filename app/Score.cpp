@@ -275,6 +275,11 @@ int32_t Score::RecordQuarter(int32_t quarter)
     return mClassPlace;
 }
 
+void Score::CheckRaceRules(bool, bool)
+{
+    ++mRaceRuleChecks;
+}
+
 void Score::SetFinished()
 {
     if (mFinishStatus == FINISH_DQ)

@@ -78,6 +78,10 @@ public:
     // The car reached race quarter q (1 to 4): its class place then, or -1.
     int32_t RecordQuarter(int32_t quarter);
 
+    // The player's check of the race rules as the race goes green. The formation and start
+    // rules themselves come with race control; until then the check only counts its runs.
+    void CheckRaceRules(bool atStart, bool showMessage);
+
     // Finished, unless disqualified.
     void SetFinished();
     // A retirement (true) or its undoing (false) in a race session.
@@ -139,6 +143,8 @@ public:
     // The driving rules keep their state here; these two travel in the state record.
     float mPitSpeedingSum = 0.0f;
     float mWrongWayDistance = 0.0f;
+    // Runs of CheckRaceRules.
+    int32_t mRaceRuleChecks = 0;
 };
 
 // Overall-result order: a before b when a's summed race points (each rounded to an integer)

@@ -1,8 +1,9 @@
-// One car of a session: its vehicle, its score and the values the session code reads. The
-// driver, the vehicle data, the garage and the car's condition come with the vehicle slots;
-// until then the slot holds only these.
+// One car of a session: its AI driver, its vehicle, its score and the values the session
+// code reads. The driver's identity, the vehicle data, the garage and the car's condition
+// come with the vehicle slots; until then the slot holds only these.
 #pragma once
 
+#include "app/Driver.h"
 #include "app/DynMan.h"
 #include "app/Score.h"
 #include "app/Vehicle.h"
@@ -34,6 +35,7 @@ public:
     int32_t mVehicleClass = 0;
     // The vehicle's name from the vehicle list, at most 63 characters.
     char mVehicleName[64] = {};
+    Driver mDriver;
     Vehicle mVehicle;
     Score mScore;
     // The pit timing word; the flow clears it when a race restarts.

@@ -1,5 +1,6 @@
 #include "app/Steward.h"
 
+#include "app/AIDatabase.h"
 #include "app/DynMan.h"
 #include "app/Slot.h"
 #include "app/Trace.h"
@@ -41,6 +42,13 @@ void Steward::WriteRaceResults(int32_t, bool, bool)
 void Steward::ReleaseObjectList()
 {
     // The pre-start scene objects come with race control; until then there is no list.
+}
+
+void Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const
+{
+    const int32_t gridIndex =
+        slot.mSlotID >= kMaxRaceVehicles ? kMaxRaceVehicles : slot.mScore.mStartPlace - 1;
+    gAIDatabase.GetGridPosition(gridIndex, pos, ori);
 }
 
 int32_t Steward::SlotAtPlace(int32_t place) const

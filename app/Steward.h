@@ -3,11 +3,15 @@
 // subsystem, and until then each life-cycle step only writes its trace line.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <climits>
 #include <cstdint>
 
 namespace qorv
 {
+
+class Slot;
 
 class Steward
 {
@@ -22,6 +26,9 @@ public:
     void WriteRaceResults(int32_t slotIndex, bool secondRace, bool raceSession);
     // Releases the list of pre-start scene objects when there is one.
     void ReleaseObjectList();
+    // The slot's spot on the starting grid: the AI database's spot of its start place; the
+    // safety car's slot has the spot after the race slots'.
+    void GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
     // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
     int32_t SlotAtPlace(int32_t place) const;
 

@@ -21,6 +21,9 @@ void ClearSlots()
         slot.mScore.mPlace = -1;
         slot.mScore.mStartPlace = -1;
         slot.mScore.mFinishStatus = qorv::FINISH_RUNNING;
+        slot.mScore.mLaps = 0;
+        slot.mScore.mRaceRuleChecks = 0;
+        slot.mDriver = qorv::Driver{};
         slot.mScore.mRacePoints[0] = 0.0f;
         slot.mScore.mRacePoints[1] = 0.0f;
         slot.mScore.ResetSectorTimes();

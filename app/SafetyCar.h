@@ -1,0 +1,44 @@
+// The safety car's controller: the car of the auxiliary slot, driven by that slot's AI
+// driver. It leads the formation lap and goes back to its spot when the race goes green.
+// Sending it out under caution, counting the laps behind it and publishing its deployment
+// to the other machines come with race control.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Slot;
+
+class SafetyCar
+{
+public:
+    // The auxiliary slot that holds the safety car.
+    static Slot& GetSlot();
+
+    // Sends the safety car out from its grid spot to lead the formation lap (holdForField
+    // false), or from the pits to wait for the field (true). The clock of the deployment,
+    // starting its engine and its start position from the steward come with race control
+    // and the vehicle model.
+    void PlaceForStart(bool holdForField);
+    // Puts the car back on its start spot and takes its driver out of the race. Switching
+    // the car's network flag, presence and simulation to on comes with the vehicle slots.
+    void Reset(bool on);
+
+    bool mDeployed = false;
+    bool mHoldForField = false;
+    bool mLapCounted = false;
+    // The last timing line it crossed: 0 the finish line, 1 and 2 the sector lines.
+    int32_t mSector = 0;
+    // 1 when its driver followed the pit-lane path at the previous update.
+    int32_t mOnPitPath = 1;
+    // Laps run behind it in this deployment.
+    int32_t mLaps = 0;
+    // Its distance along the lap when it went out, metres.
+    float mDeployDist = 0.0f;
+};
+
+extern SafetyCar gSafetyCar;
+
+} // namespace qorv
