@@ -68,6 +68,25 @@ void SeekBack(SmartFile& file, int32_t position)
     file.Seek(position + file.GetHeader().mHeaderSize);
 }
 
+// Hands each line of a statistics block to take, up to the empty line that ends the block;
+// a line that opens the next block is left for the caller to read again.
+template <typename Take> void ReadBlock(SmartFile& file, Take take)
+{
+    int32_t position = file.Tell();
+    FileLine line;
+    for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
+         kind = ReadCareerLine(file, line))
+    {
+        if (line.mLine[0] == '[')
+        {
+            SeekBack(file, position);
+            return;
+        }
+        take(line);
+        position = file.Tell();
+    }
+}
+
 } // namespace
 
 const SceneEntry* SelectScene(const char* sceneFile)
@@ -267,28 +286,20 @@ void CareerStats::Read(SmartFile& file)
 void CareerStats::ReadTrackStat(SmartFile& file)
 {
     TrackStat* stat = new TrackStat;
-    int32_t position = file.Tell();
-    FileLine line;
-    char text[kCareerLineSize];
-    for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
-         kind = ReadCareerLine(file, line))
-    {
-        if (line.mLine[0] == '[')
-        {
-            SeekBack(file, position);
-            break;
-        }
-        line.ReadLongs("TotalNumLaps", &stat->TotalNumLaps);
-        line.ReadFloats("BestLapTime", &stat->BestLapTime);
-        line.ReadLongs("Mode", &stat->Mode);
-        if (line.ReadString("Trackname", text))
-            stat->Trackname = text;
-        if (line.ReadString("TrackFile", text))
-            stat->TrackFile = text;
-        if (line.ReadString("CarDescription", text))
-            stat->CarDescription = text;
-        position = file.Tell();
-    }
+    ReadBlock(file,
+              [stat](FileLine& line)
+              {
+                  char text[kCareerLineSize];
+                  line.ReadLongs("TotalNumLaps", &stat->TotalNumLaps);
+                  line.ReadFloats("BestLapTime", &stat->BestLapTime);
+                  line.ReadLongs("Mode", &stat->Mode);
+                  if (line.ReadString("Trackname", text))
+                      stat->Trackname = text;
+                  if (line.ReadString("TrackFile", text))
+                      stat->TrackFile = text;
+                  if (line.ReadString("CarDescription", text))
+                      stat->CarDescription = text;
+              });
     if (FindTrackStat(stat->TrackFile.c_str(), stat->CarDescription.c_str(), stat->Mode) != nullptr)
         delete stat;
     else
@@ -298,23 +309,15 @@ void CareerStats::ReadTrackStat(SmartFile& file)
 void CareerStats::ReadDuelStat(SmartFile& file)
 {
     DuelStat* duel = new DuelStat;
-    int32_t position = file.Tell();
-    FileLine line;
-    char text[kCareerLineSize];
-    for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
-         kind = ReadCareerLine(file, line))
-    {
-        if (line.mLine[0] == '[')
-        {
-            SeekBack(file, position);
-            break;
-        }
-        line.ReadFloats("BestLapTime", &duel->BestLapTime);
-        line.ReadLongs("Difficulty", &duel->Difficulty);
-        if (line.ReadString("TrackFile", text))
-            duel->TrackFile = text;
-        position = file.Tell();
-    }
+    ReadBlock(file,
+              [duel](FileLine& line)
+              {
+                  char text[kCareerLineSize];
+                  line.ReadFloats("BestLapTime", &duel->BestLapTime);
+                  line.ReadLongs("Difficulty", &duel->Difficulty);
+                  if (line.ReadString("TrackFile", text))
+                      duel->TrackFile = text;
+              });
     if (duel->TrackFile.c_str()[0] != '\0')
         mDuelStats.Append(duel, true);
     else

@@ -11,11 +11,8 @@ namespace qorv
 class Driver
 {
 public:
-    // The AI speed limit without a limit, in m/s.
-    static constexpr float kNoSpeedLimit = 999999.0f;
-
-    // Traffic and path reset: steering, the committed passing direction and the lateral
-    // override start afresh, whenever race control re-places the car or its control changes.
+    // Path reset whenever race control re-places the car or its control changes: the
+    // steering starts afresh.
     void ResetState();
     // Takes the car out of the race. Resetting its pit model, stopping the vehicle and
     // removing it from the track order come with race control and the vehicle model.
@@ -26,14 +23,8 @@ public:
     // The start stage: 2 from the green flag of a race until the road first bends, 1 until
     // it is straight again, then 0.
     int32_t mStartRun = 0;
-    float mSpeedLimit = kNoSpeedLimit;
     // Steering input -1 .. 1.
     float mSteering = 0.0f;
-    // The side of a committed pass (-1, 0, 1) and the time it holds until.
-    int32_t mCommitDirection = 0;
-    float mCommitUntil = 0.0f;
-    bool mLateralOverride = false;
-    bool mPrevOverride = false;
 
 private:
     bool mOutOfRace = false;

@@ -2,6 +2,7 @@
 #include "app/Config.h"
 #include "app/FilteredVehicleList.h"
 #include "app/GameDatabase.h"
+#include "app/GameTypes.h"
 #include "app/PlayerFile.h"
 #include "app/SceneList.h"
 #include "app/Trace.h"
@@ -25,13 +26,11 @@ namespace
 
 constexpr const char* kDifficultyDatabase = "Settings.DDB";
 constexpr size_t kMaxPath = 255;
-constexpr int32_t kFirstRaceSession = 6;
 // Longest vehicle filter text, with its terminator.
 constexpr size_t kFilterSize = 1024;
 // AI opponents a scene without "Max Vehicles" allows, and the most any scene allows.
 constexpr int32_t kMaxAIOpponents = 103;
 constexpr int32_t kMaxSceneAIOpponents = 16;
-constexpr int32_t kTestDaySession = 1;
 
 // A game database is named by a bare file name in the season folder: nothing that could
 // lead the load elsewhere (folders, drives, "..") is taken, whoever sent the name.
@@ -75,15 +74,15 @@ bool PlayerFile::SelectSettingsMode(int32_t mode)
     switch (mode)
     {
     case SETTING_QUICKRACE:
-        GAMEOPT_race_session.Set(kFirstRaceSession);
+        GAMEOPT_race_session.Set(GSESS_RACE1);
         break;
     case SETTING_TIMETRIAL:
     case SETTING_DRIVERDUEL:
         RACECOND_flag_rules[SETTING_CURRENT].Set(0);
-        GAMEOPT_race_session.Set(kTestDaySession);
+        GAMEOPT_race_session.Set(GSESS_PRACTICE1);
         break;
     case SETTING_TESTDAY:
-        GAMEOPT_race_session.Set(kTestDaySession);
+        GAMEOPT_race_session.Set(GSESS_PRACTICE1);
         break;
     case SETTING_DRIVINGSCHOOL:
         RACECOND_flag_rules[SETTING_CURRENT].Set(0);

@@ -28,7 +28,6 @@ public:
 
     bool mDeployed = false;
     bool mHoldForField = false;
-    bool mLapCounted = false;
     // The last timing line it crossed: 0 the finish line, 1 and 2 the sector lines.
     int32_t mSector = 0;
     // 1 when its driver followed the pit-lane path at the previous update.

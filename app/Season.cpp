@@ -21,15 +21,6 @@ namespace qorv
 namespace
 {
 
-constexpr int32_t kFirstRaceSession = 6;
-constexpr int32_t kRepairSession = 7;
-constexpr int32_t kOverallResultSession = 9;
-
-// Start modes of the event fields.
-constexpr int32_t kStartStanding = 0;
-constexpr int32_t kStartFormationStanding = 1;
-constexpr int32_t kStartFormationRolling = 2;
-
 // Whether value is the beginning of word (the whole of value, any case).
 bool BeginsWordNoCase(const char* word, const char* value)
 {
@@ -185,10 +176,10 @@ void Season::AdvanceRace()
     int32_t raceCount = TwoRacesPerEvent ? 2 * events : events;
     if (raceCount > SeasonDriver::kMaxRaces)
         raceCount = SeasonDriver::kMaxRaces;
-    if (RaceSession == kFirstRaceSession && gPlrFile.RACECOND_races_in_event.Get() == 2)
-        RaceSession = kRepairSession;
+    if (RaceSession == GSESS_RACE1 && gPlrFile.RACECOND_races_in_event.Get() == 2)
+        RaceSession = GSESS_REPAIR;
     else
-        RaceSession = kOverallResultSession;
+        RaceSession = GSESS_OVERALLRESULT;
     if (CurrentRace >= raceCount)
         SeasonStatus = kStatusOver;
     RaceOver = false;
@@ -240,11 +231,11 @@ const String* Season::ReadEventSettings(int32_t race)
     if (startMode != nullptr && startMode[0] != '\0')
     {
         if (BeginsWordNoCase("StandingStart", startMode))
-            StartMode = kStartStanding;
+            StartMode = GSTART_STANDING;
         else if (BeginsWordNoCase("FormationRollingStart", startMode))
-            StartMode = kStartFormationRolling;
+            StartMode = GSTART_ROLLING;
         else if (BeginsWordNoCase("FormationStandingStart", startMode))
-            StartMode = kStartFormationStanding;
+            StartMode = GSTART_FORMATION;
     }
 
     const DataNode* order = gGameDatabase.Find("SceneOrder");
@@ -284,11 +275,11 @@ const String* Season::ReadEventSettings(int32_t race)
     {
         const char* value = mode->GetValue();
         if (std::strstr(value, "FormationStandingStart") != nullptr)
-            StartMode = kStartFormationStanding;
+            StartMode = GSTART_FORMATION;
         else if (std::strstr(value, "FormationRollingStart") != nullptr)
-            StartMode = kStartFormationRolling;
+            StartMode = GSTART_ROLLING;
         else
-            StartMode = kStartStanding;
+            StartMode = GSTART_STANDING;
     }
     PlayerEventPosition =
         race < CurrentRace && race < SeasonDriver::kMaxRaces ? mPlayer.FinishPosition[race] : -1;
