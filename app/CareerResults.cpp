@@ -14,6 +14,7 @@
 #include "engine/util/EncryptedSmartFile.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 #include "platform/Settings.h"
@@ -36,13 +37,6 @@ namespace
 constexpr const char* kCustomChampionshipMarker = "Custom";
 // A stored result of -2 reads as no result.
 constexpr int32_t kStoredNoResult = -2;
-
-// Copies text into a name field, cut to its size.
-template <size_t N> void SetName(char (&field)[N], const char* text)
-{
-    std::strncpy(field, text != nullptr ? text : "", N - 1);
-    field[N - 1] = '\0';
-}
 
 // Whether a stored name stands for name: names are compared as they would be stored, so a
 // name longer than the field finds its entry instead of making a new one every time.
@@ -124,14 +118,6 @@ int32_t WholeCredits(float credits)
     if (!(credits < static_cast<float>(std::numeric_limits<int32_t>::max())))
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(credits);
-}
-
-void CopyPage(char* page, size_t size, const char* text)
-{
-    if (page == nullptr || size == 0)
-        return;
-    std::strncpy(page, text, size - 1);
-    page[size - 1] = '\0';
 }
 
 bool OpenStats(EncryptedSmartFile& file, const char* path, bool forWriting)
@@ -344,7 +330,7 @@ bool CareerResults::SetChallengeResult(int32_t resultCode, float time, const cha
         DIALOG_ASSERT(rcd != 0 && "Could not allocate new result entry!");
         if (rcd == nullptr)
             return false;
-        SetName(rcd->Name, LessonName(name));
+        CopyOut(rcd->Name, sizeof(rcd->Name), LessonName(name));
         rcd->Result = resultCode;
         rcd->BestTime = time;
         mChallenges.Append(rcd, true);
@@ -380,7 +366,7 @@ bool CareerResults::SetChampionshipEntry(int32_t resultCode, int32_t position, f
         DIALOG_ASSERT(rcd != 0 && "Could not allocate new result entry!");
         if (rcd == nullptr)
             return false;
-        SetName(rcd->Name, ChampionshipName(name));
+        CopyOut(rcd->Name, sizeof(rcd->Name), ChampionshipName(name));
         rcd->BestPoints = points;
         rcd->BestPos = position;
         rcd->Result = resultCode;
@@ -580,7 +566,7 @@ bool CareerResults::GetAwardPage(char* page, size_t size)
         }
     }
     if (pageName != nullptr)
-        CopyPage(page, size, pageName);
+        CopyOut(page, size, pageName);
     // The award movie plays here once movies exist (unless "Play Movies" is off).
     return show;
 }

@@ -63,13 +63,6 @@ size_t FileNameStart(const std::string& path)
     return last == std::string::npos ? 0 : last + 1;
 }
 
-void CopyCut(const std::string& text, char* buffer, size_t size)
-{
-    const size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-}
-
 bool TraceAllowed()
 {
     return gGame.GetState() != GSTATE_DYN;
@@ -392,7 +385,7 @@ int32_t PlayerFile::GetProfileFolderName(char* buffer, size_t size) const
 {
     if (buffer == nullptr || size == 0)
         return -1;
-    CopyCut(SafeFolderName(), buffer, size);
+    CopyOut(buffer, size, SafeFolderName().c_str());
     return 0;
 }
 
@@ -403,13 +396,13 @@ int32_t PlayerFile::GetProfileName(char* buffer, size_t size) const
     const std::string& networkName = gNetComm.GetNetworkName();
     if (!networkName.empty())
     {
-        CopyCut(networkName, buffer, size);
+        CopyOut(buffer, size, networkName.c_str());
         return 0;
     }
     std::string name = mFileName.substr(FileNameStart(mFileName));
     if (const char* extension = StrIStr(name.c_str(), ".PLR"))
         name.resize(static_cast<size_t>(extension - name.c_str()));
-    CopyCut(name, buffer, size);
+    CopyOut(buffer, size, name.c_str());
     return 0;
 }
 
@@ -420,7 +413,7 @@ void PlayerFile::GetVehicleFileName(char* wBuffer, size_t size) const
         return;
     const std::string value = DRIVER_vehicle_file.Get().c_str();
     const size_t last = value.find_last_of('\\');
-    CopyCut(last == std::string::npos ? value : value.substr(last + 1), wBuffer, size);
+    CopyOut(wBuffer, size, (last == std::string::npos ? value : value.substr(last + 1)).c_str());
 }
 
 void PlayerFile::GetVehicleFilePath(char* wBuffer, size_t size) const

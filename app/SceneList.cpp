@@ -47,14 +47,6 @@ std::string MatchName(const char* path)
     return CutAtLastDot(PathFileName(path));
 }
 
-// At most size - 1 characters of text and a terminator; nothing when size is 0.
-void CopyOut(char* out, size_t size, const char* text)
-{
-    if (out == nullptr || size == 0)
-        return;
-    SafeStrCopy(out, text, size - 1);
-}
-
 // Every season-race entry's "Max Vehicles" below 1 becomes 1: the session code sizes the
 // field with it, and a track that admits no car at all cannot be raced.
 void RaiseMaxVehicles(DataNode* seasonRaces)

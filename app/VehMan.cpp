@@ -47,12 +47,6 @@ bool CanOpenDataFile(const std::string& path)
     return true;
 }
 
-void CopyOut(char* out, size_t size, const char* text)
-{
-    if (out != nullptr && size > 0)
-        SafeStrCopy(out, text, size - 1);
-}
-
 } // namespace
 
 int32_t VehMan::LoadVehicles()

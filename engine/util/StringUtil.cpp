@@ -16,6 +16,12 @@ char* SafeStrCopy(char* target, const char* source, size_t n)
     return target;
 }
 
+void CopyOut(char* out, size_t size, const char* source)
+{
+    if (out != nullptr && size > 0)
+        SafeStrCopy(out, source != nullptr ? source : "", size - 1);
+}
+
 const char* PathFileName(const char* path)
 {
     if (path == nullptr)

@@ -8,6 +8,10 @@
 // and sets target[n] to zero, so target must hold n + 1 bytes. Returns target.
 char* SafeStrCopy(char* target, const char* source, size_t n);
 
+// Copies at most size - 1 characters of source (null copies "") and a terminator into a
+// buffer of size bytes; nothing for a null buffer or a size of 0.
+void CopyOut(char* out, size_t size, const char* source);
+
 // The part after the last backslash (only "\" separates; a backslash at index 0 is not
 // seen), or the path itself when there is none.
 const char* PathFileName(const char* path);

@@ -35,6 +35,23 @@ TEST(SafeStrCopy, NullArgumentsAssertAndCopyNothing)
     EXPECT_EQ(AssertBoxText("target != 0"), probe.LastText());
 }
 
+TEST(CopyOut, CutsToTheBufferAndNeverWritesPastIt)
+{
+    char out[5];
+    std::memset(out, 'x', sizeof(out));
+    CopyOut(out, 4, "abcdef");
+    EXPECT_STREQ("abc", out);
+    EXPECT_EQ('x', out[4]);
+
+    CopyOut(out, sizeof(out), nullptr);
+    EXPECT_STREQ("", out);
+
+    std::memset(out, 'x', sizeof(out));
+    CopyOut(out, 0, "abc");
+    EXPECT_EQ('x', out[0]);
+    CopyOut(nullptr, 4, "abc");
+}
+
 TEST(PathFileName, OnlyTheBackslashSeparates)
 {
     const char* path = "data\\cars\\touring.veh";
