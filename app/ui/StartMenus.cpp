@@ -1,7 +1,7 @@
 #include "app/ui/StartMenus.h"
 
-#include "app/Game.h"
-#include "app/Options.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
 
 namespace qorv
 {

@@ -4,7 +4,7 @@
 //
 // The app tests include this file and run it over tests/fuzz/seeds/profile and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
-#include "app/PlayerOptionTable.h"
+#include "app/player/PlayerOptionTable.h"
 #include "engine/util/BlowFishFile.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 //
 // The app tests include this file and run it over tests/fuzz/seeds/shell and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
-#include "app/CommandLine.h"
-#include "app/Config.h"
-#include "app/Dictionary.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/shell/Dictionary.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,0 @@
-#include "app/GameDatabase.h"
-
-namespace qorv
-{
-
-DataTree gGameDatabase;
-
-} // namespace qorv

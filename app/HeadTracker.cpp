@@ -1,8 +1,0 @@
-#include "app/HeadTracker.h"
-
-namespace qorv
-{
-
-HeadTracker gHeadTracker;
-
-} // namespace qorv

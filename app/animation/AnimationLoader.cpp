@@ -1,0 +1,29 @@
+#include "app/animation/AnimationLoader.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+AnimationLoader gAnimationLoader;
+
+void AnimationLoader::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Init()");
+}
+
+void AnimationLoader::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
+}
+
+void AnimationLoader::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Post()");
+}
+
+void AnimationLoader::Update(float, bool)
+{
+}
+
+} // namespace qorv

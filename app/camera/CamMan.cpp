@@ -1,0 +1,29 @@
+#include "app/camera/CamMan.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+CamMan gCamMan;
+
+void CamMan::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Init()");
+}
+
+void CamMan::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Restart()");
+}
+
+void CamMan::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Post()");
+}
+
+void CamMan::Update()
+{
+}
+
+} // namespace qorv

@@ -1,0 +1,20 @@
+#include "app/effects/LensFlare.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+LensFlare gLensFlare;
+
+void LensFlare::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered LensFlare::Init()");
+}
+
+void LensFlare::Release()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered LensFlare::Release()");
+}
+
+} // namespace qorv

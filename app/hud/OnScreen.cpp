@@ -1,0 +1,44 @@
+#include "app/hud/OnScreen.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+OnScreen gOnScreen;
+
+void OnScreen::Enter()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Enter()");
+}
+
+void OnScreen::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Setup()");
+}
+
+void OnScreen::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Init()");
+}
+
+void OnScreen::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Restart()");
+}
+
+void OnScreen::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Post()");
+}
+
+void OnScreen::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Exit()");
+}
+
+void OnScreen::Update()
+{
+}
+
+} // namespace qorv

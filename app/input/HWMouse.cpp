@@ -1,0 +1,14 @@
+#include "app/input/HWMouse.h"
+
+namespace qorv
+{
+
+HWMouse gHWMouse;
+
+void HWMouse::OnMouseMessage(int32_t x, int32_t y, int32_t button, int32_t state)
+{
+    mLast = {x, y, button, state};
+    ++mCount;
+}
+
+} // namespace qorv

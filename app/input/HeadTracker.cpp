@@ -1,0 +1,8 @@
+#include "app/input/HeadTracker.h"
+
+namespace qorv
+{
+
+HeadTracker gHeadTracker;
+
+} // namespace qorv

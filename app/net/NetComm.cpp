@@ -1,0 +1,75 @@
+#include "app/net/NetComm.h"
+
+#include "app/shell/CommandLine.h"
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+NetComm gNetComm;
+
+void NetComm::ParseCommandLine(const CommandLine& line)
+{
+    // The other multiplayer switches ("+dedicated", "+host", "+connect" ...) are read here
+    // once the multiplayer layer exists.
+    const int32_t name = line.Find("+name");
+    if (name >= 0)
+    {
+        const std::string& text = line.Word(static_cast<size_t>(name) + 1);
+        if (!text.empty())
+        {
+            SetNetworkName(text);
+            TRACE_LINE(TRACE_PROGRESS, "NetComm set network name to \"%s\"", mNetworkName.c_str());
+        }
+    }
+}
+
+void NetComm::Enter()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Enter()");
+}
+
+void NetComm::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Setup()");
+}
+
+void NetComm::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Init()");
+}
+
+void NetComm::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Restart()");
+}
+
+void NetComm::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Post()");
+}
+
+void NetComm::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered NetComm::Exit()");
+}
+
+void NetComm::ProcessIncoming()
+{
+}
+
+void NetComm::Update()
+{
+}
+
+void NetComm::LateUpdate()
+{
+}
+
+bool NetComm::IsServerDedicated() const
+{
+    // No session description exists without the multiplayer layer.
+    return false;
+}
+
+} // namespace qorv

@@ -1,0 +1,413 @@
+#include "app/player/CareerStats.h"
+
+#include "app/player/CareerText.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "engine/util/SmartFile.h"
+#include "platform/DataPath.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+
+namespace
+{
+
+// Group order of the file, and each group's key prefix.
+constexpr int32_t kFileGroups[CareerStats::kGroups] = {2, 1, 0};
+constexpr const char* kGroupPrefix[CareerStats::kGroups] = {"Arcade", "Pro", ""};
+
+float Limit(float value, float low, float high)
+{
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return value;
+}
+
+std::string WithoutExtension(const char* name)
+{
+    std::string text = name != nullptr ? name : "";
+    const size_t dot = text.rfind('.');
+    if (dot != std::string::npos)
+        text.erase(dot);
+    return text;
+}
+
+// Orders items by the merge the statistics list has always used: the first half holds the
+// smaller half of an odd count, and ties are taken from the second half.
+void MergeSort(std::vector<TrackStat*>& items)
+{
+    if (items.size() < 2)
+        return;
+    std::vector<TrackStat*> first(items.begin(),
+                                  items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2));
+    std::vector<TrackStat*> second(items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2),
+                                   items.end());
+    MergeSort(first);
+    MergeSort(second);
+    size_t a = 0;
+    size_t b = 0;
+    for (TrackStat*& out : items)
+    {
+        if (b >= second.size() || (a < first.size() && first[a]->IsBefore(*second[b])))
+            out = first[a++];
+        else
+            out = second[b++];
+    }
+}
+
+// Goes back to the start of a line read after position (counted from the end of the header).
+void SeekBack(SmartFile& file, int32_t position)
+{
+    file.Seek(position + file.GetHeader().mHeaderSize);
+}
+
+// Hands each line of a statistics block to take, up to the empty line that ends the block;
+// a line that opens the next block is left for the caller to read again.
+template <typename Take> void ReadBlock(SmartFile& file, Take take)
+{
+    int32_t position = file.Tell();
+    FileLine line;
+    for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
+         kind = ReadCareerLine(file, line))
+    {
+        if (line.mLine[0] == '[')
+        {
+            SeekBack(file, position);
+            return;
+        }
+        take(line);
+        position = file.Tell();
+    }
+}
+
+} // namespace
+
+const SceneEntry* SelectScene(const char* sceneFile)
+{
+    const int32_t index = gSceneList.FindIndexByFile(sceneFile);
+    if (index < 0)
+        return nullptr;
+    gSceneList.SetCurrent(index);
+    return gSceneList.GetEntry(index);
+}
+
+int32_t CurrentDifficultyGroup()
+{
+    const int32_t group = gPlrFile.GAMEOPT_difficulty_type.Get();
+    return group < 0 ? 0 : (group >= CareerStats::kGroups ? CareerStats::kGroups - 1 : group);
+}
+
+int32_t CountOneMore(int32_t count)
+{
+    if (count == INT32_MAX)
+        return count;
+    return count + 1 != 0 ? count + 1 : 1;
+}
+
+float OpponentAverage(float average, int32_t count, float strength)
+{
+    // count races now include this one; a count of 0 or less divides by 1.
+    const float earlier = count > 1 ? static_cast<float>(count - 1) : 0.0f;
+    const float divisor = count > 1 ? static_cast<float>(count) : 1.0f;
+    return Limit((earlier * average + strength) / divisor, 70.0f, 120.0f);
+}
+
+float RunningAverage(float average, int32_t count, float value, float low, float high)
+{
+    // Before a race has been counted the count may be 0; it then divides by 1, never by 0.
+    const float previousSum = count > 1 ? average * static_cast<float>(count - 1) : average;
+    const float divisor = count > 1 ? static_cast<float>(count) : 1.0f;
+    return Limit((previousSum + value) / divisor, low, high);
+}
+
+CareerStats::CareerStats()
+{
+    Reset();
+    for (int32_t& best : BestChampResult)
+        best = kNoChampResult;
+}
+
+void CareerStats::Reset()
+{
+    mTrackStats.Clear();
+    mDuelStats.Clear();
+    AbortedSeasons = 0;
+    for (int32_t g = 0; g < kGroups; ++g)
+    {
+        TotalLaps[g] = 0;
+        TotalRaces[g] = 0;
+        TotalRacesWithAI[g] = 0;
+        TotalPointsScored[g] = 0;
+        TotalChampionships[g] = 0;
+        TotalWins[g] = 0;
+        TotalPoles[g] = 0;
+        TotalLapRecords[g] = 0;
+        CategoryWins[g] = 0;
+        CategoryChampionships[g] = 0;
+        CategoryPointsScored[g] = 0;
+        AvgStartPosition[g] = 0.0f;
+        AvgFinishPosition[g] = 0.0f;
+        AvgRaceDistance[g] = 0.0f;
+        AvgOpponentStrength[g] = 0.0f;
+    }
+}
+
+void CareerStats::Save(const char* path) const
+{
+    SaveCareerText(path, [this](SmartFile& file) { Write(file, "[CAREER]"); });
+}
+
+void CareerStats::Load(const char* path)
+{
+    if (path == nullptr)
+        return;
+    SmartFile file;
+    if (!file.ReadOpen(path, SFMODE_ASCII))
+        return;
+    Read(file);
+    file.Close();
+}
+
+void CareerStats::Write(SmartFile& file, const char* header) const
+{
+    if (!file.IsOpen())
+        return;
+    if (header != nullptr)
+        file.FPrintf("%s\n", header);
+    file.FPrintf("AbortedSeasons=%d\n", AbortedSeasons);
+    for (int32_t g : kFileGroups)
+    {
+        const char* p = kGroupPrefix[g];
+        file.FPrintf("%sTotalLaps=%d\n", p, TotalLaps[g]);
+        file.FPrintf("%sTotalRaces=%d\n", p, TotalRaces[g]);
+        file.FPrintf("%sTotalRacesWithAI=%d\n", p, TotalRacesWithAI[g]);
+        file.FPrintf("%sTotalPointsScored=%d\n", p, TotalPointsScored[g]);
+        file.FPrintf("%sTotalChampionships=%d\n", p, TotalChampionships[g]);
+        file.FPrintf("%sTotalWins=%d\n", p, TotalWins[g]);
+        file.FPrintf("%sTotalPoles=%d\n", p, TotalPoles[g]);
+        file.FPrintf("%sTotalLapRecords=%d\n", p, TotalLapRecords[g]);
+        file.FPrintf("%sCategoryPointsScored=%d\n", p, CategoryPointsScored[g]);
+        file.FPrintf("%sCategoryChampionships=%d\n", p, CategoryChampionships[g]);
+        file.FPrintf("%sCategoryWins=%d\n", p, CategoryWins[g]);
+        file.FPrintf("%sAvgStartPosition=%f\n", p, static_cast<double>(AvgStartPosition[g]));
+        file.FPrintf("%sAvgFinishPosition=%f\n", p, static_cast<double>(AvgFinishPosition[g]));
+        file.FPrintf("%sAvgRaceDistance=%f\n", p, static_cast<double>(AvgRaceDistance[g]));
+        file.FPrintf("%sAvgOpponentStrength=%f\n", p, static_cast<double>(AvgOpponentStrength[g]));
+        file.FPrintf("BestChampResult=%d\n", BestChampResult[g]);
+    }
+    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
+    {
+        const TrackStat* stat = mTrackStats.PeekAt(i);
+        file.PutString("[PLAYERTRACKSTAT]\nTrackName=");
+        PutCareerText(file, stat->Trackname.c_str());
+        file.PutString("\nTrackFile=");
+        PutCareerText(file, stat->TrackFile.c_str());
+        file.FPrintf("\nMode=%d\nCarDescription=", stat->Mode);
+        PutCareerText(file, stat->CarDescription.c_str());
+        file.FPrintf("\nTotalNumLaps=%d\nBestLapTime=%f\n", stat->TotalNumLaps,
+                     static_cast<double>(stat->BestLapTime));
+    }
+    for (int32_t i = 0; i < mDuelStats.Count(); ++i)
+    {
+        const DuelStat* duel = mDuelStats.PeekAt(i);
+        file.PutString("[DRIVERDUELSTAT]\nTrackFile=");
+        PutCareerText(file, duel->TrackFile.c_str());
+        file.FPrintf("\nDifficulty=%d\nBestLapTime=%f\n", duel->Difficulty,
+                     static_cast<double>(duel->BestLapTime));
+    }
+    file.PutString("\n");
+}
+
+void CareerStats::Read(SmartFile& file)
+{
+    if (!file.IsOpen())
+        return;
+    // The three BestChampResult lines share one key; each belongs to the group whose
+    // statistics came last before it.
+    int32_t group = 2;
+    FileLine line;
+    for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
+         kind = ReadCareerLine(file, line))
+    {
+        if (kind == FILELINE_BRACE || kind == FILELINE_COMMENT)
+            continue;
+        if (std::strstr(line.mLine, "[PLAYERTRACKSTAT]") != nullptr)
+        {
+            ReadTrackStat(file);
+            continue;
+        }
+        if (std::strstr(line.mLine, "[DRIVERDUELSTAT]") != nullptr)
+        {
+            ReadDuelStat(file);
+            continue;
+        }
+        line.ReadLongs("AbortedSeasons", &AbortedSeasons);
+        for (int32_t g : kFileGroups)
+        {
+            const std::string p = kGroupPrefix[g];
+            const auto integer = [&](const char* key, int32_t* value)
+            {
+                if (line.ReadLongs((p + key).c_str(), value))
+                    group = g;
+            };
+            const auto real = [&](const char* key, float* value)
+            {
+                if (line.ReadFloats((p + key).c_str(), value))
+                    group = g;
+            };
+            integer("TotalLaps", &TotalLaps[g]);
+            integer("TotalRaces", &TotalRaces[g]);
+            integer("TotalRacesWithAI", &TotalRacesWithAI[g]);
+            integer("TotalPointsScored", &TotalPointsScored[g]);
+            integer("TotalChampionships", &TotalChampionships[g]);
+            integer("TotalWins", &TotalWins[g]);
+            integer("TotalPoles", &TotalPoles[g]);
+            integer("TotalLapRecords", &TotalLapRecords[g]);
+            integer("CategoryPointsScored", &CategoryPointsScored[g]);
+            integer("CategoryChampionships", &CategoryChampionships[g]);
+            integer("CategoryWins", &CategoryWins[g]);
+            real("AvgStartPosition", &AvgStartPosition[g]);
+            real("AvgFinishPosition", &AvgFinishPosition[g]);
+            real("AvgRaceDistance", &AvgRaceDistance[g]);
+            real("AvgOpponentStrength", &AvgOpponentStrength[g]);
+        }
+        line.ReadLongs("BestChampResult", &BestChampResult[group]);
+    }
+    SortTrackStats();
+}
+
+void CareerStats::ReadTrackStat(SmartFile& file)
+{
+    TrackStat* stat = new TrackStat;
+    ReadBlock(file,
+              [stat](FileLine& line)
+              {
+                  char text[kCareerLineSize];
+                  line.ReadLongs("TotalNumLaps", &stat->TotalNumLaps);
+                  line.ReadFloats("BestLapTime", &stat->BestLapTime);
+                  line.ReadLongs("Mode", &stat->Mode);
+                  if (line.ReadString("Trackname", text))
+                      stat->Trackname = text;
+                  if (line.ReadString("TrackFile", text))
+                      stat->TrackFile = text;
+                  if (line.ReadString("CarDescription", text))
+                      stat->CarDescription = text;
+              });
+    if (FindTrackStat(stat->TrackFile.c_str(), stat->CarDescription.c_str(), stat->Mode) != nullptr)
+        delete stat;
+    else
+        mTrackStats.Append(stat, true);
+}
+
+void CareerStats::ReadDuelStat(SmartFile& file)
+{
+    DuelStat* duel = new DuelStat;
+    ReadBlock(file,
+              [duel](FileLine& line)
+              {
+                  char text[kCareerLineSize];
+                  line.ReadFloats("BestLapTime", &duel->BestLapTime);
+                  line.ReadLongs("Difficulty", &duel->Difficulty);
+                  if (line.ReadString("TrackFile", text))
+                      duel->TrackFile = text;
+              });
+    if (duel->TrackFile.c_str()[0] != '\0')
+        mDuelStats.Append(duel, true);
+    else
+        delete duel;
+}
+
+TrackStat* CareerStats::FindTrackStat(const char* trackFile, const char* carDescription, int32_t mode)
+{
+    const std::string file = trackFile != nullptr ? trackFile : "";
+    const std::string car = carDescription != nullptr ? carDescription : "";
+    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
+    {
+        TrackStat* stat = mTrackStats.PeekAt(i);
+        if (stat->Mode == mode && platform::EqualsNoCase(stat->TrackFile.c_str(), file) &&
+            platform::EqualsNoCase(stat->CarDescription.c_str(), car))
+            return stat;
+    }
+    return nullptr;
+}
+
+TrackStat* CareerStats::FindOrAddTrackStat(const char* trackFile, const char* carDescription, int32_t mode)
+{
+    if (FindTrackStat(trackFile, carDescription, mode) == nullptr)
+    {
+        if (const SceneEntry* scene = SelectScene(trackFile))
+        {
+            TrackStat* stat = new TrackStat;
+            stat->Trackname = scene->mDescription;
+            stat->TrackFile = scene->mPath;
+            stat->CarDescription = carDescription != nullptr ? carDescription : "";
+            stat->Mode = mode;
+            mTrackStats.Append(stat, true);
+        }
+    }
+    SortTrackStats();
+    return FindTrackStat(trackFile, carDescription, mode);
+}
+
+DuelStat* CareerStats::FindDuelStat(const char* name)
+{
+    const std::string file = WithoutExtension(name);
+    for (int32_t i = 0; i < mDuelStats.Count(); ++i)
+    {
+        DuelStat* duel = mDuelStats.PeekAt(i);
+        if (platform::EqualsNoCase(duel->TrackFile.c_str(), file))
+            return duel;
+    }
+    return nullptr;
+}
+
+DuelStat* CareerStats::FindOrAddDuelStat(const char* name)
+{
+    if (DuelStat* duel = FindDuelStat(name))
+        return duel;
+    DuelStat* duel = new DuelStat;
+    duel->TrackFile = WithoutExtension(name).c_str();
+    mDuelStats.Append(duel, true);
+    return duel;
+}
+
+void CareerStats::AddFinishPosition(int32_t place)
+{
+    const int32_t g = CurrentDifficultyGroup();
+    AvgFinishPosition[g] =
+        RunningAverage(AvgFinishPosition[g], TotalRaces[g], static_cast<float>(place), 1.0f, 56.0f);
+}
+
+void CareerStats::AddRaceDistance(float fraction)
+{
+    const int32_t g = CurrentDifficultyGroup();
+    AvgRaceDistance[g] = RunningAverage(AvgRaceDistance[g], TotalRaces[g], fraction * 100.0f, 5.0f, 100.0f);
+}
+
+void CareerStats::AddOpponentStrength(float strength)
+{
+    const int32_t g = CurrentDifficultyGroup();
+    TotalRacesWithAI[g] = CountOneMore(TotalRacesWithAI[g]);
+    AvgOpponentStrength[g] = OpponentAverage(AvgOpponentStrength[g], TotalRacesWithAI[g], strength);
+}
+
+void CareerStats::SortTrackStats()
+{
+    std::vector<TrackStat*> items;
+    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
+        items.push_back(mTrackStats.PeekAt(i));
+    MergeSort(items);
+    for (TrackStat* stat : items)
+        mTrackStats.Remove(stat, false);
+    for (TrackStat* stat : items)
+        mTrackStats.Append(stat, true);
+}
+
+} // namespace qorv

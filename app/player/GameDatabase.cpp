@@ -1,0 +1,8 @@
+#include "app/player/GameDatabase.h"
+
+namespace qorv
+{
+
+DataTree gGameDatabase;
+
+} // namespace qorv

@@ -1,0 +1,387 @@
+#include "app/player/PFData.h"
+
+#include "app/player/PFDataMasterList.h"
+#include "engine/util/BlowFishFile.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace qorv
+{
+
+namespace
+{
+
+// Lines are read in pieces of this size; a longer line is put together from its pieces.
+constexpr size_t kReadPiece = 384;
+// Beyond this a line's characters are dropped; the line still ends at its line feed.
+constexpr size_t kMaxLineLength = 65536;
+
+// The next line, line feed included when there is one; false at the end of the file.
+bool ReadWholeLine(BlowFishFile& file, std::string& line)
+{
+    line.clear();
+    bool any = false;
+    char piece[kReadPiece];
+    while (file.ReadLine(piece, static_cast<int32_t>(sizeof(piece))) != nullptr)
+    {
+        any = true;
+        const size_t length = std::strlen(piece);
+        if (line.size() < kMaxLineLength)
+            line.append(piece, std::min(length, kMaxLineLength - line.size()));
+        if (length > 0 && piece[length - 1] == '\n')
+            break;
+    }
+    return any;
+}
+
+bool EqualsNoCase(std::string_view a, const char* b)
+{
+    const size_t length = std::strlen(b);
+    if (a.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// A quote followed by nothing but blanks, or by " //", may close a quoted value.
+bool ClosesValue(std::string_view text, size_t quote)
+{
+    const std::string_view after = text.substr(quote + 1);
+    if (after.substr(0, 3) == " //")
+        return true;
+    return after.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The value text of a line, from what follows its "=".
+std::string ValueText(std::string_view rest, bool firstClosingQuote)
+{
+    if (rest.empty())
+        return std::string();
+    if (rest.front() == '"')
+    {
+        const std::string_view body = rest.substr(1);
+        size_t end = std::string_view::npos;
+        for (size_t i = 0; i < body.size(); ++i)
+        {
+            if (body[i] != '"' || !ClosesValue(body, i))
+                continue;
+            end = i;
+            if (firstClosingQuote)
+                break;
+        }
+        if (end != std::string_view::npos)
+            return std::string(body.substr(0, end));
+        // No quote closes the value: the comment is cut, then any last quote.
+        std::string_view value = body.substr(0, body.find("//"));
+        return std::string(value.substr(0, value.rfind('"')));
+    }
+    std::string_view value = rest.substr(0, rest.find("//"));
+    value = value.substr(0, value.rfind('"'));
+    const size_t last = value.find_last_not_of(" \t");
+    return std::string(value.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
+void AppendOneLine(std::string& out, const char* text)
+{
+    if (text == nullptr)
+        return;
+    for (const char* p = text; *p != '\0'; ++p)
+    {
+        if (*p != '\r' && *p != '\n')
+            out += *p;
+    }
+}
+
+// Decimal as atol reads it (blanks, sign, digits; no digits give 0), held at the ends of
+// the 64-bit range.
+long long ReadDecimal(const char* text)
+{
+    return std::strtoll(text, nullptr, 10);
+}
+
+// One "%d" of a scanned pair: blanks, a sign and at least one digit.
+bool ScanInt(const char*& p, int32_t& out)
+{
+    const char* start = p;
+    while (std::isspace(static_cast<unsigned char>(*start)))
+        ++start;
+    const char* digits = start;
+    if (*digits == '+' || *digits == '-')
+        ++digits;
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    char* end = nullptr;
+    const long long value = std::strtoll(start, &end, 10);
+    out = static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+    p = end;
+    return true;
+}
+
+} // namespace
+
+void PFData::Register()
+{
+    PFDataMasterList* const sCurrentMasterList = PFDataMasterList::sCurrentMasterList;
+    // clang-format off
+    DIALOG_ASSERT(( sCurrentMasterList != 0 ) && "Cannot register PFData with no current Master list (Call AcceptEntries(true) on the list to be added to");
+    // clang-format on
+    if (sCurrentMasterList != nullptr && sCurrentMasterList->IsAccepting())
+        sCurrentMasterList->mMaster.Append(this, false);
+}
+
+bool PFData::Read(BlowFishFile& file)
+{
+    const int32_t start = file.Tell();
+    std::string line;
+    int32_t counted = 0;
+    while (ReadWholeLine(file, line))
+    {
+        if (line.compare(0, 2, "//") == 0)
+            continue;
+        const size_t cut = line.find_first_of("\r\n");
+        if (cut != std::string::npos)
+            line.resize(cut);
+        if (line.empty())
+            continue;
+        ++counted;
+        const size_t equals = line.find('=');
+        const std::string_view text(line);
+        if (!EqualsNoCase(text.substr(0, equals), mName.c_str()))
+            continue;
+        const std::string_view rest =
+            equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
+        Parse(ValueText(rest, HasDescription()).c_str());
+        if (counted != 1)
+            file.Seek(start);
+        return true;
+    }
+    file.Seek(start);
+    return false;
+}
+
+bool PFData::WriteLine(SmartFile& file, const char* name, const char* value, const char* description)
+{
+    std::string line;
+    AppendOneLine(line, name);
+    line += "=\"";
+    AppendOneLine(line, value);
+    line += '"';
+    if (description != nullptr && description[0] != '\0')
+    {
+        line += " // ";
+        AppendOneLine(line, description);
+    }
+    line += '\n';
+    return file.PutString(line.c_str());
+}
+
+void PFDataSeparator::Init(const char* header)
+{
+    mName.Assign("[ ");
+    DIALOG_ASSERT_TEXT(header != nullptr && header[0] != '\0',
+                       "( strlen( header ) > 0 ) && \"Should not use blank header for separator\"");
+    if (header != nullptr && header[0] != '\0')
+    {
+        mName.Append(header);
+        mName.Append(" ]");
+    }
+    Register();
+}
+
+bool PFDataSeparator::Write(SmartFile& file)
+{
+    std::string line = "\n";
+    AppendOneLine(line, mName.c_str());
+    line += '\n';
+    return file.PutString(line.c_str());
+}
+
+bool PFDataSeparator::Parse(const char*)
+{
+    return true;
+}
+
+void PFDataString::Init(const char* name, const char* value, const char* description)
+{
+    mName.Assign(name != nullptr ? name : "");
+    mValue.Assign(value != nullptr ? value : "");
+    mDescription.Assign(description != nullptr ? description : "");
+    Register();
+}
+
+bool PFDataString::Write(SmartFile& file)
+{
+    return WriteLine(file, mName.c_str(), mNotStored ? "" : mValue.c_str(), nullptr);
+}
+
+bool PFDataString::Parse(const char* text)
+{
+    if (mNotStored)
+        return false;
+    mValue.Assign(text != nullptr ? text : "");
+    return true;
+}
+
+template <class T> bool PFDataValue<T>::Acceptable(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(value);
+    else
+        return true;
+}
+
+template <class T> bool PFDataValue<T>::Write(SmartFile& file)
+{
+    char text[kValueTextSize];
+    FormatValue(text, sizeof(text));
+    return WriteLine(file, mName.c_str(), text, mDescription.c_str());
+}
+
+template <class T> bool PFDataValue<T>::Parse(const char* text)
+{
+    if (text == nullptr || text[0] == '\0')
+        return false;
+    T value{};
+    if (!Convert(text, value) || !Acceptable(value))
+        return false;
+    mValue = Clamp(value);
+    return true;
+}
+
+template class PFDataValue<uint8_t>;
+template class PFDataValue<int32_t>;
+template class PFDataValue<uint32_t>;
+template class PFDataValue<uint16_t>;
+template class PFDataValue<float>;
+
+void PFDataBool::FormatValue(char* out, size_t size) const
+{
+    std::snprintf(out, size, "%s", mValue != 0 ? "1" : "0");
+}
+
+bool PFDataBool::Convert(const char* text, uint8_t& out) const
+{
+    out = std::strcmp(text, "0") == 0 ? 0 : 1;
+    return true;
+}
+
+void PFDataInt::FormatValue(char* out, size_t size) const
+{
+    std::snprintf(out, size, "%d", mValue);
+}
+
+bool PFDataInt::Convert(const char* text, int32_t& out) const
+{
+    out = static_cast<int32_t>(std::clamp<long long>(ReadDecimal(text), std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+    return true;
+}
+
+void PFDataIndex::FormatValue(char* out, size_t size) const
+{
+    std::snprintf(out, size, "%d", static_cast<int32_t>(mValue));
+}
+
+bool PFDataIndex::Convert(const char* text, uint32_t& out) const
+{
+    // Negative numbers wrap, as the written form of the large indices is negative.
+    const long long value = std::clamp<long long>(ReadDecimal(text), std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<uint32_t>::max());
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+void PFDataPort::FormatValue(char* out, size_t size) const
+{
+    std::snprintf(out, size, "%d", static_cast<int32_t>(mValue));
+}
+
+bool PFDataPort::Convert(const char* text, uint16_t& out) const
+{
+    out = static_cast<uint16_t>(
+        std::clamp<long long>(ReadDecimal(text), 0, std::numeric_limits<uint16_t>::max()));
+    return true;
+}
+
+void PFDataFloat::FormatValue(char* out, size_t size) const
+{
+    const double value = mValue;
+    const int decimals = (value != 0.0 && std::fabs(value) < 0.001) ? 10 : 5;
+    // Values such as 0.001953125 need more decimals to come back unchanged.
+    for (int precision = decimals; precision <= 12; ++precision)
+    {
+        std::snprintf(out, size, "%.*f", precision, value);
+        if (!std::isfinite(value) || static_cast<float>(std::strtod(out, nullptr)) == mValue)
+            return;
+    }
+    std::snprintf(out, size, "%.9g", value);
+}
+
+bool PFDataFloat::Convert(const char* text, float& out) const
+{
+    const double value = std::strtod(text, nullptr);
+    if (!std::isfinite(value))
+        return false;
+    out = static_cast<float>(std::clamp<double>(value, -FLT_MAX, FLT_MAX));
+    return true;
+}
+
+void PFDataControl::Define(const char* name, int32_t device, int32_t key)
+{
+    mName.Assign(name != nullptr ? name : "");
+    mDefaultDevice = device;
+    mDefaultKey = key;
+    mDevice = device;
+    mKey = key;
+    Register();
+}
+
+bool PFDataControl::Write(SmartFile& file)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%d, %d)", mDevice, mKey);
+    return WriteLine(file, mName.c_str(), text, nullptr);
+}
+
+bool PFDataControl::Parse(const char* text)
+{
+    int32_t device = 0;
+    int32_t key = 0;
+    int32_t read = 0;
+    const char* p = text != nullptr ? text : "";
+    if (*p == '(')
+    {
+        ++p;
+        if (ScanInt(p, device))
+        {
+            ++read;
+            if (*p == ',')
+            {
+                ++p;
+                if (ScanInt(p, key))
+                    ++read;
+            }
+        }
+    }
+    mDevice = device;
+    mKey = key;
+    return read == 2;
+}
+
+} // namespace qorv

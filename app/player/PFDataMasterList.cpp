@@ -1,0 +1,46 @@
+#include "app/player/PFDataMasterList.h"
+
+#include "engine/util/BlowFishFile.h"
+#include "framework/DialogAssert.h"
+
+namespace qorv
+{
+
+PFDataMasterList* PFDataMasterList::sCurrentMasterList = nullptr;
+
+PFDataMasterList::~PFDataMasterList()
+{
+    if (sCurrentMasterList == this)
+        sCurrentMasterList = nullptr;
+}
+
+void PFDataMasterList::AcceptEntries(bool accept)
+{
+    mAccepting = accept;
+    sCurrentMasterList = accept ? this : nullptr;
+}
+
+void PFDataMasterList::Read(BlowFishFile& file)
+{
+    DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
+                       "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot read\"");
+    for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
+        field->Read(file);
+}
+
+bool PFDataMasterList::Write(SmartFile& file, const char* header)
+{
+    bool written = true;
+    if (header != nullptr && header[0] != '\0')
+        written = file.PutString(header);
+    DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
+                       "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot write\"");
+    for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
+    {
+        if (field->mName.c_str()[0] != '\0')
+            written = field->Write(file) && written;
+    }
+    return written;
+}
+
+} // namespace qorv

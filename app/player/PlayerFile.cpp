@@ -1,0 +1,434 @@
+#include "app/player/PlayerFile.h"
+
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/shell/Dictionary.h"
+#include "app/slots/DynMan.h"
+#include "app/shell/Game.h"
+#include "app/net/NetComm.h"
+#include "app/player/SceneList.h"
+#include "app/shell/Trace.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/FileFinder.h"
+#include "engine/util/FileSafeName.h"
+#include "engine/util/FileUtil.h"
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace qorv
+{
+
+PlayerFile gPlrFile;
+
+const char* const PlayerFile::kHeader =
+    "//*****************************************************************\n"
+    "//*                                                               *\n"
+    "//*  TAVRIK Player File                                           *\n"
+    "//*                                                               *\n"
+    "//*  Do not edit!                                                 *\n"
+    "//*                                                               *\n"
+    "//*****************************************************************\n";
+
+namespace
+{
+
+// The installation's settings folder a new profile copies, below the demo's save folder.
+constexpr const char* kSettingsFolder = "Settings";
+constexpr const char* kQuickChatFile = "quickChatText.txt";
+// Vehicles in one session without a scene limit.
+constexpr int32_t kMaxSessionVehicles = 16;
+// Quick-chat texts the table names; the row has two members more.
+constexpr int32_t kQuickChats = 10;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Index just past the last separator of path; 0 without one.
+size_t FileNameStart(const std::string& path)
+{
+    const size_t last = path.find_last_of("\\/");
+    return last == std::string::npos ? 0 : last + 1;
+}
+
+bool TraceAllowed()
+{
+    return gGame.GetState() != GSTATE_DYN;
+}
+
+// Whether any component of path (either separator) is "..".
+bool HasParentComponent(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string Encoded(const std::string& name)
+{
+    char out[SmartFile::kEncodedNameSize];
+    return EncodeFileSafeName(name.c_str(), out, sizeof(out)) ? std::string(out) : std::string();
+}
+
+} // namespace
+
+void PlayerFile::ParseCommandLine(const CommandLine& line)
+{
+    if (line.Find("noPlayer") >= 0)
+        mNoPlayer = 1;
+    if (line.Find("+gentelem") >= 0)
+        gGenerateTelemetry = 1;
+}
+
+int32_t PlayerFile::Enter()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Enter()");
+    // The player's vehicle slot is taken here once the vehicle slots exist.
+    return LoadFirstProfile();
+}
+
+int32_t PlayerFile::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Setup()");
+    if (Save() != 0)
+        return 1;
+    return LoadCurrent() != 0 ? 1 : 0;
+}
+
+void PlayerFile::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Restart()");
+}
+
+void PlayerFile::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Post()");
+    Save();
+}
+
+int32_t PlayerFile::GetInactiveSleepTime() const
+{
+    if (gNetComm.IsDedicated())
+        return -1;
+    if (gNetComm.IsServer())
+        return 0;
+    return GAMEOPT_inactive_sleep_time.Get();
+}
+
+bool PlayerFile::MakeProfileName(const char* text, std::string& name)
+{
+    name.clear();
+    if (text == nullptr)
+        return false;
+    std::string work(text);
+    const size_t first = work.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    work = work.substr(first, work.find_last_not_of(" \t") - first + 1);
+    // Separators, dots (so never "." or ".."), the drive colon and escapes lose their meaning.
+    SanitizeFileName(work.data());
+    std::replace(work.begin(), work.end(), ':', '_');
+    work.resize(std::min(work.size(), kMaxProfileName));
+    name = work;
+    return !name.empty();
+}
+
+std::string PlayerFile::MakeProfilePath(const std::string& name)
+{
+    return std::string(gConfig.GetFolder(CONFIG_SAVEDIR)) + name + '\\' + name + ".PLR";
+}
+
+int32_t PlayerFile::CountSessionVehicles(int32_t opponents, int32_t mode, bool detailedModel,
+                                         int32_t maxVehicles)
+{
+    if (mode == SETTING_MULTIPLAYER)
+        return 0;
+    // A scene that allows no car at all would leave the player without his own.
+    const int32_t limit = std::clamp(maxVehicles, 1, kMaxSessionVehicles);
+    int32_t count = opponents + (detailedModel ? 1 : 0);
+    if (count < 1)
+        count = 1;
+    if (count > limit)
+        count = limit;
+    return count;
+}
+
+int32_t PlayerFile::SceneVehicleLimit()
+{
+    char text[32];
+    if (gSceneList.GetSeasonRaceValue(text, sizeof(text), "Max Vehicles", nullptr) != 0)
+        return kNoSceneLimit;
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string PlayerFile::SafeFileName() const
+{
+    return mFileName.empty() ? std::string() : Encoded(mFileName);
+}
+
+std::string PlayerFile::SafeFolderName() const
+{
+    const std::string safe = SafeFileName();
+    return safe.substr(0, FileNameStart(safe));
+}
+
+int32_t PlayerFile::LoadFirstProfile()
+{
+    return LoadFirstProfile(false);
+}
+
+int32_t PlayerFile::LoadFirstProfile(bool placeholderMade)
+{
+    FileFinder finder;
+    finder.Scan("*.PLR", true, gConfig.GetFolder(CONFIG_SAVEDIR));
+    finder.Sort(FILEFINDER_SORT_NEWEST_FIRST);
+    if (finder.First())
+        return Load(finder.GetPath());
+
+    // A placeholder that could not be written is not searched for again.
+    if (placeholderMade)
+        return -1;
+    const int32_t created = Create(kPlaceholderProfile);
+    if (created != 0)
+        return created;
+    const int32_t result = LoadFirstProfile(true);
+    mAskForProfile = true;
+    mPlaceholderProfile = true;
+    return result;
+}
+
+int32_t PlayerFile::Load(const char* text, bool)
+{
+    if (text == nullptr)
+        return -1;
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    const std::string given(text);
+    if (!saveFolder.empty() && StrIStr(text, saveFolder.c_str()) != nullptr)
+    {
+        // A path must lie under the save folder, not merely mention it.
+        if (given.size() > kMaxFileName ||
+            !platform::EqualsNoCase(given.substr(0, saveFolder.size()), saveFolder) ||
+            HasParentComponent(given.substr(saveFolder.size())))
+            return -1;
+        mFileName = given;
+    }
+    else
+    {
+        std::string name;
+        if (!MakeProfileName(text, name))
+            return -1;
+        mFileName = MakeProfilePath(name);
+    }
+    return LoadCurrent();
+}
+
+int32_t PlayerFile::LoadCurrent()
+{
+    const std::string safe = SafeFileName();
+    BlowFishFile file;
+    if (safe.empty() || !file.ReadOpen(safe.c_str(), SFMODE_ASCII))
+        return -1;
+
+    char decoded[SmartFile::kEncodedNameSize];
+    if (DecodeFileSafeName(safe.c_str(), decoded, sizeof(decoded)))
+        mFileName = decoded;
+
+    // The control bindings go back to the preset of the attached devices here once the
+    // presets exist, so that bindings missing from the file keep the preset.
+    mMasterList.Read(file);
+
+    gSceneList.SelectByFile(SCENE_file.Get().c_str());
+    const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
+    gDynMan.SetNumVehicles(CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode,
+                                                gDynMan.GetDetailedModelFlag(), SceneVehicleLimit()));
+    LoadDifficultyDatabase();
+    LoadCareer();
+    std::string results;
+    if (GetResultsFileName(results))
+        mCareerResults.Load(results.c_str());
+    SelectSettingsMode(GAMEOPT_settings_type.Get());
+    // The garage's automatic setup list loads here once the garage exists.
+    file.Close();
+    return 0;
+}
+
+int32_t PlayerFile::Save()
+{
+    const std::string target = SafeFileName();
+    if (target.empty())
+        return -1;
+    const size_t dot = target.find_last_of('.');
+    const std::string temporary =
+        (dot != std::string::npos && dot >= FileNameStart(target) ? target.substr(0, dot) : target) + ".TMP";
+
+    SmartFile::CheckWritable(target.c_str());
+    SmartFile::CheckWritable(temporary.c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_PROGRESS, "Attempting to save to %s", temporary.c_str());
+
+    BlowFishFile file;
+    bool written = file.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
+    if (written)
+    {
+        written = mMasterList.Write(file, kHeader);
+        written = file.Close() && written;
+    }
+    if (!written)
+    {
+        // The profile itself was never touched.
+        ULVRemoveFile(temporary.c_str());
+        if (TraceAllowed())
+            TRACE_LINE(TRACE_ERROR, "Could not write %s; %s is kept", temporary.c_str(), target.c_str());
+        return -1;
+    }
+
+    SaveCareer();
+    // The garage's automatic setup list is saved here once the garage exists.
+
+    // One rename replaces the profile: at every moment either the old or the new file is there.
+    std::error_code error;
+    std::filesystem::rename(platform::ResolveDataPath(temporary), platform::ResolveDataPath(target), error);
+    const int32_t retcode = error ? error.value() : 0;
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", retcode, target.c_str());
+
+    std::string results;
+    if (GetResultsFileName(results))
+        mCareerResults.Save(results.c_str());
+    return retcode == 0 ? 0 : -1;
+}
+
+int32_t PlayerFile::Create(const char* text)
+{
+    std::string name;
+    if (!MakeProfileName(text, name))
+        return -1;
+    const std::string path = MakeProfilePath(name);
+    if (Encoded(path).empty() || Encoded(path).size() > kMaxFileName)
+        return -1;
+
+    mFileName = path.substr(0, FileNameStart(path));
+    if (!MakeDirectoryPath(SafeFileName().c_str()))
+        return -1;
+    mFileName = path;
+
+    // The controls preset of the attached devices is applied here once the presets exist.
+    // The current scene and vehicle, when the lists hold them.
+    gSceneList.StoreCurrentInPlayerFile(this);
+    if (const VehData* vehicle = gVehMan.GetCurrentVehicle())
+    {
+        DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
+        DRIVER_name.Set(vehicle->mDrivers[0]);
+    }
+    CopyDefaultSettings();
+    // The new-profile defaults are applied here once the presets exist; the garage's setup
+    // list is cleared with them.
+    TranslateQuickChats();
+    // A new player starts without a career or results, whichever profile this object held.
+    mCareer.Reset();
+    mCareerResults.ResetEntries();
+    return Save();
+}
+
+void PlayerFile::CopyDefaultSettings()
+{
+    const std::string folder = SafeFolderName();
+    const std::string saveFolder = Encoded(gConfig.GetFolder(CONFIG_SAVEDIR));
+    const std::string quickChats = saveFolder + kQuickChatFile;
+    if (std::filesystem::is_regular_file(platform::ResolveDataPath(quickChats)))
+        CopyFile(quickChats.c_str(), (folder + kQuickChatFile).c_str());
+
+    // A demo installation's profile settings, when the program's settings name its folder.
+    const std::string installDir = platform::ReadSetting("InstallDir");
+    if (installDir.empty())
+        return;
+    const std::string from = installDir + '\\' + saveFolder + kSettingsFolder;
+    const std::string to = folder + kSettingsFolder;
+    if (MakeDirectoryPath(to.c_str()))
+        CopyFolderFiles(from.c_str(), to.c_str());
+}
+
+bool PlayerFile::GetResultsFileName(std::string& name) const
+{
+    const std::string folder = SafeFolderName();
+    if (folder.size() + std::strlen(CareerResults::kFileName) > kMaxResultsFileName)
+    {
+        DIALOG_ASSERT(!"Overflow constructing cup stats filename!!!!");
+        return false;
+    }
+    name = folder + CareerResults::kFileName;
+    return true;
+}
+
+int32_t PlayerFile::GetProfileFolderName(char* buffer, size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return -1;
+    CopyOut(buffer, size, SafeFolderName().c_str());
+    return 0;
+}
+
+int32_t PlayerFile::GetProfileName(char* buffer, size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return -1;
+    const std::string& networkName = gNetComm.GetNetworkName();
+    if (!networkName.empty())
+    {
+        CopyOut(buffer, size, networkName.c_str());
+        return 0;
+    }
+    std::string name = mFileName.substr(FileNameStart(mFileName));
+    if (const char* extension = StrIStr(name.c_str(), ".PLR"))
+        name.resize(static_cast<size_t>(extension - name.c_str()));
+    CopyOut(buffer, size, name.c_str());
+    return 0;
+}
+
+void PlayerFile::GetVehicleFileName(char* wBuffer, size_t size) const
+{
+    DIALOG_ASSERT((wBuffer != 0) && "Cannot get vehicle filename to NULL buffer");
+    if (wBuffer == nullptr || size == 0)
+        return;
+    const std::string value = DRIVER_vehicle_file.Get().c_str();
+    const size_t last = value.find_last_of('\\');
+    CopyOut(wBuffer, size, (last == std::string::npos ? value : value.substr(last + 1)).c_str());
+}
+
+void PlayerFile::GetVehicleFilePath(char* wBuffer, size_t size) const
+{
+    GetVehicleFileName(wBuffer, size);
+}
+
+void PlayerFile::TranslateQuickChats()
+{
+    for (int32_t i = 0; i < kQuickChats; ++i)
+    {
+        // The translation comes back in a buffer that the next call overwrites.
+        const std::string text = CHAT_quick_chat[i].Get().c_str();
+        CHAT_quick_chat[i].Set(gDictionary.Translate(text.c_str()));
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,185 @@
+// The player profile: every player option (the table it derives from) kept in a profile
+// file. A profile named N lives in the folder N under the save folder as "N.PLR", written
+// enciphered through "N.TMP" and read enciphered or plain. At start-up the newest profile
+// loads, or a placeholder profile is made when there is none; around every session the
+// profile is saved and read again.
+//
+// Profile names are the player's own text, so every name becomes one safe folder and file
+// name before it touches the disk (MakeProfileName): it can never reach outside the save
+// folder.
+#pragma once
+
+#include "app/shell/CareerResults.h"
+#include "app/player/PlayerOptionTable.h"
+#include "app/player/RaceCareer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class DataNode;
+
+namespace qorv
+{
+
+class CommandLine;
+
+class PlayerFile : public PlayerOptionTable
+{
+public:
+    // The profile made when the save folder holds none; the menus insist on a real one.
+    static constexpr const char* kPlaceholderProfile = "PlayerNameNeverUsed";
+    // Longest profile file path, and longest profile name.
+    static constexpr size_t kMaxFileName = 255;
+    static constexpr size_t kMaxProfileName = 64;
+    // Longest path of the profile's results file.
+    static constexpr size_t kMaxResultsFileName = 254;
+    // The lines written ahead of the options.
+    static const char* const kHeader;
+
+    // "noPlayer" leaves this machine without a local car; "+gentelem" asks the dynamics for
+    // generated telemetry.
+    void ParseCommandLine(const CommandLine& line);
+
+    // Loads the first profile (LoadFirstProfile's result).
+    int32_t Enter();
+    // Saves and reads the profile again. Non-zero ends the program.
+    int32_t Setup();
+    void Restart();
+    void Post();
+
+    // Loads the newest profile under the save folder; with none, creates and loads the
+    // placeholder and sets both placeholder flags. 0, or the failure of the load.
+    int32_t LoadFirstProfile();
+    // text is a profile path under the save folder or a profile name; unused is passed on by
+    // the menus and means nothing here. LoadCurrent's result, or -1 for an unusable text.
+    int32_t Load(const char* text, bool unused = false);
+    // Reads the profile file: 0, or -1 when it cannot be opened (nothing changes then).
+    int32_t LoadCurrent();
+    // Writes the profile through its ".TMP" file, which replaces the profile only when it
+    // was written and closed whole. 0, or -1 with the old profile left as it was.
+    int32_t Save();
+    // Makes the profile's folder and a new profile in it from the current options. 0, or
+    // -1 for an absent or unusable name or when the folder or the file cannot be written.
+    int32_t Create(const char* name);
+
+    const char* GetFileName() const { return mFileName.c_str(); }
+    // The profile's folder (file-safe, with its trailing backslash) into buffer, at most
+    // size - 1 characters. 0, or -1 for no buffer or a size of 0.
+    int32_t GetProfileFolderName(char* buffer, size_t size) const;
+    // The multiplayer name given on the command line, else the profile's name: the file
+    // name without folder and ".PLR". At most size - 1 characters; -1 for no buffer.
+    int32_t GetProfileName(char* buffer, size_t size) const;
+    // The option "Vehicle File" without its folders, at most size - 1 characters.
+    void GetVehicleFileName(char* wBuffer, size_t size) const;
+    void GetVehicleFilePath(char* wBuffer, size_t size) const;
+
+    // Milliseconds the message pump sleeps per pass while the window is inactive: -1 (no
+    // sleep) on a dedicated server, 0 on a session server, else "Inactive Sleep Time".
+    int32_t GetInactiveSleepTime() const;
+
+    // Replaces each quick-chat text by its translation in the dictionary.
+    void TranslateQuickChats();
+
+    // A player's text as one folder and file name: blanks around it dropped, separators,
+    // dots and colons made "_", escapes defused, cut to kMaxProfileName. False when nothing
+    // is left.
+    static bool MakeProfileName(const char* text, std::string& name);
+    // The save folder, name, a backslash, name and ".PLR"; name must be a profile name.
+    static std::string MakeProfilePath(const std::string& name);
+    // The vehicles taking part when a profile loads: the mode's opponents plus the player's
+    // car with the detailed model, at least 1, at most maxVehicles (the scene's limit,
+    // kNoSceneLimit when it has none; a limit below 1 counts as 1) and never more than 16;
+    // none in multiplayer, where the network fills the field.
+    static constexpr int32_t kNoSceneLimit = INT32_MAX;
+    static int32_t CountSessionVehicles(int32_t opponents, int32_t mode, bool detailedModel,
+                                        int32_t maxVehicles);
+
+    // Both set when the placeholder had to be made; the menus clear them.
+    bool mAskForProfile = false;
+    bool mPlaceholderProfile = false;
+    // 1 when the command line holds "noPlayer".
+    int32_t mNoPlayer = 0;
+
+    // Driving aids, numbered 0 to 10 (3 and 4 name no aid). The effective levels are the
+    // player's choices as the difficulty database restricts them.
+    static constexpr int32_t kAidCount = 9;
+    bool IsAidOff(int32_t aid) const;
+    bool IsAidOn(int32_t aid) const { return !IsAidOff(aid); }
+    // The effective level, or with takeAllowed unset the smaller of it and the player's
+    // choice; 3 (takeAllowed) or 0 for a number that names no aid. Also stored in out.
+    int32_t GetAidLevel(int32_t aid, uint8_t* out = nullptr, bool takeAllowed = false) const;
+    // The key's node in the current difficulty type's "Difficulty" entry; null when absent.
+    const DataNode* GetDifficultyValue(const char* key) const;
+    // The display name of a difficulty type (index 0) or its index-1'th "SettingText"; null
+    // when absent. type -1 asks for the current type.
+    const char* GetDifficultyText(int32_t type, int32_t index);
+    // The aid options restricted by the current difficulty type (and by its digital-control
+    // restrictions for digital throttle or steering); writeBack stores them into the options.
+    void ApplyAidRestrictions(bool writeBack);
+    // Keeps AI strength, AI realism and damage at the difficulty's minimums; forceMinimums
+    // sets them to the minimums.
+    void ApplyDifficultyAI(bool forceMinimums);
+    void SetDifficultyType(int32_t type);
+    // The event settings of a quick race or a championship from the option "Difficulty".
+    void ApplyDifficultyPreset();
+
+    // Game modes 1 to 9: the mode's race options become the set in force. False, changing
+    // nothing, for any other mode.
+    bool SelectSettingsMode(int32_t mode);
+    // The race distance of the set in force from the current scene's season-race entry;
+    // fraction 0 or less takes the option's race length.
+    void ApplySceneRaceDistance(float fraction);
+    // "Settings.DDB" from the season folder into the game database; whether it was read.
+    bool LoadDifficultyDatabase();
+    // Switches the game database to name, a file name in the season folder; true when a new
+    // database was loaded. The old one stays in force when the new one cannot be loaded.
+    bool SetGDB(const char* name);
+    // The AI opponents the current scene and the vehicles allowed to the AI make room for.
+    int32_t GetMaxAIOpponents() const;
+    void RememberGameDatabase();
+    void RestorePreviousGDB();
+    // The vehicle filter text of a game mode, at most size - 1 characters; empty for a mode
+    // outside 0..9.
+    void GetVehicleClassesAllowedWithRewards(int32_t mode, char* buffer, size_t size) const;
+
+    // The career file of the current game database: the profile folder, the database's
+    // name without extension and ".bch". 0, or -1 with the buffer emptied.
+    int32_t GetCareerFileName(char* buffer, size_t size) const;
+    void LoadCareer();
+    void SaveCareer();
+    void StoreCareerSettings();
+    void ApplyCareerSettings();
+    // After a qualifying or race session of the championship that ran at least half its
+    // distance, the career takes its results. True when the session counted.
+    bool AdvanceChampionshipRace();
+
+    // The effective aid levels in the order: steering help, brake help, throttle control,
+    // antilock brakes, spin recovery, invulnerability, autopit, opposite lock, stability
+    // control.
+    int32_t mAidLevels[kAidCount] = {};
+    // Driving-school and custom-championship results, kept in "stats.stc" beside the profile.
+    CareerResults mCareerResults;
+    RaceCareer mCareer{this};
+
+private:
+    int32_t LoadFirstProfile(bool placeholderMade);
+    // mFileName in its file-safe form; "" when it has none.
+    std::string SafeFileName() const;
+    // The folder part of the file-safe name, with its separator.
+    std::string SafeFolderName() const;
+    // The current scene's "Max Vehicles"; kNoSceneLimit when it has none.
+    static int32_t SceneVehicleLimit();
+    // The results file in the profile folder (file-safe). False, after an assertion, when it
+    // would be longer than kMaxResultsFileName.
+    bool GetResultsFileName(std::string& name) const;
+    // The save folder's quick-chat texts, and the settings of a demo installation when the
+    // program's settings name one, copied into the new profile's folder.
+    void CopyDefaultSettings();
+
+    std::string mFileName;
+};
+
+extern PlayerFile gPlrFile;
+
+} // namespace qorv

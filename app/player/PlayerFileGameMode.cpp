@@ -1,0 +1,291 @@
+// The player file's game modes, race distance, game database and vehicle filter text.
+#include "app/shell/Config.h"
+#include "app/player/FilteredVehicleList.h"
+#include "app/player/GameDatabase.h"
+#include "app/shell/GameTypes.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/shell/Trace.h"
+#include "app/player/VehData.h"
+#include "app/player/VehicleClasses.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr const char* kDifficultyDatabase = "Settings.DDB";
+constexpr size_t kMaxPath = 255;
+// Longest vehicle filter text, with its terminator.
+constexpr size_t kFilterSize = 1024;
+// AI opponents a scene without "Max Vehicles" allows, and the most any scene allows.
+constexpr int32_t kMaxAIOpponents = 103;
+constexpr int32_t kMaxSceneAIOpponents = 16;
+
+// A game database is named by a bare file name in the season folder: nothing that could
+// lead the load elsewhere (folders, drives, "..") is taken, whoever sent the name.
+bool IsBareFileName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    return std::strpbrk(name, "/\\:") == nullptr;
+}
+
+// SEASONDIR followed by name; false when the path would exceed kMaxPath characters.
+bool SeasonPath(const char* name, std::string& path)
+{
+    path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + name;
+    return path.size() <= kMaxPath;
+}
+
+} // namespace
+
+bool PlayerFile::SelectSettingsMode(int32_t mode)
+{
+    if (mode < SETTING_TESTDAY || mode >= SETTING_MAXIMUM)
+        return false;
+    GAMEOPT_settings_type.Set(mode);
+    const auto copy = [mode](auto& array) { array[SETTING_CURRENT].Set(array[mode].Get()); };
+    copy(MECHFAIL_rate);
+    copy(RACECOND_reconnaissance);
+    copy(RACECOND_walkthrough);
+    copy(RACECOND_safetycar_thresh);
+    copy(RACECOND_flag_rules);
+    copy(RACECOND_weather);
+    copy(RACECOND_timescaled_weather);
+    copy(GAMEOPT_qualify_laps);
+    copy(GAMEOPT_race_laps);
+    copy(GAMEOPT_race_time);
+    copy(GAMEOPT_race_length);
+    copy(GAMEOPT_speed_comp);
+    copy(GAMEOPT_opponents);
+    copy(GAMEOPT_fuel_mult);
+    copy(GAMEOPT_tire_mult);
+    switch (mode)
+    {
+    case SETTING_QUICKRACE:
+        GAMEOPT_race_session.Set(GSESS_RACE1);
+        break;
+    case SETTING_TIMETRIAL:
+    case SETTING_DRIVERDUEL:
+        RACECOND_flag_rules[SETTING_CURRENT].Set(0);
+        GAMEOPT_race_session.Set(GSESS_PRACTICE1);
+        break;
+    case SETTING_TESTDAY:
+        GAMEOPT_race_session.Set(GSESS_PRACTICE1);
+        break;
+    case SETTING_DRIVINGSCHOOL:
+        RACECOND_flag_rules[SETTING_CURRENT].Set(0);
+        break;
+    default:
+        break;
+    }
+    ApplySceneRaceDistance(-1.0f);
+    return true;
+}
+
+void PlayerFile::ApplySceneRaceDistance(float fraction)
+{
+    if (GAMEOPT_race_distance_in_laps.Get() != 0 && GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP)
+        return;
+    auto& qualifyLaps = GAMEOPT_qualify_laps[SETTING_CURRENT];
+    auto& raceLaps = GAMEOPT_race_laps[SETTING_CURRENT];
+    auto& raceTime = GAMEOPT_race_time[SETTING_CURRENT];
+    qualifyLaps.Set(12);
+    raceLaps.Set(10);
+    raceTime.Set(30);
+    const bool endurance = GAMEOPT_endurance_event.Get() != 0;
+    if (fraction <= 0.0f)
+        fraction =
+            endurance ? GAMEOPT_endurance_race_length.Get() : GAMEOPT_race_length[SETTING_CURRENT].Get();
+    if (fraction < 0.03f)
+        fraction = 0.03f;
+
+    const char* description = SCENE_desc.Get().c_str();
+    if (const DataNode* entry = gSceneList.GetSeasonRaceEntry(description))
+    {
+        if (const DataNode* laps = entry->FindChild("QualifyLaps"))
+            qualifyLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
+        if (const DataNode* laps = entry->FindChild("RaceLaps"))
+        {
+            raceLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
+            const int32_t scaled = static_cast<int32_t>(static_cast<float>(raceLaps.Get()) * fraction);
+            raceLaps.Set(scaled < 3 ? 3 : scaled);
+        }
+        if (const DataNode* time = entry->FindChild("RaceTime"))
+        {
+            raceTime.Set(static_cast<int32_t>(std::strtol(time->GetValue(), nullptr, 10)));
+            raceTime.Set(static_cast<int32_t>(static_cast<float>(raceTime.Get()) * fraction + 0.5f));
+        }
+        const DataNode* order = gGameDatabase.Find("SceneOrder");
+        const DataNode* scene = order != nullptr ? order->FindChild(description) : nullptr;
+        if (const DataNode* laps = scene != nullptr ? scene->FindChild("RaceLaps") : nullptr)
+            raceLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
+    }
+    if (endurance)
+    {
+        raceTime.Set(static_cast<int32_t>(fraction * 1440.0f + 0.5f));
+        raceLaps.Set(INT32_MAX);
+    }
+}
+
+bool PlayerFile::LoadDifficultyDatabase()
+{
+    std::string path;
+    SeasonPath(kDifficultyDatabase, path);
+    gGameDatabase.UnloadFile(path.c_str());
+    const bool ret = gGameDatabase.Load(path.c_str(), nullptr);
+    DIALOG_ASSERT(ret && "Could not find Difficulty Database!");
+    ApplyAidRestrictions(false);
+    ApplyDifficultyAI(false);
+    return ret;
+}
+
+bool PlayerFile::SetGDB(const char* name)
+{
+    const std::string newName = std::string(name != nullptr ? name : "").substr(0, kMaxPath);
+    bool changed = false;
+    if (!platform::EqualsNoCase(newName, GAMEOPT_gdb.Get().c_str()))
+    {
+        std::string oldPath;
+        std::string newPath;
+        if (!SeasonPath(GAMEOPT_gdb.Get().c_str(), oldPath))
+        {
+            DIALOG_ASSERT_TEXT(false, "!\"Buffer overflow constructing old GDB path and filename.\"");
+        }
+        else if (!SeasonPath(newName.c_str(), newPath))
+        {
+            DIALOG_ASSERT_TEXT(false, "!\"Buffer overflow constructing new GDB path and filename.\"");
+        }
+        else if (!IsBareFileName(newName.c_str()) || !gGameDatabase.Load(newPath.c_str(), nullptr))
+        {
+            // The old database stays loaded and in force.
+            DIALOG_ASSERT_TEXT(
+                false,
+                "!\"Unable to load new GDB... expect bad things to happen until you restart the game.\"");
+        }
+        else
+        {
+            gGameDatabase.UnloadFile(oldPath.c_str());
+            SaveCareer();
+            GAMEOPT_gdb.Set(newName.c_str());
+            LoadCareer();
+            changed = true;
+        }
+    }
+
+    const int32_t mode = GAMEOPT_settings_type.Get();
+    if (mode == SETTING_CHAMPIONSHIP)
+        GAMEOPT_champgdb.Set(GAMEOPT_gdb.Get().c_str());
+    else if (mode == SETTING_REPLAY_PLAYBACK || mode == SETTING_DRIVINGSCHOOL ||
+             GAMEOPT_endurance_event.Get() != 0)
+        GAMEOPT_24hgdb.Set(GAMEOPT_gdb.Get().c_str());
+    else
+        GAMEOPT_nonchampgdb.Set(GAMEOPT_gdb.Get().c_str());
+    if (mode != SETTING_CHAMPIONSHIP && mode != SETTING_REPLAY_PLAYBACK && mode != SETTING_DRIVINGSCHOOL)
+    {
+        if (DataNode* filter = gGameDatabase.Find("Game Filter"))
+        {
+            char classes[kFilterSize];
+            gVehPreFilter.BuildFilterText(classes, sizeof(classes));
+            // The node is replaced under the database's own file, so it goes with it.
+            std::string path;
+            SeasonPath(GAMEOPT_gdb.Get().c_str(), path);
+            gGameDatabase.RemoveNode(filter);
+            gGameDatabase.AddNode("Game Filter", classes, path.c_str(), nullptr);
+        }
+    }
+    const char* filter = gGameDatabase.GetValue("Game Filter");
+    gFilteredVehList.SetFilter(filter != nullptr ? filter : "");
+    return changed;
+}
+
+int32_t PlayerFile::GetMaxAIOpponents() const
+{
+    char classes[kFilterSize];
+    gVehPreFilter.BuildFilterText(classes, sizeof(classes));
+    std::string filter = std::string(classes) + " NOT: NotAI";
+    char trackFilter[kFilterSize];
+    if (gSceneList.GetSeasonRaceEntry(nullptr) != nullptr &&
+        gGameDatabase.Find("IgnoreTrackFilter") == nullptr &&
+        gSceneList.GetSeasonRaceValue(trackFilter, sizeof(trackFilter), "AI Vehicle Filter", nullptr) == 0)
+        filter += std::string(" AND: ") + trackFilter;
+
+    FilteredVehicleList list;
+    int32_t count = list.SetFilter(filter.c_str());
+    for (int32_t i = 0; i < list.Count(); ++i)
+    {
+        const VehData* vehicle = list.GetVehicle(i);
+        if (vehicle != nullptr &&
+            platform::EqualsNoCase(vehicle->mFilePath.c_str(), DRIVER_vehicle_file.Get().c_str()))
+        {
+            --count;
+            break;
+        }
+    }
+
+    int32_t limit = kMaxAIOpponents;
+    char maxVehicles[64];
+    if (gSceneList.GetSeasonRaceValue(maxVehicles, sizeof(maxVehicles), "Max Vehicles", nullptr) == 0)
+    {
+        limit = static_cast<int32_t>(std::strtof(maxVehicles, nullptr) - 1.0f);
+        if (limit > kMaxSceneAIOpponents)
+            limit = kMaxSceneAIOpponents;
+    }
+    if (count > limit)
+        count = limit;
+    return count < 0 ? 0 : count;
+}
+
+void PlayerFile::RememberGameDatabase()
+{
+    MULTI_previous_game_database.Set(GAMEOPT_gdb.Get().c_str());
+    MULTI_previous_vehicle_file.Set(DRIVER_vehicle_file.Get().c_str());
+}
+
+void PlayerFile::RestorePreviousGDB()
+{
+    if (MULTI_previous_game_database.Get().c_str()[0] != '\0')
+    {
+        const std::string previous = MULTI_previous_game_database.Get().c_str();
+        SetGDB(previous.c_str());
+        MULTI_previous_game_database.Set("");
+    }
+    if (MULTI_previous_vehicle_file.Get().c_str()[0] != '\0')
+    {
+        DRIVER_vehicle_file.Set(MULTI_previous_vehicle_file.Get().c_str());
+        MULTI_previous_vehicle_file.Set("");
+    }
+}
+
+void PlayerFile::GetVehicleClassesAllowedWithRewards(int32_t mode, char* buffer, size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    buffer[0] = '\0';
+    const int32_t s = mode;
+    DIALOG_ASSERT_TEXT((s >= SETTING_CURRENT) && (s < SETTING_MAXIMUM),
+                       "(s>=SETTING_CURRENT) && (s<SETTING_MAXIMUM) && \"Inavlid SettingsMode passed to "
+                       "GetVehicleClassesAllowedWithRewards\"");
+    if (s < SETTING_CURRENT || s >= SETTING_MAXIMUM)
+        return;
+    std::snprintf(buffer, size, "%s", GAMEOPT_allowed_vehicles[s].Get().c_str());
+    const char* filter = gGameDatabase.GetValue("Game Filter");
+    if (filter != nullptr && std::strlen(buffer) + 1 + std::strlen(filter) <= size - 1)
+    {
+        std::strcat(buffer, " ");
+        std::strcat(buffer, filter);
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,120 @@
+// The player's career: totals and averages, the championship settings of the current game
+// database, the seasons (the last one is the current season), per-track statistics and the
+// long-term statistics. The career file of a game database holds all but the long-term
+// statistics, which live in "Career.blt" in the profile folder.
+#pragma once
+
+#include "app/player/CareerStats.h"
+#include "app/player/Season.h"
+#include "app/player/TrackStat.h"
+#include "engine/util/PtrList.h"
+
+#include <cstdint>
+#include <string>
+
+class SmartFile;
+
+namespace qorv
+{
+
+class PlayerFile;
+
+class RaceCareer
+{
+public:
+    static constexpr const char* kStatsFileName = "Career.blt";
+
+    // The career of owner's profile, whose folder holds "Career.blt" and the championship
+    // folders; the player's profile (gPlrFile) when owner is null.
+    explicit RaceCareer(const PlayerFile* owner = nullptr);
+    RaceCareer(const RaceCareer&) = delete;
+    RaceCareer& operator=(const RaceCareer&) = delete;
+
+    // Seasons and track records gone, counters and averages 0, the championship settings
+    // at their start values and the long-term statistics reset.
+    void Reset();
+
+    // Makes the championship folders in the profile folder, writes the career file through
+    // a temporary file (nothing for a null path) and then "Career.blt".
+    void Save(const char* path);
+    // Adds the career file's contents (nothing for a null path) and "Career.blt".
+    void Load(const char* path);
+    void Write(SmartFile& file, const char* header);
+    void Read(SmartFile& file);
+
+    // The last season; null without one.
+    Season* GetCurrentSeason() const;
+    // -1 without a season.
+    int32_t GetCurrentRace() const;
+    // 0 without a season.
+    int32_t GetCurrentSeasonStatus() const;
+    // -1 without a season, else the entries of "SceneOrder".
+    int32_t GetSeasonEventCount() const;
+    // Takes the ending session's results into the current season; 0, also without one.
+    int32_t AdvanceRaceProgress();
+    TrackStat* FindTrackStat(const char* trackFile);
+    // Adds a record for a scene the scene list knows; null for any other scene.
+    TrackStat* FindOrAddTrackStat(const char* sceneFile);
+
+    // Adds to the career and the current group; only points above 0 count for the group.
+    int32_t AddPoints(int32_t points);
+    void IncrementChampionships();
+    void AddFinishPosition(int32_t place);
+    void AddRaceDistance(float fraction);
+    void AddOpponentStrength(float strength);
+
+    void ClearSeasons();
+
+    // The event settings of the current season's current race (Season::ReadEventSettings):
+    // its scene name, or null without a season or an event.
+    const String* GetCurrentSceneOrder() const;
+    // Prepares the current season's next event; false without a season.
+    bool PrepareNextEvent();
+    // Takes the local player's session into the track records and the totals: laps and best
+    // laps always, and after a race the finish, a win and the points. Nothing without a
+    // local player or while a replay plays back.
+    void UpdateTrackStats();
+
+    PtrList<Season> mSeasons;
+    PtrList<TrackStat> mTrackStats;
+    int32_t AbortedSeasons = 0;
+    int32_t TotalLaps = 0;
+    int32_t TotalRaces = 0;
+    int32_t TotalRacesWithAI = 0;
+    int32_t TotalPointsScored = 0;
+    int32_t TotalChampionships = 0;
+    int32_t TotalWins = 0;
+    int32_t TotalPoles = 0;
+    int32_t TotalLapRecords = 0;
+    float AvgStartPosition = 0.0f;
+    float AvgFinishPosition = 0.0f;
+    // Percent of the race distance.
+    float AvgRaceDistance = 0.0f;
+    float AvgOpponentStrength = 0.0f;
+    // The championship settings, mirrors of the "CHAMP " options.
+    int32_t MECHFAIL_rate = 0;
+    int32_t RACECOND_reconnaissance = 0;
+    int32_t RACECOND_walkthrough = 0;
+    float RACECOND_safetycar_thresh = 0.0f;
+    int32_t RACECOND_flag_rules = 0;
+    int32_t RACECOND_weather = 0;
+    bool RACECOND_timescaled_weather = false;
+    int32_t GAMEOPT_qualify_laps = 0;
+    int32_t GAMEOPT_race_laps = 0;
+    int32_t GAMEOPT_race_time = 0;
+    float GAMEOPT_race_length = 0.0f;
+    float GAMEOPT_endurance_race_length = 0.0f;
+    int32_t GAMEOPT_opponents = 0;
+    int32_t GAMEOPT_fuel_mult = 0;
+    int32_t GAMEOPT_tire_mult = 0;
+    int32_t GAMEOPT_speed_comp = 0;
+    CareerStats mStats;
+
+private:
+    // The owner's profile folder, with its separator.
+    std::string ProfileFolder() const;
+
+    const PlayerFile* mOwner;
+};
+
+} // namespace qorv

@@ -1,0 +1,192 @@
+#include "app/player/SeasonDriver.h"
+
+#include "app/player/CareerText.h"
+#include "app/player/VehMan.h"
+#include "engine/util/SmartFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qorv
+{
+
+namespace
+{
+
+// The per-race families in the order the reader tries them.
+enum RaceFamily
+{
+    FAMILY_FINISHPOSITION,
+    FAMILY_FINISHPOINTS,
+    FAMILY_CATEGORYFINISHPOSITION,
+    FAMILY_CATEGORYFINISHPOINTS,
+    FAMILY_EVENTPOSITION,
+    FAMILY_COUNT,
+};
+
+constexpr const char* kFamilyNames[FAMILY_COUNT] = {
+    "FINISHPOSITION", "FINISHPOINTS", "CATEGORYFINISHPOSITION", "CATEGORYFINISHPOINTS", "EVENTPOSITION"};
+
+void PutQuotedLine(SmartFile& file, const char* key, const char* value)
+{
+    file.PutString(key);
+    file.PutString("=\"");
+    PutCareerText(file, value);
+    file.PutString("\"\n");
+}
+
+} // namespace
+
+SeasonDriver::SeasonDriver()
+{
+    Reset();
+}
+
+void SeasonDriver::Reset()
+{
+    for (int32_t race = 0; race < kMaxRaces; ++race)
+    {
+        FinishPosition[race] = -1;
+        FinishPoints[race] = -1.0f;
+        CategoryFinishPosition[race] = -1;
+        CategoryFinishPoints[race] = -1.0f;
+        EventPosition[race] = -1;
+    }
+    SeasonPoints = 0.0f;
+    CategorySeasonPoints = 0.0f;
+    PointsPosition = 0;
+    CategoryPointsPosition = 0;
+    PolesTaken = 0;
+    CurrentGridPosition = 0;
+    TempGridPosition = 0;
+    WeightPenalty = 0;
+    PointsPenalty = 0;
+    ControlType = -1;
+    Active = false;
+    mWeightPenaltyFrozen = true;
+}
+
+void SeasonDriver::Write(SmartFile& file, const char* header) const
+{
+    if (!file.IsOpen())
+        return;
+    if (header != nullptr)
+        file.FPrintf("%s\n", header);
+    PutQuotedLine(file, "Name", Name.c_str());
+    PutQuotedLine(file, "VehFile", VehFile.c_str());
+    PutQuotedLine(file, "RCDFile", RCDFile.c_str());
+    for (int32_t race = 0; race < kMaxRaces && FinishPosition[race] >= 0; ++race)
+    {
+        file.FPrintf("FinishPosition%2.2d=%d\n", race, FinishPosition[race]);
+        file.FPrintf("FinishPoints%2.2d=%f\n", race, static_cast<double>(FinishPoints[race]));
+        file.FPrintf("CategoryFinishPosition%2.2d=%d\n", race, CategoryFinishPosition[race]);
+        file.FPrintf("CategoryFinishPoints%2.2d=%f\n", race, static_cast<double>(CategoryFinishPoints[race]));
+        file.FPrintf("EventPosition%2.2d=%d\n", race, EventPosition[race]);
+    }
+    file.FPrintf("SeasonPoints=%f\n", static_cast<double>(SeasonPoints));
+    file.FPrintf("PointsPosition=%d\n", PointsPosition);
+    file.FPrintf("CategorySeasonPoints=%f\n", static_cast<double>(CategorySeasonPoints));
+    file.FPrintf("CategoryPointsPosition=%d\n", CategoryPointsPosition);
+    file.FPrintf("PolesTaken=%d\n", PolesTaken);
+    file.FPrintf("OriginalGridPosition=%d\n", OriginalGridPosition);
+    file.FPrintf("CurrentGridPosition=%d\n", CurrentGridPosition);
+    file.FPrintf("TempGridPosition=%d\n", TempGridPosition);
+    file.FPrintf("WeightPenalty=%d\n", WeightPenalty);
+    file.FPrintf("PointsPenalty=%d\n", PointsPenalty);
+    file.FPrintf("LastRaceDQ=%d\n", LastRaceDQ ? 1 : 0);
+    file.FPrintf("LastRaceLapsDown=%d\n", LastRaceLapsDown);
+    file.FPrintf("ControlType=%d\n", ControlType);
+    file.FPrintf("Active=%d\n", Active ? 1 : 0);
+    file.PutString("\n");
+}
+
+bool SeasonDriver::Read(SmartFile& file)
+{
+    if (!file.IsOpen())
+        return false;
+    bool anyLine = false;
+    FileLine line;
+    char text[kCareerLineSize];
+    for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
+         kind = ReadCareerLine(file, line))
+    {
+        anyLine = true;
+        if (kind == FILELINE_BRACE || kind == FILELINE_COMMENT)
+            continue;
+        if (line.ReadString("NAME", text))
+        {
+            Name = text;
+            continue;
+        }
+        if (line.ReadString("VEHFILE", text))
+        {
+            VehFile = text;
+            continue;
+        }
+        if (line.ReadString("RCDFILE", text))
+        {
+            RCDFile = text;
+            continue;
+        }
+        for (int32_t family = 0; family < FAMILY_COUNT; ++family)
+        {
+            const char* found = std::strstr(line.mLine, kFamilyNames[family]);
+            if (found == nullptr)
+                continue;
+            const long race = std::strtol(found + std::strlen(kFamilyNames[family]), nullptr, 10);
+            if (race < 0 || race >= kMaxRaces)
+                continue;
+            char key[48];
+            std::snprintf(key, sizeof(key), "%s%2.2d", kFamilyNames[family], static_cast<int>(race));
+            switch (family)
+            {
+            case FAMILY_FINISHPOSITION:
+                line.ReadLongs(key, &FinishPosition[race]);
+                break;
+            case FAMILY_FINISHPOINTS:
+                line.ReadFloats(key, &FinishPoints[race]);
+                break;
+            case FAMILY_CATEGORYFINISHPOSITION:
+                line.ReadLongs(key, &CategoryFinishPosition[race]);
+                break;
+            case FAMILY_CATEGORYFINISHPOINTS:
+                line.ReadFloats(key, &CategoryFinishPoints[race]);
+                break;
+            default:
+                line.ReadLongs(key, &EventPosition[race]);
+                break;
+            }
+        }
+        line.ReadFloats("SEASONPOINTS", &SeasonPoints);
+        line.ReadLongs("POINTSPOSITION", &PointsPosition);
+        line.ReadFloats("CATEGORYSEASONPOINTS", &CategorySeasonPoints);
+        line.ReadLongs("CATEGORYPOINTSPOSITION", &CategoryPointsPosition);
+        line.ReadLongs("POLESTAKEN", &PolesTaken);
+        line.ReadLongs("ORIGINALGRIDPOSITION", &OriginalGridPosition);
+        line.ReadLongs("CURRENTGRIDPOSITION", &CurrentGridPosition);
+        line.ReadLongs("TEMPGRIDPOSITION", &TempGridPosition);
+        line.ReadLongs("WEIGHTPENALTY", &WeightPenalty);
+        line.ReadLongs("POINTSPENALTY", &PointsPenalty);
+        int32_t flag = 0;
+        if (line.ReadLongs("LASTRACEDQ", &flag))
+            LastRaceDQ = flag != 0;
+        line.ReadLongs("LASTRACELAPSDOWN", &LastRaceLapsDown);
+        line.ReadLongs("CONTROLTYPE", &ControlType);
+        if (line.ReadLongs("ACTIVE", &flag))
+            Active = flag != 0;
+    }
+    return anyLine;
+}
+
+void SeasonDriver::SetCategory(bool isPlayer)
+{
+    gVehMan.SelectByName(VehFile.c_str());
+    const VehData* vehicle = gVehMan.GetCurrentVehicle();
+    if (vehicle == nullptr)
+        return;
+    CategoryIndex = gVehMan.GetCategoryText(vehicle, mCategoryString, kCategorySize, CategoryDescription,
+                                            kCategoryDescriptionSize, isPlayer);
+}
+
+} // namespace qorv

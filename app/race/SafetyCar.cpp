@@ -1,0 +1,45 @@
+#include "app/race/SafetyCar.h"
+
+#include "app/track/AIDatabase.h"
+#include "app/slots/Slot.h"
+#include "app/race/Steward.h"
+
+namespace qorv
+{
+
+SafetyCar gSafetyCar;
+
+Slot& SafetyCar::GetSlot()
+{
+    return gSlots[kMaxRaceVehicles];
+}
+
+void SafetyCar::PlaceForStart(bool holdForField)
+{
+    Slot& slot = GetSlot();
+    slot.mDriver.ClearOutOfRace();
+    mLaps = 0;
+    mHoldForField = holdForField;
+    // Other machines learn of the deployment through an event once the event queue carries
+    // race-control events.
+    mDeployed = true;
+    mSector = 0;
+    // Sent out from the pits, it starts at its pit box, which comes with the pit spots.
+    if (holdForField)
+        return;
+    Vector3 pos;
+    Vector3 ori;
+    gSteward.GetGridPosition(slot, pos, ori);
+    mDeployDist = gAIDatabase.GetLapDistance(pos);
+}
+
+void SafetyCar::Reset(bool)
+{
+    Slot& slot = GetSlot();
+    slot.ResetToStartPosition(false, false);
+    slot.mDriver.TakeOutOfRace();
+    mSector = 0;
+    mOnPitPath = 1;
+}
+
+} // namespace qorv

@@ -1,0 +1,418 @@
+#include "app/race/Score.h"
+
+#include "app/slots/DynMan.h"
+#include "app/shell/Game.h"
+#include "app/player/GameDatabase.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/Slot.h"
+#include "app/race/Steward.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace qorv
+{
+
+const char* GetDnfReasonName(int32_t reason)
+{
+    switch (reason)
+    {
+    case 1:
+        return "Engine";
+    case 2:
+        return "Gearbox";
+    case 3:
+    case 7:
+        return "Clutch";
+    case 4:
+        return "Suspension";
+    case 5:
+        return "Brakes";
+    case 6:
+        return "Accident";
+    case 8:
+        return "Electronics";
+    case 9:
+        return "Fuel";
+    default:
+        return "DNF";
+    }
+}
+
+Score::Score()
+{
+    ReleaseLapData();
+    ResetSectorTimes();
+}
+
+void Score::ClearStatus()
+{
+    mFinishStatus = FINISH_RUNNING;
+    mFines = 0.0f;
+}
+
+void Score::ResetForSession()
+{
+    ReleaseLapData();
+    std::fill(std::begin(mQuarterPlace), std::end(mQuarterPlace), -1);
+    std::fill(std::begin(mQuarterClassPlace), std::end(mQuarterClassPlace), -1);
+    mLastQuarter = 0;
+    mFinishStatus = FINISH_RUNNING;
+    if (gGame.IsRaceSession())
+    {
+        mPhase = GPHASE_FORMATION;
+        mSector = 2;
+        mTimingState = 0;
+    }
+    else
+    {
+        mPhase = GPHASE_GREEN;
+        mSector = 0;
+        mTimingState = 1;
+    }
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
+        mTimingState = 0;
+
+    mLapCapacity = std::clamp(gSteward.mMaxLaps, 0, kMaxLapCapacity);
+    mStartETPerLap.assign(static_cast<size_t>(mLapCapacity), -1.0f);
+    mLapTime.assign(static_cast<size_t>(mLapCapacity), -1.0f);
+    mLapPlace.assign(static_cast<size_t>(mLapCapacity), 0);
+    if (gGame.IsRaceSession() && mode == SETTING_CHAMPIONSHIP)
+        mLaps = mCarriedLaps;
+}
+
+void Score::ReleaseLapData()
+{
+    mLapCapacity = 0;
+    mStartETPerLap.clear();
+    mLapTime.clear();
+    mLapPlace.clear();
+    mLaps = 0;
+    mTrackDist = 0.0f;
+    mSector = 2;
+    std::fill(std::begin(mCurLap), std::end(mCurLap), -1.0f);
+    mBestLapStartET = -1.0f;
+    mDnfReason = 0;
+    mNumStopGos = 0;
+    mTimingState = 0;
+    mLapStartET = 0.0f;
+    mRaceTime = 0.0f;
+    mLastQuarter = 0;
+    mAhead = nullptr;
+    mBehind = nullptr;
+    // The driving rules reset their own state here once they exist.
+    mPitSpeedingSum = 0.0f;
+    mWrongWayDistance = 0.0f;
+}
+
+void Score::ResetSectorTimes()
+{
+    std::fill(std::begin(mBest), std::end(mBest), -1.0f);
+    std::fill(std::begin(mBestLapSplits), std::end(mBestLapSplits), -1.0f);
+    mValidBest = -1.0f;
+}
+
+void Score::StartTiming(float startTime)
+{
+    mSector = 0;
+    mLapStartET = startTime;
+    mTimingState = 2;
+}
+
+void Score::StopTimingInPits()
+{
+    if (!gGame.IsRaceSession() && mTimingState == 2)
+        mTimingState = 1;
+}
+
+float Score::GetLapTime(int32_t lap) const
+{
+    if (lap >= 0 && lap < std::min(mLaps, mLapCapacity))
+        return mLapTime[static_cast<size_t>(lap)];
+    return -1.0f;
+}
+
+float Score::GetLapStartTime(int32_t lap) const
+{
+    if (lap >= 1 && lap - 1 <= mLaps && lap - 1 < mLapCapacity)
+        return mStartETPerLap[static_cast<size_t>(lap - 1)];
+    return -1.0f;
+}
+
+float Score::GetSectorTime(int32_t id) const
+{
+    const bool valid = (id >= 0) && (id < NUM_SECTORS);
+    DIALOG_ASSERT((id >= 0) && (id < NUM_SECTORS));
+    return valid ? mBestLapSplits[id] : -1.0f;
+}
+
+void Score::SetSectorTime(int32_t id, float value)
+{
+    DIALOG_ASSERT((id >= 0) && (id < NUM_SECTORS));
+    if ((id >= 0) && (id < NUM_SECTORS))
+        mBestLapSplits[id] = value;
+}
+
+float Score::GetSectorValue(int32_t id) const
+{
+    DIALOG_ASSERT((id >= 0) && (id < NUM_SECTORS));
+    return (id >= 0) && (id < NUM_SECTORS) ? mBest[id] : -1.0f;
+}
+
+void Score::SetSectorValue(int32_t id, float value)
+{
+    DIALOG_ASSERT((id >= 0) && (id < NUM_SECTORS));
+    if ((id >= 0) && (id < NUM_SECTORS))
+        mBest[id] = value;
+}
+
+float Score::GetCurrentSectorValue(int32_t id) const
+{
+    DIALOG_ASSERT((id >= 0) && (id < NUM_SECTORS));
+    return (id >= 0) && (id < NUM_SECTORS) ? mCurLap[id] : -1.0f;
+}
+
+int32_t Score::GetQuarterPlace(int32_t quarter) const
+{
+    DIALOG_ASSERT((quarter > 0) && (quarter < 5));
+    return (quarter > 0) && (quarter < 5) ? mQuarterPlace[quarter - 1] : -1;
+}
+
+int32_t Score::GetQuarterClassPlace(int32_t quarter) const
+{
+    DIALOG_ASSERT((quarter > 0) && (quarter < 5));
+    return (quarter > 0) && (quarter < 5) ? mQuarterClassPlace[quarter - 1] : -1;
+}
+
+void Score::SetQualifyingPlace(int32_t qual)
+{
+    DIALOG_ASSERT((qual >= 1) && (qual <= (104)));
+    if ((qual >= 1) && (qual <= (104)))
+        mStartPlace = qual;
+}
+
+void Score::StoreStartPlace()
+{
+    mStartPlace = mPlace;
+    mStartTime = mBest[0];
+}
+
+void Score::PlaceAtStartPlace()
+{
+    SetPlace(mStartPlace, true);
+}
+
+namespace
+{
+
+int32_t VehicleClassOf(const Score& score)
+{
+    return score.mSlot != nullptr ? score.mSlot->mVehicleClass : 0;
+}
+
+} // namespace
+
+float PointsForPlace(int32_t place)
+{
+    const DataNode* info = gGameDatabase.Find("SeasonScoringInfo");
+    if (info == nullptr || place < 1)
+        return 0.0f;
+    const DataNode* entry = info->GetChild(place - 1);
+    return entry != nullptr ? static_cast<float>(std::atoi(entry->GetValue())) : 0.0f;
+}
+
+void Score::SetPlace(int32_t place, bool withPoints)
+{
+    mPlace = place;
+    const int32_t ownClass = VehicleClassOf(*this);
+    int32_t ahead = 0;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Score& other = gDynMan.PSlot(index)->mScore;
+        if (VehicleClassOf(other) == ownClass && other.mPlace < mPlace)
+            ++ahead;
+    }
+    mClassPlace = ahead + 1;
+
+    if (!withPoints || !gGame.IsRaceSession())
+        return;
+    const bool out = mFinishStatus == FINISH_DNF || mFinishStatus == FINISH_DQ;
+    const float points = out ? 0.0f : PointsForPlace(place);
+    if (gGame.mSession == GSESS_RACE1)
+    {
+        mRacePoints[0] = points;
+        mRacePoints[1] = 0.0f;
+    }
+    else
+    {
+        mRacePoints[1] = points;
+    }
+}
+
+float Score::GetRacePoints(int32_t raceNum) const
+{
+    DIALOG_ASSERT(raceNum >= 0 && raceNum < 2);
+    return raceNum >= 0 && raceNum < 2 ? mRacePoints[raceNum] : -1.0f;
+}
+
+int32_t Score::RecordQuarter(int32_t quarter)
+{
+    if (quarter <= mLastQuarter)
+        return -1;
+    mLastQuarter = quarter;
+    if (!gGame.IsRaceSession())
+        return -1;
+    DIALOG_ASSERT((quarter > 0) && (quarter < 5));
+    if ((quarter > 0) && (quarter < 5))
+    {
+        mQuarterPlace[quarter - 1] = mPlace;
+        mQuarterClassPlace[quarter - 1] = mClassPlace;
+    }
+    return mClassPlace;
+}
+
+void Score::CheckRaceRules(bool, bool)
+{
+    ++mRaceRuleChecks;
+}
+
+void Score::SetFinished()
+{
+    if (mFinishStatus == FINISH_DQ)
+        return;
+    // The passing rules' last check under caution and the pit crew's celebration run here
+    // once the driving rules and the pit crew exist.
+    mFinishStatus = FINISH_FINISHED;
+}
+
+void Score::PostDnfEvent(bool)
+{
+    // The retirement event is posted here once the event queue exists.
+}
+
+namespace
+{
+
+void Put(uint8_t* record, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void PutInt(uint8_t* record, size_t offset, int32_t value)
+{
+    Put(record, offset, static_cast<uint32_t>(value));
+}
+
+void PutFloat(uint8_t* record, size_t offset, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Put(record, offset, bits);
+}
+
+uint32_t Get(const uint8_t* record, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(record[offset + i]) << (8 * i);
+    return value;
+}
+
+int32_t GetInt(const uint8_t* record, size_t offset)
+{
+    return static_cast<int32_t>(Get(record, offset));
+}
+
+float GetFloat(const uint8_t* record, size_t offset)
+{
+    const uint32_t bits = Get(record, offset);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+void Score::SaveState(uint8_t* record, float now) const
+{
+    PutInt(record, 0, mPlace);
+    PutInt(record, 4, mClassPlace);
+    PutInt(record, 8, mLaps);
+    PutInt(record, 12, mSector);
+    PutInt(record, 16, mLastQuarter);
+    for (size_t q = 0; q < 4; ++q)
+    {
+        PutInt(record, 20 + 4 * q, mQuarterPlace[q]);
+        PutInt(record, 36 + 4 * q, mQuarterClassPlace[q]);
+    }
+    PutInt(record, 52, mTimingState);
+    PutInt(record, 56, mFinishStatus);
+    PutInt(record, 60, mDnfReason);
+    for (size_t i = 0; i < kMaxStopGos; ++i)
+    {
+        PutInt(record, 64 + 8 * i, mStopGo[i].lapsLeft);
+        PutInt(record, 68 + 8 * i, mStopGo[i].seconds);
+    }
+    PutInt(record, 96, mStartPlace);
+    PutFloat(record, 100, mStartTime);
+    for (size_t i = 0; i < NUM_SECTORS; ++i)
+    {
+        PutFloat(record, 104 + 4 * i, mBestLapSplits[i]);
+        PutFloat(record, 116 + 4 * i, mBest[i]);
+        PutFloat(record, 128 + 4 * i, mCurLap[i]);
+    }
+    PutFloat(record, 140, now - mLapStartET);
+    PutFloat(record, 144, mFines);
+    PutFloat(record, 148, mPitSpeedingSum);
+    PutFloat(record, 152, mWrongWayDistance);
+    PutInt(record, 156, mPhase);
+    PutFloat(record, 160, mRaceTime);
+}
+
+void Score::LoadState(const uint8_t* record, float now)
+{
+    mPlace = GetInt(record, 0);
+    mClassPlace = GetInt(record, 4);
+    mLaps = GetInt(record, 8);
+    mSector = GetInt(record, 12);
+    mLastQuarter = GetInt(record, 16);
+    for (size_t q = 0; q < 4; ++q)
+    {
+        mQuarterPlace[q] = GetInt(record, 20 + 4 * q);
+        mQuarterClassPlace[q] = GetInt(record, 36 + 4 * q);
+    }
+    mTimingState = GetInt(record, 52);
+    mFinishStatus = GetInt(record, 56);
+    mDnfReason = GetInt(record, 60);
+    for (size_t i = 0; i < kMaxStopGos; ++i)
+    {
+        mStopGo[i].lapsLeft = GetInt(record, 64 + 8 * i);
+        mStopGo[i].seconds = GetInt(record, 68 + 8 * i);
+    }
+    mStartPlace = GetInt(record, 96);
+    mStartTime = GetFloat(record, 100);
+    for (size_t i = 0; i < NUM_SECTORS; ++i)
+    {
+        mBestLapSplits[i] = GetFloat(record, 104 + 4 * i);
+        mBest[i] = GetFloat(record, 116 + 4 * i);
+        mCurLap[i] = GetFloat(record, 128 + 4 * i);
+    }
+    mLapStartET = now - GetFloat(record, 140);
+    mFines = GetFloat(record, 144);
+    mPitSpeedingSum = GetFloat(record, 148);
+    mWrongWayDistance = GetFloat(record, 152);
+    mPhase = GetInt(record, 156);
+    mRaceTime = GetFloat(record, 160);
+}
+
+bool CompareOverallPoints(const OverallPoints& a, const OverallPoints& b)
+{
+    return a.race1 + a.race2 > b.race1 + b.race2;
+}
+
+} // namespace qorv

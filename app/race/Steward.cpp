@@ -1,0 +1,66 @@
+#include "app/race/Steward.h"
+
+#include "app/track/AIDatabase.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+Steward gSteward;
+
+void Steward::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Setup()");
+}
+
+void Steward::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Init()");
+}
+
+void Steward::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
+}
+
+void Steward::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Post()");
+}
+
+void Steward::Update()
+{
+}
+
+void Steward::WriteRaceResults(int32_t, bool, bool)
+{
+    // The results file is written here once race control exists.
+}
+
+void Steward::ReleaseObjectList()
+{
+    // The pre-start scene objects come with race control; until then there is no list.
+}
+
+void Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const
+{
+    const int32_t gridIndex =
+        slot.mSlotID >= kMaxRaceVehicles ? kMaxRaceVehicles : slot.mScore.mStartPlace - 1;
+    gAIDatabase.GetGridPosition(gridIndex, pos, ori);
+}
+
+int32_t Steward::SlotAtPlace(int32_t place) const
+{
+    // Race control answers from its track order; until it exists, from the cars' places.
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* slot = gDynMan.PSlot(index);
+        if (slot->mScore.mPlace == place + 1)
+            return slot->mSlotID;
+    }
+    return -1;
+}
+
+} // namespace qorv

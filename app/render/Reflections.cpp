@@ -1,0 +1,24 @@
+#include "app/render/Reflections.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+Reflections gReflections;
+
+void Reflections::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Reflections::Init()");
+}
+
+void Reflections::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Reflections::Restart()");
+}
+
+void Reflections::Update()
+{
+}
+
+} // namespace qorv

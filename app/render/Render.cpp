@@ -1,0 +1,29 @@
+#include "app/render/Render.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+Render gRender;
+
+void Render::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Render::Init()");
+}
+
+void Render::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Render::Restart()");
+}
+
+void Render::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Render::Post()");
+}
+
+void Render::Update()
+{
+}
+
+} // namespace qorv

@@ -1,0 +1,83 @@
+#include "app/render/VidMan.h"
+
+#include "app/shell/OSMan.h"
+#include "app/shell/Trace.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace qorv
+{
+
+VidMan gVidMan;
+
+namespace
+{
+
+// The video modes come with the graphics engine; until then the window takes this size.
+constexpr int32_t kWindowWidth = 640;
+constexpr int32_t kWindowHeight = 480;
+// The refresh a display gives when the configuration names none.
+constexpr std::chrono::steady_clock::duration kRefreshPeriod = std::chrono::microseconds(1000000 / 60);
+
+} // namespace
+
+int32_t VidMan::Enter()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Enter()");
+    return gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) == 0 ? 0 : 1;
+}
+
+void VidMan::SelectAdapter(int32_t)
+{
+}
+
+void VidMan::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Setup()");
+}
+
+int32_t VidMan::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Init()");
+    return 0;
+}
+
+void VidMan::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Restart()");
+}
+
+void VidMan::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Post()");
+}
+
+void VidMan::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Exit()");
+    gOSMan.DestroyWindows();
+}
+
+void VidMan::BeginScene()
+{
+}
+
+void VidMan::EndScene()
+{
+}
+
+void VidMan::BeginFrame(bool)
+{
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (mNextFrame > now)
+        std::this_thread::sleep_until(mNextFrame);
+    // A late frame starts the count afresh instead of hurrying to catch up.
+    mNextFrame = std::max(now, mNextFrame) + kRefreshPeriod;
+}
+
+void VidMan::Update()
+{
+}
+
+} // namespace qorv

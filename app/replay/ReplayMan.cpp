@@ -1,0 +1,46 @@
+#include "app/replay/ReplayMan.h"
+
+#include "app/shell/Trace.h"
+
+namespace qorv
+{
+
+ReplayMan gReplayMan;
+
+void ReplayMan::ClearMode()
+{
+    mMode = 0;
+}
+
+void ReplayMan::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Init()");
+}
+
+void ReplayMan::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Post()");
+}
+
+void ReplayMan::Exit()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Exit()");
+}
+
+void ReplayMan::UpdatePlayback()
+{
+}
+
+void ReplayMan::RecordEvents(EventQueue&)
+{
+}
+
+void ReplayMan::UpdateRecording()
+{
+}
+
+void ReplayMan::RestartRecording()
+{
+}
+
+} // namespace qorv

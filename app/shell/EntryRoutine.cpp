@@ -1,0 +1,45 @@
+#include "app/shell/EntryRoutine.h"
+
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/shell/Dictionary.h"
+#include "app/shell/Game.h"
+#include "app/net/NetComm.h"
+#include "app/shell/Options.h"
+#include "app/player/PlayerFile.h"
+#include "app/shell/ResourceFactories.h"
+#include "app/shell/Trace.h"
+#include "engine/util/BlowFishFile.h"
+
+namespace qorv
+{
+
+int32_t RunGame(const CommandLine& line)
+{
+    RegisterResourceFactories();
+    // The graphics engine's search path takes the current folder once the engine exists.
+    BlowFishFile::CreateCipher();
+
+    // Dialogs and texts are built into this program, so no localisation library is loaded;
+    // the process is not pinned to one processor, as the monotonic clock agrees across them.
+    gConfig.ParseCommandLine(line);
+    if (!gConfig.Load(nullptr))
+    {
+        BlowFishFile::DestroyCipher();
+        return -1;
+    }
+    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
+    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+
+    gLog.ParseCommandLine(line);
+    gOptions.ParseCommandLine(line);
+    gPlrFile.ParseCommandLine(line);
+    gNetComm.ParseCommandLine(line);
+
+    RunLifeCycle(gGame);
+
+    BlowFishFile::DestroyCipher();
+    return 0;
+}
+
+} // namespace qorv

@@ -1,0 +1,427 @@
+#include "app/shell/Game.h"
+
+#include "app/track/AIDatabase.h"
+#include "app/animation/AnimationLoader.h"
+#include "app/camera/CamMan.h"
+#include "app/shell/Config.h"
+#include "app/shell/CornerMarkers.h"
+#include "app/shell/DrivingSchool.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
+#include "app/player/GameDatabase.h"
+#include "app/input/HWInput.h"
+#include "app/effects/LensFlare.h"
+#include "app/net/NetComm.h"
+#include "app/shell/OSMan.h"
+#include "app/hud/OnScreen.h"
+#include "app/shell/Options.h"
+#include "app/race/PitCrew.h"
+#include "app/shell/PitExitArrows.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/Reflections.h"
+#include "app/render/Render.h"
+#include "app/replay/ReplayAux.h"
+#include "app/replay/ReplayMan.h"
+#include "app/player/SceneList.h"
+#include "app/camera/ScreenFade.h"
+#include "app/track/SearchGrid.h"
+#include "app/race/SectorFlagMap.h"
+#include "app/shell/SharedMemory.h"
+#include "app/audio/Sound.h"
+#include "app/effects/SpecialFX.h"
+#include "app/shell/StateMan.h"
+#include "app/race/Steward.h"
+#include "app/replay/TimeTrial.h"
+#include "app/vehicle/TireManager.h"
+#include "app/shell/Trace.h"
+#include "app/player/VehMan.h"
+#include "app/render/VidMan.h"
+#include "app/effects/Weather.h"
+#include "engine/util/FileFinder.h"
+#include "engine/util/RandomTable.h"
+#include "framework/DialogAssert.h"
+#include "platform/ProcessPriority.h"
+
+#include <string>
+
+namespace qorv
+{
+
+Game gGame;
+
+namespace
+{
+
+constexpr const char* kDefaultGameDatabase = "SIM_OFFICIAL.gdb";
+
+bool LoadIntoGameDatabase(const std::string& path)
+{
+    return gGameDatabase.Load(path.c_str(), nullptr);
+}
+
+// The player's game database, else the default one, else the first in the season folder;
+// "GDB" ends up naming the one that loaded.
+void LoadGameDatabase(const std::string& folder)
+{
+    PFDataString& gdb = gPlrFile.GAMEOPT_gdb;
+    if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))
+        return;
+    gdb.Set(kDefaultGameDatabase);
+    if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))
+        return;
+    FileFinder finder;
+    finder.Scan("*.gdb", false, folder);
+    if (finder.First())
+    {
+        gdb.Set(finder.GetFileNamePart());
+        if (!LoadIntoGameDatabase(folder + gdb.Get().c_str()))
+            DIALOG_ASSERT(!"Unable to load the first GDB file found");
+    }
+    else
+    {
+        DIALOG_ASSERT(!"Unable to load GDB specified in the plr file, and unable to load the default GDB.");
+    }
+}
+
+// Every driver file, then every pit file, anywhere under the season folder joins the game
+// database in the order the finder lists them.
+void LoadDriverAndPitFiles(const std::string& folder)
+{
+    FileFinder finder;
+    for (const char* pattern : {"*.rcd", "*.pit"})
+    {
+        finder.Scan(pattern, true, folder);
+        for (bool found = finder.First(); found; found = finder.Next())
+            LoadIntoGameDatabase(finder.GetPath());
+    }
+}
+
+} // namespace
+
+void Game::SetPaused(bool paused)
+{
+    // The player's car graphics pause here too once the vehicle slots exist.
+    gSpecialFX.SetAnimationPaused(paused);
+    mPaused = paused ? 1 : 0;
+}
+
+int32_t Game::Enter()
+{
+    mState = GSTATE_ENTER;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Enter()");
+
+    if (gOSMan.Enter() != 0 || LoadStaticData() != 0 || gVidMan.Enter() != 0)
+        return 1;
+    // The graphics engine's message handler is installed here once the engine exists.
+
+    gSpecialFX.Enter();
+    gDynMan.Enter();
+    gPlrFile.Enter();
+    if (gPlrFile.GAMEOPT_high_process_priority.Get() != 0)
+        platform::RaiseProcessPriority();
+
+    const std::string seasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+    LoadGameDatabase(seasonFolder);
+    LoadDriverAndPitFiles(seasonFolder);
+
+    if (gSound.Enter() != 0 || gHWInput.Enter() != 0)
+        return 1;
+    gOnScreen.Enter();
+    gNetComm.Enter();
+    gSharedMemory.Open();
+    return 0;
+}
+
+int32_t Game::LoadStaticData()
+{
+    gRandomTable.Init();
+    gTireManager.LoadBrands();
+    if (gSceneList.Build() == 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "No scene files found");
+        DIALOG_ASSERT(!"No scene files found");
+        return 1;
+    }
+    if (gVehMan.LoadVehicles() == 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "No vehicle files found");
+        DIALOG_ASSERT(!"No vehicle files found");
+        return 1;
+    }
+    gPlrFile.mCareerResults.LoadUnlocks();
+    gPlrFile.mCareerResults.LoadSchoolList();
+    return 0;
+}
+
+int32_t Game::Setup()
+{
+    mState = GSTATE_SETUP;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Setup()");
+
+    gVidMan.SelectAdapter(gConfig.mVideoDriver);
+    gHWInput.Setup();
+    gReplayMan.ClearMode();
+    gStateMan.Setup();
+    if (gOptions.Setup() != 0)
+        return 1;
+
+    gSpecialFX.Setup();
+    gSteward.Setup();
+    gDynMan.Setup();
+    gSound.Setup();
+    gOnScreen.Setup();
+    gOSMan.PumpMessages();
+    gVidMan.Setup();
+    if (gPlrFile.Setup() != 0)
+        return 1;
+    gNetComm.Setup();
+    return 0;
+}
+
+int32_t Game::StartInit(bool)
+{
+    mState = GSTATE_LOADING;
+    return Init();
+}
+
+int32_t Game::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Init()");
+    // The graphics engine's load-progress callback runs from here to the end of the load
+    // once the engine exists.
+    gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(0);
+
+    gReplayMan.Init();
+    gReplayAux.Init();
+    gDrivingSchool.Init();
+    mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
+
+    if (gVidMan.Init() != 0)
+    {
+        DIALOG_ASSERT(!"gVidMan.Init() failed");
+        return -1;
+    }
+
+    gSearchGrid.Build();
+    gWeather.Init();
+    gAIDatabase.Init();
+    gSteward.Init();
+    gHWInput.Init();
+    gSpecialFX.Init();
+    gDynMan.Init();
+    gLensFlare.Init();
+    gCamMan.Init();
+    gSound.Init();
+    gRender.Init();
+    gPitCrew.Init();
+    gOnScreen.Init();
+    gNetComm.Init();
+    // The overlays follow their options at each step, so one switched off during the
+    // session is not freed at its end.
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        gCornerMarkers.Init();
+    if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+        gPitExitArrows.Init();
+
+    gSound.FadeOutMusic(2.0f);
+    gAnimationLoader.Init();
+    gReflections.Init();
+    // The UI manager closes every menu page still open, the most recent first, here once
+    // the menus exist.
+    gOptions.ShowMonitorPage();
+
+    mState = GSTATE_RESTART;
+    return 0;
+}
+
+int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
+{
+    mState = GSTATE_RESTART;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Restart()");
+
+    gNetComm.Restart();
+    gSound.Restart();
+    gPitCrew.Restart();
+    gOptions.Restart();
+    gSteward.Restart();
+    if (!keepWeather)
+        gWeather.Restart(0);
+    gAIDatabase.Restart();
+    gSpecialFX.Restart();
+    gHWInput.Restart();
+    gDynMan.Restart(restartArgument);
+    gCamMan.Restart();
+    gRender.Restart();
+    gOnScreen.Restart();
+    gReplayMan.RestartRecording();
+    gVidMan.Restart();
+    gTimeTrial.StartAttempt(0);
+    gOSMan.PumpMessages();
+    gPlrFile.Restart();
+    gSharedMemory.Reset();
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        gCornerMarkers.Restart();
+    if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+        gPitExitArrows.Restart();
+    gSectorFlagMap.Build();
+    if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
+        gScreenFade.FadeUp(1.0f);
+    gAnimationLoader.Restart();
+    gReflections.Restart();
+    return 0;
+}
+
+int32_t Game::Update()
+{
+    if (mState == GSTATE_RESTART)
+    {
+        Restart(1, false);
+        mState = GSTATE_DYN;
+    }
+    gVidMan.BeginScene();
+
+    if (mState == GSTATE_DYN)
+    {
+        // A dedicated server has no flow check and counts as showing the menus.
+        const bool dedicated = gNetComm.IsDedicated();
+        bool simulate = true;
+        bool menusShown = true;
+        if (!dedicated)
+        {
+            const int32_t flow = gOptions.Update();
+            if (flow == GSTATE_RESTART)
+            {
+                mState = GSTATE_RESTART;
+                gVidMan.EndScene();
+                return 0;
+            }
+            if (flow == GSTATE_POST)
+            {
+                gVidMan.EndScene();
+                return 1;
+            }
+            simulate = flow == GSTATE_DYN;
+            menusShown = gOptions.IsMenuMode();
+        }
+        if (simulate)
+        {
+            StepSimulation();
+            if (!gStateMan.IsRestorePending())
+                StepView(menusShown, dedicated);
+            StepOutputs();
+        }
+        if (dedicated)
+            return 0;
+    }
+
+    gOSMan.PumpMessages();
+    // The UI manager draws the menus here while they are shown once the menus exist.
+    gVidMan.EndScene();
+    gVidMan.BeginFrame(false);
+    return 0;
+}
+
+void Game::StepSimulation()
+{
+    gReplayMan.UpdatePlayback();
+    gReplayAux.UpdatePlayback();
+    gNetComm.ProcessIncoming();
+    gReplayMan.RecordEvents(gEventQueue);
+    gEventQueue.Process();
+    gAIDatabase.Update();
+    gSteward.Update();
+    gHWInput.Update();
+    gDynMan.Update();
+    // Location events are made after the physics, so the replay records them and they are
+    // applied in the same frame.
+    gLocationQueue.PostVehicleLocations();
+    gNetComm.Update();
+    gNetComm.LateUpdate();
+    gReplayMan.UpdateRecording();
+    gReplayAux.Update();
+    gLocationQueue.Process();
+    gStateMan.Update();
+    // The engine clock's frame time is handed over once the graphics engine exists.
+    gAnimationLoader.Update(0.0f, false);
+}
+
+void Game::StepView(bool menusShown, bool dedicated)
+{
+    if (!menusShown)
+    {
+        gCamMan.Update();
+        gReflections.Update();
+        gSpecialFX.Update();
+        gRender.Update();
+        gOnScreen.Update();
+    }
+    else if (!dedicated || gNetComm.IsServerDedicated())
+    {
+        gCamMan.Update();
+    }
+}
+
+void Game::StepOutputs()
+{
+    gSound.Update();
+    gVidMan.Update();
+    if (gPlrFile.GAMEOPT_write_shared_memory.Get() != 0)
+        gSharedMemory.Update();
+    gWeather.Update();
+    gDrivingSchool.Update();
+}
+
+void Game::Post()
+{
+    mState = GSTATE_POST;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Post()");
+
+    gDrivingSchool.Post();
+    gReplayAux.Post();
+    gReplayMan.Post();
+    gSearchGrid.Clear();
+    gSound.Post();
+    gWeather.Post();
+    gSpecialFX.Post();
+    gLensFlare.Release();
+    gAIDatabase.Release();
+    gOptions.Post();
+    gSteward.Post();
+    gHWInput.Post();
+    gDynMan.Post();
+    gAnimationLoader.Post();
+    gCamMan.Post();
+    gRender.Post();
+    gOnScreen.Post();
+    gVidMan.Post();
+    gOSMan.PumpMessages();
+    gPlrFile.Post();
+    gNetComm.Post();
+    gSharedMemory.Reset();
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        gCornerMarkers.Free();
+    if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+        gPitExitArrows.Free();
+    mMode = 3;
+}
+
+void Game::Exit()
+{
+    mState = GSTATE_EXIT;
+    TRACE_LINE(TRACE_PROGRESS, "Entered Game::Exit()");
+
+    gSound.Exit();
+    gSpecialFX.Exit();
+    gHWInput.Exit();
+    gDynMan.Exit();
+    gReplayMan.Exit();
+    gOnScreen.Exit();
+    gVidMan.Exit();
+    gNetComm.Exit();
+    gSharedMemory.Close();
+    gTireManager.FreeBrands();
+    gConfig.Save(nullptr);
+    gOSMan.Exit();
+}
+
+} // namespace qorv

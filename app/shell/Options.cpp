@@ -1,0 +1,712 @@
+#include "app/shell/Options.h"
+
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/slots/DynMan.h"
+#include "app/shell/Game.h"
+#include "app/player/GameDatabase.h"
+#include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
+#include "app/shell/OSMan.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/player/Season.h"
+#include "app/slots/Slot.h"
+#include "app/race/Steward.h"
+#include "app/shell/Trace.h"
+#include "app/player/VehMan.h"
+#include "app/ui/StartMenus.h"
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qorv
+{
+
+Options gOptions;
+
+namespace
+{
+
+constexpr uint8_t kEscapeScanCode = 1;
+// The leader's finish must lie this long back before a beaten player leaves by himself.
+constexpr float kLeaderFinishedLongAgo = 60.0f;
+
+int32_t GameMode()
+{
+    return gPlrFile.GAMEOPT_settings_type.Get();
+}
+
+bool IsRaceSession(int32_t session)
+{
+    return session == GSESS_RACE1 || session == GSESS_RACE2;
+}
+
+bool PlayMoviesOn()
+{
+    return gPlrFile.GAMEOPT_play_movies.Get() == 1;
+}
+
+// The season status the menus take as a season to resume from its saved state.
+constexpr int32_t kSeasonStatusSaved = 2;
+
+// The category lists of the game database: the entries of "CATEGORY" (-1 without it), or
+// the value of "CategoryLists" when the database names it.
+int32_t CountCategoryLists()
+{
+    if (const char* lists = gGameDatabase.GetValue("CategoryLists"))
+        return static_cast<int32_t>(std::atol(lists));
+    const DataNode* categories = gGameDatabase.Find("CATEGORY");
+    return categories != nullptr ? categories->CountChildren() : -1;
+}
+
+// The end-of-season movie for the player's standings: the championship's, or his
+// category's when he placed better there. won tells whether the movie is a title's.
+const char* SeasonEndMovie(const SeasonDriver& player, int32_t categoryLists, bool& won)
+{
+    static const char* const kOverall[] = {"ChampVictory.bik", "ChampSecond.bik", "ChampThird.bik"};
+    static const char* const kCategory[] = {"ChampCategoryVictory.bik", "ChampCategorySecond.bik",
+                                            "ChampCategoryThird.bik"};
+    const int32_t position = player.PointsPosition;
+    const char* movie = position >= 0 && position < 3 ? kOverall[position] : "EndSeason.bik";
+    won = position == 0;
+    const int32_t categoryPosition = player.CategoryPointsPosition;
+    if (player.CategoryIndex > 0 && player.CategoryIndex <= categoryLists && categoryPosition < position &&
+        categoryPosition >= 0 && categoryPosition < 3)
+    {
+        movie = kCategory[categoryPosition];
+        won = categoryPosition == 0;
+    }
+    return movie;
+}
+
+} // namespace
+
+void Options::ParseCommandLine(const CommandLine& line)
+{
+    if (line.Find("skipoptions") >= 0)
+        mSkipOptions = 2;
+}
+
+int32_t Options::RunMenuFrame()
+{
+    // The lobby callbacks' lock would bracket this step; the program never creates it.
+    const int32_t frame = mMenuFrame++;
+    return StartMenus(frame, mQuitRequested);
+}
+
+int32_t Options::Setup()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Options::Setup()");
+    if (mSessionSwitch)
+    {
+        gDynMan.mKeepSlots = true;
+        return 0;
+    }
+    if (mSkipOptions != 0)
+    {
+        if (mFirstSkipSession)
+        {
+            mFirstSkipSession = false;
+            return 0;
+        }
+        return 1;
+    }
+
+    // The auto-launch control is reset here, and each menu frame polls the input devices,
+    // draws the menus and updates the frame time and the auto-launch, once they exist.
+    for (;;)
+    {
+        int32_t result = RunMenuFrame();
+        if (mForceStart)
+        {
+            mForceStart = false;
+            result = MENU_START_SESSION;
+        }
+        switch (result)
+        {
+        case MENU_QUIT:
+            return 1;
+        case MENU_START_SESSION:
+            return 0;
+        case MENU_RESUME:
+        case MENU_STARTING_UP:
+            DIALOG_ASSERT(0);
+            break;
+        default:
+            break;
+        }
+        gOSMan.PumpMessages();
+        // The online lobby's frame runs here once the lobby exists.
+    }
+}
+
+void Options::EndSession()
+{
+    mEndSessionRequested = false;
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (gGame.IsRaceSession())
+    {
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        {
+            Slot* slot = gDynMan.PSlot(index);
+            slot->mScore.PlaceAtStartPlace();
+            slot->MarkStateRestore();
+            slot->mPitTiming = 0;
+        }
+        if (mShowResultsAfterEnd)
+        {
+            mShowResultsAfterEnd = false;
+            if (!mMenuMode)
+            {
+                LeaveRace(false);
+                mLeaveCode = 0;
+            }
+        }
+    }
+    const int32_t mode = GameMode();
+    if (mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
+    {
+        if (player != nullptr)
+            player->mScore.ResetSectorTimes();
+    }
+    else
+    {
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+            gDynMan.PSlot(index)->mScore.ResetSectorTimes();
+    }
+    if (player != nullptr && player->mVehicle.GetControl() == CONTROL_AI)
+        player->mVehicle.SetControl(CONTROL_PLAYER, false);
+}
+
+int32_t Options::Update()
+{
+    if (mEndSessionRequested || mLeaveRequested)
+    {
+        const bool race = IsRaceSession(gGame.mSession);
+        for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
+            gSteward.WriteRaceResults(index, false, race);
+        if (mEndSessionRequested)
+        {
+            EndSession();
+            return GSTATE_RESTART;
+        }
+        mLeaveRequested = false;
+        return GSTATE_POST;
+    }
+    if (mSessionSwitch)
+    {
+        mLeaveRequested = false;
+        return GSTATE_POST;
+    }
+    // A quit (the window's close, Ctrl+C) leaves the driving view as well; the menus answer
+    // it themselves.
+    if (mQuitRequested && !mMenuMode)
+        return GSTATE_POST;
+
+    // The auto-launch control's frame runs here once it exists.
+    if (mMenuMode)
+    {
+        const int32_t result = RunMenuFrame();
+        if (result == MENU_QUIT || result == MENU_LEAVE_SESSION)
+            return GSTATE_POST;
+        if (result == MENU_RESTART)
+            return GSTATE_RESTART;
+    }
+
+    bool countdownExpired = false;
+    if (mLeaveCountdownActive)
+    {
+        mLeaveCountdown -= gDynMan.mFrameTimeStep;
+        if (mLeaveCountdown <= 0.0f)
+        {
+            countdownExpired = true;
+            mLeaveCountdownActive = false;
+            mLeaveCountdown = 0.0f;
+            mLeaveCode = 1;
+            LeaveRaceIfDriving(true);
+        }
+    }
+    if (!countdownExpired)
+    {
+        if (mLeaveCode == 1)
+            LeaveRaceIfDriving(true);
+        else if (mLeaveCode == 2)
+            mLeaveCode = 1;
+    }
+
+    const uint32_t escapeMask = GameMode() == SETTING_MULTIPLAYER ? 3u : 2u;
+    if (!mMenuMode && (gHWInput.mEnabledKeyMask & escapeMask) != 0)
+    {
+        for (uint8_t key : gHWInput.mPressedKeys)
+        {
+            // After an auto-launch the key ends the launch instead, once the auto-launch
+            // control runs launches.
+            if (key == kEscapeScanCode)
+                mLeaveCode = 1;
+        }
+    }
+
+    CheckAutoLeave();
+    return gGame.GetState();
+}
+
+void Options::Restart()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Options::Restart()");
+    mMenuFrame = 0;
+    mLeaveCode = 0;
+    mSessionSwitch = false;
+    mLeaveCountdownActive = false;
+    mLeaveCountdown = 0.0f;
+}
+
+void Options::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered Options::Post()");
+    mMenuFrame = 0;
+}
+
+void Options::SetMenuMode(bool menuMode)
+{
+    if (menuMode != mMenuMode)
+        mMenuFrame = 0;
+    mMenuMode = menuMode;
+}
+
+bool Options::RequestSessionEndWithResults()
+{
+    mShowResultsAfterEnd = true;
+    mEndSessionRequested = true;
+    return true;
+}
+
+void Options::RequestSessionSwitch()
+{
+    mSessionSwitch = true;
+    gHWInput.HideMouseCursor();
+}
+
+void Options::SetReturnPage(const char* page)
+{
+    DIALOG_ASSERT(page != 0);
+    if (page != nullptr)
+        mReturnPage.Assign(page);
+}
+
+int32_t Options::PrepareSession()
+{
+    const int32_t mode = GameMode();
+    if (mode == SETTING_REPLAY_PLAYBACK)
+    {
+        SetMenuMode(true);
+    }
+    else if (mode >= SETTING_TESTDAY && mode <= SETTING_DRIVINGSCHOOL)
+    {
+        SetMenuMode(true);
+        // The axis settings, the key bindings, the aid restrictions and the difficulty's
+        // AI settings are applied here once the input devices and the presets exist.
+    }
+    // The menu sound mixing and the garage's tyre temperatures are reset here once the
+    // sound and the garage exist.
+    return 0;
+}
+
+void Options::EnterFrontEnd()
+{
+    gHWInput.ShowMouseCursor();
+    SetMenuMode(false);
+    // The menu music starts here once the sound exists.
+    RefreshGizmo();
+}
+
+void Options::EnterSessionMenus()
+{
+    // The UI manager's started flag and the in-session sound mixing are set here once the
+    // menus and the sound exist.
+}
+
+void Options::RefreshGizmo()
+{
+    // The career-statistics widget is filled here once the menus exist.
+}
+
+void Options::GoToPage(const char* page)
+{
+    if (page == nullptr || page[0] == '\0')
+        return;
+    // The UI manager switches to the page here once the menus exist.
+    mRequestedPage = page;
+}
+
+const char* Options::MonitorPageName(int32_t mode, int32_t session, bool server)
+{
+    switch (mode)
+    {
+    case SETTING_TESTDAY:
+    case SETTING_QUICKRACE:
+    case SETTING_RACE:
+    case SETTING_CHAMPIONSHIP:
+        return session == GSESS_REPAIR ? "REPAIRPAGE" : "MONITOR_SINGLE";
+    case SETTING_MULTIPLAYER:
+        return server ? "MONITOR_MPHOST" : "MONITOR_MPCLIENT";
+    case SETTING_REPLAY_PLAYBACK:
+        return "REPLAY STUDIO PAGE";
+    case SETTING_TIMETRIAL:
+        return "MONITOR_TIMETRIAL";
+    case SETTING_DRIVERDUEL:
+        return "MONITOR_DRIVERDUEL";
+    case SETTING_DRIVINGSCHOOL:
+        return "MONITOR_SCHOOL";
+    default:
+        return "";
+    }
+}
+
+int32_t Options::ShowMonitorPage()
+{
+    GoToPage(MonitorPageName(GameMode(), gGame.mSession, gNetComm.IsServer()));
+    return 0;
+}
+
+int32_t Options::PlayMovie(const std::string& name)
+{
+    mLastMovie = std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + name;
+    // The video manager plays the movie here once it plays movies; until then none can be
+    // played, and a movie that could not be played counts as 0.
+    return 0;
+}
+
+int32_t Options::EnterRace()
+{
+    gHWInput.HideMouseCursor();
+    const int32_t mode = GameMode();
+    int32_t result = 0;
+    if (mode == SETTING_CHAMPIONSHIP && gGame.IsRaceSession() && PlayMoviesOn())
+        result = PlayMovie("PreRace.bik");
+    // In the driving school the lesson's attempt begins here once the school runs lessons;
+    // the multiplayer layer is told here once it exists.
+
+    SetMenuMode(false);
+    gGame.SetPaused(false);
+    // The video time scale and the key modes are set here once the video and the input
+    // devices exist.
+    // The cameras return to their normal and preferred views here once the cameras exist.
+    gDynMan.SetCurrentIndex(gDynMan.GetPlayerIndex());
+    // The screen fade, the menu canvas, the message centre and the replay's activation
+    // message are set here once the HUD and the replay exist.
+
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)
+    {
+        player->mVehicle.SetControl(CONTROL_PLAYER, false);
+        // The garage's setup is reloaded here once the garage exists.
+        player->Restart(0);
+        // The pit crew goes to the player's pit and the car's track position is
+        // synchronised here once the pit crew and the car model exist.
+    }
+    // The time trial arms its attempt here once it exists.
+    // The music on track starts and the pit sounds stop here once the sound exists.
+    // The animations restart here once the animation layer exists.
+    return result;
+}
+
+void Options::LeaveRace(bool showResults)
+{
+    gHWInput.ShowMouseCursor();
+    // The multiplayer layer's pending key mask applies here once it exists.
+    gGame.SetPaused(false);
+    const int32_t mode = GameMode();
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (gGame.IsRaceSession() && mode != SETTING_REPLAY_PLAYBACK && showResults)
+    {
+        if (player != nullptr)
+        {
+            const int32_t control = player->mVehicle.GetControl();
+            if (control == CONTROL_PLAYER || control == CONTROL_AI)
+                player->mScore.PostDnfEvent(true);
+        }
+        if (mode != SETTING_MULTIPLAYER)
+        {
+            // The post-race grid widget is refilled here once the menus exist.
+        }
+        GoToPage(gPlrFile.GAMEOPT_endurance_event.Get() != 0 ? "ENDURANCE POST RACE MONITOR"
+                                                             : "POST RACE MONITOR");
+    }
+    SetMenuMode(true);
+    if (player != nullptr)
+    {
+        // The car's motion is reset here once the car model exists.
+        player->Restart(0);
+        player->mScore.mStateWord = 0;
+    }
+    // The pit sounds, the vehicles' outside sounds and the music stop here once the sound
+    // exists; the vehicles' graphics load here once the vehicle graphics exist.
+    // The cameras view the player's car, the screen fade, the TV overlays and the on-screen
+    // display are reset here once the cameras and the HUD exist.
+    // The animations restart here once the animation layer exists.
+    // The driving school's attempt ends and its results are recorded here once the school
+    // runs lessons.
+}
+
+void Options::LeaveRaceIfDriving(bool showResults)
+{
+    if (mMenuMode)
+        return;
+    LeaveRace(showResults);
+    mLeaveCode = 0;
+}
+
+std::string Options::ReturnPageName() const
+{
+    const int32_t mode = GameMode();
+    if (mode == SETTING_REPLAY_PLAYBACK)
+        return "REPLAY_STUDIO_SIMMAIN";
+    // The online lobby's "MAIN MENU" wins over the rest once the lobby exists.
+    if (mReturnPage.c_str()[0] != '\0')
+        return mReturnPage.c_str();
+    if (mode == SETTING_CHAMPIONSHIP)
+    {
+        const bool custom = std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr;
+        return custom ? "CUSTOM_CHAMP" : "RESUMEORNEW_CHAMP";
+    }
+    if (mode == SETTING_DRIVINGSCHOOL)
+        return "DRIVERSTANDING_SCHOOL";
+    return "MAIN MENU";
+}
+
+void Options::SaveChampionship()
+{
+    if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+        season->LoadState = season->SeasonStatus == kSeasonStatusSaved;
+    gPlrFile.Save();
+    // The saved-state manager stores the championship's game state here once it exists.
+    const char* profileVehicle = gPlrFile.DRIVER_profile_vehicle_file.Get().c_str();
+    if (profileVehicle[0] == '\0')
+        return;
+    if (const VehData* vehicle = gVehMan.FindVehicle(profileVehicle))
+    {
+        gPlrFile.DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
+        gPlrFile.DRIVER_name.Set(vehicle->mDrivers[0]);
+    }
+}
+
+int32_t Options::ReturnToMenus()
+{
+    // Open popup pages are closed here once the menus exist.
+    if (gGame.GetState() == GSTATE_DYN)
+    {
+        gMenuResult = MENU_LEAVE_SESSION;
+        gGame.SetPaused(false);
+    }
+    const int32_t mode = GameMode();
+    const std::string page = ReturnPageName();
+    if (mode == SETTING_REPLAY_PLAYBACK)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
+        GoToPage(page.c_str());
+        return 0;
+    }
+    if (mode == SETTING_CHAMPIONSHIP)
+        SaveChampionship();
+    // Multiplayer disconnects here once the multiplayer layer exists; the time-trial
+    // statistics widget empties here once the menus exist.
+    GoToPage(page.c_str());
+    mReturnPage.Clear();
+    return 0;
+}
+
+int32_t Options::NextSession(int32_t session)
+{
+    const int32_t current = gGame.mSession;
+    const bool server = gNetComm.IsServer();
+    int32_t next = -1;
+    if (session == -1)
+    {
+        switch (current)
+        {
+        case GSESS_PRACTICE1:
+        case GSESS_PRACTICE2:
+        case GSESS_QUALIFY:
+        case GSESS_QUALIFY2:
+        case GSESS_WARMUP:
+        case GSESS_REPAIR:
+        case GSESS_RACE2:
+            next = current + 1;
+            break;
+        case GSESS_RACE1:
+            if (gPlrFile.RACECOND_races_in_event.Get() == 2)
+            {
+                next = GSESS_REPAIR;
+            }
+            else
+            {
+                next = GSESS_PRACTICE1;
+                if (server)
+                    gGame.mSessionAdvance = 1;
+            }
+            break;
+        case GSESS_OVERALLRESULT:
+            if (server && !gNetComm.IsDedicated())
+            {
+                next = GSESS_PRACTICE1;
+                gGame.mSessionAdvance = 1;
+            }
+            break;
+        default:
+            break;
+        }
+        if (next < 0)
+            return 1;
+    }
+    else
+    {
+        // The number may come from a peer: only the session types are taken.
+        if (session < GSESS_TESTDAY || session >= GSESS_MAXIMUM)
+            return 1;
+        if (gGame.IsRaceSession() && server)
+            gGame.mSessionAdvance = 1;
+        next = session;
+    }
+    gPlrFile.mCareer.UpdateTrackStats();
+    // A server reports the session to the online lobby here once the lobby exists.
+    if (GameMode() == SETTING_CHAMPIONSHIP)
+    {
+        if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
+        {
+            season->AdvanceSession();
+            const int32_t nextSession = next;
+            DIALOG_ASSERT_TEXT(nextSession == season->GetRaceSession(),
+                               "nextSession == season->GetSession()");
+        }
+    }
+    gGame.SetSession(next);
+    return 0;
+}
+
+void Options::FinishSeasonEvent()
+{
+    gPlrFile.AdvanceChampionshipRace();
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (player != nullptr && player->mScore.mPlace == 1 && PlayMoviesOn())
+        PlayMovie("winRace.bik");
+    RaceCareer& career = gPlrFile.mCareer;
+    if (Season* season = career.GetCurrentSeason())
+    {
+        season->AdvanceSession();
+        if (season->SeasonStatus == Season::kStatusOver)
+        {
+            FinishSeason(*season->GetPlayerEntry());
+            // The drivers' and constructors' results widgets are refilled here once the
+            // menus exist.
+        }
+        else
+        {
+            career.UpdateTrackStats();
+            career.PrepareNextEvent();
+        }
+    }
+    // The pre-race standings widgets are refilled here once the menus exist.
+    gMenuResult = MENU_LEAVE_SESSION;
+}
+
+void Options::FinishSeason(const SeasonDriver& player)
+{
+    bool won = false;
+    const char* movie = SeasonEndMovie(player, CountCategoryLists(), won);
+    // The title and the result count whether or not the movie is shown.
+    if (won)
+        gPlrFile.mCareer.IncrementChampionships();
+    if (PlayMoviesOn())
+        PlayMovie(movie);
+    gPlrFile.mCareerResults.SetChampionshipResult(
+        static_cast<float>(static_cast<int32_t>(player.SeasonPoints)), player.PointsPosition);
+}
+
+int32_t Options::PlaySeasonTrackMovie()
+{
+    const RaceCareer& career = gPlrFile.mCareer;
+    if (career.GetCurrentSeason() == nullptr)
+        return 1;
+    if (const String* scene = career.GetCurrentSceneOrder())
+    {
+        gSceneList.FindByDescription(scene->c_str());
+        PlayTrackMovie();
+    }
+    return 0;
+}
+
+int32_t Options::PlayTrackMovie()
+{
+    const SceneEntry* scene = gSceneList.GetCurrentEntry();
+    if (scene == nullptr || gSceneList.GetCurrentIndex() >= gSceneList.NumScenes() || !PlayMoviesOn())
+        return 1;
+    return PlayMovie(std::string(PathFileName(scene->mPath)) + ".bik");
+}
+
+void Options::OnSlotFinished(Slot& slot)
+{
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (&slot == player)
+    {
+        // The tracking camera is selected here once the cameras exist.
+        player->mVehicle.SetControl(CONTROL_AI, false);
+        if (player->mScore.mPlace != 1)
+        {
+            // The winner's pit radio plays here once the pit sounds exist. A beaten player
+            // leaves by himself once the leader finished more than a minute ago.
+            const int32_t leaderId = gSteward.SlotAtPlace(0);
+            if (leaderId >= 0 && leaderId < kMaxRaceVehicles)
+            {
+                const Score& leader = gSlots[leaderId].mScore;
+                const float leaderFinish = gSteward.mRaceStartTime + leader.mRaceTime;
+                if (leader.mFinishStatus == FINISH_FINISHED &&
+                    gSteward.mSessionTime - leaderFinish > kLeaderFinishedLongAgo)
+                    StartLeaveCountdown();
+            }
+        }
+    }
+    // The TV overlay's results page shows for the winner here once the overlays exist.
+}
+
+void Options::StartLeaveCountdown()
+{
+    // After an auto-launch the launch ends here instead, once the auto-launch runs launches.
+    const Slot* player = gDynMan.PPlayerOrNull();
+    const bool disqualifiedOnline =
+        player != nullptr && player->mScore.mFinishStatus == FINISH_DQ && gNetComm.IsActive();
+    if ((gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0 || disqualifiedOnline) && !mLeaveCountdownActive)
+    {
+        mLeaveCountdownActive = true;
+        mLeaveCountdown = kLeaveCountdownSeconds;
+    }
+}
+
+void Options::CheckAutoLeave()
+{
+    const Slot* player = gDynMan.PPlayerOrNull();
+    if (player == nullptr)
+        return;
+    const int32_t status = player->mScore.mFinishStatus;
+    const bool disqualifiedOnline = status == FINISH_DQ && gNetComm.IsActive();
+    // No TV overlay page can show yet.
+    const bool overlayShown = false;
+    if ((gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0 || disqualifiedOnline) && !mMenuMode &&
+        (!overlayShown || status == FINISH_DQ) && (status == FINISH_FINISHED || status == FINISH_DQ))
+        StartLeaveCountdown();
+}
+
+bool Options::ShowStatusText(const char*)
+{
+    // The UI manager shows status texts once the menus exist.
+    return false;
+}
+
+void Options::AddChatLine(const char*)
+{
+    // The chat widgets of the multiplayer pages take the line once the menus exist.
+}
+
+} // namespace qorv

@@ -1,0 +1,20 @@
+#include "app/shell/PitExitArrows.h"
+
+namespace qorv
+{
+
+PitExitArrows gPitExitArrows;
+
+void PitExitArrows::Init()
+{
+}
+
+void PitExitArrows::Restart()
+{
+}
+
+void PitExitArrows::Free()
+{
+}
+
+} // namespace qorv

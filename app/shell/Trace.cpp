@@ -1,0 +1,85 @@
+#include "app/shell/Trace.h"
+
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace qorv
+{
+
+Trace gLog;
+
+Trace::~Trace()
+{
+    if (mFile != nullptr)
+        std::fclose(mFile);
+}
+
+void Trace::ParseCommandLine(const CommandLine& line)
+{
+    const char* value = line.Value("trace=");
+    if (value == nullptr)
+        return;
+    char* end = nullptr;
+    const long level = std::strtol(value, &end, 10);
+    if (end == value)
+        return;
+    mLevel = static_cast<int32_t>(level);
+    Open();
+}
+
+void Trace::Open()
+{
+    if (mLevel < 1 || mFile != nullptr)
+        return;
+    const std::string folder = gConfig.GetFolder(CONFIG_LOGDIR);
+    if (!folder.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::create_directory(platform::ResolveDataPath(folder), ignored);
+    }
+    mFile = std::fopen(platform::ResolveDataPath(folder + "trace.txt").c_str(), "w");
+    if (mFile == nullptr)
+    {
+        DIALOG_ASSERT(!"Cannot open trace file");
+        mLevel = 0;
+        return;
+    }
+    Print("\nTRACE LEVEL = %d", mLevel);
+}
+
+bool Trace::Check(int32_t level, const char* sourcePath, int32_t line)
+{
+    DIALOG_ASSERT(gGame.GetState() != GSTATE_DYN);
+    if (mLevel < level || mFile == nullptr)
+        return false;
+    const char* name = sourcePath != nullptr ? sourcePath : "";
+    for (const char* p = name; *p != '\0'; ++p)
+    {
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    }
+    Print("\n%-12.12s%5d: ", name, line);
+    return true;
+}
+
+void Trace::Print(const char* format, ...)
+{
+    if (mFile == nullptr || format == nullptr)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(mFile, format, arguments);
+    va_end(arguments);
+    std::fflush(mFile);
+}
+
+} // namespace qorv

@@ -1,0 +1,56 @@
+// The trace log: numbered, source-located lines in LOGDIR's "trace.txt", written only when
+// the command line asks for it with "trace=<level>". Nothing may trace while a session runs.
+#pragma once
+
+#include "app/shell/CommandLine.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace qorv
+{
+
+// Levels in use.
+enum TraceLevel : int32_t
+{
+    TRACE_ERROR = 1,    // errors found while loading
+    TRACE_PROGRESS = 2, // life-cycle lines ("Entered Game::Init()") and progress notes
+};
+
+class Trace
+{
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // A "trace=<level>" switch sets the level and opens the file.
+    void ParseCommandLine(const CommandLine& line);
+    // Opens LOGDIR + "trace.txt" (overwriting it) when the level is 1 or more and no file is
+    // open; creates the log folder itself, not its parents. A file that cannot be opened
+    // turns the trace off.
+    void Open();
+    // True when a line of this level is written; the line's prefix (the source file's name
+    // and the line number) is then written already and Print completes the line.
+    bool Check(int32_t level, const char* sourcePath, int32_t line);
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    int32_t GetLevel() const { return mLevel; }
+
+private:
+    int32_t mLevel = 0;
+    std::FILE* mFile = nullptr;
+};
+
+extern Trace gLog;
+
+} // namespace qorv
+
+// One trace line from the calling source line: TRACE_LINE(2, "Entered Game::Init()").
+#define TRACE_LINE(level, ...)                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (::qorv::gLog.Check((level), __FILE__, __LINE__))                                                 \
+            ::qorv::gLog.Print(__VA_ARGS__);                                                                 \
+    } while (0)

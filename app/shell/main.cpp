@@ -1,0 +1,8 @@
+// The program: the game on the content of the current folder.
+#include "app/shell/CommandLine.h"
+#include "app/shell/EntryRoutine.h"
+
+int main(int argc, char** argv)
+{
+    return qorv::RunGame(qorv::CommandLine(argc, argv));
+}

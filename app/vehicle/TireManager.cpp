@@ -1,0 +1,16 @@
+#include "app/vehicle/TireManager.h"
+
+namespace qorv
+{
+
+TireManager gTireManager;
+
+void TireManager::LoadBrands()
+{
+}
+
+void TireManager::FreeBrands()
+{
+}
+
+} // namespace qorv

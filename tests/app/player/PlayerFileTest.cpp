@@ -1,0 +1,429 @@
+#include "app/player/PlayerFile.h"
+#include "app/support/SampleContent.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/slots/DynMan.h"
+#include "app/net/NetComm.h"
+#include "engine/util/BlowFishFile.h"
+#include "support/BoxProbe.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace qorv;
+
+namespace
+{
+
+const std::string kFixtures = std::string(CHICANE_FIXTURES_DIR) + "/app/profile/";
+
+class PlayerFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BlowFishFile::CreateCipher();
+        mSaveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+        mSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+        gConfig.SetFolder(CONFIG_SAVEDIR, (mDir.Path() + "/UserData").c_str());
+        // Every profile load reads the difficulty database of the season folder.
+        gConfig.SetFolder(CONFIG_SEASONDIR, (mDir.Path() + "/GameData").c_str());
+        test::CopySampleDifficultyDatabase(mDir / "GameData");
+    }
+    void TearDown() override
+    {
+        gConfig.SetFolder(CONFIG_SAVEDIR, mSaveFolder.c_str());
+        gConfig.SetFolder(CONFIG_SEASONDIR, mSeasonFolder.c_str());
+        gDynMan.SetDetailedModelFlag(true);
+        BlowFishFile::DestroyCipher();
+    }
+
+    // Profile files by name below the save folder.
+    std::string Profile(const std::string& name) const
+    {
+        return mDir / ("UserData/" + name + "/" + name + ".PLR");
+    }
+
+    // The text an enciphered or plain profile holds.
+    static std::string Deciphered(const std::string& path)
+    {
+        BlowFishFile file;
+        if (!file.ReadOpen(path.c_str(), SFMODE_ASCII))
+            return "";
+        std::string text;
+        char buffer[512];
+        while (file.ReadLine(buffer, sizeof(buffer)) != nullptr)
+            text += buffer;
+        return text;
+    }
+
+    test::TempDir mDir;
+    std::string mSaveFolder;
+    std::string mSeasonFolder;
+};
+
+TEST_F(PlayerFileTest, AnEmptySaveFolderGetsThePlaceholderProfile)
+{
+    auto file = std::make_unique<PlayerFile>();
+    EXPECT_EQ(0, file->LoadFirstProfile());
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(Profile("PlayerNameNeverUsed")));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.TMP"));
+    EXPECT_TRUE(file->mAskForProfile);
+    EXPECT_TRUE(file->mPlaceholderProfile);
+    char name[64];
+    EXPECT_EQ(0, file->GetProfileName(name, sizeof(name)));
+    EXPECT_STREQ("PlayerNameNeverUsed", name);
+
+    // Once it exists it is simply the newest profile.
+    PlayerFile again;
+    EXPECT_EQ(0, again.LoadFirstProfile());
+    EXPECT_FALSE(again.mAskForProfile);
+    EXPECT_FALSE(again.mPlaceholderProfile);
+    EXPECT_STREQ(file->GetFileName(), again.GetFileName());
+}
+
+TEST_F(PlayerFileTest, AnUnwritableSaveFolderFailsOnceInsteadOfLooping)
+{
+    mDir.Write("UserData", "a file where the folder should be");
+    PlayerFile file;
+    EXPECT_EQ(-1, file.LoadFirstProfile());
+    EXPECT_FALSE(file.mPlaceholderProfile);
+}
+
+TEST_F(PlayerFileTest, TheNewestOfSeveralProfilesLoads)
+{
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const char* names[] = {"Anna", "Bert", "Carl"};
+    const int hoursAgo[] = {3, 1, 2};
+    for (int i = 0; i < 3; ++i)
+    {
+        PlayerFile maker;
+        maker.RACECOND_race_timer.Set(10 + i);
+        ASSERT_EQ(0, maker.Create(names[i]));
+        std::filesystem::last_write_time(Profile(names[i]), now - std::chrono::hours(hoursAgo[i]));
+    }
+
+    PlayerFile file;
+    ASSERT_EQ(0, file.LoadFirstProfile());
+    EXPECT_EQ(11, file.RACECOND_race_timer.Get());
+    char name[64];
+    file.GetProfileName(name, sizeof(name));
+    EXPECT_STREQ("Bert", name);
+}
+
+TEST_F(PlayerFileTest, BareNameAndFullPathLoadTheSameFile)
+{
+    {
+        PlayerFile maker;
+        maker.DRIVER_name.Set("Kim Racer");
+        ASSERT_EQ(0, maker.Create("Kim"));
+    }
+    const std::string path = std::string(gConfig.GetFolder(CONFIG_SAVEDIR)) + "Kim\\Kim.PLR";
+
+    PlayerFile byName;
+    ASSERT_EQ(0, byName.Load("Kim"));
+    EXPECT_EQ(path, byName.GetFileName());
+    EXPECT_STREQ("Kim Racer", byName.DRIVER_name.Get().c_str());
+
+    PlayerFile byPath;
+    ASSERT_EQ(0, byPath.Load(path.c_str()));
+    EXPECT_EQ(path, byPath.GetFileName());
+    EXPECT_STREQ("Kim Racer", byPath.DRIVER_name.Get().c_str());
+
+    PlayerFile missing;
+    EXPECT_EQ(-1, missing.Load("Nobody"));
+    EXPECT_EQ(-1, missing.Load(nullptr));
+}
+
+TEST_F(PlayerFileTest, SaveEnciphersThroughTheTemporaryFileAndRestoresEveryValue)
+{
+    PlayerFile file;
+    ASSERT_EQ(0, file.Create("Saver"));
+    // Loaded once, the profile holds what loading settles (the game mode's values).
+    ASSERT_EQ(0, file.LoadCurrent());
+    file.RACECOND_race_timer.Set(45);
+    file.SCENE_file.Set("GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk");
+    file.GAMEOPT_opponents[SETTING_RACE].Set(12);
+    file.CONTROL_binding[0].mDevice = 1;
+    file.CONTROL_binding[0].mKey = 7;
+    ASSERT_EQ(0, file.Save());
+
+    EXPECT_FALSE(std::filesystem::exists(mDir / "UserData/Saver/Saver.TMP"));
+    const std::string stored = test::TempDir::Read(Profile("Saver"));
+    EXPECT_EQ(std::string::npos, stored.find("Race Timer")); // enciphered on disk
+    const std::string text = Deciphered(Profile("Saver"));
+    EXPECT_EQ(0u, text.find(PlayerFile::kHeader));
+    EXPECT_NE(std::string::npos, text.find("\nRace Timer=\"45\""));
+
+    PlayerFile loaded;
+    ASSERT_EQ(0, loaded.Load("Saver"));
+    EXPECT_EQ(45, loaded.RACECOND_race_timer.Get());
+    EXPECT_STREQ("GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk", loaded.SCENE_file.Get().c_str());
+    EXPECT_EQ(12, loaded.GAMEOPT_opponents[SETTING_RACE].Get());
+    EXPECT_EQ(1, loaded.CONTROL_binding[0].mDevice);
+    EXPECT_EQ(7, loaded.CONTROL_binding[0].mKey);
+
+    // Saved again unchanged, the file is the same byte for byte.
+    ASSERT_EQ(0, loaded.Save());
+    EXPECT_EQ(stored, test::TempDir::Read(Profile("Saver")));
+}
+
+TEST_F(PlayerFileTest, APlainProfileLoadsToo)
+{
+    mDir.Write("UserData/Plain/Plain.PLR",
+               std::string(PlayerFile::kHeader) +
+                   "\n[ TRACK ]\n"
+                   "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\r\n"
+                   "Race Timer=\"50\" // minutes\r\n");
+    PlayerFile file;
+    ASSERT_EQ(0, file.Load("Plain"));
+    EXPECT_STREQ("GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk", file.SCENE_file.Get().c_str());
+    EXPECT_EQ(50, file.RACECOND_race_timer.Get());
+}
+
+TEST_F(PlayerFileTest, TheGoldenProfileReadsAndIsWrittenAgain)
+{
+    const std::string golden = test::TempDir::Read(kFixtures + "Golden.PLR");
+    ASSERT_FALSE(golden.empty());
+    mDir.Write("UserData/Golden/Golden.PLR", golden);
+
+    PlayerFile file;
+    file.RACECOND_race_timer.Set(99);
+    ASSERT_EQ(0, file.Load("Golden"));
+    EXPECT_EQ(file.RACECOND_race_timer.mDefault, file.RACECOND_race_timer.Get());
+    ASSERT_EQ(0, file.Save());
+    // The golden profile was written before it was ever loaded: loading it selects its game
+    // mode, the test day, whose session is the first practice. Nothing else changes.
+    mDir.Write("golden.PLR", golden);
+    std::string expected = Deciphered(mDir / "golden.PLR");
+    const std::string unsettled = "\nRace Session=\"0\"";
+    ASSERT_NE(std::string::npos, expected.find(unsettled));
+    expected.replace(expected.find(unsettled), unsettled.size(), "\nRace Session=\"1\"");
+    EXPECT_EQ(expected, Deciphered(Profile("Golden")));
+
+    // Loaded and saved again, the file is the same byte for byte.
+    const std::string written = test::TempDir::Read(Profile("Golden"));
+    ASSERT_EQ(0, file.LoadCurrent());
+    ASSERT_EQ(0, file.Save());
+    EXPECT_EQ(written, test::TempDir::Read(Profile("Golden")));
+}
+
+TEST_F(PlayerFileTest, AFailedSaveKeepsTheOldProfileAndSaysSo)
+{
+    PlayerFile file;
+    ASSERT_EQ(0, file.Create("Keeper"));
+    const std::string before = test::TempDir::Read(Profile("Keeper"));
+
+    // The temporary file cannot be made: a folder stands in its place.
+    mDir.Write("UserData/Keeper/Keeper.TMP/in-the-way", "");
+    file.RACECOND_race_timer.Set(77);
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    EXPECT_EQ(-1, file.Save());
+    EXPECT_EQ(before, test::TempDir::Read(Profile("Keeper")));
+    EXPECT_NE(0, file.Setup()); // the session cannot go on with options it could not keep
+    EXPECT_EQ(before, test::TempDir::Read(Profile("Keeper")));
+    EXPECT_EQ(2u, probe.Count()); // the cipher file reports each refused write
+
+    PlayerFile nothingLoaded;
+    EXPECT_EQ(-1, nothingLoaded.Save());
+}
+
+TEST_F(PlayerFileTest, SetupSavesAndReadsBack)
+{
+    PlayerFile file;
+    ASSERT_EQ(0, file.Create("Cycle"));
+    file.RACECOND_race_timer.Set(33);
+    EXPECT_EQ(0, file.Setup());
+    PlayerFile other;
+    ASSERT_EQ(0, other.Load("Cycle"));
+    EXPECT_EQ(33, other.RACECOND_race_timer.Get());
+
+    mDir.Write("UserData/Cycle/Cycle.TMP/in-the-way", "");
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    EXPECT_EQ(1, file.Setup());
+}
+
+TEST_F(PlayerFileTest, ProfileNamesStayOneSafeNameUnderTheSaveFolder)
+{
+    struct Case
+    {
+        const char* given;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Kim", "Kim"},
+        {"  Kim Racer ", "Kim Racer"},
+        {"..", "__"},
+        {"../../etc/passwd", "______etc_passwd"},
+        {"..\\..\\Windows", "______Windows"},
+        {"C:Drive", "C_Drive"},
+        {"a.b", "a_b"},
+        {"x+~2ey", "x-~2ey"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string name;
+        EXPECT_TRUE(PlayerFile::MakeProfileName(c.given, name)) << c.given;
+        EXPECT_EQ(c.name, name) << c.given;
+    }
+    std::string name;
+    EXPECT_FALSE(PlayerFile::MakeProfileName(nullptr, name));
+    EXPECT_FALSE(PlayerFile::MakeProfileName("   ", name));
+    EXPECT_TRUE(PlayerFile::MakeProfileName(std::string(200, 'n').c_str(), name));
+    EXPECT_EQ(PlayerFile::kMaxProfileName, name.size());
+
+    PlayerFile file;
+    EXPECT_EQ(-1, file.Create(nullptr));
+    EXPECT_EQ(-1, file.Create(" "));
+    ASSERT_EQ(0, file.Create("../../Escape"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Profile("______Escape")));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "Escape"));
+
+    // A reserved device name is stored encoded and reads back as itself.
+    ASSERT_EQ(0, file.Create("CON"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(mDir / "UserData/+~43ON/+~43ON.PLR"));
+    PlayerFile reserved;
+    ASSERT_EQ(0, reserved.Load("CON"));
+    char buffer[64];
+    reserved.GetProfileName(buffer, sizeof(buffer));
+    EXPECT_STREQ("CON", buffer);
+    reserved.GetProfileFolderName(buffer, sizeof(buffer));
+    EXPECT_EQ(std::string(gConfig.GetFolder(CONFIG_SAVEDIR)) + "+~43ON\\", buffer);
+
+    // A path must lie under the save folder, not merely mention it.
+    const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+    mDir.Write("Outside/Outside.PLR", "Race Timer=\"5\"\n");
+    PlayerFile outside;
+    EXPECT_EQ(-1, outside.Load((saveFolder + "..\\Outside\\Outside.PLR").c_str()));
+    EXPECT_EQ(-1, outside.Load(("/elsewhere/" + saveFolder + "Kim\\Kim.PLR").c_str()));
+}
+
+TEST_F(PlayerFileTest, NewProfilesCopyDefaultSettingsIntoTheirOwnFolder)
+{
+    test::TempDir config;
+    test::ScopedEnv xdg("XDG_CONFIG_HOME", config.Path().c_str());
+    mDir.Write("UserData/quickChatText.txt", "Good luck!\n");
+
+    // Without a demo installation only the quick-chat texts are copied.
+    PlayerFile first;
+    ASSERT_EQ(0, first.Create("First"));
+    EXPECT_EQ("Good luck!\n", test::TempDir::Read(mDir / "UserData/First/quickChatText.txt"));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "UserData/First/Settings"));
+
+    test::TempDir demo;
+    config.Write("chicane/settings", "InstallDir=" + demo.Path() + "\n");
+    // The demo's save folder as this installation names it, below the demo's folder.
+    demo.Write(mDir.Path().substr(1) + "/UserData/Settings/Wheel.ffb", "wheel");
+    demo.Write(mDir.Path().substr(1) + "/UserData/Settings/Pad.ffb", "pad");
+
+    PlayerFile second;
+    ASSERT_EQ(0, second.Create("Second"));
+    EXPECT_EQ("wheel", test::TempDir::Read(mDir / "UserData/Second/Settings/Wheel.ffb"));
+    EXPECT_EQ("pad", test::TempDir::Read(mDir / "UserData/Second/Settings/Pad.ffb"));
+    EXPECT_FALSE(std::filesystem::exists(demo.Path() + "/" + mDir.Path() + "/UserData/Second"));
+}
+
+TEST_F(PlayerFileTest, VehicleCountFollowsModeOpponentsAndTheSceneLimit)
+{
+    struct Case
+    {
+        int32_t opponents;
+        int32_t mode;
+        bool detailed;
+        int32_t maxVehicles;
+        int32_t expected;
+    };
+    const int32_t none = PlayerFile::kNoSceneLimit;
+    const Case cases[] = {
+        {20, SETTING_RACE, false, 12, 12},        {20, SETTING_RACE, true, 12, 12},
+        {20, SETTING_MULTIPLAYER, true, 12, 0},   {20, SETTING_RACE, true, none, 16},
+        {20, SETTING_RACE, true, 30, 16},         {7, SETTING_QUICKRACE, true, none, 8},
+        {7, SETTING_QUICKRACE, false, none, 7},   {0, SETTING_TESTDAY, false, none, 1},
+        {0, SETTING_TIMETRIAL, true, none, 1},    {5, SETTING_RACE, true, 4, 4},
+        {20, SETTING_RACE, true, 0, 1},           {20, SETTING_RACE, true, -3, 1},
+        {20, SETTING_MULTIPLAYER, true, none, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected,
+                  PlayerFile::CountSessionVehicles(c.opponents, c.mode, c.detailed, c.maxVehicles))
+            << c.opponents << " " << c.mode << " " << c.detailed << " " << c.maxVehicles;
+
+    // Loading a profile sets the count of its game mode.
+    PlayerFile file;
+    file.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    file.GAMEOPT_opponents[SETTING_QUICKRACE].Set(20);
+    ASSERT_EQ(0, file.Create("Counter"));
+    gDynMan.SetDetailedModelFlag(false);
+    ASSERT_EQ(0, file.LoadCurrent());
+    EXPECT_EQ(16, gNumVehicles);
+    file.GAMEOPT_opponents[SETTING_QUICKRACE].Set(3);
+    gDynMan.SetDetailedModelFlag(true);
+    ASSERT_EQ(0, file.Setup());
+    EXPECT_EQ(4, gNumVehicles);
+    file.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    ASSERT_EQ(0, file.Setup());
+    EXPECT_EQ(0, gNumVehicles);
+}
+
+TEST_F(PlayerFileTest, CommandLineSwitches)
+{
+    const int32_t telemetry = gGenerateTelemetry;
+    PlayerFile file;
+    file.ParseCommandLine(CommandLine("trace=2 +name noplayer"));
+    EXPECT_EQ(0, file.mNoPlayer); // "noplayer" is the network name there
+    EXPECT_EQ(telemetry, gGenerateTelemetry);
+
+    file.ParseCommandLine(CommandLine("NOPLAYER +GenTelem"));
+    EXPECT_EQ(1, file.mNoPlayer);
+    EXPECT_EQ(1, gGenerateTelemetry);
+    gGenerateTelemetry = telemetry;
+
+    NetComm net;
+    net.ParseCommandLine(CommandLine("+name \"Kim the Quick\" noPlayer"));
+    EXPECT_EQ("Kim the Quick", net.GetNetworkName());
+    net.ParseCommandLine(CommandLine(("+name " + std::string(40, 'k')).c_str()));
+    EXPECT_EQ(std::string(30, 'k'), net.GetNetworkName());
+    NetComm none;
+    none.ParseCommandLine(CommandLine("+name"));
+    EXPECT_EQ("", none.GetNetworkName());
+}
+
+TEST_F(PlayerFileTest, NamesAndFoldersOfTheProfile)
+{
+    PlayerFile file;
+    ASSERT_EQ(0, file.Create("Kim"));
+    char buffer[256];
+    EXPECT_EQ(0, file.GetProfileFolderName(buffer, sizeof(buffer)));
+    EXPECT_EQ(std::string(gConfig.GetFolder(CONFIG_SAVEDIR)) + "Kim\\", buffer);
+    EXPECT_EQ(-1, file.GetProfileFolderName(nullptr, 10));
+    EXPECT_EQ(-1, file.GetProfileFolderName(buffer, 0));
+    EXPECT_EQ(0, file.GetProfileName(buffer, 3));
+    EXPECT_STREQ("Ki", buffer);
+    EXPECT_EQ(-1, file.GetProfileName(nullptr, 3));
+    gNetComm.SetNetworkName("Kim the Quick");
+    file.GetProfileName(buffer, sizeof(buffer));
+    gNetComm.SetNetworkName("");
+    EXPECT_STREQ("Kim the Quick", buffer);
+
+    file.DRIVER_vehicle_file.Set("GAMEDATA\\TEAMS\\Works\\Falcon Racing\\Falcon_17.car");
+    file.GetVehicleFileName(buffer, sizeof(buffer));
+    EXPECT_STREQ("Falcon_17.car", buffer);
+    file.GetVehicleFilePath(buffer, 7);
+    EXPECT_STREQ("Falcon", buffer);
+    file.DRIVER_vehicle_file.Set("Plain.car");
+    file.GetVehicleFileName(buffer, sizeof(buffer));
+    EXPECT_STREQ("Plain.car", buffer);
+
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    file.GetVehicleFileName(nullptr, 10);
+    test::AssertBoxText("( wBuffer != 0 ) && \"Cannot get vehicle filename to NULL buffer\"");
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+#include "app/shell/Config.h"
+#include "app/shell/AutoLaunchControl.h"
+#include "support/BoxProbe.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using qorv::Config;
+using qorv::gAutoLaunchControl;
+
+namespace
+{
+
+const std::string kFixtures = std::string(CHICANE_FIXTURES_DIR) + "/app/config/";
+
+// Runs a test inside a fresh installation folder: the configuration's relative folders
+// and its own name resolve there.
+class ConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(mInstall.Path());
+        gAutoLaunchControl = qorv::AutoLaunchControl();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(mPrevious);
+        gAutoLaunchControl = qorv::AutoLaunchControl();
+    }
+
+    test::TempDir mInstall;
+    std::filesystem::path mPrevious;
+};
+
+} // namespace
+
+TEST_F(ConfigTest, DefaultsBeforeAnyFile)
+{
+    Config config;
+    EXPECT_EQ("Config.ini", config.GetFileName());
+    EXPECT_STREQ("GameData\\", config.GetFolder(qorv::CONFIG_SEASONDIR));
+    EXPECT_STREQ("UserData\\Log\\", config.GetFolder(qorv::CONFIG_LOGDIR));
+    EXPECT_STREQ("", config.GetFolder(qorv::CONFIG_INSTALLFROM));
+    EXPECT_EQ(50, config.mGridSize);
+    EXPECT_EQ(1, config.mCpuRating);
+    EXPECT_TRUE(config.mRunBenchmarks);
+    EXPECT_FALSE(config.mWindowedMode);
+    EXPECT_FLOAT_EQ(-1.0f, config.mVersion);
+    EXPECT_EQ(600.0f, gAutoLaunchControl.GetLaunchTime());
+}
+
+TEST_F(ConfigTest, ReadsEveryKey)
+{
+    Config config;
+    ASSERT_TRUE(config.Load((kFixtures + "full.ini").c_str()));
+    // Unquoted values come upper-cased out of the line normaliser; quoted ones keep their case.
+    EXPECT_STREQ("GAMEDATA\\", config.GetFolder(qorv::CONFIG_SEASONDIR));
+    EXPECT_STREQ("Championships\\Official Races\\", config.GetFolder(qorv::CONFIG_CHAMPIONSHIPOFFICIALDIR));
+    EXPECT_STREQ("CHAMPIONSHIPS\\MINE\\", config.GetFolder(qorv::CONFIG_CHAMPIONSHIPCUSTOMDIR));
+    EXPECT_STREQ("GAMEDATA\\SOUNDS\\CARS\\", config.GetFolder(qorv::CONFIG_VEHICLESOUND));
+    EXPECT_STREQ("UIData\\", config.GetFolder(qorv::CONFIG_OPTIONSDIR));
+    EXPECT_STREQ("/MEDIA/CDROM\\", config.GetFolder(qorv::CONFIG_INSTALLFROM));
+    EXPECT_STREQ("/opt/Chicane/", config.GetFolder(qorv::CONFIG_INSTALLTO));
+    EXPECT_EQ("{D7B71E3E-4340-11CF-B063-282AAEC2C835}", config.mVideoGuid);
+    EXPECT_EQ(100, config.mGridSize);
+    EXPECT_EQ(3, config.mCpuRating);
+    EXPECT_EQ(2048, config.mSystemRam);
+    EXPECT_EQ(256, config.mVideoRam);
+    EXPECT_EQ(2, config.mObjDetail);
+    EXPECT_EQ(0, config.mTexDetail);
+    EXPECT_EQ(1, config.mVideoDriver);
+    EXPECT_EQ(7, config.mVideoMode);
+    EXPECT_EQ(60, config.mVideoRefresh);
+    EXPECT_TRUE(config.mWindowedMode);
+    EXPECT_FALSE(config.mRunBenchmarks);
+    EXPECT_TRUE(config.mVSync);
+    EXPECT_EQ(4, config.mFsaa);
+    EXPECT_EQ(3, config.mShaderLevel);
+    EXPECT_EQ(1, config.mLanguageIndex);
+    EXPECT_FLOAT_EQ(1.25f, config.mVersion);
+    EXPECT_EQ(qorv::ALM_QUICKRACE, gAutoLaunchControl.GetMode());
+    EXPECT_EQ(120.0f, gAutoLaunchControl.GetLaunchTime());
+    ASSERT_EQ(2u, gAutoLaunchControl.GetVCRFiles().size());
+    EXPECT_EQ("ReplayData\\Demo One.Vcr", gAutoLaunchControl.GetVCRFiles()[0]);
+    EXPECT_EQ("192.0.2.7:34297", gAutoLaunchControl.GetIP());
+}
+
+TEST_F(ConfigTest, GridSizeIsReadWideButUsedAndWrittenNarrow)
+{
+    const std::string cases[][2] = {{"100", "100"}, {"200", "104"}, {"-3", "0"}, {"12", "12"}, {"x", "50"}};
+    for (const auto& c : cases)
+    {
+        mInstall.Write("Config.ini", "[COMPONENTS]\nGRIDSIZE=" + c[0] + "\n");
+        Config config;
+        ASSERT_TRUE(config.Load(nullptr));
+        EXPECT_EQ(std::stoi(c[1]), config.mGridSize) << c[0];
+        EXPECT_EQ(std::min(std::stoi(c[1]), 16), config.GetGridSize()) << c[0];
+    }
+    mInstall.Write("Config.ini", "[COMPONENTS]\nGRIDSIZE=100\n");
+    Config config;
+    ASSERT_TRUE(config.Load(nullptr));
+    ASSERT_TRUE(config.Save(nullptr));
+    EXPECT_NE(std::string::npos, test::TempDir::Read(mInstall / "Config.ini").find("\nGRIDSIZE=16\n"));
+    EXPECT_EQ(16, config.mGridSize);
+}
+
+TEST_F(ConfigTest, SectionsEndAtAnEmptyOrCommentLine)
+{
+    mInstall.Write("Config.ini", "MOVIEDIR=Outside\\\n"
+                                 "[COMPONENTS]\n"
+                                 "MOVIEDIR=Inside\n"
+                                 "// a comment ends the section\n"
+                                 "TRACKSDIR=Skipped\\\n"
+                                 "[COMPONENTS]\n"
+                                 "PITSDIR=P\n"
+                                 "[INSTALL]\n"
+                                 "INSTALLFROM=swallowed\n"
+                                 "VIDEOMODE=abc\n"
+                                 "CPURATING=9\n");
+    Config config;
+    ASSERT_TRUE(config.Load(nullptr));
+    EXPECT_STREQ("INSIDE\\", config.GetFolder(qorv::CONFIG_MOVIEDIR));
+    EXPECT_STREQ("Locations\\", config.GetFolder(qorv::CONFIG_TRACKSDIR));
+    EXPECT_STREQ("P\\", config.GetFolder(qorv::CONFIG_PITSDIR));
+    // No blank line before [INSTALL]: its header and keys belong to [COMPONENTS] and are skipped.
+    EXPECT_STREQ("", config.GetFolder(qorv::CONFIG_INSTALLFROM));
+    EXPECT_EQ(0, config.mVideoMode);
+    EXPECT_EQ(9, config.mCpuRating);
+}
+
+TEST_F(ConfigTest, AnOverlongLineIsSkippedWhole)
+{
+    mInstall.Write("Config.ini", "[COMPONENTS]\nMOVIEDIR=" + std::string(600, 'a') + "=" + "PITSDIR=Bad\n" +
+                                     "TRACKSDIR=Good\n");
+    Config config;
+    ASSERT_TRUE(config.Load(nullptr));
+    EXPECT_STREQ("MovieFiles\\", config.GetFolder(qorv::CONFIG_MOVIEDIR));
+    EXPECT_STREQ("Scripts\\", config.GetFolder(qorv::CONFIG_PITSDIR));
+    EXPECT_STREQ("GOOD\\", config.GetFolder(qorv::CONFIG_TRACKSDIR));
+}
+
+TEST_F(ConfigTest, WritesTheGoldenLayoutAndKeepsEveryKey)
+{
+    Config config;
+    ASSERT_TRUE(config.Load((kFixtures + "full.ini").c_str()));
+    ASSERT_TRUE(config.Save((mInstall / "written.ini").c_str()));
+    EXPECT_EQ(test::TempDir::Read(kFixtures + "written.ini"), test::TempDir::Read(mInstall / "written.ini"));
+    EXPECT_FALSE(std::filesystem::exists(mInstall / "written.ini.tmp"));
+
+    // What was written reads back to the same values, the championship folders and the
+    // replay and address settings included.
+    gAutoLaunchControl = qorv::AutoLaunchControl();
+    Config again;
+    ASSERT_TRUE(again.Load((mInstall / "written.ini").c_str()));
+    EXPECT_STREQ("CHAMPIONSHIPS\\OFFICIAL RACES\\", again.GetFolder(qorv::CONFIG_CHAMPIONSHIPOFFICIALDIR));
+    EXPECT_STREQ("CHAMPIONSHIPS\\MINE\\", again.GetFolder(qorv::CONFIG_CHAMPIONSHIPCUSTOMDIR));
+    EXPECT_EQ(16, again.mGridSize);
+    EXPECT_EQ(config.mVideoGuid, again.mVideoGuid);
+    EXPECT_FLOAT_EQ(1.25f, again.mVersion);
+    EXPECT_EQ(qorv::ALM_QUICKRACE, gAutoLaunchControl.GetMode());
+    EXPECT_EQ(120.0f, gAutoLaunchControl.GetLaunchTime());
+    ASSERT_EQ(2u, gAutoLaunchControl.GetVCRFiles().size());
+    EXPECT_EQ("ReplayData\\Demo One.Vcr", gAutoLaunchControl.GetVCRFiles()[0]);
+    EXPECT_EQ("192.0.2.7:34297", gAutoLaunchControl.GetIP());
+    // Unquoted values come back upper-cased once; from then on the file stays the same.
+    ASSERT_TRUE(again.Save((mInstall / "again.ini").c_str()));
+    Config third;
+    ASSERT_TRUE(third.Load((mInstall / "again.ini").c_str()));
+    ASSERT_TRUE(third.Save((mInstall / "third.ini").c_str()));
+    EXPECT_EQ(test::TempDir::Read(mInstall / "again.ini"), test::TempDir::Read(mInstall / "third.ini"));
+}
+
+TEST_F(ConfigTest, AFailedSaveLeavesTheOldFile)
+{
+    Config config;
+    EXPECT_FALSE(config.Save((mInstall / "missing/Config.ini").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(mInstall / "missing"));
+
+    mInstall.Write("Config.ini", "old");
+    std::filesystem::create_directory(mInstall / "Config.ini.tmp"); // the temporary cannot be made
+    EXPECT_FALSE(config.Save(nullptr));
+    EXPECT_EQ("old", test::TempDir::Read(mInstall / "Config.ini"));
+}
+
+TEST_F(ConfigTest, AMissingFileSaysWhatToDo)
+{
+    test::BoxProbe probe(platform::BOX_RESULT_OK);
+    Config config;
+    EXPECT_FALSE(config.Load(nullptr));
+    ASSERT_EQ(1u, probe.Count());
+    EXPECT_EQ("Error", probe.Boxes()[0].caption);
+    EXPECT_NE(std::string::npos, probe.LastText().find("\"Config.ini\""));
+    EXPECT_NE(std::string::npos, probe.LastText().find("must hold a Config.ini"));
+}
+
+TEST_F(ConfigTest, CommandLineNamesTheFile)
+{
+    mInstall.Write("Other Config.ini", "[COMPONENTS]\nCPURATING=4\n");
+    Config config;
+    config.ParseCommandLine(qorv::CommandLine("+name \"config=evil.ini\" trace=1"));
+    EXPECT_EQ("Config.ini", config.GetFileName());
+    config.ParseCommandLine(qorv::CommandLine("trace=1 config=\"Other Config.ini\""));
+    EXPECT_EQ("Other Config.ini", config.GetFileName());
+    ASSERT_TRUE(config.Load(nullptr));
+    EXPECT_EQ(4, config.mCpuRating);
+}
+
+TEST_F(ConfigTest, NonAdministratorsWorkInTheirDocumentsFolder)
+{
+    mInstall.Write("Config.ini", "[COMPONENTS]\nREPLAYDIR=ReplayData\\\nLOGDIR=UserData\\Log\\\n"
+                                 "SAVEDIR=UserData\\\nTRACKSDIR=Locations\\\n");
+    mInstall.Write("ReplayData/one.Vcr", "replay");
+    mInstall.Write("ReplayData/sub/deep.Vcr", "not copied");
+    mInstall.Write("UserData/Player/Player.PLR", "not copied");
+    mInstall.Write("UserData/loose.txt", "copied");
+    test::TempDir documents;
+
+    Config config;
+    ASSERT_TRUE(config.MoveToUserFolder(documents.Path()));
+    ASSERT_TRUE(config.Load(nullptr));
+    const std::string user = documents / "QVF/";
+    EXPECT_EQ(user, config.GetUserFolder());
+    EXPECT_EQ(user + "Config.ini", config.GetFileName());
+    EXPECT_EQ(user + "ReplayData\\", config.GetFolder(qorv::CONFIG_REPLAYDIR));
+    EXPECT_EQ(user + "UserData\\Log\\", config.GetFolder(qorv::CONFIG_LOGDIR));
+    EXPECT_EQ(user + "UserData\\", config.GetFolder(qorv::CONFIG_SAVEDIR));
+    EXPECT_STREQ("LOCATIONS\\", config.GetFolder(qorv::CONFIG_TRACKSDIR));
+    EXPECT_EQ("replay", test::TempDir::Read(documents / "QVF/ReplayData/one.Vcr"));
+    EXPECT_EQ("copied", test::TempDir::Read(documents / "QVF/UserData/loose.txt"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "QVF/ReplayData/sub"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "QVF/UserData/Player"));
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "QVF/UserData/Log"));
+    // The installation's file is untouched; the user's copy holds the moved folders.
+    EXPECT_EQ(std::string::npos, test::TempDir::Read(mInstall / "Config.ini").find("QVF"));
+    const std::string written = test::TempDir::Read(documents / "QVF/Config.ini");
+    EXPECT_NE(std::string::npos, written.find("REPLAYDIR=" + user + "ReplayData\\\n"));
+
+    // The second start finds the folders and takes the absolute ones its file holds.
+    mInstall.Write("ReplayData/two.Vcr", "later");
+    Config second;
+    ASSERT_TRUE(second.MoveToUserFolder(documents.Path()));
+    ASSERT_TRUE(second.Load(nullptr));
+    std::string upper = user + "REPLAYDATA\\";
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(upper, second.GetFolder(qorv::CONFIG_REPLAYDIR));
+    EXPECT_FALSE(std::filesystem::exists(documents / "QVF/ReplayData/two.Vcr"));
+}
+
+TEST_F(ConfigTest, NoDocumentsFolderKeepsTheInstallation)
+{
+    Config config;
+    EXPECT_FALSE(config.MoveToUserFolder(""));
+    EXPECT_FALSE(config.IsMoved());
+    EXPECT_EQ("Config.ini", config.GetFileName());
+    // Root and ordinary users alike may write into their own temporary folder.
+    EXPECT_TRUE(Config::IsAdministrator());
+}
+
+TEST_F(ConfigTest, PrependInstallFolderNeverOverruns)
+{
+    Config config;
+    char buffer[16] = "Movie.bik";
+    EXPECT_FALSE(config.PrependInstallFolder(buffer, sizeof(buffer)));
+    EXPECT_FALSE(config.PrependInstallFolder(nullptr, 16));
+    config.SetFolder(qorv::CONFIG_INSTALLFROM, "/cd");
+    EXPECT_TRUE(config.PrependInstallFolder(buffer, sizeof(buffer)));
+    EXPECT_STREQ("/cd\\Movie.bik", buffer);
+
+    test::BoxProbe probe;
+    EXPECT_FALSE(config.PrependInstallFolder(buffer, sizeof(buffer)));
+    EXPECT_STREQ("/cd\\Movie.bik", buffer);
+    EXPECT_EQ(
+        test::AssertBoxText(
+            "(strlen(relativePathBuffer) < bufferSize) && \"Filename too long for path concatenation\""),
+        probe.LastText());
+}
+
+TEST_F(ConfigTest, TheSampleConfigurationWritesBackUnchanged)
+{
+    const std::string sample = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/Config.ini");
+    ASSERT_FALSE(sample.empty());
+    mInstall.Write("Config.ini", sample);
+    Config config;
+    ASSERT_TRUE(config.Load(nullptr));
+    EXPECT_TRUE(config.mWindowedMode);
+    ASSERT_TRUE(config.Save(nullptr));
+    EXPECT_EQ(sample, test::TempDir::Read(mInstall / "Config.ini"));
+}

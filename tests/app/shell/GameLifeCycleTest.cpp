@@ -1,0 +1,363 @@
+#include "app/support/LifeCycleTrace.h"
+#include "app/support/SampleContent.h"
+
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/player/GameDatabase.h"
+#include "app/net/NetComm.h"
+#include "app/shell/Options.h"
+#include "app/player/PlayerFile.h"
+#include "app/ui/StartMenus.h"
+#include "engine/util/BlowFishFile.h"
+#include "platform/ProcessPriority.h"
+#include "support/BoxProbe.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+using Steps = std::vector<std::string>;
+
+// Runs the game object on a season folder of its own, with the trace log read back after
+// each step, and leaves it outside a running session whatever the test did.
+class GameLifeCycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::TraceCapture::Start())
+            GTEST_SKIP() << "the trace log was opened elsewhere by an earlier test of this process";
+        // The start-up needs a scene and the built-in vehicles, which are named from the
+        // working folder: the sample circuit and team are copied in and the test runs there.
+        for (const char* folder : {"Locations", "Teams", "shared"})
+            CopySample(mDir, folder);
+        test::CopySampleDifficultyDatabase(mDir / "GameData");
+        mOldWorkingFolder = std::filesystem::current_path();
+        std::filesystem::current_path(mDir.Path());
+        mOldSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+        mOldSaveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+        mOldConfigFile = gConfig.GetFileName();
+        gConfig.SetFolder(CONFIG_SEASONDIR, (mDir / "GameData").c_str());
+        // The player's profile is made, saved and read there as well; steps that run
+        // without Game::Enter find it loaded.
+        gConfig.SetFolder(CONFIG_SAVEDIR, (mDir / "UserData").c_str());
+        BlowFishFile::CreateCipher();
+        ASSERT_EQ(gPlrFile.LoadFirstProfile(), 0);
+        gConfig.SetFileName((mDir / "Config.ini").c_str());
+        gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
+        gGameDatabase.Clear();
+        gNetComm.SetMode(NETMODE_NONE);
+        // The menus answer "start a session" on their first frame.
+        gMenuResult = MENU_START_SESSION;
+        test::TraceCapture::Take();
+    }
+
+    void TearDown() override
+    {
+        if (gGame.GetState() == GSTATE_DYN)
+            gGame.Post();
+        gNetComm.SetMode(NETMODE_NONE);
+        gMenuResult = MENU_STAY;
+        gGameDatabase.Clear();
+        gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
+        gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaveFolder.c_str());
+        gConfig.SetFileName(mOldConfigFile.c_str());
+        BlowFishFile::DestroyCipher();
+        std::filesystem::current_path(mOldWorkingFolder);
+    }
+
+    // Copies a folder of the sample content's game data into dir's game data.
+    static void CopySample(const test::TempDir& dir, const std::string& folder)
+    {
+        std::filesystem::create_directories(dir / "GameData");
+        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/" + folder,
+                              dir / ("GameData/" + folder), std::filesystem::copy_options::recursive);
+    }
+
+    void WriteDatabase(const std::string& name, const std::string& gameName)
+    {
+        mDir.Write("GameData/" + name, "Game Name = " + gameName + "\n");
+    }
+
+    // Loads a session and runs its first frame.
+    void StartSession()
+    {
+        ASSERT_EQ(gGame.Setup(), 0);
+        ASSERT_EQ(gGame.StartInit(false), 0);
+        ASSERT_EQ(gGame.Update(), 0);
+        ASSERT_EQ(gGame.GetState(), GSTATE_DYN);
+        test::TraceCapture::Take();
+    }
+
+    static Steps Written() { return test::EnteredSteps(test::TraceCapture::Take()); }
+
+    test::TempDir mDir;
+    std::filesystem::path mOldWorkingFolder;
+    std::string mOldSeasonFolder;
+    std::string mOldSaveFolder;
+    std::string mOldConfigFile;
+};
+
+TEST_F(GameLifeCycleTest, EachStepCallsTheManagersInItsOrder)
+{
+    WriteDatabase("SIM_OFFICIAL.gdb", "Official");
+
+    EXPECT_EQ(gGame.Enter(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_ENTER);
+    EXPECT_EQ(Written(), test::kEnterSteps);
+
+    EXPECT_EQ(gGame.Setup(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_SETUP);
+    EXPECT_EQ(Written(), test::kSetupSteps);
+
+    EXPECT_EQ(gGame.StartInit(false), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_RESTART);
+    EXPECT_EQ(Written(), test::kInitSteps);
+
+    gGame.Post();
+    EXPECT_EQ(gGame.GetState(), GSTATE_POST);
+    EXPECT_EQ(Written(), test::kPostSteps);
+
+    gGame.Exit();
+    EXPECT_EQ(gGame.GetState(), GSTATE_EXIT);
+    EXPECT_EQ(Written(), test::kExitSteps);
+}
+
+TEST_F(GameLifeCycleTest, TheFirstFrameRestartsTheSessionAndRunsIt)
+{
+    ASSERT_EQ(gGame.Setup(), 0);
+    ASSERT_EQ(gGame.StartInit(false), 0);
+    test::TraceCapture::Take();
+
+    EXPECT_EQ(gGame.Update(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(Written(), test::kRestartSteps);
+
+    // Later frames run without restarting.
+    EXPECT_EQ(gGame.Update(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(Written(), Steps());
+}
+
+TEST_F(GameLifeCycleTest, ARestartRequestEndsTheFrameAndTheNextFrameRestarts)
+{
+    StartSession();
+    gOptions.RequestSessionEnd();
+
+    EXPECT_EQ(gGame.Update(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_RESTART);
+    EXPECT_EQ(Written(), Steps());
+
+    EXPECT_EQ(gGame.Update(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(Written(), test::kRestartSteps);
+}
+
+TEST_F(GameLifeCycleTest, ALeaveRequestLeavesTheSessionWithoutRunningIt)
+{
+    StartSession();
+    gOptions.RequestLeave();
+
+    EXPECT_EQ(gGame.Update(), 1);
+    // The state stays until the entry routine's Post.
+    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    gGame.Post();
+    EXPECT_EQ(Written(), test::kPostSteps);
+}
+
+TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
+{
+    StartSession();
+    gNetComm.SetMode(NETMODE_DEDICATED);
+    gOptions.RequestLeave();
+
+    // The request waits: the dedicated server never asks the flow object.
+    EXPECT_EQ(gGame.Update(), 0);
+    EXPECT_EQ(gGame.Update(), 0);
+    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+
+    gNetComm.SetMode(NETMODE_NONE);
+    EXPECT_EQ(gGame.Update(), 1);
+}
+
+TEST_F(GameLifeCycleTest, ARestartMayKeepTheWeather)
+{
+    gGame.Restart(0, true);
+    Steps expected = test::kRestartSteps;
+    std::erase(expected, "Weather::Restart");
+    EXPECT_EQ(Written(), expected);
+
+    gGame.Restart(0, false);
+    EXPECT_EQ(Written(), test::kRestartSteps);
+}
+
+TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
+{
+    struct Case
+    {
+        int32_t netMode;
+        int32_t gameMode;
+    };
+    const Case cases[] = {
+        {NETMODE_NONE, 3},   {NETMODE_DEDICATED, 3}, {NETMODE_HOSTING, 3},
+        {NETMODE_CLIENT, 2}, {NETMODE_JOINING, 2},
+    };
+    for (const Case& c : cases)
+    {
+        gNetComm.SetMode(c.netMode);
+        ASSERT_EQ(gGame.Setup(), 0);
+        ASSERT_EQ(gGame.StartInit(false), 0);
+        EXPECT_EQ(gGame.GetMode(), c.gameMode) << c.netMode;
+        gGame.Post();
+        EXPECT_EQ(gGame.GetMode(), 3) << c.netMode;
+    }
+}
+
+TEST_F(GameLifeCycleTest, WithoutHighProcessPriorityThePriorityStays)
+{
+    WriteDatabase("SIM_OFFICIAL.gdb", "Official");
+    gPlrFile.GAMEOPT_high_process_priority.Set(0);
+    const int niceness = platform::ProcessNiceness();
+    ASSERT_EQ(gGame.Enter(), 0);
+    EXPECT_EQ(platform::ProcessNiceness(), niceness);
+    gGame.Exit();
+}
+
+TEST_F(GameLifeCycleTest, LoadingSwitchesTheShadowsInTheTvCockpitOff)
+{
+    gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(1);
+    ASSERT_EQ(gGame.Setup(), 0);
+    ASSERT_EQ(gGame.StartInit(false), 0);
+    EXPECT_EQ(gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Get(), 0);
+    gGame.Post();
+}
+
+TEST_F(GameLifeCycleTest, PausingStoresTheFlag)
+{
+    gGame.SetPaused(true);
+    EXPECT_EQ(gGame.mPaused, 1);
+    gGame.SetPaused(false);
+    EXPECT_EQ(gGame.mPaused, 0);
+}
+
+// The game database: the player's, else "SIM_OFFICIAL.gdb", else the first "*.gdb" of the
+// season folder; "GDB" names the one that loaded.
+TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> databases;
+        std::string playerChoice;
+        std::string loaded; // "Game Name" of the loaded database
+        std::string gdbAfter;
+    };
+    const Case cases[] = {
+        {"the player's", {"Mine.gdb", "SIM_OFFICIAL.gdb"}, "Mine.gdb", "Mine.gdb", "Mine.gdb"},
+        {"the player's without regard to case", {"MINE.GDB"}, "mine.gdb", "MINE.GDB", "mine.gdb"},
+        {"the default",
+         {"SIM_OFFICIAL.gdb", "Alpha.gdb"},
+         "Gone.gdb",
+         "SIM_OFFICIAL.gdb",
+         "SIM_OFFICIAL.gdb"},
+        {"the first listed", {"Beta.gdb", "alpha.gdb"}, "Gone.gdb", "alpha.gdb", "alpha.gdb"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        for (const char* folder : {"Locations", "shared"})
+            CopySample(dir, folder);
+        test::CopySampleDifficultyDatabase(dir / "GameData");
+        gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
+        // A new profile each time, made with the choice below.
+        gConfig.SetFolder(CONFIG_SAVEDIR, (dir / "UserData").c_str());
+        for (const std::string& database : c.databases)
+            dir.Write("GameData/" + database, "Game Name = " + database + "\n");
+        dir.Write("GameData/Sub/Deeper.gdb", "Game Name = Deeper.gdb\n");
+        gGameDatabase.Clear();
+        gPlrFile.GAMEOPT_gdb.Set(c.playerChoice.c_str());
+
+        ASSERT_EQ(gGame.Enter(), 0);
+        ASSERT_NE(gGameDatabase.GetValue("Game Name"), nullptr);
+        EXPECT_EQ(std::string(gGameDatabase.GetValue("Game Name")), c.loaded);
+        EXPECT_STREQ(gPlrFile.GAMEOPT_gdb.Get().c_str(), c.gdbAfter.c_str());
+        gGame.Exit();
+    }
+}
+
+TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> databases;
+        std::string message;
+        std::string gdbAfter;
+    };
+    const Case cases[] = {
+        {"none at all",
+         {},
+         "!\"Unable to load GDB specified in the plr file, and unable to load the default GDB.\"",
+         "SIM_OFFICIAL.gdb"},
+        // An empty file reads nothing, so it does not load.
+        {"an empty first one", {"Empty.gdb"}, "!\"Unable to load the first GDB file found\"", "Empty.gdb"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        for (const char* folder : {"Locations", "shared"})
+            CopySample(dir, folder);
+        test::CopySampleDifficultyDatabase(dir / "GameData");
+        gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
+        // A new profile each time, made with the choice below.
+        gConfig.SetFolder(CONFIG_SAVEDIR, (dir / "UserData").c_str());
+        for (const std::string& database : c.databases)
+            dir.Write("GameData/" + database, "");
+        dir.Write("GameData/Drivers/One.rcd", "Driver One\n{\n  Crash = 1\n}\n");
+        gGameDatabase.Clear();
+        gPlrFile.GAMEOPT_gdb.Set("Gone.gdb");
+
+        test::BoxProbe probe(platform::BOX_RESULT_YES);
+        EXPECT_EQ(gGame.Enter(), 0);
+        ASSERT_EQ(probe.Count(), 1u);
+        EXPECT_EQ(probe.LastText(), test::AssertBoxText(c.message));
+        EXPECT_STREQ(gPlrFile.GAMEOPT_gdb.Get().c_str(), c.gdbAfter.c_str());
+        EXPECT_EQ(gGameDatabase.GetValue("Game Name"), nullptr);
+        // The driver files still join.
+        EXPECT_NE(gGameDatabase.Find("Driver One"), nullptr);
+        gGame.Exit();
+    }
+}
+
+TEST_F(GameLifeCycleTest, DriverAndPitFilesAnywhereUnderTheSeasonFolderJoinTheDatabase)
+{
+    WriteDatabase("SIM_OFFICIAL.gdb", "Official");
+    mDir.Write("GameData/Top.rcd", "Top Driver\n{\n  RaceAbility = 1.0\n}\n");
+    mDir.Write("GameData/Talent/Works/Deep.RCD", "Deep Driver\n{\n  RaceAbility = 1.1\n}\n");
+    mDir.Write("GameData/Pits/Touring.pit", "PitStopStrategies\n{\n  OneStop = 1\n}\n");
+    mDir.Write("GameData/Talent/Notes.txt", "Not A Driver\n");
+
+    ASSERT_EQ(gGame.Enter(), 0);
+    EXPECT_STREQ(gGameDatabase.GetValue("Game Name"), "Official");
+    const DataNode* top = gGameDatabase.Find("top driver");
+    const DataNode* deep = gGameDatabase.Find("Deep Driver");
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_NE(deep->FindChild("RaceAbility"), nullptr);
+    EXPECT_NE(gGameDatabase.Find("PitStopStrategies"), nullptr);
+    EXPECT_EQ(gGameDatabase.Find("Not A Driver"), nullptr);
+    gGame.Exit();
+}
+
+} // namespace
+} // namespace qorv

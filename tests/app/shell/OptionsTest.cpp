@@ -1,0 +1,500 @@
+#include "app/support/RaceField.h"
+
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/slots/DynMan.h"
+#include "app/shell/Game.h"
+#include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
+#include "app/shell/Options.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/Slot.h"
+#include "app/race/Steward.h"
+#include "app/ui/StartMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+using test::RaceField;
+
+// A flow object of its own over a running session of three cars; the player drives slot 0.
+class OptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mStateBefore = gGame.GetState();
+        gGame.SetState(GSTATE_DYN);
+        gMenuResult = MENU_STAY;
+    }
+    void TearDown() override
+    {
+        gGame.SetState(mStateBefore);
+        gMenuResult = MENU_STAY;
+        gHWInput.mPressedKeys.clear();
+        gSteward.mRaceStartTime = 0.0f;
+        gSteward.mSessionTime = 0.0f;
+        gHWInput.ShowMouseCursor();
+        Player().mStateWord = 0;
+    }
+
+    Score& Player() { return gSlots[0].mScore; }
+
+    RaceField mField{3};
+    Options mOptions;
+    int32_t mStateBefore = GSTATE_ENTER;
+};
+
+TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
+{
+    gGame.SetState(GSTATE_SETUP);
+    mOptions.ParseCommandLine(CommandLine("trace=2 skipoptions"));
+    // The menus would answer quit: they are never asked.
+    gMenuResult = MENU_QUIT;
+    EXPECT_EQ(mOptions.Setup(), 0);
+    EXPECT_EQ(mOptions.GetMenuFrame(), 0);
+    EXPECT_EQ(mOptions.Setup(), 1);
+    EXPECT_EQ(mOptions.Setup(), 1);
+
+    // Only the whole word counts.
+    Options other;
+    other.ParseCommandLine(CommandLine("+name \"skipoptions\""));
+    gMenuResult = MENU_START_SESSION;
+    EXPECT_EQ(other.Setup(), 0);
+    EXPECT_EQ(other.GetMenuFrame(), 1);
+}
+
+TEST_F(OptionsTest, MenuResultsInSetup)
+{
+    gGame.SetState(GSTATE_SETUP);
+    gMenuResult = MENU_START_SESSION;
+    EXPECT_EQ(mOptions.Setup(), 0);
+    gMenuResult = MENU_QUIT;
+    EXPECT_EQ(mOptions.Setup(), 1);
+    // A start request beats whatever the menus said.
+    gMenuResult = MENU_STAY;
+    mOptions.RequestStart();
+    EXPECT_EQ(mOptions.Setup(), 0);
+    // A session switch starts the next session without menus, keeping the field.
+    gDynMan.mKeepSlots = false;
+    mOptions.RequestSessionSwitch();
+    EXPECT_EQ(mOptions.Setup(), 0);
+    EXPECT_TRUE(gDynMan.mKeepSlots);
+    gDynMan.mKeepSlots = false;
+}
+
+TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
+{
+    struct Case
+    {
+        int32_t menuResult;
+        int32_t update;
+    };
+    const Case cases[] = {
+        {MENU_QUIT, GSTATE_POST},       {MENU_STAY, GSTATE_DYN},           {MENU_START_SESSION, GSTATE_DYN},
+        {MENU_RESUME, GSTATE_DYN},      {MENU_LEAVE_SESSION, GSTATE_POST}, {MENU_RESTART, GSTATE_RESTART},
+        {MENU_STARTING_UP, GSTATE_DYN},
+    };
+    for (const Case& c : cases)
+    {
+        Options options;
+        options.SetMenuMode(true);
+        gMenuResult = c.menuResult;
+        EXPECT_EQ(options.Update(), c.update) << c.menuResult;
+        // Driving, the menus are not asked.
+        options.SetMenuMode(false);
+        EXPECT_EQ(options.Update(), GSTATE_DYN) << c.menuResult;
+    }
+}
+
+TEST_F(OptionsTest, AStartedSessionHandsFrameZeroToTheMenusOnItsFirstUpdate)
+{
+    gGame.SetState(GSTATE_SETUP);
+    gMenuResult = MENU_START_SESSION;
+    ASSERT_EQ(mOptions.Setup(), 0);
+    // The menus start the session: it loads with the menus shown.
+    EXPECT_EQ(mOptions.PrepareSession(), 0);
+    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_EQ(mOptions.GetMenuFrame(), 0);
+    gGame.SetState(GSTATE_DYN);
+    gMenuResult = MENU_STAY;
+    EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
+    EXPECT_EQ(mOptions.GetMenuFrame(), 1);
+}
+
+TEST_F(OptionsTest, LeaveCodeTwoLeavesOneFrameLaterThanOne)
+{
+    mOptions.SetLeaveCode(1);
+    mOptions.Update();
+    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_EQ(mOptions.GetLeaveCode(), 0);
+
+    Options later;
+    later.SetLeaveCode(2);
+    later.Update();
+    EXPECT_FALSE(later.IsMenuMode());
+    later.Update();
+    EXPECT_TRUE(later.IsMenuMode());
+}
+
+TEST_F(OptionsTest, EscapeIsActedOnInTheFrameAfterThePress)
+{
+    gHWInput.mPressedKeys = {1};
+    mOptions.Update();
+    EXPECT_FALSE(mOptions.IsMenuMode());
+    EXPECT_EQ(mOptions.GetLeaveCode(), 1);
+    gHWInput.mPressedKeys.clear();
+    mOptions.Update();
+    EXPECT_TRUE(mOptions.IsMenuMode());
+
+    // With the driving keys off, Escape does nothing outside multiplayer.
+    Options other;
+    gHWInput.mEnabledKeyMask = 1;
+    gHWInput.mPressedKeys = {1};
+    other.Update();
+    EXPECT_EQ(other.GetLeaveCode(), 0);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    other.Update();
+    EXPECT_EQ(other.GetLeaveCode(), 1);
+    gHWInput.mEnabledKeyMask = 3;
+}
+
+TEST_F(OptionsTest, ALeaveRequestedInTheMenusWaitsUntilDriving)
+{
+    mOptions.SetMenuMode(true);
+    mOptions.SetLeaveCode(1);
+    mOptions.Update();
+    EXPECT_EQ(mOptions.GetLeaveCode(), 1);
+    mOptions.EnterRace();
+    EXPECT_FALSE(mOptions.IsMenuMode());
+    mOptions.Update();
+    EXPECT_TRUE(mOptions.IsMenuMode());
+}
+
+TEST_F(OptionsTest, EndingARaceSessionRestoresPlacesAndRestarts)
+{
+    gGame.mSession = GSESS_RACE1;
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        RaceField::At(index).mStartPlace = 3 - index;
+        RaceField::At(index).mBest[0] = 80.0f;
+        gDynMan.PSlot(index)->mPitTiming = 7;
+    }
+    gSlots[0].mVehicle.SetControl(CONTROL_AI, false);
+    EXPECT_TRUE(mOptions.RequestSessionEndWithResults());
+    EXPECT_EQ(mOptions.Update(), GSTATE_RESTART);
+    EXPECT_EQ(RaceField::Places(), (std::vector<int32_t>{3, 2, 1}));
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        EXPECT_TRUE(gDynMan.PSlot(index)->mStateRestorePending);
+        EXPECT_EQ(gDynMan.PSlot(index)->mPitTiming, 0);
+        EXPECT_EQ(RaceField::At(index).mBest[0], -1.0f);
+    }
+    // The menus come on over the race without a retirement for the player.
+    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_EQ(gSlots[0].mVehicle.GetControl(), CONTROL_PLAYER);
+    // Acted on once.
+    EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
+}
+
+TEST_F(OptionsTest, EndingAPracticeKeepsPlacesAndTheResultsFlag)
+{
+    gGame.mSession = GSESS_PRACTICE1;
+    RaceField::At(0).mStartPlace = 3;
+    mOptions.RequestSessionEndWithResults();
+    EXPECT_EQ(mOptions.Update(), GSTATE_RESTART);
+    EXPECT_EQ(RaceField::At(0).mPlace, 1);
+    EXPECT_FALSE(mOptions.IsMenuMode());
+
+    // In time trial only the player's times are reset.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_TIMETRIAL);
+    RaceField::At(1).mBest[0] = 70.0f;
+    mOptions.RequestSessionEnd();
+    EXPECT_EQ(mOptions.Update(), GSTATE_RESTART);
+    EXPECT_EQ(RaceField::At(1).mBest[0], 70.0f);
+}
+
+TEST_F(OptionsTest, LeaveAndQuitRequests)
+{
+    mOptions.RequestLeave();
+    EXPECT_EQ(mOptions.Update(), GSTATE_POST);
+    EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
+
+    // Both at once: the restart comes first, the leave in the next frame.
+    mOptions.RequestSessionEnd();
+    mOptions.RequestLeave();
+    EXPECT_EQ(mOptions.Update(), GSTATE_RESTART);
+    EXPECT_EQ(mOptions.Update(), GSTATE_POST);
+
+    // A quit leaves from the driving view and from the menus, and ends the menus.
+    mOptions.RequestQuit();
+    EXPECT_EQ(mOptions.Update(), GSTATE_POST);
+    mOptions.SetMenuMode(true);
+    EXPECT_EQ(mOptions.Update(), GSTATE_POST);
+    gGame.SetState(GSTATE_SETUP);
+    EXPECT_EQ(mOptions.Setup(), 1);
+    EXPECT_EQ(gMenuResult, MENU_QUIT);
+}
+
+TEST_F(OptionsTest, TheFinishedPlayerReturnsToTheMenusFiveSecondsLater)
+{
+    Player().mFinishStatus = FINISH_FINISHED;
+    gDynMan.mFrameTimeStep = 2.0f;
+    EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
+    EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
+    EXPECT_EQ(mOptions.GetLeaveCountdown(), Options::kLeaveCountdownSeconds);
+    mOptions.Update();
+    mOptions.Update();
+    EXPECT_FALSE(mOptions.IsMenuMode());
+    EXPECT_FLOAT_EQ(mOptions.GetLeaveCountdown(), 1.0f);
+    mOptions.Update();
+    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_FALSE(mOptions.IsLeaveCountdownActive());
+    EXPECT_EQ(mOptions.GetLeaveCountdown(), 0.0f);
+    EXPECT_EQ(mOptions.GetLeaveCode(), 0);
+}
+
+TEST_F(OptionsTest, NoAIControlKeepsTheFinishedPlayerOnTrack)
+{
+    gPlrFile.DRIVEAIDS_no_ai_control.Set(1);
+    Player().mFinishStatus = FINISH_FINISHED;
+    mOptions.Update();
+    EXPECT_FALSE(mOptions.IsLeaveCountdownActive());
+
+    // Disqualified in a network session, the player leaves all the same.
+    Player().mFinishStatus = FINISH_DQ;
+    gNetComm.SetMode(NETMODE_CLIENT);
+    mOptions.Update();
+    EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
+}
+
+TEST_F(OptionsTest, ABeatenPlayerLeavesWhenTheLeaderFinishedLongAgo)
+{
+    gGame.mSession = GSESS_RACE1;
+    // Slot 1 won: it finished 300 s after a start at 10 s.
+    gSlots[0].mScore.mPlace = 2;
+    gSlots[1].mScore.mPlace = 1;
+    gSlots[1].mScore.mFinishStatus = FINISH_FINISHED;
+    gSlots[1].mScore.mRaceTime = 300.0f;
+    gSteward.mRaceStartTime = 10.0f;
+
+    gSteward.mSessionTime = 350.0f;
+    mOptions.OnSlotFinished(gSlots[0]);
+    EXPECT_EQ(gSlots[0].mVehicle.GetControl(), CONTROL_AI);
+    EXPECT_FALSE(mOptions.IsLeaveCountdownActive());
+
+    gSteward.mSessionTime = 371.0f;
+    mOptions.OnSlotFinished(gSlots[0]);
+    EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
+}
+
+TEST_F(OptionsTest, MonitorPages)
+{
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_RACE, GSESS_RACE1, false), "MONITOR_SINGLE");
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_CHAMPIONSHIP, GSESS_REPAIR, false), "REPAIRPAGE");
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_MULTIPLAYER, GSESS_RACE1, true), "MONITOR_MPHOST");
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_MULTIPLAYER, GSESS_RACE1, false), "MONITOR_MPCLIENT");
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_REPLAY_PLAYBACK, 0, false), "REPLAY STUDIO PAGE");
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_DRIVINGSCHOOL, 0, false), "MONITOR_SCHOOL");
+    EXPECT_STREQ(Options::MonitorPageName(SETTING_CURRENT, 0, false), "");
+}
+
+TEST_F(OptionsTest, ThePageOnReturnToTheMenus)
+{
+    EXPECT_EQ(mOptions.ReturnPageName(), "MAIN MENU");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    EXPECT_EQ(mOptions.ReturnPageName(), "RESUMEORNEW_CHAMP");
+    gPlrFile.GAMEOPT_champgdb.Set("My Custom.gdb");
+    EXPECT_EQ(mOptions.ReturnPageName(), "CUSTOM_CHAMP");
+    gPlrFile.GAMEOPT_champgdb.Set("my custom.gdb");
+    EXPECT_EQ(mOptions.ReturnPageName(), "RESUMEORNEW_CHAMP");
+    mOptions.SetReturnPage("CAREER PAGE");
+    EXPECT_EQ(mOptions.ReturnPageName(), "CAREER PAGE");
+    EXPECT_EQ(mOptions.ReturnToMenus(), 0);
+    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+    EXPECT_EQ(mOptions.ReturnPageName(), "RESUMEORNEW_CHAMP");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
+    EXPECT_EQ(mOptions.ReturnPageName(), "DRIVERSTANDING_SCHOOL");
+
+    // The replay studio goes back to its own page as test day, keeping the return page.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_REPLAY_PLAYBACK);
+    mOptions.SetReturnPage("CAREER PAGE");
+    EXPECT_EQ(mOptions.ReturnPageName(), "REPLAY_STUDIO_SIMMAIN");
+    mOptions.ReturnToMenus();
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_TESTDAY);
+    EXPECT_EQ(mOptions.ReturnPageName(), "CAREER PAGE");
+}
+
+TEST_F(OptionsTest, NextSessionOfTheWeekend)
+{
+    struct Case
+    {
+        int32_t current;
+        int32_t racesInEvent;
+        int32_t netMode;
+        int32_t result;
+        int32_t next;
+        uint8_t advance;
+    };
+    const Case cases[] = {
+        {GSESS_PRACTICE1, 2, NETMODE_NONE, 0, GSESS_PRACTICE2, 0},
+        {GSESS_WARMUP, 2, NETMODE_NONE, 0, GSESS_RACE1, 0},
+        {GSESS_RACE1, 2, NETMODE_NONE, 0, GSESS_REPAIR, 0},
+        {GSESS_REPAIR, 2, NETMODE_NONE, 0, GSESS_RACE2, 0},
+        {GSESS_RACE2, 2, NETMODE_NONE, 0, GSESS_OVERALLRESULT, 0},
+        {GSESS_RACE1, 1, NETMODE_NONE, 0, GSESS_PRACTICE1, 0},
+        {GSESS_RACE1, 1, NETMODE_HOSTING, 0, GSESS_PRACTICE1, 1},
+        {GSESS_OVERALLRESULT, 2, NETMODE_HOSTING, 0, GSESS_PRACTICE1, 1},
+        {GSESS_OVERALLRESULT, 2, NETMODE_CLIENT, 1, GSESS_OVERALLRESULT, 0},
+        {GSESS_OVERALLRESULT, 2, NETMODE_DEDICATED, 1, GSESS_OVERALLRESULT, 0},
+        {GSESS_TESTDAY, 2, NETMODE_NONE, 1, GSESS_TESTDAY, 0},
+    };
+    for (const Case& c : cases)
+    {
+        gGame.mSession = c.current;
+        gGame.mSessionAdvance = 0;
+        gPlrFile.RACECOND_races_in_event.Set(c.racesInEvent);
+        gNetComm.SetMode(c.netMode);
+        EXPECT_EQ(mOptions.NextSession(-1), c.result) << c.current << " " << c.netMode;
+        EXPECT_EQ(gGame.mSession, c.next) << c.current << " " << c.netMode;
+        EXPECT_EQ(gGame.mSessionAdvance, c.advance) << c.current << " " << c.netMode;
+    }
+}
+
+TEST_F(OptionsTest, AnExplicitSessionIsASessionTypeOrNothing)
+{
+    gGame.mSession = GSESS_RACE1;
+    gNetComm.SetMode(NETMODE_HOSTING);
+    for (int32_t wrong : {-2, 10, 11, 1000, INT32_MIN})
+    {
+        EXPECT_EQ(mOptions.NextSession(wrong), 1) << wrong;
+        EXPECT_EQ(gGame.mSession, GSESS_RACE1);
+        EXPECT_EQ(gGame.mSessionAdvance, 0);
+    }
+    EXPECT_EQ(mOptions.NextSession(GSESS_TESTDAY), 0);
+    EXPECT_EQ(gGame.mSession, GSESS_TESTDAY);
+    EXPECT_EQ(gGame.mSessionAdvance, 1);
+    EXPECT_EQ(mOptions.NextSession(GSESS_OVERALLRESULT), 0);
+    EXPECT_EQ(gGame.mSession, GSESS_OVERALLRESULT);
+}
+
+TEST_F(OptionsTest, EnteringARaceByModeAndSession)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        int32_t playMovies;
+        int32_t control; // the player's car before
+        int32_t expectedControl;
+        const char* movie;
+    };
+    const Case cases[] = {
+        {SETTING_CHAMPIONSHIP, GSESS_RACE1, 1, CONTROL_AI, CONTROL_PLAYER, "PreRace.bik"},
+        {SETTING_CHAMPIONSHIP, GSESS_RACE2, 1, CONTROL_PLAYER, CONTROL_PLAYER, "PreRace.bik"},
+        {SETTING_CHAMPIONSHIP, GSESS_RACE1, 0, CONTROL_AI, CONTROL_PLAYER, ""},
+        {SETTING_CHAMPIONSHIP, GSESS_QUALIFY, 1, CONTROL_AI, CONTROL_PLAYER, ""},
+        {SETTING_RACE, GSESS_RACE1, 1, CONTROL_AI, CONTROL_PLAYER, ""},
+        // The replay studio does not hand the car to the player, nor does a car out of the
+        // session take part.
+        {SETTING_REPLAY_PLAYBACK, GSESS_RACE1, 1, CONTROL_PLAYBACK, CONTROL_PLAYBACK, ""},
+        {SETTING_TESTDAY, GSESS_PRACTICE1, 1, CONTROL_NONE, CONTROL_NONE, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.session) + " " +
+                     std::to_string(c.playMovies));
+        Options options;
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.GAMEOPT_play_movies.Set(c.playMovies);
+        gGame.mSession = c.session;
+        gGame.mPaused = 1;
+        gDynMan.SetCurrentIndex(2);
+        gSlots[0].mVehicle.SetControl(c.control, false);
+        gHWInput.ShowMouseCursor();
+        options.SetMenuMode(true);
+
+        EXPECT_EQ(options.EnterRace(), 0);
+        EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
+        EXPECT_FALSE(options.IsMenuMode());
+        EXPECT_EQ(options.GetMenuFrame(), 0);
+        EXPECT_EQ(gGame.mPaused, 0);
+        EXPECT_EQ(gDynMan.GetCurrentIndex(), gDynMan.GetPlayerIndex());
+        EXPECT_EQ(gSlots[0].mVehicle.GetControl(), c.expectedControl);
+        EXPECT_EQ(options.GetLastMovie(), c.movie[0] != '\0'
+                                              ? std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + c.movie
+                                              : std::string());
+    }
+}
+
+TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t session;
+        bool showResults;
+        const char* page;
+    };
+    const Case cases[] = {
+        {SETTING_RACE, GSESS_RACE1, true, "POST RACE MONITOR"},
+        {SETTING_CHAMPIONSHIP, GSESS_RACE2, true, "POST RACE MONITOR"},
+        // Multiplayer keeps its grid widgets but shows the page all the same.
+        {SETTING_MULTIPLAYER, GSESS_RACE1, true, "POST RACE MONITOR"},
+        {SETTING_RACE, GSESS_RACE1, false, ""},
+        {SETTING_REPLAY_PLAYBACK, GSESS_RACE1, true, ""},
+        {SETTING_RACE, GSESS_QUALIFY, true, ""},
+        {SETTING_TESTDAY, GSESS_TESTDAY, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.session) + " " +
+                     std::to_string(c.showResults));
+        Options options;
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGame.mSession = c.session;
+        gGame.mPaused = 1;
+        gHWInput.HideMouseCursor();
+        Player().mStateWord = 10;
+
+        options.LeaveRace(c.showResults);
+        EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
+        EXPECT_TRUE(options.IsMenuMode());
+        EXPECT_EQ(options.GetMenuFrame(), 0);
+        EXPECT_EQ(gGame.mPaused, 0);
+        EXPECT_EQ(Player().mStateWord, 0);
+        EXPECT_EQ(options.GetRequestedPage(), c.page);
+    }
+
+    // Without a local player the player's score is left alone.
+    gDynMan.mLocalPlayer = false;
+    Player().mStateWord = 10;
+    mOptions.LeaveRace(true);
+    EXPECT_EQ(Player().mStateWord, 10);
+    EXPECT_TRUE(mOptions.IsMenuMode());
+}
+
+TEST_F(OptionsTest, TheMouseCursorShowsInTheFrontEndAndHidesForASessionSwitch)
+{
+    gHWInput.HideMouseCursor();
+    mOptions.EnterFrontEnd();
+    EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
+    mOptions.RequestSessionSwitch();
+    EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
+}
+
+TEST_F(OptionsTest, FinishingASeasonEventLeavesTheSession)
+{
+    gMenuResult = MENU_STAY;
+    mOptions.FinishSeasonEvent();
+    EXPECT_EQ(gMenuResult, MENU_LEAVE_SESSION);
+}
+
+} // namespace
+} // namespace qorv

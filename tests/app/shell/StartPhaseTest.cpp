@@ -1,0 +1,274 @@
+// The start of a race through the phase changes: the formation lap with its HUD message, the
+// safety car and the lap count, and the green flag.
+#include "app/support/RaceField.h"
+
+#include "app/track/AIDatabase.h"
+#include "app/shell/Dictionary.h"
+#include "app/shell/Game.h"
+#include "app/hud/MessageCenter.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/SafetyCar.h"
+#include "app/slots/Slot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+using test::RaceField;
+
+constexpr float kLapLength = 1000.0f;
+constexpr float kRadius = kLapLength / (2.0f * std::numbers::pi_v<float>);
+
+// A point of a circular track at a distance along the lap.
+Vector3 OnLap(float dist)
+{
+    const float angle = dist / kRadius;
+    return {kRadius * std::cos(angle), 0.0f, kRadius * std::sin(angle)};
+}
+
+// A circular lap with the pole spot and the safety car's spot at the given lap distances.
+void BuildTrack(float poleDist, float safetyCarDist)
+{
+    std::vector<PathPoint> path;
+    for (int32_t step = 0; step < 100; ++step)
+        path.push_back({OnLap(step * 10.0f), step * 10.0f});
+    gAIDatabase.SetPath(path, kLapLength);
+
+    std::vector<TrackSpot> spots(kMaxRaceVehicles + 1);
+    spots[0].mPos = OnLap(poleDist);
+    spots[1].mPos = OnLap(poleDist - 8.0f);
+    spots[kMaxRaceVehicles].mPos = OnLap(safetyCarDist);
+    gAIDatabase.SetGridSpots(spots);
+}
+
+std::vector<std::string> LiveMessages()
+{
+    std::vector<std::string> texts;
+    for (int32_t index = 0; index < MSG_MAXIMUM; ++index)
+        if (gMessageCenter.GetEntry(index).IsLive())
+            texts.emplace_back(gMessageCenter.GetEntry(index).mText);
+    return texts;
+}
+
+std::vector<int32_t> Laps()
+{
+    std::vector<int32_t> laps;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        laps.push_back(RaceField::At(index).mLaps);
+    return laps;
+}
+
+class StartPhaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mStateBefore = gGame.GetState();
+        gGame.SetState(GSTATE_DYN);
+        gGame.mSession = GSESS_RACE1;
+        gSafetyCar = SafetyCar{};
+        gMessageCenter.Clear();
+    }
+    void TearDown() override
+    {
+        gGame.SetState(mStateBefore);
+        gGame.mStartMode = GSTART_FORMATION;
+        gGame.mMode = 3;
+        gSafetyCar = SafetyCar{};
+        SafetyCar::GetSlot().mDriver = Driver{};
+        gAIDatabase.Release();
+        gMessageCenter.Clear();
+    }
+
+    RaceField mField{3};
+    int32_t mStateBefore = GSTATE_ENTER;
+};
+
+struct FormationMessageCase
+{
+    int32_t netMode;
+    uint8_t skipFormation;
+    uint8_t reconTimer;
+    std::vector<std::string> messages;
+};
+
+TEST_F(StartPhaseTest, TheFormationLapIsAnnouncedOnTheHud)
+{
+    if (gDictionary.Find("Prepare for Race Start...") == nullptr)
+        gDictionary.Add("Prepare for Race Start...", "Zum Rennstart bereit machen...");
+
+    const FormationMessageCase cases[] = {
+        {NETMODE_NONE, 1, 1, {"Begin Formation Lap"}},
+        {NETMODE_HOSTING, 1, 1, {"Zum Rennstart bereit machen..."}},
+        {NETMODE_CLIENT, 1, 1, {"Zum Rennstart bereit machen..."}},
+        {NETMODE_HOSTING, 0, 1, {"Begin Formation Lap"}},
+        {NETMODE_NONE, 1, 0, {}},
+    };
+    for (const FormationMessageCase& c : cases)
+    {
+        gGame.mPhase = GPHASE_BEFORE;
+        gMessageCenter.Clear();
+        gNetComm.SetMode(c.netMode);
+        gPlrFile.MULTI_skip_formation_lap.Set(c.skipFormation);
+        gPlrFile.RACECOND_recon_timer.Set(c.reconTimer);
+
+        gGame.SetPhase(GPHASE_FORMATION);
+        EXPECT_EQ(LiveMessages(), c.messages) << c.netMode << " " << int{c.skipFormation};
+    }
+
+    gGame.mPhase = GPHASE_BEFORE;
+    gMessageCenter.Clear();
+    gNetComm.SetMode(NETMODE_NONE);
+    gPlrFile.RACECOND_recon_timer.Set(1);
+    gGame.SetPhase(GPHASE_FORMATION);
+    const MessageCenterEntry& entry = gMessageCenter.GetEntry(0);
+    EXPECT_EQ(entry.mPriority, 3);
+    EXPECT_EQ(entry.mColour, 0xFFFEA500u); // the default colour of priority 3
+    EXPECT_EQ(entry.mSeconds, 5.0f);
+}
+
+TEST_F(StartPhaseTest, AFormationStartPlacesTheSafetyCarAndResetsTheDrivers)
+{
+    BuildTrack(970.0f, 990.0f);
+    for (int32_t index = 0; index < 3; ++index)
+        RaceField::At(index).mSlot->mDriver.mSteering = 0.5f;
+    SafetyCar::GetSlot().mDriver.mSteering = -0.5f;
+    SafetyCar::GetSlot().mDriver.TakeOutOfRace();
+
+    gGame.SetPhase(GPHASE_FORMATION);
+
+    for (int32_t index = 0; index < 3; ++index)
+        EXPECT_EQ(RaceField::At(index).mSlot->mDriver.mSteering, 0.0f) << index;
+    EXPECT_TRUE(gSafetyCar.mDeployed);
+    EXPECT_FALSE(gSafetyCar.mHoldForField);
+    EXPECT_NEAR(gSafetyCar.mDeployDist, 990.0f, 0.5f);
+    EXPECT_FALSE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    EXPECT_EQ(SafetyCar::GetSlot().mDriver.mSteering, 0.0f);
+    // The grid lies behind the safety car: the laps stay.
+    EXPECT_EQ(Laps(), (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST_F(StartPhaseTest, ASafetyCarBeyondTheLineSetsEveryLapCountToMinusOne)
+{
+    struct LapCase
+    {
+        int32_t mode;
+        int32_t startMode;
+        bool deployed;
+        std::vector<int32_t> laps;
+    };
+    const LapCase cases[] = {
+        {3, GSTART_FORMATION, true, {-1, -1, -1}},
+        {3, GSTART_ROLLING, true, {-1, -1, -1}},
+        // A network client leaves the safety car to the server but counts the laps alike.
+        {2, GSTART_ROLLING, false, {-1, -1, -1}},
+        // A standing start has no safety car ahead of the field.
+        {3, GSTART_STANDING, false, {0, 0, 0}},
+    };
+    // The pole spot 10 m before the line, the safety car 15 m past it.
+    BuildTrack(990.0f, 15.0f);
+    for (const LapCase& c : cases)
+    {
+        gGame.mPhase = GPHASE_BEFORE;
+        gSafetyCar = SafetyCar{};
+        for (int32_t index = 0; index < 3; ++index)
+            RaceField::At(index).mLaps = 0;
+        gGame.mMode = c.mode;
+        gGame.mStartMode = c.startMode;
+
+        gGame.SetPhase(GPHASE_FORMATION);
+        EXPECT_EQ(gSafetyCar.mDeployed, c.deployed) << c.mode << " " << c.startMode;
+        EXPECT_EQ(Laps(), c.laps) << c.mode << " " << c.startMode;
+    }
+}
+
+TEST_F(StartPhaseTest, GreenChecksThePlayerOnceSendsTheSafetyCarInAndStartsTheRun)
+{
+    BuildTrack(970.0f, 990.0f);
+    gGame.SetPhase(GPHASE_FORMATION);
+    ASSERT_FALSE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    gSafetyCar.mSector = 2;
+    gSafetyCar.mOnPitPath = 0;
+
+    gGame.SetPhase(GPHASE_GREEN);
+    EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 1);
+    EXPECT_EQ(RaceField::At(1).mRaceRuleChecks, 0);
+    EXPECT_TRUE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    EXPECT_EQ(gSafetyCar.mSector, 0);
+    EXPECT_EQ(gSafetyCar.mOnPitPath, 1);
+    for (int32_t index = 0; index < 3; ++index)
+        EXPECT_EQ(RaceField::At(index).mSlot->mDriver.mStartRun, 2) << index;
+
+    // Green again changes nothing.
+    for (int32_t index = 0; index < 3; ++index)
+        RaceField::At(index).mSlot->mDriver.mStartRun = 0;
+    gGame.SetPhase(GPHASE_GREEN);
+    EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 1);
+    EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);
+}
+
+TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApply)
+{
+    struct GreenCase
+    {
+        int32_t session;
+        int32_t startMode;
+        bool localPlayer;
+        int32_t ruleChecks;
+        int32_t startRun;
+    };
+    const GreenCase cases[] = {
+        {GSESS_RACE2, GSTART_ROLLING, true, 1, 2},
+        {GSESS_RACE1, GSTART_STANDING, true, 0, 2},
+        {GSESS_RACE1, GSTART_FORMATION, false, 0, 2},
+        {GSESS_PRACTICE1, GSTART_FORMATION, true, 1, 0},
+    };
+    for (const GreenCase& c : cases)
+    {
+        gGame.mPhase = GPHASE_COUNTDOWN;
+        gGame.mSession = c.session;
+        gGame.mStartMode = c.startMode;
+        gDynMan.mLocalPlayer = c.localPlayer;
+        RaceField::At(0).mRaceRuleChecks = 0;
+        SafetyCar::GetSlot().mDriver.ClearOutOfRace();
+        RaceField::At(1).mSlot->mDriver.mStartRun = 0;
+
+        gGame.SetPhase(GPHASE_GREEN);
+        EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, c.ruleChecks) << c.session << " " << c.startMode;
+        EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mStartRun, c.startRun) << c.session;
+        EXPECT_TRUE(SafetyCar::GetSlot().mDriver.IsOutOfRace()) << c.session;
+    }
+}
+
+TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
+{
+    BuildTrack(990.0f, 15.0f);
+    gGame.SetState(GSTATE_LOADING);
+    SafetyCar::GetSlot().mDriver.TakeOutOfRace();
+    RaceField::At(1).mSlot->mDriver.mSteering = 0.5f;
+
+    gGame.SetPhase(GPHASE_FORMATION);
+    EXPECT_TRUE(LiveMessages().empty());
+    EXPECT_FALSE(gSafetyCar.mDeployed);
+    EXPECT_EQ(Laps(), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mSteering, 0.5f);
+
+    SafetyCar::GetSlot().mDriver.ClearOutOfRace();
+    gGame.SetPhase(GPHASE_GREEN);
+    EXPECT_EQ(gGame.GetPhase(), GPHASE_GREEN);
+    EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 0);
+    EXPECT_FALSE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,113 @@
+#include "app/shell/Trace.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "support/BoxProbe.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using qorv::CommandLine;
+using qorv::Trace;
+
+namespace
+{
+
+// Points the configuration's log folder into a fresh folder for one test.
+class TraceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOldFolder = qorv::gConfig.GetFolder(qorv::CONFIG_LOGDIR);
+        SetLogFolder("Log/");
+    }
+    void TearDown() override { qorv::gConfig.SetFolder(qorv::CONFIG_LOGDIR, mOldFolder.c_str()); }
+
+    void SetLogFolder(const std::string& name)
+    {
+        qorv::gConfig.SetFolder(qorv::CONFIG_LOGDIR, (mDir / name).c_str());
+    }
+    std::string TraceFile() const { return mDir / "Log/trace.txt"; }
+
+    test::TempDir mDir;
+    std::string mOldFolder;
+};
+
+} // namespace
+
+TEST_F(TraceTest, OffWithoutTheSwitch)
+{
+    for (const char* line : {"", "skipoptions", "+name \"trace=2\"", "trace=0", "trace=-1", "trace=x"})
+    {
+        Trace trace;
+        trace.ParseCommandLine(CommandLine(line));
+        EXPECT_FALSE(trace.Check(1, __FILE__, __LINE__)) << line;
+        EXPECT_LE(trace.GetLevel(), 0) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(mDir / "Log"));
+}
+
+TEST_F(TraceTest, WritesTheHeaderAndPrefixedLines)
+{
+    Trace trace;
+    trace.ParseCommandLine(CommandLine("skipoptions trace=2"));
+    ASSERT_EQ(2, trace.GetLevel());
+    if (trace.Check(2, "C:\\Source\\App\\steward.cpp", 42))
+        trace.Print("Entered %s::%s()", "Steward", "Init");
+    if (trace.Check(1, "/home/dev/chicane/app/averyverylongname.cpp", 12345))
+        trace.Print("No scene files found");
+    EXPECT_FALSE(trace.Check(3, "game.cpp", 1));
+    EXPECT_EQ("\nTRACE LEVEL = 2"
+              "\nsteward.cpp    42: Entered Steward::Init()"
+              "\naveryverylon12345: No scene files found",
+              test::TempDir::Read(TraceFile()));
+}
+
+TEST_F(TraceTest, LevelOneWritesOnlyErrors)
+{
+    Trace trace;
+    trace.ParseCommandLine(CommandLine("trace=1"));
+    EXPECT_FALSE(trace.Check(qorv::TRACE_PROGRESS, "game.cpp", 10));
+    ASSERT_TRUE(trace.Check(qorv::TRACE_ERROR, "game.cpp", 11));
+    trace.Print("%d", 7);
+    EXPECT_EQ("\nTRACE LEVEL = 1\ngame.cpp       11: 7", test::TempDir::Read(TraceFile()));
+}
+
+TEST_F(TraceTest, AFileThatCannotBeOpenedTurnsTheTraceOff)
+{
+    // Only the last folder of the path is created.
+    SetLogFolder("Missing/Log/");
+    test::BoxProbe probe;
+    Trace trace;
+    trace.ParseCommandLine(CommandLine("trace=2"));
+    EXPECT_EQ(test::AssertBoxText("!\"Cannot open trace file\""), probe.LastText());
+    EXPECT_EQ(0, trace.GetLevel());
+    EXPECT_FALSE(trace.Check(1, "game.cpp", 1));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "Missing"));
+}
+
+TEST_F(TraceTest, TracingWhileASessionRunsIsReportedEveryTime)
+{
+    Trace trace;
+    trace.ParseCommandLine(CommandLine("trace=2"));
+    test::BoxProbe probe;
+    qorv::gGame.SetState(qorv::GSTATE_DYN);
+    EXPECT_TRUE(trace.Check(2, "game.cpp", 1));
+    EXPECT_FALSE(trace.Check(3, "game.cpp", 2));
+    qorv::gGame.SetState(qorv::GSTATE_ENTER);
+    EXPECT_EQ(2u, probe.Count());
+    EXPECT_EQ(test::AssertBoxText("gGame.GetState() != GSTATE_DYN"), probe.LastText());
+}
+
+TEST_F(TraceTest, TheMacroTracesFromItsOwnLine)
+{
+    qorv::gLog.ParseCommandLine(CommandLine("trace=2"));
+    const int line = __LINE__ + 1;
+    TRACE_LINE(qorv::TRACE_PROGRESS, "Entered %s()", "OSMan::Enter");
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "\n%-12.12s%5d: Entered OSMan::Enter()", "TraceTest.cpp", line);
+    EXPECT_EQ(std::string("\nTRACE LEVEL = 2") + expected, test::TempDir::Read(TraceFile()));
+}

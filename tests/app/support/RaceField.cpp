@@ -1,0 +1,85 @@
+#include "app/support/RaceField.h"
+
+#include "app/slots/DynMan.h"
+#include "app/shell/Game.h"
+#include "app/player/GameDatabase.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/Slot.h"
+
+namespace test
+{
+
+namespace
+{
+
+void ClearSlots()
+{
+    for (qorv::Slot& slot : qorv::gSlots)
+    {
+        slot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
+        slot.mScore.mPlace = -1;
+        slot.mScore.mStartPlace = -1;
+        slot.mScore.mFinishStatus = qorv::FINISH_RUNNING;
+        slot.mScore.mLaps = 0;
+        slot.mScore.mRaceRuleChecks = 0;
+        slot.mDriver = qorv::Driver{};
+        slot.mScore.mRacePoints[0] = 0.0f;
+        slot.mScore.mRacePoints[1] = 0.0f;
+        slot.mScore.ResetSectorTimes();
+        slot.mVehicleClass = 0;
+        slot.mPitTiming = 0;
+        slot.mStateRestorePending = false;
+    }
+}
+
+} // namespace
+
+RaceField::RaceField(int32_t cars)
+{
+    ClearSlots();
+    for (int32_t id = 0; id < cars; ++id)
+    {
+        qorv::gSlots[id].mVehicle.SetControl(id == 0 ? qorv::CONTROL_PLAYER : qorv::CONTROL_AI, false);
+        qorv::gSlots[id].mScore.mPlace = id + 1;
+    }
+    qorv::gDynMan.SetNumVehicles(cars);
+}
+
+RaceField::~RaceField()
+{
+    ClearSlots();
+    qorv::gDynMan.SetNumVehicles(1);
+    qorv::gDynMan.mLocalPlayer = true;
+    qorv::gDynMan.mFrameTimeStep = 0.0f;
+    qorv::gGameDatabase.Clear();
+    qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+    qorv::gGame.mSession = qorv::GSESS_PRACTICE1;
+    qorv::gGame.mPhase = qorv::GPHASE_BEFORE;
+    qorv::gGame.mSessionAdvance = 0;
+    for (int32_t index = 0; index < qorv::gPlrFile.mMasterList.Count(); ++index)
+        qorv::gPlrFile.mMasterList.GetField(index)->Reset();
+}
+
+qorv::Score& RaceField::At(int32_t index)
+{
+    return qorv::gDynMan.PSlot(index)->mScore;
+}
+
+std::vector<int32_t> RaceField::StartPlaces()
+{
+    std::vector<int32_t> places;
+    for (int32_t index = 0; index < qorv::gDynMan.NumVehicles(); ++index)
+        places.push_back(At(index).mStartPlace);
+    return places;
+}
+
+std::vector<int32_t> RaceField::Places()
+{
+    std::vector<int32_t> places;
+    for (int32_t index = 0; index < qorv::gDynMan.NumVehicles(); ++index)
+        places.push_back(At(index).mPlace);
+    return places;
+}
+
+} // namespace test
