@@ -1,8 +1,8 @@
 // The player file's career file: its name, loading and saving, and the championship
 // settings it carries for its game database.
-#include "app/shell/Game.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
+#include "app/shell/Game.h"
 #include "framework/DialogAssert.h"
 
 #include <cstdio>

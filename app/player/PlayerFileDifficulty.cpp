@@ -1,6 +1,6 @@
 // The player file's driving aids, difficulty database queries, AI minimums and event presets.
-#include "app/player/GameDatabase.h"
 #include "app/input/HWInput.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "framework/DialogAssert.h"
 

@@ -1,15 +1,15 @@
 #include "app/player/RaceCareer.h"
 
 #include "app/player/CareerText.h"
-#include "app/shell/Config.h"
-#include "app/slots/DynMan.h"
-#include "app/shell/Game.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/replay/ReplayMan.h"
 #include "app/player/SceneList.h"
-#include "app/slots/Slot.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 
@@ -34,8 +34,6 @@ std::string RaceCareer::ProfileFolder() const
 namespace
 {
 
-// ReplayMan's mode while a replay plays back.
-constexpr int32_t kReplayPlayback = 2;
 // A driver must have covered this share of the race's laps to score.
 constexpr float kScoringLapShare = 0.2f;
 

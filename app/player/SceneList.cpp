@@ -1,9 +1,9 @@
 #include "app/player/SceneList.h"
 
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
 #include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileChecksum.h"

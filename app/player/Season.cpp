@@ -2,9 +2,9 @@
 
 #include "app/player/CareerText.h"
 #include "app/player/GameDatabase.h"
-#include "app/shell/GameTypes.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/shell/GameTypes.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"

@@ -1,7 +1,7 @@
 #include "app/player/VehMan.h"
 
-#include "app/shell/Config.h"
 #include "app/player/GameDatabase.h"
+#include "app/shell/Config.h"
 #include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/StringUtil.h"

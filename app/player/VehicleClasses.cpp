@@ -1,7 +1,7 @@
 #include "app/player/VehicleClasses.h"
 
-#include "app/player/GameDatabase.h"
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"

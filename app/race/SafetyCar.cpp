@@ -1,8 +1,8 @@
 #include "app/race/SafetyCar.h"
 
-#include "app/track/AIDatabase.h"
-#include "app/slots/Slot.h"
 #include "app/race/Steward.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 
 namespace qorv
 {

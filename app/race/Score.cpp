@@ -1,11 +1,11 @@
 #include "app/race/Score.h"
 
-#include "app/slots/DynMan.h"
-#include "app/shell/Game.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/slots/Slot.h"
 #include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "app/race/Steward.h"
 
-#include "app/track/AIDatabase.h"
+#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/shell/Trace.h"
+#include "app/track/AIDatabase.h"
 
 namespace qorv
 {

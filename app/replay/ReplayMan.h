@@ -9,6 +9,9 @@ namespace qorv
 
 class EventQueue;
 
+// The mode word while a replay plays back.
+constexpr int32_t kReplayPlayback = 2;
+
 class ReplayMan
 {
 public:

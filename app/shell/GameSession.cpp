@@ -1,16 +1,16 @@
 // The game object's moves through the sessions of a race weekend and the phases of a race.
-#include "app/track/AIDatabase.h"
-#include "app/shell/Dictionary.h"
-#include "app/slots/DynMan.h"
-#include "app/shell/Game.h"
-#include "app/player/GameDatabase.h"
 #include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
-#include "app/slots/Slot.h"
 #include "app/race/Steward.h"
+#include "app/shell/Dictionary.h"
+#include "app/shell/Game.h"
 #include "app/shell/Trace.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>

@@ -1,17 +1,17 @@
 #include "app/shell/OSMan.h"
 
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
+#include "app/audio/Sound.h"
 #include "app/input/HWInput.h"
 #include "app/input/HWMouse.h"
 #include "app/input/HeadTracker.h"
 #include "app/net/NetComm.h"
-#include "app/shell/Options.h"
 #include "app/player/PlayerFile.h"
-#include "app/replay/ReplayMan.h"
-#include "app/audio/Sound.h"
-#include "app/shell/Trace.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/shell/Trace.h"
 #include "platform/InterruptSignal.h"
 
 #include <chrono>
@@ -24,8 +24,6 @@ OSMan gOSMan;
 
 namespace
 {
-
-constexpr int32_t kReplayPlayback = 2;
 
 // The button and state a mouse message stands for; false for other messages.
 bool MouseButtonOf(const platform::WindowMessage& message, int32_t& button, int32_t& state)

@@ -1,7 +1,7 @@
 #include "app/slots/DynMan.h"
 
-#include "app/slots/Slot.h"
 #include "app/shell/Trace.h"
+#include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
 
 namespace qorv
@@ -19,7 +19,6 @@ DynMan::DynMan()
     for (int32_t index = 0; index < kSlotCount; ++index)
         mSlotMap[index] = &gSlots[index];
 }
-
 
 void DynMan::MapSlots()
 {

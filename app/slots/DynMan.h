@@ -4,15 +4,14 @@
 // line.
 #pragma once
 
+#include "app/slots/SlotLimits.h"
+
 #include <cstdint>
 
 namespace qorv
 {
 
 class Slot;
-
-// Vehicle slots for race cars; the auxiliary slot (the safety car) comes after them.
-constexpr int32_t kMaxRaceVehicles = 104;
 
 // The number of vehicles taking part (0 to 104): the bound of every per-vehicle loop.
 extern int32_t gNumVehicles;

@@ -3,19 +3,16 @@
 // come with the vehicle slots; until then the slot holds only these.
 #pragma once
 
-#include "app/track/Driver.h"
-#include "app/slots/DynMan.h"
 #include "app/race/Score.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/SlotLimits.h"
+#include "app/track/Driver.h"
 #include "app/vehicle/Vehicle.h"
 
 #include <cstdint>
 
 namespace qorv
 {
-
-// The race slots, then the auxiliary slot of the safety car.
-constexpr int32_t TAVRIK_MAX_AUX_VEHICLES = 1;
-constexpr int32_t kSlotCount = kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES;
 
 class Slot
 {

@@ -1,7 +1,7 @@
 #include "app/track/AIDatabase.h"
 
-#include "app/slots/Slot.h"
 #include "app/shell/Trace.h"
+#include "app/slots/SlotLimits.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>

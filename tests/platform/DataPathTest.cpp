@@ -21,7 +21,8 @@ TEST(DataPath, NewFileKeepsTheGivenNameUnderTheExistingFolders)
 {
     test::TempDir dir;
     dir.Write("Save/readme.txt", "x");
-    EXPECT_EQ(dir / "Save/NewProfile/Player.PLR", ResolveDataPath(dir.Path() + "\\save\\NewProfile\\Player.PLR"));
+    EXPECT_EQ(dir / "Save/NewProfile/Player.PLR",
+              ResolveDataPath(dir.Path() + "\\save\\NewProfile\\Player.PLR"));
 }
 
 TEST(DataPath, ExactMatchWinsOverOtherCase)

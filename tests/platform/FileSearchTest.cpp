@@ -32,10 +32,18 @@ TEST(FileSearch, WildcardTable)
         const char* name;
         bool match;
     } cases[] = {
-        {"*", "anything", true},        {"*.*", "nodot", true},       {"*.gdb", "SIM.GDB", true},
-        {"*.gdb", "sim.gdbx", false},   {"?.txt", "a.txt", true},     {"?.txt", "ab.txt", false},
-        {"car*.car", "CAR12.car", true}, {"a*b*c", "aXbYbZc", true},  {"a*b", "ab", true},
-        {"a*b", "a", false},            {"", "", true},               {"abc", "ABC", true},
+        {"*", "anything", true},
+        {"*.*", "nodot", true},
+        {"*.gdb", "SIM.GDB", true},
+        {"*.gdb", "sim.gdbx", false},
+        {"?.txt", "a.txt", true},
+        {"?.txt", "ab.txt", false},
+        {"car*.car", "CAR12.car", true},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b", "ab", true},
+        {"a*b", "a", false},
+        {"", "", true},
+        {"abc", "ABC", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.match, platform::WildcardMatch(c.pattern, c.name)) << c.pattern << " vs " << c.name;
@@ -49,7 +57,8 @@ TEST(FileSearch, ListsMatchesSortedWithoutRegardToCase)
     dir.Write("c.txt", "");
     dir.Write("Sub/d.gdb", "");
     EXPECT_EQ((std::vector<std::string>{"A.GDB", "b.gdb"}), Names(dir.Path() + "\\*.gdb"));
-    EXPECT_EQ((std::vector<std::string>{".", "..", "A.GDB", "b.gdb", "c.txt", "Sub"}), Names(dir.Path() + "/*.*"));
+    EXPECT_EQ((std::vector<std::string>{".", "..", "A.GDB", "b.gdb", "c.txt", "Sub"}),
+              Names(dir.Path() + "/*.*"));
     EXPECT_EQ((std::vector<std::string>{"d.gdb"}), Names(dir.Path() + "\\SUB\\*.GDB"));
 }
 

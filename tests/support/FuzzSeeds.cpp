@@ -10,7 +10,8 @@ namespace test
 
 std::vector<std::string> LoadFuzzSeeds(const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(CHICANE_SOURCE_DIR) / "tests/fuzz/seeds" / name;
+    const std::filesystem::path folder =
+        std::filesystem::path(CHICANE_SOURCE_DIR) / "tests/fuzz/seeds" / name;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         files.push_back(entry.path());

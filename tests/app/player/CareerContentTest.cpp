@@ -1,7 +1,6 @@
 // The career, the season records and the player file's opponent count over the game's own
 // content folder: its scene list, vehicle list and game database.
 #include "app/player/CareerStats.h"
-#include "app/shell/Config.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -9,6 +8,7 @@
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
 #include "app/player/VehMan.h"
+#include "app/shell/Config.h"
 #include "engine/util/SmartFile.h"
 
 #include <gtest/gtest.h>

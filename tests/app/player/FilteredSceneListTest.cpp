@@ -1,8 +1,8 @@
 #include "app/player/FilteredSceneList.h"
 
-#include "app/support/DataFolderFixture.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/SceneList.h"
+#include "app/support/DataFolderFixture.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/player/FilteredVehicleList.h"
 
-#include "app/support/VehicleFixture.h"
 #include "app/player/VehMan.h"
+#include "app/support/VehicleFixture.h"
 
 #include <gtest/gtest.h>
 

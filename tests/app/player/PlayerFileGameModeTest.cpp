@@ -1,9 +1,9 @@
-#include "app/support/ProfileFixture.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/support/ProfileFixture.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 

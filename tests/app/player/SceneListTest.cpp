@@ -1,8 +1,8 @@
 #include "app/player/SceneList.h"
 
-#include "app/support/DataFolderFixture.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/support/DataFolderFixture.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
 

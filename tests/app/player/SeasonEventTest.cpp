@@ -1,10 +1,10 @@
 // The settings of a championship event read from the game database's "SceneOrder".
-#include "app/support/DataFolderFixture.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
+#include "app/support/DataFolderFixture.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>

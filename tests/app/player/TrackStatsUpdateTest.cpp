@@ -1,15 +1,15 @@
 // The player's session taken into the career's track records and totals.
-#include "app/support/DataFolderFixture.h"
-#include "app/support/RaceField.h"
-#include "app/slots/DynMan.h"
-#include "app/shell/Game.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
-#include "app/replay/ReplayMan.h"
 #include "app/player/SceneList.h"
-#include "app/slots/Slot.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/support/DataFolderFixture.h"
+#include "app/support/RaceField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/player/VehMan.h"
 
-#include "app/support/VehicleFixture.h"
 #include "app/player/GameDatabase.h"
+#include "app/support/VehicleFixture.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>

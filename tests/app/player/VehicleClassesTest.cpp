@@ -1,9 +1,9 @@
 #include "app/player/VehicleClasses.h"
 
-#include "app/support/DataFolderFixture.h"
-#include "app/player/FilteredVehicleList.h"
 #include "app/net/NetComm.h"
+#include "app/player/FilteredVehicleList.h"
 #include "app/player/PlayerFile.h"
+#include "app/support/DataFolderFixture.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>

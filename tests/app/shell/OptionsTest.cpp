@@ -1,15 +1,15 @@
 #include "app/support/RaceField.h"
 
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/slots/DynMan.h"
-#include "app/shell/Game.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
-#include "app/shell/Options.h"
 #include "app/player/PlayerFile.h"
-#include "app/slots/Slot.h"
 #include "app/race/Steward.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
 
 #include <gtest/gtest.h>

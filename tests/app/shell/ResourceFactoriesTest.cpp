@@ -17,8 +17,8 @@ TEST(ResourceFactories, TheRegisteredClassesAreCreatedByName)
     RegisterResourceFactories();
     ResourceManager& manager = ResourceManager::getInstance();
 
-    ResourcePointer<ResourceObject> socketManager = manager.createResource<ResourceObject>(
-        "network::Win32SocketManager", ResourceId());
+    ResourcePointer<ResourceObject> socketManager =
+        manager.createResource<ResourceObject>("network::Win32SocketManager", ResourceId());
     ASSERT_TRUE(socketManager.isValid());
     EXPECT_NE(dynamic_cast<network::Win32SocketManager*>(socketManager.get()), nullptr);
 

@@ -1,10 +1,10 @@
 // The game object's session and phase changes over a field of cars.
 #include "app/support/RaceField.h"
 
-#include "app/shell/Game.h"
-#include "app/player/GameDatabase.h"
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/shell/Game.h"
 #include "app/shell/SessionName.h"
 #include "app/slots/Slot.h"
 #include "support/BoxProbe.h"

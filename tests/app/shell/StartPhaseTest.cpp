@@ -2,14 +2,14 @@
 // safety car and the lap count, and the green flag.
 #include "app/support/RaceField.h"
 
-#include "app/track/AIDatabase.h"
-#include "app/shell/Dictionary.h"
-#include "app/shell/Game.h"
 #include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
+#include "app/shell/Dictionary.h"
+#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "app/support/RaceField.h"
 
-#include "app/slots/DynMan.h"
-#include "app/shell/Game.h"
-#include "app/player/GameDatabase.h"
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 
 namespace test

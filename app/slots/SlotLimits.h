@@ -1,0 +1,13 @@
+// The bounds of the vehicle slots: 104 race slots, then the auxiliary slot of the safety car.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+constexpr int32_t kMaxRaceVehicles = 104;
+constexpr int32_t TAVRIK_MAX_AUX_VEHICLES = 1;
+constexpr int32_t kSlotCount = kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES;
+
+} // namespace qorv
