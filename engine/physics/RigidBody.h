@@ -1,0 +1,94 @@
+// One rigid body: mass properties, state, the force and torque sums of the current step, and
+// a second-order step that can be measured, shortened and retried. It lives inside a
+// multibody system or alone as a loose object.
+//
+// Units are SI. Angular velocity, angular momentum, torque and the inverse inertia tensor are
+// in world axes. Kept by every operation that changes orientation, inertia or momentum:
+// mInvInertiaWorld = mOri x diag(1/p, 1/q, 1/r) x transpose(mOri) and
+// mAngVel = mInvInertiaWorld x mAngMom. The momentum is the primary rotational state.
+#pragma once
+
+#include "engine/physics/Matrix3d.h"
+#include "engine/physics/Vector3d.h"
+
+#include <string>
+
+// Principal moments about the body x, y and z axes, kg m^2.
+struct PrincipalInertia
+{
+    double p = 0.0;
+    double q = 0.0;
+    double r = 0.0;
+};
+
+class RigidBody
+{
+public:
+    RigidBody() = default;
+    ~RigidBody() = default;
+    RigidBody(const RigidBody&) = delete;
+    RigidBody& operator=(const RigidBody&) = delete;
+    RigidBody(RigidBody&&) = default;
+    RigidBody& operator=(RigidBody&&) = default;
+
+    // Back to the state of a freshly constructed body: no name, zero state, identity
+    // orientations.
+    void Reset();
+    // No check of the values: callers supply a positive mass and moments.
+    void Init(const char* name, double mass, const PrincipalInertia& inertia);
+    // Asserts that every moment is positive; the world inverse inertia is not refreshed.
+    void SetInertia(const PrincipalInertia& inertia);
+    // Keeps the angular momentum; the angular velocity follows the new orientation.
+    void SetOrientation(const Vector3d& angles);
+    // Sets the angular velocity and derives the momentum from it.
+    void SetAngularVelocity(const Vector3d& angVel);
+
+    void UpdateInverseInertia();
+    void UpdateAngularMomentum();
+    void ApplyInverseInertia(const Vector3d& in, Vector3d& out) const;
+
+    // Offsets are in world axes from the centre of mass.
+    void AddForceAtPoint(const Vector3d& offset, const Vector3d& force);
+    void AddForceAtWorldPoint(const Vector3d& point, const Vector3d& force);
+    void SubtractForceAtPoint(const Vector3d& offset, const Vector3d& force);
+    // toCentre runs from the point of application to the centre of mass.
+    void ApplyImpulse(const Vector3d& impulse, const Vector3d& toCentre);
+
+    // The speed of world point P along unit direction n and the inverse mass the body shows
+    // there along n; the velocity across n when asked.
+    void GetPointVelocity(const Vector3d& point, const Vector3d& n, double& speed, double& invMass,
+                          Vector3d* tangential = nullptr) const;
+
+    // A step of length h is two calls that make the explicit midpoint rule: with the forces
+    // of the step start, StoreAndIntegrate(h / 2) saves the state and moves to the midpoint;
+    // with the forces gathered again there, GetStepFraction(h) moves from the saved state
+    // over h and returns the share of h that the change of force and torque allows (at most
+    // 1). Below 1 the owner calls Restore and repeats with a shorter step.
+    void StoreAndIntegrate(double dt);
+    double GetStepFraction(double dt);
+    void Restore();
+
+    // True when position, orientation, velocity and momentum are all finite.
+    bool IsStateFinite() const;
+
+    std::string mName;
+    Vector3d mPos;
+    Matrix3d mOri;
+    Vector3d mVel;
+    Vector3d mAngVel;
+    Vector3d mAngMom;
+    double mMass = 0.0;
+    double mInvMass = 0.0;
+    PrincipalInertia mInertia;
+    Vector3d mInvInertia;
+    Matrix3d mInvInertiaWorld;
+    Vector3d mForce;
+    Vector3d mTorque;
+
+    Vector3d mSavedPos;
+    Matrix3d mSavedOri;
+    Vector3d mSavedVel;
+    Vector3d mSavedAngMom;
+    Vector3d mSavedForce;
+    Vector3d mSavedTorque;
+};
