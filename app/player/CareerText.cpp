@@ -2,6 +2,7 @@
 
 #include "engine/util/FileSafeName.h"
 #include "engine/util/SmartFile.h"
+#include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
 #include <cstdio>
@@ -21,12 +22,7 @@ int32_t ReadCareerLine(SmartFile& file, FileLine& line)
 
 bool PutCareerText(SmartFile& file, const char* text)
 {
-    std::string clean;
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
-    {
-        if (*c != '\r' && *c != '\n' && *c != '"')
-            clean += *c;
-    }
+    const std::string clean = QuoteSafeText(text, QUOTESAFE_DROP);
     return clean.empty() || file.PutString(clean.c_str());
 }
 

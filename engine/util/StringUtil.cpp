@@ -77,3 +77,17 @@ char* StrIStr(char* text, const char* pattern)
 {
     return const_cast<char*>(StrIStr(static_cast<const char*>(text), pattern));
 }
+
+std::string QuoteSafeText(const char* text, int32_t mode)
+{
+    std::string safe;
+    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c)
+    {
+        const bool lineEnd = *c == '\r' || *c == '\n';
+        if (!lineEnd && *c != '"')
+            safe += *c;
+        else if (mode == QUOTESAFE_REPLACE)
+            safe += lineEnd ? ' ' : '\'';
+    }
+    return safe;
+}

@@ -1,8 +1,11 @@
 // Free C-string helpers used throughout the game: a bounded copy that always terminates,
-// the file-name part of a path, cutting an extension and a case-insensitive search.
+// the file-name part of a path, cutting an extension, a case-insensitive search and the
+// text that may stand between double quotes on one line.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 // Copies at most n characters of source into target, zero-fills the rest of the n bytes
 // and sets target[n] to zero, so target must hold n + 1 bytes. Returns target.
@@ -24,3 +27,14 @@ void StripExtension(char* path);
 // An empty text or pattern never matches.
 const char* StrIStr(const char* text, const char* pattern);
 char* StrIStr(char* text, const char* pattern);
+
+// What QuoteSafeText does with a double quote, a carriage return and a line feed.
+enum QuoteSafeMode : int32_t
+{
+    QUOTESAFE_DROP = 0,    // leaves them out
+    QUOTESAFE_REPLACE = 1, // a double quote becomes "'", a line end a blank
+};
+
+// text (null reads as "") made safe to write between double quotes on one line of a text
+// file, so that it can neither end its quotes nor its line early.
+std::string QuoteSafeText(const char* text, int32_t mode);

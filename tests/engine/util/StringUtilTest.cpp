@@ -98,3 +98,22 @@ TEST(StrIStr, FindsWithoutRegardToCase)
     EXPECT_EQ(nullptr, StrIStr(text, nullptr));
     EXPECT_EQ(nullptr, StrIStr("ab", "abc")); // the text ends inside the match
 }
+
+TEST(QuoteSafeText, DropsOrReplacesWhatWouldEndTheQuotesOrTheLine)
+{
+    struct Case
+    {
+        const char* in;
+        int32_t mode;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Say \"fast\"\r\nthen\nstop\r", QUOTESAFE_DROP, "Say fastthenstop"},
+        {"Say \"fast\"\r\nthen\nstop\r", QUOTESAFE_REPLACE, "Say 'fast'  then stop "},
+        {"plain text, kept", QUOTESAFE_REPLACE, "plain text, kept"},
+        {"\"\"", QUOTESAFE_DROP, ""},
+        {nullptr, QUOTESAFE_REPLACE, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.out, QuoteSafeText(c.in, c.mode)) << (c.in != nullptr ? c.in : "null");
+}
