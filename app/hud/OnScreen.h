@@ -2,6 +2,8 @@
 // until then each step only writes its trace line.
 #pragma once
 
+#include <cstdint>
+
 namespace qorv
 {
 
@@ -15,6 +17,13 @@ public:
     void Post();
     void Exit();
     void Update();
+
+    // The display mode 0..5; mode 1 is text entry, which takes the keyboard.
+    void SetMode(int32_t mode) { mMode = mode; }
+    int32_t GetMode() const { return mMode; }
+
+private:
+    int32_t mMode = 0;
 };
 
 extern OnScreen gOnScreen;

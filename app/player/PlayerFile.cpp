@@ -97,7 +97,7 @@ void PlayerFile::ParseCommandLine(const CommandLine& line)
     if (line.Find("noPlayer") >= 0)
         mNoPlayer = 1;
     if (line.Find("+gentelem") >= 0)
-        gGenerateTelemetry = 1;
+        gDynMan.mSptState = 1;
 }
 
 int32_t PlayerFile::Enter()

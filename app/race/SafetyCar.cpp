@@ -1,6 +1,7 @@
 #include "app/race/SafetyCar.h"
 
 #include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 
@@ -9,14 +10,9 @@ namespace qorv
 
 SafetyCar gSafetyCar;
 
-Slot& SafetyCar::GetSlot()
-{
-    return gSlots[kMaxRaceVehicles];
-}
-
 void SafetyCar::PlaceForStart(bool holdForField)
 {
-    Slot& slot = GetSlot();
+    Slot& slot = gDynMan.RASlot(AV_SAFETY_CAR);
     slot.mDriver.ClearOutOfRace();
     mLaps = 0;
     mHoldForField = holdForField;
@@ -35,8 +31,11 @@ void SafetyCar::PlaceForStart(bool holdForField)
 
 void SafetyCar::Reset(bool)
 {
-    Slot& slot = GetSlot();
+    Slot& slot = gDynMan.RASlot(AV_SAFETY_CAR);
     slot.ResetToStartPosition(false, false);
+    slot.RefreshNetFlag(true);
+    slot.SetActive(true);
+    slot.SetMoving(true);
     slot.mDriver.TakeOutOfRace();
     mSector = 0;
     mOnPitPath = 1;

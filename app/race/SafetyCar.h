@@ -14,16 +14,13 @@ class Slot;
 class SafetyCar
 {
 public:
-    // The auxiliary slot that holds the safety car.
-    static Slot& GetSlot();
-
     // Sends the safety car out from its grid spot to lead the formation lap (holdForField
     // false), or from the pits to wait for the field (true). The clock of the deployment,
     // starting its engine and its start position from the steward come with race control
     // and the vehicle model.
     void PlaceForStart(bool holdForField);
-    // Puts the car back on its start spot and takes its driver out of the race. Switching
-    // the car's network flag, presence and simulation to on comes with the vehicle slots.
+    // Puts the car back on its start spot with its network flag, presence and simulation on,
+    // and takes its driver out of the race.
     void Reset(bool on);
 
     bool mDeployed = false;

@@ -6,6 +6,7 @@
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -107,6 +108,22 @@ void Score::ReleaseLapData()
     // The driving rules reset their own state here once they exist.
     mPitSpeedingSum = 0.0f;
     mWrongWayDistance = 0.0f;
+}
+
+void Score::OnResetToStart()
+{
+    // Placing the car at its garage spot before the races comes with the vehicle model.
+    const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
+    if (gGame.mSession >= GSESS_TESTDAY && gGame.mSession <= GSESS_WARMUP &&
+        (control == CONTROL_PLAYER || control == CONTROL_AI))
+    {
+        if (mTimingState == 2)
+            mTimingState = 1;
+        std::fill(std::begin(mCurLap), std::end(mCurLap), -1.0f);
+    }
+    mWrongWayDistance = 0.0f;
+    mPitSpeedingSum = 0.0f;
+    mCutActive = 0;
 }
 
 void Score::ResetSectorTimes()
@@ -293,50 +310,6 @@ void Score::PostDnfEvent(bool)
 {
     // The retirement event is posted here once the event queue exists.
 }
-
-namespace
-{
-
-void Put(uint8_t* record, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutInt(uint8_t* record, size_t offset, int32_t value)
-{
-    Put(record, offset, static_cast<uint32_t>(value));
-}
-
-void PutFloat(uint8_t* record, size_t offset, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    Put(record, offset, bits);
-}
-
-uint32_t Get(const uint8_t* record, size_t offset)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(record[offset + i]) << (8 * i);
-    return value;
-}
-
-int32_t GetInt(const uint8_t* record, size_t offset)
-{
-    return static_cast<int32_t>(Get(record, offset));
-}
-
-float GetFloat(const uint8_t* record, size_t offset)
-{
-    const uint32_t bits = Get(record, offset);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-} // namespace
 
 void Score::SaveState(uint8_t* record, float now) const
 {

@@ -81,6 +81,14 @@ public:
     // The player's check of the race rules as the race goes green. The formation and start
     // rules themselves come with race control; until then the check only counts its runs.
     void CheckRaceRules(bool atStart, bool showMessage);
+    // The 40 Hz checks of the driving rules, of every car on a dedicated server and of the
+    // player's own car elsewhere. The rules come with race control; until then a check only
+    // counts its runs.
+    void MonitorRules(float) { ++mRuleMonitorRuns; }
+    void MonitorPlayerRules(float) { ++mRuleMonitorRuns; }
+    // The car is put back on its start spot: a running lap outside the races is abandoned
+    // and the rules' episode state starts afresh.
+    void OnResetToStart();
 
     // Finished, unless disqualified.
     void SetFinished();
@@ -143,8 +151,11 @@ public:
     // The driving rules keep their state here; these two travel in the state record.
     float mPitSpeedingSum = 0.0f;
     float mWrongWayDistance = 0.0f;
-    // Runs of CheckRaceRules.
+    // An off-track episode is being measured.
+    uint8_t mCutActive = 0;
+    // Runs of CheckRaceRules, and of the 40 Hz rule checks.
     int32_t mRaceRuleChecks = 0;
+    int32_t mRuleMonitorRuns = 0;
 };
 
 // Overall-result order: a before b when a's summed race points (each rounded to an integer)

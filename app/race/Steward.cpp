@@ -51,6 +51,24 @@ void Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) cons
     gAIDatabase.GetGridPosition(gridIndex, pos, ori);
 }
 
+void Steward::GetPitPosition(const Slot&, Vector3& pos, Vector3& ori) const
+{
+    pos = {};
+    ori = {};
+}
+
+void Steward::GetGaragePosition(const Slot&, Vector3& pos, Vector3& ori) const
+{
+    pos = {};
+    ori = {};
+}
+
+bool Steward::GetStartPosition(const Slot& slot, Vector3& pos, Vector3& ori) const
+{
+    GetGridPosition(slot, pos, ori);
+    return false;
+}
+
 int32_t Steward::SlotAtPlace(int32_t place) const
 {
     // Race control answers from its track order; until it exists, from the cars' places.

@@ -29,6 +29,16 @@ public:
     // The slot's spot on the starting grid: the AI database's spot of its start place; the
     // safety car's slot has the spot after the race slots'.
     void GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    // The slot's pit-box and garage spots; all zeros until race control assigns them.
+    void GetPitPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    void GetGaragePosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    // The slot's start spot for the session and phase; true when the car starts in the
+    // pits. Until race control chooses between grid, pits and garage, every car starts on
+    // its grid spot.
+    bool GetStartPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    // Shows the garage scene objects of the garages that a mapped car uses; comes with race
+    // control.
+    void RefreshGarageObjects() {}
     // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
     int32_t SlotAtPlace(int32_t place) const;
 

@@ -1,6 +1,7 @@
 #include "app/render/VidMan.h"
 
 #include "app/shell/OSMan.h"
+#include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 
 #include <algorithm>
@@ -46,6 +47,23 @@ int32_t VidMan::Init()
 void VidMan::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Restart()");
+    // The session's time starts afresh with each run of it.
+    gSimClock.Reset();
+    mLastFrameTime = std::chrono::steady_clock::now();
+    mRealFrameTime = 0.0;
+}
+
+void VidMan::UpdateFrameTime()
+{
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    mRealFrameTime = std::max(0.0, std::chrono::duration<double>(now - mLastFrameTime).count());
+    mLastFrameTime = now;
+    gSimClock.Advance(mRealFrameTime);
+}
+
+void VidMan::SetTimeScale(int32_t mode)
+{
+    gSimClock.mTimeScale = mode == 1 ? 30.0 : (mode == 2 ? 0.12 : 1.0);
 }
 
 void VidMan::Post()

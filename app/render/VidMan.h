@@ -26,12 +26,21 @@ public:
     // leaves the processor to others.
     void BeginFrame(bool flag);
     void Update();
+    // Reads the real time since the last frame into the frame clock and advances the
+    // simulation clock by it at the time scale.
+    void UpdateFrameTime();
+    // 0 normal speed (1.0), 1 fast (30.0), 2 slow (0.12).
+    void SetTimeScale(int32_t mode);
+    // Seconds of real time the last frame took.
+    double GetRealFrameTime() const { return mRealFrameTime; }
 
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;
 
 private:
     std::chrono::steady_clock::time_point mNextFrame;
+    std::chrono::steady_clock::time_point mLastFrameTime;
+    double mRealFrameTime = 0.0;
 };
 
 extern VidMan gVidMan;

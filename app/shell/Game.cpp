@@ -282,6 +282,7 @@ int32_t Game::Update()
 
     if (mState == GSTATE_DYN)
     {
+        gVidMan.UpdateFrameTime();
         // A dedicated server has no flow check and counts as showing the menus.
         const bool dedicated = gNetComm.IsDedicated();
         bool simulate = true;

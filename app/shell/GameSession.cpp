@@ -215,7 +215,7 @@ void BeginFormationLap(const Game& game)
 
     if (!game.IsFormationStart())
         return;
-    Slot& safetyCar = SafetyCar::GetSlot();
+    Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
     if ((game.mMode & GMODE_SERVER) != 0)
     {
         gSafetyCar.PlaceForStart(false);

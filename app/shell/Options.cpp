@@ -12,6 +12,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
+#include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -102,7 +103,7 @@ int32_t Options::Setup()
     TRACE_LINE(TRACE_PROGRESS, "Entered Options::Setup()");
     if (mSessionSwitch)
     {
-        gDynMan.mKeepSlots = true;
+        gDynMan.mSlotDataReady = true;
         return 0;
     }
     if (mSkipOptions != 0)
@@ -219,7 +220,7 @@ int32_t Options::Update()
     bool countdownExpired = false;
     if (mLeaveCountdownActive)
     {
-        mLeaveCountdown -= gDynMan.mFrameTimeStep;
+        mLeaveCountdown -= static_cast<float>(gSimClock.mFrameStep);
         if (mLeaveCountdown <= 0.0f)
         {
             countdownExpired = true;

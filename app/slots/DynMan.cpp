@@ -1,57 +1,242 @@
 #include "app/slots/DynMan.h"
 
+#include "app/dynamics/HDVehicle.h"
+#include "app/hud/OnScreen.h"
+#include "app/input/ForceFeedback.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/SafetyCar.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
+#include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
+
+#include <cmath>
 
 namespace qorv
 {
 
 DynMan gDynMan;
-int32_t gNumVehicles = 0;
-int32_t gGenerateTelemetry = 0;
+int32_t gNumVehicles = 1;
+
+namespace
+{
+
+bool ValidIndex(int32_t index)
+{
+    return index >= 0 && index < kSlotCount;
+}
+
+// Only the addresses of the slots are taken: they may be constructed after the manager.
+Slot* SlotAt(int32_t id)
+{
+    return &gSlots[id];
+}
+
+} // namespace
 
 DynMan::DynMan()
 {
-    // The local player's slot is slot 0 outside seasons. Only addresses are taken here:
-    // the slots may be constructed after the manager.
-    mPlayerSlot = &gSlots[0];
+    mPlayerSlot = SlotAt(0);
+    mCurrentSlot = SlotAt(0);
     for (int32_t index = 0; index < kSlotCount; ++index)
-        mSlotMap[index] = &gSlots[index];
+        mSlotMap[index] = SlotAt(index);
 }
 
-void DynMan::MapSlots()
+int32_t DynMan::MapSlots()
 {
-    int32_t mapped = 0;
-    for (int32_t pass = 0; pass < 2; ++pass)
+    int32_t n = 0;
+    for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
     {
-        for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
-        {
-            Slot& slot = gSlots[id];
-            const bool inUse = slot.mVehicle.GetControl() != CONTROL_NONE;
-            if (inUse == (pass == 0))
-            {
-                if (&slot == mPlayerSlot)
-                    mPlayerIndex = mapped;
-                mSlotMap[mapped++] = &slot;
-            }
-        }
+        if (gSlots[id].mVehicle.GetControl() != CONTROL_NONE)
+            mSlotMap[n++] = &gSlots[id];
+    }
+    const int32_t cars = n;
+    DIALOG_ASSERT((gNumVehicles <= (104)) && "Invalid mNumSlots value");
+    for (int32_t id = 0; id < kMaxRaceVehicles && n < kMaxRaceVehicles; ++id)
+    {
+        if (gSlots[id].mVehicle.GetControl() == CONTROL_NONE)
+            mSlotMap[n++] = &gSlots[id];
     }
     mSlotMap[kMaxRaceVehicles] = &gSlots[kMaxRaceVehicles];
+
+    mCurrentIndex = 0;
+    mPlayerIndex = 0;
+    for (int32_t index = 0; index < cars; ++index)
+    {
+        if (mSlotMap[index] == mCurrentSlot)
+            mCurrentIndex = index;
+        if (mSlotMap[index] == mPlayerSlot)
+            mPlayerIndex = index;
+    }
+    return cars;
+}
+
+void DynMan::SetNumVehicles(int32_t num)
+{
+    DIALOG_ASSERT(num <= (104));
+    gNumVehicles = num > kMaxRaceVehicles ? kMaxRaceVehicles : (num < 0 ? 0 : num);
+    MapSlots();
+}
+
+void DynMan::ResetSlots()
+{
+    mSlotDataReady = false;
+    for (int32_t id = 0; id < kSlotCount; ++id)
+    {
+        gSlots[id].SetSlotID(id);
+        gSlots[id].mVehicle.SetControl(CONTROL_NONE, false);
+    }
+}
+
+void DynMan::UpdateSessionFlag()
+{
+    // A network player who only watches loses his car here too once the multiplayer layer
+    // keeps its player records.
+    mLocalPlayer = gPlrFile.mNoPlayer == 0 && !gNetComm.IsDedicated();
 }
 
 Slot* DynMan::PSlot(int32_t index) const
 {
     DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))) &&
                   "index not within valid range");
-    if (index < 0 || index >= kSlotCount)
+    if (!ValidIndex(index))
         return &gSlots[kMaxRaceVehicles];
+    DIALOG_ASSERT((mSlotMap[index] != 0) && "mapped slot is not valid");
     return mSlotMap[index];
+}
+
+Vehicle* DynMan::PVehicle(int32_t index) const
+{
+    return &PSlot(index)->mVehicle;
+}
+
+VehGraphics* DynMan::GetVehGraphics(int32_t index) const
+{
+    return &PSlot(index)->mVehicle.mGraphics;
+}
+
+Slot* DynMan::PAbsoluteSlot(int32_t index) const
+{
+    DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
+    return ValidIndex(index) ? &gSlots[index] : &gSlots[kMaxRaceVehicles];
+}
+
+Slot& DynMan::RASlot(int32_t kind) const
+{
+    DIALOG_ASSERT((kind >= 0) && (kind < TAVRIK_MAX_AUX_VEHICLES));
+    return gSlots[kMaxRaceVehicles + ((kind >= 0 && kind < TAVRIK_MAX_AUX_VEHICLES) ? kind : 0)];
+}
+
+Slot* DynMan::PPlayer() const
+{
+    DIALOG_ASSERT(mPlayerSlot != 0);
+    return mPlayerSlot;
+}
+
+Slot* DynMan::PCurrent() const
+{
+    DIALOG_ASSERT(mCurrentSlot != 0);
+    return mCurrentSlot;
 }
 
 Slot* DynMan::PPlayerOrNull() const
 {
+    DIALOG_ASSERT(mPlayerSlot != 0);
     return mLocalPlayer ? mPlayerSlot : nullptr;
+}
+
+int32_t DynMan::GetPlayerIndex() const
+{
+    DIALOG_ASSERT(((mPlayerIndex >= 0) && (mPlayerIndex < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
+    return mPlayerIndex;
+}
+
+int32_t DynMan::GetCurrentIndex() const
+{
+    DIALOG_ASSERT(((mCurrentIndex >= 0) && (mCurrentIndex < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
+    return mCurrentIndex;
+}
+
+int32_t DynMan::GetPlayerSlotID() const
+{
+    return PSlot(GetPlayerIndex())->ID();
+}
+
+int32_t DynMan::GetCurrentSlotID() const
+{
+    return PSlot(GetCurrentIndex())->ID();
+}
+
+void DynMan::SetPlayerSlot(int32_t slotID)
+{
+    DIALOG_ASSERT(((slotID >= 0) && (slotID < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
+    if (!ValidIndex(slotID))
+        return;
+    mPlayerSlot = &gSlots[slotID];
+    for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
+    {
+        if (mSlotMap[index] == mPlayerSlot)
+        {
+            mPlayerIndex = index;
+            break;
+        }
+    }
+}
+
+void DynMan::SetCurrentSlot(int32_t slotID)
+{
+    DIALOG_ASSERT(((slotID >= 0) && (slotID < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
+    if (!ValidIndex(slotID))
+        return;
+    mCurrentSlot = &gSlots[slotID];
+    for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
+    {
+        if (mSlotMap[index] == mCurrentSlot)
+        {
+            mCurrentIndex = index;
+            break;
+        }
+    }
+}
+
+void DynMan::SetCurrentIndex(int32_t index)
+{
+    DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))));
+    if (!ValidIndex(index))
+        return;
+    mCurrentSlot = mSlotMap[index];
+    mCurrentIndex = index;
+}
+
+int32_t DynMan::FirstSlotID()
+{
+    if (gNumVehicles > 0)
+    {
+        mSlotIterator = 0;
+        return PSlot(0)->ID();
+    }
+    mSlotIterator = TAVRIK_MAX_AUX_VEHICLES > 0 ? kMaxRaceVehicles : kSlotCount;
+    return mSlotIterator;
+}
+
+int32_t DynMan::NextSlotID()
+{
+    ++mSlotIterator;
+    if (mSlotIterator >= kSlotCount)
+    {
+        mSlotIterator = kSlotCount;
+        return kSlotCount;
+    }
+    if (mSlotIterator >= gNumVehicles && mSlotIterator < kMaxRaceVehicles)
+        mSlotIterator = kMaxRaceVehicles;
+    if (mSlotIterator < kMaxRaceVehicles)
+        return PSlot(mSlotIterator)->ID();
+    return kMaxRaceVehicles;
 }
 
 void DynMan::Enter()
@@ -62,37 +247,12 @@ void DynMan::Enter()
 void DynMan::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Setup()");
-}
-
-void DynMan::Init()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Init()");
-}
-
-void DynMan::Restart(int32_t)
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Restart()");
-}
-
-void DynMan::Post()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Post()");
+    UpdateSessionFlag();
 }
 
 void DynMan::Exit()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Exit()");
-}
-
-void DynMan::Update()
-{
-}
-
-void DynMan::SetNumVehicles(int32_t num)
-{
-    DIALOG_ASSERT(num <= (104));
-    gNumVehicles = num > kMaxRaceVehicles ? kMaxRaceVehicles : (num < 0 ? 0 : num);
-    MapSlots();
 }
 
 } // namespace qorv

@@ -1,6 +1,7 @@
-// One car of a session: its AI driver, its vehicle, its score and the values the session
-// code reads. The driver's identity, the vehicle data, the garage and the car's condition
-// come with the vehicle slots; until then the slot holds only these.
+// One car of a session: who drives it (two drivers, the one at the wheel and their driving
+// times), which car it is (vehicle file, names, team, pit group, number, class), its garage,
+// its flags, and its AI driver, vehicle and score. 105 slots live in gSlots for the whole run:
+// slot IDs 0..103 are race slots, 104 the auxiliary slot of the safety car.
 #pragma once
 
 #include "app/race/Score.h"
@@ -9,32 +10,125 @@
 #include "app/track/Driver.h"
 #include "app/vehicle/Vehicle.h"
 
+#include <cfloat>
 #include <cstdint>
 
 namespace qorv
 {
 
+enum SlotFlags : uint32_t
+{
+    SLOTFLAG_COLLISIONS = 1,  // the car takes part in collisions
+    SLOTFLAG_ACTIVE = 2,      // the car is active and shown in the session
+    SLOTFLAG_ACTIVE_PAIR = 4, // set and cleared with SLOTFLAG_ACTIVE, never tested alone
+    SLOTFLAG_MOVING = 8,      // the car's model is stepped
+};
+
+// One of the two drivers who may share a car.
+struct DriverInfo
+{
+    char mName[64] = {};
+    char mNationality[24] = {};
+    // The short name for the HUD, at most 13 characters.
+    char mAbbreviation[16] = {};
+    // Seconds this driver has been at the wheel.
+    float mDrivingTime = 0.0f;
+};
+
 class Slot
 {
 public:
     Slot();
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
 
-    // Resetting the car for the session (the score stays) comes with the vehicle slots.
-    void Restart(int32_t) {}
-    // Puts the car on its start or garage position, with storeStartPlace storing the
-    // score's start place first. Moving the car comes with the vehicle slots.
-    void ResetToStartPosition(bool force, bool storeStartPlace);
+    // Empties the drivers, names, files and garage and sets the flags to collisions, active
+    // and moving; the slot ID, the driver count, the class and the condition stay.
+    void Clear();
+    void SetSlotID(int32_t id);
+    int32_t ID() const { return mSlotID; }
+    Vehicle& RVehicle() { return mVehicle; }
+    const Vehicle& RVehicle() const { return mVehicle; }
+    Score* PScore() { return &mScore; }
+    int32_t GetNumDrivers() const { return mNumDrivers; }
+    // Driver 0 or 1; another index is reported and gives driver 0.
+    DriverInfo& GetDriverInfo(int32_t index);
+    // The vehicle file name without its folders.
+    const char* GetUnpathedVehicleFile() const;
+
+    // Copies vehicle-list entry managerIndex into the slot; returns the car's class code.
+    int32_t SetVehicleData(int32_t managerIndex);
+    // Selects the vehicle-list entry of the file and copies it into the slot.
+    int32_t SetVehicleFile(const char* fileName);
+    void SetDriverName(int32_t driverIndex, const char* name, bool lookUpNationality);
+    // The HUD's short name: the game database's "Abbreviation" of the driver, else the first
+    // letter and the last name, else the name's first 13 characters. Nothing for a null name.
+    static void BuildAbbreviation(const char* name, char* out, size_t outSize);
+
+    // Loads the car's graphics, pit equipment and sounds for a session.
+    void Init(int32_t graphicsFlagA, int32_t graphicsFlagB);
+    // Prepares the slot for a session start or restart.
+    void Restart(bool fullReset);
+    // Puts the car on its start spot (always when forced, else unless it stands there);
+    // with fullReset the score prepares its start and stores its start place first.
+    void ResetToStartPosition(bool force, bool fullReset);
+    // Takes the car out of the session and releases its per-session resources.
+    void Unload();
+    void SetActive(bool active);
+    void SetMoving(bool moving);
+    void RefreshNetFlag(bool collisions);
+    bool IsPlayer() const;
+    // Driver 0 or 1 takes the wheel; another index is reported and changes nothing.
+    void SetCurrentDriver(int32_t index);
+    // Hands the player's own car between the player and the AI.
+    void ToggleDriverControl();
+
     // The slot's next state update copies its stored state record back.
     void MarkStateRestore() { mStateRestorePending = true; }
 
-    int32_t mSlotID = -1;
-    // Cars with equal codes share a class for the place within the class.
-    int32_t mVehicleClass = 0;
-    // The vehicle's name from the vehicle list, at most 63 characters.
-    char mVehicleName[64] = {};
     Driver mDriver;
     Vehicle mVehicle;
     Score mScore;
+    DriverInfo mDriverInfo[2];
+    int32_t mNumDrivers = 1;
+    int32_t mCurrentDriver = 0;
+    float mAIDrivingTime = 0.0f;
+    float mPlayerDrivingTime = 0.0f;
+    // Cars with equal codes share a class for the place within the class.
+    int32_t mVehicleClass = 0;
+    char mVehicleName[64] = {};
+    char mTeamName[64] = {};
+    char mPitGroup[64] = {};
+    char mCategoryText[64] = {};
+    char mClassText[8] = {};
+    char mNumberText[8] = {};
+    int32_t mNumber = -1;
+    char mVehicleFile[128] = {};
+    char mSetupFile[256] = {};
+    int32_t mSlotID = -1;
+    int32_t mVehicleIndex = -1;
+    char mLobbyName[64] = {};
+    // Team garage 0..50, 51 for the auxiliary slot; -1 unset.
+    int32_t mGarageIndex = -1;
+    // Spot 0..2 inside the garage; -1 unset.
+    int32_t mGarageSpot = -1;
+    float mLastLocRefreshTime = -FLT_MAX;
+    float mLastLocTime = 0.0f;
+    float mNetTimeStamp = 0.0f;
+    float mLocSendTimer = 0.0f;
+    uint32_t mSlotFlags = 0;
+    int32_t mAuxiliary = 0;
+    bool mNetReady = false;
+    // The multiplayer layer's slot loading: the driver has joined, and his arrival shown.
+    bool mNetJoined = false;
+    bool mNetArrivalShown = false;
+    bool mNetLoading = false;
+    bool mConditionCaptured = false;
+    bool mRepairActive = false;
+    // 10 = none.
+    int32_t mStoredConditionSession = 10;
+    bool mRestoreStoredCondition = false;
+    float mRepairTimeBonus = 0.0f;
     // The pit timing word; the flow clears it when a race restarts.
     int32_t mPitTiming = 0;
     bool mStateRestorePending = false;

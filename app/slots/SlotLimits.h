@@ -9,5 +9,7 @@ namespace qorv
 constexpr int32_t kMaxRaceVehicles = 104;
 constexpr int32_t TAVRIK_MAX_AUX_VEHICLES = 1;
 constexpr int32_t kSlotCount = kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES;
+// The kinds of auxiliary vehicle: the safety car is the only one.
+constexpr int32_t AV_SAFETY_CAR = 0;
 
 } // namespace qorv

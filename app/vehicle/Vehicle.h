@@ -1,15 +1,31 @@
-// The per-vehicle simulation object embedded in each slot. The car model comes with its
-// subsystem; until then it holds who controls the car.
+// The per-car simulation object embedded in each slot: who controls the car, its pose and
+// motion, controls, wheels, engine, gearbox, fuel and tyres, and the sound set, graphics and
+// pit model that live as long as it. The player's car is moved by the detailed model and
+// copies its state back after every step; the other cars are moved by the simple model or
+// placed from recorded or received state.
 #pragma once
+
+#include "app/audio/VehSound.h"
+#include "app/race/PitModel.h"
+#include "app/render/VehGraphics.h"
+#include "app/vehicle/VehicleSnapshot.h"
+#include "app/vehicle/VehicleWheel.h"
+#include "app/vehicle/WheelIndex.h"
+#include "engine/util/Matrix3.h"
+#include "engine/util/Vector3.h"
 
 #include <cstdint>
 
 namespace qorv
 {
 
+class Slot;
+class TireBrand;
+struct Waypoint;
+
 enum ControlType : int32_t
 {
-    CONTROL_NONE = -1, // the slot takes no part
+    CONTROL_NONE = -1, // the slot holds no car
     CONTROL_PLAYER = 0,
     CONTROL_AI = 1,
     CONTROL_REMOTE = 2,
@@ -17,15 +33,233 @@ enum ControlType : int32_t
     CONTROL_TIMETRIAL = 4,
 };
 
+// Fuel weighs 0.74 kg per litre.
+constexpr float kFuelDensity = 0.74f;
+// Thirteen body-frame collision points: the four corners, front, rear, right, left, the four
+// top points and the bottom point.
+constexpr int32_t kNumSourcePoints = 13;
+
+// Per axle: torque per unit brake input, base torque, heating coefficient, cooling base and
+// cooling per m/s.
+struct BrakeParams
+{
+    float mTorquePerInput = 0.0f;
+    float mBaseTorque = 0.0f;
+    float mHeating = 0.0f;
+    float mCoolingBase = 0.0f;
+    float mCoolingPerSpeed = 0.0f;
+};
+
 class Vehicle
 {
 public:
+    Vehicle();
+    ~Vehicle();
+    Vehicle(const Vehicle&) = delete;
+    Vehicle& operator=(const Vehicle&) = delete;
+
+    // The owning slot, also of the graphics, sounds and pit model.
+    void SetOwner(Slot* slot);
+    void Clear();
+    // (Re)loads the car for its slot; -1 (the control) for a slot without a car, else 0.
+    int32_t Load();
+    // The physics tick's update of this car up to tickTime, by its control.
+    void Update(float tickTime);
+
     int32_t GetControl() const { return mControl; }
-    // The hand-over of the car's state between the models comes with the car model.
-    void SetControl(int32_t control, bool) { mControl = control; }
+    // Changes who drives the car; with handOver while the game runs, the detailed model takes
+    // over the car's state, and handing back from the player always takes its state back.
+    void SetControl(int32_t control, bool handOver);
+    // Copies the detailed model's state after each of its steps.
+    void SyncFromDetailedModel();
+
+    // The body-frame reference point: on the ground below the front axle, at the graphics'
+    // reference offset.
+    Vector3 GetReferenceOffset() const;
+    void GetReferencePose(Vector3& position, Vector3& angles) const;
+    // Puts the reference point at position with the angles; the inverse of GetReferencePose.
+    void PlaceAt(const Vector3& position, const Vector3& angles);
+    // The correction that puts the reference point at mPosition + delta under angles.
+    Vector3 GetPlacementOffset(const Vector3& delta, const Vector3& angles) const;
+    // Sets the body origin directly.
+    void SetPosition(const Vector3& position, const Vector3& angles);
+    // Brings the wheels down onto the ground: never raises the car.
+    void DropToGround();
+    void ResetMotion();
+    void ResetMotionState();
+    void PushAlongHeading(float speed);
+    void UpdateGraphicsTransform();
+    // World velocity; the local velocity follows and the angular velocity stops. Choosing
+    // the gear comes with the simple gearbox.
+    void SetVelocity(const Vector3& velocity);
+    // Starting the engine comes with the simple engine.
+    void StartEngine(bool) {}
+
+    // Body-frame rigid-body operations.
+    Vector3 GetPointVelocity(const Vector3& r) const;
+    void AddForceAtPoint(const Vector3& r, const Vector3& force);
+    float GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const;
+    void GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
+                          float& invEffMass, Vector3* tangentialVelocity) const;
+
+    // The distance along the lap of the car's place, metres; counting the laps into it comes
+    // with the line crossings.
+    float GetTrackDistance() const;
+    float GetSpeed() const;
+    float GetSpeedMph() const { return GetSpeed() * 2.2369363f; }
+    bool IsInGarage() const;
+    bool IsOffTrack() const;
+    bool IsInPitLane() const;
+    bool IsPitLimiterOn() const;
+    // The nearest AI waypoint, searched again only after the car moved more than 0.25 m.
+    const Waypoint* GetBestWaypoint();
+
+    void SetPitLimiter(bool on);
+    void SetFuel(float litres);
+    // Ballast in kg; 0 is kept as 0.1 kg.
+    void SetWeightPenalty(float kg);
+    // The compound of the car's tyre brand on one wheel.
+    void SetTireCompound(int32_t wheel, int32_t index, bool refresh);
+    void SetTireCompounds(int32_t front, int32_t rear, bool refresh);
+    const char* GetTireCompoundName() const;
+    void SetHeld(bool held);
+    void SetWheelSink(float fl, float fr, float rl, float rr);
+    // Rebuilds the AI tables and lets the AI database plan this car's speeds; the tables
+    // and the planning come with the simple model and the AI drivers.
+    void ResyncTrackPosition() {}
+
+    void SaveState(VehicleSnapshot& out) const;
+    void RestoreState(const VehicleSnapshot& in);
+
+    Slot* mSlot = nullptr;
+    int32_t mSlotIndex = -1;
+    VehSound mSound;
+    VehGraphics mGraphics;
+    int32_t mControl = CONTROL_NONE;
+    PitModel mPitModel;
+    int32_t mAIPasses = 1;
+    float mAIRotationThresholdSq = 0.0f;
+    float mAIStep = 0.025f;
+    float mAIStepFine = 0.0125f;
+    float mStep = 0.025f;
+    float mUpdateTime = 0.0f;
+    Matrix3 mOrientation;
+    Vector3 mPosition;
+    Vector3 mAngles;
+    Vector3 mVelocity;
+    Vector3 mLocalVelocity;
+    Vector3 mAngularVelocity;
+    float mBaseMass = 1000.0f;
+    float mMass = 1000.0f;
+    float mInvMass = 0.001f;
+    float mInertia[3] = {1.0f, 1.0f, 1.0f};
+    float mInvInertia[3] = {1.0f, 1.0f, 1.0f};
+    float mWeightPenalty = 0.0f;
+    Vector3 mAcceleration;
+    Vector3 mLocalAcceleration;
+    Vector3 mForce;
+    Vector3 mTorque;
+    float mTorqueStab[3] = {1.0f, 1.0f, 1.0f};
+    float mThrottle = 0.0f;
+    float mSteering = 0.0f;
+    float mBrake = 0.0f;
+    float mClutch = 0.0f;
+    VehicleWheel mWheel[W_MAX];
+    float mMaxSteerAngle = 0.0f;
+    float mDrivelineSpeed = 0.0f;
+    float mMaxEngineSpeed = 0.0f;
+    const TireBrand* mTireBrand = nullptr;
+    int32_t mTireCompoundIndex = 0;
+    float mAntiRollRate = 0.0f;
+    float mFuel = 0.0f;
+    float mFuelCapacity = 100.0f;
+    float mInvFuelCapacity = 0.01f;
+    float mFuelConsumption = 0.0f;
+    float mFuelEstimate = 0.0f;
+    float mEngineInertia = 0.0f;
+    float mInvEngineInertia = 0.0f;
+    float mLaunchSpeed = 0.0f;
+    float mEngineSpeed = 0.0f;
+    float mRevLimit = 0.0f;
+    float mIdleSpeed = 0.0f;
+    float mEngineTorque = 0.0f;
+    // 0 rear-wheel, 1 four-wheel, 2 front-wheel drive.
+    int32_t mDriveType = 0;
+    float mStarterTimer = 0.0f;
+    float mStarterTimeBase = 0.0f;
+    float mStarterTimeRandom = 0.0f;
+    float mStarterSoundTime = 0.0f;
+    float mCurrentRatio = 0.0f;
+    // [0] reverse, [1 .. mNumGears] forward.
+    float mGearRatio[9] = {};
+    uint8_t mHasSpeedLimiter = 0;
+    uint8_t mLaunching = 0;
+    uint8_t mLaunchControl = 0;
+    uint8_t mGearboxFailed = 0;
+    int32_t mGear = 0;
+    // -2 = none.
+    int32_t mAppliedGear = -2;
+    int32_t mNumGears = 0;
+    float mUpshiftDelay = 0.0f;
+    float mDownshiftDelay = 0.0f;
+    float mShiftTimer = 0.0f;
+    int32_t mNextGear = 0;
+    float mLaunchSpeedCap = 0.0f;
+    float mDownshiftSpeed[8] = {};
+    BrakeParams mFrontBrake;
+    BrakeParams mRearBrake;
+    Vector3 mWind;
+    float mDragX = 0.0f;
+    float mDragY = 0.0f;
+    float mDragZ = 0.0f;
+    float mDownforce = 0.0f;
+    float mDownforceArm = 0.0f;
+    float mBaseDragZ = 0.0f;
+    float mIntactDownforce = 0.0f;
+    float mDamagedDownforce = 0.0f;
+    const Waypoint* mBestWaypoint = nullptr;
+    Vector3 mBestWaypointPos;
+    Vector3 mObjectQueryPos;
+    Vector3 mSourcePoint[kNumSourcePoints];
+    Vector3 mMarkerLocal;
+    Vector3 mMarkerWorld;
+    float mCollisionRadius = 0.0f;
+    float mBodyRadius = 0.0f;
+    uint8_t mWingSourcePoints = 0;
+    Vector3 mWheelCentre;
+    // 0.5 .. 1.25.
+    float mCheatLevel = 1.0f;
+    float mNextRetuneTime = 0.0f;
+    float mEngineFault[3] = {};
+    Vector3 mEmissionPoint;
+    // 0 healthy, 1 impaired, 2 failed.
+    int32_t mFailureState = 0;
+    // Seconds until the engine, brake, gearbox and suspension failures; negative = none.
+    float mFailureTimer[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    uint8_t mWasOffGround = 0;
+    float mUpsideDownTimer = 0.0f;
+    Vector3 mStuckPos;
+    float mStuckTimer = 0.0f;
+    Vector3 mLastGoodPos;
+    float mLastBackfireTime = 0.0f;
+    uint8_t mHornOn = 0;
+    float mTractionControl = 0.0f;
+    uint8_t mRevLimitHit = 0;
+    int32_t mFrameCount = 0;
+    float mRideHeight = 0.0f;
+    float mSmoothedRideHeight = 0.0f;
+    float mLimiterCutDuration = 0.03f;
+    float mLimiterCutTimer = 0.0f;
+    float mSpeedLimitCutDuration = 0.1f;
+    float mSpeedLimitCutTimer = 0.0f;
+    float mEngineSoundOffsetX = 0.0f;
 
 private:
-    int32_t mControl = CONTROL_NONE;
+    bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }
+    void TeleportDetailedModel();
 };
+
+// The tyre grip factor of a session type: slightly more grip on the days that count.
+float SessionGripFactor(int32_t session);
 
 } // namespace qorv

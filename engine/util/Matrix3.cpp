@@ -23,3 +23,31 @@ Vector3 Matrix3::MatrixToEuler() const
     }
     return euler;
 }
+
+Matrix3 Matrix3Multiply(const Matrix3& a, const Matrix3& b)
+{
+    Matrix3 out;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+            out(row, column) = a(row, 0) * b(0, column) + a(row, 1) * b(1, column) + a(row, 2) * b(2, column);
+    }
+    return out;
+}
+
+Vector3 Matrix3Transform(const Matrix3& m, const Vector3& v)
+{
+    return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
+            m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
+}
+
+Vector3 Matrix3TransposeTransform(const Matrix3& m, const Vector3& v)
+{
+    return {m(0, 0) * v.x + m(1, 0) * v.y + m(2, 0) * v.z, m(0, 1) * v.x + m(1, 1) * v.y + m(2, 1) * v.z,
+            m(0, 2) * v.x + m(1, 2) * v.y + m(2, 2) * v.z};
+}
+
+Vector3 WorldToLocal(const Matrix3& orientation, const Vector3& position, const Vector3& point)
+{
+    return Matrix3TransposeTransform(orientation, point - position);
+}

@@ -14,3 +14,12 @@ struct Matrix3
     // y and z in (-pi, pi]. At x = +-pi/2 the whole turn about the vertical goes into y.
     Vector3 MatrixToEuler() const;
 };
+
+// a x b.
+Matrix3 Matrix3Multiply(const Matrix3& a, const Matrix3& b);
+// m x v.
+Vector3 Matrix3Transform(const Matrix3& m, const Vector3& v);
+// transpose(m) x v: a world direction in the frame whose axes are m's columns.
+Vector3 Matrix3TransposeTransform(const Matrix3& m, const Vector3& v);
+// The body-frame point of a world point: transpose(orientation) x (point - position).
+Vector3 WorldToLocal(const Matrix3& orientation, const Vector3& position, const Vector3& point);

@@ -125,7 +125,7 @@ void YZAnglesToMatrix(float a, float b, Matrix3& out)
     out(2, 2) = ca;
 }
 
-void RotateMatrixByVector(Matrix3& matrix, const Vector3& rotation)
+void AxisAngleToMatrix(Matrix3& matrix, const Vector3& rotation)
 {
     const float len2 = rotation.LengthSquared();
     if (!(len2 > 0.0F))

@@ -21,7 +21,7 @@ Vector3 QuaternionToRotationVector(const Quat& q);
 void YZAnglesToMatrix(float a, float b, Matrix3& out);
 
 // matrix = matrix R(rotation); nothing for a zero vector.
-void RotateMatrixByVector(Matrix3& matrix, const Vector3& rotation);
+void AxisAngleToMatrix(Matrix3& matrix, const Vector3& rotation);
 
 // matrix = matrix Rx(angle) (Ry, Rz), then euler = MatrixToEuler(matrix).
 void RotateMatrixAboutX(Matrix3& matrix, float angle, Vector3& euler);

@@ -15,6 +15,8 @@ struct Vector3
     Vector3 operator-(const Vector3& other) const { return {x - other.x, y - other.y, z - other.z}; }
     Vector3 operator*(float scale) const { return {x * scale, y * scale, z * scale}; }
 
+    static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
     static Vector3 Cross(const Vector3& a, const Vector3& b)
     {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -374,16 +374,16 @@ TEST_F(PlayerFileTest, VehicleCountFollowsModeOpponentsAndTheSceneLimit)
 
 TEST_F(PlayerFileTest, CommandLineSwitches)
 {
-    const int32_t telemetry = gGenerateTelemetry;
+    const int32_t telemetry = gDynMan.mSptState;
     PlayerFile file;
     file.ParseCommandLine(CommandLine("trace=2 +name noplayer"));
     EXPECT_EQ(0, file.mNoPlayer); // "noplayer" is the network name there
-    EXPECT_EQ(telemetry, gGenerateTelemetry);
+    EXPECT_EQ(telemetry, gDynMan.mSptState);
 
     file.ParseCommandLine(CommandLine("NOPLAYER +GenTelem"));
     EXPECT_EQ(1, file.mNoPlayer);
-    EXPECT_EQ(1, gGenerateTelemetry);
-    gGenerateTelemetry = telemetry;
+    EXPECT_EQ(1, gDynMan.mSptState);
+    gDynMan.mSptState = telemetry;
 
     NetComm net;
     net.ParseCommandLine(CommandLine("+name \"Kim the Quick\" noPlayer"));

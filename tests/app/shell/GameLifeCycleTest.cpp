@@ -7,6 +7,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
+#include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
@@ -190,6 +191,8 @@ TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
 
 TEST_F(GameLifeCycleTest, ARestartMayKeepTheWeather)
 {
+    // The session's one car has its start place, as after loading.
+    gSlots[0].mScore.SetQualifyingPlace(1);
     gGame.Restart(0, true);
     Steps expected = test::kRestartSteps;
     std::erase(expected, "Weather::Restart");

@@ -8,6 +8,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
+#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
@@ -82,11 +83,11 @@ TEST_F(OptionsTest, MenuResultsInSetup)
     mOptions.RequestStart();
     EXPECT_EQ(mOptions.Setup(), 0);
     // A session switch starts the next session without menus, keeping the field.
-    gDynMan.mKeepSlots = false;
+    gDynMan.mSlotDataReady = false;
     mOptions.RequestSessionSwitch();
     EXPECT_EQ(mOptions.Setup(), 0);
-    EXPECT_TRUE(gDynMan.mKeepSlots);
-    gDynMan.mKeepSlots = false;
+    EXPECT_TRUE(gDynMan.mSlotDataReady);
+    gDynMan.mSlotDataReady = false;
 }
 
 TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
@@ -245,7 +246,7 @@ TEST_F(OptionsTest, LeaveAndQuitRequests)
 TEST_F(OptionsTest, TheFinishedPlayerReturnsToTheMenusFiveSecondsLater)
 {
     Player().mFinishStatus = FINISH_FINISHED;
-    gDynMan.mFrameTimeStep = 2.0f;
+    gSimClock.mFrameStep = 2.0;
     EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
     EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
     EXPECT_EQ(mOptions.GetLeaveCountdown(), Options::kLeaveCountdownSeconds);

@@ -84,7 +84,10 @@ protected:
         gGame.mStartMode = GSTART_FORMATION;
         gGame.mMode = 3;
         gSafetyCar = SafetyCar{};
-        SafetyCar::GetSlot().mDriver = Driver{};
+        Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
+        safetyCar.mDriver = Driver{};
+        safetyCar.mDriver.SetOwner(&safetyCar);
+        safetyCar.mDriver.SetSlotId(safetyCar.mSlotID);
         gAIDatabase.Release();
         gMessageCenter.Clear();
     }
@@ -141,8 +144,8 @@ TEST_F(StartPhaseTest, AFormationStartPlacesTheSafetyCarAndResetsTheDrivers)
     BuildTrack(970.0f, 990.0f);
     for (int32_t index = 0; index < 3; ++index)
         RaceField::At(index).mSlot->mDriver.mSteering = 0.5f;
-    SafetyCar::GetSlot().mDriver.mSteering = -0.5f;
-    SafetyCar::GetSlot().mDriver.TakeOutOfRace();
+    gDynMan.RASlot(AV_SAFETY_CAR).mDriver.mSteering = -0.5f;
+    gDynMan.RASlot(AV_SAFETY_CAR).mDriver.TakeOutOfRace();
 
     gGame.SetPhase(GPHASE_FORMATION);
 
@@ -151,8 +154,8 @@ TEST_F(StartPhaseTest, AFormationStartPlacesTheSafetyCarAndResetsTheDrivers)
     EXPECT_TRUE(gSafetyCar.mDeployed);
     EXPECT_FALSE(gSafetyCar.mHoldForField);
     EXPECT_NEAR(gSafetyCar.mDeployDist, 990.0f, 0.5f);
-    EXPECT_FALSE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
-    EXPECT_EQ(SafetyCar::GetSlot().mDriver.mSteering, 0.0f);
+    EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
+    EXPECT_EQ(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.mSteering, 0.0f);
     // The grid lies behind the safety car: the laps stay.
     EXPECT_EQ(Laps(), (std::vector<int32_t>{0, 0, 0}));
 }
@@ -195,14 +198,14 @@ TEST_F(StartPhaseTest, GreenChecksThePlayerOnceSendsTheSafetyCarInAndStartsTheRu
 {
     BuildTrack(970.0f, 990.0f);
     gGame.SetPhase(GPHASE_FORMATION);
-    ASSERT_FALSE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    ASSERT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
     gSafetyCar.mSector = 2;
     gSafetyCar.mOnPitPath = 0;
 
     gGame.SetPhase(GPHASE_GREEN);
     EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 1);
     EXPECT_EQ(RaceField::At(1).mRaceRuleChecks, 0);
-    EXPECT_TRUE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
     EXPECT_EQ(gSafetyCar.mSector, 0);
     EXPECT_EQ(gSafetyCar.mOnPitPath, 1);
     for (int32_t index = 0; index < 3; ++index)
@@ -239,13 +242,13 @@ TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApp
         gGame.mStartMode = c.startMode;
         gDynMan.mLocalPlayer = c.localPlayer;
         RaceField::At(0).mRaceRuleChecks = 0;
-        SafetyCar::GetSlot().mDriver.ClearOutOfRace();
+        gDynMan.RASlot(AV_SAFETY_CAR).mDriver.ClearOutOfRace();
         RaceField::At(1).mSlot->mDriver.mStartRun = 0;
 
         gGame.SetPhase(GPHASE_GREEN);
         EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, c.ruleChecks) << c.session << " " << c.startMode;
         EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mStartRun, c.startRun) << c.session;
-        EXPECT_TRUE(SafetyCar::GetSlot().mDriver.IsOutOfRace()) << c.session;
+        EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace()) << c.session;
     }
 }
 
@@ -253,7 +256,7 @@ TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
 {
     BuildTrack(990.0f, 15.0f);
     gGame.SetState(GSTATE_LOADING);
-    SafetyCar::GetSlot().mDriver.TakeOutOfRace();
+    gDynMan.RASlot(AV_SAFETY_CAR).mDriver.TakeOutOfRace();
     RaceField::At(1).mSlot->mDriver.mSteering = 0.5f;
 
     gGame.SetPhase(GPHASE_FORMATION);
@@ -262,11 +265,11 @@ TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
     EXPECT_EQ(Laps(), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mSteering, 0.5f);
 
-    SafetyCar::GetSlot().mDriver.ClearOutOfRace();
+    gDynMan.RASlot(AV_SAFETY_CAR).mDriver.ClearOutOfRace();
     gGame.SetPhase(GPHASE_GREEN);
     EXPECT_EQ(gGame.GetPhase(), GPHASE_GREEN);
     EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 0);
-    EXPECT_FALSE(SafetyCar::GetSlot().mDriver.IsOutOfRace());
+    EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
     EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);
 }
 

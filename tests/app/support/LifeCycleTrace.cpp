@@ -45,11 +45,29 @@ const std::vector<std::string> kQuittingSetupSteps = {
 };
 
 const std::vector<std::string> kInitSteps = {
-    "Game::Init",        "ReplayMan::Init",   "ReplayAux::Init", "DrivingSchool::Init",
-    "VidMan::Init",      "SearchGrid::Build", "Weather::Init",   "AIDatabase::Init",
-    "Steward::Init",     "HWInput::Init",     "SpecialFX::Init", "DynMan::Init",
-    "LensFlare::Init",   "CamMan::Init",      "Sound::Init",     "Render::Init",
-    "PitCrew::Init",     "OnScreen::Init",    "NetComm::Init",   "AnimationLoader::Init",
+    "Game::Init",
+    "ReplayMan::Init",
+    "ReplayAux::Init",
+    "DrivingSchool::Init",
+    "VidMan::Init",
+    "SearchGrid::Build",
+    "Weather::Init",
+    "AIDatabase::Init",
+    "Steward::Init",
+    "HWInput::Init",
+    "SpecialFX::Init",
+    "DynMan::Init",
+    // The safety car's slot, then the one mapped slot.
+    "Slot::Init",
+    "Slot::Init",
+    "LensFlare::Init",
+    "CamMan::Init",
+    "Sound::Init",
+    "Render::Init",
+    "PitCrew::Init",
+    "OnScreen::Init",
+    "NetComm::Init",
+    "AnimationLoader::Init",
     "Reflections::Init",
 };
 

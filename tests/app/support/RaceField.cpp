@@ -4,6 +4,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 
@@ -24,6 +25,8 @@ void ClearSlots()
         slot.mScore.mLaps = 0;
         slot.mScore.mRaceRuleChecks = 0;
         slot.mDriver = qorv::Driver{};
+        slot.mDriver.SetOwner(&slot);
+        slot.mDriver.SetSlotId(slot.mSlotID);
         slot.mScore.mRacePoints[0] = 0.0f;
         slot.mScore.mRacePoints[1] = 0.0f;
         slot.mScore.ResetSectorTimes();
@@ -42,6 +45,7 @@ RaceField::RaceField(int32_t cars)
     {
         qorv::gSlots[id].mVehicle.SetControl(id == 0 ? qorv::CONTROL_PLAYER : qorv::CONTROL_AI, false);
         qorv::gSlots[id].mScore.mPlace = id + 1;
+        qorv::gSlots[id].mScore.mStartPlace = id + 1;
     }
     qorv::gDynMan.SetNumVehicles(cars);
 }
@@ -51,7 +55,7 @@ RaceField::~RaceField()
     ClearSlots();
     qorv::gDynMan.SetNumVehicles(1);
     qorv::gDynMan.mLocalPlayer = true;
-    qorv::gDynMan.mFrameTimeStep = 0.0f;
+    qorv::gSimClock.mFrameStep = 0.0;
     qorv::gGameDatabase.Clear();
     qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
     qorv::gGame.mSession = qorv::GSESS_PRACTICE1;

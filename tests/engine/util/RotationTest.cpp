@@ -11,15 +11,6 @@ namespace
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Matrix3 Multiply(const Matrix3& a, const Matrix3& b)
-{
-    Matrix3 r;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            r(row, column) = a(row, 0) * b(0, column) + a(row, 1) * b(1, column) + a(row, 2) * b(2, column);
-    return r;
-}
-
 Matrix3 Rx(float a)
 {
     Matrix3 r;
@@ -97,7 +88,7 @@ TEST(Rotation, EulerMatrixQuaternionAndBackAgree)
     {
         SCOPED_TRACE(testing::Message() << "euler " << e.x << " " << e.y << " " << e.z);
         const Matrix3 m = EulerToMatrix(e);
-        ExpectNear(Multiply(Multiply(Ry(e.y), Rx(e.x)), Rz(e.z)), m);
+        ExpectNear(Matrix3Multiply(Matrix3Multiply(Ry(e.y), Rx(e.x)), Rz(e.z)), m);
         ExpectNear(e, MatrixToEuler(m), 5e-5F);
         ExpectNear(e, m.MatrixToEuler(), 5e-5F);
 
@@ -184,30 +175,30 @@ TEST(Rotation, RotationVectorsAndMatrixRotations)
 
     const Matrix3 start = EulerToMatrix({0.2F, -0.4F, 1.1F});
     Matrix3 rotated = start;
-    RotateMatrixByVector(rotated, v);
-    ExpectNear(Multiply(start, QuaternionToMatrix(q)), rotated, 1e-5F);
+    AxisAngleToMatrix(rotated, v);
+    ExpectNear(Matrix3Multiply(start, QuaternionToMatrix(q)), rotated, 1e-5F);
 
     Matrix3 unchanged = start;
-    RotateMatrixByVector(unchanged, Vector3{});
+    AxisAngleToMatrix(unchanged, Vector3{});
     ExpectNear(start, unchanged, 0.0F);
 
     Vector3 euler;
     Matrix3 m = start;
     RotateMatrixAboutX(m, 0.3F, euler);
-    ExpectNear(Multiply(start, Rx(0.3F)), m);
+    ExpectNear(Matrix3Multiply(start, Rx(0.3F)), m);
     ExpectNear(MatrixToEuler(m), euler, 0.0F);
     m = start;
     RotateMatrixAboutY(m, -0.6F, euler);
-    ExpectNear(Multiply(start, Ry(-0.6F)), m);
+    ExpectNear(Matrix3Multiply(start, Ry(-0.6F)), m);
     ExpectNear(MatrixToEuler(m), euler, 0.0F);
     m = start;
     RotateMatrixAboutZ(m, 1.3F, euler);
-    ExpectNear(Multiply(start, Rz(1.3F)), m);
+    ExpectNear(Matrix3Multiply(start, Rz(1.3F)), m);
     ExpectNear(MatrixToEuler(m), euler, 0.0F);
 
     Matrix3 yz;
     YZAnglesToMatrix(0.7F, -0.25F, yz);
-    ExpectNear(Multiply(Ry(0.7F), Rz(-0.25F)), yz);
+    ExpectNear(Matrix3Multiply(Ry(0.7F), Rz(-0.25F)), yz);
 }
 
 TEST(Rotation, SlerpFollowsTheShorterArc)

@@ -1,0 +1,8 @@
+#include "app/input/ForceFeedback.h"
+
+namespace qorv
+{
+
+ForceFeedback gForceFeedback;
+
+} // namespace qorv

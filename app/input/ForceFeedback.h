@@ -1,0 +1,23 @@
+// Force feedback to the player's wheel or joystick. The effects and the device come with the
+// input devices; until then no device is present and an update only counts its runs.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class ForceFeedback
+{
+public:
+    bool IsDevicePresent() const { return mDevicePresent; }
+    // The per-frame update from the player's car; only with a device.
+    void Update() { ++mUpdates; }
+
+    bool mDevicePresent = false;
+    int32_t mUpdates = 0;
+};
+
+extern ForceFeedback gForceFeedback;
+
+} // namespace qorv

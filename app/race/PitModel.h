@@ -1,0 +1,35 @@
+// The pit model of one car, embedded in its vehicle: its pit state, its start state and the
+// driver at the wheel. The pit procedure, the equipment and the crew come with race control;
+// until then the model keeps the state the slot and the vehicle read and set.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Slot;
+
+class PitModel
+{
+public:
+    void SetOwner(Slot* slot) { mSlot = slot; }
+    void FinishSetup() {}
+    void Restart() { mState = 0; }
+    void Release() {}
+    void SetGridStart() { mGridStart = 1; }
+    void SetPitStart() { mGridStart = 0; }
+    void SetCurrentDriver(int32_t driver) { mCurrentDriver = driver; }
+    // The per-tick pit logic; the pit procedure comes with race control.
+    void Update(float) {}
+    void UpdateEquipment() {}
+
+    Slot* mSlot = nullptr;
+    // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.
+    int32_t mState = 0;
+    // Set by the grid start.
+    uint8_t mGridStart = 0;
+    int32_t mCurrentDriver = 0;
+};
+
+} // namespace qorv

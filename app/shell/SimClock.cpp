@@ -1,0 +1,20 @@
+#include "app/shell/SimClock.h"
+
+namespace qorv
+{
+
+SimClock gSimClock;
+
+void SimClock::Reset()
+{
+    mTime = 0.0;
+    mFrameStep = 0.0;
+}
+
+void SimClock::Advance(double realSeconds)
+{
+    mFrameStep = realSeconds > 0.0 ? realSeconds * mTimeScale : 0.0;
+    mTime += mFrameStep;
+}
+
+} // namespace qorv

@@ -1,0 +1,24 @@
+// The simulation clock: seconds of simulated time since the session (re)started, the last
+// frame's simulated step and the time scale that turns real frame time into simulated time.
+// The frame loop advances it; the physics tick, the detailed model and the video manager
+// read it. Readers that need a float round it.
+#pragma once
+
+namespace qorv
+{
+
+struct SimClock
+{
+    // Starts the session's time at 0.
+    void Reset();
+    // Advances by one frame of realSeconds at the time scale.
+    void Advance(double realSeconds);
+
+    double mTime = 0.0;
+    double mFrameStep = 0.0;
+    double mTimeScale = 1.0;
+};
+
+extern SimClock gSimClock;
+
+} // namespace qorv

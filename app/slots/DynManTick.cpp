@@ -1,0 +1,150 @@
+// The physics tick: every car of the session moved on a fixed grid of 400 ticks per second
+// of simulation time. The player's car steps on the ticks between the 40 Hz ones; the 40, 8
+// and 1 Hz work moves and checks every car.
+#include "app/slots/DynMan.h"
+
+#include "app/dynamics/HDVehicle.h"
+#include "app/hud/OnScreen.h"
+#include "app/input/ForceFeedback.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/Slot.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float k40HzStep = 0.025f;
+constexpr float k8HzStep = 0.125f;
+
+} // namespace
+
+int32_t DynMan::SetTickFromTime(double seconds)
+{
+    mTickCount = static_cast<int32_t>(std::floor(seconds * kTicksPerSecond));
+    return mTickCount;
+}
+
+bool DynMan::StepsPlayerCar() const
+{
+    if (!mLocalPlayer || mPlayerSlot == nullptr)
+        return false;
+    const Slot& player = *mPlayerSlot;
+    return player.mVehicle.GetControl() == CONTROL_PLAYER && (player.mSlotFlags & SLOTFLAG_MOVING) != 0;
+}
+
+void DynMan::Run40HzWork(float t)
+{
+    for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
+        RASlot(kind).mDriver.Update();
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+        PSlot(index)->mDriver.Update();
+
+    gCollisionMan.StepObjects(t);
+    // The collisions refill the detailed model's external forces.
+    gHDVehicle.ClearExternalForces();
+    // Each car's collisions and surface effects (the auxiliary car first), the AI cars' wear
+    // and failures at 1 Hz and, at 8 Hz, drafting, the stuck-car recovery and the AI cars'
+    // brake temperatures run here once the vehicle model has them.
+
+    if (mTickPhase % k8HzDivisor == 0)
+    {
+        for (int32_t index = 0; index < gNumVehicles; ++index)
+        {
+            Slot& slot = *PSlot(index);
+            slot.GetDriverInfo(slot.mCurrentDriver).mDrivingTime += k8HzStep;
+            if (slot.mVehicle.GetControl() == CONTROL_PLAYER)
+                slot.mPlayerDrivingTime += k8HzStep;
+            else
+                slot.mAIDrivingTime += k8HzStep;
+        }
+    }
+
+    if (gNetComm.IsActive() && gNetComm.IsServer() && gNetComm.IsDedicated())
+    {
+        for (int32_t index = 0; index < gNumVehicles; ++index)
+            PSlot(index)->mScore.MonitorRules(k40HzStep);
+    }
+    else if (mPlayerSlot != nullptr && mPlayerSlot->mVehicle.GetControl() == CONTROL_PLAYER)
+    {
+        mPlayerSlot->mScore.MonitorPlayerRules(k40HzStep);
+    }
+
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+    {
+        Slot& slot = *PSlot(index);
+        if (slot.mScore.mFinishStatus != FINISH_DNF)
+            slot.mScore.mTrackDist = slot.mVehicle.GetTrackDistance();
+    }
+}
+
+void DynMan::RunTick(double t)
+{
+    const float tickTime = static_cast<float>(t);
+    if (mTickPhase % k40HzDivisor == 0)
+    {
+        Run40HzWork(tickTime);
+    }
+    else if (StepsPlayerCar())
+    {
+        const bool halfRate = gPlrFile.DRIVEAIDS_half_rate.Get() != 0;
+        if (!halfRate || mTickPhase % 2 == 0)
+            mPlayerSlot->mVehicle.Update(tickTime);
+    }
+    if (++mTickPhase >= kTicksPerSecond)
+        mTickPhase = 0;
+    ++mTickCount;
+}
+
+void DynMan::Update()
+{
+    const float now = static_cast<float>(gSimClock.mTime);
+    if (gReplayMan.GetMode() == kReplayPlayback)
+    {
+        gCollisionMan.Update(now);
+        return;
+    }
+    // The in-car commands of the frame are handled here once they exist.
+
+    const int32_t target = static_cast<int32_t>(std::floor(gSimClock.mTime * kTicksPerSecond));
+    if (target - mTickCount > kMaxTicksPerFrame)
+        mTickCount = target - kMaxTicksPerFrame;
+    double t = mTickCount * kTickLength;
+    while (mTickCount < target)
+    {
+        t += kTickLength;
+        RunTick(t);
+    }
+
+    if (gGame.mPaused != 0 && gOnScreen.GetMode() == 1 && mPlayerSlot != nullptr)
+        mPlayerSlot->mVehicle.mPitModel.Update(0.0f);
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+        PSlot(index)->mVehicle.mPitModel.UpdateEquipment();
+
+    if (!gOptions.IsMenuMode() && gGame.GetState() == GSTATE_DYN)
+    {
+        if (gForceFeedback.IsDevicePresent())
+            gForceFeedback.Update();
+        mFfbActive = true;
+    }
+    else if (mFfbActive)
+    {
+        if (gForceFeedback.IsDevicePresent())
+            gForceFeedback.Update();
+        mFfbActive = false;
+    }
+
+    if (!gNetComm.IsDedicated())
+        gCollisionMan.Update(now);
+}
+
+} // namespace qorv

@@ -1,0 +1,182 @@
+// A slot's part of the session life cycle: loading the car, each start and restart, the
+// start position and the end of the session.
+#include "app/slots/Slot.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/race/Steward.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/shell/Trace.h"
+#include "app/slots/CollisionMan.h"
+#include "app/track/AIDatabase.h"
+#include "engine/util/StringUtil.h"
+#include "platform/TempFile.h"
+
+namespace qorv
+{
+
+void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
+{
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Entered Slot::Init()");
+
+    // The car's scene file is generated under a fresh name that no other file has, and only
+    // that file is removed again.
+    platform::TempFile scene;
+    if (scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") &&
+        GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID))
+    {
+        // The pit model reads its pit equipment from the scene file here once race control
+        // has it.
+        mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB,
+                                mVehicle.GetControl() == CONTROL_TIMETRIAL);
+        mVehicle.mPitModel.FinishSetup();
+    }
+    else
+    {
+        TRACE_LINE(TRACE_ERROR, "Slot %d: no scene file could be made for the car", mSlotID);
+    }
+    scene.Remove();
+
+    mVehicle.mSound.Init();
+    mScore.ClearStatus();
+    mGarageIndex = -1;
+    mGarageSpot = -1;
+
+    if (mVehicle.GetControl() == CONTROL_PLAYER)
+    {
+        DriverInfo& first = mDriverInfo[0];
+        gPlrFile.GetProfileName(first.mName, sizeof first.mName);
+        BuildAbbreviation(first.mName, first.mAbbreviation, sizeof first.mAbbreviation);
+        CopyOut(first.mNationality, sizeof first.mNationality, gPlrFile.DRIVER_nationality.Get().c_str());
+    }
+
+    gCollisionMan.AddVehicle(mVehicle);
+    mConditionCaptured = false;
+    mRepairActive = false;
+    mRepairTimeBonus = 0.0f;
+}
+
+void Slot::Restart(bool fullReset)
+{
+    // The car's condition is carried between the sessions of a race weekend here once the
+    // slot's condition record exists.
+
+    Slot* player = gDynMan.PPlayerOrNull();
+    const int32_t control = mVehicle.GetControl();
+    if (player == this && (control == CONTROL_PLAYER || control == CONTROL_AI))
+    {
+        mVehicle.SetControl(CONTROL_PLAYER, false);
+        if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_MULTIPLAYER &&
+            gPlrFile.GAMEOPT_arcade_mode.Get() == 0)
+        {
+            mCurrentDriver = gPlrFile.DRIVER_starting_driver.Get() != 0 ? 1 : 0;
+            if (gPlrFile.DRIVER_ai_controls_driver_2.Get() != 0 && mCurrentDriver == 1)
+                mVehicle.SetControl(CONTROL_AI, false);
+        }
+    }
+    else
+    {
+        mCurrentDriver = 0;
+    }
+
+    mVehicle.mGraphics.Restart(fullReset, true);
+    mVehicle.Load();
+    mVehicle.mPitModel.Restart();
+    gCollisionMan.RefreshVehicle(mVehicle);
+    if (fullReset)
+        mScore.ResetForSession();
+
+    Vector3 position;
+    Vector3 angles;
+    gSteward.GetGridPosition(*this, position, angles);
+    gSteward.GetPitPosition(*this, position, angles);
+    gSteward.GetGaragePosition(*this, position, angles);
+    if (fullReset)
+    {
+        gSteward.GetStartPosition(*this, position, angles);
+        mVehicle.PlaceAt(position, angles);
+    }
+    mDriver.ResetForSession(fullReset);
+    ResetToStartPosition(true, fullReset);
+
+    mLastLocRefreshTime = -FLT_MAX;
+    gSteward.RefreshGarageObjects();
+    if (gAIDatabase.GetLapLength() <= 0.0f)
+        mVehicle.ResyncTrackPosition();
+}
+
+void Slot::ResetToStartPosition(bool force, bool fullReset)
+{
+    if (fullReset)
+    {
+        mScore.OnResetToStart();
+        // A car without a place yet keeps the start place it was given.
+        if (mScore.mPlace >= 1)
+            mScore.StoreStartPlace();
+    }
+    Vector3 position;
+    Vector3 angles;
+    const bool inPits = gSteward.GetStartPosition(*this, position, angles);
+    // A car standing still on its start spot is left there.
+    Vector3 current;
+    Vector3 currentAngles;
+    mVehicle.GetReferencePose(current, currentAngles);
+    const bool stationary = mVehicle.GetSpeed() < 0.1f && (current - position).LengthSquared() < 0.01f;
+    if (force || !stationary)
+    {
+        mVehicle.PlaceAt(position, angles);
+        mVehicle.DropToGround();
+        mVehicle.UpdateGraphicsTransform();
+        mVehicle.ResetMotion();
+        mVehicle.SetPitLimiter(false);
+        if (inPits)
+            mVehicle.mPitModel.SetPitStart();
+        else
+            mVehicle.mPitModel.SetGridStart();
+        // The player's preferred camera is selected here once the cameras exist.
+    }
+    mDriver.PrepareStart(false);
+
+    const bool race = gGame.IsRaceSession();
+    const int32_t phase = gGame.mPhase;
+    if (race && (phase == GPHASE_FORMATION || phase == GPHASE_COUNTDOWN))
+        mVehicle.StartEngine(true);
+    const bool isPlayerCar = mVehicle.GetControl() == CONTROL_PLAYER;
+    if (race && phase >= GPHASE_WALKTHROUGH && phase <= GPHASE_COUNTDOWN)
+    {
+        if (isPlayerCar)
+            mVehicle.mGraphics.RestartCockpitAnimation();
+        return;
+    }
+    if (!gOptions.IsMenuMode() && isPlayerCar)
+        mVehicle.StartEngine(false);
+    if (isPlayerCar)
+        mVehicle.mGraphics.RestartCockpitAnimation();
+}
+
+void Slot::Unload()
+{
+    mNetLoading = false;
+    if (gGame.GetState() != GSTATE_POST)
+        gSteward.WriteRaceResults(mSlotID, false, gGame.IsRaceSession());
+    gCollisionMan.RemoveVehicle(mVehicle);
+    mNetReady = false;
+    mVehicle.Clear();
+    mVehicle.SetWeightPenalty(0.0f);
+    mVehicle.mGraphics.Release();
+    mVehicle.mPitModel.Release();
+    mVehicle.mSound.Release();
+    mScore.ReleaseLapData();
+    mScore.ResetSectorTimes();
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+        gDynMan.PSlot(index)->mDriver.ForgetSlot(this);
+    mGarageIndex = -1;
+    mGarageSpot = -1;
+    Clear();
+    gSteward.RefreshGarageObjects();
+}
+
+} // namespace qorv

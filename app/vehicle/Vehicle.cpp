@@ -1,0 +1,633 @@
+#include "app/vehicle/Vehicle.h"
+
+#include "app/dynamics/HDVehicle.h"
+#include "app/net/NetComm.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "engine/util/Rotation.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+void ToDoubles(const Vector3& v, double out[3])
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+Vector3 FromDoubles(const double v[3])
+{
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+} // namespace
+
+float SessionGripFactor(int32_t session)
+{
+    switch (session)
+    {
+    case GSESS_TESTDAY:
+    case GSESS_QUALIFY:
+    case GSESS_RACE1:
+    case GSESS_REPAIR:
+    case GSESS_RACE2:
+    case GSESS_OVERALLRESULT:
+        return 1.01f;
+    case GSESS_PRACTICE1:
+        return 0.99f;
+    case GSESS_WARMUP:
+        return 1.005f;
+    default:
+        return 1.0f;
+    }
+}
+
+Vehicle::Vehicle()
+{
+    Clear();
+}
+
+Vehicle::~Vehicle()
+{
+    Clear();
+}
+
+void Vehicle::SetOwner(Slot* slot)
+{
+    mSlot = slot;
+    mGraphics.SetOwner(slot);
+    mSound.SetOwner(slot);
+    mPitModel.SetOwner(slot);
+}
+
+void Vehicle::Clear()
+{
+    if (IsPlayerCar() && gHDVehicle.mSlot == mSlot)
+        gHDVehicle.Clear();
+    mVelocity = {};
+    mLocalVelocity = {};
+    mAngularVelocity = {};
+    mAcceleration = {};
+    mLocalAcceleration = {};
+    mForce = {};
+    mTorque = {};
+    mThrottle = 0.0f;
+    mSteering = 0.0f;
+    mBrake = 0.0f;
+    mBestWaypoint = nullptr;
+    for (VehicleWheel& wheel : mWheel)
+        wheel.ClearMotion();
+    mDrivelineSpeed = 0.0f;
+    mEngineSpeed = 0.0f;
+    mEngineTorque = 0.0f;
+    mCurrentRatio = 0.0f;
+    mGear = 0;
+    mLimiterCutTimer = 0.0f;
+    mSpeedLimitCutTimer = 0.0f;
+    mAppliedGear = -2;
+    mLimiterCutDuration = 0.03f;
+    mSpeedLimitCutDuration = 0.1f;
+}
+
+int32_t Vehicle::Load()
+{
+    if (mControl < CONTROL_PLAYER || mControl > CONTROL_TIMETRIAL)
+        return mControl;
+    Clear();
+    if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull())
+        gHDVehicle.Setup(*mSlot);
+    // The vehicle definition and the slot's setup file are read here, and the car set up
+    // from them, once the definition loading exists; until then the car keeps its values.
+    mAIPasses = std::clamp(mAIPasses, 1, 64);
+    mAIStep = 1.0f / (40.0f * static_cast<float>(mAIPasses));
+    mAIStepFine = 1.0f / (40.0f * static_cast<float>(mAIPasses + 1));
+    mStep = mAIStep;
+    mUpdateTime = static_cast<float>(gSimClock.mTime);
+    return 0;
+}
+
+void Vehicle::Update(float tickTime)
+{
+    switch (mControl)
+    {
+    case CONTROL_PLAYER:
+        mPitModel.Update(tickTime);
+        gHDVehicle.Step(tickTime);
+        mUpdateTime = tickTime;
+        SyncFromDetailedModel();
+        break;
+    case CONTROL_AI:
+        mPitModel.Update(tickTime);
+        // The simple model moves the car up to tickTime once it exists.
+        break;
+    case CONTROL_REMOTE:
+        // Placing the car from its network location comes with the remote cars.
+        mUpdateTime = tickTime;
+        break;
+    case CONTROL_TIMETRIAL:
+        mUpdateTime = tickTime;
+        break;
+    default:
+        break;
+    }
+}
+
+void Vehicle::SetControl(int32_t control, bool handOver)
+{
+    const bool limiterOn = IsPitLimiterOn();
+    const int32_t old = mControl;
+    mControl = control;
+    Driver* driver = mSlot != nullptr ? &mSlot->mDriver : nullptr;
+
+    if (handOver && gGame.GetState() == GSTATE_DYN && control == CONTROL_PLAYER)
+    {
+        if (old != CONTROL_PLAYER)
+        {
+            Vector3 position;
+            Vector3 angles;
+            GetReferencePose(position, angles);
+            PlaceAt(position, angles);
+            double velocity[3];
+            ToDoubles(mVelocity, velocity);
+            gHDVehicle.SetVelocity(velocity);
+            gHDVehicle.mFuel = mFuel;
+            for (int32_t w = 0; w < W_MAX; ++w)
+            {
+                gHDVehicle.SetTireWear(w, mWheel[w].mWear);
+                if (mWheel[w].mFlat != 0)
+                    gHDVehicle.GetWheel(w).Puncture(0);
+            }
+            gHDVehicle.SetPitLimiter(limiterOn, true);
+        }
+    }
+    else if (old == CONTROL_PLAYER && control != CONTROL_PLAYER)
+    {
+        mStarterTimer = static_cast<float>(gHDVehicle.mStarterTime);
+        for (int32_t w = 0; w < W_MAX; ++w)
+        {
+            mWheel[w].mWear = static_cast<float>(gHDVehicle.GetTireWear(w));
+            if (gHDVehicle.GetWheel(w).mPunctured)
+                mWheel[w].ApplyPuncture();
+        }
+        if (driver != nullptr)
+        {
+            driver->ClearPitRequest();
+            driver->ForgetPath();
+        }
+    }
+    else if (old == CONTROL_TIMETRIAL && control == CONTROL_AI)
+    {
+        if (driver != nullptr)
+            driver->ResetState();
+        return;
+    }
+
+    if (gGame.GetState() == GSTATE_DYN && old != CONTROL_AI && control == CONTROL_AI && driver != nullptr)
+    {
+        GetBestWaypoint();
+        driver->CheckOutOfRace();
+        // The waypoint's branch is taken once the AI database has waypoints; without one the
+        // car is on the main path.
+        driver->SetBranch(0);
+    }
+}
+
+void Vehicle::SyncFromDetailedModel()
+{
+    const HDVehicle& hd = gHDVehicle;
+    mPosition = FromDoubles(hd.mPosition);
+    for (int32_t i = 0; i < 9; ++i)
+        mOrientation.m[i] = static_cast<float>(hd.mOrientation[i]);
+    mAngles = MatrixToEuler(mOrientation);
+    mVelocity = FromDoubles(hd.mVelocity);
+    mLocalVelocity = Matrix3TransposeTransform(mOrientation, mVelocity);
+    mAngularVelocity = Matrix3TransposeTransform(mOrientation, FromDoubles(hd.mAngularVelocity));
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const HDWheel& from = hd.mWheel[w];
+        VehicleWheel& to = mWheel[w];
+        to.mSpin = static_cast<float>(from.mSpin);
+        to.mGroundPoly = from.mGroundPoly;
+        to.mSlideSpeed = static_cast<float>(from.mSlideSpeed);
+        to.mMaxFriction = static_cast<float>(from.mMaxFriction);
+        to.mGripUsage = static_cast<float>(from.mGripUsage);
+        to.mBrakeTemp = static_cast<float>(from.mBrakeTemp);
+    }
+    switch (mDriveType)
+    {
+    case 1:
+        mDrivelineSpeed =
+            (mWheel[W_FL].mSpin + mWheel[W_FR].mSpin + mWheel[W_RL].mSpin + mWheel[W_RR].mSpin) * 0.25f;
+        break;
+    case 2:
+        mDrivelineSpeed = (mWheel[W_FL].mSpin + mWheel[W_FR].mSpin) * 0.5f;
+        break;
+    default:
+        mDrivelineSpeed = (mWheel[W_RL].mSpin + mWheel[W_RR].mSpin) * 0.5f;
+        break;
+    }
+    mGear = hd.mGear;
+    mEngineSpeed = static_cast<float>(std::clamp(hd.mEngineSpeed, 0.0, std::max(0.0, hd.mMaxEngineSpeed)));
+    mThrottle = static_cast<float>(hd.mThrottle);
+    mSteering = static_cast<float>(hd.mSteering);
+    mBrake = static_cast<float>(hd.mBrake);
+    mClutch = static_cast<float>(hd.mClutch);
+    if (hd.mEngineLife <= 0.0)
+    {
+        if (mFailureTimer[0] >= 0.0f)
+            mFailureTimer[0] = -1.0f;
+        for (int32_t i = 0; i < 3; ++i)
+            mEngineFault[i] = hd.mEngineFault[i];
+    }
+    mFuel = static_cast<float>(hd.mFuel);
+    mMass = mFuel * kFuelDensity + mWeightPenalty + mBaseMass;
+    DIALOG_ASSERT(mMass > 0.0F);
+    mInvMass = mMass > 0.0f ? 1.0f / mMass : 0.0f;
+    mAcceleration = FromDoubles(hd.mAcceleration);
+    mLocalAcceleration = Matrix3TransposeTransform(mOrientation, mAcceleration);
+    mLimiterCutTimer = hd.mRevLimitCutTimer;
+    mSpeedLimitCutTimer = hd.mSpeedLimitCutTimer;
+}
+
+Vector3 Vehicle::GetReferenceOffset() const
+{
+    const float h = ((mWheel[W_FR].mLocalPos.y - mWheel[W_FR].mRadius) +
+                     (mWheel[W_FL].mLocalPos.y - mWheel[W_FL].mRadius)) *
+                    0.5f;
+    return {0.0f, h, mGraphics.mReferenceOffsetZ};
+}
+
+void Vehicle::GetReferencePose(Vector3& position, Vector3& angles) const
+{
+    position = Matrix3Transform(mOrientation, GetReferenceOffset()) + mPosition;
+    angles = mAngles;
+}
+
+void Vehicle::TeleportDetailedModel()
+{
+    if (!IsPlayerCar())
+        return;
+    double position[3];
+    double angles[3];
+    ToDoubles(mPosition, position);
+    ToDoubles(mAngles, angles);
+    gHDVehicle.Teleport(position, angles);
+}
+
+void Vehicle::PlaceAt(const Vector3& position, const Vector3& angles)
+{
+    mAngles = angles;
+    mOrientation = EulerToMatrix(angles);
+    mPosition = position - Matrix3Transform(mOrientation, GetReferenceOffset());
+    mBestWaypoint = nullptr;
+    GetBestWaypoint();
+    mMarkerWorld = Matrix3Transform(mOrientation, mMarkerLocal) + mPosition;
+    TeleportDetailedModel();
+}
+
+Vector3 Vehicle::GetPlacementOffset(const Vector3& delta, const Vector3& angles) const
+{
+    const Matrix3 orientation = EulerToMatrix(angles);
+    return (mPosition + delta) - (Matrix3Transform(orientation, GetReferenceOffset()) + mPosition);
+}
+
+void Vehicle::SetPosition(const Vector3& position, const Vector3& angles)
+{
+    mAngles = angles;
+    mOrientation = EulerToMatrix(angles);
+    mPosition = position;
+    mBestWaypoint = nullptr;
+    GetBestWaypoint();
+    mMarkerWorld = Matrix3Transform(mOrientation, mMarkerLocal) + mPosition;
+    TeleportDetailedModel();
+}
+
+void Vehicle::DropToGround()
+{
+    // The wheels' penetration comes from the height tree through the simple model's wheel
+    // contact; without a surface it is 0 and the car only comes down its 5 cm.
+    float lowest = 0.0f;
+    for (VehicleWheel& wheel : mWheel)
+    {
+        const Vector3 rest{wheel.mLocalPos.x, wheel.mRestHeight, wheel.mLocalPos.z};
+        wheel.mWorldPos = Matrix3Transform(mOrientation, rest) + mPosition;
+        lowest = std::min(lowest, wheel.mPenetration);
+    }
+    mPosition.y += lowest - 0.05f;
+    TeleportDetailedModel();
+}
+
+void Vehicle::ResetMotion()
+{
+    mVelocity = {};
+    mLocalVelocity = {};
+    mAngularVelocity = {};
+    for (VehicleWheel& wheel : mWheel)
+        wheel.mGroundPoly = nullptr;
+    if (IsPlayerCar())
+        gHDVehicle.ResetMotion();
+}
+
+void Vehicle::ResetMotionState()
+{
+    if (IsPlayerCar())
+        gHDVehicle.ResetStepState();
+    else
+        mEngineSpeed = 0.0f;
+}
+
+void Vehicle::SetVelocity(const Vector3& velocity)
+{
+    mVelocity = velocity;
+    mLocalVelocity = Matrix3TransposeTransform(mOrientation, velocity);
+    mAngularVelocity = {};
+    if (IsPlayerCar())
+    {
+        double v[3];
+        ToDoubles(velocity, v);
+        gHDVehicle.SetVelocity(v);
+    }
+}
+
+void Vehicle::PushAlongHeading(float speed)
+{
+    const Vector3 forward{-mOrientation(0, 2), -mOrientation(1, 2), -mOrientation(2, 2)};
+    SetVelocity(forward * speed);
+}
+
+void Vehicle::UpdateGraphicsTransform()
+{
+    mGraphics.SetTransform(mPosition, mAngles, mOrientation);
+    mGraphics.Update();
+}
+
+Vector3 Vehicle::GetPointVelocity(const Vector3& r) const
+{
+    return mLocalVelocity + Vector3::Cross(mAngularVelocity, r);
+}
+
+void Vehicle::AddForceAtPoint(const Vector3& r, const Vector3& force)
+{
+    mForce = mForce + force;
+    mTorque = mTorque + Vector3::Cross(r, force);
+}
+
+float Vehicle::GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const
+{
+    const Vector3 rn = Vector3::Cross(r, n);
+    const Vector3 scaled{rn.x * mInvInertia[0], rn.y * mInvInertia[1], rn.z * mInvInertia[2]};
+    return mInvMass + Vector3::Dot(rn, scaled);
+}
+
+void Vehicle::GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
+                               float& invEffMass, Vector3* tangentialVelocity) const
+{
+    const Vector3 r = WorldToLocal(mOrientation, mPosition, worldPoint);
+    const Vector3 n = Matrix3TransposeTransform(mOrientation, worldDirection);
+    Vector3 v = GetPointVelocity(r);
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const VehicleWheel& wheel = mWheel[w];
+        const Vector3 d = r - wheel.mLocalPos;
+        if (mGraphics.mWheelAttached[w] == 0 || d.LengthSquared() >= wheel.mRadius * wheel.mRadius)
+            continue;
+        const float spin = wheel.mSpin;
+        const Vector3 rim{0.0f, -spin * d.z, spin * d.y};
+        const float along = spin * (d.y * n.z - d.z * n.y);
+        v = v + rim - n * along;
+        break;
+    }
+    normalSpeed = Vector3::Dot(v, n);
+    invEffMass = GetInverseEffectiveMass(r, n);
+    if (tangentialVelocity != nullptr)
+        *tangentialVelocity = Matrix3Transform(mOrientation, v - n * normalSpeed);
+}
+
+float Vehicle::GetTrackDistance() const
+{
+    return gAIDatabase.GetLapDistance(mPosition);
+}
+
+float Vehicle::GetSpeed() const
+{
+    if (IsPlayerCar())
+        return static_cast<float>(gHDVehicle.GetSpeed());
+    return mVelocity.Length();
+}
+
+bool Vehicle::IsInGarage() const
+{
+    if (mSlot == nullptr)
+        return false;
+    Vector3 garage;
+    Vector3 angles;
+    gSteward.GetGaragePosition(*mSlot, garage, angles);
+    Vector3 position;
+    GetReferencePose(position, angles);
+    return (position - garage).LengthSquared() < 4.0f;
+}
+
+bool Vehicle::IsOffTrack() const
+{
+    // Needs the cached waypoint's lateral vector and widths, which come with the AI
+    // database's waypoints; without a cached waypoint the car is on the track.
+    return false;
+}
+
+bool Vehicle::IsInPitLane() const
+{
+    // True on a cached waypoint of the pit branch once the AI database has waypoints.
+    return false;
+}
+
+bool Vehicle::IsPitLimiterOn() const
+{
+    switch (mControl)
+    {
+    case CONTROL_PLAYER:
+        return gHDVehicle.mPitLimiter != 0 && gHDVehicle.mLimiterAllowed != 0;
+    case CONTROL_PLAYBACK:
+    case CONTROL_TIMETRIAL:
+        return mGraphics.mRecordedPitLimiter != 0;
+    case CONTROL_AI:
+    case CONTROL_REMOTE:
+        if (mPitModel.mState < 2 || mPitModel.mState > 4)
+            return false;
+        if (mVelocity.LengthSquared() < 1.0f && IsInGarage())
+            return false;
+        return mHasSpeedLimiter != 0;
+    default:
+        return false;
+    }
+}
+
+const Waypoint* Vehicle::GetBestWaypoint()
+{
+    if (mBestWaypoint != nullptr && (mPosition - mBestWaypointPos).LengthSquared() <= 0.0625f)
+        return mBestWaypoint;
+    // The nearest waypoint is searched here once the AI database has waypoints.
+    mBestWaypointPos = mPosition;
+    return mBestWaypoint;
+}
+
+void Vehicle::SetPitLimiter(bool on)
+{
+    if (IsPlayerCar() && gHDVehicle.mLimiterAllowed != 0)
+        gHDVehicle.SetPitLimiter(on, false);
+}
+
+void Vehicle::SetFuel(float litres)
+{
+    const float nf = litres;
+    DIALOG_ASSERT(nf <= mFuelCapacity);
+    mFuel = litres;
+    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull() && !gNetComm.IsDedicated())
+        gHDVehicle.mFuel = litres;
+}
+
+void Vehicle::SetWeightPenalty(float kg)
+{
+    const float penalty = kg;
+    DIALOG_ASSERT(penalty >= 0);
+    mWeightPenalty = penalty == 0.0f ? 0.1f : penalty;
+    mMass = mFuel * kFuelDensity + mBaseMass + mWeightPenalty;
+}
+
+void Vehicle::SetTireCompound(int32_t wheel, int32_t index, bool refresh)
+{
+    mTireCompoundIndex = index;
+    // The compound's values come from the car's tyre brand once the tyre brands are loaded;
+    // without a brand the wheel keeps its values.
+    DIALOG_ASSERT(mTireBrand != nullptr && "Could not find compound within tire brand");
+    if (IsPlayerCar() && wheel >= 0 && wheel < W_MAX)
+        gHDVehicle.SetTireCompoundIndex(wheel, index);
+    (void)refresh;
+}
+
+void Vehicle::SetTireCompounds(int32_t front, int32_t rear, bool refresh)
+{
+    if (front >= 0)
+    {
+        SetTireCompound(W_FL, front, false);
+        SetTireCompound(W_FR, front, false);
+    }
+    if (rear >= 0)
+    {
+        SetTireCompound(W_RL, rear, false);
+        SetTireCompound(W_RR, rear, false);
+    }
+    (void)refresh;
+}
+
+const char* Vehicle::GetTireCompoundName() const
+{
+    // The compound names come with the tyre brands.
+    return "";
+}
+
+void Vehicle::SetHeld(bool held)
+{
+    if (IsPlayerCar())
+    {
+        if (!gNetComm.IsDedicated())
+            gHDVehicle.mHoldMode = held ? 2 : 0;
+    }
+    else if (held)
+    {
+        mVelocity = {};
+    }
+}
+
+void Vehicle::SetWheelSink(float fl, float fr, float rl, float rr)
+{
+    mWheel[W_FL].mSink = fl;
+    mWheel[W_FR].mSink = fr;
+    mWheel[W_RL].mSink = rl;
+    mWheel[W_RR].mSink = rr;
+    if (IsPlayerCar())
+        gHDVehicle.SetWheelSink(fl, fr, rl, rr);
+}
+
+void Vehicle::SaveState(VehicleSnapshot& out) const
+{
+    out.mFuel = mFuel;
+    // The damage record joins the snapshot with the car's damage model.
+    out.mFailureState = mFailureState;
+    out.mDamagedDownforce = mDamagedDownforce;
+    for (int32_t i = 0; i < 3; ++i)
+        out.mEngineFault[i] = mEngineFault[i];
+    out.mStarterTimer = mStarterTimer;
+    out.mStarterSoundTime = mStarterSoundTime;
+    for (int32_t i = 0; i < 4; ++i)
+        out.mFailureTimer[i] = mFailureTimer[i];
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const VehicleWheel& wheel = mWheel[w];
+        VehicleSnapshot::Wheel& to = out.mWheel[w];
+        to.mWear = wheel.mWear;
+        to.mFlat = wheel.mFlat;
+        to.mSpringRate = wheel.mSpringRate;
+        to.mDamping = wheel.mDamping;
+        to.mDryGrip = wheel.mDryGrip;
+        to.mWetGrip = wheel.mWetGrip;
+        to.mGrip = wheel.mGrip;
+        to.mBrakeTemp = wheel.mBrakeTemp;
+    }
+    out.mTireCompoundIndex = mTireCompoundIndex;
+    GetReferencePose(out.mPosition, out.mAngles);
+    out.mVelocity = mVelocity;
+    out.mLocalVelocity = mLocalVelocity;
+    out.mAngularVelocity = mAngularVelocity;
+    out.mSpeedLimitCutTimer = mSpeedLimitCutTimer;
+    out.mLimiterCutTimer = mLimiterCutTimer;
+}
+
+void Vehicle::RestoreState(const VehicleSnapshot& in)
+{
+    mFuel = in.mFuel;
+    mFailureState = in.mFailureState;
+    mDamagedDownforce = in.mDamagedDownforce;
+    for (int32_t i = 0; i < 3; ++i)
+        mEngineFault[i] = in.mEngineFault[i];
+    mStarterTimer = in.mStarterTimer;
+    mStarterSoundTime = in.mStarterSoundTime;
+    for (int32_t i = 0; i < 4; ++i)
+        mFailureTimer[i] = in.mFailureTimer[i];
+    if (mTireBrand != nullptr)
+    {
+        for (int32_t w = 0; w < W_MAX; ++w)
+            SetTireCompound(w, in.mTireCompoundIndex, false);
+    }
+    mTireCompoundIndex = in.mTireCompoundIndex;
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const VehicleSnapshot::Wheel& from = in.mWheel[w];
+        VehicleWheel& wheel = mWheel[w];
+        wheel.mWear = from.mWear;
+        wheel.mFlat = from.mFlat != 0 ? 1 : 0;
+        wheel.mSpringRate = from.mSpringRate;
+        wheel.mDamping = from.mDamping;
+        wheel.mDryGrip = from.mDryGrip;
+        wheel.mWetGrip = from.mWetGrip;
+        wheel.mGrip = from.mGrip;
+        wheel.mBrakeTemp = from.mBrakeTemp;
+    }
+    PlaceAt(in.mPosition, in.mAngles);
+    SetVelocity(in.mVelocity);
+    mLimiterCutTimer = in.mLimiterCutTimer;
+    mSpeedLimitCutTimer = in.mSpeedLimitCutTimer;
+}
+
+} // namespace qorv

@@ -1,0 +1,81 @@
+// One wheel of a car's vehicle object: its place on the car, motion, suspension, tyre and
+// brake state.
+#pragma once
+
+#include "engine/util/Vector3.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+// The tyre's load sensitivity for the simple model: grip falls with load by the coefficient
+// up to the load cap.
+struct TireAISens
+{
+    float mCoefficient = 0.0f;
+    float mLoadCap = 0.0f;
+};
+
+struct VehicleWheel
+{
+    // Zeroes the motion and contact state; the set-up values stay.
+    void ClearMotion();
+    // Once per wheel: the spring softens, the damper stiffens and the grip drops.
+    void ApplyPuncture();
+
+    Vector3 mWorldPos;
+    // Body-frame mounting point; its y is the current centre height.
+    Vector3 mLocalPos;
+    Vector3 mPointVelocity;
+    // Turning angle, rad, kept within +-16 pi.
+    float mRotation = 0.0f;
+    float mSteerAngle = 0.0f;
+    // rad/s, negative when rolling forwards.
+    float mSpin = 0.0f;
+    float mCompression = 0.0f;
+    Vector3 mNormal;
+    float mLoad = 0.0f;
+    float mSlideSpeed = 0.0f;
+    float mMaxFriction = 0.0f;
+    float mGripUsage = 1.0f;
+    float mDriveTorque = 0.0f;
+    float mBrakeTorque = 0.0f;
+    // Kelvin.
+    float mBrakeTemp = 0.0f;
+    float mRestHeight = 0.0f;
+    float mWheelInertia = 0.0f;
+    float mTotalInertia = 0.0f;
+    float mInvTotalInertia = 0.0f;
+    float mStep = 0.0f;
+    float mPenetration = 0.0f;
+    float mCompressionFactor = 1.0f;
+    float mFastDamperSpeed = 1.0f;
+    float mLoadShare = 0.0f;
+    float mLoadShareCoeff[3] = {};
+    float mRadius = 0.0f;
+    float mSlipStiffness = 0.0f;
+    float mTractionFactor = 0.0f;
+    float mGrip = 0.0f;
+    float mDryGrip = 0.0f;
+    float mWetGrip = 0.0f;
+    TireAISens mLoadSensitivity;
+    // 1.0 new, down to 0.6875.
+    float mWear = 1.0f;
+    float mWearRate = 0.0f;
+    float mRollingResistance = 0.0f;
+    uint8_t mFlat = 0;
+    float mSteerCos = 1.0f;
+    float mSteerSin = 0.0f;
+    float mAnchorX = 0.0f;
+    float mAnchorZ = 0.0f;
+    Vector3 mContactPoint;
+    Vector3 mTireForce;
+    float mSink = 0.0f;
+    // The height-tree polygon last found under the wheel; null when none.
+    const void* mGroundPoly = nullptr;
+    float mSpringRate = 0.0f;
+    float mDamping = 0.0f;
+};
+
+} // namespace qorv

@@ -1,0 +1,121 @@
+#include "engine/util/LittleEndian.h"
+
+#include <cstring>
+
+void PutU32(uint8_t* record, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void PutInt(uint8_t* record, size_t offset, int32_t value)
+{
+    PutU32(record, offset, static_cast<uint32_t>(value));
+}
+
+void PutFloat(uint8_t* record, size_t offset, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(record, offset, bits);
+}
+
+uint32_t GetU32(const uint8_t* record, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(record[offset + i]) << (8 * i);
+    return value;
+}
+
+int32_t GetInt(const uint8_t* record, size_t offset)
+{
+    return static_cast<int32_t>(GetU32(record, offset));
+}
+
+float GetFloat(const uint8_t* record, size_t offset)
+{
+    const uint32_t bits = GetU32(record, offset);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool RecordCursor::Take(size_t count, size_t& offset)
+{
+    if (mOverrun || count > mSize - mPos)
+    {
+        mOverrun = true;
+        return false;
+    }
+    offset = mPos;
+    mPos += count;
+    return true;
+}
+
+void RecordCursor::PutU32(uint32_t value)
+{
+    size_t offset = 0;
+    if (mRecord != nullptr && Take(4, offset))
+        ::PutU32(mRecord, offset, value);
+}
+
+void RecordCursor::PutInt(int32_t value)
+{
+    PutU32(static_cast<uint32_t>(value));
+}
+
+void RecordCursor::PutFloat(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(bits);
+}
+
+void RecordCursor::PutBytes(const void* bytes, size_t count)
+{
+    size_t offset = 0;
+    if (mRecord != nullptr && Take(count, offset) && count > 0)
+        std::memcpy(mRecord + offset, bytes, count);
+}
+
+uint32_t RecordCursor::GetU32()
+{
+    const uint8_t* record = mRecord != nullptr ? mRecord : mConstRecord;
+    size_t offset = 0;
+    return Take(4, offset) ? ::GetU32(record, offset) : 0;
+}
+
+int32_t RecordCursor::GetInt()
+{
+    return static_cast<int32_t>(GetU32());
+}
+
+float RecordCursor::GetFloat()
+{
+    const uint32_t bits = GetU32();
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void RecordCursor::GetBytes(void* bytes, size_t count)
+{
+    const uint8_t* record = mRecord != nullptr ? mRecord : mConstRecord;
+    size_t offset = 0;
+    if (Take(count, offset))
+    {
+        if (count > 0)
+            std::memcpy(bytes, record + offset, count);
+    }
+    else if (count > 0)
+    {
+        std::memset(bytes, 0, count);
+    }
+}
+
+void RecordCursor::Skip(size_t count)
+{
+    size_t offset = 0;
+    Take(count, offset);
+}

@@ -1,0 +1,45 @@
+// 32-bit little-endian fields of stored and sent records, put and got one field at a time at
+// a byte offset, and a cursor that walks a record of known size field by field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void PutU32(uint8_t* record, size_t offset, uint32_t value);
+void PutInt(uint8_t* record, size_t offset, int32_t value);
+void PutFloat(uint8_t* record, size_t offset, float value);
+uint32_t GetU32(const uint8_t* record, size_t offset);
+int32_t GetInt(const uint8_t* record, size_t offset);
+float GetFloat(const uint8_t* record, size_t offset);
+
+// Walks a record of size bytes; a field that would pass the end is not touched and marks
+// the cursor as overrun (gets then give 0).
+class RecordCursor
+{
+public:
+    RecordCursor(uint8_t* record, size_t size) : mRecord(record), mSize(size) {}
+    RecordCursor(const uint8_t* record, size_t size) : mConstRecord(record), mSize(size) {}
+
+    void PutInt(int32_t value);
+    void PutFloat(float value);
+    void PutU32(uint32_t value);
+    void PutBytes(const void* bytes, size_t count);
+    int32_t GetInt();
+    float GetFloat();
+    uint32_t GetU32();
+    void GetBytes(void* bytes, size_t count);
+    void Skip(size_t count);
+
+    size_t Position() const { return mPos; }
+    bool Overrun() const { return mOverrun; }
+
+private:
+    // The offset of the next count bytes, or false past the end.
+    bool Take(size_t count, size_t& offset);
+
+    uint8_t* mRecord = nullptr;
+    const uint8_t* mConstRecord = nullptr;
+    size_t mSize = 0;
+    size_t mPos = 0;
+    bool mOverrun = false;
+};

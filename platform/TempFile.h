@@ -1,0 +1,32 @@
+// A temporary file made for one job: created under a fresh name that no other file has
+// (never an existing file opened anew), and removed only while the name still leads to the
+// file this object created.
+#pragma once
+
+#include <string>
+
+namespace platform
+{
+
+class TempFile
+{
+public:
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    // Creates an empty file named prefix followed by a unique suffix in folder (the current
+    // folder when empty). False when no file could be created.
+    bool Create(const std::string& folder, const std::string& prefix);
+    const std::string& GetPath() const { return mPath; }
+    // Removes the file when its name still leads to it, and closes it; false when the name
+    // leads elsewhere now (the other file is left alone) or nothing was created.
+    bool Remove();
+
+private:
+    std::string mPath;
+    int mDescriptor = -1;
+};
+
+} // namespace platform
