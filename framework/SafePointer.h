@@ -1,6 +1,7 @@
 // A counted pointer: every copy shares one proxy, the last copy deletes the target, a
 // target destroyed first leaves every copy null, and a group may be bound to its target
-// after it was copied around. Used from one thread at a time.
+// after it was copied around. Copies of one group may be made and dropped on several
+// threads at once; binding a target and reaching it are the caller's to synchronise.
 #pragma once
 
 #include "framework/DialogAssert.h"

@@ -228,3 +228,35 @@ TEST_F(ResourceManagerTest, ThreadsCreateResourcesSafely)
     EXPECT_EQ(0, ResourceObject::getAllowedConstructions());
     EXPECT_EQ(0, ResourceObject::getAllowedDestructions());
 }
+
+TEST_F(ResourceManagerTest, ThreadsShareOneRegisteredResource)
+{
+    // Copies are taken under the manager's lock and dropped outside it, all at once from
+    // every thread: a count that drifts frees the resource while the map still holds it.
+    constexpr int kThreads = 8;
+    constexpr int kEach = 20000;
+    const ResourcePointer<TestResource> shared =
+        manager.createResource<TestResource>("TestResource", "/shared");
+    const int deathsBefore = TestResource::s_deaths;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [this]
+            {
+                for (int i = 0; i < kEach; ++i)
+                {
+                    const ResourcePointer<TestResource> copy =
+                        manager.getResource<TestResource>(ResourceId("/shared"));
+                    ASSERT_TRUE(copy.isValid());
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(deathsBefore, TestResource::s_deaths);
+    ASSERT_TRUE(shared.isValid());
+    // The map's entry and this test's pointer.
+    EXPECT_EQ(2, shared->getSafePointerProxy()->getReferenceCount());
+}
