@@ -6,8 +6,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/StorageName.h"
 #include "framework/SubInFileStorage.h"
-#include "platform/DataPath.h"
-#include "platform/FileSearch.h"
+#include "platform/FolderBelow.h"
 #include "platform/SystemError.h"
 
 namespace qorv
@@ -18,15 +17,27 @@ ResourceObject* PcInFileStorage::create()
     return new PcInFileStorage;
 }
 
+bool PcInFileStorage::openFolderOf(const std::string& name, platform::FolderBelow& folder,
+                                   std::string& entry) const
+{
+    if (!isNameBelowRoot(name))
+    {
+        platform::SetLastErrorCode(platform::AccessDeniedCode());
+        return false;
+    }
+    StoragePath path = splitStoragePath(m_root, name);
+    entry = std::move(path.entry);
+    return folder.Open(path.rootFolder, path.folders, false);
+}
+
 SafePointer<PcInFile> PcInFileStorage::openPcFile(const std::string& name, int flags, bool report)
 {
     platform::FileDescriptor handle = platform::INVALID_FILE;
-    if (isNameBelowRoot(name))
-        handle = platform::OpenFileForReading(platform::ResolveDataPath(getFullPath(name)),
-                                              flags == 0 ? platform::FILE_SHARE_READ_WRITE
-                                                         : platform::FILE_SHARE_NONE);
-    else
-        platform::SetLastErrorCode(platform::AccessDeniedCode());
+    platform::FolderBelow folder;
+    std::string entry;
+    if (openFolderOf(name, folder, entry))
+        handle = platform::OpenFileForReading(
+            folder, entry, flags == 0 ? platform::FILE_SHARE_READ_WRITE : platform::FILE_SHARE_NONE);
     if (handle == platform::INVALID_FILE && report)
     {
         ReportFileError(name);
@@ -52,10 +63,9 @@ SafePointer<InBuffer> PcInFileStorage::openBuffer(const std::string& name, int f
 
 bool PcInFileStorage::contains(const std::string& name)
 {
-    platform::FindData data;
-    return isNameBelowRoot(name) &&
-           platform::StatFindData(platform::ResolveDataPath(getFullPath(name)), data) &&
-           (data.attributes & platform::FILE_ATTR_DIRECTORY) == 0;
+    platform::FolderBelow folder;
+    std::string entry;
+    return openFolderOf(name, folder, entry) && folder.HasFile(entry);
 }
 
 bool PcInFileStorage::getFileInfo(const std::string& name, FileInfo& info)
@@ -68,9 +78,7 @@ bool PcInFileStorage::getFileInfo(const std::string& name, FileInfo& info)
     info.size = description.size;
     uint64_t onDisk = 0;
     // A failed query tells nothing about the disk; the size is the best answer then.
-    info.compressedSize = platform::GetOnDiskSize(platform::ResolveDataPath(getFullPath(name)), onDisk)
-                              ? onDisk
-                              : description.size;
+    info.compressedSize = platform::GetOnDiskSize(file->getHandle(), onDisk) ? onDisk : description.size;
     info.lastWriteTime = description.lastWriteTime;
     return true;
 }
@@ -79,7 +87,11 @@ SafePointer<FileList> PcInFileStorage::createFileList(const std::string& folder,
                                                       bool recursive)
 {
     const std::string below = (folder == "/" || folder == "\\") ? std::string() : folder;
-    if (!isNameBelowRoot(below))
+    // A list never starts behind a link; a folder that is missing lists nothing.
+    platform::FolderBelow opened;
+    std::string entry;
+    if (!openFolderOf(below.empty() ? std::string(".") : below + "/.", opened, entry) &&
+        platform::LastErrorCode() == platform::AccessDeniedCode())
         return SafePointer<FileList>();
     return SafePointer<FileList>(new PcFileList(getFullPath(below), pattern, recursive));
 }

@@ -1,9 +1,15 @@
 // The input storage over the file system: every name is taken below its root folder, and
-// every open goes through the data-path resolution (either separator, any letter case).
+// every open goes through the data-path resolution (either separator, any letter case),
+// one folder at a time and never through a link. Only regular files open.
 #pragma once
 
 #include "framework/InFileStorage.h"
 #include "framework/PcInFile.h"
+
+namespace platform
+{
+class FolderBelow;
+} // namespace platform
 
 namespace qorv
 {
@@ -18,9 +24,9 @@ public:
     SafePointer<InBuffer> openBuffer(const std::string& name, int flags) override;
     SafePointer<SeekableInBuffer> openSeekableBuffer(const std::string& name, int flags) override;
     ResourcePointer<InStorage> openSubStorage(const std::string& name) override;
-    // Never shows a box.
+    // Never shows a box and never waits: a pipe or a device is no file.
     bool getFileInfo(const std::string& name, FileInfo& info) override;
-    // Never shows a box.
+    // Never shows a box and never waits: true for regular files only.
     bool contains(const std::string& name) override;
     // Tells nothing: an empty text.
     std::string toString() override { return std::string(); }
@@ -36,6 +42,10 @@ private:
     PcInFileStorage() = default;
 
     std::string getFullPath(const std::string& name) const { return m_root + name; }
+    // Opens the folder that holds name, below the root and never through a link, and
+    // gives the entry's name in it. False, with the last error code set, when name would
+    // leave the root or its folder cannot be reached.
+    bool openFolderOf(const std::string& name, platform::FolderBelow& folder, std::string& entry) const;
     // Without report, a failed open still gives a file, on the invalid handle.
     SafePointer<PcInFile> openPcFile(const std::string& name, int flags, bool report);
 

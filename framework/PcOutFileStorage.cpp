@@ -7,6 +7,7 @@
 #include "framework/StorageName.h"
 #include "framework/SubOutFileStorage.h"
 #include "platform/DataPath.h"
+#include "platform/FolderBelow.h"
 #include "platform/FolderEntry.h"
 #include "platform/SystemError.h"
 
@@ -15,18 +16,6 @@ namespace qorv
 
 namespace
 {
-
-// Creates every folder on the way to path: each text before a '/'. Folders that exist and
-// prefixes that are no folders ("", "C:") fail harmlessly; a folder that cannot be made
-// shows in the open that follows.
-void createFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-    {
-        if (slash > 0)
-            platform::CreateFolder(path.substr(0, slash));
-    }
-}
 
 // True when a folder on the way from the root to the last component of name is a link:
 // a removal there could reach files outside the storage.
@@ -67,16 +56,14 @@ SafePointer<PcOutFile> PcOutFileStorage::openPcOutFile(const std::string& name, 
     platform::FileDescriptor handle = platform::INVALID_FILE;
     if (isNameBelowRoot(name))
     {
-        const std::string path = platform::ResolveDataPath(m_root + name);
-        if (create)
-        {
-            createFolders(path);
-            handle = platform::CreateFileForWriting(path);
-        }
-        else
-        {
-            handle = platform::OpenFileForReading(path, platform::FILE_SHARE_READ_WRITE);
-        }
+        // The folders on the way are made (create) and passed one by one, never through a
+        // link, so neither the file nor a folder can land outside the root.
+        const StoragePath path = splitStoragePath(m_root, name);
+        platform::FolderBelow folder;
+        if (folder.Open(path.rootFolder, path.folders, create))
+            handle = create
+                         ? platform::CreateFileForWriting(folder, path.entry)
+                         : platform::OpenFileForReading(folder, path.entry, platform::FILE_SHARE_READ_WRITE);
     }
     else
     {

@@ -1,6 +1,7 @@
 // The output storage over the file system: every name is taken below its root, joined to it
 // without a separator (a root that names a folder ends with one), and resolved as a data
-// path. Created files are shared for reading only while they are written.
+// path, never through a link. Created files are shared for reading only while they are
+// written.
 #pragma once
 
 #include "framework/OutFileStorage.h"

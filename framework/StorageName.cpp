@@ -22,4 +22,22 @@ bool isNameBelowRoot(const std::string& name)
     return true;
 }
 
+StoragePath splitStoragePath(const std::string& root, const std::string& name)
+{
+    const size_t rootEnd = root.find_last_of("/\\");
+    const size_t split = rootEnd == std::string::npos ? 0 : rootEnd + 1;
+    StoragePath path;
+    path.rootFolder = root.substr(0, split);
+    const std::string below = root.substr(split) + name;
+    const size_t last = below.find_last_of("/\\");
+    if (last == std::string::npos)
+    {
+        path.entry = below;
+        return path;
+    }
+    path.folders = below.substr(0, last);
+    path.entry = below.substr(last + 1);
+    return path;
+}
+
 } // namespace qorv

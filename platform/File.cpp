@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include "platform/FileAttributes.h"
+#include "platform/FolderBelow.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,12 +105,78 @@ void CloseKeepingError(FileDescriptor file)
     errno = error;
 }
 
-FileDescriptor OpenNoInterrupt(const std::string& path, int flags)
+FileDescriptor OpenNoInterrupt(int folder, const std::string& name, int flags)
 {
     FileDescriptor file = -1;
     do
-        file = ::open(path.c_str(), flags, 0666);
+        file = ::openat(folder, name.c_str(), flags, 0666);
     while (file < 0 && errno == EINTR);
+    return file;
+}
+
+// The error for an entry that is no regular file.
+int NotAFileCode(mode_t mode)
+{
+    return S_ISDIR(mode) ? EISDIR : EACCES;
+}
+
+// Opens name (relative to folder) when it is a regular file, or creates it for writing
+// when it is missing. What is no regular file is refused before it is opened; the open
+// itself does not wait, and what it opened is checked again, since the entry may have
+// changed in between. Without following, a link is refused too.
+FileDescriptor OpenRegularFile(int folder, const std::string& name, bool write, bool follow, FileShare share)
+{
+    struct stat info;
+    if (::fstatat(folder, name.c_str(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        if (!S_ISREG(info.st_mode))
+        {
+            errno = NotAFileCode(info.st_mode);
+            return INVALID_FILE;
+        }
+    }
+    else if (!write || errno != ENOENT)
+    {
+        return INVALID_FILE;
+    }
+
+    const int flags =
+        (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW);
+    const FileDescriptor file = OpenNoInterrupt(folder, name, flags);
+    if (file < 0)
+    {
+        if (errno == ELOOP && !follow)
+            errno = EACCES;
+        return INVALID_FILE;
+    }
+    if (::fstat(file, &info) != 0)
+    {
+        CloseKeepingError(file);
+        return INVALID_FILE;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        ::close(file);
+        errno = NotAFileCode(info.st_mode);
+        return INVALID_FILE;
+    }
+    const int status = ::fcntl(file, F_GETFL);
+    if (status == -1 || ::fcntl(file, F_SETFL, status & ~O_NONBLOCK) == -1)
+    {
+        CloseKeepingError(file);
+        return INVALID_FILE;
+    }
+
+    if (!Enter(file, info, MakeMode(write, write ? FILE_SHARE_READ : share)))
+        return INVALID_FILE;
+    // Emptied only once the sharing rules allow the open.
+    if (write && ::ftruncate(file, 0) != 0)
+    {
+        const int error = errno;
+        CloseFile(file);
+        errno = error;
+        return INVALID_FILE;
+    }
     return file;
 }
 
@@ -129,48 +196,28 @@ int AccessDeniedCode()
 
 FileDescriptor OpenFileForReading(const std::string& path, FileShare share)
 {
-    const FileDescriptor file = OpenNoInterrupt(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return INVALID_FILE;
-
-    struct stat info;
-    if (::fstat(file, &info) != 0)
-    {
-        CloseKeepingError(file);
-        return INVALID_FILE;
-    }
-    if (S_ISDIR(info.st_mode))
-    {
-        ::close(file);
-        errno = EISDIR;
-        return INVALID_FILE;
-    }
-    return Enter(file, info, MakeMode(false, share)) ? file : INVALID_FILE;
+    return OpenRegularFile(AT_FDCWD, path, false, true, share);
 }
 
 FileDescriptor CreateFileForWriting(const std::string& path)
 {
-    // Emptied only once the sharing rules allow the open.
-    const FileDescriptor file = OpenNoInterrupt(path, O_RDWR | O_CREAT | O_CLOEXEC);
-    if (file < 0)
-        return INVALID_FILE;
+    return OpenRegularFile(AT_FDCWD, path, true, true, FILE_SHARE_READ);
+}
 
-    struct stat info;
-    if (::fstat(file, &info) != 0)
-    {
-        CloseKeepingError(file);
+FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& name, FileShare share)
+{
+    std::string entry;
+    if (!folder.Entry(name, entry))
         return INVALID_FILE;
-    }
-    if (!Enter(file, info, MakeMode(true, FILE_SHARE_READ)))
+    return OpenRegularFile(folder.Descriptor(), entry, false, false, share);
+}
+
+FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string& name)
+{
+    std::string entry;
+    if (!folder.Entry(name, entry))
         return INVALID_FILE;
-    if (::ftruncate(file, 0) != 0)
-    {
-        const int error = errno;
-        CloseFile(file);
-        errno = error;
-        return INVALID_FILE;
-    }
-    return file;
+    return OpenRegularFile(folder.Descriptor(), entry, true, false, FILE_SHARE_READ);
 }
 
 void CloseFile(FileDescriptor file)
@@ -292,13 +339,32 @@ bool DescribeFile(FileDescriptor file, FileDescription& description)
     return true;
 }
 
+namespace
+{
+
+uint64_t OnDiskSize(const struct stat& info)
+{
+    // Blocks are counted in whole units, so an ordinary file takes more than its size.
+    return std::min(static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(info.st_blocks) * 512);
+}
+
+} // namespace
+
 bool GetOnDiskSize(const std::string& path, uint64_t& size)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return false;
-    // Blocks are counted in whole units, so an ordinary file takes more than its size.
-    size = std::min(static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(info.st_blocks) * 512);
+    size = OnDiskSize(info);
+    return true;
+}
+
+bool GetOnDiskSize(FileDescriptor file, uint64_t& size)
+{
+    struct stat info;
+    if (::fstat(file, &info) != 0)
+        return false;
+    size = OnDiskSize(info);
     return true;
 }
 

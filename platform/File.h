@@ -14,6 +14,8 @@
 namespace platform
 {
 
+class FolderBelow;
+
 using FileDescriptor = int;
 constexpr FileDescriptor INVALID_FILE = -1;
 
@@ -29,13 +31,20 @@ int SharingViolationCode();
 // The last error code a caller sets when it refuses to open a name at all.
 int AccessDeniedCode();
 
-// Opens an existing file (not a folder) for reading. INVALID_FILE on failure, with the
-// calling thread's last error code telling why.
+// Only regular files open: a folder fails (EISDIR), and a pipe, a device or a socket is
+// refused (access denied) before it is opened, so that no open can block or touch a device.
+
+// Opens an existing file for reading. INVALID_FILE on failure, with the calling thread's
+// last error code telling why.
 FileDescriptor OpenFileForReading(const std::string& path, FileShare share);
 // Creates the file, or empties an existing one, for reading and writing, shared for
 // reading only. A file that others may not share is left as it was. INVALID_FILE on
 // failure, with the last error code telling why.
 FileDescriptor CreateFileForWriting(const std::string& path);
+// The same for the entry name of a folder reached below a root (FolderBelow::Entry picks
+// the entry); a link is refused (access denied), whatever it points to.
+FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& name, FileShare share);
+FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string& name);
 // Closes the file and takes it out of the sharing table; INVALID_FILE is ignored.
 void CloseFile(FileDescriptor file);
 
@@ -66,5 +75,6 @@ bool DescribeFile(FileDescriptor file, FileDescription& description);
 // The bytes a file occupies on disk: less than its size only when the file is sparse or
 // compressed, otherwise the size itself.
 bool GetOnDiskSize(const std::string& path, uint64_t& size);
+bool GetOnDiskSize(FileDescriptor file, uint64_t& size);
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "framework/StreamInSerializer.h"
 #include "platform/SystemError.h"
 #include "support/BoxProbe.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,51 @@ TEST_F(PcInFileStorageTest, NamesMayNotLeaveTheRoot)
         EXPECT_FALSE(storage->openFile(name, 0).isValid()) << name;
         EXPECT_EQ(FileErrorText(name, EACCES), probe.LastText());
     }
+}
+
+TEST_F(PcInFileStorageTest, LinksNeverLeadOutOfTheRoot)
+{
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    namespace fs = std::filesystem;
+    dir.Write("outside/secret.txt", "secret");
+    dir.Write("root/inside/own.txt", "own");
+    fs::create_directory_symlink(dir / "outside", dir / "root/lnk");
+    fs::create_symlink(dir / "outside/secret.txt", dir / "root/file.lnk");
+    // A link is refused wherever it points, inside the root too.
+    fs::create_directory_symlink(dir / "root/inside", dir / "root/inner");
+    setRoot(dir.Path() + "/root/");
+    ASSERT_TRUE(storage->contains("inside/own.txt"));
+
+    FileInfo info;
+    for (const std::string& name : {"lnk/secret.txt", "LNK\\Secret.txt", "file.lnk", "inner/own.txt", "lnk"})
+    {
+        EXPECT_FALSE(storage->contains(name)) << name;
+        EXPECT_FALSE(storage->getFileInfo(name, info)) << name;
+        probe.Clear();
+        EXPECT_FALSE(storage->openFile(name, 0).isValid()) << name;
+        EXPECT_EQ(FileErrorText(name, EACCES), probe.LastText()) << name;
+    }
+    EXPECT_FALSE(storage->createFileList("lnk/", "*", false).isValid());
+    EXPECT_FALSE(storage->openSubFileStorage("lnk")->contains("secret.txt"));
+}
+
+TEST_F(PcInFileStorageTest, PipesNeitherOpenNorBlock)
+{
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    const std::string pipe = dir / "pipe";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    FileInfo info;
+    bool contained = true;
+    bool described = true;
+    bool opened = true;
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe, [&] { contained = storage->contains("pipe"); }));
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe, [&] { described = storage->getFileInfo("pipe", info); }));
+    EXPECT_TRUE(
+        test::FinishesWithoutBlocking(pipe, [&] { opened = storage->openFile("pipe", 0).isValid(); }));
+    EXPECT_FALSE(contained);
+    EXPECT_FALSE(described);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(FileErrorText("pipe", EACCES), probe.LastText());
 }
 
 TEST_F(PcInFileStorageTest, FileInfoTellsSizeAndLastWriteTime)

@@ -8,6 +8,7 @@
 #include "platform/File.h"
 #include "platform/SystemError.h"
 #include "support/BoxProbe.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,51 @@ TEST_F(PcOutFileStorageTest, RemoveNeverLeavesTheStorage)
     EXPECT_FALSE(fs::exists(dir / "root/own.txt"));
     EXPECT_EQ("keep", test::TempDir::Read(precious));
     EXPECT_EQ("keep", test::TempDir::Read(single));
+}
+
+TEST_F(PcOutFileStorageTest, WritingNeverGoesThroughALink)
+{
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    test::TempDir outside;
+    const std::string secret = outside.Write("secret.txt", "keep");
+    const platform::FileTime time = platform::ToFileTime(1109930709, 0);
+    platform::FindData before;
+    ASSERT_TRUE(platform::StatFindData(secret, before));
+    setRoot(dir / "root/");
+    dir.Write("root/own.txt", "");
+    fs::create_directory_symlink(outside.Path(), dir / "root/lnk");
+    fs::create_symlink(secret, dir / "root/file.lnk");
+
+    for (const std::string& name : {"lnk/new.txt", "LNK/secret.txt", "lnk/sub/deeper.txt", "file.lnk"})
+    {
+        probe.Clear();
+        EXPECT_FALSE(storage->openFile(name, 0).isValid()) << name;
+        EXPECT_EQ(FileErrorText(name, EACCES), probe.LastText()) << name;
+        EXPECT_FALSE(storage->setFileTime(name, time)) << name;
+    }
+    EXPECT_EQ("keep", test::TempDir::Read(secret));
+    platform::FindData after;
+    ASSERT_TRUE(platform::StatFindData(secret, after));
+    EXPECT_EQ(before.lastWriteTime, after.lastWriteTime);
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+    EXPECT_FALSE(fs::exists(outside / "sub"));
+    EXPECT_TRUE(fs::is_symlink(dir / "root/file.lnk"));
+}
+
+TEST_F(PcOutFileStorageTest, PipesAreNoFilesToWriteOrDate)
+{
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    const std::string pipe = dir / "pipe";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    bool created = true;
+    bool dated = true;
+    EXPECT_TRUE(
+        test::FinishesWithoutBlocking(pipe, [&] { created = storage->openFile("pipe", 0).isValid(); }));
+    EXPECT_TRUE(test::FinishesWithoutBlocking(
+        pipe, [&] { dated = storage->setFileTime("pipe", platform::ToFileTime(1109930709, 0)); }));
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(dated);
+    EXPECT_EQ(FileErrorText("pipe", EACCES), probe.LastText());
 }
 
 TEST_F(PcOutFileStorageTest, InStorageIsOneAndKeepsItsOwnRoot)

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 #include "platform/SystemError.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,28 @@ TEST(File, FoldersAndMissingFilesDoNotOpen)
     const int file = OpenFileForReading(dir / "f.txt", FILE_SHARE_NONE);
     EXPECT_NE(INVALID_FILE, file);
     CloseFile(file);
+}
+
+TEST(File, OnlyRegularFilesOpenAndPipesNeverBlock)
+{
+    test::TempDir dir;
+    const std::string pipe = dir / "pipe";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    int reader = 0;
+    int writer = 0;
+    int error = 0;
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe,
+                                              [&]
+                                              {
+                                                  reader = OpenFileForReading(pipe, FILE_SHARE_READ_WRITE);
+                                                  error = platform::LastErrorCode();
+                                              }));
+    EXPECT_EQ(INVALID_FILE, reader);
+    EXPECT_EQ(platform::AccessDeniedCode(), error);
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe, [&] { writer = platform::CreateFileForWriting(pipe); }));
+    EXPECT_EQ(INVALID_FILE, writer);
+    CloseFile(reader);
+    CloseFile(writer);
 }
 
 TEST(File, PositionsAndSizes)
