@@ -60,6 +60,41 @@ void MergeSort(std::vector<Entry*>& entries, size_t first, size_t count, int32_t
     std::copy(merged.begin(), merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
+// The folder a pattern's files are found in, ending in a backslash: folder (ending in a
+// backslash) followed by the folders the pattern names before its file part. A ".." of the
+// pattern takes back the folder before it where there is one, and "." is passed over, so
+// that the path names the folder plainly.
+std::string FolderOfPattern(const std::string& folder, const std::string& pattern)
+{
+    std::string result = folder;
+    const size_t last = pattern.find_last_of("/\\");
+    if (last == std::string::npos)
+        return result;
+    for (size_t start = 0; start <= last;)
+    {
+        const size_t end = pattern.find_first_of("/\\", start);
+        const std::string part = pattern.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." && result.size() >= 2)
+        {
+            const size_t cut = result.find_last_of("/\\", result.size() - 2);
+            const size_t from = cut == std::string::npos ? 0 : cut + 1;
+            const std::string previous = result.substr(from, result.size() - 1 - from);
+            if (!previous.empty() && previous != "." && previous != "..")
+            {
+                result.erase(from);
+                continue;
+            }
+        }
+        result += part + '\\';
+    }
+    if (!result.empty() && result.back() == '/')
+        result.back() = '\\';
+    return result;
+}
+
 } // namespace
 
 struct FileFinder::List
@@ -98,10 +133,11 @@ struct FileFinder::List
         }
         if (qorv::FindHandle* search = qorv::FindFile_First((folder + pattern).c_str(), record))
         {
+            const std::string found = FolderOfPattern(folder, pattern);
             do
             {
                 if ((record.attributes & platform::FILE_ATTR_DIRECTORY) == 0)
-                    Add(record, folder + record.name);
+                    Add(record, found + record.name);
             } while (qorv::FindFile_Next(search, record));
             qorv::FindFile_Close(search);
         }

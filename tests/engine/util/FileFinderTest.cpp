@@ -182,3 +182,30 @@ TEST(FileFinder, ClearEmptiesAndNextStaysOffTheEnd)
     finder.Sort(FILEFINDER_SORT_NAME);
     EXPECT_EQ(0, finder.Count());
 }
+
+TEST(FileFinder, APatternWithFoldersReportsTheFolderTheFileIsIn)
+{
+    test::TempDir dir;
+    dir.Write("ff/X.gdb", "x");
+    dir.Write("ff/a/Y.gdb", "y");
+    const std::string ff = dir / "ff";
+    const struct
+    {
+        std::string folder;
+        const char* pattern;
+        std::string path;
+    } cases[] = {
+        {ff + "/a", "../*.gdb", ff + "\\X.gdb"},
+        {ff + "\\a", "..\\*.gdb", ff + "\\X.gdb"},
+        {ff, "a/*.gdb", ff + "\\a\\Y.gdb"},
+        {ff, "./a/../*.gdb", ff + "\\X.gdb"},
+    };
+    FileFinder finder;
+    for (const auto& c : cases)
+    {
+        finder.Scan(c.pattern, false, c.folder);
+        ASSERT_EQ(1, finder.Count()) << c.pattern;
+        EXPECT_EQ(c.path, finder.GetPath()) << c.pattern;
+        EXPECT_EQ(c.path.substr(c.path.size() - 5), finder.GetFileNamePart()) << c.pattern;
+    }
+}
