@@ -24,6 +24,14 @@ std::string withoutLeadingSlash(const std::string& name)
     return (!name.empty() && name[0] == '/') ? name.substr(1) : name;
 }
 
+// The classes a resource file describes: storages, log targets and socket managers.
+void allowResourceClasses(InSerializer& serializer)
+{
+    for (const char* className : {"InFileStorage", "PcInFileStorage", "PcOutFileStorage", "BufferedLogTarget",
+                                  "network::Win32SocketManager"})
+        serializer.allowObjectClass(className);
+}
+
 } // namespace
 
 FileResourceStorage::FileResourceStorage()
@@ -136,6 +144,7 @@ InSerializer* FileResourceStorage::openSerializer(const ResourceId& id, bool& bi
         }
         serializer = xml;
     }
+    allowResourceClasses(*serializer);
     m_pointerMap[serializer] = serializer;
     return serializer;
 }

@@ -25,6 +25,8 @@ public:
     bool exists(const ResourceId& id) override;
     bool isBinary(const ResourceId& id) override;
     // Null, after a report, when the data file cannot be opened or the XML does not parse.
+    // Object pointers in the file may name the resource classes of storages, log targets
+    // and socket managers, and no others.
     InSerializer* openSerializer(const ResourceId& id, bool& binary) override;
     void closeSerializer(InSerializer* serializer) override;
 

@@ -27,6 +27,22 @@ ResourceManager& InSerializer::manager() const
     return m_resourceManager ? *m_resourceManager : ResourceManager::getInstance();
 }
 
+void InSerializer::allowObjectClass(const std::string& className)
+{
+    m_objectClasses.insert(className);
+}
+
+bool InSerializer::objectClassAllowed(const std::string& className, int line) const
+{
+    if (m_objectClasses.count(className))
+        return true;
+    if (line > 0)
+        DIALOG_ASSERT_TEXT(false, "Class '" << className << "' may not be read here (line " << line << ")");
+    else
+        DIALOG_ASSERT_TEXT(false, "Class '" << className << "' may not be read here");
+    return false;
+}
+
 InSerializer& InSerializer::readResourceId(ResourceId& id)
 {
     std::string text;

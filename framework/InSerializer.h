@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace qorv
@@ -74,8 +75,16 @@ public:
 
     ResourceManager& manager() const;
 
+    // The classes that object pointers in the data may name. A data file must not make the
+    // manager build whatever class it names: none is allowed until the opener says which
+    // classes belong there.
+    void allowObjectClass(const std::string& className);
+
 protected:
     void setError() { m_error = true; }
+    // Reports a class that is not allowed here (with where it stands, when known) and
+    // gives false.
+    bool objectClassAllowed(const std::string& className, int line = 0) const;
 
     // Set by serializers whose text form keeps bulk values in a binary twin.
     bool m_binaryValues = false;
@@ -83,6 +92,7 @@ protected:
 
 private:
     bool m_error = false;
+    std::set<std::string> m_objectClasses;
 };
 
 } // namespace qorv

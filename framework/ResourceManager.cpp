@@ -47,9 +47,22 @@ ResourceObject* ResourceManager::createObject(const std::string& className, cons
         return nullptr;
     ResourceObject::allowConstruction();
     ResourceObject* object = found->second();
-    if (object && !id.empty())
+    if (!object)
+        return nullptr;
+    object->m_className = className;
+    if (!id.empty())
         object->setId(id);
     return object;
+}
+
+bool ResourceManager::isOfClass(const ResourceObject& object, const std::string& className)
+{
+    if (object.getClassName() == className)
+        return true;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto asked = m_classes.find(className);
+    const auto made = m_classes.find(object.getClassName());
+    return asked != m_classes.end() && made != m_classes.end() && asked->second == made->second;
 }
 
 ResourcePointer<ResourceObject> ResourceManager::addResource(ResourceObject* ptr)

@@ -39,6 +39,9 @@ public:
     // A new object, not registered and owned by nobody until the caller binds it to a
     // pointer group; null when no factory is registered under the class name.
     ResourceObject* createObject(const std::string& className, const ResourceId& id);
+    // True when the object was created by the class name, or by a name registered with the
+    // same factory (so "InFileStorage" and "PcInFileStorage" name one class).
+    bool isOfClass(const ResourceObject& object, const std::string& className);
     // Registers the object under its id (aliases not applied); every pointer handed out
     // for that id sees it from now on. An object registered before under the id is
     // detached, not destroyed.

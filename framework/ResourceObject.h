@@ -7,6 +7,7 @@
 #include "framework/SafePointerTargetInterface.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -25,6 +26,8 @@ public:
     // Takes the text of the given id unchanged.
     virtual void setId(const ResourceId& id);
     const ResourceId& getId() const { return m_id; }
+    // The class name the manager created the object by.
+    const std::string& getClassName() const { return m_className; }
 
     // Permissions given and not used yet; zero between operations of the manager.
     static int32_t getAllowedConstructions();
@@ -40,6 +43,7 @@ private:
     static void allowConstruction();
 
     ResourceId m_id;
+    std::string m_className;
 };
 
 } // namespace qorv

@@ -27,6 +27,14 @@ void ResourceUtility::readResource(InSerializer& serializer, ResourceObject*& ob
         DIALOG_ASSERT_TEXT(existing, "object");
         if (!existing)
             return;
+        // A data file that names a registered id reads that very object again: only as the
+        // class it is, so that no file can hand a reader a resource of another kind.
+        if (!manager.isOfClass(*existing, className))
+        {
+            DIALOG_ASSERT_TEXT(false, "Resource '" << idText << "' is a '" << existing->getClassName()
+                                                   << "', not a '" << className << "'");
+            return;
+        }
         m_dependencyTree.push(idText);
         existing->readFrom(serializer);
         m_dependencyTree.pop();

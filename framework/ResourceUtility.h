@@ -23,9 +23,10 @@ public:
     ResourceUtility& operator=(const ResourceUtility&) = delete;
 
     // A resource registered under the id reads itself again from the serializer and stays
-    // the manager's; otherwise a new object of the class reads itself, and the caller owns
-    // it (it is not registered). object is null when nothing could be read: no id, or no
-    // factory for the class.
+    // the manager's, when it is of the class named; otherwise a new object of the class
+    // reads itself, and the caller owns it (it is not registered). object is null, and
+    // nothing is read, when there is no id, no factory for the class, or the resource
+    // registered under the id is of another class.
     void readResource(InSerializer& serializer, ResourceObject*& object, const std::string& className,
                       const std::string& idText);
 

@@ -35,7 +35,17 @@ InSerializer& StreamInSerializer::readObjectPointer(ResourceObject*& object)
     // Names out of damaged data would only make the manager create nonsense.
     if (hasError() || className == "_Null_")
         return *this;
+    // The object's bytes follow without framing: when they are not read, nothing after them
+    // can be found, so the serializer is in error from here on.
+    if (!objectClassAllowed(className))
+    {
+        object = nullptr;
+        setError();
+        return *this;
+    }
     readInstance(object, className, id);
+    if (!object)
+        setError();
     return *this;
 }
 

@@ -15,7 +15,8 @@ public:
 
     // Three strings (class name, id, one more that is skipped), then, unless the class name
     // is "_Null_", the object itself, read through the manager's utility. "_Null_" leaves
-    // the pointer as it was.
+    // the pointer as it was. A class that is not allowed (allowObjectClass), or an object
+    // that cannot be read, gives null and the error state: its bytes cannot be passed over.
     InSerializer& readObjectPointer(ResourceObject*& object) override;
     InSerializer& readObject(InSerializable& object) override;
     InSerializer& readQuaternion(Quaternion& value) override;

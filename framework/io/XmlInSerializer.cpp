@@ -86,11 +86,6 @@ void XmlInSerializer::setBinaryValues(bool binaryValues)
     m_binaryValues = binaryValues;
 }
 
-void XmlInSerializer::allowObjectClass(const std::string& className)
-{
-    m_objectClasses.insert(className);
-}
-
 bool XmlInSerializer::hasError() const
 {
     return InSerializer::hasError() || (m_binaryStream && m_binaryStream->hasError());
@@ -117,7 +112,7 @@ void XmlInSerializer::onEndElement(const char* name, int line)
 void XmlInSerializer::onAttribute(const char* name, const char* value)
 {
     if (!m_tags.empty())
-        m_tags.back().m_attributes.emplace(name, value);
+        m_tags.back().m_attributes.emplace_back(name, value);
 }
 
 void XmlInSerializer::onCharacters(const char* text, int length, int)
@@ -137,8 +132,8 @@ const XmlInSerializer::Tag* XmlInSerializer::openValue(const std::string& expect
     const Tag& front = m_tags.front();
     if (!front.m_generated)
     {
-        const auto found = front.m_attributes.find("type");
-        const std::string type = found == front.m_attributes.end() ? std::string() : found->second;
+        const std::string* found = front.attribute("type");
+        const std::string type = found ? *found : std::string();
         DIALOG_ASSERT_TEXT(!type.empty(),
                            "Type '" << expectedType << "' expected for tag '" << front.m_name << "'.");
         DIALOG_ASSERT_TEXT(type == expectedType,
@@ -362,48 +357,43 @@ InSerializer& XmlInSerializer::readObjectPointer(ResourceObject*& object)
         setError();
         return *this;
     }
+    // The records after the element's end: whatever the object reads, or fails to read,
+    // the next read starts behind the element.
+    const size_t after = m_tags.size() - elementLength();
     const Tag tag = std::move(m_tags.front());
     m_tags.pop_front();
     ++m_objectPointerCount;
 
     const std::string className = io::replaceAll(tag.m_name, "__", "::");
     if (className == "_Null_")
-    {
         object = nullptr;
-        skipElementContent();
-        return *this;
-    }
-    if (!m_objectClasses.count(className))
-    {
-        DIALOG_ASSERT_TEXT(false,
-                           "Class '" << className << "' may not be read here (line " << tag.m_line << ")");
+    else if (!objectClassAllowed(className, tag.m_line))
         object = nullptr;
-        skipElementContent();
-        return *this;
+    else
+    {
+        const std::string* found = tag.attribute("ID");
+        std::string id = found ? *found : std::string();
+        if (ResourceId::isRelativeId(id))
+            id = (ResourceId(m_folder) + id).str();
+        manager().getUtility().readResource(*this, object, className, id);
     }
-    const auto found = tag.m_attributes.find("ID");
-    std::string id = found == tag.m_attributes.end() ? std::string() : found->second;
-    if (ResourceId::isRelativeId(id))
-        id = (ResourceId(m_folder) + id).str();
-    manager().getUtility().readResource(*this, object, className, id);
-    // The element's end record, unless the object's own reads went past it.
-    if (!m_tags.empty())
+    // Unless the object's own reads went past it.
+    while (m_tags.size() > after)
         m_tags.pop_front();
     return *this;
 }
 
-void XmlInSerializer::skipElementContent()
+size_t XmlInSerializer::elementLength() const
 {
     int depth = 0;
-    while (!m_tags.empty())
+    for (size_t index = 0; index < m_tags.size(); ++index)
     {
-        const bool isEnd = m_tags.front().m_isEnd;
-        m_tags.pop_front();
-        if (!isEnd)
+        if (!m_tags[index].m_isEnd)
             ++depth;
-        else if (depth-- == 0)
-            return;
+        else if (--depth == 0)
+            return index + 1;
     }
+    return m_tags.size();
 }
 
 InSerializer& XmlInSerializer::readObject(InSerializable& object)
@@ -538,8 +528,8 @@ bool XmlInSerializer::nextIsString()
 {
     if (m_tags.empty())
         return false;
-    const auto found = m_tags.front().m_attributes.find("type");
-    return found != m_tags.front().m_attributes.end() && found->second == "string";
+    const std::string* found = m_tags.front().attribute("type");
+    return found && *found == "string";
 }
 
 } // namespace qorv

@@ -22,10 +22,10 @@
 #include "framework/io/XmlParser.h"
 
 #include <deque>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qorv
 {
@@ -39,13 +39,24 @@ public:
         std::string m_name;
         // The character data between the start tag and the first child element.
         std::string m_text;
-        // A name given twice keeps its first value.
-        std::map<std::string, std::string> m_attributes;
+        // In document order; a name given twice keeps its first value.
+        std::vector<std::pair<std::string, std::string>> m_attributes;
         bool m_isEnd = false;
         // The line at which the tag ended.
         int m_line = 0;
         // An item cut from a compact list: it has no "type" and takes any typed read.
         bool m_generated = false;
+
+        // The first value of the attribute, or null.
+        const std::string* attribute(const std::string& name) const
+        {
+            for (const auto& pair : m_attributes)
+            {
+                if (pair.first == name)
+                    return &pair.second;
+            }
+            return nullptr;
+        }
     };
 
     explicit XmlInSerializer(ResourceManager* manager = nullptr);
@@ -60,14 +71,11 @@ public:
     // With binary values set, typed reads take their values from the twin file, one after
     // another in the binary encoding, instead of from the XML.
     void setBinaryValues(bool binaryValues);
-    // The classes that object pointers in this document may name. A data file must not
-    // make the manager build whatever class it names: none is allowed until the opener
-    // says which classes belong there.
-    void allowObjectClass(const std::string& className);
 
     InSerializer& readResourceId(ResourceId& id) override;
-    // Takes the element whose name is the class; "_Null_" gives null. A class that is not
-    // allowed is reported and skipped with everything inside it, and gives null.
+    // Takes the element whose name is the class, with everything inside it; "_Null_" gives
+    // null. A class that is not allowed (allowObjectClass) is reported and gives null, as
+    // does an object that cannot be read; the reads after it go on behind the element.
     InSerializer& readObjectPointer(ResourceObject*& object) override;
     // Reads the object's values from inside an element named "custom".
     InSerializer& readObject(InSerializable& object) override;
@@ -115,8 +123,9 @@ private:
     // readString's work; false when nothing could be read.
     bool readText(std::string& value);
     bool nextIsEnd();
-    // Drops the records up to and including the end record of the element just taken.
-    void skipElementContent();
+    // The records of the element at the front of the queue, its end record included (all
+    // that are left when it has none).
+    size_t elementLength() const;
     void queueCompactList(const std::string& text);
 
     std::deque<Tag> m_tags;
@@ -130,7 +139,6 @@ private:
     std::string m_folder;
     std::string m_resourceName;
     std::unique_ptr<BinaryInStream> m_binaryStream;
-    std::set<std::string> m_objectClasses;
 };
 
 } // namespace qorv

@@ -1,6 +1,8 @@
 #include "framework/FileResourceStorage.h"
 #include "ByteSource.h"
+#include "framework/InFileStorage.h"
 #include "framework/InSerializer.h"
+#include "framework/PcOutFileStorage.h"
 #include "framework/ResourceManager.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -143,4 +145,60 @@ TEST_F(FileResourceStorageTest, ClosingAnUnknownSerializerIsReported)
     EXPECT_EQ(test::AssertBoxText("it != m_pointerMap.end()"), probe.LastText());
     storage->closeSerializer(nullptr);
     EXPECT_EQ(2u, probe.Count());
+}
+
+TEST_F(FileResourceStorageTest, ResourceFilesReadTheStorageClassesTheyDescribe)
+{
+    ASSERT_NE(nullptr, storage);
+    qorv::ResourceManager& manager = qorv::ResourceManager::getInstance();
+    manager.registerClass("PcOutFileStorage", &qorv::PcOutFileStorage::create);
+    const std::string saves =
+        "<PcOutFileStorage ID=\"/saves\"><root type=\"string\">out/</root></PcOutFileStorage>";
+    dir.Write("game.xml", "<resource>" + saves + "</resource>");
+    for (const bool binaryForm : {false, true})
+    {
+        if (binaryForm)
+            dir.Write("game.tmrc",
+                      inputtest::Bytes().str("PcOutFileStorage").str("/saves").str("").str("bin/").get());
+        bool binary = !binaryForm;
+        InSerializer* in = storage->openSerializer(ResourceId("/game"), binary);
+        ASSERT_NE(nullptr, in);
+        EXPECT_EQ(binaryForm, binary);
+        qorv::ResourceObject* object = nullptr;
+        in->readObjectPointer(object);
+        EXPECT_FALSE(in->hasError());
+        storage->closeSerializer(in);
+        ASSERT_NE(nullptr, object);
+        const qorv::ResourcePointer<qorv::OutFileStorage> out{
+            qorv::ResourcePointer<qorv::ResourceObject>(object)};
+        ASSERT_TRUE(out.isValid());
+        EXPECT_TRUE(out->openFile("written.txt", 0).isValid());
+        EXPECT_TRUE(fs::exists(dir / (binaryForm ? "bin/written.txt" : "out/written.txt")));
+    }
+}
+
+TEST_F(FileResourceStorageTest, AResourceFileCannotTakeOverTheBootStorage)
+{
+    ASSERT_NE(nullptr, storage);
+    qorv::ResourceManager::getInstance().registerClass("PcOutFileStorage", &qorv::PcOutFileStorage::create);
+    dir.Write("takeover.xml",
+              "<resource><PcOutFileStorage ID=\"/boot_storage\"><root type=\"string\">/</root>"
+              "</PcOutFileStorage><after type=\"int32\">3</after></resource>");
+    dir.Write("kept.txt", "");
+    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    bool binary = true;
+    InSerializer* in = storage->openSerializer(ResourceId("/takeover"), binary);
+    ASSERT_NE(nullptr, in);
+    qorv::ResourceObject* object = nullptr;
+    int32_t after = 0;
+    in->readObjectPointer(object).readInt32(after);
+    storage->closeSerializer(in);
+    EXPECT_EQ(nullptr, object);
+    EXPECT_EQ(3, after);
+    EXPECT_EQ(test::AssertBoxText("Resource '/boot_storage' is a 'InFileStorage', not a 'PcOutFileStorage'"),
+              probe.LastText());
+    // Still the storage of the current folder.
+    EXPECT_TRUE(qorv::ResourceManager::getInstance()
+                    .getResource<qorv::InFileStorage>(ResourceId("/main_storage"))
+                    ->contains("kept.txt"));
 }

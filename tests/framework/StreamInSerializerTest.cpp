@@ -211,6 +211,7 @@ TEST(StreamInSerializer, ObjectPointersOfOtherClassesAreReadThroughTheManager)
     ResourceManager manager;
     manager.registerClass("_null_", &resourcetest::TestResource::create);
     Reader r(Bytes().str("_null_").str("/spare/part").str("").get(), UINT64_MAX, &manager);
+    r.in.allowObjectClass("_null_");
     ResourceObject* object = nullptr;
     r.in.readObjectPointer(object);
     ASSERT_NE(nullptr, object);
@@ -218,6 +219,47 @@ TEST(StreamInSerializer, ObjectPointersOfOtherClassesAreReadThroughTheManager)
     EXPECT_EQ(1, owner->m_reads);
     EXPECT_EQ("/spare/part", object->getId().str());
     EXPECT_EQ(&manager, &r.in.manager());
+}
+
+TEST(StreamInSerializer, ObjectPointersNameOnlyAllowedClassesAndTheirOwnResource)
+{
+    // The object's bytes follow its names without framing: when the object is not read,
+    // nothing after it can be trusted.
+    ResourceManager manager;
+    manager.registerClass("TestResource", &resourcetest::TestResource::create);
+    manager.registerClass("OtherResource", &resourcetest::OtherResource::create);
+    const ResourcePointer<resourcetest::TestResource> registered =
+        manager.createResource<resourcetest::TestResource>("TestResource", "/registered");
+    const struct
+    {
+        const char* className;
+        const char* id;
+        const char* report;
+    } cases[] = {
+        {"Forbidden", "/new", "Class 'Forbidden' may not be read here"},
+        {"OtherResource", "/registered", "Resource '/registered' is a 'TestResource', not a 'OtherResource'"},
+    };
+    for (const auto& c : cases)
+    {
+        test::BoxProbe probe;
+        Reader r(Bytes().str(c.className).str(c.id).str("").u32(77).get(), UINT64_MAX, &manager);
+        r.in.allowObjectClass("OtherResource");
+        ResourceObject* object = registered.get();
+        r.in.readObjectPointer(object);
+        EXPECT_EQ(nullptr, object) << c.className;
+        EXPECT_TRUE(r.in.hasError()) << c.className;
+        EXPECT_EQ(test::AssertBoxText(c.report), probe.LastText());
+        EXPECT_FALSE(manager.hasResource(qorv::ResourceId("/new")));
+        EXPECT_EQ(0, registered->m_reads);
+    }
+
+    Reader same(Bytes().str("TestResource").str("/registered").str("").get(), UINT64_MAX, &manager);
+    same.in.allowObjectClass("TestResource");
+    ResourceObject* object = nullptr;
+    same.in.readObjectPointer(object);
+    EXPECT_EQ(registered.get(), object);
+    EXPECT_EQ(1, registered->m_reads);
+    EXPECT_FALSE(same.in.hasError());
 }
 
 TEST(StreamInSerializer, ResourceIdsAreOneLowerCasedString)
@@ -317,6 +359,7 @@ TEST(StreamInSerializer, SurvivesRandomAndTruncatedData)
     for (size_t i = 0; i < inputs.size(); ++i)
     {
         Reader r(inputs[i], i % 3 + 1, &manager);
+        r.in.allowObjectClass("TestResource");
         ResourceObject* object = nullptr;
         r.in.readObjectPointer(object);
         if (object)

@@ -36,6 +36,13 @@ public:
     int32_t m_size = 0;
 };
 
+// Another class with the same values, made by a factory of its own.
+class Gadget : public Widget
+{
+public:
+    static ResourceObject* create() { return new Gadget; }
+};
+
 struct Settings : qorv::InSerializable
 {
     void readFrom(qorv::InSerializer& in) override { in.name("a").readInt32(a).name("b").readString(b); }
@@ -273,6 +280,56 @@ TEST(XmlInSerializer, ObjectPointerOfAClassNotAllowedHereIsSkipped)
     EXPECT_EQ((std::vector<std::string>{
                   test::AssertBoxText("Class 'network::Win32SocketManager' may not be read here (line 1)")}),
               boxTexts(probe));
+}
+
+TEST(XmlInSerializer, AnObjectPointerThatReadsNoObjectIsSkippedWhole)
+{
+    // No id, a class allowed but without a factory, and a registered id of another class:
+    // each gives null, and the next read starts behind the element.
+    const struct
+    {
+        const char* element;
+        const char* report;
+    } cases[] = {
+        {"<network__Win32SocketManager><m_size type=\"int32\">42</m_size></network__Win32SocketManager>",
+         "Cannot read a resource of class 'network::Win32SocketManager' without an id"},
+        {"<Texture ID=\"/tex\"><m_size type=\"int32\">42</m_size><deep><x type=\"int32\">1</x></deep>"
+         "</Texture>",
+         "Couldn't find classname 'Texture'"},
+        {"<network__Win32SocketManager ID=\"/storage\"><m_size type=\"int32\">42</m_size>"
+         "</network__Win32SocketManager>",
+         "Resource '/storage' is a 'Storage', not a 'network::Win32SocketManager'"},
+    };
+    for (const auto& c : cases)
+    {
+        test::BoxProbe probe;
+        Reader reader(std::string(c.element) + "<v type=\"int32\">8</v>");
+        reader.manager.registerClass("Storage", &Gadget::create);
+        const ResourcePointer<Widget> storage = reader.manager.createResource<Widget>("Storage", "/storage");
+        reader.in.allowObjectClass("network::Win32SocketManager");
+        reader.in.allowObjectClass("Texture");
+        ResourceObject* object = reinterpret_cast<ResourceObject*>(&reader);
+        int32_t number = 0;
+        reader.in.readObjectPointer(object).readInt32(number);
+        EXPECT_EQ(nullptr, object) << c.element;
+        EXPECT_EQ(8, number) << c.element;
+        EXPECT_EQ(0, storage->m_size) << c.element;
+        EXPECT_EQ((std::vector<std::string>{test::AssertBoxText(c.report)}), boxTexts(probe)) << c.element;
+    }
+}
+
+TEST(XmlInSerializer, AnObjectThatReadsLessThanItsElementLeavesNothingBehind)
+{
+    Reader reader("<network__Win32SocketManager ID=\"/w\"><m_size type=\"int32\">42</m_size>"
+                  "<unread type=\"int32\">5</unread></network__Win32SocketManager><v type=\"int32\">8</v>");
+    reader.in.allowObjectClass("network::Win32SocketManager");
+    ResourceObject* object = nullptr;
+    int32_t number = 0;
+    reader.in.readObjectPointer(object).readInt32(number);
+    ASSERT_NE(nullptr, object);
+    const ResourcePointer<ResourceObject> owner(object);
+    EXPECT_EQ(8, number);
+    EXPECT_FALSE(reader.in.hasError());
 }
 
 TEST(XmlInSerializer, NestedObjectInCustom)
