@@ -47,8 +47,10 @@ enum State
     kProcessingInstructionQuestion = 31,
 };
 
-constexpr size_t kStackGrowth = 16;
-constexpr size_t kAttributeGrowth = 8;
+// The first sizes of the element stack and the attribute table; each doubles when full, so
+// that deep nesting and long attribute lists cost linear time.
+constexpr size_t kStackFirstCapacity = 16;
+constexpr size_t kAttributeFirstCapacity = 8;
 constexpr char kCDataOpening[] = "CDATA[";
 
 bool isLetter(uint32_t c)
@@ -610,7 +612,7 @@ bool XmlTokenizer::pushElement()
 {
     if (m_stackCount == m_stackCapacity)
     {
-        const size_t newCapacity = m_stackCapacity + kStackGrowth;
+        const size_t newCapacity = m_stackCapacity == 0 ? kStackFirstCapacity : 2 * m_stackCapacity;
         uint32_t* stack = static_cast<uint32_t*>(m_allocate(newCapacity * sizeof(uint32_t)));
         if (!stack)
         {
@@ -645,7 +647,8 @@ bool XmlTokenizer::takeAttribute()
 {
     if (m_numAttributes == m_attributeCapacity)
     {
-        const size_t newCapacity = m_attributeCapacity + kAttributeGrowth;
+        const size_t newCapacity =
+            m_attributeCapacity == 0 ? kAttributeFirstCapacity : 2 * m_attributeCapacity;
         Attribute* table = static_cast<Attribute*>(m_allocate(newCapacity * sizeof(Attribute)));
         const char** list =
             static_cast<const char**>(m_allocate((2 * newCapacity + 1) * sizeof(const char*)));

@@ -16,18 +16,54 @@ namespace
 
 const float kUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
 
-// Reads blank-separated numbers into out[0] .. out[capacity - 1], reporting each number
-// beyond them with overflowText; returns how many tokens there were.
-int readNumbers(std::string text, float* out, int capacity, const char* overflowText)
+bool isTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Cuts text into the tokens that splitFirst (text, " ", true) would give one after another,
+// in one pass: runs of text up to the next blank, white space trimmed on both sides. A tab
+// or a line end inside a run does not separate.
+class Tokens
+{
+public:
+    explicit Tokens(const std::string& text) : m_text(text) {}
+
+    // False when no token is left.
+    bool next(std::string& token)
+    {
+        while (m_position < m_text.size() && isTrimmed(m_text[m_position]))
+            ++m_position;
+        if (m_position == m_text.size())
+            return false;
+        size_t end = m_text.find(' ', m_position);
+        if (end == std::string::npos)
+            end = m_text.size();
+        size_t last = end;
+        while (isTrimmed(m_text[last - 1]))
+            --last;
+        token.assign(m_text, m_position, last - m_position);
+        m_position = end;
+        return true;
+    }
+
+private:
+    const std::string& m_text;
+    size_t m_position = 0;
+};
+
+// Reads blank-separated numbers into out[0] .. out[capacity - 1]; numbers beyond them are
+// reported once, with overflowText. Returns how many tokens there were.
+int readNumbers(const std::string& text, float* out, int capacity, const char* overflowText)
 {
     int index = 0;
-    for (std::string token = splitFirst(text, " ", true); !token.empty(); token = splitFirst(text, " ", true))
+    Tokens tokens(text);
+    for (std::string token; tokens.next(token); ++index)
     {
-        if (index >= capacity)
-            ReportFailure("Assert", overflowText);
-        else
+        if (index < capacity)
             readFloat(token, out[index]);
-        ++index;
+        else if (index == capacity)
+            ReportFailure("Assert", overflowText);
     }
     return index;
 }
@@ -113,14 +149,11 @@ void parseMatrix(std::string matrixString, Matrix& matrix)
     // Only the opening brace goes: a closing brace after a blank is a token of its own.
     matrixString.erase(0, 1);
     int index = 0;
-    while (!matrixString.empty())
+    Tokens tokens(matrixString);
+    for (std::string token; tokens.next(token) && token != "}"; ++index)
     {
-        const std::string token = splitFirst(matrixString, " ", true);
-        if (token == "}")
-            break;
         if (index < 16)
             readFloat(token, matrix.cells[index]);
-        ++index;
     }
     DIALOG_ASSERT(index == 16);
 }

@@ -268,3 +268,45 @@ TEST(XmlTokenizer, RunningOutOfMemoryIsAnError)
         XmlTokenizer::destroy(tokenizer);
     }
 }
+
+namespace
+{
+
+int s_largeBlocks = 0;
+
+void* largeBlockCountingAllocate(size_t size)
+{
+    if (size >= 1024)
+        ++s_largeBlocks;
+    return std::malloc(size);
+}
+
+} // namespace
+
+TEST(XmlTokenizer, DeepNestingAndLongAttributeListsGrowGeometrically)
+{
+    // Growing by a fixed step would copy the whole stack or table again every few
+    // entries: time and memory traffic grow with the square of the input.
+    const int kDepth = 20000;
+    const int kAttributes = 4000;
+    std::string nested;
+    for (int i = 0; i < kDepth; ++i)
+        nested += "<n>";
+    for (int i = 0; i < kDepth; ++i)
+        nested += "</n>";
+    std::string attributes = "<a";
+    for (int i = 0; i < kAttributes; ++i)
+        attributes += " k" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    attributes += "/>";
+
+    for (const std::string* document : {&nested, &attributes})
+    {
+        s_largeBlocks = 0;
+        XmlTokenizer* tokenizer = XmlTokenizer::create(&largeBlockCountingAllocate, &std::free);
+        ASSERT_NE(nullptr, tokenizer);
+        EXPECT_EQ(XmlParseStatus::Done,
+                  XmlTokenizer::parse(tokenizer, document->data(), document->size(), true));
+        XmlTokenizer::destroy(tokenizer);
+        EXPECT_LT(s_largeBlocks, 40);
+    }
+}

@@ -171,6 +171,29 @@ TEST(XmlValueText, QuaternionFormatErrors)
               assertTexts(probe));
 }
 
+TEST(XmlValueText, ALongTextIsReportedOnce)
+{
+    // Every number beyond the value's components was one report of its own, and each cut
+    // copied the rest of the text.
+    std::string numbers;
+    for (int i = 0; i < 2000; ++i)
+        numbers += " " + std::to_string(i) + ".5\t";
+    test::BoxProbe probe;
+    float pair[2] = {};
+    parseVector<2>("{" + numbers + "}", pair);
+    EXPECT_EQ(0.5f, pair[0]);
+    EXPECT_EQ(1.5f, pair[1]);
+    EXPECT_EQ(asserts({"index < m", "index == m"}), assertTexts(probe));
+    probe.Clear();
+    expectQuaternionNear(Quaternion(0.5f, 1.5f, 2.5f, 3.5f), parseQuaternion("{" + numbers + "}"));
+    EXPECT_EQ(asserts({"index < 4", "index == 4"}), assertTexts(probe));
+    probe.Clear();
+    Matrix matrix;
+    parseMatrix("{" + numbers + " }", matrix);
+    EXPECT_EQ(15.5f, matrix.cells[15]);
+    EXPECT_EQ(asserts({"index == 16"}), assertTexts(probe));
+}
+
 TEST(XmlValueText, MatrixFromTranslationAndRotation)
 {
     test::BoxProbe probe;
