@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -46,8 +47,8 @@ bool FindNoCase(const std::string& folder, const std::string& component, std::st
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 std::string NativeSeparators(std::string_view name)
@@ -98,6 +99,25 @@ std::string ResolveDataPath(std::string_view name)
         start = end + 1;
     }
     return resolved;
+}
+
+bool IsInsideFolder(std::string_view name, std::string_view folder)
+{
+    if (name.empty())
+        return false;
+    std::string root = ResolveDataPath(folder.empty() ? std::string_view(".") : folder);
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::absolute(ResolveDataPath(name), error).lexically_normal();
+    if (error)
+        return false;
+    const std::filesystem::path base = std::filesystem::absolute(root, error).lexically_normal();
+    if (error)
+        return false;
+    const std::filesystem::path relative = file.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
 } // namespace platform

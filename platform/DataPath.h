@@ -15,6 +15,10 @@ std::string NativeSeparators(std::string_view name);
 // the rest is kept as given, so a new file is created under the name as written.
 std::string ResolveDataPath(std::string_view name);
 
+// Whether the file a name resolves to lies inside folder (both resolved as above and made
+// absolute): absolute names elsewhere and ".." components that climb out are outside.
+bool IsInsideFolder(std::string_view name, std::string_view folder);
+
 // Case-insensitive comparison of ASCII letters; other bytes compare exactly.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

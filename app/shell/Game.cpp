@@ -385,7 +385,7 @@ void Game::Post()
     gWeather.Post();
     gSpecialFX.Post();
     gLensFlare.Release();
-    gAIDatabase.Release();
+    gAIDatabase.Post();
     gOptions.Post();
     gSteward.Post();
     gHWInput.Post();

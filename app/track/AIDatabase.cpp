@@ -1,125 +1,124 @@
 #include "app/track/AIDatabase.h"
 
+#include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/shell/Config.h"
 #include "app/shell/Trace.h"
-#include "app/slots/SlotLimits.h"
+#include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
-#include <algorithm>
-#include <cfloat>
+#include <cstring>
 
 namespace qorv
 {
 
 AIDatabase gAIDatabase;
 
+namespace
+{
+
+// The profile's copy of the file name is taken up to this length.
+constexpr size_t kProfileNameLength = 200;
+
+} // namespace
+
 void AIDatabase::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered AIDatabase::Init()");
-}
 
-void AIDatabase::Restart()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered AIDatabase::Restart()");
-}
+    mGarageDepth = -1.0f;
+    mLapLength = 3.0f;
+    mSector1Length = 1.0f;
+    mSector2Length = 2.0f;
+    mWaypoints.reset();
+    mNumWaypoints = 0;
+    mWorstAdjust = 0.5f;
+    mMidAdjust = 1.0f;
+    mBestAdjust = 1.3f;
+    // A track's AI pace must not depend on the track loaded before it.
+    mQualRatio = 1.005f;
+    mRaceRatio = 0.99f;
+    mFuelUse = 0.0f;
+    mNumGridSpots = kMinGridSpots;
+    mNumPitSpots = kMinPitSpots;
+    mNumGarageSpots = kMinGarageSpots;
+    mNumPitLanes = 1;
+    mGrooveWidth = 6.0f;
+    mGrooveWidthWet = 4.3125f;
+    mPredictedLapTime = -1.0f;
 
-void AIDatabase::Release()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered AIDatabase::Release()");
-    mGridSpots.assign(kMinGridSpots, TrackSpot{});
-    mPath.clear();
-    mLapLength = 0.0f;
-}
-
-void AIDatabase::Update()
-{
-}
-
-void AIDatabase::SetGridSpots(const std::vector<TrackSpot>& spots)
-{
-    mGridSpots = spots;
-    if (mGridSpots.size() < static_cast<size_t>(kMinGridSpots))
-        mGridSpots.resize(kMinGridSpots);
-}
-
-void AIDatabase::GetGridPosition(int32_t gridIndex, Vector3& pos, Vector3& ori) const
-{
-    DIALOG_ASSERT((gridIndex >= 0) && (gridIndex < ((104) + TAVRIK_MAX_AUX_VEHICLES)));
-    const auto count = static_cast<int32_t>(mGridSpots.size());
-    // The auxiliary slot's spot beyond a table the track data did not extend, and any index
-    // let past the report, take the pole spot: the front of the grid.
-    if (gridIndex < 0 || gridIndex >= count)
-        gridIndex = 0;
-
-    const TrackSpot& spot = mGridSpots[static_cast<size_t>(gridIndex)];
-    if (!spot.IsEmpty())
+    if (gSceneList.GetSeasonRaceValue(mFileName, sizeof(mFileName), "AI Database File", nullptr) != 0)
     {
-        pos = spot.mPos;
-        ori = spot.mOri;
-        return;
-    }
-    int32_t back = gridIndex - 2;
-    while (back >= 0 && mGridSpots[static_cast<size_t>(back)].IsEmpty())
-        back -= 2;
-    if (back < 2 || mGridSpots[static_cast<size_t>(back - 2)].IsEmpty())
-    {
-        pos = mGridSpots[0].mPos;
-        ori = mGridSpots[0].mOri;
-        return;
-    }
-    const TrackSpot& base = mGridSpots[static_cast<size_t>(back)];
-    const TrackSpot& ahead = mGridSpots[static_cast<size_t>(back - 2)];
-    const auto rows = static_cast<float>((gridIndex - back) / 2);
-    pos = base.mPos + (base.mPos - ahead.mPos) * rows;
-    ori = base.mOri;
-}
-
-void AIDatabase::SetPath(const std::vector<PathPoint>& points, float lapLength)
-{
-    mPath = points;
-    mLapLength = lapLength;
-}
-
-float AIDatabase::GetLapDistance(const Vector3& pos) const
-{
-    if (mPath.empty())
-        return 0.0f;
-
-    // Height differences weigh four times: a bridge over the track is not the track.
-    size_t nearest = 0;
-    float best = FLT_MAX;
-    for (size_t index = 0; index < mPath.size(); ++index)
-    {
-        const Vector3 d = pos - mPath[index].mPos;
-        const float weighted = d.x * d.x + d.z * d.z + (4.0f * d.y) * (4.0f * d.y);
-        if (weighted < best)
-        {
-            best = weighted;
-            nearest = index;
-        }
+        std::memset(mFileName, 0, sizeof(mFileName));
+        std::strncpy(mFileName, gPlrFile.SCENE_ai_database_file.Get().c_str(), kProfileNameLength);
     }
 
-    const PathPoint& point = mPath[nearest];
-    const PathPoint& prev = mPath[(nearest + mPath.size() - 1) % mPath.size()];
-    const PathPoint& next = mPath[(nearest + 1) % mPath.size()];
-    Vector3 along = next.mPos - prev.mPos;
-    if (along.IsZero())
-        return point.mLapDist;
-    along.Normalize();
-    const Vector3 offset = pos - point.mPos;
-    float dist = offset.x * along.x + offset.y * along.y + offset.z * along.z + point.mLapDist;
-    if (dist < 0.0f)
+    // The name comes from data a player may have edited: only files of the data folders open.
+    SmartFile file;
+    bool opened = false;
+    if (platform::IsInsideFolder(mFileName, gConfig.GetFolder(CONFIG_SEASONDIR)))
+        opened = file.ReadOpen(mFileName, SFMODE_ASCII);
+    else
+        TRACE_LINE(TRACE_ERROR, "AI file \"%s\" lies outside the data folder", mFileName);
+    if (opened)
     {
-        dist += mLapLength;
-        if (dist < 0.0f)
-            return 0.0f;
+        ParseAIW(&file);
+        if (file.IsOpen())
+            file.Close();
     }
-    else if (dist > mLapLength)
+    else
     {
-        dist -= mLapLength;
-        if (dist > mLapLength)
-            return mLapLength;
+        DIALOG_ASSERT(!"Unable to open AIW.");
+        ParseAIW(nullptr);
     }
-    return dist;
+
+    ComputeStrengthAdjust(gPlrFile.GAMEOPT_ai_driver_strength.Get());
+}
+
+void AIDatabase::ComputeStrengthAdjust(int32_t strength)
+{
+    if (strength > 100)
+    {
+        const float t = static_cast<float>(strength - 100) * 0.05f;
+        mStrengthAdjust = (1.0f - t) * mMidAdjust + t * mBestAdjust;
+    }
+    else
+    {
+        const float t = static_cast<float>(strength - 70) * 0.033333335f;
+        mStrengthAdjust = (1.0f - t) * mWorstAdjust + t * mMidAdjust;
+    }
+}
+
+void AIDatabase::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AIDatabase::Post()");
+    mTeleportSpots.clear();
+    mGridSpots.clear();
+    mPitSpots.clear();
+    mGarageSpots.clear();
+    mWaypoints.reset();
+    mNumWaypoints = 0;
+    mPredictedLapTime = -1.0f;
+}
+
+void AIDatabase::AllocateSpots()
+{
+    mFirstPitLaneBranch = BID_PIT;
+    mFirstGridBranch = mNumPitLanes + 1;
+    mFirstPitSpotBranch = mFirstGridBranch + mNumGridSpots;
+    mFirstGarageBranch = mFirstPitSpotBranch + mNumPitSpots;
+    mTeleportSpots.assign(static_cast<size_t>(mNumGridSpots), TrackSpot{});
+    mGridSpots.assign(static_cast<size_t>(mNumGridSpots), TrackSpot{});
+    mPitSpots.assign(static_cast<size_t>(mNumPitSpots), TrackSpot{});
+    mGarageSpots.assign(static_cast<size_t>(mNumGarageSpots) * static_cast<size_t>(mNumPitSpots),
+                        TrackSpot{});
+}
+
+float AIDatabase::GetDryness()
+{
+    return 1.0f - (gWeather.GetOnPathWetness() + gWeather.GetOffPathWetness()) * 0.5f;
 }
 
 } // namespace qorv

@@ -54,3 +54,37 @@ TEST(DataPath, EqualsNoCaseFoldsOnlyAsciiLetters)
     EXPECT_FALSE(platform::EqualsNoCase("\xC4", "\xE4"));
     EXPECT_FALSE(platform::EqualsNoCase("a", "ab"));
 }
+
+TEST(DataPath, InsideAFolderIsDecidedOnTheResolvedNames)
+{
+    test::TempDir dir;
+    dir.Write("GameData/Locations/T/Track.AIW", "x");
+    dir.Write("Track.AIW", "x");
+    const std::string folder = dir.Path() + "/GAMEDATA\\";
+    struct Case
+    {
+        std::string name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {dir.Path() + "\\gamedata\\locations\\t\\track.aiw", true},
+        {dir.Path() + "/GameData/Locations/T/../T/Track.AIW", true},
+        {dir.Path() + "/GameData/Locations/New.AIW", true},
+        {dir.Path() + "/GameData/../Track.AIW", false},
+        {dir.Path() + "\\GameData\\Locations\\..\\..\\Track.AIW", false},
+        {dir.Path() + "/Track.AIW", false},
+        {dir.Path() + "/GameData", false},
+        {dir.Path() + "/GameData2/Track.AIW", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::IsInsideFolder(c.name, folder), c.inside) << c.name;
+
+    // Relative names and folders count from the current folder.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    EXPECT_TRUE(platform::IsInsideFolder("GameData\\Locations\\T\\Track.AIW", "GAMEDATA\\"));
+    EXPECT_TRUE(platform::IsInsideFolder(dir.Path() + "/GameData/Locations/T/Track.AIW", "GameData/"));
+    EXPECT_FALSE(platform::IsInsideFolder("GameData\\..\\Track.AIW", "GameData\\"));
+    std::filesystem::current_path(previous);
+}

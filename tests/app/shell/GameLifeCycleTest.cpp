@@ -54,6 +54,8 @@ protected:
         ASSERT_EQ(gPlrFile.LoadFirstProfile(), 0);
         gConfig.SetFileName((mDir / "Config.ini").c_str());
         gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
+        // Steps that run without Game::Enter have no scene list: the profile names the track.
+        gPlrFile.SCENE_ai_database_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.AIW");
         gGameDatabase.Clear();
         gNetComm.SetMode(NETMODE_NONE);
         // The menus answer "start a session" on their first frame.

@@ -1,5 +1,6 @@
 // The start of a race through the phase changes: the formation lap with its HUD message, the
 // safety car and the lap count, and the green flag.
+#include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
 
 #include "app/hud/MessageCenter.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,19 +37,18 @@ Vector3 OnLap(float dist)
     return {kRadius * std::cos(angle), 0.0f, kRadius * std::sin(angle)};
 }
 
-// A circular lap with the pole spot and the safety car's spot at the given lap distances.
+// A circular lap of 100 waypoints with the pole spot and the safety car's spot at the given
+// lap distances. The file cannot place the safety car's slot, so it is set in the table.
 void BuildTrack(float poleDist, float safetyCarDist)
 {
-    std::vector<PathPoint> path;
-    for (int32_t step = 0; step < 100; ++step)
-        path.push_back({OnLap(step * 10.0f), step * 10.0f});
-    gAIDatabase.SetPath(path, kLapLength);
-
-    std::vector<TrackSpot> spots(kMaxRaceVehicles + 1);
-    spots[0].mPos = OnLap(poleDist);
-    spots[1].mPos = OnLap(poleDist - 8.0f);
-    spots[kMaxRaceVehicles].mPos = OnLap(safetyCarDist);
-    gAIDatabase.SetGridSpots(spots);
+    const Vector3 pole = OnLap(poleDist);
+    const Vector3 second = OnLap(poleDist - 8.0f);
+    std::ostringstream grid;
+    grid << "[GRID]\nGridIndex=0\nPos=(" << pole.x << "," << pole.y << "," << pole.z << ")\n"
+         << "GridIndex=1\nPos=(" << second.x << "," << second.y << "," << second.z << ")\n\n";
+    test::LoadAIW("[Features]\nstartinggrid=105\n\nlap_length=1000\n" + grid.str() +
+                  test::WaypointBlocks(test::CircleLoop(100, kRadius)));
+    gAIDatabase.mGridSpots[kMaxRaceVehicles].mPos = OnLap(safetyCarDist);
 }
 
 std::vector<std::string> LiveMessages()
@@ -88,7 +89,7 @@ protected:
         safetyCar.mDriver = Driver{};
         safetyCar.mDriver.SetOwner(&safetyCar);
         safetyCar.mDriver.SetSlotId(safetyCar.mSlotID);
-        gAIDatabase.Release();
+        gAIDatabase.Post();
         gMessageCenter.Clear();
     }
 

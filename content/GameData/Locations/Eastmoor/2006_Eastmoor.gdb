@@ -6,6 +6,7 @@
   TrackName = Eastmoor Park
   TrackNameShort = Eastmoor
   VenueName = Eastmoor
+  AI Database File = GameData\Locations\Eastmoor\2006_Eastmoor.AIW
   Filter Properties = TOURING CLUB
   Track Type = 1
   Max Vehicles = 16
