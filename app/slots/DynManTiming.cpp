@@ -42,7 +42,7 @@ float LeaderGap(const Score& own, const Score& leader, char* out, size_t size)
     if (own.mLaps > leader.mLaps)
         return 0.0f;
     if (leader.mLaps == own.mLaps + 1 && p > leaderDist)
-        return leaderDist + (gAIDatabase.GetLapLength() - p);
+        return leaderDist + (gAIDatabase.mLapLength - p);
     const int32_t k = leader.mLaps - own.mLaps - (p > leaderDist ? 1 : 0);
     if (k < 1)
         return 0.0f;

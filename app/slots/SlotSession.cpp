@@ -104,7 +104,7 @@ void Slot::Restart(bool fullReset)
 
     mLastLocRefreshTime = -FLT_MAX;
     gSteward.RefreshGarageObjects();
-    if (gAIDatabase.GetLapLength() <= 0.0f)
+    if (gAIDatabase.mLapLength <= 0.0f)
         mVehicle.ResyncTrackPosition();
 }
 
