@@ -3,6 +3,7 @@
 #include "platform/DataPath.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,7 +19,16 @@ TempFile::~TempFile()
 bool TempFile::Create(const std::string& folder, const std::string& prefix)
 {
     Remove();
-    std::string path = folder.empty() ? std::string() : ResolveDataPath(folder);
+    if (CreateIn(folder.empty() ? std::string() : ResolveDataPath(folder), prefix))
+        return true;
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    return !error && CreateIn(temporary.string(), prefix);
+}
+
+bool TempFile::CreateIn(const std::string& folder, const std::string& prefix)
+{
+    std::string path = folder;
     if (!path.empty() && path.back() != '/')
         path += '/';
     path += prefix + "XXXXXX";

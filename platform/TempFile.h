@@ -17,7 +17,8 @@ public:
     ~TempFile();
 
     // Creates an empty file named prefix followed by a unique suffix in folder (the current
-    // folder when empty). False when no file could be created.
+    // folder when empty), or in the system's temporary folder when folder takes no file.
+    // False when no file could be created.
     bool Create(const std::string& folder, const std::string& prefix);
     const std::string& GetPath() const { return mPath; }
     // Removes the file when its name still leads to it, and closes it; false when the name
@@ -25,6 +26,8 @@ public:
     bool Remove();
 
 private:
+    bool CreateIn(const std::string& folder, const std::string& prefix);
+
     std::string mPath;
     int mDescriptor = -1;
 };

@@ -43,6 +43,10 @@ public:
     bool IsActive() const { return mMode != NETMODE_NONE; }
     bool IsServer() const { return mMode == NETMODE_DEDICATED || mMode == NETMODE_HOSTING; }
     bool IsDedicated() const { return mMode == NETMODE_DEDICATED; }
+    // This machine's transport node id, stamped into every event it builds; 0 until the
+    // transport connects.
+    uint32_t GetMyNodeID() const { return mMyNodeID; }
+    uint32_t mMyNodeID = 0;
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
 

@@ -4,7 +4,9 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
@@ -306,9 +308,46 @@ void Score::SetFinished()
     mFinishStatus = FINISH_FINISHED;
 }
 
-void Score::PostDnfEvent(bool)
+void Score::PostDnfEvent(bool retire)
 {
-    // The retirement event is posted here once the event queue exists.
+    if (!gGame.IsRaceSession())
+        return;
+    // Leaving the running order comes with race control.
+    Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
+    event->Set(ECLASS_SYS, retire ? ETYPE_DNF : ETYPE_UNDO_DNF, retire ? 1 : 0, mSlotID,
+               static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);
+    if (retire)
+        event->mPayload[0] = static_cast<uint8_t>(mDnfReason);
+}
+
+void Score::HandleDnfEvent(const Event& event)
+{
+    if (event.GetType() == ETYPE_DNF)
+    {
+        if (mFinishStatus != FINISH_RUNNING)
+            return;
+        mFinishStatus = FINISH_DNF;
+        if (mDnfReason == 0)
+            mDnfReason = static_cast<int8_t>(event.mPayload[0]);
+        if (mSlot != nullptr)
+        {
+            mSlot->mVehicle.mGraphics.mDriverPresent = 0;
+            mSlot->mDriver.TakeOutOfRace();
+        }
+        if (gGame.mSession == GSESS_RACE1)
+            mRacePoints[0] = mRacePoints[1] = 0.0f;
+        else if (gGame.mSession == GSESS_RACE2)
+            mRacePoints[1] = 0.0f;
+        // The time left at the retirement and leaving the running order come with race
+        // control.
+        return;
+    }
+    DIALOG_ASSERT(event.GetType() == ETYPE_UNDO_DNF);
+    if (event.GetType() != ETYPE_UNDO_DNF || mFinishStatus != FINISH_DNF)
+        return;
+    mFinishStatus = FINISH_RUNNING;
+    if (mSlot != nullptr)
+        mSlot->mVehicle.mGraphics.mDriverPresent = 1;
 }
 
 void Score::SaveState(uint8_t* record, float now) const

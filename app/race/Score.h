@@ -10,6 +10,7 @@
 namespace qorv
 {
 
+class Event;
 class Slot;
 
 enum FinishStatus : int32_t
@@ -94,6 +95,8 @@ public:
     void SetFinished();
     // A retirement (true) or its undoing (false) in a race session.
     void PostDnfEvent(bool retire);
+    // Applies a retirement (ETYPE_DNF) or its undoing (ETYPE_UNDO_DNF).
+    void HandleDnfEvent(const Event& event);
 
     // The 164-byte little-endian state record; now is the simulation clock the running lap
     // is measured against.

@@ -1,5 +1,7 @@
 #include "app/render/VehGraphics.h"
 
+#include <cstring>
+
 namespace qorv
 {
 
@@ -20,6 +22,11 @@ void VehGraphics::Restart(bool, bool)
 {
     for (uint8_t& attached : mWheelAttached)
         attached = 1;
+}
+
+void VehGraphics::SetTerrainState(const uint8_t* state)
+{
+    std::memcpy(mTerrainState, state, sizeof mTerrainState);
 }
 
 void VehGraphics::Release()

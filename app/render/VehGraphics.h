@@ -35,6 +35,8 @@ public:
     // Refreshes the scene instance after a new pose.
     void Update() {}
     void RestartCockpitAnimation() { ++mCockpitRestarts; }
+    // The 18-byte terrain state of the car, as its terrain events carry it.
+    void SetTerrainState(const uint8_t* state);
     // Compound kind 1..7 shown on the tyres.
     void SetCompoundKind(int32_t kind) { mCompoundKind = kind; }
 
@@ -52,6 +54,7 @@ public:
     uint8_t mDriverPresent = 1;
     int32_t mCompoundKind = 1;
     int32_t mCockpitRestarts = 0;
+    uint8_t mTerrainState[18] = {};
 };
 
 } // namespace qorv

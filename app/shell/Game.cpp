@@ -327,20 +327,21 @@ void Game::StepSimulation()
     gReplayMan.UpdatePlayback();
     gReplayAux.UpdatePlayback();
     gNetComm.ProcessIncoming();
-    gReplayMan.RecordEvents(gEventQueue);
-    gEventQueue.Process();
+    gReplayMan.RecordEvents(gIncomingQueue);
+    gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
     gHWInput.Update();
     gDynMan.Update();
     // Location events are made after the physics, so the replay records them and they are
     // applied in the same frame.
-    gLocationQueue.PostVehicleLocations();
+    gMainQueue.GenerateLocations();
     gNetComm.Update();
     gNetComm.LateUpdate();
     gReplayMan.UpdateRecording();
+    gReplayMan.RecordEvents(gMainQueue);
     gReplayAux.Update();
-    gLocationQueue.Process();
+    gMainQueue.Process();
     gStateMan.Update();
     // The engine clock's frame time is handed over once the graphics engine exists.
     gAnimationLoader.Update(0.0f, false);

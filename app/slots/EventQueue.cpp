@@ -1,17 +1,113 @@
 #include "app/slots/EventQueue.h"
 
+#include "app/shell/Game.h"
+#include "app/shell/Trace.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/EventDispatch.h"
+#include "app/slots/Slot.h"
+#include "framework/DialogAssert.h"
+
 namespace qorv
 {
 
-EventQueue gEventQueue;
-EventQueue gLocationQueue;
+EventQueue gIncomingQueue;
+EventQueue gMainQueue;
+
+Event* EventQueue::Alloc(bool reserved)
+{
+    const int32_t limit = reserved ? kMaxCounted : kMaxCounted - kReserved;
+    if (mNumEvents < limit && mWrite < kMaxCounted)
+    {
+        ++mNumEvents;
+        return &mEntries[mWrite++];
+    }
+    ++mDropped;
+    TRACE_LINE(TRACE_ERROR, "Event queue full: an event is dropped (%d this frame)", mDropped);
+    return &mEntries[kMaxCounted];
+}
+
+Event* EventQueue::AllocFor(int32_t eventClass, int32_t sendMode)
+{
+    return Alloc(eventClass == ECLASS_SYS || sendMode == ESEND_GUARANTEED);
+}
 
 void EventQueue::Process()
 {
+    while (mRead != mWrite)
+    {
+        DispatchEvent(mEntries[mRead]);
+        --mNumEvents;
+        ++mRead;
+    }
+    DIALOG_ASSERT((mNumEvents == 0) && "Process queue did not count down properly");
+    mNumEvents = 0;
+    mWrite = 0;
+    mRead = 0;
+    mIterate = 0;
+    mDropped = 0;
 }
 
-void EventQueue::PostVehicleLocations()
+int32_t EventQueue::NextEvent(Event& out)
 {
+    if (mIterate == mWrite)
+    {
+        mIterate = mRead;
+        return 0;
+    }
+    out = mEntries[mIterate++];
+    return 1;
+}
+
+void EventQueue::GenerateLocations()
+{
+    // Every mapped car and the auxiliary car post their location events here once the slots
+    // write them.
+}
+
+namespace
+{
+
+// Race-control events that only the authoritative machine's race control posts.
+bool IsRaceControlEvent(const Event& event)
+{
+    const int32_t type = event.GetType();
+    switch (event.GetClass())
+    {
+    case ECLASS_SYS:
+        return type == ETYPE_STANDINGS || type == ETYPE_NEWSTATIONS || type == ETYPE_UPDATESTATIONS ||
+               (type >= ETYPE_COUNTDOWN && type <= ETYPE_FLAG) || type == ETYPE_STEWARD_BIT_SET ||
+               type == ETYPE_STEWARD_BIT_CLEAR || (type >= ETYPE_TRACK_ORDER && type <= ETYPE_SAFETYCAR_LAP);
+    case ECLASS_EFFECT:
+        return type == ETYPE_WEATHER || type == ETYPE_WEATHER_NAMES || type == ETYPE_LIGHTNING;
+    case ECLASS_SOUND:
+        return type == ETYPE_THUNDER || type == ETYPE_SOUND_TIME;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool InsertEvent(const Event& event, bool fromServer)
+{
+    if (!event.IsValid())
+    {
+        TRACE_LINE(TRACE_ERROR, "Received event dropped: class %d, size %d", event.GetClass(),
+                   event.GetSize());
+        return false;
+    }
+    if (IsRaceControlEvent(event))
+    {
+        const bool authoritative = (gGame.mMode & GMODE_SERVER) != 0;
+        if (authoritative || !fromServer)
+        {
+            TRACE_LINE(TRACE_ERROR, "Race-control event %d/%d from a peer dropped", event.GetClass(),
+                       event.GetType());
+            return false;
+        }
+    }
+    *gIncomingQueue.AllocFor(event.GetClass(), event.GetSendMode()) = event;
+    return true;
 }
 
 } // namespace qorv

@@ -1,0 +1,208 @@
+// What each event does by default: the work lies in the homes of the slots, scores, race
+// control, weather, sounds and graphics. A handler whose home does not hold that work yet
+// does nothing and says so.
+#include "app/slots/EventDispatch.h"
+
+#include "app/race/SafetyCar.h"
+#include "app/shell/Game.h"
+#include "app/shell/Trace.h"
+#include "app/slots/Slot.h"
+
+namespace qorv
+{
+
+void EventHandlers::UpdateRemoteSlot(Slot&, const Event&)
+{
+    // The slot's remote interpolator takes the location once remote cars are placed.
+}
+
+void EventHandlers::ApplyRemoteObjectLocation(const Event&)
+{
+    // The loose objects take their remote locations once the collision manager has them.
+}
+
+void EventHandlers::Backfire(Slot& slot, float now, int32_t)
+{
+    // The flame and the sound play once the car's graphics and sounds have them.
+    slot.mVehicle.mLastBackfireTime = now;
+}
+
+void EventHandlers::ApplyTerrain(Slot& slot, const uint8_t* state)
+{
+    slot.mVehicle.mGraphics.SetTerrainState(state);
+}
+
+void EventHandlers::ApplyWeather(const Event&)
+{
+    // The weather model applies its state once it has one.
+}
+
+void EventHandlers::ApplyWeatherNames(const Event&)
+{
+    // The weather model takes its names once it has them.
+}
+
+void EventHandlers::SetLightning(float)
+{
+    // The weather model's lightning comes with the weather.
+}
+
+void EventHandlers::ApplyBodyHit(Slot&, const BodyHit&, const Vector3&)
+{
+    // The body dents and the contact effect come with the car's graphics and the collisions.
+}
+
+void EventHandlers::SendGraphicsCommand(Slot&, int32_t, uint32_t)
+{
+    // The car's parts take commands once the car's graphics have parts.
+}
+
+void EventHandlers::AddScrape(const Scrape&)
+{
+    // Skid and scrape marks come with the special effects.
+}
+
+void EventHandlers::PlayVehicleSound(Slot&, int32_t, int32_t, float, float)
+{
+    // The replayed car's sounds play once the car's sound set plays sounds.
+}
+
+void EventHandlers::PlayThunder(int32_t, float)
+{
+    // The thunder sounds play once the sound manager has them.
+}
+
+void EventHandlers::MarkSoundTime(float)
+{
+    // The trackside sound trigger takes the time once the sound manager has one.
+}
+
+void EventHandlers::ApplyStandings(int32_t place, Slot& slot, Slot* ahead, Slot* behind, const float* sectors)
+{
+    Score& score = slot.mScore;
+    score.SetPlace(place, true);
+    score.mAhead = ahead;
+    score.mBehind = behind;
+    if (sectors != nullptr)
+    {
+        for (int32_t k = 0; k < NUM_SECTORS; ++k)
+            score.SetSectorTime(k, sectors[k]);
+    }
+}
+
+void EventHandlers::CrossCheckpoint(Slot&, const Event&)
+{
+    // The remote car's lap and sector times come with the score's checkpoint crossing.
+}
+
+void EventHandlers::ApplyStations(const Event&)
+{
+    // The flag-marshal stations come with race control.
+}
+
+void EventHandlers::StartCountdown(int32_t, float)
+{
+    // The steward's countdown comes with race control.
+}
+
+void EventHandlers::ChangePhase(int32_t phase, float)
+{
+    // The steward's phase times come with race control. A phase no race has is ignored.
+    if (phase >= GPHASE_BEFORE && phase <= GPHASE_CHECKERED)
+        gGame.SetPhase(phase);
+    else
+        TRACE_LINE(TRACE_ERROR, "Phase event of phase %d ignored", phase);
+}
+
+void EventHandlers::StartFormation(float)
+{
+    // The steward's formation-lap start comes with race control.
+}
+
+void EventHandlers::SetFlag(int32_t, int32_t)
+{
+    // The race flags come with race control.
+}
+
+void EventHandlers::AddStopGo(Slot&, int32_t)
+{
+    // Stop/go penalties come with the driving rules.
+}
+
+void EventHandlers::ServeStopGo(Slot&)
+{
+    // Stop/go penalties come with the driving rules.
+}
+
+void EventHandlers::ApplyDnf(Slot& slot, const Event& event)
+{
+    slot.mScore.HandleDnfEvent(event);
+}
+
+void EventHandlers::Disqualify(Slot& slot, bool)
+{
+    // Leaving the running order comes with race control.
+    slot.mScore.mFinishStatus = FINISH_DQ;
+}
+
+void EventHandlers::SetRaceControlSwitch(bool)
+{
+    // The steward's race-control switch comes with race control.
+}
+
+void EventHandlers::UnpackTrackOrder(const Event&)
+{
+    // The running order comes with race control.
+}
+
+void EventHandlers::SetSafetyCarActive(bool active)
+{
+    gSafetyCar.mDeployed = active;
+}
+
+void EventHandlers::SafetyCarLap()
+{
+    ++gSafetyCar.mLaps;
+}
+
+void EventHandlers::SetOrderEntry(Slot&, uint32_t, float, bool)
+{
+    // The running order comes with race control.
+}
+
+void EventHandlers::RemoveFromTrackOrder(Slot&)
+{
+    // The running order comes with race control.
+}
+
+void EventHandlers::PullVehicle(Slot&)
+{
+    // The running order comes with race control.
+}
+
+void EventHandlers::SetTrackOpen(bool)
+{
+    // The multiplayer layer's track state comes with it.
+}
+
+void EventHandlers::RepairPit(Slot&, int32_t, uint32_t)
+{
+    // The repairs come with the car's damage model.
+}
+
+void EventHandlers::ApplyPitState(Slot& slot, int32_t state)
+{
+    slot.mVehicle.mPitModel.mState = state;
+}
+
+void EventHandlers::ApplyCrewState(Slot&, const Event&)
+{
+    // The pit crew comes with race control.
+}
+
+void EventHandlers::ApplyCrewPose(Slot&, const CrewPose&)
+{
+    // The pit crew comes with race control.
+}
+
+} // namespace qorv

@@ -1,0 +1,41 @@
+// Runs the event reader's fuzz entry over its seed files and fixed mutations of them, so
+// every test run under the sanitizers covers it.
+// Other fuzz entries share this test program, so this one is renamed here.
+#define LLVMFuzzerTestOneInput EventFuzzTestOneInput
+#include "fuzz/EventFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+#include "support/FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int RunInput(const std::string& input)
+{
+    return EventFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+} // namespace
+
+TEST(EventFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    const std::vector<std::string> seeds = test::LoadFuzzSeeds("events");
+    ASSERT_GE(seeds.size(), 3u);
+    for (const std::string& seed : seeds)
+        EXPECT_EQ(0, RunInput(seed));
+    std::mt19937 random(20261214);
+    const std::string syntax(std::string("\x00\x01\x03\x05\x07\xFF\x80\x40\x20", 9));
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
+        for (int generation = 0; generation < 2; ++generation)
+            input = test::MutateText(input, random, syntax);
+        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
+    }
+}

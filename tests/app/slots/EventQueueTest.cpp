@@ -1,0 +1,279 @@
+#include "app/support/RaceField.h"
+
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/EventDispatch.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qorv;
+
+namespace
+{
+
+// Records what the dispatcher hands on; optionally posts one more event from a handler.
+class Recorder : public EventHandlers
+{
+public:
+    void UpdateRemoteSlot(Slot& slot, const Event&) override { Note("remote", slot); }
+    void ApplyRemoteObjectLocation(const Event&) override { mCalls.push_back("object"); }
+    void ApplyTerrain(Slot& slot, const uint8_t*) override { Note("terrain", slot); }
+    void PlayVehicleSound(Slot& slot, int32_t, int32_t, float, float) override { Note("sound", slot); }
+    void SetFlag(int32_t flag, int32_t cause) override
+    {
+        mCalls.push_back("flag " + std::to_string(flag) + " " + std::to_string(cause));
+    }
+    void ChangePhase(int32_t phase, float) override { mCalls.push_back("phase " + std::to_string(phase)); }
+    void ApplyDnf(Slot& slot, const Event&) override { Note("dnf", slot); }
+    void Disqualify(Slot& slot, bool authoritative) override
+    {
+        Note(authoritative ? "dq server" : "dq", slot);
+    }
+    void UnpackTrackOrder(const Event&) override { mCalls.push_back("order"); }
+    void RemoveFromTrackOrder(Slot& slot) override { Note("remove", slot); }
+    void SetTrackOpen(bool open) override { mCalls.push_back(open ? "open" : "closed"); }
+    void ApplyPitState(Slot& slot, int32_t state) override { Note("pit " + std::to_string(state), slot); }
+    void SafetyCarLap() override
+    {
+        mCalls.push_back("sc lap");
+        if (mPostFromHandler)
+        {
+            mPostFromHandler = false;
+            gMainQueue.Alloc()->Set(ECLASS_SYS, ETYPE_SAFETYCAR_LAP, 0, 255, 0.0f, ESEND_NORMAL);
+        }
+    }
+
+    void Note(const std::string& what, const Slot& slot)
+    {
+        mCalls.push_back(what + " " + std::to_string(slot.ID()));
+    }
+
+    std::vector<std::string> mCalls;
+    bool mPostFromHandler = false;
+};
+
+class EventQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetEventHandlers(&mRecorder); }
+    void TearDown() override
+    {
+        gMainQueue.Process();
+        gIncomingQueue.Process();
+        SetEventHandlers(nullptr);
+        gReplayMan.SetMode(0);
+        gGame.mMode = 3;
+    }
+
+    static void Post(int32_t eventClass, int32_t type, int32_t size, int32_t owner, uint8_t first = 0,
+                     uint8_t second = 0)
+    {
+        Event* event = gMainQueue.AllocFor(eventClass, ESEND_NORMAL);
+        event->Set(eventClass, type, size, owner, 0.0f, ESEND_NORMAL);
+        event->mPayload[0] = first;
+        event->mPayload[1] = second;
+    }
+
+    Recorder mRecorder;
+    test::RaceField mField{3};
+};
+
+TEST_F(EventQueueTest, AFullQueueDispatchesWhatItCountedInOrder)
+{
+    for (int32_t i = 0; i < 1030; ++i)
+    {
+        Event* event = gMainQueue.Alloc(true);
+        event->Set(ECLASS_SYS, ETYPE_PHASE, 8, 255, 0.0f, ESEND_GUARANTEED);
+        event->mPayload[0] = static_cast<uint8_t>(i);
+        event->mPayload[1] = static_cast<uint8_t>(i >> 8);
+    }
+    EXPECT_EQ(gMainQueue.NumEvents(), 1023);
+    EXPECT_EQ(gMainQueue.NumDropped(), 7);
+    gMainQueue.Process();
+    ASSERT_EQ(mRecorder.mCalls.size(), 1023u);
+    for (int32_t i = 0; i < 1023; ++i)
+        ASSERT_EQ(mRecorder.mCalls[static_cast<size_t>(i)], "phase " + std::to_string(i));
+    EXPECT_EQ(gMainQueue.NumEvents(), 0);
+    EXPECT_EQ(gMainQueue.NumDropped(), 0);
+}
+
+TEST_F(EventQueueTest, OrdinaryEventsLeaveRoomForRaceControl)
+{
+    for (int32_t i = 0; i < 1030; ++i)
+        Post(ECLASS_LOC, ETYPE_ZIPLOC, 52, 1);
+    EXPECT_EQ(gMainQueue.NumEvents(), EventQueue::kMaxCounted - EventQueue::kReserved);
+    Post(ECLASS_SYS, ETYPE_PHASE, 8, 255, 5);
+    EXPECT_EQ(gMainQueue.NumEvents(), EventQueue::kMaxCounted - EventQueue::kReserved + 1);
+    gMainQueue.Process();
+    ASSERT_FALSE(mRecorder.mCalls.empty());
+    EXPECT_EQ(mRecorder.mCalls.back(), "phase 5");
+}
+
+TEST_F(EventQueueTest, EventsPostedByAHandlerAreDispatchedInTheSameProcess)
+{
+    mRecorder.mPostFromHandler = true;
+    Post(ECLASS_SYS, ETYPE_SAFETYCAR_LAP, 0, 255);
+    gMainQueue.Process();
+    EXPECT_EQ(mRecorder.mCalls, (std::vector<std::string>{"sc lap", "sc lap"}));
+}
+
+TEST_F(EventQueueTest, IterationWalksTheQueueWithoutTakingFromIt)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        Post(ECLASS_SYS, ETYPE_PHASE, 8, 255, static_cast<uint8_t>(i));
+    Event out;
+    std::vector<int32_t> results;
+    for (int32_t i = 0; i < 5; ++i)
+        results.push_back(gMainQueue.NextEvent(out));
+    EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1, 0, 1}));
+    EXPECT_EQ(out.mPayload[0], 0);
+    gMainQueue.RewindIteration();
+    EXPECT_EQ(gMainQueue.NumEvents(), 3);
+}
+
+struct DispatchCase
+{
+    const char* name;
+    int32_t eventClass;
+    int32_t type;
+    int32_t size;
+    int32_t owner;
+    int32_t mode;       // game mode bits
+    int32_t replayMode; // 2 playback
+    int32_t control;    // of slot 1
+    uint8_t first;
+    std::vector<std::string> expected;
+};
+
+TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
+{
+    const DispatchCase cases[] = {
+        {"remote location", ECLASS_LOC, ETYPE_ZIPLOC, 52, 1, 3, 0, CONTROL_REMOTE, 0, {"remote 1"}},
+        {"simple location", ECLASS_LOC, ETYPE_SIMPLELOC, 14, 1, 2, 0, CONTROL_REMOTE, 0, {"remote 1"}},
+        {"own car's location", ECLASS_LOC, ETYPE_ZIPLOC, 52, 1, 3, 0, CONTROL_PLAYER, 0, {}},
+        {"location beyond the slots", ECLASS_LOC, ETYPE_ZIPLOC, 52, 200, 3, 0, CONTROL_REMOTE, 0, {}},
+        {"remote cone", ECLASS_LOC, ETYPE_CONELOC, 26, 1, 3, 0, CONTROL_REMOTE, 0, {"object"}},
+        {"terrain of a remote car",
+         ECLASS_EFFECT,
+         ETYPE_TERRAIN,
+         6,
+         1,
+         3,
+         0,
+         CONTROL_REMOTE,
+         0,
+         {"terrain 1"}},
+        {"terrain of an AI car", ECLASS_EFFECT, ETYPE_TERRAIN, 18, 1, 3, 0, CONTROL_AI, 0, {}},
+        {"terrain of a bad size", ECLASS_EFFECT, ETYPE_TERRAIN, 9, 1, 3, 0, CONTROL_REMOTE, 0, {}},
+        {"replayed sound", ECLASS_SOUND, ETYPE_VEHSOUND, 3, 1, 3, 2, CONTROL_PLAYBACK, 0, {"sound 1"}},
+        {"live sound", ECLASS_SOUND, ETYPE_VEHSOUND, 3, 1, 3, 0, CONTROL_AI, 0, {}},
+        {"flag on a client", ECLASS_SYS, ETYPE_FLAG, 2, 255, 2, 0, CONTROL_AI, 3, {"flag 3 -1"}},
+        {"flag on the server", ECLASS_SYS, ETYPE_FLAG, 2, 255, 3, 0, CONTROL_AI, 3, {}},
+        {"flag in playback", ECLASS_SYS, ETYPE_FLAG, 2, 255, 2, 2, CONTROL_AI, 3, {}},
+        {"retirement", ECLASS_SYS, ETYPE_DNF, 1, 1, 3, 0, CONTROL_AI, 6, {"dnf 1"}},
+        {"retirement of no car", ECLASS_SYS, ETYPE_DNF, 1, 255, 3, 0, CONTROL_AI, 6, {}},
+        {"retirement in playback", ECLASS_SYS, ETYPE_DNF, 1, 1, 3, 2, CONTROL_AI, 6, {}},
+        {"disqualified on the server",
+         ECLASS_SYS,
+         ETYPE_DISQUALIFY,
+         0,
+         1,
+         3,
+         0,
+         CONTROL_AI,
+         0,
+         {"dq server 1"}},
+        {"disqualified on a client", ECLASS_SYS, ETYPE_DISQUALIFY, 0, 1, 2, 0, CONTROL_AI, 0, {"dq 1"}},
+        {"track order on a client", ECLASS_SYS, ETYPE_TRACK_ORDER, 4, 255, 2, 0, CONTROL_AI, 0, {"order"}},
+        {"track order on the server", ECLASS_SYS, ETYPE_TRACK_ORDER, 4, 255, 3, 0, CONTROL_AI, 0, {}},
+        {"removed on the server",
+         ECLASS_SYS,
+         ETYPE_REMOVE_FROM_ORDER,
+         0,
+         1,
+         3,
+         0,
+         CONTROL_AI,
+         0,
+         {"remove 1"}},
+        {"removed on a client", ECLASS_SYS, ETYPE_REMOVE_FROM_ORDER, 0, 1, 2, 0, CONTROL_AI, 0, {}},
+        {"track open on a client", ECLASS_SYS, ETYPE_TRACK_OPEN, 0, 255, 2, 0, CONTROL_AI, 0, {"open"}},
+        {"track closed on the server", ECLASS_SYS, ETYPE_TRACK_CLOSED, 0, 255, 3, 0, CONTROL_AI, 0, {}},
+        {"remote pit state", ECLASS_PIT, ETYPE_PIT_STATE, 1, 1, 3, 0, CONTROL_REMOTE, 4, {"pit 4 1"}},
+        {"own pit state", ECLASS_PIT, ETYPE_PIT_STATE, 1, 1, 3, 0, CONTROL_AI, 4, {}},
+        {"pit event of no car", ECLASS_PIT, ETYPE_PIT_STATE, 1, 105, 3, 0, CONTROL_REMOTE, 4, {}},
+        {"class 5", 5, 0, 0, 1, 3, 0, CONTROL_AI, 0, {}},
+        {"unused type", ECLASS_SYS, 60, 0, 1, 3, 0, CONTROL_AI, 0, {}},
+    };
+    for (const DispatchCase& c : cases)
+    {
+        mRecorder.mCalls.clear();
+        gGame.mMode = c.mode;
+        gGame.mPhase = GPHASE_GREEN;
+        gReplayMan.SetMode(c.replayMode);
+        gSlots[1].mVehicle.SetControl(c.control, false);
+        Event event;
+        event.Set(c.eventClass, c.type, c.size, c.owner, 0.0f, ESEND_NORMAL);
+        event.mPayload[0] = c.first;
+        event.mPayload[1] = 255;
+        DispatchEvent(event);
+        EXPECT_EQ(mRecorder.mCalls, c.expected) << c.name;
+    }
+    gSlots[1].mVehicle.SetControl(CONTROL_AI, false);
+    gGame.mPhase = GPHASE_BEFORE;
+}
+
+TEST_F(EventQueueTest, StandingsSetPlacesAndNeighboursAndSkipBadSlots)
+{
+    SetEventHandlers(nullptr);
+    Event event;
+    event.Set(ECLASS_SYS, ETYPE_STANDINGS, 12 + 4, 255, 0.0f, ESEND_GUARANTEED);
+    const float sectors[3] = {30.5f, 31.0f, 29.0f};
+    std::memcpy(event.mPayload, sectors, sizeof sectors);
+    const uint8_t order[4] = {2, 0, 200, 1};
+    std::memcpy(event.mPayload + 12, order, sizeof order);
+    DispatchEvent(event);
+    EXPECT_EQ(gSlots[2].mScore.mPlace, 1);
+    EXPECT_EQ(gSlots[0].mScore.mPlace, 2);
+    EXPECT_EQ(gSlots[1].mScore.mPlace, 4);
+    EXPECT_EQ(gSlots[2].mScore.mAhead, nullptr);
+    EXPECT_EQ(gSlots[2].mScore.mBehind, &gSlots[0]);
+    EXPECT_EQ(gSlots[2].mScore.GetSectorTime(1), 31.0f);
+
+    // More places than there are race slots: dropped whole.
+    event.Set(ECLASS_SYS, ETYPE_STANDINGS, 12 + 105, 255, 0.0f, ESEND_GUARANTEED);
+    DispatchEvent(event);
+    EXPECT_EQ(gSlots[2].mScore.mPlace, 1);
+}
+
+TEST_F(EventQueueTest, PeersMayNotSendRaceControl)
+{
+    Event flag;
+    flag.Set(ECLASS_SYS, ETYPE_FLAG, 2, 255, 0.0f, ESEND_GUARANTEED);
+    Event location;
+    location.Set(ECLASS_LOC, ETYPE_ZIPLOC, 52, 1, 0.0f, ESEND_NORMAL);
+    gGame.mMode = 3;
+    EXPECT_FALSE(InsertEvent(flag, false));
+    EXPECT_TRUE(InsertEvent(location, false));
+    gGame.mMode = 2;
+    EXPECT_FALSE(InsertEvent(flag, false));
+    EXPECT_TRUE(InsertEvent(flag, true));
+    EXPECT_EQ(gIncomingQueue.NumEvents(), 2);
+
+    Event broken = location;
+    broken.mHeader |= 1023u << 8;
+    EXPECT_FALSE(InsertEvent(broken, true));
+    broken.mHeader = 7u << 29;
+    EXPECT_FALSE(InsertEvent(broken, true));
+    EXPECT_EQ(gIncomingQueue.NumEvents(), 2);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "engine/util/LittleEndian.h"
+#include "engine/util/Matrix3.h"
+#include "engine/util/Rotation.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(LittleEndianTest, FieldsAreLowByteFirst)
+{
+    uint8_t record[8] = {};
+    PutInt(record, 0, -2);
+    PutFloat(record, 4, 1.0f);
+    EXPECT_EQ(record[0], 0xFE);
+    EXPECT_EQ(record[3], 0xFF);
+    EXPECT_EQ(record[6], 0x80);
+    EXPECT_EQ(record[7], 0x3F);
+    EXPECT_EQ(GetInt(record, 0), -2);
+    EXPECT_EQ(GetFloat(record, 4), 1.0f);
+}
+
+TEST(LittleEndianTest, ACursorNeverPassesTheEndOfItsRecord)
+{
+    uint8_t record[10] = {};
+    RecordCursor out(record, 8);
+    out.PutInt(1);
+    out.PutU32(2);
+    EXPECT_FALSE(out.Overrun());
+    out.PutFloat(3.0f);
+    EXPECT_TRUE(out.Overrun());
+    EXPECT_EQ(record[8], 0);
+
+    const uint8_t* bytes = record;
+    RecordCursor in(bytes, 8);
+    EXPECT_EQ(in.GetInt(), 1);
+    uint8_t rest[6] = {9, 9, 9, 9, 9, 9};
+    in.GetBytes(rest, sizeof rest);
+    EXPECT_TRUE(in.Overrun());
+    EXPECT_EQ(rest[0], 0);
+    EXPECT_EQ(in.GetU32(), 0u);
+}
+
+TEST(LittleEndianTest, WorldToLocalUndoesTheBodyTransform)
+{
+    const Matrix3 m = EulerToMatrix({0.3f, -1.2f, 0.1f});
+    const Vector3 position{10.0f, -2.0f, 5.0f};
+    const Vector3 local{0.5f, 1.0f, -2.0f};
+    const Vector3 world = Matrix3Transform(m, local) + position;
+    const Vector3 back = WorldToLocal(m, position, world);
+    EXPECT_NEAR(back.x, local.x, 1e-5f);
+    EXPECT_NEAR(back.y, local.y, 1e-5f);
+    EXPECT_NEAR(back.z, local.z, 1e-5f);
+    const Matrix3 identity = Matrix3Multiply(m, EulerToMatrix({0.0f, 0.0f, 0.0f}));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(identity.m[k], m.m[k]);
+}
+
+} // namespace
