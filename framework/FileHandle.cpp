@@ -31,9 +31,11 @@ FileHandle* FileHandle_Open(const char* name, const char* mode)
 
 int FileHandle_Close(FileHandle* handle)
 {
+    // A write that failed earlier leaves only the stream's error flag behind.
+    const bool failedBefore = std::ferror(handle->stream) != 0;
     const int result = std::fclose(handle->stream);
     delete handle;
-    return result;
+    return failedBefore ? EOF : result;
 }
 
 size_t FileHandle_Read(void* buffer, size_t size, size_t count, FileHandle* handle)

@@ -27,7 +27,8 @@ enum FileSeekOrigin : int
 // name resolves as a data path; mode is a C runtime mode text such as "rb", "wb+" or "at+".
 // Null when name or mode is null or the stream cannot be opened.
 FileHandle* FileHandle_Open(const char* name, const char* mode);
-// Closes the stream and frees the handle; 0 on success.
+// Closes the stream and frees the handle; 0 on success, EOF when the close or any earlier
+// read or write on the stream failed.
 int FileHandle_Close(FileHandle* handle);
 size_t FileHandle_Read(void* buffer, size_t size, size_t count, FileHandle* handle);
 // The byte read, or EOF.

@@ -220,10 +220,10 @@ FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string
     return OpenRegularFile(folder.Descriptor(), entry, true, false, FILE_SHARE_READ);
 }
 
-void CloseFile(FileDescriptor file)
+bool CloseFile(FileDescriptor file)
 {
     if (file == INVALID_FILE)
-        return;
+        return true;
     {
         SharingTable& table = Table();
         std::lock_guard<std::mutex> lock(table.mutex);
@@ -243,7 +243,49 @@ void CloseFile(FileDescriptor file)
             table.descriptors.erase(descriptor);
         }
     }
-    ::close(file);
+    // A close that a signal interrupted has released the descriptor all the same: no retry.
+    return ::close(file) == 0 || errno == EINTR;
+}
+
+FileDescriptor CreateNewFile(const std::string& path, unsigned mode)
+{
+    FileDescriptor file = -1;
+    do
+        file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      static_cast<mode_t>(mode & 07777));
+    while (file < 0 && errno == EINTR);
+    return file < 0 ? INVALID_FILE : file;
+}
+
+FileDescriptor DuplicateFile(FileDescriptor file)
+{
+    const FileDescriptor copy = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+    return copy < 0 ? INVALID_FILE : copy;
+}
+
+bool SetFilePermissions(FileDescriptor file, unsigned mode)
+{
+    return ::fchmod(file, static_cast<mode_t>(mode & 07777)) == 0;
+}
+
+bool SyncFile(FileDescriptor file)
+{
+    int result = -1;
+    do
+        result = ::fsync(file);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const FileDescriptor handle =
+        OpenNoInterrupt(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool synced = SyncFile(handle);
+    ::close(handle);
+    return synced;
 }
 
 int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count)

@@ -45,8 +45,23 @@ FileDescriptor CreateFileForWriting(const std::string& path);
 // the entry); a link is refused (access denied), whatever it points to.
 FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& name, FileShare share);
 FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string& name);
-// Closes the file and takes it out of the sharing table; INVALID_FILE is ignored.
-void CloseFile(FileDescriptor file);
+// Closes the file and takes it out of the sharing table; INVALID_FILE is ignored. False
+// when the system reports that written data could not be stored.
+bool CloseFile(FileDescriptor file);
+
+// Creates path for writing only, with the permission bits mode (less the process's file
+// mode mask). Fails when anything, a link included, exists under that exact name: the name
+// is used as given, never matched without regard to case. Kept out of the sharing table.
+FileDescriptor CreateNewFile(const std::string& path, unsigned mode);
+// A second descriptor of an open file, sharing its position; closed with CloseFile.
+FileDescriptor DuplicateFile(FileDescriptor file);
+// Sets the permission bits (the lowest twelve of mode) of an open file.
+bool SetFilePermissions(FileDescriptor file, unsigned mode);
+// Writes the file's data and size through to the disk.
+bool SyncFile(FileDescriptor file);
+// Writes a folder's entries through to the disk, so that a file renamed in it stays renamed
+// after a crash. False when the folder cannot be opened or synchronised.
+bool SyncFolder(const std::string& folder);
 
 // One system read of at most count bytes: the bytes delivered (0 at the end), or -1 on
 // failure.

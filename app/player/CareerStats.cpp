@@ -2,6 +2,7 @@
 
 #include "app/player/CareerText.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/RaceCareer.h"
 #include "app/player/SceneList.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
@@ -39,8 +40,9 @@ std::string WithoutExtension(const char* name)
     return text;
 }
 
-// Orders items by the merge the statistics list has always used: the first half holds the
-// smaller half of an odd count, and ties are taken from the second half.
+// Merge sort: the first half holds the smaller half of an odd count. Ties keep their order
+// (the first half's head goes first unless the second's is before it), so that records equal
+// in the order stay where they are and saving twice writes the same file.
 void MergeSort(std::vector<TrackStat*>& items)
 {
     if (items.size() < 2)
@@ -55,7 +57,7 @@ void MergeSort(std::vector<TrackStat*>& items)
     size_t b = 0;
     for (TrackStat*& out : items)
     {
-        if (b >= second.size() || (a < first.size() && first[a]->IsBefore(*second[b])))
+        if (b >= second.size() || (a < first.size() && !second[b]->IsBefore(*first[a])))
             out = first[a++];
         else
             out = second[b++];
@@ -159,9 +161,9 @@ void CareerStats::Reset()
     }
 }
 
-void CareerStats::Save(const char* path) const
+bool CareerStats::Save(const char* path) const
 {
-    SaveCareerText(path, [this](SmartFile& file) { Write(file, "[CAREER]"); });
+    return SaveCareerText(path, [this](SmartFile& file) { Write(file, "[CAREER]"); });
 }
 
 void CareerStats::Load(const char* path)
@@ -232,6 +234,8 @@ void CareerStats::Read(SmartFile& file)
     // The three BestChampResult lines share one key; each belongs to the group whose
     // statistics came last before it.
     int32_t group = 2;
+    int32_t tracksDropped = 0;
+    int32_t duelsDropped = 0;
     FileLine line;
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
@@ -240,12 +244,12 @@ void CareerStats::Read(SmartFile& file)
             continue;
         if (std::strstr(line.mLine, "[PLAYERTRACKSTAT]") != nullptr)
         {
-            ReadTrackStat(file);
+            ReadTrackStat(file, tracksDropped);
             continue;
         }
         if (std::strstr(line.mLine, "[DRIVERDUELSTAT]") != nullptr)
         {
-            ReadDuelStat(file);
+            ReadDuelStat(file, duelsDropped);
             continue;
         }
         line.ReadLongs("AbortedSeasons", &AbortedSeasons);
@@ -281,15 +285,17 @@ void CareerStats::Read(SmartFile& file)
         line.ReadLongs("BestChampResult", &BestChampResult[group]);
     }
     SortTrackStats();
+    ReportSkippedRecords(RaceCareer::kStatsFileName, tracksDropped, "track records");
+    ReportSkippedRecords(RaceCareer::kStatsFileName, duelsDropped, "driver-duel records");
 }
 
-void CareerStats::ReadTrackStat(SmartFile& file)
+void CareerStats::ReadTrackStat(SmartFile& file, int32_t& dropped)
 {
     TrackStat* stat = new TrackStat;
     ReadBlock(file,
               [stat](FileLine& line)
               {
-                  char text[kCareerLineSize];
+                  char text[FileLine::kLineSize];
                   line.ReadLongs("TotalNumLaps", &stat->TotalNumLaps);
                   line.ReadFloats("BestLapTime", &stat->BestLapTime);
                   line.ReadLongs("Mode", &stat->Mode);
@@ -300,28 +306,46 @@ void CareerStats::ReadTrackStat(SmartFile& file)
                   if (line.ReadString("CarDescription", text))
                       stat->CarDescription = text;
               });
-    if (FindTrackStat(stat->TrackFile.c_str(), stat->CarDescription.c_str(), stat->Mode) != nullptr)
+    if (mTrackStats.Count() >= kMaxRecords)
+    {
+        ++dropped;
         delete stat;
+    }
+    else if (FindTrackStat(stat->TrackFile.c_str(), stat->CarDescription.c_str(), stat->Mode) != nullptr)
+    {
+        delete stat;
+    }
     else
+    {
         mTrackStats.Append(stat, true);
+    }
 }
 
-void CareerStats::ReadDuelStat(SmartFile& file)
+void CareerStats::ReadDuelStat(SmartFile& file, int32_t& dropped)
 {
     DuelStat* duel = new DuelStat;
     ReadBlock(file,
               [duel](FileLine& line)
               {
-                  char text[kCareerLineSize];
+                  char text[FileLine::kLineSize];
                   line.ReadFloats("BestLapTime", &duel->BestLapTime);
                   line.ReadLongs("Difficulty", &duel->Difficulty);
                   if (line.ReadString("TrackFile", text))
                       duel->TrackFile = text;
               });
-    if (duel->TrackFile.c_str()[0] != '\0')
-        mDuelStats.Append(duel, true);
-    else
+    if (duel->TrackFile.c_str()[0] != '\0' && mDuelStats.Count() >= kMaxRecords)
+    {
+        ++dropped;
         delete duel;
+    }
+    else if (duel->TrackFile.c_str()[0] != '\0')
+    {
+        mDuelStats.Append(duel, true);
+    }
+    else
+    {
+        delete duel;
+    }
 }
 
 TrackStat* CareerStats::FindTrackStat(const char* trackFile, const char* carDescription, int32_t mode)

@@ -22,6 +22,10 @@ public:
     static constexpr int32_t kGroups = 3;
     // BestChampResult of a group without any result.
     static constexpr int32_t kNoChampResult = 2147483647;
+    // The most records of each list a file brings in: far more than a player makes, and few
+    // enough that a damaged file cannot take the memory or the time of a huge one. The
+    // blocks beyond are skipped and reported.
+    static constexpr int32_t kMaxRecords = 4096;
 
     CareerStats();
     CareerStats(const CareerStats&) = delete;
@@ -30,8 +34,9 @@ public:
     // Counters and averages to 0 and both lists emptied; BestChampResult stays.
     void Reset();
 
-    // Writes "Career.blt" through a temporary file; nothing is lost when that fails.
-    void Save(const char* path) const;
+    // Writes "Career.blt"; when that fails the old file is kept, the failure is reported and
+    // the result is false.
+    bool Save(const char* path) const;
     void Load(const char* path);
     void Write(SmartFile& file, const char* header) const;
     void Read(SmartFile& file);
@@ -74,8 +79,9 @@ public:
     int32_t BestChampResult[kGroups];
 
 private:
-    void ReadTrackStat(SmartFile& file);
-    void ReadDuelStat(SmartFile& file);
+    // Each adds dropped when it skips a block.
+    void ReadTrackStat(SmartFile& file, int32_t& dropped);
+    void ReadDuelStat(SmartFile& file, int32_t& dropped);
 };
 
 // Makes the scene list's scene of sceneFile current and returns it; null, changing nothing,

@@ -1,9 +1,9 @@
 #include "app/player/CareerText.h"
 
-#include "engine/util/FileSafeName.h"
+#include "app/shell/Game.h"
+#include "app/shell/Trace.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
-#include "platform/DataPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,15 +14,22 @@ namespace qorv
 
 int32_t ReadCareerLine(SmartFile& file, FileLine& line)
 {
-    if (file.ReadLine(line.mLine, kCareerLineSize) == nullptr)
-        return -1;
+    std::string whole;
+    do
+    {
+        if (!file.ReadWholeLine(whole, FileLine::kLineSize))
+            return -1;
+    } while (whole.size() >= FileLine::kLineSize);
+    std::memcpy(line.mLine, whole.c_str(), whole.size() + 1);
     line.mStrict = false;
     return line.ProcessStr();
 }
 
 bool PutCareerText(SmartFile& file, const char* text)
 {
-    const std::string clean = QuoteSafeText(text, QUOTESAFE_DROP);
+    std::string clean = QuoteSafeText(text, QUOTESAFE_DROP);
+    if (clean.size() > kMaxCareerText)
+        clean.resize(kMaxCareerText);
     return clean.empty() || file.PutString(clean.c_str());
 }
 
@@ -31,32 +38,33 @@ bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& wri
     if (path == nullptr || path[0] == '\0')
         return false;
     SmartFile file;
-    if (!file.WriteOpen(CareerTempName(path).c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
-        return false;
-    write(file);
-    return ReplaceCareerText(path, file.Close());
+    bool saved = file.WriteOpen(path, SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
+    if (saved)
+    {
+        write(file);
+        saved = file.Close();
+    }
+    if (!saved)
+        ReportFailedSave(path);
+    return saved;
 }
 
-std::string CareerTempName(const char* path)
+void ReportFailedSave(const char* path)
 {
-    return std::string(path != nullptr ? path : "") + ".tmp";
+    const char* name = path != nullptr ? path : "";
+    std::fprintf(stderr, "Could not save \"%s\"; its old content is kept.\n", name);
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "Could not save %s; its old content is kept", name);
 }
 
-bool ReplaceCareerText(const char* path, bool written)
+void ReportSkippedRecords(const char* source, int32_t count, const char* what)
 {
-    if (path == nullptr || path[0] == '\0')
-        return false;
-    const std::string temporary = CareerTempName(path);
-    char encodedTemporary[SmartFile::kEncodedNameSize];
-    char encodedTarget[SmartFile::kEncodedNameSize];
-    if (!EncodeFileSafeName(temporary.c_str(), encodedTemporary, sizeof(encodedTemporary)) ||
-        !EncodeFileSafeName(path, encodedTarget, sizeof(encodedTarget)))
-        return false;
-    const std::string from = platform::ResolveDataPath(encodedTemporary);
-    if (written && std::rename(from.c_str(), platform::ResolveDataPath(encodedTarget).c_str()) == 0)
-        return true;
-    std::remove(from.c_str());
-    return false;
+    if (count <= 0)
+        return;
+    std::fprintf(stderr, "%s held %d %s beyond what a career keeps; they were skipped.\n", source, count,
+                 what);
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "%s held %d %s beyond what a career keeps; skipped", source, count, what);
 }
 
 } // namespace qorv

@@ -1,36 +1,41 @@
 // Helpers of the career, statistics and season text files: lines come through the keyword-line
-// reader, and a file is written beside its target and renamed over it only once it is whole.
+// reader, and a file replaces the old one only once it is written whole.
 #pragma once
 
 #include "engine/util/FileLine.h"
 
 #include <functional>
-#include <string>
 
 class SmartFile;
 
 namespace qorv
 {
 
-// Longest line the career texts read; longer lines come in pieces.
-constexpr int32_t kCareerLineSize = 256;
+// Longest text a career line holds: PutCareerText cuts longer ones, so that every line
+// written, key and quotes included, reads back whole into a FileLine.
+constexpr size_t kMaxCareerText = FileLine::kLineSize - 64;
 
-// Reads the next line into line and classifies it (FileLineClass); -1 at the end of the file.
-// Lines are read without strict reports: a value that does not scan leaves its field alone.
+// Reads the next line whole into line and classifies it (FileLineClass); -1 at the end of the
+// file. A line too long for a FileLine, which the writers never make, is skipped whole, so
+// that no piece of it is taken for a line of its own. Lines are read without strict reports:
+// a value that does not scan leaves its field alone.
 int32_t ReadCareerLine(SmartFile& file, FileLine& line);
 
 // Writes text with every carriage return, line feed and double quote dropped, so that a
-// name can never end its line or its quotes early. Whether it was written.
+// name can never end its line or its quotes early, and at most kMaxCareerText characters of
+// it. Whether it was written.
 bool PutCareerText(SmartFile& file, const char* text);
 
-// Opens a temporary file beside path as plain text, lets write fill it and renames it over
-// path when it was written and closed whole. False, with path as it was, otherwise.
+// Opens path for writing as plain text, lets write fill it and closes it: path is replaced
+// only when everything was written (SmartFile saves whole or not at all). Whether it was; a
+// failure is reported (ReportFailedSave).
 bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& write);
 
-// The temporary name SaveCareerText writes beside path.
-std::string CareerTempName(const char* path);
-// Renames the temporary file over path when written is set; otherwise, or when the rename
-// fails, removes the temporary file. Whether path now holds the new text.
-bool ReplaceCareerText(const char* path, bool written);
+// Tells the player on the error output, and the trace, that path could not be saved and
+// keeps its old content.
+void ReportFailedSave(const char* path);
+// Says the same way that source held count records of a kind (what) beyond what a career
+// keeps, which were skipped; nothing for a count of 0.
+void ReportSkippedRecords(const char* source, int32_t count, const char* what);
 
 } // namespace qorv

@@ -22,29 +22,6 @@ namespace qorv
 namespace
 {
 
-// Lines are read in pieces of this size; a longer line is put together from its pieces.
-constexpr size_t kReadPiece = 384;
-// Beyond this a line's characters are dropped; the line still ends at its line feed.
-constexpr size_t kMaxLineLength = 65536;
-
-// The next line, line feed included when there is one; false at the end of the file.
-bool ReadWholeLine(BlowFishFile& file, std::string& line)
-{
-    line.clear();
-    bool any = false;
-    char piece[kReadPiece];
-    while (file.ReadLine(piece, static_cast<int32_t>(sizeof(piece))) != nullptr)
-    {
-        any = true;
-        const size_t length = std::strlen(piece);
-        if (line.size() < kMaxLineLength)
-            line.append(piece, std::min(length, kMaxLineLength - line.size()));
-        if (length > 0 && piece[length - 1] == '\n')
-            break;
-    }
-    return any;
-}
-
 bool EqualsNoCase(std::string_view a, const char* b)
 {
     const size_t length = std::strlen(b);
@@ -150,7 +127,7 @@ bool PFData::Read(BlowFishFile& file)
     const int32_t start = file.Tell();
     std::string line;
     int32_t counted = 0;
-    while (ReadWholeLine(file, line))
+    while (file.ReadWholeLine(line))
     {
         if (line.compare(0, 2, "//") == 0)
             continue;

@@ -20,12 +20,23 @@ void PFDataMasterList::AcceptEntries(bool accept)
     sCurrentMasterList = accept ? this : nullptr;
 }
 
-void PFDataMasterList::Read(BlowFishFile& file)
+int32_t PFDataMasterList::Read(BlowFishFile& file)
 {
     DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
                        "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot read\"");
+    int32_t found = 0;
     for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
-        field->Read(file);
+    {
+        if (field->Read(file) && dynamic_cast<PFDataSeparator*>(field) == nullptr)
+            ++found;
+    }
+    return found;
+}
+
+void PFDataMasterList::ResetAll()
+{
+    for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
+        field->Reset();
 }
 
 bool PFDataMasterList::Write(SmartFile& file, const char* header)

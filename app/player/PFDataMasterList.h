@@ -28,8 +28,11 @@ public:
     bool IsAccepting() const { return mAccepting; }
 
     // Every field, in registration order, reads its line from the current position on. A
-    // field without a line, or whose text does not convert, keeps its value.
-    void Read(BlowFishFile& file);
+    // field without a line, or whose text does not convert, keeps its value. The number of
+    // option lines found (section headers not counted).
+    int32_t Read(BlowFishFile& file);
+    // Every field back at its default.
+    void ResetAll();
     // The header when one is given, then the line of every field with a name; false when the
     // file refused any of it.
     bool Write(SmartFile& file, const char* header);

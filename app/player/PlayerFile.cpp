@@ -1,6 +1,7 @@
 #include "app/player/PlayerFile.h"
 
 #include "app/net/NetComm.h"
+#include "app/player/CareerText.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
@@ -21,10 +22,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 namespace qorv
 {
@@ -256,7 +257,8 @@ int32_t PlayerFile::LoadCurrent()
 
     // The control bindings go back to the preset of the attached devices here once the
     // presets exist, so that bindings missing from the file keep the preset.
-    mMasterList.Read(file);
+    if (mMasterList.Read(file) == 0)
+        KeepDamagedProfile(safe);
 
     gSceneList.SelectByFile(SCENE_file.Get().c_str());
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
@@ -273,50 +275,57 @@ int32_t PlayerFile::LoadCurrent()
     return 0;
 }
 
+void PlayerFile::KeepDamagedProfile(const std::string& path)
+{
+    const std::string kept = path + kDamagedSuffix;
+    const bool copied = CopyFile(path.c_str(), kept.c_str());
+    if (copied)
+        std::fprintf(stderr,
+                     "The profile \"%s\" is damaged: not one option could be read from it. It is kept as "
+                     "\"%s\", and the profile goes on with the default options.\n",
+                     path.c_str(), kept.c_str());
+    else
+        std::fprintf(stderr,
+                     "The profile \"%s\" is damaged: not one option could be read from it, and it could not "
+                     "be kept as \"%s\". The profile goes on with the default options.\n",
+                     path.c_str(), kept.c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_ERROR, "Damaged profile %s: %s %s; defaults loaded", path.c_str(),
+                   copied ? "kept as" : "could not be kept as", kept.c_str());
+    mMasterList.ResetAll();
+}
+
 int32_t PlayerFile::Save()
 {
     const std::string target = SafeFileName();
     if (target.empty())
         return -1;
-    const size_t dot = target.find_last_of('.');
-    const std::string temporary =
-        (dot != std::string::npos && dot >= FileNameStart(target) ? target.substr(0, dot) : target) + ".TMP";
-
     SmartFile::CheckWritable(target.c_str());
-    SmartFile::CheckWritable(temporary.c_str());
     if (TraceAllowed())
-        TRACE_LINE(TRACE_PROGRESS, "Attempting to save to %s", temporary.c_str());
+        TRACE_LINE(TRACE_PROGRESS, "Attempting to save to %s", target.c_str());
 
+    // The enciphered text replaces the profile in one rename at the close, and only when it
+    // was written whole: at every moment the old or the new profile is there. A file not
+    // closed is dropped.
     BlowFishFile file;
-    bool written = file.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
-    if (written)
-    {
-        written = mMasterList.Write(file, kHeader);
-        written = file.Close() && written;
-    }
+    bool written = file.WriteOpen(target.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
+    written = written && mMasterList.Write(file, kHeader);
+    written = written && file.Close();
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", written ? 0 : -1, target.c_str());
     if (!written)
     {
-        // The profile itself was never touched.
-        ULVRemoveFile(temporary.c_str());
-        if (TraceAllowed())
-            TRACE_LINE(TRACE_ERROR, "Could not write %s; %s is kept", temporary.c_str(), target.c_str());
+        ReportFailedSave(target.c_str());
         return -1;
     }
 
     SaveCareer();
     // The garage's automatic setup list is saved here once the garage exists.
 
-    // One rename replaces the profile: at every moment either the old or the new file is there.
-    std::error_code error;
-    std::filesystem::rename(platform::ResolveDataPath(temporary), platform::ResolveDataPath(target), error);
-    const int32_t retcode = error ? error.value() : 0;
-    if (TraceAllowed())
-        TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", retcode, target.c_str());
-
     std::string results;
     if (GetResultsFileName(results))
         mCareerResults.Save(results.c_str());
-    return retcode == 0 ? 0 : -1;
+    return 0;
 }
 
 int32_t PlayerFile::Create(const char* text)

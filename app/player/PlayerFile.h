@@ -1,6 +1,7 @@
 // The player profile: every player option (the table it derives from) kept in a profile
 // file. A profile named N lives in the folder N under the save folder as "N.PLR", written
-// enciphered through "N.TMP" and read enciphered or plain. At start-up the newest profile
+// enciphered (whole or not at all, through a new file that replaces it) and read enciphered
+// or plain. At start-up the newest profile
 // loads, or a placeholder profile is made when there is none; around every session the
 // profile is saved and read again.
 //
@@ -36,6 +37,8 @@ public:
     static constexpr size_t kMaxResultsFileName = 254;
     // The lines written ahead of the options.
     static const char* const kHeader;
+    // Appended to a damaged profile's name for the copy kept beside it.
+    static constexpr const char* kDamagedSuffix = ".damaged";
 
     // "noPlayer" leaves this machine without a local car; "+gentelem" asks the dynamics for
     // generated telemetry.
@@ -54,10 +57,13 @@ public:
     // text is a profile path under the save folder or a profile name; unused is passed on by
     // the menus and means nothing here. LoadCurrent's result, or -1 for an unusable text.
     int32_t Load(const char* text, bool unused = false);
-    // Reads the profile file: 0, or -1 when it cannot be opened (nothing changes then).
+    // Reads the profile file: 0, or -1 when it cannot be opened (nothing changes then). A
+    // file from which not one option can be read is damaged: it is kept beside the profile as
+    // "<name>.PLR.damaged", that is said on the error output and in the trace, and the
+    // options take their defaults, so that the next save loses nothing of it.
     int32_t LoadCurrent();
-    // Writes the profile through its ".TMP" file, which replaces the profile only when it
-    // was written and closed whole. 0, or -1 with the old profile left as it was.
+    // Writes the profile, replacing it only when it was written and closed whole, then the
+    // career and the results. 0, or -1 (reported) with the old profile left as it was.
     int32_t Save();
     // Makes the profile's folder and a new profile in it from the current options. 0, or
     // -1 for an absent or unusable name or when the folder or the file cannot be written.
@@ -164,6 +170,8 @@ public:
 
 private:
     int32_t LoadFirstProfile(bool placeholderMade);
+    // Keeps a copy of the damaged profile at path beside it, reports it and resets the options.
+    void KeepDamagedProfile(const std::string& path);
     // mFileName in its file-safe form; "" when it has none.
     std::string SafeFileName() const;
     // The folder part of the file-safe name, with its separator.

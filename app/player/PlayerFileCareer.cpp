@@ -107,8 +107,7 @@ void PlayerFile::SaveCareer()
     StoreCareerSettings();
     char name[kCareerNameSize];
     GetCareerFileName(name, sizeof(name));
-    // The career file replaces the old one by a rename, which also clears its read-only
-    // attribute.
+    // A read-only career file is made writable first; a failed save keeps the old one.
     mCareer.Save(name[0] != '\0' ? name : nullptr);
 }
 

@@ -82,15 +82,16 @@ void RaceCareer::Reset()
     mStats.Reset();
 }
 
-void RaceCareer::Save(const char* path)
+bool RaceCareer::Save(const char* path)
 {
     const std::string folder = ProfileFolder();
     MakeDirectoryPath((folder + gConfig.GetFolder(CONFIG_CHAMPIONSHIPOFFICIALDIR)).c_str());
     MakeDirectoryPath((folder + gConfig.GetFolder(CONFIG_CHAMPIONSHIPCUSTOMDIR)).c_str());
     if (path == nullptr)
-        return;
-    SaveCareerText(path, [this](SmartFile& file) { Write(file, "[CAREER]"); });
-    mStats.Save((folder + kStatsFileName).c_str());
+        return true;
+    const bool career = SaveCareerText(path, [this](SmartFile& file) { Write(file, "[CAREER]"); });
+    const bool stats = mStats.Save((folder + kStatsFileName).c_str());
+    return career && stats;
 }
 
 void RaceCareer::Load(const char* path)
@@ -165,8 +166,10 @@ void RaceCareer::Read(SmartFile& file)
         return;
     std::vector<TrackStat*> blocks;
     TrackStat* block = nullptr;
+    int32_t seasonsDropped = 0;
+    int32_t blocksDropped = 0;
     FileLine line;
-    char text[kCareerLineSize];
+    char text[FileLine::kLineSize];
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
     {
@@ -176,13 +179,25 @@ void RaceCareer::Read(SmartFile& file)
         {
             Season* season = new Season;
             if (season->Read(file))
+            {
+                seasonsDropped += mSeasons.Count();
+                mSeasons.Clear();
                 mSeasons.Append(season, true);
+            }
             else
+            {
                 delete season;
+            }
             continue;
         }
         if (std::strstr(line.mLine, "[PLAYERTRACKSTAT]") != nullptr)
         {
+            block = nullptr;
+            if (static_cast<int32_t>(blocks.size()) + mTrackStats.Count() >= CareerStats::kMaxRecords)
+            {
+                ++blocksDropped;
+                continue;
+            }
             block = new TrackStat;
             blocks.push_back(block);
             continue;
@@ -236,6 +251,8 @@ void RaceCareer::Read(SmartFile& file)
         else
             mTrackStats.Append(*it, true);
     }
+    ReportSkippedRecords("The career file", seasonsDropped, "earlier seasons");
+    ReportSkippedRecords("The career file", blocksDropped, "track records");
 }
 
 Season* RaceCareer::GetCurrentSeason() const

@@ -34,12 +34,16 @@ public:
     // at their start values and the long-term statistics reset.
     void Reset();
 
-    // Makes the championship folders in the profile folder, writes the career file through
-    // a temporary file (nothing for a null path) and then "Career.blt".
-    void Save(const char* path);
+    // Makes the championship folders in the profile folder, writes the career file (nothing
+    // for a null path) and then "Career.blt". A file that could not be written whole keeps
+    // its old content and is reported; false then.
+    bool Save(const char* path);
     // Adds the career file's contents (nothing for a null path) and "Career.blt".
     void Load(const char* path);
     void Write(SmartFile& file, const char* header);
+    // A career keeps one season, the current one: of several "[CAREERSEASON]" sections only
+    // the last one read stays. Track records beyond CareerStats::kMaxRecords are skipped. What
+    // a damaged file held beyond that is reported.
     void Read(SmartFile& file);
 
     // The last season; null without one.

@@ -169,7 +169,6 @@ void Season::AdvanceRace()
 {
     if (!RaceOver)
         return;
-    ++CurrentRace;
     const DataNode* order = gGameDatabase.Find("SceneOrder");
     const int32_t events = order != nullptr ? order->CountChildren() : 0;
     // The race count is capped so that a season never runs past the per-race arrays.
@@ -180,8 +179,12 @@ void Season::AdvanceRace()
         RaceSession = GSESS_REPAIR;
     else
         RaceSession = GSESS_OVERALLRESULT;
-    if (CurrentRace >= raceCount)
+    const int32_t next = CurrentRace + 1;
+    if (next >= raceCount)
         SeasonStatus = kStatusOver;
+    // The race number stays an index of the per-race arrays, and so one the reader takes back:
+    // after the last of 48 races the season is over at race 47.
+    CurrentRace = next < SeasonDriver::kMaxRaces ? next : SeasonDriver::kMaxRaces - 1;
     RaceOver = false;
     RaceQuarter = 0;
 }

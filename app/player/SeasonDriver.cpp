@@ -107,7 +107,7 @@ bool SeasonDriver::Read(SmartFile& file)
         return false;
     bool anyLine = false;
     FileLine line;
-    char text[kCareerLineSize];
+    char text[FileLine::kLineSize];
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
     {

@@ -29,9 +29,10 @@ public:
 
     void SetMode(int32_t mode) { mMode = mode; }
     int32_t GetMode() const { return mMode; }
-    // Seconds of idleness on the main menu before a launch.
-    void SetLaunchTime(float seconds) { mLaunchTime = seconds; }
-    float GetLaunchTime() const { return mLaunchTime; }
+    // Whole seconds of idleness on the main menu before a launch, as Config.ini holds them;
+    // a negative time counts as 0.
+    void SetLaunchTime(int32_t seconds) { mLaunchTime = seconds < 0 ? 0 : seconds; }
+    int32_t GetLaunchTime() const { return mLaunchTime; }
 
     // A set flag replaces the replay list with every ".Vcr" file under the configuration's
     // replay folder.
@@ -43,7 +44,7 @@ public:
     const std::string& GetIP() const { return mIPAddress; }
 
 private:
-    float mLaunchTime = 600.0f;
+    int32_t mLaunchTime = 600;
     int32_t mMode = ALM_OFF;
     bool mVCRCycle = false;
     std::string mIPAddress;

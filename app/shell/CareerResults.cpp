@@ -193,10 +193,16 @@ bool CareerResults::Save(const char* path) const
     if (path == nullptr || path[0] == '\0')
         return false;
     EncryptedSmartFile file;
-    if (!OpenStats(file, CareerTempName(path).c_str(), true))
-        return false;
-    const bool written = Write(file);
-    return ReplaceCareerText(path, file.Close() && written);
+    bool saved = OpenStats(file, path, true);
+    if (saved)
+    {
+        saved = Write(file);
+        // A file with a failed write is dropped at the close, the old one kept.
+        saved = file.Close() && saved;
+    }
+    if (!saved)
+        ReportFailedSave(path);
+    return saved;
 }
 
 bool CareerResults::Write(SmartFile& file) const

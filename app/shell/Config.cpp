@@ -1,6 +1,8 @@
 #include "app/shell/Config.h"
 
 #include "app/shell/AutoLaunchControl.h"
+#include "app/shell/Trace.h"
+#include "engine/util/AtomicFile.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/FileUtil.h"
 #include "framework/DialogAssert.h"
@@ -130,22 +132,52 @@ std::string FilePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Reads the next line into line.mLine. A line too long for it is skipped whole, so that
-// its rest is not taken for a line of its own. False at the end of the file.
-bool NextLine(FileHandle* file, FileLine& line)
+// Config.ini is a few kilobytes; anything much larger is read no further.
+constexpr size_t kMaxFileSize = 1 << 20;
+
+constexpr const char* kSectionHeaders[] = {nullptr, "[COMPONENTS]", "[INSTALL]", "[AUTOLAUNCH]", "[VERSION]"};
+constexpr int32_t kSectionCount = 5;
+
+// The whole file, split into lines that keep their line ends. False when it cannot be opened.
+bool ReadLines(const std::string& name, std::vector<std::string>& lines)
 {
-    for (;;)
+    FileHandle* file = FileHandle_Open(name.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::string text;
+    char piece[4096];
+    size_t count = 0;
+    while (text.size() < kMaxFileSize && (count = FileHandle_Read(piece, 1, sizeof(piece), file)) > 0)
+        text.append(piece, std::min(count, kMaxFileSize - text.size()));
+    FileHandle_Close(file);
+    lines.clear();
+    for (size_t start = 0; start < text.size();)
     {
-        if (FileHandle_Gets(line.mLine, sizeof(line.mLine), file) == nullptr)
-            return false;
-        const size_t length = std::strlen(line.mLine);
-        if (length + 1 < sizeof(line.mLine) || line.mLine[length - 1] == '\n')
-            return true;
-        int c;
-        do
-            c = FileHandle_Getc(file);
-        while (c != EOF && c != '\n');
+        const size_t feed = text.find('\n', start);
+        const size_t end = feed == std::string::npos ? text.size() : feed + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
     }
+    return true;
+}
+
+// Whether a line, line end included, fits the line normaliser; a longer one is skipped whole.
+bool FitsLineBuffer(const std::string& line)
+{
+    const size_t room = sizeof(FileLine::mLine) - 1;
+    return line.size() < room || (line.size() == room && line.back() == '\n');
+}
+
+std::string LineEnd(const std::string& line)
+{
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+        return "\r\n";
+    return !line.empty() && line.back() == '\n' ? "\n" : "";
+}
+
+std::string IntText(int32_t value)
+{
+    return std::to_string(value);
 }
 
 } // namespace
@@ -162,7 +194,11 @@ void Config::SetDefaults()
         mFolders[f] = kFolderKeys[f].defaultValue;
     mUserFolder.clear();
     mMoved = false;
-    mAutoLaunchExtras.clear();
+    mLines.clear();
+    mLineSections.clear();
+    mLineValues.clear();
+    mReadValues.clear();
+    mNotConfiguration = false;
     mVideoGuid.clear();
     mVideoDriver = 0;
     mVideoMode = 0;
@@ -255,8 +291,8 @@ bool Config::Load(const char* path)
         MoveToUserFolder(platform::DocumentsFolder());
 
     const std::string name = path != nullptr ? std::string(path) : mFileName;
-    FileHandle* file = FileHandle_Open(name.c_str(), "rb");
-    if (file == nullptr)
+    std::vector<std::string> lines;
+    if (!ReadLines(name, lines))
     {
         // No configuration program exists here to create a missing file.
         platform::ShowMessageBox(
@@ -268,33 +304,55 @@ bool Config::Load(const char* path)
         return false;
     }
 
-    mAutoLaunchExtras.clear();
     // Taken before reading: redirecting one folder creates its parents, which may be
     // another key's folder (the log folder lies in the save folder).
     for (ConfigFolder folder : kUserFolders)
         mUserFolderExisted[folder] = mMoved && PathExists(mUserFolder + mFolders[folder]);
+    const std::vector<WrittenValue> written = WrittenValues();
+    const auto writtenIndex = [&written](int32_t section, const std::string& key)
+    {
+        for (size_t v = 0; v < written.size(); ++v)
+        {
+            if (written[v].section == section && platform::EqualsNoCase(key, written[v].key))
+                return static_cast<int32_t>(v);
+        }
+        return -1;
+    };
+    // The values a redirected folder's line gave, before the redirection changed them.
+    std::vector<std::pair<int32_t, std::string>> redirected;
+    mLines = std::move(lines);
+    mLineSections.assign(mLines.size(), SECTION_NONE);
+    mLineValues.assign(mLines.size(), -1);
+    bool anySection = false;
     FileLine line;
     int32_t section = SECTION_NONE;
-    while (NextLine(file, line))
+    for (size_t i = 0; i < mLines.size(); ++i)
     {
+        mLineSections[i] = section;
+        if (!FitsLineBuffer(mLines[i]))
+            continue;
+        std::memcpy(line.mLine, mLines[i].c_str(), mLines[i].size() + 1);
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_EMPTY || kind == FILELINE_COMMENT)
         {
             section = SECTION_NONE;
+            mLineSections[i] = section;
             continue;
         }
         if (kind != FILELINE_DATA && kind != FILELINE_BRACE)
             continue;
         if (section == SECTION_NONE)
         {
-            if (std::strstr(line.mLine, "[COMPONENTS]") != nullptr)
-                section = SECTION_COMPONENTS;
-            else if (std::strstr(line.mLine, "[INSTALL]") != nullptr)
-                section = SECTION_INSTALL;
-            else if (std::strstr(line.mLine, "[AUTOLAUNCH]") != nullptr)
-                section = SECTION_AUTOLAUNCH;
-            else if (std::strstr(line.mLine, "[VERSION]") != nullptr)
-                section = SECTION_VERSION;
+            for (int32_t s = SECTION_COMPONENTS; s < kSectionCount; ++s)
+            {
+                if (std::strstr(line.mLine, kSectionHeaders[s]) != nullptr)
+                {
+                    section = s;
+                    break;
+                }
+            }
+            anySection = anySection || section != SECTION_NONE;
+            mLineSections[i] = section;
             continue;
         }
         const char* equals = std::strchr(line.mLine, '=');
@@ -309,11 +367,33 @@ bool Config::Load(const char* path)
                 value.pop_back();
         }
         ReadLine(section, key, value);
+        mLineValues[i] = writtenIndex(section, key);
+        for (ConfigFolder folder : kUserFolders)
+        {
+            if (mMoved && mLineValues[i] >= 0 && platform::EqualsNoCase(key, kFolderKeys[folder].key))
+                redirected.emplace_back(mLineValues[i], WithSeparator(value));
+        }
     }
-    FileHandle_Close(file);
+    mReadValues.clear();
+    for (const WrittenValue& value : WrittenValues())
+        mReadValues.push_back(value.text);
+    for (const auto& [index, value] : redirected)
+        mReadValues[static_cast<size_t>(index)] = value;
 
-    if (mMoved)
+    mNotConfiguration = !anySection;
+    if (mNotConfiguration)
+    {
+        std::fprintf(stderr,
+                     "\"%s\" is no configuration file: it has none of the sections [COMPONENTS], "
+                     "[INSTALL], [AUTOLAUNCH] and [VERSION]. The defaults are used, and the file is "
+                     "left as it is.\n",
+                     name.c_str());
+        TRACE_LINE(TRACE_ERROR, "%s is no configuration file; it is not written", name.c_str());
+    }
+    else if (mMoved)
+    {
         Save(nullptr);
+    }
     return true;
 }
 
@@ -393,30 +473,23 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
         {
             int32_t seconds = 0;
             if (ScanInt(value, seconds))
-                gAutoLaunchControl.SetLaunchTime(static_cast<float>(seconds));
+                gAutoLaunchControl.SetLaunchTime(seconds);
         }
         else if (platform::EqualsNoCase(key, "VCRCYCLE"))
         {
             bool cycle = false;
             if (ScanBool(value, cycle))
-            {
                 gAutoLaunchControl.SetVCRCycle(cycle);
-                mAutoLaunchExtras.emplace_back("VCRCYCLE", cycle ? "1" : "0");
-            }
         }
         else if (platform::EqualsNoCase(key, "VCRFILE"))
         {
             // An empty name names no replay.
             if (!value.empty())
-            {
                 gAutoLaunchControl.SetVCRFile(value.c_str());
-                mAutoLaunchExtras.emplace_back("VCRFILE", '"' + value + '"');
-            }
         }
         else if (platform::EqualsNoCase(key, "IPADDRESS"))
         {
             gAutoLaunchControl.SetIP(value.c_str());
-            mAutoLaunchExtras.emplace_back("IPADDRESS", '"' + value + '"');
         }
     }
     else if (section == SECTION_VERSION)
@@ -445,58 +518,128 @@ void Config::RedirectFolder(ConfigFolder folder, const std::string& fileValue)
     SetFolder(folder, candidate.c_str());
 }
 
-bool Config::Save(const char* path)
+std::vector<Config::WrittenValue> Config::WrittenValues() const
 {
-    const std::string target = platform::ResolveDataPath(path != nullptr ? std::string(path) : mFileName);
-    std::string text = "[COMPONENTS]\n";
-    char number[64];
+    std::vector<WrittenValue> values;
     for (int32_t f = 0; f < CONFIG_FOLDER_MAXIMUM; ++f)
     {
         if (kFolderKeys[f].section == SECTION_COMPONENTS)
-            text += std::string(kFolderKeys[f].key) + "=" + mFolders[f] + "\n";
+            values.push_back({SECTION_COMPONENTS, kFolderKeys[f].key, mFolders[f]});
     }
-    const auto addInt = [&](const char* key, int32_t value)
-    {
-        std::snprintf(number, sizeof(number), "%d", value);
-        text += std::string(key) + "=" + number + "\n";
+    const auto add = [&values](int32_t section, const char* key, std::string text) {
+        values.push_back({section, key, std::move(text)});
     };
-    addInt("GRIDSIZE", GetGridSize());
-    addInt("CPURATING", mCpuRating);
-    addInt("SYSTEMRAM", mSystemRam);
-    addInt("VIDEORAM", mVideoRam);
-    addInt("OBJDETAIL", mObjDetail);
-    addInt("TEXDETAIL", mTexDetail);
-    text += "VIDEOGUID=" + mVideoGuid + "\n";
-    addInt("VIDEODRIVER", mVideoDriver);
-    addInt("VIDEOMODE", mVideoMode);
-    addInt("VIDEOREFRESH", mVideoRefresh);
-    addInt("WINDOWEDMODE", mWindowedMode ? 1 : 0);
-    addInt("RUNBENCHMARKS", mRunBenchmarks ? 1 : 0);
-    addInt("FSAA", mFsaa);
-    addInt("VSYNC", mVSync ? 1 : 0);
-    addInt("SHADERLEVEL", mShaderLevel);
-    addInt("LANGUAGEINDEX", mLanguageIndex);
-    text += "\n[INSTALL]\n";
-    text += "INSTALLFROM=" + mFolders[CONFIG_INSTALLFROM] + "\n";
-    text += "INSTALLTO=" + mFolders[CONFIG_INSTALLTO] + "\n";
-    text += "\n[AUTOLAUNCH]\n";
-    text += std::string("MODE=") + AutoLaunchControl::ModeToText(gAutoLaunchControl.GetMode()) + "\n";
-    addInt("LAUNCHTIME", static_cast<int32_t>(gAutoLaunchControl.GetLaunchTime()));
-    for (const auto& [key, value] : mAutoLaunchExtras)
-        text += key + "=" + value + "\n";
-    std::snprintf(number, sizeof(number), "%f", static_cast<double>(mVersion));
-    text += std::string("\n[VERSION]\nVERSION=") + number;
+    // The grid size as it stands: Save limits it first.
+    add(SECTION_COMPONENTS, "GRIDSIZE", IntText(mGridSize));
+    add(SECTION_COMPONENTS, "CPURATING", IntText(mCpuRating));
+    add(SECTION_COMPONENTS, "SYSTEMRAM", IntText(mSystemRam));
+    add(SECTION_COMPONENTS, "VIDEORAM", IntText(mVideoRam));
+    add(SECTION_COMPONENTS, "OBJDETAIL", IntText(mObjDetail));
+    add(SECTION_COMPONENTS, "TEXDETAIL", IntText(mTexDetail));
+    add(SECTION_COMPONENTS, "VIDEOGUID", mVideoGuid);
+    add(SECTION_COMPONENTS, "VIDEODRIVER", IntText(mVideoDriver));
+    add(SECTION_COMPONENTS, "VIDEOMODE", IntText(mVideoMode));
+    add(SECTION_COMPONENTS, "VIDEOREFRESH", IntText(mVideoRefresh));
+    add(SECTION_COMPONENTS, "WINDOWEDMODE", IntText(mWindowedMode ? 1 : 0));
+    add(SECTION_COMPONENTS, "RUNBENCHMARKS", IntText(mRunBenchmarks ? 1 : 0));
+    add(SECTION_COMPONENTS, "FSAA", IntText(mFsaa));
+    add(SECTION_COMPONENTS, "VSYNC", IntText(mVSync ? 1 : 0));
+    add(SECTION_COMPONENTS, "SHADERLEVEL", IntText(mShaderLevel));
+    add(SECTION_COMPONENTS, "LANGUAGEINDEX", IntText(mLanguageIndex));
+    add(SECTION_INSTALL, "INSTALLFROM", mFolders[CONFIG_INSTALLFROM]);
+    add(SECTION_INSTALL, "INSTALLTO", mFolders[CONFIG_INSTALLTO]);
+    add(SECTION_AUTOLAUNCH, "MODE", AutoLaunchControl::ModeToText(gAutoLaunchControl.GetMode()));
+    add(SECTION_AUTOLAUNCH, "LAUNCHTIME", IntText(gAutoLaunchControl.GetLaunchTime()));
+    char version[64];
+    std::snprintf(version, sizeof(version), "%f", static_cast<double>(mVersion));
+    add(SECTION_VERSION, "VERSION", version);
+    return values;
+}
 
-    // The old file stays whole until the new one is complete.
-    const std::string temporary = target + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr)
+std::string Config::MergedText(const std::vector<WrittenValue>& values) const
+{
+    // Added lines end as the file's first line does.
+    const std::string end =
+        mLines.empty() || LineEnd(mLines.front()).empty() ? "\n" : LineEnd(mLines.front());
+    std::vector<bool> present(values.size(), false);
+    int32_t lastLine[kSectionCount];
+    std::fill(std::begin(lastLine), std::end(lastLine), -1);
+    for (size_t i = 0; i < mLines.size(); ++i)
+    {
+        if (mLineValues[i] >= 0)
+            present[static_cast<size_t>(mLineValues[i])] = true;
+        lastLine[mLineSections[i]] = static_cast<int32_t>(i);
+    }
+    const auto missing = [&](int32_t section, bool endLast)
+    {
+        std::string lines;
+        for (size_t v = 0; v < values.size(); ++v)
+        {
+            if (values[v].section == section && !present[v])
+                lines += std::string(values[v].key) + "=" + values[v].text + end;
+        }
+        if (!endLast && lines.size() >= end.size())
+            lines.resize(lines.size() - end.size());
+        return lines;
+    };
+
+    std::string text;
+    for (size_t i = 0; i < mLines.size(); ++i)
+    {
+        const int32_t v = mLineValues[i];
+        if (v >= 0 && values[static_cast<size_t>(v)].text != mReadValues[static_cast<size_t>(v)])
+        {
+            const WrittenValue& value = values[static_cast<size_t>(v)];
+            text += std::string(value.key) + "=" + value.text + LineEnd(mLines[i]);
+        }
+        else
+        {
+            text += mLines[i];
+        }
+        const int32_t section = mLineSections[i];
+        if (section != SECTION_NONE && lastLine[section] == static_cast<int32_t>(i))
+        {
+            const std::string added = missing(section, true);
+            if (!added.empty() && LineEnd(text).empty())
+                text += end;
+            text += added;
+        }
+    }
+    // Whole sections the file lacks go at its end, each after an empty line; the version
+    // line closes the file without a line end.
+    for (int32_t section = SECTION_COMPONENTS; section < kSectionCount; ++section)
+    {
+        if (lastLine[section] >= 0)
+            continue;
+        if (!text.empty())
+        {
+            if (LineEnd(text).empty())
+                text += end;
+            if (text.size() < 2 * end.size() ||
+                text.compare(text.size() - 2 * end.size(), end.size(), end) != 0)
+                text += end;
+        }
+        text += std::string(kSectionHeaders[section]) + end + missing(section, section != SECTION_VERSION);
+    }
+    return text;
+}
+
+bool Config::Save(const char* path)
+{
+    const std::string target = path != nullptr ? std::string(path) : mFileName;
+    if (mNotConfiguration)
+    {
+        TRACE_LINE(TRACE_ERROR, "Not saving %s: the file read was no configuration file", target.c_str());
         return false;
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    written = std::fclose(out) == 0 && written;
-    if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
+    }
+    // The writer stores the grid size it writes.
+    GetGridSize();
+    const std::string text = MergedText(WrittenValues());
+    MakeWritable(target.c_str());
+    std::string error;
+    if (AtomicFile::Save(target.c_str(), text.data(), text.size(), &error))
         return true;
-    std::remove(temporary.c_str());
+    TRACE_LINE(TRACE_ERROR, "Could not save %s: %s", target.c_str(), error.c_str());
     return false;
 }
 

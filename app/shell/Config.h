@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace qorv
@@ -56,10 +55,15 @@ public:
 
     // Reads path (the configuration file name when null). Without the rights of an
     // administrator the configuration first moves to the user's documents folder. False
-    // when the file cannot be read: the program cannot start.
+    // when the file cannot be read: the program cannot start. A file in which no section is
+    // recognised is no Config.ini: the defaults stay, it is said on the error output, and
+    // no save writes over it.
     bool Load(const char* path);
-    // Writes path (the configuration file name when null) through a temporary file that
-    // replaces it only when complete; false when that fails.
+    // Writes path (the configuration file name when null), whole or not at all
+    // (AtomicFile). Over the file read, only the lines of values that changed are rewritten
+    // and missing keys are added to their sections; comments, unknown keys and every other
+    // line stay byte for byte. Without a file read, the whole layout is written. False when
+    // the file read was no Config.ini or the write failed; the old file is kept then.
     bool Save(const char* path);
 
     // Moves the configuration to "QVF" under documentsFolder: a first move creates the folder
@@ -88,6 +92,8 @@ public:
     void SetFileName(const char* name) { mFileName = name != nullptr ? name : ""; }
     // The documents folder in use after a move; "" otherwise.
     const std::string& GetUserFolder() const { return mUserFolder; }
+    // False after a Load found no configuration file: Save then writes nothing.
+    bool MayWriteBack() const { return !mNotConfiguration; }
     bool IsMoved() const { return mMoved; }
 
     std::string mVideoGuid;
@@ -109,17 +115,37 @@ public:
     int32_t mLanguageIndex;
 
 private:
+    // One value the writer writes: its section, key and text.
+    struct WrittenValue
+    {
+        int32_t section;
+        const char* key;
+        std::string text;
+    };
+
     void ReadLine(int32_t section, const std::string& key, const std::string& value);
     void RedirectFolder(ConfigFolder folder, const std::string& fileValue);
+    // Every value the writer writes, in the file's order.
+    std::vector<WrittenValue> WrittenValues() const;
+    // The text of a save over the lines read.
+    std::string MergedText(const std::vector<WrittenValue>& values) const;
 
     std::string mFileName;
     std::string mFolders[CONFIG_FOLDER_MAXIMUM];
     std::string mUserFolder;
     bool mMoved;
     bool mUserFolderExisted[CONFIG_FOLDER_MAXIMUM] = {};
-    // The [AUTOLAUNCH] values that only a read fills (VCRCYCLE, VCRFILE, IPADDRESS), kept
-    // as read so that writing the file back loses none of them.
-    std::vector<std::pair<std::string, std::string>> mAutoLaunchExtras;
+    // The file last read, line by line with the line ends, so that a save keeps every line
+    // it has no reason to change.
+    std::vector<std::string> mLines;
+    // For each line, the section it lies in (its header included) and the written value it
+    // sets (an index into WrittenValues), or -1.
+    std::vector<int32_t> mLineSections;
+    std::vector<int32_t> mLineValues;
+    // The written values as the file read gave them; a value still the same keeps its line.
+    std::vector<std::string> mReadValues;
+    // Set when the file read held no section: it is no configuration file.
+    bool mNotConfiguration = false;
 };
 
 extern Config gConfig;

@@ -1,26 +1,20 @@
 #include "engine/util/BlowFishFile.h"
 
+#include "engine/util/AtomicFile.h"
 #include "engine/util/DataFileKey.h"
 #include "framework/BlowFish.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileHandle.h"
-#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 BlowFish* BlowFishFile::m_BlowFish = nullptr;
 
 namespace
 {
-
-// Beside the target, so that the finished file replaces it in one rename.
-constexpr const char* kTempSuffix = ".write~";
 
 int32_t ReadInt32LE(const unsigned char* bytes)
 {
@@ -33,33 +27,6 @@ int32_t ReadInt32LE(const unsigned char* bytes)
 int32_t SaneLength(int32_t length)
 {
     return (length < 0 || length > INT32_MAX - 7) ? 0 : length;
-}
-
-// The path a write goes to: a link is followed, so that the file it names is replaced.
-std::string WriteTarget(const char* encoded)
-{
-    namespace fs = std::filesystem;
-    const std::string path = platform::ResolveDataPath(encoded);
-    std::error_code error;
-    if (fs::is_symlink(path, error))
-    {
-        const fs::path target = fs::weakly_canonical(path, error);
-        if (!error)
-            return target.string();
-    }
-    return path;
-}
-
-// Whether the file may be replaced: missing, or a regular file that could be opened for
-// writing.
-bool CanReplace(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status))
-        return true;
-    return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
 } // namespace
@@ -124,16 +91,15 @@ bool BlowFishFile::WriteOpen(const char* name, int32_t compression, int32_t mode
     if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
         return false;
 
-    // The target is left untouched until Close has the whole file in the temporary one.
-    m_targetPath = WriteTarget(encoded);
-    m_tempPath = m_targetPath + kTempSuffix;
-    if (CanReplace(m_targetPath))
-        mUncFile = qorv::FileHandle_Open(m_tempPath.c_str(), "wb+");
-    // clang-format off
-    DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open BlowfishFile for writing");
-    // clang-format on
-    if (mUncFile == nullptr)
+    // The target is left untouched until Close has the whole file in the new one.
+    mSaveFile = std::make_unique<AtomicFile>();
+    const bool started = mSaveFile->Open(encoded);
+    DIALOG_ASSERT_TEXT(started, "( mUncFile != 0 ) && \"Could not open BlowfishFile for writing\"");
+    if (!started)
+    {
+        mSaveFile.reset();
         return false;
+    }
     m_capacity = 0;
     m_fp = 0;
     m_mode = MODE_WRITEENCRYPTED;
@@ -226,25 +192,16 @@ bool BlowFishFile::WriteEnciphered()
     const unsigned char lengthBytes[4] = {
         static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
         static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-    written = written &&
-              qorv::FileHandle_Write(lengthBytes, 1, sizeof(lengthBytes), mUncFile) == sizeof(lengthBytes);
-    written = written && qorv::FileHandle_Write(block.get(), 1, padded, mUncFile) == padded;
-    written = qorv::FileHandle_Close(mUncFile) == 0 && written;
-    mUncFile = nullptr;
-    written = written && std::rename(m_tempPath.c_str(), m_targetPath.c_str()) == 0;
-    if (!written)
-        std::remove(m_tempPath.c_str());
+    written = written && mSaveFile->Write(lengthBytes, sizeof(lengthBytes));
+    written = written && mSaveFile->Write(block.get(), padded);
+    written = written && mSaveFile->Commit();
+    mSaveFile.reset();
     return written;
 }
 
 void BlowFishFile::DiscardWrite()
 {
-    if (mUncFile != nullptr)
-    {
-        qorv::FileHandle_Close(mUncFile);
-        mUncFile = nullptr;
-    }
-    std::remove(m_tempPath.c_str());
+    mSaveFile.reset();
     m_buffer.reset();
     m_fp = 0;
     m_capacity = 0;
@@ -433,7 +390,7 @@ bool BlowFishFile::IsOpen()
 {
     if (m_mode == MODE_ENCRYPTED)
         return mUncFile != nullptr || m_buffer != nullptr;
-    return mUncFile != nullptr;
+    return mUncFile != nullptr || mSaveFile != nullptr;
 }
 
 int32_t BlowFishFile::Tell()

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class BlowFish;
 
@@ -47,8 +46,8 @@ public:
                    bool rememberCompression) override;
     // Finishes a file still being written first.
     bool ReadOpen(const char* name, int32_t mode) override;
-    // A written file is enciphered into a temporary file that then replaces the target;
-    // false when a write, the close or the replacement failed.
+    // A written file is enciphered into a new file that then replaces the target (AtomicFile);
+    // false, with the target as it was, when a write, the flush or the replacement failed.
     bool Close() override;
     int32_t Write(const void* pData, int32_t length) override;
     int32_t Read(void* destination, int32_t length) override;
@@ -75,7 +74,7 @@ private:
     // Reads and deciphers the whole file on first use; false when there is nothing to read.
     bool LoadDecrypted();
     bool WriteEnciphered();
-    // Closes and removes the temporary file of a write.
+    // Drops the new content of a write; the target stays as it was.
     void DiscardWrite();
 
     std::unique_ptr<unsigned char[]> m_buffer;
@@ -83,8 +82,6 @@ private:
     int32_t m_size; // plaintext bytes in the deciphered copy
     int32_t m_fp;   // read position, or bytes collected when writing
     int32_t m_mode;
-    std::string m_targetPath;
-    std::string m_tempPath;
 
     static BlowFish* m_BlowFish;
 };

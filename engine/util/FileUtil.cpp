@@ -1,5 +1,6 @@
 #include "engine/util/FileUtil.h"
 
+#include "engine/util/AtomicFile.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -12,20 +13,6 @@ namespace
 {
 
 constexpr size_t kCopyPieceSize = 2048;
-
-// Copies every byte of in to out; false on a read or write error.
-bool CopyStream(std::FILE* in, std::FILE* out)
-{
-    char piece[kCopyPieceSize];
-    for (;;)
-    {
-        const size_t count = std::fread(piece, 1, sizeof(piece), in);
-        if (count == 0)
-            return std::ferror(in) == 0;
-        if (std::fwrite(piece, 1, count, out) != count)
-            return false;
-    }
-}
 
 } // namespace
 
@@ -45,6 +32,23 @@ bool ULVRemoveFile(const char* file)
     return std::remove(path.c_str()) == 0;
 }
 
+bool MakeWritable(const char* file)
+{
+    if (file == nullptr)
+        return false;
+    namespace fs = std::filesystem;
+    const std::string path = platform::ResolveDataPath(file);
+    constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status))
+        return true;
+    if ((status.permissions() & kReadWrite) == kReadWrite)
+        return true;
+    fs::permissions(path, kReadWrite, fs::perm_options::add, error);
+    return (fs::status(path, error).permissions() & kReadWrite) == kReadWrite;
+}
+
 bool CopyFile(const char* source, const char* destination)
 {
     if (source == nullptr || destination == nullptr)
@@ -52,28 +56,19 @@ bool CopyFile(const char* source, const char* destination)
     std::FILE* in = std::fopen(platform::ResolveDataPath(source).c_str(), "rb");
     if (in == nullptr)
         return false;
-    const std::string target = platform::ResolveDataPath(destination);
-    // A read-only destination is refused, as opening it for writing would be.
-    std::error_code missing;
-    const std::filesystem::file_status status = std::filesystem::status(target, missing);
-    if (std::filesystem::exists(status) &&
-        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+    AtomicFile out;
+    bool copied = out.Open(destination);
+    char piece[kCopyPieceSize];
+    while (copied)
     {
-        std::fclose(in);
-        return false;
+        const size_t count = std::fread(piece, 1, sizeof(piece), in);
+        if (count == 0)
+        {
+            copied = std::ferror(in) == 0;
+            break;
+        }
+        copied = out.Write(piece, count);
     }
-    const std::string temporary = target + ".copy~";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr)
-    {
-        std::fclose(in);
-        return false;
-    }
-    bool copied = CopyStream(in, out);
-    copied = std::fclose(out) == 0 && copied;
     std::fclose(in);
-    if (copied && std::rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
+    return copied && out.Commit();
 }

@@ -5,7 +5,11 @@
 // Removes a file, read-only or not. False for a null name or a file that cannot be removed.
 bool ULVRemoveFile(const char* file);
 
-// Copies source over destination. The copy goes to a temporary file beside destination
-// that replaces it only when every read, write and close succeeded, so a failed copy
-// leaves destination as it was.
+// Gives the owner the right to read and write an existing file, as clearing a read-only
+// attribute does. True when the file is missing or may now be written.
+bool MakeWritable(const char* file);
+
+// Copies source over destination through AtomicFile: destination is replaced only when every
+// read and write succeeded, so a failed copy leaves it as it was. A read-only destination is
+// refused.
 bool CopyFile(const char* source, const char* destination);

@@ -1,5 +1,7 @@
 #include "engine/util/SmartFile.h"
 
+#include "engine/util/AtomicFile.h"
+#include "engine/util/FileUtil.h"
 #include "engine/util/MemFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -11,8 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace
 {
@@ -40,6 +40,18 @@ const char* GzipWriteMode(int32_t compression)
 gzFile OpenGzip(const char* encoded, const char* mode)
 {
     return gzopen(platform::ResolveDataPath(encoded).c_str(), mode);
+}
+
+// A gzip stream that writes into the new content of a save; null when it cannot start.
+gzFile OpenGzipSave(AtomicFile& save, const char* mode)
+{
+    const platform::FileDescriptor file = save.Duplicate();
+    if (file == platform::INVALID_FILE)
+        return nullptr;
+    gzFile stream = gzdopen(file, mode);
+    if (stream == nullptr)
+        platform::CloseFile(file);
+    return stream;
 }
 
 int32_t ReadInt32LE(const unsigned char* bytes)
@@ -106,19 +118,7 @@ int32_t SmartFile::FormatText(std::string& out, const char* format, va_list argu
 bool SmartFile::CheckWritable(const char* name)
 {
     char encoded[kEncodedNameSize];
-    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
-        return false;
-    namespace fs = std::filesystem;
-    const std::string path = platform::ResolveDataPath(encoded);
-    constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status))
-        return true;
-    if ((status.permissions() & kReadWrite) == kReadWrite)
-        return true;
-    fs::permissions(path, kReadWrite, fs::perm_options::add, error);
-    return (fs::status(path, error).permissions() & kReadWrite) == kReadWrite;
+    return EncodeFileSafeName(name, encoded, sizeof(encoded)) && MakeWritable(encoded);
 }
 
 void SmartFile::Reset()
@@ -152,27 +152,32 @@ bool SmartFile::WriteOpen(const char* name, int32_t compression, int32_t mode, b
     if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
         return false;
 
-    if (mCompress == SFCOMPRESS_OFF)
-    {
-        mUncFile = qorv::FileHandle_Open(encoded, mode != 0 ? "wt+" : "wb+");
-        // clang-format off
-        DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open uncompressed SmartFile");
-        // clang-format on
-    }
-    else if (mCompress == SFCOMPRESS_MEMORY)
+    if (mCompress == SFCOMPRESS_MEMORY)
     {
         mMemFile = MemFile::OpenForWrite(encoded, false);
     }
     else
     {
-        // clang-format off
-        if (mode == SFMODE_ASCII)
-            DIALOG_ASSERT(!"Attemping to write a compressed file with ASCII.  Be aware this will probably corrupt your file.");
-        // clang-format on
-        mGZFile = OpenGzip(encoded, GzipWriteMode(mCompress));
-        // clang-format off
-        DIALOG_ASSERT(( mGZFile != 0 ) && "Could not open SmartFile for writing");
-        // clang-format on
+        mSaveFile = std::make_unique<AtomicFile>();
+        const bool started = mSaveFile->Open(encoded);
+        if (mCompress == SFCOMPRESS_OFF)
+        {
+            DIALOG_ASSERT_TEXT(started, "( mUncFile != 0 ) && \"Could not open uncompressed SmartFile\"");
+        }
+        else
+        {
+            // clang-format off
+            if (mode == SFMODE_ASCII)
+                DIALOG_ASSERT(!"Attemping to write a compressed file with ASCII.  Be aware this will probably corrupt your file.");
+            // clang-format on
+            if (started)
+                mGZFile = OpenGzipSave(*mSaveFile, GzipWriteMode(mCompress));
+            // clang-format off
+            DIALOG_ASSERT(( mGZFile != 0 ) && "Could not open SmartFile for writing");
+            // clang-format on
+        }
+        if (!started || (mCompress != SFCOMPRESS_OFF && mGZFile == nullptr))
+            mSaveFile.reset();
     }
     if (!IsOpen())
         return false;
@@ -290,7 +295,18 @@ bool SmartFile::Close()
         return true;
     }
     int close = 0;
-    if (mGZFile != nullptr)
+    if (mSaveFile != nullptr)
+    {
+        if (mGZFile != nullptr)
+        {
+            if (gzclose(mGZFile) != Z_OK)
+                mSaveFile->MarkFailed("cannot write the compressed stream");
+            mGZFile = nullptr;
+        }
+        close = mSaveFile->Commit() ? 0 : -1;
+        mSaveFile.reset();
+    }
+    else if (mGZFile != nullptr)
     {
         close = gzclose(mGZFile);
         mGZFile = nullptr;
@@ -327,6 +343,10 @@ int32_t SmartFile::Write(const void* data, int32_t length)
         {
             bytesWritten = std::max(gzwrite(mGZFile, data, static_cast<unsigned>(length)), 0);
         }
+        else if (mSaveFile != nullptr)
+        {
+            bytesWritten = mSaveFile->Write(data, static_cast<size_t>(length)) ? length : 0;
+        }
         else if (mUncFile != nullptr)
         {
             bytesWritten =
@@ -336,6 +356,8 @@ int32_t SmartFile::Write(const void* data, int32_t length)
     // clang-format off
     DIALOG_ASSERT(( bytesWritten == length ) && "Full write didn't occur in SmartFile::Write()");
     // clang-format on
+    if (bytesWritten != length && mSaveFile != nullptr)
+        mSaveFile->MarkFailed("a write did not complete");
     return bytesWritten;
 }
 
@@ -367,6 +389,12 @@ bool SmartFile::FPrintf(const char* format, ...)
     {
         written = qorv::FileHandle_VPrintf(mUncFile, format, arguments) >= 0;
     }
+    else if (mSaveFile != nullptr && mGZFile == nullptr)
+    {
+        std::string text;
+        const int32_t length = FormatText(text, format, arguments);
+        written = length >= 0 && mSaveFile->Write(text.data(), text.size());
+    }
     else
     {
         std::string text;
@@ -387,6 +415,8 @@ bool SmartFile::FPrintf(const char* format, ...)
                 written = gzwrite(mGZFile, text.data(), static_cast<unsigned>(bufferLength)) == bufferLength;
             }
         }
+        if (bufferLength != 0 && !written && mSaveFile != nullptr)
+            mSaveFile->MarkFailed("a formatted write did not complete");
     }
     va_end(arguments);
     return written;
@@ -431,6 +461,24 @@ char* SmartFile::ReadLine(char* buffer, int32_t length)
     return atEnd ? nullptr : buffer;
 }
 
+bool SmartFile::ReadWholeLine(std::string& line, size_t maxLength)
+{
+    constexpr int32_t kPieceSize = 384;
+    line.clear();
+    bool any = false;
+    char piece[kPieceSize];
+    while (ReadLine(piece, kPieceSize) != nullptr)
+    {
+        any = true;
+        const size_t length = std::strlen(piece);
+        if (line.size() < maxLength)
+            line.append(piece, std::min(length, maxLength - line.size()));
+        if (length > 0 && piece[length - 1] == '\n')
+            break;
+    }
+    return any;
+}
+
 bool SmartFile::PutString(const char* text)
 {
     if (text == nullptr)
@@ -438,7 +486,14 @@ bool SmartFile::PutString(const char* text)
     if (mUncFile != nullptr)
         return qorv::FileHandle_Puts(text, mUncFile) >= 0;
     if (mGZFile != nullptr)
-        return gzputs(mGZFile, text) >= 0;
+    {
+        const bool written = gzputs(mGZFile, text) >= 0;
+        if (!written && mSaveFile != nullptr)
+            mSaveFile->MarkFailed("a text write did not complete");
+        return written;
+    }
+    if (mSaveFile != nullptr)
+        return mSaveFile->Write(text, std::strlen(text));
     if (mMemFile != nullptr)
     {
         mMemFile->Write(text, static_cast<int32_t>(std::strlen(text)));
@@ -458,6 +513,11 @@ bool SmartFile::Rewind()
     else if (mGZFile != nullptr)
     {
         newOffset = static_cast<int32_t>(gzseek(mGZFile, mHeader.mHeaderSize, SEEK_SET));
+    }
+    else if (mSaveFile != nullptr)
+    {
+        if (mSaveFile->Seek(static_cast<uint64_t>(mHeader.mHeaderSize)))
+            newOffset = mHeader.mHeaderSize;
     }
     else if (mUncFile != nullptr)
     {
@@ -481,6 +541,8 @@ bool SmartFile::SeekEnd()
         mMemFile->SetPosition(mMemFile->Size());
         return true;
     }
+    if (mSaveFile != nullptr && mGZFile == nullptr)
+        return mSaveFile->Seek(mSaveFile->Size());
     if (mUncFile != nullptr)
         return qorv::FileHandle_Seek(mUncFile, 0, qorv::FILE_SEEK_END) == 0;
     // The gzip layer cannot seek to the end.
@@ -500,10 +562,11 @@ int32_t SmartFile::Seek(int32_t offset)
     }
     else if (mCompress == SFCOMPRESS_OFF)
     {
-        // clang-format off
-        DIALOG_ASSERT(( mUncFile != 0 ) && "Cannot do an SmartFile::Seek() with a NULL file ptr");
-        // clang-format on
-        if (mUncFile != nullptr)
+        DIALOG_ASSERT_TEXT(mUncFile != nullptr || mSaveFile != nullptr,
+                           "( mUncFile != 0 ) && \"Cannot do an SmartFile::Seek() with a NULL file ptr\"");
+        if (mSaveFile != nullptr)
+            ret = offset >= 0 && mSaveFile->Seek(static_cast<uint64_t>(offset)) ? offset : -1;
+        else if (mUncFile != nullptr)
             ret = qorv::FileHandle_Seek(mUncFile, offset, qorv::FILE_SEEK_START) == 0 ? offset : -1;
     }
     else
@@ -531,6 +594,11 @@ int32_t SmartFile::Skip(int32_t delta)
             position, mHeader.mHeaderSize, std::max(mMemFile->Size(), mHeader.mHeaderSize))));
         return 0;
     }
+    if (mCompress == SFCOMPRESS_OFF && mSaveFile != nullptr)
+    {
+        const int64_t position = static_cast<int64_t>(mSaveFile->Tell()) + delta;
+        return position >= mHeader.mHeaderSize && mSaveFile->Seek(static_cast<uint64_t>(position)) ? 0 : -1;
+    }
     if (mCompress == SFCOMPRESS_OFF)
     {
         if (mUncFile == nullptr)
@@ -549,7 +617,7 @@ int32_t SmartFile::Skip(int32_t delta)
 
 bool SmartFile::IsOpen()
 {
-    return mUncFile != nullptr || mGZFile != nullptr || mMemFile != nullptr;
+    return mUncFile != nullptr || mGZFile != nullptr || mMemFile != nullptr || mSaveFile != nullptr;
 }
 
 int32_t SmartFile::Tell()
@@ -562,10 +630,11 @@ int32_t SmartFile::Tell()
     }
     if (mCompress == SFCOMPRESS_OFF)
     {
-        // clang-format off
-        DIALOG_ASSERT(( mUncFile != 0 ) && "Cannot do an SmartFile::Tell() with a NULL file ptr");
-        // clang-format on
-        if (mUncFile != nullptr)
+        DIALOG_ASSERT_TEXT(mUncFile != nullptr || mSaveFile != nullptr,
+                           "( mUncFile != 0 ) && \"Cannot do an SmartFile::Tell() with a NULL file ptr\"");
+        if (mSaveFile != nullptr)
+            position = static_cast<int32_t>(std::min<uint64_t>(mSaveFile->Tell(), INT32_MAX));
+        else if (mUncFile != nullptr)
             position = qorv::FileHandle_Tell(mUncFile);
     }
     else

@@ -2,6 +2,9 @@
 // ways fixed at the open: plain through stdio, gzip-compressed through zlib, or in a memory
 // file when the name starts with "?|". Every read-open of a disk file goes through the gzip
 // reader, which passes plain files through unchanged. Every name is file-safe encoded first.
+// A disk file opened for writing is saved whole or not at all: its content goes to a new file
+// that replaces it at Close (AtomicFile), and any failed write makes Close fail and keeps the
+// old file.
 // A file may start with a 46-byte header, recognised and skipped on reading; Tell and Rewind
 // count from its end.
 #pragma once
@@ -12,7 +15,10 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class AtomicFile;
 
 namespace qorv
 {
@@ -79,7 +85,8 @@ public:
     virtual bool AppendOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable);
     // Closes a file still open first. False, quietly, when the file does not exist.
     virtual bool ReadOpen(const char* name, int32_t mode);
-    // False when no file was open or the close failed.
+    // False when no file was open or the close failed. A written disk file replaces the old
+    // one here, unless a write failed on the way: then the old file stays and this is false.
     virtual bool Close();
     // Bytes written.
     virtual int32_t Write(const void* data, int32_t length);
@@ -124,6 +131,13 @@ public:
         return ::DecodeFileSafeName(encoded, out, outSize);
     }
 
+    // The next line whole, its line feed included when it has one, however long: ReadLine's
+    // pieces put together. Characters beyond maxLength are dropped, and the line still ends at
+    // its line feed. False at the end of the file. Only for files whose ReadLine keeps the line
+    // feed (not a scrambled EncryptedSmartFile).
+    static constexpr size_t kMaxWholeLine = 65536;
+    bool ReadWholeLine(std::string& line, size_t maxLength = kMaxWholeLine);
+
 protected:
     // Formatted texts of this length or more are reported by FPrintf.
     static constexpr int32_t kFormatBufferSize = 2048;
@@ -141,5 +155,8 @@ protected:
     qorv::FileHandle* mUncFile;
     gzFile_s* mGZFile;
     MemFile* mMemFile;
+    // The new content of a disk file opened for writing: written here directly when plain,
+    // through mGZFile when compressed.
+    std::unique_ptr<AtomicFile> mSaveFile;
     SmartFileHeader mHeader;
 };

@@ -79,14 +79,15 @@ TEST(FileHandle, EofOnlyAfterAReadHitsTheEnd)
     EXPECT_EQ(0, FileHandle_Close(in));
 }
 
-TEST(FileHandle, ErrorFlagOnWritingAReadOnlyStream)
+TEST(FileHandle, AFailedWriteIsReportedAgainByTheClose)
 {
     test::TempDir dir;
     FileHandle* in = FileHandle_Open(dir.Write("r.txt", "abc").c_str(), "rb");
     ASSERT_NE(nullptr, in);
     EXPECT_EQ(0u, FileHandle_Write("z", 1, 1, in));
     EXPECT_NE(0, FileHandle_Error(in));
-    EXPECT_EQ(0, FileHandle_Close(in));
+    // The close itself succeeds, but a writer that checks only the close still learns of it.
+    EXPECT_EQ(EOF, FileHandle_Close(in));
 }
 
 TEST(FileHandle, NamesResolveWithoutRegardToCaseAndSeparator)

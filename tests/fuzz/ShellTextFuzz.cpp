@@ -1,7 +1,7 @@
 // Fuzz target for the shell's readers of outside text: the command line, the dictionary's
 // lines and files, and Config.ini. Besides finding crashes it checks that every column
-// fits its buffer and that whatever the configuration reader accepted writes and reads
-// back.
+// fits its buffer, that only a configuration file is written back, and that what it writes
+// reads back and writes again byte for byte.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/shell and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
@@ -60,6 +60,20 @@ void CheckDictionaryLines(const std::string& text)
     dictionary.Translate(text.c_str());
 }
 
+std::string ReadAll(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        char piece[4096];
+        size_t count = 0;
+        while ((count = std::fread(piece, 1, sizeof(piece), file)) > 0)
+            text.append(piece, count);
+        std::fclose(file);
+    }
+    return text;
+}
+
 // Loads the text as a dictionary file and as Config.ini from a file of its own.
 void CheckFiles(const std::string& text)
 {
@@ -76,12 +90,19 @@ void CheckFiles(const std::string& text)
     if (dictionary.Load(base.c_str(), nullptr) < 0)
         std::abort();
 
+    // Only a configuration file is written back, and once written it stays as it is.
     qorv::Config config;
-    if (!config.Load((base + "GAME.DIC").c_str()) || !config.Save((base + "Config.ini").c_str()))
+    if (!config.Load((base + "GAME.DIC").c_str()) ||
+        config.Save((base + "Config.ini").c_str()) != config.MayWriteBack())
         std::abort();
-    qorv::Config again;
-    if (!again.Load((base + "Config.ini").c_str()) || again.GetGridSize() > 16)
-        std::abort();
+    if (config.MayWriteBack())
+    {
+        qorv::Config again;
+        if (!again.Load((base + "Config.ini").c_str()) || again.GetGridSize() > 16 ||
+            !again.Save((base + "Again.ini").c_str()) ||
+            ReadAll(base + "Config.ini") != ReadAll(base + "Again.ini"))
+            std::abort();
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

@@ -6,6 +6,7 @@
 #include "app/support/SampleContent.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
+#include "support/FailingWrite.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -220,16 +221,26 @@ TEST_F(PlayerFileTest, AFailedSaveKeepsTheOldProfileAndSaysSo)
     PlayerFile file;
     ASSERT_EQ(0, file.Create("Keeper"));
     const std::string before = test::TempDir::Read(Profile("Keeper"));
+    ASSERT_GT(before.size(), 2 * AtomicFile::kBufferSize);
 
-    // The temporary file cannot be made: a folder stands in its place.
-    mDir.Write("UserData/Keeper/Keeper.TMP/in-the-way", "");
+    // The disk fills up in the middle of the profile.
     file.RACECOND_race_timer.Set(77);
-    test::BoxProbe probe(platform::BOX_RESULT_YES);
-    EXPECT_EQ(-1, file.Save());
+    {
+        test::FailingWrite failure(2);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, file.Save());
+        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Could not save"));
+    }
     EXPECT_EQ(before, test::TempDir::Read(Profile("Keeper")));
-    EXPECT_NE(0, file.Setup()); // the session cannot go on with options it could not keep
+    {
+        test::FailingWrite failure(1);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(0, file.Setup()); // the session cannot go on with options it could not keep
+        testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(before, test::TempDir::Read(Profile("Keeper")));
-    EXPECT_EQ(2u, probe.Count()); // the cipher file reports each refused write
+    for (const auto& entry : std::filesystem::directory_iterator(mDir / "UserData/Keeper"))
+        EXPECT_NE(".tmp", entry.path().extension()) << "a work file was left over";
 
     PlayerFile nothingLoaded;
     EXPECT_EQ(-1, nothingLoaded.Save());
@@ -245,9 +256,10 @@ TEST_F(PlayerFileTest, SetupSavesAndReadsBack)
     ASSERT_EQ(0, other.Load("Cycle"));
     EXPECT_EQ(33, other.RACECOND_race_timer.Get());
 
-    mDir.Write("UserData/Cycle/Cycle.TMP/in-the-way", "");
-    test::BoxProbe probe(platform::BOX_RESULT_YES);
+    test::FailingWrite failure(3);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(1, file.Setup());
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(PlayerFileTest, ProfileNamesStayOneSafeNameUnderTheSaveFolder)

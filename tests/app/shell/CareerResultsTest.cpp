@@ -14,6 +14,7 @@
 #include "engine/util/EncryptedSmartFile.h"
 #include "engine/util/FileLine.h"
 #include "support/BoxProbe.h"
+#include "support/FailingWrite.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -450,15 +451,23 @@ TEST_F(CareerResultsTest, ASaveThatCannotBeWrittenKeepsTheOldFile)
 {
     CareerResults results;
     FillGolden(results);
+    // More than one write's worth of lessons, so that the disk fills up in the middle.
+    for (int32_t i = 0; i < 200; ++i)
+        results.SetChallengeResult(CHALLENGE_PASS, 50.0f, ("Lesson" + std::to_string(i) + ".ds").c_str());
     const std::string path = mFiles.Write("stats.stc", "old");
-    std::filesystem::create_directory(path + ".tmp");
     test::BoxProbe probe(platform::BOX_RESULT_YES);
-    EXPECT_FALSE(results.Save(path.c_str()));
+    testing::internal::CaptureStderr();
+    {
+        test::FailingWrite failure(2);
+        EXPECT_FALSE(results.Save(path.c_str()));
+    }
     EXPECT_EQ("old", test::TempDir::Read(path));
     EXPECT_FALSE(results.Save((mFiles / "missing/stats.stc").c_str()));
     EXPECT_FALSE(std::filesystem::exists(mFiles / "missing"));
-    // The file layer reports each failed open.
-    EXPECT_GE(probe.Count(), 2u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Could not save \"" + path + "\"")) << said;
+    EXPECT_TRUE(results.Save(path.c_str()));
+    EXPECT_GT(test::TempDir::Read(path).size(), 2 * AtomicFile::kBufferSize);
 }
 
 TEST_F(CareerResultsTest, MinPlacementDecidesTheResultCode)

@@ -1,6 +1,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "support/BoxProbe.h"
+#include "support/FailingWrite.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST_F(ConfigTest, DefaultsBeforeAnyFile)
     EXPECT_TRUE(config.mRunBenchmarks);
     EXPECT_FALSE(config.mWindowedMode);
     EXPECT_FLOAT_EQ(-1.0f, config.mVersion);
-    EXPECT_EQ(600.0f, gAutoLaunchControl.GetLaunchTime());
+    EXPECT_EQ(600, gAutoLaunchControl.GetLaunchTime());
 }
 
 TEST_F(ConfigTest, ReadsEveryKey)
@@ -84,7 +85,7 @@ TEST_F(ConfigTest, ReadsEveryKey)
     EXPECT_EQ(1, config.mLanguageIndex);
     EXPECT_FLOAT_EQ(1.25f, config.mVersion);
     EXPECT_EQ(qorv::ALM_QUICKRACE, gAutoLaunchControl.GetMode());
-    EXPECT_EQ(120.0f, gAutoLaunchControl.GetLaunchTime());
+    EXPECT_EQ(120, gAutoLaunchControl.GetLaunchTime());
     ASSERT_EQ(2u, gAutoLaunchControl.GetVCRFiles().size());
     EXPECT_EQ("ReplayData\\Demo One.Vcr", gAutoLaunchControl.GetVCRFiles()[0]);
     EXPECT_EQ("192.0.2.7:34297", gAutoLaunchControl.GetIP());
@@ -144,35 +145,154 @@ TEST_F(ConfigTest, AnOverlongLineIsSkippedWhole)
     EXPECT_STREQ("GOOD\\", config.GetFolder(qorv::CONFIG_TRACKSDIR));
 }
 
-TEST_F(ConfigTest, WritesTheGoldenLayoutAndKeepsEveryKey)
+TEST_F(ConfigTest, SavingOverTheFileReadRewritesOnlyWhatChanged)
 {
     Config config;
     ASSERT_TRUE(config.Load((kFixtures + "full.ini").c_str()));
     ASSERT_TRUE(config.Save((mInstall / "written.ini").c_str()));
+    // The grid size was limited; every other line, comments and unknown keys included, stays.
     EXPECT_EQ(test::TempDir::Read(kFixtures + "written.ini"), test::TempDir::Read(mInstall / "written.ini"));
-    EXPECT_FALSE(std::filesystem::exists(mInstall / "written.ini.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(mInstall.Path()))
+        EXPECT_EQ("written.ini", entry.path().filename()) << "a work file was left over";
 
     // What was written reads back to the same values, the championship folders and the
     // replay and address settings included.
     gAutoLaunchControl = qorv::AutoLaunchControl();
     Config again;
     ASSERT_TRUE(again.Load((mInstall / "written.ini").c_str()));
-    EXPECT_STREQ("CHAMPIONSHIPS\\OFFICIAL RACES\\", again.GetFolder(qorv::CONFIG_CHAMPIONSHIPOFFICIALDIR));
+    EXPECT_STREQ("Championships\\Official Races\\", again.GetFolder(qorv::CONFIG_CHAMPIONSHIPOFFICIALDIR));
     EXPECT_STREQ("CHAMPIONSHIPS\\MINE\\", again.GetFolder(qorv::CONFIG_CHAMPIONSHIPCUSTOMDIR));
     EXPECT_EQ(16, again.mGridSize);
     EXPECT_EQ(config.mVideoGuid, again.mVideoGuid);
     EXPECT_FLOAT_EQ(1.25f, again.mVersion);
     EXPECT_EQ(qorv::ALM_QUICKRACE, gAutoLaunchControl.GetMode());
-    EXPECT_EQ(120.0f, gAutoLaunchControl.GetLaunchTime());
+    EXPECT_EQ(120, gAutoLaunchControl.GetLaunchTime());
     ASSERT_EQ(2u, gAutoLaunchControl.GetVCRFiles().size());
     EXPECT_EQ("ReplayData\\Demo One.Vcr", gAutoLaunchControl.GetVCRFiles()[0]);
     EXPECT_EQ("192.0.2.7:34297", gAutoLaunchControl.GetIP());
-    // Unquoted values come back upper-cased once; from then on the file stays the same.
+    // From then on the file stays the same.
     ASSERT_TRUE(again.Save((mInstall / "again.ini").c_str()));
-    Config third;
-    ASSERT_TRUE(third.Load((mInstall / "again.ini").c_str()));
-    ASSERT_TRUE(third.Save((mInstall / "third.ini").c_str()));
-    EXPECT_EQ(test::TempDir::Read(mInstall / "again.ini"), test::TempDir::Read(mInstall / "third.ini"));
+    EXPECT_EQ(test::TempDir::Read(mInstall / "written.ini"), test::TempDir::Read(mInstall / "again.ini"));
+}
+
+TEST_F(ConfigTest, WithoutAFileReadTheWholeLayoutIsWritten)
+{
+    Config config;
+    ASSERT_TRUE(config.Save((mInstall / "Config.ini").c_str()));
+    EXPECT_EQ(test::TempDir::Read(kFixtures + "defaults.ini"), test::TempDir::Read(mInstall / "Config.ini"));
+}
+
+TEST_F(ConfigTest, CommentsUnknownKeysAndEmptyValuesStay)
+{
+    const std::string text = "// Chicane settings, edited by hand\n"
+                             "[COMPONENTS]\n"
+                             "SEASONDIR=GameData\\\n"
+                             "MyOwnKey=kept as it is\n"
+                             "VIDEOGUID=\n"
+                             "CPURATING=2\n"
+                             "\n"
+                             "// the auto-launch settings\n"
+                             "[AUTOLAUNCH]\n"
+                             "MODE=Off\n"
+                             "LAUNCHTIME=600\n"
+                             "VCRFILE=\n"
+                             "IPADDRESS=\n"
+                             "\n"
+                             "[EXTRA]\n"
+                             "SOMETHING=else\n";
+    mInstall.Write("Config.ini", text);
+    Config config;
+    ASSERT_TRUE(config.Load(nullptr));
+    config.mCpuRating = 5;
+    gAutoLaunchControl.SetLaunchTime(90);
+    ASSERT_TRUE(config.Save(nullptr));
+    const std::string written = test::TempDir::Read(mInstall / "Config.ini");
+    // The two changed values in their own lines; the keys the file lacked at the end of their
+    // sections; the missing sections after everything else.
+    std::string expected = text;
+    expected.replace(expected.find("CPURATING=2"), 11, "CPURATING=5");
+    expected.replace(expected.find("LAUNCHTIME=600"), 14, "LAUNCHTIME=90");
+    EXPECT_EQ(0u, written.find(expected.substr(0, expected.find("CPURATING=5\n") + 12))) << written;
+    EXPECT_NE(std::string::npos,
+              written.find("MyOwnKey=kept as it is\nVIDEOGUID=\nCPURATING=5\nCHAMPIONSHIPOFFICIALDIR="));
+    EXPECT_NE(std::string::npos,
+              written.find("// the auto-launch settings\n[AUTOLAUNCH]\nMODE=Off\n"
+                           "LAUNCHTIME=90\nVCRFILE=\nIPADDRESS=\n\n[EXTRA]\nSOMETHING=else\n"
+                           "\n[INSTALL]\nINSTALLFROM=\nINSTALLTO=\n\n[VERSION]\n"
+                           "VERSION=-1.000000"))
+        << written;
+    EXPECT_EQ(std::string::npos, written.find("SEASONDIR=", written.find("SEASONDIR=") + 1))
+        << "written twice";
+}
+
+TEST_F(ConfigTest, QuotedValuesStayByteForByteOverEverySave)
+{
+    for (const char* value : {"\"\"\"x", "\"x", "\"Mixed Case\\\"", "\"\"", "\"a\"b\"", "\"UIData\\\""})
+    {
+        const std::string text = std::string("[COMPONENTS]\nOPTIONSDIR=") + value + "\nVIDEOGUID=" + value +
+                                 "\n\n[AUTOLAUNCH]\nIPADDRESS=" + value + "\n";
+        mInstall.Write("Config.ini", text);
+        std::string first;
+        for (int save = 0; save < 3; ++save)
+        {
+            Config config;
+            ASSERT_TRUE(config.Load(nullptr));
+            ASSERT_TRUE(config.Save(nullptr));
+            const std::string written = test::TempDir::Read(mInstall / "Config.ini");
+            EXPECT_EQ(0u, written.find(text.substr(0, text.find("\n\n")))) << value << " save " << save;
+            if (save == 0)
+                first = written;
+            EXPECT_EQ(first, written) << value << " save " << save;
+        }
+    }
+}
+
+TEST_F(ConfigTest, LaunchTimeIsAWholeNumberWrittenBackAsRead)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t seconds;
+    };
+    for (const Case& c : {Case{"120", 120}, Case{"2147483647", 2147483647}, Case{"0", 0}, Case{"-5", 0},
+                          Case{"(45)", 45}, Case{"soon", 600}})
+    {
+        gAutoLaunchControl = qorv::AutoLaunchControl();
+        const std::string text = std::string("[AUTOLAUNCH]\nMODE=QuickRace\nLAUNCHTIME=") + c.text + "\n";
+        mInstall.Write("Config.ini", text);
+        Config config;
+        ASSERT_TRUE(config.Load(nullptr));
+        EXPECT_EQ(c.seconds, gAutoLaunchControl.GetLaunchTime()) << c.text;
+        ASSERT_TRUE(config.Save(nullptr));
+        EXPECT_EQ(0u, test::TempDir::Read(mInstall / "Config.ini").find(text)) << c.text;
+    }
+}
+
+TEST_F(ConfigTest, AFileThatIsNoConfigurationIsNeverWrittenOver)
+{
+    const std::string cases[] = {
+        "Meeting notes\nCPURATING=9\nbuy milk\n",
+        std::string("\x7f"
+                    "ELF\x02\x01\x01\0\0\0[COMPONENTS\x01",
+                    22),
+        "COMPONENTS\nSEASONDIR=Elsewhere\\\n",
+        "",
+    };
+    for (const std::string& text : cases)
+    {
+        const std::string path = mInstall.Write("notes.txt", text);
+        Config config;
+        config.ParseCommandLine(qorv::CommandLine("config=notes.txt"));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(config.Load(nullptr)); // the program goes on with the defaults
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find("\"notes.txt\" is no configuration file")) << said;
+        EXPECT_FALSE(config.MayWriteBack());
+        EXPECT_EQ(1, config.mCpuRating);
+        EXPECT_STREQ("GameData\\", config.GetFolder(qorv::CONFIG_SEASONDIR));
+        EXPECT_FALSE(config.Save(nullptr));
+        EXPECT_EQ(text, test::TempDir::Read(path));
+    }
 }
 
 TEST_F(ConfigTest, AFailedSaveLeavesTheOldFile)
@@ -181,10 +301,21 @@ TEST_F(ConfigTest, AFailedSaveLeavesTheOldFile)
     EXPECT_FALSE(config.Save((mInstall / "missing/Config.ini").c_str()));
     EXPECT_FALSE(std::filesystem::exists(mInstall / "missing"));
 
-    mInstall.Write("Config.ini", "old");
-    std::filesystem::create_directory(mInstall / "Config.ini.tmp"); // the temporary cannot be made
-    EXPECT_FALSE(config.Save(nullptr));
-    EXPECT_EQ("old", test::TempDir::Read(mInstall / "Config.ini"));
+    // A long comment makes the file larger than one write, and the disk fills up in the middle.
+    const std::string text =
+        "// " + std::string(3 * AtomicFile::kBufferSize, '-') + "\n\n[COMPONENTS]\nCPURATING=2\n";
+    mInstall.Write("Config.ini", text);
+    ASSERT_TRUE(config.Load(nullptr));
+    config.mCpuRating = 4;
+    {
+        test::FailingWrite failure(2);
+        EXPECT_FALSE(config.Save(nullptr));
+    }
+    EXPECT_EQ(text, test::TempDir::Read(mInstall / "Config.ini"));
+    for (const auto& entry : std::filesystem::directory_iterator(mInstall.Path()))
+        EXPECT_EQ("Config.ini", entry.path().filename()) << "a work file was left over";
+    ASSERT_TRUE(config.Save(nullptr));
+    EXPECT_NE(std::string::npos, test::TempDir::Read(mInstall / "Config.ini").find("\nCPURATING=4\n"));
 }
 
 TEST_F(ConfigTest, AMissingFileSaysWhatToDo)

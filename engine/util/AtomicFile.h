@@ -1,0 +1,89 @@
+// The one way a file is saved: the new content goes into a file of its own beside the target,
+// is written through to the disk and then takes the target's place in one rename, so that at
+// every moment the target holds either all of its old bytes or all of the new ones. Any
+// failure on the way (a write, the flush, the close, the rename) leaves the old file as it was
+// and is reported. Every save of the game goes through here, directly or through SmartFile.
+#pragma once
+
+#include "platform/File.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AtomicFile
+{
+public:
+    // Bytes collected before they go to the file in one system write.
+    static constexpr size_t kBufferSize = 4096;
+
+    AtomicFile() = default;
+    // A file neither committed nor discarded is discarded: the target stays as it was.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Begins the new content of name, a data path (either separator; the parts that exist
+    // matched without regard to letter case; not file-safe encoded). A link is followed, so
+    // that the file it names is replaced and the link stays. The content goes to a new file in
+    // the target's folder under a name no other writer uses, created exclusively under exactly
+    // that name, with the target's permissions. False, with the reason in GetError, when the
+    // target is not a regular file, is read-only, or the new file cannot be made.
+    bool Open(const char* name);
+    bool IsOpen() const { return mFile != platform::INVALID_FILE; }
+
+    // Writes at the current position. False once any write has failed: a failure sticks until
+    // the file is committed or discarded, and the commit then fails.
+    bool Write(const void* data, size_t count);
+    // Position and size in bytes, counting what waits in the buffer.
+    uint64_t Tell() const;
+    uint64_t Size() const;
+    bool Seek(uint64_t position);
+
+    // For a stream that writes the file itself (gzip): the bytes written so far go to the
+    // file, and a second descriptor of it comes back for the stream to write through and
+    // close. INVALID_FILE on failure.
+    platform::FileDescriptor Duplicate();
+    // Records a failure found outside (the stream's close): the commit then fails.
+    void MarkFailed(const std::string& reason);
+
+    // Writes what is buffered, flushes the file to the disk, gives it the target's
+    // permissions and renames it over the target. False, with the old file kept and the new
+    // one removed, when anything failed since Open.
+    bool Commit();
+    // Drops the new content; the target stays as it was.
+    void Discard();
+
+    // Why the last Open or Commit failed; "" when nothing did.
+    const std::string& GetError() const { return mError; }
+    // The file the commit replaces, and the new file being written (exact paths).
+    const std::string& GetTargetPath() const { return mTargetPath; }
+    const std::string& GetTemporaryPath() const { return mTemporaryPath; }
+
+    // Saves size bytes as the whole new content of name in one call; false on any failure.
+    static bool Save(const char* name, const void* data, size_t size, std::string* error = nullptr);
+
+    // For tests: the count-th system write of any atomic file from now on (1 the next one)
+    // fails as a full disk would; 0 turns it off.
+    static void FailSystemWrite(int32_t count);
+
+private:
+    // Sends the buffer to the file; false when a system write failed.
+    bool Flush();
+    // Notes the first failure, with the system's reason.
+    void Fail(const std::string& what, int code);
+    // Closes and removes the new file.
+    void Remove();
+
+    platform::FileDescriptor mFile = platform::INVALID_FILE;
+    std::string mTargetPath;
+    std::string mTemporaryPath;
+    std::string mError;
+    std::vector<unsigned char> mBuffer;
+    // Where the buffer's first byte goes, and the furthest byte the file holds.
+    uint64_t mFilePosition = 0;
+    uint64_t mFileSize = 0;
+    bool mTargetExists = false;
+    bool mFailed = false;
+};

@@ -1,0 +1,276 @@
+#include "engine/util/AtomicFile.h"
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/EncryptedSmartFile.h"
+#include "engine/util/FileUtil.h"
+#include "engine/util/SmartFile.h"
+#include "support/BoxProbe.h"
+#include "support/FailingWrite.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Names in a folder other than the ones given: what a save left behind.
+std::set<std::string> Leftovers(const std::string& folder, const std::set<std::string>& expected)
+{
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (expected.count(name) == 0)
+            left.insert(name);
+    }
+    return left;
+}
+
+unsigned Permissions(const std::string& path)
+{
+    return static_cast<unsigned>(fs::status(path).permissions()) & 0777;
+}
+
+// A text several times the size of the write buffer, different for each seed.
+std::string LargeText(char seed)
+{
+    std::string text;
+    for (size_t i = 0; text.size() < 5 * AtomicFile::kBufferSize; ++i)
+        text += std::string("line ") + seed + " " + std::to_string(i) + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(AtomicFile, SavesWholeAndKeepsTheTargetsPermissions)
+{
+    test::TempDir dir;
+    for (unsigned mode : {0600u, 0640u, 0644u, 0660u})
+    {
+        const std::string path = dir.Write("file" + std::to_string(mode), "old");
+        fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace);
+        const std::string text = LargeText('a');
+        ASSERT_TRUE(AtomicFile::Save(path.c_str(), text.data(), text.size())) << std::oct << mode;
+        EXPECT_EQ(text, test::TempDir::Read(path));
+        EXPECT_EQ(mode, Permissions(path)) << std::oct << mode;
+    }
+    // A new file gets the mode every new file gets, not the private one of the work file.
+    const std::string fresh = dir / "fresh.txt";
+    const std::string reference = dir.Write("reference.txt", "");
+    ASSERT_TRUE(AtomicFile::Save(fresh.c_str(), "x", 1));
+    EXPECT_EQ(Permissions(reference), Permissions(fresh));
+    EXPECT_TRUE(
+        Leftovers(dir.Path(), {"file384", "file416", "file420", "file432", "fresh.txt", "reference.txt"})
+            .empty());
+}
+
+TEST(AtomicFile, StaleWorkFilesInAnyLetterCaseDoNotBlock)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("Name.PLR", "old");
+    // What earlier writers left: fixed names, in other letter cases, and a folder.
+    const std::vector<std::string> stale = {"name.plr.write~", "NAME.PLR.WRITE~", "Name.PLR.tmp", "name.TMP",
+                                            "Name.PLR.copy~"};
+    for (const std::string& name : stale)
+        dir.Write(name, "stale");
+    fs::create_directory(dir / "NAME.plr.TMP");
+    ASSERT_TRUE(AtomicFile::Save((dir / "name.plr").c_str(), "new", 3));
+    // The existing file was found in its own letter case and replaced; the rest is untouched.
+    EXPECT_EQ("new", test::TempDir::Read(path));
+    EXPECT_FALSE(fs::exists(dir / "name.plr"));
+    for (const std::string& name : stale)
+        EXPECT_EQ("stale", test::TempDir::Read(dir / name)) << name;
+}
+
+TEST(AtomicFile, ConcurrentWritersOfOneFileNeverShareTheirWork)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("shared.txt", "old");
+    constexpr int kWriters = 4;
+    constexpr int kSaves = 12;
+    std::vector<std::string> texts;
+    for (int w = 0; w < kWriters; ++w)
+        texts.push_back(LargeText(static_cast<char>('a' + w)));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+    {
+        writers.emplace_back(
+            [&, w]
+            {
+                for (int s = 0; s < kSaves; ++s)
+                {
+                    // Through each kind of writer in turn.
+                    bool saved = false;
+                    if (s % 2 == 0)
+                    {
+                        saved = AtomicFile::Save(path.c_str(), texts[w].data(), texts[w].size());
+                    }
+                    else
+                    {
+                        SmartFile file;
+                        saved = file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, false, false) &&
+                                file.PutString(texts[w].c_str()) && file.Close();
+                    }
+                    failures += saved ? 0 : 1;
+                }
+            });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(0, failures.load());
+    const std::string result = test::TempDir::Read(path);
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), result))
+        << "a mixed file of " << result.size();
+    EXPECT_TRUE(Leftovers(dir.Path(), {"shared.txt"}).empty());
+}
+
+TEST(AtomicFile, AFailureAnywhereKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string text = LargeText('n');
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+    };
+    const Case cases[] = {
+        {"atomic file",
+         [&](const std::string& path) { return AtomicFile::Save(path.c_str(), text.data(), text.size()); }},
+        {"smart file",
+         [&](const std::string& path)
+         {
+             SmartFile file;
+             return file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false) &&
+                    file.FPrintf("%s", text.c_str()) && file.Close();
+         }},
+        {"scrambled file",
+         [&](const std::string& path)
+         {
+             EncryptedSmartFile file;
+             if (!file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, EncryptedSmartFile::kPlayerDataOpenSeed, true,
+                                 false))
+                 return false;
+             file.SetScrambling(true);
+             file.GetScrambler().Init(EncryptedSmartFile::kPlayerDataStreamSeed);
+             const bool written = file.PutString(text.c_str());
+             return file.Close() && written;
+         }},
+        {"enciphered file",
+         [&](const std::string& path)
+         {
+             BlowFishFile file;
+             return file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false) &&
+                    file.PutString(text.c_str()) && file.Close();
+         }},
+        {"copy", [&](const std::string& path)
+         { return CopyFile(dir.Write("source.txt", text).c_str(), path.c_str()); }},
+    };
+    BlowFishFile::CreateCipher();
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.Write("target.txt", "the old content");
+        for (int32_t failing : {2, 4})
+        {
+            test::BoxProbe probe;
+            {
+                test::FailingWrite failure(failing);
+                EXPECT_FALSE(c.save(path)) << c.name << " " << failing;
+            }
+            EXPECT_EQ("the old content", test::TempDir::Read(path)) << c.name << " " << failing;
+            EXPECT_TRUE(Leftovers(dir.Path(), {"target.txt", "source.txt"}).empty()) << c.name;
+        }
+        // Without a failure the same save goes through.
+        EXPECT_TRUE(c.save(path)) << c.name;
+        EXPECT_NE("the old content", test::TempDir::Read(path)) << c.name;
+    }
+    BlowFishFile::DestroyCipher();
+
+    AtomicFile file;
+    ASSERT_TRUE(file.Open((dir / "reason.txt").c_str()));
+    {
+        test::FailingWrite failure(1);
+        EXPECT_FALSE(file.Write(text.data(), text.size()));
+    }
+    EXPECT_FALSE(file.Write("more", 4)); // the failure sticks
+    EXPECT_FALSE(file.Commit());
+    EXPECT_NE(std::string::npos, file.GetError().find("No space left")) << file.GetError();
+    EXPECT_FALSE(fs::exists(dir / "reason.txt"));
+}
+
+TEST(AtomicFile, RefusesWhatItMustNotReplace)
+{
+    test::TempDir dir;
+    const std::string readOnly = dir.Write("read-only.txt", "kept");
+    fs::permissions(readOnly, fs::perms::owner_read, fs::perm_options::replace);
+    fs::create_directory(dir / "folder");
+    struct Case
+    {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{readOnly, "read-only"}, Case{dir / "folder", "not a regular file"},
+                          Case{dir / "missing/file.txt", "cannot create"}, Case{"", "no file name"}})
+    {
+        AtomicFile file;
+        EXPECT_FALSE(file.Open(c.path.c_str())) << c.path;
+        EXPECT_NE(std::string::npos, file.GetError().find(c.reason)) << file.GetError();
+        EXPECT_FALSE(file.Write("x", 1));
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ("kept", test::TempDir::Read(readOnly));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(Leftovers(dir.Path(), {"read-only.txt", "folder"}).empty());
+}
+
+TEST(AtomicFile, ALinkStaysAndTheFileItNamesIsReplaced)
+{
+    test::TempDir dir;
+    const std::string real = dir.Write("data/real.txt", "old");
+    fs::create_symlink(real, dir / "link.txt");
+    ASSERT_TRUE(AtomicFile::Save((dir / "link.txt").c_str(), "new", 3));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ("new", test::TempDir::Read(real));
+}
+
+TEST(AtomicFile, NothingChangesUntilTheCommit)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("file.txt", "old");
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        const std::string text = LargeText('x');
+        ASSERT_TRUE(file.Write(text.data(), text.size()));
+        EXPECT_EQ(text.size(), file.Tell());
+        EXPECT_EQ("old", test::TempDir::Read(path));
+        // Dropped without a commit.
+    }
+    EXPECT_EQ("old", test::TempDir::Read(path));
+
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_TRUE(file.Write("0123456789", 10));
+    ASSERT_TRUE(file.Seek(2));
+    ASSERT_TRUE(file.Write("ab", 2));
+    EXPECT_EQ(4u, file.Tell());
+    EXPECT_EQ(10u, file.Size());
+    file.Discard();
+    EXPECT_EQ("old", test::TempDir::Read(path));
+    ASSERT_TRUE(file.Open(path.c_str()));
+    ASSERT_TRUE(file.Write("0123456789", 10));
+    ASSERT_TRUE(file.Seek(2));
+    ASSERT_TRUE(file.Write("ab", 2));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ("01ab456789", test::TempDir::Read(path));
+    EXPECT_TRUE(Leftovers(dir.Path(), {"file.txt"}).empty());
+}
