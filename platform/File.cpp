@@ -277,17 +277,6 @@ bool SyncFile(FileDescriptor file)
     return result == 0;
 }
 
-bool SyncFolder(const std::string& folder)
-{
-    const FileDescriptor handle =
-        OpenNoInterrupt(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return false;
-    const bool synced = SyncFile(handle);
-    ::close(handle);
-    return synced;
-}
-
 int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count)
 {
     // The system moves at most about 2 GiB in one read anyway.

@@ -59,9 +59,6 @@ FileDescriptor DuplicateFile(FileDescriptor file);
 bool SetFilePermissions(FileDescriptor file, unsigned mode);
 // Writes the file's data and size through to the disk.
 bool SyncFile(FileDescriptor file);
-// Writes a folder's entries through to the disk, so that a file renamed in it stays renamed
-// after a crash. False when the folder cannot be opened or synchronised.
-bool SyncFolder(const std::string& folder);
 
 // One system read of at most count bytes: the bytes delivered (0 at the end), or -1 on
 // failure.

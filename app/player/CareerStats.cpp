@@ -352,14 +352,12 @@ TrackStat* CareerStats::FindTrackStat(const char* trackFile, const char* carDesc
 {
     const std::string file = trackFile != nullptr ? trackFile : "";
     const std::string car = carDescription != nullptr ? carDescription : "";
-    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
-    {
-        TrackStat* stat = mTrackStats.PeekAt(i);
-        if (stat->Mode == mode && platform::EqualsNoCase(stat->TrackFile.c_str(), file) &&
-            platform::EqualsNoCase(stat->CarDescription.c_str(), car))
-            return stat;
-    }
-    return nullptr;
+    return mTrackStats.Find(
+        [&](const TrackStat& stat)
+        {
+            return stat.Mode == mode && platform::EqualsNoCase(stat.TrackFile.c_str(), file) &&
+                   platform::EqualsNoCase(stat.CarDescription.c_str(), car);
+        });
 }
 
 TrackStat* CareerStats::FindOrAddTrackStat(const char* trackFile, const char* carDescription, int32_t mode)
@@ -383,13 +381,8 @@ TrackStat* CareerStats::FindOrAddTrackStat(const char* trackFile, const char* ca
 DuelStat* CareerStats::FindDuelStat(const char* name)
 {
     const std::string file = WithoutExtension(name);
-    for (int32_t i = 0; i < mDuelStats.Count(); ++i)
-    {
-        DuelStat* duel = mDuelStats.PeekAt(i);
-        if (platform::EqualsNoCase(duel->TrackFile.c_str(), file))
-            return duel;
-    }
-    return nullptr;
+    return mDuelStats.Find([&file](const DuelStat& duel)
+                           { return platform::EqualsNoCase(duel.TrackFile.c_str(), file); });
 }
 
 DuelStat* CareerStats::FindOrAddDuelStat(const char* name)
@@ -425,8 +418,12 @@ void CareerStats::AddOpponentStrength(float strength)
 void CareerStats::SortTrackStats()
 {
     std::vector<TrackStat*> items;
-    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
-        items.push_back(mTrackStats.PeekAt(i));
+    mTrackStats.Find(
+        [&items](TrackStat& stat)
+        {
+            items.push_back(&stat);
+            return false;
+        });
     MergeSort(items);
     for (TrackStat* stat : items)
         mTrackStats.Remove(stat, false);

@@ -289,13 +289,8 @@ int32_t RaceCareer::GetSeasonEventCount() const
 TrackStat* RaceCareer::FindTrackStat(const char* trackFile)
 {
     const std::string file = trackFile != nullptr ? trackFile : "";
-    for (int32_t i = 0; i < mTrackStats.Count(); ++i)
-    {
-        TrackStat* stat = mTrackStats.PeekAt(i);
-        if (platform::EqualsNoCase(stat->TrackFile.c_str(), file))
-            return stat;
-    }
-    return nullptr;
+    return mTrackStats.Find([&file](const TrackStat& stat)
+                            { return platform::EqualsNoCase(stat.TrackFile.c_str(), file); });
 }
 
 TrackStat* RaceCareer::FindOrAddTrackStat(const char* sceneFile)

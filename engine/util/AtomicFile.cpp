@@ -284,9 +284,6 @@ bool AtomicFile::Commit()
         mError = reason;
         return false;
     }
-    // The rename itself reaches the disk with the folder's entries; a folder that cannot be
-    // synchronised still holds the new file.
-    platform::SyncFolder(fs::path(mTargetPath).parent_path().string());
     mTemporaryPath.clear();
     mBuffer.clear();
     return true;

@@ -126,6 +126,18 @@ public:
 
     int32_t Count() const { return mCount; }
 
+    // The first element, in order, for which match holds; null when none does. One pass,
+    // without moving the cursor (PeekAt in a loop walks the list once per element).
+    template <typename Match> T* Find(Match match) const
+    {
+        for (const Node* node = mHead; node != nullptr; node = node->mNext)
+        {
+            if (match(*node->mElement))
+                return node->mElement;
+        }
+        return nullptr;
+    }
+
 private:
     struct Node
     {

@@ -246,6 +246,48 @@ TEST_F(PlayerFileTest, AFailedSaveKeepsTheOldProfileAndSaysSo)
     EXPECT_EQ(-1, nothingLoaded.Save());
 }
 
+TEST_F(PlayerFileTest, ADamagedProfileIsKeptBesideItAndTheDefaultsLoad)
+{
+    std::string binary;
+    for (int i = 0; i < 700; ++i)
+        binary += static_cast<char>((i * 151 + 7) & 0xFF);
+    // The length field fits the size, so it is deciphered, into nothing readable.
+    std::string enciphered(4 + 64, '\x5a');
+    enciphered.replace(0, 4, std::string("\x3c\0\0\0", 4));
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"text", "Dear diary,\nno options here.\n"},
+                          {"binary", binary},
+                          {"enciphered", enciphered},
+                          {"empty", ""}};
+    for (const Case& c : cases)
+    {
+        PlayerFile maker;
+        ASSERT_EQ(0, maker.Create("Broken"));
+        const std::string path = mDir.Write("UserData/Broken/Broken.PLR", c.bytes);
+        PlayerFile file;
+        file.RACECOND_race_timer.Set(file.RACECOND_race_timer.mDefault + 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, file.Load("Broken")) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find("is damaged")) << c.name << ": " << said;
+        EXPECT_NE(std::string::npos, said.find("Broken.PLR.damaged")) << c.name << ": " << said;
+        EXPECT_EQ(c.bytes, test::TempDir::Read(path + ".damaged")) << c.name;
+        EXPECT_EQ(file.RACECOND_race_timer.mDefault, file.RACECOND_race_timer.Get()) << c.name;
+
+        // The next save writes a whole profile; the damaged one stays beside it.
+        EXPECT_EQ(0, file.Save()) << c.name;
+        EXPECT_EQ(c.bytes, test::TempDir::Read(path + ".damaged")) << c.name;
+        PlayerFile again;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, again.Load("Broken")) << c.name;
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.name;
+    }
+}
+
 TEST_F(PlayerFileTest, SetupSavesAndReadsBack)
 {
     PlayerFile file;

@@ -1,4 +1,5 @@
 #include "app/player/RaceCareer.h"
+#include "app/player/CareerText.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Config.h"
 #include "app/support/ProfileFixture.h"
@@ -369,6 +370,132 @@ TEST_F(CareerTest, CareerTotalsFollowTheGroup)
     EXPECT_EQ(career.mStats.TotalRacesWithAI[2], 1);
     career.AddRaceDistance(0.01f);
     EXPECT_FLOAT_EQ(career.AvgRaceDistance, 5.0f);
+}
+
+TEST_F(CareerTest, LinesOfEveryLengthTheWritersMakeReadBackWhole)
+{
+    // A 245-character vehicle path makes a "VehFile=" line of exactly 255 characters.
+    for (size_t length : {size_t{244}, size_t{245}, size_t{246}, size_t{300}, qorv::kMaxCareerText})
+    {
+        const std::string path = "Teams\\" + std::string(length - 10, 'v') + ".car";
+        ASSERT_EQ(length, path.size());
+        RaceCareer career;
+        Season* season = new Season;
+        season->CurrentRace = 4;
+        season->GetPlayerEntry()->VehFile = path.c_str();
+        season->GetPlayerEntry()->Active = true;
+        season->GetEntry(5)->VehFile = path.c_str();
+        season->GetEntry(5)->Active = true;
+        season->GetEntry(6)->RCDFile = path.c_str();
+        season->GetEntry(6)->Active = true;
+        career.mSeasons.Append(season, true);
+        career.mTrackStats.Append(NewTrack("Long", path.c_str(), 3, 80.5f), true);
+        career.TotalWins = 6;
+
+        RaceCareer back;
+        ReadText(back, mDir, WriteText(career, mDir));
+        Season* read = back.GetCurrentSeason();
+        ASSERT_NE(nullptr, read) << length;
+        EXPECT_EQ(path, read->GetPlayerEntry()->VehFile.c_str()) << length;
+        EXPECT_TRUE(read->GetPlayerEntry()->Active) << length;
+        EXPECT_EQ(path, read->GetEntry(5)->VehFile.c_str()) << length;
+        EXPECT_TRUE(read->GetEntry(5)->Active) << length;
+        EXPECT_EQ(path, read->GetEntry(6)->RCDFile.c_str()) << length;
+        EXPECT_TRUE(read->GetEntry(6)->Active) << length;
+        EXPECT_EQ(4, read->CurrentRace) << length;
+        ASSERT_EQ(1, back.mTrackStats.Count()) << length;
+        EXPECT_TRUE(platform::EqualsNoCase(path, back.mTrackStats.PeekAt(0)->TrackFile.c_str())) << length;
+        EXPECT_FLOAT_EQ(80.5f, back.mTrackStats.PeekAt(0)->BestLapTime) << length;
+        EXPECT_EQ(6, back.TotalWins) << length;
+
+        CareerStats stats;
+        stats.mTrackStats.Append(NewTrack("Long", path.c_str(), 2, 80.5f, path.c_str()), true);
+        stats.FindOrAddDuelStat((path + ".trk").c_str())->Difficulty = 2;
+        stats.TotalWins[0] = 3;
+        CareerStats statsBack;
+        ReadText(statsBack, mDir, WriteText(stats, mDir));
+        ASSERT_EQ(1, statsBack.mTrackStats.Count()) << length;
+        EXPECT_TRUE(platform::EqualsNoCase(path, statsBack.mTrackStats.PeekAt(0)->CarDescription.c_str()));
+        EXPECT_FLOAT_EQ(80.5f, statsBack.mTrackStats.PeekAt(0)->BestLapTime) << length;
+        ASSERT_EQ(1, statsBack.mDuelStats.Count()) << length;
+        EXPECT_EQ(2, statsBack.mDuelStats.PeekAt(0)->Difficulty) << length;
+        EXPECT_EQ(3, statsBack.TotalWins[0]) << length;
+    }
+}
+
+TEST_F(CareerTest, TextsAreCutToWhatALineHoldsAndLongerLinesAreSkippedWhole)
+{
+    RaceCareer career;
+    career.mTrackStats.Append(NewTrack(std::string(1000, 'n').c_str(), "Harwick", 3, 0.0f), true);
+    RaceCareer back;
+    ReadText(back, mDir, WriteText(career, mDir));
+    ASSERT_EQ(1, back.mTrackStats.Count());
+    EXPECT_EQ(std::string(qorv::kMaxCareerText, 'N'), back.mTrackStats.PeekAt(0)->Trackname.c_str());
+
+    // No writer makes this line; none of its pieces may be taken for a line of its own.
+    RaceCareer damaged;
+    ReadText(damaged, mDir,
+             "[CAREER]\nTotalLaps=5\nAvgRaceDistance=" + std::string(600, '9') +
+                 " TOTALWINS=9\nTotalRaces=7\n\n");
+    EXPECT_EQ(5, damaged.TotalLaps);
+    EXPECT_EQ(7, damaged.TotalRaces);
+    EXPECT_EQ(0, damaged.TotalWins);
+    EXPECT_FLOAT_EQ(0.0f, damaged.AvgRaceDistance);
+}
+
+TEST_F(CareerTest, ADamagedFileBringsInNoMoreThanACareerKeeps)
+{
+    std::string text = "[CAREER]\n";
+    for (int32_t i = 0; i < 200; ++i)
+        text += "[CAREERSEASON]\nCurrentRace=" + std::to_string(i % 40) + "\n\n";
+    for (int32_t i = 0; i < CareerStats::kMaxRecords + 10; ++i)
+        text += "[PLAYERTRACKSTAT]\nTrackFile=T" + std::to_string(i) + "\n";
+    text += "\n";
+    testing::internal::CaptureStderr();
+    RaceCareer career;
+    ReadText(career, mDir, text);
+    std::string said = testing::internal::GetCapturedStderr();
+    // The last season read is the one the career goes on with.
+    EXPECT_EQ(1, career.mSeasons.Count());
+    EXPECT_EQ(199 % 40, career.GetCurrentRace());
+    EXPECT_EQ(CareerStats::kMaxRecords, career.mTrackStats.Count());
+    EXPECT_NE(std::string::npos, said.find("199 earlier seasons")) << said;
+    EXPECT_NE(std::string::npos, said.find("10 track records")) << said;
+
+    text = "[CAREER]\n";
+    for (int32_t i = 0; i < CareerStats::kMaxRecords + 5; ++i)
+        text += "[PLAYERTRACKSTAT]\nTrackFile=T\nMode=" + std::to_string(i) + "\n";
+    for (int32_t i = 0; i < CareerStats::kMaxRecords + 3; ++i)
+        text += "[DRIVERDUELSTAT]\nTrackFile=D" + std::to_string(i) + "\n";
+    text += "\n";
+    testing::internal::CaptureStderr();
+    CareerStats stats;
+    ReadText(stats, mDir, text);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CareerStats::kMaxRecords, stats.mTrackStats.Count());
+    EXPECT_EQ(CareerStats::kMaxRecords, stats.mDuelStats.Count());
+    EXPECT_NE(std::string::npos, said.find("5 track records")) << said;
+    EXPECT_NE(std::string::npos, said.find("3 driver-duel records")) << said;
+}
+
+TEST_F(CareerTest, RecordsEqualInTheOrderKeepItSoSavingTwiceWritesTheSameBytes)
+{
+    CareerStats stats;
+    // Upper-case, as the file gives them back, so that a save and a load change nothing.
+    const char* cars[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"};
+    for (const char* car : cars)
+        stats.mTrackStats.Append(NewTrack("HARWICK", "GAMEDATA\\HARWICK", 2, 91.5f, car), true);
+    stats.mTrackStats.Append(NewTrack("HARWICK", "GAMEDATA\\HARWICK", 2, 90.0f, "FAST"), true);
+    stats.SortTrackStats();
+    ASSERT_EQ(6, stats.mTrackStats.Count());
+    EXPECT_STREQ("FAST", stats.mTrackStats.PeekAt(0)->CarDescription.c_str());
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_STREQ(cars[i], stats.mTrackStats.PeekAt(i + 1)->CarDescription.c_str());
+
+    const std::string once = WriteText(stats, mDir);
+    CareerStats again;
+    ReadText(again, mDir, once);
+    EXPECT_EQ(once, WriteText(again, mDir));
 }
 
 } // namespace

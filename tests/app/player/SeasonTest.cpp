@@ -309,6 +309,12 @@ TEST_F(SeasonAdvanceTest, RaceCountIsCappedAtTheRecordsRaces)
     mSeason.RaceOver = true;
     mSeason.AdvanceRace();
     EXPECT_EQ(mSeason.SeasonStatus, Season::kStatusOver);
+    // The race number stays an index of the per-race arrays, and reads back as it was written.
+    EXPECT_EQ(mSeason.CurrentRace, 47);
+    const test::TempDir dir;
+    const std::unique_ptr<Season> back = ReadSeason(dir, WriteSeason(mSeason, dir, nullptr));
+    EXPECT_EQ(back->CurrentRace, 47);
+    EXPECT_EQ(back->SeasonStatus, Season::kStatusOver);
 }
 
 } // namespace
