@@ -1,13 +1,12 @@
 #include "framework/KeywordParser.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/NumberText.h"
 #include "platform/DataPath.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace qorv
 {
@@ -31,8 +30,9 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Values convert like the C runtime's atol and atof on a 32-bit long: text that is no
-// number gives 0, trailing characters are ignored, and out-of-range values saturate.
+// Bools are exactly "0" or "1"; numbers are read the program's one way (NumberText): text
+// that is no number gives 0, trailing characters are ignored, and values beyond the type's
+// range saturate.
 bool ConvertArgument(const std::string& text, bool& value)
 {
     if (text == "0")
@@ -46,32 +46,19 @@ bool ConvertArgument(const std::string& text, bool& value)
 
 bool ConvertArgument(const std::string& text, int32_t& value)
 {
-    const long long parsed = std::strtoll(text.c_str(), nullptr, 10);
-    if (parsed > INT32_MAX)
-        value = INT32_MAX;
-    else if (parsed < INT32_MIN)
-        value = INT32_MIN;
-    else
-        value = static_cast<int32_t>(parsed);
+    value = ReadInteger(text.c_str()).value;
     return true;
 }
 
 bool ConvertArgument(const std::string& text, double& value)
 {
-    value = std::strtod(text.c_str(), nullptr);
+    value = ReadDouble(text.c_str()).value;
     return true;
 }
 
 bool ConvertArgument(const std::string& text, float& value)
 {
-    const double parsed = std::strtod(text.c_str(), nullptr);
-    // Beyond the float range the value becomes an infinity, as rounding would make it.
-    if (parsed > std::numeric_limits<float>::max())
-        value = std::numeric_limits<float>::infinity();
-    else if (parsed < -std::numeric_limits<float>::max())
-        value = -std::numeric_limits<float>::infinity();
-    else
-        value = static_cast<float>(parsed);
+    value = ReadFloat(text.c_str()).value;
     return true;
 }
 

@@ -124,7 +124,8 @@ public:
     // that does not fit leaves the buffer unchanged.
     void addString(const char* name, char* destA, int32_t aSize, int32_t caseMode);
     void addStringCallback(const char* name, std::unique_ptr<Callback_String> callback, int32_t caseMode);
-    // Bools are written exactly "0" or "1"; longs and doubles convert like atol and atof.
+    // Bools are written exactly "0" or "1"; longs, floats and doubles are read as NumberText
+    // reads them (saturating at the ends of their type).
     void addBool(const char* name, bool* out1, bool* out2 = nullptr, bool* out3 = nullptr,
                  bool* out4 = nullptr);
     void addLong(const char* name, int32_t* out1, int32_t* out2 = nullptr, int32_t* out3 = nullptr,

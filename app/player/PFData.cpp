@@ -3,6 +3,7 @@
 #include "app/player/PFDataMasterList.h"
 #include "engine/util/BlowFishFile.h"
 #include "framework/DialogAssert.h"
+#include "framework/NumberText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,32 +83,6 @@ void AppendOneLine(std::string& out, const char* text)
         if (*p != '\r' && *p != '\n')
             out += *p;
     }
-}
-
-// Decimal as atol reads it (blanks, sign, digits; no digits give 0), held at the ends of
-// the 64-bit range.
-long long ReadDecimal(const char* text)
-{
-    return std::strtoll(text, nullptr, 10);
-}
-
-// One "%d" of a scanned pair: blanks, a sign and at least one digit.
-bool ScanInt(const char*& p, int32_t& out)
-{
-    const char* start = p;
-    while (std::isspace(static_cast<unsigned char>(*start)))
-        ++start;
-    const char* digits = start;
-    if (*digits == '+' || *digits == '-')
-        ++digits;
-    if (!std::isdigit(static_cast<unsigned char>(*digits)))
-        return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(start, &end, 10);
-    out = static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-    p = end;
-    return true;
 }
 
 } // namespace
@@ -265,8 +240,7 @@ void PFDataInt::FormatValue(char* out, size_t size) const
 
 bool PFDataInt::Convert(const char* text, int32_t& out) const
 {
-    out = static_cast<int32_t>(std::clamp<long long>(ReadDecimal(text), std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    out = ReadInteger(text).value;
     return true;
 }
 
@@ -278,9 +252,9 @@ void PFDataIndex::FormatValue(char* out, size_t size) const
 bool PFDataIndex::Convert(const char* text, uint32_t& out) const
 {
     // Negative numbers wrap, as the written form of the large indices is negative.
-    const long long value = std::clamp<long long>(ReadDecimal(text), std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<uint32_t>::max());
-    out = static_cast<uint32_t>(value);
+    const double value =
+        ReadDouble(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()).value;
+    out = static_cast<uint32_t>(static_cast<int64_t>(value));
     return true;
 }
 
@@ -291,8 +265,7 @@ void PFDataPort::FormatValue(char* out, size_t size) const
 
 bool PFDataPort::Convert(const char* text, uint16_t& out) const
 {
-    out = static_cast<uint16_t>(
-        std::clamp<long long>(ReadDecimal(text), 0, std::numeric_limits<uint16_t>::max()));
+    out = static_cast<uint16_t>(ReadInteger(text, 0, std::numeric_limits<uint16_t>::max()).value);
     return true;
 }
 
@@ -304,7 +277,7 @@ void PFDataFloat::FormatValue(char* out, size_t size) const
     for (int precision = decimals; precision <= 12; ++precision)
     {
         std::snprintf(out, size, "%.*f", precision, value);
-        if (!std::isfinite(value) || static_cast<float>(std::strtod(out, nullptr)) == mValue)
+        if (!std::isfinite(value) || ReadFloat(out).value == mValue)
             return;
     }
     std::snprintf(out, size, "%.9g", value);
@@ -312,10 +285,11 @@ void PFDataFloat::FormatValue(char* out, size_t size) const
 
 bool PFDataFloat::Convert(const char* text, float& out) const
 {
-    const double value = std::strtod(text, nullptr);
-    if (!std::isfinite(value))
+    // "nan" and "inf" are no numbers, and keep the value as it was.
+    const NumberRead<float> read = ReadFloat(text);
+    if (read.status == NumberStatus::NoNumber)
         return false;
-    out = static_cast<float>(std::clamp<double>(value, -FLT_MAX, FLT_MAX));
+    out = read.value;
     return true;
 }
 
@@ -338,26 +312,28 @@ bool PFDataControl::Write(SmartFile& file)
 
 bool PFDataControl::Parse(const char* text)
 {
-    int32_t device = 0;
-    int32_t key = 0;
+    // "(device,key)"; each element is read as every number is, and the scan stops at one
+    // that holds no number or has more after its number.
+    int32_t values[2] = {0, 0};
     int32_t read = 0;
     const char* p = text != nullptr ? text : "";
     if (*p == '(')
     {
         ++p;
-        if (ScanInt(p, device))
+        while (read < 2)
         {
-            ++read;
-            if (*p == ',')
-            {
-                ++p;
-                if (ScanInt(p, key))
-                    ++read;
-            }
+            const size_t length = std::strcspn(p, ",)");
+            const NumberRead<int32_t> number = ReadInteger(std::string(p, length).c_str());
+            if (number.status == NumberStatus::NoNumber)
+                break;
+            values[read++] = number.value;
+            if (number.status == NumberStatus::Trailing || p[length] != ',')
+                break;
+            p += length + 1;
         }
     }
-    mDevice = device;
-    mKey = key;
+    mDevice = values[0];
+    mKey = values[1];
     return read == 2;
 }
 

@@ -7,6 +7,7 @@
 #include "app/player/VehMan.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Dictionary.h"
 #include "app/shell/Game.h"
 #include "app/shell/Trace.h"
@@ -179,8 +180,7 @@ int32_t PlayerFile::SceneVehicleLimit()
     char text[32];
     if (gSceneList.GetSeasonRaceValue(text, sizeof(text), "Max Vehicles", nullptr) != 0)
         return kNoSceneLimit;
-    const long value = std::strtol(text, nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+    return ReadDataInteger("Max Vehicles", text).value;
 }
 
 std::string PlayerFile::SafeFileName() const

@@ -2,10 +2,10 @@
 #include "app/input/HWInput.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/shell/DataNumber.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace qorv
 {
@@ -38,10 +38,14 @@ const DataNode* CurrentDifficulty(const PlayerFile& player)
     return difficulty->GetChild(player.GAMEOPT_difficulty_type.Get());
 }
 
-// The node's value as a number; fallback when the node is absent.
-float NumberOr(const DataNode* node, float fallback)
+// The node's value as a number held to [minimum, maximum]; fallback when the node is absent
+// or holds no number.
+float NumberOr(const DataNode* node, float fallback, float minimum, float maximum)
 {
-    return node != nullptr ? std::strtof(node->GetValue(), nullptr) : fallback;
+    if (node == nullptr)
+        return fallback;
+    const NumberRead<float> read = ReadDataFloat(node->GetName(), node->GetValue(), minimum, maximum);
+    return read.status == NumberStatus::NoNumber ? fallback : read.value;
 }
 
 bool IsDigitalInput(int32_t kind)
@@ -124,7 +128,7 @@ void PlayerFile::ApplyAidRestrictions(bool writeBack)
         for (int32_t i = 0; i < kAidCount; ++i)
         {
             if (const DataNode* level = restriction->FindChild(kAidKeys[i]))
-                mAidLevels[i] = static_cast<int32_t>(std::strtol(level->GetValue(), nullptr, 10));
+                mAidLevels[i] = ReadDataInteger(kAidKeys[i], level->GetValue()).value;
         }
     };
     restrict("Assist");
@@ -148,8 +152,9 @@ void PlayerFile::ApplyAidRestrictions(bool writeBack)
 
 void PlayerFile::ApplyDifficultyAI(bool forceMinimums)
 {
-    const float strengthMinimum = std::max(NumberOr(GetDifficultyValue("AIStrength"), kDefaultAIStrength),
-                                           NumberOr(gGameDatabase.Find("AIStrength"), 0.0f));
+    const float strengthMinimum =
+        std::max(NumberOr(GetDifficultyValue("AIStrength"), kDefaultAIStrength, 0.0f, kMaxAIStrength),
+                 NumberOr(gGameDatabase.Find("AIStrength"), 0.0f, 0.0f, kMaxAIStrength));
     float strength = static_cast<float>(GAMEOPT_ai_driver_strength.Get());
     if (forceMinimums || strength < strengthMinimum)
         strength = strengthMinimum;
@@ -158,8 +163,10 @@ void PlayerFile::ApplyDifficultyAI(bool forceMinimums)
     GAMEOPT_ai_driver_strength.Set(static_cast<int32_t>(strength));
 
     const float realismFloor = GAMEOPT_ai_realism.mMin;
-    const float realismMinimum = std::max(NumberOr(GetDifficultyValue("AIAggression"), realismFloor),
-                                          NumberOr(gGameDatabase.Find("AIRealism"), realismFloor));
+    const float realismCeiling = GAMEOPT_ai_realism.mMax;
+    const float realismMinimum =
+        std::max(NumberOr(GetDifficultyValue("AIAggression"), realismFloor, realismFloor, realismCeiling),
+                 NumberOr(gGameDatabase.Find("AIRealism"), realismFloor, realismFloor, realismCeiling));
     float realism = GAMEOPT_ai_realism.Get();
     if (forceMinimums)
         realism = realismMinimum;
@@ -169,10 +176,12 @@ void PlayerFile::ApplyDifficultyAI(bool forceMinimums)
         realism = realismMinimum;
     GAMEOPT_ai_realism.Set(realism);
 
+    const float damageCeiling = static_cast<float>(GAMEOPT_damage_multiplier.mMax);
     const int32_t damageMinimum =
         std::max(static_cast<int32_t>(NumberOr(GetDifficultyValue("Damage"),
-                                               static_cast<float>(GAMEOPT_damage_multiplier.mMin))),
-                 static_cast<int32_t>(NumberOr(gGameDatabase.Find("Damage"), 0.0f)));
+                                               static_cast<float>(GAMEOPT_damage_multiplier.mMin), 0.0f,
+                                               damageCeiling)),
+                 static_cast<int32_t>(NumberOr(gGameDatabase.Find("Damage"), 0.0f, 0.0f, damageCeiling)));
     int32_t damage = GAMEOPT_damage_multiplier.Get();
     if (forceMinimums || damage < damageMinimum)
         damage = damageMinimum;
@@ -230,9 +239,10 @@ void PlayerFile::ApplyDifficultyPreset()
         {
             RACECOND_reconnaissance[q].Set(0);
             RACECOND_walkthrough[q].Set(0);
-            float strength = NumberOr(GetDifficultyValue("AIStrength"), kDefaultAIStrength);
+            float strength =
+                NumberOr(GetDifficultyValue("AIStrength"), kDefaultAIStrength, 0.0f, kMaxAIStrength);
             if (const DataNode* global = gGameDatabase.Find("AIStrength"))
-                strength = NumberOr(global, strength);
+                strength = NumberOr(global, strength, 0.0f, kMaxAIStrength);
             strength = std::clamp(strength, kDefaultAIStrength, kMaxAIStrength);
             GAMEOPT_ai_driver_strength.Set(static_cast<int32_t>(strength));
         }

@@ -6,6 +6,7 @@
 #include "app/player/VehData.h"
 #include "app/player/VehicleClasses.h"
 #include "app/shell/Config.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/GameTypes.h"
 #include "app/shell/Trace.h"
 #include "framework/DialogAssert.h"
@@ -115,22 +116,22 @@ void PlayerFile::ApplySceneRaceDistance(float fraction)
     if (const DataNode* entry = gSceneList.GetSeasonRaceEntry(description))
     {
         if (const DataNode* laps = entry->FindChild("QualifyLaps"))
-            qualifyLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
+            qualifyLaps.Set(ReadDataInteger("QualifyLaps", laps->GetValue()).value);
         if (const DataNode* laps = entry->FindChild("RaceLaps"))
         {
-            raceLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
+            raceLaps.Set(ReadDataInteger("RaceLaps", laps->GetValue()).value);
             const int32_t scaled = static_cast<int32_t>(static_cast<float>(raceLaps.Get()) * fraction);
             raceLaps.Set(scaled < 3 ? 3 : scaled);
         }
         if (const DataNode* time = entry->FindChild("RaceTime"))
         {
-            raceTime.Set(static_cast<int32_t>(std::strtol(time->GetValue(), nullptr, 10)));
+            raceTime.Set(ReadDataInteger("RaceTime", time->GetValue()).value);
             raceTime.Set(static_cast<int32_t>(static_cast<float>(raceTime.Get()) * fraction + 0.5f));
         }
         const DataNode* order = gGameDatabase.Find("SceneOrder");
         const DataNode* scene = order != nullptr ? order->FindChild(description) : nullptr;
         if (const DataNode* laps = scene != nullptr ? scene->FindChild("RaceLaps") : nullptr)
-            raceLaps.Set(static_cast<int32_t>(std::strtol(laps->GetValue(), nullptr, 10)));
+            raceLaps.Set(ReadDataInteger("RaceLaps", laps->GetValue()).value);
     }
     if (endurance)
     {
@@ -238,9 +239,8 @@ int32_t PlayerFile::GetMaxAIOpponents() const
     char maxVehicles[64];
     if (gSceneList.GetSeasonRaceValue(maxVehicles, sizeof(maxVehicles), "Max Vehicles", nullptr) == 0)
     {
-        limit = static_cast<int32_t>(std::strtof(maxVehicles, nullptr) - 1.0f);
-        if (limit > kMaxSceneAIOpponents)
-            limit = kMaxSceneAIOpponents;
+        // The same number the session's vehicle count reads; at most the scene cap.
+        limit = std::min(ReadDataInteger("Max Vehicles", maxVehicles, 0).value, kMaxSceneAIOpponents + 1) - 1;
     }
     if (count > limit)
         count = limit;

@@ -3,6 +3,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Config.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
@@ -55,7 +56,7 @@ void RaiseMaxVehicles(DataNode* seasonRaces)
     {
         DataNode* entry = seasonRaces->GetChild(i);
         DataNode* maxVehicles = entry->FindChild(kMaxVehicles);
-        if (maxVehicles == nullptr || std::atoi(maxVehicles->GetValue()) >= 1)
+        if (maxVehicles == nullptr || ReadDataInteger(kMaxVehicles, maxVehicles->GetValue()).value >= 1)
             continue;
         TRACE_LINE(TRACE_ERROR, "\"%s\" of %s raised from \"%s\" to 1", kMaxVehicles, entry->GetName(),
                    maxVehicles->GetValue());
@@ -349,11 +350,11 @@ bool SceneList::IsLockedFor(int32_t wins, int32_t placings, float credits, int32
     if (entry == nullptr)
         return true;
     const DataNode* node = entry->FindChild("UnlockGold");
-    const int32_t needGold = node != nullptr ? std::atoi(node->GetValue()) : 0;
+    const int32_t needGold = node != nullptr ? ReadDataInteger("UnlockGold", node->GetValue()).value : 0;
     node = entry->FindChild("UnlockPass");
-    const int32_t needPass = node != nullptr ? std::atoi(node->GetValue()) : 0;
+    const int32_t needPass = node != nullptr ? ReadDataInteger("UnlockPass", node->GetValue()).value : 0;
     node = entry->FindChild("UnlockPoints");
-    const float needPoints = node != nullptr ? static_cast<float>(std::atof(node->GetValue())) : 0.0f;
+    const float needPoints = node != nullptr ? ReadDataFloat("UnlockPoints", node->GetValue()).value : 0.0f;
 
     if (gold != nullptr)
         *gold = needGold;

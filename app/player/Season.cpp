@@ -4,6 +4,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/GameTypes.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
@@ -35,7 +36,7 @@ bool DatabaseInt(const char* key, int32_t& out)
     const char* value = gGameDatabase.GetValue(key);
     if (value == nullptr)
         return false;
-    out = static_cast<int32_t>(std::atol(value));
+    out = ReadDataInteger(key, value).value;
     return true;
 }
 
@@ -59,7 +60,7 @@ void ApplyCustomRaceConditions()
     OverrideOrReset(gPlrFile.RACECOND_timescaled_weather[SETTING_CHAMPIONSHIP], present, value != 0 ? 1 : 0);
     const char* threshold = gGameDatabase.GetValue("Safetycar Threshold");
     OverrideOrReset(gPlrFile.RACECOND_safetycar_thresh[SETTING_CHAMPIONSHIP], threshold != nullptr,
-                    threshold != nullptr ? static_cast<float>(std::atof(threshold)) : 0.0f);
+                    threshold != nullptr ? ReadDataFloat("Safetycar Threshold", threshold).value : 0.0f);
     present = DatabaseInt("Fuel Multiplier", value);
     OverrideOrReset(gPlrFile.GAMEOPT_fuel_mult[SETTING_CHAMPIONSHIP], present, value);
     present = DatabaseInt("Tire Multiplier", value);
@@ -69,7 +70,7 @@ void ApplyCustomRaceConditions()
 int32_t ChildInt(const DataNode& event, const char* name, int32_t missing)
 {
     const DataNode* child = event.FindChild(name);
-    return child != nullptr ? static_cast<int32_t>(std::atol(child->GetValue())) : missing;
+    return child != nullptr ? ReadDataInteger(name, child->GetValue()).value : missing;
 }
 
 } // namespace
@@ -114,7 +115,7 @@ bool Season::Read(SmartFile& file)
             continue;
         if (const char* opponent = std::strstr(line.mLine, "[OPPONENT"))
         {
-            const long index = std::strtol(opponent + std::strlen("[OPPONENT"), nullptr, 10);
+            const int32_t index = ReadInteger(opponent + std::strlen("[OPPONENT")).value;
             // A section outside the records is read into a scratch record and dropped, so
             // that its lines do not end up in the season.
             SeasonDriver scratch;

@@ -3,6 +3,7 @@
 #include "app/player/CareerText.h"
 #include "app/player/VehMan.h"
 #include "engine/util/SmartFile.h"
+#include "framework/NumberText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,7 +135,7 @@ bool SeasonDriver::Read(SmartFile& file)
             const char* found = std::strstr(line.mLine, kFamilyNames[family]);
             if (found == nullptr)
                 continue;
-            const long race = std::strtol(found + std::strlen(kFamilyNames[family]), nullptr, 10);
+            const int32_t race = ReadInteger(found + std::strlen(kFamilyNames[family])).value;
             if (race < 0 || race >= kMaxRaces)
                 continue;
             char key[48];

@@ -3,6 +3,7 @@
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/shell/DataNumber.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
@@ -81,7 +82,8 @@ uint32_t VehicleClasses::SetClassAllowed(int32_t n, bool allowed)
 uint32_t VehicleClasses::ApplyDefaultClass()
 {
     const char* value = gGameDatabase.GetValue("DefaultClassIndex");
-    const uint32_t mask = value != nullptr ? static_cast<uint32_t>(std::atoi(value)) : 0u;
+    const uint32_t mask =
+        value != nullptr ? static_cast<uint32_t>(ReadDataInteger("DefaultClassIndex", value).value) : 0u;
     if (mask != 0)
         StoreMask(mask);
     return mask;

@@ -3,6 +3,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
@@ -241,7 +242,9 @@ float PointsForPlace(int32_t place)
     if (info == nullptr || place < 1)
         return 0.0f;
     const DataNode* entry = info->GetChild(place - 1);
-    return entry != nullptr ? static_cast<float>(std::atoi(entry->GetValue())) : 0.0f;
+    return entry != nullptr
+               ? static_cast<float>(ReadDataInteger("SeasonScoringInfo", entry->GetValue()).value)
+               : 0.0f;
 }
 
 void Score::SetPlace(int32_t place, bool withPoints)

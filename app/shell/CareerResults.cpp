@@ -5,6 +5,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/shell/Config.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/Trace.h"
@@ -173,8 +174,8 @@ int32_t CareerResults::LoadUnlocks()
         entry->Name = (customFolder + finder.GetFileNamePart()).c_str();
         const char* gold = database.GetValue("UnlockGold");
         const char* pass = database.GetValue("UnlockPass");
-        entry->UnlockGold = gold != nullptr ? std::atoi(gold) : 0;
-        entry->UnlockPass = pass != nullptr ? std::atoi(pass) : 0;
+        entry->UnlockGold = gold != nullptr ? ReadDataInteger("UnlockGold", gold).value : 0;
+        entry->UnlockPass = pass != nullptr ? ReadDataInteger("UnlockPass", pass).value : 0;
         mUnlockTable.Append(entry, true);
     }
     return mUnlockFileCount;
@@ -409,7 +410,8 @@ bool CareerResults::SetChampionshipResult(float points, int32_t position)
         return false;
 
     const char* minPlacement = gGameDatabase.GetValue("MinPlacement");
-    const int32_t placesNeeded = minPlacement != nullptr ? std::atoi(minPlacement) : 0;
+    const int32_t placesNeeded =
+        minPlacement != nullptr ? ReadDataInteger("MinPlacement", minPlacement).value : 0;
     int32_t resultCode = CHAMPIONSHIP_NOT_PLACED;
     if (position == 0)
         resultCode = CHAMPIONSHIP_WON;

@@ -7,6 +7,7 @@
 #include "engine/util/FileUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileHandle.h"
+#include "framework/NumberText.h"
 #include "platform/DataPath.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FolderAccess.h"
@@ -99,15 +100,14 @@ std::string WithSeparator(std::string value)
     return value;
 }
 
+// A number, bare or in parentheses; a value without one leaves out as it was.
 bool ScanInt(const std::string& value, int32_t& out)
 {
-    int scanned = 0;
-    if (std::sscanf(value.c_str(), "(%d)", &scanned) == 1 || std::sscanf(value.c_str(), "%d", &scanned) == 1)
-    {
-        out = scanned;
-        return true;
-    }
-    return false;
+    const NumberRead<int32_t> read = ReadInteger(value.c_str() + (value.starts_with('(') ? 1 : 0));
+    if (read.status == NumberStatus::NoNumber)
+        return false;
+    out = read.value;
+    return true;
 }
 
 bool ScanBool(const std::string& value, bool& out)
@@ -494,9 +494,9 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
     }
     else if (section == SECTION_VERSION)
     {
-        float version = 0.0f;
-        if (platform::EqualsNoCase(key, "VERSION") && std::sscanf(value.c_str(), "%f", &version) == 1)
-            mVersion = version;
+        const NumberRead<float> version = ReadFloat(value.c_str());
+        if (platform::EqualsNoCase(key, "VERSION") && version.status != NumberStatus::NoNumber)
+            mVersion = version.value;
     }
 }
 

@@ -91,16 +91,24 @@ int32_t Dictionary::Load(const char* folder, const char* fileName)
     if (file == nullptr)
         return -1;
 
-    int32_t added = 0;
+    // Appended as read and sorted once at the end; a stable sort and merge keep equal keys
+    // in the order they were added, as Add does.
+    const size_t before = mEntry.size();
     char line[kLineSize];
     char key[kLineSize];
     char translation[kLineSize];
     while (NextLine(file, line))
     {
-        if (ParseLine(line, key, translation) == 0 && Add(key, translation) == 0)
-            ++added;
+        if (ParseLine(line, key, translation) == 0 && key[0] != '\0' && translation[0] != '\0')
+            mEntry.push_back(std::make_unique<DictionaryEntry>(DictionaryEntry{key, translation}));
     }
     gzclose(file);
+    const auto byKey = [](const auto& a, const auto& b)
+    { return std::strcmp(a->mKey.c_str(), b->mKey.c_str()) < 0; };
+    const auto firstNew = mEntry.begin() + static_cast<std::ptrdiff_t>(before);
+    std::stable_sort(firstNew, mEntry.end(), byKey);
+    std::inplace_merge(mEntry.begin(), firstNew, mEntry.end(), byKey);
+    const int32_t added = static_cast<int32_t>(mEntry.size() - before);
 
     const DictionaryEntry* locale = Find(kLocaleKey);
     if (locale != nullptr && !locale->mTranslation.empty())
@@ -130,9 +138,9 @@ int32_t Dictionary::ParseLine(const char* str, char* wKey, char* wVal) const
     if (end == str)
         return -1;
 
-    const int32_t wanted = std::max(mLanguageColumn, 0) + 2;
+    const int64_t wanted = int64_t{std::max(mLanguageColumn, 0)} + 2;
     const char* column = str;
-    for (int32_t index = 0;; ++index)
+    for (int64_t index = 0;; ++index)
     {
         const char* tab =
             static_cast<const char*>(std::memchr(column, '\t', static_cast<size_t>(end - column)));

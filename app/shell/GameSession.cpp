@@ -5,6 +5,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Dictionary.h"
 #include "app/shell/Game.h"
 #include "app/shell/Trace.h"
@@ -60,9 +61,10 @@ void ReverseStartOrder()
     const char* text = gGameDatabase.GetValue("SecondRaceReverseStartOrderCount");
     if (text == nullptr)
         return;
-    const int32_t reverseFirstX = std::atoi(text);
+    const int32_t reverseFirstX = ReadDataInteger("SecondRaceReverseStartOrderCount", text).value;
     DIALOG_ASSERT(reverseFirstX >= 0 && reverseFirstX < (104));
-    const int32_t limit = std::min(reverseFirstX + 1, gDynMan.NumVehicles() + 1);
+    // Carried on past the report, a count outside the field reverses nothing or everyone.
+    const int32_t limit = std::min(std::clamp(reverseFirstX, 0, 104) + 1, gDynMan.NumVehicles() + 1);
     ForEveryVehicle(
         [limit](Score& score)
         {

@@ -10,6 +10,7 @@
 #include "app/race/Steward.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
 #include "app/shell/SimClock.h"
@@ -58,7 +59,7 @@ constexpr int32_t kSeasonStatusSaved = 2;
 int32_t CountCategoryLists()
 {
     if (const char* lists = gGameDatabase.GetValue("CategoryLists"))
-        return static_cast<int32_t>(std::atol(lists));
+        return ReadDataInteger("CategoryLists", lists).value;
     const DataNode* categories = gGameDatabase.Find("CATEGORY");
     return categories != nullptr ? categories->CountChildren() : -1;
 }

@@ -3,6 +3,7 @@
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "framework/DialogAssert.h"
+#include "framework/NumberText.h"
 #include "platform/DataPath.h"
 
 #include <cstdarg>
@@ -28,11 +29,10 @@ void Trace::ParseCommandLine(const CommandLine& line)
     const char* value = line.Value("trace=");
     if (value == nullptr)
         return;
-    char* end = nullptr;
-    const long level = std::strtol(value, &end, 10);
-    if (end == value)
+    const NumberRead<int32_t> level = ReadInteger(value);
+    if (level.status == NumberStatus::NoNumber)
         return;
-    mLevel = static_cast<int32_t>(level);
+    mLevel = level.value;
     Open();
 }
 

@@ -1,14 +1,21 @@
 #include "engine/util/FileLine.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/NumberText.h"
 #include "platform/DataPath.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
+
+using qorv::NumberRead;
+using qorv::NumberStatus;
+using qorv::ReadDouble;
+using qorv::ReadFloat;
+using qorv::ReadInteger;
 
 constexpr int kMaxValues = 8;
 
@@ -60,30 +67,47 @@ template <class T, size_t N> int GivenCount(T* const (&outputs)[N])
     return count;
 }
 
-// Scans count values (1 to 8) into values: the tuple format of that count or, for a single
-// value, the bare format when the tuple form converts nothing. Returns the number converted.
-template <class T>
-int ScanValues(const char* text, int count, const char* const* tupleFormats, const char* bareFormat,
-               T (&values)[kMaxValues])
+NumberRead<int32_t> ReadNumber(const char* text, int32_t*)
 {
-    int converted = std::sscanf(text, tupleFormats[count], &values[0], &values[1], &values[2], &values[3],
-                                &values[4], &values[5], &values[6], &values[7]);
-    if (count == 1 && converted <= 0)
-        converted = std::sscanf(text, bareFormat, &values[0]);
-    return converted > 0 ? converted : 0;
+    return ReadInteger(text);
 }
 
-constexpr const char* kLongFormats[] = {"", "(%d)", "(%d,%d)", "(%d,%d,%d)", "(%d,%d,%d,%d)"};
-constexpr const char* kFloatFormats[] = {"",
-                                         "(%f)",
-                                         "(%f,%f)",
-                                         "(%f,%f,%f)",
-                                         "(%f,%f,%f,%f)",
-                                         "(%f,%f,%f,%f,%f)",
-                                         "(%f,%f,%f,%f,%f,%f)",
-                                         "(%f,%f,%f,%f,%f,%f,%f)",
-                                         "(%f,%f,%f,%f,%f,%f,%f,%f)"};
-constexpr const char* kDoubleFormats[] = {"", "(%lf)", "(%lf,%lf)", "(%lf,%lf,%lf)", "(%lf,%lf,%lf,%lf)"};
+NumberRead<float> ReadNumber(const char* text, float*)
+{
+    return ReadFloat(text);
+}
+
+NumberRead<double> ReadNumber(const char* text, double*)
+{
+    return ReadDouble(text);
+}
+
+// Scans count values (1 to 8): a tuple "(a,b,...)" or, for a single value, also a bare one.
+// Scanning stops at the first element that holds no number or has other characters after
+// its number (that number still counts). Returns the number of values converted; clamped
+// tells whether one of them was beyond its type's range.
+template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxValues], bool& clamped)
+{
+    const bool tuple = *text == '(';
+    if (!tuple && count != 1)
+        return 0;
+    const char* p = tuple ? text + 1 : text;
+    int converted = 0;
+    while (converted < count)
+    {
+        const size_t length = tuple ? std::strcspn(p, ",)") : std::strlen(p);
+        const std::string element(p, length);
+        const NumberRead<T> read = ReadNumber(element.c_str(), static_cast<T*>(nullptr));
+        if (read.status == NumberStatus::NoNumber)
+            break;
+        values[converted++] = read.value;
+        clamped = clamped || read.status == NumberStatus::Clamped;
+        if (read.status == NumberStatus::Trailing || p[length] != ',')
+            break;
+        p += length + 1;
+    }
+    return converted;
+}
 
 void ReportScanFailure(const FileLine& line, const char* name)
 {
@@ -91,16 +115,22 @@ void ReportScanFailure(const FileLine& line, const char* name)
                                                                                       << line.mValue << "'");
 }
 
+void ReportOutOfRange(const FileLine& line, const char* name)
+{
+    DIALOG_ASSERT_TEXT(!line.mStrict, "FileLine: Value out of range for keyword '" << name << "' in line '"
+                                                                                   << line.mValue << "'");
+}
+
 // The shared scheme of the numeric reads: Value is what is scanned, Output what is stored.
 template <class Value, class Output, size_t N>
-bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N],
-                const char* const* tupleFormats, const char* bareFormat)
+bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N])
 {
     if (!line.FindKeyword(name))
         return false;
     const int count = GivenCount(outputs);
     Value values[kMaxValues] = {};
-    const int converted = count > 0 ? ScanValues(line.mValue, count, tupleFormats, bareFormat, values) : 0;
+    bool clamped = false;
+    const int converted = count > 0 ? ScanValues(line.mValue, count, values, clamped) : 0;
     for (int i = 0; i < converted && i < count; ++i)
     {
         if (outputs[i] != nullptr)
@@ -109,6 +139,8 @@ bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N],
     const bool scanned = count > 0 && converted >= count;
     if (!scanned)
         ReportScanFailure(line, name);
+    else if (clamped)
+        ReportOutOfRange(line, name);
     return scanned;
 }
 
@@ -264,24 +296,24 @@ bool FileLine::ReadNamePair(const char* name, char* first, size_t firstSize, cha
 bool FileLine::ReadBools(const char* name, bool* b1, bool* b2, bool* b3, bool* b4)
 {
     bool* const outputs[] = {b1, b2, b3, b4};
-    return ReadValues<int32_t>(*this, name, outputs, kLongFormats, "%d");
+    return ReadValues<int32_t>(*this, name, outputs);
 }
 
 bool FileLine::ReadLongs(const char* name, int32_t* l1, int32_t* l2, int32_t* l3, int32_t* l4)
 {
     int32_t* const outputs[] = {l1, l2, l3, l4};
-    return ReadValues<int32_t>(*this, name, outputs, kLongFormats, "%d");
+    return ReadValues<int32_t>(*this, name, outputs);
 }
 
 bool FileLine::ReadFloats(const char* name, float* f1, float* f2, float* f3, float* f4, float* f5, float* f6,
                           float* f7, float* f8)
 {
     float* const outputs[] = {f1, f2, f3, f4, f5, f6, f7, f8};
-    return ReadValues<float>(*this, name, outputs, kFloatFormats, "%f");
+    return ReadValues<float>(*this, name, outputs);
 }
 
 bool FileLine::ReadDoubles(const char* name, double* d1, double* d2, double* d3, double* d4)
 {
     double* const outputs[] = {d1, d2, d3, d4};
-    return ReadValues<double>(*this, name, outputs, kDoubleFormats, "%lf");
+    return ReadValues<double>(*this, name, outputs);
 }

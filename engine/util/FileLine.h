@@ -59,8 +59,10 @@ public:
     // Typed reads of one value (bare or in parentheses) or of a tuple "(a,b,...)" with as
     // many values as outputs are given; outputs are given from the first without gaps.
     // Values scanned before a failure are stored; outputs the scan did not reach keep
-    // their values. An absent keyword is false without a report; a value that does not
-    // scan is false and, when mStrict is set, reported.
+    // their values. Numbers are read as NumberText reads them: a value beyond its type's
+    // range saturates at its end. An absent keyword is false without a report; a value
+    // that does not scan is false and, when mStrict is set, reported; so is, when mStrict
+    // is set, a value that saturated (the read is still true).
     bool ReadBools(const char* name, bool* b1, bool* b2 = nullptr, bool* b3 = nullptr, bool* b4 = nullptr);
     bool ReadLongs(const char* name, int32_t* l1, int32_t* l2 = nullptr, int32_t* l3 = nullptr,
                    int32_t* l4 = nullptr);

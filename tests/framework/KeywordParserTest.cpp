@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -345,6 +346,18 @@ const std::vector<ParseCase> kCases = {
          EXPECT_EQ(7, c.gears[0]);
          EXPECT_EQ(0, c.gears[1]);
          EXPECT_EQ(-25.0, c.mass);
+     }},
+    {"numbers saturate at their type's ends and are never infinite or nan",
+     "[GENERAL]\nGears=(4294967301,1e3)\nMass=nan\n[SUSPENSION]\nRide=(1e39,-1e39,2)\n",
+     {},
+     [](const Car& c)
+     {
+         EXPECT_EQ(INT32_MAX, c.gears[0]);
+         EXPECT_EQ(1000, c.gears[1]);
+         EXPECT_EQ(0.0, c.mass);
+         EXPECT_EQ(FLT_MAX, c.ride[0]);
+         EXPECT_EQ(-FLT_MAX, c.ride[1]);
+         EXPECT_EQ(2.0f, c.ride[2]);
      }},
     {"filter skips other lines even without a context",
      "Gears=(1,1)\n[SUSPENSION]\nFrontSpringSetting=2\n",

@@ -170,7 +170,10 @@ TEST_F(DifficultyTest, AIStrengthStaysBetweenTheMinimumAnd120)
         int32_t expected;
     };
     for (const Case& c :
-         {Case{"80", 130, 120}, Case{"150", 100, 120}, Case{"95", 90, 95}, Case{"85", 100, 100}})
+         {Case{"80", 130, 120}, Case{"150", 100, 120}, Case{"95", 90, 95}, Case{"85", 100, 100},
+          // Beyond every limit is the most; no number is no minimum of its own.
+          Case{"1e30", 100, 120}, Case{"1e39", 90, 120}, Case{"-1e39", 100, 100}, Case{"nan", 100, 100},
+          Case{"inf", 85, 85}, Case{"9e3", 100, 120}})
     {
         qorv::gGameDatabase.Clear();
         LoadText(std::string("AIStrength = ") + c.minimum + "\n");
@@ -178,6 +181,14 @@ TEST_F(DifficultyTest, AIStrengthStaysBetweenTheMinimumAnd120)
         mPlayer->ApplyDifficultyAI(false);
         EXPECT_EQ(mPlayer->GAMEOPT_ai_driver_strength.Get(), c.expected) << c.minimum << " " << c.strength;
     }
+    // Forced to their minimums, numbers far out of range stay within the options' limits.
+    qorv::gGameDatabase.Clear();
+    LoadText("AIStrength = 1e30\nDamage = 1e30\nAIRealism = 1e30\n");
+    mPlayer->ApplyDifficultyAI(true);
+    EXPECT_EQ(mPlayer->GAMEOPT_ai_driver_strength.Get(), 120);
+    EXPECT_EQ(mPlayer->GAMEOPT_damage_multiplier.Get(), mPlayer->GAMEOPT_damage_multiplier.mMax);
+    EXPECT_FLOAT_EQ(mPlayer->GAMEOPT_ai_realism.Get(), mPlayer->GAMEOPT_ai_realism.mMax);
+    qorv::gGameDatabase.Clear();
     LoadText("Damage = 40\nAIRealism = 1.5\n");
     mPlayer->GAMEOPT_damage_multiplier.Set(10);
     mPlayer->GAMEOPT_ai_realism.Set(0.5f);

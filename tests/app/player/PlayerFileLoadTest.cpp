@@ -107,6 +107,9 @@ TEST_F(PlayerFileLoadTest, VehicleCountFollowsTheSceneOfTheProfile)
     const std::string open = AddScene("Open", "EventName = Open 100\n");
     const std::string limit0 = AddScene("Limit0", "Max Vehicles = 0\n");
     const std::string below = AddScene("Below", "Max Vehicles = -4\n");
+    // Read as every number is: the exponent counts, and beyond 32 bits saturates.
+    const std::string exponent = AddScene("Exponent", "Max Vehicles = 1e1\n");
+    const std::string huge = AddScene("Huge", "Max Vehicles = 4294967308\n");
     struct Case
     {
         const std::string* track;
@@ -118,7 +121,8 @@ TEST_F(PlayerFileLoadTest, VehicleCountFollowsTheSceneOfTheProfile)
         {&limit12, SETTING_RACE, 20, 12},  {&limit12, SETTING_MULTIPLAYER, 20, 0},
         {&limit12, SETTING_RACE, 5, 6},    {&open, SETTING_RACE, 20, 16},
         {&open, SETTING_QUICKRACE, 3, 4},  {&limit0, SETTING_RACE, 20, 1},
-        {&below, SETTING_QUICKRACE, 7, 1},
+        {&below, SETTING_QUICKRACE, 7, 1}, {&exponent, SETTING_RACE, 20, 10},
+        {&huge, SETTING_RACE, 20, 16},
     };
     PlayerFile file;
     ASSERT_EQ(0, file.Create("Tester"));

@@ -110,6 +110,32 @@ TEST_F(ConfigTest, GridSizeIsReadWideButUsedAndWrittenNarrow)
     EXPECT_EQ(16, config.mGridSize);
 }
 
+// Numbers read as everywhere else in the program: saturated, never wrapped, and a value
+// without a number keeps the default.
+TEST_F(ConfigTest, NumbersSaturateAndTextWithoutANumberKeepsTheDefault)
+{
+    const struct
+    {
+        const char* value;
+        int32_t language;
+        int32_t cpu;
+    } cases[] = {{"2147483647", INT32_MAX, INT32_MAX},
+                 {"4294967301", INT32_MAX, INT32_MAX},
+                 {"-99999999999", INT32_MIN, INT32_MIN},
+                 {"(3)", 3, 3},
+                 {"1e3", 1000, 1000},
+                 {"nan", 0, 1}};
+    for (const auto& c : cases)
+    {
+        mInstall.Write("Config.ini", std::string("[COMPONENTS]\nLANGUAGEINDEX=") + c.value +
+                                         "\nCPURATING=" + c.value + "\n");
+        Config config;
+        ASSERT_TRUE(config.Load(nullptr));
+        EXPECT_EQ(c.language, config.mLanguageIndex) << c.value;
+        EXPECT_EQ(c.cpu, config.mCpuRating) << c.value;
+    }
+}
+
 TEST_F(ConfigTest, SectionsEndAtAnEmptyOrCommentLine)
 {
     mInstall.Write("Config.ini", "MOVIEDIR=Outside\\\n"

@@ -77,6 +77,41 @@ TEST(Dictionary, TheLanguageIndexChoosesTheColumn)
     EXPECT_STREQ("NoGerman", dictionary.Translate("NoGerman"));
 }
 
+TEST(Dictionary, ALanguageColumnBeyondEveryLineTranslatesNothing)
+{
+    for (const int32_t column : {INT32_MAX, INT32_MAX - 2, 600})
+    {
+        Dictionary dictionary;
+        dictionary.SetLanguageColumn(column);
+        EXPECT_EQ(0, dictionary.Load(kFolder.c_str(), nullptr)) << column;
+        char key[Dictionary::kLineSize];
+        char value[Dictionary::kLineSize];
+        EXPECT_EQ(-1, dictionary.ParseLine("a\tb\tc\td", key, value)) << column;
+    }
+}
+
+// Loading sorts once at the end; a second file and single additions merge into what is
+// there, so every key is still found by the binary search.
+TEST(Dictionary, LoadingMergesWithEntriesAlreadyThere)
+{
+    test::TempDir folder;
+    folder.Write("ONE.DIC", "b\t-\tone b\nd\t-\td\na\t-\ta\n");
+    folder.Write("TWO.DIC", "c\t-\tc\nb\t-\ttwo b\n");
+    Dictionary dictionary;
+    EXPECT_EQ(0, dictionary.Add("b", "first b"));
+    EXPECT_EQ(3, dictionary.Load((folder.Path() + "/").c_str(), "ONE.DIC"));
+    EXPECT_EQ(2, dictionary.Load((folder.Path() + "/").c_str(), "TWO.DIC"));
+    EXPECT_EQ(0, dictionary.Add("b", "last b"));
+    ASSERT_EQ(7, dictionary.Count());
+    for (const char* key : {"a", "b", "c", "d"})
+        ASSERT_NE(nullptr, dictionary.Find(key)) << key;
+    char text[64];
+    EXPECT_EQ(0, dictionary.Lookup("a", text, sizeof(text)));
+    EXPECT_STREQ("a", text);
+    EXPECT_EQ(0, dictionary.Lookup("d", text, sizeof(text)));
+    EXPECT_STREQ("d", text);
+}
+
 TEST(Dictionary, ParseLineCutsCommentsAndLineEnds)
 {
     Dictionary dictionary;

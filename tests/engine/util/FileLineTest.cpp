@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -502,4 +503,53 @@ TEST(FileLine, FindKeywordSetsTheValueAndComparesWholeKeys)
     EXPECT_FALSE(line.FindKeyword("GEA"));
     EXPECT_EQ(nullptr, line.mValue);
     EXPECT_FALSE(line.FindKeyword(nullptr));
+}
+
+// Numbers out of their type's range saturate instead of wrapping, are read as every other
+// reader of the program reads them, and a strict line reports them.
+TEST(FileLine, NumbersBeyondTheirRangeSaturateAndAreReported)
+{
+    struct RangeCase
+    {
+        const char* line;
+        Read read;
+        const char* values;
+        bool reported;
+    };
+    const RangeCase cases[] = {
+        // Values show as "%g": 2.14748e+09 is 2147483647, the old wrap gave 5.
+        {"N=4294967301", Read::Longs, "2.14748e+09", true},
+        {"N=(-4294967301,7)", Read::Longs, "-2.14748e+09 7", true},
+        {"N=1e3", Read::Longs, "1000", false},
+        {"N=12.9", Read::Longs, "12", false},
+        {"N=2147483646", Read::Longs, "2.14748e+09", false},
+        {"N=4294967296", Read::Bools, "1", true},
+        {"N=(0,4294967296)", Read::Bools, "0 1", true},
+        {"N=1e39", Read::Floats, "3.40282e+38", true},
+        {"N=(1E3,-1E39)", Read::Floats, "1000 -3.40282e+38", true},
+        {"N=1e400", Read::Doubles, "1.79769e+308", true},
+    };
+    for (const RangeCase& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const int outputs = static_cast<int>(std::count(c.line, c.line + std::strlen(c.line), ',')) + 1;
+        const Case asRead{
+            .raw = c.line, .normalised = c.line, .read = c.read, .name = "N", .outputs = outputs};
+        for (const bool strict : {true, false})
+        {
+            FileLine line;
+            line.mStrict = strict;
+            std::strcpy(line.mLine, c.line);
+            BoxProbe probe;
+            std::string values;
+            EXPECT_TRUE(RunRead(line, asRead, values));
+            EXPECT_EQ(c.values, values);
+            EXPECT_EQ(c.reported && strict ? 1u : 0u, probe.Count());
+            if (c.reported && strict)
+                EXPECT_EQ(
+                    AssertBoxText(std::string("FileLine: Value out of range for keyword 'N' in line '") +
+                                  line.mValue + "'"),
+                    probe.LastText());
+        }
+    }
 }

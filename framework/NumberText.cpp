@@ -1,0 +1,162 @@
+#include "framework/NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace qorv
+{
+namespace
+{
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+const char* SkipSpace(const char* p)
+{
+    while (IsSpace(*p))
+        ++p;
+    return p;
+}
+
+// Exact when only blanks follow the number.
+NumberStatus StatusAfter(const char* end)
+{
+    return *SkipSpace(end) == '\0' ? NumberStatus::Exact : NumberStatus::Trailing;
+}
+
+template <class T> NumberRead<T> Held(T value, NumberStatus status, T minimum, T maximum)
+{
+    if (minimum > maximum)
+        std::swap(minimum, maximum);
+    if (value >= minimum && value <= maximum)
+        return {value, status};
+    // A text without a number stays reported as such, whatever its 0 is held to.
+    return {std::clamp(value, minimum, maximum),
+            status == NumberStatus::NoNumber ? NumberStatus::NoNumber : NumberStatus::Clamped};
+}
+
+// A decimal number without its sign, as far as the text holds one: digits, an optional
+// fraction and an optional exponent. Returns the end, or start when it holds no digit.
+const char* DecimalEnd(const char* start)
+{
+    const char* p = start;
+    bool digits = false;
+    while (IsDigit(*p))
+        ++p, digits = true;
+    if (*p == '.')
+    {
+        ++p;
+        while (IsDigit(*p))
+            ++p, digits = true;
+    }
+    if (!digits)
+        return start;
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (IsDigit(*exponent))
+        {
+            p = exponent;
+            while (IsDigit(*p))
+                ++p;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+NumberRead<double> ReadDouble(const char* text, double minimum, double maximum)
+{
+    if (text == nullptr)
+        return Held(0.0, NumberStatus::NoNumber, minimum, maximum);
+    const char* start = SkipSpace(text);
+    const char* p = start;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* end = DecimalEnd(p);
+    if (end == p)
+        return Held(0.0, NumberStatus::NoNumber, minimum, maximum);
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
+    NumberStatus status = StatusAfter(result.ec == std::errc() ? result.ptr : end);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Too small to tell from 0 reads as 0; too large saturates.
+        const char* exponent = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
+        if (exponent != end && exponent[1] == '-')
+            value = 0.0;
+        else
+        {
+            value = std::numeric_limits<double>::max();
+            status = NumberStatus::Clamped;
+        }
+    }
+    if (negative)
+        value = -value;
+    const NumberRead<double> held = Held(value, status, minimum, maximum);
+    return {held.value, status == NumberStatus::Clamped ? status : held.status};
+}
+
+NumberRead<float> ReadFloat(const char* text, float minimum, float maximum)
+{
+    const NumberRead<double> read = ReadDouble(text);
+    NumberStatus status = read.status;
+    double value = read.value;
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+    {
+        value = std::copysign(static_cast<double>(std::numeric_limits<float>::max()), value);
+        status = NumberStatus::Clamped;
+    }
+    const NumberRead<float> held = Held(static_cast<float>(value), status, minimum, maximum);
+    return {held.value, status == NumberStatus::Clamped ? status : held.status};
+}
+
+NumberRead<int32_t> ReadInteger(const char* text, int32_t minimum, int32_t maximum)
+{
+    const NumberRead<double> read = ReadDouble(text);
+    const double whole = std::trunc(read.value);
+    NumberStatus status = read.status;
+    if (status == NumberStatus::Exact && whole != read.value)
+        status = NumberStatus::Fraction;
+    if (whole < INT32_MIN || whole > INT32_MAX)
+    {
+        const int32_t end = whole < 0.0 ? INT32_MIN : INT32_MAX;
+        return {Held(end, NumberStatus::Clamped, minimum, maximum).value, NumberStatus::Clamped};
+    }
+    const NumberRead<int32_t> held = Held(static_cast<int32_t>(whole), status, minimum, maximum);
+    return {held.value, status == NumberStatus::Clamped ? status : held.status};
+}
+
+const char* NumberStatusText(NumberStatus status)
+{
+    switch (status)
+    {
+    case NumberStatus::Exact:
+        return "";
+    case NumberStatus::Trailing:
+        return "has characters after the number";
+    case NumberStatus::NoNumber:
+        return "is no number";
+    case NumberStatus::Clamped:
+        return "is out of range";
+    case NumberStatus::Fraction:
+        return "has a fraction, which was dropped";
+    }
+    return "";
+}
+
+} // namespace qorv
