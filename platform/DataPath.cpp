@@ -120,4 +120,11 @@ bool IsInsideFolder(std::string_view name, std::string_view folder)
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+bool IsBareFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 } // namespace platform

@@ -19,6 +19,10 @@ std::string ResolveDataPath(std::string_view name);
 // absolute): absolute names elsewhere and ".." components that climb out are outside.
 bool IsInsideFolder(std::string_view name, std::string_view folder);
 
+// True for a name that is a file name alone: not empty, not "." or "..", no separator of
+// either kind and no drive colon, so that joined to a folder it stays inside that folder.
+bool IsBareFileName(std::string_view name);
+
 // Case-insensitive comparison of ASCII letters; other bytes compare exactly.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

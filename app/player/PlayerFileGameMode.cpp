@@ -33,15 +33,6 @@ constexpr size_t kFilterSize = 1024;
 constexpr int32_t kMaxAIOpponents = 103;
 constexpr int32_t kMaxSceneAIOpponents = 16;
 
-// A game database is named by a bare file name in the season folder: nothing that could
-// lead the load elsewhere (folders, drives, "..") is taken, whoever sent the name.
-bool IsBareFileName(const char* name)
-{
-    if (name == nullptr || name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return false;
-    return std::strpbrk(name, "/\\:") == nullptr;
-}
-
 // SEASONDIR followed by name; false when the path would exceed kMaxPath characters.
 bool SeasonPath(const char* name, std::string& path)
 {
@@ -168,7 +159,7 @@ bool PlayerFile::SetGDB(const char* name)
         {
             DIALOG_ASSERT_TEXT(false, "!\"Buffer overflow constructing new GDB path and filename.\"");
         }
-        else if (!IsBareFileName(newName.c_str()) || !gGameDatabase.Load(newPath.c_str(), nullptr))
+        else if (!platform::IsBareFileName(newName) || !gGameDatabase.Load(newPath.c_str(), nullptr))
         {
             // The old database stays loaded and in force.
             DIALOG_ASSERT_TEXT(

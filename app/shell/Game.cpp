@@ -40,6 +40,7 @@
 #include "engine/util/FileFinder.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 #include "platform/ProcessPriority.h"
 
 #include <string>
@@ -60,11 +61,16 @@ bool LoadIntoGameDatabase(const std::string& path)
 }
 
 // The player's game database, else the default one, else the first in the season folder;
-// "GDB" ends up naming the one that loaded.
+// "GDB" ends up naming the one that loaded. The profile's name is taken only as a bare file
+// name in the season folder, as a switch of databases takes it.
 void LoadGameDatabase(const std::string& folder)
 {
     PFDataString& gdb = gPlrFile.GAMEOPT_gdb;
-    if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))
+    const char* named = gdb.Get().c_str();
+    if (!platform::IsBareFileName(named))
+        TRACE_LINE(TRACE_ERROR, "The profile's game database \"%s\" is not a file name of the season folder",
+                   named);
+    else if (LoadIntoGameDatabase(folder + named))
         return;
     gdb.Set(kDefaultGameDatabase);
     if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))

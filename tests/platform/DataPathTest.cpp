@@ -88,3 +88,12 @@ TEST(DataPath, InsideAFolderIsDecidedOnTheResolvedNames)
     EXPECT_FALSE(platform::IsInsideFolder("GameData\\..\\Track.AIW", "GameData\\"));
     std::filesystem::current_path(previous);
 }
+
+TEST(DataPath, BareFileNamesStayInTheirFolder)
+{
+    for (const char* name : {"SIM_OFFICIAL.gdb", "a", "..x.gdb", "name with blanks.gdb"})
+        EXPECT_TRUE(platform::IsBareFileName(name)) << name;
+    for (const char* name : {"", ".", "..", "..\\x.gdb", "../x.gdb", "Sub\\x.gdb", "Sub/x.gdb", "C:x.gdb",
+                             "\\x.gdb", "/etc/passwd"})
+        EXPECT_FALSE(platform::IsBareFileName(name)) << name;
+}

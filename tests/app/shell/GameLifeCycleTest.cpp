@@ -274,6 +274,22 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
          "SIM_OFFICIAL.gdb",
          "SIM_OFFICIAL.gdb"},
         {"the first listed", {"Beta.gdb", "alpha.gdb"}, "Gone.gdb", "alpha.gdb", "alpha.gdb"},
+        // Only a file name of the season folder itself is taken from the profile.
+        {"not outside the season folder",
+         {"SIM_OFFICIAL.gdb"},
+         "..\\Outside.gdb",
+         "SIM_OFFICIAL.gdb",
+         "SIM_OFFICIAL.gdb"},
+        {"not in a folder below it",
+         {"SIM_OFFICIAL.gdb"},
+         "Sub\\Deeper.gdb",
+         "SIM_OFFICIAL.gdb",
+         "SIM_OFFICIAL.gdb"},
+        {"not by a slash either",
+         {"SIM_OFFICIAL.gdb"},
+         "Sub/Deeper.gdb",
+         "SIM_OFFICIAL.gdb",
+         "SIM_OFFICIAL.gdb"},
     };
     for (const Case& c : cases)
     {
@@ -288,6 +304,7 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
         for (const std::string& database : c.databases)
             dir.Write("GameData/" + database, "Game Name = " + database + "\n");
         dir.Write("GameData/Sub/Deeper.gdb", "Game Name = Deeper.gdb\n");
+        dir.Write("Outside.gdb", "Game Name = Outside.gdb\n");
         gGameDatabase.Clear();
         gPlrFile.GAMEOPT_gdb.Set(c.playerChoice.c_str());
 
