@@ -6,10 +6,12 @@
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace qorv
 {
@@ -70,8 +72,15 @@ private:
     void ReadFileKeys(FileLine& line);
     void ReadWaypointKeys(FileLine& line);
     void AllocateWaypoints(int32_t count);
+    // The keys of the line's pairs: a key not among them needs no search of the line.
+    void CollectKeys(const FileLine& line);
+    bool Has(const char* key) const;
 
     AIDatabase& mDb;
+    static constexpr size_t kMaxKeys = 16;
+    std::string_view mKeys[kMaxKeys];
+    size_t mNumKeys = 0;
+    bool mMoreKeys = false;
     AIWSection mSection = SECTION_NONE;
     int32_t mIndex = -1;
     // The waypoint the block keys go to; mDb.mNumWaypoints when there is none.
@@ -104,6 +113,7 @@ void AIWReader::Read(SmartFile& file)
             EndSection();
             continue;
         }
+        CollectKeys(line);
         switch (mSection)
         {
         case SECTION_FEATURES:
@@ -125,6 +135,37 @@ void AIWReader::Read(SmartFile& file)
         }
     }
     EndSection();
+}
+
+void AIWReader::CollectKeys(const FileLine& line)
+{
+    mNumKeys = 0;
+    mMoreKeys = false;
+    const std::string_view text(line.mLine);
+    for (size_t start = 0; start < text.size();)
+    {
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view pair = text.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals != std::string_view::npos)
+        {
+            if (mNumKeys < kMaxKeys)
+                mKeys[mNumKeys++] = pair.substr(0, equals);
+            else
+                mMoreKeys = true;
+        }
+        start = end + 1;
+    }
+}
+
+bool AIWReader::Has(const char* key) const
+{
+    if (mMoreKeys)
+        return true;
+    return std::any_of(mKeys, mKeys + mNumKeys,
+                       [key](std::string_view k) { return platform::EqualsNoCase(k, key); });
 }
 
 void AIWReader::StartSection(AIWSection section)
@@ -237,7 +278,7 @@ void AIWReader::ReadPitsLine(FileLine& line)
 
 void AIWReader::ReadFileKeys(FileLine& line)
 {
-    if (line.FindKeyword("number_waypoints"))
+    if (Has("number_waypoints") && line.FindKeyword("number_waypoints"))
     {
         int32_t count = 0;
         if (!line.ReadLongs("number_waypoints", &count))
@@ -251,7 +292,7 @@ void AIWReader::ReadFileKeys(FileLine& line)
         AllocateWaypoints(count);
         return;
     }
-    if (line.FindKeyword("LeftHandedPits"))
+    if (Has("LeftHandedPits") && line.FindKeyword("LeftHandedPits"))
     {
         int32_t value = 0;
         if (line.ReadLongs("LeftHandedPits", &value))
@@ -273,7 +314,7 @@ void AIWReader::ReadFileKeys(FileLine& line)
     };
     for (const FloatKey& key : keys)
     {
-        if (!line.FindKeyword(key.key))
+        if (!Has(key.key) || !line.FindKeyword(key.key))
             continue;
         line.ReadFloats(key.key, key.value);
         break;
@@ -296,8 +337,9 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
                                         "wp_dwidth",   "wp_bitfields",  "wp_ptrs"};
     if (mCurrent >= mDb.mNumWaypoints)
     {
-        const bool any = std::any_of(std::begin(kKeys), std::end(kKeys),
-                                     [&line](const char* key) { return line.FindKeyword(key); });
+        const bool any =
+            std::any_of(std::begin(kKeys), std::end(kKeys),
+                        [this, &line](const char* key) { return Has(key) && line.FindKeyword(key); });
         if (!any)
             return;
         // Keys before the count have nowhere to go; blocks past it would write past the array.
@@ -316,54 +358,58 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
     }
 
     Waypoint& w = mDb.mWaypoints[static_cast<size_t>(mCurrent)];
-    line.ReadLongs("wp_branchID", &w.mBranchID);
     float a = 0.0f;
     float b = 0.0f;
     float c = 0.0f;
     float d = 0.0f;
-    if (line.ReadFloats("wp_path", &a, &b))
+    if (Has("wp_branchID"))
+        line.ReadLongs("wp_branchID", &w.mBranchID);
+    if (Has("wp_path") && line.ReadFloats("wp_path", &a, &b))
     {
         w.mPathLatDry = a;
         w.mPathLatWet = b;
     }
-    if (line.ReadFloats("wp_event", &a, &b, &c))
+    if (Has("wp_event") && line.ReadFloats("wp_event", &a, &b, &c))
     {
         w.mGrip = a;
         w.mWpse[0] = RoundToInt(b);
         w.mWpse[1] = RoundToInt(c);
     }
     int32_t zone[2] = {w.mWpse[0], w.mWpse[1]};
-    if (line.ReadLongs("wp_wpse", &zone[0], &zone[1]))
+    if (Has("wp_wpse") && line.ReadLongs("wp_wpse", &zone[0], &zone[1]))
     {
         w.mWpse[0] = zone[0];
         w.mWpse[1] = zone[1];
     }
-    if (line.ReadFloats("wp_pos", &a, &b, &c))
+    if (Has("wp_pos") && line.ReadFloats("wp_pos", &a, &b, &c))
     {
         w.mPos = {a, b, c};
         w.mPathPoint = w.mPos;
     }
-    line.ReadFloats("wp_galpha", &w.mGrooveAlpha);
-    line.ReadFloats("wp_groove_lat", &w.mGrooveLat);
-    if (line.ReadFloats("wp_score", &a, &b))
+    if (Has("wp_galpha"))
+        line.ReadFloats("wp_galpha", &w.mGrooveAlpha);
+    if (Has("wp_groove_lat"))
+        line.ReadFloats("wp_groove_lat", &w.mGrooveLat);
+    if (Has("wp_score") && line.ReadFloats("wp_score", &a, &b))
     {
         w.mScoreIndex = ToInt(a);
         w.mLapDist = b;
     }
-    if (line.ReadFloats("wp_perp", &a, &b, &c))
+    if (Has("wp_perp") && line.ReadFloats("wp_perp", &a, &b, &c))
         w.mPerp = {a, b, c};
-    if (line.ReadFloats("wp_width", &a, &b, &c, &d))
+    if (Has("wp_width") && line.ReadFloats("wp_width", &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mWidth);
     }
-    if (line.ReadFloats("wp_dwidth", &a, &b, &c, &d))
+    if (Has("wp_dwidth") && line.ReadFloats("wp_dwidth", &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mDWidth);
     }
-    line.ReadLongs("wp_bitfields", &w.mBitfields);
-    if (line.FindKeyword("wp_ptrs"))
+    if (Has("wp_bitfields"))
+        line.ReadLongs("wp_bitfields", &w.mBitfields);
+    if (Has("wp_ptrs") && line.FindKeyword("wp_ptrs"))
     {
         int32_t links[3] = {w.mPrevIndex, w.mNextIndex, w.mBranchIndex};
         if (line.ReadLongs("wp_ptrs", &links[0], &links[1], &links[2]))

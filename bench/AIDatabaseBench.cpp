@@ -1,0 +1,198 @@
+// The AI track database on a track of 5,000 waypoints (a 5 km loop, 1 m apart): reading its
+// AIW file against reading the same file line by line, the session preparation against one
+// pass over the waypoints, and the nearest-waypoint searches against a plain scan of the
+// centres.
+#include "app/track/AIDatabase.h"
+#include "engine/util/SmartFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+using qorv::gAIDatabase;
+using qorv::Waypoint;
+
+constexpr int kWaypoints = 5000;
+constexpr float kRadius = 5000.0f / 6.2831855f;
+
+// The AIW text of the loop: every waypoint with the keys a real file gives it.
+std::string LoopAIW()
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << "[Features]\nstartinggrid=104\npitspots=52\n\nlap_length=5000\nnumber_waypoints=" << kWaypoints
+        << "\n";
+    for (int i = 0; i < kWaypoints; ++i)
+    {
+        const float angle = 6.2831855f * static_cast<float>(i) / kWaypoints;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        out << "wp_pos=(" << kRadius * c << ",0," << kRadius * s << ")\nwp_perp=(" << c << ",0," << s
+            << ")\nwp_branchID=0\nwp_score=(0," << static_cast<float>(i) << ")\nwp_path=(1.5,-0.5)\n"
+            << "wp_width=(6,6,7.5,5)\nwp_dwidth=(9,9,3,3)\nwp_galpha=0.5\nwp_groove_lat=0.25\nwp_bitfields="
+               "0\n"
+            << "wp_ptrs=(" << (i + kWaypoints - 1) % kWaypoints << "," << (i + 1) % kWaypoints << ",-1)\n";
+    }
+    return out.str();
+}
+
+// The loop's AIW file, written once per run.
+const std::string& LoopFile()
+{
+    static const std::string path = []
+    {
+        const std::string name = (std::filesystem::temp_directory_path() /
+                                  ("chicane-bench-" + std::to_string(std::random_device()()) + ".AIW"))
+                                     .string();
+        if (std::FILE* file = std::fopen(name.c_str(), "wb"))
+        {
+            const std::string text = LoopAIW();
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+        std::atexit([] { std::filesystem::remove(LoopFile()); });
+        return name;
+    }();
+    return path;
+}
+
+void LoadLoop()
+{
+    SmartFile file;
+    if (file.ReadOpen(LoopFile().c_str(), SFMODE_ASCII))
+    {
+        gAIDatabase.ParseAIW(&file);
+        file.Close();
+    }
+    gAIDatabase.Restart();
+}
+
+void BM_ReadLinesReference(benchmark::State& state)
+{
+    char line[512];
+    for (auto _ : state)
+    {
+        SmartFile file;
+        file.ReadOpen(LoopFile().c_str(), SFMODE_ASCII);
+        int lines = 0;
+        while (file.ReadLine(line, sizeof(line)) != nullptr)
+            ++lines;
+        file.Close();
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_ReadLinesReference)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAIW(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        SmartFile file;
+        file.ReadOpen(LoopFile().c_str(), SFMODE_ASCII);
+        gAIDatabase.ParseAIW(&file);
+        file.Close();
+        benchmark::DoNotOptimize(gAIDatabase.mWaypoints.get());
+    }
+}
+BENCHMARK(BM_ParseAIW)->Unit(benchmark::kMillisecond);
+
+// One pass over the waypoints: each one's distance to the next.
+void BM_WaypointPassReference(benchmark::State& state)
+{
+    LoadLoop();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            const Waypoint& w = gAIDatabase.mWaypoints[static_cast<size_t>(i)];
+            sum += (w.next->mPathPoint - w.mPathPoint).Length();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WaypointPassReference)->Unit(benchmark::kMicrosecond);
+
+void BM_Restart(benchmark::State& state)
+{
+    LoadLoop();
+    for (auto _ : state)
+    {
+        gAIDatabase.Restart();
+        benchmark::DoNotOptimize(gAIDatabase.mWaypoints.get());
+    }
+}
+BENCHMARK(BM_Restart)->Unit(benchmark::kMicrosecond);
+
+// Points just off the racing line all round the lap.
+Vector3 Probe(int i)
+{
+    const float angle = 6.2831855f * static_cast<float>((i * 7919) % kWaypoints) / kWaypoints + 0.0001f;
+    return {(kRadius + 2.0f) * std::cos(angle), 0.5f, (kRadius + 2.0f) * std::sin(angle)};
+}
+
+void BM_ScanReference(benchmark::State& state)
+{
+    LoadLoop();
+    int i = 0;
+    for (auto _ : state)
+    {
+        const Vector3 p = Probe(i++);
+        float best = 1e37f;
+        const Waypoint* nearest = nullptr;
+        for (int k = 0; k < gAIDatabase.mNumWaypoints; ++k)
+        {
+            const Waypoint& w = gAIDatabase.mWaypoints[static_cast<size_t>(k)];
+            const float d = (w.mPos - p).LengthSquared();
+            if (d < best)
+            {
+                best = d;
+                nearest = &w;
+            }
+        }
+        benchmark::DoNotOptimize(nearest);
+    }
+}
+BENCHMARK(BM_ScanReference)->Unit(benchmark::kMicrosecond);
+
+void BM_FindNearestWaypoint(benchmark::State& state)
+{
+    LoadLoop();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gAIDatabase.FindNearestWaypoint(Probe(i++), nullptr));
+}
+BENCHMARK(BM_FindNearestWaypoint)->Unit(benchmark::kMicrosecond);
+
+void BM_FindNearestWaypointInList(benchmark::State& state)
+{
+    LoadLoop();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gAIDatabase.FindNearestWaypointInList(Probe(i++), qorv::BID_MAIN));
+}
+BENCHMARK(BM_FindNearestWaypointInList)->Unit(benchmark::kMicrosecond);
+
+// A car's per-tick search: the hint is the waypoint found for the car a metre back.
+void BM_FindNearestWaypointHinted(benchmark::State& state)
+{
+    LoadLoop();
+    int i = 0;
+    for (auto _ : state)
+    {
+        const int at = (i++ * 7919) % kWaypoints;
+        benchmark::DoNotOptimize(gAIDatabase.FindNearestWaypoint(
+            Probe(i - 1), gAIDatabase.GetWaypoint((at + kWaypoints - 1) % kWaypoints)));
+    }
+}
+BENCHMARK(BM_FindNearestWaypointHinted)->Unit(benchmark::kMicrosecond);
+
+} // namespace
