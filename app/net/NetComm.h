@@ -47,6 +47,10 @@ public:
     // transport connects.
     uint32_t GetMyNodeID() const { return mMyNodeID; }
     uint32_t mMyNodeID = 0;
+    // Seconds between two location events of a car; the multiplayer layer's schedule comes
+    // with it, until then a tenth of a second.
+    float GetSendInterval(int32_t, float) const { return mSendInterval; }
+    float mSendInterval = 0.1f;
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
 

@@ -54,6 +54,20 @@ public:
     uint8_t mDriverPresent = 1;
     int32_t mCompoundKind = 1;
     int32_t mCockpitRestarts = 0;
+    // The front wing, rear wing and eight body parts: whether the car's model has each, and
+    // whether it is on the car.
+    static constexpr int32_t kNumBodyPieces = 10;
+    uint8_t mPieceExists[kNumBodyPieces] = {};
+    uint8_t mPieceAttached[kNumBodyPieces] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // Each wheel's vertical offset and the body's offset, m.
+    float mWheelOffset[W_MAX] = {};
+    float mBodyOffset = 0.0f;
+    uint8_t mPitLimiterLamp = 0;
+    uint8_t mHeadlights = 0;
+    uint8_t mBrakeLamps = 0;
+    uint8_t mReversingLamps = 0;
+    // The flashing warning light of the safety car.
+    uint8_t mWarningLight = 0;
     uint8_t mTerrainState[18] = {};
 };
 

@@ -60,8 +60,8 @@ int32_t EventQueue::NextEvent(Event& out)
 
 void EventQueue::GenerateLocations()
 {
-    // Every mapped car and the auxiliary car post their location events here once the slots
-    // write them.
+    for (int32_t id = gDynMan.FirstSlotID(); id < kSlotCount; id = gDynMan.NextSlotID())
+        gDynMan.PAbsoluteSlot(id)->PostLocationEvent();
 }
 
 namespace

@@ -6,6 +6,7 @@
 
 #include "app/race/Score.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
 #include "app/slots/SlotLimits.h"
 #include "app/track/Driver.h"
 #include "app/vehicle/Vehicle.h"
@@ -82,6 +83,14 @@ public:
     void SetCurrentDriver(int32_t index);
     // Hands the player's own car between the player and the AI.
     void ToggleDriverControl();
+
+    // Fills event as this car's expanded location event at time (-FLT_MAX: now).
+    void MakeLocationEvent(Event& event, float time);
+    // Posts this car's location event when one is due: every frame, or by the multiplayer
+    // layer's send interval in a network session. Only cars simulated here post.
+    void PostLocationEvent();
+    // Applies a received or replayed location event at time to the car and its graphics.
+    void ApplyLocationEvent(const Event& event, float time);
 
     // The slot's next state update copies its stored state record back.
     void MarkStateRestore() { mStateRestorePending = true; }

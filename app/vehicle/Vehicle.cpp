@@ -8,6 +8,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/Waypoint.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
@@ -196,11 +197,9 @@ void Vehicle::SetControl(int32_t control, bool handOver)
 
     if (gGame.GetState() == GSTATE_DYN && old != CONTROL_AI && control == CONTROL_AI && driver != nullptr)
     {
-        GetBestWaypoint();
+        const Waypoint* waypoint = GetBestWaypoint();
         driver->CheckOutOfRace();
-        // The waypoint's branch is taken once the AI database has waypoints; without one the
-        // car is on the main path.
-        driver->SetBranch(0);
+        driver->SetBranch(waypoint != nullptr && waypoint->mBranchID == BID_PIT ? 1 : 0);
     }
 }
 
@@ -441,15 +440,16 @@ bool Vehicle::IsInGarage() const
 
 bool Vehicle::IsOffTrack() const
 {
-    // Needs the cached waypoint's lateral vector and widths, which come with the AI
-    // database's waypoints; without a cached waypoint the car is on the track.
-    return false;
+    if (mBestWaypoint == nullptr)
+        return false;
+    const float d = Vector3::Dot(mPosition - mBestWaypoint->mPos, mBestWaypoint->mPerp);
+    const float excess = d < 0.0f ? -d - mBestWaypoint->mWidth[0] : d - mBestWaypoint->mWidth[1];
+    return excess > 2.0f;
 }
 
 bool Vehicle::IsInPitLane() const
 {
-    // True on a cached waypoint of the pit branch once the AI database has waypoints.
-    return false;
+    return mBestWaypoint != nullptr && mBestWaypoint->mBranchID == BID_PIT;
 }
 
 bool Vehicle::IsPitLimiterOn() const
@@ -473,11 +473,11 @@ bool Vehicle::IsPitLimiterOn() const
     }
 }
 
-const Waypoint* Vehicle::GetBestWaypoint()
+Waypoint* Vehicle::GetBestWaypoint()
 {
     if (mBestWaypoint != nullptr && (mPosition - mBestWaypointPos).LengthSquared() <= 0.0625f)
         return mBestWaypoint;
-    // The nearest waypoint is searched here once the AI database has waypoints.
+    mBestWaypoint = gAIDatabase.FindNearestWaypoint(mPosition, mBestWaypoint);
     mBestWaypointPos = mPosition;
     return mBestWaypoint;
 }

@@ -112,7 +112,7 @@ public:
     bool IsInPitLane() const;
     bool IsPitLimiterOn() const;
     // The nearest AI waypoint, searched again only after the car moved more than 0.25 m.
-    const Waypoint* GetBestWaypoint();
+    Waypoint* GetBestWaypoint();
 
     void SetPitLimiter(bool on);
     void SetFuel(float litres);
@@ -217,7 +217,7 @@ public:
     float mBaseDragZ = 0.0f;
     float mIntactDownforce = 0.0f;
     float mDamagedDownforce = 0.0f;
-    const Waypoint* mBestWaypoint = nullptr;
+    Waypoint* mBestWaypoint = nullptr;
     Vector3 mBestWaypointPos;
     Vector3 mObjectQueryPos;
     Vector3 mSourcePoint[kNumSourcePoints];

@@ -176,6 +176,7 @@ TEST(DynManTest, TimingTexts)
     test::RaceField field(2);
     Score& leader = field.At(0);
     Score& own = field.At(1);
+    gSlots[1].mVehicle.mPitModel.SetPitStart();
     for (const TimingCase& c : cases)
     {
         gGame.mSession = c.session;
