@@ -7,26 +7,60 @@
 namespace qorv::io
 {
 
-bool XmlGrowBuffer::append(uint32_t codePoint)
+namespace
+{
+
+// Makes room for count more bytes: the capacity becomes 64, or doubles, until it is above
+// length + count.
+bool reserve(XmlGrowBuffer& buffer, size_t count)
+{
+    if (buffer.length + count < buffer.capacity)
+        return true;
+    size_t newCapacity = buffer.capacity < 64 ? 64 : buffer.capacity * 2;
+    while (buffer.length + count >= newCapacity)
+        newCapacity *= 2;
+    char* block = static_cast<char*>(buffer.allocate(newCapacity));
+    if (!block)
+        return false;
+    if (buffer.data)
+    {
+        std::memcpy(block, buffer.data, buffer.length);
+        buffer.release(buffer.data);
+    }
+    buffer.data = block;
+    buffer.capacity = newCapacity;
+    return true;
+}
+
+} // namespace
+
+bool XmlGrowBuffer::appendEncoded(uint32_t codePoint)
 {
     unsigned char bytes[4];
     const int count = encodeUtf8(codePoint, bytes);
-    if (length + count >= capacity)
-    {
-        // One step always suffices: count is at most 4 and the new capacity at least 64.
-        const size_t newCapacity = capacity < 64 ? 64 : capacity * 2;
-        char* block = static_cast<char*>(allocate(newCapacity));
-        if (!block)
-            return false;
-        if (data)
-        {
-            std::memcpy(block, data, length);
-            release(data);
-        }
-        data = block;
-        capacity = newCapacity;
-    }
+    if (!reserve(*this, count))
+        return false;
     std::memcpy(data + length, bytes, count);
+    length += count;
+    return true;
+}
+
+bool XmlGrowBuffer::appendBytes(const char* bytes, size_t count)
+{
+    if (count == 0)
+        return true;
+    if (!reserve(*this, count))
+        return false;
+    // Runs between markup are short: a plain loop beats a call for them.
+    if (count < 16)
+    {
+        for (size_t i = 0; i < count; ++i)
+            data[length + i] = bytes[i];
+    }
+    else
+    {
+        std::memcpy(data + length, bytes, count);
+    }
     length += count;
     return true;
 }

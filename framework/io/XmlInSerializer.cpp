@@ -5,13 +5,13 @@
 #include "framework/ResourceId.h"
 #include "framework/ResourceManager.h"
 #include "framework/io/TextUtil.h"
+#include "framework/io/XmlNumberText.h"
 #include "framework/io/XmlValueText.h"
 
 #include <bit>
 #include <cctype>
 #include <cstring>
-#include <locale>
-#include <sstream>
+#include <vector>
 
 namespace qorv
 {
@@ -25,33 +25,11 @@ const float kUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
 // destination keeps its value when there is none or it does not fit Wide.
 template <class Wide, class T> bool extractNumber(const std::string& text, T& value)
 {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
     Wide read{};
-    stream >> read;
-    if (stream.fail())
+    if (!io::readNumber(text, read))
         return false;
     value = static_cast<T>(read);
     return true;
-}
-
-XmlInSerializer::Tag makeGeneratedTag(const std::string& text, int line)
-{
-    XmlInSerializer::Tag tag;
-    tag.m_line = line;
-    tag.m_name = "Generated";
-    tag.m_text = text;
-    tag.m_generated = true;
-    return tag;
-}
-
-XmlInSerializer::Tag makeEndTag(const std::string& name, int line)
-{
-    XmlInSerializer::Tag tag;
-    tag.m_name = "/" + name;
-    tag.m_isEnd = true;
-    tag.m_line = line;
-    return tag;
 }
 
 } // namespace
@@ -91,6 +69,14 @@ bool XmlInSerializer::hasError() const
     return InSerializer::hasError() || (m_binaryStream && m_binaryStream->hasError());
 }
 
+void XmlInSerializer::stopWhenFull(bool stored)
+{
+    if (stored)
+        return;
+    setError();
+    stop();
+}
+
 void XmlInSerializer::onStartElement(const char* name, const char**, int line)
 {
     if (m_skipRoot)
@@ -98,27 +84,22 @@ void XmlInSerializer::onStartElement(const char* name, const char**, int line)
         m_skipRoot = false;
         return;
     }
-    Tag tag;
-    tag.m_name = name;
-    tag.m_line = line;
-    m_tags.push_back(std::move(tag));
+    stopWhenFull(m_tags.pushStart(name, line));
 }
 
 void XmlInSerializer::onEndElement(const char* name, int line)
 {
-    m_tags.push_back(makeEndTag(name, line));
+    stopWhenFull(m_tags.pushEnd(name, line));
 }
 
 void XmlInSerializer::onAttribute(const char* name, const char* value)
 {
-    if (!m_tags.empty())
-        m_tags.back().m_attributes.emplace_back(name, value);
+    stopWhenFull(m_tags.addAttribute(name, value));
 }
 
 void XmlInSerializer::onCharacters(const char* text, int length, int)
 {
-    if (!m_tags.empty())
-        m_tags.back().m_text.append(text, static_cast<size_t>(length));
+    stopWhenFull(m_tags.addText(std::string_view(text, static_cast<size_t>(length))));
 }
 
 const XmlInSerializer::Tag* XmlInSerializer::openValue(const std::string& expectedType)
@@ -129,17 +110,15 @@ const XmlInSerializer::Tag* XmlInSerializer::openValue(const std::string& expect
         setError();
         return nullptr;
     }
-    const Tag& front = m_tags.front();
-    if (!front.m_generated)
+    m_currentTag = m_tags.tag(0);
+    if (!m_currentTag.m_generated)
     {
-        const std::string* found = front.attribute("type");
-        const std::string type = found ? *found : std::string();
+        const std::string& type = m_currentTag.m_type;
         DIALOG_ASSERT_TEXT(!type.empty(),
-                           "Type '" << expectedType << "' expected for tag '" << front.m_name << "'.");
+                           "Type '" << expectedType << "' expected for tag '" << m_currentTag.m_name << "'.");
         DIALOG_ASSERT_TEXT(type == expectedType,
                            "Reading wrong type. Got '" << type << "', expected '" << expectedType << "'");
     }
-    m_currentTag = std::move(m_tags.front());
     m_tags.pop_front();
     // The element's end record; a value element is not expected to hold children.
     if (!m_tags.empty())
@@ -196,14 +175,7 @@ InSerializer& XmlInSerializer::readBool(bool& value)
         return *this;
     }
     if (const Tag* tag = openValue("bool"))
-    {
-        std::istringstream stream(tag->m_text);
-        stream.imbue(std::locale::classic());
-        bool read = false;
-        stream >> std::boolalpha >> read;
-        if (!stream.fail())
-            value = read;
-    }
+        io::readNumber(tag->m_text, value);
     return *this;
 }
 
@@ -351,8 +323,8 @@ InSerializer& XmlInSerializer::readObjectPointer(ResourceObject*& object)
         return *this;
     }
     // An end record closes the enclosing element; it is left for its reader.
-    DIALOG_ASSERT(!m_tags.front().m_isEnd);
-    if (m_tags.front().m_isEnd)
+    DIALOG_ASSERT(!m_tags.isEnd(0));
+    if (m_tags.isEnd(0))
     {
         setError();
         return *this;
@@ -360,7 +332,7 @@ InSerializer& XmlInSerializer::readObjectPointer(ResourceObject*& object)
     // The records after the element's end: whatever the object reads, or fails to read,
     // the next read starts behind the element.
     const size_t after = m_tags.size() - elementLength();
-    const Tag tag = std::move(m_tags.front());
+    const Tag tag = m_tags.tag(0);
     m_tags.pop_front();
     ++m_objectPointerCount;
 
@@ -371,8 +343,7 @@ InSerializer& XmlInSerializer::readObjectPointer(ResourceObject*& object)
         object = nullptr;
     else
     {
-        const std::string* found = tag.attribute("ID");
-        std::string id = found ? *found : std::string();
+        std::string id = tag.m_id;
         if (ResourceId::isRelativeId(id))
             id = (ResourceId(m_folder) + id).str();
         manager().getUtility().readResource(*this, object, className, id);
@@ -388,7 +359,7 @@ size_t XmlInSerializer::elementLength() const
     int depth = 0;
     for (size_t index = 0; index < m_tags.size(); ++index)
     {
-        if (!m_tags[index].m_isEnd)
+        if (!m_tags.isEnd(index))
             ++depth;
         else if (--depth == 0)
             return index + 1;
@@ -405,7 +376,7 @@ InSerializer& XmlInSerializer::readObject(InSerializable& object)
         return *this;
     }
     {
-        const Tag& tag = m_tags.front();
+        const Tag tag = m_tags.tag(0);
         DIALOG_ASSERT(tag.m_name == "custom");
         m_tags.pop_front();
     }
@@ -416,7 +387,7 @@ InSerializer& XmlInSerializer::readObject(InSerializable& object)
         setError();
         return *this;
     }
-    const Tag& tag = m_tags.front();
+    const Tag tag = m_tags.tag(0);
     DIALOG_ASSERT(tag.m_name == "/custom");
     m_tags.pop_front();
     return *this;
@@ -432,7 +403,7 @@ bool XmlInSerializer::nextIsEnd()
 {
     if (m_tags.empty() && m_is.isValid() && !m_is->isAtEnd())
         parse(m_is, "");
-    return m_tags.empty() || m_tags.front().m_isEnd;
+    return m_tags.empty() || m_tags.isEnd(0);
 }
 
 void XmlInSerializer::beginSequence()
@@ -452,7 +423,7 @@ void XmlInSerializer::beginSequence()
         return;
     }
     m_objectPointerCount = 0;
-    m_currentTag = std::move(m_tags.front());
+    m_currentTag = m_tags.tag(0);
     m_tags.pop_front();
     m_nextName.clear();
     const std::string text = io::trim(m_currentTag.m_text);
@@ -462,12 +433,10 @@ void XmlInSerializer::beginSequence()
 
 void XmlInSerializer::queueCompactList(const std::string& text)
 {
-    std::deque<Tag> items;
-    const int line = m_currentTag.m_line;
-    auto finish = [&items, line](std::string& item)
+    std::vector<std::string> items;
+    auto finish = [&items](std::string& item)
     {
-        items.push_back(makeGeneratedTag(item, line));
-        items.push_back(makeEndTag("Generated", line));
+        items.push_back(item);
         item.clear();
     };
     // Items are words separated by white space, or runs in braces that may hold blanks.
@@ -505,7 +474,8 @@ void XmlInSerializer::queueCompactList(const std::string& text)
     }
     if (inBraces || inWord)
         finish(item);
-    m_tags.insert(m_tags.begin(), items.begin(), items.end());
+    if (!m_tags.pushFrontItems(items, m_currentTag.m_line))
+        setError();
 }
 
 bool XmlInSerializer::hasNext()
@@ -528,8 +498,7 @@ bool XmlInSerializer::nextIsString()
 {
     if (m_tags.empty())
         return false;
-    const std::string* found = m_tags.front().attribute("type");
-    return found && *found == "string";
+    return m_tags.type(0) == "string";
 }
 
 } // namespace qorv

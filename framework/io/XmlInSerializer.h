@@ -20,12 +20,10 @@
 #include "framework/InSerializer.h"
 #include "framework/SeekableInBuffer.h"
 #include "framework/io/XmlParser.h"
+#include "framework/io/XmlTagQueue.h"
 
-#include <deque>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace qorv
 {
@@ -33,31 +31,7 @@ namespace qorv
 class XmlInSerializer : public InSerializer, public io::XmlParser
 {
 public:
-    struct Tag
-    {
-        // The element name; "/" and the name for an end record.
-        std::string m_name;
-        // The character data between the start tag and the first child element.
-        std::string m_text;
-        // In document order; a name given twice keeps its first value.
-        std::vector<std::pair<std::string, std::string>> m_attributes;
-        bool m_isEnd = false;
-        // The line at which the tag ended.
-        int m_line = 0;
-        // An item cut from a compact list: it has no "type" and takes any typed read.
-        bool m_generated = false;
-
-        // The first value of the attribute, or null.
-        const std::string* attribute(const std::string& name) const
-        {
-            for (const auto& pair : m_attributes)
-            {
-                if (pair.first == name)
-                    return &pair.second;
-            }
-            return nullptr;
-        }
-    };
+    using Tag = io::XmlTag;
 
     explicit XmlInSerializer(ResourceManager* manager = nullptr);
     ~XmlInSerializer() override = default;
@@ -126,9 +100,11 @@ private:
     // The records of the element at the front of the queue, its end record included (all
     // that are left when it has none).
     size_t elementLength() const;
+    // A document too large for the queue ends the parse.
+    void stopWhenFull(bool stored);
     void queueCompactList(const std::string& text);
 
-    std::deque<Tag> m_tags;
+    io::XmlTagQueue m_tags;
     Tag m_currentTag;
     bool m_skipRoot = true;
     std::string m_nextName;

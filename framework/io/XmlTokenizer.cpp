@@ -2,6 +2,7 @@
 
 #include "framework/io/XmlUtf8.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,92 @@ void increment(int& counter)
         ++counter;
 }
 
+// Byte classes for the runs that skimRun takes in one go: ASCII bytes that leave the
+// state as it is and would be appended as they are (or passed over).
+enum RunClass : unsigned char
+{
+    kRunContent = 1,        // content: all but '<' and '&'
+    kRunAttributeValue = 2, // attribute values: all but '"' and '&'
+    kRunName = 4,           // name characters
+    kRunWhiteSpace = 8,     // the four white-space characters
+    kRunComment = 16,       // comments: all but '-'
+    kRunCData = 32,         // CDATA: all but ']'
+    kRunInstruction = 64,   // processing instructions: all but '?'
+};
+
+struct RunTable
+{
+    unsigned char classes[256] = {};
+
+    constexpr RunTable()
+    {
+        for (int b = 0; b < 0x80; ++b)
+        {
+            unsigned char c = 0;
+            if (b != '<' && b != '&')
+                c |= kRunContent;
+            if (b != '"' && b != '&')
+                c |= kRunAttributeValue;
+            if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '_' ||
+                b == ':' || b == '-' || b == '.')
+                c |= kRunName;
+            if (b == 9 || b == 10 || b == 13 || b == 32)
+                c |= kRunWhiteSpace;
+            if (b != '-')
+                c |= kRunComment;
+            if (b != ']')
+                c |= kRunCData;
+            if (b != '?')
+                c |= kRunInstruction;
+            classes[b] = c;
+        }
+    }
+};
+
+constexpr RunTable kRunTable;
+
+// Where the bytes of a run go.
+enum RunTarget : unsigned char
+{
+    kIntoNothing,
+    kIntoText,
+    kIntoName,
+    kIntoAttributeName,
+    kIntoAttributeValue,
+};
+
+// For each state, the class of the bytes it takes as a run (0: none) and where they go.
+struct RunOfState
+{
+    unsigned char classes[32] = {};
+    RunTarget targets[32] = {};
+
+    constexpr void set(int state, unsigned char runClass, RunTarget target)
+    {
+        classes[state] = runClass;
+        targets[state] = target;
+    }
+
+    constexpr RunOfState()
+    {
+        set(kContent, kRunContent, kIntoText);
+        set(kAttributeValue, kRunAttributeValue, kIntoAttributeValue);
+        set(kElementName, kRunName, kIntoName);
+        set(kEndTagName, kRunName, kIntoName);
+        set(kAttributeName, kRunName, kIntoAttributeName);
+        set(kTopLevel, kRunWhiteSpace, kIntoText);
+        set(kInStartTag, kRunWhiteSpace, kIntoNothing);
+        set(kAfterEndTagName, kRunWhiteSpace, kIntoNothing);
+        set(kAfterAttributeName, kRunWhiteSpace, kIntoNothing);
+        set(kAfterEquals, kRunWhiteSpace, kIntoNothing);
+        set(kComment, kRunComment, kIntoText);
+        set(kCData, kRunCData, kIntoText);
+        set(kProcessingInstruction, kRunInstruction, kIntoText);
+    }
+};
+
+constexpr RunOfState kRunOfState;
+
 } // namespace
 
 XmlTokenizer::XmlTokenizer(XmlAllocateFunction allocate, XmlReleaseFunction release)
@@ -164,6 +251,13 @@ XmlParseStatus XmlTokenizer::parse(XmlTokenizer* tokenizer, const char* data, si
     t.m_length = data ? length : 0;
     for (;;)
     {
+        // Runs of plain bytes go in one step; the byte that ends a run takes the full path.
+        if (t.m_utf8Gathered == 0 && t.m_position < t.m_length && !t.skimRun())
+        {
+            t.fail("out of memory");
+            t.m_failed = true;
+            return XmlParseStatus::Error;
+        }
         if (t.m_position == t.m_length)
         {
             if (!isFinal)
@@ -176,13 +270,17 @@ XmlParseStatus XmlTokenizer::parse(XmlTokenizer* tokenizer, const char* data, si
 
         // A character may be split between chunks: the pending bytes wait for the next one.
         const unsigned char byte = t.m_data[t.m_position++];
-        if (t.m_utf8Gathered == 0)
-            t.m_utf8Expected = utf8SequenceLength(byte);
-        t.m_utf8Pending[t.m_utf8Gathered++] = byte;
-        if (t.m_utf8Gathered < t.m_utf8Expected)
-            continue;
-        const uint32_t c = decodeUtf8(t.m_utf8Pending, t.m_utf8Expected);
-        t.m_utf8Gathered = 0;
+        uint32_t c = byte;
+        if (t.m_utf8Gathered > 0 || byte >= 0x80)
+        {
+            if (t.m_utf8Gathered == 0)
+                t.m_utf8Expected = utf8SequenceLength(byte);
+            t.m_utf8Pending[t.m_utf8Gathered++] = byte;
+            if (t.m_utf8Gathered < t.m_utf8Expected)
+                continue;
+            c = decodeUtf8(t.m_utf8Pending, t.m_utf8Expected);
+            t.m_utf8Gathered = 0;
+        }
 
         // Positions in error texts are those just after the offending character.
         if (c == 10)
@@ -573,6 +671,60 @@ XmlTokenizer::Step XmlTokenizer::step(uint32_t c)
         std::snprintf(m_errorText, sizeof(m_errorText), "internal error");
         return Step::Fail;
     }
+}
+
+bool XmlTokenizer::skimRun()
+{
+    const unsigned char runClass = kRunOfState.classes[m_state & 31];
+    if (runClass == 0)
+        return true;
+    const size_t start = m_position;
+    size_t position = start;
+    size_t newlines = 0;
+    size_t lineStart = 0;
+    while (position < m_length && (kRunTable.classes[m_data[position]] & runClass) != 0)
+    {
+        if (m_data[position] == 10)
+        {
+            ++newlines;
+            lineStart = position + 1;
+        }
+        ++position;
+    }
+    // The counters as one step per character would leave them, stopping at the largest int.
+    auto advance = [](int counter, size_t steps)
+    { return static_cast<int>(std::min<size_t>(static_cast<size_t>(counter) + steps, INT_MAX)); };
+    if (newlines > 0)
+    {
+        m_line = advance(m_line, newlines);
+        m_column = advance(1, position - lineStart);
+    }
+    else
+    {
+        m_column = advance(m_column, position - start);
+    }
+    m_position = position;
+    if (position == start)
+        return true;
+    XmlGrowBuffer* into = nullptr;
+    switch (kRunOfState.targets[m_state & 31])
+    {
+    case kIntoText:
+        into = &m_text;
+        break;
+    case kIntoName:
+        into = &m_name;
+        break;
+    case kIntoAttributeName:
+        into = &m_attributes[m_numAttributes - 1].name;
+        break;
+    case kIntoAttributeValue:
+        into = &m_attributes[m_numAttributes - 1].value;
+        break;
+    default:
+        return true;
+    }
+    return into->appendBytes(reinterpret_cast<const char*>(m_data + start), position - start);
 }
 
 XmlTokenizer::Step XmlTokenizer::fail(const char* format)

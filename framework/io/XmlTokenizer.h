@@ -81,6 +81,9 @@ private:
     XmlTokenizer& operator=(const XmlTokenizer&) = delete;
 
     Step step(uint32_t c);
+    // Takes the run of plain ASCII bytes at the read position that the current state would
+    // only append (or pass over), in one go. False when memory ran out.
+    bool skimRun();
     Step fail(const char* format);
     Step failWithChar(const char* format, uint32_t c);
     bool append(XmlGrowBuffer& buffer, uint32_t codePoint);

@@ -2,11 +2,10 @@
 
 #include "framework/DialogAssert.h"
 #include "framework/io/TextUtil.h"
+#include "framework/io/XmlNumberText.h"
 
 #include <bit>
 #include <cstdint>
-#include <locale>
-#include <sstream>
 
 namespace qorv::io
 {
@@ -78,14 +77,7 @@ std::string inner(const std::string& text)
 
 bool readFloat(const std::string& text, float& value)
 {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    float read = 0.0f;
-    stream >> read;
-    if (stream.fail())
-        return false;
-    value = read;
-    return true;
+    return readNumber(text, value);
 }
 
 template <int m> void parseVector(std::string vectorString, float* out)
