@@ -182,10 +182,9 @@ bool SeasonDriver::Read(SmartFile& file)
 
 void SeasonDriver::SetCategory(bool isPlayer)
 {
-    gVehMan.SelectByName(VehFile.c_str());
-    const VehData* vehicle = gVehMan.GetCurrentVehicle();
-    if (vehicle == nullptr)
-        return;
+    // A car the vehicle list does not hold has no category of its own: it gets the
+    // uncategorised "-", never the category of whichever car happened to be current.
+    const VehData* vehicle = gVehMan.FindVehicle(VehFile.c_str());
     CategoryIndex = gVehMan.GetCategoryText(vehicle, mCategoryString, kCategorySize, CategoryDescription,
                                             kCategoryDescriptionSize, isPlayer);
 }

@@ -10,6 +10,7 @@
 #include "app/player/VehMan.h"
 #include "app/shell/Config.h"
 #include "engine/util/SmartFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,13 @@ TEST_F(CareerContentTest, DriversReadTakeTheCategoryOfTheirCar)
     gGameDatabase.AddNode("SUPER", "ST", nullptr, category);
     gGameDatabase.AddNode("CLASSIC", "CT", nullptr, category);
     const std::string classic = gVehMan.GetVehicle(0)->mFilePath.c_str();
+    // Opponent 5 drives a car the vehicle list does not hold, read right after opponent 4's.
     const std::string text = "[PLAYER]\nVehFile=\"" + classic + "\"\n\n[OPPONENT04]\nVehFile=\"" +
-                             gVehMan.GetVehicle(1)->mFilePath.c_str() + "\"\nActive=1\n\n\n";
-    const std::string path = (std::filesystem::temp_directory_path() / "career_content_season.txt").string();
+                             gVehMan.GetVehicle(1)->mFilePath.c_str() +
+                             "\"\nActive=1\n\n[OPPONENT05]\nVehFile=\"GAMEDATA\\TEAMS\\Gone\\Gone.veh\"\n"
+                             "Active=1\n\n\n";
+    test::TempDir dir;
+    const std::string path = dir / "career_content_season.txt";
     {
         SmartFile out;
         ASSERT_TRUE(out.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
@@ -85,12 +90,15 @@ TEST_F(CareerContentTest, DriversReadTakeTheCategoryOfTheirCar)
     ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
     ASSERT_TRUE(season->Read(file));
     file.Close();
-    std::filesystem::remove(path);
     EXPECT_EQ(season->GetPlayerEntry()->CategoryIndex, 2);
     EXPECT_STREQ(season->GetPlayerEntry()->mCategoryString, "CLASSIC");
     EXPECT_STREQ(season->GetPlayerEntry()->CategoryDescription, "CT");
     EXPECT_EQ(season->GetEntry(4)->CategoryIndex, 1);
     EXPECT_STREQ(season->GetEntry(4)->mCategoryString, "SUPER");
+    // No car, no category: the uncategorised place after the list, never the last car's.
+    EXPECT_EQ(season->GetEntry(5)->CategoryIndex, 3);
+    EXPECT_STREQ(season->GetEntry(5)->mCategoryString, "");
+    EXPECT_STREQ(season->GetEntry(5)->CategoryDescription, "-");
 }
 
 TEST_F(CareerContentTest, TrackRecordsAreAddedForKnownScenesOnly)
