@@ -1,5 +1,6 @@
 #include "app/animation/AnimationLoader.h"
 
+#include "app/shell/Game.h"
 #include "app/shell/Trace.h"
 
 namespace qorv
@@ -14,7 +15,9 @@ void AnimationLoader::Init()
 
 void AnimationLoader::Restart()
 {
-    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
+    // The flow also restarts the animations while a session runs, when nothing may trace.
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
 }
 
 void AnimationLoader::Post()

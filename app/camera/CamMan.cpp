@@ -1,5 +1,6 @@
 #include "app/camera/CamMan.h"
 
+#include "app/camera/ScreenFade.h"
 #include "app/shell/Trace.h"
 
 namespace qorv
@@ -15,11 +16,13 @@ void CamMan::Init()
 void CamMan::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Restart()");
+    gScreenFade.Reset();
 }
 
 void CamMan::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Post()");
+    gScreenFade.Reset();
 }
 
 void CamMan::Update()

@@ -1,5 +1,6 @@
 #include "app/hud/OnScreen.h"
 
+#include "app/hud/MessageCenter.h"
 #include "app/shell/Trace.h"
 
 namespace qorv
@@ -25,6 +26,7 @@ void OnScreen::Init()
 void OnScreen::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Restart()");
+    gMessageCenter.Clear();
 }
 
 void OnScreen::Post()

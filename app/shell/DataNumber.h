@@ -1,7 +1,8 @@
 // Numbers from the game's own data (the game database, scene, season and career files),
 // read the program's one way (framework/NumberText). A text that is not a plain number
 // within its range is written to the trace at TRACE_ERROR, naming the value, so that whoever
-// wrote the data can see which value was changed and how.
+// wrote the data can see which value was changed and how; while a session runs nothing is
+// traced.
 #pragma once
 
 #include "framework/NumberText.h"

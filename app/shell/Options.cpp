@@ -1,5 +1,8 @@
 #include "app/shell/Options.h"
 
+#include "app/animation/AnimationLoader.h"
+#include "app/camera/ScreenFade.h"
+#include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
@@ -8,6 +11,7 @@
 #include "app/player/Season.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
+#include "app/render/VidMan.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/DataNumber.h"
@@ -121,6 +125,8 @@ int32_t Options::Setup()
     // draws the menus and updates the frame time and the auto-launch, once they exist.
     for (;;)
     {
+        // Paced like the session's frames, so the menus leave the processor to others.
+        gVidMan.BeginFrame(false);
         int32_t result = RunMenuFrame();
         if (mForceStart)
         {
@@ -308,8 +314,10 @@ int32_t Options::PrepareSession()
     else if (mode >= SETTING_TESTDAY && mode <= SETTING_DRIVINGSCHOOL)
     {
         SetMenuMode(true);
-        // The axis settings, the key bindings, the aid restrictions and the difficulty's
-        // AI settings are applied here once the input devices and the presets exist.
+        // The axis settings and the key bindings are applied here once the input devices
+        // exist.
+        gPlrFile.ApplyAidRestrictions(false);
+        gPlrFile.ApplyDifficultyAI(false);
     }
     // The menu sound mixing and the garage's tyre temperatures are reset here once the
     // sound and the garage exist.
@@ -397,8 +405,13 @@ int32_t Options::EnterRace()
     // devices exist.
     // The cameras return to their normal and preferred views here once the cameras exist.
     gDynMan.SetCurrentIndex(gDynMan.GetPlayerIndex());
-    // The screen fade, the menu canvas, the message centre and the replay's activation
-    // message are set here once the HUD and the replay exist.
+    if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
+        gScreenFade.FadeUp(1.0f);
+    else
+        gScreenFade.FadeDown(0.0f);
+    // The menu canvas and the replay's activation message are set here once the menus and
+    // the replay exist.
+    gMessageCenter.Clear();
 
     Slot* player = gDynMan.PPlayerOrNull();
     if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)
@@ -411,7 +424,7 @@ int32_t Options::EnterRace()
     }
     // The time trial arms its attempt here once it exists.
     // The music on track starts and the pit sounds stop here once the sound exists.
-    // The animations restart here once the animation layer exists.
+    gAnimationLoader.Restart();
     return result;
 }
 
@@ -446,9 +459,10 @@ void Options::LeaveRace(bool showResults)
     }
     // The pit sounds, the vehicles' outside sounds and the music stop here once the sound
     // exists; the vehicles' graphics load here once the vehicle graphics exist.
-    // The cameras view the player's car, the screen fade, the TV overlays and the on-screen
-    // display are reset here once the cameras and the HUD exist.
-    // The animations restart here once the animation layer exists.
+    // The cameras view the player's car, and the TV overlays and the on-screen display are
+    // reset, here once the cameras and the HUD exist.
+    gScreenFade.FadeDown(0.0f);
+    gAnimationLoader.Restart();
     // The driving school's attempt ends and its results are recorded here once the school
     // runs lessons.
 }

@@ -95,8 +95,7 @@ public:
     // The page last asked of the UI manager; "" before any.
     const std::string& GetRequestedPage() const { return mRequestedPage; }
 
-    // Score keeping: a lap completed in a race that goes on; a slot took the chequered flag.
-    void OnRaceLap(Slot& slot);
+    // Score keeping: a slot took the chequered flag.
     void OnSlotFinished(Slot& slot);
     // Back to the menus five seconds after the player's race is over.
     void StartLeaveCountdown();

@@ -1,7 +1,10 @@
 #include "app/support/RaceField.h"
 
+#include "app/camera/ScreenFade.h"
+#include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
 #include "app/shell/CommandLine.h"
@@ -12,9 +15,11 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace qorv
@@ -88,6 +93,22 @@ TEST_F(OptionsTest, MenuResultsInSetup)
     EXPECT_EQ(mOptions.Setup(), 0);
     EXPECT_TRUE(gDynMan.mSlotDataReady);
     gDynMan.mSlotDataReady = false;
+}
+
+// Each menu frame waits for the display's refresh as a session frame does: seven frames
+// take at least six refresh periods, so a menu loop with nothing to draw does not spin.
+TEST_F(OptionsTest, MenuFramesArePacedLikeSessionFrames)
+{
+    gGame.SetState(GSTATE_SETUP);
+    gMenuResult = MENU_STAY;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 7; ++frame)
+    {
+        mOptions.RequestStart();
+        ASSERT_EQ(mOptions.Setup(), 0);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 6 * std::chrono::microseconds(1000000 / 60));
+    EXPECT_EQ(mOptions.GetMenuFrame(), 7);
 }
 
 TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
@@ -432,6 +453,84 @@ TEST_F(OptionsTest, EnteringARaceByModeAndSession)
                                               ? std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + c.movie
                                               : std::string());
     }
+}
+
+// Into the driving view the bars fade up with "Letterbox Mode" and go at once without it,
+// and the message centre starts empty; back to the menus the bars go.
+TEST_F(OptionsTest, EnteringAndLeavingTheDrivingViewSetTheBarsAndTheMessages)
+{
+    const uint8_t letterbox = gPlrFile.GRAPHIC_letterbox_mode.Get();
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+
+    gPlrFile.GRAPHIC_letterbox_mode.Set(0);
+    gScreenFade.FadeUp(0.0f);
+    gScreenFade.Step(0.0f);
+    ASSERT_EQ(gScreenFade.GetLevel(), 1.0f);
+    ASSERT_TRUE(gMessageCenter.PostMessage("Earlier message", 1, MSG_DEFAULT_COLOUR, 5.0f));
+    mOptions.SetMenuMode(true);
+    mOptions.EnterRace();
+    EXPECT_EQ(gScreenFade.GetLevel(), 0.0f);
+    EXPECT_EQ(gScreenFade.GetTarget(), 0.0f);
+    for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
+        EXPECT_FALSE(gMessageCenter.GetEntry(i).IsLive()) << i;
+
+    gPlrFile.GRAPHIC_letterbox_mode.Set(1);
+    mOptions.SetMenuMode(true);
+    mOptions.EnterRace();
+    EXPECT_EQ(gScreenFade.GetTarget(), 1.0f);
+    // With the bars kept by the option, leaving keeps them too.
+    mOptions.LeaveRace(false);
+    EXPECT_EQ(gScreenFade.GetTarget(), 1.0f);
+
+    gPlrFile.GRAPHIC_letterbox_mode.Set(0);
+    gScreenFade.FadeUp(0.0f);
+    gScreenFade.Step(0.0f);
+    mOptions.LeaveRace(false);
+    EXPECT_EQ(gScreenFade.GetLevel(), 0.0f);
+
+    gScreenFade.Reset();
+    gPlrFile.GRAPHIC_letterbox_mode.Set(letterbox);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
+// A session the menus start takes the difficulty's aid restrictions and AI minimums, except
+// in the replay studio and outside the game modes.
+TEST_F(OptionsTest, PreparingASessionAppliesTheAidsAndTheAIMinimums)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const int32_t strength = gPlrFile.GAMEOPT_ai_driver_strength.Get();
+    const int32_t throttle = gPlrFile.DRIVEAIDS_throttle_control.Get();
+    const int32_t difficultyType = gPlrFile.GAMEOPT_difficulty_type.Get();
+    gGameDatabase.Clear();
+    test::TempDir dir;
+    ASSERT_TRUE(gGameDatabase.Load(dir.Write("minimum.gdb", "AIStrength = 95\n").c_str(), nullptr));
+
+    struct Case
+    {
+        int32_t mode;
+        bool applied;
+    };
+    for (const Case c : {Case{SETTING_RACE, true}, Case{SETTING_DRIVINGSCHOOL, true},
+                         Case{SETTING_REPLAY_PLAYBACK, false}, Case{0, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.GAMEOPT_ai_driver_strength.Set(85);
+        gPlrFile.DRIVEAIDS_throttle_control.Set(2);
+        gPlrFile.ApplyAidRestrictions(false);
+        gPlrFile.DRIVEAIDS_throttle_control.Set(1);
+        EXPECT_EQ(mOptions.PrepareSession(), 0);
+        EXPECT_EQ(gPlrFile.GAMEOPT_ai_driver_strength.Get(), c.applied ? 95 : 85);
+        EXPECT_EQ(gPlrFile.GetAidLevel(0, nullptr, true), c.applied ? 1 : 2);
+    }
+
+    gGameDatabase.Clear();
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.GAMEOPT_ai_driver_strength.Set(strength);
+    gPlrFile.DRIVEAIDS_throttle_control.Set(throttle);
+    gPlrFile.GAMEOPT_difficulty_type.Set(difficultyType);
+    gPlrFile.ApplyAidRestrictions(false);
 }
 
 TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
