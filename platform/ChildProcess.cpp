@@ -2,12 +2,36 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform
 {
+
+namespace
+{
+
+// This process's environment with the changes applied: "NAME=value" sets, "NAME" removes.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        variables.emplace_back(*entry);
+    for (const std::string& change : changes)
+    {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(variables, [&name](const std::string& variable)
+                      { return variable.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos)
+            variables.push_back(change);
+    }
+    return variables;
+}
+
+} // namespace
 
 std::string ExecutablePath()
 {
@@ -26,7 +50,7 @@ ChildProcess::~ChildProcess()
 }
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder)
+                         const std::string& folder, const ChildOptions& options)
 {
     if (mPid > 0)
         return false;
@@ -38,16 +62,42 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // Everything the child needs is made here: between fork and exec it only makes calls
+    // that are safe there.
+    std::vector<std::string> variables = ChangedEnvironment(options.environment);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    int error = -1;
+    if (!options.errorFile.empty())
+    {
+        error = ::open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (error < 0)
+            return false;
+    }
+    const bool dropPrivileges = options.withoutPrivileges && ::geteuid() == 0;
+
     // The child changes folder between fork and exec, which posix_spawn cannot do portably.
     const pid_t pid = ::fork();
     if (pid < 0)
+    {
+        if (error >= 0)
+            ::close(error);
         return false;
+    }
     if (pid == 0)
     {
-        if (::chdir(folder.c_str()) == 0)
-            ::execv(program.c_str(), argv.data());
+        if (::chdir(folder.c_str()) != 0 || (error >= 0 && ::dup2(error, STDERR_FILENO) < 0))
+            ::_exit(127);
+        // 65534 is "nobody" and its group "nogroup"; the groups go first, while still root.
+        if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(127);
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    if (error >= 0)
+        ::close(error);
     mPid = pid;
     return true;
 }

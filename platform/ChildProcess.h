@@ -11,6 +11,19 @@ namespace platform
 // The path of the running program's executable; "" when the system cannot tell.
 std::string ExecutablePath();
 
+// How a child is started beyond its program, arguments and folder.
+struct ChildOptions
+{
+    // The file the child's standard error is written to (created or emptied); "" keeps this
+    // process's.
+    std::string errorFile;
+    // Environment changes in the child: "NAME=value" sets, a bare "NAME" removes.
+    std::vector<std::string> environment;
+    // Started by root, the child runs as the unprivileged user "nobody", so that file
+    // permissions hold for it as for a player.
+    bool withoutPrivileges = false;
+};
+
 class ChildProcess
 {
 public:
@@ -23,7 +36,7 @@ public:
     // Runs program with arguments (after the program name) in folder; false when it could
     // not be started.
     bool Start(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& folder);
+               const std::string& folder, const ChildOptions& options = {});
     bool IsRunning() const { return mPid > 0; }
 
     // Sends the interrupt that Ctrl+C sends; false when no child runs.

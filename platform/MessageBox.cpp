@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 namespace platform
 {
@@ -13,7 +14,14 @@ class HeadlessMessageBox : public MessageBoxBackend
 public:
     int Show(const std::string& caption, const std::string& text, unsigned) override
     {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        // Texts are written with Windows line ends; a terminal wants line feeds alone.
+        std::string plain = "[" + caption + "] ";
+        for (const char c : text)
+        {
+            if (c != '\r')
+                plain += c;
+        }
+        std::fprintf(stderr, "%s\n", plain.c_str());
         return BOX_FAILED;
     }
 };

@@ -14,6 +14,11 @@ namespace
 constexpr const char* kSwitchesWithText[] = {"+name",      "+password", "+gamename",
                                              "+passenger", "+connect",  "+maxplayers"};
 
+// The switches without a text of their own, and those that carry theirs after "=".
+constexpr const char* kPlainSwitches[] = {"altosc",    "skipoptions", "noPlayer",
+                                          "+gentelem", "+dedicated",  "+host"};
+constexpr const char* kValueSwitches[] = {"config=", "trace="};
+
 bool TakesText(const std::string& word)
 {
     for (const char* name : kSwitchesWithText)
@@ -105,6 +110,24 @@ const char* CommandLine::Value(const char* prefix) const
             return word.text.c_str() + std::strlen(prefix);
     }
     return nullptr;
+}
+
+std::vector<std::string> CommandLine::UnknownWords() const
+{
+    std::vector<std::string> unknown;
+    for (const Entry& word : mWords)
+    {
+        if (word.isText || TakesText(word.text))
+            continue;
+        bool known = false;
+        for (const char* name : kPlainSwitches)
+            known = known || platform::EqualsNoCase(word.text, name);
+        for (const char* prefix : kValueSwitches)
+            known = known || StartsWithNoCase(word.text, prefix);
+        if (!known)
+            unknown.push_back(word.text);
+    }
+    return unknown;
 }
 
 std::string CommandLine::Text() const

@@ -35,6 +35,11 @@ public:
     // such as "2" for "trace=" in "trace=2"; null when no switch does.
     const char* Value(const char* prefix) const;
 
+    // The words no reader of the program asks for: every word that is no text and none of
+    // "config=...", "trace=...", "altosc", "skipoptions", "noPlayer", "+gentelem",
+    // "+dedicated", "+host" or the switches that take a text. In the order given.
+    std::vector<std::string> UnknownWords() const;
+
     // The words joined by blanks, texts in double quotes: for trace lines.
     std::string Text() const;
 

@@ -272,13 +272,13 @@ bool Config::MoveToUserFolder(const std::string& documentsFolder)
     userFolder += kUserFolderName;
     userFolder += '/';
     const std::string fileName = FilePart(mFileName);
-    if (!PathExists(userFolder))
-    {
-        if (!MakeDirectoryPath(userFolder.c_str()))
-            return false;
-        if (!PathExists(userFolder + fileName))
-            CopyFile(mFileName.c_str(), (userFolder + fileName).c_str());
-    }
+    if (!PathExists(userFolder) && !MakeDirectoryPath(userFolder.c_str()))
+        return false;
+    if (!platform::IsFolderWritable(userFolder))
+        return false;
+    // Also into a folder that an earlier start made but could not fill.
+    if (!PathExists(userFolder + fileName))
+        CopyFile(mFileName.c_str(), (userFolder + fileName).c_str());
     mUserFolder = userFolder;
     mFileName = userFolder + fileName;
     mMoved = true;
@@ -288,7 +288,23 @@ bool Config::MoveToUserFolder(const std::string& documentsFolder)
 bool Config::Load(const char* path)
 {
     if (!mMoved && !IsAdministrator())
-        MoveToUserFolder(platform::DocumentsFolder());
+    {
+        // Without a folder to write, no profile, replay or setting could be kept.
+        const std::string documents = platform::DocumentsFolder();
+        if (!MoveToUserFolder(documents))
+        {
+            const std::string where = documents.empty() ? std::string("no documents folder (HOME is not set)")
+                                                        : "\"" + documents + "/" + kUserFolderName + "/\"";
+            platform::ShowMessageBox("Error",
+                                     "The game's folder cannot be written, and no folder for the player's "
+                                     "files could be made in " +
+                                         where +
+                                         ". Set HOME or XDG_DOCUMENTS_DIR to a folder you can write, or run "
+                                         "the game from a folder you can write.",
+                                     platform::BOX_OK);
+            return false;
+        }
+    }
 
     const std::string name = path != nullptr ? std::string(path) : mFileName;
     std::vector<std::string> lines;

@@ -11,6 +11,9 @@
 #include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 
+#include <cstdio>
+#include <string>
+
 namespace qorv
 {
 
@@ -35,6 +38,12 @@ int32_t RunGame(const CommandLine& line)
     gOptions.ParseCommandLine(line);
     gPlrFile.ParseCommandLine(line);
     gNetComm.ParseCommandLine(line);
+    // A misspelt switch does nothing; the player is told which word that was.
+    for (const std::string& word : line.UnknownWords())
+    {
+        std::fprintf(stderr, "Unknown word on the command line, ignored: %s\n", word.c_str());
+        TRACE_LINE(TRACE_ERROR, "Unknown word on the command line, ignored: %s", word.c_str());
+    }
 
     RunLifeCycle(gGame);
 

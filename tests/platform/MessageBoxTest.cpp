@@ -8,10 +8,12 @@ TEST(MessageBox, HeadlessBoxPrintsAndReportsThatItCouldNotBeShown)
     platform::MessageBoxBackend* previous = platform::SetMessageBoxBackend(nullptr);
     ::testing::internal::CaptureStderr();
     const int result = platform::ShowMessageBox("Caption", "Some text", platform::BOX_YESNO);
+    // A text written with Windows line ends prints with line feeds alone.
+    platform::ShowMessageBox("Error", "First line.\r\nSecond line.\r\n", platform::BOX_OK);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     platform::SetMessageBoxBackend(previous);
     EXPECT_EQ(platform::BOX_FAILED, result);
-    EXPECT_EQ("[Caption] Some text\n", printed);
+    EXPECT_EQ("[Caption] Some text\n[Error] First line.\nSecond line.\n\n", printed);
 }
 
 TEST(MessageBox, ProbeRecordsAndRestoresThePreviousBackend)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using qorv::CommandLine;
 
@@ -72,4 +73,24 @@ TEST(CommandLine, AnUnclosedQuoteRunsToTheEnd)
     ASSERT_EQ(1u, line.Count());
     EXPECT_STREQ("a b trace=2", line.Value("config="));
     EXPECT_EQ(nullptr, line.Value("trace="));
+}
+
+TEST(CommandLine, UnknownWordsAreTheOnesNoReaderAsksFor)
+{
+    const struct
+    {
+        const char* line;
+        std::vector<std::string> unknown;
+    } cases[] = {
+        {"skipoptions trace=2 config=Other.ini noPlayer +gentelem altosc", {}},
+        {"SKIPOPTIONS Trace=1 NOPLAYER +GenTelem +Dedicated +host", {}},
+        {"skipoption", {"skipoption"}},
+        {"skipoptions skipoptionz trace 2", {"skipoptionz", "trace", "2"}},
+        // What follows a switch that takes a text is that text, whatever it looks like.
+        {"+name skipoption +password \"x y\" +connect 192.0.2.1:34297 +maxplayers 8", {}},
+        {"\"quoted words\" are=texts", {"are=texts"}},
+        {"+name", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandLine(c.line).UnknownWords(), c.unknown) << c.line;
 }

@@ -58,4 +58,76 @@ TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
     EXPECT_EQ(test::EnteredSteps(test::TempDir::Read(trace)), expected);
 }
 
+// A copy of the sample content in its own folder of dir.
+std::string CopyContent(const test::TempDir& dir, const std::string& name)
+{
+    const std::string folder = dir / name;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", folder,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder + "/UserData/Log/trace.txt");
+    return folder;
+}
+
+// A misspelt switch does nothing, and the player is told which word it was.
+TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
+{
+    const std::string program = ProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    platform::ChildOptions options;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"skipoption", "trace=2", "+name", "Fast Driver"}, install, options));
+    ASSERT_TRUE(WaitForText(options.errorFile, "\n"));
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(test::TempDir::Read(options.errorFile),
+              "Unknown word on the command line, ignored: skipoption\n");
+}
+
+// An installation the player cannot write keeps his files in his documents folder; when no
+// folder can be made there either, the program says where it looked and ends with an error,
+// and a folder left empty by such a start does not stand in the way of the next one.
+TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
+{
+    namespace fs = std::filesystem;
+    const std::string program = ProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    const std::string locked = dir / "locked";
+    fs::create_directories(locked);
+    // Run as an unprivileged user by root, and read-only for everyone else.
+    fs::permissions(install, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    platform::ChildOptions options;
+    options.withoutPrivileges = true;
+    options.errorFile = dir / "stderr.txt";
+    options.environment = {"HOME=" + locked, "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"};
+    {
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start(program, {"skipoptions"}, install, options));
+        EXPECT_NE(child.Wait(), 0);
+        const std::string printed = test::TempDir::Read(options.errorFile);
+        EXPECT_NE(printed.find("[Error] "), std::string::npos) << printed;
+        EXPECT_NE(printed.find("\"" + locked + "/QVF/\""), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find('\r'), std::string::npos) << printed;
+    }
+
+    // The home folder now exists, with an empty user folder in it that anyone may write.
+    const std::string home = dir / "home";
+    fs::create_directories(home + "/QVF");
+    fs::permissions(home + "/QVF", fs::perms::all);
+    options.environment = {"HOME=" + home, "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"};
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, install, options));
+    ASSERT_TRUE(WaitForText(home + "/QVF/UserData/Log/trace.txt", "Entered Reflections::Restart()"));
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_TRUE(fs::exists(home + "/QVF/Config.ini"));
+    EXPECT_EQ(test::TempDir::Read(options.errorFile), "");
+}
+
 } // namespace
