@@ -2,9 +2,37 @@
 
 #include "platform/DataPath.h"
 
-DataNode::DataNode(DataNode* parent, int32_t fileId)
-    : mpParent(parent), mpNext(nullptr), mpChild(nullptr), mFileId(fileId), mpPrev(nullptr)
+#include <cstring>
+#include <new>
+
+DataNode::DataNode(DataNode* parent, int32_t fileId, const char* name, const char* value)
+    : mpParent(parent), mpNext(nullptr), mpChild(nullptr), mName(name), mValue(value), mFileId(fileId),
+      mpPrev(nullptr), mpLastChild(nullptr)
 {
+}
+
+size_t DataNode::RoomSize(std::string_view name, std::string_view value)
+{
+    return sizeof(DataNode) + name.size() + 1 + value.size() + 1;
+}
+
+DataNode* DataNode::Create(void* room, DataNode* parent, int32_t fileId, std::string_view name,
+                           std::string_view value)
+{
+    char* nameText = static_cast<char*>(room) + sizeof(DataNode);
+    if (!name.empty())
+        std::memcpy(nameText, name.data(), name.size());
+    nameText[name.size()] = '\0';
+    char* valueText = nameText + name.size() + 1;
+    if (!value.empty())
+        std::memcpy(valueText, value.data(), value.size());
+    valueText[value.size()] = '\0';
+    return new (room) DataNode(parent, fileId, nameText, valueText);
+}
+
+size_t DataNode::RoomSize() const
+{
+    return RoomSize(mName, mValue);
 }
 
 int32_t DataNode::CountChildren() const

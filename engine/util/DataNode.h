@@ -2,9 +2,9 @@
 // Nodes are created, linked and freed only by their tree; everyone else reads them.
 #pragma once
 
-#include "engine/util/String.h"
-
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class DataNode
 {
@@ -13,9 +13,9 @@ public:
     DataNode& operator=(const DataNode&) = delete;
 
     // "" when the name is empty.
-    const char* GetName() const { return mName.c_str(); }
+    const char* GetName() const { return mName; }
     // "" when the node has no value.
-    const char* GetValue() const { return mValue.c_str(); }
+    const char* GetValue() const { return mValue; }
 
     int32_t CountChildren() const;
     // The child at index counted from 0 (a negative index gives the first child); null past
@@ -27,16 +27,26 @@ public:
 private:
     friend class DataTree;
 
-    DataNode(DataNode* parent, int32_t fileId);
+    // A node and its two texts share one room of RoomSize bytes, which the tree's store gives.
+    static size_t RoomSize(std::string_view name, std::string_view value);
+    static DataNode* Create(void* room, DataNode* parent, int32_t fileId, std::string_view name,
+                            std::string_view value);
+    size_t RoomSize() const;
+
+    DataNode(DataNode* parent, int32_t fileId, const char* name, const char* value);
+    // Trivial: a node owns nothing outside its room, so its tree may drop whole blocks.
     ~DataNode() = default;
 
     DataNode* mpParent;
     DataNode* mpNext;
     DataNode* mpChild;
-    String mName;
-    String mValue;
+    // Both point into the node's own allocation.
+    const char* mName;
+    const char* mValue;
     // The file a top-level node came from; children copy their parent's id. -1 for nodes
     // that code added without a file name.
     int32_t mFileId;
     DataNode* mpPrev;
+    // The last child, so that a new child is appended in constant time.
+    DataNode* mpLastChild;
 };

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace
 {
 
 // Bytes of one line read, with the terminator; a longer physical line continues as the
 // next line.
-constexpr int32_t kLineSize = 512;
+constexpr size_t kLineSize = 512;
 
 // Blanks here are all bytes 1 to 32: spaces, tabs, line ends and other control characters.
 bool IsBlank(char c)
@@ -29,17 +31,83 @@ void TrimTrailing(char* text)
     text[length] = '\0';
 }
 
-// Cleans a line in place: leading blanks skipped, cut at the first "//", trailing blanks
-// removed. Returns the start of what is left.
-char* CleanLine(char* line)
+// Cleans a line of length characters in place: leading blanks skipped, cut at the first
+// "//", trailing blanks removed. Returns the start of what is left and its length.
+char* CleanLine(char* line, size_t& length)
 {
-    while (IsBlank(*line))
+    char* end = line + length;
+    while (line < end && IsBlank(*line))
         ++line;
-    if (char* comment = std::strstr(line, "//"))
-        *comment = '\0';
-    TrimTrailing(line);
+    for (char* slash = line;
+         (slash = static_cast<char*>(std::memchr(slash, '/', static_cast<size_t>(end - slash)))) != nullptr;
+         ++slash)
+    {
+        if (slash + 1 < end && slash[1] == '/')
+        {
+            end = slash;
+            break;
+        }
+    }
+    while (end > line && IsBlank(end[-1]))
+        --end;
+    *end = '\0';
+    length = static_cast<size_t>(end - line);
     return line;
 }
+
+// Lines as the file's ReadLine gives them (at most kLineSize - 1 bytes, a line feed ending
+// one, a longer line continuing as the next), taken from the file in large pieces.
+class LineReader
+{
+public:
+    explicit LineReader(BlowFishFile& file) : mFile(file), mBuffer(kPieceSize) {}
+
+    // The next line, zero-terminated, and its length up to that zero; null at the end of
+    // the file.
+    char* Next(size_t& length)
+    {
+        if (mEnd - mStart < kLineSize - 1 && !mAtEnd)
+            Refill();
+        if (mStart == mEnd)
+            return nullptr;
+        const char* p = mBuffer.data() + mStart;
+        const size_t available = std::min(mEnd - mStart, kLineSize - 1);
+        const char* feed = static_cast<const char*>(std::memchr(p, '\n', available));
+        length = feed != nullptr ? static_cast<size_t>(feed - p) + 1 : available;
+        std::memcpy(mLine, p, length);
+        mLine[length] = '\0';
+        mStart += length;
+        // A zero byte ends the line's text, as it ends the text of a line read whole.
+        length = strnlen(mLine, length);
+        return mLine;
+    }
+
+private:
+    static constexpr size_t kPieceSize = 1 << 16;
+
+    void Refill()
+    {
+        std::memmove(mBuffer.data(), mBuffer.data() + mStart, mEnd - mStart);
+        mEnd -= mStart;
+        mStart = 0;
+        while (mEnd < mBuffer.size() && !mAtEnd)
+        {
+            const int32_t got =
+                mFile.Read(mBuffer.data() + mEnd, static_cast<int32_t>(mBuffer.size() - mEnd));
+            if (got <= 0)
+                mAtEnd = true;
+            else
+                mEnd += static_cast<size_t>(got);
+        }
+    }
+
+    BlowFishFile& mFile;
+    std::vector<char> mBuffer;
+    size_t mStart = 0;
+    size_t mEnd = 0;
+    bool mAtEnd = false;
+    char mLine[kLineSize];
+};
 
 using FieldText = char[DataTree::kMaxTextLength + 1];
 
@@ -62,8 +130,29 @@ void CleanField(const char* text, FieldText& out)
     CleanField(text, text + std::strlen(text), out);
 }
 
-// Reads the lines of an open file into tree under parent. True when a line was read.
-bool ParseFile(DataTree& tree, BlowFishFile& file, const char* fileName, DataNode* parent)
+// The same for a field of a line that CleanLine left, which holds no comment any more.
+std::string_view LineField(const char* begin, const char* end)
+{
+    while (begin < end && IsBlank(*begin))
+        ++begin;
+    end = begin + std::min(static_cast<size_t>(end - begin), static_cast<size_t>(DataTree::kMaxTextLength));
+    while (end > begin && IsBlank(end[-1]))
+        --end;
+    return std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+} // namespace
+
+DataTree::DataTree() : mBuckets{}, mBucketTails{}, mNextFileId(0)
+{
+}
+
+DataTree::~DataTree()
+{
+    Clear();
+}
+
+bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent)
 {
     struct Level
     {
@@ -78,11 +167,12 @@ bool ParseFile(DataTree& tree, BlowFishFile& file, const char* fileName, DataNod
     bool reported = false;
     bool anyLine = false;
 
-    char buffer[kLineSize];
-    while (file.ReadLine(buffer, kLineSize) != nullptr)
+    LineReader lines(file);
+    size_t length = 0;
+    while (char* buffer = lines.Next(length))
     {
         anyLine = true;
-        char* line = CleanLine(buffer);
+        char* line = CleanLine(buffer, length);
         if (*line == '\0')
             continue;
         if (skipped > 0)
@@ -119,25 +209,16 @@ bool ParseFile(DataTree& tree, BlowFishFile& file, const char* fileName, DataNod
         }
         else
         {
-            const char* equals = std::strchr(line, '=');
-            FieldText name;
-            CleanField(line, equals != nullptr ? equals : line + std::strlen(line), name);
-            const char* value = equals != nullptr ? equals + 1 : nullptr;
-            levels[depth].last = tree.AddNode(name, value, fileName, levels[depth].parent);
+            const char* end = line + length;
+            const char* equals =
+                static_cast<const char*>(std::memchr(line, '=', static_cast<size_t>(end - line)));
+            const std::string_view name = LineField(line, equals != nullptr ? equals : end);
+            const std::string_view value =
+                equals != nullptr ? LineField(equals + 1, end) : std::string_view();
+            levels[depth].last = Link(levels[depth].parent, fileId, name, value);
         }
     }
     return anyLine;
-}
-
-} // namespace
-
-DataTree::DataTree() : mBuckets{}, mNextFileId(0), mpLastAdded(nullptr)
-{
-}
-
-DataTree::~DataTree()
-{
-    Clear();
 }
 
 bool DataTree::Load(const char* fileName, DataNode* parent)
@@ -147,8 +228,8 @@ bool DataTree::Load(const char* fileName, DataNode* parent)
     BlowFishFile file;
     if (!file.ReadOpen(fileName, SFMODE_BINARY) || !file.IsOpen())
         return false;
-    GetFileId(fileName);
-    const bool anyLine = ParseFile(*this, file, fileName, parent);
+    const int32_t fileId = GetFileId(fileName);
+    const bool anyLine = ParseFile(file, fileName, fileId, parent);
     file.Close();
     return anyLine;
 }
@@ -162,38 +243,29 @@ DataNode* DataTree::AddNode(const char* name, const char* value, const char* fil
     FieldText cleanValue = "";
     if (value != nullptr)
         CleanField(value, cleanValue);
+    return Link(parent, parent != nullptr ? parent->mFileId : GetFileId(fileName), cleanName, cleanValue);
+}
 
-    DataNode* node = new DataNode(parent, parent != nullptr ? parent->mFileId : GetFileId(fileName));
-    node->mName.Assign(cleanName);
-    if (cleanValue[0] != '\0')
-        node->mValue.Assign(cleanValue);
-
-    const int32_t bucket = HashName(cleanName);
+DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value)
+{
+    void* room = mStore.Take(DataNode::RoomSize(name, value));
+    if (room == nullptr)
+        return nullptr;
+    DataNode* node =
+        DataNode::Create(room, parent, parent != nullptr ? parent->mFileId : fileId, name, value);
+    const int32_t bucket = parent != nullptr ? 0 : HashText(name);
     DataNode** first = parent != nullptr ? &parent->mpChild : &mBuckets[bucket];
-    // A node without successor is the tail of its list, so a run of siblings appends in
-    // constant time instead of walking the list.
-    DataNode* tail = nullptr;
-    if (mpLastAdded != nullptr && mpLastAdded->mpParent == parent && mpLastAdded->mpNext == nullptr &&
-        (parent != nullptr || HashName(mpLastAdded->GetName()) == bucket))
+    DataNode** last = parent != nullptr ? &parent->mpLastChild : &mBucketTails[bucket];
+    if (*last != nullptr)
     {
-        tail = mpLastAdded;
-    }
-    else if (*first != nullptr)
-    {
-        tail = *first;
-        while (tail->mpNext != nullptr)
-            tail = tail->mpNext;
-    }
-    if (tail != nullptr)
-    {
-        tail->mpNext = node;
-        node->mpPrev = tail;
+        (*last)->mpNext = node;
+        node->mpPrev = *last;
     }
     else
     {
         *first = node;
     }
-    mpLastAdded = node;
+    *last = node;
     return node;
 }
 
@@ -242,16 +314,18 @@ void DataTree::RemoveNode(DataNode* node)
 {
     if (node == nullptr)
         return;
+    const int32_t bucket = HashName(node->GetName());
+    DataNode** first = node->mpParent != nullptr ? &node->mpParent->mpChild : &mBuckets[bucket];
+    DataNode** last = node->mpParent != nullptr ? &node->mpParent->mpLastChild : &mBucketTails[bucket];
     if (node->mpPrev != nullptr)
         node->mpPrev->mpNext = node->mpNext;
-    else if (node->mpParent != nullptr)
-        node->mpParent->mpChild = node->mpNext;
     else
-        mBuckets[HashName(node->GetName())] = node->mpNext;
+        *first = node->mpNext;
     if (node->mpNext != nullptr)
         node->mpNext->mpPrev = node->mpPrev;
+    else
+        *last = node->mpPrev;
     node->mpNext = nullptr;
-    mpLastAdded = nullptr;
     FreeChain(node);
 }
 
@@ -271,19 +345,23 @@ int32_t DataTree::GetFileId(const char* fileName)
 
 void DataTree::Clear()
 {
-    for (DataNode*& head : mBuckets)
+    // Nodes own nothing outside their rooms, so the store's blocks go all at once.
+    for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
     {
-        FreeChain(head);
-        head = nullptr;
+        mBuckets[bucket] = nullptr;
+        mBucketTails[bucket] = nullptr;
     }
-    mpLastAdded = nullptr;
+    mStore.Clear();
 }
 
 int32_t DataTree::HashName(const char* name)
 {
-    if (name == nullptr)
-        return -1;
-    const size_t length = std::strlen(name);
+    return name != nullptr ? HashText(name) : -1;
+}
+
+int32_t DataTree::HashText(std::string_view name)
+{
+    const size_t length = name.size();
     if (length == 0)
         return 0;
     // Bytes count as signed values; only a to z fold, as the comparisons fold them.
@@ -305,15 +383,14 @@ void DataTree::FreeChain(DataNode* node)
         // Splices the children in front of the rest of the chain, so they are freed in turn.
         if (node->mpChild != nullptr)
         {
-            DataNode* lastChild = node->mpChild;
-            while (lastChild->mpNext != nullptr)
-                lastChild = lastChild->mpNext;
-            lastChild->mpNext = node->mpNext;
+            node->mpLastChild->mpNext = node->mpNext;
             node->mpNext = node->mpChild;
             node->mpChild = nullptr;
         }
         DataNode* next = node->mpNext;
-        delete node;
+        const size_t size = node->RoomSize();
+        node->~DataNode();
+        mStore.GiveBack(node, size);
         node = next;
     }
 }

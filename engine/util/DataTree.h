@@ -13,10 +13,14 @@
 #pragma once
 
 #include "engine/util/DataNode.h"
+#include "engine/util/DataNodeStore.h"
 #include "engine/util/PtrList.h"
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <string_view>
+
+class BlowFishFile;
 
 class DataTree
 {
@@ -70,14 +74,23 @@ private:
         int32_t mId;
     };
 
-    // Frees node, the siblings after it and all their descendants, in a loop: neither a long
-    // sibling list nor a deep chain of children grows the stack.
-    static void FreeChain(DataNode* node);
+    // HashName of a text whose length is known.
+    static int32_t HashText(std::string_view name);
+    // Creates a node of cleaned texts and appends it to its list. A top-level node takes
+    // fileId, a child its parent's.
+    DataNode* Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value);
+    // Reads the lines of an open file under parent. True when a line was read.
+    bool ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
 
+    // Gives back node, the siblings after it and all their descendants, in a loop: neither a
+    // long sibling list nor a deep chain of children grows the stack.
+    void FreeChain(DataNode* node);
+
+    // The first and the last node of each bucket's list; every list appends in constant
+    // time, whatever was added or removed before.
     DataNode* mBuckets[kBucketCount];
+    DataNode* mBucketTails[kBucketCount];
     PtrList<FileEntry> mFiles;
     int32_t mNextFileId;
-    // The node AddNode created last, so a run of siblings appends without walking its list;
-    // null after any removal.
-    DataNode* mpLastAdded;
+    DataNodeStore mStore;
 };

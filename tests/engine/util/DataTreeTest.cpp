@@ -431,6 +431,36 @@ TEST(DataTree, RemoveNodeRelinksItsList)
     EXPECT_STREQ("4", tree.GetValue("track3"));
 }
 
+// Every list appends at its end: after closed blocks, after removals of its last node, and
+// when a file is loaded again after it was unloaded.
+TEST(DataTree, ListsAppendAtTheirEndWhateverCameBefore)
+{
+    test::TempDir dir;
+    const std::string first =
+        dir.Write("first.gdb", "A\n{\n x = 1\n {\n deep = 2\n }\n}\nB = 3\nC\n{\n y = 4\n}\nD = 5\n");
+    const std::string second = dir.Write("second.gdb", "E = 6\nF\n{\n z = 7\n}\n");
+    DataTree tree;
+    DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tree.Load(first.c_str(), root));
+    EXPECT_EQ("A{x=1{deep=2}};B=3;C{y=4};D=5", Dump(root));
+    tree.RemoveNode(root->FindChild("D"));
+    tree.RemoveNode(root->FindChild("A")->FindChild("x"));
+    tree.AddNode("G", "8", nullptr, root->FindChild("A"));
+    ASSERT_TRUE(tree.Load(second.c_str(), root));
+    EXPECT_EQ("A{G=8};B=3;C{y=4};E=6;F{z=7}", Dump(root));
+
+    // Top-level lists: the same file unloaded and loaded again comes back in its order.
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(tree.Load(first.c_str(), nullptr));
+        EXPECT_STREQ("3", tree.GetValue("B"));
+        EXPECT_EQ("y=4", Dump(tree.Find("C")));
+        EXPECT_TRUE(tree.UnloadFile(first.c_str()));
+        EXPECT_EQ(nullptr, tree.Find("B"));
+    }
+    EXPECT_NE(nullptr, tree.Find("Root"));
+}
+
 TEST(DataTree, ClearKeepsTheFileIds)
 {
     const std::string game = kFixtures + "SIM_TEST.gdb";

@@ -1,0 +1,89 @@
+// Loading the text database against reading the same bytes from the file. Three shapes of
+// 16 MB each: flat top-level entries, top-level entries with a block of children each (the
+// sibling after a closed block), and one entry holding every block.
+#include "engine/util/DataTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr size_t kFileBytes = 16u << 20;
+
+std::string ShapeText(int shape)
+{
+    std::string text;
+    if (shape == 2)
+        text += "Root\n{\n";
+    for (int i = 0; text.size() < kFileBytes; ++i)
+    {
+        const std::string n = std::to_string(i);
+        if (shape == 0)
+            text += "Name" + n + " = value " + n + "\n";
+        else
+            text += "Entry" + n + "\n{\n  Laps = " + n + "\n  Time = 1:3" + n + "\n}\n";
+    }
+    if (shape == 2)
+        text += "}\n";
+    return text;
+}
+
+// The shape's file in a folder of this process, written once.
+std::string ShapeFile(int shape)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("chicane-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / ("shape" + std::to_string(shape) + ".gdb")).string();
+    if (!std::filesystem::exists(path))
+    {
+        const std::string text = ShapeText(shape);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+void BM_RawReadReference(benchmark::State& state)
+{
+    const std::string path = ShapeFile(static_cast<int>(state.range(0)));
+    static char buffer[1 << 16];
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes += got;
+        std::fclose(file);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_RawReadReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_DataTreeLoad(benchmark::State& state)
+{
+    const std::string path = ShapeFile(static_cast<int>(state.range(0)));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state)
+    {
+        auto tree = std::make_unique<DataTree>();
+        benchmark::DoNotOptimize(tree->Load(path.c_str(), nullptr));
+        // Freeing the tree is not loading it.
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_DataTreeLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
