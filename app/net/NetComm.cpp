@@ -2,6 +2,8 @@
 
 #include "app/shell/CommandLine.h"
 #include "app/shell/Trace.h"
+#include "app/slots/Slot.h"
+#include "framework/DialogAssert.h"
 
 namespace qorv
 {
@@ -70,6 +72,24 @@ bool NetComm::IsServerDedicated() const
 {
     // No session description exists without the multiplayer layer.
     return false;
+}
+
+bool NetComm::UpdateSlot(int32_t slot, const Event& event, float now)
+{
+    DIALOG_ASSERT((slot >= 0) && (slot < kSlotCount) && "Invalid slot index for NetComm::UpdateSlot");
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    mPolators[slot].TestEvent(now, event);
+    return true;
+}
+
+bool NetComm::GenerateCurrentEvent(int32_t slot, Event& out, float time)
+{
+    DIALOG_ASSERT((slot >= 0) && (slot < kSlotCount) &&
+                  "Invalid slot index for NetComm::GenerateCurrentEvent");
+    if (slot < 0 || slot >= kSlotCount)
+        return false;
+    return mPolators[slot].Position(time, out, gSlots[slot].mVehicle.mSmoothedRideHeight, true);
 }
 
 } // namespace qorv

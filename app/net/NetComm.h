@@ -3,6 +3,9 @@
 // the role queries answer from the mode alone and the steps only write their trace lines.
 #pragma once
 
+#include "app/slots/SlotLimits.h"
+#include "app/slots/xPolator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +54,13 @@ public:
     // with it, until then a tenth of a second.
     float GetSendInterval(int32_t, float) const { return mSendInterval; }
     float mSendInterval = 0.1f;
+    // A remote car's location event for its interpolator; slots outside 0..104 are refused.
+    bool UpdateSlot(int32_t slot, const Event& event, float now);
+    // The location of a remote car at time, produced by its interpolator; false when none.
+    bool GenerateCurrentEvent(int32_t slot, Event& out, float time);
+    // One interpolator per slot for the remote cars.
+    xPolator mPolators[kSlotCount];
+
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
 

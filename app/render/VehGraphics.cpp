@@ -1,5 +1,7 @@
 #include "app/render/VehGraphics.h"
 
+#include "framework/DialogAssert.h"
+
 #include <cstring>
 
 namespace qorv
@@ -22,6 +24,82 @@ void VehGraphics::Restart(bool, bool)
 {
     for (uint8_t& attached : mWheelAttached)
         attached = 1;
+    mLastTerrainTime = 0.0f;
+}
+
+void VehGraphics::SetPedals(float throttle, float brake)
+{
+    mThrottlePedal = throttle;
+    mBrakePedal = brake;
+}
+
+void VehGraphics::SetDriverAnimMode(int32_t gear)
+{
+    if (gear != mDriverGear)
+        ++mShiftAnimations;
+    mDriverGear = gear;
+}
+
+void VehGraphics::SetWheelPose(int32_t i, float offset, float angle, float steerAngle)
+{
+    if (i < 0 || i >= W_MAX)
+        return;
+    mWheelOffset[i] = offset;
+    mWheelAngle[i] = angle;
+    mWheelSteer[i] = steerAngle;
+}
+
+void VehGraphics::SetWheelTransform(int32_t i, const Vector3& position, const Matrix3& spin,
+                                    const Matrix3& steer)
+{
+    if (i < 0 || i >= W_MAX)
+        return;
+    mWheelPosition[i] = position;
+    mWheelSpin[i] = spin;
+    mWheelSteerMatrix[i] = steer;
+}
+
+void VehGraphics::SetWheelSpinBlur(int32_t i, float spinRate)
+{
+    if (i >= 0 && i < W_MAX)
+        mWheelSpinBlur[i] = spinRate;
+}
+
+void VehGraphics::SetPartDetached(int32_t part, int32_t detached)
+{
+    uint8_t* attached = nullptr;
+    if (part >= 0 && part < W_MAX)
+        attached = &mWheelAttached[part];
+    else if (part >= W_MAX && part < W_MAX + kNumBodyPieces && mPieceExists[part - W_MAX] != 0)
+        attached = &mPieceAttached[part - W_MAX];
+    if (attached == nullptr)
+        return;
+    if (detached == 1 && *attached != 0)
+        *attached = 0;
+    else if (detached == 0 && *attached == 0)
+        *attached = 1;
+}
+
+void VehGraphics::SetBodyPose(const Vector3& position, const Vector3& angles)
+{
+    mBodyPosition = position;
+    mBodyAngles = angles;
+}
+
+void VehGraphics::SetLodMultiplier(float multiplier)
+{
+    if (multiplier == mLODMultiplier)
+        return;
+    DIALOG_ASSERT(multiplier != 0.0F);
+    if (multiplier == 0.0f)
+        return;
+    mLODMultiplier = multiplier;
+}
+
+const uint8_t* VehGraphics::GetTerrainState()
+{
+    std::memcpy(mOwnTerrain, mEffectTerrain, sizeof mOwnTerrain);
+    return mOwnTerrain;
 }
 
 void VehGraphics::SetTerrainState(const uint8_t* state)

@@ -34,6 +34,32 @@ public:
     void SetTransform(const Vector3& position, const Vector3& angles, const Matrix3& orientation);
     // Refreshes the scene instance after a new pose.
     void Update() {}
+    // The per-frame update of the car's graphics; drawing comes with the vehicle rendering.
+    void UpdateFrame() { ++mFrameUpdates; }
+    // Steering -1..1 for the driver animation and the steering wheel.
+    void SetSteering(float value) { mSteering = value; }
+    void SetPedals(float throttle, float brake);
+    // The gear for the driver animation: a change restarts the shift animation.
+    void SetDriverAnimMode(int32_t gear);
+    // Wheel i's shown pose from the simple model: centre height, turning angle, steer angle.
+    void SetWheelPose(int32_t i, float offset, float angle, float steerAngle);
+    // Wheel i's shown pose from the detailed model.
+    void SetWheelTransform(int32_t i, const Vector3& position, const Matrix3& spin, const Matrix3& steer);
+    void SetWheelSpinBlur(int32_t i, float spinRate);
+    // Part 0..13 (wheels 0..3, front wing, rear wing, body parts 0..7): detached 1 takes an
+    // attached piece off, 0 puts a detached one back; anything else does nothing.
+    void SetPartDetached(int32_t part, int32_t detached);
+    // The detailed model's body position and Euler angles.
+    void SetBodyPose(const Vector3& position, const Vector3& angles);
+    // The driver's sway, -0.3..0.3.
+    void SetShake(float value) { mShake = value; }
+    void SetWipers(bool on) { mWipersRunning = on; }
+    bool AreWipersRunning() const { return mWipersRunning; }
+    // Scales the body's level-of-detail distances; 0 is refused.
+    void SetLodMultiplier(float multiplier);
+    // The car's own terrain state, built afresh from the effect values at each call; the
+    // record keeps the result until the next call.
+    const uint8_t* GetTerrainState();
     void RestartCockpitAnimation() { ++mCockpitRestarts; }
     // The 18-byte terrain state of the car, as its terrain events carry it.
     void SetTerrainState(const uint8_t* state);
@@ -69,6 +95,36 @@ public:
     // The flashing warning light of the safety car.
     uint8_t mWarningLight = 0;
     uint8_t mTerrainState[18] = {};
+    // The terrain state as the surface effects leave it each frame, and the record last
+    // built from it.
+    uint8_t mEffectTerrain[18] = {};
+    uint8_t mOwnTerrain[18] = {};
+    // Simulation time of the last terrain event sent; 0 after a restart.
+    float mLastTerrainTime = 0.0f;
+    float mSteering = 0.0f;
+    float mThrottlePedal = 0.0f;
+    float mBrakePedal = 0.0f;
+    int32_t mDriverGear = 0;
+    int32_t mShiftAnimations = 0;
+    // Each wheel's turning angle, steer angle and spin rate as shown.
+    float mWheelAngle[W_MAX] = {};
+    float mWheelSteer[W_MAX] = {};
+    float mWheelSpinBlur[W_MAX] = {};
+    Vector3 mWheelPosition[W_MAX];
+    Matrix3 mWheelSpin[W_MAX];
+    Matrix3 mWheelSteerMatrix[W_MAX];
+    // The largest steering angle of the front wheels, rad.
+    float mMaxSteerAngle = 0.0f;
+    Vector3 mBodyPosition;
+    Vector3 mBodyAngles;
+    float mShake = 0.0f;
+    bool mWipersRunning = false;
+    float mLODMultiplier = 1.0f;
+    // The light level below which a computer car turns its headlights on: 0.01 .. 0.15.
+    float mHeadlightBias = 0.08f;
+    // > 0 while the car burns.
+    float mFireLevel = 0.0f;
+    int32_t mFrameUpdates = 0;
 };
 
 } // namespace qorv

@@ -3,17 +3,19 @@
 // does nothing and says so.
 #include "app/slots/EventDispatch.h"
 
+#include "app/net/NetComm.h"
 #include "app/race/SafetyCar.h"
 #include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/Slot.h"
 
 namespace qorv
 {
 
-void EventHandlers::UpdateRemoteSlot(Slot&, const Event&)
+void EventHandlers::UpdateRemoteSlot(Slot& slot, const Event& event)
 {
-    // The slot's remote interpolator takes the location once remote cars are placed.
+    gNetComm.UpdateSlot(slot.mSlotID, event, static_cast<float>(gSimClock.mTime));
 }
 
 void EventHandlers::ApplyRemoteObjectLocation(const Event&)

@@ -9,6 +9,7 @@
 #include "engine/util/Rotation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qorv
 {
@@ -42,14 +43,24 @@ uint32_t PartFlags(const VehGraphics& graphics)
     return flags;
 }
 
+// The 14 pieces set on or off the car as the part flags say.
+void ApplyPartFlags(VehGraphics& graphics, uint32_t flags)
+{
+    for (int32_t part = 0; part < W_MAX + VehGraphics::kNumBodyPieces; ++part)
+        graphics.SetPartDetached(part, (flags >> part) & 1u);
+}
+
+// A remote car's detached pieces follow its events this seldom, s.
+constexpr float kPartRefreshInterval = 15.0f;
+
 } // namespace
 
 void Slot::MakeLocationEvent(Event& event, float time)
 {
-    // Bringing the graphics pose to another time comes with the remote and replayed cars;
-    // the pose shown now is written.
     if (time == -FLT_MAX)
         time = static_cast<float>(gSimClock.mTime);
+    else
+        mVehicle.ExtrapolateGraphicsPose(time);
     event.Set(ECLASS_LOC, ETYPE_ZIPLOC, Event::kExpandedZipLocSize, mSlotID, time, ESEND_NORMAL);
     const Vehicle& car = mVehicle;
     const VehGraphics& graphics = car.mGraphics;
@@ -101,21 +112,39 @@ void Slot::PostLocationEvent()
         mLocSendTimer = std::max(mLocSendTimer + interval, -interval);
     }
     MakeLocationEvent(*gMainQueue.Alloc(), -FLT_MAX);
-    // The car's terrain event is posted here once the surface effects write one.
+    mVehicle.PostTerrainEvent();
 }
 
 void Slot::ApplyLocationEvent(const Event& event, float time)
 {
+    const float dt = time - mLastLocTime;
     mLastLocTime = time;
     Event copy = event;
     ZipLoc loc(copy);
-    VehGraphics& graphics = mVehicle.mGraphics;
+    Vehicle& car = mVehicle;
+    VehGraphics& graphics = car.mGraphics;
     const Vector3 position = loc.GetExpandedPosition();
     const Vector3 angles = loc.GetExpandedAngles();
-    graphics.SetTransform(position, angles, EulerToMatrix(angles));
-    // The wheels' poses, the driver animation, the sounds' source state and the car's remote,
-    // replayed or ghost state are taken here once remote and replayed cars are placed.
-    const int32_t control = mVehicle.GetControl();
+    const Matrix3 orientation = EulerToMatrix(angles);
+    graphics.SetTransform(position, angles, orientation);
+    const float steering = std::clamp(loc.GetSteering(), -1.0f, 1.0f);
+    graphics.SetSteering(steering);
+    float height[W_MAX];
+    float spin[W_MAX];
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        loc.GetWheel(w, height[w], spin[w]);
+        const float steer = w < 2 ? steering * graphics.mMaxSteerAngle : 0.0f;
+        graphics.SetWheelPose(w, height[w], graphics.mWheelAngle[w] + dt * spin[w], steer);
+    }
+    const Vector3 velocity = loc.GetVelocity();
+    const Vector3 rotation = loc.GetRotation();
+    const Vector3 acceleration = loc.GetPlanarAcceleration();
+    const float engineSpeed = loc.GetEngineSpeed();
+    const float throttle = loc.GetThrottle();
+    car.mSound.SetState(position, orientation, velocity, engineSpeed, throttle);
+
+    const int32_t control = car.GetControl();
     if (loc.GetCurrentDriver() != mCurrentDriver &&
         (control == CONTROL_PLAYBACK || control == CONTROL_TIMETRIAL))
         mCurrentDriver = loc.GetCurrentDriver();
@@ -123,11 +152,41 @@ void Slot::ApplyLocationEvent(const Event& event, float time)
     graphics.mPitLimiterLamp = loc.GetFlagA7() ? 1 : 0;
     graphics.mHeadlights = (flags & kFlagHeadlights) != 0 ? 1 : 0;
     const int32_t gear = loc.GetGear();
-    if (control == CONTROL_REMOTE)
+    switch (control)
     {
-        mVehicle.mSteering = std::clamp(loc.GetSteering(), -1.0f, 1.0f);
-        mVehicle.mPitModel.mGridStart = (flags & kFlagGridStart) != 0 ? 1 : 0;
+    case CONTROL_REMOTE:
+    case CONTROL_TIMETRIAL:
+        car.mSteering = steering;
+        car.SetRemoteState(position, angles, orientation, velocity, rotation, acceleration, gear);
+        if (control == CONTROL_REMOTE)
+            car.SetRemoteEngine(engineSpeed, 0.5f, throttle);
+        else
+            car.SetTimeTrialEngine(engineSpeed, throttle);
+        for (int32_t w = 0; w < W_MAX; ++w)
+            car.SetRemoteWheel(w, height[w], spin[w]);
+        car.mPitModel.mGridStart = (flags & kFlagGridStart) != 0 ? 1 : 0;
+        if (control == CONTROL_TIMETRIAL)
+        {
+            for (int32_t w = 0; w < W_MAX; ++w)
+                graphics.SetWheelSpinBlur(w, spin[w]);
+            ApplyPartFlags(graphics, loc.GetPartFlags());
+        }
+        else if (std::fabs(time - mLastLocRefreshTime) > kPartRefreshInterval)
+        {
+            mLastLocRefreshTime = time;
+            ApplyPartFlags(graphics, loc.GetPartFlags());
+        }
+        break;
+    case CONTROL_PLAYBACK:
+        car.SetPlaybackState(orientation, acceleration);
+        for (int32_t w = 0; w < W_MAX; ++w)
+            graphics.SetWheelSpinBlur(w, spin[w]);
+        ApplyPartFlags(graphics, loc.GetPartFlags());
+        break;
+    default:
+        break;
     }
+    graphics.SetDriverAnimMode(gear);
     const uint8_t driverPresent = (flags & kFlagDriver) != 0 ? 1 : 0;
     if (graphics.mDriverPresent != driverPresent)
     {
@@ -139,8 +198,8 @@ void Slot::ApplyLocationEvent(const Event& event, float time)
     graphics.mReversingLamps = gear == -1 ? 1 : 0;
     graphics.mBrakeLamps = (flags & kFlagBraking) != 0 ? 1 : 0;
     graphics.mWarningLight = (flags & kFlagWarning) != 0 ? 1 : 0;
-    mVehicle.mHornOn = (flags & kFlagHorn) != 0 ? 1 : 0;
-    mVehicle.mTractionControl = loc.GetLevel();
+    car.mHornOn = (flags & kFlagHorn) != 0 ? 1 : 0;
+    car.mTractionControl = loc.GetLevel();
 }
 
 } // namespace qorv

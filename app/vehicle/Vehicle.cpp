@@ -134,8 +134,8 @@ void Vehicle::Update(float tickTime)
         // The simple model moves the car up to tickTime once it exists.
         break;
     case CONTROL_REMOTE:
-        // Placing the car from its network location comes with the remote cars.
         mUpdateTime = tickTime;
+        UpdateRemote(tickTime);
         break;
     case CONTROL_TIMETRIAL:
         mUpdateTime = tickTime;

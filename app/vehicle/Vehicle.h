@@ -128,6 +128,27 @@ public:
     // and the planning come with the simple model and the AI drivers.
     void ResyncTrackPosition() {}
 
+    // Remote, replayed and ghost cars: their state from location and engine data.
+    void SetRemoteState(const Vector3& position, const Vector3& angles, const Matrix3& orientation,
+                        const Vector3& velocity, const Vector3& angularVelocity, const Vector3& acceleration,
+                        int32_t gear);
+    void SetPlaybackState(const Matrix3& orientation, const Vector3& acceleration);
+    void SetRemoteEngine(float engineSpeed, float fuelFraction, float throttle);
+    void SetTimeTrialEngine(float engineSpeed, float throttle);
+    // Wheel's received centre height and spin.
+    void SetRemoteWheel(int32_t wheel, float height, float spin);
+    // A remote car brought to tickTime from its network location.
+    void UpdateRemote(float tickTime);
+    // The shown pose of a player, computer or remote car moved on from the last physics
+    // state to time; the simulation state stays.
+    void ExtrapolateGraphicsPose(float time);
+    // The ride height of a remote car from a point placed by the location interpolation.
+    void UpdateRideHeight(const Vector3& point);
+    // The car's terrain state for the other machines, at most one per 0.125 s.
+    void PostTerrainEvent();
+    // A backfire for the other machines, at most one per 4.5 s.
+    void PostBackfireEvent();
+
     void SaveState(VehicleSnapshot& out) const;
     void RestoreState(const VehicleSnapshot& in);
 

@@ -7,6 +7,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/slots/ZipLoc.h"
+#include "engine/util/Rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ protected:
             slot.mVehicle.mGraphics.SetOwner(&slot);
             slot.mVehicle.mHornOn = 0;
             slot.mVehicle.mBrake = 0.0f;
+            slot.mVehicle.mPosition = {};
+            slot.mVehicle.mVelocity = {};
+            slot.mVehicle.mUpdateTime = 0.0f;
         }
     }
 
@@ -86,7 +90,8 @@ TEST_F(SlotLocationTest, OnlyCarsSimulatedHerePostEveryFrame)
 TEST_F(SlotLocationTest, TheCarsStateTravelsAndIsApplied)
 {
     Slot& car = gSlots[1];
-    car.mVehicle.mGraphics.mPosition = {5.0f, 1.0f, -7.0f};
+    car.mVehicle.mPosition = {5.0f, 1.0f, -7.0f};
+    car.mVehicle.mUpdateTime = 12.0f;
     car.mVehicle.mGraphics.mWheelAttached[2] = 0;
     car.mVehicle.mGraphics.mPieceExists[1] = 1;
     car.mVehicle.mGraphics.mPieceAttached[1] = 0;
@@ -128,6 +133,104 @@ TEST_F(SlotLocationTest, TheCarsStateTravelsAndIsApplied)
     ghost.ApplyLocationEvent(event, 13.0f);
     EXPECT_EQ(ghost.mVehicle.mSteering, -1.0f);
     ghost.mVehicle.SetControl(CONTROL_PLAYER, false);
+}
+
+TEST_F(SlotLocationTest, ARemoteCarTakesThePoseControlsAndCuesOfItsEvent)
+{
+    Slot& source = gSlots[1];
+    Vehicle& car = source.mVehicle;
+    // The pose written is the one shown at the event's time: 0.1 s on from the physics.
+    car.mPosition = {117.5f, 3.2f, -47.6f};
+    car.mOrientation = EulerToMatrix({0.05f, 1.2f, -0.02f});
+    car.mUpdateTime = 19.9f;
+    car.mAngularVelocity = {};
+    car.mVelocity = {30.0f, 0.5f, -4.0f};
+    car.mAcceleration = {2.0f, 0.0f, -1.0f};
+    car.mEngineSpeed = 600.0f;
+    car.mThrottle = 0.75f;
+    car.mGear = 3;
+    car.mSteering = 0.25f;
+    car.mWheel[0].mSpin = -80.0f;
+    car.mGraphics.mWheelOffset[0] = 0.1f;
+    car.mGraphics.mPitLimiterLamp = 1;
+    car.mGraphics.mHeadlights = 1;
+    car.mHornOn = 1;
+    car.mTractionControl = 0.6f;
+    Event event;
+    source.MakeLocationEvent(event, 20.0f);
+
+    Slot& remote = gSlots[0];
+    remote.mVehicle.SetControl(CONTROL_REMOTE, false);
+    remote.ApplyLocationEvent(event, 20.0f);
+    const Vehicle& applied = remote.mVehicle;
+    EXPECT_NEAR(applied.mPosition.x, 120.5f, 1e-3f);
+    EXPECT_NEAR(applied.mPosition.z, -48.0f, 1e-3f);
+    EXPECT_NEAR(applied.mAngles.y, 1.2f, 1e-3f);
+    EXPECT_NEAR(applied.mVelocity.x, 30.0f, 0.1f);
+    EXPECT_NEAR(applied.mEngineSpeed, 600.0f, 5.0f);
+    EXPECT_NEAR(applied.mThrottle, 0.75f, 0.02f);
+    EXPECT_NEAR(applied.mFuel, 0.5f * applied.mFuelCapacity, 1e-4f);
+    EXPECT_EQ(applied.mGear, 3);
+    EXPECT_NEAR(applied.mSteering, 0.25f, 0.02f);
+    EXPECT_NEAR(applied.mWheel[0].mSpin, -80.0f, 1.0f);
+    EXPECT_NEAR(applied.mSound.mPosition.x, 120.5f, 1e-3f);
+    EXPECT_EQ(applied.mGraphics.mPitLimiterLamp, 1);
+    EXPECT_EQ(applied.mGraphics.mHeadlights, 1);
+    EXPECT_EQ(applied.mHornOn, 1);
+    EXPECT_NEAR(applied.mTractionControl, 0.6f, 1.0f / 15.0f);
+    EXPECT_EQ(applied.mGraphics.mDriverGear, 3);
+    remote.mVehicle.SetControl(CONTROL_PLAYER, false);
+}
+
+TEST_F(SlotLocationTest, DetachedPiecesFollowARemoteCarEvery15sAndAGhostAtEveryEvent)
+{
+    Slot& source = gSlots[1];
+    Event intact;
+    source.MakeLocationEvent(intact, 1.0f);
+    source.mVehicle.mGraphics.mWheelAttached[3] = 0;
+    Event broken;
+    source.MakeLocationEvent(broken, 2.0f);
+
+    struct Case
+    {
+        int32_t control;
+        std::vector<float> times;
+        std::vector<int32_t> attached; // the wheel's flag after each event
+    };
+    const Case cases[] = {
+        {CONTROL_REMOTE, {1.0f, 2.0f, 10.0f, 16.5f}, {1, 1, 1, 0}},
+        {CONTROL_TIMETRIAL, {1.0f, 2.0f, 10.0f, 16.5f}, {1, 0, 0, 0}},
+        {CONTROL_PLAYBACK, {1.0f, 2.0f}, {1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Slot& car = gSlots[0];
+        car.mVehicle.SetControl(c.control, false);
+        car.mLastLocRefreshTime = -FLT_MAX;
+        car.mVehicle.mGraphics.mWheelAttached[3] = 1;
+        for (size_t i = 0; i < c.times.size(); ++i)
+        {
+            car.ApplyLocationEvent(i == 0 ? intact : broken, c.times[i]);
+            EXPECT_EQ(car.mVehicle.mGraphics.mWheelAttached[3], c.attached[i]) << c.control << " event " << i;
+        }
+        car.SetActive(true);
+    }
+    gSlots[0].mVehicle.SetControl(CONTROL_PLAYER, false);
+}
+
+TEST_F(SlotLocationTest, ARetiredCarsNextEventHidesItsDriver)
+{
+    Slot& source = gSlots[1];
+    source.mVehicle.mGraphics.mDriverPresent = 0;
+    Event event;
+    source.MakeLocationEvent(event, 3.0f);
+    EXPECT_EQ(ZipLoc(event).GetFlagsB() & (1u << 3), 0u);
+    Slot& shown = gSlots[0];
+    shown.mVehicle.SetControl(CONTROL_REMOTE, false);
+    shown.mVehicle.mGraphics.mViewMode = 0;
+    shown.ApplyLocationEvent(event, 3.0f);
+    EXPECT_EQ(shown.mVehicle.mGraphics.mDriverPresent, 0);
+    shown.mVehicle.SetControl(CONTROL_PLAYER, false);
 }
 
 } // namespace
