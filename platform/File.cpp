@@ -120,12 +120,21 @@ int NotAFileCode(mode_t mode)
     return S_ISDIR(mode) ? EISDIR : EACCES;
 }
 
+enum FileAccess
+{
+    ACCESS_READ,
+    ACCESS_WRITE,  // emptied
+    ACCESS_APPEND, // written at the end
+};
+
 // Opens name (relative to folder) when it is a regular file, or creates it for writing
 // when it is missing. What is no regular file is refused before it is opened; the open
 // itself does not wait, and what it opened is checked again, since the entry may have
 // changed in between. Without following, a link is refused too.
-FileDescriptor OpenRegularFile(int folder, const std::string& name, bool write, bool follow, FileShare share)
+FileDescriptor OpenRegularFile(int folder, const std::string& name, FileAccess access, bool follow,
+                               FileShare share)
 {
+    const bool write = access != ACCESS_READ;
     struct stat info;
     if (::fstatat(folder, name.c_str(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
     {
@@ -140,8 +149,8 @@ FileDescriptor OpenRegularFile(int folder, const std::string& name, bool write, 
         return INVALID_FILE;
     }
 
-    const int flags =
-        (write ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW);
+    const int modes[] = {O_RDONLY, O_RDWR | O_CREAT, O_WRONLY | O_APPEND | O_CREAT};
+    const int flags = modes[access] | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW);
     const FileDescriptor file = OpenNoInterrupt(folder, name, flags);
     if (file < 0)
     {
@@ -170,7 +179,7 @@ FileDescriptor OpenRegularFile(int folder, const std::string& name, bool write, 
     if (!Enter(file, info, MakeMode(write, write ? FILE_SHARE_READ : share)))
         return INVALID_FILE;
     // Emptied only once the sharing rules allow the open.
-    if (write && ::ftruncate(file, 0) != 0)
+    if (access == ACCESS_WRITE && ::ftruncate(file, 0) != 0)
     {
         const int error = errno;
         CloseFile(file);
@@ -196,12 +205,12 @@ int AccessDeniedCode()
 
 FileDescriptor OpenFileForReading(const std::string& path, FileShare share)
 {
-    return OpenRegularFile(AT_FDCWD, path, false, true, share);
+    return OpenRegularFile(AT_FDCWD, path, ACCESS_READ, true, share);
 }
 
 FileDescriptor CreateFileForWriting(const std::string& path)
 {
-    return OpenRegularFile(AT_FDCWD, path, true, true, FILE_SHARE_READ);
+    return OpenRegularFile(AT_FDCWD, path, ACCESS_WRITE, true, FILE_SHARE_READ);
 }
 
 FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& name, FileShare share)
@@ -209,7 +218,7 @@ FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& 
     std::string entry;
     if (!folder.Entry(name, entry))
         return INVALID_FILE;
-    return OpenRegularFile(folder.Descriptor(), entry, false, false, share);
+    return OpenRegularFile(folder.Descriptor(), entry, ACCESS_READ, false, share);
 }
 
 FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string& name)
@@ -217,7 +226,12 @@ FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string
     std::string entry;
     if (!folder.Entry(name, entry))
         return INVALID_FILE;
-    return OpenRegularFile(folder.Descriptor(), entry, true, false, FILE_SHARE_READ);
+    return OpenRegularFile(folder.Descriptor(), entry, ACCESS_WRITE, false, FILE_SHARE_READ);
+}
+
+FileDescriptor OpenFileForAppending(const std::string& path)
+{
+    return OpenRegularFile(AT_FDCWD, path, ACCESS_APPEND, false, FILE_SHARE_READ);
 }
 
 bool CloseFile(FileDescriptor file)

@@ -45,6 +45,9 @@ FileDescriptor CreateFileForWriting(const std::string& path);
 // the entry); a link is refused (access denied), whatever it points to.
 FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& name, FileShare share);
 FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string& name);
+// Opens a file for appending, creating it when missing, shared for reading only; a link in
+// the last place of the path is refused (access denied), never followed.
+FileDescriptor OpenFileForAppending(const std::string& path);
 // Closes the file and takes it out of the sharing table; INVALID_FILE is ignored. False
 // when the system reports that written data could not be stored.
 bool CloseFile(FileDescriptor file);

@@ -8,9 +8,12 @@
 // mAngVel = mInvInertiaWorld x mAngMom. The momentum is the primary rotational state.
 #pragma once
 
+#include "engine/physics/ConstraintHalves.h"
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/Vector3d.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 // Principal moments about the body x, y and z axes, kg m^2.
@@ -71,6 +74,19 @@ public:
     // True when position, orientation, velocity and momentum are all finite.
     bool IsStateFinite() const;
 
+    // The constraint halves: the loader raises the three counts, one per constraint on this
+    // body; AllocateHalves makes arrays of those sizes and resets the counts, and each Add
+    // appends one half, with the point or axis given in world coordinates (null when the
+    // array is full).
+    void AllocateHalves();
+    HalfJoint* AddHalfJoint(const Vector3d& point, int32_t row, uint8_t sign);
+    HalfHinge* AddHalfHinge(const Vector3d& axis, int32_t row, uint8_t sign, Hinge* hinge);
+    HalfBar* AddHalfBar(const Vector3d& point, int32_t row, uint8_t sign, double restLength);
+
+    // Adds this body's share of the constraint equations of the current state and force sums
+    // into mRows (lower triangle and diagonal) and mRhs.
+    void AddConstraintTerms();
+
     std::string mName;
     Vector3d mPos;
     Matrix3d mOri;
@@ -91,4 +107,32 @@ public:
     Vector3d mSavedAngMom;
     Vector3d mSavedForce;
     Vector3d mSavedTorque;
+
+    // The system's equations, not owned.
+    double* mRhs = nullptr;
+    double** mRows = nullptr;
+
+    int32_t mNumHJoints = 0;
+    std::unique_ptr<HalfJoint[]> mHJoint;
+    int32_t mNumHHinges = 0;
+    std::unique_ptr<HalfHinge[]> mHHinge;
+    int32_t mNumHBars = 0;
+    std::unique_ptr<HalfBar[]> mHBar;
+
+private:
+    // One row of a half's Jacobian: the rate it measures is sign x (lin . v + ang . w).
+    struct TermRow
+    {
+        Vector3d lin;
+        Vector3d ang;
+        Vector3d invInertiaAng; // mInvInertiaWorld x ang
+        int32_t row = 0;
+        double sign = 0.0;
+    };
+
+    int32_t mCapacityHJoints = 0;
+    int32_t mCapacityHHinges = 0;
+    int32_t mCapacityHBars = 0;
+    // Scratch of AddConstraintTerms, one entry per row of this body's halves.
+    std::unique_ptr<TermRow[]> mTermRows;
 };

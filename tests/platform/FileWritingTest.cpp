@@ -39,6 +39,32 @@ TEST(FileWriting, CreatesOrEmptiesAndWrites)
     EXPECT_EQ(ENOENT, platform::LastErrorCode());
 }
 
+TEST(FileWriting, AppendsToRegularFilesOnlyAndNeverFollowsALink)
+{
+    test::TempDir dir;
+    const std::string path = dir / "log.txt";
+    for (const char* line : {"one\n", "two\n"})
+    {
+        const int file = platform::OpenFileForAppending(path);
+        ASSERT_NE(INVALID_FILE, file);
+        EXPECT_EQ(4, platform::WriteFile(file, line, 4));
+        CloseFile(file);
+    }
+    EXPECT_EQ("one\ntwo\n", test::TempDir::Read(path));
+
+    // A link, dangling or not, is refused and its target left as it was.
+    const std::string target = dir.Write("target.txt", "keep");
+    fs::create_symlink(target, dir / "link.txt");
+    fs::create_symlink(dir / "nowhere.txt", dir / "dangling.txt");
+    EXPECT_EQ(INVALID_FILE, platform::OpenFileForAppending(dir / "link.txt"));
+    EXPECT_EQ(INVALID_FILE, platform::OpenFileForAppending(dir / "dangling.txt"));
+    EXPECT_EQ("keep", test::TempDir::Read(target));
+    EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
+
+    EXPECT_EQ(INVALID_FILE, platform::OpenFileForAppending(dir.Path()));
+    EXPECT_EQ(INVALID_FILE, platform::OpenFileForAppending(dir / "missing/file.txt"));
+}
+
 TEST(FileWriting, AWriterLetsOthersReadButNotWrite)
 {
     test::TempDir dir;

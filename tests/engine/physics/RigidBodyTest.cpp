@@ -1,4 +1,5 @@
 #include "engine/physics/RigidBody.h"
+#include "ExpectNear.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +7,7 @@
 namespace
 {
 
-void ExpectNear(const Vector3d& expected, const Vector3d& actual, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
-void ExpectNear(const Matrix3d& expected, const Matrix3d& actual, double tolerance = 1e-12)
-{
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(expected.m[i], actual.m[i], tolerance) << "element " << i;
-}
+using test::ExpectNear;
 
 // A tilted, spinning, moving body with unequal moments.
 void MakeBody(RigidBody& body)

@@ -1,3 +1,4 @@
+#include "ExpectNear.h"
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/Vector3d.h"
 #include "support/BoxProbe.h"
@@ -9,6 +10,8 @@
 
 namespace
 {
+
+using test::ExpectNear;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -22,19 +25,6 @@ Matrix3d AxisRotation(int axis, double a)
     r(j, i) = std::sin(a);
     r(j, j) = std::cos(a);
     return r;
-}
-
-void ExpectNear(const Matrix3d& expected, const Matrix3d& actual, double tolerance = 1e-14)
-{
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(expected.m[i], actual.m[i], tolerance) << "element " << i;
-}
-
-void ExpectNear(const Vector3d& expected, const Vector3d& actual, double tolerance = 1e-13)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 } // namespace
@@ -148,7 +138,9 @@ TEST(Vector3d, MakeBasisTakesTheYHelperFromSevenTenthsOfX)
         Vector3d axis, u, v;
         MakeBasis(c.direction, axis, u, v);
         if (std::fabs(c.direction.x) == 0.7)
+        {
             ASSERT_EQ(0.7, std::fabs(axis.x));
+        }
         // u = axis x helper is perpendicular to the helper.
         EXPECT_EQ(0.0, c.yHelper ? u.y : u.x);
         EXPECT_NEAR(1.0, axis.Length(), 1e-15);

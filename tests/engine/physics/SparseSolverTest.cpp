@@ -1,4 +1,5 @@
 #include "engine/physics/SparseSolver.h"
+#include "DenseLdlt.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,7 @@
 namespace
 {
 
-// Dense row storage with a row-pointer table, as the multibody system keeps its matrix.
-struct DenseMatrix
-{
-    explicit DenseMatrix(int n) : n(n), values(static_cast<size_t>(n) * n), rows(static_cast<size_t>(n))
-    {
-        for (int i = 0; i < n; ++i)
-            rows[i] = &values[static_cast<size_t>(i) * n];
-    }
-    double& at(int i, int j) { return rows[i][j]; }
-    int n;
-    std::vector<double> values;
-    std::vector<double*> rows;
-};
+using test::DenseMatrix;
 
 using Pattern = std::function<bool(int i, int j)>; // asked for i >= j
 
@@ -41,75 +30,6 @@ DenseMatrix MakePattern(int n, const Pattern& nonZero)
     return m;
 }
 
-// A symmetric, diagonally dominant matrix on the pattern.
-DenseMatrix MakeValues(int n, const Pattern& nonZero, std::mt19937& random)
-{
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    DenseMatrix a(n);
-    for (int i = 0; i < n; ++i)
-    {
-        for (int j = 0; j < i; ++j)
-        {
-            if (nonZero(i, j))
-                a.at(i, j) = a.at(j, i) = value(random);
-        }
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        double sum = 1.0;
-        for (int j = 0; j < n; ++j)
-            sum += std::fabs(a.at(i, j));
-        a.at(i, i) = sum;
-    }
-    return a;
-}
-
-// Dense L D L^T of a, in the solver's storage convention, and the solution of a x = b.
-void DenseSolve(DenseMatrix a, std::vector<double> b, DenseMatrix& factors, std::vector<double>& x)
-{
-    const int n = a.n;
-    std::vector<double> d(n);
-    DenseMatrix l(n);
-    for (int j = 0; j < n; ++j)
-    {
-        double dj = a.at(j, j);
-        for (int k = 0; k < j; ++k)
-            dj -= l.at(j, k) * l.at(j, k) * d[k];
-        d[j] = dj;
-        l.at(j, j) = 1.0;
-        for (int i = j + 1; i < n; ++i)
-        {
-            double v = a.at(i, j);
-            for (int k = 0; k < j; ++k)
-                v -= l.at(i, k) * l.at(j, k) * d[k];
-            l.at(i, j) = v / dj;
-        }
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        for (int k = 0; k < i; ++k)
-            b[i] -= l.at(i, k) * b[k];
-    }
-    for (int i = 0; i < n; ++i)
-        b[i] /= d[i];
-    for (int i = n - 1; i >= 0; --i)
-    {
-        for (int k = i + 1; k < n; ++k)
-            b[i] -= l.at(k, i) * b[k];
-    }
-    x = b;
-    factors = DenseMatrix(n);
-    for (int i = 0; i < n; ++i)
-    {
-        factors.at(i, i) = d[i];
-        for (int j = 0; j < i; ++j)
-        {
-            factors.at(i, j) = l.at(i, j) * d[j];
-            factors.at(j, i) = l.at(i, j);
-        }
-    }
-}
-
 // Analyses the pattern, then solves twice with fresh values and compares with the dense
 // factorisation: the solution and every entry of the factor's structure.
 void CheckAgainstDense(int n, const Pattern& nonZero, unsigned seed)
@@ -123,13 +43,13 @@ void CheckAgainstDense(int n, const Pattern& nonZero, unsigned seed)
     std::uniform_real_distribution<double> value(-10.0, 10.0);
     for (int round = 0; round < 2; ++round)
     {
-        DenseMatrix a = MakeValues(n, nonZero, random);
+        DenseMatrix a = test::RandomDominant(n, nonZero, random);
         std::vector<double> b(n);
         for (double& v : b)
             v = value(random);
         DenseMatrix factors(n);
         std::vector<double> expected;
-        DenseSolve(a, b, factors, expected);
+        test::DenseSolve(a, b, factors, expected);
 
         // Only the lower triangle is assembled; the upper one holds garbage from the last round.
         DenseMatrix work(n);
@@ -145,7 +65,9 @@ void CheckAgainstDense(int n, const Pattern& nonZero, unsigned seed)
             for (int j = 0; j < n; ++j)
             {
                 if (factors.at(i, j) != 0.0)
+                {
                     EXPECT_NEAR(factors.at(i, j), work.at(i, j), 1e-12) << i << ", " << j;
+                }
             }
         }
     }
@@ -250,7 +172,9 @@ TEST(SparseSolver, RecordsFillInAndProductsOfThePattern)
         ASSERT_EQ(j + 1 < n ? 2 : 1, column.num);
         ASSERT_EQ(j > 0 ? 1 : 0, column.nze[0].numProducts);
         if (j > 0)
+        {
             EXPECT_EQ(j - 1, column.nze[0].products[0]);
+        }
         if (j + 1 < n)
         {
             EXPECT_EQ(j + 1, column.nze[1].row);
@@ -260,7 +184,9 @@ TEST(SparseSolver, RecordsFillInAndProductsOfThePattern)
         }
         // The pattern is left with 1.0 marks, mirrored.
         if (j + 1 < n)
+        {
             EXPECT_EQ(1.0, pattern.at(j, j + 1));
+        }
     }
 }
 

@@ -1,0 +1,92 @@
+#include "engine/physics/Constraints.h"
+
+#include "engine/physics/RigidBody.h"
+
+void Joint::Update()
+{
+    mPosHalf->mWorldOffset = mPosBody->mOri.Transform(mPosHalf->mOffset);
+    mNegHalf->mWorldOffset = mNegBody->mOri.Transform(mNegHalf->mOffset);
+}
+
+void Hinge::Update()
+{
+    HalfHinge& pos = *mPosHalf;
+    HalfHinge& neg = *mNegHalf;
+    pos.mWorldU = mPosBody->mOri.Transform(pos.mU);
+    pos.mWorldV = mPosBody->mOri.Transform(pos.mV);
+    // Not normalised: the negative axis stays a unit vector and u is nearly perpendicular.
+    neg.mU = mNegBody->mOri.TransformTransposed(pos.mWorldU);
+    neg.mV = neg.mAxis.Cross(neg.mU);
+    neg.mU = neg.mV.Cross(neg.mAxis);
+    neg.mWorldU = mNegBody->mOri.Transform(neg.mU);
+    neg.mWorldV = mNegBody->mOri.Transform(neg.mV);
+}
+
+void Bar::Update()
+{
+    mPosHalf->mWorldOffset = mPosBody->mOri.Transform(mPosHalf->mOffset);
+    mNegHalf->mWorldOffset = mNegBody->mOri.Transform(mNegHalf->mOffset);
+    Vector3d d = (mPosBody->mPos + mPosHalf->mWorldOffset) - (mNegBody->mPos + mNegHalf->mWorldOffset);
+    d.Normalize();
+    mPosHalf->mWorldDir = d;
+    mNegHalf->mWorldDir = d;
+}
+
+void Bar::ResetRestLength()
+{
+    const Vector3d pos = mPosBody->mPos + mPosBody->mOri.Transform(mPosHalf->mOffset);
+    const Vector3d neg = mNegBody->mPos + mNegBody->mOri.Transform(mNegHalf->mOffset);
+    const double length = (pos - neg).Length();
+    mPosHalf->mRestLength = length;
+    mNegHalf->mRestLength = length;
+}
+
+void RigidBody::AllocateHalves()
+{
+    mHJoint = std::make_unique<HalfJoint[]>(static_cast<size_t>(mNumHJoints));
+    mHHinge = std::make_unique<HalfHinge[]>(static_cast<size_t>(mNumHHinges));
+    mHBar = std::make_unique<HalfBar[]>(static_cast<size_t>(mNumHBars));
+    mCapacityHJoints = mNumHJoints;
+    mCapacityHHinges = mNumHHinges;
+    mCapacityHBars = mNumHBars;
+    mTermRows =
+        std::make_unique<TermRow[]>(static_cast<size_t>(3 * mNumHJoints + 2 * mNumHHinges + mNumHBars));
+    mNumHJoints = 0;
+    mNumHHinges = 0;
+    mNumHBars = 0;
+}
+
+HalfJoint* RigidBody::AddHalfJoint(const Vector3d& point, int32_t row, uint8_t sign)
+{
+    if (mNumHJoints >= mCapacityHJoints)
+        return nullptr;
+    HalfJoint& half = mHJoint[mNumHJoints++];
+    half.mOffset = mOri.TransformTransposed(point - mPos);
+    half.mRow = row;
+    half.mSign = sign;
+    return &half;
+}
+
+HalfHinge* RigidBody::AddHalfHinge(const Vector3d& axis, int32_t row, uint8_t sign, Hinge* hinge)
+{
+    if (mNumHHinges >= mCapacityHHinges)
+        return nullptr;
+    HalfHinge& half = mHHinge[mNumHHinges++];
+    MakeBasis(mOri.TransformTransposed(axis), half.mAxis, half.mU, half.mV);
+    half.mHinge = hinge;
+    half.mRow = row;
+    half.mSign = sign;
+    return &half;
+}
+
+HalfBar* RigidBody::AddHalfBar(const Vector3d& point, int32_t row, uint8_t sign, double restLength)
+{
+    if (mNumHBars >= mCapacityHBars)
+        return nullptr;
+    HalfBar& half = mHBar[mNumHBars++];
+    half.mOffset = mOri.TransformTransposed(point - mPos);
+    half.mRow = row;
+    half.mSign = sign;
+    half.mRestLength = restLength;
+    return &half;
+}
