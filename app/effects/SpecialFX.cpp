@@ -1,6 +1,13 @@
 #include "app/effects/SpecialFX.h"
 
+#include "app/shell/Config.h"
 #include "app/shell/Trace.h"
+#include "app/track/HTree.h"
+#include "framework/DialogAssert.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 
 namespace qorv
 {
@@ -17,9 +24,10 @@ void SpecialFX::Setup()
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Setup()");
 }
 
-void SpecialFX::Init()
+int32_t SpecialFX::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Init()");
+    return gHTree.Build(2);
 }
 
 void SpecialFX::Restart()
@@ -30,6 +38,7 @@ void SpecialFX::Restart()
 void SpecialFX::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Post()");
+    gHTree.Clear();
 }
 
 void SpecialFX::Exit()
@@ -43,6 +52,38 @@ void SpecialFX::Update()
 
 void SpecialFX::SetAnimationPaused(bool)
 {
+}
+
+void SpecialFX::GetFilePath(char* buffer, size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    std::snprintf(buffer, size, "%s%sspecialfx.tec", gConfig.GetFolder(CONFIG_SEASONDIR),
+                  gConfig.GetFolder(CONFIG_TRACKSDIR));
+}
+
+int32_t SpecialFX::FindTerrain(const char* matName) const
+{
+    if (matName == nullptr)
+        return -1;
+    char uppercaseMat[64];
+    const size_t length = std::strlen(matName);
+    DIALOG_ASSERT(std::strlen(matName) < sizeof(uppercaseMat));
+    if (length >= sizeof(uppercaseMat))
+        return -1;
+    for (size_t i = 0; i <= length; ++i)
+        uppercaseMat[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(matName[i])));
+    for (size_t i = 0; i < mTerrain.size(); ++i)
+        if (mTerrain[i].Matches(uppercaseMat))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+const TerrainMaterial* SpecialFX::GetTerrain(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= mTerrain.size())
+        return nullptr;
+    return &mTerrain[static_cast<size_t>(index)];
 }
 
 } // namespace qorv

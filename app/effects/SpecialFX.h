@@ -1,10 +1,14 @@
-// The special effects: particles, surface reactions and animated track-side objects. Its own work comes with
-// its subsystem; until then each step only writes its trace line and the marks laid are kept as given.
+// The special effects: particles, surface reactions and animated track-side objects, the terrain table and
+// the track's height tree. Loading the special-effects file and the effects themselves come with their
+// subsystem; until then the terrain table is filled in code, each other step only writes its trace line
+// and the marks laid are kept as given.
 #pragma once
 
 #include "app/effects/MarkPoint.h"
 #include "app/effects/ReactionType.h"
+#include "app/effects/TerrainMaterial.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +20,9 @@ class SpecialFX
 public:
     void Enter();
     void Setup();
-    void Init();
+    // Loads the session's effects and builds the track's height tree. 0, or -1 when the session
+    // cannot run: a dedicated server found no usable height-tree cache.
+    int32_t Init();
     void Restart();
     void Post();
     void Exit();
@@ -30,8 +36,22 @@ public:
     // Empty for a type outside the reaction types.
     const std::vector<ReactionMark>& GetReactionMarks(int32_t type) const;
 
+    // The path of the track's special-effects file: SEASONDIR and TRACKSDIR, then
+    // "specialfx.tec", cut to size bytes.
+    static void GetFilePath(char* buffer, size_t size);
+
+    // The index of the first terrain, in table order, whose patterns match the upper-cased
+    // name; -1 when none does or the name has 64 characters or more.
+    int32_t FindTerrain(const char* name) const;
+    // Null for an index outside the table.
+    const TerrainMaterial* GetTerrain(int32_t index) const;
+    int32_t GetNumTerrains() const { return static_cast<int32_t>(mTerrain.size()); }
+    // Replaces the terrain table (file order).
+    void SetTerrains(std::vector<TerrainMaterial> terrains) { mTerrain = std::move(terrains); }
+
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];
+    std::vector<TerrainMaterial> mTerrain;
 };
 
 extern SpecialFX gSpecialFX;

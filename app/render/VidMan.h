@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+class zelkScene;
+
 namespace qorv
 {
 
@@ -34,6 +36,10 @@ public:
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
 
+    // The loaded track scene; null while none is loaded (scene files load with the graphics
+    // engine).
+    const zelkScene* GetTrackScene() const { return mTrackScene; }
+
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;
 
@@ -41,6 +47,7 @@ private:
     std::chrono::steady_clock::time_point mNextFrame;
     std::chrono::steady_clock::time_point mLastFrameTime;
     double mRealFrameTime = 0.0;
+    const zelkScene* mTrackScene = nullptr;
 };
 
 extern VidMan gVidMan;

@@ -213,7 +213,9 @@ int32_t Game::Init()
     gAIDatabase.Init();
     gSteward.Init();
     gHWInput.Init();
-    gSpecialFX.Init();
+    // A dedicated server without the track's ground cannot run the session.
+    if (gSpecialFX.Init() != 0)
+        return -1;
     gDynMan.Init();
     gLensFlare.Init();
     gCamMan.Init();

@@ -1,0 +1,51 @@
+// A terrain material: the physical and effect behaviour of a track surface. Each [FEEDBACK]
+// block of the special-effects file makes one; an engine material name is bound to the first
+// terrain whose name patterns it matches. The height tree keeps, per triangle, the index of
+// its terrain in the special-effects manager's table.
+#pragma once
+
+#include "engine/util/String.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+class Reaction;
+
+class TerrainMaterial
+{
+public:
+    static constexpr int32_t kMaxReactions = 8;
+
+    // True when the upper-case name begins with one of the comma-separated patterns.
+    bool Matches(const char* name) const;
+
+    // Upper-case name prefixes separated by commas, without blanks ("ASPHALT,KERB").
+    String mPatterns;
+    float mDryGrip = 0.0f;
+    // Grip lost at full wetness.
+    float mWetGripLoss = 0.0f;
+    float mResistance = 0.0f;
+    float mBumpAmplitude = 0.0f;
+    // Radians per metre.
+    float mBumpFrequency = 62.831852f;
+    float mSpring = 0.0f;
+    float mDamper = 0.0f;
+    float mCollisionFriction = 0.0f;
+    bool mSparks = false;
+    bool mScraping = false;
+    bool mWallSkids = false;
+    int32_t mRoadNoiseSound = -1;
+    int32_t mSkidSound = -1;
+    int32_t mImpactSound = -1;
+    int32_t mNumReactions = 0;
+    Reaction* mReactions[kMaxReactions] = {};
+    // Surface marked legal: only legal triangles count for the track's geometry checksum.
+    int32_t mLegal = 0;
+    // Metres by which wheels sink in; the height tree lowers the surface by it.
+    float mSink = 0.0f;
+    float mStoneChipFactor = 0.1f;
+};
+
+} // namespace qorv

@@ -1,0 +1,112 @@
+// Little-endian field writer and bounds-checked reader for the height tree's cache bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace qorv
+{
+
+class HTreeByteWriter
+{
+public:
+    explicit HTreeByteWriter(std::vector<uint8_t>& out) : mOut(out) {}
+
+    void PutBytes(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        mOut.insert(mOut.end(), bytes, bytes + size);
+    }
+    void PutU8(uint8_t value) { mOut.push_back(value); }
+    void PutU16(uint16_t value) { PutLittle(value, 2); }
+    void PutU32(uint32_t value) { PutLittle(value, 4); }
+    void PutU64(uint64_t value) { PutLittle(value, 8); }
+    void PutI32(int32_t value) { PutU32(static_cast<uint32_t>(value)); }
+    void PutFloat(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        PutU32(bits);
+    }
+    void PutDouble(double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        PutU64(bits);
+    }
+
+private:
+    void PutLittle(uint64_t value, int32_t bytes)
+    {
+        for (int32_t i = 0; i < bytes; ++i)
+            mOut.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+
+    std::vector<uint8_t>& mOut;
+};
+
+// Every Get is false, leaving its output, when fewer bytes remain than it needs.
+class HTreeByteReader
+{
+public:
+    HTreeByteReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+
+    size_t Remaining() const { return mSize - mPos; }
+    bool GetBytes(void* out, size_t size)
+    {
+        if (Remaining() < size)
+            return false;
+        std::memcpy(out, mData + mPos, size);
+        mPos += size;
+        return true;
+    }
+    bool GetU8(uint8_t& value) { return GetBytes(&value, 1); }
+    bool GetU16(uint16_t& value) { return GetLittle(value, 2); }
+    bool GetU32(uint32_t& value) { return GetLittle(value, 4); }
+    bool GetU64(uint64_t& value) { return GetLittle(value, 8); }
+    bool GetI32(int32_t& value)
+    {
+        uint32_t bits;
+        if (!GetU32(bits))
+            return false;
+        value = static_cast<int32_t>(bits);
+        return true;
+    }
+    bool GetFloat(float& value)
+    {
+        uint32_t bits;
+        if (!GetU32(bits))
+            return false;
+        std::memcpy(&value, &bits, sizeof(value));
+        return true;
+    }
+    bool GetDouble(double& value)
+    {
+        uint64_t bits;
+        if (!GetU64(bits))
+            return false;
+        std::memcpy(&value, &bits, sizeof(value));
+        return true;
+    }
+
+private:
+    template <typename T> bool GetLittle(T& value, int32_t bytes)
+    {
+        if (Remaining() < static_cast<size_t>(bytes))
+            return false;
+        uint64_t result = 0;
+        for (int32_t i = 0; i < bytes; ++i)
+            result |= static_cast<uint64_t>(mData[mPos + static_cast<size_t>(i)]) << (8 * i);
+        mPos += static_cast<size_t>(bytes);
+        value = static_cast<T>(result);
+        return true;
+    }
+
+    const uint8_t* mData;
+    size_t mSize;
+    size_t mPos = 0;
+};
+
+} // namespace qorv

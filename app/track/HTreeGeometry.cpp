@@ -1,0 +1,129 @@
+#include "app/track/HTreeGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr double kPlanMargin = 0.001;
+
+// Whether a corner of corners, or its centre, lies inside poly's edge lines moved inwards by
+// the margin. The centre catches a triangle stacked exactly over another, whose corners and
+// edges all lie on the other's edges.
+bool CornerInside(const float poly[6], const float corners[6])
+{
+    double line[3][3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const int32_t p = 2 * i;
+        const int32_t q = 2 * ((i + 1) % 3);
+        const int32_t o = 2 * ((i + 2) % 3);
+        double a = static_cast<double>(poly[p + 1]) - poly[q + 1];
+        double b = static_cast<double>(poly[q]) - poly[p];
+        double d = a * poly[p] + b * poly[p + 1];
+        if (a * poly[o] + b * poly[o + 1] < d)
+        {
+            a = -a;
+            b = -b;
+            d = -d;
+        }
+        line[i][0] = a;
+        line[i][1] = b;
+        line[i][2] = d + kPlanMargin * std::sqrt(a * a + b * b);
+    }
+    const double points[4][2] = {
+        {corners[0], corners[1]},
+        {corners[2], corners[3]},
+        {corners[4], corners[5]},
+        {(static_cast<double>(corners[0]) + corners[2] + corners[4]) / 3.0,
+         (static_cast<double>(corners[1]) + corners[3] + corners[5]) / 3.0},
+    };
+    for (const auto& point : points)
+    {
+        bool inside = true;
+        for (const auto& l : line)
+            inside = inside && l[0] * point[0] + l[1] * point[1] > l[2];
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SegmentsCross(double ax, double az, double bx, double bz, double cx, double cz, double dx, double dz,
+                   double margin)
+{
+    const double rx = bx - ax;
+    const double rz = bz - az;
+    const double sx = dx - cx;
+    const double sz = dz - cz;
+    const double denominator = rx * sz - rz * sx;
+    if (denominator == 0.0)
+        return false;
+    const double qx = cx - ax;
+    const double qz = cz - az;
+    const double t = (qx * sz - qz * sx) / denominator;
+    const double u = (qx * rz - qz * rx) / denominator;
+    const double lengthR = std::sqrt(rx * rx + rz * rz);
+    const double lengthS = std::sqrt(sx * sx + sz * sz);
+    return t * lengthR > margin && (1.0 - t) * lengthR > margin && u * lengthS > margin &&
+           (1.0 - u) * lengthS > margin;
+}
+
+bool TrianglesOverlapInPlan(const float a[6], const float b[6])
+{
+    if (CornerInside(a, b) || CornerInside(b, a))
+        return true;
+    for (int32_t i = 0; i < 3; ++i)
+        for (int32_t j = 0; j < 3; ++j)
+        {
+            const int32_t i0 = 2 * i;
+            const int32_t i1 = 2 * ((i + 1) % 3);
+            const int32_t j0 = 2 * j;
+            const int32_t j1 = 2 * ((j + 1) % 3);
+            if (SegmentsCross(a[i0], a[i0 + 1], a[i1], a[i1 + 1], b[j0], b[j0 + 1], b[j1], b[j1 + 1],
+                              kPlanMargin))
+                return true;
+        }
+    return false;
+}
+
+void MarkPlanOverlaps(const float* corners, size_t count, uint8_t* marks)
+{
+    struct Extent
+    {
+        size_t poly;
+        float minX, maxX, minZ, maxZ;
+    };
+    std::vector<Extent> extents(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        marks[i] = 0;
+        const float* c = corners + 6 * i;
+        extents[i] = {i, std::min({c[0], c[2], c[4]}), std::max({c[0], c[2], c[4]}),
+                      std::min({c[1], c[3], c[5]}), std::max({c[1], c[3], c[5]})};
+    }
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent& a, const Extent& b)
+              { return a.minX != b.minX ? a.minX < b.minX : a.poly < b.poly; });
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count && extents[j].minX <= extents[i].maxX; ++j)
+        {
+            const Extent& a = extents[i];
+            const Extent& b = extents[j];
+            if (a.maxZ > b.minZ && a.minZ < b.maxZ &&
+                TrianglesOverlapInPlan(corners + 6 * a.poly, corners + 6 * b.poly))
+            {
+                marks[a.poly] = 1;
+                marks[b.poly] = 1;
+            }
+        }
+}
+
+} // namespace qorv

@@ -1,0 +1,100 @@
+#include "app/track/HTreeSection.h"
+
+#include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
+#include "framework/DialogAssert.h"
+
+namespace qorv
+{
+
+namespace
+{
+
+bool OutsideRange(const float projections[4], float low, float high)
+{
+    bool allBelow = true;
+    bool allAbove = true;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        allBelow = allBelow && projections[i] < low;
+        allAbove = allAbove && projections[i] > high;
+    }
+    return allBelow || allAbove;
+}
+
+} // namespace
+
+int32_t HTreeSection::DirectionStep(int32_t count)
+{
+    const int32_t step = HTree::kDirections / (count > 100 ? 3 : count > 10 ? 6 : 15);
+    return step < 1 ? 1 : step;
+}
+
+void HTreeSection::Search(const HTree& tree, HTreeQuery& query) const
+{
+    if (InvalidFlags())
+    {
+        DIALOG_ASSERT(!InvalidFlags() && "Height tree section not initialized");
+        return;
+    }
+    if (IsLeaf())
+    {
+        tree.GetPoly(mChildren).TestPoint(query);
+        if (mFlags == SECTION_LEAF_TWO)
+            tree.GetPoly(mChildren + 1).TestPoint(query);
+        return;
+    }
+    const float s = static_cast<float>(query.z) * tree.GetDirectionEntry(mLookupZAngle) +
+                    static_cast<float>(query.x) * tree.GetDirectionEntry(mLookupXAngle);
+    const HTreeSection& child0 = tree.GetSection(mChildren);
+    if (child0.mMin <= s && s <= child0.mMax)
+        child0.Search(tree, query);
+    const HTreeSection& child1 = tree.GetSection(mChildren + 1);
+    if (child1.mMin <= s && s <= child1.mMax)
+        child1.Search(tree, query);
+}
+
+const HTreeSection* HTreeSection::FindCovering(const HTree& tree, float x0, float x1, float z0,
+                                               float z1) const
+{
+    const HTreeSection* node = this;
+    for (;;)
+    {
+        if (node->InvalidFlags())
+            return nullptr;
+        if (node->IsLeaf())
+        {
+            const bool touches = tree.GetPoly(node->mChildren).OverlapsRect(x0, x1, z0, z1) ||
+                                 (node->mFlags == SECTION_LEAF_TWO &&
+                                  tree.GetPoly(node->mChildren + 1).OverlapsRect(x0, x1, z0, z1));
+            return touches ? node : nullptr;
+        }
+        const float dz = tree.GetDirectionEntry(node->mLookupZAngle);
+        const float dx = tree.GetDirectionEntry(node->mLookupXAngle);
+        const float projections[4] = {z0 * dz + x0 * dx, z1 * dz + x0 * dx, z1 * dz + x1 * dx,
+                                      z0 * dz + x1 * dx};
+        const HTreeSection& child0 = tree.GetSection(node->mChildren);
+        const HTreeSection& child1 = tree.GetSection(node->mChildren + 1);
+        const bool outside0 = OutsideRange(projections, child0.mMin, child0.mMax);
+        const bool outside1 = OutsideRange(projections, child1.mMin, child1.mMax);
+        if (outside0 && outside1)
+            return nullptr;
+        if (outside0)
+        {
+            node = &child1;
+            continue;
+        }
+        if (outside1)
+        {
+            node = &child0;
+            continue;
+        }
+        const HTreeSection* found0 = child0.FindCovering(tree, x0, x1, z0, z1);
+        const HTreeSection* found1 = child1.FindCovering(tree, x0, x1, z0, z1);
+        if (found0 != nullptr && found1 != nullptr)
+            return node;
+        return found0 != nullptr ? found0 : found1;
+    }
+}
+
+} // namespace qorv

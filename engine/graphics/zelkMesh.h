@@ -1,0 +1,67 @@
+// A mesh of the graphics engine as the game's track code reads it: its flags, its vertex
+// positions and its triangles, each with a material. Headless: meshes are filled in code
+// until the mesh file loader comes with the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Mesh flags set by the scene file's target keywords.
+enum zelkMeshFlag : uint32_t
+{
+    ZELK_MESH_COLLTARGET = 0x100000, // COLLTARGET: collision geometry of the track
+    ZELK_MESH_HATTARGET = 0x400000,  // HATTARGET: drivable surface for the height tree
+};
+
+struct zelkVertexPosition
+{
+    float x;
+    float y;
+    float z;
+};
+
+// The engine's material as far as the track code needs it: its name.
+class zelkMaterial
+{
+public:
+    explicit zelkMaterial(std::string name) : mName(std::move(name)) {}
+    const char* GetName() const { return mName.c_str(); }
+
+private:
+    std::string mName;
+};
+
+class zelkMesh
+{
+public:
+    uint32_t GetFlags() const { return mFlags; }
+    bool HasFlag(uint32_t flag) const { return (mFlags & flag) != 0; }
+    void SetFlags(uint32_t flags) { mFlags = flags; }
+
+    // Adds a vertex and returns its index.
+    int32_t AddVertex(float x, float y, float z);
+    // Adds a triangle over three vertex indices with a material of the mesh's list.
+    void AddTriangle(int32_t a, int32_t b, int32_t c, const zelkMaterial* material);
+
+    int32_t GetTriangleCount() const { return static_cast<int32_t>(mTriangles.size()); }
+    int32_t GetVertexCount() const { return static_cast<int32_t>(mVertices.size()); }
+    const zelkVertexPosition& GetVertex(int32_t index) const { return mVertices[static_cast<size_t>(index)]; }
+    // Copies the positions of the triangle's three vertices; false, writing nothing, for an
+    // index outside 0 .. count - 1.
+    bool GetTriangleVertices(int32_t index, zelkVertexPosition& a, zelkVertexPosition& b,
+                             zelkVertexPosition& c) const;
+    // Null for an index outside 0 .. count - 1.
+    const zelkMaterial* GetTriangleMaterial(int32_t index) const;
+
+private:
+    struct Triangle
+    {
+        int32_t vertex[3];
+        const zelkMaterial* material;
+    };
+
+    uint32_t mFlags = 0;
+    std::vector<zelkVertexPosition> mVertices;
+    std::vector<Triangle> mTriangles;
+};

@@ -1,0 +1,114 @@
+#include "app/support/TrackSurface.h"
+
+#include "app/effects/SpecialFX.h"
+#include "app/track/HTree.h"
+
+#include <cmath>
+#include <vector>
+
+namespace test
+{
+
+void InstallSurfaceTerrains()
+{
+    std::vector<qorv::TerrainMaterial> terrains(4);
+    const char* patterns[4] = {"ASPHALT", "GRASS", "GRAVEL", "NOGRIP"};
+    const float grip[4] = {1.0f, 0.7f, 0.5f, 0.0f};
+    for (size_t i = 0; i < terrains.size(); ++i)
+    {
+        terrains[i].mPatterns = patterns[i];
+        terrains[i].mDryGrip = grip[i];
+    }
+    terrains[0].mLegal = 1;
+    terrains[2].mSink = 0.05f;
+    qorv::gSpecialFX.SetTerrains(std::move(terrains));
+}
+
+TrackSurface::TrackSurface() : mScene(std::make_shared<zelkScene>())
+{
+    auto instance = std::make_unique<zelkInstance>("SURFACE");
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_HATTARGET);
+    mMesh = instance->AddMesh(std::move(mesh));
+    mScene->AddInstance(std::move(instance));
+}
+
+TrackSurface& TrackSurface::Add(SurfacePoint a, SurfacePoint b, SurfacePoint c, const char* material)
+{
+    const int32_t ia = mMesh->AddVertex(a.x, a.y, a.z);
+    const int32_t ib = mMesh->AddVertex(b.x, b.y, b.z);
+    const int32_t ic = mMesh->AddVertex(c.x, c.y, c.z);
+    mMesh->AddTriangle(ia, ib, ic, mScene->GetMaterial(material));
+    return *this;
+}
+
+TrackSurface& TrackSurface::AddGrid(float x0, float z0, float x1, float z1, int32_t cellsX, int32_t cellsZ,
+                                    const std::function<float(float, float)>& height, const char* material)
+{
+    auto point = [&](int32_t i, int32_t j)
+    {
+        const float x = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(cellsX);
+        const float z = z0 + (z1 - z0) * static_cast<float>(j) / static_cast<float>(cellsZ);
+        return SurfacePoint{x, height(x, z), z};
+    };
+    for (int32_t i = 0; i < cellsX; ++i)
+        for (int32_t j = 0; j < cellsZ; ++j)
+        {
+            Add(point(i, j), point(i + 1, j), point(i, j + 1), material);
+            Add(point(i + 1, j), point(i + 1, j + 1), point(i, j + 1), material);
+        }
+    return *this;
+}
+
+void TrackSurface::Build(int32_t filterPasses) const
+{
+    InstallSurfaceTerrains();
+    qorv::gHTree.BuildFromScene(*mScene, filterPasses);
+}
+
+TrackSurface TrackSurface::Flat(float height)
+{
+    TrackSurface surface;
+    surface.AddGrid(-20.0f, -20.0f, 20.0f, 20.0f, 20, 20, [height](float, float) { return height; });
+    return surface;
+}
+
+TrackSurface TrackSurface::Slope()
+{
+    TrackSurface surface;
+    surface.AddGrid(-20.0f, -20.0f, 20.0f, 20.0f, 20, 20, [](float x, float) { return 0.05f * x; });
+    return surface;
+}
+
+TrackSurface TrackSurface::Bump()
+{
+    TrackSurface surface;
+    surface.AddGrid(-20.0f, -20.0f, 20.0f, 20.0f, 40, 10,
+                    [](float x, float)
+                    {
+                        if (std::fabs(x) >= 2.0f)
+                            return 0.0f;
+                        const float c = std::cos(3.14159265f * x / 4.0f);
+                        return 0.08f * c * c;
+                    });
+    return surface;
+}
+
+TrackSurface TrackSurface::Crest()
+{
+    TrackSurface surface;
+    surface.AddGrid(-20.0f, -20.0f, 20.0f, 20.0f, 20, 20,
+                    [](float x, float) { return -0.05f * std::fabs(x); });
+    return surface;
+}
+
+TrackSurface TrackSurface::Kerb()
+{
+    TrackSurface surface;
+    surface.AddGrid(-20.0f, -20.0f, 0.0f, 20.0f, 10, 20, [](float, float) { return 0.0f; });
+    surface.AddGrid(0.0f, -20.0f, 1.0f, 20.0f, 1, 20, [](float x, float) { return 0.3f * x; });
+    surface.AddGrid(1.0f, -20.0f, 20.0f, 20.0f, 19, 20, [](float, float) { return 0.3f; });
+    return surface;
+}
+
+} // namespace test
