@@ -140,6 +140,7 @@ void HTree::SubdivideAndAdd(const HTreeVertexRecord& v0, const HTreeVertexRecord
 void HTree::CollectScene(const zelkScene& scene, HTreePolyList& list)
 {
     mGeometryChecksum = kChecksumSeed;
+    mSceneCollected = true;
     uint32_t weight = kChecksumFirstWeight;
     std::string previousName;
     int32_t terrainID = -1;
@@ -230,10 +231,7 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     mSceneCollected = false;
     HTreePolyList list;
     if (sources.scene != nullptr)
-    {
         CollectScene(*sources.scene, list);
-        mSceneCollected = true;
-    }
 
     int32_t result = 0;
     bool building = true;

@@ -17,3 +17,8 @@ bool zelkInstance::GetMeshFlag(uint32_t flag) const
 {
     return !mMeshes.empty() && mMeshes.front()->HasFlag(flag);
 }
+
+int32_t zelkInstance::TestCollision(const zelkInstance*, const zelkInstance*, int32_t)
+{
+    return 0;
+}

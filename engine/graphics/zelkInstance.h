@@ -31,6 +31,11 @@ public:
     // Whether the first mesh carries the flag; false without meshes.
     bool GetMeshFlag(uint32_t flag) const;
 
+    // Tests the collision points of instance against other's geometry and reports the contacts.
+    // Collision points and contact reports come with the engine's collision pass; until then
+    // nothing is tested and 0 is returned.
+    static int32_t TestCollision(const zelkInstance* instance, const zelkInstance* other, int32_t mode);
+
 private:
     std::string mName;
     uint32_t mFlags;

@@ -219,7 +219,9 @@ TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
     {
         gNetComm.SetMode(c.netMode);
         ASSERT_EQ(gGame.Setup(), 0);
-        ASSERT_EQ(gGame.StartInit(false), 0);
+        // A dedicated server without the track's ground (no height-tree cache here) cannot load
+        // the session; the mode bits are set all the same.
+        ASSERT_EQ(gGame.StartInit(false), c.netMode == NETMODE_DEDICATED ? -1 : 0);
         EXPECT_EQ(gGame.GetMode(), c.gameMode) << c.netMode;
         gGame.Post();
         EXPECT_EQ(gGame.GetMode(), 3) << c.netMode;

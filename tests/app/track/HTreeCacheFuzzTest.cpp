@@ -1,0 +1,55 @@
+// Runs the cache reader's fuzz entry over its seed files and fixed mutations of them, so every
+// test run under the sanitizers covers it; and checks that the seeds are caches the reader
+// still takes, so the mutations start from real files.
+// Other fuzz entries share this test program, so this one is renamed here.
+#define LLVMFuzzerTestOneInput HTreeCacheFuzzTestOneInput
+#include "fuzz/HTreeCacheFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+#include "support/FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int RunInput(const std::string& input)
+{
+    return HTreeCacheFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+} // namespace
+
+TEST(HTreeCacheFuzz, SeedsAreReadableCaches)
+{
+    InstallTerrains();
+    const std::vector<std::string> seeds = test::LoadFuzzSeeds("htree");
+    ASSERT_GE(seeds.size(), 2u);
+    for (const std::string& seed : seeds)
+    {
+        qorv::HTree tree;
+        EXPECT_EQ(0, tree.DecodeCache(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()));
+    }
+}
+
+TEST(HTreeCacheFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    const std::vector<std::string> seeds = test::LoadFuzzSeeds("htree");
+    ASSERT_GE(seeds.size(), 2u);
+    for (const std::string& seed : seeds)
+        EXPECT_EQ(0, RunInput(seed));
+    // Bytes of counts, flags, angles and indices steer this reader.
+    const std::string syntax("\x00\x01\x02\x0e\x0f\xfe\xff\x7f\x80", 9);
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 80; ++i)
+    {
+        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
+        for (int generation = 0; generation < 3; ++generation)
+            input = test::MutateText(input, random, syntax);
+        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
+    }
+}

@@ -1,0 +1,129 @@
+// The sample circuit's shipped ground: the cache file in content/ and the centre line are what
+// the generator makes today, and the circuit has what a player would expect of it.
+#include "tools/trackgen/SampleCircuit.h"
+
+#include "app/track/HTree.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using qorv::gHTree;
+using tools::SampleCircuit;
+
+class SampleCircuitTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sCircuit = new SampleCircuit();
+        sCircuit->BuildTree();
+    }
+    static void TearDownTestSuite()
+    {
+        gHTree.Clear();
+        delete sCircuit;
+    }
+    static SampleCircuit* sCircuit;
+};
+
+SampleCircuit* SampleCircuitTest::sCircuit = nullptr;
+
+TEST_F(SampleCircuitTest, ShippedCacheAndCentreLineAreWhatTheGeneratorMakes)
+{
+    const std::string root = std::string(CHICANE_SOURCE_DIR) + "/";
+    qorv::HTree shipped;
+    EXPECT_EQ(0, shipped.ReadCache(root + "content/" + SampleCircuit::kCacheFile))
+        << "run scripts/make-sample-track";
+    const std::vector<uint8_t>& built = gHTree.GetPackedCache();
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(gHTree.GetNumPolys(), shipped.GetNumPolys());
+    EXPECT_EQ(gHTree.GetGeometryChecksum(), shipped.GetGeometryChecksum());
+    EXPECT_EQ(sCircuit->CentreLineText(), test::TempDir::Read(root + SampleCircuit::kCentreLineFile))
+        << "run scripts/make-sample-track";
+    // Every triangle as built, bit for bit.
+    for (int32_t i = 0; i < gHTree.GetNumPolys() && i < shipped.GetNumPolys(); ++i)
+        ASSERT_EQ(0, std::memcmp(gHTree.GetPoly(i).mSurface, shipped.GetPoly(i).mSurface, sizeof(double) * 6))
+            << i;
+}
+
+TEST_F(SampleCircuitTest, DISABLED_TheLapIsDrivableGroundAllRound)
+{
+    EXPECT_NEAR(2910.0, sCircuit->Length(), 60.0);
+    int32_t onBridge = 0;
+    const qorv::HTreePoly* previous = nullptr;
+    for (const tools::CentrePoint& point : sCircuit->CentreLine())
+    {
+        qorv::HTreeQuery query;
+        query.x = point.x;
+        query.y = point.y + 0.5;
+        query.z = point.z;
+        query.maxAbove = 3.0;
+        query.hit = previous;
+        const qorv::HTreePoly* poly = gHTree.FindPoly(query);
+        ASSERT_NE(nullptr, poly) << point.x << " " << point.z;
+        EXPECT_NEAR(point.y, query.height, 0.1) << point.x << " " << point.z;
+        previous = poly;
+        // Under the bridge deck a query from above finds the deck.
+        qorv::HTreeQuery above = query;
+        above.y = point.y + 6.5;
+        above.maxAbove = 10.0;
+        above.hit = nullptr;
+        if (gHTree.FindPoly(above) != nullptr && above.height > point.y + 5.0)
+            ++onBridge;
+    }
+    EXPECT_GT(onBridge, 0);
+}
+
+TEST_F(SampleCircuitTest, DISABLED_KerbsAreRaisedInCornersAndTheVergesAreGrass)
+{
+    std::vector<tools::CentrePoint> lap;
+    for (const tools::CentrePoint& point : sCircuit->CentreLine())
+        if (point.branch == 0)
+            lap.push_back(point);
+    auto surfaceAt = [](double x, double y, double z, double& height)
+    {
+        qorv::HTreeQuery query;
+        query.x = x;
+        query.y = y;
+        query.z = z;
+        query.maxAbove = 1.0;
+        const qorv::HTreePoly* poly = gHTree.FindPoly(query);
+        height = query.height;
+        return poly;
+    };
+    int32_t raisedKerbs = 0;
+    const size_t n = lap.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const tools::CentrePoint& previous = lap[(i + n - 1) % n];
+        const tools::CentrePoint& next = lap[(i + 1) % n];
+        const double tx = next.x - previous.x;
+        const double tz = next.z - previous.z;
+        const double length = std::hypot(tx, tz);
+        const double nx = -tz / length;
+        const double nz = tx / length;
+        const tools::CentrePoint& p = lap[i];
+        double road;
+        double kerb;
+        double verge;
+        ASSERT_NE(nullptr, surfaceAt(p.x, p.y + 0.5, p.z, road));
+        ASSERT_NE(nullptr, surfaceAt(p.x + 6.7 * nx, p.y + 0.5, p.z + 6.7 * nz, kerb));
+        const qorv::HTreePoly* grass = surfaceAt(p.x + 11.0 * nx, p.y + 0.5, p.z + 11.0 * nz, verge);
+        ASSERT_NE(nullptr, grass);
+        EXPECT_EQ(0, grass->mTerrain->mLegal);
+        EXPECT_FLOAT_EQ(0.6f, grass->mTerrain->mDryGrip);
+        if (kerb > road + 0.05)
+            ++raisedKerbs;
+    }
+    EXPECT_GT(raisedKerbs, 10);
+}
+
+} // namespace

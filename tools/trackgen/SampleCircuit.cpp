@@ -1,0 +1,294 @@
+#include "tools/trackgen/SampleCircuit.h"
+
+#include "app/effects/SpecialFX.h"
+#include "app/track/HTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tools
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+// Centre line points are this far apart; the meshes use every second one.
+constexpr double kSpacing = 5.0;
+constexpr size_t kMeshStep = 2;
+// The control points of the loop (metres, scaled by kScale): a straight along +x at z = 0 from
+// x = -100 to 700, then round clockwise back to it.
+constexpr double kScale = 0.9;
+constexpr double kControl[][2] = {{-300, 0},   {-100, 0},   {100, 0},    {300, 0},    {500, 0},
+                                  {700, 0},    {850, 60},   {900, 200},  {820, 330},  {660, 360},
+                                  {540, 300},  {440, 380},  {330, 520},  {170, 560},  {20, 500},
+                                  {-100, 420}, {-250, 330}, {-380, 230}, {-430, 110}, {-400, 20}};
+constexpr size_t kNumControl = sizeof(kControl) / sizeof(kControl[0]);
+// The start and finish line, on the straight.
+constexpr double kStartX = 90.0;
+// Cross-section (metres to the left of travel): road to 6, kerb ramp to 6.3, kerb top to 7,
+// grass to 15 falling 3%; the pit lane from -16 to -26 along the straight.
+constexpr double kRoadHalf = 6.0;
+constexpr double kKerbRamp = 6.3;
+constexpr double kKerbOuter = 7.0;
+constexpr double kGrassOuter = 15.0;
+constexpr double kGrassFall = -0.24;
+constexpr double kKerbHeight = 0.08;
+// Kerbs lie where the radius is below this.
+constexpr double kKerbRadius = 120.0;
+constexpr double kPitInner = -16.0;
+constexpr double kPitOuter = -26.0;
+constexpr double kPitCentre = -21.0;
+// Lap distances (metres from the line, negative before it) of the pit lane.
+constexpr double kPitStart = -120.0;
+constexpr double kPitEnd = 380.0;
+constexpr double kPitBlend = 60.0;
+// The bridge: a deck 6 m above the track, 40 m long across it and 6 m wide, at half distance.
+constexpr double kBridgeHeight = 6.0;
+constexpr double kBridgeHalfLength = 20.0;
+constexpr double kBridgeHalfWidth = 3.0;
+
+struct Point2
+{
+    double x, z;
+};
+
+Point2 CatmullRom(const double* p0, const double* p1, const double* p2, const double* p3, double t)
+{
+    auto axis = [&](int i)
+    {
+        return 0.5 * (2.0 * p1[i] + (-p0[i] + p2[i]) * t +
+                      (2.0 * p0[i] - 5.0 * p1[i] + 4.0 * p2[i] - p3[i]) * t * t +
+                      (-p0[i] + 3.0 * p1[i] - 3.0 * p2[i] + p3[i]) * t * t * t);
+    };
+    return {axis(0) * kScale, axis(1) * kScale};
+}
+
+double Elevation(double s, double length)
+{
+    return 3.0 * std::sin(2.0 * kPi * s / length) + 1.5 * std::sin(6.0 * kPi * s / length + 1.0);
+}
+
+// Adds a triangle facing up.
+void AddUpTriangle(zelkMesh& mesh, const zelkMaterial* material, const double a[3], const double b[3],
+                   const double c[3])
+{
+    const double ux = a[0] - b[0], uz = a[2] - b[2];
+    const double vx = c[0] - b[0], vz = c[2] - b[2];
+    const bool up = uz * vx - ux * vz > 0.0;
+    const double* second = up ? b : c;
+    const double* third = up ? c : b;
+    const int32_t ia =
+        mesh.AddVertex(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
+    const int32_t ib = mesh.AddVertex(static_cast<float>(second[0]), static_cast<float>(second[1]),
+                                      static_cast<float>(second[2]));
+    const int32_t ic = mesh.AddVertex(static_cast<float>(third[0]), static_cast<float>(third[1]),
+                                      static_cast<float>(third[2]));
+    mesh.AddTriangle(ia, ib, ic, material);
+}
+
+} // namespace
+
+SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
+{
+    MakeStations();
+    auto instance = std::make_unique<zelkInstance>("TRACKSURFACE");
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_HATTARGET);
+    zelkMesh& surface = *instance->AddMesh(std::move(mesh));
+    const size_t n = mStations.size();
+    AddStrip(surface, "ASPHALT", -kRoadHalf, Edge::Road, kRoadHalf, Edge::Road, 0, n);
+    AddStrip(surface, "KERB", kRoadHalf, Edge::Road, kKerbRamp, Edge::Kerb, 0, n);
+    AddStrip(surface, "KERB", kKerbRamp, Edge::Kerb, kKerbOuter, Edge::Kerb, 0, n);
+    AddStrip(surface, "KERB", -kKerbRamp, Edge::Kerb, -kRoadHalf, Edge::Road, 0, n);
+    AddStrip(surface, "KERB", -kKerbOuter, Edge::Kerb, -kKerbRamp, Edge::Kerb, 0, n);
+    AddStrip(surface, "GRASS", kKerbOuter, Edge::Kerb, kGrassOuter, Edge::Verge, 0, n);
+    AddStrip(surface, "GRASS", -kGrassOuter, Edge::Verge, -kKerbOuter, Edge::Kerb, 0, n);
+    // The pit lane along the straight, from before the line to after it.
+    const size_t pitFirst = n - static_cast<size_t>(-kPitStart / kSpacing);
+    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, kPitInner, Edge::Road, pitFirst, n);
+    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, kPitInner, Edge::Road, 0,
+             static_cast<size_t>(kPitEnd / kSpacing));
+    AddBridge(surface);
+    mScene->AddInstance(std::move(instance));
+    MakeCentreLine();
+}
+
+void SampleCircuit::MakeStations()
+{
+    // A dense walk along the spline, then stations at equal distances from the line.
+    std::vector<Point2> dense;
+    for (size_t i = 0; i < kNumControl; ++i)
+        for (int32_t k = 0; k < 400; ++k)
+            dense.push_back(CatmullRom(kControl[(i + kNumControl - 1) % kNumControl], kControl[i],
+                                       kControl[(i + 1) % kNumControl], kControl[(i + 2) % kNumControl],
+                                       k / 400.0));
+    size_t start = 0;
+    for (size_t i = 0; i < dense.size(); ++i)
+        if (std::fabs(dense[i].z) < 1e-9 &&
+            std::fabs(dense[i].x - kStartX) < std::fabs(dense[start].x - kStartX))
+            start = i;
+    std::vector<Point2> loop(dense.begin() + static_cast<std::ptrdiff_t>(start), dense.end());
+    loop.insert(loop.end(), dense.begin(), dense.begin() + static_cast<std::ptrdiff_t>(start) + 1);
+    std::vector<double> distance(loop.size(), 0.0);
+    for (size_t i = 1; i < loop.size(); ++i)
+        distance[i] = distance[i - 1] + std::hypot(loop[i].x - loop[i - 1].x, loop[i].z - loop[i - 1].z);
+    mLength = distance.back();
+    // An even count, so that the meshes' every second station closes the loop.
+    const size_t count = 2 * static_cast<size_t>(std::lround(mLength / (2.0 * kSpacing)));
+    const double step = mLength / static_cast<double>(count);
+    size_t j = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double s = static_cast<double>(i) * step;
+        while (j + 2 < loop.size() && distance[j + 1] < s)
+            ++j;
+        const double f = (s - distance[j]) / (distance[j + 1] - distance[j]);
+        Station station;
+        station.x = loop[j].x + f * (loop[j + 1].x - loop[j].x);
+        station.z = loop[j].z + f * (loop[j + 1].z - loop[j].z);
+        station.y = Elevation(s, mLength);
+        mStations.push_back(station);
+    }
+    const size_t n = mStations.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Station& previous = mStations[(i + n - 1) % n];
+        const Station& next = mStations[(i + 1) % n];
+        const double tx = next.x - previous.x;
+        const double tz = next.z - previous.z;
+        const double length = std::hypot(tx, tz);
+        mStations[i].nx = -tz / length;
+        mStations[i].nz = tx / length;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        // Turning angle over two spacings gives the curvature.
+        const Station& previous = mStations[(i + n - 1) % n];
+        const Station& next = mStations[(i + 1) % n];
+        const double turn = std::fabs(std::atan2(previous.nx * next.nz - previous.nz * next.nx,
+                                                 previous.nx * next.nx + previous.nz * next.nz));
+        mStations[i].kerb = turn / (2.0 * step) > 1.0 / kKerbRadius ? kKerbHeight : 0.0;
+    }
+}
+
+void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner, Edge innerEdge, double outer,
+                             Edge outerEdge, size_t first, size_t last)
+{
+    const zelkMaterial* surface = mScene->GetMaterial(material);
+    const size_t n = mStations.size();
+    auto point = [&](size_t i, double offset, Edge edge, double out[3])
+    {
+        const Station& station = mStations[i % n];
+        const double rise = edge == Edge::Road   ? 0.0
+                            : edge == Edge::Kerb ? station.kerb
+                                                 : station.kerb + kGrassFall;
+        out[0] = station.x + offset * station.nx;
+        out[1] = station.y + rise;
+        out[2] = station.z + offset * station.nz;
+    };
+    for (size_t i = first; i < last; i += kMeshStep)
+    {
+        const size_t next = std::min(i + kMeshStep, last);
+        double a[3], b[3], c[3], d[3];
+        point(i, inner, innerEdge, a);
+        point(i, outer, outerEdge, b);
+        point(next, inner, innerEdge, c);
+        point(next, outer, outerEdge, d);
+        AddUpTriangle(mesh, surface, a, b, c);
+        AddUpTriangle(mesh, surface, b, d, c);
+    }
+}
+
+void SampleCircuit::AddBridge(zelkMesh& mesh)
+{
+    const zelkMaterial* asphalt = mScene->GetMaterial("ASPHALT");
+    const Station& centre = mStations[mStations.size() / 2];
+    const double tx = centre.nz;
+    const double tz = -centre.nx;
+    const double y = centre.y + kBridgeHeight;
+    for (int32_t piece = 0; piece < 4; ++piece)
+    {
+        const double l0 = -kBridgeHalfLength + piece * kBridgeHalfLength / 2.0;
+        const double l1 = l0 + kBridgeHalfLength / 2.0;
+        auto corner = [&](double across, double along, double out[3])
+        {
+            out[0] = centre.x + across * centre.nx + along * tx;
+            out[1] = y;
+            out[2] = centre.z + across * centre.nz + along * tz;
+        };
+        double a[3], b[3], c[3], d[3];
+        corner(l0, -kBridgeHalfWidth, a);
+        corner(l1, -kBridgeHalfWidth, b);
+        corner(l0, kBridgeHalfWidth, c);
+        corner(l1, kBridgeHalfWidth, d);
+        AddUpTriangle(mesh, asphalt, a, b, c);
+        AddUpTriangle(mesh, asphalt, b, d, c);
+    }
+}
+
+void SampleCircuit::MakeCentreLine()
+{
+    const size_t n = mStations.size();
+    const double step = mLength / static_cast<double>(n);
+    for (const Station& station : mStations)
+        mCentreLine.push_back({0, static_cast<float>(station.x), static_cast<float>(station.y),
+                               static_cast<float>(station.z), static_cast<float>(kKerbOuter),
+                               static_cast<float>(kKerbOuter)});
+    // The pit lane: across the grass from the track's edge, along the lane, and back.
+    const int32_t firstStation = static_cast<int32_t>(std::lround((kPitStart - kPitBlend) / step));
+    const int32_t lastStation = static_cast<int32_t>(std::lround((kPitEnd + kPitBlend) / step));
+    for (int32_t k = firstStation; k <= lastStation; ++k)
+    {
+        const Station& station =
+            mStations[static_cast<size_t>((k + static_cast<int32_t>(n)) % static_cast<int32_t>(n))];
+        const double s = k * step;
+        double lateral = kPitCentre;
+        if (s < kPitStart)
+            lateral =
+                -kRoadHalf / 2.0 + (kPitCentre + kRoadHalf / 2.0) * (s - (kPitStart - kPitBlend)) / kPitBlend;
+        else if (s > kPitEnd)
+            lateral = kPitCentre + (-kRoadHalf / 2.0 - kPitCentre) * (s - kPitEnd) / kPitBlend;
+        mCentreLine.push_back({1, static_cast<float>(station.x + lateral * station.nx),
+                               static_cast<float>(station.y),
+                               static_cast<float>(station.z + lateral * station.nz), 5.0f, 5.0f});
+    }
+}
+
+std::string SampleCircuit::CentreLineText() const
+{
+    std::string text = "# Eastmoor Park centre line, written by chicane_trackgen: do not edit.\n"
+                       "# branch x y z left right (branch 0 the circuit from the line, 1 the pit lane;\n"
+                       "# metres, y up; left and right the drivable width each side of travel)\n";
+    char line[160];
+    for (const CentrePoint& point : mCentreLine)
+    {
+        std::snprintf(line, sizeof(line), "%d %.3f %.3f %.3f %.2f %.2f\n", point.branch, point.x, point.y,
+                      point.z, point.left, point.right);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<qorv::TerrainMaterial> SampleCircuit::Terrains()
+{
+    std::vector<qorv::TerrainMaterial> terrains(2);
+    terrains[0].mPatterns = "ASPHALT,KERB";
+    terrains[0].mDryGrip = 1.0f;
+    terrains[0].mWetGripLoss = 0.2f;
+    terrains[0].mLegal = 1;
+    terrains[1].mPatterns = "GRASS";
+    terrains[1].mDryGrip = 0.6f;
+    terrains[1].mWetGripLoss = 0.3f;
+    terrains[1].mResistance = 0.3f;
+    return terrains;
+}
+
+void SampleCircuit::BuildTree() const
+{
+    qorv::gSpecialFX.SetTerrains(Terrains());
+    qorv::gHTree.BuildFromScene(*mScene, 2);
+}
+
+} // namespace tools

@@ -1,0 +1,44 @@
+// chicane_trackgen: makes the sample circuit's ground. Builds the height tree of Eastmoor Park
+// from its surface meshes and writes the cache file where the game reads it, and the circuit's
+// centre line beside this program's source.
+//     chicane_trackgen <source folder>
+#include "tools/trackgen/SampleCircuit.h"
+
+#include "app/track/HTree.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: chicane_trackgen <source folder>\n");
+        return 2;
+    }
+    const std::string root = std::string(argv[1]) + "/";
+    tools::SampleCircuit circuit;
+    circuit.BuildTree();
+    const std::string cache = root + "content/" + tools::SampleCircuit::kCacheFile;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(cache).parent_path(), error);
+    if (!qorv::gHTree.WriteCache(cache))
+    {
+        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", cache.c_str());
+        return 1;
+    }
+    const std::string centreLine = root + tools::SampleCircuit::kCentreLineFile;
+    std::ofstream out(centreLine, std::ios::binary);
+    out << circuit.CentreLineText();
+    out.close();
+    if (!out)
+    {
+        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", centreLine.c_str());
+        return 1;
+    }
+    std::printf("%s: %d triangles, lap %.1f m\n%s\n", cache.c_str(), qorv::gHTree.GetNumPolys(),
+                circuit.Length(), centreLine.c_str());
+    return 0;
+}
