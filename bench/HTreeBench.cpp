@@ -48,8 +48,8 @@ std::unique_ptr<zelkScene> SyntheticTrack()
         for (int j = 0; j < kAcross; ++j)
         {
             const int a = vertex(i, j), b = vertex(i, j + 1), c = vertex(i + 1, j), d = vertex(i + 1, j + 1);
-            mesh->AddTriangle(a, c, b, asphalt);
-            mesh->AddTriangle(c, d, b, asphalt);
+            mesh->AddTriangle(a, b, c, asphalt);
+            mesh->AddTriangle(b, d, c, asphalt);
         }
     instance->AddMesh(std::move(mesh));
     scene->AddInstance(std::move(instance));
