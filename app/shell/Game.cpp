@@ -213,9 +213,9 @@ int32_t Game::Init()
     gAIDatabase.Init();
     gSteward.Init();
     gHWInput.Init();
-    // A dedicated server without the track's ground cannot run the session.
-    if (gSpecialFX.Init() != 0)
-        return -1;
+    // A dedicated server without the track's ground cannot run the session; the load still
+    // goes on to its end, so the end of the session takes down what it brought up.
+    const bool groundLoaded = gSpecialFX.Init() == 0;
     gDynMan.Init();
     gLensFlare.Init();
     gCamMan.Init();
@@ -238,6 +238,8 @@ int32_t Game::Init()
     // the menus exist.
     gOptions.ShowMonitorPage();
 
+    if (!groundLoaded)
+        return -1;
     mState = GSTATE_RESTART;
     return 0;
 }
