@@ -1,5 +1,7 @@
 #include "app/effects/SpecialFX.h"
 
+#include "app/net/NetComm.h"
+#include "app/player/SceneList.h"
 #include "app/shell/Config.h"
 #include "app/shell/Trace.h"
 #include "app/track/HTree.h"
@@ -27,6 +29,18 @@ void SpecialFX::Setup()
 int32_t SpecialFX::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Init()");
+    const SceneEntry* scene = gSceneList.GetCurrentEntry();
+    if (scene == nullptr)
+        TRACE_LINE(TRACE_ERROR, "No scene file chosen: the terrains are read for no track");
+    char path[512];
+    GetFilePath(path, sizeof(path));
+    if (!LoadTerrains(path, scene != nullptr ? scene->mDescription : nullptr))
+    {
+        TRACE_LINE(TRACE_ERROR, "Could not open terrain data file \"%s\"", path);
+        DIALOG_ASSERT(!"Could not open terrain data file (see log)");
+        // Without terrains there is no ground: a dedicated server cannot run the session.
+        return gNetComm.IsDedicated() ? -1 : 0;
+    }
     return gHTree.Build(2);
 }
 
@@ -39,6 +53,7 @@ void SpecialFX::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Post()");
     gHTree.Clear();
+    mTerrain.clear();
 }
 
 void SpecialFX::Exit()

@@ -1,7 +1,7 @@
 // The special effects: particles, surface reactions and animated track-side objects, the terrain table and
-// the track's height tree. Loading the special-effects file and the effects themselves come with their
-// subsystem; until then the terrain table is filled in code, each other step only writes its trace line
-// and the marks laid are kept as given.
+// the track's height tree. The special-effects file gives the terrain table; the effects themselves come
+// with their subsystem, and until then the other steps only write their trace lines and the marks laid
+// are kept as given.
 #pragma once
 
 #include "app/effects/MarkPoint.h"
@@ -48,6 +48,11 @@ public:
     int32_t GetNumTerrains() const { return static_cast<int32_t>(mTerrain.size()); }
     // Replaces the terrain table (file order).
     void SetTerrains(std::vector<TerrainMaterial> terrains) { mTerrain = std::move(terrains); }
+    // Reads the terrain table from a special-effects file: one material per [FEEDBACK] block
+    // that the track with this description includes (the current scene's season-race values
+    // override the file's track variables). False, with the table empty, when the file cannot
+    // be opened.
+    bool LoadTerrains(const char* path, const char* description);
 
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];

@@ -6,12 +6,15 @@
 
 #include "engine/util/String.h"
 
+class FileLine;
+
 #include <cstdint>
 
 namespace qorv
 {
 
 class Reaction;
+class TrackVariables;
 
 class TerrainMaterial
 {
@@ -20,6 +23,15 @@ public:
 
     // True when the upper-case name begins with one of the comma-separated patterns.
     bool Matches(const char* name) const;
+
+    // Applies every material keyword the line holds. REACTION lines are the reactions' own.
+    void ParseLine(FileLine& line, const TrackVariables& variables);
+    // The keyword's value: a number ("1.5", "-2", ".5", "(3)") or the name of a track
+    // variable. False, leaving out, when the keyword is absent or names no variable.
+    static bool ReadValue(FileLine& line, const char* keyword, float& out, const TrackVariables& variables);
+    // Stores quoted MATERIALS text: upper-cased, blanks removed, and a comma that ends the
+    // text or is followed by another one dropped ("asph alt ,, kerb ," gives "ASPHALT,KERB").
+    void SetPatterns(const char* text);
 
     // Upper-case name prefixes separated by commas, without blanks ("ASPHALT,KERB").
     String mPatterns;
@@ -46,6 +58,10 @@ public:
     // Metres by which wheels sink in; the height tree lowers the surface by it.
     float mSink = 0.0f;
     float mStoneChipFactor = 0.1f;
+
+private:
+    // The three sounds of a SOUND value; an unknown value leaves them.
+    void ReadSound(const char* value);
 };
 
 } // namespace qorv

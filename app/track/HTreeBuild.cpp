@@ -57,7 +57,10 @@ int64_t FileTime(const std::string& name)
     const auto time = std::filesystem::last_write_time(platform::ResolveDataPath(name), error);
     if (error)
         return -1;
-    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+    // Seconds since 1970, as the file system clock's own epoch may lie in the future and
+    // would make every time negative, that is "missing".
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
 }
 
 std::string Folder(const std::string& path)

@@ -9,6 +9,7 @@
 #include "engine/util/GaussJordan.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -36,6 +37,18 @@ bool FitsCorners(const double surface[6], const HTreeBuildPoly& triangle)
             return false;
     }
     return true;
+}
+
+// The coefficients of a height function about (x0, z0) turned into world coordinates.
+void ToWorld(const double local[6], double x0, double z0, double world[6])
+{
+    world[0] = local[0];
+    world[1] = local[1];
+    world[2] = local[2];
+    world[3] = local[3] - 2.0 * local[0] * x0 - local[2] * z0;
+    world[4] = local[4] - 2.0 * local[1] * z0 - local[2] * x0;
+    world[5] = local[5] + local[0] * x0 * x0 + local[1] * z0 * z0 + local[2] * x0 * z0 - local[3] * x0 -
+               local[4] * z0;
 }
 
 } // namespace
@@ -80,9 +93,17 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
         const HTreeVertex* c = triangle.Corner(i);
         const HTreeVertex* d = triangle.Corner((i + 1) % 3);
         const HTreeVertex* o = triangle.Corner((i + 2) % 3);
+        // The two triangles on an edge must share one line, or rounding leaves a crack along
+        // the edge that belongs to neither: the line is taken from the edge's ends in one
+        // fixed order, and through whichever end lies further out, so both ends are inside.
+        if (d->x < c->x || (d->x == c->x && d->z < c->z))
+            std::swap(c, d);
         float a = c->z - d->z;
         float b = d->x - c->x;
-        float dd = b * c->z + c->x * a;
+        const float throughC = b * c->z + c->x * a;
+        const float throughD = b * d->z + d->x * a;
+        float dd =
+            a * o->x + b * o->z < throughC ? std::max(throughC, throughD) : std::min(throughC, throughD);
         if (a * o->x + b * o->z < dd)
         {
             a = -a;
@@ -100,16 +121,21 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
             if (length(i) < length(i + 1))
                 std::swap(mEdge[i], mEdge[i + 1]);
 
+    // The equations are solved about corner 0 and the result moved to world coordinates:
+    // in world coordinates the elimination meets pivots that ought to be zero but are left
+    // as rounding noise, and the surface then misses its own points.
+    const double originX = triangle.Corner(0)->x;
+    const double originZ = triangle.Corner(0)->z;
     double rowData[6][7];
     double* rows[6];
     for (int32_t j = 0; j < 3; ++j)
     {
         const HTreeVertex* corner = triangle.Corner(j);
         const HTreeVertex* next = triangle.Corner((j + 1) % 3);
-        const double cx = corner->x;
-        const double cz = corner->z;
-        const double mx = (static_cast<double>(corner->x) + next->x) / 2.0;
-        const double mz = (static_cast<double>(corner->z) + next->z) / 2.0;
+        const double cx = corner->x - originX;
+        const double cz = corner->z - originZ;
+        const double mx = (static_cast<double>(corner->x) + next->x) / 2.0 - originX;
+        const double mz = (static_cast<double>(corner->z) + next->z) / 2.0 - originZ;
         const double cornerRow[7] = {cx * cx, cz * cz, cx * cz, cx, cz, 1.0, corner->height};
         const double midRow[7] = {mx * mx, mz * mz, mx * mz, mx, mz, 1.0, triangle.Midpoint(j)->height};
         for (int32_t k = 0; k < 7; ++k)
@@ -120,12 +146,14 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
     }
     for (int32_t j = 0; j < 6; ++j)
         rows[j] = rowData[j];
-    double surface[6] = {};
+    double local[6] = {};
     if (GaussJordanSolve(rows, 6) != 0)
         TRACE_LINE(TRACE_ERROR, "Gaussian elimination for HAT poly failed once");
     else
         for (int32_t j = 0; j < 6; ++j)
-            surface[j] = rows[j][6];
+            local[j] = rows[j][6];
+    double surface[6];
+    ToWorld(local, originX, originZ, surface);
 
     if (!FitsCorners(surface, triangle))
     {
@@ -135,14 +163,16 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
         for (int32_t j = 0; j < 3; ++j)
         {
             const HTreeVertex* corner = triangle.Corner(j);
-            planeData[j][0] = corner->x;
-            planeData[j][1] = corner->z;
+            planeData[j][0] = corner->x - originX;
+            planeData[j][1] = corner->z - originZ;
             planeData[j][2] = 1.0;
             planeData[j][3] = corner->height;
             planeRows[j] = planeData[j];
         }
         const bool solved = GaussJordanSolve(planeRows, 3) == 0;
-        double plane[6] = {0.0, 0.0, 0.0, planeRows[0][3], planeRows[1][3], planeRows[2][3]};
+        const double localPlane[6] = {0.0, 0.0, 0.0, planeRows[0][3], planeRows[1][3], planeRows[2][3]};
+        double plane[6];
+        ToWorld(localPlane, originX, originZ, plane);
         // Corners that are collinear in plan admit no plane; rounding can leave a tiny pivot
         // in place of a zero one, so the plane must also meet the corners.
         if (!solved || !FitsCorners(plane, triangle))

@@ -28,7 +28,8 @@ constexpr size_t kNumControl = sizeof(kControl) / sizeof(kControl[0]);
 // The start and finish line, on the straight.
 constexpr double kStartX = 90.0;
 // Cross-section (metres to the left of travel): road to 6, kerb ramp to 6.3, kerb top to 7,
-// grass to 15 falling 3%; the pit lane from -16 to -26 along the straight.
+// grass to 15 falling 3% (level beside the pit lane); the pit lane from -15 to -26 along the
+// straight, its centre line at -21.
 constexpr double kRoadHalf = 6.0;
 constexpr double kKerbRamp = 6.3;
 constexpr double kKerbOuter = 7.0;
@@ -37,7 +38,6 @@ constexpr double kGrassFall = -0.24;
 constexpr double kKerbHeight = 0.08;
 // Kerbs lie where the radius is below this.
 constexpr double kKerbRadius = 120.0;
-constexpr double kPitInner = -16.0;
 constexpr double kPitOuter = -26.0;
 constexpr double kPitCentre = -21.0;
 // Lap distances (metres from the line, negative before it) of the pit lane.
@@ -98,6 +98,10 @@ SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
     mesh->SetFlags(ZELK_MESH_HATTARGET);
     zelkMesh& surface = *instance->AddMesh(std::move(mesh));
     const size_t n = mStations.size();
+    const size_t pitFirst = n - static_cast<size_t>(-(kPitStart - kPitBlend) / kSpacing);
+    const size_t pitLast = static_cast<size_t>((kPitEnd + kPitBlend) / kSpacing);
+    for (size_t i = 0; i < n; ++i)
+        mStations[i].pitSide = i >= pitFirst || i <= pitLast;
     AddStrip(surface, "ASPHALT", -kRoadHalf, Edge::Road, kRoadHalf, Edge::Road, 0, n);
     AddStrip(surface, "KERB", kRoadHalf, Edge::Road, kKerbRamp, Edge::Kerb, 0, n);
     AddStrip(surface, "KERB", kKerbRamp, Edge::Kerb, kKerbOuter, Edge::Kerb, 0, n);
@@ -105,11 +109,10 @@ SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
     AddStrip(surface, "KERB", -kKerbOuter, Edge::Kerb, -kKerbRamp, Edge::Kerb, 0, n);
     AddStrip(surface, "GRASS", kKerbOuter, Edge::Kerb, kGrassOuter, Edge::Verge, 0, n);
     AddStrip(surface, "GRASS", -kGrassOuter, Edge::Verge, -kKerbOuter, Edge::Kerb, 0, n);
-    // The pit lane along the straight, from before the line to after it.
-    const size_t pitFirst = n - static_cast<size_t>(-kPitStart / kSpacing);
-    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, kPitInner, Edge::Road, pitFirst, n);
-    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, kPitInner, Edge::Road, 0,
-             static_cast<size_t>(kPitEnd / kSpacing));
+    // The pit lane along the straight, from before the line to after it, joined to the grass
+    // beside the track wherever the way into and out of it crosses.
+    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, pitFirst, n);
+    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, 0, pitLast);
     AddBridge(surface);
     mScene->AddInstance(std::move(instance));
     MakeCentreLine();
@@ -181,9 +184,10 @@ void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner,
     auto point = [&](size_t i, double offset, Edge edge, double out[3])
     {
         const Station& station = mStations[i % n];
+        const double fall = offset < 0.0 && station.pitSide ? 0.0 : kGrassFall;
         const double rise = edge == Edge::Road   ? 0.0
                             : edge == Edge::Kerb ? station.kerb
-                                                 : station.kerb + kGrassFall;
+                                                 : station.kerb + fall;
         out[0] = station.x + offset * station.nx;
         out[1] = station.y + rise;
         out[2] = station.z + offset * station.nz;

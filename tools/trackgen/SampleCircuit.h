@@ -62,6 +62,7 @@ private:
         double x, y, z; // centre line point
         double nx, nz;  // unit vector to the left of travel
         double kerb;    // kerb height (metres) at this station
+        bool pitSide;   // the grass to the right is level with the pit lane beside it
     };
 
     // The height of a strip's edge: the road's, the kerb's top, or the grass beyond the kerb.

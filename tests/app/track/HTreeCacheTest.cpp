@@ -77,7 +77,7 @@ public:
     HTreeBuildSources mSources;
 };
 
-TEST_F(HTreeCacheTest, DISABLED_AReadGivesTheBuiltTreeBitForBit)
+TEST_F(HTreeCacheTest, AReadGivesTheBuiltTreeBitForBit)
 {
     const test::TrackSurface surface = Sample();
     HTree built;
@@ -113,7 +113,7 @@ TEST_F(HTreeCacheTest, DISABLED_AReadGivesTheBuiltTreeBitForBit)
     }
 }
 
-TEST_F(HTreeCacheTest, DISABLED_WhatForcesARebuild)
+TEST_F(HTreeCacheTest, WhatForcesARebuild)
 {
     struct Case
     {
@@ -139,6 +139,7 @@ TEST_F(HTreeCacheTest, DISABLED_WhatForcesARebuild)
     for (const Case& c : cases)
     {
         SetUp();
+        fs::remove(mSources.cachePath);
         HTree first;
         ASSERT_TRUE(BuildAndWasWritten(first, surface)) << c.name;
         SetTime(mSources.cachePath, -60);
@@ -164,7 +165,7 @@ TEST_F(HTreeCacheTest, AMovedVertexChangesTheChecksumAndForcesARebuild)
     EXPECT_NE(first.GetGeometryChecksum(), second.GetGeometryChecksum());
 }
 
-TEST_F(HTreeCacheTest, DISABLED_AnEmptySceneGivesAnEmptyCache)
+TEST_F(HTreeCacheTest, AnEmptySceneGivesAnEmptyCache)
 {
     const test::TrackSurface empty;
     HTree built;

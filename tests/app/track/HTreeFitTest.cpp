@@ -70,7 +70,7 @@ TEST(HTreeFit, SmoothingMovesOnlyGentleCreasesWithinOneTerrain)
     }
 }
 
-TEST(HTreeFit, DISABLED_APlaneMergesBackIntoItsTriangles)
+TEST(HTreeFit, APlaneMergesBackIntoItsTriangles)
 {
     test::InstallSurfaceTerrains();
     const test::TrackSurface slope = test::TrackSurface::Slope();
@@ -81,17 +81,20 @@ TEST(HTreeFit, DISABLED_APlaneMergesBackIntoItsTriangles)
     tree.ApplyFilters(2, list);
     EXPECT_EQ(collected, list.NumPolys());
 
+    // Every final surface is the plane (the mesh's heights are single precision) across its
+    // whole triangle.
     slope.Build();
-    for (int32_t i = 0; i < gHTree.GetNumPolys(); ++i)
-    {
-        const qorv::HTreePoly& poly = gHTree.GetPoly(i);
-        EXPECT_NEAR(0.0, poly.mSurface[0], 1e-9);
-        EXPECT_NEAR(0.0, poly.mSurface[1], 1e-9);
-        EXPECT_NEAR(0.0, poly.mSurface[2], 1e-9);
-        EXPECT_NEAR(0.05, poly.mSurface[3], 1e-7);
-        EXPECT_NEAR(0.0, poly.mSurface[4], 1e-7);
-        EXPECT_NEAR(0.0, poly.mSurface[5], 1e-6);
-    }
+    ASSERT_EQ(collected, gHTree.GetNumPolys());
+    for (double x = -19.9; x < 20.0; x += 0.45)
+        for (double z = -19.9; z < 20.0; z += 0.45)
+        {
+            qorv::HTreeQuery query;
+            query.x = x;
+            query.y = 0.05 * x;
+            query.z = z;
+            ASSERT_NE(nullptr, gHTree.FindPoly(query)) << x << " " << z;
+            ASSERT_NEAR(0.05 * x, query.height, 1e-6) << x << " " << z;
+        }
     gHTree.Clear();
 }
 

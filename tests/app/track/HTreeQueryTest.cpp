@@ -196,3 +196,30 @@ TEST(HTreeQuery, EmptyTreeWritesNothingButHit)
 }
 
 } // namespace
+
+namespace
+{
+
+// Points along an edge two triangles share, far from the origin where single precision is
+// coarse, belong to one of them: rounding leaves no crack between the two.
+TEST(HTreeQuery, NoCrackAlongASharedEdgeFarFromTheOrigin)
+{
+    const test::SurfacePoint a{341.02f, -1.32f, 430.79f};
+    const test::SurfacePoint c{331.31f, -1.32f, 423.74f};
+    test::TrackSurface surface;
+    surface.Add(a, {334.91f, -1.43f, 438.95f}, c).Add(a, c, {346.87f, -1.2f, 422.5f});
+    surface.Build(0);
+    ASSERT_EQ(2, gHTree.GetNumPolys());
+    for (int32_t i = 0; i <= 1000; ++i)
+    {
+        const double t = i / 1000.0;
+        HTreeQuery query;
+        query.x = static_cast<float>(a.x + t * (c.x - a.x));
+        query.z = static_cast<float>(a.z + t * (c.z - a.z));
+        query.y = -1.0;
+        ASSERT_NE(nullptr, gHTree.FindPoly(query)) << i;
+    }
+    gHTree.Clear();
+}
+
+} // namespace

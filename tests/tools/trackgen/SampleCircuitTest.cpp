@@ -54,7 +54,7 @@ TEST_F(SampleCircuitTest, ShippedCacheAndCentreLineAreWhatTheGeneratorMakes)
             << i;
 }
 
-TEST_F(SampleCircuitTest, DISABLED_TheLapIsDrivableGroundAllRound)
+TEST_F(SampleCircuitTest, TheLapIsDrivableGroundAllRound)
 {
     EXPECT_NEAR(2910.0, sCircuit->Length(), 60.0);
     int32_t onBridge = 0;
@@ -75,6 +75,7 @@ TEST_F(SampleCircuitTest, DISABLED_TheLapIsDrivableGroundAllRound)
         qorv::HTreeQuery above = query;
         above.y = point.y + 6.5;
         above.maxAbove = 10.0;
+        above.bestDist = 1e37;
         above.hit = nullptr;
         if (gHTree.FindPoly(above) != nullptr && above.height > point.y + 5.0)
             ++onBridge;
@@ -82,7 +83,7 @@ TEST_F(SampleCircuitTest, DISABLED_TheLapIsDrivableGroundAllRound)
     EXPECT_GT(onBridge, 0);
 }
 
-TEST_F(SampleCircuitTest, DISABLED_KerbsAreRaisedInCornersAndTheVergesAreGrass)
+TEST_F(SampleCircuitTest, KerbsAreRaisedInCornersAndTheVergesAreGrass)
 {
     std::vector<tools::CentrePoint> lap;
     for (const tools::CentrePoint& point : sCircuit->CentreLine())
