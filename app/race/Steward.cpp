@@ -1,4 +1,5 @@
 #include "app/race/Steward.h"
+#include "app/race/PitSounds.h"
 
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
@@ -9,6 +10,7 @@ namespace qorv
 {
 
 Steward gSteward;
+PitSounds gPitSounds;
 
 void Steward::Setup()
 {

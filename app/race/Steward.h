@@ -39,6 +39,9 @@ public:
     // Shows the garage scene objects of the garages that a mapped car uses; comes with race
     // control.
     void RefreshGarageObjects() {}
+    // Show and hide the steward's scene object of a garage; come with race control.
+    void OpenGarage(int32_t) {}
+    void CloseGarage(int32_t) {}
     // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
     int32_t SlotAtPlace(int32_t place) const;
 

@@ -85,6 +85,8 @@ public:
     static constexpr int32_t kNumBodyPieces = 10;
     uint8_t mPieceExists[kNumBodyPieces] = {};
     uint8_t mPieceAttached[kNumBodyPieces] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // A fixed body part that the model reports as present; 0 when the model has none.
+    uint8_t mFixedPartPresent = 0;
     // Each wheel's vertical offset and the body's offset, m.
     float mWheelOffset[W_MAX] = {};
     float mBodyOffset = 0.0f;

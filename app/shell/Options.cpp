@@ -161,7 +161,7 @@ void Options::EndSession()
         {
             Slot* slot = gDynMan.PSlot(index);
             slot->mScore.PlaceAtStartPlace();
-            slot->MarkStateRestore();
+            slot->RequestConditionRestore();
             slot->mPitTiming = 0;
         }
         if (mShowResultsAfterEnd)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/race/Score.h"
+#include "app/shell/DamageState.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/SlotLimits.h"
@@ -35,6 +36,8 @@ struct DriverInfo
     // Seconds this driver has been at the wheel.
     float mDrivingTime = 0.0f;
 };
+
+struct SlotState;
 
 class Slot
 {
@@ -92,8 +95,27 @@ public:
     // Applies a received or replayed location event at time to the car and its graphics.
     void ApplyLocationEvent(const Event& event, float time);
 
-    // The slot's next state update copies its stored state record back.
-    void MarkStateRestore() { mStateRestorePending = true; }
+    // The car's condition carried between the sessions of a race weekend: captured from the
+    // car (or, after a restore request, taken from the copy kept when the session was
+    // entered) and put back onto the reloaded car.
+    void CaptureCondition();
+    void ApplyCondition();
+    // Begins the repair of the repair session with 600 s + mRepairTimeBonus; false when a
+    // repair is active already.
+    bool StartRepair();
+    // Ends an active repair, spending what is left of its budget; false when none was active.
+    bool FinishRepair();
+    // Repairs for seconds while a repair is active; returns mRepairActive.
+    bool ContinueRepair(float seconds);
+    // The next capture takes the condition the car had when the session was first entered:
+    // the flow calls it when the player restarts a session.
+    void RequestConditionRestore() { mRestoreStoredCondition = true; }
+
+    // The slot's record of a saved game state. Names too long for their fields are cut.
+    void SaveState(SlotState& out);
+    // Restores the slot from a record; a record that fails its check is reported and
+    // refused (false) without changing the slot.
+    bool LoadState(const SlotState& in);
 
     Driver mDriver;
     Vehicle mVehicle;
@@ -132,6 +154,9 @@ public:
     bool mNetJoined = false;
     bool mNetArrivalShown = false;
     bool mNetLoading = false;
+    DamageState mCondition;
+    // The condition as it was when the session type mStoredConditionSession was entered.
+    DamageState mStoredCondition;
     bool mConditionCaptured = false;
     bool mRepairActive = false;
     // 10 = none.
@@ -140,7 +165,8 @@ public:
     float mRepairTimeBonus = 0.0f;
     // The pit timing word; the flow clears it when a race restarts.
     int32_t mPitTiming = 0;
-    bool mStateRestorePending = false;
+    // Stored and restored as it is with the slot's saved state.
+    int32_t mSpare = 0;
 };
 
 extern Slot gSlots[kSlotCount];

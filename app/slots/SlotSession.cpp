@@ -61,8 +61,21 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
 
 void Slot::Restart(bool fullReset)
 {
-    // The car's condition is carried between the sessions of a race weekend here once the
-    // slot's condition record exists.
+    // The car's condition as the last session left it: in the repair session it is repaired
+    // with the whole budget at once; race 2 keeps the condition race 1 or the repair left.
+    const int32_t session = gGame.mSession;
+    if (mConditionCaptured)
+    {
+        if (session == GSESS_REPAIR)
+        {
+            StartRepair();
+            FinishRepair();
+        }
+        else if (session != GSESS_RACE2)
+        {
+            CaptureCondition();
+        }
+    }
 
     Slot* player = gDynMan.PPlayerOrNull();
     const int32_t control = mVehicle.GetControl();
@@ -101,6 +114,26 @@ void Slot::Restart(bool fullReset)
     }
     mDriver.ResetForSession(fullReset);
     ResetToStartPosition(true, fullReset);
+
+    // The first of the weekend's last three sessions fixes the car's condition, the later
+    // ones put it back on the reloaded car; any other session carries nothing.
+    if (session == GSESS_RACE1 || session == GSESS_REPAIR || session == GSESS_RACE2)
+    {
+        if (mConditionCaptured)
+        {
+            ApplyCondition();
+        }
+        else
+        {
+            CaptureCondition();
+            mConditionCaptured = true;
+        }
+    }
+    else
+    {
+        CaptureCondition();
+        mConditionCaptured = false;
+    }
 
     mLastLocRefreshTime = -FLT_MAX;
     gSteward.RefreshGarageObjects();

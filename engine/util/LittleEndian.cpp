@@ -41,6 +41,23 @@ float GetFloat(const uint8_t* record, size_t offset)
     return value;
 }
 
+void PutDouble(uint8_t* record, size_t offset, double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(record, offset, static_cast<uint32_t>(bits));
+    PutU32(record, offset + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+double GetDouble(const uint8_t* record, size_t offset)
+{
+    const uint64_t bits = static_cast<uint64_t>(GetU32(record, offset)) |
+                          (static_cast<uint64_t>(GetU32(record, offset + 4)) << 32);
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 bool RecordCursor::Take(size_t count, size_t& offset)
 {
     if (mOverrun || count > mSize - mPos)

@@ -1,5 +1,6 @@
-// 32-bit little-endian fields of stored and sent records, put and got one field at a time at
-// a byte offset, and a cursor that walks a record of known size field by field.
+// 32-bit little-endian fields (and doubles as two of them, low word first) of stored and sent records, put
+// and got one field at a time at a byte offset, and a cursor that walks a record of known size field by
+// field.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@ void PutFloat(uint8_t* record, size_t offset, float value);
 uint32_t GetU32(const uint8_t* record, size_t offset);
 int32_t GetInt(const uint8_t* record, size_t offset);
 float GetFloat(const uint8_t* record, size_t offset);
+void PutDouble(uint8_t* record, size_t offset, double value);
+double GetDouble(const uint8_t* record, size_t offset);
 
 // Walks a record of size bytes; a field that would pass the end is not touched and marks
 // the cursor as overrun (gets then give 0).

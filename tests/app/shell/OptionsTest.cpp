@@ -214,7 +214,8 @@ TEST_F(OptionsTest, EndingARaceSessionRestoresPlacesAndRestarts)
     EXPECT_EQ(RaceField::Places(), (std::vector<int32_t>{3, 2, 1}));
     for (int32_t index = 0; index < 3; ++index)
     {
-        EXPECT_TRUE(gDynMan.PSlot(index)->mStateRestorePending);
+        // Leaving the race restarts the player's car, which takes its stored condition at once.
+        EXPECT_EQ(gDynMan.PSlot(index)->mRestoreStoredCondition, index != 0);
         EXPECT_EQ(gDynMan.PSlot(index)->mPitTiming, 0);
         EXPECT_EQ(RaceField::At(index).mBest[0], -1.0f);
     }

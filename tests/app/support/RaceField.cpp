@@ -32,7 +32,7 @@ void ClearSlots()
         slot.mScore.ResetSectorTimes();
         slot.mVehicleClass = 0;
         slot.mPitTiming = 0;
-        slot.mStateRestorePending = false;
+        slot.mRestoreStoredCondition = false;
     }
 }
 

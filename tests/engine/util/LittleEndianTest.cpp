@@ -18,6 +18,17 @@ TEST(LittleEndianTest, FieldsAreLowByteFirst)
     EXPECT_EQ(record[7], 0x3F);
     EXPECT_EQ(GetInt(record, 0), -2);
     EXPECT_EQ(GetFloat(record, 4), 1.0f);
+
+    // A double's low word comes first: 1.0 is 0x3FF0000000000000.
+    uint8_t wide[10] = {};
+    PutDouble(wide, 1, 1.0);
+    EXPECT_EQ(wide[0], 0);
+    EXPECT_EQ(wide[7], 0xF0);
+    EXPECT_EQ(wide[8], 0x3F);
+    EXPECT_EQ(wide[9], 0);
+    EXPECT_EQ(GetDouble(wide, 1), 1.0);
+    PutDouble(wide, 1, -1234.5678);
+    EXPECT_EQ(GetDouble(wide, 1), -1234.5678);
 }
 
 TEST(LittleEndianTest, ACursorNeverPassesTheEndOfItsRecord)

@@ -1,0 +1,159 @@
+// A slot's car condition across the sessions of a race weekend, its repair, and the slot's
+// record of a saved game state.
+#include "app/dynamics/HDVehicle.h"
+#include "app/race/PitSounds.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/shell/SlotState.h"
+#include "app/shell/Trace.h"
+#include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
+
+#include <cstring>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float kRepairBudget = 600.0f;
+
+} // namespace
+
+void Slot::CaptureCondition()
+{
+    if (mRestoreStoredCondition)
+    {
+        mCondition = mStoredCondition;
+        mRestoreStoredCondition = false;
+        return;
+    }
+    if (gDynMan.mLocalPlayer && gDynMan.PPlayerOrNull() == this)
+        mCondition.CaptureFromHDVehicle(mVehicle.mGraphics, mVehicle, gHDVehicle);
+    else
+        mCondition.CaptureFromVehicle(mVehicle.mGraphics, mVehicle);
+    if (gGame.mSession != mStoredConditionSession)
+    {
+        mStoredCondition = mCondition;
+        mStoredConditionSession = gGame.mSession;
+    }
+}
+
+void Slot::ApplyCondition()
+{
+    if (gDynMan.PPlayerOrNull() == this)
+    {
+        mCondition.ApplyToHDVehicle(mVehicle.mGraphics, mVehicle, gHDVehicle);
+        mVehicle.SyncFromDetailedModel();
+    }
+    else
+    {
+        mCondition.ApplyToVehicle(mVehicle.mGraphics, mVehicle);
+    }
+}
+
+bool Slot::StartRepair()
+{
+    if (mRepairActive)
+        return false;
+    gPitSounds.Play('M', mSlotID);
+    gSteward.OpenGarage(mGarageIndex);
+    CaptureCondition();
+    mCondition.StartRepair(kRepairBudget + mRepairTimeBonus);
+    mRepairActive = true;
+    return true;
+}
+
+bool Slot::FinishRepair()
+{
+    if (!mRepairActive)
+        return false;
+    gPitSounds.Play('P', mSlotID);
+    mCondition.FinishRepair(true);
+    gSteward.CloseGarage(mGarageIndex);
+    mRepairActive = false;
+    return true;
+}
+
+bool Slot::ContinueRepair(float seconds)
+{
+    if (mRepairActive)
+        mCondition.UpdateRepair(seconds);
+    return mRepairActive;
+}
+
+void Slot::SaveState(SlotState& out)
+{
+    uint8_t* bytes = out.mBytes;
+    const bool localPlayer = gDynMan.PPlayerOrNull() == this;
+    bytes[SlotState::kControl] = localPlayer ? 0 : static_cast<uint8_t>(mVehicle.GetControl());
+    out.PutText(SlotState::kVehFile, SlotState::kFileSize, GetUnpathedVehicleFile());
+    // The car's own livery joins the record with the vehicle rendering.
+    out.PutText(SlotState::kGraphicsFile, SlotState::kFileSize, "");
+    for (int32_t driver = 0; driver < 2; ++driver)
+        out.PutText(SlotState::kDriverName + SlotState::kDriverNameSize * static_cast<size_t>(driver),
+                    SlotState::kDriverNameSize, mDriverInfo[driver].mName);
+    bytes[SlotState::kGarageSpot] = static_cast<uint8_t>(mGarageSpot);
+    bytes[SlotState::kGarageSpot + 1] = 0;
+    PutInt(bytes, SlotState::kNumDrivers, mNumDrivers);
+    PutInt(bytes, SlotState::kCurrentDriver, mCurrentDriver);
+    PutInt(bytes, SlotState::kSpare, mSpare);
+    PutFloat(bytes, SlotState::kAIDrivingTime, mAIDrivingTime);
+    PutFloat(bytes, SlotState::kPlayerDrivingTime, mPlayerDrivingTime);
+    PutFloat(bytes, SlotState::kWeightPenalty, mVehicle.mWeightPenalty);
+
+    VehicleSnapshot vehicle;
+    mVehicle.SaveState(vehicle);
+    vehicle.Write(bytes + SlotState::kVehicleBlock);
+    // The AI driver's, the car graphics', the pit model's and the detailed model's blocks are
+    // written by their owners once they keep a saved state; until then they stay zero.
+    std::memset(bytes + SlotState::kDriverBlock, 0, SlotState::kDriverBlockSize);
+    mScore.SaveState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
+    std::memset(bytes + SlotState::kGraphicsBlock, 0, SlotState::kGraphicsBlockSize);
+    std::memset(bytes + SlotState::kPitModelBlock, 0, SlotState::kPitModelBlockSize);
+    std::memset(bytes + SlotState::kDetailedBlock, 0, SlotState::kDetailedBlockSize);
+
+    mCondition.Write(bytes + SlotState::kCondition);
+    bytes[SlotState::kConditionCaptured] = mConditionCaptured ? 1 : 0;
+    std::memset(bytes + SlotState::kConditionCaptured + 1, 0,
+                SlotState::kStoredCondition - SlotState::kConditionCaptured - 1);
+    mStoredCondition.Write(bytes + SlotState::kStoredCondition);
+    PutInt(bytes, SlotState::kStoredConditionSession, mStoredConditionSession);
+    PutFloat(bytes, SlotState::kRepairTimeBonus, mRepairTimeBonus);
+}
+
+bool Slot::LoadState(const SlotState& in)
+{
+    const char* why = nullptr;
+    if (!in.Check(&why))
+    {
+        TRACE_LINE(TRACE_ERROR, "Slot %d: saved state refused: %s", mSlotID, why);
+        return false;
+    }
+    const uint8_t* bytes = in.mBytes;
+    mNumDrivers = GetInt(bytes, SlotState::kNumDrivers);
+    mCurrentDriver = GetInt(bytes, SlotState::kCurrentDriver);
+    mSpare = GetInt(bytes, SlotState::kSpare);
+    mAIDrivingTime = GetFloat(bytes, SlotState::kAIDrivingTime);
+    mPlayerDrivingTime = GetFloat(bytes, SlotState::kPlayerDrivingTime);
+
+    VehicleSnapshot vehicle;
+    vehicle.Read(bytes + SlotState::kVehicleBlock);
+    mVehicle.RestoreState(vehicle);
+    mScore.LoadState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
+    // The car graphics, the pit model, the AI driver and the detailed model restore their
+    // blocks once they keep a saved state; the AI driver's start-retirement check comes with
+    // the AI drivers.
+    mDriver.ResetState();
+
+    mCondition.Read(bytes + SlotState::kCondition);
+    mConditionCaptured = bytes[SlotState::kConditionCaptured] != 0;
+    mStoredCondition.Read(bytes + SlotState::kStoredCondition);
+    mStoredConditionSession = GetInt(bytes, SlotState::kStoredConditionSession);
+    mRepairTimeBonus = GetFloat(bytes, SlotState::kRepairTimeBonus);
+    return true;
+}
+
+} // namespace qorv
