@@ -1,6 +1,7 @@
 // Loading the text database against reading the same bytes from the file. Three shapes of
 // 16 MB each: flat top-level entries, top-level entries with a block of children each (the
 // sibling after a closed block), and one entry holding every block.
+#include "bench/BenchFolder.h"
 #include "engine/util/DataTree.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -37,10 +37,7 @@ std::string ShapeText(int shape)
 // The shape's file in a folder of this process, written once.
 std::string ShapeFile(int shape)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("chicane-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / ("shape" + std::to_string(shape) + ".gdb")).string();
+    const std::string path = BenchFolder("datatree") + "/shape" + std::to_string(shape) + ".gdb";
     if (!std::filesystem::exists(path))
     {
         const std::string text = ShapeText(shape);

@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-class FileLine;
-
 namespace qorv
 {
 
@@ -54,11 +52,6 @@ public:
     int32_t Read();
     // The same for difficulty type 0 (arcade), 1 (pro) or 2 (sim).
     int32_t Read(int32_t difficultyType);
-
-    // Applies the keys of display n (0 to 2, written n + 1 in the keys) on line.
-    void ReadDisplay(FileLine& line, int32_t n);
-    // Applies prefix followed by "HeadingParams", "HeadingPos", "Params" and "Pos" on line.
-    void ReadDisplayElement(FileLine& line, DisplayElement& element, const char* prefix);
 
     // Sets the image name and the image count and returns the count.
     int32_t CountImages();
@@ -154,9 +147,9 @@ public:
     char mImageName[64]{};
     int32_t mImageCount{};
 
-private:
     // The "TrackLivery" value: "<track>,<livery>".
     void AddTrackLivery(const char* value);
+    // The "2ndVEHFile" value, kept only when it names a vehicle file of the vehicles folder.
     void SetSecondVehFile(const char* value);
 };
 

@@ -238,8 +238,10 @@ int32_t FileLine::ProcessStr()
 
 void FileLine::CopyLineToWork()
 {
-    std::memcpy(mWork, mLine, sizeof(mWork));
-    mWork[sizeof(mWork) - 1] = '\0';
+    // The text only: a copy of the whole buffer per keyword read costs more than its reading.
+    const size_t length = strnlen(mLine, sizeof(mWork) - 1);
+    std::memcpy(mWork, mLine, length);
+    mWork[length] = '\0';
     mValue = nullptr;
 }
 
@@ -257,6 +259,21 @@ bool FileLine::FindKeyword(const char* name)
         return false;
     mValue = NextToken(cursor, " ");
     return mValue != nullptr;
+}
+
+int32_t FileLine::SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const
+{
+    const size_t length = strnlen(mLine, kLineSize - 1);
+    std::memcpy(buffer, mLine, length);
+    buffer[length] = '\0';
+    char* cursor = buffer;
+    int32_t count = 0;
+    for (char* key = NextToken(cursor, "="); key != nullptr && count < maxKeys; key = NextToken(cursor, "="))
+    {
+        keys[count++] = key;
+        NextToken(cursor, " ");
+    }
+    return count;
 }
 
 bool FileLine::ReadString(const char* name, char* destination, size_t destinationSize)

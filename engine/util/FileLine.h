@@ -32,6 +32,11 @@ public:
     // at its value. Pairs are separated by exactly one space and a value ends at a space.
     bool FindKeyword(const char* name);
 
+    // The keys of the line's pairs in line order, walked as FindKeyword walks them, cut from
+    // a copy of the line in buffer (kLineSize bytes); at most maxKeys. Returns their number.
+    // A reader of many keywords looks each key up once instead of every keyword per line.
+    int32_t SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const;
+
     // The value of the line's first pair when its key is name: the text up to the next
     // double quote, leading quotes skipped, so a quoted text keeps its case and blanks.
     // False, leaving destination unchanged, when the text does not fit in destinationSize

@@ -1,0 +1,99 @@
+// Reading a vehicle file of about 1 MB (its keys over and over, with comments and keys no
+// vehicle file has), against reading the same bytes from the file.
+#include "app/player/VehData.h"
+#include "bench/BenchFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+constexpr size_t kFileBytes = 1u << 20;
+
+constexpr const char* kBlock = "// cockpit\n"
+                               "Eyepoint=(-0.35, 0.62, -0.12)\n"
+                               "CameraTarget=(-0.35, 0.60, -1.0)\n"
+                               "MirrorPos=(0.0, 0.80, -0.9)\n"
+                               "SteeringWheelAxis=(0.0, 0.2, 1.0)\n"
+                               "MaxSeatFront=-0.1\n"
+                               "LeftSideSteering=1\n"
+                               "Exhaust1=(0.4, 0.2, 2.1)\n"
+                               "ExhaustVel2=(0.0, 0.0, 1.0)\n"
+                               "Display1RPMBarsRange=(4000, 8500)\n"
+                               "Display2SpeedPos=(120, 40)\n"
+                               "HUDTachometerRange=(0, 9000, 220, 320)\n"
+                               "SpeedometerNeedle=(1.0, 1.2)\n"
+                               "Number=\"12\"\n"
+                               "Team=\"Aurel Works\"\n"
+                               "Driver=\"Sam Rivers\"\n"
+                               "Classes=\"SUPER, TOURING\"\n"
+                               "Horsepower=280 // at the wheels\n"
+                               "Color=(200, 30, 30)\n"
+                               "TrackLivery=\"Eastmoor, Aurel_Eastmoor\"\n"
+                               "UnknownKey=(1, 2, 3)\n"
+                               "\n";
+
+// The vehicle file and its data files in a folder of this process, written once. The name
+// uses the backslash the game's paths use, so that the data files are found beside it.
+std::string CarFile()
+{
+    const std::filesystem::path folder = BenchFolder("car");
+    const std::string path = (folder / "Car.veh").string();
+    if (!std::filesystem::exists(path))
+    {
+        std::string text =
+            "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n";
+        while (text.size() < kFileBytes)
+            text += kBlock;
+        for (const std::string& name : {path, (folder / "Car.HDC").string(), (folder / "Car.HED").string(),
+                                        (folder / "Car.CAS").string(), (folder / "Car.AUD").string()})
+        {
+            std::FILE* file = std::fopen(name.c_str(), "wb");
+            if (name == path)
+                std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+        }
+    }
+    return folder.string() + "\\Car.veh";
+}
+
+void BM_VehicleFileRawRead(benchmark::State& state)
+{
+    std::string path = CarFile();
+    path[path.rfind('\\')] = '/';
+    static char buffer[1 << 16];
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes += got;
+        std::fclose(file);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_VehicleFileRawRead)->Unit(benchmark::kMillisecond);
+
+void BM_VehDataRead(benchmark::State& state)
+{
+    const std::string path = CarFile();
+    std::string native = path;
+    native[native.rfind('\\')] = '/';
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(native));
+    for (auto _ : state)
+    {
+        qorv::VehData record;
+        record.mFilePath.Assign(path.c_str());
+        benchmark::DoNotOptimize(record.Read(2));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_VehDataRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
