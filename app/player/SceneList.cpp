@@ -11,12 +11,14 @@
 #include "engine/util/FileFinder.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/NumberText.h"
 #include "platform/DataPath.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -63,6 +65,37 @@ void RaiseMaxVehicles(DataNode* seasonRaces)
         gGameDatabase.RemoveNode(maxVehicles);
         gGameDatabase.AddNode(kMaxVehicles, "1", nullptr, entry);
     }
+}
+
+// A variant's time "hours:minutes[:seconds]" in seconds since midnight: hours 0 to 23,
+// minutes 0 to 59 and seconds from 0 to below 60, checked before they are multiplied. False,
+// for a variant that is never chosen, when hours and minutes are not both there and in range.
+bool ReadTimeOfDay(const char* text, int32_t& hours, int32_t& minutes, float& time)
+{
+    const std::string_view value(text);
+    const size_t firstColon = value.find(':');
+    if (firstColon == std::string_view::npos)
+        return false;
+    const size_t secondColon = value.find(':', firstColon + 1);
+    const NumberRead<int32_t> hourRead = ReadInteger(std::string(value.substr(0, firstColon)).c_str());
+    const NumberRead<int32_t> minuteRead =
+        ReadInteger(std::string(value.substr(firstColon + 1, secondColon - firstColon - 1)).c_str());
+    if (!hourRead.IsExact() || !minuteRead.IsExact() || hourRead.value < 0 || hourRead.value > 23 ||
+        minuteRead.value < 0 || minuteRead.value > 59)
+        return false;
+    float seconds = 0.0f;
+    if (secondColon != std::string_view::npos)
+    {
+        const NumberRead<float> secondRead = ReadFloat(text + secondColon + 1);
+        if (secondRead.status == NumberStatus::Clamped || secondRead.value < 0.0f ||
+            secondRead.value >= 60.0f)
+            return false;
+        seconds = secondRead.value;
+    }
+    hours = hourRead.value;
+    minutes = minuteRead.value;
+    time = static_cast<float>(hours * 3600 + minutes * 60) + seconds;
+    return true;
 }
 
 } // namespace
@@ -383,10 +416,14 @@ float SceneList::GetTimeOfDayScene(float timeOfDay, char* out, size_t size) cons
         const DataNode* variant = variants->GetChild(i);
         int32_t hours = 0;
         int32_t minutes = 0;
-        float seconds = 0.0f;
-        if (std::sscanf(variant->GetValue(), "%d:%d:%f", &hours, &minutes, &seconds) < 2)
+        float time = 0.0f;
+        if (!ReadTimeOfDay(variant->GetValue(), hours, minutes, time))
+        {
+            if (gGame.GetState() != GSTATE_DYN)
+                TRACE_LINE(TRACE_ERROR, "SceneTime \"%s\" of %s is no time of day", variant->GetValue(),
+                           variant->GetName());
             continue;
-        const float time = static_cast<float>(hours * 3600 + minutes * 60) + seconds;
+        }
         if (gGame.GetState() != GSTATE_DYN)
         {
             const int32_t now = static_cast<int32_t>(timeOfDay);

@@ -261,7 +261,9 @@ TEST_F(SceneListTest, TimeOfDayVariants)
     SceneList list;
     Add(list, WriteScene("Locations/A", "A",
                          "TimeOfDayScene\n{\nA_Morning = 9:30:00\nA_Broken = noon\nA = 14:00:30.5\n"
-                         "A_Dusk = 19:45\n}\n"));
+                         // Times out of a day are never chosen, however large.
+                         "A_Overflow = 999999:0\nA_Late = 24:00\nA_Before = -1:30\nA_Minutes = 12:60\n"
+                         "A_Seconds = 12:30:75\nA_Huge = 12:30:1e39\nA_Dusk = 19:45\n}\n"));
     Add(list, WriteScene("Locations/B", "B", ""));
     struct Case
     {
