@@ -1,7 +1,8 @@
 #include "app/player/PFData.h"
 
+#include "app/player/PFDataLines.h"
 #include "app/player/PFDataMasterList.h"
-#include "engine/util/BlowFishFile.h"
+#include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
 #include "framework/NumberText.h"
 
@@ -22,19 +23,6 @@ namespace qorv
 
 namespace
 {
-
-bool EqualsNoCase(std::string_view a, const char* b)
-{
-    const size_t length = std::strlen(b);
-    if (a.size() != length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // A quote followed by nothing but blanks, or by " //", may close a quoted value.
 bool ClosesValue(std::string_view text, size_t quote)
@@ -97,34 +85,14 @@ void PFData::Register()
         sCurrentMasterList->mMaster.Append(this, false);
 }
 
-bool PFData::Read(BlowFishFile& file)
+bool PFData::Read(PFDataLines& lines)
 {
-    const int32_t start = file.Tell();
-    std::string line;
-    int32_t counted = 0;
-    while (file.ReadWholeLine(line))
-    {
-        if (line.compare(0, 2, "//") == 0)
-            continue;
-        const size_t cut = line.find_first_of("\r\n");
-        if (cut != std::string::npos)
-            line.resize(cut);
-        if (line.empty())
-            continue;
-        ++counted;
-        const size_t equals = line.find('=');
-        const std::string_view text(line);
-        if (!EqualsNoCase(text.substr(0, equals), mName.c_str()))
-            continue;
-        const std::string_view rest =
-            equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
-        Parse(ValueText(rest, HasDescription()).c_str());
-        if (counted != 1)
-            file.Seek(start);
-        return true;
-    }
-    file.Seek(start);
-    return false;
+    const int32_t line = lines.Find(mName.c_str());
+    if (line < 0)
+        return false;
+    Parse(ValueText(lines.Rest(line), HasDescription()).c_str());
+    lines.Taken(line);
+    return true;
 }
 
 bool PFData::WriteLine(SmartFile& file, const char* name, const char* value, const char* description)

@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-class BlowFishFile;
 class SmartFile;
 
 namespace qorv
 {
+
+class PFDataLines;
 
 class PFData
 {
@@ -32,11 +33,10 @@ public:
 
     // Appends the field to the master list that currently accepts entries.
     void Register();
-    // Looks for the field's line from the file's position onwards and parses it. The file
-    // moves past the line only when it was the first line with content; otherwise it goes
-    // back to where the search began, so that fields may stand in any order. False when the
-    // line is missing; the value is kept.
-    bool Read(BlowFishFile& file);
+    // Looks for the field's line from the lines' position onwards and parses it. The position
+    // moves past the line only when the line stood there, so that fields may stand in any
+    // order. False when the line is missing; the value is kept.
+    bool Read(PFDataLines& lines);
 
     const char* GetName() const { return mName.c_str(); }
 

@@ -1,5 +1,6 @@
 #include "app/player/PFDataMasterList.h"
 
+#include "app/player/PFDataLines.h"
 #include "engine/util/BlowFishFile.h"
 #include "framework/DialogAssert.h"
 
@@ -24,10 +25,12 @@ int32_t PFDataMasterList::Read(BlowFishFile& file)
 {
     DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
                        "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot read\"");
+    PFDataLines lines;
+    lines.Read(file);
     int32_t found = 0;
     for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
     {
-        if (field->Read(file) && dynamic_cast<PFDataSeparator*>(field) == nullptr)
+        if (field->Read(lines) && dynamic_cast<PFDataSeparator*>(field) == nullptr)
             ++found;
     }
     return found;

@@ -1,4 +1,5 @@
 #include "app/player/PFData.h"
+#include "app/player/PFDataLines.h"
 #include "app/player/PFDataMasterList.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
@@ -210,22 +211,39 @@ TEST_F(PFDataTest, ParseRules)
     }
 }
 
-TEST_F(PFDataTest, FieldsInOrderAreReadInOnePass)
+// Fields read in file order each take the line at the position and move it on; a field
+// whose line stands further on is found there and leaves the position where it was.
+TEST_F(PFDataTest, FieldsInOrderMoveThePositionOnAndOthersLeaveIt)
 {
     Fields fields;
-    const std::string path = mDir.Write(
-        "profile.txt", "\n[ TEST ]\nName=\"x\"\nFlag=\"0\"\nCount=\"1\"\nChoice=\"3\"\nIndex=\"5\"\n"
-                       "Port=\"2000\"\nRatio=\"1.5\"\nControl - Accelerate=\"(1, 2)\"\nTail=\"\"\n");
+    const std::string path =
+        mDir.Write("profile.txt",
+                   "\n[ TEST ]\nName=\"x\"\n// comment\nFlag=\"0\"\nCount=\"1\"\nChoice=\"3\"\nIndex=\"5\"\n"
+                   "Port=\"2000\"\nRatio=\"1.5\"\nControl - Accelerate=\"(1, 2)\"\nTail=\"\"\n");
     BlowFishFile file;
     ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+    PFDataLines lines;
+    lines.Read(file);
+    file.Close();
+    ASSERT_EQ(10, lines.Count());
     for (int32_t i = 0; i < fields.list.Count(); ++i)
     {
-        ASSERT_TRUE(fields.list.GetField(i)->Read(file)) << i;
+        ASSERT_TRUE(fields.list.GetField(i)->Read(lines)) << i;
+        EXPECT_EQ(i + 1, lines.Position()) << i;
     }
-    char rest[64] = {};
-    ASSERT_NE(nullptr, file.ReadLine(rest, sizeof(rest)));
-    EXPECT_STREQ("Tail=\"\"\n", rest);
+    EXPECT_EQ(9, lines.Find("TAIL"));
+
+    PFDataLines again;
+    ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+    again.Read(file);
     file.Close();
+    EXPECT_TRUE(fields.ratio.Read(again));
+    EXPECT_EQ(0, again.Position());
+    // Lines before the position are not seen again.
+    EXPECT_TRUE(fields.list.GetField(0)->Read(again));
+    EXPECT_TRUE(fields.name.Read(again));
+    EXPECT_EQ(2, again.Position());
+    EXPECT_FALSE(fields.list.GetField(0)->Read(again));
 }
 
 TEST_F(PFDataTest, WritesTheLineFormat)
