@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace qorv
 {
@@ -63,6 +64,20 @@ size_t FileNameStart(const std::string& path)
 {
     const size_t last = path.find_last_of("\\/");
     return last == std::string::npos ? 0 : last + 1;
+}
+
+// text without its control characters (tabs, line breaks and the like), which no profile
+// name holds.
+std::string WithoutControls(std::string_view text)
+{
+    std::string kept;
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f)
+            kept += c;
+    }
+    return kept;
 }
 
 bool TraceAllowed()
@@ -142,11 +157,11 @@ bool PlayerFile::MakeProfileName(const char* text, std::string& name)
     name.clear();
     if (text == nullptr)
         return false;
-    std::string work(text);
-    const size_t first = work.find_first_not_of(" \t");
+    std::string work = WithoutControls(text);
+    const size_t first = work.find_first_not_of(' ');
     if (first == std::string::npos)
         return false;
-    work = work.substr(first, work.find_last_not_of(" \t") - first + 1);
+    work = work.substr(first, work.find_last_not_of(' ') - first + 1);
     // Separators, dots (so never "." or ".."), the drive colon and escapes lose their meaning.
     SanitizeFileName(work.data());
     std::replace(work.begin(), work.end(), ':', '_');
@@ -411,6 +426,7 @@ int32_t PlayerFile::GetProfileName(char* buffer, size_t size) const
     std::string name = mFileName.substr(FileNameStart(mFileName));
     if (const char* extension = StrIStr(name.c_str(), ".PLR"))
         name.resize(static_cast<size_t>(extension - name.c_str()));
+    name = WithoutControls(name);
     CopyOut(buffer, size, name.c_str());
     return 0;
 }

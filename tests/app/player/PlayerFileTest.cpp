@@ -320,6 +320,8 @@ TEST_F(PlayerFileTest, ProfileNamesStayOneSafeNameUnderTheSaveFolder)
         {"C:Drive", "C_Drive"},
         {"a.b", "a_b"},
         {"x+~2ey", "x-~2ey"},
+        {"Kim\tRacer\r\n", "KimRacer"},
+        {"\t Kim\x7f\x01 \n", "Kim"},
     };
     for (const Case& c : cases)
     {
@@ -330,6 +332,7 @@ TEST_F(PlayerFileTest, ProfileNamesStayOneSafeNameUnderTheSaveFolder)
     std::string name;
     EXPECT_FALSE(PlayerFile::MakeProfileName(nullptr, name));
     EXPECT_FALSE(PlayerFile::MakeProfileName("   ", name));
+    EXPECT_FALSE(PlayerFile::MakeProfileName("\t\r\n", name));
     EXPECT_TRUE(PlayerFile::MakeProfileName(std::string(200, 'n').c_str(), name));
     EXPECT_EQ(PlayerFile::kMaxProfileName, name.size());
 
@@ -357,6 +360,16 @@ TEST_F(PlayerFileTest, ProfileNamesStayOneSafeNameUnderTheSaveFolder)
     PlayerFile outside;
     EXPECT_EQ(-1, outside.Load((saveFolder + "..\\Outside\\Outside.PLR").c_str()));
     EXPECT_EQ(-1, outside.Load(("/elsewhere/" + saveFolder + "Kim\\Kim.PLR").c_str()));
+
+    // A profile whose folder holds control characters shows a name without them.
+    PlayerFile control;
+    ASSERT_EQ(0, control.Create("Tab"));
+    const std::string tabbed = saveFolder + "Tab\tName\\Tab\tName.PLR";
+    std::filesystem::create_directories(mDir / "UserData/Tab+~09Name");
+    std::filesystem::copy_file(Profile("Tab"), Profile("Tab+~09Name"));
+    ASSERT_EQ(0, control.Load(tabbed.c_str()));
+    control.GetProfileName(buffer, sizeof(buffer));
+    EXPECT_STREQ("TabName", buffer);
 }
 
 TEST_F(PlayerFileTest, NewProfilesCopyDefaultSettingsIntoTheirOwnFolder)
