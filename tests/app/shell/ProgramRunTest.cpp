@@ -79,6 +79,8 @@ TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
     platform::ChildProcess child;
     ASSERT_TRUE(child.Start(program, {"skipoption", "trace=2", "+name", "Fast Driver"}, install, options));
     ASSERT_TRUE(WaitForText(options.errorFile, "\n"));
+    // The interrupt is taken as a request to leave once the program has entered its managers.
+    ASSERT_TRUE(WaitForText(install + "/UserData/Log/trace.txt", "Entered VidMan::Enter()"));
     ASSERT_TRUE(child.Interrupt());
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(test::TempDir::Read(options.errorFile),
