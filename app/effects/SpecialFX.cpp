@@ -4,6 +4,7 @@
 #include "app/player/SceneList.h"
 #include "app/shell/Config.h"
 #include "app/shell/Trace.h"
+#include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "framework/DialogAssert.h"
 
@@ -41,12 +42,15 @@ int32_t SpecialFX::Init()
         // Without terrains there is no ground: a dedicated server cannot run the session.
         return gNetComm.IsDedicated() ? -1 : 0;
     }
-    return gHTree.Build(2);
+    const int32_t built = gHTree.Build(2);
+    gAIDatabase.PaintRaceGroove();
+    return built;
 }
 
 void SpecialFX::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Restart()");
+    gAIDatabase.PaintRaceGroove();
 }
 
 void SpecialFX::Post()

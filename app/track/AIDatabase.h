@@ -17,6 +17,9 @@ class SmartFile;
 namespace qorv
 {
 
+struct MarkPoint;
+class VehicleCapability;
+
 // A place for a car: position (metres) and orientation angles as the vehicle placement
 // takes them. Empty when all six values are 0. Pit boxes also keep their pit-lane waypoint.
 struct TrackSpot
@@ -30,6 +33,9 @@ struct TrackSpot
 
 // 1/R of the circle through three points of a plane; 0 when they lie on one line.
 float CircleCurvature(float x1, float y1, float x2, float y2, float x3, float y3);
+
+// How strongly the groove shows: more rubber as the weekend goes on, less in the rain.
+float GetGrooveIntensity();
 
 class AIDatabase
 {
@@ -92,6 +98,24 @@ public:
     // Distance along the lap (0 .. lap length): 0 without a main-path or pit waypoint, the
     // waypoint's own distance when it lacks a neighbour.
     float GetLapDistance(const Vector3& pos) const;
+
+    // The race groove as marks of the special effects along the closed main path: the dry
+    // groove where the waypoints have rubber, the wet groove everywhere.
+    void PaintRaceGroove();
+    // A groove mark at w, laid on the track surface: mode 0 the dry groove, 1 the wet groove,
+    // any other the plain dry line.
+    void GetGrooveMark(const Waypoint& w, MarkPoint& mark, int32_t mode) const;
+
+    // Plans how fast the car can drive the track: the racing line tuned for its cornering,
+    // each waypoint's highest and planned speed and time from the line, and the planned lap
+    // time. The waypoints are then returned to the session's driving line.
+    void ComputeSpeedProfile(const VehicleCapability& vehicle);
+    // Moves each driving-line point up to 4.5 cm sideways where that raises the cornering
+    // speed here and at both neighbours.
+    void TuneRacingLine(const VehicleCapability& vehicle);
+    // The track's local frame at w (all waypoints when null) from the height tree: gravity in
+    // it, and the horizontal and vertical curvature of the driving line.
+    void ComputeLocalFrame(Waypoint* w);
 
     // The spot of a grid index 0..104. An empty spot is extrapolated from the spots in front
     // of it in the same column (the grid alternates between two columns).

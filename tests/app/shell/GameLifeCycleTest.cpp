@@ -8,6 +8,7 @@
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
@@ -193,8 +194,10 @@ TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
 
 TEST_F(GameLifeCycleTest, ARestartMayKeepTheWeather)
 {
-    // The session's one car has its start place, as after loading.
+    // The session's one car has its start place and the track its waypoints, as after loading.
     gSlots[0].mScore.SetQualifyingPlace(1);
+    gAIDatabase.ParseAIW(nullptr);
+    test::TraceCapture::Take();
     gGame.Restart(0, true);
     Steps expected = test::kRestartSteps;
     std::erase(expected, "Weather::Restart");
@@ -202,6 +205,7 @@ TEST_F(GameLifeCycleTest, ARestartMayKeepTheWeather)
 
     gGame.Restart(0, false);
     EXPECT_EQ(Written(), test::kRestartSteps);
+    gAIDatabase.Post();
 }
 
 TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
