@@ -1,0 +1,211 @@
+// The sample circuit's shipped AI file: it is what the writer makes from the shipped centre
+// line, and it gives the AI database a track that agrees with the circuit's ground.
+#include "tools/aiwgen/SampleAIW.h"
+#include "tools/trackgen/SampleCircuit.h"
+
+#include "app/effects/SpecialFX.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
+#include "app/vehicle/VehicleCapability.h"
+#include "engine/util/SmartFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+using qorv::AIDatabase;
+using qorv::gAIDatabase;
+using qorv::Waypoint;
+
+const std::string kRoot = std::string(CHICANE_SOURCE_DIR) + "/";
+
+// A car that takes every part of the lap at 40 m/s.
+class SteadyCar : public qorv::VehicleCapability
+{
+public:
+    float ComputeMaxCornerSpeed(float, const Vector3&, float, float) const override { return 40.0f; }
+    float GetMaxDeceleration(float, float, const Vector3&, float) const override { return 8.0f; }
+    float GetMaxAcceleration(float, float, const Vector3&, float) const override { return 3.0f; }
+};
+
+class SampleAIWTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        tools::SampleCircuit circuit;
+        circuit.BuildTree();
+    }
+    static void TearDownTestSuite() { qorv::gHTree.Clear(); }
+
+    void SetUp() override
+    {
+        SmartFile file;
+        ASSERT_TRUE(file.ReadOpen((kRoot + tools::SampleAIW::kAIWFile).c_str(), SFMODE_ASCII));
+        gAIDatabase = AIDatabase{};
+        gAIDatabase.ParseAIW(&file);
+        file.Close();
+        gAIDatabase.Restart();
+    }
+    void TearDown() override { gAIDatabase.Post(); }
+
+    // Whether the ground lies within 10 cm of p.
+    static bool OnTheGround(const Vector3& p)
+    {
+        qorv::HTreeQuery query;
+        query.x = p.x;
+        query.y = p.y;
+        query.z = p.z;
+        query.maxAbove = 1.0;
+        return qorv::gHTree.FindPoly(query) != nullptr && std::fabs(query.height - p.y) < 0.1;
+    }
+};
+
+TEST_F(SampleAIWTest, TheShippedFileIsWhatTheWriterMakesFromTheShippedCentreLine)
+{
+    tools::SampleAIW writer;
+    ASSERT_TRUE(writer.ReadCentreLine(test::TempDir::Read(kRoot + tools::SampleCircuit::kCentreLineFile)));
+    EXPECT_EQ(writer.Write(), test::TempDir::Read(kRoot + tools::SampleAIW::kAIWFile))
+        << "run scripts/make-sample-track";
+    EXPECT_FALSE(writer.ReadCentreLine("0 1 2 3 4\n"));
+}
+
+TEST_F(SampleAIWTest, TheMainPathIsAClosedLoopWithThePitLaneBoundAtBothEnds)
+{
+    int32_t main = 0;
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        main += gAIDatabase.GetWaypoint(i)->mBranchID == qorv::BID_MAIN ? 1 : 0;
+    EXPECT_GE(main, 40);
+    EXPECT_LE(main, 120);
+
+    // Round the loop from waypoint 0, the lap distance falls back once, at the line.
+    const Waypoint* first = gAIDatabase.GetWaypoint(0);
+    const Waypoint* w = first;
+    int32_t steps = 0;
+    int32_t falls = 0;
+    do
+    {
+        ASSERT_NE(w->next, nullptr);
+        ASSERT_EQ(w->next->prev, w);
+        falls += w->next->mLapDist < w->mLapDist ? 1 : 0;
+        w = w->next;
+    } while (w != first && ++steps <= main);
+    EXPECT_EQ(steps + 1, main);
+    EXPECT_EQ(falls, 1);
+
+    // The pit lane leaves a main-path waypoint, runs on in rising pit-lane distance and rejoins.
+    const Waypoint* entry = nullptr;
+    for (int32_t i = 0; i < main; ++i)
+        if (gAIDatabase.GetWaypoint(i)->branch != nullptr)
+            entry = gAIDatabase.GetWaypoint(i);
+    ASSERT_NE(entry, nullptr);
+    const Waypoint* lane = entry->branch;
+    EXPECT_EQ(lane->mBranchID, qorv::BID_PIT);
+    EXPECT_EQ(lane->branch, entry);
+    EXPECT_FLOAT_EQ(lane->mPitLaneDist, 0.0f);
+    int32_t limited = 0;
+    for (; lane->next != nullptr; lane = lane->next)
+    {
+        if (lane->next->next != nullptr)
+        {
+            EXPECT_GT(lane->next->mPitLaneDist, lane->mPitLaneDist);
+        }
+        limited += lane->mWpse[0] == 1 ? 1 : 0;
+    }
+    EXPECT_GT(limited, 10);
+    ASSERT_NE(lane->branch, nullptr);
+    EXPECT_EQ(lane->branch->mBranchID, qorv::BID_MAIN);
+    EXPECT_NE(lane->branch, entry);
+}
+
+TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
+{
+    EXPECT_TRUE(gAIDatabase.mGridSpots[tools::SampleAIW::kGridGap].IsEmpty());
+    Vector3 pos;
+    Vector3 ori;
+    gAIDatabase.GetGridPosition(tools::SampleAIW::kGridGap, pos, ori);
+    const Vector3 expected = gAIDatabase.mGridSpots[3].mPos * 2.0f - gAIDatabase.mGridSpots[1].mPos;
+    EXPECT_NEAR(pos.x, expected.x, 1e-3f);
+    EXPECT_NEAR(pos.z, expected.z, 1e-3f);
+
+    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+    {
+        Waypoint* waypoint = nullptr;
+        gAIDatabase.GetPitPosition(team, pos, ori, &waypoint);
+        EXPECT_TRUE(AIDatabase::IsSpotDefined(pos, ori)) << team;
+        ASSERT_NE(waypoint, nullptr);
+        EXPECT_EQ(waypoint->mBranchID, qorv::BID_PIT);
+        for (int32_t garage = 0; garage < 3; ++garage)
+        {
+            gAIDatabase.GetGaragePosition(team, garage, pos, ori);
+            EXPECT_TRUE(AIDatabase::IsSpotDefined(pos, ori)) << team << " " << garage;
+        }
+        // The team's approach waypoint was bound to the pit lane.
+        const Waypoint* approach = nullptr;
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+            if (gAIDatabase.GetWaypoint(i)->mBranchID == gAIDatabase.mFirstPitSpotBranch + team)
+                approach = gAIDatabase.GetWaypoint(i);
+        ASSERT_NE(approach, nullptr);
+        ASSERT_NE(approach->branch, nullptr);
+        EXPECT_EQ(approach->branch->mBranchID, qorv::BID_PIT);
+    }
+}
+
+TEST_F(SampleAIWTest, WaypointsFollowTheCentreLineAndSpotsLieOnTheGround)
+{
+    // Main-path and pit-lane waypoints are points of the centre line the ground is made from.
+    const tools::SampleCircuit circuit;
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+    {
+        const Waypoint& w = *gAIDatabase.GetWaypoint(i);
+        if (w.mBranchID != qorv::BID_MAIN && w.mBranchID != qorv::BID_PIT)
+            continue;
+        const bool onLine =
+            std::any_of(circuit.CentreLine().begin(), circuit.CentreLine().end(),
+                        [&w](const tools::CentrePoint& p)
+                        {
+                            return p.branch == w.mBranchID && std::fabs(p.x - w.mPos.x) < 0.002f &&
+                                   std::fabs(p.y - w.mPos.y) < 0.002f && std::fabs(p.z - w.mPos.z) < 0.002f;
+                        });
+        EXPECT_TRUE(onLine) << "waypoint " << i;
+    }
+    for (int32_t i = 0; i < tools::SampleAIW::kGridSpots; ++i)
+    {
+        if (i != tools::SampleAIW::kGridGap)
+        {
+            EXPECT_TRUE(OnTheGround(gAIDatabase.mGridSpots[static_cast<size_t>(i)].mPos)) << "grid " << i;
+        }
+        EXPECT_TRUE(OnTheGround(gAIDatabase.mTeleportSpots[static_cast<size_t>(i)].mPos)) << "teleport " << i;
+    }
+    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+    {
+        EXPECT_TRUE(OnTheGround(gAIDatabase.mPitSpots[static_cast<size_t>(team)].mPos)) << "box " << team;
+        for (int32_t garage = 0; garage < 3; ++garage)
+            EXPECT_TRUE(OnTheGround(
+                gAIDatabase.mGarageSpots[static_cast<size_t>(garage * gAIDatabase.mNumPitSpots + team)].mPos))
+                << "garage " << team << " " << garage;
+    }
+}
+
+TEST_F(SampleAIWTest, TheGrooveIsPaintedAndTheLapPlanned)
+{
+    gAIDatabase.PaintRaceGroove();
+    const size_t wet = qorv::gSpecialFX.GetReactionMarks(qorv::RT_WETGROOVE).size();
+    EXPECT_GE(wet, 40u);
+    EXPECT_EQ(qorv::gSpecialFX.GetReactionMarks(qorv::RT_GROOVE).size(), wet);
+    qorv::gSpecialFX.ClearReactionMarks(qorv::RT_GROOVE);
+    qorv::gSpecialFX.ClearReactionMarks(qorv::RT_WETGROOVE);
+
+    gAIDatabase.ComputeSpeedProfile(SteadyCar());
+    // A lap at 40 m/s: the length over the speed.
+    EXPECT_NEAR(gAIDatabase.mPredictedLapTime, gAIDatabase.mLapLength / 40.0f, 5.0f);
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+#include "tools/aiwgen/SampleAIW.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace tools
+{
+namespace
+{
+
+// Every this many centre-line points (5 m apart) make one waypoint.
+constexpr int32_t kStride = 6;
+// The driving line keeps this far inside the road's 6 m half width.
+constexpr double kMaxLateral = 4.5;
+// Pit boxes from this pit-lane point on, this many points apart; the box 2.5 m to the right
+// of the lane's centre, the garages 4.5 m.
+constexpr int32_t kFirstBox = 14;
+constexpr int32_t kBoxStride = 4;
+constexpr double kBoxOffset = 2.5;
+constexpr double kGarageOffset = 4.5;
+// Branch id of team 0's pit-box approach: after the main path, one pit lane and 104 grid ids.
+constexpr int32_t kFirstPitSpotBranch = 2 + 104;
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3f", value);
+    std::string out = text;
+    while (!out.empty() && out.back() == '0')
+        out.pop_back();
+    if (!out.empty() && out.back() == '.')
+        out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+std::string Tuple(std::initializer_list<double> values)
+{
+    std::string out = "(";
+    for (const double v : values)
+        out += (out.size() > 1 ? "," : "") + Number(v);
+    return out + ")";
+}
+
+// The heading angle of a car placed facing (dx, dz): its forward axis is -z.
+double Heading(double dx, double dz)
+{
+    return std::atan2(-dx, -dz);
+}
+
+struct Waypoint
+{
+    double x, y, z;
+    double px, pz;
+    int32_t branchID;
+    int32_t sector;
+    double lapDist;
+    double dry, wet;
+    double width[4];
+    double dwidth[4];
+    double alpha, grooveLat;
+    int32_t zone;
+    int32_t prev, next, branch;
+};
+
+} // namespace
+
+bool SampleAIW::ReadCentreLine(const std::string& text)
+{
+    mPoints.clear();
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        CentreLinePoint point;
+        if (!(fields >> point.branch >> point.x >> point.y >> point.z >> point.left >> point.right))
+            return false;
+        mPoints.push_back(point);
+    }
+    return !mPoints.empty();
+}
+
+std::vector<SampleAIW::Station> SampleAIW::Stations(int32_t branch, bool closed) const
+{
+    std::vector<Station> stations;
+    for (const CentreLinePoint& p : mPoints)
+        if (p.branch == branch)
+            stations.push_back({p.x, p.y, p.z, 0.0, 0.0, p.left, p.right, 0.0});
+    const size_t n = stations.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i > 0)
+            stations[i].s = stations[i - 1].s +
+                            std::hypot(stations[i].x - stations[i - 1].x, stations[i].z - stations[i - 1].z);
+        const Station& before = closed ? stations[(i + n - 1) % n] : stations[i > 0 ? i - 1 : 0];
+        const Station& after = closed ? stations[(i + 1) % n] : stations[std::min(i + 1, n - 1)];
+        const double tx = after.x - before.x;
+        const double tz = after.z - before.z;
+        const double length = std::hypot(tx, tz);
+        stations[i].px = length > 0.0 ? tz / length : 1.0;
+        stations[i].pz = length > 0.0 ? -tx / length : 0.0;
+    }
+    return stations;
+}
+
+std::string SampleAIW::Write() const
+{
+    const std::vector<Station> main = Stations(0, true);
+    const std::vector<Station> lane = Stations(1, false);
+    const int32_t n = static_cast<int32_t>(main.size());
+    const double length =
+        main.back().s + std::hypot(main.front().x - main.back().x, main.front().z - main.back().z);
+    const double step = length / n;
+    const auto at = [&](int32_t i) -> const Station& { return main[static_cast<size_t>(((i % n) + n) % n)]; };
+
+    // Signed curvature (positive turning left), smoothed over 40 m each way.
+    std::vector<double> turn(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const double ax = at(i).x - at(i - 1).x, az = at(i).z - at(i - 1).z;
+        const double bx = at(i + 1).x - at(i).x, bz = at(i + 1).z - at(i).z;
+        turn[static_cast<size_t>(i)] = std::atan2(ax * bz - az * bx, ax * bx + az * bz) / step;
+    }
+    std::vector<double> smooth(static_cast<size_t>(n), 0.0);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        for (int32_t k = -8; k <= 8; ++k)
+            smooth[static_cast<size_t>(i)] += turn[static_cast<size_t>(((i + k) % n + n) % n)];
+        smooth[static_cast<size_t>(i)] /= 17.0;
+    }
+    const auto curve = [&](int32_t i) { return smooth[static_cast<size_t>(((i % n) + n) % n)]; };
+
+    std::vector<Waypoint> waypoints;
+    const int32_t count = static_cast<int32_t>(std::lround(static_cast<double>(n) / kStride));
+    std::vector<int32_t> stationOf;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const int32_t i = static_cast<int32_t>(std::lround(static_cast<double>(k) * n / count));
+        stationOf.push_back(i);
+        const Station& st = at(i);
+        Waypoint w{};
+        w.x = st.x;
+        w.y = st.y;
+        w.z = st.z;
+        w.px = st.px;
+        w.pz = st.pz;
+        w.branchID = 0;
+        w.lapDist = i * step;
+        w.sector = w.lapDist < length / 3.0 ? 0 : (w.lapDist < 2.0 * length / 3.0 ? 1 : 2);
+        // Inside at the apex, outside before and after; the wet line keeps off the rubber.
+        const double apex = curve(i) - 0.5 * (curve(i - 12) + curve(i + 12));
+        w.dry = std::round(std::clamp(-250.0 * apex, -kMaxLateral, kMaxLateral) * 100.0) / 100.0;
+        w.wet = std::round(std::clamp(-0.6 * w.dry, -kMaxLateral, kMaxLateral) * 100.0) / 100.0;
+        w.alpha = std::round((0.3 + 0.6 * std::min(1.0, std::fabs(curve(i)) * 60.0)) * 100.0) / 100.0;
+        w.grooveLat = std::fabs(curve(i)) > 0.004 ? (curve(i) > 0.0 ? -0.3 : 0.3) : 0.0;
+        const double width[4] = {st.left, st.right, st.left + 1.0, st.right - 1.0};
+        const double dwidth[4] = {15.0, 15.0, 1.0, 1.0};
+        std::copy(std::begin(width), std::end(width), w.width);
+        std::copy(std::begin(dwidth), std::end(dwidth), w.dwidth);
+        w.prev = (k + count - 1) % count;
+        w.next = (k + 1) % count;
+        w.branch = -1;
+        waypoints.push_back(w);
+    }
+
+    // The pit lane: every sixth point and its last; in the speed limit where it runs apart
+    // from the track.
+    const auto nearestMain = [&](double x, double z)
+    {
+        int32_t best = 0;
+        double bestDist = 1e300;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const double d = std::hypot(at(i).x - x, at(i).z - z);
+            if (d < bestDist)
+            {
+                bestDist = d;
+                best = i;
+            }
+        }
+        return best;
+    };
+    const auto nearestWaypoint = [&](double x, double z)
+    {
+        size_t best = 0;
+        for (size_t k = 0; k < stationOf.size(); ++k)
+            if (std::hypot(waypoints[k].x - x, waypoints[k].z - z) <
+                std::hypot(waypoints[best].x - x, waypoints[best].z - z))
+                best = k;
+        return static_cast<int32_t>(best);
+    };
+    std::vector<size_t> lanePoints;
+    for (size_t i = 0; i < lane.size(); i += kStride)
+        lanePoints.push_back(i);
+    if (lane.size() - 1 - lanePoints.back() < 2)
+        lanePoints.back() = lane.size() - 1;
+    else
+        lanePoints.push_back(lane.size() - 1);
+    const int32_t firstLane = static_cast<int32_t>(waypoints.size());
+    for (size_t k = 0; k < lanePoints.size(); ++k)
+    {
+        const Station& st = lane[lanePoints[k]];
+        const int32_t m = nearestMain(st.x, st.z);
+        const double apart = std::fabs((st.x - at(m).x) * at(m).px + (st.z - at(m).z) * at(m).pz);
+        Waypoint w{};
+        w.x = st.x;
+        w.y = st.y;
+        w.z = st.z;
+        w.px = st.px;
+        w.pz = st.pz;
+        w.branchID = 1;
+        w.lapDist = m * step;
+        w.sector = w.lapDist < length / 3.0 ? 0 : (w.lapDist < 2.0 * length / 3.0 ? 1 : 2);
+        const double width[4] = {st.left, st.right, st.left, st.right - 1.0};
+        const double dwidth[4] = {5.5, 5.5, 0.5, 0.5};
+        std::copy(std::begin(width), std::end(width), w.width);
+        std::copy(std::begin(dwidth), std::end(dwidth), w.dwidth);
+        w.zone = apart > 15.0 ? 1 : 0;
+        const int32_t index = firstLane + static_cast<int32_t>(k);
+        w.prev = k > 0 ? index - 1 : -1;
+        w.next = k + 1 < lanePoints.size() ? index + 1 : -1;
+        w.branch = -1;
+        waypoints.push_back(w);
+    }
+    const int32_t lastLane = static_cast<int32_t>(waypoints.size()) - 1;
+    const int32_t entry = nearestWaypoint(waypoints[static_cast<size_t>(firstLane)].x,
+                                          waypoints[static_cast<size_t>(firstLane)].z);
+    const int32_t exit = nearestWaypoint(waypoints[static_cast<size_t>(lastLane)].x,
+                                         waypoints[static_cast<size_t>(lastLane)].z);
+    waypoints[static_cast<size_t>(entry)].branch = firstLane;
+    waypoints[static_cast<size_t>(firstLane)].branch = entry;
+    waypoints[static_cast<size_t>(lastLane)].branch = exit;
+
+    // Pit boxes, their approaches and garages along the lane, on its right.
+    struct Spot
+    {
+        double x, y, z, heading;
+    };
+    std::vector<Spot> boxes;
+    std::vector<Spot> garages;
+    for (int32_t t = 0; t < kTeams; ++t)
+    {
+        const Station& st = lane[static_cast<size_t>(kFirstBox + kBoxStride * t)];
+        boxes.push_back({st.x + kBoxOffset * st.px, st.y, st.z + kBoxOffset * st.pz, Heading(-st.pz, st.px)});
+        for (int32_t g = 0; g < 3; ++g)
+        {
+            const Station& gs = lane[static_cast<size_t>(kFirstBox + kBoxStride * t + g - 1)];
+            garages.push_back(
+                {gs.x + kGarageOffset * gs.px, gs.y, gs.z + kGarageOffset * gs.pz, Heading(-gs.px, -gs.pz)});
+        }
+        const Station& before = lane[static_cast<size_t>(kFirstBox + kBoxStride * t - 1)];
+        Waypoint w{};
+        w.x = before.x + kBoxOffset * before.px;
+        w.y = before.y;
+        w.z = before.z + kBoxOffset * before.pz;
+        w.px = before.px;
+        w.pz = before.pz;
+        w.branchID = kFirstPitSpotBranch + t;
+        w.lapDist = nearestMain(w.x, w.z) * step;
+        w.sector = 0;
+        const double width[4] = {2.0, 2.0, 2.0, 2.0};
+        const double dwidth[4] = {2.5, 2.5, 0.5, 0.5};
+        std::copy(std::begin(width), std::end(width), w.width);
+        std::copy(std::begin(dwidth), std::end(dwidth), w.dwidth);
+        w.zone = 1;
+        w.prev = w.next = w.branch = -1;
+        waypoints.push_back(w);
+    }
+
+    // The grid behind the line, 8 m a place, pole on the left; the teleport spots of a rolling
+    // start further back along the track.
+    const auto along = [&](double s, double lateral)
+    {
+        const double u = s / step;
+        const int32_t i = static_cast<int32_t>(std::floor(u));
+        const double f = u - i;
+        const Station& a = at(i);
+        const Station& b = at(i + 1);
+        const double x = a.x + f * (b.x - a.x), y = a.y + f * (b.y - a.y), z = a.z + f * (b.z - a.z);
+        const double px = a.px + f * (b.px - a.px), pz = a.pz + f * (b.pz - a.pz);
+        return Spot{x + lateral * px, y, z + lateral * pz, Heading(-pz, px)};
+    };
+
+    std::ostringstream out;
+    out << "// Eastmoor Park: the AI's knowledge of the track, written by chicane_aiwgen from the\n"
+           "// circuit's centre line. "
+        << count
+        << " waypoints round the lap, the pit lane outside the start and\n"
+           "// finish straight with the approaches of the teams' pit boxes; the grid leaves spot "
+        << kGridGap << " to the game.\n\n";
+    out << "[Features]\npitlanes=1\nstartinggrid=104\npitspots=52\ngaragespots=3\n\n";
+    out << "[GRID]\n";
+    for (int32_t i = 0; i < kGridSpots; ++i)
+    {
+        if (i == kGridGap)
+            continue;
+        const Spot spot = along(length - 6.0 - 8.0 * i, i % 2 == 0 ? -2.5 : 2.5);
+        out << "GridIndex=" << i << "\nPos=" << Tuple({spot.x, spot.y, spot.z})
+            << "\nOri=" << Tuple({0.0, spot.heading, 0.0}) << "\n";
+    }
+    out << "\n[TELEPORT]\n";
+    for (int32_t i = 0; i < kGridSpots; ++i)
+    {
+        const Spot spot = along(length - 100.0 - 10.0 * i, i % 2 == 0 ? -2.5 : 2.5);
+        out << "GridIndex=" << i << "\nPos=" << Tuple({spot.x, spot.y, spot.z})
+            << "\nOri=" << Tuple({0.0, spot.heading, 0.0}) << "\n";
+    }
+    out << "\n[PITS]\n";
+    for (int32_t t = 0; t < kTeams; ++t)
+    {
+        const Spot& box = boxes[static_cast<size_t>(t)];
+        out << "TeamIndex=" << t << "\nPitPos=" << Tuple({box.x, box.y, box.z})
+            << "\nPitOri=" << Tuple({0.0, box.heading, 0.0}) << "\n";
+        for (int32_t g = 0; g < 3; ++g)
+        {
+            const Spot& garage = garages[static_cast<size_t>(t * 3 + g)];
+            out << "GarPos=" << Tuple({static_cast<double>(g), garage.x, garage.y, garage.z})
+                << "\nGarOri=" << Tuple({static_cast<double>(g), 0.0, garage.heading, 0.0}) << "\n";
+        }
+    }
+    out << "\nlap_length=" << Number(length) << "\nsector_1_length=" << Number(length / 3.0)
+        << "\nsector_2_length=" << Number(2.0 * length / 3.0) << "\n";
+    out << "LeftHandedPits=0\nGarageDepth=6\nWorstAdjust=0.92\nMidAdjust=1\nBestAdjust=1.08\n"
+           "QualRatio=1.004\nRaceRatio=0.992\nFuelUse=2.6\nGrooveWidth=5.5\nGrooveWidthWet=4\n\n";
+    out << "number_waypoints=" << waypoints.size() << "\n";
+    for (const Waypoint& w : waypoints)
+    {
+        out << "wp_pos=" << Tuple({w.x, w.y, w.z}) << "\nwp_perp=" << Tuple({w.px, 0.0, w.pz})
+            << "\nwp_branchID=" << w.branchID
+            << "\nwp_score=" << Tuple({static_cast<double>(w.sector), w.lapDist})
+            << "\nwp_path=" << Tuple({w.dry, w.wet})
+            << "\nwp_width=" << Tuple({w.width[0], w.width[1], w.width[2], w.width[3]})
+            << "\nwp_dwidth=" << Tuple({w.dwidth[0], w.dwidth[1], w.dwidth[2], w.dwidth[3]})
+            << "\nwp_galpha=" << Number(w.alpha) << "\nwp_groove_lat=" << Number(w.grooveLat) << "\nwp_wpse=("
+            << w.zone << ",0)\nwp_bitfields=0\nwp_ptrs=(" << w.prev << "," << w.next << "," << w.branch
+            << ")\n";
+    }
+    return out.str();
+}
+
+} // namespace tools

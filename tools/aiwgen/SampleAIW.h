@@ -1,0 +1,59 @@
+// The sample circuit's AI file, Eastmoor Park's AIW, written from the circuit's centre line so
+// that its waypoints lie on the ground the track generator makes: a closed loop of waypoints
+// 30 m apart with dry and wet driving lines and groove values, the pit lane bound to the loop at
+// both ends, pit-box approaches, a starting grid with a gap, teleport spots, and a pit box and
+// three garages for each team.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools
+{
+
+// One line of the centre line file: branch 0 the circuit from the start line, 1 the pit lane
+// from its entry; metres; left and right the drivable width each side of travel.
+struct CentreLinePoint
+{
+    int32_t branch = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double left = 0.0;
+    double right = 0.0;
+};
+
+class SampleAIW
+{
+public:
+    static constexpr const char* kAIWFile = "content/GameData/Locations/Eastmoor/2006_Eastmoor.AIW";
+    // Teams with a pit box and garages.
+    static constexpr int32_t kTeams = 12;
+    // Grid spots the file places; spot kGridGap is left for the game to fill in.
+    static constexpr int32_t kGridSpots = 12;
+    static constexpr int32_t kGridGap = 5;
+
+    // Reads the centre line file's text ('#' comments, then "branch x y z left right" lines);
+    // false when a line does not read.
+    bool ReadCentreLine(const std::string& text);
+    // The AIW file's text.
+    std::string Write() const;
+
+private:
+    struct Station
+    {
+        double x, y, z;
+        // Unit vector to the right of travel (the waypoints' lateral vector).
+        double px, pz;
+        double left, right;
+        // Distance along the branch from its first point.
+        double s;
+    };
+
+    std::vector<Station> Stations(int32_t branch, bool closed) const;
+
+    std::vector<CentreLinePoint> mPoints;
+};
+
+} // namespace tools
