@@ -1,18 +1,25 @@
 // The AI track database on a track of 5,000 waypoints (a 5 km loop, 1 m apart): reading its
-// AIW file against reading the same file line by line, the session preparation against one
-// pass over the waypoints, and the nearest-waypoint searches against a plain scan of the
-// centres.
+// AIW file against reading the same file line by line, the session preparation and the speed
+// planning over the loop's ground against one pass over the waypoints, and the
+// nearest-waypoint searches against a plain scan of the centres.
+#include "app/effects/SpecialFX.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
+#include "app/vehicle/VehicleCapability.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/util/SmartFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -131,6 +138,78 @@ void BM_Restart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Restart)->Unit(benchmark::kMicrosecond);
+
+// The loop's ground: a flat ribbon 20 m wide under the waypoints, 2 m cells across and one
+// cell a waypoint along (100,000 triangles), built into the height tree once.
+void BuildLoopGround()
+{
+    static const bool built = []
+    {
+        std::vector<qorv::TerrainMaterial> terrains(1);
+        terrains[0].mPatterns = "ASPHALT";
+        terrains[0].mDryGrip = 1.0f;
+        terrains[0].mLegal = 1;
+        qorv::gSpecialFX.SetTerrains(std::move(terrains));
+        zelkScene scene;
+        auto instance = std::make_unique<zelkInstance>("TRACK");
+        auto mesh = std::make_unique<zelkMesh>();
+        mesh->SetFlags(ZELK_MESH_HATTARGET);
+        const zelkMaterial* asphalt = scene.GetMaterial("ASPHALT");
+        constexpr int kAcross = 10;
+        const auto vertex = [&](int i, int j)
+        {
+            const float angle = 6.2831855f * static_cast<float>(i) / kWaypoints;
+            const float r = kRadius + 2.0f * static_cast<float>(j) - kAcross;
+            return mesh->AddVertex(r * std::cos(angle), 0.0f, r * std::sin(angle));
+        };
+        for (int i = 0; i < kWaypoints; ++i)
+            for (int j = 0; j < kAcross; ++j)
+            {
+                const int a = vertex(i, j), b = vertex(i, j + 1), c = vertex(i + 1, j),
+                          d = vertex(i + 1, j + 1);
+                mesh->AddTriangle(a, b, c, asphalt);
+                mesh->AddTriangle(b, d, c, asphalt);
+            }
+        instance->AddMesh(std::move(mesh));
+        scene.AddInstance(std::move(instance));
+        qorv::gHTree.BuildFromScene(scene, 2);
+        return true;
+    }();
+    benchmark::DoNotOptimize(built);
+}
+
+// A car that corners with 9 m/s^2 up to 80 m/s, brakes with 10 m/s^2 and accelerates with
+// 3 m/s^2 less its drag.
+class PlanningCar : public qorv::VehicleCapability
+{
+public:
+    float ComputeMaxCornerSpeed(float, const Vector3&, float curvature, float) const override
+    {
+        const float k = std::fabs(curvature);
+        return k > 0.0f ? std::min(80.0f, std::sqrt(9.0f / k)) : 80.0f;
+    }
+    float GetMaxDeceleration(float speed, float, const Vector3&, float) const override
+    {
+        return 10.0f + 0.0004f * speed * speed;
+    }
+    float GetMaxAcceleration(float speed, float, const Vector3&, float) const override
+    {
+        return 3.0f - 0.0004f * speed * speed;
+    }
+};
+
+void BM_ComputeSpeedProfile(benchmark::State& state)
+{
+    BuildLoopGround();
+    LoadLoop();
+    const PlanningCar car;
+    for (auto _ : state)
+    {
+        gAIDatabase.ComputeSpeedProfile(car);
+        benchmark::DoNotOptimize(gAIDatabase.mPredictedLapTime);
+    }
+}
+BENCHMARK(BM_ComputeSpeedProfile)->Unit(benchmark::kMillisecond);
 
 // Points just off the racing line all round the lap.
 Vector3 Probe(int i)
