@@ -2,6 +2,7 @@
 
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -95,6 +96,28 @@ void HDVehicle::SetTireCompoundIndex(int32_t wheel, int32_t index)
 HDWheel& HDVehicle::GetWheel(int32_t wheel)
 {
     return mWheel[(wheel >= 0 && wheel < W_MAX) ? wheel : 0];
+}
+
+void HDVehicle::GetWheelPose(int32_t i, double position[3], double spin[9], double steer[9]) const
+{
+    const HDWheel& wheel = mWheel[(i >= 0 && i < W_MAX) ? i : 0];
+    std::copy(wheel.mPosition, wheel.mPosition + 3, position);
+    std::copy(wheel.mSpinMatrix, wheel.mSpinMatrix + 9, spin);
+    std::copy(wheel.mSteerMatrix, wheel.mSteerMatrix + 9, steer);
+}
+
+double HDVehicle::GetDrivenWheelSpeed() const
+{
+    double sum = 0.0;
+    if (mDriveType == 1)
+    {
+        for (const HDWheel& wheel : mWheel)
+            sum += wheel.mSpin;
+        return sum * 0.25 * mDrivelineFactor;
+    }
+    const int32_t first = mDriveType == 2 ? W_FL : W_RL;
+    sum = mWheel[first].mSpin + mWheel[first + 1].mSpin;
+    return sum * 0.5 * mDrivelineFactor;
 }
 
 void HDVehicle::SetWheelSink(double fl, double fr, double rl, double rr)

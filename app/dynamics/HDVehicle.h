@@ -26,6 +26,10 @@ struct HDWheel
     double mBrakeTemp = 0.0;
     double mTireWear = 1.0;
     bool mPunctured = false;
+    // The wheel's shown pose: position and its spin and steer orientations (row-major).
+    double mPosition[3] = {};
+    double mSpinMatrix[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    double mSteerMatrix[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
 };
 
 class HDVehicle
@@ -49,6 +53,11 @@ public:
     void SetTireWear(int32_t wheel, double wear);
     void SetTireCompoundIndex(int32_t wheel, int32_t index);
     HDWheel& GetWheel(int32_t wheel);
+    // Wheel i's shown pose: its position and the spin and steer orientations.
+    void GetWheelPose(int32_t i, double position[3], double spin[9], double steer[9]) const;
+    // The mean spin of the driven wheels (all four with four-wheel drive) times the
+    // driveline factor, for the transmission sound.
+    double GetDrivenWheelSpeed() const;
     // The four wheels' sink depths (the jacks in the pit); all zero clears them.
     void SetWheelSink(double fl, double fr, double rl, double rr);
     // Zeroes the external force and torque sums the collisions add to.
@@ -70,6 +79,8 @@ public:
     HDWheel mWheel[W_MAX];
     double mFuel = 0.0;
     double mStarterTime = 0.0;
+    // The starter sound plays while the starter time exceeds it.
+    double mStarterSoundTime = 0.0;
     int32_t mGear = 0;
     double mEngineSpeed = 0.0;
     double mMaxEngineSpeed = 0.0;
@@ -88,6 +99,17 @@ public:
     float mSpeedLimitCutTimer = 0.0f;
     int32_t mTireCompound[W_MAX] = {};
     double mWheelSink[W_MAX] = {};
+    // 0 rear-wheel, 1 four-wheel, 2 front-wheel drive.
+    int32_t mDriveType = 0;
+    double mDrivelineFactor = 1.0;
+    // The driveline's load, for the transmission sound.
+    double mDrivelineLoad = 0.0;
+    // The traction control's intervention; 0 while idle.
+    double mTractionIntervention = 0.0;
+    // Positive while the rev limiter acts.
+    float mRevLimiterState = 0.0f;
+    // The loudest body contact of the frame, raised by the steps and cleared by the frame drive.
+    double mContactSoundPeak = 0.0;
 };
 
 extern HDVehicle gHDVehicle;

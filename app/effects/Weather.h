@@ -33,6 +33,8 @@ public:
     float GetOffPathWetness() const { return mConditions.offPathWetness; }
 
     WeatherConditions mConditions;
+    // The brightness of the sky light, 0 .. 1.
+    float mLightLevel = 1.0f;
 };
 
 extern Weather gWeather;

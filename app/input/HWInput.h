@@ -8,6 +8,15 @@
 namespace qorv
 {
 
+// Control functions read by index.
+enum ControlFunction : int32_t
+{
+    CF_HEADLIGHTS = 18,
+    CF_WIPERS = 19,
+    CF_HORN = 44,
+    CF_MAXIMUM = 68,
+};
+
 class HWInput
 {
 public:
@@ -39,6 +48,19 @@ public:
     // DirectInput scan codes of the keys pressed in this frame; the keyboard fills them
     // once the devices exist.
     std::vector<uint8_t> mPressedKeys;
+
+    // This frame's digital value of a control function: 1 while a held control is down, 1 in
+    // the frame a pressed control fires. The devices set them once they exist.
+    int32_t GetControl(int32_t function) const
+    {
+        return function >= 0 && function < CF_MAXIMUM ? mControlDigital[function] : 0;
+    }
+    void SetControl(int32_t function, int32_t digital)
+    {
+        if (function >= 0 && function < CF_MAXIMUM)
+            mControlDigital[function] = digital;
+    }
+    int32_t mControlDigital[CF_MAXIMUM] = {};
 
 private:
     bool mMouseCursorVisible = true;

@@ -23,6 +23,8 @@ public:
     // The per-tick pit logic; the pit procedure comes with race control.
     void Update(float) {}
     void UpdateEquipment() {}
+    // The per-frame update of the pit crew's display objects; comes with the pit crew.
+    void UpdateDisplay(float, float) {}
 
     Slot* mSlot = nullptr;
     // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.

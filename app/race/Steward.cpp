@@ -1,10 +1,14 @@
 #include "app/race/Steward.h"
 #include "app/race/PitSounds.h"
 
+#include "app/net/NetComm.h"
+#include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+
+#include <cmath>
 
 namespace qorv
 {
@@ -81,6 +85,21 @@ int32_t Steward::SlotAtPlace(int32_t place) const
             return slot->mSlotID;
     }
     return -1;
+}
+
+float Steward::GetTimeOfDay() const
+{
+    constexpr double kDay = 86400.0;
+    const double now = gSimClock.mTime;
+    double seconds = mStartTimeOfDay;
+    if (now != 0.0 && mPhaseStart != FLT_MAX)
+        seconds += gNetComm.IsActive() ? now : now * mTimeScale;
+    seconds = std::fmod(seconds, kDay);
+    if (seconds < 0.0)
+        seconds += kDay;
+    // Rounding can bring a moment just before midnight up to 86400 itself.
+    const float result = static_cast<float>(seconds);
+    return result < static_cast<float>(kDay) ? result : 0.0f;
 }
 
 } // namespace qorv

@@ -5,6 +5,7 @@
 
 #include "engine/util/Vector3.h"
 
+#include <cfloat>
 #include <climits>
 #include <cstdint>
 
@@ -44,6 +45,9 @@ public:
     void CloseGarage(int32_t) {}
     // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
     int32_t SlotAtPlace(int32_t place) const;
+    // Seconds of the day now, 0 .. 86400: the session's start time of day moved on by the
+    // session clock, scaled outside network sessions.
+    float GetTimeOfDay() const;
 
     // The session's lap limit; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
@@ -57,6 +61,12 @@ public:
     // then on the session counts for the championship. Race control sets it as it counts
     // the laps.
     uint8_t mHalfDistance = 0;
+    // Seconds of the day at the session's start.
+    float mStartTimeOfDay = 43200.0f;
+    // Time-of-day seconds per session second.
+    float mTimeScale = 1.0f;
+    // Session time at the start of the current phase; FLT_MAX before the session starts.
+    float mPhaseStart = FLT_MAX;
 };
 
 extern Steward gSteward;

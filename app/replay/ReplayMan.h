@@ -2,6 +2,8 @@
 // until then each step only writes its trace line.
 #pragma once
 
+#include "app/replay/ReplayFile.h"
+
 #include <cstdint>
 
 namespace qorv
@@ -26,6 +28,9 @@ public:
     void RecordEvents(EventQueue& queue);
     void UpdateRecording();
     void RestartRecording();
+
+    // The replay being recorded or played.
+    ReplayFile mFile;
 
 private:
     int32_t mMode = 0;

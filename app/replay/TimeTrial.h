@@ -2,6 +2,8 @@
 // until then its steps do nothing.
 #pragma once
 
+#include "app/replay/ReplayFile.h"
+
 #include <cstdint>
 
 namespace qorv
@@ -11,6 +13,9 @@ class TimeTrial
 {
 public:
     void StartAttempt(int32_t attempt);
+
+    // The ghost's recording that time-trial cars follow.
+    ReplayFile mGhost;
 };
 
 extern TimeTrial gTimeTrial;

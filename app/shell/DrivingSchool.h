@@ -2,6 +2,8 @@
 // until then each step only writes its trace line.
 #pragma once
 
+#include "app/replay/ReplayFile.h"
+
 namespace qorv
 {
 
@@ -11,6 +13,11 @@ public:
     void Init();
     void Post();
     void Update();
+
+    // The instructor's recording the lesson's cars follow, and how far the player's car
+    // follows the instructor's own car behind it, s.
+    ReplayFile mInstructor;
+    float mInstructorOffset = 0.0f;
 };
 
 extern DrivingSchool gDrivingSchool;

@@ -1,5 +1,6 @@
 #include "app/slots/CollisionMan.h"
 
+#include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
@@ -93,10 +94,17 @@ void CollisionMan::ResetObjects()
     // The scene's loose objects go back to their first poses here once they exist.
 }
 
-void CollisionMan::Update(float)
+void CollisionMan::Update(float now)
 {
-    // Each active car's frame drive and surface-effect refresh run here once the vehicle
-    // model has them.
+    // The cars' surface-effect refresh joins their frame drive with the surface effects.
+    if (gReplayMan.GetMode() == kReplayPlayback)
+    {
+        for (int32_t id = gDynMan.FirstSlotID(); id < kSlotCount; id = gDynMan.NextSlotID())
+            gDynMan.PAbsoluteSlot(id)->mVehicle.UpdateFrame(now);
+        return;
+    }
+    for (int32_t i = 0; i < mNumActive; ++i)
+        mVehicle[mActive[i]]->UpdateFrame(now);
 }
 
 bool CollisionMan::IsActive(const Vehicle& vehicle) const

@@ -58,6 +58,9 @@ public:
     int32_t mWantedBranch = 0;
     // Set when the path must be planned again from where the car is.
     bool mReplanPath = false;
+    // The garage state of the car; a remote car standing in its garage outside the races
+    // clears it.
+    int32_t mGarageState = 0;
 
 private:
     bool mOutOfRace = false;

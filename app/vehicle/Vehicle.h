@@ -149,6 +149,20 @@ public:
     // A backfire for the other machines, at most one per 4.5 s.
     void PostBackfireEvent();
 
+    // Once per frame: brings the graphics and sounds up to the display time now (simulation
+    // seconds).
+    void UpdateFrame(float now);
+    // The driver's sideways sway, handed to the graphics as their shake.
+    void UpdateDriverSway();
+    // The body's level of detail: lower while the car stands in its garage out of view.
+    void UpdateGarageDetail();
+    // This frame's road and environment sounds of a live car; the full set only when viewed.
+    void UpdateSounds(bool isViewed);
+    void UpdateSkidSound(int32_t type);
+    // The squeal of the player's tyres working near their limit on dry asphalt.
+    void UpdateTireScrubSound();
+    void UpdateRoadNoise(int32_t type, float speed);
+
     void SaveState(VehicleSnapshot& out) const;
     void RestoreState(const VehicleSnapshot& in);
 
@@ -278,6 +292,14 @@ public:
 private:
     bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }
     void TeleportDetailedModel();
+    // The pose moved on from the last physics state to time; the state itself stays.
+    void GetDisplayPose(float time, Vector3& position, Matrix3& orientation, Vector3& angles) const;
+    // The frame drive of computer and remote cars, the player's car and recorded cars.
+    void UpdateLiveFrame(float now, bool viewed);
+    void UpdatePlayerFrame(float now, bool viewed);
+    void UpdateRecordedFrame();
+    // The horn and traction-control cues of the car's current flags.
+    void PlayCues();
 };
 
 // The tyre grip factor of a session type: slightly more grip on the days that count.

@@ -86,11 +86,20 @@ void Vehicle::ExtrapolateGraphicsPose(float time)
 {
     if (mControl != CONTROL_PLAYER && mControl != CONTROL_AI && mControl != CONTROL_REMOTE)
         return;
+    Vector3 position;
+    Matrix3 orientation;
+    Vector3 angles;
+    GetDisplayPose(time, position, orientation, angles);
+    mGraphics.SetTransform(position, angles, orientation);
+}
+
+void Vehicle::GetDisplayPose(float time, Vector3& position, Matrix3& orientation, Vector3& angles) const
+{
     const float dt = time - mUpdateTime;
-    const Vector3 position = mPosition + mVelocity * dt;
-    Matrix3 orientation = mOrientation;
+    position = mPosition + mVelocity * dt;
+    orientation = mOrientation;
     AxisAngleToMatrix(orientation, mAngularVelocity * dt);
-    mGraphics.SetTransform(position, MatrixToEuler(orientation), orientation);
+    angles = MatrixToEuler(orientation);
 }
 
 void Vehicle::UpdateRideHeight(const Vector3&)

@@ -32,13 +32,22 @@ Event CarEvent(float time, const Vector3& position, const Vector3& velocity = {}
     return e;
 }
 
+// The car of slot 2 owns the events; its kept waypoint may point into an AI database an
+// earlier test has freed.
+class xPolatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { gSlots[2].mVehicle.mBestWaypoint = nullptr; }
+    void TearDown() override { gSlots[2].mVehicle.mBestWaypoint = nullptr; }
+};
+
 Vector3 PositionOf(const Event& e)
 {
     Event copy = e;
     return ZipLoc(copy).GetExpandedPosition();
 }
 
-TEST(xPolatorTest, TheNetworkVariantTakesNewerEventsClockResetsAndNewSessions)
+TEST_F(xPolatorTest, TheNetworkVariantTakesNewerEventsClockResetsAndNewSessions)
 {
     struct Arrival
     {
@@ -72,7 +81,7 @@ TEST(xPolatorTest, TheNetworkVariantTakesNewerEventsClockResetsAndNewSessions)
     EXPECT_EQ(polator.GetNext().mTime, 4.0f);
 }
 
-TEST(xPolatorTest, VehicleBlendsHoldSnapOrSwitchTheEngineAtTheMidpoint)
+TEST_F(xPolatorTest, VehicleBlendsHoldSnapOrSwitchTheEngineAtTheMidpoint)
 {
     struct Case
     {
@@ -108,7 +117,7 @@ TEST(xPolatorTest, VehicleBlendsHoldSnapOrSwitchTheEngineAtTheMidpoint)
     }
 }
 
-TEST(xPolatorTest, ALooseObjectWithoutBothEventsIsNotPlaced)
+TEST_F(xPolatorTest, ALooseObjectWithoutBothEventsIsNotPlaced)
 {
     Event cone;
     cone.Set(ECLASS_LOC, ETYPE_CONELOC, LooseLocation::kSize, 2, 1.0f, ESEND_NORMAL);
@@ -132,7 +141,7 @@ TEST(xPolatorTest, ALooseObjectWithoutBothEventsIsNotPlaced)
     EXPECT_NEAR(shown.mPosition.x, 6.0f, 0.05f);
 }
 
-TEST(xPolatorTest, PredictionStops1Point25sPastTheNewestEvent)
+TEST_F(xPolatorTest, PredictionStops1Point25sPastTheNewestEvent)
 {
     xPolator polator;
     const Event src = CarEvent(10.0f, {0, 0, 0}, {20.0f, 0.0f, 0.0f});

@@ -1,0 +1,61 @@
+#include "app/replay/ReplayFile.h"
+#include "app/slots/ZipLoc.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qorv;
+
+namespace
+{
+
+Event CarAt(int32_t slot, float time, float x)
+{
+    Event e;
+    e.Set(ECLASS_LOC, ETYPE_ZIPLOC, Event::kExpandedZipLocSize, slot, time, ESEND_NORMAL);
+    ZipLoc loc(e);
+    loc.SetExpandedPose({x, 0.5f, 0.0f}, {});
+    loc.SetVelocityAndRotation({10.0f, 0.0f, 0.0f}, {});
+    return e;
+}
+
+float XOf(Event& e)
+{
+    return ZipLoc(e).GetExpandedPosition().x;
+}
+
+TEST(ReplayFileTest, ALocationComesFromTheBracketOrTheOnlyEventKnown)
+{
+    auto file = std::make_unique<ReplayFile>();
+    Event out;
+    // Nothing recorded, or a slot outside the table: no location.
+    EXPECT_FALSE(file->GetLocationAt(3, out, kNoPreviousTime));
+    EXPECT_FALSE(file->GetLocationAt(-1, out, 1.0f));
+    EXPECT_FALSE(file->GetLocationAt(kSlotCount, out, 1.0f));
+
+    // Only the older event: carried on at its speed, without gravity.
+    file->mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 1.0f, 0.0f));
+    file->SetTimeWindow(1.2f, 1.18f);
+    ASSERT_TRUE(file->GetLocationAt(3, out, kNoPreviousTime));
+    EXPECT_NEAR(XOf(out), 2.0f, 1e-3f);
+    EXPECT_NEAR(ZipLoc(out).GetExpandedPosition().y, 0.5f, 1e-3f);
+    EXPECT_EQ(out.mTime, 1.2f);
+
+    // Both: between them.
+    file->mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 2.0f, 10.0f));
+    ASSERT_TRUE(file->GetLocationAt(3, out, 1.5f));
+    EXPECT_NEAR(XOf(out), 5.0f, 1e-3f);
+
+    // Only the newer event: taken back from it.
+    file->mBrackets[4].TestReplayEvent(0.5f, CarAt(4, 1.0f, 10.0f));
+    ASSERT_TRUE(file->GetLocationAt(4, out, 0.9f));
+    EXPECT_NEAR(XOf(out), 9.0f, 1e-3f);
+
+    // The played step is 0 while the playback is paused.
+    EXPECT_NEAR(file->GetDeltaET(), 0.02f, 1e-6f);
+    file->mPlaybackState = kReplayPaused;
+    EXPECT_EQ(file->GetDeltaET(), 0.0f);
+}
+
+} // namespace
