@@ -1,24 +1,341 @@
 #include "app/shell/StateMan.h"
 
+#include "app/player/PlayerFile.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
+#include "app/shell/GameTypes.h"
+#include "app/shell/Options.h"
+#include "app/shell/SlotState.h"
 #include "app/shell/Trace.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "engine/util/AtomicFile.h"
+#include "engine/util/FileUtil.h"
+#include "engine/util/LittleEndian.h"
+#include "engine/util/StringUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace qorv
 {
 
 StateMan gStateMan;
 
+namespace
+{
+
+constexpr size_t kMaxPath = 256;
+
+// Settings-block offsets of the values after the three file names.
+enum SettingsField : size_t
+{
+    SET_RECONNAISSANCE = 384,
+    SET_WALKTHROUGH = 388,
+    SET_START_MODE = 392,
+    SET_FULL_COURSE_YELLOWS = 396,
+    SET_FLAG_RULES = 400,
+    SET_WEATHER = 404,
+    SET_TIMESCALED_WEATHER = 408,
+    SET_DAMAGE_MULTIPLIER = 412,
+    SET_RACE_SESSION = 416,
+    SET_DIFFICULTY = 420,
+    SET_AI_REALISM = 424,
+    SET_AI_STRENGTH = 428,
+    SET_SETTINGS_TYPE = 432,
+    SET_DIFFICULTY_TYPE = 436,
+    SET_RACE_LAPS = 440,
+    SET_RACE_TIME = 444,
+    SET_RACE_LENGTH = 448,
+    SET_ENDURANCE_LENGTH = 452,
+    SET_FUEL_MULT = 584,
+    SET_TIRE_MULT = 588,
+    SET_CLASS_FILTER = 592,
+    SET_FRONT_EXCHANGE = 596,
+    SET_REAR_EXCHANGE = 600,
+};
+
+const char* ModeText(const PlayerFile& player)
+{
+    switch (player.GAMEOPT_settings_type.Get())
+    {
+    case SETTING_TESTDAY:
+        return "PRACT";
+    case SETTING_QUICKRACE:
+        return "QUICK";
+    case SETTING_RACE:
+        return player.GAMEOPT_endurance_event.Get() != 0 ? "24H" : "WEEKEND";
+    case SETTING_CHAMPIONSHIP:
+        return "CHAMP";
+    case SETTING_MULTIPLAYER:
+        return "MULTI";
+    case SETTING_TIMETRIAL:
+    case SETTING_DRIVERDUEL:
+        return "TIMET";
+    default:
+        return "";
+    }
+}
+
+// The state file's path cut at its last '.' followed by suffix.
+std::string CompanionPath(const char* statePath, const char* suffix)
+{
+    std::string path = statePath;
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos)
+        path.erase(dot);
+    return path + suffix;
+}
+
+} // namespace
+
+StateMan::StateMan() : mSnapshot(kStateSize, 0)
+{
+    // Every slot record's damage states start as constructed.
+    uint8_t damage[DamageState::kSize];
+    DamageState().Write(damage);
+    for (size_t record = 0; record <= kMaxRaceVehicles; ++record)
+    {
+        const size_t at = kSlots + record * SlotState::kSize;
+        std::memcpy(mSnapshot.data() + at + SlotState::kCondition, damage, sizeof damage);
+        std::memcpy(mSnapshot.data() + at + SlotState::kStoredCondition, damage, sizeof damage);
+    }
+}
+
 void StateMan::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered StateMan::Setup()");
+    mRestoreTimer = -1.0f;
 }
 
 void StateMan::Update()
 {
 }
 
-bool StateMan::IsRestorePending() const
+void StateMan::GetStateFileName(char* buffer, size_t size) const
 {
-    return false;
+    if (buffer == nullptr || size == 0)
+        return;
+    std::string middle;
+    if (gPlrFile.GAMEOPT_arcade_mode.Get() != 0)
+    {
+        middle = "ARCADE";
+    }
+    else
+    {
+        const int32_t realism = gPlrFile.GAMEOPT_difficulty_type.Get();
+        middle = realism == 0 ? "ARC" : realism == 1 ? "PRO" : "SIM";
+        middle += ModeText(gPlrFile);
+    }
+    std::snprintf(buffer, size, "Game%s.sve", middle.c_str());
+}
+
+void StateMan::GetStateFilePath(char* buffer, size_t size) const
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    char folder[kMaxPath];
+    char name[kMaxPath];
+    gPlrFile.GetProfileFolderName(folder, sizeof folder);
+    GetStateFileName(name, sizeof name);
+    char path[kMaxPath];
+    const int written = std::snprintf(path, sizeof path, "%s%s\\%s", folder, "Save", name);
+    CopyOut(buffer, size, written > 0 && static_cast<size_t>(written) < sizeof path ? path : "");
+}
+
+void StateMan::PutText(size_t offset, const char* text)
+{
+    uint8_t* field = mSnapshot.data() + offset;
+    std::memset(field, 0, kTextSize);
+    if (text != nullptr)
+        std::memcpy(field, text, strnlen(text, kTextSize - 1));
+}
+
+const char* StateMan::GetText(size_t offset) const
+{
+    const char* field = reinterpret_cast<const char*>(mSnapshot.data() + offset);
+    return std::memchr(field, '\0', kTextSize) != nullptr ? field : "";
+}
+
+void StateMan::StoreSettings()
+{
+    const PlayerFile& p = gPlrFile;
+    uint8_t* block = mSnapshot.data() + kSettings;
+    PutText(kSettings + kTrackFile, p.SCENE_file.Get().c_str());
+    PutText(kSettings + kAIDatabaseFile, p.SCENE_ai_database_file.Get().c_str());
+    PutText(kSettings + kVehicleFile, p.DRIVER_vehicle_file.Get().c_str());
+    PutText(kSettings + kGameDatabase, p.GAMEOPT_gdb.Get().c_str());
+    PutInt(block, SET_RECONNAISSANCE, p.RACECOND_reconnaissance[SETTING_CURRENT].Get());
+    PutInt(block, SET_WALKTHROUGH, p.RACECOND_walkthrough[SETTING_CURRENT].Get());
+    PutInt(block, SET_START_MODE, p.RACECOND_start_mode.Get());
+    block[SET_FULL_COURSE_YELLOWS] = p.RACECOND_full_course_yellows[SETTING_CURRENT].Get() != 0 ? 1 : 0;
+    PutInt(block, SET_FLAG_RULES, p.RACECOND_flag_rules[SETTING_CURRENT].Get());
+    PutInt(block, SET_WEATHER, p.RACECOND_weather[SETTING_CURRENT].Get());
+    block[SET_TIMESCALED_WEATHER] = p.RACECOND_timescaled_weather[SETTING_CURRENT].Get() != 0 ? 1 : 0;
+    PutInt(block, SET_DAMAGE_MULTIPLIER, p.GAMEOPT_damage_multiplier.Get());
+    PutInt(block, SET_RACE_SESSION, p.GAMEOPT_race_session.Get());
+    PutInt(block, SET_DIFFICULTY, p.GAMEOPT_difficulty.Get());
+    PutFloat(block, SET_AI_REALISM, p.GAMEOPT_ai_realism.Get());
+    PutInt(block, SET_AI_STRENGTH, p.GAMEOPT_ai_driver_strength.Get());
+    PutInt(block, SET_SETTINGS_TYPE, p.GAMEOPT_settings_type.Get());
+    PutInt(block, SET_DIFFICULTY_TYPE, p.GAMEOPT_difficulty_type.Get());
+    PutInt(block, SET_RACE_LAPS, p.GAMEOPT_race_laps[SETTING_CURRENT].Get());
+    PutInt(block, SET_RACE_TIME, p.GAMEOPT_race_time[SETTING_CURRENT].Get());
+    PutFloat(block, SET_RACE_LENGTH, p.GAMEOPT_race_length[SETTING_CURRENT].Get());
+    PutFloat(block, SET_ENDURANCE_LENGTH, p.GAMEOPT_endurance_race_length.Get());
+    PutInt(block, SET_FUEL_MULT, p.GAMEOPT_fuel_mult[SETTING_CURRENT].Get());
+    PutInt(block, SET_TIRE_MULT, p.GAMEOPT_tire_mult[SETTING_CURRENT].Get());
+    PutU32(block, SET_CLASS_FILTER, p.GAMEOPT_class_filter_index.Get());
+    PutFloat(block, SET_FRONT_EXCHANGE, p.GAMEOPT_front_wheels_exchange_threshold.Get());
+    PutFloat(block, SET_REAR_EXCHANGE, p.GAMEOPT_rear_wheels_exchange_threshold.Get());
+}
+
+void StateMan::CaptureState()
+{
+    uint8_t* s = mSnapshot.data();
+    PutFloat(s, kVersion, gGame.mStateVersion);
+    PutInt(s, kPhase, gGame.mPhase);
+    PutInt(s, kGameState, gGame.GetState());
+    PutInt(s, kSession, gGame.mSession);
+    s[kMenuMode] = gOptions.IsMenuMode() ? 1 : 0;
+    // The time of day, the steward's session state, the safety car's and the weather's
+    // blocks and the detailed model's state are filled by their owners once they keep a
+    // saved state.
+    StoreSettings();
+
+    const int32_t count = std::min(gDynMan.NumVehicles(), kMaxRaceVehicles);
+    auto record = std::make_unique<SlotState>();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        uint8_t* at = s + kSlots + static_cast<size_t>(index) * SlotState::kSize;
+        std::memcpy(record->mBytes, at, SlotState::kSize);
+        gDynMan.PSlot(index)->SaveState(*record);
+        std::memcpy(at, record->mBytes, SlotState::kSize);
+    }
+    Slot& auxiliary = gDynMan.RASlot(AV_SAFETY_CAR);
+    if (auxiliary.mVehicle.GetControl() != CONTROL_NONE)
+    {
+        std::memcpy(record->mBytes, s + kAuxiliarySlot, SlotState::kSize);
+        auxiliary.SaveState(*record);
+        std::memcpy(s + kAuxiliarySlot, record->mBytes, SlotState::kSize);
+    }
+    const Slot* player = gDynMan.PPlayerOrNull();
+    s[kPlayerUnderAI] = player != nullptr && player->mVehicle.GetControl() == CONTROL_AI ? 1 : 0;
+    // The active camera's name and type come with the cameras.
+    PutText(kCameraName, "");
+    PutInt(s, kCameraType, 0);
+    PutInt(s, kViewedSlot, gDynMan.GetCurrentSlotID());
+    s[kInUse] = 1;
+    PutInt(s, kNumVehicles, count);
+}
+
+void StateMan::SaveState()
+{
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "StateMan::SaveState()");
+    CaptureState();
+    char path[kMaxPath];
+    GetStateFilePath(path, sizeof path);
+    if (path[0] == '\0')
+    {
+        TRACE_LINE(TRACE_ERROR, "StateMan::SaveState(): the state file's path is too long");
+        return;
+    }
+    std::string folder = path;
+    folder.erase(folder.rfind('\\'));
+    MakeDirectoryPath(folder.c_str());
+    // The garage's setup name and its modified flag join the snapshot with the garage.
+    PutText(kSetupName, "");
+    mSnapshot[kSetupModified] = 0;
+    std::string error;
+    if (!AtomicFile::Save(path, mSnapshot.data(), mSnapshot.size(), &error))
+        TRACE_LINE(TRACE_ERROR, "StateMan::SaveState(): %s", error.c_str());
+    // Without a garage setup file a copy from an earlier save would not match this state.
+    ULVRemoveFile(CompanionPath(path, "Gar.sve").c_str());
+    if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
+    {
+        gPlrFile.SaveCareer();
+        char career[kMaxPath];
+        gPlrFile.GetCareerFileName(career, sizeof career);
+        CopyFile(career, CompanionPath(path, "Chp.sve").c_str());
+    }
+}
+
+bool StateMan::IsCurrentStateValid() const
+{
+    return mSnapshot[kInUse] != 0 && GetFloat(mSnapshot.data(), kVersion) == gGame.mStateVersion;
+}
+
+int32_t StateMan::GetNumVehicles() const
+{
+    return GetInt(mSnapshot.data(), kNumVehicles);
+}
+
+int32_t StateMan::GetPlayerPlace() const
+{
+    const int32_t count = std::min(GetNumVehicles(), kMaxRaceVehicles);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        const uint8_t* record = mSnapshot.data() + kSlots + static_cast<size_t>(index) * SlotState::kSize;
+        if (record[SlotState::kControl] == CONTROL_PLAYER)
+            return GetInt(record, SlotState::kScoreBlock);
+    }
+    return 0;
+}
+
+int32_t StateMan::GetRaceSession() const
+{
+    return GetInt(mSnapshot.data(), kSettings + SET_RACE_SESSION);
+}
+
+float StateMan::GetSessionTimeLeft() const
+{
+    const uint8_t* steward = mSnapshot.data() + kStewardBlock;
+    return GetFloat(steward, kStewardEndTime) - GetFloat(steward, kStewardElapsed);
+}
+
+const char* StateMan::GetVehicleFile() const
+{
+    return GetText(kSettings + kVehicleFile);
+}
+
+const char* StateMan::GetGameDatabaseName() const
+{
+    return GetText(kSettings + kGameDatabase);
+}
+
+float StateMan::GetSessionTime() const
+{
+    return GetFloat(mSnapshot.data(), kTimeOfDay);
+}
+
+int32_t StateMan::GetSession() const
+{
+    return GetInt(mSnapshot.data(), kSession);
+}
+
+void StateMan::FormatPlace(char* buffer, size_t size) const
+{
+    const int32_t place = GetPlayerPlace();
+    if (GetRaceSession() == 0 || place <= 0)
+        CopyOut(buffer, size, "");
+    else
+        std::snprintf(buffer, size, "%d/%d", place, GetNumVehicles());
+}
+
+void StateMan::FormatTimeLeft(char* buffer, size_t size) const
+{
+    const float left = GetSessionTimeLeft();
+    if (!(left > 0.0f))
+    {
+        CopyOut(buffer, size, "--:--:--");
+        return;
+    }
+    const int32_t seconds = static_cast<int32_t>(std::min(left, 359999.0f));
+    std::snprintf(buffer, size, "%.2d:%.2d:%.2d", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 } // namespace qorv

@@ -1,6 +1,12 @@
-// The saved-state manager: snapshots of a running session and their files. Its own work comes with its
-// subsystem; until then each step only writes its trace line.
+// The saved-state manager: a snapshot of the running championship weekend (settings, game
+// state, every slot's record and the view) written to the profile's "Save" folder as one
+// 3,666,992-byte state file, with the garage setup and the championship career copied beside
+// it, and the summary of the snapshot that the menus show.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace qorv
 {
@@ -8,10 +14,91 @@ namespace qorv
 class StateMan
 {
 public:
+    // The state file: one snapshot, little-endian, no header.
+    static constexpr size_t kStateSize = 3666992;
+    static constexpr size_t kVersion = 0;
+    static constexpr size_t kInUse = 4;
+    static constexpr size_t kSetupName = 5;
+    static constexpr size_t kSetupModified = 133;
+    static constexpr size_t kTimeOfDay = 136;
+    static constexpr size_t kGameState = 140;
+    static constexpr size_t kSession = 144;
+    static constexpr size_t kPhase = 148;
+    static constexpr size_t kMenuMode = 152;
+    static constexpr size_t kSettings = 156;
+    static constexpr size_t kSettingsSize = 604;
+    static constexpr size_t kStewardBlock = 760;
+    static constexpr size_t kStewardBlockSize = 1840;
+    static constexpr size_t kSafetyCarBlock = 2600;
+    static constexpr size_t kSafetyCarBlockSize = 24;
+    static constexpr size_t kDetailedBlock = 2624;
+    static constexpr size_t kDetailedBlockSize = 904;
+    static constexpr size_t kNumVehicles = 3528;
+    static constexpr size_t kSlots = 3536;
+    static constexpr size_t kAuxiliarySlot = 3630224;
+    static constexpr size_t kPlayerUnderAI = 3665096;
+    static constexpr size_t kCameraType = 3665100;
+    static constexpr size_t kViewedSlot = 3665104;
+    static constexpr size_t kCameraName = 3665108;
+    static constexpr size_t kWeatherBlock = 3665236;
+    static constexpr size_t kWeatherBlockSize = 1756;
+    static constexpr size_t kTextSize = 128;
+    // Within the steward's block: the session's end time and the time elapsed.
+    static constexpr size_t kStewardEndTime = 8;
+    static constexpr size_t kStewardElapsed = 12;
+
+    // Offsets within the settings block.
+    static constexpr size_t kTrackFile = 0;
+    static constexpr size_t kAIDatabaseFile = 128;
+    static constexpr size_t kVehicleFile = 256;
+    static constexpr size_t kGameDatabase = 456;
+
+    StateMan();
+
     void Setup();
     void Update();
-    // True while a restored snapshot waits to be applied; the view then pauses.
-    bool IsRestorePending() const;
+    // True while a restored snapshot waits to be applied; the view then pauses. Restoring a
+    // snapshot comes with the menus that offer it.
+    bool IsRestorePending() const { return mRestorePending; }
+
+    // Fills the snapshot from the running game and writes the state file, the garage copy
+    // ("...Gar.sve") and in a championship the career copy ("...Chp.sve").
+    void SaveState();
+    // "Game" + realism + mode + ".sve" for the current options, cut to size bytes.
+    void GetStateFileName(char* buffer, size_t size) const;
+    // The profile folder + "Save\" + the file name; empty when it would not fit 256 bytes.
+    void GetStateFilePath(char* buffer, size_t size) const;
+
+    // The summary of the snapshot for the menus.
+    bool IsCurrentStateValid() const;
+    int32_t GetNumVehicles() const;
+    // The place in the player's record; 0 when no record holds the player's car.
+    int32_t GetPlayerPlace() const;
+    int32_t GetRaceSession() const;
+    float GetSessionTimeLeft() const;
+    const char* GetVehicleFile() const;
+    const char* GetGameDatabaseName() const;
+    const uint8_t* GetSettings() const { return mSnapshot.data() + kSettings; }
+    float GetSessionTime() const;
+    int32_t GetSession() const;
+    // "place/vehicles", or "" without a race session or without the player's record.
+    void FormatPlace(char* buffer, size_t size) const;
+    // "hh:mm:ss" of the time left, or "--:--:--" when none is left.
+    void FormatTimeLeft(char* buffer, size_t size) const;
+
+    // The snapshot as the state file holds it.
+    const std::vector<uint8_t>& GetSnapshot() const { return mSnapshot; }
+
+private:
+    void CaptureState();
+    void StoreSettings();
+    // A terminated text of at most kTextSize - 1 characters at offset.
+    void PutText(size_t offset, const char* text);
+    const char* GetText(size_t offset) const;
+
+    std::vector<uint8_t> mSnapshot;
+    bool mRestorePending = false;
+    float mRestoreTimer = -1.0f;
 };
 
 extern StateMan gStateMan;

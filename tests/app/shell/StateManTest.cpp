@@ -1,0 +1,152 @@
+#include "app/support/ProfileFixture.h"
+#include "app/support/RaceField.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/shell/Game.h"
+#include "app/shell/SlotState.h"
+#include "app/shell/StateMan.h"
+#include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
+#include "platform/DataPath.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace qorv;
+
+namespace
+{
+
+class StateManTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
+            gPlrFile.mMasterList.GetField(index)->Reset();
+    }
+
+    test::RaceField mField{3};
+};
+
+TEST_F(StateManTest, TheFileNameFollowsRealismAndMode)
+{
+    struct Case
+    {
+        int32_t arcade;
+        int32_t realism;
+        int32_t mode;
+        int32_t endurance;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 2, 4, 0, "GameARCADE.sve"},     {0, 2, 4, 0, "GameSIMCHAMP.sve"},
+        {0, 0, 1, 0, "GameARCPRACT.sve"},   {0, 1, 2, 0, "GamePROQUICK.sve"},
+        {0, 2, 3, 0, "GameSIMWEEKEND.sve"}, {0, 2, 3, 1, "GameSIM24H.sve"},
+        {0, 2, 5, 0, "GameSIMMULTI.sve"},   {0, 2, 7, 0, "GameSIMTIMET.sve"},
+        {0, 2, 8, 0, "GameSIMTIMET.sve"},   {0, 2, 6, 0, "GameSIM.sve"},
+        {0, 2, 9, 0, "GameSIM.sve"},
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_arcade_mode.mValue = static_cast<uint8_t>(c.arcade);
+        gPlrFile.GAMEOPT_difficulty_type.Set(c.realism);
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.GAMEOPT_endurance_event.mValue = static_cast<uint8_t>(c.endurance);
+        char name[256];
+        gStateMan.GetStateFileName(name, sizeof name);
+        EXPECT_STREQ(name, c.expected);
+    }
+    char small[8];
+    gStateMan.GetStateFileName(small, sizeof small);
+    EXPECT_STREQ(small, "GameSIM");
+}
+
+TEST_F(StateManTest, SavingWritesTheWholeSnapshotFieldByField)
+{
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    gPlrFile.GAMEOPT_settings_type.Set(3);
+    gPlrFile.GAMEOPT_difficulty_type.Set(2);
+    gPlrFile.GAMEOPT_race_session.Set(6);
+    gPlrFile.GAMEOPT_ai_realism.Set(1.25f);
+    gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
+    gPlrFile.DRIVER_vehicle_file.Set("GAMEDATA\\TEAMS\\Works\\Falcon_17.car");
+    gPlrFile.GAMEOPT_race_laps[0].Set(12);
+    gGame.mSession = GSESS_RACE1;
+    gSlots[1].mScore.mPlace = 1;
+    gSlots[0].mScore.mPlace = 2;
+    std::strcpy(gSlots[2].mDriverInfo[0].mName, "Third Driver");
+
+    char path[256];
+    gStateMan.GetStateFilePath(path, sizeof path);
+    const std::string gar = std::string(path).substr(0, std::strlen(path) - 4) + "Gar.sve";
+    std::filesystem::create_directories(std::filesystem::path(platform::ResolveDataPath(path)).parent_path());
+    std::ofstream(platform::ResolveDataPath(gar)) << "stale";
+
+    gStateMan.SaveState();
+    const std::string bytes = test::TempDir::Read(platform::ResolveDataPath(path));
+    ASSERT_EQ(bytes.size(), StateMan::kStateSize);
+    EXPECT_FALSE(std::filesystem::exists(platform::ResolveDataPath(gar)));
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(GetFloat(s, 0), 0.1f);
+    EXPECT_EQ(s[4], 1);
+    EXPECT_EQ(GetInt(s, 144), GSESS_RACE1);
+    EXPECT_EQ(GetInt(s, 3528), 3);
+    EXPECT_STREQ(reinterpret_cast<const char*>(s + 156 + 256), "GAMEDATA\\TEAMS\\Works\\Falcon_17.car");
+    EXPECT_STREQ(reinterpret_cast<const char*>(s + 156 + 456), "SIM_OFFICIAL.gdb");
+    EXPECT_EQ(GetInt(s, 156 + 416), 6);
+    EXPECT_EQ(GetFloat(s, 156 + 424), 1.25f);
+    EXPECT_EQ(GetInt(s, 156 + 432), 3);
+    EXPECT_EQ(GetInt(s, 156 + 436), 2);
+    EXPECT_EQ(GetInt(s, 156 + 440), 12);
+    // The slot records in map order: the player's record first, with control 0.
+    const size_t third = 3536 + 2 * SlotState::kSize;
+    EXPECT_EQ(s[3536 + SlotState::kControl], 0);
+    EXPECT_EQ(GetInt(s, 3536 + SlotState::kScoreBlock), 2);
+    EXPECT_EQ(s[3536 + SlotState::kSize + SlotState::kControl], CONTROL_AI);
+    EXPECT_STREQ(reinterpret_cast<const char*>(s + third + SlotState::kDriverName), "Third Driver");
+    EXPECT_EQ(GetFloat(s, third + SlotState::kCondition + 520), 600.0f);
+    // A record past the cars keeps what it held: the constructed damage states.
+    EXPECT_EQ(GetFloat(s, 3536 + 50 * SlotState::kSize + SlotState::kStoredCondition + 520), 600.0f);
+
+    // The summary.
+    EXPECT_TRUE(gStateMan.IsCurrentStateValid());
+    EXPECT_EQ(gStateMan.GetPlayerPlace(), 2);
+    char text[32];
+    gStateMan.FormatPlace(text, sizeof text);
+    EXPECT_STREQ(text, "2/3");
+    gStateMan.FormatTimeLeft(text, sizeof text);
+    EXPECT_STREQ(text, "--:--:--");
+    EXPECT_STREQ(gStateMan.GetVehicleFile(), "GAMEDATA\\TEAMS\\Works\\Falcon_17.car");
+    EXPECT_STREQ(gStateMan.GetGameDatabaseName(), "SIM_OFFICIAL.gdb");
+
+    // Without the player's car the summary names no place.
+    gDynMan.mLocalPlayer = false;
+    gSlots[0].mVehicle.SetControl(CONTROL_AI, false);
+    gStateMan.SaveState();
+    EXPECT_EQ(gStateMan.GetPlayerPlace(), 0);
+    gStateMan.FormatPlace(text, sizeof text);
+    EXPECT_STREQ(text, "");
+    gSlots[2].mDriverInfo[0].mName[0] = '\0';
+}
+
+TEST_F(StateManTest, AnotherVersionIsNotValid)
+{
+    const float version = gGame.mStateVersion;
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    gStateMan.SaveState();
+    EXPECT_TRUE(gStateMan.IsCurrentStateValid());
+    gGame.mStateVersion = 0.2f;
+    EXPECT_FALSE(gStateMan.IsCurrentStateValid());
+    gGame.mStateVersion = version;
+}
+
+} // namespace
