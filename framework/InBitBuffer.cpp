@@ -1,5 +1,7 @@
 #include "framework/InBitBuffer.h"
 
+#include <cstring>
+
 namespace qorv
 {
 
@@ -7,7 +9,15 @@ uint64_t InBitBuffer::read(void* destination, uint64_t count)
 {
     uint8_t* bytes = static_cast<uint8_t*>(destination);
     for (uint64_t i = 0; i < count; ++i)
+    {
         bytes[i] = static_cast<uint8_t>(readBits(8));
+        if (hasOverflow())
+        {
+            // Only whole bytes that were there count as delivered.
+            std::memset(bytes + i, 0, count - i);
+            return i;
+        }
+    }
     return count;
 }
 

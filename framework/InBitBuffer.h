@@ -14,7 +14,8 @@ class InBitBuffer : public InBuffer
 {
 public:
     bool isAtEnd() override { return getBitPosition() >= getBitSize(); }
-    // Each byte as 8 bits; returns count, whatever could be read (missing bits read as 0).
+    // Each byte as 8 bits; returns the bytes delivered, which stop at the first byte the data
+    // do not hold whole (that byte and the rest read as 0).
     uint64_t read(void* destination, uint64_t count) override;
     using InBuffer::read;
     // Moves on 8 bits per byte; returns true.

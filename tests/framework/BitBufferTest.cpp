@@ -273,6 +273,19 @@ TEST(BitBuffer, ReadingPastTheEndReturnsZeroWithoutAReport)
     // Once overflowed, even a read that would fit returns 0.
     in.seekBits(0);
     EXPECT_EQ(0u, in.readBits(8));
+
+    // As a source of bytes, a read counts only the whole bytes the data held.
+    for (const uint32_t start : {0u, 4u, 36u})
+    {
+        MemoryInBitBuffer source;
+        source.setData(received.get(), 40);
+        source.seekBits(start);
+        uint8_t more[8];
+        std::memset(more, 0xee, sizeof(more));
+        EXPECT_EQ((40u - start) / 8, source.read(more, sizeof(more))) << start;
+        EXPECT_EQ(Bytes(8 - (40u - start) / 8, 0), Bytes(more + (40u - start) / 8, more + 8)) << start;
+        EXPECT_EQ(0u, source.read(more, 1)) << start;
+    }
     EXPECT_TRUE(in.hasOverflow());
 }
 
