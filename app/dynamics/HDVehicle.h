@@ -11,6 +11,7 @@
 namespace qorv
 {
 
+class HTreePoly;
 class Slot;
 
 struct HDWheel
@@ -19,7 +20,7 @@ struct HDWheel
     void Puncture(int32_t flag);
 
     double mSpin = 0.0;
-    const void* mGroundPoly = nullptr;
+    const HTreePoly* mGroundPoly = nullptr;
     double mSlideSpeed = 0.0;
     double mMaxFriction = 0.0;
     double mGripUsage = 1.0;

@@ -7,6 +7,7 @@
 #include "app/slots/Slot.h"
 #include "app/slots/ZipLoc.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
 #include "app/track/Waypoint.h"
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/Rotation.h"
@@ -30,6 +31,8 @@ constexpr float kMaxBlendSpan = 5.0f;
 constexpr float kJumpLimit = 14981.386f;
 // An event this much older than the newest is taken as a restarted clock.
 constexpr float kClockResetAge = 5.0f;
+// A placed location is lifted onto the closest surface at most this far above it.
+constexpr double kLiftSearchAbove = 4.0;
 
 // The integral over dt of a weight falling from 1 to 0 over c seconds.
 float SoftTime(float dt, float c)
@@ -344,10 +347,23 @@ Vector3 xPolator::TrackVelocityAt(const Waypoint* wp, const Vector3& x)
     return atHere + (atNext - atHere) * u;
 }
 
-bool xPolator::LiftAboveGround(Event&, float)
+bool xPolator::LiftAboveGround(Event& event, float lift)
 {
-    // Raising the location above the track surface comes with the height tree's queries.
-    return false;
+    ZipLoc loc(event);
+    Vector3 position = loc.GetExpandedPosition();
+    HTreeQuery query;
+    query.x = position.x;
+    query.y = position.y;
+    query.z = position.z;
+    query.maxAbove = kLiftSearchAbove;
+    if (gHTree.FindPoly(query) == nullptr)
+        return false;
+    const float lifted = static_cast<float>(query.height) + lift;
+    if (!(lifted > position.y))
+        return false;
+    position.y = lifted;
+    loc.SetExpandedPose(position, loc.GetExpandedAngles());
+    return true;
 }
 
 bool xPolator::Position(float t, Event& out, float lift, bool doLift)

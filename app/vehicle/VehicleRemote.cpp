@@ -8,6 +8,7 @@
 #include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/track/HTree.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
@@ -23,6 +24,10 @@ namespace
 constexpr float kTerrainInterval = 0.125f;
 constexpr float kTerrainRefresh = 4.0f;
 constexpr float kBackfireInterval = 4.5f;
+// The ride height estimate looks for the surface up to this far above the placed point and
+// moves at most this far from the car's ride height.
+constexpr double kRideHeightSearchAbove = 2.0;
+constexpr float kRideHeightStep = 0.1f;
 
 } // namespace
 
@@ -102,10 +107,19 @@ void Vehicle::GetDisplayPose(float time, Vector3& position, Matrix3& orientation
     angles = MatrixToEuler(orientation);
 }
 
-void Vehicle::UpdateRideHeight(const Vector3&)
+void Vehicle::UpdateRideHeight(const Vector3& point)
 {
-    // The ride height follows the track surface under the point once the height tree
-    // answers queries; until then the estimate stays.
+    HTreeQuery query;
+    query.x = point.x;
+    query.y = point.y;
+    query.z = point.z;
+    query.maxAbove = kRideHeightSearchAbove;
+    query.hit = mWheel[W_RL].mGroundPoly;
+    if (gHTree.FindPoly(query) == nullptr)
+        return;
+    const float height = std::clamp(point.y - static_cast<float>(query.height), mRideHeight - kRideHeightStep,
+                                    mRideHeight + kRideHeightStep);
+    mSmoothedRideHeight = (mRideHeight + height) * 0.5f;
 }
 
 void Vehicle::PostTerrainEvent()

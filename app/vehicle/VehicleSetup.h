@@ -121,6 +121,9 @@ struct Modification
     char text[kTextSize] = {};
 
     double SimpleValue() const { return setting * step + base; }
+    // The position of fraction f 0..1: 0 the first, 0.5 the default, 1 the last, linearly on
+    // each side of the default.
+    void SetFraction(double f);
     // position clamped into 0..number - 1; 0 for an empty range or a negative position.
     int32_t Clamp(int32_t position) const;
     // Sets the range from one already-read line: base × factor, step × factor and the count
@@ -200,6 +203,13 @@ public:
     // Reads a gear-ratio file into the gear table and gives the final-drive and gear
     // modifications their counts.
     void LoadGearFile(const char* path);
+    // Moves basic slider bm (BMOD_*) to fraction 0..1 and sets the positions it governs;
+    // the setup is no longer custom.
+    void ApplyBalanceMode(int32_t bm, float fract);
+    // The positions of the wings, flares, brake bias, anti-sway bars, springs, dampers, final
+    // drive and gears from the four slider values and the default positions. The constraint
+    // pass does not run.
+    void ApplyBasicSetup();
     // Registers name in the parser's current context as the float of basic slider 0..3.
     void BindBasicKeyword(KeywordParser& parser, int32_t slider, const char* name);
 
@@ -250,6 +260,9 @@ private:
     // The series rules of the current track's race entry (rules = 1).
     void ApplySeriesRules(bool full, int32_t wheel, int32_t index);
     void KeepGearOrder(int32_t gear);
+    // The gearing slider: the final drive and gears whose ratios come nearest the default
+    // ratios scaled within what the ratio lists allow.
+    void ApplyBasicGearing();
     void LimitDampers(int32_t wheel, int32_t index);
 };
 

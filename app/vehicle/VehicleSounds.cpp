@@ -34,7 +34,7 @@ const TerrainMaterial* WheelTerrain(const VehicleWheel& wheel)
 {
     if (wheel.mGroundPoly == nullptr)
         return nullptr;
-    const TerrainMaterial* terrain = static_cast<const HTreePoly*>(wheel.mGroundPoly)->mTerrain;
+    const TerrainMaterial* terrain = wheel.mGroundPoly->mTerrain;
     DIALOG_ASSERT(terrain != 0);
     return terrain;
 }

@@ -9,6 +9,8 @@
 namespace qorv
 {
 
+class HTreePoly;
+
 // The tyre's load sensitivity for the simple model: grip falls with load by the coefficient
 // up to the load cap.
 struct TireAISens
@@ -73,7 +75,7 @@ struct VehicleWheel
     Vector3 mTireForce;
     float mSink = 0.0f;
     // The height-tree polygon last found under the wheel; null when none.
-    const void* mGroundPoly = nullptr;
+    const HTreePoly* mGroundPoly = nullptr;
     float mSpringRate = 0.0f;
     float mDamping = 0.0f;
 };

@@ -1,4 +1,5 @@
 #include "app/support/AIWText.h"
+#include "app/support/TrackSurface.h"
 
 #include "app/player/PlayerFile.h"
 #include "app/slots/EventPayloads.h"
@@ -6,6 +7,7 @@
 #include "app/slots/ZipLoc.h"
 #include "app/slots/xPolator.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,9 @@ TEST_F(xPolatorTest, TheNetworkVariantTakesNewerEventsClockResetsAndNewSessions)
     {
         EXPECT_EQ(polator.TestEvent(0.0f, CarEvent(a.time, {}, {}, 3, 400.0f, a.session)), a.taken) << a.time;
         if (a.taken)
+        {
             EXPECT_EQ(polator.GetNext().mTime, a.time);
+        }
     }
 
     // A loose object's or another class's event from a peer is dropped.
@@ -207,6 +211,29 @@ TEST_F(xPolatorLineTest, WithoutPathPredictionTheLineNeverBendsThePrediction)
     polator.Predict(0.5f, src, straight, 0.0f);
     EXPECT_NEAR(PositionOf(straight).z, 34.5f, 1e-3f);
     EXPECT_NEAR(PositionOf(straight).x, 0.0f, 1e-4f);
+}
+
+TEST_F(xPolatorTest, APlacedCarIsLiftedOntoTheSurfaceItSinksInto)
+{
+    test::TrackSurface::Flat(1.0f).Build();
+    const struct
+    {
+        float y;
+        bool lifted;
+        float result;
+    } cases[] = {
+        {0.9f, true, 1.3f},    // below the surface
+        {1.2f, true, 1.3f},    // above it, less than the lift
+        {1.5f, false, 1.5f},   // higher than the lift
+        {-3.5f, false, -3.5f}, // the surface more than 4 m above
+    };
+    for (const auto& c : cases)
+    {
+        Event e = CarEvent(1.0f, {2.0f, c.y, 3.0f});
+        EXPECT_EQ(xPolator::LiftAboveGround(e, 0.3f), c.lifted) << c.y;
+        EXPECT_NEAR(PositionOf(e).y, c.result, 1e-3f) << c.y;
+    }
+    gHTree.Clear();
 }
 
 } // namespace

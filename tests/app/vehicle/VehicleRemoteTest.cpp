@@ -1,6 +1,9 @@
+#include "app/support/TrackSurface.h"
+
 #include "app/shell/SimClock.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/track/HTree.h"
 #include "engine/util/Rotation.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,30 @@ TEST_F(VehicleRemoteTest, BackfiresAreSentAtMostEvery4AndAHalfSeconds)
         sent.push_back(gMainQueue.NumEvents() - before);
     }
     EXPECT_EQ(sent, (std::vector<int32_t>{1, 0, 0, 1}));
+}
+
+TEST_F(VehicleRemoteTest, TheRideHeightFollowsTheSurfaceUnderThePlacedPointWithinATenthOfAMetre)
+{
+    test::TrackSurface::Flat(1.0f).Build();
+    car.mRideHeight = 0.3f;
+    const struct
+    {
+        Vector3 point;
+        float smoothed;
+    } cases[] = {
+        {{2.0f, 1.5f, 3.0f}, 0.35f},     // 0.5 m above: held to 0.4
+        {{2.0f, 1.32f, 3.0f}, 0.31f},    // 0.32 m above
+        {{2.0f, 1.1f, 3.0f}, 0.25f},     // 0.1 m above: held to 0.2
+        {{100.0f, 1.5f, 100.0f}, 0.25f}, // off the track: kept
+    };
+    for (const auto& c : cases)
+    {
+        car.UpdateRideHeight(c.point);
+        EXPECT_NEAR(car.mSmoothedRideHeight, c.smoothed, 1e-5f) << c.point.y;
+    }
+    gHTree.Clear();
+    car.mRideHeight = 0.0f;
+    car.mSmoothedRideHeight = 0.0f;
 }
 
 } // namespace
