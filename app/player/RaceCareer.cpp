@@ -3,6 +3,7 @@
 #include "app/player/CareerText.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/PointsTable.h"
 #include "app/player/SceneList.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
@@ -33,9 +34,6 @@ std::string RaceCareer::ProfileFolder() const
 
 namespace
 {
-
-// A driver must have covered this share of the race's laps to score.
-constexpr float kScoringLapShare = 0.2f;
 
 void AddSessionLaps(TrackStat& stat, int32_t laps, float bestLap)
 {
@@ -392,10 +390,8 @@ void RaceCareer::UpdateTrackStats()
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     if (mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP)
     {
-        const int32_t lapsNeeded =
-            static_cast<int32_t>(static_cast<float>(gSteward.mRaceLaps) * kScoringLapShare);
-        const bool scores = score.mFinishStatus != FINISH_DQ && score.mLaps >= lapsNeeded;
-        AddPoints(scores ? static_cast<int32_t>(PointsForPlace(score.mPlace)) : 0);
+        const bool scores = score.mFinishStatus != FINISH_DQ && score.mLaps >= LapsNeededToScore();
+        AddPoints(scores ? static_cast<int32_t>(GetPoints(score.mPlace, 0)) : 0);
     }
 }
 

@@ -60,6 +60,12 @@ public:
     // Adds a record for a scene the scene list knows; null for any other scene.
     TrackStat* FindOrAddTrackStat(const char* sceneFile);
 
+    // Points of a place (1-based; 0 counts as 1) from "SeasonScoringInfo", or from the
+    // category table of prefix; 0 for a negative place, a missing table or a place past its
+    // end. Share 1 or 2 gives half, 3 nothing, any other the full value.
+    static float GetPoints(int32_t place, int32_t share);
+    static float GetPointsForCategory(const char* prefix, int32_t place, int32_t share);
+
     // Adds to the career and the current group; only points above 0 count for the group.
     int32_t AddPoints(int32_t points);
     void IncrementChampionships();

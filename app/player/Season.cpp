@@ -190,16 +190,6 @@ void Season::AdvanceRace()
     RaceQuarter = 0;
 }
 
-int32_t Season::ProcessSessionResults()
-{
-    if (RaceOver)
-        return 0;
-    // The drivers' session results and the standings are scored here once season scoring
-    // exists.
-    RaceOver = true;
-    return 0;
-}
-
 void Season::AdvanceSession()
 {
     switch (RaceSession)
@@ -242,10 +232,7 @@ const String* Season::ReadEventSettings(int32_t race)
             StartMode = GSTART_FORMATION;
     }
 
-    const DataNode* order = gGameDatabase.Find("SceneOrder");
-    if (order == nullptr || race < 0)
-        return nullptr;
-    const DataNode* event = order->GetChild(TwoRacesPerEvent ? race / 2 : race);
+    const DataNode* event = FindEventNode(race);
     if (event == nullptr)
         return nullptr;
     const DataNode* eventEntry = gSceneList.GetSeasonRaceEntry(event->GetName());
@@ -290,11 +277,12 @@ const String* Season::ReadEventSettings(int32_t race)
     return &mEventSceneName;
 }
 
-int32_t Season::PrepareEvent()
+const DataNode* Season::FindEventNode(int32_t race) const
 {
-    // The event's field, grid, cars and session options are set up here once the season's
-    // opponents can be put into the slots.
-    return 0;
+    const DataNode* order = gGameDatabase.Find("SceneOrder");
+    if (order == nullptr || race < 0)
+        return nullptr;
+    return order->GetChild(TwoRacesPerEvent ? race / 2 : race);
 }
 
 } // namespace qorv

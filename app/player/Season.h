@@ -7,7 +7,9 @@
 #include "engine/util/String.h"
 
 #include <cstdint>
+#include <vector>
 
+class DataNode;
 class SmartFile;
 
 namespace qorv
@@ -36,6 +38,20 @@ public:
     SeasonDriver* GetEntry(int32_t index);
     SeasonDriver* GetPlayerEntry() { return &mPlayer; }
     int32_t CountActive() const;
+    // Season points of the player and the active opponents whose car is of make (any case),
+    // summed and truncated; 0 for a null make.
+    int32_t GetMakePoints(const char* make);
+    // 1 + the number of other makes with more points; tied makes share the better position.
+    // -1 for a null make.
+    int32_t GetMakePosition(const char* make);
+    // Category season points of the participants in category whose car's "Team" contains
+    // team (any case), summed and truncated; 0 for a null team.
+    int32_t GetCategoryPoints(const char* team, int32_t category);
+    // 1 + the number of other teams whose category points exceed team's make points; -1 for
+    // a null team.
+    int32_t GetTeamCategoryPosition(const char* team, int32_t category);
+    // The player's record, then every active opponent record (wherever it stands).
+    std::vector<SeasonDriver*> Participants();
     int32_t GetRaceSession() const { return RaceSession; }
     int32_t GetCurrentRace() const { return CurrentRace; }
 
@@ -45,6 +61,11 @@ public:
     // Records the ending session for every driver and updates the standings, once per
     // session: it sets RaceOver and does nothing while RaceOver is set. 0.
     int32_t ProcessSessionResults();
+    // After the second race of an event: both races' points summed per participant, equal
+    // sums sharing a position (1, 2, 2, 4).
+    void ComputeEventPositions();
+    // The ballast and season penalty of every participant, the player first.
+    void ComputeWeightPenalties();
     // The session after RaceSession in the event; the races are scored and counted on the
     // way. RaceOver is clear afterwards.
     void AdvanceSession();
@@ -97,6 +118,14 @@ public:
     bool LoadState = false;
 
 private:
+    // The "SceneOrder" entry of race (of race / 2 with two races per event); null when none.
+    const DataNode* FindEventNode(int32_t race) const;
+    // Clears the event flags, reads the current race's event and copies it for the race.
+    void ReadRaceEventSettings();
+    // Points positions overall and within the category: the number of participants with more
+    // points (0 for the leader).
+    void ComputeStandings();
+
     SeasonDriver mOpponents[kMaxOpponents];
     SeasonDriver mPlayer;
 };

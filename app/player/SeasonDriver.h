@@ -5,6 +5,7 @@
 
 #include "engine/util/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class SmartFile;
@@ -35,6 +36,33 @@ public:
     // The category of VehFile's car from the game database's "Category" list; the player's
     // car is first looked up through "ComparativeCategory".
     void SetCategory(bool isPlayer);
+
+    // The "Make" of VehFile's car; null when the vehicle list has no such car.
+    const char* GetMake() const;
+    // The "Team" of VehFile's car into buffer, cut to size - 1 characters; "" when the vehicle
+    // list has no such car. Nothing for a null buffer.
+    void GetTeamName(char* buffer, size_t size) const;
+
+    // Takes this driver's result of the session the option "Race Session" names from his
+    // slot (TempGridPosition): the grid after qualifying, a pole after the second
+    // qualifying, the finish and its points after a race. A race counts quarter places in
+    // an endurance event, scores nothing under a fifth of the race laps or after a
+    // retirement or disqualification, and keeps the ballast within the category's maximum.
+    // A driver whose slot is no race slot is skipped and reported.
+    void RecordSessionResult(int32_t race, bool noPoints, bool doublePoints);
+    // After the second race of an event: the ballast of the event position from the
+    // category's "WEIGHTPENALTY" table, and the season penalty for the points from its
+    // "SEASONWEIGHTPENALTY" table.
+    void ComputeWeightPenalty(int32_t race);
+    // Both races of race's event get position; race outside 0..47 changes nothing.
+    void SetEventPosition(int32_t race, int32_t position);
+    // -1 outside 0..47.
+    int32_t GetEventPosition(int32_t race) const;
+
+    // Puts an active driver into his slot (TempGridPosition): car, name, grid place, control,
+    // laps down, and with applyWeight his weight penalties. Nothing for an inactive record
+    // or one whose slot is no race slot.
+    void ApplyToSlot(bool applyWeight);
 
     String Name;
     String VehFile;

@@ -1,9 +1,8 @@
 #include "app/race/Score.h"
 
-#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/RaceCareer.h"
 #include "app/race/Steward.h"
-#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
@@ -236,17 +235,6 @@ int32_t VehicleClassOf(const Score& score)
 
 } // namespace
 
-float PointsForPlace(int32_t place)
-{
-    const DataNode* info = gGameDatabase.Find("SeasonScoringInfo");
-    if (info == nullptr || place < 1)
-        return 0.0f;
-    const DataNode* entry = info->GetChild(place - 1);
-    return entry != nullptr
-               ? static_cast<float>(ReadDataInteger("SeasonScoringInfo", entry->GetValue()).value)
-               : 0.0f;
-}
-
 void Score::SetPlace(int32_t place, bool withPoints)
 {
     mPlace = place;
@@ -263,7 +251,7 @@ void Score::SetPlace(int32_t place, bool withPoints)
     if (!withPoints || !gGame.IsRaceSession())
         return;
     const bool out = mFinishStatus == FINISH_DNF || mFinishStatus == FINISH_DQ;
-    const float points = out ? 0.0f : PointsForPlace(place);
+    const float points = out || place < 1 ? 0.0f : RaceCareer::GetPoints(place, 0);
     if (gGame.mSession == GSESS_RACE1)
     {
         mRacePoints[0] = points;

@@ -29,8 +29,6 @@ constexpr int32_t kMaxLapCapacity = 333;
 
 // The text of a retirement reason code, before translation.
 const char* GetDnfReasonName(int32_t reason);
-// Points of a race place from "SeasonScoringInfo"; 0 when the node or the place is missing.
-float PointsForPlace(int32_t place);
 
 class Score
 {

@@ -3,6 +3,7 @@
 #include "app/slots/DynMan.h"
 
 #include "app/dynamics/HDVehicle.h"
+#include "app/player/OpponentGenerator.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/SafetyCar.h"
@@ -23,6 +24,14 @@ void DynMan::Init()
     gCollisionMan.Init();
 
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    SetUpAuxiliarySlots();
+    // Slots filled by a saved state, a replay, the network or a season are kept.
+    if (!mSlotDataReady)
+    {
+        char filter[256] = {};
+        gPlrFile.GetVehicleClassesAllowedWithRewards(mode, filter, sizeof(filter));
+        GenerateSlotData(filter);
+    }
     bool found = false;
     for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
     {
@@ -42,9 +51,21 @@ void DynMan::Init()
         SetPlayerSlot(0);
     }
 
-    // Unless the slots are filled already, the session's opponents are generated from the
-    // player's game filter and given their start places here once opponent generation
-    // exists; until then the slots keep what their loader set.
+    MapSlots();
+    const bool qualified = gPlrFile.RACECOND_run_qualify.Get() != 0 || gPlrFile.RACECOND_run_qualify2.Get() != 0 ||
+                           gPlrFile.GAMEOPT_endurance_event.Get() != 0;
+    if (!mSlotDataReady)
+    {
+        if (mode == SETTING_RACE && qualified)
+            SetStartingOrderByNumber();
+        else
+            SetStartingOrderFromOption();
+    }
+    else if (mode == SETTING_CHAMPIONSHIP &&
+             (gGame.mSession == GSESS_PRACTICE1 || gGame.mSession == GSESS_PRACTICE2))
+    {
+        SetStartingOrderByNumber();
+    }
     MapSlots();
 
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)

@@ -158,14 +158,16 @@ TEST_F(SeasonFlowTest, ASeasonOutOfStepWithTheGameIsReportedAndTheGameMovesOn)
 
 TEST_F(SeasonFlowTest, AnEventThatIsNotTheLastPreparesTheNext)
 {
-    // The race went past half distance, so the championship step takes its results first.
+    // The second race of the first event went past half distance, so the championship step
+    // takes its results first.
+    mSeason->CurrentRace = 1;
     mSeason->RaceSession = GSESS_RACE2;
     gGame.mSession = GSESS_RACE2;
     gSteward.mHalfDistance = 1;
     gSlots[0].mScore.mPlace = 1;
     mOptions.FinishSeasonEvent();
     EXPECT_EQ(mOptions.GetLastMovie(), "Movies\\winRace.bik");
-    EXPECT_EQ(mSeason->CurrentRace, 1);
+    EXPECT_EQ(mSeason->CurrentRace, 2);
     EXPECT_EQ(mSeason->RaceSession, GSESS_OVERALLRESULT);
     EXPECT_EQ(mSeason->SeasonStatus, 0);
     // The session went into the career.

@@ -4,6 +4,7 @@
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/VehMan.h"
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
@@ -58,6 +59,10 @@ protected:
         // Steps that run without Game::Enter have no scene list: the profile names the track.
         gPlrFile.SCENE_ai_database_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.AIW");
         gGameDatabase.Clear();
+        // ... and no vehicle list or game database: the session's field comes from the
+        // sample team through the sample season's filter.
+        ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        gGameDatabase.AddNode("Game Filter", "TOURING", nullptr, nullptr);
         gNetComm.SetMode(NETMODE_NONE);
         // The menus answer "start a session" on their first frame.
         gMenuResult = MENU_START_SESSION;
@@ -71,6 +76,7 @@ protected:
         gNetComm.SetMode(NETMODE_NONE);
         gMenuResult = MENU_STAY;
         gGameDatabase.Clear();
+        gVehMan.LoadVehicles(nullptr, 0);
         gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaveFolder.c_str());
         gConfig.SetFileName(mOldConfigFile.c_str());
