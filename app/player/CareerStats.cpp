@@ -5,6 +5,7 @@
 #include "app/player/RaceCareer.h"
 #include "app/player/SceneList.h"
 #include "engine/util/SmartFile.h"
+#include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
 #include <cstdint>
@@ -119,6 +120,17 @@ float OpponentAverage(float average, int32_t count, float strength)
     const float earlier = count > 1 ? static_cast<float>(count - 1) : 0.0f;
     const float divisor = count > 1 ? static_cast<float>(count) : 1.0f;
     return Limit((earlier * average + strength) / divisor, 70.0f, 120.0f);
+}
+
+float StartPositionAverage(float average, int32_t count, int32_t position, float high)
+{
+    DIALOG_ASSERT_TEXT(count != 0,
+                       "!\"RaceCareer::AddRaceStartPosition called before IncrementTotalNumRaces\"");
+    const float value = static_cast<float>(position);
+    if (count <= 1)
+        return Limit(value, 1.0f, high);
+    const float n = static_cast<float>(count);
+    return Limit((value + (n - 1.0f) * average) / n, 1.0f, high);
 }
 
 float RunningAverage(float average, int32_t count, float value, float low, float high)
@@ -400,6 +412,12 @@ void CareerStats::AddFinishPosition(int32_t place)
     const int32_t g = CurrentDifficultyGroup();
     AvgFinishPosition[g] =
         RunningAverage(AvgFinishPosition[g], TotalRaces[g], static_cast<float>(place), 1.0f, 56.0f);
+}
+
+void CareerStats::AddRaceStartPosition(int32_t position)
+{
+    const int32_t g = CurrentDifficultyGroup();
+    AvgStartPosition[g] = StartPositionAverage(AvgStartPosition[g], TotalRaces[g], position, 56.0f);
 }
 
 void CareerStats::AddRaceDistance(float fraction)

@@ -53,6 +53,8 @@ public:
     void AddFinishPosition(int32_t place);
     void AddRaceDistance(float fraction);
     void AddOpponentStrength(float strength);
+    // The current group's running average of start positions, within 1..56.
+    void AddRaceStartPosition(int32_t position);
 
     // Orders the track records by TrackStat::IsBefore.
     void SortTrackStats();
@@ -97,6 +99,9 @@ float RunningAverage(float average, int32_t count, float value, float low, float
 
 // count + 1, or 1 when that gives 0; the largest count stays.
 int32_t CountOneMore(int32_t count);
+// The start-position average after position in a count of races that includes it: position
+// itself for the first race; a count of 0 means the race was not counted first (reported).
+float StartPositionAverage(float average, int32_t count, int32_t position, float high);
 // The opponent-strength average after one more race: count races, this one among them, the
 // result within 70..120; a count of 0 or less divides by 1.
 float OpponentAverage(float average, int32_t count, float strength);

@@ -186,7 +186,8 @@ int32_t OpponentGenerator::GenerateOpponents(int32_t count, const char* playerVe
     for (int32_t i = 0; i < available; ++i)
     {
         vehicles[i] = gFilteredVehList.GetVehicle(i);
-        if (vehicles[i] != nullptr && platform::EqualsNoCase(vehicles[i]->mFilePath.c_str(), playerVehicleFile))
+        if (vehicles[i] != nullptr &&
+            platform::EqualsNoCase(vehicles[i]->mFilePath.c_str(), playerVehicleFile))
             weights[i] = kPlayerVehicleWeight;
     }
     if (playerVehicleFile[0] != '\0')
@@ -238,9 +239,9 @@ int32_t OpponentGenerator::GenerateOpponents(int32_t count, const char* playerVe
             CountTowardsCaps(caps, picked->mClasses);
         GeneratedOpponent opponent;
         opponent.mVehicleIndex = gFilteredVehList.GetIndexAt(j);
-        opponent.mRating = picked != nullptr
-                               ? picked->mComparativeTime * 1000.0f + GetDriverQualifyingRating(picked->mDrivers[0])
-                               : 0.0f;
+        opponent.mRating = picked != nullptr ? picked->mComparativeTime * 1000.0f +
+                                                   GetDriverQualifyingRating(picked->mDrivers[0])
+                                             : 0.0f;
         mOpponents.push_back(opponent);
     }
     MergeSort(mOpponents);

@@ -12,6 +12,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/SmartFile.h"
+#include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
 #include <cstring>
@@ -326,6 +327,12 @@ void RaceCareer::AddFinishPosition(int32_t place)
     AvgFinishPosition = RunningAverage(AvgFinishPosition, TotalRaces, static_cast<float>(place), 1.0f, 22.0f);
 }
 
+void RaceCareer::AddRaceStartPosition(int32_t position)
+{
+    mStats.AddRaceStartPosition(position);
+    AvgStartPosition = StartPositionAverage(AvgStartPosition, TotalRaces, position, 22.0f);
+}
+
 void RaceCareer::AddRaceDistance(float fraction)
 {
     mStats.AddRaceDistance(fraction);
@@ -392,6 +399,32 @@ void RaceCareer::UpdateTrackStats()
     {
         const bool scores = score.mFinishStatus != FINISH_DQ && score.mLaps >= LapsNeededToScore();
         AddPoints(scores ? static_cast<int32_t>(GetPoints(score.mPlace, 0)) : 0);
+    }
+}
+
+void RaceCareer::Restart()
+{
+    DIALOG_ASSERT((gGame.GetState() == GSTATE_RESTART) &&
+                  "RaceCareer::Restart called when not in restart gamestate");
+    const Slot* player = gDynMan.PPlayerOrNull();
+    if (player == nullptr || gReplayMan.GetMode() == kReplayPlayback || !gGame.IsRaceSession())
+        return;
+    const int32_t start = player->mScore.mStartPlace;
+    const int32_t group = CurrentDifficultyGroup();
+    TotalRaces = CountOneMore(TotalRaces);
+    mStats.TotalRaces[group] = CountOneMore(mStats.TotalRaces[group]);
+    AddRaceStartPosition(start);
+    if (gPlrFile.GAMEOPT_opponents[SETTING_CURRENT].Get() > 0)
+        AddOpponentStrength(static_cast<float>(gPlrFile.GAMEOPT_ai_driver_strength.Get()));
+    AddRaceDistance(gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get());
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    // The second race starts on a grid whose first eight are reversed: its pole is eighth.
+    const bool pole =
+        (gGame.mSession == GSESS_RACE1 && start == 1) || (gGame.mSession == GSESS_RACE2 && start == 8);
+    if ((mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP) && pole)
+    {
+        ++TotalPoles;
+        ++mStats.TotalPoles[group];
     }
 }
 

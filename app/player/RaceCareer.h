@@ -72,6 +72,15 @@ public:
     void AddFinishPosition(int32_t place);
     void AddRaceDistance(float fraction);
     void AddOpponentStrength(float strength);
+    // Running average of the start positions over TotalRaces (counted first), within 1..22;
+    // the difficulty group's average too.
+    void AddRaceStartPosition(int32_t position);
+
+    // A race session starts (only in the restart state): a race, its start position, the
+    // opponents' strength and the distance are counted, and in a race weekend or a
+    // championship a pole from first place in race 1 or eighth place in race 2 (the reversed
+    // grid). Nothing without a local player, during a replay or outside the races.
+    void Restart();
 
     void ClearSeasons();
 

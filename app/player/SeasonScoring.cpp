@@ -92,7 +92,11 @@ void SeasonDriver::RecordSessionResult(int32_t race, bool noPoints, bool doubleP
     if (session != GSESS_QUALIFY && session != GSESS_QUALIFY2 && session != GSESS_RACE1 &&
         session != GSESS_RACE2)
         return;
-    if ((session == GSESS_RACE1 || session == GSESS_RACE2) && ControlType == -1)
+    // A driver without a car in this event has no qualifying place to take: the slot his
+    // TempGridPosition names belongs to another car.
+    if ((session == GSESS_QUALIFY || session == GSESS_QUALIFY2) && ControlType == -1)
+        return;
+    if (ControlType == -1)
     {
         FinishPosition[race] = 999;
         CategoryFinishPosition[race] = 999;

@@ -2,6 +2,7 @@
 #include "app/race/PitSounds.h"
 
 #include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
 #include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
@@ -29,6 +30,7 @@ void Steward::Init()
 void Steward::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
+    gPlrFile.mCareer.Restart();
 }
 
 void Steward::Post()

@@ -15,11 +15,66 @@ SpecialClassesShort
   SUPER = ST
   PROTO = PR
 }
+FieldSelection = FASTEST
+Category
+{
+  SUPER = ST
+  CLASSIC = CT
+}
+// Points of places 1 to 10.
 SeasonScoringInfo
 {
-  RacePoints = 20, 15, 12, 10, 8, 6, 4, 3, 2, 1
-  PolePoints = 1
-  FastestLapPoints = 1
+  P1 = 20
+  P2 = 15
+  P3 = 12
+  P4 = 10
+  P5 = 8
+  P6 = 6
+  P7 = 4
+  P8 = 3
+  P9 = 2
+  P10 = 1
+}
+// Points of places 1 to 8 among the super tourers.
+SUPER_SeasonScoringInfo
+{
+  P1 = 10
+  P2 = 8
+  P3 = 6
+  P4 = 5
+  P5 = 4
+  P6 = 3
+  P7 = 2
+  P8 = 1
+}
+// Success ballast (kg) of a super tourer by event position: child 1 is the winner's.
+SUPER_WEIGHTPENALTY
+{
+  DEFAULT = 0
+  P1 = 40
+  P2 = 30
+  P3 = 20
+  P4 = 10
+  P5 = 0
+  P6 = 0
+  P7 = 0
+  P8 = 0
+  P9 = 0
+  P10 = 0
+  P11 = 0
+  P12 = 0
+  P13 = 0
+  P14 = 0
+  P15 = 0
+  P16 = 0
+  MAXIMUM = 60
+}
+// 5 kg for every 10 season points, ballast and season penalty together at most 80 kg.
+SUPER_SEASONWEIGHTPENALTY
+{
+  MAXIMUM = 80
+  POINTSREQUIRED = 10
+  PENALTY = 5
 }
 SceneOrder
 {

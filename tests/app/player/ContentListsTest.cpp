@@ -7,6 +7,7 @@
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
 #include "app/shell/Config.h"
+#include "app/support/SampleContent.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +90,12 @@ TEST_F(ContentListsTest, TheSceneListHoldsEastmoor)
 TEST_F(ContentListsTest, TheVehicleListHoldsTheAurelCars)
 {
     gPlrFile.GAMEOPT_difficulty_type.Set(2);
-    ASSERT_EQ(2, gVehMan.LoadVehicles());
-    const VehData* first = gVehMan.GetVehicle(0);
-    const VehData* second = gVehMan.GetVehicle(1);
+    // Ten racing cars and the safety car.
+    ASSERT_EQ(11, gVehMan.LoadVehicles());
+    const VehData* first = test::SampleCar("12");
+    const VehData* second = test::SampleCar("34");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
     EXPECT_STREQ("12", first->mNumber);
     EXPECT_STREQ("34", second->mNumber);
     const std::string team = "GAMEDATA\\TEAMS\\KVLS_2006\\Aurel\\Aurel_Works\\";
@@ -111,9 +115,10 @@ TEST_F(ContentListsTest, TheVehicleListHoldsTheAurelCars)
     gPlrFile.GAMEOPT_class_filter_index.Set(2);
     char filter[128] = "";
     ASSERT_TRUE(gVehPreFilter.BuildFilterText(filter, sizeof(filter)));
-    ASSERT_EQ(1, gFilteredVehList.SetFilter(filter));
-    EXPECT_EQ(second, gFilteredVehList.GetVehicle(0));
-    EXPECT_EQ(2, gFilteredVehList.SetFilter(gGameDatabase.GetValue("Game Filter")));
+    // The super tourers, in the vehicle list's order (by number): 3, 5, 7, 9 and 34.
+    ASSERT_EQ(5, gFilteredVehList.SetFilter(filter));
+    EXPECT_EQ(second, gFilteredVehList.GetVehicle(4));
+    EXPECT_EQ(10, gFilteredVehList.SetFilter(gGameDatabase.GetValue("Game Filter")));
 }
 
 } // namespace

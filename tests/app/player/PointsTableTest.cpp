@@ -48,9 +48,9 @@ TEST_F(PointsTableTest, PlacesAndSharesReadTheTable)
         int32_t share;
         float points;
     };
-    for (const Case& c : {Case{1, 0, 10.0f}, Case{3, 0, 6.0f}, Case{4, 0, 0.0f}, Case{0, 0, 10.0f},
-                          Case{-1, 0, 0.0f}, Case{2, 1, 4.0f}, Case{2, 2, 4.0f}, Case{2, 3, 0.0f},
-                          Case{2, 4, 8.0f}})
+    for (const Case& c :
+         {Case{1, 0, 10.0f}, Case{3, 0, 6.0f}, Case{4, 0, 0.0f}, Case{0, 0, 10.0f}, Case{-1, 0, 0.0f},
+          Case{2, 1, 4.0f}, Case{2, 2, 4.0f}, Case{2, 3, 0.0f}, Case{2, 4, 8.0f}})
         EXPECT_FLOAT_EQ(c.points, RaceCareer::GetPoints(c.place, c.share)) << c.place << " share " << c.share;
 }
 

@@ -3,6 +3,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
 #include "app/player/SceneList.h"
+#include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
@@ -170,6 +171,44 @@ TEST_F(TrackStatsUpdateTest, WithoutACurrentSceneOnlyTheTotalsGrow)
     EXPECT_EQ(mCareer.TotalLaps, 5);
     EXPECT_EQ(mCareer.mTrackStats.Count(), 0);
     EXPECT_EQ(mCareer.mStats.mTrackStats.Count(), 0);
+}
+
+TEST_F(TrackStatsUpdateTest, ARaceStartCountsTheRaceItsStartAndAPole)
+{
+    const int32_t state = gGame.GetState();
+    gGame.SetState(GSTATE_RESTART);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    struct Case
+    {
+        int32_t session;
+        int32_t start;
+        int32_t poles; // afterwards
+    };
+    // Race 2 starts on a grid whose first eight are reversed: eighth is its pole, first is not.
+    const Case cases[] = {{GSESS_RACE1, 1, 1}, {GSESS_RACE2, 1, 1}, {GSESS_RACE2, 8, 2}, {GSESS_RACE1, 3, 2}};
+    for (const Case& c : cases)
+    {
+        gGame.mSession = c.session;
+        Player().mStartPlace = c.start;
+        mCareer.Restart();
+        EXPECT_EQ(c.poles, mCareer.TotalPoles) << c.session << " " << c.start;
+        EXPECT_EQ(c.poles, mCareer.mStats.TotalPoles[1]);
+    }
+    EXPECT_EQ(4, mCareer.TotalRaces);
+    EXPECT_EQ(4, mCareer.mStats.TotalRaces[1]);
+    // 1, 1, 8, 3: the first race sets the average, the others run into it.
+    EXPECT_FLOAT_EQ(3.25f, mCareer.AvgStartPosition);
+    EXPECT_FLOAT_EQ(3.25f, mCareer.mStats.AvgStartPosition[1]);
+    // Practice, or a quick race, counts no race or pole.
+    gGame.mSession = GSESS_PRACTICE1;
+    mCareer.Restart();
+    gGame.mSession = GSESS_RACE1;
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    Player().mStartPlace = 1;
+    mCareer.Restart();
+    EXPECT_EQ(5, mCareer.TotalRaces);
+    EXPECT_EQ(2, mCareer.TotalPoles);
+    gGame.SetState(state);
 }
 
 } // namespace

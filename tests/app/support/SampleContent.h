@@ -1,6 +1,8 @@
 // Files of the sample content that tests copy into folders of their own.
 #pragma once
 
+#include "app/player/VehMan.h"
+
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,15 @@ inline void CopySampleDifficultyDatabase(const std::filesystem::path& seasonFold
     std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Settings.DDB",
                                seasonFolder / "Settings.DDB",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// The loaded car of that number; null when the vehicle list has none.
+inline const qorv::VehData* SampleCar(const char* number)
+{
+    for (int32_t i = 0; i < qorv::gVehMan.NumVehicles(); ++i)
+        if (std::string(qorv::gVehMan.GetVehicle(i)->mNumber) == number)
+            return qorv::gVehMan.GetVehicle(i);
+    return nullptr;
 }
 
 } // namespace test

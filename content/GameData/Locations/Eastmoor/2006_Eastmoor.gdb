@@ -10,6 +10,24 @@
   Filter Properties = TOURING CLUB
   Track Type = 1
   Max Vehicles = 16
+  AI Vehicle Filter = TOURING
+  Max Vehicles Per Class
+  {
+    CLASSIC = 4
+  }
+  Qualifying
+  {
+    Jonas Weller = 84.812
+    Ada Lindqvist = 84.950
+    Marta Kovac = 85.104
+    Pavel Dusek = 85.377
+    Rui Santos = 85.630
+    Sofia Reyes = 85.902
+    Tomas Ferreira = 86.215
+    Ilse Marchetti = 86.440
+    Lena Hartmann = 86.781
+    Owen Blake = 87.066
+  }
   UnlockGold = 0
   UnlockPass = 0
   UnlockPoints = 0
