@@ -1,5 +1,7 @@
 #include "app/track/Driver.h"
 
+#include <cfloat>
+
 namespace qorv
 {
 
@@ -9,6 +11,40 @@ void Driver::PrepareStart(bool onPitLane)
     mStartRun = 0;
     mWantedBranch = 0;
     mBranch = onPitLane ? 1 : 0;
+}
+
+void Driver::ResetForSession(bool full)
+{
+    mOutOfRace = false;
+    mPaceDrop = 0.0f;
+    sPaceDropCount = 0;
+    mStopDeadline = FLT_MAX;
+    mPitDistance = 0.0f;
+    mPaceMultiplier = 1.0f;
+    mPace = 1.0f;
+    mTrackAggression = 1.0f;
+    mPassing = 1.0f;
+    mSpeedLimit = 999999.0f;
+    mSteering = 0.0f;
+    mRacing = 1;
+    mFollowWeave = 0;
+    mTrafficCount = 0;
+    mWantedBranch = 0;
+    mBranch = 0;
+    mDriveState = 0;
+    mStuckLimit = 50;
+    mBlipStart = 0.0f;
+    mBlipEnd = 0.0f;
+    mPitApproach = 0;
+    mDrivingReleased = 0;
+    if (full)
+    {
+        mReleaseTime = 0.0f;
+        for (RaceEvent& event : mRaceEvents)
+            event.mLap = -1;
+        LoadAttributes();
+    }
+    ApplyPerformanceFactor();
 }
 
 void Driver::ResetState()

@@ -118,6 +118,10 @@ public:
     void SetFuel(float litres);
     // Ballast in kg; 0 is kept as 0.1 kg.
     void SetWeightPenalty(float kg);
+    // The performance level of a computer-driven car, 0.5 up to 1.25: the wheels' grip, and by
+    // the "AI Power Calibration" bits the gearing and the fuel use, scale with it. The engine
+    // power and the AI tables follow it once the simple model has them.
+    void SetCheatLevel(float level);
     // The compound of the car's tyre brand on one wheel.
     void SetTireCompound(int32_t wheel, int32_t index, bool refresh);
     void SetTireCompounds(int32_t front, int32_t rear, bool refresh);

@@ -155,7 +155,7 @@ TEST_F(StartPhaseTest, AFormationStartPlacesTheSafetyCarAndResetsTheDrivers)
     EXPECT_TRUE(gSafetyCar.mDeployed);
     EXPECT_FALSE(gSafetyCar.mHoldForField);
     EXPECT_NEAR(gSafetyCar.mDeployDist, 990.0f, 0.5f);
-    EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
+    EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.mSteering, 0.0f);
     // The grid lies behind the safety car: the laps stay.
     EXPECT_EQ(Laps(), (std::vector<int32_t>{0, 0, 0}));
@@ -199,14 +199,14 @@ TEST_F(StartPhaseTest, GreenChecksThePlayerOnceSendsTheSafetyCarInAndStartsTheRu
 {
     BuildTrack(970.0f, 990.0f);
     gGame.SetPhase(GPHASE_FORMATION);
-    ASSERT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
+    ASSERT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     gSafetyCar.mSector = 2;
     gSafetyCar.mOnPitPath = 0;
 
     gGame.SetPhase(GPHASE_GREEN);
     EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 1);
     EXPECT_EQ(RaceField::At(1).mRaceRuleChecks, 0);
-    EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
+    EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(gSafetyCar.mSector, 0);
     EXPECT_EQ(gSafetyCar.mOnPitPath, 1);
     for (int32_t index = 0; index < 3; ++index)
@@ -249,7 +249,7 @@ TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApp
         gGame.SetPhase(GPHASE_GREEN);
         EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, c.ruleChecks) << c.session << " " << c.startMode;
         EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mStartRun, c.startRun) << c.session;
-        EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace()) << c.session;
+        EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace()) << c.session;
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
     gGame.SetPhase(GPHASE_GREEN);
     EXPECT_EQ(gGame.GetPhase(), GPHASE_GREEN);
     EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 0);
-    EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.IsOutOfRace());
+    EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);
 }
 
