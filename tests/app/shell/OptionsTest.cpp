@@ -15,6 +15,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
+#include "engine/util/BlowFishFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,28 @@ TEST_F(OptionsTest, MonitorPages)
 
 TEST_F(OptionsTest, ThePageOnReturnToTheMenus)
 {
+    // The global profile this test changes is put back afterwards; the championship return
+    // saves it, into a profile of this test's own.
+    struct Restore
+    {
+        std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
+        std::string champ = gPlrFile.GAMEOPT_champgdb.Get().c_str();
+        int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+        ~Restore()
+        {
+            gConfig.SetFolder(CONFIG_SAVEDIR, saveFolder.c_str());
+            gPlrFile.GAMEOPT_champgdb.Set(champ.c_str());
+            gPlrFile.GAMEOPT_settings_type.Set(mode);
+            BlowFishFile::DestroyCipher();
+        }
+    } restore;
+    test::TempDir dir;
+    BlowFishFile::CreateCipher();
+    gConfig.SetFolder(CONFIG_SAVEDIR, (dir.Path() + "/UserData").c_str());
+    gPlrFile.GAMEOPT_champgdb.Set("");
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_TESTDAY);
+    ASSERT_EQ(0, gPlrFile.Create("Tester"));
+
     EXPECT_EQ(mOptions.ReturnPageName(), "MAIN MENU");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     EXPECT_EQ(mOptions.ReturnPageName(), "RESUMEORNEW_CHAMP");

@@ -1,6 +1,7 @@
 #include "app/shell/Trace.h"
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
+#include "app/support/LifeCycleTrace.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -104,10 +105,12 @@ TEST_F(TraceTest, TracingWhileASessionRunsIsReportedEveryTime)
 
 TEST_F(TraceTest, TheMacroTracesFromItsOwnLine)
 {
-    qorv::gLog.ParseCommandLine(CommandLine("trace=2"));
+    // The global log is opened once for the whole test process, whichever test comes first.
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::TraceCapture::Take();
     const int line = __LINE__ + 1;
     TRACE_LINE(qorv::TRACE_PROGRESS, "Entered %s()", "OSMan::Enter");
     char expected[64];
     std::snprintf(expected, sizeof(expected), "\n%-12.12s%5d: Entered OSMan::Enter()", "TraceTest.cpp", line);
-    EXPECT_EQ(std::string("\nTRACE LEVEL = 2") + expected, test::TempDir::Read(TraceFile()));
+    EXPECT_EQ(expected, test::TraceCapture::Take());
 }
