@@ -1,6 +1,7 @@
 #include "app/hud/MessageCenter.h"
 
 #include "app/player/PlayerFile.h"
+#include "engine/util/StringUtil.h"
 
 #include <cstring>
 
@@ -125,6 +126,18 @@ int32_t MessageCenter::FindFreeEntry(int32_t priority) const
             weakest = index;
     }
     return priority > mEntry[weakest].mPriority ? -1 : weakest;
+}
+
+void MessageCenter::RemoveMessage(const char* text, bool substring)
+{
+    if (text == nullptr || text[0] == '\0')
+        return;
+    for (int32_t index = 0; index < MSG_MAXIMUM; ++index)
+    {
+        const char* shown = mEntry[index].mText;
+        if (substring ? StrIStr(shown, text) != nullptr : std::strcmp(shown, text) == 0)
+            ClearMessage(index);
+    }
 }
 
 void MessageCenter::ClearMessage(int32_t index)

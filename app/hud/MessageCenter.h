@@ -39,6 +39,9 @@ public:
     bool PostMessage(const char* text, int32_t priority, uint32_t colour, float seconds);
     // Removes every message.
     void Clear();
+    // Removes the messages whose text equals text, or with substring those that contain it
+    // in any letter case; a null or empty text removes nothing.
+    void RemoveMessage(const char* text, bool substring);
 
     const MessageCenterEntry& GetEntry(int32_t index) const;
     // The entry at which the oldest live message stands.

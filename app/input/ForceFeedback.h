@@ -13,9 +13,12 @@ public:
     bool IsDevicePresent() const { return mDevicePresent; }
     // The per-frame update from the player's car; only with a device.
     void Update() { ++mUpdates; }
+    // Creates the chosen device's effects anew; the effects come with the input devices.
+    void Setup() { ++mSetups; }
 
     bool mDevicePresent = false;
     int32_t mUpdates = 0;
+    int32_t mSetups = 0;
 };
 
 extern ForceFeedback gForceFeedback;

@@ -1,6 +1,7 @@
 #include "app/input/HWInput.h"
 
 #include "app/shell/Trace.h"
+#include "framework/DialogAssert.h"
 
 namespace qorv
 {
@@ -40,6 +41,14 @@ void HWInput::Exit()
 
 void HWInput::Update()
 {
+}
+
+bool HWInput::GetKeyState(int32_t key, uint32_t mask) const
+{
+    DIALOG_ASSERT((key >= 0) && (key < (256)));
+    if (key < 0 || key >= 256 || (mask & mEnabledKeyMask) == 0)
+        return false;
+    return (mKeyState[key] & kKeyFired) != 0;
 }
 
 } // namespace qorv

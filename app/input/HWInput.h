@@ -11,10 +11,31 @@ namespace qorv
 // Control functions read by index.
 enum ControlFunction : int32_t
 {
+    CF_SPEED_LIMITER = 8,
     CF_HEADLIGHTS = 18,
     CF_WIPERS = 19,
+    CF_BIAS_FORWARD = 20,
+    CF_BIAS_REARWARD = 21,
+    CF_RESET_CAR = 23,
+    CF_IGNITION = 42,
+    CF_STARTER = 43,
     CF_HORN = 44,
+    CF_ADJUST_SEAT_FORE = 50,
+    CF_ADJUST_SEAT_AFT = 51,
+    CF_ADJUST_SEAT_UP = 52,
+    CF_ADJUST_SEAT_DOWN = 53,
     CF_MAXIMUM = 68,
+};
+
+// Scan codes the game tests itself.
+enum KeyCode : int32_t
+{
+    KEY_LCONTROL = 29,
+    KEY_F = 33,
+    KEY_LSHIFT = 42,
+    KEY_LALT = 56,
+    KEY_F1 = 0x3B,
+    KEY_F9 = 0x43,
 };
 
 class HWInput
@@ -61,6 +82,15 @@ public:
             mControlDigital[function] = digital;
     }
     int32_t mControlDigital[CF_MAXIMUM] = {};
+    // Whether key fired this poll, for a caller whose mask shares a bit with mEnabledKeyMask;
+    // a key outside 0..255 is reported and reads false.
+    bool GetKeyState(int32_t key, uint32_t mask) const;
+    static constexpr uint8_t kKeyFired = 0x02;
+    // Per scan code; bit kKeyFired is the fire signal of this poll.
+    uint8_t mKeyState[256] = {};
+    // The mouse's vertical position in pixels (down is larger) and its buttons 0..2 held.
+    float mMouseY = 0.0f;
+    uint8_t mMouseButtons[3] = {};
 
 private:
     bool mMouseCursorVisible = true;

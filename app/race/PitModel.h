@@ -31,6 +31,8 @@ public:
     int32_t mState = 0;
     // Set by the grid start.
     uint8_t mGridStart = 0;
+    // Set while a pit stop is in progress: no recovery moves the car.
+    uint8_t mStopInProgress = 0;
     int32_t mCurrentDriver = 0;
 };
 

@@ -2,12 +2,17 @@
 #include "app/race/PitSounds.h"
 
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
 
 #include <cmath>
 
@@ -36,6 +41,7 @@ void Steward::Restart()
 void Steward::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Post()");
+    mNumTeamsInPits = -1;
 }
 
 void Steward::Update()
@@ -59,16 +65,108 @@ void Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) cons
     gAIDatabase.GetGridPosition(gridIndex, pos, ori);
 }
 
-void Steward::GetPitPosition(const Slot&, Vector3& pos, Vector3& ori) const
+namespace
 {
-    pos = {};
-    ori = {};
+
+// A slot without a garage gets one when the track has pits at all; on a track without pit
+// boxes every car stays without one.
+void AssignWhenUnset(Slot& slot)
+{
+    if (slot.mGarageIndex >= 0 || slot.mAuxiliary != 0)
+        return;
+    for (const TrackSpot& pit : gAIDatabase.mPitSpots)
+    {
+        if (AIDatabase::IsSpotDefined(pit.mPos, pit.mOri))
+        {
+            slot.AssignGarageLocation();
+            return;
+        }
+    }
 }
 
-void Steward::GetGaragePosition(const Slot&, Vector3& pos, Vector3& ori) const
+} // namespace
+
+void Steward::GetPitPosition(Slot& slot, Vector3& pos, Vector3& ori) const
 {
+    AssignWhenUnset(slot);
     pos = {};
     ori = {};
+    if (slot.mGarageIndex >= 0 && slot.mGarageIndex < kMaxPits)
+        gAIDatabase.GetPitPosition(slot.mGarageIndex, pos, ori);
+}
+
+void Steward::GetGaragePosition(Slot& slot, Vector3& pos, Vector3& ori) const
+{
+    AssignWhenUnset(slot);
+    pos = {};
+    ori = {};
+    if (slot.mGarageIndex >= 0 && slot.mGarageIndex < kMaxPits && slot.mGarageSpot >= 0 &&
+        slot.mGarageSpot < 3)
+        gAIDatabase.GetGaragePosition(slot.mGarageIndex, slot.mGarageSpot, pos, ori);
+}
+
+void Steward::LoadPitOrder()
+{
+    mNumTeamsInPits = 0;
+    const int32_t fallback = gPlrFile.GAMEOPT_vehicles_per_pit.Get();
+    for (int32_t& share : mPitShareCounts)
+        share = fallback;
+    DataNode* race = gSceneList.GetSeasonRaceEntry(nullptr);
+    const auto find = [race](const char* name)
+    {
+        const DataNode* node = race != nullptr ? race->FindChild(name) : nullptr;
+        return node != nullptr ? node : gGameDatabase.Find(name);
+    };
+    const DataNode* order = find("PITORDER");
+    if (order == nullptr)
+        return;
+    std::string names[kMaxPits];
+    int32_t shares[kMaxPits];
+    int32_t count = 0;
+    for (; count < kMaxPits && order->GetChild(count) != nullptr; ++count)
+    {
+        names[count] = order->GetChild(count)->GetValue();
+        shares[count] = fallback;
+    }
+    if (const DataNode* sharing = find("NUMBERSHARINGPIT"))
+    {
+        int32_t listed = 0;
+        for (; sharing->GetChild(listed) != nullptr; ++listed)
+        {
+            if (listed >= kMaxPits)
+                continue;
+            const NumberRead<int32_t> read =
+                ReadDataInteger("NUMBERSHARINGPIT", sharing->GetChild(listed)->GetValue());
+            if (read.status != NumberStatus::NoNumber && read.value >= 1 && read.value <= 3)
+                shares[listed] = read.value;
+        }
+        DIALOG_ASSERT(
+            ((listed == 0) || (listed == count)) &&
+            "GDB: Number of entries in PitOrder does not match number of entries in NumberSharingPit");
+    }
+    const DataNode* reverseNode = race != nullptr ? race->FindChild("ReversePitOrder") : nullptr;
+    const bool reverse = reverseNode != nullptr && !StrIEqual(reverseNode->GetValue(), "False");
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const int32_t from = reverse ? count - 1 - j : j;
+        mPitTeamNames[j] = names[from];
+        mPitShareCounts[j] = shares[from];
+    }
+    mNumTeamsInPits = count;
+}
+
+const char* Steward::GetPitTeamName(int32_t j)
+{
+    if (mNumTeamsInPits < 0)
+        LoadPitOrder();
+    return j >= 0 && j < mNumTeamsInPits ? mPitTeamNames[j].c_str() : nullptr;
+}
+
+int32_t Steward::GetPitShareCount(int32_t j)
+{
+    if (mNumTeamsInPits < 0)
+        LoadPitOrder();
+    return j >= 0 && j < mNumTeamsInPits ? mPitShareCounts[j] : gPlrFile.GAMEOPT_vehicles_per_pit.Get();
 }
 
 bool Steward::GetStartPosition(const Slot& slot, Vector3& pos, Vector3& ori) const

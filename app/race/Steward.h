@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -30,9 +31,16 @@ public:
     // The slot's spot on the starting grid: the AI database's spot of its start place; the
     // safety car's slot has the spot after the race slots'.
     void GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
-    // The slot's pit-box and garage spots; all zeros until race control assigns them.
-    void GetPitPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
-    void GetGaragePosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    // The slot's pit box and garage spot, assigning the garage first when the slot has none.
+    void GetPitPosition(Slot& slot, Vector3& pos, Vector3& ori) const;
+    void GetGaragePosition(Slot& slot, Vector3& pos, Vector3& ori) const;
+    // The event's pit order from the game database's "PITORDER" and "NUMBERSHARINGPIT",
+    // reversed by the season race's "ReversePitOrder"; read on first use.
+    void LoadPitOrder();
+    // The team name of pit j ("" when empty), null past the last; the number of cars that
+    // share pit j, "Vehicles Per Pit" for a pit the order does not list.
+    const char* GetPitTeamName(int32_t j);
+    int32_t GetPitShareCount(int32_t j);
     // The slot's start spot for the session and phase; true when the car starts in the
     // pits. Until race control chooses between grid, pits and garage, every car starts on
     // its grid spot.
@@ -67,6 +75,12 @@ public:
     float mTimeScale = 1.0f;
     // Session time at the start of the current phase; FLT_MAX before the session starts.
     float mPhaseStart = FLT_MAX;
+
+    static constexpr int32_t kMaxPits = 52;
+    // -1 until the pit order is read.
+    int32_t mNumTeamsInPits = -1;
+    std::string mPitTeamNames[kMaxPits];
+    int32_t mPitShareCounts[kMaxPits] = {};
 };
 
 extern Steward gSteward;

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -30,6 +31,10 @@ public:
     static constexpr int32_t k40HzDivisor = 10;
     static constexpr int32_t k8HzDivisor = 50;
     static constexpr int32_t k1HzDivisor = 400;
+    // The wake of a car: rows along its path (its own place at row 25.0025, ahead below),
+    // columns across from the centre line outwards.
+    static constexpr int32_t kWakeRows = 137;
+    static constexpr int32_t kWakeColumns = 16;
 
     DynMan();
 
@@ -91,6 +96,31 @@ public:
     int32_t FirstSlotID();
     int32_t NextSlotID();
 
+    // Fills the wake table from the game database's "Drafting" node (defaults 0.195, 2, 2).
+    static void LoadDraftingTable();
+    // Sets every car's mWind to the air velocity the other cars' wakes give at its place;
+    // time-trial ghosts and the safety car neither make nor feel wakes.
+    void ComputeDrafting();
+
+    // The frame's in-car commands of the local driver, before the physics ticks: the aid
+    // keys, the car's reset, the force-feedback effects, the seat and the field of view, and
+    // the countdown and hand-over of a pending change of driver.
+    void HandleInCarCommands();
+    // "FOV Multiplier" with Left Ctrl and the left button held: down from the press point
+    // raises it, up lowers it, every frame; Left Shift sets it to 1.
+    void AdjustFovWithMouse();
+    // The seat with the left (aft) and third (up) button held, unless the mouse drives.
+    void AdjustSeatWithMouse();
+    // Both seat options into the player's vehicle's ranges, at session load.
+    void ClampSeatAdjustment();
+    // Loads every car of the vehicle list into the player's slot in turn, naming the ".spt"
+    // output after it, then puts the player's car back.
+    void GenerateSptFiles();
+
+    // The name of the ".spt" output of a vehicle on a track: the vehicle's file name without
+    // folders and extension, ".", the track description and ".spt", kept to one file name.
+    static std::string SptFileName(const char* vehicleFile, const char* trackDescription);
+
     // The timing text of mapped slot index for the results and standings pages: 0 invalid,
     // 1 or 2 a time (1 when the car took a grid start), 3 a status text.
     int32_t FormatTimingText(int32_t index, char* outText, size_t outSize, int32_t sectorIndex,
@@ -111,13 +141,19 @@ public:
     bool mMouseLatchRight = false;
     float mLatchMouseY = 0.0f;
     float mLastMouseY = 0.0f;
+    // The ".spt" output's name.
+    std::string mSptFile;
     // Force feedback was driven in the running simulation view.
     bool mFfbActive = false;
+    static float mWakeTable[kWakeRows][kWakeColumns];
 
 private:
     void RunTick(double t);
     void Run40HzWork(float t);
     bool StepsPlayerCar() const;
+    // A mouse button's latch: the first frame of a press keeps the mouse's height; later
+    // frames give the direction from it (-1 above, 1 below, 0 level) and true.
+    bool FollowMouseLatch(bool down, bool& latch, float& direction);
 
     bool mDetailedModel = true;
     Slot* mSlotMap[kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES] = {};

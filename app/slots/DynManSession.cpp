@@ -20,7 +20,7 @@ void DynMan::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Init()");
     UpdateSessionFlag();
-    // The drafting table is read from the game database here once drafting exists.
+    LoadDraftingTable();
     gCollisionMan.Init();
 
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
@@ -90,6 +90,7 @@ void DynMan::Init()
         mSptState = 2;
     mMouseLatchLeft = false;
     mMouseLatchRight = false;
+    ClampSeatAdjustment();
 }
 
 void DynMan::Restart(int32_t fullReset)
@@ -112,9 +113,11 @@ void DynMan::Restart(int32_t fullReset)
     gCollisionMan.StepObjects(0.0f);
     SetCurrentIndex(GetPlayerIndex());
 
-    // The ".spt" files are written here once the in-car commands exist.
     if (mSptState == 2)
+    {
+        GenerateSptFiles();
         mSptState = 1;
+    }
     mDriveHandOverTime = FLT_MAX;
     mMouseLatchLeft = false;
     mMouseLatchRight = false;

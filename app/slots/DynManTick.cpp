@@ -53,11 +53,14 @@ void DynMan::Run40HzWork(float t)
     // The collisions refill the detailed model's external forces.
     gHDVehicle.ClearExternalForces();
     // Each car's collisions and surface effects (the auxiliary car first), the AI cars' wear
-    // and failures at 1 Hz and, at 8 Hz, drafting, the stuck-car recovery and the AI cars'
-    // brake temperatures run here once the vehicle model has them.
+    // and failures at 1 Hz and, at 8 Hz, the AI cars' brake temperatures run here once the
+    // vehicle model has them.
 
     if (mTickPhase % k8HzDivisor == 0)
     {
+        ComputeDrafting();
+        for (int32_t index = 0; index < gNumVehicles; ++index)
+            PSlot(index)->mVehicle.UpdateRecovery(k8HzStep);
         for (int32_t index = 0; index < gNumVehicles; ++index)
         {
             Slot& slot = *PSlot(index);
@@ -113,7 +116,7 @@ void DynMan::Update()
         gCollisionMan.Update(now);
         return;
     }
-    // The in-car commands of the frame are handled here once they exist.
+    HandleInCarCommands();
 
     const int32_t target = static_cast<int32_t>(std::floor(gSimClock.mTime * kTicksPerSecond));
     if (target - mTickCount > kMaxTicksPerFrame)

@@ -87,6 +87,13 @@ public:
     // Hands the player's own car between the player and the AI.
     void ToggleDriverControl();
 
+    // Chooses the team garage and the spot inside it: the garage of the pit group when the
+    // track's pit order names it, else any garage with a free spot. True only when the pit
+    // group's name found the garage; garage and spot -1 when every spot is taken.
+    bool AssignGarageLocation();
+    // No other mapped car has this slot's garage and spot.
+    bool IsGarageSpotFree() const;
+
     // Fills event as this car's expanded location event at time (-FLT_MAX: now).
     void MakeLocationEvent(Event& event, float time);
     // Posts this car's location event when one is due: every frame, or by the multiplayer

@@ -89,6 +89,8 @@ void Vehicle::Clear()
     mSteering = 0.0f;
     mBrake = 0.0f;
     mBestWaypoint = nullptr;
+    mHasLastGoodPos = 0;
+    mWasOffGround = 0;
     for (VehicleWheel& wheel : mWheel)
         wheel.ClearMotion();
     mDrivelineSpeed = 0.0f;
@@ -413,11 +415,6 @@ void Vehicle::GetPointResponse(const Vector3& worldPoint, const Vector3& worldDi
     invEffMass = GetInverseEffectiveMass(r, n);
     if (tangentialVelocity != nullptr)
         *tangentialVelocity = Matrix3Transform(mOrientation, v - n * normalSpeed);
-}
-
-float Vehicle::GetTrackDistance() const
-{
-    return gAIDatabase.GetLapDistance(mPosition);
 }
 
 float Vehicle::GetSpeed() const

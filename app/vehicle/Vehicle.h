@@ -21,6 +21,7 @@ namespace qorv
 
 class Slot;
 class TireBrand;
+struct CheckpointCrossing;
 struct Waypoint;
 
 enum ControlType : int32_t
@@ -102,9 +103,28 @@ public:
     void GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
                           float& invEffMass, Vector3* tangentialVelocity) const;
 
-    // The distance along the lap of the car's place, metres; counting the laps into it comes
-    // with the line crossings.
-    float GetTrackDistance() const;
+    // The car's distance along the lap from its best waypoint, metres, wrapped into
+    // 0 .. lap length; 0 on a track without waypoints.
+    float GetTrackDistance();
+    // The same without the wrap, continuous across the start line by the score's lap zone.
+    float GetTrackDistanceForLap();
+    // The waypoints' planned times from the line interpolated along the chord between the
+    // best waypoint's neighbours; 0 on a track without waypoints.
+    float GetPreciseTrackDistance();
+    // The simulation time at which the car crossed a timing line, at most one 40 Hz update
+    // before mUpdateTime.
+    float GetLineCrossingTime(const CheckpointCrossing& line) const;
+    // 1 moving straight ahead, -1 straight backwards, 0 standing still.
+    float GetHeadingCosine() const;
+    // Carries the car through the pit lane to its garage and on to the start of the lap, past
+    // the timing lines on the way; a car already at its garage spot stays.
+    void SweepToGarage();
+    // The 8 Hz recovery of a car driven here: overturned, airborne and stuck cars.
+    void UpdateRecovery(float dt);
+    void UpdateStuckCheck(float dt);
+    // The player's request to put a standing car back onto the track, 1 m inside the edge of
+    // the wider side.
+    void ResetToTrack();
     float GetSpeed() const;
     float GetSpeedMph() const { return GetSpeed() * 2.2369363f; }
     bool IsInGarage() const;
@@ -280,6 +300,8 @@ public:
     Vector3 mStuckPos;
     float mStuckTimer = 0.0f;
     Vector3 mLastGoodPos;
+    // Set once mLastGoodPos holds a place where the car stood on the ground.
+    uint8_t mHasLastGoodPos = 0;
     float mLastBackfireTime = 0.0f;
     uint8_t mHornOn = 0;
     float mTractionControl = 0.0f;
@@ -295,6 +317,10 @@ public:
 
 private:
     bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }
+    // The score's lap zone: 0 just past the start line, 2 just before it.
+    int32_t GetLapZone() const;
+    void UpdateOverturned(float dt);
+    void UpdateLostGround();
     void TeleportDetailedModel();
     // The pose moved on from the last physics state to time; the state itself stays.
     void GetDisplayPose(float time, Vector3& position, Matrix3& orientation, Vector3& angles) const;

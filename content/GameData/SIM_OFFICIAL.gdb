@@ -21,6 +21,13 @@ Category
   SUPER = ST
   CLASSIC = CT
 }
+// The wake behind a car: its strength at the car and how fast it fades ahead and behind.
+Drafting
+{
+  BaseDropoff = 0.195
+  LeadingExponent = 2.0
+  FollowingExponent = 2.0
+}
 // Points of places 1 to 10.
 SeasonScoringInfo
 {

@@ -53,6 +53,18 @@ void StripExtension(char* path)
     }
 }
 
+bool StrIEqual(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
 const char* StrIStr(const char* text, const char* pattern)
 {
     if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0')

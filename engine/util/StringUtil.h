@@ -23,6 +23,8 @@ char* PathFileName(char* path);
 // Ends the text at its last "." unless that dot is the first character.
 void StripExtension(char* path);
 
+// The two texts are equal without regard to letter case; a null text equals only null.
+bool StrIEqual(const char* a, const char* b);
 // The first place where pattern occurs in text without regard to letter case, or null.
 // An empty text or pattern never matches.
 const char* StrIStr(const char* text, const char* pattern);

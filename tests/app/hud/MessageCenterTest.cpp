@@ -126,4 +126,20 @@ TEST_F(MessageCenterTest, AFullBoxGivesWayOnlyToAsImportantMessages)
 }
 
 } // namespace
+TEST_F(MessageCenterTest, RemovingTakesWholeTextsOrPiecesInAnyCase)
+{
+    gPlrFile.GAMEOPT_message_center_detail.Set(3);
+    for (const char* text : {"Lap Will Not Count", "AI Control: 3 seconds", "AI Control:"})
+        mCenter.PostMessage(text, 3, MSG_DEFAULT_COLOUR, 5.0f);
+    mCenter.RemoveMessage("AI Control:", false);
+    EXPECT_EQ(Live(), (std::vector<std::string>{"Lap Will Not Count", "AI Control: 3 seconds"}));
+    mCenter.RemoveMessage("lap will not count", false);
+    EXPECT_EQ(Live().size(), 2u);
+    mCenter.RemoveMessage("will not", true);
+    EXPECT_EQ(Live(), (std::vector<std::string>{"AI Control: 3 seconds"}));
+    mCenter.RemoveMessage("", true);
+    mCenter.RemoveMessage(nullptr, true);
+    EXPECT_EQ(Live().size(), 1u);
+}
+
 } // namespace qorv

@@ -1,0 +1,184 @@
+// Drafting: the wake every moving car drags behind it, bent along the circle the car is turning
+// on, and the air velocity that the wakes of all other cars give each car's mWind.
+#include "app/player/GameDatabase.h"
+#include "app/shell/DataNumber.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorv
+{
+
+float DynMan::mWakeTable[kWakeRows][kWakeColumns] = {};
+
+namespace
+{
+
+// The row of the wake maker's own position.
+constexpr float kOwnRow = 25.0025f;
+constexpr float kMaxRadius = 1000000.0f;
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+
+struct WakeRecord
+{
+    Vector3 mPos;
+    // Negative while turning the other way round its circle.
+    float mSignedSpeed = 0.0f;
+    float mReachSq = 0.0f;
+    float mColumnsPerMetre = 0.0f;
+    float mRowsPerMetre = 0.0f;
+    float mAngle = 0.0f;
+    float mCentreX = 0.0f;
+    float mCentreZ = 0.0f;
+    float mRadius = 0.0f;
+};
+
+float DraftingValue(const DataNode* drafting, const char* key, float fallback)
+{
+    const DataNode* node = drafting != nullptr ? drafting->FindChild(key) : nullptr;
+    if (node == nullptr)
+        return fallback;
+    const NumberRead<float> read = ReadDataFloat(key, node->GetValue());
+    return read.status == NumberStatus::NoNumber ? fallback : read.value;
+}
+
+bool TakesPart(const Slot& slot)
+{
+    return slot.mVehicle.GetControl() != CONTROL_TIMETRIAL && slot.mAuxiliary == 0;
+}
+
+WakeRecord MakeWake(const Vehicle& car)
+{
+    WakeRecord wake;
+    const Vector3& p = car.mPosition;
+    const Vector3& v = car.mVelocity;
+    const Vector3& c = car.mAcceleration;
+    wake.mPos = p;
+    const float speedSq = v.x * v.x + v.z * v.z;
+    const float speed = std::sqrt(speedSq);
+    wake.mSignedSpeed = speed;
+    const float halfWidth = std::sqrt(speed) * 0.825f;
+    const float length = speed * 1.39f;
+    wake.mReachSq = length * length + halfWidth * halfWidth;
+    if (speed == 0.0f)
+        return wake;
+    wake.mColumnsPerMetre = halfWidth != 0.0f ? 16.0f / halfWidth : 0.0f;
+    wake.mRowsPerMetre = length != 0.0f ? 137.0f / length : 0.0f;
+    const float ux = v.x / speed;
+    const float uz = v.z / speed;
+    const float lateral = (uz * c.x - ux * c.z) * 0.25f;
+    wake.mRadius = lateral != 0.0f ? std::min(speedSq / std::fabs(lateral), kMaxRadius) : kMaxRadius;
+    if (lateral < 0.0f)
+    {
+        wake.mCentreX = p.x - uz * wake.mRadius;
+        wake.mCentreZ = p.z + ux * wake.mRadius;
+        wake.mSignedSpeed = -speed;
+    }
+    else
+    {
+        wake.mCentreX = p.x + uz * wake.mRadius;
+        wake.mCentreZ = p.z - ux * wake.mRadius;
+    }
+    wake.mAngle = std::atan2(p.x - wake.mCentreX, p.z - wake.mCentreZ);
+    return wake;
+}
+
+} // namespace
+
+void DynMan::LoadDraftingTable()
+{
+    const DataNode* drafting = gGameDatabase.Find("Drafting");
+    const float base = DraftingValue(drafting, "BaseDropoff", 0.195f);
+    const float leading = DraftingValue(drafting, "LeadingExponent", 2.0f);
+    const float following = DraftingValue(drafting, "FollowingExponent", 2.0f);
+    for (int32_t z = 0; z < kWakeRows; ++z)
+    {
+        const float row = static_cast<float>(z);
+        const float peak = row < kOwnRow ? base * std::pow(1.0f - (kOwnRow - row) * 0.039996f, leading)
+                                         : base * std::pow(1.0f - (row - kOwnRow) * 0.008928771f, following);
+        const float width = 1.0f + row * 0.06666667f;
+        for (int32_t x = 0; x < kWakeColumns; ++x)
+        {
+            const float column = static_cast<float>(x);
+            float value = 0.0f;
+            if (z == kWakeRows - 1 || x == kWakeColumns - 1)
+                value = 0.0f;
+            else if (column < width)
+                value = peak * (1.0f - column / width);
+            else if (column < width + 5.0f)
+            {
+                // A band against the flow along the wake's edge, deepest 2.5 columns out.
+                const float depth = std::min(3.0f * peak / width, peak);
+                value = column < width + 2.5f ? (column - width) * depth * -0.4f
+                                              : (width + 5.0f - column) * depth * -0.4f;
+            }
+            mWakeTable[z][x] = value;
+        }
+    }
+}
+
+void DynMan::ComputeDrafting()
+{
+    const int32_t count = std::min(NumVehicles(), kMaxRaceVehicles);
+    WakeRecord wakes[kMaxRaceVehicles];
+    for (int32_t k = 0; k < count; ++k)
+        wakes[k] = MakeWake(PSlot(k)->mVehicle);
+
+    for (int32_t j = 0; j < count; ++j)
+    {
+        Slot& follower = *PSlot(j);
+        if (!TakesPart(follower))
+            continue;
+        const Vector3& q = follower.mVehicle.mPosition;
+        float sumX = 0.0f;
+        float sumZ = 0.0f;
+        float sumAbs = 0.0f;
+        float sumSq = 0.0f;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const WakeRecord& wake = wakes[k];
+            if (k == j || !TakesPart(*PSlot(k)) || (q - wake.mPos).LengthSquared() >= wake.mReachSq)
+                continue;
+            const float phi = std::atan2(q.x - wake.mCentreX, q.z - wake.mCentreZ);
+            float d = wake.mSignedSpeed > 0.0f ? wake.mAngle - phi : phi - wake.mAngle;
+            if (std::fabs(d) > kPi)
+                d = d >= 0.0f ? d - kTwoPi : d + kTwoPi;
+            const float zf = d * wake.mRadius * wake.mRowsPerMetre + kOwnRow;
+            if (!(zf >= 0.0f && zf < static_cast<float>(kWakeRows - 1)))
+                continue;
+            const float dx = q.x - wake.mCentreX;
+            const float dz = q.z - wake.mCentreZ;
+            const float xf = std::fabs(wake.mRadius - std::sqrt(dx * dx + dz * dz)) * wake.mColumnsPerMetre;
+            DIALOG_ASSERT(xf >= 0.0F && "latIndex >= 0.0F");
+            if (!(xf >= 0.0f && xf < static_cast<float>(kWakeColumns - 1)))
+                continue;
+            const int32_t z0 = static_cast<int32_t>(std::floor(zf));
+            const int32_t x0 = static_cast<int32_t>(std::floor(xf));
+            const float fz = zf - static_cast<float>(z0);
+            const float fx = xf - static_cast<float>(x0);
+            const float g0 = mWakeTable[z0][x0] + (mWakeTable[z0 + 1][x0] - mWakeTable[z0][x0]) * fz;
+            const float g1 =
+                mWakeTable[z0][x0 + 1] + (mWakeTable[z0 + 1][x0 + 1] - mWakeTable[z0][x0 + 1]) * fz;
+            const float w = (g0 + (g1 - g0) * fx) * wake.mSignedSpeed;
+            sumX += w * std::cos(phi);
+            sumZ -= w * std::sin(phi);
+            sumAbs += std::fabs(w);
+            sumSq += w * w;
+        }
+        if (sumAbs > 0.0f)
+        {
+            const float scale = std::sqrt(sumSq) / sumAbs;
+            follower.mVehicle.mWind = {sumX * scale, 0.0f, sumZ * scale};
+        }
+        else
+        {
+            follower.mVehicle.mWind = {};
+        }
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,231 @@
+// Recovery of cars driven on this machine: an overturned car is set back on its wheels, a car
+// that lost the ground goes back to where it last stood on it, a car that stands still too
+// long is retired, and the player may put a stationary car back onto the track.
+#include "app/dynamics/HDVehicle.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/util/Rotation.h"
+#include "framework/DialogAssert.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+// cos 45 degrees: a car whose up axis leans further is overturned.
+constexpr float kUprightLimit = 0.70710677f;
+constexpr float kFlipSpeedSq = 25.0f;
+constexpr float kFlipDelay = 5.0f;
+// How far one push moves a car that lost the ground towards its last good position.
+constexpr float kPushDepth = 0.5f;
+constexpr float kStuckRadiusSq = 1.0f;
+constexpr float kFinishedStuckDelay = 15.0f;
+// A removed car that stands less than this beyond the edge is taken to its garage.
+constexpr float kGarageReach = 7.0f;
+
+} // namespace
+
+void Vehicle::UpdateRecovery(float dt)
+{
+    if (mControl != CONTROL_PLAYER && mControl != CONTROL_AI)
+        return;
+    if (mSlot == nullptr || (mSlot->mSlotFlags & SLOTFLAG_MOVING) == 0)
+        return;
+    if (gPlrFile.GAMEOPT_crash_recovery.Get() != 0)
+    {
+        UpdateOverturned(dt);
+        if (mPitModel.mStopInProgress == 0)
+            UpdateLostGround();
+    }
+    UpdateStuckCheck(dt);
+}
+
+void Vehicle::UpdateOverturned(float dt)
+{
+    if (mOrientation(1, 1) >= kUprightLimit)
+    {
+        mUpsideDownTimer = 0.0f;
+        return;
+    }
+    mUpsideDownTimer += dt;
+    // The detailed model's states that shorten the player's wait to 3 s come with the
+    // vehicle dynamics.
+    if (mVelocity.LengthSquared() >= kFlipSpeedSq || mUpsideDownTimer <= kFlipDelay)
+        return;
+    ResetMotion();
+    const Vector3 heading{0.0f, std::atan2(mOrientation(0, 2), mOrientation(2, 2)), 0.0f};
+    mAngles = heading;
+    mOrientation = EulerToMatrix(heading);
+    Vector3 reference;
+    Vector3 angles;
+    GetReferencePose(reference, angles);
+    PlaceAt(reference, angles);
+}
+
+void Vehicle::UpdateLostGround()
+{
+    int32_t attached = 0;
+    int32_t airborne = 0;
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        if (mGraphics.mWheelAttached[w] == 0)
+            continue;
+        ++attached;
+        if (mWheel[w].mGroundPoly == nullptr)
+            ++airborne;
+    }
+    if (airborne == 0 && attached >= 3)
+    {
+        mLastGoodPos = mPosition;
+        mHasLastGoodPos = 1;
+    }
+    else if (mHasLastGoodPos == 0)
+    {
+        // A car that never stood on the ground since it was loaded has no place to go back to.
+    }
+    else if (airborne == attached && mWasOffGround != 0)
+    {
+        ResetMotion();
+        mPosition = mLastGoodPos;
+        Vector3 reference;
+        Vector3 angles;
+        GetReferencePose(reference, angles);
+        PlaceAt(reference, angles);
+    }
+    else if (airborne > 1 && mWasOffGround != 0)
+    {
+        Vector3 d = mLastGoodPos - mPosition;
+        d.y += 0.1f * std::sqrt(d.x * d.x + d.z * d.z);
+        const float length = d.Length();
+        d = length > 0.0f ? d * (1.0f / length) : Vector3{0.0f, 1.0f, 0.0f};
+        float normalSpeed = 0.0f;
+        float inverseMass = 0.0f;
+        GetPointResponse(mPosition, d, normalSpeed, inverseMass, nullptr);
+        normalSpeed = std::min(normalSpeed, 0.0f);
+        DIALOG_ASSERT(inverseMass > 0.0f && "inert > 0.0F");
+        if (inverseMass > 0.0f)
+        {
+            // A contact at the centre of mass: its impulse stops the motion away from the
+            // last good position, its depth moves the car towards it.
+            const Vector3 spin = mAngularVelocity;
+            SetVelocity(mVelocity + d * (-normalSpeed / inverseMass * mInvMass));
+            mAngularVelocity = spin;
+            SetPosition(mPosition + d * kPushDepth, mAngles);
+        }
+    }
+    mWasOffGround = airborne > 1 ? 1 : 0;
+}
+
+void Vehicle::UpdateStuckCheck(float dt)
+{
+    const float previous = mStuckTimer;
+    mStuckTimer = 0.0f;
+    if (mSlot == nullptr)
+        return;
+    Score& score = mSlot->mScore;
+    const bool moved = (mPosition - mStuckPos).LengthSquared() > kStuckRadiusSq;
+
+    if (score.mFinishStatus != FINISH_RUNNING || mPitModel.mState == 3)
+    {
+        if (score.mFinishStatus == FINISH_DNF || mControl != CONTROL_AI)
+            return;
+        if (moved)
+        {
+            mStuckPos = mPosition;
+            return;
+        }
+        mStuckTimer = previous + dt;
+        if (mStuckTimer > kFinishedStuckDelay)
+        {
+            mStuckTimer = 0.0f;
+            for (float& fault : mEngineFault)
+                fault = 0.0f;
+        }
+        return;
+    }
+    if (moved)
+    {
+        mStuckPos = mPosition;
+        return;
+    }
+
+    const bool player = mControl == CONTROL_PLAYER;
+    const bool noAIControl = gPlrFile.DRIVEAIDS_no_ai_control.Get() != 0;
+    if (!player)
+    {
+        DIALOG_ASSERT(mControl == CONTROL_AI);
+        // A computer car waiting on a pending time of its score is left alone once race
+        // control keeps one.
+    }
+    else
+    {
+        bool allWheels = true;
+        for (uint8_t wheel : mGraphics.mWheelAttached)
+            allWheels = allWheels && wheel != 0;
+        if (noAIControl || (allWheels && std::fabs(mEngineSpeed) > 0.1f))
+            return;
+    }
+    if ((gGame.IsRaceSession() && gGame.mPhase < GPHASE_GREEN) || IsInGarage())
+        return;
+
+    mStuckTimer = previous + dt;
+    if (mStuckTimer <= gPlrFile.GAMEOPT_vehicle_removal.Get())
+        return;
+
+    for (float& fault : mEngineFault)
+        fault = 0.0f;
+    mBestWaypoint = gAIDatabase.FindNearestWaypoint(mPosition, mBestWaypoint);
+    mBestWaypointPos = mPosition;
+    DIALOG_ASSERT((mControl != CONTROL_PLAYER) || (!gPlrFile.DRIVEAIDS_no_ai_control.Get()));
+    bool toGarage = true;
+    if (const Waypoint* w = mBestWaypoint)
+    {
+        const float d = Vector3::Dot(mPosition - w->mPos, w->mPerp);
+        const int32_t side = d < 0.0f ? 0 : 1;
+        const float beyond = d < 0.0f ? -d - w->mWidth[0] : d - w->mWidth[1];
+        const bool open = w->mWidth[side] >= w->mDWidth[side];
+        toGarage = beyond < kGarageReach || open;
+    }
+    if (toGarage)
+    {
+        mFailureState = 2;
+        if (gGame.IsRaceSession())
+        {
+            Vector3 garage;
+            Vector3 angles;
+            gSteward.GetGaragePosition(*mSlot, garage, angles);
+            PlaceAt(garage, angles);
+            mPitModel.mState = 0;
+        }
+    }
+    score.PostDnfEvent(true);
+    if (mSlot == gDynMan.PPlayerOrNull() && gDynMan.mLocalPlayer)
+        gOptions.SetLeaveCode(1);
+}
+
+void Vehicle::ResetToTrack()
+{
+    if (GetSpeedMph() >= 1.0f || mPitModel.mStopInProgress != 0 || IsInGarage())
+        return;
+    const Waypoint* w = GetBestWaypoint();
+    if (w == nullptr)
+        return;
+    ResetMotion();
+    const float k = w->mWidth[0] > w->mWidth[1] ? 1.0f - w->mWidth[0] : w->mWidth[1] - 1.0f;
+    Vector3 target = w->mPos + w->mPerp * k;
+    // The surface under the target comes from the height tree once the track surface has
+    // one; until then the target stands at the waypoint's own height.
+    target.y += 0.1f;
+    PlaceAt(target, {0.0f, std::atan2(-w->mDir.x, -w->mDir.z), 0.0f});
+}
+
+} // namespace qorv

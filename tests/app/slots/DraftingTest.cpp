@@ -1,0 +1,126 @@
+#include "app/support/RaceField.h"
+
+#include "app/player/GameDatabase.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qorv;
+
+namespace
+{
+
+// A leader driving straight along -z at 50 m/s from the origin and a follower behind it.
+class DraftingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gGameDatabase.Clear();
+        DynMan::LoadDraftingTable();
+        for (int32_t id = 0; id < 3; ++id)
+        {
+            Vehicle& car = gSlots[id].mVehicle;
+            car.mPosition = {};
+            car.mVelocity = {};
+            car.mAcceleration = {};
+            car.mWind = {1.0f, 1.0f, 1.0f};
+        }
+        gSlots[0].mVehicle.mPosition = {500.0f, 0.0f, 500.0f};
+        Leader().mVehicle.mVelocity = {0.0f, 0.0f, -50.0f};
+        Follower().mVehicle.mPosition = {0.0f, 0.0f, 10.0f};
+    }
+    void TearDown() override
+    {
+        gGameDatabase.Clear();
+        DynMan::LoadDraftingTable();
+        for (Slot& slot : gSlots)
+            slot.mVehicle.mWind = {};
+    }
+    static Slot& Leader() { return gSlots[1]; }
+    static Slot& Follower() { return gSlots[2]; }
+    // The wake table between its rows and columns.
+    static float Table(float row, float column)
+    {
+        const int32_t z = static_cast<int32_t>(row);
+        const int32_t x = static_cast<int32_t>(column);
+        const float fz = row - static_cast<float>(z);
+        const float fx = column - static_cast<float>(x);
+        const auto at = [](int32_t r, int32_t c) { return DynMan::mWakeTable[r][c]; };
+        const float g0 = at(z, x) + (at(z + 1, x) - at(z, x)) * fz;
+        const float g1 = at(z, x + 1) + (at(z + 1, x + 1) - at(z, x + 1)) * fz;
+        return g0 + (g1 - g0) * fx;
+    }
+
+    test::RaceField mField{3};
+};
+
+TEST_F(DraftingTest, TheTableHasItsPeakAtTheCarAndItsEdgesAtZero)
+{
+    EXPECT_NEAR(DynMan::mWakeTable[25][0], 0.195f, 0.001f);
+    EXPECT_LT(DynMan::mWakeTable[0][0], 0.001f);
+    EXPECT_LT(DynMan::mWakeTable[130][0], DynMan::mWakeTable[60][0]);
+    for (int32_t x = 0; x < DynMan::kWakeColumns; ++x)
+        EXPECT_EQ(DynMan::mWakeTable[DynMan::kWakeRows - 1][x], 0.0f);
+    for (int32_t z = 0; z < DynMan::kWakeRows; ++z)
+        EXPECT_EQ(DynMan::mWakeTable[z][DynMan::kWakeColumns - 1], 0.0f);
+    // At row 60 the core is five columns wide; a band against the flow lies beyond it.
+    EXPECT_LE(DynMan::mWakeTable[60][8], 0.0f);
+}
+
+TEST_F(DraftingTest, ALoneCarFeelsNoWind)
+{
+    gDynMan.SetNumVehicles(1);
+    gSlots[0].mVehicle.mVelocity = {0.0f, 0.0f, -50.0f};
+    gDynMan.ComputeDrafting();
+    EXPECT_EQ(gSlots[0].mVehicle.mWind.LengthSquared(), 0.0f);
+}
+
+TEST_F(DraftingTest, AFollowerTenMetresBehindFeelsTheCoreOfTheWake)
+{
+    gDynMan.ComputeDrafting();
+    // L = 69.5 m, 1.971 rows per metre: row about 44.7, column 0.
+    const float row = 10.0f * 137.0f / 69.5f + 25.0025f;
+    EXPECT_NEAR(row, 44.7f, 0.05f);
+    const float expected = Table(row, 0.0f) * 50.0f;
+    EXPECT_GT(expected, 0.0f);
+    const Vector3 wind = Follower().mVehicle.mWind;
+    EXPECT_NEAR(wind.z, -expected, 0.02f * expected);
+    EXPECT_NEAR(wind.x, 0.0f, 0.01f);
+    EXPECT_EQ(wind.y, 0.0f);
+    // A standing car makes no wake, and the leader is ahead of the follower's.
+    EXPECT_EQ(Leader().mVehicle.mWind.LengthSquared(), 0.0f);
+    EXPECT_EQ(gSlots[0].mVehicle.mWind.LengthSquared(), 0.0f);
+}
+
+TEST_F(DraftingTest, BaseDropoffScalesEveryWake)
+{
+    gDynMan.ComputeDrafting();
+    const float base = Follower().mVehicle.mWind.z;
+    DataNode* drafting = gGameDatabase.AddNode("Drafting", nullptr, nullptr, nullptr);
+    gGameDatabase.AddNode("BaseDropoff", "0.39", nullptr, drafting);
+    DynMan::LoadDraftingTable();
+    gDynMan.ComputeDrafting();
+    EXPECT_NEAR(Follower().mVehicle.mWind.z, 2.0f * base, 1e-4f);
+    // The exponents keep their defaults when their keys are missing.
+    EXPECT_NEAR(DynMan::mWakeTable[25][0], 0.39f, 0.002f);
+}
+
+TEST_F(DraftingTest, GhostsNeitherMakeNorFeelWakes)
+{
+    Leader().mVehicle.mControl = CONTROL_TIMETRIAL;
+    gDynMan.ComputeDrafting();
+    EXPECT_EQ(Follower().mVehicle.mWind.LengthSquared(), 0.0f);
+
+    Leader().mVehicle.mControl = CONTROL_AI;
+    Follower().mVehicle.mControl = CONTROL_TIMETRIAL;
+    Follower().mVehicle.mWind = {};
+    gDynMan.ComputeDrafting();
+    EXPECT_EQ(Follower().mVehicle.mWind.LengthSquared(), 0.0f);
+    Follower().mVehicle.mControl = CONTROL_AI;
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "app/support/AIWText.h"
+#include "app/support/RaceField.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/util/Rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qorv;
+
+namespace
+{
+
+constexpr float kCheck = 0.125f;
+// Any surface: the checks only ask whether a wheel has one.
+const int kGround = 0;
+
+// A computer car on a straight main path along -z, 12 m wide (6 m each side of the centre).
+class VehicleRecoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<test::AIWWaypoint> path = test::CircleLoop(64, 1000.0f);
+        for (test::AIWWaypoint& w : path)
+        {
+            w.dwidth[0] = 20.0f;
+            w.dwidth[1] = 20.0f;
+        }
+        test::LoadAIW(test::WaypointBlocks(path));
+        gGame.mSession = GSESS_RACE1;
+        gGame.mPhase = GPHASE_GREEN;
+        Car().mSlotFlags |= SLOTFLAG_MOVING;
+        Vehicle& car = Car().mVehicle;
+        car.SetPosition({1000.0f, 0.0f, 0.0f}, {});
+        car.mLastGoodPos = {};
+        car.mHasLastGoodPos = 0;
+        car.mStuckPos = car.mPosition;
+        car.mStuckTimer = 0.0f;
+        car.mUpsideDownTimer = 0.0f;
+        car.mWasOffGround = 0;
+        car.mFailureState = 0;
+        SetGround(4);
+        // Only the stuck checks wait for a removal.
+        gPlrFile.GAMEOPT_vehicle_removal.Set(1000000.0f);
+    }
+    void TearDown() override
+    {
+        Car().mVehicle.mBestWaypoint = nullptr;
+        for (VehicleWheel& wheel : Car().mVehicle.mWheel)
+            wheel.mGroundPoly = nullptr;
+        Car().mVehicle.mVelocity = {};
+        Car().mVehicle.mLocalVelocity = {};
+        gMainQueue.Process();
+        gAIDatabase.Post();
+    }
+    static Slot& Car() { return gSlots[1]; }
+    // The first count wheels touch ground, the others hang in the air.
+    static void SetGround(int32_t count)
+    {
+        for (int32_t w = 0; w < W_MAX; ++w)
+            Car().mVehicle.mWheel[w].mGroundPoly = w < count ? &kGround : nullptr;
+    }
+    static void Run(float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kCheck)
+            Car().mVehicle.UpdateRecovery(kCheck);
+    }
+
+    test::RaceField mField{2};
+};
+
+TEST_F(VehicleRecoveryTest, AnOverturnedCarIsSetUprightOnlyWhenSlow)
+{
+    struct Case
+    {
+        float speed;
+        float seconds;
+        bool upright;
+    };
+    const Case cases[] = {{6.0f, 20.0f, false}, {4.0f, 5.0f, false}, {4.0f, 5.125f, true}};
+    for (const Case& c : cases)
+    {
+        Vehicle& car = Car().mVehicle;
+        car.SetPosition(car.mPosition, {0.0f, 0.5f, 1.5707964f});
+        car.mUpsideDownTimer = 0.0f;
+        car.mVelocity = {c.speed, 0.0f, 0.0f};
+        Run(c.seconds);
+        EXPECT_EQ(car.mOrientation(1, 1) > 0.999f, c.upright) << c.speed << " " << c.seconds;
+        if (c.upright)
+        {
+            // The heading is kept.
+            EXPECT_NEAR(car.mAngles.y, 0.5f, 1e-4f);
+            EXPECT_EQ(car.mVelocity.LengthSquared(), 0.0f);
+        }
+    }
+}
+
+TEST_F(VehicleRecoveryTest, ACarThatLostTheGroundGoesBackOnTheSecondCheck)
+{
+    Vehicle& car = Car().mVehicle;
+    Run(kCheck);
+    const Vector3 good = car.mPosition;
+    EXPECT_EQ(car.mLastGoodPos.x, good.x);
+
+    car.SetPosition(good + Vector3{0.0f, 5.0f, -20.0f}, {});
+    SetGround(0);
+    Run(kCheck);
+    EXPECT_EQ(car.mPosition.z, good.z - 20.0f);
+    Run(kCheck);
+    EXPECT_NEAR(car.mPosition.x, good.x, 1e-3f);
+    EXPECT_NEAR(car.mPosition.y, good.y, 1e-3f);
+    EXPECT_NEAR(car.mPosition.z, good.z, 1e-3f);
+}
+
+TEST_F(VehicleRecoveryTest, TwoWheelsWithoutGroundGiveOnePushTowardsTheLastGoodPlace)
+{
+    Vehicle& car = Car().mVehicle;
+    Run(kCheck);
+    const Vector3 good = car.mPosition;
+    const Vector3 start = good + Vector3{0.0f, 0.0f, -10.0f};
+    car.SetPosition(start, {});
+    SetGround(2);
+    Run(kCheck);
+    EXPECT_EQ(car.mPosition.z, start.z);
+    Run(kCheck);
+    const Vector3 moved = car.mPosition - start;
+    EXPECT_NEAR(moved.Length(), 0.5f, 1e-4f);
+    EXPECT_GT(moved.z, 0.49f);
+    // One wheel without ground never pushes.
+    SetGround(3);
+    const Vector3 after = car.mPosition;
+    Run(1.0f);
+    EXPECT_EQ(car.mPosition.z, after.z);
+}
+
+TEST_F(VehicleRecoveryTest, ACarThatNeverTouchedTheGroundStaysWhereItIs)
+{
+    Vehicle& car = Car().mVehicle;
+    SetGround(0);
+    const Vector3 start = car.mPosition;
+    Run(1.0f);
+    EXPECT_EQ(car.mPosition.x, start.x);
+    EXPECT_EQ(car.mPosition.z, start.z);
+}
+
+TEST_F(VehicleRecoveryTest, AStationaryCarBeforeTheStartIsNeverRemoved)
+{
+    gGame.mPhase = GPHASE_FORMATION;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    Run(60.0f);
+    gMainQueue.Process();
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_RUNNING);
+    EXPECT_EQ(Car().mVehicle.mFailureState, 0);
+}
+
+TEST_F(VehicleRecoveryTest, AStuckCarIsRetiredAfterTheRemovalTime)
+{
+    struct Case
+    {
+        float beyond;
+        float boundary;
+        bool toGarage;
+    };
+    // 3 m beyond the edge goes to the garage; 10 m beyond an edge whose boundary lies
+    // farther out stays where it is.
+    const Case cases[] = {{3.0f, 20.0f, true}, {10.0f, 20.0f, false}};
+    for (const Case& c : cases)
+    {
+        Vehicle& car = Car().mVehicle;
+        Car().mScore.mFinishStatus = FINISH_RUNNING;
+        car.mFailureState = 0;
+        car.mStuckTimer = 0.0f;
+        car.SetPosition({1006.0f + c.beyond, 0.0f, 0.0f}, {});
+        car.mStuckPos = car.mPosition;
+        const Vector3 place = car.mPosition;
+        gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+
+        Run(20.0f);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_RUNNING) << c.beyond;
+        Run(kCheck);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF) << c.beyond;
+        EXPECT_EQ(car.mFailureState, c.toGarage ? 2 : 0) << c.beyond;
+        EXPECT_EQ(car.mPosition.x == place.x, !c.toGarage) << c.beyond;
+        EXPECT_EQ(car.IsInGarage(), c.toGarage) << c.beyond;
+    }
+}
+
+TEST_F(VehicleRecoveryTest, ResetToTrackOnlyForAStandingCar)
+{
+    Vehicle& car = Car().mVehicle;
+    car.SetPosition({1020.0f, 0.0f, 0.0f}, {});
+    car.mVelocity = {0.0f, 0.0f, 2.0f / 2.2369363f};
+    car.ResetToTrack();
+    EXPECT_EQ(car.mPosition.x, 1020.0f);
+
+    car.mVelocity = {};
+    car.ResetToTrack();
+    // 1 m inside the edge of the wider side, facing along the path.
+    Vector3 reference;
+    Vector3 angles;
+    car.GetReferencePose(reference, angles);
+    const float fromCentre = std::sqrt(reference.x * reference.x + reference.z * reference.z);
+    EXPECT_NEAR(fromCentre, 1005.0f, 0.2f);
+    EXPECT_NEAR(reference.y, 0.1f, 1e-4f);
+}
+
+} // namespace
