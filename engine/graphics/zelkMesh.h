@@ -21,15 +21,23 @@ struct zelkVertexPosition
     float z;
 };
 
-// The engine's material as far as the track code needs it: its name.
+// The engine's material as far as the game needs it: its name and the game's user slots
+// (slot 0 holds the special effects' terrain material).
 class zelkMaterial
 {
 public:
+    static constexpr int32_t kUserSlots = 4;
+
     explicit zelkMaterial(std::string name) : mName(std::move(name)) {}
     const char* GetName() const { return mName.c_str(); }
+    // The user slots are the game's, not the material's drawing state, so they may be set
+    // through the const pointers the meshes hand out. Nothing outside 0 .. kUserSlots - 1.
+    void SetUserData(int32_t slot, void* data) const;
+    void* GetUserData(int32_t slot) const;
 
 private:
     std::string mName;
+    mutable void* mUser[kUserSlots] = {};
 };
 
 class zelkMesh
@@ -43,6 +51,9 @@ public:
     int32_t AddVertex(float x, float y, float z);
     // Adds a triangle over three vertex indices with a material of the mesh's list.
     void AddTriangle(int32_t a, int32_t b, int32_t c, const zelkMaterial* material);
+
+    // Moves every vertex by -offset (a new origin at offset).
+    void ShiftVertices(float x, float y, float z);
 
     int32_t GetTriangleCount() const { return static_cast<int32_t>(mTriangles.size()); }
     int32_t GetVertexCount() const { return static_cast<int32_t>(mVertices.size()); }
