@@ -76,6 +76,13 @@ public:
     // Splutter and backfire timing over a time step; the engine's splutter comes with the
     // sound layer's engine model.
     void UpdateSplutter(float step) { mSplutterTime += step; }
+    // The scrape request of the collision update: intensity 0 is none.
+    void ClearScrape()
+    {
+        mScrapeIntensity = 0.0f;
+        mScrapePitch = 1.0f;
+        mScrapePosition = {};
+    }
 
     Slot* mSlot = nullptr;
     bool mLoaded = false;
@@ -99,6 +106,11 @@ public:
     float mBrakeSpin = 0.0f;
     float mSplutterTime = 0.0f;
     int32_t mRevLimitCount = 0;
+    // The scrape the collision update asks for: intensity 0..1, pitch factor and body-frame
+    // position.
+    float mScrapeIntensity = 0.0f;
+    float mScrapePitch = 1.0f;
+    Vector3 mScrapePosition;
 
 private:
     VehSoundRequest mRequests[VS_MAXIMUM];

@@ -63,6 +63,10 @@ public:
     void SetWheelSink(double fl, double fr, double rl, double rr);
     // Zeroes the external force and torque sums the collisions add to.
     void ClearExternalForces();
+    // Adds a force (N, world) at a world point to the external sums.
+    void AddForceAtPoint(const double point[3], const double force[3]);
+    // Moves the main body by a world offset (a collision pushing the car out).
+    void Translate(const double offset[3]);
 
     Slot* mSlot = nullptr;
     // Simulation time the model has been integrated to, s.

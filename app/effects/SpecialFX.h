@@ -54,6 +54,11 @@ public:
     // be opened.
     bool LoadTerrains(const char* path, const char* description);
 
+    // The wall-skid template, when the effects have one: its size bounds where wall-skid
+    // marks are laid.
+    bool mHasWallSkidTemplate = false;
+    float mWallSkidSize[3] = {};
+
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];
     std::vector<TerrainMaterial> mTerrain;

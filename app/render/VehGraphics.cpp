@@ -1,5 +1,6 @@
 #include "app/render/VehGraphics.h"
 
+#include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
 
 #include <cstring>
@@ -117,11 +118,28 @@ void VehGraphics::SetViewMode(int32_t mode, bool)
     mViewMode = mode;
 }
 
+void VehGraphics::SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector)
+{
+    DIALOG_ASSERT((index >= 0) && (index < ((((((0) + (W_MAX)) + (4)) + (4)) + (1)) + (12))));
+    if (index < 0 || index >= kNumEffectPoints)
+        return;
+    EffectPoint& point = mEffect[index];
+    point.count = count;
+    point.spread = spread;
+    point.vector = vector;
+    mEffectsChanged = true;
+}
+
 void VehGraphics::SetTransform(const Vector3& position, const Vector3& angles, const Matrix3& orientation)
 {
     mPosition = position;
     mAngles = angles;
     mOrientation = orientation;
+    if (mInstance != nullptr)
+    {
+        const Vector3 origin = Matrix3Transform(orientation, mModelOffset) + position;
+        mInstance->SetPositionAndOrientation(origin.x, origin.y, origin.z, angles.x, angles.y, angles.z);
+    }
 }
 
 } // namespace qorv

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class zelkInstance;
+
 namespace qorv
 {
 
@@ -20,9 +22,22 @@ class Slot;
 // written. The scene text comes with the vehicle rendering; until then the file stays empty.
 bool GenerateVehicleSceneFile(const std::string& path, int32_t vehicleIndex, int32_t slotID);
 
+// A request for spark or rain particles at one of the car's effect points.
+struct EffectPoint
+{
+    uint8_t count = 0;  // particles asked for; 0 none
+    uint8_t spread = 0; // their scatter
+    Vector3 position;   // body frame
+    Vector3 vector;     // their velocity
+};
+
 class VehGraphics
 {
 public:
+    // The thirteen collision points' records, then the twelve undertray points'.
+    static constexpr int32_t kNumEffectPoints = W_MAX + 4 + 4 + 1 + 12;
+    static constexpr int32_t kFirstUndertrayEffect = 13;
+
     // View modes: 0 outside, 1 cockpit, 3 not drawn.
     static constexpr int32_t kViewHidden = 3;
 
@@ -32,6 +47,8 @@ public:
     void Release();
     void SetViewMode(int32_t mode, bool flag);
     void SetTransform(const Vector3& position, const Vector3& angles, const Matrix3& orientation);
+    // Writes effect record index (0 .. kNumEffectPoints - 1) and marks the records changed.
+    void SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector);
     // Refreshes the scene instance after a new pose.
     void Update() {}
     // The per-frame update of the car's graphics; drawing comes with the vehicle rendering.
@@ -68,6 +85,15 @@ public:
 
     Slot* mSlot = nullptr;
     bool mLoaded = false;
+    // The car's scene instance (not owned), placed by SetTransform; null until the model loads.
+    zelkInstance* mInstance = nullptr;
+    // The model's origin in the car's body frame, and the body's bounding box in the model's
+    // frame.
+    Vector3 mModelOffset;
+    Vector3 mBoxMin;
+    Vector3 mBoxMax;
+    EffectPoint mEffect[kNumEffectPoints];
+    bool mEffectsChanged = false;
     int32_t mViewMode = 0;
     Vector3 mPosition;
     Vector3 mAngles;

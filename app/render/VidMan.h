@@ -39,6 +39,8 @@ public:
     // The loaded track scene; null while none is loaded (scene files load with the graphics
     // engine).
     const zelkScene* GetTrackScene() const { return mTrackScene; }
+    // The collision manager places and centres the scene's loose objects.
+    zelkScene* GetTrackScene() { return mTrackScene; }
 
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;
@@ -47,7 +49,7 @@ private:
     std::chrono::steady_clock::time_point mNextFrame;
     std::chrono::steady_clock::time_point mLastFrameTime;
     double mRealFrameTime = 0.0;
-    const zelkScene* mTrackScene = nullptr;
+    zelkScene* mTrackScene = nullptr;
 };
 
 extern VidMan gVidMan;

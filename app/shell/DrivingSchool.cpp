@@ -21,4 +21,26 @@ void DrivingSchool::Update()
 {
 }
 
+void DrivingSchool::WatchHits(bool watch)
+{
+    mWatchHits = watch;
+    if (watch)
+    {
+        mLargestVehicleHit = 0.0f;
+        mLargestOtherHit = 0.0f;
+    }
+}
+
+void DrivingSchool::RecordVehicleHit(float impulse)
+{
+    if (mWatchHits && impulse > mLargestVehicleHit)
+        mLargestVehicleHit = impulse;
+}
+
+void DrivingSchool::RecordOtherHit(float impulse)
+{
+    if (mWatchHits && impulse > mLargestOtherHit)
+        mLargestOtherHit = impulse;
+}
+
 } // namespace qorv

@@ -1,5 +1,5 @@
 // The driving school: lessons, attempts and their results. Its own work comes with its subsystem;
-// until then each step only writes its trace line.
+// until then each step only writes its trace line, and it keeps the hit records lessons read.
 #pragma once
 
 #include "app/replay/ReplayFile.h"
@@ -18,6 +18,20 @@ public:
     // follows the instructor's own car behind it, s.
     ReplayFile mInstructor;
     float mInstructorOffset = 0.0f;
+
+    // While the current lesson watches hits, keep the largest impulse (N s) reported of a car
+    // hitting another car, and of a car hitting anything else.
+    void RecordVehicleHit(float impulse);
+    void RecordOtherHit(float impulse);
+    // Lessons that judge contact start and stop the watch; starting clears the records.
+    void WatchHits(bool watch);
+    float GetLargestVehicleHit() const { return mLargestVehicleHit; }
+    float GetLargestOtherHit() const { return mLargestOtherHit; }
+
+private:
+    bool mWatchHits = false;
+    float mLargestVehicleHit = 0.0f;
+    float mLargestOtherHit = 0.0f;
 };
 
 extern DrivingSchool gDrivingSchool;

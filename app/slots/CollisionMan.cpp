@@ -3,7 +3,11 @@
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/SearchGrid.h"
+#include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
+
+#include <cmath>
 
 namespace qorv
 {
@@ -12,45 +16,82 @@ CollisionMan gCollisionMan;
 
 CollisionMan::CollisionMan()
 {
-    // Only addresses are taken: the slots may be constructed after the manager.
-    for (int32_t id = 0; id < kSlotCount; ++id)
-        mVehicle[id] = &gSlots[id].mVehicle;
     Clear();
 }
 
-void CollisionMan::Init()
+int32_t AIToAIInterval(int32_t rate)
 {
-    // The scene's loose, scoring and track objects are built here once the collision work
-    // exists.
-    Clear();
+    const float perTest = 40.0f / static_cast<float>(rate);
+    int32_t interval = 10 * static_cast<int32_t>(std::nearbyint(perTest));
+    if (interval < 10)
+        interval = 10;
+    if (interval > 400)
+        interval = 400;
+    return interval;
+}
+
+void CollisionMan::BindVehicles()
+{
+    // Only addresses are taken: the slots may be constructed after the manager.
+    for (int32_t id = 0; id < kSlotCount; ++id)
+    {
+        CollisionObject& object = mVehicle[id];
+        object = CollisionObject{};
+        object.mIndex = static_cast<int16_t>(id);
+        object.mType = COT_VEHICLE;
+        object.mObject = &gSlots[id].mVehicle;
+        DIALOG_ASSERT(object.mObject != 0 && "veh != 0");
+    }
 }
 
 void CollisionMan::Clear()
 {
-    for (int32_t id = 0; id < kSlotCount; ++id)
-        mActiveIndex[id] = -1;
+    mActive.assign(kSlotCount, nullptr);
     mNumActive = 0;
+    mMaxActive = kSlotCount;
+    mNumVehicles = kSlotCount;
+    BindVehicles();
+    mMaxScoring = 0;
+    mScoring.reset();
+    mMaxTrack = 0;
+    mTrack.reset();
+    for (LooseTable& table : mLoose)
+        table = LooseTable{};
+    mLastRecordET = 0.0f;
 }
 
-void CollisionMan::Activate(int32_t slotID)
+LooseBody* CollisionMan::LooseTable::Body(int32_t i) const
 {
-    DIALOG_ASSERT(mNumActive < kSlotCount);
-    if (mActiveIndex[slotID] >= 0 || mNumActive >= kSlotCount)
+    if (plain)
+        return &plain[static_cast<size_t>(i)];
+    if (wheels)
+        return &wheels[static_cast<size_t>(i)];
+    return &debris[static_cast<size_t>(i)];
+}
+
+void CollisionMan::Activate(CollisionObject* obj)
+{
+    DIALOG_ASSERT(obj != 0);
+    DIALOG_ASSERT(mNumActive < mMaxActive);
+    if (obj == nullptr || obj->mActiveIndex >= 0 || mNumActive >= mMaxActive)
         return;
-    mActiveIndex[slotID] = mNumActive;
-    mActive[mNumActive++] = slotID;
+    obj->mActiveIndex = mNumActive;
+    mActive[static_cast<size_t>(mNumActive++)] = obj;
 }
 
-void CollisionMan::Deactivate(int32_t slotID)
+void CollisionMan::Deactivate(CollisionObject* obj)
 {
-    const int32_t index = mActiveIndex[slotID];
+    DIALOG_ASSERT(obj != 0);
+    if (obj == nullptr)
+        return;
+    const int32_t index = obj->mActiveIndex;
     DIALOG_ASSERT((index >= 0) && "Attempt to deactivate collision object that is not activated");
     if (index < 0)
         return;
-    const int32_t last = mActive[--mNumActive];
-    mActive[index] = last;
-    mActiveIndex[last] = index;
-    mActiveIndex[slotID] = -1;
+    CollisionObject* last = mActive[static_cast<size_t>(--mNumActive)];
+    mActive[static_cast<size_t>(index)] = last;
+    last->mActiveIndex = index;
+    obj->mActiveIndex = -1;
 }
 
 void CollisionMan::AddVehicle(Vehicle& vehicle)
@@ -59,8 +100,8 @@ void CollisionMan::AddVehicle(Vehicle& vehicle)
     DIALOG_ASSERT(id >= 0 && id < kSlotCount && "mVehicle != 0");
     if (id < 0 || id >= kSlotCount)
         return;
-    DIALOG_ASSERT(mVehicle[id] == &vehicle && "collVeh->Object() == veh");
-    Activate(id);
+    DIALOG_ASSERT(mVehicle[id].Object() == &vehicle && "collVeh->Object() == veh");
+    Activate(&mVehicle[id]);
 }
 
 void CollisionMan::RemoveVehicle(Vehicle& vehicle)
@@ -69,29 +110,34 @@ void CollisionMan::RemoveVehicle(Vehicle& vehicle)
     DIALOG_ASSERT(id >= 0 && id < kSlotCount && "mVehicle != 0");
     if (id < 0 || id >= kSlotCount)
         return;
-    Deactivate(id);
+    Deactivate(&mVehicle[id]);
 }
 
 void CollisionMan::RefreshVehicle(Vehicle& vehicle)
 {
-    // The car's bounds for the search grid come with the collision work.
-    DIALOG_ASSERT(vehicle.mSlotIndex >= 0 && vehicle.mSlotIndex < kSlotCount && "mVehicle != 0");
+    const int32_t id = vehicle.mSlotIndex;
+    DIALOG_ASSERT(id >= 0 && id < kSlotCount && "mVehicle != 0");
+    if (id < 0 || id >= kSlotCount)
+        return;
+    mVehicle[id].UpdateBounds();
 }
 
 void CollisionMan::StepObjects(float tickTime)
 {
-    for (int32_t i = 0; i < mNumActive; ++i)
+    gSearchGrid.ClearActive();
+    for (int32_t i = 0; i < mNumActive;)
     {
-        Vehicle& vehicle = *mVehicle[mActive[i]];
-        if ((vehicle.mSlot->mSlotFlags & SLOTFLAG_MOVING) != 0)
-            vehicle.Update(tickTime);
-        vehicle.UpdateGraphicsTransform();
+        CollisionObject* object = mActive[static_cast<size_t>(i)];
+        if (object->Step(tickTime) || object->mActiveIndex < 0)
+        {
+            ++i;
+            continue;
+        }
+        // Finished: back to the resting lists; entry i now holds the object moved into the gap.
+        Deactivate(object);
+        gSearchGrid.RemoveActiveObject(object);
+        gSearchGrid.AddRestingObject(object);
     }
-}
-
-void CollisionMan::ResetObjects()
-{
-    // The scene's loose objects go back to their first poses here once they exist.
 }
 
 void CollisionMan::Update(float now)
@@ -104,13 +150,77 @@ void CollisionMan::Update(float now)
         return;
     }
     for (int32_t i = 0; i < mNumActive; ++i)
-        mVehicle[mActive[i]]->UpdateFrame(now);
+        mActive[static_cast<size_t>(i)]->UpdateDisplay(now);
+    // The location reports of moving loose objects (every 0.3 s while a replay records, else
+    // those a car moved or broke off) come with the object contacts; shards are never
+    // reported, having no report of their own.
+    if (gReplayMan.GetMode() == 1 && now > mLastRecordET + 0.3f)
+        mLastRecordET = now;
+}
+
+void CollisionMan::ResetObjects()
+{
+    mLastRecordET = 0.0f;
+    const int32_t firstScene[kLooseKinds] = {
+        0, 0, 0, kWheelsPerSlot * kSlotCount, kWingsPerSlot * kSlotCount, kPartsPerSlot * kSlotCount, 0};
+    for (int32_t type = 0; type < kLooseKinds; ++type)
+    {
+        const LooseTable& table = mLoose[type];
+        for (int32_t i = firstScene[type]; i < table.max; ++i)
+        {
+            CollisionObject* object = &table.objects[static_cast<size_t>(i)];
+            if (object->Body()->mInstance == nullptr)
+                continue;
+            object->Reset();
+            if (object->mActiveIndex >= 0)
+            {
+                Deactivate(object);
+                gSearchGrid.RemoveActiveObject(object);
+                gSearchGrid.AddRestingObject(object);
+            }
+        }
+    }
+}
+
+CollisionObject* CollisionMan::FindSign(const zelkInstance* instance) const
+{
+    const LooseTable& signs = mLoose[COT_SIGN];
+    for (int32_t i = 0; i < signs.max; ++i)
+        if (signs.plain[static_cast<size_t>(i)].mInstance == instance)
+            return &signs.objects[static_cast<size_t>(i)];
+    return nullptr;
 }
 
 bool CollisionMan::IsActive(const Vehicle& vehicle) const
 {
     const int32_t id = vehicle.mSlotIndex;
-    return id >= 0 && id < kSlotCount && mActiveIndex[id] >= 0;
+    return id >= 0 && id < kSlotCount && mVehicle[id].mActiveIndex >= 0;
+}
+
+int32_t CollisionMan::MaxOf(int32_t type) const
+{
+    if (IsLooseType(type))
+        return mLoose[type].max;
+    if (type == COT_SCORING)
+        return mMaxScoring;
+    if (type == COT_TRACK)
+        return mMaxTrack;
+    if (type == COT_VEHICLE)
+        return mNumVehicles;
+    return 0;
+}
+
+CollisionObject* CollisionMan::GetObject(int32_t type, int32_t index) const
+{
+    if (index < 0 || index >= MaxOf(type))
+        return nullptr;
+    if (IsLooseType(type))
+        return &mLoose[type].objects[static_cast<size_t>(index)];
+    if (type == COT_SCORING)
+        return &mScoring[static_cast<size_t>(index)];
+    if (type == COT_TRACK)
+        return &mTrack[static_cast<size_t>(index)];
+    return const_cast<CollisionObject*>(&mVehicle[index]);
 }
 
 } // namespace qorv

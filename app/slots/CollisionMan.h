@@ -1,12 +1,21 @@
-// The collision manager: the objects of a session that move and collide, stepped at 40 Hz by
-// the physics tick. The cars are its objects from their slot's Init to its Unload. The loose
-// track objects (cones, posts, signs, broken-off pieces) and the contacts come with the
-// collision work; until then the manager holds and steps the cars.
+// The collision manager: every object of a session that a car can touch apart from the track
+// surface. The 105 cars (object i for slot ID i), the scene's loose objects (cones, posts,
+// signs, and wheels, wings, body parts and shards, the cars' own pieces first), the scoring
+// polygons and the static scene objects with collision geometry. It builds one collision
+// object per thing when a session loads, registers them with the search grid, keeps the list
+// of those that move, steps them at 40 Hz and refreshes their display every frame.
 #pragma once
 
+#include "app/slots/CollisionObject.h"
+#include "app/slots/LooseBody.h"
 #include "app/slots/SlotLimits.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class zelkInstance;
+class zelkScene;
 
 namespace qorv
 {
@@ -16,40 +25,86 @@ class Vehicle;
 class CollisionMan
 {
 public:
-    // The cars' objects exist for the whole run, bound to their slots; only their being
-    // active follows the sessions.
+    // No kind may collect this many scene instances.
+    static constexpr int32_t maxLoose = 384;
+    // Vehicle pieces per slot, ahead of the scene's own in their arrays.
+    static constexpr int32_t kWheelsPerSlot = 4;
+    static constexpr int32_t kWingsPerSlot = 2;
+    static constexpr int32_t kPartsPerSlot = 8;
+    static constexpr int32_t kLooseKinds = COT_SHARD + 1;
+
+    // The cars' objects exist for the whole run, bound to their slots, so cars can join the
+    // active list before a scene is loaded.
     CollisionMan();
 
-    // Builds the objects of the session; no car is active yet.
+    // Builds every object of the loaded track scene. stewardPolygons are race control's
+    // timing polygons (pit-in, pit-out, finish, sector 1, sector 2) and, with "Corner
+    // Markers" on, its corner polygons, in that order; null entries do not exist.
+    void Init(zelkScene* scene, const std::vector<zelkInstance*>& stewardPolygons = {},
+              int32_t numTimingPolygons = 0);
+    // Init over the track scene of the graphics; race control's polygons join once it
+    // exposes them.
     void Init();
-    // Frees the session's objects; no car stays active.
+    // Frees every object and body array; counts go to 0 and no car stays active.
     void Clear();
+    void Activate(CollisionObject* obj);
+    void Deactivate(CollisionObject* obj);
     // A car joins (Slot::Init) or leaves (Slot::Unload) the active objects; refreshing
     // recomputes its bounds.
     void AddVehicle(Vehicle& vehicle);
     void RemoveVehicle(Vehicle& vehicle);
     void RefreshVehicle(Vehicle& vehicle);
-    // The 40 Hz step of every active object: each car whose slot moves runs its update.
+    // The 40 Hz step of every active object.
     void StepObjects(float tickTime);
-    // Puts the scene's loose objects back at a session restart.
-    void ResetObjects();
-    // The per-frame display refresh; the cars' frame drive comes with the vehicle model.
+    // The per-frame display refresh and location reports.
     void Update(float now);
+    // Puts the scene's loose objects back at their initial poses at a session restart.
+    void ResetObjects();
+    // The sign shown by the instance, or null.
+    CollisionObject* FindSign(const zelkInstance* instance) const;
 
     bool IsActive(const Vehicle& vehicle) const;
     int32_t NumActive() const { return mNumActive; }
+    int32_t MaxActive() const { return mMaxActive; }
+    CollisionObject* GetActive(int32_t i) const { return mActive[static_cast<size_t>(i)]; }
+    // Count and object of a loose kind, the scoring or the track objects.
+    int32_t MaxOf(int32_t type) const;
+    CollisionObject* GetObject(int32_t type, int32_t index) const;
+    CollisionObject* GetVehicleObject(int32_t slotID) { return &mVehicle[slotID]; }
+    int32_t GetAIToAIInterval() const { return mAIToAIInterval; }
+    float mLastRecordET = 0.0f;
 
 private:
-    void Activate(int32_t slotID);
-    void Deactivate(int32_t slotID);
+    struct LooseTable
+    {
+        int32_t max = 0;
+        std::unique_ptr<CollisionObject[]> objects;
+        std::unique_ptr<LooseBody[]> plain;
+        std::unique_ptr<WheelBody[]> wheels;
+        std::unique_ptr<DebrisBody[]> debris;
+        LooseBody* Body(int32_t i) const;
+    };
 
-    Vehicle* mVehicle[kSlotCount] = {};
-    // Position in the active list by slot ID; -1 when not active.
-    int32_t mActiveIndex[kSlotCount] = {};
-    int32_t mActive[kSlotCount] = {};
+    void InitLoose(int32_t type, int32_t fixed, const std::vector<zelkInstance*>& instances);
+    void BindVehicles();
+
     int32_t mNumActive = 0;
+    int32_t mMaxActive = 0;
+    std::vector<CollisionObject*> mActive;
+    int32_t mNumVehicles = kSlotCount;
+    CollisionObject mVehicle[kSlotCount];
+    int32_t mMaxScoring = 0;
+    std::unique_ptr<CollisionObject[]> mScoring;
+    int32_t mMaxTrack = 0;
+    std::unique_ptr<CollisionObject[]> mTrack;
+    LooseTable mLoose[kLooseKinds];
+    int32_t mAIToAIInterval = 20;
 };
 
 extern CollisionMan gCollisionMan;
+
+// Physics ticks between two tests of a pair of computer cars at the given rate per second:
+// 10 x rint(40 / rate), held to 10..400.
+int32_t AIToAIInterval(int32_t rate);
 
 } // namespace qorv

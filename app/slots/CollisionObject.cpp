@@ -1,10 +1,259 @@
 #include "app/slots/CollisionObject.h"
 
+#include "app/player/PlayerFile.h"
+#include "app/render/InstanceBounds.h"
+#include "app/slots/LooseBody.h"
+#include "app/slots/Slot.h"
+#include "app/track/SearchGrid.h"
+#include "app/vehicle/CollisionContact.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkInstance.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace qorv
 {
 
-void CollisionObject::TestVehicle(Vehicle&)
+LooseBody* CollisionObject::Body() const
 {
+    return IsLooseType(mType) ? static_cast<LooseBody*>(mObject) : nullptr;
+}
+
+Vehicle* CollisionObject::Car() const
+{
+    return mType == COT_VEHICLE ? static_cast<Vehicle*>(mObject) : nullptr;
+}
+
+zelkInstance* CollisionObject::Instance() const
+{
+    if (IsLooseType(mType))
+        return Body()->mInstance;
+    if (mType == COT_SCORING || mType == COT_TRACK)
+        return static_cast<zelkInstance*>(mObject);
+    return nullptr;
+}
+
+namespace
+{
+
+// The largest distance of any vertex of the instance's meshes from its origin.
+float VertexReach(const zelkInstance& instance)
+{
+    float reachSq = 0.0f;
+    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
+    {
+        const zelkMesh& mesh = *instance.GetMesh(m);
+        for (int32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        {
+            const zelkVertexPosition& p = mesh.GetVertex(v);
+            reachSq = std::max(reachSq, p.x * p.x + p.y * p.y + p.z * p.z);
+        }
+    }
+    return std::sqrt(reachSq);
+}
+
+} // namespace
+
+void CollisionObject::UpdateBounds()
+{
+    if (mType == COT_VEHICLE)
+    {
+        const Vehicle& car = *Car();
+        mCentre[0] = car.mPosition.x;
+        mCentre[1] = car.mPosition.y;
+        mCentre[2] = car.mPosition.z;
+        mRadius = car.mBodyRadius;
+        return;
+    }
+    const zelkInstance* instance = Instance();
+    if (instance == nullptr)
+        return;
+    if (instance->IsMoveable())
+    {
+        const Vector3 p = instance->GetPosition();
+        mCentre[0] = p.x;
+        mCentre[1] = p.y;
+        mCentre[2] = p.z;
+        mRadius = VertexReach(*instance);
+        return;
+    }
+    float low[3];
+    float high[3];
+    if (!ComputeInstanceBounds(*instance, low, high))
+        return;
+    float reachSq = 0.0f;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        mCentre[k] = (low[k] + high[k]) / 2.0f;
+        reachSq += (high[k] - mCentre[k]) * (high[k] - mCentre[k]);
+    }
+    mRadius = std::sqrt(reachSq);
+}
+
+void CollisionObject::AttachInstance(zelkInstance* instance, bool activating)
+{
+    DIALOG_ASSERT((instance != 0) && (mType != COT_VEHICLE));
+    if (instance == nullptr || mType == COT_VEHICLE)
+        return;
+    if (!IsLooseType(mType) && mType != COT_SCORING)
+    {
+        DIALOG_ASSERT(!"Bad type");
+        return;
+    }
+    instance->SetMeshFlag(0, 0);
+    if (mType == COT_CONE || mType == COT_POST || mType == COT_SIGN)
+        CentreMovableInstance(*instance, mType);
+    if (LooseBody* body = Body())
+    {
+        body->Attach(instance);
+        body->Reset();
+    }
+    UpdateBounds();
+    if (!activating)
+        gSearchGrid.AddRestingObject(this);
+}
+
+bool CollisionObject::Step(float tickTime)
+{
+    bool active = false;
+    switch (mType)
+    {
+    case COT_CONE:
+    case COT_POST:
+    case COT_SIGN:
+    case COT_WHEEL:
+    case COT_SHARD:
+        active = Body()->Step(tickTime, false, mCentre);
+        break;
+    case COT_WING:
+    case COT_PART:
+        active = Body()->Step(tickTime, gPlrFile.GAMEOPT_simple_debris_collisions.Get() != 0, mCentre);
+        break;
+    case COT_VEHICLE:
+    {
+        Vehicle& car = *Car();
+        if (car.mSlot != nullptr && (car.mSlot->mSlotFlags & SLOTFLAG_MOVING) != 0)
+            car.Update(tickTime);
+        car.UpdateGraphicsTransform();
+        mCentre[0] = car.mPosition.x;
+        mCentre[1] = car.mPosition.y;
+        mCentre[2] = car.mPosition.z;
+        active = true;
+        break;
+    }
+    case COT_SCORING:
+        DIALOG_ASSERT(!"Should not be running dynamics on scoring polys");
+        break;
+    default:
+        DIALOG_ASSERT(!"Invalid collision object type");
+        break;
+    }
+    // A loose object's last location report comes with the object contacts; shards have no
+    // report of their own and are never reported.
+    gSearchGrid.AddActiveObject(this);
+    return active;
+}
+
+void CollisionObject::UpdateDisplay(float now)
+{
+    if (IsLooseType(mType))
+        Body()->ShowAt(now);
+    else if (mType == COT_VEHICLE)
+        Car()->UpdateFrame(now); // its surface-effect refresh joins with the surface effects
+    else
+        DIALOG_ASSERT(!"Unexpected collision object");
+}
+
+void CollisionObject::Reset()
+{
+    LooseBody* body = Body();
+    if (body == nullptr)
+        return;
+    const Vector3 p = body->Reset();
+    mCentre[0] = p.x;
+    mCentre[1] = p.y;
+    mCentre[2] = p.z;
+    if (mActiveIndex >= 0)
+        return; // the manager deactivates it and moves it to the resting lists
+    gSearchGrid.RemoveRestingObject(this);
+    gSearchGrid.AddRestingObject(this);
+}
+
+float CollisionObject::GetMass() const
+{
+    if (const LooseBody* body = Body())
+        return static_cast<float>(body->mBody.mMass);
+    if (const Vehicle* car = Car())
+        return car->mMass;
+    return 0.0f;
+}
+
+void CentreMovableInstance(zelkInstance& instance, int32_t type)
+{
+    DIALOG_ASSERT((&instance != 0) && (instance.IsMoveable()));
+    zelkMesh* first = instance.GetMesh(0);
+    DIALOG_ASSERT(first != 0);
+    if (first == nullptr)
+        return;
+    float low[3] = {};
+    float high[3] = {};
+    ComputeInstanceBounds(instance, low, high);
+    const Vector3 c{(low[0] + high[0]) / 2.0f, (low[1] + high[1]) / 2.0f, (low[2] + high[2]) / 2.0f};
+    Vector3 g;
+    const int32_t n = first->GetVertexCount();
+    for (int32_t v = 0; v < n; ++v)
+        g = g + Vector3{first->GetVertex(v).x, first->GetVertex(v).y, first->GetVertex(v).z};
+    if (n > 0)
+        g = g * (1.0f / static_cast<float>(n));
+    const float u = type == COT_SIGN ? 0.35f : 0.7f;
+    const Vector3 o = g * (1.0f - u) + c * u;
+    const Vector3 p = instance.GetPosition();
+    instance.SetPosition(p.x + o.x, p.y + o.y, p.z + o.z);
+    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
+        instance.GetMesh(m)->ShiftVertices(o.x, o.y, o.z);
+    instance.MarkChanged();
+}
+
+void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& radius)
+{
+    DIALOG_ASSERT(!instance.IsMoveable());
+    const zelkMesh* mesh = instance.GetMesh(0);
+    DIALOG_ASSERT(mesh != 0);
+    float low[3] = {};
+    float high[3] = {};
+    if (mesh == nullptr || !ComputeInstanceBounds(instance, low, high))
+        return;
+    Vector3 best{(low[0] + high[0]) / 2.0f, (low[1] + high[1]) / 2.0f, (low[2] + high[2]) / 2.0f};
+    const Vector3 size{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
+    radius = size.Length() / 2.0f;
+    auto reach = [mesh](const Vector3& from)
+    {
+        float farSq = 0.0f;
+        for (int32_t v = 0; v < mesh->GetVertexCount(); ++v)
+        {
+            const zelkVertexPosition& p = mesh->GetVertex(v);
+            farSq = std::max(farSq, (Vector3{p.x, p.y, p.z} - from).LengthSquared());
+        }
+        return std::sqrt(farSq);
+    };
+    for (int32_t a = -2; a <= 2; ++a)
+        for (int32_t b = -2; b <= 2; ++b)
+            for (int32_t c = -2; c <= 2; ++c)
+            {
+                const Vector3 candidate =
+                    best + Vector3{0.02f * a * size.x, 0.02f * b * size.y, 0.02f * c * size.z};
+                const float d = reach(candidate);
+                if (d < radius)
+                {
+                    best = candidate;
+                    radius = d;
+                }
+            }
+    centre[0] = best.x;
+    centre[1] = best.y;
+    centre[2] = best.z;
 }
 
 } // namespace qorv

@@ -4,13 +4,19 @@
 // with the search grid, which stamps each one it hands to a narrow-phase test.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <climits>
 #include <cstdint>
+
+class zelkInstance;
 
 namespace qorv
 {
 
+class LooseBody;
 class Vehicle;
+struct CollisionContact;
 
 enum CollisionObjectType : int32_t
 {
@@ -27,16 +33,49 @@ enum CollisionObjectType : int32_t
     COT_NONE = 10, // not yet set up
 };
 
+// Kinds 0..6 own a body and move when hit.
+inline bool IsLooseType(int32_t type)
+{
+    return type >= COT_CONE && type <= COT_SHARD;
+}
+
 class CollisionObject
 {
 public:
     // What the object stands for: the scene instance of a static or scoring object, the car of
     // a vehicle, the body of a loose object.
     void* Object() const { return mObject; }
+    // The body of a loose object; null for the other kinds.
+    LooseBody* Body() const;
+    // The car of a vehicle object; null for the other kinds.
+    Vehicle* Car() const;
+    // The scene instance that shows the object, or null.
+    zelkInstance* Instance() const;
 
-    // The narrow-phase test of this object against a car near it, by the object's kind. The
-    // tests come with the collision manager; until then nothing is tested.
+    // Recomputes mCentre and mRadius from the instance, the car or the static geometry.
+    void UpdateBounds();
+    // Shows a loose or scoring object by the instance; a loose one's body builds its feelers
+    // and takes the instance's pose as its initial one. Not activating, the object rests in
+    // the search grid.
+    void AttachInstance(zelkInstance* instance, bool activating);
+    // The 40 Hz step; false when the object leaves the active list.
+    bool Step(float tickTime);
+    // The per-frame display refresh of an active object.
+    void UpdateDisplay(float now);
+    // A loose object back at its initial pose, resting in the search grid.
+    void Reset();
+
+    // The narrow-phase test of this object against a car near it, by the object's kind.
     void TestVehicle(Vehicle& car);
+    // The contact's impulse on the partner: a loose object wakes and takes it at the contact
+    // point; a car takes it through its collision response.
+    void ApplyImpulse(const CollisionContact& contact, float time);
+    // The contact's depth along its normal moves the partner.
+    void ApplyOffset(const CollisionContact& contact);
+    // A resting loose object joins the active list and the grid's active lists.
+    void Wake();
+    // The partner's mass (kg) for sharing a contact's depth; 0 for kinds without one.
+    float GetMass() const;
 
     // Position in the manager's active list; -1 when not active.
     int32_t mActiveIndex = -1;
@@ -52,5 +91,12 @@ public:
     int32_t mType = COT_NONE;
     void* mObject = nullptr;
 };
+
+// Moves a moveable instance's origin to an estimate of its centre of mass: between the mean of
+// its first mesh's vertices and the centre of its bounds.
+void CentreMovableInstance(zelkInstance& instance, int32_t type);
+// The bounding sphere of a static instance's first mesh: from the centre of its bounds, a
+// greedy pattern search in steps of 2 % of the box size.
+void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& radius);
 
 } // namespace qorv

@@ -52,9 +52,13 @@ void DynMan::Run40HzWork(float t)
     gCollisionMan.StepObjects(t);
     // The collisions refill the detailed model's external forces.
     gHDVehicle.ClearExternalForces();
-    // Each car's collisions and surface effects (the auxiliary car first), the AI cars' wear
+    // Each car's collisions, the auxiliary car first; its surface effects, the AI cars' wear
     // and failures at 1 Hz and, at 8 Hz, the AI cars' brake temperatures run here once the
     // vehicle model has them.
+    for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
+        RASlot(kind).mVehicle.UpdateCollisions();
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+        PSlot(index)->mVehicle.UpdateCollisions();
 
     if (mTickPhase % k8HzDivisor == 0)
     {

@@ -8,6 +8,8 @@
 #include "app/audio/VehSound.h"
 #include "app/race/PitModel.h"
 #include "app/render/VehGraphics.h"
+#include "app/slots/SlotLimits.h"
+#include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSnapshot.h"
 #include "app/vehicle/VehicleWheel.h"
 #include "app/vehicle/WheelIndex.h"
@@ -16,12 +18,17 @@
 
 #include <cstdint>
 
+class zelkInstance;
+
 namespace qorv
 {
 
+class CollisionObject;
+class LooseBody;
 class Slot;
 class TireBrand;
 struct CheckpointCrossing;
+struct CollisionContact;
 struct Waypoint;
 
 enum ControlType : int32_t
@@ -125,6 +132,31 @@ public:
     // The player's request to put a standing car back onto the track, 1 m inside the edge of
     // the wider side.
     void ResetToTrack();
+    // Collisions, 40 times a second for a car driven here: contacts with other cars, loose
+    // objects and the static scene, their impulses, sounds, sparks and wall-skid marks, and
+    // the cars moved apart.
+    void UpdateCollisions();
+    void GatherContacts();
+    // The auxiliary car and a car in pit state 3 are not pushed by other cars.
+    bool IsImmovableInContacts() const { return mSlotIndex == kMaxRaceVehicles || mPitModel.mState == 3; }
+    // Answers the contacts gathered in gContacts: shares them out, applies the impulses with
+    // their sounds, sparks and wall-skid marks, then moves the partners apart.
+    void RespondToContacts();
+    // A loose object against the car's bounding box; at most one contact.
+    void CollideWithObjectBox(CollisionObject& object, const zelkInstance* instance, const LooseBody& body);
+    // Sets the thirteen test segments on the car's instance; returns the query radius.
+    float SetCollisionSegments(const Vector3* partnerVelocity);
+    bool NeedsObjectQuery();
+    // The contact's impulse (negative reverses it) acts on this car.
+    void ApplyCollisionImpulse(const CollisionContact& contact, bool withDamage);
+    // This car moves by the contact's depth along its normal.
+    void ApplyCollisionOffset(const CollisionContact& contact);
+    // Posts the wall-skid mark of a wheel's wall contact of that impulse.
+    void LayWallSkid(const CollisionContact& contact, float impulse);
+
+    // The distance along the lap of the car's place, metres; counting the laps into it comes
+    // with the line crossings.
+    float GetTrackDistance() const;
     float GetSpeed() const;
     float GetSpeedMph() const { return GetSpeed() * 2.2369363f; }
     bool IsInGarage() const;
@@ -285,6 +317,16 @@ public:
     float mCollisionRadius = 0.0f;
     float mBodyRadius = 0.0f;
     uint8_t mWingSourcePoints = 0;
+    // The damage file's values, copied whole from the car's definition at set-up.
+    VehicleDamage mDamage;
+    // Pending undertray effect requests, handed to the graphics at the next collision update.
+    struct UndertrayRequest
+    {
+        uint8_t count = 0;
+        uint8_t spread = 0;
+        Vector3 vector;
+    };
+    UndertrayRequest mUndertray[12];
     Vector3 mWheelCentre;
     // 0.5 .. 1.25.
     float mCheatLevel = 1.0f;

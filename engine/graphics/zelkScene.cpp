@@ -32,3 +32,8 @@ const zelkInstance* zelkScene::GetInstance(int32_t index) const
         return mStatic[i - mMoveable.size()].get();
     return nullptr;
 }
+
+zelkInstance* zelkScene::GetInstance(int32_t index)
+{
+    return const_cast<zelkInstance*>(static_cast<const zelkScene*>(this)->GetInstance(index));
+}

@@ -23,6 +23,7 @@ public:
     int32_t GetInstanceCount() const;
     // Moveable instances first, then static ones; null when out of range.
     const zelkInstance* GetInstance(int32_t index) const;
+    zelkInstance* GetInstance(int32_t index);
 
 private:
     std::vector<std::unique_ptr<zelkInstance>> mMoveable;

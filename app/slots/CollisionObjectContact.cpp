@@ -1,0 +1,123 @@
+// A collision object meeting a car: the narrow-phase test by the object's kind and what a
+// contact does to the object.
+#include "app/player/PlayerFile.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/CollisionObject.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/LooseBody.h"
+#include "app/slots/Slot.h"
+#include "app/track/SearchGrid.h"
+#include "app/vehicle/CollisionContact.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkInstance.h"
+#include "framework/DialogAssert.h"
+
+namespace qorv
+{
+
+namespace
+{
+
+// The engine's test of the car's segments against one instance, whose first mesh collides
+// only for the test. A car whose model is not loaded has no segments to test.
+void TestSegments(Vehicle& car, zelkInstance* other, const Vector3* partnerVelocity)
+{
+    if (car.mGraphics.mInstance == nullptr)
+        return;
+    DIALOG_ASSERT(other != 0 && "ins != 0");
+    if (other == nullptr)
+        return;
+    other->SetMeshFlag(1, 0);
+    car.SetCollisionSegments(partnerVelocity);
+    zelkInstance::TestCollision(car.mGraphics.mInstance, other, 1);
+    other->SetMeshFlag(0, 0);
+}
+
+} // namespace
+
+void CollisionObject::TestVehicle(Vehicle& car)
+{
+    switch (mType)
+    {
+    case COT_POST:
+        if (Body() != nullptr)
+            Body()->mExpiryET = static_cast<float>(gSimClock.mTime) + gPlrFile.GAMEOPT_posts_duration.Get();
+        [[fallthrough]];
+    case COT_CONE:
+    case COT_WHEEL:
+    case COT_WING:
+    case COT_PART:
+    case COT_SHARD:
+        car.CollideWithObjectBox(*this, Body()->mInstance, *Body());
+        break;
+    case COT_SIGN:
+    {
+        const Vector3d& v = Body()->mBody.mVel;
+        const Vector3 velocity{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+        TestSegments(car, Body()->mInstance, &velocity);
+        break;
+    }
+    case COT_VEHICLE:
+    {
+        Vehicle& partner = *Car();
+        if (partner.mSlot == nullptr || (partner.mSlot->mSlotFlags & SLOTFLAG_COLLISIONS) == 0)
+            break;
+        // Two computer cars are tested only at the manager's AI-to-AI rate.
+        if (car.mControl == CONTROL_AI && partner.mControl == CONTROL_AI &&
+            gDynMan.mTickPhase % gCollisionMan.GetAIToAIInterval() != 0)
+            break;
+        TestSegments(car, partner.mGraphics.mInstance, &partner.mVelocity);
+        break;
+    }
+    case COT_SCORING:
+        TestSegments(car, static_cast<zelkInstance*>(mObject), nullptr);
+        break;
+    default:
+        DIALOG_ASSERT(!"Invalid collision object type");
+        break;
+    }
+}
+
+void CollisionObject::Wake()
+{
+    if (mActiveIndex != -1)
+        return;
+    gCollisionMan.Activate(this);
+    gSearchGrid.RemoveRestingObject(this);
+    gSearchGrid.AddActiveObject(this);
+}
+
+void CollisionObject::ApplyImpulse(const CollisionContact& contact, float time)
+{
+    if (LooseBody* body = Body())
+    {
+        Wake();
+        body->ApplyImpulse(contact.impulse, contact.impulseDir, contact.point, time);
+    }
+    else if (Vehicle* car = Car())
+        car->ApplyCollisionImpulse(contact, true);
+    else
+        DIALOG_ASSERT(!"Unexpected collision object type");
+}
+
+void CollisionObject::ApplyOffset(const CollisionContact& contact)
+{
+    if (LooseBody* body = Body())
+    {
+        body->ApplyOffset(contact.depth, contact.normal, mCentre);
+        if (mReportState == 1)
+            mReportState = 0;
+    }
+    else if (Vehicle* car = Car())
+    {
+        car->ApplyCollisionOffset(contact);
+        mCentre[0] = car->mPosition.x;
+        mCentre[1] = car->mPosition.y;
+        mCentre[2] = car->mPosition.z;
+    }
+    else
+        DIALOG_ASSERT(!"Unexpected collision object type");
+}
+
+} // namespace qorv

@@ -1,0 +1,63 @@
+// How one contact acts on a car: its impulse and its depth.
+#include "app/dynamics/HDVehicle.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/shell/DrivingSchool.h"
+#include "app/slots/CollisionObject.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/vehicle/CollisionContact.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/util/Matrix3.h"
+
+namespace qorv
+{
+
+void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDamage)
+{
+    const Vector3 j = contact.impulseDir * contact.impulse;
+    const Vector3 r = WorldToLocal(mOrientation, mPosition, contact.point);
+    const Vector3 jl = Matrix3TransposeTransform(mOrientation, j);
+    mLocalVelocity = mLocalVelocity + jl * mInvMass;
+    mVelocity = Matrix3Transform(mOrientation, mLocalVelocity);
+    const Vector3 turn = Vector3::Cross(r, jl);
+    mAngularVelocity =
+        mAngularVelocity + Vector3{turn.x * mInvInertia[0], turn.y * mInvInertia[1], turn.z * mInvInertia[2]};
+
+    if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL)
+    {
+        const float size = contact.impulse < 0.0f ? -contact.impulse : contact.impulse;
+        if (contact.kind == COT_VEHICLE)
+            gDrivingSchool.RecordVehicleHit(size);
+        else
+            gDrivingSchool.RecordOtherHit(size);
+    }
+    if (mControl == CONTROL_PLAYER)
+    {
+        // The impulse spread over one 40 Hz update.
+        const double point[3] = {contact.point.x, contact.point.y, contact.point.z};
+        const double force[3] = {40.0 * j.x, 40.0 * j.y, 40.0 * j.z};
+        gHDVehicle.AddForceAtPoint(point, force);
+    }
+    // Damage from the impulse (player and computer cars, withDamage) comes with the damage
+    // model.
+    (void)withDamage;
+    // A remote car's next extrapolation event takes the velocity change once the network
+    // layer hands out its extrapolation events.
+}
+
+void Vehicle::ApplyCollisionOffset(const CollisionContact& contact)
+{
+    const Vector3 o = contact.normal * contact.depth;
+    mPosition = mPosition + o;
+    UpdateGraphicsTransform();
+    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull() && mControl != CONTROL_REMOTE &&
+        !(gNetComm.IsServer() && gNetComm.IsDedicated()))
+    {
+        const double offset[3] = {o.x, o.y, o.z};
+        gHDVehicle.Translate(offset);
+    }
+}
+
+} // namespace qorv

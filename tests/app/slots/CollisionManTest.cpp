@@ -1,0 +1,182 @@
+// The collision manager: which scene instances become which objects, the capacities, the
+// AI-to-AI test interval, the active list, the cap on one kind and a restart's reset.
+#include "app/slots/CollisionMan.h"
+
+#include "app/support/CollisionScene.h"
+#include "app/track/SearchGrid.h"
+#include "engine/graphics/zelkInstance.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using namespace qorv;
+
+constexpr int32_t kCarPieces = 105 + 420 + 210 + 840;
+const Vector3 kSmall{0.1f, 0.2f, 0.1f};
+
+TEST(CollisionMan, SceneWithoutNamedInstancesHoldsTheCarsAndTheirPieces)
+{
+    test::CollisionScene scene;
+    scene.Build();
+    EXPECT_EQ(gCollisionMan.MaxActive(), kCarPieces);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_WHEEL), 420);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_WING), 210);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_PART), 840);
+    EXPECT_EQ(gCollisionMan.NumActive(), 0);
+    // The car pieces have no instance until a car binds them; they rest nowhere.
+    const CollisionObject* wheel = gCollisionMan.GetObject(COT_WHEEL, 0);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->Instance(), nullptr);
+    EXPECT_EQ(wheel->mActiveIndex, -1);
+}
+
+TEST(CollisionMan, NamesSortInstancesIntoKinds)
+{
+    test::CollisionScene scene;
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+    };
+    // "DSCONE" is a cone once, not twice; any name on the first four letters of "SHARD" is a
+    // shard; names are compared at their start and with their case.
+    const Case cases[] = {{"DSCONE01", COT_CONE},   {"CONE7", COT_CONE},          {"POST_A", COT_POST},
+                          {"SIGNBOARD", COT_SIGN},  {"WHEEL3", COT_WHEEL},        {"WING", COT_WING},
+                          {"PART12", COT_PART},     {"SHARK", COT_SHARD},         {"SHARD9", COT_SHARD},
+                          {"DSPOLY4", COT_SCORING}, {"DSINDICATOR2", COT_SCORING}};
+    float x = 0.0f;
+    for (const Case& c : cases)
+        scene.AddLoose(c.name, {x += 3.0f, 0.5f, 0.0f}, kSmall);
+    scene.AddLoose("cone", {0.0f, 0.5f, 30.0f}, kSmall);  // lower case: nothing
+    scene.AddLoose("XCONE", {0.0f, 0.5f, 33.0f}, kSmall); // not at the start: nothing
+    scene.AddWall("BARRIER", {0.0f, 1.0f, -20.0f}, {10.0f, 1.0f, 0.5f});
+    scene.AddWall("DSPOLY_GATE", {0.0f, 0.0f, 20.0f}, {1.0f, 0.01f, 1.0f});
+    auto bare = std::make_unique<zelkInstance>("SCENERY");
+    bare->AddMesh(test::BoxMesh({40.0f, 0.0f, 0.0f}, kSmall));
+    bare->GetMesh(0)->SetFlags(0); // no collision flag: not a track object
+    scene.Scene().AddInstance(std::move(bare));
+    scene.Build();
+
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_CONE), 2);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_POST), 1);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_SIGN), 1);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_WHEEL), 421);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_WING), 211);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_PART), 841);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_SHARD), 2);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_SCORING), 3);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_TRACK), 1);
+    EXPECT_EQ(gCollisionMan.MaxActive(), kCarPieces + 2 + 1 + 1 + 1 + 1 + 1 + 2 + 3 + 1);
+
+    // The scene's own pieces follow the cars'; each one shows its instance and rests.
+    const CollisionObject* wheel = gCollisionMan.GetObject(COT_WHEEL, 420);
+    ASSERT_NE(wheel->Instance(), nullptr);
+    EXPECT_STREQ(wheel->Instance()->GetName(), "WHEEL3");
+    EXPECT_EQ(wheel->mActiveIndex, -1);
+    EXPECT_GT(wheel->mRadius, 0.0f);
+    // Loose and scoring instances no longer collide with the cars' segments by themselves.
+    EXPECT_EQ(gCollisionMan.GetObject(COT_CONE, 0)->Instance()->GetMeshFlag(0), 0);
+    EXPECT_EQ(gCollisionMan.GetObject(COT_SCORING, 0)->Instance()->GetMeshFlag(0), 0);
+    // The wall's sphere holds every corner of its box.
+    const CollisionObject* wall = gCollisionMan.GetObject(COT_TRACK, 0);
+    EXPECT_NEAR(wall->mCentre[2], -20.0f, 0.01f);
+    EXPECT_GE(wall->mRadius, Vector3(10.0f, 1.0f, 0.5f).Length() - 1e-4f);
+}
+
+TEST(CollisionMan, AIToAIRateGivesTicksBetweenTests)
+{
+    struct Case
+    {
+        int32_t rate;
+        int32_t ticks;
+    };
+    for (const Case& c : {Case{1, 400}, Case{40, 10}, Case{3, 130}, Case{16, 20}, Case{20, 20}, Case{30, 10}})
+        EXPECT_EQ(AIToAIInterval(c.rate), c.ticks) << "rate " << c.rate;
+}
+
+TEST(CollisionMan, DeactivatingMovesTheLastEntryIntoTheGap)
+{
+    test::CollisionScene scene;
+    scene.Build();
+    CollisionObject* objects[4];
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        objects[i] = gCollisionMan.GetObject(COT_PART, i);
+        gCollisionMan.Activate(objects[i]);
+        EXPECT_EQ(objects[i]->mActiveIndex, i);
+    }
+    gCollisionMan.Deactivate(objects[3]); // the last: the others keep their places
+    EXPECT_EQ(objects[3]->mActiveIndex, -1);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(gCollisionMan.GetActive(objects[i]->mActiveIndex), objects[i]);
+    EXPECT_EQ(objects[0]->mActiveIndex, 0);
+    EXPECT_EQ(objects[2]->mActiveIndex, 2);
+
+    gCollisionMan.Deactivate(objects[0]); // the first: the last takes its place
+    EXPECT_EQ(gCollisionMan.NumActive(), 2);
+    EXPECT_EQ(objects[2]->mActiveIndex, 0);
+    EXPECT_EQ(objects[1]->mActiveIndex, 1);
+    EXPECT_EQ(gCollisionMan.GetActive(0), objects[2]);
+
+    test::BoxProbe probe;
+    gCollisionMan.Deactivate(objects[0]);
+    EXPECT_EQ(probe.Count(), 1u);
+    EXPECT_EQ(gCollisionMan.NumActive(), 2);
+}
+
+TEST(CollisionMan, TooManyOfOneKindAreCappedWithAReport)
+{
+    struct Case
+    {
+        const char* prefix;
+        int32_t type;
+        int32_t kept; // scoring keeps room for race control's polygons
+    };
+    for (const Case& c :
+         {Case{"CONE", COT_CONE, CollisionMan::maxLoose - 1}, Case{"DSPOLY", COT_SCORING, 378}})
+    {
+        test::CollisionScene scene;
+        for (int32_t i = 0; i < CollisionMan::maxLoose + 5; ++i)
+            scene.AddLoose((c.prefix + std::to_string(i)).c_str(),
+                           {static_cast<float>(i % 40), 0.3f, 0.5f * static_cast<float>(i / 40)}, kSmall);
+        test::BoxProbe probe;
+        scene.Build();
+        EXPECT_EQ(probe.Count(), 1u);
+        EXPECT_NE(probe.LastText().find("Too many loose objects"), std::string::npos);
+        EXPECT_EQ(gCollisionMan.MaxOf(c.type), c.kept);
+        EXPECT_EQ(gCollisionMan.GetObject(c.type, c.kept - 1)->Instance()->GetName(),
+                  c.prefix + std::to_string(c.kept - 1));
+    }
+}
+
+TEST(CollisionMan, ResetPutsSceneObjectsBackAtRest)
+{
+    test::CollisionScene scene;
+    scene.AddLoose("CONE1", {2.0f, 0.3f, 4.0f}, kSmall);
+    scene.Build();
+    CollisionObject* cone = gCollisionMan.GetObject(COT_CONE, 0);
+    LooseBody& body = *cone->Body();
+    LooseState thrown;
+    thrown.time = 1.0f;
+    thrown.position = {5.0f, 2.0f, 6.0f};
+    thrown.velocity = {3.0f, 0.0f, 0.0f};
+    body.SetState(thrown);
+    cone->Wake();
+    EXPECT_GE(cone->mActiveIndex, 0);
+
+    gCollisionMan.ResetObjects();
+    EXPECT_EQ(cone->mActiveIndex, -1);
+    EXPECT_FLOAT_EQ(cone->mCentre[0], 2.0f);
+    EXPECT_FLOAT_EQ(cone->mCentre[2], 4.0f);
+    EXPECT_DOUBLE_EQ(body.mBody.mVel.x, 0.0);
+    const Vector3 shown = cone->Instance()->GetPosition();
+    EXPECT_FLOAT_EQ(shown.x, 2.0f);
+    EXPECT_FLOAT_EQ(shown.y, 0.3f);
+}
+
+} // namespace

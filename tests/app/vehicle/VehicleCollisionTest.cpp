@@ -1,0 +1,477 @@
+// Car collisions: contacts between two boxed cars found by the engine's segment tests, their
+// impulses, friction and separation; the safety car and a car in pit state 3 that cannot be
+// pushed; and the answer to given contacts: sharing, sounds, sparks, wall-skid marks.
+#include "app/audio/VehSound.h"
+#include "app/effects/TerrainMaterial.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/shell/DrivingSchool.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/EventPayloads.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/support/CollisionScene.h"
+#include "app/support/RaceField.h"
+#include "app/vehicle/CollisionContact.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkInstance.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace qorv;
+
+const Vector3 kHalf{0.9f, 0.5f, 2.2f};
+
+// A car whose body is a box 1.8 m wide and 4.4 m long with its four corner points on the box's
+// corners at the height of its centre; the other collision points sit at the origin.
+void SetUpCar(Vehicle& car, zelkInstance* body, const Vector3& position)
+{
+    car.SetControl(CONTROL_AI, false);
+    car.mGraphics.mInstance = body;
+    car.mGraphics.mModelOffset = {};
+    car.mGraphics.mBoxMin = kHalf * -1.0f;
+    car.mGraphics.mBoxMax = kHalf;
+    car.mPosition = position;
+    car.mAngles = {};
+    car.mOrientation = Matrix3{};
+    car.mVelocity = {};
+    car.mLocalVelocity = {};
+    car.mAngularVelocity = {};
+    car.mMass = 1000.0f;
+    car.mInvMass = 0.001f;
+    car.mInvInertia[0] = 1.0f / 1500.0f;
+    car.mInvInertia[1] = 1.0f / 1800.0f;
+    car.mInvInertia[2] = 1.0f / 500.0f;
+    const float wx[W_MAX] = {0.8f, -0.8f, 0.8f, -0.8f};
+    const float wz[W_MAX] = {-1.3f, -1.3f, 1.4f, 1.4f};
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        car.mWheel[w].mLocalPos = {wx[w], 0.0f, wz[w]};
+        car.mWheel[w].mRadius = 0.32f;
+        car.mSourcePoint[w] = {w % 2 == 0 ? kHalf.x : -kHalf.x, 0.0f, w < 2 ? -kHalf.z : kHalf.z};
+    }
+    for (int32_t i = W_MAX; i < kNumSourcePoints; ++i)
+        car.mSourcePoint[i] = {};
+    car.mMarkerLocal = {};
+    car.mMarkerWorld = position;
+    car.mCollisionRadius = car.mSourcePoint[0].Length();
+    car.mBodyRadius = car.mCollisionRadius + 0.1f;
+    car.mPitModel.mState = 0;
+    car.mSlot->mSlotFlags |= SLOTFLAG_COLLISIONS;
+    car.UpdateGraphicsTransform();
+    gCollisionMan.AddVehicle(car);
+}
+
+void SetVelocity(Vehicle& car, const Vector3& velocity)
+{
+    car.mVelocity = velocity;
+    car.mLocalVelocity = velocity; // upright and facing -z
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+// The events posted to the main queue since the last processing.
+std::vector<Event> Posted()
+{
+    std::vector<Event> events;
+    Event e;
+    while (gMainQueue.NextEvent(e) != 0)
+        events.push_back(e);
+    return events;
+}
+
+bool AnySound(const Vehicle& car)
+{
+    for (int32_t type = 0; type < VS_MAXIMUM; ++type)
+        if (car.mSound.GetSoundVolume(type) > 0.0f)
+            return true;
+    return false;
+}
+
+class VehicleCollisionTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gMainQueue.Process();
+        mScene.Build();
+        gDynMan.mTickPhase = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            mBodies[i] = std::make_unique<zelkInstance>("CARBODY", ZELK_INSTANCE_MOVEABLE);
+        for (auto& body : mBodies)
+            body->AddMesh(test::BoxMesh({}, kHalf));
+    }
+    void TearDown() override
+    {
+        gMainQueue.Process();
+        for (Slot* slot : {&gSlots[0], &gSlots[1], &gSlots[kMaxRaceVehicles]})
+        {
+            slot->mVehicle.mGraphics = VehGraphics{};
+            slot->mVehicle.mGraphics.SetOwner(slot);
+            slot->mVehicle.mSound = VehSound{};
+            slot->mVehicle.mSound.SetOwner(slot);
+            slot->mVehicle.mPitModel.mState = 0;
+            slot->mVehicle.mVelocity = {};
+            slot->mVehicle.mLocalVelocity = {};
+            slot->mVehicle.mAngularVelocity = {};
+            slot->mVehicle.mDamage = VehicleDamage{};
+            slot->mSlotFlags &= ~SLOTFLAG_COLLISIONS;
+        }
+        gSlots[kMaxRaceVehicles].mVehicle.SetControl(CONTROL_NONE, false);
+        gPlrFile.GRAPHIC_vehicle_sparks.Reset();
+        gPlrFile.GAMEOPT_settings_type.Reset();
+        gDrivingSchool.WatchHits(false);
+        gNumContacts = 0;
+    }
+
+    Vehicle& Car(int32_t id) { return gSlots[id].mVehicle; }
+    // Car 0 at the origin and car 1 beside it on its left, their boxes overlapping 0.1 m.
+    void SideBySide(int32_t first = 0, int32_t second = 1)
+    {
+        SetUpCar(Car(first), mBodies[0].get(), {0.0f, 0.5f, 0.0f});
+        SetUpCar(Car(second), mBodies[1].get(), {1.7f, 0.5f, 0.0f});
+        gCollisionMan.StepObjects(1.0f); // the cars join the grid's active lists
+    }
+
+    test::RaceField mField{2};
+    test::CollisionScene mScene;
+    std::unique_ptr<zelkInstance> mBodies[3];
+};
+
+TEST_F(VehicleCollisionTest, ACarAloneMakesNoContactSoundOrEvent)
+{
+    SetUpCar(Car(0), mBodies[0].get(), {0.0f, 0.5f, 0.0f});
+    SetVelocity(Car(0), {5.0f, 0.0f, -20.0f});
+    gCollisionMan.StepObjects(1.0f);
+    Car(0).UpdateCollisions();
+    EXPECT_EQ(gNumContacts, 0);
+    EXPECT_FALSE(AnySound(Car(0)));
+    EXPECT_TRUE(Posted().empty());
+    ExpectNear(Car(0).mVelocity, {5.0f, 0.0f, -20.0f});
+}
+
+TEST_F(VehicleCollisionTest, TwoEqualCarsTakeOppositeImpulsesAndHalfTheDepthEach)
+{
+    SideBySide();
+    SetVelocity(Car(0), {3.0f, 0.0f, 0.0f});
+    Car(0).UpdateCollisions();
+    ASSERT_EQ(gNumContacts, 2); // both left corners are inside the other car
+    for (int32_t i = 0; i < gNumContacts; ++i)
+    {
+        EXPECT_EQ(gContacts[i].kind, COT_VEHICLE);
+        ExpectNear(gContacts[i].normal, {-1.0f, 0.0f, 0.0f});
+    }
+    const Vector3 a = Car(0).mVelocity - Vector3{3.0f, 0.0f, 0.0f};
+    const Vector3 b = Car(1).mVelocity;
+    EXPECT_LT(a.x, -0.5f);
+    ExpectNear(a, b * -1.0f);
+    ExpectNear(Car(0).mAngularVelocity, Car(1).mAngularVelocity * -1.0f, 1e-5f);
+    // The 0.1 m overlap is taken half by each car.
+    EXPECT_NEAR(Car(0).mPosition.x, -0.05f, 1e-4f);
+    EXPECT_NEAR(Car(1).mPosition.x, 1.75f, 1e-4f);
+    // The shown bodies follow.
+    EXPECT_NEAR(mBodies[1]->GetPosition().x, 1.75f, 1e-4f);
+}
+
+TEST_F(VehicleCollisionTest, TheSafetyCarAndACarInPitState3AreNotPushed)
+{
+    struct Case
+    {
+        int32_t mover;
+        int32_t fixed;
+        bool pitState;
+    };
+    // The safety car is immovable while it searches; a race car meeting it through its own
+    // segments finds no race car there (below).
+    for (const Case c : {Case{kMaxRaceVehicles, 1, false}, Case{0, 1, true}})
+    {
+        SCOPED_TRACE(c.mover);
+        SideBySide(c.mover, c.fixed);
+        if (c.pitState)
+            Car(c.fixed).mPitModel.mState = 3;
+        const bool safety = c.mover == kMaxRaceVehicles;
+        Vehicle& searching = Car(c.mover);
+        Vehicle& other = Car(c.fixed);
+        SetVelocity(searching, {3.0f, 0.0f, 0.0f});
+        searching.UpdateCollisions();
+        ASSERT_EQ(gNumContacts, 2);
+        if (safety)
+        {
+            // The safety car keeps its motion and place; the race car takes all.
+            ExpectNear(searching.mVelocity, {3.0f, 0.0f, 0.0f});
+            EXPECT_NEAR(searching.mPosition.x, 0.0f, 1e-6f);
+            EXPECT_GT(other.mVelocity.x, 0.5f);
+            EXPECT_NEAR(other.mPosition.x, 1.8f, 1e-4f);
+        }
+        else
+        {
+            ExpectNear(other.mVelocity, {});
+            EXPECT_NEAR(other.mPosition.x, 1.7f, 1e-6f);
+            EXPECT_LT(searching.mVelocity.x, 2.5f);
+            EXPECT_NEAR(searching.mPosition.x, -0.1f, 1e-4f);
+        }
+        gCollisionMan.RemoveVehicle(searching);
+        gCollisionMan.RemoveVehicle(other);
+        Car(c.fixed).mPitModel.mState = 0;
+    }
+}
+
+TEST_F(VehicleCollisionTest, APointOnTheSafetyCarsBodyMeetsStaticGeometry)
+{
+    SideBySide(0, kMaxRaceVehicles);
+    SetVelocity(Car(0), {3.0f, 0.0f, 0.0f});
+    Car(0).UpdateCollisions();
+    ASSERT_EQ(gNumContacts, 2);
+    EXPECT_EQ(gContacts[0].kind, kContactStatic);
+    EXPECT_EQ(gContacts[0].object, nullptr);
+    // Like a wall: the car takes the whole depth, the safety car nothing.
+    EXPECT_NEAR(Car(0).mPosition.x, -0.1f, 1e-4f);
+    EXPECT_NEAR(Car(kMaxRaceVehicles).mPosition.x, 1.7f, 1e-6f);
+    ExpectNear(Car(kMaxRaceVehicles).mVelocity, {});
+}
+
+TEST_F(VehicleCollisionTest, TouchingWheelsRubWithMoreFriction)
+{
+    struct Case
+    {
+        float wheelRadius;
+        float friction;
+    };
+    for (const Case c : {Case{0.32f, 0.35f}, Case{0.04f, 0.25f}})
+    {
+        SCOPED_TRACE(c.wheelRadius);
+        SideBySide();
+        for (int32_t id : {0, 1})
+            for (VehicleWheel& wheel : Car(id).mWheel)
+                wheel.mRadius = c.wheelRadius;
+        // Closing sideways at 2 m/s while sliding forwards at 4 m/s.
+        SetVelocity(Car(0), {2.0f, 0.0f, -4.0f});
+        Car(0).UpdateCollisions();
+        ASSERT_EQ(gNumContacts, 2);
+        const CollisionContact& front = gContacts[0];
+        ASSERT_EQ(front.sourcePoint, 0);
+        if (c.wheelRadius > 0.1f)
+            ExpectNear(front.point, {0.85f, 0.5f, -1.3f}); // between the two wheel centres
+        else
+            ExpectNear(front.point, {0.85f, 0.5f, (-1.9556f - 2.2f) / 2.0f}, 1e-3f); // hit and corner
+        // The direction is this car's; the magnitude was reversed for the partner.
+        const Vector3 p = front.impulseDir;
+        const float normal = Vector3::Dot(p, front.normal);
+        const float along = (p - front.normal * normal).Length();
+        EXPECT_NEAR(along / normal, c.friction, 1e-3f);
+        gCollisionMan.RemoveVehicle(Car(0));
+        gCollisionMan.RemoveVehicle(Car(1));
+    }
+}
+
+TEST_F(VehicleCollisionTest, ASeparatingContactHasNoImpulse)
+{
+    SideBySide();
+    SetVelocity(Car(0), {-3.0f, 0.0f, 0.0f});
+    Car(0).UpdateCollisions();
+    ASSERT_EQ(gNumContacts, 2);
+    for (int32_t i = 0; i < gNumContacts; ++i)
+    {
+        EXPECT_EQ(gContacts[i].impulse, 0.0f);
+        EXPECT_EQ(gContacts[i].impulseDir.LengthSquared(), 0.0f);
+    }
+    ExpectNear(Car(0).mVelocity, {-3.0f, 0.0f, 0.0f});
+    ExpectNear(Car(1).mVelocity, {});
+    // The overlap is still taken out.
+    EXPECT_NEAR(Car(1).mPosition.x - Car(0).mPosition.x, 1.8f, 1e-4f);
+}
+
+TEST_F(VehicleCollisionTest, BeyondThirtyTwoContactsTheRestAreDropped)
+{
+    gNumContacts = 0;
+    for (int32_t i = 0; i < kMaxContacts + 8; ++i)
+        AddContact().sourcePoint = i;
+    EXPECT_EQ(gNumContacts, kMaxContacts);
+    EXPECT_EQ(gContacts[kMaxContacts - 1].sourcePoint, kMaxContacts - 1);
+    EXPECT_EQ(gContacts[kMaxContacts].sourcePoint, kMaxContacts + 7); // the spare
+}
+
+// Given contacts, answered by car 0 at rest at the origin.
+class ContactResponseTest : public VehicleCollisionTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleCollisionTest::SetUp();
+        SetUpCar(Car(0), mBodies[0].get(), {0.0f, 0.5f, 0.0f});
+        SetUpCar(Car(1), mBodies[1].get(), {1.8f, 0.5f, 0.0f});
+        gNumContacts = 0;
+    }
+
+    CollisionContact& Add(int32_t kind, float impulse, const Vector3& direction, float depth = 0.0f)
+    {
+        CollisionContact& c = AddContact();
+        c.kind = kind;
+        c.sourcePoint = 0;
+        c.impulse = impulse;
+        c.impulseDir = direction;
+        c.normal = direction;
+        c.depth = depth;
+        c.point = Car(0).mPosition;
+        c.hitPoint = Car(0).mPosition;
+        if (kind == COT_VEHICLE)
+            c.object = gCollisionMan.GetVehicleObject(1);
+        return c;
+    }
+};
+
+TEST_F(ContactResponseTest, SimultaneousContactsCarryTheStrongestOnesShare)
+{
+    Add(kContactStatic, 3000.0f, {1.0f, 0.0f, 0.0f}, 0.3f);
+    Add(kContactStatic, 1000.0f, {0.0f, 0.0f, 1.0f}, 0.1f);
+    Car(0).RespondToContacts();
+    EXPECT_FLOAT_EQ(gContacts[0].impulse, -2250.0f);
+    EXPECT_FLOAT_EQ(gContacts[1].impulse, -750.0f);
+    ExpectNear(Car(0).mVelocity, {2.25f, 0.0f, 0.75f});
+    ExpectNear(Car(0).mPosition, {0.225f, 0.5f, 0.075f});
+}
+
+TEST_F(ContactResponseTest, CarHitsSoundFromAbove1000NewtonSeconds)
+{
+    Add(COT_VEHICLE, 1000.0f, {-1.0f, 0.0f, 0.0f});
+    Car(0).RespondToContacts();
+    EXPECT_FALSE(AnySound(Car(0)));
+    EXPECT_TRUE(Posted().empty());
+
+    gNumContacts = 0;
+    Add(COT_VEHICLE, 3000.0f, {-1.0f, 0.0f, 0.0f});
+    Car(0).RespondToContacts();
+    const float three = Car(0).mSound.GetSoundVolume(VS_HIT_OTHERCAR_3);
+    const float four = Car(0).mSound.GetSoundVolume(VS_HIT_OTHERCAR_4);
+    EXPECT_FLOAT_EQ(three + four, 0.5f);
+    const std::vector<Event> events = Posted();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].GetClass(), ECLASS_SOUND);
+    EXPECT_EQ(events[0].GetType(), ETYPE_VEHSOUND);
+    SoundEvent sound;
+    sound.Read(events[0].mPayload);
+    int32_t type = 0;
+    int32_t priority = 0;
+    float volume = 0.0f;
+    float frequency = 0.0f;
+    sound.Unpack(type, priority, volume, frequency);
+    EXPECT_EQ(type, three > 0.0f ? VS_HIT_OTHERCAR_3 : VS_HIT_OTHERCAR_4);
+    EXPECT_NEAR(volume, 0.5f, 0.02f); // as the payload packs it
+}
+
+TEST_F(ContactResponseTest, CarHitSparksNeedTheOptionAndSpeed)
+{
+    struct Case
+    {
+        int32_t option;
+        float speed;
+        bool sparks;
+    };
+    for (const Case c : {Case{0, 20.0f, false}, Case{1, 6.9f, false}, Case{1, 7.1f, true}})
+    {
+        gPlrFile.GRAPHIC_vehicle_sparks.Set(c.option);
+        SetVelocity(Car(0), {0.0f, 0.0f, -c.speed});
+        Car(0).mGraphics.mEffect[0].count = 0;
+        gNumContacts = 0;
+        // The car's speed after the hit counts: 1.1 m/s across.
+        Add(COT_VEHICLE, 1100.0f, {-1.0f, 0.0f, 0.0f});
+        Car(0).RespondToContacts();
+        EXPECT_EQ(Car(0).mGraphics.mEffect[0].count, c.sparks ? 8 : 0) << c.option << " " << c.speed;
+    }
+}
+
+TEST_F(ContactResponseTest, WallSkidMarksGrowWithTheImpulseAboveTheThreshold)
+{
+    TerrainMaterial wall;
+    wall.mWallSkids = true;
+    wall.mImpactSound = VS_NONE;
+    struct Case
+    {
+        float threshold;
+        float impulse;
+        int32_t sourcePoint;
+        int32_t strength; // -1: no mark
+    };
+    const Case cases[] = {{1000.0f, 1000.0f, 0, -1},  {1000.0f, 2000.0f, 1, 128}, {1000.0f, 3000.0f, 2, 255},
+                          {1000.0f, 9000.0f, 3, 255}, {0.5f, 0.75f, 0, 64},       {1000.0f, 3000.0f, 5, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.impulse);
+        Car(0).mDamage.wallSkidThresh = c.threshold;
+        gNumContacts = 0;
+        CollisionContact& contact = Add(kContactStatic, c.impulse, {-1.0f, 0.0f, 0.0f});
+        contact.object = &wall;
+        contact.sourcePoint = c.sourcePoint;
+        contact.hitPoint = {0.9f, 0.5f, -2.0f};
+        Car(0).RespondToContacts();
+        const std::vector<Event> events = Posted();
+        gMainQueue.Process();
+        if (c.strength < 0)
+        {
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].GetClass(), ECLASS_EFFECT);
+        EXPECT_EQ(events[0].GetType(), ETYPE_SCRAPE);
+        EXPECT_EQ(events[0].mPayload[11], c.strength);
+        Scrape scrape;
+        scrape.Read(events[0].mPayload);
+        // Laid the overlay height off the wall.
+        EXPECT_NEAR(scrape.mPosition.x, 0.86f, 0.01f);
+    }
+}
+
+TEST_F(ContactResponseTest, AContactOfAnUnknownKindIsSkippedWithAReport)
+{
+    for (const int32_t kind : {int32_t{COT_SCORING}, int32_t{COT_TRACK}, 12, -3})
+    {
+        gNumContacts = 0;
+        Add(kind, 3000.0f, {1.0f, 0.0f, 0.0f}, 0.2f);
+        test::BoxProbe probe;
+        Car(0).RespondToContacts();
+        EXPECT_EQ(probe.Count(), 1u) << kind;
+        ExpectNear(Car(0).mVelocity, {});
+        ExpectNear(Car(0).mPosition, {0.0f, 0.5f, 0.0f});
+    }
+}
+
+TEST_F(ContactResponseTest, TheDrivingSchoolKeepsTheLargestHits)
+{
+    gDrivingSchool.WatchHits(true);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
+    Add(COT_VEHICLE, 1200.0f, {-1.0f, 0.0f, 0.0f});
+    Add(kContactStatic, 400.0f, {0.0f, 0.0f, 1.0f});
+    Car(0).RespondToContacts();
+    gNumContacts = 0;
+    Add(kContactStatic, 100.0f, {0.0f, 0.0f, 1.0f});
+    Car(0).RespondToContacts();
+    // Shared out: 1200 and 400 of 1600 become 900 and 300; the car-to-car one reaches both
+    // cars.
+    EXPECT_FLOAT_EQ(gDrivingSchool.GetLargestVehicleHit(), 900.0f);
+    EXPECT_FLOAT_EQ(gDrivingSchool.GetLargestOtherHit(), 300.0f);
+
+    gDrivingSchool.WatchHits(false);
+    gPlrFile.GAMEOPT_settings_type.Set(1);
+    gDrivingSchool.WatchHits(true);
+    gNumContacts = 0;
+    Add(COT_VEHICLE, 1200.0f, {-1.0f, 0.0f, 0.0f});
+    Car(0).RespondToContacts();
+    EXPECT_EQ(gDrivingSchool.GetLargestVehicleHit(), 0.0f);
+}
+
+} // namespace
