@@ -1,0 +1,187 @@
+// Collisions: one 40 Hz cycle of a pile of 20 boxed cars pressed into each other (every car's
+// search, contacts and response), one 40 Hz step of 200 moving cones on a floor, and the
+// reference: one engine test of a car's 13 segments against one box.
+#include "app/slots/CollisionMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/SearchGrid.h"
+#include "app/vehicle/CollisionContact.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace qorv;
+
+const Vector3 kCarHalf{0.9f, 0.5f, 2.2f};
+
+std::unique_ptr<zelkMesh> BoxMesh(const Vector3& centre, const Vector3& half)
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_COLLTARGET);
+    for (int32_t i = 0; i < 8; ++i)
+        mesh->AddVertex(centre.x + ((i & 1) != 0 ? half.x : -half.x),
+                        centre.y + ((i & 2) != 0 ? half.y : -half.y),
+                        centre.z + ((i & 4) != 0 ? half.z : -half.z));
+    const int32_t faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                 {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    for (const auto& f : faces)
+    {
+        mesh->AddTriangle(f[0], f[1], f[2], nullptr);
+        mesh->AddTriangle(f[0], f[2], f[3], nullptr);
+    }
+    return mesh;
+}
+
+// A 400 m floor, the grid over it and the manager over the scene.
+void BuildWorld(zelkScene& scene)
+{
+    auto floor = std::make_unique<zelkInstance>("FLOOR");
+    floor->AddMesh(BoxMesh({0.0f, -1.0f, 0.0f}, {200.0f, 1.0f, 200.0f}));
+    scene.AddInstance(std::move(floor));
+    gSearchGrid.Build(&scene);
+    gCollisionMan.Init(&scene);
+}
+
+void SetUpCar(Vehicle& car, zelkInstance* body)
+{
+    car.SetControl(CONTROL_AI, false);
+    car.mGraphics.mInstance = body;
+    car.mGraphics.mBoxMin = kCarHalf * -1.0f;
+    car.mGraphics.mBoxMax = kCarHalf;
+    car.mInvInertia[0] = 1.0f / 1500.0f;
+    car.mInvInertia[1] = 1.0f / 1800.0f;
+    car.mInvInertia[2] = 1.0f / 500.0f;
+    for (int32_t i = 0; i < kNumSourcePoints; ++i)
+    {
+        // The four corners, then points along the sides and the roof.
+        const float sx = i % 2 == 0 ? kCarHalf.x : -kCarHalf.x;
+        const float sz = (i / 2) % 3 == 0 ? -kCarHalf.z : ((i / 2) % 3 == 1 ? kCarHalf.z : 0.0f);
+        car.mSourcePoint[i] = {sx, i >= 10 ? kCarHalf.y : 0.0f, sz};
+    }
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        car.mWheel[w].mLocalPos = {w % 2 == 0 ? 0.8f : -0.8f, -0.2f, w < 2 ? -1.3f : 1.4f};
+        car.mWheel[w].mRadius = 0.32f;
+    }
+    car.mCollisionRadius = Vector3{kCarHalf.x, kCarHalf.y, kCarHalf.z}.Length();
+    car.mBodyRadius = car.mCollisionRadius + 0.1f;
+    car.mSlot->mSlotFlags |= SLOTFLAG_COLLISIONS;
+    gCollisionMan.AddVehicle(car);
+}
+
+void BM_ContactPile20Cars(benchmark::State& state)
+{
+    constexpr int32_t kCars = 20;
+    zelkScene scene;
+    BuildWorld(scene);
+    gDynMan.SetNumVehicles(kCars);
+    gDynMan.mTickPhase = 0;
+    std::vector<std::unique_ptr<zelkInstance>> bodies;
+    std::vector<Vector3> start;
+    for (int32_t i = 0; i < kCars; ++i)
+    {
+        bodies.push_back(std::make_unique<zelkInstance>("CARBODY", ZELK_INSTANCE_MOVEABLE));
+        bodies.back()->AddMesh(BoxMesh({}, kCarHalf));
+        SetUpCar(gSlots[i].mVehicle, bodies.back().get());
+        // Five across and four deep, each overlapping its neighbours by 0.2 m.
+        start.push_back({1.6f * static_cast<float>(i % 5), 0.5f, 4.2f * static_cast<float>(i / 5)});
+    }
+    int64_t contacts = 0;
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < kCars; ++i)
+        {
+            Vehicle& car = gSlots[i].mVehicle;
+            car.mPosition = start[static_cast<size_t>(i)];
+            car.mMarkerWorld = car.mPosition;
+            car.mObjectQueryPos = {1e6f, 0.0f, 0.0f};
+            car.mVelocity = car.mLocalVelocity = {i % 2 == 0 ? 1.0f : -1.0f, 0.0f, -0.5f};
+            car.mAngularVelocity = {};
+        }
+        gCollisionMan.StepObjects(1.0f);
+        for (int32_t i = 0; i < kCars; ++i)
+        {
+            gSlots[i].mVehicle.UpdateCollisions();
+            contacts += gNumContacts;
+        }
+    }
+    state.counters["contacts/cycle"] =
+        benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(state.iterations()));
+    for (int32_t i = 0; i < kCars; ++i)
+    {
+        gSlots[i].mVehicle.mGraphics.mInstance = nullptr;
+        gSlots[i].mVehicle.SetControl(CONTROL_NONE, false);
+        gSlots[i].mSlotFlags &= ~SLOTFLAG_COLLISIONS;
+    }
+    gDynMan.SetNumVehicles(1);
+    gCollisionMan.Clear();
+    gSearchGrid.Clear();
+}
+BENCHMARK(BM_ContactPile20Cars)->Unit(benchmark::kMicrosecond);
+
+void BM_Step200ActiveCones(benchmark::State& state)
+{
+    constexpr int32_t kCones = 200;
+    zelkScene scene;
+    for (int32_t i = 0; i < kCones; ++i)
+    {
+        auto cone = std::make_unique<zelkInstance>("CONE", ZELK_INSTANCE_MOVEABLE);
+        cone->AddMesh(BoxMesh({}, {0.15f, 0.3f, 0.15f}));
+        cone->SetPosition(2.0f * static_cast<float>(i % 20), 0.3f, 2.0f * static_cast<float>(i / 20));
+        scene.AddInstance(std::move(cone));
+    }
+    BuildWorld(scene);
+    float t = 1.0f;
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < kCones; ++i)
+        {
+            CollisionObject& cone = *gCollisionMan.GetObject(COT_CONE, i);
+            LooseState moving;
+            moving.time = t;
+            moving.position = {2.0f * static_cast<float>(i % 20), 0.31f, 2.0f * static_cast<float>(i / 20)};
+            moving.velocity = {0.5f, 0.0f, 0.2f};
+            moving.angularVelocity = {0.0f, 0.0f, 1.0f};
+            cone.Body()->SetState(moving);
+            cone.Wake();
+        }
+        t += 0.025f;
+        gCollisionMan.StepObjects(t);
+    }
+    gCollisionMan.Clear();
+    gSearchGrid.Clear();
+}
+BENCHMARK(BM_Step200ActiveCones)->Unit(benchmark::kMicrosecond);
+
+void BM_SegmentTestReference(benchmark::State& state)
+{
+    zelkInstance car("CARBODY", ZELK_INSTANCE_MOVEABLE);
+    car.AddMesh(BoxMesh({}, kCarHalf));
+    zelkInstance other("CARBODY", ZELK_INSTANCE_MOVEABLE);
+    other.AddMesh(BoxMesh({}, kCarHalf));
+    other.SetPosition(1.6f, 0.0f, 0.0f);
+    float segments[kNumSourcePoints][6] = {};
+    for (int32_t i = 0; i < kNumSourcePoints; ++i)
+    {
+        segments[i][3] = i % 2 == 0 ? kCarHalf.x : -kCarHalf.x;
+        segments[i][5] = (i / 2) % 2 == 0 ? -kCarHalf.z : kCarHalf.z;
+    }
+    car.CreateCollisionPoints(segments, kNumSourcePoints);
+    for (auto _ : state)
+    {
+        car.ClearCollisionContact(zelkInstance::kAllPoints);
+        for (int32_t i = 0; i < kNumSourcePoints; ++i)
+            car.SetCollisionPoint(segments[i], i);
+        benchmark::DoNotOptimize(zelkInstance::TestCollision(&car, &other, 1));
+    }
+}
+BENCHMARK(BM_SegmentTestReference)->Unit(benchmark::kMicrosecond);
+
+} // namespace
