@@ -92,4 +92,13 @@ bool NetComm::GenerateCurrentEvent(int32_t slot, Event& out, float time)
     return mPolators[slot].Position(time, out, gSlots[slot].mVehicle.mSmoothedRideHeight, true);
 }
 
+Event* NetComm::GetNextExtrapolationEvent(int32_t slot)
+{
+    DIALOG_ASSERT((slot >= 0) && (slot < kSlotCount) &&
+                  "Invalid slot index for NetComm::GetNextExtrapolationEvent");
+    if (slot < 0 || slot >= kSlotCount)
+        return nullptr;
+    return mPolators[slot].GetNextToChange();
+}
+
 } // namespace qorv

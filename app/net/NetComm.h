@@ -58,6 +58,9 @@ public:
     bool UpdateSlot(int32_t slot, const Event& event, float now);
     // The location of a remote car at time, produced by its interpolator; false when none.
     bool GenerateCurrentEvent(int32_t slot, Event& out, float time);
+    // The location event a remote car's extrapolation heads for, to be changed in place by a
+    // collision; null when none is held.
+    Event* GetNextExtrapolationEvent(int32_t slot);
     // One interpolator per slot for the remote cars.
     xPolator mPolators[kSlotCount];
 

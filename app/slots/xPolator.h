@@ -55,6 +55,8 @@ public:
 
     const Event& GetPrevious() const { return mPrevious; }
     const Event& GetNext() const { return mNext; }
+    // The next event when one is held, for a change in place; null otherwise.
+    Event* GetNextToChange() { return NextValid() ? &mNext : nullptr; }
     float GetLatestTime() const { return mLatestTime; }
     int32_t GetLatestSession() const { return mLatestSession; }
 

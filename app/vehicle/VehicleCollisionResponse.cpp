@@ -7,12 +7,30 @@
 #include "app/slots/CollisionObject.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/slots/ZipLoc.h"
 #include "app/vehicle/CollisionContact.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Matrix3.h"
+#include "framework/DialogAssert.h"
 
 namespace qorv
 {
+
+namespace
+{
+
+// The remote car's location event its extrapolation heads for, when it holds a car location.
+Event* NextExtrapolationEvent(int32_t slot)
+{
+    Event* next = gNetComm.GetNextExtrapolationEvent(slot);
+    if (next == nullptr)
+        return nullptr;
+    const bool location = next->GetClass() == ECLASS_LOC && next->GetType() == ETYPE_ZIPLOC;
+    DIALOG_ASSERT(location && "(event->GetClass() == ECLASS_LOC) && (event->GetType() == ETYPE_ZIPLOC)");
+    return location ? next : nullptr;
+}
+
+} // namespace
 
 void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDamage)
 {
@@ -43,8 +61,16 @@ void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDa
     // Damage from the impulse (player and computer cars, withDamage) comes with the damage
     // model.
     (void)withDamage;
-    // A remote car's next extrapolation event takes the velocity change once the network
-    // layer hands out its extrapolation events.
+    if (mControl == CONTROL_REMOTE)
+    {
+        // The car's extrapolation goes on from the changed velocity; without a pending event
+        // the impulse is lost.
+        if (Event* next = NextExtrapolationEvent(mSlotIndex))
+        {
+            ZipLoc location(*next);
+            location.SetVelocityAndRotation(location.GetVelocity() + j * mInvMass, location.GetRotation());
+        }
+    }
 }
 
 void Vehicle::ApplyCollisionOffset(const CollisionContact& contact)
@@ -57,6 +83,21 @@ void Vehicle::ApplyCollisionOffset(const CollisionContact& contact)
     {
         const double offset[3] = {o.x, o.y, o.z};
         gHDVehicle.Translate(offset);
+    }
+    if (mControl != CONTROL_REMOTE)
+        return;
+    if (Event* next = NextExtrapolationEvent(mSlotIndex))
+    {
+        ZipLoc location(*next);
+        if (next->IsExpandedZipLoc())
+            location.SetExpandedPose(location.GetExpandedPosition() + o, location.GetExpandedAngles());
+        else
+        {
+            Vector3 position;
+            Vector3 angles;
+            location.GetCompressedPose(position, angles);
+            location.SetCompressedPose(position + o, angles);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // pushed; and the answer to given contacts: sharing, sounds, sparks, wall-skid marks.
 #include "app/audio/VehSound.h"
 #include "app/effects/TerrainMaterial.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/shell/DrivingSchool.h"
@@ -11,6 +12,7 @@
 #include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/slots/ZipLoc.h"
 #include "app/support/CollisionScene.h"
 #include "app/support/RaceField.h"
 #include "app/vehicle/CollisionContact.h"
@@ -132,6 +134,7 @@ protected:
             slot->mSlotFlags &= ~SLOTFLAG_COLLISIONS;
         }
         gSlots[kMaxRaceVehicles].mVehicle.SetControl(CONTROL_NONE, false);
+        gNetComm.mPolators[1].Reset();
         gPlrFile.GRAPHIC_vehicle_sparks.Reset();
         gPlrFile.GAMEOPT_settings_type.Reset();
         gDrivingSchool.WatchHits(false);
@@ -472,6 +475,34 @@ TEST_F(ContactResponseTest, TheDrivingSchoolKeepsTheLargestHits)
     Add(COT_VEHICLE, 1200.0f, {-1.0f, 0.0f, 0.0f});
     Car(0).RespondToContacts();
     EXPECT_EQ(gDrivingSchool.GetLargestVehicleHit(), 0.0f);
+}
+
+TEST_F(ContactResponseTest, ARemoteCarTakesTheHitInItsNextLocationEvent)
+{
+    Event next;
+    next.Set(ECLASS_LOC, ETYPE_ZIPLOC, Event::kExpandedZipLocSize, 1, 2.0f, ESEND_NORMAL);
+    ZipLoc location(next);
+    location.SetExpandedPose({1.8f, 0.5f, -5.0f}, {});
+    location.SetVelocityAndRotation({0.0f, 0.0f, -10.0f}, {});
+    ASSERT_TRUE(gNetComm.UpdateSlot(1, next, 1.5f));
+    Car(1).SetControl(CONTROL_REMOTE, false);
+
+    // 2000 N s pushes the remote car 2 m/s to +x; 0.2 m of depth moves it 0.1 m.
+    CollisionContact& contact = Add(COT_VEHICLE, 2000.0f, {-1.0f, 0.0f, 0.0f}, 0.2f);
+    contact.normal = {-1.0f, 0.0f, 0.0f};
+    Car(0).RespondToContacts();
+    Event* held = gNetComm.GetNextExtrapolationEvent(1);
+    ASSERT_NE(held, nullptr);
+    ZipLoc changed(*held);
+    ExpectNear(changed.GetVelocity(), {2.0f, 0.0f, -10.0f}, 0.02f);
+    ExpectNear(changed.GetExpandedPosition(), {1.9f, 0.5f, -5.0f});
+
+    // Without a pending event the hit is lost, quietly.
+    gNetComm.mPolators[1].Reset();
+    gNumContacts = 0;
+    Add(COT_VEHICLE, 2000.0f, {-1.0f, 0.0f, 0.0f}, 0.2f);
+    Car(0).RespondToContacts();
+    EXPECT_EQ(gNetComm.GetNextExtrapolationEvent(1), nullptr);
 }
 
 } // namespace
