@@ -151,11 +151,17 @@ void CollisionMan::Update(float now)
     }
     for (int32_t i = 0; i < mNumActive; ++i)
         mActive[static_cast<size_t>(i)]->UpdateDisplay(now);
-    // The location reports of moving loose objects (every 0.3 s while a replay records, else
-    // those a car moved or broke off) come with the object contacts; shards are never
-    // reported, having no report of their own.
-    if (gReplayMan.GetMode() == 1 && now > mLastRecordET + 0.3f)
+    // Every moving loose object every 0.3 s while a replay records, else those a car moved or
+    // that broke off.
+    const bool all = gReplayMan.GetMode() == 1 && now > mLastRecordET + 0.3f;
+    if (all)
         mLastRecordET = now;
+    for (int32_t i = 0; i < mNumActive; ++i)
+    {
+        CollisionObject* object = mActive[static_cast<size_t>(i)];
+        if (object->mType != COT_VEHICLE && (all || object->mReportState != 1))
+            object->PostLocation();
+    }
 }
 
 void CollisionMan::ResetObjects()

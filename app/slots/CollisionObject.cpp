@@ -150,8 +150,9 @@ bool CollisionObject::Step(float tickTime)
         DIALOG_ASSERT(!"Invalid collision object type");
         break;
     }
-    // A loose object's last location report comes with the object contacts; shards have no
-    // report of their own and are never reported.
+    // A loose object that stops gives its last location.
+    if (!active && IsLooseType(mType))
+        PostLocation();
     gSearchGrid.AddActiveObject(this);
     return active;
 }

@@ -74,6 +74,9 @@ public:
     void ApplyOffset(const CollisionContact& contact);
     // A resting loose object joins the active list and the grid's active lists.
     void Wake();
+    // Posts the location event of a loose object, its send mode by mReportState, which then
+    // becomes 1; shards are not reported.
+    void PostLocation();
     // The partner's mass (kg) for sharing a contact's depth; 0 for kinds without one.
     float GetMass() const;
 

@@ -2,14 +2,19 @@
 // AI-to-AI test interval, the active list, the cap on one kind and a restart's reset.
 #include "app/slots/CollisionMan.h"
 
+#include "app/replay/ReplayMan.h"
+#include "app/slots/EventPayloads.h"
+#include "app/slots/EventQueue.h"
 #include "app/support/CollisionScene.h"
 #include "app/track/SearchGrid.h"
+#include "app/vehicle/CollisionContact.h"
 #include "engine/graphics/zelkInstance.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -177,6 +182,76 @@ TEST(CollisionMan, ResetPutsSceneObjectsBackAtRest)
     const Vector3 shown = cone->Instance()->GetPosition();
     EXPECT_FLOAT_EQ(shown.x, 2.0f);
     EXPECT_FLOAT_EQ(shown.y, 0.3f);
+}
+
+// The location events posted since the last processing.
+std::vector<Event> Posted()
+{
+    std::vector<Event> events;
+    Event e;
+    while (gMainQueue.NextEvent(e) != 0)
+        events.push_back(e);
+    gMainQueue.Process();
+    return events;
+}
+
+TEST(CollisionMan, MovedObjectsReportTheirLocationOnceAndShardsNever)
+{
+    gMainQueue.Process();
+    test::CollisionScene scene;
+    scene.AddLoose("CONE1", {2.0f, 0.3f, 4.0f}, kSmall);
+    scene.AddLoose("SHARD1", {6.0f, 0.3f, 4.0f}, kSmall);
+    scene.Build();
+    CollisionObject& cone = *gCollisionMan.GetObject(COT_CONE, 0);
+    CollisionObject& shard = *gCollisionMan.GetObject(COT_SHARD, 0);
+    CollisionContact push;
+    push.depth = 0.5f;
+    push.normal = {1.0f, 0.0f, 0.0f};
+    push.impulse = 1.0f;
+    push.impulseDir = {1.0f, 0.0f, 0.0f};
+    push.point = {2.0f, 0.3f, 4.0f};
+    for (CollisionObject* object : {&cone, &shard})
+    {
+        object->ApplyImpulse(push, 1.0f);
+        object->ApplyOffset(push);
+        EXPECT_EQ(object->mReportState, 0);
+    }
+
+    gCollisionMan.Update(1.01f);
+    std::vector<Event> events = Posted();
+    ASSERT_EQ(events.size(), 1u); // the cone's; a shard has no location event
+    EXPECT_EQ(events[0].GetClass(), ECLASS_LOC);
+    EXPECT_EQ(events[0].GetType(), ETYPE_CONELOC);
+    EXPECT_EQ(events[0].GetSendMode(), ESEND_NORMAL);
+    LooseLocation location;
+    location.Read(events[0].mPayload);
+    EXPECT_EQ(location.mIndex, 0);
+    EXPECT_NEAR(location.mPosition.x, 2.5f, 0.01f);
+    EXPECT_NEAR(location.mVelocity.x, 0.4f, 0.02f); // 1 N s on 2.5 kg
+    EXPECT_EQ(cone.mReportState, 1);
+    EXPECT_EQ(shard.mReportState, 1);
+    gCollisionMan.Update(1.02f);
+    EXPECT_TRUE(Posted().empty());
+
+    // While a replay records, every moving object reports each 0.3 s, locally.
+    gReplayMan.SetMode(1);
+    gCollisionMan.Update(1.5f);
+    events = Posted();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].GetSendMode(), ESEND_LOCAL);
+    gCollisionMan.Update(1.6f);
+    EXPECT_TRUE(Posted().empty());
+    gReplayMan.SetMode(0);
+
+    // A shard that stops leaves quietly; a cone gives its last location.
+    shard.Body()->mExpiryET = 2.0f;
+    cone.Body()->mExpiryET = 2.0f;
+    gCollisionMan.StepObjects(2.1f);
+    EXPECT_EQ(shard.mActiveIndex, -1);
+    EXPECT_EQ(cone.mActiveIndex, -1);
+    events = Posted();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].GetType(), ETYPE_CONELOC);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/player/PlayerFile.h"
 #include "app/slots/CollisionMan.h"
+#include "app/slots/EventQueue.h"
 #include "app/support/AIWText.h"
 #include "app/support/CollisionScene.h"
 #include "app/support/TrackSurface.h"
@@ -114,6 +115,7 @@ protected:
     void SetUp() override { mScene.AddFloor(0.0f, 60.0f); }
     void TearDown() override
     {
+        gMainQueue.Process(); // the last locations of the objects that stopped
         gPlrFile.GAMEOPT_debris_removal.Reset();
         gAIDatabase.Post();
     }
