@@ -26,7 +26,8 @@ bool LoadSample(MultibodySystem& system, const char* file, bool kernel)
     gConstraintPosGain = 320.0 * 320.0;
     gConstraintVelGain = 640.0;
     system.AllowKernels(kernel);
-    return system.LoadPhysicalModel(SampleModel(file).c_str(), "") == 0 && (system.mKernel != nullptr) == kernel;
+    return system.LoadPhysicalModel(SampleModel(file).c_str(), "") == 0 &&
+           (system.mKernel != nullptr) == kernel;
 }
 
 void AddGravity(MultibodySystem& system)

@@ -1,5 +1,6 @@
 #include "app/dynamics/HDVehicle.h"
 
+#include "app/vehicle/VehicleSetup.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -8,6 +9,15 @@
 namespace qorv
 {
 
+namespace
+{
+
+constexpr double kRoomTemp = 293.16; // K
+constexpr double kNewDiscThickness = 0.028;
+constexpr double kDefaultTirePressure = 155.0; // kPa
+
+} // namespace
+
 HDVehicle gHDVehicle;
 
 void HDWheel::Puncture(int32_t)
@@ -15,21 +25,149 @@ void HDWheel::Puncture(int32_t)
     mPunctured = true;
 }
 
-void HDVehicle::Setup(Slot& slot)
+const Vector3d& HDWheel::GetWheelPosition() const
 {
-    Clear();
-    mSlot = &slot;
+    static const Vector3d sNone;
+    DIALOG_ASSERT(mWheel != 0);
+    return mWheel != nullptr ? mWheel->mPos : sNone;
 }
+
+HDVehicle::HDVehicle()
+{
+    // Nothing is published to the garage display here: the global object may be built
+    // before the display's own.
+    Reset();
+}
+
+HDVehicle::~HDVehicle() = default;
 
 void HDVehicle::Clear()
 {
-    *this = HDVehicle{};
+    gSetupModel.mWaterTemp = static_cast<float>(mWaterTemp);
+    gSetupModel.mOilTemp = static_cast<float>(mOilTemp);
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const HDWheel& wheel = mWheel[w];
+        gSetupModel.SetBrakeTemp(w, static_cast<float>(wheel.mBrakeTemp));
+        gSetupModel.SetBrakeWear(w, static_cast<float>(wheel.mBrakeThickness));
+        for (int32_t zone = 0; zone < 3; ++zone)
+            gSetupModel.SetTireSurfaceTemp(w, zone, static_cast<float>(wheel.mTireSurfaceTemp[zone]));
+        gSetupModel.mTirePressure[w] = static_cast<float>(wheel.mTirePressure);
+    }
+    Reset();
 }
 
-void HDVehicle::Step(double tickTime)
+void HDVehicle::Reset()
 {
-    // The bodies are integrated here once the vehicle dynamics exist.
-    mTime = tickTime;
+    mSystem.Clear();
+    mSavedBodyForces.reset();
+    mTorqueTable.reset();
+
+    mSteering = mThrottle = mBrake = mHandbrake = mClutch = 0.0;
+    mControlsEnabled = false;
+    for (uint8_t& level : mAidLevel)
+        level = 0;
+    mAutoClutchMode = 0;
+    mSpeedSensitiveSteering = 0.0;
+    mExternalForce = mExternalTorque = {};
+    mSimTime = mStepTime = 0.0;
+    mHalfRate = 0;
+    mFuel = mFuelCapacity = mFuelConsumption = mFuelUseScale = 0.0;
+    mFuelTankRest = {};
+    mFuelTankSpring = mFuelTankDamper = 0.0;
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        HDWheel& wheel = mWheel[w];
+        wheel = HDWheel{};
+        wheel.mIndex = w;
+        wheel.mBrakeTemp = kRoomTemp;
+        wheel.mBrakeThickness = kNewDiscThickness;
+        for (double& temp : wheel.mTireSurfaceTemp)
+            temp = kRoomTemp;
+        wheel.mTirePressure = kDefaultTirePressure;
+    }
+    mHeaveFront = mHeaveRear = SpringDamper{};
+    mHeaveSprings = false;
+    mFrontAntiRoll = mRearAntiRoll = 0.0;
+    mRearAxle = nullptr;
+    mTrackBarBaseY = mWedge = mWedgeGain = mWeightPenalty = mBodyMass = 0.0;
+    mTotalInertia = mGraphicsOffset = mEmissionPoint = {};
+    mSpringScale = mDamperScale = 1.0;
+    mFrontAeroSpringComp = mRearAeroSpringComp = 0.0;
+    mSteeringLock = mMaxSteeringLock = mInvMaxSteeringLock = mSteeringLockRatio = 0.0;
+    mSteeringCentre = mSteeringOffset = 0.0;
+    mSteeringArm[0] = mSteeringArm[1] = SteeringArm{};
+    mBody = mFuelTank = mDriverHead = nullptr;
+    for (int32_t i = 0; i < kNumUndertray; ++i)
+    {
+        mUndertray[i] = {};
+        mUndertrayRefHeight[i] = mUndertrayClearance[i] = mUndertrayBaseClearance[i] = 0.0;
+    }
+    mUndertraySpring = mUndertrayDamper = mUndertrayFriction = mUndertrayLen = 0.0;
+    mHasOnboardBrakeBias = false;
+    mHandbrakePressure = mBrakePressure = mRearBrakeBias = mSteeringFFBMult = 0.0;
+    mAutoUpshiftGrip = mAutoDownshiftGrip = 0.0;
+    mTractionControlGrip[0] = mTractionControlGrip[1] = mTractionControlLevel[0] = mTractionControlLevel[1] =
+        0.0;
+    mABS4Wheel = false;
+    mABSGrip[0] = mABSGrip[1] = mABSLevel[0] = mABSLevel[1] = 0.0;
+
+    mIgnition = mPitLimiter = 0;
+    mLimiterAllowed = 1;
+    mStarterSoundTime = 0.0;
+    mDrivelineFactor = 1.0;
+    mDrivelineLoad = mTractionIntervention = mContactSoundPeak = 0.0;
+    mRevLimiterState = 0.0f;
+    mStarterTime = mEngineSpeed = mPrevEngineSpeed = mGearboxInputSpeed = mPrevGearboxInputSpeed = 0.0;
+    mMaxEngineSpeed = mEngineBrakingMap = 0.0;
+    mSpeedLimiter = false;
+    mEngineInertia = mInvEngineInertia = mIdleThrottle = 0.0;
+    mIdleSpeed[0] = mIdleSpeed[1] = 0.0;
+    mRevLimit = mRevLimitBand[0] = mRevLimitBand[1] = mUpshiftSpeed = 0.0;
+    mNumTorqueEntries = 0;
+    mEngineLife = 1.0;
+    mOilTemp = mWaterTemp = kRoomTemp;
+    mOilLimit = 0.0;
+    mLifetimeRPS[0] = mLifetimeRPS[1] = mLifetimeOil[0] = mLifetimeOil[1] = 0.0;
+    mInvLifetimeRPS = mInvLifetimeOil = 0.0;
+    mOnboardStarter = false;
+    mStarterTiming[0] = mStarterTiming[1] = mStarterTiming[2] = 0.0;
+    mLaunchEfficiency = mLaunchSpeed[0] = mLaunchSpeed[1] = 0.0;
+    mDriveType = 0;
+    mDiffPump = mDiffPower = mDiffCoast = mDiffPreload = 0.0;
+    mClutchInertia = mInvClutchInertia = mClutchTorque = mClutchWear = mClutchFriction = 0.0;
+    mClutchEngageStep = mBaulkTorque = 0.0;
+    mAllowManualOverride = mSemiAutomatic = false;
+    mUpshiftDelay = mNegUpshiftClutchTime = mUpshiftLiftThrottle = 0.0;
+    mDownshiftDelay = mNegDownshiftClutchTime = mDownshiftBlipThrottle = 0.0;
+    mNumGears = 0;
+    for (int32_t g = 0; g <= kMaxGears; ++g)
+        mGearRatio[g] = mDownshiftSpeed[g] = 0.0;
+    mFinalDrive = mInvFinalDrive = 0.0;
+    mGear = 0;
+    mGearRequest = -2;
+    mShiftState = 0;
+    mRevLimitCutTimer = mSpeedLimitCutTimer = 0.0f;
+    mLimiterCutTime = 0.1f;
+    mRevCutTime = 0.03f;
+    for (int32_t& compound : mTireCompound)
+        compound = 0;
+    mFrontCompound = mRearCompound = 0;
+    mFrontLateralForce = 0.0;
+    mSlot = nullptr;
+    mCollisionForce = mCollisionTorque = {};
+    mAutoPitState = 0;
+    mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = mAtPitSpot = false;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        mPosition[i] = mAngles[i] = mVelocity[i] = mAngularVelocity[i] = mAcceleration[i] = 0.0;
+        mEngineFault[i] = 0.0f;
+    }
+    for (int32_t i = 0; i < 9; ++i)
+        mOrientation[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    mHoldMode = 0;
+    for (double& sink : mWheelSink)
+        sink = 0.0;
 }
 
 void HDVehicle::Teleport(const double position[3], const double angles[3])
@@ -57,11 +195,12 @@ void HDVehicle::ResetMotion()
     }
     for (HDWheel& wheel : mWheel)
         wheel.mSpin = 0.0;
+    mCollisionForce = mCollisionTorque = {};
 }
 
 void HDVehicle::ResetStepState()
 {
-    // The integrator's carried state comes with the vehicle dynamics.
+    // The integrator carries nothing from one step to the next besides the bodies.
 }
 
 void HDVehicle::SetPitLimiter(bool on, bool)
@@ -88,7 +227,7 @@ void HDVehicle::SetTireWear(int32_t index, double wear)
 
 void HDVehicle::SetTireCompoundIndex(int32_t wheel, int32_t index)
 {
-    // Reloading the wheel's tyre data comes with the vehicle dynamics.
+    // Reloading the wheel's tyre data comes with the tyre model.
     if (wheel >= 0 && wheel < W_MAX)
         mTireCompound[wheel] = index;
 }
@@ -146,11 +285,7 @@ void HDVehicle::Translate(const double offset[3])
 
 void HDVehicle::ClearExternalForces()
 {
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        mExternalForce[i] = 0.0;
-        mExternalTorque[i] = 0.0;
-    }
+    mCollisionForce = mCollisionTorque = {};
 }
 
 } // namespace qorv

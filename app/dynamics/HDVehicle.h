@@ -1,48 +1,197 @@
-// The detailed model of the player's car: one object for the whole game, driven by the car
-// whose control is the player's. The state the vehicle object reads and hands over is here;
-// the tyres, suspension, driveline and their integration come with the vehicle dynamics,
-// and until then a step only advances the model's clock.
+// The detailed model of the player's car: one object for the whole game, serving the car
+// whose control is the player's. A multibody model of the chassis, spindles, wheels, rear
+// axle, fuel tank and driver's head, read from the car's physical model file and fitted to
+// the car's definition and setup, stepped on the physics ticks in midpoint sub-steps.
+//
+// Built so far: the object with its set-up order, the binding of the physical model, the
+// instancing of suspension and steering, the parameters from definition and setup, and the
+// sub-stepped integration with gravity, the aid and collision loads. The tyre, suspension,
+// aerodynamic and driveline forces, the controls and aids, and the per-step engine, tyre and
+// brake updates are stages of the step that do nothing until their models exist.
+//
+// Car frame: x left, y up, z rearward; the chassis stands at the origin while the model is
+// built. A wheel body's local x axis is its axle.
 #pragma once
 
+#include "app/dynamics/SpringDamper.h"
 #include "app/vehicle/WheelIndex.h"
+#include "engine/physics/MultibodySystem.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qorv
 {
 
 class HTreePoly;
 class Slot;
+class VehicleSetup;
+struct VehicleLoadData;
+
+// The rack end of one front steering bar.
+struct SteeringArm
+{
+    HalfBar* mEnd = nullptr;      // the half on the chassis
+    double mRestX = 0.0;          // its body-frame x at rest, m
+    double mFullLockTravel = 0.0; // lateral rack travel at full lock, m
+};
+
+// A body's force and torque sums at the start of a sub-step.
+struct SavedBodyForces
+{
+    Vector3d mForce;
+    Vector3d mTorque;
+};
 
 struct HDWheel
 {
     // Punctures the tyre once; flag 0 from the damage code.
     void Puncture(int32_t flag);
+    // The wheel body follows its carrier (spindle or rear axle): the carrier's orientation,
+    // bent and turned by the wheel angle, and the carrier's spin plus the wheel's own. A
+    // detached wheel is parked at the origin, at rest.
+    void SyncToCarrier(const RigidBody* carrier);
+    // World position of the wheel body.
+    const Vector3d& GetWheelPosition() const;
 
-    double mSpin = 0.0;
+    SpringDamper mSpring;
+    int32_t mIndex = 0;
+    // The spindle's place and turn against the chassis at rest (body frame).
+    Vector3d mRestPoint;
+    Vector3d mRestRotation;
+    double mWheelAngle = 0.0; // kept within +-2 pi
+    double mPrevWheelAngle = 0.0;
+    double mSpin = 0.0; // rad/s about the axle
+    double mPrevSpin = 0.0;
+    double mInvSpinInertia = 0.0;
+    double mBrakeTorque = 0.0; // capacity of the step, N m
+    Vector3d mStickPoint;
+    Vector3d mPrevStickPoint;
+    double mStickTime = 0.0;
+    double mPrevStickTime = 0.0;
+    double mLateralForce = 0.0;
+    RigidBody* mWheel = nullptr;
+    RigidBody* mSpindle = nullptr; // null for a wheel on the solid rear axle
+    bool mDetached = false;
+    bool mBent = false;
+    Vector3d mBend; // rotation vector
+    double mBendAmount = 0.0;
+    bool mSuspensionDetached = false;
+    uint8_t mOnRearAxle = 0;
+    // Camber and toe as a rotation vector while the wheels are placed.
+    Vector3d mAlignment;
+    Vector3d mSuspensionShift;
+    Vector3d mPushrodSpindleEnd; // spindle (or axle) frame
+    Vector3d mPushrodBodyEnd;    // body frame
+    double mPushrodRestLength = 0.0;
+    // Square of the pushrod's vertical share (the motion ratio squared), the static corner
+    // load and the spring's static deflection at the wheel.
+    double mDefSquared = 0.0;
+    double mCornerLoad = 0.0; // N
+    double mStaticDeflection = 0.0;
+    double mTireRadius = 0.0;
+    double mLoadedRadius = 0.0;
+    // Tyre state.
+    double mTireSurfaceTemp[3] = {};
+    double mTirePressure = 0.0; // kPa
+    double mTireSetPressure = 0.0;
+    double mTireWear = 1.0;
+    double mGripFactor = 1.0;
+    bool mPunctured = false;
     const HTreePoly* mGroundPoly = nullptr;
     double mSlideSpeed = 0.0;
     double mMaxFriction = 0.0;
     double mGripUsage = 1.0;
-    double mBrakeTemp = 0.0;
-    double mTireWear = 1.0;
-    bool mPunctured = false;
     // The wheel's shown pose: position and its spin and steer orientations (row-major).
     double mPosition[3] = {};
     double mSpinMatrix[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
     double mSteerMatrix[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    // Brake.
+    double mBrakeTemp = 0.0; // K
+    double mBrakeFriction = 0.0;
+    double mBrakeGain = 0.0;
+    double mBrakeBaseGain = 0.0;
+    double mBrakeRestoreGain = 0.0;
+    double mBrakeFadeRange = 0.0;
+    double mBrakeFadeFactor = 0.0;
+    double mBrakeOptimumTemp = 0.0;
+    double mBrakeHeating = 0.0;
+    double mBrakeCooling = 0.0;
+    double mBrakeAirCooling = 0.0;
+    double mBrakeThickness = 0.0;     // m
+    double mBrakeNewThickness = 0.0;  // the largest, as fitted
+    double mBrakeFailThickness = 0.0; // the smallest, where the disc fails
+    double mBrakeWear = 0.0;
+    double mDiscInertia = 0.0;
+    double mSpinInertia = 0.0; // the wheel's own, without the disc
 };
 
 class HDVehicle
 {
 public:
-    // Builds the model for the local player's slot.
-    void Setup(Slot& slot);
-    // Frees and zeroes the model.
+    // The step length's divisor of 400 steps a second: "Half Rate" 0 or 1.
+    static constexpr int32_t kStepsPerSecond = 400;
+    // Whole steps one call of Step takes at most: one on most ticks, two on the tick after the
+    // all-vehicle tick; a longer gap (a dropped frame, a pause) is not made up.
+    static constexpr int32_t kMaxStepsPerCall = 2;
+
+    HDVehicle();
+    ~HDVehicle();
+    HDVehicle(const HDVehicle&) = delete;
+    HDVehicle& operator=(const HDVehicle&) = delete;
+
+    // Builds the model for the slot: definition and setup, physical model, instancing,
+    // parameters and aids. 0 on success; -1 when a required piece is missing (reported),
+    // and the model is then left empty.
+    int32_t Setup(Slot& slot);
+    // Frees the model and returns to the defaults; the last temperatures, disc thicknesses
+    // and pressures go to the garage display first.
     void Clear();
-    // Integrates up to tickTime.
+    // Advances the model from its clock to tickTime in whole steps of mStepTime (at most
+    // kMaxStepsPerCall), then sets its clock to tickTime. Nothing while the menus show over
+    // the session at a time scale other than 1.
     void Step(double tickTime);
-    // Sets the main body's pose.
+
+    // The model's clock from the simulation clock, the step length and the constraints' gains
+    // from "Half Rate".
+    void SetupClock();
+    // The rest of the set-up on a loaded definition and setup: binding, instancing, parameters,
+    // aids; logFolder takes the physical
+    // model's error file. 0, or -1 with the model left empty.
+    int32_t SetupModel(const VehicleSetup& setup, VehicleLoadData& load, const char* logFolder);
+
+    // Loads the physical model file into the system and binds the bodies and bars the model
+    // works with. 0, or -1 when a required one is missing (reported).
+    int32_t BindPhysicalModel(const char* fileName, const char* logFolder);
+    // World position of the named bar's end on body; zero and a report without the bar.
+    void GetBarEndWorld(const char* barName, const RigidBody* body, Vector3d& out);
+    // Re-seats the chassis end of the track bar at height above its base height.
+    void SetTrackBarHeight(double height);
+
+    // Fits the generic model to the car and setup: wheels, masses, centre of gravity,
+    // alignment, axle, caster, steering and pushrods. 0, or -1 when the car cannot be built.
+    int32_t InitInstances(const VehicleSetup& setup, VehicleLoadData& load);
+    void SetupCaster(const VehicleSetup& setup);
+    void SetupSteeringGeometry(const VehicleSetup& setup);
+    // The working parameters from the definition and the setup. 0, or -1 on a definition the
+    // model cannot run.
+    int32_t InitParameters(const VehicleSetup& setup, VehicleLoadData& load);
+    // The aid levels and speed-sensitive steering from the player's options.
+    void InitAids();
+
+    // One sub-step's forces at the present state.
+    void ComputeForces();
+    // Saves the integrated scalars and the force sums, then moves to the midpoint.
+    void HalfStep(double half);
+    void RestoreStepScalars();
+    void RewindSubstep();
+    void SyncWheelBodies();
+    // The second half of a sub-step of length h: forces were gathered at the midpoint; the
+    // constraints are solved and every body moved over h. Returns the allowed fraction.
+    double FinishSubstep(double h);
+
+    // Carried over from the stand-in the per-slot vehicle talks to; the pose operations
+    // come with the hand-over of the car.
     void Teleport(const double position[3], const double angles[3]);
     void SetVelocity(const double velocity[3]);
     void ResetMotion();
@@ -61,51 +210,152 @@ public:
     double GetDrivenWheelSpeed() const;
     // The four wheels' sink depths (the jacks in the pit); all zero clears them.
     void SetWheelSink(double fl, double fr, double rl, double rr);
-    // Zeroes the external force and torque sums the collisions add to.
+    // Zeroes the collision sums; the all-vehicle tick refills them.
     void ClearExternalForces();
     // Adds a force (N, world) at a world point to the external sums.
     void AddForceAtPoint(const double point[3], const double force[3]);
     // Moves the main body by a world offset (a collision pushing the car out).
     void Translate(const double offset[3]);
 
-    Slot* mSlot = nullptr;
-    // Simulation time the model has been integrated to, s.
-    double mTime = 0.0;
-    // Main body: position, row-major orientation, world velocity, world angular velocity and
-    // acceleration.
-    double mPosition[3] = {};
-    double mAngles[3] = {};
-    double mOrientation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
-    double mVelocity[3] = {};
-    double mAngularVelocity[3] = {};
-    double mAcceleration[3] = {};
-    double mExternalForce[3] = {};
-    double mExternalTorque[3] = {};
-    HDWheel mWheel[W_MAX];
-    double mFuel = 0.0;
-    double mStarterTime = 0.0;
-    // The starter sound plays while the starter time exceeds it.
-    double mStarterSoundTime = 0.0;
-    int32_t mGear = 0;
-    double mEngineSpeed = 0.0;
-    double mMaxEngineSpeed = 0.0;
-    double mEngineLife = 1.0;
-    float mEngineFault[3] = {};
+    bool IsSetUp() const { return mBody != nullptr; }
+
+    // Driver inputs and aids.
     double mSteering = 0.0;
     double mThrottle = 0.0;
     double mBrake = 0.0;
     double mHandbrake = 0.0;
     double mClutch = 0.0;
+    bool mControlsEnabled = false;
+    // Throttle control, anti-lock, stability, shift mode, auto clutch, invulnerability,
+    // opposite lock, steering help, brake help, spin recovery, autopit.
+    static constexpr int32_t kNumAids = 11;
+    uint8_t mAidLevel[kNumAids] = {};
+    int32_t mAutoClutchMode = 0;
+    double mSpeedSensitiveSteering = 0.0;
+    Vector3d mExternalForce; // aid force and torque on the chassis
+    Vector3d mExternalTorque;
+
+    // Clock.
+    double mSimTime = 0.0;  // s
+    double mStepTime = 0.0; // s
+    int32_t mHalfRate = 0;  // 0 or 1
+
+    // Fuel.
+    double mFuel = 0.0; // litres
+    double mFuelCapacity = 0.0;
+    double mFuelConsumption = 0.0;
+    double mFuelUseScale = 0.0;
+    Vector3d mFuelTankRest;
+    double mFuelTankSpring = 0.0;
+    double mFuelTankDamper = 0.0;
+
+    HDWheel mWheel[W_MAX];
+    SpringDamper mHeaveFront;
+    SpringDamper mHeaveRear;
+    bool mHeaveSprings = false;
+    double mFrontAntiRoll = 0.0;
+    double mRearAntiRoll = 0.0;
+
+    // Axle, wedge, masses and geometry.
+    RigidBody* mRearAxle = nullptr;
+    double mTrackBarBaseY = 0.0;
+    double mWedge = 0.0;
+    double mWedgeGain = 0.0;
+    double mWeightPenalty = 0.0; // kg
+    double mBodyMass = 0.0;
+    Vector3d mTotalInertia;
+    Vector3d mGraphicsOffset;
+    // Spring and damper scales of the step length: 0.605 and 0.73 at "Half Rate", else 1.
+    double mSpringScale = 1.0;
+    double mDamperScale = 1.0;
+    double mFrontAeroSpringComp = 0.0;
+    double mRearAeroSpringComp = 0.0;
+    Vector3d mEmissionPoint;
+    double mSteeringLock = 0.0;
+    double mMaxSteeringLock = 0.0;
+    double mInvMaxSteeringLock = 0.0;
+    double mSteeringLockRatio = 0.0;
+    double mSteeringCentre = 0.0;
+    double mSteeringOffset = 0.0;
+    SteeringArm mSteeringArm[2];
+
+    // The multibody model: the system owns every body and constraint.
+    MultibodySystem mSystem;
+    RigidBody* mBody = nullptr;
+    RigidBody* mFuelTank = nullptr;
+    RigidBody* mDriverHead = nullptr;
+    std::unique_ptr<SavedBodyForces[]> mSavedBodyForces;
+
+    // Undertray points (body frame) with their reference heights and clearances.
+    static constexpr int32_t kNumUndertray = 12;
+    Vector3d mUndertray[kNumUndertray];
+    double mUndertrayRefHeight[kNumUndertray] = {};
+    double mUndertrayClearance[kNumUndertray] = {};
+    double mUndertrayBaseClearance[kNumUndertray] = {};
+    double mUndertraySpring = 0.0;
+    double mUndertrayDamper = 0.0;
+    double mUndertrayFriction = 0.0;
+    double mUndertrayLen = 0.0;
+
+    // Controls and brakes.
+    bool mHasOnboardBrakeBias = false;
+    double mHandbrakePressure = 0.0;
+    double mBrakePressure = 0.0;
+    double mRearBrakeBias = 0.0;
+    double mSteeringFFBMult = 0.0;
+    double mAutoUpshiftGrip = 0.0;
+    double mAutoDownshiftGrip = 0.0;
+    double mTractionControlGrip[2] = {};
+    double mTractionControlLevel[2] = {};
+    bool mABS4Wheel = false;
+    double mABSGrip[2] = {};
+    double mABSLevel[2] = {};
+
+    // Engine and driveline.
+    static constexpr int32_t kMaxGears = 7;
+    // Torque table entries: one every 32 rad/s up to twice the last curve point, at most this
+    // many (an engine turning past 32,000 rad/s is no engine).
+    static constexpr int32_t kMaxTorqueEntries = 1000;
+    struct TorqueEntry
+    {
+        double mOnTorque = 0.0;
+        double mOffDelta = 0.0;
+    };
+    uint8_t mIgnition = 0;
     uint8_t mPitLimiter = 0;
     uint8_t mLimiterAllowed = 1;
-    // 2 held by the pit crew, 0 free.
-    int32_t mHoldMode = 0;
-    float mRevLimitCutTimer = 0.0f;
-    float mSpeedLimitCutTimer = 0.0f;
-    int32_t mTireCompound[W_MAX] = {};
-    double mWheelSink[W_MAX] = {};
-    // 0 rear-wheel, 1 four-wheel, 2 front-wheel drive.
-    int32_t mDriveType = 0;
+    double mStarterTime = 0.0;
+    // The starter sound plays while the starter time exceeds it.
+    double mStarterSoundTime = 0.0;
+    double mEngineSpeed = 0.0;
+    double mPrevEngineSpeed = 0.0;
+    double mGearboxInputSpeed = 0.0;
+    double mPrevGearboxInputSpeed = 0.0;
+    double mMaxEngineSpeed = 0.0;
+    double mEngineBrakingMap = 0.0;
+    bool mSpeedLimiter = false;
+    double mEngineInertia = 0.0;
+    double mInvEngineInertia = 0.0;
+    double mIdleThrottle = 0.0;
+    double mIdleSpeed[2] = {};
+    double mRevLimit = 0.0;
+    double mRevLimitBand[2] = {};
+    double mUpshiftSpeed = 0.0;
+    std::unique_ptr<TorqueEntry[]> mTorqueTable;
+    int32_t mNumTorqueEntries = 0;
+    double mEngineLife = 1.0;
+    double mOilTemp = 0.0;
+    double mWaterTemp = 0.0;
+    double mOilLimit = 0.0;
+    double mLifetimeRPS[2] = {};
+    double mInvLifetimeRPS = 0.0;
+    double mLifetimeOil[2] = {};
+    double mInvLifetimeOil = 0.0;
+    bool mOnboardStarter = false;
+    double mStarterTiming[3] = {};
+    double mLaunchEfficiency = 0.0;
+    double mLaunchSpeed[2] = {};
+    int32_t mDriveType = 0; // 0 rear, 1 all four, 2 front
     double mDrivelineFactor = 1.0;
     // The driveline's load, for the transmission sound.
     double mDrivelineLoad = 0.0;
@@ -115,6 +365,76 @@ public:
     float mRevLimiterState = 0.0f;
     // The loudest body contact of the frame, raised by the steps and cleared by the frame drive.
     double mContactSoundPeak = 0.0;
+    double mDiffPump = 0.0;
+    double mDiffPower = 0.0;
+    double mDiffCoast = 0.0;
+    double mDiffPreload = 0.0;
+    double mClutchInertia = 0.0;
+    double mInvClutchInertia = 0.0;
+    double mClutchTorque = 0.0;
+    double mClutchWear = 0.0;
+    double mClutchFriction = 0.0;
+    double mClutchEngageStep = 0.0;
+    double mBaulkTorque = 0.0;
+    bool mAllowManualOverride = false;
+    bool mSemiAutomatic = false;
+    double mUpshiftDelay = 0.0;
+    double mNegUpshiftClutchTime = 0.0;
+    double mUpshiftLiftThrottle = 0.0;
+    double mDownshiftDelay = 0.0;
+    double mNegDownshiftClutchTime = 0.0;
+    double mDownshiftBlipThrottle = 0.0;
+    int32_t mNumGears = 0;
+    double mGearRatio[kMaxGears + 1] = {}; // [0] reverse
+    double mDownshiftSpeed[kMaxGears + 1] = {};
+    double mFinalDrive = 0.0;
+    double mInvFinalDrive = 0.0;
+    int32_t mGear = 0;
+    int32_t mGearRequest = -2;
+    int32_t mShiftState = 0;
+    float mRevLimitCutTimer = 0.0f;
+    float mSpeedLimitCutTimer = 0.0f;
+    float mLimiterCutTime = 0.1f;
+    float mRevCutTime = 0.03f;
+    int32_t mTireCompound[W_MAX] = {};
+    int32_t mFrontCompound = 0;
+    int32_t mRearCompound = 0;
+
+    // Sums of the tyres' lateral forces of the front pair after each step, for force feedback.
+    double mFrontLateralForce = 0.0;
+
+    Slot* mSlot = nullptr;
+    Vector3d mCollisionForce; // world axes, on the chassis
+    Vector3d mCollisionTorque;
+
+    // Automatic pit driving: 2 is the state after a set-up.
+    int32_t mAutoPitState = 0;
+    bool mLaneGuardOn = false;
+    bool mSteerOverride = false;
+    bool mLaneGuardAnchored = false;
+    bool mAtPitSpot = false;
+
+    // The chassis pose and motion the per-slot vehicle reads.
+    double mPosition[3] = {};
+    double mAngles[3] = {};
+    double mOrientation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    double mVelocity[3] = {};
+    double mAngularVelocity[3] = {};
+    double mAcceleration[3] = {};
+    float mEngineFault[3] = {};
+    // 2 held by the pit crew, 0 free.
+    int32_t mHoldMode = 0;
+    double mWheelSink[W_MAX] = {};
+
+private:
+    // Everything back to the zeroed state with the defaults; the system is cleared.
+    void Reset();
+    // Copies the step-start scalars and force sums.
+    void SaveStepStart();
+    // The whole per-step sequence after the sub-steps: wheel angles, brake-wear warning,
+    // spindle re-alignment.
+    void AfterStep();
+    void OneStep();
 };
 
 extern HDVehicle gHDVehicle;

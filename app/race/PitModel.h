@@ -25,6 +25,18 @@ public:
     void UpdateEquipment() {}
     // The per-frame update of the pit crew's display objects; comes with the pit crew.
     void UpdateDisplay(float, float) {}
+    // Pit-menu item 0..9 needed or not: needed sets its state to 2 and both flags unless it
+    // is 2 already; not needed sets state 1 and clears both flags.
+    void SetItemNeeded(bool needed, int32_t item)
+    {
+        if (item < 0 || item >= kNumItems)
+            return;
+        PitItem& entry = mItem[item];
+        if (needed && entry.mState == 2)
+            return;
+        entry.mState = needed ? 2 : 1;
+        entry.mFlag[0] = entry.mFlag[1] = needed ? 1 : 0;
+    }
 
     Slot* mSlot = nullptr;
     // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.
@@ -34,6 +46,14 @@ public:
     // Set while a pit stop is in progress: no recovery moves the car.
     uint8_t mStopInProgress = 0;
     int32_t mCurrentDriver = 0;
+
+    static constexpr int32_t kNumItems = 10;
+    struct PitItem
+    {
+        int32_t mState = 0;
+        uint8_t mFlag[2] = {};
+    };
+    PitItem mItem[kNumItems];
 };
 
 } // namespace qorv

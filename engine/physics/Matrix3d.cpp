@@ -49,6 +49,18 @@ Vector3d Matrix3d::TransformTransposed(const Vector3d& v) const
             m[2] * v.x + m[5] * v.y + m[8] * v.z};
 }
 
+void Matrix3d::TransformPoint(const Matrix3d& ori, const Vector3d& position, const Vector3d& offset,
+                              Vector3d& out)
+{
+    out = ori.Transform(offset) + position;
+}
+
+void Matrix3d::InverseTransformPoint(const Matrix3d& ori, const Vector3d& position, const Vector3d& point,
+                                     Vector3d& out)
+{
+    out = ori.TransformTransposed(point - position);
+}
+
 Matrix3d Matrix3d::FromEuler(const Vector3d& angles)
 {
     const double sx = std::sin(angles.x);

@@ -24,6 +24,12 @@ struct Matrix3d
     Vector3d Transform(const Vector3d& v) const;
     Vector3d TransformTransposed(const Vector3d& v) const;
 
+    // A body-frame point of a body at position with orientation ori in world coordinates,
+    // and back.
+    static void TransformPoint(const Matrix3d& ori, const Vector3d& position, const Vector3d& offset,
+                               Vector3d& out);
+    static void InverseTransformPoint(const Matrix3d& ori, const Vector3d& position, const Vector3d& point,
+                                      Vector3d& out);
     static Matrix3d FromEuler(const Vector3d& angles);
     // x in [-pi/2, pi/2]; at x = +-pi/2 the whole turn about the vertical goes into y and z is 0.
     void ToEuler(Vector3d& angles) const;

@@ -48,6 +48,21 @@ void RigidBody::Init(const char* name, double mass, const PrincipalInertia& iner
     UpdateAngularMomentum();
 }
 
+void RigidBody::SetMass(double mass)
+{
+    DIALOG_ASSERT(mass > 0.0);
+    mMass = mass;
+    mInvMass = 1.0 / mass;
+}
+
+void RigidBody::SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel)
+{
+    mOri = ori;
+    UpdateInverseInertia();
+    mAngVel = angVel;
+    UpdateAngularMomentum();
+}
+
 void RigidBody::SetInertia(const PrincipalInertia& inertia)
 {
     DIALOG_ASSERT((inertia.p > 0.0) && (inertia.q > 0.0) && (inertia.r > 0.0));

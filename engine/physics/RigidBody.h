@@ -39,6 +39,8 @@ public:
     void Reset();
     // No check of the values: callers supply a positive mass and moments.
     void Init(const char* name, double mass, const PrincipalInertia& inertia);
+    // Asserts that the mass is positive first.
+    void SetMass(double mass);
     // Asserts that every moment is positive; the world inverse inertia is not refreshed.
     void SetInertia(const PrincipalInertia& inertia);
     // Keeps the angular momentum; the angular velocity follows the new orientation.
@@ -50,6 +52,15 @@ public:
     void UpdateAngularMomentum();
     void ApplyInverseInertia(const Vector3d& in, Vector3d& out) const;
 
+    // A body-frame direction or offset in world axes, and back.
+    Vector3d ToWorld(const Vector3d& v) const { return mOri.Transform(v); }
+    Vector3d ToBody(const Vector3d& v) const { return mOri.TransformTransposed(v); }
+    // The velocity of the point at world-axes offset r from the centre of mass.
+    Vector3d PointVelocity(const Vector3d& r) const { return mVel + mAngVel.Cross(r); }
+    // Takes the orientation and the angular velocity; the momentum follows from them.
+    void SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel);
+    // At the centre of mass: no torque.
+    void AddForce(const Vector3d& force) { mForce += force; }
     // Offsets are in world axes from the centre of mass.
     void AddForceAtPoint(const Vector3d& offset, const Vector3d& force);
     void AddForceAtWorldPoint(const Vector3d& point, const Vector3d& force);

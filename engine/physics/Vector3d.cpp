@@ -15,6 +15,13 @@ bool Vector3d::IsFinite() const
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
 }
 
+void Vector3d::NormalizeIfNonZero()
+{
+    const double len2 = LengthSquared();
+    if (len2 > 0.0)
+        *this *= 1.0 / std::sqrt(len2);
+}
+
 void Vector3d::Normalize()
 {
     const double len2 = LengthSquared();

@@ -47,6 +47,8 @@ struct Vector3d
     // Scales to unit length. A zero vector is a broken precondition; continued past the
     // report, every component becomes NaN.
     void Normalize();
+    // Scales to unit length when not zero; a zero vector stays as it is, unreported.
+    void NormalizeIfNonZero();
 
     // The rotation vector that turns unit direction a onto unit direction b: a x b scaled to
     // the angle acos(min(a.b, 1)); zero when a x b is exactly zero.

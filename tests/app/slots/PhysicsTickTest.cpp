@@ -70,9 +70,9 @@ protected:
         for (int32_t i = 0; i < ticks; ++i)
         {
             const int32_t phase = gDynMan.mTickPhase;
-            const double before = gHDVehicle.mTime;
+            const double before = gHDVehicle.mSimTime;
             RunTo((gDynMan.mTickCount + 1) * DynMan::kTickLength);
-            if (gHDVehicle.mTime != before)
+            if (gHDVehicle.mSimTime != before)
                 phases.push_back(phase);
         }
         return phases;
@@ -92,7 +92,7 @@ TEST_F(PhysicsTickTest, AHundredthOfASecondFromTheGridRunsFourTicks)
     // Phase 0 ran the 40 Hz work: the player's rules were checked once.
     EXPECT_EQ(Player().mScore.mRuleMonitorRuns, 1);
     // The detailed model integrated up to the last tick's time.
-    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mTime), 1.01f);
+    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mSimTime), 1.01f);
 }
 
 TEST_F(PhysicsTickTest, APlayerStepIsNeverMadeOnA40HzTick)
@@ -114,7 +114,7 @@ TEST_F(PhysicsTickTest, TheCollisionManagerStepsEveryMovingCarAt40Hz)
     EXPECT_EQ(PlayerStepPhases(12).size(), 12u);
     // Whatever steps it, after a run of ticks the detailed model stands at the clock.
     RunTo(0.5);
-    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mTime), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mSimTime), 0.5f);
     EXPECT_EQ(gDynMan.mTickCount, 200);
 }
 
@@ -152,7 +152,7 @@ TEST_F(PhysicsTickTest, ReplayPlaybackRunsNoTick)
     gReplayMan.SetMode(kReplayPlayback);
     RunTo(1.0);
     EXPECT_EQ(gDynMan.mTickCount, 0);
-    EXPECT_EQ(gHDVehicle.mTime, 0.0);
+    EXPECT_EQ(gHDVehicle.mSimTime, 0.0);
 }
 
 TEST_F(PhysicsTickTest, ADedicatedServerChecksEveryCarAndStepsNoPlayer)
@@ -160,7 +160,7 @@ TEST_F(PhysicsTickTest, ADedicatedServerChecksEveryCarAndStepsNoPlayer)
     gNetComm.SetMode(NETMODE_DEDICATED);
     gDynMan.UpdateSessionFlag();
     RunTo(0.1);
-    EXPECT_EQ(gHDVehicle.mTime, 0.0);
+    EXPECT_EQ(gHDVehicle.mSimTime, 0.0);
     EXPECT_EQ(Player().mScore.mRuleMonitorRuns, 4);
     EXPECT_EQ(AICar().mScore.mRuleMonitorRuns, 4);
     gNetComm.SetMode(NETMODE_NONE);

@@ -91,7 +91,6 @@ posbody=rear_axle negbody=body
 pos=(0.0,-0.12,0.3)
 
 [BAR]
-name=track_bar
 posbody=rear_axle negbody=body
 pos=(0.52,-0.1,1.38)
 neg=(-0.48,-0.1,1.38)

@@ -1,0 +1,211 @@
+// The detailed model's step: whole steps of fixed length from the model's clock to the tick's
+// time, each covered by midpoint sub-steps, then the once-per-step updates.
+#include "app/dynamics/HDVehicle.h"
+#include "app/dynamics/SubstepLoop.h"
+
+#include "app/shell/Options.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/Slot.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr double kGravity = 9.81;
+constexpr double kTwoPi = 6.283185307179586;
+// Share of a disc's thickness range below which the brakes are asked for at the next stop
+// (the single-precision constant, widened).
+constexpr float kBrakeWarnShare = 0.33f;
+// Pit-menu item of the brakes.
+constexpr int32_t kPitItemBrakes = 9;
+
+} // namespace
+
+void HDWheel::SyncToCarrier(const RigidBody* carrier)
+{
+    if (mDetached)
+    {
+        for (RigidBody* body : {mWheel, mSpindle})
+        {
+            if (body == nullptr)
+                continue;
+            body->mPos = {};
+            body->mVel = {};
+            body->SetOrientationAndSpin(Matrix3d{}, {});
+        }
+        return;
+    }
+    if (carrier == nullptr || mWheel == nullptr)
+        return;
+    Matrix3d r = carrier->mOri;
+    if (mBent)
+        r.RotateByVector(mBend);
+    r.RotateX(mWheelAngle);
+    const Vector3d axle{r(0, 0), r(1, 0), r(2, 0)};
+    mWheel->SetOrientationAndSpin(r, axle * mSpin + carrier->mAngVel);
+}
+
+void HDVehicle::SyncWheelBodies()
+{
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        HDWheel& wheel = mWheel[w];
+        const bool onAxle = (w == W_RL || w == W_RR) && mRearAxle != nullptr;
+        wheel.SyncToCarrier(onAxle ? mRearAxle : wheel.mSpindle);
+    }
+}
+
+void HDVehicle::ComputeForces()
+{
+    mSystem.ClearForces();
+    // Wheel, body-contact and hold forces, suspension, anti-roll and heave forces,
+    // aerodynamics, the out-of-fuel push and the fuel-tank spring are stages added by the
+    // tyre, suspension and aerodynamic models.
+    for (int32_t b = 0; b < mSystem.mNumBodies; ++b)
+    {
+        RigidBody& body = mSystem.mBody[b];
+        body.mForce.y += body.mMass * -kGravity;
+    }
+    // The driver's head springs act on the head body once the head model exists.
+    if (mBody != nullptr)
+    {
+        mBody->mForce += mExternalForce;
+        mBody->mTorque += mExternalTorque;
+        mBody->mForce += mCollisionForce;
+        mBody->mTorque += mCollisionTorque;
+    }
+}
+
+void HDVehicle::SaveStepStart()
+{
+    mPrevEngineSpeed = mEngineSpeed;
+    mPrevGearboxInputSpeed = mGearboxInputSpeed;
+    for (HDWheel& wheel : mWheel)
+    {
+        wheel.mPrevWheelAngle = wheel.mWheelAngle;
+        wheel.mPrevSpin = wheel.mSpin;
+        wheel.mPrevStickPoint = wheel.mStickPoint;
+        wheel.mPrevStickTime = wheel.mStickTime;
+    }
+    for (int32_t b = 0; b < mSystem.mNumBodies; ++b)
+    {
+        mSavedBodyForces[b].mForce = mSystem.mBody[b].mForce;
+        mSavedBodyForces[b].mTorque = mSystem.mBody[b].mTorque;
+    }
+}
+
+void HDVehicle::HalfStep(double half)
+{
+    SaveStepStart();
+    // The driveline solve over half comes with the engine and driveline model.
+    mSystem.SolveConstraints();
+    mSystem.ApplyConstraintForces();
+    mSystem.StoreAndIntegrate(half);
+    SyncWheelBodies();
+}
+
+void HDVehicle::RestoreStepScalars()
+{
+    mEngineSpeed = mPrevEngineSpeed;
+    mGearboxInputSpeed = mPrevGearboxInputSpeed;
+    for (HDWheel& wheel : mWheel)
+    {
+        wheel.mWheelAngle = wheel.mPrevWheelAngle;
+        wheel.mSpin = wheel.mPrevSpin;
+        wheel.mStickPoint = wheel.mPrevStickPoint;
+        wheel.mStickTime = wheel.mPrevStickTime;
+    }
+}
+
+void HDVehicle::RewindSubstep()
+{
+    RestoreStepScalars();
+    mSystem.Restore();
+    for (int32_t b = 0; b < mSystem.mNumBodies; ++b)
+    {
+        mSystem.mBody[b].mForce = mSavedBodyForces[b].mForce;
+        mSystem.mBody[b].mTorque = mSavedBodyForces[b].mTorque;
+    }
+}
+
+double HDVehicle::FinishSubstep(double h)
+{
+    RestoreStepScalars();
+    // The driveline solve over h comes with the engine and driveline model.
+    mSystem.SolveConstraints();
+    mSystem.ApplyConstraintForces();
+    const double fraction = mSystem.GetStepFraction(h);
+    SyncWheelBodies();
+    return fraction;
+}
+
+void HDVehicle::OneStep()
+{
+    // The controls and aids, ending with the gearbox, run here once the controls exist.
+    RunSubsteps(*this, mSimTime, mStepTime, mHalfRate != 0);
+    mFrontLateralForce = mWheel[W_FL].mLateralForce + mWheel[W_FR].mLateralForce;
+    AfterStep();
+}
+
+void HDVehicle::AfterStep()
+{
+    // The engine, fuel and engine-temperature update, and each wheel's tyre and brake
+    // updates, run here with their models.
+    for (HDWheel& wheel : mWheel)
+        wheel.mWheelAngle = std::fmod(wheel.mWheelAngle, kTwoPi);
+
+    if (mSlot != nullptr)
+    {
+        for (const HDWheel& wheel : mWheel)
+        {
+            const double range = wheel.mBrakeNewThickness - wheel.mBrakeFailThickness;
+            if (range > 0.0 && (wheel.mBrakeThickness - wheel.mBrakeFailThickness) / range < kBrakeWarnShare)
+                mSlot->mVehicle.mPitModel.SetItemNeeded(true, kPitItemBrakes);
+        }
+    }
+
+    const Vector3d xc{mBody->mOri(0, 0), mBody->mOri(1, 0), mBody->mOri(2, 0)};
+    const Vector3d yc{mBody->mOri(0, 1), mBody->mOri(1, 1), mBody->mOri(2, 1)};
+    for (HDWheel& wheel : mWheel)
+    {
+        RigidBody* spindle = wheel.mSpindle;
+        if (spindle == nullptr || wheel.mDetached)
+            continue;
+        const Vector3d xs{spindle->mOri(0, 0), spindle->mOri(1, 0), spindle->mOri(2, 0)};
+        if (xs.Dot(xc) < 0.5 || std::fabs(xs.Dot(yc)) > 0.7)
+        {
+            Matrix3d::TransformPoint(mBody->mOri, mBody->mPos, wheel.mRestPoint, spindle->mPos);
+            spindle->mOri = mBody->mOri;
+            spindle->mOri.RotateByVector(wheel.mRestRotation);
+            spindle->UpdateInverseInertia();
+            spindle->mAngVel = mBody->mAngVel;
+            spindle->UpdateAngularMomentum();
+            SyncWheelBodies();
+        }
+    }
+}
+
+void HDVehicle::Step(double tickTime)
+{
+    if (gSimClock.mTimeScale != 1.0 && gOptions.IsMenuMode())
+        return;
+    // The x87 precision switch of the original platform has no counterpart here: doubles are
+    // doubles on this one.
+    if (IsSetUp() && mStepTime > 0.0)
+    {
+        double steps = std::round((tickTime - mSimTime) / mStepTime);
+        if (!(steps >= 1.0)) // also a gap that is not a number
+            steps = 1.0;
+        if (steps > kMaxStepsPerCall)
+            steps = kMaxStepsPerCall;
+        for (int32_t s = 0; s < static_cast<int32_t>(steps); ++s)
+            OneStep();
+    }
+    mSimTime = tickTime;
+}
+
+} // namespace qorv

@@ -1,0 +1,213 @@
+#include "DetailedCar.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+using qorv::gHDVehicle;
+using qorv::gPlrFile;
+using qorv::W_FL;
+using qorv::W_FR;
+using qorv::W_MAX;
+using qorv::W_RL;
+using qorv::W_RR;
+
+class SetupModel : public test::DetailedCar
+{
+protected:
+    const Vector3d& WheelAt(int32_t w) const { return gHDVehicle.mWheel[w].mWheel->mPos; }
+};
+
+TEST_F(SetupModel, BothSampleCarsBuildAndStandStill)
+{
+    for (const char* file : {"AW_34.SP", "AW_12.SP"})
+    {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(0, Build(SampleModel(file)));
+        EXPECT_EQ(0u, mBoxes.Count());
+        EXPECT_TRUE(gHDVehicle.IsSetUp());
+        EXPECT_EQ(Vector3d{}, gHDVehicle.mBody->mPos);
+        EXPECT_EQ(2, gHDVehicle.mAutoPitState);
+        // The chassis carries the car's mass less the other bodies'.
+        double total = 0.0;
+        for (int32_t b = 0; b < gHDVehicle.mSystem.mNumBodies; ++b)
+        {
+            const RigidBody& body = gHDVehicle.mSystem.mBody[b];
+            if (&body != gHDVehicle.mDriverHead && &body != gHDVehicle.mFuelTank)
+                total += body.mMass;
+        }
+        EXPECT_NEAR(mLoad->mass - 1.0, total, 1e-9);
+    }
+}
+
+TEST_F(SetupModel, WheelsGoWhereTheCarAndItsDefinitionPutThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool align;
+        double frontTrack;
+        double fl[2]; // slot wheel x, z
+        double fr[2];
+        double wantTrack;   // FL.x - FR.x
+        double wantStagger; // FL.z - FR.z
+    };
+    const Case cases[] = {
+        {"kept where the car has them", false, 0.0, {0.8, -1.3}, {-0.6, -1.25}, 1.4, -0.05},
+        {"made symmetric", true, 0.0, {0.8, -1.3}, {-0.6, -1.25}, 1.4, 0.0},
+        {"spread to the given track", true, 1.5, {0.8, -1.3}, {-0.6, -1.3}, 1.5, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlaceSlotWheels(0.74, 0.74, 1.3);
+        qorv::Vehicle& vehicle = mSlot->mVehicle;
+        vehicle.mWheel[W_FL].mLocalPos = {static_cast<float>(c.fl[0]), -0.17f, static_cast<float>(c.fl[1])};
+        vehicle.mWheel[W_FR].mLocalPos = {static_cast<float>(c.fr[0]), -0.17f, static_cast<float>(c.fr[1])};
+        mLoad->alignWheels = c.align;
+        mLoad->frontWheelTrack = c.frontTrack;
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        EXPECT_NEAR(c.wantTrack, WheelAt(W_FL).x - WheelAt(W_FR).x, 1e-6);
+        EXPECT_NEAR(c.wantStagger, WheelAt(W_FL).z - WheelAt(W_FR).z, 1e-6);
+        if (c.frontTrack != 0.0)
+        {
+            // +-0.75 about the car's centre line, which the offset moves with the body.
+            EXPECT_NEAR(0.75, WheelAt(W_FL).x - gHDVehicle.mGraphicsOffset.x, 1e-6);
+            EXPECT_NEAR(-0.75, WheelAt(W_FR).x - gHDVehicle.mGraphicsOffset.x, 1e-6);
+        }
+    }
+}
+
+TEST_F(SetupModel, ASymmetricCarBalancedMidwayLoadsEveryCornerAlike)
+{
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    const double w = (gHDVehicle.mBodyMass + 1.0) * 9.81;
+    for (int32_t i = 0; i < W_MAX; ++i)
+        EXPECT_NEAR(w / 4.0, gHDVehicle.mWheel[i].mCornerLoad, 1e-6 * w) << i;
+    EXPECT_NEAR(0.0, gHDVehicle.mGraphicsOffset.x, 1e-9);
+}
+
+TEST_F(SetupModel, WithoutATyreBrandTheCarHasStandardTyres)
+{
+    std::strcpy(mLoad->tireBrand, "No Such Brand");
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const qorv::HDWheel& wheel = gHDVehicle.mWheel[i];
+        EXPECT_DOUBLE_EQ(0.325, wheel.mTireRadius);
+        const double unsprung = wheel.mSpindle->mMass + wheel.mWheel->mMass;
+        EXPECT_NEAR(0.325 - (unsprung * 9.81 + wheel.mCornerLoad) / 275000.0, wheel.mLoadedRadius, 1e-12);
+    }
+}
+
+TEST_F(SetupModel, TheHalfRateScalesSpringsAndDampers)
+{
+    struct Case
+    {
+        int32_t halfRate;
+        double springScale;
+        double damperScale;
+    };
+    for (const Case& c : {Case{0, 1.0, 1.0}, Case{1, 0.605, 0.73}})
+    {
+        gPlrFile.DRIVEAIDS_half_rate.Set(c.halfRate);
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        EXPECT_DOUBLE_EQ(c.springScale, gHDVehicle.mSpringScale);
+        EXPECT_DOUBLE_EQ(c.damperScale, gHDVehicle.mDamperScale);
+        if (c.halfRate == 0)
+        {
+            EXPECT_EQ(0.0, gHDVehicle.mFrontAeroSpringComp);
+            EXPECT_EQ(0.0, gHDVehicle.mRearAeroSpringComp);
+        }
+        EXPECT_DOUBLE_EQ(90000.0 * c.springScale / gHDVehicle.mWheel[W_FL].mDefSquared,
+                         gHDVehicle.mWheel[W_FL].mSpring.mSpringRate);
+    }
+}
+
+TEST_F(SetupModel, ParametersComeFromTheDefinitionHeldToTheirRanges)
+{
+    mLoad->adjustSuspRates = false;
+    mLoad->upshiftLiftThrottle = 1.5;
+    mLoad->downshiftBlipThrottle = -0.2;
+    mLoad->tractionControlLevel[0] = 1.2;
+    mLoad->tractionControlLevel[1] = -0.1;
+    gPlrFile.MECHFAIL_rate[qorv::SETTING_CURRENT].Set(0);
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const qorv::HDWheel& wheel = gHDVehicle.mWheel[i];
+        EXPECT_NEAR(0.08 + 0.05 + wheel.mStaticDeflection - 0.01, wheel.mSpring.mBumpLimit, 1e-12) << i;
+        EXPECT_EQ(0.0, wheel.mBrakeWear) << i;
+    }
+    EXPECT_EQ(DBL_MAX, gHDVehicle.mEngineLife);
+    EXPECT_EQ(1.0, gHDVehicle.mUpshiftLiftThrottle);
+    EXPECT_EQ(0.0, gHDVehicle.mDownshiftBlipThrottle);
+    EXPECT_EQ(1.0, gHDVehicle.mTractionControlLevel[0]);
+    EXPECT_EQ(0.0, gHDVehicle.mTractionControlLevel[1]);
+
+    gPlrFile.MECHFAIL_rate[qorv::SETTING_CURRENT].Set(1);
+    mLoad->upshiftLiftThrottle = -0.2;
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    EXPECT_EQ(0.0, gHDVehicle.mUpshiftLiftThrottle);
+    EXPECT_LT(gHDVehicle.mEngineLife, DBL_MAX);
+    EXPECT_GT(gHDVehicle.mWheel[W_RR].mBrakeWear, 0.0);
+}
+
+TEST_F(SetupModel, AGearCountOutsideItsRangeIsHeldToItAndReported)
+{
+    struct Case
+    {
+        int32_t gears;
+        int32_t kept;
+        size_t boxes;
+    };
+    for (const Case& c : {Case{5, 5, 0}, Case{9, 7, 1}, Case{0, 1, 1}})
+    {
+        mBoxes.Clear();
+        mLoad->forwardGears = c.gears;
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        EXPECT_EQ(c.kept, gHDVehicle.mNumGears);
+        EXPECT_EQ(c.boxes, mBoxes.Count());
+    }
+}
+
+TEST_F(SetupModel, UndertrayPointsWithoutAWheelTakeTheMeanRideHeight)
+{
+    const double heights[W_MAX] = {0.06, 0.07, 0.09, 0.10};
+    for (int32_t w = 0; w < W_MAX; ++w)
+        test::SetValue(mSetup->WheelMod(w, qorv::WM_RIDE_HEIGHT), heights[w]);
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    for (int32_t i = 0; i < qorv::HDVehicle::kNumUndertray; ++i)
+        EXPECT_DOUBLE_EQ(i < W_MAX ? heights[i] : 0.08, gHDVehicle.mUndertrayClearance[i]) << i;
+}
+
+TEST_F(SetupModel, ShiftingAidsTakeTheClutchAlong)
+{
+    const int32_t shift = gPlrFile.DRIVEAIDS_shift_mode.Get();
+    const int32_t clutch = gPlrFile.DRIVEAIDS_auto_clutch.Get();
+    gPlrFile.DRIVEAIDS_shift_mode.Set(2);
+    gPlrFile.DRIVEAIDS_auto_clutch.Set(0);
+    gHDVehicle.InitAids();
+    EXPECT_EQ(2, gHDVehicle.mAidLevel[3]);
+    EXPECT_EQ(1, gHDVehicle.mAidLevel[4]);
+    EXPECT_EQ(0, gHDVehicle.mAutoClutchMode);
+    gPlrFile.DRIVEAIDS_shift_mode.Set(shift);
+    gPlrFile.DRIVEAIDS_auto_clutch.Set(clutch);
+}
+
+TEST_F(SetupModel, ACarTheModelCannotCarryIsLeftEmpty)
+{
+    mLoad->engineInertia = 0.0;
+    EXPECT_EQ(-1, Build(SampleModel("AW_34.SP")));
+    EXPECT_FALSE(gHDVehicle.IsSetUp());
+    EXPECT_EQ(0, gHDVehicle.mSystem.mNumBodies);
+    EXPECT_EQ(1u, mBoxes.Count());
+}
+
+} // namespace

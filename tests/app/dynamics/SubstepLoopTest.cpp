@@ -1,0 +1,89 @@
+#include "app/dynamics/SubstepLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+constexpr double kDt = 1.0 / 400.0;
+
+// A model whose sub-steps report the fractions given, in turn (1 once they are used up), and
+// that records the length of every sub-step it is asked to finish.
+struct ScriptedModel
+{
+    std::vector<double> fractions;
+    size_t next = 0;
+    std::vector<double> finished;
+    int rewinds = 0;
+
+    void ComputeForces() {}
+    void HalfStep(double) {}
+    double FinishSubstep(double h)
+    {
+        finished.push_back(h);
+        return next < fractions.size() ? fractions[next++] : 1.0;
+    }
+    void RewindSubstep() { ++rewinds; }
+};
+
+TEST(SubstepLoop, AShortenedSubstepIsTakenOnceAndTheRestFollows)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        double dt;
+        bool halfRate;
+        std::vector<double> fractions;
+        std::vector<double> lengths; // of the sub-steps finished, in order
+    };
+    const double cut03 = 0.3 * 0.999 * kDt;
+    const Case cases[] = {
+        {"forces that change little", kDt, false, {1.0}, {kDt}},
+        {"not a number", kDt, false, {nan}, {kDt}},
+        {"0.8 halves, then the other half", kDt, false, {0.8, 0.2}, {kDt, kDt / 2, kDt / 2}},
+        {"0.3 cuts to 0.2997", kDt, false, {0.3}, {kDt, cut03, kDt - cut03}},
+        {"the floor is 2^-18 s", kDt, false, {1e-9}, {kDt, 3.814697265625e-6, kDt - 3.814697265625e-6}},
+        {"half rate measures a short sub-step against the whole step",
+         2 * kDt,
+         true,
+         {0.8, 1.0, 0.4},
+         {2 * kDt, kDt, kDt, kDt / 2, kDt / 2}},
+        {"half rate keeps a short sub-step that the whole step allows",
+         2 * kDt,
+         true,
+         {0.8, 1.0, 0.6},
+         {2 * kDt, kDt, kDt}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedModel model;
+        model.fractions = c.fractions;
+        double clock = 10.0;
+        qorv::RunSubsteps(model, clock, c.dt, c.halfRate);
+        ASSERT_EQ(c.lengths.size(), model.finished.size());
+        for (size_t i = 0; i < c.lengths.size(); ++i)
+            EXPECT_DOUBLE_EQ(c.lengths[i], model.finished[i]) << i;
+    }
+}
+
+TEST(SubstepLoop, TheFloorIsExactAndTheClockRunsThroughTheSubsteps)
+{
+    ScriptedModel model;
+    model.fractions = {1e-9};
+    double clock = 0.0;
+    qorv::RunSubsteps(model, clock, kDt, false);
+    ASSERT_GE(model.finished.size(), 2u);
+    EXPECT_EQ(std::ldexp(1.0, -18), model.finished[1]);
+    EXPECT_EQ(1, model.rewinds);
+    // The last sub-step leaves the clock at its midpoint, inside the step.
+    EXPECT_GT(clock, 0.0);
+    EXPECT_LT(clock, kDt);
+}
+
+} // namespace
