@@ -270,11 +270,9 @@ void HDVehicle::SetWheelSink(double fl, double fr, double rl, double rr)
 void HDVehicle::AddForceAtPoint(const double point[3], const double force[3])
 {
     const double r[3] = {point[0] - mPosition[0], point[1] - mPosition[1], point[2] - mPosition[2]};
-    mExternalTorque[0] += r[1] * force[2] - r[2] * force[1];
-    mExternalTorque[1] += r[2] * force[0] - r[0] * force[2];
-    mExternalTorque[2] += r[0] * force[1] - r[1] * force[0];
-    for (int32_t i = 0; i < 3; ++i)
-        mExternalForce[i] += force[i];
+    mCollisionTorque += Vector3d{r[1] * force[2] - r[2] * force[1], r[2] * force[0] - r[0] * force[2],
+                                 r[0] * force[1] - r[1] * force[0]};
+    mCollisionForce += Vector3d{force[0], force[1], force[2]};
 }
 
 void HDVehicle::Translate(const double offset[3])

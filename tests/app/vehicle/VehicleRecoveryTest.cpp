@@ -7,6 +7,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTreePoly.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
 
@@ -21,7 +22,7 @@ namespace
 
 constexpr float kCheck = 0.125f;
 // Any surface: the checks only ask whether a wheel has one.
-const int kGround = 0;
+const HTreePoly kGround{};
 
 // A computer car on a straight main path along -z, 12 m wide (6 m each side of the centre).
 class VehicleRecoveryTest : public ::testing::Test
