@@ -191,7 +191,7 @@ void HDVehicle::AfterStep()
 
 void HDVehicle::Step(double tickTime)
 {
-    if (gSimClock.mTimeScale != 1.0 && gOptions.IsMenuMode())
+    if (IsTimeScaled() && gOptions.IsMenuMode())
         return;
     // The x87 precision switch of the original platform has no counterpart here: doubles are
     // doubles on this one.

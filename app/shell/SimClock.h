@@ -21,4 +21,10 @@ struct SimClock
 
 extern SimClock gSimClock;
 
+// The game runs fast or slow (the video manager's 30 or 0.12), not at 1.
+inline bool IsTimeScaled()
+{
+    return gSimClock.mTimeScale != 1.0;
+}
+
 } // namespace qorv
