@@ -141,7 +141,7 @@ int32_t Game::Enter()
 int32_t Game::LoadStaticData()
 {
     gRandomTable.Init();
-    gTireManager.LoadBrands();
+    gTireMan.LoadBrands();
     if (gSceneList.Build() == 0)
     {
         TRACE_LINE(TRACE_ERROR, "No scene files found");
@@ -431,7 +431,7 @@ void Game::Exit()
     gVidMan.Exit();
     gNetComm.Exit();
     gSharedMemory.Close();
-    gTireManager.FreeBrands();
+    gTireMan.Clear();
     gConfig.Save(nullptr);
     gOSMan.Exit();
 }

@@ -307,7 +307,8 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
     {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        for (const char* folder : {"Locations", "shared"})
+        // The start-up reads the tyre brands below the season folder's vehicles folder.
+        for (const char* folder : {"Locations", "shared", "Teams"})
             CopySample(dir, folder);
         test::CopySampleDifficultyDatabase(dir / "GameData");
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());
@@ -349,7 +350,8 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
     {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        for (const char* folder : {"Locations", "shared"})
+        // The start-up reads the tyre brands below the season folder's vehicles folder.
+        for (const char* folder : {"Locations", "shared", "Teams"})
             CopySample(dir, folder);
         test::CopySampleDifficultyDatabase(dir / "GameData");
         gConfig.SetFolder(CONFIG_SEASONDIR, (dir / "GameData").c_str());

@@ -1,0 +1,79 @@
+#include "app/vehicle/TireCurves.h"
+
+#include "app/shell/Game.h"
+#include "app/shell/Trace.h"
+#include "engine/util/GaussJordan.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+
+namespace qorv
+{
+namespace
+{
+
+// The load factor a compound has when its file gives none that works.
+constexpr double kDefaultLoadFactor = 30000.0;
+
+} // namespace
+
+void TireLoadSensCurve::Init(double slope, double finalFactor, double load)
+{
+    if (slope > 0.0)
+        slope = -slope;
+    finalFactor = std::clamp(finalFactor, 0.0, 1.0);
+    DIALOG_ASSERT_TEXT(load > 0.0, "finalLoad > 0.0");
+    finalLoad = load;
+    coefficient[0] = 0.0;
+    coefficient[1] = 0.0;
+    coefficient[2] = 0.0;
+    coefficient[3] = 1.0;
+    if (!(load > 0.0))
+        return;
+    const double l2 = load * load;
+    double system[4][5] = {
+        {0.0, 0.0, 0.0, 1.0, 1.0},
+        {0.0, 0.0, 1.0, 0.0, slope},
+        {l2 * load, l2, load, 1.0, finalFactor},
+        {3.0 * l2, 2.0 * load, 1.0, 0.0, 0.0},
+    };
+    double* rows[4] = {system[0], system[1], system[2], system[3]};
+    if (GaussJordanSolve(rows, 4) != 0)
+    {
+        DIALOG_ASSERT(!"Failed to initialize tire load sensitivity curve");
+        return;
+    }
+    for (int32_t i = 0; i < 4; ++i)
+        coefficient[i] = system[i][4];
+}
+
+double TireLoadSensCurve::Evaluate(double load) const
+{
+    const double x = std::min(load, finalLoad);
+    return ((coefficient[0] * x + coefficient[1]) * x + coefficient[2]) * x + coefficient[3];
+}
+
+void TirePeakCurve::Init(double a, double b, double factor)
+{
+    if (factor <= 0.0)
+    {
+        if (gGame.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "Tire load factor should be positive");
+        DIALOG_ASSERT(!"Invalid tire load factor");
+        factor = kDefaultLoadFactor;
+    }
+    mid = (a + b) / 2.0;
+    halfDiff = (a - b) / 2.0;
+    loadFactor = factor;
+    inverseLoadFactor = 1.0 / factor;
+}
+
+void TireAISens::Set(double a, double b)
+{
+    scale = b > 0.0 ? static_cast<float>(b) : FLT_MAX;
+    slope = static_cast<float>((a - 1.0) / scale);
+}
+
+} // namespace qorv

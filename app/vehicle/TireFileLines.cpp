@@ -1,0 +1,24 @@
+#include "app/vehicle/TireFileLines.h"
+
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/FileLine.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+bool NextTireSectionLine(BlowFishFile& file, FileLine& line)
+{
+    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    {
+        const int32_t kind = line.ProcessStr();
+        if (kind == FILELINE_EMPTY || kind == FILELINE_NOWORD)
+            return false;
+        if (kind == FILELINE_DATA)
+            return true;
+    }
+    return false;
+}
+
+} // namespace qorv
