@@ -58,6 +58,9 @@ public:
     // marks are laid.
     bool mHasWallSkidTemplate = false;
     float mWallSkidSize[3] = {};
+    // The current track's fuel-use multiplier of the player's car: 1 unless the season or the
+    // race sets "PlayerFuelMult".
+    float mPlayerFuelMult = 1.0f;
 
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];

@@ -1,0 +1,19 @@
+// Damage files (".DMG"): how hits hurt a car and which pieces break off. The keys stand in
+// "[PHYSICAL]" sections, each running to the next empty line:
+//
+//     [PHYSICAL]
+//     FrontWingDetach=18000.0
+//     FrontWingMassInertia=(4.0,0.6,0.1,0.6)
+#pragma once
+
+#include "app/vehicle/VehicleLoadData.h"
+
+#include <cstdint>
+
+namespace qorv
+{
+
+// Reads path into damage; 0, or -1 when the file cannot be opened.
+int32_t ReadDamageFile(const char* path, VehicleDamage& damage);
+
+} // namespace qorv

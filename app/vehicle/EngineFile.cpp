@@ -1,0 +1,158 @@
+#include "app/vehicle/EngineFile.h"
+
+#include "app/shell/Game.h"
+#include "app/shell/Trace.h"
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/FileLine.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr double kRPM = 2.0 * std::numbers::pi / 60.0;
+constexpr double kCelsiusToKelvin = 273.16;
+
+// A trace line with the point's engine speed in rpm, then the assertion box.
+void ReportPoint(const char* text, double rps)
+{
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "%s @ %f", text, rps / kRPM);
+    DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
+}
+
+// A pair of engine speeds given in rpm, kept in rad/s; the first must lie below the second.
+void ReadSpeedRange(FileLine& line, const char* key, double (&range)[2], const char* report)
+{
+    double rpm[2] = {};
+    if (!line.ReadDoubles(key, &rpm[0], &rpm[1]))
+        return;
+    DIALOG_ASSERT_TEXT(rpm[0] < rpm[1], report);
+    range[0] = rpm[0] * kRPM;
+    range[1] = rpm[1] * kRPM;
+}
+
+class EngineReader
+{
+public:
+    EngineReader(VehicleLoadData& load, VehicleSetup& setup) : mLoad(load), mSetup(setup) {}
+
+    void ReadLine(FileLine& line);
+    int32_t Points() const { return mPoints; }
+
+private:
+    void ReadTorquePoint(FileLine& line);
+
+    VehicleLoadData& mLoad;
+    VehicleSetup& mSetup;
+    int32_t mPoints = 0;
+    bool mSoundGiven = false;
+};
+
+void EngineReader::ReadLine(FileLine& line)
+{
+    VehicleLoadData& d = mLoad;
+    const struct
+    {
+        const char* key;
+        double* value;
+    } values[] = {
+        {"FuelConsumption", &d.fuelConsumption},
+        {"FuelEstimate", &d.fuelEstimate},
+        {"EngineInertia", &d.engineInertia},
+        {"LaunchEfficiency", &d.launchEfficiency},
+        {"RevLimitDuration", &d.revLimitDuration},
+        {"SpeedLimitDuration", &d.speedLimitDuration},
+        {"LifetimeAvg", &d.lifetimeAvg},
+        {"LifetimeVar", &d.lifetimeVar},
+        {"CombustionHeat", &d.combustionHeat},
+        {"EngineSpeedHeat", &d.engineSpeedHeat},
+        {"OilMinimumCooling", &d.oilMinimumCooling},
+        {"WaterMinimumCooling", &d.waterMinimumCooling},
+    };
+    for (const auto& value : values)
+        line.ReadDoubles(value.key, value.value);
+    if (line.ReadDoubles("IdleThrottle", &d.idleThrottle))
+        d.idleThrottle = std::clamp(d.idleThrottle, 0.0, 1.0);
+    ReadSpeedRange(line, "IdleRPMLogic", d.idleRPMLogic, "Bad engine idle range");
+    ReadSpeedRange(line, "LaunchRPMLogic", d.launchRPMLogic, "Bad engine launch range");
+    double rpm[2] = {};
+    if (line.ReadDoubles("RevLimitLogic", &rpm[0]))
+        d.revLimitLogic = rpm[0] * kRPM;
+    if (line.ReadBools("RevLimitAvailable", &d.revLimitAvailable))
+        mSetup.mRevLimitAvailable = d.revLimitAvailable;
+    ReadTorquePoint(line);
+    if (line.ReadDoubles("LifetimeEngineRPM", &rpm[0], &rpm[1]))
+    {
+        d.lifetimeRPS[0] = rpm[0] * kRPM;
+        d.lifetimeRPS[1] = rpm[1] * kRPM;
+    }
+    double oil[2] = {};
+    if (line.ReadDoubles("LifetimeOilTemp", &oil[0], &oil[1]))
+    {
+        d.lifetimeOil[0] = oil[0] + kCelsiusToKelvin;
+        d.lifetimeOil[1] = oil[1];
+    }
+    if (line.ReadDoubles("EngineEmission", &d.engineEmission[0], &d.engineEmission[1],
+                         &d.engineEmission[2]) &&
+        !mSoundGiven)
+        std::copy(d.engineEmission, d.engineEmission + 3, d.engineSound);
+    if (line.ReadDoubles("EngineSound", &d.engineSound[0], &d.engineSound[1], &d.engineSound[2]))
+        mSoundGiven = true;
+    line.ReadBools("OnboardStarter", &d.onboardStarter);
+    line.ReadDoubles("StarterTiming", &d.starterTiming[0], &d.starterTiming[1], &d.starterTiming[2]);
+    if (line.ReadDoubles("OptimumOilTemp", &oil[0]))
+        d.optimumOilTemp = oil[0] + kCelsiusToKelvin;
+    line.ReadDoubles("OilWaterHeatTransfer", &d.oilWaterHeatTransfer[0], &d.oilWaterHeatTransfer[1]);
+    line.ReadDoubles("RadiatorCooling", &d.radiatorCooling[0], &d.radiatorCooling[1]);
+    mSetup.mVehicleMod[VM_REV_LIMIT].ReadRange(line, "RevLimitRange", "RevLimitSetting", kRPM);
+    mSetup.mVehicleMod[VM_ENGINE_MAP].ReadRange(line, "EngineMapRange", "EngineMapSetting", 1.0);
+    mSetup.mVehicleMod[VM_ENGINE_BRAKING_MAP].ReadRange(line, "EngineBrakingMapRange",
+                                                        "EngineBrakingMapSetting", 1.0);
+}
+
+void EngineReader::ReadTorquePoint(FileLine& line)
+{
+    double value[3] = {};
+    if (!line.ReadDoubles("RPMTorque", &value[0], &value[1], &value[2]))
+        return;
+    EnginePoint point{value[0] * kRPM, value[1], value[2]};
+    if (mPoints >= VehicleLoadData::kMaxEnginePoints)
+    {
+        ReportPoint("Too many RPM-torque points", point.rps);
+        return;
+    }
+    if (point.brake > point.throttle)
+        ReportPoint("RPM-torque brake > throttle", point.rps);
+    if (mPoints > 0 && point.rps <= mLoad.engine[mPoints - 1].rps)
+        ReportPoint("RPM-torque curve out of order", point.rps);
+    mLoad.engine[mPoints++] = point;
+}
+
+} // namespace
+
+void ReadEngineFile(const char* path, VehicleLoadData& load, VehicleSetup& setup)
+{
+    BlowFishFile file;
+    if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
+        return;
+    EngineReader reader(load, setup);
+    FileLine line;
+    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    {
+        const int32_t kind = line.ProcessStr();
+        if (kind == FILELINE_EMPTY || kind == FILELINE_NOWORD)
+            break; // the first empty line ends the engine
+        if (kind == FILELINE_DATA)
+            reader.ReadLine(line);
+    }
+    file.Close();
+    if (reader.Points() > 0)
+        load.numEnginePoints = reader.Points();
+}
+
+} // namespace qorv

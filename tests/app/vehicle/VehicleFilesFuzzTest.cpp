@@ -1,0 +1,46 @@
+// Runs the car files' fuzz entry over its seed files and fixed mutations of them, so every
+// test run under the sanitizers covers it.
+// Other fuzz entries share this test program, so this one is renamed here.
+#define LLVMFuzzerTestOneInput VehicleFilesFuzzTestOneInput
+#include "fuzz/VehicleFilesFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+#include "support/BoxProbe.h"
+#include "support/FuzzSeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The characters that steer these readers.
+const std::string kSyntax = "=\"\n[]()/,. -0123456789:eE";
+
+int RunInput(const std::string& input)
+{
+    return VehicleFilesFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+} // namespace
+
+TEST(VehicleFilesFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Broken files are reported; the readers go on.
+    test::BoxProbe probe;
+    const std::vector<std::string> seeds = test::LoadFuzzSeeds("vehicle");
+    ASSERT_GE(seeds.size(), 2u);
+    for (const std::string& seed : seeds)
+        EXPECT_EQ(0, RunInput(seed));
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 60; ++i)
+    {
+        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
+        for (int generation = 0; generation < 3; ++generation)
+            input = test::MutateText(input, random, kSyntax);
+        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
+    }
+}
