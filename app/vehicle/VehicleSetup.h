@@ -200,6 +200,9 @@ public:
     void SetBrakeWear(int32_t wheel, float metres);
     void SetTireSurfaceTemp(int32_t wheel, int32_t zone, float kelvin);
 
+    // Writes the setup file; 0 when written or when an unchanged setup was not forced, -1
+    // when the file cannot be written (the old file then stays as it was).
+    int32_t WriteFile(const char* path, bool force);
     // Reads a gear-ratio file into the gear table and gives the final-drive and gear
     // modifications their counts.
     void LoadGearFile(const char* path);
