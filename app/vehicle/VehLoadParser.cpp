@@ -92,6 +92,7 @@ void VehLoadParser::Parse()
     custom = -1;
     undertrayGiven = false;
     parser.parse(fileBuffer.data(), fileSize, fileName.c_str());
+    KeepPositionsInRange();
 
     if (undertrayGiven)
         scratch.defaultUndertray = false;
@@ -122,6 +123,18 @@ void VehLoadParser::Parse()
         setupScratch.mCustom = custom != 0;
     setupScratch.ApplyConstraints(-1, -1);
     CompletePitStops();
+}
+
+void VehLoadParser::KeepPositionsInRange()
+{
+    // A range read after its position may have left the position outside it.
+    for (auto& wheel : setupScratch.mWheelMod)
+    {
+        for (Modification& mod : wheel)
+            mod.setting = mod.Clamp(mod.setting);
+    }
+    for (Modification& mod : setupScratch.mVehicleMod)
+        mod.setting = mod.Clamp(mod.setting);
 }
 
 void VehLoadParser::ReadReferencedFiles()
@@ -267,8 +280,9 @@ void VehLoadParser::CompletePitStops()
         mod.base = fuel.base;
         mod.step = fuel.step;
         mod.number = fuel.number;
-        mod.setting = third.setting;
-        mod.defaultSetting = third.defaultSetting;
+        // Stop three's position, kept inside the fuel range it now has.
+        mod.setting = mod.Clamp(third.setting);
+        mod.defaultSetting = mod.Clamp(third.defaultSetting);
         mod.avail = third.avail;
     }
 }

@@ -61,6 +61,7 @@ private:
     void BindBasic();
 
     void Parse();
+    void KeepPositionsInRange();
     void ReadReferencedFiles();
     void RemapGears();
     void CompletePitStops();

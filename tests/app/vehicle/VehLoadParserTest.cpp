@@ -340,6 +340,22 @@ TEST_F(VehLoadParserTest, DefinitionDetails)
     }
 }
 
+TEST_F(VehLoadParserTest, PositionsStayInsideRangesReadAfterThem)
+{
+    VehicleLoadData load;
+    VehicleSetup setup;
+    ASSERT_EQ(0, LoadVehicleFile(load, Definition("[GENERAL]\nFuelRange=(0,20,4)\n").c_str(), setup,
+                                 VEHFILE_VEHICLE));
+    EXPECT_EQ(5, setup.mVehicleMod[VM_PITSTOP_3].setting);
+    // The fuel position was read before the range that replaced it.
+    EXPECT_EQ(3, setup.mVehicleMod[VM_FUEL].setting);
+    for (int32_t stop = VM_PITSTOP_4 + 1; stop <= VM_PITSTOP_8; ++stop)
+    {
+        EXPECT_EQ(4, setup.mVehicleMod[stop].number);
+        EXPECT_EQ(3, setup.mVehicleMod[stop].setting);
+    }
+}
+
 TEST_F(VehLoadParserTest, AnUnknownDriveWordLeavesTheDriveType)
 {
     VehicleLoadData load;
