@@ -99,8 +99,8 @@ TEST_F(ContentListsTest, TheVehicleListHoldsTheAurelCars)
     EXPECT_STREQ("12", first->mNumber);
     EXPECT_STREQ("34", second->mNumber);
     const std::string team = "GAMEDATA\\TEAMS\\KVLS_2006\\Aurel\\Aurel_Works\\";
-    EXPECT_EQ(team + "AW_Touring.HDC", first->mPhysicsFile.c_str());
-    EXPECT_EQ(team + "AW_Touring_Sim.HDC", second->mPhysicsFile.c_str());
+    EXPECT_EQ(team + "AW_12.HDC", first->mPhysicsFile.c_str());
+    EXPECT_EQ(team + "AW_34_Sim.HDC", second->mPhysicsFile.c_str());
     EXPECT_EQ("GAMEDATA\\shared\\Standard.HED", std::string(second->mHeadPhysicsFile.c_str()));
     EXPECT_EQ(team + "AW_Touring.CAS", second->mGraphicsFile.c_str());
     EXPECT_EQ(team + "..\\Aurel_Four.AUD", second->mSoundFile.c_str());
