@@ -103,6 +103,30 @@ void VehSound::PlayRevLimit(float volume)
     ++mRevLimitCount;
 }
 
+void VehSound::PlayShiftUp()
+{
+    PlaySound(VS_SHIFT_UP_1 + mShiftCount % 3, 1, 1.0f, 1.0f);
+    ++mShiftCount;
+}
+
+void VehSound::PlayShiftDown()
+{
+    PlaySound(VS_SHIFT_DOWN_1 + mShiftCount % 3, 1, 1.0f, 1.0f);
+    ++mShiftCount;
+}
+
+void VehSound::PlayStarter()
+{
+    PlaySound(VS_ENGINE_STARTER, 1, 1.0f, 1.0f);
+}
+
+void VehSound::SetEngineRange(float top, float idle)
+{
+    mEngineTopSpeed = top;
+    mEngineIdleSpeed = idle;
+    mInvEngineRange = top > idle ? 1.0f / (top - idle) : 0.0f;
+}
+
 void VehSound::UpdateBrakeSound(float spinRate, float value)
 {
     mBrakeSpin = spinRate;

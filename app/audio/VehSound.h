@@ -70,6 +70,12 @@ public:
     const VehSoundRequest& GetRequest(int32_t type) const;
     // One of the rev-limit sounds.
     void PlayRevLimit(float volume);
+    // The simple gearbox's shift sounds and the starter, each one of its type's samples in turn.
+    void PlayShiftUp();
+    void PlayShiftDown();
+    void PlayStarter();
+    // The engine speeds (rad/s) its pitch runs between: top and idle.
+    void SetEngineRange(float top, float idle);
     // Brake squeal: volume atan(value x brake pressure) x 2/pi, blended from low to high
     // squeal by the wheel spin rate.
     void UpdateBrakeSound(float spinRate, float value);
@@ -111,6 +117,13 @@ public:
     float mScrapeIntensity = 0.0f;
     float mScrapePitch = 1.0f;
     Vector3 mScrapePosition;
+    int32_t mShiftCount = 0;
+    // Car-frame position of the engine sound.
+    Vector3 mEnginePosition;
+    float mEngineTopSpeed = 0.0f;
+    float mEngineIdleSpeed = 0.0f;
+    // 1 / (top - idle); 0 for an empty range.
+    float mInvEngineRange = 0.0f;
 
 private:
     VehSoundRequest mRequests[VS_MAXIMUM];

@@ -61,6 +61,12 @@ public:
     // The current track's fuel-use multiplier of the player's car: 1 unless the season or the
     // race sets "PlayerFuelMult".
     float mPlayerFuelMult = 1.0f;
+    // The same for the other cars ("AIFuelMult"), and the track's grip on a dry and on a wet
+    // line and its tyre wear, as factors; 1 until the track's conditions set them.
+    float mAIFuelMult = 1.0f;
+    float mDryGripFactor = 1.0f;
+    float mWetGripFactor = 1.0f;
+    float mTireWearFactor = 1.0f;
 
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];

@@ -6,6 +6,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/shell/DataNumber.h"
+#include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
@@ -200,6 +201,17 @@ float Steward::GetTimeOfDay() const
     // Rounding can bring a moment just before midnight up to 86400 itself.
     const float result = static_cast<float>(seconds);
     return result < static_cast<float>(kDay) ? result : 0.0f;
+}
+
+bool Steward::IsRaceStarted() const
+{
+    const int32_t phase = gGame.GetPhase();
+    if (phase >= GPHASE_BEFORE && phase < GPHASE_GREEN)
+        return false;
+    if (phase >= GPHASE_GREEN && phase <= GPHASE_CHECKERED)
+        return true;
+    DIALOG_ASSERT(!"Unknown phase!");
+    return true;
 }
 
 } // namespace qorv

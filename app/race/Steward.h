@@ -56,6 +56,9 @@ public:
     // Seconds of the day now, 0 .. 86400: the session's start time of day moved on by the
     // session clock, scaled outside network sessions.
     float GetTimeOfDay() const;
+    // From the green flag on (phases 5..8).
+    bool IsRaceStarted() const;
+    float SessionTimescale() const { return mSessionTimescale; }
 
     // The session's lap limit; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
@@ -81,6 +84,8 @@ public:
     int32_t mNumTeamsInPits = -1;
     std::string mPitTeamNames[kMaxPits];
     int32_t mPitShareCounts[kMaxPits] = {};
+    // Simulated seconds per real second of the session.
+    float mSessionTimescale = 1.0f;
 };
 
 extern Steward gSteward;

@@ -4,6 +4,7 @@
 // vehicle and the slot hand it.
 #pragma once
 
+#include "app/render/VehGraphicsModel.h"
 #include "app/vehicle/WheelIndex.h"
 #include "engine/util/Matrix3.h"
 #include "engine/util/Vector3.h"
@@ -153,6 +154,11 @@ public:
     // > 0 while the car burns.
     float mFireLevel = 0.0f;
     int32_t mFrameUpdates = 0;
+    // Glow of each brake disc, 0..1.
+    float mBrakeGlow[W_MAX] = {};
+    // Simulation time the engine started; -1 while it has not.
+    float mEngineStartTime = -1.0f;
+    VehGraphicsModel mModel;
 };
 
 } // namespace qorv

@@ -52,13 +52,25 @@ void DynMan::Run40HzWork(float t)
     gCollisionMan.StepObjects(t);
     // The collisions refill the detailed model's external forces.
     gHDVehicle.ClearExternalForces();
-    // Each car's collisions, the auxiliary car first; its surface effects, the AI cars' wear
-    // and failures at 1 Hz and, at 8 Hz, the AI cars' brake temperatures run here once the
+    // Each car's collisions, the auxiliary car first; its surface effects run here once the
     // vehicle model has them.
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
         RASlot(kind).mVehicle.UpdateCollisions();
     for (int32_t index = 0; index < gNumVehicles; ++index)
         PSlot(index)->mVehicle.UpdateCollisions();
+    // The AI cars' wear and failures at 1 Hz and brake temperatures at 8 Hz.
+    const bool everySecond = mTickPhase == 0;
+    const bool eighth = mTickPhase % k8HzDivisor == 0;
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+    {
+        Vehicle& vehicle = PSlot(index)->mVehicle;
+        if (vehicle.GetControl() != CONTROL_AI)
+            continue;
+        if (eighth)
+            vehicle.UpdateBrakeTemperatures(k8HzStep);
+        if (everySecond)
+            vehicle.UpdateWearAndFailures(1.0f);
+    }
 
     if (mTickPhase % k8HzDivisor == 0)
     {

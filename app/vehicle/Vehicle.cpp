@@ -1,19 +1,26 @@
 #include "app/vehicle/Vehicle.h"
 
 #include "app/dynamics/HDVehicle.h"
+#include "app/effects/SpecialFX.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
+#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
+#include "app/vehicle/TireManager.h"
+#include "app/vehicle/VehLoadParser.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace qorv
@@ -32,6 +39,33 @@ void ToDoubles(const Vector3& v, double out[3])
 Vector3 FromDoubles(const double v[3])
 {
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+bool SameNoCase(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
+// The kind a compound is shown as, by its name.
+int32_t CompoundKind(const char* name)
+{
+    static const struct
+    {
+        const char* name;
+        int32_t kind;
+    } kKinds[] = {{"Hard", 2},         {"Slick", 2}, {"Medium", 3}, {"Soft", 4},
+                  {"Intermediate", 5}, {"Wet", 6},   {"Monsoon", 7}};
+    for (const auto& k : kKinds)
+    {
+        if (SameNoCase(name, k.name))
+            return k.kind;
+    }
+    return 1;
 }
 
 } // namespace
@@ -103,6 +137,7 @@ void Vehicle::Clear()
     mAppliedGear = -2;
     mLimiterCutDuration = 0.03f;
     mSpeedLimitCutDuration = 0.1f;
+    mTorqueCurve.Clear();
 }
 
 int32_t Vehicle::Load()
@@ -112,13 +147,31 @@ int32_t Vehicle::Load()
     Clear();
     if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull())
         gHDVehicle.Setup(*mSlot);
-    // The vehicle definition and the slot's setup file are read here, and the car set up
-    // from them, once the definition loading exists; until then the car keeps its values.
-    mAIPasses = std::clamp(mAIPasses, 1, 64);
+    VehicleSetup setup;
+    VehicleLoadData load;
+    const VehData* entry = mSlot != nullptr ? gVehMan.GetVehicle(mSlot->mVehicleIndex) : nullptr;
+    const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
+    const bool loaded = LoadVehicleFile(load, definition, setup, VEHFILE_VEHICLE) == 0;
+    if (!loaded)
+        TRACE_LINE(TRACE_ERROR, "Could not read the vehicle file \"%s\"; the car keeps its values",
+                   definition);
+    if (loaded && mSlot != nullptr && mSlot->mSetupFile[0] != '\0')
+        LoadVehicleFile(load, mSlot->mSetupFile, setup, VEHFILE_SETUP);
+    // The graphics take their file names and the list entry's values with the vehicle
+    // rendering.
+    mAIPasses = std::clamp(load.aiMinPassesPerTick, 1, 64);
+    const float threshold = static_cast<float>(load.aiRotationThreshold);
+    mAIRotationThresholdSq = threshold * threshold;
     mAIStep = 1.0f / (40.0f * static_cast<float>(mAIPasses));
     mAIStepFine = 1.0f / (40.0f * static_cast<float>(mAIPasses + 1));
     mStep = mAIStep;
     mUpdateTime = static_cast<float>(gSimClock.mTime);
+    // A car whose definition cannot be read keeps what it had instead of being set up
+    // from empty ranges.
+    if (!loaded)
+        return 0;
+    SetUpFromDefinition(setup, load);
+    RebuildAITables(false);
     return 0;
 }
 
@@ -355,6 +408,37 @@ void Vehicle::SetVelocity(const Vector3& velocity)
     mVelocity = velocity;
     mLocalVelocity = Matrix3TransposeTransform(mOrientation, velocity);
     mAngularVelocity = {};
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        DIALOG_ASSERT(mWheel[i].mRadius > 0.0);
+        mWheel[i].mSpin = mWheel[i].mRadius > 0.0f ? mLocalVelocity.z / mWheel[i].mRadius : 0.0f;
+    }
+    // The lowest gear that keeps the engine below a speed-dependent share of the rev limit;
+    // the top gear when none does.
+    const float spin = DrivenWheelSpin();
+    const float limit =
+        std::min(std::max(std::fabs(mLocalVelocity.z) * 0.018f + 0.2f, 0.0f), 0.8f) * mRevLimit;
+    int32_t gear = mNumGears;
+    mEngineSpeed = -(spin * mGearRatio[mNumGears]);
+    for (int32_t n = mNumGears; n >= 1; --n)
+    {
+        const float speed = -(spin * mGearRatio[n]);
+        if (speed < limit)
+        {
+            gear = n;
+            mEngineSpeed = speed;
+        }
+    }
+    if (mEngineSpeed >= mIdleSpeed)
+    {
+        mGear = gear;
+    }
+    else
+    {
+        mGear = 0;
+        mEngineSpeed = mIdleSpeed;
+    }
+    mAppliedGear = -2;
     if (IsPlayerCar())
     {
         double v[3];
@@ -523,12 +607,38 @@ void Vehicle::SetCheatLevel(float level)
 void Vehicle::SetTireCompound(int32_t wheel, int32_t index, bool refresh)
 {
     mTireCompoundIndex = index;
-    // The compound's values come from the car's tyre brand once the tyre brands are loaded;
-    // without a brand the wheel keeps its values.
-    DIALOG_ASSERT(mTireBrand != nullptr && "Could not find compound within tire brand");
+    TireCompound* compound = nullptr;
+    if (mTireBrand != nullptr && index >= 0 && index < mTireBrand->NumCompounds())
+        compound = const_cast<TireBrand*>(mTireBrand)->GetCompound(index);
+    DIALOG_ASSERT(compound != nullptr && "Could not find compound within tire brand");
+    // Without the compound, or for a wheel outside the car, the wheel keeps its values.
+    if (compound != nullptr && wheel >= 0 && wheel < W_MAX)
+    {
+        mGraphics.SetCompoundKind(CompoundKind(compound->name.c_str()));
+        const TireCompoundWheel& tire = compound->wheel[wheel];
+        VehicleWheel& w = mWheel[wheel];
+        const double springAt190 = tire.SpringRate(190.0);
+        w.mRollingResistance =
+            springAt190 > 0.0 ? static_cast<float>(tire.rollingResistance / springAt190) : 0.0f;
+        w.mRadius = tire.radius > 0.0
+                        ? static_cast<float>((tire.radius + (50.0 / tire.radius) * tire.radiusRPM) * 0.98)
+                        : w.mRadius;
+        const double f = SessionGripFactor(gGame.mSession);
+        w.mDryGrip =
+            static_cast<float>(f * tire.aiGripMult * (tire.dryLatLong[0] + tire.dryLatLong[1]) / 2.0);
+        w.mWetGrip =
+            static_cast<float>(f * tire.aiGripMult * (tire.wetLatLong[0] + tire.wetLatLong[1]) / 2.0);
+        w.mWear = 1.0f;
+        w.mFlat = 0;
+        w.mWearRate = static_cast<float>(tire.aiWear * gSpecialFX.mTireWearFactor);
+        w.mGrip = w.mDryGrip * mCheatLevel;
+        w.mSlipStiffness = tire.aiPeakSlip > 0.0 ? static_cast<float>(1.0 / tire.aiPeakSlip) : 17.5f;
+        w.mLoadSensitivity.Set(tire.aiSens[0], tire.aiSens[1]);
+    }
+    if (refresh)
+        RebuildAITables(false);
     if (IsPlayerCar() && wheel >= 0 && wheel < W_MAX)
         gHDVehicle.SetTireCompoundIndex(wheel, index);
-    (void)refresh;
 }
 
 void Vehicle::SetTireCompounds(int32_t front, int32_t rear, bool refresh)
@@ -543,13 +653,25 @@ void Vehicle::SetTireCompounds(int32_t front, int32_t rear, bool refresh)
         SetTireCompound(W_RL, rear, false);
         SetTireCompound(W_RR, rear, false);
     }
-    (void)refresh;
+    if (refresh)
+        RebuildAITables(false);
 }
 
 const char* Vehicle::GetTireCompoundName() const
 {
-    // The compound names come with the tyre brands.
-    return "";
+    if (mTireBrand == nullptr)
+        return "";
+    DIALOG_ASSERT((mTireCompoundIndex >= 0) && (mTireCompoundIndex < mTireBrand->NumCompounds()));
+    if (mTireCompoundIndex < 0 || mTireCompoundIndex >= mTireBrand->NumCompounds())
+        return "";
+    return const_cast<TireBrand*>(mTireBrand)->GetCompound(mTireCompoundIndex)->name.c_str();
+}
+
+void Vehicle::ResyncTrackPosition()
+{
+    RebuildAITables(true);
+    // The AI database plans this car's target speeds from the tables with the AI drivers.
+    RebuildAITables(false);
 }
 
 void Vehicle::SetHeld(bool held)

@@ -9,6 +9,8 @@
 #include "app/race/PitModel.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/SlotLimits.h"
+#include "app/vehicle/AITable.h"
+#include "app/vehicle/TorqueCurve.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSnapshot.h"
 #include "app/vehicle/VehicleWheel.h"
@@ -29,6 +31,8 @@ class Slot;
 class TireBrand;
 struct CheckpointCrossing;
 struct CollisionContact;
+class HTreePoly;
+class VehicleSetup;
 struct Waypoint;
 
 enum ControlType : int32_t
@@ -97,11 +101,12 @@ public:
     void ResetMotionState();
     void PushAlongHeading(float speed);
     void UpdateGraphicsTransform();
-    // World velocity; the local velocity follows and the angular velocity stops. Choosing
-    // the gear comes with the simple gearbox.
+    // World velocity; the local velocity follows, the angular velocity stops, the wheels roll
+    // and the gearbox takes the lowest gear that keeps the engine below a speed-dependent
+    // share of the rev limit.
     void SetVelocity(const Vector3& velocity);
-    // Starting the engine comes with the simple engine.
-    void StartEngine(bool) {}
+    // Cranks the engine, or with instant (and for replayed and ghost cars) runs it at idle.
+    void StartEngine(bool instant);
 
     // Body-frame rigid-body operations.
     Vector3 GetPointVelocity(const Vector3& r) const;
@@ -180,9 +185,45 @@ public:
     const char* GetTireCompoundName() const;
     void SetHeld(bool held);
     void SetWheelSink(float fl, float fr, float rl, float rr);
-    // Rebuilds the AI tables and lets the AI database plan this car's speeds; the tables
-    // and the planning come with the simple model and the AI drivers.
-    void ResyncTrackPosition() {}
+    // Rebuilds the AI tables and lets the AI database plan this car's speeds; the planning
+    // comes with the AI drivers.
+    void ResyncTrackPosition();
+
+    // Set-up from the definition and the setup: wheels, masses, suspension, engine, gearbox,
+    // brakes, aerodynamics, collision points and the failure schedule.
+    void SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadData& load);
+    // Unsprung mass and its height from the physical model file; both 0 when it does not load.
+    void GetUnsprungMass(const char* file, float& mass, float& height) const;
+    // out[0] is 0, out[1] the ballast height: the "penalty" body's height, 0.4 without one,
+    // 0 without ballast or when the file does not load.
+    void GetBallastHeight(const char* file, float out[2]) const;
+    // Draws the four failure times.
+    void ScheduleFailures(const VehicleLoadData& load);
+    // The grip, corner-speed and single-figure tables of the AI; retune takes the
+    // performance level out and uses fixed grip factors.
+    void RebuildAITables(bool retune);
+
+    // AI performance queries. kv and kl are the path's vertical and lateral curvature, g the
+    // gravity across the path, vertical to it and along it.
+    float ComputeMaxCornerSpeed(float kv, const Vector3& g, float kl, float step) const;
+    float GetMaxDeceleration(float v, float kv, const Vector3& g, float kl) const;
+    float GetMaxAcceleration(float v, float kv, const Vector3& g, float kl) const;
+    float GetZeroTorqueThrottle() const;
+    float GetHoldSpeedThrottle(float v) const;
+    float GetCruiseThrottle() const;
+    float GetTractionThrottle() const;
+
+    // One 40 Hz tick of the simple model up to tickTime.
+    void StepSimple(float tickTime);
+    // The AI driver's gear request, -1..mNumGears.
+    void SelectGear(int32_t gear);
+    // |driveline speed / highest engine speed of the top gear|, 0..1.
+    float GetRevRatio() const;
+    // The AI driver's performance level, 0.5 up to 1.25.
+    void SetCheatLevel(float level);
+    // 8 Hz and 1 Hz work of computer-driven cars.
+    void UpdateBrakeTemperatures(float dt);
+    void UpdateWearAndFailures(float dt);
 
     // Remote, replayed and ghost cars: their state from location and engine data.
     void SetRemoteState(const Vector3& position, const Vector3& angles, const Matrix3& orientation,
@@ -356,6 +397,9 @@ public:
     float mSpeedLimitCutDuration = 0.1f;
     float mSpeedLimitCutTimer = 0.0f;
     float mEngineSoundOffsetX = 0.0f;
+    TorqueCurve mTorqueCurve;
+    AITables mAITables;
+    VehicleDamage mDamage;
 
 private:
     bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }
@@ -372,6 +416,30 @@ private:
     void UpdateRecordedFrame();
     // The horn and traction-control cues of the car's current flags.
     void PlayCues();
+
+    // Set-up pieces, in their order.
+    void SetUpWheelPositions(const VehicleLoadData& load);
+    void SetUpEngineAndGearbox(const VehicleSetup& setup, const VehicleLoadData& load);
+    void SetUpBrakes(const VehicleSetup& setup, const VehicleLoadData& load);
+    void SetUpAerodynamics(const VehicleSetup& setup, const VehicleLoadData& load);
+    void SetUpDamage(const VehicleLoadData& load, const Vector3& offset);
+    void SetUpCollisionPoints(const VehicleLoadData& load, const Vector3& offset);
+    Vector3 ModelCollisionPoint(int32_t i, int32_t flags, const Vector3& offset);
+    void SetUpBodyPoints(const VehicleLoadData& load, const Vector3& frontCentre, const Vector3& rearCentre);
+
+    // Simple-model pieces of one sub-step.
+    float DrivenWheelSpin() const;
+    void UpdateDrivetrain();
+    void AddAeroAndGravity();
+    void ApplyEngineAndBrakes();
+    void UpdateWheelContacts();
+    void AddTireForce(VehicleWheel& wheel, bool flat);
+    void Integrate();
+    void UpdateWheelSpin(VehicleWheel& wheel);
+    void UpdateEngineSpeed();
+    // The load at speed v for a path's vertical curvature and gravity.
+    float PathLoad(float v, float kv, const Vector3& g) const;
+    void StrikeFailure(int32_t kind, bool heldMarker);
 };
 
 // The tyre grip factor of a session type: slightly more grip on the days that count.

@@ -2,6 +2,7 @@
 // brake state.
 #pragma once
 
+#include "app/vehicle/TireCurves.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
@@ -10,14 +11,6 @@ namespace qorv
 {
 
 class HTreePoly;
-
-// The tyre's load sensitivity for the simple model: grip falls with load by the coefficient
-// up to the load cap.
-struct TireAISens
-{
-    float mCoefficient = 0.0f;
-    float mLoadCap = 0.0f;
-};
 
 struct VehicleWheel
 {
@@ -55,12 +48,13 @@ struct VehicleWheel
     float mFastDamperSpeed = 1.0f;
     float mLoadShare = 0.0f;
     float mLoadShareCoeff[3] = {};
-    float mRadius = 0.0f;
-    float mSlipStiffness = 0.0f;
+    // Until a tyre compound gives its own, a plain tyre.
+    float mRadius = 0.32f;
+    float mSlipStiffness = 16.0f;
     float mTractionFactor = 0.0f;
-    float mGrip = 0.0f;
-    float mDryGrip = 0.0f;
-    float mWetGrip = 0.0f;
+    float mGrip = 1.0f;
+    float mDryGrip = 1.0f;
+    float mWetGrip = 1.0f;
     TireAISens mLoadSensitivity;
     // 1.0 new, down to 0.6875.
     float mWear = 1.0f;
@@ -78,6 +72,8 @@ struct VehicleWheel
     const HTreePoly* mGroundPoly = nullptr;
     float mSpringRate = 0.0f;
     float mDamping = 0.0f;
+    // Share of the car's weight on this wheel (the four add up to 1).
+    float mWeightShare = 0.25f;
 };
 
 } // namespace qorv

@@ -1,0 +1,167 @@
+// The AI tables of a sample car and the performance queries that read them.
+#include "app/player/PlayerFile.h"
+#include "app/support/SampleCarFixture.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+using VehicleAITablesTest = test::SampleCarFixture;
+
+const Vector3 kLevel{0.0f, -9.81f, 0.0f};
+
+TEST(AITable, LooksUpBetweenItsPointsAndBeyondTheLast)
+{
+    AITable table;
+    table.SetStep(2.0f);
+    for (int32_t i = 0; i < AITable::kLength; ++i)
+        table.Set(i, static_cast<float>(i * i));
+    EXPECT_EQ(0.0f, table.Lookup(-5.0f));
+    EXPECT_FLOAT_EQ(2.5f, table.Lookup(3.0f));
+    // Beyond 14 steps the last interval (169 .. 196) goes on.
+    EXPECT_FLOAT_EQ(196.0f + 27.0f, table.Lookup(30.0f));
+    test::BoxProbe probe;
+    table.Set(15, 1.0f);
+    EXPECT_EQ(test::AssertBoxText("( index >= 0 ) && ( index < length )"), probe.LastText());
+    EXPECT_EQ(0.0f, table.Get(-1));
+    table.SetStep(0.0f);
+    EXPECT_EQ(test::AssertBoxText("step > 0.0"), probe.LastText());
+    EXPECT_FLOAT_EQ(0.5f, table.Scale());
+}
+
+TEST_F(VehicleAITablesTest, TractionComesFromTheDrivenWheelsOnly)
+{
+    Vehicle rear;
+    SetUpCar(rear, "AW_12.HDC");
+    ASSERT_EQ(0, rear.mDriveType);
+    const AITables& t = rear.mAITables;
+    EXPECT_EQ(0.0f, t.mBraking.Get(0));
+    EXPECT_EQ(0.0f, t.mTraction.Get(0));
+    EXPECT_EQ(0.0f, t.mLateralNeg.Get(0));
+    EXPECT_EQ(0.0f, t.mLateralPos.Get(0));
+    const float traction = t.mTraction.Get(7);
+    const float braking = t.mBraking.Get(7);
+    EXPECT_GT(traction, 0.0f);
+    EXPECT_GT(braking, traction);
+
+    // Rear tyres without grip leave a rear-driven car no traction, but the front brakes.
+    rear.mWheel[W_RL].mGrip = 0.0f;
+    rear.mWheel[W_RR].mGrip = 0.0f;
+    rear.RebuildAITables(false);
+    for (int32_t g = 0; g < AITable::kLength; ++g)
+        EXPECT_EQ(0.0f, t.mTraction.Get(g));
+    EXPECT_GT(t.mBraking.Get(7), 0.0f);
+    EXPECT_LT(t.mBraking.Get(7), braking);
+
+    Vehicle front;
+    SetUpCar(front, "AW_34.HDC");
+    ASSERT_EQ(2, front.mDriveType);
+    front.mWheel[W_FL].mGrip = 0.0f;
+    front.mWheel[W_FR].mGrip = 0.0f;
+    front.RebuildAITables(false);
+    for (int32_t g = 0; g < AITable::kLength; ++g)
+        EXPECT_EQ(0.0f, front.mAITables.mTraction.Get(g));
+}
+
+TEST_F(VehicleAITablesTest, CornerGripUsageScalesBothLateralTables)
+{
+    const float saved = gPlrFile.GAMEOPT_ai_corner_grip_usage.Get();
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    gPlrFile.GAMEOPT_ai_corner_grip_usage.Set(1.0f);
+    car.RebuildAITables(false);
+    const AITables full = car.mAITables;
+    gPlrFile.GAMEOPT_ai_corner_grip_usage.Set(0.9f);
+    car.RebuildAITables(false);
+    const AITables& t = car.mAITables;
+    for (int32_t g = 1; g < AITable::kLength; ++g)
+    {
+        EXPECT_FLOAT_EQ(0.9f * full.mLateralNeg.Get(g), t.mLateralNeg.Get(g));
+        EXPECT_FLOAT_EQ(0.9f * full.mLateralPos.Get(g), t.mLateralPos.Get(g));
+        EXPECT_FLOAT_EQ(full.mBraking.Get(g), t.mBraking.Get(g));
+        EXPECT_LT(t.mCornerSpeed.Get(g), full.mCornerSpeed.Get(g));
+    }
+    gPlrFile.GAMEOPT_ai_corner_grip_usage.Set(saved);
+}
+
+TEST_F(VehicleAITablesTest, WithoutDownforceOnlyCurvatureChangesTheCornerSpeed)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    car.mDownforce = 0.0f;
+    car.RebuildAITables(false);
+    const AITable& corner = car.mAITables.mCornerSpeed;
+    // A point-mass car in a bend of radius R: v = sqrt(mu g R) with its grip at its weight.
+    const float weight = 9.81f * car.mMass;
+    const float mu = car.mAITables.mLateralPos.Lookup(weight) / weight;
+    for (int32_t j = 1; j < AITable::kLength; ++j)
+    {
+        const float k = static_cast<float>(j) / (corner.Scale() > 0.0f ? corner.Scale() : 1.0f);
+        EXPECT_NEAR(std::sqrt(mu * 9.81f / k), corner.Get(j), 0.5f) << j;
+    }
+    EXPECT_GT(corner.Get(0), 100.0f);
+}
+
+TEST_F(VehicleAITablesTest, CornerSpeedQueries)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    // A straight on the level: grip beats the demand at every speed.
+    EXPECT_EQ(128.0f, car.ComputeMaxCornerSpeed(0.0f, kLevel, 0.0f, 4.0f));
+    // A bend of 30 m: somewhere between walking pace and the straight's limit.
+    const float v = car.ComputeMaxCornerSpeed(0.0f, kLevel, 1.0f / 30.0f, 4.0f);
+    EXPECT_GT(v, 10.0f);
+    EXPECT_LT(v, 40.0f);
+    // Weightless and pushed sideways in a tight bend: no grip at standstill and worse with
+    // speed.
+    EXPECT_EQ(0.0f, car.ComputeMaxCornerSpeed(0.0f, Vector3{-5.0f, 0.0f, 0.0f}, 0.5f, 4.0f));
+}
+
+TEST_F(VehicleAITablesTest, AccelerationBrakingAndThrottleQueries)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    const AITables& t = car.mAITables;
+    const float decel = car.GetMaxDeceleration(30.0f, 0.0f, kLevel, 0.0f);
+    EXPECT_GT(decel, 5.0f);
+    EXPECT_LE(decel, t.mMaxBrakingDecel + t.mDragCoefficient * car.mInvMass * 900.0f + 1e-3f);
+    EXPECT_GT(car.GetMaxAcceleration(10.0f, 0.0f, kLevel, 0.0f), 2.0f);
+    // Beyond the rev limit in every gear only drag and slope remain.
+    const float v = 200.0f;
+    const float drag = t.mDragCoefficient * car.mInvMass * v * v;
+    EXPECT_FLOAT_EQ(std::fmin(0.0f, 0.0f) - drag - 1.0f,
+                    car.GetMaxAcceleration(v, 0.0f, Vector3{0.0f, -9.81f, 1.0f}, 0.0f));
+
+    EXPECT_EQ(0.0f, car.mCurrentRatio);
+    EXPECT_EQ(0.0f, car.GetHoldSpeedThrottle(30.0f));
+    EXPECT_EQ(0.0f, car.GetZeroTorqueThrottle());
+    car.mTorqueCurve.Evaluate(500.0f, 1.0f, true);
+    const float zero = car.GetZeroTorqueThrottle();
+    EXPECT_GT(zero, 0.0f);
+    EXPECT_NEAR(0.0f, car.mTorqueCurve.Evaluate(500.0f, zero), 1e-3f);
+    car.mCurrentRatio = car.mGearRatio[4];
+    const float hold = car.GetHoldSpeedThrottle(40.0f);
+    EXPECT_GT(hold, zero);
+    EXPECT_LT(hold, 1.0f);
+}
+
+TEST_F(VehicleAITablesTest, PeakSpecificPowerIsMeasuredAfreshForEveryCar)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_34.HDC");
+    const float strong = car.mAITables.mPeakSpecificPower;
+    EXPECT_GT(strong, 100.0f);
+    for (int32_t i = 0; i < car.mTorqueCurve.Size(); ++i)
+        car.mTorqueCurve.Point(i).b *= 0.5f;
+    car.RebuildAITables(false);
+    EXPECT_LT(car.mAITables.mPeakSpecificPower, strong * 0.75f);
+}
+
+} // namespace
+} // namespace qorv
