@@ -149,10 +149,11 @@ int32_t Vehicle::Load()
         gHDVehicle.Setup(*mSlot);
     VehicleSetup setup;
     VehicleLoadData load;
-    const VehData* entry = mSlot != nullptr ? gVehMan.GetVehicle(mSlot->mVehicleIndex) : nullptr;
+    const int32_t index = mSlot != nullptr ? mSlot->mVehicleIndex : -1;
+    const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
     const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
     const bool loaded = LoadVehicleFile(load, definition, setup, VEHFILE_VEHICLE) == 0;
-    if (!loaded)
+    if (!loaded && gGame.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Could not read the vehicle file \"%s\"; the car keeps its values",
                    definition);
     if (loaded && mSlot != nullptr && mSlot->mSetupFile[0] != '\0')
@@ -187,7 +188,7 @@ void Vehicle::Update(float tickTime)
         break;
     case CONTROL_AI:
         mPitModel.Update(tickTime);
-        // The simple model moves the car up to tickTime once it exists.
+        StepSimple(tickTime);
         break;
     case CONTROL_REMOTE:
         mUpdateTime = tickTime;

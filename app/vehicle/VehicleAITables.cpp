@@ -3,6 +3,7 @@
 #include "app/vehicle/Vehicle.h"
 
 #include "app/player/PlayerFile.h"
+#include "app/shell/Game.h"
 #include "app/shell/Trace.h"
 #include "framework/DialogAssert.h"
 
@@ -31,8 +32,9 @@ float TableRange(float value, const char* name)
 {
     if (value >= kMinTableRange)
         return value;
-    TRACE_LINE(1, "\"%s\" %g is below %g; the AI tables take %g", name, static_cast<double>(value),
-               static_cast<double>(kMinTableRange), static_cast<double>(kMinTableRange));
+    if (gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(1, "\"%s\" %g is below %g; the AI tables take %g", name, static_cast<double>(value),
+                   static_cast<double>(kMinTableRange), static_cast<double>(kMinTableRange));
     return kMinTableRange;
 }
 

@@ -1,0 +1,375 @@
+// The simple model of computer-driven cars: one rigid body on four point wheels with
+// spring-damper suspension against the track surface, friction-circle tyres with a
+// static-friction anchor, quadratic drag and downforce, stepped at 40 Hz in sub-steps.
+#include "app/vehicle/Vehicle.h"
+
+#include "app/effects/TerrainMaterial.h"
+#include "app/track/HTree.h"
+#include "engine/util/FPUPrecision.h"
+#include "engine/util/Rotation.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float kGravity = 9.81f;
+// Ground within this of the car's floor counts as flat.
+constexpr float kFlatNormal = 0.985f;
+// How far above a wheel a surface may lie and still carry it.
+constexpr double kGroundReach = 1.2;
+constexpr float kAnchorReachSq = 0.005625f; // (0.075 m)^2
+constexpr float kAnchorSpring = 16000.0f;
+constexpr float kAnchorDamping = 1050.0f;
+constexpr float kWrapAngle = 50.265484f; // 16 pi
+constexpr float kTwoPi = 6.2831855f;
+
+} // namespace
+
+void Vehicle::StepSimple(float tickTime)
+{
+    const bool fine = mAngularVelocity.LengthSquared() > mAIRotationThresholdSq;
+    const int32_t passes = fine ? mAIPasses + 1 : mAIPasses;
+    mStep = fine ? mAIStepFine : mAIStep;
+    for (VehicleWheel& wheel : mWheel)
+        wheel.mStep = mStep;
+
+    // The rev limiter's ignition cut, counted once per tick.
+    mLimiterCutTimer -= mStep;
+    if (mLimiterCutTimer > 0.0f)
+    {
+        mThrottle = 0.0f;
+    }
+    else
+    {
+        mLimiterCutTimer = 0.0f;
+        if (mEngineSpeed >= mRevLimit)
+        {
+            mLimiterCutTimer = mLimiterCutDuration;
+            mThrottle = 0.0f;
+        }
+    }
+
+    const float throttle = mThrottle;
+    for (int32_t pass = 0; pass < passes; ++pass)
+    {
+        mThrottle = throttle;
+        UpdateDrivetrain();
+        AddAeroAndGravity();
+        ApplyEngineAndBrakes();
+        UpdateWheelContacts();
+        Integrate();
+    }
+    mUpdateTime = tickTime;
+}
+
+void Vehicle::AddAeroAndGravity()
+{
+    mForce = mForce + Matrix3TransposeTransform(mOrientation, Vector3{0.0f, -kGravity * mMass, 0.0f});
+    const Vector3 air = mLocalVelocity - Matrix3TransposeTransform(mOrientation, mWind);
+    const float dx = air.x * air.x * mDragX;
+    mForce.x += mLocalVelocity.x < 0.0f ? dx : -dx;
+    const float dy = air.y * air.y * mDragY;
+    mForce.y += mLocalVelocity.y < 0.0f ? dy : -dy;
+    const float dz = air.z * air.z * mDragZ;
+    if (mLocalVelocity.z < 0.0f)
+    {
+        mForce.z += dz;
+        const float downforce = air.z * air.z * mDownforce;
+        mForce.y -= downforce;
+        mTorque.x += downforce * mDownforceArm;
+    }
+    else
+    {
+        // Standing or reversing: drag only.
+        mForce.z -= dz;
+    }
+}
+
+void Vehicle::UpdateWheelContacts()
+{
+    const uint16_t precision = SetFPUPrecision(kFPUPrecisionDouble);
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        VehicleWheel& w = mWheel[i];
+        const Vector3 rest{w.mLocalPos.x, w.mRestHeight, w.mLocalPos.z};
+        w.mWorldPos = Matrix3Transform(mOrientation, rest) + mPosition;
+        w.mPointVelocity = GetPointVelocity(rest);
+
+        if (i == W_FL || i == W_FR)
+        {
+            w.mSteerAngle = mMaxSteerAngle * mSteering;
+            w.mSteerCos = std::cos(w.mSteerAngle);
+            w.mSteerSin = std::sin(w.mSteerAngle);
+        }
+
+        HTreeQuery query;
+        query.x = w.mWorldPos.x;
+        query.y = w.mWorldPos.y;
+        query.z = w.mWorldPos.z;
+        query.maxAbove = kGroundReach;
+        query.bestDist = 1e37;
+        query.hit = static_cast<const HTreePoly*>(w.mGroundPoly);
+        float normal[3] = {0.0f, 1.0f, 0.0f};
+        const HTreePoly* poly = gHTree.FindPolyAndNormal(query, normal);
+        Vector3 worldNormal{0.0f, 1.0f, 0.0f};
+        float clearance = 1e37f;
+        w.mGroundPoly = poly;
+        if (poly != nullptr)
+        {
+            worldNormal = {normal[0], normal[1], normal[2]};
+            double surface = query.height;
+            if (const TerrainMaterial* terrain = poly->mTerrain)
+            {
+                const double f = terrain->mBumpFrequency;
+                surface +=
+                    (std::sin(w.mWorldPos.z * f) + std::sin(f * w.mWorldPos.x)) * terrain->mBumpAmplitude;
+            }
+            clearance = static_cast<float>((w.mWorldPos.y - surface - w.mSink) * worldNormal.y);
+        }
+        w.mNormal = Matrix3TransposeTransform(mOrientation, worldNormal);
+        w.mPenetration = w.mRadius - clearance;
+        if (w.mPenetration < 0.0f)
+        {
+            w.mLoad = 0.0f;
+            w.mCompression = 0.0f;
+            continue;
+        }
+        float approach = Vector3::Dot(w.mNormal, w.mPointVelocity);
+        if (w.mNormal.y > kFlatNormal)
+        {
+            w.mCompression = w.mPenetration * w.mCompressionFactor;
+            w.mContactPoint = {w.mLocalPos.x, w.mCompression + w.mRestHeight - w.mRadius, w.mLocalPos.z};
+        }
+        else
+        {
+            const float g = w.mFastDamperSpeed;
+            if (std::fabs(approach) > g)
+            {
+                const float k = 2.0f * g / (std::fabs(approach) + g);
+                approach *= k;
+                w.mPenetration *= k;
+            }
+            w.mCompression = w.mCompressionFactor * w.mPenetration * w.mNormal.y;
+            w.mContactPoint = WorldToLocal(mOrientation, mPosition, w.mWorldPos - worldNormal * clearance);
+        }
+        w.mLoad = w.mSpringRate * w.mPenetration - approach * w.mDamping;
+    }
+    RestoreFPUPrecision(precision);
+
+    VehicleWheel* w = mWheel;
+    if (mOrientation(1, 1) > 0.7f)
+    {
+        const float roll =
+            (w[W_FL].mCompression - w[W_FR].mCompression + w[W_RL].mCompression - w[W_RR].mCompression) *
+            mAntiRollRate;
+        w[W_FL].mLoad += roll;
+        w[W_RL].mLoad += roll;
+        w[W_FR].mLoad -= roll;
+        w[W_RR].mLoad -= roll;
+    }
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const float p = w[i].mPenetration;
+        if (p >= 0.0f)
+            w[i].mLoad += w[i].mNormal.y * w[i].mLoadShare;
+        else if (p > -0.05f)
+            w[i].mLoad += (p + 0.05f) * 20.0f * w[i].mNormal.y * w[i].mLoadShare;
+        if (w[i].mLoad < 0.0f)
+            w[i].mLoad *= 0.5f;
+    }
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        AddTireForce(w[i], w[i].mNormal.y > kFlatNormal);
+        AddForceAtPoint(w[i].mContactPoint, w[i].mTireForce);
+    }
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const float* c = w[i].mLoadShareCoeff;
+        w[i].mLoadShare = c[0] * mForce.y + c[1] * mTorque.x + c[2] * mTorque.z;
+    }
+    for (int32_t i = 0; i < W_MAX; ++i)
+        AddForceAtPoint(w[i].mLocalPos, w[i].mNormal * w[i].mLoad);
+}
+
+void Vehicle::AddTireForce(VehicleWheel& w, bool flat)
+{
+    const Vector3& v = w.mPointVelocity;
+    Vector3 lateral{w.mSteerCos, 0.0f, -w.mSteerSin};
+    Vector3 longitudinal{w.mSteerSin, 0.0f, w.mSteerCos};
+    if (!flat)
+    {
+        // The steered axes laid onto the surface.
+        const Vector3& n = w.mNormal;
+        if (std::fabs(n.x) < 0.7071f)
+        {
+            longitudinal = Vector3::Cross(lateral, n);
+            longitudinal.Normalize();
+            lateral = Vector3::Cross(n, longitudinal);
+        }
+        else
+        {
+            lateral = Vector3::Cross(n, longitudinal);
+            lateral.Normalize();
+            longitudinal = Vector3::Cross(lateral, n);
+        }
+    }
+    float u = 0.0f;
+    float along = 0.0f;
+    if (flat && w.mSteerCos == 1.0f)
+    {
+        u = v.x;
+        along = v.z;
+    }
+    else
+    {
+        u = Vector3::Dot(v, lateral);
+        along = Vector3::Dot(v, longitudinal);
+    }
+    const float slip = along - w.mRadius * w.mSpin;
+    w.mBrakeTorque += w.mRollingResistance * w.mLoad;
+    const float rollingBrake = w.mBrakeTorque;
+
+    w.mSlideSpeed = 5.0f;
+    const float fmax =
+        w.mLoad * (1.0f + std::fmin(w.mLoad, w.mLoadSensitivity.scale) * w.mLoadSensitivity.slope) * w.mGrip;
+    if (fmax <= 0.0f)
+    {
+        w.mMaxFriction = 0.0f;
+        w.mGripUsage = 0.0f;
+        w.mTireForce = {};
+        return;
+    }
+    w.mMaxFriction = fmax;
+    w.mGripUsage = 1.0f;
+
+    float fu = 0.0f;
+    float fw = 0.0f;
+    bool anchored = false;
+    const float ax = w.mAnchorX - w.mWorldPos.x;
+    const float az = w.mAnchorZ - w.mWorldPos.z;
+    if (w.mSpin == 0.0f && ax * ax + az * az < kAnchorReachSq)
+    {
+        const Vector3 offset = Matrix3TransposeTransform(mOrientation, Vector3{ax, 0.0f, az});
+        float ou = 0.0f;
+        float ow = 0.0f;
+        if (flat && w.mSteerCos == 1.0f)
+        {
+            ou = offset.x;
+            ow = offset.z;
+        }
+        else
+        {
+            ou = Vector3::Dot(offset, lateral);
+            ow = Vector3::Dot(offset, longitudinal);
+        }
+        fu = kAnchorSpring * ou - kAnchorDamping * u;
+        fw = kAnchorSpring * ow - kAnchorDamping * along;
+        anchored = fu * fu + fw * fw < fmax * fmax;
+    }
+    if (!anchored)
+    {
+        w.mAnchorX = w.mWorldPos.x;
+        w.mAnchorZ = w.mWorldPos.z;
+        const float k = fmax * w.mSlipStiffness / std::fmax(1.0f, std::sqrt(u * u + along * along));
+        fu = -k * u;
+        fw = -k * slip;
+        const float sq = fu * fu + fw * fw;
+        if (sq > fmax * fmax)
+        {
+            const float q = fmax / std::sqrt(sq);
+            w.mGripUsage = q;
+            fu *= q;
+            fw *= q;
+            w.mBrakeTorque = rollingBrake * (0.25f * q + 0.75f);
+        }
+        // Keeps the slip from reversing within the sub-step.
+        const float torque =
+            w.mDriveTorque - fw * w.mRadius + (w.mSpin > 0.0f ? -rollingBrake : rollingBrake);
+        const float change = w.mStep * w.mInvTotalInertia * w.mRadius * torque * 2.0f;
+        if (slip * (slip - change) < 0.0f)
+        {
+            const float excess = std::fabs((slip - change) / (change * w.mRadius) * torque);
+            if (std::fabs(fw) < excess)
+                fw = 0.0f;
+            else
+                fw += fw > 0.0f ? -excess : excess;
+        }
+    }
+    w.mDriveTorque -= fw * w.mRadius;
+    if (flat && w.mSteerCos == 1.0f)
+        w.mTireForce = {fu, 0.0f, fw};
+    else
+        w.mTireForce = lateral * fu + longitudinal * fw;
+}
+
+void Vehicle::Integrate()
+{
+    const float h = mStep;
+    mLocalAcceleration = mForce * mInvMass;
+    mAcceleration = Matrix3Transform(mOrientation, mLocalAcceleration);
+    mPosition = mPosition + mVelocity * h;
+    mVelocity = mVelocity + mAcceleration * h;
+    AxisAngleToMatrix(mOrientation, mAngularVelocity * h);
+    mAngles = MatrixToEuler(mOrientation);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        const float torque = a == 0 ? mTorque.x : (a == 1 ? mTorque.y : mTorque.z);
+        const float change = h * torque * mTorqueStab[a] * mInvInertia[a];
+        if (a == 0)
+            mAngularVelocity.x += change;
+        else if (a == 1)
+            mAngularVelocity.y += change;
+        else
+            mAngularVelocity.z += change;
+    }
+    mLocalVelocity = Matrix3TransposeTransform(mOrientation, mVelocity);
+    for (VehicleWheel& wheel : mWheel)
+        UpdateWheelSpin(wheel);
+    UpdateEngineSpeed();
+}
+
+void Vehicle::UpdateWheelSpin(VehicleWheel& w)
+{
+    const float h = w.mStep;
+    w.mLocalPos.y = w.mRestHeight + w.mCompression;
+    const float net = w.mSpin > 0.0f ? w.mDriveTorque - w.mBrakeTorque : w.mDriveTorque + w.mBrakeTorque;
+    const float a = net * w.mInvTotalInertia;
+    if (a == 0.0f)
+    {
+        w.mRotation += w.mSpin * h;
+    }
+    else
+    {
+        const float ah = a * h;
+        const bool throughZero =
+            ah >= 0.0f ? (w.mSpin > -ah && w.mSpin <= 0.0f) : (w.mSpin >= 0.0f && w.mSpin < -ah);
+        if (throughZero)
+        {
+            // The wheel stops; a drive torque stronger than the brake turns it on for the
+            // rest of the sub-step.
+            const float oldSpin = w.mSpin;
+            w.mRotation += -oldSpin * (oldSpin / a);
+            w.mSpin = 0.0f;
+            if (w.mBrakeTorque < std::fabs(w.mDriveTorque))
+            {
+                const float rest = h + oldSpin / a;
+                const float drive =
+                    w.mDriveTorque > 0.0f ? w.mDriveTorque - w.mBrakeTorque : w.mDriveTorque + w.mBrakeTorque;
+                w.mSpin = drive * w.mInvTotalInertia * rest;
+            }
+        }
+        else
+        {
+            w.mRotation += w.mSpin * h;
+            w.mSpin += ah;
+        }
+    }
+    if (std::fabs(w.mRotation) > kWrapAngle)
+        w.mRotation = std::fmod(w.mRotation, kTwoPi);
+}
+
+} // namespace qorv

@@ -1,0 +1,228 @@
+// The simple model of a sample car on small test surfaces: standing, sliding, hanging in the
+// air, and flat out.
+#include "app/support/SampleCarFixture.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr float kTick = 0.025f;
+
+class SimpleModelTest : public test::SampleCarFixture
+{
+protected:
+    void TearDown() override
+    {
+        gHTree.Clear();
+        SampleCarFixture::TearDown();
+    }
+
+    // The car with its wheels gap above ground at height ground, level and at rest.
+    void Place(Vehicle& car, float ground, float gap)
+    {
+        car.SetPosition(Vector3{0.0f, 0.0f, 0.0f}, Vector3{});
+        car.mPosition.y = ground + gap + car.mWheel[W_FL].mRadius - car.mWheel[W_FL].mRestHeight;
+        car.mVelocity = {};
+        car.mLocalVelocity = {};
+        car.mAngularVelocity = {};
+    }
+    // Steps the car for seconds of simulated time.
+    void Run(Vehicle& car, float seconds)
+    {
+        const int32_t ticks = static_cast<int32_t>(std::lround(seconds / kTick));
+        for (int32_t t = 0; t < ticks; ++t)
+        {
+            mTime += kTick;
+            car.StepSimple(mTime);
+        }
+    }
+
+    float mTime = 0.0f;
+};
+
+TEST_F(SimpleModelTest, ADroppedCarSettlesAndStays)
+{
+    test::TrackSurface::Flat().Build();
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, 0.0f, 0.05f);
+    Run(car, 2.0f);
+    const Vector3 settled = car.mPosition;
+    Run(car, 8.0f);
+    EXPECT_LT(car.mVelocity.Length(), 1e-3f);
+    EXPECT_NEAR(settled.x, car.mPosition.x, 1e-3f);
+    EXPECT_NEAR(settled.y, car.mPosition.y, 1e-3f);
+    EXPECT_NEAR(settled.z, car.mPosition.z, 1e-3f);
+    EXPECT_NEAR(0.0f, car.mPosition.x, 5e-3f);
+    EXPECT_NEAR(0.0f, car.mPosition.z, 5e-3f);
+    float load = 0.0f;
+    for (const VehicleWheel& wheel : car.mWheel)
+    {
+        EXPECT_EQ(0.0f, wheel.mSpin);
+        load += wheel.mLoad;
+    }
+    EXPECT_NEAR(9.81f * car.mMass, load, 0.02f * 9.81f * car.mMass);
+}
+
+TEST_F(SimpleModelTest, TheStaticAnchorHoldsOnASlopeAndLetsGoBeyondItsReach)
+{
+    test::TrackSurface::Slope().Build();
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, 0.0f, 0.02f);
+    Run(car, 2.0f);
+    const Vector3 held = car.mPosition;
+    Run(car, 8.0f);
+    EXPECT_NEAR(held.x, car.mPosition.x, 2e-3f);
+    EXPECT_LT(car.mVelocity.Length(), 1e-3f);
+
+    // An anchor just within reach stays; one beyond it moves to the wheel.
+    VehicleWheel& near = car.mWheel[W_FL];
+    VehicleWheel& far = car.mWheel[W_RR];
+    const float nearX = near.mWorldPos.x + 0.07f;
+    near.mAnchorX = nearX;
+    near.mAnchorZ = near.mWorldPos.z;
+    far.mAnchorX = far.mWorldPos.x + 0.08f;
+    far.mAnchorZ = far.mWorldPos.z;
+    mTime += kTick;
+    car.StepSimple(mTime);
+    EXPECT_EQ(nearX, near.mAnchorX);
+    EXPECT_NEAR(far.mWorldPos.x, far.mAnchorX, 1e-4f);
+}
+
+TEST_F(SimpleModelTest, AHangingWheelFadesItsLoadShareIn)
+{
+    test::TrackSurface::Flat().Build();
+    for (float gap : {0.03f, 0.06f})
+    {
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Place(car, 0.0f, gap);
+        car.mAIPasses = 1;
+        car.mAIStep = kTick;
+        for (VehicleWheel& wheel : car.mWheel)
+            wheel.mLoadShare = 1000.0f;
+        car.StepSimple(kTick);
+        for (const VehicleWheel& wheel : car.mWheel)
+        {
+            // The asphalt's small bumps move the ground by a few millimetres.
+            const float p = wheel.mPenetration;
+            EXPECT_NEAR(-gap, p, 0.005f);
+            const float preload = p > -0.05f ? (p + 0.05f) * 20.0f * 1000.0f : 0.0f;
+            EXPECT_NEAR(preload, wheel.mLoad, 0.5f) << gap;
+            if (gap == 0.03f)
+                EXPECT_NEAR(400.0f, wheel.mLoad, 100.0f);
+            else
+                EXPECT_EQ(0.0f, wheel.mLoad);
+        }
+    }
+}
+
+TEST_F(SimpleModelTest, FastRotationTakesOneMoreSubStep)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, -100.0f, 0.0f);
+    const float rate = 0.03f;
+    car.mAIRotationThresholdSq = rate * rate;
+    car.mAngularVelocity = {rate, 0.0f, 0.0f};
+    car.StepSimple(kTick);
+    EXPECT_EQ(car.mAIStep, car.mStep);
+    car.mAngularVelocity = {rate * 1.01f, 0.0f, 0.0f};
+    car.StepSimple(2.0f * kTick);
+    EXPECT_EQ(car.mAIStepFine, car.mStep);
+    EXPECT_EQ(car.mAIStepFine, car.mWheel[W_RL].mStep);
+    EXPECT_EQ(2.0f * kTick, car.mUpdateTime);
+}
+
+TEST_F(SimpleModelTest, ReversingMeetsDragButNoDownforce)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    ASSERT_GT(car.mDownforce, 0.0f);
+    car.mAIPasses = 1;
+    car.mAIStep = kTick;
+    for (float speed : {20.0f, -20.0f})
+    {
+        Place(car, -100.0f, 0.0f);
+        car.mVelocity = {0.0f, 0.0f, speed};
+        car.mLocalVelocity = car.mVelocity;
+        car.StepSimple(kTick);
+        const float drag = speed * speed * car.mDragZ * car.mInvMass;
+        EXPECT_NEAR(speed > 0.0f ? -drag : drag, car.mLocalAcceleration.z, 1e-3f);
+        const float down = speed > 0.0f ? 0.0f : speed * speed * car.mDownforce * car.mInvMass;
+        EXPECT_NEAR(-9.81f - down, car.mLocalAcceleration.y, 1e-3f) << speed;
+    }
+}
+
+TEST_F(SimpleModelTest, WheelRotationWrapsPastEightTurns)
+{
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, -100.0f, 0.0f);
+    car.mEngineSpeed = car.mIdleSpeed;
+    car.mBrake = 0.0f;
+    car.mWheel[W_FL].mRotation = 50.26f;
+    car.mWheel[W_FL].mSpin = 20.0f;
+    car.StepSimple(kTick);
+    EXPECT_LT(std::fabs(car.mWheel[W_FL].mRotation), 6.2831855f);
+    EXPECT_GT(car.mWheel[W_FL].mRotation, 0.0f);
+}
+
+TEST_F(SimpleModelTest, FlatOutTheCarReachesTheSpeedWhereDriveMeetsDrag)
+{
+    test::TrackSurface::Flat().Build();
+    Vehicle car;
+    SetUpCar(car, "AW_34.HDC");
+    Place(car, 0.0f, 0.0f);
+    Run(car, 1.0f);
+    car.StartEngine(true);
+    car.SelectGear(1);
+    float previous = 0.0f;
+    for (int32_t t = 0; t < 4800; ++t)
+    {
+        car.mThrottle = 1.0f;
+        car.mBrake = 0.0f;
+        // The surface repeats every 20 m: the car is carried back over it.
+        if (car.mPosition.z < -10.0f)
+        {
+            car.mPosition.z += 20.0f;
+            for (VehicleWheel& wheel : car.mWheel)
+            {
+                wheel.mAnchorZ += 20.0f;
+                wheel.mGroundPoly = nullptr;
+            }
+        }
+        if (car.mEngineSpeed > 0.95f * car.mRevLimit && car.mGear > 0 && car.mGear < car.mNumGears &&
+            car.mShiftTimer <= 0.0f)
+            car.SelectGear(car.mGear + 1);
+        if (t == 4600)
+            previous = -car.mLocalVelocity.z;
+        mTime += kTick;
+        car.StepSimple(mTime);
+    }
+    const float v = -car.mLocalVelocity.z;
+    EXPECT_EQ(car.mNumGears, car.mGear);
+    EXPECT_NEAR(previous, v, 0.05f);
+    EXPECT_LT(car.mEngineSpeed, car.mRevLimit);
+    // Drive force at the wheels against the drag and the rolling resistance.
+    const float radius = car.mWheel[W_FL].mRadius;
+    const float drive = car.mTorqueCurve.Evaluate(car.mEngineSpeed, 1.0f) * car.mCurrentRatio / radius;
+    // The tyres' rolling resistance and the brakes' own friction.
+    float rolling = 0.0f;
+    for (const VehicleWheel& wheel : car.mWheel)
+        rolling += wheel.mRollingResistance * wheel.mLoad / radius;
+    rolling += 2.0f * (car.mFrontBrake.mBaseTorque + car.mRearBrake.mBaseTorque) / radius;
+    EXPECT_NEAR(drive, car.mDragZ * v * v + rolling, 0.02f * drive);
+    EXPECT_GT(v, 50.0f);
+}
+
+} // namespace
+} // namespace qorv
