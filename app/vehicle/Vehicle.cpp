@@ -110,6 +110,7 @@ void Vehicle::SetOwner(Slot* slot)
 
 void Vehicle::Clear()
 {
+    mSetUpFromDefinition = false;
     if (IsPlayerCar() && gHDVehicle.mSlot == mSlot)
         gHDVehicle.Clear();
     mVelocity = {};
@@ -586,23 +587,6 @@ void Vehicle::SetWeightPenalty(float kg)
     DIALOG_ASSERT(penalty >= 0);
     mWeightPenalty = penalty == 0.0f ? 0.1f : penalty;
     mMass = mFuel * kFuelDensity + mBaseMass + mWeightPenalty;
-}
-
-void Vehicle::SetCheatLevel(float level)
-{
-    const float cv = level;
-    DIALOG_ASSERT((cv >= 0.50F) && (cv < 1.25F));
-    DIALOG_ASSERT(mCheatLevel > 0.0F);
-    const float q = mCheatLevel > 0.0f ? level / mCheatLevel : 1.0f;
-    for (VehicleWheel& wheel : mWheel)
-        wheel.mGrip *= q;
-    const int32_t calibration = gPlrFile.GAMEOPT_ai_power_calibration.Get();
-    if ((calibration & 2) != 0)
-        for (int32_t gear = 1; gear <= mNumGears && gear < 9; ++gear)
-            mGearRatio[gear] /= std::pow(q, 0.27f);
-    if ((calibration & 4) != 0)
-        mFuelConsumption *= std::pow(q, 0.25f);
-    mCheatLevel = level;
 }
 
 void Vehicle::SetTireCompound(int32_t wheel, int32_t index, bool refresh)

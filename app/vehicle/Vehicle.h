@@ -175,10 +175,6 @@ public:
     void SetFuel(float litres);
     // Ballast in kg; 0 is kept as 0.1 kg.
     void SetWeightPenalty(float kg);
-    // The performance level of a computer-driven car, 0.5 up to 1.25: the wheels' grip, and by
-    // the "AI Power Calibration" bits the gearing and the fuel use, scale with it. The engine
-    // power and the AI tables follow it once the simple model has them.
-    void SetCheatLevel(float level);
     // The compound of the car's tyre brand on one wheel.
     void SetTireCompound(int32_t wheel, int32_t index, bool refresh);
     void SetTireCompounds(int32_t front, int32_t rear, bool refresh);
@@ -219,7 +215,9 @@ public:
     void SelectGear(int32_t gear);
     // |driveline speed / highest engine speed of the top gear|, 0..1.
     float GetRevRatio() const;
-    // The AI driver's performance level, 0.5 up to 1.25.
+    // The performance level of a computer-driven car, 0.5 up to 1.25: the wheels' grip, and by
+    // the "AI Power Calibration" bits the engine power, the gearing and the fuel use, scale
+    // with it; the AI tables are rebuilt.
     void SetCheatLevel(float level);
     // 8 Hz and 1 Hz work of computer-driven cars.
     void UpdateBrakeTemperatures(float dt);
@@ -399,7 +397,9 @@ public:
     float mEngineSoundOffsetX = 0.0f;
     TorqueCurve mTorqueCurve;
     AITables mAITables;
-    VehicleDamage mDamage;
+    // Set up from a definition since the last clear: only then are there wheels to build the
+    // AI tables from.
+    bool mSetUpFromDefinition = false;
 
 private:
     bool IsPlayerCar() const { return mControl == CONTROL_PLAYER; }

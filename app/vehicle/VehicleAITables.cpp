@@ -55,6 +55,9 @@ bool Driven(int32_t driveType, int32_t wheel)
 
 void Vehicle::RebuildAITables(bool retune)
 {
+    // A car no definition has set up (its file could not be read) keeps its tables.
+    if (!mSetUpFromDefinition)
+        return;
     AITables& t = mAITables;
     const float maxLoad = TableRange(gPlrFile.GAMEOPT_ai_max_load.Get(), "AI Max Load");
     const float maxCurvature = 1.0f / TableRange(gPlrFile.GAMEOPT_ai_min_radius.Get(), "AI Min Radius");

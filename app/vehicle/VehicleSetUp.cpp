@@ -102,6 +102,7 @@ void Vehicle::SetUpWheelPositions(const VehicleLoadData& load)
 void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadData& load)
 {
     VehGraphicsModel& model = mGraphics.mModel;
+    mSetUpFromDefinition = true;
     mCheatLevel = 1.0f;
     mNextRetuneTime = -FLT_MAX;
 

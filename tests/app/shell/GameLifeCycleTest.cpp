@@ -10,6 +10,7 @@
 #include "app/shell/Options.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/vehicle/TireManager.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
@@ -62,6 +63,8 @@ protected:
         // ... and no vehicle list or game database: the session's field comes from the
         // sample team through the sample season's filter.
         ASSERT_GT(gVehMan.LoadVehicles(), 0);
+        // ... with the tyre brands the start-up reads, which the cars are set up with.
+        gTireMan.LoadBrands();
         gGameDatabase.AddNode("Game Filter", "TOURING", nullptr, nullptr);
         gNetComm.SetMode(NETMODE_NONE);
         // The menus answer "start a session" on their first frame.
@@ -77,6 +80,7 @@ protected:
         gMenuResult = MENU_STAY;
         gGameDatabase.Clear();
         gVehMan.LoadVehicles(nullptr, 0);
+        gTireMan.Clear();
         gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaveFolder.c_str());
         gConfig.SetFileName(mOldConfigFile.c_str());

@@ -68,7 +68,8 @@ void SetUpCar(Vehicle& car, zelkInstance* body, const Vector3& position)
     car.mCollisionRadius = car.mSourcePoint[0].Length();
     car.mBodyRadius = car.mCollisionRadius + 0.1f;
     car.mPitModel.mState = 0;
-    car.mSlot->mSlotFlags |= SLOTFLAG_COLLISIONS;
+    // Only the contacts move the cars here: the collision step does not run their model.
+    car.mSlot->mSlotFlags = (car.mSlot->mSlotFlags | SLOTFLAG_COLLISIONS) & ~SLOTFLAG_MOVING;
     car.UpdateGraphicsTransform();
     gCollisionMan.AddVehicle(car);
 }
@@ -110,6 +111,8 @@ protected:
     void SetUp() override
     {
         gMainQueue.Process();
+        for (int32_t i = 0; i < 3; ++i)
+            mSlotFlags[i] = TestSlot(i).mSlotFlags;
         mScene.Build();
         gDynMan.mTickPhase = 0;
         for (int32_t i = 0; i < 3; ++i)
@@ -120,8 +123,9 @@ protected:
     void TearDown() override
     {
         gMainQueue.Process();
-        for (Slot* slot : {&gSlots[0], &gSlots[1], &gSlots[kMaxRaceVehicles]})
+        for (int32_t i = 0; i < 3; ++i)
         {
+            Slot* slot = &TestSlot(i);
             slot->mVehicle.mGraphics = VehGraphics{};
             slot->mVehicle.mGraphics.SetOwner(slot);
             slot->mVehicle.mSound = VehSound{};
@@ -131,7 +135,7 @@ protected:
             slot->mVehicle.mLocalVelocity = {};
             slot->mVehicle.mAngularVelocity = {};
             slot->mVehicle.mDamage = VehicleDamage{};
-            slot->mSlotFlags &= ~SLOTFLAG_COLLISIONS;
+            slot->mSlotFlags = mSlotFlags[i];
         }
         gSlots[kMaxRaceVehicles].mVehicle.SetControl(CONTROL_NONE, false);
         gNetComm.mPolators[1].Reset();
@@ -142,6 +146,8 @@ protected:
     }
 
     Vehicle& Car(int32_t id) { return gSlots[id].mVehicle; }
+    // The two race cars and the safety car the tests use.
+    static Slot& TestSlot(int32_t i) { return gSlots[i < 2 ? i : kMaxRaceVehicles]; }
     // Car 0 at the origin and car 1 beside it on its left, their boxes overlapping 0.1 m.
     void SideBySide(int32_t first = 0, int32_t second = 1)
     {
@@ -153,6 +159,7 @@ protected:
     test::RaceField mField{2};
     test::CollisionScene mScene;
     std::unique_ptr<zelkInstance> mBodies[3];
+    uint32_t mSlotFlags[3] = {};
 };
 
 TEST_F(VehicleCollisionTest, ACarAloneMakesNoContactSoundOrEvent)
