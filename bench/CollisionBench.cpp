@@ -1,6 +1,8 @@
 // Collisions: one 40 Hz cycle of a pile of 20 boxed cars pressed into each other (every car's
 // search, contacts and response), one 40 Hz step of 200 moving cones on a floor, and the
 // reference: one engine test of a car's 13 segments against one box.
+#include "app/support/CollisionScene.h"
+
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -21,29 +23,11 @@ using namespace qorv;
 
 const Vector3 kCarHalf{0.9f, 0.5f, 2.2f};
 
-std::unique_ptr<zelkMesh> BoxMesh(const Vector3& centre, const Vector3& half)
-{
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetFlags(ZELK_MESH_COLLTARGET);
-    for (int32_t i = 0; i < 8; ++i)
-        mesh->AddVertex(centre.x + ((i & 1) != 0 ? half.x : -half.x),
-                        centre.y + ((i & 2) != 0 ? half.y : -half.y),
-                        centre.z + ((i & 4) != 0 ? half.z : -half.z));
-    const int32_t faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
-                                 {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-    for (const auto& f : faces)
-    {
-        mesh->AddTriangle(f[0], f[1], f[2], nullptr);
-        mesh->AddTriangle(f[0], f[2], f[3], nullptr);
-    }
-    return mesh;
-}
-
 // A 400 m floor, the grid over it and the manager over the scene.
 void BuildWorld(zelkScene& scene)
 {
     auto floor = std::make_unique<zelkInstance>("FLOOR");
-    floor->AddMesh(BoxMesh({0.0f, -1.0f, 0.0f}, {200.0f, 1.0f, 200.0f}));
+    floor->AddMesh(test::BoxMesh({0.0f, -1.0f, 0.0f}, {200.0f, 1.0f, 200.0f}));
     scene.AddInstance(std::move(floor));
     gSearchGrid.Build(&scene);
     gCollisionMan.Init(&scene);
@@ -88,7 +72,7 @@ void BM_ContactPile20Cars(benchmark::State& state)
     for (int32_t i = 0; i < kCars; ++i)
     {
         bodies.push_back(std::make_unique<zelkInstance>("CARBODY", ZELK_INSTANCE_MOVEABLE));
-        bodies.back()->AddMesh(BoxMesh({}, kCarHalf));
+        bodies.back()->AddMesh(test::BoxMesh({}, kCarHalf));
         SetUpCar(gSlots[i].mVehicle, bodies.back().get());
         // Five across and four deep, each overlapping its neighbours by 0.2 m.
         start.push_back({1.6f * static_cast<float>(i % 5), 0.5f, 4.2f * static_cast<float>(i / 5)});
@@ -133,7 +117,7 @@ void BM_Step200ActiveCones(benchmark::State& state)
     for (int32_t i = 0; i < kCones; ++i)
     {
         auto cone = std::make_unique<zelkInstance>("CONE", ZELK_INSTANCE_MOVEABLE);
-        cone->AddMesh(BoxMesh({}, {0.15f, 0.3f, 0.15f}));
+        cone->AddMesh(test::BoxMesh({}, {0.15f, 0.3f, 0.15f}));
         cone->SetPosition(2.0f * static_cast<float>(i % 20), 0.3f, 2.0f * static_cast<float>(i / 20));
         scene.AddInstance(std::move(cone));
     }
@@ -163,9 +147,9 @@ BENCHMARK(BM_Step200ActiveCones)->Unit(benchmark::kMicrosecond);
 void BM_SegmentTestReference(benchmark::State& state)
 {
     zelkInstance car("CARBODY", ZELK_INSTANCE_MOVEABLE);
-    car.AddMesh(BoxMesh({}, kCarHalf));
+    car.AddMesh(test::BoxMesh({}, kCarHalf));
     zelkInstance other("CARBODY", ZELK_INSTANCE_MOVEABLE);
-    other.AddMesh(BoxMesh({}, kCarHalf));
+    other.AddMesh(test::BoxMesh({}, kCarHalf));
     other.SetPosition(1.6f, 0.0f, 0.0f);
     float segments[kNumSourcePoints][6] = {};
     for (int32_t i = 0; i < kNumSourcePoints; ++i)

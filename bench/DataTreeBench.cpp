@@ -2,6 +2,7 @@
 // 16 MB each: flat top-level entries, top-level entries with a block of children each (the
 // sibling after a closed block), and one entry holding every block.
 #include "bench/BenchFolder.h"
+#include "bench/RawRead.h"
 #include "engine/util/DataTree.h"
 
 #include <benchmark/benchmark.h>
@@ -51,18 +52,7 @@ std::string ShapeFile(int shape)
 void BM_RawReadReference(benchmark::State& state)
 {
     const std::string path = ShapeFile(static_cast<int>(state.range(0)));
-    static char buffer[1 << 16];
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes += got;
-        std::fclose(file);
-        benchmark::DoNotOptimize(buffer);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    RawRead(state, path);
 }
 BENCHMARK(BM_RawReadReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // from the file.
 #include "app/shell/Dictionary.h"
 #include "bench/BenchFolder.h"
+#include "bench/RawRead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,18 +41,7 @@ std::string DictionaryFolder()
 void BM_DictionaryRawRead(benchmark::State& state)
 {
     const std::string path = DictionaryFolder() + "GAME.DIC";
-    static char buffer[1 << 16];
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes += got;
-        std::fclose(file);
-        benchmark::DoNotOptimize(buffer);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    RawRead(state, path);
 }
 BENCHMARK(BM_DictionaryRawRead)->Unit(benchmark::kMillisecond);
 

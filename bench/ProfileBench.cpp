@@ -4,6 +4,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/PlayerOptionTable.h"
 #include "bench/BenchFolder.h"
+#include "bench/RawRead.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/SmartFile.h"
 
@@ -77,22 +78,6 @@ std::string ProfilePath(const std::string& which)
         WriteAll(damaged, out);
     }
     return which == "good" ? good : damaged;
-}
-
-void RawRead(benchmark::State& state, const std::string& path)
-{
-    static char buffer[1 << 16];
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes += got;
-        std::fclose(file);
-        benchmark::DoNotOptimize(buffer);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
 void ReadOptions(benchmark::State& state, const std::string& path)

@@ -2,6 +2,7 @@
 // vehicle file has), against reading the same bytes from the file.
 #include "app/player/VehData.h"
 #include "bench/BenchFolder.h"
+#include "bench/RawRead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,18 +66,7 @@ void BM_VehicleFileRawRead(benchmark::State& state)
 {
     std::string path = CarFile();
     path[path.rfind('\\')] = '/';
-    static char buffer[1 << 16];
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            bytes += got;
-        std::fclose(file);
-        benchmark::DoNotOptimize(buffer);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    RawRead(state, path);
 }
 BENCHMARK(BM_VehicleFileRawRead)->Unit(benchmark::kMillisecond);
 

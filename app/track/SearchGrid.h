@@ -100,6 +100,11 @@ private:
     void Add(SearchList SearchCell::*list, CollisionObject* object);
     void Remove(SearchList SearchCell::*list, const CollisionObject* object);
     template <typename Visit> void ForEachCell(const CellRange& range, Visit&& visit);
+    // Hands test each object of list within reach that this query has not met yet; the
+    // object asking is never among them.
+    template <typename Test>
+    static void VisitList(const SearchList& list, const void* owner, const float position[3], float radius,
+                          int32_t stamp, Test& test);
     static bool InReach(const CollisionObject& object, const float position[3], float radius);
 
     SearchCell mCells[kCells * kCells];
@@ -123,6 +128,24 @@ template <typename Visit> void SearchGrid::ForEachCell(const CellRange& range, V
 }
 
 template <typename Test>
+void SearchGrid::VisitList(const SearchList& list, const void* owner, const float position[3], float radius,
+                           int32_t stamp, Test& test)
+{
+    for (int32_t i = 0; i < list.mCount; ++i)
+    {
+        CollisionObject* object = list.mArray[i];
+        if (!InReach(*object, position, radius))
+            continue;
+        DIALOG_ASSERT(owner != object->Object());
+        if (object->mQueryStamp != stamp)
+        {
+            object->mQueryStamp = stamp;
+            test(*object);
+        }
+    }
+}
+
+template <typename Test>
 void SearchGrid::ForEachNearLoose(const void* owner, const float position[3], float radius, Test&& test)
 {
     const int32_t stamp = mQueryStamp;
@@ -139,18 +162,7 @@ void SearchGrid::ForEachNearLoose(const void* owner, const float position[3], fl
                             test(*object);
                         }
                     }
-                    for (int32_t i = 0; i < cell.mResting.mCount; ++i)
-                    {
-                        CollisionObject* object = cell.mResting.mArray[i];
-                        if (!InReach(*object, position, radius))
-                            continue;
-                        DIALOG_ASSERT(owner != object->Object());
-                        if (object->mQueryStamp != stamp)
-                        {
-                            object->mQueryStamp = stamp;
-                            test(*object);
-                        }
-                    }
+                    VisitList(cell.mResting, owner, position, radius, stamp, test);
                 });
     ++mQueryStamp;
 }
@@ -162,18 +174,7 @@ void SearchGrid::ForEachNearStatic(const void* owner, const float position[3], f
     ForEachCell(RangeOf(position, radius),
                 [&](SearchCell& cell)
                 {
-                    for (int32_t i = 0; i < cell.mStatic.mCount; ++i)
-                    {
-                        CollisionObject* object = cell.mStatic.mArray[i];
-                        if (!InReach(*object, position, radius))
-                            continue;
-                        DIALOG_ASSERT(owner != object->Object());
-                        if (object->mQueryStamp != stamp)
-                        {
-                            object->mQueryStamp = stamp;
-                            test(*object);
-                        }
-                    }
+                    VisitList(cell.mStatic, owner, position, radius, stamp, test);
                 });
     ++mQueryStamp;
 }

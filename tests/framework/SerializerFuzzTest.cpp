@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,14 +34,9 @@ TEST(SerializerFuzz, SeedsAndFixedMutationsRunCleanly)
     ASSERT_GE(seeds.size(), 2u);
     for (const std::string& seed : seeds)
         EXPECT_EQ(0, RunInput(seed));
-    std::mt19937 random(20261206);
     testing::internal::CaptureStderr(); // damaged inputs are reported there
-    for (int i = 0; i < 64; ++i)
-    {
-        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
-        for (int generation = 0; generation < 3; ++generation)
-            input = test::MutateText(input, random, kSyntax);
-        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
-    }
+    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261206, 64, kSyntax);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
     testing::internal::GetCapturedStderr();
 }

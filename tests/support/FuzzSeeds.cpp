@@ -48,4 +48,21 @@ std::string MutateText(std::string input, std::mt19937& random, const std::strin
     return input;
 }
 
+std::vector<std::string> MutateSeeds(const std::vector<std::string>& seeds, uint32_t randomSeed, int count,
+                                     const std::string& syntax, int generations)
+{
+    std::vector<std::string> inputs;
+    if (seeds.empty())
+        return inputs;
+    std::mt19937 random(randomSeed);
+    for (int i = 0; i < count; ++i)
+    {
+        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
+        for (int generation = 0; generation < generations; ++generation)
+            input = MutateText(input, random, syntax);
+        inputs.push_back(std::move(input));
+    }
+    return inputs;
+}
+
 } // namespace test

@@ -2,6 +2,7 @@
 // every entry over its seeds and fixed-seed mutations under the sanitizers.
 #pragma once
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,5 +16,10 @@ std::vector<std::string> LoadFuzzSeeds(const std::string& name);
 // One random edit, biased towards the characters in syntax: an insertion, a cut, a repeated
 // run or a replaced byte.
 std::string MutateText(std::string input, std::mt19937& random, const std::string& syntax);
+
+// count inputs made from the seeds: input i is seed i mod the seed count after generations
+// edits, all drawn from one generator started at randomSeed, so every run tries the same ones.
+std::vector<std::string> MutateSeeds(const std::vector<std::string>& seeds, uint32_t randomSeed, int count,
+                                     const std::string& syntax, int generations = 3);
 
 } // namespace test

@@ -134,6 +134,20 @@ std::string SampleAIW::Write() const
     }
     const auto curve = [&](int32_t i) { return smooth[static_cast<size_t>(((i % n) + n) % n)]; };
 
+    // A waypoint on a station of the centre line or the pit lane, with its lap distance.
+    const auto placed = [&](const Station& st, int32_t branchID, double lapDist)
+    {
+        Waypoint w{};
+        w.x = st.x;
+        w.y = st.y;
+        w.z = st.z;
+        w.px = st.px;
+        w.pz = st.pz;
+        w.branchID = branchID;
+        w.lapDist = lapDist;
+        w.sector = lapDist < length / 3.0 ? 0 : (lapDist < 2.0 * length / 3.0 ? 1 : 2);
+        return w;
+    };
     std::vector<Waypoint> waypoints;
     const int32_t count = static_cast<int32_t>(std::lround(static_cast<double>(n) / kStride));
     std::vector<int32_t> stationOf;
@@ -142,15 +156,7 @@ std::string SampleAIW::Write() const
         const int32_t i = static_cast<int32_t>(std::lround(static_cast<double>(k) * n / count));
         stationOf.push_back(i);
         const Station& st = at(i);
-        Waypoint w{};
-        w.x = st.x;
-        w.y = st.y;
-        w.z = st.z;
-        w.px = st.px;
-        w.pz = st.pz;
-        w.branchID = 0;
-        w.lapDist = i * step;
-        w.sector = w.lapDist < length / 3.0 ? 0 : (w.lapDist < 2.0 * length / 3.0 ? 1 : 2);
+        Waypoint w = placed(st, 0, i * step);
         // Inside at the apex, outside before and after; the wet line keeps off the rubber.
         const double apex = curve(i) - 0.5 * (curve(i - 12) + curve(i + 12));
         w.dry = std::round(std::clamp(-250.0 * apex, -kMaxLateral, kMaxLateral) * 100.0) / 100.0;
@@ -206,15 +212,7 @@ std::string SampleAIW::Write() const
         const Station& st = lane[lanePoints[k]];
         const int32_t m = nearestMain(st.x, st.z);
         const double apart = std::fabs((st.x - at(m).x) * at(m).px + (st.z - at(m).z) * at(m).pz);
-        Waypoint w{};
-        w.x = st.x;
-        w.y = st.y;
-        w.z = st.z;
-        w.px = st.px;
-        w.pz = st.pz;
-        w.branchID = 1;
-        w.lapDist = m * step;
-        w.sector = w.lapDist < length / 3.0 ? 0 : (w.lapDist < 2.0 * length / 3.0 ? 1 : 2);
+        Waypoint w = placed(st, 1, m * step);
         const double width[4] = {st.left, st.right, st.left, st.right - 1.0};
         const double dwidth[4] = {5.5, 5.5, 0.5, 0.5};
         std::copy(std::begin(width), std::end(width), w.width);

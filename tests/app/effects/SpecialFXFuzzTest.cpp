@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,9 @@ TEST(SpecialFXFuzz, SeedsAndFixedMutationsRunCleanly)
         EXPECT_EQ(0, RunInput(seed));
     // Brackets, quotes, separators and line ends steer this reader.
     const std::string syntax("[]\"=,() \n/}(-.", 14);
-    std::mt19937 random(20261214);
-    for (int i = 0; i < 200; ++i)
-    {
-        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
-        for (int generation = 0; generation < 3; ++generation)
-            input = test::MutateText(input, random, syntax);
-        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
-    }
+    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261214, 200, syntax);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -31,12 +30,7 @@ TEST(ShellTextFuzz, SeedsAndFixedMutationsRunCleanly)
     ASSERT_GE(seeds.size(), 4u);
     for (const std::string& seed : seeds)
         EXPECT_EQ(0, RunInput(seed));
-    std::mt19937 random(20261213);
-    for (int i = 0; i < 120; ++i)
-    {
-        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
-        for (int generation = 0; generation < 3; ++generation)
-            input = test::MutateText(input, random, kSyntax);
-        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
-    }
+    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261213, 120, kSyntax);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
 }

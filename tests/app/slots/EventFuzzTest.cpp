@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,8 @@ TEST(EventFuzz, SeedsAndFixedMutationsRunCleanly)
     ASSERT_GE(seeds.size(), 3u);
     for (const std::string& seed : seeds)
         EXPECT_EQ(0, RunInput(seed));
-    std::mt19937 random(20261214);
     const std::string syntax(std::string("\x00\x01\x03\x05\x07\xFF\x80\x40\x20", 9));
-    for (int i = 0; i < 300; ++i)
-    {
-        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
-        for (int generation = 0; generation < 2; ++generation)
-            input = test::MutateText(input, random, syntax);
-        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
-    }
+    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261214, 300, syntax, 2);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
 }

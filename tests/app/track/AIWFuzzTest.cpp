@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,7 @@ TEST(AIWFuzz, SeedsAndFixedMutationsRunCleanly)
     ASSERT_GE(seeds.size(), 2u);
     for (const std::string& seed : seeds)
         EXPECT_EQ(0, RunInput(seed));
-    std::mt19937 random(20261215);
-    for (int i = 0; i < 60; ++i)
-    {
-        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
-        for (int generation = 0; generation < 3; ++generation)
-            input = test::MutateText(input, random, kSyntax);
-        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
-    }
+    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261215, 60, kSyntax);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
 }

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,7 @@ TEST(HTreeCacheFuzz, SeedsAndFixedMutationsRunCleanly)
         EXPECT_EQ(0, RunInput(seed));
     // Bytes of counts, flags, angles and indices steer this reader.
     const std::string syntax("\x00\x01\x02\x0e\x0f\xfe\xff\x7f\x80", 9);
-    std::mt19937 random(20261215);
-    for (int i = 0; i < 80; ++i)
-    {
-        std::string input = seeds[static_cast<size_t>(i) % seeds.size()];
-        for (int generation = 0; generation < 3; ++generation)
-            input = test::MutateText(input, random, syntax);
-        ASSERT_EQ(0, RunInput(input)) << "mutation " << i;
-    }
+    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261215, 80, syntax);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
 }
