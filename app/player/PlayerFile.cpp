@@ -12,6 +12,7 @@
 #include "app/shell/Game.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
+#include "app/vehicle/GarageAutoLoad.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileSafeName.h"
@@ -285,7 +286,9 @@ int32_t PlayerFile::LoadCurrent()
     if (GetResultsFileName(results))
         mCareerResults.Load(results.c_str());
     SelectSettingsMode(GAMEOPT_settings_type.Get());
-    // The garage's automatic setup list loads here once the garage exists.
+    // The garage's automatic setups belong to the player's own profile.
+    if (this == &gPlrFile)
+        gGarageAutoLoadData.LoadAll(*this);
     file.Close();
     return 0;
 }
@@ -335,7 +338,8 @@ int32_t PlayerFile::Save()
     }
 
     SaveCareer();
-    // The garage's automatic setup list is saved here once the garage exists.
+    if (this == &gPlrFile)
+        gGarageAutoLoadData.SaveAll(*this);
 
     std::string results;
     if (GetResultsFileName(results))
@@ -366,8 +370,9 @@ int32_t PlayerFile::Create(const char* text)
         DRIVER_name.Set(vehicle->mDrivers[0]);
     }
     CopyDefaultSettings();
-    // The new-profile defaults are applied here once the presets exist; the garage's setup
-    // list is cleared with them.
+    // The new-profile defaults are applied here once the presets exist.
+    if (this == &gPlrFile)
+        gGarageAutoLoadData.Clear();
     TranslateQuickChats();
     // A new player starts without a career or results, whichever profile this object held.
     mCareer.Reset();

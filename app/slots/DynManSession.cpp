@@ -12,6 +12,8 @@
 #include "app/shell/Trace.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/GarageFileManager.h"
 
 namespace qorv
 {
@@ -52,7 +54,8 @@ void DynMan::Init()
     }
 
     MapSlots();
-    const bool qualified = gPlrFile.RACECOND_run_qualify.Get() != 0 || gPlrFile.RACECOND_run_qualify2.Get() != 0 ||
+    const bool qualified = gPlrFile.RACECOND_run_qualify.Get() != 0 ||
+                           gPlrFile.RACECOND_run_qualify2.Get() != 0 ||
                            gPlrFile.GAMEOPT_endurance_event.Get() != 0;
     if (!mSlotDataReady)
     {
@@ -84,8 +87,10 @@ void DynMan::Init()
         slot->mAuxiliary = 0;
     }
 
-    // The garage's setup folders and the player's auto-loaded setup are prepared here once
-    // the garage exists.
+    gGarageFileManager.SetupForSession();
+    if (mPlayerIndex >= 0 && mPlayerIndex < kMaxRaceVehicles &&
+        PSlot(mPlayerIndex)->mVehicle.GetControl() == CONTROL_PLAYER)
+        gGarageAutoLoadData.PrepareSlotSetups(mPlayerIndex);
     if (mSptState == 1)
         mSptState = 2;
     mMouseLatchLeft = false;
@@ -100,8 +105,7 @@ void DynMan::Restart(int32_t fullReset)
     mTickCount = 0;
     mTickPhase = 0;
 
-    // The AI cars take their setup files from the garage's auto-load table here once the
-    // garage exists.
+    gGarageAutoLoadData.AssignAISetups();
     const bool full = fullReset != 0;
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
         RASlot(kind).Restart(full);

@@ -6,6 +6,9 @@
 
 namespace qorv
 {
+
+VehicleLoadData gVehicleDefs;
+
 namespace
 {
 

@@ -310,4 +310,7 @@ struct VehicleLoadData
     void DiffuserDownforce(double height, float& downforce) const;
 };
 
+// The definition of the car the garage shows, loaded with gSetupModel.
+extern VehicleLoadData gVehicleDefs;
+
 } // namespace qorv

@@ -85,9 +85,6 @@ constexpr const char* kWheelModKeywords[WM_MAXIMUM] = {
     "FastReboundSetting", "BrakeDiscSetting", "BrakePadSetting",
 };
 
-// Metric unit texts; the garage translates them when it shows a setup.
-constexpr const char* kMetricUnitTexts[VehicleSetup::kUnitTexts] = {"kPa", "cm", "deg", "N/mm", "N/m/s", "L"};
-
 bool ValidWheel(int32_t wheel)
 {
     return wheel >= 0 && wheel < W_MAX;
@@ -207,8 +204,7 @@ double GearRatioTable::OverallRatio(int32_t g, int32_t f) const
 
 VehicleSetup::VehicleSetup()
 {
-    for (int32_t u = 0; u < kUnitTexts; ++u)
-        CopyOut(mUnitText[u], kUnitTextSize, kMetricUnitTexts[u]);
+    SetUnitTexts(false);
 }
 
 Modification* VehicleSetup::Mod(int32_t index)

@@ -9,6 +9,7 @@
 #include "app/vehicle/WheelIndex.h"
 #include "engine/util/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -216,6 +217,32 @@ public:
     // Registers name in the parser's current context as the float of basic slider 0..3.
     void BindBasicKeyword(KeywordParser& parser, int32_t slider, const char* name);
 
+    // The six unit texts for mUnitSystem, each piece translated unless translate is false
+    // (the dictionary does not exist yet when the global setup is built).
+    void SetUnitTexts(bool translate = true);
+    // The garage text of a wheel modification or a vehicle modification, into its own text
+    // buffer (cut to its 33 characters). An unknown type or index is reported and leaves the
+    // text as it was.
+    void FormatWheelMod(int32_t wheel, int32_t type);
+    void FormatVehicleMod(int32_t index);
+    // Readings of the last drive, into a caller's buffer of size bytes.
+    void FormatTemperature(char* out, size_t size, float kelvin) const;
+    void FormatTireTemps(char* out, size_t size, int32_t wheel, int32_t zone) const;
+    void FormatTirePressure(char* out, size_t size, int32_t wheel) const;
+    void FormatBrakeWear(char* out, size_t size, int32_t wheel) const;
+    void TemperatureUnitText(char* out, size_t size) const;
+
+    // The garage's performance estimates from this setup, gVehicleDefs and the tyre brand:
+    // the six statistics texts (0-to-speed time, top speed, cornering force).
+    void UpdateStatisticsText();
+    // Largest forward and lateral acceleration at speed v (m/s); 0 when an input is missing.
+    double EstimateForwardAccel(double v) const;
+    double EstimateCorneringAccel(double v) const;
+    // Speed at the rev limit in forward gear 0..NumForwardGears() - 1; 0 without tyres.
+    double TopSpeedInGear(int32_t gear) const;
+    // Drag and lift factors of the whole car (forces D v^2 and L v^2, lift upwards).
+    void GetAeroCoefficients(double& drag, double& lift) const;
+
     // The key of a vehicle modification or a wheel type in setup files ("FuelSetting").
     static const char* ModKeyword(int32_t index);
     static const char* WheelModKeyword(int32_t type);
@@ -267,6 +294,13 @@ private:
     // ratios scaled within what the ratio lists allow.
     void ApplyBasicGearing();
     void LimitDampers(int32_t wheel, int32_t index);
+    // Shared pieces of the garage texts.
+    void FormatLength(char* out, size_t size, const Modification& mod, double offset) const;
+    void FormatSpringRate(char* out, size_t size, const Modification& mod, bool zeroAllowed) const;
+    void FormatDamper(char* out, size_t size, const Modification& mod) const;
+    void FormatFuel(char* out, size_t size, double litres) const;
+    // The driven wheels' radius from the front and rear tyre radius by the drive layout.
+    static double DrivenRadius(int32_t driveType, double frontRadius, double rearRadius);
 };
 
 // Registers rangeName (when given: base, step and count, base and step times factor) and

@@ -40,6 +40,9 @@
   PlayerTireWear = 1.0
   PlayerFuelMult = 1.0
   AIRaceTimeMid = 85.0
+  SettingsCopy = DefaultSetups\Eastmoor.svm
+  SettingsAI = DefaultSetups\Eastmoor_AI.svm
+  SettingsAIQual = DefaultSetups\Eastmoor_AIQual.svm
   TimeOfDayScene
   {
     2006_Eastmoor_Morning = 9:30:00

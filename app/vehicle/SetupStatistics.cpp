@@ -1,0 +1,337 @@
+// The garage's performance figures of a setup: time from standstill to a reference speed,
+// top speed and cornering force, estimated with a point mass on the setup, the car's
+// definition (gVehicleDefs) and its tyre brand. Cheap enough to run on every change: no
+// allocation and no file access.
+#include "app/player/PlayerFile.h"
+#include "app/shell/Dictionary.h"
+#include "app/vehicle/TireCurves.h"
+#include "app/vehicle/TireManager.h"
+#include "app/vehicle/VehicleLoadData.h"
+#include "app/vehicle/VehicleSetup.h"
+#include "engine/util/StringUtil.h"
+#include "engine/util/Vector3.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr double kGravity = 9.81;
+constexpr double kFuelDensity = 0.74; // kg per litre
+constexpr double kAeroHeight = 0.025; // m
+constexpr double kRunStep = 0.04;     // s
+constexpr double kTopSpeedStep = 0.135;
+constexpr double kCorneringSpeed = 75.0;
+constexpr double kPerG = 0.1019367991845056;
+// The acceleration run gives up after this much simulated time, or once a step adds less
+// speed than kMinSpeedStep: a car that never reaches the reference speed keeps "N/A".
+constexpr double kMaxRunTime = 60.0;
+constexpr double kMinSpeedStep = 1e-6;
+// No car of this game goes faster; the top-speed search stops there.
+constexpr double kMaxTopSpeed = 1000.0;
+
+enum DriveLayout : int32_t
+{
+    DRIVE_REAR = 0,
+    DRIVE_FOUR = 1,
+    DRIVE_FRONT = 2,
+};
+
+// The front-right and rear-right blocks of the two chosen compounds in the definition's
+// brand; false when the brand or a compound is missing. Brands are looked up quietly: a
+// missing brand is no error here.
+bool FindTires(const VehicleSetup& setup, const TireCompoundWheel*& front, const TireCompoundWheel*& rear)
+{
+    front = rear = nullptr;
+    TireBrand* brand = nullptr;
+    for (int32_t b = 0; b < gTireMan.NumBrands() && brand == nullptr; ++b)
+    {
+        if (StrIEqual(gTireMan.GetBrand(b)->GetName(), gVehicleDefs.tireBrand))
+            brand = gTireMan.GetBrand(b);
+    }
+    if (brand == nullptr)
+        return false;
+    const int32_t frontCompound = setup.mVehicleMod[VM_FRONT_TIRE_COMPOUND].setting;
+    const int32_t rearCompound = setup.mVehicleMod[VM_REAR_TIRE_COMPOUND].setting;
+    if (frontCompound < 0 || frontCompound >= brand->NumCompounds() || rearCompound < 0 ||
+        rearCompound >= brand->NumCompounds())
+        return false;
+    front = &brand->GetCompound(frontCompound)->wheel[W_FR];
+    rear = &brand->GetCompound(rearCompound)->wheel[W_RR];
+    return true;
+}
+
+// The load sensitivity of slope, final factor and final load; flat without a final load.
+TireLoadSensCurve LoadCurve(double slope, double finalFactor, double finalLoad)
+{
+    TireLoadSensCurve curve;
+    if (finalLoad > 0.0)
+        curve.Init(slope, finalFactor, finalLoad);
+    return curve;
+}
+
+TireLoadSensCurve LoadCurve(const TireCompoundWheel& tire)
+{
+    return LoadCurve(tire.loadSens[0], tire.loadSens[1], tire.loadSens[2]);
+}
+
+double FullThrottleTorque(double rps)
+{
+    double brake = 0.0;
+    double throttle = 0.0;
+    gVehicleDefs.GetTorque(rps, brake, throttle);
+    return throttle;
+}
+
+double Mass(const VehicleSetup& setup)
+{
+    return setup.mVehicleMod[VM_FUEL].SimpleValue() * kFuelDensity + gVehicleDefs.mass;
+}
+
+} // namespace
+
+double VehicleSetup::DrivenRadius(int32_t driveType, double frontRadius, double rearRadius)
+{
+    switch (driveType)
+    {
+    case DRIVE_REAR:
+        return rearRadius * 0.98 * 0.98;
+    case DRIVE_FOUR:
+        return (frontRadius + rearRadius) / 2.0 * 0.98;
+    case DRIVE_FRONT:
+        return frontRadius * 0.98;
+    default:
+        DIALOG_ASSERT(!"Options vehicle load structure is invalid");
+        return 0.0;
+    }
+}
+
+void VehicleSetup::GetAeroCoefficients(double& drag, double& lift) const
+{
+    const VehicleLoadData& defs = gVehicleDefs;
+    float leftDrag = 0.0f;
+    float leftLift = 0.0f;
+    float rightDrag = 0.0f;
+    float rightLift = 0.0f;
+    defs.leftFender.Evaluate(mVehicleMod[VM_LEFT_FENDER_FLARE].SimpleValue(), leftDrag, leftLift);
+    defs.rightFender.Evaluate(mVehicleMod[VM_RIGHT_FENDER_FLARE].SimpleValue(), rightDrag, rightLift);
+    Vector3 frontWing;
+    Vector3 rearWing;
+    Vector3 body;
+    float frontLift = 0.0f;
+    float rearLift = 0.0f;
+    float bodyLift = 0.0f;
+    float diffuser = 0.0f;
+    defs.FrontWingForces(mVehicleMod[VM_FRONT_WING].SimpleValue(), kAeroHeight, frontWing, frontLift);
+    defs.RearWingForces(mVehicleMod[VM_REAR_WING].SimpleValue(), rearWing, rearLift);
+    defs.BodyForces(mVehicleMod[VM_BRAKE_DUCT].SimpleValue(), mVehicleMod[VM_RADIATOR].SimpleValue(),
+                    kAeroHeight, body, bodyLift);
+    defs.DiffuserDownforce(kAeroHeight, diffuser);
+    drag = static_cast<double>(leftDrag) + rightDrag + frontWing.z + rearWing.z + body.z;
+    lift = static_cast<double>(leftLift) + rightLift + frontLift + rearLift + bodyLift + diffuser;
+}
+
+double VehicleSetup::EstimateForwardAccel(double v) const
+{
+    const TireCompoundWheel* front = nullptr;
+    const TireCompoundWheel* rear = nullptr;
+    if (!FindTires(*this, front, rear))
+        return 0.0;
+    const double rearShare = mVehicleMod[VM_CG_REAR].SimpleValue();
+    const double frontShare = 1.0 - rearShare;
+    const double m = Mass(*this);
+    if (m <= 0.0)
+        return 0.0;
+
+    int32_t driven = 2;
+    double grip = 0.0;
+    double loadShare = 0.0;
+    double aeroShare = 0.0;
+    TireLoadSensCurve curve;
+    switch (gVehicleDefs.driveType)
+    {
+    case DRIVE_REAR:
+        grip = rear->dryLatLong[1];
+        loadShare = 1.18 * rearShare;
+        aeroShare = rearShare;
+        curve = LoadCurve(*rear);
+        break;
+    case DRIVE_FOUR:
+    {
+        driven = 4;
+        const double total = 0.82 * frontShare + 1.18 * rearShare;
+        DIALOG_ASSERT(total > 0.0);
+        if (!(total > 0.0))
+            return 0.0;
+        grip =
+            0.5 * (1.18 * rearShare * rear->dryLatLong[1] + 0.82 * frontShare * front->dryLatLong[1]) / total;
+        loadShare = 1.0;
+        aeroShare = 1.0;
+        curve = LoadCurve((front->loadSens[0] + rear->loadSens[0]) / 2.0,
+                          (front->loadSens[1] + rear->loadSens[1]) / 2.0,
+                          (front->loadSens[2] + rear->loadSens[2]) / 2.0);
+        break;
+    }
+    case DRIVE_FRONT:
+        grip = front->dryLatLong[1];
+        loadShare = 0.82 * frontShare;
+        aeroShare = frontShare;
+        curve = LoadCurve(*front);
+        break;
+    default:
+        break;
+    }
+    const double r = DrivenRadius(gVehicleDefs.driveType, front->radius, rear->radius);
+    if (r <= 0.0)
+        return 0.0;
+
+    double drag = 0.0;
+    double lift = 0.0;
+    GetAeroCoefficients(drag, lift);
+    const double wheelLoad = (m * loadShare * kGravity - lift * v * v * aeroShare) / driven;
+    const double traction = curve.Evaluate(wheelLoad) * wheelLoad * driven * grip;
+
+    const double revLimit = mVehicleMod[VM_REV_LIMIT].SimpleValue();
+    const double idle = gVehicleDefs.idleRPMLogic[1];
+    double best = 0.0;
+    for (int32_t gear = VM_GEAR_1; gear <= VM_GEAR_7 && mVehicleMod[gear].avail; ++gear)
+    {
+        const double ratio = GetGearRatio(gear);
+        if (ratio <= 0.0)
+            return 0.0;
+        const double engineSpeed = ratio * v / r;
+        if (engineSpeed > revLimit)
+            continue;
+        double torque = FullThrottleTorque(engineSpeed);
+        if (gear == VM_GEAR_1)
+        {
+            // A launch slips the clutch: the best torque up to a tenth above idle counts.
+            const double launch = idle + (revLimit - idle) * 0.1;
+            const double step = (launch - engineSpeed) * 0.1;
+            if (step > 0.0)
+            {
+                for (int32_t i = 0; i <= 10; ++i)
+                    torque = std::max(torque, FullThrottleTorque(engineSpeed + i * step));
+            }
+        }
+        best = std::max(best, std::min(torque * ratio / r, traction));
+    }
+    return (best - drag * v * v) / m;
+}
+
+double VehicleSetup::EstimateCorneringAccel(double v) const
+{
+    const TireCompoundWheel* front = nullptr;
+    const TireCompoundWheel* rear = nullptr;
+    if (!FindTires(*this, front, rear))
+        return 0.0;
+    const double m = Mass(*this);
+    if (m <= 0.0)
+        return 0.0;
+    const double rearShare = mVehicleMod[VM_CG_REAR].SimpleValue();
+    const double frontShare = 1.0 - rearShare;
+    double drag = 0.0;
+    double lift = 0.0;
+    GetAeroCoefficients(drag, lift);
+
+    const double load = m * kGravity - lift * v * v;
+    const double frontLoad = load * frontShare;
+    const double rearLoad = load * rearShare;
+    const double lateral = frontLoad * front->dryLatLong[0] + rearLoad * rear->dryLatLong[0];
+    const double transfer = lateral * (gVehicleDefs.cgHeight + kAeroHeight) * 1.1764705882352942;
+
+    const auto axle = [](double axleLoad, double axleTransfer, const TireCompoundWheel& tire)
+    {
+        double inner = (axleLoad - axleTransfer) / 2.0;
+        double outer = (axleLoad + axleTransfer) / 2.0;
+        if (inner < 0.0)
+        {
+            outer += inner;
+            inner = 0.0;
+        }
+        const TireLoadSensCurve curve = LoadCurve(tire);
+        const double grip = tire.dryLatLong[0];
+        return curve.Evaluate(inner) * grip * inner + curve.Evaluate(outer) * grip * outer;
+    };
+    return (axle(frontLoad, transfer * frontShare, *front) + axle(rearLoad, transfer * rearShare, *rear)) / m;
+}
+
+double VehicleSetup::TopSpeedInGear(int32_t gear) const
+{
+    DIALOG_ASSERT((gear >= 0) && (gear < NumForwardGears()) && "Expected zero-based index for forward gear");
+    if (gear < 0 || gear >= NumForwardGears())
+        return 0.0;
+    const TireCompoundWheel* front = nullptr;
+    const TireCompoundWheel* rear = nullptr;
+    if (!FindTires(*this, front, rear))
+        return 0.0;
+    const double ratio = GetGearRatio(VM_GEAR_1 + gear);
+    DIALOG_ASSERT(ratio > 0.0);
+    if (!(ratio > 0.0))
+        return 0.0;
+    return mVehicleMod[VM_REV_LIMIT].SimpleValue() / ratio *
+           DrivenRadius(gVehicleDefs.driveType, front->radius, rear->radius);
+}
+
+void VehicleSetup::UpdateStatisticsText()
+{
+    char* const label[3] = {mStatText[0], mStatText[1], mStatText[2]};
+    char* const value[3] = {mStatText[3], mStatText[4], mStatText[5]};
+    for (char* text : value)
+        CopyOut(text, kStatTextSize, "N/A");
+
+    const bool kph = gPlrFile.GAMEOPT_speed_units.Get() != 0;
+    const double reference = kph ? 41.66666666666667 : 44.704;
+    const int32_t shown = kph ? 150 : 100;
+    const double factor = kph ? 3.6 : 2.236936292054402;
+    char unit[kStatTextSize] = {};
+    char colon[kStatTextSize] = {};
+    char word[kStatTextSize] = {};
+    CopyOut(unit, sizeof(unit), gDictionary.Translate(kph ? "kph" : "mph"));
+    CopyOut(colon, sizeof(colon), gDictionary.Translate(":"));
+
+    CopyOut(word, sizeof(word), gDictionary.Translate("ACCELERATION"));
+    std::snprintf(label[0], kStatTextSize, "%s%s 0-%d %s / ", word, colon, shown, unit);
+    double v = 0.0;
+    for (double t = 0.0; t < kMaxRunTime; t += kRunStep)
+    {
+        const double a1 = EstimateForwardAccel(v);
+        if (a1 <= 0.0)
+            break;
+        const double a2 = EstimateForwardAccel(v + a1 * 0.02);
+        if (a2 <= 0.0)
+            break;
+        const double increase = a2 * kRunStep;
+        DIALOG_ASSERT(increase > 0.0);
+        if (increase < kMinSpeedStep)
+            break;
+        if (v + increase > reference)
+        {
+            CopyOut(word, sizeof(word), gDictionary.Translate("s"));
+            std::snprintf(value[0], kStatTextSize, "%.2f %s", t + kRunStep * (reference - v) / increase,
+                          word);
+            break;
+        }
+        v += increase;
+    }
+
+    CopyOut(word, sizeof(word), gDictionary.Translate("TOP SPEED"));
+    std::snprintf(label[1], kStatTextSize, "%s%s", word, colon);
+    v = 0.0;
+    while (v < kMaxTopSpeed && EstimateForwardAccel(v) > 0.0)
+        v += kTopSpeedStep;
+    std::snprintf(value[1], kStatTextSize, "%d %s", static_cast<int32_t>(std::lround(v * factor)), unit);
+
+    CopyOut(word, sizeof(word), gDictionary.Translate("MAXIMUM CORNERING FORCE"));
+    std::snprintf(label[2], kStatTextSize, "%s%s", word, colon);
+    CopyOut(word, sizeof(word), gDictionary.Translate("g"));
+    std::snprintf(value[2], kStatTextSize, "%.2f %s", EstimateCorneringAccel(kCorneringSpeed) * kPerG, word);
+}
+
+} // namespace qorv
