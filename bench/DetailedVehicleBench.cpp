@@ -28,6 +28,7 @@ void BM_DetailedStep(benchmark::State& state, const char* file, bool kernel)
     const std::string model =
         std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Teams/KVLS_2006/Aurel/Aurel_Works/" + file;
     load->physicalModelFile = model.c_str();
+    test::LoadTireBrands(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/");
 
     gHDVehicle.Clear();
     gHDVehicle.mSlot = &slot;

@@ -61,7 +61,7 @@ void HDVehicle::Reset()
 {
     mSystem.Clear();
     mSavedBodyForces.reset();
-    mTorqueTable.reset();
+    mTorqueTable.Clear();
 
     mSteering = mThrottle = mBrake = mHandbrake = mClutch = 0.0;
     mControlsEnabled = false;
@@ -124,7 +124,6 @@ void HDVehicle::Reset()
     mEngineInertia = mInvEngineInertia = mIdleThrottle = 0.0;
     mIdleSpeed[0] = mIdleSpeed[1] = 0.0;
     mRevLimit = mRevLimitBand[0] = mRevLimitBand[1] = mUpshiftSpeed = 0.0;
-    mNumTorqueEntries = 0;
     mEngineLife = 1.0;
     mOilTemp = mWaterTemp = kRoomTemp;
     mOilLimit = 0.0;
@@ -154,6 +153,27 @@ void HDVehicle::Reset()
         compound = 0;
     mFrontCompound = mRearCompound = 0;
     mFrontLateralForce = 0.0;
+    mTireBrand = nullptr;
+    mWetGripRatio = 0.0;
+    for (const HTreePoly*& poly : mContactPoly)
+        poly = nullptr;
+    mScrapeForce = 0.0;
+    mHold = false;
+    for (Vector3d& anchor : mHoldAnchor)
+        anchor = {};
+    mFrontWingPoly = nullptr;
+    mFrontWingHeight = mFrontWingMaxHeight = 0.0;
+    mFrontWingPoint = {};
+    mBodyAero = mFrontWingAero = mRearWingAero = AeroDirectional{};
+    mBodyAeroCenter = mRearWingCenter = {};
+    mBodyDragBase = mBodyDragHeightAvg = mBodyDragHeightDiff = mBodyMaxHeight = 0.0;
+    mFrontWingPresent = mRearWingPresent = false;
+    mFrontWingBaseLift = mFrontWingLiftPerHeight = mRearWingLift = 0.0;
+    mFrontWingYaw = mRearWingYaw = AeroYawShape{};
+    mFender[0] = mFender[1] = AeroPart{};
+    mDiffuser = AeroDiffuser{};
+    mShiftClutch = mMaxTableSpeed = mGearTorque = 0.0;
+    mDrivelineReported = false;
     mSlot = nullptr;
     mCollisionForce = mCollisionTorque = {};
     mAutoPitState = 0;
@@ -225,13 +245,6 @@ void HDVehicle::SetTireWear(int32_t index, double wear)
         mWheel[index].mTireWear = wear;
 }
 
-void HDVehicle::SetTireCompoundIndex(int32_t wheel, int32_t index)
-{
-    // Reloading the wheel's tyre data comes with the tyre model.
-    if (wheel >= 0 && wheel < W_MAX)
-        mTireCompound[wheel] = index;
-}
-
 HDWheel& HDVehicle::GetWheel(int32_t wheel)
 {
     return mWheel[(wheel >= 0 && wheel < W_MAX) ? wheel : 0];
@@ -279,6 +292,17 @@ void HDVehicle::Translate(const double offset[3])
 {
     for (int32_t i = 0; i < 3; ++i)
         mPosition[i] += offset[i];
+    // Every body of the car moves with it, and so do the anchors that hold it to the ground.
+    const Vector3d shift{offset[0], offset[1], offset[2]};
+    for (int32_t b = 0; b < mSystem.mNumBodies; ++b)
+        mSystem.mBody[b].mPos += shift;
+    for (HDWheel& wheel : mWheel)
+    {
+        if (wheel.HasAnchor())
+            wheel.mStickPoint += shift;
+    }
+    for (Vector3d& anchor : mHoldAnchor)
+        anchor += shift;
 }
 
 void HDVehicle::ClearExternalForces()

@@ -3,21 +3,27 @@
 // axle, fuel tank and driver's head, read from the car's physical model file and fitted to
 // the car's definition and setup, stepped on the physics ticks in midpoint sub-steps.
 //
-// Built so far: the object with its set-up order, the binding of the physical model, the
-// instancing of suspension and steering, the parameters from definition and setup, and the
-// sub-stepped integration with gravity, the aid and collision loads. The tyre, suspension,
-// aerodynamic and driveline forces, the controls and aids, and the per-step engine, tyre and
-// brake updates are stages of the step that do nothing until their models exist.
+// Built so far: the object with its set-up order from the car's definition and setup files,
+// the binding of the physical model, the instancing of suspension and steering, the
+// parameters from definition and setup (tyres from the car's tyre brand, aerodynamic
+// records), and the sub-stepped integration with gravity, the aid and collision loads. The
+// force stages of the tyres, suspension, aerodynamics and driveline, the controls and aids,
+// and the per-step engine and brake updates are stages of the step that do nothing until
+// their models exist.
 //
 // Car frame: x left, y up, z rearward; the chassis stands at the origin while the model is
 // built. A wheel body's local x axis is its axle.
 #pragma once
 
+#include "app/dynamics/AeroRecords.h"
+#include "app/dynamics/EngineTorqueTable.h"
 #include "app/dynamics/SpringDamper.h"
+#include "app/vehicle/TireCurves.h"
 #include "app/vehicle/WheelIndex.h"
 #include "engine/physics/MultibodySystem.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace qorv
@@ -25,6 +31,8 @@ namespace qorv
 
 class HTreePoly;
 class Slot;
+class TireBrand;
+struct TireSlipCurve;
 class VehicleSetup;
 struct VehicleLoadData;
 
@@ -53,6 +61,16 @@ struct HDWheel
     void SyncToCarrier(const RigidBody* carrier);
     // World position of the wheel body.
     const Vector3d& GetWheelPosition() const;
+    // The tyre against the ground under it: load, slip, friction and the forces on the wheel
+    // body, at the model time given.
+    void UpdateTire(double time);
+    // Once per step: surface and gas temperatures, pressure, stiffness, wear and the grip
+    // factor; wear announced on the pit radio of the slot given.
+    void UpdateTireState(double dt, int32_t slotId);
+    bool HasAnchor() const { return mStickTime != kNoAnchor; }
+
+    // The stick time of a tyre without an anchor.
+    static constexpr double kNoAnchor = std::numeric_limits<double>::lowest();
 
     SpringDamper mSpring;
     int32_t mIndex = 0;
@@ -67,9 +85,10 @@ struct HDWheel
     double mBrakeTorque = 0.0; // capacity of the step, N m
     Vector3d mStickPoint;
     Vector3d mPrevStickPoint;
-    double mStickTime = 0.0;
-    double mPrevStickTime = 0.0;
+    double mStickTime = kNoAnchor;
+    double mPrevStickTime = kNoAnchor;
     double mLateralForce = 0.0;
+    double mBrakeHeatTorque = 0.0; // brake torque above the friction torque, N m
     RigidBody* mWheel = nullptr;
     RigidBody* mSpindle = nullptr; // null for a wheel on the solid rear axle
     bool mDetached = false;
@@ -84,6 +103,13 @@ struct HDWheel
     Vector3d mPushrodSpindleEnd; // spindle (or axle) frame
     Vector3d mPushrodBodyEnd;    // body frame
     double mPushrodRestLength = 0.0;
+    // The suspension unit along the pushrod: its ends' world offsets from their bodies'
+    // centres, deflection (positive compressed), speed (positive compressing) and force.
+    Vector3d mSpindleOffset;
+    Vector3d mBodyOffset;
+    double mSuspensionDeflection = 0.0;
+    double mSuspensionSpeed = 0.0;
+    double mSuspensionForce = 0.0;
     // Square of the pushrod's vertical share (the motion ratio squared), the static corner
     // load and the spring's static deflection at the wheel.
     double mDefSquared = 0.0;
@@ -91,17 +117,78 @@ struct HDWheel
     double mStaticDeflection = 0.0;
     double mTireRadius = 0.0;
     double mLoadedRadius = 0.0;
-    // Tyre state.
-    double mTireSurfaceTemp[3] = {};
-    double mTirePressure = 0.0; // kPa
+    // Tyre model: parameters of the compound and the outputs of the last force stage.
+    double mLowSpeedThreshold = 14.0; // m/s
+    double mInvLowSpeedThreshold = 1.0 / 14.0;
+    double mSlipSpeed = 0.0;   // sliding speed of the contact, m/s
+    double mMaxFriction = 0.0; // friction limit, N
+    double mAdhesion = 0.0;    // share of the grip in use, at most 1
+    double mHeatAdhesion = 0.0;
+    double mRadius = 0.0;
+    double mRadiusGrowth = 0.0; // per rad/s of spin
+    double mContactHalfWidth = 0.0;
+    double mVerticalStiffness = 0.0;
+    double mVerticalDamping = 0.0;
+    double mSpeedGripConstant = 0.0;
+    double mLoadSpeedFactor = 0.0;
+    TireLoadSensCurve mLoadSensitivity;
+    const HTreePoly* mTrackPoly = nullptr;
+    double mTerrainGrip = 1.0;
+    double mSurfaceWetness = 0.0; // 0..1
+    double mGrooveGrip = 1.0;     // 0.94..1
+    double mDryGripLat = 0.0;
+    double mWetGripDropLat = 0.0;
+    double mDryGripLong = 0.0;
+    double mWetGripDropLong = 0.0;
+    TirePeakCurve mPeakSlipLat;
+    TirePeakCurve mPeakSlipLong;
+    const TireSlipCurve* mTireSlipCurveLat = nullptr;
+    const TireSlipCurve* mTireSlipCurveBraking = nullptr;
+    const TireSlipCurve* mTireSlipCurveTractive = nullptr;
+    double mInvInitialSlope = 0.0;
+    double mHeatAdhesionBase = 0.0;
+    double mHeatAdhesionPeakWeight = 0.0;
+    double mCamberThrust = 0.0;
+    double mOptimumCamber = 0.0;
+    double mCamberLongLoss = 0.0;
+    double mCamberRiseRate = 0.0;
+    double mCamberFadeRate = 0.0;
+    double mCamber = 0.0;      // against the contact normal, rad
+    double mTireLoad = 0.0;    // N
+    double mPenetration = 0.0; // m
+    double mRollingResistance = 0.0;
+    // Tyre state: temperatures in K, pressures in kPa.
+    double mTireSurfaceTemp[3] = {}; // inside, middle, outside
+    double mTireGasTemp = 0.0;
+    double mTireRefTemp = 0.0;
+    double mTirePressureRatio = 0.0; // pressure per kelvin of gas temperature
+    double mTirePressure = 0.0;
     double mTireSetPressure = 0.0;
-    double mTireWear = 1.0;
+    double mTireSpringBase = 0.0;
+    double mTireSpringPerKPa = 0.0;
+    double mDryGripLatBase = 0.0;
+    double mDryGripLongBase = 0.0;
+    double mRollingResistanceBase = 0.0;
+    double mOptimumTemp = 0.0;
+    double mInvOptimumTemp = 0.0;
+    double mColdGripLoss = 0.0;
+    double mHotGripLoss = 0.0;
+    double mFailureTemp = 0.0;
+    double mOptimumPressureBase = 0.0;
+    double mOptimumPressurePerLoad = 0.0;
+    double mPressureGripLoss = 0.0;
+    double mRollingHeat = 0.0;
+    double mSlidingHeat = 0.0;
+    double mTrackTransfer = 0.0;
+    double mAirTransfer = 0.0;
+    double mAirTransferSpeed = 0.0;
+    double mGasTransfer = 0.0;
+    double mCamberHeatSpread = 0.0;
+    double mPressureHeatSpread = 0.0;
+    double mWearRate = 0.0;
+    double mTireWear = 1.0; // 1 new, worn out at 0.6875
     double mGripFactor = 1.0;
     bool mPunctured = false;
-    const HTreePoly* mGroundPoly = nullptr;
-    double mSlideSpeed = 0.0;
-    double mMaxFriction = 0.0;
-    double mGripUsage = 1.0;
     // The wheel's shown pose: position and its spin and steer orientations (row-major).
     double mPosition[3] = {};
     double mSpinMatrix[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
@@ -178,6 +265,20 @@ public:
     int32_t InitParameters(const VehicleSetup& setup, VehicleLoadData& load);
     // The aid levels and speed-sensitive steering from the player's options.
     void InitAids();
+    // The aerodynamic coefficient records from the definition at the setup's settings.
+    void InitAero(const VehicleSetup& setup, const VehicleLoadData& load);
+    // Binds the car's tyre brand by name; null, with a report, when there is none.
+    TireBrand* BindTireBrand(const char* name);
+    // Fills wheel's tyre parameters from its compound (front index for wheels 0 and 1, rear
+    // for 2 and 3): a new, unpunctured tyre. 0, or -1 when the compound cannot carry a tyre.
+    int32_t LoadTireData(int32_t wheel);
+
+    // Force stages of a sub-step, in their order.
+    void UpdateWheelForces();
+    void UpdateSuspension();
+    void UpdateAero();
+    void ApplyOutOfFuelPush();
+    void UpdateFuelTank();
 
     // One sub-step's forces at the present state.
     void ComputeForces();
@@ -316,11 +417,6 @@ public:
     // Torque table entries: one every 32 rad/s up to twice the last curve point, at most this
     // many (an engine turning past 32,000 rad/s is no engine).
     static constexpr int32_t kMaxTorqueEntries = 1000;
-    struct TorqueEntry
-    {
-        double mOnTorque = 0.0;
-        double mOffDelta = 0.0;
-    };
     uint8_t mIgnition = 0;
     uint8_t mPitLimiter = 0;
     uint8_t mLimiterAllowed = 1;
@@ -341,8 +437,7 @@ public:
     double mRevLimit = 0.0;
     double mRevLimitBand[2] = {};
     double mUpshiftSpeed = 0.0;
-    std::unique_ptr<TorqueEntry[]> mTorqueTable;
-    int32_t mNumTorqueEntries = 0;
+    EngineTorqueTable mTorqueTable;
     double mEngineLife = 1.0;
     double mOilTemp = 0.0;
     double mWaterTemp = 0.0;
@@ -402,6 +497,48 @@ public:
 
     // Sums of the tyres' lateral forces of the front pair after each step, for force feedback.
     double mFrontLateralForce = 0.0;
+
+    // Tyres and body contacts.
+    TireBrand* mTireBrand = nullptr;
+    // Wettest track grip over dry grip, times the compound's wet grip (the brake help's).
+    double mWetGripRatio = 0.0;
+    const HTreePoly* mContactPoly[kNumUndertray] = {};
+    // The largest scrape force reported since the frame's clear.
+    double mScrapeForce = 0.0;
+    // Corner hold of the pit jacks: its flag and world anchors.
+    bool mHold = false;
+    Vector3d mHoldAnchor[4];
+    const HTreePoly* mFrontWingPoly = nullptr;
+    double mFrontWingHeight = 0.0;
+    double mFrontWingMaxHeight = 0.0;
+    Vector3d mFrontWingPoint; // body frame
+
+    // Aerodynamics.
+    AeroDirectional mBodyAero;
+    Vector3d mBodyAeroCenter;
+    double mBodyDragBase = 0.0;
+    double mBodyDragHeightAvg = 0.0;
+    double mBodyDragHeightDiff = 0.0;
+    double mBodyMaxHeight = 0.0;
+    bool mFrontWingPresent = false;
+    double mFrontWingBaseLift = 0.0;
+    double mFrontWingLiftPerHeight = 0.0;
+    AeroYawShape mFrontWingYaw;
+    AeroDirectional mFrontWingAero;
+    bool mRearWingPresent = false;
+    double mRearWingLift = 0.0;
+    AeroYawShape mRearWingYaw;
+    Vector3d mRearWingCenter;
+    AeroDirectional mRearWingAero;
+    AeroPart mFender[2]; // left, right
+    AeroDiffuser mDiffuser;
+
+    // Driveline solve.
+    double mShiftClutch = 0.0; // the gearbox's own clutch, 0..1, 1 open
+    double mMaxTableSpeed = 0.0;
+    double mGearTorque = 0.0;
+    // A driveline that could not be solved is reported once per set-up.
+    bool mDrivelineReported = false;
 
     Slot* mSlot = nullptr;
     Vector3d mCollisionForce; // world axes, on the chassis

@@ -3,12 +3,19 @@
 #include "app/dynamics/HDVehicle.h"
 
 #include "app/player/PlayerFile.h"
+#include "app/player/VehMan.h"
+#include "app/shell/Config.h"
+#include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
+#include "app/shell/Trace.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/VehicleLoadData.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "engine/physics/ConstraintGains.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace qorv
 {
@@ -28,10 +35,22 @@ int32_t HDVehicle::Setup(Slot& slot)
     mWeightPenalty = slot.mVehicle.mWeightPenalty;
     SetupClock();
 
-    // The car's definition and its setup file are read here, and the model built from them
-    // with SetupModel, once the vehicle definition readers exist; until then no car names a
-    // physical model and the model stays empty.
-    return -1;
+    // The definition of the slot's car, then its setup file over it.
+    auto setup = std::make_unique<VehicleSetup>();
+    auto load = std::make_unique<VehicleLoadData>();
+    const int32_t index = slot.mVehicleIndex;
+    const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
+    const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
+    if (LoadVehicleFile(*load, definition, *setup, VEHFILE_VEHICLE) != 0)
+    {
+        if (gGame.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "Could not read the vehicle file \"%s\" for the detailed model",
+                       definition);
+        return -1;
+    }
+    if (slot.mSetupFile[0] != '\0')
+        LoadVehicleFile(*load, slot.mSetupFile, *setup, VEHFILE_SETUP);
+    return SetupModel(*setup, *load, gConfig.GetFolder(CONFIG_LOGDIR));
 }
 
 void HDVehicle::SetupClock()

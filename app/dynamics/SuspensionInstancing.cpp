@@ -4,9 +4,11 @@
 // rear axle and its track bar, caster, steering and the pushrods that carry the springs.
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/SetupValues.h"
+#include "app/dynamics/TireCompoundLookup.h"
 
 #include "app/shell/Trace.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/TireBrand.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "framework/DialogAssert.h"
 
@@ -161,14 +163,19 @@ int32_t HDVehicle::InitInstances(const VehicleSetup& setup, VehicleLoadData& loa
 
     mFrontCompound = static_cast<int32_t>(SettingValue(setup, VM_FRONT_TIRE_COMPOUND));
     mRearCompound = static_cast<int32_t>(SettingValue(setup, VM_REAR_TIRE_COMPOUND));
+    // The brand's compound gives the radius and the spring rate at the wheel's pressure; a
+    // brand or compound that is not known gives the standard tyre here (the parameters
+    // refuse it later).
+    mTireBrand = BindTireBrand(load.tireBrand);
     double tireSpring[W_MAX];
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        // The brand's compound gives the radius and the spring rate at the wheel's pressure
-        // once the tyre brands are read; until then, and for a brand or compound that is not
-        // known, the tyre is the standard one.
-        mWheel[w].mTireRadius = kDefaultTireRadius;
-        tireSpring[w] = kDefaultTireSpring;
+        const TireCompound* compound =
+            FindCompound(mTireBrand, FrontWheel(w) ? mFrontCompound : mRearCompound);
+        mWheel[w].mTireRadius = compound != nullptr ? compound->wheel[w].radius : kDefaultTireRadius;
+        tireSpring[w] = compound != nullptr
+                            ? compound->wheel[w].SpringRate(WheelSettingValue(setup, w, WM_PRESSURE))
+                            : kDefaultTireSpring;
     }
     const double y0 = static_cast<double>(vehicle.GetReferenceOffset().y) - load.graphicalOffset[1];
     for (int32_t w = 0; w < W_MAX; ++w)
@@ -241,6 +248,9 @@ int32_t HDVehicle::InitInstances(const VehicleSetup& setup, VehicleLoadData& loa
     // 6. The chassis' centre and the frame of the wheel targets, in which it is the origin.
     const Vector3d gb = g - (nonBodyCentre - g) * (nonBodyMass / mBodyMass);
     mGraphicsOffset = -gb + Vector3d{load.graphicalOffset[0], 0.0, load.graphicalOffset[2]};
+    mSlot->mVehicle.mDetailedGraphicsOffset = {static_cast<float>(mGraphicsOffset.x),
+                                               static_cast<float>(mGraphicsOffset.y),
+                                               static_cast<float>(mGraphicsOffset.z)};
     Vector3d target[W_MAX];
     for (int32_t w = 0; w < W_MAX; ++w)
         target[w] = p[w] + mGraphicsOffset;

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <new>
 
 namespace qorv
 {
@@ -24,8 +23,7 @@ namespace
 {
 
 constexpr double kCelsiusToKelvin = 273.16;
-constexpr double kFuelDensity = 0.74;     // kg per litre
-constexpr double kTorqueTableStep = 32.0; // rad/s
+constexpr double kFuelDensity = 0.74; // kg per litre
 constexpr double kPi = 3.14159265358979323846;
 // Aid numbers.
 constexpr int32_t kAidAntiLock = 1;
@@ -116,10 +114,17 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
         wheel.mTireSetPressure = WheelSettingValue(setup, w, WM_PRESSURE);
     }
 
-    // 4. The tyre brand and each wheel's tyre data come with the tyre model; the compounds
-    // chosen by the setup are kept.
+    // 4. Each wheel's tyre from its compound of the car's brand (bound by the instancing); a
+    // car whose tyres cannot be loaded cannot be built.
+    if (mTireBrand == nullptr)
+        mTireBrand = BindTireBrand(load.tireBrand);
+    if (mTireBrand == nullptr)
+        return -1;
     for (int32_t w = 0; w < W_MAX; ++w)
-        mTireCompound[w] = FrontWheel(w) ? mFrontCompound : mRearCompound;
+    {
+        if (LoadTireData(w) != 0)
+            return -1;
+    }
 
     // 5. Third springs and anti-roll bars.
     const auto axleFactor = [&](int32_t left, int32_t right)
@@ -191,7 +196,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     }
     mFuelTankSpring = load.fuelTankMassSpring;
     mFuelTankDamper = 2.0 * load.fuelTankMassDamping;
-    // The aerodynamic coefficient records come with the aerodynamic model.
+    InitAero(setup, load);
 
     // Undertray: points 0 and 1 from the front axle, 2 and 3 from the rear, the rest from the
     // middle; all from the middle once the definition numbers any of them.
@@ -269,28 +274,25 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
         break;
     }
 
-    // The torque table, one entry every 32 rad/s up to twice the last curve point.
+    // The torque table, one entry every 32 rad/s up to twice the last curve point: the
+    // closed-throttle torque and the extra at full throttle. Its size is capped, and a table
+    // that cannot be had fails the set-up.
     const double topSpeed = load.numEnginePoints > 0 ? 2.0 * load.engine[load.numEnginePoints - 1].rps : 0.0;
-    double entries = 2.0 + std::floor(std::max(topSpeed, 0.0) / kTorqueTableStep);
-    DIALOG_ASSERT(entries <= kMaxTorqueEntries);
-    if (!(entries <= kMaxTorqueEntries))
+    const double entries = 2.0 + std::floor(std::max(topSpeed, 0.0) / EngineTorqueTable::kStep);
+    DIALOG_ASSERT(entries <= EngineTorqueTable::kMaxEntries);
+    const bool allocated =
+        entries <= EngineTorqueTable::kMaxEntries && mTorqueTable.Allocate(static_cast<int32_t>(entries));
+    DIALOG_ASSERT(allocated);
+    if (!allocated)
         return -1;
-    mNumTorqueEntries = static_cast<int32_t>(entries);
-    mTorqueTable.reset(new (std::nothrow) TorqueEntry[static_cast<size_t>(mNumTorqueEntries)]);
-    DIALOG_ASSERT(mTorqueTable != 0);
-    if (mTorqueTable == nullptr)
+    for (int32_t i = 0; i < mTorqueTable.Count(); ++i)
     {
-        mNumTorqueEntries = 0;
-        return -1;
+        double closed = 0.0;
+        double open = 0.0;
+        load.GetTorque(i * EngineTorqueTable::kStep, closed, open);
+        mTorqueTable.Set(i, closed, open - closed);
     }
-    for (int32_t i = 0; i < mNumTorqueEntries; ++i)
-    {
-        double off = 0.0;
-        double on = 0.0;
-        load.GetTorque(i * kTorqueTableStep, off, on);
-        mTorqueTable[i].mOnTorque = on;
-        mTorqueTable[i].mOffDelta = mEngineLife < DBL_MAX ? off - on : 0.0;
-    }
+    mMaxTableSpeed = mTorqueTable.MaxSpeed();
 
     // 10. Engine temperatures and life limits.
     DIALOG_ASSERT(load.lifetimeRPS[1] > 0.0);

@@ -146,8 +146,11 @@ int32_t Vehicle::Load()
     if (mControl < CONTROL_PLAYER || mControl > CONTROL_TIMETRIAL)
         return mControl;
     Clear();
-    if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull())
-        gHDVehicle.Setup(*mSlot);
+    // A car the detailed model cannot carry is refused by it, with a report; it is then not
+    // stepped on the detailed model.
+    if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull() &&
+        gHDVehicle.Setup(*mSlot) != 0 && gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "The detailed model could not be set up for the player's car");
     VehicleSetup setup;
     VehicleLoadData load;
     const int32_t index = mSlot != nullptr ? mSlot->mVehicleIndex : -1;
@@ -276,10 +279,10 @@ void Vehicle::SyncFromDetailedModel()
         const HDWheel& from = hd.mWheel[w];
         VehicleWheel& to = mWheel[w];
         to.mSpin = static_cast<float>(from.mSpin);
-        to.mGroundPoly = from.mGroundPoly;
-        to.mSlideSpeed = static_cast<float>(from.mSlideSpeed);
+        to.mGroundPoly = from.mTrackPoly;
+        to.mSlideSpeed = static_cast<float>(from.mSlipSpeed);
         to.mMaxFriction = static_cast<float>(from.mMaxFriction);
-        to.mGripUsage = static_cast<float>(from.mGripUsage);
+        to.mGripUsage = static_cast<float>(from.mAdhesion);
         to.mBrakeTemp = static_cast<float>(from.mBrakeTemp);
     }
     switch (mDriveType)

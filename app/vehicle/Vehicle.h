@@ -367,6 +367,9 @@ public:
     };
     UndertrayRequest mUndertray[12];
     Vector3 mWheelCentre;
+    // The detailed model's offset from its chassis' centre of mass to the car's graphical
+    // origin, written by its set-up.
+    Vector3 mDetailedGraphicsOffset;
     // 0.5 .. 1.25.
     float mCheatLevel = 1.0f;
     float mNextRetuneTime = 0.0f;

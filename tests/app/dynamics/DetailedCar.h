@@ -37,11 +37,14 @@ protected:
         FillDefinition(*mLoad);
         FillSetup(*mSetup);
         PlaceSlotWheels(kWheelX, kWheelX, kWheelZ);
+        mDir.Write("Season/Teams/Kestrel.tyr", TempDir::Read(SampleTireBrandFile()));
+        LoadTireBrands(mDir.Path() + "/Season/");
     }
 
     void TearDown() override
     {
         qorv::gHDVehicle.Clear();
+        qorv::gTireMan.Clear();
         qorv::gPlrFile.DRIVEAIDS_half_rate.Set(mHalfRate);
         qorv::gPlrFile.MECHFAIL_rate[qorv::SETTING_CURRENT].Set(mFailureRate);
         qorv::gSimClock.mTimeScale = 1.0;

@@ -92,17 +92,41 @@ TEST_F(SetupModel, ASymmetricCarBalancedMidwayLoadsEveryCornerAlike)
     EXPECT_NEAR(0.0, gHDVehicle.mGraphicsOffset.x, 1e-9);
 }
 
-TEST_F(SetupModel, WithoutATyreBrandTheCarHasStandardTyres)
+TEST_F(SetupModel, TyresTakeTheBrandsRadiusAndSpringRate)
 {
-    std::strcpy(mLoad->tireBrand, "No Such Brand");
     ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    // The sample brand's dry compound: 0.318 m in front, 0.320 m behind.
+    const double radius[W_MAX] = {0.318, 0.318, 0.320, 0.320};
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         const qorv::HDWheel& wheel = gHDVehicle.mWheel[i];
+        EXPECT_DOUBLE_EQ(radius[i], wheel.mTireRadius);
+        EXPECT_DOUBLE_EQ(radius[i], wheel.mRadius);
+        const double spring = gHDVehicle.mTireBrand->GetCompound(0)->wheel[i].SpringRate(150.0);
+        const double unsprung = wheel.mSpindle->mMass + wheel.mWheel->mMass;
+        EXPECT_NEAR(radius[i] - (unsprung * 9.81 + wheel.mCornerLoad) / spring, wheel.mLoadedRadius, 1e-12);
+    }
+}
+
+TEST_F(SetupModel, WithoutATyreBrandTheWheelsArePlacedOnStandardTyresButTheCarIsRefused)
+{
+    std::strcpy(mLoad->tireBrand, "No Such Brand");
+    qorv::HDVehicle& hd = gHDVehicle;
+    hd.mSlot = mSlot;
+    mLoad->physicalModelFile = SampleModel("AW_34.SP").c_str();
+    ASSERT_EQ(0, hd.BindPhysicalModel(mLoad->physicalModelFile.c_str(), mDir.Path().c_str()));
+    ASSERT_EQ(0, hd.InitInstances(*mSetup, *mLoad));
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const qorv::HDWheel& wheel = hd.mWheel[i];
         EXPECT_DOUBLE_EQ(0.325, wheel.mTireRadius);
         const double unsprung = wheel.mSpindle->mMass + wheel.mWheel->mMass;
         EXPECT_NEAR(0.325 - (unsprung * 9.81 + wheel.mCornerLoad) / 275000.0, wheel.mLoadedRadius, 1e-12);
     }
+    // Without tyres the car cannot run: the model is left empty.
+    mBoxes.Clear();
+    EXPECT_EQ(-1, Build(SampleModel("AW_34.SP")));
+    EXPECT_FALSE(hd.IsSetUp());
 }
 
 TEST_F(SetupModel, TheHalfRateScalesSpringsAndDampers)

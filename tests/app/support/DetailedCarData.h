@@ -2,9 +2,14 @@
 // the sample cars' physical models (wheel centres at x +-0.74, y -0.17, z -+1.3).
 #pragma once
 
+#include "app/shell/Config.h"
+#include "app/vehicle/TireManager.h"
 #include "app/vehicle/Vehicle.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSetup.h"
+
+#include <cstring>
+#include <string>
 
 namespace test
 {
@@ -44,8 +49,28 @@ inline void SetRange(qorv::Modification* mod, double low, double step, int32_t c
     mod->setting = position;
 }
 
+// Loads the tyre brands below season + "Teams/" (season ends with a separator), as the game
+// does at start-up; the configuration's folders are left as they were.
+inline void LoadTireBrands(const std::string& season)
+{
+    const std::string savedSeason = qorv::gConfig.GetFolder(qorv::CONFIG_SEASONDIR);
+    const std::string savedVehicles = qorv::gConfig.GetFolder(qorv::CONFIG_VEHICLESDIR);
+    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, season.c_str());
+    qorv::gConfig.SetFolder(qorv::CONFIG_VEHICLESDIR, "Teams\\");
+    qorv::gTireMan.LoadBrands();
+    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, savedSeason.c_str());
+    qorv::gConfig.SetFolder(qorv::CONFIG_VEHICLESDIR, savedVehicles.c_str());
+}
+
+// The sample brand's file below the source tree.
+inline std::string SampleTireBrandFile()
+{
+    return std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Teams/KVLS_2006/Kestrel.tyr";
+}
+
 inline void FillDefinition(qorv::VehicleLoadData& load)
 {
+    std::strcpy(load.tireBrand, "Kestrel");
     load.mass = 1000.0;
     load.inertia[0] = 1500.0;
     load.inertia[1] = 1700.0;

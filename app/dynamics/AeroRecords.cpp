@@ -1,0 +1,77 @@
+#include "app/dynamics/AeroRecords.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The squared component times the coefficient vector of its sign.
+Vector3d Directional(double v, const Vector3d& positive, const Vector3d& negative)
+{
+    return (v > 0.0 ? positive : negative) * (v * v);
+}
+
+double RotationalDrag(double w, double coefficient)
+{
+    if (w == 0.0)
+        return 0.0;
+    return (w > 0.0 ? -1.0 : 1.0) * w * w * coefficient;
+}
+
+} // namespace
+
+void AeroYawShape::Init(double reduction, double peakYaw, double peakFactor)
+{
+    mReduction = reduction;
+    mTwicePeakYaw = 2.0 * peakYaw;
+    mPiOverPeakYaw = peakYaw > 0.0 ? kPi / peakYaw : 0.0;
+    mPeakTerm = (peakFactor - 1.0) * 0.5;
+}
+
+double AeroYawShape::Factor(double x, double z) const
+{
+    double f = 1.0;
+    if (mPeakTerm != 0.0)
+    {
+        const double yaw = std::fabs(std::atan2(x, -z));
+        if (yaw < mTwicePeakYaw)
+            f = 1.0 + mPeakTerm * (1.0 - std::cos(yaw * mPiOverPeakYaw));
+    }
+    const double d = x * x + z * z;
+    if (d > 0.0)
+    {
+        const double q = z * z / d;
+        f *= 1.0 - (1.0 - q * q * q * q) * mReduction;
+    }
+    return f;
+}
+
+void AeroDirectional::Set(const double (*directions)[3], const double rotation[3])
+{
+    for (int32_t i = 0; i < NUM_DIRECTIONS; ++i)
+        mForce[i] = {directions[i][0], directions[i][1], directions[i][2]};
+    mRotation = {rotation[0], rotation[1], rotation[2]};
+}
+
+void AeroDirectional::Evaluate(const Vector3d& airspeed, const Vector3d& angularVelocity, Vector3d& force,
+                               Vector3d& torque) const
+{
+    force = Directional(airspeed.x, mForce[POS_X], mForce[NEG_X]) +
+            Directional(airspeed.y, mForce[POS_Y], mForce[NEG_Y]) +
+            Directional(airspeed.z, mForce[POS_Z], mForce[NEG_Z]);
+    torque = {RotationalDrag(angularVelocity.x, mRotation.x), RotationalDrag(angularVelocity.y, mRotation.y),
+              RotationalDrag(angularVelocity.z, mRotation.z)};
+}
+
+void AeroPart::SetSetting(double s)
+{
+    mLift = (mLiftParams[2] * s + mLiftParams[1]) * s + mLiftParams[0];
+    mDrag = (mDragParams[2] * s + mDragParams[1]) * s + mDragParams[0];
+}
+
+} // namespace qorv

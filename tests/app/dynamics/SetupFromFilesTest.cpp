@@ -1,0 +1,85 @@
+// The detailed model set up the way the game does it: the slot's car from the vehicle list,
+// its definition and the slot's setup file read by the vehicle file reader.
+#include "app/dynamics/HDVehicle.h"
+#include "app/player/VehMan.h"
+#include "app/slots/Slot.h"
+#include "app/support/DetailedCarData.h"
+#include "app/support/SampleCarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+using qorv::gHDVehicle;
+
+class DetailedSetupFromFiles : public test::SampleCarFixture
+{
+protected:
+    void SetUp() override
+    {
+        SampleCarFixture::SetUp();
+        Write("shared/Standard.HED",
+              test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/shared/Standard.HED"));
+        mCar = CarFile("AW_34.car");
+        const char* paths[] = {mCar.c_str()};
+        ASSERT_EQ(1, qorv::gVehMan.LoadVehicles(paths, 1));
+        mSlot.mVehicleIndex = 0;
+        mSlot.mSetupFile[0] = '\0';
+        test::PlaceWheels(mSlot.mVehicle, test::kWheelX, test::kWheelX, test::kWheelZ);
+    }
+    void TearDown() override
+    {
+        gHDVehicle.Clear();
+        mSlot.mVehicleIndex = -1;
+        mSlot.mSetupFile[0] = '\0';
+        qorv::gVehMan.LoadVehicles(nullptr, 0);
+        SampleCarFixture::TearDown();
+    }
+
+    qorv::Slot& mSlot = qorv::gSlots[0];
+    std::string mCar;
+};
+
+TEST_F(DetailedSetupFromFiles, TheCarsDefinitionBuildsTheModel)
+{
+    ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
+    ASSERT_TRUE(gHDVehicle.IsSetUp());
+    EXPECT_STREQ("KESTREL", gHDVehicle.mTireBrand->GetName());
+    EXPECT_EQ(6, gHDVehicle.mNumGears);
+    EXPECT_EQ(2, gHDVehicle.mDriveType); // front-driven
+    // "FrontWheelTrack" 1.44 and "LeftWheelBase" 2.5 place the wheels.
+    const Vector3d& fl = gHDVehicle.mWheel[qorv::W_FL].mWheel->mPos;
+    const Vector3d& fr = gHDVehicle.mWheel[qorv::W_FR].mWheel->mPos;
+    const Vector3d& rl = gHDVehicle.mWheel[qorv::W_RL].mWheel->mPos;
+    EXPECT_NEAR(1.44, fl.x - fr.x, 1e-9);
+    EXPECT_NEAR(2.5, rl.z - fl.z, 1e-9);
+    // The front ride height setting 5 of (0.05, 0.002): 6 cm under the front corner.
+    EXPECT_NEAR(0.06, gHDVehicle.mUndertrayBaseClearance[qorv::W_FL], 1e-12);
+    // The offset to the graphical origin reaches the per-slot vehicle.
+    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mGraphicsOffset.z),
+                    mSlot.mVehicle.mDetailedGraphicsOffset.z);
+    EXPECT_TRUE(gHDVehicle.mRearWingPresent);
+    EXPECT_GT(gHDVehicle.mBodyDragBase, 0.46);
+}
+
+TEST_F(DetailedSetupFromFiles, TheSlotsSetupFileIsReadOverTheDefinition)
+{
+    const std::string setup = Write("Setups/Low.svm", "[FRONTLEFT]\nRideHeightSetting=10\n");
+    std::strcpy(mSlot.mSetupFile, setup.c_str());
+    ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
+    EXPECT_NEAR(0.07, gHDVehicle.mUndertrayBaseClearance[qorv::W_FL], 1e-12);
+    EXPECT_NEAR(0.06, gHDVehicle.mUndertrayBaseClearance[qorv::W_FR], 1e-12);
+}
+
+TEST_F(DetailedSetupFromFiles, ACarWithoutADefinitionLeavesTheModelEmpty)
+{
+    mSlot.mVehicleIndex = -1;
+    EXPECT_EQ(-1, gHDVehicle.Setup(mSlot));
+    EXPECT_FALSE(gHDVehicle.IsSetUp());
+}
+
+} // namespace
