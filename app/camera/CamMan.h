@@ -1,9 +1,28 @@
 // The camera manager: the main view, onboard, static, tracking and pit-stop cameras and mirrors. Its own work
-// comes with its subsystem; until then each step only writes its trace line.
+// comes with its subsystem; until then it keeps which camera type is active and the onboard mode, which the
+// vehicle graphics' view mode of the viewed car follows, and each step writes its trace line.
 #pragma once
+
+#include <cstdint>
 
 namespace qorv
 {
+
+// The game-wide camera types.
+enum CameraType : int32_t
+{
+    VCAM_NOSECAM = 0,
+    VCAM_COCKPIT = 1,
+    VCAM_TVCOCKPIT = 2,
+    VCAM_SWINGMAN = 3,
+    VCAM_ONBOARD = 4,
+    VCAM_TRACKING = 5,
+    VCAM_2SEATER = 7,
+    VCAM_3SEATER = 8,
+    VCAM_LEFT_OF_PITS = 9,
+    VCAM_RIGHT_OF_PITS = 10,
+    VCAM_STATIC = 11,
+};
 
 class CamMan
 {
@@ -12,6 +31,25 @@ public:
     void Restart();
     void Post();
     void Update();
+
+    // Makes type active: 0 when done, 1 for type 6 or a type outside 0..11 (nothing
+    // changes). The onboard types set the onboard mode; the camera managers that move the
+    // view come with the cameras.
+    int32_t SelectCamera(int32_t type, int32_t cycle);
+    // The type the player-file option "Starting View" asks for; nothing on a dedicated
+    // server.
+    void SelectPreferredCamera();
+    // The graphics view mode of the viewed car that the active type implies: 3 (not drawn)
+    // from the nose, 1 from the cockpit, 1 or 0 from the TV cockpit by "Shadows In TV
+    // Cockpit", 0 from outside.
+    int32_t GetViewedCarViewMode() const;
+
+    int32_t GetActiveType() const { return mActiveType; }
+    int32_t GetOnboardMode() const { return mOnboardMode; }
+
+private:
+    int32_t mActiveType = VCAM_TVCOCKPIT;
+    int32_t mOnboardMode = VCAM_TVCOCKPIT;
 };
 
 extern CamMan gCamMan;

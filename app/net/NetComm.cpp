@@ -74,6 +74,12 @@ bool NetComm::IsServerDedicated() const
     return false;
 }
 
+bool NetComm::GetSessionInfo(NetSessionInfo&) const
+{
+    // The session description comes with the network transport; until then none is read.
+    return false;
+}
+
 bool NetComm::UpdateSlot(int32_t slot, const Event& event, float now)
 {
     DIALOG_ASSERT((slot >= 0) && (slot < kSlotCount) && "Invalid slot index for NetComm::UpdateSlot");

@@ -3,6 +3,7 @@
 // the role queries answer from the mode alone and the steps only write their trace lines.
 #pragma once
 
+#include "app/net/NetSessionInfo.h"
 #include "app/slots/SlotLimits.h"
 #include "app/slots/xPolator.h"
 
@@ -66,6 +67,9 @@ public:
 
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
+    // The current session settings with the live node counts; false when they cannot be
+    // read.
+    bool GetSessionInfo(NetSessionInfo& out) const;
 
     // The name this player goes by in multiplayer games when the command line gave one
     // ("+name"); "" otherwise. At most kMaxNetworkName characters.

@@ -81,6 +81,8 @@ public:
     Slot* PCurrent() const;
     // The local player's slot, or null when no local player takes part.
     Slot* PPlayerOrNull() const;
+    // Whether slot is the viewed one; false before any slot is.
+    bool IsCurrentSlot(const Slot* slot) const { return slot != nullptr && slot == mCurrentSlot; }
     int32_t GetPlayerIndex() const;
     int32_t GetCurrentIndex() const;
     int32_t GetPlayerSlotID() const;

@@ -1,5 +1,7 @@
 #include "app/slots/Slot.h"
 
+#include "app/camera/CamMan.h"
+#include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
@@ -194,9 +196,8 @@ void Slot::SetActive(bool active)
     if (active)
     {
         mSlotFlags |= SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR;
-        // The view mode of the viewed car comes from the camera manager once the cameras
-        // exist; every car is seen from outside until then.
-        mVehicle.mGraphics.SetViewMode(0, false);
+        mVehicle.mGraphics.SetViewMode(gDynMan.IsCurrentSlot(this) ? gCamMan.GetViewedCarViewMode() : 0,
+                                       false);
         return;
     }
     if ((mSlotFlags & SLOTFLAG_ACTIVE) != 0 && gGame.GetState() == GSTATE_DYN)
@@ -218,8 +219,10 @@ void Slot::SetMoving(bool moving)
 
 void Slot::RefreshNetFlag(bool collisions)
 {
-    // In a network session the session settings' collision switch decides once the
-    // multiplayer layer keeps its session settings.
+    // In a network session the host's session settings decide, when they can be read.
+    NetSessionInfo info;
+    if (gNetComm.IsActive() && gNetComm.GetSessionInfo(info))
+        collisions = info.GetCollisions();
     if (collisions)
         mSlotFlags |= SLOTFLAG_COLLISIONS;
     else

@@ -2,6 +2,7 @@
 // start position and the end of the session.
 #include "app/slots/Slot.h"
 
+#include "app/camera/CamMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
@@ -169,7 +170,8 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
             mVehicle.mPitModel.SetPitStart();
         else
             mVehicle.mPitModel.SetGridStart();
-        // The player's preferred camera is selected here once the cameras exist.
+        if (IsPlayer())
+            gCamMan.SelectPreferredCamera();
     }
     mDriver.PrepareStart(false);
 

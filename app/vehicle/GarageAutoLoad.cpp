@@ -76,6 +76,8 @@ int32_t GarageAutoLoadData::Load(SmartFile* fp)
     if (!ValidFile(fp))
         return 1;
     FileLine line;
+    // A value that does not scan is skipped without a report: the file is outside data.
+    line.mStrict = false;
     while (fp->ReadLine(line.mLine, sizeof(line.mLine)) != nullptr)
     {
         if (line.ProcessStr() == FILELINE_EMPTY)
@@ -138,11 +140,16 @@ void GarageAutoLoadTable::LoadAll(const PlayerFile& playerFile)
     char name[kGaragePathSize];
     if (GetAutoLoadFileName(playerFile, name, sizeof(name)) != 0)
         return;
-    SmartFile file;
-    if (!file.ReadOpen(name, SFMODE_ASCII))
-        return;
     char profile[kGaragePathSize] = {};
     playerFile.GetProfileFolderName(profile, sizeof(profile));
+    ReadFile(name, profile);
+}
+
+bool GarageAutoLoadTable::ReadFile(const char* name, const char* profileFolder)
+{
+    SmartFile file;
+    if (!file.ReadOpen(name, SFMODE_ASCII))
+        return false;
     FileLine line;
     while (file.ReadLine(line.mLine, sizeof(line.mLine)) != nullptr)
     {
@@ -151,7 +158,7 @@ void GarageAutoLoadTable::LoadAll(const PlayerFile& playerFile)
         GarageAutoLoadData entry;
         entry.Load(&file);
         // A table is the player's own, but nothing it names may lead out of his folder.
-        if (entry.mFile.empty() || !platform::IsInsideFolder(entry.mFile, profile))
+        if (entry.mFile.empty() || !platform::IsInsideFolder(entry.mFile, profileFolder))
         {
             ReportGarageProblem("The auto-load setup \"%s\" lies outside the profile folder; it is ignored.",
                                 entry.mFile.c_str());
@@ -160,24 +167,33 @@ void GarageAutoLoadTable::LoadAll(const PlayerFile& playerFile)
         mEntries.push_back(entry);
     }
     file.Close();
+    return true;
 }
 
 void GarageAutoLoadTable::SaveAll(const PlayerFile& playerFile)
 {
     // A table never read would write over the entries the file holds.
     char name[kGaragePathSize];
-    if (!mLoaded || GetAutoLoadFileName(playerFile, name, sizeof(name)) != 0)
-        return;
+    if (mLoaded && GetAutoLoadFileName(playerFile, name, sizeof(name)) == 0)
+        WriteFile(name);
+}
+
+bool GarageAutoLoadTable::WriteFile(const char* name) const
+{
     SmartFile file;
     if (!file.WriteOpen(name, SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
     {
         ReportGarageProblem("The auto-load table \"%s\" cannot be written.", name);
-        return;
+        return false;
     }
     for (const GarageAutoLoadData& entry : mEntries)
         entry.Save(&file);
     if (!file.Close())
+    {
         ReportGarageProblem("The auto-load table \"%s\" was not saved; the old one is kept.", name);
+        return false;
+    }
+    return true;
 }
 
 void GarageAutoLoadTable::Clear()
@@ -256,10 +272,11 @@ int32_t GarageAutoLoadTable::SetAutoLoadFile(const char* file, const char* track
 
 void GarageAutoLoadTable::RemoveEntry(const char* file)
 {
-    const char* name = file != nullptr ? file : "";
-    std::erase_if(mEntries,
-                  [&](const GarageAutoLoadData& entry) { return StrIEqual(entry.mFile.c_str(), name); });
-    if (StrIEqual(mSelection.c_str(), name))
+    // A copy: file may be an entry's own text, which the erase frees.
+    const std::string name = file != nullptr ? file : "";
+    std::erase_if(mEntries, [&](const GarageAutoLoadData& entry)
+                  { return StrIEqual(entry.mFile.c_str(), name.c_str()); });
+    if (StrIEqual(mSelection.c_str(), name.c_str()))
         mSelection.clear();
 }
 
@@ -272,7 +289,7 @@ void GarageAutoLoadTable::GetSetupName(char* out, size_t size, bool& modified) c
     if (!root.empty() && name.size() >= root.size() &&
         StrIEqual(name.substr(0, root.size()).c_str(), root.c_str()))
         name.erase(0, root.size());
-    else if (const size_t slash = name.find_last_of('\\'); slash != std::string::npos)
+    else if (const size_t slash = name.find_last_of("\\/"); slash != std::string::npos)
         name.erase(0, slash + 1);
     char decoded[kGaragePathSize] = {};
     DecodeFileSafeName(name.c_str(), decoded, sizeof(decoded));

@@ -57,6 +57,11 @@ public:
     void SaveAll(const PlayerFile& playerFile);
     // Empties the texts and the entries; the table is no longer loaded.
     void Clear();
+    // Appends the entries of the table file name, dropping those whose file lies outside
+    // profileFolder; false when the file cannot be opened.
+    bool ReadFile(const char* name, const char* profileFolder);
+    // Writes every entry to name, whole or not at all; false, reported, when it failed.
+    bool WriteFile(const char* name) const;
 
     // The profile path with everything from its last "." replaced by ".gal": 0, or 1 (out
     // emptied) when it does not fit size bytes or size is 0.

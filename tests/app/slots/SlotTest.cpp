@@ -1,6 +1,7 @@
 #include "app/support/RaceField.h"
 #include "app/support/VehicleFixture.h"
 
+#include "app/camera/CamMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
 #include "app/shell/Game.h"
@@ -182,6 +183,18 @@ TEST(SlotDriverTest, CurrentDriverOutsideTheTwoIsReportedAndIgnored)
     EXPECT_EQ(slot.mCurrentDriver, 1);
     EXPECT_EQ(&slot.GetDriverInfo(5), &slot.mDriverInfo[0]);
     slot.SetCurrentDriver(0);
+}
+
+TEST(SlotViewTest, TheViewedCarIsDrawnAsTheCameraSaysAndOthersFromOutside)
+{
+    gPlrFile.GRAPHIC_starting_view.Set(2); // from the nose: the viewed car is not drawn
+    gCamMan.SelectPreferredCamera();
+    gDynMan.SetCurrentSlot(2);
+    gSlots[2].SetActive(true);
+    gSlots[3].SetActive(true);
+    EXPECT_EQ(gSlots[2].mVehicle.mGraphics.mViewMode, 3);
+    EXPECT_EQ(gSlots[3].mVehicle.mGraphics.mViewMode, 0);
+    gDynMan.SetCurrentSlot(0);
 }
 
 } // namespace
