@@ -63,8 +63,8 @@ void HDVehicle::Reset()
     mSavedBodyForces.reset();
     mTorqueTable.Clear();
 
-    mSteering = mThrottle = mBrake = mHandbrake = mClutch = 0.0;
     mControlsEnabled = false;
+    ResetControlState();
     for (uint8_t& level : mAidLevel)
         level = 0;
     mAutoClutchMode = 0;
@@ -112,18 +112,15 @@ void HDVehicle::Reset()
     mABS4Wheel = false;
     mABSGrip[0] = mABSGrip[1] = mABSLevel[0] = mABSLevel[1] = 0.0;
 
-    mIgnition = mPitLimiter = 0;
     mLimiterAllowed = 1;
-    mStarterSoundTime = 0.0;
     mDrivelineFactor = 1.0;
-    mDrivelineLoad = mTractionIntervention = mContactSoundPeak = 0.0;
-    mRevLimiterState = 0.0f;
-    mStarterTime = mEngineSpeed = mPrevEngineSpeed = mGearboxInputSpeed = mPrevGearboxInputSpeed = 0.0;
+    mDrivelineLoad = mContactSoundPeak = 0.0;
+    mEngineSpeed = mPrevEngineSpeed = mGearboxInputSpeed = mPrevGearboxInputSpeed = 0.0;
     mMaxEngineSpeed = mEngineBrakingMap = 0.0;
     mSpeedLimiter = false;
     mEngineInertia = mInvEngineInertia = mIdleThrottle = 0.0;
     mIdleSpeed[0] = mIdleSpeed[1] = 0.0;
-    mRevLimit = mRevLimitBand[0] = mRevLimitBand[1] = mUpshiftSpeed = 0.0;
+    mRevLimit = mUpshiftSpeed = 0.0;
     mEngineLife = 1.0;
     mOilTemp = mWaterTemp = kRoomTemp;
     mOilLimit = 0.0;
@@ -143,12 +140,6 @@ void HDVehicle::Reset()
     for (int32_t g = 0; g <= kMaxGears; ++g)
         mGearRatio[g] = mDownshiftSpeed[g] = 0.0;
     mFinalDrive = mInvFinalDrive = 0.0;
-    mGear = 0;
-    mGearRequest = -2;
-    mShiftState = 0;
-    mRevLimitCutTimer = mSpeedLimitCutTimer = 0.0f;
-    mLimiterCutTime = 0.1f;
-    mRevCutTime = 0.03f;
     for (int32_t& compound : mTireCompound)
         compound = 0;
     mFrontCompound = mRearCompound = 0;
@@ -181,11 +172,9 @@ void HDVehicle::Reset()
     for (int32_t i = 0; i < 3; ++i)
     {
         mPosition[i] = mAngles[i] = mVelocity[i] = mAngularVelocity[i] = mAcceleration[i] = 0.0;
-        mEngineFault[i] = 0.0f;
     }
     for (int32_t i = 0; i < 9; ++i)
         mOrientation[i] = (i % 4 == 0) ? 1.0 : 0.0;
-    mHoldMode = 0;
     for (double& sink : mWheelSink)
         sink = 0.0;
 }
@@ -223,13 +212,10 @@ void HDVehicle::ResetStepState()
     // The integrator carries nothing from one step to the next besides the bodies.
 }
 
-void HDVehicle::SetPitLimiter(bool on, bool)
-{
-    mPitLimiter = on ? 1 : 0;
-}
-
 double HDVehicle::GetSpeed() const
 {
+    if (mBody != nullptr)
+        return mBody->mVel.Length();
     return std::sqrt(mVelocity[0] * mVelocity[0] + mVelocity[1] * mVelocity[1] + mVelocity[2] * mVelocity[2]);
 }
 
@@ -260,16 +246,13 @@ void HDVehicle::GetWheelPose(int32_t i, double position[3], double spin[9], doub
 
 double HDVehicle::GetDrivenWheelSpeed() const
 {
+    int32_t first = 0;
+    int32_t count = 0;
+    DrivenWheels(first, count);
     double sum = 0.0;
-    if (mDriveType == 1)
-    {
-        for (const HDWheel& wheel : mWheel)
-            sum += wheel.mSpin;
-        return sum * 0.25 * mDrivelineFactor;
-    }
-    const int32_t first = mDriveType == 2 ? W_FL : W_RL;
-    sum = mWheel[first].mSpin + mWheel[first + 1].mSpin;
-    return sum * 0.5 * mDrivelineFactor;
+    for (int32_t w = first; w < first + count; ++w)
+        sum += mWheel[w].mSpin;
+    return sum / count * mDrivelineFactor;
 }
 
 void HDVehicle::SetWheelSink(double fl, double fr, double rl, double rr)

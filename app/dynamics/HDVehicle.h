@@ -19,6 +19,7 @@
 #include "app/dynamics/EngineTorqueTable.h"
 #include "app/dynamics/SpringDamper.h"
 #include "app/vehicle/TireCurves.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "app/vehicle/WheelIndex.h"
 #include "engine/physics/MultibodySystem.h"
 
@@ -33,7 +34,6 @@ class HTreePoly;
 class Slot;
 class TireBrand;
 struct TireSlipCurve;
-class VehicleSetup;
 struct VehicleLoadData;
 
 // The rack end of one front steering bar.
@@ -211,6 +211,10 @@ struct HDWheel
     double mBrakeWear = 0.0;
     double mDiscInertia = 0.0;
     double mSpinInertia = 0.0; // the wheel's own, without the disc
+
+    // Heats, cools and wears the disc over dt, with the air speed over it from body (the
+    // spindle or the rear axle); fades the gain; a disc worn to its minimum retires slot.
+    void UpdateBrake(double dt, const RigidBody* body, Slot* slot);
 };
 
 class HDVehicle
@@ -297,8 +301,6 @@ public:
     void SetVelocity(const double velocity[3]);
     void ResetMotion();
     void ResetStepState();
-    // The limiter flag; the limiter sound comes with the vehicle sounds.
-    void SetPitLimiter(bool on, bool silent);
     double GetSpeed() const;
     double GetTireWear(int32_t wheel) const;
     void SetTireWear(int32_t wheel, double wear);
@@ -320,19 +322,139 @@ public:
 
     bool IsSetUp() const { return mBody != nullptr; }
 
-    // Driver inputs and aids.
-    double mSteering = 0.0;
-    double mThrottle = 0.0;
-    double mBrake = 0.0;
+    // Control values, written by the controls step and read by the force stages.
+    double mSteer = 0.0;    // -1..1, positive to the right
+    double mThrottle = 0.0; // 0..1, after aids and cuts
+    double mBrake = 0.0;    // 0..1, after aids
     double mHandbrake = 0.0;
-    double mClutch = 0.0;
+    double mClutch = 0.0; // 0 engaged, 1 disengaged
     bool mControlsEnabled = false;
     // Throttle control, anti-lock, stability, shift mode, auto clutch, invulnerability,
     // opposite lock, steering help, brake help, spin recovery, autopit.
     static constexpr int32_t kNumAids = 11;
     uint8_t mAidLevel[kNumAids] = {};
-    int32_t mAutoClutchMode = 0;
+    int32_t mAutoClutchMode = 0; // bit 0 lifts on upshifts, bit 1 blips on downshifts
     double mSpeedSensitiveSteering = 0.0;
+    // The controls step's values: the driver's as taken (after the pedal swap of automatic
+    // reverse) before any aid, the raw pedals, the step's own copy of the aid levels, which
+    // the automatic pit driving and launch control may raise, and the clutch of the last step.
+    double mDriverSteer = 0.0;
+    double mDriverThrottle = 0.0;
+    double mDriverBrake = 0.0;
+    double mDriverClutch = 0.0;
+    double mThrottlePedal = 0.0;
+    double mPrevClutch = 0.0;
+    uint8_t mStepAidLevel[kNumAids] = {};
+    bool mAutoReverse = false;
+    // Throttle removed by traction control or a cut this step.
+    double mThrottleCut = 0.0;
+
+    // Gearbox: -1 reverse, 0 neutral, 1..mNumGears. During a shift mGear is 0 and
+    // mSelectedGear the gear being engaged.
+    static constexpr int32_t SHIFT_MANUAL_DOWN = 2;
+    static constexpr int32_t SHIFT_MANUAL_UP = 3;
+    static constexpr int32_t SHIFT_AUTO_DOWN = 5;
+    static constexpr int32_t SHIFT_AUTO_UP = 6;
+    // Kinds of SelectGear.
+    static constexpr int32_t SHIFT_SEQUENTIAL = 0;
+    static constexpr int32_t SHIFT_DIRECT = 1;
+    static constexpr int32_t SHIFT_AUTOMATIC = 4;
+    int32_t mGear = 0;
+    int32_t mSelectedGear = 0;
+    int32_t mShiftDirection = 0; // +1 up or into reverse, -1 down, 0 none
+    double mShiftTimer = 0.0;    // s; negative while the clutch ramp runs
+    int32_t mLastShiftRequest = 0;
+    bool mLastNeutralRequest = false;
+    int32_t mLastGearRequest = -2;
+    int32_t mLastShiftKind = SHIFT_MANUAL_UP;
+    double mLastShiftTime = 0.0;
+    float mAutoReverseTimer = 0.0f;
+
+    // Launch control and brake hold.
+    static constexpr int32_t LAUNCH_OFF = 0;
+    static constexpr int32_t LAUNCH_ARMED = 1;
+    static constexpr int32_t LAUNCH_ACTIVE = 2;
+    static constexpr int32_t HB_NONE = 0;
+    static constexpr int32_t HB_START = 1;
+    static constexpr int32_t HB_PITSTOP = 2;
+    int32_t mLaunchState = LAUNCH_OFF;
+    int32_t mHoldBrake = HB_NONE;
+
+    // Engine start, limits and brake bias.
+    bool mIgnition = false;
+    bool mPitLimiter = false;
+    double mCrankTimer = 0.0; // s until a cranking engine fires
+    double mRevLimitHigh = 0.0;
+    float mRevCutTime = 0.06f; // s
+    float mRevCutTimer = 0.0f;
+    float mLimiterCutTime = 0.09f; // s
+    float mLimiterCutTimer = 0.0f;
+    Modification mBrakeBiasMod;
+
+    // Engine state: pressures, thermal constants, extra wear after a failure and the smoke
+    // levels of the three failure modes (0 none, negative only under load, up to 1).
+    double mOilPressure = 0.0;
+    double mWaterPressure = 0.0;
+    double mOilRefTemp = 0.0; // K
+    double mCombustionHeat = 0.0;
+    double mEngineSpeedHeat = 0.0;
+    double mOilCooling = 0.0;
+    double mOilWaterTransfer[2] = {};
+    double mWaterCooling = 0.0;
+    double mRadiatorCooling = 0.0; // per m/s of air
+    double mEngineExtraWear = 0.0;
+    float mFailureSmoke[3] = {};
+
+    // The controls step: driver's inputs, aids and gearbox (once per step, before the
+    // sub-steps).
+    void UpdateControls();
+    // The copies of the definition and setup that the controls, gearbox, engine limits and
+    // engine state work with, and their states reset.
+    void InitControls(const VehicleSetup& setup, const VehicleLoadData& load);
+
+    // Gearbox. SelectGear starts a shift to gear (-1..mNumGears; others are refused) and
+    // returns kind; UpdateGearbox runs the shift phase and then the engine limits.
+    int32_t SelectGear(int32_t gear, int32_t kind);
+    void UpdateGearbox(int32_t shiftMode, int32_t autoClutch);
+    bool AllDrivenWheelsGrip(double threshold) const;
+    void ShiftPhase(int32_t shiftMode, int32_t autoClutch);
+    // The driven wheels by mDriveType: the rear pair, all four or the front pair.
+    void DrivenWheels(int32_t& first, int32_t& count) const
+    {
+        first = mDriveType == 0 ? W_RL : W_FL;
+        count = mDriveType == 1 ? 4 : 2;
+    }
+    void AutomaticShifting(int32_t shiftMode, int32_t sequentialRequest);
+    void ManualGearRequests(int32_t gearRequest, int32_t sequentialRequest, bool neutralRequest);
+
+    // Engine start, pit limiter, brake bias and the fuel gauge.
+    bool CanStartEngine() const;
+    void StartEngine(bool instant);
+    bool SetPitLimiter(bool on, bool quiet);
+    void StepBrakeBias(int32_t step);
+    void SetBrakeBiasFromAxis();
+    double GetGaugeValue() const;
+    void ShowBrakeBias();
+
+    // Clutch rules of the controls step and the engine limits of the gearbox step.
+    void LaunchTransitions(int32_t& sequentialRequest);
+    void UpdateClutch();
+    void UpdateBrakeHold();
+    void ApplyEngineLimits();
+    void LaunchThrottleWindow();
+    void AutoClutch();
+    double FuelNoise() const;
+    double FuelSupplyFactor() const;
+
+    // Traction control, and the brakes with stability control, handbrake and anti-lock.
+    void TractionControl();
+    void UpdateBrakes();
+
+    // Engine state, fuel use and engine life, once per step.
+    void UpdateEngineState();
+    void SetEngineLife(double life);
+    void FailEngine();
+
     Vector3d mExternalForce; // aid force and torque on the chassis
     Vector3d mExternalTorque;
 
@@ -417,12 +539,7 @@ public:
     // Torque table entries: one every 32 rad/s up to twice the last curve point, at most this
     // many (an engine turning past 32,000 rad/s is no engine).
     static constexpr int32_t kMaxTorqueEntries = 1000;
-    uint8_t mIgnition = 0;
-    uint8_t mPitLimiter = 0;
     uint8_t mLimiterAllowed = 1;
-    double mStarterTime = 0.0;
-    // The starter sound plays while the starter time exceeds it.
-    double mStarterSoundTime = 0.0;
     double mEngineSpeed = 0.0;
     double mPrevEngineSpeed = 0.0;
     double mGearboxInputSpeed = 0.0;
@@ -435,7 +552,6 @@ public:
     double mIdleThrottle = 0.0;
     double mIdleSpeed[2] = {};
     double mRevLimit = 0.0;
-    double mRevLimitBand[2] = {};
     double mUpshiftSpeed = 0.0;
     EngineTorqueTable mTorqueTable;
     double mEngineLife = 1.0;
@@ -454,10 +570,6 @@ public:
     double mDrivelineFactor = 1.0;
     // The driveline's load, for the transmission sound.
     double mDrivelineLoad = 0.0;
-    // The traction control's intervention; 0 while idle.
-    double mTractionIntervention = 0.0;
-    // Positive while the rev limiter acts.
-    float mRevLimiterState = 0.0f;
     // The loudest body contact of the frame, raised by the steps and cleared by the frame drive.
     double mContactSoundPeak = 0.0;
     double mDiffPump = 0.0;
@@ -484,13 +596,6 @@ public:
     double mDownshiftSpeed[kMaxGears + 1] = {};
     double mFinalDrive = 0.0;
     double mInvFinalDrive = 0.0;
-    int32_t mGear = 0;
-    int32_t mGearRequest = -2;
-    int32_t mShiftState = 0;
-    float mRevLimitCutTimer = 0.0f;
-    float mSpeedLimitCutTimer = 0.0f;
-    float mLimiterCutTime = 0.1f;
-    float mRevCutTime = 0.03f;
     int32_t mTireCompound[W_MAX] = {};
     int32_t mFrontCompound = 0;
     int32_t mRearCompound = 0;
@@ -558,14 +663,13 @@ public:
     double mVelocity[3] = {};
     double mAngularVelocity[3] = {};
     double mAcceleration[3] = {};
-    float mEngineFault[3] = {};
-    // 2 held by the pit crew, 0 free.
-    int32_t mHoldMode = 0;
     double mWheelSink[W_MAX] = {};
 
 private:
     // Everything back to the zeroed state with the defaults; the system is cleared.
     void Reset();
+    // The controls', gearbox's, limits' and engine state's part of it.
+    void ResetControlState();
     // Copies the step-start scalars and force sums.
     void SaveStepStart();
     // The whole per-step sequence after the sub-steps: wheel angles, brake-wear warning,

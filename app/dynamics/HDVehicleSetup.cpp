@@ -80,6 +80,7 @@ int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, 
         mHalfRate = halfRate;
         return -1;
     }
+    InitControls(setup, load);
     InitAids();
     // The driver's head model is set up here once it exists.
     mAutoPitState = 2;

@@ -58,6 +58,8 @@ int32_t HDVehicle::BindPhysicalModel(const char* fileName, const char* logFolder
         if (bar == nullptr)
             return -1;
         mSteeringArm[side].mEnd = bar->mPosBody == mBody ? bar->mPosHalf : bar->mNegHalf;
+        // The model's own rack position until the instancing places the steering.
+        mSteeringArm[side].mRestX = mSteeringArm[side].mEnd->mOffset.x;
     }
 
     const char* const wheelNames[W_MAX] = {"fl_wheel", "fr_wheel", "rl_wheel", "rr_wheel"};

@@ -145,7 +145,7 @@ double HDVehicle::FinishSubstep(double h)
 
 void HDVehicle::OneStep()
 {
-    // The controls and aids, ending with the gearbox, run here once the controls exist.
+    UpdateControls();
     RunSubsteps(*this, mSimTime, mStepTime, mHalfRate != 0);
     mFrontLateralForce = mWheel[W_FL].mLateralForce + mWheel[W_FR].mLateralForce;
     AfterStep();

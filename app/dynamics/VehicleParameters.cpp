@@ -1,6 +1,7 @@
 // The working parameters of the detailed model from the car's definition and setup: spring
 // and damper units, anti-roll bars, brakes, aids, fuel and fuel tank, undertray, engine,
 // engine life, clutch, gear change and gears; and the aid levels from the player's options.
+#include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/SetupValues.h"
 
@@ -25,12 +26,6 @@ namespace
 constexpr double kCelsiusToKelvin = 273.16;
 constexpr double kFuelDensity = 0.74; // kg per litre
 constexpr double kPi = 3.14159265358979323846;
-// Aid numbers.
-constexpr int32_t kAidAntiLock = 1;
-constexpr int32_t kAidStability = 2;
-constexpr int32_t kAidShiftMode = 3;
-constexpr int32_t kAidAutoClutch = 4;
-constexpr int32_t kAidBrakeHelp = 8;
 
 SpringStops WheelStops(const WheelLoadData& wheel)
 {
@@ -240,8 +235,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     mIdleSpeed[1] = load.idleRPMLogic[1];
     const Modification* revLimit = setup.Mod(VM_REV_LIMIT);
     mRevLimit = SettingValue(setup, VM_REV_LIMIT);
-    mRevLimitBand[0] = mRevLimit - load.revLimitLogic * 0.5;
-    mRevLimitBand[1] = mRevLimit + load.revLimitLogic * 0.5;
+    mRevLimitHigh = mRevLimit + load.revLimitLogic * 0.5;
     mUpshiftSpeed = mRevLimit * load.upshiftAlgorithm[0];
     if (load.upshiftAlgorithm[1] > 0.0 && revLimit != nullptr)
         mUpshiftSpeed = revLimit->step * revLimit->setting + load.upshiftAlgorithm[1];
@@ -364,8 +358,6 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
             (load.downshiftAlgorithm[1] + t * (load.downshiftAlgorithm[0] - load.downshiftAlgorithm[1]));
         mDownshiftSpeed[g] = std::max(speed, load.idleRPMLogic[1]);
     }
-    mGearRequest = -2;
-    mShiftState = 3;
     return 0;
 }
 
@@ -374,9 +366,9 @@ void HDVehicle::InitAids()
     for (int32_t aid = 0; aid < kNumAids; ++aid)
     {
         uint8_t level = 0;
-        if (aid == kAidShiftMode)
+        if (aid == AID_SHIFT_MODE)
             level = static_cast<uint8_t>(gPlrFile.DRIVEAIDS_shift_mode.Get());
-        else if (aid == kAidAutoClutch)
+        else if (aid == AID_AUTO_CLUTCH)
             level = static_cast<uint8_t>(gPlrFile.DRIVEAIDS_auto_clutch.Get());
         else
             gPlrFile.GetAidLevel(aid, &level);
@@ -384,10 +376,10 @@ void HDVehicle::InitAids()
             level = 0;
         mAidLevel[aid] = level;
     }
-    if (mAidLevel[kAidStability] > 0 || mAidLevel[kAidBrakeHelp] > 0)
-        mAidLevel[kAidAntiLock] = 2;
-    if (mAidLevel[kAidShiftMode] > 0)
-        mAidLevel[kAidAutoClutch] = 1;
+    if (mAidLevel[AID_STABILITY] > 0 || mAidLevel[AID_BRAKE_HELP] > 0)
+        mAidLevel[AID_ANTILOCK] = 2;
+    if (mAidLevel[AID_SHIFT_MODE] > 0)
+        mAidLevel[AID_AUTO_CLUTCH] = 1;
     mAutoClutchMode = gPlrFile.DRIVEAIDS_auto_clutch.Get() != 0 ? 3 : 0;
     mSpeedSensitiveSteering = gPlrFile.DRIVEAIDS_speed_sensitive_steering.Get() * 0.95;
 }

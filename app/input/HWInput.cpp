@@ -43,6 +43,11 @@ void HWInput::Update()
 {
 }
 
+void HWInput::GetDrivingControls(float, DrivingControls& out) const
+{
+    out = mDriving;
+}
+
 bool HWInput::GetKeyState(int32_t key, uint32_t mask) const
 {
     DIALOG_ASSERT((key >= 0) && (key < (256)));

@@ -11,6 +11,9 @@ namespace qorv
 // Control functions read by index.
 enum ControlFunction : int32_t
 {
+    CF_SHIFT_UP = 4,
+    CF_SHIFT_DOWN = 5,
+    CF_NEUTRAL = 6,
     CF_SPEED_LIMITER = 8,
     CF_HEADLIGHTS = 18,
     CF_WIPERS = 19,
@@ -25,6 +28,32 @@ enum ControlFunction : int32_t
     CF_ADJUST_SEAT_UP = 52,
     CF_ADJUST_SEAT_DOWN = 53,
     CF_MAXIMUM = 68,
+};
+
+// One control function's record: its binding and this frame's values. A constructed record
+// is the unbound key (kind 0, code 89).
+struct HWControl
+{
+    static constexpr int32_t kUnboundCode = 89;
+    // 0 key, 1 digital hardware control, 2 analog hardware control.
+    int32_t mKind = 0;
+    int32_t mCode = kUnboundCode;
+    int32_t mTriggerMode = 0;
+    int32_t mDigital = 0; // 0 or 1
+    float mAnalog = 0.0f; // 0..1
+
+    bool IsUnbound() const { return mKind == 0 && mCode == kUnboundCode; }
+};
+
+// The driver's analog inputs and gear request as the driving controls give them.
+struct DrivingControls
+{
+    float mSteering = 0.0f; // -1..1, positive to the right
+    float mThrottle = 0.0f;
+    float mBrake = 0.0f;
+    float mHandbrake = 0.0f;
+    float mClutch = 0.0f; // 1 = pedal fully pressed
+    int32_t mGear = -2;   // -2 none, -1 reverse, 0 neutral, 1..7
 };
 
 // Scan codes the game tests itself.
@@ -74,14 +103,28 @@ public:
     // the frame a pressed control fires. The devices set them once they exist.
     int32_t GetControl(int32_t function) const
     {
-        return function >= 0 && function < CF_MAXIMUM ? mControlDigital[function] : 0;
+        return function >= 0 && function < CF_MAXIMUM ? mControls[function].mDigital : 0;
     }
     void SetControl(int32_t function, int32_t digital)
     {
         if (function >= 0 && function < CF_MAXIMUM)
-            mControlDigital[function] = digital;
+        {
+            mControls[function].mDigital = digital;
+            mControls[function].mAnalog = digital != 0 ? 1.0f : 0.0f;
+        }
     }
-    int32_t mControlDigital[CF_MAXIMUM] = {};
+    // The record of a control function; function 0..CF_MAXIMUM - 1.
+    HWControl& Control(int32_t function)
+    {
+        return mControls[function >= 0 && function < CF_MAXIMUM ? function : 0];
+    }
+    HWControl mControls[CF_MAXIMUM];
+
+    // The driving controls for a step of stepTime seconds. The keyboard and mouse ramps come
+    // with the devices; until then the values are those the devices (or a script) last left in
+    // mDriving.
+    void GetDrivingControls(float stepTime, DrivingControls& out) const;
+    DrivingControls mDriving;
     // Whether key fired this poll, for a caller whose mask shares a bit with mEnabledKeyMask;
     // a key outside 0..255 is reported and reads false.
     bool GetKeyState(int32_t key, uint32_t mask) const;

@@ -9,6 +9,8 @@ void HWMouse::OnMouseMessage(int32_t x, int32_t y, int32_t button, int32_t state
 {
     mLast = {x, y, button, state};
     ++mCount;
+    if (button == 3)
+        mWheelDelta += state;
 }
 
 } // namespace qorv

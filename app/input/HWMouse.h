@@ -26,10 +26,18 @@ public:
 
     const MouseEvent& LastEvent() const { return mLast; }
     uint32_t EventCount() const { return mCount; }
+    // The wheel's steps since the last call (positive away from the user); clears them.
+    int32_t TakeWheelDelta()
+    {
+        const int32_t delta = mWheelDelta;
+        mWheelDelta = 0;
+        return delta;
+    }
 
 private:
     MouseEvent mLast;
     uint32_t mCount = 0;
+    int32_t mWheelDelta = 0;
 };
 
 extern HWMouse gHWMouse;

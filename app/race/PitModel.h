@@ -45,6 +45,8 @@ public:
     uint8_t mGridStart = 0;
     // Set while a pit stop is in progress: no recovery moves the car.
     uint8_t mStopInProgress = 0;
+    // 1 between entry into and exit from the pit lane.
+    uint8_t mInPitLane = 0;
     int32_t mCurrentDriver = 0;
 
     static constexpr int32_t kNumItems = 10;

@@ -18,9 +18,22 @@ public:
         ++mRequests;
     }
 
+    // Announces a puncture of wheel code - 64 (codes 64..67) within 30 s when the radio is
+    // free.
+    void QueueTireMessage(int32_t code)
+    {
+        mLastTireMessage = code;
+        ++mTireMessages;
+    }
+    // Cancels the pending messages and queues the engine message within 30 s.
+    void QueueEngineMessage() { ++mEngineMessages; }
+
     char mLastSound = 0;
     int32_t mLastSlot = -1;
     int32_t mRequests = 0;
+    int32_t mLastTireMessage = 0;
+    int32_t mTireMessages = 0;
+    int32_t mEngineMessages = 0;
 };
 
 extern PitSounds gPitSounds;

@@ -76,6 +76,8 @@ public:
     float mStartTimeOfDay = 43200.0f;
     // Time-of-day seconds per session second.
     float mTimeScale = 1.0f;
+    // The pit lane's speed limit, m/s (80 km/h unless the track says otherwise).
+    float mPitSpeedLimit = 22.222222f;
     // Session time at the start of the current phase; FLT_MAX before the session starts.
     float mPhaseStart = FLT_MAX;
 

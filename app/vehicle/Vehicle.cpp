@@ -236,7 +236,7 @@ void Vehicle::SetControl(int32_t control, bool handOver)
     }
     else if (old == CONTROL_PLAYER && control != CONTROL_PLAYER)
     {
-        mStarterTimer = static_cast<float>(gHDVehicle.mStarterTime);
+        mStarterTimer = static_cast<float>(gHDVehicle.mCrankTimer);
         for (int32_t w = 0; w < W_MAX; ++w)
         {
             mWheel[w].mWear = static_cast<float>(gHDVehicle.GetTireWear(w));
@@ -301,7 +301,7 @@ void Vehicle::SyncFromDetailedModel()
     mGear = hd.mGear;
     mEngineSpeed = static_cast<float>(std::clamp(hd.mEngineSpeed, 0.0, std::max(0.0, hd.mMaxEngineSpeed)));
     mThrottle = static_cast<float>(hd.mThrottle);
-    mSteering = static_cast<float>(hd.mSteering);
+    mSteering = static_cast<float>(hd.mSteer);
     mBrake = static_cast<float>(hd.mBrake);
     mClutch = static_cast<float>(hd.mClutch);
     if (hd.mEngineLife <= 0.0)
@@ -309,7 +309,7 @@ void Vehicle::SyncFromDetailedModel()
         if (mFailureTimer[0] >= 0.0f)
             mFailureTimer[0] = -1.0f;
         for (int32_t i = 0; i < 3; ++i)
-            mEngineFault[i] = hd.mEngineFault[i];
+            mEngineFault[i] = hd.mFailureSmoke[i];
     }
     mFuel = static_cast<float>(hd.mFuel);
     mMass = mFuel * kFuelDensity + mWeightPenalty + mBaseMass;
@@ -317,8 +317,8 @@ void Vehicle::SyncFromDetailedModel()
     mInvMass = mMass > 0.0f ? 1.0f / mMass : 0.0f;
     mAcceleration = FromDoubles(hd.mAcceleration);
     mLocalAcceleration = Matrix3TransposeTransform(mOrientation, mAcceleration);
-    mLimiterCutTimer = hd.mRevLimitCutTimer;
-    mSpeedLimitCutTimer = hd.mSpeedLimitCutTimer;
+    mLimiterCutTimer = hd.mRevCutTimer;
+    mSpeedLimitCutTimer = hd.mLimiterCutTimer;
 }
 
 Vector3 Vehicle::GetReferenceOffset() const
@@ -667,7 +667,7 @@ void Vehicle::SetHeld(bool held)
     if (IsPlayerCar())
     {
         if (!gNetComm.IsDedicated())
-            gHDVehicle.mHoldMode = held ? 2 : 0;
+            gHDVehicle.mHoldBrake = held ? HDVehicle::HB_PITSTOP : HDVehicle::HB_NONE;
     }
     else if (held)
     {

@@ -179,13 +179,13 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
         mSound.PlaySound(VS_HORN, 1, 1.0f, 1.0f);
     mSound.mTransmissionSpeed = static_cast<float>(std::fabs(hd.GetDrivenWheelSpeed()));
     mSound.mTransmissionLoad = static_cast<float>(hd.mDrivelineLoad);
-    mTractionControl = 4.0f * static_cast<float>(hd.mTractionIntervention);
+    mTractionControl = 4.0f * static_cast<float>(hd.mThrottleCut);
     if (mTractionControl > 0.0f)
     {
         mTractionControl = std::min(mTractionControl, 1.0f);
         mSound.PlaySound(VS_TRACTION_CONTROL, 1, mTractionControl, 1.0f);
     }
-    mRevLimitHit = hd.mRevLimiterState > 0 ? 1 : 0;
+    mRevLimitHit = hd.mRevCutTimer > 0.0f ? 1 : 0;
 
     mGraphics.mPitLimiterLamp = hd.mPitLimiter != 0 && hd.mLimiterAllowed != 0 ? 1 : 0;
     mGraphics.mBrakeLamps = mBrake > 0.01f ? 1 : 0;
@@ -198,7 +198,7 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
             mGraphics.SetWipers(!mGraphics.AreWipersRunning());
     }
 
-    mGraphics.SetSteering(static_cast<float>(hd.mSteering));
+    mGraphics.SetSteering(static_cast<float>(hd.mSteer));
     mGraphics.SetPedals(static_cast<float>(hd.mThrottle), static_cast<float>(hd.mBrake));
     mGraphics.SetDriverAnimMode(hd.mGear);
     mGraphics.SetBodyPose(ToVector(hd.mPosition), ToVector(hd.mAngles));

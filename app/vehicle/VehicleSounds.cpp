@@ -132,7 +132,7 @@ void Vehicle::UpdateSounds(bool isViewed)
         mSound.StopSound(VS_ON_FIRE);
 
     const bool starter = mControl == CONTROL_PLAYER
-                             ? gHDVehicle.mStarterTime > gHDVehicle.mStarterSoundTime
+                             ? gHDVehicle.mCrankTimer > gHDVehicle.mStarterTiming[2]
                              : mControl == CONTROL_AI && mStarterTimer > mStarterSoundTime;
     if (starter)
         mSound.PlaySound(VS_ENGINE_STARTER, 2, 1.0f, 1.0f);

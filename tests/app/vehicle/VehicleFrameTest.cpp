@@ -61,7 +61,7 @@ protected:
         car.mTractionControl = 0.0f;
         for (VehicleWheel& wheel : car.mWheel)
             wheel.mRotation = wheel.mSpin = 0.0f;
-        gHDVehicle.mTractionIntervention = 0.0;
+        gHDVehicle.mThrottleCut = 0.0;
         gHWInput.SetControl(CF_HEADLIGHTS, 0);
         gOptions.SetMenuMode(false);
         gSteward.mStartTimeOfDay = 32400.0f;
@@ -226,7 +226,7 @@ TEST_F(VehicleFrameTest, ThePlayersTractionControlCueAndHeadlightsControl)
     } cases[] = {{0.1, 0.4f}, {0.3, 1.0f}, {0.0, 0.0f}};
     for (const auto& c : cases)
     {
-        gHDVehicle.mTractionIntervention = c.intervention;
+        gHDVehicle.mThrottleCut = c.intervention;
         car.mSound = VehSound{};
         car.UpdateFrame(0.0f);
         EXPECT_NEAR(car.mTractionControl, c.cue, 1e-6f);

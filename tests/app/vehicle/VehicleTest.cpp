@@ -91,6 +91,8 @@ TEST_F(VehicleTest, HandOverToTheDetailedModelMovesThePoseSpeedFuelTyresAndLimit
     car.mPitModel.mState = 3;
     car.mHasSpeedLimiter = 1;
     gGame.SetState(GSTATE_DYN);
+    // The detailed model serves the player's slot.
+    gHDVehicle.mSlot = &gSlots[0];
     car.SetControl(CONTROL_PLAYER, true);
 
     EXPECT_EQ(car.GetControl(), CONTROL_PLAYER);
@@ -101,7 +103,7 @@ TEST_F(VehicleTest, HandOverToTheDetailedModelMovesThePoseSpeedFuelTyresAndLimit
     EXPECT_NEAR(gHDVehicle.GetTireWear(W_RL), 0.8, 1e-6);
     EXPECT_TRUE(gHDVehicle.GetWheel(W_FR).mPunctured);
     EXPECT_FALSE(gHDVehicle.GetWheel(W_FL).mPunctured);
-    EXPECT_EQ(gHDVehicle.mPitLimiter, 1);
+    EXPECT_TRUE(gHDVehicle.mPitLimiter);
 }
 
 TEST_F(VehicleTest, NoHandOverOutsideTheRunningSession)
@@ -118,7 +120,7 @@ TEST_F(VehicleTest, HandBackTakesTheStarterAndTyresWhateverTheFlag)
 {
     Vehicle& car = Car();
     car.SetControl(CONTROL_PLAYER, false);
-    gHDVehicle.mStarterTime = 1.5;
+    gHDVehicle.mCrankTimer = 1.5;
     gHDVehicle.SetTireWear(W_FL, 0.75);
     gHDVehicle.GetWheel(W_RR).Puncture(0);
     car.mWheel[W_RR].mSpringRate = 100.0f;
