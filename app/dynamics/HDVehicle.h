@@ -450,10 +450,31 @@ public:
     void TractionControl();
     void UpdateBrakes();
 
-    // Engine state, fuel use and engine life, once per step.
+    // Engine state, fuel use and engine life, once per step. SetEngineLife at 0 or below
+    // blows the engine; FailEngine makes the next update fail it.
     void UpdateEngineState();
     void SetEngineLife(double life);
     void FailEngine();
+    void EngineFailure(double lifeBefore, double bySpeed, double byOil);
+    // Full throttle adds nothing to the closed-throttle torque any more.
+    void ClearFullThrottleTorque();
+
+    // Damage: a wheel torn off (its suspension bars, or on the solid axle its joint and
+    // hinge, let go), a suspension bent by amount x 5 degrees and straightened again, and new
+    // brakes.
+    void DetachWheel(int32_t index);
+    void BendSuspension(int32_t w, float amount, bool quiet);
+    int32_t StraightenSuspension(int32_t w);
+    void RealignWheelHinges(int32_t w);
+    double GetMaxSuspensionBend() const;
+    void ReplaceBrakes();
+
+    // Retirement reasons the model records in its slot's score, only over none.
+    static constexpr int32_t kRetiredEngine = 1;
+    static constexpr int32_t kRetiredSuspension = 4;
+    static constexpr int32_t kRetiredBrakes = 5;
+    static constexpr int32_t kRetiredFuel = 9;
+    void RecordRetirement(int32_t reason);
 
     Vector3d mExternalForce; // aid force and torque on the chassis
     Vector3d mExternalTorque;

@@ -153,10 +153,16 @@ void HDVehicle::OneStep()
 
 void HDVehicle::AfterStep()
 {
-    // The engine, fuel and engine-temperature update, and each wheel's tyre and brake
-    // updates, run here with their models.
+    UpdateEngineState();
+    // Each wheel's tyre update runs here with the tyre model.
     for (HDWheel& wheel : mWheel)
         wheel.mWheelAngle = std::fmod(wheel.mWheelAngle, kTwoPi);
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        // The air over the brake is the spindle's, or the solid axle's.
+        const bool onAxle = (w == W_RL || w == W_RR) && mRearAxle != nullptr;
+        mWheel[w].UpdateBrake(mStepTime, onAxle ? mRearAxle : mWheel[w].mSpindle, mSlot);
+    }
 
     if (mSlot != nullptr)
     {

@@ -1,0 +1,262 @@
+#include "ControlsCar.h"
+
+#include "app/effects/Weather.h"
+#include "app/race/PitSounds.h"
+#include "app/slots/Slot.h"
+#include "engine/util/RandomTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using qorv::W_FL;
+using qorv::W_FR;
+using qorv::W_RL;
+using qorv::W_RR;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTenDegrees = 0.17453292519943295;
+
+class Damage : public test::ControlsCar
+{
+protected:
+    void SetUp() override
+    {
+        test::ControlsCar::SetUp();
+        if (gRandomTable.UniformAt(0) == 0.0f && gRandomTable.UniformAt(1) == 0.0f)
+            gRandomTable.Init();
+        mSlot->mScore.mDnfReason = 0;
+        for (auto& item : mSlot->mVehicle.mPitModel.mItem)
+            item = {};
+    }
+
+    void TearDown() override
+    {
+        mSlot->mScore.mDnfReason = 0;
+        qorv::gSlots[1].mScore.mDnfReason = 0;
+        test::ControlsCar::TearDown();
+    }
+
+    // The running index whose uniform draw lies in low..high.
+    static int32_t UniformIn(float low, float high)
+    {
+        for (int32_t i = 0; i < RandomTable::kSize; ++i)
+        {
+            const float u = gRandomTable.UniformAt(i);
+            if (u >= low && u <= high)
+                return i;
+        }
+        ADD_FAILURE() << "no such draw";
+        return 0;
+    }
+
+    // A brake at temperature, with a new disc.
+    static qorv::HDWheel& Brake(double temp)
+    {
+        qorv::HDWheel& wheel = Car().mWheel[W_FL];
+        wheel.mBrakeTemp = temp;
+        wheel.mBrakeOptimumTemp = 800.0;
+        wheel.mBrakeFadeRange = 200.0;
+        wheel.mBrakeFadeFactor = kPi / 200.0;
+        wheel.mBrakeBaseGain = wheel.mBrakeGain = wheel.mBrakeRestoreGain = 2000.0;
+        wheel.mBrakeHeating = wheel.mBrakeCooling = wheel.mBrakeAirCooling = 0.0;
+        wheel.mBrakeNewThickness = wheel.mBrakeThickness = 0.03;
+        wheel.mBrakeFailThickness = 0.01;
+        wheel.mBrakeWear = 0.0;
+        wheel.mDiscInertia = 10.0;
+        wheel.mSpinInertia = 1.0;
+        return wheel;
+    }
+};
+
+TEST_F(Damage, BendingClampsAtTenDegreesAndAsksForTheCrew)
+{
+    HD& hd = Car();
+    qorv::PitModel& pit = mSlot->mVehicle.mPitModel;
+    // Near theta = pi/2 the whole of 15 degrees goes into the toe, held to 10.
+    gRandomTable.SetIndex(UniformIn(0.4f, 0.6f));
+    const float u = gRandomTable.UniformAt(gRandomTable.Index());
+    hd.BendSuspension(W_FL, 3.0f, false);
+    const double bend = 3.0 * 0.0872664625997164739;
+    EXPECT_NEAR(kTenDegrees, hd.mWheel[W_FL].mBend.y, 1e-12);
+    EXPECT_NEAR(std::cos(u * kPi) * bend, hd.mWheel[W_FL].mBend.z, 1e-6);
+    EXPECT_NEAR(bend, hd.mWheel[W_FL].mBendAmount, 1e-6);
+    EXPECT_TRUE(hd.mWheel[W_FL].mBent);
+    EXPECT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
+    EXPECT_EQ(2, pit.mItem[8].mState);
+    EXPECT_NEAR(bend, hd.GetMaxSuspensionBend(), 1e-6);
+
+    // The right front bends the other way.
+    gRandomTable.SetIndex(UniformIn(0.4f, 0.6f));
+    hd.BendSuspension(W_FR, 3.0f, true);
+    EXPECT_NEAR(-kTenDegrees, hd.mWheel[W_FR].mBend.y, 1e-12);
+
+    hd.StraightenSuspension(W_FL);
+    EXPECT_EQ(0.0, hd.mWheel[W_FL].mBend.y);
+    EXPECT_EQ(0.0, hd.mWheel[W_FL].mBend.z);
+    EXPECT_EQ(0.0, hd.mWheel[W_FL].mBendAmount);
+    EXPECT_FALSE(hd.mWheel[W_FL].mBent);
+    EXPECT_EQ(0, mSlot->mScore.mDnfReason);
+}
+
+TEST_F(Damage, ASmallBendAsksForTheCrewWithoutRetiring)
+{
+    HD& hd = Car();
+    hd.BendSuspension(W_RR, 0.1f, false);
+    EXPECT_EQ(0, mSlot->mScore.mDnfReason);
+    EXPECT_EQ(2, mSlot->mVehicle.mPitModel.mItem[8].mState);
+    // Quiet: neither.
+    mSlot->mVehicle.mPitModel.mItem[8] = {};
+    hd.BendSuspension(W_RL, 4.0f, true);
+    EXPECT_EQ(0, mSlot->mScore.mDnfReason);
+    EXPECT_EQ(0, mSlot->mVehicle.mPitModel.mItem[8].mState);
+    hd.BendSuspension(W_RL, 4.0f, false);
+    EXPECT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
+}
+
+TEST_F(Damage, ABentWheelTakesTheBentOrientationAndItsHingesFollow)
+{
+    HD& hd = Car();
+    hd.BendSuspension(W_FL, 1.0f, true);
+    const qorv::HDWheel& wheel = hd.mWheel[W_FL];
+    // The hinges that hold the wheel keep its axle parallel to the carrier's bent axis.
+    for (int32_t i = 0; i < hd.mSystem.mNumHinges; ++i)
+    {
+        const Hinge& hinge = hd.mSystem.mHinge[i];
+        if (hinge.mPosBody != wheel.mWheel && hinge.mNegBody != wheel.mWheel)
+            continue;
+        const Vector3d a = hinge.mPosBody->ToWorld(hinge.mPosHalf->mAxis);
+        const Vector3d b = hinge.mNegBody->ToWorld(hinge.mNegHalf->mAxis);
+        EXPECT_NEAR(1.0, std::fabs(a.Dot(b)), 1e-9) << i;
+    }
+}
+
+TEST_F(Damage, DetachingAWheelOfTheSolidAxleLetsGoOfItsOwnJointAndHingeOnly)
+{
+    ASSERT_EQ(0, Build(SampleModel("AW_12.SP")));
+    HD& hd = Car();
+    ASSERT_NE(nullptr, hd.mRearAxle);
+    const RigidBody* wheel = hd.mWheel[W_RL].mWheel;
+    hd.DetachWheel(W_RL);
+    EXPECT_TRUE(hd.mWheel[W_RL].mDetached);
+    EXPECT_FALSE(hd.mWheel[W_RL].mSuspensionDetached);
+    int32_t disabled = 0;
+    for (int32_t i = 0; i < hd.mSystem.mNumJoints; ++i)
+    {
+        const Joint& joint = hd.mSystem.mJoint[i];
+        const bool own = (joint.mPosBody == wheel || joint.mNegBody == wheel);
+        EXPECT_EQ(own, joint.IsDisabled()) << joint.mName;
+        disabled += joint.IsDisabled();
+    }
+    for (int32_t i = 0; i < hd.mSystem.mNumHinges; ++i)
+    {
+        const Hinge& hinge = hd.mSystem.mHinge[i];
+        const bool own = (hinge.mPosBody == wheel || hinge.mNegBody == wheel);
+        EXPECT_EQ(own, hinge.IsDisabled()) << hinge.mName;
+        disabled += hinge.IsDisabled();
+    }
+    EXPECT_EQ(2, disabled);
+    for (int32_t i = 0; i < hd.mSystem.mNumBars; ++i)
+        EXPECT_FALSE(hd.mSystem.mBar[i].IsDisabled());
+}
+
+TEST_F(Damage, DetachingAWheelOnASpindleLetsGoOfTheSpindlesBars)
+{
+    HD& hd = Car();
+    const RigidBody* spindle = hd.mWheel[W_FR].mSpindle;
+    ASSERT_NE(nullptr, spindle);
+    hd.DetachWheel(W_FR);
+    EXPECT_TRUE(hd.mWheel[W_FR].mSuspensionDetached);
+    int32_t disabled = 0;
+    for (int32_t i = 0; i < hd.mSystem.mNumBars; ++i)
+    {
+        const Bar& bar = hd.mSystem.mBar[i];
+        EXPECT_EQ(bar.mPosBody == spindle || bar.mNegBody == spindle, bar.IsDisabled()) << bar.mName;
+        disabled += bar.IsDisabled();
+    }
+    EXPECT_GT(disabled, 0);
+}
+
+TEST_F(Damage, ABrakeFadesAwayFromItsOptimum)
+{
+    struct Case
+    {
+        double temp;
+        double wantGain;
+    };
+    const Case cases[] = {
+        {800.0, 2000.0},  {900.0, (0.75 + 0.25 * std::cos(100.0 * kPi / 200.0)) * 2000.0},
+        {1000.0, 1000.0}, {1040.0, 1000.0}, // 1.2 ranges away: half
+        {560.0, 1000.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.temp);
+        qorv::HDWheel& wheel = Brake(c.temp);
+        wheel.UpdateBrake(Car().mStepTime, nullptr, mSlot);
+        EXPECT_NEAR(c.wantGain, wheel.mBrakeGain, 1e-9);
+    }
+    // The radio tells of the fade once, as the gain first drops to half.
+    qorv::HDWheel& wheel = Brake(1040.0);
+    const int32_t before = qorv::gPitSounds.mRequests;
+    for (int32_t i = 0; i < 3; ++i)
+        wheel.UpdateBrake(Car().mStepTime, nullptr, mSlot);
+    EXPECT_EQ(before + 1, qorv::gPitSounds.mRequests);
+    EXPECT_EQ(29, qorv::gPitSounds.mLastSound);
+}
+
+TEST_F(Damage, AWornDiscRetiresThisCarUntilNewBrakesAreFitted)
+{
+    HD& hd = Car();
+    qorv::gSlots[1].mScore.mDnfReason = 0;
+    qorv::HDWheel& wheel = Brake(800.0);
+    wheel.mBrakeWear = 1e-9;
+    wheel.mBrakeHeatTorque = 1000.0;
+    wheel.mSpin = 100.0;
+    wheel.mBrakeThickness = 0.0100001;
+    wheel.UpdateBrake(hd.mStepTime, nullptr, mSlot);
+    EXPECT_EQ(0.0, wheel.mBrakeThickness);
+    EXPECT_EQ(0.0, wheel.mBrakeGain);
+    EXPECT_EQ(HD::kRetiredBrakes, mSlot->mScore.mDnfReason);
+    EXPECT_EQ(0, qorv::gSlots[1].mScore.mDnfReason);
+    EXPECT_NEAR(1.0 / 1.0, wheel.mInvSpinInertia, 1e-12); // the disc's share is gone
+    // No torque from it while worn.
+    hd.mBrake = 1.0;
+    hd.mBrakePressure = 1.0;
+    hd.UpdateBrakes();
+    EXPECT_EQ(wheel.mBrakeFriction, wheel.mBrakeTorque);
+    wheel.UpdateBrake(hd.mStepTime, nullptr, mSlot);
+    EXPECT_EQ(0.0, wheel.mBrakeGain);
+
+    qorv::gWeather.mConditions.ambientTemp = 25.0f;
+    hd.ReplaceBrakes();
+    EXPECT_EQ(0, mSlot->mScore.mDnfReason);
+    EXPECT_EQ(0.03, wheel.mBrakeThickness);
+    EXPECT_EQ(2000.0, wheel.mBrakeGain);
+    EXPECT_NEAR(25.0 + 273.16, wheel.mBrakeTemp, 1e-9);
+    qorv::gWeather.mConditions.ambientTemp = 20.0f;
+}
+
+TEST_F(Damage, TheDiscHeatsWithBrakingAndCoolsInTheAir)
+{
+    HD& hd = Car();
+    qorv::HDWheel& wheel = Brake(500.0);
+    wheel.mBrakeHeating = 1.0;
+    wheel.mBrakeAirCooling = 2.0;
+    wheel.mBrakeHeatTorque = 100.0;
+    wheel.mSpin = -50.0;
+    Move(0.0, -30.0);
+    qorv::gWeather.mConditions.ambientTemp = 20.0f;
+    qorv::gWeather.mConditions.trackTemp = 30.0f;
+    wheel.UpdateBrake(hd.mStepTime, hd.mBody, mSlot);
+    const double ambient = 25.0 + 273.16;
+    const double heat = 5000.0 + 2.0 * 30.0 * (ambient - 500.0);
+    EXPECT_NEAR(500.0 + heat / 0.03 * hd.mStepTime, wheel.mBrakeTemp, 1e-9);
+    qorv::gWeather.mConditions.trackTemp = 20.0f;
+    EXPECT_NEAR(1.0 / (10.0 * 0.03 + 1.0), wheel.mInvSpinInertia, 1e-12);
+}
+
+} // namespace
