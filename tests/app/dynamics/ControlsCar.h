@@ -82,7 +82,6 @@ protected:
         gPlrFile.DRIVEAIDS_manual_shift_override_time.Set(mManualOverride);
         ResetInput();
         mSlot->mVehicle.mPitModel.mInPitLane = 0;
-        mSlot->mVehicle.mSound.StopAll();
         qorv::gSteward.mPitSpeedLimit = 22.222222f;
         DetailedCar::TearDown();
     }
