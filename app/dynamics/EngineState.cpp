@@ -211,16 +211,7 @@ void HDVehicle::SetEngineLife(double life)
     if (life <= 0.0)
     {
         mEngineExtraWear = 0.0;
-        ClearFullThrottleTorque();
-    }
-}
-
-void HDVehicle::ClearFullThrottleTorque()
-{
-    for (int32_t i = 0; i < mNumTorqueEntries; ++i)
-    {
-        mTorqueTable[i].mOnTorque += mTorqueTable[i].mOffDelta;
-        mTorqueTable[i].mOffDelta = 0.0;
+        mTorqueTable.ClearExtra();
     }
 }
 

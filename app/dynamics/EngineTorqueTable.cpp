@@ -32,6 +32,12 @@ void EngineTorqueTable::Set(int32_t i, double closed, double extra)
         mEntry[i] = {static_cast<float>(closed), static_cast<float>(extra)};
 }
 
+void EngineTorqueTable::ClearExtra()
+{
+    for (int32_t i = 0; i < mCount; ++i)
+        mEntry[i].extra = 0.0f;
+}
+
 double EngineTorqueTable::Lookup(double speed, double throttle)
 {
     if (mCount < 2)

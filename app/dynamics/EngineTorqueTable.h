@@ -20,6 +20,10 @@ public:
     bool Allocate(int32_t count);
     void Clear();
     void Set(int32_t i, double closed, double extra);
+    // Full throttle adds nothing any more: the engine is blown.
+    void ClearExtra();
+    // Entry i's full-throttle extra; 0 outside the table.
+    double Extra(int32_t i) const { return i >= 0 && i < mCount ? mEntry[i].extra : 0.0; }
 
     int32_t Count() const { return mCount; }
     // The highest speed a lookup may ask for: entry i + 1 exists for every speed below it.

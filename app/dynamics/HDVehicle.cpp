@@ -20,11 +20,6 @@ constexpr double kDefaultTirePressure = 155.0; // kPa
 
 HDVehicle gHDVehicle;
 
-void HDWheel::Puncture(int32_t)
-{
-    mPunctured = true;
-}
-
 const Vector3d& HDWheel::GetWheelPosition() const
 {
     static const Vector3d sNone;

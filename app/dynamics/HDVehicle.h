@@ -53,8 +53,9 @@ struct SavedBodyForces
 
 struct HDWheel
 {
-    // Punctures the tyre once; flag 0 from the damage code.
-    void Puncture(int32_t flag);
+    // Punctures the tyre once: softer, weaker and nearly without pressure; unless quiet the
+    // pit radio announces it.
+    void Puncture(bool quiet);
     // The wheel body follows its carrier (spindle or rear axle): the carrier's orientation,
     // bent and turned by the wheel angle, and the carrier's spin plus the wheel's own. A
     // detached wheel is parked at the origin, at rest.
@@ -456,8 +457,6 @@ public:
     void SetEngineLife(double life);
     void FailEngine();
     void EngineFailure(double lifeBefore, double bySpeed, double byOil);
-    // Full throttle adds nothing to the closed-throttle torque any more.
-    void ClearFullThrottleTorque();
 
     // Damage: a wheel torn off (its suspension bars, or on the solid axle its joint and
     // hinge, let go), a suspension bent by amount x 5 degrees and straightened again, and new

@@ -102,8 +102,8 @@ void HDWheelState::Write(uint8_t* record) const
     for (size_t i = 0; i < 3; ++i)
         PutDouble(record, 48 + 8 * i, mTireSurfaceTemp[i]);
     record[kWheelPunctured] = mPunctured;
-    const double tyre[7] = {mTireSpringBase, mVerticalDamping, mDryGripLatBase,   mDryGripLat,
-                            mDryGripLongBase, mDryGripLong,    mTirePressureRatio};
+    const double tyre[7] = {mTireSpringBase,  mVerticalDamping, mDryGripLatBase,   mDryGripLat,
+                            mDryGripLongBase, mDryGripLong,     mTirePressureRatio};
     for (size_t i = 0; i < 7; ++i)
         PutDouble(record, kWheelSpringBase + 8 * i, tyre[i]);
     record[kWheelDetached] = mDetached;
@@ -117,8 +117,8 @@ void HDWheelState::Read(const uint8_t* record)
     for (size_t i = 0; i < 3; ++i)
         mTireSurfaceTemp[i] = GetDouble(record, 48 + 8 * i);
     mPunctured = record[kWheelPunctured];
-    double* tyre[7] = {&mTireSpringBase, &mVerticalDamping, &mDryGripLatBase,   &mDryGripLat,
-                       &mDryGripLongBase, &mDryGripLong,    &mTirePressureRatio};
+    double* tyre[7] = {&mTireSpringBase,  &mVerticalDamping, &mDryGripLatBase,   &mDryGripLat,
+                       &mDryGripLongBase, &mDryGripLong,     &mTirePressureRatio};
     for (size_t i = 0; i < 7; ++i)
         *tyre[i] = GetDouble(record, kWheelSpringBase + 8 * i);
     mDetached = record[kWheelDetached];
@@ -197,26 +197,39 @@ void HDVehicleState::Read(const uint8_t* record)
     mRevCutTimer = GetFloat(record, kLimiterCutTimer + 4);
 }
 
-bool HDVehicleState::Check(int32_t numGears, int32_t numCompounds, int32_t brakeBiasSettings, double fuelCapacity,
-                           const char** why) const
+bool HDVehicleState::Check(int32_t numGears, int32_t numCompounds, int32_t brakeBiasSettings,
+                           double fuelCapacity, const char** why) const
 {
     const char* fault = nullptr;
     // A model without a brand or a bias range has the one position 0.
     numCompounds = std::max(numCompounds, 1);
     brakeBiasSettings = std::max(brakeBiasSettings, 1);
-    const double head[16] = {mFrontWing,   mRearWing,       mRadiator,        mBodyDragBase,
-                             mEngineLife,  mFailureSmoke[0], mFailureSmoke[1], mFailureSmoke[2],
-                             mClutchWear,  mOilTemp,        mOilPressure,     mWaterTemp,
-                             mWaterPressure, mFuel,         0.0,              0.0};
+    const double head[16] = {mFrontWing,
+                             mRearWing,
+                             mRadiator,
+                             mBodyDragBase,
+                             mEngineLife,
+                             mFailureSmoke[0],
+                             mFailureSmoke[1],
+                             mFailureSmoke[2],
+                             mClutchWear,
+                             mOilTemp,
+                             mOilPressure,
+                             mWaterTemp,
+                             mWaterPressure,
+                             mFuel,
+                             0.0,
+                             0.0};
     const float timers[5] = {mCrankTimer, mStarterSoundTime, mLimiterCutTimer, mRevCutTimer, mStopOffset};
     bool wheelsFinite = true;
     bool wheelFlags = true;
     for (const HDWheelState& w : mWheel)
     {
-        const double values[16] = {w.mBrakeThickness,   w.mBrakeGain,      w.mBrakeTemp,         w.mTireGasTemp,
-                                   w.mTirePressure,     w.mTireWear,       w.mTireSurfaceTemp[0], w.mTireSurfaceTemp[1],
-                                   w.mTireSurfaceTemp[2], w.mTireSpringBase, w.mVerticalDamping,  w.mDryGripLatBase,
-                                   w.mDryGripLat,       w.mDryGripLongBase, w.mDryGripLong,       w.mTirePressureRatio};
+        const double values[16] = {
+            w.mBrakeThickness,     w.mBrakeGain,       w.mBrakeTemp,          w.mTireGasTemp,
+            w.mTirePressure,       w.mTireWear,        w.mTireSurfaceTemp[0], w.mTireSurfaceTemp[1],
+            w.mTireSurfaceTemp[2], w.mTireSpringBase,  w.mVerticalDamping,    w.mDryGripLatBase,
+            w.mDryGripLat,         w.mDryGripLongBase, w.mDryGripLong,        w.mTirePressureRatio};
         wheelsFinite = wheelsFinite && Finite(values, 16);
         wheelFlags = wheelFlags && Flag(w.mPunctured) && Flag(w.mDetached);
     }
@@ -225,7 +238,8 @@ bool HDVehicleState::Check(int32_t numGears, int32_t numCompounds, int32_t brake
                               Finite(mEntryCurve.mEndTangent, 3) && Finite(&mEntryCurve.mLength, 2) &&
                               Finite(mExitCurve.mStart, 3) && Finite(mExitCurve.mStartTangent, 3) &&
                               Finite(mExitCurve.mEnd, 3) && Finite(mExitCurve.mEndTangent, 3) &&
-                              Finite(&mExitCurve.mLength, 2) && Finite(mLastCurvePos, 3) && Finite(&mCurveSteer, 1);
+                              Finite(&mExitCurve.mLength, 2) && Finite(mLastCurvePos, 3) &&
+                              Finite(&mCurveSteer, 1);
     if (!Finite(head, 16) || !Finite(timers, 5) || !wheelsFinite || !curvesFinite)
         fault = "a value is not a finite number";
     else if (!Flag(mIgnition) || !Flag(mPitLimiter) || !Flag(mAtPitSpot) || !Flag(mLaneGuardOn) ||

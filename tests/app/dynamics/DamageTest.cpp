@@ -72,6 +72,39 @@ protected:
     }
 };
 
+TEST_F(Damage, APunctureStrikesOnce)
+{
+    qorv::HDWheel& wheel = Car().mWheel[W_FR];
+    wheel.mTireSpringBase = 200000.0;
+    wheel.mVerticalDamping = 500.0;
+    wheel.mDryGripLat = wheel.mDryGripLatBase = 2.0;
+    wheel.mDryGripLong = wheel.mDryGripLongBase = 1.8;
+    wheel.mTireSetPressure = 160.0;
+    wheel.mTireRefTemp = 320.0;
+    wheel.mPunctured = false;
+    const int32_t messages = qorv::gPitSounds.mTireMessages;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        wheel.Puncture(false);
+        EXPECT_TRUE(wheel.mPunctured);
+        EXPECT_DOUBLE_EQ(200000.0 * 0.18, wheel.mTireSpringBase);
+        EXPECT_DOUBLE_EQ(2000.0, wheel.mVerticalDamping);
+        EXPECT_DOUBLE_EQ(1.4, wheel.mDryGripLat);
+        EXPECT_DOUBLE_EQ(1.4, wheel.mDryGripLatBase);
+        EXPECT_NEAR(1.26, wheel.mDryGripLong, 1e-12);
+        EXPECT_NEAR(1.26, wheel.mDryGripLongBase, 1e-12);
+        EXPECT_DOUBLE_EQ(10.0 / 320.0, wheel.mTirePressureRatio);
+        EXPECT_EQ(messages + 1, qorv::gPitSounds.mTireMessages);
+        EXPECT_EQ(64 + W_FR, qorv::gPitSounds.mLastTireMessage);
+    }
+    // Quiet: no message.
+    qorv::HDWheel& other = Car().mWheel[W_RL];
+    other.mPunctured = false;
+    other.Puncture(true);
+    EXPECT_TRUE(other.mPunctured);
+    EXPECT_EQ(messages + 1, qorv::gPitSounds.mTireMessages);
+}
+
 TEST_F(Damage, BendingClampsAtTenDegreesAndAsksForTheCrew)
 {
     HD& hd = Car();

@@ -137,8 +137,9 @@ TEST_F(EngineState, AForcedFailureOnALowSignedDrawBlowsAtOnce)
     EXPECT_EQ(0.0, hd.mEngineExtraWear);
     for (float smoke : hd.mFailureSmoke)
         EXPECT_EQ(0.0f, smoke);
-    for (int32_t i = 0; i < hd.mNumTorqueEntries; ++i)
-        EXPECT_EQ(0.0, hd.mTorqueTable[i].mOffDelta);
+    ASSERT_GT(hd.mTorqueTable.Count(), 1);
+    for (int32_t i = 0; i < hd.mTorqueTable.Count(); ++i)
+        EXPECT_EQ(0.0, hd.mTorqueTable.Extra(i));
 }
 
 TEST_F(EngineState, AForcedFailureOnAHighSignedDrawSmokesFirst)
@@ -258,13 +259,18 @@ TEST_F(EngineState, TheOilHeatsTheWaterAndTheRadiatorCoolsIt)
 TEST_F(EngineState, SettingTheLifeToZeroBlowsTheEngine)
 {
     HD& hd = Car();
+    bool pulls = false;
+    for (int32_t i = 0; i < hd.mTorqueTable.Count(); ++i)
+        pulls = pulls || hd.mTorqueTable.Extra(i) != 0.0;
+    EXPECT_TRUE(pulls);
     hd.mEngineExtraWear = 0.3;
     hd.SetEngineLife(5.0);
     EXPECT_EQ(0.3, hd.mEngineExtraWear);
     hd.SetEngineLife(0.0);
     EXPECT_EQ(0.0, hd.mEngineExtraWear);
-    for (int32_t i = 0; i < hd.mNumTorqueEntries; ++i)
-        EXPECT_EQ(0.0, hd.mTorqueTable[i].mOffDelta);
+    ASSERT_GT(hd.mTorqueTable.Count(), 1);
+    for (int32_t i = 0; i < hd.mTorqueTable.Count(); ++i)
+        EXPECT_EQ(0.0, hd.mTorqueTable.Extra(i));
 }
 
 } // namespace

@@ -190,7 +190,8 @@ TEST(HDVehicleStateRecord, ARecordIsCheckedBeforeUse)
         {"not a number", [](HDVehicleState& s) { s.mOilTemp = std::numeric_limits<double>::quiet_NaN(); }},
         {"infinite wheel value",
          [](HDVehicleState& s) { s.mWheel[0].mTireWear = std::numeric_limits<double>::infinity(); }},
-        {"infinite curve", [](HDVehicleState& s) { s.mExitCurve.mLength = std::numeric_limits<float>::infinity(); }},
+        {"infinite curve",
+         [](HDVehicleState& s) { s.mExitCurve.mLength = std::numeric_limits<float>::infinity(); }},
         {"fuel beyond the tank", [](HDVehicleState& s) { s.mFuel = 100.5; }},
         {"negative fuel", [](HDVehicleState& s) { s.mFuel = -1.0; }},
     };

@@ -1,7 +1,8 @@
-// Damage to the detailed model's wheels and suspension: a wheel torn off, a suspension bent
-// by a hit and straightened again by the crew.
+// Damage to the detailed model's wheels and suspension: a punctured tyre, a wheel torn off, a
+// suspension bent by a hit and straightened again by the crew.
 #include "app/dynamics/HDVehicle.h"
 
+#include "app/race/PitSounds.h"
 #include "app/slots/Slot.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
@@ -31,7 +32,35 @@ bool Joins(const RigidBody* a, const RigidBody* b, const RigidBody* x, const Rig
     return (a == x && b == y) || (a == y && b == x);
 }
 
+// The pit radio's puncture message of wheel 0: 64 + the wheel's index.
+constexpr int32_t kPunctureMessage = 64;
+// A punctured tyre: its spring and grip fall, its damping rises, and its pressure is that of
+// a quarter of the set one, at most 10 kPa.
+constexpr double kFlatSpring = 0.18;
+constexpr double kFlatDamping = 4.0;
+constexpr double kFlatGrip = 0.7;
+constexpr double kFlatPressureShare = 0.25;
+constexpr double kFlatPressureMost = 10.0;
+
 } // namespace
+
+void HDWheel::Puncture(bool quiet)
+{
+    if (mPunctured)
+        return;
+    mPunctured = true;
+    mTireSpringBase *= kFlatSpring;
+    mVerticalDamping *= kFlatDamping;
+    mDryGripLat *= kFlatGrip;
+    mDryGripLatBase *= kFlatGrip;
+    mDryGripLong *= kFlatGrip;
+    mDryGripLongBase *= kFlatGrip;
+    if (mTireRefTemp > 0.0)
+        mTirePressureRatio =
+            std::min(kFlatPressureShare * mTireSetPressure, kFlatPressureMost) / mTireRefTemp;
+    if (!quiet)
+        gPitSounds.QueueTireMessage(kPunctureMessage + mIndex);
+}
 
 void HDVehicle::DetachWheel(int32_t index)
 {
