@@ -1,5 +1,6 @@
 #include "app/vehicle/GarageFileManager.h"
 
+#include "app/shell/Config.h"
 #include "app/support/GarageFixture.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/GaragePaths.h"
@@ -156,6 +157,35 @@ TEST_F(GarageFileManagerTest, TheSessionStartShowsTheCurrentTracksFolder)
     gGarageFileManager.SetupForSession();
     EXPECT_STREQ("North Downs\\", gGarageFileManager.GetCurrentFolder());
     EXPECT_EQ(std::vector<std::string>{"Wet.svm"}, Files());
+}
+
+TEST_F(GarageFileManagerTest, TheSampleTracksDefaultSetupsReachTheGarageAndTheComputerDrivenCars)
+{
+    namespace fs = std::filesystem;
+    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content/";
+    fs::create_directories(mDir / "GameData/Locations/Eastmoor");
+    fs::copy_file(content + "GameData/Locations/Eastmoor/2006_Eastmoor.gdb",
+                  mDir / "GameData/Locations/Eastmoor/2006_Eastmoor.gdb");
+    fs::copy(content + "UserData/DefaultSetups", mDir / "UserData/DefaultSetups");
+    gSceneList.Clear();
+    std::string scene = Season() + "Locations\\Eastmoor\\2006_Eastmoor.trk";
+    gSceneList.AddScene(scene.data());
+    gPlrFile.SCENE_desc.Set("2006_Eastmoor");
+
+    gGarageFileManager.SetupForSession();
+    EXPECT_STREQ("2006_Eastmoor\\", gGarageFileManager.GetCurrentFolder());
+    EXPECT_EQ(std::vector<std::string>{"Eastmoor.svm"}, Files());
+    EXPECT_EQ(test::TempDir::Read(content + "UserData/DefaultSetups/Eastmoor.svm"),
+              test::TempDir::Read(Root() + "/2006_Eastmoor/Eastmoor.svm"));
+
+    const std::string save = gConfig.GetFolder(CONFIG_SAVEDIR);
+    char ai[128];
+    gGame.mSession = GSESS_RACE1;
+    ASSERT_EQ(0, gGarageAutoLoadData.GetAISetupFile(ai, sizeof(ai)));
+    EXPECT_EQ(save + "DefaultSetups\\Eastmoor_AI.svm", ai);
+    gGame.mSession = GSESS_QUALIFY;
+    ASSERT_EQ(0, gGarageAutoLoadData.GetAISetupFile(ai, sizeof(ai)));
+    EXPECT_EQ(save + "DefaultSetups\\Eastmoor_AIQual.svm", ai);
 }
 
 } // namespace
