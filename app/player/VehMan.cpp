@@ -29,12 +29,18 @@ constexpr const char* kVehicleFiles[] = {
     "GAMEDATA\\TEAMS\\KVLS_2006\\Aurel\\Aurel_Works\\AW_12.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Aurel\\Aurel_Works\\AW_7.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Aurel\\Aurel_Works\\AW_44.car",
+    "GAMEDATA\\TEAMS\\KVLS_2006\\Aurel\\Aurel_Works\\AW_8.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_3.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_21.car",
+    "GAMEDATA\\TEAMS\\KVLS_2006\\Brenna\\Brenna_Racing\\BR_14.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Corvid\\Corvid_Sport\\CV_5.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Corvid\\Corvid_Sport\\CV_55.car",
+    "GAMEDATA\\TEAMS\\KVLS_2006\\Corvid\\Corvid_Sport\\CV_15.car",
+    "GAMEDATA\\TEAMS\\KVLS_2006\\Corvid\\Corvid_Sport\\CV_66.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Dunmore\\Dunmore_Privateers\\DM_9.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Dunmore\\Dunmore_Privateers\\DM_19.car",
+    "GAMEDATA\\TEAMS\\KVLS_2006\\Dunmore\\Dunmore_Privateers\\DM_29.car",
+    "GAMEDATA\\TEAMS\\KVLS_2006\\Dunmore\\Dunmore_Privateers\\DM_99.car",
     "GAMEDATA\\TEAMS\\KVLS_2006\\Safety\\Safety_Car\\safetycar.car",
 };
 

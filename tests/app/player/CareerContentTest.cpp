@@ -50,7 +50,7 @@ protected:
         mDescription = gPlrFile.SCENE_desc.Get().c_str();
         gGameDatabase.Clear();
         ASSERT_EQ(1, gSceneList.Build());
-        ASSERT_EQ(11, gVehMan.LoadVehicles());
+        ASSERT_EQ(17, gVehMan.LoadVehicles());
         ASSERT_TRUE(gGameDatabase.Load("GAMEDATA\\SIM_OFFICIAL.gdb", nullptr));
     }
     void TearDown() override
@@ -140,15 +140,16 @@ TEST_F(CareerContentTest, AIOpponentsLeaveOutThePlayersCar)
     player.SCENE_desc.Set("2006_Eastmoor");
     gSceneList.SetCurrent(0);
     player.GAMEOPT_class_filter_index.Set(3);
-    // Ten touring cars, five of each class; the player's car 34 is a super tourer.
+    // Sixteen touring cars, six classic and ten super tourers; the player's car 34 is a super
+    // tourer. The track's field of 16 leaves room for 15 opponents.
     player.DRIVER_vehicle_file.Set("");
-    EXPECT_EQ(player.GetMaxAIOpponents(), 10);
+    EXPECT_EQ(player.GetMaxAIOpponents(), 15);
     player.DRIVER_vehicle_file.Set(test::SampleCar("34")->mFilePath.c_str());
-    EXPECT_EQ(player.GetMaxAIOpponents(), 9);
+    EXPECT_EQ(player.GetMaxAIOpponents(), 15);
     player.GAMEOPT_class_filter_index.Set(1);
-    EXPECT_EQ(player.GetMaxAIOpponents(), 5);
+    EXPECT_EQ(player.GetMaxAIOpponents(), 6);
     player.GAMEOPT_class_filter_index.Set(2);
-    EXPECT_EQ(player.GetMaxAIOpponents(), 4);
+    EXPECT_EQ(player.GetMaxAIOpponents(), 9);
 }
 
 TEST_F(CareerContentTest, SwitchingModesRebuildsTheVehicleFilter)
@@ -160,13 +161,13 @@ TEST_F(CareerContentTest, SwitchingModesRebuildsTheVehicleFilter)
     player.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     EXPECT_FALSE(player.SetGDB("sim_official.gdb"));
     EXPECT_STREQ(gFilteredVehList.GetFilterText(), "TOURING");
-    EXPECT_EQ(gFilteredVehList.Count(), 10);
+    EXPECT_EQ(gFilteredVehList.Count(), 16);
 
     player.GAMEOPT_class_filter_index.Set(1);
     player.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
     EXPECT_FALSE(player.SetGDB("SIM_OFFICIAL.gdb"));
     EXPECT_STREQ(gGameDatabase.GetValue("Game Filter"), "OR: CLASSIC");
-    EXPECT_EQ(gFilteredVehList.Count(), 5);
+    EXPECT_EQ(gFilteredVehList.Count(), 6);
     player.GAMEOPT_gdb.Set(gdb.c_str());
     player.GAMEOPT_settings_type.Set(mode);
 }

@@ -90,8 +90,8 @@ TEST_F(ContentListsTest, TheSceneListHoldsEastmoor)
 TEST_F(ContentListsTest, TheVehicleListHoldsTheAurelCars)
 {
     gPlrFile.GAMEOPT_difficulty_type.Set(2);
-    // Ten racing cars and the safety car.
-    ASSERT_EQ(11, gVehMan.LoadVehicles());
+    // Sixteen racing cars and the safety car: the list is full.
+    ASSERT_EQ(VehMan::kCapacity, gVehMan.LoadVehicles());
     const VehData* first = test::SampleCar("12");
     const VehData* second = test::SampleCar("34");
     ASSERT_NE(nullptr, first);
@@ -115,10 +115,11 @@ TEST_F(ContentListsTest, TheVehicleListHoldsTheAurelCars)
     gPlrFile.GAMEOPT_class_filter_index.Set(2);
     char filter[128] = "";
     ASSERT_TRUE(gVehPreFilter.BuildFilterText(filter, sizeof(filter)));
-    // The super tourers, in the vehicle list's order (by number): 3, 5, 7, 9 and 34.
-    ASSERT_EQ(5, gFilteredVehList.SetFilter(filter));
-    EXPECT_EQ(second, gFilteredVehList.GetVehicle(4));
-    EXPECT_EQ(10, gFilteredVehList.SetFilter(gGameDatabase.GetValue("Game Filter")));
+    // The super tourers, in the vehicle list's order (by number): 3, 5, 7, 8, 9, 14, 15, 29,
+    // 34 and 66.
+    ASSERT_EQ(10, gFilteredVehList.SetFilter(filter));
+    EXPECT_EQ(second, gFilteredVehList.GetVehicle(8));
+    EXPECT_EQ(16, gFilteredVehList.SetFilter(gGameDatabase.GetValue("Game Filter")));
 }
 
 } // namespace

@@ -19,14 +19,20 @@
   {
     Jonas Weller = 84.812
     Ada Lindqvist = 84.950
+    Henrik Aalto = 84.990
     Marta Kovac = 85.104
+    Nadia Petrova = 85.240
     Pavel Dusek = 85.377
+    Mateo Alvarez = 85.480
     Rui Santos = 85.630
     Sofia Reyes = 85.902
+    Kai Brandt = 86.010
     Tomas Ferreira = 86.215
+    Yusuf Demir = 86.330
     Ilse Marchetti = 86.440
     Lena Hartmann = 86.781
     Owen Blake = 87.066
+    Ines Duarte = 87.480
   }
   UnlockGold = 0
   UnlockPass = 0
