@@ -1,0 +1,114 @@
+// The sample race as a benchmark: the sample content's race of 21 cars (the player's car on
+// the detailed model and 20 computer-driven cars), and again with 104 cars, run for ten
+// simulated minutes from the green flag. Each reports simulated seconds
+// per wall-clock second and the peak memory the race took beyond the loaded session. One
+// tick of the player's detailed car and one constraint solve of its multibody model are timed
+// on their own, on the car as it stands in the race.
+#include "app/support/SampleRace.h"
+
+#include "app/dynamics/HDVehicle.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "bench/BenchFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <string>
+
+namespace
+{
+
+using namespace qorv;
+
+constexpr double kRaceSeconds = 600.0;
+constexpr double kTick = 1.0 / 400.0;
+
+// Peak resident memory of the process so far, MB.
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Ten simulated minutes; wall time is measured by hand, so iterations are whole races.
+void BM_Race(benchmark::State& state)
+{
+    const int32_t cars = static_cast<int32_t>(state.range(0));
+    static int32_t run = 0;
+    for (auto _ : state)
+    {
+        test::SampleRace race;
+        if (!race.Start(BenchFolder("race" + std::to_string(run++)), cars))
+        {
+            state.SkipWithError(race.Error().c_str());
+            return;
+        }
+        race.RestartAndGoGreen(1);
+        const double loaded = PeakMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        race.Run(kRaceSeconds);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(wall);
+        state.counters["sim_per_wall"] = kRaceSeconds / wall;
+        state.counters["cars"] = race.CarCount();
+        state.counters["peak_MB_beyond_load"] = PeakMegabytes() - loaded;
+    }
+}
+BENCHMARK(BM_Race)->Arg(21)->Arg(104)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A race of the player's car alone, some seconds in, to time its model.
+bool StartAlone(test::SampleRace& race, benchmark::State& state, const char* name)
+{
+    if (!race.Start(BenchFolder(name), 21))
+    {
+        state.SkipWithError(race.Error().c_str());
+        return false;
+    }
+    race.RestartAndGoGreen(1);
+    race.Run(2.0);
+    if (!gHDVehicle.IsSetUp() || gDynMan.PPlayerOrNull() == nullptr)
+    {
+        state.SkipWithError("the player's car has no detailed model");
+        return false;
+    }
+    return true;
+}
+
+// One tick of the detailed car: every sub-step of it and the copy back into the slot.
+void BM_DetailedCarTick(benchmark::State& state)
+{
+    test::SampleRace race;
+    if (!StartAlone(race, state, "tick"))
+        return;
+    Vehicle& car = gDynMan.PPlayerOrNull()->mVehicle;
+    double t = race.Now();
+    for (auto _ : state)
+    {
+        t += kTick;
+        car.Update(static_cast<float>(t));
+        benchmark::DoNotOptimize(car.mPosition);
+    }
+}
+BENCHMARK(BM_DetailedCarTick)->Unit(benchmark::kMicrosecond);
+
+// The constraint solve of the detailed car's model alone, at the forces of its last step.
+void BM_DetailedCarSolve(benchmark::State& state)
+{
+    test::SampleRace race;
+    if (!StartAlone(race, state, "solve"))
+        return;
+    MultibodySystem& system = gHDVehicle.mSystem;
+    for (auto _ : state)
+    {
+        system.SolveConstraints();
+        benchmark::DoNotOptimize(system.mRhs[0]);
+    }
+    state.counters["rows"] = system.mNumUnknowns;
+}
+BENCHMARK(BM_DetailedCarSolve)->Unit(benchmark::kMicrosecond);
+
+} // namespace

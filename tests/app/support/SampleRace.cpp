@@ -1,0 +1,195 @@
+#include "app/support/SampleRace.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
+#include "app/race/Steward.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Config.h"
+#include "app/shell/Dictionary.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/RandomTable.h"
+#include "engine/util/StringUtil.h"
+#include "framework/GameRand.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace test
+{
+
+using namespace qorv;
+
+namespace
+{
+
+// Simulated seconds from the countdown to the green flag.
+constexpr double kCountdown = 2.0;
+// The player's car: the super tourer whose definition the detailed model reads.
+constexpr const char* kPlayerCar = "34";
+
+// The simulation part of one running frame, in the frame's order, without the network,
+// replay, input and view work a headless race has no use for.
+void StepSimulation()
+{
+    gIncomingQueue.Process();
+    gAIDatabase.Update();
+    gSteward.Update();
+    gDynMan.Update();
+    gMainQueue.GenerateLocations();
+    gMainQueue.Process();
+}
+
+} // namespace
+
+SampleRace::~SampleRace()
+{
+    Stop();
+}
+
+bool SampleRace::Fail(const std::string& what)
+{
+    mError = what;
+    return false;
+}
+
+bool SampleRace::Start(const std::string& folder, int32_t cars)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    fs::copy(fs::path(CHICANE_SOURCE_DIR) / "content", folder, fs::copy_options::recursive, failed);
+    if (failed)
+        return Fail("cannot copy the sample content: " + failed.message());
+    if (cars < 1 || cars > kMaxRaceVehicles)
+        return Fail("no field of " + std::to_string(cars) + " cars");
+
+    // As the entry routine: the configuration, the dictionary and the command line, then
+    // the game object from its entry on.
+    mOldWorkingFolder = fs::current_path().string();
+    fs::current_path(folder);
+    BlowFishFile::CreateCipher();
+    if (!gConfig.Load(nullptr))
+        return Fail("Config.ini of the copy does not load");
+    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
+    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+    gOptions.ParseCommandLine(CommandLine("skipoptions"));
+    mEntered = true;
+    if (gGame.Enter() != 0)
+        return Fail("Game::Enter failed");
+
+    // The player picks a quick race in the sample car 34.
+    std::vector<int32_t> opponents;
+    int32_t own = -1;
+    for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
+    {
+        const VehData* car = gVehMan.GetVehicle(i);
+        if (std::string(car->mNumber) == kPlayerCar)
+            own = i;
+        else if (StrIStr(car->mClasses, "NotAI") == nullptr)
+            opponents.push_back(i);
+    }
+    if (own < 0 || opponents.empty())
+        return Fail("the vehicle list has no car 34 or no opponents");
+    gPlrFile.DRIVER_vehicle_file.Set(gVehMan.GetVehicle(own)->mFilePath.c_str());
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    gPlrFile.GAMEOPT_race_session.Set(GSESS_RACE1);
+    if (gPlrFile.Save() != 0 || gPlrFile.LoadCurrent() != 0)
+        return Fail("the profile does not save and load again");
+    if (gGame.Setup() != 0)
+        return Fail("Game::Setup ended the program");
+
+    // A single-player race holds at most 16 cars; a larger field is put into the slots the
+    // way a restored game state puts its own, which the session keeps: the player's car
+    // first, then the opponents' cars in turn, as often as the field needs them.
+    for (int32_t id = 0; id < cars; ++id)
+    {
+        Slot& slot = gSlots[id];
+        slot.mVehicle.SetControl(id == 0 ? CONTROL_PLAYER : CONTROL_AI, false);
+        slot.SetVehicleData(id == 0 ? own : opponents[static_cast<size_t>(id - 1) % opponents.size()]);
+        slot.SetSlotID(id);
+        // The grid in slot order, the player's car on pole.
+        slot.mScore.SetQualifyingPlace(id + 1);
+        slot.mScore.SetPlace(id + 1, true);
+        slot.mScore.StoreStartPlace();
+    }
+    gDynMan.SetNumVehicles(cars);
+    gDynMan.mSlotDataReady = true;
+
+    if (gGame.StartInit(false) != 0)
+        return Fail("the session does not load");
+    mInSession = true;
+    return true;
+}
+
+void SampleRace::RestartAndGoGreen(uint32_t seed)
+{
+    GameSrand(seed);
+    gRandomTable.SetIndex(static_cast<int32_t>(seed));
+    gGame.mSession = GSESS_RACE1;
+    gGame.mStartMode = GSTART_STANDING;
+    gGame.mPhase = GPHASE_BEFORE;
+    gGame.Restart(1, false);
+    gGame.SetState(GSTATE_DYN);
+    gSimClock.Reset();
+    gDynMan.SetTickFromTime(0.0);
+    // The countdown puts every car on its grid spot with its engine running; the lights go
+    // out after it.
+    gGame.SetPhase(GPHASE_COUNTDOWN);
+    Run(kCountdown);
+    gGame.SetPhase(GPHASE_GREEN);
+    gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime);
+    gSteward.mRaceStartTime = static_cast<float>(gSimClock.mTime);
+    mGreenTime = gSimClock.mTime;
+}
+
+void SampleRace::Run(double seconds, double frameSeconds)
+{
+    const double end = gSimClock.mTime + seconds;
+    while (gSimClock.mTime < end)
+    {
+        gSimClock.mFrameStep = std::min(frameSeconds, end - gSimClock.mTime);
+        gSimClock.mTime += gSimClock.mFrameStep;
+        StepSimulation();
+    }
+}
+
+void SampleRace::Stop()
+{
+    if (mInSession)
+        gGame.Post();
+    if (mEntered)
+    {
+        gGame.Exit();
+        BlowFishFile::DestroyCipher();
+    }
+    mInSession = false;
+    mEntered = false;
+    if (!mOldWorkingFolder.empty())
+        std::filesystem::current_path(mOldWorkingFolder);
+    mOldWorkingFolder.clear();
+}
+
+double SampleRace::Now() const
+{
+    return gSimClock.mTime - mGreenTime;
+}
+
+int32_t SampleRace::CarCount() const
+{
+    return gNumVehicles;
+}
+
+float SampleRace::LapLength() const
+{
+    return gAIDatabase.mLapLength;
+}
+
+} // namespace test

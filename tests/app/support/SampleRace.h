@@ -1,0 +1,53 @@
+// A race on a copy of the sample content without graphics, started the way the program
+// starts its one session with "skipoptions": the race test and the race benchmark drive it.
+// The profile asks for a quick race in the player's car; the field of computer-driven cars
+// is put into the slots, the session puts it on the grid, goes green and runs the simulation
+// part of each frame on a simulated clock of its own, so the same seed gives the same race.
+#pragma once
+
+#include "engine/util/Vector3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+class SampleRace
+{
+public:
+    // Restores the working folder and leaves the game if Start got that far.
+    ~SampleRace();
+
+    // Copies content/ into folder, enters the game there, asks for a quick race of cars
+    // (the player's car 34 in slot 0 on the detailed model, the sample's other racing cars
+    // in turn in the rest) and loads the session. False with Error() set when a step fails.
+    bool Start(const std::string& folder, int32_t cars);
+    // Starts the session afresh with the game's random generators at seed: the countdown
+    // on the grid, then the green flag.
+    void RestartAndGoGreen(uint32_t seed);
+    // Runs frames of frameSeconds of simulated time until seconds more have passed.
+    void Run(double seconds, double frameSeconds = 1.0 / 60.0);
+    // Leaves the session and the game.
+    void Stop();
+
+    // Simulated seconds since the green flag.
+    double Now() const;
+    // The cars of the session, in slot order.
+    int32_t CarCount() const;
+    // The lap length of the track's waypoints, metres.
+    float LapLength() const;
+    const std::string& Error() const { return mError; }
+
+private:
+    bool Fail(const std::string& what);
+
+    std::string mError;
+    std::string mOldWorkingFolder;
+    double mGreenTime = 0.0;
+    bool mEntered = false;
+    bool mInSession = false;
+};
+
+} // namespace test
