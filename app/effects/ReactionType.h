@@ -28,7 +28,8 @@ enum ReactionType : int32_t
     RT_SHARDSMOKE = 17,
     RT_SHARDS1 = 18,
     RT_SHARDS2 = 19,
-    RT_MAXIMUM = 20,
+    RT_SPRAY2 = 20,
+    RT_MAXIMUM = 21,
 };
 
 } // namespace qorv

@@ -8,12 +8,44 @@
 #include "app/effects/ReactionType.h"
 #include "app/effects/TerrainMaterial.h"
 
+#include "engine/util/Matrix3.h"
+#include "engine/util/Vector3.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace qorv
 {
+
+class HTreePoly;
+struct EngineEffects;
+struct ExhaustEffects;
+struct WheelEffectState;
+
+// What the cars asked of the emitters and marks: how often, and the last request of each
+// kind. The particles themselves come with the reactions.
+struct EffectRequests
+{
+    int32_t wheelEffects = 0;
+    int32_t lastWheelSlot = -1;
+    Vector3 lastWheelPoint;
+    float lastSpray = 0.0f;
+    int32_t wheelMarks = 0;
+    int32_t engineReactions = 0;
+    Vector3 lastEnginePoint;
+    int32_t exhaust = 0;
+    float lastExhaust = 0.0f;
+    int32_t sparks = 0;
+    Vector3 lastSparkPoint;
+    Vector3 lastSparkVelocity;
+    int32_t lastSparkCount = 0;
+    int32_t lastSparkSpread = 0;
+    int32_t contactBursts = 0;
+    Vector3 lastBurstPoint;
+    Vector3 lastBurstVelocity;
+    float lastBurstSize = 0.0f;
+};
 
 class SpecialFX
 {
@@ -35,6 +67,30 @@ public:
     void ClearReactionMarks(int32_t type);
     // Empty for a type outside the reaction types.
     const std::vector<ReactionMark>& GetReactionMarks(int32_t type) const;
+
+    // A surface's wheel reactions: whether the state drives one of them (DUST by dust,
+    // TIRESMOKE by tyre smoke, SPRAY or SPRAY2 by spray), and their emission at a wheel.
+    static bool HasActiveWheelEffect(const TerrainMaterial& material, const WheelEffectState& state);
+    void EmitWheelEffects(const TerrainMaterial& material, WheelEffectState& state, float time,
+                          const Vector3& position, const Vector3& velocity, const HTreePoly* hint,
+                          int32_t slotIndex);
+    // Extends the surface's skid marks from the state's last mark point to point when the
+    // wheel moved more than 0.1 m and less than 20 m, and remembers the point.
+    void LayWheelMarks(const TerrainMaterial& material, WheelEffectState& state, const Vector3& point,
+                       const Vector3& normal);
+    // Any of the engine's smoke and flame levels is not 0.
+    static bool HasEngineEffects(const EngineEffects& engine);
+    void EmitVehicleReactions(const EngineEffects& engine, float time, const Vector3& point,
+                              const Vector3& velocity, int32_t slotIndex);
+    void EmitExhaust(const ExhaustEffects& exhaust, float time, const Vector3& position,
+                     const Matrix3& orientation, const Vector3& velocity, int32_t slotIndex);
+    // Spark or rain particles around point, count of them scattered by spread, moving along
+    // half the velocity.
+    void EmitSparksOrRain(const Vector3& point, int32_t count, const Vector3& velocity, int32_t spread,
+                          const HTreePoly* hint);
+    // Sparks and debris where a car's part was hit; their amount grows with sqrt(size).
+    void EmitContactBurst(const Vector3& point, const Vector3& velocity, const Vector3& normal,
+                          const void* material, float size, int32_t selector);
 
     // The path of the track's special-effects file: SEASONDIR and TRACKSDIR, then
     // "specialfx.tec", cut to size bytes.
@@ -67,6 +123,9 @@ public:
     float mDryGripFactor = 1.0f;
     float mWetGripFactor = 1.0f;
     float mTireWearFactor = 1.0f;
+    // The spark reaction of the effects file, when it has one.
+    bool mHasSparkReaction = true;
+    EffectRequests mRequests;
 
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];

@@ -53,6 +53,9 @@ public:
     int32_t mImpactSound = -1;
     int32_t mNumReactions = 0;
     Reaction* mReactions[kMaxReactions] = {};
+    // The kinds of its reactions, one bit per ReactionType.
+    uint32_t mReactionKinds = 0;
+    bool HasReaction(int32_t type) const { return ((mReactionKinds >> type) & 1u) != 0; }
     // Surface marked legal: only legal triangles count for the track's geometry checksum.
     int32_t mLegal = 0;
     // Metres by which wheels sink in; the height tree lowers the surface by it.

@@ -27,12 +27,25 @@ public:
     void Post();
     void Update();
 
-    void SetConditions(const WeatherConditions& conditions) { mConditions = conditions; }
+    Weather() { UpdateWetnessTable(); }
+
+    // Takes the conditions and rebuilds the wetness across the track from them.
+    void SetConditions(const WeatherConditions& conditions);
     float GetRain() const { return mConditions.rain; }
     float GetOnPathWetness() const { return mConditions.onPathWetness; }
     float GetOffPathWetness() const { return mConditions.offPathWetness; }
+    float GetAmbientTemperature() const { return mConditions.ambientTemp; }
+    // The wetness x metres (>= 0) from the centre of the racing line: driest 0.75 m out,
+    // where the wheels run, as wet as off the line from 3.75 m.
+    float GetWetnessByDistance(float x) const;
+    // The share of spray thrown up d metres from the racing line.
+    static float GetSprayFactor(float d);
+    // The table of wetness in steps of 0.25 m from the line, from the two wetness values.
+    void UpdateWetnessTable();
 
+    static constexpr int32_t kWetnessSteps = 16;
     WeatherConditions mConditions;
+    float mWetness[kWetnessSteps] = {};
     // The brightness of the sky light, 0 .. 1.
     float mLightLevel = 1.0f;
 };

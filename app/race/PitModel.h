@@ -47,6 +47,8 @@ public:
     uint8_t mStopInProgress = 0;
     // 1 between entry into and exit from the pit lane.
     uint8_t mInPitLane = 0;
+    // Set while the pit model drives the car itself.
+    uint8_t mAutoDrive = 0;
     int32_t mCurrentDriver = 0;
 
     static constexpr int32_t kNumItems = 10;

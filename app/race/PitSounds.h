@@ -27,8 +27,16 @@ public:
     }
     // Cancels the pending messages and queues the engine message within 30 s.
     void QueueEngineMessage() { ++mEngineMessages; }
+    // The pit radio's report of a lost piece (damage types 0..5); other types are not
+    // reported. The announcement after its random delay comes with the pit radio.
+    void ReportDamage(int32_t type)
+    {
+        if (type >= 0 && type <= 5)
+            mLastDamageReport = type;
+    }
 
     char mLastSound = 0;
+    int32_t mLastDamageReport = -1;
     int32_t mLastSlot = -1;
     int32_t mRequests = 0;
     int32_t mLastTireMessage = 0;

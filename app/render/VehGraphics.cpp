@@ -1,5 +1,9 @@
 #include "app/render/VehGraphics.h"
 
+#include "app/effects/SpecialFX.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/Slot.h"
+#include "app/vehicle/TerrainState.h"
 #include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
 
@@ -16,6 +20,8 @@ bool GenerateVehicleSceneFile(const std::string&, int32_t, int32_t)
 void VehGraphics::Init(const std::string&, int32_t, int32_t, bool)
 {
     mLoaded = true;
+    if (mSlot != nullptr)
+        gCollisionMan.BindVehicleParts(mSlot->mSlotID, true);
     mDriverPresent = 1;
     for (uint8_t& attached : mWheelAttached)
         attached = 1;
@@ -99,7 +105,7 @@ void VehGraphics::SetLodMultiplier(float multiplier)
 
 const uint8_t* VehGraphics::GetTerrainState()
 {
-    std::memcpy(mOwnTerrain, mEffectTerrain, sizeof mOwnTerrain);
+    PackTerrainState(*this, mOwnTerrain);
     return mOwnTerrain;
 }
 
@@ -110,6 +116,8 @@ void VehGraphics::SetTerrainState(const uint8_t* state)
 
 void VehGraphics::Release()
 {
+    if (mLoaded && mSlot != nullptr)
+        gCollisionMan.BindVehicleParts(mSlot->mSlotID, false);
     mLoaded = false;
 }
 
@@ -118,10 +126,120 @@ void VehGraphics::SetViewMode(int32_t mode, bool)
     mViewMode = mode;
 }
 
+namespace
+{
+
+constexpr int32_t kFirstBodyPart = 2;
+
+bool ValidEffectIndex(int32_t i)
+{
+    DIALOG_ASSERT((i >= 0) && (i < ((((((0) + (W_MAX)) + (4)) + (4)) + (1)) + (12))));
+    return i >= 0 && i < VehGraphics::kNumEffectPoints;
+}
+
+} // namespace
+
+void VehGraphics::SetEffectPointPosition(int32_t index, const Vector3& position)
+{
+    if (ValidEffectIndex(index))
+        mEffect[index].position = position;
+}
+
+Vector3 VehGraphics::GetEffectPoint(int32_t i) const
+{
+    return ValidEffectIndex(i) ? mEffect[i].position : Vector3{};
+}
+
+void VehGraphics::EmitEffectPoints(const Matrix3& orientation, const Vector3& position,
+                                   const HTreePoly* hint) const
+{
+    if (!gSpecialFX.mHasSparkReaction)
+        return;
+    for (const EffectPoint& point : mEffect)
+        if (point.count != 0)
+            gSpecialFX.EmitSparksOrRain(Matrix3Transform(orientation, point.position) + position, point.count,
+                                        point.vector, point.spread, hint);
+}
+
+zelkInstance* VehGraphics::GetWheelInstance(int32_t i) const
+{
+    DIALOG_ASSERT((i >= 0) && (i < W_MAX));
+    return i >= 0 && i < W_MAX ? mWheelInstance[i] : nullptr;
+}
+
+zelkInstance* VehGraphics::GetWingInstance(int32_t k) const
+{
+    DIALOG_ASSERT((k >= 0) && (k < 2));
+    return k >= 0 && k < 2 ? mPieceInstance[k] : nullptr;
+}
+
+zelkInstance* VehGraphics::GetPartInstance(int32_t i) const
+{
+    DIALOG_ASSERT((i >= 0) && (i < (8)));
+    return i >= 0 && i < 8 ? mPieceInstance[kFirstBodyPart + i] : nullptr;
+}
+
+bool VehGraphics::IsWingAttached(int32_t k) const
+{
+    return k >= 0 && k < 2 && mPieceExists[k] != 0 && mPieceAttached[k] != 0;
+}
+
+bool VehGraphics::IsBodyPartAttached(int32_t i) const
+{
+    const int32_t piece = kFirstBodyPart + i;
+    return i >= 0 && i < 8 && mPieceExists[piece] != 0 && mPieceAttached[piece] != 0;
+}
+
+void VehGraphics::DetachWheel(int32_t i, int32_t)
+{
+    DIALOG_ASSERT((i >= 0) && (i < W_MAX));
+    if (i < 0 || i >= W_MAX)
+        return;
+    mWheelAttached[i] = 0;
+    SetWheelSpinBlur(i, 0.0f);
+}
+
+void VehGraphics::AttachWheel(int32_t i)
+{
+    DIALOG_ASSERT((i >= 0) && (i < W_MAX));
+    if (i >= 0 && i < W_MAX)
+        mWheelAttached[i] = 1;
+}
+
+void VehGraphics::DetachPart(int32_t wing, int32_t)
+{
+    if (IsWingAttached(wing))
+        mPieceAttached[wing] = 0;
+}
+
+void VehGraphics::AttachPart(int32_t wing)
+{
+    if (wing < 0 || wing >= 2 || mPieceExists[wing] == 0 || mPieceAttached[wing] != 0)
+        return;
+    mPieceAttached[wing] = 1;
+    if (mPieceInstance[wing] != nullptr)
+        gCollisionMan.ReleasePart(mPieceInstance[wing]);
+}
+
+void VehGraphics::DetachBodyPart(int32_t i, int32_t)
+{
+    if (IsBodyPartAttached(i))
+        mPieceAttached[kFirstBodyPart + i] = 0;
+}
+
+void VehGraphics::AttachBodyPart(int32_t i)
+{
+    const int32_t piece = kFirstBodyPart + i;
+    if (i < 0 || i >= 8 || mPieceExists[piece] == 0 || mPieceAttached[piece] != 0)
+        return;
+    mPieceAttached[piece] = 1;
+    if (mPieceInstance[piece] != nullptr)
+        gCollisionMan.ReleasePart(mPieceInstance[piece]);
+}
+
 void VehGraphics::SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector)
 {
-    DIALOG_ASSERT((index >= 0) && (index < ((((((0) + (W_MAX)) + (4)) + (4)) + (1)) + (12))));
-    if (index < 0 || index >= kNumEffectPoints)
+    if (!ValidEffectIndex(index))
         return;
     EffectPoint& point = mEffect[index];
     point.count = count;

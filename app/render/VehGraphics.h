@@ -17,6 +17,7 @@ class zelkInstance;
 namespace qorv
 {
 
+class HTreePoly;
 class Slot;
 
 // Writes the car's generated scene file for the vehicle-list entry and slot; true when
@@ -30,6 +31,37 @@ struct EffectPoint
     uint8_t spread = 0; // their scatter
     Vector3 position;   // body frame
     Vector3 vector;     // their velocity
+};
+
+// The levels of one wheel's surface effects (and of the spray under the car), with the
+// emitter's memory of the special effects.
+struct WheelEffectState
+{
+    float hardSkidAlpha = 0.0f; // hard skid; opacity of SKID marks
+    float softSkidAlpha = 0.0f; // light slide; opacity of SOFTSKID marks
+    float wetness = 0.0f;       // under the wheel; opacity of WETSKID marks; 0 off the ground
+    float tireSmoke = 0.0f;
+    float dust = 0.0f;
+    float spray = 0.0f;
+    int32_t particles = 0;
+    // The emitter's memory: the last emission and the last mark point.
+    float lastEmitTime = 0.0f;
+    Vector3 lastEmitPoint;
+    Vector3 lastMarkPoint;
+    bool hasMarkPoint = false;
+};
+
+// The levels of the engine's three reactions.
+struct EngineEffects
+{
+    float whiteSmoke = 0.0f;
+    float blackSmoke = 0.0f;
+    float flames = 0.0f;
+};
+
+struct ExhaustEffects
+{
+    float exhaust = 0.0f;
 };
 
 class VehGraphics
@@ -48,6 +80,8 @@ public:
     void Release();
     void SetViewMode(int32_t mode, bool flag);
     void SetTransform(const Vector3& position, const Vector3& angles, const Matrix3& orientation);
+    // The body-frame position of effect record index, set once with the car.
+    void SetEffectPointPosition(int32_t index, const Vector3& position);
     // Writes effect record index (0 .. kNumEffectPoints - 1) and marks the records changed.
     void SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector);
     // Refreshes the scene instance after a new pose.
@@ -81,6 +115,28 @@ public:
     void RestartCockpitAnimation() { ++mCockpitRestarts; }
     // The 18-byte terrain state of the car, as its terrain events carry it.
     void SetTerrainState(const uint8_t* state);
+    // The body-frame position of effect record i (0 .. kNumEffectPoints - 1); an index
+    // outside is reported and gives (0, 0, 0).
+    Vector3 GetEffectPoint(int32_t i) const;
+    // Sparks or rain at every effect record that holds a request, placed by the car's pose.
+    void EmitEffectPoints(const Matrix3& orientation, const Vector3& position, const HTreePoly* hint) const;
+
+    // The detachable pieces: wheel i (0..3), wing k (0 front, 1 rear) and body part i (0..7).
+    // Their scene instances are null while the model has none.
+    zelkInstance* GetWheelInstance(int32_t i) const;
+    zelkInstance* GetWingInstance(int32_t k) const;
+    zelkInstance* GetPartInstance(int32_t i) const;
+    // Whether the wing or body part exists and is on the car.
+    bool IsWingAttached(int32_t k) const;
+    bool IsBodyPartAttached(int32_t i) const;
+    // Take a piece off the car's model (hide 0 from the damage code) or put it back; putting
+    // a wing back takes its loose copy out of play.
+    void DetachWheel(int32_t i, int32_t hide);
+    void AttachWheel(int32_t i);
+    void DetachPart(int32_t wing, int32_t hide);
+    void AttachPart(int32_t wing);
+    void DetachBodyPart(int32_t i, int32_t hide);
+    void AttachBodyPart(int32_t i);
     // Compound kind 1..7 shown on the tyres.
     void SetCompoundKind(int32_t kind) { mCompoundKind = kind; }
 
@@ -112,6 +168,9 @@ public:
     static constexpr int32_t kNumBodyPieces = 10;
     uint8_t mPieceExists[kNumBodyPieces] = {};
     uint8_t mPieceAttached[kNumBodyPieces] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The scene instances of the wheels and of the front wing, rear wing and body parts.
+    zelkInstance* mWheelInstance[W_MAX] = {};
+    zelkInstance* mPieceInstance[kNumBodyPieces] = {};
     // A fixed body part that the model reports as present; 0 when the model has none.
     uint8_t mFixedPartPresent = 0;
     // Each wheel's vertical offset and the body's offset, m.
@@ -124,9 +183,7 @@ public:
     // The flashing warning light of the safety car.
     uint8_t mWarningLight = 0;
     uint8_t mTerrainState[18] = {};
-    // The terrain state as the surface effects leave it each frame, and the record last
-    // built from it.
-    uint8_t mEffectTerrain[18] = {};
+    // The terrain state last built from the effect levels.
     uint8_t mOwnTerrain[18] = {};
     // Simulation time of the last terrain event sent; 0 after a restart.
     float mLastTerrainTime = 0.0f;
@@ -158,6 +215,12 @@ public:
     float mBrakeGlow[W_MAX] = {};
     // Simulation time the engine started; -1 while it has not.
     float mEngineStartTime = -1.0f;
+    // Surface-effect levels of each wheel, of the spray under the car, of the engine and of
+    // the exhaust.
+    WheelEffectState mWheelEffect[W_MAX];
+    WheelEffectState mSprayEffect;
+    EngineEffects mEngine;
+    ExhaustEffects mExhaust;
     VehGraphicsModel mModel;
 };
 

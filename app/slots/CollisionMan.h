@@ -20,7 +20,9 @@ class zelkScene;
 namespace qorv
 {
 
+class Event;
 class Vehicle;
+struct DetachedPartPhysics;
 
 class CollisionMan
 {
@@ -63,6 +65,28 @@ public:
     // The sign shown by the instance, or null.
     CollisionObject* FindSign(const zelkInstance* instance) const;
 
+    // A car's piece (COT_WHEEL, COT_WING or COT_PART, piece partID of slot slotID) breaks
+    // off: its object shows the piece, moves with the piece's physics from state, reports
+    // itself to the other machines and vanishes "Parts Duration" seconds after state's time.
+    void DetachVehiclePart(int32_t kind, const DetachedPartPhysics& physics, int32_t slotID, int32_t partID,
+                           const LooseState& state);
+    // The car's graphics bind their pieces' instances to the car's piece objects when they
+    // load, and unbind them when released.
+    void BindVehicleParts(int32_t slotID, bool bind);
+    // A piece fixed back on its car leaves play.
+    void ReleasePart(const zelkInstance* instance);
+    // Every loose object shown as it stands at the simulation clock, after an instant replay.
+    void RefreshLooseObjects();
+    // Sparks and debris where a hit fell inside one of the car's parts: point in the car's
+    // frame, strength a vector whose length sizes the burst.
+    void EmitContactEffect(const Vehicle& car, const Vector3& point, const Vector3& strength,
+                           const Vector3& normal, const void* material, int32_t kind);
+    // A loose object's recorded location puts its instance there; nothing moves by itself.
+    void ApplyReplayLocation(const Event& event);
+    // A loose object's location from another machine; a car's piece named in it breaks off
+    // that car when the car is not simulated here.
+    void ApplyRemoteLocation(const Event& event);
+
     bool IsActive(const Vehicle& vehicle) const;
     int32_t NumActive() const { return mNumActive; }
     int32_t MaxActive() const { return mMaxActive; }
@@ -86,6 +110,9 @@ private:
     };
 
     void InitLoose(int32_t type, int32_t fixed, const std::vector<zelkInstance*>& instances);
+    // The kind, object index and state of a loose-object location; false (traced when the
+    // state is not finite) for a bad type, index or state.
+    bool DecodeLocation(const Event& event, int32_t& kind, int32_t& index, LooseState& state) const;
     void BindVehicles();
 
     int32_t mNumActive = 0;

@@ -17,6 +17,8 @@ namespace qorv
 class LooseBody;
 class Vehicle;
 struct CollisionContact;
+struct DetachedPartPhysics;
+struct LooseState;
 
 enum CollisionObjectType : int32_t
 {
@@ -77,6 +79,12 @@ public:
     // Posts the location event of a loose object, its send mode by mReportState, which then
     // becomes 1; shards are not reported.
     void PostLocation();
+    // A loose object takes the pose and motion and, resting, joins the active objects.
+    void SetState(const LooseState& state);
+    // A broken-off piece's mass, inertia and contact values.
+    void SetBodyParameters(const DetachedPartPhysics& physics);
+    // The instance of a car's wheel, wing or part while it is fixed to the car; null unbinds.
+    void SetPieceInstance(zelkInstance* instance);
     // The partner's mass (kg) for sharing a contact's depth; 0 for kinds without one.
     float GetMass() const;
 

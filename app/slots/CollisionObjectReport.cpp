@@ -1,10 +1,14 @@
-// A loose object's location event: its pose and motion for the replay and the other machines.
+// A loose object's location event: its pose and motion for the replay and the other machines,
+// and the state such an event or a break-off hands it.
+#include "app/slots/CollisionMan.h"
 #include "app/slots/CollisionObject.h"
+#include "app/slots/DetachedPartPhysics.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/LooseBody.h"
+#include "app/track/SearchGrid.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
@@ -40,6 +44,44 @@ void CollisionObject::PostLocation()
     location.mRotation = {static_cast<float>(rigid.mAngVel.x), static_cast<float>(rigid.mAngVel.y),
                           static_cast<float>(rigid.mAngVel.z)};
     location.Write(e->mPayload);
+}
+
+void CollisionObject::SetState(const LooseState& state)
+{
+    LooseBody* body = Body();
+    if (body == nullptr)
+    {
+        DIALOG_ASSERT(!"Not legal to set state on this type of collision object");
+        return;
+    }
+    body->SetState(state);
+    mCentre[0] = state.position.x;
+    mCentre[1] = state.position.y;
+    mCentre[2] = state.position.z;
+    if (mActiveIndex >= 0)
+        return;
+    gCollisionMan.Activate(this);
+    gSearchGrid.RemoveRestingObject(this);
+    gSearchGrid.AddActiveObject(this);
+}
+
+void CollisionObject::SetBodyParameters(const DetachedPartPhysics& physics)
+{
+    LooseBody* body = Body();
+    if (body == nullptr)
+        return;
+    body->SetMass(physics.mass, physics.inertia);
+    body->SetContact(physics.spring, physics.damper, physics.friction);
+}
+
+void CollisionObject::SetPieceInstance(zelkInstance* instance)
+{
+    if (mType != COT_WHEEL && mType != COT_WING && mType != COT_PART)
+    {
+        DIALOG_ASSERT(!"Bad type");
+        return;
+    }
+    Body()->mInstance = instance;
 }
 
 } // namespace qorv

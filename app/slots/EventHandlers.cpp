@@ -8,6 +8,7 @@
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
+#include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 
 namespace qorv
@@ -18,9 +19,9 @@ void EventHandlers::UpdateRemoteSlot(Slot& slot, const Event& event)
     gNetComm.UpdateSlot(slot.mSlotID, event, static_cast<float>(gSimClock.mTime));
 }
 
-void EventHandlers::ApplyRemoteObjectLocation(const Event&)
+void EventHandlers::ApplyRemoteObjectLocation(const Event& event)
 {
-    // The loose objects take their remote locations once the collision manager has them.
+    gCollisionMan.ApplyRemoteLocation(event);
 }
 
 void EventHandlers::Backfire(Slot& slot, float now, int32_t)
@@ -187,9 +188,30 @@ void EventHandlers::SetTrackOpen(bool)
     // The multiplayer layer's track state comes with it.
 }
 
-void EventHandlers::RepairPit(Slot&, int32_t, uint32_t)
+void EventHandlers::RepairPit(Slot& slot, int32_t type, uint32_t value)
 {
-    // The repairs come with the car's damage model.
+    Vehicle& car = slot.mVehicle;
+    switch (type)
+    {
+    case ETYPE_PIT_REPAIR_BODY:
+        car.RepairBody();
+        SendGraphicsCommand(slot, 1, value);
+        break;
+    case ETYPE_PIT_FRONT_WING:
+        car.ReplaceFrontWing();
+        break;
+    case ETYPE_PIT_REAR_WING:
+        car.ReplaceRearWing();
+        break;
+    case ETYPE_PIT_REPAIR_AERO:
+        car.RepairAerodynamics();
+        break;
+    case ETYPE_PIT_REPAIR_BRAKES:
+        car.RepairBrakes();
+        break;
+    default:
+        break;
+    }
 }
 
 void EventHandlers::ApplyPitState(Slot& slot, int32_t state)

@@ -159,6 +159,42 @@ public:
     // Posts the wall-skid mark of a wheel's wall contact of that impulse.
     void LayWallSkid(const CollisionContact& contact, float impulse);
 
+    // Damage from one collision impulse (body-frame point and impulse): aerodynamic damage by
+    // where the car was hit, the dent for the graphics, pieces broken off, the engine failed,
+    // a suspension bent or a tyre cut.
+    void ApplyImpactDamage(const Vector3& localPoint, const Vector3& localImpulse,
+                           const CollisionContact& contact);
+    // Takes a piece off the car: 0..3 the wheels, 4 the front wing, 5 the rear wing, 6..13
+    // the body parts 0..7.
+    void ApplyDamage(int32_t type);
+    // More drag and, past a share of it, less downforce.
+    void AddAeroDamage(float amount);
+    void DamageFrontAero(float amount);
+    void DamageMiddleAero(float amount);
+    void DamageRearAero(float amount);
+    void TriggerEngineFailure();
+    // The damage measure of the pit model and the saved condition; 0 undamaged.
+    float GetBodyDamage() const;
+    // The pit crew's services.
+    void RepairBody();
+    void ReplaceFrontWing();
+    void ReplaceRearWing();
+    void RepairAerodynamics();
+    void RepairBrakes();
+
+    // The surface effects of the car at 40 Hz: wheel skids, smoke, dust and spray, the
+    // spray under the car, engine smoke and flames, exhaust and sparks.
+    void UpdateSurfaceEffects();
+    // Once per frame: wheel marks at the shown wheels, and the skid and road-noise sounds of
+    // cars not simulated here.
+    void RefreshSurfaceEffects();
+    // Sparks at undertray point index (0..11) until the next collision update.
+    void SetUndertrayEffect(int32_t index, uint8_t count, uint8_t spread, const Vector3& velocity);
+    // Engine speed over the rev limit, 0..1.
+    float GetEngineSpeedRatio() const;
+    // The engine's smoke and flame levels from its faults.
+    void UpdateEngineEffects();
+
     // The distance along the lap of the car's place, metres; counting the laps into it comes
     // with the line crossings.
     float GetTrackDistance() const;
@@ -443,6 +479,17 @@ private:
     // The load at speed v for a path's vertical curvature and gravity.
     float PathLoad(float v, float kv, const Vector3& g) const;
     void StrikeFailure(int32_t kind, bool heldMarker);
+
+    // Damage pieces.
+    bool IsLocalDetailedCar() const;
+    void BreakOffPiece(int32_t kind, int32_t piece, const Vector3& bodyPosition,
+                       const DetachedPartPhysics& physics);
+    float RestoredDownforce() const;
+    // Surface-effect pieces.
+    float GetWetness(float* lateralDistance);
+    void UpdateComputerEffects(float wetness, bool& contact);
+    void DecodeTerrainEffects(float wetness, bool& contact, const HTreePoly*& hint, Vector3& sprayPoint,
+                              Vector3& velocity);
 };
 
 // The tyre grip factor of a session type: slightly more grip on the days that count.

@@ -58,9 +58,8 @@ void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDa
         const double force[3] = {40.0 * j.x, 40.0 * j.y, 40.0 * j.z};
         gHDVehicle.AddForceAtPoint(point, force);
     }
-    // Damage from the impulse (player and computer cars, withDamage) comes with the damage
-    // model.
-    (void)withDamage;
+    if (withDamage && (mControl == CONTROL_PLAYER || mControl == CONTROL_AI))
+        ApplyImpactDamage(r, jl, contact);
     if (mControl == CONTROL_REMOTE)
     {
         // The car's extrapolation goes on from the changed velocity; without a pending event

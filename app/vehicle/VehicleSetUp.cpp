@@ -660,7 +660,10 @@ void Vehicle::SetUpBodyPoints(const VehicleLoadData& load, const Vector3& frontC
     VehGraphicsModel& model = mGraphics.mModel;
     const Vector3 ahead{0.0f, 0.0f, 1.0f};
     for (int32_t i = 0; i < kNumSourcePoints; ++i)
+    {
         model.SetBodyPoint(i, mSourcePoint[i] + ahead);
+        mGraphics.SetEffectPointPosition(i, mSourcePoint[i]);
+    }
     const Vector3 middle = (frontCentre + rearCentre) * 0.5f;
     for (int32_t k = 0; k < VehicleLoadData::kNumUndertray; ++k)
     {
@@ -668,6 +671,7 @@ void Vehicle::SetUpBodyPoints(const VehicleLoadData& load, const Vector3& frontC
         if (load.defaultUndertray)
             base = k < 2 ? frontCentre : (k < 4 ? rearCentre : middle);
         model.SetBodyPoint(kNumSourcePoints + k, ToVector(load.undertray[k]) + base + ahead);
+        mGraphics.SetEffectPointPosition(kNumSourcePoints + k, ToVector(load.undertray[k]) + base);
     }
 }
 

@@ -197,6 +197,32 @@ TEST_F(VehicleCollisionTest, TwoEqualCarsTakeOppositeImpulsesAndHalfTheDepthEach
     EXPECT_NEAR(mBodies[1]->GetPosition().x, 1.75f, 1e-4f);
 }
 
+TEST_F(VehicleCollisionTest, TwoComputerCarsAreTestedOnTheTicksOfTheirRate)
+{
+    // Rate 20: every 20 ticks; rate 3: every 130 ticks, phase 390 of the second included.
+    for (int32_t rate : {20, 3})
+    {
+        gPlrFile.GAMEOPT_ai_to_ai_collision_rate.Set(rate);
+        mScene.Build();
+        SideBySide();
+        const int32_t interval = gCollisionMan.GetAIToAIInterval();
+        for (int32_t phase = 0; phase < 400; phase += 10)
+        {
+            gDynMan.mTickPhase = phase;
+            gNumContacts = 0;
+            gCollisionMan.GetVehicleObject(1)->TestVehicle(Car(0));
+            Car(0).GatherContacts();
+            EXPECT_EQ(gNumContacts > 0, phase % interval == 0) << "rate " << rate << " phase " << phase;
+        }
+    }
+    gDynMan.mTickPhase = 390;
+    gNumContacts = 0;
+    gCollisionMan.GetVehicleObject(1)->TestVehicle(Car(0));
+    Car(0).GatherContacts();
+    EXPECT_GT(gNumContacts, 0);
+    gPlrFile.GAMEOPT_ai_to_ai_collision_rate.Reset();
+}
+
 TEST_F(VehicleCollisionTest, TheSafetyCarAndACarInPitState3AreNotPushed)
 {
     struct Case

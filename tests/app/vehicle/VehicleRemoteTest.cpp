@@ -39,22 +39,22 @@ TEST_F(VehicleRemoteTest, TerrainEventsAreSentAtMostEveryEighthSecondAndRefreshe
     struct Step
     {
         double time;
-        uint8_t firstByte; // the effect state before the call
+        int32_t softSkid; // rear right wheel's light-slide level in sevenths before the call
         int32_t sent;
     };
     const std::vector<Step> steps = {
         {0.125, 0, 0}, // the state has not changed since the restart
-        {0.2, 7, 1},   // a change goes out
-        {0.3, 9, 0},   // the next change within 0.125 s waits
-        {0.33, 9, 1},  // and goes out once the interval passed
-        {0.6, 9, 0},   // unchanged: nothing
-        {4.3, 9, 0},   // still within 4 s of the last one
-        {4.34, 9, 1},  // after 4 s the same state is sent again
+        {0.2, 3, 1},   // a change goes out
+        {0.3, 5, 0},   // the next change within 0.125 s waits
+        {0.33, 5, 1},  // and goes out once the interval passed
+        {0.6, 5, 0},   // unchanged: nothing
+        {4.3, 5, 0},   // still within 4 s of the last one
+        {4.34, 5, 1},  // after 4 s the same state is sent again
     };
     for (const Step& step : steps)
     {
         gSimClock.mTime = step.time;
-        car.mGraphics.mEffectTerrain[0] = step.firstByte;
+        car.mGraphics.mWheelEffect[W_RR].softSkidAlpha = static_cast<float>(step.softSkid) / 7.0f;
         const int32_t before = gMainQueue.NumEvents();
         car.PostTerrainEvent();
         EXPECT_EQ(gMainQueue.NumEvents() - before, step.sent) << "at " << step.time;

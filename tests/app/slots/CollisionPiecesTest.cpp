@@ -1,0 +1,214 @@
+// The cars' pieces as collision objects and loose-object locations: a knocked post's and a
+// broken-off piece's end, remote reports that break pieces off cars not simulated here (and
+// never off cars simulated here), replayed locations of pieces still on their car, bad states,
+// the velocity codec's clamp and the contact burst of a part hit.
+#include "app/effects/SpecialFX.h"
+#include "app/player/PlayerFile.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/EventDispatch.h"
+#include "app/slots/EventPayloads.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/support/CollisionScene.h"
+#include "app/support/RaceField.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/util/Rotation.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace
+{
+
+using namespace qorv;
+
+const Vector3 kSmall{0.3f, 0.3f, 0.3f};
+
+// A loose-object location event of a kind's object index.
+Event Location(int32_t type, int16_t index, const Vector3& position, const Vector3& velocity,
+               int32_t owner = 1)
+{
+    Event e;
+    e.Set(ECLASS_LOC, type, LooseLocation::kSize, owner, 5.0f, ESEND_NORMAL);
+    LooseLocation location;
+    location.mIndex = index;
+    location.mPosition = position;
+    location.mOrientation = EulerToQuaternion({});
+    location.mVelocity = velocity;
+    location.Write(e.mPayload);
+    return e;
+}
+
+class CollisionPiecesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gMainQueue.Process();
+        mScene.AddLoose("POST1", {3.0f, 0.5f, 3.0f}, kSmall);
+        mScene.AddLoose("CONE1", {-3.0f, 0.3f, 3.0f}, kSmall);
+        mScene.Build();
+        for (int32_t w = 0; w < W_MAX; ++w)
+        {
+            mWheels[w] = std::make_unique<zelkInstance>("TYRE", ZELK_INSTANCE_MOVEABLE);
+            mWheels[w]->AddMesh(test::BoxMesh({}, {0.1f, 0.3f, 0.3f}));
+            Car().mGraphics.mWheelInstance[w] = mWheels[w].get();
+            Car().mGraphics.mWheelAttached[w] = 1;
+        }
+        mWing = std::make_unique<zelkInstance>("WING", ZELK_INSTANCE_MOVEABLE);
+        mWing->AddMesh(test::BoxMesh({}, {0.8f, 0.05f, 0.2f}));
+        mWing->SetPosition(0.0f, 1.0f, 2.0f);
+        Car().mGraphics.mPieceInstance[1] = mWing.get();
+        Car().mGraphics.mPieceExists[1] = 1;
+        Car().mGraphics.mPieceAttached[1] = 1;
+        gCollisionMan.BindVehicleParts(1, true);
+    }
+    void TearDown() override
+    {
+        gMainQueue.Process();
+        gReplayMan.SetMode(0);
+        Car().mGraphics = VehGraphics{};
+        Car().mGraphics.SetOwner(&gSlots[1]);
+        gSimClock.mTime = 0.0;
+    }
+
+    static Vehicle& Car() { return gSlots[1].mVehicle; }
+
+    test::RaceField mField{2};
+    test::CollisionScene mScene;
+    std::unique_ptr<zelkInstance> mWheels[W_MAX];
+    std::unique_ptr<zelkInstance> mWing;
+};
+
+TEST_F(CollisionPiecesTest, AKnockedPostLeavesPostsDurationAfterTheLastSearchNearIt)
+{
+    CollisionObject& post = *gCollisionMan.GetObject(COT_POST, 0);
+    post.Wake();
+    gSimClock.mTime = 10.0;
+    post.TestVehicle(gSlots[0].mVehicle); // a car's search came near
+    EXPECT_FLOAT_EQ(post.Body()->mExpiryET, 10.0f + 5.0f);
+    gCollisionMan.StepObjects(14.9f);
+    EXPECT_GE(post.mActiveIndex, 0);
+    gCollisionMan.StepObjects(15.1f);
+    EXPECT_EQ(post.mActiveIndex, -1);
+}
+
+TEST_F(CollisionPiecesTest, ABrokenOffPieceVanishesAfterPartsDurationEvenWhileMoving)
+{
+    LooseState state;
+    state.time = 2.0f;
+    state.position = {0.0f, 3.0f, 0.0f};
+    state.velocity = {20.0f, 5.0f, 0.0f};
+    gCollisionMan.DetachVehiclePart(COT_WHEEL, DetachedPartPhysics{}, 1, W_RL, state);
+    CollisionObject& wheel = *gCollisionMan.GetObject(COT_WHEEL, 4 + W_RL);
+    EXPECT_EQ(wheel.Instance(), mWheels[W_RL].get());
+    EXPECT_EQ(wheel.mReportState, 2);
+    const float end = 2.0f + gPlrFile.GAMEOPT_parts_duration.Get();
+    gCollisionMan.StepObjects(end - 0.01f);
+    EXPECT_GE(wheel.mActiveIndex, 0);
+    EXPECT_GT(wheel.Body()->mBody.mVel.Length(), 1.0);
+    gCollisionMan.StepObjects(end + 0.01f);
+    EXPECT_EQ(wheel.mActiveIndex, -1);
+}
+
+TEST_F(CollisionPiecesTest, ARemoteReportOfWheelSixTakesWheelTwoOffSlotOnesCar)
+{
+    Car().SetControl(CONTROL_REMOTE, false);
+    DispatchEvent(Location(ETYPE_WHEELLOC, 6, {1.0f, 0.5f, 2.0f}, {0.0f, 0.0f, 4.0f}));
+    EXPECT_EQ(Car().mGraphics.mWheelAttached[W_RL], 0);
+    EXPECT_EQ(Car().mGraphics.mWheelAttached[W_FL], 1);
+    CollisionObject& wheel = *gCollisionMan.GetObject(COT_WHEEL, 6);
+    EXPECT_GE(wheel.mActiveIndex, 0);
+    EXPECT_EQ(wheel.Instance(), mWheels[W_RL].get());
+    EXPECT_NEAR(wheel.Body()->mBody.mVel.z, 4.0, 1e-3);
+    EXPECT_NEAR(wheel.mCentre[2], 2.0f, 0.01f);
+    // No expiry of its own: only its kind's removal ends it.
+    EXPECT_EQ(wheel.Body()->mExpiryET, std::numeric_limits<float>::max());
+}
+
+TEST_F(CollisionPiecesTest, APeerCannotKnockPiecesOffCarsSimulatedHere)
+{
+    // The report comes from slot 0's remote car but names slot 1's wheel, and slot 1 is a
+    // computer car of this machine.
+    gSlots[0].mVehicle.SetControl(CONTROL_REMOTE, false);
+    DispatchEvent(Location(ETYPE_WHEELLOC, 6, {1.0f, 0.5f, 2.0f}, {}, 0));
+    EXPECT_EQ(Car().mGraphics.mWheelAttached[W_RL], 1);
+    EXPECT_EQ(gCollisionMan.GetObject(COT_WHEEL, 6)->mActiveIndex, -1);
+}
+
+TEST_F(CollisionPiecesTest, BadIndicesAndStatesAreIgnored)
+{
+    Car().SetControl(CONTROL_REMOTE, false);
+    for (int16_t index : {int16_t{-1}, static_cast<int16_t>(gCollisionMan.MaxOf(COT_CONE))})
+        gCollisionMan.ApplyRemoteLocation(Location(ETYPE_CONELOC, index, {}, {}));
+    EXPECT_EQ(gCollisionMan.NumActive(), 0);
+    const CollisionObject& cone = *gCollisionMan.GetObject(COT_CONE, 0);
+    // An orientation code far off a unit quaternion still decodes finite; a good one moves it.
+    gCollisionMan.ApplyRemoteLocation(Location(ETYPE_CONELOC, 0, {-2.0f, 0.3f, 3.0f}, {1.0f, 0.0f, 0.0f}));
+    EXPECT_GE(cone.mActiveIndex, 0);
+    EXPECT_NEAR(cone.mCentre[0], -2.0f, 0.02f);
+}
+
+TEST_F(CollisionPiecesTest, AReplayedLocationOfAWingStillOnItsCarMovesNothing)
+{
+    // Slot 1's rear wing is object 3.
+    gCollisionMan.ApplyReplayLocation(Location(ETYPE_WINGLOC, 3, {50.0f, 1.0f, 50.0f}, {}));
+    EXPECT_FLOAT_EQ(mWing->GetPosition().x, 0.0f);
+    Car().mGraphics.mPieceAttached[1] = 0;
+    gCollisionMan.ApplyReplayLocation(Location(ETYPE_WINGLOC, 3, {50.0f, 1.0f, 50.0f}, {}));
+    EXPECT_NEAR(mWing->GetPosition().x, 50.0f, 0.02f);
+    // Nothing was activated.
+    EXPECT_EQ(gCollisionMan.GetObject(COT_WING, 3)->mActiveIndex, -1);
+}
+
+TEST_F(CollisionPiecesTest, SixHundredMetresPerSecondTravelsAsTheLargestCode)
+{
+    Event e = Location(ETYPE_CONELOC, 0, {}, {600.0f, -600.0f, 1.0f});
+    EXPECT_EQ(static_cast<int16_t>(e.mPayload[14] | (e.mPayload[15] << 8)), 32767);
+    LooseLocation back;
+    back.Read(e.mPayload);
+    EXPECT_FLOAT_EQ(back.mVelocity.x, 511.984375f);
+    EXPECT_FLOAT_EQ(back.mVelocity.y, -511.984375f);
+    EXPECT_FLOAT_EQ(back.mVelocity.z, 1.0f);
+}
+
+TEST_F(CollisionPiecesTest, APieceFixedBackLeavesPlayButNotDuringPlayback)
+{
+    LooseState state;
+    state.time = 1.0f;
+    gCollisionMan.DetachVehiclePart(COT_WING, DetachedPartPhysics{}, 1, 1, state);
+    CollisionObject& wing = *gCollisionMan.GetObject(COT_WING, 3);
+    ASSERT_GE(wing.mActiveIndex, 0);
+    gReplayMan.SetMode(kReplayPlayback);
+    gCollisionMan.ReleasePart(mWing.get());
+    EXPECT_GE(wing.mActiveIndex, 0);
+    gReplayMan.SetMode(0);
+    gCollisionMan.ReleasePart(mWing.get());
+    EXPECT_EQ(wing.mActiveIndex, -1);
+}
+
+TEST_F(CollisionPiecesTest, AContactBurstSitsOnTheCarAndSlidesAlongAWall)
+{
+    Car().mOrientation = Matrix3{};
+    Car().mGraphics.mPosition = {10.0f, 0.0f, 0.0f};
+    Car().mVelocity = {3.0f, 0.0f, 4.0f};
+    const int32_t before = gSpecialFX.mRequests.contactBursts;
+    gCollisionMan.EmitContactEffect(Car(), {1.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                    nullptr, 10);
+    EXPECT_EQ(gSpecialFX.mRequests.contactBursts, before + 1);
+    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstPoint.x, 10.9f, 1e-5f);
+    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstVelocity.x, 0.0f, 1e-5f); // along the normal removed
+    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstVelocity.z, 4.0f, 1e-5f);
+    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstSize, 2.5f, 1e-5f);
+    gCollisionMan.EmitContactEffect(Car(), {}, {}, {1.0f, 0.0f, 0.0f}, nullptr, COT_VEHICLE);
+    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstVelocity.x, 3.0f, 1e-5f);
+}
+
+} // namespace
