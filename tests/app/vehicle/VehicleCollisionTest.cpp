@@ -351,6 +351,8 @@ protected:
         SetUpCar(Car(0), mBodies[0].get(), {0.0f, 0.5f, 0.0f});
         SetUpCar(Car(1), mBodies[1].get(), {1.8f, 0.5f, 0.0f});
         gNumContacts = 0;
+        // Damage off: the sounds, sparks and marks stay.
+        gPlrFile.GAMEOPT_damage_multiplier.Set(0);
     }
 
     CollisionContact& Add(int32_t kind, float impulse, const Vector3& direction, float depth = 0.0f)
