@@ -43,11 +43,28 @@ public:
     // The table of wetness in steps of 0.25 m from the line, from the two wetness values.
     void UpdateWetnessTable();
 
+    // The 12-byte form of the conditions in a weather event: cloud, rain and the two
+    // wetness values as 16-bit fractions, then the two temperatures in 1/128 degrees.
+    static constexpr int32_t kConditionsSize = 12;
+    static void PackConditions(const WeatherConditions& conditions, uint8_t* out);
+    static WeatherConditions UnpackConditions(const uint8_t* in);
+    // The race-control machine's conditions received in a weather event; ignored on the
+    // race-control machine unless a recording plays back.
+    void ApplyConditionsEvent(const uint8_t* payload);
+
     static constexpr int32_t kWetnessSteps = 16;
     WeatherConditions mConditions;
     float mWetness[kWetnessSteps] = {};
     // The brightness of the sky light, 0 .. 1.
     float mLightLevel = 1.0f;
+    // The lightning's brightness, 0 .. 1.
+    float mLightningLevel = 0.0f;
+    // Set while the track has been wet off the line.
+    uint8_t mTrackWasWet = 0;
+    // The cloud cover as drawn, eased towards the conditions', and the seconds until the next
+    // step of the conditions.
+    float mSmoothedCloud = 0.0f;
+    float mStepCountdown = 0.0f;
 };
 
 extern Weather gWeather;

@@ -64,8 +64,7 @@ void RefitPart(uint8_t& attached, float refitTime, float& spent, float dt, int32
     }
 }
 
-// Parts attached or detached in the graphics by the record. The vehicle's own detaching of
-// a lost part comes with the car's damage model.
+// Parts attached or detached in the graphics by the record.
 void ApplyPieces(const DamageState& state, VehGraphics& graphics)
 {
     for (int32_t i = 0; i < 2; ++i)
@@ -139,6 +138,15 @@ void DamageState::CaptureFromHDVehicle(const VehGraphics& graphics, const Vehicl
 void DamageState::ApplyToVehicle(VehGraphics& graphics, Vehicle& vehicle) const
 {
     ApplyPieces(*this, graphics);
+    // The car loses again what it had lost: the rear wing, the front wing, the body parts.
+    // A piece the car's model does not have was never lost.
+    if (graphics.mPieceExists[1] != 0 && mDetachableAttached[1] == 0)
+        vehicle.ApplyDamage(5);
+    if (graphics.mPieceExists[0] != 0 && mDetachableAttached[0] == 0)
+        vehicle.ApplyDamage(4);
+    for (int32_t i = 0; i < kNumBodyParts; ++i)
+        if (graphics.mPieceExists[kFirstBodyPiece + i] != 0 && mBodyPartAttached[i] == 0)
+            vehicle.ApplyDamage(6 + i);
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         const WheelDamage& wheel = mWheel[w];
@@ -152,6 +160,8 @@ void DamageState::ApplyToVehicle(VehGraphics& graphics, Vehicle& vehicle) const
         vehicle.mWheel[w].mWear = wheel.TireWear;
         if (wheel.mPunctured != 0)
             vehicle.mWheel[w].ApplyPuncture();
+        if (wheel.WheelDisconnected != 0)
+            vehicle.ApplyDamage(w);
     }
 }
 

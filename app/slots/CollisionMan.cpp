@@ -142,11 +142,15 @@ void CollisionMan::StepObjects(float tickTime)
 
 void CollisionMan::Update(float now)
 {
-    // The cars' surface-effect refresh joins their frame drive with the surface effects.
+    // During playback every car's frame drive and surface-effect refresh.
     if (gReplayMan.GetMode() == kReplayPlayback)
     {
         for (int32_t id = gDynMan.FirstSlotID(); id < kSlotCount; id = gDynMan.NextSlotID())
-            gDynMan.PAbsoluteSlot(id)->mVehicle.UpdateFrame(now);
+        {
+            Vehicle& car = gDynMan.PAbsoluteSlot(id)->mVehicle;
+            car.UpdateFrame(now);
+            car.RefreshSurfaceEffects();
+        }
         return;
     }
     for (int32_t i = 0; i < mNumActive; ++i)

@@ -41,13 +41,14 @@ bool IsFinite(const LooseState& state)
            IsFinite(state.velocity) && IsFinite(state.angularVelocity);
 }
 
-// The kind of a loose-object location event's type; -1 for a type that is none.
+// The kind of a loose-object location event; -1, traced, for any other event: a replay or a
+// peer may hand over anything.
 int32_t KindOfLocation(const Event& event)
 {
     const int32_t type = event.GetType();
-    if (type >= ETYPE_CONELOC && type <= ETYPE_PARTLOC)
+    if (event.GetClass() == ECLASS_LOC && type >= ETYPE_CONELOC && type <= ETYPE_PARTLOC)
         return type - 1;
-    DIALOG_ASSERT(!"Unexpected loose object type from event");
+    TRACE_LINE(TRACE_ERROR, "Unexpected loose object type from event %d/%d", event.GetClass(), type);
     return -1;
 }
 
@@ -219,7 +220,6 @@ void CollisionMan::EmitContactEffect(const Vehicle& car, const Vector3& point, c
 
 bool CollisionMan::DecodeLocation(const Event& event, int32_t& kind, int32_t& index, LooseState& state) const
 {
-    DIALOG_ASSERT(event.GetClass() == ECLASS_LOC);
     kind = KindOfLocation(event);
     if (kind < 0)
         return false;

@@ -162,7 +162,10 @@ void CollisionObject::UpdateDisplay(float now)
     if (IsLooseType(mType))
         Body()->ShowAt(now);
     else if (mType == COT_VEHICLE)
-        Car()->UpdateFrame(now); // its surface-effect refresh joins with the surface effects
+    {
+        Car()->UpdateFrame(now);
+        Car()->RefreshSurfaceEffects();
+    }
     else
         DIALOG_ASSERT(!"Unexpected collision object");
 }

@@ -52,12 +52,17 @@ void DynMan::Run40HzWork(float t)
     gCollisionMan.StepObjects(t);
     // The collisions refill the detailed model's external forces.
     gHDVehicle.ClearExternalForces();
-    // Each car's collisions, the auxiliary car first; its surface effects run here once the
-    // vehicle model has them.
+    // Each car's collisions and then its surface effects, the auxiliary car first.
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
+    {
         RASlot(kind).mVehicle.UpdateCollisions();
+        RASlot(kind).mVehicle.UpdateSurfaceEffects();
+    }
     for (int32_t index = 0; index < gNumVehicles; ++index)
+    {
         PSlot(index)->mVehicle.UpdateCollisions();
+        PSlot(index)->mVehicle.UpdateSurfaceEffects();
+    }
     // The AI cars' wear and failures at 1 Hz and brake temperatures at 8 Hz.
     const bool everySecond = mTickPhase == 0;
     const bool eighth = mTickPhase % k8HzDivisor == 0;

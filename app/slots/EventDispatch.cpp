@@ -1,5 +1,6 @@
 #include "app/slots/EventDispatch.h"
 
+#include "app/effects/Weather.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
@@ -104,7 +105,10 @@ void DispatchEffect(const Event& event)
         }
         break;
     case ETYPE_WEATHER:
-        gHandlers->ApplyWeather(event);
+        if (event.GetSize() == Weather::kConditionsSize)
+            gHandlers->ApplyWeather(event);
+        else
+            TRACE_LINE(TRACE_ERROR, "Weather event of %d bytes ignored", event.GetSize());
         break;
     case ETYPE_WEATHER_NAMES:
         gHandlers->ApplyWeatherNames(event);
@@ -256,7 +260,11 @@ void DispatchSys(const Event& event)
         gHandlers->SetRaceControlSwitch(type == ETYPE_STEWARD_BIT_SET);
         break;
     case ETYPE_TRACK_ORDER:
-        if (!authoritative && !playback)
+        if (authoritative || playback)
+            break;
+        if (event.GetSize() % 2 != 0 || event.GetSize() > TrackOrderPayload::kMaxSize)
+            TRACE_LINE(TRACE_ERROR, "Track order of %d bytes dropped", event.GetSize());
+        else
             gHandlers->UnpackTrackOrder(event);
         break;
     case ETYPE_SAFETYCAR_IN:

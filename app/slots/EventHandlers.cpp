@@ -3,6 +3,7 @@
 // does nothing and says so.
 #include "app/slots/EventDispatch.h"
 
+#include "app/effects/Weather.h"
 #include "app/net/NetComm.h"
 #include "app/race/SafetyCar.h"
 #include "app/shell/Game.h"
@@ -35,9 +36,9 @@ void EventHandlers::ApplyTerrain(Slot& slot, const uint8_t* state)
     slot.mVehicle.mGraphics.SetTerrainState(state);
 }
 
-void EventHandlers::ApplyWeather(const Event&)
+void EventHandlers::ApplyWeather(const Event& event)
 {
-    // The weather model applies its state once it has one.
+    gWeather.ApplyConditionsEvent(event.mPayload);
 }
 
 void EventHandlers::ApplyWeatherNames(const Event&)
@@ -45,9 +46,9 @@ void EventHandlers::ApplyWeatherNames(const Event&)
     // The weather model takes its names once it has them.
 }
 
-void EventHandlers::SetLightning(float)
+void EventHandlers::SetLightning(float level)
 {
-    // The weather model's lightning comes with the weather.
+    gWeather.mLightningLevel = level;
 }
 
 void EventHandlers::ApplyBodyHit(Slot&, const BodyHit&, const Vector3&)

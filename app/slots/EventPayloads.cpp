@@ -188,4 +188,32 @@ void CrewPose::Read(const uint8_t* payload)
     mOrientation = UnpackOrientation(GetU32(payload, 8));
 }
 
+int32_t TrackOrderPayload::Write(const TrackOrderEntry* entries, int32_t count, uint8_t* payload)
+{
+    count = std::clamp(count, 0, kMaxRaceVehicles);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TrackOrderEntry& entry = entries[i];
+        payload[2 * i] = entry.slotID;
+        payload[2 * i + 1] = static_cast<uint8_t>((entry.inLine ? 0x40 : 0) | (entry.inside ? 0x80 : 0));
+    }
+    return 2 * count;
+}
+
+int32_t TrackOrderPayload::Read(const uint8_t* payload, int32_t size, TrackOrderEntry* entries)
+{
+    if (size < 0 || size > kMaxSize || size % 2 != 0)
+        return -1;
+    int32_t count = 0;
+    for (int32_t i = 0; i < size / 2; ++i)
+    {
+        const uint8_t id = payload[2 * i];
+        if (id >= kMaxRaceVehicles)
+            continue;
+        const uint8_t flags = payload[2 * i + 1];
+        entries[count++] = {id, (flags & 0x40) != 0, (flags & 0x80) != 0};
+    }
+    return count;
+}
+
 } // namespace qorv

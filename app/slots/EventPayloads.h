@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/slots/Event.h"
+#include "app/slots/SlotLimits.h"
 #include "engine/util/Quat.h"
 #include "engine/util/Vector3.h"
 
@@ -97,6 +98,28 @@ struct CrewPose
     uint32_t mMember = 0;
     Vector3 mOffset;
     Quat mOrientation;
+};
+
+// One car of the running order that ETYPE_TRACK_ORDER carries.
+struct TrackOrderEntry
+{
+    uint8_t slotID = 0;  // 0..103
+    bool inLine = false; // the in-line flag of the car's score
+    bool inside = false; // in the inside line
+};
+
+// The payload of ETYPE_TRACK_ORDER: two bytes per car, the outside line's cars first, then
+// the inside line's, each line in its order: the slot ID, then a byte with the in-line flag
+// in bit 6 and the inside-line flag in bit 7.
+struct TrackOrderPayload
+{
+    static constexpr int32_t kMaxSize = 2 * kMaxRaceVehicles;
+
+    // Writes at most 104 entries; returns the payload size.
+    static int32_t Write(const TrackOrderEntry* entries, int32_t count, uint8_t* payload);
+    // The entries of a payload of size bytes, into room for 104; cars whose slot ID is 104 or
+    // more are left out. -1 for a size that is odd or above kMaxSize.
+    static int32_t Read(const uint8_t* payload, int32_t size, TrackOrderEntry* entries);
 };
 
 } // namespace qorv

@@ -247,7 +247,14 @@ TEST(DamageStateTest, CaptureAndApplyWithTheSimpleModel)
     Vehicle fresh;
     for (uint8_t& exists : fresh.mGraphics.mPieceExists)
         exists = 1;
+    fresh.mIntactDownforce = 10.0f;
+    fresh.mDownforce = 10.0f;
+    fresh.mDamagedDownforce = 4.0f;
     state.ApplyToVehicle(fresh.mGraphics, fresh);
+    // The car has lost its rear wing and its wheel again.
+    EXPECT_EQ(fresh.mDownforce, 4.0f);
+    EXPECT_EQ(fresh.mPitModel.mItem[7].mState, 2);
+    EXPECT_EQ(fresh.mFailureState, 2);
     EXPECT_EQ(fresh.mGraphics.mPieceAttached[1], 0);
     EXPECT_EQ(fresh.mGraphics.mPieceAttached[5], 0);
     EXPECT_EQ(fresh.mGraphics.mPieceAttached[0], 1);

@@ -38,6 +38,11 @@ public:
         Note(authoritative ? "dq server" : "dq", slot);
     }
     void UnpackTrackOrder(const Event&) override { mCalls.push_back("order"); }
+    void ApplyWeather(const Event&) override { mCalls.push_back("weather"); }
+    void RepairPit(Slot& slot, int32_t type, uint32_t) override
+    {
+        Note("repair " + std::to_string(type), slot);
+    }
     void RemoveFromTrackOrder(Slot& slot) override { Note("remove", slot); }
     void SetTrackOpen(bool open) override { mCalls.push_back(open ? "open" : "closed"); }
     void ApplyPitState(Slot& slot, int32_t state) override { Note("pit " + std::to_string(state), slot); }
@@ -194,6 +199,12 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
         {"disqualified on a client", ECLASS_SYS, ETYPE_DISQUALIFY, 0, 1, 2, 0, CONTROL_AI, 0, {"dq 1"}},
         {"track order on a client", ECLASS_SYS, ETYPE_TRACK_ORDER, 4, 255, 2, 0, CONTROL_AI, 0, {"order"}},
         {"track order on the server", ECLASS_SYS, ETYPE_TRACK_ORDER, 4, 255, 3, 0, CONTROL_AI, 0, {}},
+        {"weather", ECLASS_EFFECT, ETYPE_WEATHER, 12, 255, 2, 0, CONTROL_AI, 0, {"weather"}},
+        {"weather of a bad size", ECLASS_EFFECT, ETYPE_WEATHER, 11, 255, 2, 0, CONTROL_AI, 0, {}},
+        {"rear wing fitted", ECLASS_PIT, ETYPE_PIT_REAR_WING, 0, 1, 3, 0, CONTROL_AI, 0, {"repair 2 1"}},
+        {"safety car's wing", ECLASS_PIT, ETYPE_PIT_REAR_WING, 0, 104, 3, 0, CONTROL_AI, 0, {}},
+        {"track order of an odd size", ECLASS_SYS, ETYPE_TRACK_ORDER, 5, 255, 2, 0, CONTROL_AI, 0, {}},
+        {"track order of 105 cars", ECLASS_SYS, ETYPE_TRACK_ORDER, 210, 255, 2, 0, CONTROL_AI, 0, {}},
         {"removed on the server",
          ECLASS_SYS,
          ETYPE_REMOVE_FROM_ORDER,

@@ -183,6 +183,14 @@ TEST_F(EventTest, GoldenPayloads)
     simple.Write(simpleEvent.mPayload);
     EXPECT_EQ(Packed(simpleEvent), Fixture("simpleloc.bin"));
 
+    // The running order: two bytes per car, so slot IDs past 63 arrive whole.
+    const TrackOrderEntry order[] = {
+        {70, true, false}, {3, false, false}, {103, true, true}, {0, false, true}};
+    Event track;
+    track.Set(ECLASS_SYS, ETYPE_TRACK_ORDER, 0, kNoEventOwner, 50.0f, ESEND_GUARANTEED);
+    track.SetSize(static_cast<uint32_t>(TrackOrderPayload::Write(order, 4, track.mPayload)));
+    EXPECT_EQ(Packed(track), Fixture("trackorder.bin"));
+
     // What was written reads back.
     Event read;
     const std::vector<uint8_t> bytes = Fixture("ziploc-compressed.bin");
@@ -382,6 +390,31 @@ TEST(EventCodecTest, SimpleLocationsArriveAsLocations)
     EXPECT_EQ(read.mVelocity.y, 3.25f);
     EXPECT_EQ(read.mVelocity.z, 200.125f);
     EXPECT_EQ(read.mHeading, 16u);
+}
+
+TEST(EventCodecTest, TrackOrderCarriesEverySlotAndDropsBadSizes)
+{
+    TrackOrderEntry full[kMaxRaceVehicles];
+    for (int32_t i = 0; i < kMaxRaceVehicles; ++i)
+        full[i] = {static_cast<uint8_t>(kMaxRaceVehicles - 1 - i), i % 3 == 0, i >= 50};
+    uint8_t payload[Event::kMaxPayload] = {};
+    ASSERT_EQ(TrackOrderPayload::Write(full, kMaxRaceVehicles + 5, payload), 208);
+    TrackOrderEntry back[kMaxRaceVehicles];
+    ASSERT_EQ(TrackOrderPayload::Read(payload, 208, back), kMaxRaceVehicles);
+    for (int32_t i = 0; i < kMaxRaceVehicles; ++i)
+    {
+        EXPECT_EQ(back[i].slotID, full[i].slotID);
+        EXPECT_EQ(back[i].inLine, full[i].inLine);
+        EXPECT_EQ(back[i].inside, full[i].inside);
+    }
+    // A slot ID beyond the race slots is left out; odd sizes and more than 104 cars are not
+    // track orders.
+    payload[2] = 104;
+    EXPECT_EQ(TrackOrderPayload::Read(payload, 6, back), 2);
+    EXPECT_EQ(back[1].slotID, full[2].slotID);
+    for (int32_t size : {-2, 7, 210})
+        EXPECT_EQ(TrackOrderPayload::Read(payload, size, back), -1) << size;
+    EXPECT_EQ(TrackOrderPayload::Read(payload, 0, back), 0);
 }
 
 TEST(EventCodecTest, SmallPayloads)
