@@ -216,6 +216,7 @@ double HDVehicle::GetSpeed() const
 
 double HDVehicle::GetTireWear(int32_t wheel) const
 {
+    DIALOG_ASSERT((wheel >= 0) && (wheel < W_MAX));
     return (wheel >= 0 && wheel < W_MAX) ? mWheel[wheel].mTireWear : 1.0;
 }
 

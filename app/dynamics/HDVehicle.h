@@ -279,11 +279,15 @@ public:
     int32_t LoadTireData(int32_t wheel);
 
     // Force stages of a sub-step, in their order.
+    // Wetness and groove grip under each tyre.
+    void UpdateSurfaceGrip();
     void UpdateWheelForces();
     void UpdateSuspension();
     void UpdateAero();
     void ApplyOutOfFuelPush();
     void UpdateFuelTank();
+    // Whether the car's front (0) or rear (1) wing acts: the car has none to lose, or it is on.
+    bool IsWingOn(int32_t piece) const;
 
     // One sub-step's forces at the present state.
     void ComputeForces();

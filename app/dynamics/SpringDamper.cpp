@@ -38,4 +38,38 @@ bool SpringDamper::Init(double a, double springScale, double damperScale, const 
            mBumpStopDamper != 0.0 || mBumpStopRisingDamper != 0.0;
 }
 
+double SpringDamper::Force(double x, double v) const
+{
+    const double spring = mSpringRate * x;
+    double damper = 0.0;
+    if (v > 0.0)
+        damper = v > mBumpTransition ? v * mFastBump + mBumpOffset : v * mSlowBump;
+    else
+        damper = v < mReboundTransition ? v * mFastRebound + mReboundOffset : v * mSlowRebound;
+    double stop = 0.0;
+    if (x > mReboundLimit)
+    {
+        const double y = x - mBumpLimit;
+        if (y > 0.0)
+        {
+            const double h = y * (y * mBumpStopRisingSpring + mBumpStopSpring) +
+                             v * (y * mBumpStopRisingDamper + mBumpStopDamper);
+            if (h > 0.0)
+                stop = h;
+        }
+    }
+    else
+    {
+        const double y = mReboundLimit - x;
+        if (y > 0.0)
+        {
+            const double h = v * (y * mBumpStopRisingDamper + mBumpStopDamper) -
+                             y * (y * mBumpStopRisingSpring + mBumpStopSpring);
+            if (h < 0.0)
+                stop = h;
+        }
+    }
+    return spring + damper + stop;
+}
+
 } // namespace qorv

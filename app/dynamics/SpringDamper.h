@@ -28,6 +28,10 @@ struct SpringDamper
     bool Init(double a, double springScale, double damperScale, const SpringStops& stops, double spring,
               double packer, double fastBump, double slowBump, double fastRebound, double slowRebound,
               double rideHeight, double staticDeflection);
+    // The force (N, positive pushing the ends apart) at deflection x (positive compressed)
+    // and speed v (positive compressing): spring, two-stage damper, and the bump stop's push
+    // beyond the bump limit or the rebound stop's pull short of the rebound limit.
+    double Force(double x, double v) const;
 
     double mSpringRate = 0.0;
     double mFastBump = 0.0;

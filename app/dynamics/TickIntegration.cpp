@@ -1,5 +1,6 @@
 // The detailed model's step: whole steps of fixed length from the model's clock to the tick's
 // time, each covered by midpoint sub-steps, then the once-per-step updates.
+#include "app/dynamics/DriveLine.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/SubstepLoop.h"
 
@@ -62,14 +63,17 @@ void HDVehicle::SyncWheelBodies()
 void HDVehicle::ComputeForces()
 {
     mSystem.ClearForces();
-    // Wheel, body-contact and hold forces, suspension, anti-roll and heave forces,
-    // aerodynamics, the out-of-fuel push and the fuel-tank spring are stages added by the
-    // tyre, suspension and aerodynamic models.
+    UpdateWheelForces();
+    UpdateSuspension();
+    UpdateAero();
+    if (mFuel == 0.0)
+        ApplyOutOfFuelPush();
     for (int32_t b = 0; b < mSystem.mNumBodies; ++b)
     {
         RigidBody& body = mSystem.mBody[b];
         body.mForce.y += body.mMass * -kGravity;
     }
+    UpdateFuelTank();
     // The driver's head springs act on the head body once the head model exists.
     if (mBody != nullptr)
     {
@@ -101,7 +105,7 @@ void HDVehicle::SaveStepStart()
 void HDVehicle::HalfStep(double half)
 {
     SaveStepStart();
-    // The driveline solve over half comes with the engine and driveline model.
+    DriveLine(*this).Solve(half);
     mSystem.SolveConstraints();
     mSystem.ApplyConstraintForces();
     mSystem.StoreAndIntegrate(half);
@@ -135,7 +139,7 @@ void HDVehicle::RewindSubstep()
 double HDVehicle::FinishSubstep(double h)
 {
     RestoreStepScalars();
-    // The driveline solve over h comes with the engine and driveline model.
+    DriveLine(*this).Solve(h);
     mSystem.SolveConstraints();
     mSystem.ApplyConstraintForces();
     const double fraction = mSystem.GetStepFraction(h);
@@ -154,9 +158,12 @@ void HDVehicle::OneStep()
 void HDVehicle::AfterStep()
 {
     UpdateEngineState();
-    // Each wheel's tyre update runs here with the tyre model.
+    const int32_t slotId = mSlot != nullptr ? mSlot->mSlotID : -1;
     for (HDWheel& wheel : mWheel)
+    {
         wheel.mWheelAngle = std::fmod(wheel.mWheelAngle, kTwoPi);
+        wheel.UpdateTireState(mStepTime, slotId);
+    }
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         // The air over the brake is the spindle's, or the solid axle's.

@@ -22,6 +22,7 @@ namespace qorv
 
 DynMan gDynMan;
 int32_t gNumVehicles = 1;
+uint8_t gOutOfFuelPushEnabled = 0;
 
 namespace
 {

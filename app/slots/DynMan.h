@@ -19,6 +19,9 @@ class VehGraphics;
 
 // The number of slots with a car (0 to 104): the bound of every per-vehicle loop.
 extern int32_t gNumVehicles;
+// The game-wide switch of the push that moves the player's car on slowly once its fuel has
+// run out; off unless something sets it.
+extern uint8_t gOutOfFuelPushEnabled;
 
 class DynMan
 {

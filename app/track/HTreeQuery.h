@@ -10,6 +10,18 @@ class HTreePoly;
 
 struct HTreeQuery
 {
+    // The point, the largest accepted height above y and the triangle tried first; the best
+    // distance starts at 1e37.
+    void Set(double px, double py, double pz, double above, const HTreePoly* hint)
+    {
+        x = px;
+        y = py;
+        z = pz;
+        maxAbove = above;
+        bestDist = static_cast<double>(1e37f);
+        hit = hint;
+    }
+
     double x = 0.0;
     // The reference height against which surfaces are measured.
     double y = 0.0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace qorv
@@ -68,6 +69,14 @@ void TirePeakCurve::Init(double a, double b, double factor)
     halfDiff = (a - b) / 2.0;
     loadFactor = factor;
     inverseLoadFactor = 1.0 / factor;
+}
+
+double TirePeakCurve::Evaluate(double tireLoad) const
+{
+    DIALOG_ASSERT(tireLoad >= 0.0);
+    if (tireLoad > loadFactor)
+        return mid - halfDiff;
+    return mid + halfDiff * std::cos(tireLoad * inverseLoadFactor * 3.14159265358979323846);
 }
 
 void TireAISens::Set(double a, double b)

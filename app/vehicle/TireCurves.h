@@ -26,6 +26,9 @@ struct TirePeakCurve
     double inverseLoadFactor = 0.0;
 
     void Init(double a, double b, double loadFactor);
+    // The peak slip at a load: a half cosine from a at no load to b at the load factor and
+    // beyond.
+    double Evaluate(double tireLoad) const;
 };
 
 // Grip factor 1 + slope × min(load, scale): reaches a at the load b.

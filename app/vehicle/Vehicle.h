@@ -406,6 +406,9 @@ public:
     // The detailed model's offset from its chassis' centre of mass to the car's graphical
     // origin, written by its set-up.
     Vector3 mDetailedGraphicsOffset;
+    // Whether the detailed model may push the car once its fuel has run out (the game-wide
+    // switch permitting).
+    uint8_t mOutOfFuelPushAllowed = 1;
     // 0.5 .. 1.25.
     float mCheatLevel = 1.0f;
     float mNextRetuneTime = 0.0f;

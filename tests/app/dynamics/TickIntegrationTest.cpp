@@ -1,4 +1,6 @@
 #include "DetailedCar.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
 
 #include "engine/physics/ConstraintGains.h"
 
@@ -217,6 +219,9 @@ TEST_F(TickIntegration, AStepAllocatesNothing)
     for (const char* file : {"AW_34.SP", "AW_12.SP"})
     {
         ASSERT_EQ(0, Build(SampleModel(file)));
+        // On the ground, every force stage acting.
+        const qorv::HDWheel& fl = gHDVehicle.mWheel[qorv::W_FL];
+        test::TrackSurface::Flat(static_cast<float>(fl.mWheel->mPos.y - fl.mRadius)).Build();
         gHDVehicle.mSimTime = 0.0;
         gHDVehicle.Step(1.0 / 400.0); // the first step may warm what it likes
         sAllocations = 0;
@@ -225,7 +230,9 @@ TEST_F(TickIntegration, AStepAllocatesNothing)
             gHDVehicle.Step(tick / 400.0);
         sCounting = false;
         EXPECT_EQ(0, sAllocations.load()) << file;
+        EXPECT_GT(fl.mTireLoad, 0.0);
     }
+    qorv::gHTree.Clear();
 }
 
 } // namespace

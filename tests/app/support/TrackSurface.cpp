@@ -11,9 +11,9 @@ namespace test
 
 void InstallSurfaceTerrains()
 {
-    std::vector<qorv::TerrainMaterial> terrains(4);
-    const char* patterns[4] = {"ASPHALT", "GRASS", "GRAVEL", "NOGRIP"};
-    const float grip[4] = {1.0f, 0.7f, 0.5f, 0.0f};
+    std::vector<qorv::TerrainMaterial> terrains(5);
+    const char* patterns[5] = {"ASPHALT", "GRASS", "GRAVEL", "NOGRIP", "CONCRETE"};
+    const float grip[5] = {1.0f, 0.7f, 0.5f, 0.0f, 0.9f};
     for (size_t i = 0; i < terrains.size(); ++i)
     {
         terrains[i].mPatterns = patterns[i];
@@ -21,6 +21,9 @@ void InstallSurfaceTerrains()
     }
     terrains[0].mLegal = 1;
     terrains[2].mSink = 0.05f;
+    terrains[4].mWetGripLoss = 0.3f;
+    terrains[4].mCollisionFriction = 0.6f;
+    terrains[4].mSparks = true;
     qorv::gSpecialFX.SetTerrains(std::move(terrains));
 }
 

@@ -13,7 +13,8 @@ namespace test
 {
 
 // The terrain table the surfaces use, installed into gSpecialFX: index 0 "ASPHALT" (dry grip 1,
-// legal), 1 "GRASS" (0.7), 2 "GRAVEL" (0.5, sinks 5 cm), 3 "NOGRIP" (0: not part of the tree).
+// legal), 1 "GRASS" (0.7), 2 "GRAVEL" (0.5, sinks 5 cm), 3 "NOGRIP" (0: not part of the tree),
+// 4 "CONCRETE" (0.9, losing 0.3 when wet, scrape friction 0.6, sparks).
 void InstallSurfaceTerrains();
 
 struct SurfacePoint

@@ -1,0 +1,150 @@
+// One tyre of the sample car against the test surfaces: in the air, a narrow tyre's shape,
+// the hand-over between braking and traction, slip at standstill, the stick spring and its
+// release, and the camber thrust at the optimum camber.
+#include "DetailedCar.h"
+#include "app/dynamics/TireCamber.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using qorv::gHDVehicle;
+using qorv::HDWheel;
+
+class TireModel : public test::DetailedCar
+{
+protected:
+    void SetUp() override
+    {
+        DetailedCar::SetUp();
+        test::TrackSurface::Flat().Build();
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        mWheel = &gHDVehicle.mWheel[qorv::W_FL];
+        mWheel->mTrackPoly = nullptr;
+    }
+    void TearDown() override
+    {
+        qorv::gHTree.Clear();
+        DetailedCar::TearDown();
+    }
+
+    // The wheel upright over (1, 1), its centre at height y, moving at v with spin w about its
+    // axle (x), force sums cleared.
+    void Pose(double y, const Vector3d& v = {}, double w = 0.0)
+    {
+        RigidBody& body = *mWheel->mWheel;
+        body.mPos = {1.0, y, 1.0};
+        body.mVel = v;
+        body.SetOrientationAndSpin(Matrix3d{}, {w, 0.0, 0.0});
+        body.mForce = body.mTorque = {};
+        mWheel->mSpin = w;
+    }
+
+    HDWheel* mWheel = nullptr;
+};
+
+TEST_F(TireModel, AWheelInTheAirHasNoLoadFrictionOrAnchor)
+{
+    Pose(mWheel->mRadius + 0.2);
+    mWheel->UpdateTire(1.0);
+    EXPECT_EQ(0.0, mWheel->mTireLoad);
+    EXPECT_EQ(0.0, mWheel->mMaxFriction);
+    EXPECT_EQ(0.0, mWheel->mPenetration);
+    EXPECT_FALSE(mWheel->HasAnchor());
+    EXPECT_EQ(Vector3d{}, mWheel->mWheel->mForce);
+}
+
+TEST_F(TireModel, ALoadedTyreCarriesItsDepthTimesItsStiffness)
+{
+    Pose(mWheel->mRadius - 0.01);
+    mWheel->UpdateTire(1.0);
+    EXPECT_NEAR(0.01, mWheel->mPenetration, 1e-9);
+    EXPECT_NEAR(0.01 * mWheel->mVerticalStiffness, mWheel->mTireLoad, 1e-6);
+    EXPECT_NEAR(mWheel->mTireLoad, mWheel->mWheel->mForce.y, 1e-6);
+    EXPECT_TRUE(mWheel->HasAnchor());
+    EXPECT_NE(nullptr, mWheel->mTrackPoly);
+}
+
+TEST_F(TireModel, ANarrowTyreBelowItsHalfWidthKeepsItsBottomWhereItIs)
+{
+    mWheel->mRadius = 0.1;
+    mWheel->mRadiusGrowth = 0.0;
+    mWheel->mContactHalfWidth = 0.15;
+    Pose(0.1 - 0.005);
+    mWheel->UpdateTire(1.0);
+    EXPECT_NEAR(0.005, mWheel->mPenetration, 1e-9);
+}
+
+TEST_F(TireModel, BrakingAndTractionHandOverContinuouslyAtOneMetrePerSecond)
+{
+    for (const double w : {0.0, -20.0}) // a locked wheel brakes, a fast-turning one drives
+    {
+        SCOPED_TRACE(w);
+        double force[2];
+        int32_t k = 0;
+        for (const double vz : {1.0 - 1e-9, 1.0 + 1e-9})
+        {
+            Pose(mWheel->mRadius - 0.01, {0.0, 0.0, -vz}, w);
+            mWheel->mStickTime = HDWheel::kNoAnchor;
+            mWheel->UpdateTire(1.0);
+            force[k++] = mWheel->mWheel->mForce.z;
+        }
+        EXPECT_NE(0.0, force[0]);
+        EXPECT_NEAR(force[0], force[1], 1e-4 * std::fabs(force[0]));
+    }
+}
+
+TEST_F(TireModel, ASpinningWheelAtRestHasAFiniteSlip)
+{
+    Pose(mWheel->mRadius - 0.01, {}, -30.0);
+    mWheel->mStickTime = HDWheel::kNoAnchor;
+    mWheel->UpdateTire(1.0);
+    // The middle of the overlap lies half the depth under the ground.
+    EXPECT_NEAR(30.0 * (mWheel->mWheel->mPos.y + mWheel->mPenetration * 0.5), mWheel->mSlipSpeed, 1e-9);
+    EXPECT_TRUE(std::isfinite(mWheel->mAdhesion));
+    const double push = mWheel->mWheel->mForce.z;
+    EXPECT_LT(push, 0.0); // driven forward
+    EXPECT_LE(std::fabs(push), mWheel->mMaxFriction * 1.000001);
+}
+
+TEST_F(TireModel, TheStickSpringHoldsThePatchUntilItNeedsMoreThanTheGrip)
+{
+    Pose(mWheel->mRadius - 0.01);
+    mWheel->UpdateTire(1.0);
+    const Vector3d anchor = mWheel->mStickPoint;
+    // Pulled 1 cm back: the spring pulls the patch toward its anchor.
+    mWheel->mStickPoint = anchor + Vector3d{0.0, 0.0, 0.01};
+    Pose(mWheel->mRadius - 0.01);
+    mWheel->UpdateTire(1.001);
+    EXPECT_GT(mWheel->mWheel->mForce.z, 0.0);
+    EXPECT_NEAR(0.01, mWheel->mStickPoint.z - anchor.z, 1e-9);
+    // Past what the grip carries the anchor lets go and is placed again under the tyre.
+    mWheel->mGripFactor = 0.001;
+    Pose(mWheel->mRadius - 0.01);
+    mWheel->UpdateTire(1.002);
+    EXPECT_NEAR(0.0, (mWheel->mStickPoint - anchor).Length(), 1e-6);
+    EXPECT_NEAR(0.0, mWheel->mWheel->mForce.z, 1e-9);
+    EXPECT_EQ(1.002, mWheel->mStickTime);
+}
+
+TEST(TireCamberThrust, FullAtTheOptimumFromEitherSide)
+{
+    const double optimum = 0.05;
+    const double rise = 1.5707963267948966 / optimum;
+    const double fade = 3.141592653589793 / (1.5707963267948966 - optimum);
+    EXPECT_NEAR(100.0, qorv::CamberThrust(optimum, 100.0, optimum, rise, fade), 1e-9);
+    EXPECT_NEAR(100.0, qorv::CamberThrust(std::nextafter(optimum, 0.0), 100.0, optimum, rise, fade), 1e-9);
+    EXPECT_NEAR(-100.0, qorv::CamberThrust(-optimum, 100.0, optimum, rise, fade), 1e-9);
+    EXPECT_NEAR(
+        50.0, qorv::CamberThrust(optimum + (1.5707963267948966 - optimum) / 2.0, 100.0, optimum, rise, fade),
+        1e-9);
+    EXPECT_EQ(0.0, qorv::CamberThrust(1.6, 100.0, optimum, rise, fade));
+    EXPECT_NEAR(0.0, qorv::CamberThrust(0.0, 100.0, optimum, rise, fade), 1e-12);
+}
+
+} // namespace
