@@ -1,7 +1,8 @@
-// The sample car on the test surfaces, every force stage acting: it settles at its ride
+// The sample car on the test surfaces, every force stage of its sub-steps acting: it settles at its ride
 // heights and stays put on its brakes, holds on a slope, runs up to the speed at which drag
 // takes all its drive, and stops from speed within the distance its grip allows.
 #include "DetailedCar.h"
+#include "app/dynamics/SubstepLoop.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 
@@ -44,16 +45,19 @@ protected:
                 hd.mUndertray[i].y + lift[1] - drop - (hd.mWheel[i].mRadius - hd.mWheel[i].mLoadedRadius);
             hd.mWheel[i].mBrakeTorque = brake;
         }
-        mTime = hd.mSimTime;
     }
 
+    // The step's sub-steps with every force stage, the controls left out: the tests set the
+    // brakes, throttle and gear themselves.
     void Run(double seconds)
     {
-        const int32_t steps = static_cast<int32_t>(std::lround(seconds / gHDVehicle.mStepTime));
+        HDVehicle& hd = gHDVehicle;
+        const int32_t steps = static_cast<int32_t>(std::lround(seconds / hd.mStepTime));
         for (int32_t s = 0; s < steps; ++s)
         {
-            mTime += gHDVehicle.mStepTime;
-            gHDVehicle.Step(mTime);
+            const double end = hd.mSimTime + hd.mStepTime;
+            qorv::RunSubsteps(hd, hd.mSimTime, hd.mStepTime, false);
+            hd.mSimTime = end;
         }
     }
 
@@ -67,7 +71,6 @@ protected:
     }
 
     double mStatic[W_MAX] = {};
-    double mTime = 0.0;
 };
 
 TEST_F(WholeCar, DroppedItSettlesAtItsRideHeightsAndStaysPut)
