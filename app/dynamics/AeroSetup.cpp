@@ -36,16 +36,22 @@ double Quadratic(const double p[3], double s)
 
 } // namespace
 
+void HDVehicle::AxleCentres(const VehicleLoadData& load, Vector3d& front, Vector3d& rear) const
+{
+    front = rear = {};
+    if (mWheel[W_FL].mWheel != nullptr && mWheel[W_RL].mWheel != nullptr)
+    {
+        front = (mWheel[W_FL].mWheel->mPos + mWheel[W_FR].mWheel->mPos) * 0.5;
+        rear = (mWheel[W_RL].mWheel->mPos + mWheel[W_RR].mWheel->mPos) * 0.5;
+    }
+    front.y = rear.y = -load.cgHeight;
+}
+
 void HDVehicle::InitAero(const VehicleSetup& setup, const VehicleLoadData& load)
 {
     Vector3d frontAxle;
     Vector3d rearAxle;
-    if (mWheel[W_FL].mWheel != nullptr && mWheel[W_RL].mWheel != nullptr)
-    {
-        frontAxle = (mWheel[W_FL].mWheel->mPos + mWheel[W_FR].mWheel->mPos) * 0.5;
-        rearAxle = (mWheel[W_RL].mWheel->mPos + mWheel[W_RR].mWheel->mPos) * 0.5;
-    }
-    frontAxle.y = rearAxle.y = -load.cgHeight;
+    AxleCentres(load, frontAxle, rearAxle);
 
     const FenderParams* fenders[2] = {&load.leftFender, &load.rightFender};
     const int32_t flareSettings[2] = {VM_LEFT_FENDER_FLARE, VM_RIGHT_FENDER_FLARE};

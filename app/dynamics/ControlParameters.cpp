@@ -32,7 +32,6 @@ void HDVehicle::ResetControlState()
     mHoldBrake = HB_NONE;
     mIgnition = mPitLimiter = false;
     mCrankTimer = 0.0;
-    mRevLimitHigh = 0.0;
     mRevCutTime = 0.06f;
     mLimiterCutTime = 0.09f;
     mRevCutTimer = mLimiterCutTimer = 0.0f;
@@ -50,26 +49,13 @@ void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& l
 {
     // The player drives from the start unless the menus show over the session.
     mControlsEnabled = !gOptions.IsMenuMode();
+    // The gearbox in neutral with no shift made, the engine off, no launch.
+    ResetControlState();
 
-    // The gearbox in neutral with no shift made.
-    mGear = mSelectedGear = mShiftDirection = 0;
-    mShiftTimer = 0.0;
-    mAutoReverseTimer = 0.0f;
-    mLastGearRequest = -2;
-    mLastShiftKind = SHIFT_MANUAL_UP;
-    mLastShiftTime = 0.0;
-    mLastShiftRequest = 0;
-    mLastNeutralRequest = false;
-
-    // Start, limits and brake bias.
-    mLaunchState = LAUNCH_OFF;
+    // Limits and brake bias.
     mHoldBrake = HB_START;
-    mIgnition = mPitLimiter = false;
-    mCrankTimer = 0.0;
-    mEngineExtraWear = 0.0;
     mRevCutTime = static_cast<float>(load.revLimitDuration);
     mLimiterCutTime = static_cast<float>(load.speedLimitDuration);
-    mRevCutTimer = mLimiterCutTimer = 0.0f;
     if (const Modification* bias = setup.Mod(VM_REAR_BRAKE))
         mBrakeBiasMod = *bias;
     mRearBrakeBias = mBrakeBiasMod.SimpleValue();
@@ -83,8 +69,6 @@ void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& l
     mOilWaterTransfer[1] = load.oilWaterHeatTransfer[1];
     mWaterCooling = load.waterMinimumCooling;
     mRadiatorCooling = load.radiatorCooling[1] * SettingValue(setup, VM_RADIATOR) + load.radiatorCooling[0];
-    mOilPressure = mWaterPressure = 0.0;
-    std::fill(mFailureSmoke, mFailureSmoke + 3, 0.0f);
 }
 
 } // namespace qorv

@@ -57,6 +57,7 @@ void HDVehicle::Reset()
     mSystem.Clear();
     mSavedBodyForces.reset();
     mTorqueTable.Clear();
+    mRevLimitHigh = 0.0;
 
     mControlsEnabled = false;
     ResetControlState();

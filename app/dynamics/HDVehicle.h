@@ -272,6 +272,9 @@ public:
     void InitAids();
     // The aerodynamic coefficient records from the definition at the setup's settings.
     void InitAero(const VehicleSetup& setup, const VehicleLoadData& load);
+    // The centres of the front and rear axles in the body's frame, at the height of the ground
+    // below the centre of gravity.
+    void AxleCentres(const VehicleLoadData& load, Vector3d& front, Vector3d& rear) const;
     // Binds the car's tyre brand by name; null, with a report, when there is none.
     TireBrand* BindTireBrand(const char* name);
     // Fills wheel's tyre parameters from its compound (front index for wheels 0 and 1, rear

@@ -174,12 +174,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     mFuelUseScale = load.fuelEstimate * mStepTime;
     Vector3d frontAxle;
     Vector3d rearAxle;
-    if (mWheel[W_FL].mWheel != nullptr && mWheel[W_RL].mWheel != nullptr)
-    {
-        frontAxle = (mWheel[W_FL].mWheel->mPos + mWheel[W_FR].mWheel->mPos) * 0.5;
-        rearAxle = (mWheel[W_RL].mWheel->mPos + mWheel[W_RR].mWheel->mPos) * 0.5;
-    }
-    frontAxle.y = rearAxle.y = -load.cgHeight;
+    AxleCentres(load, frontAxle, rearAxle);
     mFuelTankRest = rearAxle + Vector3d{load.fuelTankPos[0], load.fuelTankPos[1], load.fuelTankPos[2]};
     if (mFuelTank != nullptr)
     {

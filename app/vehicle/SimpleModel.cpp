@@ -217,18 +217,13 @@ void Vehicle::AddTireForce(VehicleWheel& w, bool flat)
             longitudinal = Vector3::Cross(lateral, n);
         }
     }
-    float u = 0.0f;
-    float along = 0.0f;
-    if (flat && w.mSteerCos == 1.0f)
-    {
-        u = v.x;
-        along = v.z;
-    }
-    else
-    {
-        u = Vector3::Dot(v, lateral);
-        along = Vector3::Dot(v, longitudinal);
-    }
+    // A vector's sideways and forward parts along the wheel; on flat ground with the wheel
+    // straight they are its own x and z.
+    const bool straight = flat && w.mSteerCos == 1.0f;
+    const auto sideways = [&](const Vector3& a) { return straight ? a.x : Vector3::Dot(a, lateral); };
+    const auto forward = [&](const Vector3& a) { return straight ? a.z : Vector3::Dot(a, longitudinal); };
+    const float u = sideways(v);
+    const float along = forward(v);
     const float slip = along - w.mRadius * w.mSpin;
     w.mBrakeTorque += w.mRollingResistance * w.mLoad;
     const float rollingBrake = w.mBrakeTorque;
@@ -254,18 +249,8 @@ void Vehicle::AddTireForce(VehicleWheel& w, bool flat)
     if (w.mSpin == 0.0f && ax * ax + az * az < kAnchorReachSq)
     {
         const Vector3 offset = Matrix3TransposeTransform(mOrientation, Vector3{ax, 0.0f, az});
-        float ou = 0.0f;
-        float ow = 0.0f;
-        if (flat && w.mSteerCos == 1.0f)
-        {
-            ou = offset.x;
-            ow = offset.z;
-        }
-        else
-        {
-            ou = Vector3::Dot(offset, lateral);
-            ow = Vector3::Dot(offset, longitudinal);
-        }
+        const float ou = sideways(offset);
+        const float ow = forward(offset);
         fu = kAnchorSpring * ou - kAnchorDamping * u;
         fw = kAnchorSpring * ow - kAnchorDamping * along;
         anchored = fu * fu + fw * fw < fmax * fmax;

@@ -113,18 +113,8 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
     if (mTireBrand != nullptr)
     {
         // A compound the brand does not have keeps the wheels' values.
-        const int32_t front = setup.mVehicleMod[VM_FRONT_TIRE_COMPOUND].setting;
-        const int32_t rear = setup.mVehicleMod[VM_REAR_TIRE_COMPOUND].setting;
-        if (front >= 0)
-        {
-            SetTireCompound(W_FL, front, false);
-            SetTireCompound(W_FR, front, false);
-        }
-        if (rear >= 0)
-        {
-            SetTireCompound(W_RL, rear, false);
-            SetTireCompound(W_RR, rear, false);
-        }
+        SetTireCompounds(setup.mVehicleMod[VM_FRONT_TIRE_COMPOUND].setting,
+                         setup.mVehicleMod[VM_REAR_TIRE_COMPOUND].setting, false);
     }
     const TireCompound* compound =
         mTireBrand != nullptr && mTireCompoundIndex >= 0 && mTireCompoundIndex < mTireBrand->NumCompounds()
