@@ -3,6 +3,7 @@
 // steps only write their trace lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qorv
@@ -31,6 +32,16 @@ public:
 
     // Takes the conditions and rebuilds the wetness across the track from them.
     void SetConditions(const WeatherConditions& conditions);
+
+    // The weather's part of a saved game state: kSnapshotSize little-endian bytes, the pending
+    // forecast nodes (times relative to the clock at saving) and the conditions now.
+    static constexpr size_t kSnapshotSize = 1756;
+    static constexpr size_t kMaxSnapshotNodes = 144;
+    void SaveSnapshot(uint8_t* record) const;
+    // False (nothing changed) for more than 144 nodes or conditions that are not finite.
+    bool RestoreSnapshot(const uint8_t* record);
+    static bool IsSnapshotSound(const uint8_t* record);
+
     float GetRain() const { return mConditions.rain; }
     float GetOnPathWetness() const { return mConditions.onPathWetness; }
     float GetOffPathWetness() const { return mConditions.offPathWetness; }
@@ -55,6 +66,8 @@ public:
     static constexpr int32_t kWetnessSteps = 16;
     WeatherConditions mConditions;
     float mWetness[kWetnessSteps] = {};
+    // Weather seconds per session second.
+    float mTimeScale = 1.0f;
     // The brightness of the sky light, 0 .. 1.
     float mLightLevel = 1.0f;
     // The lightning's brightness, 0 .. 1.

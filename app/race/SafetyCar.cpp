@@ -4,6 +4,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "engine/util/LittleEndian.h"
 
 namespace qorv
 {
@@ -39,6 +40,31 @@ void SafetyCar::Reset(bool)
     slot.mDriver.TakeOutOfRace();
     mSector = 0;
     mOnPitPath = 1;
+}
+
+void SafetyCar::GetState(uint8_t* record) const
+{
+    record[0] = mDeployed ? 1 : 0;
+    record[1] = mHoldForField ? 1 : 0;
+    record[2] = mLapCounted ? 1 : 0;
+    record[3] = 0;
+    PutInt(record, 4, mSector);
+    PutInt(record, 8, mOnPitPath);
+    PutInt(record, 12, mLaps);
+    PutFloat(record, 16, mDeployDist);
+    PutFloat(record, 20, mDeployTime);
+}
+
+void SafetyCar::SetState(const uint8_t* record)
+{
+    mDeployed = record[0] != 0;
+    mHoldForField = record[1] != 0;
+    mLapCounted = record[2] != 0;
+    mSector = GetInt(record, 4);
+    mOnPitPath = GetInt(record, 8);
+    mLaps = GetInt(record, 12);
+    mDeployDist = GetFloat(record, 16);
+    mDeployTime = GetFloat(record, 20);
 }
 
 } // namespace qorv

@@ -4,6 +4,7 @@
 // to the other machines come with race control.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qorv
@@ -23,8 +24,15 @@ public:
     // and takes its driver out of the race.
     void Reset(bool on);
 
+    // The controller's part of a saved game state: kStateSize little-endian bytes.
+    static constexpr size_t kStateSize = 24;
+    void GetState(uint8_t* record) const;
+    void SetState(const uint8_t* record);
+
     bool mDeployed = false;
     bool mHoldForField = false;
+    // The lap behind it has been counted at the line.
+    bool mLapCounted = false;
     // The last timing line it crossed: 0 the finish line, 1 and 2 the sector lines.
     int32_t mSector = 0;
     // 1 when its driver followed the pit-lane path at the previous update.
@@ -33,6 +41,8 @@ public:
     int32_t mLaps = 0;
     // Its distance along the lap when it went out, metres.
     float mDeployDist = 0.0f;
+    // The simulation time it went out.
+    float mDeployTime = 0.0f;
 };
 
 extern SafetyCar gSafetyCar;

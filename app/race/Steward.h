@@ -3,6 +3,7 @@
 // subsystem, and until then each life-cycle step only writes its trace line.
 #pragma once
 
+#include "app/race/TrackOrder.h"
 #include "engine/util/Vector3.h"
 
 #include <cfloat>
@@ -60,6 +61,24 @@ public:
     bool IsRaceStarted() const;
     float SessionTimescale() const { return mSessionTimescale; }
 
+    // The steward's part of a saved game state: kStateSize little-endian bytes.
+    static constexpr size_t kStateSize = 1840;
+    // Offsets of the phase window's end, the clock at saving and the time-of-day scale.
+    static constexpr size_t kStatePhaseEnd = 8;
+    static constexpr size_t kStateSavedTime = 12;
+    static constexpr size_t kStateRaceLengthFactor = 20;
+    void SaveState(uint8_t* record) const;
+    // Takes a record back with the phase window moved to the clock now; false (nothing
+    // changed) for a record with an impossible track order or non-finite times.
+    bool RestoreState(const uint8_t* record);
+    static bool IsStateSound(const uint8_t* record);
+    // At a car's finish-line crossing at time t in a race: the race quarter it reached and,
+    // when the leader has reached it too, its places then (Score::RecordQuarter); -1
+    // otherwise.
+    int32_t RecordRaceQuarter(Slot& slot, float t);
+    // Every taking-part car has a finish status.
+    bool AllVehiclesFinished() const;
+
     // The session's lap limit; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
     // The laps the race is run over.
@@ -78,8 +97,22 @@ public:
     float mTimeScale = 1.0f;
     // The pit lane's speed limit, m/s (80 km/h unless the track says otherwise).
     float mPitSpeedLimit = 22.222222f;
-    // Session time at the start of the current phase; FLT_MAX before the session starts.
+    // The window of the current session or pre-race stage on the simulation clock;
+    // FLT_MAX while not known or open-ended.
     float mPhaseStart = FLT_MAX;
+    float mPhaseEnd = FLT_MAX;
+    float mRaceDuration = 7200.0f;
+    float mRaceLengthFactor = 1.0f;
+    int32_t mRaceFlag = 0;
+    int32_t mSafetyCarLaps = 5;
+    int32_t mPitExitLight = 0;
+    int32_t mPitEnterLight = 0;
+    float mTrackOrderTimer = 0.0f;
+    TrackOrder mTrackOrder;
+    // The slot holding the session's best at the finish line and the two splits; 255 none.
+    uint8_t mSessionBestSlot[3] = {255, 255, 255};
+    // The race quarter the leader has reached.
+    int32_t mLeaderQuarter = 0;
 
     static constexpr int32_t kMaxPits = 52;
     // -1 until the pit order is read.

@@ -28,12 +28,17 @@ public:
     void RecordEvents(EventQueue& queue);
     void UpdateRecording();
     void RestartRecording();
+    // 1 while a saved state is restored or a session is simulated, so that the recording
+    // takes the jump of the clock as a new start; 0 otherwise.
+    int32_t GetActivation() const { return mActivation; }
+    void SetActivation(int32_t value) { mActivation = value; }
 
     // The replay being recorded or played.
     ReplayFile mFile;
 
 private:
     int32_t mMode = 0;
+    int32_t mActivation = 0;
 };
 
 extern ReplayMan gReplayMan;

@@ -18,6 +18,7 @@
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
 #include "app/shell/SimClock.h"
+#include "app/shell/StateMan.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -498,7 +499,7 @@ void Options::SaveChampionship()
     if (Season* season = gPlrFile.mCareer.GetCurrentSeason())
         season->LoadState = season->SeasonStatus == kSeasonStatusSaved;
     gPlrFile.Save();
-    // The saved-state manager stores the championship's game state here once it exists.
+    gStateMan.SaveState();
     const char* profileVehicle = gPlrFile.DRIVER_profile_vehicle_file.Get().c_str();
     if (profileVehicle[0] == '\0')
         return;

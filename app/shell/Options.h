@@ -92,6 +92,8 @@ public:
 
     // The movie folder's file last asked to play; "" before any.
     const std::string& GetLastMovie() const { return mLastMovie; }
+    // Asks the UI manager for a page by name.
+    void GoToPage(const char* page);
     // The page last asked of the UI manager; "" before any.
     const std::string& GetRequestedPage() const { return mRequestedPage; }
 
@@ -112,7 +114,6 @@ private:
     // The menu step with the frame counter and the quit flag.
     int32_t RunMenuFrame();
     void EndSession();
-    void GoToPage(const char* page);
     // Mode 4 on the way back to the menus: the season's resume flag, the profile and the
     // profile's own car.
     void SaveChampionship();

@@ -1,6 +1,9 @@
 #include "app/shell/StateMan.h"
 
+#include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/SafetyCar.h"
+#include "app/race/Steward.h"
 #include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/GameTypes.h"
@@ -15,6 +18,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,34 +33,6 @@ namespace
 {
 
 constexpr size_t kMaxPath = 256;
-
-// Settings-block offsets of the values after the three file names.
-enum SettingsField : size_t
-{
-    SET_RECONNAISSANCE = 384,
-    SET_WALKTHROUGH = 388,
-    SET_START_MODE = 392,
-    SET_FULL_COURSE_YELLOWS = 396,
-    SET_FLAG_RULES = 400,
-    SET_WEATHER = 404,
-    SET_TIMESCALED_WEATHER = 408,
-    SET_DAMAGE_MULTIPLIER = 412,
-    SET_RACE_SESSION = 416,
-    SET_DIFFICULTY = 420,
-    SET_AI_REALISM = 424,
-    SET_AI_STRENGTH = 428,
-    SET_SETTINGS_TYPE = 432,
-    SET_DIFFICULTY_TYPE = 436,
-    SET_RACE_LAPS = 440,
-    SET_RACE_TIME = 444,
-    SET_RACE_LENGTH = 448,
-    SET_ENDURANCE_LENGTH = 452,
-    SET_FUEL_MULT = 584,
-    SET_TIRE_MULT = 588,
-    SET_CLASS_FILTER = 592,
-    SET_FRONT_EXCHANGE = 596,
-    SET_REAR_EXCHANGE = 600,
-};
 
 const char* ModeText(const PlayerFile& player)
 {
@@ -80,16 +56,6 @@ const char* ModeText(const PlayerFile& player)
     }
 }
 
-// The state file's path cut at its last '.' followed by suffix.
-std::string CompanionPath(const char* statePath, const char* suffix)
-{
-    std::string path = statePath;
-    const size_t dot = path.rfind('.');
-    if (dot != std::string::npos)
-        path.erase(dot);
-    return path + suffix;
-}
-
 } // namespace
 
 StateMan::StateMan() : mSnapshot(kStateSize, 0)
@@ -108,11 +74,9 @@ StateMan::StateMan() : mSnapshot(kStateSize, 0)
 void StateMan::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered StateMan::Setup()");
+    if (mRestorePending)
+        ReadState(true);
     mRestoreTimer = -1.0f;
-}
-
-void StateMan::Update()
-{
 }
 
 void StateMan::GetStateFileName(char* buffer, size_t size) const
@@ -144,6 +108,15 @@ void StateMan::GetStateFilePath(char* buffer, size_t size) const
     char path[kMaxPath];
     const int written = std::snprintf(path, sizeof path, "%s%s\\%s", folder, "Save", name);
     CopyOut(buffer, size, written > 0 && static_cast<size_t>(written) < sizeof path ? path : "");
+}
+
+std::string StateMan::CompanionPath(const char* statePath, const char* suffix)
+{
+    std::string path = statePath;
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos)
+        path.erase(dot);
+    return path + suffix;
 }
 
 void StateMan::PutText(size_t offset, const char* text)
@@ -201,10 +174,11 @@ void StateMan::CaptureState()
     PutInt(s, kGameState, gGame.GetState());
     PutInt(s, kSession, gGame.mSession);
     s[kMenuMode] = gOptions.IsMenuMode() ? 1 : 0;
-    // The time of day, the steward's session state, the safety car's and the weather's
-    // blocks and the detailed model's state are filled by their owners once they keep a
-    // saved state.
+    PutFloat(s, kTimeOfDay, gSteward.GetTimeOfDay());
     StoreSettings();
+    gSteward.SaveState(s + kStewardBlock);
+    gSafetyCar.GetState(s + kSafetyCarBlock);
+    gWeather.SaveSnapshot(s + kWeatherBlock);
 
     const int32_t count = std::min(gDynMan.NumVehicles(), kMaxRaceVehicles);
     auto record = std::make_unique<SlotState>();
@@ -222,6 +196,7 @@ void StateMan::CaptureState()
         auxiliary.SaveState(*record);
         std::memcpy(s + kAuxiliarySlot, record->mBytes, SlotState::kSize);
     }
+    // The detailed model's state joins the snapshot with the detailed model's saved state.
     const Slot* player = gDynMan.PPlayerOrNull();
     s[kPlayerUnderAI] = player != nullptr && player->mVehicle.GetControl() == CONTROL_AI ? 1 : 0;
     // The active camera's name and type come with the cameras.
@@ -329,7 +304,8 @@ void StateMan::FormatPlace(char* buffer, size_t size) const
 void StateMan::FormatTimeLeft(char* buffer, size_t size) const
 {
     const float left = GetSessionTimeLeft();
-    if (!(left > 0.0f))
+    const bool openEnded = GetFloat(mSnapshot.data() + kStewardBlock, kStewardEndTime) == FLT_MAX;
+    if (!(left > 0.0f) || openEnded)
     {
         CopyOut(buffer, size, "--:--:--");
         return;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qorv
@@ -52,14 +53,51 @@ public:
     static constexpr size_t kAIDatabaseFile = 128;
     static constexpr size_t kVehicleFile = 256;
     static constexpr size_t kGameDatabase = 456;
+    // Settings-block offsets of the values after the three file names.
+    enum SettingsField : size_t
+    {
+        SET_RECONNAISSANCE = 384,
+        SET_WALKTHROUGH = 388,
+        SET_START_MODE = 392,
+        SET_FULL_COURSE_YELLOWS = 396,
+        SET_FLAG_RULES = 400,
+        SET_WEATHER = 404,
+        SET_TIMESCALED_WEATHER = 408,
+        SET_DAMAGE_MULTIPLIER = 412,
+        SET_RACE_SESSION = 416,
+        SET_DIFFICULTY = 420,
+        SET_AI_REALISM = 424,
+        SET_AI_STRENGTH = 428,
+        SET_SETTINGS_TYPE = 432,
+        SET_DIFFICULTY_TYPE = 436,
+        SET_RACE_LAPS = 440,
+        SET_RACE_TIME = 444,
+        SET_RACE_LENGTH = 448,
+        SET_ENDURANCE_LENGTH = 452,
+        SET_FUEL_MULT = 584,
+        SET_TIRE_MULT = 588,
+        SET_CLASS_FILTER = 592,
+        SET_FRONT_EXCHANGE = 596,
+        SET_REAR_EXCHANGE = 600,
+    };
 
     StateMan();
 
     void Setup();
     void Update();
-    // True while a restored snapshot waits to be applied; the view then pauses. Restoring a
-    // snapshot comes with the menus that offer it.
+    // True while a restored snapshot waits to be applied; the view then pauses.
     bool IsRestorePending() const { return mRestorePending; }
+
+    // Reads the state file into the snapshot: 0 read, 1 saved by another version, 2 missing,
+    // never filled, or refused (its size, a count, a text or a value out of range; the
+    // reason goes to stderr and the trace), and nothing changes unless it is 0. With apply
+    // the game is set up from it: the settings, the slots, in a championship the career from
+    // its copy; restore pending is set and the next session frames apply the rest.
+    int32_t ReadState(bool apply);
+    // Puts the snapshot's session, race control, weather and cars in place.
+    void ApplyState();
+    // Whether a snapshot may be used; on failure why names the first fault.
+    static bool CheckSnapshot(const uint8_t* snapshot, const char** why);
 
     // Fills the snapshot from the running game and writes the state file, the garage copy
     // ("...Gar.sve") and in a championship the career copy ("...Chp.sve").
@@ -68,6 +106,9 @@ public:
     void GetStateFileName(char* buffer, size_t size) const;
     // The profile folder + "Save\" + the file name; empty when it would not fit 256 bytes.
     void GetStateFilePath(char* buffer, size_t size) const;
+
+    // The state file's path cut at its last '.' followed by suffix ("Gar.sve", "Chp.sve").
+    static std::string CompanionPath(const char* statePath, const char* suffix);
 
     // The summary of the snapshot for the menus.
     bool IsCurrentStateValid() const;
@@ -92,6 +133,9 @@ public:
 private:
     void CaptureState();
     void StoreSettings();
+    void RestoreSettings();
+    void SetUpSlots();
+    void RestoreCareer(const char* statePath);
     // A terminated text of at most kTextSize - 1 characters at offset.
     void PutText(size_t offset, const char* text);
     const char* GetText(size_t offset) const;
