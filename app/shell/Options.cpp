@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
+#include "app/player/SessionSimulator.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
@@ -21,11 +22,13 @@
 #include "app/shell/StateMan.h"
 #include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +41,9 @@ namespace
 {
 
 constexpr uint8_t kEscapeScanCode = 1;
+// 45-second steps of a simulated session without a lap limit or an end: 50 hours.
+constexpr int32_t kMaxSimulationSteps = 4000;
+
 // The leader's finish must lie this long back before a beaten player leaves by himself.
 constexpr float kLeaderFinishedLongAgo = 60.0f;
 
@@ -450,6 +456,10 @@ void Options::LeaveRace(bool showResults)
         }
         GoToPage(gPlrFile.GAMEOPT_endurance_event.Get() != 0 ? "ENDURANCE POST RACE MONITOR"
                                                              : "POST RACE MONITOR");
+        // The monitor page finishes the race of the others; a network race is run by its
+        // server.
+        if (mode != SETTING_MULTIPLAYER)
+            FinishSessionBySimulation();
     }
     SetMenuMode(true);
     if (player != nullptr)
@@ -466,6 +476,35 @@ void Options::LeaveRace(bool showResults)
     gAnimationLoader.Restart();
     // The driving school's attempt ends and its results are recorded here once the school
     // runs lessons.
+}
+
+void Options::FinishSessionBySimulation()
+{
+    // The sounds stop here with the sound layer. The frame's events, the player's
+    // retirement among them, apply before the simulation takes over and empties the queues.
+    gMainQueue.Process();
+    const int32_t session = gGame.mSession;
+    float timeLimit = 0.0f;
+    if (session >= GSESS_PRACTICE1 && session <= GSESS_OVERALLRESULT && gSteward.mPhaseStart != FLT_MAX &&
+        gSteward.mPhaseEnd != FLT_MAX)
+        timeLimit = gSteward.mPhaseEnd - gSteward.mPhaseStart;
+    SessionSimulator simulator;
+    uint8_t done = 0;
+    int32_t steps = 0;
+    while (simulator.Step(done, timeLimit) == 1)
+    {
+        gOSMan.PumpMessages();
+        // A session with neither a lap limit nor an end would run for ever: it ends after
+        // kMaxSimulationSteps steps of simulated time.
+        if (++steps >= kMaxSimulationSteps)
+        {
+            simulator.FinishAll();
+            gGame.SetPhase(GPHASE_CHECKERED);
+            break;
+        }
+    }
+    if (gGame.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "Options::FinishSessionBySimulation(): not every car has finished");
 }
 
 void Options::LeaveRaceIfDriving(bool showResults)

@@ -73,6 +73,9 @@ public:
     int32_t EnterRace();
     // Driving to menus; with showResults the race's result pages.
     void LeaveRace(bool showResults);
+    // The rest of a session the player left, run by the session simulator until every car
+    // is finished or retired.
+    void FinishSessionBySimulation();
     // LeaveRace unless the menus already show.
     void LeaveRaceIfDriving(bool showResults);
     // Back to the menus after a session: the page of ReturnPageName. 0.

@@ -40,6 +40,11 @@ void EventQueue::Process()
         ++mRead;
     }
     DIALOG_ASSERT((mNumEvents == 0) && "Process queue did not count down properly");
+    Clear();
+}
+
+void EventQueue::Clear()
+{
     mNumEvents = 0;
     mWrite = 0;
     mRead = 0;

@@ -35,6 +35,8 @@ public:
     void RewindIteration() { mIterate = mRead; }
     // Every car simulated on this machine posts its location event of the frame.
     void GenerateLocations();
+    // Drops every queued event unprocessed.
+    void Clear();
 
     int32_t NumEvents() const { return mNumEvents; }
     // Events lost since the last processing.
