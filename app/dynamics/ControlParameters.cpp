@@ -43,6 +43,12 @@ void HDVehicle::ResetControlState()
     mWaterCooling = mRadiatorCooling = 0.0;
     mEngineExtraWear = 0.0;
     std::fill(mFailureSmoke, mFailureSmoke + 3, 0.0f);
+
+    std::fill(mLaneGuardAnchor, mLaneGuardAnchor + 3, 0.0f);
+    mEntryCurve = mExitCurve = PitCurve{};
+    mStopOffset = mCurveSteer = 0.0f;
+    std::fill(mLastCurvePos, mLastCurvePos + 3, 0.0f);
+    mFrontWingSetting = mRearWingSetting = mRadiatorSetting = 0.0;
 }
 
 void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& load)
@@ -59,6 +65,9 @@ void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& l
     if (const Modification* bias = setup.Mod(VM_REAR_BRAKE))
         mBrakeBiasMod = *bias;
     mRearBrakeBias = mBrakeBiasMod.SimpleValue();
+    mFrontWingSetting = SettingValue(setup, VM_FRONT_WING);
+    mRearWingSetting = SettingValue(setup, VM_REAR_WING);
+    mRadiatorSetting = SettingValue(setup, VM_RADIATOR);
 
     // Engine temperatures.
     mOilRefTemp = load.optimumOilTemp; // read in kelvin

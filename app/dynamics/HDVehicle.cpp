@@ -175,21 +175,6 @@ void HDVehicle::Reset()
         sink = 0.0;
 }
 
-void HDVehicle::Teleport(const double position[3], const double angles[3])
-{
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        mPosition[i] = position[i];
-        mAngles[i] = angles[i];
-    }
-}
-
-void HDVehicle::SetVelocity(const double velocity[3])
-{
-    for (int32_t i = 0; i < 3; ++i)
-        mVelocity[i] = velocity[i];
-}
-
 void HDVehicle::ResetMotion()
 {
     for (int32_t i = 0; i < 3; ++i)
@@ -258,14 +243,6 @@ void HDVehicle::SetWheelSink(double fl, double fr, double rl, double rr)
     mWheelSink[W_FR] = fr;
     mWheelSink[W_RL] = rl;
     mWheelSink[W_RR] = rr;
-}
-
-void HDVehicle::AddForceAtPoint(const double point[3], const double force[3])
-{
-    const double r[3] = {point[0] - mPosition[0], point[1] - mPosition[1], point[2] - mPosition[2]};
-    mCollisionTorque += Vector3d{r[1] * force[2] - r[2] * force[1], r[2] * force[0] - r[0] * force[2],
-                                 r[0] * force[1] - r[1] * force[0]};
-    mCollisionForce += Vector3d{force[0], force[1], force[2]};
 }
 
 void HDVehicle::Translate(const double offset[3])

@@ -17,6 +17,7 @@
 
 #include "app/dynamics/AeroRecords.h"
 #include "app/dynamics/EngineTorqueTable.h"
+#include "app/dynamics/HDVehicleState.h"
 #include "app/dynamics/SpringDamper.h"
 #include "app/vehicle/TireCurves.h"
 #include "app/vehicle/VehicleSetup.h"
@@ -56,6 +57,9 @@ struct HDWheel
     // Punctures the tyre once: softer, weaker and nearly without pressure; unless quiet the
     // pit radio announces it.
     void Puncture(bool quiet);
+    // The wheel's part of the saved state; a load leaves the torn-off flag to the model.
+    void SaveState(HDWheelState& out) const;
+    void LoadState(const HDWheelState& in);
     // The wheel body follows its carrier (spindle or rear axle): the carrier's orientation,
     // bent and turned by the wheel angle, and the carrier's spin plus the wheel's own. A
     // detached wheel is parked at the origin, at rest.
@@ -303,10 +307,13 @@ public:
     // constraints are solved and every body moved over h. Returns the allowed fraction.
     double FinishSubstep(double h);
 
-    // Carried over from the stand-in the per-slot vehicle talks to; the pose operations
-    // come with the hand-over of the car.
+    // The car takes over the simple model's velocity (world): every body moves with it, the
+    // wheels roll, and the engine runs in the lowest gear that keeps it under a share of the
+    // rev limit, or at idle in neutral.
+    void TakeOverMotion(const double velocity[3]);
+    // Places the car so that its reference point is at position, turned by the Euler angles;
+    // no tyre keeps a stick point.
     void Teleport(const double position[3], const double angles[3]);
-    void SetVelocity(const double velocity[3]);
     void ResetMotion();
     void ResetStepState();
     double GetSpeed() const;
@@ -323,8 +330,31 @@ public:
     void SetWheelSink(double fl, double fr, double rl, double rr);
     // Zeroes the collision sums; the all-vehicle tick refills them.
     void ClearExternalForces();
-    // Adds a force (N, world) at a world point to the external sums.
-    void AddForceAtPoint(const double point[3], const double force[3]);
+    // Adds a collision force (N, world) at a world point to the collision sums and to force
+    // feedback's.
+    void AddCollisionForce(const double point[3], const double force[3]);
+    // The jacks: the four corners held at their lifts (m); all four 0 lets the car go.
+    void SetLift(float frontLeft, float frontRight, float rearLeft, float rearRight);
+    // The automatic pit driving's state; returns the old state, or the new one when the crew
+    // was told that the car is not coming, or 0 when it was on its way without a crew entry.
+    int32_t SetAutoPitState(int32_t state);
+    void ResetAutoPit();
+    void IgnitionOff() { mIgnition = false; }
+    // A setup change at a pit stop: general setting index and its new value. False, with a
+    // report, for a setting the pit crew does not change.
+    bool ApplyPitModification(int32_t setting, double value);
+    const Vector3d& GetBodyVelocity() const;
+    const Matrix3d& GetBodyOrientation() const;
+    // World position of the car's reference point.
+    void GetReferencePoint(double out[3]) const;
+    // The readout of throttle, brake and steering in whole per cent, and its drawing (only
+    // while the player drives).
+    void FormatInputText(int32_t values[3]) const;
+    void DrawInputText() const;
+    // The saved state. A load checks the record against the car first and refuses it, with a
+    // report, when it does not fit; suspensions come back straight.
+    void SaveState(HDVehicleState& out) const;
+    bool LoadState(const HDVehicleState& in);
     // Moves the main body by a world offset (a collision pushing the car out).
     void Translate(const double offset[3]);
 
@@ -682,6 +712,16 @@ public:
     bool mSteerOverride = false;
     bool mLaneGuardAnchored = false;
     bool mAtPitSpot = false;
+    float mLaneGuardAnchor[3] = {};
+    PitCurve mEntryCurve;
+    PitCurve mExitCurve;
+    float mStopOffset = 0.0f;
+    float mLastCurvePos[3] = {};
+    float mCurveSteer = 0.0f;
+    // Setting values the pit crew may change.
+    double mFrontWingSetting = 0.0;
+    double mRearWingSetting = 0.0;
+    double mRadiatorSetting = 0.0;
 
     // The chassis pose and motion the per-slot vehicle reads.
     double mPosition[3] = {};

@@ -46,7 +46,7 @@ void GetFloats(const uint8_t* record, size_t offset, float* values, int32_t coun
         values[i] = GetFloat(record, offset + 4 * static_cast<size_t>(i));
 }
 
-void PutCurve(uint8_t* record, size_t offset, const PitCurveState& curve)
+void PutCurve(uint8_t* record, size_t offset, const PitCurve& curve)
 {
     PutFloats(record, offset, curve.mStart, 3);
     PutFloats(record, offset + 12, curve.mStartTangent, 3);
@@ -56,7 +56,7 @@ void PutCurve(uint8_t* record, size_t offset, const PitCurveState& curve)
     PutFloat(record, offset + 52, curve.mParameter);
 }
 
-void GetCurve(const uint8_t* record, size_t offset, PitCurveState& curve)
+void GetCurve(const uint8_t* record, size_t offset, PitCurve& curve)
 {
     GetFloats(record, offset, curve.mStart, 3);
     GetFloats(record, offset + 12, curve.mStartTangent, 3);

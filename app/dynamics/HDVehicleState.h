@@ -38,7 +38,7 @@ struct HDWheelState
 };
 
 // A Hermite curve of the automatic pit driving, as saved.
-struct PitCurveState
+struct PitCurve
 {
     float mStart[3] = {};
     float mStartTangent[3] = {};
@@ -92,8 +92,8 @@ struct HDVehicleState
     uint8_t mSteerOverride = 0;
     uint8_t mLaneGuardAnchored = 0;
     float mLaneGuardAnchor[3] = {};
-    PitCurveState mEntryCurve;
-    PitCurveState mExitCurve;
+    PitCurve mEntryCurve;
+    PitCurve mExitCurve;
     float mStopOffset = 0.0f;
     float mLastCurvePos[3] = {};
     float mCurveSteer = 0.0f;

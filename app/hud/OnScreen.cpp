@@ -7,6 +7,7 @@ namespace qorv
 {
 
 OnScreen gOnScreen;
+uint32_t gHudTextColour = 0xFFFFFFFF;
 
 void OnScreen::Enter()
 {

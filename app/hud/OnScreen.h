@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -22,10 +24,28 @@ public:
     void SetMode(int32_t mode) { mMode = mode; }
     int32_t GetMode() const { return mMode; }
 
+    // A text of the frame in a named font at pixel x, y. Drawing comes with the display; until
+    // then the texts of the frame are kept, and Update starts a new frame.
+    struct Text
+    {
+        std::string mFont;
+        int32_t mX = 0;
+        int32_t mY = 0;
+        uint32_t mColour = 0;
+        std::string mText;
+    };
+    void DrawText(const char* font, int32_t x, int32_t y, uint32_t colour, const char* text)
+    {
+        mTexts.push_back({font, x, y, colour, text});
+    }
+    std::vector<Text> mTexts;
+
 private:
     int32_t mMode = 0;
 };
 
 extern OnScreen gOnScreen;
+// The HUD's text colour.
+extern uint32_t gHudTextColour;
 
 } // namespace qorv

@@ -2,6 +2,8 @@
 // input devices; until then no device is present and an update only counts its runs.
 #pragma once
 
+#include "engine/physics/Vector3d.h"
+
 #include <cstdint>
 
 namespace qorv
@@ -16,7 +18,16 @@ public:
     // Creates the chosen device's effects anew; the effects come with the input devices.
     void Setup() { ++mSetups; }
 
+    // The player's car's collisions since the last update: force and torque, world axes.
+    void AddCollision(const Vector3d& force, const Vector3d& torque)
+    {
+        mCollisionForce += force;
+        mCollisionTorque += torque;
+    }
+
     bool mDevicePresent = false;
+    Vector3d mCollisionForce;
+    Vector3d mCollisionTorque;
     int32_t mUpdates = 0;
     int32_t mSetups = 0;
 };

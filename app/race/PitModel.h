@@ -47,6 +47,12 @@ public:
     uint8_t mStopInProgress = 0;
     // 1 between entry into and exit from the pit lane.
     uint8_t mInPitLane = 0;
+    // The crew's entry for this car's stop: present or not; told 1 when the car overshot its
+    // box, 0 when it arrived. The crew comes with race control.
+    bool HasCrewEntry() const { return mCrewEntry; }
+    void NotifyCrewArrival(bool overshot) { mCrewNotice = overshot ? 1 : 0; }
+    bool mCrewEntry = false;
+    int32_t mCrewNotice = -1;
     // Set while the pit model drives the car itself.
     uint8_t mAutoDrive = 0;
     int32_t mCurrentDriver = 0;

@@ -10,6 +10,7 @@
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qorv
@@ -107,13 +108,20 @@ void Slot::SaveState(SlotState& out)
     VehicleSnapshot vehicle;
     mVehicle.SaveState(vehicle);
     vehicle.Write(bytes + SlotState::kVehicleBlock);
-    // The AI driver's, the car graphics', the pit model's and the detailed model's blocks are
-    // written by their owners once they keep a saved state; until then they stay zero.
+    // The AI driver's, the car graphics' and the pit model's blocks are written by their owners
+    // once they keep a saved state; until then they stay zero.
     std::memset(bytes + SlotState::kDriverBlock, 0, SlotState::kDriverBlockSize);
     mScore.SaveState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
     std::memset(bytes + SlotState::kGraphicsBlock, 0, SlotState::kGraphicsBlockSize);
     std::memset(bytes + SlotState::kPitModelBlock, 0, SlotState::kPitModelBlockSize);
+    // The detailed model's state when it serves this car: its 900 bytes, then zeros.
     std::memset(bytes + SlotState::kDetailedBlock, 0, SlotState::kDetailedBlockSize);
+    if (gHDVehicle.mSlot == this && gHDVehicle.IsSetUp())
+    {
+        HDVehicleState detailed;
+        gHDVehicle.SaveState(detailed);
+        detailed.Write(bytes + SlotState::kDetailedBlock);
+    }
 
     mCondition.Write(bytes + SlotState::kCondition);
     bytes[SlotState::kConditionCaptured] = mConditionCaptured ? 1 : 0;
@@ -143,7 +151,18 @@ bool Slot::LoadState(const SlotState& in)
     vehicle.Read(bytes + SlotState::kVehicleBlock);
     mVehicle.RestoreState(vehicle);
     mScore.LoadState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
-    // The car graphics, the pit model, the AI driver and the detailed model restore their
+    // A written detailed block goes to the detailed model when it serves this car; it checks
+    // the block against the car and refuses, with a report, one that does not fit.
+    const uint8_t* detailedBlock = bytes + SlotState::kDetailedBlock;
+    const bool written =
+        std::any_of(detailedBlock, detailedBlock + HDVehicleState::kSize, [](uint8_t b) { return b != 0; });
+    if (written && gHDVehicle.mSlot == this && gHDVehicle.IsSetUp())
+    {
+        HDVehicleState detailed;
+        detailed.Read(detailedBlock);
+        gHDVehicle.LoadState(detailed);
+    }
+    // The car graphics, the pit model and the AI driver restore their
     // blocks once they keep a saved state; the AI driver's start-retirement check comes with
     // the AI drivers.
     mDriver.ResetState();

@@ -223,7 +223,7 @@ void Vehicle::SetControl(int32_t control, bool handOver)
             PlaceAt(position, angles);
             double velocity[3];
             ToDoubles(mVelocity, velocity);
-            gHDVehicle.SetVelocity(velocity);
+            gHDVehicle.TakeOverMotion(velocity);
             gHDVehicle.mFuel = mFuel;
             for (int32_t w = 0; w < W_MAX; ++w)
             {
@@ -448,7 +448,7 @@ void Vehicle::SetVelocity(const Vector3& velocity)
     {
         double v[3];
         ToDoubles(velocity, v);
-        gHDVehicle.SetVelocity(v);
+        gHDVehicle.TakeOverMotion(v);
     }
 }
 

@@ -56,7 +56,7 @@ void Vehicle::ApplyCollisionImpulse(const CollisionContact& contact, bool withDa
         // The impulse spread over one 40 Hz update.
         const double point[3] = {contact.point.x, contact.point.y, contact.point.z};
         const double force[3] = {40.0 * j.x, 40.0 * j.y, 40.0 * j.z};
-        gHDVehicle.AddForceAtPoint(point, force);
+        gHDVehicle.AddCollisionForce(point, force);
     }
     if (withDamage && (mControl == CONTROL_PLAYER || mControl == CONTROL_AI))
         ApplyImpactDamage(r, jl, contact);

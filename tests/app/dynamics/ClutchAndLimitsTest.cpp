@@ -379,4 +379,15 @@ TEST_F(ClutchAndLimits, AStepKeepsThrottleAndClutchInRange)
     }
 }
 
+TEST_F(ClutchAndLimits, TheCutLengthsComeFromTheEngineFile)
+{
+    mLoad->revLimitDuration = 0.125;
+    mLoad->speedLimitDuration = 0.25;
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    EXPECT_FLOAT_EQ(0.125f, Car().mRevCutTime);
+    EXPECT_FLOAT_EQ(0.25f, Car().mLimiterCutTime);
+    EXPECT_EQ(HD::HB_START, Car().mHoldBrake);
+    EXPECT_FALSE(Car().mIgnition);
+}
+
 } // namespace
