@@ -38,6 +38,25 @@ public:
         entry.mFlag[0] = entry.mFlag[1] = needed ? 1 : 0;
     }
 
+    // A stop asked for from state 0 or 4, a request cancelled in state 1; the pit events they
+    // post come with race control.
+    void RequestPit()
+    {
+        if (mState == 0 || mState == 4)
+            mState = 1;
+    }
+    void CancelRequest()
+    {
+        if (mState == 1)
+            mState = 0;
+    }
+    void SetState(int32_t state) { mState = state; }
+    // The value of pit-menu item 0..9; 0 for an index outside after the report.
+    int32_t GetItemValue(int32_t i) const;
+    // Steps a pit-menu item (3 and 4 are the front and rear tyre choices, 0..7).
+    void NextValue(int32_t item);
+    void PrevValue(int32_t item);
+
     Slot* mSlot = nullptr;
     // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.
     int32_t mState = 0;
@@ -58,12 +77,18 @@ public:
     int32_t mCurrentDriver = 0;
 
     static constexpr int32_t kNumItems = 10;
+    static constexpr int32_t PMC_MAXIMUM = kNumItems;
     struct PitItem
     {
         int32_t mState = 0;
         uint8_t mFlag[2] = {};
     };
     PitItem mItem[kNumItems];
+    // The pit menu's values by item.
+    int32_t mItemValue[kNumItems] = {};
+    // The stop's fuel, litres, and whether it changes tyres.
+    float mFuelAmount = 0.0f;
+    uint8_t mTyreChange = 0;
 };
 
 } // namespace qorv

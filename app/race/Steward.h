@@ -60,6 +60,13 @@ public:
     // From the green flag on (phases 5..8).
     bool IsRaceStarted() const;
     float SessionTimescale() const { return mSessionTimescale; }
+    // The flag of the track sector at a lap distance: 0 until race control has marshal posts.
+    int32_t GetSectorFlag(float) const { return 0; }
+    // Pulls the car to the back of the running order and takes it out of the track order;
+    // both come with race control's running order, which the steward keeps from the scores
+    // until then.
+    void PullVehicle(Slot&) {}
+    bool RemoveFromTrackOrder(Slot&) { return false; }
 
     // The steward's part of a saved game state: kStateSize little-endian bytes.
     static constexpr size_t kStateSize = 1840;
@@ -113,6 +120,10 @@ public:
     uint8_t mSessionBestSlot[3] = {255, 255, 255};
     // The race quarter the leader has reached.
     int32_t mLeaderQuarter = 0;
+    // Simulation time of the start signal; FLT_MAX while none is given.
+    float mLaunchTime = FLT_MAX;
+    // m/s: the pace of the formation lap and the safety car.
+    float mFormationSpeed = 22.222222f;
 
     static constexpr int32_t kMaxPits = 52;
     // -1 until the pit order is read.

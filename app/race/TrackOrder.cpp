@@ -3,6 +3,9 @@
 #include "engine/util/LittleEndian.h"
 
 #include <cstring>
+#include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 
 namespace qorv
 {
@@ -84,6 +87,26 @@ bool TrackOrder::Read(const uint8_t* image)
     std::memcpy(mPacked, image + kPacked, sizeof mPacked);
     mPackedCount = GetInt(image, kPackedCount);
     return true;
+}
+
+int32_t TrackOrder::GetCarAhead(int32_t slotId) const
+{
+    if (slotId < 0 || slotId >= kSlotCount)
+        return -1;
+    const int32_t place = gDynMan.PAbsoluteSlot(slotId)->mScore.mPlace;
+    if (place <= 1)
+        return -1;
+    return gSteward.SlotAtPlace(place - 2);
+}
+
+bool TrackOrder::IsOnOutsideLine(int32_t slotId) const
+{
+    if (!HasTwoLines())
+        return false;
+    for (int32_t i = 0; i < mOutside.count && i < kMaxEntries; ++i)
+        if (mOutside.entries[i].slotID == slotId)
+            return true;
+    return false;
 }
 
 } // namespace qorv

@@ -1,7 +1,7 @@
 // The track order: the queue in which cars line up when they drive in formation, behind the
 // formation leader or the safety car, in an inside and an outside line. Its in-memory image
 // is part of the steward's saved state. Building it from the grid, cars joining and leaving
-// and its broadcast come with race control.
+// and its broadcast come with race control; until then a car follows the one a place ahead.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +43,12 @@ public:
     float mChangeTime = 0.0f;
     uint8_t mPacked[kMaxEntries];
     int32_t mPackedCount = 0;
+
+    // The slot ID of the car ahead in its line; negative when none.
+    int32_t GetCarAhead(int32_t slotId) const;
+    bool IsOnOutsideLine(int32_t slotId) const;
+    // Whether the order runs in two lines.
+    bool HasTwoLines() const { return mTwoLines != 0; }
 
     TrackOrder() { Clear(); }
 };

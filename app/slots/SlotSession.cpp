@@ -138,7 +138,8 @@ void Slot::Restart(bool fullReset)
 
     mLastLocRefreshTime = -FLT_MAX;
     gSteward.RefreshGarageObjects();
-    if (gAIDatabase.mLapLength <= 0.0f)
+    // The track's speeds are planned once a session, by the first car that restarts.
+    if (gAIDatabase.mPredictedLapTime <= 0.0f)
         mVehicle.ResyncTrackPosition();
 }
 

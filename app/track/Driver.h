@@ -1,47 +1,70 @@
 // The AI driver part of a slot: the owning slot and its ID, the driver's character read from
 // the driver records (pace, consistency, starts, rain, traction control) and the pace that
-// drifts with it during a session, and the driving state the race phases, the safety car and
-// the vehicle set. Following the racing line, the traffic decisions and the pit strategy come
-// with the AI drivers.
+// drifts with it during a session, and everything the computer driver of the car knows and
+// remembers while it drives: its place on the waypoint graph, its traffic memory, its pit plan
+// and its start state. The 40 Hz tick drives the car through the vehicle's steering, brake
+// and throttle inputs and its gear requests.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
+#include <array>
 #include <cstdint>
 
 namespace qorv
 {
 
 class Slot;
+struct Waypoint;
+
+// b - a brought into (-pi, pi].
+float AngleDifference(float a, float b);
 
 class Driver
 {
 public:
+    static constexpr int32_t kRaceEvents = 5;
+    static constexpr int32_t kPlannedStops = 36;
+    static constexpr int32_t kLastStop = kPlannedStops - 1;
+    static constexpr int32_t kLookAhead = 20;
+    static constexpr int32_t kNeighbours = 5;
+    static constexpr int32_t kEventCapacity = 10;
+    // The highest drive state: 0 driving .. 7 stopping.
+    static constexpr int32_t kLastDriveState = 7;
+    // "No limit" of a speed or a distance.
+    static constexpr float kNoLimit = 999999.0f;
+
+    Driver();
+
     void SetOwner(Slot* slot) { mSlot = slot; }
     void SetSlotId(int32_t id) { mSlotId = id; }
+    // Branch 0 (main path) or 1 (pit lane, marked in the pit-lane table); other values change
+    // nothing.
+    void SetBranch(int32_t branch);
+    // 18 stands for the steward's pit speed limit.
+    void SetSpeedLimit(int32_t value);
 
-    // The AI tick at 40 Hz; driving the car comes with the AI drivers.
-    void Update() {}
+    // The AI tick at 40 Hz: follows the path and, for a computer-driven car, hands steering,
+    // brakes and throttle to the vehicle and asks it for gears. The player's car only tracks
+    // the path.
+    void Update();
     // The per-session reset; full when the slot is set up anew, which loads the driver's
-    // attributes again. Ends with the car's performance level for the session. The traffic
-    // memory, the driver events and the pit plan come with the AI drivers.
+    // attributes, the scripted race events, the team-mate, the pit box and the pit plan again.
+    // Ends with the car's performance level for the session.
     void ResetForSession(bool full);
     // The session-start preparation when the car is put on its start spot: the branch is the
-    // pit lane when onPitLane, else the main path, and the steering starts afresh.
+    // pit lane when onPitLane, else the main path.
     void PrepareStart(bool onPitLane);
-    // Path reset whenever race control re-places the car or its control changes: the
-    // steering starts afresh.
+    // Traffic and path reset whenever race control re-places the car or its control changes.
     void ResetState();
-    // Drops every reference to that slot; the neighbour memory that holds them comes with the
-    // AI drivers.
-    void ForgetSlot(const Slot*) {}
-    // The out-of-race flag; the counters it resets come with the AI drivers.
-    bool CheckOutOfRace() const { return mOutOfRace; }
-    // Cancels a pending pit request.
-    void ClearPitRequest() { mWantedBranch = 0; }
-    // Branch 0 (main path) or 1 (pit lane); other values change nothing. The pit-lane
-    // occupancy comes with race control.
-    void SetBranch(int32_t branch);
-    // Forgets the planned path: the AI plans it anew from the car's place.
-    void ForgetPath() { mReplanPath = true; }
+    // Forgets the path: the current waypoint is found again from the car's place.
+    void ForgetPath();
+    // Drops every reference to that slot.
+    void ForgetSlot(const Slot* slot) { ForgetCar(slot); }
+    void ForgetCar(const Slot* slot);
+    // The out-of-race flag.
+    bool CheckOutOfRace() const { return mOutOfRace != 0; }
+    void ClearOutOfRace() { mOutOfRace = 0; }
 
     // The driver's part of the slot's saved state: DriverSnapshot::kSize bytes.
     void SaveSnapshot(uint8_t* record) const;
@@ -50,9 +73,9 @@ public:
     // otherwise reports it and keeps the present state. True when taken.
     bool RestoreSnapshot(const uint8_t* record);
 
-    // Reads the current driver's record from the game database into the attributes and turns
-    // them into working factors: defaults for a driver without a record, a random
-    // consistency term, the AI strength and the weather.
+    // Attributes: reads the current driver's record from the game database into the
+    // attributes and turns them into working factors: defaults for a driver without a
+    // record, a random consistency term, the AI strength and the weather.
     void LoadAttributes();
     // Sets the car's performance level for the session from the AI strength, the track's
     // adjust values and ratios and the time of day.
@@ -68,26 +91,206 @@ public:
     // (1 outside the warm-up) and, inside it, mPace.
     void ApplyColdBrain(float now);
 
-    // Takes the car out of the race. Resetting its pit model, stopping the vehicle and
-    // removing it from the track order come with race control and the vehicle model.
-    void TakeOutOfRace() { mOutOfRace = true; }
-    void ClearOutOfRace() { mOutOfRace = false; }
+    // Path following. False when no waypoint near the car can be found.
+    bool UpdatePath();
+    // The waypoint nearest to the car, searched from the current one on the car's branch.
+    Waypoint* FindCurrentWaypoint() const;
+    // The signed distance along the lap to the other car, the shorter way round.
+    float GetLapDistanceGap(const Driver& other) const;
+    // The pit-lane distance from the current waypoint to w; 0 for null, -1 without a current
+    // waypoint.
+    float GetWaypointGap(const Waypoint* w) const;
+    void ClearLookAhead();
+    Waypoint* CurrentWaypoint() const { return mLookAhead[0]; }
+    // The next waypoint along the path, taking mWantedBranch at a fork.
+    Waypoint* Successor(const Waypoint* w) const;
+    // Puts the car into its stopped state: the pit box in races, else the garage.
+    void StopCar();
+
+    // Speed and pedals.
+    float GetCornerSpeed(const Waypoint& w) const;
+    void CapSpeed(float v);
+    void PlanSpeed();
+    void ComputePedals();
+
+    // Steering and gears.
+    void Steer();
+    void ChooseGear();
+
+    // Traffic.
+    void ScanTraffic();
+    void DecideLine();
+    // Called on the car ahead by a follower distance behind it: whether this car lets it
+    // pass, starting its slow-down when it does.
+    bool ConsiderYield(Slot* follower, float distance);
+    bool HasQualifyingPriority() const;
+
+    // Driver events and the start.
+    void OnRaceEvent(int32_t kind, Waypoint* waypoint);
+    void ProcessEvents();
+    // The out-of-race flag; when clear the car may drive.
+    bool ReleaseIfRunning();
+    void NewReactionTime();
+    void WaitForStart();
+    void RaceStartTick();
+
+    // Pit strategy.
+    void PlanPitStops();
+    void RequestPit();
+    void ClearPitRequest();
+    void EndOfLapReview();
+    void QuarterReview();
+    bool PrepareService();
+    void OnStopDone();
+    bool ChangeTyresIfNeeded();
+    bool EndsRun() const;
+    int32_t GetLastStopLap() const;
+    bool FuelLastsToEnd() const;
+    float GetFuelLaps() const;
+    void CheckFuel();
+    int32_t ChooseCompoundKind() const;
+    int32_t ChooseCompoundIndex() const;
+    // Fits the compound the weather calls for on all four wheels.
+    void FitChosenCompound();
+    // The kind of the compound the car has on.
+    int32_t PresentCompoundKind() const;
+
+    // Scripted failures and retirement.
+    void LoadRaceEvents();
+    int32_t GetRaceEventKind(int32_t lap) const;
+    bool CheckStartRetirement();
+    void TakeOutOfRace();
+    void ArmScriptedFailures();
+
+    // A neighbouring car of the traffic scan.
+    struct Neighbour
+    {
+        Slot* mCar = nullptr;
+        float mLateral = 0.0f;
+        float mAhead = 0.0f;
+        float mLateralSpeed = 0.0f;
+        float mClosingSpeed = 0.0f;
+        float mAlongSpeed = 0.0f;
+        float mDistance2 = kNoLimit;
+        Waypoint* mWaypoint = nullptr;
+        int32_t mMemory = -1;
+    };
+    // What this car decided about another one.
+    struct Memory
+    {
+        int32_t mLookIndex = -1;
+        int32_t mInUse = 0;
+        int32_t mSlotId = -1;
+        int32_t mState = 0;
+        float mHoldUntil = -9999.0f;
+        float mPressure = 0.0f;
+    };
+    // A scripted race event: the lap it comes on (-1 none) and its kind.
+    struct RaceEvent
+    {
+        int32_t mLap = -1;
+        int32_t mKind = 0;
+    };
+    // One planned pit stop: its lap, the fuel to carry after it and its flags (8: the stop
+    // ends the run).
+    struct PlannedStop
+    {
+        int32_t mLap = 0;
+        float mFuel = 0.0f;
+        int32_t mFlags = 0;
+    };
+    struct DriverEvent
+    {
+        int32_t mKind = 0;
+        Waypoint* mWaypoint = nullptr;
+    };
 
     Slot* mSlot = nullptr;
     int32_t mSlotId = -1;
+    // The team's pit-box path.
+    int32_t mPitBranch = -1;
+    float mNextReview = 0.0f;
+    uint8_t mRecheckReach = 0;
+    RaceEvent mRaceEvents[kRaceEvents];
+    // The last scripted failure delay armed, s.
+    float mFailureDelay = 0.0f;
+    // When the car is to stop; 0 after construction, never after a session reset.
+    float mStopDeadline = 0.0f;
+    Neighbour mNeighbours[kNeighbours];
+    Memory mMemory[kNeighbours];
+    // Element 0 is the current waypoint, the next one the car has not passed.
+    Waypoint* mLookAhead[kLookAhead] = {};
+    float mPlannedSpeed[kLookAhead] = {};
+    float mDistToWaypoint = 0.0f;
+    Waypoint* mFirstSlowWaypoint = nullptr;
+    float mSpeedTarget = 0.0f;
+    float mSpeedMargin = 0.0f;
+    Waypoint* mPitWaypoint = nullptr;
+    float mNextQuarterReview = 0.0f;
+    float mLateralTarget = 0.0f;
+    float mLateralBase = 0.0f;
+    float mLateralSmoothed = 0.0f;
+    float mCommitUntil = 0.0f;
+    float mLateralCommitted = 0.0f;
+    float mCommitDirection = 0.0f;
+    float mNearLimitNegative = 0.0f;
+    float mNearLimitPositive = 0.0f;
+    float mFarLimitNegative = 0.0f;
+    float mFarLimitPositive = 0.0f;
+    uint8_t mOutOfRace = 0;
+    int32_t mStartCap = 0;
     // The start stage: 2 from the green flag of a race until the road first bends, 1 until
     // it is straight again, then 0.
     int32_t mStartRun = 0;
+    float mReachPositive = 0.0f;
+    float mReachNegative = 0.0f;
+    float mReachStraight = 0.0f;
+    float mWeave = 0.0f;
+    // The pit lateral override; 0 when off.
+    float mBoxLateral = 0.0f;
+    float mLateral = 0.0f;
     // Steering input -1 .. 1.
     float mSteering = 0.0f;
-    // 0 main path, 1 pit lane.
-    int32_t mBranch = 0;
-    int32_t mWantedBranch = 0;
-    // Set when the path must be planned again from where the car is.
-    bool mReplanPath = false;
-    // The garage state of the car; a remote car standing in its garage outside the races
-    // clears it.
-    int32_t mGarageState = 0;
+    float mThrottle = 0.0f;
+    float mThrottleGoal = 0.0f;
+    float mBrakes = 1.0f;
+    int32_t mPitApproach = 0;
+    float mSpeed = 0.0f;
+    float mSpeedRatio = 1.0f;
+    float mReactionTime = 0.0f;
+    int32_t mSeenPhase = 0;
+    float mLapDistance = 0.0f;
+    uint8_t mInLane = 1;
+    float mReconLeaveTime = -1.0f;
+    float mFormationTimer = 0.0f;
+    // The start's lateral override of this tick and of the previous one; the largest float
+    // when off.
+    float mLateralOverride = 0.0f;
+    float mPrevOverride = 0.0f;
+    float mFormationLateral = 0.0f;
+    float mFormationSpacing = 0.0f;
+    float mFormationChange = 0.0f;
+    float mPaceMultiplier = 1.0f;
+    int32_t mSpeedClass = 0;
+    int32_t mStuckCount = 0;
+    Vector3 mCheckPosition;
+    float mCheckTime = 0.0f;
+    float mTickTime = 0.0f;
+    float mGarageExitDistance = 0.0f;
+    float mSpeedCap = 0.0f;
+    uint8_t mPathChanged = 1;
+    float mHeadingX = 0.0f;
+    float mHeadingZ = 0.0f;
+    float mAnchorX = 0.0f;
+    float mAnchorZ = 0.0f;
+    float mTravelled = 0.0f;
+    // The driver-event list: emptied again after every event.
+    std::array<DriverEvent, kEventCapacity> mEvents{};
+    int32_t mEventCapacity = 0;
+    int32_t mEventLast = -1;
+    int32_t mPassingSide = 0;
+    int32_t mYieldTimer = 0;
+    float mYieldDistance = 0.0f;
 
     // The driver's attributes; the working values after LoadAttributes.
     float mMinRacingSkill = 0.9f;
@@ -127,50 +330,6 @@ public:
     float mTCResponse = 0.0f;
     // 0, or the pace lost each 4 seconds in a pace drop.
     float mPaceDrop = 0.0f;
-    // The warm-up: its start (s), length and lowest factor, whether it has the race shape,
-    // and the present factor.
-    float mColdBrainStart = 0.0f;
-    float mColdBrainTime = 0.0f;
-    float mColdBrainMin = 1.0f;
-    uint8_t mColdBrainRace = 0;
-    float mColdBrainFactor = 1.0f;
-    float mSpeedLimit = 999999.0f;
-    // The present pace factor.
-    float mPace = 1.0f;
-    // The highest throttle outside a race start.
-    float mThrottleCap = 1.0f;
-    // 0.5 .. 1.
-    float mRainFactor = 1.0f;
-    // Factor of every corner speed through the pace; 1 outside races.
-    float mPaceMultiplier = 1.0f;
-
-    // How many cars are in a pace drop now.
-    static int32_t sPaceDropCount;
-
-    // A scripted race event: the lap it comes on (-1 none) and its kind.
-    struct RaceEvent
-    {
-        int32_t mLap = -1;
-        int32_t mKind = 0;
-    };
-    // One planned pit stop: its lap, the fuel to take and its flags.
-    struct PlannedStop
-    {
-        int32_t mLap = 0;
-        float mFuel = 0.0f;
-        int32_t mFlags = 0;
-    };
-    static constexpr int32_t kRaceEvents = 5;
-    static constexpr int32_t kPlannedStops = 36;
-    // The highest drive state: 0 driving .. 7 stopping.
-    static constexpr int32_t kLastDriveState = 7;
-
-    // The state the saved game keeps of the AI's plans and habits.
-    RaceEvent mRaceEvents[kRaceEvents];
-    // The last scripted failure delay armed, s.
-    float mFailureDelay = 0.0f;
-    // When the car is to stop; 0 after construction, never after a session reset.
-    float mStopDeadline = 0.0f;
     // 0 driving, 1 slowing to find the path again, 2 resuming, 3 leaving the garage, 4 stopped
     // in the pit box, 5 stopped in the garage, 6 reversing, 7 stopping.
     int32_t mDriveState = 0;
@@ -179,8 +338,22 @@ public:
     float mCornerSideB = 1.0f;
     // When a stopped car next tries to leave.
     float mReleaseTime = 0.0f;
+    // The warm-up: its start (s), length and lowest factor, whether it has the race shape,
+    // and the present factor.
+    float mColdBrainStart = 0.0f;
+    float mColdBrainTime = 0.0f;
+    float mColdBrainMin = 1.0f;
+    uint8_t mColdBrainRace = 0;
+    float mColdBrainFactor = 1.0f;
+    float mSpeedLimit = kNoLimit;
+    // The present pace factor.
+    float mPace = 1.0f;
+    // 1 while the car races, 0 under caution.
     int32_t mRacing = 1;
     uint8_t mFollowWeave = 0;
+    // 0 main path, 1 pit lane.
+    int32_t mWantedBranch = 0;
+    int32_t mBranch = 0;
     int32_t mStuckLimit = 50;
     int32_t mTrafficCount = 0;
     float mBlipStart = 0.0f;
@@ -190,6 +363,10 @@ public:
     int32_t mBlockedNegative = 0;
     int32_t mBlockedPositive = 0;
     uint8_t mPressureReset = 0;
+    // The highest throttle outside a race start.
+    float mThrottleCap = 1.0f;
+    // 0.5 .. 1.
+    float mRainFactor = 1.0f;
     float mWeavePeriod = 0.0f;
     float mWeaveAmplitude = 0.0f;
     uint8_t mExtraStop = 0;
@@ -201,10 +378,32 @@ public:
     float mStartFuel = 0.0f;
     // 0 while the car waits on the grid or in the garage.
     uint8_t mDrivingReleased = 0;
-    int32_t mPitApproach = 0;
+    Slot* mTeammate = nullptr;
+    Slot* mYieldTarget = nullptr;
+    int32_t mCompoundTable[8] = {};
+    float mPitBoxDistance = 0.0f;
+    // The garage state of a remote car; cleared once it stands in its garage.
+    int32_t mGarageState = 0;
+
+    // How many cars are in a pace drop now.
+    static int32_t sPaceDropCount;
+    // Set while a race start is being given; cleared by the first car that must brake.
+    static uint8_t sStartInProgress;
 
 private:
-    bool mOutOfRace = false;
+    // Steps of the tick.
+    void RunStoppedStep();
+    void CheckStuck();
+    void ComputeReach();
+    void HandOver();
+    void ResetTraffic();
+    // Finds the path from the car's place and starts the lateral targets from where it is.
+    void RestartLateral();
+    // The team's pit-box branch and waypoint.
+    void FindPitWaypoint();
+    // Steps the pit menu's tyre choices towards the choice of that compound kind.
+    void SetTyreChoice(int32_t kind);
+    void ServeBrokenCar();
 };
 
 } // namespace qorv

@@ -228,8 +228,8 @@ bool Driver::RestoreSnapshot(const uint8_t* record)
     }
     Reader reader(record);
     VisitCells(*this, reader);
-    // The pit-box branch and waypoint follow from the team and the track once the pit strategy
-    // has them.
+    mRecheckReach = 1;
+    FindPitWaypoint();
     return true;
 }
 

@@ -10,7 +10,6 @@ namespace qorv
 namespace
 {
 
-constexpr float kPi = 3.1415927f;
 // Bend angles never fall below this, so a straight still reads as slightly bent.
 constexpr float kMinBendAngle = 0.02411f;
 constexpr float kParallel = 1e-5f;
@@ -83,9 +82,9 @@ void Waypoint::ComputeDerived()
         mDir = mDir * (1.0f / mDistToNext);
     if (branch != nullptr)
         mDistToBranch = (branch->mPathPoint - mPathPoint).Length();
-    mHeading = std::atan2(mDir.x, mDir.z);
-    if (mDir.z > 0.0f)
-        mHeading += kPi;
+    // The yaw of a car driving along mDir, whose forward is (-sin yaw, -cos yaw), whichever
+    // way the direction points.
+    mHeading = std::atan2(-mDir.x, -mDir.z);
 
     if (next == nullptr)
         return;

@@ -15,6 +15,7 @@
 #include "app/track/Waypoint.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"
+#include "app/vehicle/VehiclePlanning.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
@@ -658,7 +659,9 @@ const char* Vehicle::GetTireCompoundName() const
 void Vehicle::ResyncTrackPosition()
 {
     RebuildAITables(true);
-    // The AI database plans this car's target speeds from the tables with the AI drivers.
+    // A car without a definition has no tables to plan with.
+    if (mSetUpFromDefinition)
+        gAIDatabase.ComputeSpeedProfile(VehiclePlanning(*this));
     RebuildAITables(false);
 }
 

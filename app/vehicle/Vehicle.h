@@ -217,8 +217,8 @@ public:
     const char* GetTireCompoundName() const;
     void SetHeld(bool held);
     void SetWheelSink(float fl, float fr, float rl, float rr);
-    // Rebuilds the AI tables and lets the AI database plan this car's speeds; the planning
-    // comes with the AI drivers.
+    // Rebuilds the AI tables without the performance level, lets the AI database plan the
+    // track's speeds for this car from them, and rebuilds them with it.
     void ResyncTrackPosition();
 
     // Set-up from the definition and the setup: wheels, masses, suspension, engine, gearbox,
@@ -249,6 +249,22 @@ public:
     void StepSimple(float tickTime);
     // The AI driver's gear request, -1..mNumGears.
     void SelectGear(int32_t gear);
+    void ShiftUp();
+    // The next lower gear when above 0.
+    void ShiftDown();
+    // The engine speed below which the AI shifts down from gear, -1..mNumGears.
+    float GetDownshiftValue(int32_t gear) const;
+    // The engine speed at which the AI shifts up.
+    float GetUpshiftValue() const { return mLaunchSpeedCap; }
+    // The AI driver's inputs: steering -1..1, throttle and brakes 0..1; a value outside is
+    // reported and held inside.
+    void SetSteering(float value);
+    void SetThrottle(float value);
+    void SetBrakes(float value);
+    // The brake input at which the tyres use all their grip, and the throttle the driven
+    // wheels can put down at the present speed and gear.
+    float GetMaxBrake() const;
+    float GetMaxThrottle() const;
     // |driveline speed / highest engine speed of the top gear|, 0..1.
     float GetRevRatio() const;
     // The performance level of a computer-driven car, 0.5 up to 1.25: the wheels' grip, and by

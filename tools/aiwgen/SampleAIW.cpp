@@ -10,8 +10,9 @@ namespace tools
 namespace
 {
 
-// Every this many centre-line points (5 m apart) make one waypoint.
-constexpr int32_t kStride = 6;
+// Every this many centre-line points (5 m apart) make one waypoint: the AI drivers aim a
+// few waypoints ahead, so the waypoints lie about a car length or two apart.
+constexpr int32_t kStride = 2;
 // The driving line keeps this far inside the road's 6 m half width.
 constexpr double kMaxLateral = 4.5;
 // Pit boxes from this pit-lane point on, this many points apart; the box 2.5 m to the right
@@ -173,7 +174,7 @@ std::string SampleAIW::Write() const
         waypoints.push_back(w);
     }
 
-    // The pit lane: every sixth point and its last; in the speed limit where it runs apart
+    // The pit lane: every second point and its last; in the speed limit where it runs apart
     // from the track.
     const auto nearestMain = [&](double x, double z)
     {

@@ -4,6 +4,7 @@
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/Waypoint.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
 #include "support/BoxProbe.h"
@@ -125,14 +126,17 @@ TEST_F(VehicleTest, HandBackTakesTheStarterAndTyresWhateverTheFlag)
     gHDVehicle.GetWheel(W_RR).Puncture(0);
     car.mWheel[W_RR].mSpringRate = 100.0f;
     gSlots[0].mDriver.mWantedBranch = 1;
+    Waypoint waypoint;
+    gSlots[0].mDriver.mLookAhead[0] = &waypoint;
+    gSlots[0].mDriver.mPathChanged = 0;
     car.SetControl(CONTROL_AI, false);
     EXPECT_FLOAT_EQ(car.mStarterTimer, 1.5f);
     EXPECT_FLOAT_EQ(car.mWheel[W_FL].mWear, 0.75f);
     EXPECT_EQ(car.mWheel[W_RR].mFlat, 1);
     EXPECT_FLOAT_EQ(car.mWheel[W_RR].mSpringRate, 28.0f);
     EXPECT_EQ(gSlots[0].mDriver.mWantedBranch, 0);
-    EXPECT_TRUE(gSlots[0].mDriver.mReplanPath);
-    gSlots[0].mDriver.mReplanPath = false;
+    EXPECT_EQ(gSlots[0].mDriver.CurrentWaypoint(), nullptr);
+    EXPECT_EQ(gSlots[0].mDriver.mPathChanged, 1);
 }
 
 TEST_F(VehicleTest, AGhostHandedToTheAIOnlyResetsTheDriver)

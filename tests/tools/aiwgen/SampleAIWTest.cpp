@@ -82,8 +82,9 @@ TEST_F(SampleAIWTest, TheMainPathIsAClosedLoopWithThePitLaneBoundAtBothEnds)
     int32_t main = 0;
     for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
         main += gAIDatabase.GetWaypoint(i)->mBranchID == qorv::BID_MAIN ? 1 : 0;
-    EXPECT_GE(main, 40);
-    EXPECT_LE(main, 120);
+    // About 10 m apart round the 2.9 km lap.
+    EXPECT_GE(main, 250);
+    EXPECT_LE(main, 330);
 
     // Round the loop from waypoint 0, the lap distance falls back once, at the line.
     const Waypoint* first = gAIDatabase.GetWaypoint(0);

@@ -1,0 +1,120 @@
+#include "app/race/PitOccupancy.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/Waypoint.h"
+
+namespace qorv
+{
+
+PitOccupancy gPitOccupancy;
+
+namespace
+{
+
+// A car coming down the lane this close behind, and faster than this, holds a waiting car.
+constexpr float kHoldingGap = 55.0f;
+constexpr float kHoldingSpeed = 2.0f;
+constexpr float kLeaveSpacing = 4.0f;
+
+bool IsWaiting(const Driver& driver)
+{
+    return driver.mDriveState == 4 || driver.mDriveState == 5;
+}
+
+} // namespace
+
+void PitOccupancy::Restart()
+{
+    mNextLeaveTime = 0.0f;
+    for (Slot*& car : mCar)
+        car = nullptr;
+}
+
+void PitOccupancy::Set(Slot& slot, bool on)
+{
+    if (slot.mSlotID >= 0 && slot.mSlotID < kMaxRaceVehicles)
+        mCar[slot.mSlotID] = on ? &slot : nullptr;
+}
+
+bool PitOccupancy::IsSet(int32_t slotId) const
+{
+    return slotId >= 0 && slotId < kMaxRaceVehicles && mCar[slotId] != nullptr;
+}
+
+bool PitOccupancy::MayLeaveGarage(Slot& slot)
+{
+    const float now = static_cast<float>(gSimClock.mTime);
+    if (now > gSteward.mPhaseEnd)
+        return false;
+    for (int32_t id = 0; id < gNumVehicles && id < kMaxRaceVehicles; ++id)
+    {
+        Slot* car = mCar[id];
+        if (car == nullptr || car == &slot)
+            continue;
+        if (car->mDriver.mBranch != BID_PIT)
+        {
+            mCar[id] = nullptr;
+            continue;
+        }
+        const float gap = slot.mDriver.GetWaypointGap(car->mDriver.CurrentWaypoint());
+        if (gap > -kHoldingGap && gap < 0.0f && !IsWaiting(car->mDriver) &&
+            car->mDriver.mSpeed > kHoldingSpeed)
+            return false;
+    }
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == 6 || mode == 8)
+        return true;
+    // A race car standing in its box after its last planned stop must still get out.
+    if (slot.mDriver.mStopIndex >= slot.mDriver.mPlannedStops && !gGame.IsRaceSession())
+        return false;
+    if (mNextLeaveTime < now)
+    {
+        mNextLeaveTime = now + kLeaveSpacing;
+        return true;
+    }
+    return false;
+}
+
+Slot* PitOccupancy::FindNearestAhead(int32_t slotId) const
+{
+    if (!IsSet(slotId))
+        return nullptr;
+    const Driver& self = mCar[slotId]->mDriver;
+    Slot* best = nullptr;
+    float bound = 99999.0f;
+    for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
+    {
+        if (id == slotId)
+            continue;
+        const Waypoint* w = nullptr;
+        Slot* other = mCar[id];
+        if (other != nullptr)
+        {
+            w = other->mDriver.CurrentWaypoint();
+        }
+        else
+        {
+            other = gDynMan.PAbsoluteSlot(id);
+            if (other == nullptr || other->mVehicle.GetControl() == CONTROL_AI ||
+                other->mVehicle.GetControl() == CONTROL_NONE)
+                continue;
+            w = other->mVehicle.mBestWaypoint;
+        }
+        if (w == nullptr)
+            continue;
+        const float d = self.GetWaypointGap(w);
+        if (d > 0.0f && d < bound)
+        {
+            bound = d;
+            best = other;
+        }
+    }
+    return best;
+}
+
+} // namespace qorv

@@ -1,0 +1,127 @@
+// Tyre compounds for the AI driver: the kind of a compound from its name, the kind the
+// weather calls for, and the compound of that kind in the car's brand.
+#include "app/track/Driver.h"
+
+#include "app/effects/Weather.h"
+#include "app/slots/Slot.h"
+#include "app/track/DriverShared.h"
+#include "app/vehicle/TireBrand.h"
+#include "app/vehicle/TireCompound.h"
+#include "framework/GameRand.h"
+
+#include <cctype>
+#include <string>
+
+namespace qorv
+{
+
+namespace
+{
+
+// Only a car set up from its definition has a tyre brand to choose from.
+bool HasBrand(const Vehicle& vehicle)
+{
+    return vehicle.mSetUpFromDefinition && vehicle.mTireBrand != nullptr &&
+           vehicle.mTireBrand->NumCompounds() > 0;
+}
+
+bool Contains(const std::string& text, const char* word)
+{
+    return text.find(word) != std::string::npos;
+}
+
+// A brand with only two compounds knows dry and wet: medium to intermediate count as dry,
+// monsoon as wet.
+int32_t ForBrand(const Vehicle& vehicle, int32_t kind)
+{
+    if (!HasBrand(vehicle) || vehicle.mTireBrand->NumCompounds() != 2)
+        return kind;
+    if (kind >= 3 && kind <= 5)
+        return 2;
+    return kind == 7 ? 6 : kind;
+}
+
+} // namespace
+
+int32_t CompoundKindOfName(const char* name)
+{
+    std::string text = name != nullptr ? name : "";
+    for (char& ch : text)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (Contains(text, "monsoon"))
+        return 7;
+    if (Contains(text, "intermediate"))
+        return 5;
+    if (Contains(text, "wet") || Contains(text, "rain"))
+        return 6;
+    if (Contains(text, "soft"))
+        return 4;
+    if (Contains(text, "medium"))
+        return 3;
+    if (Contains(text, "hard") || Contains(text, "slick") || Contains(text, "dry"))
+        return 2;
+    return 1;
+}
+
+int32_t CompoundKindOfChoice(const Vehicle& vehicle, int32_t choice)
+{
+    if (!HasBrand(vehicle))
+        return 0;
+    TireBrand* brand = const_cast<TireBrand*>(vehicle.mTireBrand);
+    if (choice < 0 || choice >= brand->NumCompounds())
+        return 0;
+    const TireCompound* compound = brand->GetCompound(choice);
+    return compound != nullptr ? CompoundKindOfName(compound->name.c_str()) : 0;
+}
+
+int32_t Driver::PresentCompoundKind() const
+{
+    if (mSlot == nullptr || !HasBrand(mSlot->mVehicle))
+        return 1;
+    return CompoundKindOfName(mSlot->mVehicle.GetTireCompoundName());
+}
+
+int32_t Driver::ChooseCompoundKind() const
+{
+    const float w = gWeather.GetOnPathWetness();
+    const int32_t r = GameRand();
+    int32_t kind;
+    if (w < 0.15f)
+        kind = mInitialCompound;
+    else if (w < 0.2f)
+        kind = r % 2 == 0 ? 5 : mInitialCompound;
+    else if (w < 0.3f)
+        kind = 5;
+    else if (w < 0.4f)
+        kind = r % 2 == 1 ? 6 : 5;
+    else if (w < 0.7f)
+        kind = 6;
+    else if (w < 0.8f)
+        kind = r % 2 == 0 ? 6 : 7;
+    else
+        kind = 7;
+    return mSlot != nullptr ? ForBrand(mSlot->mVehicle, kind) : kind;
+}
+
+int32_t Driver::ChooseCompoundIndex() const
+{
+    if (mSlot == nullptr || !HasBrand(mSlot->mVehicle))
+        return 0;
+    const int32_t kind = ChooseCompoundKind();
+    int32_t index = 0;
+    for (int32_t i = 0; i < mSlot->mVehicle.mTireBrand->NumCompounds(); ++i)
+        if (ForBrand(mSlot->mVehicle, CompoundKindOfChoice(mSlot->mVehicle, i)) == kind)
+            index = i;
+    return index;
+}
+
+void Driver::FitChosenCompound()
+{
+    // A car without a tyre brand keeps its plain tyres.
+    if (!HasBrand(mSlot->mVehicle))
+        return;
+    const int32_t compound = ChooseCompoundIndex();
+    mSlot->mVehicle.SetTireCompounds(compound, compound, true);
+}
+
+} // namespace qorv

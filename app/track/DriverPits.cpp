@@ -1,0 +1,479 @@
+// Pit strategy: the plan of stops made when a session is prepared, the requests for a stop
+// by the plan, the weather, worn tyres, fuel or a broken car, and what the car asks for when
+// it stands in its box.
+#include "app/track/Driver.h"
+
+#include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/Trace.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/DriverShared.h"
+#include "app/vehicle/TireBrand.h"
+#include "engine/util/DataNode.h"
+#include "engine/util/RandomTable.h"
+#include "framework/DialogAssert.h"
+#include "framework/GameRand.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float kUnplanned = 9999.9f;
+constexpr int32_t kEndsRun = 8;
+// No stop is planned this close to the end of a race.
+constexpr int32_t kLastStopMargin = 5;
+
+int32_t FuelMultiplier()
+{
+    return gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get();
+}
+
+bool IsQualifying()
+{
+    return gGame.mSession == GSESS_QUALIFY || gGame.mSession == GSESS_QUALIFY2;
+}
+
+// The stop laps of a strategy value "count-lap,lap,...", up to the next '/' or 'n'; false
+// when the value does not have that form.
+bool ParseStrategy(const char* value, int32_t (&laps)[Driver::kLastStop], int32_t& count)
+{
+    count = 0;
+    const char* dash = std::strchr(value, '-');
+    if (dash == nullptr)
+        return false;
+    char* end = nullptr;
+    const long wanted = std::strtol(value, &end, 10);
+    if (end == value || wanted < 0)
+        return false;
+    const int32_t limit = static_cast<int32_t>(std::min<long>(wanted, Driver::kLastStop));
+    const char* at = dash + 1;
+    while (count < limit && *at != '\0' && *at != '/' && *at != 'n')
+    {
+        const long lap = std::strtol(at, &end, 10);
+        if (end == at || lap < 0)
+            return false;
+        laps[count++] = static_cast<int32_t>(lap);
+        at = end;
+        if (*at == ',')
+            ++at;
+        else if (*at != '\0' && *at != '/' && *at != 'n')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Driver::PlanPitStops()
+{
+    if (mSlot == nullptr)
+        return;
+    Vehicle& vehicle = mSlot->mVehicle;
+    const int32_t raceLaps = gSteward.mRaceLaps;
+    const int32_t fuelMult = FuelMultiplier();
+    mInitialCompound = PresentCompoundKind();
+    for (PlannedStop& stop : mPlan)
+        stop = {raceLaps + 2, kUnplanned, 0};
+
+    mFuelPerLap = std::max(1.0f, vehicle.mFuelEstimate * gAIDatabase.mFuelUse);
+    if (mFuelPerLap < 1.2f * static_cast<float>(fuelMult))
+        mFuelPerLap = std::max(1.0f, 1.2f * static_cast<float>(fuelMult));
+    mStopIndex = 0;
+    mPlannedStops = 0;
+
+    const int32_t session = gGame.mSession;
+    if (gGame.IsRaceSession())
+    {
+        const DataNode* entry = gSceneList.GetSeasonRaceEntry(nullptr);
+        const DataNode* strategies = entry != nullptr ? entry->FindChild("PitStopStrategies") : nullptr;
+        const DataNode* mine =
+            strategies != nullptr ? strategies->FindChild(mSlot->GetDriverInfo(0).mName) : nullptr;
+        int32_t laps[kLastStop] = {};
+        int32_t count = 0;
+        if (entry == nullptr || (fuelMult == 0 && gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get() == 0))
+        {
+            count = 0;
+        }
+        else if (mine != nullptr && !ParseStrategy(mine->GetValue(), laps, count))
+        {
+            DIALOG_ASSERT(0 != 0 && "Error in track GDB pitstrategy");
+            TRACE_LINE(TRACE_ERROR, "The pit strategy \"%s\" of %s is not a stop count and laps: no stops",
+                       mine->GetValue(), mSlot->GetDriverInfo(0).mName);
+            count = 0;
+        }
+        std::sort(laps, laps + count);
+        int32_t kept = 0;
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const int32_t lap = fuelMult != 0 ? laps[j] / fuelMult : laps[j];
+            // Stops later than this are dropped.
+            if (lap > raceLaps - kLastStopMargin)
+                break;
+            mPlan[kept++].mLap = lap;
+        }
+        mPlannedStops = kept;
+        for (int32_t j = kept; j < kPlannedStops; ++j)
+            mPlan[j].mLap = raceLaps;
+        for (int32_t j = 0; j < kept; ++j)
+            mPlan[j].mFuel = static_cast<float>(mPlan[j + 1].mLap - mPlan[j].mLap) * mFuelPerLap;
+        mPlan[kept].mFlags = kEndsRun;
+    }
+    else if (session != GSESS_OVERALLRESULT && session != GSESS_REPAIR)
+    {
+        const bool qualifying = IsQualifying();
+        mPlannedStops = 3 + GameRand() % 2;
+        int32_t lap = 0;
+        for (int32_t j = 0; j <= mPlannedStops && j < kPlannedStops; ++j)
+        {
+            lap += qualifying ? 6 + GameRand() % 4 : 5 + GameRand() % 15;
+            mPlan[j].mLap = lap;
+            mPlan[j].mFlags = kEndsRun;
+        }
+        for (int32_t j = 0; j < mPlannedStops; ++j)
+            mPlan[j].mFuel = static_cast<float>(mPlan[j + 1].mLap - mPlan[j].mLap + 2) * mFuelPerLap;
+    }
+
+    mPlan[0].mLap = std::max(1, mPlan[0].mLap);
+    mStartFuel = fuelMult == 0 ? 1.0f : static_cast<float>(mPlan[0].mLap + 2) * mFuelPerLap;
+    mStartFuel = std::min(mStartFuel, vehicle.mFuelCapacity);
+
+    // The player's garage setup takes the planned compound with the garage.
+    if (vehicle.GetControl() != CONTROL_PLAYER)
+        vehicle.SetFuel(mStartFuel);
+    FitChosenCompound();
+}
+
+void Driver::RequestPit()
+{
+    if (mSlot == nullptr || gPlrFile.GAMEOPT_settings_type.Get() == 9)
+        return;
+    PitModel& pit = mSlot->mVehicle.mPitModel;
+    if (pit.mState == 4)
+        return;
+    if (gGame.IsRaceSession() && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
+    {
+        const Score& score = mSlot->mScore;
+        if (score.mLaps == gSteward.mRaceLaps - 1)
+            return;
+        if (mSlot == gDynMan.PPlayerOrNull() && mSlot->mCurrentDriver == 0)
+            return;
+        const int32_t mate = mTeammate != nullptr ? mTeammate->mVehicle.mPitModel.mState : 0;
+        if (mate >= 1 && mate <= 3 && score.mFinishStatus != FINISH_FINISHED)
+            return;
+    }
+    pit.RequestPit();
+    mWantedBranch = BID_PIT;
+}
+
+void Driver::ClearPitRequest()
+{
+    if (mSlot != nullptr)
+        mSlot->mVehicle.mPitModel.CancelRequest();
+    mWantedBranch = BID_MAIN;
+}
+
+void Driver::EndOfLapReview()
+{
+    if (mSlot == nullptr)
+        return;
+    const Score& score = mSlot->mScore;
+    if (!gGame.IsRaceSession())
+        RampPracticePace(score.mLaps);
+    UpdateRainFactor();
+    if (mWantedBranch == BID_PIT)
+        return;
+    if (score.mLaps >= mPlan[std::clamp(mStopIndex, 0, kLastStop)].mLap)
+        RequestPit();
+
+    const float w = gWeather.GetOnPathWetness();
+    const int32_t e = PresentCompoundKind();
+    const float u = gRandomTable.NextUniform();
+    int32_t f;
+    if (w < 0.01f)
+        f = mInitialCompound > 4 ? 3 : mInitialCompound;
+    else if (w < 0.33f)
+        f = e == 6 && w > 0.2f + 0.05f * u
+                ? 6
+                : (e == mInitialCompound && w < 0.2f + 0.05f * u ? mInitialCompound : 5);
+    else if (w >= 0.66f)
+        f = e == 6 && w < 0.85f + 0.05f * u ? 6 : 7;
+    else if (e == 5)
+        f = w < 0.4f + 0.05f * u ? 5 : 6;
+    else if (e == 7)
+        f = w > 0.6f + 0.05f * u ? 7 : 6;
+    else
+        f = 6;
+    if (f != e && f != 0)
+    {
+        mSlot->mVehicle.mPitModel.mTyreChange = 1;
+        // A computer-driven second driver of the player's car would say so on the message
+        // centre; the player's own requests come from the player.
+        RequestPit();
+    }
+
+    float wear = 0.0f;
+    for (const VehicleWheel& wheel : mSlot->mVehicle.mWheel)
+        wear += wheel.mWear;
+    if (wear * 0.25f < 0.9f)
+        RequestPit();
+}
+
+void Driver::QuarterReview()
+{
+    if (mSlot == nullptr)
+        return;
+    Vehicle& vehicle = mSlot->mVehicle;
+    Score& score = mSlot->mScore;
+    const bool race = gGame.IsRaceSession();
+    const float now = SimNow();
+    const int32_t strength = gPlrFile.GAMEOPT_ai_driver_strength.Get();
+    const float normalCap = strength >= 95 ? 1.0f : 0.75f + static_cast<float>(strength - 70) * 0.01f;
+
+    mRacing = 1;
+    const int32_t flag = gSteward.GetSectorFlag(mLapDistance);
+    if (flag == 2)
+    {
+        mRacing = 0;
+        mThrottleCap = 0.75f * normalCap;
+    }
+    else if (flag == 0 || flag == 1)
+    {
+        mThrottleCap = normalCap;
+        if (race)
+            UpdatePace();
+    }
+    if (score.mFinishStatus == FINISH_FINISHED)
+    {
+        mRacing = 0;
+        mThrottleCap = 0.75f * normalCap;
+    }
+
+    const bool broken = IsEngineDead(vehicle) || IsOutOfFuel(vehicle) || vehicle.mFailureState > 0;
+    if (broken)
+    {
+        const bool lastLapHome = race && score.mLaps == gSteward.mRaceLaps - 1 &&
+                                 (score.mSector == 2 || score.mSector == -1) && mSpeed >= 5.0f;
+        if (!lastLapHome)
+        {
+            mReleaseTime = now + 120.0f;
+            if (const Waypoint* w = CurrentWaypoint())
+                mWeave = mLateral + w->mWidth[3] < w->mWidth[2] - mLateral ? w->mWidth[3] : -w->mWidth[2];
+            if (race)
+            {
+                vehicle.ResetMotionState();
+                if (vehicle.mFailureState > 0 && score.mDnfReason == 0)
+                    score.mDnfReason = 6;
+            }
+            if (mSpeed < 1.0f)
+            {
+                if (race)
+                    mDrivingReleased = 0;
+                else
+                    ServeBrokenCar();
+            }
+        }
+    }
+
+    if (race && FuelMultiplier() != 0 && mTeammate != nullptr)
+    {
+        const float mine = GetFuelLaps();
+        const float theirs = mTeammate->mDriver.GetFuelLaps();
+        if (mine < 5.0f && theirs >= 1.0f && theirs <= 4.0f && !FuelLastsToEnd() &&
+            !mTeammate->mDriver.FuelLastsToEnd())
+        {
+            if (gRandomTable.NextUniform() < 0.05f || mine < 3.0f)
+                RequestPit();
+        }
+    }
+    CheckFuel();
+    mEventLast = -1;
+}
+
+void Driver::ServeBrokenCar()
+{
+    Vehicle& vehicle = mSlot->mVehicle;
+    PrepareService();
+    const float plan = mPlan[std::clamp(mStopIndex, 0, kLastStop)].mFuel;
+    vehicle.SetFuel(std::min(vehicle.mFuelCapacity, std::max(1.0f, plan)));
+    OnStopDone();
+    mRacing = 0;
+    mSpeedLimit = gSteward.mPitSpeedLimit;
+    mFollowWeave = 1;
+    vehicle.ResetMotion();
+    StopCar();
+    mReleaseTime = SimNow() + 180.0f;
+}
+
+void Driver::CheckFuel()
+{
+    if (mSlot == nullptr || FuelMultiplier() == 0)
+        return;
+    const int32_t laps = static_cast<int32_t>(GetFuelLaps());
+    if (laps >= 2 || mBranch != BID_MAIN || gGame.mPhase != GPHASE_GREEN)
+        return;
+    if (laps <= 0 || gRandomTable.NextUniform() < 0.05f)
+        RequestPit();
+}
+
+float Driver::GetFuelLaps() const
+{
+    if (FuelMultiplier() == 0 || mSlot == nullptr)
+        return 100.0f;
+    const float perLap = std::max(1.0f, mFuelPerLap);
+    return mSlot->mVehicle.mFuel / perLap - 0.2f;
+}
+
+bool Driver::FuelLastsToEnd() const
+{
+    DIALOG_ASSERT(gGame.IsRaceSession());
+    if (FuelMultiplier() == 0 || mSlot == nullptr)
+        return true;
+    const Score& score = mSlot->mScore;
+    const float left =
+        static_cast<float>(gSteward.mRaceLaps - score.mLaps) - static_cast<float>(score.mSector) / 3.0f;
+    return left < mSlot->mVehicle.mFuel / std::max(1.0f, mFuelPerLap) - 0.35f;
+}
+
+bool Driver::EndsRun() const
+{
+    if (!gGame.IsRaceSession())
+        return (mPlan[std::clamp(mStopIndex, 0, kLastStop)].mFlags & kEndsRun) != 0;
+    return mSlot != nullptr && (mSlot->mScore.mLaps >= gSteward.mRaceLaps ||
+                                gGame.mPhase == GPHASE_CHECKERED || mSlot->mVehicle.mFailureState > 0);
+}
+
+int32_t Driver::GetLastStopLap() const
+{
+    return mPlan[mPlannedStops > 0 ? std::min(mPlannedStops, kPlannedStops) - 1 : 0].mLap;
+}
+
+void Driver::SetTyreChoice(int32_t kind)
+{
+    PitModel& pit = mSlot->mVehicle.mPitModel;
+    for (int32_t choice = 0; choice < 8; ++choice)
+    {
+        if (mCompoundTable[choice] != kind)
+            continue;
+        int32_t steps = 0;
+        for (int32_t item : {3, 4})
+        {
+            while (steps <= 8 && pit.GetItemValue(item) != choice)
+            {
+                if (pit.GetItemValue(item) < choice)
+                    pit.NextValue(item);
+                else
+                    pit.PrevValue(item);
+                ++steps;
+            }
+        }
+    }
+}
+
+bool Driver::PrepareService()
+{
+    if (mSlot == nullptr)
+        return false;
+    Vehicle& vehicle = mSlot->mVehicle;
+    const Score& score = mSlot->mScore;
+    const bool race = gGame.IsRaceSession();
+    const int32_t s = std::clamp(mStopIndex, 0, kLastStop);
+    mFollowWeave = 1;
+    mExtraStop = 0;
+    bool result = true;
+
+    float cover;
+    if (mPlannedStops >= s + 1 && s + 1 < kPlannedStops)
+        cover = static_cast<float>(mPlan[s + 1].mLap - score.mLaps) + 1.5f;
+    else if (race)
+    {
+        cover = static_cast<float>(gSteward.mRaceLaps - score.mLaps) + 1.5f;
+        if (gGame.mPhase != GPHASE_CHECKERED)
+            mExtraStop = 1;
+    }
+    else
+        cover = static_cast<float>(mPlan[s].mLap - score.mLaps);
+
+    if (race && vehicle.mFailureState > 0)
+    {
+        vehicle.ResetMotionState();
+        mExtraStop = 0;
+        mPlan[s].mLap = score.mLaps;
+        mPlan[s].mFlags = kEndsRun;
+    }
+    if (EndsRun() || !race)
+    {
+        result = false;
+        mSlot->Restart(false);
+        Vector3 pos;
+        Vector3 ori;
+        gSteward.GetGaragePosition(*mSlot, pos, ori);
+        vehicle.PlaceAt(pos, ori);
+        mDriveState = 5;
+        mReleaseTime = SimNow() + 180.0f;
+        if (race)
+        {
+            mOutOfRace = 1;
+            mDrivingReleased = 0;
+            mSlot->mScore.PostDnfEvent(true);
+        }
+    }
+
+    const float fuel = std::min(std::max(cover, 3.0f) * mFuelPerLap, vehicle.mFuelCapacity);
+    mPlan[s].mFuel = fuel;
+    vehicle.mPitModel.mFuelAmount = fuel;
+    if (!result)
+    {
+        vehicle.SetFuel(fuel);
+        OnStopDone();
+    }
+
+    const float w = gWeather.GetOnPathWetness();
+    int32_t kind = 7;
+    if (w < 0.01f)
+        kind = mInitialCompound;
+    else if (w < 0.33f)
+        kind = 5;
+    else if (w < 0.66f)
+        kind = 6;
+    if (vehicle.mSetUpFromDefinition && vehicle.mTireBrand != nullptr &&
+        vehicle.mTireBrand->NumCompounds() == 2)
+        kind = kind >= 3 && kind <= 5 ? 2 : (kind == 7 ? 6 : kind);
+    SetTyreChoice(kind);
+    return result;
+}
+
+bool Driver::ChangeTyresIfNeeded()
+{
+    if (mSlot == nullptr)
+        return false;
+    const int32_t kind = ChooseCompoundKind();
+    if (PresentCompoundKind() == kind)
+        return false;
+    SetTyreChoice(kind);
+    mSlot->mVehicle.mPitModel.mTyreChange = 1;
+    return true;
+}
+
+void Driver::OnStopDone()
+{
+    if (mSlot != nullptr)
+        ++mSlot->mScore.mPitStops;
+    if (mExtraStop == 0)
+        mStopIndex = std::min(mStopIndex + 1, kLastStop);
+    if (gGame.IsRaceSession())
+        mReleaseTime = 0.0f;
+    mCheckTime = SimNow() + 4.0f;
+}
+
+} // namespace qorv

@@ -1,0 +1,54 @@
+// Small helpers the driver's files share: the simulation time, the vehicle's engine and fuel
+// state as the driving code reads them, and the horizontal geometry of the car on the path.
+#pragma once
+
+#include "app/shell/SimClock.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/util/Vector3.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace qorv
+{
+
+// "Never" or "off" of a time or an override.
+constexpr float kNever = FLT_MAX;
+constexpr float kTickStep = 0.025f;
+
+inline float SimNow()
+{
+    return static_cast<float>(gSimClock.mTime);
+}
+
+// Engine state 2: neither running nor cranking.
+inline bool IsEngineDead(const Vehicle& vehicle)
+{
+    return vehicle.mEngineSpeed <= 0.0f && vehicle.mStarterTimer <= 0.0f;
+}
+
+inline bool IsOutOfFuel(const Vehicle& vehicle)
+{
+    return vehicle.mFuel <= 0.001f;
+}
+
+inline float HorizontalDistanceSquared(const Vector3& a, const Vector3& b)
+{
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+inline float HorizontalDot(const Vector3& a, const Vector3& b)
+{
+    return a.x * b.x + a.z * b.z;
+}
+
+// Compound kinds from a compound's name: 1 other, 2 hard or slick, 3 medium, 4 soft,
+// 5 intermediate, 6 wet, 7 monsoon.
+int32_t CompoundKindOfName(const char* name);
+// The kind of a pit-menu tyre choice 0..7: the compound of that index of the car's brand;
+// 0 for a choice the brand does not have.
+int32_t CompoundKindOfChoice(const Vehicle& vehicle, int32_t choice);
+
+} // namespace qorv

@@ -1,0 +1,229 @@
+// Speed planning: the speed the car could still reach at each waypoint ahead if it braked
+// now, against what each waypoint allows (its corner speed, the pit-lane limit, the pit box),
+// with the approach to the car's own pit box and the stop there.
+#include "app/track/Driver.h"
+
+#include "app/race/PitModel.h"
+#include "app/race/SafetyCar.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/DriverShared.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float kCornerSearchStep = 16.0f;
+// The speed the car may take through a side branch it does not want.
+constexpr float kSideBranchSpeed = 12.0f;
+
+// t moved by step towards 0, not past it.
+float TowardsZero(float t, float step)
+{
+    if (t > 0.0f)
+        return std::max(0.0f, t - step);
+    return std::min(0.0f, t + step);
+}
+
+} // namespace
+
+float Driver::GetCornerSpeed(const Waypoint& w) const
+{
+    const float c = mSlot->mVehicle.ComputeMaxCornerSpeed(w.mVertCurvature, w.mLocalGravity, w.mCurvature,
+                                                          kCornerSearchStep);
+    return (c * mCorneringMult + mCorneringAdd) * mColdBrainFactor * mPaceMultiplier * w.mGrip;
+}
+
+void Driver::CapSpeed(float v)
+{
+    mSpeedCap = std::max(5.0f, std::min(mSpeedCap, v));
+}
+
+void Driver::PlanSpeed()
+{
+    Vehicle& vehicle = mSlot->mVehicle;
+    const float brakesBefore = mBrakes;
+    Waypoint* nearest =
+        gAIDatabase.FindNearestWaypointOnBranch(vehicle.mPosition, CurrentWaypoint(), mBranch, false);
+    Waypoint* f0 = Successor(nearest);
+    Waypoint* f = Successor(f0);
+    DIALOG_ASSERT(f != 0 && "crrtwp != 0");
+    const bool approaching = mPitApproach != 0 && mPitWaypoint != nullptr;
+
+    if (approaching)
+    {
+        float s = 1.0f;
+        Vector3 ref;
+        Vector3 angles;
+        vehicle.GetReferencePose(ref, angles);
+        const Waypoint* current = CurrentWaypoint();
+        mPitDistance = current != nullptr ? current->PathDistanceTo(mPitWaypoint) : 99999.0f;
+        const Waypoint* box = mPitWaypoint->branch;
+        if (mPitDistance < 50.0f && mPitDistance > -10.0f)
+        {
+            mPitDistance =
+                box != nullptr ? std::sqrt(HorizontalDistanceSquared(ref, mPitWaypoint->mPos)) : 100.0f;
+            if (box != nullptr)
+                s = HorizontalDot(mPitWaypoint->mPos - ref, box->mToNextCentre);
+        }
+        if (mPitDistance < 0.5f || s < 0.0f)
+        {
+            mBrakes = 1.0f;
+            mThrottle = 0.0f;
+            if (mSpeed >= 2.0f)
+                return;
+            mDrivingReleased = 0;
+            mPitApproach = 0;
+            vehicle.ResetMotion();
+            ClearLookAhead();
+            mDriveState = gGame.IsRaceSession() ? 4 : 5;
+            Vector3 pos;
+            Vector3 ori;
+            gSteward.GetPitPosition(*mSlot, pos, ori);
+            vehicle.PlaceAt(pos, ori);
+            mPitDistance = 0.0f;
+            mWantedBranch = BID_MAIN;
+            mBranch = BID_PIT;
+            mBoxLateral = 0.0f;
+            UpdatePath();
+            if (mSlot == &gDynMan.RASlot(AV_SAFETY_CAR))
+                gSafetyCar.Reset(true);
+            return;
+        }
+        const float t = mPitWaypoint->mPathLatDry;
+        const float u = std::min(28.0f, std::fabs(t) + 19.0f);
+        if (mPitDistance < 0.5f * u)
+        {
+            mSpeedClass = 0;
+            mBoxLateral = t;
+        }
+        else if (mPitDistance < u)
+        {
+            mBoxLateral = TowardsZero(t, 3.0f);
+        }
+        else if (mPitDistance < 1.34f * u)
+        {
+            mBoxLateral = TowardsZero(t, 5.0f);
+        }
+    }
+
+    int32_t filled = 0;
+    float c = mSpeed;
+    float g = kNever;
+    mSpeedTarget = 9999.0f;
+    mSpeedMargin = 9999.0f;
+    mFirstSlowWaypoint = nullptr;
+    if (f != nullptr)
+    {
+        float m;
+        if (f->mWpse[0] == 1)
+            m = static_cast<float>(f->mWpse[1]) * 10.0f / 13.0f;
+        else
+            m = GetCornerSpeed(*f);
+        if (approaching && f == mPitWaypoint->branch)
+            m = 4.0f;
+        else if (approaching && mPitWaypoint->branch != nullptr && f == Successor(mPitWaypoint->branch))
+            m = 3.0f;
+
+        // The look-ahead before f plans the car's own speed.
+        for (; filled < kLookAhead && mLookAhead[filled] != nullptr && mLookAhead[filled] != f; ++filled)
+            mPlannedSpeed[filled] = mSpeed;
+        f->mPlanSpeed = mSpeed;
+
+        // One lap of waypoints bounds the walk whatever the braking and distances.
+        for (int32_t steps = 0; c > 0.0f && steps < gAIDatabase.mNumWaypoints; ++steps)
+        {
+            if (c >= m)
+            {
+                for (int32_t i = std::max(filled, 1); i < kLookAhead; ++i)
+                    mPlannedSpeed[i] = mPlannedSpeed[i - 1] - 1.8f;
+                sStartInProgress = 0;
+                mSpeedTarget = m;
+                break;
+            }
+            g = std::min(g, m - c);
+            mSpeedMargin = std::min(mSpeedMargin, m - c);
+            Waypoint* p = Successor(f);
+            if (p == nullptr)
+                break;
+            float l;
+            if (p->mWpse[0] == 1)
+                l = gSteward.mPitSpeedLimit;
+            else if (p->branch != nullptr && p->branch->mBranchID == mWantedBranch &&
+                     mWantedBranch != BID_PIT && p->branch->mBranchID != BID_MAIN)
+                l = kSideBranchSpeed;
+            else
+                l = GetCornerSpeed(*p);
+            if (approaching && p == mPitWaypoint->branch)
+                l = 4.0f;
+            if (l < mSpeed && mFirstSlowWaypoint == nullptr)
+                mFirstSlowWaypoint = p;
+            const float d =
+                0.915f * vehicle.GetMaxDeceleration(c, p->mVertCurvature, p->mLocalGravity, p->mCurvature);
+            const float e = c * c - 2.0f * d * p->mDistToNext;
+            if (c > 1.0f && e > 0.0f)
+            {
+                c -= mPassing * (c - std::sqrt(e));
+                if (c < 0.5f)
+                    c = 0.0f;
+            }
+            else
+            {
+                c = 0.0f;
+            }
+            if (filled < kLookAhead)
+                mPlannedSpeed[filled++] = c;
+            p->mPlanSpeed = c;
+            f = p;
+            m = l;
+        }
+    }
+
+    if (const Waypoint* current = CurrentWaypoint())
+        mInLane = current->mMarginPos + 1.5f > mLateral && current->mMarginNeg + 1.5f > -mLateral ? 1 : 0;
+
+    if (c > 0.0f || (brakesBefore > 0.0f && g < 3.0f))
+    {
+        mBrakes = vehicle.GetMaxBrake();
+        mThrottle = mThrottleGoal = vehicle.GetMaxThrottle();
+    }
+    else
+    {
+        mBrakes = 0.0f;
+        if (g > 5.0f)
+        {
+            float v;
+            if (mInLane != 0)
+                v = mStuckCount != 0 ? vehicle.GetMaxThrottle() : 1.0f;
+            else
+                v = mSpeed > 25.0f ? 0.5f : 0.4f;
+            mThrottleGoal = v;
+            const float rate = 0.2f * (sStartInProgress != 0 ? mStartSkill : mRaceAbility);
+            mThrottle = std::min(v, mThrottle + rate);
+        }
+        else
+        {
+            mThrottle = mThrottleGoal = vehicle.GetMaxThrottle();
+        }
+    }
+
+    if (vehicle.mPitModel.mState == 3)
+    {
+        vehicle.ResetMotion();
+        vehicle.SelectGear(0);
+        mBrakes = 1.0f;
+        mThrottle = 0.0f;
+        mSteering = 0.0f;
+    }
+}
+
+} // namespace qorv

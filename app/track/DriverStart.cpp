@@ -1,0 +1,270 @@
+// The race-session step of the AI tick: the pace through the rain and the start, the
+// formation lap behind the car ahead (slower corners, weaving, two lines for a rolling
+// start, a staggered getaway), finding the grid spot again, and leaving the garage for the
+// reconnaissance laps.
+#include "app/track/Driver.h"
+
+#include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/SafetyCar.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/DriverShared.h"
+#include "engine/util/RandomTable.h"
+#include "engine/util/Rotation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+// The score's state word while the car runs behind the safety car, and the race flags below
+// which that keeps the formation behaviour.
+constexpr int32_t kFollowingSafetyCar = 10;
+constexpr int32_t kFormationFlagBound = 7;
+
+float TotalDistance(Slot& slot)
+{
+    return slot.mVehicle.GetTrackDistanceForLap() +
+           static_cast<float>(slot.mScore.mLaps) * gAIDatabase.mLapLength;
+}
+
+// The point (x, z) in the car's frame: x to the car's left, z to its rear.
+void ToCarFrame(const Vehicle& vehicle, const Vector3& point, float& x, float& z)
+{
+    const Vector3 local = Matrix3TransposeTransform(vehicle.mOrientation, point - vehicle.mPosition);
+    x = local.x;
+    z = local.z;
+}
+
+} // namespace
+
+void Driver::RaceStartTick()
+{
+    Vehicle& vehicle = mSlot->mVehicle;
+    const float now = SimNow();
+    const bool isSafetyCar = mSlot == &gDynMan.RASlot(AV_SAFETY_CAR);
+    const int32_t phase = gGame.mPhase;
+    const float t0 = gSteward.mPhaseStart;
+    const float t1 = gSteward.mPhaseEnd;
+    const bool standingAfterFormation = gGame.IsFormationStart() && !gGame.IsRollingStart();
+    const Waypoint* aim = mLookAhead[std::clamp(mSpeedClass, 0, kLookAhead - 1)];
+
+    mPaceMultiplier = mRainFactor * (mLateralOverride != kNever ? mBasePace : mPace);
+    mPrevOverride = mLateralOverride;
+    mLateralOverride = kNever;
+
+    if (phase == GPHASE_FORMATION ||
+        (mSlot->mScore.mStateWord == kFollowingSafetyCar && gSteward.mRaceFlag < kFormationFlagBound) ||
+        isSafetyCar)
+        mFormationTimer = 0.17f + 0.17f * gRandomTable.NextUniform();
+
+    const float d = TotalDistance(*mSlot);
+    const float formation = gSteward.mFormationSpeed;
+    // The weave of a formation lap before a standing start, else the two lines' offset.
+    const auto formationOffset = [&]() -> float
+    {
+        if (standingAfterFormation && now >= t0 + 15.0f && now < t0 + 0.9f * (t1 - t0) && mSpeed > 10.0f &&
+            aim != nullptr)
+        {
+            const float wet = gWeather.GetOnPathWetness();
+            const float amplitude =
+                std::min(2.0f, std::min(std::fabs(aim->mMarginNeg), std::fabs(aim->mMarginPos)));
+            return std::sin((1.0f - wet) * now * 3.0f + static_cast<float>(mSlotId)) * amplitude;
+        }
+        if (gSteward.mTrackOrder.HasTwoLines())
+            return gSteward.mTrackOrder.IsOnOutsideLine(mSlotId) ? 2.0f : -2.0f;
+        return 0.0f;
+    };
+
+    while (mFormationTimer >= 0.0f)
+    {
+        mPaceMultiplier *= 0.6f;
+        mFormationTimer -= kTickStep;
+        if (now > mFormationChange)
+        {
+            mFormationChange = now + 5.0f + 3.0f * gRandomTable.NextSigned();
+            mFormationLateral = 0.35f * gRandomTable.NextSigned();
+            mFormationSpacing = 0.55f * gRandomTable.NextSigned();
+        }
+        Slot* other = nullptr;
+        float places = 0.0f;
+        float otherDistance = 0.0f;
+        const int32_t aheadId = gSteward.mTrackOrder.GetCarAhead(mSlotId);
+        if (aheadId >= 0)
+        {
+            other = gDynMan.PAbsoluteSlot(aheadId);
+            places = static_cast<float>(mSlot->mScore.mPlace - other->mScore.mPlace);
+            otherDistance = TotalDistance(*other);
+        }
+        else if (gSafetyCar.mDeployed && !isSafetyCar)
+        {
+            other = &gDynMan.RASlot(AV_SAFETY_CAR);
+            places = 2.0f;
+            otherDistance = other->mVehicle.GetTrackDistance() - 20.0f;
+        }
+        const float pathLat = aim != nullptr ? aim->mPathLat : 0.0f;
+        if (other != nullptr)
+        {
+            const float g = otherDistance - d;
+            if (g < 0.5f * gAIDatabase.mLapLength)
+            {
+                const float rows = static_cast<float>(static_cast<int32_t>(places + 1.0f) / 2);
+                const float nearGap = 10.0f * rows;
+                const float farGap = 20.0f * rows;
+                const float v1 = 0.3f * formation;
+                const float v2 = 0.6f * formation;
+                const float v3 = 1.4f * formation;
+                mLateralOverride = mFormationLateral - pathLat + formationOffset();
+                mLateralCommitted = mLateralOverride;
+                float cap;
+                if (g > farGap)
+                {
+                    mRacing = 1;
+                    cap = (g - farGap) * 0.7f + v3;
+                }
+                else
+                {
+                    if (g > nearGap)
+                        cap = v2 + (g + mFormationSpacing - nearGap) / (farGap - nearGap) * (v3 - v2);
+                    else if (g > -10.0f)
+                        cap = v1 + (g + 10.0f) / (nearGap + 10.0f) * (v2 - v1);
+                    else
+                        cap = formation;
+                    mRacing = 0;
+                }
+                CapSpeed(cap);
+                if (mSpeed < 1.0f && other->mDriver.mSpeed < 0.2f &&
+                    now < t0 + 0.4f * (static_cast<float>(mSlot->mScore.mPlace) + 4.0f))
+                    mThrottle = 0.0f;
+            }
+            else
+            {
+                mRacing = 1;
+            }
+        }
+        else
+        {
+            mLateralOverride = mFormationLateral - pathLat + (isSafetyCar ? 0.0f : formationOffset());
+            mLateralCommitted = mLateralOverride;
+            mRacing = 1;
+            CapSpeed(formation);
+        }
+        mThrottle = std::min(mThrottle, 0.9f);
+    }
+
+    const Waypoint* best = vehicle.GetBestWaypoint();
+    const bool findSpot =
+        phase == GPHASE_RECONNAISSANCE ||
+        (phase == GPHASE_FORMATION && standingAfterFormation && now >= t0 + 0.5f * (t1 - t0));
+    if (findSpot && best != nullptr && best->mBranchID == BID_MAIN)
+    {
+        Vector3 spot;
+        Vector3 angles;
+        gSteward.GetGridPosition(*mSlot, spot, angles);
+        Vector3 ref;
+        Vector3 refAngles;
+        vehicle.GetReferencePose(ref, refAngles);
+        const float dist = (ref - spot).Length();
+        CapSpeed(0.4f * dist + 3.0f);
+        if (gPlrFile.RACECOND_ai_follow_grid.Get() != 0)
+        {
+            const int32_t spots = std::min(gNumVehicles + 3, 104);
+            int32_t nearest = -1;
+            float nearestDist = kNever;
+            for (int32_t i = 0; i < spots; ++i)
+            {
+                Vector3 p;
+                Vector3 o;
+                gAIDatabase.GetGridPosition(i, p, o);
+                const float dd = (p - vehicle.mPosition).Length();
+                if (dd < nearestDist)
+                {
+                    nearestDist = dd;
+                    nearest = i;
+                }
+            }
+            if (nearest >= 0 && nearestDist < 80.0f)
+            {
+                CapSpeed(std::max(35.0f, nearestDist - 20.0f));
+                if (nearestDist < 30.0f)
+                {
+                    Vector3 a;
+                    Vector3 b;
+                    Vector3 o;
+                    gAIDatabase.GetGridPosition(std::max(0, nearest - 2), a, o);
+                    gAIDatabase.GetGridPosition(std::max(1, nearest - 1), b, o);
+                    float x = 0.0f;
+                    float z = 0.0f;
+                    ToCarFrame(vehicle, (a + b) * 0.5f, x, z);
+                    if (mSteeringLock > 0.0f)
+                        mSteering = std::clamp(std::atan2(-x, -z) / mSteeringLock, -1.0f, 1.0f);
+                }
+            }
+        }
+        if (dist < 30.0f)
+        {
+            const Matrix3 frame = EulerToMatrix(angles);
+            // The grid spot's forward is its frame's -z.
+            const Vector3 forward = Matrix3Transform(frame, Vector3{0.0f, 0.0f, -1.0f});
+            const float p = Vector3::Dot(forward, ref - spot);
+            if (p > 0.0f)
+            {
+                vehicle.ResetMotion();
+                vehicle.PlaceAt(spot, angles);
+                mDrivingReleased = 0;
+                if (phase == GPHASE_RECONNAISSANCE)
+                    vehicle.ResetMotionState();
+            }
+            else if (p > -15.0f && mSteeringLock > 0.0f)
+            {
+                float x = 0.0f;
+                float z = 0.0f;
+                ToCarFrame(vehicle, spot, x, z);
+                mSteering = std::clamp(std::atan2(-x, -z) / mSteeringLock, -1.0f, 1.0f);
+            }
+        }
+    }
+
+    if (phase == GPHASE_RECONNAISSANCE && vehicle.IsInGarage() && vehicle.mEngineSpeed < vehicle.mRevLimit &&
+        now - mReconLeaveTime >= 10.0f)
+    {
+        const float range =
+            std::max(20.0f, static_cast<float>(gPlrFile.RACECOND_recon_pit_open.Get()) - 30.0f);
+        const float q = std::fmod(static_cast<float>(mSlotId) * 8.5f, range);
+        if (q + 1.0f + 20.0f * mReactionTime + t0 < now)
+        {
+            FitChosenCompound();
+            vehicle.SetFuel(std::min(vehicle.mFuelCapacity, vehicle.mFuel + 1.5f * mFuelPerLap));
+            vehicle.StartEngine(false);
+            mReconLeaveTime = now;
+            mDriveState = 5;
+            mBranch = BID_PIT;
+            mLookAhead[0] = nullptr;
+            mSpeed = 0.0f;
+            mSpeedLimit = gSteward.mPitSpeedLimit;
+        }
+        else
+        {
+            mSteering = 0.0f;
+        }
+    }
+
+    if (mLateralOverride != kNever && d < 150.0f)
+    {
+        const float m = std::clamp(0.1f - (mSpeed - 22.0f) * 0.0208333f * 0.075f, 0.025f, 0.1f);
+        if (mPrevOverride == kNever)
+            mLateralOverride = mLateralTarget;
+        else
+            mLateralOverride = std::clamp(mLateralOverride, mPrevOverride - m, mPrevOverride + m);
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,231 @@
+// The AI tick of one slot, 40 times a second: the order of the work, the reviews, the drive
+// states (stuck and reversing, stopped in the pit box or garage, leaving the garage) and the
+// hand-over of steering, brakes and throttle to the vehicle.
+#include "app/track/Driver.h"
+
+#include "app/race/PitOccupancy.h"
+#include "app/shell/Game.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/DriverShared.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float kCheckInterval = 4.0f;
+constexpr float kStoppedRetry = 4.0f;
+
+} // namespace
+
+void Driver::Update()
+{
+    mBlockedNegative = 0;
+    mBlockedPositive = 0;
+    if (mSlot == nullptr)
+        return;
+    Vehicle& vehicle = mSlot->mVehicle;
+    const int32_t control = vehicle.GetControl();
+    if (control != CONTROL_AI && control != CONTROL_PLAYER)
+        return;
+    mTickTime = SimNow();
+
+    if (mDrivingReleased == 0 && control == CONTROL_AI)
+    {
+        WaitForStart();
+        return;
+    }
+
+    const float yaw = vehicle.mAngles.y;
+    mHeadingX = -std::sin(yaw);
+    mHeadingZ = -std::cos(yaw);
+    if (!UpdatePath() || control != CONTROL_AI)
+        return;
+
+    if (mTickTime > mNextReview)
+    {
+        mNextReview = kNever;
+        if (gGame.mPhase == GPHASE_CHECKERED)
+            mWantedBranch = BID_PIT;
+        else
+            EndOfLapReview();
+        ArmScriptedFailures();
+    }
+    if (mTickTime > mNextQuarterReview)
+    {
+        mNextQuarterReview = mTickTime + 4.0f;
+        QuarterReview();
+    }
+    if (mStopDeadline < mTickTime)
+    {
+        StopCar();
+        mStopDeadline = kNever;
+        mCheckTime = SimNow() + 4.0f;
+        vehicle.StartEngine(false);
+    }
+    if (mDriveState == 4 || mDriveState == 5)
+    {
+        RunStoppedStep();
+        return;
+    }
+
+    if (mYieldTarget == nullptr && !IsEngineDead(vehicle) && !IsOutOfFuel(vehicle) && mWeavePeriod != 0.0f)
+        mWeave = std::sin(mTickTime / mWeavePeriod) * mWeaveAmplitude;
+
+    ScanTraffic();
+    mSpeedCap = kNoLimit;
+    PlanSpeed();
+    if (mBranch < gAIDatabase.mFirstGridBranch)
+        DecideLine();
+    if (gGame.IsRaceSession())
+        RaceStartTick();
+    Steer();
+    ComputePedals();
+    ChooseGear();
+
+    switch (mDriveState)
+    {
+    case 0:
+    case 6:
+        CheckStuck();
+        break;
+    case 1:
+        mBrakes = 1.0f;
+        mThrottle = 0.0f;
+        if (mSpeed < 4.0f ||
+            (vehicle.mWheel[W_RL].mGripUsage > 0.9f && vehicle.mWheel[W_RR].mGripUsage > 0.9f))
+            mDriveState = 2;
+        break;
+    case 2:
+        mDriveState = 0;
+        return;
+    case 3:
+    {
+        Vector3 pos;
+        Vector3 ori;
+        gAIDatabase.GetPitPosition(mSlot->mGarageIndex, pos, ori);
+        const float d = HorizontalDistanceSquared(vehicle.mPosition, pos);
+        if (d <= mPitBoxDistance)
+            mPitBoxDistance = d;
+        else
+            mDriveState = 0;
+        break;
+    }
+    case 7:
+        mSteering = 0.0f;
+        mBrakes = 1.0f;
+        mThrottle = 0.0f;
+        mThrottleGoal = 0.0f;
+        if (mSpeed < 0.2f)
+            mDriveState = 0;
+        break;
+    default:
+        break;
+    }
+    HandOver();
+}
+
+void Driver::HandOver()
+{
+    Vehicle& vehicle = mSlot->mVehicle;
+    if (IsEngineDead(vehicle))
+    {
+        mThrottle = 0.0f;
+        const float side = std::fabs(mLateral);
+        if (side > 7.0f)
+            mBrakes = 0.21f;
+        else if (side < 5.0f)
+            mBrakes = 0.01f;
+        else
+            mBrakes = 0.01f + (side - 5.0f) * 0.1f;
+    }
+    vehicle.SetSteering(std::clamp(mSteering, -1.0f, 1.0f));
+    vehicle.SetBrakes(std::clamp(mBrakes, 0.0f, 1.0f));
+    vehicle.SetThrottle(std::clamp(mThrottle, 0.0f, 1.0f));
+    mYieldTarget = nullptr;
+}
+
+void Driver::RunStoppedStep()
+{
+    Vehicle& vehicle = mSlot->mVehicle;
+    const float now = SimNow();
+    if (mDriveState == 4 || now > mReleaseTime)
+    {
+        const bool race = gGame.IsRaceSession();
+        if ((mStopIndex >= mPlannedStops && !race) || mSlot->mScore.mFinishStatus == FINISH_DNF)
+            mDrivingReleased = 0;
+        if (mDrivingReleased == 0 || !gPitOccupancy.MayLeaveGarage(*mSlot))
+        {
+            mReleaseTime = now + kStoppedRetry;
+        }
+        else if (mDriveState == 5)
+        {
+            FitChosenCompound();
+            vehicle.StartEngine(false);
+            mDriveState = 3;
+        }
+        else
+        {
+            vehicle.StartEngine(false);
+            mDriveState = 0;
+        }
+    }
+    mSteering = 0.0f;
+    mBrakes = 1.0f;
+    mThrottle = 0.0f;
+    vehicle.SetSteering(0.0f);
+    vehicle.SetBrakes(1.0f);
+    vehicle.SetThrottle(0.0f);
+}
+
+void Driver::CheckStuck()
+{
+    Vehicle& vehicle = mSlot->mVehicle;
+    const Vector3& pos = vehicle.mPosition;
+    const float yaw = vehicle.mAngles.y;
+    const float now = SimNow();
+    if (mDriveState == 6)
+    {
+        float bearing = 1.5707964f;
+        if (const Waypoint* w = CurrentWaypoint())
+        {
+            const float dx = w->mPathPoint.x - pos.x;
+            const float dz = w->mPathPoint.z - pos.z;
+            if (dz != 0.0f)
+                bearing = std::atan2(-dx, -dz);
+        }
+        if (std::fabs(AngleDifference(yaw, bearing)) < 0.5f || now > mCheckTime)
+            mDriveState = 7;
+    }
+    else
+    {
+        const Vector3& v = vehicle.mVelocity;
+        const float direction = std::atan2(-v.x, -v.z);
+        if (std::fabs(AngleDifference(yaw, direction)) > 0.5f && mSpeed > 0.5f)
+            mStuckCount += 5;
+        else
+            mStuckCount = std::max(0, mStuckCount - 1);
+        if (mStuckCount > mStuckLimit)
+        {
+            if (vehicle.mGear > 2)
+                vehicle.ShiftDown();
+            mStuckCount = 0;
+            ClearLookAhead();
+            mDriveState = 1;
+        }
+    }
+    if (now > mCheckTime)
+    {
+        if ((pos - mCheckPosition).Length() < 1.0f)
+            mDriveState = mDriveState == 6 ? 0 : 6;
+        mCheckPosition = pos;
+        mCheckTime = now + kCheckInterval;
+    }
+}
+
+} // namespace qorv

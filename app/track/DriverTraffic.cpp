@@ -1,0 +1,154 @@
+// Traffic awareness: the five nearest cars and what this car remembers deciding about each,
+// a lapping car behind, and whether a car ahead lets a follower pass.
+#include "app/track/Driver.h"
+
+#include "app/race/PitOccupancy.h"
+#include "app/render/VehGraphics.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/DriverShared.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+// A car further behind than this is not among the neighbours.
+constexpr float kBehindLimit = -5.5f;
+constexpr float kLappingRange2 = 10000.0f;
+constexpr float kLappingSearch = 100.0f;
+constexpr int32_t kYieldTicks = 160;
+
+bool IsQualifying()
+{
+    return gGame.mSession == GSESS_QUALIFY || gGame.mSession == GSESS_QUALIFY2;
+}
+
+} // namespace
+
+void Driver::ScanTraffic()
+{
+    ResetTraffic();
+    if (Slot* ahead = gPitOccupancy.FindNearestAhead(mSlotId))
+    {
+        mNeighbours[0].mCar = ahead;
+        mNeighbours[0].mDistance2 = 1.0f;
+    }
+    else
+    {
+        const Vector3& pos = mSlot->mVehicle.mPosition;
+        const bool race = gGame.IsRaceSession();
+        const int32_t laps = mSlot->mScore.mLaps;
+        Slot* lapping = nullptr;
+        float lappingBehind = kLappingSearch;
+        for (int32_t index = 0; index < gNumVehicles; ++index)
+        {
+            Slot* other = gDynMan.PSlot(index);
+            if (other == mSlot || other->mVehicle.GetControl() == CONTROL_NONE ||
+                other->mDriver.mBranch >= gAIDatabase.mFirstGridBranch)
+                continue;
+            const Vector3& at = other->mVehicle.mPosition;
+            const float d2 = HorizontalDistanceSquared(pos, at);
+            const float ahead = (at.z - pos.z) * mHeadingZ + (at.x - pos.x) * mHeadingX;
+            if (race && other->mScore.mLaps > laps && d2 < kLappingRange2 && -ahead > 0.0f &&
+                -ahead < lappingBehind)
+            {
+                lappingBehind = -ahead;
+                lapping = other;
+            }
+            if (ahead < kBehindLimit || d2 >= mNeighbours[kNeighbours - 1].mDistance2)
+                continue;
+            int32_t slot = kNeighbours - 1;
+            for (; slot > 0 && mNeighbours[slot - 1].mDistance2 > d2; --slot)
+                mNeighbours[slot] = mNeighbours[slot - 1];
+            mNeighbours[slot] = Neighbour{};
+            mNeighbours[slot].mCar = other;
+            mNeighbours[slot].mDistance2 = d2;
+        }
+        if (lapping != nullptr)
+        {
+            mYieldTarget = lapping;
+            mYieldDistance = lappingBehind;
+            mYieldTimer = kYieldTicks;
+        }
+    }
+
+    for (Neighbour& entry : mNeighbours)
+    {
+        if (entry.mCar == nullptr || entry.mDistance2 >= 999998.0f)
+            continue;
+        const int32_t id = entry.mCar->mSlotID;
+        int32_t found = -1;
+        for (int32_t m = 0; m < kNeighbours && found < 0; ++m)
+            if (mMemory[m].mSlotId == id && mMemory[m].mInUse == 0)
+                found = m;
+        for (int32_t m = 0; m < kNeighbours && found < 0; ++m)
+        {
+            if (mMemory[m].mInUse == 0)
+            {
+                found = m;
+                mMemory[m] = Memory{};
+                mMemory[m].mHoldUntil = -9999.0f;
+                mMemory[m].mSlotId = id;
+            }
+        }
+        if (found < 0)
+            continue;
+        mMemory[found].mInUse = 1;
+        entry.mMemory = found;
+    }
+    if (mPressureReset != 0)
+    {
+        mPressureReset = 0;
+        for (Memory& record : mMemory)
+            record.mPressure = 500.0f;
+    }
+}
+
+bool Driver::HasQualifyingPriority() const
+{
+    return IsQualifying() && (mWantedBranch == BID_PIT || mSlot->mScore.mTimingState != 2);
+}
+
+bool Driver::ConsiderYield(Slot* follower, float distance)
+{
+    if (follower == nullptr || mSlot == nullptr)
+        return false;
+    const Vehicle& vehicle = mSlot->mVehicle;
+    if (mOutOfRace != 0)
+        return false;
+    bool yes = false;
+    if (gGame.IsRaceSession())
+    {
+        if (follower == mTeammate)
+        {
+            // The index within the team is the garage spot; the cars' detachable parts join
+            // the rule with their graphics.
+            const bool laterInTeam = mSlot->mGarageSpot > follower->mGarageSpot;
+            yes = laterInTeam && mSlot->mScore.mLaps > 3;
+        }
+    }
+    else if (IsQualifying())
+    {
+        yes = mWantedBranch != BID_PIT && mSlot->mScore.mTimingState == 2 &&
+              follower->mDriver.HasQualifyingPriority();
+    }
+    else
+    {
+        yes = mSlot->mScore.mValidBest > follower->mScore.mValidBest;
+    }
+    if (yes && !IsEngineDead(vehicle) && !IsOutOfFuel(vehicle))
+    {
+        mYieldTarget = follower;
+        mYieldDistance = distance;
+        mYieldTimer = kYieldTicks;
+    }
+    return yes;
+}
+
+} // namespace qorv

@@ -1,0 +1,161 @@
+#include "app/support/SampleTrackRace.h"
+
+#include "app/support/TrackSurface.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/race/PitOccupancy.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
+#include "engine/util/RandomTable.h"
+#include "engine/util/SmartFile.h"
+
+#include <algorithm>
+#include <string>
+
+namespace test
+{
+
+namespace
+{
+
+const std::string kRoot = std::string(CHICANE_SOURCE_DIR) + "/content/";
+constexpr const char* kGround = "UserData/Log/HAT/2006_Eastmoor.hat";
+constexpr const char* kAIFile = "GameData/Locations/Eastmoor/2006_Eastmoor.AIW";
+constexpr float kTick = 0.025f;
+
+} // namespace
+
+void SampleTrackRace::SetUp()
+{
+    SampleCarFixture::SetUp();
+    gRandomTable.SetIndex(0);
+    // The circuit's asphalt and grass are the first two terrains of the test table.
+    InstallSurfaceTerrains();
+    qorv::HTreeBuildSources ground;
+    ground.cachePath = kRoot + kGround;
+    ground.dedicated = true;
+    ASSERT_EQ(0, qorv::gHTree.Build(ground, 2));
+    SmartFile file;
+    ASSERT_TRUE(file.ReadOpen((kRoot + kAIFile).c_str(), SFMODE_ASCII));
+    qorv::gAIDatabase = qorv::AIDatabase{};
+    qorv::gAIDatabase.ParseAIW(&file);
+    file.Close();
+    qorv::gAIDatabase.ComputeStrengthAdjust(qorv::gPlrFile.GAMEOPT_ai_driver_strength.Get());
+    qorv::gAIDatabase.Restart();
+    qorv::gPitOccupancy.Restart();
+    qorv::gSimClock.mTime = 0.0;
+}
+
+void SampleTrackRace::TearDown()
+{
+    for (int32_t id = 0; id < qorv::kSlotCount; ++id)
+    {
+        qorv::Slot& slot = qorv::gSlots[id];
+        slot.mVehicle.Clear();
+        // The brands go with the fixture's tyre manager.
+        slot.mVehicle.mTireBrand = nullptr;
+        slot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
+        slot.mDriver = qorv::Driver{};
+        slot.mDriver.SetOwner(&slot);
+        slot.mDriver.SetSlotId(slot.mSlotID);
+        slot.mScore.mPlace = -1;
+        slot.mScore.mStartPlace = -1;
+        slot.mScore.mLaps = 0;
+        slot.mGarageIndex = -1;
+        slot.mGarageSpot = -1;
+    }
+    qorv::gDynMan.SetNumVehicles(1);
+    qorv::gPitOccupancy.Restart();
+    qorv::gSteward.mPhaseStart = FLT_MAX;
+    qorv::gSteward.mRaceLaps = 0;
+    qorv::gGame.mSession = qorv::GSESS_PRACTICE1;
+    qorv::gGame.mPhase = qorv::GPHASE_BEFORE;
+    qorv::gSimClock.mTime = 0.0;
+    qorv::gAIDatabase.Post();
+    qorv::gHTree.Clear();
+    SampleCarFixture::TearDown();
+}
+
+void SampleTrackRace::StartField(int32_t cars, int32_t laps)
+{
+    mCars = std::min(cars, 8);
+    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    qorv::gGame.mPhase = qorv::GPHASE_COUNTDOWN;
+    qorv::gSteward.mRaceLaps = laps;
+    qorv::gDynMan.SetNumVehicles(mCars);
+    for (int32_t id = 0; id < mCars; ++id)
+    {
+        qorv::Slot& slot = qorv::gSlots[id];
+        slot.mScore.mPlace = id + 1;
+        slot.mScore.mStartPlace = id + 1;
+        slot.mScore.mLaps = 0;
+        slot.mGarageIndex = id / 2;
+        slot.mGarageSpot = id % 2;
+        slot.SetDriverName(0, ("Sample Driver " + std::to_string(id)).c_str(), false);
+        SetUpCar(slot.mVehicle, "AW_12.HDC");
+    }
+    qorv::gAIDatabase.mPredictedLapTime = -1.0f;
+    qorv::gSlots[0].mVehicle.ResyncTrackPosition();
+    for (int32_t id = 0; id < mCars; ++id)
+    {
+        qorv::Slot& slot = qorv::gSlots[id];
+        slot.mDriver.ResetForSession(true);
+        Vector3 pos;
+        Vector3 angles;
+        qorv::gSteward.GetGridPosition(slot, pos, angles);
+        slot.mVehicle.PlaceAt(pos, angles);
+        slot.mVehicle.DropToGround();
+        slot.mVehicle.ResetMotion();
+        slot.mDriver.PrepareStart(false);
+        slot.mVehicle.StartEngine(true);
+        mStartDist[id] = slot.mVehicle.GetTrackDistance();
+        mLastLapDist[id] = mStartDist[id];
+        mLaps[id] = 0;
+    }
+}
+
+void SampleTrackRace::GoGreen()
+{
+    qorv::gGame.mPhase = qorv::GPHASE_GREEN;
+    qorv::gSteward.mPhaseStart = static_cast<float>(qorv::gSimClock.mTime);
+    for (int32_t id = 0; id < mCars; ++id)
+        qorv::gSlots[id].mDriver.mStartRun = 2;
+}
+
+void SampleTrackRace::Run(float seconds)
+{
+    const auto ticks = static_cast<int32_t>(seconds / kTick + 0.5f);
+    const float length = qorv::gAIDatabase.mLapLength;
+    for (int32_t t = 0; t < ticks; ++t)
+    {
+        qorv::gSimClock.mTime += kTick;
+        const auto now = static_cast<float>(qorv::gSimClock.mTime);
+        for (int32_t id = 0; id < mCars; ++id)
+            qorv::gSlots[id].mDriver.Update();
+        for (int32_t id = 0; id < mCars; ++id)
+        {
+            qorv::Slot& slot = qorv::gSlots[id];
+            slot.mVehicle.StepSimple(now);
+            const float dist = slot.mVehicle.GetTrackDistance();
+            if (dist < mLastLapDist[id] - 0.5f * length)
+                ++mLaps[id];
+            else if (dist > mLastLapDist[id] + 0.5f * length)
+                --mLaps[id];
+            mLastLapDist[id] = dist;
+            slot.mScore.mLaps = std::max(0, static_cast<int32_t>(Driven(id) / length));
+        }
+    }
+}
+
+float SampleTrackRace::Driven(int32_t index) const
+{
+    return static_cast<float>(mLaps[index]) * qorv::gAIDatabase.mLapLength + mLastLapDist[index] -
+           mStartDist[index];
+}
+
+} // namespace test

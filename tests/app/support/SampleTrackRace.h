@@ -1,0 +1,38 @@
+// A race of computer-driven sample cars on the sample circuit, without the game around it:
+// the circuit's ground from its shipped height-tree cache, its shipped AI file, the cars on
+// their grid spots with their drivers prepared, and a 40 Hz loop that runs the AI tick and
+// the simple model of every car.
+#pragma once
+
+#include "app/support/SampleCarFixture.h"
+
+#include <cstdint>
+
+namespace test
+{
+
+class SampleTrackRace : public SampleCarFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the circuit and sets up cars computer-driven sample cars on the grid for a race of
+    // laps laps, their engines running, waiting for the start.
+    void StartField(int32_t cars, int32_t laps);
+    // The race goes green now.
+    void GoGreen();
+    // Runs the 40 Hz work of every car for seconds of simulated time.
+    void Run(float seconds);
+    // The distance driven since the start along the lap, laps included, of the car at
+    // mapped index.
+    float Driven(int32_t index) const;
+
+    int32_t mCars = 0;
+    // Per car: the lap distance at the last tick and the laps counted across the line.
+    float mLastLapDist[8] = {};
+    int32_t mLaps[8] = {};
+    float mStartDist[8] = {};
+};
+
+} // namespace test

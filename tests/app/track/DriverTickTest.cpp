@@ -1,0 +1,181 @@
+// The AI tick on the sample circuit with one car: finding the path again, the look-ahead at
+// a fork, the speed class, the wrong-direction and progress checks with reversing, a dead
+// engine's brakes, and the player's car that only tracks the path.
+#include "app/support/SampleTrackRace.h"
+
+#include "app/race/Steward.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+class DriverTickTest : public test::SampleTrackRace
+{
+protected:
+    void SetUp() override
+    {
+        SampleTrackRace::SetUp();
+        StartField(1, 3);
+        GoGreen();
+        Run(1.0f);
+        ASSERT_EQ(Car().mDriver.mDrivingReleased, 1);
+    }
+    static Slot& Car() { return gSlots[0]; }
+    static Driver& AI() { return gSlots[0].mDriver; }
+    // One AI tick at the next 40 Hz step, the car held where it is.
+    static void Tick()
+    {
+        gSimClock.mTime += 0.025;
+        AI().Update();
+    }
+    // The first waypoint of the pit lane and the main-path waypoint it branches from.
+    static Waypoint* PitEntry()
+    {
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            Waypoint* w = gAIDatabase.GetWaypoint(i);
+            if (w->mBranchID == BID_MAIN && w->branch != nullptr && w->branch->mBranchID == BID_PIT)
+                return w;
+        }
+        return nullptr;
+    }
+    // Puts the car on w's driving line, pointing along it, offset sideways, moving at speed.
+    static void PutAt(const Waypoint& w, float offset, float speed)
+    {
+        Vehicle& v = Car().mVehicle;
+        const Vector3 angles{0.0f, w.mHeading, 0.0f};
+        v.SetPosition(w.mPathPoint + w.mPerp * offset + Vector3{0.0f, 0.6f, 0.0f}, angles);
+        v.mVelocity = Vector3{-std::sin(w.mHeading), 0.0f, -std::cos(w.mHeading)} * speed;
+        v.mAngularVelocity = {};
+    }
+};
+
+TEST_F(DriverTickTest, ACarFarFromItsWaypointFindsItAgainFromTheWholeList)
+{
+    Waypoint* before = AI().CurrentWaypoint();
+    ASSERT_NE(before, nullptr);
+    // 60 m along the lap ahead: more than 3200 m^2 from the old waypoint.
+    Waypoint* target = before;
+    float along = 0.0f;
+    while (along < 60.0f)
+    {
+        along += target->mDistToNext;
+        target = target->next;
+    }
+    PutAt(*target, 0.0f, 0.0f);
+    Tick();
+    const Waypoint* now = AI().CurrentWaypoint();
+    ASSERT_NE(now, nullptr);
+    EXPECT_LT(std::fabs(now->mLapDist - target->mLapDist), 25.0f);
+}
+
+TEST_F(DriverTickTest, TheLookAheadFollowsTheWantedBranchAndTheSpeedClassTheLane)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    Waypoint* approach = entry->prev->prev;
+    for (const int32_t wanted : {BID_MAIN, BID_PIT})
+    {
+        AI().mWantedBranch = wanted;
+        AI().ForgetPath();
+        PutAt(*approach, 0.0f, 10.0f);
+        Tick();
+        bool onLane = false;
+        for (const Waypoint* w : AI().mLookAhead)
+            onLane = onLane || (w != nullptr && w->mBranchID == BID_PIT);
+        EXPECT_EQ(onLane, wanted == BID_PIT);
+        EXPECT_EQ(AI().mSpeedClass, 1);
+    }
+    // In the pit lane 10 m/s is class 2.
+    Waypoint* lane = entry->branch->next->next;
+    AI().mBranch = BID_PIT;
+    AI().ForgetPath();
+    PutAt(*lane, 0.0f, 10.0f);
+    Tick();
+    EXPECT_EQ(AI().mBranch, BID_PIT);
+    EXPECT_EQ(AI().mSpeedClass, 2);
+}
+
+TEST_F(DriverTickTest, ACarSlidingSidewaysSlowsToFindThePathAfterElevenTicks)
+{
+    Waypoint* w = AI().CurrentWaypoint()->next;
+    Vehicle& v = Car().mVehicle;
+    AI().mStuckCount = 0;
+    AI().mCheckTime = static_cast<float>(gSimClock.mTime) + 100.0f;
+    for (int32_t tick = 1; tick <= 11; ++tick)
+    {
+        PutAt(*w, 0.0f, 0.0f);
+        const float slide = w->mHeading + 0.6f;
+        v.mVelocity = Vector3{-std::sin(slide), 0.0f, -std::cos(slide)};
+        Tick();
+        EXPECT_EQ(AI().mDriveState, tick < 11 ? 0 : 1) << tick;
+    }
+}
+
+TEST_F(DriverTickTest, TooLittleProgressReversesAndTheReversingEnds)
+{
+    Waypoint* w = AI().CurrentWaypoint()->next;
+    const auto check = [&](float moved, int32_t stateBefore)
+    {
+        AI().mDriveState = stateBefore;
+        PutAt(*w, 0.0f, 0.0f);
+        // Pointing 2 rad away from the waypoint keeps a reversing car reversing until the check.
+        Car().mVehicle.SetPosition(Car().mVehicle.mPosition, Vector3{0.0f, w->mHeading + 2.0f, 0.0f});
+        AI().mCheckPosition = Car().mVehicle.mPosition - w->mDir * moved;
+        AI().mCheckTime = static_cast<float>(gSimClock.mTime);
+        Tick();
+        return AI().mDriveState;
+    };
+    EXPECT_EQ(check(0.5f, 0), 6);
+    EXPECT_EQ(check(1.5f, 6), 7);
+    EXPECT_EQ(check(0.5f, 6), 6);
+}
+
+TEST_F(DriverTickTest, ADeadEngineBrakesByTheOffsetFromThePath)
+{
+    Vehicle& v = Car().mVehicle;
+    Waypoint* w = AI().CurrentWaypoint()->next->next;
+    const struct
+    {
+        float offset;
+        float brakes;
+    } cases[] = {{8.0f, 0.21f}, {6.0f, 0.11f}, {2.0f, 0.01f}};
+    for (const auto& c : cases)
+    {
+        PutAt(*w, -c.offset, 0.0f);
+        v.mEngineSpeed = 0.0f;
+        v.mStarterTimer = 0.0f;
+        AI().ForgetPath();
+        Tick();
+        EXPECT_NEAR(v.mBrake, c.brakes, 1e-3f) << c.offset;
+        EXPECT_EQ(v.mThrottle, 0.0f) << c.offset;
+    }
+}
+
+TEST_F(DriverTickTest, ThePlayersCarOnlyTracksThePath)
+{
+    Vehicle& v = Car().mVehicle;
+    v.mControl = CONTROL_PLAYER;
+    v.mSteering = 0.3f;
+    v.mThrottle = 0.4f;
+    Waypoint* w = AI().CurrentWaypoint()->next->next->next;
+    PutAt(*w, 1.0f, 20.0f);
+    Tick();
+    EXPECT_EQ(AI().CurrentWaypoint() != nullptr, true);
+    EXPECT_FLOAT_EQ(AI().mSpeed, 20.0f);
+    EXPECT_EQ(v.mSteering, 0.3f);
+    EXPECT_EQ(v.mThrottle, 0.4f);
+    v.mControl = CONTROL_AI;
+}
+
+} // namespace
+} // namespace qorv
