@@ -21,10 +21,12 @@ inline float SimNow()
     return static_cast<float>(gSimClock.mTime);
 }
 
-// Engine state 2: neither running nor cranking.
+// Engine state 2: stopped by a failure or an empty tank, not cranking. An engine that is only
+// switched off, as in the garage, is not dead.
 inline bool IsEngineDead(const Vehicle& vehicle)
 {
-    return vehicle.mEngineSpeed <= 0.0f && vehicle.mStarterTimer <= 0.0f;
+    return vehicle.mEngineSpeed <= 0.0f && vehicle.mStarterTimer <= 0.0f &&
+           (vehicle.mFailureState > 0 || vehicle.mFuel <= 0.0f);
 }
 
 inline bool IsOutOfFuel(const Vehicle& vehicle)

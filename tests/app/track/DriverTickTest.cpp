@@ -154,11 +154,13 @@ TEST_F(DriverTickTest, ADeadEngineBrakesByTheOffsetFromThePath)
         PutAt(*w, -c.offset, 0.0f);
         v.mEngineSpeed = 0.0f;
         v.mStarterTimer = 0.0f;
+        v.mFailureState = 2;
         AI().ForgetPath();
         Tick();
         EXPECT_NEAR(v.mBrake, c.brakes, 1e-3f) << c.offset;
         EXPECT_EQ(v.mThrottle, 0.0f) << c.offset;
     }
+    v.mFailureState = 0;
 }
 
 TEST_F(DriverTickTest, ThePlayersCarOnlyTracksThePath)

@@ -1,0 +1,230 @@
+// Racecraft on the sample circuit: braking for a slower waypoint, the throttle's rate, the
+// speed cap's brakes, the smoothed lateral target and the steering rate, gear steps, which
+// cars the traffic scan enters, the reaction delay, and scripted failures at the start and
+// on their lap.
+#include "app/support/SampleTrackRace.h"
+
+#include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+class DriverRacecraftTest : public test::SampleTrackRace
+{
+protected:
+    void SetUp() override
+    {
+        SampleTrackRace::SetUp();
+        mRate = gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get();
+        mStrength = gPlrFile.GAMEOPT_ai_driver_strength.Get();
+        StartField(2, 3);
+        GoGreen();
+        Run(1.0f);
+    }
+    void TearDown() override
+    {
+        gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(mRate);
+        gPlrFile.GAMEOPT_ai_driver_strength.mValue = mStrength;
+        SampleTrackRace::TearDown();
+    }
+    static Slot& Car(int32_t id = 0) { return gSlots[id]; }
+    static Driver& AI(int32_t id = 0) { return gSlots[id].mDriver; }
+    // Puts a car on w's driving line pointing along it, moved along and across, at a speed.
+    static void PutAt(int32_t id, const Waypoint& w, float along, float across, float speed)
+    {
+        Vehicle& v = Car(id).mVehicle;
+        v.SetPosition(w.mPathPoint + w.mDir * along + w.mPerp * across + Vector3{0.0f, 0.6f, 0.0f},
+                      Vector3{0.0f, w.mHeading, 0.0f});
+        v.mVelocity = Vector3{-std::sin(w.mHeading), 0.0f, -std::cos(w.mHeading)} * speed;
+        v.mAngularVelocity = {};
+        AI(id).mHeadingX = -std::sin(w.mHeading);
+        AI(id).mHeadingZ = -std::cos(w.mHeading);
+        AI(id).ForgetPath();
+        AI(id).UpdatePath();
+    }
+    // A waypoint on the start-finish straight, well ahead of the grid.
+    static Waypoint* Straight()
+    {
+        Waypoint* w = AI().CurrentWaypoint();
+        for (int32_t i = 0; i < 10; ++i)
+            w = w->next;
+        return w;
+    }
+
+    int32_t mRate = 0;
+    int32_t mStrength = 0;
+};
+
+TEST_F(DriverRacecraftTest, TheCarBrakesAtOnceForASlowerWaypointAndOtherwiseOpensTheThrottleAtItsRate)
+{
+    Waypoint* w = Straight();
+    // 52 in the file's unit is 40 m/s.
+    Waypoint* ahead[4] = {w->next, w->next->next, w->next->next->next, w->next->next->next->next};
+    for (Waypoint* a : ahead)
+        a->mWpse[0] = 1, a->mWpse[1] = 52;
+    PutAt(0, *w, 0.0f, 0.0f, 50.0f);
+    AI().mBrakes = 0.0f;
+    AI().PlanSpeed();
+    EXPECT_FLOAT_EQ(AI().mSpeedTarget, 40.0f);
+    EXPECT_FLOAT_EQ(AI().mBrakes, Car().mVehicle.GetMaxBrake());
+    for (Waypoint* a : ahead)
+        a->mWpse[0] = 0, a->mWpse[1] = 0;
+
+    PutAt(0, *w, 0.0f, 0.0f, 10.0f);
+    AI().mBrakes = 0.0f;
+    AI().mThrottle = 0.0f;
+    Driver::sStartInProgress = 0;
+    AI().PlanSpeed();
+    EXPECT_EQ(AI().mBrakes, 0.0f);
+    EXPECT_FLOAT_EQ(AI().mThrottle, 0.2f * AI().mRaceAbility);
+    EXPECT_FLOAT_EQ(AI().mSpeedTarget, 9999.0f);
+}
+
+TEST_F(DriverRacecraftTest, TheSpeedCapBrakesAThirdAtThreeAboveAndFullyAtFive)
+{
+    Waypoint* w = Straight();
+    for (const float over : {3.0f, 5.0f})
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f + over);
+        AI().mSpeed = 20.0f + over;
+        AI().mSpeedCap = 20.0f;
+        AI().mSpeedLimit = Driver::kNoLimit;
+        AI().mStartRun = 0;
+        AI().mYieldTimer = 0;
+        AI().mBrakes = 0.0f;
+        AI().mThrottle = 1.0f;
+        AI().ComputePedals();
+        const float full = Car().mVehicle.GetMaxBrake();
+        EXPECT_NEAR(AI().mBrakes, over == 3.0f ? full / 3.0f : full, 1e-5f) << over;
+        EXPECT_EQ(AI().mThrottle, 0.0f) << over;
+    }
+}
+
+TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRate)
+{
+    Waypoint* w = Straight();
+    PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+    for (const int32_t side : {0, 1})
+    {
+        AI().mPassingSide = side;
+        AI().mLateralOverride = FLT_MAX;
+        AI().mBoxLateral = 0.0f;
+        AI().mLateralBase = 0.0f;
+        AI().mLateralSmoothed = 0.0f;
+        AI().mLateralCommitted = 0.0f;
+        AI().mLateralTarget = 1.0f;
+        AI().mCommitUntil = static_cast<float>(gSimClock.mTime) + 10.0f;
+        AI().mCommitDirection = 0.0f;
+        AI().mFarLimitNegative = -5.0f;
+        AI().mFarLimitPositive = 5.0f;
+        AI().mBlockedNegative = 0;
+        AI().mBlockedPositive = 0;
+        AI().mSteering = 0.0f;
+        AI().Steer();
+        EXPECT_FLOAT_EQ(AI().mLateralSmoothed, side == 1 ? 0.07f : 0.05f) << side;
+    }
+
+    // A wish far to the side moves the steering by 0.1 a tick, by 0.025 after the race distance.
+    for (const int32_t laps : {0, 3})
+    {
+        Car().mScore.mLaps = laps;
+        AI().mSteering = 0.0f;
+        AI().mBoxLateral = 20.0f;
+        AI().Steer();
+        EXPECT_FLOAT_EQ(std::fabs(AI().mSteering), laps == 0 ? 0.1f : 0.025f) << laps;
+    }
+    Car().mScore.mLaps = 0;
+    AI().mBoxLateral = 0.0f;
+}
+
+TEST_F(DriverRacecraftTest, NeutralSelectsFirstAndExactlyMarginalRearGripShiftsNothing)
+{
+    Vehicle& v = Car().mVehicle;
+    v.mShiftTimer = 0.0f;
+    v.SelectGear(0);
+    AI().mDriveState = 0;
+    AI().ChooseGear();
+    EXPECT_EQ(v.mNextGear, 1);
+
+    for (const float grip : {0.8f, 0.81f})
+    {
+        v.mShiftTimer = 0.0f;
+        v.mGear = 3;
+        v.mNextGear = 3;
+        v.mEngineSpeed = v.GetUpshiftValue() + 10.0f;
+        v.mWheel[W_RL].mGripUsage = grip;
+        v.mWheel[W_RR].mGripUsage = grip;
+        AI().ChooseGear();
+        EXPECT_EQ(v.mNextGear, grip == 0.8f ? 3 : 4) << grip;
+    }
+}
+
+TEST_F(DriverRacecraftTest, ACarSixMetresBehindIsNotEnteredAndOneFiveMetresBehindIs)
+{
+    Waypoint* w = Straight();
+    for (const float behind : {6.0f, 5.0f})
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        PutAt(1, *w, -behind, 0.0f, 20.0f);
+        AI().ScanTraffic();
+        EXPECT_EQ(AI().mNeighbours[0].mCar == &Car(1), behind == 5.0f) << behind;
+    }
+}
+
+TEST_F(DriverRacecraftTest, AtFullStrengthTheReactionDelayIsTwoToEightTicks)
+{
+    gPlrFile.GAMEOPT_ai_driver_strength.Set(100);
+    for (int32_t draw = 0; draw < 256; ++draw)
+    {
+        AI().NewReactionTime();
+        EXPECT_GE(AI().mReactionTime, 0.05f - 1e-6f);
+        EXPECT_LE(AI().mReactionTime, 0.2f + 1e-6f);
+    }
+}
+
+TEST_F(DriverRacecraftTest, ACarThatDoesNotStartIsRetiredAndAStallOnlyPulled)
+{
+    gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(3);
+    AI().mRaceEvents[0] = {0, 4};
+    EXPECT_FALSE(AI().CheckStartRetirement());
+    EXPECT_FALSE(AI().CheckOutOfRace());
+
+    AI().mRaceEvents[0] = {0, 5};
+    EXPECT_TRUE(AI().CheckStartRetirement());
+    EXPECT_TRUE(AI().CheckOutOfRace());
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
+    const int32_t reason = Car().mScore.mDnfReason;
+    EXPECT_TRUE(reason == 7 || reason == 3 || reason == 8) << reason;
+    EXPECT_EQ(AI().mDrivingReleased, 0);
+}
+
+TEST_F(DriverRacecraftTest, AScriptedEngineFailureIsArmedOnItsLapBelowTheLapTime)
+{
+    AI().mRaceEvents[0] = {12, 0};
+    Car().mScore.mLaps = 11;
+    Car().mVehicle.mFailureTimer[0] = -1.0f;
+    AI().ArmScriptedFailures();
+    EXPECT_EQ(Car().mVehicle.mFailureTimer[0], -1.0f);
+    Car().mScore.mLaps = 12;
+    AI().ArmScriptedFailures();
+    EXPECT_GE(Car().mVehicle.mFailureTimer[0], 0.0f);
+    EXPECT_LT(Car().mVehicle.mFailureTimer[0], 40.0f);
+    EXPECT_EQ(AI().mFailureDelay, Car().mVehicle.mFailureTimer[0]);
+    Car().mVehicle.mFailureTimer[0] = -1.0f;
+    Car().mScore.mLaps = 0;
+}
+
+} // namespace
+} // namespace qorv
