@@ -91,6 +91,9 @@ public:
     int32_t mThrottleInputKind = 2;
     int32_t mSteeringInputKind = 2;
 
+    // The first, second and third joystick are attached; the devices set them once they
+    // exist.
+    bool mJoystickAttached[3] = {};
     // The main window has the keyboard focus; set and cleared by the window procedure.
     bool mWindowFocus = false;
     // The groups of keys the game takes now; the flow tests it before the Escape key.
@@ -131,7 +134,8 @@ public:
     static constexpr uint8_t kKeyFired = 0x02;
     // Per scan code; bit kKeyFired is the fire signal of this poll.
     uint8_t mKeyState[256] = {};
-    // The mouse's vertical position in pixels (down is larger) and its buttons 0..2 held.
+    // The mouse's position in pixels (down is larger) and its buttons 0..2 held.
+    float mMouseX = 0.0f;
     float mMouseY = 0.0f;
     uint8_t mMouseButtons[3] = {};
 

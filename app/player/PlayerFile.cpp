@@ -361,7 +361,6 @@ int32_t PlayerFile::Create(const char* text)
         return -1;
     mFileName = path;
 
-    // The controls preset of the attached devices is applied here once the presets exist.
     // The current scene and vehicle, when the lists hold them.
     gSceneList.StoreCurrentInPlayerFile(this);
     if (const VehData* vehicle = gVehMan.GetCurrentVehicle())
@@ -370,7 +369,8 @@ int32_t PlayerFile::Create(const char* text)
         DRIVER_name.Set(vehicle->mDrivers[0]);
     }
     CopyDefaultSettings();
-    // The new-profile defaults are applied here once the presets exist.
+    if (this == &gPlrFile)
+        SetNewProfileDefaults(true);
     if (this == &gPlrFile)
         gGarageAutoLoadData.Clear();
     TranslateQuickChats();

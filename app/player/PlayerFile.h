@@ -130,6 +130,21 @@ public:
     // The event settings of a quick race or a championship from the option "Difficulty".
     void ApplyDifficultyPreset();
 
+    // The presets that stand for groups of options. A new profile (firstCreation) gets the
+    // controls of the attached devices and every other preset; a reset keeps the bindings.
+    void SetNewProfileDefaults(bool firstCreation);
+    // "Basic Controls" 1 keyboard, 2 to 4 the first to third joystick, with the pedal variant
+    // 0 to 2 of a joystick; later duplicates of a binding are unbound. A preset outside 1..4
+    // changes no driving binding.
+    void ApplyControlPreset(int32_t preset, int32_t variant);
+    // The presets of "Basic Display", "Basic Audio" (1 to 4) and "Basic Rules" (1, 2); 0 is
+    // "custom" and changes nothing.
+    void ApplyDisplayPreset();
+    void ApplyAudioPreset();
+    void ApplyRulesPreset();
+    // The force-feedback values of "FFB Device Type" 0 to 7; 8 changes nothing.
+    void ApplyFFBDefaults();
+
     // Game modes 1 to 9: the mode's race options become the set in force. False, changing
     // nothing, for any other mode.
     bool SelectSettingsMode(int32_t mode);

@@ -1,5 +1,7 @@
-// The unattended demonstration started from an idle main menu. Only its settings exist so
-// far: the [AUTOLAUNCH] values of Config.ini are handed here and asked back.
+// The unattended demonstration started from an idle main menu: after the mouse has rested on
+// "MAIN MENU" for the launch time, a quick race in which the computer drives every car, back
+// to the main menu when it ends or on Escape. Its settings are the [AUTOLAUNCH] values of
+// Config.ini.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,38 @@ public:
     void SetIP(const char* ipAddress);
     const std::string& GetIP() const { return mIPAddress; }
 
+    // A new visit to the menus: nothing launched, no idleness counted.
+    void Reset();
+    // Once per menu frame and once per game frame: counts idleness on the main menu and
+    // launches; on the launched session's first frame starts its show. The frame's real
+    // seconds come from the video manager, or are given.
+    void Update();
+    void Update(float frameSeconds);
+    bool HasLaunched() const { return mLaunched; }
+    // A launched race runs (or a replay launch, once replays launch).
+    bool IsLaunchActive() const;
+    // Escape or the end of the launched race: back to the main menu with the player's
+    // settings.
+    void EndLaunch();
+    float GetIdleTime() const { return mIdleTime; }
+
+    // The mouse values compared between frames: position x and y, buttons 0 to 2.
+    static constexpr int32_t kMouseValues = 5;
+
 private:
+    void Launch();
+    void StartLaunched();
+    // Puts back what a launch changed; only a launch that took place restores anything.
+    void PostLaunchRestore();
+
+    int32_t mInputSnapshot[kMouseValues] = {};
+    bool mLaunched = false;
+    bool mStarted = false;
+    float mIdleTime = 0.0f;
+    int32_t mSavedNoPlayer = 0;
+    int32_t mSavedSettingsType = 0;
+    uint32_t mSavedKeyMask = 1;
+    bool mKeyMaskSaved = false;
     int32_t mLaunchTime = 600;
     int32_t mMode = ALM_OFF;
     bool mVCRCycle = false;

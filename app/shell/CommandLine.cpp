@@ -17,7 +17,7 @@ constexpr const char* kSwitchesWithText[] = {"+name",      "+password", "+gamena
 // The switches without a text of their own, and those that carry theirs after "=".
 constexpr const char* kPlainSwitches[] = {"altosc",    "skipoptions", "noPlayer",
                                           "+gentelem", "+dedicated",  "+host"};
-constexpr const char* kValueSwitches[] = {"config=", "trace="};
+constexpr const char* kValueSwitches[] = {"config=", "trace=", "telemetry="};
 
 bool TakesText(const std::string& word)
 {

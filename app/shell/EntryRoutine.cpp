@@ -8,6 +8,7 @@
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/ResourceFactories.h"
+#include "app/shell/SharedMemory.h"
 #include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 
@@ -38,6 +39,7 @@ int32_t RunGame(const CommandLine& line)
     gOptions.ParseCommandLine(line);
     gPlrFile.ParseCommandLine(line);
     gNetComm.ParseCommandLine(line);
+    gSharedMemory.ParseCommandLine(line);
     // A misspelt switch does nothing; the player is told which word that was.
     for (const std::string& word : line.UnknownWords())
     {

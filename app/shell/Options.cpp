@@ -13,6 +13,7 @@
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/shell/AutoLaunchControl.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Config.h"
 #include "app/shell/DataNumber.h"
@@ -128,12 +129,13 @@ int32_t Options::Setup()
         return 1;
     }
 
-    // The auto-launch control is reset here, and each menu frame polls the input devices,
-    // draws the menus and updates the frame time and the auto-launch, once they exist.
+    // Each menu frame polls the input devices and draws the menus here once they exist.
+    gAutoLaunchControl.Reset();
     for (;;)
     {
         // Paced like the session's frames, so the menus leave the processor to others.
         gVidMan.BeginFrame(false);
+        gAutoLaunchControl.Update();
         int32_t result = RunMenuFrame();
         if (mForceStart)
         {
@@ -221,7 +223,7 @@ int32_t Options::Update()
     if (mQuitRequested && !mMenuMode)
         return GSTATE_POST;
 
-    // The auto-launch control's frame runs here once it exists.
+    gAutoLaunchControl.Update();
     if (mMenuMode)
     {
         const int32_t result = RunMenuFrame();
@@ -257,10 +259,16 @@ int32_t Options::Update()
     {
         for (uint8_t key : gHWInput.mPressedKeys)
         {
-            // After an auto-launch the key ends the launch instead, once the auto-launch
-            // control runs launches.
-            if (key == kEscapeScanCode)
-                mLeaveCode = 1;
+            if (key != kEscapeScanCode)
+                continue;
+            // A launched demonstration ends instead.
+            if (gAutoLaunchControl.IsLaunchActive())
+            {
+                gGame.SetState(GSTATE_POST);
+                gAutoLaunchControl.EndLaunch();
+                return GSTATE_POST;
+            }
+            mLeaveCode = 1;
         }
     }
 
@@ -729,7 +737,12 @@ void Options::OnSlotFinished(Slot& slot)
 
 void Options::StartLeaveCountdown()
 {
-    // After an auto-launch the launch ends here instead, once the auto-launch runs launches.
+    if (gAutoLaunchControl.IsLaunchActive())
+    {
+        gGame.SetState(GSTATE_POST);
+        gAutoLaunchControl.EndLaunch();
+        return;
+    }
     const Slot* player = gDynMan.PPlayerOrNull();
     const bool disqualifiedOnline =
         player != nullptr && player->mScore.mFinishStatus == FINISH_DQ && gNetComm.IsActive();

@@ -1,0 +1,163 @@
+// The auto-launch's flow: idleness counted on the main menu, the launch of a computer-only
+// quick race, its first frame, and the settings put back when it ends.
+#include "app/shell/AutoLaunchControl.h"
+
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/shell/Game.h"
+#include "app/shell/GameTypes.h"
+#include "app/shell/Options.h"
+#include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
+
+#include <algorithm>
+
+namespace qorv
+{
+
+namespace
+{
+
+// A frame adds at most this much idleness, however long it took.
+constexpr float kMaxIdleStep = 0.5f;
+// The input manager's key mask while a launched race runs: the menu keys only.
+constexpr uint32_t kLaunchKeyMask = 2;
+
+bool OnMainMenu()
+{
+    return platform::EqualsNoCase(gOptions.GetRequestedPage(), "MAIN MENU");
+}
+
+void ReadMouse(int32_t (&state)[AutoLaunchControl::kMouseValues])
+{
+    state[0] = static_cast<int32_t>(gHWInput.mMouseX);
+    state[1] = static_cast<int32_t>(gHWInput.mMouseY);
+    for (int32_t button = 0; button < 3; ++button)
+        state[2 + button] = gHWInput.mMouseButtons[button];
+}
+
+} // namespace
+
+void AutoLaunchControl::Reset()
+{
+    mLaunched = false;
+    mStarted = false;
+    mIdleTime = 0.0f;
+}
+
+void AutoLaunchControl::Update()
+{
+    Update(static_cast<float>(gVidMan.GetRealFrameTime()));
+}
+
+void AutoLaunchControl::Update(float frameSeconds)
+{
+    if (mMode == ALM_OFF)
+        return;
+    if (!OnMainMenu())
+    {
+        mIdleTime = 0.0f;
+        return;
+    }
+    const int32_t state = gGame.GetState();
+    if (state == GSTATE_SETUP)
+    {
+        int32_t mouse[kMouseValues];
+        ReadMouse(mouse);
+        if (std::equal(std::begin(mouse), std::end(mouse), std::begin(mInputSnapshot)))
+            mIdleTime += std::clamp(frameSeconds, 0.0f, kMaxIdleStep);
+        else
+            mIdleTime = 0.0f;
+        std::copy(std::begin(mouse), std::end(mouse), std::begin(mInputSnapshot));
+        if (mIdleTime >= static_cast<float>(mLaunchTime))
+        {
+            Launch();
+            mIdleTime = 0.0f;
+        }
+    }
+    else if (state == GSTATE_DYN && mLaunched && !mStarted)
+    {
+        // The music's per-frame update joins here with the music.
+        StartLaunched();
+        mStarted = true;
+    }
+}
+
+bool AutoLaunchControl::IsLaunchActive() const
+{
+    return mLaunched && (mMode == ALM_QUICKRACE || mMode == ALM_REPLAY);
+}
+
+void AutoLaunchControl::EndLaunch()
+{
+    gOptions.LeaveRace(true);
+    gOptions.EnterFrontEnd();
+    if (IsLaunchActive())
+        gOptions.GoToPage("MAIN MENU");
+    PostLaunchRestore();
+}
+
+void AutoLaunchControl::Launch()
+{
+    switch (mMode)
+    {
+    case ALM_QUICKRACE:
+        mSavedNoPlayer = gPlrFile.mNoPlayer;
+        gPlrFile.mNoPlayer = 1;
+        mSavedSettingsType = gPlrFile.GAMEOPT_settings_type.Get();
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+        gOptions.RequestStart();
+        // The cameras switch between the cars by themselves with the camera manager.
+        gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Set(0.05f);
+        mSavedKeyMask = gHWInput.mEnabledKeyMask;
+        mKeyMaskSaved = true;
+        gHWInput.mEnabledKeyMask = kLaunchKeyMask;
+        gOptions.PrepareSession();
+        // Only a launch that started something counts as one.
+        mLaunched = true;
+        mStarted = false;
+        break;
+    case ALM_REPLAY:
+    case ALM_MULTISERVER:
+    case ALM_MULTICLIENT:
+        break;
+    default:
+        DIALOG_ASSERT(!"Unknown mode set in AutoLaunchControlImpl::Launch()");
+        break;
+    }
+}
+
+void AutoLaunchControl::StartLaunched()
+{
+    // The cameras' automatic switching, the TV overlay's results page and the music of the
+    // launched race start here with the cameras, the overlays and the music.
+}
+
+void AutoLaunchControl::PostLaunchRestore()
+{
+    if (!mLaunched)
+        return;
+    switch (mMode)
+    {
+    case ALM_QUICKRACE:
+        gPlrFile.mNoPlayer = mSavedNoPlayer;
+        gPlrFile.GAMEOPT_settings_type.Set(mSavedSettingsType);
+        // The cameras' temporary override ends and the music stops here with them.
+        [[fallthrough]];
+    case ALM_REPLAY:
+        // Only a mask that was saved is put back.
+        if (mKeyMaskSaved)
+            gHWInput.mEnabledKeyMask = mSavedKeyMask;
+        mKeyMaskSaved = false;
+        break;
+    case ALM_MULTISERVER:
+    case ALM_MULTICLIENT:
+        break;
+    default:
+        DIALOG_ASSERT(!"Unknown mode set in AutoLaunchControlImpl::PostLaunchRestore()");
+        break;
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,37 @@
+// A named block of shared memory that other programs on the machine open by its name to read
+// while this one writes it: a POSIX shared-memory object ("/name"), readable by everyone and
+// writable by its owner only, mapped read-write here and removed again on Close.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform
+{
+
+class SharedBlock
+{
+public:
+    SharedBlock() = default;
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+    ~SharedBlock();
+
+    // Creates the object of that name (a leading '/' and no other), or takes over one left
+    // by an earlier run, sized to exactly size bytes, and maps it. False, with no block,
+    // when the name is not of that form or the object cannot be made or mapped.
+    bool Create(const std::string& name, size_t size);
+    // The mapped bytes; null without a block.
+    uint8_t* Data() const { return mData; }
+    size_t Size() const { return mSize; }
+    // Unmaps the block and removes its name; nothing without a block.
+    void Close();
+
+private:
+    uint8_t* mData = nullptr;
+    size_t mSize = 0;
+    std::string mName;
+};
+
+} // namespace platform

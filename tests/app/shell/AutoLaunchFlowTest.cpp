@@ -1,0 +1,132 @@
+// The auto-launch on an idle main menu, with a fake frame clock: idleness counted while the
+// mouse rests on "MAIN MENU", a quick race of computer drivers launched, and the player's
+// settings put back afterwards.
+#include "app/support/RaceField.h"
+
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/shell/AutoLaunchControl.h"
+#include "app/shell/Game.h"
+#include "app/shell/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace qorv
+{
+namespace
+{
+
+class AutoLaunchFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mStateBefore = gGame.GetState();
+        gGame.SetState(GSTATE_SETUP);
+        // A test day: leaving it simulates nothing.
+        gGame.mSession = GSESS_TESTDAY;
+        gOptions.GoToPage("MAIN MENU");
+        gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+        gPlrFile.mNoPlayer = 0;
+        gHWInput.mEnabledKeyMask = 3;
+        mControl.SetMode(ALM_QUICKRACE);
+        mControl.SetLaunchTime(600);
+    }
+    void TearDown() override
+    {
+        gGame.SetState(mStateBefore);
+        gGame.mSession = GSESS_PRACTICE1;
+        gOptions.SetMenuMode(false);
+        gOptions.GoToPage("MAIN MENU");
+        gHWInput.mMouseX = 0.0f;
+        gHWInput.mMouseY = 0.0f;
+        gHWInput.mEnabledKeyMask = 3;
+        gPlrFile.mNoPlayer = 0;
+        for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
+            gPlrFile.mMasterList.GetField(index)->Reset();
+    }
+
+    // Frames of seconds each until the idle time has grown by total seconds.
+    void IdleFor(float total, float frame = 0.5f)
+    {
+        for (float t = 0.0f; t < total; t += frame)
+            mControl.Update(frame);
+    }
+
+    test::RaceField mField{1};
+    AutoLaunchControl mControl;
+    int32_t mStateBefore = GSTATE_ENTER;
+};
+
+TEST_F(AutoLaunchFlowTest, SixHundredIdleSecondsOnTheMainMenuLaunchAComputerQuickRace)
+{
+    IdleFor(599.0f);
+    EXPECT_FALSE(mControl.HasLaunched());
+    // A frame of two seconds adds only half a second.
+    mControl.Update(2.0f);
+    EXPECT_FLOAT_EQ(mControl.GetIdleTime(), 599.5f);
+    EXPECT_FALSE(mControl.HasLaunched());
+    mControl.Update(0.5f);
+    EXPECT_TRUE(mControl.HasLaunched());
+    EXPECT_TRUE(mControl.IsLaunchActive());
+    EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
+    EXPECT_EQ(gPlrFile.mNoPlayer, 1);
+    EXPECT_EQ(gHWInput.mEnabledKeyMask, 2u);
+    EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get(), 0.05f);
+
+    // The race runs; at its end the player's settings come back.
+    gGame.SetState(GSTATE_DYN);
+    mControl.Update(0.02f);
+    mControl.EndLaunch();
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
+    EXPECT_EQ(gPlrFile.mNoPlayer, 0);
+    EXPECT_EQ(gHWInput.mEnabledKeyMask, 3u);
+    EXPECT_EQ(gOptions.GetRequestedPage(), "MAIN MENU");
+    // The next visit to the menus starts afresh.
+    mControl.Reset();
+    EXPECT_FALSE(mControl.HasLaunched());
+}
+
+TEST_F(AutoLaunchFlowTest, MovingTheMouseOrChangingThePageStartsTheCountAgain)
+{
+    IdleFor(400.0f);
+    gHWInput.mMouseX = 12.0f;
+    mControl.Update(0.5f);
+    EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
+    IdleFor(400.0f);
+    gHWInput.mMouseButtons[1] = 1;
+    mControl.Update(0.5f);
+    EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
+    gHWInput.mMouseButtons[1] = 0;
+    IdleFor(400.0f);
+    gOptions.GoToPage("Main Options");
+    mControl.Update(0.5f);
+    EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
+    gOptions.GoToPage("main menu");
+    IdleFor(300.0f);
+    EXPECT_FALSE(mControl.HasLaunched());
+    // Off launches nothing at all.
+    mControl.SetMode(ALM_OFF);
+    IdleFor(700.0f);
+    EXPECT_FALSE(mControl.HasLaunched());
+}
+
+TEST_F(AutoLaunchFlowTest, AModeThatLaunchesNothingLeavesTheNextSessionAlone)
+{
+    // "Replay" starts nothing: it neither counts as a launch nor takes the key mask, so a
+    // session the player starts afterwards keeps its replay, overlays and Escape key.
+    mControl.SetMode(ALM_REPLAY);
+    IdleFor(600.0f);
+    mControl.Update(0.5f);
+    EXPECT_FALSE(mControl.HasLaunched());
+    EXPECT_FALSE(mControl.IsLaunchActive());
+    gHWInput.mEnabledKeyMask = 3;
+    gGame.SetState(GSTATE_DYN);
+    mControl.EndLaunch();
+    EXPECT_EQ(gHWInput.mEnabledKeyMask, 3u);
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
+}
+
+} // namespace
+} // namespace qorv
