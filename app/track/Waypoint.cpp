@@ -84,7 +84,7 @@ void Waypoint::ComputeDerived()
         mDistToBranch = (branch->mPathPoint - mPathPoint).Length();
     // The yaw of a car driving along mDir, whose forward is (-sin yaw, -cos yaw), whichever
     // way the direction points.
-    mHeading = std::atan2(-mDir.x, -mDir.z);
+    mHeading = std::atan2(0.0f - mDir.x, 0.0f - mDir.z);
 
     if (next == nullptr)
         return;

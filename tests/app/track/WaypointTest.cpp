@@ -145,7 +145,7 @@ TEST_F(WaypointTest, DerivedValuesFollowTheDrivingLine)
     EXPECT_FLOAT_EQ(first.mOuterNeg, 7.0f);
     EXPECT_FLOAT_EQ(first.mDistToNext, std::sqrt(101.0f));
     EXPECT_NEAR(first.mDir.Length(), 1.0f, 1e-6f);
-    // Along +z the heading is atan2(0, 1) + pi.
+    // Along +z the heading is pi, the yaw of a car driving that way.
     Waypoint& second = *gAIDatabase.GetWaypoint(1);
     second.ComputeDerived();
     EXPECT_FLOAT_EQ(second.mHeading, 3.1415927f);
