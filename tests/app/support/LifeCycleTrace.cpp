@@ -28,7 +28,7 @@ std::vector<std::string> EnteredSteps(const std::string& traceText)
 const std::vector<std::string> kEnterSteps = {
     "Game::Enter",     "OSMan::Enter",      "VidMan::Enter",      "SpecialFX::Enter",
     "DynMan::Enter",   "PlayerFile::Enter", "Sound::Enter",       "HWInput::Enter",
-    "OnScreen::Enter", "NetComm::Enter",    "SharedMemory::Open",
+    "OnScreen::Enter", "NetComm::Enter",    "SharedMemory::Open", "SharedMemory::Reset",
 };
 
 const std::vector<std::string> kSetupSteps = {
