@@ -1,5 +1,6 @@
 #include "app/dynamics/AeroRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -22,6 +23,18 @@ double RotationalDrag(double w, double coefficient)
         return 0.0;
     return (w > 0.0 ? -1.0 : 1.0) * w * w * coefficient;
 }
+
+// constant + linear s + quadratic s^2.
+double Quadratic(const double p[3], double s)
+{
+    return (p[2] * s + p[1]) * s + p[0];
+}
+
+// How far a hit raises a setting part's drag and lift per unit of damage, and the most.
+constexpr double kDragPerDamage = 0.23;
+constexpr double kMostDragDamage = 0.25;
+constexpr double kLiftPerDamage = 0.18;
+constexpr double kMostLiftDamage = 0.2;
 
 } // namespace
 
@@ -70,8 +83,36 @@ void AeroDirectional::Evaluate(const Vector3d& airspeed, const Vector3d& angular
 
 void AeroPart::SetSetting(double s)
 {
-    mLift = (mLiftParams[2] * s + mLiftParams[1]) * s + mLiftParams[0];
-    mDrag = (mDragParams[2] * s + mDragParams[1]) * s + mDragParams[0];
+    mLift = Quadratic(mLiftParams, s);
+    mDrag = Quadratic(mDragParams, s);
+}
+
+void AeroSettingPart::Init(const double drag[3], const double lift[3])
+{
+    std::copy(drag, drag + 3, mDragParams);
+    std::copy(lift, lift + 3, mLiftParams);
+    mUndamagedDrag = drag[0];
+    mUndamagedLift = lift[0];
+}
+
+void AeroSettingPart::Evaluate(double s, double& drag, double& lift) const
+{
+    drag = Quadratic(mDragParams, s);
+    lift = Quadratic(mLiftParams, s);
+}
+
+void AeroSettingPart::Damage(double amount)
+{
+    mDragParams[0] = std::clamp(mDragParams[0] + kDragPerDamage * amount, mUndamagedDrag,
+                                mUndamagedDrag + kMostDragDamage);
+    mLiftParams[0] = std::clamp(mLiftParams[0] + kLiftPerDamage * amount, mUndamagedLift,
+                                mUndamagedLift + kMostLiftDamage);
+}
+
+void AeroSettingPart::Repair()
+{
+    mDragParams[0] = mUndamagedDrag;
+    mLiftParams[0] = mUndamagedLift;
 }
 
 } // namespace qorv

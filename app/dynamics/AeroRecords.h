@@ -63,6 +63,27 @@ struct AeroPart
     Vector3d mCenter; // chassis frame
 };
 
+// A drag and a lift coefficient that follow a pit-adjustable setting (the front wing, the rear
+// wing, the radiator): each constant + linear s + quadratic s^2 of the setting value s. A hit
+// raises the two constant terms above their undamaged values, within a cap; a repair puts
+// them back.
+struct AeroSettingPart
+{
+    // The coefficient triples (constant, linear, quadratic) as the car is built.
+    void Init(const double drag[3], const double lift[3]);
+    // Drag and lift at setting value s.
+    void Evaluate(double s, double& drag, double& lift) const;
+    // Drag += 0.23 x amount (at most 0.25 over undamaged), lift += 0.18 x amount (at most
+    // 0.2 over), neither below undamaged.
+    void Damage(double amount);
+    void Repair();
+
+    double mDragParams[3] = {};
+    double mLiftParams[3] = {};
+    double mUndamagedDrag = 0.0;
+    double mUndamagedLift = 0.0;
+};
+
 // The diffuser's downforce from ride height and rake, with its stall near the ground.
 struct AeroDiffuser
 {

@@ -29,11 +29,6 @@ void SetDirectional(AeroDirectional& record, const AeroBodyParams& params)
     record.Set(directions, params.rot);
 }
 
-double Quadratic(const double p[3], double s)
-{
-    return (p[2] * s + p[1]) * s + p[0];
-}
-
 } // namespace
 
 void HDVehicle::AxleCentres(const VehicleLoadData& load, Vector3d& front, Vector3d& rear) const
@@ -67,34 +62,42 @@ void HDVehicle::InitAero(const VehicleSetup& setup, const VehicleLoadData& load)
         part.SetSetting(SettingValue(setup, flareSettings[side]));
     }
 
+    // The settings the pit crew may change.
+    mFrontWingSetting = SettingValue(setup, VM_FRONT_WING);
+    mRearWingSetting = SettingValue(setup, VM_REAR_WING);
+    mRadiatorSetting = SettingValue(setup, VM_RADIATOR);
+
     // Front wing: lift at the setting plus a term per metre of height, drag at the setting.
-    const double frontWing = SettingValue(setup, VM_FRONT_WING);
     mFrontWingPresent = load.fwPresent;
     SetDirectional(mFrontWingAero, load.fwAero);
-    mFrontWingAero.mForce[AeroDirectional::NEG_Z].z = Quadratic(load.fwDragParams, frontWing);
-    mFrontWingBaseLift = Quadratic(load.fwLiftParams, frontWing);
+    mFrontWingPart.Init(load.fwDragParams, load.fwLiftParams);
+    EvaluateFrontWing();
     mFrontWingLiftPerHeight = load.fwLiftHeight;
     mFrontWingMaxHeight = load.fwMaxHeight;
     mFrontWingYaw.Init(load.fwLiftSideways, load.fwLiftPeakYaw[0], load.fwLiftPeakYaw[1]);
     mFrontWingPoint = frontAxle + ToVector(load.fwCenter);
     mFrontWingHeight = mFrontWingMaxHeight;
 
-    const double rearWing = SettingValue(setup, VM_REAR_WING);
     mRearWingPresent = load.rwPresent;
     SetDirectional(mRearWingAero, load.rwAero);
-    mRearWingAero.mForce[AeroDirectional::NEG_Z].z = Quadratic(load.rwDragParams, rearWing);
-    mRearWingLift = Quadratic(load.rwLiftParams, rearWing);
+    mRearWingPart.Init(load.rwDragParams, load.rwLiftParams);
+    EvaluateRearWing();
     mRearWingYaw.Init(load.rwLiftSideways, load.rwLiftPeakYaw[0], load.rwLiftPeakYaw[1]);
     mRearWingCenter = rearAxle + ToVector(load.rwCenter);
 
-    // Body: the brake ducts and the radiator add their drag and lift per setting step.
+    // Body: the brake ducts add their drag and lift per setting unit; the radiator its own,
+    // with its cooling, per unit of its setting.
     const double brakeDuct = SettingValue(setup, VM_BRAKE_DUCT);
-    const double radiator = SettingValue(setup, VM_RADIATOR);
     SetDirectional(mBodyAero, load.bodyAero);
-    mBodyDragBase = load.bodyDragBase + brakeDuct * load.brakeDuctDrag + radiator * load.radiatorDrag;
-    mBodyAero.mForce[AeroDirectional::NEG_Z].y +=
-        brakeDuct * load.brakeDuctLift + radiator * load.radiatorLift;
-    mBodyAero.mForce[AeroDirectional::NEG_Z].z = mBodyDragBase;
+    mBodyDragBase = mUndamagedBodyDragBase = load.bodyDragBase + brakeDuct * load.brakeDuctDrag;
+    mBodyLift = mBodyAero.mForce[AeroDirectional::NEG_Z].y + brakeDuct * load.brakeDuctLift;
+    const double radiatorDrag[3] = {0.0, load.radiatorDrag, 0.0};
+    const double radiatorLift[3] = {0.0, load.radiatorLift, 0.0};
+    mRadiatorPart.Init(radiatorDrag, radiatorLift);
+    mRadiatorCoolingParams[0] = load.radiatorCooling[0];
+    mRadiatorCoolingParams[1] = load.radiatorCooling[1];
+    EvaluateRadiator();
+    mBodyAero.mForce[AeroDirectional::NEG_Z].z = mBodyDragBase + mRadiatorDrag;
     mBodyDragHeightAvg = load.bodyDragHeightAvg;
     mBodyDragHeightDiff = load.bodyDragHeightDiff;
     mBodyMaxHeight = load.bodyMaxHeight;

@@ -35,7 +35,7 @@ void HDVehicle::UpdateAero()
         const Vector3& w = mSlot->mVehicle.mWind;
         wind = chassis.ToBody({w.x, w.y, w.z});
     }
-    mBodyAero.mForce[AeroDirectional::NEG_Z].z = mBodyDragBase +
+    mBodyAero.mForce[AeroDirectional::NEG_Z].z = mBodyDragBase + mRadiatorDrag +
                                                  (frontHeight + rearHeight) * 0.5 * mBodyDragHeightAvg +
                                                  std::fabs(frontHeight - rearHeight) * mBodyDragHeightDiff;
 

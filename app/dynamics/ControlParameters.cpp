@@ -1,7 +1,6 @@
 // The controls', gearbox's, engine limits' and engine state's share of the detailed model's
 // set-up: what they copy from the definition and the setup, and the states they start from.
 #include "app/dynamics/HDVehicle.h"
-#include "app/dynamics/SetupValues.h"
 
 #include "app/shell/Options.h"
 #include "app/vehicle/VehicleLoadData.h"
@@ -40,7 +39,7 @@ void HDVehicle::ResetControlState()
     mOilPressure = mWaterPressure = 0.0;
     mOilRefTemp = mCombustionHeat = mEngineSpeedHeat = mOilCooling = 0.0;
     mOilWaterTransfer[0] = mOilWaterTransfer[1] = 0.0;
-    mWaterCooling = mRadiatorCooling = 0.0;
+    mWaterCooling = 0.0;
     mEngineExtraWear = 0.0;
     std::fill(mFailureSmoke, mFailureSmoke + 3, 0.0f);
 
@@ -48,7 +47,6 @@ void HDVehicle::ResetControlState()
     mEntryCurve = mExitCurve = PitCurve{};
     mStopOffset = mCurveSteer = 0.0f;
     std::fill(mLastCurvePos, mLastCurvePos + 3, 0.0f);
-    mFrontWingSetting = mRearWingSetting = mRadiatorSetting = 0.0;
 }
 
 void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& load)
@@ -65,9 +63,6 @@ void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& l
     if (const Modification* bias = setup.Mod(VM_REAR_BRAKE))
         mBrakeBiasMod = *bias;
     mRearBrakeBias = mBrakeBiasMod.SimpleValue();
-    mFrontWingSetting = SettingValue(setup, VM_FRONT_WING);
-    mRearWingSetting = SettingValue(setup, VM_REAR_WING);
-    mRadiatorSetting = SettingValue(setup, VM_RADIATOR);
 
     // Engine temperatures.
     mOilRefTemp = load.optimumOilTemp; // read in kelvin
@@ -77,7 +72,7 @@ void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& l
     mOilWaterTransfer[0] = load.oilWaterHeatTransfer[0];
     mOilWaterTransfer[1] = load.oilWaterHeatTransfer[1];
     mWaterCooling = load.waterMinimumCooling;
-    mRadiatorCooling = load.radiatorCooling[1] * SettingValue(setup, VM_RADIATOR) + load.radiatorCooling[0];
+    // The radiator's cooling follows its setting with its aerodynamics.
 }
 
 } // namespace qorv

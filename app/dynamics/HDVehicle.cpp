@@ -159,6 +159,10 @@ void HDVehicle::Reset()
     mFrontWingYaw = mRearWingYaw = AeroYawShape{};
     mFender[0] = mFender[1] = AeroPart{};
     mDiffuser = AeroDiffuser{};
+    mFrontWingPart = mRearWingPart = mRadiatorPart = AeroSettingPart{};
+    mRadiatorDrag = mRadiatorLift = mBodyLift = mUndamagedBodyDragBase = 0.0;
+    mRadiatorCoolingParams[0] = mRadiatorCoolingParams[1] = mRadiatorCooling = 0.0;
+    mFrontWingSetting = mRearWingSetting = mRadiatorSetting = 0.0;
     mShiftClutch = mMaxTableSpeed = mGearTorque = 0.0;
     mDrivelineReported = false;
     mSlot = nullptr;

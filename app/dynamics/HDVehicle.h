@@ -504,12 +504,36 @@ public:
     void RealignWheelHinges(int32_t w);
     double GetMaxSuspensionBend() const;
     void ReplaceBrakes();
+    // Aerodynamic damage by where a hit lands (front: wing and radiator; side: radiator and
+    // body by a random share; rear: wing and body), its parts, and the crew's repairs. The
+    // body damage and the aerodynamic condition (1 intact, 0 at the caps) are the pit's
+    // measures. RepairAll also straightens the four suspensions.
+    void ApplyFrontImpact(double amount);
+    void ApplySideImpact(double amount);
+    void ApplyRearImpact(double amount);
+    void DamageFrontWing(double amount);
+    void DamageRearWing(double amount);
+    void DamageRadiator(double amount);
+    void DamageBodyDrag(double amount);
+    void RepairFrontWing();
+    void RepairRearWing();
+    void RepairBody();
+    void RepairAll();
+    float GetBodyDamage() const;
+    float GetAeroCondition() const;
+    // The wings' and the radiator's coefficients (and the radiator's cooling) at their
+    // present settings.
+    void EvaluateFrontWing();
+    void EvaluateRearWing();
+    void EvaluateRadiator();
 
     // Retirement reasons the model records in its slot's score, only over none.
     static constexpr int32_t kRetiredEngine = 1;
     static constexpr int32_t kRetiredSuspension = 4;
     static constexpr int32_t kRetiredBrakes = 5;
     static constexpr int32_t kRetiredFuel = 9;
+    // The pit item the model asks for when a suspension is bent.
+    static constexpr int32_t kPitItemSuspension = 8;
     void RecordRetirement(int32_t reason);
 
     Vector3d mExternalForce; // aid force and torque on the chassis
@@ -694,6 +718,17 @@ public:
     AeroDirectional mRearWingAero;
     AeroPart mFender[2]; // left, right
     AeroDiffuser mDiffuser;
+    // The parts that follow their pit settings and take damage: the front wing (drag into its
+    // directional record, lift as its base lift), the rear wing (drag likewise, lift), the
+    // radiator (drag and lift added to the body's forward ones, and its cooling).
+    AeroSettingPart mFrontWingPart;
+    AeroSettingPart mRearWingPart;
+    AeroSettingPart mRadiatorPart;
+    double mRadiatorDrag = 0.0;
+    double mRadiatorLift = 0.0;
+    double mRadiatorCoolingParams[2] = {}; // constant, per setting unit
+    double mBodyLift = 0.0;                // forward lift of the body without the radiator
+    double mUndamagedBodyDragBase = 0.0;
 
     // Driveline solve.
     double mShiftClutch = 0.0; // the gearbox's own clutch, 0..1, 1 open

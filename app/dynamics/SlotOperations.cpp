@@ -204,16 +204,17 @@ bool HDVehicle::ApplyPitModification(int32_t setting, double value)
     case VM_RIGHT_TRACKBAR:
         SetTrackBarHeight(value);
         return true;
-    // The wings' and the radiator's coefficients follow their setting once the aerodynamic
-    // records keep their coefficient triples; until then only the setting value is kept.
     case VM_FRONT_WING:
         mFrontWingSetting = value;
+        EvaluateFrontWing();
         return true;
     case VM_REAR_WING:
         mRearWingSetting = value;
+        EvaluateRearWing();
         return true;
     case VM_RADIATOR:
         mRadiatorSetting = value;
+        EvaluateRadiator();
         return true;
     default:
         DIALOG_ASSERT(!"Unexpected vehicle modification in pits!!!");

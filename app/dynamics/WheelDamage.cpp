@@ -22,7 +22,6 @@ constexpr double kBendUnit = 0.0872664625997164739;
 constexpr double kMaxBend = 0.17453292519943295;
 // Accumulated bend, rad, past which the car is out of the race.
 constexpr double kRetiringBend = 0.015;
-constexpr int32_t kPitItemSuspension = 8;
 // Positions in the hinge list of the rear wheels' hinges on a solid axle.
 constexpr int32_t kFirstAxleHinge = 2;
 constexpr int32_t kLastAxleHinge = 3;

@@ -176,8 +176,8 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localI
             }
             else if (mControl == CONTROL_PLAYER && mDamage.wheelDetach > mDamage.wheelBend)
             {
-                // The detailed model bends this wheel's suspension once it has its damage
-                // model.
+                const float bend = (x - mDamage.wheelBend) / (mDamage.wheelDetach - mDamage.wheelBend);
+                gHDVehicle.BendSuspension(i, std::min(bend, 1.0f), false);
             }
         }
         const bool sharp = contact.kind == COT_WING || contact.kind == COT_PART;
@@ -222,22 +222,22 @@ void Vehicle::AddAeroDamage(float amount)
 void Vehicle::DamageFrontAero(float amount)
 {
     AddAeroDamage(amount);
-    // The detailed model of the local player's car takes the same damage at its front once
-    // it has its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.ApplyFrontImpact(amount);
 }
 
 void Vehicle::DamageMiddleAero(float amount)
 {
     AddAeroDamage(amount);
-    // The detailed model of the local player's car takes the same damage at its middle once
-    // it has its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.ApplySideImpact(amount);
 }
 
 void Vehicle::DamageRearAero(float amount)
 {
     AddAeroDamage(amount);
-    // The detailed model of the local player's car takes the same damage at its rear once it
-    // has its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.ApplyRearImpact(amount);
 }
 
 void Vehicle::ApplyDamage(int32_t type)
@@ -248,8 +248,9 @@ void Vehicle::ApplyDamage(int32_t type)
             mSlot->mScore.mDnfReason = kReasonAccident;
         mGraphics.DetachWheel(type, 0);
         mFailureState = 2;
-        if (IsLocalDetailedCar())
-            gHDVehicle.GetWheel(type).mDetached = true;
+        // A model that could not be built has no wheel to lose.
+        if (IsLocalDetailedCar() && gHDVehicle.IsSetUp())
+            gHDVehicle.DetachWheel(type);
     }
     else if (type == kFrontWing || type == kRearWing)
     {
@@ -273,21 +274,17 @@ void Vehicle::TriggerEngineFailure()
     if (gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get() == 0)
         return;
     if (IsLocalDetailedCar())
-    {
-        // The detailed model's engine fails at once once it has its damage model.
-    }
+        gHDVehicle.FailEngine();
     if (mControl != CONTROL_PLAYER && mFailureTimer[0] > 0.0f)
         mFailureTimer[0] = FLT_MIN;
 }
 
 float Vehicle::GetBodyDamage() const
 {
+    // The local player's car is measured by the detailed model; on a dedicated server it
+    // has none.
     if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull())
-    {
-        // The detailed model's own body damage comes with its damage model; on a dedicated
-        // server the player's car has none.
-        return 0.0f;
-    }
+        return IsLocalDetailedCar() ? gHDVehicle.GetBodyDamage() : 0.0f;
     const float difference = (mDragZ - mBaseDragZ) + (mIntactDownforce - mDownforce);
     DIALOG_ASSERT(difference >= 0.0F && "aeroDiff >= 0.0F");
     return difference;
@@ -311,7 +308,8 @@ void Vehicle::RepairBody()
     RebuildAITables(false);
     for (int32_t i = 0; i < 5; ++i)
         mGraphics.AttachBodyPart(i);
-    // The detailed model's body aerodynamics are restored with its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.RepairBody();
 }
 
 void Vehicle::ReplaceFrontWing()
@@ -322,7 +320,8 @@ void Vehicle::ReplaceFrontWing()
         mFailureState = 0;
     mDownforce = RestoredDownforce();
     RebuildAITables(false);
-    // The detailed model's front-wing aerodynamics are restored with its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.RepairFrontWing();
 }
 
 void Vehicle::ReplaceRearWing()
@@ -333,19 +332,23 @@ void Vehicle::ReplaceRearWing()
         mFailureState = 0;
     mDownforce = RestoredDownforce();
     RebuildAITables(false);
-    // The detailed model's rear-wing aerodynamics are restored with its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.RepairRearWing();
 }
 
 void Vehicle::RepairAerodynamics()
 {
     if (mFailureState == 1)
         mFailureState = 0;
-    // The detailed model's aerodynamics are restored with its damage model.
+    // The detailed model's service also straightens the suspensions.
+    if (IsLocalDetailedCar())
+        gHDVehicle.RepairAll();
 }
 
 void Vehicle::RepairBrakes()
 {
-    // The detailed model's brakes are restored with its damage model.
+    if (IsLocalDetailedCar())
+        gHDVehicle.ReplaceBrakes();
     mPitModel.SetItemNeeded(false, kItemBrakes);
 }
 

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 
+using qorv::AeroDirectional;
 using qorv::W_FL;
 using qorv::W_FR;
 using qorv::W_RL;
@@ -52,6 +54,49 @@ protected:
         ADD_FAILURE() << "no such draw";
         return 0;
     }
+
+    // The sample car rebuilt with wings, a radiator and brake ducts whose coefficients follow
+    // their settings: front wing 3, rear wing 5, radiator 2, brake ducts 1.
+    void BuildWithAero()
+    {
+        qorv::VehicleLoadData& load = *mLoad;
+        load.fwPresent = load.rwPresent = true;
+        const double fwDrag[3] = {0.10, 0.02, 0.001};
+        const double fwLift[3] = {-0.60, -0.05, 0.002};
+        const double rwDrag[3] = {0.05, 0.004, 0.0};
+        const double rwLift[3] = {-0.90, -0.1, 0.0};
+        std::copy(fwDrag, fwDrag + 3, load.fwDragParams);
+        std::copy(fwLift, fwLift + 3, load.fwLiftParams);
+        std::copy(rwDrag, rwDrag + 3, load.rwDragParams);
+        std::copy(rwLift, rwLift + 3, load.rwLiftParams);
+        load.bodyAero.fore[1] = -0.1;
+        load.bodyDragBase = 0.46;
+        load.brakeDuctDrag = 0.002;
+        load.brakeDuctLift = -0.003;
+        load.radiatorDrag = 0.004;
+        load.radiatorLift = 0.01;
+        load.radiatorCooling[0] = 0.0005;
+        load.radiatorCooling[1] = 0.0002;
+        test::SetValue(mSetup->Mod(qorv::VM_FRONT_WING), 3.0);
+        test::SetValue(mSetup->Mod(qorv::VM_REAR_WING), 5.0);
+        test::SetValue(mSetup->Mod(qorv::VM_RADIATOR), 2.0);
+        test::SetValue(mSetup->Mod(qorv::VM_BRAKE_DUCT), 1.0);
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    }
+
+    static double FrontWingDrag() { return Car().mFrontWingAero.mForce[AeroDirectional::NEG_Z].z; }
+    static double RearWingDrag() { return Car().mRearWingAero.mForce[AeroDirectional::NEG_Z].z; }
+    static double BodyLift() { return Car().mBodyAero.mForce[AeroDirectional::NEG_Z].y; }
+
+    // The undamaged values of BuildWithAero's car.
+    static constexpr double kFrontWingDrag = 0.10 + 0.06 + 0.009;
+    static constexpr double kFrontWingLift = -0.60 - 0.15 + 0.018;
+    static constexpr double kRearWingDrag = 0.05 + 0.02;
+    static constexpr double kRearWingLift = -0.90 - 0.5;
+    static constexpr double kRadiatorDrag = 0.008;
+    static constexpr double kRadiatorLift = 0.02;
+    static constexpr double kBodyLift = -0.1 - 0.003 + 0.02;
+    static constexpr double kBodyDragBase = 0.462;
 
     // A brake at temperature, with a new disc.
     static qorv::HDWheel& Brake(double temp)
@@ -290,6 +335,132 @@ TEST_F(Damage, TheDiscHeatsWithBrakingAndCoolsInTheAir)
     EXPECT_NEAR(500.0 + heat / 0.03 * hd.mStepTime, wheel.mBrakeTemp, 1e-9);
     qorv::gWeather.mConditions.trackTemp = 20.0f;
     EXPECT_NEAR(1.0 / (10.0 * 0.03 + 1.0), wheel.mInvSpinInertia, 1e-12);
+}
+
+TEST_F(Damage, TheWingsAndTheRadiatorFollowTheirSettings)
+{
+    BuildWithAero();
+    HD& hd = Car();
+    EXPECT_NEAR(kFrontWingDrag, FrontWingDrag(), 1e-12);
+    EXPECT_NEAR(kFrontWingLift, hd.mFrontWingBaseLift, 1e-12);
+    EXPECT_NEAR(kRearWingDrag, RearWingDrag(), 1e-12);
+    EXPECT_NEAR(kRearWingLift, hd.mRearWingLift, 1e-12);
+    EXPECT_NEAR(kRadiatorDrag, hd.mRadiatorDrag, 1e-12);
+    EXPECT_NEAR(kBodyLift, BodyLift(), 1e-12);
+    EXPECT_NEAR(kBodyDragBase, hd.mBodyDragBase, 1e-12);
+    EXPECT_NEAR(0.0009, hd.mRadiatorCooling, 1e-12);
+    // The radiator's drag is added to the body's forward drag.
+    for (double& clearance : hd.mUndertrayClearance)
+        clearance = 0.0;
+    hd.UpdateAero();
+    EXPECT_NEAR(kBodyDragBase + kRadiatorDrag, hd.mBodyAero.mForce[AeroDirectional::NEG_Z].z, 1e-12);
+
+    // A pit stop's new settings.
+    EXPECT_TRUE(hd.ApplyPitModification(qorv::VM_FRONT_WING, 1.0));
+    EXPECT_NEAR(0.121, FrontWingDrag(), 1e-12);
+    EXPECT_NEAR(-0.648, hd.mFrontWingBaseLift, 1e-12);
+    EXPECT_TRUE(hd.ApplyPitModification(qorv::VM_REAR_WING, 0.0));
+    EXPECT_NEAR(0.05, RearWingDrag(), 1e-12);
+    EXPECT_NEAR(-0.9, hd.mRearWingLift, 1e-12);
+    EXPECT_TRUE(hd.ApplyPitModification(qorv::VM_RADIATOR, 4.0));
+    EXPECT_NEAR(0.016, hd.mRadiatorDrag, 1e-12);
+    EXPECT_NEAR(-0.103 + 0.04, BodyLift(), 1e-12);
+    EXPECT_NEAR(0.0013, hd.mRadiatorCooling, 1e-12);
+}
+
+TEST_F(Damage, AFrontImpactIsHeldToEachPartsCapUntilRepaired)
+{
+    BuildWithAero();
+    HD& hd = Car();
+    // Amount 4: the wing takes 1 (+0.23 drag, +0.18 lift, within the caps), the radiator 3
+    // (+0.69 and +0.54, held to +0.25 and +0.2); a second hit changes nothing more.
+    for (int32_t hit = 0; hit < 2; ++hit)
+    {
+        hd.ApplyFrontImpact(4.0);
+        EXPECT_NEAR(kFrontWingDrag + std::min(0.25, (hit + 1) * 0.23), FrontWingDrag(), 1e-12) << hit;
+        EXPECT_NEAR(0.10 + std::min(0.25, (hit + 1) * 0.23), hd.mFrontWingPart.mDragParams[0], 1e-12);
+        EXPECT_NEAR(-0.60 + std::min(0.2, (hit + 1) * 0.18), hd.mFrontWingPart.mLiftParams[0], 1e-12);
+        EXPECT_NEAR(kRadiatorDrag + 0.25, hd.mRadiatorDrag, 1e-12);
+        EXPECT_NEAR(kRadiatorLift + 0.2, hd.mRadiatorLift, 1e-12);
+        EXPECT_NEAR(kBodyLift + 0.2, BodyLift(), 1e-12);
+        EXPECT_NEAR(0.45f, hd.GetBodyDamage(), 1e-6f);
+        // 1 - 0.2 x (2 x (4 x 0.25 + 5 x 0.2)): the body's own drag is untouched.
+        EXPECT_NEAR(0.2f, hd.GetAeroCondition(), 1e-6f);
+        EXPECT_NEAR(kBodyDragBase, hd.mBodyDragBase, 1e-12);
+        EXPECT_NEAR(0.0009, hd.mRadiatorCooling, 1e-12);
+    }
+    // A new wing setting keeps the damage.
+    hd.ApplyPitModification(qorv::VM_FRONT_WING, 1.0);
+    EXPECT_NEAR(0.121 + 0.25, FrontWingDrag(), 1e-12);
+
+    hd.RepairBody();
+    EXPECT_EQ(0.0f, hd.GetBodyDamage());
+    EXPECT_EQ(1.0f, hd.GetAeroCondition());
+    EXPECT_NEAR(kRadiatorDrag, hd.mRadiatorDrag, 1e-12);
+    EXPECT_NEAR(kBodyLift, BodyLift(), 1e-12);
+    EXPECT_NEAR(0.121 + 0.25, FrontWingDrag(), 1e-12); // the wing is the wing's repair
+    hd.RepairFrontWing();
+    EXPECT_NEAR(0.121, FrontWingDrag(), 1e-12);
+    EXPECT_NEAR(-0.648, hd.mFrontWingBaseLift, 1e-12);
+}
+
+TEST_F(Damage, ASideImpactSplitsBetweenRadiatorAndBodyByADraw)
+{
+    BuildWithAero();
+    HD& hd = Car();
+    gRandomTable.SetIndex(UniformIn(0.2f, 0.3f));
+    const double r = gRandomTable.UniformAt(gRandomTable.Index());
+    hd.ApplySideImpact(0.5);
+    const double radiator = r * 0.5;
+    const double body = (1.0 - r) * 0.5;
+    EXPECT_NEAR(kRadiatorDrag + 0.23 * radiator, hd.mRadiatorDrag, 1e-9);
+    EXPECT_NEAR(kRadiatorLift + 0.18 * radiator, hd.mRadiatorLift, 1e-9);
+    EXPECT_NEAR(kBodyDragBase + 0.37 * body, hd.mBodyDragBase, 1e-9);
+    EXPECT_NEAR(0.41 * radiator, hd.GetBodyDamage(), 1e-6);
+    const double lost = 2.0 * (4.0 * 0.23 * radiator + 5.0 * 0.18 * radiator) + 2.5 * 0.37 * body;
+    EXPECT_NEAR(1.0 - 0.2 * lost, hd.GetAeroCondition(), 1e-6);
+    // The wings are not touched.
+    EXPECT_NEAR(kFrontWingDrag, FrontWingDrag(), 1e-12);
+    EXPECT_NEAR(kRearWingDrag, RearWingDrag(), 1e-12);
+}
+
+TEST_F(Damage, ARearImpactAndBentSuspensionsAreAllRepairedTogether)
+{
+    BuildWithAero();
+    HD& hd = Car();
+    qorv::PitModel& pit = mSlot->mVehicle.mPitModel;
+    // Amount 2: the wing takes 0.5, the body 1.5 (+0.555 drag, held to +0.4).
+    hd.ApplyRearImpact(2.0);
+    EXPECT_NEAR(kRearWingDrag + 0.115, RearWingDrag(), 1e-12);
+    EXPECT_NEAR(kRearWingLift + 0.09, hd.mRearWingLift, 1e-12);
+    EXPECT_NEAR(kBodyDragBase + 0.4, hd.mBodyDragBase, 1e-12);
+    EXPECT_EQ(0.0f, hd.GetBodyDamage());
+    EXPECT_NEAR(0.8f, hd.GetAeroCondition(), 1e-6f);
+    hd.ApplyFrontImpact(1.0);
+    hd.BendSuspension(W_FR, 3.0f, false);
+    hd.BendSuspension(W_RL, 0.5f, false);
+    ASSERT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
+    ASSERT_EQ(2, pit.mItem[HD::kPitItemSuspension].mState);
+
+    hd.RepairAll();
+    EXPECT_NEAR(kRearWingDrag, RearWingDrag(), 1e-12);
+    EXPECT_NEAR(kRearWingLift, hd.mRearWingLift, 1e-12);
+    EXPECT_NEAR(kFrontWingDrag, FrontWingDrag(), 1e-12);
+    EXPECT_NEAR(kFrontWingLift, hd.mFrontWingBaseLift, 1e-12);
+    EXPECT_NEAR(kBodyDragBase, hd.mBodyDragBase, 1e-12);
+    EXPECT_EQ(0.0f, hd.GetBodyDamage());
+    EXPECT_EQ(1.0f, hd.GetAeroCondition());
+    EXPECT_EQ(0.0, hd.GetMaxSuspensionBend());
+    for (const qorv::HDWheel& wheel : hd.mWheel)
+        EXPECT_FALSE(wheel.mBent);
+    EXPECT_EQ(0, mSlot->mScore.mDnfReason);
+    EXPECT_EQ(1, pit.mItem[HD::kPitItemSuspension].mState);
+
+    // Damage never takes a part below its undamaged values.
+    hd.DamageBodyDrag(-1.0);
+    hd.DamageRearWing(-1.0);
+    EXPECT_NEAR(kBodyDragBase, hd.mBodyDragBase, 1e-12);
+    EXPECT_NEAR(kRearWingDrag, RearWingDrag(), 1e-12);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // computer cars' exemption before the start, pieces that break off by their reach and
 // probability, a lost driven wheel failing the engine, the damage measure and the pit
 // services that repair it.
+#include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/PitSounds.h"
@@ -336,6 +337,100 @@ TEST_F(VehicleDamageTest, ThePitRadioReportsThePlayersLostPieces)
     gPitSounds.mLastDamageReport = -1;
     Car().ApplyDamage(4); // a computer car's are not reported
     EXPECT_EQ(gPitSounds.mLastDamageReport, -1);
+    player.mGraphics = VehGraphics{};
+    player.mGraphics.SetOwner(&gSlots[0]);
+}
+
+TEST_F(VehicleDamageTest, TheLocalPlayersDetailedModelTakesItsShareAndItsRepairs)
+{
+    Vehicle& player = gSlots[0].mVehicle;
+    player.mDamage = VehicleDamage{};
+    player.mDamage.aeroDiv = 0.0001f;
+    player.mDamage.radiusMult = 0.001f;
+    player.mDamage.radiusMax = 1.0f;
+    player.mDamage.engine = FLT_MAX;
+    player.mDamage.wheelBend = 1000.0f;
+    player.mDamage.wheelDetach = 5000.0f;
+    player.mDamage.tireCutDull[0] = player.mDamage.tireCutSharp[0] = FLT_MAX;
+    player.mPitModel = PitModel{};
+    player.mOrientation = Matrix3{};
+    player.mDragZ = player.mBaseDragZ = kBaseDrag;
+    player.mDownforce = player.mIntactDownforce = kIntact;
+    player.mDamagedDownforce = kDamaged;
+    for (int32_t w = 0; w < W_MAX; ++w)
+        player.mWheel[w].mLocalPos = Car().mWheel[w].mLocalPos;
+    gSlots[0].mScore.mDnfReason = 0;
+    // The detailed model's damageable parts, without building the whole car.
+    HDVehicle& hd = gHDVehicle;
+    hd.Clear();
+    hd.mSlot = &gSlots[0];
+    const double wingDrag[3] = {0.1, 0.0, 0.0};
+    const double wingLift[3] = {-0.5, 0.0, 0.0};
+    const double none[3] = {};
+    hd.mFrontWingPart.Init(wingDrag, wingLift);
+    hd.mRearWingPart.Init(wingDrag, wingLift);
+    hd.mRadiatorPart.Init(none, none);
+    for (HDWheel& wheel : hd.mWheel)
+    {
+        wheel.mBrakeNewThickness = 0.03;
+        wheel.mBrakeThickness = 0.01;
+    }
+
+    // e = 30 % of 10,000 = 3,000, so a = 0.3: a quarter to the front wing, the rest to the
+    // radiator.
+    auto hit = [](float x, float z)
+    {
+        CollisionContact contact;
+        contact.impulse = 10000.0f;
+        contact.normal = {0.0f, 0.0f, 1.0f};
+        contact.kind = COT_VEHICLE;
+        gSlots[0].mVehicle.ApplyImpactDamage({x, 0.0f, z}, {0.0f, 0.0f, 10000.0f}, contact);
+    };
+    hit(0.0f, -2.0f);
+    EXPECT_NEAR(0.1 + 0.23 * 0.075, hd.mFrontWingPart.mDragParams[0], 1e-6);
+    EXPECT_NEAR(0.23 * 0.225, hd.mRadiatorPart.mDragParams[0], 1e-6);
+    EXPECT_GT(player.GetBodyDamage(), 0.0f);
+    EXPECT_EQ(hd.GetBodyDamage(), player.GetBodyDamage());
+    hit(0.0f, 2.0f);
+    EXPECT_NEAR(0.1 + 0.23 * 0.075, hd.mRearWingPart.mDragParams[0], 1e-6);
+    EXPECT_NEAR(0.37 * 0.225, hd.mBodyDragBase, 1e-6);
+    const float before = hd.GetAeroCondition();
+    hit(0.0f, 0.0f);
+    EXPECT_LT(hd.GetAeroCondition(), before);
+
+    // The front-left wheel hit with x = 3,000 between "wheelBend" and "wheelDetach": its
+    // suspension bends by half a unit, 2.5 degrees, which retires the car.
+    hit(0.8f, -1.3f);
+    EXPECT_NEAR(0.5 * 0.0872664625997164739, hd.mWheel[W_FL].mBendAmount, 1e-6);
+    EXPECT_EQ(gSlots[0].mScore.mDnfReason, HDVehicle::kRetiredSuspension);
+    EXPECT_EQ(player.mPitModel.mItem[HDVehicle::kPitItemSuspension].mState, 2);
+
+    auto pit = [](int32_t type)
+    {
+        Event e;
+        e.Set(ECLASS_PIT, type, type == ETYPE_PIT_REPAIR_BODY ? 4 : 0, 0, 1.0f, ESEND_GUARANTEED);
+        DispatchEvent(e);
+    };
+    pit(ETYPE_PIT_REPAIR_BODY);
+    EXPECT_EQ(0.0f, player.GetBodyDamage());
+    EXPECT_EQ(0.0, hd.mBodyDragBase);
+    pit(ETYPE_PIT_FRONT_WING);
+    EXPECT_EQ(0.1, hd.mFrontWingPart.mDragParams[0]);
+    EXPECT_GT(hd.mRearWingPart.mDragParams[0], 0.1);
+    pit(ETYPE_PIT_REAR_WING);
+    EXPECT_EQ(0.1, hd.mRearWingPart.mDragParams[0]);
+    // The suspension service straightens the detailed model's suspensions.
+    pit(ETYPE_PIT_REPAIR_AERO);
+    EXPECT_EQ(0.0, hd.GetMaxSuspensionBend());
+    EXPECT_EQ(gSlots[0].mScore.mDnfReason, 0);
+    EXPECT_EQ(player.mPitModel.mItem[HDVehicle::kPitItemSuspension].mState, 1);
+    pit(ETYPE_PIT_REPAIR_BRAKES);
+    for (const HDWheel& wheel : hd.mWheel)
+        EXPECT_EQ(0.03, wheel.mBrakeThickness);
+
+    hd.Clear();
+    player.mDamage = VehicleDamage{};
+    player.mPitModel = PitModel{};
     player.mGraphics = VehGraphics{};
     player.mGraphics.SetOwner(&gSlots[0]);
 }
