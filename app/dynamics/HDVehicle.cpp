@@ -94,6 +94,7 @@ void HDVehicle::Reset()
     mSteeringCentre = mSteeringOffset = 0.0;
     mSteeringArm[0] = mSteeringArm[1] = SteeringArm{};
     mBody = mFuelTank = mDriverHead = nullptr;
+    mHeadModel.Reset();
     for (int32_t i = 0; i < kNumUndertray; ++i)
     {
         mUndertray[i] = {};

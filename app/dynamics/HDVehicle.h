@@ -18,6 +18,7 @@
 #include "app/dynamics/AeroRecords.h"
 #include "app/dynamics/EngineTorqueTable.h"
 #include "app/dynamics/HDVehicleState.h"
+#include "app/dynamics/HeadModel.h"
 #include "app/dynamics/SpringDamper.h"
 #include "app/vehicle/TireCurves.h"
 #include "app/vehicle/VehicleSetup.h"
@@ -35,6 +36,7 @@ class HTreePoly;
 class Slot;
 class TireBrand;
 struct TireSlipCurve;
+class Vehicle;
 struct VehicleLoadData;
 
 // The rack end of one front steering bar.
@@ -358,6 +360,17 @@ public:
     // Moves the main body by a world offset (a collision pushing the car out).
     void Translate(const double offset[3]);
 
+    // The driver's head: placed at the car's eyepoint (car frame, from the reference point)
+    // and settled on the springs of the head file; the graphics' head offset starts at zero.
+    void SetupHead(const char* fileName, const float eyepoint[3]);
+    // The head's offset from the eyepoint and its turn against the car, as the cockpit view
+    // takes them (scaled by the view options, within the head file's limits).
+    void GetHeadPose(float position[3], float rotation[3]) const;
+    // The 40 Hz surface effects of the player's car into its vehicle's effect levels: skid,
+    // slide and wetness of each wheel, engine smoke, exhaust, underside sparks and brake
+    // glow, with their emissions.
+    void UpdateSurfaceEffects(Vehicle& vehicle);
+
     bool IsSetUp() const { return mBody != nullptr; }
 
     // Control values, written by the controls step and read by the force stages.
@@ -588,6 +601,7 @@ public:
     RigidBody* mBody = nullptr;
     RigidBody* mFuelTank = nullptr;
     RigidBody* mDriverHead = nullptr;
+    HeadModel mHeadModel;
     std::unique_ptr<SavedBodyForces[]> mSavedBodyForces;
 
     // Undertray points (body frame) with their reference heights and clearances.

@@ -50,7 +50,12 @@ int32_t HDVehicle::Setup(Slot& slot)
     }
     if (slot.mSetupFile[0] != '\0')
         LoadVehicleFile(*load, slot.mSetupFile, *setup, VEHFILE_SETUP);
-    return SetupModel(*setup, *load, gConfig.GetFolder(CONFIG_LOGDIR));
+    if (SetupModel(*setup, *load, gConfig.GetFolder(CONFIG_LOGDIR)) != 0)
+        return -1;
+    static const float kNoEyepoint[3] = {};
+    SetupHead(entry != nullptr ? entry->mHeadPhysicsFile.c_str() : "",
+              entry != nullptr ? entry->mEyePoint : kNoEyepoint);
+    return 0;
 }
 
 void HDVehicle::SetupClock()
@@ -82,7 +87,6 @@ int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, 
     }
     InitControls(setup, load);
     InitAids();
-    // The driver's head model is set up here once it exists.
     mAutoPitState = 2;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = mAtPitSpot = false;
     return 0;

@@ -74,9 +74,9 @@ void HDVehicle::ComputeForces()
         body.mForce.y += body.mMass * -kGravity;
     }
     UpdateFuelTank();
-    // The driver's head springs act on the head body once the head model exists.
     if (mBody != nullptr)
     {
+        mHeadModel.ApplyForces(mBody);
         mBody->mForce += mExternalForce;
         mBody->mTorque += mExternalTorque;
         mBody->mForce += mCollisionForce;

@@ -204,6 +204,10 @@ public:
     Vector3 mBodyPosition;
     Vector3 mBodyAngles;
     float mShake = 0.0f;
+    // The cockpit view's head offset from the eyepoint (car frame, m) and the head's turn
+    // (angles about the car's axes, rad), from the detailed model of the player's car.
+    Vector3 mHeadOffset;
+    Vector3 mHeadRotation;
     bool mWipersRunning = false;
     float mLODMultiplier = 1.0f;
     // The light level below which a computer car turns its headlights on: 0.01 .. 0.15.

@@ -202,6 +202,11 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
     mGraphics.SetPedals(static_cast<float>(hd.mThrottle), static_cast<float>(hd.mBrake));
     mGraphics.SetDriverAnimMode(hd.mGear);
     mGraphics.SetBodyPose(ToVector(hd.mPosition), ToVector(hd.mAngles));
+    float head[3];
+    float turn[3];
+    hd.GetHeadPose(head, turn);
+    mGraphics.mHeadOffset = {head[0], head[1], head[2]};
+    mGraphics.mHeadRotation = {turn[0], turn[1], turn[2]};
     for (int32_t i = 0; i < W_MAX; ++i)
     {
         double wheelPose[3];

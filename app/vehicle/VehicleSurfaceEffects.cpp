@@ -4,6 +4,7 @@
 // the levels from their wheels, the player's car from the detailed model, and cars simulated
 // elsewhere decode them from their terrain state.
 #include "app/audio/VehSoundType.h"
+#include "app/dynamics/HDVehicle.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/TerrainMaterial.h"
 #include "app/effects/Weather.h"
@@ -147,7 +148,8 @@ void Vehicle::UpdateSurfaceEffects()
     {
     case CONTROL_PLAYER:
         // The detailed model sets the player's wheel, brake, engine and exhaust levels and
-        // emits them once it has its surface effects.
+        // emits them.
+        gHDVehicle.UpdateSurfaceEffects(*this);
         if (mGraphics.mEffectsChanged)
             mGraphics.EmitEffectPoints(mOrientation, mPosition, mWheel[0].mGroundPoly);
         hint = mWheel[0].mGroundPoly;
