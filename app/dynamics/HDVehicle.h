@@ -792,6 +792,9 @@ private:
     // spindle re-alignment.
     void AfterStep();
     void OneStep();
+    // After the steps of a tick: the chassis pose and motion the per-slot vehicle reads, the
+    // acceleration over the tick's steps.
+    void PublishChassisState(const Vector3d& velocityBefore, double elapsed);
 };
 
 extern HDVehicle gHDVehicle;

@@ -215,10 +215,36 @@ void HDVehicle::Step(double tickTime)
             steps = 1.0;
         if (steps > kMaxStepsPerCall)
             steps = kMaxStepsPerCall;
+        const Vector3d velocityBefore = mBody->mVel;
         for (int32_t s = 0; s < static_cast<int32_t>(steps); ++s)
             OneStep();
+        PublishChassisState(velocityBefore, steps * mStepTime);
     }
     mSimTime = tickTime;
+}
+
+void HDVehicle::PublishChassisState(const Vector3d& velocityBefore, double elapsed)
+{
+    // The inverse of Teleport: the per-slot vehicle's position is the chassis moved by the
+    // graphics offset.
+    const Vector3d position = mBody->mPos + mBody->mOri.Transform(mGraphicsOffset);
+    Vector3d angles;
+    mBody->mOri.ToEuler(angles);
+    const Vector3d acceleration = (mBody->mVel - velocityBefore) * (1.0 / elapsed);
+    const auto put = [](const Vector3d& v, double out[3])
+    {
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+    };
+    put(position, mPosition);
+    put(angles, mAngles);
+    put(mBody->mVel, mVelocity);
+    put(mBody->mAngVel, mAngularVelocity);
+    put(acceleration, mAcceleration);
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            mOrientation[r * 3 + c] = mBody->mOri(r, c);
 }
 
 } // namespace qorv

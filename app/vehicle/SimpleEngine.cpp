@@ -3,6 +3,7 @@
 // starter.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
@@ -64,7 +65,10 @@ void Vehicle::StartEngine(bool instant)
 {
     // The player's car starts in the detailed model, whose engine is its own.
     if (IsPlayerCar())
+    {
+        gHDVehicle.StartEngine(instant);
         return;
+    }
     if (mEngineSpeed > 0.5f)
         return;
     if (!instant && (mControl == CONTROL_AI || mControl == CONTROL_REMOTE))

@@ -1,5 +1,7 @@
 #include "app/support/SampleRace.h"
 
+#include "app/dynamics/HDVehicle.h"
+#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehData.h"
@@ -15,11 +17,14 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/RandomTable.h"
 #include "engine/util/StringUtil.h"
 #include "framework/GameRand.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -31,10 +36,51 @@ using namespace qorv;
 namespace
 {
 
+constexpr double kPi = 3.14159265358979323846;
+// The speed from which the detailed model's speed-sensitive steering cuts by its whole factor.
+constexpr double kFullSensitivitySpeed = 64.0;
 // Simulated seconds from the countdown to the green flag.
 constexpr double kCountdown = 2.0;
 // The player's car: the super tourer whose definition the detailed model reads.
 constexpr const char* kPlayerCar = "34";
+
+// The player's car is driven by its computer driver through the input layer, as a device
+// would drive it: the decisions of a computer driver's tick (traffic, speed plan, line, the
+// start, steering and pedals) from the car's place at the end of the last frame, handed to
+// the driving controls the detailed model reads. Gears and clutch are the detailed model's
+// automatic ones.
+void PilotPlayerCar()
+{
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (player == nullptr || player->mVehicle.GetControl() != CONTROL_PLAYER)
+        return;
+    Driver& driver = player->mDriver;
+    DrivingControls& controls = gHWInput.mDriving;
+    if (gGame.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr)
+    {
+        controls = DrivingControls{};
+        controls.mBrake = 1.0f;
+        return;
+    }
+    driver.ScanTraffic();
+    driver.mSpeedCap = Driver::kNoLimit;
+    driver.PlanSpeed();
+    driver.DecideLine();
+    driver.RaceStartTick();
+    driver.Steer();
+    driver.ComputePedals();
+    // A driver at a wheel turns it further where the speed-sensitive steering cuts it, and
+    // does not press the throttle while braking.
+    const double speed = gHDVehicle.GetSpeed();
+    const double cut =
+        gHDVehicle.mSpeedSensitiveSteering *
+        (speed < kFullSensitivitySpeed ? (1.0 - std::cos(speed * kPi / kFullSensitivitySpeed)) * 0.5 : 1.0);
+    controls = DrivingControls{};
+    controls.mSteering =
+        std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
+    controls.mBrake = std::clamp(driver.mBrakes, 0.0f, 1.0f);
+    controls.mThrottle = controls.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
+}
 
 // The simulation part of one running frame, in the frame's order, without the network,
 // replay, input and view work a headless race has no use for.
@@ -80,6 +126,9 @@ bool SampleRace::Start(const std::string& folder, int32_t cars)
         return Fail("Config.ini of the copy does not load");
     gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
     gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+    // Fresh options, as a new process has them: an earlier race of this process has used up
+    // the one session "skipoptions" runs.
+    gOptions = Options{};
     gOptions.ParseCommandLine(CommandLine("skipoptions"));
     mEntered = true;
     if (gGame.Enter() != 0)
@@ -136,6 +185,10 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     gGame.mSession = GSESS_RACE1;
     gGame.mStartMode = GSTART_STANDING;
     gGame.mPhase = GPHASE_BEFORE;
+    // A race of its own, not a restart of the last one: no car carries the condition (wear,
+    // damage) the last race left it in.
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        gDynMan.PSlot(i)->mConditionCaptured = false;
     gGame.Restart(1, false);
     gGame.SetState(GSTATE_DYN);
     gSimClock.Reset();
@@ -143,6 +196,9 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     // The countdown puts every car on its grid spot with its engine running; the lights go
     // out after it.
     gGame.SetPhase(GPHASE_COUNTDOWN);
+    // The player's engine is started on the grid; the computer drivers start their own.
+    if (Slot* player = gDynMan.PPlayerOrNull())
+        player->mVehicle.StartEngine(true);
     Run(kCountdown);
     gGame.SetPhase(GPHASE_GREEN);
     gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime);
@@ -157,6 +213,7 @@ void SampleRace::Run(double seconds, double frameSeconds)
     {
         gSimClock.mFrameStep = std::min(frameSeconds, end - gSimClock.mTime);
         gSimClock.mTime += gSimClock.mFrameStep;
+        PilotPlayerCar();
         StepSimulation();
     }
 }

@@ -2,7 +2,9 @@
 // starts its one session with "skipoptions": the race test and the race benchmark drive it.
 // The profile asks for a quick race in the player's car; the field of computer-driven cars
 // is put into the slots, the session puts it on the grid, goes green and runs the simulation
-// part of each frame on a simulated clock of its own, so the same seed gives the same race.
+// part of each frame on a simulated clock of its own. The player's detailed car is driven by
+// its computer driver through the driving controls, as a device would drive it: the driver's
+// decisions at the start of each frame, the detailed model's automatic gears.
 #pragma once
 
 #include "engine/util/Vector3.h"
@@ -24,11 +26,12 @@ public:
     // (the player's car 34 in slot 0 on the detailed model, the sample's other racing cars
     // in turn in the rest) and loads the session. False with Error() set when a step fails.
     bool Start(const std::string& folder, int32_t cars);
-    // Starts the session afresh with the game's random generators at seed: the countdown
-    // on the grid, then the green flag.
+    // Starts a race afresh (no car carries the condition the last one left it in) with the
+    // game's random generators at seed: the countdown on the grid, then the green flag.
     void RestartAndGoGreen(uint32_t seed);
-    // Runs frames of frameSeconds of simulated time until seconds more have passed.
-    void Run(double seconds, double frameSeconds = 1.0 / 60.0);
+    // Runs frames of frameSeconds of simulated time until seconds more have passed; frames
+    // of 1/40 s meet the computer drivers' tick once each.
+    void Run(double seconds, double frameSeconds = 1.0 / 40.0);
     // Leaves the session and the game.
     void Stop();
 
