@@ -24,8 +24,11 @@ namespace qorv
 namespace
 {
 
-// Throttle below which an active launch ends.
+// Throttle below which an active launch ends, and from which a standing car arms it.
 constexpr double kLaunchEndThrottle = 0.8;
+// Below this speed (m/s) the car stands for a launch; below this brake the driver has let go.
+constexpr double kLaunchStandingSpeed = 0.5;
+constexpr double kLaunchBrakeReleased = 0.05;
 // Share of the low idle speed at or below which the engine counts as stalled.
 constexpr double kStalledShare = 0.0078125;
 
@@ -51,6 +54,8 @@ void HDVehicle::LaunchTransitions(int32_t& sequentialRequest)
     switch (mLaunchState)
     {
     case LAUNCH_OFF:
+        if (LaunchReady())
+            mLaunchState = LAUNCH_ARMED;
         break;
     case LAUNCH_ARMED:
         mLaunchState = LAUNCH_ACTIVE;
@@ -78,6 +83,16 @@ void HDVehicle::LaunchTransitions(int32_t& sequentialRequest)
             ++shiftMode;
         mStepAidLevel[AID_TRACTION_CONTROL] = 2;
     }
+}
+
+bool HDVehicle::LaunchReady() const
+{
+    // Launch control works the automatic clutch of a car that has it, standing in first with
+    // its engine running, outside the pit lane's limiter and the crew's hold.
+    return mStepAidLevel[AID_AUTO_CLUTCH] != 0 && mLaunchEfficiency > 0.0 && mGear == 1 &&
+           mShiftDirection == 0 && mEngineSpeed >= mIdleSpeed[0] && !mPitLimiter &&
+           mHoldBrake != HB_PITSTOP && GetSpeed() < kLaunchStandingSpeed &&
+           mDriverBrake < kLaunchBrakeReleased && mThrottle >= kLaunchEndThrottle;
 }
 
 void HDVehicle::LaunchThrottleWindow()

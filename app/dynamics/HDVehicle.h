@@ -487,8 +487,12 @@ public:
     double GetGaugeValue() const;
     void ShowBrakeBias();
 
-    // Clutch rules of the controls step and the engine limits of the gearbox step.
+    // Clutch rules of the controls step and the engine limits of the gearbox step. Launch
+    // control arms when the driver, standing in first with the automatic clutch, presses the
+    // throttle past 0.8 with the brake let go; the launch starts on the next step and ends
+    // when the throttle falls below 0.8.
     void LaunchTransitions(int32_t& sequentialRequest);
+    bool LaunchReady() const;
     void UpdateClutch();
     void UpdateBrakeHold();
     void ApplyEngineLimits();

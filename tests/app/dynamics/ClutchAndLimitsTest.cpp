@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -120,6 +121,71 @@ TEST_F(ClutchAndLimits, LaunchControlArmsActivatesAndEnds)
     hd.LaunchTransitions(request);
     EXPECT_EQ(HD::LAUNCH_OFF, hd.mLaunchState);
     EXPECT_EQ(1, request);
+}
+
+TEST_F(ClutchAndLimits, ADriverStandingInFirstArmsLaunchControlWithTheThrottle)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(HD&);
+        bool armed;
+    };
+    const Case cases[] = {
+        {"ready", [](HD&) {}, true},
+        {"throttle below 0.8", [](HD& hd) { hd.mThrottle = 0.79; }, false},
+        {"brake held", [](HD& hd) { hd.mDriverBrake = 0.2; }, false},
+        {"rolling",
+         [](HD& hd) {
+             hd.mBody->mVel = {0.0, 0.0, -0.6};
+         },
+         false},
+        {"second gear", [](HD&) { Engage(2); }, false},
+        {"shifting", [](HD& hd) { hd.mShiftDirection = 1; }, false},
+        {"manual clutch", [](HD& hd) { hd.mStepAidLevel[AID_AUTO_CLUTCH] = 0; }, false},
+        {"no launch efficiency", [](HD& hd) { hd.mLaunchEfficiency = 0.0; }, false},
+        {"stalled", [](HD& hd) { hd.mEngineSpeed = 50.0; }, false},
+        {"pit limiter", [](HD& hd) { hd.mPitLimiter = true; }, false},
+        {"crew's hold", [](HD& hd) { hd.mHoldBrake = HD::HB_PITSTOP; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HD& hd = Car();
+        hd.mLaunchState = HD::LAUNCH_OFF;
+        hd.mLaunchEfficiency = 0.9;
+        hd.mPitLimiter = false;
+        hd.mHoldBrake = HD::HB_NONE;
+        std::fill(hd.mStepAidLevel, hd.mStepAidLevel + HD::kNumAids, 0);
+        hd.mStepAidLevel[AID_AUTO_CLUTCH] = 1;
+        Engage(1);
+        hd.mEngineSpeed = 300.0;
+        hd.mBody->mVel = {};
+        hd.mThrottle = 1.0;
+        hd.mDriverBrake = 0.0;
+        c.change(hd);
+        int32_t request = 1;
+        hd.LaunchTransitions(request);
+        EXPECT_EQ(c.armed ? HD::LAUNCH_ARMED : HD::LAUNCH_OFF, hd.mLaunchState);
+        EXPECT_EQ(c.armed ? 1 : 0, hd.mStepAidLevel[AID_SHIFT_MODE]);
+        EXPECT_EQ(1, request);
+    }
+    // Armed for one step: the clutch is out and the revs held in the launch window; the next
+    // step launches.
+    HD& hd = Car();
+    hd.mHoldBrake = HD::HB_NONE;
+    hd.mLaunchState = HD::LAUNCH_ARMED;
+    hd.mLaunchSpeed[0] = 300.0;
+    hd.mLaunchSpeed[1] = 400.0;
+    hd.mEngineSpeed = 350.0;
+    hd.UpdateClutch();
+    EXPECT_DOUBLE_EQ(1.0, hd.mClutch);
+    EXPECT_DOUBLE_EQ(0.5, hd.mThrottle);
+    hd.mThrottle = 1.0;
+    int32_t request = 1;
+    hd.LaunchTransitions(request);
+    EXPECT_EQ(HD::LAUNCH_ACTIVE, hd.mLaunchState);
+    EXPECT_EQ(0, request);
 }
 
 TEST_F(ClutchAndLimits, AnEmptyLaunchWindowCutsWithoutDividingByZero)
