@@ -43,6 +43,11 @@ void HDVehicle::ResetControlState()
     mEngineExtraWear = 0.0;
     std::fill(mFailureSmoke, mFailureSmoke + 3, 0.0f);
 
+    mBestWaypoint = mRecoveryWaypoint = nullptr;
+    mBestWaypointPos = mRecoveryWaypointPos = mLateralTarget = {};
+    mAllowedSpeed = mHelpSteer = 0.0;
+    mPathTracked = false;
+    mPitLateral = 0.0;
     std::fill(mLaneGuardAnchor, mLaneGuardAnchor + 3, 0.0f);
     mEntryCurve = mExitCurve = PitCurve{};
     mStopOffset = mCurveSteer = 0.0f;

@@ -179,8 +179,8 @@ void HDVehicle::UpdateControls()
         }
     }
 
-    // 12. Grip help, path tracking, brake help, the automatic pit aid, steering help, spin
-    // recovery and the pit-lane control system run here once the help aids exist.
+    // 12.
+    RunHelpAids(lock, factor);
 
     // 13. With the shift mode as launch control left it.
     AutomaticShifting(mStepAidLevel[AID_SHIFT_MODE], shiftRequest);

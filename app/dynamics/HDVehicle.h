@@ -35,6 +35,7 @@ namespace qorv
 class HTreePoly;
 class Slot;
 class TireBrand;
+struct Waypoint;
 struct TireSlipCurve;
 class Vehicle;
 struct VehicleLoadData;
@@ -505,6 +506,18 @@ public:
     void TractionControl();
     void UpdateBrakes();
 
+    // The help aids and the automatic pit driving of the controls step, in their order, at
+    // the step's lock (rad) and speed-sensitive factor.
+    void RunHelpAids(double lock, double speedFactor);
+    void GripHelp();
+    // The nearest waypoint and the step's lateral target and allowed speed; false without a
+    // waypoint.
+    bool TrackPath();
+    void BrakeHelp();
+    // Steering toward the path ahead (level 1..3).
+    void SteeringHelp(int32_t level, double lock, double speedFactor);
+    void SpinRecovery();
+
     // Engine state, fuel use and engine life, once per step. SetEngineLife at 0 or below
     // blows the engine; FailEngine makes the next update fail it.
     void UpdateEngineState();
@@ -759,7 +772,22 @@ public:
     Vector3d mCollisionForce; // world axes, on the chassis
     Vector3d mCollisionTorque;
 
-    // Automatic pit driving: 2 is the state after a set-up.
+    // Path tracking of the help aids: the nearest waypoint and where the chassis was when it
+    // was found, the same for spin recovery (searched afresh), and the step's results: the
+    // lateral target (world offset from the path), the allowed speed and whether they hold.
+    Waypoint* mBestWaypoint = nullptr;
+    Vector3d mBestWaypointPos;
+    Waypoint* mRecoveryWaypoint = nullptr;
+    Vector3d mRecoveryWaypointPos;
+    Vector3d mLateralTarget;
+    double mAllowedSpeed = 0.0;
+    bool mPathTracked = false;
+    // Smoothed steering of the original level-1 steering help.
+    double mHelpSteer = 0.0;
+
+    // Automatic pit driving: 2 is the state after a set-up. The pit box's offset from the
+    // pit-lane path along its lateral vector, 0 until first found.
+    double mPitLateral = 0.0;
     int32_t mAutoPitState = 0;
     bool mLaneGuardOn = false;
     bool mSteerOverride = false;

@@ -30,10 +30,8 @@ constexpr float kTick = 0.025f;
 
 } // namespace
 
-void SampleTrackRace::SetUp()
+void LoadSampleCircuit()
 {
-    SampleCarFixture::SetUp();
-    gRandomTable.SetIndex(0);
     // The circuit's asphalt and grass are the first two terrains of the test table.
     InstallSurfaceTerrains();
     qorv::HTreeBuildSources ground;
@@ -47,6 +45,19 @@ void SampleTrackRace::SetUp()
     file.Close();
     qorv::gAIDatabase.ComputeStrengthAdjust(qorv::gPlrFile.GAMEOPT_ai_driver_strength.Get());
     qorv::gAIDatabase.Restart();
+}
+
+void UnloadSampleCircuit()
+{
+    qorv::gAIDatabase.Post();
+    qorv::gHTree.Clear();
+}
+
+void SampleTrackRace::SetUp()
+{
+    SampleCarFixture::SetUp();
+    gRandomTable.SetIndex(0);
+    LoadSampleCircuit();
     qorv::gPitOccupancy.Restart();
     qorv::gSimClock.mTime = 0.0;
 }
@@ -76,8 +87,7 @@ void SampleTrackRace::TearDown()
     qorv::gGame.mSession = qorv::GSESS_PRACTICE1;
     qorv::gGame.mPhase = qorv::GPHASE_BEFORE;
     qorv::gSimClock.mTime = 0.0;
-    qorv::gAIDatabase.Post();
-    qorv::gHTree.Clear();
+    UnloadSampleCircuit();
     SampleCarFixture::TearDown();
 }
 

@@ -11,6 +11,11 @@
 namespace test
 {
 
+// The sample circuit without cars: its ground in gHTree from the shipped height-tree cache and
+// its shipped AI file in gAIDatabase, prepared for a session; and both emptied again.
+void LoadSampleCircuit();
+void UnloadSampleCircuit();
+
 class SampleTrackRace : public SampleCarFixture
 {
 protected:

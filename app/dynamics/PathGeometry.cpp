@@ -1,0 +1,96 @@
+#include "app/dynamics/PathGeometry.h"
+
+#include "app/track/AIDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kParallel = 3.4028235e38;
+
+} // namespace
+
+Waypoint* CurrentWaypoint(Waypoint* w)
+{
+    const Waypoint* first = gAIDatabase.mWaypoints.get();
+    if (w == nullptr || first == nullptr || w < first || w >= first + gAIDatabase.mNumWaypoints)
+        return nullptr;
+    return w;
+}
+
+PathFraction PathFractionAt(const Waypoint& w, const Vector3d& pos)
+{
+    PathFraction f;
+    const double a = ToDouble(w.mDir).Dot(ToDouble(w.mPathPoint) - pos);
+    // A missing neighbour or a zero distance leaves the waypoint alone.
+    if (a < 0.0)
+    {
+        f.mOther = w.next;
+        if (f.mOther != nullptr && w.mDistToNext > 0.0f)
+            f.mFraction = -a / w.mDistToNext;
+    }
+    else
+    {
+        f.mOther = w.prev;
+        if (f.mOther != nullptr && f.mOther->mDistToNext > 0.0f)
+            f.mFraction = a / f.mOther->mDistToNext;
+    }
+    f.mFraction = std::clamp(f.mFraction, 0.0, 1.0);
+    return f;
+}
+
+Vector3d PointAlongPath(const Waypoint& w, double distance)
+{
+    const Waypoint* at = &w;
+    double left = distance;
+    // A closed loop is walked at most once round.
+    for (int32_t i = 0; i <= gAIDatabase.mNumWaypoints && at->next != nullptr; ++i)
+    {
+        const double length = at->mDistToNext;
+        if (left <= length && length > 0.0)
+        {
+            const Vector3d from = ToDouble(at->mPathPoint);
+            return from + (ToDouble(at->next->mPathPoint) - from) * (left / length);
+        }
+        left -= length;
+        at = at->next;
+    }
+    return ToDouble(at->mPathPoint);
+}
+
+double Heading(const Vector3d& v)
+{
+    return std::atan2(-v.x, -v.z);
+}
+
+double WrapAngle(double a)
+{
+    a = std::remainder(a, 2.0 * kPi);
+    return a;
+}
+
+double LineIntersectionXZ(const Vector3d& p, const Vector3d& d, const Vector3d& q, const Vector3d& e)
+{
+    const double det = d.x * e.z - d.z * e.x;
+    if (det == 0.0)
+        return kParallel;
+    return ((q.x - p.x) * e.z - (q.z - p.z) * e.x) / det;
+}
+
+double WetAllowedSpeed(double speed, double wetness, double wetGripRatio)
+{
+    if (wetness <= 0.0)
+        return speed;
+    const double k = wetness * (wetGripRatio - 1.0) + 1.0;
+    if (k <= 0.0)
+        return speed;
+    return speed * (k + std::sqrt(k)) * 0.5;
+}
+
+} // namespace qorv
