@@ -174,6 +174,9 @@ public:
         float mDistance2 = kNoLimit;
         Waypoint* mWaypoint = nullptr;
         int32_t mMemory = -1;
+        // Where the last line decision took the car in its order (0 first), -1 when it was
+        // no candidate.
+        int32_t mRank = -1;
     };
     // What this car decided about another one.
     struct Memory

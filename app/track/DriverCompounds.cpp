@@ -30,9 +30,9 @@ bool Contains(const std::string& text, const char* word)
     return text.find(word) != std::string::npos;
 }
 
-// A brand with only two compounds knows dry and wet: medium to intermediate count as dry,
-// monsoon as wet.
-int32_t ForBrand(const Vehicle& vehicle, int32_t kind)
+} // namespace
+
+int32_t CompoundKindForBrand(const Vehicle& vehicle, int32_t kind)
 {
     if (!HasBrand(vehicle) || vehicle.mTireBrand->NumCompounds() != 2)
         return kind;
@@ -40,8 +40,6 @@ int32_t ForBrand(const Vehicle& vehicle, int32_t kind)
         return 2;
     return kind == 7 ? 6 : kind;
 }
-
-} // namespace
 
 int32_t CompoundKindOfName(const char* name)
 {
@@ -100,7 +98,7 @@ int32_t Driver::ChooseCompoundKind() const
         kind = r % 2 == 0 ? 6 : 7;
     else
         kind = 7;
-    return mSlot != nullptr ? ForBrand(mSlot->mVehicle, kind) : kind;
+    return mSlot != nullptr ? CompoundKindForBrand(mSlot->mVehicle, kind) : kind;
 }
 
 int32_t Driver::ChooseCompoundIndex() const
@@ -110,7 +108,7 @@ int32_t Driver::ChooseCompoundIndex() const
     const int32_t kind = ChooseCompoundKind();
     int32_t index = 0;
     for (int32_t i = 0; i < mSlot->mVehicle.mTireBrand->NumCompounds(); ++i)
-        if (ForBrand(mSlot->mVehicle, CompoundKindOfChoice(mSlot->mVehicle, i)) == kind)
+        if (CompoundKindForBrand(mSlot->mVehicle, CompoundKindOfChoice(mSlot->mVehicle, i)) == kind)
             index = i;
     return index;
 }

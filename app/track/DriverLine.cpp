@@ -173,6 +173,7 @@ void Driver::DecideLine()
     int32_t numCandidates = 0;
     for (Neighbour& entry : mNeighbours)
     {
+        entry.mRank = -1;
         if (entry.mCar == nullptr || entry.mDistance2 >= kCandidateRange2)
             continue;
         Slot* other = entry.mCar;
@@ -229,6 +230,7 @@ void Driver::DecideLine()
     {
         const Candidate& cand = candidates[rank];
         Neighbour& entry = *cand.entry;
+        entry.mRank = rank;
         Slot* o = cand.car;
         Driver& od = o->mDriver;
         const Waypoint* r = cand.waypoint;

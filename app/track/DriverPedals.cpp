@@ -44,7 +44,11 @@ void Driver::ComputePedals()
         mThrottle *= h;
         if (ending)
         {
-            ForgetCar(mYieldTarget);
+            // The car let past is named again only while it is still close, so the slow-down
+            // ends here whether or not this tick named it.
+            mYieldTarget = nullptr;
+            mPace = mBasePace;
+            mWeave = 0.0f;
             mFollowWeave = 0;
         }
     }

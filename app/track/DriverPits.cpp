@@ -13,13 +13,13 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
-#include "app/vehicle/TireBrand.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameRand.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,16 +54,20 @@ bool ParseStrategy(const char* value, int32_t (&laps)[Driver::kLastStop], int32_
         return false;
     char* end = nullptr;
     const long wanted = std::strtol(value, &end, 10);
-    if (end == value || wanted < 0)
+    if (end != dash || end == value || wanted < 0)
         return false;
     const int32_t limit = static_cast<int32_t>(std::min<long>(wanted, Driver::kLastStop));
     const char* at = dash + 1;
+    // Stops announced need their laps.
+    if (limit > 0 && (*at == '\0' || *at == '/' || *at == 'n'))
+        return false;
     while (count < limit && *at != '\0' && *at != '/' && *at != 'n')
     {
         const long lap = std::strtol(at, &end, 10);
         if (end == at || lap < 0)
             return false;
-        laps[count++] = static_cast<int32_t>(lap);
+        // A lap past any race is dropped with the late stops.
+        laps[count++] = static_cast<int32_t>(std::min<long>(lap, INT32_MAX));
         at = end;
         if (*at == ',')
             ++at;
@@ -107,7 +111,8 @@ void Driver::PlanPitStops()
         }
         else if (mine != nullptr && !ParseStrategy(mine->GetValue(), laps, count))
         {
-            DIALOG_ASSERT(0 != 0 && "Error in track GDB pitstrategy");
+            const int32_t pitstop = 0;
+            DIALOG_ASSERT(pitstop != 0 && "Error in track GDB pitstrategy");
             TRACE_LINE(TRACE_ERROR, "The pit strategy \"%s\" of %s is not a stop count and laps: no stops",
                        mine->GetValue(), mSlot->GetDriverInfo(0).mName);
             count = 0;
@@ -214,6 +219,7 @@ void Driver::EndOfLapReview()
         f = w > 0.6f + 0.05f * u ? 7 : 6;
     else
         f = 6;
+    f = CompoundKindForBrand(mSlot->mVehicle, f);
     if (f != e && f != 0)
     {
         mSlot->mVehicle.mPitModel.mTyreChange = 1;
@@ -446,10 +452,7 @@ bool Driver::PrepareService()
         kind = 5;
     else if (w < 0.66f)
         kind = 6;
-    if (vehicle.mSetUpFromDefinition && vehicle.mTireBrand != nullptr &&
-        vehicle.mTireBrand->NumCompounds() == 2)
-        kind = kind >= 3 && kind <= 5 ? 2 : (kind == 7 ? 6 : kind);
-    SetTyreChoice(kind);
+    SetTyreChoice(CompoundKindForBrand(vehicle, kind));
     return result;
 }
 

@@ -34,6 +34,17 @@ float TowardsZero(float t, float step)
     return std::min(0.0f, t + step);
 }
 
+// The pit-lane distance of a pit-box waypoint: the mean of its pit-lane waypoint's and the one
+// before, as for a box that a pit-lane waypoint links to. Taken from the waypoint it is bound
+// to, it holds for every box, linked or not; one that is not bound keeps its own.
+float PitLaneDistanceOf(const Waypoint& pit)
+{
+    const Waypoint* lane = pit.branch;
+    if (lane == nullptr || lane->prev == nullptr || lane->mBranchID != BID_PIT)
+        return pit.mPitLaneDist;
+    return 0.5f * (lane->prev->mPitLaneDist + lane->mPitLaneDist);
+}
+
 } // namespace
 
 float Driver::GetCornerSpeed(const Waypoint& w) const
@@ -66,7 +77,8 @@ void Driver::PlanSpeed()
         Vector3 angles;
         vehicle.GetReferencePose(ref, angles);
         const Waypoint* current = CurrentWaypoint();
-        mPitDistance = current != nullptr ? current->PathDistanceTo(mPitWaypoint) : 99999.0f;
+        mPitDistance =
+            current != nullptr ? PitLaneDistanceOf(*mPitWaypoint) - current->mPitLaneDist : 99999.0f;
         const Waypoint* box = mPitWaypoint->branch;
         if (mPitDistance < 50.0f && mPitDistance > -10.0f)
         {

@@ -84,7 +84,8 @@ void Driver::RaceStartTick()
         return 0.0f;
     };
 
-    while (mFormationTimer >= 0.0f)
+    // The formation behaviour, and for a few ticks after it is no longer due.
+    if (mFormationTimer >= 0.0f)
     {
         mPaceMultiplier *= 0.6f;
         mFormationTimer -= kTickStep;

@@ -2,7 +2,7 @@
 // speed cap's brakes, the smoothed lateral target and the steering rate, gear steps, which
 // cars the traffic scan enters, the reaction delay, and scripted failures at the start and
 // on their lap.
-#include "app/support/SampleTrackRace.h"
+#include "app/support/DriverFixture.h"
 
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
@@ -21,50 +21,8 @@ namespace qorv
 namespace
 {
 
-class DriverRacecraftTest : public test::SampleTrackRace
+class DriverRacecraftTest : public test::DriverFixture
 {
-protected:
-    void SetUp() override
-    {
-        SampleTrackRace::SetUp();
-        mRate = gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get();
-        mStrength = gPlrFile.GAMEOPT_ai_driver_strength.Get();
-        StartField(2, 3);
-        GoGreen();
-        Run(1.0f);
-    }
-    void TearDown() override
-    {
-        gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(mRate);
-        gPlrFile.GAMEOPT_ai_driver_strength.mValue = mStrength;
-        SampleTrackRace::TearDown();
-    }
-    static Slot& Car(int32_t id = 0) { return gSlots[id]; }
-    static Driver& AI(int32_t id = 0) { return gSlots[id].mDriver; }
-    // Puts a car on w's driving line pointing along it, moved along and across, at a speed.
-    static void PutAt(int32_t id, const Waypoint& w, float along, float across, float speed)
-    {
-        Vehicle& v = Car(id).mVehicle;
-        v.SetPosition(w.mPathPoint + w.mDir * along + w.mPerp * across + Vector3{0.0f, 0.6f, 0.0f},
-                      Vector3{0.0f, w.mHeading, 0.0f});
-        v.mVelocity = Vector3{-std::sin(w.mHeading), 0.0f, -std::cos(w.mHeading)} * speed;
-        v.mAngularVelocity = {};
-        AI(id).mHeadingX = -std::sin(w.mHeading);
-        AI(id).mHeadingZ = -std::cos(w.mHeading);
-        AI(id).ForgetPath();
-        AI(id).UpdatePath();
-    }
-    // A waypoint on the start-finish straight, well ahead of the grid.
-    static Waypoint* Straight()
-    {
-        Waypoint* w = AI().CurrentWaypoint();
-        for (int32_t i = 0; i < 10; ++i)
-            w = w->next;
-        return w;
-    }
-
-    int32_t mRate = 0;
-    int32_t mStrength = 0;
 };
 
 TEST_F(DriverRacecraftTest, TheCarBrakesAtOnceForASlowerWaypointAndOtherwiseOpensTheThrottleAtItsRate)
@@ -116,15 +74,23 @@ TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRat
 {
     Waypoint* w = Straight();
     PutAt(0, *w, 0.0f, 0.0f, 20.0f);
-    for (const int32_t side : {0, 1})
+    // Towards the side of a pass the target moves 0.07 m a tick, otherwise 0.05 m.
+    const struct
     {
-        AI().mPassingSide = side;
+        int32_t side;
+        float target;
+        float step;
+    } steps[] = {
+        {0, 1.0f, 0.05f}, {1, 1.0f, 0.07f}, {-1, -1.0f, -0.07f}, {1, -1.0f, -0.05f}, {-1, 1.0f, 0.05f}};
+    for (const auto& c : steps)
+    {
+        AI().mPassingSide = c.side;
         AI().mLateralOverride = FLT_MAX;
         AI().mBoxLateral = 0.0f;
         AI().mLateralBase = 0.0f;
         AI().mLateralSmoothed = 0.0f;
         AI().mLateralCommitted = 0.0f;
-        AI().mLateralTarget = 1.0f;
+        AI().mLateralTarget = c.target;
         AI().mCommitUntil = static_cast<float>(gSimClock.mTime) + 10.0f;
         AI().mCommitDirection = 0.0f;
         AI().mFarLimitNegative = -5.0f;
@@ -133,7 +99,7 @@ TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRat
         AI().mBlockedPositive = 0;
         AI().mSteering = 0.0f;
         AI().Steer();
-        EXPECT_FLOAT_EQ(AI().mLateralSmoothed, side == 1 ? 0.07f : 0.05f) << side;
+        EXPECT_FLOAT_EQ(AI().mLateralSmoothed, c.step) << c.side << " " << c.target;
     }
 
     // A wish far to the side moves the steering by 0.1 a tick, by 0.025 after the race distance.
@@ -146,6 +112,32 @@ TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRat
         EXPECT_FLOAT_EQ(std::fabs(AI().mSteering), laps == 0 ? 0.1f : 0.025f) << laps;
     }
     Car().mScore.mLaps = 0;
+    AI().mBoxLateral = 0.0f;
+}
+
+TEST_F(DriverRacecraftTest, ReversingMirrorsTheSteeringAndNoAimPointKeepsIt)
+{
+    Waypoint* w = Straight();
+    PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+    float steering[2] = {};
+    for (const int32_t state : {0, 6})
+    {
+        AI().mDriveState = state;
+        AI().mLateralOverride = FLT_MAX;
+        AI().mBoxLateral = 0.5f;
+        AI().mSteering = 0.0f;
+        AI().Steer();
+        steering[state == 6 ? 1 : 0] = AI().mSteering;
+    }
+    EXPECT_NE(steering[0], 0.0f);
+    EXPECT_FLOAT_EQ(steering[1], -steering[0]);
+    AI().mDriveState = 0;
+
+    // Without the aim waypoint in the look-ahead the previous steering stays.
+    AI().mLookAhead[AI().mSpeedClass] = nullptr;
+    AI().mSteering = 0.3f;
+    AI().Steer();
+    EXPECT_EQ(AI().mSteering, 0.3f);
     AI().mBoxLateral = 0.0f;
 }
 

@@ -1,0 +1,167 @@
+// The speed planner on the sample circuit: how much of the braking it counts on, the approach
+// to the team's pit box and the stop on its spot, a lap of zero-length steps, and the
+// straight exit from the garage.
+#include "app/support/DriverFixture.h"
+
+#include "app/race/Steward.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+class DriverPlanningTest : public test::DriverFixture
+{
+protected:
+    // Puts the car on the pit lane with its reference point at target, pointing along w.
+    static void PutReferenceAt(const Waypoint& w, const Vector3& target, float speed)
+    {
+        Vehicle& v = Car().mVehicle;
+        const Vector3 angles{0.0f, w.mHeading, 0.0f};
+        v.SetPosition(target, angles);
+        Vector3 ref;
+        Vector3 refAngles;
+        v.GetReferencePose(ref, refAngles);
+        v.SetPosition(target + (target - ref), angles);
+        v.mVelocity = Vector3{-std::sin(w.mHeading), 0.0f, -std::cos(w.mHeading)} * speed;
+        AI().mHeadingX = -std::sin(w.mHeading);
+        AI().mHeadingZ = -std::cos(w.mHeading);
+        AI().mBranch = BID_PIT;
+        AI().ForgetPath();
+        AI().UpdatePath();
+    }
+};
+
+TEST_F(DriverPlanningTest, CountingOnLessOfTheBrakingBrakesEarlier)
+{
+    Waypoint* w = Straight();
+    gSteward.mPitSpeedLimit = 15.0f;
+    for (int32_t i = 6; i < 10; ++i)
+        Ahead(w, i)->mWpse[0] = 1;
+    // The lowest speed at which the planner must brake now for the slow stretch ahead.
+    const auto brakingFrom = [&](float passing)
+    {
+        for (float speed = 15.0f; speed < 70.0f; speed += 0.25f)
+        {
+            PutAt(0, *w, 0.0f, 0.0f, speed);
+            AI().mPassing = passing;
+            AI().PlanSpeed();
+            if (AI().mSpeedTarget < 9999.0f)
+                return speed;
+        }
+        return 70.0f;
+    };
+    const float partial = brakingFrom(0.9f);
+    const float full = brakingFrom(1.0f);
+    EXPECT_LT(partial, full);
+    EXPECT_LT(full, 70.0f);
+}
+
+TEST_F(DriverPlanningTest, ThePitBoxIsApproachedAtFourAndThreeAndTheCarPlacedOnlyBelowTwo)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    Waypoint* box = pit->branch;
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->prev, nullptr);
+    ASSERT_NE(box->prev->prev, nullptr);
+    AI().mWantedBranch = BID_PIT;
+
+    // The next-but-one waypoint is the box's pit-lane waypoint (4 m/s) or the one after it (3).
+    const struct
+    {
+        Waypoint* from;
+        float limit;
+    } approach[] = {{box->prev->prev, 4.0f}, {box->prev, 3.0f}};
+    for (const auto& c : approach)
+    {
+        PutReferenceAt(*c.from, c.from->mPathPoint, 6.0f);
+        ASSERT_EQ(AI().CurrentWaypoint(), c.from);
+        AI().mPitApproach = 1;
+        AI().PlanSpeed();
+        EXPECT_FLOAT_EQ(AI().mSpeedTarget, c.limit);
+        EXPECT_EQ(AI().mPitApproach, 1);
+    }
+
+    // 0.4 m short of the spot: still rolling at 3 m/s the car only brakes; below 2 it is placed.
+    Vector3 along = box->mToNextCentre;
+    along.y = 0.0f;
+    along = along * (1.0f / along.Length());
+    for (const float speed : {3.0f, 1.5f})
+    {
+        PutReferenceAt(*box, pit->mPos - along * 0.4f, speed);
+        AI().mPitApproach = 1;
+        AI().mDrivingReleased = 1;
+        AI().mDriveState = 0;
+        AI().PlanSpeed();
+        EXPECT_EQ(AI().mBrakes, 1.0f) << speed;
+        EXPECT_EQ(AI().mThrottle, 0.0f) << speed;
+        const bool placed = speed < 2.0f;
+        EXPECT_EQ(AI().mPitApproach, placed ? 0 : 1) << speed;
+        EXPECT_EQ(AI().mDrivingReleased, placed ? 0 : 1) << speed;
+        EXPECT_EQ(AI().mDriveState, placed ? 4 : 0) << speed;
+    }
+    Vector3 spot;
+    Vector3 angles;
+    gSteward.GetPitPosition(Car(), spot, angles);
+    EXPECT_NEAR(Car().mVehicle.mPosition.x, spot.x, 0.01f);
+    EXPECT_NEAR(Car().mVehicle.mPosition.z, spot.z, 0.01f);
+    EXPECT_EQ(AI().mWantedBranch, BID_MAIN);
+}
+
+TEST_F(DriverPlanningTest, ALapOfZeroLengthStepsEndsThePlanningWithinOneLap)
+{
+    PutAt(0, *Straight(), 0.0f, 0.0f, 5.0f);
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        gAIDatabase.GetWaypoint(i)->mDistToNext = 0.0f;
+    AI().PlanSpeed();
+    // Nothing could be braked away: the car brakes.
+    EXPECT_FLOAT_EQ(AI().mBrakes, Car().mVehicle.GetMaxBrake());
+    EXPECT_FLOAT_EQ(AI().mPlannedSpeed[Driver::kLookAhead - 1], 5.0f);
+}
+
+TEST_F(DriverPlanningTest, ACarLeavingItsGarageKeepsStraightForTheGarageDepth)
+{
+    ASSERT_GT(gAIDatabase.mGarageDepth, 0.0f);
+    Vector3 start;
+    Vector3 angles;
+    gSteward.GetStartPosition(Car(), start, angles);
+    Vehicle& v = Car().mVehicle;
+    const auto pedals = [&](float fromStart)
+    {
+        v.SetPosition(start + Vector3{fromStart, 0.0f, 0.0f}, angles);
+        AI().mSteering = 0.4f;
+        AI().ComputePedals();
+        return AI().mSteering;
+    };
+
+    // As prepared for a start from the pits: held at 0 until the depth is behind it.
+    AI().mGarageExitDistance = 0.0f;
+    EXPECT_EQ(pedals(1.0f), 0.0f);
+    EXPECT_NEAR(AI().mGarageExitDistance, 1.0f, 1e-4f);
+    const float beyond = gAIDatabase.mGarageDepth + 1.0f;
+    EXPECT_EQ(pedals(beyond), 0.0f);
+    EXPECT_NEAR(AI().mGarageExitDistance, beyond, 1e-4f);
+    EXPECT_EQ(pedals(beyond), 0.4f);
+
+    // A track without a garage depth never holds the steering.
+    const float depth = gAIDatabase.mGarageDepth;
+    gAIDatabase.mGarageDepth = -1.0f;
+    AI().mGarageExitDistance = 0.0f;
+    EXPECT_EQ(pedals(0.0f), 0.4f);
+    gAIDatabase.mGarageDepth = depth;
+
+    // A car prepared on its grid spot is never held.
+    AI().PrepareStart(false);
+    EXPECT_EQ(pedals(0.0f), 0.4f);
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,210 @@
+// The start of a race for a computer driver: the engine blips and the launch revs while the
+// lights count down, the formation lap's speeds behind the car ahead and how long they last,
+// the staggered getaway from the grid, and the driver-event list.
+#include "app/support/DriverFixture.h"
+
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+class DriverStartTest : public test::DriverFixture
+{
+protected:
+    // Car 1 (second place) in the formation phase, the car ahead gap metres in front of it
+    // along the straight, both at speed.
+    static void Formation(float gap, float speed, float otherSpeed)
+    {
+        Waypoint* w = Straight();
+        PutAt(1, *w, 0.0f, 0.0f, speed);
+        PutAt(0, *w, gap, 0.0f, otherSpeed);
+        gGame.mPhase = GPHASE_FORMATION;
+        gSteward.mFormationSpeed = 20.0f;
+        gSteward.mPhaseStart = Now() - 1.0f;
+        gSteward.mPhaseEnd = Now() + 200.0f;
+        Driver& d = AI(1);
+        d.mFormationChange = Now() + 100.0f;
+        d.mFormationSpacing = 0.0f;
+        d.mFormationLateral = 0.0f;
+        d.mFormationTimer = 0.0f;
+        d.mLateralOverride = FLT_MAX;
+        d.mSpeedCap = Driver::kNoLimit;
+    }
+    static float Gap()
+    {
+        return Car(0).mVehicle.GetTrackDistanceForLap() - Car(1).mVehicle.GetTrackDistanceForLap();
+    }
+};
+
+TEST_F(DriverStartTest, BeforeTheLaunchTheThrottleBlipsAlongTheSineTable)
+{
+    gGame.mPhase = GPHASE_COUNTDOWN;
+    Driver& d = AI();
+    d.mDrivingReleased = 0;
+    d.mSeenPhase = GPHASE_COUNTDOWN;
+    gSteward.mLaunchTime = Now() + 5.0f;
+    const struct
+    {
+        int32_t direction;
+        float since;
+        float throttle;
+    } cases[] = {
+        {1, 0.5f, std::sin(0.6f)},
+        {0, 0.5f, std::sin(0.65f)},
+        {1, 0.999f, std::sin(1.2f)},
+        {1, 3.0f, std::sin(1.25f)},
+        {0, 3.0f, 0.0f},
+        {1, 0.0f, 0.0f},
+        {0, 0.0f, std::sin(1.25f)},
+        {1, -0.3f, 0.1f},
+    };
+    for (const auto& c : cases)
+    {
+        d.mBlipDirection = c.direction;
+        d.mBlipStart = Now() - c.since;
+        d.mBlipEnd = Now() + 10.0f;
+        d.WaitForStart();
+        EXPECT_NEAR(d.mThrottle, c.throttle, 1e-5f) << c.direction << " " << c.since;
+        EXPECT_EQ(d.mBrakes, 1.0f);
+        EXPECT_EQ(Driver::sStartInProgress, 1);
+    }
+
+    // At the end of a blip the direction turns: a rise lasts under a second, a fall 1 to 3 s.
+    for (int32_t blip = 0; blip < 20; ++blip)
+    {
+        d.mBlipEnd = Now();
+        const int32_t before = d.mBlipDirection;
+        d.WaitForStart();
+        ASSERT_NE(d.mBlipDirection, before);
+        EXPECT_EQ(d.mBlipStart, Now());
+        const float length = d.mBlipEnd - Now();
+        if (d.mBlipDirection == 1)
+            EXPECT_TRUE(length >= 0.0f && length <= 0.991f) << length;
+        else
+            EXPECT_TRUE(length >= 1.0f && length <= 2.981f) << length;
+    }
+
+    // From 0.2 s after the launch the throttle holds the launch revs, harder as 1.8 s pass.
+    Vehicle& v = Car().mVehicle;
+    v.mEngineSpeed = v.mLaunchSpeed - 50.0f;
+    const struct
+    {
+        float since;
+        float throttle;
+    } hold[] = {{1.1f, 50.0f / 750.0f + 0.5f}, {3.0f, 50.0f / 250.0f + 0.5f}};
+    for (const auto& c : hold)
+    {
+        gSteward.mLaunchTime = Now() - c.since;
+        v.mEngineSpeed = v.mLaunchSpeed - 50.0f;
+        d.WaitForStart();
+        EXPECT_NEAR(d.mThrottle, c.throttle, 1e-4f) << c.since;
+    }
+}
+
+TEST_F(DriverStartTest, TheFormationSpeedFollowsTheGapToTheCarAhead)
+{
+    // The car ahead is one place ahead: its row's near and far gaps are 10 and 20 m, and with
+    // a formation speed F of 20 the speeds are 0.3 F, 0.6 F and 1.4 F.
+    const struct
+    {
+        float gap;
+        float cap;
+    } cases[] = {
+        {30.0f, 28.0f + 10.0f * 0.7f},
+        {15.0f, 12.0f + 0.5f * 16.0f},
+        {0.0f, 6.0f + 0.5f * 6.0f},
+        {-20.0f, 20.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Formation(c.gap, 10.0f, 10.0f);
+        ASSERT_NEAR(Gap(), c.gap, 0.2f);
+        AI(1).RaceStartTick();
+        EXPECT_NEAR(AI(1).mSpeedCap, c.cap, 0.4f) << c.gap;
+        EXPECT_EQ(AI(1).mRacing, c.gap > 20.0f ? 1 : 0) << c.gap;
+        EXPECT_NE(AI(1).mLateralOverride, FLT_MAX);
+    }
+}
+
+TEST_F(DriverStartTest, TheFormationPaceLastsAFewTicksPastThePhase)
+{
+    Formation(15.0f, 10.0f, 10.0f);
+    Driver& d = AI(1);
+    d.RaceStartTick();
+    // The corners are taken at 0.6 of the pace.
+    EXPECT_FLOAT_EQ(d.mPaceMultiplier, 0.6f * d.mRainFactor * d.mPace);
+    EXPECT_GT(d.mFormationTimer, 0.17f - 0.025f - 1e-6f);
+
+    gGame.mPhase = GPHASE_GREEN;
+    int32_t ticks = 0;
+    for (int32_t t = 0; t < 40; ++t)
+    {
+        d.mSpeedCap = Driver::kNoLimit;
+        d.RaceStartTick();
+        ticks += d.mSpeedCap < Driver::kNoLimit ? 1 : 0;
+    }
+    EXPECT_GE(ticks, 6);
+    EXPECT_LE(ticks, 14);
+}
+
+TEST_F(DriverStartTest, FromTheGridTheCarsGetAwayOneAfterAnother)
+{
+    // Second place waits until t0 + 0.4 x (2 + 4) while the car ahead still stands.
+    const struct
+    {
+        float since;
+        float otherSpeed;
+        float throttle;
+    } cases[] = {{0.5f, 0.0f, 0.0f}, {2.3f, 0.0f, 0.0f}, {2.5f, 0.0f, 0.7f}, {0.5f, 1.0f, 0.7f}};
+    for (const auto& c : cases)
+    {
+        Formation(8.0f, 0.0f, c.otherSpeed);
+        gSteward.mPhaseStart = Now() - c.since;
+        AI(1).mThrottle = 0.7f;
+        AI(1).RaceStartTick();
+        EXPECT_FLOAT_EQ(AI(1).mThrottle, c.throttle) << c.since << " " << c.otherSpeed;
+    }
+}
+
+TEST_F(DriverStartTest, AnEventOfAKindAlreadyListedIsIgnored)
+{
+    Driver& d = AI();
+    Waypoint* first = Straight();
+    Waypoint* second = first->next;
+    d.mEvents[0] = {16, first};
+    d.mEventLast = 0;
+    d.OnRaceEvent(16, second);
+    EXPECT_EQ(d.mEvents[0].mWaypoint, first);
+    EXPECT_NE(d.mEvents[1].mWaypoint, second);
+    EXPECT_EQ(d.mEventLast, -1);
+
+    d.mEvents[0] = {16, first};
+    d.mEventLast = 0;
+    d.OnRaceEvent(2, second);
+    EXPECT_EQ(d.mEvents[1].mKind, 2);
+    EXPECT_EQ(d.mEvents[1].mWaypoint, second);
+
+    // A full list takes nothing more: the pit-lane exit is not processed.
+    for (int32_t i = 0; i < Driver::kEventCapacity; ++i)
+        d.mEvents[static_cast<size_t>(i)] = {20 + i, nullptr};
+    d.mEventLast = Driver::kEventCapacity - 1;
+    d.mSpeedLimit = 30.0f;
+    d.OnRaceEvent(5, nullptr);
+    EXPECT_EQ(d.mSpeedLimit, 30.0f);
+    d.OnRaceEvent(5, nullptr);
+    EXPECT_EQ(d.mSpeedLimit, 99999.0f);
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,280 @@
+// Pit strategy and scripted events of a computer driver: the stop laps of a season entry's
+// "PitStopStrategies" value and values outside its form, the runs of a practice session, the
+// tyre requests by wetness, no request on the last lap, and the "RaceEvents" of a driver.
+#include "app/support/DriverFixture.h"
+
+#include "app/player/GameDatabase.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/Slot.h"
+#include "app/track/Driver.h"
+#include "engine/util/DataNode.h"
+#include "framework/GameRand.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+class DriverStrategyTest : public test::DriverFixture
+{
+protected:
+    // The second car: the first is the player's slot, which makes no requests of its own.
+    static Slot& Car() { return DriverFixture::Car(1); }
+    static Driver& AI() { return DriverFixture::AI(1); }
+
+    // Plans the stops of a race of laps laps for a driver whose strategy value is value.
+    void PlanRace(const char* value, int32_t laps, int32_t fuelMult)
+    {
+        if (mStrategies == nullptr)
+            mStrategies = gGameDatabase.AddNode("PitStopStrategies", nullptr, nullptr, SeasonEntry());
+        const std::string name = "Strategist " + std::to_string(mDrivers++);
+        gGameDatabase.AddNode(name.c_str(), value, nullptr, mStrategies);
+        Car().SetDriverName(0, name.c_str(), false);
+        gSteward.mRaceLaps = laps;
+        gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(fuelMult);
+        gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Set(1);
+        AI().PlanPitStops();
+    }
+    static std::vector<int32_t> Stops()
+    {
+        std::vector<int32_t> laps;
+        for (int32_t j = 0; j < AI().mPlannedStops; ++j)
+            laps.push_back(AI().mPlan[j].mLap);
+        return laps;
+    }
+    // Whether the end-of-lap review asked for a stop.
+    static bool ReviewAsks()
+    {
+        AI().ClearPitRequest();
+        Car().mVehicle.mPitModel.mState = 0;
+        AI().EndOfLapReview();
+        return AI().mWantedBranch == BID_PIT && Car().mVehicle.mPitModel.mState == 1;
+    }
+
+    DataNode* mStrategies = nullptr;
+    int32_t mDrivers = 0;
+};
+
+TEST_F(DriverStrategyTest, TheStrategyValueGivesTheStopLapsScaledByTheFuelMultiplier)
+{
+    const struct
+    {
+        const char* value;
+        int32_t laps;
+        int32_t fuelMult;
+        std::vector<int32_t> stops;
+    } cases[] = {
+        {"2-12,24", 30, 1, {12, 24}},
+        {"2-12,24", 30, 2, {6, 12}},
+        // 28 is later than 30 - 5.
+        {"3-10,20,28", 30, 1, {10, 20}},
+        {"2-24,12", 30, 1, {12, 24}},
+        {"2-12,24,27", 30, 1, {12, 24}},
+        {"3-8,16/4-5,10,15,20", 30, 1, {8, 16}},
+        {"2-9,18n", 30, 1, {9, 18}},
+        {"0-", 30, 1, {}},
+    };
+    for (const auto& c : cases)
+    {
+        PlanRace(c.value, c.laps, c.fuelMult);
+        EXPECT_EQ(Stops(), c.stops) << c.value << " x" << c.fuelMult;
+        const int32_t n = AI().mPlannedStops;
+        const float perLap = AI().mFuelPerLap;
+        for (int32_t j = 0; j < n; ++j)
+        {
+            EXPECT_EQ(AI().mPlan[j].mFlags, 0) << c.value;
+            EXPECT_FLOAT_EQ(AI().mPlan[j].mFuel,
+                            static_cast<float>(AI().mPlan[j + 1].mLap - AI().mPlan[j].mLap) * perLap)
+                << c.value << " stop " << j;
+        }
+        // The entry behind the last stop holds the race length and ends the run.
+        EXPECT_EQ(AI().mPlan[n].mLap, c.laps) << c.value;
+        EXPECT_EQ(AI().mPlan[n].mFlags, 8) << c.value;
+        EXPECT_EQ(AI().mPlan[Driver::kLastStop].mLap, c.laps) << c.value;
+        EXPECT_EQ(AI().GetLastStopLap(), n > 0 ? c.stops.back() : c.laps) << c.value;
+    }
+    // The first stop at 12 carries 12 laps of fuel from the start, and 2 to spare.
+    PlanRace("2-12,24", 30, 1);
+    EXPECT_FLOAT_EQ(AI().mStartFuel, std::min(14.0f * AI().mFuelPerLap, Car().mVehicle.mFuelCapacity));
+}
+
+TEST_F(DriverStrategyTest, AtMostThirtyFiveStopsAreRead)
+{
+    std::string value = "40-";
+    for (int32_t lap = 1; lap <= 40; ++lap)
+        value += std::to_string(lap) + (lap < 40 ? "," : "");
+    PlanRace(value.c_str(), 60, 1);
+    EXPECT_EQ(AI().mPlannedStops, Driver::kLastStop);
+    EXPECT_EQ(AI().mPlan[Driver::kLastStop - 1].mLap, Driver::kLastStop);
+    EXPECT_EQ(AI().mPlan[Driver::kLastStop].mLap, 60);
+    EXPECT_EQ(AI().mPlan[Driver::kLastStop].mFlags, 8);
+}
+
+TEST_F(DriverStrategyTest, AValueOutsideTheFormLeavesNoStops)
+{
+    for (const char* value : {"2", "x-12,24", "2x-12", "2-12;24", "2-a", "2--12", "-1-12", "2-", "2-/12"})
+    {
+        test::BoxProbe probe;
+        PlanRace(value, 30, 1);
+        EXPECT_EQ(AI().mPlannedStops, 0) << value;
+        EXPECT_EQ(AI().mPlan[0].mLap, 30) << value;
+        EXPECT_EQ(probe.Count(), 1u) << value;
+        EXPECT_EQ(probe.LastText(), test::AssertBoxText("pitstop != 0 && \"Error in track GDB pitstrategy\""))
+            << value;
+    }
+    // A lap beyond any number is later than the race: dropped, and no report.
+    test::BoxProbe probe;
+    PlanRace("1-99999999999999", 30, 1);
+    EXPECT_EQ(AI().mPlannedStops, 0);
+    EXPECT_EQ(probe.Count(), 0u);
+}
+
+TEST_F(DriverStrategyTest, WithoutMultipliersOrEntryARaceHasNoStops)
+{
+    PlanRace("2-12,24", 30, 0);
+    gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Set(0);
+    AI().PlanPitStops();
+    EXPECT_EQ(AI().mPlannedStops, 0);
+    EXPECT_EQ(AI().mPlan[0].mLap, 30);
+    EXPECT_FLOAT_EQ(AI().mStartFuel, 1.0f);
+
+    // A driver the entry does not name.
+    gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+    Car().SetDriverName(0, "Nobody Listed", false);
+    AI().PlanPitStops();
+    EXPECT_EQ(AI().mPlannedStops, 0);
+    EXPECT_EQ(AI().mPlan[0].mLap, 30);
+}
+
+TEST_F(DriverStrategyTest, APracticeRunCarriesTwoLapsOfFuelMoreThanItsLength)
+{
+    gGame.mSession = GSESS_PRACTICE1;
+    gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+    bool sevenLaps = false;
+    for (uint32_t seed = 1; seed < 400 && !sevenLaps; ++seed)
+    {
+        GameSrand(seed);
+        AI().PlanPitStops();
+        const int32_t n = AI().mPlannedStops;
+        ASSERT_TRUE(n == 3 || n == 4) << seed;
+        const float perLap = AI().mFuelPerLap;
+        int32_t previous = 0;
+        for (int32_t j = 0; j <= n; ++j)
+        {
+            const int32_t run = AI().mPlan[j].mLap - previous;
+            EXPECT_GE(run, 5) << seed;
+            EXPECT_LE(run, 19) << seed;
+            EXPECT_EQ(AI().mPlan[j].mFlags, 8) << seed;
+            if (j < n)
+            {
+                const int32_t next = AI().mPlan[j + 1].mLap - AI().mPlan[j].mLap;
+                EXPECT_FLOAT_EQ(AI().mPlan[j].mFuel, static_cast<float>(next + 2) * perLap) << seed;
+                if (next == 7)
+                {
+                    sevenLaps = true;
+                    EXPECT_FLOAT_EQ(AI().mPlan[j].mFuel, 9.0f * perLap);
+                }
+            }
+            previous = AI().mPlan[j].mLap;
+        }
+        EXPECT_FLOAT_EQ(AI().mStartFuel, std::min(static_cast<float>(AI().mPlan[0].mLap + 2) * perLap,
+                                                  Car().mVehicle.mFuelCapacity));
+    }
+    EXPECT_TRUE(sevenLaps);
+}
+
+TEST_F(DriverStrategyTest, TheTyresAskedForFollowTheWetness)
+{
+    // The sample brand has a dry slick (0) and a wet (1): the review asks for the kind the
+    // brand has, so a damp track keeps slicks and a flooded one wets.
+    Vehicle& v = Car().mVehicle;
+    ASSERT_EQ(v.mTireBrand->NumCompounds(), 2);
+    v.SetTireCompounds(0, 0, true);
+    AI().PlanPitStops();
+    ASSERT_EQ(AI().mInitialCompound, 2);
+    const struct
+    {
+        int32_t fitted;
+        float wetness;
+        bool asks;
+    } cases[] = {
+        {0, 0.0f, false}, {0, 0.25f, false}, {0, 0.5f, true},  {0, 0.9f, true}, {1, 0.5f, false},
+        {1, 0.9f, false}, {1, 0.25f, false}, {1, 0.15f, true}, {1, 0.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        v.SetTireCompounds(c.fitted, c.fitted, true);
+        gWeather.mConditions.onPathWetness = c.wetness;
+        for (int32_t draw = 0; draw < 8; ++draw)
+            EXPECT_EQ(ReviewAsks(), c.asks) << c.fitted << " at " << c.wetness;
+    }
+}
+
+TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLap)
+{
+    const struct
+    {
+        int32_t completed;
+        int32_t mode;
+        bool asked;
+    } cases[] = {{2, 1, false}, {1, 1, true}, {0, 1, true}, {1, 9, false}};
+    for (const auto& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.mValue = c.mode;
+        Car().mScore.mLaps = c.completed;
+        Car().mVehicle.mPitModel.mState = 0;
+        AI().mWantedBranch = BID_MAIN;
+        AI().RequestPit();
+        EXPECT_EQ(AI().mWantedBranch == BID_PIT, c.asked) << c.completed << " mode " << c.mode;
+        EXPECT_EQ(Car().mVehicle.mPitModel.mState, c.asked ? 1 : 0) << c.completed << " mode " << c.mode;
+    }
+    Car().mScore.mLaps = 0;
+}
+
+TEST_F(DriverStrategyTest, TheFirstFiveRaceEventsOfTheDriverAreLoaded)
+{
+    DataNode* events = gGameDatabase.AddNode("RaceEvents", nullptr, nullptr, SeasonEntry());
+    DataNode* mine = gGameDatabase.AddNode("Sample Driver 1", nullptr, nullptr, events);
+    const char* children[][2] = {{"0", "Stall"},     {"12", "Engine"},      {"5", "Engine failure"},
+                                 {"3", "Flat tyre"}, {"20", "Stall - DNS"}, {"8", "Brakes"},
+                                 {"9", "Suspension"}};
+    for (const auto& child : children)
+        gGameDatabase.AddNode(child[0], child[1], nullptr, mine);
+
+    gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(3);
+    AI().LoadRaceEvents();
+    const Driver::RaceEvent expected[] = {{0, 4}, {12, 0}, {-1, 6}, {-1, 6}, {20, 5}};
+    for (int32_t i = 0; i < Driver::kRaceEvents; ++i)
+    {
+        EXPECT_EQ(AI().mRaceEvents[i].mLap, expected[i].mLap) << i;
+        EXPECT_EQ(AI().mRaceEvents[i].mKind, expected[i].mKind) << i;
+    }
+    EXPECT_EQ(AI().GetRaceEventKind(8), -1);
+    EXPECT_EQ(AI().GetRaceEventKind(9), -1);
+    EXPECT_EQ(AI().GetRaceEventKind(12), 0);
+
+    // Other rates load nothing; one above the season rate is reported.
+    for (const int32_t rate : {1, 4})
+    {
+        test::BoxProbe probe;
+        gPlrFile.MECHFAIL_rate[SETTING_CURRENT].mValue = rate;
+        AI().LoadRaceEvents();
+        for (const Driver::RaceEvent& event : AI().mRaceEvents)
+        {
+            EXPECT_EQ(event.mLap, -1) << rate;
+            EXPECT_EQ(event.mKind, 6) << rate;
+        }
+        EXPECT_EQ(probe.Count(), rate == 4 ? 1u : 0u);
+    }
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,238 @@
+// Traffic on the sample circuit's start-finish straight: which car the line decision takes
+// first, the margin kept to a car alongside, yielding to a lapping car and to a team-mate,
+// a car coming backwards under caution, and following a car beyond the look-ahead.
+#include "app/support/DriverFixture.h"
+
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+class DriverTrafficTest : public test::DriverFixture
+{
+protected:
+    DriverTrafficTest() { mFieldSize = 3; }
+
+    // The line decision of car 0 alone, long after the start, on a road 6 m wide each side.
+    static void Decide()
+    {
+        gSteward.mPhaseStart = Now() - 100.0f;
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            gAIDatabase.GetWaypoint(i)->mMarginNeg = 6.0f;
+            gAIDatabase.GetWaypoint(i)->mMarginPos = 6.0f;
+        }
+        Driver& d = AI();
+        d.mStartRun = 0;
+        d.mWeave = 0.0f;
+        d.mFollowWeave = 0;
+        d.mLateralOverride = FLT_MAX;
+        d.mReachStraight = 0.0f;
+        d.mSpeedCap = Driver::kNoLimit;
+        d.ScanTraffic();
+        d.DecideLine();
+    }
+    static const Driver::Neighbour* EntryOf(int32_t id)
+    {
+        for (const Driver::Neighbour& entry : AI().mNeighbours)
+            if (entry.mCar == &Car(id))
+                return &entry;
+        return nullptr;
+    }
+    // Parks car 2 far away, off the decision.
+    static void Park(int32_t id) { PutAt(id, *Ahead(Straight(), 60), 0.0f, 0.0f, 0.0f); }
+};
+
+TEST_F(DriverTrafficTest, AStoppedCarAheadIsTakenFirst)
+{
+    Waypoint* w = Straight();
+    for (const float stoppedAhead : {30.0f, 100.0f})
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        // A slower car close ahead, and one standing further on.
+        PutAt(1, *w, 15.0f, 0.0f, 15.0f);
+        PutAt(2, *w, stoppedAhead, 0.0f, 0.0f);
+        Decide();
+        const Driver::Neighbour* moving = EntryOf(1);
+        const Driver::Neighbour* stopped = EntryOf(2);
+        ASSERT_NE(moving, nullptr);
+        ASSERT_NE(stopped, nullptr);
+        EXPECT_EQ(stopped->mRank, 0) << stoppedAhead;
+        EXPECT_EQ(moving->mRank, 1) << stoppedAhead;
+    }
+}
+
+TEST_F(DriverTrafficTest, ACarAlongsideIsKeptAtTheMarginOfTheAggression)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    const struct
+    {
+        float aggression;
+        float margin;
+    } cases[] = {{0.7f, 3.3f}, {0.0f, 4.0f}, {1.5f, 2.5f}};
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        PutAt(1, *w, 1.0f, 2.0f, 20.0f);
+        AI().mTrackAggression = c.aggression;
+        Decide();
+        EXPECT_NEAR(AI().mLateralTarget, 2.0f - c.margin, 0.05f) << c.aggression;
+    }
+    // The mirror image on the other side.
+    PutAt(1, *w, 1.0f, -2.0f, 20.0f);
+    AI().mTrackAggression = 0.7f;
+    Decide();
+    EXPECT_NEAR(AI().mLateralTarget, -2.0f + 3.3f, 0.05f);
+}
+
+TEST_F(DriverTrafficTest, ALappingCarBehindIsLetPastForOneHundredSixtyTicks)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+    PutAt(1, *w, -50.0f, 0.0f, 30.0f);
+    Car(1).mScore.mLaps = 1;
+    Driver& d = AI();
+    d.mNextReview = FLT_MAX;
+    d.mNextQuarterReview = Now() + 100.0f;
+    d.mBasePace = 1.0f;
+    d.mPace = 1.0f;
+    const auto tick = []
+    {
+        gSimClock.mTime += 0.025;
+        AI().Update();
+    };
+    tick();
+    EXPECT_EQ(d.mYieldTimer, 159);
+    EXPECT_NEAR(d.mYieldDistance, 50.0f, 0.5f);
+    // Once lapped the car is no longer behind; the slow-down runs its course.
+    Car(1).mScore.mLaps = 0;
+    for (int32_t t = 2; t < 160; ++t)
+        tick();
+    EXPECT_EQ(d.mYieldTimer, 1);
+    EXPECT_LT(d.mPace, d.mBasePace);
+    tick();
+    EXPECT_EQ(d.mYieldTimer, 0);
+    EXPECT_FLOAT_EQ(d.mPace, d.mBasePace);
+    Car(1).mScore.mLaps = 0;
+}
+
+TEST_F(DriverTrafficTest, ATeamMateLetsTheOtherCarPastFromItsFourthLap)
+{
+    // Cars 0 and 1 share a team; car 1 is the team's second car.
+    ASSERT_EQ(AI(1).mTeammate, &Car(0));
+    ASSERT_EQ(AI(0).mTeammate, &Car(1));
+    const struct
+    {
+        int32_t ahead;
+        int32_t laps;
+        bool dead;
+        bool yields;
+        int32_t timer;
+    } cases[] = {
+        {1, 3, false, false, 0},
+        {1, 4, false, true, 160},
+        {0, 4, false, false, 0},
+        {1, 4, true, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t behind = 1 - c.ahead;
+        Driver& d = AI(c.ahead);
+        d.mYieldTimer = 0;
+        d.mYieldTarget = nullptr;
+        Car(c.ahead).mScore.mLaps = c.laps;
+        Car(c.ahead).mVehicle.mFuel = c.dead ? 0.0f : 50.0f;
+        EXPECT_EQ(d.ConsiderYield(&Car(behind), 12.0f), c.yields) << c.ahead << " lap " << c.laps;
+        EXPECT_EQ(d.mYieldTimer, c.timer) << c.ahead << " lap " << c.laps;
+        if (c.timer != 0)
+        {
+            EXPECT_EQ(d.mYieldTarget, &Car(behind));
+            EXPECT_EQ(d.mYieldDistance, 12.0f);
+        }
+        Car(c.ahead).mScore.mLaps = 0;
+    }
+}
+
+TEST_F(DriverTrafficTest, UnderCautionACarComingBackwardsCapsTheSpeed)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    const struct
+    {
+        float speed;
+        float ahead;
+        float cap;
+    } cases[] = {
+        // Within 5 m: 0.8 of its own speed plus the closing speed, which is below the least cap.
+        {8.0f, 4.0f, 5.0f},
+        // Beyond 10 m, within 0.6 of the speed: the other car's speed.
+        {30.0f, 14.0f, 6.0f},
+    };
+    for (const auto& c : cases)
+    {
+        for (const int32_t racing : {0, 1})
+        {
+            PutAt(0, *w, 0.0f, 0.0f, c.speed);
+            PutAt(1, *w, c.ahead, 4.0f, -6.0f);
+            AI(1).mDriveState = 0;
+            AI().mRacing = racing;
+            Decide();
+            if (racing == 0)
+                EXPECT_NEAR(AI().mSpeedCap, c.cap, 0.3f) << c.speed;
+            else
+                EXPECT_GT(AI().mSpeedCap, c.cap + 2.0f) << c.speed;
+        }
+    }
+}
+
+TEST_F(DriverTrafficTest, FollowingACarBeyondTheLookAheadComparesWithNoPlannedSpeed)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    for (const bool whole : {true, false})
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        PutAt(1, *w, 15.0f, 0.0f, 20.0f);
+        if (!whole)
+            for (int32_t i = 1; i < Driver::kLookAhead; ++i)
+                AI().mLookAhead[i] = nullptr;
+        for (float& planned : AI().mPlannedSpeed)
+            planned = 99.0f;
+        // Car 0 already follows car 1 and keeps doing so.
+        AI().ScanTraffic();
+        const Driver::Neighbour* entry = EntryOf(1);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_GE(entry->mMemory, 0);
+        Driver::Memory& memory = AI().mMemory[entry->mMemory];
+        memory.mState = 16;
+        memory.mHoldUntil = Now() + 10.0f;
+        AI().mPathChanged = 0;
+        gSteward.mPhaseStart = Now() - 100.0f;
+        AI().mStartRun = 0;
+        AI().mSpeedCap = Driver::kNoLimit;
+        AI().DecideLine();
+        EXPECT_EQ(memory.mLookIndex >= 0, whole);
+        // Within the look-ahead: the car closes in up to 0.75 m/s per metre of gap.
+        if (whole)
+            EXPECT_NEAR(AI().mSpeedCap, 20.0f + 0.75f * 15.0f - 4.75f, 0.5f);
+        else
+            EXPECT_EQ(AI().mSpeedCap, Driver::kNoLimit);
+    }
+}
+
+} // namespace
+} // namespace qorv
