@@ -63,7 +63,9 @@ BENCHMARK(BM_Race)->Arg(21)->Arg(104)->Iterations(1)->UseManualTime()->Unit(benc
 // A race of the player's car alone, some seconds in, to time its model.
 bool StartAlone(test::SampleRace& race, benchmark::State& state, const char* name)
 {
-    if (!race.Start(BenchFolder(name), 21))
+    // The benchmark library calls a benchmark more than once; each call gets a fresh copy.
+    static int32_t run = 0;
+    if (!race.Start(BenchFolder(std::string(name) + std::to_string(run++)), 21))
     {
         state.SkipWithError(race.Error().c_str());
         return false;

@@ -198,8 +198,10 @@ protected:
     test::SampleRace mRace;
 };
 
-// Not yet: with the player's detailed car leaving the track at the first corner (see below),
-// computer car 13 of 21 turns over about 30 s into the race.
+// Not yet: a computer car turns over about 30 s into the race (car 8 of 21 under the
+// sanitizers; the optimised build's race goes on to about 113 s, where cars turn over
+// near the pit lane), as the field meets the player's detailed car, which is slow into the
+// first corner (see below).
 TEST_F(RaceTest, DISABLED_TheFieldRacesALapOnItsWheels)
 {
     Start(kCars);
@@ -250,9 +252,9 @@ TEST_F(RaceTest, ThePlayersDetailedCarLeavesTheGridWithTheField)
     EXPECT_GT(Driven(field[0]), 0.8f * slowest);
 }
 
-// The player's detailed car laps with the field: not yet. Into the first corner it leaves
-// the track: with the pedal closed the detailed model's engine-braking map opens the throttle
-// by about half at high engine speed, and its brakes barely slow the car from 50 m/s.
+// The player's detailed car laps with the field: not yet. Its brakes slow it by about
+// 2.5 m/s2 at a full pedal from 50 m/s, so it takes the first corner slowly and leaves the
+// track about 36 s into the race.
 TEST_F(RaceTest, DISABLED_ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
 {
     Start(kSameSeedCars);
@@ -270,10 +272,12 @@ TEST_F(RaceTest, DISABLED_ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
     EXPECT_GT(Driven(field[0]), 0.8f * fastest);
 }
 
-// Not yet: once the player's detailed car drives, two races from the same seed differ by
-// decimetres after 18 s, every car: some state of the detailed car or of its driver is not
-// put back by the restart. With the player's car standing on its grid spot the computer
-// cars' races are the same.
+// Not yet: once the player's detailed car drives, the race right after the session loads
+// and the one restarted after it differ from the first seconds, every car: the detailed
+// model's chassis stands 0.15 m further along after the first restart of a session than
+// after later ones, and some other state of the detailed car or its driver is not put back
+// either. With the player's car standing on its grid spot the computer cars' races are the
+// same.
 TEST_F(RaceTest, DISABLED_TheSameSeedGivesTheSamePositionsAfterAMinute)
 {
     Start(kSameSeedCars);

@@ -196,9 +196,14 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     // The countdown puts every car on its grid spot with its engine running; the lights go
     // out after it.
     gGame.SetPhase(GPHASE_COUNTDOWN);
-    // The player's engine is started on the grid; the computer drivers start their own.
+    // The player's engine is started on the grid and its driver's pedals closed, as they were
+    // before the last race; the computer drivers start their own.
     if (Slot* player = gDynMan.PPlayerOrNull())
+    {
         player->mVehicle.StartEngine(true);
+        player->mDriver.mThrottle = player->mDriver.mThrottleGoal = 0.0f;
+        player->mDriver.mBrakes = 1.0f;
+    }
     Run(kCountdown);
     gGame.SetPhase(GPHASE_GREEN);
     gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime);
