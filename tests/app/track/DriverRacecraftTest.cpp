@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -214,6 +215,17 @@ TEST_F(DriverRacecraftTest, AScriptedEngineFailureIsArmedOnItsLapBelowTheLapTime
     EXPECT_GE(Car().mVehicle.mFailureTimer[0], 0.0f);
     EXPECT_LT(Car().mVehicle.mFailureTimer[0], 40.0f);
     EXPECT_EQ(AI().mFailureDelay, Car().mVehicle.mFailureTimer[0]);
+    // A first lap slower than 40 s gives the delay its range.
+    Car().mScore.mLapTime.assign(1, 95.0f);
+    float longest = 0.0f;
+    for (int32_t draw = 0; draw < 64; ++draw)
+    {
+        AI().ArmScriptedFailures();
+        EXPECT_LT(Car().mVehicle.mFailureTimer[0], 95.0f);
+        longest = std::max(longest, Car().mVehicle.mFailureTimer[0]);
+    }
+    EXPECT_GE(longest, 40.0f);
+    Car().mScore.mLapTime.clear();
     Car().mVehicle.mFailureTimer[0] = -1.0f;
     Car().mScore.mLaps = 0;
 }

@@ -1,6 +1,7 @@
 // Pit strategy and scripted events of a computer driver: the stop laps of a season entry's
 // "PitStopStrategies" value and values outside its form, the runs of a practice session, the
-// tyre requests by wetness, no request on the last lap, and the "RaceEvents" of a driver.
+// tyre requests by wetness (for a brand of two compounds and one of four), no request on the last lap, and
+// the "RaceEvents" of a driver.
 #include "app/support/DriverFixture.h"
 
 #include "app/player/GameDatabase.h"
@@ -9,12 +10,15 @@
 #include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/Driver.h"
+#include "app/vehicle/TireBrand.h"
 #include "engine/util/DataNode.h"
 #include "framework/GameRand.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,12 @@ protected:
         Car().mVehicle.mPitModel.mState = 0;
         AI().EndOfLapReview();
         return AI().mWantedBranch == BID_PIT && Car().mVehicle.mPitModel.mState == 1;
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     DataNode* mStrategies = nullptr;
@@ -216,6 +226,60 @@ TEST_F(DriverStrategyTest, TheTyresAskedForFollowTheWetness)
         for (int32_t draw = 0; draw < 8; ++draw)
             EXPECT_EQ(ReviewAsks(), c.asks) << c.fitted << " at " << c.wetness;
     }
+}
+
+TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
+{
+    // The sample brand with an intermediate (2) and a monsoon (3) besides its slick and wet.
+    const std::string sample = ReadFile(mDir.Path() + "/GameData/Teams/KVLS_2006/Kestrel.tyr");
+    const size_t first = sample.find("[COMPOUND]");
+    const size_t second = sample.find("[COMPOUND]", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    std::string slick = sample.substr(first, second - first);
+    const auto named = [&](const char* name)
+    {
+        std::string block = slick;
+        block.replace(block.find("Dry Slick"), 9, name);
+        return "\n" + block;
+    };
+    TireBrand brand;
+    brand.Load(mDir.Write("Four.tyr", sample + named("Intermediate") + named("Monsoon")).c_str());
+    ASSERT_EQ(brand.NumCompounds(), 4);
+    Vehicle& v = Car().mVehicle;
+    const TireBrand* const own = v.mTireBrand;
+    v.mTireBrand = &brand;
+    v.SetTireCompounds(0, 0, true);
+    AI().PlanPitStops();
+    ASSERT_EQ(AI().mInitialCompound, 2);
+    const struct
+    {
+        int32_t fitted;
+        float wetness;
+        bool asks;
+    } cases[] = {
+        // Intermediates give way to wets from 0.4 + 0.05 u, u in 0..1.
+        {2, 0.25f, false},
+        {2, 0.39f, false},
+        {2, 0.46f, true},
+        {2, 0.9f, true},
+        // Monsoons give way to wets below 0.6 + 0.05 u and are kept from 0.66.
+        {3, 0.5f, true},
+        {3, 0.7f, false},
+        // Wets stay from 0.2 + 0.05 u to 0.85 + 0.05 u.
+        {1, 0.5f, false},
+        {1, 0.26f, false},
+        {1, 0.9f, true},
+    };
+    for (const auto& c : cases)
+    {
+        v.SetTireCompounds(c.fitted, c.fitted, true);
+        ASSERT_EQ(AI().PresentCompoundKind(), c.fitted == 1 ? 6 : (c.fitted == 2 ? 5 : 7));
+        gWeather.mConditions.onPathWetness = c.wetness;
+        for (int32_t draw = 0; draw < 8; ++draw)
+            EXPECT_EQ(ReviewAsks(), c.asks) << c.fitted << " at " << c.wetness;
+    }
+    v.mTireBrand = own;
+    v.SetTireCompounds(0, 0, true);
 }
 
 TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLap)
