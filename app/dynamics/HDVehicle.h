@@ -517,6 +517,14 @@ public:
     // Steering toward the path ahead (level 1..3).
     void SteeringHelp(int32_t level, double lock, double speedFactor);
     void SpinRecovery();
+    // The automatic pit aid; false when steering help is off for this step.
+    bool AutoPitAid();
+    // The pit-lane control system, with its curves and its lane guard.
+    void PitlaneControl();
+    void CarryAlongCurve(PitCurve& curve);
+    void LaneGuard();
+    // The car's length over its undertray points, m.
+    double GetCarLength() const;
 
     // Engine state, fuel use and engine life, once per step. SetEngineLife at 0 or below
     // blows the engine; FailEngine makes the next update fail it.

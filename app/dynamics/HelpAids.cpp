@@ -98,10 +98,15 @@ void HDVehicle::RunHelpAids(double lock, double speedFactor)
     if (mPathTracked && brakeHelp != 0)
         BrakeHelp();
 
+    bool steeringHelpOn = true;
+    if (mControlsEnabled && mStepAidLevel[AID_AUTOPIT] != 0 && mSlot != nullptr &&
+        mSlot->mVehicle.mPitModel.mInPitLane != 0)
+        steeringHelpOn = AutoPitAid();
     const int32_t level = mStepAidLevel[AID_STEERING_HELP];
-    if (level != 0 && mPathTracked)
+    if (steeringHelpOn && level != 0 && mPathTracked)
         SteeringHelp(level, lock, speedFactor);
     SpinRecovery();
+    PitlaneControl();
 }
 
 void HDVehicle::GripHelp()

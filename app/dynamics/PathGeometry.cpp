@@ -45,23 +45,37 @@ PathFraction PathFractionAt(const Waypoint& w, const Vector3d& pos)
     return f;
 }
 
-Vector3d PointAlongPath(const Waypoint& w, double distance)
+Vector3d PointAlongPath(const Waypoint& w, double distance, Vector3d* direction)
 {
     const Waypoint* at = &w;
-    double left = distance;
+    double left = std::fabs(distance);
+    const bool back = distance < 0.0;
     // A closed loop is walked at most once round.
-    for (int32_t i = 0; i <= gAIDatabase.mNumWaypoints && at->next != nullptr; ++i)
+    for (int32_t i = 0; i <= gAIDatabase.mNumWaypoints; ++i)
     {
-        const double length = at->mDistToNext;
+        const Waypoint* to = back ? at->prev : at->next;
+        if (to == nullptr)
+            break;
+        const Waypoint& from = back ? *to : *at;
+        const double length = from.mDistToNext;
         if (left <= length && length > 0.0)
         {
-            const Vector3d from = ToDouble(at->mPathPoint);
-            return from + (ToDouble(at->next->mPathPoint) - from) * (left / length);
+            if (direction != nullptr)
+                *direction = ToDouble(from.mDir);
+            const Vector3d p = ToDouble(at->mPathPoint);
+            return p + (ToDouble(to->mPathPoint) - p) * (left / length);
         }
         left -= length;
-        at = at->next;
+        at = to;
     }
+    if (direction != nullptr)
+        *direction = ToDouble(at->mDir);
     return ToDouble(at->mPathPoint);
+}
+
+double LaneGuardWall(double fromAnchor)
+{
+    return std::max(10.0 - fromAnchor, 2.0);
 }
 
 double Heading(const Vector3d& v)

@@ -34,9 +34,14 @@ struct PathFraction
 };
 PathFraction PathFractionAt(const Waypoint& w, const Vector3d& pos);
 
-// The driving-line point distance metres ahead of w's, walking the next waypoints; the last
-// path point reached when the line ends sooner.
-Vector3d PointAlongPath(const Waypoint& w, double distance);
+// The driving-line point distance metres ahead of w's, walking the next waypoints (behind it,
+// walking the previous ones, for a negative distance); the last path point reached when the
+// line ends sooner. With direction, the unit direction of the line there.
+Vector3d PointAlongPath(const Waypoint& w, double distance, Vector3d* direction = nullptr);
+
+// The lane guard's wall: its distance to the pit side from the pit lane's line at a distance
+// from where the guard was anchored, m.
+double LaneGuardWall(double fromAnchor);
 
 // The heading of a direction in the horizontal plane: 0 along -z, growing as it turns toward
 // -x (a positive turn about the up axis).

@@ -3,6 +3,8 @@
 // until then the model keeps the state the slot and the vehicle read and set.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <cstdint>
 
 namespace qorv
@@ -50,7 +52,18 @@ public:
         if (mState == 1)
             mState = 0;
     }
-    void SetState(int32_t state) { mState = state; }
+    // A new state; entering the pit procedure (2) marks the stop pending, the service (3)
+    // clears it.
+    void SetState(int32_t state)
+    {
+        if (state == mState)
+            return;
+        if (state == 2)
+            mStopPending = 1;
+        else if (state == 3)
+            mStopPending = 0;
+        mState = state;
+    }
     // The value of pit-menu item 0..9; 0 for an index outside after the report.
     int32_t GetItemValue(int32_t i) const;
     // Steps a pit-menu item (3 and 4 are the front and rear tyre choices, 0..7).
@@ -66,12 +79,29 @@ public:
     uint8_t mStopInProgress = 0;
     // 1 between entry into and exit from the pit lane.
     uint8_t mInPitLane = 0;
+    // Set on entering the pit procedure until the car's box lies ahead of it or the service
+    // begins.
+    uint8_t mStopPending = 0;
     // The crew's entry for this car's stop: present or not; told 1 when the car overshot its
     // box, 0 when it arrived. The crew comes with race control.
     bool HasCrewEntry() const { return mCrewEntry; }
     void NotifyCrewArrival(bool overshot) { mCrewNotice = overshot ? 1 : 0; }
+    // The crew learns where the box is.
+    void SetCrewPitBox(const Vector3& position, const Vector3& angles)
+    {
+        mCrewBoxPosition = position;
+        mCrewBoxAngles = angles;
+    }
     bool mCrewEntry = false;
     int32_t mCrewNotice = -1;
+    // The crew entry's flags (bit 0 in a stop cycle, bit 5 stopped by force), whether it has
+    // sent the car away, the crew's state (2 idle) with the time left of its work, and the box.
+    uint32_t mCrewFlags = 0;
+    bool mCrewFinished = false;
+    int32_t mCrewState = 2;
+    float mCrewTimer = 0.0f;
+    Vector3 mCrewBoxPosition;
+    Vector3 mCrewBoxAngles;
     // Set while the pit model drives the car itself.
     uint8_t mAutoDrive = 0;
     int32_t mCurrentDriver = 0;
