@@ -2,18 +2,16 @@
 // driver, and the traffic scan alone, against a plain pass over every pair of cars' squared
 // distances, the least a scan of the field must do.
 #include "LoopTrack.h"
+#include "bench/SampleCar.h"
 
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
-#include "app/vehicle/TireManager.h"
-#include "app/vehicle/VehLoadParser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +31,7 @@ struct Field
 {
     Field()
     {
-        gConfig.SetFolder(CONFIG_SEASONDIR,
-                          (std::string(CHICANE_SOURCE_DIR) + "/content/GameData\\").c_str());
-        gConfig.SetFolder(CONFIG_VEHICLESDIR, "Teams\\");
-        gTireMan.LoadBrands();
+        bench::UseSampleSeason();
         bench::LoadLoop();
         gAIDatabase.ComputeStrengthAdjust(100);
         gGame.mSession = GSESS_RACE1;
@@ -45,11 +40,7 @@ struct Field
         gPitOccupancy.Restart();
         VehicleLoadData load;
         VehicleSetup setup;
-        LoadVehicleFile(load,
-                        (std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
-                         "Teams\\KVLS_2006\\Aurel\\Aurel_Works\\AW_12.HDC")
-                            .c_str(),
-                        setup, VEHFILE_VEHICLE);
+        bench::LoadSampleCar("AW_12.HDC", load, setup);
         gDynMan.SetNumVehicles(kCars);
         for (int id = 0; id < kCars; ++id)
         {

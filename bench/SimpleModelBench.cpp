@@ -1,11 +1,10 @@
 // The simple model of computer-driven cars: one 40 Hz cycle of 104 sample cars driving flat
 // out on a flat test surface, against the height-tree queries alone that the same cycle
 // makes (four wheels per sub-step).
-#include "app/shell/Config.h"
+#include "bench/SampleCar.h"
+
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
-#include "app/vehicle/TireManager.h"
-#include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/Vehicle.h"
 
 #include <benchmark/benchmark.h>
@@ -28,18 +27,11 @@ struct Field
 {
     Field()
     {
-        gConfig.SetFolder(CONFIG_SEASONDIR,
-                          (std::string(CHICANE_SOURCE_DIR) + "/content/GameData\\").c_str());
-        gConfig.SetFolder(CONFIG_VEHICLESDIR, "Teams\\");
-        gTireMan.LoadBrands();
+        bench::UseSampleSeason();
         test::TrackSurface::Flat().Build();
         VehicleLoadData load;
         VehicleSetup setup;
-        LoadVehicleFile(load,
-                        (std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
-                         "Teams\\KVLS_2006\\Aurel\\Aurel_Works\\AW_34.HDC")
-                            .c_str(),
-                        setup, VEHFILE_VEHICLE);
+        bench::LoadSampleCar("AW_34.HDC", load, setup);
         for (int i = 0; i < kCars; ++i)
         {
             auto car = std::make_unique<Vehicle>();

@@ -62,6 +62,22 @@ protected:
         AI().EndOfLapReview();
         return AI().mWantedBranch == BID_PIT && Car().mVehicle.mPitModel.mState == 1;
     }
+    // The tyres fitted, the wetness on the line and whether the review then asks for a stop.
+    struct TyreCase
+    {
+        int32_t fitted;
+        float wetness;
+        bool asks;
+    };
+    // Fits the case's tyres and wets the line; the review asks as the case says, whatever
+    // the random draws.
+    static void ExpectReview(const TyreCase& c)
+    {
+        Car().mVehicle.SetTireCompounds(c.fitted, c.fitted, true);
+        gWeather.mConditions.onPathWetness = c.wetness;
+        for (int32_t draw = 0; draw < 8; ++draw)
+            EXPECT_EQ(ReviewAsks(), c.asks) << c.fitted << " at " << c.wetness;
+    }
 
     static std::string ReadFile(const std::string& path)
     {
@@ -210,22 +226,12 @@ TEST_F(DriverStrategyTest, TheTyresAskedForFollowTheWetness)
     v.SetTireCompounds(0, 0, true);
     AI().PlanPitStops();
     ASSERT_EQ(AI().mInitialCompound, 2);
-    const struct
-    {
-        int32_t fitted;
-        float wetness;
-        bool asks;
-    } cases[] = {
+    const TyreCase cases[] = {
         {0, 0.0f, false}, {0, 0.25f, false}, {0, 0.5f, true},  {0, 0.9f, true}, {1, 0.5f, false},
         {1, 0.9f, false}, {1, 0.25f, false}, {1, 0.15f, true}, {1, 0.0f, true},
     };
-    for (const auto& c : cases)
-    {
-        v.SetTireCompounds(c.fitted, c.fitted, true);
-        gWeather.mConditions.onPathWetness = c.wetness;
-        for (int32_t draw = 0; draw < 8; ++draw)
-            EXPECT_EQ(ReviewAsks(), c.asks) << c.fitted << " at " << c.wetness;
-    }
+    for (const TyreCase& c : cases)
+        ExpectReview(c);
 }
 
 TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
@@ -251,12 +257,7 @@ TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
     v.SetTireCompounds(0, 0, true);
     AI().PlanPitStops();
     ASSERT_EQ(AI().mInitialCompound, 2);
-    const struct
-    {
-        int32_t fitted;
-        float wetness;
-        bool asks;
-    } cases[] = {
+    const TyreCase cases[] = {
         // Intermediates give way to wets from 0.4 + 0.05 u, u in 0..1.
         {2, 0.25f, false},
         {2, 0.39f, false},
@@ -270,13 +271,10 @@ TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
         {1, 0.26f, false},
         {1, 0.9f, true},
     };
-    for (const auto& c : cases)
+    for (const TyreCase& c : cases)
     {
-        v.SetTireCompounds(c.fitted, c.fitted, true);
-        ASSERT_EQ(AI().PresentCompoundKind(), c.fitted == 1 ? 6 : (c.fitted == 2 ? 5 : 7));
-        gWeather.mConditions.onPathWetness = c.wetness;
-        for (int32_t draw = 0; draw < 8; ++draw)
-            EXPECT_EQ(ReviewAsks(), c.asks) << c.fitted << " at " << c.wetness;
+        ExpectReview(c);
+        EXPECT_EQ(AI().PresentCompoundKind(), c.fitted == 1 ? 6 : (c.fitted == 2 ? 5 : 7));
     }
     v.mTireBrand = own;
     v.SetTireCompounds(0, 0, true);
