@@ -3,13 +3,11 @@
 // axle, fuel tank and driver's head, read from the car's physical model file and fitted to
 // the car's definition and setup, stepped on the physics ticks in midpoint sub-steps.
 //
-// Built so far: the object with its set-up order from the car's definition and setup files,
-// the binding of the physical model, the instancing of suspension and steering, the
-// parameters from definition and setup (tyres from the car's tyre brand, aerodynamic
-// records), and the sub-stepped integration with gravity, the aid and collision loads. The
-// force stages of the tyres, suspension, aerodynamics and driveline, the controls and aids,
-// and the per-step engine and brake updates are stages of the step that do nothing until
-// their models exist.
+// Each step runs the controls and aids (gearbox, engine start and limits, clutch and launch
+// aids, traction, anti-lock and stability control, the help aids, automatic pit driving), the
+// force stages of the tyres on the height tree, body contacts, suspension, aerodynamics and
+// driveline, the driver's head, and the per-step engine, fuel, tyre and brake updates; damage,
+// repairs and the saved-state record are the model's operations for the per-slot vehicle.
 //
 // Car frame: x left, y up, z rearward; the chassis stands at the origin while the model is
 // built. A wheel body's local x axis is its axle.
