@@ -1,5 +1,6 @@
 // A field of computer cars racing on the sample circuit: from the grid at the green they all
-// drive the laps on the track, and after the chequered flag each heads for the pit lane.
+// drive the laps on the track, some overtaking others, and after the chequered flag each heads
+// for the pit lane.
 #include "app/support/SampleTrackRace.h"
 
 #include "app/shell/Game.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qorv
 {
@@ -22,7 +24,7 @@ class DriverRaceTest : public test::SampleTrackRace
 {
 };
 
-TEST_F(DriverRaceTest, SixCarsRaceTwoLapsOnTheTrackAndHeadForThePitsAfterTheFlag)
+TEST_F(DriverRaceTest, SixCarsRaceTwoLapsOnTheTrackOvertakingAndHeadForThePitsAfterTheFlag)
 {
     constexpr int32_t kCars = 6;
     StartField(kCars, 2);
@@ -30,6 +32,16 @@ TEST_F(DriverRaceTest, SixCarsRaceTwoLapsOnTheTrackAndHeadForThePitsAfterTheFlag
     GoGreen();
     float worst = 0.0f;
     const float length = gAIDatabase.mLapLength;
+    // The cars in the order of the distance they have driven.
+    const auto order = [&]
+    {
+        std::vector<int32_t> ids(kCars);
+        for (int32_t id = 0; id < kCars; ++id)
+            ids[id] = id;
+        std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) { return Driven(a) > Driven(b); });
+        return ids;
+    };
+    const std::vector<int32_t> grid = order();
     for (int32_t second = 0; second < 240; ++second)
     {
         Run(1.0f);
@@ -49,6 +61,8 @@ TEST_F(DriverRaceTest, SixCarsRaceTwoLapsOnTheTrackAndHeadForThePitsAfterTheFlag
     for (int32_t id = 0; id < kCars; ++id)
         EXPECT_GE(Driven(id), 2.0f * length) << id;
     EXPECT_LT(worst, 2.0f);
+    // Cars overtook: the order after two laps is not the grid's.
+    EXPECT_NE(order(), grid);
 
     gGame.mPhase = GPHASE_CHECKERED;
     for (int32_t id = 0; id < kCars; ++id)
