@@ -252,9 +252,9 @@ TEST_F(RaceTest, ThePlayersDetailedCarLeavesTheGridWithTheField)
     EXPECT_GT(Driven(field[0]), 0.8f * slowest);
 }
 
-// The player's detailed car laps with the field: not yet. Its brakes slow it by about
-// 2.5 m/s2 at a full pedal from 50 m/s, so it takes the first corner slowly and leaves the
-// track about 36 s into the race.
+// The player's detailed car laps with the field: not yet. It brakes for the first corner at
+// about 7 m/s2 from 52 m/s, its anti-lock brakes holding the torque to about half the demand,
+// runs wide and leaves the track's surface.
 TEST_F(RaceTest, DISABLED_ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
 {
     Start(kSameSeedCars);
