@@ -27,7 +27,7 @@ void HDWheel::UpdateBrake(double dt, const RigidBody* body, Slot* slot)
     double airSpeed = 0.0;
     if (body != nullptr)
     {
-        const Vector3d along{body->mOri(0, 2), body->mOri(1, 2), body->mOri(2, 2)};
+        const Vector3d along = body->mOri.Column(2);
         airSpeed = std::max(0.0, -along.Dot(body->mVel));
     }
     const WeatherConditions& weather = gWeather.mConditions;

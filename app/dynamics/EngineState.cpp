@@ -82,7 +82,7 @@ void HDVehicle::UpdateEngineState()
     double airFlow = 0.0;
     if (mBody != nullptr)
     {
-        const Vector3d along{mBody->mOri(0, 2), mBody->mOri(1, 2), mBody->mOri(2, 2)};
+        const Vector3d along = mBody->mOri.Column(2);
         airFlow = mBody->mVel.Dot(along);
         airFlow = airFlow < 0.0 ? -airFlow : 0.2 * airFlow;
     }

@@ -54,12 +54,12 @@ constexpr double kPitBoxRadius = 0.5;
 // The chassis's forward axis (its -z) in world axes.
 Vector3d Forward(const RigidBody& body)
 {
-    return {-body.mOri(0, 2), -body.mOri(1, 2), -body.mOri(2, 2)};
+    return -body.mOri.Column(2);
 }
 
 Vector3d Up(const RigidBody& body)
 {
-    return {body.mOri(0, 1), body.mOri(1, 1), body.mOri(2, 1)};
+    return body.mOri.Column(1);
 }
 
 // The waypoint nearest to pos, searched again (around the last one when fromLast) once the

@@ -44,7 +44,7 @@ void HDVehicle::TakeOverMotion(const double velocity[3])
         mSystem.mBody[b].SetAngularVelocity({});
     }
     // The chassis faces -z.
-    const Vector3d along{mBody->mOri(0, 2), mBody->mOri(1, 2), mBody->mOri(2, 2)};
+    const Vector3d along = mBody->mOri.Column(2);
     const double forward = -along.Dot(v);
     for (HDWheel& wheel : mWheel)
     {

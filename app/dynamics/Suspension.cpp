@@ -127,7 +127,7 @@ void HDVehicle::ApplyOutOfFuelPush()
         return;
     // Forward is -z of the chassis; in reverse the push goes the other way.
     push *= mThrottle * (mGear == -1 ? 1.0 : -1.0);
-    const Vector3d axis{chassis.mOri(0, 2), chassis.mOri(1, 2), chassis.mOri(2, 2)};
+    const Vector3d axis = chassis.mOri.Column(2);
     chassis.AddForce(axis * push);
 }
 

@@ -428,7 +428,7 @@ int32_t HDVehicle::InitInstances(const VehicleSetup& setup, VehicleLoadData& loa
             Vector3d angles;
             mRearAxle->mOri.ToEuler(angles);
             wheelBody.SetOrientation(angles);
-            const Vector3d axle{mRearAxle->mOri(0, 0), mRearAxle->mOri(1, 0), mRearAxle->mOri(2, 0)};
+            const Vector3d axle = mRearAxle->mOri.Column(0);
             for (int32_t j = 0; j < mSystem.mNumJoints; ++j)
             {
                 Joint& joint = mSystem.mJoint[j];

@@ -181,14 +181,14 @@ void HDVehicle::AfterStep()
         }
     }
 
-    const Vector3d xc{mBody->mOri(0, 0), mBody->mOri(1, 0), mBody->mOri(2, 0)};
-    const Vector3d yc{mBody->mOri(0, 1), mBody->mOri(1, 1), mBody->mOri(2, 1)};
+    const Vector3d xc = mBody->mOri.Column(0);
+    const Vector3d yc = mBody->mOri.Column(1);
     for (HDWheel& wheel : mWheel)
     {
         RigidBody* spindle = wheel.mSpindle;
         if (spindle == nullptr || wheel.mDetached)
             continue;
-        const Vector3d xs{spindle->mOri(0, 0), spindle->mOri(1, 0), spindle->mOri(2, 0)};
+        const Vector3d xs = spindle->mOri.Column(0);
         if (xs.Dot(xc) < 0.5 || std::fabs(xs.Dot(yc)) > 0.7)
         {
             Matrix3d::TransformPoint(mBody->mOri, mBody->mPos, wheel.mRestPoint, spindle->mPos);

@@ -103,7 +103,7 @@ void HDWheel::UpdateTire(double time)
     RigidBody& body = *mWheel;
 
     // 1. Wheel frame: the axle turned to point upward and the wheel plane's up.
-    const Vector3d axle{body.mOri(0, 0), body.mOri(1, 0), body.mOri(2, 0)};
+    const Vector3d axle = body.mOri.Column(0);
     Vector3d a = axle;
     Vector3d f{a.z, 0.0, -a.x};
     Vector3d up;
@@ -240,7 +240,7 @@ void HDWheel::UpdateTire(double time)
     const double an = axle.Dot(n);
     if (std::fabs(an) > kUprightAxle)
     {
-        const Vector3d zb{body.mOri(0, 2), body.mOri(1, 2), body.mOri(2, 2)};
+        const Vector3d zb = body.mOri.Column(2);
         h = n.Cross(zb);
         h.NormalizeIfNonZero();
         l = h.Cross(n);

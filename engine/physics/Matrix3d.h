@@ -12,6 +12,8 @@ struct Matrix3d
 
     double& operator()(int row, int column) { return m[3 * row + column]; }
     double operator()(int row, int column) const { return m[3 * row + column]; }
+    // A column: for a body's orientation, its axis of that index in world axes.
+    Vector3d Column(int column) const { return {m[column], m[3 + column], m[6 + column]}; }
     bool operator==(const Matrix3d& o) const = default;
 
     void SetIdentity();
