@@ -40,6 +40,10 @@ public:
         entry.mFlag[0] = entry.mFlag[1] = needed ? 1 : 0;
     }
 
+    // The car crosses the pit-lane entry and exit lines; the pit procedure that follows them
+    // comes with the pit model's own work.
+    void EnterPitLane() { mInPitLane = 1; }
+    void ExitPitLane() { mInPitLane = 0; }
     // A stop asked for from state 0 or 4, a request cancelled in state 1; the pit events they
     // post come with race control.
     void RequestPit()

@@ -110,6 +110,8 @@ void Score::ReleaseLapData()
     // The driving rules reset their own state here once they exist.
     mPitSpeedingSum = 0.0f;
     mWrongWayDistance = 0.0f;
+    mSafetyCarLapDelta = 0;
+    mInLine = 1;
 }
 
 void Score::OnResetToStart()
@@ -303,7 +305,8 @@ void Score::PostDnfEvent(bool retire)
 {
     if (!gGame.IsRaceSession())
         return;
-    // Leaving the running order comes with race control.
+    if (mSlot != nullptr)
+        gSteward.RemoveFromTrackOrder(*mSlot);
     Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
     event->Set(ECLASS_SYS, retire ? ETYPE_DNF : ETYPE_UNDO_DNF, retire ? 1 : 0, mSlotID,
                static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);
@@ -329,8 +332,8 @@ void Score::HandleDnfEvent(const Event& event)
             mRacePoints[0] = mRacePoints[1] = 0.0f;
         else if (gGame.mSession == GSESS_RACE2)
             mRacePoints[1] = 0.0f;
-        // The time left at the retirement and leaving the running order come with race
-        // control.
+        // Taking the driver out of the race takes the car out of the track order; the time
+        // left at the retirement is not stored yet.
         return;
     }
     DIALOG_ASSERT(event.GetType() == ETYPE_UNDO_DNF);

@@ -12,6 +12,7 @@ namespace qorv
 
 class Event;
 class Slot;
+struct TriggerCrossing;
 
 enum FinishStatus : int32_t
 {
@@ -89,6 +90,22 @@ public:
     // and the rules' episode state starts afresh.
     void OnResetToStart();
 
+    // A crossing of a timing line by this car. It counts only in the lines' order (the
+    // finish line, sector line 1, sector line 2) while the car races or runs the formation
+    // lap, and not after driving more than 100 m the wrong way; its time lies within the tick
+    // by where the car crossed. A counted crossing is posted for the replay and the other
+    // machines and applied here (ProcessCrossing).
+    void OnCheckpointCrossed(const TriggerCrossing& crossing);
+    // A counted crossing at time t of checkpoint 0..2, with value the lap or split time (-1
+    // untimed) and laps the laps completed before it: splits and bests, the lap count with
+    // its times and places, and the end of the car's session.
+    void ProcessCrossing(float value, float t, int32_t checkpoint, int32_t laps);
+    // The end of the car's session at a lap completed at time t: in a race at the race's
+    // laps, or for the leader once the race's time is up (which shows the chequered flag),
+    // and for every car under the chequered flag; elsewhere at the lap limit or the
+    // session's end.
+    void ApplySessionRule(float t);
+
     // Finished, unless disqualified.
     void SetFinished();
     // A retirement (true) or its undoing (false) in a race session.
@@ -154,6 +171,10 @@ public:
     float mWrongWayDistance = 0.0f;
     // An off-track episode is being measured.
     uint8_t mCutActive = 0;
+    // Finish-line crossings since the car last joined the caution.
+    int32_t mSafetyCarLapDelta = 0;
+    // The car keeps its place in the track order's line, so the car behind follows it.
+    uint8_t mInLine = 1;
     // Runs of CheckRaceRules, and of the 40 Hz rule checks.
     int32_t mRaceRuleChecks = 0;
     int32_t mRuleMonitorRuns = 0;

@@ -5,6 +5,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/render/VidMan.h"
 #include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
@@ -31,12 +32,19 @@ void Steward::Setup()
 void Steward::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Init()");
+    FindTriggerPolygons(gVidMan.GetTrackScene());
 }
 
 void Steward::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
     gPlrFile.mCareer.Restart();
+    mTrackOrder.Clear();
+    for (uint8_t& set : mTriggerFromSet)
+        set = 0;
+    // Race control lines the field up from the grid; the other machines take its order.
+    if (gGame.IsRaceSession() && (gGame.GetMode() & GMODE_SERVER) != 0)
+        mTrackOrder.Build();
 }
 
 void Steward::Post()

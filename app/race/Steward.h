@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/race/TrackOrder.h"
+#include "app/slots/SlotLimits.h"
 #include "engine/util/Vector3.h"
 
 #include <cfloat>
@@ -11,10 +12,32 @@
 #include <cstdint>
 #include <string>
 
+class zelkInstance;
+class zelkScene;
+
 namespace qorv
 {
 
 class Slot;
+
+// A car crossing one of the scene's trigger polygons between two 40 Hz ticks: the car's slot
+// ID, the polygon's tag, and the share 0..1 of the tick's step driven before the crossing.
+struct TriggerCrossing
+{
+    int32_t slotID = -1;
+    int32_t tag = 0;
+    float share = 1.0f;
+};
+
+// Tags of the trigger polygons: the timing lines carry their checkpoint 0..2.
+enum TriggerTag : int32_t
+{
+    XID_FINISH = 0,
+    XID_SECTOR1 = 1,
+    XID_SECTOR2 = 2,
+    XID_PITIN = -11,
+    XID_PITOUT = -25,
+};
 
 class Steward
 {
@@ -62,11 +85,27 @@ public:
     float SessionTimescale() const { return mSessionTimescale; }
     // The flag of the track sector at a lap distance: 0 until race control has marshal posts.
     int32_t GetSectorFlag(float) const { return 0; }
-    // Pulls the car to the back of the running order and takes it out of the track order;
-    // both come with race control's running order, which the steward keeps from the scores
-    // until then.
-    void PullVehicle(Slot&) {}
-    bool RemoveFromTrackOrder(Slot&) { return false; }
+    // A car of the track order leaves it and joins again behind the last car (join value
+    // FLT_MAX). A network client asks the server for its own player's car.
+    void PullVehicle(Slot& slot);
+    // Takes the car out of the track order; true when it was in. A network client also asks
+    // the server for its own player's car.
+    bool RemoveFromTrackOrder(Slot& slot);
+
+    // Finds the scene's trigger polygons "XPITIN", "XPITOUT", "XFINISH", "XSECTOR1" and
+    // "XSECTOR2", with a trace line for each one missing; a null scene has none.
+    void FindTriggerPolygons(zelkScene* scene);
+    // The 40 Hz crossing test of the trigger polygons: each car's move since the last test,
+    // from its position then to its position now, is tested against every polygon, and each
+    // crossing goes to its response. A move longer than any car drives in a tick is the car
+    // being put somewhere else and crosses nothing.
+    void TestTriggerPolygons();
+    // A car crossed a timing line: its score takes the crossing and its driver the event of
+    // the line (1 finish, 2 and 3 the sector lines). The safety car's crossings are its own.
+    int32_t OnTimingResponse(const TriggerCrossing& crossing);
+    // A car crossed the pit-lane entry or exit line: its driver's event (4 entry, 5 exit) and
+    // its pit model's entry or exit; an entry sound at most every 3 s over all cars.
+    int32_t OnPitStopResponse(const TriggerCrossing& crossing);
 
     // The steward's part of a saved game state: kStateSize little-endian bytes.
     static constexpr size_t kStateSize = 1840;
@@ -132,6 +171,15 @@ public:
     int32_t mPitShareCounts[kMaxPits] = {};
     // Simulated seconds per real second of the session.
     float mSessionTimescale = 1.0f;
+
+    // The trigger polygons by their order in FindTriggerPolygons; null when missing.
+    static constexpr int32_t kNumTriggers = 5;
+    zelkInstance* mTriggerPolys[kNumTriggers] = {};
+    // Each slot's position at the last crossing test; unset after a restart.
+    Vector3 mTriggerFrom[kSlotCount];
+    uint8_t mTriggerFromSet[kSlotCount] = {};
+    // When the last pit-entry sound event was posted.
+    float mPitEntrySoundTime = -1.0e9f;
 };
 
 extern Steward gSteward;

@@ -1,11 +1,18 @@
 #include "app/race/TrackOrder.h"
 
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Waypoint.h"
 #include "engine/util/LittleEndian.h"
+#include "framework/DialogAssert.h"
 
 #include <cstring>
-#include "app/race/Steward.h"
-#include "app/slots/DynMan.h"
-#include "app/slots/Slot.h"
 
 namespace qorv
 {
@@ -89,24 +96,182 @@ bool TrackOrder::Read(const uint8_t* image)
     return true;
 }
 
-int32_t TrackOrder::GetCarAhead(int32_t slotId) const
+namespace
 {
-    if (slotId < 0 || slotId >= kSlotCount)
-        return -1;
-    const int32_t place = gDynMan.PAbsoluteSlot(slotId)->mScore.mPlace;
-    if (place <= 1)
-        return -1;
-    return gSteward.SlotAtPlace(place - 2);
+
+int32_t IndexIn(const TrackOrder::Line& line, int32_t slotId)
+{
+    for (int32_t i = 0; i < line.count && i < TrackOrder::kMaxEntries; ++i)
+        if (line.entries[i].slotID == slotId)
+            return i;
+    return -1;
 }
 
-bool TrackOrder::IsOnOutsideLine(int32_t slotId) const
+void Append(TrackOrder::Line& line, int32_t slotId, float join)
 {
-    if (!HasTwoLines())
+    if (line.count < 0 || line.count >= TrackOrder::kMaxEntries)
+        return;
+    line.entries[line.count++] = {slotId, join};
+}
+
+bool RemoveFrom(TrackOrder::Line& line, int32_t slotId)
+{
+    const int32_t i = IndexIn(line, slotId);
+    if (i < 0)
         return false;
-    for (int32_t i = 0; i < mOutside.count && i < kMaxEntries; ++i)
-        if (mOutside.entries[i].slotID == slotId)
-            return true;
-    return false;
+    for (int32_t j = i; j + 1 < line.count; ++j)
+        line.entries[j] = line.entries[j + 1];
+    line.entries[--line.count] = TrackOrder::Entry();
+    return true;
+}
+
+// A car that keeps its place in line: a remote one only while its locations still arrive.
+bool Followable(int32_t slotId)
+{
+    if (slotId < 0 || slotId >= kSlotCount)
+        return false;
+    const Slot& slot = *gDynMan.PAbsoluteSlot(slotId);
+    if (slot.mScore.mInLine == 0)
+        return false;
+    return slot.mVehicle.GetControl() != CONTROL_REMOTE ||
+           static_cast<float>(gSimClock.mTime) - slot.mLastLocTime < 3.0f;
+}
+
+int32_t CarAheadIn(const TrackOrder::Line& line, int32_t slotId)
+{
+    for (int32_t j = IndexIn(line, slotId) - 1; j >= 0; --j)
+        if (Followable(line.entries[j].slotID))
+            return line.entries[j].slotID;
+    return -2;
+}
+
+bool IsRaceControl()
+{
+    return (gGame.GetMode() & GMODE_SERVER) != 0;
+}
+
+} // namespace
+
+void TrackOrder::AddToInsideLine(Slot* slot)
+{
+    DIALOG_ASSERT((slot != 0) && "Bad slot pointer passed to TrackOrder::AddToInsideLine");
+    if (slot != nullptr)
+        Append(mInside, slot->mSlotID, 0.0f);
+}
+
+void TrackOrder::AddToOutsideLine(Slot* slot)
+{
+    DIALOG_ASSERT((slot != 0) && "Bad slot pointer passed to TrackOrder::AddToOutsideLine");
+    if (slot != nullptr)
+        Append(mOutside, slot->mSlotID, 0.0f);
+}
+
+bool TrackOrder::Contains(const Slot* slot) const
+{
+    return slot != nullptr && (IndexIn(mInside, slot->mSlotID) >= 0 || IndexIn(mOutside, slot->mSlotID) >= 0);
+}
+
+bool TrackOrder::IsInOutsideLine(const Slot* slot) const
+{
+    return slot != nullptr && IndexIn(mOutside, slot->mSlotID) >= 0;
+}
+
+int32_t TrackOrder::SlotAt(int32_t index) const
+{
+    if (index >= 0 && index < mOutside.count && index < kMaxEntries && mOutside.entries[index].slotID >= 0)
+        return mOutside.entries[index].slotID;
+    if (index >= 0 && index < mInside.count && index < kMaxEntries)
+        return mInside.entries[index].slotID;
+    return 0;
+}
+
+bool TrackOrder::IsLast(const Slot* slot) const
+{
+    if (slot == nullptr)
+        return false;
+    const auto last = [slot](const Line& line)
+    {
+        return line.count > 0 && line.count <= kMaxEntries &&
+               line.entries[line.count - 1].slotID == slot->mSlotID;
+    };
+    return last(mInside) || last(mOutside);
+}
+
+int32_t TrackOrder::CarAhead(const Slot* slot) const
+{
+    if (slot == nullptr)
+        return -2;
+    const int32_t outside = CarAheadIn(mOutside, slot->mSlotID);
+    return outside >= 0 ? outside : CarAheadIn(mInside, slot->mSlotID);
+}
+
+void TrackOrder::AddBehind(Slot* slot, float join)
+{
+    DIALOG_ASSERT(slot != 0);
+    DIALOG_ASSERT(slot != &gDynMan.RASlot(AV_SAFETY_CAR));
+    if (slot == nullptr || slot == &gDynMan.RASlot(AV_SAFETY_CAR))
+        return;
+    if (!IsRaceControl() && slot == gDynMan.PPlayerOrNull())
+    {
+        Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
+        event->Set(ECLASS_SYS, ETYPE_ORDER_ENTRY, 4, slot->mSlotID, static_cast<float>(gSimClock.mTime),
+                   ESEND_GUARANTEED);
+        PutInt(event->mPayload, 0, slot->mScore.mSafetyCarLapDelta);
+        return;
+    }
+    if (Contains(slot))
+        return;
+    bool inside = false;
+    if (HasTwoLines())
+    {
+        const int32_t leaderId = gSteward.SlotAtPlace(0);
+        if (leaderId >= 0)
+            inside = slot->mScore.mLaps < gDynMan.PAbsoluteSlot(leaderId)->mScore.mLaps - 1;
+    }
+    Append(inside ? mInside : mOutside, slot->mSlotID, join);
+    // The player's follow target on the screen comes with the caution rules.
+}
+
+bool TrackOrder::Remove(const Slot* slot)
+{
+    if (slot == nullptr)
+        return false;
+    return RemoveFrom(mOutside, slot->mSlotID) || RemoveFrom(mInside, slot->mSlotID);
+}
+
+void TrackOrder::Build()
+{
+    Clear();
+    mTwoLines = gGame.mStartMode == GSTART_FORMATION ? 0 : 1;
+    Vector3 spot0;
+    Vector3 spot1;
+    Vector3 angles;
+    gAIDatabase.GetGridPosition(0, spot0, angles);
+    gAIDatabase.GetGridPosition(1, spot1, angles);
+    bool poleInside = true;
+    const Waypoint* w = gAIDatabase.FindNearestWaypoint(spot0, nullptr);
+    if (w != nullptr && w->mBranchID == BID_MAIN)
+        poleInside = Vector3::Dot(spot1, w->mPerp) > Vector3::Dot(spot0, w->mPerp);
+    for (int32_t place = 1; place <= gDynMan.NumVehicles(); ++place)
+    {
+        Slot* slot = nullptr;
+        for (int32_t index = 0; index < gDynMan.NumVehicles() && slot == nullptr; ++index)
+            if (gDynMan.PSlot(index)->mScore.mPlace == place)
+                slot = gDynMan.PSlot(index);
+        if (slot == nullptr)
+            continue;
+        if (HasTwoLines())
+        {
+            if ((place % 2 == 1) == poleInside)
+                AddToInsideLine(slot);
+            else
+                AddToOutsideLine(slot);
+        }
+        else
+        {
+            AddBehind(slot, 0.0f);
+        }
+    }
 }
 
 } // namespace qorv

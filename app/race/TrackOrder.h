@@ -1,7 +1,7 @@
 // The track order: the queue in which cars line up when they drive in formation, behind the
 // formation leader or the safety car, in an inside and an outside line. Its in-memory image
-// is part of the steward's saved state. Building it from the grid, cars joining and leaving
-// and its broadcast come with race control; until then a car follows the one a place ahead.
+// is part of the steward's saved state. Its broadcast to the network's clients comes with the
+// caution rules.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 
 namespace qorv
 {
+
+class Slot;
 
 class TrackOrder
 {
@@ -44,9 +46,30 @@ public:
     uint8_t mPacked[kMaxEntries];
     int32_t mPackedCount = 0;
 
-    // The slot ID of the car ahead in its line; negative when none.
-    int32_t GetCarAhead(int32_t slotId) const;
-    bool IsOnOutsideLine(int32_t slotId) const;
+    // Appends the slot with join value 0 to that line.
+    void AddToInsideLine(Slot* slot);
+    void AddToOutsideLine(Slot* slot);
+    // In either line; false for a null slot.
+    bool Contains(const Slot* slot) const;
+    bool IsInOutsideLine(const Slot* slot) const;
+    // The outside line's entry at index when it holds a car, else the inside line's, else 0.
+    int32_t SlotAt(int32_t index) const;
+    // The last entry of either line.
+    bool IsLast(const Slot* slot) const;
+    // The slot ID of the car to follow: the nearest car ahead in the slot's outside line that
+    // keeps its place in line (a remote one heard from within 3 s), else the same in the
+    // inside line; -2 when none.
+    int32_t CarAhead(const Slot* slot) const;
+    // A car joins behind the last of its line: the inside line of a two-line order when it
+    // is more than a lap down on the leader, else the outside line; nothing when it is in
+    // the order already. A network client sends its own player's request to the server.
+    void AddBehind(Slot* slot, float join);
+    // Takes the slot out of the outside line, or else the inside line; true when it was in.
+    bool Remove(const Slot* slot);
+    // The order of a race start: two lines from the grid for a standing or a rolling start
+    // (the pole's line by the grid spots' sides), one line behind the formation leader for
+    // a formation lap before a standing start.
+    void Build();
     // Whether the order runs in two lines.
     bool HasTwoLines() const { return mTwoLines != 0; }
 

@@ -8,6 +8,7 @@
 #include "app/input/ForceFeedback.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
@@ -63,6 +64,8 @@ void DynMan::Run40HzWork(float t)
         PSlot(index)->mVehicle.UpdateCollisions();
         PSlot(index)->mVehicle.UpdateSurfaceEffects();
     }
+    // The cars' crossings of the timing and pit-lane lines.
+    gSteward.TestTriggerPolygons();
     // The AI cars' wear and failures at 1 Hz and brake temperatures at 8 Hz.
     const bool everySecond = mTickPhase == 0;
     const bool eighth = mTickPhase % k8HzDivisor == 0;

@@ -6,6 +6,7 @@
 #include "app/effects/Weather.h"
 #include "app/net/NetComm.h"
 #include "app/race/SafetyCar.h"
+#include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
@@ -169,19 +170,21 @@ void EventHandlers::SafetyCarLap()
     ++gSafetyCar.mLaps;
 }
 
-void EventHandlers::SetOrderEntry(Slot&, uint32_t, float, bool)
+void EventHandlers::SetOrderEntry(Slot& slot, uint32_t lapDelta, float time, bool authoritative)
 {
-    // The running order comes with race control.
+    slot.mScore.mSafetyCarLapDelta = static_cast<int32_t>(lapDelta);
+    if (authoritative)
+        gSteward.mTrackOrder.AddBehind(&slot, time);
 }
 
-void EventHandlers::RemoveFromTrackOrder(Slot&)
+void EventHandlers::RemoveFromTrackOrder(Slot& slot)
 {
-    // The running order comes with race control.
+    gSteward.RemoveFromTrackOrder(slot);
 }
 
-void EventHandlers::PullVehicle(Slot&)
+void EventHandlers::PullVehicle(Slot& slot)
 {
-    // The running order comes with race control.
+    gSteward.PullVehicle(slot);
 }
 
 void EventHandlers::SetTrackOpen(bool)

@@ -80,7 +80,7 @@ void Driver::RaceStartTick()
             return std::sin((1.0f - wet) * now * 3.0f + static_cast<float>(mSlotId)) * amplitude;
         }
         if (gSteward.mTrackOrder.HasTwoLines())
-            return gSteward.mTrackOrder.IsOnOutsideLine(mSlotId) ? 2.0f : -2.0f;
+            return gSteward.mTrackOrder.IsInOutsideLine(mSlot) ? 2.0f : -2.0f;
         return 0.0f;
     };
 
@@ -98,7 +98,7 @@ void Driver::RaceStartTick()
         Slot* other = nullptr;
         float places = 0.0f;
         float otherDistance = 0.0f;
-        const int32_t aheadId = gSteward.mTrackOrder.GetCarAhead(mSlotId);
+        const int32_t aheadId = gSteward.mTrackOrder.CarAhead(mSlot);
         if (aheadId >= 0)
         {
             other = gDynMan.PAbsoluteSlot(aheadId);

@@ -28,7 +28,7 @@ void Driver::Steer()
     {
         mLateralTarget = mLateralOverride;
         mLateralSmoothed = mLateralOverride;
-        if (gSteward.mTrackOrder.IsOnOutsideLine(mSlotId))
+        if (gSteward.mTrackOrder.IsInOutsideLine(mSlot))
             mBlockedNegative = std::max(mBlockedNegative, 1);
         else
             mBlockedPositive = std::max(mBlockedPositive, 1);

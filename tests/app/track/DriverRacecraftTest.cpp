@@ -190,9 +190,22 @@ TEST_F(DriverRacecraftTest, AtFullStrengthTheReactionDelayIsTwoToEightTicks)
 TEST_F(DriverRacecraftTest, ACarThatDoesNotStartIsRetiredAndAStallOnlyPulled)
 {
     gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(3);
+    // The field lines up behind the pole sitter in one line for a formation lap.
+    gSteward.mTrackOrder.Build();
+    const TrackOrder& order = gSteward.mTrackOrder;
+    ASSERT_EQ(order.mOutside.count, 2);
+    ASSERT_EQ(order.CarAhead(&Car(1)), 0);
+
+    // A stall at the start puts the car at the end of its line, still racing.
     AI().mRaceEvents[0] = {0, 4};
     EXPECT_FALSE(AI().CheckStartRetirement());
     EXPECT_FALSE(AI().CheckOutOfRace());
+    EXPECT_EQ(order.mOutside.entries[0].slotID, 1);
+    EXPECT_EQ(order.mOutside.entries[1].slotID, 0);
+    EXPECT_EQ(order.mOutside.entries[1].join, FLT_MAX);
+    EXPECT_EQ(order.CarAhead(&Car(0)), 1);
+    EXPECT_EQ(order.CarAhead(&Car(1)), -2);
+    EXPECT_TRUE(order.IsLast(&Car(0)));
 
     AI().mRaceEvents[0] = {0, 5};
     EXPECT_TRUE(AI().CheckStartRetirement());
@@ -201,6 +214,9 @@ TEST_F(DriverRacecraftTest, ACarThatDoesNotStartIsRetiredAndAStallOnlyPulled)
     const int32_t reason = Car().mScore.mDnfReason;
     EXPECT_TRUE(reason == 7 || reason == 3 || reason == 8) << reason;
     EXPECT_EQ(AI().mDrivingReleased, 0);
+    // A car that does not start leaves the order.
+    EXPECT_FALSE(order.Contains(&Car(0)));
+    EXPECT_EQ(order.mOutside.count, 1);
 }
 
 TEST_F(DriverRacecraftTest, AScriptedEngineFailureIsArmedOnItsLapBelowTheLapTime)

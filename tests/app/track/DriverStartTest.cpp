@@ -22,18 +22,30 @@ namespace
 class DriverStartTest : public test::DriverFixture
 {
 protected:
+    void TearDown() override
+    {
+        gGame.mStartMode = mStartMode;
+        DriverFixture::TearDown();
+    }
+
     // Car 1 (second place) in the formation phase, the car ahead gap metres in front of it
-    // along the straight, both at speed.
-    static void Formation(float gap, float speed, float otherSpeed)
+    // along the straight, both at speed, the field in one line.
+    void Formation(float gap, float speed, float otherSpeed) { Formation(1, 0, gap, speed, otherSpeed); }
+    // The same for car id behind car ahead, with the track order built from the grid for the
+    // start mode.
+    void Formation(int32_t id, int32_t ahead, float gap, float speed, float otherSpeed,
+                   int32_t startMode = GSTART_FORMATION)
     {
         Waypoint* w = Straight();
-        PutAt(1, *w, 0.0f, 0.0f, speed);
-        PutAt(0, *w, gap, 0.0f, otherSpeed);
+        PutAt(id, *w, 0.0f, 0.0f, speed);
+        PutAt(ahead, *w, gap, 0.0f, otherSpeed);
         gGame.mPhase = GPHASE_FORMATION;
+        gGame.mStartMode = startMode;
+        gSteward.mTrackOrder.Build();
         gSteward.mFormationSpeed = 20.0f;
         gSteward.mPhaseStart = Now() - 1.0f;
         gSteward.mPhaseEnd = Now() + 200.0f;
-        Driver& d = AI(1);
+        Driver& d = AI(id);
         d.mFormationChange = Now() + 100.0f;
         d.mFormationSpacing = 0.0f;
         d.mFormationLateral = 0.0f;
@@ -41,10 +53,19 @@ protected:
         d.mLateralOverride = FLT_MAX;
         d.mSpeedCap = Driver::kNoLimit;
     }
-    static float Gap()
+    static float Gap(int32_t id = 1, int32_t ahead = 0)
     {
-        return Car(0).mVehicle.GetTrackDistanceForLap() - Car(1).mVehicle.GetTrackDistanceForLap();
+        return Car(ahead).mVehicle.GetTrackDistanceForLap() - Car(id).mVehicle.GetTrackDistanceForLap();
     }
+
+    int32_t mStartMode = gGame.mStartMode;
+};
+
+// Six cars: the grid's two lines of three rows.
+class DriverRowThreeTest : public DriverStartTest
+{
+protected:
+    DriverRowThreeTest() { mFieldSize = 6; }
 };
 
 TEST_F(DriverStartTest, BeforeTheLaunchTheThrottleBlipsAlongTheSineTable)
@@ -134,6 +155,41 @@ TEST_F(DriverStartTest, TheFormationSpeedFollowsTheGapToTheCarAhead)
         EXPECT_NEAR(AI(1).mSpeedCap, c.cap, 0.4f) << c.gap;
         EXPECT_EQ(AI(1).mRacing, c.gap > 20.0f ? 1 : 0) << c.gap;
         EXPECT_NE(AI(1).mLateralOverride, FLT_MAX);
+    }
+}
+
+TEST_F(DriverRowThreeTest, ACarFollowsTheCarAheadInItsLineAndKeepsItsRowsGaps)
+{
+    // A standing start lines the grid up in two lines: fifth place (car 4) follows third in
+    // its line, and with third gone to the pits the pole sitter, four places and two rows
+    // ahead: near and far gaps 20 and 40 m. With F = 20 the speeds are 6, 12 and 28.
+    Formation(4, 0, 30.0f, 10.0f, 10.0f, GSTART_STANDING);
+    const TrackOrder& order = gSteward.mTrackOrder;
+    ASSERT_TRUE(order.HasTwoLines());
+    EXPECT_EQ(order.CarAhead(&Car(4)), 2);
+    EXPECT_EQ(order.CarAhead(&Car(3)), 1);
+    EXPECT_EQ(order.IsInOutsideLine(&Car(4)), order.IsInOutsideLine(&Car(0)));
+    EXPECT_NE(order.IsInOutsideLine(&Car(4)), order.IsInOutsideLine(&Car(1)));
+    ASSERT_TRUE(gSteward.RemoveFromTrackOrder(Car(2)));
+    EXPECT_EQ(order.CarAhead(&Car(4)), 0);
+
+    const struct
+    {
+        float gap;
+        float cap;
+    } cases[] = {
+        {50.0f, 28.0f + 10.0f * 0.7f},
+        {30.0f, 12.0f + 0.5f * 16.0f},
+        {10.0f, 6.0f + 20.0f / 30.0f * 6.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Formation(4, 0, c.gap, 10.0f, 10.0f, GSTART_STANDING);
+        gSteward.RemoveFromTrackOrder(Car(2));
+        ASSERT_NEAR(Gap(4, 0), c.gap, 0.2f);
+        AI(4).RaceStartTick();
+        EXPECT_NEAR(AI(4).mSpeedCap, c.cap, 0.4f) << c.gap;
+        EXPECT_EQ(AI(4).mRacing, c.gap > 40.0f ? 1 : 0) << c.gap;
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -335,6 +336,45 @@ TEST_F(DriverStrategyTest, TheFirstFiveRaceEventsOfTheDriverAreLoaded)
             EXPECT_EQ(event.mKind, 6) << rate;
         }
         EXPECT_EQ(probe.Count(), rate == 4 ? 1u : 0u);
+    }
+}
+
+TEST_F(DriverStrategyTest, TheSampleTracksSeasonRaceGivesItsDriversStopsAndEvents)
+{
+    // A copy of the sample track's files in a folder of the scene list's length, named with the
+    // game's separator.
+    const std::string sample =
+        std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/Eastmoor/2006_Eastmoor";
+    std::string track = mDir.Path() + "\\2006_Eastmoor.trk";
+    for (const char* extension : {".trk", ".gdb"})
+        std::filesystem::copy_file(sample + extension, mDir.Path() + "/2006_Eastmoor" + extension);
+    mSeasonEntry = true;
+    gSceneList.Clear();
+    ASSERT_NE(gSceneList.AddScene(track.data()), -1);
+    gSceneList.SetCurrent(0);
+    gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+    gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Set(1);
+    gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(3);
+    const struct
+    {
+        const char* driver;
+        int32_t laps;
+        std::vector<int32_t> stops;
+        Driver::RaceEvent first;
+    } cases[] = {
+        {"Ada Lindqvist", 12, {3, 6}, {-1, 6}}, {"Ada Lindqvist", 10, {3}, {-1, 6}},
+        {"Kai Brandt", 5, {}, {-1, 6}},         {"Owen Blake", 12, {}, {0, 4}},
+        {"Lena Hartmann", 12, {}, {9, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        Car().SetDriverName(0, c.driver, false);
+        gSteward.mRaceLaps = c.laps;
+        AI().PlanPitStops();
+        AI().LoadRaceEvents();
+        EXPECT_EQ(Stops(), c.stops) << c.driver << " " << c.laps;
+        EXPECT_EQ(AI().mRaceEvents[0].mLap, c.first.mLap) << c.driver;
+        EXPECT_EQ(AI().mRaceEvents[0].mKind, c.first.mKind) << c.driver;
     }
 }
 

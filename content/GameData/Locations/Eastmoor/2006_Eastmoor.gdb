@@ -34,6 +34,34 @@
     Owen Blake = 87.066
     Ines Duarte = 87.480
   }
+  // Stops by driver: the count, then the laps after which each stop is made; a race too
+  // short for a stop drops it.
+  PitStopStrategies
+  {
+    Jonas Weller = 1-6
+    Ada Lindqvist = 2-3,6
+    Marta Kovac = 1-5
+    Pavel Dusek = 2-4,8
+    Rui Santos = 1-4
+    Kai Brandt = 2-2,5
+  }
+  // What befell drivers in this race of the season, by the lap it happened after; replayed
+  // with the mechanical failures taken from the season.
+  RaceEvents
+  {
+    Owen Blake
+    {
+      0 = Stall
+    }
+    Tomas Ferreira
+    {
+      6 = Gearbox
+    }
+    Lena Hartmann
+    {
+      9 = Engine
+    }
+  }
   UnlockGold = 0
   UnlockPass = 0
   UnlockPoints = 0

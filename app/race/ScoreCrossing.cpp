@@ -1,0 +1,193 @@
+// A car's crossings of the timing lines: the lap count, lap and split times, the race
+// quarters and the end of the car's session at the finish line.
+#include "app/race/Score.h"
+
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr float kTickStep = 0.025f;
+constexpr float kWrongWayLimit = 100.0f;
+
+void PutShort(uint8_t* at, int32_t value)
+{
+    const auto bits = static_cast<uint16_t>(static_cast<int16_t>(value));
+    at[0] = static_cast<uint8_t>(bits & 0xFF);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+// The crossing's line in the order the car must cross them: sector line 1 after the finish
+// line (sector 0), sector line 2 after it (sector 1), the finish line last (sector 2).
+bool IsNextLine(int32_t sector, int32_t checkpoint)
+{
+    return (checkpoint == XID_FINISH && sector == 2) || (checkpoint == XID_SECTOR1 && sector == 0) ||
+           (checkpoint == XID_SECTOR2 && sector == 1);
+}
+
+bool RulesApply(const Score& score)
+{
+    // Crossings are found only while the session runs, so the game is running here.
+    if (score.mFinishStatus == FINISH_FINISHED || score.mFinishStatus == FINISH_DQ)
+        return false;
+    const int32_t phase = gGame.mPhase;
+    return phase == GPHASE_FORMATION || phase == GPHASE_GREEN || phase == GPHASE_SAFETY_CAR ||
+           phase == GPHASE_CHECKERED;
+}
+
+} // namespace
+
+void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
+{
+    if (mWrongWayDistance > kWrongWayLimit)
+        return;
+    const int32_t checkpoint = crossing.tag;
+    DIALOG_ASSERT((checkpoint >= 0) && (checkpoint < NUM_SECTORS));
+    if (checkpoint < 0 || checkpoint >= NUM_SECTORS)
+        return;
+    const auto now = static_cast<float>(gSimClock.mTime);
+    const float t = now - (1.0f - std::clamp(crossing.share, 0.0f, 1.0f)) * kTickStep;
+    if (checkpoint == XID_FINISH && gGame.IsRaceSession() && gGame.mPhase >= GPHASE_GREEN && mSlot != nullptr)
+    {
+        // The endurance event's points announcements come with the career's endurance scoring.
+        gSteward.RecordRaceQuarter(*mSlot, t);
+    }
+    if (!IsNextLine(mSector, checkpoint) || !RulesApply(*this))
+        return;
+    const float value = mTimingState == 2 ? t - mLapStartET : -1.0f;
+
+    Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
+    event->Set(ECLASS_SYS, ETYPE_CHECKPOINT, 8, mSlotID, now, ESEND_GUARANTEED);
+    PutFloat(event->mPayload, 0, value);
+    PutShort(event->mPayload + 4, checkpoint);
+    PutShort(event->mPayload + 6, mLaps);
+    ProcessCrossing(value, t, checkpoint, mLaps);
+}
+
+void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t laps)
+{
+    const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
+    if (control == CONTROL_PLAYBACK || control == CONTROL_TIMETRIAL)
+        return;
+    if (checkpoint != XID_FINISH)
+    {
+        DIALOG_ASSERT((checkpoint == XID_SECTOR1) || (checkpoint == XID_SECTOR2));
+        if (checkpoint != XID_SECTOR1 && checkpoint != XID_SECTOR2)
+            return;
+        mSector = checkpoint;
+        if (value > 0.0f)
+        {
+            if (mBest[checkpoint] < 0.0f || value < mBest[checkpoint])
+                mBest[checkpoint] = value;
+            mCurLap[checkpoint] = value;
+            // The session's best splits and the camera's cut to the car come with the results.
+        }
+        if (mTimingState == 0 && checkpoint == XID_SECTOR1 && gGame.mPhase != GPHASE_FORMATION)
+            mTimingState = 1;
+        // The player's penalty reminder and the pit model's planned-stop check come with the
+        // pit radio and the pit menu.
+        return;
+    }
+
+    ++mSafetyCarLapDelta;
+    const int32_t flag = gSteward.mRaceFlag;
+    if (flag == 0 || flag == 7)
+    {
+        if (mPhase != gGame.mPhase)
+        {
+            mPhase = GPHASE_GREEN;
+            if (mSlot != nullptr)
+                mSlot->mDriver.OnRaceEvent(16, nullptr);
+        }
+    }
+    // Under a full-course yellow or behind the safety car the car joins the caution line with
+    // the caution rules.
+
+    mSector = 0;
+    const int32_t index = std::min(mLaps, kMaxLapCapacity - 1);
+    if (index >= 0 && index < mLapCapacity)
+    {
+        if (value > 0.0f)
+        {
+            mLapTime[static_cast<size_t>(index)] = value;
+            if (mBest[0] < 0.0f || value < mBest[0])
+            {
+                mBestLapStartET = mLapStartET;
+                mBest[0] = value;
+            }
+            mCurLap[0] = value;
+            if (mBestLapSplits[0] < 0.0f || value < mBestLapSplits[0])
+                std::copy(std::begin(mCurLap), std::end(mCurLap), std::begin(mBestLapSplits));
+        }
+        mLapPlace[static_cast<size_t>(index)] = static_cast<uint8_t>(std::clamp(mPlace, 0, 255));
+    }
+    else if (value > 0.0f)
+    {
+        mCurLap[0] = value;
+    }
+    mValidLap = mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull() && control == CONTROL_PLAYER ? 1 : 0;
+
+    if (mTimingState != 0)
+    {
+        mLaps = laps + 1;
+        ApplySessionRule(t);
+        const int64_t limit = gGame.IsRaceSession() ? gSteward.mRaceLaps : gSteward.mMaxLaps;
+        if (mLaps >= (limit + 1) / 2)
+            gSteward.mHalfDistance = 1;
+    }
+    if (gGame.mPhase != GPHASE_FORMATION)
+    {
+        mTimingState = 2;
+        mLapStartET = t;
+    }
+    // The time trial's attempt recorder restarts here with the replay's recorder.
+    if (mLaps > 0 && mLaps <= mLapCapacity)
+        mStartETPerLap[static_cast<size_t>(mLaps - 1)] = t;
+    if (!gGame.IsRaceSession() && mTimingState == 2 && mSlot != nullptr &&
+        mSlot->mVehicle.mPitModel.mInPitLane != 0)
+        mTimingState = 1;
+}
+
+void Score::ApplySessionRule(float t)
+{
+    const int32_t session = gGame.mSession;
+    if (session == GSESS_TESTDAY)
+        return;
+    if (gGame.IsRaceSession())
+    {
+        if (gGame.mPhase == GPHASE_CHECKERED)
+        {
+            SetFinished();
+            mRaceTime = t - gSteward.mPhaseStart;
+        }
+        else if (mLaps >= gSteward.mRaceLaps || (t >= gSteward.mPhaseEnd && mPlace == 1))
+        {
+            SetFinished();
+            mRaceTime = t - gSteward.mPhaseStart;
+            gGame.SetPhase(GPHASE_CHECKERED);
+        }
+        // Telling the menus, and ageing the held penalties, come with the race flow's pages
+        // and the driving rules.
+        return;
+    }
+    DIALOG_ASSERT((session != GSESS_REPAIR) && "Unknown session");
+    if (session != GSESS_REPAIR && mFinishStatus == FINISH_RUNNING &&
+        (mLaps >= gSteward.mMaxLaps || t >= gSteward.mPhaseEnd))
+        SetFinished();
+}
+
+} // namespace qorv
