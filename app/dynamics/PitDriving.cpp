@@ -40,9 +40,6 @@ constexpr double kAheadSide = 3.0;
 constexpr double kAheadReach = 25.0;
 // The pit-exit light's red value.
 constexpr int32_t kPitExitRed = 2;
-// Crew-entry flags: in a stop cycle, and stopped by force.
-constexpr uint32_t kCrewInCycle = 1u;
-constexpr uint32_t kCrewStoppedByForce = 0x20u;
 // Lane guard: the pit side's corridor below which it stays off, the offsets at which it arms
 // and disarms, the heading it disarms within, and the wall's distance at the anchor and its
 // least, m.
@@ -124,7 +121,7 @@ bool BoxOccupied(int32_t team)
         if (slot == nullptr || slot->mGarageIndex != team)
             continue;
         const PitModel& pit = slot->mVehicle.mPitModel;
-        if (pit.mState > 1 || (pit.mCrewFlags & kCrewInCycle) != 0)
+        if (pit.mState > 1 || (pit.ActiveCrew() != nullptr && pit.ActiveCrew()->InCycle()))
             return true;
     }
     return false;
@@ -194,16 +191,9 @@ bool HDVehicle::AutoPitAid()
         {
             if (closing > gSteward.mPitSpeedLimit)
                 lateral = false;
-            if (!pit.mCrewFinished)
-            {
-                mThrottle = 0.0;
-                mBrake = 1.0;
-            }
-            Vector3 garage;
-            Vector3 garageAngles;
-            gSteward.GetGaragePosition(*mSlot, garage, garageAngles);
-            const bool crewActive = pit.mCrewState != 2 || pit.mCrewTimer > 0.1f;
-            if (crewActive && (ToDouble(garage) - r).Length() < 1.0)
+            // The crew holds the car until it sends it away, in its box or at its garage.
+            const PitCrew* crew = pit.ActiveCrew();
+            if (crew != nullptr && !crew->IsIdle())
             {
                 mThrottle = 0.0;
                 mBrake = 1.0;
@@ -237,9 +227,9 @@ bool HDVehicle::AutoPitAid()
 
         if (mPitLateral == 0.0)
         {
-            // Without a waypoint near the box there is no lateral target to give.
+            // Without a waypoint near the box (a track file without one) there is no lateral
+            // target to give.
             const Waypoint* pitWaypoint = gAIDatabase.FindNearestWaypoint(box, nullptr);
-            DIALOG_ASSERT((pitWaypoint != 0) && "Assumed to be checked earlier");
             if (pitWaypoint != nullptr)
                 mPitLateral =
                     (ToDouble(box) - ToDouble(pitWaypoint->mPathPoint)).Dot(ToDouble(pitWaypoint->mPerp));
@@ -295,6 +285,14 @@ bool HDVehicle::AutoPitAid()
             ApproachPedals(theirs - speed + margin, mThrottle, mBrake, true);
         }
     }
+    // While the aid brakes, the driver's foot is off the throttle: the clutch assistance and
+    // the automatic gearbox let the car stand in neutral instead of creeping on in first gear
+    // at the idle throttle.
+    if (mThrottle == 0.0 && mBrake > 0.0)
+    {
+        mDriverThrottle = 0.0;
+        mDriverBrake = mBrake;
+    }
     return steeringHelpOn;
 }
 
@@ -305,10 +303,11 @@ void HDVehicle::PitlaneControl()
         mStepAidLevel[AID_AUTOPIT] != 0)
         return;
     PitModel& pit = mSlot->mVehicle.mPitModel;
-    if (pit.mInPitLane == 0 || !pit.HasCrewEntry())
+    PitCrew* crew = pit.ActiveCrew();
+    if (pit.mInPitLane == 0 || crew == nullptr)
         return;
     const int32_t session = gGame.mSession;
-    const bool testDay = session == GSESS_TESTDAY && (pit.mCrewFlags & kCrewStoppedByForce) == 0;
+    const bool testDay = session == GSESS_TESTDAY && (crew->mFlags & PitCrew::kStoppedByForce) == 0;
     if (!(gGame.IsRaceSession() || testDay) || mSlot->mVehicle.IsInGarage())
         return;
 
@@ -330,7 +329,7 @@ void HDVehicle::PitlaneControl()
     GetReferencePoint(reference);
     const Vector3d d = boxPos - Vector3d{reference[0], reference[1], reference[2]};
     const double along = forward.Dot(d);
-    pit.SetCrewPitBox(box, boxAngles);
+    crew->SetPitBox(box, boxAngles);
     const double lateral = std::fabs(mPitLateral);
     // Forward speed of the chassis (its body-frame z is negative forward).
     const double z = mBody->ToBody(mBody->mVel).z;
@@ -340,7 +339,7 @@ void HDVehicle::PitlaneControl()
     switch (mAutoPitState)
     {
     case 2:
-        if ((pit.mCrewFlags & kCrewInCycle) != 0)
+        if (crew->InCycle())
         {
             const double entry = BoxOccupied(team + 1) ? lateral * 0.8 + 3.5 : lateral * 1.2 + 7.5;
             if (entry * 1.5 > d.Length() && along >= 0.0 && along < entry)
@@ -355,29 +354,26 @@ void HDVehicle::PitlaneControl()
         break;
     case 3:
         CarryAlongCurve(mEntryCurve);
-        if (mEntryCurve.mParameter < 0.0f)
+        if (along <= 0.0 && along < -0.5)
         {
-            mAutoPitState = 2;
+            crew->Overshoot(true);
+            mAutoPitState = 5;
         }
-        else if (along <= 0.0)
+        else if (along <= 0.0 && speed < 0.2)
         {
-            if (along < -0.5)
-            {
-                pit.NotifyCrewArrival(true);
-                mAutoPitState = 5;
-            }
-            else if (speed < 0.2)
-            {
-                mAutoPitState = 5;
-            }
+            mAutoPitState = 5;
         }
-        else if (along < 1.5 && std::fabs(speed) < 0.2)
+        else if (along > 0.0 && along < 1.5 && std::fabs(speed) < 0.2)
         {
             mAutoPitState = 4;
         }
         else if (along < 0.1 && speed < 4.1666667)
         {
             mAutoPitState = 8;
+        }
+        else if (mEntryCurve.mParameter < 0.0f)
+        {
+            mAutoPitState = 2;
         }
         break;
     case 4:
@@ -433,7 +429,7 @@ void HDVehicle::PitlaneControl()
         }
         break;
     case 7:
-        pit.NotifyCrewArrival(false);
+        crew->Overshoot(false);
         mAutoPitState = 8;
         break;
     case 8:

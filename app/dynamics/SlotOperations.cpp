@@ -167,10 +167,10 @@ int32_t HDVehicle::SetAutoPitState(int32_t state)
     if (old == 5 || old == 6)
     {
         // The crew hears that the car is no longer on its way to them.
-        PitModel* pit = mSlot != nullptr ? &mSlot->mVehicle.mPitModel : nullptr;
-        if (pit != nullptr && pit->HasCrewEntry())
+        PitCrew* crew = mSlot != nullptr ? mSlot->mVehicle.mPitModel.ActiveCrew() : nullptr;
+        if (crew != nullptr)
         {
-            pit->NotifyCrewArrival(false);
+            crew->Overshoot(false);
             return state;
         }
         return 0;

@@ -3,9 +3,10 @@
 // until then the model keeps the state the slot and the vehicle read and set.
 #pragma once
 
-#include "engine/util/Vector3.h"
+#include "app/race/PitCrew.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qorv
 {
@@ -22,8 +23,10 @@ public:
     void SetGridStart() { mGridStart = 1; }
     void SetPitStart() { mGridStart = 0; }
     void SetCurrentDriver(int32_t driver) { mCurrentDriver = driver; }
-    // The per-tick pit logic; the pit procedure comes with race control.
-    void Update(float) {}
+    // The per-tick pit logic: the pit-lane control system's release of the player's car from
+    // its box and the end of the crew's stop cycle. The procedure from the request to the
+    // service and the exit comes with race control.
+    void Update(float now);
     void UpdateEquipment() {}
     // The per-frame update of the pit crew's display objects; comes with the pit crew.
     void UpdateDisplay(float, float) {}
@@ -57,17 +60,9 @@ public:
             mState = 0;
     }
     // A new state; entering the pit procedure (2) marks the stop pending, the service (3)
-    // clears it.
-    void SetState(int32_t state)
-    {
-        if (state == mState)
-            return;
-        if (state == 2)
-            mStopPending = 1;
-        else if (state == 3)
-            mStopPending = 0;
-        mState = state;
-    }
+    // clears it. The crew begins its stop cycle when the car is called in or enters, and ends
+    // it when the car is back on track.
+    void SetState(int32_t state);
     // The value of pit-menu item 0..9; 0 for an index outside after the report.
     int32_t GetItemValue(int32_t i) const;
     // Steps a pit-menu item (3 and 4 are the front and rear tyre choices, 0..7).
@@ -86,26 +81,21 @@ public:
     // Set on entering the pit procedure until the car's box lies ahead of it or the service
     // begins.
     uint8_t mStopPending = 0;
-    // The crew's entry for this car's stop: present or not; told 1 when the car overshot its
-    // box, 0 when it arrived. The crew comes with race control.
-    bool HasCrewEntry() const { return mCrewEntry; }
-    void NotifyCrewArrival(bool overshot) { mCrewNotice = overshot ? 1 : 0; }
-    // The crew learns where the box is.
-    void SetCrewPitBox(const Vector3& position, const Vector3& angles)
-    {
-        mCrewBoxPosition = position;
-        mCrewBoxAngles = angles;
-    }
-    bool mCrewEntry = false;
-    int32_t mCrewNotice = -1;
-    // The crew entry's flags (bit 0 in a stop cycle, bit 5 stopped by force), whether it has
-    // sent the car away, the crew's state (2 idle) with the time left of its work, and the box.
-    uint32_t mCrewFlags = 0;
-    bool mCrewFinished = false;
-    int32_t mCrewState = 2;
-    float mCrewTimer = 0.0f;
-    Vector3 mCrewBoxPosition;
-    Vector3 mCrewBoxAngles;
+    // Whether the pit logic runs for this car now: every car but in the driving school; the
+    // player's in the test day and the races once started, with its wheels on (or "No AI
+    // Control"), while it has neither finished nor been disqualified.
+    bool IsActive() const;
+    // Whether the crew may play its whole stop: the test day and the first race once started,
+    // for a car still running with its wheels on (or "No AI Control").
+    bool CrewMayWork() const;
+    // The crew that works this car's stops: the car's own crew or none. A new active crew
+    // takes over a running stop cycle.
+    PitCrew* ActiveCrew() const { return mActiveCrew; }
+    void SetActiveCrew(PitCrew* crew);
+    // The car's own crew, made by the pit set-up; none for cars without one.
+    std::unique_ptr<PitCrew> mNormalPitCrew;
+    // Set while the car stands still in its box and its service is planned.
+    uint8_t mCarSettled = 0;
     // Set while the pit model drives the car itself.
     uint8_t mAutoDrive = 0;
     int32_t mCurrentDriver = 0;
@@ -123,6 +113,9 @@ public:
     // The stop's fuel, litres, and whether it changes tyres.
     float mFuelAmount = 0.0f;
     uint8_t mTyreChange = 0;
+
+private:
+    PitCrew* mActiveCrew = nullptr;
 };
 
 } // namespace qorv

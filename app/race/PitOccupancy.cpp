@@ -4,6 +4,7 @@
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/shell/SimClock.h"
+#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
@@ -28,8 +29,17 @@ bool IsWaiting(const Driver& driver)
 
 } // namespace
 
+void PitOccupancy::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered PitOccupancy::Init()");
+    mNextLeaveTime = 0.0f;
+    for (Slot*& car : mCar)
+        car = nullptr;
+}
+
 void PitOccupancy::Restart()
 {
+    TRACE_LINE(TRACE_PROGRESS, "Entered PitOccupancy::Restart()");
     mNextLeaveTime = 0.0f;
     for (Slot*& car : mCar)
         car = nullptr;

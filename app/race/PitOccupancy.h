@@ -14,6 +14,9 @@ class Slot;
 class PitOccupancy
 {
 public:
+    // The session's table, empty; each car's garage spot is assigned when it is first asked
+    // for.
+    void Init();
     // Empties the table; the next car may leave at once.
     void Restart();
     // Marks or unmarks a race slot.

@@ -14,7 +14,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
-#include "app/race/PitCrew.h"
+#include "app/race/PitOccupancy.h"
 #include "app/race/SectorFlagMap.h"
 #include "app/race/Steward.h"
 #include "app/render/Reflections.h"
@@ -221,7 +221,7 @@ int32_t Game::Init()
     gCamMan.Init();
     gSound.Init();
     gRender.Init();
-    gPitCrew.Init();
+    gPitOccupancy.Init();
     gOnScreen.Init();
     gNetComm.Init();
     // The overlays follow their options at each step, so one switched off during the
@@ -251,7 +251,7 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
 
     gNetComm.Restart();
     gSound.Restart();
-    gPitCrew.Restart();
+    gPitOccupancy.Restart();
     gOptions.Restart();
     gSteward.Restart();
     if (!keepWeather)

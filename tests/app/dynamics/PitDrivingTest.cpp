@@ -1,13 +1,18 @@
-// The player's car in the sample circuit's pit lane (along +x at z = -21, its lateral vector
-// -z, the boxes 2.5 m to the -z side): the lane guard's wall keeps it in the lane.
-#include "DetailedCar.h"
-
+// The sample car driven by the pit-lane aids on the sample circuit's pit lane (along +x at
+// z = -21, its lateral vector -z; team 8's box at (140, -23.5), 2.5 m to the -z side, facing
+// +x).
 #include "app/dynamics/AidNumbers.h"
+#include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/PathGeometry.h"
 #include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/support/DetailedCarData.h"
+#include "app/support/SampleCarFixture.h"
 #include "app/support/SampleTrackRace.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
@@ -15,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,46 +35,52 @@ using qorv::HDVehicle;
 
 constexpr double kPi = 3.14159265358979323846;
 
-class PitDriving : public test::DetailedCar
+class PitDriving : public test::SampleCarFixture
 {
 protected:
     void SetUp() override
     {
-        DetailedCar::SetUp();
+        SampleCarFixture::SetUp();
+        Write("shared/Standard.HED",
+              test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/shared/Standard.HED"));
+        const std::string car = CarFile("AW_34.car");
+        const char* paths[] = {car.c_str()};
+        ASSERT_EQ(1, qorv::gVehMan.LoadVehicles(paths, 1));
+        mSlot.mVehicleIndex = 0;
+        mSlot.mSetupFile[0] = '\0';
+        test::PlaceWheels(mSlot.mVehicle, test::kWheelX, test::kWheelX, test::kWheelZ);
+        ResetInput();
         test::LoadSampleCircuit();
         mPitlaneControl = gPlrFile.GAMEOPT_pitlane_control_system.Get();
         mSession = qorv::gGame.mSession;
-        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
         HDVehicle& hd = gHDVehicle;
         // From the reference point down to the bottom of the tyres.
         double reference[3];
         hd.GetReferencePoint(reference);
         mRideHeight = reference[1] - (hd.mWheel[0].mWheel->mPos.y - hd.mWheel[0].mRadius);
         hd.mControlsEnabled = true;
-        hd.mHoldBrake = HDVehicle::HB_NONE;
-        hd.mFuel = 40.0;
-        hd.mEngineLife = 1000.0;
         hd.mIgnition = true;
         hd.StartEngine(true);
-        hd.mBrakePressure = 1.0;
-        hd.mRearBrakeBias = 0.4;
+        std::fill(hd.mAidLevel, hd.mAidLevel + HDVehicle::kNumAids, 0);
+        hd.mAidLevel[qorv::AID_AUTO_CLUTCH] = 1;
         // The speed plan's pit-lane speeds.
         for (int32_t i = 0; i < qorv::gAIDatabase.mNumWaypoints; ++i)
             qorv::gAIDatabase.mWaypoints[static_cast<size_t>(i)].mMaxAllowableSpeed = 22.0f;
         // Team 8's third garage, 5 m beyond the box and 2 m further aside.
-        mSlot->mGarageIndex = 8;
-        mSlot->mGarageSpot = 2;
+        mSlot.mGarageIndex = 8;
+        mSlot.mGarageSpot = 2;
         qorv::gDynMan.SetNumVehicles(1);
         qorv::PitModel& pit = Pit();
         pit.mInPitLane = 1;
         pit.SetState(2);
         // The box lies ahead: the pit model no longer waits for it.
         pit.mStopPending = 0;
-        pit.mCrewEntry = true;
-        pit.mCrewFlags = 1;
-        pit.mCrewState = 2;
-        pit.mCrewFinished = false;
-        qorv::gHWInput.mDriving = qorv::DrivingControls{};
+        // The player's crew, its stop begun, its lead at work until the script says.
+        pit.mNormalPitCrew = std::make_unique<qorv::PitCrew>();
+        pit.mNormalPitCrew->mHasLead = true;
+        pit.SetActiveCrew(pit.mNormalPitCrew.get());
+        pit.ActiveCrew()->Begin(true, false);
     }
 
     void TearDown() override
@@ -73,15 +88,27 @@ protected:
         gPlrFile.GAMEOPT_pitlane_control_system.Set(mPitlaneControl);
         qorv::gGame.mSession = mSession;
         Pit() = qorv::PitModel{};
-        Pit().SetOwner(mSlot);
-        mSlot->mGarageIndex = -1;
-        mSlot->mGarageSpot = -1;
-        qorv::gHWInput.mDriving = qorv::DrivingControls{};
+        Pit().SetOwner(&mSlot);
+        mSlot.mGarageIndex = -1;
+        mSlot.mGarageSpot = -1;
+        ResetInput();
+        gHDVehicle.Clear();
+        mSlot.mVehicle.Clear();
         test::UnloadSampleCircuit();
-        DetailedCar::TearDown();
+        mSlot.mVehicle.mSound.StopAll();
+        mSlot.mVehicleIndex = -1;
+        qorv::gVehMan.LoadVehicles(nullptr, 0);
+        SampleCarFixture::TearDown();
     }
 
-    qorv::PitModel& Pit() { return mSlot->mVehicle.mPitModel; }
+    static void ResetInput()
+    {
+        qorv::gHWInput.mDriving = qorv::DrivingControls{};
+        for (qorv::HWControl& control : qorv::gHWInput.mControls)
+            control = qorv::HWControl{};
+    }
+
+    qorv::PitModel& Pit() { return mSlot.mVehicle.mPitModel; }
 
     // The car's reference point on the ground at (x, z), facing +x, at speed forward.
     void Place(double x, double z, double speed)
@@ -97,10 +124,141 @@ protected:
         hd.TakeOverMotion(velocity);
     }
 
+    // The reference point's distance short of the box's axis (negative past it) and its
+    // offset from the box's line toward the pit side.
+    static double Along()
+    {
+        double r[3];
+        gHDVehicle.GetReferencePoint(r);
+        return kBoxX - r[0];
+    }
+    static double Aside()
+    {
+        double r[3];
+        gHDVehicle.GetReferencePoint(r);
+        return r[2] - kBoxZ;
+    }
+    static double Yaw()
+    {
+        const HDVehicle& hd = gHDVehicle;
+        return std::atan2(-hd.mBody->mOri(0, 2), -hd.mBody->mOri(2, 2));
+    }
+
+    // Steps the car and its pit model for the given time; the script runs before each step.
+    template <typename Script> void Drive(double seconds, Script script)
+    {
+        HDVehicle& hd = gHDVehicle;
+        const double end = mTime + seconds;
+        while (mTime < end)
+        {
+            script();
+            mTime += hd.mStepTime;
+            Pit().Update(static_cast<float>(mTime));
+            Record();
+            hd.Step(mTime);
+            ASSERT_TRUE(std::isfinite(hd.GetSpeed()));
+            Record();
+        }
+    }
+
+    void Record()
+    {
+        if (gHDVehicle.mAutoPitState != mLaneStates.back())
+            mLaneStates.push_back(gHDVehicle.mAutoPitState);
+    }
+
+    // The player's pedals: the speed held, or the brake.
+    static void Pedals(double speed, bool brake)
+    {
+        const double v = gHDVehicle.GetSpeed();
+        qorv::gHWInput.mDriving.mThrottle =
+            brake ? 0.0f : static_cast<float>(std::clamp((speed - v) * 0.5, 0.0, 1.0));
+        qorv::gHWInput.mDriving.mBrake = brake ? 1.0f : 0.0f;
+    }
+
+    static constexpr double kBoxX = 140.002;
+    static constexpr double kBoxZ = -23.5;
+    double mTime = 0.0;
+    std::vector<int32_t> mLaneStates{2};
+
+    qorv::Slot& mSlot = qorv::gSlots[0];
     float mRideHeight = 0.0f;
     bool mPitlaneControl = true;
     int32_t mSession = 0;
 };
+
+TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
+{
+    HDVehicle& hd = gHDVehicle;
+    gPlrFile.GAMEOPT_pitlane_control_system.Set(false);
+    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
+    Place(100.0, -21.0, 12.0);
+    // In: the car stops by itself at its box.
+    double still = 0.0;
+    Drive(20.0, [&] { still = hd.GetSpeed() < 0.05 ? still + hd.mStepTime : 0.0; });
+    EXPECT_GT(still, 1.0) << "stands in its box";
+    EXPECT_LE(std::fabs(Along()), 0.5);
+    // Square enough for the pit model's in-box test: within 1.5 m aside, cos 0.85 of its axis.
+    EXPECT_LT(std::fabs(Aside()), 1.0);
+    EXPECT_LT(std::fabs(Yaw() - kPi / 2), 0.2);
+    EXPECT_EQ(0, hd.mGear) << "in neutral";
+
+    // The service, then the crew still at work: the car stays put under full brake.
+    Pit().SetState(3);
+    Drive(1.0, [] {});
+    Pit().SetState(4);
+    const double along = Along();
+    Drive(2.0, [] {});
+    EXPECT_NEAR(along, Along(), 0.02);
+    EXPECT_EQ(1.0, hd.mBrake);
+    EXPECT_EQ(0, hd.mGear);
+
+    // Sent away: the car drives out of its box and back to the lane's line.
+    Pit().ActiveCrew()->mLeadDone = true;
+    Drive(6.0, [] {});
+    EXPECT_LT(Along(), -15.0);
+    EXPECT_NEAR(-21.0, Aside() + kBoxZ, 0.7);
+    EXPECT_GT(hd.GetSpeed(), 3.0);
+}
+
+TEST_F(PitDriving, ThePitlaneControlSystemBacksAnOvershootIntoTheBoxHoldsItAndDrivesItOut)
+{
+    HDVehicle& hd = gHDVehicle;
+    gPlrFile.GAMEOPT_pitlane_control_system.Set(true);
+    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    hd.ResetAutoPit();
+    Place(115.0, -21.0, 5.0);
+    // The player brakes only a metre past the box.
+    Drive(15.0, [&] { Pedals(5.0, Along() < -1.0 && hd.mAutoPitState < 8); });
+    ASSERT_EQ(8, hd.mAutoPitState);
+    // Backed in at up to 3 m/s, it stops within about half a metre short of the box.
+    EXPECT_LT(std::fabs(Along()), 0.75);
+    EXPECT_LT(std::fabs(Aside()), 0.3);
+    EXPECT_EQ(0, hd.mGear) << "in neutral";
+    EXPECT_EQ(1.0, hd.mBrake);
+    EXPECT_FALSE(Pit().ActiveCrew()->mOvershoot) << "the overshoot is over";
+
+    // The service ends but the crew still works: held.
+    Pit().SetState(3);
+    Drive(0.5, [] { Pedals(5.0, false); });
+    Pit().SetState(4);
+    Drive(1.0, [] { Pedals(5.0, false); });
+    EXPECT_EQ(8, hd.mAutoPitState);
+    EXPECT_LT(hd.GetSpeed(), 0.05);
+    // Sent away: the player puts it into first and follows the exit curve back to the lane.
+    Pit().ActiveCrew()->mLeadDone = true;
+    Drive(8.0,
+          [&]
+          {
+              qorv::gHWInput.SetControl(qorv::CF_SHIFT_UP, hd.mAutoPitState != 8 && hd.mGear == 0 ? 1 : 0);
+              Pedals(5.0, false);
+          });
+    const std::vector<int32_t> expected = {2, 3, 5, 6, 7, 8, 9, 10, 1};
+    EXPECT_EQ(expected, mLaneStates);
+    EXPECT_LT(Along(), -10.0);
+    EXPECT_NEAR(-21.0, Aside() + kBoxZ, 0.7);
+}
 
 TEST_F(PitDriving, TheLaneGuardsWallClosesFrom10To2Metres)
 {
@@ -130,7 +288,7 @@ TEST_F(PitDriving, TheLaneGuardsWallClosesFrom10To2Metres)
         hd.UpdateControls();
         ASSERT_TRUE(hd.mLaneGuardAnchored);
         Place(c.x, -21.0 - c.side, 0.0);
-        qorv::Vehicle& vehicle = mSlot->mVehicle;
+        qorv::Vehicle& vehicle = mSlot.mVehicle;
         // The per-slot vehicle hands the player's collisions to the detailed model.
         vehicle.mControl = qorv::CONTROL_PLAYER;
         vehicle.mPosition = {static_cast<float>(c.x), 0.0f, static_cast<float>(-21.0 - c.side)};
@@ -148,6 +306,33 @@ TEST_F(PitDriving, TheLaneGuardsWallClosesFrom10To2Metres)
             EXPECT_EQ(0.0, hd.mCollisionForce.z);
         }
     }
+}
+
+TEST_F(PitDriving, AutopitWithoutAPitWaypointOrWithItsBoxOnThePathKeepsAFiniteTarget)
+{
+    HDVehicle& hd = gHDVehicle;
+    gPlrFile.GAMEOPT_pitlane_control_system.Set(false);
+    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
+    hd.mAidLevel[qorv::AID_STEERING_HELP] = 3;
+
+    // No waypoint near the box to measure its offset from: no lateral target.
+    const int32_t waypoints = qorv::gAIDatabase.mNumWaypoints;
+    qorv::gAIDatabase.mNumWaypoints = 0;
+    Place(130.0, -21.0, 3.0);
+    hd.UpdateControls();
+    qorv::gAIDatabase.mNumWaypoints = waypoints;
+    EXPECT_EQ(0.0, hd.mPitLateral);
+    EXPECT_TRUE(hd.mLateralTarget.IsZero());
+
+    // A box on the lane's line: the car stops at it without leaving the line.
+    qorv::gAIDatabase.mPitSpots[8].mPos.z = -21.0f;
+    Place(125.0, -21.0, 6.0);
+    Drive(12.0, [] {});
+    EXPECT_TRUE(std::isfinite(hd.mLateralTarget.x) && std::isfinite(hd.mLateralTarget.z));
+    EXPECT_LE(std::fabs(Along()), 0.5);
+    EXPECT_LT(std::fabs(Aside() + kBoxZ + 21.0), 0.3);
+    EXPECT_LT(hd.GetSpeed(), 0.05);
 }
 
 } // namespace

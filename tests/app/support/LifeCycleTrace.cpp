@@ -64,7 +64,7 @@ const std::vector<std::string> kInitSteps = {
     "CamMan::Init",
     "Sound::Init",
     "Render::Init",
-    "PitCrew::Init",
+    "PitOccupancy::Init",
     "OnScreen::Init",
     "NetComm::Init",
     "AnimationLoader::Init",
@@ -72,7 +72,7 @@ const std::vector<std::string> kInitSteps = {
 };
 
 const std::vector<std::string> kRestartSteps = {
-    "Game::Restart",       "NetComm::Restart",         "Sound::Restart",       "PitCrew::Restart",
+    "Game::Restart",       "NetComm::Restart",         "Sound::Restart",       "PitOccupancy::Restart",
     "Options::Restart",    "Steward::Restart",         "Weather::Restart",     "AIDatabase::Restart",
     "SpecialFX::Restart",  "HWInput::Restart",         "DynMan::Restart",      "CamMan::Restart",
     "Render::Restart",     "OnScreen::Restart",        "VidMan::Restart",      "PlayerFile::Restart",
