@@ -65,6 +65,10 @@ struct Waypoint
     int32_t prev, next, branch;
 };
 
+// The pit lane's zone value: the AI takes 10/13 of it as the speed ahead, here about 22.3 m/s,
+// the 80 km/h pit limit. Without it the cars brake for a standstill two waypoints ahead.
+constexpr int32_t kPitZoneValue = 29;
+
 } // namespace
 
 bool SampleAIW::ReadCentreLine(const std::string& text)
@@ -335,8 +339,8 @@ std::string SampleAIW::Write() const
             << "\nwp_width=" << Tuple({w.width[0], w.width[1], w.width[2], w.width[3]})
             << "\nwp_dwidth=" << Tuple({w.dwidth[0], w.dwidth[1], w.dwidth[2], w.dwidth[3]})
             << "\nwp_galpha=" << Number(w.alpha) << "\nwp_groove_lat=" << Number(w.grooveLat) << "\nwp_wpse=("
-            << w.zone << ",0)\nwp_bitfields=0\nwp_ptrs=(" << w.prev << "," << w.next << "," << w.branch
-            << ")\n";
+            << w.zone << "," << (w.zone != 0 ? kPitZoneValue : 0) << ")\nwp_bitfields=0\nwp_ptrs=(" << w.prev
+            << "," << w.next << "," << w.branch << ")\n";
     }
     return out.str();
 }

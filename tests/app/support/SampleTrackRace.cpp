@@ -93,7 +93,7 @@ void SampleTrackRace::TearDown()
 
 void SampleTrackRace::StartField(int32_t cars, int32_t laps)
 {
-    mCars = std::min(cars, 8);
+    mCars = std::min(cars, kMaxCars);
     qorv::gGame.mSession = qorv::GSESS_RACE1;
     qorv::gGame.mPhase = qorv::GPHASE_COUNTDOWN;
     qorv::gSteward.mRaceLaps = laps;
@@ -157,8 +157,11 @@ void SampleTrackRace::Run(float seconds)
             else if (dist > mLastLapDist[id] + 0.5f * length)
                 --mLaps[id];
             mLastLapDist[id] = dist;
-            slot.mScore.mLaps = std::max(0, static_cast<int32_t>(Driven(id) / length));
+            if (!mTimedLaps)
+                slot.mScore.mLaps = std::max(0, static_cast<int32_t>(Driven(id) / length));
         }
+        if (mTimedLaps)
+            qorv::gSteward.TestTriggerPolygons();
     }
 }
 
