@@ -27,6 +27,10 @@ void HWInput::Init()
 void HWInput::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered HWInput::Restart()");
+    // As the keyboard is reset, the driving controls read released until the devices (or a
+    // script) set them again, so a restarted session does not start from the last one's
+    // inputs.
+    mDriving = DrivingControls{};
 }
 
 void HWInput::Post()

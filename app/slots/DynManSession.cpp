@@ -9,6 +9,7 @@
 #include "app/race/SafetyCar.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
+#include "app/shell/SimClock.h"
 #include "app/shell/Trace.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
@@ -102,6 +103,10 @@ void DynMan::Restart(int32_t fullReset)
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Restart()");
     UpdateSessionFlag();
+    // The run starts at the session's time 0, on the clock as on the tick grid: the cars, the
+    // detailed model and the drivers restart from that time, not from wherever the last run
+    // of the session left the clock.
+    gSimClock.Reset();
     mTickCount = 0;
     mTickPhase = 0;
 

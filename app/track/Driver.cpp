@@ -170,8 +170,11 @@ void Driver::PrepareStart(bool onPitLane)
     mBranch = onPitLane ? BID_PIT : BID_MAIN;
     mDriveState = 0;
     mStuckLimit = 50;
+    // The blips start afresh with the times, so the grid's engines rev the same way in every
+    // run whatever the last one ended on.
     mBlipStart = 0.0f;
     mBlipEnd = 0.0f;
+    mBlipDirection = 0;
     mNextQuarterReview = -1.0f;
     mEventLast = -1;
     mStuckCount = 0;
@@ -255,8 +258,11 @@ void Driver::ResetForSession(bool full)
     mBranch = BID_MAIN;
     mDriveState = 0;
     mStuckLimit = 50;
+    // The blips start afresh with the times, so the grid's engines rev the same way in every
+    // run whatever the last one ended on.
     mBlipStart = 0.0f;
     mBlipEnd = 0.0f;
+    mBlipDirection = 0;
     mPitApproach = 0;
     mNextQuarterReview = -1.0f;
     mEventLast = -1;

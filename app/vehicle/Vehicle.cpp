@@ -147,11 +147,6 @@ int32_t Vehicle::Load()
     if (mControl < CONTROL_PLAYER || mControl > CONTROL_TIMETRIAL)
         return mControl;
     Clear();
-    // A car the detailed model cannot carry is refused by it, with a report; it is then not
-    // stepped on the detailed model.
-    if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull() &&
-        gHDVehicle.Setup(*mSlot) != 0 && gGame.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "The detailed model could not be set up for the player's car");
     VehicleSetup setup;
     VehicleLoadData load;
     const int32_t index = mSlot != nullptr ? mSlot->mVehicleIndex : -1;
@@ -174,10 +169,18 @@ int32_t Vehicle::Load()
     mUpdateTime = static_cast<float>(gSimClock.mTime);
     // A car whose definition cannot be read keeps what it had instead of being set up
     // from empty ranges.
-    if (!loaded)
-        return 0;
-    SetUpFromDefinition(setup, load);
-    RebuildAITables(false);
+    if (loaded)
+    {
+        SetUpFromDefinition(setup, load);
+        RebuildAITables(false);
+    }
+    // The detailed model stands its chassis on the ground level below the front wheels that
+    // the set-up has just placed, not on those of the car this slot held before. A car the
+    // detailed model cannot carry is refused by it, with a report; it is then not stepped on
+    // the detailed model.
+    if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull() &&
+        gHDVehicle.Setup(*mSlot) != 0 && gGame.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "The detailed model could not be set up for the player's car");
     return 0;
 }
 

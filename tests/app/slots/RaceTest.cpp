@@ -31,6 +31,9 @@ namespace
 // Twenty computer-driven cars and the player's.
 constexpr int32_t kCars = 21;
 constexpr int32_t kSameSeedCars = 6;
+// The repeated race: the player's car and two computer cars, shortly after the green flag.
+constexpr int32_t kRepeatCars = 3;
+constexpr double kRepeatSeconds = 6.0;
 // The player's car is in slot 0, the computer-driven cars after it.
 constexpr int32_t kFirstComputerCar = 1;
 constexpr double kDefaultRaceSeconds = 100.0;
@@ -198,10 +201,9 @@ protected:
     test::SampleRace mRace;
 };
 
-// Not yet: a computer car turns over about 30 s into the race (car 8 of 21 under the
-// sanitizers; the optimised build's race goes on to about 113 s, where cars turn over
-// near the pit lane), as the field meets the player's detailed car, which is slow into the
-// first corner (see below).
+// Not yet: a computer car that spins or is pushed off turns round on the grass at full lock and drives off
+// the sample track's surface 15 m from the centre line, where the ground ends, and tips over its edge (30-80
+// s in).
 TEST_F(RaceTest, DISABLED_TheFieldRacesALapOnItsWheels)
 {
     Start(kCars);
@@ -272,12 +274,33 @@ TEST_F(RaceTest, DISABLED_ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
     EXPECT_GT(Driven(field[0]), 0.8f * fastest);
 }
 
-// Not yet: once the player's detailed car drives, the race right after the session loads
-// and the one restarted after it differ from the first seconds, every car: the detailed
-// model's chassis stands 0.15 m further along after the first restart of a session than
-// after later ones, and some other state of the detailed car or its driver is not put back
-// either. With the player's car standing on its grid spot the computer cars' races are the
-// same.
+// A race restarted with the same seed repeats the last one: the player's detailed car and the
+// computer cars behind it stand, blip their engines and leave the grid the same way whatever
+// the race before left behind (its clock, the player's inputs, the grid's blips, the car
+// the detailed model was last set up from).
+TEST_F(RaceTest, ARestartedRaceRepeatsTheRaceBeforeIt)
+{
+    Start(kRepeatCars);
+    std::vector<std::vector<Vector3>> runs;
+    for (int run = 0; run < 2; ++run)
+    {
+        mRace.RestartAndGoGreen(7);
+        mRace.Run(kRepeatSeconds);
+        runs.push_back(Positions());
+    }
+    for (size_t i = 0; i < runs[0].size(); ++i)
+    {
+        const Vector3 d = runs[1][i] - runs[0][i];
+        EXPECT_EQ(d.Length(), 0.0f) << "car " << i << " differs by " << d.x << " " << d.y << " " << d.z;
+    }
+    // The cars did leave the grid.
+    EXPECT_GT(Car(0).GetSpeed(), 10.0f);
+    EXPECT_GT(Car(1).GetSpeed(), 10.0f);
+}
+
+// Not yet: after a first minute in which the field touches, a computer car (car 4 of 6, in about one run of
+// four) already stands 2 mm differently after the restart, some of its set-up or wheel state depending on the
+// race before.
 TEST_F(RaceTest, DISABLED_TheSameSeedGivesTheSamePositionsAfterAMinute)
 {
     Start(kSameSeedCars);
