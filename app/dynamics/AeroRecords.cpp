@@ -109,6 +109,12 @@ void AeroSettingPart::Damage(double amount)
                                 mUndamagedLift + kMostLiftDamage);
 }
 
+double AeroSettingPart::DamageAmount() const
+{
+    return std::max({0.0, (mDragParams[0] - mUndamagedDrag) / kDragPerDamage,
+                     (mLiftParams[0] - mUndamagedLift) / kLiftPerDamage});
+}
+
 void AeroSettingPart::Repair()
 {
     mDragParams[0] = mUndamagedDrag;

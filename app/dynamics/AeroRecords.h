@@ -77,6 +77,8 @@ struct AeroSettingPart
     // 0.2 over), neither below undamaged.
     void Damage(double amount);
     void Repair();
+    // The damage amount the part shows: the larger of its drag's and its lift's.
+    double DamageAmount() const;
 
     double mDragParams[3] = {};
     double mLiftParams[3] = {};

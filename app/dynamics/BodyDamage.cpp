@@ -2,7 +2,7 @@
 // the front wing and the radiator, one at the side the radiator and the body by a random
 // share, one at the rear the rear wing and the body: each raises drag and takes downforce
 // away, within the caps of its part. The pit model reads the body damage and the
-// aerodynamic condition.
+// aerodynamic condition, and the damage record carries each part's damage as one amount.
 #include "app/dynamics/HDVehicle.h"
 
 #include "app/slots/Slot.h"
@@ -117,6 +117,44 @@ void HDVehicle::RepairAll()
         StraightenSuspension(w);
     if (mSlot != nullptr)
         mSlot->mVehicle.mPitModel.SetItemNeeded(false, kPitItemSuspension);
+}
+
+double HDVehicle::GetAeroDamage(int32_t part) const
+{
+    switch (part)
+    {
+    case AERO_FRONT:
+        return mFrontWingPart.DamageAmount();
+    case AERO_BODY:
+        return std::max(mRadiatorPart.DamageAmount(),
+                        (mBodyDragBase - mUndamagedBodyDragBase) / kBodyDragPerDamage);
+    case AERO_REAR:
+        return mRearWingPart.DamageAmount();
+    default:
+        return 0.0;
+    }
+}
+
+void HDVehicle::SetAeroDamage(int32_t part, double amount)
+{
+    switch (part)
+    {
+    case AERO_FRONT:
+        RepairFrontWing();
+        DamageFrontWing(amount);
+        break;
+    case AERO_BODY:
+        RepairBody();
+        DamageRadiator(amount);
+        DamageBodyDrag(amount);
+        break;
+    case AERO_REAR:
+        RepairRearWing();
+        DamageRearWing(amount);
+        break;
+    default:
+        break;
+    }
 }
 
 float HDVehicle::GetBodyDamage() const

@@ -540,6 +540,25 @@ public:
     void RealignWheelHinges(int32_t w);
     double GetMaxSuspensionBend() const;
     void ReplaceBrakes();
+    // A wheel's bend: one unit of BendSuspension, and the most either angle bends, rad.
+    static constexpr double kBendUnit = 0.0872664625997164739;
+    static constexpr double kMaxBend = 0.17453292519943295;
+    // The damage the car carries from one session to the next. The aerodynamic damage as one
+    // amount per part (in the units of the Damage operations, 0 undamaged): reading gives the
+    // most damaged of the part's pieces, writing repairs the part and damages it by the
+    // amount.
+    enum AeroDamagePart : int32_t
+    {
+        AERO_FRONT = 0, // the front wing
+        AERO_BODY = 1,  // the radiator and the body
+        AERO_REAR = 2,  // the rear wing
+    };
+    double GetAeroDamage(int32_t part) const;
+    void SetAeroDamage(int32_t part, double amount);
+    // A wheel's bend set to its toe and camber angles (rad), its hinges re-aligned.
+    void SetWheelBend(int32_t w, double toe, double camber);
+    // A torn-off wheel mounted again where its carrier holds it, its joints restored.
+    void MountWheel(int32_t w);
     // Aerodynamic damage by where a hit lands (front: wing and radiator; side: radiator and
     // body by a random share; rear: wing and body), its parts, and the crew's repairs. The
     // body damage and the aerodynamic condition (1 intact, 0 at the caps) are the pit's
@@ -673,6 +692,8 @@ public:
     double mUpshiftSpeed = 0.0;
     EngineTorqueTable mTorqueTable;
     double mEngineLife = 1.0;
+    // The engine life the car started the session with.
+    double mFullEngineLife = 0.0;
     double mOilTemp = 0.0;
     double mWaterTemp = 0.0;
     double mOilLimit = 0.0;

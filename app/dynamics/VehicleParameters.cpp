@@ -262,6 +262,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
         DIALOG_ASSERT(!"Unexpected mechanical failure rate");
         break;
     }
+    mFullEngineLife = mEngineLife;
 
     // The torque table, one entry every 32 rad/s up to twice the last curve point: the
     // closed-throttle torque and the extra at full throttle. Its size is capped, and a table

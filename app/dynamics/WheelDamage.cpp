@@ -17,9 +17,6 @@ namespace
 {
 
 constexpr double kPi = 3.14159265358979323846;
-// A bend amount is counted in units of 5 degrees; no bend goes past 10 degrees.
-constexpr double kBendUnit = 0.0872664625997164739;
-constexpr double kMaxBend = 0.17453292519943295;
 // Accumulated bend, rad, past which the car is out of the race.
 constexpr double kRetiringBend = 0.015;
 // Positions in the hinge list of the rear wheels' hinges on a solid axle.

@@ -6,6 +6,7 @@
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,9 +118,13 @@ void DamageState::CaptureFromHDVehicle(const VehGraphics& graphics, const Vehicl
                                        HDVehicle& detailed)
 {
     CaptureFromVehicle(graphics, vehicle);
-    // The detailed model's body damage components and engine damage come with the vehicle
-    // dynamics; its engine life and wheels are taken here.
+    // The detailed model's own damage: its aerodynamic damage as the three body damage
+    // components, its engine life, and as engine damage the extra wear of a failing engine.
+    for (int32_t i = 0; i < 3; ++i)
+        mBodyDamage[i] = static_cast<float>(detailed.GetAeroDamage(i));
     mEngineLife = detailed.mEngineLife;
+    mFullEngineLife = detailed.mFullEngineLife;
+    mEngineDamage = detailed.mEngineExtraWear;
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         WheelDamage& wheel = mWheel[w];
@@ -129,7 +134,14 @@ void DamageState::CaptureFromHDVehicle(const VehGraphics& graphics, const Vehicl
             WearInRange(wear) &&
             "physicsState.GetTireWear(w[i]) >= (0.6875) && physicsState.GetTireWear(w[i]) <= (1.0)");
         wheel.TireWear = wear;
+        // The alignment is the bend of the wheel's toe and camber; as set up it is straight.
+        wheel.mAlignment[0] = from.mBend.y;
+        wheel.mAlignment[1] = from.mBend.z;
+        wheel.mAlignmentSetUp[0] = wheel.mAlignmentSetUp[1] = 0.0;
         wheel.mPunctured = from.mPunctured ? 1 : 0;
+        wheel.WheelDisconnected = from.mDetached ? 1 : 0;
+        // In units of the suspension's bend.
+        wheel.mSuspensionDamage = from.mBendAmount / HDVehicle::kBendUnit;
         DIALOG_ASSERT((wheel.GraphicsWheelAttached != wheel.WheelDisconnected) &&
                       "WheelDamage[i].GraphicsWheelAttached != WheelDamage[w[i]].WheelDisconnected");
     }
@@ -168,20 +180,31 @@ void DamageState::ApplyToVehicle(VehGraphics& graphics, Vehicle& vehicle) const
 void DamageState::ApplyToHDVehicle(VehGraphics& graphics, Vehicle& vehicle, HDVehicle& detailed) const
 {
     (void)vehicle;
-    detailed.mEngineLife = mEngineLife;
+    detailed.mEngineExtraWear = mEngineDamage;
+    for (int32_t i = 0; i < 3; ++i)
+        detailed.SetAeroDamage(i, mBodyDamage[i]);
+    detailed.SetEngineLife(mEngineLife);
     ApplyPieces(*this, graphics);
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         const WheelDamage& wheel = mWheel[w];
         DIALOG_ASSERT((wheel.GraphicsWheelAttached != wheel.WheelDisconnected) &&
                       "WheelDamage[i].GraphicsWheelAttached != WheelDamage[i].WheelDisconnected");
+        detailed.MountWheel(w);
         detailed.SetTireCompoundIndex(w, detailed.mTireCompound[w < 2 ? 0 : 2]);
         graphics.mWheelAttached[w] = wheel.GraphicsWheelAttached != 0 ? 1 : 0;
+        detailed.SetWheelBend(w, wheel.mAlignment[0], wheel.mAlignment[1]);
         DIALOG_ASSERT(WearInRange(wheel.TireWear) &&
                       "WheelDamage[i].TireWear >= (0.6875) && WheelDamage[i].TireWear <= (1.0)");
         detailed.SetTireWear(w, wheel.TireWear);
+        HDWheel& to = detailed.GetWheel(w);
         if (wheel.mPunctured != 0)
-            detailed.GetWheel(w).Puncture(0);
+            to.Puncture(true);
+        if (wheel.WheelDisconnected != 0)
+            detailed.DetachWheel(w);
+        // The bend came back with the alignment: bending it again by the suspension damage
+        // would bend the wheel twice. The damage stays the measure the pit and a repair read.
+        to.mBendAmount = std::max(0.0, wheel.mSuspensionDamage) * HDVehicle::kBendUnit;
     }
 }
 
