@@ -33,12 +33,14 @@ void Steward::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Init()");
     FindTriggerPolygons(gVidMan.GetTrackScene());
+    ChooseFirstSession();
 }
 
 void Steward::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
     gPlrFile.mCareer.Restart();
+    SetUpRaceStart();
     mTrackOrder.Clear();
     for (uint8_t& set : mTriggerFromSet)
         set = 0;
@@ -55,6 +57,7 @@ void Steward::Post()
 
 void Steward::Update()
 {
+    UpdateRaceStart();
 }
 
 void Steward::WriteRaceResults(int32_t, bool, bool)

@@ -48,6 +48,19 @@ public:
     void Post();
     void Update();
 
+    // The weekend's first session by the game mode, at the session's load.
+    void ChooseFirstSession();
+    // The start of a race: the session's first stage set at the restart, then on each tick
+    // the walk-through's end, the start scheduled by race control's machine (the lights
+    // 3 s later, the start 5 to 7 s after the first light) and the green flag at the start.
+    // A standing start without reconnaissance laps; the reconnaissance laps, the formation
+    // lap, the start lights' display and the other sessions' stages come with race control.
+    void SetUpRaceStart();
+    void UpdateRaceStart();
+    // Applies a start schedule: the lights' and the start's times, the countdown, and every
+    // car's lap timing from the start.
+    void ApplyStartSchedule(float lightsTime, float startTime);
+
     // Appends the slot's section to the session's results file.
     void WriteRaceResults(int32_t slotIndex, bool secondRace, bool raceSession);
     // Releases the list of pre-start scene objects when there is one.
@@ -161,6 +174,10 @@ public:
     int32_t mLeaderQuarter = 0;
     // Simulation time of the start signal; FLT_MAX while none is given.
     float mLaunchTime = FLT_MAX;
+    // Simulation time the first start light comes on; FLT_MAX while the start is not
+    // scheduled.
+    float mLightsTime = FLT_MAX;
+    uint8_t mCountdownStarted = 0;
     // m/s: the pace of the formation lap and the safety car.
     float mFormationSpeed = 22.222222f;
 

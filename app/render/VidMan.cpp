@@ -53,11 +53,16 @@ void VidMan::Restart()
     mRealFrameTime = 0.0;
 }
 
-void VidMan::UpdateFrameTime()
+void VidMan::MeasureRealFrameTime()
 {
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     mRealFrameTime = std::max(0.0, std::chrono::duration<double>(now - mLastFrameTime).count());
     mLastFrameTime = now;
+}
+
+void VidMan::UpdateFrameTime()
+{
+    MeasureRealFrameTime();
     gSimClock.Advance(mRealFrameTime);
 }
 

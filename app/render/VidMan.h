@@ -31,6 +31,9 @@ public:
     // Reads the real time since the last frame into the frame clock and advances the
     // simulation clock by it at the time scale.
     void UpdateFrameTime();
+    // Reads the real time since the last frame alone: the menus' frames, which move no
+    // simulation clock.
+    void MeasureRealFrameTime();
     // 0 normal speed (1.0), 1 fast (30.0), 2 slow (0.12).
     void SetTimeScale(int32_t mode);
     // Seconds of real time the last frame took.

@@ -12,6 +12,7 @@
 #include "platform/DataPath.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qorv
 {
@@ -24,9 +25,11 @@ constexpr float kMaxIdleStep = 0.5f;
 // The input manager's key mask while a launched race runs: the menu keys only.
 constexpr uint32_t kLaunchKeyMask = 2;
 
+// Until a page has been asked for, the front end stands on its first page, the main menu.
 bool OnMainMenu()
 {
-    return platform::EqualsNoCase(gOptions.GetRequestedPage(), "MAIN MENU");
+    const std::string& page = gOptions.GetRequestedPage();
+    return page.empty() || platform::EqualsNoCase(page, "MAIN MENU");
 }
 
 void ReadMouse(int32_t (&state)[AutoLaunchControl::kMouseValues])

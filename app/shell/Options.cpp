@@ -135,6 +135,7 @@ int32_t Options::Setup()
     {
         // Paced like the session's frames, so the menus leave the processor to others.
         gVidMan.BeginFrame(false);
+        gVidMan.MeasureRealFrameTime();
         gAutoLaunchControl.Update();
         int32_t result = RunMenuFrame();
         if (mForceStart)

@@ -88,6 +88,14 @@ TEST_F(AutoLaunchFlowTest, SixHundredIdleSecondsOnTheMainMenuLaunchAComputerQuic
     EXPECT_FALSE(mControl.HasLaunched());
 }
 
+TEST_F(AutoLaunchFlowTest, BeforeAnyPageIsAskedForTheFrontEndStandsOnTheMainMenu)
+{
+    gOptions = Options{};
+    ASSERT_TRUE(gOptions.GetRequestedPage().empty());
+    IdleFor(600.0f);
+    EXPECT_TRUE(mControl.HasLaunched());
+}
+
 TEST_F(AutoLaunchFlowTest, MovingTheMouseOrChangingThePageStartsTheCountAgain)
 {
     IdleFor(400.0f);
