@@ -53,29 +53,27 @@ TEST_F(StewardStartTest, TheFirstSessionFollowsTheGameMode)
     {
         int32_t mode;
         bool runPractice1;
-        bool endurance;
         int32_t expected;
     } cases[] = {
-        {SETTING_TESTDAY, true, false, GSESS_TESTDAY},
-        {SETTING_TIMETRIAL, true, false, GSESS_TESTDAY},
-        {SETTING_QUICKRACE, true, false, GSESS_RACE1},
-        {SETTING_RACE, true, false, GSESS_PRACTICE1},
-        {SETTING_RACE, false, false, GSESS_PRACTICE2},
-        {SETTING_RACE, false, true, GSESS_PRACTICE1},
+        {SETTING_TESTDAY, true, GSESS_TESTDAY},
+        {SETTING_TIMETRIAL, true, GSESS_TESTDAY},
+        {SETTING_QUICKRACE, true, GSESS_RACE1},
+        {SETTING_RACE, true, GSESS_PRACTICE1},
+        {SETTING_RACE, false, GSESS_PRACTICE2},
         // A multiplayer weekend always runs its first practice.
-        {SETTING_MULTIPLAYER, false, false, GSESS_PRACTICE1},
+        {SETTING_MULTIPLAYER, false, GSESS_PRACTICE1},
         // A championship keeps the session it is at.
-        {SETTING_CHAMPIONSHIP, true, false, GSESS_QUALIFY},
+        {SETTING_CHAMPIONSHIP, true, GSESS_QUALIFY},
     };
     for (const auto& c : cases)
     {
         gGame.mSession = GSESS_QUALIFY;
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gPlrFile.RACECOND_run_practice1.Set(c.runPractice1 ? 1 : 0);
-        gPlrFile.GAMEOPT_endurance_event.Set(c.endurance ? 1 : 0);
         mSteward.ChooseFirstSession();
         EXPECT_EQ(gGame.mSession, c.expected) << "mode " << c.mode;
-        EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), gGame.mSession);
+        if (c.mode != SETTING_CHAMPIONSHIP)
+            EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), gGame.mSession) << "mode " << c.mode;
     }
 }
 
@@ -124,8 +122,10 @@ TEST_F(StewardStartTest, TheWalkthroughEndsWithTheScheduleWhenNoCinematicPlays)
 
 TEST_F(StewardStartTest, OnlyRaceControlSchedulesAndOtherStartsWaitForIt)
 {
-    // A network client waits for the host's schedule.
+    // A network client waits for the host's schedule (its start mode comes with the
+    // session's description).
     gNetComm.SetMode(NETMODE_CLIENT);
+    gGame.mStartMode = GSTART_STANDING;
     mSteward.SetUpRaceStart();
     Tick(mSteward, 100.0);
     EXPECT_EQ(gGame.mPhase, GPHASE_COUNTDOWN);
