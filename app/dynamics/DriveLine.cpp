@@ -169,7 +169,10 @@ void DriveLine::Solve(double dt)
         else if (delta < 0.0)
             lock -= ramp;
         lock *= 0.5;
-        const double after = delta - lock * (invInertia[p] + invInertia[q]) * dt * 0.5;
+        // The lock acts over the whole step: it may close the difference but never turn it
+        // round. Measured over half the step, it swapped the two wheels' spins step after step
+        // wherever it held them together (a front-drive car braking on its anti-lock brakes).
+        const double after = delta - lock * (invInertia[p] + invInertia[q]) * dt;
         if (delta * after < 0.0)
             lock *= delta / (delta - after);
         tyre[p] -= lock;

@@ -1,6 +1,6 @@
 // The driveline solve on the sample car's bodies: neutral, brakes holding and letting go, the
-// clutch locking inside a step, the synchroniser, four-wheel drive and a system that cannot
-// be solved.
+// clutch locking inside a step, the synchroniser, four-wheel drive, a locking differential
+// and a system that cannot be solved.
 #include "app/dynamics/DriveLine.h"
 #include "DetailedCar.h"
 
@@ -148,6 +148,42 @@ TEST_F(DriveLineSolve, FourWheelDrivePullsTheSpinsTowardTheirMean)
     for (int32_t i = 0; i < W_MAX; ++i)
         before += spins[i] / hd.mWheel[i].mInvSpinInertia;
     EXPECT_NEAR(before, sum, 1e-6 * std::fabs(before));
+}
+
+// A stiff differential between two driven wheels turning at different speeds closes the gap
+// and keeps their momentum, step after step, without ever turning the gap round.
+TEST_F(DriveLineSolve, ALockingDifferentialClosesTheGapWithoutSwappingTheWheels)
+{
+    HDVehicle& hd = gHDVehicle;
+    for (const int32_t layout : {0, 2})
+    {
+        const int32_t p = layout == 2 ? W_FL : W_RL;
+        const int32_t q = p + 1;
+        hd.mDriveType = layout;
+        hd.mDiffPump = 200.0;
+        hd.mDiffPreload = 2000.0;
+        hd.mClutch = 1.0;
+        hd.mWheel[p].mSpin = -150.0;
+        hd.mWheel[q].mSpin = -100.0;
+        const double momentum = hd.mWheel[p].mSpin / hd.mWheel[p].mInvSpinInertia +
+                                hd.mWheel[q].mSpin / hd.mWheel[q].mInvSpinInertia;
+        double gap = hd.mWheel[p].mSpin - hd.mWheel[q].mSpin;
+        for (int32_t s = 0; s < 20; ++s)
+        {
+            DriveLine(hd).Solve(kDt);
+            hd.mSystem.ClearForces();
+            const double now = hd.mWheel[p].mSpin - hd.mWheel[q].mSpin;
+            EXPECT_LE(now, 0.0) << "layout " << layout << " step " << s;
+            EXPECT_LE(std::fabs(now), std::fabs(gap)) << "layout " << layout << " step " << s;
+            gap = now;
+        }
+        EXPECT_LT(std::fabs(gap), 1.0) << "layout " << layout;
+        EXPECT_NEAR(momentum,
+                    hd.mWheel[p].mSpin / hd.mWheel[p].mInvSpinInertia +
+                        hd.mWheel[q].mSpin / hd.mWheel[q].mInvSpinInertia,
+                    1e-6 * std::fabs(momentum))
+            << "layout " << layout;
+    }
 }
 
 TEST_F(DriveLineSolve, AnUnsolvableSystemKeepsItsSpeedsAndIsReportedOnce)

@@ -254,10 +254,10 @@ TEST_F(RaceTest, ThePlayersDetailedCarLeavesTheGridWithTheField)
     EXPECT_GT(Driven(field[0]), 0.8f * slowest);
 }
 
-// The player's detailed car laps with the field: not yet. It brakes for the first corner at
-// about 7 m/s2 from 52 m/s, its anti-lock brakes holding the torque to about half the demand,
-// runs wide and leaves the track's surface.
-TEST_F(RaceTest, DISABLED_ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
+// The player's detailed car, driven by its computer driver, laps with the field: it brakes for
+// the corners, turns in and keeps to the track's surface, on its wheels, and its distance is
+// within a fifth of the leader's.
+TEST_F(RaceTest, ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
 {
     Start(kSameSeedCars);
     mRace.RestartAndGoGreen(3);
