@@ -1,13 +1,16 @@
 // The sample car on the test surfaces, every force stage of its sub-steps acting: it settles at its ride
 // heights and stays put on its brakes, holds on a slope, runs up to the speed at which drag
-// takes all its drive, and stops from speed within the distance its grip allows.
+// takes all its drive, and stops from speed within the distance its grip allows, on its brakes
+// alone and through the pedal on its anti-lock brakes.
 #include "DetailedCar.h"
+#include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/SubstepLoop.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -151,6 +154,46 @@ TEST_F(WholeCar, BrakingFromFiftyItStopsWithinWhatItsGripAllows)
     const double g = 9.81;
     EXPECT_GT(distance, 50.0 * 50.0 / (2.0 * g * 1.7));
     EXPECT_LT(distance, 50.0 * 50.0 / (2.0 * g * 0.8));
+}
+
+// The pedal's way to the tyres: the brake demand by the bias, the anti-lock brakes reading the
+// tyres' grip, and on a front-driven car the differential holding its front wheels together.
+TEST_F(WholeCar, OnItsAntiLockBrakesAFrontDrivenCarStopsWithinWhatItsGripAllows)
+{
+    Strip(280.0f);
+    Place(0.0, 0.0);
+    HDVehicle& hd = gHDVehicle;
+    hd.mDriveType = 2;
+    hd.mDiffPump = 200.0;
+    hd.mDiffPreload = 500.0;
+    // More brake than the tyres can take, the anti-lock brakes at their high level.
+    hd.mBrakePressure = 4.0;
+    hd.mRearBrakeBias = 0.4;
+    hd.mStepAidLevel[qorv::AID_ANTILOCK] = 2;
+    Run(0.5);
+    const double start = hd.mBody->mPos.z;
+    for (int32_t b = 0; b < hd.mSystem.mNumBodies; ++b)
+        hd.mSystem.mBody[b].mVel.z = -50.0;
+    for (qorv::HDWheel& w : hd.mWheel)
+        w.mSpin = -50.0 / w.mLoadedRadius;
+    hd.SyncWheelBodies();
+    hd.mBrake = 1.0;
+    double slowest = 0.0;
+    for (int32_t s = 0; s < 4000 && hd.mBody->mVel.Length() > 0.1; ++s)
+    {
+        hd.UpdateBrakes();
+        Run(hd.mStepTime);
+        // The anti-lock brakes keep the front wheels turning with the car until it is slow.
+        if (-hd.mBody->mVel.z > 10.0)
+            slowest = std::max(
+                slowest, std::fabs(hd.mWheel[W_FL].mSpin * hd.mWheel[W_FL].mLoadedRadius - hd.mBody->mVel.z));
+    }
+    EXPECT_LT(hd.mBody->mVel.Length(), 0.1);
+    const double distance = start - hd.mBody->mPos.z;
+    const double g = 9.81;
+    EXPECT_GT(distance, 50.0 * 50.0 / (2.0 * g * 1.7));
+    EXPECT_LT(distance, 50.0 * 50.0 / (2.0 * g * 1.1));
+    EXPECT_LT(slowest, 10.0);
 }
 
 } // namespace
