@@ -340,7 +340,7 @@ TEST_F(ClutchAndLimits, AStalledEngineRestartsOnlyWithoutAStarterControl)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ResetInput();
+        test::ReleaseInput();
         if (c.starterBound)
             Bind(CF_STARTER, 31);
         qorv::gGame.mPhase = c.phase;

@@ -9,6 +9,7 @@
 #include "app/input/HWInput.h"
 #include "app/input/HWMouse.h"
 #include "app/race/Steward.h"
+#include "app/support/ReleasedInput.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ protected:
         gPlrFile.DRIVEAIDS_steer_ratio_speed.Set(25.0f);
         gPlrFile.DRIVEAIDS_auto_shift_override_time.Set(0.55f);
         gPlrFile.DRIVEAIDS_manual_shift_override_time.Set(0.6f);
-        ResetInput();
+        test::ReleaseInput();
         ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
 
         HD& hd = Car();
@@ -80,21 +81,13 @@ protected:
         gPlrFile.DRIVEAIDS_steer_ratio_speed.Set(mSteerRatioSpeed);
         gPlrFile.DRIVEAIDS_auto_shift_override_time.Set(mAutoOverride);
         gPlrFile.DRIVEAIDS_manual_shift_override_time.Set(mManualOverride);
-        ResetInput();
+        test::ReleaseInput();
         mSlot->mVehicle.mPitModel.mInPitLane = 0;
         qorv::gSteward.mPitSpeedLimit = 22.222222f;
         DetailedCar::TearDown();
     }
 
     static HD& Car() { return qorv::gHDVehicle; }
-
-    static void ResetInput()
-    {
-        qorv::gHWInput.mDriving = qorv::DrivingControls{};
-        for (qorv::HWControl& control : qorv::gHWInput.mControls)
-            control = qorv::HWControl{};
-        qorv::gHWMouse.TakeWheelDelta();
-    }
 
     // The driver's pedals and steering for the next steps.
     static void Drive(float steering, float throttle, float brake, float clutch = 0.0f, int32_t gear = -2)

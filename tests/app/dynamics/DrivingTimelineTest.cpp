@@ -9,6 +9,7 @@
 #include "app/player/VehMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/DetailedCarData.h"
+#include "app/support/ReleasedInput.h"
 #include "app/support/SampleCarFixture.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
@@ -40,24 +41,17 @@ protected:
         mSlot.mVehicleIndex = 0;
         mSlot.mSetupFile[0] = '\0';
         test::PlaceWheels(mSlot.mVehicle, test::kWheelX, test::kWheelX, test::kWheelZ);
-        ResetInput();
+        test::ReleaseInput();
     }
     void TearDown() override
     {
-        ResetInput();
+        test::ReleaseInput();
         gHDVehicle.Clear();
         qorv::gHTree.Clear();
         mSlot.mVehicle.mSound.StopAll();
         mSlot.mVehicleIndex = -1;
         qorv::gVehMan.LoadVehicles(nullptr, 0);
         SampleCarFixture::TearDown();
-    }
-
-    static void ResetInput()
-    {
-        qorv::gHWInput.mDriving = qorv::DrivingControls{};
-        for (qorv::HWControl& control : qorv::gHWInput.mControls)
-            control = qorv::HWControl{};
     }
 
     qorv::Slot& mSlot = qorv::gSlots[0];

@@ -118,7 +118,7 @@ TEST_F(Gearbox, SequentialShiftsWithAndWithoutANeutralControl)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.neutralBound);
-        ResetInput();
+        test::ReleaseInput();
         if (c.neutralBound)
             Bind(CF_NEUTRAL, 49);
         Engage(1);

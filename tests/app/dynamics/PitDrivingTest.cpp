@@ -12,6 +12,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/DetailedCarData.h"
+#include "app/support/ReleasedInput.h"
 #include "app/support/SampleCarFixture.h"
 #include "app/support/SampleTrackRace.h"
 #include "app/track/AIDatabase.h"
@@ -49,7 +50,7 @@ protected:
         mSlot.mVehicleIndex = 0;
         mSlot.mSetupFile[0] = '\0';
         test::PlaceWheels(mSlot.mVehicle, test::kWheelX, test::kWheelX, test::kWheelZ);
-        ResetInput();
+        test::ReleaseInput();
         test::LoadSampleCircuit();
         mPitlaneControl = gPlrFile.GAMEOPT_pitlane_control_system.Get();
         mSession = qorv::gGame.mSession;
@@ -91,7 +92,7 @@ protected:
         Pit().SetOwner(&mSlot);
         mSlot.mGarageIndex = -1;
         mSlot.mGarageSpot = -1;
-        ResetInput();
+        test::ReleaseInput();
         gHDVehicle.Clear();
         mSlot.mVehicle.Clear();
         test::UnloadSampleCircuit();
@@ -99,13 +100,6 @@ protected:
         mSlot.mVehicleIndex = -1;
         qorv::gVehMan.LoadVehicles(nullptr, 0);
         SampleCarFixture::TearDown();
-    }
-
-    static void ResetInput()
-    {
-        qorv::gHWInput.mDriving = qorv::DrivingControls{};
-        for (qorv::HWControl& control : qorv::gHWInput.mControls)
-            control = qorv::HWControl{};
     }
 
     qorv::PitModel& Pit() { return mSlot.mVehicle.mPitModel; }

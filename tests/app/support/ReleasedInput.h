@@ -1,0 +1,19 @@
+// Puts the game's input back at rest between tests: driving controls released, every control
+// unpressed and no mouse-wheel movement waiting.
+#pragma once
+
+#include "app/input/HWInput.h"
+#include "app/input/HWMouse.h"
+
+namespace test
+{
+
+inline void ReleaseInput()
+{
+    qorv::gHWInput.mDriving = qorv::DrivingControls{};
+    for (qorv::HWControl& control : qorv::gHWInput.mControls)
+        control = qorv::HWControl{};
+    qorv::gHWMouse.TakeWheelDelta();
+}
+
+} // namespace test
