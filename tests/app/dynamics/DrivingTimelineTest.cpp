@@ -6,13 +6,9 @@
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/input/HWInput.h"
-#include "app/player/VehMan.h"
 #include "app/slots/Slot.h"
-#include "app/support/DetailedCarData.h"
-#include "app/support/ReleasedInput.h"
-#include "app/support/SampleCarFixture.h"
+#include "app/support/SlotCarFixture.h"
 #include "app/support/TrackSurface.h"
-#include "app/track/HTree.h"
 
 #include <gtest/gtest.h>
 
@@ -27,35 +23,7 @@ namespace
 using qorv::gHDVehicle;
 using qorv::HDVehicle;
 
-class DrivingTimeline : public test::SampleCarFixture
-{
-protected:
-    void SetUp() override
-    {
-        SampleCarFixture::SetUp();
-        Write("shared/Standard.HED",
-              test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/shared/Standard.HED"));
-        const std::string car = CarFile("AW_34.car");
-        const char* paths[] = {car.c_str()};
-        ASSERT_EQ(1, qorv::gVehMan.LoadVehicles(paths, 1));
-        mSlot.mVehicleIndex = 0;
-        mSlot.mSetupFile[0] = '\0';
-        test::PlaceWheels(mSlot.mVehicle, test::kWheelX, test::kWheelX, test::kWheelZ);
-        test::ReleaseInput();
-    }
-    void TearDown() override
-    {
-        test::ReleaseInput();
-        gHDVehicle.Clear();
-        qorv::gHTree.Clear();
-        mSlot.mVehicle.mSound.StopAll();
-        mSlot.mVehicleIndex = -1;
-        qorv::gVehMan.LoadVehicles(nullptr, 0);
-        SampleCarFixture::TearDown();
-    }
-
-    qorv::Slot& mSlot = qorv::gSlots[0];
-};
+using DrivingTimeline = test::SlotCarFixture;
 
 // From time on (s), these pedals and this state of "Shift Up".
 struct Input

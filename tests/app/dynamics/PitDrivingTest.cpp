@@ -6,15 +6,12 @@
 #include "app/dynamics/PathGeometry.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
-#include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/support/DetailedCarData.h"
-#include "app/support/ReleasedInput.h"
-#include "app/support/SampleCarFixture.h"
 #include "app/support/SampleTrackRace.h"
+#include "app/support/SlotCarFixture.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
@@ -36,21 +33,14 @@ using qorv::HDVehicle;
 
 constexpr double kPi = 3.14159265358979323846;
 
-class PitDriving : public test::SampleCarFixture
+class PitDriving : public test::SlotCarFixture
 {
 protected:
     void SetUp() override
     {
-        SampleCarFixture::SetUp();
-        Write("shared/Standard.HED",
-              test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/shared/Standard.HED"));
-        const std::string car = CarFile("AW_34.car");
-        const char* paths[] = {car.c_str()};
-        ASSERT_EQ(1, qorv::gVehMan.LoadVehicles(paths, 1));
-        mSlot.mVehicleIndex = 0;
-        mSlot.mSetupFile[0] = '\0';
-        test::PlaceWheels(mSlot.mVehicle, test::kWheelX, test::kWheelX, test::kWheelZ);
-        test::ReleaseInput();
+        SlotCarFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         test::LoadSampleCircuit();
         mPitlaneControl = gPlrFile.GAMEOPT_pitlane_control_system.Get();
         mSession = qorv::gGame.mSession;
@@ -92,14 +82,12 @@ protected:
         Pit().SetOwner(&mSlot);
         mSlot.mGarageIndex = -1;
         mSlot.mGarageSpot = -1;
-        test::ReleaseInput();
-        gHDVehicle.Clear();
+        SlotCarFixture::TearDown();
+    }
+    void UnloadGround() override
+    {
         mSlot.mVehicle.Clear();
         test::UnloadSampleCircuit();
-        mSlot.mVehicle.mSound.StopAll();
-        mSlot.mVehicleIndex = -1;
-        qorv::gVehMan.LoadVehicles(nullptr, 0);
-        SampleCarFixture::TearDown();
     }
 
     qorv::PitModel& Pit() { return mSlot.mVehicle.mPitModel; }
@@ -175,7 +163,6 @@ protected:
     double mTime = 0.0;
     std::vector<int32_t> mLaneStates{2};
 
-    qorv::Slot& mSlot = qorv::gSlots[0];
     float mRideHeight = 0.0f;
     bool mPitlaneControl = true;
     int32_t mSession = 0;

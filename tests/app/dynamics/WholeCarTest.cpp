@@ -64,6 +64,19 @@ protected:
         }
     }
 
+    // Every body moving forward at speed (m/s) with the wheels rolling along; returns where the
+    // chassis stands lengthwise.
+    static double RollForward(double speed)
+    {
+        HDVehicle& hd = gHDVehicle;
+        for (int32_t b = 0; b < hd.mSystem.mNumBodies; ++b)
+            hd.mSystem.mBody[b].mVel.z = -speed;
+        for (qorv::HDWheel& w : hd.mWheel)
+            w.mSpin = -speed / w.mLoadedRadius;
+        hd.SyncWheelBodies();
+        return hd.mBody->mPos.z;
+    }
+
     // A strip of asphalt 20 m wide from z = 20 to z = -length.
     static void Strip(float length, float slope = 0.0f)
     {
@@ -137,15 +150,9 @@ TEST_F(WholeCar, BrakingFromFiftyItStopsWithinWhatItsGripAllows)
     Place(0.0, 0.0);
     HDVehicle& hd = gHDVehicle;
     Run(0.5);
-    const double start = hd.mBody->mPos.z;
-    for (int32_t b = 0; b < hd.mSystem.mNumBodies; ++b)
-        hd.mSystem.mBody[b].mVel.z = -50.0;
+    const double start = RollForward(50.0);
     for (qorv::HDWheel& w : hd.mWheel)
-    {
-        w.mSpin = -50.0 / w.mLoadedRadius;
         w.mBrakeTorque = 3000.0;
-    }
-    hd.SyncWheelBodies();
     for (int32_t s = 0; s < 40 && hd.mBody->mVel.Length() > 0.1; ++s)
         Run(0.25);
     EXPECT_LT(hd.mBody->mVel.Length(), 0.1);
@@ -171,12 +178,7 @@ TEST_F(WholeCar, OnItsAntiLockBrakesAFrontDrivenCarStopsWithinWhatItsGripAllows)
     hd.mRearBrakeBias = 0.4;
     hd.mStepAidLevel[qorv::AID_ANTILOCK] = 2;
     Run(0.5);
-    const double start = hd.mBody->mPos.z;
-    for (int32_t b = 0; b < hd.mSystem.mNumBodies; ++b)
-        hd.mSystem.mBody[b].mVel.z = -50.0;
-    for (qorv::HDWheel& w : hd.mWheel)
-        w.mSpin = -50.0 / w.mLoadedRadius;
-    hd.SyncWheelBodies();
+    const double start = RollForward(50.0);
     hd.mBrake = 1.0;
     double slowest = 0.0;
     for (int32_t s = 0; s < 4000 && hd.mBody->mVel.Length() > 0.1; ++s)
