@@ -29,8 +29,13 @@ uint32_t CycleCounterLow()
 
 void RandomTable::Init()
 {
+    Init(platform::TickCountMs());
+}
+
+void RandomTable::Init(uint32_t seed)
+{
     mIndex = 0;
-    qorv::GameSrand(platform::TickCountMs());
+    qorv::GameSrand(seed);
     for (float& value : mUniform)
         value = static_cast<float>(qorv::GameRand()) * kUniformScale;
     for (float& value : mSigned)

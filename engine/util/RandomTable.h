@@ -9,8 +9,12 @@ class RandomTable
 public:
     static constexpr int kSize = 256;
 
-    // Fills both tables and seeds the integer generator; called once at start-up.
+    // Fills both tables and seeds the integer generator; called once at start-up. The
+    // tables are drawn from the millisecond tick count, so they differ from run to run.
     void Init();
+    // As Init, with the tables drawn from seed: the same seed fills the same tables in every
+    // process (the integer generator still mixes in the clock).
+    void Init(uint32_t seed);
 
     // In [0, 1]; advances the index.
     float NextUniform() { return mUniform[mIndex++ & 0xFF]; }

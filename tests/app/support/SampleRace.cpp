@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -43,6 +44,15 @@ constexpr double kFullSensitivitySpeed = 64.0;
 constexpr double kCountdown = 2.0;
 // The player's car: the super tourer whose definition the detailed model reads.
 constexpr const char* kPlayerCar = "34";
+// The random tables' fill when CHICANE_RACE_SEED names no other.
+constexpr uint32_t kDefaultTableSeed = 1;
+
+uint32_t TableSeed()
+{
+    const char* text = std::getenv("CHICANE_RACE_SEED");
+    return text != nullptr && text[0] != '\0' ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10))
+                                               : kDefaultTableSeed;
+}
 
 // The player's car is driven by its computer driver through the input layer, as a device
 // would drive it: the decisions of a computer driver's tick (traffic, speed plan, line, the
@@ -133,6 +143,9 @@ bool SampleRace::Start(const std::string& folder, int32_t cars)
     mEntered = true;
     if (gGame.Enter() != 0)
         return Fail("Game::Enter failed");
+    // The game fills its random tables from the clock; a test's race repeats from process
+    // to process on tables of a fixed seed.
+    gRandomTable.Init(TableSeed());
 
     // The player picks a quick race in the sample car 34.
     std::vector<int32_t> opponents;

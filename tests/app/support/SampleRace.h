@@ -24,7 +24,9 @@ public:
 
     // Copies content/ into folder, enters the game there, asks for a quick race of cars
     // (the player's car 34 in slot 0 on the detailed model, the sample's other racing cars
-    // in turn in the rest) and loads the session. False with Error() set when a step fails.
+    // in turn in the rest) and loads the session. The random tables are filled from the seed
+    // in CHICANE_RACE_SEED, or 1, in place of the clock. False with Error() set when a step
+    // fails.
     bool Start(const std::string& folder, int32_t cars);
     // Starts a race afresh (no car carries the condition the last one left it in) with the
     // game's random generators at seed: the countdown on the grid, then the green flag.

@@ -79,6 +79,29 @@ TEST(RandomTable, BothTablesShareOneRunningIndex)
     EXPECT_EQ(46, table.Index());
 }
 
+// A seeded fill repeats whatever was drawn or filled before it; another seed fills other tables.
+TEST(RandomTable, TheSameSeedFillsTheSameTables)
+{
+    RandomTable first;
+    first.Init(7);
+    first.NextBell();
+    RandomTable second;
+    second.Init();
+    second.NextUniform();
+    second.Init(7);
+    RandomTable other;
+    other.Init(8);
+    EXPECT_EQ(0, second.Index());
+    int differing = 0;
+    for (int i = 0; i < RandomTable::kSize; ++i)
+    {
+        ASSERT_EQ(first.UniformAt(i), second.UniformAt(i)) << i;
+        ASSERT_EQ(first.SignedAt(i), second.SignedAt(i)) << i;
+        differing += other.UniformAt(i) != first.UniformAt(i) ? 1 : 0;
+    }
+    EXPECT_GT(differing, 200);
+}
+
 TEST(RandomTable, IndexWrapsPastTheLargestInteger)
 {
     RandomTable table;
