@@ -9,6 +9,9 @@
 // sample circuit's lap taking the leaders about 85 s) instead of three, and the same-seed
 // check runs a smaller field; the checks are those of a longer race. CHICANE_RACE_SECONDS
 // runs a longer one.
+//
+// The game's random tables are filled from a fixed seed instead of the clock, so each race
+// repeats from process to process; CHICANE_RACE_SEED (a number) fills them from another.
 #include "app/support/SampleRace.h"
 
 #include "app/dynamics/HDVehicle.h"
