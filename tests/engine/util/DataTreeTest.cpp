@@ -1,6 +1,7 @@
 #include "engine/util/DataTree.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
+#include "support/DataTreeDump.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,30 +11,12 @@
 
 using test::AssertBoxText;
 using test::BoxProbe;
+using test::DumpChildren;
 
 namespace
 {
 
 const std::string kFixtures = std::string(CHICANE_FIXTURES_DIR) + "/util/datatree/";
-
-// "Name=Value{child;child}" for node's children in order; a node without value shows its
-// name only.
-std::string Dump(const DataNode* node)
-{
-    std::string out;
-    for (int32_t i = 0; i < node->CountChildren(); ++i)
-    {
-        const DataNode* child = node->GetChild(i);
-        if (i > 0)
-            out += ";";
-        out += child->GetName();
-        if (*child->GetValue() != '\0')
-            out += std::string("=") + child->GetValue();
-        if (child->CountChildren() > 0)
-            out += "{" + Dump(child) + "}";
-    }
-    return out;
-}
 
 // How many top-level nodes carry name; removes them to count them.
 int CountAndRemove(DataTree& tree, const char* name)
@@ -72,7 +55,7 @@ std::string LoadUnderRoot(const std::string& text, bool enciphered = false)
     DataTree tree;
     DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
     EXPECT_TRUE(tree.Load(path.c_str(), root));
-    return Dump(root);
+    return DumpChildren(root);
 }
 
 } // namespace
@@ -86,7 +69,7 @@ TEST(DataTree, BuildsTheTrackExample)
     const DataNode* track = tree.Find("Track");
     ASSERT_NE(nullptr, track);
     EXPECT_STREQ("\"Oval\"", track->GetValue());
-    EXPECT_EQ("Laps=10", Dump(track));
+    EXPECT_EQ("Laps=10", DumpChildren(track));
 }
 
 TEST(DataTree, CleansNodeLines)
@@ -193,7 +176,7 @@ TEST(DataTree, BlockWithoutNodeGoesToTheTopLevel)
     DataTree tree;
     DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
     ASSERT_TRUE(tree.Load(path.c_str(), root));
-    EXPECT_EQ("Kept=2", Dump(root));
+    EXPECT_EQ("Kept=2", DumpChildren(root));
     EXPECT_STREQ("1", tree.GetValue("Orphan"));
     // The orphan belongs to the file, so unloading the file removes it.
     EXPECT_TRUE(tree.UnloadFile(path.c_str()));
@@ -210,7 +193,7 @@ TEST(DataTree, StrayClosingBraceEndsTheFile)
     // The season race fixture ends early at a surplus brace.
     DataNode* races = tree.AddNode("SeasonRaces", nullptr, nullptr, nullptr);
     ASSERT_TRUE(tree.Load((kFixtures + "SeasonRaces.gdb").c_str(), races));
-    EXPECT_EQ("Race=Oval{Laps=20};Race=Ring", Dump(races));
+    EXPECT_EQ("Race=Oval{Laps=20};Race=Ring", DumpChildren(races));
 }
 
 TEST(DataTree, LoadFailsForMissingOrEmptyFiles)
@@ -262,17 +245,17 @@ TEST(DataTree, ReadsTheGameAndSettingsDatabases)
     ASSERT_TRUE(tree.Load(settings.c_str(), nullptr));
 
     EXPECT_STREQ("\"Touring Test\"", tree.GetValue("GameDatabase"));
-    EXPECT_EQ("Game Name=Touring Test Championship;Version=1.20", Dump(tree.Find("gamedatabase")));
+    EXPECT_EQ("Game Name=Touring Test Championship;Version=1.20", DumpChildren(tree.Find("gamedatabase")));
     const DataNode* oval = tree.Find("Track");
-    EXPECT_EQ("Laps=10;Length=2.43 km;Sectors{Sector=1{Split=0.31};Sector=2{Split=0.67}}", Dump(oval));
+    EXPECT_EQ("Laps=10;Length=2.43 km;Sectors{Sector=1{Split=0.31};Sector=2{Split=0.67}}", DumpChildren(oval));
     EXPECT_STREQ("0.67", oval->FindChild("SECTORS")->GetChild(1)->FindChild("split")->GetValue());
-    EXPECT_EQ("Class=TC1;Class=TC2;Class=Historic", Dump(tree.Find("Classes")));
-    EXPECT_EQ("Rain Chance=15", Dump(tree.Find("Weather")));
-    EXPECT_EQ("Novice=0.85;Amateur=0.92;Pro=1.00", Dump(tree.Find("Difficulty")));
+    EXPECT_EQ("Class=TC1;Class=TC2;Class=Historic", DumpChildren(tree.Find("Classes")));
+    EXPECT_EQ("Rain Chance=15", DumpChildren(tree.Find("Weather")));
+    EXPECT_EQ("Novice=0.85;Amateur=0.92;Pro=1.00", DumpChildren(tree.Find("Difficulty")));
     EXPECT_STREQ("60", tree.GetValue("Aggression"));
 
     tree.RemoveNode(tree.Find("Track"));
-    EXPECT_EQ("Laps=12;Homepage=http:", Dump(tree.Find("Track")));
+    EXPECT_EQ("Laps=12;Homepage=http:", DumpChildren(tree.Find("Track")));
     EXPECT_EQ(1, CountAndRemove(tree, "Track"));
 }
 
@@ -318,8 +301,8 @@ TEST(DataTree, FileIdsFollowTopLevelNodes)
     tree.AddNode("UnderCode", "2", "Other.gdb", code);
 
     EXPECT_FALSE(tree.UnloadFile("Other.gdb"));
-    EXPECT_EQ("FromOther=1", Dump(game));
-    EXPECT_EQ("UnderCode=2", Dump(code));
+    EXPECT_EQ("FromOther=1", DumpChildren(game));
+    EXPECT_EQ("UnderCode=2", DumpChildren(code));
     EXPECT_TRUE(tree.UnloadFile("Game.GDB"));
     EXPECT_EQ(nullptr, tree.Find("Game"));
     EXPECT_EQ(code, tree.Find("Code"));
@@ -333,7 +316,7 @@ TEST(DataTree, FileLoadedUnderAnotherFilesNodeGoesWithIt)
     ASSERT_TRUE(tree.Load(game.c_str(), nullptr));
     DataNode* weather = tree.Find("Weather");
     ASSERT_TRUE(tree.Load(races.c_str(), weather));
-    EXPECT_EQ("Rain Chance=15;Race=Oval{Laps=20};Race=Ring", Dump(weather));
+    EXPECT_EQ("Rain Chance=15;Race=Oval{Laps=20};Race=Ring", DumpChildren(weather));
     EXPECT_FALSE(tree.UnloadFile(races.c_str()));
     EXPECT_EQ(3, weather->CountChildren());
     EXPECT_TRUE(tree.UnloadFile(game.c_str()));
@@ -407,14 +390,14 @@ TEST(DataTree, RemoveNodeRelinksItsList)
     tree.AddNode("sub", nullptr, nullptr, parent->FindChild("b"));
 
     tree.RemoveNode(parent->FindChild("b"));
-    EXPECT_EQ("a;c;d", Dump(parent));
+    EXPECT_EQ("a;c;d", DumpChildren(parent));
     tree.RemoveNode(parent->GetChild(0));
-    EXPECT_EQ("c;d", Dump(parent));
+    EXPECT_EQ("c;d", DumpChildren(parent));
     tree.RemoveNode(parent->GetChild(1));
-    EXPECT_EQ("c", Dump(parent));
+    EXPECT_EQ("c", DumpChildren(parent));
     // The next node appends after the new last child.
     tree.AddNode("e", nullptr, nullptr, parent);
-    EXPECT_EQ("c;e", Dump(parent));
+    EXPECT_EQ("c;e", DumpChildren(parent));
     tree.RemoveNode(nullptr);
 
     // "Weather" and "Track3" share bucket 8: the head, then the middle of the bucket.
@@ -442,19 +425,19 @@ TEST(DataTree, ListsAppendAtTheirEndWhateverCameBefore)
     DataTree tree;
     DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
     ASSERT_TRUE(tree.Load(first.c_str(), root));
-    EXPECT_EQ("A{x=1{deep=2}};B=3;C{y=4};D=5", Dump(root));
+    EXPECT_EQ("A{x=1{deep=2}};B=3;C{y=4};D=5", DumpChildren(root));
     tree.RemoveNode(root->FindChild("D"));
     tree.RemoveNode(root->FindChild("A")->FindChild("x"));
     tree.AddNode("G", "8", nullptr, root->FindChild("A"));
     ASSERT_TRUE(tree.Load(second.c_str(), root));
-    EXPECT_EQ("A{G=8};B=3;C{y=4};E=6;F{z=7}", Dump(root));
+    EXPECT_EQ("A{G=8};B=3;C{y=4};E=6;F{z=7}", DumpChildren(root));
 
     // Top-level lists: the same file unloaded and loaded again comes back in its order.
     for (int round = 0; round < 3; ++round)
     {
         ASSERT_TRUE(tree.Load(first.c_str(), nullptr));
         EXPECT_STREQ("3", tree.GetValue("B"));
-        EXPECT_EQ("y=4", Dump(tree.Find("C")));
+        EXPECT_EQ("y=4", DumpChildren(tree.Find("C")));
         EXPECT_TRUE(tree.UnloadFile(first.c_str()));
         EXPECT_EQ(nullptr, tree.Find("B"));
     }
@@ -498,7 +481,7 @@ TEST(DataTree, NestingBeyondTheCapIsSkippedWithAReport)
     for (int i = 1; i <= 63; ++i)
         node = node->GetChild(0);
     EXPECT_STREQ("N63", node->GetName());
-    EXPECT_EQ("N64;After64", Dump(node));
+    EXPECT_EQ("N64;After64", DumpChildren(node));
     EXPECT_NE(nullptr, tree.Find("After0"));
 }
 
