@@ -73,4 +73,21 @@ void BM_DataTreeLoad(benchmark::State& state)
 }
 BENCHMARK(BM_DataTreeLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// A tree that is cleared and loaded again, as a caller that reloads its database uses it:
+// the nodes' memory of the load before serves this one.
+void BM_DataTreeReload(benchmark::State& state)
+{
+    const std::string path = ShapeFile(static_cast<int>(state.range(0)));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    DataTree tree;
+    tree.Load(path.c_str(), nullptr);
+    for (auto _ : state)
+    {
+        tree.Clear();
+        benchmark::DoNotOptimize(tree.Load(path.c_str(), nullptr));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_DataTreeReload)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/util/DataTree.h"
 
 #include "engine/util/BlowFishFile.h"
+#include "engine/util/DataLineReader.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -12,138 +13,36 @@
 namespace
 {
 
-// Bytes of one line read, with the terminator; a longer physical line continues as the
-// next line.
-constexpr size_t kLineSize = 512;
-
-// Blanks here are all bytes 1 to 32: spaces, tabs, line ends and other control characters.
-bool IsBlank(char c)
-{
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 1 && byte <= 32;
-}
-
 void TrimTrailing(char* text)
 {
     size_t length = std::strlen(text);
-    while (length > 0 && IsBlank(text[length - 1]))
+    while (length > 0 && DataLineReader::IsBlank(text[length - 1]))
         --length;
     text[length] = '\0';
 }
 
-// Cleans a line of length characters in place: leading blanks skipped, cut at the first
-// "//", trailing blanks removed. Returns the start of what is left and its length.
-char* CleanLine(char* line, size_t& length)
+// A cleaned name or value, zero-terminated, and the bytes a node's copy may read past it.
+using FieldText = char[DataTree::kMaxTextLength + 1 + 7];
+
+// A name or value from code, cleaned like a line and cut to kMaxTextLength bytes from its
+// first character that is not a blank.
+std::string_view CleanField(const char* text, FieldText& out)
 {
-    char* end = line + length;
-    while (line < end && IsBlank(*line))
-        ++line;
-    for (char* slash = line;
-         (slash = static_cast<char*>(std::memchr(slash, '/', static_cast<size_t>(end - slash)))) != nullptr;
-         ++slash)
-    {
-        if (slash + 1 < end && slash[1] == '/')
-        {
-            end = slash;
-            break;
-        }
-    }
-    while (end > line && IsBlank(end[-1]))
-        --end;
-    *end = '\0';
-    length = static_cast<size_t>(end - line);
-    return line;
-}
-
-// Lines as the file's ReadLine gives them (at most kLineSize - 1 bytes, a line feed ending
-// one, a longer line continuing as the next), taken from the file in large pieces.
-class LineReader
-{
-public:
-    explicit LineReader(BlowFishFile& file) : mFile(file), mBuffer(kPieceSize) {}
-
-    // The next line, zero-terminated, and its length up to that zero; null at the end of
-    // the file.
-    char* Next(size_t& length)
-    {
-        if (mEnd - mStart < kLineSize - 1 && !mAtEnd)
-            Refill();
-        if (mStart == mEnd)
-            return nullptr;
-        const char* p = mBuffer.data() + mStart;
-        const size_t available = std::min(mEnd - mStart, kLineSize - 1);
-        const char* feed = static_cast<const char*>(std::memchr(p, '\n', available));
-        length = feed != nullptr ? static_cast<size_t>(feed - p) + 1 : available;
-        std::memcpy(mLine, p, length);
-        mLine[length] = '\0';
-        mStart += length;
-        // A zero byte ends the line's text, as it ends the text of a line read whole.
-        length = strnlen(mLine, length);
-        return mLine;
-    }
-
-private:
-    static constexpr size_t kPieceSize = 1 << 16;
-
-    void Refill()
-    {
-        std::memmove(mBuffer.data(), mBuffer.data() + mStart, mEnd - mStart);
-        mEnd -= mStart;
-        mStart = 0;
-        while (mEnd < mBuffer.size() && !mAtEnd)
-        {
-            const int32_t got =
-                mFile.Read(mBuffer.data() + mEnd, static_cast<int32_t>(mBuffer.size() - mEnd));
-            if (got <= 0)
-                mAtEnd = true;
-            else
-                mEnd += static_cast<size_t>(got);
-        }
-    }
-
-    BlowFishFile& mFile;
-    std::vector<char> mBuffer;
-    size_t mStart = 0;
-    size_t mEnd = 0;
-    bool mAtEnd = false;
-    char mLine[kLineSize];
-};
-
-using FieldText = char[DataTree::kMaxTextLength + 1];
-
-// A name or value between begin and end, cleaned like a line and cut to kMaxTextLength
-// bytes from its first character that is not a blank.
-void CleanField(const char* begin, const char* end, FieldText& out)
-{
-    while (begin < end && IsBlank(*begin))
+    const char* begin = text;
+    while (DataLineReader::IsBlank(*begin))
         ++begin;
-    const size_t length = std::min(static_cast<size_t>(end - begin), sizeof(FieldText) - 1);
+    const size_t length = strnlen(begin, DataTree::kMaxTextLength);
     std::memcpy(out, begin, length);
     out[length] = '\0';
     if (char* comment = std::strstr(out, "//"))
         *comment = '\0';
     TrimTrailing(out);
-}
-
-void CleanField(const char* text, FieldText& out)
-{
-    CleanField(text, text + std::strlen(text), out);
-}
-
-// The same for a field of a line that CleanLine left, which holds no comment any more.
-std::string_view LineField(const char* begin, const char* end)
-{
-    while (begin < end && IsBlank(*begin))
-        ++begin;
-    end = begin + std::min(static_cast<size_t>(end - begin), static_cast<size_t>(DataTree::kMaxTextLength));
-    while (end > begin && IsBlank(end[-1]))
-        --end;
-    return std::string_view(begin, static_cast<size_t>(end - begin));
+    return out;
 }
 
 } // namespace
 
-DataTree::DataTree() : mBuckets{}, mBucketTails{}, mNextFileId(0)
+DataTree::DataTree() : mBuckets{}, mNextFileId(0)
 {
 }
 
@@ -165,25 +64,21 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
     // Open blocks below the depth cap whose lines are skipped.
     int32_t skipped = 0;
     bool reported = false;
-    bool anyLine = false;
 
-    LineReader lines(file);
-    size_t length = 0;
-    while (char* buffer = lines.Next(length))
+    DataLineReader lines(file);
+    DataLine line;
+    while (lines.Next(line))
     {
-        anyLine = true;
-        char* line = CleanLine(buffer, length);
-        if (*line == '\0')
-            continue;
+        const char first = line.mFirst;
         if (skipped > 0)
         {
-            if (*line == '{')
+            if (first == '{')
                 ++skipped;
-            else if (*line == '}')
+            else if (first == '}')
                 --skipped;
             continue;
         }
-        if (*line == '{')
+        if (first == '{')
         {
             if (depth == DataTree::kMaxBlockDepth)
             {
@@ -201,7 +96,7 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
             const Level inner = {levels[depth].last, nullptr};
             levels[++depth] = inner;
         }
-        else if (*line == '}')
+        else if (first == '}')
         {
             if (depth == 0)
                 break;
@@ -209,16 +104,10 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
         }
         else
         {
-            const char* end = line + length;
-            const char* equals =
-                static_cast<const char*>(std::memchr(line, '=', static_cast<size_t>(end - line)));
-            const std::string_view name = LineField(line, equals != nullptr ? equals : end);
-            const std::string_view value =
-                equals != nullptr ? LineField(equals + 1, end) : std::string_view();
-            levels[depth].last = Link(levels[depth].parent, fileId, name, value);
+            levels[depth].last = Link(levels[depth].parent, fileId, line.mName, line.mValue);
         }
     }
-    return anyLine;
+    return lines.AnyLine();
 }
 
 bool DataTree::Load(const char* fileName, DataNode* parent)
@@ -239,11 +128,9 @@ DataNode* DataTree::AddNode(const char* name, const char* value, const char* fil
     if (name == nullptr)
         return nullptr;
     FieldText cleanName;
-    CleanField(name, cleanName);
-    FieldText cleanValue = "";
-    if (value != nullptr)
-        CleanField(value, cleanValue);
-    return Link(parent, parent != nullptr ? parent->mFileId : GetFileId(fileName), cleanName, cleanValue);
+    FieldText cleanValue;
+    return Link(parent, parent != nullptr ? parent->mFileId : GetFileId(fileName), CleanField(name, cleanName),
+                value != nullptr ? CleanField(value, cleanValue) : std::string_view());
 }
 
 DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value)
@@ -253,19 +140,17 @@ DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name
         return nullptr;
     DataNode* node =
         DataNode::Create(room, parent, parent != nullptr ? parent->mFileId : fileId, name, value);
-    const int32_t bucket = parent != nullptr ? 0 : HashText(name);
-    DataNode** first = parent != nullptr ? &parent->mpChild : &mBuckets[bucket];
-    DataNode** last = parent != nullptr ? &parent->mpLastChild : &mBucketTails[bucket];
-    if (*last != nullptr)
+    DataNode*& first = parent != nullptr ? parent->mpChild : mBuckets[HashText(name)];
+    if (first != nullptr)
     {
-        (*last)->mpNext = node;
-        node->mpPrev = *last;
+        first->mpPrev->mpNext = node;
+        node->mpPrev = first->mpPrev;
     }
     else
     {
-        *first = node;
+        first = node;
     }
-    *last = node;
+    first->mpPrev = node;
     return node;
 }
 
@@ -314,17 +199,14 @@ void DataTree::RemoveNode(DataNode* node)
 {
     if (node == nullptr)
         return;
-    const int32_t bucket = HashName(node->GetName());
-    DataNode** first = node->mpParent != nullptr ? &node->mpParent->mpChild : &mBuckets[bucket];
-    DataNode** last = node->mpParent != nullptr ? &node->mpParent->mpLastChild : &mBucketTails[bucket];
-    if (node->mpPrev != nullptr)
+    DataNode*& first = node->mpParent != nullptr ? node->mpParent->mpChild : mBuckets[HashName(node->GetName())];
+    if (node == first)
+        first = node->mpNext;
+    else
         node->mpPrev->mpNext = node->mpNext;
-    else
-        *first = node->mpNext;
-    if (node->mpNext != nullptr)
-        node->mpNext->mpPrev = node->mpPrev;
-    else
-        *last = node->mpPrev;
+    // The node after it, or the first as the holder of the last.
+    if (DataNode* after = node->mpNext != nullptr ? node->mpNext : first)
+        after->mpPrev = node->mpPrev;
     node->mpNext = nullptr;
     FreeChain(node);
 }
@@ -346,11 +228,8 @@ int32_t DataTree::GetFileId(const char* fileName)
 void DataTree::Clear()
 {
     // Nodes own nothing outside their rooms, so the store's blocks go all at once.
-    for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
-    {
-        mBuckets[bucket] = nullptr;
-        mBucketTails[bucket] = nullptr;
-    }
+    for (DataNode*& first : mBuckets)
+        first = nullptr;
     mStore.Clear();
 }
 
@@ -383,7 +262,7 @@ void DataTree::FreeChain(DataNode* node)
         // Splices the children in front of the rest of the chain, so they are freed in turn.
         if (node->mpChild != nullptr)
         {
-            node->mpLastChild->mpNext = node->mpNext;
+            node->mpChild->mpPrev->mpNext = node->mpNext;
             node->mpNext = node->mpChild;
             node->mpChild = nullptr;
         }

@@ -61,7 +61,8 @@ public:
     // -1 for null.
     int32_t GetFileId(const char* fileName);
 
-    // Frees all nodes; the registered file names keep their ids.
+    // Frees all nodes; the registered file names keep their ids, and the nodes' memory stays
+    // for the nodes made next.
     void Clear();
 
     // The bucket of a name: -1 for null, 0 for "", otherwise 0 to 8.
@@ -86,10 +87,9 @@ private:
     // long sibling list nor a deep chain of children grows the stack.
     void FreeChain(DataNode* node);
 
-    // The first and the last node of each bucket's list; every list appends in constant
-    // time, whatever was added or removed before.
+    // The first node of each bucket's list, which holds the last one: every list appends in
+    // constant time, whatever was added or removed before.
     DataNode* mBuckets[kBucketCount];
-    DataNode* mBucketTails[kBucketCount];
     PtrList<FileEntry> mFiles;
     int32_t mNextFileId;
     DataNodeStore mStore;
