@@ -183,6 +183,9 @@ void Driver::RunStoppedStep()
     vehicle.SetThrottle(0.0f);
 }
 
+// A car that slid or made no progress has left its run to the first corner: that run's cap
+// holds a car at its own speed less 6 m/s behind a car close ahead, so two cars stopped nose
+// to nose in the first corner (one spun round) would stand on their brakes for good.
 void Driver::CheckStuck()
 {
     Vehicle& vehicle = mSlot->mVehicle;
@@ -217,12 +220,16 @@ void Driver::CheckStuck()
             mStuckCount = 0;
             ClearLookAhead();
             mDriveState = 1;
+            mStartRun = 0;
         }
     }
     if (now > mCheckTime)
     {
         if ((pos - mCheckPosition).Length() < 1.0f)
+        {
             mDriveState = mDriveState == 6 ? 0 : 6;
+            mStartRun = 0;
+        }
         mCheckPosition = pos;
         mCheckTime = now + kCheckInterval;
     }

@@ -140,6 +140,41 @@ TEST_F(DriverTickTest, TooLittleProgressReversesAndTheReversingEnds)
     EXPECT_EQ(check(0.5f, 6), 6);
 }
 
+// The run to the first corner caps a car at its own speed less 6 m/s behind a car close
+// ahead; a car that slid or stands still has left that run, or two cars stopped nose to nose
+// would brake for good.
+TEST_F(DriverTickTest, ACarThatSlidOrMadeNoProgressLeavesItsRunToTheFirstCorner)
+{
+    // On the start straight the run stays on while the look-ahead does not bend.
+    Waypoint* w = AI().CurrentWaypoint()->next;
+    struct Case
+    {
+        float moved;
+        float slide;
+        int32_t state;
+        int32_t run;
+    };
+    const Case cases[] = {
+        {1.5f, 0.0f, 0, 2}, // moving on: still on the run
+        {0.5f, 0.0f, 6, 0}, // no progress: reversing
+        {1.5f, 0.6f, 1, 0}, // sliding: slowing to find the path
+    };
+    for (const Case& c : cases)
+    {
+        AI().mDriveState = 0;
+        AI().mStartRun = 2;
+        AI().mStuckCount = c.slide != 0.0f ? AI().mStuckLimit : 0;
+        PutAt(*w, 0.0f, 0.0f);
+        const float direction = w->mHeading + c.slide;
+        Car().mVehicle.mVelocity = Vector3{-std::sin(direction), 0.0f, -std::cos(direction)};
+        AI().mCheckPosition = Car().mVehicle.mPosition - w->mDir * c.moved;
+        AI().mCheckTime = static_cast<float>(gSimClock.mTime);
+        Tick();
+        EXPECT_EQ(AI().mDriveState, c.state) << c.moved << " " << c.slide;
+        EXPECT_EQ(AI().mStartRun, c.run) << c.moved << " " << c.slide;
+    }
+}
+
 TEST_F(DriverTickTest, ADeadEngineBrakesByTheOffsetFromThePath)
 {
     Vehicle& v = Car().mVehicle;
