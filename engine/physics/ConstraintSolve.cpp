@@ -84,10 +84,7 @@ bool MultibodySystem::PrepareSolver()
             return false;
     }
     for (int32_t b = 0; b < mNumBodies; ++b)
-    {
-        mBody[b].mRows = mRows;
-        mBody[b].mRhs = mRhs;
-    }
+        mBody[b].SetEquations(mRows, mRhs);
     return true;
 }
 

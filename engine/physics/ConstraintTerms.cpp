@@ -6,12 +6,21 @@
 #include "engine/physics/ConstraintGains.h"
 #include "engine/physics/Constraints.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SparseSolver.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 double gConstraintPosGain = 16384.0;
 double gConstraintVelGain = 256.0;
 
 namespace
 {
+
+// Both halves of a constraint may lie on one body.
+constexpr int32_t kMaxTermRows = 2 * SparseSolver::kMaxTerms;
 
 double SignOf(uint8_t sign)
 {
@@ -80,16 +89,35 @@ void RigidBody::AddConstraintTerms()
     }
 
     // The Jacobian rows of every half, then one entry per pair of rows, on or below the
-    // diagonal: sign_i sign_j (lin_i . lin_j / m + ang_i . W ang_j).
+    // diagonal: sign_i sign_j (lin_i . lin_j / m + ang_i . W ang_j). The signs are +-1 and
+    // taken into the rows: the products come out the same to the bit, up to the sign of a
+    // zero, which an entry summed from 0.0 does not keep.
+    const int32_t n = NumTermRows();
+    double* const column = mTermColumns.get();
+    double* __restrict const linX = column;
+    double* __restrict const linY = column + n;
+    double* __restrict const linZ = column + 2 * n;
+    double* __restrict const angX = column + 3 * n;
+    double* __restrict const angY = column + 4 * n;
+    double* __restrict const angZ = column + 5 * n;
+    double* __restrict const invX = column + 6 * n;
+    double* __restrict const invY = column + 7 * n;
+    double* __restrict const invZ = column + 8 * n;
     int32_t numRows = 0;
-    auto addRow = [&](const Vector3d& lin, const Vector3d& ang, int32_t row, uint8_t sign)
+    auto addRow = [&](const Vector3d& lin, const Vector3d& ang, uint8_t sign)
     {
-        TermRow& t = mTermRows[numRows++];
-        t.lin = lin;
-        t.ang = ang;
-        t.invInertiaAng = mInvInertiaWorld.Transform(ang);
-        t.row = row;
-        t.sign = SignOf(sign);
+        const double s = SignOf(sign);
+        const Vector3d invInertiaAng = mInvInertiaWorld.Transform(ang);
+        const int32_t k = numRows++;
+        linX[k] = lin.x * s;
+        linY[k] = lin.y * s;
+        linZ[k] = lin.z * s;
+        angX[k] = ang.x * s;
+        angY[k] = ang.y * s;
+        angZ[k] = ang.z * s;
+        invX[k] = invInertiaAng.x * s;
+        invY[k] = invInertiaAng.y * s;
+        invZ[k] = invInertiaAng.z * s;
     };
     static const Vector3d kAxes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
     for (int32_t h = 0; h < mNumHJoints; ++h)
@@ -97,32 +125,73 @@ void RigidBody::AddConstraintTerms()
         const HalfJoint& half = mHJoint[h];
         // The rate of row k is v_k + (w x r)_k = v_k + w . (r x e_k).
         for (int32_t k = 0; k < 3; ++k)
-            addRow(kAxes[k], half.mWorldOffset.Cross(kAxes[k]), half.mRow + k, half.mSign);
+            addRow(kAxes[k], half.mWorldOffset.Cross(kAxes[k]), half.mSign);
     }
     for (int32_t h = 0; h < mNumHHinges; ++h)
     {
         const HalfHinge& half = mHHinge[h];
-        addRow({}, half.mWorldU, half.mRow, half.mSign);
-        addRow({}, half.mWorldV, half.mRow + 1, half.mSign);
+        addRow({}, half.mWorldU, half.mSign);
+        addRow({}, half.mWorldV, half.mSign);
     }
     for (int32_t h = 0; h < mNumHBars; ++h)
     {
         const HalfBar& half = mHBar[h];
-        addRow(half.mWorldDir, half.mWorldOffset.Cross(half.mWorldDir), half.mRow, half.mSign);
+        addRow(half.mWorldDir, half.mWorldOffset.Cross(half.mWorldDir), half.mSign);
     }
 
-    for (int32_t i = 0; i < numRows; ++i)
+    // Row by row: the values of its pairs side by side, then each added to its entry.
+    double values[kMaxTermRows];
+    const double invMass = mInvMass;
+    double* const* entry = mPairEntries.get();
+    for (int32_t i = 0; i < mPairRows; ++i)
     {
-        const TermRow& ri = mTermRows[i];
+        const double lx = linX[i];
+        const double ly = linY[i];
+        const double lz = linZ[i];
+        const double ax = angX[i];
+        const double ay = angY[i];
+        const double az = angZ[i];
+        for (int32_t j = 0; j <= i; ++j)
+            values[j] = invMass * (lx * linX[j] + ly * linY[j] + lz * linZ[j]) +
+                        (ax * invX[j] + ay * invY[j] + az * invZ[j]);
+        for (int32_t j = 0; j <= i; ++j)
+            *entry[j] += values[j];
+        entry += i + 1;
+    }
+}
+
+void RigidBody::SetEquations(double** rows, double* rhs)
+{
+    mRows = rows;
+    mRhs = rhs;
+    const int32_t n = NumTermRows();
+    std::vector<int32_t> matrixRow;
+    matrixRow.reserve(static_cast<size_t>(n));
+    for (int32_t h = 0; h < mNumHJoints; ++h)
+    {
+        for (int32_t k = 0; k < 3; ++k)
+            matrixRow.push_back(mHJoint[h].mRow + k);
+    }
+    for (int32_t h = 0; h < mNumHHinges; ++h)
+    {
+        matrixRow.push_back(mHHinge[h].mRow);
+        matrixRow.push_back(mHHinge[h].mRow + 1);
+    }
+    for (int32_t h = 0; h < mNumHBars; ++h)
+        matrixRow.push_back(mHBar[h].mRow);
+
+    // The loader's limit on unknowns keeps every body within kMaxTermRows.
+    DIALOG_ASSERT(n <= kMaxTermRows);
+    mPairRows = std::min(n, kMaxTermRows);
+    mPairEntries = std::make_unique<double*[]>(static_cast<size_t>(mPairRows) * (mPairRows + 1) / 2);
+    size_t pair = 0;
+    for (int32_t i = 0; i < mPairRows; ++i)
+    {
         for (int32_t j = 0; j <= i; ++j)
         {
-            const TermRow& rj = mTermRows[j];
-            const double value =
-                ri.sign * rj.sign * (mInvMass * ri.lin.Dot(rj.lin) + ri.ang.Dot(rj.invInertiaAng));
-            if (ri.row >= rj.row)
-                mRows[ri.row][rj.row] += value;
-            else
-                mRows[rj.row][ri.row] += value;
+            const int32_t a = matrixRow[static_cast<size_t>(i)];
+            const int32_t b = matrixRow[static_cast<size_t>(j)];
+            mPairEntries[pair++] = a >= b ? &rows[a][b] : &rows[b][a];
         }
     }
 }

@@ -49,8 +49,10 @@ void RigidBody::AllocateHalves()
     mCapacityHJoints = mNumHJoints;
     mCapacityHHinges = mNumHHinges;
     mCapacityHBars = mNumHBars;
-    mTermRows =
-        std::make_unique<TermRow[]>(static_cast<size_t>(3 * mNumHJoints + 2 * mNumHHinges + mNumHBars));
+    const size_t termRows = static_cast<size_t>(NumTermRows());
+    mTermColumns = std::make_unique<double[]>(9 * termRows);
+    mPairRows = 0;
+    mPairEntries.reset();
     mNumHJoints = 0;
     mNumHHinges = 0;
     mNumHBars = 0;

@@ -37,18 +37,6 @@ Matrix3d Matrix3d::Transposed() const
     return r;
 }
 
-Vector3d Matrix3d::Transform(const Vector3d& v) const
-{
-    return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
-            m[6] * v.x + m[7] * v.y + m[8] * v.z};
-}
-
-Vector3d Matrix3d::TransformTransposed(const Vector3d& v) const
-{
-    return {m[0] * v.x + m[3] * v.y + m[6] * v.z, m[1] * v.x + m[4] * v.y + m[7] * v.z,
-            m[2] * v.x + m[5] * v.y + m[8] * v.z};
-}
-
 void Matrix3d::TransformPoint(const Matrix3d& ori, const Vector3d& position, const Vector3d& offset,
                               Vector3d& out)
 {

@@ -23,8 +23,16 @@ struct Matrix3d
     Matrix3d Transposed() const;
 
     // M x v and transpose(M) x v.
-    Vector3d Transform(const Vector3d& v) const;
-    Vector3d TransformTransposed(const Vector3d& v) const;
+    Vector3d Transform(const Vector3d& v) const
+    {
+        return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+                m[6] * v.x + m[7] * v.y + m[8] * v.z};
+    }
+    Vector3d TransformTransposed(const Vector3d& v) const
+    {
+        return {m[0] * v.x + m[3] * v.y + m[6] * v.z, m[1] * v.x + m[4] * v.y + m[7] * v.z,
+                m[2] * v.x + m[5] * v.y + m[8] * v.z};
+    }
 
     // A body-frame point of a body at position with orientation ori in world coordinates,
     // and back.

@@ -94,6 +94,9 @@ public:
     HalfHinge* AddHalfHinge(const Vector3d& axis, int32_t row, uint8_t sign, Hinge* hinge);
     HalfBar* AddHalfBar(const Vector3d& point, int32_t row, uint8_t sign, double restLength);
 
+    // Points the body at the system's equations once every half has its row, and fixes the
+    // matrix entry each pair of its rows adds to.
+    void SetEquations(double** rows, double* rhs);
     // Adds this body's share of the constraint equations of the current state and force sums
     // into mRows (lower triangle and diagonal) and mRhs.
     void AddConstraintTerms();
@@ -131,19 +134,18 @@ public:
     std::unique_ptr<HalfBar[]> mHBar;
 
 private:
-    // One row of a half's Jacobian: the rate it measures is sign x (lin . v + ang . w).
-    struct TermRow
-    {
-        Vector3d lin;
-        Vector3d ang;
-        Vector3d invInertiaAng; // mInvInertiaWorld x ang
-        int32_t row = 0;
-        double sign = 0.0;
-    };
+    // The Jacobian rows of the halves: 3 per joint, 2 per hinge, 1 per bar, in that order.
+    int32_t NumTermRows() const { return 3 * mNumHJoints + 2 * mNumHHinges + mNumHBars; }
 
     int32_t mCapacityHJoints = 0;
     int32_t mCapacityHHinges = 0;
     int32_t mCapacityHBars = 0;
-    // Scratch of AddConstraintTerms, one entry per row of this body's halves.
-    std::unique_ptr<TermRow[]> mTermRows;
+    // Scratch of AddConstraintTerms: the Jacobian rows, each times its half's sign, stored by
+    // component (lin x, y, z, ang x, y, z, mInvInertiaWorld x ang x, y, z; NumTermRows each)
+    // so that the pairs of a row are computed side by side.
+    std::unique_ptr<double[]> mTermColumns;
+    // Set by SetEquations: the matrix entry of every pair of the first mPairRows Jacobian rows
+    // (i, j <= i), i and then j ascending.
+    int32_t mPairRows = 0;
+    std::unique_ptr<double*[]> mPairEntries;
 };

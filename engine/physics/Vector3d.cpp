@@ -5,16 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-double Vector3d::Length() const
-{
-    return std::sqrt(LengthSquared());
-}
-
-bool Vector3d::IsFinite() const
-{
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
-
 void Vector3d::NormalizeIfNonZero()
 {
     const double len2 = LengthSquared();

@@ -1,6 +1,8 @@
 // The double-precision 3-vector of the multibody solver and the detailed vehicle model.
 #pragma once
 
+#include <cmath>
+
 struct Vector3d
 {
     double x = 0.0;
@@ -40,9 +42,9 @@ struct Vector3d
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
     double LengthSquared() const { return x * x + y * y + z * z; }
-    double Length() const;
+    double Length() const { return std::sqrt(LengthSquared()); }
     bool IsZero() const { return x == 0.0 && y == 0.0 && z == 0.0; }
-    bool IsFinite() const;
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     // Scales to unit length. A zero vector is a broken precondition; continued past the
     // report, every component becomes NaN.
