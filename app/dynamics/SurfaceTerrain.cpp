@@ -2,6 +2,7 @@
 
 #include "app/track/HTreePoly.h"
 
+#include <bit>
 #include <cmath>
 
 namespace qorv
@@ -36,6 +37,32 @@ double BumpHeight(const TerrainMaterial& terrain, double x, double z)
         return 0.0;
     const double f = terrain.mBumpFrequency;
     return terrain.mBumpAmplitude * (std::sin(f * x) + std::sin(f * z));
+}
+
+double LatticeBumps::Height(const TerrainMaterial& terrain, int32_t column, int32_t row)
+{
+    if (terrain.mBumpAmplitude == 0.0f)
+        return 0.0;
+    if (!mHasFrequency)
+    {
+        mHasFrequency = true;
+        mFrequency = terrain.mBumpFrequency;
+    }
+    // Compared bit for bit: 0.0 and -0.0 give sines of different signs.
+    if (std::bit_cast<uint32_t>(terrain.mBumpFrequency) != std::bit_cast<uint32_t>(mFrequency))
+        return BumpHeight(terrain, mX[column], mZ[row]);
+    const double f = mFrequency;
+    if (!mHasSinX[column])
+    {
+        mSinX[column] = std::sin(f * mX[column]);
+        mHasSinX[column] = true;
+    }
+    if (!mHasSinZ[row])
+    {
+        mSinZ[row] = std::sin(f * mZ[row]);
+        mHasSinZ[row] = true;
+    }
+    return terrain.mBumpAmplitude * (mSinX[column] + mSinZ[row]);
 }
 
 } // namespace qorv

@@ -37,6 +37,7 @@ constexpr double kStickReach = 0.03;
 constexpr double kStickMaxSlip = 5.0;
 
 constexpr int32_t kLattice = 4;
+static_assert(kLattice <= LatticeBumps::kMaxSize);
 constexpr int32_t kSamples = kLattice * kLattice;
 constexpr int32_t kTriangles = 18;
 // The 3 x 3 quads of the lattice split from (column + 1, row) to (column, row + 1).
@@ -51,13 +52,16 @@ struct GroundSample
     const HTreePoly* mPoly = nullptr;
 };
 
-// The height tree's surface under (x, z) below the reference height y, with its bumps.
-const HTreePoly* QueryGround(double x, double y, double z, const HTreePoly* hint, bool always, double& height)
+// The height tree's surface under (x, z) below the reference height y; its height without
+// the terrain's bumps when asked.
+const HTreePoly* QueryGround(double x, double y, double z, const HTreePoly* hint, bool always,
+                             double* height = nullptr)
 {
     HTreeQuery query;
     query.Set(x, y, z, 0.0, hint);
     const HTreePoly* poly = always ? gHTree.FindPolyAlways(query) : gHTree.FindPoly(query);
-    height = poly != nullptr ? query.height + BumpHeight(TerrainOf(poly), x, z) : y - kNoHeight;
+    if (height != nullptr)
+        *height = query.height;
     return poly;
 }
 
@@ -147,34 +151,43 @@ void HDWheel::UpdateTire(double time)
     const double g = std::max(w * kSqrt2, 0.22);
     const double cell = 3.0 * g;
     const double y = p.y + 0.1;
-    double height = 0.0;
     if (mTrackPoly == nullptr)
-        mTrackPoly = QueryGround(p.x, y, p.z, nullptr, false, height);
+        mTrackPoly = QueryGround(p.x, y, p.z, nullptr, false);
     const double x0 = std::floor(xc / cell) * cell;
     const double z0 = std::floor(zc / cell) * cell;
     const HTreePoly* corner[4];
     const HTreePoly* hint = mTrackPoly;
     for (int32_t i = 0; i < 4; ++i)
     {
-        const HTreePoly* found =
-            QueryGround(x0 + (i & 1) * cell, y, z0 + (i >> 1) * cell, hint, false, height);
+        const HTreePoly* found = QueryGround(x0 + (i & 1) * cell, y, z0 + (i >> 1) * cell, hint, false);
         corner[i] = found;
         if (found != nullptr)
             hint = found;
     }
     const double kx = std::floor(xc / g);
     const double kz = std::floor(zc / g);
+    double xs[kLattice];
+    double zs[kLattice];
+    for (int32_t i = 0; i < kLattice; ++i)
+    {
+        xs[i] = (kx + i - 1) * g;
+        zs[i] = (kz + i - 1) * g;
+    }
+    LatticeBumps bumps(xs, zs);
     GroundSample sample[kSamples];
     for (int32_t row = 0; row < kLattice; ++row)
     {
         for (int32_t column = 0; column < kLattice; ++column)
         {
             GroundSample& s = sample[row * kLattice + column];
-            const double sx = (kx + column - 1) * g;
-            const double sz = (kz + row - 1) * g;
+            const double sx = xs[column];
+            const double sz = zs[row];
             const int32_t quarter = (sx - x0 > cell * 0.5 ? 1 : 0) + (sz - z0 > cell * 0.5 ? 2 : 0);
             const HTreePoly* seed = corner[quarter] != nullptr ? corner[quarter] : hint;
-            s.mPoly = QueryGround(sx, y, sz, seed, true, height);
+            double height = 0.0;
+            s.mPoly = QueryGround(sx, y, sz, seed, true, &height);
+            height =
+                s.mPoly != nullptr ? height + bumps.Height(TerrainOf(s.mPoly), column, row) : y - kNoHeight;
             s.mPoint = {sx, height, sz};
         }
     }
@@ -207,7 +220,7 @@ void HDWheel::UpdateTire(double time)
     // 5. Contact frame and the triangle under the contact.
     Vector3d n = p - contact;
     n.NormalizeIfNonZero();
-    mTrackPoly = QueryGround(contact.x, y, contact.z, sample[5].mPoly, true, height);
+    mTrackPoly = QueryGround(contact.x, y, contact.z, sample[5].mPoly, true);
     for (int32_t i : {6, 7, 8})
     {
         if (mTrackPoly == nullptr)

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -149,6 +151,57 @@ TEST(SurfaceTerrainTest, ATriangleWithoutTerrainIsPlainGround)
     poly.mTerrain = &bumpy;
     EXPECT_EQ(&bumpy, &TerrainOf(&poly));
     EXPECT_NEAR(0.01 * (std::sin(2.0) + std::sin(4.0)), BumpHeight(bumpy, 1.0, 2.0), 1e-7);
+}
+
+// The tyre's lattice shares its sines between points; every height must stay BumpHeight's to
+// the bit, whatever mix of terrains the points stand on and in whatever order they ask.
+TEST(SurfaceTerrainTest, ALatticeSharesItsSinesAndKeepsEveryHeightExact)
+{
+    const auto terrain = [](float amplitude, float frequency)
+    {
+        TerrainMaterial t;
+        t.mBumpAmplitude = amplitude;
+        t.mBumpFrequency = frequency;
+        return t;
+    };
+    const TerrainMaterial kerb = terrain(0.01f, 62.831852f);
+    const TerrainMaterial gravel = terrain(0.03f, 62.831852f); // same frequency, other amplitude
+    const TerrainMaterial grass = terrain(0.02f, 17.3f);
+    const TerrainMaterial flat = terrain(0.0f, 62.831852f);
+    const TerrainMaterial negativeZero = terrain(0.01f, -0.0f);
+    const TerrainMaterial zero = terrain(0.01f, 0.0f);
+    const double xs[LatticeBumps::kMaxSize] = {-12.345678, -12.1, 0.0, 1e3 + 0.37};
+    const double zs[LatticeBumps::kMaxSize] = {503.25, 503.47, -0.0, -7.77};
+    const struct
+    {
+        const char* name;
+        const TerrainMaterial* cells[4]; // by (column + row) mod 4
+    } cases[] = {
+        {"one terrain", {&kerb, &kerb, &kerb, &kerb}},
+        {"two amplitudes of one frequency", {&kerb, &gravel, &kerb, &gravel}},
+        {"two frequencies", {&grass, &kerb, &gravel, &grass}},
+        {"flat among bumps", {&flat, &kerb, &flat, &grass}},
+        {"signed zero frequencies", {&negativeZero, &zero, &kerb, &negativeZero}},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool reversed : {false, true})
+        {
+            LatticeBumps bumps(xs, zs);
+            for (int32_t k = 0; k < LatticeBumps::kMaxSize * LatticeBumps::kMaxSize; ++k)
+            {
+                const int32_t index = reversed ? 15 - k : k;
+                const int32_t column = index % 4;
+                const int32_t row = index / 4;
+                const TerrainMaterial& t = *c.cells[(column + row) % 4];
+                const double expected = BumpHeight(t, xs[column], zs[row]);
+                const double shared = bumps.Height(t, column, row);
+                EXPECT_EQ(std::bit_cast<uint64_t>(expected), std::bit_cast<uint64_t>(shared))
+                    << c.name << (reversed ? ", reversed" : "") << ", column " << column << " row " << row
+                    << ": " << expected << " against " << shared;
+            }
+        }
+    }
 }
 
 TEST(TireContactTest, ClosestPointsAndTheShapesDepth)
