@@ -81,10 +81,11 @@ namespace
 {
 
 // A slot without a garage gets one when the track has pits at all; on a track without pit
-// boxes every car stays without one.
+// boxes every car stays without one. A car that found every spot taken asks again only once
+// some garage has been given up, not on every look at its garage (and is reported each time).
 void AssignWhenUnset(Slot& slot)
 {
-    if (slot.mGarageIndex >= 0 || slot.mAuxiliary != 0)
+    if (slot.mGarageIndex >= 0 || slot.mAuxiliary != 0 || !slot.MayFindGarage())
         return;
     for (const TrackSpot& pit : gAIDatabase.mPitSpots)
     {

@@ -68,8 +68,7 @@ void Slot::Clear()
     mLobbyName[0] = '\0';
     mNumber = -1;
     mVehicleIndex = -1;
-    mGarageIndex = -1;
-    mGarageSpot = -1;
+    UnsetGarage();
     mLastLocRefreshTime = -FLT_MAX;
     mLastLocTime = 0.0f;
     mNetTimeStamp = 0.0f;

@@ -93,6 +93,12 @@ public:
     bool AssignGarageLocation();
     // No other mapped car has this slot's garage and spot.
     bool IsGarageSpotFree() const;
+    // Garage and spot back to unset. Spots may have come free: a car that found none may try
+    // again.
+    void UnsetGarage();
+    // False while nothing has changed since this slot's last assignment found every spot
+    // taken, so that asking again would find none again.
+    bool MayFindGarage() const;
 
     // Fills event as this car's expanded location event at time (-FLT_MAX: now).
     void MakeLocationEvent(Event& event, float time);
@@ -150,6 +156,8 @@ public:
     int32_t mGarageIndex = -1;
     // Spot 0..2 inside the garage; -1 unset.
     int32_t mGarageSpot = -1;
+    // The count of unset garages when this slot's last assignment found no spot.
+    uint32_t mNoGarageSince = ~0u;
     float mLastLocRefreshTime = -FLT_MAX;
     float mLastLocTime = 0.0f;
     float mNetTimeStamp = 0.0f;

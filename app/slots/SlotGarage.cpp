@@ -17,6 +17,9 @@ namespace
 constexpr int32_t kNumGarages = 51;
 constexpr int32_t kSpotsPerGarage = 3;
 
+// Garages unset so far, wrapping; an assignment that found no spot keeps the count.
+uint32_t sGaragesUnset = 0;
+
 bool PitBoxPresent(int32_t garage)
 {
     Vector3 pos;
@@ -111,10 +114,23 @@ bool Slot::AssignGarageLocation()
             !"Could not assign vehicle to garage location (more vehicles than available pit/garage spots)");
         mGarageIndex = -1;
         mGarageSpot = -1;
+        mNoGarageSince = sGaragesUnset;
         return false;
     }
     // A crew whose pit box changed moves to the new one once race control has pit crews.
     return matched;
+}
+
+void Slot::UnsetGarage()
+{
+    mGarageIndex = -1;
+    mGarageSpot = -1;
+    ++sGaragesUnset;
+}
+
+bool Slot::MayFindGarage() const
+{
+    return mNoGarageSince != sGaragesUnset;
 }
 
 } // namespace qorv

@@ -43,8 +43,7 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
 
     mVehicle.mSound.Init();
     mScore.ClearStatus();
-    mGarageIndex = -1;
-    mGarageSpot = -1;
+    UnsetGarage();
 
     if (mVehicle.GetControl() == CONTROL_PLAYER)
     {
@@ -209,8 +208,7 @@ void Slot::Unload()
     mScore.ResetSectorTimes();
     for (int32_t index = 0; index < gNumVehicles; ++index)
         gDynMan.PSlot(index)->mDriver.ForgetSlot(this);
-    mGarageIndex = -1;
-    mGarageSpot = -1;
+    UnsetGarage();
     Clear();
     gSteward.RefreshGarageObjects();
 }

@@ -69,8 +69,7 @@ protected:
     {
         std::strcpy(slot.mPitGroup, pitGroup);
         slot.mNumber = number;
-        slot.mGarageIndex = -1;
-        slot.mGarageSpot = -1;
+        slot.UnsetGarage();
     }
 
     test::RaceField mField{3};
@@ -139,6 +138,36 @@ TEST_F(SlotGarageTest, MoreCarsThanSpotsIsReportedAndGivesNone)
     EXPECT_NE(probe.LastText().find("more vehicles than available pit/garage spots"), std::string::npos);
     EXPECT_EQ(gSlots[1].mGarageIndex, -1);
     EXPECT_EQ(gSlots[1].mGarageSpot, -1);
+}
+
+// The 104-car race looked at the garage of every car without one each tick: each look searched
+// every garage again and reported the shortage again.
+TEST_F(SlotGarageTest, ACarWithoutASpotAsksAgainOnlyOnceAGarageIsGivenUp)
+{
+    for (int32_t g = 1; g < 3; ++g)
+        SetPitBox(g, false);
+    for (int32_t k = 1; k < 3; ++k)
+        gAIDatabase.mGarageSpots[Spot(0, k)].mPos = {};
+    SetPitOrder({"Alpha"}, {"1"});
+    EXPECT_FALSE(gSlots[0].AssignGarageLocation());
+    EXPECT_EQ(gSlots[0].mGarageIndex, 0);
+
+    test::BoxProbe probe;
+    Vector3 pos;
+    Vector3 ori;
+    for (int32_t look = 0; look < 3; ++look)
+    {
+        gSteward.GetGaragePosition(gSlots[1], pos, ori);
+        gSteward.GetPitPosition(gSlots[1], pos, ori);
+    }
+    EXPECT_EQ(probe.Count(), 1u);
+    EXPECT_EQ(gSlots[1].mGarageIndex, -1);
+
+    gSlots[0].UnsetGarage();
+    gSteward.GetGaragePosition(gSlots[1], pos, ori);
+    EXPECT_EQ(gSlots[1].mGarageIndex, 0);
+    EXPECT_EQ(gSlots[1].mGarageSpot, 0);
+    EXPECT_EQ(probe.Count(), 1u);
 }
 
 TEST_F(SlotGarageTest, TheGarageSpotIsAssignedWhenFirstAskedFor)
