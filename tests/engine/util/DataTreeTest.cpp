@@ -141,6 +141,41 @@ TEST(DataTree, ContinuesALineLongerThanOneRead)
               LoadUnderRoot(std::string(600, 'x') + "\n"));
 }
 
+// Lines around the widths the reader splits by: 16-byte groups, 64-byte short lines, the
+// 511-byte reads, and the end of a file without a line feed.
+TEST(DataTree, SplitsLinesWhateverTheirWidth)
+{
+    const std::string n60(60, 'n');
+    struct Case
+    {
+        std::string text;
+        std::string tree;
+    };
+    const Case cases[] = {
+        {"A = 1\nB = 2", "A=1;B=2"},
+        {"A = 1\r\nB = 2\r", "A=1;B=2"},
+        {std::string(100, 'x') + " = v", std::string(100, 'x') + "=v"},
+        {"ABCDEFGHIJKLMNOPQRSTUV = far\n", "ABCDEFGHIJKLMNOPQRSTUV=far"},
+        // "//" across two 16-byte groups, and a lone "/" at the end of a group.
+        {"0123456789abcd=//c\n", "0123456789abcd"},
+        {"0123456789abcde/ = x/y\n", "0123456789abcde/=x/y"},
+        {n60 + "=abc\n" + n60 + "=abcd\n" + n60 + "=abcde\n",
+         n60 + "=abc;" + n60 + "=abcd;" + n60 + "=abcde"},
+        {n60 + " = v // " + std::string(70, 'c') + "\n", n60 + "=v"},
+        {std::string("A = 1\0 = 2\nB\n", 13), "A=1;B"},
+        {std::string(40, ' ') + std::string(70, '\t') + "Far = away\n", "Far=away"},
+        // 511 bytes fill a read; the line feed after them is an empty line of its own.
+        {std::string(511, 'x') + "\nC\n", std::string(255, 'x') + ";C"},
+        // The second slash of "//" in the next read: no comment, the next line starts with it.
+        {"N=" + std::string(508, 'v') + "//rest\n", "N=" + std::string(255, 'v') + ";/rest"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tree);
+        EXPECT_EQ(c.tree, LoadUnderRoot(c.text));
+    }
+}
+
 TEST(DataTree, ReadsEncipheredFilesLikePlainOnes)
 {
     CipherScope cipher;
@@ -455,6 +490,57 @@ TEST(DataTree, ClearKeepsTheFileIds)
     EXPECT_EQ(1, tree.GetFileId(game.c_str()));
     ASSERT_TRUE(tree.Load(game.c_str(), nullptr));
     EXPECT_STREQ("\"Oval\"", tree.GetValue("Track"));
+}
+
+// A cleared tree loads into the memory of the nodes it had: the same tree as a fresh one,
+// whatever it held before.
+TEST(DataTree, ReloadIntoAClearedTreeBuildsTheSameTree)
+{
+    const auto dir = std::make_unique<test::TempDir>();
+    // Enough nodes for several of the store's blocks.
+    std::string big;
+    for (int i = 0; i < 3000; ++i)
+        big += "Entry" + std::to_string(i) + " = " + std::string(i % 40, 'v') + "\n{\n  Laps = " + std::to_string(i) +
+               "\n}\n";
+    const std::string files[] = {dir->Write("big.gdb", big), dir->Write("small.gdb", "Entry0 = x\n{\nLaps = 9\n}\n"),
+                                 kFixtures + "SIM_TEST.gdb"};
+    const auto loaded = [](DataTree& tree, const std::string& path)
+    {
+        DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
+        EXPECT_TRUE(tree.Load(path.c_str(), root));
+        return DumpChildren(root);
+    };
+
+    DataTree used;
+    for (const std::string& before : files)
+    {
+        for (const std::string& path : files)
+        {
+            SCOPED_TRACE(before + " then " + path);
+            used.Clear();
+            loaded(used, before);
+            used.Clear();
+            DataTree fresh;
+            EXPECT_EQ(loaded(fresh, path), loaded(used, path));
+        }
+    }
+}
+
+TEST(DataTree, UnloadAndLoadAgainBuildsTheSameTree)
+{
+    const std::string game = kFixtures + "SIM_TEST.gdb";
+    DataTree tree;
+    DataNode* root = tree.AddNode("Root", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tree.Load(game.c_str(), nullptr));
+    ASSERT_TRUE(tree.Load(game.c_str(), root));
+    const std::string before = DumpChildren(root) + "|" + DumpChildren(tree.Find("Classes"));
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(tree.UnloadFile(game.c_str()));
+        EXPECT_EQ(nullptr, tree.Find("Classes"));
+        ASSERT_TRUE(tree.Load(game.c_str(), nullptr));
+        EXPECT_EQ(before, DumpChildren(root) + "|" + DumpChildren(tree.Find("Classes")));
+    }
 }
 
 TEST(DataTree, NestingBeyondTheCapIsSkippedWithAReport)
