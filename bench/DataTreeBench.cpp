@@ -1,8 +1,11 @@
 // Loading the text database against reading the same bytes from the file. Three shapes of
 // 16 MB each: flat top-level entries, top-level entries with a block of children each (the
-// sibling after a closed block), and one entry holding every block.
+// sibling after a closed block), and one entry holding every block. Each loads into a fresh
+// tree and into a cleared one; the lines alone show what reading them costs.
 #include "bench/BenchFolder.h"
 #include "bench/RawRead.h"
+#include "engine/util/BlowFishFile.h"
+#include "engine/util/DataLineReader.h"
 #include "engine/util/DataTree.h"
 
 #include <benchmark/benchmark.h>
@@ -73,8 +76,8 @@ void BM_DataTreeLoad(benchmark::State& state)
 }
 BENCHMARK(BM_DataTreeLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// A tree that is cleared and loaded again, as a caller that reloads its database uses it:
-// the nodes' memory of the load before serves this one.
+// A tree that is cleared and loaded again: the memory of the nodes of the load before serves
+// this one.
 void BM_DataTreeReload(benchmark::State& state)
 {
     const std::string path = ShapeFile(static_cast<int>(state.range(0)));
@@ -89,5 +92,25 @@ void BM_DataTreeReload(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 BENCHMARK(BM_DataTreeReload)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The load's first half alone: the file's lines read, cleaned and split, no node made.
+void BM_DataTreeLinesOnly(benchmark::State& state)
+{
+    const std::string path = ShapeFile(static_cast<int>(state.range(0)));
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state)
+    {
+        BlowFishFile file;
+        file.ReadOpen(path.c_str(), SFMODE_BINARY);
+        DataLineReader lines(file);
+        DataLine line;
+        size_t bytes = 0;
+        while (lines.Next(line))
+            bytes += line.mName.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_DataTreeLinesOnly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,9 +27,8 @@ uint64_t Below(size_t n)
 struct LineMasks
 {
     uint64_t mFeed = 0;
-    uint64_t mZero = 0;
-    uint64_t mSlash = 0;
-    uint64_t mEquals = 0;
+    // Zero bytes, slashes and equals signs.
+    uint64_t mSpecial = 0;
     // Bytes that are not blanks.
     uint64_t mText = 0;
 };
@@ -43,9 +42,9 @@ void AddMasks(const char* at, unsigned shift, LineMasks& masks)
     const auto bits = [shift](__m128i hits)
     { return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hits))} << shift; };
     masks.mFeed |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-    masks.mZero |= bits(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-    masks.mSlash |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
-    masks.mEquals |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')));
+    masks.mSpecial |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
     // Bytes 1 to 32 are 0 to 31 once 1 is taken away.
     const __m128i less = _mm_sub_epi8(bytes, _mm_set1_epi8(1));
     const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(31)), less);
@@ -73,9 +72,7 @@ void AddMasks(const char* at, unsigned shift, LineMasks& masks)
     {
         const uint64_t bit = uint64_t{1} << (shift + i);
         masks.mFeed |= at[i] == '\n' ? bit : 0;
-        masks.mZero |= at[i] == '\0' ? bit : 0;
-        masks.mSlash |= at[i] == '/' ? bit : 0;
-        masks.mEquals |= at[i] == '=' ? bit : 0;
+        masks.mSpecial |= at[i] == '\0' || at[i] == '/' || at[i] == '=' ? bit : 0;
         masks.mText |= DataLineReader::IsBlank(at[i]) ? 0 : bit;
     }
 }
@@ -93,27 +90,39 @@ const char* FindFeed(const char* at, const char* end)
 bool SplitShort(const char* text, size_t length, const LineMasks& masks, DataLine& line)
 {
     uint64_t inLine = Below(length);
-    const uint64_t slash = masks.mSlash & inLine;
-    if (const uint64_t cut = (masks.mZero | (slash & (slash >> 1))) & inLine)
-        inLine = Below(static_cast<size_t>(__builtin_ctzll(cut)));
+    // The text ends at a zero byte or at "//"; the first "=" before that splits it.
+    size_t equals = length;
+    for (uint64_t special = masks.mSpecial & inLine; special != 0; special &= special - 1)
+    {
+        const size_t at = static_cast<size_t>(__builtin_ctzll(special));
+        if (text[at] == '=')
+        {
+            equals = std::min(equals, at);
+        }
+        else if (text[at] == '\0' || (at + 1 < length && text[at + 1] == '/'))
+        {
+            inLine = Below(at);
+            break;
+        }
+    }
     const uint64_t textBits = masks.mText & inLine;
     if (textBits == 0)
         return false;
     const size_t start = static_cast<size_t>(__builtin_ctzll(textBits));
     const size_t end = 64 - static_cast<size_t>(__builtin_clzll(textBits));
     line.mFirst = text[start];
-    const uint64_t equals = masks.mEquals & inLine;
-    if (equals == 0)
+    if (line.mFirst == '{' || line.mFirst == '}')
+        return true;
+    if (equals >= end)
     {
         line.mName = std::string_view(text + start, end - start);
         line.mValue = std::string_view();
         return true;
     }
-    const size_t at = static_cast<size_t>(__builtin_ctzll(equals));
-    const uint64_t before = textBits & Below(at);
+    const uint64_t before = textBits & Below(equals);
     const size_t nameEnd = before != 0 ? 64 - static_cast<size_t>(__builtin_clzll(before)) : start;
     line.mName = std::string_view(text + start, nameEnd - start);
-    const uint64_t after = textBits & ~Below(at + 1);
+    const uint64_t after = textBits & ~Below(equals + 1);
     const size_t valueStart = after != 0 ? static_cast<size_t>(__builtin_ctzll(after)) : end;
     line.mValue = std::string_view(text + valueStart, end - valueStart);
     return true;

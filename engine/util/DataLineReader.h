@@ -18,8 +18,8 @@ struct DataLine
     // The first character of the cleaned text: "{" and "}" open and close blocks, anything
     // else makes a node line.
     char mFirst;
-    // A node line's texts, not zero-terminated and valid until the next line is read. At
-    // least 7 bytes past each end may be read.
+    // A node line's texts, not zero-terminated and valid until the next line is read; not
+    // set for a block line.
     std::string_view mName;
     std::string_view mValue;
 };
@@ -46,8 +46,8 @@ public:
 
 private:
     static constexpr size_t kPieceSize = 1 << 16;
-    // The scans read whole groups of 16 bytes past the end of a line, and the texts' readers
-    // 7 bytes.
+    // The scans read up to 64 bytes from a line's start, past the last byte read from the
+    // file.
     static constexpr size_t kPadding = 64;
 
     // Moves the unread bytes to the front and fills the buffer from the file.

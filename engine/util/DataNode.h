@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
 
 class DataNode
@@ -29,12 +31,60 @@ private:
 
     // A node and its two texts, each followed by a zero, share one room of RoomSize bytes,
     // which the tree's store gives: the name right after the node, the value after it.
-    static size_t RoomSize(std::string_view name, std::string_view value);
+    static size_t RoomSize(std::string_view name, std::string_view value)
+    {
+        return sizeof(DataNode) + name.size() + 1 + value.size() + 1;
+    }
+    // Inline, as every node of a file passes here.
     static DataNode* Create(void* room, DataNode* parent, int32_t fileId, std::string_view name,
-                            std::string_view value);
+                            std::string_view value)
+    {
+        char* nameText = static_cast<char*>(room) + sizeof(DataNode);
+        PlaceText(nameText, name);
+        PlaceText(nameText + name.size() + 1, value);
+        return new (room) DataNode(parent, fileId, static_cast<uint16_t>(name.size() + 1));
+    }
     size_t RoomSize() const;
+    // Copies a text of at most 255 bytes and its zero, the short ones without a call.
+    static void PlaceText(char* place, std::string_view text)
+    {
+        const char* from = text.data();
+        const size_t size = text.size();
+        if (size >= 8 && size <= 16)
+        {
+            uint64_t head;
+            uint64_t tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(place, &head, 8);
+            std::memcpy(place + size - 8, &tail, 8);
+        }
+        else if (size >= 4 && size < 8)
+        {
+            uint32_t head;
+            uint32_t tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(place, &head, 4);
+            std::memcpy(place + size - 4, &tail, 4);
+        }
+        else if (size < 4)
+        {
+            for (size_t i = 0; i < size; ++i)
+                place[i] = from[i];
+        }
+        else
+        {
+            std::memcpy(place, from, size);
+        }
+        place[size] = '\0';
+    }
 
-    DataNode(DataNode* parent, int32_t fileId, uint16_t valueOffset);
+    DataNode(DataNode* parent, int32_t fileId, uint16_t valueOffset)
+        : mpParent(parent), mpNext(nullptr), mpChild(nullptr), mpPrev(nullptr), mFileId(fileId),
+          mValueOffset(valueOffset)
+    {
+    }
     // Trivial: a node owns nothing outside its room, so its tree may drop whole blocks.
     ~DataNode() = default;
 

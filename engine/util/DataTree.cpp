@@ -21,8 +21,7 @@ void TrimTrailing(char* text)
     text[length] = '\0';
 }
 
-// A cleaned name or value, zero-terminated, and the bytes a node's copy may read past it.
-using FieldText = char[DataTree::kMaxTextLength + 1 + 7];
+using FieldText = char[DataTree::kMaxTextLength + 1];
 
 // A name or value from code, cleaned like a line and cut to kMaxTextLength bytes from its
 // first character that is not a blank.
