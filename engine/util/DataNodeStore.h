@@ -25,6 +25,7 @@ public:
         void* room = mNext;
         mNext += rounded;
         mLeft -= rounded;
+        __builtin_prefetch(mNext + kWriteAhead, 1);
         return room;
     }
     // Room that Take gave for the same number of bytes.
@@ -38,6 +39,9 @@ private:
     // one takes few, large blocks.
     static constexpr size_t kFirstBlockSize = 16 * 1024;
     static constexpr size_t kLastBlockSize = 1024 * 1024;
+    // Rooms are written in turn: the memory this far ahead is fetched for writing while the
+    // rooms before it are filled, so a large load is not held up by each cache line's fetch.
+    static constexpr size_t kWriteAhead = 2048;
 
     struct Block
     {
