@@ -8,8 +8,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class BlowFishFile;
 
@@ -39,17 +44,147 @@ public:
     // A name or value between begin and end, cleaned and bounded; holds no comment.
     static std::string_view Field(const char* begin, const char* end);
 
-    // The next line that is not empty after cleaning; false at the end of the file.
-    bool Next(DataLine& line);
+    // The next line that is not empty after cleaning; false at the end of the file. Inline,
+    // as every line of a file passes here; lines of more than kShortLine bytes go out of it.
+    bool Next(DataLine& line)
+    {
+        for (;;)
+        {
+            if (mEnd - mStart < kLineSize - 1 && !mAtEnd)
+                Refill();
+            if (mStart == mEnd)
+                return false;
+            mAnyLine = true;
+            const char* text = mBuffer.get() + mStart;
+            const size_t available = mEnd - mStart;
+            LineMasks masks;
+            size_t scanned = 0;
+            do
+            {
+                AddMasks(text + scanned, static_cast<unsigned>(scanned), masks);
+                scanned += 16;
+            } while (masks.mFeed == 0 && scanned < kShortLine && scanned < available);
+            masks.mFeed &= Below(available);
+
+            size_t length = available;
+            if (masks.mFeed != 0)
+            {
+                length = static_cast<size_t>(__builtin_ctzll(masks.mFeed));
+                mStart += length + 1;
+            }
+            else if (available <= scanned)
+            {
+                // The last line of a file that does not end in a line feed.
+                mStart = mEnd;
+            }
+            else if (NextLong(line))
+            {
+                return true;
+            }
+            else
+            {
+                continue;
+            }
+            if (SplitShort(text, length, masks, line))
+                return true;
+        }
+    }
     // Whether any line was read, empty ones included.
     bool AnyLine() const { return mAnyLine; }
 
 private:
     static constexpr size_t kPieceSize = 1 << 16;
+    // A line of up to this many bytes, line feed included, is split by the masks of its bytes.
+    static constexpr size_t kShortLine = 64;
     // The scans read up to 64 bytes from a line's start, past the last byte read from the
     // file.
     static constexpr size_t kPadding = 64;
 
+    // Bit i of each mask stands for byte i of a line's first 64 bytes.
+    struct LineMasks
+    {
+        uint64_t mFeed = 0;
+        // Zero bytes, slashes and equals signs.
+        uint64_t mSpecial = 0;
+        // Bytes that are not blanks.
+        uint64_t mText = 0;
+    };
+
+    // The bits of the first n bytes.
+    static uint64_t Below(size_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+
+    // Adds the masks of the 16 bytes at `at` as the bits from shift on.
+    static void AddMasks(const char* at, unsigned shift, LineMasks& masks)
+    {
+#if defined(__SSE2__)
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto bits = [shift](__m128i hits)
+        { return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hits))} << shift; };
+        masks.mFeed |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        masks.mSpecial |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+        // Bytes 1 to 32 are 0 to 31 once 1 is taken away.
+        const __m128i less = _mm_sub_epi8(bytes, _mm_set1_epi8(1));
+        const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(31)), less);
+        masks.mText |= bits(blank) ^ (uint64_t{0xFFFF} << shift);
+#else
+        for (unsigned i = 0; i < 16; ++i)
+        {
+            const uint64_t bit = uint64_t{1} << (shift + i);
+            masks.mFeed |= at[i] == '\n' ? bit : 0;
+            masks.mSpecial |= at[i] == '\0' || at[i] == '/' || at[i] == '=' ? bit : 0;
+            masks.mText |= IsBlank(at[i]) ? 0 : bit;
+        }
+#endif
+    }
+
+    // Splits a line of length bytes (no more than kShortLine, its line feed not counted) by
+    // the masks of its bytes; false when it is empty. Neither text can reach its bound here.
+    static bool SplitShort(const char* text, size_t length, const LineMasks& masks, DataLine& line)
+    {
+        uint64_t inLine = Below(length);
+        // The text ends at a zero byte or at "//"; the first "=" before that splits it.
+        size_t equals = length;
+        for (uint64_t special = masks.mSpecial & inLine; special != 0; special &= special - 1)
+        {
+            const size_t at = static_cast<size_t>(__builtin_ctzll(special));
+            if (text[at] == '=')
+            {
+                equals = equals < at ? equals : at;
+            }
+            else if (text[at] == '\0' || (at + 1 < length && text[at + 1] == '/'))
+            {
+                inLine = Below(at);
+                break;
+            }
+        }
+        const uint64_t textBits = masks.mText & inLine;
+        if (textBits == 0)
+            return false;
+        const size_t start = static_cast<size_t>(__builtin_ctzll(textBits));
+        const size_t end = 64 - static_cast<size_t>(__builtin_clzll(textBits));
+        line.mFirst = text[start];
+        if (line.mFirst == '{' || line.mFirst == '}')
+            return true;
+        if (equals >= end)
+        {
+            line.mName = std::string_view(text + start, end - start);
+            line.mValue = std::string_view();
+            return true;
+        }
+        const uint64_t before = textBits & Below(equals);
+        const size_t nameEnd = before != 0 ? 64 - static_cast<size_t>(__builtin_clzll(before)) : start;
+        line.mName = std::string_view(text + start, nameEnd - start);
+        const uint64_t after = textBits & ~Below(equals + 1);
+        const size_t valueStart = after != 0 ? static_cast<size_t>(__builtin_ctzll(after)) : end;
+        line.mValue = std::string_view(text + valueStart, end - valueStart);
+        return true;
+    }
+
+    // Takes the line at mStart, longer than kShortLine bytes, and splits it by scanning;
+    // false when it is empty.
+    bool NextLong(DataLine& line);
     // Moves the unread bytes to the front and fills the buffer from the file.
     void Refill();
 
