@@ -15,6 +15,9 @@ namespace
 constexpr int32_t kStride = 2;
 // The driving line keeps this far inside the road's 6 m half width.
 constexpr double kMaxLateral = 4.5;
+// A main-path waypoint's corridor reaches across the verge and the run-off the track
+// generator lays beside the circuit, this far from its centre line.
+constexpr double kCorridor = 30.0;
 // Pit boxes from this pit-lane point on, this many points apart; the box 2.5 m to the right
 // of the lane's centre, the garages 4.5 m.
 constexpr int32_t kFirstBox = 14;
@@ -169,7 +172,7 @@ std::string SampleAIW::Write() const
         w.alpha = std::round((0.3 + 0.6 * std::min(1.0, std::fabs(curve(i)) * 60.0)) * 100.0) / 100.0;
         w.grooveLat = std::fabs(curve(i)) > 0.004 ? (curve(i) > 0.0 ? -0.3 : 0.3) : 0.0;
         const double width[4] = {st.left, st.right, st.left + 1.0, st.right - 1.0};
-        const double dwidth[4] = {15.0, 15.0, 1.0, 1.0};
+        const double dwidth[4] = {kCorridor, kCorridor, 1.0, 1.0};
         std::copy(std::begin(width), std::end(width), w.width);
         std::copy(std::begin(dwidth), std::end(dwidth), w.dwidth);
         w.prev = (k + count - 1) % count;
@@ -178,8 +181,8 @@ std::string SampleAIW::Write() const
         waypoints.push_back(w);
     }
 
-    // The pit lane: every second point and its last; in the speed limit where it runs apart
-    // from the track.
+    // The pit lane: every second point and its last; in the speed limit from its entry to where
+    // it runs back to the track.
     const auto nearestMain = [&](double x, double z)
     {
         int32_t best = 0;
@@ -211,18 +214,28 @@ std::string SampleAIW::Write() const
         lanePoints.back() = lane.size() - 1;
     else
         lanePoints.push_back(lane.size() - 1);
+    const auto apartOf = [&](const Station& st)
+    {
+        const int32_t m = nearestMain(st.x, st.z);
+        return std::fabs((st.x - at(m).x) * at(m).px + (st.z - at(m).z) * at(m).pz);
+    };
+    // The limit holds from the lane's entry: a car that reached the fork at racing speed turned
+    // into the lane at full lock and spun. It ends where the lane runs back to the track.
+    size_t limitEnd = 0;
+    for (size_t k = 0; k < lanePoints.size(); ++k)
+        if (apartOf(lane[lanePoints[k]]) > 15.0)
+            limitEnd = k;
     const int32_t firstLane = static_cast<int32_t>(waypoints.size());
     for (size_t k = 0; k < lanePoints.size(); ++k)
     {
         const Station& st = lane[lanePoints[k]];
         const int32_t m = nearestMain(st.x, st.z);
-        const double apart = std::fabs((st.x - at(m).x) * at(m).px + (st.z - at(m).z) * at(m).pz);
         Waypoint w = placed(st, 1, m * step);
         const double width[4] = {st.left, st.right, st.left, st.right - 1.0};
         const double dwidth[4] = {5.5, 5.5, 0.5, 0.5};
         std::copy(std::begin(width), std::end(width), w.width);
         std::copy(std::begin(dwidth), std::end(dwidth), w.dwidth);
-        w.zone = apart > 15.0 ? 1 : 0;
+        w.zone = k <= limitEnd ? 1 : 0;
         const int32_t index = firstLane + static_cast<int32_t>(k);
         w.prev = k > 0 ? index - 1 : -1;
         w.next = k + 1 < lanePoints.size() ? index + 1 : -1;

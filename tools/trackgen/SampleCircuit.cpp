@@ -28,17 +28,24 @@ constexpr size_t kNumControl = sizeof(kControl) / sizeof(kControl[0]);
 // The start and finish line, on the straight.
 constexpr double kStartX = 90.0;
 // Cross-section (metres to the left of travel): road to 6, kerb ramp to 6.3, kerb top to 7,
-// grass to 15 falling 3% (level beside the pit lane); the pit lane from -15 to -26 along the
-// straight, its centre line at -21.
+// grass falling 3% to 15 and on as a run-off to 30 (level beside the pit lane, which takes
+// the run-off's place along the straight): the pit lane from -15 to -26, its centre line at
+// -21 and its garages 4.5 m outside that, with grass beyond it to -56. A computer car that
+// spun to a stop facing away from the track turns back at full lock on a circle of about
+// 7.5 m: the run-off holds that turn from anywhere on the verge.
 constexpr double kRoadHalf = 6.0;
 constexpr double kKerbRamp = 6.3;
 constexpr double kKerbOuter = 7.0;
 constexpr double kGrassOuter = 15.0;
+constexpr double kRunOffOuter = 30.0;
+// The run-off's edge falls this many times as far as the verge's, the 3% carried on.
+constexpr double kRunOffFall = (kRunOffOuter - kKerbOuter) / (kGrassOuter - kKerbOuter);
 constexpr double kGrassFall = -0.24;
 constexpr double kKerbHeight = 0.08;
 // Kerbs lie where the radius is below this.
 constexpr double kKerbRadius = 120.0;
 constexpr double kPitOuter = -26.0;
+constexpr double kPaddockOuter = -56.0;
 constexpr double kPitCentre = -21.0;
 // Lap distances (metres from the line, negative before it) of the pit lane.
 constexpr double kPitStart = -120.0;
@@ -109,10 +116,14 @@ SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
     AddStrip(surface, "KERB", -kKerbOuter, Edge::Kerb, -kKerbRamp, Edge::Kerb, 0, n);
     AddStrip(surface, "GRASS", kKerbOuter, Edge::Kerb, kGrassOuter, Edge::Verge, 0, n);
     AddStrip(surface, "GRASS", -kGrassOuter, Edge::Verge, -kKerbOuter, Edge::Kerb, 0, n);
+    AddStrip(surface, "GRASS", kGrassOuter, Edge::Verge, kRunOffOuter, Edge::RunOff, 0, n);
+    AddStrip(surface, "GRASS", -kRunOffOuter, Edge::RunOff, -kGrassOuter, Edge::Verge, pitLast, pitFirst);
     // The pit lane along the straight, from before the line to after it, joined to the grass
     // beside the track wherever the way into and out of it crosses.
     AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, pitFirst, n);
     AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, 0, pitLast);
+    AddStrip(surface, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, pitFirst, n);
+    AddStrip(surface, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, 0, pitLast);
     AddBridge(surface);
     mScene->AddInstance(std::move(instance));
     MakeCentreLine();
@@ -185,9 +196,10 @@ void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner,
     {
         const Station& station = mStations[i % n];
         const double fall = offset < 0.0 && station.pitSide ? 0.0 : kGrassFall;
-        const double rise = edge == Edge::Road   ? 0.0
-                            : edge == Edge::Kerb ? station.kerb
-                                                 : station.kerb + fall;
+        const double rise = edge == Edge::Road    ? 0.0
+                            : edge == Edge::Kerb  ? station.kerb
+                            : edge == Edge::Verge ? station.kerb + fall
+                                                  : station.kerb + fall * kRunOffFall;
         out[0] = station.x + offset * station.nx;
         out[1] = station.y + rise;
         out[2] = station.z + offset * station.nz;

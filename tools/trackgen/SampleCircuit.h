@@ -1,7 +1,7 @@
 // The sample circuit's ground, Eastmoor Park: a closed loop of about 2.9 km with a straight
 // start and finish and a pit lane beside it, kerbs in the corners (a crease sharper than the
-// surface smoothing keeps), grass verges, and an access-road bridge over the track. The surface
-// is made as track-scene meshes in code over two terrains, asphalt and grass.
+// surface smoothing keeps), grass verges and run-offs, and an access-road bridge over the
+// track. The surface is made as track-scene meshes in code over two terrains, asphalt and grass.
 //
 // The centre line file (CentreLineText) is plain text for tools that need the racing surface,
 // such as the writer of the sample AI file:
@@ -65,12 +65,14 @@ private:
         bool pitSide;   // the grass to the right is level with the pit lane beside it
     };
 
-    // The height of a strip's edge: the road's, the kerb's top, or the grass beyond the kerb.
+    // The height of a strip's edge: the road's, the kerb's top, the grass verge's edge beyond
+    // the kerb or the run-off's beyond that.
     enum class Edge
     {
         Road,
         Kerb,
         Verge,
+        RunOff,
     };
 
     void MakeStations();

@@ -111,6 +111,9 @@ TEST_F(SampleAIWTest, TheMainPathIsAClosedLoopWithThePitLaneBoundAtBothEnds)
     EXPECT_EQ(lane->mBranchID, qorv::BID_PIT);
     EXPECT_EQ(lane->branch, entry);
     EXPECT_FLOAT_EQ(lane->mPitLaneDist, 0.0f);
+    // The pit lane's speed limit holds from its first waypoint: a car turns into the lane at
+    // the limit, not at racing speed.
+    EXPECT_EQ(lane->mWpse[0], 1);
     int32_t limited = 0;
     for (; lane->next != nullptr; lane = lane->next)
     {

@@ -127,4 +127,35 @@ TEST_F(SampleCircuitTest, KerbsAreRaisedInCornersAndTheVergesAreGrass)
     EXPECT_GT(raisedKerbs, 10);
 }
 
+// A car that spun off stops up to a few metres beyond the verge and turns back at full lock on
+// a circle of about 7.5 m: there is grass or the pit lane to 29 m each side of the centre line
+// all round.
+TEST_F(SampleCircuitTest, AGrassRunOffLiesBesideTheTrackAllRound)
+{
+    std::vector<tools::CentrePoint> lap;
+    for (const tools::CentrePoint& point : sCircuit->CentreLine())
+        if (point.branch == 0)
+            lap.push_back(point);
+    const size_t n = lap.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const tools::CentrePoint& previous = lap[(i + n - 1) % n];
+        const tools::CentrePoint& next = lap[(i + 1) % n];
+        const double tx = next.x - previous.x;
+        const double tz = next.z - previous.z;
+        const double length = std::hypot(tx, tz);
+        for (const double offset : {-29.0, -22.0, 22.0, 29.0})
+        {
+            qorv::HTreeQuery query;
+            query.x = lap[i].x - offset * tz / length;
+            query.y = lap[i].y + 0.5;
+            query.z = lap[i].z + offset * tx / length;
+            query.maxAbove = 2.0;
+            const qorv::HTreePoly* ground = gHTree.FindPoly(query);
+            ASSERT_NE(nullptr, ground) << i << " " << offset;
+            EXPECT_NEAR(lap[i].y, query.height, 1.0) << i << " " << offset;
+        }
+    }
+}
+
 } // namespace
