@@ -128,8 +128,10 @@ TEST_F(DriverRaceTest, TenCarsRaceFiveLapsMakeTheirPlannedStopsAndHeadForThePits
                 boxed[id] = true;
             if (!running && AI(id).mWantedBranch == BID_PIT)
                 headedIn[id] = true;
-            // The waypoints' corridor, on the track and in the pit lane.
-            const Waypoint* w = AI(id).CurrentWaypoint();
+            // The waypoints' corridor, on the track and in the pit lane: that of the waypoint
+            // nearest the car on its branch. The driver's current waypoint can be behind a car
+            // that spun and rolled back, and is cleared for a tick when the car's slide is caught.
+            const Waypoint* w = AI(id).FindCurrentWaypoint();
             ASSERT_NE(w, nullptr) << id;
             if (!boxed[id])
             {
