@@ -1,7 +1,5 @@
 #include "app/dynamics/SurfaceTerrain.h"
 
-#include "app/track/HTreePoly.h"
-
 #include <bit>
 #include <cmath>
 
@@ -25,10 +23,10 @@ TerrainMaterial MakePlainGround()
 
 } // namespace
 
-const TerrainMaterial& TerrainOf(const HTreePoly* poly)
+const TerrainMaterial& PlainGround()
 {
     static const TerrainMaterial sPlainGround = MakePlainGround();
-    return poly != nullptr && poly->mTerrain != nullptr ? *poly->mTerrain : sPlainGround;
+    return sPlainGround;
 }
 
 double BumpHeight(const TerrainMaterial& terrain, double x, double z)

@@ -4,15 +4,19 @@
 #pragma once
 
 #include "app/effects/TerrainMaterial.h"
+#include "app/track/HTreePoly.h"
 
 #include <cstdint>
 
 namespace qorv
 {
 
-class HTreePoly;
+const TerrainMaterial& PlainGround();
 
-const TerrainMaterial& TerrainOf(const HTreePoly* poly);
+inline const TerrainMaterial& TerrainOf(const HTreePoly* poly)
+{
+    return poly != nullptr && poly->mTerrain != nullptr ? *poly->mTerrain : PlainGround();
+}
 
 // The terrain's bump height at (x, z): amplitude x (sin(frequency x) + sin(frequency z)).
 double BumpHeight(const TerrainMaterial& terrain, double x, double z);

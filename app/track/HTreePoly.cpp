@@ -5,7 +5,6 @@
 #include "app/shell/Trace.h"
 #include "app/track/HTreeGeometry.h"
 #include "app/track/HTreePolyList.h"
-#include "app/track/HTreeQuery.h"
 #include "engine/util/GaussJordan.h"
 #include "framework/DialogAssert.h"
 
@@ -52,23 +51,6 @@ void ToWorld(const double local[6], double x0, double z0, double world[6])
 }
 
 } // namespace
-
-int32_t HTreePoly::TestPoint(HTreeQuery& query) const
-{
-    if (!Contains(static_cast<float>(query.x), static_cast<float>(query.z)))
-        return 0;
-    const double h = HeightAt(query.x, query.z);
-    const double above = h - query.y;
-    const double distance = std::fabs(above);
-    if (above <= query.maxAbove && distance < query.bestDist)
-    {
-        query.bestDist = distance;
-        query.hit = this;
-        query.height = h;
-        return 1;
-    }
-    return 0;
-}
 
 void HTreePoly::GetNormal(float x, float z, float normal[3]) const
 {

@@ -2,6 +2,9 @@
 // the horizontal plane, its three edge lines and its terrain.
 #pragma once
 
+#include "app/track/HTreeQuery.h"
+
+#include <cmath>
 #include <cstdint>
 
 namespace qorv
@@ -9,7 +12,6 @@ namespace qorv
 
 class HTreeBuildPoly;
 class TerrainMaterial;
-struct HTreeQuery;
 
 class HTreePoly
 {
@@ -32,7 +34,22 @@ public:
 
     // The inside test and the acceptance rule: a surface at most maxAbove above y and closer
     // to y than bestDist is taken (bestDist, hit and height written). 1 accepted, 0 not.
-    int32_t TestPoint(HTreeQuery& query) const;
+    int32_t TestPoint(HTreeQuery& query) const
+    {
+        if (!Contains(static_cast<float>(query.x), static_cast<float>(query.z)))
+            return 0;
+        const double h = HeightAt(query.x, query.z);
+        const double above = h - query.y;
+        const double distance = std::fabs(above);
+        if (above <= query.maxAbove && distance < query.bestDist)
+        {
+            query.bestDist = distance;
+            query.hit = this;
+            query.height = h;
+            return 1;
+        }
+        return 0;
+    }
     // Unit surface normal at (x, z).
     void GetNormal(float x, float z, float normal[3]) const;
     // Fits the height function and the edge lines to a build triangle's corners and edge
