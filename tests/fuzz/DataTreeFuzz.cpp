@@ -1,12 +1,14 @@
 // Fuzz target for the text database (named nodes in blocks). The input is loaded as a file
 // at the top level and under a node: every node found by the names the input holds keeps
-// its texts within their bound, unloading the file takes away all its top-level nodes, and
-// the file loads again.
+// its texts within their bound, unloading the file takes away all its top-level nodes, the
+// file loads again, and a fresh tree loads it, at the top level and under a node, as the
+// reading rules read it line by line.
 //
 // The engine tests include this file and run it over tests/fuzz/seeds/datatree and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/DataTree.h"
+#include "fuzz/DataTreeReference.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::abort();
             }
             if (!tree.Load(path.c_str(), nullptr))
+                std::abort();
+        }
+        for (const bool underRoot : {false, true})
+        {
+            const fuzz::DataTreeLoads loads = fuzz::LoadBothWays(path, underRoot);
+            if (loads.mAnyLine != loads.mReferenceAnyLine || loads.mLoaded != loads.mReference)
                 std::abort();
         }
     }
