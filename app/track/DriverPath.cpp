@@ -231,9 +231,8 @@ void Driver::ComputeReach()
             road = n->mHeading - o;
         }
     }
-    if (vehicle.GetControl() != CONTROL_AI)
-        return;
-
+    // The player's car keeps its reach too: its computer driver may drive it through the
+    // driving controls, and the line decision takes the reach for where the car can get to.
     if (!stranded)
     {
         if (AngleDifference(road, yaw + q) > q)

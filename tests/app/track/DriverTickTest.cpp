@@ -1,6 +1,6 @@
 // The AI tick on the sample circuit with one car: finding the path again, the look-ahead at
 // a fork, the speed class, the wrong-direction and progress checks with reversing, a dead
-// engine's brakes, and the player's car that only tracks the path.
+// engine's brakes, and the player's car that only tracks the path and keeps its reach.
 #include "app/support/SampleTrackRace.h"
 
 #include "app/race/Steward.h"
@@ -212,6 +212,34 @@ TEST_F(DriverTickTest, ThePlayersCarOnlyTracksThePath)
     EXPECT_EQ(v.mSteering, 0.3f);
     EXPECT_EQ(v.mThrottle, 0.4f);
     v.mControl = CONTROL_AI;
+}
+
+// The player's car, which its computer driver may drive through the driving controls, knows
+// the sides it can get to as a computer car in its place does: a driver taking every side for
+// reachable lets a car alongside squeeze it past the road's margin.
+TEST_F(DriverTickTest, ThePlayersCarKeepsTheReachOfAComputerCarInItsPlace)
+{
+    Vehicle& v = Car().mVehicle;
+    const Waypoint* w = AI().CurrentWaypoint()->next->next->next;
+    const auto reachAs = [&](int32_t control)
+    {
+        v.mControl = control;
+        // Turned off the road's direction, so that straight on leads away from the line.
+        v.SetPosition(w->mPathPoint + w->mPerp * -2.0f + Vector3{0.0f, 0.6f, 0.0f},
+                      Vector3{0.0f, w->mHeading - 0.1f, 0.0f});
+        v.mVelocity = Vector3{-std::sin(w->mHeading), 0.0f, -std::cos(w->mHeading)} * 30.0f;
+        v.mAngularVelocity = {};
+        AI().mReachNegative = AI().mReachStraight = AI().mReachPositive = 0.0f;
+        AI().ForgetPath();
+        Tick();
+        return AI().mReachStraight;
+    };
+    const float computer = reachAs(CONTROL_AI);
+    const float player = reachAs(CONTROL_PLAYER);
+    v.mControl = CONTROL_AI;
+    EXPECT_GT(std::fabs(computer), 1.0f);
+    EXPECT_FLOAT_EQ(player, computer);
+    EXPECT_LT(AI().mReachNegative, AI().mReachPositive);
 }
 
 } // namespace
