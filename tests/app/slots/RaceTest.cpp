@@ -259,10 +259,9 @@ TEST_F(RaceTest, ThePlayersDetailedCarLeavesTheGridWithTheField)
 
 // The player's detailed car, driven by its computer driver, laps with the field: it brakes for
 // the corners, turns in and keeps to the track's surface, on its wheels, and its distance is
-// within a fifth of the leader's. Not yet: the race differs from run to run (the random table is
-// filled from the clock), and in about one run in five car 2 comes out of the first corner
-// alongside, the player's driver steers wide and the car leaves the track's surface and falls.
-TEST_F(RaceTest, DISABLED_ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
+// within a fifth of the leader's, also when a computer car runs alongside it into the first
+// corner and squeezes it towards the apex (CHICANE_RACE_SEED 18, 20, 21 and 31 race so).
+TEST_F(RaceTest, ThePlayersDetailedCarLapsWithinAFifthOfTheFieldsPace)
 {
     Start(kSameSeedCars);
     mRace.RestartAndGoGreen(3);
