@@ -5,10 +5,8 @@
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace
 {
