@@ -101,6 +101,8 @@ void Driver::RestartLateral()
 {
     if (mSlot != nullptr)
         UpdatePath();
+    // The path update anchors at the car: nothing driven since, whatever the last race drove.
+    mTravelled = 0.0f;
     if (const Waypoint* w = CurrentWaypoint())
         mLateralBase = w->mPathLatDry;
     mLateralSmoothed = mLateral;

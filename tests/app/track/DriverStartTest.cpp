@@ -1,6 +1,7 @@
 // The start of a race for a computer driver: the engine blips and the launch revs while the
 // lights count down, the formation lap's speeds behind the car ahead and how long they last,
-// the staggered getaway from the grid, and the driver-event list.
+// the staggered getaway from the grid, the driver-event list, and the aim of a driver put
+// back on its start spot.
 #include "app/support/DriverFixture.h"
 
 #include "app/race/Steward.h"
@@ -230,6 +231,31 @@ TEST_F(DriverStartTest, FromTheGridTheCarsGetAwayOneAfterAnother)
         AI(1).mThrottle = 0.7f;
         AI(1).RaceStartTick();
         EXPECT_FLOAT_EQ(AI(1).mThrottle, c.throttle) << c.since << " " << c.otherSpeed;
+    }
+}
+
+// The distance driven since the path's anchor moves the aim point on; a driver prepared for
+// a start or re-placed counts it from where the car stands, not from where the last race left it.
+TEST_F(DriverStartTest, ADriverStartedAfreshHasDrivenNothingSinceItsAnchor)
+{
+    const struct
+    {
+        const char* name;
+        void (Driver::*restart)();
+    } cases[] = {{"start", nullptr}, {"re-placed", &Driver::ResetState}};
+    for (const auto& c : cases)
+    {
+        PutAt(0, *Straight(), 0.0f, 0.0f, 0.0f);
+        Driver& d = AI();
+        d.mTravelled = 250.0f;
+        if (c.restart != nullptr)
+            (d.*c.restart)();
+        else
+            d.PrepareStart(false);
+        const Vector3& pos = Car().mVehicle.mPosition;
+        EXPECT_EQ(d.mTravelled, 0.0f) << c.name;
+        EXPECT_EQ(d.mAnchorX, pos.x) << c.name;
+        EXPECT_EQ(d.mAnchorZ, pos.z) << c.name;
     }
 }
 
