@@ -13,6 +13,7 @@
 #include "framework/GameRand.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qorv
 {
@@ -241,6 +242,9 @@ void Driver::ResetForSession(bool full)
     mPaceMultiplier = 1.0f;
     mReconLeaveTime = -1.0f;
     ClearLookAhead();
+    // A car standing on the grid plans only its first steps; the traffic read the rest, which
+    // must not be what the last race planned.
+    std::fill(std::begin(mPlannedSpeed), std::end(mPlannedSpeed), 0.0f);
 
     if (mSlot != nullptr)
         mSteeringLock = mSlot->mVehicle.mMaxSteerAngle;

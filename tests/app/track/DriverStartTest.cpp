@@ -259,6 +259,22 @@ TEST_F(DriverStartTest, ADriverStartedAfreshHasDrivenNothingSinceItsAnchor)
     }
 }
 
+// Standing on the grid, the speed planner fills only the first steps of the look-ahead, and the
+// traffic reads the others: a new session's are empty, not the last race's.
+TEST_F(DriverStartTest, ANewSessionPlansFromNoPlannedSpeeds)
+{
+    Driver& d = AI();
+    const Waypoint& straight = *Straight();
+    PutAt(0, straight, 0.0f, 0.0f, 40.0f);
+    d.PlanSpeed();
+    ASSERT_GT(d.mPlannedSpeed[2], 0.0f);
+    d.ResetForSession(false);
+    PutAt(0, straight, 0.0f, 0.0f, 0.0f);
+    d.PlanSpeed();
+    for (int32_t i = 0; i < Driver::kLookAhead; ++i)
+        EXPECT_EQ(d.mPlannedSpeed[i], 0.0f) << i;
+}
+
 TEST_F(DriverStartTest, AnEventOfAKindAlreadyListedIsIgnored)
 {
     Driver& d = AI();
