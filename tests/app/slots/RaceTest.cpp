@@ -302,10 +302,9 @@ TEST_F(RaceTest, ARestartedRaceRepeatsTheRaceBeforeIt)
     EXPECT_GT(Car(1).GetSpeed(), 10.0f);
 }
 
-// Not yet: after a first minute in which the field touches, a computer car (car 4 of 6, in about one run of
-// four) already stands 2 mm differently after the restart, some of its set-up or wheel state depending on the
-// race before.
-TEST_F(RaceTest, DISABLED_TheSameSeedGivesTheSamePositionsAfterAMinute)
+// A minute in which the field touches leaves nothing behind that the next race from the same
+// seed would feel: every car stands where it stood a minute after the first green flag.
+TEST_F(RaceTest, TheSameSeedGivesTheSamePositionsAfterAMinute)
 {
     Start(kSameSeedCars);
     std::vector<std::vector<Vector3>> runs;
