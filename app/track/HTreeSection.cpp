@@ -32,26 +32,49 @@ int32_t HTreeSection::DirectionStep(int32_t count)
 
 void HTreeSection::Search(const HTree& tree, HTreeQuery& query) const
 {
-    if (InvalidFlags())
+    const float x = static_cast<float>(query.x);
+    const float z = static_cast<float>(query.z);
+    // Depth first, child 0's subtree before child 1's: a descent into one child is a step of
+    // the loop, only a point in both children's ranges recurses.
+    const HTreeSection* node = this;
+    for (;;)
     {
-        DIALOG_ASSERT(!InvalidFlags() && "Height tree section not initialized");
-        return;
+        if (node->InvalidFlags())
+        {
+            DIALOG_ASSERT(!node->InvalidFlags() && "Height tree section not initialized");
+            return;
+        }
+        if (node->IsLeaf())
+        {
+            tree.GetPoly(node->mChildren).TestPoint(query);
+            if (node->mFlags == SECTION_LEAF_TWO)
+                tree.GetPoly(node->mChildren + 1).TestPoint(query);
+            return;
+        }
+        const float s =
+            z * tree.GetDirectionEntry(node->mLookupZAngle) + x * tree.GetDirectionEntry(node->mLookupXAngle);
+        const HTreeSection& child0 = tree.GetSection(node->mChildren);
+        const HTreeSection& child1 = tree.GetSection(node->mChildren + 1);
+        const bool in0 = child0.mMin <= s && s <= child0.mMax;
+        const bool in1 = child1.mMin <= s && s <= child1.mMax;
+        if (in0 && in1)
+        {
+            child0.Search(tree, query);
+            node = &child1;
+        }
+        else if (in0)
+        {
+            node = &child0;
+        }
+        else if (in1)
+        {
+            node = &child1;
+        }
+        else
+        {
+            return;
+        }
     }
-    if (IsLeaf())
-    {
-        tree.GetPoly(mChildren).TestPoint(query);
-        if (mFlags == SECTION_LEAF_TWO)
-            tree.GetPoly(mChildren + 1).TestPoint(query);
-        return;
-    }
-    const float s = static_cast<float>(query.z) * tree.GetDirectionEntry(mLookupZAngle) +
-                    static_cast<float>(query.x) * tree.GetDirectionEntry(mLookupXAngle);
-    const HTreeSection& child0 = tree.GetSection(mChildren);
-    if (child0.mMin <= s && s <= child0.mMax)
-        child0.Search(tree, query);
-    const HTreeSection& child1 = tree.GetSection(mChildren + 1);
-    if (child1.mMin <= s && s <= child1.mMax)
-        child1.Search(tree, query);
 }
 
 const HTreeSection* HTreeSection::FindCovering(const HTree& tree, float x0, float x1, float z0,
