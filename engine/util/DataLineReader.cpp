@@ -85,6 +85,8 @@ void DataLineReader::Refill()
     std::memmove(buffer, buffer + mStart, mEnd - mStart);
     mEnd -= mStart;
     mStart = 0;
+    // The bytes moved: the window is scanned again.
+    mFeedsLeft = 0;
     while (mEnd < kPieceSize && !mAtEnd)
     {
         const int32_t got = mFile.Read(buffer + mEnd, static_cast<int32_t>(kPieceSize - mEnd));
