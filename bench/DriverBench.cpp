@@ -36,7 +36,7 @@ struct Field
         gAIDatabase.ComputeStrengthAdjust(100);
         gGame.mSession = GSESS_RACE1;
         gGame.mPhase = GPHASE_GREEN;
-        gSteward.mRaceLaps = 10;
+        gSteward.mMaxLaps = 10;
         gPitOccupancy.Restart();
         VehicleLoadData load;
         VehicleSetup setup;

@@ -81,7 +81,7 @@ std::string TeamOf(const SeasonDriver& driver)
 int32_t LapsNeededToScore()
 {
     // A fifth of the race laps, truncated: 12 laps need 2.
-    return static_cast<int32_t>(static_cast<float>(gSteward.mRaceLaps) * 0.2f);
+    return static_cast<int32_t>(static_cast<float>(gSteward.mMaxLaps) * 0.2f);
 }
 
 void SeasonDriver::RecordSessionResult(int32_t race, bool noPoints, bool doublePoints)

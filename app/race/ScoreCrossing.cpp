@@ -145,8 +145,7 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
     {
         mLaps = laps + 1;
         ApplySessionRule(t);
-        const int64_t limit = gGame.IsRaceSession() ? gSteward.mRaceLaps : gSteward.mMaxLaps;
-        if (mLaps >= (limit + 1) / 2)
+        if (mLaps >= (static_cast<int64_t>(gSteward.mMaxLaps) + 1) / 2)
             gSteward.mHalfDistance = 1;
     }
     if (gGame.mPhase != GPHASE_FORMATION)
@@ -174,7 +173,7 @@ void Score::ApplySessionRule(float t)
             SetFinished();
             mRaceTime = t - gSteward.mPhaseStart;
         }
-        else if (mLaps >= gSteward.mRaceLaps || (t >= gSteward.mPhaseEnd && mPlace == 1))
+        else if (mLaps >= gSteward.mMaxLaps || (t >= gSteward.mPhaseEnd && mPlace == 1))
         {
             SetFinished();
             mRaceTime = t - gSteward.mPhaseStart;

@@ -40,7 +40,7 @@ void Steward::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
     gPlrFile.mCareer.Restart();
-    SetUpRaceStart();
+    SetUpSession();
     mTrackOrder.Clear();
     for (uint8_t& set : mTriggerFromSet)
         set = 0;
@@ -58,6 +58,7 @@ void Steward::Post()
 void Steward::Update()
 {
     UpdateRaceStart();
+    UpdateSessionStage();
 }
 
 void Steward::WriteRaceResults(int32_t, bool, bool)

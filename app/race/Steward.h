@@ -39,6 +39,16 @@ enum TriggerTag : int32_t
     XID_PITOUT = -25,
 };
 
+// States of the pit-exit light; the pit lane is closed at red.
+enum PitExitLight : int32_t
+{
+    PITEXIT_OFF = 0,
+    PITEXIT_GREEN = 1,
+    PITEXIT_RED = 2,
+    PITEXIT_BLUE = 3,
+    PITEXIT_GREEN_AND_BLUE = 4,
+};
+
 class Steward
 {
 public:
@@ -50,13 +60,27 @@ public:
 
     // The weekend's first session by the game mode, at the session's load.
     void ChooseFirstSession();
+    // The session's set-up at each restart: its phase, window, lap limit and pit exit, from
+    // the session's defaults, the profile and the game database's session values ("Duration"
+    // and "Laps" after the session's key name, from "DefaultScoring", the scene's season-race
+    // entry and its "SceneOrder" node, later ones overriding); a race's length and its first
+    // stage.
+    void SetUpSession();
+    // A race's lap limit, speed compensation and length factor from the profile (a network
+    // session's from its description) and the game database's laps (-1 when it gives none).
+    void SetUpRaceLength(int32_t databaseLaps);
     // The start of a race: the session's first stage set at the restart, then on each tick
     // the walk-through's end, the start scheduled by race control's machine (the lights
     // 3 s later, the start 5 to 7 s after the first light) and the green flag at the start.
     // A standing start without reconnaissance laps; the reconnaissance laps, the formation
-    // lap, the start lights' display and the other sessions' stages come with race control.
+    // lap and the start lights' display come with race control. The pit exit opens once a
+    // car of the running race has reached the first sector.
     void SetUpRaceStart();
     void UpdateRaceStart();
+    // The other sessions' stages on each tick: practice, qualifying and warm-up go green at
+    // the window's start and end at its end, a red flag stopping their clock; repair and the
+    // overall result stay finished.
+    void UpdateSessionStage();
     // Applies a start schedule: the lights' and the start's times, the countdown, and every
     // car's lap timing from the start.
     void ApplyStartSchedule(float lightsTime, float startTime);
@@ -90,6 +114,8 @@ public:
     void CloseGarage(int32_t) {}
     // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
     int32_t SlotAtPlace(int32_t place) const;
+    // Seconds of a race unless its settings give another length.
+    static constexpr float kDefaultRaceDuration = 7200.0f;
     // Seconds of the day now, 0 .. 86400: the session's start time of day moved on by the
     // session clock, scaled outside network sessions.
     float GetTimeOfDay() const;
@@ -138,10 +164,8 @@ public:
     // Every taking-part car has a finish status.
     bool AllVehiclesFinished() const;
 
-    // The session's lap limit; INT_MAX when laps do not limit it.
+    // The session's lap limit, a race's laps; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
-    // The laps the race is run over.
-    int32_t mRaceLaps = 0;
     // Session seconds at the race start.
     float mRaceStartTime = 0.0f;
     // Seconds of the session elapsed.
@@ -160,8 +184,12 @@ public:
     // FLT_MAX while not known or open-ended.
     float mPhaseStart = FLT_MAX;
     float mPhaseEnd = FLT_MAX;
-    float mRaceDuration = 7200.0f;
+    float mRaceDuration = kDefaultRaceDuration;
+    // The game database's race laps + 1 over the race's laps + 1: how much longer the full
+    // race is than the one being run.
     float mRaceLengthFactor = 1.0f;
+    // The race's speed-compensation setting.
+    int32_t mSpeedCompensation = 0;
     int32_t mRaceFlag = 0;
     int32_t mSafetyCarLaps = 5;
     int32_t mPitExitLight = 0;

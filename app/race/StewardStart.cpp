@@ -1,15 +1,25 @@
-// The steward's start of a race: the first stage at the session's restart, the walk-through,
-// the start schedule, the countdown and the green flag.
+// The steward's start of a session: its set-up at the restart (window, lap limit, a race's
+// length and first stage), and on each tick the sessions' stages: for a race the
+// walk-through, the start schedule, the countdown and the green flag.
 #include "app/race/Steward.h"
 
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
+#include "app/shell/SessionName.h"
 #include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
 #include "engine/util/RandomTable.h"
+#include "framework/DialogAssert.h"
+
+#include <cmath>
+#include <string>
 
 namespace qorv
 {
@@ -26,6 +36,12 @@ constexpr float kLightsDelay = 3.0f;
 constexpr float kLightsDelayNetwork = 2.5f;
 constexpr float kLightsToStart = 5.0f;
 constexpr float kStartSpread = 2.0f;
+// Practice, qualifying and warm-up go green this long after the restart.
+constexpr float kTimedSessionStart = 30.0f;
+// A race run over laps ends by laps: its time runs out only after 30 hours.
+constexpr float kLapsRaceDuration = 108000.0f;
+// A dedicated server's qualifying scaled by the race length lasts at least this long.
+constexpr float kShortestScaledQualifying = 600.0f;
 
 float Now()
 {
@@ -63,6 +79,95 @@ int32_t FirstRunSession()
     return GSESS_RACE1;
 }
 
+bool IsQualifying(int32_t session)
+{
+    return session == GSESS_QUALIFY || session == GSESS_QUALIFY2;
+}
+
+// The nodes that hold the session values, later ones overriding: the game database's
+// "DefaultScoring", the current scene's season-race entry and its "SceneOrder" node. A node
+// that does not exist is null.
+struct ScoringNodes
+{
+    ScoringNodes()
+    {
+        nodes[0] = gGameDatabase.Find("DefaultScoring");
+        nodes[1] = gSceneList.GetSeasonRaceEntry(nullptr);
+        const DataNode* order = gGameDatabase.Find("SceneOrder");
+        const SceneEntry* scene = gSceneList.GetCurrentEntry();
+        nodes[2] = order != nullptr && scene != nullptr ? order->FindChild(scene->mDescription) : nullptr;
+    }
+
+    // The value of key in the last node that holds a number for it; value when none does.
+    template <class T> T Read(const std::string& key, T value) const
+    {
+        for (const DataNode* node : nodes)
+        {
+            const DataNode* child = node != nullptr ? node->FindChild(key.c_str()) : nullptr;
+            if (child == nullptr)
+                continue;
+            const NumberRead<T> read = Parse<T>(key, child->GetValue());
+            if (read.status != NumberStatus::NoNumber)
+                value = read.value;
+        }
+        return value;
+    }
+
+    template <class T> static NumberRead<T> Parse(const std::string& key, const char* text)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return ReadDataFloat(key.c_str(), text);
+        else
+            return ReadDataInteger(key.c_str(), text);
+    }
+
+    const DataNode* nodes[3] = {};
+};
+
+// Seconds a practice, qualifying, warm-up, repair or overall result lasts unless the game
+// database says otherwise.
+float DefaultSessionTime(int32_t session)
+{
+    switch (session)
+    {
+    case GSESS_WARMUP:
+        return 1800.0f;
+    case GSESS_REPAIR:
+        return 600.0f;
+    case GSESS_OVERALLRESULT:
+        return 60.0f;
+    default:
+        return 3600.0f;
+    }
+}
+
+// The session description's minutes of the session; -1 when it gives none.
+int32_t DescribedSessionMinutes(const NetSessionInfo& info, int32_t session)
+{
+    switch (session)
+    {
+    case GSESS_PRACTICE1:
+    case GSESS_PRACTICE2:
+    case GSESS_QUALIFY:
+    case GSESS_QUALIFY2:
+    case GSESS_WARMUP:
+        return GetInt(info.Bytes(), NetSessionInfo::kPractice1Minutes + 4 * static_cast<size_t>(session - 1));
+    case GSESS_REPAIR:
+        return GetInt(info.Bytes(), NetSessionInfo::kRepairMinutes);
+    case GSESS_OVERALLRESULT:
+        return GetInt(info.Bytes(), NetSessionInfo::kResultsMinutes);
+    default:
+        return -1;
+    }
+}
+
+// A lap limit below one lap leaves the race to its time: a limit of 0 would end it at its
+// first line crossing.
+int32_t RaceLapLimit(int32_t laps)
+{
+    return laps >= 1 ? laps : INT_MAX;
+}
+
 } // namespace
 
 void Steward::ChooseFirstSession()
@@ -89,6 +194,114 @@ void Steward::ChooseFirstSession()
         // comes with the driving school.
         break;
     }
+}
+
+void Steward::SetUpSession()
+{
+    const int32_t session = gGame.mSession;
+    mRaceLengthFactor = 1.0f;
+    mSpeedCompensation = 0;
+    mPitExitLight = PITEXIT_RED;
+    if (session < GSESS_TESTDAY || session >= GSESS_MAXIMUM)
+    {
+        DIALOG_ASSERT(!"Bad session");
+        return;
+    }
+    const ScoringNodes scoring;
+    const std::string key = GetSessionName(session, false, true);
+    // A race's length from its settings; a race without any lasts the default time, not
+    // what an earlier race of the run was given.
+    mRaceDuration = kDefaultRaceDuration;
+    for (const DataNode* node : scoring.nodes)
+    {
+        const DataNode* time = node != nullptr ? node->FindChild("RaceTime") : nullptr;
+        if (time != nullptr)
+        {
+            const NumberRead<float> minutes = ReadDataFloat("RaceTime", time->GetValue());
+            if (minutes.status != NumberStatus::NoNumber)
+                mRaceDuration = minutes.value * 60.0f;
+        }
+        const DataNode* scaled = node != nullptr ? node->FindChild("RaceTimeScaled") : nullptr;
+        if (scaled != nullptr)
+        {
+            const NumberRead<float> minutes = ReadDataFloat("RaceTimeScaled", scaled->GetValue());
+            if (minutes.status != NumberStatus::NoNumber)
+                mRaceDuration = minutes.value * gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get() * 60.0f;
+        }
+    }
+    if (gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+    {
+        mMaxLaps = INT_MAX;
+        mRaceDuration = gPlrFile.GAMEOPT_endurance_race_length.Get() * 86400.0f;
+    }
+
+    if (session == GSESS_TESTDAY)
+    {
+        gGame.SetPhase(GPHASE_GREEN);
+        mMaxLaps = INT_MAX;
+        mPhaseStart = 0.0f;
+        mPhaseEnd = FLT_MAX;
+        mPitExitLight = PITEXIT_GREEN;
+        return;
+    }
+    if (gGame.IsRaceSession())
+    {
+        SetUpRaceLength(scoring.Read<int32_t>(key + "Laps", -1));
+        SetUpRaceStart();
+        return;
+    }
+
+    gGame.SetPhase(GPHASE_BEFORE);
+    mPhaseStart = kTimedSessionStart;
+    mMaxLaps = IsQualifying(session) ? gPlrFile.GAMEOPT_qualify_laps[SETTING_CURRENT].Get() : INT_MAX;
+    float sessionTime = scoring.Read<float>(key + "Duration", DefaultSessionTime(session) / 60.0f) * 60.0f;
+    mMaxLaps = scoring.Read<int32_t>(key + "Laps", mMaxLaps);
+    DIALOG_ASSERT((sessionTime > 0.0F) && "Session time is zero or less");
+    DIALOG_ASSERT((mMaxLaps > 0) && "Session laps are zero or less");
+    if (gNetComm.IsActive() && gNetComm.IsServerDedicated())
+    {
+        if (gPlrFile.MULTI_timescale_ded_sessions.Get() == 1)
+        {
+            sessionTime *= gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get();
+            if (IsQualifying(session) && sessionTime < kShortestScaledQualifying)
+                sessionTime = kShortestScaledQualifying;
+        }
+        NetSessionInfo info;
+        const int32_t minutes = gNetComm.GetSessionInfo(info) ? DescribedSessionMinutes(info, session) : -1;
+        if (minutes != -1)
+            sessionTime = static_cast<float>(minutes) * 60.0f;
+    }
+    mPhaseEnd = mPhaseStart + sessionTime;
+}
+
+void Steward::SetUpRaceLength(int32_t databaseLaps)
+{
+    // The pre-race presentation's script plays here once the cinematic manager exists.
+    NetSessionInfo info;
+    if (gNetComm.IsActive() && gNetComm.GetSessionInfo(info))
+    {
+        const int32_t laps = GetInt(info.Bytes(), NetSessionInfo::kRaceLaps);
+        if (laps != 0)
+        {
+            mMaxLaps = RaceLapLimit(laps);
+            mRaceDuration = kLapsRaceDuration;
+        }
+        else
+        {
+            const float share = GetFloat(info.Bytes(), NetSessionInfo::kRaceLength) * 0.01f;
+            mMaxLaps = RaceLapLimit(static_cast<int32_t>(std::lround(share * static_cast<float>(databaseLaps))));
+        }
+        mSpeedCompensation = static_cast<int32_t>(GetFloat(info.Bytes(), NetSessionInfo::kSpeedCompensation));
+    }
+    else
+    {
+        mMaxLaps = RaceLapLimit(gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Get());
+        if (gPlrFile.GAMEOPT_race_distance_in_laps.Get() != 0 && gPlrFile.GAMEOPT_endurance_event.Get() == 0)
+            mRaceDuration = kLapsRaceDuration;
+        mSpeedCompensation = gPlrFile.GAMEOPT_speed_comp[SETTING_CURRENT].Get();
+    }
+    if (databaseLaps != -1 && mMaxLaps != INT_MAX)
+        mRaceLengthFactor = static_cast<float>(databaseLaps + 1) / static_cast<float>(mMaxLaps + 1);
 }
 
 void Steward::SetUpRaceStart()
@@ -145,6 +358,60 @@ void Steward::UpdateRaceStart()
             mRaceStartTime = mPhaseStart;
             gGame.SetPhase(GPHASE_GREEN);
         }
+        break;
+    case GPHASE_GREEN:
+    case GPHASE_SAFETY_CAR:
+        if (mPitExitLight == PITEXIT_RED)
+        {
+            for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+            {
+                if (gDynMan.PSlot(index)->mScore.mSector == 1)
+                {
+                    mPitExitLight = PITEXIT_GREEN;
+                    break;
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Steward::UpdateSessionStage()
+{
+    const int32_t session = gGame.mSession;
+    if (gGame.mPaused != 0 || session == GSESS_TESTDAY || gGame.IsRaceSession())
+        return;
+    if (session == GSESS_REPAIR || session == GSESS_OVERALLRESULT)
+    {
+        // The repair of the player's car comes with the repair session's page.
+        if (gGame.mPhase != GPHASE_CHECKERED)
+            gGame.SetPhase(GPHASE_CHECKERED);
+        mPitExitLight = PITEXIT_RED;
+        return;
+    }
+    const float now = Now();
+    switch (gGame.mPhase)
+    {
+    case GPHASE_BEFORE:
+        if (now >= mPhaseStart)
+        {
+            gGame.SetPhase(GPHASE_GREEN);
+            mPitExitLight = PITEXIT_GREEN;
+        }
+        break;
+    case GPHASE_GREEN:
+        if (now >= mPhaseEnd)
+        {
+            gGame.SetPhase(GPHASE_CHECKERED);
+            mPitExitLight = PITEXIT_RED;
+        }
+        break;
+    case GPHASE_RED:
+        // A red flag stops the session's clock.
+        if (mPhaseEnd != FLT_MAX)
+            mPhaseEnd += static_cast<float>(gSimClock.mFrameStep);
         break;
     default:
         break;

@@ -84,7 +84,8 @@ void Driver::PlanPitStops()
     if (mSlot == nullptr)
         return;
     Vehicle& vehicle = mSlot->mVehicle;
-    const int32_t raceLaps = gSteward.mRaceLaps;
+    // A race without a lap limit plans as if it had nearly INT_MAX laps; the plan adds 2.
+    const int32_t raceLaps = std::min(gSteward.mMaxLaps, INT_MAX - 2);
     const int32_t fuelMult = FuelMultiplier();
     mInitialCompound = PresentCompoundKind();
     for (PlannedStop& stop : mPlan)
@@ -169,7 +170,7 @@ void Driver::RequestPit()
     if (gGame.IsRaceSession() && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
     {
         const Score& score = mSlot->mScore;
-        if (score.mLaps == gSteward.mRaceLaps - 1)
+        if (score.mLaps == gSteward.mMaxLaps - 1)
             return;
         if (mSlot == gDynMan.PPlayerOrNull() && mSlot->mCurrentDriver == 0)
             return;
@@ -268,7 +269,7 @@ void Driver::QuarterReview()
     const bool broken = IsEngineDead(vehicle) || IsOutOfFuel(vehicle) || vehicle.mFailureState > 0;
     if (broken)
     {
-        const bool lastLapHome = race && score.mLaps == gSteward.mRaceLaps - 1 &&
+        const bool lastLapHome = race && score.mLaps == gSteward.mMaxLaps - 1 &&
                                  (score.mSector == 2 || score.mSector == -1) && mSpeed >= 5.0f;
         if (!lastLapHome)
         {
@@ -347,7 +348,7 @@ bool Driver::FuelLastsToEnd() const
         return true;
     const Score& score = mSlot->mScore;
     const float left =
-        static_cast<float>(gSteward.mRaceLaps - score.mLaps) - static_cast<float>(score.mSector) / 3.0f;
+        static_cast<float>(gSteward.mMaxLaps - score.mLaps) - static_cast<float>(score.mSector) / 3.0f;
     return left < mSlot->mVehicle.mFuel / std::max(1.0f, mFuelPerLap) - 0.35f;
 }
 
@@ -355,7 +356,7 @@ bool Driver::EndsRun() const
 {
     if (!gGame.IsRaceSession())
         return (mPlan[std::clamp(mStopIndex, 0, kLastStop)].mFlags & kEndsRun) != 0;
-    return mSlot != nullptr && (mSlot->mScore.mLaps >= gSteward.mRaceLaps ||
+    return mSlot != nullptr && (mSlot->mScore.mLaps >= gSteward.mMaxLaps ||
                                 gGame.mPhase == GPHASE_CHECKERED || mSlot->mVehicle.mFailureState > 0);
 }
 
@@ -403,7 +404,7 @@ bool Driver::PrepareService()
         cover = static_cast<float>(mPlan[s + 1].mLap - score.mLaps) + 1.5f;
     else if (race)
     {
-        cover = static_cast<float>(gSteward.mRaceLaps - score.mLaps) + 1.5f;
+        cover = static_cast<float>(gSteward.mMaxLaps - score.mLaps) + 1.5f;
         if (gGame.mPhase != GPHASE_CHECKERED)
             mExtraStop = 1;
     }

@@ -132,7 +132,7 @@ void Driver::Steer()
     }
 
     const float s = mSteering;
-    const float q = mSlot->mScore.mLaps < gSteward.mRaceLaps ? 0.1f : 0.025f;
+    const float q = mSlot->mScore.mLaps < gSteward.mMaxLaps ? 0.1f : 0.025f;
     if (wish - s > 0.1f)
         wish = s + q;
     else if (s - wish > 0.1f)

@@ -182,11 +182,11 @@ protected:
         CareerContentTest::SetUp();
         mField = std::make_unique<test::RaceField>(1);
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
-        gSteward.mRaceLaps = 10;
+        gSteward.mMaxLaps = 10;
     }
     void TearDown() override
     {
-        gSteward.mRaceLaps = 0;
+        gSteward.mMaxLaps = INT_MAX;
         gDynMan.mSlotDataReady = false;
         mField.reset();
         CareerContentTest::TearDown();

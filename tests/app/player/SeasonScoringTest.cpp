@@ -27,11 +27,11 @@ protected:
         GridFixture::SetUp();
         AddTable("SeasonScoringInfo", {{"P1", "10"}, {"P2", "8"}, {"P3", "6"}, {"P4", "5"}});
         AddTable("Touring_SeasonScoringInfo", {{"P1", "4"}, {"P2", "2"}});
-        gSteward.mRaceLaps = 12;
+        gSteward.mMaxLaps = 12;
     }
     void TearDown() override
     {
-        gSteward.mRaceLaps = 0;
+        gSteward.mMaxLaps = INT_MAX;
         GridFixture::TearDown();
     }
 

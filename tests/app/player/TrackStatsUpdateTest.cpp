@@ -47,7 +47,7 @@ protected:
         gGameDatabase.AddNode("SeasonScoringInfo", nullptr, nullptr, nullptr);
         for (const char* points : {"10", "8", "6"})
             gGameDatabase.AddNode("Place", points, nullptr, gGameDatabase.Find("SeasonScoringInfo"));
-        gSteward.mRaceLaps = 12;
+        gSteward.mMaxLaps = 12;
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ protected:
         Player().mBest[0] = -1.0f;
         Player().mPlayerBestLap = -1.0f;
         gSlots[0].mVehicleName[0] = '\0';
-        gSteward.mRaceLaps = 0;
+        gSteward.mMaxLaps = INT_MAX;
         gReplayMan.SetMode(0);
         gSceneList.Clear();
         DataFolderFixture::TearDown();

@@ -41,7 +41,7 @@ protected:
         gDynMan.SetNumVehicles(1);
         gGame.mSession = GSESS_RACE1;
         gGame.mPhase = GPHASE_GREEN;
-        gSteward.mRaceLaps = 2;
+        gSteward.mMaxLaps = 2;
         gSteward.mPhaseStart = 0.0f;
         gSteward.mPhaseEnd = 1.0e6f;
         gSimClock.mTime = 0.0;
@@ -65,7 +65,7 @@ protected:
         slot.mDriver.SetOwner(&slot);
         slot.mDriver.SetSlotId(slot.mSlotID);
         gPitOccupancy.Restart();
-        gSteward.mRaceLaps = 0;
+        gSteward.mMaxLaps = INT_MAX;
         gSteward.mPhaseStart = FLT_MAX;
         gSteward.mPhaseEnd = FLT_MAX;
         gSteward.mHalfDistance = 0;

@@ -83,7 +83,7 @@ void SampleTrackRace::TearDown()
     qorv::gDynMan.SetNumVehicles(1);
     qorv::gPitOccupancy.Restart();
     qorv::gSteward.mPhaseStart = FLT_MAX;
-    qorv::gSteward.mRaceLaps = 0;
+    qorv::gSteward.mMaxLaps = INT_MAX;
     qorv::gGame.mSession = qorv::GSESS_PRACTICE1;
     qorv::gGame.mPhase = qorv::GPHASE_BEFORE;
     qorv::gSimClock.mTime = 0.0;
@@ -96,7 +96,7 @@ void SampleTrackRace::StartField(int32_t cars, int32_t laps)
     mCars = std::min(cars, kMaxCars);
     qorv::gGame.mSession = qorv::GSESS_RACE1;
     qorv::gGame.mPhase = qorv::GPHASE_COUNTDOWN;
-    qorv::gSteward.mRaceLaps = laps;
+    qorv::gSteward.mMaxLaps = laps;
     qorv::gDynMan.SetNumVehicles(mCars);
     for (int32_t id = 0; id < mCars; ++id)
     {

@@ -43,7 +43,7 @@ protected:
         const std::string name = "Strategist " + std::to_string(mDrivers++);
         gGameDatabase.AddNode(name.c_str(), value, nullptr, mStrategies);
         Car().SetDriverName(0, name.c_str(), false);
-        gSteward.mRaceLaps = laps;
+        gSteward.mMaxLaps = laps;
         gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(fuelMult);
         gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Set(1);
         AI().PlanPitStops();
@@ -369,7 +369,7 @@ TEST_F(DriverStrategyTest, TheSampleTracksSeasonRaceGivesItsDriversStopsAndEvent
     for (const auto& c : cases)
     {
         Car().SetDriverName(0, c.driver, false);
-        gSteward.mRaceLaps = c.laps;
+        gSteward.mMaxLaps = c.laps;
         AI().PlanPitStops();
         AI().LoadRaceEvents();
         EXPECT_EQ(Stops(), c.stops) << c.driver << " " << c.laps;
