@@ -289,7 +289,8 @@ void Steward::SetUpRaceLength(int32_t databaseLaps)
         else
         {
             const float share = GetFloat(info.Bytes(), NetSessionInfo::kRaceLength) * 0.01f;
-            mMaxLaps = RaceLapLimit(static_cast<int32_t>(std::lround(share * static_cast<float>(databaseLaps))));
+            mMaxLaps =
+                RaceLapLimit(static_cast<int32_t>(std::lround(share * static_cast<float>(databaseLaps))));
         }
         mSpeedCompensation = static_cast<int32_t>(GetFloat(info.Bytes(), NetSessionInfo::kSpeedCompensation));
     }

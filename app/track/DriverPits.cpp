@@ -84,8 +84,9 @@ void Driver::PlanPitStops()
     if (mSlot == nullptr)
         return;
     Vehicle& vehicle = mSlot->mVehicle;
-    // A race without a lap limit plans as if it had nearly INT_MAX laps; the plan adds 2.
-    const int32_t raceLaps = std::min(gSteward.mMaxLaps, INT_MAX - 2);
+    // A session without a lap limit plans over a million laps, which leaves room for the
+    // plan's additions.
+    const int32_t raceLaps = std::min(gSteward.mMaxLaps, 1000000);
     const int32_t fuelMult = FuelMultiplier();
     mInitialCompound = PresentCompoundKind();
     for (PlannedStop& stop : mPlan)

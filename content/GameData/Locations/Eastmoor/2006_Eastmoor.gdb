@@ -74,6 +74,9 @@
   PlayerTireWear = 1.0
   PlayerFuelMult = 1.0
   AIRaceTimeMid = 85.0
+  // The laps of the full races, against which a race of fewer laps measures its length.
+  Race1Laps = 12
+  Race2Laps = 12
   SettingsCopy = DefaultSetups\Eastmoor.svm
   SettingsAI = DefaultSetups\Eastmoor_AI.svm
   SettingsAIQual = DefaultSetups\Eastmoor_AIQual.svm
