@@ -249,6 +249,9 @@ void Driver::ResetForSession(bool full)
     if (mSlot != nullptr)
         mSteeringLock = mSlot->mVehicle.mMaxSteerAngle;
     mPace = 1.0f;
+    // The speed planner runs before the pedals refresh the warm-up, so the first plan of a
+    // session would read the factor the last session ended on.
+    mColdBrainFactor = 1.0f;
     mTrackAggression = 1.0f;
     mPassing = 1.0f;
 

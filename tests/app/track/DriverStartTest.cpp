@@ -275,6 +275,20 @@ TEST_F(DriverStartTest, ANewSessionPlansFromNoPlannedSpeeds)
         EXPECT_EQ(d.mPlannedSpeed[i], 0.0f) << i;
 }
 
+// The speed planner runs before the pedals refresh the warm-up factor: a new session's first
+// plan takes the corners at the full speed, not at the factor the last race ended on.
+TEST_F(DriverStartTest, ANewSessionsFirstPlanIsNotSlowedByTheLastRacesWarmUp)
+{
+    Driver& d = AI();
+    const Waypoint& w = *Straight();
+    d.ResetForSession(false);
+    const float fresh = d.GetCornerSpeed(w);
+    d.mColdBrainFactor = 0.97f;
+    ASSERT_LT(d.GetCornerSpeed(w), fresh);
+    d.ResetForSession(false);
+    EXPECT_EQ(d.GetCornerSpeed(w), fresh);
+}
+
 TEST_F(DriverStartTest, AnEventOfAKindAlreadyListedIsIgnored)
 {
     Driver& d = AI();
