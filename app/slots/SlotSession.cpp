@@ -200,6 +200,8 @@ void Slot::Unload()
     gCollisionMan.RemoveVehicle(mVehicle);
     mNetReady = false;
     mVehicle.Clear();
+    // The tyre brands outlive a session but not the game: an empty slot names none.
+    mVehicle.mTireBrand = nullptr;
     mVehicle.SetWeightPenalty(0.0f);
     mVehicle.mGraphics.Release();
     mVehicle.mPitModel.Release();

@@ -7,6 +7,7 @@
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/TireBrand.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -113,8 +114,12 @@ TEST_F(SlotSessionTest, InitMakesTheCarACollisionObjectAndTheProfileItsDriver)
     // The car's scene file was made in the save folder and removed again.
     EXPECT_TRUE(std::filesystem::is_empty(mDir.Path()));
 
+    const TireBrand brand;
+    Player().mVehicle.mTireBrand = &brand;
     Player().Unload();
     EXPECT_FALSE(gCollisionMan.IsActive(Player().mVehicle));
+    // The brand list is freed when the game is left; an unloaded car keeps no pointer into it.
+    EXPECT_EQ(Player().mVehicle.mTireBrand, nullptr);
     EXPECT_FALSE(Player().mVehicle.mGraphics.mLoaded);
     EXPECT_FLOAT_EQ(Player().mVehicle.mWeightPenalty, 0.1f);
     EXPECT_STREQ(Player().mDriverInfo[0].mName, "");
