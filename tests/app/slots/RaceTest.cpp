@@ -204,9 +204,10 @@ protected:
     test::SampleRace mRace;
 };
 
-// Not yet: a computer car that spins or is pushed off turns round on the grass at full lock and drives off
-// the sample track's surface 15 m from the centre line, where the ground ends, and tips over its edge (30-80
-// s in).
+// Not yet: in eight seeded races every car stays on its wheels and on the ground (a spun car
+// turns back on the grass run-off), but computer cars spin braking into corners and in the first
+// corner's traffic, each spin costing 10-20 s: in each race one to four cars are 0.2-280 m short
+// of the lap at 100 s, and in three of them a spun car makes less than 20 m in 10 s.
 TEST_F(RaceTest, DISABLED_TheFieldRacesALapOnItsWheels)
 {
     Start(kCars);
