@@ -38,8 +38,6 @@ constexpr double kExitLookAhead = 100.0;
 // Cars ahead the aid keeps behind: within this far sideways and ahead, m.
 constexpr double kAheadSide = 3.0;
 constexpr double kAheadReach = 25.0;
-// The pit-exit light's red value.
-constexpr int32_t kPitExitRed = 2;
 // Lane guard: the pit side's corridor below which it stays off, the offsets at which it arms
 // and disarms, the heading it disarms within, and the wall's distance at the anchor and its
 // least, m.
@@ -198,7 +196,7 @@ bool HDVehicle::AutoPitAid()
                 mThrottle = 0.0;
                 mBrake = 1.0;
             }
-            if (gSteward.mPitExitLight == kPitExitRed)
+            if (gSteward.mPitExitLight == PITEXIT_RED)
             {
                 // Race control's pit-exit scene objects come with its pit-lane lights; without
                 // them the exit counts as the look-ahead's full distance away.
@@ -272,7 +270,7 @@ bool HDVehicle::AutoPitAid()
     if (mBody != nullptr)
     {
         const double speed = GetSpeed();
-        const double margin = gSteward.mPitExitLight == kPitExitRed ? 0.0 : 9.0;
+        const double margin = gSteward.mPitExitLight == PITEXIT_RED ? 0.0 : 9.0;
         for (int32_t i = 0; i < gNumVehicles; ++i)
         {
             const Slot* other = gDynMan.PSlot(i);

@@ -20,6 +20,7 @@
 #include "platform/DataPath.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,7 +81,10 @@ std::string TeamOf(const SeasonDriver& driver)
 
 int32_t LapsNeededToScore()
 {
-    // A fifth of the race laps, truncated: 12 laps need 2.
+    // A fifth of the race laps, truncated: 12 laps need 2. A race run by time has no lap
+    // limit, and any distance counts.
+    if (gSteward.mMaxLaps == INT_MAX)
+        return 0;
     return static_cast<int32_t>(static_cast<float>(gSteward.mMaxLaps) * 0.2f);
 }
 

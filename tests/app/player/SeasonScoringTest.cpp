@@ -1,6 +1,7 @@
 // A season's drivers take their session results from their slots: grid, poles, finishes and
 // points, the ballast and the season penalty, event positions and standings.
 #include "app/player/PlayerFile.h"
+#include "app/player/PointsTable.h"
 #include "app/player/Season.h"
 #include "app/race/Steward.h"
 #include "app/shell/GameTypes.h"
@@ -134,6 +135,21 @@ TEST_F(SeasonScoringTest, ARaceScoresByPlaceLapsAndStatus)
         EXPECT_EQ(c.laps, me.LastRaceLapsDown);
         EXPECT_EQ(6, me.CurrentGridPosition);
     }
+}
+
+// A race run by time has no lap limit: a fifth of "no limit" would be hundreds of millions of
+// laps and nobody would score, so any distance counts.
+TEST_F(SeasonScoringTest, ARaceByTimeScoresWhateverTheLaps)
+{
+    gSteward.mMaxLaps = INT_MAX;
+    EXPECT_EQ(0, LapsNeededToScore());
+    SeasonDriver& me = Driver(-1, 0);
+    me.Reset();
+    Driver(-1, 0);
+    gPlrFile.GAMEOPT_race_session.Set(GSESS_RACE1);
+    Finish(0, 1, 1, 1, FINISH_FINISHED);
+    me.RecordSessionResult(2, false, false);
+    EXPECT_FLOAT_EQ(10.0f, me.FinishPoints[2]);
 }
 
 TEST_F(SeasonScoringTest, NoPointsLeavesThePointsButKeepsTheBallastWithinItsMaximum)
