@@ -12,16 +12,16 @@ size_t DataNode::RoomSize() const
 int32_t DataNode::CountChildren() const
 {
     int32_t count = 0;
-    for (const DataNode* child = mpChild; child != nullptr; child = child->mpNext)
+    for (const DataNode* child = Child(); child != nullptr; child = child->Next())
         ++count;
     return count;
 }
 
 DataNode* DataNode::GetChild(int32_t index) const
 {
-    DataNode* child = mpChild;
+    DataNode* child = Child();
     for (int32_t i = 0; i < index && child != nullptr; ++i)
-        child = child->mpNext;
+        child = child->Next();
     return child;
 }
 
@@ -29,7 +29,7 @@ DataNode* DataNode::FindChild(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
-    for (DataNode* child = mpChild; child != nullptr; child = child->mpNext)
+    for (DataNode* child = Child(); child != nullptr; child = child->Next())
     {
         if (platform::EqualsNoCase(child->GetName(), name))
             return child;

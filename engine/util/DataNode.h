@@ -2,6 +2,8 @@
 // Nodes are created, linked and freed only by their tree; everyone else reads them.
 #pragma once
 
+#include "engine/util/DataNodeStore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,20 +32,26 @@ private:
     friend class DataTree;
 
     // A node and its two texts, each followed by a zero, share one room of RoomSize bytes,
-    // which the tree's store gives: the name right after the node, the value after it.
+    // which the tree's store gives: the name right after the node, the value after it. Nodes
+    // name each other by their rooms' links.
     static size_t RoomSize(std::string_view name, std::string_view value)
     {
         return sizeof(DataNode) + name.size() + 1 + value.size() + 1;
     }
     // Inline, as every node of a file passes here.
-    static DataNode* Create(void* room, DataNode* parent, int32_t fileId, std::string_view name,
+    static DataNode* Create(void* room, const DataNode* parent, int32_t fileId, std::string_view name,
                             std::string_view value)
     {
         char* nameText = static_cast<char*>(room) + sizeof(DataNode);
         PlaceText(nameText, name);
         PlaceText(nameText + name.size() + 1, value);
-        return new (room) DataNode(parent, fileId, static_cast<uint16_t>(name.size() + 1));
+        return new (room) DataNode(DataNodeStore::LinkOf(parent), fileId, static_cast<uint16_t>(name.size() + 1));
     }
+    DataNode* At(uint32_t link) const { return static_cast<DataNode*>(DataNodeStore::Resolve(this, link)); }
+    DataNode* Parent() const { return At(mParent); }
+    DataNode* Next() const { return At(mNext); }
+    DataNode* Child() const { return At(mChild); }
+    DataNode* Prev() const { return At(mPrev); }
     size_t RoomSize() const;
     // Copies a text of at most 255 bytes and its zero, the short ones without a call.
     static void PlaceText(char* place, std::string_view text)
@@ -80,20 +88,19 @@ private:
         place[size] = '\0';
     }
 
-    DataNode(DataNode* parent, int32_t fileId, uint16_t valueOffset)
-        : mpParent(parent), mpNext(nullptr), mpChild(nullptr), mpPrev(nullptr), mFileId(fileId),
-          mValueOffset(valueOffset)
+    DataNode(uint32_t parent, int32_t fileId, uint16_t valueOffset)
+        : mParent(parent), mNext(0), mChild(0), mPrev(0), mFileId(fileId), mValueOffset(valueOffset)
     {
     }
     // Trivial: a node owns nothing outside its room, so its tree may drop whole blocks.
     ~DataNode() = default;
 
-    DataNode* mpParent;
-    DataNode* mpNext;
-    DataNode* mpChild;
+    uint32_t mParent;
+    uint32_t mNext;
+    uint32_t mChild;
     // The previous sibling; the first of a list holds the last one, so that a node is appended
     // in constant time.
-    DataNode* mpPrev;
+    uint32_t mPrev;
     // The file a top-level node came from; children copy their parent's id. -1 for nodes
     // that code added without a file name.
     int32_t mFileId;

@@ -1,33 +1,48 @@
 #include "engine/util/DataNodeStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+
+bool DataNodeStore::AddPiece()
+{
+    const size_t blocks = std::min(std::min(size_t{1} << mPieces.size(), kMaxPieceBlocks), kMaxBlocks - mBlocks.size());
+    if (blocks == 0)
+        return false;
+    // One block more than is used, so that the blocks can start at a multiple of their size.
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[(blocks + 1) * kBlockSize]);
+    if (!piece)
+        return false;
+    const auto address = reinterpret_cast<uintptr_t>(piece.get());
+    char* block = piece.get() + ((kBlockSize - (address & (kBlockSize - 1))) & (kBlockSize - 1));
+    for (size_t i = 0; i < blocks; ++i, block += kBlockSize)
+    {
+        new (block) BlockHead{this, static_cast<uint32_t>(mBlocks.size())};
+        mBlocks.push_back(block);
+    }
+    mPieces.push_back(std::move(piece));
+    return true;
+}
 
 void* DataNodeStore::TakeElsewhere(size_t bytes)
 {
-    const size_t sizeClass = SizeClass(bytes);
+    const size_t rounded = Rounded(bytes);
+    const size_t sizeClass = rounded / kGranule;
     if (sizeClass < mGivenBack.size() && mGivenBack[sizeClass] != nullptr)
     {
         void* room = mGivenBack[sizeClass];
-        mGivenBack[sizeClass] = *static_cast<void**>(room);
+        std::memcpy(&mGivenBack[sizeClass], room, sizeof(void*));
         --mGivenBackCount;
         return room;
     }
-    const size_t rounded = sizeClass * kGranule;
-    while (rounded > mLeft)
+    if (rounded > kBlockSize - kFirstRoom)
+        return nullptr;
+    if (rounded > mLeft)
     {
-        if (mNextBlock == mBlocks.size())
-        {
-            const size_t blockSize = std::max(rounded, mBlockSize);
-            std::unique_ptr<char[]> bytes(new (std::nothrow) char[blockSize]);
-            if (!bytes)
-                return nullptr;
-            mBlocks.push_back({std::move(bytes), blockSize});
-            mBlockSize = std::min(mBlockSize * 2, kLastBlockSize);
-        }
-        // A kept block too small for this room is passed over until the next Clear.
-        mNext = mBlocks[mNextBlock].mBytes.get();
-        mLeft = mBlocks[mNextBlock].mSize;
+        if (mNextBlock == mBlocks.size() && !AddPiece())
+            return nullptr;
+        mNext = mBlocks[mNextBlock] + kFirstRoom;
+        mLeft = kBlockSize - kFirstRoom;
         ++mNextBlock;
     }
     void* room = mNext;
@@ -40,10 +55,10 @@ void DataNodeStore::GiveBack(void* room, size_t bytes)
 {
     if (room == nullptr)
         return;
-    const size_t sizeClass = SizeClass(bytes);
+    const size_t sizeClass = Rounded(bytes) / kGranule;
     if (sizeClass >= mGivenBack.size())
         mGivenBack.resize(sizeClass + 1, nullptr);
-    *static_cast<void**>(room) = mGivenBack[sizeClass];
+    std::memcpy(room, &mGivenBack[sizeClass], sizeof(void*));
     mGivenBack[sizeClass] = room;
     ++mGivenBackCount;
 }

@@ -1,25 +1,33 @@
-// The memory of one tree's nodes: taken from large blocks. A room given back serves the next
-// request of its size, so unloading a file and loading it again does not grow the store;
-// emptying the store keeps its blocks for the rooms taken next, so a tree that is cleared and
-// loaded again takes no fresh memory.
+// The memory of one tree's nodes: blocks of kBlockSize bytes, each aligned to its size and
+// cut from larger pieces. A room is named by a 32-bit link, its block's index and its offset
+// in the block (0 names none); the head of each block leads to its store, so a room resolves
+// another's link by itself. A room given back serves the next request of its size, so
+// unloading a file and loading it again does not grow the store; emptying the store keeps its
+// blocks for the rooms taken next, so a tree that is cleared and loaded again takes no fresh
+// memory.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class DataNodeStore
 {
 public:
+    static constexpr size_t kBlockSize = size_t{1} << 16;
+    // Rooms are aligned for 32-bit numbers.
+    static constexpr size_t kGranule = 4;
+
     DataNodeStore() = default;
+    // A store is found from its blocks: it stays where it was made.
     DataNodeStore(const DataNodeStore&) = delete;
     DataNodeStore& operator=(const DataNodeStore&) = delete;
 
-    // Room for bytes, aligned for a node (pointers and 32-bit numbers); null when memory runs
-    // out.
+    // Room for bytes (less than a block); null when memory or links run out.
     void* Take(size_t bytes)
     {
-        const size_t rounded = SizeClass(bytes) * kGranule;
+        const size_t rounded = Rounded(bytes);
         if (mGivenBackCount != 0 || rounded > mLeft)
             return TakeElsewhere(bytes);
         void* room = mNext;
@@ -33,34 +41,57 @@ public:
     // Every room taken is gone; the blocks stay.
     void Clear();
 
+    // The link of a room of a store; 0 for null.
+    static uint32_t LinkOf(const void* room)
+    {
+        if (room == nullptr)
+            return 0;
+        const auto address = reinterpret_cast<uintptr_t>(room);
+        const auto* head = reinterpret_cast<const BlockHead*>(address & ~(kBlockSize - 1));
+        return head->mIndex << kOffsetBits | static_cast<uint32_t>(address & (kBlockSize - 1));
+    }
+    // The room of a link of the same store as room; null for 0.
+    static void* Resolve(const void* room, uint32_t link)
+    {
+        if (link == 0)
+            return nullptr;
+        const auto* head = reinterpret_cast<const BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(kBlockSize - 1));
+        return head->mStore->mBlocks[link >> kOffsetBits] + (link & (kBlockSize - 1));
+    }
+
 private:
-    static constexpr size_t kGranule = alignof(void*);
-    // Blocks double from the first size to the last, so a small tree stays small and a large
-    // one takes few, large blocks.
-    static constexpr size_t kFirstBlockSize = 16 * 1024;
-    static constexpr size_t kLastBlockSize = 1024 * 1024;
+    static constexpr unsigned kOffsetBits = 16;
+    static constexpr size_t kMaxBlocks = size_t{1} << (32 - kOffsetBits);
+    // A piece holds up to this many blocks; the first holds one, each next one twice as many.
+    static constexpr size_t kMaxPieceBlocks = 16;
     // Rooms are written in turn: the memory this far ahead is fetched for writing while the
     // rooms before it are filled, so a large load is not held up by each cache line's fetch.
     static constexpr size_t kWriteAhead = 2048;
 
-    struct Block
+    // The first bytes of each block.
+    struct BlockHead
     {
-        std::unique_ptr<char[]> mBytes;
-        size_t mSize;
+        DataNodeStore* mStore;
+        uint32_t mIndex;
     };
+    static constexpr size_t kFirstRoom = (sizeof(BlockHead) + kGranule - 1) / kGranule * kGranule;
 
-    static size_t SizeClass(size_t bytes) { return (bytes + kGranule - 1) / kGranule; }
+    static size_t Rounded(size_t bytes) { return (bytes + kGranule - 1) / kGranule * kGranule; }
 
     // Take's way when rooms were given back or the current block is full.
     void* TakeElsewhere(size_t bytes);
+    // Cuts a new piece into blocks; false when memory or links run out.
+    bool AddPiece();
 
-    std::vector<Block> mBlocks;
+    std::vector<std::unique_ptr<char[]>> mPieces;
+    // The blocks in the order of their indices.
+    std::vector<char*> mBlocks;
     // The block after the one rooms are taken from.
     size_t mNextBlock = 0;
     char* mNext = nullptr;
     size_t mLeft = 0;
-    size_t mBlockSize = kFirstBlockSize;
-    // Per size class, the first room given back; each holds the next one's address.
+    // Per size class (rounded bytes over the granule), the first room given back; each holds
+    // the next one's address.
     std::vector<void*> mGivenBack;
     size_t mGivenBackCount = 0;
 };

@@ -137,17 +137,24 @@ DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name
         return nullptr;
     DataNode* node =
         DataNode::Create(room, parent, parent != nullptr ? parent->mFileId : fileId, name, value);
-    DataNode*& first = parent != nullptr ? parent->mpChild : mBuckets[HashText(name)];
+    const uint32_t link = DataNodeStore::LinkOf(node);
+    DataNode* first = parent != nullptr ? parent->Child() : mBuckets[HashText(name)];
     if (first != nullptr)
     {
-        first->mpPrev->mpNext = node;
-        node->mpPrev = first->mpPrev;
+        first->Prev()->mNext = link;
+        node->mPrev = first->mPrev;
+    }
+    else if (parent != nullptr)
+    {
+        parent->mChild = link;
+        first = node;
     }
     else
     {
+        mBuckets[HashText(name)] = node;
         first = node;
     }
-    first->mpPrev = node;
+    first->mPrev = link;
     return node;
 }
 
@@ -155,7 +162,7 @@ DataNode* DataTree::Find(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
-    for (DataNode* node = mBuckets[HashName(name)]; node != nullptr; node = node->mpNext)
+    for (DataNode* node = mBuckets[HashName(name)]; node != nullptr; node = node->Next())
     {
         if (platform::EqualsNoCase(node->GetName(), name))
             return node;
@@ -180,7 +187,7 @@ bool DataTree::UnloadFile(const char* fileName)
         DataNode* node = head;
         while (node != nullptr)
         {
-            DataNode* next = node->mpNext;
+            DataNode* next = node->Next();
             if (node->mFileId == id)
             {
                 RemoveNode(node);
@@ -196,15 +203,25 @@ void DataTree::RemoveNode(DataNode* node)
 {
     if (node == nullptr)
         return;
-    DataNode*& first = node->mpParent != nullptr ? node->mpParent->mpChild : mBuckets[HashName(node->GetName())];
+    DataNode* parent = node->Parent();
+    DataNode* first = parent != nullptr ? parent->Child() : mBuckets[HashName(node->GetName())];
+    DataNode* next = node->Next();
     if (node == first)
-        first = node->mpNext;
+    {
+        first = next;
+        if (parent != nullptr)
+            parent->mChild = node->mNext;
+        else
+            mBuckets[HashName(node->GetName())] = next;
+    }
     else
-        node->mpPrev->mpNext = node->mpNext;
+    {
+        node->Prev()->mNext = node->mNext;
+    }
     // The node after it, or the first as the holder of the last.
-    if (DataNode* after = node->mpNext != nullptr ? node->mpNext : first)
-        after->mpPrev = node->mpPrev;
-    node->mpNext = nullptr;
+    if (DataNode* after = next != nullptr ? next : first)
+        after->mPrev = node->mPrev;
+    node->mNext = 0;
     FreeChain(node);
 }
 
@@ -257,13 +274,13 @@ void DataTree::FreeChain(DataNode* node)
     while (node != nullptr)
     {
         // Splices the children in front of the rest of the chain, so they are freed in turn.
-        if (node->mpChild != nullptr)
+        if (DataNode* child = node->Child())
         {
-            node->mpChild->mpPrev->mpNext = node->mpNext;
-            node->mpNext = node->mpChild;
-            node->mpChild = nullptr;
+            child->Prev()->mNext = node->mNext;
+            node->mNext = node->mChild;
+            node->mChild = 0;
         }
-        DataNode* next = node->mpNext;
+        DataNode* next = node->Next();
         const size_t size = node->RoomSize();
         node->~DataNode();
         mStore.GiveBack(node, size);
