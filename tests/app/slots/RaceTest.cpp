@@ -204,10 +204,10 @@ protected:
     test::SampleRace mRace;
 };
 
-// Not yet: in eight seeded races every car stays on its wheels and on the ground (a spun car
-// turns back on the grass run-off), but computer cars spin braking into corners and in the first
-// corner's traffic, each spin costing 10-20 s: in each race one to four cars are 0.2-280 m short
-// of the lap at 100 s, and in three of them a spun car makes less than 20 m in 10 s.
+// Not yet: 13 of 16 seeded races pass (the default seed's among them) and in all of them every
+// car stays on its wheels and on the ground, a car that spins turning back on the grass run-off;
+// in the other three a computer car that spun is 160-190 m short of the lap at 100 s, and in one
+// of those a car stands stuck from 45 s until it is retired at 65 s.
 TEST_F(RaceTest, DISABLED_TheFieldRacesALapOnItsWheels)
 {
     Start(kCars);
