@@ -84,7 +84,8 @@ public:
             {
                 continue;
             }
-            const LineMasks masks = {mMasks.mEquals >> offset, mMasks.mStop >> offset, mMasks.mText >> offset};
+            const LineMasks masks = {mMasks.mEquals >> offset, mMasks.mStop >> offset,
+                                     mMasks.mText >> offset};
             if (SplitShort(text, length, masks, line))
                 return true;
         }

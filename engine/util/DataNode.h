@@ -45,7 +45,8 @@ private:
         char* nameText = static_cast<char*>(room) + sizeof(DataNode);
         PlaceText(nameText, name);
         PlaceText(nameText + name.size() + 1, value);
-        return new (room) DataNode(DataNodeStore::LinkOf(parent), fileId, static_cast<uint16_t>(name.size() + 1));
+        return new (room)
+            DataNode(DataNodeStore::LinkOf(parent), fileId, static_cast<uint16_t>(name.size() + 1));
     }
     DataNode* At(uint32_t link) const { return static_cast<DataNode*>(DataNodeStore::Resolve(this, link)); }
     DataNode* Parent() const { return At(mParent); }

@@ -6,7 +6,8 @@
 
 bool DataNodeStore::AddPiece()
 {
-    const size_t blocks = std::min(std::min(size_t{1} << mPieces.size(), kMaxPieceBlocks), kMaxBlocks - mBlocks.size());
+    const size_t blocks =
+        std::min(std::min(size_t{1} << mPieces.size(), kMaxPieceBlocks), kMaxBlocks - mBlocks.size());
     if (blocks == 0)
         return false;
     // One block more than is used, so that the blocks can start at a multiple of their size.
@@ -24,7 +25,7 @@ bool DataNodeStore::AddPiece()
     return true;
 }
 
-void* DataNodeStore::TakeElsewhere(size_t bytes)
+void* DataNodeStore::TakeElsewhere(size_t bytes, uint32_t& link)
 {
     const size_t rounded = Rounded(bytes);
     const size_t sizeClass = rounded / kGranule;
@@ -33,6 +34,7 @@ void* DataNodeStore::TakeElsewhere(size_t bytes)
         void* room = mGivenBack[sizeClass];
         std::memcpy(&mGivenBack[sizeClass], room, sizeof(void*));
         --mGivenBackCount;
+        link = LinkOf(room);
         return room;
     }
     if (rounded > kBlockSize - kFirstRoom)
@@ -46,6 +48,7 @@ void* DataNodeStore::TakeElsewhere(size_t bytes)
         ++mNextBlock;
     }
     void* room = mNext;
+    link = LinkOf(room);
     mNext += rounded;
     mLeft -= rounded;
     return room;

@@ -24,13 +24,14 @@ public:
     DataNodeStore(const DataNodeStore&) = delete;
     DataNodeStore& operator=(const DataNodeStore&) = delete;
 
-    // Room for bytes (less than a block); null when memory or links run out.
-    void* Take(size_t bytes)
+    // Room for bytes (less than a block), and its link; null when memory or links run out.
+    void* Take(size_t bytes, uint32_t& link)
     {
         const size_t rounded = Rounded(bytes);
         if (mGivenBackCount != 0 || rounded > mLeft)
-            return TakeElsewhere(bytes);
+            return TakeElsewhere(bytes, link);
         void* room = mNext;
+        link = static_cast<uint32_t>((mNextBlock - 1) << kOffsetBits | (kBlockSize - mLeft));
         mNext += rounded;
         mLeft -= rounded;
         __builtin_prefetch(mNext + kWriteAhead, 1);
@@ -50,13 +51,19 @@ public:
         const auto* head = reinterpret_cast<const BlockHead*>(address & ~(kBlockSize - 1));
         return head->mIndex << kOffsetBits | static_cast<uint32_t>(address & (kBlockSize - 1));
     }
+    // The room of a link; null for 0.
+    void* At(uint32_t link) const
+    {
+        return link != 0 ? mBlocks[link >> kOffsetBits] + (link & (kBlockSize - 1)) : nullptr;
+    }
     // The room of a link of the same store as room; null for 0.
     static void* Resolve(const void* room, uint32_t link)
     {
         if (link == 0)
             return nullptr;
-        const auto* head = reinterpret_cast<const BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(kBlockSize - 1));
-        return head->mStore->mBlocks[link >> kOffsetBits] + (link & (kBlockSize - 1));
+        const auto* head =
+            reinterpret_cast<const BlockHead*>(reinterpret_cast<uintptr_t>(room) & ~(kBlockSize - 1));
+        return head->mStore->At(link);
     }
 
 private:
@@ -79,7 +86,7 @@ private:
     static size_t Rounded(size_t bytes) { return (bytes + kGranule - 1) / kGranule * kGranule; }
 
     // Take's way when rooms were given back or the current block is full.
-    void* TakeElsewhere(size_t bytes);
+    void* TakeElsewhere(size_t bytes, uint32_t& link);
     // Cuts a new piece into blocks; false when memory or links run out.
     bool AddPiece();
 

@@ -48,6 +48,43 @@ DataTree::~DataTree()
     Clear();
 }
 
+// Inline: every node of a file passes here.
+inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name,
+                                std::string_view value)
+{
+    uint32_t link;
+    void* room = mStore.Take(DataNode::RoomSize(name, value), link);
+    if (room == nullptr)
+        return nullptr;
+    DataNode* node =
+        DataNode::Create(room, parent, parent != nullptr ? parent->mFileId : fileId, name, value);
+    DataNode* first;
+    if (parent != nullptr)
+    {
+        first = static_cast<DataNode*>(mStore.At(parent->mChild));
+        if (first == nullptr)
+            parent->mChild = link;
+    }
+    else
+    {
+        DataNode*& bucket = mBuckets[HashText(name)];
+        first = bucket;
+        if (first == nullptr)
+            bucket = node;
+    }
+    if (first != nullptr)
+    {
+        static_cast<DataNode*>(mStore.At(first->mPrev))->mNext = link;
+        node->mPrev = first->mPrev;
+        first->mPrev = link;
+    }
+    else
+    {
+        node->mPrev = link;
+    }
+    return node;
+}
+
 bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent)
 {
     struct Level
@@ -126,36 +163,9 @@ DataNode* DataTree::AddNode(const char* name, const char* value, const char* fil
         return nullptr;
     FieldText cleanName;
     FieldText cleanValue;
-    return Link(parent, parent != nullptr ? parent->mFileId : GetFileId(fileName), CleanField(name, cleanName),
+    return Link(parent, parent != nullptr ? parent->mFileId : GetFileId(fileName),
+                CleanField(name, cleanName),
                 value != nullptr ? CleanField(value, cleanValue) : std::string_view());
-}
-
-DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value)
-{
-    void* room = mStore.Take(DataNode::RoomSize(name, value));
-    if (room == nullptr)
-        return nullptr;
-    DataNode* node =
-        DataNode::Create(room, parent, parent != nullptr ? parent->mFileId : fileId, name, value);
-    const uint32_t link = DataNodeStore::LinkOf(node);
-    DataNode* first = parent != nullptr ? parent->Child() : mBuckets[HashText(name)];
-    if (first != nullptr)
-    {
-        first->Prev()->mNext = link;
-        node->mPrev = first->mPrev;
-    }
-    else if (parent != nullptr)
-    {
-        parent->mChild = link;
-        first = node;
-    }
-    else
-    {
-        mBuckets[HashText(name)] = node;
-        first = node;
-    }
-    first->mPrev = link;
-    return node;
 }
 
 DataNode* DataTree::Find(const char* name) const
@@ -250,23 +260,6 @@ void DataTree::Clear()
 int32_t DataTree::HashName(const char* name)
 {
     return name != nullptr ? HashText(name) : -1;
-}
-
-int32_t DataTree::HashText(std::string_view name)
-{
-    const size_t length = name.size();
-    if (length == 0)
-        return 0;
-    // Bytes count as signed values; only a to z fold, as the comparisons fold them.
-    const auto folded = [name](size_t index) -> int32_t
-    {
-        const int32_t c = static_cast<signed char>(name[index]);
-        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-    };
-    const auto magnitude = [](int32_t v) { return v < 0 ? -v : v; };
-    const int32_t hash = magnitude(folded(0)) + magnitude(11 * folded(length / 6)) +
-                         magnitude(945 * folded(length / 2)) + magnitude(10097 * folded(length - 1));
-    return hash % kBucketCount;
 }
 
 void DataTree::FreeChain(DataNode* node)

@@ -75,8 +75,24 @@ private:
         int32_t mId;
     };
 
-    // HashName of a text whose length is known.
-    static int32_t HashText(std::string_view name);
+    // HashName of a text whose length is known; inline, as every top-level node of a file
+    // passes here.
+    static int32_t HashText(std::string_view name)
+    {
+        const size_t length = name.size();
+        if (length == 0)
+            return 0;
+        // Bytes count as signed values; only a to z fold, as the comparisons fold them.
+        const auto folded = [name](size_t index) -> int32_t
+        {
+            const int32_t c = static_cast<signed char>(name[index]);
+            return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        };
+        const auto magnitude = [](int32_t v) { return v < 0 ? -v : v; };
+        const int32_t hash = magnitude(folded(0)) + magnitude(11 * folded(length / 6)) +
+                             magnitude(945 * folded(length / 2)) + magnitude(10097 * folded(length - 1));
+        return hash % kBucketCount;
+    }
     // Creates a node of cleaned texts and appends it to its list. A top-level node takes
     // fileId, a child its parent's.
     DataNode* Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value);
