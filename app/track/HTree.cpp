@@ -95,6 +95,13 @@ const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached) const
     if (section == nullptr)
         return nullptr;
     section->Search(*this, query);
+    // Rounding leaves a few points on an edge outside every triangle: the edge lines of
+    // triangles that meet without sharing both corners (a long edge against the halves of a
+    // refined neighbour's) or of the ground's border, and section ranges that round short of
+    // their own boundary. A miss is asked again with edges and ranges moved out by far more
+    // than that rounding and far less than a wheel could tell.
+    if (query.hit == nullptr)
+        section->Search(*this, query, kEdgeMargin);
     return query.hit;
 }
 

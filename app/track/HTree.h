@@ -133,6 +133,9 @@ public:
     static int64_t CountSections(int64_t n);
 
 private:
+    // How far (metres) outside its edges a point that no triangle contains may lie and still
+    // find one.
+    static constexpr float kEdgeMargin = 0.001f;
     const HTreePoly* Find(HTreeQuery& query, bool trustCached) const;
     void FillDirectionTable();
     // Allocates n triangles and count unfilled nodes.

@@ -31,6 +31,15 @@ public:
                 return false;
         return true;
     }
+    // The same with every edge moved out by margin metres.
+    bool ContainsNear(float x, float z, float margin) const
+    {
+        for (const auto& edge : mEdge)
+            if (edge[0] * x + edge[1] * z <
+                edge[2] - margin * std::sqrt(edge[0] * edge[0] + edge[1] * edge[1]))
+                return false;
+        return true;
+    }
 
     // The inside test and the acceptance rule: a surface at most maxAbove above y and closer
     // to y than bestDist is taken (bestDist, hit and height written). 1 accepted, 0 not.
@@ -38,6 +47,18 @@ public:
     {
         if (!Contains(static_cast<float>(query.x), static_cast<float>(query.z)))
             return 0;
+        return Accept(query);
+    }
+    // TestPoint with the edges moved out by margin metres.
+    int32_t TestPointNear(HTreeQuery& query, float margin) const
+    {
+        if (!ContainsNear(static_cast<float>(query.x), static_cast<float>(query.z), margin))
+            return 0;
+        return Accept(query);
+    }
+    // The acceptance rule alone, for a point known to be inside.
+    int32_t Accept(HTreeQuery& query) const
+    {
         const double h = HeightAt(query.x, query.z);
         const double above = h - query.y;
         const double distance = std::fabs(above);

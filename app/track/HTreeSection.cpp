@@ -1,6 +1,7 @@
 #include "app/track/HTreeSection.h"
 
 #include "app/track/HTree.h"
+#include "app/track/HTreePoly.h"
 #include "app/track/HTreeQuery.h"
 #include "framework/DialogAssert.h"
 
@@ -30,7 +31,7 @@ int32_t HTreeSection::DirectionStep(int32_t count)
     return step < 1 ? 1 : step;
 }
 
-void HTreeSection::Search(const HTree& tree, HTreeQuery& query) const
+void HTreeSection::Search(const HTree& tree, HTreeQuery& query, float margin) const
 {
     const float x = static_cast<float>(query.x);
     const float z = static_cast<float>(query.z);
@@ -46,20 +47,25 @@ void HTreeSection::Search(const HTree& tree, HTreeQuery& query) const
         }
         if (node->IsLeaf())
         {
-            tree.GetPoly(node->mChildren).TestPoint(query);
-            if (node->mFlags == SECTION_LEAF_TWO)
-                tree.GetPoly(node->mChildren + 1).TestPoint(query);
+            for (int32_t i = 0; i < node->LeafCount(); ++i)
+            {
+                const HTreePoly& poly = tree.GetPoly(node->mChildren + i);
+                if (margin == 0.0f)
+                    poly.TestPoint(query);
+                else
+                    poly.TestPointNear(query, margin);
+            }
             return;
         }
         const float s =
             z * tree.GetDirectionEntry(node->mLookupZAngle) + x * tree.GetDirectionEntry(node->mLookupXAngle);
         const HTreeSection& child0 = tree.GetSection(node->mChildren);
         const HTreeSection& child1 = tree.GetSection(node->mChildren + 1);
-        const bool in0 = child0.mMin <= s && s <= child0.mMax;
-        const bool in1 = child1.mMin <= s && s <= child1.mMax;
+        const bool in0 = child0.mMin - margin <= s && s <= child0.mMax + margin;
+        const bool in1 = child1.mMin - margin <= s && s <= child1.mMax + margin;
         if (in0 && in1)
         {
-            child0.Search(tree, query);
+            child0.Search(tree, query, margin);
             node = &child1;
         }
         else if (in0)

@@ -1,6 +1,7 @@
 // Queries of the height tree over small built surfaces: which surface a point finds, how far
 // above it may lie, the caller's accepted distance and cached triangle, points off the track
 // and the surface normal.
+#include "app/support/SampleTrackRace.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 
@@ -220,6 +221,42 @@ TEST(HTreeQuery, NoCrackAlongASharedEdgeFarFromTheOrigin)
         ASSERT_NE(nullptr, gHTree.FindPoly(query)) << i;
     }
     gHTree.Clear();
+}
+
+} // namespace
+
+namespace
+{
+
+struct GroundPoint
+{
+    const char* where;
+    float x;
+    float z;
+    double height;
+};
+
+// Points of the sample circuit on an edge that rounding left outside every triangle: each
+// finds the ground that lies a few millimetres either side of it.
+TEST(HTreeQuery, PointsOnTheSampleCircuitsEdgesFindTheirGround)
+{
+    const GroundPoint points[] = {
+        {"road 2360 m round the lap, 1.6 m to one side of the centre", -384.459381f, 106.866264f, -3.6007},
+        {"road 2360 m round the lap, 1.1 m to the other side", -387.070374f, 107.256355f, -3.6004},
+        {"road 2360 m round the lap, 3.9 m to the other side", -389.80011f, 107.664185f, -3.6003},
+        {"a long edge against a refined neighbour's halves", 587.91626f, -10.0217743f, 1.3150},
+        {"a triangle's point beyond its section's range", 545.382629f, 308.91629f, 2.9103},
+        {"an edge two triangles share", 228.383408f, 490.155792f, -2.2912},
+        {"the ground's outer border", -351.739807f, 57.7657166f, -4.4590},
+    };
+    test::LoadSampleCircuit();
+    for (const GroundPoint& point : points)
+    {
+        HTreeQuery query = Query(point.x, point.height + 1.0, point.z, 0.0);
+        EXPECT_NE(nullptr, gHTree.FindPoly(query)) << point.where;
+        EXPECT_NEAR(point.height, query.height, 0.001) << point.where;
+    }
+    test::UnloadSampleCircuit();
 }
 
 } // namespace
