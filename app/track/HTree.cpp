@@ -101,7 +101,7 @@ const HTreePoly* HTree::Find(HTreeQuery& query, bool trustCached) const
     // their own boundary. A miss is asked again with edges and ranges moved out by far more
     // than that rounding and far less than a wheel could tell.
     if (query.hit == nullptr)
-        section->Search(*this, query, kEdgeMargin);
+        section->SearchNear(*this, query, kEdgeMargin);
     return query.hit;
 }
 

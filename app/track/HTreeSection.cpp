@@ -23,21 +23,15 @@ bool OutsideRange(const float projections[4], float low, float high)
     return allBelow || allAbove;
 }
 
-} // namespace
-
-int32_t HTreeSection::DirectionStep(int32_t count)
-{
-    const int32_t step = HTree::kDirections / (count > 100 ? 3 : count > 10 ? 6 : 15);
-    return step < 1 ? 1 : step;
-}
-
-void HTreeSection::Search(const HTree& tree, HTreeQuery& query, float margin) const
+// Depth first, child 0's subtree before child 1's: a descent into one child is a step of the
+// loop, only a point in both children's ranges recurses. With near, ranges and edges are
+// widened by margin.
+template <bool near>
+void Descend(const HTreeSection& root, const HTree& tree, HTreeQuery& query, float margin)
 {
     const float x = static_cast<float>(query.x);
     const float z = static_cast<float>(query.z);
-    // Depth first, child 0's subtree before child 1's: a descent into one child is a step of
-    // the loop, only a point in both children's ranges recurses.
-    const HTreeSection* node = this;
+    const HTreeSection* node = &root;
     for (;;)
     {
         if (node->InvalidFlags())
@@ -47,13 +41,18 @@ void HTreeSection::Search(const HTree& tree, HTreeQuery& query, float margin) co
         }
         if (node->IsLeaf())
         {
-            for (int32_t i = 0; i < node->LeafCount(); ++i)
+            const HTreePoly& first = tree.GetPoly(node->mChildren);
+            if constexpr (near)
+                first.TestPointNear(query, margin);
+            else
+                first.TestPoint(query);
+            if (node->mFlags == HTreeSection::SECTION_LEAF_TWO)
             {
-                const HTreePoly& poly = tree.GetPoly(node->mChildren + i);
-                if (margin == 0.0f)
-                    poly.TestPoint(query);
+                const HTreePoly& second = tree.GetPoly(node->mChildren + 1);
+                if constexpr (near)
+                    second.TestPointNear(query, margin);
                 else
-                    poly.TestPointNear(query, margin);
+                    second.TestPoint(query);
             }
             return;
         }
@@ -61,11 +60,21 @@ void HTreeSection::Search(const HTree& tree, HTreeQuery& query, float margin) co
             z * tree.GetDirectionEntry(node->mLookupZAngle) + x * tree.GetDirectionEntry(node->mLookupXAngle);
         const HTreeSection& child0 = tree.GetSection(node->mChildren);
         const HTreeSection& child1 = tree.GetSection(node->mChildren + 1);
-        const bool in0 = child0.mMin - margin <= s && s <= child0.mMax + margin;
-        const bool in1 = child1.mMin - margin <= s && s <= child1.mMax + margin;
+        bool in0;
+        bool in1;
+        if constexpr (near)
+        {
+            in0 = child0.mMin - margin <= s && s <= child0.mMax + margin;
+            in1 = child1.mMin - margin <= s && s <= child1.mMax + margin;
+        }
+        else
+        {
+            in0 = child0.mMin <= s && s <= child0.mMax;
+            in1 = child1.mMin <= s && s <= child1.mMax;
+        }
         if (in0 && in1)
         {
-            child0.Search(tree, query, margin);
+            Descend<near>(child0, tree, query, margin);
             node = &child1;
         }
         else if (in0)
@@ -81,6 +90,24 @@ void HTreeSection::Search(const HTree& tree, HTreeQuery& query, float margin) co
             return;
         }
     }
+}
+
+} // namespace
+
+int32_t HTreeSection::DirectionStep(int32_t count)
+{
+    const int32_t step = HTree::kDirections / (count > 100 ? 3 : count > 10 ? 6 : 15);
+    return step < 1 ? 1 : step;
+}
+
+void HTreeSection::Search(const HTree& tree, HTreeQuery& query) const
+{
+    Descend<false>(*this, tree, query, 0.0f);
+}
+
+void HTreeSection::SearchNear(const HTree& tree, HTreeQuery& query, float margin) const
+{
+    Descend<true>(*this, tree, query, margin);
 }
 
 const HTreeSection* HTreeSection::FindCovering(const HTree& tree, float x0, float x1, float z0,

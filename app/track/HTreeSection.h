@@ -35,9 +35,10 @@ public:
     // Sections nest at most this deep in a cache file.
     static constexpr int32_t kMaxReadDepth = 64;
 
-    // Tests the query against every triangle below this node whose range holds its projection;
-    // with a margin (metres) the ranges and the triangles' edges are widened by it.
-    void Search(const HTree& tree, HTreeQuery& query, float margin = 0.0f) const;
+    // Tests the query against every triangle below this node whose range holds its projection.
+    void Search(const HTree& tree, HTreeQuery& query) const;
+    // The same with the ranges and the triangles' edges widened by margin metres.
+    void SearchNear(const HTree& tree, HTreeQuery& query, float margin) const;
     // Builds the subtree over the packing list starting at first, writing its file records
     // and fitting its triangles. 0, or -1 when a subtree failed.
     int32_t Pack(int32_t first, HTreePackContext& context);
