@@ -49,6 +49,15 @@ protected:
         return static_cast<size_t>(spot) * static_cast<size_t>(gAIDatabase.mNumPitSpots) +
                static_cast<size_t>(garage);
     }
+    // Only the first garage has a box, and only its first spot: room for one car.
+    static void OneGarageOfOneSpot()
+    {
+        for (int32_t g = 1; g < 3; ++g)
+            SetPitBox(g, false);
+        for (int32_t k = 1; k < 3; ++k)
+            gAIDatabase.mGarageSpots[Spot(0, k)].mPos = {};
+        SetPitOrder({"Alpha"}, {"1"});
+    }
     static void SetPitBox(int32_t garage, bool present)
     {
         gAIDatabase.mPitSpots[static_cast<size_t>(garage)].mPos =
@@ -125,11 +134,7 @@ TEST_F(SlotGarageTest, FallBackToTheFirstFreeListedSpotThenToUnlistedOnes)
 
 TEST_F(SlotGarageTest, MoreCarsThanSpotsIsReportedAndGivesNone)
 {
-    for (int32_t g = 1; g < 3; ++g)
-        SetPitBox(g, false);
-    for (int32_t k = 1; k < 3; ++k)
-        gAIDatabase.mGarageSpots[Spot(0, k)].mPos = {};
-    SetPitOrder({"Alpha"}, {"1"});
+    OneGarageOfOneSpot();
     EXPECT_FALSE(gSlots[0].AssignGarageLocation());
     EXPECT_EQ(gSlots[0].mGarageSpot, 0);
 
@@ -144,11 +149,7 @@ TEST_F(SlotGarageTest, MoreCarsThanSpotsIsReportedAndGivesNone)
 // every garage again and reported the shortage again.
 TEST_F(SlotGarageTest, ACarWithoutASpotAsksAgainOnlyOnceAGarageIsGivenUp)
 {
-    for (int32_t g = 1; g < 3; ++g)
-        SetPitBox(g, false);
-    for (int32_t k = 1; k < 3; ++k)
-        gAIDatabase.mGarageSpots[Spot(0, k)].mPos = {};
-    SetPitOrder({"Alpha"}, {"1"});
+    OneGarageOfOneSpot();
     EXPECT_FALSE(gSlots[0].AssignGarageLocation());
     EXPECT_EQ(gSlots[0].mGarageIndex, 0);
 

@@ -31,6 +31,27 @@ protected:
         gHTree.Clear();
         delete sCircuit;
     }
+    // The main path's centre points in order round the lap.
+    static std::vector<tools::CentrePoint> Lap()
+    {
+        std::vector<tools::CentrePoint> lap;
+        for (const tools::CentrePoint& point : sCircuit->CentreLine())
+            if (point.branch == 0)
+                lap.push_back(point);
+        return lap;
+    }
+    // The unit vector across the track at lap point i, from its neighbours.
+    static void Across(const std::vector<tools::CentrePoint>& lap, size_t i, double& nx, double& nz)
+    {
+        const size_t n = lap.size();
+        const tools::CentrePoint& previous = lap[(i + n - 1) % n];
+        const tools::CentrePoint& next = lap[(i + 1) % n];
+        const double tx = next.x - previous.x;
+        const double tz = next.z - previous.z;
+        const double length = std::hypot(tx, tz);
+        nx = -tz / length;
+        nz = tx / length;
+    }
     static SampleCircuit* sCircuit;
 };
 
@@ -85,10 +106,7 @@ TEST_F(SampleCircuitTest, TheLapIsDrivableGroundAllRound)
 
 TEST_F(SampleCircuitTest, KerbsAreRaisedInCornersAndTheVergesAreGrass)
 {
-    std::vector<tools::CentrePoint> lap;
-    for (const tools::CentrePoint& point : sCircuit->CentreLine())
-        if (point.branch == 0)
-            lap.push_back(point);
+    const std::vector<tools::CentrePoint> lap = Lap();
     auto surfaceAt = [](double x, double y, double z, double& height)
     {
         qorv::HTreeQuery query;
@@ -101,16 +119,11 @@ TEST_F(SampleCircuitTest, KerbsAreRaisedInCornersAndTheVergesAreGrass)
         return poly;
     };
     int32_t raisedKerbs = 0;
-    const size_t n = lap.size();
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < lap.size(); ++i)
     {
-        const tools::CentrePoint& previous = lap[(i + n - 1) % n];
-        const tools::CentrePoint& next = lap[(i + 1) % n];
-        const double tx = next.x - previous.x;
-        const double tz = next.z - previous.z;
-        const double length = std::hypot(tx, tz);
-        const double nx = -tz / length;
-        const double nz = tx / length;
+        double nx;
+        double nz;
+        Across(lap, i, nx, nz);
         const tools::CentrePoint& p = lap[i];
         double road;
         double kerb;
@@ -132,24 +145,18 @@ TEST_F(SampleCircuitTest, KerbsAreRaisedInCornersAndTheVergesAreGrass)
 // all round.
 TEST_F(SampleCircuitTest, AGrassRunOffLiesBesideTheTrackAllRound)
 {
-    std::vector<tools::CentrePoint> lap;
-    for (const tools::CentrePoint& point : sCircuit->CentreLine())
-        if (point.branch == 0)
-            lap.push_back(point);
-    const size_t n = lap.size();
-    for (size_t i = 0; i < n; ++i)
+    const std::vector<tools::CentrePoint> lap = Lap();
+    for (size_t i = 0; i < lap.size(); ++i)
     {
-        const tools::CentrePoint& previous = lap[(i + n - 1) % n];
-        const tools::CentrePoint& next = lap[(i + 1) % n];
-        const double tx = next.x - previous.x;
-        const double tz = next.z - previous.z;
-        const double length = std::hypot(tx, tz);
+        double nx;
+        double nz;
+        Across(lap, i, nx, nz);
         for (const double offset : {-29.0, -22.0, 22.0, 29.0})
         {
             qorv::HTreeQuery query;
-            query.x = lap[i].x - offset * tz / length;
+            query.x = lap[i].x + offset * nx;
             query.y = lap[i].y + 0.5;
-            query.z = lap[i].z + offset * tx / length;
+            query.z = lap[i].z + offset * nz;
             query.maxAbove = 2.0;
             const qorv::HTreePoly* ground = gHTree.FindPoly(query);
             ASSERT_NE(nullptr, ground) << i << " " << offset;
