@@ -102,15 +102,21 @@ struct ScoringNodes
     template <class T> T Read(const std::string& key, T value) const
     {
         for (const DataNode* node : nodes)
-        {
-            const DataNode* child = node != nullptr ? node->FindChild(key.c_str()) : nullptr;
-            if (child == nullptr)
-                continue;
-            const NumberRead<T> read = Parse<T>(key, child->GetValue());
-            if (read.status != NumberStatus::NoNumber)
-                value = read.value;
-        }
+            ReadFrom(node, key, value);
         return value;
+    }
+
+    // The number of key in node into value; false, value kept, when node has none.
+    template <class T> static bool ReadFrom(const DataNode* node, const std::string& key, T& value)
+    {
+        const DataNode* child = node != nullptr ? node->FindChild(key.c_str()) : nullptr;
+        if (child == nullptr)
+            return false;
+        const NumberRead<T> read = Parse<T>(key, child->GetValue());
+        if (read.status == NumberStatus::NoNumber)
+            return false;
+        value = read.value;
+        return true;
     }
 
     template <class T> static NumberRead<T> Parse(const std::string& key, const char* text)
@@ -214,20 +220,11 @@ void Steward::SetUpSession()
     mRaceDuration = kDefaultRaceDuration;
     for (const DataNode* node : scoring.nodes)
     {
-        const DataNode* time = node != nullptr ? node->FindChild("RaceTime") : nullptr;
-        if (time != nullptr)
-        {
-            const NumberRead<float> minutes = ReadDataFloat("RaceTime", time->GetValue());
-            if (minutes.status != NumberStatus::NoNumber)
-                mRaceDuration = minutes.value * 60.0f;
-        }
-        const DataNode* scaled = node != nullptr ? node->FindChild("RaceTimeScaled") : nullptr;
-        if (scaled != nullptr)
-        {
-            const NumberRead<float> minutes = ReadDataFloat("RaceTimeScaled", scaled->GetValue());
-            if (minutes.status != NumberStatus::NoNumber)
-                mRaceDuration = minutes.value * gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get() * 60.0f;
-        }
+        float minutes = 0.0f;
+        if (ScoringNodes::ReadFrom(node, "RaceTime", minutes))
+            mRaceDuration = minutes * 60.0f;
+        if (ScoringNodes::ReadFrom(node, "RaceTimeScaled", minutes))
+            mRaceDuration = minutes * gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get() * 60.0f;
     }
     if (gPlrFile.GAMEOPT_endurance_event.Get() != 0)
     {

@@ -173,11 +173,7 @@ void Driver::PrepareStart(bool onPitLane)
     mBranch = onPitLane ? BID_PIT : BID_MAIN;
     mDriveState = 0;
     mStuckLimit = 50;
-    // The blips start afresh with the times, so the grid's engines rev the same way in every
-    // run whatever the last one ended on.
-    mBlipStart = 0.0f;
-    mBlipEnd = 0.0f;
-    mBlipDirection = 0;
+    RestartBlips();
     mNextQuarterReview = -1.0f;
     mEventLast = -1;
     mStuckCount = 0;
@@ -190,6 +186,15 @@ void Driver::PrepareStart(bool onPitLane)
 
     RestartLateral();
     mExtraStop = 0;
+}
+
+void Driver::RestartBlips()
+{
+    // The blips start afresh with the times, so the grid's engines rev the same way in every
+    // run whatever the last one ended on.
+    mBlipStart = 0.0f;
+    mBlipEnd = 0.0f;
+    mBlipDirection = 0;
 }
 
 void Driver::FindPitWaypoint()
@@ -267,11 +272,7 @@ void Driver::ResetForSession(bool full)
     mBranch = BID_MAIN;
     mDriveState = 0;
     mStuckLimit = 50;
-    // The blips start afresh with the times, so the grid's engines rev the same way in every
-    // run whatever the last one ended on.
-    mBlipStart = 0.0f;
-    mBlipEnd = 0.0f;
-    mBlipDirection = 0;
+    RestartBlips();
     mPitApproach = 0;
     mNextQuarterReview = -1.0f;
     mEventLast = -1;

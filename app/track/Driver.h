@@ -402,6 +402,8 @@ private:
     void ResetTraffic();
     // Finds the path from the car's place and starts the lateral targets from where it is.
     void RestartLateral();
+    // The engine blips' times and direction back to none.
+    void RestartBlips();
     // The team's pit-box branch and waypoint.
     void FindPitWaypoint();
     // Steps the pit menu's tyre choices towards the choice of that compound kind.
