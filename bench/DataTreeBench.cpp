@@ -103,10 +103,13 @@ void BM_DataTreeLinesOnly(benchmark::State& state)
         BlowFishFile file;
         file.ReadOpen(path.c_str(), SFMODE_BINARY);
         DataLineReader lines(file);
-        DataLine line;
         size_t bytes = 0;
-        while (lines.Next(line))
-            bytes += line.mName.size();
+        lines.Read(
+            [&bytes](const DataLine& line)
+            {
+                bytes += line.mName.size();
+                return true;
+            });
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);

@@ -45,54 +45,53 @@ std::string_view DataLineReader::Field(const char* begin, const char* end)
     return std::string_view(begin, static_cast<size_t>(end - begin));
 }
 
-bool DataLineReader::NextLong(DataLine& line)
+bool DataLineReader::SplitLong(size_t& start, size_t end, DataLine& line) const
 {
-    const char* text = mBuffer.get() + mStart;
-    const char* limit = text + std::min(mEnd - mStart, kLineSize - 1);
+    const char* text = mBuffer.get() + start;
+    const char* limit = text + std::min(end - start, kLineSize - 1);
     const char* feed = FindFeed(text + kShortLine, limit);
-    mStart += static_cast<size_t>(feed - text) + (feed < limit ? 1 : 0);
+    start += static_cast<size_t>(feed - text) + (feed < limit ? 1 : 0);
 
     // The text ends at a zero byte or at "//" whose second slash is on this line.
-    const char* end = feed;
+    const char* textEnd = feed;
     const char* equals = nullptr;
-    for (const char* at = text; at < end; ++at)
+    for (const char* at = text; at < textEnd; ++at)
     {
         if (*at == '=')
         {
             if (equals == nullptr)
                 equals = at;
         }
-        else if (*at == '\0' || (*at == '/' && at + 1 < end && at[1] == '/'))
+        else if (*at == '\0' || (*at == '/' && at + 1 < textEnd && at[1] == '/'))
         {
-            end = at;
+            textEnd = at;
         }
     }
-    while (text < end && IsBlank(*text))
+    while (text < textEnd && IsBlank(*text))
         ++text;
-    while (end > text && IsBlank(end[-1]))
-        --end;
-    if (text == end)
+    while (textEnd > text && IsBlank(textEnd[-1]))
+        --textEnd;
+    if (text == textEnd)
         return false;
     line.mFirst = *text;
-    line.mName = Field(text, equals != nullptr ? equals : end);
-    line.mValue = equals != nullptr ? Field(equals + 1, end) : std::string_view();
+    line.mName = Field(text, equals != nullptr ? equals : textEnd);
+    line.mValue = equals != nullptr ? Field(equals + 1, textEnd) : std::string_view();
     return true;
 }
 
-void DataLineReader::Refill()
+void DataLineReader::Refill(size_t& start, size_t& end, bool& atEnd)
 {
     char* buffer = mBuffer.get();
-    std::memmove(buffer, buffer + mStart, mEnd - mStart);
-    mEnd -= mStart;
-    mStart = 0;
-    // The bytes moved: the window is scanned again.
-    mFeedsLeft = 0;
-    while (mEnd < kPieceSize && !mAtEnd)
+    std::memmove(buffer, buffer + start, end - start);
+    end -= start;
+    start = 0;
+    while (end < kPieceSize && !atEnd)
     {
-        const int32_t got = mFile.Read(buffer + mEnd, static_cast<int32_t>(kPieceSize - mEnd));
+        const int32_t got = mFile.Read(buffer + end, static_cast<int32_t>(kPieceSize - end));
         if (got <= 0)
-            mAtEnd = true;
+            atEnd = true;
         else
-            mEnd += static_cast<size_t>(got);
+            end += static_cast<size_t>(got);
     }
+    std::memset(buffer + end, 0, kPadding);
 }

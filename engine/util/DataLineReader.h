@@ -7,6 +7,8 @@
 // first character that is not a blank.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,8 +25,8 @@ struct DataLine
     // The first character of the cleaned text: "{" and "}" open and close blocks, anything
     // else makes a node line.
     char mFirst;
-    // A node line's texts, not zero-terminated and valid until the next line is read; not
-    // set for a block line.
+    // The texts of a node line, not zero-terminated and valid until the next line is read;
+    // the name is the whole text when there is no "=".
     std::string_view mName;
     std::string_view mValue;
 };
@@ -44,173 +46,152 @@ public:
     // A name or value between begin and end, cleaned and bounded; holds no comment.
     static std::string_view Field(const char* begin, const char* end);
 
-    // The next line that is not empty after cleaning; false at the end of the file. Inline,
-    // as every line of a file passes here; lines of more than kShortLine bytes go out of it.
-    bool Next(DataLine& line)
+    // Gives take each line that is not empty after cleaning, in the file's order, until take
+    // returns false or the file ends. True when the file held any line, empty ones included.
+    // Inline, with the reader's state in locals, as every line of a file passes here: the
+    // masks of 64 bytes are taken once and each line ending among them is split by them.
+    template <class Take>
+    bool Read(Take&& take)
     {
+        const char* const buffer = mBuffer.get();
+        size_t start = 0;
+        size_t end = 0;
+        bool atEnd = false;
+        bool any = false;
         for (;;)
         {
-            if (mEnd - mStart < kLineSize - 1 && !mAtEnd)
-                Refill();
-            if (mStart == mEnd)
-                return false;
-            mAnyLine = true;
-            const char* text = mBuffer.get() + mStart;
-            const size_t available = mEnd - mStart;
-            // The line feeds of the window are taken in turn; a line that does not end in it
-            // starts the next window.
-            if (mFeedsLeft == 0)
-                ScanWindow(text, available);
-            const size_t offset = mStart - mWindow;
-
-            size_t length = available;
-            if (mFeedsLeft != 0)
+            if (end - start < kLineSize - 1 && !atEnd)
+                Refill(start, end, atEnd);
+            if (start == end)
+                return any;
+            any = true;
+            const char* window = buffer + start;
+            const WindowMasks masks = ScanWindow(window);
+            uint64_t feeds = masks.mFeeds;
+            if (feeds == 0)
             {
-                const size_t feed = static_cast<size_t>(__builtin_ctzll(mFeedsLeft));
-                mFeedsLeft &= mFeedsLeft - 1;
-                length = feed - offset;
-                mStart = mWindow + feed + 1;
-            }
-            else if (available <= kShortLine)
-            {
-                // The last line of a file that does not end in a line feed.
-                mStart = mEnd;
-            }
-            else if (NextLong(line))
-            {
-                return true;
-            }
-            else
-            {
+                // A line of the window's size or longer, or the last line of a file that does
+                // not end in a line feed.
+                DataLine line;
+                bool split;
+                if (end - start < kShortLine)
+                {
+                    split = SplitShort(window, ~uint64_t{0}, masks, line);
+                    start = end;
+                }
+                else
+                {
+                    split = SplitLong(start, end, line);
+                }
+                if (split && !take(line))
+                    return true;
                 continue;
             }
-            const LineMasks masks = {mMasks.mEquals >> offset, mMasks.mStop >> offset,
-                                     mMasks.mText >> offset};
-            if (SplitShort(text, length, masks, line))
-                return true;
+            // The bytes of the lines before, line feeds included.
+            uint64_t done = 0;
+            do
+            {
+                // The bytes up to and including the next line feed.
+                const uint64_t through = feeds ^ (feeds - 1);
+                feeds &= feeds - 1;
+                DataLine line;
+                const bool split = SplitShort(window, through & ~done, masks, line);
+                done = through;
+                if (split && !take(line))
+                    return true;
+            } while (feeds != 0);
+            start += static_cast<size_t>(std::bit_width(done));
         }
     }
-    // Whether any line was read, empty ones included.
-    bool AnyLine() const { return mAnyLine; }
 
 private:
     static constexpr size_t kPieceSize = 1 << 16;
-    // A line of up to this many bytes, line feed included, is split by the masks of its bytes.
+    // A line of fewer bytes than this, line feed included, is split by the masks of its window;
+    // its bytes are among the window's first 63, so each bit scan of its masks finds a bit.
     static constexpr size_t kShortLine = 64;
     // A window's scan reads 64 bytes from a line's start, past the last byte read from the
-    // file.
+    // file; these bytes are zeros.
     static constexpr size_t kPadding = 64;
 
     // Bit i of each mask stands for byte i of a window of 64 bytes.
-    struct LineMasks
+    struct WindowMasks
     {
-        uint64_t mEquals = 0;
-        // Zero bytes and slashes: where a text may end.
-        uint64_t mStop = 0;
+        uint64_t mFeeds;
+        uint64_t mEquals;
+        // Where a text ends: zero bytes, and the first slash of each "//".
+        uint64_t mCuts;
         // Bytes that are not blanks.
-        uint64_t mText = 0;
+        uint64_t mText;
     };
 
-    // The bits of the first n bytes.
-    static uint64_t Below(size_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
-
-    // Takes the masks of the 64 bytes at text, of which available were read, as the window
-    // at mStart.
-    void ScanWindow(const char* text, size_t available)
+    // The masks of the 64 bytes at window.
+    static WindowMasks ScanWindow(const char* window)
     {
-        LineMasks masks;
-        uint64_t feeds = 0;
+        WindowMasks masks = {0, 0, 0, 0};
         for (unsigned shift = 0; shift < 64; shift += 16)
-            AddMasks(text + shift, shift, masks, feeds);
-        mFeedsLeft = feeds & Below(available);
-        mMasks = masks;
-        mWindow = mStart;
-    }
-
-    // Adds the masks of the 16 bytes at `at` as the bits from shift on.
-    static void AddMasks(const char* at, unsigned shift, LineMasks& masks, uint64_t& feeds)
-    {
+        {
+            const char* at = window + shift;
 #if defined(__SSE2__)
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const auto bits = [shift](__m128i hits)
-        { return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hits))} << shift; };
-        feeds |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-        masks.mEquals |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')));
-        masks.mStop |= bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
-        // Bytes 1 to 32 are 0 to 31 once 1 is taken away.
-        const __m128i less = _mm_sub_epi8(bytes, _mm_set1_epi8(1));
-        const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(31)), less);
-        masks.mText |= bits(blank) ^ (uint64_t{0xFFFF} << shift);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+            const auto bits = [shift](__m128i hits)
+            { return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hits))} << shift; };
+            const __m128i slash = _mm_set1_epi8('/');
+            masks.mFeeds |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+            masks.mEquals |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')));
+            masks.mCuts |= bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                             _mm_and_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(next, slash))));
+            // Bytes 1 to 32 are the signed bytes below -96 once 127 is added.
+            const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(127));
+            masks.mText |= bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8(-97)));
 #else
-        for (unsigned i = 0; i < 16; ++i)
-        {
-            const uint64_t bit = uint64_t{1} << (shift + i);
-            feeds |= at[i] == '\n' ? bit : 0;
-            masks.mEquals |= at[i] == '=' ? bit : 0;
-            masks.mStop |= at[i] == '\0' || at[i] == '/' ? bit : 0;
-            masks.mText |= IsBlank(at[i]) ? 0 : bit;
-        }
+            for (unsigned i = 0; i < 16; ++i)
+            {
+                const uint64_t bit = uint64_t{1} << (shift + i);
+                masks.mFeeds |= at[i] == '\n' ? bit : 0;
+                masks.mEquals |= at[i] == '=' ? bit : 0;
+                masks.mCuts |= at[i] == '\0' || (at[i] == '/' && at[i + 1] == '/') ? bit : 0;
+                masks.mText |= IsBlank(at[i]) ? 0 : bit;
+            }
 #endif
+        }
+        return masks;
     }
 
-    // Splits a line of length bytes (no more than kShortLine, its line feed not counted) by
-    // the masks of its bytes, bit 0 its first; false when it is empty. Neither text can reach
-    // its bound here.
-    static bool SplitShort(const char* text, size_t length, const LineMasks& masks, DataLine& line)
+    // Splits the line whose bytes are the bits of inLine in the window's masks, each of them
+    // below bit 63 and its line feed, if any, the last; false when it is empty. Neither text
+    // can reach its bound here.
+    static bool SplitShort(const char* window, uint64_t inLine, const WindowMasks& masks, DataLine& line)
     {
-        uint64_t inLine = Below(length);
-        // The text ends at a zero byte or at "//" whose second slash is on the line.
-        for (uint64_t stop = masks.mStop & inLine; stop != 0; stop &= stop - 1)
-        {
-            const size_t at = static_cast<size_t>(__builtin_ctzll(stop));
-            if (text[at] == '\0' || (at + 1 < length && text[at + 1] == '/'))
-            {
-                inLine = Below(at);
-                break;
-            }
-        }
+        // The text ends at its first zero byte or "//".
+        const uint64_t cuts = masks.mCuts & inLine;
+        inLine &= (cuts & (~cuts + 1)) - 1;
         const uint64_t textBits = masks.mText & inLine;
         if (textBits == 0)
             return false;
-        const size_t start = static_cast<size_t>(__builtin_ctzll(textBits));
-        const size_t end = 64 - static_cast<size_t>(__builtin_clzll(textBits));
-        line.mFirst = text[start];
-        if (line.mFirst == '{' || line.mFirst == '}')
-            return true;
-        // The first "=" splits the text.
-        const uint64_t equalsBits = masks.mEquals & inLine;
-        if (equalsBits == 0)
-        {
-            line.mName = std::string_view(text + start, end - start);
-            line.mValue = std::string_view();
-            return true;
-        }
-        const size_t equals = static_cast<size_t>(__builtin_ctzll(equalsBits));
-        const uint64_t before = textBits & Below(equals);
-        const size_t nameEnd = before != 0 ? 64 - static_cast<size_t>(__builtin_clzll(before)) : start;
-        line.mName = std::string_view(text + start, nameEnd - start);
-        const uint64_t after = textBits & ~Below(equals + 1);
-        const size_t valueStart = after != 0 ? static_cast<size_t>(__builtin_ctzll(after)) : end;
-        line.mValue = std::string_view(text + valueStart, end - valueStart);
+        const unsigned start = static_cast<unsigned>(__builtin_ctzll(textBits));
+        const unsigned end = 64 - static_cast<unsigned>(__builtin_clzll(textBits));
+        line.mFirst = window[start];
+        // The first "=" splits the text; without one the name is all of it.
+        const uint64_t equals = masks.mEquals & inLine;
+        const uint64_t equalsBit = equals & (~equals + 1);
+        const uint64_t before = textBits & (equalsBit - 1);
+        const uint64_t after = textBits & ~(equalsBit | (equalsBit - 1));
+        // Bit start and bit end stand in for an empty name and an empty value.
+        const unsigned nameEnd = 63 - static_cast<unsigned>(__builtin_clzll(before << 1 | uint64_t{1} << start));
+        const unsigned valueStart = static_cast<unsigned>(__builtin_ctzll(after | uint64_t{1} << end));
+        line.mName = std::string_view(window + start, nameEnd - start);
+        line.mValue = std::string_view(window + valueStart, end - valueStart);
         return true;
     }
 
-    // Takes the line at mStart, longer than kShortLine bytes, and splits it by scanning;
-    // false when it is empty.
-    bool NextLong(DataLine& line);
-    // Moves the unread bytes to the front and fills the buffer from the file.
-    void Refill();
+    // Splits the line at start, longer than the window, and moves start past it; false when
+    // it is empty.
+    bool SplitLong(size_t& start, size_t end, DataLine& line) const;
+    // Moves the bytes from start to end to the front, fills the buffer from the file and
+    // zeroes the padding after them.
+    void Refill(size_t& start, size_t& end, bool& atEnd);
 
     BlowFishFile& mFile;
     std::unique_ptr<char[]> mBuffer;
-    size_t mStart = 0;
-    size_t mEnd = 0;
-    // The masks of the 64 bytes from mWindow, and the line feeds among them past mStart;
-    // none after a Refill.
-    LineMasks mMasks;
-    uint64_t mFeedsLeft = 0;
-    size_t mWindow = 0;
-    bool mAtEnd = false;
-    bool mAnyLine = false;
 };

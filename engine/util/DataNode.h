@@ -39,14 +39,14 @@ private:
         return sizeof(DataNode) + name.size() + 1 + value.size() + 1;
     }
     // Inline, as every node of a file passes here.
-    static DataNode* Create(void* room, const DataNode* parent, int32_t fileId, std::string_view name,
+    static DataNode* Create(void* room, uint32_t parentLink, int32_t fileId, std::string_view name,
                             std::string_view value)
     {
         char* nameText = static_cast<char*>(room) + sizeof(DataNode);
         PlaceText(nameText, name);
         PlaceText(nameText + name.size() + 1, value);
         return new (room)
-            DataNode(DataNodeStore::LinkOf(parent), fileId, static_cast<uint16_t>(name.size() + 1));
+            DataNode(parentLink, fileId, static_cast<uint16_t>(name.size() + 1));
     }
     DataNode* At(uint32_t link) const { return static_cast<DataNode*>(DataNodeStore::Resolve(this, link)); }
     DataNode* Parent() const { return At(mParent); }

@@ -48,30 +48,49 @@ DataTree::~DataTree()
     Clear();
 }
 
-// Inline: every node of a file passes here.
-inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name,
-                                std::string_view value)
+// Inline, as are the three below: every node of a file passes through them. Fills the list
+// field by field: a copy of a whole list made just before would be read back before it was
+// written out.
+inline void DataTree::OpenList(ChildList& list, DataNode* parent)
+{
+    list.mParent = parent;
+    list.mParentLink = DataNodeStore::LinkOf(parent);
+    list.mFirst = parent != nullptr ? parent->Child() : nullptr;
+    list.mLast = list.mFirst != nullptr ? list.mFirst->Prev() : nullptr;
+    list.mCreated = nullptr;
+}
+
+inline DataNode* DataTree::Append(ChildList& list, std::string_view name, std::string_view value)
 {
     uint32_t link;
     void* room = mStore.Take(DataNode::RoomSize(name, value), link);
     if (room == nullptr)
         return nullptr;
-    DataNode* node =
-        DataNode::Create(room, parent, parent != nullptr ? parent->mFileId : fileId, name, value);
-    DataNode* first;
-    if (parent != nullptr)
+    DataNode* node = DataNode::Create(room, list.mParentLink, list.mParent->mFileId, name, value);
+    if (list.mFirst != nullptr)
     {
-        first = static_cast<DataNode*>(mStore.At(parent->mChild));
-        if (first == nullptr)
-            parent->mChild = link;
+        node->mPrev = list.mFirst->mPrev;
+        list.mLast->mNext = link;
+        list.mFirst->mPrev = link;
     }
     else
     {
-        DataNode*& bucket = mBuckets[HashText(name)];
-        first = bucket;
-        if (first == nullptr)
-            bucket = node;
+        node->mPrev = link;
+        list.mParent->mChild = link;
+        list.mFirst = node;
     }
+    list.mLast = node;
+    return node;
+}
+
+inline DataNode* DataTree::AppendTopLevel(int32_t fileId, std::string_view name, std::string_view value)
+{
+    uint32_t link;
+    void* room = mStore.Take(DataNode::RoomSize(name, value), link);
+    if (room == nullptr)
+        return nullptr;
+    DataNode* node = DataNode::Create(room, 0, fileId, name, value);
+    DataNode*& first = mBuckets[HashText(name)];
     if (first != nullptr)
     {
         static_cast<DataNode*>(mStore.At(first->mPrev))->mNext = link;
@@ -81,67 +100,76 @@ inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_vi
     else
     {
         node->mPrev = link;
+        first = node;
     }
     return node;
 }
 
+inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name,
+                                std::string_view value)
+{
+    if (parent == nullptr)
+        return AppendTopLevel(fileId, name, value);
+    ChildList list;
+    OpenList(list, parent);
+    return Append(list, name, value);
+}
+
 bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent)
 {
-    struct Level
-    {
-        DataNode* parent;
-        DataNode* last;
-    };
-    Level levels[DataTree::kMaxBlockDepth + 1];
+    ChildList levels[DataTree::kMaxBlockDepth + 1];
     int32_t depth = 0;
-    levels[0] = {parent, nullptr};
+    OpenList(levels[0], parent);
     // Open blocks below the depth cap whose lines are skipped.
     int32_t skipped = 0;
     bool reported = false;
 
     DataLineReader lines(file);
-    DataLine line;
-    while (lines.Next(line))
-    {
-        const char first = line.mFirst;
-        if (skipped > 0)
+    return lines.Read(
+        [&](const DataLine& line) __attribute__((always_inline))
         {
-            if (first == '{')
-                ++skipped;
-            else if (first == '}')
-                --skipped;
-            continue;
-        }
-        if (first == '{')
-        {
-            if (depth == DataTree::kMaxBlockDepth)
+            const char first = line.mFirst;
+            if (skipped > 0)
             {
-                if (!reported)
-                {
-                    DIALOG_ASSERT_TEXT(depth < DataTree::kMaxBlockDepth,
-                                       "DataTree::Load(): blocks in \""
-                                           << fileName << "\" nest deeper than " << DataTree::kMaxBlockDepth
-                                           << " levels; their lines are skipped");
-                    reported = true;
-                }
-                skipped = 1;
-                continue;
+                if (first == '{')
+                    ++skipped;
+                else if (first == '}')
+                    --skipped;
+                return true;
             }
-            const Level inner = {levels[depth].last, nullptr};
-            levels[++depth] = inner;
-        }
-        else if (first == '}')
-        {
-            if (depth == 0)
-                break;
-            --depth;
-        }
-        else
-        {
-            levels[depth].last = Link(levels[depth].parent, fileId, line.mName, line.mValue);
-        }
-    }
-    return lines.AnyLine();
+            if (first == '{')
+            {
+                if (depth == DataTree::kMaxBlockDepth)
+                {
+                    if (!reported)
+                    {
+                        DIALOG_ASSERT_TEXT(depth < DataTree::kMaxBlockDepth,
+                                           "DataTree::Load(): blocks in \""
+                                               << fileName << "\" nest deeper than " << DataTree::kMaxBlockDepth
+                                               << " levels; their lines are skipped");
+                        reported = true;
+                    }
+                    skipped = 1;
+                    return true;
+                }
+                OpenList(levels[depth + 1], levels[depth].mCreated);
+                ++depth;
+            }
+            else if (first == '}')
+            {
+                // A "}" at the top level ends the file.
+                if (depth == 0)
+                    return false;
+                --depth;
+            }
+            else
+            {
+                ChildList& list = levels[depth];
+                list.mCreated = list.mParent != nullptr ? Append(list, line.mName, line.mValue)
+                                                        : AppendTopLevel(fileId, line.mName, line.mValue);
+            }
+            return true;
+        });
 }
 
 bool DataTree::Load(const char* fileName, DataNode* parent)

@@ -93,9 +93,26 @@ private:
                              magnitude(945 * folded(length / 2)) + magnitude(10097 * folded(length - 1));
         return hash % kBucketCount;
     }
-    // Creates a node of cleaned texts and appends it to its list. A top-level node takes
-    // fileId, a child its parent's.
+    // A parent's children, kept at hand while nodes are appended to them in turn.
+    struct ChildList
+    {
+        DataNode* mParent;
+        uint32_t mParentLink;
+        DataNode* mFirst;
+        DataNode* mLast;
+        // The node of the file being read that was created last in the list, whose children a
+        // "{" opens; null when none.
+        DataNode* mCreated;
+    };
+    static void OpenList(ChildList& list, DataNode* parent);
+
+    // Creates a node of cleaned texts at the end of its list. A top-level node takes fileId,
+    // a child its parent's.
     DataNode* Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value);
+    // Creates a node at the end of a parent's children, with its parent's file id.
+    DataNode* Append(ChildList& list, std::string_view name, std::string_view value);
+    // Creates a top-level node at the end of its bucket.
+    DataNode* AppendTopLevel(int32_t fileId, std::string_view name, std::string_view value);
     // Reads the lines of an open file under parent. True when a line was read.
     bool ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
 
