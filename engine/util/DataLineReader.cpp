@@ -75,7 +75,7 @@ bool DataLineReader::SplitLong(size_t& start, size_t end, DataLine& line) const
         return false;
     line.mFirst = *text;
     line.mName = Field(text, equals != nullptr ? equals : textEnd);
-    line.mValue = equals != nullptr ? Field(equals + 1, textEnd) : std::string_view();
+    line.mValue = equals != nullptr ? Field(equals + 1, textEnd) : std::string_view(textEnd, 0);
     return true;
 }
 

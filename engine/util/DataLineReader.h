@@ -26,7 +26,8 @@ struct DataLine
     // else makes a node line.
     char mFirst;
     // The texts of a node line, not zero-terminated and valid until the next line is read;
-    // the name is the whole text when there is no "=".
+    // the name is the whole text when there is no "=". Both lie in the reader's buffer, of
+    // which at least DataLineReader::kTextPadding bytes can be read from the start of either.
     std::string_view mName;
     std::string_view mValue;
 };
@@ -35,6 +36,7 @@ class DataLineReader
 {
 public:
     static constexpr size_t kLineSize = 512;
+    static constexpr size_t kTextPadding = 16;
 
     explicit DataLineReader(BlowFishFile& file);
     ~DataLineReader();
@@ -112,6 +114,7 @@ private:
     // A window's scan reads 64 bytes from a line's start, past the last byte read from the
     // file; these bytes are zeros.
     static constexpr size_t kPadding = 64;
+    static_assert(kPadding >= kTextPadding);
 
     // Bit i of each mask stands for byte i of a window of 64 bytes.
     struct WindowMasks

@@ -38,15 +38,17 @@ private:
     {
         return sizeof(DataNode) + name.size() + 1 + value.size() + 1;
     }
-    // Inline, as every node of a file passes here.
+    // A text of up to this many bytes is copied in one move when padded.
+    static constexpr size_t kTextMove = 16;
+    // Inline, as every node of a file passes here. When padded, kTextMove bytes can be read
+    // from the start of each text and written from each place, past room's end included.
     static DataNode* Create(void* room, uint32_t parentLink, int32_t fileId, std::string_view name,
-                            std::string_view value)
+                            std::string_view value, bool padded)
     {
         char* nameText = static_cast<char*>(room) + sizeof(DataNode);
-        PlaceText(nameText, name);
-        PlaceText(nameText + name.size() + 1, value);
-        return new (room)
-            DataNode(parentLink, fileId, static_cast<uint16_t>(name.size() + 1));
+        PlaceText(nameText, name, padded);
+        PlaceText(nameText + name.size() + 1, value, padded);
+        return new (room) DataNode(parentLink, fileId, static_cast<uint16_t>(name.size() + 1));
     }
     DataNode* At(uint32_t link) const { return static_cast<DataNode*>(DataNodeStore::Resolve(this, link)); }
     DataNode* Parent() const { return At(mParent); }
@@ -54,37 +56,19 @@ private:
     DataNode* Child() const { return At(mChild); }
     DataNode* Prev() const { return At(mPrev); }
     size_t RoomSize() const;
-    // Copies a text of at most 255 bytes and its zero, the short ones without a call.
-    static void PlaceText(char* place, std::string_view text)
+    // Copies a text of at most 255 bytes and its zero.
+    static void PlaceText(char* place, std::string_view text, bool padded)
     {
-        const char* from = text.data();
         const size_t size = text.size();
-        if (size >= 8 && size <= 16)
+        if (padded && size <= kTextMove)
         {
-            uint64_t head;
-            uint64_t tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + size - 8, 8);
-            std::memcpy(place, &head, 8);
-            std::memcpy(place + size - 8, &tail, 8);
+            char move[kTextMove];
+            std::memcpy(move, text.data(), kTextMove);
+            std::memcpy(place, move, kTextMove);
         }
-        else if (size >= 4 && size < 8)
+        else if (size != 0)
         {
-            uint32_t head;
-            uint32_t tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + size - 4, 4);
-            std::memcpy(place, &head, 4);
-            std::memcpy(place + size - 4, &tail, 4);
-        }
-        else if (size < 4)
-        {
-            for (size_t i = 0; i < size; ++i)
-                place[i] = from[i];
-        }
-        else
-        {
-            std::memcpy(place, from, size);
+            std::memcpy(place, text.data(), size);
         }
         place[size] = '\0';
     }

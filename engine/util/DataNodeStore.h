@@ -37,6 +37,8 @@ public:
         __builtin_prefetch(mNext + kWriteAhead, 1);
         return room;
     }
+    class Run;
+
     // Room that Take gave for the same number of bytes.
     void GiveBack(void* room, size_t bytes);
     // Every room taken is gone; the blocks stay.
@@ -67,6 +69,8 @@ public:
     }
 
 private:
+    friend class Run;
+
     static constexpr unsigned kOffsetBits = 16;
     static constexpr size_t kMaxBlocks = size_t{1} << (32 - kOffsetBits);
     // A piece holds up to this many blocks; the first holds one, each next one twice as many.
@@ -102,3 +106,65 @@ private:
     std::vector<void*> mGivenBack;
     size_t mGivenBackCount = 0;
 };
+
+// Rooms taken in turn by one reader of a file. The run holds the store's place where the
+// compiler can keep it in registers while the rooms are written, which it cannot for the
+// store's own members; the store has its place back when the run ends. Nothing else takes
+// rooms from the store while a run lasts.
+class DataNodeStore::Run
+{
+public:
+    explicit Run(DataNodeStore& store) : mStore(store) { Resume(); }
+    ~Run() { Pause(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Bytes after a room that may be written over until the next Take, when Take says so.
+    static constexpr size_t kSpare = 16;
+
+    // As the store's Take; spare tells whether the kSpare bytes after the room are free.
+    void* Take(size_t bytes, uint32_t& link, bool& spare)
+    {
+        const size_t rounded = Rounded(bytes);
+        if (rounded + kSpare > mLeft)
+        {
+            Pause();
+            void* room = mStore.Take(bytes, link);
+            Resume();
+            spare = false;
+            return room;
+        }
+        spare = true;
+        void* room = mNext;
+        link = mLink;
+        mNext += rounded;
+        mLeft -= rounded;
+        mLink += static_cast<uint32_t>(rounded);
+        __builtin_prefetch(mNext + kWriteAhead, 1);
+        return room;
+    }
+
+private:
+    // Takes the store's place; none while rooms given back wait to be taken again, so that
+    // each Take goes to the store for them.
+    void Resume()
+    {
+        const bool place = mStore.mGivenBackCount == 0 && mStore.mLeft != 0;
+        mNext = place ? mStore.mNext : nullptr;
+        mLeft = place ? mStore.mLeft : 0;
+        mLink = place ? LinkOf(mNext) : 0;
+    }
+    void Pause()
+    {
+        if (mNext == nullptr)
+            return;
+        mStore.mNext = mNext;
+        mStore.mLeft = mLeft;
+    }
+
+    DataNodeStore& mStore;
+    char* mNext;
+    size_t mLeft;
+    uint32_t mLink;
+};
+

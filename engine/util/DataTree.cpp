@@ -5,6 +5,7 @@
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -37,6 +38,32 @@ std::string_view CleanField(const char* text, FieldText& out)
     return out;
 }
 
+// The magnitude of each byte as a signed value, a to z folded to A to Z as names compare.
+constexpr std::array<uint8_t, 256> kFoldedMagnitude = []
+{
+    std::array<uint8_t, 256> magnitudes{};
+    for (int byte = 0; byte < 256; ++byte)
+    {
+        const int value = byte < 128 ? byte : byte - 256;
+        const int folded = value >= 'a' && value <= 'z' ? value - 'a' + 'A' : value;
+        magnitudes[static_cast<size_t>(byte)] = static_cast<uint8_t>(folded < 0 ? -folded : folded);
+    }
+    return magnitudes;
+}();
+
+// HashName of a text whose length is known: the magnitudes of four of its bytes, weighed.
+inline int32_t HashText(std::string_view name)
+{
+    const size_t length = name.size();
+    if (length == 0)
+        return 0;
+    const auto magnitude = [name](size_t index)
+    { return static_cast<int32_t>(kFoldedMagnitude[static_cast<unsigned char>(name[index])]); };
+    const int32_t hash = magnitude(0) + 11 * magnitude(length / 6) + 945 * magnitude(length / 2) +
+                         10097 * magnitude(length - 1);
+    return hash % DataTree::kBucketCount;
+}
+
 } // namespace
 
 DataTree::DataTree() : mBuckets{}, mNextFileId(0)
@@ -60,13 +87,10 @@ inline void DataTree::OpenList(ChildList& list, DataNode* parent)
     list.mCreated = nullptr;
 }
 
-inline DataNode* DataTree::Append(ChildList& list, std::string_view name, std::string_view value)
+inline DataNode* DataTree::Append(ChildList& list, void* room, uint32_t link, std::string_view name,
+                                  std::string_view value, bool padded)
 {
-    uint32_t link;
-    void* room = mStore.Take(DataNode::RoomSize(name, value), link);
-    if (room == nullptr)
-        return nullptr;
-    DataNode* node = DataNode::Create(room, list.mParentLink, list.mParent->mFileId, name, value);
+    DataNode* node = DataNode::Create(room, list.mParentLink, list.mParent->mFileId, name, value, padded);
     if (list.mFirst != nullptr)
     {
         node->mPrev = list.mFirst->mPrev;
@@ -83,13 +107,10 @@ inline DataNode* DataTree::Append(ChildList& list, std::string_view name, std::s
     return node;
 }
 
-inline DataNode* DataTree::AppendTopLevel(int32_t fileId, std::string_view name, std::string_view value)
+inline DataNode* DataTree::AppendTopLevel(void* room, uint32_t link, int32_t fileId, std::string_view name,
+                                          std::string_view value, bool padded)
 {
-    uint32_t link;
-    void* room = mStore.Take(DataNode::RoomSize(name, value), link);
-    if (room == nullptr)
-        return nullptr;
-    DataNode* node = DataNode::Create(room, 0, fileId, name, value);
+    DataNode* node = DataNode::Create(room, 0, fileId, name, value, padded);
     DataNode*& first = mBuckets[HashText(name)];
     if (first != nullptr)
     {
@@ -108,11 +129,15 @@ inline DataNode* DataTree::AppendTopLevel(int32_t fileId, std::string_view name,
 inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name,
                                 std::string_view value)
 {
+    uint32_t link;
+    void* room = mStore.Take(DataNode::RoomSize(name, value), link);
+    if (room == nullptr)
+        return nullptr;
     if (parent == nullptr)
-        return AppendTopLevel(fileId, name, value);
+        return AppendTopLevel(room, link, fileId, name, value, false);
     ChildList list;
     OpenList(list, parent);
-    return Append(list, name, value);
+    return Append(list, room, link, name, value, false);
 }
 
 bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent)
@@ -125,6 +150,7 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
     bool reported = false;
 
     DataLineReader lines(file);
+    DataNodeStore::Run rooms(mStore);
     return lines.Read(
         [&](const DataLine& line) __attribute__((always_inline))
         {
@@ -164,9 +190,19 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
             }
             else
             {
+                // The reader's texts lie in its buffer, which has bytes to spare after them.
+                static_assert(DataLineReader::kTextPadding >= DataNode::kTextMove &&
+                              DataNodeStore::Run::kSpare >= DataNode::kTextMove);
+                uint32_t link;
+                bool padded;
+                void* room = rooms.Take(DataNode::RoomSize(line.mName, line.mValue), link, padded);
                 ChildList& list = levels[depth];
-                list.mCreated = list.mParent != nullptr ? Append(list, line.mName, line.mValue)
-                                                        : AppendTopLevel(fileId, line.mName, line.mValue);
+                if (room == nullptr)
+                    list.mCreated = nullptr;
+                else if (list.mParent != nullptr)
+                    list.mCreated = Append(list, room, link, line.mName, line.mValue, padded);
+                else
+                    list.mCreated = AppendTopLevel(room, link, fileId, line.mName, line.mValue, padded);
             }
             return true;
         });

@@ -75,24 +75,6 @@ private:
         int32_t mId;
     };
 
-    // HashName of a text whose length is known; inline, as every top-level node of a file
-    // passes here.
-    static int32_t HashText(std::string_view name)
-    {
-        const size_t length = name.size();
-        if (length == 0)
-            return 0;
-        // Bytes count as signed values; only a to z fold, as the comparisons fold them.
-        const auto folded = [name](size_t index) -> int32_t
-        {
-            const int32_t c = static_cast<signed char>(name[index]);
-            return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-        };
-        const auto magnitude = [](int32_t v) { return v < 0 ? -v : v; };
-        const int32_t hash = magnitude(folded(0)) + magnitude(11 * folded(length / 6)) +
-                             magnitude(945 * folded(length / 2)) + magnitude(10097 * folded(length - 1));
-        return hash % kBucketCount;
-    }
     // A parent's children, kept at hand while nodes are appended to them in turn.
     struct ChildList
     {
@@ -109,10 +91,13 @@ private:
     // Creates a node of cleaned texts at the end of its list. A top-level node takes fileId,
     // a child its parent's.
     DataNode* Link(DataNode* parent, int32_t fileId, std::string_view name, std::string_view value);
-    // Creates a node at the end of a parent's children, with its parent's file id.
-    DataNode* Append(ChildList& list, std::string_view name, std::string_view value);
-    // Creates a top-level node at the end of its bucket.
-    DataNode* AppendTopLevel(int32_t fileId, std::string_view name, std::string_view value);
+    // Creates a node in room, whose link it is, at the end of a parent's children, with its
+    // parent's file id; padded as DataNode::Create.
+    DataNode* Append(ChildList& list, void* room, uint32_t link, std::string_view name, std::string_view value,
+                     bool padded);
+    // Creates a top-level node in room at the end of its bucket.
+    DataNode* AppendTopLevel(void* room, uint32_t link, int32_t fileId, std::string_view name,
+                             std::string_view value, bool padded);
     // Reads the lines of an open file under parent. True when a line was read.
     bool ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
 

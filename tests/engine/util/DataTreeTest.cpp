@@ -543,6 +543,44 @@ TEST(DataTree, UnloadAndLoadAgainBuildsTheSameTree)
     }
 }
 
+TEST(DataTree, LoadingIntoRoomsGivenBackLeavesTheirNeighboursAlone)
+{
+    // Short nodes, each room the same size: the second load of "a" takes every room the first
+    // one gave back, the last of them right before the first node of "b".
+    const auto dir = std::make_unique<test::TempDir>();
+    std::string a;
+    std::string b;
+    for (int i = 0; i < 500; ++i)
+    {
+        const std::string n = std::to_string(1000 + i);
+        a += "A" + n + " = 1\n";
+        b += "B" + n + " = 2\n";
+    }
+    const std::string aPath = dir->Write("a.gdb", a);
+    const std::string bPath = dir->Write("b.gdb", b);
+    const auto dump = [](const DataTree& tree, char first)
+    {
+        std::string text;
+        for (int i = 0; i < 500; ++i)
+        {
+            const std::string name = first + std::to_string(1000 + i);
+            const DataNode* node = tree.Find(name.c_str());
+            text += node != nullptr ? DumpChildren(node) + node->GetName() + "=" + node->GetValue() + ";" : "missing;";
+        }
+        return text;
+    };
+
+    DataTree tree;
+    ASSERT_TRUE(tree.Load(aPath.c_str(), nullptr));
+    ASSERT_TRUE(tree.Load(bPath.c_str(), nullptr));
+    const std::string aBefore = dump(tree, 'A');
+    const std::string bBefore = dump(tree, 'B');
+    ASSERT_TRUE(tree.UnloadFile(aPath.c_str()));
+    ASSERT_TRUE(tree.Load(aPath.c_str(), nullptr));
+    EXPECT_EQ(bBefore, dump(tree, 'B'));
+    EXPECT_EQ(aBefore, dump(tree, 'A'));
+}
+
 TEST(DataTree, NestingBeyondTheCapIsSkippedWithAReport)
 {
     // Blocks 0 to 69 each hold one node N<i>; after each closing brace comes After<i>.
