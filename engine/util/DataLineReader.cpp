@@ -29,6 +29,17 @@ const char* FindFeed(const char* at, const char* end)
 
 } // namespace
 
+uint64_t DataLineReader::FindCuts(const char* window)
+{
+    uint64_t cuts = 0;
+    for (unsigned i = 0; i < 64; ++i)
+    {
+        if (window[i] == '\0' || (window[i] == '/' && window[i + 1] == '/'))
+            cuts |= uint64_t{1} << i;
+    }
+    return cuts;
+}
+
 DataLineReader::DataLineReader(BlowFishFile& file) : mFile(file), mBuffer(new char[kPieceSize + kPadding]())
 {
 }

@@ -131,35 +131,39 @@ private:
     static WindowMasks ScanWindow(const char* window)
     {
         WindowMasks masks = {0, 0, 0, 0};
+#if defined(__SSE2__)
+        __m128i stops = _mm_setzero_si128();
+        uint64_t blanks = 0;
         for (unsigned shift = 0; shift < 64; shift += 16)
         {
-            const char* at = window + shift;
-#if defined(__SSE2__)
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + shift));
             const auto bits = [shift](__m128i hits)
             { return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hits))} << shift; };
-            const __m128i slash = _mm_set1_epi8('/');
             masks.mFeeds |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
             masks.mEquals |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')));
-            masks.mCuts |= bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                             _mm_and_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(next, slash))));
+            stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))));
             // Bytes 1 to 32 are the signed bytes below -96 once 127 is added.
-            const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(127));
-            masks.mText |= bits(_mm_cmpgt_epi8(shifted, _mm_set1_epi8(-97)));
-#else
-            for (unsigned i = 0; i < 16; ++i)
-            {
-                const uint64_t bit = uint64_t{1} << (shift + i);
-                masks.mFeeds |= at[i] == '\n' ? bit : 0;
-                masks.mEquals |= at[i] == '=' ? bit : 0;
-                masks.mCuts |= at[i] == '\0' || (at[i] == '/' && at[i + 1] == '/') ? bit : 0;
-                masks.mText |= IsBlank(at[i]) ? 0 : bit;
-            }
-#endif
+            blanks |= bits(_mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(127)), _mm_set1_epi8(-96)));
         }
+        masks.mText = ~blanks;
+        // Few windows hold a zero byte or a slash; only those look for cuts.
+        if (_mm_movemask_epi8(stops) != 0)
+            masks.mCuts = FindCuts(window);
+#else
+        for (unsigned i = 0; i < 64; ++i)
+        {
+            const uint64_t bit = uint64_t{1} << i;
+            masks.mFeeds |= window[i] == '\n' ? bit : 0;
+            masks.mEquals |= window[i] == '=' ? bit : 0;
+            masks.mText |= IsBlank(window[i]) ? 0 : bit;
+        }
+        masks.mCuts = FindCuts(window);
+#endif
         return masks;
     }
+    // The cuts of the 64 bytes at window.
+    static uint64_t FindCuts(const char* window);
 
     // Splits the line whose bytes are the bits of inLine in the window's masks, each of them
     // below bit 63 and its line feed, if any, the last; false when it is empty. Neither text

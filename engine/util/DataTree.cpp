@@ -107,15 +107,15 @@ inline DataNode* DataTree::Append(ChildList& list, void* room, uint32_t link, st
     return node;
 }
 
-inline DataNode* DataTree::AppendTopLevel(void* room, uint32_t link, int32_t fileId, std::string_view name,
-                                          std::string_view value, bool padded)
+inline DataNode* DataTree::AppendTopLevel(void* room, uint32_t link, int32_t fileId, int32_t bucket, DataNode*& last,
+                                          std::string_view name, std::string_view value, bool padded)
 {
     DataNode* node = DataNode::Create(room, 0, fileId, name, value, padded);
-    DataNode*& first = mBuckets[HashText(name)];
+    DataNode*& first = mBuckets[bucket];
     if (first != nullptr)
     {
-        static_cast<DataNode*>(mStore.At(first->mPrev))->mNext = link;
         node->mPrev = first->mPrev;
+        last->mNext = link;
         first->mPrev = link;
     }
     else
@@ -123,7 +123,13 @@ inline DataNode* DataTree::AppendTopLevel(void* room, uint32_t link, int32_t fil
         node->mPrev = link;
         first = node;
     }
+    last = node;
     return node;
+}
+
+inline DataNode* DataTree::LastInBucket(int32_t bucket) const
+{
+    return mBuckets[bucket] != nullptr ? mBuckets[bucket]->Prev() : nullptr;
 }
 
 inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_view name,
@@ -134,7 +140,11 @@ inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_vi
     if (room == nullptr)
         return nullptr;
     if (parent == nullptr)
-        return AppendTopLevel(room, link, fileId, name, value, false);
+    {
+        const int32_t bucket = HashText(name);
+        DataNode* last = LastInBucket(bucket);
+        return AppendTopLevel(room, link, fileId, bucket, last, name, value, false);
+    }
     ChildList list;
     OpenList(list, parent);
     return Append(list, room, link, name, value, false);
@@ -145,6 +155,10 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
     ChildList levels[DataTree::kMaxBlockDepth + 1];
     int32_t depth = 0;
     OpenList(levels[0], parent);
+    // The last node of each bucket, kept at hand like a child list's.
+    DataNode* bucketLasts[kBucketCount];
+    for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
+        bucketLasts[bucket] = LastInBucket(bucket);
     // Open blocks below the depth cap whose lines are skipped.
     int32_t skipped = 0;
     bool reported = false;
@@ -202,7 +216,11 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
                 else if (list.mParent != nullptr)
                     list.mCreated = Append(list, room, link, line.mName, line.mValue, padded);
                 else
-                    list.mCreated = AppendTopLevel(room, link, fileId, line.mName, line.mValue, padded);
+                {
+                    const int32_t bucket = HashText(line.mName);
+                    list.mCreated = AppendTopLevel(room, link, fileId, bucket, bucketLasts[bucket], line.mName,
+                                                   line.mValue, padded);
+                }
             }
             return true;
         });

@@ -95,9 +95,11 @@ private:
     // parent's file id; padded as DataNode::Create.
     DataNode* Append(ChildList& list, void* room, uint32_t link, std::string_view name, std::string_view value,
                      bool padded);
-    // Creates a top-level node in room at the end of its bucket.
-    DataNode* AppendTopLevel(void* room, uint32_t link, int32_t fileId, std::string_view name,
-                             std::string_view value, bool padded);
+    // Creates a top-level node in room at the end of its bucket, whose last node is last.
+    DataNode* AppendTopLevel(void* room, uint32_t link, int32_t fileId, int32_t bucket, DataNode*& last,
+                             std::string_view name, std::string_view value, bool padded);
+    // Null when the bucket is empty.
+    DataNode* LastInBucket(int32_t bucket) const;
     // Reads the lines of an open file under parent. True when a line was read.
     bool ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
 
