@@ -53,7 +53,7 @@ public:
     // Inline, with the reader's state in locals, as every line of a file passes here: the
     // masks of 64 bytes are taken once and each line ending among them is split by them.
     template <class Take>
-    bool Read(Take&& take)
+    __attribute__((always_inline)) bool Read(Take&& take)
     {
         const char* const buffer = mBuffer.get();
         size_t start = 0;

@@ -150,7 +150,9 @@ inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_vi
     return Append(list, room, link, name, value, false);
 }
 
-bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent)
+// Inline into each of the two builds below.
+__attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& file, const char* fileName,
+                                                                int32_t fileId, DataNode* parent)
 {
     ChildList levels[DataTree::kMaxBlockDepth + 1];
     int32_t depth = 0;
@@ -224,6 +226,30 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
             }
             return true;
         });
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool DataTree::sWideParse = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
+                            __builtin_cpu_supports("popcnt");
+
+__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) bool DataTree::ParseFileWide(BlowFishFile& file,
+                                                                                    const char* fileName,
+                                                                                    int32_t fileId, DataNode* parent)
+{
+    return ParseLines(file, fileName, fileId, parent);
+}
+#else
+bool DataTree::sWideParse = false;
+#endif
+
+bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (sWideParse)
+        return ParseFileWide(file, fileName, fileId, parent);
+#endif
+    return ParseLines(file, fileName, fileId, parent);
 }
 
 bool DataTree::Load(const char* fileName, DataNode* parent)

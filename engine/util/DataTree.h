@@ -68,6 +68,10 @@ public:
     // The bucket of a name: -1 for null, 0 for "", otherwise 0 to 8.
     static int32_t HashName(const char* name);
 
+    // Whether Load reads with the build of its parser for processors with AVX2, BMI and
+    // LZCNT, which it does where the processor has them; tests turn it off to try the other.
+    static bool sWideParse;
+
 private:
     struct FileEntry
     {
@@ -102,6 +106,9 @@ private:
     DataNode* LastInBucket(int32_t bucket) const;
     // Reads the lines of an open file under parent. True when a line was read.
     bool ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
+    // ParseFile's work, built in ParseFileWide for processors with AVX2, BMI and LZCNT.
+    bool ParseLines(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
+    bool ParseFileWide(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
 
     // Gives back node, the siblings after it and all their descendants, in a loop: neither a
     // long sibling list nor a deep chain of children grows the stack.

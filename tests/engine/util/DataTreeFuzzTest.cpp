@@ -164,6 +164,46 @@ void ExpectLoadsAsTheRulesRead(const std::string& path, bool underRoot)
     EXPECT_EQ(loads.mReference, loads.mLoaded);
 }
 
+// Loads random, mangled and long text, plain and enciphered, with lines across the loader's
+// reads of the file, and compares each tree with the one the line rules build.
+void ExpectRandomTextLoadsAsTheRulesRead(const std::string (&fixtures)[3], test::TempDir& dir)
+{
+    Generator random(20261214U);
+    for (int round = 0; round < 60; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::string text;
+        // Some inputs run past several of the loader's reads.
+        const uint32_t parts = random.Below(4) == 0 ? 40 + random.Below(40) : 1 + random.Below(3);
+        for (uint32_t i = 0; i < parts; ++i)
+        {
+            switch (random.Below(4))
+            {
+            case 0:
+                text += random.Soup();
+                break;
+            case 1:
+                text += std::string(random.Below(1500), static_cast<char>('a' + random.Below(3))) + "= v\n";
+                break;
+            default:
+                text += random.Mangle(fixtures[random.Below(3)]);
+                break;
+            }
+        }
+        const std::string path = dir / "f.gdb";
+        if (random.Below(4) == 0)
+        {
+            WriteEnciphered(path, text);
+        }
+        else
+        {
+            dir.Write("f.gdb", text);
+        }
+        const bool underRoot = random.Below(2) == 0;
+        ExpectLoadsAsTheRulesRead(path, underRoot);
+    }
+}
+
 } // namespace
 
 TEST(DataTreeFuzz, RandomAndMangledTextLoadsSafely)
@@ -235,7 +275,7 @@ TEST(DataTreeFuzz, RandomAndMangledTextLoadsSafely)
 }
 
 // Random, mangled and long text, plain and enciphered, with lines across the loader's reads
-// of the file: the tree is the one the line rules build.
+// of the file: the tree is the one the line rules build, with either build of the parser.
 TEST(DataTreeFuzz, LoadsWhatTheLineRulesRead)
 {
     const std::string fixtures[] = {ReadFixture("SIM_TEST.gdb"), ReadFixture("Settings.DDB"),
@@ -247,38 +287,15 @@ TEST(DataTreeFuzz, LoadsWhatTheLineRulesRead)
         ~CipherScope() { BlowFishFile::DestroyCipher(); }
     } cipher;
     const auto dir = std::make_unique<test::TempDir>();
-    Generator random(20261214U);
-    for (int round = 0; round < 60; ++round)
+    struct WideScope
     {
-        SCOPED_TRACE(round);
-        std::string text;
-        // Some inputs run past several of the loader's reads.
-        const uint32_t parts = random.Below(4) == 0 ? 40 + random.Below(40) : 1 + random.Below(3);
-        for (uint32_t i = 0; i < parts; ++i)
-        {
-            switch (random.Below(4))
-            {
-            case 0:
-                text += random.Soup();
-                break;
-            case 1:
-                text += std::string(random.Below(1500), static_cast<char>('a' + random.Below(3))) + "= v\n";
-                break;
-            default:
-                text += random.Mangle(fixtures[random.Below(3)]);
-                break;
-            }
-        }
-        const std::string path = *dir / "f.gdb";
-        if (random.Below(4) == 0)
-        {
-            WriteEnciphered(path, text);
-        }
-        else
-        {
-            dir->Write("f.gdb", text);
-        }
-        const bool underRoot = random.Below(2) == 0;
-        ExpectLoadsAsTheRulesRead(path, underRoot);
+        const bool mWide = DataTree::sWideParse;
+        ~WideScope() { DataTree::sWideParse = mWide; }
+    } wide;
+    for (const bool useWide : {wide.mWide, false})
+    {
+        SCOPED_TRACE(useWide ? "wide build" : "baseline build");
+        DataTree::sWideParse = useWide;
+        ExpectRandomTextLoadsAsTheRulesRead(fixtures, *dir);
     }
 }
