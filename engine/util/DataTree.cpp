@@ -150,13 +150,19 @@ inline DataNode* DataTree::Link(DataNode* parent, int32_t fileId, std::string_vi
     return Append(list, room, link, name, value, false);
 }
 
+void DataTree::ReportDeepBlocks(const char* fileName)
+{
+    DIALOG_ASSERT_TEXT(false, "DataTree::Load(): blocks in \"" << fileName << "\" nest deeper than "
+                                                                << kMaxBlockDepth << " levels; their lines are skipped");
+}
+
 // Inline into each of the two builds below.
 __attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& file, const char* fileName,
                                                                 int32_t fileId, DataNode* parent)
 {
-    ChildList levels[DataTree::kMaxBlockDepth + 1];
-    int32_t depth = 0;
-    OpenList(levels[0], parent);
+    ChildList levels[kMaxBlockDepth + 1];
+    ChildList* level = levels;
+    OpenList(*level, parent);
     // The last node of each bucket, kept at hand like a child list's.
     DataNode* bucketLasts[kBucketCount];
     for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
@@ -181,28 +187,23 @@ __attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& fi
             }
             if (first == '{')
             {
-                if (depth == DataTree::kMaxBlockDepth)
+                if (level == levels + kMaxBlockDepth)
                 {
                     if (!reported)
-                    {
-                        DIALOG_ASSERT_TEXT(depth < DataTree::kMaxBlockDepth,
-                                           "DataTree::Load(): blocks in \""
-                                               << fileName << "\" nest deeper than " << DataTree::kMaxBlockDepth
-                                               << " levels; their lines are skipped");
-                        reported = true;
-                    }
+                        ReportDeepBlocks(fileName);
+                    reported = true;
                     skipped = 1;
                     return true;
                 }
-                OpenList(levels[depth + 1], levels[depth].mCreated);
-                ++depth;
+                OpenList(level[1], level->mCreated);
+                ++level;
             }
             else if (first == '}')
             {
                 // A "}" at the top level ends the file.
-                if (depth == 0)
+                if (level == levels)
                     return false;
-                --depth;
+                --level;
             }
             else
             {
@@ -212,7 +213,7 @@ __attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& fi
                 uint32_t link;
                 bool padded;
                 void* room = rooms.Take(DataNode::RoomSize(line.mName, line.mValue), link, padded);
-                ChildList& list = levels[depth];
+                ChildList& list = *level;
                 if (room == nullptr)
                     list.mCreated = nullptr;
                 else if (list.mParent != nullptr)

@@ -106,6 +106,9 @@ private:
     DataNode* LastInBucket(int32_t bucket) const;
     // Reads the lines of an open file under parent. True when a line was read.
     bool ParseFile(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
+    // Reports the first block of a file nested deeper than kMaxBlockDepth; out of the parse's
+    // way, as it is rare.
+    [[gnu::cold]] static void ReportDeepBlocks(const char* fileName);
     // ParseFile's work, built in ParseFileWide for processors with AVX2, BMI and LZCNT.
     bool ParseLines(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
     bool ParseFileWide(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
