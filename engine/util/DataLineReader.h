@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 class BlowFishFile;
 
@@ -52,7 +55,8 @@ public:
     // returns false or the file ends. True when the file held any line, empty ones included.
     // Inline, with the reader's state in locals, as every line of a file passes here: the
     // masks of 64 bytes are taken once and each line ending among them is split by them.
-    template <class Take>
+    // kWide reads them with AVX2, for callers built for processors that have it.
+    template <bool kWide = false, class Take>
     __attribute__((always_inline)) bool Read(Take&& take)
     {
         const char* const buffer = mBuffer.get();
@@ -68,7 +72,7 @@ public:
                 return any;
             any = true;
             const char* window = buffer + start;
-            const WindowMasks masks = ScanWindow(window);
+            const WindowMasks masks = ScanWindow<kWide>(window);
             uint64_t feeds = masks.mFeeds;
             if (feeds == 0)
             {
@@ -128,6 +132,7 @@ private:
     };
 
     // The masks of the 64 bytes at window.
+    template <bool kWide>
     static WindowMasks ScanWindow(const char* window)
     {
         WindowMasks masks = {0, 0, 0, 0};
@@ -202,3 +207,35 @@ private:
     BlowFishFile& mFile;
     std::unique_ptr<char[]> mBuffer;
 };
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The masks of a window 32 bytes at a time.
+template <>
+__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) inline DataLineReader::WindowMasks
+DataLineReader::ScanWindow<true>(const char* window)
+{
+    WindowMasks masks = {0, 0, 0, 0};
+    __m256i stops = _mm256_setzero_si256();
+    uint64_t blanks = 0;
+    for (unsigned shift = 0; shift < 64; shift += 32)
+    {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + shift));
+        // Lambdas do not take the function's instruction set: the masks are moved out here.
+        const uint32_t feeds = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))));
+        const uint32_t equals = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('='))));
+        stops = _mm256_or_si256(stops, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256()),
+                                                       _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('/'))));
+        // Bytes 1 to 32 are the signed bytes below -96 once 127 is added.
+        const uint32_t blank = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpgt_epi8(_mm256_set1_epi8(-96), _mm256_add_epi8(bytes, _mm256_set1_epi8(127)))));
+        masks.mFeeds |= uint64_t{feeds} << shift;
+        masks.mEquals |= uint64_t{equals} << shift;
+        blanks |= uint64_t{blank} << shift;
+    }
+    masks.mText = ~blanks;
+    if (_mm256_movemask_epi8(stops) != 0)
+        masks.mCuts = FindCuts(window);
+    return masks;
+}
+#endif
+

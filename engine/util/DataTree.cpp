@@ -157,6 +157,7 @@ void DataTree::ReportDeepBlocks(const char* fileName)
 }
 
 // Inline into each of the two builds below.
+template <bool kWide>
 __attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& file, const char* fileName,
                                                                 int32_t fileId, DataNode* parent)
 {
@@ -173,7 +174,7 @@ __attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& fi
 
     DataLineReader lines(file);
     DataNodeStore::Run rooms(mStore);
-    return lines.Read(
+    return lines.Read<kWide>(
         [&](const DataLine& line) __attribute__((always_inline))
         {
             const char first = line.mFirst;
@@ -238,7 +239,7 @@ __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) bool DataTree::ParseFileWi
                                                                                     const char* fileName,
                                                                                     int32_t fileId, DataNode* parent)
 {
-    return ParseLines(file, fileName, fileId, parent);
+    return ParseLines<true>(file, fileName, fileId, parent);
 }
 #else
 bool DataTree::sWideParse = false;
@@ -250,7 +251,7 @@ bool DataTree::ParseFile(BlowFishFile& file, const char* fileName, int32_t fileI
     if (sWideParse)
         return ParseFileWide(file, fileName, fileId, parent);
 #endif
-    return ParseLines(file, fileName, fileId, parent);
+    return ParseLines<false>(file, fileName, fileId, parent);
 }
 
 bool DataTree::Load(const char* fileName, DataNode* parent)

@@ -110,6 +110,7 @@ private:
     // way, as it is rare.
     [[gnu::cold]] static void ReportDeepBlocks(const char* fileName);
     // ParseFile's work, built in ParseFileWide for processors with AVX2, BMI and LZCNT.
+    template <bool kWide>
     bool ParseLines(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
     bool ParseFileWide(BlowFishFile& file, const char* fileName, int32_t fileId, DataNode* parent);
 
