@@ -6,6 +6,9 @@
 #include "platform/DataPath.h"
 
 #include <array>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
 #include <cstring>
 #include <string_view>
 
@@ -231,9 +234,23 @@ __attribute__((always_inline)) inline bool DataTree::ParseLines(BlowFishFile& fi
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+namespace
+{
+
+bool ProcessorHasLzcnt()
+{
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
+    // Leaf 0x80000001, ECX bit 5.
+    return __get_cpuid(0x80000001, &a, &b, &c, &d) != 0 && (c & (1u << 5)) != 0;
+}
+
+} // namespace
+
 bool DataTree::sWideParse = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
-                            __builtin_cpu_supports("popcnt");
+                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && ProcessorHasLzcnt();
 
 __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) bool DataTree::ParseFileWide(BlowFishFile& file,
                                                                                     const char* fileName,
