@@ -199,10 +199,10 @@ private:
 
     // Splits the line at start, longer than the window, and moves start past it; false when
     // it is empty.
-    bool SplitLong(size_t& start, size_t end, DataLine& line) const;
+    [[gnu::cold]] bool SplitLong(size_t& start, size_t end, DataLine& line) const;
     // Moves the bytes from start to end to the front, fills the buffer from the file and
     // zeroes the padding after them.
-    void Refill(size_t& start, size_t& end, bool& atEnd);
+    [[gnu::cold]] void Refill(size_t& start, size_t& end, bool& atEnd);
 
     BlowFishFile& mFile;
     std::unique_ptr<char[]> mBuffer;

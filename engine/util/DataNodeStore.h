@@ -126,14 +126,8 @@ public:
     void* Take(size_t bytes, uint32_t& link, bool& spare)
     {
         const size_t rounded = Rounded(bytes);
-        if (rounded + kSpare > mLeft)
-        {
-            Pause();
-            void* room = mStore.Take(bytes, link);
-            Resume();
-            spare = false;
-            return room;
-        }
+        if (__builtin_expect(rounded + kSpare > mLeft, 0))
+            return TakeFromStore(bytes, link, spare);
         spare = true;
         void* room = mNext;
         link = mLink;
@@ -145,6 +139,16 @@ public:
     }
 
 private:
+    // Take's way when the run's place is used up or rooms given back wait to be taken again;
+    // out of line, so that the registers of the common way stay as they are.
+    [[gnu::noinline, gnu::cold]] void* TakeFromStore(size_t bytes, uint32_t& link, bool& spare)
+    {
+        Pause();
+        void* room = mStore.Take(bytes, link);
+        Resume();
+        spare = false;
+        return room;
+    }
     // Takes the store's place; none while rooms given back wait to be taken again, so that
     // each Take goes to the store for them.
     void Resume()
