@@ -19,6 +19,8 @@ void ClearSlots()
     for (qorv::Slot& slot : qorv::gSlots)
     {
         slot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
+        // Its motion and its waypoint, which a test's AI database takes along when it goes.
+        slot.mVehicle.Clear();
         slot.mScore.mPlace = -1;
         slot.mScore.mStartPlace = -1;
         slot.mScore.mFinishStatus = qorv::FINISH_RUNNING;
