@@ -24,10 +24,8 @@ constexpr size_t kProfileNameLength = 200;
 
 } // namespace
 
-void AIDatabase::Init()
+void AIDatabase::SetDefaults()
 {
-    TRACE_LINE(TRACE_PROGRESS, "Entered AIDatabase::Init()");
-
     mGarageDepth = -1.0f;
     mLapLength = 3.0f;
     mSector1Length = 1.0f;
@@ -48,6 +46,13 @@ void AIDatabase::Init()
     mGrooveWidth = 6.0f;
     mGrooveWidthWet = 4.3125f;
     mPredictedLapTime = -1.0f;
+}
+
+void AIDatabase::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AIDatabase::Init()");
+
+    SetDefaults();
 
     if (gSceneList.GetSeasonRaceValue(mFileName, sizeof(mFileName), "AI Database File", nullptr) != 0)
     {

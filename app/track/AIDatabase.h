@@ -57,6 +57,9 @@ public:
     // Loads the session's AIW file: the defaults, the file name from the season-race entry
     // or the profile, the parse and the AI speed factor.
     void Init();
+    // The values a track's AI file starts from, before it is read: no waypoints and the
+    // fewest spots.
+    void SetDefaults();
     // Prepares the waypoints for a session: driving line, geometry, curvature, pit-lane
     // distances, clearance tables and the binding of pit spots and pit lane.
     void Restart();

@@ -54,6 +54,9 @@ protected:
         gGameDatabase.AddNode("Beta", nullptr, nullptr, order);
 
         StartSeason();
+        // An official championship, whatever an earlier test left.
+        mChampionship = gPlrFile.GAMEOPT_champgdb.Get().c_str();
+        gPlrFile.GAMEOPT_champgdb.Set("SIM_OFFICIAL.gdb");
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         gPlrFile.GAMEOPT_play_movies.Set(1);
         gPlrFile.RACECOND_races_in_event.Set(2);
@@ -70,6 +73,7 @@ protected:
         gGame.SetState(mStateBefore);
         gMenuResult = MENU_STAY;
         gConfig.SetFolder(CONFIG_MOVIEDIR, mMovieFolder.c_str());
+        gPlrFile.GAMEOPT_champgdb.Set(mChampionship.c_str());
         VehicleFixture::TearDown();
     }
 
@@ -96,6 +100,7 @@ protected:
     Options mOptions;
     qorv::Season* mSeason = nullptr;
     std::string mMovieFolder;
+    std::string mChampionship;
     int32_t mStateBefore = GSTATE_ENTER;
 };
 

@@ -68,7 +68,13 @@ public:
 class EventQueueTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetEventHandlers(&mRecorder); }
+    void SetUp() override
+    {
+        // Nothing an earlier test queued.
+        gMainQueue.Clear();
+        gIncomingQueue.Clear();
+        SetEventHandlers(&mRecorder);
+    }
     void TearDown() override
     {
         gMainQueue.Process();
@@ -83,6 +89,7 @@ protected:
     {
         Event* event = gMainQueue.AllocFor(eventClass, ESEND_NORMAL);
         event->Set(eventClass, type, size, owner, 0.0f, ESEND_NORMAL);
+        std::memset(event->mPayload, 0, sizeof(event->mPayload));
         event->mPayload[0] = first;
         event->mPayload[1] = second;
     }
@@ -97,6 +104,8 @@ TEST_F(EventQueueTest, AFullQueueDispatchesWhatItCountedInOrder)
     {
         Event* event = gMainQueue.Alloc(true);
         event->Set(ECLASS_SYS, ETYPE_PHASE, 8, 255, 0.0f, ESEND_GUARANTEED);
+        // A queue's events keep what they carried before.
+        std::memset(event->mPayload, 0, sizeof(event->mPayload));
         event->mPayload[0] = static_cast<uint8_t>(i);
         event->mPayload[1] = static_cast<uint8_t>(i >> 8);
     }

@@ -145,13 +145,16 @@ TEST(SlotFlagsTest, ActiveAndMovingSwitchTheirBitsAndTheCar)
     test::RaceField field(2);
     Slot& slot = *gDynMan.PSlot(1);
     gGame.SetState(GSTATE_DYN);
+    // An active car, whatever an earlier test left.
+    slot.SetActive(true);
+    const int32_t stops = slot.mVehicle.mSound.mStops;
     slot.SetActive(false);
     EXPECT_EQ(slot.mSlotFlags & (SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR), 0u);
     EXPECT_EQ(slot.mVehicle.mGraphics.mViewMode, VehGraphics::kViewHidden);
-    EXPECT_EQ(slot.mVehicle.mSound.mStops, 1);
+    EXPECT_EQ(slot.mVehicle.mSound.mStops, stops + 1);
     // An inactive car does not stop its sounds again.
     slot.SetActive(false);
-    EXPECT_EQ(slot.mVehicle.mSound.mStops, 1);
+    EXPECT_EQ(slot.mVehicle.mSound.mStops, stops + 1);
     slot.SetActive(true);
     EXPECT_EQ(slot.mSlotFlags & (SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR),
               SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR);

@@ -21,6 +21,7 @@ void ClearSlots()
         slot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
         // Its motion and its waypoint, which a test's AI database takes along when it goes.
         slot.mVehicle.Clear();
+        slot.mVehicle.mPitModel.SetPitStart();
         slot.mScore.mPlace = -1;
         slot.mScore.mStartPlace = -1;
         slot.mScore.mFinishStatus = qorv::FINISH_RUNNING;

@@ -244,6 +244,8 @@ void SampleRace::Stop()
     {
         gGame.Exit();
         BlowFishFile::DestroyCipher();
+        // The menus as the program starts them, without the race's "skipoptions".
+        gOptions = Options{};
     }
     mInSession = false;
     mEntered = false;

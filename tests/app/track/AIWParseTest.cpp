@@ -28,6 +28,8 @@ void ParseFixture(const std::string& name)
 class AIWParseTest : public ::testing::Test
 {
 protected:
+    // What a session's database starts from, whatever an earlier test loaded.
+    void SetUp() override { gAIDatabase.SetDefaults(); }
     void TearDown() override { gAIDatabase.Post(); }
 };
 
