@@ -30,6 +30,8 @@ protected:
     {
         mSession = gGame.mSession;
         gGame.mSession = GSESS_RACE1;
+        // The groove widths a track's file starts from, whatever an earlier test loaded.
+        gAIDatabase.SetDefaults();
         gSpecialFX.ClearReactionMarks(RT_GROOVE);
         gSpecialFX.ClearReactionMarks(RT_WETGROOVE);
     }
