@@ -2,6 +2,7 @@
 #include "app/support/RaceField.h"
 
 #include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/shell/SlotState.h"
 #include "app/shell/StateMan.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,12 @@ namespace
 class StateManTest : public ::testing::Test
 {
 protected:
+    // A session without a time window, whatever an earlier test's race control left.
+    void SetUp() override
+    {
+        gSteward.mPhaseStart = FLT_MAX;
+        gSteward.mPhaseEnd = FLT_MAX;
+    }
     void TearDown() override
     {
         for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)

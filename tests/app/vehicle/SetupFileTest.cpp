@@ -1,3 +1,4 @@
+#include "app/support/ProfileFixture.h"
 #include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/VehicleSetup.h"
 
@@ -71,6 +72,8 @@ std::vector<std::string> NotesLines(const std::string& text)
 TEST(SetupFile, WritesTheGoldenFile)
 {
     test::TempDir dir;
+    // The file names the profile that made it.
+    test::ProfileFixture profile(dir.Path(), qorv::gPlrFile);
     VehicleSetup setup = NumberedSetup();
     const std::string path = dir / "Golden.svm";
     ASSERT_EQ(0, setup.WriteFile(path.c_str(), false));
@@ -81,6 +84,7 @@ TEST(SetupFile, WritesTheGoldenFile)
 TEST(SetupFile, AnUnchangedSetupIsWrittenOnlyWhenForced)
 {
     test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), qorv::gPlrFile);
     const std::string path = dir.Write("Old.svm", "old setup\n");
     VehicleSetup setup = NumberedSetup();
     setup.mChanged = false;
