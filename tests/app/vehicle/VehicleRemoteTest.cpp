@@ -78,6 +78,8 @@ TEST_F(VehicleRemoteTest, OnlyCarsMovedByPhysicsHaveTheirShownPoseExtrapolated)
         car.mGraphics = VehGraphics{};
         car.mGraphics.mPosition = {-1.0f, -1.0f, -1.0f};
         car.mPosition = {5.0f, 0.0f, 0.0f};
+        // Facing along the world's axes, whatever an earlier test left.
+        car.mOrientation = EulerToMatrix({});
         car.mVelocity = {10.0f, 0.0f, 0.0f};
         car.mAngularVelocity = {0.0f, 1.0f, 0.0f};
         car.mUpdateTime = 1.0f;

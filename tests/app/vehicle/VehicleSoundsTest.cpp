@@ -39,6 +39,8 @@ protected:
             car.mWheel[i].mSlideSpeed = 5.0f;
         }
         car.mPosition = {500.0f, 0.0f, 500.0f};
+        // Still air, whatever an earlier test's car felt.
+        car.mWind = {};
     }
     void TearDown() override
     {
