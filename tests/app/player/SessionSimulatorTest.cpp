@@ -53,10 +53,10 @@ protected:
             slot.mDriver.mRaceAbility = 0.95f - 0.05f * static_cast<float>(id);
             slot.mDriver.mQualifyingAbility = slot.mDriver.mRaceAbility;
             slot.mDriver.mCrash = 0.0f;
-            slot.mScore.mLapStartET = 0.0f;
             for (uint8_t& attached : slot.mVehicle.mGraphics.mWheelAttached)
                 attached = 1;
         }
+        StartScores();
         Seed();
     }
     void TearDown() override
@@ -77,6 +77,23 @@ protected:
     }
 
     static void SetUpTestSuite() { gRandomTable.Init(); }
+    // Every car on the grid in its slot's order, no lap run.
+    static void StartScores()
+    {
+        for (int32_t id = 0; id < kCars; ++id)
+        {
+            Score& s = gSlots[id].mScore;
+            s.mLaps = 0;
+            s.mPlace = id + 1;
+            s.mFinishStatus = FINISH_RUNNING;
+            s.mBest[0] = -1.0f;
+            s.mBestLapSplits[0] = -1.0f;
+            s.mRaceTime = 0.0f;
+            s.mLapStartET = 0.0f;
+            s.mLastQuarter = 0;
+            gSlots[id].mDriver.ClearOutOfRace();
+        }
+    }
     static void Seed()
     {
         gRandomTable.SetIndex(0);
@@ -146,19 +163,7 @@ TEST_F(SessionSimulatorTest, AFixedSeedGivesTheSameScoresTwiceAndLeavesThePlayer
     EXPECT_LT(first[1].raceTime, first[4].raceTime);
 
     // The same field and seed again.
-    for (int32_t id = 0; id < kCars; ++id)
-    {
-        Score& s = gSlots[id].mScore;
-        s.mLaps = 0;
-        s.mPlace = id + 1;
-        s.mFinishStatus = FINISH_RUNNING;
-        s.mBest[0] = -1.0f;
-        s.mBestLapSplits[0] = -1.0f;
-        s.mRaceTime = 0.0f;
-        s.mLapStartET = 0.0f;
-        s.mLastQuarter = 0;
-        gSlots[id].mDriver.ClearOutOfRace();
-    }
+    StartScores();
     gGame.mPhase = GPHASE_GREEN;
     gSimClock.mTime = 0.0;
     Seed();
