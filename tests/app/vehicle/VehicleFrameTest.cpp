@@ -140,6 +140,11 @@ TEST_F(VehicleFrameTest, ACarInItsGarageOutOfViewTakesTheGarageDetail)
         int32_t viewed;
         float multiplier;
     } cases[] = {{0.5f, 0, 0.5f}, {0.0f, 0, 0.01f}, {0.5f, 5, 1.0f}};
+    // The car stands in its garage, wherever an earlier test's track put the garages.
+    Vector3 spot;
+    Vector3 orientation;
+    gSteward.GetGaragePosition(gSlots[5], spot, orientation);
+    car.mPosition = spot;
     for (const auto& c : cases)
     {
         gPlrFile.GRAPHIC_garage_detail.Set(c.option);
