@@ -7,7 +7,6 @@
 // first character that is not a blank.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
