@@ -76,7 +76,6 @@ protected:
         }
     }
 
-    static void SetUpTestSuite() { gRandomTable.Init(); }
     // Every car on the grid in its slot's order, no lap run.
     static void StartScores()
     {
@@ -96,6 +95,7 @@ protected:
     }
     static void Seed()
     {
+        gRandomTable.Init(7);
         gRandomTable.SetIndex(0);
         std::srand(7);
     }
