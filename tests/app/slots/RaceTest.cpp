@@ -15,12 +15,15 @@
 #include "app/support/SampleRace.h"
 
 #include "app/dynamics/HDVehicle.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -307,10 +310,16 @@ TEST_F(RaceTest, ARestartedRaceRepeatsTheRaceBeforeIt)
 TEST_F(RaceTest, TheSameSeedGivesTheSamePositionsAfterAMinute)
 {
     Start(kSameSeedCars);
+    // Without mechanical failures: their times are drawn at each start with the clock mixed
+    // in, so a race with them does not repeat from its seed.
+    gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(0);
     std::vector<std::vector<Vector3>> runs;
     for (int run = 0; run < 2; ++run)
     {
         mRace.RestartAndGoGreen(7);
+        for (int32_t i = 0; i < kSameSeedCars; ++i)
+            for (float timer : Car(i).mFailureTimer)
+                ASSERT_EQ(timer, FLT_MAX) << "car " << i;
         mRace.Run(kSameSeedSeconds);
         runs.push_back(Positions());
     }
