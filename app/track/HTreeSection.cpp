@@ -41,37 +41,26 @@ void Descend(const HTreeSection& root, const HTree& tree, HTreeQuery& query, flo
         }
         if (node->IsLeaf())
         {
-            const HTreePoly& first = tree.GetPoly(node->mChildren);
-            if constexpr (near)
-                first.TestPointNear(query, margin);
-            else
-                first.TestPoint(query);
-            if (node->mFlags == HTreeSection::SECTION_LEAF_TWO)
+            const auto test = [&](const HTreePoly& poly)
             {
-                const HTreePoly& second = tree.GetPoly(node->mChildren + 1);
                 if constexpr (near)
-                    second.TestPointNear(query, margin);
+                    poly.TestPointNear(query, margin);
                 else
-                    second.TestPoint(query);
-            }
+                    poly.TestPoint(query);
+            };
+            test(tree.GetPoly(node->mChildren));
+            if (node->mFlags == HTreeSection::SECTION_LEAF_TWO)
+                test(tree.GetPoly(node->mChildren + 1));
             return;
         }
         const float s =
             z * tree.GetDirectionEntry(node->mLookupZAngle) + x * tree.GetDirectionEntry(node->mLookupXAngle);
         const HTreeSection& child0 = tree.GetSection(node->mChildren);
         const HTreeSection& child1 = tree.GetSection(node->mChildren + 1);
-        bool in0;
-        bool in1;
-        if constexpr (near)
-        {
-            in0 = child0.mMin - margin <= s && s <= child0.mMax + margin;
-            in1 = child1.mMin - margin <= s && s <= child1.mMax + margin;
-        }
-        else
-        {
-            in0 = child0.mMin <= s && s <= child0.mMax;
-            in1 = child1.mMin <= s && s <= child1.mMax;
-        }
+        // Taking away a widening of zero leaves the ordinary search's comparisons.
+        const float widen = near ? margin : 0.0f;
+        const bool in0 = child0.mMin - widen <= s && s - widen <= child0.mMax;
+        const bool in1 = child1.mMin - widen <= s && s - widen <= child1.mMax;
         if (in0 && in1)
         {
             Descend<near>(child0, tree, query, margin);
