@@ -23,6 +23,11 @@ void WriteControlWord(uint16_t word)
 
 } // namespace
 
+uint16_t GetFPUPrecision()
+{
+    return ReadControlWord() & kFPUPrecisionMask;
+}
+
 uint16_t SetFPUPrecision(uint16_t bits)
 {
     const uint16_t word = ReadControlWord();
@@ -41,6 +46,11 @@ void RestoreFPUPrecision(uint16_t bits)
 #else
 
 // Doubles are already evaluated as doubles; the bits returned restore "no change".
+uint16_t GetFPUPrecision()
+{
+    return kFPUPrecisionDouble;
+}
+
 uint16_t SetFPUPrecision(uint16_t)
 {
     return kFPUPrecisionDouble;

@@ -13,6 +13,9 @@
 constexpr uint16_t kFPUPrecisionMask = 0x300;
 constexpr uint16_t kFPUPrecisionDouble = 0x200;
 
+// The precision field as it stands.
+uint16_t GetFPUPrecision();
+
 // Sets the precision field to bits (when it differs) and returns the field as it was.
 uint16_t SetFPUPrecision(uint16_t bits);
 

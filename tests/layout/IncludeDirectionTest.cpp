@@ -1,5 +1,6 @@
 // The layers include downwards only: platform/ nothing of ours, framework/ platform/,
-// engine/ framework/ and platform/, app/ anything below it. Every source file's include
+// engine/ framework/ and platform/ (engine/util/ below engine/device/ below engine/graphics/
+// below the other engine folders), app/ anything below it. Every source file's include
 // lines are read and each one that points upwards is named with its file and line.
 #include <gtest/gtest.h>
 
@@ -15,11 +16,14 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The layer of a path relative to the source root; -1 for a path that is not ours.
+// The layer of a path relative to the source root; -1 for a path that is not ours. Within
+// engine/ the utilities lie lowest, then the graphics device, then the graphics engine, then
+// the other engine folders.
 int LayerOf(const std::string& path)
 {
-    static const char* const kLayers[] = {"platform/", "framework/", "engine/", "app/"};
-    for (int layer = 0; layer < 4; ++layer)
+    static const char* const kLayers[] = {"platform/",        "framework/", "engine/util/", "engine/device/",
+                                          "engine/graphics/", "engine/",    "app/"};
+    for (int layer = 0; layer < 7; ++layer)
     {
         if (path.rfind(kLayers[layer], 0) == 0)
             return layer;
@@ -88,6 +92,15 @@ TEST(IncludeDirectionTest, NamesTheFileAndLineOfAnUpwardInclude)
 
     EXPECT_TRUE(UpwardIncludes("app/shell/Game.cpp", text).empty());
     EXPECT_EQ(UpwardIncludes("platform/File.cpp", "#include \"framework/Buffer.h\"\n").size(), 1u);
+    EXPECT_EQ(
+        UpwardIncludes("engine/device/zelkGraphicsDevice.cpp", "#include \"engine/graphics/zelkEngine.h\"\n")
+            .size(),
+        1u);
+    EXPECT_EQ(UpwardIncludes("engine/util/String.cpp", "#include \"engine/device/zelkLastError.h\"\n").size(),
+              1u);
+    EXPECT_TRUE(
+        UpwardIncludes("engine/graphics/zelkEngine.cpp", "#include \"engine/device/zelkLastError.h\"\n")
+            .empty());
 }
 
 } // namespace

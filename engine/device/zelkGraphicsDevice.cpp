@@ -1,0 +1,219 @@
+#include "engine/device/zelkGraphicsDevice.h"
+
+#include "engine/device/zelkLastError.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+// Fixed-function vertex formats of the built-in vertex shaders.
+constexpr uint32_t kScreenVertexFormat = 0x144; // transformed position, diffuse, one texture set
+constexpr uint32_t kLevel0VertexFormat = 0x4D2; // position, normal, diffuse, specular, four sets
+
+struct BuiltInSet
+{
+    const char* name;
+    int32_t level;
+    const char* description;
+    const char* vertexShader;
+    const char* pixelShader;
+    const char* longDescription;
+    bool isPublic;
+    const char* failure;
+};
+
+const BuiltInSet kBuiltInSets[] = {
+    {"L0SCREENT0", 0, "Screen space", "fvf_screenT0", "default", "Screen space shader", false,
+     "Error creating screen space shader"},
+    {"L0NOLIGHTING", 1, "Default", "default", "default", "Level 0 multitexture - one texture.", true,
+     "Error creating level 0 default shader"},
+    {"L1USEVERTEXONLY", 2, "Default", "default", "none", "Default to Level 0.", true,
+     "Error creating level 1 default shader"},
+    {"L2USEVERTEXPIXEL", 3, "Default", "default", "none", "Default to Level 1.", true,
+     "Error creating level 2 default shader"},
+};
+
+} // namespace
+
+zelkGraphicsDevice::zelkGraphicsDevice()
+{
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    std::strncpy(mShaderFolder, folder.c_str(), sizeof(mShaderFolder) - 1);
+}
+
+zelkGraphicsDevice::~zelkGraphicsDevice() = default;
+
+int32_t zelkGraphicsDevice::CreateDirect3D()
+{
+    mFogEnabled = false;
+    return InitShaders() == 0 ? 0 : -1;
+}
+
+void zelkGraphicsDevice::ReleaseDirect3D()
+{
+    ReleaseShaders();
+}
+
+void zelkGraphicsDevice::EnumerateAdapters(uint32_t)
+{
+}
+
+int32_t zelkGraphicsDevice::EnumerateDisplayModes(int32_t, PtrList<zelkDisplayMode>&, int32_t)
+{
+    return 0;
+}
+
+void zelkGraphicsDevice::ReleaseDevice(void*)
+{
+}
+
+void zelkGraphicsDevice::SetModeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                                       int32_t maxHeight)
+{
+    const int32_t limits[4] = {minWidth, minHeight, maxWidth, maxHeight};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        if (limits[i] >= 0)
+            mModeLimits[i] = limits[i];
+    }
+}
+
+int32_t zelkGraphicsDevice::GetAdapterCount()
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::GetCurrentAdapterIndex()
+{
+    return 0;
+}
+
+const zelkAdapterInfo* zelkGraphicsDevice::GetAdapter(int32_t)
+{
+    return nullptr;
+}
+
+void zelkGraphicsDevice::SetMipLodBias(float)
+{
+}
+
+int32_t zelkGraphicsDevice::InitShaders()
+{
+    AddVertexShader(new zelkVertexShader("fvf_screenT0", "Screen space", 1, kScreenVertexFormat, 0));
+    AddVertexShader(new zelkVertexShader("default", "Level 0 default", 1, kLevel0VertexFormat, 3));
+    zelkPixelShader* level0 =
+        AddPixelShader(new zelkPixelShader("default", "Level 0 default", 1, 0x10000), 1);
+    level0->GetSampler(0)->mMapType = 1;
+    level0->GetSampler(0)->mBlendOp = 3;
+    // No samplers: this leaves the sampler-count text as the last error, as it always has.
+    AddPixelShader(new zelkPixelShader("none", "Level 1/2 default", 1, 0), 0);
+    for (const BuiltInSet& set : kBuiltInSets)
+    {
+        if (CreateShaderSet(set.name, set.level, set.description, set.vertexShader, set.pixelShader,
+                            set.longDescription, set.isPublic) == nullptr)
+        {
+            ZelkSetLastError(this, -1, "%s", set.failure);
+            ZelkReportLastError(this);
+            return -1;
+        }
+    }
+    // Shader definition files from the shader folder and archive come with the device's
+    // shader loading; until then only the built-in sets exist.
+    return 0;
+}
+
+void zelkGraphicsDevice::ReleaseShaders()
+{
+    mShaderSets.Clear();
+}
+
+void zelkGraphicsDevice::ReleaseVertexDeclarations()
+{
+}
+
+zelkShader* zelkGraphicsDevice::CreateShaderSet(const char* name, int32_t level, const char* description,
+                                                const char* vertexShader, const char* pixelShader,
+                                                const char* longDescription, bool isPublic)
+{
+    auto* set = new zelkShader(name, level, description, longDescription);
+    if (SetShaderPass(set, 0, vertexShader, pixelShader) != 0)
+    {
+        delete set;
+        return nullptr;
+    }
+    set->SetId(mShaderSets.Count());
+    set->SetPublic(isPublic);
+    mShaderSets.Append(set, true);
+    return set;
+}
+
+int32_t zelkGraphicsDevice::SetShaderPass(zelkShader* set, int32_t pass, const char* vertexShader,
+                                          const char* pixelShader)
+{
+    if (set == nullptr || pass < 0)
+    {
+        ZelkSetLastError(this, -1, "Invalid shader pass");
+        return -1;
+    }
+    const std::string vertexName = vertexShader != nullptr ? vertexShader : "";
+    const std::string pixelName = pixelShader != nullptr ? pixelShader : "";
+    zelkVertexShader* vertex =
+        mVertexShaders.Find([&](const zelkVertexShader& s) { return vertexName == s.GetName(); });
+    if (vertex == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Invalid vertex shader");
+        return -1;
+    }
+    zelkPixelShader* pixel =
+        mPixelShaders.Find([&](const zelkPixelShader& s) { return pixelName == s.GetName(); });
+    if (pixel == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Invalid pixel shader");
+        return -1;
+    }
+    set->AddPass(vertex, pixel);
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::GetShaderCount()
+{
+    return mShaderSets.Count();
+}
+
+zelkShader* zelkGraphicsDevice::GetShader(int32_t index)
+{
+    return mShaderSets.PeekAt(index);
+}
+
+zelkShader* zelkGraphicsDevice::FindShader(const char* name, int32_t level)
+{
+    if (name == nullptr)
+        return nullptr;
+    const std::string wanted = ZelkShaderLookupName(name);
+    return mShaderSets.Find([&](const zelkShader& set)
+                            { return (level == 0 || set.GetLevel() == level) && wanted == set.GetName(); });
+}
+
+void zelkGraphicsDevice::GetShaderCaps(int32_t*, int32_t*, int32_t*)
+{
+}
+
+zelkPixelShader* zelkGraphicsDevice::AddPixelShader(zelkPixelShader* shader, int32_t samplers)
+{
+    mPixelShaders.Append(shader, true);
+    if (samplers < 1 || samplers > ZELK_MAX_SAMPLERS)
+        ZelkSetLastError(this, -1, "Invalid sampler count for pixel shader %s", shader->GetName());
+    else
+        shader->CreateSamplers(samplers);
+    return shader;
+}
+
+zelkVertexShader* zelkGraphicsDevice::AddVertexShader(zelkVertexShader* shader)
+{
+    mVertexShaders.Append(shader, true);
+    return shader;
+}

@@ -1,0 +1,104 @@
+// The graphics device beneath the engine: one interface whose base class is itself the null
+// device, a complete and harmless implementation for headless runs, the dedicated server and
+// machines without a display. Real back ends derive from it. Exactly one device exists while
+// the engine runs; the engine reaches it through gZELK->mGDev.
+//
+// The operations here are those the engine core calls so far, in the interface's order.
+#pragma once
+
+#include "engine/device/zelkDisplayMode.h"
+#include "engine/device/zelkShader.h"
+#include "engine/util/PtrList.h"
+
+#include <cstdint>
+
+// Bits of the device's flag word.
+enum zelkDeviceFlag : uint32_t
+{
+    ZELK_DEVICE_NULL = 0x40000000, // the null device
+};
+
+constexpr int32_t ZELK_DEVICE_PATH_SIZE = 256;
+
+class zelkGraphicsDevice
+{
+public:
+    zelkGraphicsDevice();
+    virtual ~zelkGraphicsDevice();
+    zelkGraphicsDevice(const zelkGraphicsDevice&) = delete;
+    zelkGraphicsDevice& operator=(const zelkGraphicsDevice&) = delete;
+
+    // Creates the platform's graphics object, then the built-in shader sets; the null device
+    // clears its fog flag and builds the shader sets only. 0, or -1 when they fail.
+    virtual int32_t CreateDirect3D();
+    // Releases the shader library, then the platform's graphics object.
+    virtual void ReleaseDirect3D();
+    // Fills the adapter records (none on the null device).
+    virtual void EnumerateAdapters(uint32_t flags);
+    // Fills the mode list of adapter index (engine adapter numbers follow the device's); the
+    // null device offers none. 0 on success.
+    virtual int32_t EnumerateDisplayModes(int32_t adapter, PtrList<zelkDisplayMode>& modes, int32_t flags);
+    // Releases the device and what lives on it, for the window it drew into.
+    virtual void ReleaseDevice(void* window);
+    // Stores each limit that is not negative.
+    virtual void SetModeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+    virtual int32_t GetAdapterCount();
+    // -1 when there is no adapter.
+    virtual int32_t GetCurrentAdapterIndex();
+    // Null when out of range.
+    virtual const zelkAdapterInfo* GetAdapter(int32_t index);
+    virtual void SetMipLodBias(float bias);
+    // The shared shader set-up: the built-in shader records and sets.
+    virtual int32_t InitShaders();
+    // The null device releases the shader sets only; the shader records go with the device.
+    virtual void ReleaseShaders();
+    virtual void ReleaseVertexDeclarations();
+    virtual zelkShader* CreateShaderSet(const char* name, int32_t level, const char* description,
+                                        const char* vertexShader, const char* pixelShader,
+                                        const char* longDescription, bool isPublic);
+    virtual int32_t SetShaderPass(zelkShader* set, int32_t pass, const char* vertexShader,
+                                  const char* pixelShader);
+    virtual int32_t GetShaderCount();
+    // Null for an index outside 0 .. count - 1.
+    virtual zelkShader* GetShader(int32_t index);
+    // The first set of that name (legacy codes translated, case ignored), and of that level
+    // unless level is 0; null when none.
+    virtual zelkShader* FindShader(const char* name, int32_t level);
+    // Writes the vertex-shader level, the pixel-shader level and the shader capability code;
+    // the null device writes nothing.
+    virtual void GetShaderCaps(int32_t* vertexLevel, int32_t* pixelLevel, int32_t* shaderLevel);
+
+    // Appends a pixel shader record and creates its count samplers; a count outside 1 .. 8
+    // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
+    zelkPixelShader* AddPixelShader(zelkPixelShader* shader, int32_t samplers);
+    zelkVertexShader* AddVertexShader(zelkVertexShader* shader);
+
+    uint32_t mFlags = 0;
+    int32_t mVertexShaderLevel = 8;
+    int32_t mPixelShaderLevel = 1024;
+    int32_t mShaderLevel = 1032;
+    // 1 unless the engine starts with its shader-files flag; then definition files are read.
+    uint8_t mBuiltInShadersOnly = 1;
+    char mShaderArchive[ZELK_DEVICE_PATH_SIZE] = "CORESHADERS.MAS";
+    // The current folder at construction.
+    char mShaderFolder[ZELK_DEVICE_PATH_SIZE] = {};
+    // Views drawn side by side: the split count and the two split fractions.
+    int32_t mScreenSplitCount = 0;
+    float mScreenSplit[2] = {0.0f, 0.0f};
+    // Minimum width and height, maximum width and height of the offered modes.
+    int32_t mModeLimits[4] = {800, 600, 16000, 12000};
+    uint32_t mBlendFactor = 0x80000000;
+    uint32_t mZEnable = 1;
+    uint32_t mClipping = 0;
+    uint32_t mTextureFactor = 0xFF000000;
+    uint32_t mColorWriteMask = 15;
+    float mMipLodBias = 0.0f;
+    bool mInScene = false;
+    bool mFogEnabled = false;
+    PtrList<zelkAdapterInfo> mAdapterInfos;
+
+protected:
+    PtrList<zelkVertexShader> mVertexShaders;
+    PtrList<zelkPixelShader> mPixelShaders;
+    PtrList<zelkShader> mShaderSets;
+};

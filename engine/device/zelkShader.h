@@ -1,0 +1,107 @@
+// The device's shader library records: vertex and pixel shaders (with a pixel shader's stage
+// samplers) and the named shader sets built from them, one set per name and level, each with
+// one or more passes. Constructing any of them clears the engine's last error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t ZELK_MAX_SAMPLERS = 8;
+constexpr int32_t ZELK_MAX_SHADER_PASSES = 8;
+
+// One texture stage of a pixel shader: addressing (0 wrap, 1 clamp, 2 mirror, -1 none),
+// filtering, and the stage's map type and blend operation.
+struct zelkSamplerState
+{
+    zelkSamplerState();
+
+    int32_t mStage = 0;
+    int32_t mAddressU = 0;
+    int32_t mAddressV = 0;
+    int32_t mAddressW = 0;
+    uint8_t mLinear = 1;
+    uint8_t mTrilinear = 0;
+    uint8_t mCube = 0;
+    int32_t mMapType = 1;
+    int32_t mBlendOp = 4;
+    float mLodBias = 0.0f;
+};
+
+class zelkVertexShader
+{
+public:
+    // name and description are cut to 63 characters.
+    zelkVertexShader(const char* name, const char* description, int32_t level, uint32_t vertexFormat,
+                     uint32_t constantFlags);
+
+    const char* GetName() const { return mName.c_str(); }
+    int32_t GetLevel() const { return mLevel; }
+    // Fixed-function vertex format bits, used when there is no compiled shader.
+    uint32_t GetVertexFormat() const { return mVertexFormat; }
+    uint32_t GetConstantFlags() const { return mConstantFlags; }
+
+private:
+    std::string mName;
+    std::string mDescription;
+    int32_t mLevel;
+    uint32_t mVertexFormat;
+    uint32_t mConstantFlags;
+};
+
+class zelkPixelShader
+{
+public:
+    zelkPixelShader(const char* name, const char* description, int32_t level, uint32_t constantFlags);
+
+    const char* GetName() const { return mName.c_str(); }
+    int32_t GetSamplerCount() const { return static_cast<int32_t>(mSamplers.size()); }
+    // Null outside 0 .. sampler count - 1.
+    zelkSamplerState* GetSampler(int32_t index);
+    // Stages 0 .. count - 1 with the trilinear flag set.
+    void CreateSamplers(int32_t count);
+
+private:
+    std::string mName;
+    std::string mDescription;
+    int32_t mLevel;
+    uint32_t mConstantFlags;
+    std::vector<zelkSamplerState> mSamplers;
+};
+
+class zelkShader
+{
+public:
+    // name (upper-cased) and description are cut to 63 characters; the long description is
+    // kept whole when given.
+    zelkShader(const char* name, int32_t level, const char* description, const char* longDescription);
+
+    const char* GetName() const { return mName.c_str(); }
+    int32_t GetLevel() const { return mLevel; }
+    int32_t GetId() const { return mId; }
+    bool IsPublic() const { return mPublic; }
+    int32_t GetPassCount() const { return static_cast<int32_t>(mVertexShaders.size()); }
+    // Null for a pass outside 0 .. 7 or beyond the passes added.
+    zelkVertexShader* VertexShader(int32_t pass) const;
+    zelkPixelShader* PixelShader(int32_t pass) const;
+
+    // The passes are numbered in the order they are added.
+    void AddPass(zelkVertexShader* vertexShader, zelkPixelShader* pixelShader);
+    void SetId(int32_t id) { mId = id; }
+    void SetPublic(bool value) { mPublic = value; }
+
+private:
+    std::string mName;
+    std::string mDescription;
+    std::string mLongDescription;
+    int32_t mLevel;
+    int32_t mId = 0;
+    bool mPublic = true;
+    // Not owned: the device's shader lists own the shader records.
+    std::vector<zelkVertexShader*> mVertexShaders;
+    std::vector<zelkPixelShader*> mPixelShaders;
+};
+
+// The name a shader look-up uses: upper-cased (at most 63 characters), and a legacy code such
+// as "P000" replaced by the name it stands for.
+std::string ZelkShaderLookupName(const char* name);

@@ -1,0 +1,143 @@
+#include "engine/graphics/zelkTransform.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+} // namespace
+
+zelkTransform::zelkTransform()
+    : mFlags(ZELK_TRANSFORM_MATRIX_SET), mMatrix(zelkMatrix::Identity()),
+      mMode(ZELK_TRANSFORM_OBJECT), mPosition{0, 0, 0}, mAngles{0, 0, 0}, mScale{1, 1, 1}
+{
+}
+
+void zelkTransform::SetPosition(float x, float y, float z)
+{
+    mPosition[0] = x;
+    mPosition[1] = y;
+    mPosition[2] = z;
+    auto& m = mMatrix.m;
+    if (mMode == ZELK_TRANSFORM_VIEW)
+    {
+        for (int j = 0; j < 3; ++j)
+            m[3][j] = x * m[0][j] + y * m[1][j] + z * m[2][j];
+        m[3][3] = 1.0f;
+    }
+    else
+    {
+        m[3][0] = x;
+        m[3][1] = y;
+        m[3][2] = z;
+    }
+}
+
+void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
+{
+    mAngles[0] = std::fmod(pitch, kTwoPi);
+    mAngles[1] = std::fmod(yaw, kTwoPi);
+    mAngles[2] = std::fmod(roll, kTwoPi);
+    const float sa = std::sin(mAngles[0]), ca = std::cos(mAngles[0]);
+    const float sb = std::sin(mAngles[1]), cb = std::cos(mAngles[1]);
+    const float sc = std::sin(mAngles[2]), cc = std::cos(mAngles[2]);
+    auto& m = mMatrix.m;
+    if (mMode == ZELK_TRANSFORM_VIEW)
+    {
+        const float rows[3][3] = {{cb * cc - sa * sb * sc, sa * sb * cc + cb * sc, -ca * sb},
+                                  {-ca * sc, ca * cc, sa},
+                                  {sb * cc + sa * cb * sc, sb * sc - sa * cb * cc, ca * cb}};
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] = rows[r][c];
+            m[r][3] = 0.0f;
+        }
+        SetPosition(mPosition[0], mPosition[1], mPosition[2]);
+        return;
+    }
+    const float rows[3][3] = {{cb * cc + sa * sb * sc, ca * sc, sa * cb * sc - sb * cc},
+                              {sa * sb * cc - cb * sc, ca * cc, sa * cb * cc + sb * sc},
+                              {ca * sb, -sa, ca * cb}};
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            m[r][c] = rows[r][c];
+        m[r][3] = 0.0f;
+    }
+}
+
+void zelkTransform::GetPosition(float* x, float* y, float* z) const
+{
+    if (x != nullptr)
+        *x = mPosition[0];
+    if (y != nullptr)
+        *y = mPosition[1];
+    if (z != nullptr)
+        *z = mPosition[2];
+}
+
+void zelkTransform::GetAngles(float* pitch, float* yaw, float* roll) const
+{
+    if (pitch != nullptr)
+        *pitch = mAngles[0];
+    if (yaw != nullptr)
+        *yaw = mAngles[1];
+    if (roll != nullptr)
+        *roll = mAngles[2];
+}
+
+void zelkTransform::ResetMatrix()
+{
+    mMatrix = zelkMatrix::Identity();
+}
+
+void zelkTransform::SetInverseOf(const zelkTransform& source)
+{
+    const zelkMatrix s = source.mMatrix;
+    auto& m = mMatrix.m;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            m[r][c] = s.m[c][r];
+        m[r][3] = 0.0f;
+    }
+    for (int j = 0; j < 3; ++j)
+        m[3][j] = -(s.m[3][0] * s.m[j][0] + s.m[3][1] * s.m[j][1] + s.m[3][2] * s.m[j][2]);
+    m[3][3] = 1.0f;
+}
+
+void zelkTransform::InvertInPlace()
+{
+    const zelkTransform copy = *this;
+    SetInverseOf(copy);
+}
+
+void zelkTransform::SetScale(float sx, float sy, float sz)
+{
+    mScale[0] = sx;
+    mScale[1] = sy;
+    mScale[2] = sz;
+    mFlags |= ZELK_TRANSFORM_SCALE_PENDING;
+}
+
+void zelkTransform::ApplyScale()
+{
+    if ((mFlags & ZELK_TRANSFORM_SCALE_PENDING) == 0)
+        return;
+    mFlags &= ~ZELK_TRANSFORM_SCALE_PENDING;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            mMatrix.m[r][c] *= mScale[r];
+    }
+}
+
+void zelkTransform::Rebuild()
+{
+    SetOrientation(mAngles[0], mAngles[1], mAngles[2]);
+    SetPosition(mPosition[0], mPosition[1], mPosition[2]);
+    ApplyScale();
+}

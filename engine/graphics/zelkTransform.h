@@ -1,0 +1,51 @@
+// The placement record embedded in instances, views and particles: a matrix built from a
+// position, three angles (pitch about x, yaw about y, roll about z, radians) and a scale, in
+// one of two modes. Mode 2 places an object; mode 1 builds a view matrix, whose rotation for
+// angles (a, b, c) is the transpose of mode 2's for (-a, -b, -c), so a view given the negated
+// placement of a camera object has that object's inverse as its matrix.
+#pragma once
+
+#include "engine/graphics/zelkMath.h"
+
+#include <cstdint>
+
+enum zelkTransformFlag : uint32_t
+{
+    ZELK_TRANSFORM_MATRIX_SET = 0x1,
+    ZELK_TRANSFORM_SCALE_PENDING = 0x2,
+};
+
+enum zelkTransformMode : int32_t
+{
+    ZELK_TRANSFORM_VIEW = 1,
+    ZELK_TRANSFORM_OBJECT = 2,
+};
+
+class zelkTransform
+{
+public:
+    zelkTransform();
+
+    void SetPosition(float x, float y, float z);
+    // Each angle is first reduced modulo 2 pi, keeping its sign.
+    void SetOrientation(float pitch, float yaw, float roll);
+    void GetPosition(float* x, float* y, float* z) const;
+    void GetAngles(float* pitch, float* yaw, float* roll) const;
+    void ResetMatrix();
+    // Rotation = the transpose of source's 3 x 3; translation j = -(t . row j), t = source's
+    // translation: the inverse of a rigid placement.
+    void SetInverseOf(const zelkTransform& source);
+    void InvertInPlace();
+    // Stores the factors; ApplyScale multiplies rows 0 to 2 by them once.
+    void SetScale(float sx, float sy, float sz);
+    void ApplyScale();
+    // SetOrientation, SetPosition and ApplyScale from the stored values.
+    void Rebuild();
+
+    uint32_t mFlags;
+    zelkMatrix mMatrix;
+    int32_t mMode;
+    float mPosition[3];
+    float mAngles[3];
+    float mScale[3];
+};

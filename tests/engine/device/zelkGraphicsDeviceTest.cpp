@@ -1,0 +1,136 @@
+#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkLastError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string LastErrorText()
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    ZelkGetLastError(nullptr, nullptr, text);
+    return text;
+}
+
+TEST(zelkGraphicsDevice, TheNullDeviceBuildsTheFourBuiltInShaderSets)
+{
+    zelkGraphicsDevice device;
+    ASSERT_EQ(device.CreateDirect3D(), 0);
+    ASSERT_EQ(device.GetShaderCount(), 4);
+    const struct
+    {
+        const char* name;
+        int32_t level;
+        bool isPublic;
+        const char* pixelShader;
+    } expected[] = {{"L0SCREENT0", 0, false, "default"},
+                    {"L0NOLIGHTING", 1, true, "default"},
+                    {"L1USEVERTEXONLY", 2, true, "none"},
+                    {"L2USEVERTEXPIXEL", 3, true, "none"}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const zelkShader* set = device.GetShader(i);
+        ASSERT_NE(set, nullptr);
+        EXPECT_STREQ(set->GetName(), expected[i].name);
+        EXPECT_EQ(set->GetLevel(), expected[i].level);
+        EXPECT_EQ(set->GetId(), i);
+        EXPECT_EQ(set->IsPublic(), expected[i].isPublic);
+        EXPECT_EQ(set->GetPassCount(), 1);
+        EXPECT_STREQ(set->PixelShader(0)->GetName(), expected[i].pixelShader);
+    }
+    EXPECT_EQ(device.GetShader(4), nullptr);
+    EXPECT_EQ(device.GetShader(-1), nullptr);
+    EXPECT_EQ(device.FindShader("L0SCREENT0", 0)->VertexShader(0)->GetVertexFormat(), 0x144u);
+    // The level-0 pixel shader has one sampler with map type 1 and operation 3; "none" has none.
+    zelkPixelShader* level0 = device.FindShader("L0NOLIGHTING", 0)->PixelShader(0);
+    ASSERT_EQ(level0->GetSamplerCount(), 1);
+    EXPECT_EQ(level0->GetSampler(0)->mBlendOp, 3);
+    EXPECT_EQ(device.FindShader("L1USEVERTEXONLY", 0)->PixelShader(0)->GetSamplerCount(), 0);
+    zelkPixelShader* nine = device.AddPixelShader(new zelkPixelShader("nine", "", 1, 0), 9);
+    EXPECT_EQ(LastErrorText(), "Invalid sampler count for pixel shader nine");
+    EXPECT_EQ(nine->GetSamplerCount(), 0);
+
+    device.ReleaseDirect3D();
+    EXPECT_EQ(device.GetShaderCount(), 0);
+}
+
+TEST(zelkGraphicsDevice, FindShaderTranslatesLegacyCodesAndHonoursTheLevel)
+{
+    zelkGraphicsDevice device;
+    device.CreateDirect3D();
+    ASSERT_NE(device.CreateShaderSet("L1DIFFUSET0", 2, "", "default", "default", nullptr, true), nullptr);
+    ASSERT_NE(device.CreateShaderSet("l1diffuset0", 3, "", "default", "default", nullptr, true), nullptr);
+    const struct
+    {
+        const char* name;
+        int32_t level;
+        const char* found; // null: not found
+        int32_t foundLevel;
+    } cases[] = {
+        {"p000", 0, "L1DIFFUSET0", 2},                                  // legacy code in lower case
+        {"L1DiffuseT0", 3, "L1DIFFUSET0", 3},                           // the level picks the second
+        {"L1DIFFUSET0", 1, nullptr, 0},       {"P0001", 0, nullptr, 0}, // a longer name is not a code
+        {"N000", 0, "L0NOLIGHTING", 1},       {"S000", 1, nullptr, 0},  // the screen set is level 0
+    };
+    for (const auto& c : cases)
+    {
+        const zelkShader* set = device.FindShader(c.name, c.level);
+        if (c.found == nullptr)
+        {
+            EXPECT_EQ(set, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(set, nullptr) << c.name;
+        EXPECT_STREQ(set->GetName(), c.found);
+        EXPECT_EQ(set->GetLevel(), c.foundLevel) << c.name;
+    }
+    EXPECT_EQ(device.FindShader(nullptr, 0), nullptr);
+}
+
+TEST(zelkGraphicsDevice, ShaderSetFailuresLeaveTheListAsItWas)
+{
+    zelkGraphicsDevice device;
+    device.CreateDirect3D();
+    const struct
+    {
+        const char* vertex;
+        const char* pixel;
+        const char* text;
+    } cases[] = {{"default", "DEFAULT", "Invalid pixel shader"}, // pass look-ups are case-sensitive
+                 {"Default", "default", "Invalid vertex shader"},
+                 {nullptr, "default", "Invalid vertex shader"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(device.CreateShaderSet("X", 1, "", c.vertex, c.pixel, nullptr, true), nullptr);
+        EXPECT_EQ(LastErrorText(), c.text);
+        EXPECT_EQ(device.GetShaderCount(), 4);
+    }
+    EXPECT_EQ(device.SetShaderPass(device.GetShader(1), -1, "default", "default"), -1);
+    EXPECT_EQ(LastErrorText(), "Invalid shader pass");
+    EXPECT_EQ(device.SetShaderPass(device.GetShader(1), 7, "default", "none"), 0);
+    EXPECT_EQ(device.GetShader(1)->GetPassCount(), 2); // passes count in the order added
+}
+
+TEST(zelkGraphicsDevice, NullDeviceDefaultsAndModeLimits)
+{
+    zelkGraphicsDevice device;
+    EXPECT_STREQ(device.mShaderArchive, "CORESHADERS.MAS");
+    EXPECT_EQ(device.mColorWriteMask, 15u);
+    EXPECT_EQ(device.mBlendFactor, 0x80000000u);
+    EXPECT_EQ(device.GetAdapterCount(), 0);
+    EXPECT_EQ(device.GetAdapter(0), nullptr);
+    int32_t codes[3] = {-7, -7, -7};
+    device.GetShaderCaps(&codes[0], &codes[1], &codes[2]);
+    EXPECT_EQ(codes[2], -7); // the null device writes nothing
+
+    device.SetModeLimits(-1, 480, -5, 9000);
+    EXPECT_EQ(device.mModeLimits[0], 800);
+    EXPECT_EQ(device.mModeLimits[1], 480);
+    EXPECT_EQ(device.mModeLimits[2], 16000);
+    EXPECT_EQ(device.mModeLimits[3], 9000);
+}
+
+} // namespace
