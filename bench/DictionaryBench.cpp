@@ -1,6 +1,6 @@
 // Loading a dictionary of 100,000 entries in shuffled order, against reading the same bytes
 // from the file.
-#include "app/shell/Dictionary.h"
+#include "app/core/Dictionary.h"
 #include "bench/BenchFolder.h"
 #include "bench/RawRead.h"
 

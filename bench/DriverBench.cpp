@@ -4,10 +4,10 @@
 #include "LoopTrack.h"
 #include "bench/SampleCar.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -34,8 +34,8 @@ struct Field
         bench::UseSampleSeason();
         bench::LoadLoop();
         gAIDatabase.ComputeStrengthAdjust(100);
-        gGame.mSession = GSESS_RACE1;
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
         gSteward.mMaxLaps = 10;
         gPitOccupancy.Restart();
         VehicleLoadData load;

@@ -2,7 +2,7 @@
 // the sample tyre brands loaded, and the sample team's definitions.
 #pragma once
 
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"
 

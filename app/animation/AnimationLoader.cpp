@@ -1,7 +1,7 @@
 #include "app/animation/AnimationLoader.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 
 namespace qorv
 {
@@ -16,7 +16,7 @@ void AnimationLoader::Init()
 void AnimationLoader::Restart()
 {
     // The flow also restarts the animations while a session runs, when nothing may trace.
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
 }
 

@@ -1,9 +1,9 @@
 #include "app/camera/CamMan.h"
 
 #include "app/camera/ScreenFade.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Trace.h"
 
 namespace qorv
 {

@@ -5,12 +5,12 @@
 #include "app/dynamics/HDVehicle.h"
 
 #include "app/audio/VehSoundType.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
 #include "app/input/HWInput.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
@@ -237,7 +237,7 @@ void HDVehicle::ApplyEngineLimits()
 
     // 4. A stalled engine restarts by itself when the player has no starter control.
     if (mEngineSpeed <= mIdleSpeed[0] * kStalledShare && mCrankTimer <= 0.0 &&
-        gGame.GetPhase() != GPHASE_WALKTHROUGH && !gOptions.IsMenuMode() &&
+        gGameState.GetPhase() != GPHASE_WALKTHROUGH && !gOptions.IsMenuMode() &&
         gHWInput.Control(CF_STARTER).IsUnbound() && CanStartEngine())
     {
         SelectGear(0, SHIFT_AUTOMATIC);

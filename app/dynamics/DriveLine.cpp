@@ -1,7 +1,7 @@
 #include "app/dynamics/DriveLine.h"
 
+#include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
-#include "app/shell/Trace.h"
 #include "engine/util/GaussJordan.h"
 #include "framework/DialogAssert.h"
 

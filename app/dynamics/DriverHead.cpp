@@ -2,7 +2,7 @@
 // pose the cockpit view reads.
 #include "app/dynamics/HDVehicle.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "app/slots/Slot.h"
 
 namespace qorv

@@ -3,9 +3,9 @@
 #include "app/dynamics/HDVehicle.h"
 
 #include "app/audio/VehSoundType.h"
+#include "app/core/Dictionary.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
-#include "app/shell/Dictionary.h"
 #include "app/slots/Slot.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"

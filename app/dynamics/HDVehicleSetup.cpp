@@ -2,12 +2,12 @@
 // definition and setup, then the physical model, the instancing, the parameters and the aids.
 #include "app/dynamics/HDVehicle.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/VehicleLoadData.h"
@@ -43,7 +43,7 @@ int32_t HDVehicle::Setup(Slot& slot)
     const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
     if (LoadVehicleFile(*load, definition, *setup, VEHFILE_VEHICLE) != 0)
     {
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_ERROR, "Could not read the vehicle file \"%s\" for the detailed model",
                        definition);
         return -1;

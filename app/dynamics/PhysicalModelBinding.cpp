@@ -2,7 +2,7 @@
 // by their fixed names (letter case ignored), and the track bar of a solid rear axle.
 #include "app/dynamics/HDVehicle.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
 
 #include <cstring>

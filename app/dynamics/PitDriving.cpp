@@ -6,9 +6,9 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/PathGeometry.h"
 
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -304,9 +304,9 @@ void HDVehicle::PitlaneControl()
     PitCrew* crew = pit.ActiveCrew();
     if (pit.mInPitLane == 0 || crew == nullptr)
         return;
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     const bool testDay = session == GSESS_TESTDAY && (crew->mFlags & PitCrew::kStoppedByForce) == 0;
-    if (!(gGame.IsRaceSession() || testDay) || mSlot->mVehicle.IsInGarage())
+    if (!(gGameState.IsRaceSession() || testDay) || mSlot->mVehicle.IsInGarage())
         return;
 
     // 1.

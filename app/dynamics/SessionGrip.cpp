@@ -1,6 +1,6 @@
 #include "app/dynamics/SessionGrip.h"
 
-#include "app/shell/GameTypes.h"
+#include "app/core/GameTypes.h"
 
 namespace qorv
 {

@@ -2,7 +2,7 @@
 // a load the per-slot vehicle places the car.
 #include "app/dynamics/HDVehicle.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "app/vehicle/TireBrand.h"
 
 #include <algorithm>

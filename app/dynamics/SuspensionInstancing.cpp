@@ -6,7 +6,7 @@
 #include "app/dynamics/SetupValues.h"
 #include "app/dynamics/TireCompoundLookup.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/TireBrand.h"
 #include "app/vehicle/VehicleLoadData.h"

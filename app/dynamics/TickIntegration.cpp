@@ -4,8 +4,8 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/SubstepLoop.h"
 
+#include "app/core/SimClock.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 
 #include <cmath>

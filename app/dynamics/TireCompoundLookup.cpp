@@ -1,6 +1,6 @@
 #include "app/dynamics/TireCompoundLookup.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "app/vehicle/TireBrand.h"
 
 namespace qorv

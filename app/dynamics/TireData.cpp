@@ -4,10 +4,10 @@
 #include "app/dynamics/SetupValues.h"
 #include "app/dynamics/TireCompoundLookup.h"
 
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Trace.h"
 #include "app/vehicle/TireBrand.h"
 #include "app/vehicle/TireManager.h"
 #include "framework/DialogAssert.h"

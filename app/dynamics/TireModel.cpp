@@ -8,7 +8,7 @@
 #include "app/dynamics/TireCamber.h"
 #include "app/dynamics/TireContact.h"
 
-#include "app/shell/Game.h"
+#include "app/core/GameState.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "app/vehicle/TireSlipCurve.h"
@@ -321,7 +321,7 @@ void HDWheel::UpdateTire(double time)
     const double grip = gLat + (gLong - gLat) * lambda;
     const TerrainMaterial& terrain = TerrainOf(mTrackPoly);
     mTerrainGrip = terrain.mDryGrip - wet * terrain.mWetGripLoss;
-    const double mu = mTerrainGrip * grip * DetailedSessionGripFactor(gGame.mSession);
+    const double mu = mTerrainGrip * grip * DetailedSessionGripFactor(gGameState.mSession);
     double fMax = mu * mGripFactor * fz * mLoadSensitivity.Evaluate(fz);
     if (mSpeedGripConstant > 0.0)
         fMax *= mSpeedGripConstant / (mSpeedGripConstant + speed);

@@ -5,10 +5,10 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/SetupValues.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
@@ -247,7 +247,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
             wheel.mBrakeWear = 0.0;
         break;
     case 2:
-        if (gGame.IsRaceSession())
+        if (gGameState.IsRaceSession())
         {
             const double scale = gSimClock.mTimeScale;
             mEngineLife /= scale;

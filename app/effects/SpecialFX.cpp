@@ -1,9 +1,9 @@
 #include "app/effects/SpecialFX.h"
 
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Config.h"
-#include "app/shell/Trace.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "framework/DialogAssert.h"

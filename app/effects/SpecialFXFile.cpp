@@ -2,10 +2,10 @@
 // the first counts the materials included for the track and collects the track variables,
 // the second fills the materials. Reactions, lens flares and the windscreen and stone-chip
 // settings of the file come with the effects that use them; their lines are passed over.
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/TrackVariable.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"

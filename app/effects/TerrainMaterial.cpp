@@ -1,8 +1,8 @@
 #include "app/effects/TerrainMaterial.h"
 
 #include "app/audio/VehSoundType.h"
+#include "app/core/Trace.h"
 #include "app/effects/TrackVariable.h"
-#include "app/shell/Trace.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"
 

@@ -1,8 +1,8 @@
 #include "app/effects/Weather.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
 
@@ -108,7 +108,7 @@ WeatherConditions Weather::UnpackConditions(const uint8_t* in)
 
 void Weather::ApplyConditionsEvent(const uint8_t* payload)
 {
-    if ((gGame.mMode & GMODE_SERVER) != 0 && gReplayMan.GetMode() != kReplayPlayback)
+    if ((gGameState.mMode & GMODE_SERVER) != 0 && gReplayMan.GetMode() != kReplayPlayback)
         return;
     const WeatherConditions conditions = UnpackConditions(payload);
     mTrackWasWet = conditions.offPathWetness > 0.0f ? 1 : 0;

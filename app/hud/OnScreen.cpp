@@ -1,7 +1,7 @@
 #include "app/hud/OnScreen.h"
 
+#include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
-#include "app/shell/Trace.h"
 
 namespace qorv
 {

@@ -1,6 +1,6 @@
 #include "app/input/HWInput.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
 
 namespace qorv

@@ -1,7 +1,7 @@
 #include "app/net/NetComm.h"
 
-#include "app/shell/CommandLine.h"
-#include "app/shell/Trace.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Trace.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
 

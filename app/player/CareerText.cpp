@@ -1,7 +1,7 @@
 #include "app/player/CareerText.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 
@@ -53,7 +53,7 @@ void ReportFailedSave(const char* path)
 {
     const char* name = path != nullptr ? path : "";
     std::fprintf(stderr, "Could not save \"%s\"; its old content is kept.\n", name);
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Could not save %s; its old content is kept", name);
 }
 
@@ -63,7 +63,7 @@ void ReportSkippedRecords(const char* source, int32_t count, const char* what)
         return;
     std::fprintf(stderr, "%s held %d %s beyond what a career keeps; they were skipped.\n", source, count,
                  what);
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "%s held %d %s beyond what a career keeps; skipped", source, count, what);
 }
 

@@ -1,5 +1,8 @@
 #include "app/player/OpponentGenerator.h"
 
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -7,9 +10,6 @@
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/RandomTable.h"
@@ -447,7 +447,7 @@ void SetUpAuxiliarySlots()
         int32_t control = CONTROL_AI;
         if (gReplayMan.GetMode() == kReplayPlayback)
             control = CONTROL_PLAYBACK;
-        else if (gGame.GetMode() == 2)
+        else if (gGameState.GetMode() == 2)
             control = CONTROL_REMOTE;
         slot.mVehicle.SetControl(control, false);
 

@@ -1,16 +1,16 @@
 #include "app/player/PlayerFile.h"
 
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/DataNumber.h"
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/CareerText.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Dictionary.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "engine/util/BlowFishFile.h"
@@ -83,7 +83,7 @@ std::string WithoutControls(std::string_view text)
 
 bool TraceAllowed()
 {
-    return gGame.GetState() != GSTATE_DYN;
+    return gGameState.GetState() != GSTATE_DYN;
 }
 
 // Whether any component of path (either separator) is "..".

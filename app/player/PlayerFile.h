@@ -10,9 +10,9 @@
 // folder.
 #pragma once
 
+#include "app/player/CareerResults.h"
 #include "app/player/PlayerOptionTable.h"
 #include "app/player/RaceCareer.h"
-#include "app/shell/CareerResults.h"
 
 #include <cstddef>
 #include <cstdint>

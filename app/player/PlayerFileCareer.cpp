@@ -1,8 +1,8 @@
 // The player file's career file: its name, loading and saving, and the championship
 // settings it carries for its game database.
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "framework/DialogAssert.h"
 
 #include <cstdio>
@@ -113,7 +113,7 @@ void PlayerFile::SaveCareer()
 
 bool PlayerFile::AdvanceChampionshipRace()
 {
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     const bool scored = session == GSESS_QUALIFY || session == GSESS_QUALIFY2 || session == GSESS_RACE1 ||
                         session == GSESS_RACE2;
     if (!scored || GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP || gSteward.mHalfDistance == 0)

@@ -1,8 +1,8 @@
 // The player file's driving aids, difficulty database queries, AI minimums and event presets.
+#include "app/core/DataNumber.h"
 #include "app/input/HWInput.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/DataNumber.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>

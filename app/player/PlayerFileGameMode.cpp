@@ -1,14 +1,14 @@
 // The player file's game modes, race distance, game database and vehicle filter text.
+#include "app/core/Config.h"
+#include "app/core/DataNumber.h"
+#include "app/core/GameTypes.h"
+#include "app/core/Trace.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "app/player/VehicleClasses.h"
-#include "app/shell/Config.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/GameTypes.h"
-#include "app/shell/Trace.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 

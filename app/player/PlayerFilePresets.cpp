@@ -2,10 +2,10 @@
 // and rules presets and the force-feedback device type, and the defaults of a new profile.
 #include "app/player/PlayerFile.h"
 
+#include "app/core/Config.h"
 #include "app/input/HWInput.h"
 #include "app/player/PFData.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Config.h"
 #include "app/shell/Options.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"

@@ -1,6 +1,6 @@
 #include "app/player/PlayerOptionTable.h"
 
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "framework/DialogAssert.h"
 
 #include <array>

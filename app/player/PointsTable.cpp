@@ -2,12 +2,12 @@
 // standings of the vehicle makes over a season.
 #include "app/player/PointsTable.h"
 
+#include "app/core/DataNumber.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/RaceCareer.h"
 #include "app/player/Season.h"
 #include "app/player/SeasonDriver.h"
 #include "app/player/VehMan.h"
-#include "app/shell/DataNumber.h"
 #include "platform/DataPath.h"
 
 #include <cstdio>

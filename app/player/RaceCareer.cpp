@@ -1,5 +1,7 @@
 #include "app/player/RaceCareer.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/player/CareerText.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -7,8 +9,6 @@
 #include "app/player/SceneList.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/SmartFile.h"
@@ -386,7 +386,7 @@ void RaceCareer::UpdateTrackStats()
     if (score.mLaps > 0)
         mStats.TotalLaps[group] += score.mLaps;
 
-    if (!gGame.IsRaceSession() || score.mFinishStatus == FINISH_DNF)
+    if (!gGameState.IsRaceSession() || score.mFinishStatus == FINISH_DNF)
         return;
     AddFinishPosition(score.mPlace);
     if (score.mPlace == 1)
@@ -404,10 +404,10 @@ void RaceCareer::UpdateTrackStats()
 
 void RaceCareer::Restart()
 {
-    DIALOG_ASSERT((gGame.GetState() == GSTATE_RESTART) &&
+    DIALOG_ASSERT((gGameState.GetState() == GSTATE_RESTART) &&
                   "RaceCareer::Restart called when not in restart gamestate");
     const Slot* player = gDynMan.PPlayerOrNull();
-    if (player == nullptr || gReplayMan.GetMode() == kReplayPlayback || !gGame.IsRaceSession())
+    if (player == nullptr || gReplayMan.GetMode() == kReplayPlayback || !gGameState.IsRaceSession())
         return;
     const int32_t start = player->mScore.mStartPlace;
     const int32_t group = CurrentDifficultyGroup();
@@ -419,8 +419,8 @@ void RaceCareer::Restart()
     AddRaceDistance(gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get());
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     // The second race starts on a grid whose first eight are reversed: its pole is eighth.
-    const bool pole =
-        (gGame.mSession == GSESS_RACE1 && start == 1) || (gGame.mSession == GSESS_RACE2 && start == 8);
+    const bool pole = (gGameState.mSession == GSESS_RACE1 && start == 1) ||
+                      (gGameState.mSession == GSESS_RACE2 && start == 8);
     if ((mode == SETTING_RACE || mode == SETTING_CHAMPIONSHIP) && pole)
     {
         ++TotalPoles;

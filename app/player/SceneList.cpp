@@ -1,11 +1,11 @@
 #include "app/player/SceneList.h"
 
+#include "app/core/Config.h"
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileChecksum.h"
 #include "engine/util/FileFinder.h"
@@ -419,12 +419,12 @@ float SceneList::GetTimeOfDayScene(float timeOfDay, char* out, size_t size) cons
         float time = 0.0f;
         if (!ReadTimeOfDay(variant->GetValue(), hours, minutes, time))
         {
-            if (gGame.GetState() != GSTATE_DYN)
+            if (gGameState.GetState() != GSTATE_DYN)
                 TRACE_LINE(TRACE_ERROR, "SceneTime \"%s\" of %s is no time of day", variant->GetValue(),
                            variant->GetName());
             continue;
         }
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
         {
             const int32_t now = static_cast<int32_t>(timeOfDay);
             TRACE_LINE(TRACE_ERROR, "SceneTime: %d:%d    curTime:%d:%d", hours, minutes, now / 3600,

@@ -1,11 +1,11 @@
 #include "app/player/Season.h"
 
+#include "app/core/DataNumber.h"
+#include "app/core/GameTypes.h"
 #include "app/player/CareerText.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/GameTypes.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"

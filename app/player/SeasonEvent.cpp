@@ -1,5 +1,8 @@
 // Preparing a championship race: which season drivers take part, in which slot and on which
 // grid place, with which car and weight, and the options the session runs with.
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -8,9 +11,6 @@
 #include "app/player/SeasonDriver.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"
@@ -58,7 +58,7 @@ bool DrivesKnownCar(const SeasonDriver& driver)
         stderr,
         "Season driver \"%s\" drives \"%s\", which is not in the vehicle list; he sits this race out.\n",
         driver.Name.c_str(), driver.VehFile.c_str());
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Season driver %s: vehicle %s not in the vehicle list", driver.Name.c_str(),
                    driver.VehFile.c_str());
     return false;

@@ -1,6 +1,10 @@
 // Season scoring: each driver's session result taken from his slot, points overall and in
 // the category, the success ballast and the points-based season weight penalty, the event
 // positions of a two-race event, the standings and the team standings of a category.
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/core/Trace.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/PointsTable.h"
@@ -9,10 +13,6 @@
 #include "app/player/SeasonDriver.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"
@@ -63,7 +63,7 @@ Slot* RaceSlotOf(const SeasonDriver& driver)
         return &gSlots[slot];
     std::fprintf(stderr, "Season driver \"%s\" has no race slot (%d); his result was skipped.\n",
                  driver.Name.c_str(), slot);
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Season driver %s has no race slot (%d); result skipped", driver.Name.c_str(),
                    slot);
     return nullptr;

@@ -1,14 +1,14 @@
 #include "app/player/SessionSimulator.h"
 
+#include "app/core/DataNumber.h"
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -133,7 +133,7 @@ int32_t SessionSimulator::Step(uint8_t& done, float timeLimit)
 {
     done = 0;
     mLapLimit = gSteward.mMaxLaps;
-    mSessionType = gGame.mSession;
+    mSessionType = gGameState.mSession;
     bool goingOn = true;
     bool anyLap = false;
     bool finishNow = false;
@@ -148,7 +148,7 @@ int32_t SessionSimulator::Step(uint8_t& done, float timeLimit)
     }
     else if (IsRace())
     {
-        finishNow = gGame.GetPhase() == GPHASE_CHECKERED;
+        finishNow = gGameState.GetPhase() == GPHASE_CHECKERED;
         for (int32_t index = 0; index < count && !finishNow; ++index)
             finishNow = gDynMan.PSlot(index)->mScore.mFinishStatus == FINISH_FINISHED;
     }
@@ -221,7 +221,7 @@ void SessionSimulator::CompleteLap(Slot& slot, float lapTime, float excess, bool
     if (lapsDone || finishNow || gSimClock.mTime >= gSteward.mPhaseEnd)
     {
         score.SetFinished();
-        if (gGame.IsRaceSession())
+        if (gGameState.IsRaceSession())
             goingOn = false;
     }
 }

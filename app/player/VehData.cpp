@@ -1,10 +1,10 @@
 #include "app/player/VehData.h"
 
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehDataKeys.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Config.h"
-#include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/FileLine.h"

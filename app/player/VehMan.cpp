@@ -1,8 +1,8 @@
 #include "app/player/VehMan.h"
 
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/player/GameDatabase.h"
-#include "app/shell/Config.h"
-#include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"

@@ -1,9 +1,9 @@
 #include "app/player/VehicleClasses.h"
 
+#include "app/core/DataNumber.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/DataNumber.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 

@@ -2,11 +2,11 @@
 // pit menu's values.
 #include "app/race/PitModel.h"
 
+#include "app/core/GameState.h"
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
@@ -93,7 +93,7 @@ void PitModel::SetState(int32_t state)
 
 bool PitModel::CrewMayWork() const
 {
-    if (mSlot == nullptr || (gGame.mSession != GSESS_RACE1 && gGame.mSession != GSESS_TESTDAY))
+    if (mSlot == nullptr || (gGameState.mSession != GSESS_RACE1 && gGameState.mSession != GSESS_TESTDAY))
         return false;
     const int32_t finish = mSlot->mScore.mFinishStatus;
     if (finish == FINISH_FINISHED || finish == FINISH_DQ || !gSteward.IsRaceStarted())
@@ -109,7 +109,7 @@ bool PitModel::IsActive() const
         return false;
     if (mSlot != gDynMan.PPlayerOrNull())
         return gPlrFile.GAMEOPT_settings_type.Get() != 9;
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     if (session != GSESS_TESTDAY && session != GSESS_RACE1 && session != GSESS_RACE2)
         return false;
     const uint8_t* attached = mSlot->mVehicle.mGraphics.mWheelAttached;

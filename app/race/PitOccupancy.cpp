@@ -1,10 +1,10 @@
 #include "app/race/PitOccupancy.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
@@ -80,7 +80,7 @@ bool PitOccupancy::MayLeaveGarage(Slot& slot)
     if (mode == 6 || mode == 8)
         return true;
     // A race car standing in its box after its last planned stop must still get out.
-    if (slot.mDriver.mStopIndex >= slot.mDriver.mPlannedStops && !gGame.IsRaceSession())
+    if (slot.mDriver.mStopIndex >= slot.mDriver.mPlannedStops && !gGameState.IsRaceSession())
         return false;
     if (mNextLeaveTime < now)
     {

@@ -1,10 +1,10 @@
 #include "app/race/Score.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -64,7 +64,7 @@ void Score::ResetForSession()
     std::fill(std::begin(mQuarterClassPlace), std::end(mQuarterClassPlace), -1);
     mLastQuarter = 0;
     mFinishStatus = FINISH_RUNNING;
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
         mPhase = GPHASE_FORMATION;
         mSector = 2;
@@ -84,7 +84,7 @@ void Score::ResetForSession()
     mStartETPerLap.assign(static_cast<size_t>(mLapCapacity), -1.0f);
     mLapTime.assign(static_cast<size_t>(mLapCapacity), -1.0f);
     mLapPlace.assign(static_cast<size_t>(mLapCapacity), 0);
-    if (gGame.IsRaceSession() && mode == SETTING_CHAMPIONSHIP)
+    if (gGameState.IsRaceSession() && mode == SETTING_CHAMPIONSHIP)
         mLaps = mCarriedLaps;
 }
 
@@ -118,7 +118,7 @@ void Score::OnResetToStart()
 {
     // Placing the car at its garage spot before the races comes with the vehicle model.
     const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
-    if (gGame.mSession >= GSESS_TESTDAY && gGame.mSession <= GSESS_WARMUP &&
+    if (gGameState.mSession >= GSESS_TESTDAY && gGameState.mSession <= GSESS_WARMUP &&
         (control == CONTROL_PLAYER || control == CONTROL_AI))
     {
         if (mTimingState == 2)
@@ -146,7 +146,7 @@ void Score::StartTiming(float startTime)
 
 void Score::StopTimingInPits()
 {
-    if (!gGame.IsRaceSession() && mTimingState == 2)
+    if (!gGameState.IsRaceSession() && mTimingState == 2)
         mTimingState = 1;
 }
 
@@ -250,11 +250,11 @@ void Score::SetPlace(int32_t place, bool withPoints)
     }
     mClassPlace = ahead + 1;
 
-    if (!withPoints || !gGame.IsRaceSession())
+    if (!withPoints || !gGameState.IsRaceSession())
         return;
     const bool out = mFinishStatus == FINISH_DNF || mFinishStatus == FINISH_DQ;
     const float points = out || place < 1 ? 0.0f : RaceCareer::GetPoints(place, 0);
-    if (gGame.mSession == GSESS_RACE1)
+    if (gGameState.mSession == GSESS_RACE1)
     {
         mRacePoints[0] = points;
         mRacePoints[1] = 0.0f;
@@ -276,7 +276,7 @@ int32_t Score::RecordQuarter(int32_t quarter)
     if (quarter <= mLastQuarter)
         return -1;
     mLastQuarter = quarter;
-    if (!gGame.IsRaceSession())
+    if (!gGameState.IsRaceSession())
         return -1;
     DIALOG_ASSERT((quarter > 0) && (quarter < 5));
     if ((quarter > 0) && (quarter < 5))
@@ -303,7 +303,7 @@ void Score::SetFinished()
 
 void Score::PostDnfEvent(bool retire)
 {
-    if (!gGame.IsRaceSession())
+    if (!gGameState.IsRaceSession())
         return;
     if (mSlot != nullptr)
         gSteward.RemoveFromTrackOrder(*mSlot);
@@ -328,9 +328,9 @@ void Score::HandleDnfEvent(const Event& event)
             mSlot->mVehicle.mGraphics.mDriverPresent = 0;
             mSlot->mDriver.TakeOutOfRace();
         }
-        if (gGame.mSession == GSESS_RACE1)
+        if (gGameState.mSession == GSESS_RACE1)
             mRacePoints[0] = mRacePoints[1] = 0.0f;
-        else if (gGame.mSession == GSESS_RACE2)
+        else if (gGameState.mSession == GSESS_RACE2)
             mRacePoints[1] = 0.0f;
         // Taking the driver out of the race takes the car out of the track order; the time
         // left at the retirement is not stored yet.

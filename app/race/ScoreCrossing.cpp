@@ -2,9 +2,9 @@
 // quarters and the end of the car's session at the finish line.
 #include "app/race/Score.h"
 
+#include "app/core/SimClock.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -44,7 +44,7 @@ bool RulesApply(const Score& score)
     // Crossings are found only while the session runs, so the game is running here.
     if (score.mFinishStatus == FINISH_FINISHED || score.mFinishStatus == FINISH_DQ)
         return false;
-    const int32_t phase = gGame.mPhase;
+    const int32_t phase = gGameState.mPhase;
     return phase == GPHASE_FORMATION || phase == GPHASE_GREEN || phase == GPHASE_SAFETY_CAR ||
            phase == GPHASE_CHECKERED;
 }
@@ -61,7 +61,8 @@ void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
         return;
     const auto now = static_cast<float>(gSimClock.mTime);
     const float t = now - (1.0f - std::clamp(crossing.share, 0.0f, 1.0f)) * kTickStep;
-    if (checkpoint == XID_FINISH && gGame.IsRaceSession() && gGame.mPhase >= GPHASE_GREEN && mSlot != nullptr)
+    if (checkpoint == XID_FINISH && gGameState.IsRaceSession() && gGameState.mPhase >= GPHASE_GREEN &&
+        mSlot != nullptr)
     {
         // The endurance event's points announcements come with the career's endurance scoring.
         gSteward.RecordRaceQuarter(*mSlot, t);
@@ -96,7 +97,7 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
             mCurLap[checkpoint] = value;
             // The session's best splits and the camera's cut to the car come with the results.
         }
-        if (mTimingState == 0 && checkpoint == XID_SECTOR1 && gGame.mPhase != GPHASE_FORMATION)
+        if (mTimingState == 0 && checkpoint == XID_SECTOR1 && gGameState.mPhase != GPHASE_FORMATION)
             mTimingState = 1;
         // The player's penalty reminder and the pit model's planned-stop check come with the
         // pit radio and the pit menu.
@@ -107,7 +108,7 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
     const int32_t flag = gSteward.mRaceFlag;
     if (flag == 0 || flag == 7)
     {
-        if (mPhase != gGame.mPhase)
+        if (mPhase != gGameState.mPhase)
         {
             mPhase = GPHASE_GREEN;
             if (mSlot != nullptr)
@@ -148,7 +149,7 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         if (mLaps >= (static_cast<int64_t>(gSteward.mMaxLaps) + 1) / 2)
             gSteward.mHalfDistance = 1;
     }
-    if (gGame.mPhase != GPHASE_FORMATION)
+    if (gGameState.mPhase != GPHASE_FORMATION)
     {
         mTimingState = 2;
         mLapStartET = t;
@@ -156,19 +157,19 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
     // The time trial's attempt recorder restarts here with the replay's recorder.
     if (mLaps > 0 && mLaps <= mLapCapacity)
         mStartETPerLap[static_cast<size_t>(mLaps - 1)] = t;
-    if (!gGame.IsRaceSession() && mTimingState == 2 && mSlot != nullptr &&
+    if (!gGameState.IsRaceSession() && mTimingState == 2 && mSlot != nullptr &&
         mSlot->mVehicle.mPitModel.mInPitLane != 0)
         mTimingState = 1;
 }
 
 void Score::ApplySessionRule(float t)
 {
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     if (session == GSESS_TESTDAY)
         return;
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
-        if (gGame.mPhase == GPHASE_CHECKERED)
+        if (gGameState.mPhase == GPHASE_CHECKERED)
         {
             SetFinished();
             mRaceTime = t - gSteward.mPhaseStart;

@@ -1,15 +1,15 @@
 #include "app/race/Steward.h"
 #include "app/race/PitSounds.h"
 
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/render/VidMan.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -45,7 +45,7 @@ void Steward::Restart()
     for (uint8_t& set : mTriggerFromSet)
         set = 0;
     // Race control lines the field up from the grid; the other machines take its order.
-    if (gGame.IsRaceSession() && (gGame.GetMode() & GMODE_SERVER) != 0)
+    if (gGameState.IsRaceSession() && (gGameState.GetMode() & GMODE_SERVER) != 0)
         mTrackOrder.Build();
 }
 
@@ -218,7 +218,7 @@ float Steward::GetTimeOfDay() const
 
 bool Steward::IsRaceStarted() const
 {
-    const int32_t phase = gGame.GetPhase();
+    const int32_t phase = gGameState.GetPhase();
     if (phase >= GPHASE_BEFORE && phase < GPHASE_GREEN)
         return false;
     if (phase >= GPHASE_GREEN && phase <= GPHASE_CHECKERED)

@@ -2,8 +2,8 @@
 // the end of its line.
 #include "app/race/Steward.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -20,7 +20,7 @@ namespace
 // A network client's request for its own player's car goes to the race-control machine.
 bool PostRequestFromClient(const Slot& slot, int32_t type)
 {
-    if ((gGame.GetMode() & GMODE_SERVER) != 0 || &slot != gDynMan.PPlayerOrNull())
+    if ((gGameState.GetMode() & GMODE_SERVER) != 0 || &slot != gDynMan.PPlayerOrNull())
         return false;
     Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
     event->Set(ECLASS_SYS, type, 0, slot.mSlotID, static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);

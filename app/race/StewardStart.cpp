@@ -3,15 +3,15 @@
 // walk-through, the start schedule, the countdown and the green flag.
 #include "app/race/Steward.h"
 
+#include "app/core/DataNumber.h"
+#include "app/core/SessionName.h"
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
-#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
-#include "app/shell/SessionName.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
@@ -204,7 +204,7 @@ void Steward::ChooseFirstSession()
 
 void Steward::SetUpSession()
 {
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     mRaceLengthFactor = 1.0f;
     mSpeedCompensation = 0;
     mPitExitLight = PITEXIT_RED;
@@ -241,7 +241,7 @@ void Steward::SetUpSession()
         mPitExitLight = PITEXIT_GREEN;
         return;
     }
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
         SetUpRaceLength(scoring.Read<int32_t>(key + "Laps", -1));
         SetUpRaceStart();
@@ -308,10 +308,10 @@ void Steward::SetUpRaceStart()
     // description with the multiplayer layer, a scene's own with race control's reading of
     // the scene's entries.
     if (!gNetComm.IsActive())
-        gGame.mStartMode = gPlrFile.RACECOND_start_mode.Get() != 0 ? GSTART_FORMATION : GSTART_STANDING;
-    if (!gGame.IsRaceSession())
+        gGameState.mStartMode = gPlrFile.RACECOND_start_mode.Get() != 0 ? GSTART_FORMATION : GSTART_STANDING;
+    if (!gGameState.IsRaceSession())
         return;
-    if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0 || gGame.IsFormationStart())
+    if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0 || gGameState.IsFormationStart())
         return;
     mCountdownStarted = 0;
     mLightsTime = FLT_MAX;
@@ -330,10 +330,10 @@ void Steward::SetUpRaceStart()
 
 void Steward::UpdateRaceStart()
 {
-    if (!gGame.IsRaceSession() || gGame.mPaused != 0)
+    if (!gGameState.IsRaceSession() || gGameState.mPaused != 0)
         return;
     const float now = Now();
-    switch (gGame.mPhase)
+    switch (gGameState.mPhase)
     {
     case GPHASE_WALKTHROUGH:
         // No cinematic plays the walk-through yet: it ends shortly after it began.
@@ -378,19 +378,19 @@ void Steward::UpdateRaceStart()
 
 void Steward::UpdateSessionStage()
 {
-    const int32_t session = gGame.mSession;
-    if (gGame.mPaused != 0 || session == GSESS_TESTDAY || gGame.IsRaceSession())
+    const int32_t session = gGameState.mSession;
+    if (gGameState.mPaused != 0 || session == GSESS_TESTDAY || gGameState.IsRaceSession())
         return;
     if (session == GSESS_REPAIR || session == GSESS_OVERALLRESULT)
     {
         // The repair of the player's car comes with the repair session's page.
-        if (gGame.mPhase != GPHASE_CHECKERED)
+        if (gGameState.mPhase != GPHASE_CHECKERED)
             gGame.SetPhase(GPHASE_CHECKERED);
         mPitExitLight = PITEXIT_RED;
         return;
     }
     const float now = Now();
-    switch (gGame.mPhase)
+    switch (gGameState.mPhase)
     {
     case GPHASE_BEFORE:
         if (now >= mPhaseStart)

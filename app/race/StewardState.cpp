@@ -1,10 +1,10 @@
 // The steward's saved session state and the race-quarter bookkeeping at the finish line.
 #include "app/race/Steward.h"
 
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
 #include "app/race/Score.h"
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
@@ -106,7 +106,7 @@ int32_t Steward::RecordRaceQuarter(Slot& slot, float t)
         return -1;
     int32_t quarter = 4;
     const float length = (mPhaseEnd - mPhaseStart) * 0.25f;
-    if (t < mPhaseEnd && gGame.GetPhase() != GPHASE_CHECKERED && length > 0.0f)
+    if (t < mPhaseEnd && gGameState.GetPhase() != GPHASE_CHECKERED && length > 0.0f)
         quarter = static_cast<int32_t>((t - mPhaseStart) / length);
     if (score.mPlace == 1)
         mLeaderQuarter = quarter;

@@ -3,8 +3,8 @@
 // what a crossing does.
 #include "app/race/Steward.h"
 
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"

@@ -1,8 +1,8 @@
 #include "app/race/TrackOrder.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -147,7 +147,7 @@ int32_t CarAheadIn(const TrackOrder::Line& line, int32_t slotId)
 
 bool IsRaceControl()
 {
-    return (gGame.GetMode() & GMODE_SERVER) != 0;
+    return (gGameState.GetMode() & GMODE_SERVER) != 0;
 }
 
 } // namespace
@@ -242,7 +242,7 @@ bool TrackOrder::Remove(const Slot* slot)
 void TrackOrder::Build()
 {
     Clear();
-    mTwoLines = gGame.mStartMode == GSTART_FORMATION ? 0 : 1;
+    mTwoLines = gGameState.mStartMode == GSTART_FORMATION ? 0 : 1;
     Vector3 spot0;
     Vector3 spot1;
     Vector3 angles;

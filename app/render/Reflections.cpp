@@ -1,6 +1,6 @@
 #include "app/render/Reflections.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 
 namespace qorv
 {

@@ -1,6 +1,6 @@
 #include "app/render/Render.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 
 namespace qorv
 {

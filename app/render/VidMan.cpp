@@ -1,8 +1,8 @@
 #include "app/render/VidMan.h"
 
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/shell/OSMan.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "app/replay/ReplayAux.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 
 namespace qorv
 {

@@ -1,6 +1,6 @@
 #include "app/shell/AutoLaunchControl.h"
 
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "engine/util/FileFinder.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
@@ -16,6 +16,21 @@ namespace
 {
 
 constexpr const char* kModeTexts[ALM_MAXIMUM] = {"Off", "QuickRace", "Replay", "MultiServer", "MultiClient"};
+
+// Config.ini's [AUTOLAUNCH] values are this object's settings.
+const bool sConfigKeys = []
+{
+    SetConfigAutoLaunch({
+        [](const char* text) { gAutoLaunchControl.SetMode(AutoLaunchControl::ModeFromText(text)); },
+        [](int32_t seconds) { gAutoLaunchControl.SetLaunchTime(seconds); },
+        [](bool cycle) { gAutoLaunchControl.SetVCRCycle(cycle); },
+        [](const char* file) { gAutoLaunchControl.SetVCRFile(file); },
+        [](const char* ipAddress) { gAutoLaunchControl.SetIP(ipAddress); },
+        [] { return AutoLaunchControl::ModeToText(gAutoLaunchControl.GetMode()); },
+        [] { return gAutoLaunchControl.GetLaunchTime(); },
+    });
+    return true;
+}();
 
 } // namespace
 

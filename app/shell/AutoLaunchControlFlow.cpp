@@ -2,11 +2,11 @@
 // quick race, its first frame, and the settings put back when it ends.
 #include "app/shell/AutoLaunchControl.h"
 
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
 #include "app/shell/Options.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
@@ -63,7 +63,7 @@ void AutoLaunchControl::Update(float frameSeconds)
         mIdleTime = 0.0f;
         return;
     }
-    const int32_t state = gGame.GetState();
+    const int32_t state = gGameState.GetState();
     if (state == GSTATE_SETUP)
     {
         int32_t mouse[kMouseValues];

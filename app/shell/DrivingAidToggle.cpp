@@ -1,9 +1,9 @@
 #include "app/shell/DrivingAidToggle.h"
 
+#include "app/core/Dictionary.h"
 #include "app/hud/MessageCenter.h"
 #include "app/player/PFData.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Dictionary.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 #include "app/shell/EntryRoutine.h"
 
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/Dictionary.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/ResourceFactories.h"
 #include "app/shell/SharedMemory.h"
-#include "app/shell/Trace.h"
 #include "engine/util/BlowFishFile.h"
 
 #include <cstdio>

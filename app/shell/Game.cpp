@@ -4,6 +4,8 @@
 #include "app/audio/Sound.h"
 #include "app/camera/CamMan.h"
 #include "app/camera/ScreenFade.h"
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/effects/LensFlare.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
@@ -23,7 +25,6 @@
 #include "app/replay/ReplayAux.h"
 #include "app/replay/ReplayMan.h"
 #include "app/replay/TimeTrial.h"
-#include "app/shell/Config.h"
 #include "app/shell/CornerMarkers.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/shell/OSMan.h"
@@ -31,7 +32,6 @@
 #include "app/shell/PitExitArrows.h"
 #include "app/shell/SharedMemory.h"
 #include "app/shell/StateMan.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/track/AIDatabase.h"
@@ -108,12 +108,12 @@ void Game::SetPaused(bool paused)
 {
     // The player's car graphics pause here too once the vehicle slots exist.
     gSpecialFX.SetAnimationPaused(paused);
-    mPaused = paused ? 1 : 0;
+    gGameState.mPaused = paused ? 1 : 0;
 }
 
 int32_t Game::Enter()
 {
-    mState = GSTATE_ENTER;
+    gGameState.SetState(GSTATE_ENTER);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Enter()");
 
     if (gOSMan.Enter() != 0 || LoadStaticData() != 0 || gVidMan.Enter() != 0)
@@ -161,7 +161,7 @@ int32_t Game::LoadStaticData()
 
 int32_t Game::Setup()
 {
-    mState = GSTATE_SETUP;
+    gGameState.SetState(GSTATE_SETUP);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Setup()");
 
     gVidMan.SelectAdapter(gConfig.mVideoDriver);
@@ -186,7 +186,7 @@ int32_t Game::Setup()
 
 int32_t Game::StartInit(bool)
 {
-    mState = GSTATE_LOADING;
+    gGameState.SetState(GSTATE_LOADING);
     return Init();
 }
 
@@ -200,7 +200,7 @@ int32_t Game::Init()
     gReplayMan.Init();
     gReplayAux.Init();
     gDrivingSchool.Init();
-    mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
+    gGameState.mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
 
     if (gVidMan.Init() != 0)
     {
@@ -240,13 +240,13 @@ int32_t Game::Init()
 
     if (!groundLoaded)
         return -1;
-    mState = GSTATE_RESTART;
+    gGameState.SetState(GSTATE_RESTART);
     return 0;
 }
 
 int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
 {
-    mState = GSTATE_RESTART;
+    gGameState.SetState(GSTATE_RESTART);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Restart()");
 
     gNetComm.Restart();
@@ -283,14 +283,14 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
 
 int32_t Game::Update()
 {
-    if (mState == GSTATE_RESTART)
+    if (gGameState.GetState() == GSTATE_RESTART)
     {
         Restart(1, false);
-        mState = GSTATE_DYN;
+        gGameState.SetState(GSTATE_DYN);
     }
     gVidMan.BeginScene();
 
-    if (mState == GSTATE_DYN)
+    if (gGameState.GetState() == GSTATE_DYN)
     {
         gVidMan.UpdateFrameTime();
         // A dedicated server has no flow check and counts as showing the menus.
@@ -302,7 +302,7 @@ int32_t Game::Update()
             const int32_t flow = gOptions.Update();
             if (flow == GSTATE_RESTART)
             {
-                mState = GSTATE_RESTART;
+                gGameState.SetState(GSTATE_RESTART);
                 gVidMan.EndScene();
                 return 0;
             }
@@ -385,7 +385,7 @@ void Game::StepOutputs()
 
 void Game::Post()
 {
-    mState = GSTATE_POST;
+    gGameState.SetState(GSTATE_POST);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Post()");
 
     gDrivingSchool.Post();
@@ -414,12 +414,12 @@ void Game::Post()
         gCornerMarkers.Free();
     if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
         gPitExitArrows.Free();
-    mMode = 3;
+    gGameState.mMode = 3;
 }
 
 void Game::Exit()
 {
-    mState = GSTATE_EXIT;
+    gGameState.SetState(GSTATE_EXIT);
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Exit()");
 
     gSound.Exit();

@@ -1,9 +1,8 @@
-// The game object: holds the values every subsystem asks about (the game state, the mode
-// bits, the session, the race phase, the start mode and the pause flag) and drives the
-// managers through the life cycle.
+// The game object: drives the managers through the life cycle and moves the game's state
+// (app/core/GameState.h) with it.
 #pragma once
 
-#include "app/shell/GameTypes.h"
+#include "app/core/GameState.h"
 
 #include <cstdint>
 
@@ -13,18 +12,6 @@ namespace qorv
 class Game
 {
 public:
-    // The state word is written only by the game object's operations and by the few
-    // owners that end a session (SetState); everyone reads it through GetState. Everything
-    // that touches it runs on the main thread, so it needs no lock.
-    int32_t GetState() const { return mState; }
-    void SetState(int32_t state) { mState = state; }
-
-    int32_t GetMode() const { return mMode; }
-    int32_t GetPhase() const { return mPhase; }
-    bool IsRaceSession() const { return mSession == GSESS_RACE1 || mSession == GSESS_RACE2; }
-    bool IsFormationStart() const { return mStartMode == GSTART_FORMATION || mStartMode == GSTART_ROLLING; }
-    bool IsRollingStart() const { return mStartMode == GSTART_ROLLING; }
-
     // Pauses (true) or resumes the animated display of the view; the main window calls it
     // on deactivation and activation.
     void SetPaused(bool paused);
@@ -52,26 +39,12 @@ public:
     // the per-vehicle work of the start.
     void SetPhase(int32_t phase);
 
-    // GameModeBits; 3 is a single-player game or a network server, 2 a network client.
-    int32_t mMode = 3;
-    int32_t mSession = GSESS_PRACTICE1;
-    // Set by the flow object on a network server when it moves to the next session; the
-    // multiplayer layer reads and clears it.
-    uint8_t mSessionAdvance = 0;
-    int32_t mPhase = GPHASE_BEFORE;
-    int32_t mStartMode = GSTART_FORMATION;
-    uint8_t mPaused = 0;
-    // Saved game states carrying another version are refused.
-    float mStateVersion = 0.1f;
-
 private:
     // The parts of one running frame: simulation and network, the view, then sound, video
     // and the per-frame services.
     void StepSimulation();
     void StepView(bool menusShown, bool dedicated);
     void StepOutputs();
-
-    int32_t mState = GSTATE_ENTER;
 };
 
 extern Game gGame;

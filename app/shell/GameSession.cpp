@@ -1,14 +1,14 @@
 // The game object's moves through the sessions of a race weekend and the phases of a race.
+#include "app/core/DataNumber.h"
+#include "app/core/Dictionary.h"
+#include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Dictionary.h"
 #include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -160,7 +160,7 @@ void SetSingleplayerSession(int32_t oldSession, int32_t newSession)
 
 void TraceRacePlaces()
 {
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "Multiplayer mode: setting vehicle places for RACE");
 }
 
@@ -202,7 +202,7 @@ void SetNetworkSession(int32_t oldSession, int32_t newSession)
 
 // The formation lap begins: the HUD says so, the AI drivers start afresh and, before a
 // formation or rolling start, the safety car takes its spot ahead of the grid.
-void BeginFormationLap(const Game& game)
+void BeginFormationLap()
 {
     if (gPlrFile.RACECOND_recon_timer.Get() != 0)
     {
@@ -215,10 +215,10 @@ void BeginFormationLap(const Game& game)
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mDriver.ResetState();
 
-    if (!game.IsFormationStart())
+    if (!gGameState.IsFormationStart())
         return;
     Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
-    if ((game.mMode & GMODE_SERVER) != 0)
+    if ((gGameState.mMode & GMODE_SERVER) != 0)
     {
         gSafetyCar.PlaceForStart(false);
         safetyCar.mDriver.ResetState();
@@ -238,13 +238,13 @@ void BeginFormationLap(const Game& game)
 
 // The race goes green: the player's start is judged, the safety car leaves and the AI drivers
 // begin their run to the first corner.
-void GoGreen(const Game& game)
+void GoGreen()
 {
     Slot* player = gDynMan.PPlayerOrNull();
-    if (player != nullptr && game.IsFormationStart())
+    if (player != nullptr && gGameState.IsFormationStart())
         player->mScore.CheckRaceRules(false, true);
     gSafetyCar.Reset(true);
-    if (game.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
         for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
             gDynMan.PSlot(index)->mDriver.mStartRun = 2;
@@ -256,27 +256,27 @@ void GoGreen(const Game& game)
 void Game::SetSession(int32_t session)
 {
     if (gNetComm.IsActive())
-        SetNetworkSession(mSession, session);
+        SetNetworkSession(gGameState.mSession, session);
     else
-        SetSingleplayerSession(mSession, session);
-    mSession = session;
+        SetSingleplayerSession(gGameState.mSession, session);
+    gGameState.mSession = session;
     gPlrFile.GAMEOPT_race_session.Set(session);
 }
 
 void Game::SetPhase(int32_t phase)
 {
-    if (phase == mPhase)
+    if (phase == gGameState.mPhase)
         return;
-    mPhase = phase;
+    gGameState.mPhase = phase;
     if (phase != GPHASE_BEFORE && phase != GPHASE_RECONNAISSANCE && phase != GPHASE_WALKTHROUGH)
         gSteward.ReleaseObjectList();
-    if (GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         return;
 
-    switch (mPhase)
+    switch (gGameState.mPhase)
     {
     case GPHASE_FORMATION:
-        BeginFormationLap(*this);
+        BeginFormationLap();
         [[fallthrough]];
     case GPHASE_BEFORE:
     case GPHASE_WALKTHROUGH:
@@ -285,7 +285,7 @@ void Game::SetPhase(int32_t phase)
             gDynMan.PSlot(index)->ResetToStartPosition(false, true);
         break;
     case GPHASE_GREEN:
-        GoGreen(*this);
+        GoGreen();
         break;
     case GPHASE_RECONNAISSANCE:
     case GPHASE_SAFETY_CAR:
@@ -293,8 +293,9 @@ void Game::SetPhase(int32_t phase)
     case GPHASE_CHECKERED:
         break;
     default:
-        DIALOG_ASSERT((mPhase == GPHASE_RECONNAISSANCE) || (mPhase == GPHASE_SAFETY_CAR) ||
-                      (mPhase == GPHASE_RED) || (mPhase == GPHASE_CHECKERED));
+        DIALOG_ASSERT((gGameState.mPhase == GPHASE_RECONNAISSANCE) ||
+                      (gGameState.mPhase == GPHASE_SAFETY_CAR) || (gGameState.mPhase == GPHASE_RED) ||
+                      (gGameState.mPhase == GPHASE_CHECKERED));
         break;
     }
 }

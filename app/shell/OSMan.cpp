@@ -1,6 +1,8 @@
 #include "app/shell/OSMan.h"
 
 #include "app/audio/Sound.h"
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/input/HWInput.h"
 #include "app/input/HWMouse.h"
 #include "app/input/HeadTracker.h"
@@ -8,10 +10,8 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/Trace.h"
 #include "platform/InterruptSignal.h"
 
 #include <chrono>
@@ -62,7 +62,8 @@ bool MouseButtonOf(const platform::WindowMessage& message, int32_t& button, int3
 // A single-player session that runs: the only one that losing the window pauses.
 bool PausableSessionRuns()
 {
-    return gGame.GetState() == GSTATE_DYN && !gNetComm.IsActive() && gReplayMan.GetMode() != kReplayPlayback;
+    return gGameState.GetState() == GSTATE_DYN && !gNetComm.IsActive() &&
+           gReplayMan.GetMode() != kReplayPlayback;
 }
 
 } // namespace
@@ -247,7 +248,7 @@ int64_t OSMan::WindowProc(const platform::WindowMessage& message)
     case platform::WINDOW_MSG_CLOSE:
         // While the program exits the windows go; before that a close from the desktop
         // (or Ctrl+C) asks the flow to leave any session and quit.
-        if (gGame.GetState() == GSTATE_EXIT)
+        if (gGameState.GetState() == GSTATE_EXIT)
             DestroyWindows();
         else
             gOptions.RequestQuit();
@@ -299,7 +300,7 @@ void OSMan::OnActivate(bool activated)
         gVidMan.mDeviceInactive = true;
         if (!mWindowed)
             windows.ShowWindow(mFrameWindow, platform::WINDOW_MINIMIZE);
-        if (PausableSessionRuns() && gGame.mPaused == 0)
+        if (PausableSessionRuns() && gGameState.mPaused == 0)
         {
             mPausedByDeactivation = true;
             gGame.SetPaused(true);

@@ -2,6 +2,11 @@
 
 #include "app/animation/AnimationLoader.h"
 #include "app/camera/ScreenFade.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/DataNumber.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
@@ -14,14 +19,9 @@
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
 #include "app/shell/AutoLaunchControl.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/DataNumber.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
-#include "app/shell/SimClock.h"
 #include "app/shell/StateMan.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -165,7 +165,7 @@ void Options::EndSession()
 {
     mEndSessionRequested = false;
     Slot* player = gDynMan.PPlayerOrNull();
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
         for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         {
@@ -203,7 +203,7 @@ int32_t Options::Update()
 {
     if (mEndSessionRequested || mLeaveRequested)
     {
-        const bool race = IsRaceSession(gGame.mSession);
+        const bool race = IsRaceSession(gGameState.mSession);
         for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
             gSteward.WriteRaceResults(index, false, race);
         if (mEndSessionRequested)
@@ -265,7 +265,7 @@ int32_t Options::Update()
             // A launched demonstration ends instead.
             if (gAutoLaunchControl.IsLaunchActive())
             {
-                gGame.SetState(GSTATE_POST);
+                gGameState.SetState(GSTATE_POST);
                 gAutoLaunchControl.EndLaunch();
                 return GSTATE_POST;
             }
@@ -274,7 +274,7 @@ int32_t Options::Update()
     }
 
     CheckAutoLeave();
-    return gGame.GetState();
+    return gGameState.GetState();
 }
 
 void Options::Restart()
@@ -393,7 +393,7 @@ const char* Options::MonitorPageName(int32_t mode, int32_t session, bool server)
 
 int32_t Options::ShowMonitorPage()
 {
-    GoToPage(MonitorPageName(GameMode(), gGame.mSession, gNetComm.IsServer()));
+    GoToPage(MonitorPageName(GameMode(), gGameState.mSession, gNetComm.IsServer()));
     return 0;
 }
 
@@ -410,7 +410,7 @@ int32_t Options::EnterRace()
     gHWInput.HideMouseCursor();
     const int32_t mode = GameMode();
     int32_t result = 0;
-    if (mode == SETTING_CHAMPIONSHIP && gGame.IsRaceSession() && PlayMoviesOn())
+    if (mode == SETTING_CHAMPIONSHIP && gGameState.IsRaceSession() && PlayMoviesOn())
         result = PlayMovie("PreRace.bik");
     // In the driving school the lesson's attempt begins here once the school runs lessons;
     // the multiplayer layer is told here once it exists.
@@ -451,7 +451,7 @@ void Options::LeaveRace(bool showResults)
     gGame.SetPaused(false);
     const int32_t mode = GameMode();
     Slot* player = gDynMan.PPlayerOrNull();
-    if (gGame.IsRaceSession() && mode != SETTING_REPLAY_PLAYBACK && showResults)
+    if (gGameState.IsRaceSession() && mode != SETTING_REPLAY_PLAYBACK && showResults)
     {
         if (player != nullptr)
         {
@@ -492,7 +492,7 @@ void Options::FinishSessionBySimulation()
     // The sounds stop here with the sound layer. The frame's events, the player's
     // retirement among them, apply before the simulation takes over and empties the queues.
     gMainQueue.Process();
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     float timeLimit = 0.0f;
     if (session >= GSESS_PRACTICE1 && session <= GSESS_OVERALLRESULT && gSteward.mPhaseStart != FLT_MAX &&
         gSteward.mPhaseEnd != FLT_MAX)
@@ -512,7 +512,7 @@ void Options::FinishSessionBySimulation()
             break;
         }
     }
-    if (gGame.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGame.GetState() != GSTATE_DYN)
+    if (gGameState.IsRaceSession() && !gSteward.AllVehiclesFinished() && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Options::FinishSessionBySimulation(): not every car has finished");
 }
 
@@ -561,7 +561,7 @@ void Options::SaveChampionship()
 int32_t Options::ReturnToMenus()
 {
     // Open popup pages are closed here once the menus exist.
-    if (gGame.GetState() == GSTATE_DYN)
+    if (gGameState.GetState() == GSTATE_DYN)
     {
         gMenuResult = MENU_LEAVE_SESSION;
         gGame.SetPaused(false);
@@ -585,7 +585,7 @@ int32_t Options::ReturnToMenus()
 
 int32_t Options::NextSession(int32_t session)
 {
-    const int32_t current = gGame.mSession;
+    const int32_t current = gGameState.mSession;
     const bool server = gNetComm.IsServer();
     int32_t next = -1;
     if (session == -1)
@@ -610,14 +610,14 @@ int32_t Options::NextSession(int32_t session)
             {
                 next = GSESS_PRACTICE1;
                 if (server)
-                    gGame.mSessionAdvance = 1;
+                    gGameState.mSessionAdvance = 1;
             }
             break;
         case GSESS_OVERALLRESULT:
             if (server && !gNetComm.IsDedicated())
             {
                 next = GSESS_PRACTICE1;
-                gGame.mSessionAdvance = 1;
+                gGameState.mSessionAdvance = 1;
             }
             break;
         default:
@@ -631,8 +631,8 @@ int32_t Options::NextSession(int32_t session)
         // The number may come from a peer: only the session types are taken.
         if (session < GSESS_TESTDAY || session >= GSESS_MAXIMUM)
             return 1;
-        if (gGame.IsRaceSession() && server)
-            gGame.mSessionAdvance = 1;
+        if (gGameState.IsRaceSession() && server)
+            gGameState.mSessionAdvance = 1;
         next = session;
     }
     gPlrFile.mCareer.UpdateTrackStats();
@@ -740,7 +740,7 @@ void Options::StartLeaveCountdown()
 {
     if (gAutoLaunchControl.IsLaunchActive())
     {
-        gGame.SetState(GSTATE_POST);
+        gGameState.SetState(GSTATE_POST);
         gAutoLaunchControl.EndLaunch();
         return;
     }

@@ -1,13 +1,13 @@
 #include "app/shell/SharedMemory.h"
 
+#include "app/core/CommandLine.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
@@ -44,7 +44,7 @@ void PutVector(uint8_t* block, size_t offset, const Vector3& v)
 float CurrentLapTime(const Score& score)
 {
     const float lap = static_cast<float>(gSimClock.mTime) - score.mLapStartET;
-    if (score.mTimingState != 2 || lap < 0.0f || gGame.GetPhase() <= GPHASE_FORMATION)
+    if (score.mTimingState != 2 || lap < 0.0f || gGameState.GetPhase() <= GPHASE_FORMATION)
         return -1.0f;
     return lap;
 }

@@ -1,15 +1,15 @@
 #include "app/shell/StateMan.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
 #include "app/shell/Options.h"
 #include "app/shell/SlotState.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/AtomicFile.h"
@@ -169,10 +169,10 @@ void StateMan::StoreSettings()
 void StateMan::CaptureState()
 {
     uint8_t* s = mSnapshot.data();
-    PutFloat(s, kVersion, gGame.mStateVersion);
-    PutInt(s, kPhase, gGame.mPhase);
-    PutInt(s, kGameState, gGame.GetState());
-    PutInt(s, kSession, gGame.mSession);
+    PutFloat(s, kVersion, gGameState.mStateVersion);
+    PutInt(s, kPhase, gGameState.mPhase);
+    PutInt(s, kGameState, gGameState.GetState());
+    PutInt(s, kSession, gGameState.mSession);
     s[kMenuMode] = gOptions.IsMenuMode() ? 1 : 0;
     PutFloat(s, kTimeOfDay, gSteward.GetTimeOfDay());
     StoreSettings();
@@ -209,7 +209,7 @@ void StateMan::CaptureState()
 
 void StateMan::SaveState()
 {
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "StateMan::SaveState()");
     CaptureState();
     char path[kMaxPath];
@@ -241,7 +241,7 @@ void StateMan::SaveState()
 
 bool StateMan::IsCurrentStateValid() const
 {
-    return mSnapshot[kInUse] != 0 && GetFloat(mSnapshot.data(), kVersion) == gGame.mStateVersion;
+    return mSnapshot[kInUse] != 0 && GetFloat(mSnapshot.data(), kVersion) == gGameState.mStateVersion;
 }
 
 int32_t StateMan::GetNumVehicles() const

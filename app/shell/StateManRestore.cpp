@@ -3,6 +3,9 @@
 #include "app/shell/StateMan.h"
 
 #include "app/audio/Sound.h"
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/hud/OnScreen.h"
 #include "app/player/PlayerFile.h"
@@ -11,11 +14,8 @@
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/shell/SlotState.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/FileUtil.h"
@@ -109,7 +109,7 @@ std::unique_ptr<SlotState> RecordAt(const uint8_t* at)
 void Refuse(const char* path, const char* why)
 {
     std::fprintf(stderr, "The saved game \"%s\" cannot be restored: %s.\n", path, why);
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "StateMan::ReadState(): %s refused: %s", path, why);
 }
 
@@ -152,7 +152,7 @@ bool StateMan::CheckSnapshot(const uint8_t* snapshot, const char** why)
 
 int32_t StateMan::ReadState(bool apply)
 {
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "StateMan::ReadState()");
     char path[kMaxPath];
     GetStateFilePath(path, sizeof path);
@@ -161,7 +161,7 @@ int32_t StateMan::ReadState(bool apply)
         return 2;
     if (bytes[kInUse] == 0)
         return 2;
-    if (GetFloat(bytes.data(), kVersion) != gGame.mStateVersion)
+    if (GetFloat(bytes.data(), kVersion) != gGameState.mStateVersion)
         return 1;
     const char* why = nullptr;
     if (!CheckSnapshot(bytes.data(), &why))
@@ -266,7 +266,7 @@ void StateMan::RestoreCareer(const char* statePath)
     {
         std::fprintf(stderr, "The championship copy \"%s\" cannot be read; the career is kept.\n",
                      copy.c_str());
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_ERROR, "StateMan::ReadState(): %s cannot be read; the career is kept",
                        copy.c_str());
         return;
@@ -280,7 +280,7 @@ void StateMan::ApplyState()
     if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
         gPlrFile.mCareer.PrepareNextEvent();
     gGame.SetPhase(GetInt(s, kPhase));
-    gGame.SetState(GetInt(s, kGameState));
+    gGameState.SetState(GetInt(s, kGameState));
     gGame.SetSession(GetInt(s, kSession));
     gSteward.RestoreState(s + kStewardBlock);
     gSafetyCar.SetState(s + kSafetyCarBlock);
@@ -337,9 +337,9 @@ void StateMan::Update()
         else
         {
             gGame.SetPaused(false);
-            const int32_t session = gGame.mSession;
+            const int32_t session = gGameState.mSession;
             const char* page = "MONITOR_SINGLE";
-            if (gGame.IsRaceSession() && now > gSteward.mPhaseEnd)
+            if (gGameState.IsRaceSession() && now > gSteward.mPhaseEnd)
                 page = gPlrFile.GAMEOPT_endurance_event.Get() != 0 ? "ENDURANCE POST RACE MONITOR"
                                                                    : "POST RACE MONITOR";
             else if (session == GSESS_REPAIR)

@@ -1,5 +1,5 @@
 // The program: the game on the content of the current folder.
-#include "app/shell/CommandLine.h"
+#include "app/core/CommandLine.h"
 #include "app/shell/EntryRoutine.h"
 
 int main(int argc, char** argv)

@@ -1,10 +1,10 @@
 // Building the collision objects of a session from the track scene's instances.
 #include "app/slots/CollisionMan.h"
 
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/InstanceBounds.h"
 #include "app/render/VidMan.h"
-#include "app/shell/Trace.h"
 #include "app/track/SearchGrid.h"
 #include "engine/graphics/zelkScene.h"
 #include "framework/DialogAssert.h"

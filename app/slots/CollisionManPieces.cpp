@@ -2,11 +2,11 @@
 // broken off) and the loose objects' location events from the replay and other machines.
 #include "app/slots/CollisionMan.h"
 
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DetachedPartPhysics.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"

@@ -1,7 +1,7 @@
 // A collision object meeting a car: the narrow-phase test by the object's kind and what a
 // contact does to the object.
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/CollisionObject.h"
 #include "app/slots/DynMan.h"

@@ -1,7 +1,7 @@
 // Drafting: the wake every moving car drags behind it, bent along the circle the car is turning
 // on, and the air velocity that the wakes of all other cars give each car's mWind.
+#include "app/core/DataNumber.h"
 #include "app/player/GameDatabase.h"
-#include "app/shell/DataNumber.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"

@@ -2,15 +2,15 @@
 // and the end of a session.
 #include "app/slots/DynMan.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/OpponentGenerator.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/SafetyCar.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/GarageAutoLoad.h"
@@ -66,7 +66,7 @@ void DynMan::Init()
             SetStartingOrderFromOption();
     }
     else if (mode == SETTING_CHAMPIONSHIP &&
-             (gGame.mSession == GSESS_PRACTICE1 || gGame.mSession == GSESS_PRACTICE2))
+             (gGameState.mSession == GSESS_PRACTICE1 || gGameState.mSession == GSESS_PRACTICE2))
     {
         SetStartingOrderByNumber();
     }
@@ -114,7 +114,7 @@ void DynMan::Restart(int32_t fullReset)
     const bool full = fullReset != 0;
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
         RASlot(kind).Restart(full);
-    gSafetyCar.Reset(gGame.mSession != GSESS_TESTDAY);
+    gSafetyCar.Reset(gGameState.mSession != GSESS_TESTDAY);
     for (int32_t index = 0; index < gNumVehicles; ++index)
         PSlot(index)->Restart(full);
 

@@ -3,6 +3,8 @@
 // and 1 Hz work moves and checks every car.
 #include "app/slots/DynMan.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/OnScreen.h"
 #include "app/input/ForceFeedback.h"
@@ -10,9 +12,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 
@@ -152,12 +152,12 @@ void DynMan::Update()
         RunTick(t);
     }
 
-    if (gGame.mPaused != 0 && gOnScreen.GetMode() == 1 && mPlayerSlot != nullptr)
+    if (gGameState.mPaused != 0 && gOnScreen.GetMode() == 1 && mPlayerSlot != nullptr)
         mPlayerSlot->mVehicle.mPitModel.Update(0.0f);
     for (int32_t index = 0; index < gNumVehicles; ++index)
         PSlot(index)->mVehicle.mPitModel.UpdateEquipment();
 
-    if (!gOptions.IsMenuMode() && gGame.GetState() == GSTATE_DYN)
+    if (!gOptions.IsMenuMode() && gGameState.GetState() == GSTATE_DYN)
     {
         if (gForceFeedback.IsDevicePresent())
             gForceFeedback.Update();

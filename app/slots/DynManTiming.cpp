@@ -1,8 +1,8 @@
 // The timing texts of the results and standings pages.
 #include "app/slots/DynMan.h"
 
-#include "app/shell/Dictionary.h"
-#include "app/shell/Game.h"
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 
@@ -60,7 +60,7 @@ int32_t DynMan::FormatTimingText(int32_t index, char* outText, size_t outSize, i
     outText[0] = '\0';
     const Slot& slot = *PSlot(index);
     const Score& score = slot.mScore;
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
 
     if (sectorMode || session < GSESS_RACE1 || session > GSESS_OVERALLRESULT)
     {
@@ -97,7 +97,7 @@ int32_t DynMan::FormatTimingText(int32_t index, char* outText, size_t outSize, i
                 }
             }
         }
-        else if (gGame.mPhase >= GPHASE_GREEN && gGame.mPhase != GPHASE_CHECKERED)
+        else if (gGameState.mPhase >= GPHASE_GREEN && gGameState.mPhase != GPHASE_CHECKERED)
         {
             if (const Slot* leader = FindLeader())
             {

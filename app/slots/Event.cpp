@@ -1,8 +1,8 @@
 #include "app/slots/Event.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/ZipLoc.h"
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
@@ -50,7 +50,7 @@ void Event::Set(int32_t eventClass, int32_t type, int32_t size, int32_t owner, f
                                                   : static_cast<uint32_t>(size);
     mHeader = (Field(eventClass, 3) << 29) | (Field(sendMode, 2) << 27) | (Field(type, 6) << 18) |
               (payload << 8) | Field(owner, 8);
-    mSession = static_cast<uint32_t>(gGame.mSession);
+    mSession = static_cast<uint32_t>(gGameState.mSession);
     mTime = time;
     mNode = gNetComm.GetMyNodeID();
 }

@@ -1,11 +1,11 @@
 #include "app/slots/EventDispatch.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/LocationCodec.h"
 #include "app/slots/Slot.h"
@@ -25,7 +25,7 @@ EventHandlers* gHandlers = &gDefaultHandlers;
 
 bool Authoritative()
 {
-    return (gGame.mMode & GMODE_SERVER) != 0;
+    return (gGameState.mMode & GMODE_SERVER) != 0;
 }
 
 bool Playback()
@@ -234,7 +234,8 @@ void DispatchSys(const Event& event)
         break;
     case ETYPE_FLAG:
         // The authoritative machine applied its own flag when it posted it.
-        if (!playback && !authoritative && gGame.mPhase >= GPHASE_GREEN && gGame.mPhase <= GPHASE_RED)
+        if (!playback && !authoritative && gGameState.mPhase >= GPHASE_GREEN &&
+            gGameState.mPhase <= GPHASE_RED)
             gHandlers->SetFlag(static_cast<int8_t>(event.mPayload[0]),
                                static_cast<int8_t>(event.mPayload[1]));
         break;

@@ -3,13 +3,13 @@
 // does nothing and says so.
 #include "app/slots/EventDispatch.h"
 
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/net/NetComm.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 

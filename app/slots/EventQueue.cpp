@@ -1,7 +1,7 @@
 #include "app/slots/EventQueue.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventDispatch.h"
 #include "app/slots/Slot.h"
@@ -103,7 +103,7 @@ bool InsertEvent(const Event& event, bool fromServer)
     }
     if (IsRaceControlEvent(event))
     {
-        const bool authoritative = (gGame.mMode & GMODE_SERVER) != 0;
+        const bool authoritative = (gGameState.mMode & GMODE_SERVER) != 0;
         if (authoritative || !fromServer)
         {
             TRACE_LINE(TRACE_ERROR, "Race-control event %d/%d from a peer dropped", event.GetClass(),

@@ -2,6 +2,8 @@
 // function keys, the car's reset onto the track, the force-feedback effects, the seat and the
 // field of view by keys or mouse, and the countdown and hand-over of the player's car between
 // player and AI; with the seat's clamp at session load and the ".spt" generation.
+#include "app/core/Dictionary.h"
+#include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/ForceFeedback.h"
 #include "app/input/HWInput.h"
@@ -9,10 +11,8 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Dictionary.h"
 #include "app/shell/DrivingAidToggle.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"

@@ -1,14 +1,14 @@
 #include "app/slots/Slot.h"
 
 #include "app/camera/CamMan.h"
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Dictionary.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
@@ -199,7 +199,7 @@ void Slot::SetActive(bool active)
                                        false);
         return;
     }
-    if ((mSlotFlags & SLOTFLAG_ACTIVE) != 0 && gGame.GetState() == GSTATE_DYN)
+    if ((mSlotFlags & SLOTFLAG_ACTIVE) != 0 && gGameState.GetState() == GSTATE_DYN)
         mVehicle.mSound.StopAll();
     mSlotFlags &= ~(SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR);
     mVehicle.mGraphics.SetViewMode(VehGraphics::kViewHidden, false);

@@ -1,12 +1,12 @@
 // A slot's car condition across the sessions of a race weekend, its repair, and the slot's
 // record of a saved game state.
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/shell/SlotState.h"
-#include "app/shell/Trace.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
 
@@ -35,10 +35,10 @@ void Slot::CaptureCondition()
         mCondition.CaptureFromHDVehicle(mVehicle.mGraphics, mVehicle, gHDVehicle);
     else
         mCondition.CaptureFromVehicle(mVehicle.mGraphics, mVehicle);
-    if (gGame.mSession != mStoredConditionSession)
+    if (gGameState.mSession != mStoredConditionSession)
     {
         mStoredCondition = mCondition;
-        mStoredConditionSession = gGame.mSession;
+        mStoredConditionSession = gGameState.mSession;
     }
 }
 

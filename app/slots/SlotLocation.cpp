@@ -2,8 +2,8 @@
 // car posts one, and a received or replayed one applied to the car, its graphics and sounds.
 #include "app/slots/Slot.h"
 
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/ZipLoc.h"
 #include "engine/util/Rotation.h"

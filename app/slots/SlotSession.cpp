@@ -3,13 +3,13 @@
 #include "app/slots/Slot.h"
 
 #include "app/camera/CamMan.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/Trace.h"
 #include "app/slots/CollisionMan.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/StringUtil.h"
@@ -20,7 +20,7 @@ namespace qorv
 
 void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
 {
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "Entered Slot::Init()");
 
     // The car's scene file is generated under a fresh name that no other file has, and only
@@ -63,7 +63,7 @@ void Slot::Restart(bool fullReset)
 {
     // The car's condition as the last session left it: in the repair session it is repaired
     // with the whole budget at once; race 2 keeps the condition race 1 or the repair left.
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     if (mConditionCaptured)
     {
         if (session == GSESS_REPAIR)
@@ -175,8 +175,8 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
     }
     mDriver.PrepareStart(false);
 
-    const bool race = gGame.IsRaceSession();
-    const int32_t phase = gGame.mPhase;
+    const bool race = gGameState.IsRaceSession();
+    const int32_t phase = gGameState.mPhase;
     if (race && (phase == GPHASE_FORMATION || phase == GPHASE_COUNTDOWN))
         mVehicle.StartEngine(true);
     const bool isPlayerCar = mVehicle.GetControl() == CONTROL_PLAYER;
@@ -195,8 +195,8 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
 void Slot::Unload()
 {
     mNetLoading = false;
-    if (gGame.GetState() != GSTATE_POST)
-        gSteward.WriteRaceResults(mSlotID, false, gGame.IsRaceSession());
+    if (gGameState.GetState() != GSTATE_POST)
+        gSteward.WriteRaceResults(mSlotID, false, gGameState.IsRaceSession());
     gCollisionMan.RemoveVehicle(mVehicle);
     mNetReady = false;
     mVehicle.Clear();

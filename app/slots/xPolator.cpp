@@ -1,7 +1,7 @@
 #include "app/slots/xPolator.h"
 
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Trace.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/SimpleLoc.h"
 #include "app/slots/Slot.h"

@@ -1,10 +1,10 @@
 #include "app/track/AIDatabase.h"
 
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Config.h"
-#include "app/shell/Trace.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"

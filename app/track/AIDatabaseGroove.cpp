@@ -2,13 +2,13 @@
 // path and laid onto the track surface.
 #include "app/track/AIDatabase.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/effects/MarkPoint.h"
 #include "app/effects/ReactionType.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "engine/util/FPUPrecision.h"
@@ -57,7 +57,7 @@ bool SurfaceHeight(float x, float y, float z, float maxAbove, const HTreePoly*& 
 float GetGrooveIntensity()
 {
     float base = 1.0f;
-    switch (gGame.mSession)
+    switch (gGameState.mSession)
     {
     case GSESS_TESTDAY:
         base = 1.25f;

@@ -2,7 +2,7 @@
 // [Features], [GRID], [TELEPORT] and [PITS], each running to the next empty line.
 #include "app/track/AIDatabase.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"

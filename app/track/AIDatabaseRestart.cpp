@@ -2,7 +2,7 @@
 // distances, clearance tables and the binding of pit spots and pit lane.
 #include "app/track/AIDatabase.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
 
 #include <cmath>

@@ -2,10 +2,10 @@
 // keeps to the pit box, the team-mate and the other cars.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -121,7 +121,7 @@ void Driver::ResetState()
     mLateralOverride = kNever;
     mPrevOverride = kNever;
     mCheckTime = SimNow() + 10.0f;
-    if (gGame.IsRaceSession() || mSlot == nullptr)
+    if (gGameState.IsRaceSession() || mSlot == nullptr)
         return;
     if (!mSlot->mVehicle.IsInGarage())
     {
@@ -213,7 +213,7 @@ void Driver::FindPitWaypoint()
         if (AIDatabase::IsSpotDefined(pos, ori))
             mPitWaypoint = gAIDatabase.FindNearestWaypointInList(pos, mPitBranch);
     }
-    if (mPitWaypoint == nullptr && gGame.GetState() != GSTATE_DYN)
+    if (mPitWaypoint == nullptr && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Warning: No pit-spot assigned");
 }
 

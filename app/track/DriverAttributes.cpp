@@ -2,13 +2,13 @@
 // performance level for the session, and the pace that drifts during a session.
 #include "app/track/Driver.h"
 
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -144,7 +144,7 @@ void Driver::LoadAttributes()
         mQualColdBrainMin = 1.0f;
     }
     mColdBrainStart = 0.0f;
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
         mColdBrainRace = 1;
         mColdBrainTime = mRaceColdBrainTime;
@@ -158,7 +158,7 @@ void Driver::LoadAttributes()
     }
 
     mCorneringAdd -= 0.5f * v;
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Race Ability: %f   CorneringAdd: %f", mRaceAbility, mCorneringAdd);
 
     mTrackAggression = std::clamp(gPlrFile.GAMEOPT_ai_realism.Get() * 0.5f * mTrackAggression, 0.01f, 2.0f);
@@ -202,9 +202,9 @@ void Driver::ApplyPerformanceFactor()
     const float timeOfDay = gSteward.GetTimeOfDay();
     const float night = timeOfDay > kNightStarts || timeOfDay < kNightEnds ? kNight : 0.0f;
     float factor = a;
-    if (IsQualifyingSession(gGame.mSession))
+    if (IsQualifyingSession(gGameState.mSession))
         factor = (track.mQualRatio - night) * a;
-    else if (gGame.IsRaceSession())
+    else if (gGameState.IsRaceSession())
         factor = (track.mRaceRatio - night) * a;
 
     // Track data can drive the factor outside what the car takes: it is held inside.

@@ -2,10 +2,10 @@
 // that is not yet released: in its garage, on the grid, and revving through the countdown.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/DriverShared.h"
 #include "app/track/Waypoint.h"
@@ -65,8 +65,8 @@ void Driver::OnRaceEvent(int32_t kind, Waypoint* waypoint)
             break;
         case 15:
         {
-            const bool over = gGame.IsRaceSession() ? mSlot->mScore.mFinishStatus != FINISH_RUNNING
-                                                    : gGame.mPhase == GPHASE_CHECKERED;
+            const bool over = gGameState.IsRaceSession() ? mSlot->mScore.mFinishStatus != FINISH_RUNNING
+                                                         : gGameState.mPhase == GPHASE_CHECKERED;
             if (over)
             {
                 mSlot->Restart(false);
@@ -111,13 +111,13 @@ void Driver::ProcessEvents()
                 return true;
         return false;
     };
-    const int32_t phase = gGame.mPhase;
+    const int32_t phase = gGameState.mPhase;
     if (phase == GPHASE_FORMATION && !CheckStartRetirement())
     {
         ReleaseIfRunning();
         mRacing = 0;
     }
-    if (!gGame.IsRaceSession() && holds(0))
+    if (!gGameState.IsRaceSession() && holds(0))
     {
         const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
         if (mode >= 7 && mode <= 9)
@@ -169,7 +169,7 @@ void Driver::WaitForStart()
     mThrottle = 0.0f;
     mThrottleGoal = 0.0f;
 
-    const int32_t phase = gGame.mPhase;
+    const int32_t phase = gGameState.mPhase;
     if (phase != mSeenPhase)
     {
         mReactionTime -= kTickStep;

@@ -2,10 +2,10 @@
 // a stall at the start, a car that does not start; and taking a car out of the race.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/Event.h"
 #include "app/slots/Slot.h"
 #include "app/track/DriverShared.h"
@@ -53,7 +53,7 @@ void Driver::LoadRaceEvents()
 {
     for (RaceEvent& event : mRaceEvents)
         event = {-1, kNoEvent};
-    if (!gGame.IsRaceSession() || mSlot == nullptr)
+    if (!gGameState.IsRaceSession() || mSlot == nullptr)
         return;
     const int32_t rate = gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get();
     if (rate > kSeasonRate)
@@ -91,7 +91,7 @@ int32_t Driver::GetRaceEventKind(int32_t lap) const
 
 bool Driver::CheckStartRetirement()
 {
-    if (!gGame.IsRaceSession() || gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get() == 0 || mSlot == nullptr)
+    if (!gGameState.IsRaceSession() || gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get() == 0 || mSlot == nullptr)
         return false;
     const RaceEvent& first = mRaceEvents[0];
     if (first.mLap == 0 && first.mKind == kStall)

@@ -3,8 +3,8 @@
 // narrows the lateral window, sets the lateral target and caps this tick's speed.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
@@ -695,7 +695,7 @@ void Driver::DecideLine()
 
     // 9. The start.
     const float t0 = gSteward.mPhaseStart;
-    if (gGame.IsRaceSession() && gGame.mPhase == GPHASE_GREEN && t0 != kNever)
+    if (gGameState.IsRaceSession() && gGameState.mPhase == GPHASE_GREEN && t0 != kNever)
     {
         const float since = now - t0;
         const float side = mStartLane == 0 ? -1.0f : (mStartLane == 2 ? 1.0f : 0.0f);

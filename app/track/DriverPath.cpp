@@ -3,9 +3,9 @@
 // lateral offsets the car can reach from its heading.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
@@ -267,7 +267,7 @@ void Driver::StopCar()
 {
     mPitApproach = 0;
     ClearLookAhead();
-    mDriveState = gGame.IsRaceSession() ? 4 : 5;
+    mDriveState = gGameState.IsRaceSession() ? 4 : 5;
     mPitDistance = 0.0f;
     mBrakes = 1.0f;
     mThrottle = 0.0f;

@@ -3,12 +3,12 @@
 // it stands in its box.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -41,7 +41,7 @@ int32_t FuelMultiplier()
 
 bool IsQualifying()
 {
-    return gGame.mSession == GSESS_QUALIFY || gGame.mSession == GSESS_QUALIFY2;
+    return gGameState.mSession == GSESS_QUALIFY || gGameState.mSession == GSESS_QUALIFY2;
 }
 
 // The stop laps of a strategy value "count-lap,lap,...", up to the next '/' or 'n'; false
@@ -98,8 +98,8 @@ void Driver::PlanPitStops()
     mStopIndex = 0;
     mPlannedStops = 0;
 
-    const int32_t session = gGame.mSession;
-    if (gGame.IsRaceSession())
+    const int32_t session = gGameState.mSession;
+    if (gGameState.IsRaceSession())
     {
         const DataNode* entry = gSceneList.GetSeasonRaceEntry(nullptr);
         const DataNode* strategies = entry != nullptr ? entry->FindChild("PitStopStrategies") : nullptr;
@@ -168,7 +168,7 @@ void Driver::RequestPit()
     PitModel& pit = mSlot->mVehicle.mPitModel;
     if (pit.mState == 4)
         return;
-    if (gGame.IsRaceSession() && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
+    if (gGameState.IsRaceSession() && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
     {
         const Score& score = mSlot->mScore;
         if (score.mLaps == gSteward.mMaxLaps - 1)
@@ -195,7 +195,7 @@ void Driver::EndOfLapReview()
     if (mSlot == nullptr)
         return;
     const Score& score = mSlot->mScore;
-    if (!gGame.IsRaceSession())
+    if (!gGameState.IsRaceSession())
         RampPracticePace(score.mLaps);
     UpdateRainFactor();
     if (mWantedBranch == BID_PIT)
@@ -243,7 +243,7 @@ void Driver::QuarterReview()
         return;
     Vehicle& vehicle = mSlot->mVehicle;
     Score& score = mSlot->mScore;
-    const bool race = gGame.IsRaceSession();
+    const bool race = gGameState.IsRaceSession();
     const float now = SimNow();
     const int32_t strength = gPlrFile.GAMEOPT_ai_driver_strength.Get();
     const float normalCap = strength >= 95 ? 1.0f : 0.75f + static_cast<float>(strength - 70) * 0.01f;
@@ -328,7 +328,7 @@ void Driver::CheckFuel()
     if (mSlot == nullptr || FuelMultiplier() == 0)
         return;
     const int32_t laps = static_cast<int32_t>(GetFuelLaps());
-    if (laps >= 2 || mBranch != BID_MAIN || gGame.mPhase != GPHASE_GREEN)
+    if (laps >= 2 || mBranch != BID_MAIN || gGameState.mPhase != GPHASE_GREEN)
         return;
     if (laps <= 0 || gRandomTable.NextUniform() < 0.05f)
         RequestPit();
@@ -344,7 +344,7 @@ float Driver::GetFuelLaps() const
 
 bool Driver::FuelLastsToEnd() const
 {
-    DIALOG_ASSERT(gGame.IsRaceSession());
+    DIALOG_ASSERT(gGameState.IsRaceSession());
     if (FuelMultiplier() == 0 || mSlot == nullptr)
         return true;
     const Score& score = mSlot->mScore;
@@ -355,10 +355,10 @@ bool Driver::FuelLastsToEnd() const
 
 bool Driver::EndsRun() const
 {
-    if (!gGame.IsRaceSession())
+    if (!gGameState.IsRaceSession())
         return (mPlan[std::clamp(mStopIndex, 0, kLastStop)].mFlags & kEndsRun) != 0;
     return mSlot != nullptr && (mSlot->mScore.mLaps >= gSteward.mMaxLaps ||
-                                gGame.mPhase == GPHASE_CHECKERED || mSlot->mVehicle.mFailureState > 0);
+                                gGameState.mPhase == GPHASE_CHECKERED || mSlot->mVehicle.mFailureState > 0);
 }
 
 int32_t Driver::GetLastStopLap() const
@@ -394,7 +394,7 @@ bool Driver::PrepareService()
         return false;
     Vehicle& vehicle = mSlot->mVehicle;
     const Score& score = mSlot->mScore;
-    const bool race = gGame.IsRaceSession();
+    const bool race = gGameState.IsRaceSession();
     const int32_t s = std::clamp(mStopIndex, 0, kLastStop);
     mFollowWeave = 1;
     mExtraStop = 0;
@@ -406,7 +406,7 @@ bool Driver::PrepareService()
     else if (race)
     {
         cover = static_cast<float>(gSteward.mMaxLaps - score.mLaps) + 1.5f;
-        if (gGame.mPhase != GPHASE_CHECKERED)
+        if (gGameState.mPhase != GPHASE_CHECKERED)
             mExtraStop = 1;
     }
     else
@@ -476,7 +476,7 @@ void Driver::OnStopDone()
         ++mSlot->mScore.mPitStops;
     if (mExtraStop == 0)
         mStopIndex = std::min(mStopIndex + 1, kLastStop);
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
         mReleaseTime = 0.0f;
     mCheckTime = SimNow() + 4.0f;
 }

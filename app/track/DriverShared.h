@@ -2,7 +2,7 @@
 // state as the driving code reads them, and the horizontal geometry of the car on the path.
 #pragma once
 
-#include "app/shell/SimClock.h"
+#include "app/core/SimClock.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Vector3.h"
 

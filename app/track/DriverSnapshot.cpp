@@ -2,7 +2,7 @@
 // writer, by a checker that reads a record without keeping anything, and by a reader.
 #include "app/track/DriverSnapshot.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
 #include "engine/util/LittleEndian.h"

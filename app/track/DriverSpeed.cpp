@@ -3,10 +3,10 @@
 // with the approach to the car's own pit box and the stop there.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/race/PitModel.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -97,7 +97,7 @@ void Driver::PlanSpeed()
             mPitApproach = 0;
             vehicle.ResetMotion();
             ClearLookAhead();
-            mDriveState = gGame.IsRaceSession() ? 4 : 5;
+            mDriveState = gGameState.IsRaceSession() ? 4 : 5;
             Vector3 pos;
             Vector3 ori;
             gSteward.GetPitPosition(*mSlot, pos, ori);

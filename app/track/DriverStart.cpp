@@ -4,11 +4,11 @@
 // reconnaissance laps.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -51,10 +51,10 @@ void Driver::RaceStartTick()
     Vehicle& vehicle = mSlot->mVehicle;
     const float now = SimNow();
     const bool isSafetyCar = mSlot == &gDynMan.RASlot(AV_SAFETY_CAR);
-    const int32_t phase = gGame.mPhase;
+    const int32_t phase = gGameState.mPhase;
     const float t0 = gSteward.mPhaseStart;
     const float t1 = gSteward.mPhaseEnd;
-    const bool standingAfterFormation = gGame.IsFormationStart() && !gGame.IsRollingStart();
+    const bool standingAfterFormation = gGameState.IsFormationStart() && !gGameState.IsRollingStart();
     const Waypoint* aim = mLookAhead[std::clamp(mSpeedClass, 0, kLookAhead - 1)];
 
     mPaceMultiplier = mRainFactor * (mLateralOverride != kNever ? mBasePace : mPace);

@@ -3,8 +3,8 @@
 // hand-over of steering, brakes and throttle to the vehicle.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/race/PitOccupancy.h"
-#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
@@ -50,7 +50,7 @@ void Driver::Update()
     if (mTickTime > mNextReview)
     {
         mNextReview = kNever;
-        if (gGame.mPhase == GPHASE_CHECKERED)
+        if (gGameState.mPhase == GPHASE_CHECKERED)
             mWantedBranch = BID_PIT;
         else
             EndOfLapReview();
@@ -82,7 +82,7 @@ void Driver::Update()
     PlanSpeed();
     if (mBranch < gAIDatabase.mFirstGridBranch)
         DecideLine();
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
         RaceStartTick();
     Steer();
     ComputePedals();
@@ -156,7 +156,7 @@ void Driver::RunStoppedStep()
     const float now = SimNow();
     if (mDriveState == 4 || now > mReleaseTime)
     {
-        const bool race = gGame.IsRaceSession();
+        const bool race = gGameState.IsRaceSession();
         if ((mStopIndex >= mPlannedStops && !race) || mSlot->mScore.mFinishStatus == FINISH_DNF)
             mDrivingReleased = 0;
         if (mDrivingReleased == 0 || !gPitOccupancy.MayLeaveGarage(*mSlot))

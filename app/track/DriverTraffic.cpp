@@ -2,9 +2,9 @@
 // a lapping car behind, and whether a car ahead lets a follower pass.
 #include "app/track/Driver.h"
 
+#include "app/core/GameState.h"
 #include "app/race/PitOccupancy.h"
 #include "app/render/VehGraphics.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -26,7 +26,7 @@ constexpr int32_t kYieldTicks = 160;
 
 bool IsQualifying()
 {
-    return gGame.mSession == GSESS_QUALIFY || gGame.mSession == GSESS_QUALIFY2;
+    return gGameState.mSession == GSESS_QUALIFY || gGameState.mSession == GSESS_QUALIFY2;
 }
 
 } // namespace
@@ -42,7 +42,7 @@ void Driver::ScanTraffic()
     else
     {
         const Vector3& pos = mSlot->mVehicle.mPosition;
-        const bool race = gGame.IsRaceSession();
+        const bool race = gGameState.IsRaceSession();
         const int32_t laps = mSlot->mScore.mLaps;
         Slot* lapping = nullptr;
         float lappingBehind = kLappingSearch;
@@ -123,7 +123,7 @@ bool Driver::ConsiderYield(Slot* follower, float distance)
     if (mOutOfRace != 0)
         return false;
     bool yes = false;
-    if (gGame.IsRaceSession())
+    if (gGameState.IsRaceSession())
     {
         if (follower == mTeammate)
         {

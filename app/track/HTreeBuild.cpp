@@ -1,13 +1,13 @@
 // Building the height tree: the scene's surface triangles are collected, cut down, joined into
 // a mesh with shared vertices, smoothed and refined, cleaned, marked where they overlap, packed
 // into the section tree and cached; or the cache is read back when it is still valid.
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/TerrainMaterial.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
-#include "app/shell/Config.h"
-#include "app/shell/Trace.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreePolyList.h"
 #include "engine/graphics/zelkScene.h"

@@ -1,8 +1,8 @@
 #include "app/track/HTreePoly.h"
 
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/TerrainMaterial.h"
-#include "app/shell/Trace.h"
 #include "app/track/HTreeGeometry.h"
 #include "app/track/HTreePolyList.h"
 #include "engine/util/GaussJordan.h"

@@ -1,8 +1,8 @@
 #include "app/track/SearchGrid.h"
 
+#include "app/core/Trace.h"
 #include "app/render/InstanceBounds.h"
 #include "app/render/VidMan.h"
-#include "app/shell/Trace.h"
 #include "engine/graphics/zelkScene.h"
 #include "framework/DialogAssert.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/StartMenus.h"
 
-#include "app/shell/Game.h"
+#include "app/core/GameState.h"
 #include "app/shell/Options.h"
 
 namespace qorv
@@ -12,7 +12,7 @@ int32_t StartMenus(int32_t frame, bool quit)
 {
     if (frame == 0)
     {
-        if (gGame.GetState() == GSTATE_DYN)
+        if (gGameState.GetState() == GSTATE_DYN)
             gOptions.EnterSessionMenus();
         else
             gOptions.EnterFrontEnd();

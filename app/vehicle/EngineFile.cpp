@@ -1,7 +1,7 @@
 #include "app/vehicle/EngineFile.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"
@@ -20,7 +20,7 @@ constexpr double kCelsiusToKelvin = 273.16;
 // A trace line with the point's engine speed in rpm, then the assertion box.
 void ReportPoint(const char* text, double rps)
 {
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "%s @ %f", text, rps / kRPM);
     DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
 }

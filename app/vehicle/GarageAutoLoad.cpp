@@ -1,9 +1,9 @@
 #include "app/vehicle/GarageAutoLoad.h"
 
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/GarageFileManager.h"
@@ -40,7 +40,7 @@ bool ValidFile(SmartFile* fp)
 // The session preference of the current session.
 int32_t CurrentPreference()
 {
-    return IsQualifyingSession(gGame.mSession) ? kGarageQualifySetup : kGarageRaceSetup;
+    return IsQualifyingSession(gGameState.mSession) ? kGarageQualifySetup : kGarageRaceSetup;
 }
 
 // The vehicle list entry of the player's "Vehicle File"; null when the list has none.
@@ -377,7 +377,7 @@ int32_t GarageAutoLoadTable::GetAISetupFile(char* out, size_t size)
         chosen = ai;
     }
     if (const DataNode* qualifying = entry->FindChild("SettingsAIQual");
-        qualifying != nullptr && IsQualifyingSession(gGame.mSession))
+        qualifying != nullptr && IsQualifyingSession(gGameState.mSession))
     {
         key = "SettingsAIQual";
         chosen = qualifying;
@@ -394,7 +394,7 @@ std::string GarageAutoLoadTable::ChooseAISetup(const char* vehicleFile, const st
     if (gPlrFile.GAMEOPT_vehicle_specific_ai_setups.Get() == 0)
         return aiSetup;
     const std::string track = gPlrFile.SCENE_desc.Get().c_str();
-    const std::string suffix = IsQualifyingSession(gGame.mSession) ? ".qual" : ".race";
+    const std::string suffix = IsQualifyingSession(gGameState.mSession) ? ".qual" : ".race";
     // The track's name must stay one file name beside the vehicle.
     if (!platform::IsBareFileName(track + suffix + ".svm"))
         return aiSetup;

@@ -1,8 +1,8 @@
 #include "app/vehicle/GarageFileManager.h"
 
+#include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Dictionary.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/GaragePaths.h"
 #include "engine/util/DataNode.h"

@@ -1,9 +1,9 @@
 #include "app/vehicle/GaragePaths.h"
 
-#include "app/shell/Config.h"
-#include "app/shell/Dictionary.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "platform/DataPath.h"
 
 #include <cstdarg>
@@ -30,7 +30,7 @@ void ReportGarageProblem(const char* format, ...)
     std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
     std::fprintf(stderr, "Garage: %s\n", text);
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Garage: %s", text);
 }
 

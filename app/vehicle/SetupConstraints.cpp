@@ -2,8 +2,8 @@
 // ones, and, for cars run under series rules, the limits of the current track's race entry.
 #include "app/vehicle/VehicleSetup.h"
 
+#include "app/core/GameState.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Game.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
@@ -190,7 +190,7 @@ void VehicleSetup::ApplySeriesRules(bool full, int32_t wheel, int32_t index)
             fuel.setting = fuel.Clamp(fuel.setting);
         }
         // Outside the test day a car under series rules always starts with a full tank.
-        if (gGame.mSession != GSESS_TESTDAY && fuel.number >= 1)
+        if (gGameState.mSession != GSESS_TESTDAY && fuel.number >= 1)
             fuel.setting = fuel.number - 1;
     }
 

@@ -3,9 +3,9 @@
 // reads them back over the car.
 #include "app/vehicle/VehicleSetup.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/SmartFile.h"
@@ -159,7 +159,7 @@ int32_t VehicleSetup::WriteFile(const char* path, bool force)
     SmartFile file;
     if (path == nullptr || !file.WriteOpen(path, SFCOMPRESS_OFF, SFMODE_ASCII, true, false))
     {
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_ERROR, "Failed to open %s for writing", path != nullptr ? path : "");
         return -1;
     }
@@ -175,7 +175,7 @@ int32_t VehicleSetup::WriteFile(const char* path, bool force)
     // The file replaces the old one only when it was written whole.
     if (!file.Close())
     {
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_ERROR, "Failed to write %s", path);
         return -1;
     }

@@ -2,8 +2,8 @@
 // top speed and cornering force, estimated with a point mass on the setup, the car's
 // definition (gVehicleDefs) and its tyre brand. Cheap enough to run on every change: no
 // allocation and no file access.
+#include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Dictionary.h"
 #include "app/vehicle/TireCurves.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleLoadData.h"

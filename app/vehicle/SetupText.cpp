@@ -1,7 +1,7 @@
 // The garage's texts of a setup: every modification as a short text in the player's unit
 // system, and the readings of the last drive (temperatures, pressures, brake wear).
+#include "app/core/Dictionary.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Dictionary.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/StringUtil.h"

@@ -1,7 +1,7 @@
 #include "app/vehicle/TireBrand.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileChecksum.h"
 #include "engine/util/FileLine.h"
@@ -124,7 +124,7 @@ TireCompound* TireBrand::GetCompound(int32_t index)
 {
     if (index >= 0 && index < NumCompounds())
         return &mCompound[index];
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Tire brand doesn't have compound index %d", index);
     return nullptr;
 }
@@ -136,7 +136,7 @@ TireSlipCurve* TireBrand::GetCurve(const char* name)
         if (name != nullptr && platform::EqualsNoCase(curve.name.c_str(), name))
             return &curve;
     }
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Tire brand doesn't have curve name %s", name != nullptr ? name : "");
     return nullptr;
 }

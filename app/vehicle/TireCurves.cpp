@@ -1,7 +1,7 @@
 #include "app/vehicle/TireCurves.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "engine/util/GaussJordan.h"
 #include "framework/DialogAssert.h"
 
@@ -60,7 +60,7 @@ void TirePeakCurve::Init(double a, double b, double factor)
 {
     if (factor <= 0.0)
     {
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_ERROR, "Tire load factor should be positive");
         DIALOG_ASSERT(!"Invalid tire load factor");
         factor = kDefaultLoadFactor;

@@ -1,8 +1,8 @@
 #include "app/vehicle/TireManager.h"
 
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/FileFinder.h"
 #include "framework/DialogAssert.h"
@@ -46,7 +46,7 @@ TireBrand* TireManager::GetBrand(int32_t index)
 {
     if (index >= 0 && index < NumBrands())
         return mBrands[index].get();
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Non-existent tire brand index %d", index);
     return nullptr;
 }
@@ -58,7 +58,7 @@ TireBrand* TireManager::FindBrand(const char* name)
         if (name != nullptr && platform::EqualsNoCase(brand->GetName(), name))
             return brand.get();
     }
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Non-existent tire brand \"%s\"", name != nullptr ? name : "");
     return nullptr;
 }

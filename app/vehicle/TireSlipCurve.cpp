@@ -1,6 +1,6 @@
 #include "app/vehicle/TireSlipCurve.h"
 
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "app/vehicle/TireFileLines.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/GaussJordan.h"

@@ -2,8 +2,8 @@
 // scratch records.
 #include "app/vehicle/VehLoadParser.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
 
 #include <cmath>
@@ -74,7 +74,7 @@ private:
 // are stored either way.
 void ReportAeroDirection(const char* text)
 {
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "%s", text);
     DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
 }

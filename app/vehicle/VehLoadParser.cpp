@@ -1,12 +1,12 @@
 #include "app/vehicle/VehLoadParser.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "app/track/AIDatabase.h"
 #include "app/vehicle/DamageFile.h"
 #include "app/vehicle/EngineFile.h"
@@ -196,7 +196,7 @@ void VehLoadParser::TakeTireBrand(const char* name)
     const TireBrand* brand = gTireMan.FindBrand(scratch.tireBrand);
     if (brand == nullptr)
     {
-        if (gGame.GetState() != GSTATE_DYN)
+        if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_ERROR, "*.hdc file references unknown tire compound \"%s\"", scratch.tireBrand);
         DIALOG_ASSERT(!"Unknown tire compound in *.hdc file");
         return;

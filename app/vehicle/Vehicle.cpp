@@ -1,14 +1,14 @@
 #include "app/vehicle/Vehicle.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/effects/SpecialFX.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -153,7 +153,7 @@ int32_t Vehicle::Load()
     const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
     const char* definition = entry != nullptr ? entry->mPhysicsFile.c_str() : "";
     const bool loaded = LoadVehicleFile(load, definition, setup, VEHFILE_VEHICLE) == 0;
-    if (!loaded && gGame.GetState() != GSTATE_DYN)
+    if (!loaded && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Could not read the vehicle file \"%s\"; the car keeps its values",
                    definition);
     if (loaded && mSlot != nullptr && mSlot->mSetupFile[0] != '\0')
@@ -179,7 +179,7 @@ int32_t Vehicle::Load()
     // detailed model cannot carry is refused by it, with a report; it is then not stepped on
     // the detailed model.
     if (mSlot != nullptr && gDynMan.mLocalPlayer && mSlot == gDynMan.PPlayerOrNull() &&
-        gHDVehicle.Setup(*mSlot) != 0 && gGame.GetState() != GSTATE_DYN)
+        gHDVehicle.Setup(*mSlot) != 0 && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "The detailed model could not be set up for the player's car");
     return 0;
 }
@@ -217,7 +217,7 @@ void Vehicle::SetControl(int32_t control, bool handOver)
     mControl = control;
     Driver* driver = mSlot != nullptr ? &mSlot->mDriver : nullptr;
 
-    if (handOver && gGame.GetState() == GSTATE_DYN && control == CONTROL_PLAYER)
+    if (handOver && gGameState.GetState() == GSTATE_DYN && control == CONTROL_PLAYER)
     {
         if (old != CONTROL_PLAYER)
         {
@@ -260,7 +260,8 @@ void Vehicle::SetControl(int32_t control, bool handOver)
         return;
     }
 
-    if (gGame.GetState() == GSTATE_DYN && old != CONTROL_AI && control == CONTROL_AI && driver != nullptr)
+    if (gGameState.GetState() == GSTATE_DYN && old != CONTROL_AI && control == CONTROL_AI &&
+        driver != nullptr)
     {
         const Waypoint* waypoint = GetBestWaypoint();
         driver->CheckOutOfRace();
@@ -615,7 +616,7 @@ void Vehicle::SetTireCompound(int32_t wheel, int32_t index, bool refresh)
         w.mRadius = tire.radius > 0.0
                         ? static_cast<float>((tire.radius + (50.0 / tire.radius) * tire.radiusRPM) * 0.98)
                         : w.mRadius;
-        const double f = SessionGripFactor(gGame.mSession);
+        const double f = SessionGripFactor(gGameState.mSession);
         w.mDryGrip =
             static_cast<float>(f * tire.aiGripMult * (tire.dryLatLong[0] + tire.dryLatLong[1]) / 2.0);
         w.mWetGrip =

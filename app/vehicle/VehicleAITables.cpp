@@ -2,9 +2,9 @@
 // queries that read them.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Game.h"
-#include "app/shell/Trace.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ float TableRange(float value, const char* name)
 {
     if (value >= kMinTableRange)
         return value;
-    if (gGame.GetState() != GSTATE_DYN)
+    if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(1, "\"%s\" %g is below %g; the AI tables take %g", name, static_cast<double>(value),
                    static_cast<double>(kMinTableRange), static_cast<double>(kMinTableRange));
     return kMinTableRange;

@@ -1,10 +1,10 @@
 // A car's collision update: contacts gathered, shared out, answered with impulses, sounds,
 // sparks and wall-skid marks, and the partners moved apart.
+#include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/TerrainMaterial.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/SimClock.h"
-#include "app/shell/Trace.h"
 #include "app/slots/CollisionObject.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventPayloads.h"

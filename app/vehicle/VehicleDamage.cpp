@@ -1,13 +1,13 @@
 // A car's damage: aerodynamic losses from collision impulses, the dent shown on every
 // machine, pieces that break off and fly away as loose objects, engine failures, bent
 // suspensions and cut tyres; the pit crew's repairs; the damage measure of the pit model.
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/PitSounds.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/CollisionObject.h"
 #include "app/slots/DynMan.h"
@@ -87,7 +87,7 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localI
             return;
     }
     else if (mControl == CONTROL_AI &&
-             (gGame.mPhase == GPHASE_RECONNAISSANCE || gGame.mPhase == GPHASE_FORMATION))
+             (gGameState.mPhase == GPHASE_RECONNAISSANCE || gGameState.mPhase == GPHASE_FORMATION))
     {
         return;
     }

@@ -4,6 +4,8 @@
 // sway, and a few tasks every 16th frame.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/effects/Weather.h"
 #include "app/input/HWInput.h"
@@ -14,9 +16,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/replay/TimeTrial.h"
 #include "app/shell/DrivingSchool.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/FPUPrecision.h"
@@ -117,7 +117,7 @@ void Vehicle::UpdateFrame(float now)
             mGraphics.mHeadlights = dark || timeOfDay > kDusk || timeOfDay < kDawn ? 1 : 0;
         }
     }
-    else if (mControl == CONTROL_REMOTE && !gGame.IsRaceSession() && mVelocity.LengthSquared() < 1.0f &&
+    else if (mControl == CONTROL_REMOTE && !gGameState.IsRaceSession() && mVelocity.LengthSquared() < 1.0f &&
              mSlot != nullptr && mSlot->mDriver.mGarageState != 0 && IsInGarage())
     {
         mSlot->mDriver.mGarageState = 0;

@@ -1,10 +1,10 @@
 // Recovery of cars driven on this machine: an overturned car is set back on its wheels, a car
 // that lost the ground goes back to where it last stood on it, a car that stands still too
 // long is retired, and the player may put a stationary car back onto the track.
+#include "app/core/GameState.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -174,7 +174,7 @@ void Vehicle::UpdateStuckCheck(float dt)
         if (noAIControl || (allWheels && std::fabs(mEngineSpeed) > 0.1f))
             return;
     }
-    if ((gGame.IsRaceSession() && gGame.mPhase < GPHASE_GREEN) || IsInGarage())
+    if ((gGameState.IsRaceSession() && gGameState.mPhase < GPHASE_GREEN) || IsInGarage())
         return;
 
     mStuckTimer = previous + dt;
@@ -198,7 +198,7 @@ void Vehicle::UpdateStuckCheck(float dt)
     if (toGarage)
     {
         mFailureState = 2;
-        if (gGame.IsRaceSession())
+        if (gGameState.IsRaceSession())
         {
             Vector3 garage;
             Vector3 angles;

@@ -3,8 +3,8 @@
 // events that the others show.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"

@@ -1,13 +1,13 @@
 // A car's simple-model parameters from its definition, its setup and its graphics model.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/physics/MultibodySystem.h"

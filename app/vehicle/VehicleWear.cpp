@@ -2,6 +2,8 @@
 // wear, grip, the periodic retune of the AI tables and random mechanical failures.
 #include "app/vehicle/Vehicle.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/player/GameDatabase.h"
@@ -9,8 +11,6 @@
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/RandomTable.h"
@@ -86,7 +86,7 @@ void Vehicle::ScheduleFailures(const VehicleLoadData& load)
     float f = 1.0f;
     if (race > 0.0f && lifetime > 0.0f)
         f = std::clamp(race / lifetime, 1.0f, 10.0f);
-    const bool raceSession = gGame.mSession == GSESS_RACE1 || gGame.mSession == GSESS_RACE2;
+    const bool raceSession = gGameState.mSession == GSESS_RACE1 || gGameState.mSession == GSESS_RACE2;
     const float timescale = gSteward.SessionTimescale();
     for (int32_t i = 0; i < 4; ++i)
     {

@@ -4,7 +4,7 @@
 //
 // The app tests include this file and run it over tests/fuzz/seeds/results and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
-#include "app/shell/CareerResults.h"
+#include "app/player/CareerResults.h"
 #include "engine/util/EncryptedSmartFile.h"
 
 #include <cstddef>

@@ -5,9 +5,9 @@
 //
 // The app tests include this file and run it over tests/fuzz/seeds/shell and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/Dictionary.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
 
 #include <cstddef>
 #include <cstdint>

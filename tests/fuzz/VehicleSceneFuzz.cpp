@@ -5,10 +5,10 @@
 //
 // The app tests include this file and run it over tests/fuzz/seeds/vehicle and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
+#include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
-#include "app/shell/Config.h"
 #include "engine/util/BlowFishFile.h"
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 // The layers include downwards only: platform/ nothing of ours, framework/ platform/,
 // engine/ framework/ and platform/ (engine/util/ below engine/device/ below engine/graphics/
-// below the other engine folders), app/ anything below it. Every source file's include
-// lines are read and each one that points upwards is named with its file and line.
+// below the other engine folders), app/ anything below it. Within app/ the folders stand in
+// one order, from app/core (the base services, which include no other app folder) up to
+// app/shell (the orchestrator). Every source file's include lines are read and each one that
+// breaks a rule is named with its file and line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,12 +33,39 @@ int LayerOf(const std::string& path)
     return -1;
 }
 
-// "file:line: #include ..." for every include of `text` that points above the layer of `file`.
+// The app folders from the floor up. Between core and shell some folders still include each
+// other both ways; a new folder takes its place here.
+const char* const kAppFolders[] = {"core", "player", "slots",     "vehicle", "dynamics", "track",
+                                   "race", "render", "effects",   "camera",  "input",    "audio",
+                                   "hud",  "replay", "animation", "ui",      "net",      "shell"};
+
+// The app folder of a path ("core" for "app/core/Trace.h"); "" outside app/.
+std::string AppFolderOf(const std::string& path)
+{
+    if (path.rfind("app/", 0) != 0)
+        return "";
+    const size_t slash = path.find('/', 4);
+    return slash == std::string::npos ? "" : path.substr(4, slash - 4);
+}
+
+bool IsOrderedAppFolder(const std::string& folder)
+{
+    for (const char* known : kAppFolders)
+    {
+        if (folder == known)
+            return true;
+    }
+    return false;
+}
+
+// "file:line: #include ..." for every include of `text` that points above the layer of `file`,
+// from app/core into another app folder, or from or into an app folder missing from the order.
 std::vector<std::string> UpwardIncludes(const std::string& file, const std::string& text)
 {
     static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> faults;
     const int own = LayerOf(file);
+    const std::string ownFolder = AppFolderOf(file);
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number)
@@ -44,8 +73,15 @@ std::vector<std::string> UpwardIncludes(const std::string& file, const std::stri
         std::smatch match;
         if (!std::regex_search(line, match, kInclude))
             continue;
-        const int target = LayerOf(match[1].str());
-        if (target > own)
+        const std::string target = match[1].str();
+        const std::string targetFolder = AppFolderOf(target);
+        bool fault = LayerOf(target) > own;
+        if (!targetFolder.empty() && targetFolder != ownFolder)
+        {
+            fault = fault || ownFolder == kAppFolders[0] || !IsOrderedAppFolder(ownFolder) ||
+                    !IsOrderedAppFolder(targetFolder);
+        }
+        if (fault)
             faults.push_back(file + ":" + std::to_string(number) + ": " + line);
     }
     return faults;
@@ -101,6 +137,34 @@ TEST(IncludeDirectionTest, NamesTheFileAndLineOfAnUpwardInclude)
     EXPECT_TRUE(
         UpwardIncludes("engine/graphics/zelkEngine.cpp", "#include \"engine/device/zelkLastError.h\"\n")
             .empty());
+}
+
+TEST(IncludeDirectionTest, AppCoreIncludesNoOtherAppFolder)
+{
+    struct Case
+    {
+        const char* file;
+        const char* include;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"app/core/Trace.cpp", "app/core/Config.h", false},
+        {"app/core/Trace.cpp", "engine/util/String.h", false},
+        {"app/core/Trace.cpp", "app/shell/Game.h", true},
+        {"app/core/Config.cpp", "app/player/PlayerFile.h", true},
+        {"app/core/sub/Deep.h", "app/slots/Slot.h", true},
+        {"app/player/PlayerFile.cpp", "app/core/Trace.h", false},
+        {"app/shell/Game.cpp", "app/race/Steward.h", false},
+        // A folder that has no place in the order yet.
+        {"app/newfolder/Thing.cpp", "app/core/Trace.h", true},
+        {"app/race/Steward.cpp", "app/newfolder/Thing.h", true},
+        {"app/newfolder/Thing.cpp", "app/newfolder/Other.h", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("#include \"") + c.include + "\"\n";
+        EXPECT_EQ(UpwardIncludes(c.file, text).size(), c.fault ? 1u : 0u) << c.file << " -> " << c.include;
+    }
 }
 
 } // namespace

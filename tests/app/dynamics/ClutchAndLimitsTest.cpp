@@ -1,7 +1,7 @@
 #include "ControlsCar.h"
 
-#include "app/shell/Game.h"
-#include "app/shell/GameTypes.h"
+#include "app/core/GameState.h"
+#include "app/core/GameTypes.h"
 #include "app/shell/Options.h"
 #include "engine/util/RandomTable.h"
 
@@ -336,14 +336,14 @@ TEST_F(ClutchAndLimits, AStalledEngineRestartsOnlyWithoutAStarterControl)
         {"walk-through", false, qorv::GPHASE_WALKTHROUGH, false, false},
         {"menus shown", false, qorv::GPHASE_GREEN, true, false},
     };
-    const int32_t phase = qorv::gGame.mPhase;
+    const int32_t phase = qorv::gGameState.mPhase;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         test::ReleaseInput();
         if (c.starterBound)
             Bind(CF_STARTER, 31);
-        qorv::gGame.mPhase = c.phase;
+        qorv::gGameState.mPhase = c.phase;
         qorv::gOptions.SetMenuMode(c.menus);
         Engage(2);
         hd.mEngineSpeed = 0.0;
@@ -352,7 +352,7 @@ TEST_F(ClutchAndLimits, AStalledEngineRestartsOnlyWithoutAStarterControl)
         EXPECT_EQ(c.want, hd.mCrankTimer > 0.0);
         EXPECT_EQ(c.want ? 0 : 2, hd.mSelectedGear);
     }
-    qorv::gGame.mPhase = phase;
+    qorv::gGameState.mPhase = phase;
     qorv::gOptions.SetMenuMode(false);
 
     // Cranking: the starter sound as the timer passes its mark, then the engine fires.

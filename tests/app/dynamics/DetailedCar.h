@@ -3,10 +3,10 @@
 // needs, and the slot's wheels where the model has them.
 #pragma once
 
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "app/support/DetailedCarData.h"
 #include "app/vehicle/VehicleLoadData.h"

@@ -1,13 +1,13 @@
 // The sample car driven by the pit-lane aids on the sample circuit's pit lane (along +x at
 // z = -21, its lateral vector -z; team 8's box at (140, -23.5), 2.5 m to the -z side, facing
 // +x).
+#include "app/core/GameState.h"
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/PathGeometry.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/SampleTrackRace.h"
@@ -43,7 +43,7 @@ protected:
             return;
         test::LoadSampleCircuit();
         mPitlaneControl = gPlrFile.GAMEOPT_pitlane_control_system.Get();
-        mSession = qorv::gGame.mSession;
+        mSession = qorv::gGameState.mSession;
         ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
         HDVehicle& hd = gHDVehicle;
         // From the reference point down to the bottom of the tyres.
@@ -77,7 +77,7 @@ protected:
     void TearDown() override
     {
         gPlrFile.GAMEOPT_pitlane_control_system.Set(mPitlaneControl);
-        qorv::gGame.mSession = mSession;
+        qorv::gGameState.mSession = mSession;
         Pit() = qorv::PitModel{};
         Pit().SetOwner(&mSlot);
         mSlot.mGarageIndex = -1;
@@ -172,7 +172,7 @@ TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
 {
     HDVehicle& hd = gHDVehicle;
     gPlrFile.GAMEOPT_pitlane_control_system.Set(false);
-    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
     hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
     Place(100.0, -21.0, 12.0);
     // In: the car stops by itself at its box.
@@ -207,7 +207,7 @@ TEST_F(PitDriving, ThePitlaneControlSystemBacksAnOvershootIntoTheBoxHoldsItAndDr
 {
     HDVehicle& hd = gHDVehicle;
     gPlrFile.GAMEOPT_pitlane_control_system.Set(true);
-    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
     hd.ResetAutoPit();
     Place(115.0, -21.0, 5.0);
     // The player brakes only a metre past the box.
@@ -245,7 +245,7 @@ TEST_F(PitDriving, TheLaneGuardsWallClosesFrom10To2Metres)
 {
     HDVehicle& hd = gHDVehicle;
     gPlrFile.GAMEOPT_pitlane_control_system.Set(true);
-    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
     EXPECT_DOUBLE_EQ(10.0, qorv::LaneGuardWall(0.0));
     EXPECT_DOUBLE_EQ(6.0, qorv::LaneGuardWall(4.0));
     EXPECT_DOUBLE_EQ(2.0, qorv::LaneGuardWall(8.0));
@@ -293,7 +293,7 @@ TEST_F(PitDriving, AutopitWithoutAPitWaypointOrWithItsBoxOnThePathKeepsAFiniteTa
 {
     HDVehicle& hd = gHDVehicle;
     gPlrFile.GAMEOPT_pitlane_control_system.Set(false);
-    qorv::gGame.mSession = qorv::GSESS_RACE1;
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
     hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
     hd.mAidLevel[qorv::AID_STEERING_HELP] = 3;
 

@@ -2,8 +2,8 @@
 // event carries them.
 #include "app/effects/Weather.h"
 
+#include "app/core/GameState.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(WeatherTest, ConditionsTravelInTwelveBytes)
 
 TEST(WeatherTest, OnlyClientsAndPlaybackTakeTheConditionsOfAnEvent)
 {
-    const int32_t mode = gGame.mMode;
+    const int32_t mode = gGameState.mMode;
     uint8_t bytes[Weather::kConditionsSize];
     Weather::PackConditions(Wet(0.5f, 0.5f), bytes);
     struct Case
@@ -77,14 +77,14 @@ TEST(WeatherTest, OnlyClientsAndPlaybackTakeTheConditionsOfAnEvent)
          {Case{0, 0, true}, Case{GMODE_SERVER, 0, false}, Case{GMODE_SERVER, kReplayPlayback, true}})
     {
         Weather weather;
-        gGame.mMode = c.mode;
+        gGameState.mMode = c.mode;
         gReplayMan.SetMode(c.replay);
         weather.ApplyConditionsEvent(bytes);
         EXPECT_EQ(weather.GetOnPathWetness() > 0.0f, c.applied) << c.mode << " " << c.replay;
         EXPECT_EQ(weather.mTrackWasWet, c.applied ? 1 : 0);
         EXPECT_NEAR(weather.GetWetnessByDistance(4.0f), c.applied ? 0.5f : 0.0f, 1e-4f);
     }
-    gGame.mMode = mode;
+    gGameState.mMode = mode;
     gReplayMan.SetMode(0);
 }
 

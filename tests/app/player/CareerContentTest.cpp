@@ -1,5 +1,7 @@
 // The career, the season records and the player file's opponent count over the game's own
 // content folder: its scene list, vehicle list and game database.
+#include "app/core/Config.h"
+#include "app/core/GameTypes.h"
 #include "app/player/CareerStats.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
@@ -10,8 +12,6 @@
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
-#include "app/shell/Config.h"
-#include "app/shell/GameTypes.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/RaceField.h"

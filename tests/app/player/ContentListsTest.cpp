@@ -1,12 +1,12 @@
 // The scene list and the vehicle list built from the game's own content folder, with the
 // folders that its Config.ini names.
+#include "app/core/Config.h"
 #include "app/player/FilteredVehicleList.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
 #include "app/player/VehicleClasses.h"
-#include "app/shell/Config.h"
 #include "app/support/SampleContent.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "app/core/Config.h"
 #include "app/input/HWInput.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/support/ProfileFixture.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -274,12 +274,12 @@ TEST_F(GameModeTest, VehicleFilterTextOfAMode)
 
 TEST_F(GameModeTest, OnlyChampionshipSessionsPastHalfDistanceCount)
 {
-    const int32_t session = qorv::gGame.mSession;
+    const int32_t session = qorv::gGameState.mSession;
     for (int32_t type = qorv::GSESS_TESTDAY; type < qorv::GSESS_MAXIMUM; ++type)
         for (int32_t mode : {qorv::SETTING_CHAMPIONSHIP, qorv::SETTING_RACE})
             for (uint8_t halfDistance : {0, 1})
             {
-                qorv::gGame.mSession = type;
+                qorv::gGameState.mSession = type;
                 mPlayer->GAMEOPT_settings_type.Set(mode);
                 qorv::gSteward.mHalfDistance = halfDistance;
                 const bool scored = type == qorv::GSESS_QUALIFY || type == qorv::GSESS_QUALIFY2 ||
@@ -288,7 +288,7 @@ TEST_F(GameModeTest, OnlyChampionshipSessionsPastHalfDistanceCount)
                           mPlayer->AdvanceChampionshipRace())
                     << "session " << type << " mode " << mode << " half distance " << int{halfDistance};
             }
-    qorv::gGame.mSession = session;
+    qorv::gGameState.mSession = session;
     qorv::gSteward.mHalfDistance = 0;
 }
 

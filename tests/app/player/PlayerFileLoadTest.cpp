@@ -2,11 +2,11 @@
 // the vehicle count, the difficulty database, the career and the settings of the game mode.
 #include "app/player/PlayerFile.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameTypes.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Config.h"
-#include "app/shell/GameTypes.h"
 #include "app/slots/DynMan.h"
 #include "app/support/SampleContent.h"
 #include "app/support/VehicleFixture.h"

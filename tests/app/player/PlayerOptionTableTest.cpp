@@ -1,6 +1,6 @@
 #include "app/player/PlayerOptionTable.h"
+#include "app/core/Config.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
 #include "engine/util/BlowFishFile.h"
 #include "support/TempDir.h"
 

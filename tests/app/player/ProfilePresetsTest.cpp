@@ -1,9 +1,9 @@
 // The profile presets: controls by attached device with the duplicate pass, the display,
 // audio and rules tables, the force-feedback device types and a new profile's defaults.
+#include "app/core/Config.h"
 #include "app/input/HWInput.h"
 #include "app/player/PFData.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/player/RaceCareer.h"
+#include "app/core/Config.h"
 #include "app/player/CareerText.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
 #include "app/support/ProfileFixture.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"

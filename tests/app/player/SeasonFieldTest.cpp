@@ -1,11 +1,11 @@
 // Preparing a championship race: the field, its slots and grid, car changes and the options
 // the session runs with.
+#include "app/core/GameTypes.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/Season.h"
 #include "app/player/SettingsMode.h"
 #include "app/player/VehMan.h"
-#include "app/shell/GameTypes.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/GridFixture.h"

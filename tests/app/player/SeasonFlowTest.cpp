@@ -1,5 +1,7 @@
 // The flow object's championship steps: the session step of the season, the end of an event
 // and of a season, the return to the menus and the event's track movie.
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
@@ -7,8 +9,6 @@
 #include "app/player/Season.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/Slot.h"
 #include "app/support/ProfileFixture.h"
@@ -39,8 +39,8 @@ protected:
         VehicleFixture::SetUp();
         mMovieFolder = gConfig.GetFolder(CONFIG_MOVIEDIR);
         gConfig.SetFolder(CONFIG_MOVIEDIR, "Movies\\");
-        mStateBefore = gGame.GetState();
-        gGame.SetState(GSTATE_DYN);
+        mStateBefore = gGameState.GetState();
+        gGameState.SetState(GSTATE_DYN);
         gMenuResult = MENU_STAY;
         gSceneList.Clear();
         for (const char* name : {"Alpha", "Beta"})
@@ -70,7 +70,7 @@ protected:
         gPlrFile.mCareer.Reset();
         gPlrFile.mCareerResults.Clear();
         gSceneList.Clear();
-        gGame.SetState(mStateBefore);
+        gGameState.SetState(mStateBefore);
         gMenuResult = MENU_STAY;
         gConfig.SetFolder(CONFIG_MOVIEDIR, mMovieFolder.c_str());
         gPlrFile.GAMEOPT_champgdb.Set(mChampionship.c_str());
@@ -92,7 +92,7 @@ protected:
         mSeason->CurrentRace = 3;
         mSeason->RaceSession = GSESS_RACE2;
         mSeason->RaceOver = true;
-        gGame.mSession = GSESS_RACE2;
+        gGameState.mSession = GSESS_RACE2;
     }
     SeasonDriver& Me() { return *mSeason->GetPlayerEntry(); }
 
@@ -127,16 +127,16 @@ TEST_F(SeasonFlowTest, NextSessionStepsTheSeasonWithTheGame)
         mSeason->CurrentRace = 0;
         mSeason->RaceSession = c.session;
         mSeason->RaceOver = c.raceOver;
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         EXPECT_EQ(mOptions.NextSession(-1), 0);
-        EXPECT_EQ(gGame.mSession, c.next);
+        EXPECT_EQ(gGameState.mSession, c.next);
         EXPECT_EQ(mSeason->RaceSession, c.next);
         EXPECT_EQ(mSeason->CurrentRace, c.currentRace);
         EXPECT_FALSE(mSeason->RaceOver);
     }
     // The overall result starts the next event's weekend.
     mSeason->RaceSession = GSESS_OVERALLRESULT;
-    gGame.mSession = GSESS_OVERALLRESULT;
+    gGameState.mSession = GSESS_OVERALLRESULT;
     EXPECT_EQ(mOptions.NextSession(GSESS_PRACTICE1), 0);
     EXPECT_EQ(mSeason->RaceSession, GSESS_PRACTICE1);
     // Each step took the player's session into the career.
@@ -147,9 +147,9 @@ TEST_F(SeasonFlowTest, ASeasonOutOfStepWithTheGameIsReportedAndTheGameMovesOn)
 {
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     mSeason->RaceSession = GSESS_QUALIFY;
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     EXPECT_EQ(mOptions.NextSession(-1), 0);
-    EXPECT_EQ(gGame.mSession, GSESS_PRACTICE2);
+    EXPECT_EQ(gGameState.mSession, GSESS_PRACTICE2);
     EXPECT_EQ(mSeason->RaceSession, GSESS_QUALIFY2);
     EXPECT_EQ(probe.Count(), 1u);
     EXPECT_EQ(probe.LastText(), test::AssertBoxText("nextSession == season->GetSession()"));
@@ -167,7 +167,7 @@ TEST_F(SeasonFlowTest, AnEventThatIsNotTheLastPreparesTheNext)
     // takes its results first.
     mSeason->CurrentRace = 1;
     mSeason->RaceSession = GSESS_RACE2;
-    gGame.mSession = GSESS_RACE2;
+    gGameState.mSession = GSESS_RACE2;
     gSteward.mHalfDistance = 1;
     gSlots[0].mScore.mPlace = 1;
     mOptions.FinishSeasonEvent();
@@ -295,12 +295,12 @@ TEST_F(SeasonFlowTest, ReturningToTheMenusSavesTheChampionshipAndRestoresTheProf
     const std::string car = WriteCar("Swift.car", "Number=17\nDriver1=\"Ann Example\"\n");
     const char* paths[] = {car.c_str()};
     // Lists and profiles are made before the session runs.
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     test::ProfileFixture profile(mDir.Path(), gPlrFile);
     // The new profile starts without a career; its season begins now.
     StartSeason();
     ASSERT_EQ(1, gVehMan.LoadVehicles(paths, 1));
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     std::string profileFile = gPlrFile.GetFileName();
     for (char& c : profileFile)
         c = c == '\\' ? '/' : c;
@@ -325,7 +325,7 @@ TEST_F(SeasonFlowTest, ReturningToTheMenusSavesTheChampionshipAndRestoresTheProf
     mOptions.ReturnToMenus();
     EXPECT_FALSE(mSeason->LoadState);
     EXPECT_STREQ(gPlrFile.DRIVER_vehicle_file.Get().c_str(), "Other.car");
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     gVehMan.LoadVehicles(nullptr, 0);
 }
 

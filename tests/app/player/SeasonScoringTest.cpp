@@ -1,10 +1,10 @@
 // A season's drivers take their session results from their slots: grid, poles, finishes and
 // points, the ballast and the season penalty, event positions and standings.
+#include "app/core/GameTypes.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/PointsTable.h"
 #include "app/player/Season.h"
 #include "app/race/Steward.h"
-#include "app/shell/GameTypes.h"
 #include "app/slots/Slot.h"
 #include "app/support/GridFixture.h"
 #include "support/BoxProbe.h"

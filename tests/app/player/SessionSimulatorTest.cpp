@@ -3,14 +3,14 @@
 // left alone.
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SessionSimulator.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/RandomTable.h"
@@ -37,9 +37,9 @@ class SessionSimulatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mStateBefore = gGame.GetState();
-        gGame.mSession = GSESS_RACE1;
-        gGame.mPhase = GPHASE_GREEN;
+        mStateBefore = gGameState.GetState();
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
         gSteward.mMaxLaps = 10;
         gSteward.mPhaseStart = 0.0f;
         gSteward.mPhaseEnd = FLT_MAX;
@@ -67,7 +67,7 @@ protected:
         gSteward.mHalfDistance = 0;
         gSimClock.mTime = 0.0;
         gReplayMan.SetActivation(0);
-        gGame.SetState(mStateBefore);
+        gGameState.SetState(mStateBefore);
         for (int32_t id = 0; id < kCars; ++id)
         {
             gSlots[id].mVehicle.mWeightPenalty = 0.0f;
@@ -141,7 +141,7 @@ TEST_F(SessionSimulatorTest, AFixedSeedGivesTheSameScoresTwiceAndLeavesThePlayer
         RunToTheEnd(simulator);
     }
     const std::vector<Result> first = Results();
-    EXPECT_EQ(gGame.GetPhase(), GPHASE_CHECKERED);
+    EXPECT_EQ(gGameState.GetPhase(), GPHASE_CHECKERED);
     EXPECT_EQ(gSteward.mHalfDistance, 1);
     // The player's car ran no lap; every computer car ran the ten laps; all are finished.
     EXPECT_EQ(first[0].laps, 0);
@@ -164,7 +164,7 @@ TEST_F(SessionSimulatorTest, AFixedSeedGivesTheSameScoresTwiceAndLeavesThePlayer
 
     // The same field and seed again.
     StartScores();
-    gGame.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_GREEN;
     gSimClock.mTime = 0.0;
     Seed();
     {
@@ -322,7 +322,7 @@ namespace
 TEST_F(SessionSimulatorTest, LeavingARaceEarlyFinishesItThroughTheSimulationForTheSeason)
 {
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     gSlots[0].mScore.mLaps = 2;
     gOptions.LeaveRace(true);
     // The player retired; every other car ran to the flag and the race counts.
@@ -332,7 +332,7 @@ TEST_F(SessionSimulatorTest, LeavingARaceEarlyFinishesItThroughTheSimulationForT
         EXPECT_EQ(gSlots[id].mScore.mFinishStatus, FINISH_FINISHED) << id;
         EXPECT_EQ(gSlots[id].mScore.mLaps, 10) << id;
     }
-    EXPECT_EQ(gGame.GetPhase(), GPHASE_CHECKERED);
+    EXPECT_EQ(gGameState.GetPhase(), GPHASE_CHECKERED);
     EXPECT_EQ(gSteward.mHalfDistance, 1);
     EXPECT_TRUE(gPlrFile.AdvanceChampionshipRace());
     gOptions.SetMenuMode(false);

@@ -1,4 +1,5 @@
 // The player's session taken into the career's track records and totals.
+#include "app/core/GameState.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
@@ -6,7 +7,6 @@
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/DataFolderFixture.h"
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(TrackStatsUpdateTest, APracticeAddsLapsAndBestLapsToBothRecords)
 {
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     mCareer.UpdateTrackStats();
     ASSERT_NE(CareerRecord(), nullptr);
     EXPECT_EQ(CareerRecord()->TotalNumLaps, 5);
@@ -132,7 +132,7 @@ TEST_F(TrackStatsUpdateTest, ARaceAddsTheFinishWinsAndPoints)
         career.TotalRaces = 1;
         career.mStats.TotalRaces[1] = 1;
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
-        gGame.mSession = GSESS_RACE2;
+        gGameState.mSession = GSESS_RACE2;
         Player().mPlace = c.place;
         Player().mFinishStatus = c.status;
         Player().mLaps = c.laps;
@@ -175,8 +175,8 @@ TEST_F(TrackStatsUpdateTest, WithoutACurrentSceneOnlyTheTotalsGrow)
 
 TEST_F(TrackStatsUpdateTest, ARaceStartCountsTheRaceItsStartAndAPole)
 {
-    const int32_t state = gGame.GetState();
-    gGame.SetState(GSTATE_RESTART);
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_RESTART);
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
     struct Case
     {
@@ -188,7 +188,7 @@ TEST_F(TrackStatsUpdateTest, ARaceStartCountsTheRaceItsStartAndAPole)
     const Case cases[] = {{GSESS_RACE1, 1, 1}, {GSESS_RACE2, 1, 1}, {GSESS_RACE2, 8, 2}, {GSESS_RACE1, 3, 2}};
     for (const Case& c : cases)
     {
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         Player().mStartPlace = c.start;
         mCareer.Restart();
         EXPECT_EQ(c.poles, mCareer.TotalPoles) << c.session << " " << c.start;
@@ -200,15 +200,15 @@ TEST_F(TrackStatsUpdateTest, ARaceStartCountsTheRaceItsStartAndAPole)
     EXPECT_FLOAT_EQ(3.25f, mCareer.AvgStartPosition);
     EXPECT_FLOAT_EQ(3.25f, mCareer.mStats.AvgStartPosition[1]);
     // Practice, or a quick race, counts no race or pole.
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     mCareer.Restart();
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
     Player().mStartPlace = 1;
     mCareer.Restart();
     EXPECT_EQ(5, mCareer.TotalRaces);
     EXPECT_EQ(2, mCareer.TotalPoles);
-    gGame.SetState(state);
+    gGameState.SetState(state);
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 // laps, and the stages of the timed sessions on each tick.
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "engine/util/DataNode.h"
 #include "support/BoxProbe.h"
 
@@ -43,7 +43,7 @@ protected:
     {
         gSceneList.Clear();
         gSimClock.mTime = 0.0;
-        gGame.mStartMode = GSTART_FORMATION;
+        gGameState.mStartMode = GSTART_FORMATION;
     }
 
     // The session value key = value in "DefaultScoring" (node 0), the scene's season-race
@@ -66,7 +66,7 @@ protected:
 
     void SetUpSession(int32_t session)
     {
-        gGame.mSession = session;
+        gGameState.mSession = session;
         mSteward.SetUpSession();
     }
 
@@ -100,11 +100,11 @@ TEST_F(StewardSessionTest, EachSessionGetsItsPhaseWindowLapLimitAndPitExit)
     };
     for (const auto& c : cases)
     {
-        gGame.mPhase = GPHASE_CHECKERED;
+        gGameState.mPhase = GPHASE_CHECKERED;
         mSteward.mMaxLaps = 77;
         mSteward.mPitExitLight = PITEXIT_BLUE;
         SetUpSession(c.session);
-        EXPECT_EQ(gGame.mPhase, c.phase) << "session " << c.session;
+        EXPECT_EQ(gGameState.mPhase, c.phase) << "session " << c.session;
         EXPECT_EQ(mSteward.mPhaseStart, c.start) << "session " << c.session;
         EXPECT_EQ(mSteward.mPhaseEnd, c.end) << "session " << c.session;
         EXPECT_EQ(mSteward.mMaxLaps, c.laps) << "session " << c.session;
@@ -201,29 +201,29 @@ TEST_F(StewardSessionTest, ATimedSessionGoesGreenAtItsStartAndEndsAtItsEnd)
         mSteward.UpdateSessionStage();
     };
     tick(29.9, 0.1);
-    EXPECT_EQ(gGame.mPhase, GPHASE_BEFORE);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
     EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_RED);
     tick(30.0, 0.1);
-    EXPECT_EQ(gGame.mPhase, GPHASE_GREEN);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
     EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_GREEN);
 
     // A red flag stops the clock: the end moves on by each frame's step.
-    gGame.mPhase = GPHASE_RED;
+    gGameState.mPhase = GPHASE_RED;
     tick(100.0, 0.5);
     tick(100.5, 0.5);
     EXPECT_FLOAT_EQ(mSteward.mPhaseEnd, 3631.0f);
-    gGame.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_GREEN;
     tick(3630.9, 0.1);
-    EXPECT_EQ(gGame.mPhase, GPHASE_GREEN);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
     tick(3631.0, 0.1);
-    EXPECT_EQ(gGame.mPhase, GPHASE_CHECKERED);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_CHECKERED);
     EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_RED);
 }
 
 TEST_F(StewardSessionTest, ARacesPitExitOpensOnceACarReachesTheFirstSector)
 {
     SetUpSession(GSESS_RACE1);
-    gGame.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_GREEN;
     for (int32_t index = 0; index < 3; ++index)
         test::RaceField::At(index).mSector = 0;
     mSteward.UpdateRaceStart();

@@ -3,12 +3,12 @@
 // start time.
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         gSimClock.mTime = 100.0;
-        gGame.mSession = GSESS_RACE1;
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_BEFORE;
         gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(0);
         gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
         gPlrFile.RACECOND_start_mode.Set(0);
@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         gSimClock.mTime = 0.0;
-        gGame.mStartMode = GSTART_FORMATION;
+        gGameState.mStartMode = GSTART_FORMATION;
     }
 
     void Tick(Steward& steward, double time)
@@ -67,21 +67,21 @@ TEST_F(StewardStartTest, TheFirstSessionFollowsTheGameMode)
     };
     for (const auto& c : cases)
     {
-        gGame.mSession = GSESS_QUALIFY;
+        gGameState.mSession = GSESS_QUALIFY;
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gPlrFile.RACECOND_run_practice1.Set(c.runPractice1 ? 1 : 0);
         mSteward.ChooseFirstSession();
-        EXPECT_EQ(gGame.mSession, c.expected) << "mode " << c.mode;
+        EXPECT_EQ(gGameState.mSession, c.expected) << "mode " << c.mode;
         if (c.mode != SETTING_CHAMPIONSHIP)
-            EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), gGame.mSession) << "mode " << c.mode;
+            EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), gGameState.mSession) << "mode " << c.mode;
     }
 }
 
 TEST_F(StewardStartTest, AStandingStartCountsDownFromTheFirstTickToTheGreenFlag)
 {
     mSteward.SetUpRaceStart();
-    EXPECT_EQ(gGame.mStartMode, GSTART_STANDING);
-    EXPECT_EQ(gGame.mPhase, GPHASE_COUNTDOWN);
+    EXPECT_EQ(gGameState.mStartMode, GSTART_STANDING);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_EQ(mSteward.mLightsTime, FLT_MAX);
 
     // The first tick schedules the lights 3 s on and the start 5 to 7 s after them, and every
@@ -101,9 +101,9 @@ TEST_F(StewardStartTest, AStandingStartCountsDownFromTheFirstTickToTheGreenFlag)
     // A later tick keeps the schedule; the start time turns the flag green.
     Tick(mSteward, start - 0.05);
     EXPECT_EQ(mSteward.mPhaseStart, start);
-    EXPECT_EQ(gGame.mPhase, GPHASE_COUNTDOWN);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     Tick(mSteward, start);
-    EXPECT_EQ(gGame.mPhase, GPHASE_GREEN);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
     EXPECT_EQ(mSteward.mRaceStartTime, start);
 }
 
@@ -112,11 +112,11 @@ TEST_F(StewardStartTest, TheWalkthroughEndsWithTheScheduleWhenNoCinematicPlays)
     gSimClock.mTime = 0.0;
     gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(1);
     mSteward.SetUpRaceStart();
-    EXPECT_EQ(gGame.mPhase, GPHASE_WALKTHROUGH);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_WALKTHROUGH);
     Tick(mSteward, 1.0);
-    EXPECT_EQ(gGame.mPhase, GPHASE_WALKTHROUGH);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_WALKTHROUGH);
     Tick(mSteward, 1.6);
-    EXPECT_EQ(gGame.mPhase, GPHASE_COUNTDOWN);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_FLOAT_EQ(mSteward.mLightsTime, 4.6f);
 }
 
@@ -125,30 +125,30 @@ TEST_F(StewardStartTest, OnlyRaceControlSchedulesAndOtherStartsWaitForIt)
     // A network client waits for the host's schedule (its start mode comes with the
     // session's description).
     gNetComm.SetMode(NETMODE_CLIENT);
-    gGame.mStartMode = GSTART_STANDING;
+    gGameState.mStartMode = GSTART_STANDING;
     mSteward.SetUpRaceStart();
     Tick(mSteward, 100.0);
-    EXPECT_EQ(gGame.mPhase, GPHASE_COUNTDOWN);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_EQ(mSteward.mLightsTime, FLT_MAX);
     gNetComm.SetMode(NETMODE_NONE);
 
     // A formation lap and reconnaissance laps are not set up here: the phase stays.
     Steward other;
-    gGame.mPhase = GPHASE_BEFORE;
+    gGameState.mPhase = GPHASE_BEFORE;
     gPlrFile.RACECOND_start_mode.Set(1);
     other.SetUpRaceStart();
-    EXPECT_EQ(gGame.mStartMode, GSTART_FORMATION);
-    EXPECT_EQ(gGame.mPhase, GPHASE_BEFORE);
+    EXPECT_EQ(gGameState.mStartMode, GSTART_FORMATION);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
     gPlrFile.RACECOND_start_mode.Set(0);
     gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(2);
     other.SetUpRaceStart();
-    EXPECT_EQ(gGame.mPhase, GPHASE_BEFORE);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
     // Outside a race nothing is set up.
     gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     other.SetUpRaceStart();
     Tick(other, 200.0);
-    EXPECT_EQ(gGame.mPhase, GPHASE_BEFORE);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
 #include "app/race/Steward.h"
-#include "app/shell/SimClock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // exit.
 #include "app/support/TimingLines.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -39,8 +39,8 @@ protected:
         test::AddTriggerQuad(mScene, "XPITOUT", {40.0f, 0.0f, 25.0f}, alongX, -5.0f, 5.0f);
         gSteward.FindTriggerPolygons(&mScene);
         gDynMan.SetNumVehicles(1);
-        gGame.mSession = GSESS_RACE1;
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
         gSteward.mMaxLaps = 2;
         gSteward.mPhaseStart = 0.0f;
         gSteward.mPhaseEnd = 1.0e6f;
@@ -69,8 +69,8 @@ protected:
         gSteward.mPhaseStart = FLT_MAX;
         gSteward.mPhaseEnd = FLT_MAX;
         gSteward.mHalfDistance = 0;
-        gGame.mSession = GSESS_PRACTICE1;
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mSession = GSESS_PRACTICE1;
+        gGameState.mPhase = GPHASE_BEFORE;
         gSimClock.mTime = 0.0;
         gMainQueue.Clear();
     }
@@ -122,7 +122,7 @@ TEST_F(StewardTimingTest, ALapAcrossTheLinesInTheirOrderCountsWithItsTimesAndThe
     Drive(start, {1.0f, 0.0f, 0.0f}, 35);
     EXPECT_EQ(score.mLaps, 2);
     EXPECT_EQ(score.mFinishStatus, FINISH_FINISHED);
-    EXPECT_EQ(gGame.mPhase, GPHASE_CHECKERED);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_CHECKERED);
     EXPECT_NEAR(score.mRaceTime, static_cast<float>(gSimClock.mTime) - 5.0f * kTick - 0.5f * kTick, 1e-3f);
 }
 

@@ -1,9 +1,9 @@
 // The track order: the grid's lines at a race start, cars joining behind, leaving and pulled
 // to the end of their line, and the car each one follows.
 #include "app/race/TrackOrder.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 
@@ -44,7 +44,7 @@ protected:
             Car(i).mLastLocTime = 0.0f;
         }
         gDynMan.SetNumVehicles(1);
-        gGame.mStartMode = mStartMode;
+        gGameState.mStartMode = mStartMode;
         gSimClock.mTime = 0.0;
         gSteward.mTrackOrder.Clear();
     }
@@ -60,11 +60,11 @@ protected:
     static TrackOrder& Order() { return gSteward.mTrackOrder; }
     static void Build(int32_t startMode)
     {
-        gGame.mStartMode = startMode;
+        gGameState.mStartMode = startMode;
         Order().Build();
     }
 
-    int32_t mStartMode = gGame.mStartMode;
+    int32_t mStartMode = gGameState.mStartMode;
 };
 
 TEST_F(TrackOrderTest, TheGridMakesTwoLinesForAStandingOrRollingStartAndOneBehindAFormationLap)

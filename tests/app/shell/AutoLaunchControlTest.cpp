@@ -1,5 +1,5 @@
 #include "app/shell/AutoLaunchControl.h"
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 

@@ -3,10 +3,10 @@
 // settings put back afterwards.
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/AutoLaunchControl.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +21,10 @@ class AutoLaunchFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mStateBefore = gGame.GetState();
-        gGame.SetState(GSTATE_SETUP);
+        mStateBefore = gGameState.GetState();
+        gGameState.SetState(GSTATE_SETUP);
         // A test day: leaving it simulates nothing.
-        gGame.mSession = GSESS_TESTDAY;
+        gGameState.mSession = GSESS_TESTDAY;
         gOptions.GoToPage("MAIN MENU");
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         gPlrFile.mNoPlayer = 0;
@@ -34,8 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        gGame.SetState(mStateBefore);
-        gGame.mSession = GSESS_PRACTICE1;
+        gGameState.SetState(mStateBefore);
+        gGameState.mSession = GSESS_PRACTICE1;
         gOptions.SetMenuMode(false);
         gOptions.GoToPage("MAIN MENU");
         gHWInput.mMouseX = 0.0f;
@@ -76,7 +76,7 @@ TEST_F(AutoLaunchFlowTest, SixHundredIdleSecondsOnTheMainMenuLaunchAComputerQuic
     EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get(), 0.05f);
 
     // The race runs; at its end the player's settings come back.
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     mControl.Update(0.02f);
     mControl.EndLaunch();
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
@@ -130,7 +130,7 @@ TEST_F(AutoLaunchFlowTest, AModeThatLaunchesNothingLeavesTheNextSessionAlone)
     EXPECT_FALSE(mControl.HasLaunched());
     EXPECT_FALSE(mControl.IsLaunchActive());
     gHWInput.mEnabledKeyMask = 3;
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     mControl.EndLaunch();
     EXPECT_EQ(gHWInput.mEnabledKeyMask, 3u);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);

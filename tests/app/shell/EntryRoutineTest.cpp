@@ -1,8 +1,8 @@
 #include "app/shell/EntryRoutine.h"
 
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "platform/Window.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -98,7 +98,7 @@ TEST(RunGame, WithoutItsConfigurationTheProgramEndsWithMinusOneBeforeTheLifeCycl
 {
     test::TempDir dir;
     const std::string missing = dir / "Missing.ini";
-    const int32_t stateBefore = gGame.GetState();
+    const int32_t stateBefore = gGameState.GetState();
     const std::string configBefore = gConfig.GetFileName();
     test::BoxProbe probe(platform::BOX_RESULT_OK);
 
@@ -107,7 +107,7 @@ TEST(RunGame, WithoutItsConfigurationTheProgramEndsWithMinusOneBeforeTheLifeCycl
     ASSERT_EQ(probe.Count(), 1u);
     EXPECT_EQ(probe.Boxes()[0].caption, "Error");
     EXPECT_NE(probe.LastText().find(missing), std::string::npos) << probe.LastText();
-    EXPECT_EQ(gGame.GetState(), stateBefore);
+    EXPECT_EQ(gGameState.GetState(), stateBefore);
     gConfig.SetFileName(configBefore.c_str());
 }
 
@@ -129,7 +129,7 @@ TEST(RunGame, AFailedEnterStillExitsAndEndsWithZero)
     // A bare configuration names no scenes either, so Enter fails at the static data.
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     EXPECT_EQ(RunGame(CommandLine(("config=" + config).c_str())), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_EXIT);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_EXIT);
     // Exit wrote the configuration back.
     EXPECT_NE(test::TempDir::Read(config).find("[VERSION]"), std::string::npos);
 

@@ -1,17 +1,17 @@
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/SampleContent.h"
 
+#include "app/core/Config.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Config.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
-#include "app/vehicle/TireManager.h"
 #include "app/ui/StartMenus.h"
+#include "app/vehicle/TireManager.h"
 #include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
 #include "support/BoxProbe.h"
@@ -74,7 +74,7 @@ protected:
 
     void TearDown() override
     {
-        if (gGame.GetState() == GSTATE_DYN)
+        if (gGameState.GetState() == GSTATE_DYN)
             gGame.Post();
         gNetComm.SetMode(NETMODE_NONE);
         gMenuResult = MENU_STAY;
@@ -107,7 +107,7 @@ protected:
         ASSERT_EQ(gGame.Setup(), 0);
         ASSERT_EQ(gGame.StartInit(false), 0);
         ASSERT_EQ(gGame.Update(), 0);
-        ASSERT_EQ(gGame.GetState(), GSTATE_DYN);
+        ASSERT_EQ(gGameState.GetState(), GSTATE_DYN);
         test::TraceCapture::Take();
     }
 
@@ -125,23 +125,23 @@ TEST_F(GameLifeCycleTest, EachStepCallsTheManagersInItsOrder)
     WriteDatabase("SIM_OFFICIAL.gdb", "Official");
 
     EXPECT_EQ(gGame.Enter(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_ENTER);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_ENTER);
     EXPECT_EQ(Written(), test::kEnterSteps);
 
     EXPECT_EQ(gGame.Setup(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_SETUP);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_SETUP);
     EXPECT_EQ(Written(), test::kSetupSteps);
 
     EXPECT_EQ(gGame.StartInit(false), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_RESTART);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_RESTART);
     EXPECT_EQ(Written(), test::kInitSteps);
 
     gGame.Post();
-    EXPECT_EQ(gGame.GetState(), GSTATE_POST);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_POST);
     EXPECT_EQ(Written(), test::kPostSteps);
 
     gGame.Exit();
-    EXPECT_EQ(gGame.GetState(), GSTATE_EXIT);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_EXIT);
     EXPECT_EQ(Written(), test::kExitSteps);
 }
 
@@ -152,12 +152,12 @@ TEST_F(GameLifeCycleTest, TheFirstFrameRestartsTheSessionAndRunsIt)
     test::TraceCapture::Take();
 
     EXPECT_EQ(gGame.Update(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
     EXPECT_EQ(Written(), test::kRestartSteps);
 
     // Later frames run without restarting.
     EXPECT_EQ(gGame.Update(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
     EXPECT_EQ(Written(), Steps());
 }
 
@@ -167,11 +167,11 @@ TEST_F(GameLifeCycleTest, ARestartRequestEndsTheFrameAndTheNextFrameRestarts)
     gOptions.RequestSessionEnd();
 
     EXPECT_EQ(gGame.Update(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_RESTART);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_RESTART);
     EXPECT_EQ(Written(), Steps());
 
     EXPECT_EQ(gGame.Update(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
     EXPECT_EQ(Written(), test::kRestartSteps);
 }
 
@@ -182,7 +182,7 @@ TEST_F(GameLifeCycleTest, ALeaveRequestLeavesTheSessionWithoutRunningIt)
 
     EXPECT_EQ(gGame.Update(), 1);
     // The state stays until the entry routine's Post.
-    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
     gGame.Post();
     EXPECT_EQ(Written(), test::kPostSteps);
 }
@@ -196,7 +196,7 @@ TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
     // The request waits: the dedicated server never asks the flow object.
     EXPECT_EQ(gGame.Update(), 0);
     EXPECT_EQ(gGame.Update(), 0);
-    EXPECT_EQ(gGame.GetState(), GSTATE_DYN);
+    EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
 
     gNetComm.SetMode(NETMODE_NONE);
     EXPECT_EQ(gGame.Update(), 1);
@@ -236,9 +236,9 @@ TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
         // A dedicated server without the track's ground (no height-tree cache here) cannot load
         // the session; the mode bits are set all the same.
         ASSERT_EQ(gGame.StartInit(false), c.netMode == NETMODE_DEDICATED ? -1 : 0);
-        EXPECT_EQ(gGame.GetMode(), c.gameMode) << c.netMode;
+        EXPECT_EQ(gGameState.GetMode(), c.gameMode) << c.netMode;
         gGame.Post();
-        EXPECT_EQ(gGame.GetMode(), 3) << c.netMode;
+        EXPECT_EQ(gGameState.GetMode(), 3) << c.netMode;
     }
 }
 
@@ -264,9 +264,9 @@ TEST_F(GameLifeCycleTest, LoadingSwitchesTheShadowsInTheTvCockpitOff)
 TEST_F(GameLifeCycleTest, PausingStoresTheFlag)
 {
     gGame.SetPaused(true);
-    EXPECT_EQ(gGame.mPaused, 1);
+    EXPECT_EQ(gGameState.mPaused, 1);
     gGame.SetPaused(false);
-    EXPECT_EQ(gGame.mPaused, 0);
+    EXPECT_EQ(gGameState.mPaused, 0);
 }
 
 // The game database: the player's, else "SIM_OFFICIAL.gdb", else the first "*.gdb" of the

@@ -1,13 +1,13 @@
 #include "app/shell/OSMan.h"
 #include "app/audio/Sound.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/input/HWInput.h"
 #include "app/input/HWMouse.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/ui/StartMenus.h"
 #include "platform/InterruptSignal.h"
@@ -31,16 +31,16 @@ protected:
     {
         mPrevious = SetWindowSystem(&mDesktop);
         qorv::gConfig.mWindowedMode = false;
-        qorv::gGame.SetState(qorv::GSTATE_SETUP);
-        qorv::gGame.mPaused = 0;
+        qorv::gGameState.SetState(qorv::GSTATE_SETUP);
+        qorv::gGameState.mPaused = 0;
         qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
         qorv::gReplayMan.SetMode(0);
     }
     void TearDown() override
     {
         SetWindowSystem(mPrevious);
-        qorv::gGame.SetState(qorv::GSTATE_ENTER);
-        qorv::gGame.mPaused = 0;
+        qorv::gGameState.SetState(qorv::GSTATE_ENTER);
+        qorv::gGameState.mPaused = 0;
         qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
         qorv::gReplayMan.SetMode(0);
         qorv::gConfig.mWindowedMode = false;
@@ -126,13 +126,13 @@ TEST_F(OSManTest, AWindowLargerThanTheDesktopStartsAtItsCorner)
 TEST_F(OSManTest, ADedicatedServerHidesItsWindowAndIgnoresActivation)
 {
     qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
-    qorv::gGame.SetState(qorv::GSTATE_DYN);
+    qorv::gGameState.SetState(qorv::GSTATE_DYN);
     ASSERT_EQ(0, mOS.CreateMainWindow(640, 480, 0));
     EXPECT_EQ(WINDOW_HIDE, Shown(mOS.GetFrameWindow()));
     EXPECT_FALSE(mOS.IsActive());
     EXPECT_EQ(1, mOS.WindowProc({WINDOW_MSG_ACTIVATE, mOS.GetFrameWindow(), 0, 0, 1}));
     EXPECT_FALSE(mOS.IsActive());
-    qorv::gGame.SetState(qorv::GSTATE_SETUP);
+    qorv::gGameState.SetState(qorv::GSTATE_SETUP);
 }
 
 TEST_F(OSManTest, ActivationPausesAndResumesOnlyARunningSinglePlayerSession)
@@ -159,28 +159,28 @@ TEST_F(OSManTest, ActivationPausesAndResumesOnlyARunningSinglePlayerSession)
     {
         OSMan os;
         ASSERT_EQ(0, os.CreateMainWindow(640, 480, 0));
-        qorv::gGame.SetState(c.state);
+        qorv::gGameState.SetState(c.state);
         qorv::gNetComm.SetMode(c.netMode);
         qorv::gReplayMan.SetMode(c.replayMode);
-        qorv::gGame.mPaused = c.pausedBefore ? 1 : 0;
+        qorv::gGameState.mPaused = c.pausedBefore ? 1 : 0;
         const WindowId frame = os.GetFrameWindow();
 
         EXPECT_EQ(1, os.WindowProc({WINDOW_MSG_ACTIVATE, frame, 0, 0, 0}));
         EXPECT_FALSE(os.IsActive());
         EXPECT_TRUE(qorv::gVidMan.mDeviceInactive);
         EXPECT_EQ(WINDOW_MINIMIZE, Shown(frame));
-        EXPECT_EQ(c.pausedWhileAway, qorv::gGame.mPaused != 0)
+        EXPECT_EQ(c.pausedWhileAway, qorv::gGameState.mPaused != 0)
             << c.state << " " << c.netMode << " " << c.replayMode;
         // A second deactivation changes nothing.
         os.WindowProc({WINDOW_MSG_ACTIVATE, frame, 0, 0, 0});
-        EXPECT_EQ(c.pausedWhileAway, qorv::gGame.mPaused != 0);
+        EXPECT_EQ(c.pausedWhileAway, qorv::gGameState.mPaused != 0);
 
         EXPECT_EQ(1, os.WindowProc({WINDOW_MSG_ACTIVATE, frame, 0, 0, 1}));
         EXPECT_TRUE(os.IsActive());
         EXPECT_FALSE(qorv::gVidMan.mDeviceInactive);
         EXPECT_EQ(WINDOW_RESTORE, Shown(frame));
         EXPECT_EQ(frame, mDesktop.Foreground());
-        EXPECT_EQ(c.pausedAfter, qorv::gGame.mPaused != 0)
+        EXPECT_EQ(c.pausedAfter, qorv::gGameState.mPaused != 0)
             << c.state << " " << c.netMode << " " << c.replayMode;
         EXPECT_FALSE(os.IsPausedByDeactivation());
         os.DestroyWindows();
@@ -247,7 +247,7 @@ TEST_F(OSManTest, FocusAndSystemCommands)
 TEST_F(OSManTest, ClosingWhileExitingTakesTheWindowsDown)
 {
     ASSERT_EQ(0, mOS.CreateMainWindow(640, 480, 0));
-    qorv::gGame.SetState(qorv::GSTATE_EXIT);
+    qorv::gGameState.SetState(qorv::GSTATE_EXIT);
     Post(WINDOW_MSG_CLOSE);
     EXPECT_EQ(-1, mOS.PumpMessages());
     EXPECT_EQ(0u, mDesktop.WindowCount());
@@ -274,10 +274,10 @@ TEST_F(OSManTest, ClosingTheWindowOrCtrlCAsksTheGameToQuit)
     EXPECT_EXIT(
         {
             mOS.CreateMainWindow(640, 480, 0);
-            qorv::gGame.SetState(qorv::GSTATE_DYN);
+            qorv::gGameState.SetState(qorv::GSTATE_DYN);
             Post(WINDOW_MSG_CLOSE);
             const bool pumped = mOS.PumpMessages() == 0 && mDesktop.WindowCount() == 1;
-            qorv::gGame.SetState(qorv::GSTATE_SETUP);
+            qorv::gGameState.SetState(qorv::GSTATE_SETUP);
             std::_Exit(pumped && qorv::gOptions.Setup() == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

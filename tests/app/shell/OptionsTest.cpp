@@ -1,17 +1,17 @@
 #include "app/support/RaceField.h"
 
 #include "app/camera/ScreenFade.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
@@ -36,13 +36,13 @@ class OptionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mStateBefore = gGame.GetState();
-        gGame.SetState(GSTATE_DYN);
+        mStateBefore = gGameState.GetState();
+        gGameState.SetState(GSTATE_DYN);
         gMenuResult = MENU_STAY;
     }
     void TearDown() override
     {
-        gGame.SetState(mStateBefore);
+        gGameState.SetState(mStateBefore);
         gMenuResult = MENU_STAY;
         gHWInput.mPressedKeys.clear();
         gSteward.mRaceStartTime = 0.0f;
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
 {
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     mOptions.ParseCommandLine(CommandLine("trace=2 skipoptions"));
     // The menus would answer quit: they are never asked.
     gMenuResult = MENU_QUIT;
@@ -79,7 +79,7 @@ TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
 
 TEST_F(OptionsTest, MenuResultsInSetup)
 {
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     gMenuResult = MENU_START_SESSION;
     EXPECT_EQ(mOptions.Setup(), 0);
     gMenuResult = MENU_QUIT;
@@ -100,7 +100,7 @@ TEST_F(OptionsTest, MenuResultsInSetup)
 // take at least six refresh periods, so a menu loop with nothing to draw does not spin.
 TEST_F(OptionsTest, MenuFramesArePacedLikeSessionFrames)
 {
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     gMenuResult = MENU_STAY;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 7; ++frame)
@@ -138,14 +138,14 @@ TEST_F(OptionsTest, MenuResultsInUpdateWhileTheMenusShow)
 
 TEST_F(OptionsTest, AStartedSessionHandsFrameZeroToTheMenusOnItsFirstUpdate)
 {
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     gMenuResult = MENU_START_SESSION;
     ASSERT_EQ(mOptions.Setup(), 0);
     // The menus start the session: it loads with the menus shown.
     EXPECT_EQ(mOptions.PrepareSession(), 0);
     EXPECT_TRUE(mOptions.IsMenuMode());
     EXPECT_EQ(mOptions.GetMenuFrame(), 0);
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     gMenuResult = MENU_STAY;
     EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
     EXPECT_EQ(mOptions.GetMenuFrame(), 1);
@@ -202,7 +202,7 @@ TEST_F(OptionsTest, ALeaveRequestedInTheMenusWaitsUntilDriving)
 
 TEST_F(OptionsTest, EndingARaceSessionRestoresPlacesAndRestarts)
 {
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     for (int32_t index = 0; index < 3; ++index)
     {
         RaceField::At(index).mStartPlace = 3 - index;
@@ -229,7 +229,7 @@ TEST_F(OptionsTest, EndingARaceSessionRestoresPlacesAndRestarts)
 
 TEST_F(OptionsTest, EndingAPracticeKeepsPlacesAndTheResultsFlag)
 {
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     RaceField::At(0).mStartPlace = 3;
     mOptions.RequestSessionEndWithResults();
     EXPECT_EQ(mOptions.Update(), GSTATE_RESTART);
@@ -261,7 +261,7 @@ TEST_F(OptionsTest, LeaveAndQuitRequests)
     EXPECT_EQ(mOptions.Update(), GSTATE_POST);
     mOptions.SetMenuMode(true);
     EXPECT_EQ(mOptions.Update(), GSTATE_POST);
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     EXPECT_EQ(mOptions.Setup(), 1);
     EXPECT_EQ(gMenuResult, MENU_QUIT);
 }
@@ -300,7 +300,7 @@ TEST_F(OptionsTest, NoAIControlKeepsTheFinishedPlayerOnTrack)
 
 TEST_F(OptionsTest, ABeatenPlayerLeavesWhenTheLeaderFinishedLongAgo)
 {
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     // Slot 1 won: it finished 300 s after a start at 10 s.
     gSlots[0].mScore.mPlace = 2;
     gSlots[1].mScore.mPlace = 1;
@@ -403,31 +403,31 @@ TEST_F(OptionsTest, NextSessionOfTheWeekend)
     };
     for (const Case& c : cases)
     {
-        gGame.mSession = c.current;
-        gGame.mSessionAdvance = 0;
+        gGameState.mSession = c.current;
+        gGameState.mSessionAdvance = 0;
         gPlrFile.RACECOND_races_in_event.Set(c.racesInEvent);
         gNetComm.SetMode(c.netMode);
         EXPECT_EQ(mOptions.NextSession(-1), c.result) << c.current << " " << c.netMode;
-        EXPECT_EQ(gGame.mSession, c.next) << c.current << " " << c.netMode;
-        EXPECT_EQ(gGame.mSessionAdvance, c.advance) << c.current << " " << c.netMode;
+        EXPECT_EQ(gGameState.mSession, c.next) << c.current << " " << c.netMode;
+        EXPECT_EQ(gGameState.mSessionAdvance, c.advance) << c.current << " " << c.netMode;
     }
 }
 
 TEST_F(OptionsTest, AnExplicitSessionIsASessionTypeOrNothing)
 {
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     gNetComm.SetMode(NETMODE_HOSTING);
     for (int32_t wrong : {-2, 10, 11, 1000, INT32_MIN})
     {
         EXPECT_EQ(mOptions.NextSession(wrong), 1) << wrong;
-        EXPECT_EQ(gGame.mSession, GSESS_RACE1);
-        EXPECT_EQ(gGame.mSessionAdvance, 0);
+        EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
+        EXPECT_EQ(gGameState.mSessionAdvance, 0);
     }
     EXPECT_EQ(mOptions.NextSession(GSESS_TESTDAY), 0);
-    EXPECT_EQ(gGame.mSession, GSESS_TESTDAY);
-    EXPECT_EQ(gGame.mSessionAdvance, 1);
+    EXPECT_EQ(gGameState.mSession, GSESS_TESTDAY);
+    EXPECT_EQ(gGameState.mSessionAdvance, 1);
     EXPECT_EQ(mOptions.NextSession(GSESS_OVERALLRESULT), 0);
-    EXPECT_EQ(gGame.mSession, GSESS_OVERALLRESULT);
+    EXPECT_EQ(gGameState.mSession, GSESS_OVERALLRESULT);
 }
 
 TEST_F(OptionsTest, EnteringARaceByModeAndSession)
@@ -459,8 +459,8 @@ TEST_F(OptionsTest, EnteringARaceByModeAndSession)
         Options options;
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gPlrFile.GAMEOPT_play_movies.Set(c.playMovies);
-        gGame.mSession = c.session;
-        gGame.mPaused = 1;
+        gGameState.mSession = c.session;
+        gGameState.mPaused = 1;
         gDynMan.SetCurrentIndex(2);
         gSlots[0].mVehicle.SetControl(c.control, false);
         gHWInput.ShowMouseCursor();
@@ -470,7 +470,7 @@ TEST_F(OptionsTest, EnteringARaceByModeAndSession)
         EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
         EXPECT_FALSE(options.IsMenuMode());
         EXPECT_EQ(options.GetMenuFrame(), 0);
-        EXPECT_EQ(gGame.mPaused, 0);
+        EXPECT_EQ(gGameState.mPaused, 0);
         EXPECT_EQ(gDynMan.GetCurrentIndex(), gDynMan.GetPlayerIndex());
         EXPECT_EQ(gSlots[0].mVehicle.GetControl(), c.expectedControl);
         EXPECT_EQ(options.GetLastMovie(), c.movie[0] != '\0'
@@ -582,8 +582,8 @@ TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
                      std::to_string(c.showResults));
         Options options;
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
-        gGame.mSession = c.session;
-        gGame.mPaused = 1;
+        gGameState.mSession = c.session;
+        gGameState.mPaused = 1;
         gHWInput.HideMouseCursor();
         Player().mStateWord = 10;
 
@@ -591,7 +591,7 @@ TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
         EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
         EXPECT_TRUE(options.IsMenuMode());
         EXPECT_EQ(options.GetMenuFrame(), 0);
-        EXPECT_EQ(gGame.mPaused, 0);
+        EXPECT_EQ(gGameState.mPaused, 0);
         EXPECT_EQ(Player().mStateWord, 0);
         EXPECT_EQ(options.GetRequestedPage(), c.page);
     }

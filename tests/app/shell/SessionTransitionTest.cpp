@@ -1,11 +1,11 @@
 // The game object's session and phase changes over a field of cars.
 #include "app/support/RaceField.h"
 
+#include "app/core/SessionName.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Game.h"
-#include "app/shell/SessionName.h"
 #include "app/slots/Slot.h"
 #include "support/BoxProbe.h"
 
@@ -67,13 +67,13 @@ TEST(SessionTransition, SinglePlayerCasesMoveStartPlacesAndSectorTimes)
     {
         RaceField field(3);
         Prepare(3);
-        gGame.mSession = c.from;
+        gGameState.mSession = c.from;
         gGame.SetSession(c.to);
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         EXPECT_EQ(TimesReset(), c.timesReset);
         EXPECT_EQ(RaceField::StartPlaces(), c.startPlaces);
         EXPECT_EQ(RaceField::Places(), c.places);
-        EXPECT_EQ(gGame.mSession, c.to);
+        EXPECT_EQ(gGameState.mSession, c.to);
         EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), c.to);
     }
 }
@@ -85,7 +85,7 @@ TEST(SessionTransition, SecondQualifyingResetsTimesWhenTheFirstDidNotCount)
         RaceField field(2);
         Prepare(2);
         gPlrFile.RACECOND_run_qualify.Set(0);
-        gGame.mSession = GSESS_QUALIFY;
+        gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_QUALIFY2);
         EXPECT_TRUE(TimesReset());
     }
@@ -95,7 +95,7 @@ TEST(SessionTransition, SecondQualifyingResetsTimesWhenTheFirstDidNotCount)
         Prepare(2);
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         gGameDatabase.AddNode("SkipQualifying1", "", nullptr, nullptr);
-        gGame.mSession = GSESS_QUALIFY;
+        gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_QUALIFY2);
         EXPECT_TRUE(TimesReset());
         EXPECT_EQ(RaceField::StartPlaces(), (Places{1, 2}));
@@ -111,7 +111,7 @@ TEST(SessionTransition, RaceTwoReversesTheFirstFinishersOfRaceOne)
 {
     RaceField field(20);
     ReverseCount("8");
-    gGame.mSession = GSESS_REPAIR;
+    gGameState.mSession = GSESS_REPAIR;
     gGame.SetSession(GSESS_RACE2);
     // The car that won race 1 (index 0) starts 8th, the 8th starts first, 9 to 20 keep theirs.
     const Places expected = {8, 7, 6, 5, 4, 3, 2, 1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
@@ -126,7 +126,7 @@ TEST(SessionTransition, RaceTwoWithACountOfTheWholeFieldOrMoreReversesAll)
     {
         RaceField field(5);
         ReverseCount(count);
-        gGame.mSession = GSESS_REPAIR;
+        gGameState.mSession = GSESS_REPAIR;
         gGame.SetSession(GSESS_RACE2);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{5, 4, 3, 2, 1})) << count;
     }
@@ -135,7 +135,7 @@ TEST(SessionTransition, RaceTwoWithACountOfTheWholeFieldOrMoreReversesAll)
         test::BoxProbe probe(platform::BOX_RESULT_YES);
         RaceField field(3);
         ReverseCount("200");
-        gGame.mSession = GSESS_REPAIR;
+        gGameState.mSession = GSESS_REPAIR;
         gGame.SetSession(GSESS_RACE2);
         EXPECT_EQ(probe.Count(), 1u);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{3, 2, 1}));
@@ -146,7 +146,7 @@ TEST(SessionTransition, RaceTwoWithoutTheKeyKeepsTheGrid)
 {
     RaceField field(3);
     Prepare(3);
-    gGame.mSession = GSESS_REPAIR;
+    gGameState.mSession = GSESS_REPAIR;
     gGame.SetSession(GSESS_RACE2);
     EXPECT_EQ(RaceField::StartPlaces(), (Places{3, 2, 1}));
     EXPECT_EQ(RaceField::Places(), (Places{1, 2, 3}));
@@ -161,7 +161,7 @@ TEST(SessionTransition, OverallResultOrdersBySummedPointsWithUnsetAsZero)
         RaceField::At(index).mRacePoints[0] = points[index][0];
         RaceField::At(index).mRacePoints[1] = points[index][1];
     }
-    gGame.mSession = GSESS_RACE2;
+    gGameState.mSession = GSESS_RACE2;
     gGame.SetSession(GSESS_OVERALLRESULT);
     // Sums 10, 6, 12, 9.
     EXPECT_EQ(RaceField::Places(), (Places{2, 4, 1, 3}));
@@ -175,7 +175,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         RaceField field(3);
         Prepare(3);
         gNetComm.SetMode(NETMODE_HOSTING);
-        gGame.mSession = GSESS_QUALIFY;
+        gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_RACE1);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{1, 2, 3}));
         EXPECT_TRUE(TimesReset());
@@ -185,7 +185,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         RaceField field(3);
         Prepare(3);
         gNetComm.SetMode(NETMODE_CLIENT);
-        gGame.mSession = GSESS_QUALIFY;
+        gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_RACE1);
         EXPECT_EQ(RaceField::StartPlaces(), (Places{3, 2, 1}));
         EXPECT_EQ(RaceField::Places(), (Places{3, 2, 1}));
@@ -195,7 +195,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         RaceField field(2);
         RaceField::At(1).mRacePoints[0] = 5.0f;
         gNetComm.SetMode(NETMODE_CLIENT);
-        gGame.mSession = GSESS_RACE2;
+        gGameState.mSession = GSESS_RACE2;
         gGame.SetSession(GSESS_OVERALLRESULT);
         EXPECT_EQ(RaceField::Places(), (Places{1, 2}));
         gNetComm.SetMode(NETMODE_DEDICATED);
@@ -208,7 +208,7 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
         RaceField field(2);
         Prepare(2);
         gNetComm.SetMode(NETMODE_CLIENT);
-        gGame.mSession = GSESS_QUALIFY;
+        gGameState.mSession = GSESS_QUALIFY;
         gGame.SetSession(GSESS_QUALIFY2);
         EXPECT_FALSE(TimesReset());
         gGame.SetSession(GSESS_WARMUP);
@@ -219,8 +219,8 @@ TEST(SessionTransition, NetworkServerAndClientBranches)
 class PhaseTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { mStateBefore = gGame.GetState(); }
-    void TearDown() override { gGame.SetState(mStateBefore); }
+    void SetUp() override { mStateBefore = gGameState.GetState(); }
+    void TearDown() override { gGameState.SetState(mStateBefore); }
     int32_t mStateBefore = GSTATE_ENTER;
 };
 
@@ -228,9 +228,9 @@ TEST_F(PhaseTest, OutsideARunningSessionOnlyTheValueChanges)
 {
     RaceField field(2);
     Prepare(2);
-    gGame.SetState(GSTATE_LOADING);
+    gGameState.SetState(GSTATE_LOADING);
     gGame.SetPhase(GPHASE_COUNTDOWN);
-    EXPECT_EQ(gGame.GetPhase(), GPHASE_COUNTDOWN);
+    EXPECT_EQ(gGameState.GetPhase(), GPHASE_COUNTDOWN);
     EXPECT_EQ(RaceField::StartPlaces(), (Places{2, 1}));
 }
 
@@ -238,7 +238,7 @@ TEST_F(PhaseTest, StartPhasesPutEveryCarBackOnItsStartPositionOnce)
 {
     RaceField field(2);
     Prepare(2);
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     gGame.SetPhase(GPHASE_FORMATION);
     // The start position stores the start place first.
     EXPECT_EQ(RaceField::StartPlaces(), (Places{1, 2}));
@@ -261,10 +261,10 @@ TEST_F(PhaseTest, AnUnknownPhaseIsStoredAndAsserted)
 {
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     RaceField field(1);
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     gGame.SetPhase(12);
-    EXPECT_EQ(gGame.GetPhase(), 12);
-    EXPECT_NE(probe.LastText().find("(mPhase == GPHASE_RECONNAISSANCE)"), std::string::npos);
+    EXPECT_EQ(gGameState.GetPhase(), 12);
+    EXPECT_NE(probe.LastText().find("mPhase == GPHASE_RECONNAISSANCE)"), std::string::npos);
 }
 
 TEST(SessionName, FormsOfTheOverallResultAndUnknownTypes)

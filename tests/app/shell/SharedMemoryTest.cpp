@@ -3,11 +3,11 @@
 // after Close.
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/shell/SharedMemory.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
 #include "support/TempDir.h"
@@ -38,7 +38,7 @@ protected:
         mTelemetry.Open(mName);
         ASSERT_TRUE(mTelemetry.IsOpen());
         gSteward.mMaxLaps = 12;
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mPhase = GPHASE_GREEN;
         gSimClock.mTime = 250.0;
         Slot& player = gSlots[0];
         player.mVehicle.mEngineSpeed = 700.0f;
@@ -62,7 +62,7 @@ protected:
     {
         mTelemetry.Close();
         gSteward.mMaxLaps = INT_MAX;
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mPhase = GPHASE_BEFORE;
         gSimClock.mTime = 0.0;
         gHDVehicle.mWaterTemp = 0.0;
         gHDVehicle.mOilTemp = 0.0;
@@ -140,7 +140,7 @@ TEST_F(SharedMemoryTest, ThePlayersCarFillsEveryField)
 
     // A session without a lap limit; the formation lap has no running lap time.
     gSteward.mMaxLaps = INT_MAX;
-    gGame.mPhase = GPHASE_FORMATION;
+    gGameState.mPhase = GPHASE_FORMATION;
     mTelemetry.Update();
     EXPECT_EQ(I(SharedMemory::kSessionLaps), -1);
     EXPECT_EQ(F(SharedMemory::kCurrentLap), -1.0f);

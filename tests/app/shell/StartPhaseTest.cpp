@@ -3,11 +3,11 @@
 #include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
 
+#include "app/core/Dictionary.h"
 #include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
-#include "app/shell/Dictionary.h"
 #include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -73,17 +73,17 @@ class StartPhaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mStateBefore = gGame.GetState();
-        gGame.SetState(GSTATE_DYN);
-        gGame.mSession = GSESS_RACE1;
+        mStateBefore = gGameState.GetState();
+        gGameState.SetState(GSTATE_DYN);
+        gGameState.mSession = GSESS_RACE1;
         gSafetyCar = SafetyCar{};
         gMessageCenter.Clear();
     }
     void TearDown() override
     {
-        gGame.SetState(mStateBefore);
-        gGame.mStartMode = GSTART_FORMATION;
-        gGame.mMode = 3;
+        gGameState.SetState(mStateBefore);
+        gGameState.mStartMode = GSTART_FORMATION;
+        gGameState.mMode = 3;
         gSafetyCar = SafetyCar{};
         Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
         safetyCar.mDriver = Driver{};
@@ -119,7 +119,7 @@ TEST_F(StartPhaseTest, TheFormationLapIsAnnouncedOnTheHud)
     };
     for (const FormationMessageCase& c : cases)
     {
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mPhase = GPHASE_BEFORE;
         gMessageCenter.Clear();
         gNetComm.SetMode(c.netMode);
         gPlrFile.MULTI_skip_formation_lap.Set(c.skipFormation);
@@ -129,7 +129,7 @@ TEST_F(StartPhaseTest, TheFormationLapIsAnnouncedOnTheHud)
         EXPECT_EQ(LiveMessages(), c.messages) << c.netMode << " " << int{c.skipFormation};
     }
 
-    gGame.mPhase = GPHASE_BEFORE;
+    gGameState.mPhase = GPHASE_BEFORE;
     gMessageCenter.Clear();
     gNetComm.SetMode(NETMODE_NONE);
     gPlrFile.RACECOND_recon_timer.Set(1);
@@ -182,12 +182,12 @@ TEST_F(StartPhaseTest, ASafetyCarBeyondTheLineSetsEveryLapCountToMinusOne)
     BuildTrack(990.0f, 15.0f);
     for (const LapCase& c : cases)
     {
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mPhase = GPHASE_BEFORE;
         gSafetyCar = SafetyCar{};
         for (int32_t index = 0; index < 3; ++index)
             RaceField::At(index).mLaps = 0;
-        gGame.mMode = c.mode;
-        gGame.mStartMode = c.startMode;
+        gGameState.mMode = c.mode;
+        gGameState.mStartMode = c.startMode;
 
         gGame.SetPhase(GPHASE_FORMATION);
         EXPECT_EQ(gSafetyCar.mDeployed, c.deployed) << c.mode << " " << c.startMode;
@@ -238,9 +238,9 @@ TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApp
     };
     for (const GreenCase& c : cases)
     {
-        gGame.mPhase = GPHASE_COUNTDOWN;
-        gGame.mSession = c.session;
-        gGame.mStartMode = c.startMode;
+        gGameState.mPhase = GPHASE_COUNTDOWN;
+        gGameState.mSession = c.session;
+        gGameState.mStartMode = c.startMode;
         gDynMan.mLocalPlayer = c.localPlayer;
         RaceField::At(0).mRaceRuleChecks = 0;
         gDynMan.RASlot(AV_SAFETY_CAR).mDriver.ClearOutOfRace();
@@ -256,7 +256,7 @@ TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApp
 TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
 {
     BuildTrack(990.0f, 15.0f);
-    gGame.SetState(GSTATE_LOADING);
+    gGameState.SetState(GSTATE_LOADING);
     gDynMan.RASlot(AV_SAFETY_CAR).mDriver.TakeOutOfRace();
     RaceField::At(1).mSlot->mDriver.mSteering = 0.5f;
 
@@ -268,7 +268,7 @@ TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
 
     gDynMan.RASlot(AV_SAFETY_CAR).mDriver.ClearOutOfRace();
     gGame.SetPhase(GPHASE_GREEN);
-    EXPECT_EQ(gGame.GetPhase(), GPHASE_GREEN);
+    EXPECT_EQ(gGameState.GetPhase(), GPHASE_GREEN);
     EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 0);
     EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);

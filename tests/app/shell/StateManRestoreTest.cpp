@@ -4,6 +4,7 @@
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 
+#include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
@@ -11,7 +12,6 @@
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/shell/SlotState.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/Slot.h"
@@ -37,15 +37,15 @@ class StateManRestoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mStateBefore = gGame.GetState();
-        gGame.SetState(GSTATE_DYN);
+        mStateBefore = gGameState.GetState();
+        gGameState.SetState(GSTATE_DYN);
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
         gPlrFile.GAMEOPT_difficulty_type.Set(2);
         gPlrFile.GAMEOPT_race_laps[0].Set(12);
         gPlrFile.GAMEOPT_ai_driver_strength.Set(95);
         gPlrFile.GAMEOPT_race_session.Set(GSESS_RACE1);
-        gGame.mSession = GSESS_RACE1;
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
         gSimClock.mTime = 500.0;
         gSteward.mMaxLaps = 12;
         gSteward.mPhaseStart = 100.0f;
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        gGame.SetState(mStateBefore);
+        gGameState.SetState(mStateBefore);
         gSimClock.mTime = 0.0;
         gSteward.mMaxLaps = INT_MAX;
         gSteward.mPhaseStart = FLT_MAX;
@@ -98,8 +98,8 @@ protected:
     // Clears what a restore puts back, so that the restore has to bring it.
     void Scramble()
     {
-        gGame.mSession = GSESS_PRACTICE1;
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mSession = GSESS_PRACTICE1;
+        gGameState.mPhase = GPHASE_BEFORE;
         gSteward.mRaceFlag = 0;
         gSteward.mTrackOrder.Clear();
         gSafetyCar = SafetyCar();
@@ -136,7 +136,7 @@ TEST_F(StateManRestoreTest, SaveRestoreAndSaveAgainGiveTheSameBytes)
 
     Scramble();
     RestoreAndApply();
-    EXPECT_EQ(gGame.mSession, GSESS_RACE1);
+    EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
     EXPECT_EQ(gSteward.mRaceFlag, 3);
     EXPECT_EQ(gSteward.mTrackOrder.mInside.count, 1);
     EXPECT_EQ(gSafetyCar.mDeployTime, 321.0f);
@@ -177,7 +177,7 @@ TEST_F(StateManRestoreTest, ALaterFrameAppliesAgainAndPausesTheRunningPlayer)
     EXPECT_EQ(gReplayMan.GetActivation(), 0);
     EXPECT_EQ(gSlots[2].mScore.mLaps, 7);
     // The player was still running and no menu showed: the view pauses on the restored race.
-    EXPECT_EQ(gGame.mPaused, 1);
+    EXPECT_EQ(gGameState.mPaused, 1);
     // The window of race control moved with the clock.
     EXPECT_FLOAT_EQ(gSteward.mPhaseEnd, 3700.025f);
 }

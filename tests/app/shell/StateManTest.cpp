@@ -1,9 +1,9 @@
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/shell/SlotState.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/Slot.h"
@@ -87,7 +87,7 @@ TEST_F(StateManTest, SavingWritesTheWholeSnapshotFieldByField)
     gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
     gPlrFile.DRIVER_vehicle_file.Set("GAMEDATA\\TEAMS\\Works\\Falcon_17.car");
     gPlrFile.GAMEOPT_race_laps[0].Set(12);
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     gSlots[1].mScore.mPlace = 1;
     gSlots[0].mScore.mPlace = 2;
     std::strcpy(gSlots[2].mDriverInfo[0].mName, "Third Driver");
@@ -147,14 +147,14 @@ TEST_F(StateManTest, SavingWritesTheWholeSnapshotFieldByField)
 
 TEST_F(StateManTest, AnotherVersionIsNotValid)
 {
-    const float version = gGame.mStateVersion;
+    const float version = gGameState.mStateVersion;
     test::TempDir dir;
     test::ProfileFixture profile(dir.Path(), gPlrFile);
     gStateMan.SaveState();
     EXPECT_TRUE(gStateMan.IsCurrentStateValid());
-    gGame.mStateVersion = 0.2f;
+    gGameState.mStateVersion = 0.2f;
     EXPECT_FALSE(gStateMan.IsCurrentStateValid());
-    gGame.mStateVersion = version;
+    gGameState.mStateVersion = version;
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // broken-off piece's end, remote reports that break pieces off cars not simulated here (and
 // never off cars simulated here), replayed locations of pieces still on their car, bad states,
 // the velocity codec's clamp and the contact burst of a part hit.
+#include "app/core/SimClock.h"
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventPayloads.h"

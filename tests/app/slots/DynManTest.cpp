@@ -1,7 +1,7 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/net/NetComm.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "support/BoxProbe.h"
@@ -179,8 +179,8 @@ TEST(DynManTest, TimingTexts)
     gSlots[1].mVehicle.mPitModel.SetPitStart();
     for (const TimingCase& c : cases)
     {
-        gGame.mSession = c.session;
-        gGame.mPhase = c.phase;
+        gGameState.mSession = c.session;
+        gGameState.mPhase = c.phase;
         leader.mLaps = 20;
         leader.mFinishStatus = FINISH_FINISHED;
         leader.mRaceTime = 3725.5f;
@@ -196,7 +196,7 @@ TEST(DynManTest, TimingTexts)
         EXPECT_STREQ(text, c.expected) << c.name;
     }
 
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     char text[32] = {};
     EXPECT_EQ(gDynMan.FormatTimingText(0, text, sizeof text, 0, false), 2);
     EXPECT_STREQ(text, "1:02:05.500");

@@ -1,7 +1,7 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
@@ -81,7 +81,7 @@ protected:
         gIncomingQueue.Process();
         SetEventHandlers(nullptr);
         gReplayMan.SetMode(0);
-        gGame.mMode = 3;
+        gGameState.mMode = 3;
     }
 
     static void Post(int32_t eventClass, int32_t type, int32_t size, int32_t owner, uint8_t first = 0,
@@ -236,8 +236,8 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
     for (const DispatchCase& c : cases)
     {
         mRecorder.mCalls.clear();
-        gGame.mMode = c.mode;
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mMode = c.mode;
+        gGameState.mPhase = GPHASE_GREEN;
         gReplayMan.SetMode(c.replayMode);
         gSlots[1].mVehicle.SetControl(c.control, false);
         Event event;
@@ -248,7 +248,7 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
         EXPECT_EQ(mRecorder.mCalls, c.expected) << c.name;
     }
     gSlots[1].mVehicle.SetControl(CONTROL_AI, false);
-    gGame.mPhase = GPHASE_BEFORE;
+    gGameState.mPhase = GPHASE_BEFORE;
 }
 
 TEST_F(EventQueueTest, StandingsSetPlacesAndNeighboursAndSkipBadSlots)
@@ -280,10 +280,10 @@ TEST_F(EventQueueTest, PeersMayNotSendRaceControl)
     flag.Set(ECLASS_SYS, ETYPE_FLAG, 2, 255, 0.0f, ESEND_GUARANTEED);
     Event location;
     location.Set(ECLASS_LOC, ETYPE_ZIPLOC, 52, 1, 0.0f, ESEND_NORMAL);
-    gGame.mMode = 3;
+    gGameState.mMode = 3;
     EXPECT_FALSE(InsertEvent(flag, false));
     EXPECT_TRUE(InsertEvent(location, false));
-    gGame.mMode = 2;
+    gGameState.mMode = 2;
     EXPECT_FALSE(InsertEvent(flag, false));
     EXPECT_TRUE(InsertEvent(flag, true));
     EXPECT_EQ(gIncomingQueue.NumEvents(), 2);

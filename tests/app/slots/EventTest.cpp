@@ -1,5 +1,5 @@
 #include "app/slots/Event.h"
-#include "app/shell/Game.h"
+#include "app/core/GameState.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/LocationCodec.h"
 #include "app/slots/SimpleLoc.h"
@@ -64,8 +64,8 @@ Event GoldenZipLoc()
 class EventTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { gGame.mSession = GSESS_RACE1; }
-    void TearDown() override { gGame.mSession = GSESS_PRACTICE1; }
+    void SetUp() override { gGameState.mSession = GSESS_RACE1; }
+    void TearDown() override { gGameState.mSession = GSESS_PRACTICE1; }
 };
 
 TEST_F(EventTest, HeaderWordPacksEveryField)

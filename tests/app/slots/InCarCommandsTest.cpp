@@ -1,10 +1,10 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 

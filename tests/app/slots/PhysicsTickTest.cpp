@@ -1,10 +1,10 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"

@@ -1,8 +1,8 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/race/PitSounds.h"
 #include "app/shell/DamageState.h"
-#include "app/shell/Game.h"
 #include "app/shell/SlotState.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
@@ -76,7 +76,7 @@ protected:
     }
     static void Enter(int32_t session)
     {
-        gGame.mSession = session;
+        gGameState.mSession = session;
         Car().Restart(true);
     }
 
@@ -143,7 +143,7 @@ TEST_F(SlotConditionTest, SessionStartsCarryTheConditionByCase)
 
 TEST_F(SlotConditionTest, OnlyOneRepairRunsAtATime)
 {
-    gGame.mSession = GSESS_REPAIR;
+    gGameState.mSession = GSESS_REPAIR;
     const int32_t sounds = gPitSounds.mRequests;
     EXPECT_TRUE(Car().StartRepair());
     EXPECT_EQ(gPitSounds.mLastSound, 'M');

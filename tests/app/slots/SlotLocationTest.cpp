@@ -1,8 +1,8 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"

@@ -1,9 +1,9 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -37,7 +37,7 @@ protected:
         gConfig.SetFolder(CONFIG_SAVEDIR, mSaveFolder.c_str());
         gCollisionMan.Clear();
         gHDVehicle.Clear();
-        gGame.SetState(GSTATE_SETUP);
+        gGameState.SetState(GSTATE_SETUP);
         gSlots[0].mCurrentDriver = 0;
         gSlots[0].mSlotFlags |= SLOTFLAG_MOVING;
     }
@@ -128,7 +128,7 @@ TEST_F(SlotSessionTest, InitMakesTheCarACollisionObjectAndTheProfileItsDriver)
 
 TEST_F(SlotSessionTest, OnlyThePlayersOwnCarChangesHandsBetweenPlayerAndAI)
 {
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     Player().mVehicle.SetControl(CONTROL_AI, false);
     Player().mVehicle.mFuel = 20.0f;
     Player().ToggleDriverControl();

@@ -2,9 +2,9 @@
 #include "app/support/VehicleFixture.h"
 
 #include "app/camera/CamMan.h"
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "support/BoxProbe.h"
@@ -144,7 +144,7 @@ TEST(SlotFlagsTest, ActiveAndMovingSwitchTheirBitsAndTheCar)
 {
     test::RaceField field(2);
     Slot& slot = *gDynMan.PSlot(1);
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     // An active car, whatever an earlier test left.
     slot.SetActive(true);
     const int32_t stops = slot.mVehicle.mSound.mStops;
@@ -169,7 +169,7 @@ TEST(SlotFlagsTest, ActiveAndMovingSwitchTheirBitsAndTheCar)
     EXPECT_EQ(slot.mSlotFlags,
               static_cast<uint32_t>(SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR | SLOTFLAG_MOVING));
     slot.RefreshNetFlag(true);
-    gGame.SetState(GSTATE_SETUP);
+    gGameState.SetState(GSTATE_SETUP);
     slot.mVehicle.mSound.mStops = 0;
 }
 

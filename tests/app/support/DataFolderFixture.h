@@ -2,8 +2,8 @@
 // empties the game database around each test.
 #pragma once
 
+#include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
-#include "app/shell/Config.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

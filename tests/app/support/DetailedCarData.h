@@ -2,7 +2,7 @@
 // the sample cars' physical models (wheel centres at x +-0.74, y -0.17, z -+1.3).
 #pragma once
 
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/Vehicle.h"
 #include "app/vehicle/VehicleLoadData.h"

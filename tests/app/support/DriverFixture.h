@@ -5,12 +5,12 @@
 
 #include "app/support/SampleTrackRace.h"
 
+#include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/race/Steward.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"

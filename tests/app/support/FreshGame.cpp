@@ -3,6 +3,7 @@
 // Tests still set up and put back what they change; this keeps one test's leftovers (a car's
 // score, a loaded track, a profile option) out of the next when the suites share a process.
 #include "app/camera/CamMan.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/effects/Weather.h"
 #include "app/hud/MessageCenter.h"
@@ -22,7 +23,6 @@
 #include "app/shell/DrivingSchool.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
@@ -49,8 +49,7 @@
 namespace
 {
 
-template <typename T>
-void Rebuild(T& object)
+template <typename T> void Rebuild(T& object)
 {
     std::destroy_at(&object);
     std::construct_at(&object);
@@ -81,6 +80,7 @@ public:
         Rebuild(qorv::gWeather);
         Rebuild(qorv::gSimClock);
         Rebuild(qorv::gGame);
+        Rebuild(qorv::gGameState);
         Rebuild(qorv::gStateMan);
         Rebuild(qorv::gReplayMan);
         Rebuild(qorv::gTimeTrial);

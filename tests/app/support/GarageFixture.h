@@ -4,11 +4,11 @@
 // entries name, and the player's car of class "TOURING" in the vehicle list.
 #pragma once
 
+#include "app/core/GameState.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
-#include "app/shell/Game.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/VehicleFixture.h"
 #include "app/vehicle/GarageAutoLoad.h"
@@ -46,7 +46,7 @@ protected:
         qorv::gPlrFile.DRIVER_vehicle_file.Set(car.c_str());
         qorv::gPlrFile.SCENE_desc.Set("harwick");
         qorv::gPlrFile.GAMEOPT_default_player_setup.Set(1);
-        qorv::gGame.mSession = qorv::GSESS_RACE1;
+        qorv::gGameState.mSession = qorv::GSESS_RACE1;
     }
 
     void TearDown() override
@@ -54,7 +54,7 @@ protected:
         qorv::gGarageAutoLoadData.Clear();
         qorv::gSceneList.Clear();
         qorv::gVehMan.LoadVehicles(nullptr, 0);
-        qorv::gGame.mSession = qorv::GSESS_TESTDAY;
+        qorv::gGameState.mSession = qorv::GSESS_TESTDAY;
         mProfile.reset();
         VehicleFixture::TearDown();
     }

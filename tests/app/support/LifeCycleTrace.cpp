@@ -1,8 +1,8 @@
 #include "app/support/LifeCycleTrace.h"
 
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/Trace.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
 #include "support/TempDir.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 // profile "Tester" is made for the given player file; the save folder is put back afterwards.
 #pragma once
 
+#include "app/core/Config.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Config.h"
 #include "engine/util/BlowFishFile.h"
 
 #include <gtest/gtest.h>

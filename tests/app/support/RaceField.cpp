@@ -1,10 +1,10 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 
@@ -61,9 +61,9 @@ RaceField::~RaceField()
     qorv::gSimClock.mFrameStep = 0.0;
     qorv::gGameDatabase.Clear();
     qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
-    qorv::gGame.mSession = qorv::GSESS_PRACTICE1;
-    qorv::gGame.mPhase = qorv::GPHASE_BEFORE;
-    qorv::gGame.mSessionAdvance = 0;
+    qorv::gGameState.mSession = qorv::GSESS_PRACTICE1;
+    qorv::gGameState.mPhase = qorv::GPHASE_BEFORE;
+    qorv::gGameState.mSessionAdvance = 0;
     for (int32_t index = 0; index < qorv::gPlrFile.mMasterList.Count(); ++index)
         qorv::gPlrFile.mMasterList.GetField(index)->Reset();
 }

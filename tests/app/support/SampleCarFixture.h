@@ -2,7 +2,7 @@
 // and physical model files, and the sample tyre brand loaded.
 #pragma once
 
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "app/support/DataFolderFixture.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"

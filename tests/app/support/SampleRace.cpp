@@ -1,5 +1,9 @@
 #include "app/support/SampleRace.h"
 
+#include "app/core/CommandLine.h"
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
@@ -7,12 +11,8 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
-#include "app/shell/CommandLine.h"
-#include "app/shell/Config.h"
-#include "app/shell/Dictionary.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -51,7 +51,7 @@ uint32_t TableSeed()
 {
     const char* text = std::getenv("CHICANE_RACE_SEED");
     return text != nullptr && text[0] != '\0' ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10))
-                                               : kDefaultTableSeed;
+                                              : kDefaultTableSeed;
 }
 
 // The player's car is driven by its computer driver through the input layer, as a device
@@ -66,7 +66,7 @@ void PilotPlayerCar()
         return;
     Driver& driver = player->mDriver;
     DrivingControls& controls = gHWInput.mDriving;
-    if (gGame.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr)
+    if (gGameState.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr)
     {
         controls = DrivingControls{};
         controls.mBrake = 1.0f;
@@ -195,15 +195,15 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
 {
     GameSrand(seed);
     gRandomTable.SetIndex(static_cast<int32_t>(seed));
-    gGame.mSession = GSESS_RACE1;
-    gGame.mStartMode = GSTART_STANDING;
-    gGame.mPhase = GPHASE_BEFORE;
+    gGameState.mSession = GSESS_RACE1;
+    gGameState.mStartMode = GSTART_STANDING;
+    gGameState.mPhase = GPHASE_BEFORE;
     // A race of its own, not a restart of the last one: no car carries the condition (wear,
     // damage) the last race left it in.
     for (int32_t i = 0; i < gNumVehicles; ++i)
         gDynMan.PSlot(i)->mConditionCaptured = false;
     gGame.Restart(1, false);
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     gSimClock.Reset();
     gDynMan.SetTickFromTime(0.0);
     // The countdown puts every car on its grid spot with its engine running; the lights go

@@ -2,11 +2,11 @@
 
 #include "app/support/TrackSurface.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -84,8 +84,8 @@ void SampleTrackRace::TearDown()
     qorv::gPitOccupancy.Restart();
     qorv::gSteward.mPhaseStart = FLT_MAX;
     qorv::gSteward.mMaxLaps = INT_MAX;
-    qorv::gGame.mSession = qorv::GSESS_PRACTICE1;
-    qorv::gGame.mPhase = qorv::GPHASE_BEFORE;
+    qorv::gGameState.mSession = qorv::GSESS_PRACTICE1;
+    qorv::gGameState.mPhase = qorv::GPHASE_BEFORE;
     qorv::gSimClock.mTime = 0.0;
     UnloadSampleCircuit();
     SampleCarFixture::TearDown();
@@ -94,8 +94,8 @@ void SampleTrackRace::TearDown()
 void SampleTrackRace::StartField(int32_t cars, int32_t laps)
 {
     mCars = std::min(cars, kMaxCars);
-    qorv::gGame.mSession = qorv::GSESS_RACE1;
-    qorv::gGame.mPhase = qorv::GPHASE_COUNTDOWN;
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
+    qorv::gGameState.mPhase = qorv::GPHASE_COUNTDOWN;
     qorv::gSteward.mMaxLaps = laps;
     qorv::gDynMan.SetNumVehicles(mCars);
     for (int32_t id = 0; id < mCars; ++id)
@@ -131,7 +131,7 @@ void SampleTrackRace::StartField(int32_t cars, int32_t laps)
 
 void SampleTrackRace::GoGreen()
 {
-    qorv::gGame.mPhase = qorv::GPHASE_GREEN;
+    qorv::gGameState.mPhase = qorv::GPHASE_GREEN;
     qorv::gSteward.mPhaseStart = static_cast<float>(qorv::gSimClock.mTime);
     for (int32_t id = 0; id < mCars; ++id)
         qorv::gSlots[id].mDriver.mStartRun = 2;

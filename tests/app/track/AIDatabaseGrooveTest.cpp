@@ -4,11 +4,11 @@
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/TrackSurface.h"
 
+#include "app/core/GameState.h"
 #include "app/effects/MarkPoint.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
-#include "app/shell/Game.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "support/BoxProbe.h"
@@ -28,8 +28,8 @@ class AIDatabaseGrooveTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSession = gGame.mSession;
-        gGame.mSession = GSESS_RACE1;
+        mSession = gGameState.mSession;
+        gGameState.mSession = GSESS_RACE1;
         // The groove widths a track's file starts from, whatever an earlier test loaded.
         gAIDatabase.SetDefaults();
         gSpecialFX.ClearReactionMarks(RT_GROOVE);
@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        gGame.mSession = mSession;
+        gGameState.mSession = mSession;
         gWeather.SetConditions({});
         gSpecialFX.ClearReactionMarks(RT_GROOVE);
         gSpecialFX.ClearReactionMarks(RT_WETGROOVE);
@@ -76,7 +76,7 @@ TEST_F(AIDatabaseGrooveTest, TheGrooveShowsMoreAsTheWeekendGoesOnAndLessInTheRai
     };
     for (const Case& c : cases)
     {
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         gWeather.SetConditions({0.0f, c.rain, 0.0f, 0.0f, 20.0f, 20.0f});
         EXPECT_FLOAT_EQ(GetGrooveIntensity(), c.intensity) << c.session << " " << c.rain;
     }

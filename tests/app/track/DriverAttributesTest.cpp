@@ -2,11 +2,11 @@
 // consistency term, the AI strength, the car's performance level, and the pace over a session.
 #include "app/support/LifeCycleTrace.h"
 
+#include "app/core/GameState.h"
 #include "app/effects/Weather.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -38,7 +38,7 @@ protected:
         mStrength = gPlrFile.GAMEOPT_ai_driver_strength.Get();
         mRealism = gPlrFile.GAMEOPT_ai_realism.Get();
         mArcade = gPlrFile.GAMEOPT_arcade_mode.Get();
-        mSession = gGame.mSession;
+        mSession = gGameState.mSession;
         // The time of day stands at the session's start time until the session starts.
         mPhaseStart = gSteward.mPhaseStart;
         gSteward.mPhaseStart = FLT_MAX;
@@ -51,7 +51,7 @@ protected:
         mTrack = {gAIDatabase.mStrengthAdjust, gAIDatabase.mWorstAdjust, gAIDatabase.mMidAdjust,
                   gAIDatabase.mBestAdjust,     gAIDatabase.mQualRatio,   gAIDatabase.mRaceRatio};
         gAIDatabase.mStrengthAdjust = 1.0f;
-        gGame.mSession = GSESS_RACE1;
+        gGameState.mSession = GSESS_RACE1;
         gWeather.SetConditions({});
         gGameDatabase.Clear();
     }
@@ -60,7 +60,7 @@ protected:
         gPlrFile.GAMEOPT_ai_driver_strength.mValue = mStrength;
         gPlrFile.GAMEOPT_ai_realism.Set(mRealism);
         gPlrFile.GAMEOPT_arcade_mode.mValue = static_cast<uint8_t>(mArcade);
-        gGame.mSession = mSession;
+        gGameState.mSession = mSession;
         gSteward.mPhaseStart = mPhaseStart;
         gWeather.SetConditions({});
         gGameDatabase.Clear();
@@ -213,7 +213,7 @@ TEST_F(DriverAttributesTest, StrengthWetnessAndArcadeShapeTheFactors)
 
     // Arcade mode and a qualifying session: no cold brain, the qualifying shape.
     gPlrFile.GAMEOPT_arcade_mode.mValue = 1;
-    gGame.mSession = GSESS_QUALIFY;
+    gGameState.mSession = GSESS_QUALIFY;
     Load();
     EXPECT_EQ(mDriver.mColdBrainRace, 0);
     EXPECT_FLOAT_EQ(mDriver.mColdBrainTime, 240.0f);
@@ -254,7 +254,7 @@ TEST_F(DriverAttributesTest, ThePerformanceLevelFollowsStrengthSessionAndTimeOfD
     for (const Case& c : cases)
     {
         gPlrFile.GAMEOPT_ai_driver_strength.Set(c.strength);
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         gSteward.mStartTimeOfDay = c.timeOfDay;
         mSlot.mVehicle.mCheatLevel = 1.0f;
         mDriver.ApplyPerformanceFactor();
@@ -265,7 +265,7 @@ TEST_F(DriverAttributesTest, ThePerformanceLevelFollowsStrengthSessionAndTimeOfD
 TEST_F(DriverAttributesTest, APerformanceLevelOutsideWhatTheCarTakesIsHeldInside)
 {
     gAIDatabase.mMidAdjust = 3.0f;
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     mSlot.mVehicle.mCheatLevel = 1.0f;
     mDriver.ApplyPerformanceFactor();
     EXPECT_LT(mSlot.mVehicle.mCheatLevel, 1.25f);

@@ -6,7 +6,7 @@
 #include "app/support/DriverFixture.h"
 #include "app/support/TimingLines.h"
 
-#include "app/shell/Game.h"
+#include "app/core/GameState.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
@@ -113,7 +113,7 @@ TEST_F(DriverRaceTest, TenCarsRaceFiveLapsMakeTheirPlannedStopsAndHeadForThePits
         const Score& leader = Car(now[0]).mScore;
         if (gSteward.mPhaseEnd > Now() && leader.mLaps == kFlagLaps - 1 && leader.mSector == 2)
             gSteward.mPhaseEnd = Now();
-        if (gGame.mPhase == GPHASE_CHECKERED && atFlag.empty())
+        if (gGameState.mPhase == GPHASE_CHECKERED && atFlag.empty())
             atFlag = now;
         for (int32_t id = 0; id < kCars; ++id)
         {

@@ -4,9 +4,9 @@
 // on their lap.
 #include "app/support/DriverFixture.h"
 
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"

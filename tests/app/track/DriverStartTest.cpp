@@ -4,8 +4,8 @@
 // back on its start spot.
 #include "app/support/DriverFixture.h"
 
+#include "app/core/GameState.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
@@ -25,7 +25,7 @@ class DriverStartTest : public test::DriverFixture
 protected:
     void TearDown() override
     {
-        gGame.mStartMode = mStartMode;
+        gGameState.mStartMode = mStartMode;
         DriverFixture::TearDown();
     }
 
@@ -40,8 +40,8 @@ protected:
         Waypoint* w = Straight();
         PutAt(id, *w, 0.0f, 0.0f, speed);
         PutAt(ahead, *w, gap, 0.0f, otherSpeed);
-        gGame.mPhase = GPHASE_FORMATION;
-        gGame.mStartMode = startMode;
+        gGameState.mPhase = GPHASE_FORMATION;
+        gGameState.mStartMode = startMode;
         gSteward.mTrackOrder.Build();
         gSteward.mFormationSpeed = 20.0f;
         gSteward.mPhaseStart = Now() - 1.0f;
@@ -59,7 +59,7 @@ protected:
         return Car(ahead).mVehicle.GetTrackDistanceForLap() - Car(id).mVehicle.GetTrackDistanceForLap();
     }
 
-    int32_t mStartMode = gGame.mStartMode;
+    int32_t mStartMode = gGameState.mStartMode;
 };
 
 // Six cars: the grid's two lines of three rows.
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(DriverStartTest, BeforeTheLaunchTheThrottleBlipsAlongTheSineTable)
 {
-    gGame.mPhase = GPHASE_COUNTDOWN;
+    gGameState.mPhase = GPHASE_COUNTDOWN;
     Driver& d = AI();
     d.mDrivingReleased = 0;
     d.mSeenPhase = GPHASE_COUNTDOWN;
@@ -203,7 +203,7 @@ TEST_F(DriverStartTest, TheFormationPaceLastsAFewTicksPastThePhase)
     EXPECT_FLOAT_EQ(d.mPaceMultiplier, 0.6f * d.mRainFactor * d.mPace);
     EXPECT_GT(d.mFormationTimer, 0.17f - 0.025f - 1e-6f);
 
-    gGame.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_GREEN;
     int32_t ticks = 0;
     for (int32_t t = 0; t < 40; ++t)
     {

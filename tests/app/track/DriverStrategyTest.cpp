@@ -4,10 +4,10 @@
 // the "RaceEvents" of a driver.
 #include "app/support/DriverFixture.h"
 
+#include "app/core/GameState.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/Slot.h"
 #include "app/track/Driver.h"
 #include "app/vehicle/TireBrand.h"
@@ -183,7 +183,7 @@ TEST_F(DriverStrategyTest, WithoutMultipliersOrEntryARaceHasNoStops)
 
 TEST_F(DriverStrategyTest, APracticeRunCarriesTwoLapsOfFuelMoreThanItsLength)
 {
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
     bool sevenLaps = false;
     for (uint32_t seed = 1; seed < 400 && !sevenLaps; ++seed)

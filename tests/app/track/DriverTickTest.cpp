@@ -3,8 +3,8 @@
 // engine's brakes, and the player's car that only tracks the path and keeps its reach.
 #include "app/support/SampleTrackRace.h"
 
+#include "app/core/SimClock.h"
 #include "app/race/Steward.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"

@@ -3,9 +3,9 @@
 // a car coming backwards under caution, and following a car beyond the look-ahead.
 #include "app/support/DriverFixture.h"
 
+#include "app/core/GameTypes.h"
+#include "app/core/SimClock.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"

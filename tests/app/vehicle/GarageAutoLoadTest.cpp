@@ -1,5 +1,6 @@
 #include "app/vehicle/GarageAutoLoad.h"
 
+#include "app/core/GameState.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/GarageFixture.h"
@@ -106,7 +107,7 @@ TEST_F(GarageAutoLoadTest, TheEntryForTrackClassAndSessionIsChosen)
     for (const auto& c : cases)
     {
         gPlrFile.SCENE_desc.Set(c.track);
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         char out[256] = "unchanged";
         EXPECT_EQ(c.result, gGarageAutoLoadData.GetAutoLoadFile(out, sizeof(out))) << c.track << c.session;
         EXPECT_EQ(c.file, out) << c.track << " " << c.session;
@@ -117,7 +118,7 @@ TEST_F(GarageAutoLoadTest, RememberedSetupsAreSavedAndReadBack)
 {
     // A table never read is read before the first change, so the file keeps its entries.
     mDir.Write("UserData/Tester/Tester.gal", Entry("eastmoor", "", 6, Setup("Eastmoor\\Any.svm")));
-    gGame.mSession = GSESS_QUALIFY;
+    gGameState.mSession = GSESS_QUALIFY;
     EXPECT_EQ(0, gGarageAutoLoadData.SetAutoLoadFile(Setup("Harwick\\Fast.svm").c_str()));
     EXPECT_EQ(1, gGarageAutoLoadData.SetAutoLoadFile(Setup("Harwick\\Slow.svm").c_str(), nullptr, false));
     EXPECT_EQ(0, gGarageAutoLoadData.SetAutoLoadFile(Setup("Harwick\\Wet.svm").c_str(), "harwick", true));
@@ -236,7 +237,7 @@ TEST_F(GarageAutoLoadTest, ComputerDrivenCarsTakeTheirOwnSetupsFirst)
     for (const auto& c : aiFiles)
     {
         ASSERT_EQ(0, gSceneList.FindByDescription(c.track)) << c.track;
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         char out[128] = "unchanged";
         EXPECT_EQ(c.result, gGarageAutoLoadData.GetAISetupFile(out, sizeof(out))) << c.track;
         if (c.result == 0)
@@ -249,7 +250,7 @@ TEST_F(GarageAutoLoadTest, ComputerDrivenCarsTakeTheirOwnSetupsFirst)
     // car's folder before its parent.
     gSceneList.FindByDescription("eastmoor");
     gPlrFile.SCENE_desc.Set("eastmoor");
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     TwoCars();
     const std::string car = Write("Teams/Works/Car2/car.car", "");
     std::snprintf(gSlots[1].mVehicleFile, sizeof(gSlots[1].mVehicleFile), "%s", car.c_str());

@@ -1,6 +1,7 @@
 #include "app/vehicle/GarageFileManager.h"
 
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/support/GarageFixture.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/GaragePaths.h"
@@ -180,10 +181,10 @@ TEST_F(GarageFileManagerTest, TheSampleTracksDefaultSetupsReachTheGarageAndTheCo
 
     const std::string save = gConfig.GetFolder(CONFIG_SAVEDIR);
     char ai[128];
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     ASSERT_EQ(0, gGarageAutoLoadData.GetAISetupFile(ai, sizeof(ai)));
     EXPECT_EQ(save + "DefaultSetups\\Eastmoor_AI.svm", ai);
-    gGame.mSession = GSESS_QUALIFY;
+    gGameState.mSession = GSESS_QUALIFY;
     ASSERT_EQ(0, gGarageAutoLoadData.GetAISetupFile(ai, sizeof(ai)));
     EXPECT_EQ(save + "DefaultSetups\\Eastmoor_AIQual.svm", ai);
 }

@@ -1,7 +1,7 @@
 #include "app/vehicle/VehicleSetup.h"
 
+#include "app/core/GameState.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Game.h"
 #include "app/support/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -129,13 +129,13 @@ protected:
     void SetUp() override
     {
         DataFolderFixture::SetUp();
-        mSession = gGame.mSession;
+        mSession = gGameState.mSession;
         gSceneList.Clear();
     }
     void TearDown() override
     {
         gSceneList.Clear();
-        gGame.mSession = mSession;
+        gGameState.mSession = mSession;
         DataFolderFixture::TearDown();
     }
 
@@ -184,13 +184,13 @@ TEST_F(SeriesRulesTest, RearWingLimitsExcludeTheLimitsThemselves)
 TEST_F(SeriesRulesTest, FuelCapacityCutsTheRangeAndFillsTheTankOutsideTheTestDay)
 {
     UseRaceEntry("MaxFuelCapacity = 100\n");
-    gGame.mSession = GSESS_PRACTICE1;
+    gGameState.mSession = GSESS_PRACTICE1;
     VehicleSetup setup = RulesSetup();
     setup.SetSettingIndex(VM_FUEL, 10);
     EXPECT_EQ(100, setup.mVehicleMod[VM_FUEL].number); // 0..99 litres
     EXPECT_EQ(99, setup.mVehicleMod[VM_FUEL].setting);
 
-    gGame.mSession = GSESS_TESTDAY;
+    gGameState.mSession = GSESS_TESTDAY;
     setup = RulesSetup();
     setup.SetSettingIndex(VM_FUEL, 110);
     EXPECT_EQ(100, setup.mVehicleMod[VM_FUEL].number);
@@ -202,7 +202,7 @@ TEST_F(SeriesRulesTest, FuelCapacityCutsTheRangeAndFillsTheTankOutsideTheTestDay
 TEST_F(SeriesRulesTest, WithoutACapacityTheTankIsStillFilledOutsideTheTestDay)
 {
     UseRaceEntry("MinRearSpring = 60000\nMaxRearWeight = 0.5\n");
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     VehicleSetup setup = RulesSetup();
     setup.ApplyConstraints(-1, -1);
     EXPECT_EQ(121, setup.mVehicleMod[VM_FUEL].number);
@@ -250,7 +250,7 @@ TEST_F(SeriesRulesTest, RulesOffAppliesNone)
 {
     UseRaceEntry(
         "MinRearSpoilerAngle = 5\nMaxFuelCapacity = 100\nTrack Type = Oval\nMinRearSpring = 60000\n");
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     VehicleSetup setup = RulesSetup();
     setup.mRules = 0;
     setup.ApplyConstraints(-1, -1);

@@ -1,8 +1,8 @@
 // The simple engine and gearbox of a sample car, its brakes' temperatures, wear and failures.
+#include "app/core/GameState.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/shell/Game.h"
 #include "app/support/SampleCarFixture.h"
 #include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        gGame.mPhase = GPHASE_BEFORE;
+        gGameState.mPhase = GPHASE_BEFORE;
         SampleCarFixture::TearDown();
     }
 
@@ -153,7 +153,7 @@ TEST_F(SimpleEngineTest, FuelAndTyresWearDown)
 TEST_F(SimpleEngineTest, AnEngineFailureWaitsForLoad)
 {
     Vehicle& car = mCar;
-    gGame.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_GREEN;
     for (float& timer : car.mFailureTimer)
         timer = 1e30f;
     car.mFailureTimer[0] = 0.5f;
@@ -178,7 +178,7 @@ TEST_F(SimpleEngineTest, AnEngineFailureWaitsForLoad)
 TEST_F(SimpleEngineTest, TheGearboxJamsUnderLoad)
 {
     Vehicle& car = mCar;
-    gGame.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_GREEN;
     for (float& timer : car.mFailureTimer)
         timer = 1e30f;
     car.mFailureTimer[2] = 0.5f;
@@ -189,7 +189,7 @@ TEST_F(SimpleEngineTest, TheGearboxJamsUnderLoad)
     // Before the start nothing fails.
     Vehicle other;
     SetUpCar(other, "AW_12.HDC");
-    gGame.mPhase = GPHASE_FORMATION;
+    gGameState.mPhase = GPHASE_FORMATION;
     other.mFailureTimer[2] = 0.5f;
     other.mEngineSpeed = other.mRevLimit * 0.6f;
     other.UpdateWearAndFailures(1.0f);

@@ -2,12 +2,12 @@
 // computer cars' exemption before the start, pieces that break off by their reach and
 // probability, a lost driven wheel failing the engine, the damage measure and the pit
 // services that repair it.
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/PitSounds.h"
-#include "app/shell/Game.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventPayloads.h"
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         gMainQueue.Process();
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mPhase = GPHASE_GREEN;
         mScene.Build();
         Vehicle& car = Car();
         car.mDamage = VehicleDamage{};
@@ -140,7 +140,7 @@ TEST_F(VehicleDamageTest, ComputerCarsTakeNoDamageBeforeTheStart)
     for (const Case& c : {Case{GPHASE_RECONNAISSANCE, false}, Case{GPHASE_FORMATION, false},
                           Case{GPHASE_COUNTDOWN, true}, Case{GPHASE_GREEN, true}})
     {
-        gGame.mPhase = c.phase;
+        gGameState.mPhase = c.phase;
         Car().mDragZ = kBaseDrag;
         Hit({0.0f, 0.0f, 0.0f}, 10000.0f);
         EXPECT_EQ(Car().mDragZ > kBaseDrag, c.damaged) << "phase " << c.phase;

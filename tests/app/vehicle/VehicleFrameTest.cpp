@@ -1,3 +1,5 @@
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/effects/Weather.h"
 #include "app/input/HWInput.h"
@@ -6,9 +8,7 @@
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/DrivingSchool.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/SimClock.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/slots/ZipLoc.h"
@@ -117,17 +117,17 @@ TEST_F(VehicleFrameTest, AStandingRemoteCarInItsGarageClearsItsGarageStateOutsid
         float speed;
         int32_t state;
     } cases[] = {{GSESS_PRACTICE1, 0.5f, 0}, {GSESS_RACE1, 0.5f, 2}, {GSESS_PRACTICE1, 1.5f, 2}};
-    const int32_t session = gGame.mSession;
+    const int32_t session = gGameState.mSession;
     for (const auto& c : cases)
     {
-        gGame.mSession = c.session;
+        gGameState.mSession = c.session;
         car.mVelocity = {c.speed, 0.0f, 0.0f};
         driver.mGarageState = 2;
         car.mFrameCount = 15;
         car.UpdateFrame(0.0f);
         EXPECT_EQ(driver.mGarageState, c.state) << c.session << " " << c.speed;
     }
-    gGame.mSession = session;
+    gGameState.mSession = session;
     driver.mGarageState = 0;
 }
 

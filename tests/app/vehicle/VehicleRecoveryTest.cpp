@@ -1,9 +1,9 @@
 #include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -37,8 +37,8 @@ protected:
             w.dwidth[1] = 20.0f;
         }
         test::LoadAIW(test::WaypointBlocks(path));
-        gGame.mSession = GSESS_RACE1;
-        gGame.mPhase = GPHASE_GREEN;
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
         Car().mSlotFlags |= SLOTFLAG_MOVING;
         Vehicle& car = Car().mVehicle;
         car.SetPosition({1000.0f, 0.0f, 0.0f}, {});
@@ -155,7 +155,7 @@ TEST_F(VehicleRecoveryTest, ACarThatNeverTouchedTheGroundStaysWhereItIs)
 
 TEST_F(VehicleRecoveryTest, AStationaryCarBeforeTheStartIsNeverRemoved)
 {
-    gGame.mPhase = GPHASE_FORMATION;
+    gGameState.mPhase = GPHASE_FORMATION;
     gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
     Run(60.0f);
     gMainQueue.Process();

@@ -1,6 +1,6 @@
 #include "app/support/TrackSurface.h"
 
-#include "app/shell/SimClock.h"
+#include "app/core/SimClock.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/HTree.h"

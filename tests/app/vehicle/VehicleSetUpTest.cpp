@@ -1,9 +1,9 @@
 // A car's simple-model parameters set up from a sample definition, and the cases where a
 // changed definition or setup shows what the set-up does with it.
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/Game.h"
 #include "app/support/SampleCarFixture.h"
 #include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
@@ -190,10 +190,10 @@ TEST_F(VehicleSetUpTest, FailureTimesFollowTheRateAndTheEngineLifetime)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     const int32_t savedRate = gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get();
-    const int32_t savedSession = gGame.mSession;
+    const int32_t savedSession = gGameState.mSession;
     const float factor[4] = {1.55f, 1.6f, 1.65f, 1.8f};
     gSteward.mSessionTimescale = 2.0f;
-    gGame.mSession = GSESS_RACE1;
+    gGameState.mSession = GSESS_RACE1;
     for (int32_t rate : {0, 1, 2})
     {
         gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(rate);
@@ -217,7 +217,7 @@ TEST_F(VehicleSetUpTest, FailureTimesFollowTheRateAndTheEngineLifetime)
         }
     }
     gSteward.mSessionTimescale = 1.0f;
-    gGame.mSession = savedSession;
+    gGameState.mSession = savedSession;
     gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(savedRate);
 }
 

@@ -1,7 +1,7 @@
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/dynamics/HDVehicle.h"
-#include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        gGame.SetState(GSTATE_SETUP);
+        gGameState.SetState(GSTATE_SETUP);
         Vehicle& car = Car();
         car.SetControl(CONTROL_NONE, false);
         for (VehicleWheel& wheel : car.mWheel)
@@ -91,7 +91,7 @@ TEST_F(VehicleTest, HandOverToTheDetailedModelMovesThePoseSpeedFuelTyresAndLimit
     car.mWheel[W_FR].mFlat = 1;
     car.mPitModel.mState = 3;
     car.mHasSpeedLimiter = 1;
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     // The detailed model serves the player's slot.
     gHDVehicle.mSlot = &gSlots[0];
     car.SetControl(CONTROL_PLAYER, true);
@@ -145,7 +145,7 @@ TEST_F(VehicleTest, AGhostHandedToTheAIOnlyResetsTheDriver)
     car.SetControl(CONTROL_TIMETRIAL, false);
     gSlots[0].mDriver.mSteering = 0.7f;
     gSlots[0].mDriver.mBranch = 1;
-    gGame.SetState(GSTATE_DYN);
+    gGameState.SetState(GSTATE_DYN);
     car.SetControl(CONTROL_AI, true);
     EXPECT_EQ(gSlots[0].mDriver.mSteering, 0.0f);
     // The AI take-over steps did not run: the branch stays.

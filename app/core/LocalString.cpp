@@ -1,6 +1,6 @@
-#include "app/shell/LocalString.h"
+#include "app/core/LocalString.h"
 
-#include "app/shell/Dictionary.h"
+#include "app/core/Dictionary.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 

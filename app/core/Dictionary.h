@@ -2,7 +2,7 @@
 // the code and shown through here in the language that LANGUAGEINDEX chooses.
 #pragma once
 
-#include "app/shell/LocalString.h"
+#include "app/core/LocalString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/shell/CommandLine.h"
+#include "app/core/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/shell/SessionName.h"
+#include "app/core/SessionName.h"
 
-#include "app/shell/Dictionary.h"
-#include "app/shell/GameTypes.h"
+#include "app/core/Dictionary.h"
+#include "app/core/GameTypes.h"
 #include "framework/DialogAssert.h"
 
 namespace qorv

@@ -1,7 +1,6 @@
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 
-#include "app/shell/AutoLaunchControl.h"
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 #include "engine/util/AtomicFile.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/FileUtil.h"
@@ -101,6 +100,12 @@ std::string WithSeparator(std::string value)
 }
 
 // A number, bare or in parentheses; a value without one leaves out as it was.
+ConfigAutoLaunch& AutoLaunch()
+{
+    static ConfigAutoLaunch autoLaunch = {};
+    return autoLaunch;
+}
+
 bool ScanInt(const std::string& value, int32_t& out)
 {
     const NumberRead<int32_t> read = ReadInteger(value.c_str() + (value.starts_with('(') ? 1 : 0));
@@ -479,33 +484,34 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
             mVideoGuid = value.substr(0, value.find(','));
         }
     }
-    else if (section == SECTION_AUTOLAUNCH)
+    else if (section == SECTION_AUTOLAUNCH && AutoLaunch().setMode != nullptr)
     {
+        const ConfigAutoLaunch& autoLaunch = AutoLaunch();
         if (platform::EqualsNoCase(key, "MODE"))
         {
-            gAutoLaunchControl.SetMode(AutoLaunchControl::ModeFromText(value.c_str()));
+            autoLaunch.setMode(value.c_str());
         }
         else if (platform::EqualsNoCase(key, "LAUNCHTIME"))
         {
             int32_t seconds = 0;
             if (ScanInt(value, seconds))
-                gAutoLaunchControl.SetLaunchTime(seconds);
+                autoLaunch.setLaunchTime(seconds);
         }
         else if (platform::EqualsNoCase(key, "VCRCYCLE"))
         {
             bool cycle = false;
             if (ScanBool(value, cycle))
-                gAutoLaunchControl.SetVCRCycle(cycle);
+                autoLaunch.setVCRCycle(cycle);
         }
         else if (platform::EqualsNoCase(key, "VCRFILE"))
         {
             // An empty name names no replay.
             if (!value.empty())
-                gAutoLaunchControl.SetVCRFile(value.c_str());
+                autoLaunch.setVCRFile(value.c_str());
         }
         else if (platform::EqualsNoCase(key, "IPADDRESS"))
         {
-            gAutoLaunchControl.SetIP(value.c_str());
+            autoLaunch.setIP(value.c_str());
         }
     }
     else if (section == SECTION_VERSION)
@@ -564,8 +570,11 @@ std::vector<Config::WrittenValue> Config::WrittenValues() const
     add(SECTION_COMPONENTS, "LANGUAGEINDEX", IntText(mLanguageIndex));
     add(SECTION_INSTALL, "INSTALLFROM", mFolders[CONFIG_INSTALLFROM]);
     add(SECTION_INSTALL, "INSTALLTO", mFolders[CONFIG_INSTALLTO]);
-    add(SECTION_AUTOLAUNCH, "MODE", AutoLaunchControl::ModeToText(gAutoLaunchControl.GetMode()));
-    add(SECTION_AUTOLAUNCH, "LAUNCHTIME", IntText(gAutoLaunchControl.GetLaunchTime()));
+    if (AutoLaunch().modeText != nullptr)
+    {
+        add(SECTION_AUTOLAUNCH, "MODE", AutoLaunch().modeText());
+        add(SECTION_AUTOLAUNCH, "LAUNCHTIME", IntText(AutoLaunch().launchTime()));
+    }
     char version[64];
     std::snprintf(version, sizeof(version), "%f", static_cast<double>(mVersion));
     add(SECTION_VERSION, "VERSION", version);
@@ -657,6 +666,11 @@ bool Config::Save(const char* path)
         return true;
     TRACE_LINE(TRACE_ERROR, "Could not save %s: %s", target.c_str(), error.c_str());
     return false;
+}
+
+void SetConfigAutoLaunch(const ConfigAutoLaunch& autoLaunch)
+{
+    AutoLaunch() = autoLaunch;
 }
 
 bool MakeDirectoryPath(const char* path)

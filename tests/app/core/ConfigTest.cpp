@@ -1,4 +1,4 @@
-#include "app/shell/Config.h"
+#include "app/core/Config.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "support/BoxProbe.h"
 #include "support/FailingWrite.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Dictionary.h"
+#include "app/core/Dictionary.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
-// The values every subsystem asks the game object about: the game state, the mode bits,
-// the session of the race weekend, the race phase and the start mode.
+// The values every subsystem asks the game's state about (app/core/GameState.h): the state
+// word, the mode bits, the session of the race weekend, the race phase and the start mode.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 namespace qorv
 {
 
-enum GameState : int32_t
+enum GameStateWord : int32_t
 {
     GSTATE_ENTER = 1,
     GSTATE_SETUP = 2,
@@ -18,7 +18,7 @@ enum GameState : int32_t
     GSTATE_EXIT = 7,
 };
 
-// Bits of Game::mMode: 3 is a single-player game or a network server, 2 a network client.
+// Bits of GameState::mMode: 3 is a single-player game or a network server, 2 a network client.
 enum GameModeBits : int32_t
 {
     GMODE_SERVER = 1,

@@ -1,9 +1,9 @@
-#include "app/shell/CareerResults.h"
+#include "app/player/CareerResults.h"
 
+#include "app/core/Config.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Config.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"

@@ -1,4 +1,4 @@
-#include "app/shell/Game.h"
+#include "app/core/GameState.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@ namespace qorv
 namespace
 {
 
-TEST(Game, StartsEnteredAsASinglePlayerGameInTheFirstPractice)
+TEST(GameState, StartsEnteredAsASinglePlayerGameInTheFirstPractice)
 {
-    const Game game;
+    const GameState game;
     EXPECT_EQ(game.GetState(), GSTATE_ENTER);
     EXPECT_EQ(game.GetMode(), 3);
     EXPECT_TRUE(game.GetMode() & GMODE_SERVER);
@@ -21,9 +21,9 @@ TEST(Game, StartsEnteredAsASinglePlayerGameInTheFirstPractice)
     EXPECT_FLOAT_EQ(game.mStateVersion, 0.1f);
 }
 
-TEST(Game, RaceSessionsAreTheTwoRaces)
+TEST(GameState, RaceSessionsAreTheTwoRaces)
 {
-    Game game;
+    GameState game;
     for (int32_t session = GSESS_LOADING; session < GSESS_MAXIMUM; ++session)
     {
         game.mSession = session;
@@ -31,7 +31,7 @@ TEST(Game, RaceSessionsAreTheTwoRaces)
     }
 }
 
-TEST(Game, StartModes)
+TEST(GameState, StartModes)
 {
     struct Case
     {
@@ -44,7 +44,7 @@ TEST(Game, StartModes)
         {GSTART_FORMATION, true, false},
         {GSTART_ROLLING, true, true},
     };
-    Game game;
+    GameState game;
     for (const Case& c : cases)
     {
         game.mStartMode = c.mode;

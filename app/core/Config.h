@@ -3,7 +3,7 @@
 // Read once at start-up and written back at exit.
 #pragma once
 
-#include "app/shell/CommandLine.h"
+#include "app/core/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -149,6 +149,21 @@ private:
 };
 
 extern Config gConfig;
+
+// The [AUTOLAUNCH] values belong to the auto-launch control, which stands above this folder:
+// it hands its setters and getters here as the program starts (AutoLaunchControl.cpp). Until
+// then the section is neither read nor written.
+struct ConfigAutoLaunch
+{
+    void (*setMode)(const char* text);
+    void (*setLaunchTime)(int32_t seconds);
+    void (*setVCRCycle)(bool cycle);
+    void (*setVCRFile)(const char* file);
+    void (*setIP)(const char* ipAddress);
+    const char* (*modeText)();
+    int32_t (*launchTime)();
+};
+void SetConfigAutoLaunch(const ConfigAutoLaunch& autoLaunch);
 
 // Creates every folder along path (either separator), then path itself; existing ones are
 // no error. False when the last cannot be made.

@@ -1,6 +1,6 @@
-#include "app/shell/Trace.h"
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
+#include "app/core/Trace.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/support/LifeCycleTrace.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -95,12 +95,12 @@ TEST_F(TraceTest, TracingWhileASessionRunsIsReportedEveryTime)
     Trace trace;
     trace.ParseCommandLine(CommandLine("trace=2"));
     test::BoxProbe probe;
-    qorv::gGame.SetState(qorv::GSTATE_DYN);
+    qorv::gGameState.SetState(qorv::GSTATE_DYN);
     EXPECT_TRUE(trace.Check(2, "game.cpp", 1));
     EXPECT_FALSE(trace.Check(3, "game.cpp", 2));
-    qorv::gGame.SetState(qorv::GSTATE_ENTER);
+    qorv::gGameState.SetState(qorv::GSTATE_ENTER);
     EXPECT_EQ(2u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("gGame.GetState() != GSTATE_DYN"), probe.LastText());
+    EXPECT_EQ(test::AssertBoxText("gGameState.GetState() != GSTATE_DYN"), probe.LastText());
 }
 
 TEST_F(TraceTest, TheMacroTracesFromItsOwnLine)

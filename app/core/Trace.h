@@ -2,7 +2,7 @@
 // the command line asks for it with "trace=<level>". Nothing may trace while a session runs.
 #pragma once
 
-#include "app/shell/CommandLine.h"
+#include "app/core/CommandLine.h"
 
 #include <cstdint>
 #include <cstdio>

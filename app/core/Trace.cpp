@@ -1,7 +1,7 @@
-#include "app/shell/Trace.h"
+#include "app/core/Trace.h"
 
-#include "app/shell/Config.h"
-#include "app/shell/Game.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "framework/DialogAssert.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
@@ -58,7 +58,7 @@ void Trace::Open()
 
 bool Trace::Check(int32_t level, const char* sourcePath, int32_t line)
 {
-    DIALOG_ASSERT(gGame.GetState() != GSTATE_DYN);
+    DIALOG_ASSERT(gGameState.GetState() != GSTATE_DYN);
     if (mLevel < level || mFile == nullptr)
         return false;
     const char* name = sourcePath != nullptr ? sourcePath : "";

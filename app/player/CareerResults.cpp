@@ -1,14 +1,14 @@
-#include "app/shell/CareerResults.h"
+#include "app/player/CareerResults.h"
 
+#include "app/core/Config.h"
+#include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
 #include "app/player/CareerText.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Config.h"
-#include "app/shell/DataNumber.h"
-#include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/DataTree.h"
@@ -300,7 +300,7 @@ bool CareerResults::Load(const char* path)
     // Every section ends with an empty line, the last one too: a file that does not was cut
     // short, and its unfinished section is dropped with it.
     const bool whole = !damaged && endedEmpty;
-    if (!whole && gGame.GetState() != GSTATE_DYN)
+    if (!whole && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Results file %s is %s; only its whole entries were read", path,
                    damaged ? "damaged" : "cut short");
     Recount();

@@ -5,9 +5,9 @@
 // walks the award pages through GetAwardPage.
 #pragma once
 
-#include "app/shell/ChallengeEntry.h"
-#include "app/shell/ChampionshipEntry.h"
-#include "app/shell/UnlockEntry.h"
+#include "app/core/ChallengeEntry.h"
+#include "app/core/ChampionshipEntry.h"
+#include "app/core/UnlockEntry.h"
 #include "engine/util/PtrList.h"
 #include "engine/util/String.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/SimClock.h"
+#include "app/core/SimClock.h"
 
 namespace qorv
 {

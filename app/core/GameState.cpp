@@ -1,0 +1,8 @@
+#include "app/core/GameState.h"
+
+namespace qorv
+{
+
+GameState gGameState;
+
+} // namespace qorv
