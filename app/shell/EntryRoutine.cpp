@@ -10,6 +10,7 @@
 #include "app/shell/Options.h"
 #include "app/shell/ResourceFactories.h"
 #include "app/shell/SharedMemory.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace qorv
 int32_t RunGame(const CommandLine& line)
 {
     RegisterResourceFactories();
-    // The graphics engine's search path takes the current folder once the engine exists.
+    zelkFileLocator::AddCurrentDirectory();
     BlowFishFile::CreateCipher();
 
     // Dialogs and texts are built into this program, so no localisation library is loaded;

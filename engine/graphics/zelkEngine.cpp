@@ -175,6 +175,9 @@ int32_t ZelkReleaseAll(zelkEngine* engine)
     delete g.mMath;
     g.mMath = nullptr;
     ZelkReleaseTimers(engine);
+    // The load timer stops reading its counter, which may go before the next start-up.
+    g.mLoadCallback = nullptr;
+    g.mLoadTimer = zelkTimer();
     return 0;
 }
 

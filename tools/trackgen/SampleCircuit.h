@@ -41,6 +41,9 @@ public:
     // "HAT\" and the scene's name), and the scene's own file.
     static constexpr const char* kCacheFile = "UserData/Log/HAT/2006_Eastmoor.hat";
     static constexpr const char* kCentreLineFile = "tools/trackgen/2006_Eastmoor_centreline.txt";
+    // The circuit's archive below the content folder, and the compressed centre line in it.
+    static constexpr const char* kArchiveFile = "GameData/Locations/Eastmoor/2006_Eastmoor.mas";
+    static constexpr const char* kArchiveCentreLine = "2006_EASTMOOR_CENTRELINE.TXT";
 
     SampleCircuit();
 

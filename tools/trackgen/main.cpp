@@ -1,10 +1,11 @@
 // chicane_trackgen: makes the sample circuit's ground. Builds the height tree of Eastmoor Park
-// from its surface meshes and writes the cache file where the game reads it, and the circuit's
-// centre line beside this program's source.
+// from its surface meshes and writes the cache file where the game reads it, the circuit's
+// centre line beside this program's source, and the circuit's archive with the centre line.
 //     chicane_trackgen <source folder>
 #include "tools/trackgen/SampleCircuit.h"
 
 #include "app/track/HTree.h"
+#include "engine/graphics/zelkMASWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +39,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chicane_trackgen: could not write %s\n", centreLine.c_str());
         return 1;
     }
-    std::printf("%s: %d triangles, lap %.1f m\n%s\n", cache.c_str(), qorv::gHTree.GetNumPolys(),
-                circuit.Length(), centreLine.c_str());
+    zelkMASWriter archive;
+    archive.Add(tools::SampleCircuit::kArchiveCentreLine, circuit.CentreLineText(), true);
+    const std::string archivePath = root + "content/" + tools::SampleCircuit::kArchiveFile;
+    if (!archive.Write(archivePath))
+    {
+        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", archivePath.c_str());
+        return 1;
+    }
+    std::printf("%s: %d triangles, lap %.1f m\n%s\n%s\n", cache.c_str(), qorv::gHTree.GetNumPolys(),
+                circuit.Length(), centreLine.c_str(), archivePath.c_str());
     return 0;
 }

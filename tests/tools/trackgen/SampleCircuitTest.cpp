@@ -3,12 +3,15 @@
 #include "tools/trackgen/SampleCircuit.h"
 
 #include "app/track/HTree.h"
+#include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkMASFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,14 @@ TEST_F(SampleCircuitTest, ShippedCacheAndCentreLineAreWhatTheGeneratorMakes)
     EXPECT_EQ(gHTree.GetGeometryChecksum(), shipped.GetGeometryChecksum());
     EXPECT_EQ(sCircuit->CentreLineText(), test::TempDir::Read(root + SampleCircuit::kCentreLineFile))
         << "run scripts/make-sample-track";
+    // The circuit's archive holds the centre line, compressed.
+    zelkMASFile archive;
+    ASSERT_EQ(0, archive.Open((root + "content/" + SampleCircuit::kArchiveFile).c_str()))
+        << "run scripts/make-sample-track";
+    std::unique_ptr<zelkFileBuffer> entry(archive.ReadEntry(SampleCircuit::kArchiveCentreLine));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(sCircuit->CentreLineText(),
+              std::string(reinterpret_cast<const char*>(entry->data), static_cast<size_t>(entry->size)));
     // Every triangle as built, bit for bit.
     for (int32_t i = 0; i < gHTree.GetNumPolys() && i < shipped.GetNumPolys(); ++i)
         ASSERT_EQ(0, std::memcmp(gHTree.GetPoly(i).mSurface, shipped.GetPoly(i).mSurface, sizeof(double) * 6))

@@ -1,0 +1,85 @@
+#include "engine/graphics/zelkLoadFile.h"
+
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMASFile.h"
+#include "engine/util/BlowFishFile.h"
+#include "platform/DataPath.h"
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+
+zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
+{
+    // A buffer's size is a 32-bit count with room for the zero byte after it.
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(platform::ResolveDataPath(path), error);
+    if (!error && bytes >= static_cast<uintmax_t>(INT32_MAX))
+    {
+        ZelkSetLastError(caller, -2, "File %s is too large", path.c_str());
+        return nullptr;
+    }
+    BlowFishFile file;
+    if (!file.ReadOpen(path.c_str(), 0))
+    {
+        ZelkSetLastError(caller, -2, "fopen('%s') failed", path.c_str());
+        return nullptr;
+    }
+    file.SeekEnd();
+    const int32_t size = file.Tell();
+    file.Rewind();
+    if (size < 0 || size == INT32_MAX)
+    {
+        file.Close();
+        ZelkSetLastError(caller, -2, "fopen('%s') failed", path.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(size) + 1]);
+    const int32_t read = size > 0 ? file.Read(data.get(), size) : 0;
+    file.Close();
+    if (read != size)
+    {
+        ZelkSetLastError(caller, -2, "fopen('%s') failed", path.c_str());
+        return nullptr;
+    }
+    data[static_cast<size_t>(size)] = 0;
+    auto* buffer = new zelkFileBuffer();
+    buffer->Adopt(data.release(), size);
+    return buffer;
+}
+
+} // namespace
+
+zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t)
+{
+    if (name == nullptr)
+        return nullptr;
+    zelkLocation location;
+    if (!zelkFileLocator::Locate(true, true, name, location))
+    {
+        ZelkSetLastError(caller, -2, "Could not locate file %s", name);
+        return nullptr;
+    }
+    zelkFileBuffer* buffer = nullptr;
+    if (location.inArchive)
+    {
+        buffer = location.archive->ReadEntry(location.entryName.c_str());
+        if (buffer == nullptr)
+        {
+            ZelkSetLastError(caller, -2, "mas('%s')->mopen('%s') failed", location.archive->GetPath(),
+                             location.entryName.c_str());
+            return nullptr;
+        }
+        buffer->SetName(location.entryName.c_str());
+        return buffer;
+    }
+    buffer = LoadFromDisk(caller, location.diskPath);
+    if (buffer != nullptr)
+        buffer->SetName(location.diskPath.c_str());
+    return buffer;
+}

@@ -1,0 +1,13 @@
+// Loading a whole file for the engine: the locator decides whether the name lives in an
+// archive or on disk; disk files are read through the data-file reader, which deciphers
+// enciphered data files.
+#pragma once
+
+#include <cstdint>
+
+class zelkFileBuffer;
+
+// The file's bytes (and a zero byte after them) in a new buffer named after where it was
+// found, or null with the last error set (code -2): "Could not locate file %s",
+// "mas('%s')->mopen('%s') failed" or "fopen('%s') failed". Files of 2 GiB or more are refused.
+zelkFileBuffer* ZelkLoadFile(const void* caller, const char* name, int32_t unused = 0);

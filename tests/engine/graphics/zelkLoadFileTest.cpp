@@ -1,0 +1,131 @@
+#include "engine/graphics/zelkLoadFile.h"
+
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMASWriter.h"
+#include "engine/util/BlowFishFile.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+std::string LastError(int32_t* code = nullptr)
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    ZelkGetLastError(nullptr, code, text);
+    return text;
+}
+
+class zelkLoadFileTest : public testing::Test
+{
+protected:
+    zelkLoadFileTest() : mCurrent(mDir.Path()) {}
+
+    void SetUp() override
+    {
+        BlowFishFile::CreateCipher();
+        zelkFileLocator::Reset();
+        mDir.Write("Data/plain.txt", "plain text\n");
+        BlowFishFile secret;
+        ASSERT_TRUE(
+            secret.WriteOpen((mDir / "Data/secret.txt").c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+        secret.PutString("enciphered text\n");
+        ASSERT_TRUE(secret.Close());
+        zelkMASWriter writer;
+        writer.Add("packed.scn", "archived scene\n", true);
+        writer.Add("broken.scn", std::string(100, 'x'), true);
+        std::string bytes = writer.Bytes();
+        bytes[24 + 256 + 8] = 50; // broken.scn's size no longer matches its stream
+        mDir.Write("Data/scenes.mas", bytes);
+        zelkFileLocator::AddCurrentDirectory();
+        ASSERT_TRUE(zelkFileLocator::OpenArchive(nullptr, "data\\scenes.mas", 0, true));
+    }
+    void TearDown() override
+    {
+        zelkFileLocator::Reset();
+        BlowFishFile::DestroyCipher();
+    }
+
+    test::TempDir mDir;
+    test::CurrentFolder mCurrent;
+};
+
+TEST_F(zelkLoadFileTest, DiskArchiveAndEncipheredFilesLoad)
+{
+    const struct
+    {
+        const char* name;
+        const char* bytes;
+        const char* resolved;
+    } cases[] = {
+        {"data/plain.txt", "plain text\n", ".\\DATA\\PLAIN.TXT"},
+        {"DATA\\SECRET.TXT", "enciphered text\n", ".\\DATA\\SECRET.TXT"},
+        {"anywhere\\packed.scn", "archived scene\n", "PACKED.SCN"},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<zelkFileBuffer> buffer(ZelkLoadFile(nullptr, c.name));
+        ASSERT_NE(buffer, nullptr) << c.name << ": " << LastError();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer->data), static_cast<size_t>(buffer->size)),
+                  c.bytes);
+        EXPECT_EQ(buffer->data[buffer->size], 0);
+        EXPECT_STREQ(buffer->name, c.resolved);
+        EXPECT_EQ(buffer->position, 0);
+    }
+}
+
+TEST_F(zelkLoadFileTest, EachFailureHasItsText)
+{
+    const struct
+    {
+        std::string name;
+        std::string text;
+    } cases[] = {
+        {"data\\missing.txt", "Could not locate file data\\missing.txt"},
+        {"broken.scn", "mas('.\\DATA\\SCENES.MAS')->mopen('BROKEN.SCN') failed"},
+        {"c:\\none\\x.txt", "fopen('C:\\NONE\\X.TXT') failed"},
+    };
+    for (const auto& c : cases)
+    {
+        ZelkClearLastError(nullptr);
+        EXPECT_EQ(ZelkLoadFile(nullptr, c.name.c_str()), nullptr);
+        int32_t code = 0;
+        EXPECT_EQ(LastError(&code), c.text);
+        EXPECT_EQ(code, -2);
+    }
+    EXPECT_EQ(ZelkLoadFile(nullptr, nullptr), nullptr);
+    EXPECT_EQ(ZelkFreeFile(nullptr, nullptr), 0);
+}
+
+TEST(zelkFileBuffer, ReadsStayInsideTheFileAndNamesAreCut)
+{
+    zelkFileBuffer buffer;
+    buffer.Adopt(new uint8_t[5]{'a', 'b', 'c', 'd', 0}, 4);
+    char out[8] = {};
+    EXPECT_EQ(buffer.Read(out, 3), 0);
+    EXPECT_EQ(buffer.Tell(), 3);
+    EXPECT_EQ(buffer.Read(out, 2), -1); // past the end: nothing copied
+    EXPECT_EQ(buffer.Tell(), 3);
+    buffer.Seek(1, 2);
+    EXPECT_EQ(buffer.Read(out, 1), 0);
+    EXPECT_EQ(out[0], 'd');
+    buffer.Seek(-10, 1);
+    EXPECT_EQ(buffer.Read(out, 1), -1);
+    buffer.Seek(0x7FFFFFFF, 1);
+    buffer.Seek(0x7FFFFFFF, 1); // no overflow
+    EXPECT_EQ(buffer.Read(out, 0), -1);
+    buffer.Seek(0, 0);
+    EXPECT_EQ(buffer.Read(out, -1), -1);
+
+    buffer.SetName(std::string(100, 'n').c_str());
+    EXPECT_EQ(std::string(buffer.name), std::string(63, 'n'));
+}
+
+} // namespace

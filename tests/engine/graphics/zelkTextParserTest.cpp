@@ -1,0 +1,200 @@
+#include "engine/graphics/zelkTextParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Line
+{
+    int32_t state;
+    std::string text;
+};
+
+std::vector<Line> ReadAll(const std::string& text)
+{
+    zelkTextParser parser;
+    parser.SetData(text.data(), static_cast<int32_t>(text.size()));
+    std::vector<Line> lines;
+    for (int32_t state = parser.ReadLine(); state != ZELK_LINE_END; state = parser.ReadLine())
+        lines.push_back({state, parser.GetLine()});
+    return lines;
+}
+
+TEST(zelkTextParser, LinesAreNormalisedAndClassified)
+{
+    const struct
+    {
+        const char* input;
+        int32_t state;
+        const char* line;
+    } cases[] = {
+        {"Key=abc def\n", ZELK_LINE_KEYWORD, "KEY=abc DEF"},
+        {"POS=(1, 2,  3)\n", ZELK_LINE_KEYWORD, "POS=(1,2,3)"},
+        {"}\n", ZELK_LINE_BLOCK_END, "}"},
+        {"  // note\n", ZELK_LINE_EMPTY, ""},
+        {"\t name=Value  // comment  \r\n", ZELK_LINE_KEYWORD, "NAME=Value"},
+        {"file=\"My File.gmt\" flags=abc\n", ZELK_LINE_KEYWORD, "FILE=\"My File.gmt\" FLAGS=abc"},
+        {"texture=\"a, b\"\n", ZELK_LINE_KEYWORD, "TEXTURE=\"a,b\""},
+        {"instance=Car {\n", ZELK_LINE_KEYWORD, "INSTANCE=Car {"},
+        {"  mesh }  \n", ZELK_LINE_BLOCK_END, "mesh }"}, // not upper-cased
+        {"tab\t\n", ZELK_LINE_KEYWORD, "TAB\t"},
+        {"\r\n", ZELK_LINE_EMPTY, ""},
+        {"open=\"never closed\n", ZELK_LINE_KEYWORD, "OPEN=\"never closed"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<Line> lines = ReadAll(c.input);
+        ASSERT_EQ(lines.size(), 1u) << c.input;
+        EXPECT_EQ(lines[0].state, c.state) << c.input;
+        EXPECT_EQ(lines[0].text, c.line) << c.input;
+    }
+    // A last line without a line feed is never seen.
+    EXPECT_EQ(ReadAll("A=1\nB=2").size(), 1u);
+    EXPECT_TRUE(ReadAll("").empty());
+}
+
+TEST(zelkTextParser, ALongLineIsCutAndItsRestSkipped)
+{
+    const std::string text = "LONG=" + std::string(3000, 'x') + "\nNEXT=1\n";
+    const std::vector<Line> lines = ReadAll(text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text.size(), static_cast<size_t>(zelkTextParser::kLineSize - 2));
+    EXPECT_EQ(lines[1].text, "NEXT=1");
+}
+
+// Parses one line and hands the parser to the check.
+template <class Check> void OnLine(const char* text, Check check)
+{
+    zelkTextParser parser;
+    parser.SetData(text, static_cast<int32_t>(std::strlen(text)));
+    ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD) << text;
+    check(parser);
+}
+
+TEST(zelkTextParser, StatementAndPairForms)
+{
+    OnLine("Name=Track One\n",
+           [](zelkTextParser& p)
+           {
+               ASSERT_EQ(p.FindValue("name"), 1);
+               EXPECT_STREQ(p.GetToken(), "Track ONE");
+               EXPECT_EQ(p.FindValue("NAM"), 0);
+           });
+    OnLine("A=1 b=two C=3\n",
+           [](zelkTextParser& p)
+           {
+               ASSERT_EQ(p.FindPair("B"), 1);
+               EXPECT_STREQ(p.GetToken(), "two");
+               ASSERT_EQ(p.FindPair("c"), 1);
+               EXPECT_STREQ(p.GetToken(), "3");
+               EXPECT_EQ(p.FindPair("D"), 0);
+           });
+    OnLine("A=1  B=2\n", [](zelkTextParser& p) { EXPECT_EQ(p.FindPair("B"), 0); }); // after two spaces
+}
+
+TEST(zelkTextParser, QueryCases)
+{
+    char a[16], b[16], c[16];
+    int32_t i = -1, j = -1, k = -1;
+    OnLine("PLANES=(7)\n",
+           [&](zelkTextParser& p)
+           {
+               EXPECT_EQ(p.GetInts("PLANES", &i), 2);
+               EXPECT_EQ(i, 7);
+               EXPECT_EQ(p.GetInts("OTHER", &i), 0);
+           });
+    OnLine("KEY=1,2,3\n",
+           [&](zelkTextParser& p)
+           {
+               EXPECT_EQ(p.GetInts("KEY", &i, &j, &k), 4);
+               EXPECT_EQ(i, 0); // the first character of a value is always skipped
+               EXPECT_EQ(j, 2);
+               EXPECT_EQ(k, 3);
+           });
+    OnLine("POS=(1.5, -2, 3e1) SIZE=(4)\n",
+           [&](zelkTextParser& p)
+           {
+               float x = 0, y = 0, z = 0, w = 9;
+               EXPECT_EQ(p.GetFloats("POS", &x, nullptr, &z), 3);
+               EXPECT_FLOAT_EQ(x, 1.5f);
+               EXPECT_FLOAT_EQ(z, -2.0f); // a skipped destination does not move the reading
+               EXPECT_EQ(p.GetFloats("SIZE", &x, &y, &z, &w), 5);
+               EXPECT_FLOAT_EQ(x, 4.0f);
+               EXPECT_FLOAT_EQ(y, 0.0f); // nothing past the end is read
+           });
+    OnLine("Mesh=(body.gmt,glass.gmt)\n",
+           [&](zelkTextParser& p)
+           {
+               EXPECT_EQ(p.GetKeyword("MESH", sizeof(a), a, b), 2);
+               EXPECT_STREQ(a, "BODY.GMT");
+               EXPECT_STREQ(b, "GLASS.GMT");
+               EXPECT_EQ(p.GetKeyword("MESH", sizeof(a), a), 2); // items counted, one delivered
+           });
+    OnLine("Instance=x Mesh=(a,b,c)\n",
+           [&](zelkTextParser& p)
+           {
+               EXPECT_EQ(p.GetKeyword("mesh", sizeof(a), a, b, c), 3); // pair form: two '='
+               EXPECT_STREQ(c, "C");
+           });
+    OnLine("Light=(Sun,Omni,12,-3,rest)\n",
+           [&](zelkTextParser& p)
+           {
+               EXPECT_EQ(p.GetKeywordMixed("LIGHT", sizeof(a), a, b, &i, &j, c), 1);
+               EXPECT_STREQ(a, "SUN");
+               EXPECT_EQ(i, 12);
+               EXPECT_EQ(j, -3);
+               EXPECT_STREQ(c, "REST");
+           });
+    OnLine("Light=(Sun)\n",
+           [&](zelkTextParser& p)
+           {
+               j = 99;
+               EXPECT_EQ(p.GetKeywordMixed("LIGHT", sizeof(a), a, nullptr, nullptr, &j, nullptr), 1);
+               EXPECT_EQ(j, 0);
+           });
+    OnLine("Group=(3,one,two) X=1\n",
+           [&](zelkTextParser& p)
+           {
+               EXPECT_EQ(p.GetIndexedStrings("GROUP", &i, sizeof(a), a, b), 2);
+               EXPECT_EQ(i, 3);
+               EXPECT_STREQ(a, "ONE");
+               EXPECT_STREQ(b, "TWO");
+           });
+    OnLine("Name=\"Eastmoor Park\" other\n",
+           [&](zelkTextParser& p)
+           {
+               char name[32];
+               EXPECT_EQ(p.GetQuoted("NAME", name, sizeof(name)), 1);
+               EXPECT_STREQ(name, "Eastmoor Park");
+               char small[5];
+               EXPECT_EQ(p.GetQuoted("NAME", small, sizeof(small)), 1);
+               EXPECT_STREQ(small, "East"); // cut to the caller's buffer
+               EXPECT_EQ(p.GetQuoted("OTHER", name, sizeof(name)), 0);
+           });
+    OnLine("Mesh=(averyveryverylongname,b)\n",
+           [&](zelkTextParser& p)
+           {
+               char tiny[6];
+               EXPECT_EQ(p.GetKeyword("MESH", sizeof(tiny), tiny), 2);
+               EXPECT_STREQ(tiny, "AVERY");
+           });
+}
+
+TEST(zelkTextParser, CarriageReturnsAndBlocksInAFile)
+{
+    const std::string text = "Instance=Car\r\n{\r\n  Mesh=(body)\r\n}\r\n\r\n// end\r\n";
+    const std::vector<Line> lines = ReadAll(text);
+    const std::vector<int32_t> states = {ZELK_LINE_KEYWORD,   ZELK_LINE_KEYWORD, ZELK_LINE_KEYWORD,
+                                         ZELK_LINE_BLOCK_END, ZELK_LINE_EMPTY,   ZELK_LINE_EMPTY};
+    ASSERT_EQ(lines.size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ(lines[i].state, states[i]) << i;
+    EXPECT_EQ(lines[2].text, "MESH=(body)");
+}
+
+} // namespace
