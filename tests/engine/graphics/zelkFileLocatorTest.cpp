@@ -1,5 +1,7 @@
 #include "engine/graphics/zelkFileLocator.h"
 
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkMASFile.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "support/CurrentFolder.h"
@@ -171,6 +173,33 @@ TEST_F(zelkFileLocatorTest, AnArchiveOpensOnceAndEachCloseRemovesOneActivation)
     EXPECT_EQ(again, mCars);
     EXPECT_FALSE(zelkFileLocator::OpenArchive(&again, "missing.mas", 0, true));
     zelkFileLocator::SetNamePrefix(nullptr);
+}
+
+TEST_F(zelkFileLocatorTest, TheEngineCallsReportTheirFailures)
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    zelkMASFile* archive = nullptr;
+    EXPECT_EQ(ZelkOpenMASFile(nullptr, &archive, "gamedata\\missing.mas", 1), -1);
+    ZelkGetLastError(nullptr, nullptr, text);
+    EXPECT_STREQ(text, "Error opening MAS file gamedata\\missing.mas");
+    EXPECT_EQ(ZelkCloseMASFile(nullptr, nullptr, 1), -1);
+    ZelkGetLastError(nullptr, nullptr, text);
+    EXPECT_STREQ(text, "Invalid MAS file pointer");
+
+    // An archive named by its bare name is found through the game's search list only while
+    // the secondary search is on (a scene load turns it off).
+    zelkMASWriter shaders;
+    shaders.Add("A.GFX", "a", false);
+    shaders.Write(mDir / "Textures/shaders.mas");
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    zelkFileLocator::AddSearchPath("textures", 0);
+    ZelkSetArchiveSecondarySearch(0);
+    EXPECT_EQ(ZelkOpenMASFile(nullptr, &archive, "shaders.mas", 0), -1);
+    ZelkSetArchiveSecondarySearch(1);
+    ASSERT_EQ(ZelkOpenMASFile(nullptr, &archive, "shaders.mas", 0), 0);
+    EXPECT_EQ(archive->GetEntryCount(), 1);
+    EXPECT_EQ(ZelkCloseMASFile(nullptr, archive, 0), 0);
 }
 
 TEST_F(zelkFileLocatorTest, TheScanDoesNotFollowLinks)
