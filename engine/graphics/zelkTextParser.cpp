@@ -210,7 +210,7 @@ int32_t zelkTextParser::GetQuoted(const char* keyword, char* destination, size_t
 }
 
 int32_t zelkTextParser::SplitItems(char* text, bool firstSplitsAtParenthesis, char* const* outs,
-                                   int32_t outCount, size_t size)
+                                   const size_t* sizes, int32_t outCount)
 {
     int32_t items = 0;
     char* cursor = text;
@@ -220,7 +220,7 @@ int32_t zelkTextParser::SplitItems(char* text, bool firstSplitsAtParenthesis, ch
         if (item == nullptr)
             break;
         if (items < outCount)
-            CopyItem(outs[items], size, item);
+            CopyItem(outs[items], sizes[items], item);
         ++items;
     }
     return items;
@@ -232,7 +232,8 @@ int32_t zelkTextParser::GetKeyword(const char* keyword, size_t size, char* s1, c
     if (FindEitherForm(keyword) == 0)
         return 0;
     char* const outs[kMaxStrings] = {s1, s2, s3, s4, s5, s6, s7, s8};
-    return SplitItems(mToken, true, outs, kMaxStrings, size);
+    const size_t sizes[kMaxStrings] = {size, size, size, size, size, size, size, size};
+    return SplitItems(mToken, true, outs, sizes, kMaxStrings);
 }
 
 int32_t zelkTextParser::GetKeywordMixed(const char* keyword, size_t size, char* s1, char* s2, int32_t* i1,
@@ -245,8 +246,9 @@ int32_t zelkTextParser::GetKeywordMixed(const char* keyword, size_t size, char* 
     char item3[kLineSize];
     char item4[kLineSize];
     char* const outs[5] = {s1, s2, item3, item4, s3};
+    const size_t sizes[5] = {size, size, sizeof(item3), sizeof(item4), size};
     item3[0] = item4[0] = '\0';
-    const int32_t items = SplitItems(mToken, true, outs, 5, size);
+    const int32_t items = SplitItems(mToken, true, outs, sizes, 5);
     if (i1 != nullptr && items >= 3)
         *i1 = std::atoi(item3);
     if (i2 != nullptr && items >= 4)
@@ -270,7 +272,8 @@ int32_t zelkTextParser::GetIndexedStrings(const char* keyword, int32_t* index, s
         SkipOne(cursor);
     }
     char* const outs[kMaxStrings] = {s1, s2, s3, s4, s5, s6, s7, s8};
-    return SplitItems(mToken + (cursor - mToken), false, outs, kMaxStrings, size);
+    const size_t sizes[kMaxStrings] = {size, size, size, size, size, size, size, size};
+    return SplitItems(mToken + (cursor - mToken), false, outs, sizes, kMaxStrings);
 }
 
 int32_t zelkTextParser::GetInts(const char* keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d)

@@ -74,9 +74,9 @@ public:
 private:
     // Statement form when the line holds exactly one '=' after its first character.
     int32_t FindEitherForm(const char* keyword);
-    // Splits the token into items into the destinations; the number of items.
-    int32_t SplitItems(char* text, bool firstSplitsAtParenthesis, char* const* outs, int32_t outCount,
-                       size_t size);
+    // Splits text into items, copied into the destinations of the given sizes; the number of items.
+    int32_t SplitItems(char* text, bool firstSplitsAtParenthesis, char* const* outs, const size_t* sizes,
+                       int32_t outCount);
 
     int32_t mState = ZELK_LINE_END;
     int32_t mPosition = 0;

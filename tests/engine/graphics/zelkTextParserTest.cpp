@@ -150,6 +150,15 @@ TEST(zelkTextParser, QueryCases)
                EXPECT_EQ(j, -3);
                EXPECT_STREQ(c, "REST");
            });
+    OnLine("Light=(Sun,Omni,1234567,-7654321)\n",
+           [&](zelkTextParser& p)
+           {
+               char tiny[3];
+               EXPECT_EQ(p.GetKeywordMixed("LIGHT", sizeof(tiny), tiny, nullptr, &i, &j, nullptr), 1);
+               EXPECT_STREQ(tiny, "SU");
+               EXPECT_EQ(i, 1234567); // numbers are not cut to the string buffers' size
+               EXPECT_EQ(j, -7654321);
+           });
     OnLine("Light=(Sun)\n",
            [&](zelkTextParser& p)
            {
