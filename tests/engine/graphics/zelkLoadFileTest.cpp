@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,19 @@ TEST_F(zelkLoadFileTest, EachFailureHasItsText)
     }
     EXPECT_EQ(ZelkLoadFile(nullptr, nullptr), nullptr);
     EXPECT_EQ(ZelkFreeFile(nullptr, nullptr), 0);
+}
+
+TEST_F(zelkLoadFileTest, AFileOfTwoGigabytesOrMoreIsRefused)
+{
+    // Sparse: no disk space is taken.
+    const std::string huge = mDir.Write("Data/huge.bin", "");
+    std::filesystem::resize_file(huge, uintmax_t{1} << 31);
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    EXPECT_EQ(ZelkLoadFile(nullptr, "data\\huge.bin"), nullptr);
+    int32_t code = 0;
+    EXPECT_EQ(LastError(&code), "File .\\DATA\\HUGE.BIN is too large");
+    EXPECT_EQ(code, -2);
 }
 
 TEST(zelkFileBuffer, ReadsStayInsideTheFileAndNamesAreCut)
