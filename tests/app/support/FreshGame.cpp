@@ -38,6 +38,7 @@
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSetup.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/RandomTable.h"
 #include "framework/GameRand.h"
 
@@ -103,6 +104,8 @@ public:
         Rebuild(qorv::gGarageAutoLoadData);
         Rebuild(qorv::gDrivingSchool);
         Rebuild(gRandomTable);
+        // The graphics engine's file locator, which the entry routine fills with its scan.
+        zelkFileLocator::Reset();
         // Both generators start as if seeded with 1.
         qorv::GameSrand(1);
         std::srand(1);
