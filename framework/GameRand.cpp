@@ -1,11 +1,23 @@
 #include "framework/GameRand.h"
 
+#include "framework/GameGlobal.h"
+
+#include <cstdlib>
+
 namespace qorv
 {
 namespace
 {
 
 thread_local uint32_t sState = 1;
+
+// Both generators, this one and the C library's, start as if seeded with 1.
+const GameGlobal sSeeds("random generators",
+                        []
+                        {
+                            sState = 1;
+                            std::srand(1);
+                        });
 
 } // namespace
 

@@ -2,11 +2,13 @@
 
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 AnimationLoader gAnimationLoader;
+GAME_GLOBAL(gAnimationLoader);
 
 void AnimationLoader::Init()
 {

@@ -1,11 +1,13 @@
 #include "app/audio/Sound.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 Sound gSound;
+GAME_GLOBAL(gSound);
 
 int32_t Sound::Enter()
 {

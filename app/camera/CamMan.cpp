@@ -4,11 +4,13 @@
 #include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 CamMan gCamMan;
+GAME_GLOBAL(gCamMan);
 
 void CamMan::Init()
 {

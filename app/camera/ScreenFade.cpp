@@ -1,6 +1,7 @@
 #include "app/camera/ScreenFade.h"
 
 #include "app/player/PlayerFile.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,6 +10,7 @@ namespace qorv
 {
 
 ScreenFade gScreenFade;
+GAME_GLOBAL(gScreenFade);
 
 namespace
 {

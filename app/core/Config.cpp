@@ -6,6 +6,7 @@
 #include "engine/util/FileUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileHandle.h"
+#include "framework/GameGlobal.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
 #include "platform/DocumentsFolder.h"
@@ -22,6 +23,7 @@ namespace qorv
 {
 
 Config gConfig;
+GAME_GLOBAL(gConfig);
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "app/core/Dictionary.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace qorv
 {
 
 Dictionary gDictionary;
+GAME_GLOBAL(gDictionary);
 
 namespace
 {

@@ -1,5 +1,5 @@
 // What every subsystem reads of the game: the state word, the mode bits, the session, the
-// race phase, the start mode and the pause flag. The game object (app/shell/Game.h) moves
+// race phase, the start mode, the pause flag and the menu mode. The game object (app/shell/Game.h) moves
 // them through the life cycle; everyone else reads them here.
 #pragma once
 
@@ -24,6 +24,8 @@ public:
     bool IsRaceSession() const { return mSession == GSESS_RACE1 || mSession == GSESS_RACE2; }
     bool IsFormationStart() const { return mStartMode == GSTART_FORMATION || mStartMode == GSTART_ROLLING; }
     bool IsRollingStart() const { return mStartMode == GSTART_ROLLING; }
+    // The menus are up (the front end or the menus of a session) rather than the drive.
+    bool IsMenuMode() const { return mMenuMode; }
 
     // GameModeBits; 3 is a single-player game or a network server, 2 a network client.
     int32_t mMode = 3;
@@ -37,6 +39,8 @@ public:
     int32_t mStartMode = GSTART_FORMATION;
     // Changed through Game::SetPaused, which also pauses the animated display.
     uint8_t mPaused = 0;
+    // Changed through Options::SetMenuMode, which also restarts the menu frame count.
+    bool mMenuMode = false;
     // Saved game states carrying another version are refused.
     float mStateVersion = 0.1f;
 

@@ -1,9 +1,11 @@
 #include "app/core/SimClock.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 SimClock gSimClock;
+GAME_GLOBAL(gSimClock);
 
 void SimClock::Reset()
 {

@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
 
@@ -17,6 +18,7 @@ namespace qorv
 {
 
 Trace gLog;
+GAME_GLOBAL(gLog);
 
 Trace::~Trace()
 {

@@ -10,7 +10,7 @@
 #include "app/core/SimClock.h"
 #include "app/input/HWInput.h"
 #include "app/race/Steward.h"
-#include "app/shell/Options.h"
+
 #include "app/slots/Slot.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
@@ -237,7 +237,7 @@ void HDVehicle::ApplyEngineLimits()
 
     // 4. A stalled engine restarts by itself when the player has no starter control.
     if (mEngineSpeed <= mIdleSpeed[0] * kStalledShare && mCrankTimer <= 0.0 &&
-        gGameState.GetPhase() != GPHASE_WALKTHROUGH && !gOptions.IsMenuMode() &&
+        gGameState.GetPhase() != GPHASE_WALKTHROUGH && !gGameState.IsMenuMode() &&
         gHWInput.Control(CF_STARTER).IsUnbound() && CanStartEngine())
     {
         SelectGear(0, SHIFT_AUTOMATIC);

@@ -2,7 +2,7 @@
 // set-up: what they copy from the definition and the setup, and the states they start from.
 #include "app/dynamics/HDVehicle.h"
 
-#include "app/shell/Options.h"
+#include "app/core/GameState.h"
 #include "app/vehicle/VehicleLoadData.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ void HDVehicle::ResetControlState()
 void HDVehicle::InitControls(const VehicleSetup& setup, const VehicleLoadData& load)
 {
     // The player drives from the start unless the menus show over the session.
-    mControlsEnabled = !gOptions.IsMenuMode();
+    mControlsEnabled = !gGameState.IsMenuMode();
     // The gearbox in neutral with no shift made, the engine off, no launch.
     ResetControlState();
 

@@ -2,6 +2,7 @@
 
 #include "app/vehicle/VehicleSetup.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ constexpr double kDefaultTirePressure = 155.0; // kPa
 } // namespace
 
 HDVehicle gHDVehicle;
+GAME_GLOBAL_RANKED(gHDVehicle, GLOBAL_RANK_FIRST);
 
 const Vector3d& HDWheel::GetWheelPosition() const
 {

@@ -4,8 +4,8 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/dynamics/SubstepLoop.h"
 
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
-#include "app/shell/Options.h"
 #include "app/slots/Slot.h"
 
 #include <cmath>
@@ -204,7 +204,7 @@ void HDVehicle::AfterStep()
 
 void HDVehicle::Step(double tickTime)
 {
-    if (IsTimeScaled() && gOptions.IsMenuMode())
+    if (IsTimeScaled() && gGameState.IsMenuMode())
         return;
     // The x87 precision switch of the original platform has no counterpart here: doubles are
     // doubles on this one.

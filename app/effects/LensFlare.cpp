@@ -1,11 +1,13 @@
 #include "app/effects/LensFlare.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 LensFlare gLensFlare;
+GAME_GLOBAL(gLensFlare);
 
 void LensFlare::Init()
 {

@@ -7,6 +7,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,7 @@ namespace qorv
 {
 
 SpecialFX gSpecialFX;
+GAME_GLOBAL(gSpecialFX);
 
 void SpecialFX::Enter()
 {

@@ -5,6 +5,7 @@
 #include "app/replay/ReplayMan.h"
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace qorv
 {
 
 Weather gWeather;
+GAME_GLOBAL(gWeather);
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "app/player/PlayerFile.h"
 #include "engine/util/StringUtil.h"
+#include "framework/GameGlobal.h"
 
 #include <cstring>
 
@@ -9,6 +10,7 @@ namespace qorv
 {
 
 MessageCenter gMessageCenter;
+GAME_GLOBAL(gMessageCenter);
 
 namespace
 {

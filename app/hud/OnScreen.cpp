@@ -2,12 +2,15 @@
 
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 OnScreen gOnScreen;
+GAME_GLOBAL(gOnScreen);
 uint32_t gHudTextColour = 0xFFFFFFFF;
+GAME_GLOBAL(gHudTextColour);
 
 void OnScreen::Enter()
 {

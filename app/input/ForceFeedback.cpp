@@ -1,8 +1,10 @@
 #include "app/input/ForceFeedback.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 ForceFeedback gForceFeedback;
+GAME_GLOBAL(gForceFeedback);
 
 } // namespace qorv

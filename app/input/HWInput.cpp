@@ -2,11 +2,13 @@
 
 #include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 HWInput gHWInput;
+GAME_GLOBAL(gHWInput);
 
 int32_t HWInput::Enter()
 {

@@ -4,11 +4,13 @@
 #include "app/core/Trace.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 NetComm gNetComm;
+GAME_GLOBAL(gNetComm);
 
 void NetComm::ParseCommandLine(const CommandLine& line)
 {

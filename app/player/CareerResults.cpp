@@ -8,7 +8,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Options.h"
+
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/DataTree.h"
@@ -506,7 +506,7 @@ bool CareerResults::GetAwardPage(char* page, size_t size)
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     if (mode == SETTING_CHAMPIONSHIP)
     {
-        if (gOptions.IsMenuMode())
+        if (gGameState.IsMenuMode())
         {
             // After a race: only the race's movie.
             const Slot* player = gDynMan.PPlayerOrNull();
@@ -554,7 +554,7 @@ bool CareerResults::GetAwardPage(char* page, size_t size)
     }
     else if (mode == SETTING_DRIVINGSCHOOL)
     {
-        if (!gOptions.IsMenuMode())
+        if (!gGameState.IsMenuMode())
         {
             pageName = "DRIVERSTANDING_SCHOOL";
         }

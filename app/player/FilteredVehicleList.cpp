@@ -2,6 +2,7 @@
 
 #include "app/player/VehMan.h"
 #include "engine/util/StringUtil.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@ namespace qorv
 {
 
 FilteredVehicleList gFilteredVehList;
+GAME_GLOBAL(gFilteredVehList);
 
 namespace
 {

@@ -1,8 +1,10 @@
 #include "app/player/GameDatabase.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 DataTree gGameDatabase;
+GAME_GLOBAL(gGameDatabase);
 
 } // namespace qorv

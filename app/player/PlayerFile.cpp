@@ -19,6 +19,7 @@
 #include "engine/util/FileUtil.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/Settings.h"
 
@@ -34,6 +35,7 @@ namespace qorv
 {
 
 PlayerFile gPlrFile;
+GAME_GLOBAL(gPlrFile);
 
 const char* const PlayerFile::kHeader =
     "//*****************************************************************\n"

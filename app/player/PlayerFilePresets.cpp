@@ -3,10 +3,10 @@
 #include "app/player/PlayerFile.h"
 
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/input/HWInput.h"
 #include "app/player/PFData.h"
 #include "app/player/SceneList.h"
-#include "app/shell/Options.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -304,7 +304,7 @@ void PlayerFile::ApplyFFBDefaults()
                           kSpringCoefficients[column]);
         }
     }
-    if (gOptions.IsMenuMode())
+    if (gGameState.IsMenuMode())
     {
         gHWInput.Post();
         gHWInput.Setup();

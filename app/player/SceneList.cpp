@@ -11,6 +11,7 @@
 #include "engine/util/FileFinder.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
 
@@ -27,6 +28,7 @@ namespace qorv
 {
 
 SceneList gSceneList;
+GAME_GLOBAL(gSceneList);
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <cctype>
@@ -19,6 +20,7 @@ namespace qorv
 {
 
 VehMan gVehMan;
+GAME_GLOBAL(gVehMan);
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "app/player/PlayerFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@ namespace qorv
 {
 
 VehicleClasses gVehPreFilter;
+GAME_GLOBAL(gVehPreFilter);
 
 namespace
 {

@@ -8,11 +8,13 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 PitOccupancy gPitOccupancy;
+GAME_GLOBAL(gPitOccupancy);
 
 namespace
 {

@@ -5,11 +5,13 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/LittleEndian.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 SafetyCar gSafetyCar;
+GAME_GLOBAL(gSafetyCar);
 
 void SafetyCar::PlaceForStart(bool holdForField)
 {

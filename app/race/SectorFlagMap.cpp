@@ -1,9 +1,11 @@
 #include "app/race/SectorFlagMap.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 SectorFlagMap gSectorFlagMap;
+GAME_GLOBAL(gSectorFlagMap);
 
 void SectorFlagMap::Build()
 {

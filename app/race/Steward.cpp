@@ -1,5 +1,6 @@
 #include "app/race/Steward.h"
 #include "app/race/PitSounds.h"
+#include "framework/GameGlobal.h"
 
 #include "app/core/DataNumber.h"
 #include "app/core/GameState.h"
@@ -22,7 +23,9 @@ namespace qorv
 {
 
 Steward gSteward;
+GAME_GLOBAL(gSteward);
 PitSounds gPitSounds;
+GAME_GLOBAL(gPitSounds);
 
 void Steward::Setup()
 {

@@ -1,11 +1,13 @@
 #include "app/render/Reflections.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 Reflections gReflections;
+GAME_GLOBAL(gReflections);
 
 void Reflections::Init()
 {

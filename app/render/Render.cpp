@@ -1,11 +1,13 @@
 #include "app/render/Render.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 Render gRender;
+GAME_GLOBAL(gRender);
 
 void Render::Init()
 {

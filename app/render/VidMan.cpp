@@ -3,6 +3,7 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/shell/OSMan.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <thread>
@@ -11,6 +12,7 @@ namespace qorv
 {
 
 VidMan gVidMan;
+GAME_GLOBAL(gVidMan);
 
 namespace
 {

@@ -1,11 +1,13 @@
 #include "app/replay/ReplayAux.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 ReplayAux gReplayAux;
+GAME_GLOBAL(gReplayAux);
 
 void ReplayAux::Init()
 {

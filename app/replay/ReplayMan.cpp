@@ -1,11 +1,13 @@
 #include "app/replay/ReplayMan.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 ReplayMan gReplayMan;
+GAME_GLOBAL(gReplayMan);
 
 void ReplayMan::ClearMode()
 {

@@ -1,9 +1,11 @@
 #include "app/replay/TimeTrial.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 TimeTrial gTimeTrial;
+GAME_GLOBAL(gTimeTrial);
 
 void TimeTrial::StartAttempt(int32_t)
 {

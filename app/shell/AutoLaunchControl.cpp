@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "engine/util/FileFinder.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@ namespace qorv
 {
 
 AutoLaunchControl gAutoLaunchControl;
+GAME_GLOBAL(gAutoLaunchControl);
 
 namespace
 {

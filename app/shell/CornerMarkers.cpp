@@ -1,9 +1,11 @@
 #include "app/shell/CornerMarkers.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 CornerMarkers gCornerMarkers;
+GAME_GLOBAL(gCornerMarkers);
 
 void CornerMarkers::Init()
 {

@@ -1,11 +1,13 @@
 #include "app/shell/DrivingSchool.h"
 
 #include "app/core/Trace.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 DrivingSchool gDrivingSchool;
+GAME_GLOBAL(gDrivingSchool);
 
 void DrivingSchool::Init()
 {

@@ -40,6 +40,7 @@
 #include "engine/util/FileFinder.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/ProcessPriority.h"
 
@@ -49,6 +50,7 @@ namespace qorv
 {
 
 Game gGame;
+GAME_GLOBAL(gGame);
 
 namespace
 {
@@ -312,7 +314,7 @@ int32_t Game::Update()
                 return 1;
             }
             simulate = flow == GSTATE_DYN;
-            menusShown = gOptions.IsMenuMode();
+            menusShown = gGameState.IsMenuMode();
         }
         if (simulate)
         {

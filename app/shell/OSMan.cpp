@@ -12,6 +12,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
+#include "framework/GameGlobal.h"
 #include "platform/InterruptSignal.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@ namespace qorv
 {
 
 OSMan gOSMan;
+GAME_GLOBAL(gOSMan);
 
 namespace
 {

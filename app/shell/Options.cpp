@@ -28,6 +28,7 @@
 #include "app/ui/StartMenus.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -37,6 +38,7 @@ namespace qorv
 {
 
 Options gOptions;
+GAME_GLOBAL(gOptions);
 
 namespace
 {
@@ -177,7 +179,7 @@ void Options::EndSession()
         if (mShowResultsAfterEnd)
         {
             mShowResultsAfterEnd = false;
-            if (!mMenuMode)
+            if (!gGameState.mMenuMode)
             {
                 LeaveRace(false);
                 mLeaveCode = 0;
@@ -221,11 +223,11 @@ int32_t Options::Update()
     }
     // A quit (the window's close, Ctrl+C) leaves the driving view as well; the menus answer
     // it themselves.
-    if (mQuitRequested && !mMenuMode)
+    if (mQuitRequested && !gGameState.mMenuMode)
         return GSTATE_POST;
 
     gAutoLaunchControl.Update();
-    if (mMenuMode)
+    if (gGameState.mMenuMode)
     {
         const int32_t result = RunMenuFrame();
         if (result == MENU_QUIT || result == MENU_LEAVE_SESSION)
@@ -256,7 +258,7 @@ int32_t Options::Update()
     }
 
     const uint32_t escapeMask = GameMode() == SETTING_MULTIPLAYER ? 3u : 2u;
-    if (!mMenuMode && (gHWInput.mEnabledKeyMask & escapeMask) != 0)
+    if (!gGameState.mMenuMode && (gHWInput.mEnabledKeyMask & escapeMask) != 0)
     {
         for (uint8_t key : gHWInput.mPressedKeys)
         {
@@ -295,9 +297,9 @@ void Options::Post()
 
 void Options::SetMenuMode(bool menuMode)
 {
-    if (menuMode != mMenuMode)
+    if (menuMode != gGameState.mMenuMode)
         mMenuFrame = 0;
-    mMenuMode = menuMode;
+    gGameState.mMenuMode = menuMode;
 }
 
 bool Options::RequestSessionEndWithResults()
@@ -518,7 +520,7 @@ void Options::FinishSessionBySimulation()
 
 void Options::LeaveRaceIfDriving(bool showResults)
 {
-    if (mMenuMode)
+    if (gGameState.mMenuMode)
         return;
     LeaveRace(showResults);
     mLeaveCode = 0;
@@ -763,7 +765,7 @@ void Options::CheckAutoLeave()
     const bool disqualifiedOnline = status == FINISH_DQ && gNetComm.IsActive();
     // No TV overlay page can show yet.
     const bool overlayShown = false;
-    if ((gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0 || disqualifiedOnline) && !mMenuMode &&
+    if ((gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0 || disqualifiedOnline) && !gGameState.mMenuMode &&
         (!overlayShown || status == FINISH_DQ) && (status == FINISH_FINISHED || status == FINISH_DQ))
         StartLeaveCountdown();
 }

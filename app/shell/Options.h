@@ -32,7 +32,6 @@ public:
     void Post();
 
     // True while the menus are shown over the running session.
-    bool IsMenuMode() const { return mMenuMode; }
     void SetMenuMode(bool menuMode);
 
     // One-shot requests, acted on in the next Setup or Update.
@@ -127,7 +126,6 @@ private:
 
     std::map<int32_t, std::string> mLobbyUsers;
     String mReturnPage;
-    bool mMenuMode = false;
     int32_t mMenuFrame = 0;
     int32_t mLeaveCode = 0;
     bool mForceStart = false;

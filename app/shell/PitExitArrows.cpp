@@ -1,9 +1,11 @@
 #include "app/shell/PitExitArrows.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 PitExitArrows gPitExitArrows;
+GAME_GLOBAL(gPitExitArrows);
 
 void PitExitArrows::Init()
 {

@@ -12,6 +12,7 @@
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/Matrix3.h"
+#include "framework/GameGlobal.h"
 
 #include <climits>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace qorv
 {
 
 SharedMemory gSharedMemory;
+GAME_GLOBAL(gSharedMemory);
 
 namespace
 {

@@ -8,7 +8,8 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
-#include "app/shell/Options.h"
+#include "framework/GameGlobal.h"
+
 #include "app/shell/SlotState.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -28,6 +29,7 @@ namespace qorv
 {
 
 StateMan gStateMan;
+GAME_GLOBAL(gStateMan);
 
 namespace
 {
@@ -173,7 +175,7 @@ void StateMan::CaptureState()
     PutInt(s, kPhase, gGameState.mPhase);
     PutInt(s, kGameState, gGameState.GetState());
     PutInt(s, kSession, gGameState.mSession);
-    s[kMenuMode] = gOptions.IsMenuMode() ? 1 : 0;
+    s[kMenuMode] = gGameState.IsMenuMode() ? 1 : 0;
     PutFloat(s, kTimeOfDay, gSteward.GetTimeOfDay());
     StoreSettings();
     gSteward.SaveState(s + kStewardBlock);

@@ -6,6 +6,7 @@
 #include "app/track/SearchGrid.h"
 #include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ namespace qorv
 {
 
 CollisionMan gCollisionMan;
+GAME_GLOBAL_RANKED(gCollisionMan, GLOBAL_RANK_FIRST);
 
 CollisionMan::CollisionMan()
 {

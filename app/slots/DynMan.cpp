@@ -1,5 +1,6 @@
 #include "app/slots/DynMan.h"
 
+#include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
@@ -10,10 +11,10 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Options.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cmath>
 
@@ -21,8 +22,11 @@ namespace qorv
 {
 
 DynMan gDynMan;
+GAME_GLOBAL(gDynMan);
 int32_t gNumVehicles = 1;
+GAME_GLOBAL(gNumVehicles);
 uint8_t gOutOfFuelPushEnabled = 0;
+GAME_GLOBAL(gOutOfFuelPushEnabled);
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Options.h"
+
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
 
@@ -157,7 +157,7 @@ void DynMan::Update()
     for (int32_t index = 0; index < gNumVehicles; ++index)
         PSlot(index)->mVehicle.mPitModel.UpdateEquipment();
 
-    if (!gOptions.IsMenuMode() && gGameState.GetState() == GSTATE_DYN)
+    if (!gGameState.IsMenuMode() && gGameState.GetState() == GSTATE_DYN)
     {
         if (gForceFeedback.IsDevicePresent())
             gForceFeedback.Update();

@@ -5,7 +5,7 @@
 #include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/replay/ReplayMan.h"
-#include "app/shell/Options.h"
+
 #include "app/slots/DynMan.h"
 #include "app/slots/LocationCodec.h"
 #include "app/slots/Slot.h"
@@ -162,7 +162,7 @@ void DispatchSound(const Event& event)
         }
         break;
     case ETYPE_THUNDER:
-        if (!gOptions.IsMenuMode())
+        if (!gGameState.IsMenuMode())
             gHandlers->PlayThunder(5 + static_cast<int32_t>(gRandomTable.NextUniform() * 2.999f),
                                    static_cast<float>(event.mPayload[0]) / 255.0f);
         break;

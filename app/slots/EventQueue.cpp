@@ -6,12 +6,15 @@
 #include "app/slots/EventDispatch.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 EventQueue gIncomingQueue;
+GAME_GLOBAL(gIncomingQueue);
 EventQueue gMainQueue;
+GAME_GLOBAL(gMainQueue);
 
 Event* EventQueue::Alloc(bool reserved)
 {

@@ -3,6 +3,7 @@
 // field of view by keys or mouse, and the countdown and hand-over of the player's car between
 // player and AI; with the seat's clamp at session load and the ".spt" generation.
 #include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/ForceFeedback.h"
@@ -12,7 +13,6 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/shell/DrivingAidToggle.h"
-#include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/StringUtil.h"
@@ -117,7 +117,7 @@ void DynMan::HandleInCarCommands()
 {
     const float pending = mDriveHandOverTime;
     mDriveHandOverTime = FLT_MAX;
-    if (!mLocalPlayer || gOptions.IsMenuMode())
+    if (!mLocalPlayer || gGameState.IsMenuMode())
         return;
 
     for (uint8_t key : gHWInput.mPressedKeys)

@@ -11,6 +11,7 @@
 #include "app/player/VehMan.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ namespace qorv
 {
 
 Slot gSlots[kSlotCount];
+GAME_GLOBAL_RANKED(gSlots, GLOBAL_RANK_EARLY);
 
 namespace
 {

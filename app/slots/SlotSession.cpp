@@ -9,7 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
-#include "app/shell/Options.h"
+
 #include "app/slots/CollisionMan.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/StringUtil.h"
@@ -186,7 +186,7 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
             mVehicle.mGraphics.RestartCockpitAnimation();
         return;
     }
-    if (!gOptions.IsMenuMode() && isPlayerCar)
+    if (!gGameState.IsMenuMode() && isPlayerCar)
         mVehicle.StartEngine(false);
     if (isPlayerCar)
         mVehicle.mGraphics.RestartCockpitAnimation();

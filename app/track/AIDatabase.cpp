@@ -7,6 +7,7 @@
 #include "app/player/SceneList.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <cstring>
@@ -15,6 +16,7 @@ namespace qorv
 {
 
 AIDatabase gAIDatabase;
+GAME_GLOBAL(gAIDatabase);
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "app/track/HTree.h"
 
 #include "app/track/HTreePolyList.h"
+#include "framework/GameGlobal.h"
 
 #include <cmath>
 #include <map>
@@ -9,6 +10,7 @@ namespace qorv
 {
 
 HTree gHTree;
+GAME_GLOBAL(gHTree);
 
 namespace
 {

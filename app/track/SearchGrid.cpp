@@ -5,6 +5,7 @@
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkScene.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ namespace qorv
 {
 
 SearchGrid gSearchGrid;
+GAME_GLOBAL(gSearchGrid);
 
 void SearchList::Add(CollisionObject* object)
 {

@@ -2,11 +2,13 @@
 
 #include "app/core/GameState.h"
 #include "app/shell/Options.h"
+#include "framework/GameGlobal.h"
 
 namespace qorv
 {
 
 int32_t gMenuResult = MENU_STAY;
+GAME_GLOBAL(gMenuResult);
 
 int32_t StartMenus(int32_t frame, bool quit)
 {

@@ -18,6 +18,7 @@
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/FileSearch.h"
 
@@ -27,6 +28,7 @@ namespace qorv
 {
 
 GarageAutoLoadTable gGarageAutoLoadData;
+GAME_GLOBAL(gGarageAutoLoadData);
 
 namespace
 {

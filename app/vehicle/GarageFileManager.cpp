@@ -10,6 +10,7 @@
 #include "engine/util/FileUtil.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/FileSearch.h"
 #include "platform/FolderEntry.h"
@@ -22,6 +23,7 @@ namespace qorv
 {
 
 GarageFileManager gGarageFileManager;
+GAME_GLOBAL(gGarageFileManager);
 
 struct GarageFileManager::Impl
 {

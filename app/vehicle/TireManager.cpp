@@ -6,6 +6,7 @@
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/FileFinder.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <string>
@@ -14,6 +15,7 @@ namespace qorv
 {
 
 TireManager gTireMan;
+GAME_GLOBAL(gTireMan);
 
 void TireManager::LoadBrands()
 {

@@ -5,6 +5,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,7 @@ std::string Key(const char* prefix, const char* name)
 } // namespace
 
 VehLoadParser gVehLoadParser;
+GAME_GLOBAL(gVehLoadParser);
 
 VehLoadParser::VehLoadParser()
 {

@@ -12,6 +12,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,9 @@ namespace qorv
 {
 
 CollisionContact gContacts[kMaxContacts + 1];
+GAME_GLOBAL(gContacts);
 int32_t gNumContacts = 0;
+GAME_GLOBAL(gNumContacts);
 
 CollisionContact& AddContact()
 {

@@ -16,7 +16,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/replay/TimeTrial.h"
 #include "app/shell/DrivingSchool.h"
-#include "app/shell/Options.h"
+
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/FPUPrecision.h"
@@ -190,7 +190,7 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
     mGraphics.mPitLimiterLamp = hd.mPitLimiter != 0 && hd.mLimiterAllowed != 0 ? 1 : 0;
     mGraphics.mBrakeLamps = mBrake > 0.01f ? 1 : 0;
     mGraphics.mReversingLamps = mGear == -1 ? 1 : 0;
-    if (!gOptions.IsMenuMode())
+    if (!gGameState.IsMenuMode())
     {
         if (gHWInput.GetControl(CF_HEADLIGHTS) != 0)
             mGraphics.mHeadlights = mGraphics.mHeadlights != 0 ? 0 : 1;

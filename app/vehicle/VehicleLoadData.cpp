@@ -1,6 +1,7 @@
 #include "app/vehicle/VehicleLoadData.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <cmath>
 
@@ -8,6 +9,7 @@ namespace qorv
 {
 
 VehicleLoadData gVehicleDefs;
+GAME_GLOBAL(gVehicleDefs);
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "engine/util/FileLine.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "framework/KeywordParser.h"
 
 #include <memory>
@@ -11,6 +12,7 @@ namespace qorv
 {
 
 VehicleSetup gSetupModel;
+GAME_GLOBAL(gSetupModel);
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkMASFile.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
 #include "platform/FileSearch.h"
@@ -47,6 +48,10 @@ LocatorState& State()
     static LocatorState sState;
     return sState;
 }
+
+// The game's globals rebuilt (each app test) leave the locator empty, as before the entry
+// routine's scan.
+const qorv::GameGlobal sLocatorGlobal("file locator", [] { State() = LocatorState(); });
 
 // List 1 is the scene's (a non-zero selector), list 2 the game's.
 size_t ListIndex(int32_t list)

@@ -8,13 +8,16 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SparseSolver.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 double gConstraintPosGain = 16384.0;
+GAME_GLOBAL(gConstraintPosGain);
 double gConstraintVelGain = 256.0;
+GAME_GLOBAL(gConstraintVelGain);
 
 namespace
 {

@@ -2,12 +2,14 @@
 
 #include "engine/util/FileSafeName.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
 #include <algorithm>
 #include <climits>
 
 PtrList<MemFile> gMemFiles;
+GAME_GLOBAL(gMemFiles);
 
 namespace
 {

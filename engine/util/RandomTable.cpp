@@ -1,5 +1,6 @@
 #include "engine/util/RandomTable.h"
 
+#include "framework/GameGlobal.h"
 #include "framework/GameRand.h"
 #include "platform/Clock.h"
 #include "platform/CycleCounter.h"
@@ -7,6 +8,7 @@
 #include <bit>
 
 RandomTable gRandomTable;
+GAME_GLOBAL(gRandomTable);
 
 namespace
 {

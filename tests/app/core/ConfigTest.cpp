@@ -26,13 +26,8 @@ protected:
     {
         mPrevious = std::filesystem::current_path();
         std::filesystem::current_path(mInstall.Path());
-        gAutoLaunchControl = qorv::AutoLaunchControl();
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(mPrevious);
-        gAutoLaunchControl = qorv::AutoLaunchControl();
-    }
+    void TearDown() override { std::filesystem::current_path(mPrevious); }
 
     test::TempDir mInstall;
     std::filesystem::path mPrevious;

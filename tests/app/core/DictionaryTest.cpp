@@ -207,11 +207,11 @@ TEST(Dictionary, TheLocaleEntrySetsTheCharacterTypes)
     std::setlocale(LC_CTYPE, "C");
 }
 
-// The global dictionary, loaded once with the fixture, for the strings that look there.
+// The global dictionary, loaded with the fixture for each test, for the strings that look there.
 class LocalStringTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         if (qorv::gDictionary.Find("GOLD") == nullptr)
             qorv::gDictionary.Load(kFolder.c_str(), nullptr);

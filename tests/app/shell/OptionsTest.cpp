@@ -143,7 +143,7 @@ TEST_F(OptionsTest, AStartedSessionHandsFrameZeroToTheMenusOnItsFirstUpdate)
     ASSERT_EQ(mOptions.Setup(), 0);
     // The menus start the session: it loads with the menus shown.
     EXPECT_EQ(mOptions.PrepareSession(), 0);
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
     EXPECT_EQ(mOptions.GetMenuFrame(), 0);
     gGameState.SetState(GSTATE_DYN);
     gMenuResult = MENU_STAY;
@@ -155,28 +155,31 @@ TEST_F(OptionsTest, LeaveCodeTwoLeavesOneFrameLaterThanOne)
 {
     mOptions.SetLeaveCode(1);
     mOptions.Update();
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
     EXPECT_EQ(mOptions.GetLeaveCode(), 0);
 
+    // A fresh game object over a fresh state: the menus are down.
+    gGameState.mMenuMode = false;
     Options later;
     later.SetLeaveCode(2);
     later.Update();
-    EXPECT_FALSE(later.IsMenuMode());
+    EXPECT_FALSE(gGameState.IsMenuMode());
     later.Update();
-    EXPECT_TRUE(later.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
 }
 
 TEST_F(OptionsTest, EscapeIsActedOnInTheFrameAfterThePress)
 {
     gHWInput.mPressedKeys = {1};
     mOptions.Update();
-    EXPECT_FALSE(mOptions.IsMenuMode());
+    EXPECT_FALSE(gGameState.IsMenuMode());
     EXPECT_EQ(mOptions.GetLeaveCode(), 1);
     gHWInput.mPressedKeys.clear();
     mOptions.Update();
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
 
     // With the driving keys off, Escape does nothing outside multiplayer.
+    gGameState.mMenuMode = false;
     Options other;
     gHWInput.mEnabledKeyMask = 1;
     gHWInput.mPressedKeys = {1};
@@ -195,9 +198,9 @@ TEST_F(OptionsTest, ALeaveRequestedInTheMenusWaitsUntilDriving)
     mOptions.Update();
     EXPECT_EQ(mOptions.GetLeaveCode(), 1);
     mOptions.EnterRace();
-    EXPECT_FALSE(mOptions.IsMenuMode());
+    EXPECT_FALSE(gGameState.IsMenuMode());
     mOptions.Update();
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
 }
 
 TEST_F(OptionsTest, EndingARaceSessionRestoresPlacesAndRestarts)
@@ -221,7 +224,7 @@ TEST_F(OptionsTest, EndingARaceSessionRestoresPlacesAndRestarts)
         EXPECT_EQ(RaceField::At(index).mBest[0], -1.0f);
     }
     // The menus come on over the race without a retirement for the player.
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
     EXPECT_EQ(gSlots[0].mVehicle.GetControl(), CONTROL_PLAYER);
     // Acted on once.
     EXPECT_EQ(mOptions.Update(), GSTATE_DYN);
@@ -234,7 +237,7 @@ TEST_F(OptionsTest, EndingAPracticeKeepsPlacesAndTheResultsFlag)
     mOptions.RequestSessionEndWithResults();
     EXPECT_EQ(mOptions.Update(), GSTATE_RESTART);
     EXPECT_EQ(RaceField::At(0).mPlace, 1);
-    EXPECT_FALSE(mOptions.IsMenuMode());
+    EXPECT_FALSE(gGameState.IsMenuMode());
 
     // In time trial only the player's times are reset.
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_TIMETRIAL);
@@ -275,10 +278,10 @@ TEST_F(OptionsTest, TheFinishedPlayerReturnsToTheMenusFiveSecondsLater)
     EXPECT_EQ(mOptions.GetLeaveCountdown(), Options::kLeaveCountdownSeconds);
     mOptions.Update();
     mOptions.Update();
-    EXPECT_FALSE(mOptions.IsMenuMode());
+    EXPECT_FALSE(gGameState.IsMenuMode());
     EXPECT_FLOAT_EQ(mOptions.GetLeaveCountdown(), 1.0f);
     mOptions.Update();
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
     EXPECT_FALSE(mOptions.IsLeaveCountdownActive());
     EXPECT_EQ(mOptions.GetLeaveCountdown(), 0.0f);
     EXPECT_EQ(mOptions.GetLeaveCode(), 0);
@@ -468,7 +471,7 @@ TEST_F(OptionsTest, EnteringARaceByModeAndSession)
 
         EXPECT_EQ(options.EnterRace(), 0);
         EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
-        EXPECT_FALSE(options.IsMenuMode());
+        EXPECT_FALSE(gGameState.IsMenuMode());
         EXPECT_EQ(options.GetMenuFrame(), 0);
         EXPECT_EQ(gGameState.mPaused, 0);
         EXPECT_EQ(gDynMan.GetCurrentIndex(), gDynMan.GetPlayerIndex());
@@ -589,7 +592,7 @@ TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
 
         options.LeaveRace(c.showResults);
         EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
-        EXPECT_TRUE(options.IsMenuMode());
+        EXPECT_TRUE(gGameState.IsMenuMode());
         EXPECT_EQ(options.GetMenuFrame(), 0);
         EXPECT_EQ(gGameState.mPaused, 0);
         EXPECT_EQ(Player().mStateWord, 0);
@@ -601,7 +604,7 @@ TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
     Player().mStateWord = 10;
     mOptions.LeaveRace(true);
     EXPECT_EQ(Player().mStateWord, 10);
-    EXPECT_TRUE(mOptions.IsMenuMode());
+    EXPECT_TRUE(gGameState.IsMenuMode());
 }
 
 TEST_F(OptionsTest, TheMouseCursorShowsInTheFrontEndAndHidesForASessionSwitch)

@@ -11,7 +11,6 @@
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
-#include "app/shell/Options.h"
 #include "app/shell/SlotState.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/Slot.h"

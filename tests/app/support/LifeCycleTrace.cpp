@@ -123,10 +123,13 @@ CaptureState& State()
 bool TraceCapture::Start()
 {
     CaptureState& state = State();
-    if (state.open)
+    // Each app test starts with the game's globals rebuilt, the trace closed among them: the
+    // capture opens it again (from an empty file) when it finds it closed.
+    if (state.open && qorv::gLog.GetLevel() == 2)
         return true;
     if (qorv::gLog.GetLevel() > 0)
         return false;
+    state.taken = 0;
     qorv::gConfig.SetFolder(qorv::CONFIG_LOGDIR, (state.dir / "Log").c_str());
     qorv::gLog.ParseCommandLine(qorv::CommandLine("trace=2"));
     state.file = state.dir / "Log/trace.txt";

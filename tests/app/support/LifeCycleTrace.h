@@ -23,12 +23,13 @@ extern const std::vector<std::string> kQuittingSetupSteps;
 
 std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& parts);
 
-// The global trace log at level 2, written for the whole test process into a folder of its
-// own, so that life-cycle tests read what their steps wrote.
+// The global trace log at level 2, written into a folder of its own, so that life-cycle tests
+// read what their steps wrote.
 class TraceCapture
 {
 public:
-    // Opens the log once per process; false when an earlier test had opened it elsewhere.
+    // Opens the log when it is closed (each test finds it closed); false when the test had
+    // opened it elsewhere.
     static bool Start();
     // The trace text written since the last Take (since the start for the first).
     static std::string Take();
