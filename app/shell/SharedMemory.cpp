@@ -134,8 +134,9 @@ void SharedMemory::Update()
         ResetPlayerFields();
         return;
     }
-    // The detailed model's fuel and oil pressure gauges come with its engine; until then
-    // they read "no data".
+    // The detailed model keeps no fuel pressure: that gauge reads "no data". The oil pressure
+    // gauge reads "no data" as well, although the engine model keeps one (gHDVehicle's
+    // mOilPressure); it is not handed to the block yet.
     PutFloat(block, kFuelPressure, -1.0f);
     PutFloat(block, kWaterTemp, PlayerValue(static_cast<float>(gHDVehicle.mWaterTemp) - kKelvin));
     PutFloat(block, kOilTemp, PlayerValue(static_cast<float>(gHDVehicle.mOilTemp) - kKelvin));

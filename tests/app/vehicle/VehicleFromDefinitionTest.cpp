@@ -18,7 +18,7 @@ namespace qorv
 namespace
 {
 
-using VehicleSetUpTest = test::SampleCarFixture;
+using VehicleFromDefinitionTest = test::SampleCarFixture;
 
 // Fixes modification mod at value.
 void Fix(VehicleSetup& setup, int32_t mod, double value)
@@ -30,7 +30,7 @@ void Fix(VehicleSetup& setup, int32_t mod, double value)
     m.setting = 0;
 }
 
-TEST_F(VehicleSetUpTest, SampleCarStandsOnItsWheelsWithItsEngineAndGearbox)
+TEST_F(VehicleFromDefinitionTest, SampleCarStandsOnItsWheelsWithItsEngineAndGearbox)
 {
     Vehicle car;
     SetUpCar(car, "AW_12.HDC");
@@ -65,7 +65,7 @@ TEST_F(VehicleSetUpTest, SampleCarStandsOnItsWheelsWithItsEngineAndGearbox)
     EXPECT_STREQ("Dry Slick", car.GetTireCompoundName());
 }
 
-TEST_F(VehicleSetUpTest, EvenWeightDistributionLoadsEveryWheelAlike)
+TEST_F(VehicleFromDefinitionTest, EvenWeightDistributionLoadsEveryWheelAlike)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     Fix(mSetup, VM_CG_RIGHT, 0.5);
@@ -87,7 +87,7 @@ TEST_F(VehicleSetUpTest, EvenWeightDistributionLoadsEveryWheelAlike)
     }
 }
 
-TEST_F(VehicleSetUpTest, TorqueTableReachesPastTheRevLimit)
+TEST_F(VehicleFromDefinitionTest, TorqueTableReachesPastTheRevLimit)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     Fix(mSetup, VM_REV_LIMIT, 800.0);
@@ -101,7 +101,7 @@ TEST_F(VehicleSetUpTest, TorqueTableReachesPastTheRevLimit)
     EXPECT_FLOAT_EQ(static_cast<float>(throttle - brake), car.mTorqueCurve.Point(20).b);
 }
 
-TEST_F(VehicleSetUpTest, DownshiftSpeedsFollowTheGearSteps)
+TEST_F(VehicleFromDefinitionTest, DownshiftSpeedsFollowTheGearSteps)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     Vehicle five;
@@ -123,7 +123,7 @@ TEST_F(VehicleSetUpTest, DownshiftSpeedsFollowTheGearSteps)
                 1e-2f);
 }
 
-TEST_F(VehicleSetUpTest, GivenFeelersAreTheCollisionPointsMovedByTheBodyOffset)
+TEST_F(VehicleFromDefinitionTest, GivenFeelersAreTheCollisionPointsMovedByTheBodyOffset)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     for (int32_t flags : {0, 15})
@@ -147,7 +147,7 @@ TEST_F(VehicleSetUpTest, GivenFeelersAreTheCollisionPointsMovedByTheBodyOffset)
     }
 }
 
-TEST_F(VehicleSetUpTest, UnsprungMassAndBallastFromThePhysicalModel)
+TEST_F(VehicleFromDefinitionTest, UnsprungMassAndBallastFromThePhysicalModel)
 {
     const std::string model = Write("Model.SP", "[BODY]\nname=body mass=900 pos=(0,0,0)\n\n"
                                                 "[BODY]\nname=fl_wheel mass=20 pos=(0.7,-0.2,-1.2)\n\n"
@@ -186,7 +186,7 @@ TEST_F(VehicleSetUpTest, UnsprungMassAndBallastFromThePhysicalModel)
 
 // The bell-shaped draw mixes the processor's cycle counter in, so the times are checked
 // against the spread it can give.
-TEST_F(VehicleSetUpTest, FailureTimesFollowTheRateAndTheEngineLifetime)
+TEST_F(VehicleFromDefinitionTest, FailureTimesFollowTheRateAndTheEngineLifetime)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     const int32_t savedRate = gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get();
@@ -221,7 +221,7 @@ TEST_F(VehicleSetUpTest, FailureTimesFollowTheRateAndTheEngineLifetime)
     gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(savedRate);
 }
 
-TEST_F(VehicleSetUpTest, TopGearWithoutARatioLeavesTheRevLimitAsTheHighestSpeed)
+TEST_F(VehicleFromDefinitionTest, TopGearWithoutARatioLeavesTheRevLimitAsTheHighestSpeed)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     mSetup.mVehicleMod[VM_GEAR_1 + 4].setting = 99;
@@ -231,7 +231,7 @@ TEST_F(VehicleSetUpTest, TopGearWithoutARatioLeavesTheRevLimitAsTheHighestSpeed)
     EXPECT_EQ(car.mRevLimit, car.mMaxEngineSpeed);
 }
 
-TEST_F(VehicleSetUpTest, AMissingTyreBrandKeepsThePlainTyres)
+TEST_F(VehicleFromDefinitionTest, AMissingTyreBrandKeepsThePlainTyres)
 {
     ASSERT_EQ(0, LoadVehicleFile(mLoad, CarFile("AW_12.HDC").c_str(), mSetup, VEHFILE_VEHICLE));
     std::snprintf(mLoad.tireBrand, sizeof(mLoad.tireBrand), "%s", "Nobody");
