@@ -7,6 +7,7 @@
 #include "bench/RawRead.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/SmartFile.h"
+#include "support/FileBytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,30 +22,10 @@
 namespace
 {
 
+using test::ReadAll;
+using test::WriteAll;
+
 constexpr size_t kDamagedBytes = 60 * 1024;
-
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char piece[4096];
-        size_t count = 0;
-        while ((count = std::fread(piece, 1, sizeof(piece), file)) > 0)
-            text.append(piece, count);
-        std::fclose(file);
-    }
-    return text;
-}
-
-void WriteAll(const std::string& path, const std::string& text)
-{
-    if (std::FILE* file = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-}
 
 // The two profiles in a folder of this process, written once; "good" or "damaged".
 std::string ProfilePath(const std::string& which)

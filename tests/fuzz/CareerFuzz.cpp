@@ -10,6 +10,7 @@
 #include "app/player/RaceCareer.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
+#include "support/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,26 +23,14 @@
 namespace
 {
 
+using test::ReadAll;
+
 using qorv::CareerStats;
 using qorv::DuelStat;
 using qorv::RaceCareer;
 using qorv::Season;
 using qorv::SeasonDriver;
 using qorv::TrackStat;
-
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char piece[4096];
-        size_t count = 0;
-        while ((count = std::fread(piece, 1, sizeof(piece), file)) > 0)
-            text.append(piece, count);
-        std::fclose(file);
-    }
-    return text;
-}
 
 template <class T> std::string WriteFile(T& records, const std::string& path)
 {

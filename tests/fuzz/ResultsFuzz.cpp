@@ -6,6 +6,7 @@
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "app/player/CareerResults.h"
 #include "engine/util/EncryptedSmartFile.h"
+#include "support/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +21,7 @@
 namespace
 {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadAll;
 
 bool WriteEnciphered(const std::string& path, const uint8_t* data, size_t size)
 {

@@ -8,6 +8,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "support/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@
 
 namespace
 {
+
+using test::ReadAll;
 
 void CheckCommandLine(const std::string& text)
 {
@@ -58,20 +61,6 @@ void CheckDictionaryLines(const std::string& text)
         }
     }
     dictionary.Translate(text.c_str());
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char piece[4096];
-        size_t count = 0;
-        while ((count = std::fread(piece, 1, sizeof(piece), file)) > 0)
-            text.append(piece, count);
-        std::fclose(file);
-    }
-    return text;
 }
 
 // Loads the text as a dictionary file and as Config.ini from a file of its own.

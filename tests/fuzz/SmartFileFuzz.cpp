@@ -11,6 +11,7 @@
 #include "engine/util/FileSafeName.h"
 #include "engine/util/MemFile.h"
 #include "engine/util/SmartFile.h"
+#include "support/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,31 +24,11 @@
 namespace
 {
 
+using test::ReadAll;
+using test::WriteAll;
+
 constexpr ScrambleSeed kOpenSeed{0x1234};
 constexpr int32_t kStreamSeed = 0x5678;
-
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char piece[4096];
-        size_t count = 0;
-        while ((count = std::fread(piece, 1, sizeof(piece), file)) > 0)
-            text.append(piece, count);
-        std::fclose(file);
-    }
-    return text;
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    if (std::FILE* file = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-}
 
 // Every byte through Read in pieces of the given size.
 std::string ReadBlocks(SmartFile& file, int32_t piece)
