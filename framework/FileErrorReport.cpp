@@ -5,6 +5,10 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+
 namespace qorv
 {
 
@@ -20,6 +24,17 @@ void ReportFileError(const std::string& fileName)
         return;
     LogSinkStack::instance().write(std::string());
     platform::EndProcessNow(kAssertExitStatus);
+}
+
+void ReportNotAFile(const std::string& fileName)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(fileName).second)
+        return;
+    std::fprintf(stderr, "\"%s\" is not a regular file (a pipe, a device or a folder); it is not opened.\n",
+                 fileName.c_str());
 }
 
 } // namespace qorv

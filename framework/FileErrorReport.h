@@ -12,4 +12,8 @@ namespace qorv
 // the program.
 void ReportFileError(const std::string& fileName);
 
+// Says once per name, on the standard error, that fileName is a pipe, a device, a socket or
+// a folder and was not opened: the game opens regular files only.
+void ReportNotAFile(const std::string& fileName);
+
 } // namespace qorv

@@ -1,6 +1,8 @@
 #include "framework/FileHandle.h"
 
+#include "framework/FileErrorReport.h"
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <climits>
 #include <cstdio>
@@ -23,7 +25,10 @@ FileHandle* FileHandle_Open(const char* name, const char* mode)
 {
     if (name == nullptr || mode == nullptr)
         return nullptr;
-    std::FILE* stream = std::fopen(platform::ResolveDataPath(name).c_str(), mode);
+    bool notAFile = false;
+    std::FILE* stream = platform::OpenFileStream(platform::ResolveDataPath(name), mode, &notAFile);
+    if (notAFile)
+        ReportNotAFile(name);
     if (stream == nullptr)
         return nullptr;
     return new FileHandle{stream};

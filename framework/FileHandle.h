@@ -25,7 +25,8 @@ enum FileSeekOrigin : int
 };
 
 // name resolves as a data path; mode is a C runtime mode text such as "rb", "wb+" or "at+".
-// Null when name or mode is null or the stream cannot be opened.
+// Null when name or mode is null or the stream cannot be opened. Only a regular file opens
+// (or a missing one is made): anything else is reported and never waited on.
 FileHandle* FileHandle_Open(const char* name, const char* mode);
 // Closes the stream and frees the handle; 0 on success, EOF when the close or any earlier
 // read or write on the stream failed.

@@ -1,8 +1,10 @@
 #include "framework/KeywordParser.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/FileErrorReport.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <cctype>
 #include <cstdio>
@@ -548,7 +550,10 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
 
 bool KeywordParser::parseFile(const std::string& fileName)
 {
-    std::FILE* file = std::fopen(platform::ResolveDataPath(fileName).c_str(), "rb");
+    bool notAFile = false;
+    std::FILE* file = platform::OpenFileStream(platform::ResolveDataPath(fileName), "rb", &notAFile);
+    if (notAFile)
+        ReportNotAFile(fileName);
     if (file == nullptr)
         return false;
     std::string data;

@@ -107,6 +107,11 @@ bool ChildProcess::Interrupt()
     return mPid > 0 && ::kill(mPid, SIGINT) == 0;
 }
 
+bool ChildProcess::Terminate()
+{
+    return mPid > 0 && ::kill(mPid, SIGTERM) == 0;
+}
+
 int ChildProcess::Wait()
 {
     if (mPid <= 0)

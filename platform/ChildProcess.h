@@ -41,6 +41,8 @@ public:
 
     // Sends the interrupt that Ctrl+C sends; false when no child runs.
     bool Interrupt();
+    // Sends the termination request that a time limit or a shutdown sends.
+    bool Terminate();
 
     // Waits for the child to end. The exit status, or 128 plus the signal number when a
     // signal ended it; -1 when no child runs or the wait failed.

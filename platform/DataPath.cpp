@@ -51,6 +51,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
                                               [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+std::string FoldedCase(std::string_view name)
+{
+    std::string out(name);
+    std::transform(out.begin(), out.end(), out.begin(), AsciiLower);
+    return out;
+}
+
 std::string NativeSeparators(std::string_view name)
 {
     std::string out(name);

@@ -25,5 +25,8 @@ bool IsBareFileName(std::string_view name);
 
 // Case-insensitive comparison of ASCII letters; other bytes compare exactly.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// name with its ASCII letters in lower case: two names are EqualsNoCase exactly when their
+// folded forms are equal, so the folded form keys a table of names.
+std::string FoldedCase(std::string_view name);
 
 } // namespace platform

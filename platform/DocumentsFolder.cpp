@@ -1,7 +1,9 @@
 #include "platform/DocumentsFolder.h"
 
+#include "platform/File.h"
+
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace platform
@@ -28,30 +30,50 @@ std::string WithoutTrailingSlash(std::string path)
     return path;
 }
 
-// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a line XDG_DOCUMENTS_DIR="..."
-// whose text is absolute or starts with $HOME. "" when absent or unusable.
+// A documents folder as the variable or the user-dirs file gives it: quotes removed, a
+// leading $HOME replaced. "" when it is not absolute.
+std::string DocumentsValue(std::string value, const std::string& home)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0)
+    {
+        if (home.empty())
+            return std::string();
+        value = home + value.substr(5);
+    }
+    return (!value.empty() && value[0] == '/') ? WithoutTrailingSlash(value) : std::string();
+}
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: its first line
+// XDG_DOCUMENTS_DIR="...". "" when absent or unusable. Only a regular file is read.
 std::string ReadUserDirs(const std::string& file, const std::string& home)
 {
-    std::ifstream in(file);
-    std::string line;
+    std::FILE* in = OpenFileStream(file, "r");
+    if (in == nullptr)
+        return std::string();
     const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(in, line))
+    std::string line;
+    std::string found;
+    char piece[1024];
+    bool done = false;
+    while (!done && std::fgets(piece, sizeof(piece), in) != nullptr)
     {
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+        line += piece;
+        if (line.back() != '\n' && !std::feof(in))
             continue;
-        std::string value = line.substr(start + key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        const size_t start = line.find_first_not_of(" \t");
+        if (start != std::string::npos && line.compare(start, key.size(), key) == 0)
         {
-            if (home.empty())
-                return std::string();
-            value = home + value.substr(5);
+            found = DocumentsValue(line.substr(start + key.size()), home);
+            done = true;
         }
-        return (!value.empty() && value[0] == '/') ? WithoutTrailingSlash(value) : std::string();
+        line.clear();
     }
-    return std::string();
+    std::fclose(in);
+    return found;
 }
 
 } // namespace
@@ -59,6 +81,9 @@ std::string ReadUserDirs(const std::string& file, const std::string& home)
 std::string DocumentsFolder()
 {
     const std::string home = WithoutTrailingSlash(Environment("HOME"));
+    const std::string fromVariable = DocumentsValue(Environment("XDG_DOCUMENTS_DIR"), home);
+    if (!fromVariable.empty())
+        return fromVariable;
     std::string configHome = Environment("XDG_CONFIG_HOME");
     if (configHome.empty() && !home.empty())
         configHome = home + "/.config";

@@ -7,7 +7,8 @@
 namespace platform
 {
 
-// XDG_DOCUMENTS_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset), else
+// The variable XDG_DOCUMENTS_DIR when it names an absolute folder, else XDG_DOCUMENTS_DIR
+// from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset), else
 // $HOME/Documents when that folder exists, else $HOME. Without a trailing separator;
 // "" when none can be determined (no HOME).
 std::string DocumentsFolder();

@@ -191,7 +191,96 @@ FileDescriptor OpenRegularFile(int folder, const std::string& name, FileAccess a
 
 constexpr int64_t kTicksPerSecond = 10000000LL;
 
+// The open flags of a C runtime mode text; false for a text it does not know.
+bool StreamFlags(const char* mode, int& flags, bool& truncate)
+{
+    const std::string text = mode != nullptr ? mode : "";
+    const bool update = text.find('+') != std::string::npos;
+    truncate = false;
+    switch (text.empty() ? '\0' : text[0])
+    {
+    case 'r':
+        flags = update ? O_RDWR : O_RDONLY;
+        return true;
+    case 'w':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT;
+        truncate = true;
+        return true;
+    case 'a':
+        flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Opens path with flags when it is a regular file or missing (and flags create it). The
+// entry is looked at before the open and the opened file again after it, since the entry
+// may change in between; the open itself never waits. Emptied only once it is known to be
+// a regular file.
+FileDescriptor OpenRegularStream(const std::string& path, int flags, bool truncate, bool* notAFile)
+{
+    if (notAFile != nullptr)
+        *notAFile = false;
+    const auto refuse = [notAFile](mode_t mode)
+    {
+        if (notAFile != nullptr)
+            *notAFile = true;
+        errno = NotAFileCode(mode);
+        return INVALID_FILE;
+    };
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return refuse(info.st_mode);
+    const FileDescriptor file = OpenNoInterrupt(AT_FDCWD, path, flags | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return INVALID_FILE;
+    if (::fstat(file, &info) != 0)
+    {
+        CloseKeepingError(file);
+        return INVALID_FILE;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        ::close(file);
+        return refuse(info.st_mode);
+    }
+    const int status = ::fcntl(file, F_GETFL);
+    if (status == -1 || ::fcntl(file, F_SETFL, status & ~O_NONBLOCK) == -1 ||
+        (truncate && ::ftruncate(file, 0) != 0))
+    {
+        CloseKeepingError(file);
+        return INVALID_FILE;
+    }
+    return file;
+}
+
 } // namespace
+
+std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile)
+{
+    int flags = 0;
+    bool truncate = false;
+    if (notAFile != nullptr)
+        *notAFile = false;
+    if (!StreamFlags(mode, flags, truncate))
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const FileDescriptor file = OpenRegularStream(path, flags, truncate, notAFile);
+    if (file == INVALID_FILE)
+        return nullptr;
+    std::FILE* stream = ::fdopen(file, mode);
+    if (stream == nullptr)
+        CloseKeepingError(file);
+    return stream;
+}
+
+FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile)
+{
+    return OpenRegularStream(path, O_RDONLY, false, notAFile);
+}
 
 int SharingViolationCode()
 {

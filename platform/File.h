@@ -9,6 +9,7 @@
 #include "platform/FileSearch.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform
@@ -45,6 +46,14 @@ FileDescriptor CreateFileForWriting(const std::string& path);
 // the entry); a link is refused (access denied), whatever it points to.
 FileDescriptor OpenFileForReading(const FolderBelow& folder, const std::string& name, FileShare share);
 FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string& name);
+// Opens path as a C stream (mode as the C runtime's: "rb", "w", "ab+", "at+", ...) only
+// when it is a regular file, or missing and the mode creates it. A pipe, a device, a socket
+// or a folder is refused without waiting on it and left as it is: null then, with notAFile
+// set (when given) to true. Outside the sharing table, as C streams always were.
+std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile = nullptr);
+// The same as a plain descriptor for reading, for readers that hand it on (the gzip
+// reader); closed with CloseFile or by the reader it was handed to.
+FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile = nullptr);
 // Opens a file for appending, creating it when missing, shared for reading only; a link in
 // the last place of the path is refused (access denied), never followed.
 FileDescriptor OpenFileForAppending(const std::string& path);

@@ -10,15 +10,9 @@ namespace
 
 volatile std::sig_atomic_t sRequested = 0;
 
-// Only async-signal-safe work here: a flag, and for a repeated request the default action.
-void OnInterrupt(int number)
+// Only async-signal-safe work here: a flag, which a repeated request leaves set.
+void OnInterrupt(int)
 {
-    if (sRequested != 0)
-    {
-        ::signal(number, SIG_DFL);
-        ::raise(number);
-        return;
-    }
     sRequested = 1;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/Settings.h"
 
+#include "platform/File.h"
+
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace platform
 {
@@ -10,10 +12,10 @@ namespace
 
 std::string Trimmed(const std::string& text)
 {
-    const size_t first = text.find_first_not_of(" \t\r");
+    const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
         return std::string();
-    const size_t last = text.find_last_not_of(" \t\r");
+    const size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
@@ -35,19 +37,31 @@ std::string ReadSetting(const std::string& key)
     const std::string path = SettingsFilePath();
     if (path.empty() || key.empty())
         return std::string();
-    std::ifstream in(path);
+    // Only a regular file is read: a pipe would never end.
+    std::FILE* in = OpenFileStream(path, "r");
+    if (in == nullptr)
+        return std::string();
     std::string line;
-    while (std::getline(in, line))
+    std::string value;
+    bool found = false;
+    char piece[1024];
+    while (!found && std::fgets(piece, sizeof(piece), in) != nullptr)
     {
+        line += piece;
+        if (line.back() != '\n' && !std::feof(in))
+            continue;
         const std::string text = Trimmed(line);
+        line.clear();
         if (text.empty() || text[0] == '#')
             continue;
         const size_t equals = text.find('=');
         if (equals == std::string::npos || Trimmed(text.substr(0, equals)) != key)
             continue;
-        return Trimmed(text.substr(equals + 1));
+        value = Trimmed(text.substr(equals + 1));
+        found = true;
     }
-    return std::string();
+    std::fclose(in);
+    return value;
 }
 
 } // namespace platform

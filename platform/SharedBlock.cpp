@@ -1,6 +1,8 @@
 #include "platform/SharedBlock.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,34 @@ bool IsBlockName(const std::string& name)
     return name.size() > 1 && name.size() < 256 && name[0] == '/' && name.find('/', 1) == std::string::npos;
 }
 
+// Takes the lock that marks a block as its creator's while the creator lives; it goes with
+// the creator's descriptor, at its close or at the creator's end, however that comes.
+bool TakeOwnerLock(int fd)
+{
+    int result = -1;
+    do
+        result = flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Removes a block of this name that a run of this user left behind when it ended without
+// closing: one whose owner lock is free and that has its full size. A block still being
+// made, another user's, or one a live game holds stays. True when it was removed.
+bool RemoveAbandoned(const std::string& name, size_t size)
+{
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0)
+        return false;
+    struct stat info = {};
+    const bool abandoned = fstat(fd, &info) == 0 && info.st_uid == geteuid() &&
+                           info.st_size == static_cast<off_t>(size) && TakeOwnerLock(fd);
+    if (abandoned)
+        shm_unlink(name.c_str());
+    close(fd);
+    return abandoned;
+}
+
 } // namespace
 
 SharedBlock::~SharedBlock()
@@ -26,29 +56,39 @@ SharedBlock::~SharedBlock()
     Close();
 }
 
-bool SharedBlock::Create(const std::string& name, size_t size)
+bool SharedBlock::Create(const std::string& name, size_t size, bool* inUse)
 {
     Close();
+    if (inUse != nullptr)
+        *inUse = false;
     if (!IsBlockName(name) || size == 0)
         return false;
-    const int fd = shm_open(name.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, kBlockMode);
+    const auto createNew = [&name]
+    { return shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, kBlockMode); };
+    int fd = createNew();
+    if (fd < 0 && errno == EEXIST && RemoveAbandoned(name, size))
+        fd = createNew();
     if (fd < 0)
+    {
+        if (errno == EEXIST && inUse != nullptr)
+            *inUse = true;
         return false;
-    struct stat info = {};
-    // An object of another owner is not taken over.
-    const bool usable = fstat(fd, &info) == 0 && info.st_uid == geteuid() && fchmod(fd, kBlockMode) == 0 &&
-                        ftruncate(fd, static_cast<off_t>(size)) == 0;
+    }
+    // Locked before it is sized: a block of full size without the lock is an abandoned one.
+    const bool usable =
+        TakeOwnerLock(fd) && fchmod(fd, kBlockMode) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
     void* data = usable ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-    close(fd);
     if (data == MAP_FAILED)
     {
-        if (usable)
-            shm_unlink(name.c_str());
+        // Made here, so removed here.
+        shm_unlink(name.c_str());
+        close(fd);
         return false;
     }
     mData = static_cast<uint8_t*>(data);
     mSize = size;
     mName = name;
+    mOwner = fd;
     return true;
 }
 
@@ -57,7 +97,10 @@ void SharedBlock::Close()
     if (mData == nullptr)
         return;
     munmap(mData, mSize);
+    // Only ever a block this object created: removed before its lock goes.
     shm_unlink(mName.c_str());
+    close(mOwner);
+    mOwner = -1;
     mData = nullptr;
     mSize = 0;
     mName.clear();

@@ -1,5 +1,6 @@
 #include "app/core/Config.h"
 
+#include "app/core/FailedSave.h"
 #include "app/core/Trace.h"
 #include "engine/util/AtomicFile.h"
 #include "engine/util/FileLine.h"
@@ -139,14 +140,16 @@ std::string FilePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Config.ini is a few kilobytes; anything much larger is read no further.
-constexpr size_t kMaxFileSize = 1 << 20;
+// Config.ini is a few kilobytes; reading stops past this size, and a file not read whole is
+// never written back.
+constexpr size_t kMaxFileSize = 16 << 20;
 
 constexpr const char* kSectionHeaders[] = {nullptr, "[COMPONENTS]", "[INSTALL]", "[AUTOLAUNCH]", "[VERSION]"};
 constexpr int32_t kSectionCount = 5;
 
-// The whole file, split into lines that keep their line ends. False when it cannot be opened.
-bool ReadLines(const std::string& name, std::vector<std::string>& lines)
+// The whole file, split into lines that keep their line ends; whole is false when it was
+// larger than kMaxFileSize and only its start was read. False when it cannot be opened.
+bool ReadLines(const std::string& name, std::vector<std::string>& lines, bool& whole)
 {
     FileHandle* file = FileHandle_Open(name.c_str(), "rb");
     if (file == nullptr)
@@ -154,8 +157,16 @@ bool ReadLines(const std::string& name, std::vector<std::string>& lines)
     std::string text;
     char piece[4096];
     size_t count = 0;
-    while (text.size() < kMaxFileSize && (count = FileHandle_Read(piece, 1, sizeof(piece), file)) > 0)
-        text.append(piece, std::min(count, kMaxFileSize - text.size()));
+    whole = true;
+    while ((count = FileHandle_Read(piece, 1, sizeof(piece), file)) > 0)
+    {
+        if (text.size() + count > kMaxFileSize)
+        {
+            whole = false;
+            break;
+        }
+        text.append(piece, count);
+    }
     FileHandle_Close(file);
     lines.clear();
     for (size_t start = 0; start < text.size();)
@@ -166,6 +177,21 @@ bool ReadLines(const std::string& name, std::vector<std::string>& lines)
         start = end;
     }
     return true;
+}
+
+// Whether a normalised line is one a configuration file holds besides blanks and comments:
+// a section header alone, or a key, "=" and a value.
+bool IsConfigurationLine(int32_t kind, const char* text)
+{
+    if (kind != FILELINE_DATA && kind != FILELINE_BRACE)
+        return false;
+    const std::string line = text;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+        return line.find_first_of("[]", 1) == line.size() - 1;
+    // A key is one word: a sentence that happens to hold "=" is no setting.
+    const size_t equals = line.find('=');
+    const std::string key = equals == std::string::npos ? std::string() : Trimmed(line.substr(0, equals));
+    return !key.empty() && key.find_first_of(" \t\"[]") == std::string::npos;
 }
 
 // Whether a line, line end included, fits the line normaliser; a longer one is skipped whole.
@@ -300,13 +326,15 @@ bool Config::Load(const char* path)
         const std::string documents = platform::DocumentsFolder();
         if (!MoveToUserFolder(documents))
         {
-            const std::string where = documents.empty() ? std::string("no documents folder (HOME is not set)")
-                                                        : "\"" + documents + "/" + kUserFolderName + "/\"";
+            const std::string what =
+                documents.empty()
+                    ? std::string("no documents folder is known for the player's files (neither "
+                                  "XDG_DOCUMENTS_DIR nor HOME is set)")
+                    : "no folder for the player's files could be made in \"" + documents + "/" +
+                          kUserFolderName + "/\"";
             platform::ShowMessageBox("Error",
-                                     "The game's folder cannot be written, and no folder for the player's "
-                                     "files could be made in " +
-                                         where +
-                                         ". Set HOME or XDG_DOCUMENTS_DIR to a folder you can write, or run "
+                                     "The game's folder cannot be written, and " + what +
+                                         ". Set XDG_DOCUMENTS_DIR or HOME to a folder you can write, or run "
                                          "the game from a folder you can write.",
                                      platform::BOX_OK);
             return false;
@@ -315,7 +343,8 @@ bool Config::Load(const char* path)
 
     const std::string name = path != nullptr ? std::string(path) : mFileName;
     std::vector<std::string> lines;
-    if (!ReadLines(name, lines))
+    bool whole = true;
+    if (!ReadLines(name, lines, whole))
     {
         // No configuration program exists here to create a missing file.
         platform::ShowMessageBox(
@@ -347,13 +376,18 @@ bool Config::Load(const char* path)
     mLineSections.assign(mLines.size(), SECTION_NONE);
     mLineValues.assign(mLines.size(), -1);
     bool anySection = false;
+    // The first line that is no section header, key=value line, comment or blank line.
+    size_t strayLine = 0;
     FileLine line;
     int32_t section = SECTION_NONE;
     for (size_t i = 0; i < mLines.size(); ++i)
     {
         mLineSections[i] = section;
         if (!FitsLineBuffer(mLines[i]))
+        {
+            strayLine = strayLine != 0 ? strayLine : i + 1;
             continue;
+        }
         std::memcpy(line.mLine, mLines[i].c_str(), mLines[i].size() + 1);
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_EMPTY || kind == FILELINE_COMMENT)
@@ -362,6 +396,8 @@ bool Config::Load(const char* path)
             mLineSections[i] = section;
             continue;
         }
+        if (!IsConfigurationLine(kind, line.mLine) && strayLine == 0)
+            strayLine = i + 1;
         if (kind != FILELINE_DATA && kind != FILELINE_BRACE)
             continue;
         if (section == SECTION_NONE)
@@ -403,15 +439,23 @@ bool Config::Load(const char* path)
     for (const auto& [index, value] : redirected)
         mReadValues[static_cast<size_t>(index)] = value;
 
-    mNotConfiguration = !anySection;
+    mNotConfiguration = !anySection || strayLine != 0 || !whole;
     if (mNotConfiguration)
     {
+        std::string why;
+        if (!whole)
+            why = "it is larger than any configuration file (only its start was read)";
+        else if (!anySection)
+            why = "it has none of the sections [COMPONENTS], [INSTALL], [AUTOLAUNCH] and [VERSION]";
+        else
+            why = "its line " + std::to_string(strayLine) +
+                  " is no section header, key=value line, comment or blank line";
         std::fprintf(stderr,
-                     "\"%s\" is no configuration file: it has none of the sections [COMPONENTS], "
-                     "[INSTALL], [AUTOLAUNCH] and [VERSION]. The defaults are used, and the file is "
-                     "left as it is.\n",
-                     name.c_str());
-        TRACE_LINE(TRACE_ERROR, "%s is no configuration file; it is not written", name.c_str());
+                     "\"%s\" is no configuration file to write back: %s. The game runs with what it "
+                     "read, and the file is left as it is.\n",
+                     name.c_str(), why.c_str());
+        TRACE_LINE(TRACE_ERROR, "%s is no configuration file (%s); it is not written", name.c_str(),
+                   why.c_str());
     }
     else if (mMoved)
     {
@@ -526,7 +570,10 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
 
 void Config::RedirectFolder(ConfigFolder folder, const std::string& fileValue)
 {
-    const std::string candidate = mUserFolder + mFolders[folder];
+    // The user folder is a system path: the part joined to it takes its separators.
+    std::string candidate = mUserFolder + mFolders[folder];
+    std::replace(candidate.begin() + static_cast<std::ptrdiff_t>(mUserFolder.size()), candidate.end(), '\\',
+                 '/');
     if (mUserFolderExisted[folder])
     {
         SetFolder(folder, fileValue.c_str());
@@ -663,10 +710,9 @@ bool Config::Save(const char* path)
     GetGridSize();
     const std::string text = MergedText(WrittenValues());
     MakeWritable(target.c_str());
-    std::string error;
-    if (AtomicFile::Save(target.c_str(), text.data(), text.size(), &error))
+    if (AtomicFile::Save(target.c_str(), text.data(), text.size(), nullptr))
         return true;
-    TRACE_LINE(TRACE_ERROR, "Could not save %s: %s", target.c_str(), error.c_str());
+    ReportFailedSave(target.c_str());
     return false;
 }
 

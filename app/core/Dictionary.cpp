@@ -1,8 +1,8 @@
 #include "app/core/Dictionary.h"
 
+#include "engine/util/GzipOpen.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
-#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <clocale>
@@ -89,7 +89,7 @@ int32_t Dictionary::Load(const char* folder, const char* fileName)
 {
     std::string path = folder != nullptr ? folder : "";
     path += fileName != nullptr ? fileName : "GAME.DIC";
-    gzFile file = gzopen(platform::ResolveDataPath(path).c_str(), "rb");
+    gzFile file = OpenGzipForReading(path.c_str());
     if (file == nullptr)
         return -1;
 

@@ -6,6 +6,7 @@
 #include "framework/GameGlobal.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -48,7 +49,7 @@ void Trace::Open()
         std::error_code ignored;
         std::filesystem::create_directory(platform::ResolveDataPath(folder), ignored);
     }
-    mFile = std::fopen(platform::ResolveDataPath(folder + "trace.txt").c_str(), "w");
+    mFile = platform::OpenFileStream(platform::ResolveDataPath(folder + "trace.txt"), "w");
     if (mFile == nullptr)
     {
         DIALOG_ASSERT(!"Cannot open trace file");

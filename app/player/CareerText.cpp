@@ -49,14 +49,6 @@ bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& wri
     return saved;
 }
 
-void ReportFailedSave(const char* path)
-{
-    const char* name = path != nullptr ? path : "";
-    std::fprintf(stderr, "Could not save \"%s\"; its old content is kept.\n", name);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Could not save %s; its old content is kept", name);
-}
-
 void ReportSkippedRecords(const char* source, int32_t count, const char* what)
 {
     if (count <= 0)

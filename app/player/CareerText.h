@@ -2,6 +2,7 @@
 // reader, and a file replaces the old one only once it is written whole.
 #pragma once
 
+#include "app/core/FailedSave.h"
 #include "engine/util/FileLine.h"
 
 #include <functional>
@@ -31,9 +32,6 @@ bool PutCareerText(SmartFile& file, const char* text);
 // failure is reported (ReportFailedSave).
 bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& write);
 
-// Tells the player on the error output, and the trace, that path could not be saved and
-// keeps its old content.
-void ReportFailedSave(const char* path);
 // Says the same way that source held count records of a kind (what) beyond what a career
 // keeps, which were skipped; nothing for a count of 0.
 void ReportSkippedRecords(const char* source, int32_t count, const char* what);

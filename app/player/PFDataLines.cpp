@@ -25,7 +25,7 @@ void PFDataLines::Read(BlowFishFile& file)
         const std::string_view text(line);
         mByKey[Folded(text.substr(0, equals))].push_back(static_cast<int32_t>(mLines.size()));
         mLines.push_back(
-            {equals == std::string::npos ? std::string() : std::string(text.substr(equals + 1))});
+            {equals == std::string::npos ? std::string() : std::string(text.substr(equals + 1)), false});
     }
 }
 
@@ -43,8 +43,17 @@ int32_t PFDataLines::Find(const char* name) const
 
 void PFDataLines::Taken(int32_t line)
 {
+    if (line < 0 || line >= Count())
+        return;
+    mLines[static_cast<size_t>(line)].taken = true;
     if (line == mPosition)
         ++mPosition;
+}
+
+int32_t PFDataLines::CountUntaken() const
+{
+    return static_cast<int32_t>(
+        std::count_if(mLines.begin(), mLines.end(), [](const Line& line) { return !line.taken; }));
 }
 
 std::string PFDataLines::Folded(std::string_view key)

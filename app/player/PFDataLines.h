@@ -33,12 +33,15 @@ public:
     void Taken(int32_t line);
 
     int32_t Count() const { return static_cast<int32_t>(mLines.size()); }
+    // The lines no field has taken: garbled keys, unknown options, repeated ones.
+    int32_t CountUntaken() const;
     int32_t Position() const { return mPosition; }
 
 private:
     struct Line
     {
         std::string rest;
+        bool taken = false;
     };
 
     static std::string Folded(std::string_view key);

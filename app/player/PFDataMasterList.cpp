@@ -21,7 +21,7 @@ void PFDataMasterList::AcceptEntries(bool accept)
     sCurrentMasterList = accept ? this : nullptr;
 }
 
-int32_t PFDataMasterList::Read(BlowFishFile& file)
+int32_t PFDataMasterList::Read(BlowFishFile& file, int32_t* unread)
 {
     DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
                        "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot read\"");
@@ -33,6 +33,8 @@ int32_t PFDataMasterList::Read(BlowFishFile& file)
         if (field->Read(lines) && dynamic_cast<PFDataSeparator*>(field) == nullptr)
             ++found;
     }
+    if (unread != nullptr)
+        *unread = lines.CountUntaken();
     return found;
 }
 

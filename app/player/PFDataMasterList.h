@@ -29,8 +29,9 @@ public:
 
     // Every field, in registration order, reads its line from the current position on. A
     // field without a line, or whose text does not convert, keeps its value. The number of
-    // option lines found (section headers not counted).
-    int32_t Read(BlowFishFile& file);
+    // option lines found (section headers not counted); unread (when given) receives the
+    // number of the file's lines that no field took.
+    int32_t Read(BlowFishFile& file, int32_t* unread = nullptr);
     // Every field back at its default.
     void ResetAll();
     // The header when one is given, then the line of every field with a name; false when the

@@ -275,8 +275,12 @@ int32_t PlayerFile::LoadCurrent()
 
     // The control bindings go back to the preset of the attached devices here once the
     // presets exist, so that bindings missing from the file keep the preset.
-    if (mMasterList.Read(file) == 0)
+    int32_t unread = 0;
+    const int32_t found = mMasterList.Read(file, &unread);
+    if (found == 0)
         KeepDamagedProfile(safe);
+    else if (unread > 0)
+        KeepPartlyDamagedProfile(safe, unread, found);
 
     gSceneList.SelectByFile(SCENE_file.Get().c_str());
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
@@ -295,9 +299,26 @@ int32_t PlayerFile::LoadCurrent()
     return 0;
 }
 
+namespace
+{
+
+// A name beside path that no file takes yet, for a copy of a damaged profile: an earlier
+// copy is never written over.
+std::string UnusedCopyName(const std::string& path)
+{
+    const std::string base = path + PlayerFile::kDamagedSuffix;
+    std::error_code error;
+    std::string name = base;
+    for (int32_t n = 2; std::filesystem::exists(platform::ResolveDataPath(name), error) && n < 10000; ++n)
+        name = base + std::to_string(n);
+    return name;
+}
+
+} // namespace
+
 void PlayerFile::KeepDamagedProfile(const std::string& path)
 {
-    const std::string kept = path + kDamagedSuffix;
+    const std::string kept = UnusedCopyName(path);
     const bool copied = CopyFile(path.c_str(), kept.c_str());
     if (copied)
         std::fprintf(stderr,
@@ -313,6 +334,21 @@ void PlayerFile::KeepDamagedProfile(const std::string& path)
         TRACE_LINE(TRACE_ERROR, "Damaged profile %s: %s %s; defaults loaded", path.c_str(),
                    copied ? "kept as" : "could not be kept as", kept.c_str());
     mMasterList.ResetAll();
+}
+
+void PlayerFile::KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found)
+{
+    const std::string kept = UnusedCopyName(path);
+    const bool copied = CopyFile(path.c_str(), kept.c_str());
+    const std::string where =
+        copied ? "It is kept as \"" + kept + "\"" : "It could not be kept as \"" + kept + "\"";
+    std::fprintf(stderr,
+                 "The profile \"%s\" is partly damaged: %d of its lines could not be read (%d options were), "
+                 "so the options they held are at their defaults. %s before the profile is written again.\n",
+                 path.c_str(), unread, found, where.c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_ERROR, "Partly damaged profile %s: %d lines unread; %s %s", path.c_str(), unread,
+                   copied ? "kept as" : "could not be kept as", kept.c_str());
 }
 
 int32_t PlayerFile::Save()

@@ -185,8 +185,12 @@ public:
 
 private:
     int32_t LoadFirstProfile(bool placeholderMade);
-    // Keeps a copy of the damaged profile at path beside it, reports it and resets the options.
+    // Keeps a copy of the damaged profile at path beside it, under a name no file takes yet,
+    // reports it and resets the options.
     void KeepDamagedProfile(const std::string& path);
+    // The same copy and report for a profile of which unread lines could not be read (found
+    // options were): those options keep their defaults.
+    void KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found);
     // mFileName in its file-safe form; "" when it has none.
     std::string SafeFileName() const;
     // The folder part of the file-safe name, with its separator.

@@ -136,7 +136,7 @@ int32_t SceneList::Build()
         TRACE_LINE(TRACE_ERROR, "  1) Incorrect season or tracks directory specified in config.ini");
         TRACE_LINE(TRACE_ERROR, "  2) We do not have read permission for those directories");
         TRACE_LINE(TRACE_ERROR, "  3) There are no scene files!");
-        DIALOG_ASSERT(!"No scene files found - check log file");
+        // The game object tells the player.
         return 0;
     }
 

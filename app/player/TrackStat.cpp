@@ -13,11 +13,11 @@ std::string SortKey(const TrackStat& stat)
 {
     std::string key;
     if (stat.Mode == 2)
-        key = "1";
+        key.push_back('1');
     else if (stat.Mode == 1)
-        key = "2";
+        key.push_back('2');
     else if (stat.Mode == 0)
-        key = "3";
+        key.push_back('3');
     for (const char* c = stat.Trackname.c_str(); *c != '\0'; ++c)
         key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     return key;

@@ -66,6 +66,11 @@ bool CanOpenDataFile(const std::string& path)
 
 } // namespace
 
+const char* VehMan::FirstVehicleFile()
+{
+    return kVehicleFiles[0];
+}
+
 int32_t VehMan::LoadVehicles()
 {
     return LoadVehicles(kVehicleFiles, static_cast<int32_t>(std::size(kVehicleFiles)));

@@ -20,6 +20,8 @@ public:
 
     // Reads the built-in vehicle files; returns the number of vehicles read.
     int32_t LoadVehicles();
+    // The first of the files LoadVehicles reads, to name in a report of missing data.
+    static const char* FirstVehicleFile();
     // The same for a list of vehicle file paths (at most kCapacity are kept).
     int32_t LoadVehicles(const char* const* paths, int32_t count);
     // Orders the records by the numeric value of their "Number" text.

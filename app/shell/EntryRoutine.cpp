@@ -51,7 +51,7 @@ int32_t RunGame(const CommandLine& line)
     RunLifeCycle(gGame);
 
     BlowFishFile::DestroyCipher();
-    return 0;
+    return gGame.GetExitStatus();
 }
 
 } // namespace qorv

@@ -9,7 +9,8 @@ namespace qorv
 
 class CommandLine;
 
-// The whole run; the exit status: 0, or -1 when the configuration cannot be loaded.
+// The whole run; the exit status: 0, -1 when the configuration cannot be loaded, 1 when the
+// game could not start (Game::GetExitStatus).
 int32_t RunGame(const CommandLine& line);
 
 // Enter once; then, until Setup asks to quit: load a session, run its frames until Update

@@ -116,10 +116,14 @@ void Game::SetPaused(bool paused)
 int32_t Game::Enter()
 {
     gGameState.SetState(GSTATE_ENTER);
+    mExitStatus = 0;
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Enter()");
 
     if (gOSMan.Enter() != 0 || LoadStaticData() != 0 || gVidMan.Enter() != 0)
+    {
+        mExitStatus = 1;
         return 1;
+    }
     // The graphics engine's message handler is installed here once the engine exists.
 
     gSpecialFX.Enter();
@@ -133,7 +137,10 @@ int32_t Game::Enter()
     LoadDriverAndPitFiles(seasonFolder);
 
     if (gSound.Enter() != 0 || gHWInput.Enter() != 0)
+    {
+        mExitStatus = 1;
         return 1;
+    }
     gOnScreen.Enter();
     gNetComm.Enter();
     gSharedMemory.Open();
@@ -144,16 +151,25 @@ int32_t Game::LoadStaticData()
 {
     gRandomTable.Init();
     gTireMan.LoadBrands();
+    // Without scenes or cars there is no game: one plain line says which data are missing.
     if (gSceneList.Build() == 0)
     {
-        TRACE_LINE(TRACE_ERROR, "No scene files found");
-        DIALOG_ASSERT(!"No scene files found");
+        const std::string folder =
+            std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_TRACKSDIR);
+        std::fprintf(stderr,
+                     "The game data are missing: no track (\"%s\") was found in the folder \"%s\" "
+                     "(SEASONDIR and TRACKSDIR of %s). Run the game in a folder that holds its data.\n",
+                     SceneList::kSceneFileName, folder.c_str(), gConfig.GetFileName().c_str());
+        TRACE_LINE(TRACE_ERROR, "No scene files found in %s", folder.c_str());
         return 1;
     }
     if (gVehMan.LoadVehicles() == 0)
     {
+        std::fprintf(stderr,
+                     "The game data are missing: none of the cars' files (the first is \"%s\") could be "
+                     "read. Run the game in a folder that holds its data.\n",
+                     VehMan::FirstVehicleFile());
         TRACE_LINE(TRACE_ERROR, "No vehicle files found");
-        DIALOG_ASSERT(!"No vehicle files found");
         return 1;
     }
     gPlrFile.mCareerResults.LoadUnlocks();
@@ -180,8 +196,12 @@ int32_t Game::Setup()
     gOnScreen.Setup();
     gOSMan.PumpMessages();
     gVidMan.Setup();
+    // The profile has said why it cannot be saved or loaded.
     if (gPlrFile.Setup() != 0)
+    {
+        mExitStatus = 1;
         return 1;
+    }
     gNetComm.Setup();
     return 0;
 }

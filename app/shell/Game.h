@@ -39,12 +39,18 @@ public:
     // the per-vehicle work of the start.
     void SetPhase(int32_t phase);
 
+    // The program's exit status: 0, or 1 once the game could not start (missing game data, a
+    // profile that cannot be saved, no window); what failed has been reported then.
+    int32_t GetExitStatus() const { return mExitStatus; }
+
 private:
     // The parts of one running frame: simulation and network, the view, then sound, video
     // and the per-frame services.
     void StepSimulation();
     void StepView(bool menusShown, bool dedicated);
     void StepOutputs();
+
+    int32_t mExitStatus = 0;
 };
 
 extern Game gGame;

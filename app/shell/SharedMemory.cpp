@@ -15,6 +15,7 @@
 #include "framework/GameGlobal.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace qorv
@@ -67,8 +68,20 @@ void SharedMemory::Open()
 void SharedMemory::Open(const std::string& name)
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SharedMemory::Open()");
-    if (!mBlock.Create(name, kSize))
+    bool inUse = false;
+    if (!mBlock.Create(name, kSize, &inUse) && inUse)
+    {
+        std::fprintf(stderr,
+                     "The telemetry block \"%s\" is in use by another running game; this run writes no "
+                     "telemetry. Give one of the games another name with telemetry=/NAME.\n",
+                     name.c_str());
+        TRACE_LINE(TRACE_ERROR, "SharedMemory::Open(): the telemetry block %s is in use; no telemetry",
+                   name.c_str());
+    }
+    else if (mBlock.Data() == nullptr)
+    {
         TRACE_LINE(TRACE_ERROR, "SharedMemory::Open(): the telemetry block %s cannot be made", name.c_str());
+    }
     Reset();
 }
 

@@ -22,6 +22,7 @@
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,10 @@ void Refuse(const char* path, const char* why)
 // Reads the whole file when it is exactly one snapshot long.
 int32_t ReadSnapshotFile(const char* path, std::vector<uint8_t>& bytes)
 {
-    std::FILE* file = std::fopen(platform::ResolveDataPath(path).c_str(), "rb");
+    bool notAFile = false;
+    std::FILE* file = platform::OpenFileStream(platform::ResolveDataPath(path), "rb", &notAFile);
+    if (notAFile)
+        Refuse(path, "it is not a regular file");
     if (file == nullptr)
         return 2;
     bytes.assign(StateMan::kStateSize + 1, 0);

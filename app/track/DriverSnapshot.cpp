@@ -117,7 +117,7 @@ public:
     void Text(const char (&text)[kScriptSize])
     {
         char cell[kScriptSize] = {};
-        std::strncpy(cell, text, kScriptSize - 1);
+        std::memcpy(cell, text, strnlen(text, kScriptSize - 1));
         mOut.PutBytes(cell, kScriptSize);
     }
     void Reserved(size_t count)

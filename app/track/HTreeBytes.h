@@ -16,8 +16,11 @@ public:
 
     void PutBytes(const void* data, size_t size)
     {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        mOut.insert(mOut.end(), bytes, bytes + size);
+        if (size == 0)
+            return;
+        const size_t start = mOut.size();
+        mOut.resize(start + size);
+        std::memcpy(mOut.data() + start, data, size);
     }
     void PutU8(uint8_t value) { mOut.push_back(value); }
     void PutU16(uint16_t value) { PutLittle(value, 2); }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace qorv
 {
@@ -13,11 +14,10 @@ namespace
 
 void ReadBody(FileLine& line, const char* prefix, DetachedPartPhysics& body)
 {
-    char key[32];
-    std::snprintf(key, sizeof(key), "%sMassInertia", prefix);
-    line.ReadFloats(key, &body.mass, &body.inertia[0], &body.inertia[1], &body.inertia[2]);
-    std::snprintf(key, sizeof(key), "%sCollParams", prefix);
-    line.ReadFloats(key, &body.spring, &body.damper, &body.friction);
+    const std::string mass = std::string(prefix) + "MassInertia";
+    line.ReadFloats(mass.c_str(), &body.mass, &body.inertia[0], &body.inertia[1], &body.inertia[2]);
+    const std::string collision = std::string(prefix) + "CollParams";
+    line.ReadFloats(collision.c_str(), &body.spring, &body.damper, &body.friction);
 }
 
 void ReadDamageLine(FileLine& line, VehicleDamage& d)

@@ -297,7 +297,7 @@ void VehicleSetup::UpdateStatisticsText()
     CopyOut(colon, sizeof(colon), gDictionary.Translate(":"));
 
     CopyOut(word, sizeof(word), gDictionary.Translate("ACCELERATION"));
-    std::snprintf(label[0], kStatTextSize, "%s%s 0-%d %s / ", word, colon, shown, unit);
+    FormatOut(label[0], kStatTextSize, "%s%s 0-%d %s / ", word, colon, shown, unit);
     double v = 0.0;
     for (double t = 0.0; t < kMaxRunTime; t += kRunStep)
     {
@@ -314,24 +314,23 @@ void VehicleSetup::UpdateStatisticsText()
         if (v + increase > reference)
         {
             CopyOut(word, sizeof(word), gDictionary.Translate("s"));
-            std::snprintf(value[0], kStatTextSize, "%.2f %s", t + kRunStep * (reference - v) / increase,
-                          word);
+            FormatOut(value[0], kStatTextSize, "%.2f %s", t + kRunStep * (reference - v) / increase, word);
             break;
         }
         v += increase;
     }
 
     CopyOut(word, sizeof(word), gDictionary.Translate("TOP SPEED"));
-    std::snprintf(label[1], kStatTextSize, "%s%s", word, colon);
+    FormatOut(label[1], kStatTextSize, "%s%s", word, colon);
     v = 0.0;
     while (v < kMaxTopSpeed && EstimateForwardAccel(v) > 0.0)
         v += kTopSpeedStep;
-    std::snprintf(value[1], kStatTextSize, "%d %s", static_cast<int32_t>(std::lround(v * factor)), unit);
+    FormatOut(value[1], kStatTextSize, "%d %s", static_cast<int32_t>(std::lround(v * factor)), unit);
 
     CopyOut(word, sizeof(word), gDictionary.Translate("MAXIMUM CORNERING FORCE"));
-    std::snprintf(label[2], kStatTextSize, "%s%s", word, colon);
+    FormatOut(label[2], kStatTextSize, "%s%s", word, colon);
     CopyOut(word, sizeof(word), gDictionary.Translate("g"));
-    std::snprintf(value[2], kStatTextSize, "%.2f %s", EstimateCorneringAccel(kCorneringSpeed) * kPerG, word);
+    FormatOut(value[2], kStatTextSize, "%.2f %s", EstimateCorneringAccel(kCorneringSpeed) * kPerG, word);
 }
 
 } // namespace qorv

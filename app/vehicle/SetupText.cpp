@@ -86,11 +86,11 @@ void VehicleSetup::SetUnitTexts(bool translate)
             ++count;
         }
         if (count == 1)
-            std::snprintf(mUnitText[u], kUnitTextSize, "%s", pieces[0]);
+            FormatOut(mUnitText[u], kUnitTextSize, "%s", pieces[0]);
         else if (count == 2)
-            std::snprintf(mUnitText[u], kUnitTextSize, "%s/%s", pieces[0], pieces[1]);
+            FormatOut(mUnitText[u], kUnitTextSize, "%s/%s", pieces[0], pieces[1]);
         else
-            std::snprintf(mUnitText[u], kUnitTextSize, "%s/%s/%s", pieces[0], pieces[1], pieces[2]);
+            FormatOut(mUnitText[u], kUnitTextSize, "%s/%s/%s", pieces[0], pieces[1], pieces[2]);
     }
 }
 
@@ -100,9 +100,9 @@ void VehicleSetup::FormatLength(char* out, size_t size, const Modification& mod,
     if (offset != 0.0)
         a += offset * (mVehicleMod[VM_WEDGE].SimpleValue() * mWedgePushrod);
     if (Imperial(mUnitSystem))
-        std::snprintf(out, size, "%.3f %s", a * 100.0 * kCmToInch, mUnitText[UNIT_LENGTH]);
+        FormatOut(out, size, "%.3f %s", a * 100.0 * kCmToInch, mUnitText[UNIT_LENGTH]);
     else
-        std::snprintf(out, size, "%.1f %s", a * 100.0, mUnitText[UNIT_LENGTH]);
+        FormatOut(out, size, "%.1f %s", a * 100.0, mUnitText[UNIT_LENGTH]);
 }
 
 void VehicleSetup::FormatSpringRate(char* out, size_t size, const Modification& mod, bool zeroAllowed) const
@@ -110,17 +110,17 @@ void VehicleSetup::FormatSpringRate(char* out, size_t size, const Modification& 
     double x = (zeroAllowed && mod.setting == 0) ? 0.0 : mod.SimpleValue() * 0.001;
     if (Imperial(mUnitSystem))
         x *= kNmmToLbsIn;
-    std::snprintf(out, size, "%d %s", Round(x), mUnitText[UNIT_SPRING]);
+    FormatOut(out, size, "%d %s", Round(x), mUnitText[UNIT_SPRING]);
 }
 
 void VehicleSetup::FormatDamper(char* out, size_t size, const Modification& mod) const
 {
     if (gPlrFile.GAMEOPT_damper_units.Get() == 0)
-        std::snprintf(out, size, "%d", mod.setting + 1);
+        FormatOut(out, size, "%d", mod.setting + 1);
     else if (Imperial(mUnitSystem))
-        std::snprintf(out, size, "%.1f %s", mod.SimpleValue() * kDamperToLbsInS, mUnitText[UNIT_DAMPER]);
+        FormatOut(out, size, "%.1f %s", mod.SimpleValue() * kDamperToLbsInS, mUnitText[UNIT_DAMPER]);
     else
-        std::snprintf(out, size, "%d %s", Round(mod.SimpleValue()), mUnitText[UNIT_DAMPER]);
+        FormatOut(out, size, "%d %s", Round(mod.SimpleValue()), mUnitText[UNIT_DAMPER]);
 }
 
 void VehicleSetup::FormatFuel(char* out, size_t size, double litres) const
@@ -133,23 +133,23 @@ void VehicleSetup::FormatFuel(char* out, size_t size, double litres) const
         if (n == 1)
         {
             Translated(word, sizeof(word), "lap");
-            std::snprintf(laps, sizeof(laps), "(1 %s)", word);
+            FormatOut(laps, sizeof(laps), "(1 %s)", word);
         }
         else
         {
             Translated(word, sizeof(word), "laps");
-            std::snprintf(laps, sizeof(laps), "(%d %s)", n, word);
+            FormatOut(laps, sizeof(laps), "(%d %s)", n, word);
         }
     }
     else
     {
         Translated(word, sizeof(word), "N/A");
-        std::snprintf(laps, sizeof(laps), "(%s)", word);
+        FormatOut(laps, sizeof(laps), "(%s)", word);
     }
     if (Imperial(mUnitSystem))
-        std::snprintf(out, size, "%4.1f %s %s", litres * kLitreToGallon, mUnitText[UNIT_VOLUME], laps);
+        FormatOut(out, size, "%4.1f %s %s", litres * kLitreToGallon, mUnitText[UNIT_VOLUME], laps);
     else
-        std::snprintf(out, size, "%d %s %s", Round(litres), mUnitText[UNIT_VOLUME], laps);
+        FormatOut(out, size, "%d %s %s", Round(litres), mUnitText[UNIT_VOLUME], laps);
 }
 
 void VehicleSetup::FormatWheelMod(int32_t w, int32_t type)
@@ -163,13 +163,13 @@ void VehicleSetup::FormatWheelMod(int32_t w, int32_t type)
     switch (type)
     {
     case WM_CAMBER:
-        std::snprintf(out, size, "%.1f %s", mod.SimpleValue() * kRadToDeg, mUnitText[UNIT_ANGLE]);
+        FormatOut(out, size, "%.1f %s", mod.SimpleValue() * kRadToDeg, mUnitText[UNIT_ANGLE]);
         break;
     case WM_PRESSURE:
         if (Imperial(mUnitSystem))
-            std::snprintf(out, size, "%.1f %s", mod.SimpleValue() * kKpaToPsi, mUnitText[UNIT_PRESSURE]);
+            FormatOut(out, size, "%.1f %s", mod.SimpleValue() * kKpaToPsi, mUnitText[UNIT_PRESSURE]);
         else
-            std::snprintf(out, size, "%d %s", Round(mod.SimpleValue()), mUnitText[UNIT_PRESSURE]);
+            FormatOut(out, size, "%d %s", Round(mod.SimpleValue()), mUnitText[UNIT_PRESSURE]);
         break;
     case WM_RIDE_HEIGHT:
         // The wedge lowers the front right and raises the rear left.
@@ -189,7 +189,7 @@ void VehicleSetup::FormatWheelMod(int32_t w, int32_t type)
         FormatDamper(out, size, mod);
         break;
     case WM_BRAKE_PAD:
-        std::snprintf(out, size, "%d", mod.setting + 1);
+        FormatOut(out, size, "%d", mod.setting + 1);
         break;
     default:
         DIALOG_ASSERT(!"Unexpected wheel modification type");
@@ -227,10 +227,9 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
         const int32_t right = mGearTable.GearRight(mod.setting);
         const double overall = mGearTable.OverallRatio(mod.setting, mVehicleMod[VM_FINAL_DRIVE].setting);
         if ((mGarageDisplayFlags & 4) != 0)
-            std::snprintf(out, size, "%2d/%2d (%.3f)", left, right, overall);
+            FormatOut(out, size, "%2d/%2d (%.3f)", left, right, overall);
         else
-            std::snprintf(out, size, "%.2f (%.2f)", left > 0 ? static_cast<double>(right) / left : 0.0,
-                          overall);
+            FormatOut(out, size, "%.2f (%.2f)", left > 0 ? static_cast<double>(right) / left : 0.0, overall);
         return;
     }
 
@@ -253,11 +252,11 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
     case VM_CG_RIGHT:
     case VM_CG_REAR:
     case VM_REAR_BRAKE:
-        std::snprintf(out, size, "%4.1f:%4.1f", 100.0 - value * 100.0, value * 100.0);
+        FormatOut(out, size, "%4.1f:%4.1f", 100.0 - value * 100.0, value * 100.0);
         break;
     case VM_WEDGE:
         Translated(word, sizeof(word), "turns");
-        std::snprintf(out, size, "%.2f %s", value, word);
+        FormatOut(out, size, "%.2f %s", value, word);
         break;
     case VM_FUEL:
         FormatFuel(out, size, value);
@@ -272,26 +271,26 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
         {
             const double c = (mAllowNoAntiSway && mod.setting == 0) ? 0.0 : value * 100.0;
             if (imperial)
-                std::snprintf(out, size, "%.3f %s", c * kCmToInch, mUnitText[UNIT_LENGTH]);
+                FormatOut(out, size, "%.3f %s", c * kCmToInch, mUnitText[UNIT_LENGTH]);
             else
-                std::snprintf(out, size, "%.2f %s", c, mUnitText[UNIT_LENGTH]);
+                FormatOut(out, size, "%.2f %s", c, mUnitText[UNIT_LENGTH]);
         }
         break;
     case VM_FRONT_TOEIN:
     case VM_REAR_TOEIN:
-        std::snprintf(out, size, "%.2f %s", value * kRadToDeg, mUnitText[UNIT_ANGLE]);
+        FormatOut(out, size, "%.2f %s", value * kRadToDeg, mUnitText[UNIT_ANGLE]);
         break;
     case VM_LEFT_FENDER_FLARE:
     case VM_RIGHT_FENDER_FLARE:
         if (imperial)
-            std::snprintf(out, size, "%.2f %s", value * 100.0 * kCmToInch, mUnitText[UNIT_LENGTH]);
+            FormatOut(out, size, "%.2f %s", value * 100.0 * kCmToInch, mUnitText[UNIT_LENGTH]);
         else
-            std::snprintf(out, size, "%.1f %s", value * 100.0, mUnitText[UNIT_LENGTH]);
+            FormatOut(out, size, "%.1f %s", value * 100.0, mUnitText[UNIT_LENGTH]);
         break;
     case VM_LEFT_CASTER:
     case VM_RIGHT_CASTER:
     case VM_STEER_LOCK:
-        std::snprintf(out, size, "%.1f %s", value * kRadToDeg, mUnitText[UNIT_ANGLE]);
+        FormatOut(out, size, "%.1f %s", value * kRadToDeg, mUnitText[UNIT_ANGLE]);
         break;
     case VM_LEFT_TRACKBAR:
     case VM_RIGHT_TRACKBAR:
@@ -317,26 +316,26 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
     case VM_BRAKE_DUCT:
     case VM_DIFF_PRELOAD:
     case VM_ENGINE_MAP:
-        std::snprintf(out, size, "%d", mod.setting + 1);
+        FormatOut(out, size, "%d", mod.setting + 1);
         break;
     case VM_REAR_WING:
         if ((mGarageDisplayFlags & 1) == 0)
-            std::snprintf(out, size, "%d %s", Round(value), mUnitText[UNIT_ANGLE]);
+            FormatOut(out, size, "%d %s", Round(value), mUnitText[UNIT_ANGLE]);
         else
-            std::snprintf(out, size, "%d", mod.setting + 1);
+            FormatOut(out, size, "%d", mod.setting + 1);
         break;
     case VM_RADIATOR:
         if ((mGarageDisplayFlags & 2) != 0)
-            std::snprintf(out, size, "%d", mod.setting + 1);
+            FormatOut(out, size, "%d", mod.setting + 1);
         else
-            std::snprintf(out, size, "%d%%", Round(100.0 - value));
+            FormatOut(out, size, "%d%%", Round(100.0 - value));
         break;
     case VM_BRAKE_PRESSURE:
     case VM_HANDBRAKE_PRESS:
     case VM_DIFF_PUMP:
     case VM_DIFF_POWER:
     case VM_DIFF_COAST:
-        std::snprintf(out, size, "%d%%", Round(value * 100.0));
+        FormatOut(out, size, "%d%%", Round(value * 100.0));
         break;
     case VM_REV_LIMIT:
         if (mRevLimitAvailable)
@@ -344,7 +343,7 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
             const double rpmValue = value * kRadPerSecToRpm;
             const int32_t rpm = Round(rpmValue);
             DIALOG_ASSERT(rpm == static_cast<int32_t>(rpmValue + 0.5));
-            std::snprintf(out, size, "%d%03d", rpm / 1000, rpm % 1000);
+            FormatOut(out, size, "%d%03d", rpm / 1000, rpm % 1000);
         }
         else
         {
@@ -353,7 +352,7 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
         break;
     case VM_ENGINE_BRAKING_MAP:
     case VM_NUM_PITSTOPS:
-        std::snprintf(out, size, "%d", mod.setting);
+        FormatOut(out, size, "%d", mod.setting);
         break;
     case VM_FINAL_DRIVE:
     {
@@ -361,12 +360,12 @@ void VehicleSetup::FormatVehicleMod(int32_t index)
         if ((mGarageDisplayFlags & 4) != 0)
         {
             Translated(word, sizeof(word), "bevel");
-            std::snprintf(out, size, "%2d/%2d (%s %2d/%2d)", mGearTable.FinalLeft(f),
-                          mGearTable.FinalRight(f), word, mGearTable.bevel.left, mGearTable.bevel.right);
+            FormatOut(out, size, "%2d/%2d (%s %2d/%2d)", mGearTable.FinalLeft(f), mGearTable.FinalRight(f),
+                      word, mGearTable.bevel.left, mGearTable.bevel.right);
         }
         else
         {
-            std::snprintf(out, size, "%.2f:1", GetFinalDriveRatio());
+            FormatOut(out, size, "%.2f:1", GetFinalDriveRatio());
         }
         break;
     }
@@ -380,14 +379,14 @@ void VehicleSetup::FormatTemperature(char* out, size_t size, float kelvin) const
 {
     const double c = Celsius(kelvin);
     if (Imperial(mUnitSystem))
-        std::snprintf(out, size, "%d %s", Round(Fahrenheit(c)), "F.");
+        FormatOut(out, size, "%d %s", Round(Fahrenheit(c)), "F.");
     else
-        std::snprintf(out, size, "%d %s", Round(c), "C.");
+        FormatOut(out, size, "%d %s", Round(c), "C.");
 }
 
 void VehicleSetup::TemperatureUnitText(char* out, size_t size) const
 {
-    std::snprintf(out, size, " %s", gDictionary.Translate(Imperial(mUnitSystem) ? "F." : "C."));
+    FormatOut(out, size, " %s", gDictionary.Translate(Imperial(mUnitSystem) ? "F." : "C."));
 }
 
 void VehicleSetup::FormatTireTemps(char* out, size_t size, int32_t w, int32_t zone) const
@@ -402,10 +401,10 @@ void VehicleSetup::FormatTireTemps(char* out, size_t size, int32_t w, int32_t zo
         shown[s] = Round(Imperial(mUnitSystem) ? Fahrenheit(c) : c);
     }
     if (zone >= 0 && zone < ST_MAXIMUM)
-        std::snprintf(out, size, "%3d", shown[zone]);
+        FormatOut(out, size, "%3d", shown[zone]);
     else
-        std::snprintf(out, size, "%3d/%3d/%3d %s", shown[0], shown[1], shown[2],
-                      Imperial(mUnitSystem) ? "F." : "C.");
+        FormatOut(out, size, "%3d/%3d/%3d %s", shown[0], shown[1], shown[2],
+                  Imperial(mUnitSystem) ? "F." : "C.");
 }
 
 void VehicleSetup::FormatTirePressure(char* out, size_t size, int32_t w) const
@@ -414,9 +413,9 @@ void VehicleSetup::FormatTirePressure(char* out, size_t size, int32_t w) const
     if (w < 0 || w >= W_MAX)
         return;
     if (Imperial(mUnitSystem))
-        std::snprintf(out, size, "%.1f %s", mTirePressure[w] * kKpaToPsi, mUnitText[UNIT_PRESSURE]);
+        FormatOut(out, size, "%.1f %s", mTirePressure[w] * kKpaToPsi, mUnitText[UNIT_PRESSURE]);
     else
-        std::snprintf(out, size, "%d %s", Round(mTirePressure[w]), mUnitText[UNIT_PRESSURE]);
+        FormatOut(out, size, "%d %s", Round(mTirePressure[w]), mUnitText[UNIT_PRESSURE]);
 }
 
 void VehicleSetup::FormatBrakeWear(char* out, size_t size, int32_t w) const
@@ -426,9 +425,9 @@ void VehicleSetup::FormatBrakeWear(char* out, size_t size, int32_t w) const
         return;
     const double c = mBrakeWear[w] * 100.0;
     if (Imperial(mUnitSystem))
-        std::snprintf(out, size, "%.3f %s", c * kCmToInch, mUnitText[UNIT_LENGTH]);
+        FormatOut(out, size, "%.3f %s", c * kCmToInch, mUnitText[UNIT_LENGTH]);
     else
-        std::snprintf(out, size, "%.2f %s", c, mUnitText[UNIT_LENGTH]);
+        FormatOut(out, size, "%.2f %s", c, mUnitText[UNIT_LENGTH]);
 }
 
 } // namespace qorv

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -102,14 +104,13 @@ struct FileFinder::List
     PtrList<Entry> mEntries;
     // The list's own cursor cannot be read back, so the current entry is kept beside it.
     Entry* mpCurrent = nullptr;
+    // The names listed, case folded: a name is looked up once, however long the list.
+    std::unordered_set<std::string> mNames;
 
     void Add(const platform::FindData& record, const std::string& path)
     {
-        for (const Entry* entry = mEntries.GetAt(0); entry != nullptr; entry = mEntries.Next())
-        {
-            if (platform::EqualsNoCase(entry->mFindData.name, record.name))
-                return;
-        }
+        if (!mNames.insert(platform::FoldedCase(record.name)).second)
+            return;
         mEntries.Append(new Entry{record, String(path.c_str())}, true);
     }
 
@@ -224,5 +225,6 @@ void FileFinder::Sort(int32_t mode)
 void FileFinder::Clear()
 {
     mpList->mEntries.Clear();
+    mpList->mNames.clear();
     mpList->mpCurrent = nullptr;
 }

@@ -84,8 +84,9 @@ NumberRead<double> ReadNumber(const char* text, double*)
 
 // Scans count values (1 to 8): a tuple "(a,b,...)" or, for a single value, also a bare one.
 // Scanning stops at the first element that holds no number or has other characters after
-// its number (that number still counts). Returns the number of values converted; clamped
-// tells whether one of them was beyond its type's range.
+// its number, a fraction of an integer included (that number still counts, without its
+// fraction): "(7.9,1)" read as two integers gives 7 and fails. Returns the number of values converted;
+// clamped tells whether one of them was beyond its type's range.
 template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxValues], bool& clamped)
 {
     const bool tuple = *text == '(';
@@ -102,7 +103,8 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
             break;
         values[converted++] = read.value;
         clamped = clamped || read.status == NumberStatus::Clamped;
-        if (read.status == NumberStatus::Trailing || p[length] != ',')
+        if (read.status == NumberStatus::Trailing || read.status == NumberStatus::Fraction ||
+            p[length] != ',')
             break;
         p += length + 1;
     }

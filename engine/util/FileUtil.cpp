@@ -2,7 +2,9 @@
 
 #include "engine/util/AtomicFile.h"
 #include "framework/DialogAssert.h"
+#include "framework/FileErrorReport.h"
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +55,10 @@ bool CopyFile(const char* source, const char* destination)
 {
     if (source == nullptr || destination == nullptr)
         return false;
-    std::FILE* in = std::fopen(platform::ResolveDataPath(source).c_str(), "rb");
+    bool notAFile = false;
+    std::FILE* in = platform::OpenFileStream(platform::ResolveDataPath(source), "rb", &notAFile);
+    if (notAFile)
+        qorv::ReportNotAFile(source);
     if (in == nullptr)
         return false;
     AtomicFile out;

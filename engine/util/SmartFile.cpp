@@ -2,6 +2,7 @@
 
 #include "engine/util/AtomicFile.h"
 #include "engine/util/FileUtil.h"
+#include "engine/util/GzipOpen.h"
 #include "engine/util/MemFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -35,11 +36,6 @@ const char* GzipWriteMode(int32_t compression)
     default:
         return "wb1";
     }
-}
-
-gzFile OpenGzip(const char* encoded, const char* mode)
-{
-    return gzopen(platform::ResolveDataPath(encoded).c_str(), mode);
 }
 
 // A gzip stream that writes into the new content of a save; null when it cannot start.
@@ -232,7 +228,7 @@ bool SmartFile::ReadOpen(const char* name, int32_t mode)
     if (mCompress == SFCOMPRESS_MEMORY)
         mMemFile = MemFile::OpenForRead(encoded);
     else
-        mGZFile = OpenGzip(encoded, "rb");
+        mGZFile = OpenGzipForReading(encoded);
     mMode = mode;
     mReadOnly = true;
     if (!IsOpen())
@@ -303,8 +299,10 @@ bool SmartFile::Close()
                 mSaveFile->MarkFailed("cannot write the compressed stream");
             mGZFile = nullptr;
         }
-        close = mSaveFile->Commit() ? 0 : -1;
+        // A save that failed keeps the old file; its caller tells the player in plain words.
+        const bool saved = mSaveFile->Commit();
         mSaveFile.reset();
+        return saved;
     }
     else if (mGZFile != nullptr)
     {
@@ -353,11 +351,13 @@ int32_t SmartFile::Write(const void* data, int32_t length)
                 static_cast<int32_t>(qorv::FileHandle_Write(data, 1, static_cast<size_t>(length), mUncFile));
         }
     }
-    // clang-format off
-    DIALOG_ASSERT(( bytesWritten == length ) && "Full write didn't occur in SmartFile::Write()");
-    // clang-format on
+    // A save's failed write is marked and reported once, plainly, when the save is closed.
     if (bytesWritten != length && mSaveFile != nullptr)
         mSaveFile->MarkFailed("a write did not complete");
+    // clang-format off
+    else
+        DIALOG_ASSERT(( bytesWritten == length ) && "Full write didn't occur in SmartFile::Write()");
+    // clang-format on
     return bytesWritten;
 }
 

@@ -3,6 +3,8 @@
 #include "framework/DialogAssert.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 char* SafeStrCopy(char* target, const char* source, size_t n)
@@ -20,6 +22,18 @@ void CopyOut(char* out, size_t size, const char* source)
 {
     if (out != nullptr && size > 0)
         SafeStrCopy(out, source != nullptr ? source : "", size - 1);
+}
+
+void FormatOut(char* out, size_t size, const char* format, ...)
+{
+    if (out == nullptr || size == 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(out, size, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        out[0] = '\0';
 }
 
 const char* PathFileName(const char* path)

@@ -14,6 +14,10 @@ char* SafeStrCopy(char* target, const char* source, size_t n);
 // Copies at most size - 1 characters of source (null copies "") and a terminator into a
 // buffer of size bytes; nothing for a null buffer or a size of 0.
 void CopyOut(char* out, size_t size, const char* source);
+// Formats printf style into a buffer of size bytes, cutting a longer text as CopyOut does:
+// for display texts of a fixed size, where a cut text is the intended result. Nothing for a
+// null buffer or a size of 0.
+void FormatOut(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // The part after the last backslash (only "\" separates; a backslash at index 0 is not
 // seen), or the path itself when there is none.

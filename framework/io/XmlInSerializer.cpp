@@ -447,7 +447,7 @@ void XmlInSerializer::queueCompactList(const std::string& text)
     {
         if (c == '{' && !inBraces)
         {
-            item = "{";
+            item.assign(1, '{');
             inBraces = true;
             inWord = false;
         }

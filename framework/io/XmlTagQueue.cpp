@@ -166,7 +166,7 @@ XmlTag XmlTagQueue::tag(size_t index) const
     tag.m_generated = (source.flags & kGenerated) != 0;
     tag.m_line = source.line;
     if (tag.m_isEnd)
-        tag.m_name = "/";
+        tag.m_name.push_back('/');
     tag.m_name.append(view(source.name));
     tag.m_text.assign(view(source.text));
     tag.m_type.assign(view(source.type));

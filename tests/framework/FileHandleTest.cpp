@@ -1,4 +1,6 @@
 #include "framework/FileHandle.h"
+#include "framework/KeywordParser.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +141,38 @@ TEST(FindFile, WalksEveryMatch)
     EXPECT_EQ("b.veh", record.name);
     EXPECT_EQ(0, FindFile_Next(find, record));
     EXPECT_NE(0, FindFile_Close(find));
+}
+
+// Only regular files open: a pipe is reported by name and never waited on, in any mode;
+// the keyword parser's file read goes the same way.
+TEST(FileHandle, APipeIsReportedAndNeverWaitedOn)
+{
+    test::TempDir dir;
+    const std::string pipe = dir / "pipe.txt";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    for (const char* mode : {"rb", "wb", "ab+"})
+    {
+        FileHandle* handle = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(
+            test::FinishesWithoutBlocking(pipe, [&] { handle = FileHandle_Open(pipe.c_str(), mode); }))
+            << mode;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nullptr, handle) << mode;
+        if (handle != nullptr)
+            FileHandle_Close(handle);
+        // Said once for the name, however often it is tried.
+        if (std::string(mode) == "rb")
+        {
+            EXPECT_NE(std::string::npos, said.find("\"" + pipe + "\" is not a regular file")) << said;
+        }
+        else
+        {
+            EXPECT_EQ("", said) << mode;
+        }
+    }
+    KeywordParser parser;
+    bool parsed = true;
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe, [&] { parsed = parser.parseFile(pipe); }));
+    EXPECT_FALSE(parsed);
 }

@@ -127,7 +127,7 @@ TEST_F(PcInFileStorageTest, LinksNeverLeadOutOfTheRoot)
     ASSERT_TRUE(storage->contains("inside/own.txt"));
 
     FileInfo info;
-    for (const std::string& name : {"lnk/secret.txt", "LNK\\Secret.txt", "file.lnk", "inner/own.txt", "lnk"})
+    for (const std::string name : {"lnk/secret.txt", "LNK\\Secret.txt", "file.lnk", "inner/own.txt", "lnk"})
     {
         EXPECT_FALSE(storage->contains(name)) << name;
         EXPECT_FALSE(storage->getFileInfo(name, info)) << name;

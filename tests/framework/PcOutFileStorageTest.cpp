@@ -291,7 +291,7 @@ TEST_F(PcOutFileStorageTest, WritingNeverGoesThroughALink)
     fs::create_directory_symlink(outside.Path(), dir / "root/lnk");
     fs::create_symlink(secret, dir / "root/file.lnk");
 
-    for (const std::string& name : {"lnk/new.txt", "LNK/secret.txt", "lnk/sub/deeper.txt", "file.lnk"})
+    for (const std::string name : {"lnk/new.txt", "LNK/secret.txt", "lnk/sub/deeper.txt", "file.lnk"})
     {
         probe.Clear();
         EXPECT_FALSE(storage->openFile(name, 0).isValid()) << name;

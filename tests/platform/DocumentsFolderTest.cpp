@@ -1,5 +1,6 @@
 #include "platform/DocumentsFolder.h"
 #include "platform/FolderAccess.h"
+#include "support/Fifo.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -23,6 +24,7 @@ TEST(DocumentsFolder, UserDirsFileNamesTheFolder)
                                          "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
     ScopedEnv h("HOME", home.Path().c_str());
     ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv d("XDG_DOCUMENTS_DIR", nullptr);
     EXPECT_EQ(home / "Dokumente", platform::DocumentsFolder());
 
     test::TempDir config;
@@ -31,11 +33,41 @@ TEST(DocumentsFolder, UserDirsFileNamesTheFolder)
     EXPECT_EQ("/srv/docs", platform::DocumentsFolder());
 }
 
+TEST(DocumentsFolder, TheVariableComesFirst)
+{
+    test::TempDir home;
+    home.Write(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/FromFile\"\n");
+    ScopedEnv h("HOME", home.Path().c_str());
+    ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    const std::string variable = home / "FromVariable/";
+    ScopedEnv d("XDG_DOCUMENTS_DIR", variable.c_str());
+    EXPECT_EQ(home / "FromVariable", platform::DocumentsFolder());
+    ScopedEnv d2("XDG_DOCUMENTS_DIR", "$HOME/Papers");
+    EXPECT_EQ(home / "Papers", platform::DocumentsFolder());
+    // A relative value is passed over for the file's.
+    ScopedEnv d3("XDG_DOCUMENTS_DIR", "Papers");
+    EXPECT_EQ(home / "FromFile", platform::DocumentsFolder());
+}
+
+TEST(DocumentsFolder, APipeForTheUserDirsFileIsPassedOver)
+{
+    test::TempDir home;
+    ScopedEnv h("HOME", home.Path().c_str());
+    ScopedEnv x("XDG_CONFIG_HOME", home.Path().c_str());
+    ScopedEnv d("XDG_DOCUMENTS_DIR", nullptr);
+    ASSERT_TRUE(test::MakeFifo(home / "user-dirs.dirs"));
+    std::string folder;
+    EXPECT_TRUE(test::FinishesWithoutBlocking(home / "user-dirs.dirs",
+                                              [&] { folder = platform::DocumentsFolder(); }));
+    EXPECT_EQ(home.Path(), folder);
+}
+
 TEST(DocumentsFolder, FallsBackToDocumentsThenHome)
 {
     test::TempDir home;
     ScopedEnv h("HOME", home.Path().c_str());
     ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv d("XDG_DOCUMENTS_DIR", nullptr);
     EXPECT_EQ(home.Path(), platform::DocumentsFolder());
     std::filesystem::create_directory(home / "Documents");
     EXPECT_EQ(home / "Documents", platform::DocumentsFolder());
@@ -48,6 +80,7 @@ TEST(DocumentsFolder, WithoutHomeThereIsNone)
 {
     ScopedEnv h("HOME", nullptr);
     ScopedEnv x("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv d("XDG_DOCUMENTS_DIR", nullptr);
     EXPECT_EQ("", platform::DocumentsFolder());
 }
 

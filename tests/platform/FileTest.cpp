@@ -79,6 +79,61 @@ TEST(File, OnlyRegularFilesOpenAndPipesNeverBlock)
     CloseFile(writer);
 }
 
+TEST(File, StreamsOpenOnlyRegularFilesAndNeverWaitOnAPipe)
+{
+    test::TempDir dir;
+    const std::string pipe = dir / "pipe";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* mode : {"rb", "r+b", "wb", "w", "ab+", "at+"})
+    {
+        for (const std::string& path : {pipe, dir / "folder"})
+        {
+            std::FILE* stream = nullptr;
+            bool notAFile = false;
+            EXPECT_TRUE(test::FinishesWithoutBlocking(
+                pipe, [&] { stream = platform::OpenFileStream(path, mode, &notAFile); }))
+                << mode << " " << path;
+            EXPECT_EQ(nullptr, stream) << mode << " " << path;
+            EXPECT_TRUE(notAFile) << mode << " " << path;
+            if (stream != nullptr)
+                std::fclose(stream);
+        }
+    }
+    bool notAFile = false;
+    int descriptor = 0;
+    EXPECT_TRUE(test::FinishesWithoutBlocking(
+        pipe, [&] { descriptor = platform::OpenStreamForReading(pipe, &notAFile); }));
+    EXPECT_EQ(INVALID_FILE, descriptor);
+    EXPECT_TRUE(notAFile);
+
+    // A regular file opens in every mode; "w" empties it only then, a missing one is made.
+    const std::string file = dir.Write("plain.txt", "old text");
+    std::FILE* stream = platform::OpenFileStream(file, "rb", &notAFile);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_FALSE(notAFile);
+    char text[9] = {};
+    EXPECT_EQ(8u, std::fread(text, 1, 8, stream));
+    EXPECT_STREQ("old text", text);
+    std::fclose(stream);
+    stream = platform::OpenFileStream(file, "ab+");
+    ASSERT_NE(nullptr, stream);
+    std::fputs("!", stream);
+    std::fclose(stream);
+    EXPECT_EQ("old text!", test::TempDir::Read(file));
+    stream = platform::OpenFileStream(file, "w");
+    ASSERT_NE(nullptr, stream);
+    std::fclose(stream);
+    EXPECT_EQ("", test::TempDir::Read(file));
+    EXPECT_EQ(nullptr, platform::OpenFileStream(dir / "missing.txt", "rb", &notAFile));
+    EXPECT_FALSE(notAFile);
+    stream = platform::OpenFileStream(dir / "made.txt", "wb");
+    ASSERT_NE(nullptr, stream);
+    std::fclose(stream);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "made.txt"));
+    EXPECT_EQ(nullptr, platform::OpenFileStream(file, "x"));
+}
+
 TEST(File, PositionsAndSizes)
 {
     test::TempDir dir;

@@ -60,14 +60,21 @@ TEST(InterruptSignal, ARequestIsTakenOnce)
     RemoveInterruptHandler();
 }
 
-TEST(InterruptSignalDeathTest, ASecondRequestEndsTheProcess)
+// A time limit signals the program and then its group: requests that come while one waits
+// are one request, until the close path has ended and the handlers are gone.
+TEST(InterruptSignalDeathTest, RepeatedRequestsAreAbsorbedUntilTheHandlersGo)
 {
     EXPECT_EXIT(
         {
             InstallInterruptHandler();
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
             std::raise(SIGINT);
-            std::raise(SIGINT);
+            if (!TakeInterruptRequest() || TakeInterruptRequest())
+                std::_Exit(1);
+            RemoveInterruptHandler();
+            std::raise(SIGTERM);
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGINT), "");
+        ::testing::KilledBySignal(SIGTERM), "");
 }

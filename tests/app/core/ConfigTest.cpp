@@ -316,6 +316,70 @@ TEST_F(ConfigTest, AFileThatIsNoConfigurationIsNeverWrittenOver)
     }
 }
 
+// A file with sections that also holds lines of another kind (notes that mention a section,
+// a line too long to read) is read, but never written over.
+TEST_F(ConfigTest, AFileWithALineThatIsNoSettingIsReadButNeverWrittenOver)
+{
+    struct Case
+    {
+        std::string text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Remember to read the [INSTALL] chapter first.\n\n[COMPONENTS]\nCPURATING=3\n", "line 1 "},
+        {"[COMPONENTS]\nCPURATING=3\n\nRemember to read the [INSTALL] chapter first.\n", "line 4 "},
+        {"[COMPONENTS]\nCPURATING=3\nsee the notes = below\n", "line 3 "},
+        {"[COMPONENTS]\nCPURATING=3\n[INSTALL] and more\n", "line 3 "},
+        {"[COMPONENTS]\nCPURATING=3\n// " + std::string(600, 'x') + "\n", "line 3 "},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = mInstall.Write("notes.txt", c.text);
+        Config config;
+        config.ParseCommandLine(qorv::CommandLine("config=notes.txt"));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(config.Load(nullptr));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find("\"notes.txt\" is no configuration file")) << said;
+        EXPECT_NE(std::string::npos, said.find(c.why)) << said;
+        EXPECT_EQ(3, config.mCpuRating) << c.text;
+        EXPECT_FALSE(config.Save(nullptr));
+        EXPECT_EQ(c.text, test::TempDir::Read(path));
+    }
+}
+
+// A large file is read and written back whole; one larger than any configuration file is
+// read in part and left as it is.
+TEST_F(ConfigTest, ALargeFileIsKeptWhole)
+{
+    std::string comments;
+    while (comments.size() < (2u << 20))
+        comments += "// " + std::string(76, 'c') + "\n";
+    const std::string text = "[COMPONENTS]\nCPURATING=2\n" + comments + "\n[VERSION]\nVERSION=1.000000";
+    mInstall.Write("Config.ini", text);
+    Config config;
+    ASSERT_TRUE(config.Load(nullptr));
+    config.mCpuRating = 4;
+    ASSERT_TRUE(config.Save(nullptr));
+    std::string expected = text;
+    expected.replace(expected.find("CPURATING=2"), 11, "CPURATING=4");
+    const std::string written = test::TempDir::Read(mInstall / "Config.ini");
+    EXPECT_EQ(expected.size(), written.size());
+    EXPECT_EQ(0u, written.find(expected.substr(0, expected.find("\n[VERSION]"))));
+
+    std::string huge = comments;
+    while (huge.size() <= (16u << 20))
+        huge += huge;
+    const std::string big = "[COMPONENTS]\nCPURATING=2\n" + huge;
+    mInstall.Write("Config.ini", big);
+    Config tooLarge;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(tooLarge.Load(nullptr));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("larger than"));
+    EXPECT_FALSE(tooLarge.Save(nullptr));
+    EXPECT_EQ(big.size(), std::filesystem::file_size(mInstall / "Config.ini"));
+}
+
 TEST_F(ConfigTest, AFailedSaveLeavesTheOldFile)
 {
     Config config;
@@ -330,7 +394,11 @@ TEST_F(ConfigTest, AFailedSaveLeavesTheOldFile)
     config.mCpuRating = 4;
     {
         test::FailingWrite failure(2);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(config.Save(nullptr));
+        // One plain line names the file, and no assertion comes before it.
+        EXPECT_EQ("Could not save \"Config.ini\"; its old content is kept.\n",
+                  testing::internal::GetCapturedStderr());
     }
     EXPECT_EQ(text, test::TempDir::Read(mInstall / "Config.ini"));
     for (const auto& entry : std::filesystem::directory_iterator(mInstall.Path()))
@@ -378,9 +446,10 @@ TEST_F(ConfigTest, NonAdministratorsWorkInTheirDocumentsFolder)
     const std::string user = documents / "QVF/";
     EXPECT_EQ(user, config.GetUserFolder());
     EXPECT_EQ(user + "Config.ini", config.GetFileName());
-    EXPECT_EQ(user + "ReplayData\\", config.GetFolder(qorv::CONFIG_REPLAYDIR));
-    EXPECT_EQ(user + "UserData\\Log\\", config.GetFolder(qorv::CONFIG_LOGDIR));
-    EXPECT_EQ(user + "UserData\\", config.GetFolder(qorv::CONFIG_SAVEDIR));
+    // Joined to the user folder, the folders take its separators.
+    EXPECT_EQ(user + "ReplayData/", config.GetFolder(qorv::CONFIG_REPLAYDIR));
+    EXPECT_EQ(user + "UserData/Log/", config.GetFolder(qorv::CONFIG_LOGDIR));
+    EXPECT_EQ(user + "UserData/", config.GetFolder(qorv::CONFIG_SAVEDIR));
     EXPECT_STREQ("LOCATIONS\\", config.GetFolder(qorv::CONFIG_TRACKSDIR));
     EXPECT_EQ("replay", test::TempDir::Read(documents / "QVF/ReplayData/one.Vcr"));
     EXPECT_EQ("copied", test::TempDir::Read(documents / "QVF/UserData/loose.txt"));
@@ -390,14 +459,14 @@ TEST_F(ConfigTest, NonAdministratorsWorkInTheirDocumentsFolder)
     // The installation's file is untouched; the user's copy holds the moved folders.
     EXPECT_EQ(std::string::npos, test::TempDir::Read(mInstall / "Config.ini").find("QVF"));
     const std::string written = test::TempDir::Read(documents / "QVF/Config.ini");
-    EXPECT_NE(std::string::npos, written.find("REPLAYDIR=" + user + "ReplayData\\\n"));
+    EXPECT_NE(std::string::npos, written.find("REPLAYDIR=" + user + "ReplayData/\n"));
 
     // The second start finds the folders and takes the absolute ones its file holds.
     mInstall.Write("ReplayData/two.Vcr", "later");
     Config second;
     ASSERT_TRUE(second.MoveToUserFolder(documents.Path()));
     ASSERT_TRUE(second.Load(nullptr));
-    std::string upper = user + "REPLAYDATA\\";
+    std::string upper = user + "REPLAYDATA/";
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(upper, second.GetFolder(qorv::CONFIG_REPLAYDIR));

@@ -220,7 +220,9 @@ TEST_F(DetailedSurfaceEffects, TheUndersideSparksWhereItScrapesFasterThanFiveMet
     for (int32_t i = 0; i < HDVehicle::kNumUndertray; ++i)
     {
         if (i != 2)
+        {
             EXPECT_EQ(0, Car().mUndertray[i].count) << i;
+        }
     }
 }
 

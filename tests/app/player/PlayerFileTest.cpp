@@ -7,6 +7,7 @@
 #include "engine/util/BlowFishFile.h"
 #include "support/BoxProbe.h"
 #include "support/FailingWrite.h"
+#include "support/Fifo.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace qorv;
 
@@ -285,7 +287,37 @@ TEST_F(PlayerFileTest, ADamagedProfileIsKeptBesideItAndTheDefaultsLoad)
         testing::internal::CaptureStderr();
         EXPECT_EQ(0, again.Load("Broken")) << c.name;
         EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.name;
+        std::filesystem::remove(path + ".damaged");
     }
+}
+
+// A profile with some garbled lines: the lines read keep their options, the others fall
+// back to their defaults, and a copy is kept under a name no earlier copy took.
+TEST_F(PlayerFileTest, APartlyDamagedProfileIsKeptUnderAFreeNameAndTheLostLinesCounted)
+{
+    PlayerFile maker;
+    ASSERT_EQ(0, maker.Create("Partly"));
+    const std::string path = mDir / "UserData/Partly/Partly.PLR";
+    mDir.Write("UserData/Partly/Partly.PLR", "Race Timer=\"41\"\nR#ce Ti$er=\"7\"\nGarbled line\n");
+    const std::string earlier = mDir.Write("UserData/Partly/Partly.PLR.damaged", "an earlier copy");
+    const std::string text = test::TempDir::Read(path);
+    PlayerFile file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, file.Load("Partly"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("partly damaged: 2 of its lines")) << said;
+    EXPECT_NE(std::string::npos, said.find("Partly.PLR.damaged2")) << said;
+    EXPECT_EQ(41, file.RACECOND_race_timer.Get());
+    EXPECT_EQ(text, test::TempDir::Read(path + ".damaged2"));
+    EXPECT_EQ("an earlier copy", test::TempDir::Read(earlier));
+
+    // Written whole, the profile reads back without a word.
+    EXPECT_EQ(0, file.Save());
+    PlayerFile again;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, again.Load("Partly"));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(41, again.RACECOND_race_timer.Get());
 }
 
 TEST_F(PlayerFileTest, SetupSavesAndReadsBack)
@@ -494,3 +526,34 @@ TEST_F(PlayerFileTest, NamesAndFoldersOfTheProfile)
 }
 
 } // namespace
+
+// Every file of a profile's folder that the profile load reads may be a pipe: the load goes
+// on without waiting and names it.
+TEST_F(PlayerFileTest, APipeInThePlaceOfAProfileFileIsNamedAndNeverWaitedOn)
+{
+    PlayerFile maker;
+    ASSERT_EQ(0, maker.Create("Piped"));
+    ASSERT_EQ(0, maker.Save());
+    const std::string folder = mDir / "UserData/Piped";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    }
+    ASSERT_GE(names.size(), 2u);
+    for (const std::string& name : names)
+    {
+        const std::string path = folder + "/" + name;
+        const std::string kept = test::TempDir::Read(path);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(test::MakeFifo(path));
+        PlayerFile file;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(test::FinishesWithoutBlocking(path, [&] { file.Load("Piped"); })) << name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find(name + "\" is not a regular file")) << name << ": " << said;
+        std::filesystem::remove(path);
+        mDir.Write("UserData/Piped/" + name, kept);
+    }
+}

@@ -111,29 +111,25 @@ TEST(RunGame, WithoutItsConfigurationTheProgramEndsWithMinusOneBeforeTheLifeCycl
     gConfig.SetFileName(configBefore.c_str());
 }
 
-// A desktop on which no window can be made.
-class NoWindows : public platform::HeadlessWindowSystem
-{
-public:
-    bool RegisterWindowClass(const std::string&) override { return false; }
-};
-
-TEST(RunGame, AFailedEnterStillExitsAndEndsWithZero)
+// A folder with a configuration but no game data: one plain line says what is missing, Exit
+// still runs, and the status says the game did not start.
+TEST(RunGame, MissingGameDataIsNamedAndEndsWithAFailure)
 {
     test::TempDir dir;
     const std::string config = dir.Write("Config.ini", "[COMPONENTS]\nSEASONDIR=GameData\\\n");
     const std::string configBefore = gConfig.GetFileName();
-    NoWindows noWindows;
-    platform::WindowSystem* previous = platform::SetWindowSystem(&noWindows);
 
-    // A bare configuration names no scenes either, so Enter fails at the static data.
+    // A bare configuration names no scenes, so Enter fails at the static data.
     test::BoxProbe probe(platform::BOX_RESULT_YES);
-    EXPECT_EQ(RunGame(CommandLine(("config=" + config).c_str())), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunGame(CommandLine(("config=" + config).c_str())), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The game data are missing: no track"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ssert"), std::string::npos) << said;
+    EXPECT_EQ(probe.Count(), 0u);
     EXPECT_EQ(gGameState.GetState(), GSTATE_EXIT);
     // Exit wrote the configuration back.
     EXPECT_NE(test::TempDir::Read(config).find("[VERSION]"), std::string::npos);
-
-    platform::SetWindowSystem(previous);
     gConfig.SetFileName(configBefore.c_str());
 }
 

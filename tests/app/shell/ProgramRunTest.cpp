@@ -2,6 +2,7 @@
 #include "app/support/LifeCycleTrace.h"
 
 #include "platform/ChildProcess.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,100 @@ TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
         test::Joined({test::kEnterSteps, test::kSetupSteps, test::kInitSteps, test::kRestartSteps,
                       test::kPostSteps, test::kQuittingSetupSteps, test::kExitSteps});
     EXPECT_EQ(test::EnteredSteps(test::TempDir::Read(trace)), expected);
+}
+
+// A time limit signals the program and then its group: the second request must not cut the
+// close path short, which saves the profile and the configuration.
+TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
+{
+    const std::string program = ProgramPath();
+    test::TempDir dir;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string trace = dir / "UserData/Log/trace.txt";
+    std::filesystem::remove(trace);
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path()));
+    ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
+    ASSERT_TRUE(child.Terminate());
+    ASSERT_TRUE(child.Terminate());
+    EXPECT_EQ(child.Wait(), 0);
+    const std::vector<std::string> steps = test::EnteredSteps(test::TempDir::Read(trace));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), test::kExitSteps.back());
+}
+
+// A named pipe in place of a content file: every reader opens regular files only, so the
+// program never waits on one, names each, and runs on with what it could read.
+TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
+{
+    const std::string program = ProgramPath();
+    test::TempDir dir;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string trace = dir / "UserData/Log/trace.txt";
+    std::filesystem::remove(trace);
+    const std::string teams = "GameData/Teams/KVLS_2006/";
+    const std::vector<std::string> pipes = {
+        "UIData/GAME.DIC",
+        "GameData/SIM_OFFICIAL.gdb",
+        "GameData/Locations/Eastmoor/2006_Eastmoor.gdb",
+        "GameData/Locations/Eastmoor/2006_Eastmoor.AIW",
+        "GameData/Locations/specialfx.tec",
+        "GameData/Talent/Works/Kai_Brandt.rcd",
+        "GameData/Pits/Touring.pit",
+        "GameData/Settings.DDB",
+        teams + "Dunmore/Dunmore_Privateers/DM_99.car",
+        teams + "Kestrel.tyr",
+        teams + "ST_Touring.ENG",
+        teams + "Aurel/Aurel_Works/AW_12.HDC",
+    };
+    for (const std::string& pipe : pipes)
+    {
+        std::filesystem::remove(dir / pipe);
+        ASSERT_TRUE(test::MakeFifo(dir / pipe)) << pipe;
+    }
+    platform::ChildOptions options;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path(), options));
+    const bool running = WaitForText(trace, "Entered Reflections::Restart()");
+    if (!running)
+    {
+        // A reader blocked in an open goes on once a writer comes.
+        for (const std::string& pipe : pipes)
+            test::UnblockFifoReaders(dir / pipe);
+    }
+    EXPECT_TRUE(running);
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    for (const std::string& pipe : pipes)
+    {
+        const std::string name = std::filesystem::path(pipe).filename().string();
+        EXPECT_NE(printed.find(name + "\" is not a regular file"), std::string::npos) << pipe;
+    }
+}
+
+// A pipe for the configuration or the one track: the program says so and ends with a failure.
+TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
+{
+    const std::string program = ProgramPath();
+    for (const std::string pipe : {"Config.ini", "GameData/Locations/Eastmoor/2006_Eastmoor.trk"})
+    {
+        test::TempDir dir;
+        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(dir / pipe);
+        ASSERT_TRUE(test::MakeFifo(dir / pipe));
+        platform::ChildOptions options;
+        options.errorFile = dir / "stderr.txt";
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start(program, {"skipoptions"}, dir.Path(), options));
+        EXPECT_NE(child.Wait(), 0) << pipe;
+        const std::string printed = test::TempDir::Read(options.errorFile);
+        EXPECT_NE(printed.find("\" is not a regular file"), std::string::npos) << pipe << ": " << printed;
+    }
 }
 
 // A copy of the sample content in its own folder of dir.

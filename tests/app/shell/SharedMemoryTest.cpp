@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -173,6 +174,39 @@ TEST_F(SharedMemoryTest, CloseRemovesTheNameAndABadNameMakesNoBlock)
         other.Open(bad);
         EXPECT_FALSE(other.IsOpen()) << bad;
     }
+}
+
+// A second game on the same name goes without telemetry and leaves the first one's block in
+// place; a block left by a run that ended without closing is made anew.
+TEST_F(SharedMemoryTest, ASecondGameOnTheSameNameLeavesTheFirstBlockAlone)
+{
+    mTelemetry.Update();
+    const int32_t place = I(SharedMemory::kPlace);
+    ASSERT_NE(place, -1);
+    {
+        SharedMemory second;
+        second.Open(mName);
+        EXPECT_FALSE(second.IsOpen());
+        second.Close();
+    }
+    EXPECT_TRUE(std::filesystem::exists("/dev/shm" + mName));
+    EXPECT_EQ(I(SharedMemory::kPlace), place);
+
+    mTelemetry.Close();
+    const std::string leftover = "/dev/shm" + mName;
+    {
+        std::FILE* file = std::fopen(leftover.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const std::string bytes(SharedMemory::kSize, '\x55');
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    SharedMemory next;
+    next.Open(mName);
+    ASSERT_TRUE(next.IsOpen());
+    EXPECT_EQ(GetInt(next.Data(), SharedMemory::kPlace), -1);
+    next.Close();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 } // namespace

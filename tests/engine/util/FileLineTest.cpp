@@ -407,6 +407,52 @@ TEST_P(FileLineFixture, EveryLineEndingGivesTheSameLines)
 INSTANTIATE_TEST_SUITE_P(Endings, FileLineFixture,
                          ::testing::Values("lines-lf.txt", "lines-crlf.txt", "lines-cr.txt"));
 
+// An integer list stops at a number with a fraction, as a scan of integers does: the
+// number before the point counts, the line is reported and the rest keep their values.
+TEST(FileLine, AnIntegerListStopsAtAFraction)
+{
+    const Case cases[] = {
+        {.raw = "N=(7.9,1)",
+         .normalised = "N=(7.9,1)",
+         .read = Read::Longs,
+         .name = "n",
+         .outputs = 2,
+         .values = "7 99",
+         .failure = "(7.9,1)"},
+        {.raw = "N=(7,1.5,3)",
+         .normalised = "N=(7,1.5,3)",
+         .read = Read::Longs,
+         .name = "n",
+         .outputs = 3,
+         .values = "7 1 99",
+         .failure = "(7,1.5,3)"},
+        // The last value ends the scan anyway: its fraction is dropped.
+        {.raw = "N=(1,0.5)",
+         .normalised = "N=(1,0.5)",
+         .read = Read::Bools,
+         .name = "n",
+         .outputs = 2,
+         .result = true,
+         .values = "1 0"},
+        {.raw = "N=7.9",
+         .normalised = "N=7.9",
+         .read = Read::Longs,
+         .name = "n",
+         .outputs = 1,
+         .result = true,
+         .values = "7"},
+        {.raw = "N=(7.5,1)",
+         .normalised = "N=(7.5,1)",
+         .read = Read::Floats,
+         .name = "n",
+         .outputs = 2,
+         .result = true,
+         .values = "7.5 1"},
+    };
+    for (const Case& c : cases)
+        RunCase(c, c.raw);
+}
+
 TEST(FileLine, StartsEmptyAndStrict)
 {
     FileLine line;
@@ -546,10 +592,12 @@ TEST(FileLine, NumbersBeyondTheirRangeSaturateAndAreReported)
             EXPECT_EQ(c.values, values);
             EXPECT_EQ(c.reported && strict ? 1u : 0u, probe.Count());
             if (c.reported && strict)
+            {
                 EXPECT_EQ(
                     AssertBoxText(std::string("FileLine: Value out of range for keyword 'N' in line '") +
                                   line.mValue + "'"),
                     probe.LastText());
+            }
         }
     }
 }

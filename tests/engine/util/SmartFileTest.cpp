@@ -1,6 +1,10 @@
 #include "engine/util/SmartFile.h"
+#include "engine/util/AtomicFile.h"
+#include "engine/util/FileUtil.h"
 #include "engine/util/MemFile.h"
 #include "support/BoxProbe.h"
+#include "support/FailingWrite.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -529,4 +533,47 @@ TEST(SmartFile, GoldenGzipFileWithHeaderStillReads)
     EXPECT_EQ(-1, file.GetHeader().mValue2);
     EXPECT_EQ(SFCOMPRESS_LEVEL9, file.GetHeader().mCompress);
     EXPECT_EQ("[SESSION]\r\nLaps=12\r\nTrack=\"Oschersleben\"\r\n", ReadLines(file));
+}
+
+// A pipe under a file's name is reported and never waited on, by the gzip reader behind every
+// read-open and by the copy of a file.
+TEST(SmartFile, APipeIsNeverReadOrWaitedOn)
+{
+    const auto dirOwner = std::make_unique<test::TempDir>();
+    const test::TempDir& dir = *dirOwner;
+    const std::string pipe = dir / "settings.txt";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    SmartFile file;
+    bool opened = true;
+    bool copied = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(
+        test::FinishesWithoutBlocking(pipe, [&] { opened = file.ReadOpen(pipe.c_str(), SFMODE_ASCII); }));
+    EXPECT_TRUE(test::FinishesWithoutBlocking(
+        pipe, [&] { copied = CopyFile(pipe.c_str(), (dir / "copy.txt").c_str()); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.txt"));
+    EXPECT_NE(std::string::npos, said.find("settings.txt\" is not a regular file")) << said;
+}
+
+// A save that fails on the way keeps the old file and raises no assertion: its caller says
+// so in plain words.
+TEST(SmartFile, AFailedSaveKeepsTheOldFileWithoutAnAssertion)
+{
+    const auto dirOwner = std::make_unique<test::TempDir>();
+    const test::TempDir& dir = *dirOwner;
+    const std::string path = dir.Write("kept.txt", "old content");
+    const std::string text(3 * AtomicFile::kBufferSize, 'x');
+    test::BoxProbe probe;
+    SmartFile file;
+    ASSERT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, false, false));
+    {
+        test::FailingWrite failure(1);
+        file.Write(text.data(), static_cast<int32_t>(text.size()));
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_EQ(0u, probe.Count()) << probe.LastText();
+    EXPECT_EQ("old content", test::TempDir::Read(path));
 }

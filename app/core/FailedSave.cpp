@@ -1,0 +1,19 @@
+#include "app/core/FailedSave.h"
+
+#include "app/core/GameState.h"
+#include "app/core/Trace.h"
+
+#include <cstdio>
+
+namespace qorv
+{
+
+void ReportFailedSave(const char* path)
+{
+    const char* name = path != nullptr ? path : "";
+    std::fprintf(stderr, "Could not save \"%s\"; its old content is kept.\n", name);
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "Could not save %s; its old content is kept", name);
+}
+
+} // namespace qorv

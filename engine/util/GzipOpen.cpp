@@ -1,0 +1,24 @@
+#include "engine/util/GzipOpen.h"
+
+#include "framework/FileErrorReport.h"
+#include "platform/DataPath.h"
+#include "platform/File.h"
+
+#include <zlib.h>
+
+gzFile_s* OpenGzipForReading(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    bool notAFile = false;
+    const platform::FileDescriptor file =
+        platform::OpenStreamForReading(platform::ResolveDataPath(name), &notAFile);
+    if (notAFile)
+        qorv::ReportNotAFile(name);
+    if (file == platform::INVALID_FILE)
+        return nullptr;
+    gzFile stream = gzdopen(file, "rb");
+    if (stream == nullptr)
+        platform::CloseFile(file);
+    return stream;
+}
