@@ -385,7 +385,9 @@ bool Config::Load(const char* path)
         mLineSections[i] = section;
         if (!FitsLineBuffer(mLines[i]))
         {
-            strayLine = strayLine != 0 ? strayLine : i + 1;
+            // Too long to read; only a comment may be that long in a configuration file.
+            if (Trimmed(mLines[i]).rfind("//", 0) != 0 && strayLine == 0)
+                strayLine = i + 1;
             continue;
         }
         std::memcpy(line.mLine, mLines[i].c_str(), mLines[i].size() + 1);
@@ -570,10 +572,9 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
 
 void Config::RedirectFolder(ConfigFolder folder, const std::string& fileValue)
 {
-    // The user folder is a system path: the part joined to it takes its separators.
+    // Written back with one separator throughout, the one the folder values use.
     std::string candidate = mUserFolder + mFolders[folder];
-    std::replace(candidate.begin() + static_cast<std::ptrdiff_t>(mUserFolder.size()), candidate.end(), '\\',
-                 '/');
+    std::replace(candidate.begin(), candidate.end(), '/', '\\');
     if (mUserFolderExisted[folder])
     {
         SetFolder(folder, fileValue.c_str());

@@ -150,8 +150,9 @@ int32_t Game::Enter()
 int32_t Game::LoadStaticData()
 {
     gRandomTable.Init();
-    gTireMan.LoadBrands();
     // Without scenes or cars there is no game: one plain line says which data are missing.
+    // The scenes are looked for first, so that a folder without any game data gets that
+    // line and nothing before it.
     if (gSceneList.Build() == 0)
     {
         const std::string folder =
@@ -163,6 +164,7 @@ int32_t Game::LoadStaticData()
         TRACE_LINE(TRACE_ERROR, "No scene files found in %s", folder.c_str());
         return 1;
     }
+    gTireMan.LoadBrands();
     if (gVehMan.LoadVehicles() == 0)
     {
         std::fprintf(stderr,

@@ -1,6 +1,7 @@
 #include "app/vehicle/GarageFileManager.h"
 
 #include "app/core/Dictionary.h"
+#include "app/core/FailedSave.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/vehicle/GarageAutoLoad.h"
@@ -48,6 +49,17 @@ bool Encode(const std::string& name, std::string& out)
     }
     out = encoded;
     return true;
+}
+
+// Copies a default setup into a track folder. A default setup missing from the save folder
+// is no error (the folder stays without it); one that is there but cannot be copied is
+// reported like any failed save.
+void CopySeedSetup(const std::string& source, const std::string& target)
+{
+    platform::FindData found;
+    if (!CopyFile(source.c_str(), target.c_str()) &&
+        platform::StatFindData(platform::ResolveDataPath(source), found))
+        ReportFailedSave(target.c_str());
 }
 
 // The default setup's file name in the track folder: the translated value's file-name part
@@ -225,12 +237,12 @@ bool GarageFileManager::CreateTrackFolders()
                 // A default setup missing from the save folder is no error: the folder stays
                 // without it, and the player's car loads none.
                 if (gGarageAutoLoadData.SetAutoLoadFile(target.c_str(), scene->mDescription, false) == 0)
-                    CopyFile(source.c_str(), target.c_str());
+                    CopySeedSetup(source, target);
                 if (!firstRun)
                     break;
                 continue;
             }
-            CopyFile(source.c_str(), target.c_str());
+            CopySeedSetup(source, target);
         }
     }
     return considered;

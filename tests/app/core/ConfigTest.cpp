@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -330,7 +331,7 @@ TEST_F(ConfigTest, AFileWithALineThatIsNoSettingIsReadButNeverWrittenOver)
         {"[COMPONENTS]\nCPURATING=3\n\nRemember to read the [INSTALL] chapter first.\n", "line 4 "},
         {"[COMPONENTS]\nCPURATING=3\nsee the notes = below\n", "line 3 "},
         {"[COMPONENTS]\nCPURATING=3\n[INSTALL] and more\n", "line 3 "},
-        {"[COMPONENTS]\nCPURATING=3\n// " + std::string(600, 'x') + "\n", "line 3 "},
+        {"[COMPONENTS]\nCPURATING=3\nNOTES " + std::string(600, 'x') + "\n", "line 3 "},
     };
     for (const Case& c : cases)
     {
@@ -361,11 +362,10 @@ TEST_F(ConfigTest, ALargeFileIsKeptWhole)
     ASSERT_TRUE(config.Load(nullptr));
     config.mCpuRating = 4;
     ASSERT_TRUE(config.Save(nullptr));
-    std::string expected = text;
-    expected.replace(expected.find("CPURATING=2"), 11, "CPURATING=4");
+    // Every line read is written back; the keys the file lacked come after its own.
     const std::string written = test::TempDir::Read(mInstall / "Config.ini");
-    EXPECT_EQ(expected.size(), written.size());
-    EXPECT_EQ(0u, written.find(expected.substr(0, expected.find("\n[VERSION]"))));
+    EXPECT_EQ(0u, written.find("[COMPONENTS]\nCPURATING=4\n"));
+    EXPECT_NE(std::string::npos, written.find("\n" + comments + "\n[VERSION]\nVERSION=1.000000"));
 
     std::string huge = comments;
     while (huge.size() <= (16u << 20))
@@ -446,10 +446,12 @@ TEST_F(ConfigTest, NonAdministratorsWorkInTheirDocumentsFolder)
     const std::string user = documents / "QVF/";
     EXPECT_EQ(user, config.GetUserFolder());
     EXPECT_EQ(user + "Config.ini", config.GetFileName());
-    // Joined to the user folder, the folders take its separators.
-    EXPECT_EQ(user + "ReplayData/", config.GetFolder(qorv::CONFIG_REPLAYDIR));
-    EXPECT_EQ(user + "UserData/Log/", config.GetFolder(qorv::CONFIG_LOGDIR));
-    EXPECT_EQ(user + "UserData/", config.GetFolder(qorv::CONFIG_SAVEDIR));
+    // The folders joined to the user folder take one separator throughout.
+    std::string userWritten = user;
+    std::replace(userWritten.begin(), userWritten.end(), '/', '\\');
+    EXPECT_EQ(userWritten + "ReplayData\\", config.GetFolder(qorv::CONFIG_REPLAYDIR));
+    EXPECT_EQ(userWritten + "UserData\\Log\\", config.GetFolder(qorv::CONFIG_LOGDIR));
+    EXPECT_EQ(userWritten + "UserData\\", config.GetFolder(qorv::CONFIG_SAVEDIR));
     EXPECT_STREQ("LOCATIONS\\", config.GetFolder(qorv::CONFIG_TRACKSDIR));
     EXPECT_EQ("replay", test::TempDir::Read(documents / "QVF/ReplayData/one.Vcr"));
     EXPECT_EQ("copied", test::TempDir::Read(documents / "QVF/UserData/loose.txt"));
@@ -459,14 +461,14 @@ TEST_F(ConfigTest, NonAdministratorsWorkInTheirDocumentsFolder)
     // The installation's file is untouched; the user's copy holds the moved folders.
     EXPECT_EQ(std::string::npos, test::TempDir::Read(mInstall / "Config.ini").find("QVF"));
     const std::string written = test::TempDir::Read(documents / "QVF/Config.ini");
-    EXPECT_NE(std::string::npos, written.find("REPLAYDIR=" + user + "ReplayData/\n"));
+    EXPECT_NE(std::string::npos, written.find("REPLAYDIR=" + userWritten + "ReplayData\\\n"));
 
     // The second start finds the folders and takes the absolute ones its file holds.
     mInstall.Write("ReplayData/two.Vcr", "later");
     Config second;
     ASSERT_TRUE(second.MoveToUserFolder(documents.Path()));
     ASSERT_TRUE(second.Load(nullptr));
-    std::string upper = user + "REPLAYDATA/";
+    std::string upper = userWritten + "REPLAYDATA\\";
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(upper, second.GetFolder(qorv::CONFIG_REPLAYDIR));

@@ -126,7 +126,7 @@ TEST(RunGame, MissingGameDataIsNamedAndEndsWithAFailure)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("The game data are missing: no track"), std::string::npos) << said;
     EXPECT_EQ(said.find("ssert"), std::string::npos) << said;
-    EXPECT_EQ(probe.Count(), 0u);
+    EXPECT_EQ(probe.Count(), 0u) << probe.LastText();
     EXPECT_EQ(gGameState.GetState(), GSTATE_EXIT);
     // Exit wrote the configuration back.
     EXPECT_NE(test::TempDir::Read(config).find("[VERSION]"), std::string::npos);

@@ -124,6 +124,19 @@ TEST_F(GarageFileManagerTest, TheFirstRunCopiesEveryDefaultSetupLaterRunsOnlyThe
     EXPECT_FALSE(gGarageFileManager.CreateTrackFolders());
 }
 
+// A default setup that cannot be copied is named in one plain line.
+TEST_F(GarageFileManagerTest, AFailedCopyOfADefaultSetupIsReported)
+{
+    gGarageFileManager.SetRootToPlayerFolder();
+    // A folder stands where the copy is to go.
+    std::filesystem::create_directories(Root() + "/Harwick/Fast.svm");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(gGarageFileManager.CreateTrackFolders());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Fast.svm\"; its old content is kept.")) << said;
+    EXPECT_TRUE(std::filesystem::is_directory(Root() + "/Harwick/Fast.svm"));
+}
+
 TEST_F(GarageFileManagerTest, DefaultSetupsStayInTheSaveFolderAndTheTrackFolder)
 {
     mDir.Write("outside.svm", "secret");
