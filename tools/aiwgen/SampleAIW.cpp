@@ -41,10 +41,15 @@ std::string Number(double value)
 
 std::string Tuple(std::initializer_list<double> values)
 {
-    std::string out = "(";
+    std::string out(1, '(');
     for (const double v : values)
-        out += (out.size() > 1 ? "," : "") + Number(v);
-    return out + ")";
+    {
+        if (out.size() > 1)
+            out += ',';
+        out += Number(v);
+    }
+    out += ')';
+    return out;
 }
 
 // The heading angle of a car placed facing (dx, dz): its forward axis is -z.

@@ -60,15 +60,15 @@ TEST_F(SceneListTest, BuildTakesTheFirstSceneFileFoundWithItsSeasonRaces)
     EXPECT_EQ(nullptr, list.GetSeasonRaceEntry("3Harwick"));
 }
 
-TEST_F(SceneListTest, NoSceneFileIsReportedAndLeavesTheListEmpty)
+// The game object tells the player in one plain line; the list raises no assertion.
+TEST_F(SceneListTest, NoSceneFileLeavesTheListEmptyWithoutAnAssertion)
 {
     WriteScene("Locations/Harwick", "3Harwick", "");
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     SceneList list;
     EXPECT_EQ(0, list.Build());
     EXPECT_EQ(0, list.NumScenes());
-    ASSERT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"No scene files found - check log file\""), probe.LastText());
+    EXPECT_EQ(0u, probe.Count()) << probe.LastText();
 }
 
 TEST_F(SceneListTest, ASceneWithoutSeasonRaceFileHasNoChecksum)
