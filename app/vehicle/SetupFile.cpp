@@ -3,6 +3,7 @@
 // reads them back over the car.
 #include "app/vehicle/VehicleSetup.h"
 
+#include "app/core/FailedSave.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
@@ -175,8 +176,7 @@ int32_t VehicleSetup::WriteFile(const char* path, bool force)
     // The file replaces the old one only when it was written whole.
     if (!file.Close())
     {
-        if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "Failed to write %s", path);
+        ReportFailedSave(path);
         return -1;
     }
     mChanged = false;

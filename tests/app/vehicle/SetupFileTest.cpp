@@ -110,10 +110,14 @@ TEST(SetupFile, AFailedWriteKeepsTheOldFile)
     const std::string path = dir.Write("Old.svm", "old setup\n");
     VehicleSetup setup = NumberedSetup();
     {
-        test::BoxProbe probe; // the file layer reports the failed close
+        // One plain line names the file; no assertion comes before it.
+        test::BoxProbe probe;
         test::FailingWrite failing(1);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(-1, setup.WriteFile(path.c_str(), false));
-        EXPECT_EQ(1u, probe.Count());
+        EXPECT_EQ("Could not save \"" + path + "\"; its old content is kept.\n",
+                  testing::internal::GetCapturedStderr());
+        EXPECT_EQ(0u, probe.Count());
     }
     EXPECT_EQ("old setup\n", test::TempDir::Read(path));
     EXPECT_TRUE(setup.mChanged);
