@@ -73,7 +73,9 @@ TEST_F(StewardStartTest, TheFirstSessionFollowsTheGameMode)
         mSteward.ChooseFirstSession();
         EXPECT_EQ(gGameState.mSession, c.expected) << "mode " << c.mode;
         if (c.mode != SETTING_CHAMPIONSHIP)
+        {
             EXPECT_EQ(gPlrFile.GAMEOPT_race_session.Get(), gGameState.mSession) << "mode " << c.mode;
+        }
     }
 }
 
