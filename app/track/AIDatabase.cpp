@@ -48,6 +48,7 @@ void AIDatabase::SetDefaults()
     mGrooveWidth = 6.0f;
     mGrooveWidthWet = 4.3125f;
     mPredictedLapTime = -1.0f;
+    mOpenPathPlans = 0;
 }
 
 void AIDatabase::Init()

@@ -169,6 +169,9 @@ public:
     int32_t mWeatherPhase = 0;
     float mWeatherDryness = 0.0f;
     int32_t mWeatherCursor = -1;
+    // Speed plans that met the end of a path without successors (a broken loop in the file):
+    // the first is reported, the rest only counted, until the next file is read.
+    int32_t mOpenPathPlans = 0;
 
 private:
     // Makes the two default waypoints, each the other's neighbour.

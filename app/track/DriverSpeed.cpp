@@ -67,7 +67,9 @@ void Driver::PlanSpeed()
         gAIDatabase.FindNearestWaypointOnBranch(vehicle.mPosition, CurrentWaypoint(), mBranch, false);
     Waypoint* f0 = Successor(nearest);
     Waypoint* f = Successor(f0);
-    DIALOG_ASSERT(f != 0 && "crrtwp != 0");
+    // A broken path would report at every tick of every car: once is enough.
+    if (f == nullptr && gAIDatabase.mOpenPathPlans++ == 0)
+        DIALOG_ASSERT(f != 0 && "crrtwp != 0");
     const bool approaching = mPitApproach != 0 && mPitWaypoint != nullptr;
 
     if (approaching)

@@ -243,11 +243,15 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     if (sources.dedicated || sources.scene == nullptr)
     {
         building = false;
+        // Without it the session has no ground: the log says so in plain words, once a load.
         if (ReadCache(sources.cachePath) != 0)
         {
             Clear();
-            TRACE_LINE(TRACE_ERROR, "Could not read the track surface cache \"%s\"",
-                       sources.cachePath.c_str());
+            TRACE_LINE(
+                TRACE_ERROR,
+                "The track's surface cannot be loaded: its cache file \"%s\" is missing or damaged, and "
+                "without the track's scene it cannot be made again",
+                sources.cachePath.c_str());
             result = sources.dedicated ? -1 : 0;
         }
     }

@@ -14,6 +14,7 @@
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,11 +27,44 @@ namespace
 
 constexpr size_t kVertexRecordSize = 16;
 constexpr size_t kTriangleRecordSize = 34;
-// The smallest node record: a leaf's range and flags.
+// The smallest node record, a leaf's range and flags, and the largest without its
+// triangles, an inner node's with its angle byte.
 constexpr size_t kMinNodeRecordSize = 9;
-// A decompressed cache larger than this is refused.
-constexpr size_t kMaxCacheBytes = size_t(512) << 20;
+constexpr size_t kMaxNodeRecordSize = 10;
+// A decompressed cache is refused beyond what its counts need, and beyond this in any case.
+constexpr size_t kMaxCacheBytes = size_t(64) << 20;
 constexpr uint64_t kIndexMask = (uint64_t(1) << 21) - 1;
+
+// The fields before the vertex records.
+struct CacheHead
+{
+    char text[HTree::kCacheHeaderSize];
+    uint32_t checksum;
+    double grid[4];
+    int32_t polys;
+    int32_t sections;
+    int32_t vertices;
+};
+constexpr size_t kCacheHeadSize = HTree::kCacheHeaderSize + 4 + 4 * 8 + 3 * 4;
+
+bool ReadHead(HTreeByteReader& in, CacheHead& head)
+{
+    if (!in.GetBytes(head.text, sizeof(head.text)) || !in.GetU32(head.checksum))
+        return false;
+    for (double& value : head.grid)
+        if (!in.GetDouble(value))
+            return false;
+    return in.GetI32(head.polys) && in.GetI32(head.sections) && in.GetI32(head.vertices);
+}
+
+// The most bytes a cache with the head's counts can hold; 0 for counts no cache has.
+uint64_t LargestCache(const CacheHead& head)
+{
+    if (head.polys < 0 || head.sections < 0 || head.vertices < 0)
+        return 0;
+    return kCacheHeadSize + uint64_t(head.vertices) * kVertexRecordSize +
+           uint64_t(head.polys) * kTriangleRecordSize + uint64_t(head.sections) * kMaxNodeRecordSize;
+}
 
 int32_t ReadRecord(HTreePoly& poly, HTreeByteReader& in, HTreePackContext& context)
 {
@@ -65,7 +99,11 @@ int32_t ReadRecord(HTreePoly& poly, HTreeByteReader& in, HTreePackContext& conte
     }
     for (int32_t i = 0; i < 6; ++i)
         triangle.mVertex[i] = &vertex[i];
-    return poly.Fit(triangle, true);
+    if (poly.Fit(triangle, true) != 0)
+        return -1;
+    // Corners that rounding left on one line in plan can still take a surface, but their
+    // edge lines meet nowhere.
+    return poly.HasParallelEdges() ? -1 : 0;
 }
 
 } // namespace
@@ -109,21 +147,17 @@ int32_t HTreeSection::Read(HTreeByteReader& in, HTreePackContext& context, int32
 int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
 {
     HTreeByteReader in(data, size);
-    char header[kCacheHeaderSize];
-    if (!in.GetBytes(header, sizeof(header)) || std::memcmp(header, kCacheHeader, sizeof(header)) != 0)
+    CacheHead head;
+    if (!ReadHead(in, head) || std::memcmp(head.text, kCacheHeader, sizeof(head.text)) != 0)
         return -1;
-    uint32_t checksum;
-    if (!in.GetU32(checksum) || (mSceneCollected && checksum != mGeometryChecksum))
+    if (mSceneCollected && head.checksum != mGeometryChecksum)
         return -1;
-    double grid[4];
-    int32_t n;
-    int32_t sections;
-    int32_t numVertices;
-    for (double& value : grid)
-        if (!in.GetDouble(value) || !std::isfinite(value))
+    for (const double value : head.grid)
+        if (!std::isfinite(value))
             return -1;
-    if (!in.GetI32(n) || !in.GetI32(sections) || !in.GetI32(numVertices))
-        return -1;
+    const int32_t n = head.polys;
+    const int32_t sections = head.sections;
+    const int32_t numVertices = head.vertices;
     if (n < 0 || numVertices < 0 || sections != CountSections(n))
         return -1;
     // The records must fit in what is left before anything is allocated for them.
@@ -132,6 +166,7 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
     if (needed > in.Remaining())
         return -1;
 
+    const double* grid = head.grid;
     mOriginX = grid[0];
     mScaleX = grid[1];
     mOriginZ = grid[2];
@@ -154,6 +189,9 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
         if (context.mNumPolys != n || context.mNumSections != sections)
             return -1;
     }
+    // Bytes beyond the last record are no part of a cache.
+    if (in.Remaining() != 0)
+        return -1;
     // The file carries no overlap marks; recomputing them lets callers trust a triangle
     // that overlaps nothing without searching the tree.
     std::vector<uint8_t> marks(static_cast<size_t>(n));
@@ -162,7 +200,7 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < n; ++i)
         mPolys[static_cast<size_t>(i)].mOverlaps = marks[static_cast<size_t>(i)];
     if (!mSceneCollected)
-        mGeometryChecksum = checksum;
+        mGeometryChecksum = head.checksum;
     return 0;
 }
 
@@ -171,14 +209,23 @@ int32_t HTree::ReadCache(const std::string& path)
     SmartFile file;
     if (path.empty() || !file.ReadOpen(path.c_str(), SFMODE_BINARY))
         return -1;
-    std::vector<uint8_t> bytes;
+    // The head's counts bound the rest: a stream that inflates beyond them is refused as soon
+    // as it does, not after it filled memory.
+    std::vector<uint8_t> bytes(kCacheHeadSize);
+    bytes.resize(
+        static_cast<size_t>(std::max(file.Read(bytes.data(), static_cast<int32_t>(kCacheHeadSize)), 0)));
+    HTreeByteReader headBytes(bytes.data(), bytes.size());
+    CacheHead head;
+    if (!ReadHead(headBytes, head))
+        return -1;
+    const uint64_t largest = std::min<uint64_t>(LargestCache(head), kMaxCacheBytes);
     uint8_t piece[65536];
     for (;;)
     {
         const int32_t count = file.Read(piece, static_cast<int32_t>(sizeof(piece)));
         if (count <= 0)
             break;
-        if (bytes.size() + static_cast<size_t>(count) > kMaxCacheBytes)
+        if (bytes.size() + static_cast<size_t>(count) > largest)
             return -1;
         bytes.insert(bytes.end(), piece, piece + count);
     }

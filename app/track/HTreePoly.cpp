@@ -172,6 +172,25 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
     return 0;
 }
 
+namespace
+{
+
+// The determinant of two edge lines; 0 when they are parallel.
+double EdgeDeterminant(const float* p, const float* q)
+{
+    return static_cast<double>(p[0]) * q[1] - static_cast<double>(q[0]) * p[1];
+}
+
+} // namespace
+
+bool HTreePoly::HasParallelEdges() const
+{
+    for (int32_t i = 0; i < 3; ++i)
+        if (EdgeDeterminant(mEdge[i], mEdge[(i + 1) % 3]) == 0.0)
+            return true;
+    return false;
+}
+
 bool HTreePoly::OverlapsRect(float x0, float x1, float z0, float z1) const
 {
     const double X0 = x0 - kRectMargin;
@@ -185,7 +204,7 @@ bool HTreePoly::OverlapsRect(float x0, float x1, float z0, float z1) const
     {
         const float* p = mEdge[i];
         const float* q = mEdge[(i + 1) % 3];
-        const double determinant = static_cast<double>(p[0]) * q[1] - static_cast<double>(q[0]) * p[1];
+        const double determinant = EdgeDeterminant(p, q);
         if (determinant == 0.0)
         {
             DIALOG_ASSERT(!"How is this possible?");

@@ -79,6 +79,9 @@ public:
     int32_t Fit(const HTreeBuildPoly& triangle, bool sink);
     // Whether the triangle touches the rectangle widened by 1 cm on every side.
     bool OverlapsRect(float x0, float x1, float z0, float z1) const;
+    // Whether two of the edge lines are parallel, so that they meet in no corner: no
+    // triangle, only what a damaged cache file can hold.
+    bool HasParallelEdges() const;
 
     // Coefficients of x², z², x·z, x, z and 1.
     double mSurface[6] = {};

@@ -306,7 +306,11 @@ bool SmartFile::Close()
     }
     else if (mGZFile != nullptr)
     {
+        // A read stream: one that ended inside a truncated gzip member (Z_BUF_ERROR) loses
+        // nothing by closing; the reader already found its data short.
         close = gzclose(mGZFile);
+        if (close == Z_BUF_ERROR)
+            close = Z_OK;
         mGZFile = nullptr;
     }
     else if (mUncFile != nullptr)

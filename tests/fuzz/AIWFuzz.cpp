@@ -35,7 +35,8 @@ void Check(bool condition)
 
 void CheckDatabase(const AIDatabase& db)
 {
-    Check(db.mNumWaypoints >= 2 && db.mNumWaypoints <= AIDatabase::kMaxWaypoints);
+    // A file that declares one waypoint keeps it; one that declares none gets the two defaults.
+    Check(db.mNumWaypoints >= 1 && db.mNumWaypoints <= AIDatabase::kMaxWaypoints);
     Check(db.mNumPitLanes >= 1 && db.mNumPitLanes <= AIDatabase::kMaxPitLanes);
     Check(db.mGridSpots.size() == static_cast<size_t>(db.mNumGridSpots));
     Check(db.mTeleportSpots.size() == static_cast<size_t>(db.mNumGridSpots));

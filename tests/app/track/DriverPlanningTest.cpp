@@ -8,9 +8,12 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
 
+#include "support/BoxProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace qorv
 {
@@ -161,6 +164,26 @@ TEST_F(DriverPlanningTest, ACarLeavingItsGarageKeepsStraightForTheGarageDepth)
     // A car prepared on its grid spot is never held.
     AI().PrepareStart(false);
     EXPECT_EQ(pedals(0.0f), 0.4f);
+}
+
+// A main path that ends (a broken loop in the AI file) is reported at the first plan that
+// meets it; the plans after it, of every tick and car, are only counted.
+TEST_F(DriverPlanningTest, ABrokenPathIsReportedOnceThenCounted)
+{
+    Waypoint* w = Straight();
+    Waypoint* end = Ahead(w, 1);
+    Waypoint* const next = end->next;
+    end->next = nullptr;
+    test::BoxProbe boxes;
+    for (int32_t tick = 0; tick < 40; ++tick)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        AI().PlanSpeed();
+    }
+    end->next = next;
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_NE(std::string::npos, boxes.LastText().find("crrtwp != 0"));
+    EXPECT_EQ(40, gAIDatabase.mOpenPathPlans);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // "no cache", and the cache's name and place are safe.
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/track/HTreeBytes.h"
 #include "app/track/HTreePolyList.h"
+#include "engine/util/SmartFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -192,14 +194,41 @@ TEST_F(HTreeCacheTest, WithoutASceneTheCacheIsTheOnlySourceAndIsNeverReplaced)
     EXPECT_EQ(built.GetNumPolys(), read.GetNumPolys());
     EXPECT_EQ(built.GetGeometryChecksum(), read.GetGeometryChecksum());
     EXPECT_EQ(bytes, test::TempDir::Read(mSources.cachePath));
+}
 
-    // A dedicated server without a usable cache cannot run the session; nothing is written.
-    mSources.cachePath = mDir / "Log/HAT/Missing.hat";
-    mSources.dedicated = true;
-    HTree server;
-    EXPECT_EQ(-1, server.Build(mSources, 2));
-    EXPECT_EQ(0, server.GetNumPolys());
-    EXPECT_FALSE(fs::exists(mSources.cachePath));
+// Without a scene and without a usable cache there is no ground: the tree stays empty, a
+// dedicated server does not run the session, and nothing is written.
+TEST_F(HTreeCacheTest, WithoutASceneOrAUsableCacheTheTreeStaysEmpty)
+{
+    const test::TrackSurface surface = Sample();
+    HTree built;
+    ASSERT_TRUE(BuildAndWasWritten(built, surface));
+    std::string damaged = test::TempDir::Read(mSources.cachePath);
+    damaged.resize(damaged.size() / 2);
+    const std::string damagedPath = mDir.Write("Log/HAT/Damaged.hat", damaged);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        bool dedicated;
+        int32_t result;
+    } cases[] = {
+        {"missing", mDir / "Log/HAT/Missing.hat", false, 0},
+        {"damaged", damagedPath, false, 0},
+        {"missing on the dedicated server", mDir / "Log/HAT/Missing.hat", true, -1},
+        {"damaged on the dedicated server", damagedPath, true, -1},
+    };
+    for (const auto& c : cases)
+    {
+        mSources.scene = nullptr;
+        mSources.cachePath = c.path;
+        mSources.dedicated = c.dedicated;
+        HTree tree;
+        EXPECT_EQ(c.result, tree.Build(mSources, 2)) << c.name;
+        EXPECT_EQ(0, tree.GetNumPolys()) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(mDir / "Log/HAT/Missing.hat"));
+    EXPECT_EQ(damaged, test::TempDir::Read(damagedPath));
 }
 
 TEST_F(HTreeCacheTest, FaultsInTheFileMeanNoCache)
@@ -249,6 +278,7 @@ TEST_F(HTreeCacheTest, FaultsInTheFileMeanNoCache)
          }},
         {"unknown terrain", [&](std::vector<uint8_t>& b) { b[record + 32] = 9; }},
         {"short file", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
+        {"a byte beyond the last record", [](std::vector<uint8_t>& b) { b.push_back(0); }},
     };
     for (const Case& c : cases)
     {
@@ -261,6 +291,84 @@ TEST_F(HTreeCacheTest, FaultsInTheFileMeanNoCache)
     }
     HTree tree;
     EXPECT_EQ(0, tree.DecodeCache(good.data(), good.size()));
+}
+
+// A cache of one triangle over three vertices (x, z) at height 0, read without a scene.
+std::vector<uint8_t> OneTriangleCache(const float (&corner)[3][2])
+{
+    std::vector<uint8_t> bytes;
+    qorv::HTreeByteWriter out(bytes);
+    out.PutBytes(HTree::kCacheHeader, HTree::kCacheHeaderSize);
+    out.PutU32(0);
+    for (const double grid : {-10.0, 1.0, -10.0, 1.0})
+        out.PutDouble(grid);
+    out.PutI32(1);
+    out.PutI32(static_cast<int32_t>(HTree::CountSections(1)));
+    out.PutI32(3);
+    for (const auto& c : corner)
+    {
+        out.PutFloat(c[0]);
+        out.PutDouble(0.0);
+        out.PutFloat(c[1]);
+    }
+    out.PutFloat(0.0f);
+    out.PutFloat(0.0f);
+    out.PutU8(static_cast<uint8_t>(-1));
+    for (int i = 0; i < 3; ++i)
+        out.PutDouble(0.0);
+    out.PutU64(0 | uint64_t(1) << 21 | uint64_t(2) << 42);
+    out.PutU16(0);
+    return bytes;
+}
+
+// Corners on one line in plan fit a flat surface, but their edge lines are parallel and meet
+// in no corner: a tree holding such a triangle cannot say what it covers, so the file is
+// refused whole.
+TEST(HTreeCacheTriangles, ATriangleWhoseEdgesAreParallelMeansNoCache)
+{
+    test::InstallSurfaceTerrains();
+    const struct
+    {
+        const char* name;
+        float corner[3][2];
+        int32_t result;
+    } cases[] = {
+        {"a triangle", {{0.0f, 0.0f}, {4.0f, 0.0f}, {0.0f, 4.0f}}, 0},
+        {"corners on one line", {{0.0f, 0.0f}, {4.0f, 0.0f}, {8.0f, 0.0f}}, -1},
+        {"corners on a slanting line", {{0.0f, 0.0f}, {2.0f, 3.0f}, {4.0f, 6.0f}}, -1},
+        {"two corners in one place", {{0.0f, 0.0f}, {0.0f, 0.0f}, {4.0f, 4.0f}}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> bytes = OneTriangleCache(c.corner);
+        HTree tree;
+        EXPECT_EQ(c.result, tree.DecodeCache(bytes.data(), bytes.size())) << c.name;
+    }
+}
+
+// A small file that inflates to far more than its counts need is refused: a valid head with
+// no triangles, then 8 MB of zeros in a few kilobytes of gzip.
+TEST_F(HTreeCacheTest, AStreamInflatingBeyondItsCountsIsRefused)
+{
+    const test::TrackSurface empty;
+    HTree built;
+    ASSERT_TRUE(BuildAndWasWritten(built, empty));
+    const std::vector<uint8_t> head = built.GetPackedCache();
+    const std::string bomb = mDir / "Log/HAT/Bomb.hat";
+    {
+        SmartFile file;
+        ASSERT_TRUE(file.WriteOpen(bomb.c_str(), SFCOMPRESS_LEVEL9, SFMODE_BINARY, true, true));
+        file.Write(head.data(), static_cast<int32_t>(head.size()));
+        const std::vector<uint8_t> zeros(1 << 20);
+        for (int i = 0; i < 8; ++i)
+            file.Write(zeros.data(), static_cast<int32_t>(zeros.size()));
+        ASSERT_TRUE(file.Close());
+    }
+    ASSERT_LT(fs::file_size(bomb), 100000u);
+    HTree tree;
+    EXPECT_EQ(-1, tree.ReadCache(bomb));
+    HTree good;
+    EXPECT_EQ(0, good.ReadCache(mSources.cachePath));
 }
 
 TEST(HTreeCachePath, NamesASingleFileBelowTheLogFolder)

@@ -1,0 +1,58 @@
+// How cleanly the computer cars race: the sample race of 21 cars for five simulated minutes
+// from the green flag, one run per seed (the random tables and the race's generators), with
+// what a steward would note of the computer cars (test::RaceQuality): spins per car-lap, the
+// farthest a car strayed beyond the track's edge, retirements without a drawn mechanical
+// failure and the worst median lap over the car's best. Each race's notes go to stderr.
+//     chicane_bench --benchmark_filter=BM_RaceQuality
+#include "app/support/RaceQuality.h"
+#include "app/support/SampleRace.h"
+
+#include "bench/BenchFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+constexpr int32_t kCars = 21;
+constexpr double kRaceSeconds = 300.0;
+constexpr double kFrame = 1.0 / 40.0;
+
+void BM_RaceQuality(benchmark::State& state)
+{
+    const auto seed = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state)
+    {
+        // The race's random tables are filled from this seed when the session starts.
+        setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
+        test::SampleRace race;
+        if (!race.Start(BenchFolder("quality" + std::to_string(seed)), kCars))
+        {
+            state.SkipWithError(race.Error().c_str());
+            return;
+        }
+        race.RestartAndGoGreen(seed);
+        test::RaceQuality quality;
+        quality.Begin(race.Now());
+        while (race.Now() < kRaceSeconds)
+        {
+            race.Run(kFrame);
+            quality.Look(race.Now());
+        }
+        std::fprintf(stderr, "seed %u\n%s", seed, quality.Report().c_str());
+        const int32_t laps = quality.CarLaps();
+        state.counters["car_laps"] = laps;
+        state.counters["spins"] = quality.Spins();
+        state.counters["spins_per_car_lap"] = laps > 0 ? static_cast<double>(quality.Spins()) / laps : 0.0;
+        state.counters["worst_off_m"] = quality.WorstOffTrack();
+        state.counters["unplanned_retired"] = quality.UnplannedRetirements();
+        state.counters["median_over_best_pct"] = 100.0 * quality.WorstMedianOverBest();
+    }
+}
+BENCHMARK(BM_RaceQuality)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

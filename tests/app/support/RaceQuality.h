@@ -1,0 +1,62 @@
+// What a race steward would note of the computer cars' driving, looked at after every frame:
+// spins (the car's heading more than 90 degrees from its velocity above walking pace), how far
+// a car strayed beyond the track's edge, the laps each car completed with their times, and the
+// retirements with their reasons. The race test and the race benchmark read the same figures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test
+{
+
+struct CarQuality
+{
+    int32_t slot = 0;
+    int32_t spins = 0;
+    // Metres beyond the edge at the worst moment, 0 when never off.
+    float worstOffTrack = 0.0f;
+    // Where along the lap each spin began, metres.
+    std::vector<float> spinDistances;
+    std::vector<float> lapTimes;
+    // The retirement reason's name, empty while the car runs, and whether the car was in the
+    // pit lane when it retired (the pit crew's call, not the driving).
+    std::string retired;
+    bool retiredInPits = false;
+
+    float BestLap() const;
+    float MedianLap() const;
+};
+
+class RaceQuality
+{
+public:
+    // Watches every computer-driven car of the running session from now on.
+    void Begin(double now);
+    void Look(double now);
+
+    const std::vector<CarQuality>& Cars() const { return mCars; }
+    int32_t CarLaps() const;
+    int32_t Spins() const;
+    // The largest median lap over best lap of the cars with two laps or more, less one.
+    float WorstMedianOverBest() const;
+    float WorstOffTrack() const;
+    // Retirements out on the track whose reason is not a mechanical failure the race drew.
+    int32_t UnplannedRetirements() const;
+    // One line per car and a summary, for a log.
+    std::string Report() const;
+
+private:
+    struct Seen
+    {
+        float lastDistance = 0.0f;
+        double lapStart = -1.0;
+        bool spinning = false;
+        bool inPits = false;
+    };
+    std::vector<CarQuality> mCars;
+    std::vector<Seen> mSeen;
+};
+
+} // namespace test
