@@ -1,6 +1,10 @@
 // Reading a vehicle file of about 1 MB (its keys over and over, with comments and keys no
-// vehicle file has), against reading the same bytes from the file.
+// vehicle file has), against reading the same bytes from the file; and reading a setup file
+// of 2.4 MB of notes, whose lines are appended one by one to the setup's text.
 #include "app/player/VehData.h"
+#include "app/vehicle/VehLoadParser.h"
+#include "app/vehicle/VehicleLoadData.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "bench/BenchFolder.h"
 #include "bench/RawRead.h"
 
@@ -8,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace
@@ -85,5 +90,44 @@ void BM_VehDataRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 BENCHMARK(BM_VehDataRead)->Unit(benchmark::kMillisecond);
+
+constexpr size_t kSetupBytes = 2400u * 1000u;
+
+// A setup file of 120-character notes lines; returns its path.
+std::string NotesSetupFile()
+{
+    const std::string path = BenchFolder("setup") + "/Notes.svm";
+    if (!std::filesystem::exists(path))
+    {
+        const std::string line = "Notes=\"" + std::string(120, 'n') + "\"\n";
+        std::string text = "[GENERAL]\n";
+        while (text.size() < kSetupBytes)
+            text += line;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+void BM_SetupNotesRawRead(benchmark::State& state)
+{
+    RawRead(state, NotesSetupFile());
+}
+BENCHMARK(BM_SetupNotesRawRead)->Unit(benchmark::kMillisecond);
+
+void BM_SetupNotesRead(benchmark::State& state)
+{
+    const std::string path = NotesSetupFile();
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state)
+    {
+        qorv::VehicleLoadData load;
+        auto setup = std::make_unique<qorv::VehicleSetup>();
+        benchmark::DoNotOptimize(qorv::LoadVehicleFile(load, path.c_str(), *setup, qorv::VEHFILE_SETUP));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_SetupNotesRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

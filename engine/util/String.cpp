@@ -3,11 +3,12 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
 
-String::String() : mpStr(nullptr), mCurrentSize(-1)
+String::String() : mpStr(nullptr), mCurrentSize(-1), mLength(0)
 {
 }
 
@@ -54,11 +55,6 @@ const char* String::c_str() const
     return mpStr != nullptr ? mpStr : "";
 }
 
-int32_t String::Length() const
-{
-    return mpStr != nullptr ? static_cast<int32_t>(std::strlen(mpStr)) : 0;
-}
-
 int32_t String::Assign(const char* text)
 {
     if (text == nullptr)
@@ -72,6 +68,7 @@ int32_t String::Assign(const char* text)
         mCurrentSize = length;
     }
     std::memmove(mpStr, text, static_cast<size_t>(length) + 1);
+    mLength = length;
     return 0;
 }
 
@@ -90,23 +87,27 @@ void String::Append(const char* text)
         Assign(text);
         return;
     }
-    const size_t current = std::strlen(mpStr);
+    const size_t current = static_cast<size_t>(mLength);
     const size_t added = std::strlen(text);
     const int32_t needed = static_cast<int32_t>(current + added);
     if (mCurrentSize < needed)
     {
         // text may point into the old buffer, so it is copied before that buffer goes.
-        char* grown = new char[static_cast<size_t>(needed) + 1];
+        const int32_t capacity = mCurrentSize < INT32_MAX / 2 ? std::max(needed, mCurrentSize * 2) : needed;
+        char* grown = new char[static_cast<size_t>(capacity) + 1];
         std::memcpy(grown, mpStr, current);
         std::memcpy(grown + current, text, added);
         grown[needed] = '\0';
         delete[] mpStr;
         mpStr = grown;
-        mCurrentSize = needed;
-        return;
+        mCurrentSize = capacity;
     }
-    std::memmove(mpStr + current, text, added);
-    mpStr[needed] = '\0';
+    else
+    {
+        std::memmove(mpStr + current, text, added);
+        mpStr[needed] = '\0';
+    }
+    mLength = needed;
 }
 
 int32_t String::Insert(int32_t index, const char* text, int32_t growth)
@@ -133,6 +134,7 @@ int32_t String::Insert(int32_t index, const char* text, int32_t growth)
     }
     std::memmove(mpStr + index + length, mpStr + index, static_cast<size_t>(current - index) + 1);
     std::memcpy(mpStr + index, piece.data(), static_cast<size_t>(length));
+    mLength = current + length;
     return 0;
 }
 
@@ -141,7 +143,10 @@ int32_t String::Delete(int32_t first, int32_t end)
     if (first < 0 || first > end || end > Length())
         return -1;
     if (mpStr != nullptr)
-        std::memmove(mpStr + first, mpStr + end, std::strlen(mpStr + end) + 1);
+    {
+        std::memmove(mpStr + first, mpStr + end, static_cast<size_t>(mLength - end) + 1);
+        mLength -= end - first;
+    }
     return 0;
 }
 

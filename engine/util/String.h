@@ -21,7 +21,8 @@ public:
     int32_t Assign(const char* text);
     String& operator=(const char* text);
 
-    // A null text changes nothing.
+    // A null text changes nothing. A buffer too small grows to at least twice its size, so
+    // that a text built by many appends costs time in proportion to its length.
     void Append(const char* text);
 
     // Inserts text before the character at index; when the buffer must grow it grows by at
@@ -47,8 +48,10 @@ public:
     int32_t Capacity() const { return mCurrentSize; }
 
 private:
-    int32_t Length() const;
+    int32_t Length() const { return mLength; }
 
     char* mpStr;
     int32_t mCurrentSize;
+    // The text's length, kept so that an append needs no scan of the text before it.
+    int32_t mLength;
 };

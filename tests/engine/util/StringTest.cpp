@@ -46,20 +46,33 @@ TEST(String, CopiesOwnTheirBuffers)
     EXPECT_STREQ("", c.c_str());
 }
 
-TEST(String, AppendGrowsToTheExactLength)
+TEST(String, AppendGrowsAtLeastTwofold)
 {
     String s;
     s.Append("ab");
     EXPECT_EQ(2, s.Capacity());
-    s.Append("cde");
+    s.Append("c");
+    EXPECT_EQ(4, s.Capacity()); // twice the old buffer, not the three characters asked
+    s.Append("de");
     EXPECT_STREQ("abcde", s.c_str());
-    EXPECT_EQ(5, s.Capacity());
+    EXPECT_EQ(8, s.Capacity());
+    s.Append("0123456789abcdefghijklmn"); // more than twice: the length asked
+    EXPECT_EQ(29, s.Capacity());
+    EXPECT_STREQ("abcde0123456789abcdefghijklmn", s.c_str());
     s.Append(nullptr);
-    s.Append(s.c_str()); // its own text, while the buffer is replaced
-    EXPECT_STREQ("abcdeabcde", s.c_str());
-    s.Assign("a");
-    s.Append(s.c_str()); // its own text, in place
-    EXPECT_STREQ("aa", s.c_str());
+    EXPECT_STREQ("abcde0123456789abcdefghijklmn", s.c_str());
+
+    String own("abcde");
+    own.Append(own.c_str()); // its own text, while the buffer is replaced
+    EXPECT_STREQ("abcdeabcde", own.c_str());
+    own.Assign("a");
+    own.Append(own.c_str()); // its own text, in place
+    EXPECT_STREQ("aa", own.c_str());
+    // Length kept through inserts and deletes.
+    own.Insert(1, "xyz", 0);
+    own.Delete(0, 2);
+    own.Append("!");
+    EXPECT_STREQ("yza!", own.c_str());
 }
 
 TEST(String, InsertUsesGrowthAndBounds)
