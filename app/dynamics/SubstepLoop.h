@@ -48,16 +48,13 @@ template <class Model> void RunSubsteps(Model& model, double& clock, double dt, 
                 model.FinishSubstep(h);
             }
         }
-        if (remaining > h)
-        {
-            clock = t0 + h;
-            remaining -= h;
-            h = remaining;
-        }
-        else
-        {
+        // The clock ends each sub-step at its end, so a following step starts where this
+        // one ended.
+        clock = t0 + h;
+        if (remaining <= h)
             break;
-        }
+        remaining -= h;
+        h = remaining;
     }
 }
 

@@ -69,10 +69,12 @@ TEST(SubstepLoop, AShortenedSubstepIsTakenOnceAndTheRestFollows)
         ASSERT_EQ(c.lengths.size(), model.finished.size());
         for (size_t i = 0; i < c.lengths.size(); ++i)
             EXPECT_DOUBLE_EQ(c.lengths[i], model.finished[i]) << i;
+        // The next step starts where this one ends, not half a sub-step early.
+        EXPECT_DOUBLE_EQ(10.0 + c.dt, clock);
     }
 }
 
-TEST(SubstepLoop, TheFloorIsExactAndTheClockRunsThroughTheSubsteps)
+TEST(SubstepLoop, TheFloorIsExactAndTheClockEndsAtTheStepsEnd)
 {
     ScriptedModel model;
     model.fractions = {1e-9};
@@ -81,9 +83,7 @@ TEST(SubstepLoop, TheFloorIsExactAndTheClockRunsThroughTheSubsteps)
     ASSERT_GE(model.finished.size(), 2u);
     EXPECT_EQ(std::ldexp(1.0, -18), model.finished[1]);
     EXPECT_EQ(1, model.rewinds);
-    // The last sub-step leaves the clock at its midpoint, inside the step.
-    EXPECT_GT(clock, 0.0);
-    EXPECT_LT(clock, kDt);
+    EXPECT_DOUBLE_EQ(kDt, clock);
 }
 
 } // namespace
