@@ -26,6 +26,12 @@ constexpr double kFullSensitivitySpeed = 64.0;
 // player's own.
 constexpr uint8_t kAutoPitLevels[HDVehicle::kNumAids] = {2, 2, 2, 3, 1, 0, 0, 3, 2, 2, 0};
 
+// An input held to its range where it enters the model; one that is not a number counts as 0.
+float HeldInput(float value, float low)
+{
+    return std::isfinite(value) ? std::clamp(value, low, 1.0f) : 0.0f;
+}
+
 bool InPitLane(const Slot* slot)
 {
     return slot != nullptr && slot->mVehicle.mPitModel.mInPitLane != 0;
@@ -49,6 +55,11 @@ void HDVehicle::UpdateControls()
     if (mControlsEnabled)
     {
         gHWInput.GetDrivingControls(static_cast<float>(mStepTime), in);
+        in.mSteering = HeldInput(in.mSteering, -1.0f);
+        in.mThrottle = HeldInput(in.mThrottle, 0.0f);
+        in.mBrake = HeldInput(in.mBrake, 0.0f);
+        in.mHandbrake = HeldInput(in.mHandbrake, 0.0f);
+        in.mClutch = HeldInput(in.mClutch, 0.0f);
         if (gPlrFile.CONTROL_mouse_gears.Get())
         {
             const int32_t delta = gHWMouse.TakeWheelDelta();

@@ -263,6 +263,37 @@ TEST_F(DriverControls, TheSteeringMovesTheRackEnds)
         EXPECT_NEAR(arm.mRestX + 0.5 * arm.mFullLockTravel, arm.mEnd->mOffset.x, 1e-12);
 }
 
+TEST_F(DriverControls, InputsAreHeldToTheirRangesAndNotANumberCountsAsZero)
+{
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    struct Case
+    {
+        const char* name;
+        float steering, throttle, brake, clutch;
+        double wantSteering, wantThrottle, wantBrake, wantClutch;
+    };
+    const Case cases[] = {
+        {"in range", -0.5f, 0.25f, 0.75f, 0.5f, -0.5, 0.25, 0.75, 0.5},
+        {"beyond full", 5.0f, 3.0f, 2.0f, 7.0f, 1.0, 1.0, 1.0, 1.0},
+        {"below rest", -5.0f, -1.0f, -2.0f, -0.5f, -1.0, 0.0, 0.0, 0.0},
+        {"not a number", nan, nan, nan, nan, 0.0, 0.0, 0.0, 0.0},
+        {"infinite", inf, -inf, inf, -inf, 0.0, 0.0, 0.0, 0.0},
+    };
+    HD& hd = Car();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drive(c.steering, c.throttle, c.brake, c.clutch);
+        ControlsStep();
+        EXPECT_EQ(c.wantSteering, hd.mDriverSteer);
+        EXPECT_EQ(c.wantThrottle, hd.mDriverThrottle);
+        EXPECT_EQ(c.wantBrake, hd.mDriverBrake);
+        EXPECT_EQ(c.wantClutch, hd.mDriverClutch);
+        EXPECT_EQ(c.wantThrottle, hd.mThrottlePedal);
+    }
+}
+
 TEST_F(DriverControls, TheEngineBrakingMapOpensAClosedThrottle)
 {
     HD& hd = Car();
