@@ -220,7 +220,8 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
         mGraphics.SetWheelSpinBlur(i, mWheel[i].mSpin);
         mSound.SetWheelPosition(i, wheelPosition);
     }
-    hd.mContactSoundPeak = 0.0;
+    // Within the next frame a scrape is reported when it is the hardest of that frame.
+    hd.mScrapeForce = 0.0;
     UpdateSounds(viewed);
 }
 

@@ -88,8 +88,12 @@ TEST_F(WheelForces, AScrapeIsReportedOnlyWhenHarderThanAnyBeforeItThisFrame)
     hd.UpdateWheelForces();
     EXPECT_EQ(first, hd.mScrapeForce);
     EXPECT_EQ(reported, sound.mScrapeIntensity);
-    // After the frame's clear any scrape is reported again.
-    hd.mScrapeForce = 0.0;
+    // After the frame's clear (the player's car's frame drive) any scrape is reported again.
+    const auto control = mSlot->mVehicle.mControl;
+    mSlot->mVehicle.mControl = qorv::CONTROL_PLAYER;
+    mSlot->mVehicle.UpdateFrame(0.0f);
+    mSlot->mVehicle.mControl = control;
+    EXPECT_EQ(0.0, hd.mScrapeForce);
     sound.ClearScrape();
     hd.UpdateWheelForces();
     EXPECT_GT(hd.mScrapeForce, 0.0);

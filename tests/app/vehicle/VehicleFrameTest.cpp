@@ -62,6 +62,7 @@ protected:
         for (VehicleWheel& wheel : car.mWheel)
             wheel.mRotation = wheel.mSpin = 0.0f;
         gHDVehicle.mThrottleCut = 0.0;
+        gHDVehicle.mScrapeForce = 0.0;
         gHWInput.SetControl(CF_HEADLIGHTS, 0);
         gOptions.SetMenuMode(false);
         gSteward.mStartTimeOfDay = 32400.0f;
@@ -237,6 +238,11 @@ TEST_F(VehicleFrameTest, ThePlayersTractionControlCueAndHeadlightsControl)
         EXPECT_NEAR(car.mTractionControl, c.cue, 1e-6f);
         EXPECT_NEAR(car.mSound.GetSoundVolume(VS_TRACTION_CONTROL), c.cue, 1e-6f);
     }
+
+    // The frame clears the hardest scrape, so that the next frame reports lighter ones.
+    gHDVehicle.mScrapeForce = 5000.0;
+    car.UpdateFrame(0.0f);
+    EXPECT_EQ(0.0, gHDVehicle.mScrapeForce);
 
     gHWInput.SetControl(CF_HEADLIGHTS, 1);
     gOptions.SetMenuMode(true);
