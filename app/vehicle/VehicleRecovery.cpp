@@ -9,6 +9,9 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
+#include "app/vehicle/CollisionContact.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
@@ -31,6 +34,8 @@ constexpr float kStuckRadiusSq = 1.0f;
 constexpr float kFinishedStuckDelay = 15.0f;
 // A removed car that stands less than this beyond the edge is taken to its garage.
 constexpr float kGarageReach = 7.0f;
+// How far above the target of a reset onto the track a surface may lie.
+constexpr double kResetSearchAbove = 3.0;
 
 } // namespace
 
@@ -115,11 +120,17 @@ void Vehicle::UpdateLostGround()
         if (inverseMass > 0.0f)
         {
             // A contact at the centre of mass: its impulse stops the motion away from the
-            // last good position, its depth moves the car towards it.
-            const Vector3 spin = mAngularVelocity;
-            SetVelocity(mVelocity + d * (-normalSpeed / inverseMass * mInvMass));
-            mAngularVelocity = spin;
-            SetPosition(mPosition + d * kPushDepth, mAngles);
+            // last good position, its depth moves the car towards it. Being a contact, it
+            // leaves the gear, the engine and the wheels as they are.
+            CollisionContact push;
+            push.impulse = -normalSpeed / inverseMass;
+            push.depth = kPushDepth;
+            push.kind = kContactPlain;
+            push.point = mPosition;
+            push.impulseDir = d;
+            push.normal = d;
+            ApplyCollisionImpulse(push, false);
+            ApplyCollisionOffset(push);
         }
     }
     mWasOffGround = airborne > 1 ? 1 : 0;
@@ -222,8 +233,11 @@ void Vehicle::ResetToTrack()
     ResetMotion();
     const float k = w->mWidth[0] > w->mWidth[1] ? 1.0f - w->mWidth[0] : w->mWidth[1] - 1.0f;
     Vector3 target = w->mPos + w->mPerp * k;
-    // The surface under the target comes from the height tree once the track surface has
-    // one; until then the target stands at the waypoint's own height.
+    // The surface under the target, up to 3 m above it; the target's own height without one.
+    HTreeQuery query;
+    query.Set(target.x, target.y, target.z, kResetSearchAbove, nullptr);
+    if (gHTree.FindPoly(query) != nullptr)
+        target.y = static_cast<float>(query.height);
     target.y += 0.1f;
     PlaceAt(target, {0.0f, std::atan2(-w->mDir.x, -w->mDir.z), 0.0f});
 }

@@ -1,5 +1,6 @@
 #include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
+#include "app/support/TrackSurface.h"
 
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
@@ -7,6 +8,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
 #include "app/track/HTreePoly.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
@@ -132,10 +134,25 @@ TEST_F(VehicleRecoveryTest, TwoWheelsWithoutGroundGiveOnePushTowardsTheLastGoodP
     SetGround(2);
     Run(kCheck);
     EXPECT_EQ(car.mPosition.z, start.z);
+    // Moving away from the good place, in third gear, wheels and engine turning.
+    car.mVelocity = {0.0f, 0.0f, -3.0f};
+    car.mLocalVelocity = car.mVelocity;
+    car.mAngularVelocity = {0.0f, 0.5f, 0.0f};
+    car.mGear = 3;
+    car.mEngineSpeed = 400.0f;
+    for (VehicleWheel& wheel : car.mWheel)
+        wheel.mSpin = 7.0f;
     Run(kCheck);
     const Vector3 moved = car.mPosition - start;
     EXPECT_NEAR(moved.Length(), 0.5f, 1e-4f);
     EXPECT_GT(moved.z, 0.49f);
+    // An impulse stops the motion away from the good place and leaves the rest alone.
+    EXPECT_NEAR(car.mVelocity.z, 0.0f, 0.05f);
+    EXPECT_EQ(car.mAngularVelocity.y, 0.5f);
+    EXPECT_EQ(car.mGear, 3);
+    EXPECT_EQ(car.mEngineSpeed, 400.0f);
+    for (const VehicleWheel& wheel : car.mWheel)
+        EXPECT_EQ(wheel.mSpin, 7.0f);
     // One wheel without ground never pushes.
     SetGround(3);
     const Vector3 after = car.mPosition;
@@ -214,6 +231,28 @@ TEST_F(VehicleRecoveryTest, ResetToTrackOnlyForAStandingCar)
     const float fromCentre = std::sqrt(reference.x * reference.x + reference.z * reference.z);
     EXPECT_NEAR(fromCentre, 1005.0f, 0.2f);
     EXPECT_NEAR(reference.y, 0.1f, 1e-4f);
+}
+
+// The reset stands the car on the surface under its target: on a bank 2 m above the waypoint,
+// on one up to 3 m above, but not on a bridge 4 m above.
+TEST_F(VehicleRecoveryTest, ResetToTrackStandsTheCarOnTheSurfaceUnderItsTarget)
+{
+    Vehicle& car = Car().mVehicle;
+    for (const float height : {-1.5f, 2.0f, 4.0f})
+    {
+        SCOPED_TRACE(height);
+        test::TrackSurface surface;
+        surface.AddGrid(980.0f, -20.0f, 1020.0f, 20.0f, 8, 8, [height](float, float) { return height; });
+        surface.Build();
+        car.SetPosition({1020.0f, 0.0f, 0.0f}, {});
+        car.mVelocity = {};
+        car.ResetToTrack();
+        Vector3 reference;
+        Vector3 angles;
+        car.GetReferencePose(reference, angles);
+        EXPECT_NEAR(reference.y, (height > 3.0f ? 0.0f : height) + 0.1f, 1e-3f);
+        gHTree.Clear();
+    }
 }
 
 } // namespace
