@@ -53,17 +53,16 @@ void DynMan::Run40HzWork(float t)
     gCollisionMan.StepObjects(t);
     // The collisions refill the detailed model's external forces.
     gHDVehicle.ClearExternalForces();
-    // Each car's collisions and then its surface effects, the auxiliary car first.
+    // Every car's collisions, then every car's surface effects, the auxiliary car first in
+    // each pass: the surface effects see every car where its collisions left it.
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
-    {
         RASlot(kind).mVehicle.UpdateCollisions();
-        RASlot(kind).mVehicle.UpdateSurfaceEffects();
-    }
     for (int32_t index = 0; index < gNumVehicles; ++index)
-    {
         PSlot(index)->mVehicle.UpdateCollisions();
+    for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
+        RASlot(kind).mVehicle.UpdateSurfaceEffects();
+    for (int32_t index = 0; index < gNumVehicles; ++index)
         PSlot(index)->mVehicle.UpdateSurfaceEffects();
-    }
     // The cars' crossings of the timing and pit-lane lines.
     gSteward.TestTriggerPolygons();
     // The AI cars' wear and failures at 1 Hz and brake temperatures at 8 Hz.
