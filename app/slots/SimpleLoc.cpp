@@ -2,6 +2,8 @@
 
 #include "app/slots/LocationCodec.h"
 #include "app/slots/ZipLoc.h"
+#include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/Matrix3.h"
 #include "engine/util/Rotation.h"
@@ -19,11 +21,18 @@ namespace
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kThrottles[4] = {0.58f, 0.72f, 0.86f, 1.0f};
 
-// The track's unit surface normal at position; the height tree answers here once it exists,
-// until then the ground is level.
-Vector3 SurfaceNormalAt(const Vector3&)
+// How far above a remote car's position its surface may lie.
+constexpr double kSurfaceSearchAbove = 2.0;
+
+// The track's unit surface normal under position; level without a surface there.
+Vector3 SurfaceNormalAt(const Vector3& position)
 {
-    return {0.0f, 1.0f, 0.0f};
+    HTreeQuery query;
+    query.Set(position.x, position.y, position.z, kSurfaceSearchAbove, nullptr);
+    float normal[3];
+    if (gHTree.FindPolyAndNormal(query, normal) == nullptr)
+        return {0.0f, 1.0f, 0.0f};
+    return {normal[0], normal[1], normal[2]};
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/slots/LocationCodec.h"
 #include "app/slots/SimpleLoc.h"
 #include "app/slots/ZipLoc.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
 #include "engine/util/Rotation.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -390,6 +392,42 @@ TEST(EventCodecTest, SimpleLocationsArriveAsLocations)
     EXPECT_EQ(read.mVelocity.y, 3.25f);
     EXPECT_EQ(read.mVelocity.z, 200.125f);
     EXPECT_EQ(read.mHeading, 16u);
+}
+
+// A remote car's simple location stands it on the surface under it: on a 10% slope its up axis
+// is the slope's normal, on no surface it is level.
+TEST(EventCodecTest, SimpleLocationsStandOnTheSurfaceUnderThem)
+{
+    test::TrackSurface slope;
+    slope.AddGrid(-20.0f, -20.0f, 20.0f, 20.0f, 20, 20, [](float x, float) { return 0.1f * x; });
+    slope.Build();
+    const float n = 1.0f / std::sqrt(1.0f + 0.1f * 0.1f);
+    const struct
+    {
+        Vector3 position;
+        Vector3 up;
+    } cases[] = {
+        {{0.0f, 0.5f, 0.0f}, {-0.1f * n, n, 0.0f}},
+        {{0.0f, -1.0f, 0.0f}, {-0.1f * n, n, 0.0f}}, // the surface 1 m above still counts
+        {{500.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},  // off the surface
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position.x);
+        for (uint32_t heading : {0u, 16u, 40u})
+        {
+            SimpleLoc simple;
+            simple.mPosition = c.position;
+            simple.mHeading = heading;
+            Event arrived;
+            simple.MakeZipLoc(arrived, 4, 1.0f);
+            const Matrix3 m = EulerToMatrix(ZipLoc(arrived).GetExpandedAngles());
+            EXPECT_NEAR(m(0, 1), c.up.x, 1e-4f) << heading;
+            EXPECT_NEAR(m(1, 1), c.up.y, 1e-4f) << heading;
+            EXPECT_NEAR(m(2, 1), c.up.z, 1e-4f) << heading;
+        }
+    }
+    gHTree.Clear();
 }
 
 TEST(EventCodecTest, TrackOrderCarriesEverySlotAndDropsBadSizes)
