@@ -8,6 +8,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "engine/util/RandomTable.h"
@@ -171,7 +172,10 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
     mFuel = SettingValue(setup, VM_FUEL);
     mFuelCapacity = LastValue(fuel);
     mFuelConsumption = load.fuelConsumption;
-    mFuelUseScale = load.fuelEstimate * mStepTime;
+    // The track's and the session's fuel multipliers; the definition's fuel estimate is for
+    // the pit strategy's estimates only.
+    mFuelUseScale = static_cast<double>(gSpecialFX.mPlayerFuelMult) *
+                    gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get() * mStepTime;
     Vector3d frontAxle;
     Vector3d rearAxle;
     AxleCentres(load, frontAxle, rearAxle);
