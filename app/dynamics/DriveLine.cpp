@@ -4,6 +4,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "engine/util/GaussJordan.h"
 #include "framework/DialogAssert.h"
+#include "framework/RepeatedFailure.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -124,7 +125,7 @@ void DriveLine::Solve(double dt)
     {
         const int32_t g = car.mGear == -1 ? 0 : std::clamp(car.mGear, 0, HDVehicle::kMaxGears);
         const double ratio = car.mGearRatio[g];
-        DIALOG_ASSERT(ratio != 0.0);
+        DIALOG_ASSERT_EACH_STEP(ratio != 0.0);
         share = -ratio / n;
         sync = car.mBaulkTorque;
         double implied = 0.0;

@@ -13,6 +13,7 @@
 #include "app/track/HTreeQuery.h"
 #include "app/vehicle/TireSlipCurve.h"
 #include "framework/DialogAssert.h"
+#include "framework/RepeatedFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,7 +231,7 @@ void HDWheel::UpdateTire(double time)
         mTrackPoly = sample[i].mPoly;
     if (mTrackPoly == nullptr)
     {
-        DIALOG_ASSERT(!"shouldn't happen");
+        DIALOG_ASSERT_EACH_STEP(!"shouldn't happen");
         mPenetration = 0.0;
         mStickTime = kNoAnchor;
         return;

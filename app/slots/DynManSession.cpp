@@ -15,6 +15,7 @@
 #include "app/slots/Slot.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/GarageFileManager.h"
+#include "framework/RepeatedFailure.h"
 
 namespace qorv
 {
@@ -102,6 +103,9 @@ void DynMan::Init()
 void DynMan::Restart(int32_t fullReset)
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Restart()");
+    // Checks that failed on every step showed one box each; the trace gets how often.
+    RepeatedFailure::EndSession([](const char* message, int32_t count)
+                                { TRACE_LINE(TRACE_ERROR, "Assert '%s' failed %d times", message, count); });
     UpdateSessionFlag();
     // The run starts at the session's time 0, on the clock as on the tick grid: the cars, the
     // detailed model and the drivers restart from that time, not from wherever the last run

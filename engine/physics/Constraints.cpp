@@ -1,6 +1,7 @@
 #include "engine/physics/Constraints.h"
 
 #include "engine/physics/RigidBody.h"
+#include "framework/RepeatedFailure.h"
 
 void Joint::Update()
 {
@@ -27,7 +28,10 @@ void Bar::Update()
     mPosHalf->mWorldOffset = mPosBody->mOri.Transform(mPosHalf->mOffset);
     mNegHalf->mWorldOffset = mNegBody->mOri.Transform(mNegHalf->mOffset);
     Vector3d d = (mPosBody->mPos + mPosHalf->mWorldOffset) - (mNegBody->mPos + mNegHalf->mWorldOffset);
-    d.Normalize();
+    // A bar whose ends meet has no direction: it holds nothing this step rather than filling
+    // the solve with values that are not numbers.
+    DIALOG_ASSERT_EACH_STEP(d.LengthSquared() > 0.0 && "zero-length bar");
+    d.NormalizeIfNonZero();
     mPosHalf->mWorldDir = d;
     mNegHalf->mWorldDir = d;
 }

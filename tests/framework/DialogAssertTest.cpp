@@ -1,11 +1,15 @@
 #include "framework/DialogAssert.h"
 #include "framework/FileErrorReport.h"
+#include "framework/RepeatedFailure.h"
 #include "platform/SystemError.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
 
 using test::AssertBoxText;
 using test::BoxProbe;
@@ -73,6 +77,39 @@ TEST(DialogAssert, BuiltTextAppearsOnlyWhenTheCheckFails)
     DIALOG_ASSERT_TEXT(1 + 1 == 3, "sum was " << 1 + 1);
     ASSERT_EQ(1u, probe.Count());
     EXPECT_EQ(AssertBoxText("sum was 2"), probe.LastText());
+}
+
+namespace
+{
+
+void CheckedEachStep(int value)
+{
+    DIALOG_ASSERT_EACH_STEP(value != 0);
+}
+
+} // namespace
+
+TEST(DialogAssert, ACheckOfEveryStepShowsOneBoxPerSessionAndCountsTheRest)
+{
+    BoxProbe probe;
+    for (int step = 0; step < 400; ++step)
+        CheckedEachStep(step % 2);
+    ASSERT_EQ(1u, probe.Count());
+    EXPECT_EQ(AssertBoxText("value != 0"), probe.LastText());
+    std::vector<std::pair<std::string, int>> counts;
+    const auto collect = [&counts](const char* message, int32_t count)
+    { counts.emplace_back(message, count); };
+    qorv::RepeatedFailure::EndSession(collect);
+    ASSERT_EQ(1u, counts.size());
+    EXPECT_EQ("value != 0", counts[0].first);
+    EXPECT_EQ(200, counts[0].second);
+    // The next session shows the box again; one without failures reports nothing.
+    CheckedEachStep(0);
+    EXPECT_EQ(2u, probe.Count());
+    counts.clear();
+    qorv::RepeatedFailure::EndSession(collect);
+    qorv::RepeatedFailure::EndSession(collect);
+    EXPECT_EQ(1u, counts.size());
 }
 
 using DialogAssertDeathTest = ::testing::Test;

@@ -1,10 +1,14 @@
 #include "support/BoxProbe.h"
 
+#include "framework/RepeatedFailure.h"
+
 namespace test
 {
 
 BoxProbe::BoxProbe(int answer) : mAnswer(answer), mPrevious(platform::SetMessageBoxBackend(this))
 {
+    // Each probe sees the first failure of every check that shows once per session.
+    qorv::RepeatedFailure::EndSession({});
 }
 
 BoxProbe::~BoxProbe()
