@@ -45,7 +45,9 @@ double EngineTorqueTable::Lookup(double speed, double throttle)
         mClosed = mExtra = 0.0f;
         return 0.0;
     }
-    const float c = static_cast<float>(std::clamp(speed, 0.0, MaxSpeed())) * 0.03125f;
+    // A speed that is not a number reads the first entry rather than an index of nothing.
+    const double held = speed > 0.0 ? std::min(speed, MaxSpeed()) : 0.0;
+    const float c = static_cast<float>(held) * 0.03125f;
     const float whole = std::floor(c);
     const int32_t i = std::min(static_cast<int32_t>(whole), mCount - 2);
     const float f = c - static_cast<float>(i);

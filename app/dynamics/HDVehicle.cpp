@@ -113,7 +113,7 @@ void HDVehicle::Reset()
 
     mLimiterAllowed = 1;
     mDrivelineFactor = 1.0;
-    mDrivelineLoad = mContactSoundPeak = 0.0;
+    mDrivelineLoad = 0.0;
     mEngineSpeed = mPrevEngineSpeed = mGearboxInputSpeed = mPrevGearboxInputSpeed = 0.0;
     mMaxEngineSpeed = mEngineBrakingMap = 0.0;
     mSpeedLimiter = false;

@@ -256,6 +256,12 @@ public:
     // aids; logFolder takes the physical
     // model's error file. 0, or -1 with the model left empty.
     int32_t SetupModel(const VehicleSetup& setup, VehicleLoadData& load, const char* logFolder);
+    // "" when every wheel turns on a hub about an axis across the car and every bar has
+    // length; otherwise what is wrong, naming the piece.
+    std::string FindUnusableGeometry() const;
+    // Whether one sub-step from the present state stands (is not put back as not finite); the
+    // state is left as it was.
+    bool TakesAStep();
 
     // Loads the physical model file into the system and binds the bodies and bars the model
     // works with. 0, or -1 when a required one is missing (reported).
@@ -307,6 +313,9 @@ public:
     // The second half of a sub-step of length h: forces were gathered at the midpoint; the
     // constraints are solved and every body moved over h. Returns the allowed fraction.
     double FinishSubstep(double h);
+    // Whether the driveline's speeds, the wheels' spins, angles and stick points and the
+    // brakes' heat are all finite.
+    bool StepScalarsFinite() const;
 
     // The car takes over the simple model's velocity (world): every body moves with it, the
     // wheels roll, and the engine runs in the lowest gear that keeps it under a share of the
@@ -709,8 +718,6 @@ public:
     double mDrivelineFactor = 1.0;
     // The driveline's load, for the transmission sound.
     double mDrivelineLoad = 0.0;
-    // The loudest body contact of the frame, raised by the steps and cleared by the frame drive.
-    double mContactSoundPeak = 0.0;
     double mDiffPump = 0.0;
     double mDiffPower = 0.0;
     double mDiffCoast = 0.0;

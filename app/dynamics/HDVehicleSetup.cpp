@@ -72,10 +72,10 @@ void HDVehicle::SetupClock()
 
 int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, const char* logFolder)
 {
-    if (BindPhysicalModel(load.physicalModelFile.c_str(), logFolder) != 0 ||
-        InitInstances(setup, load) != 0 || InitParameters(setup, load) != 0)
+    // A car the model cannot be built for, or that could never take a step, leaves it empty,
+    // never half built.
+    const auto leaveEmpty = [this]
     {
-        // A car the model cannot be built for leaves it empty, never half built.
         Slot* slot = mSlot;
         const double stepTime = mStepTime;
         const int32_t halfRate = mHalfRate;
@@ -84,12 +84,56 @@ int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, 
         mStepTime = stepTime;
         mHalfRate = halfRate;
         return -1;
-    }
+    };
+    if (BindPhysicalModel(load.physicalModelFile.c_str(), logFolder) != 0 ||
+        InitInstances(setup, load) != 0 || InitParameters(setup, load) != 0)
+        return leaveEmpty();
     InitControls(setup, load);
     InitAids();
     mAutoPitState = 2;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = mAtPitSpot = false;
+    const std::string unusable = FindUnusableGeometry();
+    if (!unusable.empty())
+    {
+        TRACE_LINE(TRACE_ERROR, "%s: %s", load.physicalModelFile.c_str(), unusable.c_str());
+        return leaveEmpty();
+    }
+    if (!TakesAStep())
+    {
+        // Every step of this model would be put back: the car would stand frozen.
+        TRACE_LINE(TRACE_ERROR, "%s: the model cannot take a step with this car's values",
+                   load.physicalModelFile.c_str());
+        return leaveEmpty();
+    }
     return 0;
+}
+
+bool HDVehicle::TakesAStep()
+{
+    // One sub-step where the car stands, then everything put back as a rewound sub-step is,
+    // with the surface hints as they were: the track may be built again before the first step.
+    const double clock = mSimTime;
+    const HTreePoly* trackPolys[W_MAX];
+    for (int32_t w = 0; w < W_MAX; ++w)
+        trackPolys[w] = mWheel[w].mTrackPoly;
+    const HTreePoly* contactPolys[kNumUndertray];
+    std::copy(mContactPoly, mContactPoly + kNumUndertray, contactPolys);
+    const HTreePoly* frontWingPoly = mFrontWingPoly;
+    ComputeForces();
+    HalfStep(mStepTime * 0.5);
+    mSimTime = clock + mStepTime * 0.5;
+    ComputeForces();
+    FinishSubstep(mStepTime);
+    const bool stepped = !mSystem.WasStepPutBack();
+    RewindSubstep();
+    SyncWheelBodies();
+    mSimTime = clock;
+    mScrapeForce = 0.0;
+    for (int32_t w = 0; w < W_MAX; ++w)
+        mWheel[w].mTrackPoly = trackPolys[w];
+    std::copy(contactPolys, contactPolys + kNumUndertray, mContactPoly);
+    mFrontWingPoly = frontWingPoly;
+    return stepped;
 }
 
 } // namespace qorv

@@ -5,6 +5,8 @@
 #include "app/core/Trace.h"
 #include "framework/DialogAssert.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -15,6 +17,10 @@ namespace
 {
 
 constexpr const char* kTrackBar = "track_bar";
+// sin 45 degrees: a hub axis nearer the vertical than this turns no wheel along the road.
+constexpr double kSteepestHubAxis = 0.70710678;
+// A bar whose ends lie closer than this (m) has no direction to hold.
+constexpr double kShortestBar = 1e-3;
 
 bool Connects(const Bar& bar, const RigidBody* a, const RigidBody* b)
 {
@@ -130,6 +136,52 @@ int32_t HDVehicle::BindPhysicalModel(const char* fileName, const char* logFolder
     complete = complete && mWheel[W_FL].mSpindle != nullptr && mWheel[W_FR].mSpindle != nullptr &&
                rearLayout && mFuelTank != nullptr;
     return complete ? 0 : -1;
+}
+
+std::string HDVehicle::FindUnusableGeometry() const
+{
+    char text[256];
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const HDWheel& wheel = mWheel[i];
+        const RigidBody* carrier =
+            (i == W_RL || i == W_RR) && mRearAxle != nullptr ? mRearAxle : wheel.mSpindle;
+        const Hinge* hub = nullptr;
+        for (int32_t h = 0; h < mSystem.mNumHinges && hub == nullptr; ++h)
+        {
+            const Hinge& hinge = mSystem.mHinge[h];
+            const bool joins = (hinge.mPosBody == wheel.mWheel && hinge.mNegBody == carrier) ||
+                               (hinge.mPosBody == carrier && hinge.mNegBody == wheel.mWheel);
+            if (joins && !hinge.IsDisabled())
+                hub = &hinge;
+        }
+        if (hub == nullptr)
+        {
+            std::snprintf(text, sizeof(text), "no hub joins %s to its carrier", wheel.mWheel->mName.c_str());
+            return text;
+        }
+        // The hub's axis in the chassis' frame: across the car, never near the vertical.
+        const Vector3d world = hub->mPosBody->mOri.Transform(hub->mPosHalf->mAxis);
+        const Vector3d axis = mBody->mOri.TransformTransposed(world);
+        const double length = axis.Length();
+        if (!(std::fabs(axis.y) < kSteepestHubAxis * length))
+        {
+            std::snprintf(text, sizeof(text), "hub %s axis=(%g,%g,%g) is not across the car",
+                          hub->mName.c_str(), axis.x, axis.y, axis.z);
+            return text;
+        }
+    }
+    for (int32_t b = 0; b < mSystem.mNumBars; ++b)
+    {
+        const Bar& bar = mSystem.mBar[b];
+        if (!(bar.mPosHalf->mRestLength >= kShortestBar))
+        {
+            std::snprintf(text, sizeof(text), "bar %s has its ends %g m apart", bar.mName.c_str(),
+                          bar.mPosHalf->mRestLength);
+            return text;
+        }
+    }
+    return {};
 }
 
 void HDVehicle::GetBarEndWorld(const char* barName, const RigidBody* spindle, Vector3d& out)

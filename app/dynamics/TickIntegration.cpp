@@ -136,13 +136,36 @@ void HDVehicle::RewindSubstep()
     }
 }
 
+bool HDVehicle::StepScalarsFinite() const
+{
+    if (!std::isfinite(mEngineSpeed) || !std::isfinite(mGearboxInputSpeed))
+        return false;
+    for (const HDWheel& wheel : mWheel)
+    {
+        if (!std::isfinite(wheel.mSpin) || !std::isfinite(wheel.mWheelAngle) ||
+            !std::isfinite(wheel.mStickTime) || !wheel.mStickPoint.IsFinite() ||
+            !std::isfinite(wheel.mBrakeHeatTorque))
+            return false;
+    }
+    return true;
+}
+
 double HDVehicle::FinishSubstep(double h)
 {
     RestoreStepScalars();
     DriveLine(*this).Solve(h);
     mSystem.SolveConstraints();
     mSystem.ApplyConstraintForces();
+    if (!StepScalarsFinite())
+        mSystem.FailStep("the engine or wheel speeds are not finite");
     const double fraction = mSystem.GetStepFraction(h);
+    if (mSystem.WasStepPutBack())
+    {
+        // The driveline goes back with the bodies; a step that did not happen heats no brake.
+        RestoreStepScalars();
+        for (HDWheel& wheel : mWheel)
+            wheel.mBrakeHeatTorque = 0.0;
+    }
     SyncWheelBodies();
     return fraction;
 }

@@ -203,6 +203,7 @@ void MultibodySystem::StoreAndIntegrate(double dt)
 double MultibodySystem::GetStepFraction(double dt)
 {
     double fraction = 1.0;
+    mLastStepPutBack = mStepFailed;
     if (mStepFailed)
     {
         RestoreBodies();
@@ -219,6 +220,7 @@ double MultibodySystem::GetStepFraction(double dt)
         if (!finite)
         {
             Fail("the step ends in a state that is not finite");
+            mLastStepPutBack = true;
             fraction = 1.0;
         }
     }

@@ -81,6 +81,11 @@ public:
     // every body allows the whole step or there are no bodies.
     double GetStepFraction(double dt);
     void Restore();
+    // The owner's own state of the open step (a driveline's speeds, say) is not finite: the
+    // step fails as a body step does, and the owner puts its own state back.
+    void FailStep(const char* why) { Fail(why); }
+    // Whether the last GetStepFraction put the bodies back to the step's start.
+    bool WasStepPutBack() const { return mLastStepPutBack; }
 
     // One step of length h, gather(*this) adding the external forces at the start and at the
     // midpoint; returns the step fraction.
@@ -133,5 +138,6 @@ private:
     bool mStepOpen = false;   // StoreAndIntegrate saved a step start that is not finished
     bool mStepFailed = false; // a solve of the current step failed
     bool mLastSolveFailed = false;
+    bool mLastStepPutBack = false;
     int32_t mFailedSteps = 0;
 };

@@ -1,10 +1,12 @@
 #include "DetailedCar.h"
+#include "app/effects/SpecialFX.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -223,6 +225,83 @@ TEST_F(SetupModel, ShiftingAidsTakeTheClutchAlong)
     EXPECT_EQ(0, gHDVehicle.mAutoClutchMode);
     gPlrFile.DRIVEAIDS_shift_mode.Set(shift);
     gPlrFile.DRIVEAIDS_auto_clutch.Set(clutch);
+}
+
+// Fuel use is the track's and the session's multipliers over the step; the definition's fuel
+// estimate (left at 1.7 here) is no part of it.
+TEST_F(SetupModel, FuelUseFollowsTheTracksAndTheSessionsMultipliers)
+{
+    const float trackMult = qorv::gSpecialFX.mPlayerFuelMult;
+    mLoad->fuelEstimate = 1.7;
+    struct Case
+    {
+        float track;
+        int32_t session;
+    };
+    double burnt[4] = {};
+    const Case cases[] = {{1.0f, 0}, {1.0f, 1}, {1.0f, 3}, {0.5f, 3}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        qorv::gSpecialFX.mPlayerFuelMult = c.track;
+        gPlrFile.GAMEOPT_fuel_mult[qorv::SETTING_CURRENT].Set(c.session);
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        qorv::HDVehicle& hd = gHDVehicle;
+        EXPECT_DOUBLE_EQ(c.track * c.session * hd.mStepTime, hd.mFuelUseScale);
+        hd.mIgnition = true;
+        hd.mThrottle = 1.0;
+        hd.mEngineSpeed = 600.0;
+        const double before = hd.mFuel;
+        hd.UpdateEngineState();
+        burnt[i] = before - hd.mFuel;
+    }
+    EXPECT_EQ(0.0, burnt[0]);
+    EXPECT_GT(burnt[1], 0.0);
+    EXPECT_NEAR(3.0 * burnt[1], burnt[2], 1e-12);
+    EXPECT_NEAR(1.5 * burnt[1], burnt[3], 1e-12);
+    qorv::gSpecialFX.mPlayerFuelMult = trackMult;
+}
+
+// Models no car can drive: a wheel without its hub, a hub turning about the vertical, a bar
+// whose ends meet, a chassis spinning at 1e300 rad/s (every step would end in values that are
+// not finite and be put back). Each fails its set-up; the sample model sets up.
+TEST_F(SetupModel, AModelThatCannotDriveIsNotSetUp)
+{
+    const std::string sample = test::TempDir::Read(SampleModel("AW_34.SP"));
+    const auto replaced = [&sample](const std::string& from, const std::string& to)
+    {
+        std::string text = sample;
+        const size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string hubless = sample;
+    for (size_t at = hubless.find("[JOINT&HINGE]"); at != std::string::npos;
+         at = hubless.find("[JOINT&HINGE]"))
+        hubless.erase(at, hubless.find("\n\n", at) + 2 - at);
+    struct Case
+    {
+        const char* name;
+        std::string model;
+    };
+    const Case cases[] = {
+        {"no hubs", hubless},
+        {"a vertical hub", replaced("pos=fl_wheel axis=(1.0,0.0,0.0)", "pos=fl_wheel axis=(0.0,1.0,0.0)")},
+        {"a bar without length", replaced("pos=(0.64,0.05,-1.3)\nneg=(0.36,0.09,-1.46)",
+                                          "pos=(0.64,0.05,-1.3)\nneg=(0.64,0.05,-1.3)")},
+        {"a spinning chassis", replaced("name=body\n", "name=body\nrot=(1e300,0,0)\n")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(-1, Build(mDir.Write("Broken.SP", c.model)));
+        EXPECT_FALSE(gHDVehicle.IsSetUp());
+    }
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    EXPECT_TRUE(gHDVehicle.IsSetUp());
 }
 
 TEST_F(SetupModel, ACarTheModelCannotCarryIsLeftEmpty)

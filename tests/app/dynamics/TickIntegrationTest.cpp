@@ -2,12 +2,15 @@
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 
+#include "app/dynamics/SubstepLoop.h"
 #include "engine/physics/ConstraintGains.h"
+#include "engine/physics/ModelErrorFile.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -233,6 +236,61 @@ TEST_F(TickIntegration, AStepAllocatesNothing)
         EXPECT_GT(fl.mTireLoad, 0.0);
     }
     qorv::gHTree.Clear();
+}
+
+// A driveline fed a value that is not a number: the sub-step that turns the engine or a wheel
+// speed into one is put back with the bodies, counted, and reported once.
+TEST_F(TickIntegration, ASubstepWhoseSpeedsAreNotFiniteIsPutBackAndReportedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(qorv::HDVehicle&);
+    };
+    const Case cases[] = {
+        {"throttle", [](qorv::HDVehicle& hd) { hd.mThrottle = std::nan(""); }},
+        {"clutch", [](qorv::HDVehicle& hd) { hd.mClutch = std::nan(""); }},
+        {"brake", [](qorv::HDVehicle& hd) { hd.mWheel[qorv::W_RL].mBrakeTorque = std::nan(""); }},
+        {"engine speed", [](qorv::HDVehicle& hd) { hd.mPrevEngineSpeed = hd.mEngineSpeed = std::nan(""); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        qorv::HDVehicle& hd = gHDVehicle;
+        const qorv::HDWheel& fl = hd.mWheel[qorv::W_FL];
+        test::TrackSurface::Flat(static_cast<float>(fl.mWheel->mPos.y - fl.mRadius)).Build();
+        hd.mIgnition = true;
+        hd.mGear = 1;
+        hd.mThrottle = 0.5;
+        hd.mEngineSpeed = 300.0;
+        const bool spoilsTheStart = std::string(c.name) == "engine speed";
+        if (!spoilsTheStart)
+        {
+            for (int32_t s = 0; s < 20; ++s)
+                qorv::RunSubsteps(hd, hd.mSimTime, hd.mStepTime, false);
+        }
+        const Vector3d before = hd.mBody->mPos;
+        const double engine = hd.mEngineSpeed;
+        c.spoil(hd);
+        for (int32_t s = 0; s < 20; ++s)
+            qorv::RunSubsteps(hd, hd.mSimTime, hd.mStepTime, false);
+        EXPECT_TRUE(hd.StepScalarsFinite() || spoilsTheStart);
+        if (!spoilsTheStart)
+        {
+            EXPECT_EQ(engine, hd.mEngineSpeed);
+            EXPECT_EQ(before, hd.mBody->mPos);
+        }
+        EXPECT_TRUE(hd.mBody->IsStateFinite());
+        EXPECT_GE(hd.mSystem.GetFailedSteps(), 20);
+        const std::string log = test::TempDir::Read(ModelErrorFilePath(mDir.Path()));
+        size_t lines = 0;
+        for (size_t at = log.find("Multibody step failed"); at != std::string::npos;
+             at = log.find("Multibody step failed", at + 1))
+            ++lines;
+        EXPECT_EQ(1u, lines) << log;
+        qorv::gHTree.Clear();
+    }
 }
 
 } // namespace
