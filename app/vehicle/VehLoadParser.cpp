@@ -9,6 +9,7 @@
 #include "app/player/VehMan.h"
 #include "app/track/AIDatabase.h"
 #include "app/vehicle/DamageFile.h"
+#include "app/vehicle/DefinitionLimits.h"
 #include "app/vehicle/EngineFile.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/util/BlowFishFile.h"
@@ -77,6 +78,16 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
     setupScratch.mSymmetric = true;
     mode = newMode;
     Parse();
+    if (mode == VEHFILE_VEHICLE)
+    {
+        // A definition beyond any car is refused whole, as a file that cannot be read.
+        const std::string beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
+        if (!beyond.empty())
+        {
+            TRACE_LINE(TRACE_ERROR, "%s", beyond.c_str());
+            return -1;
+        }
+    }
     load = scratch;
     setup = setupScratch;
     return 0;

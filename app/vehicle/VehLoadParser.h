@@ -98,7 +98,8 @@ private:
 extern VehLoadParser gVehLoadParser;
 
 // Reads file into load and setup in the given mode (VehicleFileMode). 0, or -1 when the file
-// cannot be opened (both records are then untouched).
+// cannot be opened or a vehicle file holds a value beyond any car (DefinitionLimits.h, with one
+// trace line naming the file, key and value); both records are then untouched.
 int32_t LoadVehicleFile(VehicleLoadData& load, const char* file, VehicleSetup& setup, int32_t mode);
 
 } // namespace qorv

@@ -3,6 +3,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/support/DataFolderFixture.h"
+#include "app/vehicle/DefinitionLimits.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
@@ -181,6 +182,51 @@ TEST_F(VehLoadParserTest, AMissingFileLeavesBothRecordsUntouched)
     EXPECT_EQ(5.0, load.mass);
     EXPECT_STREQ("keep", setup.mNotes.c_str());
     EXPECT_FALSE(setup.mSymmetric);
+}
+
+// A definition value beyond any car refuses the file, naming file, key and value; plausible
+// extremes load.
+TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
+{
+    struct Case
+    {
+        const char* extra;
+        const char* named; // the key and value the message names; null when accepted
+    };
+    const Case cases[] = {
+        {"[GENERAL]\nMass=1e6\n", nullptr},
+        {"[GENERAL]\nMass=1e8\n", "Mass=1e+08"},
+        {"[GENERAL]\nMass=1e200\n", "Mass=1e+200"},
+        {"[GENERAL]\nMass=1e999\n", "Mass=1.79769e+308"},
+        {"[GENERAL]\nFuelTankMotion=(1e12,0.7)\n", "FuelTankMotion=1e+12"},
+        {"[FRONTLEFT]\nSpringRange=(5e7,5e6,10)\n", nullptr},
+        {"[FRONTLEFT]\nSpringRange=(0,1e9,3)\n", "SpringRange=2e+09"},
+        {"[REARRIGHT]\nBumpStopSpring=1e9\n", "BumpStopSpring=1e+09"},
+        {"[REARLEFT]\nBrakeTorque=-100\n", "BrakeTorque=-100"},
+        {"[SUSPENSION]\nFrontAntiSwayRange=(1e9,1000,5)\n", "FrontAntiSwayRange=1e+09"},
+        {"[SUSPENSION]\nRear3rdSpringRange=(2e9,0,1)\n", "Rear3rdSpringRange=2e+09"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.extra);
+        const std::string file = Definition(c.extra);
+        VehicleLoadData load;
+        load.mass = 5.0;
+        VehicleSetup setup;
+        const int32_t result = LoadVehicleFile(load, file.c_str(), setup, VEHFILE_VEHICLE);
+        if (c.named == nullptr)
+        {
+            EXPECT_EQ(0, result);
+            continue;
+        }
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(5.0, load.mass); // untouched
+        VehicleLoadData read;
+        VehicleSetup readSetup;
+        ASSERT_EQ(0, LoadVehicleFile(read, file.c_str(), readSetup, VEHFILE_DEFINITION));
+        const std::string message = FindValueBeyondLimits(read, readSetup, file.c_str());
+        EXPECT_EQ(0u, message.find(file + ": " + c.named)) << message;
+    }
 }
 
 TEST_F(VehLoadParserTest, ReferencedFilesAreFoundInTheirSearchOrder)
