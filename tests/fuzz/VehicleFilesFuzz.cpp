@@ -2,13 +2,21 @@
 // setup over it, a damage, engine, gear-ratio or tyre brand file or a setup header leaves
 // every record within its bounds: positions inside their ranges, at most seven forward
 // gears, a torque curve no longer than its table, gear pairs with positive tooth counts in
-// descending order, tyre curves that are empty or peak at 1.
+// descending order, tyre curves that are empty or peak at 1. A definition that sets up the
+// detailed model (the sample car's model, engine, gears and tyres lie beside it) is stepped
+// for one simulated second on flat ground: it neither explodes nor stands frozen.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/vehicle and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
+#include "app/dynamics/HDVehicle.h"
+#include "app/shell/Config.h"
+#include "app/slots/Slot.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
 #include "app/vehicle/DamageFile.h"
 #include "app/vehicle/EngineFile.h"
 #include "app/vehicle/TireBrand.h"
+#include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"
 
 #include <cmath>
@@ -79,11 +87,59 @@ bool CurvesPeakAtOne(qorv::TireBrand& brand)
     return true;
 }
 
+// The sample car's files beside the input, and its tyre brand known.
+void PlaceSampleCar(const std::filesystem::path& folder)
+{
+    const std::filesystem::path team =
+        std::filesystem::path(CHICANE_SOURCE_DIR) / "content/GameData/Teams/KVLS_2006";
+    std::error_code error;
+    for (const char* name : {"AW_34.SP", "AW_34.ENG", "AW_34.GRB", "AW_34.DMG"})
+        std::filesystem::copy_file(team / "Aurel/Aurel_Works" / name, folder / name, error);
+    if (qorv::gTireMan.FindBrand("Kestrel") != nullptr)
+        return;
+    std::filesystem::create_directories(folder / "Teams", error);
+    std::filesystem::copy_file(team / "Kestrel.tyr", folder / "Teams/Kestrel.tyr", error);
+    const std::string season = qorv::gConfig.GetFolder(qorv::CONFIG_SEASONDIR);
+    const std::string vehicles = qorv::gConfig.GetFolder(qorv::CONFIG_VEHICLESDIR);
+    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, (folder.string() + "/").c_str());
+    qorv::gConfig.SetFolder(qorv::CONFIG_VEHICLESDIR, "Teams\\");
+    qorv::gTireMan.LoadBrands();
+    qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, season.c_str());
+    qorv::gConfig.SetFolder(qorv::CONFIG_VEHICLESDIR, vehicles.c_str());
+}
+
+// Sets the detailed model up from the records and steps it for one second standing on flat
+// ground; a model that sets up must keep finite bodies and take most of its steps.
+void StepSetUpCar(qorv::VehicleLoadData& load, const qorv::VehicleSetup& setup)
+{
+    qorv::HDVehicle& hd = qorv::gHDVehicle;
+    hd.Clear();
+    hd.mSlot = &qorv::gSlots[0];
+    hd.SetupClock();
+    if (hd.SetupModel(setup, load, "") == 0)
+    {
+        const qorv::HDWheel& wheel = hd.mWheel[qorv::W_FL];
+        const double ground = wheel.mWheel != nullptr ? wheel.mWheel->mPos.y - wheel.mRadius : 0.0;
+        test::TrackSurface::Flat(static_cast<float>(ground)).Build();
+        hd.mSimTime = 0.0;
+        const int32_t steps = static_cast<int32_t>(std::lround(1.0 / hd.mStepTime));
+        for (int32_t s = 1; s <= steps; ++s)
+            hd.Step(s * hd.mStepTime);
+        if (!hd.mBody->IsStateFinite() || !hd.StepScalarsFinite() || hd.mSystem.GetFailedSteps() > steps / 2)
+            std::abort();
+        qorv::gHTree.Clear();
+    }
+    hd.Clear();
+    qorv::gSlots[0].mVehicle.mSound.StopAll();
+}
+
 void CheckReaders(const std::string& path)
 {
     qorv::VehicleLoadData load;
     qorv::VehicleSetup setup;
-    qorv::LoadVehicleFile(load, path.c_str(), setup, qorv::VEHFILE_VEHICLE);
+    if (qorv::LoadVehicleFile(load, path.c_str(), setup, qorv::VEHFILE_VEHICLE) == 0 &&
+        load.physicalModelFile.c_str()[0] != '\0')
+        StepSetUpCar(load, setup);
     qorv::LoadVehicleFile(load, path.c_str(), setup, qorv::VEHFILE_SETUP);
     if (load.forwardGears < 0 || load.forwardGears > 7 || setup.NumForwardGears() > 7 ||
         !PositionsInRange(setup))
@@ -128,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (error || !std::filesystem::create_directories(folder, error))
         return 0;
     const std::string path = (folder / "Car.HDC").string();
+    PlaceSampleCar(folder);
     if (std::FILE* file = std::fopen(path.c_str(), "wb"))
     {
         std::fwrite(data, 1, size, file);
