@@ -8,8 +8,8 @@
 //
 // The app tests include this file and run it over tests/fuzz/seeds/vehicle and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
+#include "app/core/Config.h"
 #include "app/dynamics/HDVehicle.h"
-#include "app/shell/Config.h"
 #include "app/slots/Slot.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
