@@ -1,5 +1,6 @@
 #include "app/dynamics/HeadModel.h"
 
+#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/RigidBody.h"
@@ -24,6 +25,11 @@ constexpr double kGravity = 9.81;
 constexpr double kRestStep = 0.0025; // s
 constexpr double kRestSpeedSq = 1e-10;
 constexpr double kRestTolerance = 1e-5;
+// The masses (kg) and moments (kg m^2) a driver's head and helmet may have.
+constexpr double kLightestHead = 0.5;
+constexpr double kHeaviestHead = 100.0;
+constexpr double kSmallestMoment = 1e-4;
+constexpr double kLargestMoment = 10.0;
 
 bool ReadVector(FileLine& line, const char* key, Vector3d& out)
 {
@@ -76,15 +82,32 @@ bool HeadModel::Load(RigidBody* head, const char* fileName, const Vector3d& refP
     {
         if (line.ProcessStr() != FILELINE_DATA)
             continue;
+        // A mass or moment no head has (1e-12 kg would make every step explode) is left out
+        // with one trace line; the physical model's own stays.
         double mass = 0.0;
-        if (line.ReadDoubles("HeadMass", &mass) && head != nullptr && mass > 0.0)
-            head->SetMass(mass);
-        Vector3d inertia;
-        if (ReadVector(line, "HeadInertia", inertia) && head != nullptr && inertia.x > 0.0 &&
-            inertia.y > 0.0 && inertia.z > 0.0)
+        if (line.ReadDoubles("HeadMass", &mass) && head != nullptr)
         {
-            head->SetInertia({inertia.x, inertia.y, inertia.z});
-            head->UpdateInverseInertia();
+            if (mass >= kLightestHead && mass <= kHeaviestHead)
+                head->SetMass(mass);
+            else if (mass != 0.0)
+                TRACE_LINE(TRACE_ERROR, "%s: HeadMass=%g is outside %g to %g", fileName, mass, kLightestHead,
+                           kHeaviestHead);
+        }
+        Vector3d inertia;
+        if (ReadVector(line, "HeadInertia", inertia) && head != nullptr)
+        {
+            const auto plausible = [](double moment)
+            { return moment >= kSmallestMoment && moment <= kLargestMoment; };
+            if (plausible(inertia.x) && plausible(inertia.y) && plausible(inertia.z))
+            {
+                head->SetInertia({inertia.x, inertia.y, inertia.z});
+                head->UpdateInverseInertia();
+            }
+            else
+            {
+                TRACE_LINE(TRACE_ERROR, "%s: HeadInertia=(%g,%g,%g) is outside %g to %g", fileName, inertia.x,
+                           inertia.y, inertia.z, kSmallestMoment, kLargestMoment);
+            }
         }
         ReadVector(line, "MinPos", mMinPos);
         ReadVector(line, "MaxPos", mMaxPos);

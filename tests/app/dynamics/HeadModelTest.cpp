@@ -145,6 +145,20 @@ TEST_F(HeadModelTest, ValuesTheBodyCannotTakeAreLeftOut)
     ASSERT_TRUE(Load("HeadMass=0.0\nHeadInertia=(0.1,-0.1,0.1)\n"));
     EXPECT_DOUBLE_EQ(5.0, mHead.mMass);
     EXPECT_DOUBLE_EQ(0.025, mHead.mInertia.q);
+    // Nor are values no head has: a head of 1e-12 kg or 1e6 kg, moments of 1e-12 or 1e9.
+    for (const char* text :
+         {"HeadMass=1e-12\nHeadInertia=(0.1,1e-12,0.1)\n", "HeadMass=1e6\nHeadInertia=(1e9,0.1,0.1)\n"})
+    {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(Load(text));
+        EXPECT_DOUBLE_EQ(5.0, mHead.mMass);
+        EXPECT_DOUBLE_EQ(0.025, mHead.mInertia.p);
+        EXPECT_DOUBLE_EQ(0.025, mHead.mInertia.q);
+    }
+    // A heavy helmet is a head.
+    ASSERT_TRUE(Load("HeadMass=7.5\nHeadInertia=(0.05,0.04,0.05)\n"));
+    EXPECT_DOUBLE_EQ(7.5, mHead.mMass);
+    EXPECT_DOUBLE_EQ(0.04, mHead.mInertia.q);
 }
 
 // Head point and car point on the same spot of a head at the chassis: the head is then

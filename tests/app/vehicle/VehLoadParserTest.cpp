@@ -205,7 +205,9 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         {"[REARLEFT]\nBrakeTorque=-100\n", "BrakeTorque=-100"},
         {"[SUSPENSION]\nFrontAntiSwayRange=(1e9,1000,5)\n", "FrontAntiSwayRange=1e+09"},
         {"[SUSPENSION]\nRear3rdSpringRange=(2e9,0,1)\n", "Rear3rdSpringRange=2e+09"},
+        {"[DRIVELINE]\nGearFile=\"Empty\"\n", "GearFile="},
     };
+    WriteCarFile("Empty.GRB", "");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.extra);
@@ -224,6 +226,9 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         VehicleLoadData read;
         VehicleSetup readSetup;
         ASSERT_EQ(0, LoadVehicleFile(read, file.c_str(), readSetup, VEHFILE_DEFINITION));
+        // The definition alone reads no gear file: the one found, without ratios.
+        if (std::string(c.named) == "GearFile=")
+            read.gearFile.Assign((TeamFolder() + "Empty.GRB").c_str());
         const std::string message = FindValueBeyondLimits(read, readSetup, file.c_str());
         EXPECT_EQ(0u, message.find(file + ": " + c.named)) << message;
     }
