@@ -365,6 +365,8 @@ public:
     // report, when it does not fit; suspensions come back straight.
     void SaveState(HDVehicleState& out) const;
     bool LoadState(const HDVehicleState& in);
+    // What a saved state may hold for this model: its gears, compounds, bias positions and tank.
+    HDVehicleState::Limits StateLimits() const;
     // Moves the main body by a world offset (a collision pushing the car out).
     void Translate(const double offset[3]);
 

@@ -1,7 +1,8 @@
 // The detailed model's saved state: what it carries besides its bodies (settings changed in the
 // pits, engine, fuel and temperatures, each wheel's tyre and brake, damage flags, the gear, the
-// compounds and the automatic pit driving). Stored as 900 little-endian bytes, written field by
-// field with every padding byte zero; the saved slot record keeps it in a block of 904 bytes.
+// compounds and the automatic pit driving). Stored as 900 little-endian bytes in the order of
+// one field list that the writer, the checker and the reader all walk, every padding byte
+// zero; the saved slot record keeps it in a block of 904 bytes.
 #pragma once
 
 #include "app/vehicle/WheelIndex.h"
@@ -15,9 +16,6 @@ namespace qorv
 struct HDWheelState
 {
     static constexpr size_t kSize = 144;
-
-    void Write(uint8_t* record) const;
-    void Read(const uint8_t* record);
 
     double mBrakeThickness = 0.0;
     double mBrakeGain = 0.0;
@@ -56,12 +54,25 @@ struct HDVehicleState
     static constexpr size_t kCompounds = 728;
     static constexpr size_t kAutoPit = 736;
 
+    // What a record may hold for the model it is applied to.
+    struct Limits
+    {
+        int32_t numGears = 0;
+        int32_t numCompounds = 0;
+        int32_t brakeBiasSettings = 0;
+        double fuelCapacity = 0.0;
+    };
+    // The widest limits any model has, for a record checked before a model is at hand.
+    static Limits AnyModel();
+
     void Write(uint8_t* record) const;
+    // Reads a record that passed CheckRecord.
     void Read(const uint8_t* record);
-    // Whether the record may be applied to a model of numGears forward gears, numCompounds
-    // tyre compounds, brakeBiasSettings bias positions and a tank of fuelCapacity litres:
-    // finite values, flags 0 or 1, the gear, compounds and bias within range and the fuel
+    // Whether a stored record may be applied to a model within limits: finite values, tyre
+    // wear 0.6875 to 1, flags 0 or 1, the gear, compounds and bias within range and the fuel
     // within the tank. On failure, why names the first fault.
+    static bool CheckRecord(const uint8_t* record, const Limits& limits, const char** why);
+    // The same for this state, as it would be stored.
     bool Check(int32_t numGears, int32_t numCompounds, int32_t brakeBiasSettings, double fuelCapacity,
                const char** why) const;
 

@@ -89,11 +89,17 @@ void HDVehicle::SaveState(HDVehicleState& out) const
     out.mRevCutTimer = mRevCutTimer;
 }
 
-bool HDVehicle::LoadState(const HDVehicleState& in)
+HDVehicleState::Limits HDVehicle::StateLimits() const
 {
     const int32_t compounds = mTireBrand != nullptr ? mTireBrand->NumCompounds() : 0;
+    return HDVehicleState::Limits{mNumGears, compounds, mBrakeBiasMod.number, mFuelCapacity};
+}
+
+bool HDVehicle::LoadState(const HDVehicleState& in)
+{
+    const HDVehicleState::Limits limits = StateLimits();
     const char* why = nullptr;
-    if (!in.Check(mNumGears, compounds, mBrakeBiasMod.number, mFuelCapacity, &why))
+    if (!in.Check(limits.numGears, limits.numCompounds, limits.brakeBiasSettings, limits.fuelCapacity, &why))
     {
         TRACE_LINE(TRACE_ERROR, "The detailed model's saved state is refused: %s", why);
         return false;

@@ -5,6 +5,7 @@
 
 #include "app/race/PitCrew.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -30,6 +31,15 @@ public:
     void UpdateEquipment() {}
     // The per-frame update of the pit crew's display objects; comes with the pit crew.
     void UpdateDisplay(float, float) {}
+    // The pit model's part of a slot's saved state (22,376 little-endian bytes, one field
+    // list walked by the writer, the checker and the reader; the rest of the block is zero):
+    // the menu items, the lane and stop flags, the pit state and the planned service.
+    // RestoreState takes a block that passed CheckState.
+    static constexpr size_t kStateSize = 22376;
+    void SaveState(uint8_t* record) const;
+    void RestoreState(const uint8_t* record);
+    static bool CheckState(const uint8_t* record, const char** why);
+
     // Pit-menu item 0..9 needed or not: needed sets its state to 2 and both flags unless it
     // is 2 already; not needed sets state 1 and clears both flags.
     void SetItemNeeded(bool needed, int32_t item)

@@ -8,7 +8,8 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
-#include "engine/util/LittleEndian.h"
+#include "app/slots/SlotLimits.h"
+#include "engine/util/RecordFields.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -344,76 +345,84 @@ void Score::HandleDnfEvent(const Event& event)
         mSlot->mVehicle.mGraphics.mDriverPresent = 1;
 }
 
+namespace
+{
+
+// Places reach the auxiliary slot's; -1 is no place yet.
+constexpr int32_t kLastPlace = kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES;
+
+// The state record's fields in their stored order, with the values each may take; every
+// field is 4 bytes. The running lap is stored as the time already spent in it.
+template <class ScoreRecord, class Visitor> void VisitStateFields(ScoreRecord& s, Visitor& v, float& lapSpent)
+{
+    v.Int(s.mPlace, -1, kLastPlace);
+    v.Int(s.mClassPlace, -1, kLastPlace);
+    v.Int(s.mLaps, 0);
+    v.Int(s.mSector, 0, NUM_SECTORS - 1);
+    v.Int(s.mLastQuarter, 0, 4);
+    for (int32_t q = 0; q < 4; ++q)
+        v.Int(s.mQuarterPlace[q], -1, kLastPlace);
+    for (int32_t q = 0; q < 4; ++q)
+        v.Int(s.mQuarterClassPlace[q], -1, kLastPlace);
+    v.Int(s.mTimingState, 0, 2);
+    v.Int(s.mFinishStatus, FINISH_RUNNING, FINISH_DQ);
+    v.Int(s.mDnfReason);
+    for (auto& stopGo : s.mStopGo)
+    {
+        v.Int(stopGo.lapsLeft, 0);
+        v.Int(stopGo.seconds, 0);
+    }
+    // The grid spot of the start place is looked up on a restart: -1 (none yet) or a spot.
+    v.Int(s.mStartPlace, -1, kLastPlace);
+    v.Float(s.mStartTime);
+    for (auto& split : s.mBestLapSplits)
+        v.Float(split);
+    for (auto& best : s.mBest)
+        v.Float(best);
+    for (auto& current : s.mCurLap)
+        v.Float(current);
+    v.Float(lapSpent);
+    v.Float(s.mFines);
+    v.Float(s.mPitSpeedingSum);
+    v.Float(s.mWrongWayDistance);
+    v.Int(s.mPhase);
+    v.Float(s.mRaceTime);
+}
+
+} // namespace
+
 void Score::SaveState(uint8_t* record, float now) const
 {
-    PutInt(record, 0, mPlace);
-    PutInt(record, 4, mClassPlace);
-    PutInt(record, 8, mLaps);
-    PutInt(record, 12, mSector);
-    PutInt(record, 16, mLastQuarter);
-    for (size_t q = 0; q < 4; ++q)
-    {
-        PutInt(record, 20 + 4 * q, mQuarterPlace[q]);
-        PutInt(record, 36 + 4 * q, mQuarterClassPlace[q]);
-    }
-    PutInt(record, 52, mTimingState);
-    PutInt(record, 56, mFinishStatus);
-    PutInt(record, 60, mDnfReason);
-    for (size_t i = 0; i < kMaxStopGos; ++i)
-    {
-        PutInt(record, 64 + 8 * i, mStopGo[i].lapsLeft);
-        PutInt(record, 68 + 8 * i, mStopGo[i].seconds);
-    }
-    PutInt(record, 96, mStartPlace);
-    PutFloat(record, 100, mStartTime);
-    for (size_t i = 0; i < NUM_SECTORS; ++i)
-    {
-        PutFloat(record, 104 + 4 * i, mBestLapSplits[i]);
-        PutFloat(record, 116 + 4 * i, mBest[i]);
-        PutFloat(record, 128 + 4 * i, mCurLap[i]);
-    }
-    PutFloat(record, 140, now - mLapStartET);
-    PutFloat(record, 144, mFines);
-    PutFloat(record, 148, mPitSpeedingSum);
-    PutFloat(record, 152, mWrongWayDistance);
-    PutInt(record, 156, mPhase);
-    PutFloat(record, 160, mRaceTime);
+    float lapSpent = now - mLapStartET;
+    RecordWriter writer(record, kStateSize);
+    VisitStateFields(*this, writer, lapSpent);
 }
 
 void Score::LoadState(const uint8_t* record, float now)
 {
-    mPlace = GetInt(record, 0);
-    mClassPlace = GetInt(record, 4);
-    mLaps = GetInt(record, 8);
-    mSector = GetInt(record, 12);
-    mLastQuarter = GetInt(record, 16);
-    for (size_t q = 0; q < 4; ++q)
+    float lapSpent = 0.0f;
+    RecordReader reader(record, kStateSize);
+    VisitStateFields(*this, reader, lapSpent);
+    mLapStartET = now - lapSpent;
+}
+
+bool Score::CheckState(const uint8_t* record, const char** why)
+{
+    float lapSpent = 0.0f;
+    RecordChecker checker(record, kStateSize);
+    const Score fields;
+    VisitStateFields(fields, checker, lapSpent);
+    const char* fault = checker.Fault();
+    if (fault == nullptr)
     {
-        mQuarterPlace[q] = GetInt(record, 20 + 4 * q);
-        mQuarterClassPlace[q] = GetInt(record, 36 + 4 * q);
+        Score read;
+        read.LoadState(record, 0.0f);
+        if (read.mStartPlace == 0)
+            fault = "a start place of 0";
     }
-    mTimingState = GetInt(record, 52);
-    mFinishStatus = GetInt(record, 56);
-    mDnfReason = GetInt(record, 60);
-    for (size_t i = 0; i < kMaxStopGos; ++i)
-    {
-        mStopGo[i].lapsLeft = GetInt(record, 64 + 8 * i);
-        mStopGo[i].seconds = GetInt(record, 68 + 8 * i);
-    }
-    mStartPlace = GetInt(record, 96);
-    mStartTime = GetFloat(record, 100);
-    for (size_t i = 0; i < NUM_SECTORS; ++i)
-    {
-        mBestLapSplits[i] = GetFloat(record, 104 + 4 * i);
-        mBest[i] = GetFloat(record, 116 + 4 * i);
-        mCurLap[i] = GetFloat(record, 128 + 4 * i);
-    }
-    mLapStartET = now - GetFloat(record, 140);
-    mFines = GetFloat(record, 144);
-    mPitSpeedingSum = GetFloat(record, 148);
-    mWrongWayDistance = GetFloat(record, 152);
-    mPhase = GetInt(record, 156);
-    mRaceTime = GetFloat(record, 160);
+    if (why != nullptr)
+        *why = fault;
+    return fault == nullptr;
 }
 
 bool CompareOverallPoints(const OverallPoints& a, const OverallPoints& b)

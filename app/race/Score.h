@@ -113,10 +113,15 @@ public:
     // Applies a retirement (ETYPE_DNF) or its undoing (ETYPE_UNDO_DNF).
     void HandleDnfEvent(const Event& event);
 
-    // The 164-byte little-endian state record; now is the simulation clock the running lap
-    // is measured against.
+    // The 164-byte little-endian state record, one field list walked by the writer, the
+    // checker and the reader; now is the simulation clock the running lap is measured
+    // against. LoadState reads a record that passed CheckState.
     void SaveState(uint8_t* record, float now) const;
     void LoadState(const uint8_t* record, float now);
+    // Whether a stored record may be used: numbers finite, places -1 or up to the last slot,
+    // a start place of a grid spot, sector, quarter, timing state and finish status within
+    // their ranges. On failure, why names the first fault.
+    static bool CheckState(const uint8_t* record, const char** why);
 
     Slot* mSlot = nullptr;
     int32_t mSlotID = -1;

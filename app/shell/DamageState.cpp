@@ -3,12 +3,13 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/render/VehGraphics.h"
 #include "app/vehicle/Vehicle.h"
-#include "engine/util/LittleEndian.h"
+#include "engine/util/RecordFields.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace qorv
 {
@@ -72,6 +73,85 @@ void ApplyPieces(const DamageState& state, VehGraphics& graphics)
         graphics.mPieceAttached[i] = state.mDetachableAttached[i] != 0 ? 1 : 0;
     for (int32_t i = 0; i < DamageState::kNumBodyParts; ++i)
         graphics.mPieceAttached[kFirstBodyPiece + i] = state.mBodyPartAttached[i] != 0 ? 1 : 0;
+}
+
+// The smallest repair time: a rate divides by it.
+constexpr float kMinRepairTime = std::numeric_limits<float>::min();
+
+template <class Wheel, class Visitor> void VisitWheel(Wheel& w, Visitor& v)
+{
+    v.Byte(w.WheelDisconnected, 0, 1);
+    v.Pad(7);
+    for (int32_t a = 0; a < 2; ++a)
+    {
+        v.Double(w.mAlignment[a]);
+        v.Double(w.mAlignmentSetUp[a]);
+    }
+    // 0 in a record never captured.
+    v.Float(w.TireWear, 0.0f, kMaxWear);
+    v.Byte(w.mPunctured, 0, 1);
+    v.Pad(3);
+    v.Double(w.mSuspensionDamage);
+    v.Byte(w.GraphicsWheelAttached, 0, 1);
+    v.Pad(3);
+    v.Float(w.mWheelChangeSpent);
+    v.Float(w.mAlignmentSpent);
+    v.Pad(4);
+}
+
+// The record's fields in their stored order, with the values each may take: a repair divides
+// by the repair times, so none is 0 or below.
+template <class State, class Visitor> void VisitFields(State& s, Visitor& v)
+{
+    v.Int(s.mDamageLevel);
+    v.Float(s.mAeroLoss);
+    v.Int(s.mReserved);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        v.Float(s.mBodyDamage[i]);
+        v.Float(s.mBodyRepairTime[i], kMinRepairTime);
+    }
+    v.Pad(4);
+    v.Double(s.mEngineLife);
+    v.Double(s.mFullEngineLife, 0.0);
+    v.Float(s.mEngineRebuildTime, kMinRepairTime);
+    v.Pad(4);
+    v.Double(s.mEngineDamage);
+    v.Float(s.mEngineDamageRepairTime, kMinRepairTime);
+    v.Pad(4);
+    for (auto& wheel : s.mWheel)
+        VisitWheel(wheel, v);
+    v.Float(s.mWheelChangeTime, 0.0f);
+    v.Float(s.mSuspensionRepairTime, kMinRepairTime);
+    v.Float(s.mAlignmentTime, 0.0f);
+    for (auto& value : s.mReservedZero)
+        v.Float(value);
+    for (auto& value : s.mReservedSixty)
+        v.Float(value);
+    v.Byte(s.mFixedPartPresent, 0, 1);
+    v.Pad(3);
+    v.Float(s.mFixedPartRefitTime, 0.0f);
+    v.Float(s.mFixedPartSpent);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        v.Byte(s.mDetachableAttached[i], 0, 1);
+        v.Pad(3);
+        v.Float(s.mDetachableRefitTime[i], 0.0f);
+        v.Float(s.mDetachableSpent[i]);
+    }
+    for (auto& attached : s.mBodyPartAttached)
+        v.Byte(attached, 0, 1);
+    for (auto& time : s.mBodyPartRefitTime)
+        v.Float(time, 0.0f);
+    for (auto& spent : s.mBodyPartSpent)
+        v.Float(spent);
+    v.Float(s.mRepairBudget);
+    v.Float(s.mRepairSpent);
+    v.Byte(s.mRepairing, 0, 1);
+    v.Pad(3);
+    for (auto& status : s.mItemStatus)
+        v.Int(status, REPAIR_UNTOUCHED, REPAIR_IN_PROGRESS);
+    v.Pad(4);
 }
 
 } // namespace
@@ -305,153 +385,43 @@ void DamageState::FinishRepair(bool apply)
 
 void DamageState::Write(uint8_t* record) const
 {
-    std::memset(record, 0, kSize);
-    PutInt(record, 0, mDamageLevel);
-    PutFloat(record, 4, mAeroLoss);
-    PutInt(record, 8, mReserved);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        PutFloat(record, 12 + 8 * i, mBodyDamage[i]);
-        PutFloat(record, 16 + 8 * i, mBodyRepairTime[i]);
-    }
-    PutDouble(record, 40, mEngineLife);
-    PutDouble(record, 48, mFullEngineLife);
-    PutFloat(record, 56, mEngineRebuildTime);
-    PutDouble(record, 64, mEngineDamage);
-    PutFloat(record, 72, mEngineDamageRepairTime);
-    for (int32_t w = 0; w < W_MAX; ++w)
-    {
-        const WheelDamage& wheel = mWheel[w];
-        const size_t at = 80 + WheelDamage::kSize * static_cast<size_t>(w);
-        record[at] = wheel.WheelDisconnected;
-        for (int32_t a = 0; a < 2; ++a)
-        {
-            PutDouble(record, at + 8 + 16 * a, wheel.mAlignment[a]);
-            PutDouble(record, at + 16 + 16 * a, wheel.mAlignmentSetUp[a]);
-        }
-        PutFloat(record, at + 40, wheel.TireWear);
-        record[at + 44] = wheel.mPunctured;
-        PutDouble(record, at + 48, wheel.mSuspensionDamage);
-        record[at + 56] = wheel.GraphicsWheelAttached;
-        PutFloat(record, at + 60, wheel.mWheelChangeSpent);
-        PutFloat(record, at + 64, wheel.mAlignmentSpent);
-    }
-    PutFloat(record, 368, mWheelChangeTime);
-    PutFloat(record, 372, mSuspensionRepairTime);
-    PutFloat(record, 376, mAlignmentTime);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        PutFloat(record, 380 + 4 * i, mReservedZero[i]);
-        PutFloat(record, 396 + 4 * i, mReservedSixty[i]);
-    }
-    record[412] = mFixedPartPresent;
-    PutFloat(record, 416, mFixedPartRefitTime);
-    PutFloat(record, 420, mFixedPartSpent);
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        record[424 + 12 * i] = mDetachableAttached[i];
-        PutFloat(record, 428 + 12 * i, mDetachableRefitTime[i]);
-        PutFloat(record, 432 + 12 * i, mDetachableSpent[i]);
-    }
-    for (int32_t i = 0; i < kNumBodyParts; ++i)
-    {
-        record[448 + i] = mBodyPartAttached[i];
-        PutFloat(record, 456 + 4 * i, mBodyPartRefitTime[i]);
-        PutFloat(record, 488 + 4 * i, mBodyPartSpent[i]);
-    }
-    PutFloat(record, 520, mRepairBudget);
-    PutFloat(record, 524, mRepairSpent);
-    record[528] = mRepairing;
-    for (int32_t i = 0; i < RITEM_COUNT; ++i)
-        PutInt(record, 532 + 4 * i, mItemStatus[i]);
+    RecordWriter writer(record, kSize);
+    VisitFields(*this, writer);
 }
 
 void DamageState::Read(const uint8_t* record)
 {
-    mDamageLevel = GetInt(record, 0);
-    mAeroLoss = GetFloat(record, 4);
-    mReserved = GetInt(record, 8);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        mBodyDamage[i] = GetFloat(record, 12 + 8 * i);
-        mBodyRepairTime[i] = GetFloat(record, 16 + 8 * i);
-    }
-    mEngineLife = GetDouble(record, 40);
-    mFullEngineLife = GetDouble(record, 48);
-    mEngineRebuildTime = GetFloat(record, 56);
-    mEngineDamage = GetDouble(record, 64);
-    mEngineDamageRepairTime = GetFloat(record, 72);
-    for (int32_t w = 0; w < W_MAX; ++w)
-    {
-        WheelDamage& wheel = mWheel[w];
-        const size_t at = 80 + WheelDamage::kSize * static_cast<size_t>(w);
-        wheel.WheelDisconnected = record[at] != 0 ? 1 : 0;
-        for (int32_t a = 0; a < 2; ++a)
-        {
-            wheel.mAlignment[a] = GetDouble(record, at + 8 + 16 * a);
-            wheel.mAlignmentSetUp[a] = GetDouble(record, at + 16 + 16 * a);
-        }
-        wheel.TireWear = GetFloat(record, at + 40);
-        wheel.mPunctured = record[at + 44] != 0 ? 1 : 0;
-        wheel.mSuspensionDamage = GetDouble(record, at + 48);
-        wheel.GraphicsWheelAttached = record[at + 56] != 0 ? 1 : 0;
-        wheel.mWheelChangeSpent = GetFloat(record, at + 60);
-        wheel.mAlignmentSpent = GetFloat(record, at + 64);
-    }
-    mWheelChangeTime = GetFloat(record, 368);
-    mSuspensionRepairTime = GetFloat(record, 372);
-    mAlignmentTime = GetFloat(record, 376);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        mReservedZero[i] = GetFloat(record, 380 + 4 * i);
-        mReservedSixty[i] = GetFloat(record, 396 + 4 * i);
-    }
-    mFixedPartPresent = record[412] != 0 ? 1 : 0;
-    mFixedPartRefitTime = GetFloat(record, 416);
-    mFixedPartSpent = GetFloat(record, 420);
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        mDetachableAttached[i] = record[424 + 12 * i] != 0 ? 1 : 0;
-        mDetachableRefitTime[i] = GetFloat(record, 428 + 12 * i);
-        mDetachableSpent[i] = GetFloat(record, 432 + 12 * i);
-    }
-    for (int32_t i = 0; i < kNumBodyParts; ++i)
-    {
-        mBodyPartAttached[i] = record[448 + i] != 0 ? 1 : 0;
-        mBodyPartRefitTime[i] = GetFloat(record, 456 + 4 * i);
-        mBodyPartSpent[i] = GetFloat(record, 488 + 4 * i);
-    }
-    mRepairBudget = GetFloat(record, 520);
-    mRepairSpent = GetFloat(record, 524);
-    mRepairing = record[528] != 0 ? 1 : 0;
-    for (int32_t i = 0; i < RITEM_COUNT; ++i)
-        mItemStatus[i] = GetInt(record, 532 + 4 * i);
+    RecordReader reader(record, kSize);
+    VisitFields(*this, reader);
 }
 
-bool DamageState::IsFinite() const
+bool DamageState::Check(const uint8_t* record, const char** why)
 {
-    bool finite = std::isfinite(mAeroLoss) && std::isfinite(mEngineLife) && std::isfinite(mFullEngineLife) &&
-                  std::isfinite(mEngineRebuildTime) && std::isfinite(mEngineDamage) &&
-                  std::isfinite(mEngineDamageRepairTime) && std::isfinite(mWheelChangeTime) &&
-                  std::isfinite(mSuspensionRepairTime) && std::isfinite(mAlignmentTime) &&
-                  std::isfinite(mFixedPartRefitTime) && std::isfinite(mFixedPartSpent) &&
-                  std::isfinite(mRepairBudget) && std::isfinite(mRepairSpent);
-    for (int32_t i = 0; i < 3; ++i)
-        finite = finite && std::isfinite(mBodyDamage[i]) && std::isfinite(mBodyRepairTime[i]);
-    for (int32_t i = 0; i < 4; ++i)
-        finite = finite && std::isfinite(mReservedZero[i]) && std::isfinite(mReservedSixty[i]);
-    for (int32_t i = 0; i < 2; ++i)
-        finite = finite && std::isfinite(mDetachableRefitTime[i]) && std::isfinite(mDetachableSpent[i]);
-    for (int32_t i = 0; i < kNumBodyParts; ++i)
-        finite = finite && std::isfinite(mBodyPartRefitTime[i]) && std::isfinite(mBodyPartSpent[i]);
-    for (const WheelDamage& wheel : mWheel)
+    RecordChecker checker(record, kSize);
+    const DamageState fields;
+    VisitFields(fields, checker);
+    const char* fault = checker.Fault();
+    if (fault == nullptr)
     {
-        finite = finite && std::isfinite(wheel.mAlignment[0]) && std::isfinite(wheel.mAlignment[1]) &&
-                 std::isfinite(wheel.mAlignmentSetUp[0]) && std::isfinite(wheel.mAlignmentSetUp[1]) &&
-                 std::isfinite(wheel.TireWear) && std::isfinite(wheel.mSuspensionDamage) &&
-                 std::isfinite(wheel.mWheelChangeSpent) && std::isfinite(wheel.mAlignmentSpent);
+        DamageState state;
+        state.Read(record);
+        for (const WheelDamage& wheel : state.mWheel)
+        {
+            if (wheel.GraphicsWheelAttached == wheel.WheelDisconnected)
+                fault = "a wheel both on and off the car";
+            else if (wheel.TireWear != 0.0f && !WearInRange(wheel.TireWear))
+                fault = "a tyre wear out of range";
+        }
     }
-    return finite;
+    if (why != nullptr)
+        *why = fault;
+    return fault == nullptr;
+}
+
+bool DamageState::IsCaptured() const
+{
+    return std::all_of(std::begin(mWheel), std::end(mWheel),
+                       [](const WheelDamage& wheel) { return WearInRange(wheel.TireWear); });
 }
 
 } // namespace qorv

@@ -85,11 +85,19 @@ struct DamageState
     // With apply and budget left, spends the rest in one step; always stops repairing.
     void FinishRepair(bool apply);
 
-    // The 616-byte stored form, field by field; padding is zero.
+    // The 616-byte stored form, one field list walked by the writer, the checker and the
+    // reader; padding is zero.
     void Write(uint8_t* record) const;
+    // Reads a record that passed Check.
     void Read(const uint8_t* record);
-    // Every float and double is finite.
-    bool IsFinite() const;
+    // Whether a stored record may be used: every number finite, no repair or rebuild time of
+    // 0 or below (a repair divides by them), no negative refit or change time, flags 0 or 1,
+    // item statuses 0 to 3, each wheel either on or off the car and each tyre wear 0 (never
+    // captured) or 0.6875 to 1. On failure, why names the first fault.
+    static bool Check(const uint8_t* record, const char** why);
+    // Every tyre wear lies in 0.6875..1, as in a record captured from a car: only such a
+    // record may be applied.
+    bool IsCaptured() const;
 
     // 0 none, 1 damaged, 2 a part lost; a repair works only while it is 0, 1 or 2.
     int32_t mDamageLevel = 0;

@@ -1,11 +1,17 @@
 #include "app/shell/SlotState.h"
 
+#include "app/dynamics/HDVehicleState.h"
+#include "app/race/PitModel.h"
+#include "app/race/Score.h"
 #include "app/shell/DamageState.h"
+#include "app/track/DriverSnapshot.h"
 #include "app/vehicle/VehicleSnapshot.h"
 #include "engine/util/LittleEndian.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace qorv
 {
@@ -19,6 +25,18 @@ static_assert(SlotState::kCondition == SlotState::kDetailedBlock + SlotState::kD
 static_assert(SlotState::kRepairTimeBonus + 4 == SlotState::kSize);
 static_assert(SlotState::kConditionSize == DamageState::kSize);
 static_assert(SlotState::kVehicleBlockSize == VehicleSnapshot::kSize);
+static_assert(SlotState::kDriverBlockSize == DriverSnapshot::kSize);
+static_assert(SlotState::kScoreBlockSize == Score::kStateSize);
+static_assert(SlotState::kPitModelBlockSize == PitModel::kStateSize);
+static_assert(SlotState::kDetailedBlockSize >= HDVehicleState::kSize);
+
+namespace
+{
+
+// More ballast than any car carries, kg.
+constexpr float kMaxWeightPenalty = 10000.0f;
+
+} // namespace
 
 void SlotState::PutText(size_t offset, size_t fieldSize, const char* text)
 {
@@ -42,9 +60,15 @@ int32_t SlotState::GetGarageSpot() const
     return spot <= 2 ? spot : -1;
 }
 
+bool SlotState::IsWritten(size_t offset, size_t size) const
+{
+    return std::any_of(mBytes + offset, mBytes + offset + size, [](uint8_t b) { return b != 0; });
+}
+
 bool SlotState::Check(const char** why) const
 {
     const char* fault = nullptr;
+    const char* part = nullptr;
     if (GetText(kDriverName, kDriverNameSize) == nullptr ||
         GetText(kDriverName + kDriverNameSize, kDriverNameSize) == nullptr)
         fault = "a driver name is not terminated";
@@ -58,20 +82,33 @@ bool SlotState::Check(const char** why) const
         fault = "the driver at the wheel is not 0 or 1";
     else if (!std::isfinite(GetFloat(mBytes, kAIDrivingTime)) ||
              !std::isfinite(GetFloat(mBytes, kPlayerDrivingTime)) ||
-             !std::isfinite(GetFloat(mBytes, kWeightPenalty)) ||
+             !(GetFloat(mBytes, kWeightPenalty) >= 0.0f &&
+               GetFloat(mBytes, kWeightPenalty) <= kMaxWeightPenalty) ||
              !std::isfinite(GetFloat(mBytes, kRepairTimeBonus)))
-        fault = "a value is not finite";
-    else
-    {
-        DamageState condition;
-        condition.Read(mBytes + kCondition);
-        DamageState stored;
-        stored.Read(mBytes + kStoredCondition);
-        if (!condition.IsFinite() || !stored.IsFinite())
-            fault = "a damage value is not finite";
-    }
+        fault = "a value is not finite or out of range";
+    else if (!VehicleSnapshot::Check(mBytes + kVehicleBlock, &part))
+        fault = "the vehicle's block holds ";
+    else if (IsWritten(kDriverBlock, kDriverBlockSize) &&
+             (part = DriverSnapshot::CheckCells(mBytes + kDriverBlock)) != nullptr)
+        fault = "the driver's block holds ";
+    else if (!Score::CheckState(mBytes + kScoreBlock, &part))
+        fault = "the score's block holds ";
+    else if (!PitModel::CheckState(mBytes + kPitModelBlock, &part))
+        fault = "the pit model's block holds ";
+    else if (IsWritten(kDetailedBlock, kDetailedBlockSize) &&
+             !HDVehicleState::CheckRecord(mBytes + kDetailedBlock, HDVehicleState::AnyModel(), &part))
+        fault = "the detailed model's block holds ";
+    else if (!DamageState::Check(mBytes + kCondition, &part) ||
+             !DamageState::Check(mBytes + kStoredCondition, &part))
+        fault = "a damage record holds ";
     if (why != nullptr)
-        *why = fault;
+    {
+        static thread_local std::string named;
+        named = fault != nullptr ? fault : "";
+        if (part != nullptr && fault != nullptr)
+            named += part;
+        *why = fault != nullptr ? named.c_str() : nullptr;
+    }
     return fault == nullptr;
 }
 

@@ -58,9 +58,16 @@ struct SlotState
     // The garage spot 0..2; -1 for any other stored value.
     int32_t GetGarageSpot() const;
 
-    // Whether the record may be used: the names and files terminated within their fields,
-    // control 0..4, one or two drivers, driver 0 or 1 at the wheel and finite values. On
-    // failure, why names the first fault.
+    // Whether a block was ever written: a block of zeros was saved before its owner kept
+    // a state, and is not taken back.
+    bool IsWritten(size_t offset, size_t size) const;
+
+    // Whether the record may be used, as far as it can be told without the car and the
+    // track: the names and files terminated within their fields, control 0..4, one or two
+    // drivers, driver 0 or 1 at the wheel, finite values, and the vehicle, driver, score,
+    // pit-model, detailed-model and damage blocks passing their own checks. On failure, why
+    // names the first fault,
+    // in a text that the next Check overwrites.
     bool Check(const char** why) const;
 
     uint8_t mBytes[kSize] = {};

@@ -126,9 +126,17 @@ public:
 
     // The slot's record of a saved game state. Names too long for their fields are cut.
     void SaveState(SlotState& out);
-    // Restores the slot from a record; a record that fails its check is reported and
-    // refused (false) without changing the slot.
+    // Restores the slot from a record: the vehicle, score, pit model and driver; then,
+    // unless the driver's start-retirement check takes the car out of the race, the detailed
+    // model and the damage records. A record that fails its checks is reported and refused
+    // (false) without changing the slot.
     bool LoadState(const SlotState& in);
+    // Whether a record may be restored into this slot: its own check, then what only the
+    // car and the track can tell (the tyre brand, the track's branches, the detailed
+    // model's gearbox and tank). Null, or the first fault.
+    const char* CheckStateForCar(const SlotState& in) const;
+    // The detailed model is set up for this car.
+    bool ServedByDetailedModel() const;
 
     Driver mDriver;
     Vehicle mVehicle;

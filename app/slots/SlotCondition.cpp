@@ -2,12 +2,14 @@
 // record of a saved game state.
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/core/SavedStateReport.h"
 #include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/shell/SlotState.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/TireBrand.h"
 #include "engine/util/LittleEndian.h"
 
 #include <algorithm>
@@ -44,6 +46,9 @@ void Slot::CaptureCondition()
 
 void Slot::ApplyCondition()
 {
+    // A record never captured from a car (one a saved game brought) has no tyres to fit.
+    if (!mCondition.IsCaptured())
+        return;
     if (gDynMan.PPlayerOrNull() == this)
     {
         mCondition.ApplyToHDVehicle(mVehicle.mGraphics, mVehicle, gHDVehicle);
@@ -108,15 +113,14 @@ void Slot::SaveState(SlotState& out)
     VehicleSnapshot vehicle;
     mVehicle.SaveState(vehicle);
     vehicle.Write(bytes + SlotState::kVehicleBlock);
-    // The AI driver's, the car graphics' and the pit model's blocks are written by their owners
-    // once they keep a saved state; until then they stay zero.
-    std::memset(bytes + SlotState::kDriverBlock, 0, SlotState::kDriverBlockSize);
+    mDriver.SaveSnapshot(bytes + SlotState::kDriverBlock);
     mScore.SaveState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
+    // The car graphics' block stays zero until the vehicle graphics keep a saved state.
     std::memset(bytes + SlotState::kGraphicsBlock, 0, SlotState::kGraphicsBlockSize);
-    std::memset(bytes + SlotState::kPitModelBlock, 0, SlotState::kPitModelBlockSize);
+    mVehicle.mPitModel.SaveState(bytes + SlotState::kPitModelBlock);
     // The detailed model's state when it serves this car: its 900 bytes, then zeros.
     std::memset(bytes + SlotState::kDetailedBlock, 0, SlotState::kDetailedBlockSize);
-    if (gHDVehicle.mSlot == this && gHDVehicle.IsSetUp())
+    if (ServedByDetailedModel())
     {
         HDVehicleState detailed;
         gHDVehicle.SaveState(detailed);
@@ -132,12 +136,36 @@ void Slot::SaveState(SlotState& out)
     PutFloat(bytes, SlotState::kRepairTimeBonus, mRepairTimeBonus);
 }
 
-bool Slot::LoadState(const SlotState& in)
+bool Slot::ServedByDetailedModel() const
+{
+    return gHDVehicle.mSlot == this && gHDVehicle.IsSetUp();
+}
+
+const char* Slot::CheckStateForCar(const SlotState& in) const
 {
     const char* why = nullptr;
     if (!in.Check(&why))
+        return why;
+    const uint8_t* bytes = in.mBytes;
+    VehicleSnapshot vehicle;
+    vehicle.Read(bytes + SlotState::kVehicleBlock);
+    if (mVehicle.mTireBrand != nullptr && vehicle.mTireCompoundIndex >= mVehicle.mTireBrand->NumCompounds())
+        return "the vehicle's tyre compound is not one of its brand";
+    if (in.IsWritten(SlotState::kDriverBlock, SlotState::kDriverBlockSize) &&
+        (why = mDriver.CheckSnapshot(bytes + SlotState::kDriverBlock)) != nullptr)
+        return why;
+    if (in.IsWritten(SlotState::kDetailedBlock, SlotState::kDetailedBlockSize) && ServedByDetailedModel() &&
+        !HDVehicleState::CheckRecord(bytes + SlotState::kDetailedBlock, gHDVehicle.StateLimits(), &why))
+        return why;
+    return nullptr;
+}
+
+bool Slot::LoadState(const SlotState& in)
+{
+    // Everything is checked before anything changes.
+    if (const char* why = CheckStateForCar(in); why != nullptr)
     {
-        TRACE_LINE(TRACE_ERROR, "Slot %d: saved state refused: %s", mSlotID, why);
+        ReportSavedStateProblem("the saved state of slot %d is refused: %s", mSlotID, why);
         return false;
     }
     const uint8_t* bytes = in.mBytes;
@@ -151,21 +179,21 @@ bool Slot::LoadState(const SlotState& in)
     vehicle.Read(bytes + SlotState::kVehicleBlock);
     mVehicle.RestoreState(vehicle);
     mScore.LoadState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
-    // A written detailed block goes to the detailed model when it serves this car; it checks
-    // the block against the car and refuses, with a report, one that does not fit.
-    const uint8_t* detailedBlock = bytes + SlotState::kDetailedBlock;
-    const bool written =
-        std::any_of(detailedBlock, detailedBlock + HDVehicleState::kSize, [](uint8_t b) { return b != 0; });
-    if (written && gHDVehicle.mSlot == this && gHDVehicle.IsSetUp())
+    // The car graphics take their block back once they keep a saved state.
+    mVehicle.mPitModel.RestoreState(bytes + SlotState::kPitModelBlock);
+    // A block of zeros was saved before the driver kept its state: the driver stays as set up.
+    if (in.IsWritten(SlotState::kDriverBlock, SlotState::kDriverBlockSize))
+        mDriver.RestoreSnapshot(bytes + SlotState::kDriverBlock);
+    // A car that does not start the race is out of it; the rest stays as it was.
+    if (mDriver.CheckStartRetirement())
+        return true;
+    mDriver.ResetState();
+    if (in.IsWritten(SlotState::kDetailedBlock, SlotState::kDetailedBlockSize) && ServedByDetailedModel())
     {
         HDVehicleState detailed;
-        detailed.Read(detailedBlock);
+        detailed.Read(bytes + SlotState::kDetailedBlock);
         gHDVehicle.LoadState(detailed);
     }
-    // The car graphics, the pit model and the AI driver restore their
-    // blocks once they keep a saved state; the AI driver's start-retirement check comes with
-    // the AI drivers.
-    mDriver.ResetState();
 
     mCondition.Read(bytes + SlotState::kCondition);
     mConditionCaptured = bytes[SlotState::kConditionCaptured] != 0;

@@ -68,6 +68,9 @@ public:
 
     // The driver's part of the slot's saved state: DriverSnapshot::kSize bytes.
     void SaveSnapshot(uint8_t* record) const;
+    // Whether a saved record holds sound values for this track (see RestoreSnapshot): null,
+    // or the first fault.
+    const char* CheckSnapshot(const uint8_t* record) const;
     // Takes the saved state back when the record holds sound values: counts and indices in
     // range, the script name terminated, a known drive state and branch, finite numbers;
     // otherwise reports it and keeps the present state. True when taken.

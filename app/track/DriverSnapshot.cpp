@@ -215,11 +215,23 @@ void Driver::SaveSnapshot(uint8_t* record) const
     VisitCells(*this, writer);
 }
 
-bool Driver::RestoreSnapshot(const uint8_t* record)
+const char* DriverSnapshot::CheckCells(const uint8_t* record)
 {
     Checker checker(record);
-    VisitCells(*this, checker);
-    const char* fault = checker.mFault != nullptr ? checker.mFault : CheckIndices(record);
+    const Driver fields;
+    VisitCells(fields, checker);
+    return checker.mFault;
+}
+
+const char* Driver::CheckSnapshot(const uint8_t* record) const
+{
+    const char* fault = DriverSnapshot::CheckCells(record);
+    return fault != nullptr ? fault : CheckIndices(record);
+}
+
+bool Driver::RestoreSnapshot(const uint8_t* record)
+{
+    const char* fault = CheckSnapshot(record);
     if (fault != nullptr)
     {
         TRACE_LINE(TRACE_ERROR, "The saved driver state of slot %d holds %s: it is not taken", mSlotId,

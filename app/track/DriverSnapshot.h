@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qorv
 {
@@ -10,6 +11,10 @@ namespace qorv
 struct DriverSnapshot
 {
     static constexpr size_t kSize = 936;
+
+    // The checks that need no track: finite numbers and a terminated script name. Null, or
+    // the first fault.
+    static const char* CheckCells(const uint8_t* record);
 };
 
 } // namespace qorv

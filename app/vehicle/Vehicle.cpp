@@ -695,7 +695,7 @@ void Vehicle::SetWheelSink(float fl, float fr, float rl, float rr)
 void Vehicle::SaveState(VehicleSnapshot& out) const
 {
     out.mFuel = mFuel;
-    // The damage record joins the snapshot with the car's damage model.
+    out.mDamage = mDamage;
     out.mFailureState = mFailureState;
     out.mDamagedDownforce = mDamagedDownforce;
     for (int32_t i = 0; i < 3; ++i)
@@ -729,6 +729,7 @@ void Vehicle::SaveState(VehicleSnapshot& out) const
 void Vehicle::RestoreState(const VehicleSnapshot& in)
 {
     mFuel = in.mFuel;
+    mDamage = in.mDamage;
     mFailureState = in.mFailureState;
     mDamagedDownforce = in.mDamagedDownforce;
     for (int32_t i = 0; i < 3; ++i)

@@ -1,8 +1,10 @@
-// The vehicle's part of a slot's saved state: fuel, damage, failures, starter, the four
-// wheels, the tyre compound, the reference pose and the motion. Stored as 996 bytes of
-// little-endian 32-bit fields.
+// The vehicle's part of a slot's saved state: fuel, the damage record, failures, starter, the
+// four wheels, the tyre compound, the reference pose and the motion. Stored as 996 bytes of
+// little-endian 32-bit fields, in the order of one field list that the writer, the checker
+// and the reader all walk.
 #pragma once
 
+#include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/WheelIndex.h"
 #include "engine/util/Vector3.h"
 
@@ -15,8 +17,13 @@ namespace qorv
 struct VehicleSnapshot
 {
     static constexpr size_t kSize = 996;
-    // The damage record's fields, in their own order.
+    // The damage record's share of it.
     static constexpr size_t kDamageSize = 748;
+    // The bounds of a sound record: a tank, a place and a speed no car reaches.
+    static constexpr float kMaxFuel = 10000.0f;
+    static constexpr float kMaxCoordinate = 1.0e7f;
+    static constexpr float kMaxSpeed = 1.0e4f;
+    static constexpr int32_t kMaxCompoundIndex = 255;
 
     struct Wheel
     {
@@ -31,10 +38,16 @@ struct VehicleSnapshot
     };
 
     void Write(uint8_t* record) const;
+    // Reads a record that passed Check.
     void Read(const uint8_t* record);
+    // Whether a record may be read: every number finite and within its bounds (tyre wear
+    // 0.6875 to 1, no negative fuel, grip or temperature), every text terminated, the
+    // failure state 0 to 2, flags 0 or 1 and the compound index 0 to 255. On failure, why
+    // names the first fault.
+    static bool Check(const uint8_t* record, const char** why);
 
     float mFuel = 0.0f;
-    uint8_t mDamage[kDamageSize] = {};
+    VehicleDamage mDamage;
     int32_t mFailureState = 0;
     float mDamagedDownforce = 0.0f;
     float mEngineFault[3] = {};

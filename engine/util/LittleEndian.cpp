@@ -89,6 +89,13 @@ void RecordCursor::PutFloat(float value)
     PutU32(bits);
 }
 
+void RecordCursor::PutDouble(double value)
+{
+    size_t offset = 0;
+    if (mRecord != nullptr && Take(8, offset))
+        ::PutDouble(mRecord, offset, value);
+}
+
 void RecordCursor::PutBytes(const void* bytes, size_t count)
 {
     size_t offset = 0;
@@ -114,6 +121,13 @@ float RecordCursor::GetFloat()
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+double RecordCursor::GetDouble()
+{
+    const uint8_t* record = mRecord != nullptr ? mRecord : mConstRecord;
+    size_t offset = 0;
+    return Take(8, offset) ? ::GetDouble(record, offset) : 0.0;
 }
 
 void RecordCursor::GetBytes(void* bytes, size_t count)

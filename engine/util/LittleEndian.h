@@ -26,10 +26,12 @@ public:
     void PutInt(int32_t value);
     void PutFloat(float value);
     void PutU32(uint32_t value);
+    void PutDouble(double value);
     void PutBytes(const void* bytes, size_t count);
     int32_t GetInt();
     float GetFloat();
     uint32_t GetU32();
+    double GetDouble();
     void GetBytes(void* bytes, size_t count);
     void Skip(size_t count);
 

@@ -275,13 +275,46 @@ TEST(DamageStateTest, WearOutsideItsRangeIsReported)
     EXPECT_EQ(state.mWheel[2].TireWear, 0.5f);
 }
 
-TEST(DamageStateTest, AValueThatIsNotFiniteIsFound)
+TEST(DamageStateTest, AStoredRecordIsCheckedBeforeUse)
 {
-    DamageState state;
-    EXPECT_TRUE(state.IsFinite());
-    state.mWheel[3].mAlignmentSpent = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(state.IsFinite());
-    DamageState other;
-    other.mEngineLife = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(other.IsFinite());
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(DamageState&);
+    };
+    const Case cases[] = {
+        {"alignment time spent NaN",
+         [](DamageState& s) { s.mWheel[3].mAlignmentSpent = std::numeric_limits<float>::quiet_NaN(); }},
+        {"engine life infinite",
+         [](DamageState& s) { s.mEngineLife = std::numeric_limits<double>::infinity(); }},
+        // A repair divides by these: 0 would make infinities, a negative time growing damage.
+        {"body repair time 0", [](DamageState& s) { s.mBodyRepairTime[1] = 0.0f; }},
+        {"engine rebuild time negative", [](DamageState& s) { s.mEngineRebuildTime = -14400.0f; }},
+        {"engine damage repair time 0", [](DamageState& s) { s.mEngineDamageRepairTime = 0.0f; }},
+        {"suspension repair time negative", [](DamageState& s) { s.mSuspensionRepairTime = -1.0f; }},
+        {"negative refit time", [](DamageState& s) { s.mBodyPartRefitTime[5] = -60.0f; }},
+        {"negative full engine life", [](DamageState& s) { s.mFullEngineLife = -1.0; }},
+        {"item status 7", [](DamageState& s) { s.mItemStatus[RITEM_ALIGNMENT + 2] = 7; }},
+        {"tyre wear 0.5", [](DamageState& s) { s.mWheel[1].TireWear = 0.5f; }},
+        {"tyre wear 1.5", [](DamageState& s) { s.mWheel[1].TireWear = 1.5f; }},
+        {"wheel both on and off", [](DamageState& s) { s.mWheel[2].WheelDisconnected = 1; }},
+    };
+    uint8_t record[DamageState::kSize];
+    const char* why = "unset";
+    DamageState().Write(record);
+    EXPECT_TRUE(DamageState::Check(record, &why));
+    EXPECT_EQ(why, nullptr);
+    for (const Case& c : cases)
+    {
+        DamageState state;
+        c.spoil(state);
+        state.Write(record);
+        why = nullptr;
+        EXPECT_FALSE(DamageState::Check(record, &why)) << c.what;
+        EXPECT_NE(why, nullptr) << c.what;
+    }
+    // A flag byte other than 0 or 1 is refused too.
+    DamageState().Write(record);
+    record[528] = 2;
+    EXPECT_FALSE(DamageState::Check(record, nullptr));
 }

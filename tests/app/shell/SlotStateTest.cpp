@@ -1,6 +1,10 @@
 #include "app/shell/SlotState.h"
 
+#include "app/dynamics/HDVehicleState.h"
+#include "app/race/PitModel.h"
+#include "app/race/Score.h"
 #include "app/shell/DamageState.h"
+#include "app/vehicle/VehicleSnapshot.h"
 #include "engine/util/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +18,22 @@ using namespace qorv;
 namespace
 {
 
-// A record that passes its check: one driver at the wheel, empty names.
+// A record that passes its check: one driver at the wheel, empty names, the vehicle, score,
+// pit model and damage blocks as their owners write them new.
 SlotState Valid()
 {
     SlotState state;
     PutInt(state.mBytes, SlotState::kNumDrivers, 1);
+    VehicleSnapshot().Write(state.mBytes + SlotState::kVehicleBlock);
+    Score().SaveState(state.mBytes + SlotState::kScoreBlock, 0.0f);
+    PitModel().SaveState(state.mBytes + SlotState::kPitModelBlock);
     DamageState().Write(state.mBytes + SlotState::kCondition);
     DamageState().Write(state.mBytes + SlotState::kStoredCondition);
     return state;
 }
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 } // namespace
 
@@ -139,6 +150,45 @@ TEST(SlotStateTest, TheCheckRefusesBrokenRecords)
              PutFloat(s.mBytes, SlotState::kStoredCondition + 80 + 40,
                       std::numeric_limits<float>::quiet_NaN());
          }},
+        {"negative ballast", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kWeightPenalty, -5.0f); }},
+        // The vehicle's block: fuel, the damage record, the wheels, the compound and the motion.
+        {"fuel NaN", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock, kNaN); }},
+        {"negative fuel", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock, -1.0f); }},
+        {"damage record NaN",
+         [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock + 4 + 8, kNaN); }},
+        {"damage instance name open",
+         [](SlotState& s) { std::memset(s.mBytes + SlotState::kVehicleBlock + 4 + 648, 'x', 32); }},
+        {"failure state 7", [](SlotState& s) { PutInt(s.mBytes, SlotState::kVehicleBlock + 4 + 748, 7); }},
+        {"tyre wear NaN", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock + 796, kNaN); }},
+        {"tyre wear 0.5",
+         [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock + 796 + 32, 0.5f); }},
+        {"flat flag 3", [](SlotState& s) { PutInt(s.mBytes, SlotState::kVehicleBlock + 800, 3); }},
+        {"compound 1e9", [](SlotState& s) { PutInt(s.mBytes, SlotState::kVehicleBlock + 924, 1000000000); }},
+        {"position NaN", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock + 928, kNaN); }},
+        {"velocity inf", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock + 952, kInf); }},
+        {"limiter timer inf", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kVehicleBlock + 992, kInf); }},
+        // The other blocks pass their owners' checks.
+        {"driver NaN", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kDriverBlock + 40, kNaN); }},
+        {"start place 200", [](SlotState& s) { PutInt(s.mBytes, SlotState::kScoreBlock + 96, 200); }},
+        {"start place 0", [](SlotState& s) { PutInt(s.mBytes, SlotState::kScoreBlock + 96, 0); }},
+        {"sector 3", [](SlotState& s) { PutInt(s.mBytes, SlotState::kScoreBlock + 12, 3); }},
+        {"score NaN", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kScoreBlock + 140, kNaN); }},
+        {"pit state 9", [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 168, 9); }},
+        {"tyre choice 8", [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 3 * 16 + 12, 8); }},
+        {"detailed gear 300",
+         [](SlotState& s)
+         {
+             HDVehicleState detailed;
+             for (auto& wheel : detailed.mWheel)
+                 wheel.mTireWear = 1.0;
+             detailed.mSelectedGear = 300;
+             detailed.Write(s.mBytes + SlotState::kDetailedBlock);
+         }},
+        {"repair time 0", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kCondition + 16, 0.0f); }},
+        {"negative rebuild time",
+         [](SlotState& s) { PutFloat(s.mBytes, SlotState::kCondition + 56, -10.0f); }},
+        {"wheel on and off", [](SlotState& s) { s.mBytes[SlotState::kCondition + 80] = 1; }},
+        {"item status 4", [](SlotState& s) { PutInt(s.mBytes, SlotState::kStoredCondition + 532, 4); }},
     };
     for (const Case& c : cases)
     {
@@ -148,8 +198,18 @@ TEST(SlotStateTest, TheCheckRefusesBrokenRecords)
         EXPECT_FALSE(state.Check(&why)) << c.what;
         EXPECT_NE(why, nullptr) << c.what;
     }
-    // Two drivers with the second at the wheel, and every control, pass.
+    // Two drivers with the second at the wheel, and every control, pass; so do a sound
+    // detailed model's block and a carried damage record.
     SlotState state = Valid();
+    HDVehicleState detailed;
+    for (auto& wheel : detailed.mWheel)
+        wheel.mTireWear = 0.9;
+    detailed.Write(state.mBytes + SlotState::kDetailedBlock);
+    DamageState captured;
+    for (auto& wheel : captured.mWheel)
+        wheel.TireWear = 0.75f;
+    captured.Write(state.mBytes + SlotState::kCondition);
+    state.mBytes[SlotState::kConditionCaptured] = 1;
     PutInt(state.mBytes, SlotState::kNumDrivers, 2);
     PutInt(state.mBytes, SlotState::kCurrentDriver, 1);
     state.mBytes[SlotState::kControl] = 4;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace qorv;
 
@@ -185,13 +186,16 @@ void Fill(Slot& slot)
     slot.mRepairTimeBonus = 40.0f;
 }
 
-// The parts of the record the slot writes itself; the vehicle and score blocks belong to
-// their owners' formats.
+// The parts of the record the slot writes itself; the vehicle, driver, score and pit-model
+// blocks belong to their owners' formats.
 std::string OwnBytes(const SlotState& state)
 {
     std::string bytes(reinterpret_cast<const char*>(state.mBytes), SlotState::kSize);
-    bytes.replace(SlotState::kVehicleBlock, SlotState::kVehicleBlockSize, SlotState::kVehicleBlockSize, '\0');
-    bytes.replace(SlotState::kScoreBlock, SlotState::kScoreBlockSize, SlotState::kScoreBlockSize, '\0');
+    for (const auto& [offset, size] : {std::pair{SlotState::kVehicleBlock, SlotState::kVehicleBlockSize},
+                                       std::pair{SlotState::kDriverBlock, SlotState::kDriverBlockSize},
+                                       std::pair{SlotState::kScoreBlock, SlotState::kScoreBlockSize},
+                                       std::pair{SlotState::kPitModelBlock, SlotState::kPitModelBlockSize}})
+        bytes.replace(offset, size, size, '\0');
     return bytes;
 }
 
