@@ -168,7 +168,8 @@ public:
     // name without extension and ".bch". 0, or -1 with the buffer emptied.
     int32_t GetCareerFileName(char* buffer, size_t size) const;
     void LoadCareer();
-    void SaveCareer();
+    // False when the career file could not be written (its old content is kept).
+    bool SaveCareer();
     void StoreCareerSettings();
     void ApplyCareerSettings();
     // After a qualifying or race session of the championship that ran at least half its

@@ -102,13 +102,13 @@ void PlayerFile::LoadCareer()
     ApplyCareerSettings();
 }
 
-void PlayerFile::SaveCareer()
+bool PlayerFile::SaveCareer()
 {
     StoreCareerSettings();
     char name[kCareerNameSize];
     GetCareerFileName(name, sizeof(name));
     // A read-only career file is made writable first; a failed save keeps the old one.
-    mCareer.Save(name[0] != '\0' ? name : nullptr);
+    return mCareer.Save(name[0] != '\0' ? name : nullptr);
 }
 
 bool PlayerFile::AdvanceChampionshipRace()

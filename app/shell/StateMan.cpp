@@ -3,20 +3,26 @@
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
+#include "app/core/SavedStateReport.h"
 #include "app/core/Trace.h"
+#include "app/dynamics/HDVehicle.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitModel.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
-#include "framework/GameGlobal.h"
-
+#include "app/shell/DamageState.h"
+#include "app/shell/SavedFiles.h"
 #include "app/shell/SlotState.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "engine/util/AtomicFile.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/VehicleSetup.h"
+#include "app/vehicle/VehicleSnapshot.h"
 #include "engine/util/FileUtil.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/StringUtil.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -62,14 +68,20 @@ const char* ModeText(const PlayerFile& player)
 
 StateMan::StateMan() : mSnapshot(kStateSize, 0)
 {
-    // Every slot record's damage states start as constructed.
+    // Every slot record's vehicle, pit-model and damage states start as constructed.
     uint8_t damage[DamageState::kSize];
     DamageState().Write(damage);
+    uint8_t vehicle[VehicleSnapshot::kSize];
+    VehicleSnapshot().Write(vehicle);
+    const auto pit = std::make_unique<uint8_t[]>(PitModel::kStateSize);
+    PitModel().SaveState(pit.get());
     for (size_t record = 0; record <= kMaxRaceVehicles; ++record)
     {
-        const size_t at = kSlots + record * SlotState::kSize;
-        std::memcpy(mSnapshot.data() + at + SlotState::kCondition, damage, sizeof damage);
-        std::memcpy(mSnapshot.data() + at + SlotState::kStoredCondition, damage, sizeof damage);
+        uint8_t* at = mSnapshot.data() + kSlots + record * SlotState::kSize;
+        std::memcpy(at + SlotState::kVehicleBlock, vehicle, sizeof vehicle);
+        std::memcpy(at + SlotState::kPitModelBlock, pit.get(), PitModel::kStateSize);
+        std::memcpy(at + SlotState::kCondition, damage, sizeof damage);
+        std::memcpy(at + SlotState::kStoredCondition, damage, sizeof damage);
     }
 }
 
@@ -198,47 +210,78 @@ void StateMan::CaptureState()
         auxiliary.SaveState(*record);
         std::memcpy(s + kAuxiliarySlot, record->mBytes, SlotState::kSize);
     }
-    // The detailed model's state joins the snapshot with the detailed model's saved state.
+    // The detailed model's state when it serves the player's car: its 900 bytes, then zeros.
     const Slot* player = gDynMan.PPlayerOrNull();
+    std::memset(s + kDetailedBlock, 0, kDetailedBlockSize);
+    if (player != nullptr && player->ServedByDetailedModel())
+    {
+        HDVehicleState detailed;
+        gHDVehicle.SaveState(detailed);
+        detailed.Write(s + kDetailedBlock);
+    }
     s[kPlayerUnderAI] = player != nullptr && player->mVehicle.GetControl() == CONTROL_AI ? 1 : 0;
-    // The active camera's name and type come with the cameras.
+    // The active camera's name and type join the snapshot with the cameras.
     PutText(kCameraName, "");
     PutInt(s, kCameraType, 0);
     PutInt(s, kViewedSlot, gDynMan.GetCurrentSlotID());
     s[kInUse] = 1;
     PutInt(s, kNumVehicles, count);
+    // The garage's setup in use and whether it has unsaved changes.
+    PutText(kSetupName, gGarageAutoLoadData.GetCurrentSetupName().c_str());
+    s[kSetupModified] = gSetupModel.mChanged ? 1 : 0;
 }
 
 void StateMan::SaveState()
 {
     if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "StateMan::SaveState()");
-    CaptureState();
+    // A failed save leaves the snapshot as the last good save made it.
+    std::vector<uint8_t> previous = mSnapshot;
+    std::string why;
     char path[kMaxPath];
     GetStateFilePath(path, sizeof path);
     if (path[0] == '\0')
+        why = "the state file's path is too long";
+    else
     {
-        TRACE_LINE(TRACE_ERROR, "StateMan::SaveState(): the state file's path is too long");
-        return;
+        CaptureState();
+        why = WriteFiles(path);
     }
+    if (!why.empty())
+    {
+        mSnapshot.swap(previous);
+        ReportSavedStateProblem("the game could not be saved to \"%s\": %s; nothing was changed", path,
+                                why.c_str());
+    }
+}
+
+std::string StateMan::WriteFiles(const char* path)
+{
     std::string folder = path;
     folder.erase(folder.rfind('\\'));
     MakeDirectoryPath(folder.c_str());
-    // The garage's setup name and its modified flag join the snapshot with the garage.
-    PutText(kSetupName, "");
-    mSnapshot[kSetupModified] = 0;
-    std::string error;
-    if (!AtomicFile::Save(path, mSnapshot.data(), mSnapshot.size(), &error))
-        TRACE_LINE(TRACE_ERROR, "StateMan::SaveState(): %s", error.c_str());
-    // Without a garage setup file a copy from an earlier save would not match this state.
-    ULVRemoveFile(CompanionPath(path, "Gar.sve").c_str());
+
+    // Everything the save writes is gathered first: the snapshot, the garage's setup and in
+    // a championship the career, which is written itself before it is copied.
+    // The garage's setup is the temporary one the player's car loads; without one, a copy
+    // from an earlier save would not belong to this state and goes.
+    std::vector<SavedFile> files;
+    std::vector<uint8_t> setup;
+    const std::string& setupPath = gGarageAutoLoadData.GetTempSetupPath();
+    const bool hasSetup = ReadWholeFile(setupPath.c_str(), setup);
+    files.push_back({CompanionPath(path, "Gar.sve"), std::move(setup), hasSetup});
     if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
     {
-        gPlrFile.SaveCareer();
+        if (!gPlrFile.SaveCareer())
+            return "the championship's career file cannot be written";
         char career[kMaxPath];
-        gPlrFile.GetCareerFileName(career, sizeof career);
-        CopyFile(career, CompanionPath(path, "Chp.sve").c_str());
+        std::vector<uint8_t> bytes;
+        if (gPlrFile.GetCareerFileName(career, sizeof career) != 0 || !ReadWholeFile(career, bytes))
+            return "the championship's career file cannot be read";
+        files.push_back({CompanionPath(path, "Chp.sve"), std::move(bytes), true});
     }
+    files.push_back({path, mSnapshot, true});
+    return SaveTogether(files);
 }
 
 bool StateMan::IsCurrentStateValid() const

@@ -94,13 +94,24 @@ public:
     // the game is set up from it: the settings, the slots, in a championship the career from
     // its copy; restore pending is set and the next session frames apply the rest.
     int32_t ReadState(bool apply);
+    // Makes bytes, one whole state file, the snapshot when it is in use, of this version and
+    // passes every check (CheckSnapshot, and every car installed): the same results as
+    // ReadState; on refusal source is named in the report and nothing changes.
+    int32_t TakeSnapshot(std::vector<uint8_t>& bytes, const char* source);
+    // Sets the slots up from the snapshot's records (cars, drivers, places, ballast,
+    // control), the number of vehicles and the player's slot, for the next session to keep.
+    void SetUpSlots();
     // Puts the snapshot's session, race control, weather and cars in place.
     void ApplyState();
+    // Fills the snapshot from the running game.
+    void CaptureState();
     // Whether a snapshot may be used; on failure why names the first fault.
     static bool CheckSnapshot(const uint8_t* snapshot, const char** why);
 
     // Fills the snapshot from the running game and writes the state file, the garage copy
-    // ("...Gar.sve") and in a championship the career copy ("...Chp.sve").
+    // ("...Gar.sve") and in a championship the career (then its copy "...Chp.sve"), all or
+    // none: a save that fails says why in one message and changes no file and not the
+    // snapshot.
     void SaveState();
     // "Game" + realism + mode + ".sve" for the current options, cut to size bytes.
     void GetStateFileName(char* buffer, size_t size) const;
@@ -109,6 +120,8 @@ public:
 
     // The state file's path cut at its last '.' followed by suffix ("Gar.sve", "Chp.sve").
     static std::string CompanionPath(const char* statePath, const char* suffix);
+    // The garage copy of the state file for the current options; "" without a path.
+    std::string GetGarageCopyPath() const;
 
     // The summary of the snapshot for the menus.
     bool IsCurrentStateValid() const;
@@ -131,11 +144,13 @@ public:
     const std::vector<uint8_t>& GetSnapshot() const { return mSnapshot; }
 
 private:
-    void CaptureState();
+    // Writes the files of a save; "" when done, else why nothing was changed.
+    std::string WriteFiles(const char* path);
     void StoreSettings();
     void RestoreSettings();
-    void SetUpSlots();
     void RestoreCareer(const char* statePath);
+    // The garage shows the restored setup under its stored name, with its modified flag.
+    void RestoreGarage();
     // A terminated text of at most kTextSize - 1 characters at offset.
     void PutText(size_t offset, const char* text);
     const char* GetText(size_t offset) const;

@@ -4,12 +4,15 @@
 
 #include "app/audio/Sound.h"
 #include "app/core/GameTypes.h"
+#include "app/core/SavedStateReport.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/dynamics/HDVehicle.h"
 #include "app/effects/Weather.h"
 #include "app/hud/OnScreen.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/player/VehMan.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
@@ -18,8 +21,11 @@
 #include "app/shell/SlotState.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "engine/util/FileUtil.h"
 #include "engine/util/LittleEndian.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
@@ -43,6 +49,8 @@ namespace
 {
 
 constexpr size_t kMaxPath = 256;
+// The gear within the detailed model's state.
+constexpr size_t kDetailedGear = 128;
 // The HUD's mode while a restored session waits paused.
 constexpr int32_t kHudPausedMode = 5;
 
@@ -90,6 +98,10 @@ const char* CheckHeader(const uint8_t* s)
         return "race control's state is damaged";
     if (!Weather::IsSnapshotSound(s + StateMan::kWeatherBlock))
         return "the weather's state is damaged";
+    const uint8_t* detailed = s + StateMan::kDetailedBlock;
+    if (std::any_of(detailed, detailed + StateMan::kDetailedBlockSize, [](uint8_t b) { return b != 0; }) &&
+        !HDVehicleState::CheckRecord(detailed, HDVehicleState::AnyModel(), nullptr))
+        return "the detailed model's state is damaged";
     return nullptr;
 }
 
@@ -97,6 +109,31 @@ const char* CheckHeader(const uint8_t* s)
 bool HoldsCar(const uint8_t* record)
 {
     return record[SlotState::kVehFile] != '\0';
+}
+
+// A vehicle file name (without its folder) of the vehicle list, any letter case.
+bool Installed(const char* unpathed)
+{
+    for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
+    {
+        if (platform::EqualsNoCase(PathFileName(gVehMan.GetVehicle(i)->mFilePath.c_str()), unpathed))
+            return true;
+    }
+    return false;
+}
+
+// Every stored car is one of the vehicle list: a car that is no longer installed cannot be
+// set up again. Null, or the fault.
+const char* CheckVehicles(const uint8_t* snapshot)
+{
+    const int32_t count = GetInt(snapshot, StateMan::kNumVehicles);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        const char* file = reinterpret_cast<const char*>(SlotRecord(snapshot, index) + SlotState::kVehFile);
+        if (file[0] != '\0' && !Installed(file))
+            return "a car of the saved game is not installed";
+    }
+    return nullptr;
 }
 
 // Copies a stored record out of the snapshot for the slot operations.
@@ -109,9 +146,26 @@ std::unique_ptr<SlotState> RecordAt(const uint8_t* at)
 
 void Refuse(const char* path, const char* why)
 {
-    std::fprintf(stderr, "The saved game \"%s\" cannot be restored: %s.\n", path, why);
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "StateMan::ReadState(): %s refused: %s", path, why);
+    ReportSavedStateProblem("\"%s\" cannot be restored: %s", path, why);
+}
+
+// The detailed model takes the player's state back when it serves the player's car and the
+// state fits it; a state saved before the model kept one is all zeros and is not taken.
+void RestoreDetailedModel(const uint8_t* block)
+{
+    const Slot* player = gDynMan.PPlayerOrNull();
+    if (player == nullptr || !player->ServedByDetailedModel() ||
+        std::none_of(block, block + StateMan::kDetailedBlockSize, [](uint8_t b) { return b != 0; }))
+        return;
+    const char* why = nullptr;
+    if (!HDVehicleState::CheckRecord(block, gHDVehicle.StateLimits(), &why))
+    {
+        ReportSavedStateProblem("the detailed model's saved state does not fit the car: %s", why);
+        return;
+    }
+    HDVehicleState detailed;
+    detailed.Read(block);
+    gHDVehicle.LoadState(detailed);
 }
 
 // Reads the whole file when it is exactly one snapshot long.
@@ -147,8 +201,8 @@ bool StateMan::CheckSnapshot(const uint8_t* snapshot, const char** why)
         if (!RecordAt(SlotRecord(snapshot, index))->Check(&fault))
             break;
     }
-    if (fault == nullptr && HoldsCar(snapshot + kAuxiliarySlot))
-        RecordAt(snapshot + kAuxiliarySlot)->Check(&fault);
+    // The safety car's record is checked when it is applied: one that fails leaves the safety
+    // car as the session sets it up, and the rest of the game is restored.
     if (why != nullptr)
         *why = fault;
     return fault == nullptr;
@@ -163,24 +217,30 @@ int32_t StateMan::ReadState(bool apply)
     std::vector<uint8_t> bytes;
     if (path[0] == '\0' || ReadSnapshotFile(path, bytes) != 0)
         return 2;
-    if (bytes[kInUse] == 0)
-        return 2;
-    if (GetFloat(bytes.data(), kVersion) != gGameState.mStateVersion)
-        return 1;
-    const char* why = nullptr;
-    if (!CheckSnapshot(bytes.data(), &why))
-    {
-        Refuse(path, why);
-        return 2;
-    }
-    mSnapshot.swap(bytes);
-    if (!apply)
-        return 0;
+    const int32_t taken = TakeSnapshot(bytes, path);
+    if (taken != 0 || !apply)
+        return taken;
     RestoreSettings();
     SetUpSlots();
     if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
         RestoreCareer(path);
     mRestorePending = true;
+    return 0;
+}
+
+int32_t StateMan::TakeSnapshot(std::vector<uint8_t>& bytes, const char* source)
+{
+    if (bytes.size() != kStateSize || bytes[kInUse] == 0)
+        return 2;
+    if (GetFloat(bytes.data(), kVersion) != gGameState.mStateVersion)
+        return 1;
+    const char* why = nullptr;
+    if (!CheckSnapshot(bytes.data(), &why) || (why = CheckVehicles(bytes.data())) != nullptr)
+    {
+        Refuse(source, why);
+        return 2;
+    }
+    mSnapshot.swap(bytes);
     return 0;
 }
 
@@ -278,6 +338,24 @@ void StateMan::RestoreCareer(const char* statePath)
     gPlrFile.LoadCareer();
 }
 
+std::string StateMan::GetGarageCopyPath() const
+{
+    char path[kMaxPath];
+    GetStateFilePath(path, sizeof path);
+    return path[0] != '\0' ? CompanionPath(path, "Gar.sve") : "";
+}
+
+void StateMan::RestoreGarage()
+{
+    // The session loaded the player's car from the garage's copy (the garage takes it while a
+    // restore is pending); the garage shows it again under its stored name.
+    const char* name = GetText(kSetupName);
+    const std::string& setup = gGarageAutoLoadData.GetTempSetupPath();
+    if (name[0] != '\0' && !setup.empty() && gGarageAutoLoadData.LoadSetup(setup.c_str(), false) == 0)
+        gGarageAutoLoadData.SetCurrentSetupName(name);
+    gSetupModel.mChanged = mSnapshot[kSetupModified] != 0;
+}
+
 void StateMan::ApplyState()
 {
     const uint8_t* s = mSnapshot.data();
@@ -307,7 +385,7 @@ void StateMan::ApplyState()
     Slot& auxiliary = gDynMan.RASlot(AV_SAFETY_CAR);
     if (HoldsCar(s + kAuxiliarySlot) && auxiliary.mVehicle.GetControl() != CONTROL_NONE)
         auxiliary.LoadState(*RecordAt(s + kAuxiliarySlot));
-    // The detailed model's state is taken back with the detailed model's saved state.
+    RestoreDetailedModel(s + kDetailedBlock);
     Slot* player = gDynMan.PPlayerOrNull();
     const int32_t control = s[kPlayerUnderAI] != 0 ? CONTROL_AI : CONTROL_PLAYER;
     if (player != nullptr && player->mVehicle.GetControl() != control)
@@ -315,7 +393,7 @@ void StateMan::ApplyState()
     const int32_t viewed = GetInt(s, kViewedSlot);
     if (viewed >= 0)
         gDynMan.SetCurrentSlot(viewed);
-    // The stored camera and its type are selected again with the cameras.
+    // The stored camera and its type are selected again once the cameras keep them.
 }
 
 void StateMan::Update()
@@ -329,8 +407,7 @@ void StateMan::Update()
     const float now = static_cast<float>(gSimClock.mTime);
     if (mRestoreTimer < 0.0f)
     {
-        // The garage's stored setup and its copy ("...Gar.sve") are loaded here with the
-        // garage's setup files.
+        RestoreGarage();
         mRestoreTimer = now;
         ApplyState();
         const bool running = player != nullptr && player->mScore.mFinishStatus == FINISH_RUNNING;
@@ -373,7 +450,8 @@ void StateMan::Update()
     {
         gGame.SetPaused(true);
         gOnScreen.SetMode(kHudPausedMode);
-        // The detailed model selects its stored gear with its saved state.
+        if (player->ServedByDetailedModel())
+            gHDVehicle.SelectGear(GetInt(s + kDetailedBlock, kDetailedGear), HDVehicle::SHIFT_SEQUENTIAL);
     }
     gReplayMan.SetActivation(0);
 }

@@ -1,8 +1,8 @@
 // A slot's car condition across the sessions of a race weekend, its repair, and the slot's
 // record of a saved game state.
 #include "app/core/GameState.h"
-#include "app/core/SimClock.h"
 #include "app/core/SavedStateReport.h"
+#include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/race/PitSounds.h"

@@ -4,6 +4,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
+#include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/GarageFileManager.h"
@@ -448,10 +449,14 @@ void GarageAutoLoadTable::PrepareSlotSetups(int32_t index)
             continue;
         }
         ULVRemoveFile(mTempSetupPath.c_str());
-        // A restored game state brings its own garage setup: the state manager copies it
-        // over the temporary setup once restoring saved states exists.
+        // A restored game state brings its own garage setup, saved beside the state file.
         char selection[kGaragePathSize] = {};
-        if (GetAutoLoadFile(selection, sizeof(selection)) == 0)
+        if (gStateMan.IsRestorePending() &&
+            CopyFile(gStateMan.GetGarageCopyPath().c_str(), mTempSetupPath.c_str()))
+        {
+            mSelection.clear();
+        }
+        else if (GetAutoLoadFile(selection, sizeof(selection)) == 0)
         {
             mSelection = selection;
             // A setup that is gone stops being offered.

@@ -104,6 +104,7 @@ public:
 
     const std::string& GetTempSetupPath() const { return mTempSetupPath; }
     const std::string& GetCurrentSetupName() const { return mCurrentSetupName; }
+    void SetCurrentSetupName(const char* name) { mCurrentSetupName = name != nullptr ? name : ""; }
     const std::string& GetSelection() const { return mSelection; }
     bool IsLoaded() const { return mLoaded; }
     int32_t NumEntries() const { return static_cast<int32_t>(mEntries.size()); }

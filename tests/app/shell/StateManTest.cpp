@@ -3,10 +3,14 @@
 
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/shell/SlotState.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/VehicleSetup.h"
+#include "engine/util/AtomicFile.h"
 #include "engine/util/LittleEndian.h"
 #include "platform/DataPath.h"
 #include "support/TempDir.h"
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace qorv;
 
@@ -155,6 +160,111 @@ TEST_F(StateManTest, AnotherVersionIsNotValid)
     gGameState.mStateVersion = 0.2f;
     EXPECT_FALSE(gStateMan.IsCurrentStateValid());
     gGameState.mStateVersion = version;
+}
+
+// The state file and its companions of the current options.
+struct SavePaths
+{
+    std::string state;
+    std::string garage;
+    std::string career;
+};
+
+SavePaths Paths()
+{
+    char path[256];
+    gStateMan.GetStateFilePath(path, sizeof path);
+    return {platform::ResolveDataPath(path),
+            platform::ResolveDataPath(StateMan::CompanionPath(path, "Gar.sve")),
+            platform::ResolveDataPath(StateMan::CompanionPath(path, "Chp.sve"))};
+}
+
+std::string ReadOrNone(const std::string& path)
+{
+    return std::filesystem::exists(path) ? test::TempDir::Read(path) : std::string("(none)");
+}
+
+TEST_F(StateManTest, TheGarageSetupIsSavedBesideTheState)
+{
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    gGarageAutoLoadData.LoadAll(gPlrFile);
+    const std::string setup = platform::ResolveDataPath(gGarageAutoLoadData.GetTempSetupPath());
+    std::ofstream(setup) << "FrontWingSetting=7\n";
+    gGarageAutoLoadData.SetCurrentSetupName("Setups\\Fast.svm");
+    gSetupModel.mChanged = true;
+
+    gStateMan.SaveState();
+    const SavePaths paths = Paths();
+    EXPECT_EQ(ReadOrNone(paths.garage), "FrontWingSetting=7\n");
+    const std::string bytes = test::TempDir::Read(paths.state);
+    ASSERT_EQ(bytes.size(), StateMan::kStateSize);
+    EXPECT_STREQ(bytes.data() + StateMan::kSetupName, "Setups\\Fast.svm");
+    EXPECT_EQ(bytes[StateMan::kSetupModified], 1);
+    // A second save keeps the copy, now of the setup as it is then.
+    std::ofstream(setup) << "FrontWingSetting=9\n";
+    gStateMan.SaveState();
+    EXPECT_EQ(ReadOrNone(paths.garage), "FrontWingSetting=9\n");
+    gSetupModel.mChanged = false;
+    gGarageAutoLoadData.SetCurrentSetupName("");
+}
+
+TEST_F(StateManTest, AChampionshipSaveCopiesTheCareerBesideTheState)
+{
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
+    gStateMan.SaveState();
+    char career[256];
+    ASSERT_EQ(gPlrFile.GetCareerFileName(career, sizeof career), 0);
+    const std::string written = ReadOrNone(platform::ResolveDataPath(career));
+    ASSERT_NE(written, "(none)");
+    EXPECT_EQ(ReadOrNone(Paths().career), written);
+}
+
+TEST_F(StateManTest, AFailedSaveChangesNoFileAndSaysWhy)
+{
+    test::TempDir dir;
+    test::ProfileFixture profile(dir.Path(), gPlrFile);
+    gGarageAutoLoadData.LoadAll(gPlrFile);
+    const std::string setup = platform::ResolveDataPath(gGarageAutoLoadData.GetTempSetupPath());
+    std::ofstream(setup) << "FrontWingSetting=3\n";
+    gSlots[0].mScore.mLaps = 4;
+    gStateMan.SaveState();
+    const SavePaths paths = Paths();
+    const std::string state = ReadOrNone(paths.state);
+    const std::string garage = ReadOrNone(paths.garage);
+    ASSERT_EQ(state.size(), StateMan::kStateSize);
+    ASSERT_EQ(garage, "FrontWingSetting=3\n");
+    const std::vector<uint8_t> snapshot = gStateMan.GetSnapshot();
+
+    // The next save, while driving, fails at one of its writes: the first piece of the state
+    // file, then replacing the garage copy (its only write) or the state file (its last
+    // piece), which puts the garage copy back.
+    gSlots[0].mScore.mLaps = 9;
+    std::ofstream(setup) << "FrontWingSetting=5\n";
+    const int32_t last = static_cast<int32_t>(StateMan::kStateSize / AtomicFile::kBufferSize) + 2;
+    const int32_t stateBefore = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    for (int32_t failing : {1, last - 1, last})
+    {
+        ::testing::internal::CaptureStderr();
+        AtomicFile::FailSystemWrite(failing);
+        gStateMan.SaveState();
+        AtomicFile::FailSystemWrite(0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadOrNone(paths.state), state) << failing;
+        EXPECT_EQ(ReadOrNone(paths.garage), garage) << failing;
+        EXPECT_TRUE(gStateMan.GetSnapshot() == snapshot) << failing;
+        EXPECT_NE(said.find("could not be saved"), std::string::npos) << failing << ": " << said;
+    }
+    gGameState.SetState(stateBefore);
+    // Once the disk takes it again, the whole save goes through.
+    gStateMan.SaveState();
+    EXPECT_EQ(ReadOrNone(paths.garage), "FrontWingSetting=5\n");
+    EXPECT_EQ(GetInt(reinterpret_cast<const uint8_t*>(ReadOrNone(paths.state).data()),
+                     StateMan::kSlots + SlotState::kScoreBlock + 8),
+              9);
 }
 
 } // namespace

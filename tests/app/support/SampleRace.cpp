@@ -3,6 +3,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/input/HWInput.h"
@@ -13,6 +14,7 @@
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
+#include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -119,14 +121,12 @@ bool SampleRace::Fail(const std::string& what)
 
 bool SampleRace::Start(const std::string& folder, int32_t cars)
 {
-    namespace fs = std::filesystem;
-    std::error_code failed;
-    fs::copy(fs::path(CHICANE_SOURCE_DIR) / "content", folder, fs::copy_options::recursive, failed);
-    if (failed)
-        return Fail("cannot copy the sample content: " + failed.message());
-    if (cars < 1 || cars > kMaxRaceVehicles)
-        return Fail("no field of " + std::to_string(cars) + " cars");
+    return Start(folder, cars, SETTING_QUICKRACE);
+}
 
+bool SampleRace::Enter(const std::string& folder)
+{
+    namespace fs = std::filesystem;
     // As the entry routine: the configuration, the dictionary and the command line, then
     // the game object from its entry on.
     mOldWorkingFolder = fs::current_path().string();
@@ -146,8 +146,46 @@ bool SampleRace::Start(const std::string& folder, int32_t cars)
     // The game fills its random tables from the clock; a test's race repeats from process
     // to process on tables of a fixed seed.
     gRandomTable.Init(TableSeed());
+    return true;
+}
 
-    // The player picks a quick race in the sample car 34.
+bool SampleRace::Resume(const std::string& folder)
+{
+    if (!Enter(folder))
+        return false;
+    if (gGame.Setup() != 0)
+        return Fail("Game::Setup ended the program");
+    const int32_t read = gStateMan.ReadState(true);
+    if (read != 0)
+        return Fail("the saved game does not read back: " + std::to_string(read));
+    if (gGame.StartInit(false) != 0)
+        return Fail("the session does not load");
+    mInSession = true;
+    return true;
+}
+
+void SampleRace::Frame(double frameSeconds)
+{
+    gSimClock.mFrameStep = frameSeconds;
+    gSimClock.mTime += frameSeconds;
+    gStateMan.Update();
+    if (gGameState.mPaused == 0)
+        StepSimulation();
+}
+
+bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settingsType)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    fs::copy(fs::path(CHICANE_SOURCE_DIR) / "content", folder, fs::copy_options::recursive, failed);
+    if (failed)
+        return Fail("cannot copy the sample content: " + failed.message());
+    if (cars < 1 || cars > kMaxRaceVehicles)
+        return Fail("no field of " + std::to_string(cars) + " cars");
+    if (!Enter(folder))
+        return false;
+
+    // The player picks a race of the mode in the sample car 34.
     std::vector<int32_t> opponents;
     int32_t own = -1;
     for (int32_t i = 0; i < gVehMan.NumVehicles(); ++i)
@@ -161,7 +199,7 @@ bool SampleRace::Start(const std::string& folder, int32_t cars)
     if (own < 0 || opponents.empty())
         return Fail("the vehicle list has no car 34 or no opponents");
     gPlrFile.DRIVER_vehicle_file.Set(gVehMan.GetVehicle(own)->mFilePath.c_str());
-    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    gPlrFile.GAMEOPT_settings_type.Set(settingsType);
     gPlrFile.GAMEOPT_race_session.Set(GSESS_RACE1);
     if (gPlrFile.Save() != 0 || gPlrFile.LoadCurrent() != 0)
         return Fail("the profile does not save and load again");

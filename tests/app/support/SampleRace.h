@@ -28,6 +28,16 @@ public:
     // in CHICANE_RACE_SEED, or 1, in place of the clock. False with Error() set when a step
     // fails.
     bool Start(const std::string& folder, int32_t cars);
+    // The same in another game mode ("Settings Type", a quick race for Start).
+    bool Start(const std::string& folder, int32_t cars, int32_t settingsType);
+    // Enters the game again in the folder of an earlier Start, reads the state file the
+    // game saved there and loads the session it names, as restoring a saved game does; the
+    // next frames put the saved session in place (Frame). False with Error() set when a step
+    // fails.
+    bool Resume(const std::string& folder);
+    // One frame of the game's saved-state manager and, unless the game is paused, the
+    // simulation, of frameSeconds.
+    void Frame(double frameSeconds = 1.0 / 40.0);
     // Starts a race afresh (no car carries the condition the last one left it in) with the
     // game's random generators at seed: the countdown on the grid, then the green flag.
     void RestartAndGoGreen(uint32_t seed);
@@ -47,6 +57,8 @@ public:
 
 private:
     bool Fail(const std::string& what);
+    // The entry routine's steps in folder, and the game's entry.
+    bool Enter(const std::string& folder);
 
     std::string mError;
     std::string mOldWorkingFolder;
