@@ -55,6 +55,26 @@ void SkipOne(const char*& cursor)
         ++cursor;
 }
 
+// Reads one number into each given place in turn, past the value's opening character and each
+// separator; answers how many places were given.
+template <typename T, typename Convert>
+int32_t ReadNumbers(const char* cursor, std::initializer_list<T*> places, Convert convert)
+{
+    SkipOne(cursor);
+    int32_t given = 0;
+    for (T* out : places)
+    {
+        if (out == nullptr)
+            continue;
+        char* end = nullptr;
+        *out = convert(cursor, &end);
+        cursor = end;
+        SkipOne(cursor);
+        ++given;
+    }
+    return given;
+}
+
 } // namespace
 
 zelkTextParser::zelkTextParser() = default;
@@ -280,38 +300,15 @@ int32_t zelkTextParser::GetInts(const char* keyword, int32_t* a, int32_t* b, int
 {
     if (FindPair(keyword) == 0)
         return 0;
-    const char* cursor = mToken;
-    SkipOne(cursor);
-    int32_t given = 0;
-    for (int32_t* out : {a, b, c, d})
-    {
-        if (out == nullptr)
-            continue;
-        char* end = nullptr;
-        *out = static_cast<int32_t>(std::strtol(cursor, &end, 10));
-        cursor = end;
-        SkipOne(cursor);
-        ++given;
-    }
-    return 1 + given;
+    return 1 + ReadNumbers(mToken, {a, b, c, d},
+                           [](const char* text, char** end)
+                           { return static_cast<int32_t>(std::strtol(text, end, 10)); });
 }
 
 int32_t zelkTextParser::GetFloats(const char* keyword, float* a, float* b, float* c, float* d)
 {
     if (FindPair(keyword) == 0)
         return 0;
-    const char* cursor = mToken;
-    SkipOne(cursor);
-    int32_t given = 0;
-    for (float* out : {a, b, c, d})
-    {
-        if (out == nullptr)
-            continue;
-        char* end = nullptr;
-        *out = std::strtof(cursor, &end);
-        cursor = end;
-        SkipOne(cursor);
-        ++given;
-    }
-    return 1 + given;
+    return 1 + ReadNumbers(mToken, {a, b, c, d},
+                           [](const char* text, char** end) { return std::strtof(text, end); });
 }
