@@ -44,12 +44,18 @@ public:
     // Cockpit", 0 from outside.
     int32_t GetViewedCarViewMode() const;
 
+    // A car set a session best at the line or a split: the director may cut to it once the
+    // cameras move. The last such car is kept, -1 before any.
+    void OnNewBestSplit(int32_t slotID, int32_t) { mBestSplitSlot = slotID; }
+    int32_t GetBestSplitSlot() const { return mBestSplitSlot; }
+
     int32_t GetActiveType() const { return mActiveType; }
     int32_t GetOnboardMode() const { return mOnboardMode; }
 
 private:
     int32_t mActiveType = VCAM_TVCOCKPIT;
     int32_t mOnboardMode = VCAM_TVCOCKPIT;
+    int32_t mBestSplitSlot = -1;
 };
 
 extern CamMan gCamMan;

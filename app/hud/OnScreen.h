@@ -39,6 +39,9 @@ public:
         mTexts.push_back({font, x, y, colour, text});
     }
     std::vector<Text> mTexts;
+    // The finish page of a race: 1 while it shows the result and waits for the session to
+    // end, 4 once the end was asked for.
+    int32_t mFinishState = 0;
 
 private:
     int32_t mMode = 0;

@@ -116,7 +116,7 @@ bool PlayerFile::AdvanceChampionshipRace()
     const int32_t session = gGameState.mSession;
     const bool scored = session == GSESS_QUALIFY || session == GSESS_QUALIFY2 || session == GSESS_RACE1 ||
                         session == GSESS_RACE2;
-    if (!scored || GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP || gSteward.mHalfDistance == 0)
+    if (!scored || GAMEOPT_settings_type.Get() != SETTING_CHAMPIONSHIP || gSteward.mHalfTime == 0)
         return false;
     mCareer.AdvanceRaceProgress();
     return true;

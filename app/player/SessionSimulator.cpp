@@ -443,7 +443,7 @@ void SessionSimulator::UpdatePositions(Slot& slot) const
 
 void SessionSimulator::FinishAll()
 {
-    gSteward.mHalfDistance = 1;
+    gSteward.mHalfTime = 1;
     const int32_t count = std::min(gDynMan.NumVehicles(), kMaxRaceVehicles);
     for (int32_t index = 0; index < count; ++index)
     {

@@ -147,7 +147,7 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         mLaps = laps + 1;
         ApplySessionRule(t);
         if (mLaps >= (static_cast<int64_t>(gSteward.mMaxLaps) + 1) / 2)
-            gSteward.mHalfDistance = 1;
+            gSteward.mHalfTime = 1;
     }
     if (gGameState.mPhase != GPHASE_FORMATION)
     {

@@ -1,23 +1,30 @@
 #include "app/race/Steward.h"
 #include "app/race/PitSounds.h"
+#include "app/race/SafetyCar.h"
 #include "framework/GameGlobal.h"
 
 #include "app/core/DataNumber.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/hud/OnScreen.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "engine/util/RandomTable.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace qorv
 {
@@ -39,12 +46,40 @@ void Steward::Init()
     ChooseFirstSession();
 }
 
+Steward::Steward()
+{
+    std::memset(mPlaces, 255, sizeof mPlaces);
+}
+
 void Steward::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
-    gPlrFile.mCareer.Restart();
-    SetUpSession();
+    mPlayersOnGrid = 0;
+    mHalfTime = 0;
+    mRaceLengthFactor = 1.0f;
+    // The start lights go dark here once the scene's lights exist.
+    mPitEnterLight = PITENTER_GREEN;
+    mPitExitLight = PITEXIT_RED;
+    for (FlagMarshal* post : mFlagMarshals)
+        post->mFlag = 0;
+    mLightsTime = FLT_MAX;
+    mSkipTime = FLT_MAX;
+    mSkipRequest = 0;
+    mCountdownStarted = 0;
+    // The margin reads the table's next value without taking it, so that the computer
+    // drivers' draws after a restart stay what they were before race control had a margin.
+    mGreenMargin = 50.0f + 30.0f * gRandomTable.UniformAt(gRandomTable.Index());
+    gSafetyCar.mDeployed = false;
+    mSpeedCompensation = 0;
+    mRaceFlag = RF_GREEN;
+    mSafetyCarLaps = 5;
+    mGreenBlocked = 0;
     mTrackOrder.Clear();
+    SetUpSession();
+    mTimeScale = ChooseTimeScale();
+    std::memset(mPlaces, 255, sizeof mPlaces);
+    std::memset(mSessionBestSlot, 255, sizeof mSessionBestSlot);
+    gPlrFile.mCareer.Restart();
     for (uint8_t& set : mTriggerFromSet)
         set = 0;
     // Race control lines the field up from the grid; the other machines take its order.
@@ -52,16 +87,78 @@ void Steward::Restart()
         mTrackOrder.Build();
 }
 
+float Steward::ChooseTimeScale() const
+{
+    if (gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+    {
+        const float days = gPlrFile.GAMEOPT_endurance_race_length.Get();
+        if (days > 0.0f)
+            return 1.0f / days;
+        TRACE_LINE(TRACE_ERROR, "An endurance race of %g days has no time scale", static_cast<double>(days));
+        return 1.0f;
+    }
+    if (const DataNode* node = gGameDatabase.Find("Time Scale Factor"))
+    {
+        const NumberRead<float> read = ReadDataFloat("Time Scale Factor", node->GetValue());
+        if (read.status != NumberStatus::NoNumber && read.value > 0.0f && std::isfinite(read.value))
+            return read.value;
+        TRACE_LINE(TRACE_ERROR, "GDB: Time Scale Factor = \"%s\" is not positive; the profile's is used",
+                   node->GetValue());
+    }
+    return gPlrFile.RACECOND_time_scale_factor.Get();
+}
+
+void Steward::SetDayName(const char* name)
+{
+    std::snprintf(mDayName, sizeof mDayName, "%s", name);
+}
+
+float WrapIntoDay(double seconds)
+{
+    constexpr double kDay = 86400.0;
+    seconds = std::fmod(seconds, kDay);
+    if (seconds < 0.0)
+        seconds += kDay;
+    // Rounding can bring a moment just before midnight up to 86400 itself.
+    const float result = static_cast<float>(seconds);
+    return result < static_cast<float>(kDay) ? result : 0.0f;
+}
+
 void Steward::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Post()");
+    // The helicopter and the pre-race cinematic are shut down here once they exist; the
+    // career's track statistics are the application flow's, as each session ends.
+    const bool race = gGameState.IsRaceSession();
+    for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
+        WriteRaceResults(index, false, race);
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        gDynMan.PSlot(index)->mScore.ResetSectorTimes();
     mNumTeamsInPits = -1;
 }
 
 void Steward::Update()
 {
+    // The helicopter flies here once it exists.
+    if (IsSessionOver())
+    {
+        gOptions.RequestSessionEnd();
+        gOnScreen.mFinishState = 4;
+    }
+    if (gGameState.mPaused != 0 || gReplayMan.GetMode() == kReplayPlayback)
+        return;
     UpdateRaceStart();
-    UpdateSessionStage();
+    if ((gGameState.GetMode() & GMODE_SERVER) != 0)
+        UpdateSessionStage();
+}
+
+bool Steward::IsSessionOver() const
+{
+    const int32_t phase = gGameState.mPhase;
+    return (gGameState.GetMode() & GMODE_SERVER) != 0 && gGameState.IsRaceSession() &&
+           (phase == GPHASE_FORMATION || (phase >= GPHASE_GREEN && phase <= GPHASE_CHECKERED)) &&
+           !gNetComm.IsActive() && gReplayMan.GetMode() != kReplayPlayback &&
+           !gOptions.IsSessionEndRequested() && !gGameState.IsMenuMode() && gOnScreen.mFinishState == 1;
 }
 
 void Steward::WriteRaceResults(int32_t, bool, bool)
@@ -206,17 +303,12 @@ int32_t Steward::SlotAtPlace(int32_t place) const
 
 float Steward::GetTimeOfDay() const
 {
-    constexpr double kDay = 86400.0;
     const double now = gSimClock.mTime;
     double seconds = mStartTimeOfDay;
+    // Network sessions run the clock unscaled.
     if (now != 0.0 && mPhaseStart != FLT_MAX)
         seconds += gNetComm.IsActive() ? now : now * mTimeScale;
-    seconds = std::fmod(seconds, kDay);
-    if (seconds < 0.0)
-        seconds += kDay;
-    // Rounding can bring a moment just before midnight up to 86400 itself.
-    const float result = static_cast<float>(seconds);
-    return result < static_cast<float>(kDay) ? result : 0.0f;
+    return WrapIntoDay(seconds);
 }
 
 bool Steward::IsRaceStarted() const

@@ -3,6 +3,7 @@
 // subsystem, and until then each life-cycle step only writes its trace line.
 #pragma once
 
+#include "app/race/FlagMarshal.h"
 #include "app/race/TrackOrder.h"
 #include "app/slots/SlotLimits.h"
 #include "engine/util/Vector3.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class zelkInstance;
 class zelkScene;
@@ -19,6 +21,18 @@ namespace qorv
 {
 
 class Slot;
+struct ScoringNodes;
+
+// Seconds wrapped into the day, 0 <= s < 86400.
+float WrapIntoDay(double seconds);
+
+// States of the pit-entry light; the pit lane cannot be entered at red.
+enum PitEnterLight : int32_t
+{
+    PITENTER_OFF = 0,
+    PITENTER_GREEN = 1,
+    PITENTER_RED = 2,
+};
 
 // A car crossing one of the scene's trigger polygons between two 40 Hz ticks: the car's slot
 // ID, the polygon's tag, and the share 0..1 of the tick's step driven before the crossing.
@@ -49,14 +63,37 @@ enum PitExitLight : int32_t
     PITEXIT_GREEN_AND_BLUE = 4,
 };
 
+// The race flag over the whole field.
+enum RaceFlag : int32_t
+{
+    RF_GREEN = 0,
+    RF_FULL_COURSE_YELLOW = 1, // the field closes up behind the leader
+    RF_SAFETY_CAR_OUT = 2,
+    // Laps behind the safety car: 3 while more than two remain to be counted, 4 for the
+    // counted ones; 5 is taken like 4 and never posted.
+    RF_SAFETY_CAR_LAP = 3,
+    RF_SAFETY_CAR_LAP_COUNTED = 4,
+    RF_SAFETY_CAR_LAP_LATE = 5,
+    RF_SAFETY_CAR_IN = 6, // in at the end of this lap
+    RF_RESTART = 7,       // green is about to be shown after a caution
+    RF_RED = 8,
+    RF_MAXIMUM = 9,
+};
+
 class Steward
 {
 public:
+    Steward();
     void Setup();
     void Init();
     void Restart();
     void Post();
+    // Once a frame: the end of a finished single-player race, then, unless paused or
+    // playing back, the start on every machine and the session's stages on race control.
     void Update();
+    // A single-player race whose finish page waits for the end, on race control, outside
+    // the menus and with no end asked for yet.
+    bool IsSessionOver() const;
 
     // The weekend's first session by the game mode, at the session's load.
     void ChooseFirstSession();
@@ -66,6 +103,15 @@ public:
     // entry and its "SceneOrder" node, later ones overriding); a race's length and its first
     // stage.
     void SetUpSession();
+    // The session's speeds, day, start time of day, race length and start mode from their
+    // defaults, the session description or the profile, and the three nodes' keys; the
+    // start time of day last from the network race, the replay or the PC's clock.
+    void ReadScoring(const ScoringNodes& scoring, const std::string& key, int32_t session);
+    // The time-of-day scale: an endurance race's, the game database's "Time Scale Factor",
+    // else the profile's.
+    float ChooseTimeScale() const;
+    // The weekday's name, cut to kDayNameLength characters.
+    void SetDayName(const char* name);
     // A race's lap limit, speed compensation and length factor from the profile (a network
     // session's from its description) and the game database's laps (-1 when it gives none).
     void SetUpRaceLength(int32_t databaseLaps);
@@ -121,9 +167,19 @@ public:
     float GetTimeOfDay() const;
     // From the green flag on (phases 5..8).
     bool IsRaceStarted() const;
-    float SessionTimescale() const { return mSessionTimescale; }
+    float SessionTimescale() const { return mTimeScale; }
     // The flag of the track sector at a lap distance: 0 until race control has marshal posts.
     int32_t GetSectorFlag(float) const { return 0; }
+    // The marshal posts in lap-distance order: a post registers as it is loaded (after the
+    // last post not beyond it) and leaves as it goes; the steward does not own them.
+    void AddFlagMarshal(FlagMarshal* post);
+    void RemoveFlagMarshal(FlagMarshal* post);
+    int32_t NumFlagStations() const { return static_cast<int32_t>(mFlagMarshals.size()); }
+    // The index-th post; an index outside the list is reported and answers null.
+    FlagMarshal* GetFlagMarshal(int32_t index) const;
+    // The most severe flag among a sector's posts: red at once, then chequered, then yellow;
+    // blue never counts. 0 for a sector without posts.
+    int32_t GetWorstSectorFlag(int32_t sector) const;
     // A car of the track order leaves it and joins again behind the last car (join value
     // FLT_MAX). A network client asks the server for its own player's car.
     void PullVehicle(Slot& slot);
@@ -154,15 +210,39 @@ public:
     static constexpr size_t kStateRaceLengthFactor = 20;
     void SaveState(uint8_t* record) const;
     // Takes a record back with the phase window moved to the clock now; false (nothing
-    // changed) for a record with an impossible track order or non-finite times.
+    // changed) for a record that is not sound or whose window the clock cannot hold.
     bool RestoreState(const uint8_t* record);
+    // Finite times, a lap limit of 1 or more, a race flag, pit lights, session-best holders
+    // (race slot IDs or 255) and a track order that a session can have; a saved game that
+    // fails is refused whole.
     static bool IsStateSound(const uint8_t* record);
     // At a car's finish-line crossing at time t in a race: the race quarter it reached and,
     // when the leader has reached it too, its places then (Score::RecordQuarter); -1
     // otherwise.
     int32_t RecordRaceQuarter(Slot& slot, float t);
+    // Race control's new flag: posted to every machine with the slot ID of the car at the
+    // cause's mapped index (255 for none or a negative index), and applied here at once.
+    void PostFlagEvent(int32_t flag, int32_t causeIndex);
+    // Applies a flag on this machine: its message and sound, the race phase and the resets
+    // it asks for. A flag outside RF_ values is ignored, traced.
+    void SetFlag(int32_t flag, int32_t causeSlotID);
     // Every taking-part car has a finish status.
     bool AllVehiclesFinished() const;
+    // Marks the first car, in slot order, that is still running as finished.
+    void SetAllFinished();
+    // The car's place: in a race its running place, in other sessions by best lap.
+    int32_t GetPlace(int32_t slotID) const;
+    // A car set a time at checkpoint 0..2: true when it holds the session's best there now.
+    // An equal time passes to the newcomer; a car without a time never takes it. Force sets
+    // the holder without a look at the times and without telling the director.
+    bool UpdateSessionBest(int32_t checkpoint, int32_t slotID, bool force);
+    // The best-lap order outside races: disqualified cars last, then cars without a best
+    // lap, then the faster best lap; ties by place, then slot.
+    static bool BestLapBefore(const Slot& a, const Slot& b);
+    // The start time of day of the session from the season entry and the scene's
+    // "SceneOrder" node, the later winning; -1 when neither gives one. With derive the
+    // session is first set from the game mode.
+    float GetSessionStartTime(bool derive);
 
     // The session's lap limit, a race's laps; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
@@ -170,16 +250,20 @@ public:
     float mRaceStartTime = 0.0f;
     // Seconds of the session elapsed.
     float mSessionTime = 0.0f;
-    // 1 once the leader's completed laps reach half the session's laps, rounded up: from
-    // then on the session counts for the championship. Race control sets it as it counts
-    // the laps.
-    uint8_t mHalfDistance = 0;
+    // 1 once half of the session has passed, in a race over laps once the leader's completed
+    // laps reach half its laps, rounded up: from then on the session counts for the
+    // championship.
+    uint8_t mHalfTime = 0;
     // Seconds of the day at the session's start.
+    static constexpr float kDefaultStartTimeOfDay = 32400.0f;
     float mStartTimeOfDay = 43200.0f;
-    // Time-of-day seconds per session second.
+    static constexpr size_t kDayNameLength = 10;
+    char mDayName[kDayNameLength + 1] = "Wednesday";
+    // Time-of-day seconds per simulation second; failures come that much sooner in a race.
     float mTimeScale = 1.0f;
     // The pit lane's speed limit, m/s (80 km/h unless the track says otherwise).
-    float mPitSpeedLimit = 22.222222f;
+    static constexpr float kDefaultPitSpeed = 22.222222f;
+    float mPitSpeedLimit = kDefaultPitSpeed;
     // The window of the current session or pre-race stage on the simulation clock;
     // FLT_MAX while not known or open-ended.
     float mPhaseStart = FLT_MAX;
@@ -207,22 +291,32 @@ public:
     float mLightsTime = FLT_MAX;
     uint8_t mCountdownStarted = 0;
     // m/s: the pace of the formation lap and the safety car.
-    float mFormationSpeed = 22.222222f;
+    float mFormationSpeed = kDefaultPitSpeed;
+    // Metres, drawn at every restart: how far behind the safety car the field may close up
+    // before green.
+    float mGreenMargin = 0.0f;
+    // When a requested formation-lap skip takes effect; FLT_MAX while none is asked for.
+    float mSkipTime = FLT_MAX;
+    uint8_t mSkipRequest = 0;
+    // Green is held back after a caution.
+    uint8_t mGreenBlocked = 0;
+    // Network players ready on the grid, as the multiplayer layer counts them.
+    int32_t mPlayersOnGrid = 0;
+    // Slot IDs in running order; 255 empty.
+    uint8_t mPlaces[kMaxRaceVehicles];
 
     static constexpr int32_t kMaxPits = 52;
     // -1 until the pit order is read.
     int32_t mNumTeamsInPits = -1;
     std::string mPitTeamNames[kMaxPits];
     int32_t mPitShareCounts[kMaxPits] = {};
-    // Simulated seconds per real second of the session.
-    float mSessionTimescale = 1.0f;
-
     // The trigger polygons by their order in FindTriggerPolygons; null when missing.
     static constexpr int32_t kNumTriggers = 5;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};
     // Each slot's position at the last crossing test; unset after a restart.
     Vector3 mTriggerFrom[kSlotCount];
     uint8_t mTriggerFromSet[kSlotCount] = {};
+    std::vector<FlagMarshal*> mFlagMarshals;
     // When the last pit-entry sound event was posted.
     float mPitEntrySoundTime = -1.0e9f;
 };

@@ -6,19 +6,27 @@
 #include "app/core/DataNumber.h"
 #include "app/core/SessionName.h"
 #include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/RandomTable.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "platform/LocalClock.h"
+
+#include <algorithm>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace qorv
@@ -79,26 +87,81 @@ int32_t FirstRunSession()
     return GSESS_RACE1;
 }
 
+// The game database's pit speed of a session: the race's for the test day, the warm-up and
+// the races.
+const char* PitSpeedKey(int32_t session)
+{
+    switch (session)
+    {
+    case GSESS_TESTDAY:
+    case GSESS_WARMUP:
+    case GSESS_RACE1:
+    case GSESS_RACE2:
+        return "RacePitKPH";
+    default:
+        return "NormalPitKPH";
+    }
+}
+
+// The start mode a scene's "StartMode" names: the one name it begins, without case; an
+// empty value is the standing start. A value that begins none or several names
+// ("Formation") names none: -1.
+int32_t StartModeNamed(const char* value)
+{
+    static const struct
+    {
+        const char* name;
+        int32_t mode;
+    } kStartModeNames[] = {
+        {"StandingStart", GSTART_STANDING},
+        {"FormationRollingStart", GSTART_ROLLING},
+        {"FormationStandingStart", GSTART_FORMATION},
+    };
+    const size_t length = std::strlen(value);
+    if (length == 0)
+        return GSTART_STANDING;
+    int32_t found = -1;
+    for (const auto& entry : kStartModeNames)
+    {
+        if (std::strlen(entry.name) < length || !StrIEqual(std::string(entry.name, length).c_str(), value))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = entry.mode;
+    }
+    return found;
+}
+
 bool IsQualifying(int32_t session)
 {
     return session == GSESS_QUALIFY || session == GSESS_QUALIFY2;
 }
 
+} // namespace
+
 // The nodes that hold the session values, later ones overriding: the game database's
 // "DefaultScoring", the current scene's season-race entry and its "SceneOrder" node. A node
-// that does not exist is null.
+// that does not exist is null. Durations, laps, speeds and time scales must be positive and
+// finite: any other value does not parse, and the one before it stays.
 struct ScoringNodes
 {
     ScoringNodes()
     {
         nodes[0] = gGameDatabase.Find("DefaultScoring");
         nodes[1] = gSceneList.GetSeasonRaceEntry(nullptr);
-        const DataNode* order = gGameDatabase.Find("SceneOrder");
-        const SceneEntry* scene = gSceneList.GetCurrentEntry();
-        nodes[2] = order != nullptr && scene != nullptr ? order->FindChild(scene->mDescription) : nullptr;
+        nodes[2] = SceneOrderNode();
     }
 
-    // The value of key in the last node that holds a number for it; value when none does.
+    // The current scene's node under "SceneOrder"; null without one.
+    static const DataNode* SceneOrderNode()
+    {
+        const DataNode* order = gGameDatabase.Find("SceneOrder");
+        const SceneEntry* scene = gSceneList.GetCurrentEntry();
+        return order != nullptr && scene != nullptr ? order->FindChild(scene->mDescription) : nullptr;
+    }
+
+    // The value of key in the last node that holds a positive number for it; value when none
+    // does.
     template <class T> T Read(const std::string& key, T value) const
     {
         for (const DataNode* node : nodes)
@@ -106,17 +169,46 @@ struct ScoringNodes
         return value;
     }
 
-    // The number of key in node into value; false, value kept, when node has none.
+    // The positive number of key in node into value; false, value kept, when node has none.
     template <class T> static bool ReadFrom(const DataNode* node, const std::string& key, T& value)
     {
-        const DataNode* child = node != nullptr ? node->FindChild(key.c_str()) : nullptr;
-        if (child == nullptr)
+        const char* text = Text(node, key);
+        if (text == nullptr)
             return false;
-        const NumberRead<T> read = Parse<T>(key, child->GetValue());
+        const NumberRead<T> read = Parse<T>(key, text);
         if (read.status == NumberStatus::NoNumber)
             return false;
+        if (!(read.value > T(0)) || !std::isfinite(static_cast<double>(read.value)))
+        {
+            TRACE_LINE(TRACE_ERROR, "GDB: %s = \"%s\" is not positive; %s stays", key.c_str(), text,
+                       key.c_str());
+            return false;
+        }
         value = read.value;
         return true;
+    }
+
+    // A time of day "h:m:s" (at least hours and minutes) of key in node, in seconds
+    // wrapped into the day; false, seconds kept, when node has none.
+    static bool ReadClock(const DataNode* node, const std::string& key, float& seconds)
+    {
+        const char* text = Text(node, key);
+        int32_t h = 0;
+        int32_t m = 0;
+        float sec = 0.0f;
+        if (text == nullptr || std::sscanf(text, "%d:%d:%f", &h, &m, &sec) < 2)
+            return false;
+        const double total = static_cast<double>(h) * 3600.0 + static_cast<double>(m) * 60.0 + sec;
+        if (!std::isfinite(total))
+            return false;
+        seconds = WrapIntoDay(total);
+        return true;
+    }
+
+    static const char* Text(const DataNode* node, const std::string& key)
+    {
+        const DataNode* child = node != nullptr ? node->FindChild(key.c_str()) : nullptr;
+        return child != nullptr ? child->GetValue() : nullptr;
     }
 
     template <class T> static NumberRead<T> Parse(const std::string& key, const char* text)
@@ -129,6 +221,9 @@ struct ScoringNodes
 
     const DataNode* nodes[3] = {};
 };
+
+namespace
+{
 
 // Seconds a practice, qualifying, warm-up, repair or overall result lasts unless the game
 // database says otherwise.
@@ -195,10 +290,92 @@ void Steward::ChooseFirstSession()
         gPlrFile.RACECOND_run_practice1.Set(1);
         gGame.SetSession(FirstRunSession());
         break;
-    default:
-        // A championship keeps its session; the driving school's session with its one car
-        // comes with the driving school.
+    case SETTING_DRIVINGSCHOOL:
+        // The pupil drives alone.
+        gGame.SetSession(GSESS_TESTDAY);
+        gDynMan.SetNumVehicles(1);
         break;
+    default:
+        // A championship keeps its session.
+        break;
+    }
+}
+
+void Steward::ReadScoring(const ScoringNodes& scoring, const std::string& key, int32_t session)
+{
+    mPitSpeedLimit = kDefaultPitSpeed;
+    mFormationSpeed = kDefaultPitSpeed;
+    SetDayName("Wednesday");
+    mStartTimeOfDay = kDefaultStartTimeOfDay;
+    // A race without a length of its own lasts the default time, not what an earlier race
+    // of the run was given.
+    mRaceDuration = kDefaultRaceDuration;
+    // The description's start mode, or the profile's, unless the scene's own overrides it.
+    NetSessionInfo info;
+    const bool described = gNetComm.IsActive() && gNetComm.GetSessionInfo(info);
+    if (described)
+    {
+        const int32_t skip = std::clamp<int32_t>(info.Bytes()[NetSessionInfo::kSkipFormation], 0, 1);
+        gPlrFile.MULTI_skip_formation_lap.Set(skip);
+        gGameState.mStartMode = skip == 0 ? GSTART_FORMATION : GSTART_STANDING;
+    }
+    else
+        gGameState.mStartMode = gPlrFile.RACECOND_start_mode.Get() != 0 ? GSTART_FORMATION : GSTART_STANDING;
+
+    const char* pitKey = PitSpeedKey(session);
+    const bool dedicatedLength = described && gNetComm.IsServerDedicated();
+    for (const DataNode* node : scoring.nodes)
+    {
+        float value = 0.0f;
+        if (ScoringNodes::ReadFrom(node, "FormationSpeedKPH", value))
+            mFormationSpeed = value / 3.6f;
+        if (ScoringNodes::ReadFrom(node, pitKey, value))
+            mPitSpeedLimit = value / 3.6f;
+        if (const char* day = ScoringNodes::Text(node, key + "Day"))
+            SetDayName(day);
+        ScoringNodes::ReadClock(node, key + "Start", mStartTimeOfDay);
+        if (dedicatedLength)
+        {
+            const int32_t minutes = GetInt(info.Bytes(), NetSessionInfo::kRaceMinutes);
+            if (minutes > 0)
+                mRaceDuration = static_cast<float>(minutes) * 60.0f;
+            else
+                TRACE_LINE(TRACE_ERROR, "Session description's race of %d minutes ignored", minutes);
+        }
+        else
+        {
+            if (ScoringNodes::ReadFrom(node, "RaceTime", value))
+                mRaceDuration = value * 60.0f;
+            if (ScoringNodes::ReadFrom(node, "RaceTimeScaled", value))
+                mRaceDuration = value * gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get() * 60.0f;
+        }
+        if (node == scoring.nodes[2])
+        {
+            const char* name = ScoringNodes::Text(node, "StartMode");
+            const int32_t mode = name != nullptr ? StartModeNamed(name) : -1;
+            if (mode >= 0)
+                gGameState.mStartMode = mode;
+        }
+    }
+    if (gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+    {
+        mMaxLaps = INT_MAX;
+        mRaceDuration = gPlrFile.GAMEOPT_endurance_race_length.Get() * 86400.0f;
+    }
+
+    // The start time of day: a network race's from its description, a replay's its own,
+    // the PC's clock when the profile asks for it.
+    if (gNetComm.IsActive())
+    {
+        if (described && gGameState.IsRaceSession())
+            mStartTimeOfDay = WrapIntoDay(GetInt(info.Bytes(), NetSessionInfo::kStartHour) * 3600.0);
+    }
+    else if (gReplayMan.GetMode() == kReplayPlayback)
+        mStartTimeOfDay = WrapIntoDay(gReplayMan.mFile.mStartTimeOfDay);
+    else if (gPlrFile.RACECOND_use_system_time.Get() != 0)
+    {
+        const platform::LocalDateTime now = platform::LocalNow();
+        mStartTimeOfDay = static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second);
     }
 }
 
@@ -215,22 +392,7 @@ void Steward::SetUpSession()
     }
     const ScoringNodes scoring;
     const std::string key = GetSessionName(session, false, true);
-    // A race's length from its settings; a race without any lasts the default time, not
-    // what an earlier race of the run was given.
-    mRaceDuration = kDefaultRaceDuration;
-    for (const DataNode* node : scoring.nodes)
-    {
-        float minutes = 0.0f;
-        if (ScoringNodes::ReadFrom(node, "RaceTime", minutes))
-            mRaceDuration = minutes * 60.0f;
-        if (ScoringNodes::ReadFrom(node, "RaceTimeScaled", minutes))
-            mRaceDuration = minutes * gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get() * 60.0f;
-    }
-    if (gPlrFile.GAMEOPT_endurance_event.Get() != 0)
-    {
-        mMaxLaps = INT_MAX;
-        mRaceDuration = gPlrFile.GAMEOPT_endurance_race_length.Get() * 86400.0f;
-    }
+    ReadScoring(scoring, key, session);
 
     if (session == GSESS_TESTDAY)
     {
@@ -251,10 +413,9 @@ void Steward::SetUpSession()
     gGame.SetPhase(GPHASE_BEFORE);
     mPhaseStart = kTimedSessionStart;
     mMaxLaps = IsQualifying(session) ? gPlrFile.GAMEOPT_qualify_laps[SETTING_CURRENT].Get() : INT_MAX;
+    // A duration or lap count that is not positive leaves the session's own.
     float sessionTime = scoring.Read<float>(key + "Duration", DefaultSessionTime(session) / 60.0f) * 60.0f;
     mMaxLaps = scoring.Read<int32_t>(key + "Laps", mMaxLaps);
-    DIALOG_ASSERT((sessionTime > 0.0F) && "Session time is zero or less");
-    DIALOG_ASSERT((mMaxLaps > 0) && "Session laps are zero or less");
     if (gNetComm.IsActive() && gNetComm.IsServerDedicated())
     {
         if (gPlrFile.MULTI_timescale_ded_sessions.Get() == 1)
@@ -265,8 +426,10 @@ void Steward::SetUpSession()
         }
         NetSessionInfo info;
         const int32_t minutes = gNetComm.GetSessionInfo(info) ? DescribedSessionMinutes(info, session) : -1;
-        if (minutes != -1)
+        if (minutes > 0)
             sessionTime = static_cast<float>(minutes) * 60.0f;
+        else if (minutes != -1)
+            TRACE_LINE(TRACE_ERROR, "Session description's session of %d minutes ignored", minutes);
     }
     mPhaseEnd = mPhaseStart + sessionTime;
 }
@@ -304,11 +467,6 @@ void Steward::SetUpRaceLength(int32_t databaseLaps)
 
 void Steward::SetUpRaceStart()
 {
-    // A single player's start mode is the profile's; a network session's comes from its
-    // description with the multiplayer layer, a scene's own with race control's reading of
-    // the scene's entries.
-    if (!gNetComm.IsActive())
-        gGameState.mStartMode = gPlrFile.RACECOND_start_mode.Get() != 0 ? GSTART_FORMATION : GSTART_STANDING;
     if (!gGameState.IsRaceSession())
         return;
     if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0 || gGameState.IsFormationStart())
@@ -351,11 +509,9 @@ void Steward::UpdateRaceStart()
         if (mLightsTime == FLT_MAX && IsRaceControl())
             PostStartSchedule(*this);
         mCountdownStarted = 1;
+        // From the green flag on, the window's start is the race's start.
         if (now >= mPhaseStart)
-        {
-            mRaceStartTime = mPhaseStart;
             gGame.SetPhase(GPHASE_GREEN);
-        }
         break;
     case GPHASE_GREEN:
     case GPHASE_SAFETY_CAR:
@@ -426,6 +582,31 @@ void Steward::ApplyStartSchedule(float lightsTime, float startTime)
     gGame.SetPhase(GPHASE_COUNTDOWN);
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mScore.StartTiming(mPhaseStart);
+}
+
+float Steward::GetSessionStartTime(bool derive)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (derive)
+    {
+        int32_t session = GSESS_TESTDAY;
+        if (mode == SETTING_QUICKRACE)
+            session = GSESS_RACE1;
+        else if (mode == SETTING_RACE)
+            session = FirstRunSession();
+        else if (mode == SETTING_CHAMPIONSHIP)
+            session = gGameState.mSession;
+        if (gNetComm.IsActive() && gNetComm.IsServerDedicated())
+            session = GSESS_PRACTICE1;
+        gGame.SetSession(session);
+    }
+    const int32_t session = mode == SETTING_MULTIPLAYER ? GSESS_PRACTICE1 : gGameState.mSession;
+    const std::string key = std::string(GetSessionName(session, false, true)) + "Start";
+    const ScoringNodes scoring;
+    float seconds = -1.0f;
+    ScoringNodes::ReadClock(scoring.nodes[1], key, seconds);
+    ScoringNodes::ReadClock(scoring.nodes[2], key, seconds);
+    return seconds;
 }
 
 } // namespace qorv

@@ -68,6 +68,18 @@ bool Steward::IsStateSound(const uint8_t* record)
                           kStateRaceLengthFactor, size_t(ST_START_TIME_OF_DAY), size_t(ST_TRACK_ORDER_TIMER)})
         if (!std::isfinite(GetFloat(record, offset)))
             return false;
+    const int32_t flag = GetInt(record, ST_RACE_FLAG);
+    const int32_t exitLight = GetInt(record, ST_PIT_EXIT_LIGHT);
+    const int32_t enterLight = GetInt(record, ST_PIT_ENTER_LIGHT);
+    if (GetInt(record, ST_MAX_LAPS) < 1 || flag < RF_GREEN || flag >= RF_MAXIMUM || exitLight < PITEXIT_OFF ||
+        exitLight > PITEXIT_GREEN_AND_BLUE || enterLight < PITENTER_OFF || enterLight > PITENTER_RED)
+        return false;
+    for (size_t c = 0; c < 3; ++c)
+    {
+        const uint8_t holder = record[ST_SESSION_BEST + c];
+        if (holder >= kMaxRaceVehicles && holder != 255)
+            return false;
+    }
     return TrackOrder::IsImageSound(record + ST_TRACK_ORDER);
 }
 
@@ -81,9 +93,14 @@ bool Steward::RestoreState(const uint8_t* record)
     TrackOrder order;
     order.Read(record + ST_TRACK_ORDER);
     const float shift = static_cast<float>(gSimClock.mTime) - saved;
+    const float phaseStart = Rebase(start, shift);
+    const float phaseEnd = Rebase(end, shift);
+    // A window that no longer fits the clock's numbers would be saved as no state at all.
+    if (!std::isfinite(phaseStart) || !std::isfinite(phaseEnd))
+        return false;
     mMaxLaps = GetInt(record, ST_MAX_LAPS);
-    mPhaseStart = Rebase(start, shift);
-    mPhaseEnd = Rebase(end, shift);
+    mPhaseStart = phaseStart;
+    mPhaseEnd = phaseEnd;
     mRaceDuration = GetFloat(record, ST_RACE_DURATION);
     mRaceLengthFactor = GetFloat(record, kStateRaceLengthFactor);
     mStartTimeOfDay = GetFloat(record, ST_START_TIME_OF_DAY);
@@ -104,9 +121,12 @@ int32_t Steward::RecordRaceQuarter(Slot& slot, float t)
     Score& score = slot.mScore;
     if (score.mFinishStatus == FINISH_DNF || score.mFinishStatus == FINISH_DQ || !IsRaceStarted())
         return -1;
-    int32_t quarter = 4;
+    // An empty window or a time off the clock has no quarter.
     const float length = (mPhaseEnd - mPhaseStart) * 0.25f;
-    if (t < mPhaseEnd && gGameState.GetPhase() != GPHASE_CHECKERED && length > 0.0f)
+    if (!std::isfinite(t) || !std::isfinite(length) || !(length > 0.0f))
+        return -1;
+    int32_t quarter = 4;
+    if (t < mPhaseEnd && gGameState.GetPhase() != GPHASE_CHECKERED)
         quarter = static_cast<int32_t>((t - mPhaseStart) / length);
     if (score.mPlace == 1)
         mLeaderQuarter = quarter;

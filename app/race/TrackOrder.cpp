@@ -53,6 +53,18 @@ bool CountInRange(int32_t count)
     return count >= 0 && count <= TrackOrder::kMaxEntries;
 }
 
+// Every entry of a line is empty (-2) or a race slot ID, used or not.
+bool EntriesSound(const uint8_t* at)
+{
+    for (int32_t i = 0; i < TrackOrder::kMaxEntries; ++i)
+    {
+        const int32_t slotID = GetInt(at, static_cast<size_t>(i) * 8);
+        if (slotID != -2 && (slotID < 0 || slotID >= kMaxRaceVehicles))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TrackOrder::Clear()
@@ -80,7 +92,8 @@ bool TrackOrder::IsImageSound(const uint8_t* image)
 {
     return CountInRange(GetInt(image, kInside + kMaxEntries * 8)) &&
            CountInRange(GetInt(image, kOutside + kMaxEntries * 8)) &&
-           CountInRange(GetInt(image, kPackedCount));
+           CountInRange(GetInt(image, kPackedCount)) && EntriesSound(image + kInside) &&
+           EntriesSound(image + kOutside);
 }
 
 bool TrackOrder::Read(const uint8_t* image)

@@ -35,7 +35,8 @@ public:
     void Clear();
     // The little-endian image, field by field.
     void Write(uint8_t* image) const;
-    // Takes an image back; false (and nothing changed) when a count is outside 0..104.
+    // Takes an image back; false (and nothing changed) when a count is outside 0..104 or an
+    // entry is neither empty (-2) nor a race slot ID.
     bool Read(const uint8_t* image);
     static bool IsImageSound(const uint8_t* image);
 

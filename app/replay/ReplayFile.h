@@ -36,6 +36,9 @@ public:
 
     float mET = 0.0f;
     float mLastET = 0.0f;
+    // Seconds of the day at the recording's simulation time 0: the session plays back in
+    // its own light. The replay's header gives it once replays are read from files.
+    float mStartTimeOfDay = 32400.0f;
     int32_t mPlaybackState = 0;
     xPolator mBrackets[kSlotCount];
 };

@@ -17,8 +17,8 @@
 #include "app/player/SceneList.h"
 #include "app/player/VehMan.h"
 #include "app/race/PitOccupancy.h"
-#include "app/race/SectorFlagMap.h"
 #include "app/race/Steward.h"
+#include "app/race/TrackSectors.h"
 #include "app/render/Reflections.h"
 #include "app/render/Render.h"
 #include "app/render/VidMan.h"
@@ -297,7 +297,7 @@ int32_t Game::Restart(int32_t restartArgument, bool keepWeather)
         gCornerMarkers.Restart();
     if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
         gPitExitArrows.Restart();
-    gSectorFlagMap.Build();
+    gTrackSectors.Init();
     if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
         gScreenFade.FadeUp(1.0f);
     gAnimationLoader.Restart();

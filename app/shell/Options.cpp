@@ -728,9 +728,9 @@ void Options::OnSlotFinished(Slot& slot)
             if (leaderId >= 0 && leaderId < kMaxRaceVehicles)
             {
                 const Score& leader = gSlots[leaderId].mScore;
-                const float leaderFinish = gSteward.mRaceStartTime + leader.mRaceTime;
+                const double leaderFinish = gSteward.mPhaseStart + leader.mRaceTime;
                 if (leader.mFinishStatus == FINISH_FINISHED &&
-                    gSteward.mSessionTime - leaderFinish > kLeaderFinishedLongAgo)
+                    gSimClock.mTime - leaderFinish > kLeaderFinishedLongAgo)
                     StartLeaveCountdown();
             }
         }

@@ -38,6 +38,7 @@ public:
     void RequestStart() { mForceStart = true; }
     // Write the results and restart the session.
     void RequestSessionEnd() { mEndSessionRequested = true; }
+    bool IsSessionEndRequested() const { return mEndSessionRequested; }
     // The same, with the menus turned on over the restarted race.
     bool RequestSessionEndWithResults();
     // Write the results and leave the session.

@@ -92,6 +92,8 @@ enum SysEventType : int32_t
     ETYPE_SAFETYCAR_IN = 34,
     ETYPE_SAFETYCAR_OUT = 35,
     ETYPE_SAFETYCAR_LAP = 36,
+    ETYPE_MOVE_TO_BACK = 37,     // a car goes to the back of the qualifying order
+    ETYPE_QUALIFYING_ORDER = 38, // slot IDs in qualifying order
     ETYPE_ORDER_ENTRY = 39,
     ETYPE_REMOVE_FROM_ORDER = 40,
     ETYPE_PULL_VEHICLE = 41,

@@ -9,6 +9,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/LocationCodec.h"
 #include "app/slots/Slot.h"
+#include "app/slots/SysEventRules.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/RandomTable.h"
 
@@ -200,6 +201,8 @@ void DispatchStandings(const Event& event)
 
 void DispatchSys(const Event& event)
 {
+    if (!IsSysEventSound(event))
+        return;
     const int32_t type = event.GetType();
     const bool playback = Playback();
     const bool authoritative = Authoritative();
@@ -222,7 +225,7 @@ void DispatchSys(const Event& event)
         break;
     case ETYPE_COUNTDOWN:
         if (!playback)
-            gHandlers->StartCountdown(PayloadInt(event, 0), PayloadFloat(event, 4));
+            gHandlers->StartCountdown(PayloadFloat(event, 0), PayloadFloat(event, 4));
         break;
     case ETYPE_PHASE:
         if (!playback)
@@ -236,8 +239,7 @@ void DispatchSys(const Event& event)
         // The authoritative machine applied its own flag when it posted it.
         if (!playback && !authoritative && gGameState.mPhase >= GPHASE_GREEN &&
             gGameState.mPhase <= GPHASE_RED)
-            gHandlers->SetFlag(static_cast<int8_t>(event.mPayload[0]),
-                               static_cast<int8_t>(event.mPayload[1]));
+            gHandlers->SetFlag(event.mPayload[0], event.mPayload[1]);
         break;
     case ETYPE_STOPGO:
     case ETYPE_STOPGO_SERVED:
@@ -263,10 +265,7 @@ void DispatchSys(const Event& event)
     case ETYPE_TRACK_ORDER:
         if (authoritative || playback)
             break;
-        if (event.GetSize() % 2 != 0 || event.GetSize() > TrackOrderPayload::kMaxSize)
-            TRACE_LINE(TRACE_ERROR, "Track order of %d bytes dropped", event.GetSize());
-        else
-            gHandlers->UnpackTrackOrder(event);
+        gHandlers->UnpackTrackOrder(event);
         break;
     case ETYPE_SAFETYCAR_IN:
     case ETYPE_SAFETYCAR_OUT:
@@ -276,6 +275,18 @@ void DispatchSys(const Event& event)
     case ETYPE_SAFETYCAR_LAP:
         if (!playback)
             gHandlers->SafetyCarLap();
+        break;
+    case ETYPE_MOVE_TO_BACK:
+        if (authoritative && gGameState.mSession == GSESS_WARMUP)
+            gHandlers->MoveToBackOfQualifying(*gDynMan.PAbsoluteSlot(event.GetOwner()));
+        break;
+    case ETYPE_QUALIFYING_ORDER:
+        if (!authoritative)
+        {
+            for (int32_t k = 0; k < event.GetSize(); ++k)
+                if (event.mPayload[k] < kMaxRaceVehicles)
+                    gHandlers->SetQualifyingPlace(*gDynMan.PAbsoluteSlot(event.mPayload[k]), k + 1);
+        }
         break;
     case ETYPE_ORDER_ENTRY:
         if (Slot* slot = OwnerBelow(event, kMaxRaceVehicles, true))

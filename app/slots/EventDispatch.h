@@ -36,10 +36,12 @@ public:
     virtual void ApplyStandings(int32_t place, Slot& slot, Slot* ahead, Slot* behind, const float* sectors);
     virtual void CrossCheckpoint(Slot& slot, const Event& event);
     virtual void ApplyStations(const Event& event);
-    virtual void StartCountdown(int32_t value, float start);
+    virtual void StartCountdown(float lightsTime, float startTime);
     virtual void ChangePhase(int32_t phase, float end);
     virtual void StartFormation(float time);
     virtual void SetFlag(int32_t flag, int32_t cause);
+    virtual void MoveToBackOfQualifying(Slot& slot);
+    virtual void SetQualifyingPlace(Slot& slot, int32_t place);
     virtual void AddStopGo(Slot& slot, int32_t reason);
     virtual void ServeStopGo(Slot& slot);
     virtual void ApplyDnf(Slot& slot, const Event& event);
@@ -59,7 +61,8 @@ public:
 };
 
 // Applies one event. Events of class 0, 5 or 7, of types no one handles, or with owners
-// outside their range are ignored.
+// outside their range are ignored; a race-control event that breaks its type's rule
+// (SysEventRules) is dropped with a trace line.
 void DispatchEvent(const Event& event);
 // The handlers in force; null puts the defaults back.
 void SetEventHandlers(EventHandlers* handlers);

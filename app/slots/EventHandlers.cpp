@@ -105,9 +105,9 @@ void EventHandlers::ApplyStations(const Event&)
     // The flag-marshal stations come with race control.
 }
 
-void EventHandlers::StartCountdown(int32_t, float)
+void EventHandlers::StartCountdown(float lightsTime, float startTime)
 {
-    // The steward's countdown comes with race control.
+    gSteward.ApplyStartSchedule(lightsTime, startTime);
 }
 
 void EventHandlers::ChangePhase(int32_t phase, float)
@@ -119,14 +119,24 @@ void EventHandlers::ChangePhase(int32_t phase, float)
         TRACE_LINE(TRACE_ERROR, "Phase event of phase %d ignored", phase);
 }
 
-void EventHandlers::StartFormation(float)
+void EventHandlers::StartFormation(float time)
 {
-    // The steward's formation-lap start comes with race control.
+    gSteward.mSkipTime = time;
 }
 
-void EventHandlers::SetFlag(int32_t, int32_t)
+void EventHandlers::SetFlag(int32_t flag, int32_t cause)
 {
-    // The race flags come with race control.
+    gSteward.SetFlag(flag, cause);
+}
+
+void EventHandlers::MoveToBackOfQualifying(Slot&)
+{
+    // The grid order comes with race control's start positions.
+}
+
+void EventHandlers::SetQualifyingPlace(Slot& slot, int32_t place)
+{
+    slot.mScore.SetQualifyingPlace(place);
 }
 
 void EventHandlers::AddStopGo(Slot&, int32_t)

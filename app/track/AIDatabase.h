@@ -101,6 +101,12 @@ public:
     // Distance along the lap (0 .. lap length): 0 without a main-path or pit waypoint, the
     // waypoint's own distance when it lacks a neighbour.
     float GetLapDistance(const Vector3& pos) const;
+    // The lap distance of a timing line (0 finish, 1 and 2 the sector lines): the finish
+    // line's is the whole lap.
+    float TrackLength(int32_t line) const
+    {
+        return line == 1 ? mSector1Length : (line == 2 ? mSector2Length : mLapLength);
+    }
 
     // The race groove as marks of the special effects along the closed main path: the dry
     // groove where the waypoints have rubber, the wet groove everywhere.

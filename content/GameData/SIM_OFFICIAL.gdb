@@ -83,7 +83,35 @@ SUPER_SEASONWEIGHTPENALTY
   POINTSREQUIRED = 10
   PENALTY = 5
 }
+// What every event starts from: speeds in km/h, a race's minutes, and each session's
+// weekday and start time of day (h:m:s); an event's own entries override them.
+DefaultScoring
+{
+  FormationSpeedKPH = 80
+  NormalPitKPH = 80
+  RacePitKPH = 80
+  RaceTime = 120
+  TestDayDay = Thursday
+  TestDayStart = 10:00
+  Practice1Day = Friday
+  Practice1Start = 10:00
+  Practice2Day = Friday
+  Practice2Start = 14:00
+  QualifyDay = Saturday
+  QualifyStart = 11:00
+  Qualify2Day = Saturday
+  Qualify2Start = 15:00
+  WarmupDay = Sunday
+  WarmupStart = 9:30
+  Race1Day = Sunday
+  Race1Start = 12:00
+  Race2Day = Sunday
+  Race2Start = 15:30
+}
 SceneOrder
 {
   2006_Eastmoor
+  {
+    StartMode = StandingStart
+  }
 }

@@ -281,7 +281,7 @@ TEST_F(GameModeTest, OnlyChampionshipSessionsPastHalfDistanceCount)
             {
                 qorv::gGameState.mSession = type;
                 mPlayer->GAMEOPT_settings_type.Set(mode);
-                qorv::gSteward.mHalfDistance = halfDistance;
+                qorv::gSteward.mHalfTime = halfDistance;
                 const bool scored = type == qorv::GSESS_QUALIFY || type == qorv::GSESS_QUALIFY2 ||
                                     type == qorv::GSESS_RACE1 || type == qorv::GSESS_RACE2;
                 EXPECT_EQ(scored && mode == qorv::SETTING_CHAMPIONSHIP && halfDistance == 1,
@@ -289,7 +289,7 @@ TEST_F(GameModeTest, OnlyChampionshipSessionsPastHalfDistanceCount)
                     << "session " << type << " mode " << mode << " half distance " << int{halfDistance};
             }
     qorv::gGameState.mSession = session;
-    qorv::gSteward.mHalfDistance = 0;
+    qorv::gSteward.mHalfTime = 0;
 }
 
 } // namespace

@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         gSlots[0].mScore.mLaps = 0;
-        gSteward.mHalfDistance = 0;
+        gSteward.mHalfTime = 0;
         gPlrFile.mCareer.Reset();
         gPlrFile.mCareerResults.Clear();
         gSceneList.Clear();
@@ -168,7 +168,7 @@ TEST_F(SeasonFlowTest, AnEventThatIsNotTheLastPreparesTheNext)
     mSeason->CurrentRace = 1;
     mSeason->RaceSession = GSESS_RACE2;
     gGameState.mSession = GSESS_RACE2;
-    gSteward.mHalfDistance = 1;
+    gSteward.mHalfTime = 1;
     gSlots[0].mScore.mPlace = 1;
     mOptions.FinishSeasonEvent();
     EXPECT_EQ(mOptions.GetLastMovie(), "Movies\\winRace.bik");

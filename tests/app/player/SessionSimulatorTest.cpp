@@ -43,7 +43,7 @@ protected:
         gSteward.mMaxLaps = 10;
         gSteward.mPhaseStart = 0.0f;
         gSteward.mPhaseEnd = FLT_MAX;
-        gSteward.mSessionTimescale = 1.0f;
+        gSteward.mTimeScale = 1.0f;
         gAIDatabase.mLapLength = 3000.0f;
         gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(0);
         gSimClock.mTime = 0.0;
@@ -64,7 +64,7 @@ protected:
         gSteward.mMaxLaps = INT_MAX;
         gSteward.mPhaseStart = FLT_MAX;
         gSteward.mPhaseEnd = FLT_MAX;
-        gSteward.mHalfDistance = 0;
+        gSteward.mHalfTime = 0;
         gSimClock.mTime = 0.0;
         gReplayMan.SetActivation(0);
         gGameState.SetState(mStateBefore);
@@ -142,7 +142,7 @@ TEST_F(SessionSimulatorTest, AFixedSeedGivesTheSameScoresTwiceAndLeavesThePlayer
     }
     const std::vector<Result> first = Results();
     EXPECT_EQ(gGameState.GetPhase(), GPHASE_CHECKERED);
-    EXPECT_EQ(gSteward.mHalfDistance, 1);
+    EXPECT_EQ(gSteward.mHalfTime, 1);
     // The player's car ran no lap; every computer car ran the ten laps; all are finished.
     EXPECT_EQ(first[0].laps, 0);
     std::vector<bool> taken(kCars + 1, false);
@@ -294,7 +294,7 @@ TEST_F(SessionSimulatorTest, DataWithoutSizeOrScaleDividesByNothing)
     // No track length: the whole lap is still to run. A time scale of 0 gives the normal
     // failure rate after the assertion.
     gAIDatabase.mLapLength = 0.0f;
-    gSteward.mSessionTimescale = 0.0f;
+    gSteward.mTimeScale = 0.0f;
     gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(1);
     test::BoxProbe probe;
     SessionSimulator simulator;
@@ -308,7 +308,7 @@ TEST_F(SessionSimulatorTest, DataWithoutSizeOrScaleDividesByNothing)
         EXPECT_GT(gSlots[id].mScore.mRaceTime, 500.0f) << id;
         EXPECT_TRUE(std::isfinite(gSlots[id].mScore.mRaceTime)) << id;
     }
-    gSteward.mSessionTimescale = 1.0f;
+    gSteward.mTimeScale = 1.0f;
 }
 
 } // namespace
@@ -333,7 +333,7 @@ TEST_F(SessionSimulatorTest, LeavingARaceEarlyFinishesItThroughTheSimulationForT
         EXPECT_EQ(gSlots[id].mScore.mLaps, 10) << id;
     }
     EXPECT_EQ(gGameState.GetPhase(), GPHASE_CHECKERED);
-    EXPECT_EQ(gSteward.mHalfDistance, 1);
+    EXPECT_EQ(gSteward.mHalfTime, 1);
     EXPECT_TRUE(gPlrFile.AdvanceChampionshipRace());
     gOptions.SetMenuMode(false);
 }

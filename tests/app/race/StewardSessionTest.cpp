@@ -169,24 +169,25 @@ TEST_F(StewardSessionTest, ARaceOfNoLapsRunsByItsTime)
     EXPECT_FLOAT_EQ(mSteward.mRaceLengthFactor, 1.0f);
 }
 
-TEST_F(StewardSessionTest, ASessionWithoutTimeOrLapsAssertsAndGoesOnWithTheValue)
+TEST_F(StewardSessionTest, ADurationOrLapCountThatIsNotPositiveKeepsTheOneBeforeIt)
 {
     test::BoxProbe probe;
+    Put(0, "WarmupDuration", "20");
     Put(1, "WarmupDuration", "0");
+    Put(2, "WarmupDuration", "-3");
     SetUpSession(GSESS_WARMUP);
-    ASSERT_EQ(probe.Count(), 1u);
-    EXPECT_EQ(probe.LastText(),
-              test::AssertBoxText("(sessionTime > 0.0F) && \"Session time is zero or less\""));
-    EXPECT_EQ(mSteward.mPhaseEnd, mSteward.mPhaseStart);
+    EXPECT_FLOAT_EQ(mSteward.mPhaseEnd, 30.0f + 20.0f * 60.0f);
 
-    probe.Clear();
+    gPlrFile.GAMEOPT_qualify_laps[SETTING_CURRENT].Set(8);
     Put(2, "Qualify2Laps", "0");
     SetUpSession(GSESS_QUALIFY2);
-    ASSERT_EQ(probe.Count(), 1u);
-    EXPECT_EQ(probe.LastText(), test::AssertBoxText("(mMaxLaps > 0) && \"Session laps are zero or less\""));
-    EXPECT_EQ(mSteward.mMaxLaps, 0);
+    EXPECT_EQ(mSteward.mMaxLaps, 8);
+    Put(1, "Qualify2Duration", "nan");
+    Put(2, "Qualify2Duration", "inf");
+    SetUpSession(GSESS_QUALIFY2);
+    EXPECT_FLOAT_EQ(mSteward.mPhaseEnd, 3630.0f);
+    EXPECT_EQ(probe.Count(), 0u);
 
-    probe.Clear();
     SetUpSession(GSESS_MAXIMUM);
     EXPECT_EQ(probe.LastText(), test::AssertBoxText("!\"Bad session\""));
 }

@@ -30,6 +30,8 @@ protected:
         gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(0);
         gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
         gPlrFile.RACECOND_start_mode.Set(0);
+        // The session's set-up chose the standing start.
+        gGameState.mStartMode = GSTART_STANDING;
     }
     void TearDown() override
     {
@@ -106,7 +108,7 @@ TEST_F(StewardStartTest, AStandingStartCountsDownFromTheFirstTickToTheGreenFlag)
     EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     Tick(mSteward, start);
     EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
-    EXPECT_EQ(mSteward.mRaceStartTime, start);
+    EXPECT_EQ(mSteward.mPhaseStart, start);
 }
 
 TEST_F(StewardStartTest, TheWalkthroughEndsWithTheScheduleWhenNoCinematicPlays)
@@ -137,11 +139,10 @@ TEST_F(StewardStartTest, OnlyRaceControlSchedulesAndOtherStartsWaitForIt)
     // A formation lap and reconnaissance laps are not set up here: the phase stays.
     Steward other;
     gGameState.mPhase = GPHASE_BEFORE;
-    gPlrFile.RACECOND_start_mode.Set(1);
+    gGameState.mStartMode = GSTART_FORMATION;
     other.SetUpRaceStart();
-    EXPECT_EQ(gGameState.mStartMode, GSTART_FORMATION);
     EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
-    gPlrFile.RACECOND_start_mode.Set(0);
+    gGameState.mStartMode = GSTART_STANDING;
     gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(2);
     other.SetUpRaceStart();
     EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);

@@ -68,7 +68,7 @@ protected:
         gSteward.mMaxLaps = INT_MAX;
         gSteward.mPhaseStart = FLT_MAX;
         gSteward.mPhaseEnd = FLT_MAX;
-        gSteward.mHalfDistance = 0;
+        gSteward.mHalfTime = 0;
         gGameState.mSession = GSESS_PRACTICE1;
         gGameState.mPhase = GPHASE_BEFORE;
         gSimClock.mTime = 0.0;
@@ -108,7 +108,7 @@ TEST_F(StewardTimingTest, ALapAcrossTheLinesInTheirOrderCountsWithItsTimesAndThe
     EXPECT_NEAR(score.GetLapTime(0), 0.7375f, 1e-4f);
     EXPECT_NEAR(score.mLapStartET, 0.7375f, 1e-4f);
     EXPECT_EQ(score.mFinishStatus, FINISH_RUNNING);
-    EXPECT_EQ(gSteward.mHalfDistance, 1);
+    EXPECT_EQ(gSteward.mHalfTime, 1);
     // The finish line's event: the end-of-lap review 2 s after the crossing's tick.
     EXPECT_NEAR(Car().mDriver.mNextReview, 30.0f * kTick + 2.0f, 1e-4f);
 

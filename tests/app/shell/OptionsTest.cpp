@@ -45,8 +45,8 @@ protected:
         gGameState.SetState(mStateBefore);
         gMenuResult = MENU_STAY;
         gHWInput.mPressedKeys.clear();
-        gSteward.mRaceStartTime = 0.0f;
-        gSteward.mSessionTime = 0.0f;
+        gSteward.mPhaseStart = FLT_MAX;
+        gSimClock.mTime = 0.0;
         gHWInput.ShowMouseCursor();
         Player().mStateWord = 0;
     }
@@ -309,14 +309,14 @@ TEST_F(OptionsTest, ABeatenPlayerLeavesWhenTheLeaderFinishedLongAgo)
     gSlots[1].mScore.mPlace = 1;
     gSlots[1].mScore.mFinishStatus = FINISH_FINISHED;
     gSlots[1].mScore.mRaceTime = 300.0f;
-    gSteward.mRaceStartTime = 10.0f;
+    gSteward.mPhaseStart = 10.0f;
 
-    gSteward.mSessionTime = 350.0f;
+    gSimClock.mTime = 350.0;
     mOptions.OnSlotFinished(gSlots[0]);
     EXPECT_EQ(gSlots[0].mVehicle.GetControl(), CONTROL_AI);
     EXPECT_FALSE(mOptions.IsLeaveCountdownActive());
 
-    gSteward.mSessionTime = 371.0f;
+    gSimClock.mTime = 371.0;
     mOptions.OnSlotFinished(gSlots[0]);
     EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
 }

@@ -6,6 +6,7 @@
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,12 @@ public:
     {
         mCalls.push_back("flag " + std::to_string(flag) + " " + std::to_string(cause));
     }
-    void ChangePhase(int32_t phase, float) override { mCalls.push_back("phase " + std::to_string(phase)); }
+    // The window's end shows when one is given.
+    void ChangePhase(int32_t phase, float end) override
+    {
+        mCalls.push_back("phase " + std::to_string(phase) +
+                         (end != 0.0f ? " to " + std::to_string(static_cast<int32_t>(end)) : ""));
+    }
     void ApplyDnf(Slot& slot, const Event&) override { Note("dnf", slot); }
     void Disqualify(Slot& slot, bool authoritative) override
     {
@@ -106,15 +112,16 @@ TEST_F(EventQueueTest, AFullQueueDispatchesWhatItCountedInOrder)
         event->Set(ECLASS_SYS, ETYPE_PHASE, 8, 255, 0.0f, ESEND_GUARANTEED);
         // A queue's events keep what they carried before.
         std::memset(event->mPayload, 0, sizeof(event->mPayload));
-        event->mPayload[0] = static_cast<uint8_t>(i);
-        event->mPayload[1] = static_cast<uint8_t>(i >> 8);
+        PutInt(event->mPayload, 0, i % 9);
+        PutFloat(event->mPayload, 4, static_cast<float>(i + 1));
     }
     EXPECT_EQ(gMainQueue.NumEvents(), 1023);
     EXPECT_EQ(gMainQueue.NumDropped(), 7);
     gMainQueue.Process();
     ASSERT_EQ(mRecorder.mCalls.size(), 1023u);
     for (int32_t i = 0; i < 1023; ++i)
-        ASSERT_EQ(mRecorder.mCalls[static_cast<size_t>(i)], "phase " + std::to_string(i));
+        ASSERT_EQ(mRecorder.mCalls[static_cast<size_t>(i)],
+                  "phase " + std::to_string(i % 9) + " to " + std::to_string(i + 1));
     EXPECT_EQ(gMainQueue.NumEvents(), 0);
     EXPECT_EQ(gMainQueue.NumDropped(), 0);
 }
@@ -189,7 +196,7 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
         {"terrain of a bad size", ECLASS_EFFECT, ETYPE_TERRAIN, 9, 1, 3, 0, CONTROL_REMOTE, 0, {}},
         {"replayed sound", ECLASS_SOUND, ETYPE_VEHSOUND, 3, 1, 3, 2, CONTROL_PLAYBACK, 0, {"sound 1"}},
         {"live sound", ECLASS_SOUND, ETYPE_VEHSOUND, 3, 1, 3, 0, CONTROL_AI, 0, {}},
-        {"flag on a client", ECLASS_SYS, ETYPE_FLAG, 2, 255, 2, 0, CONTROL_AI, 3, {"flag 3 -1"}},
+        {"flag on a client", ECLASS_SYS, ETYPE_FLAG, 2, 255, 2, 0, CONTROL_AI, 3, {"flag 3 255"}},
         {"flag on the server", ECLASS_SYS, ETYPE_FLAG, 2, 255, 3, 0, CONTROL_AI, 3, {}},
         {"flag in playback", ECLASS_SYS, ETYPE_FLAG, 2, 255, 2, 2, CONTROL_AI, 3, {}},
         {"retirement", ECLASS_SYS, ETYPE_DNF, 1, 1, 3, 0, CONTROL_AI, 6, {"dnf 1"}},

@@ -258,7 +258,6 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     Run(kCountdown);
     gGame.SetPhase(GPHASE_GREEN);
     gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime);
-    gSteward.mRaceStartTime = static_cast<float>(gSimClock.mTime);
     mGreenTime = gSimClock.mTime;
 }
 

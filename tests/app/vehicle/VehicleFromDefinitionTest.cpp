@@ -192,7 +192,7 @@ TEST_F(VehicleFromDefinitionTest, FailureTimesFollowTheRateAndTheEngineLifetime)
     const int32_t savedRate = gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Get();
     const int32_t savedSession = gGameState.mSession;
     const float factor[4] = {1.55f, 1.6f, 1.65f, 1.8f};
-    gSteward.mSessionTimescale = 2.0f;
+    gSteward.mTimeScale = 2.0f;
     gGameState.mSession = GSESS_RACE1;
     for (int32_t rate : {0, 1, 2})
     {
@@ -216,7 +216,7 @@ TEST_F(VehicleFromDefinitionTest, FailureTimesFollowTheRateAndTheEngineLifetime)
             EXPECT_LE(car.mFailureTimer[i], mean + spread) << rate << " " << i;
         }
     }
-    gSteward.mSessionTimescale = 1.0f;
+    gSteward.mTimeScale = 1.0f;
     gGameState.mSession = savedSession;
     gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(savedRate);
 }

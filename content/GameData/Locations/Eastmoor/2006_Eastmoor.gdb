@@ -10,6 +10,8 @@
   Filter Properties = TOURING CLUB
   Track Type = 1
   Max Vehicles = 16
+  // The second race runs into the late afternoon.
+  Race2Start = 16:45
   AI Vehicle Filter = TOURING
   Max Vehicles Per Class
   {

@@ -1,0 +1,375 @@
+// The steward's restart: the pit and formation speeds, the weekday, the start time of day,
+// the start mode and the time scale from their defaults, the profile and the game
+// database's three nodes; the driving school's lone car; the resets every session starts
+// with.
+#include "app/support/RaceField.h"
+
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/player/GameDatabase.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "app/player/SettingsMode.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "engine/util/DataNode.h"
+#include "engine/util/RandomTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+struct NodeValue
+{
+    int32_t node; // 0 "DefaultScoring", 1 the season entry, 2 "SceneOrder"'s scene node, 3 top level
+    const char* key;
+    const char* value;
+};
+
+class StewardRestartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gSimClock.mTime = 0.0;
+        gSceneList.Clear();
+        std::string path = "Eastmoor.trk";
+        gSceneList.AddScene(path.data());
+        gSceneList.SetCurrent(0);
+        gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(0);
+        gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
+        gGameState.SetState(GSTATE_RESTART);
+    }
+    void TearDown() override
+    {
+        gSceneList.Clear();
+        gSimClock.mTime = 0.0;
+    }
+
+    static void Put(const NodeValue& entry)
+    {
+        if (entry.node == 3)
+        {
+            gGameDatabase.AddNode(entry.key, entry.value, nullptr, nullptr);
+            return;
+        }
+        static const char* const kTops[] = {"DefaultScoring", "SeasonRaces", "SceneOrder"};
+        DataNode* top = gGameDatabase.Find(kTops[entry.node]);
+        if (top == nullptr)
+            top = gGameDatabase.AddNode(kTops[entry.node], nullptr, nullptr, nullptr);
+        DataNode* parent = top;
+        if (entry.node != 0)
+        {
+            parent = top->FindChild("Eastmoor");
+            if (parent == nullptr)
+                parent = gGameDatabase.AddNode("Eastmoor", nullptr, nullptr, top);
+        }
+        gGameDatabase.AddNode(entry.key, entry.value, nullptr, parent);
+    }
+
+    test::RaceField mField{3};
+};
+
+TEST_F(StewardRestartTest, TheSessionValuesComeFromTheDefaultsTheProfileAndTheNodesInTheirOrder)
+{
+    constexpr float kKph = 1.0f / 3.6f;
+    const struct
+    {
+        const char* what;
+        int32_t session;
+        std::function<void()> options;
+        std::vector<NodeValue> nodes;
+        float pitSpeed;
+        float formationSpeed;
+        float startTime;
+        int32_t startMode;
+        const char* day;
+        float timeScale;
+    } cases[] = {
+        {"defaults",
+         GSESS_PRACTICE1,
+         [] {},
+         {},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"practice takes the normal pit speed",
+         GSESS_PRACTICE1,
+         [] {},
+         {{0, "NormalPitKPH", "60"}, {0, "RacePitKPH", "100"}, {1, "FormationSpeedKPH", "108"}},
+         60.0f * kKph,
+         30.0f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"the warm-up the race's",
+         GSESS_WARMUP,
+         [] {},
+         {{0, "NormalPitKPH", "60"}, {2, "RacePitKPH", "100"}},
+         100.0f * kKph,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"a speed that is not positive stays out",
+         GSESS_TESTDAY,
+         [] {},
+         {{0, "RacePitKPH", "72"}, {1, "RacePitKPH", "0"}, {2, "FormationSpeedKPH", "-5"}},
+         20.0f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"14:30 starts at 52200 s",
+         GSESS_RACE1,
+         [] {},
+         {{1, "Race1Start", "14:30"}},
+         22.222222f,
+         22.222222f,
+         52200.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"one number is no time",
+         GSESS_RACE1,
+         [] {},
+         {{0, "Race1Start", "14"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"the scene's node beats the season entry",
+         GSESS_QUALIFY,
+         [] {},
+         {{1, "QualifyStart", "14:30"}, {2, "QualifyStart", "8:15:30"}, {0, "Race1Start", "16:00"}},
+         22.222222f,
+         22.222222f,
+         29730.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"a start time wraps into the day",
+         GSESS_RACE1,
+         [] {},
+         {{2, "Race1Start", "25:00"}},
+         22.222222f,
+         22.222222f,
+         3600.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"before midnight",
+         GSESS_RACE1,
+         [] {},
+         {{2, "Race1Start", "-1:00"}},
+         22.222222f,
+         22.222222f,
+         82800.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"the day is cut to ten characters",
+         GSESS_RACE2,
+         [] {},
+         {{0, "Race2Day", "Saturday"}, {1, "Race2Day", "Sundaymorningslate"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Sundaymorn",
+         1.0f},
+        {"the profile's start mode",
+         GSESS_RACE1,
+         [] { gPlrFile.RACECOND_start_mode.Set(1); },
+         {},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_FORMATION,
+         "Wednesday",
+         1.0f},
+        {"\"Standing\" is the standing start by its prefix",
+         GSESS_RACE1,
+         [] { gPlrFile.RACECOND_start_mode.Set(1); },
+         {{2, "StartMode", "Standing"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"\"Formation\" names none",
+         GSESS_RACE1,
+         [] { gPlrFile.RACECOND_start_mode.Set(0); },
+         {{2, "StartMode", "Formation"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"an empty mode is the standing start",
+         GSESS_RACE1,
+         [] { gPlrFile.RACECOND_start_mode.Set(1); },
+         {{2, "StartMode", ""}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"a rolling start without case",
+         GSESS_RACE1,
+         [] {},
+         {{2, "StartMode", "formationROLLING"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_ROLLING,
+         "Wednesday",
+         1.0f},
+        {"only the scene's node gives the start mode",
+         GSESS_RACE1,
+         [] {},
+         {{0, "StartMode", "FormationStandingStart"}, {1, "StartMode", "FormationStandingStart"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         1.0f},
+        {"the profile's time scale",
+         GSESS_TESTDAY,
+         [] { gPlrFile.RACECOND_time_scale_factor.Set(4.0f); },
+         {},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         4.0f},
+        {"the game database's time scale",
+         GSESS_TESTDAY,
+         [] { gPlrFile.RACECOND_time_scale_factor.Set(4.0f); },
+         {{3, "Time Scale Factor", "2.5"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         2.5f},
+        {"a time scale that is not positive is not taken",
+         GSESS_TESTDAY,
+         [] { gPlrFile.RACECOND_time_scale_factor.Set(4.0f); },
+         {{3, "Time Scale Factor", "0"}},
+         22.222222f,
+         22.222222f,
+         32400.0f,
+         GSTART_STANDING,
+         "Wednesday",
+         4.0f},
+    };
+    for (const auto& c : cases)
+    {
+        gGameDatabase.Clear();
+        gPlrFile.RACECOND_start_mode.Set(0);
+        gPlrFile.RACECOND_time_scale_factor.Set(1.0f);
+        c.options();
+        for (const NodeValue& entry : c.nodes)
+            Put(entry);
+        gGameState.mSession = c.session;
+        gSteward.mStartTimeOfDay = 1.0f;
+        gSteward.mPitSpeedLimit = 1.0f;
+        gSteward.Restart();
+        EXPECT_FLOAT_EQ(gSteward.mPitSpeedLimit, c.pitSpeed) << c.what;
+        EXPECT_FLOAT_EQ(gSteward.mFormationSpeed, c.formationSpeed) << c.what;
+        EXPECT_FLOAT_EQ(gSteward.mStartTimeOfDay, c.startTime) << c.what;
+        EXPECT_EQ(gGameState.mStartMode, c.startMode) << c.what;
+        EXPECT_STREQ(gSteward.mDayName, c.day) << c.what;
+        EXPECT_FLOAT_EQ(gSteward.mTimeScale, c.timeScale) << c.what;
+    }
+}
+
+TEST_F(StewardRestartTest, EverySessionStartsWithTheFlagGreenTheLightsSetAndNoBests)
+{
+    gGameState.mSession = GSESS_PRACTICE2;
+    gSteward.mRaceFlag = RF_RED;
+    gSteward.mSafetyCarLaps = 2;
+    gSteward.mPitEnterLight = PITENTER_RED;
+    gSteward.mHalfTime = 1;
+    gSteward.mSkipTime = 5.0f;
+    std::memset(gSteward.mSessionBestSlot, 3, sizeof gSteward.mSessionBestSlot);
+    std::memset(gSteward.mPlaces, 1, sizeof gSteward.mPlaces);
+    gRandomTable.Init(7);
+    const float r = gRandomTable.UniformAt(gRandomTable.Index());
+    gSteward.Restart();
+    EXPECT_EQ(gSteward.mRaceFlag, RF_GREEN);
+    EXPECT_EQ(gSteward.mSafetyCarLaps, 5);
+    EXPECT_EQ(gSteward.mPitEnterLight, PITENTER_GREEN);
+    EXPECT_EQ(gSteward.mPitExitLight, PITEXIT_RED);
+    EXPECT_EQ(gSteward.mHalfTime, 0);
+    EXPECT_EQ(gSteward.mSkipTime, FLT_MAX);
+    EXPECT_FLOAT_EQ(gSteward.mGreenMargin, 50.0f + 30.0f * r);
+    for (const uint8_t holder : gSteward.mSessionBestSlot)
+        EXPECT_EQ(holder, 255);
+    for (const uint8_t place : gSteward.mPlaces)
+        ASSERT_EQ(place, 255);
+}
+
+TEST_F(StewardRestartTest, TheDrivingSchoolRunsATestDayWithOneCar)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_DRIVINGSCHOOL);
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.ChooseFirstSession();
+    EXPECT_EQ(gGameState.mSession, GSESS_TESTDAY);
+    EXPECT_EQ(gDynMan.NumVehicles(), 1);
+}
+
+TEST_F(StewardRestartTest, TheSessionStartTimeComesFromTheEventOrMinusOne)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
+    EXPECT_EQ(gSteward.GetSessionStartTime(true), -1.0f);
+    EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
+    // "DefaultScoring" is no event's own.
+    Put({0, "Race1Start", "10:00"});
+    EXPECT_EQ(gSteward.GetSessionStartTime(false), -1.0f);
+    Put({1, "Race1Start", "14:30"});
+    EXPECT_EQ(gSteward.GetSessionStartTime(false), 52200.0f);
+    Put({2, "Race1Start", "7:00"});
+    EXPECT_EQ(gSteward.GetSessionStartTime(false), 25200.0f);
+
+    // A multiplayer weekend starts by its first practice; a race weekend by its first run
+    // session.
+    Put({1, "Practice1Start", "9:00"});
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
+    EXPECT_EQ(gSteward.GetSessionStartTime(true), 32400.0f);
+    EXPECT_EQ(gGameState.mSession, GSESS_TESTDAY);
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gPlrFile.RACECOND_run_practice1.Set(0);
+    gPlrFile.RACECOND_run_practice2.Set(0);
+    gPlrFile.RACECOND_run_qualify.Set(1);
+    Put({2, "QualifyStart", "13:00"});
+    EXPECT_EQ(gSteward.GetSessionStartTime(true), 46800.0f);
+    EXPECT_EQ(gGameState.mSession, GSESS_QUALIFY);
+}
+
+} // namespace
+} // namespace qorv
