@@ -13,7 +13,6 @@
 #include "engine/graphics/zelkScene.h"
 #include "framework/DialogAssert.h"
 
-#include <cstring>
 #include <memory>
 
 namespace qorv
@@ -39,17 +38,6 @@ constexpr TriggerName kTriggers[Steward::kNumTriggers] = {
 constexpr float kLongestStep = 15.0f;
 constexpr float kTickStep = 0.025f;
 constexpr float kPitSoundInterval = 3.0f;
-
-zelkInstance* FindInstance(zelkScene& scene, const char* name)
-{
-    for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
-    {
-        zelkInstance* instance = scene.GetInstance(i);
-        if (instance != nullptr && std::strcmp(instance->GetName(), name) == 0)
-            return instance;
-    }
-    return nullptr;
-}
 
 // The moving segment of a car: one collision point of a probe in world coordinates.
 zelkInstance& Probe()
@@ -90,7 +78,7 @@ void Steward::FindTriggerPolygons(zelkScene* scene)
 {
     for (int32_t i = 0; i < kNumTriggers; ++i)
     {
-        mTriggerPolys[i] = scene != nullptr ? FindInstance(*scene, kTriggers[i].name) : nullptr;
+        mTriggerPolys[i] = scene != nullptr ? scene->FindInstance(kTriggers[i].name, nullptr) : nullptr;
         if (mTriggerPolys[i] == nullptr)
             TRACE_LINE(TRACE_ERROR, "%s", kTriggers[i].missing);
     }

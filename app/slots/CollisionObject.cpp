@@ -217,7 +217,7 @@ void CentreMovableInstance(zelkInstance& instance, int32_t type)
     instance.SetPosition(p.x + o.x, p.y + o.y, p.z + o.z);
     for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
         instance.GetMesh(m)->ShiftVertices(o.x, o.y, o.z);
-    instance.MarkChanged();
+    instance.MarkParentsDirty();
 }
 
 void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& radius)

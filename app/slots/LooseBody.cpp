@@ -56,7 +56,8 @@ void LooseBody::Attach(zelkInstance* instance)
     BuildFeelers();
     float position[3];
     float angles[3];
-    instance->GetPositionAndOrientation(position, angles);
+    instance->GetPositionAndOrientation(&position[0], &position[1], &position[2], &angles[0], &angles[1],
+                                        &angles[2]);
     SetInitialPose({position[0], position[1], position[2]}, {angles[0], angles[1], angles[2]});
 }
 

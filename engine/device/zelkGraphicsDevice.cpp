@@ -217,3 +217,32 @@ zelkVertexShader* zelkGraphicsDevice::AddVertexShader(zelkVertexShader* shader)
     mVertexShaders.Append(shader, true);
     return shader;
 }
+
+void zelkGraphicsDevice::SetViewport(zelkView*)
+{
+}
+
+void zelkGraphicsDevice::SetRenderTarget(zelkSurface*, zelkView*)
+{
+}
+
+void zelkGraphicsDevice::SetViewConstants(int32_t, zelkView*)
+{
+}
+
+int32_t zelkGraphicsDevice::UploadMesh(zelkMesh*)
+{
+    return 0;
+}
+
+void zelkGraphicsDevice::UnlockStaticBuffers(int32_t)
+{
+}
+
+void zelkGraphicsDevice::UpdateTexture(zelkTexture*)
+{
+}
+
+void zelkGraphicsDevice::DrawScreenLines(zelkSurface*, const zelkScreenLine*, int32_t, int32_t)
+{
+}

@@ -20,6 +20,28 @@ enum zelkDeviceFlag : uint32_t
 
 constexpr int32_t ZELK_DEVICE_PATH_SIZE = 256;
 
+class zelkMesh;
+class zelkView;
+struct zelkSurface;
+struct zelkTexture;
+
+// A vertex of 2D drawing: screen position, reciprocal w, ARGB colour, texture coordinates.
+struct zelkScreenVertex
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float rhw = 1.0f;
+    uint32_t colour = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+struct zelkScreenLine
+{
+    zelkScreenVertex v[2];
+};
+
 class zelkGraphicsDevice
 {
 public:
@@ -68,6 +90,20 @@ public:
     // the null device writes nothing.
     virtual void GetShaderCaps(int32_t* vertexLevel, int32_t* pixelLevel, int32_t* shaderLevel);
 
+    // Views: the viewport, the render target (null: the back buffer) and the per-view shader
+    // constants of the view being applied.
+    virtual void SetViewport(zelkView* view);
+    virtual void SetRenderTarget(zelkSurface* surface, zelkView* view);
+    virtual void SetViewConstants(int32_t unused, zelkView* view);
+    // Non-zero when the mesh's buffers are on the device; the null device keeps none.
+    virtual int32_t UploadMesh(zelkMesh* mesh);
+    virtual void UnlockStaticBuffers(int32_t keep);
+    // Re-creates the video-memory copy of a texture after a reset.
+    virtual void UpdateTexture(zelkTexture* texture);
+    // Draws count clipped 2D lines into the surface with the style.
+    virtual void DrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, int32_t style,
+                                 int32_t count);
+
     // Appends a pixel shader record and creates its count samplers; a count outside 1 .. 8
     // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
     zelkPixelShader* AddPixelShader(zelkPixelShader* shader, int32_t samplers);
@@ -94,6 +130,13 @@ public:
     uint32_t mColorWriteMask = 15;
     float mMipLodBias = 0.0f;
     bool mInScene = false;
+    // The back buffer's size in pixels (0 x 0 on the null device).
+    int32_t mBackBufferWidth = 0;
+    int32_t mBackBufferHeight = 0;
+    // The view Apply last gave the device.
+    zelkView* mCurrentView = nullptr;
+    // Non-zero when moveable geometry survives a device reset.
+    uint8_t mKeepsMoveableGeometry = 1;
     bool mFogEnabled = false;
     PtrList<zelkAdapterInfo> mAdapterInfos;
 

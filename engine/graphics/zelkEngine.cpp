@@ -44,6 +44,8 @@ void ResetGlobals()
     g.mImageLoading = 1;
     g.mLoadVisibilityMask = 0xFFFFFFFF;
     g.mRenderVisibilityMask = 0xFFFFFFFF;
+    g.mHideUngrouped = 0;
+    g.mRenderOptions = 0;
     g.mVideoTextures = 1;
     g.mLoadCallback = nullptr;
     g.mLoadRate = 1.0f;
@@ -254,4 +256,17 @@ int32_t ZelkCopyName(char* destination, const char* source, int32_t maximum)
         destination[copied] = '\0';
     }
     return static_cast<int32_t>(length);
+}
+
+void ZelkSetRenderOptions(uint32_t bits, int32_t on)
+{
+    gZELK->mRenderOptions = on != 0 ? gZELK->mRenderOptions | bits : gZELK->mRenderOptions & ~bits;
+}
+
+uint32_t ZelkSetRenderFlags(uint32_t bits, int32_t on)
+{
+    if (on != 0)
+        return gZELK->mRenderVisibilityMask |= bits;
+    gZELK->mRenderVisibilityMask &= ~bits;
+    return ~bits;
 }

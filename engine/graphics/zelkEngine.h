@@ -80,7 +80,12 @@ struct zelkGlobals
     int32_t mTextureDetailReduction = 0;
     uint8_t mImageLoading = 1;
     uint32_t mLoadVisibilityMask = 0xFFFFFFFF;
+    // The render visibility-group mask (ZelkSetRenderFlags' word) and the switch that hides
+    // instances without groups.
     uint32_t mRenderVisibilityMask = 0xFFFFFFFF;
+    uint8_t mHideUngrouped = 0;
+    // The first render option word (ZelkSetRenderOptions).
+    uint32_t mRenderOptions = 0;
     uint8_t mVideoTextures = 1;
 
     zelkLoadCallback mLoadCallback = nullptr;
@@ -112,6 +117,10 @@ void ZelkSetTextureCompression(uint8_t on);
 void ZelkSetTextureDetailReduction(int32_t reduction);
 void ZelkSetVideoTexturesEnabled(uint8_t on);
 void ZelkSetMipLodBias(float bias);
+// Set (on non-zero) or clear bits of the render option word, or of the render group mask;
+// ZelkSetRenderFlags returns the new mask after setting and the inverted bits after clearing.
+void ZelkSetRenderOptions(uint32_t bits, int32_t on);
+uint32_t ZelkSetRenderFlags(uint32_t bits, int32_t on);
 
 // The callback receives (progress 0 .. 1, forced); rate is the highest number of unforced
 // calls per second. Installing a callback starts a new load's count.

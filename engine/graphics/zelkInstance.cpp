@@ -1,16 +1,53 @@
 #include "engine/graphics/zelkInstance.h"
 
-#include "engine/util/Rotation.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkMath.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
 std::string gLastMessage;
 }
 
+zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags)
+{
+    SetName(name.c_str(), creationFlags);
+}
+
+zelkInstance::~zelkInstance() = default;
+
+int32_t zelkInstance::SetName(const char* name, uint32_t creationFlags)
+{
+    mName = name != nullptr ? name : "";
+    for (char& c : mName)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if ((creationFlags & ZELK_INSTANCE_MOVEABLE) != 0)
+        mFlags |= ZELK_INSTANCE_MOVEABLE;
+    if ((creationFlags & ZELK_INSTANCE_STAMP) != 0)
+        mFlags |= ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE;
+    if ((creationFlags & ZELK_INSTANCE_BILLBOARD) != 0)
+        mFlags |= ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE;
+    if ((creationFlags & ZELK_INSTANCE_NO_RENDER) != 0)
+        mFlags |= ZELK_INSTANCE_NO_RENDER;
+    return 0;
+}
+
+zelkInstance* zelkInstance::GetChild(int32_t index) const
+{
+    if (index < 0 || index >= GetChildCount())
+        return nullptr;
+    return mChildren[static_cast<size_t>(index)].get();
+}
+
 zelkMesh* zelkInstance::AddMesh(std::unique_ptr<zelkMesh> mesh)
 {
+    if (mesh == nullptr)
+        return nullptr;
+    MarkParentsDirty();
     mMeshes.push_back(std::move(mesh));
     return mMeshes.back().get();
 }
@@ -58,57 +95,272 @@ const zelkMesh* zelkInstance::GetLargestMesh() const
     return best;
 }
 
-void zelkInstance::SetPosition(float x, float y, float z)
+void zelkInstance::PlacementChanged()
 {
-    mPosition = {x, y, z};
-    MarkChanged();
+    if (mParent != nullptr)
+        mParent->MarkParentsDirty();
+    mFlags |= ZELK_INSTANCE_TRANSFORM_CHANGED;
 }
 
-void zelkInstance::SetPositionAndOrientation(float x, float y, float z, float ax, float ay, float az)
+void zelkInstance::MarkParentsDirty()
 {
-    mPosition = {x, y, z};
-    mAngles = {ax, ay, az};
-    mOrientation = EulerToMatrix(mAngles);
-    MarkChanged();
+    mFlags |= ZELK_INSTANCE_DIRTY;
+    for (zelkInstance* up = mParent; up != nullptr && (up->mFlags & ZELK_INSTANCE_BOUNDS_DIRTY) == 0;
+         up = up->mParent)
+        up->mFlags |= ZELK_INSTANCE_DIRTY;
+}
+
+void zelkInstance::SetPosition(float x, float y, float z)
+{
+    mLocal.SetPosition(x, y, z);
+    PlacementChanged();
+}
+
+void zelkInstance::Move(float dx, float dy, float dz)
+{
+    SetPosition(mLocal.mPosition[0] + dx, mLocal.mPosition[1] + dy, mLocal.mPosition[2] + dz);
+}
+
+void zelkInstance::SetOrientation(float a, float b, float c)
+{
+    mLocal.SetOrientation(a, b, c);
+    mLocal.SetPosition(mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]);
+    PlacementChanged();
+}
+
+void zelkInstance::Rotate(float da, float db, float dc)
+{
+    SetOrientation(mLocal.mAngles[0] + da, mLocal.mAngles[1] + db, mLocal.mAngles[2] + dc);
+}
+
+void zelkInstance::SetPositionAndOrientation(float x, float y, float z, float a, float b, float c)
+{
+    mLocal.SetOrientation(a, b, c);
+    mLocal.SetPosition(x, y, z);
+    PlacementChanged();
+}
+
+void zelkInstance::GetPositionAndOrientation(float* x, float* y, float* z, float* a, float* b, float* c) const
+{
+    mLocal.GetPosition(x, y, z);
+    mLocal.GetAngles(a, b, c);
+}
+
+void zelkInstance::GetOrientation(float* a, float* b, float* c) const
+{
+    mLocal.GetAngles(a, b, c);
 }
 
 Vector3 zelkInstance::GetPosition() const
 {
-    if (IsMoveable() || mMeshes.empty() || mMeshes.front()->GetVertexCount() == 0)
-        return mPosition;
-    const zelkMesh& mesh = *mMeshes.front();
-    Vector3 low{mesh.GetVertex(0).x, mesh.GetVertex(0).y, mesh.GetVertex(0).z};
-    Vector3 high = low;
-    for (int32_t i = 1; i < mesh.GetVertexCount(); ++i)
-    {
-        const zelkVertexPosition& v = mesh.GetVertex(i);
-        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
-        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
-    }
-    return (low + high) * 0.5f;
+    if (IsMoveable())
+        return {mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]};
+    // A static instance without meshes has no reference point: the origin stands in.
+    if (mMeshes.empty())
+        return {};
+    return mMeshes.front()->GetBoundCentre();
 }
 
-void zelkInstance::GetPositionAndOrientation(float position[3], float angles[3]) const
+void zelkInstance::GetWorldPosition(Vector3& out) const
 {
-    position[0] = mPosition.x;
-    position[1] = mPosition.y;
-    position[2] = mPosition.z;
-    angles[0] = mAngles.x;
-    angles[1] = mAngles.y;
-    angles[2] = mAngles.z;
+    out = {mWorld.matrix.m[3][0], mWorld.matrix.m[3][1], mWorld.matrix.m[3][2]};
 }
 
 Vector3 zelkInstance::ToWorld(const Vector3& local) const
 {
-    if (!IsMoveable())
-        return local;
-    return Matrix3Transform(mOrientation, local) + mPosition;
+    Vector3 out = local;
+    if (IsMoveable())
+        zelkMath::TransformPoint(local, out, mLocal.mMatrix);
+    return mParent != nullptr ? mParent->ToWorld(out) : out;
 }
 
-void zelkInstance::SetVisible(int32_t visible, int32_t render, int32_t)
+bool zelkInstance::UpdateWorldTransform()
 {
-    mVisible = visible != 0;
-    mRendered = render != 0;
+    if ((mFlags & ZELK_INSTANCE_TRANSFORM_CHANGED) == 0)
+        return false;
+    mFlags &= ~uint32_t{ZELK_INSTANCE_TRANSFORM_CHANGED};
+    zelkTransform buffer;
+    const zelkTransform* source = &mLocal;
+    if (mTransformOverride != nullptr)
+    {
+        if (const zelkTransform* replaced = mTransformOverride->Override(buffer, mLocal))
+            source = replaced;
+    }
+    if (mParent == nullptr)
+        mWorld.matrix = source->mMatrix;
+    else
+        zelkMath::Multiply(source->mMatrix, mParent->mWorld.matrix, mWorld.matrix);
+    UpdateBounds();
+    zelkMath::TransformPoint(mBoundCentre, mWorldCentre, mWorld.matrix);
+    for (const auto& mesh : mMeshes)
+        mesh->ClearFrameMarks();
+    return true;
+}
+
+void zelkInstance::UpdateBounds()
+{
+    if ((mFlags & ZELK_INSTANCE_BOUNDS_DIRTY) == 0)
+        return;
+    if (!mMeshes.empty())
+    {
+        mBoundCentre = mMeshes.front()->GetBoundCentre();
+        mBoundRadius = mMeshes.front()->GetBoundRadius();
+    }
+    for (size_t i = 1; i < mMeshes.size(); ++i)
+    {
+        const float reach =
+            (mMeshes[i]->GetBoundCentre() - mBoundCentre).Length() + mMeshes[i]->GetBoundRadius();
+        mBoundRadius = std::max(mBoundRadius, reach);
+    }
+    for (const auto& child : mChildren)
+    {
+        child->UpdateBounds();
+        Vector3 centre;
+        zelkMath::TransformPoint(child->mBoundCentre, centre, mLocal.mMatrix);
+        mBoundRadius = std::max(mBoundRadius, (centre - mBoundCentre).Length() + child->mBoundRadius);
+    }
+    mFlags &= ~uint32_t{ZELK_INSTANCE_BOUNDS_DIRTY};
+}
+
+void zelkInstance::Show()
+{
+    mFlags &= ~uint32_t{ZELK_INSTANCE_HIDDEN | ZELK_INSTANCE_NO_RENDER};
+}
+
+void zelkInstance::Hide()
+{
+    mFlags |= ZELK_INSTANCE_HIDDEN | ZELK_INSTANCE_NO_RENDER;
+}
+
+void zelkInstance::SetVisible(int32_t visible, int32_t rendered, int32_t recurse)
+{
+    if (recurse == 1)
+    {
+        for (const auto& child : mChildren)
+            child->SetVisible(visible, rendered, recurse);
+    }
+    if (visible == 1)
+        mFlags &= ~uint32_t{ZELK_INSTANCE_HIDDEN};
+    else if (visible == 0)
+        mFlags |= ZELK_INSTANCE_HIDDEN | ZELK_INSTANCE_NO_RENDER;
+    if (rendered == 1)
+        mFlags &= ~uint32_t{ZELK_INSTANCE_NO_RENDER};
+    else if (rendered == 0)
+        mFlags |= ZELK_INSTANCE_NO_RENDER;
+}
+
+void zelkInstance::GetVisible(int32_t* visible, int32_t* rendered) const
+{
+    if (visible != nullptr)
+        *visible = IsVisible() ? 1 : 0;
+    if (rendered != nullptr)
+        *rendered = IsRendered() ? 1 : 0;
+}
+
+bool zelkInstance::IsInGroups(const zelkView& view) const
+{
+    if (mVisGroups == 0)
+        return gZELK->mHideUngrouped == 0;
+    return (mVisGroups & view.GetGroups()) == mVisGroups &&
+           (mVisGroups & gZELK->mRenderVisibilityMask) == mVisGroups;
+}
+
+void zelkInstance::SetTag(uint32_t value, uint32_t selector)
+{
+    if ((selector & ZELK_INSTANCE_HAS_TAG_A) != 0)
+    {
+        mTagA = value;
+        mFlags |= ZELK_INSTANCE_HAS_TAG_A;
+    }
+    else if ((selector & ZELK_INSTANCE_HAS_TAG_B) != 0)
+    {
+        mTagB = value;
+        mFlags |= ZELK_INSTANCE_HAS_TAG_B;
+    }
+}
+
+void zelkInstance::GetTag(uint32_t* out, uint32_t selector) const
+{
+    if (out == nullptr)
+        return;
+    if ((mFlags & selector & ZELK_INSTANCE_HAS_TAG_A) != 0)
+        *out = mTagA;
+    else if ((mFlags & selector & ZELK_INSTANCE_HAS_TAG_B) != 0)
+        *out = mTagB;
+}
+
+namespace
+{
+constexpr uint32_t kInstanceBufferSelectors[3] = {0x1000, 0x8000, 0x10000};
+}
+
+uintptr_t zelkInstance::GetBufferHandle(uint32_t selector) const
+{
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (selector == kInstanceBufferSelectors[i])
+            return mBufferHandles[i];
+    }
+    return 0;
+}
+
+void zelkInstance::SetBufferHandle(int32_t index, uintptr_t handle)
+{
+    if (index >= 0 && index < 3)
+        mBufferHandles[index] = handle;
+}
+
+std::unique_ptr<zelkInstance> zelkInstance::ReleaseChild(zelkInstance* child)
+{
+    for (auto it = mChildren.begin(); it != mChildren.end(); ++it)
+    {
+        if (it->get() != child)
+            continue;
+        std::unique_ptr<zelkInstance> owned = std::move(*it);
+        mChildren.erase(it);
+        owned->mParent = nullptr;
+        return owned;
+    }
+    return nullptr;
+}
+
+// Projectors of meshes come with the projector records; until then attaching moves no cover.
+void zelkInstance::AttachChild(zelkInstance* child)
+{
+    if (child == nullptr || child == this)
+        return;
+    std::unique_ptr<zelkInstance> owned;
+    if (child->mParent != nullptr)
+        owned = child->mParent->ReleaseChild(child);
+    else if (child->mScene != nullptr)
+        owned = child->mScene->ReleaseInstance(child);
+    if (owned == nullptr)
+        return;
+    owned->mParent = this;
+    mChildren.push_back(std::move(owned));
+    MarkParentsDirty();
+}
+
+void zelkInstance::DetachChild(zelkInstance* child)
+{
+    // A detached instance lives in its scene's lists; without a scene it stays attached.
+    if (mScene == nullptr)
+        return;
+    std::unique_ptr<zelkInstance> owned = ReleaseChild(child);
+    if (owned != nullptr)
+        mScene->AddInstance(std::move(owned));
+}
+
+zelkLight* zelkInstance::GetLight(int32_t index) const
+{
+    return index >= 0 && index < mLightCount ? mLights[index] : nullptr;
+}
+
+void zelkInstance::SetLights(zelkLight* const* lights, int32_t count)
+{
+    mLightCount = std::clamp(count, 0, ZELK_INSTANCE_MAX_LIGHTS);
+    for (int32_t i = 0; i < mLightCount; ++i)
+        mLights[i] = lights[i];
 }
 
 void zelkInstance::CreateCollisionPoints(const float (*segments)[6], int32_t n)

@@ -1,12 +1,13 @@
-// A scene object of the graphics engine as the game reads it: its name, its flags, its meshes
-// (owned), its pose and its collision points. A static instance's meshes are in scene
-// coordinates; a moveable one's are in its own frame, placed by its position and angles
-// (world = R(angles) x local + position, R = Ry(y) Rx(x) Rz(z)). Headless: nothing is drawn.
+// A scene object of the graphics engine: its name, flags, meshes (owned), child instances
+// (owned), its local placement (a mode-2 transform) and world matrix, its bounding sphere, the
+// lights the renderer chose for it, two user tags and its collision points. A static
+// instance's meshes are in scene coordinates; a moveable one's are in its own frame, placed by
+// its local matrix (p x local: for angles (x, y, z) the rotation Ry(y) Rx(x) Rz(z)).
 #pragma once
 
 #include "engine/graphics/zelkCollisionPoint.h"
 #include "engine/graphics/zelkMesh.h"
-#include "engine/util/Matrix3.h"
+#include "engine/graphics/zelkTransform.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
@@ -14,20 +15,75 @@
 #include <string>
 #include <vector>
 
+class zelkScene;
+class zelkView;
+class zelkLight;
+
 enum zelkInstanceFlag : uint32_t
 {
+    ZELK_INSTANCE_CONSTRUCTED = 0x1,
+    ZELK_INSTANCE_HIDDEN = 0x2,
+    ZELK_INSTANCE_NO_RENDER = 0x4,
     ZELK_INSTANCE_MOVEABLE = 0x10,
+    ZELK_INSTANCE_REFLECTIVE = 0x20,
+    ZELK_INSTANCE_TRANSFORM_CHANGED = 0x40,
+    ZELK_INSTANCE_BOUNDS_DIRTY = 0x80,
+    ZELK_INSTANCE_STAMP = 0x100,
+    ZELK_INSTANCE_HAS_TAG_A = 0x800,
+    ZELK_INSTANCE_HAS_TAG_B = 0x1000,
+    ZELK_INSTANCE_BILLBOARD = 0x2000,
+    ZELK_INSTANCE_HEIGHT_TARGET = 0x10000,
+    ZELK_INSTANCE_COLLISION_TARGET = 0x20000,
+    ZELK_INSTANCE_SPHERE_TARGET = 0x40000,
+    ZELK_INSTANCE_IN_MOVEABLE_LIST = 0x100000,
+    ZELK_INSTANCE_IN_STATIC_LIST = 0x200000,
+    ZELK_INSTANCE_IN_MATERIAL_LIST_A = 0x800000,
+    ZELK_INSTANCE_STATIC_SHADOW_RECEIVER = 0x1000000,
+    ZELK_INSTANCE_MOVEABLE_SHADOW_RECEIVER = 0x2000000,
+    ZELK_INSTANCE_IN_MATERIAL_LIST_B = 0x4000000,
+    ZELK_INSTANCE_IN_MATERIAL_LIST_C = 0x8000000,
+};
+
+// Both dirty bits: the world matrix and the bounds must be rebuilt.
+constexpr uint32_t ZELK_INSTANCE_DIRTY = ZELK_INSTANCE_TRANSFORM_CHANGED | ZELK_INSTANCE_BOUNDS_DIRTY;
+// Most lights the renderer applies to one instance.
+constexpr int32_t ZELK_INSTANCE_MAX_LIGHTS = 12;
+
+// Replaces an instance's local matrix while its world matrix is built (the game's reflection
+// pass mirrors instances with it): returns the transform whose matrix is used, which may be
+// buffer, filled from local.
+class zelkTransformOverride
+{
+public:
+    virtual ~zelkTransformOverride() = default;
+    virtual const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) = 0;
 };
 
 class zelkInstance
 {
 public:
-    explicit zelkInstance(std::string name, uint32_t flags = 0) : mName(std::move(name)), mFlags(flags) {}
+    // Constructed (flag 0x1), then named with SetName.
+    explicit zelkInstance(const std::string& name = "", uint32_t creationFlags = 0);
+    ~zelkInstance();
+    zelkInstance(const zelkInstance&) = delete;
+    zelkInstance& operator=(const zelkInstance&) = delete;
 
+    // The name is stored upper-cased; creation flag 0x10 makes the instance moveable, 0x100
+    // and 0x2000 add themselves and moveable, 0x4 sets noRender; other bits are ignored.
+    int32_t SetName(const char* name, uint32_t creationFlags);
     const char* GetName() const { return mName.c_str(); }
     uint32_t GetFlags() const { return mFlags; }
     bool IsMoveable() const { return (mFlags & ZELK_INSTANCE_MOVEABLE) != 0; }
+    uint32_t GetVisGroups() const { return mVisGroups; }
+    void SetVisGroups(uint32_t groups) { mVisGroups = groups; }
 
+    zelkScene* GetScene() const { return mScene; }
+    zelkInstance* GetParent() const { return mParent; }
+    int32_t GetChildCount() const { return static_cast<int32_t>(mChildren.size()); }
+    // Null for an index outside the list.
+    zelkInstance* GetChild(int32_t index) const;
+
+    // Appends the mesh (owned) and marks the instance and its parents dirty.
     zelkMesh* AddMesh(std::unique_ptr<zelkMesh> mesh);
     int32_t GetMeshCount() const { return static_cast<int32_t>(mMeshes.size()); }
     // Null for an index outside the list.
@@ -42,25 +98,65 @@ public:
     // The mesh with the most vertices, the first of equal ones; null without meshes.
     const zelkMesh* GetLargestMesh() const;
 
-    // The pose: position (metres) and Euler angles (radians).
+    // Placement: each rebuilds the local matrix, sets 0x40 here and 0xC0 up the parent chain.
+    // Angles are radians, reduced modulo 2 pi keeping their sign.
     void SetPosition(float x, float y, float z);
-    void SetPositionAndOrientation(float x, float y, float z, float ax, float ay, float az);
-    // A moveable instance's position; a static one's first mesh's reference point (the
-    // centre of its bounds), or the origin without meshes.
+    void Move(float dx, float dy, float dz);
+    void SetOrientation(float a, float b, float c);
+    void Rotate(float da, float db, float dc);
+    void SetPositionAndOrientation(float x, float y, float z, float a, float b, float c);
+    void GetPositionAndOrientation(float* x, float* y, float* z, float* a, float* b, float* c) const;
+    void GetOrientation(float* a, float* b, float* c) const;
+    // A moveable instance's transform position; a static one's first mesh's reference point
+    // (the centre of its bounds), or the origin without meshes.
     Vector3 GetPosition() const;
-    void GetPositionAndOrientation(float position[3], float angles[3]) const;
-    const Matrix3& GetOrientation() const { return mOrientation; }
-    // world = R x local + position for a moveable instance; unchanged for a static one.
+    // The translation row of the world matrix.
+    void GetWorldPosition(Vector3& out) const;
+    const zelkTransform& GetLocal() const { return mLocal; }
+    const zelkMatrixRecord& GetWorld() const { return mWorld; }
+    // local x (the parent's local placement, up the chain) for a moveable instance; a static
+    // instance's own frame is the scene's, so only its parents place it.
     Vector3 ToWorld(const Vector3& local) const;
-    // Counts every pose change, so a reader can tell the instance moved.
-    uint32_t GetChangeCount() const { return mChanges; }
-    void MarkChanged() { ++mChanges; }
 
-    // visible 0 hides the instance, render 0 stops its drawing; the children flag is kept
-    // for the engine's call form (a headless instance has none).
-    void SetVisible(int32_t visible, int32_t render, int32_t children);
-    bool IsVisible() const { return mVisible; }
-    bool IsRendered() const { return mRendered; }
+    // Sets 0xC0 here and on each parent up to the first that already has 0x80.
+    void MarkParentsDirty();
+    // Rebuilds the world matrix and bounds when 0x40 is set; true when it did.
+    bool UpdateWorldTransform();
+    // Rebuilds the bounding sphere (children first) when 0x80 is set.
+    void UpdateBounds();
+    Vector3 GetBoundCentre() const { return mBoundCentre; }
+    Vector3 GetWorldCentre() const { return mWorldCentre; }
+    float GetBoundRadius() const { return mBoundRadius; }
+    void SetTransformOverride(zelkTransformOverride* override) { mTransformOverride = override; }
+
+    void Show();
+    void Hide();
+    // visible and rendered: 1 clears, 0 sets, anything else leaves the hidden and noRender bits
+    // (visible 0 sets both); recurse 1 treats the children first.
+    void SetVisible(int32_t visible, int32_t rendered, int32_t recurse);
+    void GetVisible(int32_t* visible, int32_t* rendered) const;
+    bool IsVisible() const { return (mFlags & ZELK_INSTANCE_HIDDEN) == 0; }
+    bool IsRendered() const { return (mFlags & ZELK_INSTANCE_NO_RENDER) == 0; }
+    // Whether the instance passes the visibility-group test for the view.
+    bool IsInGroups(const zelkView& view) const;
+
+    // Selector bit 0x800 sets tag A, else 0x1000 tag B.
+    void SetTag(uint32_t value, uint32_t selector);
+    // Writes tag A or B when the instance and the selector both carry its bit; else nothing.
+    void GetTag(uint32_t* out, uint32_t selector) const;
+    // The device's handle for 0x1000, 0x8000 or 0x10000, else 0.
+    uintptr_t GetBufferHandle(uint32_t selector) const;
+    void SetBufferHandle(int32_t index, uintptr_t handle);
+
+    // Moves child (owned) here from its parent or its scene's list.
+    void AttachChild(zelkInstance* child);
+    // Hands a child of this instance back to the scene's moveable or static list.
+    void DetachChild(zelkInstance* child);
+
+    // The lights the renderer chose (Part of the scene's light choice).
+    int32_t GetLightCount() const { return mLightCount; }
+    zelkLight* GetLight(int32_t index) const;
+    void SetLights(zelkLight* const* lights, int32_t count);
 
     // Collision points: segments in the instance's frame that TestCollision tests against
     // other instances, each keeping the nearest contact found.
@@ -84,15 +180,31 @@ public:
     static int32_t TestCollision(const zelkInstance* instance, const zelkInstance* other, int32_t mode);
 
 private:
+    friend class zelkScene;
+    friend void ZelkDestroyInstance(zelkInstance* instance);
+
+    void PlacementChanged();
+    // Takes child out of the children without destroying it; null when it is not one.
+    std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
+
+    uint32_t mFlags = ZELK_INSTANCE_CONSTRUCTED;
+    uint32_t mVisGroups = 0;
+    Vector3 mBoundCentre;
+    Vector3 mWorldCentre;
+    float mBoundRadius = 0.0f;
+    uintptr_t mBufferHandles[3] = {};
+    zelkTransform mLocal;
+    zelkMatrixRecord mWorld;
     std::string mName;
-    uint32_t mFlags;
     std::vector<std::unique_ptr<zelkMesh>> mMeshes;
-    Vector3 mPosition;
-    Vector3 mAngles;
-    Matrix3 mOrientation;
-    uint32_t mChanges = 0;
-    bool mVisible = true;
-    bool mRendered = true;
+    int32_t mLightCount = 0;
+    zelkLight* mLights[ZELK_INSTANCE_MAX_LIGHTS] = {};
+    zelkScene* mScene = nullptr;
+    zelkInstance* mParent = nullptr;
+    std::vector<std::unique_ptr<zelkInstance>> mChildren;
+    uint32_t mTagA = 0;
+    uint32_t mTagB = 0;
+    zelkTransformOverride* mTransformOverride = nullptr;
     // Mutable: a test leaves contacts on the instance it is asked for, which callers hold const.
     mutable std::vector<zelkCollisionPoint> mPoints;
 };

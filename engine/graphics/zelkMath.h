@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+class zelkScene;
+class zelkLight;
+class zelkMaterial;
+
 // m[row][column].
 struct zelkMatrix
 {
@@ -64,6 +68,18 @@ public:
     // out = plane taken as a row 4-vector times matrix (the matrix is the inverse transpose
     // of the one that moves the points).
     static void TransformPlane(zelkPlane& out, const zelkPlane& plane, const zelkMatrix& matrix);
+    // Left-handed perspective projections: by vertical angle and aspect, and off centre by
+    // the near plane's edges.
+    static void PerspectiveFov(zelkMatrix& out, float fovY, float aspect, float zNear, float zFar);
+    static void PerspectiveOffCentre(zelkMatrix& out, float left, float right, float bottom, float top,
+                                     float zNear, float zFar);
+    // The lighting terms the device turns into shader constants; each stands in its own
+    // values for a missing scene, light or material.
+    static void ComputeShadowColor(const zelkScene* scene, const zelkLight* light, float out[4]);
+    static void ComputeAmbientTerm(const zelkScene* scene, const zelkLight* light,
+                                   const zelkMaterial* material, float out[4]);
+    static void ComputeDiffuseTerm(const zelkLight* light, const zelkMaterial* material, float out[4]);
+    static void ComputeSpecularTerm(const zelkLight* light, const zelkMaterial* material, float out[3]);
     // The fixed left-handed orthographic projection of the shadow maps: 14 x 14, near 0.5, far 100.
     static void ShadowProjection(zelkMatrix& out);
     // out = (matrix, or the identity when null) x the reflection in the plane (normalised first).

@@ -3,7 +3,10 @@
 // until the mesh file loader comes with the engine.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@ enum zelkMeshFlag : uint32_t
 {
     ZELK_MESH_COLLTARGET = 0x100000, // COLLTARGET: collision geometry of the track
     ZELK_MESH_HATTARGET = 0x400000,  // HATTARGET: drivable surface for the height tree
+    ZELK_MESH_FRAME_MARK_A = 0x2000, // per-frame render marks, cleared when the world moves
+    ZELK_MESH_FRAME_MARK_B = 0x8000,
 };
 
 struct zelkVertexPosition
@@ -21,12 +26,25 @@ struct zelkVertexPosition
     float z;
 };
 
-// The engine's material as far as the game needs it: its name and the game's user slots
-// (slot 0 holds the special effects' terrain material).
+// Material flags that scale a material colour by the light's second intensity.
+enum zelkMaterialFlag : uint32_t
+{
+    ZELK_MATERIAL_SCALE_AMBIENT = 0x200000,
+    ZELK_MATERIAL_SCALE_DIFFUSE = 0x1000000,
+    ZELK_MATERIAL_SCALE_SPECULAR = 0x8000000,
+    ZELK_MATERIAL_SCALE_EMISSIVE = 0x40000000,
+};
+
+// The engine's material as far as the game needs it: its name, its four colours (1 ambient,
+// 2 diffuse with the material's alpha, 3 specular, 4 emissive; r, g, b, a each), its flags
+// and the game's user slots (slot 0 holds the special effects' terrain material).
 class zelkMaterial
 {
 public:
     static constexpr int32_t kUserSlots = 4;
+
+    float mColours[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    uint32_t mFlags = 0;
 
     explicit zelkMaterial(std::string name) : mName(std::move(name)) {}
     const char* GetName() const { return mName.c_str(); }
@@ -40,6 +58,17 @@ private:
     mutable void* mUser[kUserSlots] = {};
 };
 
+// A run of a mesh's triangles drawn with one material and one shader set.
+struct zelkMeshSection
+{
+    const zelkMaterial* material = nullptr;
+    uint32_t flags = 0;
+    const void* shader = nullptr;
+};
+
+// Bit 31 of a section's flags: a per-frame render mark.
+constexpr uint32_t ZELK_SECTION_FRAME_MARK = 0x80000000;
+
 class zelkMesh
 {
 public:
@@ -51,6 +80,18 @@ public:
     int32_t AddVertex(float x, float y, float z);
     // Adds a triangle over three vertex indices with a material of the mesh's list.
     void AddTriangle(int32_t a, int32_t b, int32_t c, const zelkMaterial* material);
+
+    // The reference point: the centre of the vertices' bounding box (the origin without
+    // vertices), and the radius of the sphere about it that holds every vertex.
+    Vector3 GetBoundCentre() const;
+    float GetBoundRadius() const;
+    // Clears the per-frame marks of the mesh and of its sections.
+    void ClearFrameMarks();
+
+    zelkMeshSection* AddSection(const zelkMaterial* material);
+    int32_t GetSectionCount() const { return static_cast<int32_t>(mSections.size()); }
+    // Null for an index outside the list.
+    zelkMeshSection* GetSection(int32_t index) const;
 
     // Moves every vertex by -offset (a new origin at offset).
     void ShiftVertices(float x, float y, float z);
@@ -75,4 +116,5 @@ private:
     uint32_t mFlags = 0;
     std::vector<zelkVertexPosition> mVertices;
     std::vector<Triangle> mTriangles;
+    std::vector<std::unique_ptr<zelkMeshSection>> mSections;
 };

@@ -1,19 +1,194 @@
 #include "engine/graphics/zelkScene.h"
 
+#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+
+constexpr float kSceneByteToFraction = 0.003921569f;
+constexpr char kDefaultLightName[] = "DefaultDirLight";
+constexpr float kMoveableLightPenalty = 1000000.0f;
+
+int32_t LightListIndex(int32_t type)
+{
+    return type >= ZELK_LIGHT_DIRECTIONAL && type <= ZELK_LIGHT_SPOT ? type - ZELK_LIGHT_DIRECTIONAL : -1;
+}
+
+// The engine's registry of scenes: it owns them and releases them with the engine.
+class zelkSceneRegistry : public zelkRegistry
+{
+public:
+    void ReleaseAll() override
+    {
+        while (zelkScene* scene = mScenes.PeekAt(0))
+        {
+            scene->Release();
+            mScenes.Remove(scene, true);
+        }
+    }
+    PtrList<zelkScene> mScenes;
+};
+
+zelkSceneRegistry& SceneRegistry()
+{
+    static zelkSceneRegistry sRegistry;
+    if (gZELK->mRegistries[ZELK_REGISTRY_SCENES] != &sRegistry)
+        ZelkSetRegistry(ZELK_REGISTRY_SCENES, &sRegistry);
+    return sRegistry;
+}
+
+template <typename T> std::unique_ptr<T> TakeOutOf(std::vector<std::unique_ptr<T>>& list, const T* element)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+    {
+        if (it->get() != element)
+            continue;
+        std::unique_ptr<T> owned = std::move(*it);
+        list.erase(it);
+        return owned;
+    }
+    return nullptr;
+}
+
+// Depth first: the children of each instance before the instance itself.
+zelkInstance* FindInstanceBelow(zelkInstance* instance, const char* name)
+{
+    for (int32_t c = 0; c < instance->GetChildCount(); ++c)
+    {
+        if (zelkInstance* found = FindInstanceBelow(instance->GetChild(c), name))
+            return found;
+    }
+    return std::strcmp(instance->GetName(), name) == 0 ? instance : nullptr;
+}
+
+zelkView* FindViewBelow(zelkView* view, const char* name)
+{
+    for (int32_t c = 0; c < view->GetChildCount(); ++c)
+    {
+        if (zelkView* found = FindViewBelow(view->GetChild(c), name))
+            return found;
+    }
+    return strcasecmp(view->GetName(), name) == 0 ? view : nullptr;
+}
+
+zelkView* FindViewIn(const std::vector<std::unique_ptr<zelkView>>& list, const char* name)
+{
+    for (const auto& view : list)
+    {
+        if (zelkView* found = FindViewBelow(view.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+void UploadTreeMeshes(zelkGraphicsDevice& device, zelkInstance& instance)
+{
+    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
+        device.UploadMesh(instance.GetMesh(m));
+    for (int32_t c = 0; c < instance.GetChildCount(); ++c)
+        UploadTreeMeshes(device, *instance.GetChild(c));
+}
+
+template <typename T> void RemoveMember(std::vector<T*>& list, const T* element)
+{
+    list.erase(std::remove(list.begin(), list.end(), element), list.end());
+}
+
+} // namespace
+
+zelkScene::zelkScene()
+{
+    zelkLight* light = nullptr;
+    CreateLight(&light, kDefaultLightName, ZELK_LIGHT_DIRECTIONAL, 0);
+    light->SetColor(2, 255, 255, 255);
+    light->SetDirection(0.2f, 0.0f, -0.13f);
+    light->SetActive(1);
+}
+
+zelkScene::~zelkScene()
+{
+    Release();
+}
+
+void zelkScene::Release()
+{
+    mViews.clear();
+    mSecondViews.clear();
+    for (PtrList<zelkLight>& list : mLightLists)
+        list.Clear();
+    for (int32_t& count : mActiveLights)
+        count = 0;
+    // Particle systems, keyframe data, mappers, projectors and scene groups come with their
+    // records. The engine's actor and response registries stay until the engine's release.
+    mStaticReceivers.clear();
+    mMoveableReceivers.clear();
+    while (!mMoveable.empty())
+        ZelkDestroyInstance(mMoveable.front().get());
+    while (!mStatic.empty())
+        ZelkDestroyInstance(mStatic.front().get());
+    mMaterials.clear();
+    mShadowFocus = nullptr;
+}
+
+int32_t zelkScene::CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags)
+{
+    zelkInstance* instance =
+        AddInstance(std::make_unique<zelkInstance>(name != nullptr ? name : "", creationFlags));
+    if (out != nullptr)
+        *out = instance;
+    return 0;
+}
+
 zelkInstance* zelkScene::AddInstance(std::unique_ptr<zelkInstance> instance)
 {
-    auto& list = instance->IsMoveable() ? mMoveable : mStatic;
+    if (instance == nullptr)
+        return nullptr;
+    instance->mScene = this;
+    const bool moveable = instance->IsMoveable();
+    instance->mFlags |= moveable ? ZELK_INSTANCE_IN_MOVEABLE_LIST : ZELK_INSTANCE_IN_STATIC_LIST;
+    auto& list = moveable ? mMoveable : mStatic;
     list.push_back(std::move(instance));
     return list.back().get();
 }
 
-const zelkMaterial* zelkScene::GetMaterial(const std::string& name)
+std::unique_ptr<zelkInstance> zelkScene::ReleaseInstance(zelkInstance* instance)
 {
-    for (const auto& material : mMaterials)
-        if (name == material->GetName())
-            return material.get();
-    mMaterials.push_back(std::make_unique<zelkMaterial>(name));
-    return mMaterials.back().get();
+    std::unique_ptr<zelkInstance> owned = TakeOutOf(mMoveable, instance);
+    if (owned == nullptr)
+        owned = TakeOutOf(mStatic, instance);
+    if (owned != nullptr)
+        owned->mFlags &= ~uint32_t{ZELK_INSTANCE_IN_MOVEABLE_LIST | ZELK_INSTANCE_IN_STATIC_LIST};
+    return owned;
+}
+
+zelkInstance* zelkScene::FindInstance(const char* name, zelkInstance* parent) const
+{
+    if (name == nullptr)
+        return nullptr;
+    if (parent != nullptr)
+    {
+        for (int32_t c = 0; c < parent->GetChildCount(); ++c)
+        {
+            if (zelkInstance* found = FindInstanceBelow(parent->GetChild(c), name))
+                return found;
+        }
+        return nullptr;
+    }
+    for (const auto* list : {&mMoveable, &mStatic})
+    {
+        for (const auto& instance : *list)
+        {
+            if (zelkInstance* found = FindInstanceBelow(instance.get(), name))
+                return found;
+        }
+    }
+    return nullptr;
 }
 
 int32_t zelkScene::GetInstanceCount() const
@@ -36,4 +211,375 @@ const zelkInstance* zelkScene::GetInstance(int32_t index) const
 zelkInstance* zelkScene::GetInstance(int32_t index)
 {
     return const_cast<zelkInstance*>(static_cast<const zelkScene*>(this)->GetInstance(index));
+}
+
+namespace
+{
+constexpr uint32_t kMaterialListBits[ZELK_MATERIAL_LIST_COUNT] = {
+    ZELK_INSTANCE_IN_MATERIAL_LIST_C, ZELK_INSTANCE_IN_MATERIAL_LIST_B, ZELK_INSTANCE_IN_MATERIAL_LIST_A};
+}
+
+void zelkScene::JoinMaterialList(zelkMaterialClassList list, zelkInstance* instance)
+{
+    if (instance == nullptr || list < 0 || list >= ZELK_MATERIAL_LIST_COUNT ||
+        (instance->mFlags & kMaterialListBits[list]) != 0)
+        return;
+    mMaterialLists[list].push_back(instance);
+    instance->mFlags |= kMaterialListBits[list];
+}
+
+void zelkScene::JoinShadowReceivers(zelkInstance* instance, bool moveable)
+{
+    if (instance == nullptr)
+        return;
+    const uint32_t bit =
+        moveable ? ZELK_INSTANCE_MOVEABLE_SHADOW_RECEIVER : ZELK_INSTANCE_STATIC_SHADOW_RECEIVER;
+    if ((instance->mFlags & bit) != 0)
+        return;
+    (moveable ? mMoveableReceivers : mStaticReceivers).push_back(instance);
+    instance->mFlags |= bit;
+}
+
+void zelkScene::LeaveMemberships(zelkInstance* instance)
+{
+    RemoveMember(mStaticReceivers, instance);
+    RemoveMember(mMoveableReceivers, instance);
+    instance->mFlags &=
+        ~uint32_t{ZELK_INSTANCE_STATIC_SHADOW_RECEIVER | ZELK_INSTANCE_MOVEABLE_SHADOW_RECEIVER};
+    for (int32_t list = 0; list < ZELK_MATERIAL_LIST_COUNT; ++list)
+    {
+        if ((instance->mFlags & kMaterialListBits[list]) == 0)
+            continue;
+        RemoveMember(mMaterialLists[list], instance);
+        instance->mFlags &= ~kMaterialListBits[list];
+    }
+    if (mShadowFocus == instance)
+        mShadowFocus = nullptr;
+}
+
+const zelkMaterial* zelkScene::GetMaterial(const std::string& name)
+{
+    for (const auto& material : mMaterials)
+        if (name == material->GetName())
+            return material.get();
+    mMaterials.push_back(std::make_unique<zelkMaterial>(name));
+    return mMaterials.back().get();
+}
+
+std::vector<std::unique_ptr<zelkView>>& zelkScene::ViewList(uint32_t flags)
+{
+    return (flags & ZELK_VIEW_SECOND_LIST) != 0 ? mSecondViews : mViews;
+}
+
+int32_t zelkScene::CreateView(zelkView** out, const char* name, uint32_t creationFlags)
+{
+    auto view = std::make_unique<zelkView>();
+    view->Reset(name, this);
+    if ((creationFlags & ZELK_VIEW_SECOND_LIST) != 0)
+        view->mFlags |= ZELK_VIEW_SECOND_LIST;
+    auto& list = ViewList(creationFlags);
+    zelkView* created = view.get();
+    if ((creationFlags & ZELK_VIEW_AT_FRONT) != 0)
+        list.insert(list.begin(), std::move(view));
+    else
+        list.push_back(std::move(view));
+    if (out != nullptr)
+        *out = created;
+    return 0;
+}
+
+void zelkScene::DestroyView(zelkView* view)
+{
+    if (view != nullptr)
+        TakeOutOf(ViewList(view->GetFlags()), view);
+}
+
+zelkView* zelkScene::FindView(const char* name, zelkView* parent) const
+{
+    if (name == nullptr)
+        return nullptr;
+    if (parent != nullptr)
+    {
+        for (int32_t c = 0; c < parent->GetChildCount(); ++c)
+        {
+            if (zelkView* found = FindViewBelow(parent->GetChild(c), name))
+                return found;
+        }
+        return nullptr;
+    }
+    if (zelkView* found = FindViewIn(mViews, name))
+        return found;
+    return FindViewIn(mSecondViews, name);
+}
+
+std::unique_ptr<zelkView> zelkScene::ReleaseView(zelkView* view)
+{
+    return TakeOutOf(mViews, view);
+}
+
+int32_t zelkScene::GetViewCount(int32_t list) const
+{
+    return static_cast<int32_t>((list == 0 ? mViews : mSecondViews).size());
+}
+
+zelkView* zelkScene::GetView(int32_t list, int32_t index) const
+{
+    const auto& views = list == 0 ? mViews : mSecondViews;
+    return index >= 0 && index < static_cast<int32_t>(views.size()) ? views[static_cast<size_t>(index)].get()
+                                                                    : nullptr;
+}
+
+int32_t zelkScene::CreateLight(zelkLight** out, const char* name, int32_t type, uint32_t creationFlags)
+{
+    auto* light = new zelkLight();
+    light->SetNameAndType(name, type);
+    light->SetScene(this);
+    const int32_t index = LightListIndex(type);
+    if (type == ZELK_LIGHT_DIRECTIONAL)
+    {
+        // The scene's default light gives way to the first directional light of its own; it
+        // still counts as active, as the default light never is switched off.
+        zelkLight* first = mLightLists[index].PeekAt(0);
+        if (first != nullptr && std::strncmp(first->GetName(), kDefaultLightName, ZELK_LIGHT_NAME_SIZE) == 0)
+            mLightLists[index].Remove(first, true);
+    }
+    if (index >= 0)
+        mLightLists[index].Append(light, true);
+    if ((creationFlags & ZELK_LIGHT_ACTIVE) != 0)
+        light->SetActive(1);
+    if ((creationFlags & ZELK_LIGHT_SHADOW) != 0)
+        light->SetShadow(1);
+    if (out != nullptr)
+        *out = light;
+    if (index < 0 && out == nullptr)
+        delete light;
+    return 0;
+}
+
+PtrList<zelkLight>* zelkScene::GetLights(int32_t type)
+{
+    const int32_t index = LightListIndex(type);
+    return index >= 0 ? &mLightLists[index] : nullptr;
+}
+
+int32_t zelkScene::GetActiveLightCount(int32_t type) const
+{
+    const int32_t index = LightListIndex(type);
+    return index >= 0 ? mActiveLights[index] : 0;
+}
+
+void zelkScene::CountActiveLight(int32_t type, int32_t change)
+{
+    const int32_t index = LightListIndex(type);
+    if (index < 0)
+        return;
+    mActiveLights[index] += change;
+    if (type == ZELK_LIGHT_OMNI)
+        mFlags |= ZELK_SCENE_OMNI_CHANGED;
+    else if (type == ZELK_LIGHT_SPOT)
+        mFlags |= ZELK_SCENE_SPOT_CHANGED;
+}
+
+void zelkScene::SelectLights(int32_t, zelkInstance* instance, const zelkMesh* mesh,
+                             PtrList<zelkLight>& lights)
+{
+    if (instance == nullptr)
+        return;
+    instance->mLightCount = 0;
+    struct Candidate
+    {
+        float key;
+        zelkLight* light;
+    };
+    std::vector<Candidate> candidates;
+    Vector3 centre = instance->GetWorldCentre();
+    float radius = instance->GetBoundRadius();
+    if (mesh != nullptr)
+    {
+        zelkMath::TransformPoint(mesh->GetBoundCentre(), centre, instance->GetWorld().matrix);
+        radius = mesh->GetBoundRadius();
+    }
+    lights.Find(
+        [&](zelkLight& light)
+        {
+            if ((light.GetFlags() & ZELK_LIGHT_ACTIVE) == 0)
+                return false;
+            const float d2 = zelkMath::DistanceSquared(light.GetWorldPositionVector(), centre);
+            const float reach = light.GetRange() + radius;
+            if (d2 <= reach * reach)
+                candidates.push_back(
+                    {d2 + ((light.GetFlags() & ZELK_LIGHT_MOVEABLE) != 0 ? kMoveableLightPenalty : 0.0f),
+                     &light});
+            return false;
+        });
+    const int32_t limit = std::min(mLightLimit, ZELK_INSTANCE_MAX_LIGHTS);
+    if (static_cast<int32_t>(candidates.size()) > limit)
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    const int32_t taken = std::min(static_cast<int32_t>(candidates.size()), limit);
+    for (int32_t i = 0; i < taken; ++i)
+        instance->mLights[i] = candidates[static_cast<size_t>(i)].light;
+    instance->mLightCount = taken;
+}
+
+void zelkScene::GetAmbientColor(float* r, float* g, float* b) const
+{
+    if (r != nullptr)
+        *r = mAmbient.x;
+    if (g != nullptr)
+        *g = mAmbient.y;
+    if (b != nullptr)
+        *b = mAmbient.z;
+}
+
+void zelkScene::SetAmbientColor(int32_t r, int32_t g, int32_t b)
+{
+    mAmbient =
+        Vector3{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)} * kSceneByteToFraction;
+}
+
+void zelkScene::SetFogColor(int32_t r, int32_t g, int32_t b)
+{
+    mFogColour =
+        Vector3{static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)} * kSceneByteToFraction;
+    mFlags |= ZELK_SCENE_FOG_CHANGED;
+}
+
+void zelkScene::SetFogStart(float start)
+{
+    mFogStart = start;
+    mFlags |= ZELK_SCENE_FOG_CHANGED;
+}
+
+void zelkScene::SetFogEnd(float end)
+{
+    mFogEnd = end < mFogStart ? mFogStart : end;
+    mFlags |= ZELK_SCENE_FOG_CHANGED;
+}
+
+void zelkScene::SetFogDensity(float density)
+{
+    if (!(density >= 0.0f && density <= 1.0f))
+        return;
+    mFogDensity = density;
+    mFlags |= ZELK_SCENE_FOG_CHANGED;
+}
+
+void zelkScene::SetFogMode(int32_t mode)
+{
+    mFogMode = mode == ZELK_FOG_LINEAR || mode == ZELK_FOG_EXPONENTIAL || mode == ZELK_FOG_SQUARED
+                   ? mode
+                   : ZELK_FOG_NONE;
+    mFlags |= ZELK_SCENE_FOG_CHANGED;
+}
+
+uint32_t zelkScene::GetFogColorPacked() const
+{
+    const auto byte = [](float fraction) { return static_cast<uint32_t>(fraction * 255.0f) & 0xFF; };
+    return byte(mFogColour.x) << 16 | byte(mFogColour.y) << 8 | byte(mFogColour.z);
+}
+
+void zelkScene::SetReflectPlane(float a, float b, float c, float d)
+{
+    if (a != 0.0f || b != 0.0f || c != 0.0f || d != 0.0f)
+    {
+        Vector3 normal{a, b, c};
+        zelkMath::Normalize(normal);
+        mReflectPlane = {normal.x, normal.y, normal.z, d};
+        mFlags |= ZELK_SCENE_REFLECT_PLANE;
+    }
+    else
+    {
+        mReflectPlane = {0.0f, 0.0f, 0.0f, d};
+        mFlags &= ~uint32_t{ZELK_SCENE_REFLECT_PLANE};
+    }
+    if (gZELK->mMath != nullptr)
+        gZELK->mMath->Reflect(nullptr, mReflectPlane, mReflectMatrix.matrix);
+}
+
+void zelkScene::RestoreDeviceObjects(int32_t meshes, int32_t textures)
+{
+    zelkGraphicsDevice* device = gZELK->mGDev;
+    if (device == nullptr)
+        return;
+    if (meshes != 0)
+    {
+        for (const auto& instance : mStatic)
+            UploadTreeMeshes(*device, *instance);
+        if (device->mKeepsMoveableGeometry == 0)
+        {
+            for (const auto& instance : mMoveable)
+                UploadTreeMeshes(*device, *instance);
+        }
+        device->UnlockStaticBuffers(1);
+    }
+    // The flagged textures are re-created once the engine keeps a texture registry.
+    (void)textures;
+}
+
+void zelkScene::UploadInstanceMeshes(zelkInstance* instance)
+{
+    if (instance != nullptr && gZELK->mGDev != nullptr)
+        UploadTreeMeshes(*gZELK->mGDev, *instance);
+}
+
+int32_t ZelkCreateScene(zelkScene** out)
+{
+    auto* scene = new zelkScene();
+    int32_t code = 0;
+    if (gZELK->mGDev != nullptr)
+        gZELK->mGDev->GetShaderCaps(nullptr, nullptr, &code);
+    if (code == 257 || code == 514)
+        scene->SetLightLimit(8);
+    else if (code == 1032)
+        scene->SetLightLimit(12);
+    SceneRegistry().mScenes.Append(scene, true);
+    if (out != nullptr)
+        *out = scene;
+    return 0;
+}
+
+int32_t ZelkDestroyScene(zelkScene* scene)
+{
+    PtrList<zelkScene>& scenes = SceneRegistry().mScenes;
+    if (scene == nullptr || scenes.Find([scene](const zelkScene& s) { return &s == scene; }) == nullptr)
+        return -1;
+    scene->Release();
+    scenes.Remove(scene, true);
+    return 0;
+}
+
+void ZelkDestroyInstance(zelkInstance* instance)
+{
+    if (instance == nullptr)
+        return;
+    zelkScene* scene = instance->mScene;
+    if (scene != nullptr)
+        scene->LeaveMemberships(instance);
+    while (instance->GetChildCount() > 0)
+        ZelkDestroyInstance(instance->GetChild(0));
+    instance->mMeshes.clear();
+    instance->mPoints.clear();
+    if (scene != nullptr)
+    {
+        for (int32_t type : {ZELK_LIGHT_OMNI, ZELK_LIGHT_SPOT})
+        {
+            PtrList<zelkLight>& lights = *scene->GetLights(type);
+            while (zelkLight* light =
+                       lights.Find([instance](const zelkLight& l) { return l.GetInstance() == instance; }))
+            {
+                light->SetActive(0);
+                lights.Remove(light, true);
+            }
+        }
+    }
+    // Projectors, collision objects and animation data come with their records.
+    if (instance->mParent != nullptr)
+    {
+        instance->mParent->ReleaseChild(instance);
+        return;
+    }
+    // An instance outside every scene belongs to whoever made it.
+    if (scene != nullptr)
+        scene->ReleaseInstance(instance);
 }

@@ -1,32 +1,184 @@
-// A scene of the graphics engine as the game's track code reads it: its top-level instances
-// (owned), moveable ones first, then static ones, and the materials its meshes use (owned).
-// Headless: filled in code until scene files load.
+// A scene of the graphics engine: its instances (owned; moveable ones first, then static
+// ones), its views and lights, the material-class and shadow-receiver memberships, fog,
+// ambient and reflection settings, and the materials its meshes use. Scenes come from
+// ZelkCreateScene, which registers them with the engine.
 #pragma once
 
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkLight.h"
+#include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkView.h"
+#include "engine/util/PtrList.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+enum zelkSceneFlag : uint32_t
+{
+    ZELK_SCENE_FOG_CHANGED = 0x4,
+    ZELK_SCENE_REFLECT_PLANE = 0x400,
+    ZELK_SCENE_CONSTRUCTED = 0x800,
+    ZELK_SCENE_OMNI_CHANGED = 0x1000000,
+    ZELK_SCENE_SPOT_CHANGED = 0x2000000,
+};
+
+enum zelkFogMode : int32_t
+{
+    ZELK_FOG_NONE = 8,
+    ZELK_FOG_LINEAR = 16,
+    ZELK_FOG_EXPONENTIAL = 32,
+    ZELK_FOG_SQUARED = 64,
+};
+
+// The material-class lists an instance may belong to, in the scene's order.
+enum zelkMaterialClassList
+{
+    ZELK_MATERIAL_LIST_C,
+    ZELK_MATERIAL_LIST_B,
+    ZELK_MATERIAL_LIST_A,
+    ZELK_MATERIAL_LIST_COUNT,
+};
+
 class zelkScene
 {
 public:
-    // Adds a top-level instance to the moveable or the static list by its moveable flag.
-    zelkInstance* AddInstance(std::unique_ptr<zelkInstance> instance);
-    // The scene's material of that name, made on first use.
-    const zelkMaterial* GetMaterial(const std::string& name);
+    // The start values and the default light "DefaultDirLight" (directional, active).
+    zelkScene();
+    ~zelkScene();
+    zelkScene(const zelkScene&) = delete;
+    zelkScene& operator=(const zelkScene&) = delete;
 
+    // Empties the scene: views, lights, then every instance (ZelkDestroyInstance).
+    void Release();
+
+    uint32_t GetFlags() const { return mFlags; }
+    void SetFlags(uint32_t flags) { mFlags = flags; }
+
+    // Instances.
+    // Builds an instance of the name and creation flags in the moveable or static list.
+    int32_t CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags);
+    // Appends a detached instance to the moveable or the static list by its moveable flag and
+    // sets the list bit; null is ignored.
+    zelkInstance* AddInstance(std::unique_ptr<zelkInstance> instance);
+    // Depth first: each instance's children before its own name; exact comparison (names are
+    // stored upper-cased). Over the parent's children, else the moveable then the static list.
+    zelkInstance* FindInstance(const char* name, zelkInstance* parent) const;
     // Moveable count + static count.
     int32_t GetInstanceCount() const;
     // Moveable instances first, then static ones; null when out of range.
     const zelkInstance* GetInstance(int32_t index) const;
     zelkInstance* GetInstance(int32_t index);
+    // Takes a top-level instance out of its list (clearing the list bit) without destroying it.
+    std::unique_ptr<zelkInstance> ReleaseInstance(zelkInstance* instance);
+    // Membership of a material-class list (sets the instance's bit).
+    void JoinMaterialList(zelkMaterialClassList list, zelkInstance* instance);
+    void JoinShadowReceivers(zelkInstance* instance, bool moveable);
+    // The scene's material of that name, made on first use.
+    const zelkMaterial* GetMaterial(const std::string& name);
+
+    // Views.
+    // Creation flag 0x8000 puts the view in the second list, 0x10000 at the head of its list.
+    int32_t CreateView(zelkView** out, const char* name, uint32_t creationFlags);
+    void DestroyView(zelkView* view);
+    // Case ignored; children before their parent; the second list only without a parent.
+    zelkView* FindView(const char* name, zelkView* parent) const;
+    // Takes a top-level view of the first list out without destroying it.
+    std::unique_ptr<zelkView> ReleaseView(zelkView* view);
+    int32_t GetViewCount(int32_t list) const;
+    zelkView* GetView(int32_t list, int32_t index) const;
+
+    // Lights.
+    int32_t CreateLight(zelkLight** out, const char* name, int32_t type, uint32_t creationFlags);
+    // The list of a light type; null for another type.
+    PtrList<zelkLight>* GetLights(int32_t type);
+    int32_t GetActiveLightCount(int32_t type) const;
+    // Moves the active count of the type (SetActive); omni and spot changes flag the scene.
+    void CountActiveLight(int32_t type, int32_t change);
+    // Chooses for the instance the nearest active lights of the list to the mesh's world
+    // centre, fixed ones before moveable ones, at most the light limit (and at most 12).
+    void SelectLights(int32_t unused, zelkInstance* instance, const zelkMesh* mesh,
+                      PtrList<zelkLight>& lights);
+    int32_t GetLightLimit() const { return mLightLimit; }
+    void SetLightLimit(int32_t limit) { mLightLimit = limit; }
+    void GetAmbientColor(float* r, float* g, float* b) const;
+    const Vector3& GetAmbient() const { return mAmbient; }
+    float GetLightScaleA() const { return mLightScaleA; }
+    float GetLightScaleB() const { return mLightScaleB; }
+    void SetLightScaleB(float scale) { mLightScaleB = scale; }
+
+    // Shadows: the detail is the light limit (6 at the start); the focus is the instance
+    // shadows are placed around.
+    void SetShadowDetail(int32_t detail) { mLightLimit = detail; }
+    void SetShadowFocus(zelkInstance* instance) { mShadowFocus = instance; }
+    zelkInstance* GetShadowFocus() const { return mShadowFocus; }
+
+    // Fog and ambient: colours as 0 .. 255.
+    void SetAmbientColor(int32_t r, int32_t g, int32_t b);
+    void SetFogColor(int32_t r, int32_t g, int32_t b);
+    void SetFogStart(float start);
+    // Below the start, the start is stored.
+    void SetFogEnd(float end);
+    // Only 0 .. 1.
+    void SetFogDensity(float density);
+    // 16, 32 or 64; anything else is 8.
+    void SetFogMode(int32_t mode);
+    uint32_t GetFogColorPacked() const;
+    float GetFogStart() const { return mFogStart; }
+    float GetFogEnd() const { return mFogEnd; }
+    float GetFogDensity() const { return mFogDensity; }
+    int32_t GetFogMode() const { return mFogMode; }
+    void SetReflectPlane(float a, float b, float c, float d);
+    const zelkPlane& GetReflectPlane() const { return mReflectPlane; }
+    const zelkMatrixRecord& GetReflectMatrix() const { return mReflectMatrix; }
+
+    // After a device reset: with meshes the static instances' meshes (and the moveable ones'
+    // when the device does not keep them) are uploaded; with textures the flagged textures
+    // are re-created.
+    void RestoreDeviceObjects(int32_t meshes, int32_t textures);
+    // Uploads the meshes of the instance and its descendants.
+    void UploadInstanceMeshes(zelkInstance* instance);
 
 private:
+    friend void ZelkDestroyInstance(zelkInstance* instance);
+
+    std::vector<std::unique_ptr<zelkView>>& ViewList(uint32_t flags);
+    void LeaveMemberships(zelkInstance* instance);
+
+    uint32_t mFlags = ZELK_SCENE_CONSTRUCTED;
+    uint32_t mAmbientPacked = 0x808080;
+    Vector3 mAmbient{0.525f, 0.525f, 0.525f};
+    Vector3 mFogColour;
+    float mFogDensity = 0.0f;
+    float mFogStart = 0.0f;
+    float mFogEnd = 100000.0f;
+    int32_t mFogMode = ZELK_FOG_NONE;
+    float mLightScaleA = 1.0f;
+    float mLightScaleB = 1.0f;
+    int32_t mShadowSizeShift = 0;
+    zelkPlane mReflectPlane;
+    zelkMatrixRecord mReflectMatrix;
+    std::vector<std::unique_ptr<zelkView>> mViews;
+    std::vector<std::unique_ptr<zelkView>> mSecondViews;
     std::vector<std::unique_ptr<zelkInstance>> mMoveable;
     std::vector<std::unique_ptr<zelkInstance>> mStatic;
+    std::vector<zelkInstance*> mMaterialLists[ZELK_MATERIAL_LIST_COUNT];
+    std::vector<zelkInstance*> mStaticReceivers;
+    std::vector<zelkInstance*> mMoveableReceivers;
+    int32_t mLightLimit = 6;
+    int32_t mActiveLights[4] = {};
+    PtrList<zelkLight> mLightLists[4];
+    zelkInstance* mShadowFocus = nullptr;
     std::vector<std::unique_ptr<zelkMaterial>> mMaterials;
 };
+
+// Builds a scene, sets its light limit from the device's capability code and registers it.
+int32_t ZelkCreateScene(zelkScene** out);
+// Releases the scene and removes it from the registry with destruction; -1 for null or a
+// scene the registry does not hold.
+int32_t ZelkDestroyScene(zelkScene* scene);
+// Destroys an instance with its children, leaving its parent's children first (an attached
+// child is freed once); null is ignored.
+void ZelkDestroyInstance(zelkInstance* instance);

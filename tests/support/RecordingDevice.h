@@ -51,6 +51,8 @@ public:
     }
     // Answers.
     int32_t capabilityCode = 1032;
+    // The lines of the last DrawScreenLines.
+    std::vector<zelkScreenLine> drawnLines;
     std::vector<Adapter> adapters;
 
     int32_t CreateDirect3D() override
@@ -108,6 +110,31 @@ public:
             *pixelLevel = mPixelShaderLevel;
         if (shaderLevel != nullptr)
             *shaderLevel = capabilityCode;
+    }
+
+    void SetViewport(zelkView*) override { Record("SetViewport()"); }
+    void SetRenderTarget(zelkSurface* surface, zelkView*) override
+    {
+        Record(std::string("SetRenderTarget(") + (surface != nullptr ? "surface" : "null") + ")");
+    }
+    void SetViewConstants(int32_t unused, zelkView*) override
+    {
+        Record("SetViewConstants(" + std::to_string(unused) + ")");
+    }
+    int32_t UploadMesh(zelkMesh*) override
+    {
+        Record("UploadMesh()");
+        return 1;
+    }
+    void UnlockStaticBuffers(int32_t keep) override
+    {
+        Record("UnlockStaticBuffers(" + std::to_string(keep) + ")");
+    }
+    void UpdateTexture(zelkTexture*) override { Record("UpdateTexture()"); }
+    void DrawScreenLines(zelkSurface*, const zelkScreenLine* lines, int32_t style, int32_t count) override
+    {
+        Record("DrawScreenLines(" + std::to_string(style) + "," + std::to_string(count) + ")");
+        drawnLines.assign(lines, lines + count);
     }
 
     // The names of the calls alone, without their arguments.

@@ -49,7 +49,7 @@ TEST(CollisionMan, NamesSortInstancesIntoKinds)
         int32_t type;
     };
     // "DSCONE" is a cone once, not twice; any name on the first four letters of "SHARD" is a
-    // shard; names are compared at their start and with their case.
+    // shard; names are compared at their start (the engine stores them upper-cased).
     const Case cases[] = {{"DSCONE01", COT_CONE},   {"CONE7", COT_CONE},          {"POST_A", COT_POST},
                           {"SIGNBOARD", COT_SIGN},  {"WHEEL3", COT_WHEEL},        {"WING", COT_WING},
                           {"PART12", COT_PART},     {"SHARK", COT_SHARD},         {"SHARD9", COT_SHARD},
@@ -57,7 +57,7 @@ TEST(CollisionMan, NamesSortInstancesIntoKinds)
     float x = 0.0f;
     for (const Case& c : cases)
         scene.AddLoose(c.name, {x += 3.0f, 0.5f, 0.0f}, kSmall);
-    scene.AddLoose("cone", {0.0f, 0.5f, 30.0f}, kSmall);  // lower case: nothing
+    scene.AddLoose("cone", {0.0f, 0.5f, 30.0f}, kSmall);  // stored as "CONE": a cone
     scene.AddLoose("XCONE", {0.0f, 0.5f, 33.0f}, kSmall); // not at the start: nothing
     scene.AddWall("BARRIER", {0.0f, 1.0f, -20.0f}, {10.0f, 1.0f, 0.5f});
     scene.AddWall("DSPOLY_GATE", {0.0f, 0.0f, 20.0f}, {1.0f, 0.01f, 1.0f});
@@ -67,7 +67,7 @@ TEST(CollisionMan, NamesSortInstancesIntoKinds)
     scene.Scene().AddInstance(std::move(bare));
     scene.Build();
 
-    EXPECT_EQ(gCollisionMan.MaxOf(COT_CONE), 2);
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_CONE), 3);
     EXPECT_EQ(gCollisionMan.MaxOf(COT_POST), 1);
     EXPECT_EQ(gCollisionMan.MaxOf(COT_SIGN), 1);
     EXPECT_EQ(gCollisionMan.MaxOf(COT_WHEEL), 421);
@@ -76,7 +76,7 @@ TEST(CollisionMan, NamesSortInstancesIntoKinds)
     EXPECT_EQ(gCollisionMan.MaxOf(COT_SHARD), 2);
     EXPECT_EQ(gCollisionMan.MaxOf(COT_SCORING), 3);
     EXPECT_EQ(gCollisionMan.MaxOf(COT_TRACK), 1);
-    EXPECT_EQ(gCollisionMan.MaxActive(), kCarPieces + 2 + 1 + 1 + 1 + 1 + 1 + 2 + 3 + 1);
+    EXPECT_EQ(gCollisionMan.MaxActive(), kCarPieces + 3 + 1 + 1 + 1 + 1 + 1 + 2 + 3 + 1);
 
     // The scene's own pieces follow the cars'; each one shows its instance and rests.
     const CollisionObject* wheel = gCollisionMan.GetObject(COT_WHEEL, 420);

@@ -1,0 +1,381 @@
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
+#include "engine/util/Rotation.h"
+#include "support/EngineOnDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+class zelkInstanceTest : public test::EngineOnDevice
+{
+};
+
+// A mesh over the given points.
+std::unique_ptr<zelkMesh> MeshOver(std::initializer_list<Vector3> points)
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    for (const Vector3& p : points)
+        mesh->AddVertex(p.x, p.y, p.z);
+    return mesh;
+}
+
+TEST_F(zelkInstanceTest, CreationFlagsGiveTheInstanceFlagsAndList)
+{
+    struct Case
+    {
+        uint32_t creation;
+        uint32_t kept;
+        uint32_t listBit;
+    };
+    const Case cases[] = {
+        {0x10, 0x10, ZELK_INSTANCE_IN_MOVEABLE_LIST},
+        {0x100, 0x110, ZELK_INSTANCE_IN_MOVEABLE_LIST},
+        {0x2000, 0x2010, ZELK_INSTANCE_IN_MOVEABLE_LIST},
+        {0x4, ZELK_INSTANCE_NO_RENDER, ZELK_INSTANCE_IN_STATIC_LIST},
+        {0x20 | 0x40000, 0, ZELK_INSTANCE_IN_STATIC_LIST},
+    };
+    const uint32_t creationBits = 0x10 | 0x100 | 0x2000 | 0x4 | 0x20 | 0x40000;
+    for (const Case& c : cases)
+    {
+        zelkInstance* instance = Create("name", c.creation);
+        EXPECT_EQ(instance->GetFlags() & creationBits, c.kept) << c.creation;
+        EXPECT_EQ(instance->GetFlags() & (ZELK_INSTANCE_IN_MOVEABLE_LIST | ZELK_INSTANCE_IN_STATIC_LIST),
+                  c.listBit);
+        EXPECT_NE(instance->GetFlags() & ZELK_INSTANCE_CONSTRUCTED, 0u);
+        EXPECT_STREQ(instance->GetName(), "NAME");
+    }
+}
+
+TEST_F(zelkInstanceTest, MoveableInstancesComeFirstInTheIndex)
+{
+    zelkInstance* still = Create("STILL", 0);
+    zelkInstance* car = Create("CAR");
+    EXPECT_EQ(mScene->GetInstanceCount(), 2);
+    EXPECT_EQ(mScene->GetInstance(0), car);
+    EXPECT_EQ(mScene->GetInstance(1), still);
+    EXPECT_EQ(mScene->GetInstance(2), nullptr);
+    EXPECT_EQ(mScene->GetInstance(-1), nullptr);
+}
+
+TEST_F(zelkInstanceTest, FindSearchesChildrenFirstAndComparesExactly)
+{
+    zelkInstance* node = Create("NODE");
+    zelkInstance* inner = Create("NODE", 0);
+    node->AttachChild(inner);
+    zelkInstance* other = Create("OTHER", 0);
+    EXPECT_EQ(mScene->FindInstance("NODE", nullptr), inner);
+    EXPECT_EQ(mScene->FindInstance("node", nullptr), nullptr);
+    EXPECT_EQ(mScene->FindInstance("OTHER", nullptr), other);
+    EXPECT_EQ(mScene->FindInstance("OTHER", node), nullptr);
+    EXPECT_EQ(mScene->FindInstance("NODE", node), inner);
+}
+
+TEST_F(zelkInstanceTest, AttachAndDetachKeepTheListBits)
+{
+    zelkInstance* car = Create("CAR");
+    zelkInstance* wing = Create("WING", 0);
+    car->AttachChild(wing);
+    EXPECT_EQ(wing->GetFlags() & (ZELK_INSTANCE_IN_MOVEABLE_LIST | ZELK_INSTANCE_IN_STATIC_LIST), 0u);
+    EXPECT_EQ(mScene->GetInstanceCount(), 1);
+    EXPECT_EQ(wing->GetParent(), car);
+    EXPECT_EQ(car->GetFlags() & ZELK_INSTANCE_DIRTY, ZELK_INSTANCE_DIRTY);
+
+    car->DetachChild(wing);
+    EXPECT_EQ(wing->GetParent(), nullptr);
+    EXPECT_EQ(car->GetChildCount(), 0);
+    EXPECT_EQ(wing->GetFlags() & (ZELK_INSTANCE_IN_MOVEABLE_LIST | ZELK_INSTANCE_IN_STATIC_LIST),
+              uint32_t{ZELK_INSTANCE_IN_STATIC_LIST});
+    EXPECT_EQ(mScene->GetInstance(1), wing);
+
+    // Moving between parents keeps one owner.
+    zelkInstance* other = Create("OTHER");
+    car->AttachChild(wing);
+    other->AttachChild(wing);
+    EXPECT_EQ(car->GetChildCount(), 0);
+    EXPECT_EQ(other->GetChild(0), wing);
+    EXPECT_EQ(wing->GetFlags() & ZELK_INSTANCE_IN_MOVEABLE_LIST, 0u);
+}
+
+TEST_F(zelkInstanceTest, VisibilityCases)
+{
+    struct Case
+    {
+        int32_t visible;
+        int32_t rendered;
+        bool isVisible;
+        bool isRendered;
+    };
+    // From a shown instance.
+    const Case cases[] = {
+        {0, 1, false, true},  {0, 0, false, false}, {1, 0, true, false},
+        {0, 2, false, false}, {2, 2, true, true},   {1, 1, true, true},
+    };
+    zelkInstance* instance = Create("CONE");
+    for (const Case& c : cases)
+    {
+        instance->Show();
+        instance->SetVisible(c.visible, c.rendered, 0);
+        int32_t visible = -1, rendered = -1;
+        instance->GetVisible(&visible, &rendered);
+        EXPECT_EQ(visible != 0, c.isVisible) << c.visible << "," << c.rendered;
+        EXPECT_EQ(rendered != 0, c.isRendered) << c.visible << "," << c.rendered;
+    }
+    zelkInstance* child = Create("CHILD");
+    instance->AttachChild(child);
+    instance->SetVisible(0, 0, 0);
+    EXPECT_TRUE(child->IsVisible());
+    instance->SetVisible(0, 0, 1);
+    EXPECT_FALSE(child->IsVisible());
+    instance->Show();
+    EXPECT_TRUE(instance->IsVisible() && instance->IsRendered());
+}
+
+TEST_F(zelkInstanceTest, PositionOfMoveableAndStaticInstances)
+{
+    zelkInstance* car = Create("CAR");
+    car->AddMesh(MeshOver({{-1, 0, 0}, {1, 2, 0}}));
+    car->SetPosition(5, 6, 7);
+    const Vector3 moveable = car->GetPosition();
+    EXPECT_EQ(moveable.x, 5.0f);
+    EXPECT_EQ(moveable.z, 7.0f);
+
+    zelkInstance* wall = Create("WALL", 0);
+    wall->SetPosition(5, 6, 7);
+    EXPECT_EQ(wall->GetPosition().x, 0.0f);
+    wall->AddMesh(MeshOver({{10, 0, 0}, {20, 4, 2}}));
+    wall->AddMesh(MeshOver({{100, 0, 0}}));
+    const Vector3 reference = wall->GetPosition();
+    EXPECT_EQ(reference.x, 15.0f);
+    EXPECT_EQ(reference.y, 2.0f);
+    EXPECT_EQ(reference.z, 1.0f);
+}
+
+TEST_F(zelkInstanceTest, AnglesAreReducedKeepingTheirSign)
+{
+    zelkInstance* car = Create("CAR");
+    car->SetOrientation(7.0f, -7.0f, 1.0f);
+    float a = 0, b = 0, c = 0;
+    car->GetOrientation(&a, &b, &c);
+    EXPECT_NEAR(a, 7.0f - 6.2831853f, 1e-5f);
+    EXPECT_NEAR(b, -7.0f + 6.2831853f, 1e-5f);
+    EXPECT_EQ(c, 1.0f);
+    car->Rotate(0.5f, 0.0f, 0.0f);
+    car->Move(1, 2, 3);
+    float x = 0, y = 0, z = 0;
+    car->GetPositionAndOrientation(&x, &y, &z, &a, nullptr, nullptr);
+    EXPECT_NEAR(a, 7.5f - 6.2831853f, 1e-5f);
+    EXPECT_EQ(y, 2.0f);
+}
+
+TEST_F(zelkInstanceTest, TagsBySelector)
+{
+    zelkInstance* car = Create("CAR");
+    uint32_t out = 99;
+    car->GetTag(&out, 0x800);
+    EXPECT_EQ(out, 99u);
+    car->SetTag(7, 0x800 | 0x1000);
+    car->SetTag(8, 0x1000);
+    struct Case
+    {
+        uint32_t selector;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{0x800, 7}, Case{0x1000, 8}, Case{0x1800, 7}, Case{0x4, 99}})
+    {
+        out = 99;
+        car->GetTag(&out, c.selector);
+        EXPECT_EQ(out, c.expected) << c.selector;
+    }
+}
+
+// The points the instance placed before its pose became a transform: R(angles) p + position.
+TEST_F(zelkInstanceTest, ToWorldKeepsThePlacementOfEulerAngles)
+{
+    zelkInstance* car = Create("CAR");
+    zelkInstance* wall = Create("WALL", 0);
+    const Vector3 position{3.0f, -2.0f, 40.0f};
+    const Vector3 angles{0.3f, -1.2f, 0.7f};
+    car->SetPositionAndOrientation(position.x, position.y, position.z, angles.x, angles.y, angles.z);
+    wall->SetPosition(9, 9, 9);
+    const Matrix3 rotation = EulerToMatrix(angles);
+    for (const Vector3& local : {Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0.5f, -2.0f, 3.0f}})
+    {
+        const Vector3 expected = Matrix3Transform(rotation, local) + position;
+        const Vector3 world = car->ToWorld(local);
+        EXPECT_NEAR(world.x, expected.x, 1e-4f);
+        EXPECT_NEAR(world.y, expected.y, 1e-4f);
+        EXPECT_NEAR(world.z, expected.z, 1e-4f);
+        EXPECT_EQ(wall->ToWorld(local).x, local.x);
+    }
+}
+
+TEST_F(zelkInstanceTest, DirtyMarksClimbTheChainAndWorldIsLocalTimesParent)
+{
+    zelkInstance* root = Create("ROOT");
+    zelkInstance* middle = Create("MIDDLE");
+    zelkInstance* leaf = Create("LEAF");
+    root->AttachChild(middle);
+    middle->AttachChild(leaf);
+    root->SetPositionAndOrientation(10, 0, 0, 0, 1.5707963f, 0);
+    middle->SetPosition(0, 5, 0);
+    leaf->SetPosition(1, 0, 0);
+    for (zelkInstance* i : {root, middle, leaf})
+        EXPECT_TRUE(i->UpdateWorldTransform());
+    for (zelkInstance* i : {root, middle, leaf})
+    {
+        EXPECT_EQ(i->GetFlags() & ZELK_INSTANCE_DIRTY, 0u);
+        EXPECT_FALSE(i->UpdateWorldTransform());
+    }
+    zelkMatrix expected;
+    zelkMath::Multiply(leaf->GetLocal().mMatrix, middle->GetWorld().matrix, expected);
+    Vector3 world;
+    leaf->GetWorldPosition(world);
+    EXPECT_NEAR(world.x, expected.m[3][0], 1e-5f);
+    EXPECT_NEAR(world.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 5.0f, 1e-4f);
+    EXPECT_NEAR(world.z, -1.0f, 1e-4f);
+    const Vector3 viaToWorld = leaf->ToWorld({0, 0, 0});
+    EXPECT_NEAR(viaToWorld.z, -1.0f, 1e-4f);
+
+    leaf->SetPosition(2, 0, 0);
+    EXPECT_EQ(leaf->GetFlags() & ZELK_INSTANCE_DIRTY, uint32_t{ZELK_INSTANCE_TRANSFORM_CHANGED});
+    EXPECT_EQ(middle->GetFlags() & ZELK_INSTANCE_DIRTY, ZELK_INSTANCE_DIRTY);
+    EXPECT_EQ(root->GetFlags() & ZELK_INSTANCE_DIRTY, ZELK_INSTANCE_DIRTY);
+}
+
+TEST_F(zelkInstanceTest, BoundsOfMeshesAndChildren)
+{
+    zelkInstance* car = Create("CAR");
+    car->AddMesh(MeshOver({{-1, 0, 0}, {1, 0, 0}}));
+    car->AddMesh(MeshOver({{3, 0, 0}, {5, 0, 0}}));
+    car->UpdateWorldTransform();
+    EXPECT_EQ(car->GetBoundCentre().x, 0.0f);
+    EXPECT_FLOAT_EQ(car->GetBoundRadius(), 5.0f);
+
+    zelkInstance* child = Create("CHILD");
+    child->AddMesh(MeshOver({{0, 7, 0}, {0, 9, 0}}));
+    car->AttachChild(child);
+    car->SetPosition(100, 0, 0);
+    car->UpdateWorldTransform();
+    // The child's centre (0, 8, 0) goes through the parent's local matrix: (100, 8, 0).
+    EXPECT_NEAR(car->GetBoundRadius(), std::sqrt(100.0f * 100.0f + 64.0f) + 1.0f, 1e-3f);
+    EXPECT_EQ(car->GetWorldCentre().x, 100.0f);
+}
+
+class MirrorInY : public zelkTransformOverride
+{
+public:
+    const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) override
+    {
+        buffer = local;
+        for (int c = 0; c < 4; ++c)
+            buffer.mMatrix.m[3][c] = local.mMatrix.m[3][c] * (c == 1 ? -1.0f : 1.0f);
+        return &buffer;
+    }
+};
+
+TEST_F(zelkInstanceTest, TransformOverrideReplacesTheLocalMatrix)
+{
+    MirrorInY mirror;
+    zelkInstance* car = Create("CAR");
+    car->SetPosition(1, 2, 3);
+    car->SetTransformOverride(&mirror);
+    car->UpdateWorldTransform();
+    Vector3 world;
+    car->GetWorldPosition(world);
+    EXPECT_EQ(world.y, -2.0f);
+    EXPECT_EQ(car->GetLocal().mPosition[1], 2.0f);
+}
+
+TEST_F(zelkInstanceTest, GroupTestOverTheViewAndRenderMasks)
+{
+    zelkView* view = nullptr;
+    mScene->CreateView(&view, "MAIN", 0);
+    zelkInstance* car = Create("CAR");
+    struct Case
+    {
+        uint32_t groups;
+        uint32_t viewMask;
+        uint32_t renderMask;
+        uint8_t hideUngrouped;
+        bool passes;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, true},
+        {0, 0xFFFFFFFF, 0xFFFFFFFF, 1, false},
+        {0x3, 0x7, 0xFFFFFFFF, 0, true},
+        {0x3, 0x1, 0xFFFFFFFF, 0, false},
+        {0x3, 0xFFFFFFFF, 0x2, 0, false},
+        {0x4, 0x4, 0x4, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        car->SetVisGroups(c.groups);
+        view->SetGroups(0xFFFFFFFF, 0);
+        view->SetGroups(c.viewMask, 1);
+        ZelkSetRenderFlags(0xFFFFFFFF, 0);
+        ZelkSetRenderFlags(c.renderMask, 1);
+        gZELK->mHideUngrouped = c.hideUngrouped;
+        EXPECT_EQ(car->IsInGroups(*view), c.passes) << c.groups << " " << c.viewMask << " " << c.renderMask;
+    }
+}
+
+TEST_F(zelkInstanceTest, RenderFlagsWordAnswers)
+{
+    EXPECT_EQ(ZelkSetRenderFlags(0x6, 0), ~uint32_t{0x6});
+    EXPECT_EQ(gZELK->mRenderVisibilityMask, ~uint32_t{0x6});
+    EXPECT_EQ(ZelkSetRenderFlags(0x2, 1), ~uint32_t{0x4});
+    ZelkSetRenderOptions(0x30, 1);
+    ZelkSetRenderOptions(0x10, 0);
+    EXPECT_EQ(gZELK->mRenderOptions, 0x20u);
+}
+
+// An attached child destroyed before its parent leaves the parent's children first, so each
+// is freed once.
+TEST_F(zelkInstanceTest, DestroyingAChildThenItsParentFreesEachOnce)
+{
+    zelkInstance* car = Create("CAR");
+    zelkInstance* wing = Create("WING");
+    zelkInstance* mirror = Create("MIRROR");
+    car->AttachChild(wing);
+    car->AttachChild(mirror);
+    ZelkDestroyInstance(wing);
+    EXPECT_EQ(car->GetChildCount(), 1);
+    EXPECT_EQ(mScene->FindInstance("WING", nullptr), nullptr);
+    ZelkDestroyInstance(car);
+    EXPECT_EQ(mScene->GetInstanceCount(), 0);
+    ZelkDestroyInstance(nullptr);
+}
+
+TEST_F(zelkInstanceTest, DestroyingAnInstanceFreesTheLightsOnIt)
+{
+    zelkInstance* car = Create("CAR");
+    zelkLight* lamp = nullptr;
+    mScene->CreateLight(&lamp, "LAMP", ZELK_LIGHT_OMNI, ZELK_LIGHT_ACTIVE);
+    lamp->Attach(car);
+    mScene->JoinShadowReceivers(car, true);
+    mScene->JoinMaterialList(ZELK_MATERIAL_LIST_A, car);
+    ZelkDestroyInstance(car);
+    EXPECT_EQ(mScene->GetLights(ZELK_LIGHT_OMNI)->Count(), 0);
+    EXPECT_EQ(mScene->GetActiveLightCount(ZELK_LIGHT_OMNI), 0);
+}
+
+TEST_F(zelkInstanceTest, BufferHandlesBySelector)
+{
+    zelkInstance* car = Create("CAR");
+    car->SetBufferHandle(0, 11);
+    car->SetBufferHandle(1, 22);
+    car->SetBufferHandle(2, 33);
+    EXPECT_EQ(car->GetBufferHandle(0x1000), 11u);
+    EXPECT_EQ(car->GetBufferHandle(0x8000), 22u);
+    EXPECT_EQ(car->GetBufferHandle(0x10000), 33u);
+    EXPECT_EQ(car->GetBufferHandle(0x2000), 0u);
+}
+
+} // namespace
