@@ -1,0 +1,46 @@
+// Small engine operations the game's rendering and UI code call directly: the reflective
+// shader table, views created at the head of a scene's list, the search for mesh sections by
+// material name and clipped 2D line drawing.
+#pragma once
+
+#include "engine/device/zelkGraphicsDevice.h"
+
+#include <cstdint>
+
+class zelkInstance;
+class zelkScene;
+class zelkView;
+struct zelkMeshSection;
+struct zelkSurface;
+
+struct zelkReflectionShader
+{
+    const char* shaderSet;
+    const char* vertexShader;
+    const char* pixelShader;
+    int32_t stages;
+    int32_t key;
+};
+
+// The four rows, then a row whose shader set is null.
+const zelkReflectionShader* ZelkGetReflectionShaderTable();
+// The first row of the key whose shader set the device knows; null when none.
+const zelkReflectionShader* ZelkFindReflectionShader(int32_t key);
+
+// CreateView with ZELK_VIEW_AT_FRONT, then the flags ORed into the view's; null for a null
+// scene or name.
+zelkView* ZelkCreateViewAtFront(zelkScene* scene, const char* name, uint32_t flags);
+
+// Writes into sections (maximum entries) the sections whose material name contains text (any
+// material for a null text), in mesh order. Returns maximum once that many are found;
+// otherwise a null entry follows the last one written and the result is the instance's mesh
+// count. Nothing is written for maximum 0.
+int32_t ZelkFindSections(const char* text, zelkInstance* instance, zelkMeshSection** sections,
+                         int32_t maximum);
+
+// Cuts the line to 0 <= x <= width, 0 <= y <= height, every vertex value interpolated at the
+// crossing; false when it lies wholly outside an edge.
+bool ZelkClipScreenLine(zelkScreenLine& line, float width, float height);
+// Clips the lines to the back buffer and has the device draw those left when the surface is
+// drawable; clears the surface's dirty flag. Returns the number of lines handed to the device.
+int32_t ZelkDrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, int32_t style, int32_t count);
