@@ -24,3 +24,19 @@ function(chicane_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   chicane_warnings(${name})
 endfunction()
+
+# chicane_unity(target batch): compile the target's sources in batches of `batch` files, each batch
+# one translation unit, when the build asks for it (CHICANE_UNITY). A batch is the files pasted
+# together in name order, so names local to one file (an anonymous namespace, a static function)
+# must not repeat in another file of the same folder: give them the file's own prefix or move the
+# shared helper to a header. A test of a fuzz entry includes the entry's whole source, so it is
+# compiled alone.
+function(chicane_unity target batch)
+  if(CHICANE_UNITY AND batch GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${batch})
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "FuzzTest\\.cpp$")
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()

@@ -1,4 +1,5 @@
 #include "framework/PcFileList.h"
+#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,6 @@ struct Tree
     test::TempDir dir;
 };
 
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder) : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~CurrentFolder() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
-
 } // namespace
 
 TEST(PcFileList, ListsTheFolderThenEachSubFolderFromTheLastFound)
@@ -82,7 +70,7 @@ TEST(PcFileList, NothingMatchingMeansBeginIsEnd)
 TEST(PcFileList, TheRootFolderNameMeansTheCurrentFolder)
 {
     Tree tree;
-    const CurrentFolder inside(tree.dir / "B");
+    const test::CurrentFolder inside(tree.dir / "B");
     EXPECT_EQ(std::vector<std::string>{"b.txt"}, List("/", "*", false));
     EXPECT_EQ(std::vector<std::string>{"b.txt"}, List("\\", "*", false));
     EXPECT_EQ(std::vector<std::string>{"b.txt"}, List("", "*.TXT", true));

@@ -6,6 +6,7 @@
 #include "framework/StreamInSerializer.h"
 #include "platform/SystemError.h"
 #include "support/BoxProbe.h"
+#include "support/CurrentFolder.h"
 #include "support/Fifo.h"
 #include "support/TempDir.h"
 
@@ -40,19 +41,6 @@ std::string FileErrorText(const std::string& name, int code)
 {
     return "File: '" + name + "':" + SystemText(code) + ". Do you want to continue?";
 }
-
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder) : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~CurrentFolder() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
 
 class PcInFileStorageTest : public ::testing::Test
 {
@@ -247,7 +235,7 @@ TEST_F(PcInFileStorageTest, AnEmptyRootIsTheCurrentFolder)
 {
     dir.Write("here.txt", "h");
     setRoot("");
-    const CurrentFolder inside(dir.Path());
+    const test::CurrentFolder inside(dir.Path());
     EXPECT_TRUE(storage->contains("here.txt"));
     const SafePointer<qorv::FileList> list = storage->createFileList("/", "*.txt", false);
     ASSERT_TRUE(list.isValid());
@@ -300,7 +288,7 @@ TEST(BootStorage, IsTheFileSystemStorageOfTheCurrentFolder)
 {
     test::TempDir dir;
     dir.Write("boot.txt", "boot");
-    const CurrentFolder inside(dir.Path());
+    const test::CurrentFolder inside(dir.Path());
     const ResourcePointer<InFileStorage> mainStorage =
         ResourceManager::getInstance().getResource<InFileStorage>(ResourceId("/main_storage"));
     ASSERT_TRUE(mainStorage.isValid());

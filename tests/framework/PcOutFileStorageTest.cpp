@@ -8,6 +8,7 @@
 #include "platform/File.h"
 #include "platform/SystemError.h"
 #include "support/BoxProbe.h"
+#include "support/CurrentFolder.h"
 #include "support/Fifo.h"
 #include "support/TempDir.h"
 
@@ -28,25 +29,12 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string FileErrorText(const std::string& name, int code)
+std::string OutFileErrorText(const std::string& name, int code)
 {
     std::string system;
     platform::ErrorText(code, system);
     return "File: '" + name + "':" + system + ". Do you want to continue?";
 }
-
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder) : m_previous(fs::current_path())
-    {
-        fs::current_path(folder);
-    }
-    ~CurrentFolder() { fs::current_path(m_previous); }
-
-private:
-    fs::path m_previous;
-};
 
 // Records the names asked for and gives every string read the same text.
 class RootSerializer : public resourcetest::NullSerializer
@@ -122,7 +110,7 @@ TEST_F(PcOutFileStorageTest, NestedNamesCreateTheirFoldersWithEitherSeparator)
 
 TEST_F(PcOutFileStorageTest, RootAndNameAreJoinedAsTheyAre)
 {
-    CurrentFolder here(dir.Path());
+    test::CurrentFolder here(dir.Path());
     setRoot("save");
     write("1.dat", "game");
     EXPECT_EQ("game", test::TempDir::Read(dir / "save1.dat"));
@@ -149,21 +137,21 @@ TEST_F(PcOutFileStorageTest, NamesThatCannotBeCreatedShowTheFileError)
     fs::create_directories(dir / "folder");
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     EXPECT_FALSE(storage->openFile("folder", 0).isValid());
-    EXPECT_EQ(FileErrorText("folder", EISDIR), probe.LastText());
+    EXPECT_EQ(OutFileErrorText("folder", EISDIR), probe.LastText());
     EXPECT_EQ("File error", probe.Boxes()[0].caption);
 
     const SafePointer<OutFile> writing = storage->openFile("busy.txt", 0);
     ASSERT_TRUE(writing.isValid());
     writing->write(std::string("kept"));
     EXPECT_FALSE(storage->openBuffer("busy.txt", 0).isValid());
-    EXPECT_EQ(FileErrorText("busy.txt", platform::SharingViolationCode()), probe.LastText());
+    EXPECT_EQ(OutFileErrorText("busy.txt", platform::SharingViolationCode()), probe.LastText());
     EXPECT_EQ("kept", test::TempDir::Read(dir / "busy.txt"));
 
     // Names stay below the root.
     for (const char* name : {"../escape.txt", "a/../../escape.txt", "/tmp/escape.txt", "..\\escape.txt"})
     {
         EXPECT_FALSE(storage->openFile(name, 0).isValid()) << name;
-        EXPECT_EQ(FileErrorText(name, platform::AccessDeniedCode()), probe.LastText());
+        EXPECT_EQ(OutFileErrorText(name, platform::AccessDeniedCode()), probe.LastText());
     }
     EXPECT_FALSE(fs::exists(fs::path(dir.Path()).parent_path() / "escape.txt"));
     EXPECT_EQ(6u, probe.Count());
@@ -195,7 +183,7 @@ TEST_F(PcOutFileStorageTest, SetFileTimeChangesOnlyTheWriteTime)
 
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     EXPECT_FALSE(storage->setFileTime("missing.txt", time));
-    EXPECT_EQ(FileErrorText("missing.txt", ENOENT), probe.LastText());
+    EXPECT_EQ(OutFileErrorText("missing.txt", ENOENT), probe.LastText());
     EXPECT_FALSE(fs::exists(dir / "missing.txt"));
 }
 
@@ -295,7 +283,7 @@ TEST_F(PcOutFileStorageTest, WritingNeverGoesThroughALink)
     {
         probe.Clear();
         EXPECT_FALSE(storage->openFile(name, 0).isValid()) << name;
-        EXPECT_EQ(FileErrorText(name, EACCES), probe.LastText()) << name;
+        EXPECT_EQ(OutFileErrorText(name, EACCES), probe.LastText()) << name;
         EXPECT_FALSE(storage->setFileTime(name, time)) << name;
     }
     EXPECT_EQ("keep", test::TempDir::Read(secret));
@@ -320,12 +308,12 @@ TEST_F(PcOutFileStorageTest, PipesAreNoFilesToWriteOrDate)
         pipe, [&] { dated = storage->setFileTime("pipe", platform::ToFileTime(1109930709, 0)); }));
     EXPECT_FALSE(created);
     EXPECT_FALSE(dated);
-    EXPECT_EQ(FileErrorText("pipe", EACCES), probe.LastText());
+    EXPECT_EQ(OutFileErrorText("pipe", EACCES), probe.LastText());
 }
 
 TEST_F(PcOutFileStorageTest, InStorageIsOneAndKeepsItsOwnRoot)
 {
-    CurrentFolder here(dir.Path());
+    test::CurrentFolder here(dir.Path());
     setRoot("out/");
     const ResourcePointer<qorv::InStorage> in = storage->getInStorage();
     ASSERT_TRUE(in.isValid());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -19,7 +20,6 @@ using qorv::W_FR;
 using qorv::W_RL;
 using qorv::W_RR;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTenDegrees = 0.17453292519943295;
 
 class Damage : public test::ControlsCar
@@ -105,7 +105,7 @@ protected:
         wheel.mBrakeTemp = temp;
         wheel.mBrakeOptimumTemp = 800.0;
         wheel.mBrakeFadeRange = 200.0;
-        wheel.mBrakeFadeFactor = kPi / 200.0;
+        wheel.mBrakeFadeFactor = std::numbers::pi / 200.0;
         wheel.mBrakeBaseGain = wheel.mBrakeGain = wheel.mBrakeRestoreGain = 2000.0;
         wheel.mBrakeHeating = wheel.mBrakeCooling = wheel.mBrakeAirCooling = 0.0;
         wheel.mBrakeNewThickness = wheel.mBrakeThickness = 0.03;
@@ -160,7 +160,7 @@ TEST_F(Damage, BendingClampsAtTenDegreesAndAsksForTheCrew)
     hd.BendSuspension(W_FL, 3.0f, false);
     const double bend = 3.0 * 0.0872664625997164739;
     EXPECT_NEAR(kTenDegrees, hd.mWheel[W_FL].mBend.y, 1e-12);
-    EXPECT_NEAR(std::cos(u * kPi) * bend, hd.mWheel[W_FL].mBend.z, 1e-6);
+    EXPECT_NEAR(std::cos(u * std::numbers::pi) * bend, hd.mWheel[W_FL].mBend.z, 1e-6);
     EXPECT_NEAR(bend, hd.mWheel[W_FL].mBendAmount, 1e-6);
     EXPECT_TRUE(hd.mWheel[W_FL].mBent);
     EXPECT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
@@ -266,7 +266,7 @@ TEST_F(Damage, ABrakeFadesAwayFromItsOptimum)
         double wantGain;
     };
     const Case cases[] = {
-        {800.0, 2000.0},  {900.0, (0.75 + 0.25 * std::cos(100.0 * kPi / 200.0)) * 2000.0},
+        {800.0, 2000.0},  {900.0, (0.75 + 0.25 * std::cos(100.0 * std::numbers::pi / 200.0)) * 2000.0},
         {1000.0, 1000.0}, {1040.0, 1000.0}, // 1.2 ranges away: half
         {560.0, 1000.0},
     };

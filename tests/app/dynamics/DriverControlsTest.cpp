@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -14,8 +15,6 @@ using qorv::CF_NEUTRAL;
 using qorv::CF_SHIFT_DOWN;
 using qorv::CF_SHIFT_UP;
 using qorv::gPlrFile;
-
-constexpr double kPi = 3.14159265358979323846;
 
 class DriverControls : public test::ControlsCar
 {
@@ -153,7 +152,7 @@ TEST_F(DriverControls, TheSteeringLockWidensAtLowSpeed)
 // The speed-sensitive factor at full sensitivity (0.95).
 double SpeedFactor(double speed)
 {
-    return speed < 64.0 ? 1.0 - 0.95 * (1.0 - std::cos(speed * kPi / 64.0)) * 0.5 : 0.05;
+    return speed < 64.0 ? 1.0 - 0.95 * (1.0 - std::cos(speed * std::numbers::pi / 64.0)) * 0.5 : 0.05;
 }
 
 TEST_F(DriverControls, SpeedSensitiveSteeringAndOppositeLock)

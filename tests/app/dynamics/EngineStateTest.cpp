@@ -9,11 +9,10 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class EngineState : public test::ControlsCar
 {
@@ -225,7 +224,7 @@ TEST_F(EngineState, PressuresFollowTheEngineSpeedAndFallWhenHot)
     };
     const Case cases[] = {
         {373.16, 373.16, 1.0, 1.0},
-        {400.0, 400.0, std::sin(kPi * 373.16 / 800.0), std::sin(kPi * 373.16 / 800.0)},
+        {400.0, 400.0, std::sin(std::numbers::pi * 373.16 / 800.0), std::sin(std::numbers::pi * 373.16 / 800.0)},
     };
     for (const Case& c : cases)
     {

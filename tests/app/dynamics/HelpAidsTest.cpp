@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -23,8 +24,7 @@ using qorv::AID_STEERING_HELP;
 using qorv::gAIDatabase;
 using qorv::gPlrFile;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 class HelpAids : public test::ControlsCar
 {
@@ -65,7 +65,7 @@ protected:
     static void Place(double x, double z, double yaw, double roll = 0.0)
     {
         const double position[3] = {x, 0.5 + x * 0.0115, z};
-        const double angles[3] = {0.0, -kPi / 2 + yaw * kDegree, roll * kDegree};
+        const double angles[3] = {0.0, -std::numbers::pi / 2 + yaw * kDegree, roll * kDegree};
         Car().Teleport(position, angles);
         Car().mBestWaypoint = Car().mRecoveryWaypoint = nullptr;
         Move(0.0, 0.0);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <numbers>
 
 namespace
 {
@@ -30,8 +31,6 @@ namespace
 using qorv::gHDVehicle;
 using qorv::gPlrFile;
 using qorv::HDVehicle;
-
-constexpr double kPi = 3.14159265358979323846;
 
 class PitDriving : public test::SlotCarFixture
 {
@@ -99,7 +98,7 @@ protected:
         ground.Set(x, 10.0, z, 20.0, nullptr);
         ASSERT_NE(nullptr, qorv::gHTree.FindPoly(ground));
         const double position[3] = {x, ground.height + mRideHeight + 0.01, z};
-        const double angles[3] = {0.0, -kPi / 2, 0.0};
+        const double angles[3] = {0.0, -std::numbers::pi / 2, 0.0};
         HDVehicle& hd = gHDVehicle;
         hd.Teleport(position, angles);
         const double velocity[3] = {speed, 0.0, 0.0};
@@ -182,7 +181,7 @@ TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
     EXPECT_LE(std::fabs(Along()), 0.5);
     // Square enough for the pit model's in-box test: within 1.5 m aside, cos 0.85 of its axis.
     EXPECT_LT(std::fabs(Aside()), 1.0);
-    EXPECT_LT(std::fabs(Yaw() - kPi / 2), 0.2);
+    EXPECT_LT(std::fabs(Yaw() - std::numbers::pi / 2), 0.2);
     EXPECT_EQ(0, hd.mGear) << "in neutral";
 
     // The service, then the crew still at work: the car stays put under full brake.

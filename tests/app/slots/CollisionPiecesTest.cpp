@@ -29,7 +29,7 @@ namespace
 
 using namespace qorv;
 
-const Vector3 kSmall{0.3f, 0.3f, 0.3f};
+const Vector3 kSmallPiece{0.3f, 0.3f, 0.3f};
 
 // A loose-object location event of a kind's object index.
 Event Location(int32_t type, int16_t index, const Vector3& position, const Vector3& velocity,
@@ -52,8 +52,8 @@ protected:
     void SetUp() override
     {
         gMainQueue.Process();
-        mScene.AddLoose("POST1", {3.0f, 0.5f, 3.0f}, kSmall);
-        mScene.AddLoose("CONE1", {-3.0f, 0.3f, 3.0f}, kSmall);
+        mScene.AddLoose("POST1", {3.0f, 0.5f, 3.0f}, kSmallPiece);
+        mScene.AddLoose("CONE1", {-3.0f, 0.3f, 3.0f}, kSmallPiece);
         mScene.Build();
         for (int32_t w = 0; w < W_MAX; ++w)
         {

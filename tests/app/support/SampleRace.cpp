@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+#include <numbers>
 
 namespace test
 {
@@ -39,7 +40,6 @@ using namespace qorv;
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 // The speed from which the detailed model's speed-sensitive steering cuts by its whole factor.
 constexpr double kFullSensitivitySpeed = 64.0;
 // Simulated seconds from the countdown to the green flag.
@@ -86,7 +86,7 @@ void PilotPlayerCar()
     const double speed = gHDVehicle.GetSpeed();
     const double cut =
         gHDVehicle.mSpeedSensitiveSteering *
-        (speed < kFullSensitivitySpeed ? (1.0 - std::cos(speed * kPi / kFullSensitivitySpeed)) * 0.5 : 1.0);
+        (speed < kFullSensitivitySpeed ? (1.0 - std::cos(speed * std::numbers::pi / kFullSensitivitySpeed)) * 0.5 : 1.0);
     controls = DrivingControls{};
     controls.mSteering =
         std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);

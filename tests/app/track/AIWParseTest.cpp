@@ -18,11 +18,11 @@ namespace qorv
 namespace
 {
 
-const std::string kFixtures = std::string(CHICANE_FIXTURES_DIR) + "/app/track/";
+const std::string kAIWFixtures = std::string(CHICANE_FIXTURES_DIR) + "/app/track/";
 
 void ParseFixture(const std::string& name)
 {
-    test::LoadAIW(test::TempDir::Read(kFixtures + name));
+    test::LoadAIW(test::TempDir::Read(kAIWFixtures + name));
 }
 
 class AIWParseTest : public ::testing::Test

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979f;
 
 void ExpectNear(const zelkMatrix& a, const zelkMatrix& b, float tolerance, const char* what)
 {
@@ -29,10 +28,10 @@ TEST(zelkMath, OrientationAndPositionCases)
         Vector3 expected;
     };
     const Case cases[] = {
-        {{0, kPi / 2, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, // yaw a quarter turn
-        {{0, kPi / 2, 0}, {5, 6, 7}, {0, 0, 1}, {6, 6, 7}}, // plus the translation
-        {{kPi / 2, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, // pitch
-        {{0, 0, kPi / 2}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, // roll
+        {{0, std::numbers::pi_v<float> / 2, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, // yaw a quarter turn
+        {{0, std::numbers::pi_v<float> / 2, 0}, {5, 6, 7}, {0, 0, 1}, {6, 6, 7}}, // plus the translation
+        {{std::numbers::pi_v<float> / 2, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, // pitch
+        {{0, 0, std::numbers::pi_v<float> / 2}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, // roll
     };
     for (const Case& c : cases)
     {
@@ -50,8 +49,8 @@ TEST(zelkMath, OrientationAndPositionCases)
     t.SetOrientation(7.0f, -7.0f, 0.0f);
     float pitch = 0, yaw = 0, roll = 1;
     t.GetAngles(&pitch, &yaw, &roll);
-    EXPECT_FLOAT_EQ(pitch, 7.0f - 2 * kPi);
-    EXPECT_FLOAT_EQ(yaw, -7.0f + 2 * kPi);
+    EXPECT_FLOAT_EQ(pitch, 7.0f - 2 * std::numbers::pi_v<float>);
+    EXPECT_FLOAT_EQ(yaw, -7.0f + 2 * std::numbers::pi_v<float>);
     EXPECT_EQ(roll, 0.0f);
     t.GetAngles(nullptr, nullptr, nullptr);
 }
@@ -124,10 +123,10 @@ TEST(zelkMath, ScaleAppliesOnceToTheRowsOfTheNewRotation)
 {
     zelkTransform t;
     t.SetScale(2, 3, 4);
-    t.SetOrientation(0, kPi / 2, 0);
+    t.SetOrientation(0, std::numbers::pi_v<float> / 2, 0);
     t.ApplyScale();
     zelkTransform unscaled;
-    unscaled.SetOrientation(0, kPi / 2, 0);
+    unscaled.SetOrientation(0, std::numbers::pi_v<float> / 2, 0);
     const float factors[3] = {2, 3, 4};
     for (int r = 0; r < 3; ++r)
     {

@@ -13,8 +13,6 @@ namespace
 
 using test::ExpectNear;
 
-constexpr double kPi = std::numbers::pi;
-
 Matrix3d AxisRotation(int axis, double a)
 {
     Matrix3d r;
@@ -33,7 +31,7 @@ TEST(Matrix3d, FromEulerIsYawThenPitchThenRollAndToEulerInvertsIt)
 {
     const Vector3d cases[] = {
         {0.0, 0.0, 0.0},    {0.3, -1.2, 2.5},         {-1.5, 3.0, -3.1},
-        {1.5707, kPi, 0.0}, {-0.7, -kPi + 1e-9, kPi}, {1e-12, 0.5, -1e-12},
+        {1.5707, std::numbers::pi, 0.0}, {-0.7, -std::numbers::pi + 1e-9, std::numbers::pi}, {1e-12, 0.5, -1e-12},
     };
     for (const Vector3d& angles : cases)
     {
@@ -52,11 +50,11 @@ TEST(Matrix3d, ToEulerAtTheVerticalPutsTheWholeTurnIntoY)
     // Pitch of exactly +-90 degrees: m5 = -+1. Drift past 1 must not give NaN.
     for (const double m5 : {-1.0, 1.0, -1.0000000000000004, 1.0000000000000004})
     {
-        Matrix3d m = Matrix3d::FromEuler({m5 < 0.0 ? kPi / 2.0 : -kPi / 2.0, 0.4, 0.0});
+        Matrix3d m = Matrix3d::FromEuler({m5 < 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0, 0.4, 0.0});
         m.m[5] = m5;
         Vector3d angles;
         m.ToEuler(angles);
-        EXPECT_EQ(m5 < 0.0 ? kPi / 2.0 : -kPi / 2.0, angles.x) << m5;
+        EXPECT_EQ(m5 < 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0, angles.x) << m5;
         EXPECT_EQ(0.0, angles.z) << m5;
         EXPECT_NEAR(std::atan2(-m.m[6], m.m[0]), angles.y, 1e-15) << m5;
     }
@@ -82,7 +80,7 @@ TEST(Matrix3d, RotationsTurnAboutWorldOrBodyAxesAndAZeroVectorChangesNothing)
     ExpectNear(start * AxisRotation(0, 0.7), pitched);
 
     // R(w) turns the x axis by 90 degrees about z onto y.
-    ExpectNear({0.0, 1.0, 0.0}, Matrix3d::Rotation({0.0, 0.0, kPi / 2.0}).Transform({1.0, 0.0, 0.0}), 1e-15);
+    ExpectNear({0.0, 1.0, 0.0}, Matrix3d::Rotation({0.0, 0.0, std::numbers::pi / 2.0}).Transform({1.0, 0.0, 0.0}), 1e-15);
 
     for (const Vector3d& zero : {Vector3d{}, Vector3d{-0.0, 0.0, -0.0}})
     {
@@ -102,7 +100,7 @@ TEST(Vector3d, RotationBetweenDirections)
         Vector3d a, b, expected;
     };
     const Case cases[] = {
-        {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, kPi / 2.0}},
+        {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, std::numbers::pi / 2.0}},
         {{0.0, 0.0, 1.0}, {0.0, 0.0, 1.0}, {0.0, 0.0, 0.0}},
         // a.b rounds above 1 while a x b is not zero: the angle is 0, not NaN.
         {{1.0 + 1e-12, 1e-9, 0.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 0.0}},

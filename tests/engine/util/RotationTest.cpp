@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 Matrix3 Rx(float a)
 {
     Matrix3 r;
@@ -109,10 +107,10 @@ TEST(Rotation, MatrixToQuaternionTakesEachBranch)
     };
     const float h = std::sqrt(0.5F);
     const Case cases[] = {
-        {"half turn about X", Rx(kPi), {0, 1, 0, 0}},
-        {"half turn about Y", Ry(kPi), {0, 0, 1, 0}},
-        {"half turn about Z", Rz(kPi), {0, 0, 0, 1}},
-        {"quarter turn about Z", Rz(kPi / 2), {h, 0, 0, h}},
+        {"half turn about X", Rx(std::numbers::pi_v<float>), {0, 1, 0, 0}},
+        {"half turn about Y", Ry(std::numbers::pi_v<float>), {0, 0, 1, 0}},
+        {"half turn about Z", Rz(std::numbers::pi_v<float>), {0, 0, 0, 1}},
+        {"quarter turn about Z", Rz(std::numbers::pi_v<float> / 2), {h, 0, 0, h}},
         {"near half turn about the X-Y diagonal",
          QuaternionToMatrix({0.1F, 0.7F, 0.7F, 0.1F}),
          {0.1F, 0.7F, 0.7F, 0.1F}},
@@ -135,7 +133,7 @@ TEST(Rotation, MatrixToQuaternionTakesEachBranch)
 
 TEST(Rotation, StraightUpOrDownPutsTheWholeTurnIntoY)
 {
-    const float halfPi = kPi / 2;
+    const float halfPi = std::numbers::pi_v<float> / 2;
     const Vector3 up = MatrixToEuler(EulerToMatrix({halfPi, 0.9F, 0.4F}));
     EXPECT_FLOAT_EQ(halfPi, up.x);
     EXPECT_NEAR(0.5F, up.y, 1e-6F);
@@ -155,7 +153,7 @@ TEST(Rotation, SineRoundedPastOneGivesNoNaN)
         m(1, 2) = sine;
         const Vector3 e = MatrixToEuler(m);
         EXPECT_FALSE(std::isnan(e.x) || std::isnan(e.y) || std::isnan(e.z)) << sine;
-        EXPECT_FLOAT_EQ(sine > 0 ? -kPi / 2 : kPi / 2, e.x);
+        EXPECT_FLOAT_EQ(sine > 0 ? -std::numbers::pi_v<float> / 2 : std::numbers::pi_v<float> / 2, e.x);
         EXPECT_EQ(0.0F, e.z);
     }
 }
@@ -215,10 +213,10 @@ TEST(Rotation, SlerpFollowsTheShorterArc)
 
     // Halfway from identity to a quarter turn about Z is an eighth turn.
     const Quat identity;
-    const Quat quarter = EulerToQuaternion({0.0F, 0.0F, kPi / 2});
+    const Quat quarter = EulerToQuaternion({0.0F, 0.0F, std::numbers::pi_v<float> / 2});
     Quat half;
     QuaternionSlerp(half, identity, quarter, 0.5F);
-    ExpectSameRotation(EulerToQuaternion({0.0F, 0.0F, kPi / 4}), half, 1e-6F);
+    ExpectSameRotation(EulerToQuaternion({0.0F, 0.0F, std::numbers::pi_v<float> / 4}), half, 1e-6F);
 
     Quat end;
     QuaternionSlerp(end, identity, quarter, 1.0F);

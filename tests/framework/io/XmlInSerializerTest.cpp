@@ -52,9 +52,9 @@ struct Settings : qorv::InSerializable
 };
 
 // A serializer opened over a document whose root holds body, with an optional twin file.
-struct Reader
+struct XmlReader
 {
-    explicit Reader(const std::string& body, MemoryInBuffer* twin = nullptr,
+    explicit XmlReader(const std::string& body, MemoryInBuffer* twin = nullptr,
                     const std::string& folder = "/main_storage")
         : in(&manager)
     {
@@ -83,7 +83,7 @@ std::vector<std::string> boxTexts(const test::BoxProbe& probe)
 
 TEST(XmlInSerializer, ReadsValuesInDocumentOrder)
 {
-    Reader reader("<a type=\"int32\">7</a><b type=\"string\"> x </b>"
+    XmlReader reader("<a type=\"int32\">7</a><b type=\"string\"> x </b>"
                   "<anything type=\"int32\">-12</anything>");
     ASSERT_TRUE(reader.opened);
     int32_t a = 0;
@@ -100,7 +100,7 @@ TEST(XmlInSerializer, ReadsValuesInDocumentOrder)
 
 TEST(XmlInSerializer, ReadsEveryValueType)
 {
-    Reader reader(
+    XmlReader reader(
         "<v type=\"bool\">true</v><v type=\"size_t\">4000000000</v><v type=\"int8\">-1</v>"
         "<v type=\"uint8\">300</v><v type=\"int16\">-32768</v><v type=\"uint16\">65535</v>"
         "<v type=\"uint64\">18446744073709551615</v><v type=\"int64\">-9000000000</v>"
@@ -152,7 +152,7 @@ TEST(XmlInSerializer, ReadsEveryValueType)
 
 TEST(XmlInSerializer, UnreadableTextLeavesTheDestination)
 {
-    Reader reader("<v type=\"bool\">1</v><v type=\"int32\">abc</v><v type=\"int16\">40000</v>"
+    XmlReader reader("<v type=\"bool\">1</v><v type=\"int32\">abc</v><v type=\"int16\">40000</v>"
                   "<v type=\"float32\"></v><v type=\"int32\">5</v>");
     bool flag = false;
     int32_t number = 17;
@@ -171,7 +171,7 @@ TEST(XmlInSerializer, UnreadableTextLeavesTheDestination)
 TEST(XmlInSerializer, TypeAttributeMustNameTheValue)
 {
     test::BoxProbe probe;
-    Reader reader("<v>5</v><w type=\"int16\">6</w>");
+    XmlReader reader("<v>5</v><w type=\"int16\">6</w>");
     int32_t number = 0;
     reader.in.readInt32(number);
     EXPECT_EQ(5, number);
@@ -187,7 +187,7 @@ TEST(XmlInSerializer, TypeAttributeMustNameTheValue)
 TEST(XmlInSerializer, ReadsFromAnEmptyQueueFailAndLeaveTheDestination)
 {
     test::BoxProbe probe;
-    Reader reader("<v type=\"int32\">5</v>");
+    XmlReader reader("<v type=\"int32\">5</v>");
     int32_t number = 0;
     reader.in.readInt32(number);
     EXPECT_EQ(5, number);
@@ -227,7 +227,7 @@ TEST(XmlInSerializer, ReadsFromAnEmptyQueueFailAndLeaveTheDestination)
 
 TEST(XmlInSerializer, ValueElementWithAChildTakesTheChildsStartRecord)
 {
-    Reader reader("<v type=\"int32\">3<child/></v><w type=\"int32\">4</w>");
+    XmlReader reader("<v type=\"int32\">3<child/></v><w type=\"int32\">4</w>");
     int32_t number = 0;
     reader.in.readInt32(number);
     EXPECT_EQ(3, number);
@@ -240,7 +240,7 @@ TEST(XmlInSerializer, ValueElementWithAChildTakesTheChildsStartRecord)
 
 TEST(XmlInSerializer, NullObjectPointer)
 {
-    Reader reader("<_Null_/><v type=\"int32\">8</v>");
+    XmlReader reader("<_Null_/><v type=\"int32\">8</v>");
     ResourceObject* object = reinterpret_cast<ResourceObject*>(&reader);
     int32_t number = 0;
     reader.in.readObjectPointer(object).readInt32(number);
@@ -250,7 +250,7 @@ TEST(XmlInSerializer, NullObjectPointer)
 
 TEST(XmlInSerializer, ObjectPointerNamesItsClassAndId)
 {
-    Reader reader("<network__Win32SocketManager ID=\"a/b\"><m_size type=\"int32\">42</m_size>"
+    XmlReader reader("<network__Win32SocketManager ID=\"a/b\"><m_size type=\"int32\">42</m_size>"
                   "</network__Win32SocketManager><v type=\"int32\">8</v>");
     reader.in.allowObjectClass("network::Win32SocketManager");
     ResourceObject* object = nullptr;
@@ -267,7 +267,7 @@ TEST(XmlInSerializer, ObjectPointerNamesItsClassAndId)
 TEST(XmlInSerializer, ObjectPointerOfAClassNotAllowedHereIsSkipped)
 {
     test::BoxProbe probe;
-    Reader reader(
+    XmlReader reader(
         "<network__Win32SocketManager ID=\"/net\"><m_size type=\"int32\">42</m_size>"
         "<inner><x type=\"int32\">1</x></inner></network__Win32SocketManager><v type=\"int32\">8</v>");
     reader.in.allowObjectClass("Texture");
@@ -303,7 +303,7 @@ TEST(XmlInSerializer, AnObjectPointerThatReadsNoObjectIsSkippedWhole)
     for (const auto& c : cases)
     {
         test::BoxProbe probe;
-        Reader reader(std::string(c.element) + "<v type=\"int32\">8</v>");
+        XmlReader reader(std::string(c.element) + "<v type=\"int32\">8</v>");
         reader.manager.registerClass("Storage", &Gadget::create);
         const ResourcePointer<Widget> storage = reader.manager.createResource<Widget>("Storage", "/storage");
         reader.in.allowObjectClass("network::Win32SocketManager");
@@ -320,7 +320,7 @@ TEST(XmlInSerializer, AnObjectPointerThatReadsNoObjectIsSkippedWhole)
 
 TEST(XmlInSerializer, AnObjectThatReadsLessThanItsElementLeavesNothingBehind)
 {
-    Reader reader("<network__Win32SocketManager ID=\"/w\"><m_size type=\"int32\">42</m_size>"
+    XmlReader reader("<network__Win32SocketManager ID=\"/w\"><m_size type=\"int32\">42</m_size>"
                   "<unread type=\"int32\">5</unread></network__Win32SocketManager><v type=\"int32\">8</v>");
     reader.in.allowObjectClass("network::Win32SocketManager");
     ResourceObject* object = nullptr;
@@ -334,7 +334,7 @@ TEST(XmlInSerializer, AnObjectThatReadsLessThanItsElementLeavesNothingBehind)
 
 TEST(XmlInSerializer, NestedObjectInCustom)
 {
-    Reader reader(
+    XmlReader reader(
         "<custom><a type=\"int32\">1</a><b type=\"string\">two</b></custom><v type=\"int32\">3</v>");
     Settings settings;
     int32_t number = 0;
@@ -344,7 +344,7 @@ TEST(XmlInSerializer, NestedObjectInCustom)
     EXPECT_EQ(3, number);
 
     test::BoxProbe probe;
-    Reader wrong("<other><a type=\"int32\">1</a><b type=\"string\">two</b></other>");
+    XmlReader wrong("<other><a type=\"int32\">1</a><b type=\"string\">two</b></other>");
     wrong.in.readObject(settings);
     EXPECT_EQ((std::vector<std::string>{test::AssertBoxText("tag.m_name == \"custom\""),
                                         test::AssertBoxText("tag.m_name == \"/custom\"")}),
@@ -353,7 +353,7 @@ TEST(XmlInSerializer, NestedObjectInCustom)
 
 TEST(XmlInSerializer, ResourceIdsResolveAgainstTheFolder)
 {
-    Reader reader("<v type=\"string\">textures/road</v><v type=\"string\">/Boot_Storage/Cars</v>");
+    XmlReader reader("<v type=\"string\">textures/road</v><v type=\"string\">/Boot_Storage/Cars</v>");
     qorv::ResourceId relative;
     qorv::ResourceId absolute;
     reader.in.readResourceId(relative).readResourceId(absolute);
@@ -363,7 +363,7 @@ TEST(XmlInSerializer, ResourceIdsResolveAgainstTheFolder)
 
 TEST(XmlInSerializer, CompactListItems)
 {
-    Reader reader("<list>\n 1 {2 3}\t4\n</list><after type=\"int32\">9</after>");
+    XmlReader reader("<list>\n 1 {2 3}\t4\n</list><after type=\"int32\">9</after>");
     reader.in.beginSequence();
     std::vector<int32_t> numbers;
     qorv::Vector2 pair;
@@ -388,7 +388,7 @@ TEST(XmlInSerializer, CompactListItems)
 TEST(XmlInSerializer, CompactListWordsAndBraces)
 {
     // A brace opening inside a word drops the word; a closing brace outside is text.
-    Reader reader("<list>ab{c d} e} {f</list>");
+    XmlReader reader("<list>ab{c d} e} {f</list>");
     reader.in.beginSequence();
     std::vector<std::string> items;
     while (reader.in.hasNext())
@@ -402,7 +402,7 @@ TEST(XmlInSerializer, CompactListWordsAndBraces)
 
 TEST(XmlInSerializer, SequenceOfChildElements)
 {
-    Reader reader(
+    XmlReader reader(
         "<list><a type=\"int32\">1</a><b type=\"int32\">2</b></list><after type=\"int32\">9</after>");
     reader.in.beginSequence();
     std::vector<int32_t> numbers;
@@ -418,14 +418,14 @@ TEST(XmlInSerializer, SequenceOfChildElements)
     EXPECT_EQ((std::vector<int32_t>{1, 2}), numbers);
     EXPECT_EQ(9, after);
 
-    Reader empty("<list></list>");
+    XmlReader empty("<list></list>");
     empty.in.beginSequence();
     EXPECT_FALSE(empty.in.hasNext());
 }
 
 TEST(XmlInSerializer, NextIsString)
 {
-    Reader reader("<a type=\"string\">x</a><b type=\"String\">y</b>");
+    XmlReader reader("<a type=\"string\">x</a><b type=\"String\">y</b>");
     EXPECT_TRUE(reader.in.nextIsString());
     std::string text;
     reader.in.readString(text);
@@ -434,7 +434,7 @@ TEST(XmlInSerializer, NextIsString)
 
 TEST(XmlInSerializer, ReadBinaryOfNoBytesTouchesNoFile)
 {
-    Reader noTwin("<v type=\"binary\">16</v><w type=\"int32\">1</w>");
+    XmlReader noTwin("<v type=\"binary\">16</v><w type=\"int32\">1</w>");
     noTwin.in.readBinary(nullptr, 0);
     int32_t number = 0;
     noTwin.in.readInt32(number);
@@ -442,7 +442,7 @@ TEST(XmlInSerializer, ReadBinaryOfNoBytesTouchesNoFile)
     EXPECT_FALSE(noTwin.in.hasError());
 
     MemoryInBuffer* twin = new MemoryInBuffer("0123456789");
-    Reader reader("<v type=\"binary\">16</v>", twin);
+    XmlReader reader("<v type=\"binary\">16</v>", twin);
     reader.in.readBinary(nullptr, 0);
     EXPECT_EQ(0, twin->reads());
     EXPECT_EQ(0u, twin->getPosition());
@@ -451,7 +451,7 @@ TEST(XmlInSerializer, ReadBinaryOfNoBytesTouchesNoFile)
 TEST(XmlInSerializer, ReadBinaryTakesBytesFromTheTwin)
 {
     MemoryInBuffer* twin = new MemoryInBuffer("0123456789");
-    Reader reader("<v type=\"binary\">6</v><v type=\"binary\">8</v>", twin);
+    XmlReader reader("<v type=\"binary\">6</v><v type=\"binary\">8</v>", twin);
     char bytes[4] = {};
     reader.in.readBinary(bytes, 3);
     EXPECT_EQ("678", std::string(bytes, 3));
@@ -465,7 +465,7 @@ TEST(XmlInSerializer, ReadBinaryTakesBytesFromTheTwin)
 TEST(XmlInSerializer, ReadBinaryWithoutTheTwinReports)
 {
     test::BoxProbe probe;
-    Reader reader("<v type=\"binary\">0</v>");
+    XmlReader reader("<v type=\"binary\">0</v>");
     char bytes[2] = {'a', 'b'};
     reader.in.readBinary(bytes, 2);
     EXPECT_EQ(test::AssertBoxText("Attempting to read binary, but the bin file 'data/cars/car1.bin' isnt "
@@ -477,7 +477,7 @@ TEST(XmlInSerializer, ReadBinaryWithoutTheTwinReports)
 TEST(XmlInSerializer, MemoryBufferIsASizeAndAnOffset)
 {
     MemoryInBuffer* twin = new MemoryInBuffer("abcdef");
-    Reader reader("<size type=\"uint64\">3</size><data type=\"binary\">2</data>", twin);
+    XmlReader reader("<size type=\"uint64\">3</size><data type=\"binary\">2</data>", twin);
     const SafePointer<qorv::MemoryBuffer> buffer(new qorv::MemoryBuffer);
     reader.in.readMemoryBuffer(buffer);
     ASSERT_EQ(3u, buffer->getSize());
@@ -487,7 +487,7 @@ TEST(XmlInSerializer, MemoryBufferIsASizeAndAnOffset)
 TEST(XmlInSerializer, BinaryValuesComeFromTheTwin)
 {
     MemoryInBuffer* twin = new MemoryInBuffer(Bytes().u32(5).str("abc").f32(1.5f).get());
-    Reader reader("<v type=\"binary\">0</v>", twin);
+    XmlReader reader("<v type=\"binary\">0</v>", twin);
     reader.in.setBinaryValues(true);
     int32_t number = 0;
     std::string text;
@@ -499,7 +499,7 @@ TEST(XmlInSerializer, BinaryValuesComeFromTheTwin)
     EXPECT_FALSE(reader.in.hasError());
 
     test::BoxProbe probe;
-    Reader noTwin("");
+    XmlReader noTwin("");
     noTwin.in.setBinaryValues(true);
     noTwin.in.readInt32(number);
     EXPECT_EQ(5, number);
@@ -510,7 +510,7 @@ TEST(XmlInSerializer, BinaryValuesComeFromTheTwin)
 
 TEST(XmlInSerializer, MalformedDocumentKeepsTheRecordsBeforeTheError)
 {
-    Reader reader("<a type=\"int32\">1</a><b type=\"int32\">2</c>");
+    XmlReader reader("<a type=\"int32\">1</a><b type=\"int32\">2</c>");
     EXPECT_FALSE(reader.opened);
     EXPECT_EQ("end tag does not match start tag, line 1, col 65", reader.in.getErrorString());
     int32_t number = 0;
