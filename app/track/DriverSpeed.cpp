@@ -25,6 +25,13 @@ namespace
 constexpr float kCornerSearchStep = 16.0f;
 // The speed the car may take through a side branch it does not want.
 constexpr float kSideBranchSpeed = 12.0f;
+// Above this brake demand the throttle is shut: the simple model would otherwise drive the
+// wheels it brakes and lock the lighter ones.
+constexpr float kBrakeShutsThrottle = 0.05f;
+// A car braking for a limit ahead keeps braking until it is 3 m/s under it, but not below this
+// speed: under the pit box's 3 m/s every speed is within 3 m/s of it, and a car held on its
+// brakes there stops short of its box and never moves on.
+constexpr float kHoldBrakesAbove = 3.0f;
 
 // t moved by step towards 0, not past it.
 float TowardsZero(float t, float step)
@@ -205,10 +212,10 @@ void Driver::PlanSpeed()
     if (const Waypoint* current = CurrentWaypoint())
         mInLane = current->mMarginPos + 1.5f > mLateral && current->mMarginNeg + 1.5f > -mLateral ? 1 : 0;
 
-    if (c > 0.0f || (brakesBefore > 0.0f && g < 3.0f))
+    if (c > 0.0f || (brakesBefore > 0.0f && g < 3.0f && mSpeed > kHoldBrakesAbove))
     {
         mBrakes = vehicle.GetMaxBrake();
-        mThrottle = mThrottleGoal = vehicle.GetMaxThrottle();
+        mThrottle = mThrottleGoal = mBrakes > kBrakeShutsThrottle ? 0.0f : vehicle.GetMaxThrottle();
     }
     else
     {

@@ -67,6 +67,32 @@ TEST_F(DriverPlanningTest, CountingOnLessOfTheBrakingBrakesEarlier)
     EXPECT_LT(full, 70.0f);
 }
 
+// A car braking for a slow stretch ahead lifts off the throttle: with both pedals down the
+// driven wheels would be driven and braked at once.
+TEST_F(DriverPlanningTest, BrakingForTheSlowStretchAheadShutsTheThrottle)
+{
+    Waypoint* w = Straight();
+    gSteward.mPitSpeedLimit = 15.0f;
+    for (int32_t i = 3; i < 10; ++i)
+        Ahead(w, i)->mWpse[0] = 1;
+    const struct
+    {
+        int32_t gear;
+        float speed;
+    } cases[] = {{0, 45.0f}, {3, 45.0f}, {5, 60.0f}};
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, c.speed);
+        Car().mVehicle.SelectGear(c.gear);
+        AI().mThrottle = AI().mThrottleGoal = 1.0f;
+        AI().PlanSpeed();
+        ASSERT_LT(AI().mSpeedTarget, 9999.0f) << c.gear;
+        EXPECT_GT(AI().mBrakes, 0.05f) << c.gear;
+        EXPECT_EQ(AI().mThrottle, 0.0f) << c.gear;
+        EXPECT_EQ(AI().mThrottleGoal, 0.0f) << c.gear;
+    }
+}
+
 TEST_F(DriverPlanningTest, ThePitBoxIsApproachedAtFourAndThreeAndTheCarPlacedOnlyBelowTwo)
 {
     Waypoint* pit = AI().mPitWaypoint;
@@ -117,6 +143,27 @@ TEST_F(DriverPlanningTest, ThePitBoxIsApproachedAtFourAndThreeAndTheCarPlacedOnl
     EXPECT_NEAR(Car().mVehicle.mPosition.x, spot.x, 0.01f);
     EXPECT_NEAR(Car().mVehicle.mPosition.z, spot.z, 0.01f);
     EXPECT_EQ(AI().mWantedBranch, BID_MAIN);
+}
+
+// Below the box's 3 m/s every speed is within 3 m/s of a limit: a car that braked on its way
+// in is not held on its brakes there, or it would stand short of its box for good.
+TEST_F(DriverPlanningTest, ACarCrawlingToItsBoxIsNotHeldOnItsBrakes)
+{
+    Waypoint* pit = AI().mPitWaypoint;
+    ASSERT_NE(pit, nullptr);
+    Waypoint* box = pit->branch;
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->prev, nullptr);
+    AI().mWantedBranch = BID_PIT;
+    for (const float speed : {0.5f, 1.5f, 2.5f})
+    {
+        PutReferenceAt(*box->prev, box->prev->mPathPoint, speed);
+        AI().mPitApproach = 1;
+        AI().mBrakes = 1.0f;
+        AI().PlanSpeed();
+        EXPECT_EQ(AI().mBrakes, 0.0f) << speed;
+        EXPECT_GT(AI().mThrottle, 0.0f) << speed;
+    }
 }
 
 TEST_F(DriverPlanningTest, ALapOfZeroLengthStepsEndsThePlanningWithinOneLap)
