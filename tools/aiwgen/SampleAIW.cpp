@@ -24,6 +24,11 @@ constexpr int32_t kFirstBox = 14;
 constexpr int32_t kBoxStride = 4;
 constexpr double kBoxOffset = 2.5;
 constexpr double kGarageOffset = 4.5;
+// The closer boxes end at this pit-lane point, before the lane turns back to the track; their
+// garages lie this far apart along the lane and their approaches this far before them.
+constexpr int32_t kLastTightBox = 111;
+constexpr double kTightGarageStep = 3.5;
+constexpr double kApproachStep = 5.0;
 // Branch id of team 0's pit-box approach: after the main path, one pit lane and 104 grid ids.
 constexpr int32_t kFirstPitSpotBranch = 2 + 104;
 
@@ -256,28 +261,51 @@ std::string SampleAIW::Write() const
     waypoints[static_cast<size_t>(firstLane)].branch = entry;
     waypoints[static_cast<size_t>(lastLane)].branch = exit;
 
-    // Pit boxes, their approaches and garages along the lane, on its right.
+    // Pit boxes, their approaches and garages along the lane, on its right: the first teams' 20 m
+    // apart, the rest closer from there to where the lane turns back to the track.
     struct Spot
     {
         double x, y, z, heading;
     };
+    // The lane's point s metres from its entry, lateral metres to the right of travel.
+    const auto laneAt = [&](double s, double lateral)
+    {
+        size_t i = 0;
+        while (i + 2 < lane.size() && lane[i + 1].s <= s)
+            ++i;
+        const Station& a = lane[i];
+        const Station& b = lane[i + 1];
+        const double f = (s - a.s) / (b.s - a.s);
+        const double px = a.px + f * (b.px - a.px), pz = a.pz + f * (b.pz - a.pz);
+        return Station{a.x + f * (b.x - a.x) + lateral * px, a.y + f * (b.y - a.y), a.z + f * (b.z - a.z) + lateral * pz,
+                       px, pz, a.left, a.right, s};
+    };
+    const double tightFirst = lane[static_cast<size_t>(kFirstBox + kBoxStride * kSpaciousTeams)].s;
+    const double tightLast = lane[static_cast<size_t>(kLastTightBox)].s;
+    const double tightStep = (tightLast - tightFirst) / (kTeams - kSpaciousTeams - 1);
     std::vector<Spot> boxes;
     std::vector<Spot> garages;
     for (int32_t t = 0; t < kTeams; ++t)
     {
-        const Station& st = lane[static_cast<size_t>(kFirstBox + kBoxStride * t)];
-        boxes.push_back({st.x + kBoxOffset * st.px, st.y, st.z + kBoxOffset * st.pz, Heading(-st.pz, st.px)});
+        const bool spacious = t < kSpaciousTeams;
+        const double boxAt = spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t)].s
+                                      : tightFirst + tightStep * (t - kSpaciousTeams);
+        const Station st = laneAt(boxAt, kBoxOffset);
+        boxes.push_back({st.x, st.y, st.z, Heading(-st.pz, st.px)});
         for (int32_t g = 0; g < 3; ++g)
         {
-            const Station& gs = lane[static_cast<size_t>(kFirstBox + kBoxStride * t + g - 1)];
-            garages.push_back(
-                {gs.x + kGarageOffset * gs.px, gs.y, gs.z + kGarageOffset * gs.pz, Heading(-gs.px, -gs.pz)});
+            const double garageAt = spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t + g - 1)].s
+                                             : boxAt + kTightGarageStep * (g - 1);
+            const Station gs = laneAt(garageAt, kGarageOffset);
+            garages.push_back({gs.x, gs.y, gs.z, Heading(-gs.px, -gs.pz)});
         }
-        const Station& before = lane[static_cast<size_t>(kFirstBox + kBoxStride * t - 1)];
+        const double approachAt =
+            spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t - 1)].s : boxAt - kApproachStep;
+        const Station before = laneAt(approachAt, kBoxOffset);
         Waypoint w{};
-        w.x = before.x + kBoxOffset * before.px;
+        w.x = before.x;
         w.y = before.y;
-        w.z = before.z + kBoxOffset * before.pz;
+        w.z = before.z;
         w.px = before.px;
         w.pz = before.pz;
         w.branchID = kFirstPitSpotBranch + t;
@@ -324,7 +352,7 @@ std::string SampleAIW::Write() const
             << "\nOri=" << Tuple({0.0, spot.heading, 0.0}) << "\n";
     }
     out << "\n[TELEPORT]\n";
-    for (int32_t i = 0; i < kGridSpots; ++i)
+    for (int32_t i = 0; i < kTeleportSpots; ++i)
     {
         const Spot spot = along(length - 100.0 - 10.0 * i, i % 2 == 0 ? -2.5 : 2.5);
         out << "GridIndex=" << i << "\nPos=" << Tuple({spot.x, spot.y, spot.z})

@@ -1,8 +1,8 @@
 // The sample circuit's AI file, Eastmoor Park's AIW, written from the circuit's centre line so
 // that its waypoints lie on the ground the track generator makes: a closed loop of waypoints
 // 30 m apart with dry and wet driving lines and groove values, the pit lane bound to the loop at
-// both ends, pit-box approaches, a starting grid with a gap, teleport spots, and a pit box and
-// three garages for each team.
+// both ends, pit-box approaches, a starting grid for a full field with a gap, teleport spots,
+// and a pit box and three garages for each team.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,16 @@ class SampleAIW
 {
 public:
     static constexpr const char* kAIWFile = "content/GameData/Locations/Eastmoor/2006_Eastmoor.AIW";
-    // Teams with a pit box and garages.
-    static constexpr int32_t kTeams = 12;
-    // Grid spots the file places; spot kGridGap is left for the game to fill in.
-    static constexpr int32_t kGridSpots = 12;
+    // Teams with a pit box and three garages: enough garages for a full field of 104 cars.
+    // The first kSpaciousTeams boxes lie 20 m apart, the rest closer, further down the lane.
+    static constexpr int32_t kTeams = 35;
+    static constexpr int32_t kSpaciousTeams = 12;
+    // Grid spots the file places, one for each car of a full field; spot kGridGap is left for
+    // the game to fill in.
+    static constexpr int32_t kGridSpots = 104;
     static constexpr int32_t kGridGap = 5;
+    // The spots a rolling start's cars are placed on.
+    static constexpr int32_t kTeleportSpots = 12;
 
     // Reads the centre line file's text ('#' comments, then "branch x y z left right" lines);
     // false when a line does not read.

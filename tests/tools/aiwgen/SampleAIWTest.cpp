@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace
@@ -162,6 +163,57 @@ TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
     }
 }
 
+// A full field has a grid spot on the track for every car, the places 8 m apart round the lap
+// behind the line and facing along it, and a garage spot for every car; the cars standing in
+// the boxes and garages keep clear of each other.
+TEST_F(SampleAIWTest, AFullFieldHasAGridSpotOnTheTrackAndAGarageSpotForEveryCar)
+{
+    const auto horizontal = [](const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    Vector3 previous;
+    for (int32_t i = 0; i < tools::SampleAIW::kGridSpots; ++i)
+    {
+        Vector3 pos;
+        Vector3 ori;
+        gAIDatabase.GetGridPosition(i, pos, ori);
+        EXPECT_TRUE(OnTheGround(pos)) << "grid " << i;
+        const Waypoint* w = gAIDatabase.FindNearestWaypointInList(pos, qorv::BID_MAIN);
+        ASSERT_NE(w, nullptr);
+        const float lateral = (pos.x - w->mPos.x) * w->mPerp.x + (pos.z - w->mPos.z) * w->mPerp.z;
+        EXPECT_LT(std::fabs(lateral), 3.5f) << "grid " << i;
+        const float turn = std::remainder(ori.y - w->mHeading, 2.0f * std::numbers::pi_v<float>);
+        EXPECT_LT(std::fabs(turn), 0.35f) << "grid " << i;
+        if (i > 0)
+        {
+            EXPECT_GT(horizontal(pos, previous), 7.0f) << "grid " << i;
+            EXPECT_LT(horizontal(pos, previous), 9.5f) << "grid " << i;
+        }
+        previous = pos;
+    }
+
+    EXPECT_GE(3 * tools::SampleAIW::kTeams, tools::SampleAIW::kGridSpots);
+    for (int32_t a = 0; a < tools::SampleAIW::kTeams; ++a)
+    {
+        for (int32_t b = a + 1; b < tools::SampleAIW::kTeams; ++b)
+        {
+            EXPECT_GT(horizontal(gAIDatabase.mPitSpots[static_cast<size_t>(a)].mPos,
+                                 gAIDatabase.mPitSpots[static_cast<size_t>(b)].mPos),
+                      10.0f)
+                << "boxes " << a << " " << b;
+        }
+    }
+    const size_t garageSpots = static_cast<size_t>(3 * gAIDatabase.mNumPitSpots);
+    for (size_t a = 0; a < garageSpots; ++a)
+    {
+        for (size_t b = a + 1; b < garageSpots; ++b)
+        {
+            const qorv::TrackSpot& first = gAIDatabase.mGarageSpots[a];
+            const qorv::TrackSpot& second = gAIDatabase.mGarageSpots[b];
+            if (!first.IsEmpty() && !second.IsEmpty())
+                EXPECT_GT(horizontal(first.mPos, second.mPos), 3.0f) << "garages " << a << " " << b;
+        }
+    }
+}
+
 TEST_F(SampleAIWTest, WaypointsFollowTheCentreLineAndSpotsLieOnTheGround)
 {
     // Main-path and pit-lane waypoints are points of the centre line the ground is made from.
@@ -186,8 +238,9 @@ TEST_F(SampleAIWTest, WaypointsFollowTheCentreLineAndSpotsLieOnTheGround)
         {
             EXPECT_TRUE(OnTheGround(gAIDatabase.mGridSpots[static_cast<size_t>(i)].mPos)) << "grid " << i;
         }
-        EXPECT_TRUE(OnTheGround(gAIDatabase.mTeleportSpots[static_cast<size_t>(i)].mPos)) << "teleport " << i;
     }
+    for (int32_t i = 0; i < tools::SampleAIW::kTeleportSpots; ++i)
+        EXPECT_TRUE(OnTheGround(gAIDatabase.mTeleportSpots[static_cast<size_t>(i)].mPos)) << "teleport " << i;
     for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
     {
         EXPECT_TRUE(OnTheGround(gAIDatabase.mPitSpots[static_cast<size_t>(team)].mPos)) << "box " << team;
