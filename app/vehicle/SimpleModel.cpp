@@ -3,8 +3,6 @@
 // static-friction anchor, quadratic drag and downforce, stepped at 40 Hz in sub-steps.
 #include "app/vehicle/Vehicle.h"
 
-#include "app/effects/TerrainMaterial.h"
-#include "app/track/HTree.h"
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/Rotation.h"
 
@@ -19,8 +17,6 @@ namespace
 constexpr float kGravity = 9.81f;
 // Ground within this of the car's floor counts as flat.
 constexpr float kFlatNormal = 0.985f;
-// How far above a wheel a surface may lie and still carry it.
-constexpr double kGroundReach = 1.2;
 constexpr float kAnchorReachSq = 0.005625f; // (0.075 m)^2
 constexpr float kAnchorSpring = 16000.0f;
 constexpr float kAnchorDamping = 1050.0f;
@@ -106,30 +102,8 @@ void Vehicle::UpdateWheelContacts()
             w.mSteerSin = std::sin(w.mSteerAngle);
         }
 
-        HTreeQuery query;
-        query.x = w.mWorldPos.x;
-        query.y = w.mWorldPos.y;
-        query.z = w.mWorldPos.z;
-        query.maxAbove = kGroundReach;
-        query.bestDist = 1e37;
-        query.hit = static_cast<const HTreePoly*>(w.mGroundPoly);
-        float normal[3] = {0.0f, 1.0f, 0.0f};
-        const HTreePoly* poly = gHTree.FindPolyAndNormal(query, normal);
-        Vector3 worldNormal{0.0f, 1.0f, 0.0f};
-        float clearance = 1e37f;
-        w.mGroundPoly = poly;
-        if (poly != nullptr)
-        {
-            worldNormal = {normal[0], normal[1], normal[2]};
-            double surface = query.height;
-            if (const TerrainMaterial* terrain = poly->mTerrain)
-            {
-                const double f = terrain->mBumpFrequency;
-                surface +=
-                    (std::sin(w.mWorldPos.z * f) + std::sin(f * w.mWorldPos.x)) * terrain->mBumpAmplitude;
-            }
-            clearance = static_cast<float>((w.mWorldPos.y - surface - w.mSink) * worldNormal.y);
-        }
+        Vector3 worldNormal;
+        const float clearance = w.FindGround(worldNormal);
         w.mNormal = Matrix3TransposeTransform(mOrientation, worldNormal);
         w.mPenetration = w.mRadius - clearance;
         if (w.mPenetration < 0.0f)

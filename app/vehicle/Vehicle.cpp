@@ -12,6 +12,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
 #include "app/track/Waypoint.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"
@@ -19,6 +20,7 @@
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +28,9 @@
 
 namespace qorv
 {
+
+int32_t gGroundlessDrops = 0;
+GAME_GLOBAL(gGroundlessDrops);
 
 namespace
 {
@@ -379,19 +384,37 @@ void Vehicle::SetPosition(const Vector3& position, const Vector3& angles)
     TeleportDetailedModel();
 }
 
-void Vehicle::DropToGround()
+bool Vehicle::DropToGround()
 {
-    // The wheels' penetration comes from the height tree through the simple model's wheel
-    // contact; without a surface it is 0 and the car only comes down its 5 cm.
+    // Each wheel asks the ground afresh at the car's new place: what the last step found
+    // belongs to where the car was.
     float lowest = 0.0f;
+    bool grounded = false;
     for (VehicleWheel& wheel : mWheel)
     {
         const Vector3 rest{wheel.mLocalPos.x, wheel.mRestHeight, wheel.mLocalPos.z};
         wheel.mWorldPos = Matrix3Transform(mOrientation, rest) + mPosition;
-        lowest = std::min(lowest, wheel.mPenetration);
+        wheel.mGroundPoly = nullptr;
+        Vector3 normal;
+        const float clearance = wheel.FindGround(normal);
+        if (clearance == VehicleWheel::kNoGround)
+            continue;
+        grounded = true;
+        lowest = std::min(lowest, wheel.mRadius - clearance);
+    }
+    if (!grounded)
+    {
+        // A car placed beyond the track's surface stays where it was put. A session without
+        // any ground was reported as its track loaded; its cars are only counted.
+        if (gGroundlessDrops++ == 0 && gHTree.GetNumPolys() > 0)
+            DIALOG_ASSERT_TEXT(false, "No ground under any wheel of the car placed at (" << mPosition.x << ", "
+                                          << mPosition.y << ", " << mPosition.z
+                                          << "): it is left where it was placed");
+        return false;
     }
     mPosition.y += lowest - 0.05f;
     TeleportDetailedModel();
+    return true;
 }
 
 void Vehicle::ResetMotion()

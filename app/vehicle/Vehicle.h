@@ -95,8 +95,10 @@ public:
     Vector3 GetPlacementOffset(const Vector3& delta, const Vector3& angles) const;
     // Sets the body origin directly.
     void SetPosition(const Vector3& position, const Vector3& angles);
-    // Brings the wheels down onto the ground: never raises the car.
-    void DropToGround();
+    // Brings the wheels down onto the ground: never raises the car. When no wheel finds ground
+    // the car stays where it is and the answer is false; the first such car is reported when
+    // the track has ground elsewhere, and every one is counted in gGroundlessDrops.
+    bool DropToGround();
     void ResetMotion();
     void ResetMotionState();
     void PushAlongHeading(float speed);
@@ -513,5 +515,8 @@ private:
 
 // The tyre grip factor of a session type: slightly more grip on the days that count.
 float SessionGripFactor(int32_t session);
+
+// Cars put down where no wheel found ground (Vehicle::DropToGround); only the first is reported.
+extern int32_t gGroundlessDrops;
 
 } // namespace qorv

@@ -1,7 +1,20 @@
 #include "app/vehicle/VehicleWheel.h"
 
+#include "app/effects/TerrainMaterial.h"
+#include "app/track/HTree.h"
+
+#include <cmath>
+
 namespace qorv
 {
+
+namespace
+{
+
+// How far above a wheel a surface may lie and still carry it.
+constexpr double kWheelGroundReach = 1.2;
+
+} // namespace
 
 void VehicleWheel::ClearMotion()
 {
@@ -24,6 +37,26 @@ void VehicleWheel::ClearMotion()
     mFastDamperSpeed = 1.0f;
     mSteerCos = 1.0f;
     mSteerSin = 0.0f;
+}
+
+float VehicleWheel::FindGround(Vector3& worldNormal)
+{
+    HTreeQuery query;
+    query.Set(mWorldPos.x, mWorldPos.y, mWorldPos.z, kWheelGroundReach, mGroundPoly);
+    float normal[3] = {0.0f, 1.0f, 0.0f};
+    const HTreePoly* poly = gHTree.FindPolyAndNormal(query, normal);
+    mGroundPoly = poly;
+    worldNormal = {0.0f, 1.0f, 0.0f};
+    if (poly == nullptr)
+        return kNoGround;
+    worldNormal = {normal[0], normal[1], normal[2]};
+    double surface = query.height;
+    if (const TerrainMaterial* terrain = poly->mTerrain)
+    {
+        const double f = terrain->mBumpFrequency;
+        surface += (std::sin(mWorldPos.z * f) + std::sin(f * mWorldPos.x)) * terrain->mBumpAmplitude;
+    }
+    return static_cast<float>((mWorldPos.y - surface - mSink) * worldNormal.y);
 }
 
 void VehicleWheel::ApplyPuncture()

@@ -16,6 +16,12 @@ struct VehicleWheel
 {
     // Zeroes the motion and contact state; the set-up values stay.
     void ClearMotion();
+    // The height of the wheel's centre above the ground under mWorldPos, along the ground's
+    // normal (the surface's bumps and the tyre's sink counted), kNoGround when no surface lies
+    // below or within reach above; keeps the triangle found in mGroundPoly and hands back the
+    // world normal, straight up when none was found.
+    float FindGround(Vector3& worldNormal);
+    static constexpr float kNoGround = 1e37f;
     // Once per wheel: the spring softens, the damper stiffens and the grip drops.
     void ApplyPuncture();
 

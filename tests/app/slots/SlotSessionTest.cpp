@@ -98,8 +98,10 @@ TEST_F(SlotSessionTest, AFullRestartPutsTheCarOnItsGridSpotAndTheScoreAtItsStart
     Vector3 position;
     Vector3 angles;
     car.mVehicle.GetReferencePose(position, angles);
-    // The sample grid is empty: every spot is the origin; the car comes down 5 cm onto it.
-    EXPECT_NEAR(position.y, -0.05f, 1e-5f);
+    // The sample grid is empty: every spot is the origin. Without ground under it the car
+    // stays on its spot, counted as put down where no ground was.
+    EXPECT_NEAR(position.y, 0.0f, 1e-5f);
+    EXPECT_EQ(gGroundlessDrops, 1);
 }
 
 TEST_F(SlotSessionTest, InitMakesTheCarACollisionObjectAndTheProfileItsDriver)

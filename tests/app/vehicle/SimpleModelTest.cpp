@@ -3,10 +3,12 @@
 #include "app/support/SampleCarFixture.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace qorv
 {
@@ -123,6 +125,67 @@ TEST_F(SimpleModelTest, AHangingWheelFadesItsLoadShareIn)
                 EXPECT_EQ(0.0f, wheel.mLoad);
         }
     }
+}
+
+// The drop asks the ground where the car now stands, not where its last step left it: a car
+// stepped in one place (hanging, or off the ground's edge) and then moved comes down onto the
+// ground under its new place, and is never raised.
+TEST_F(SimpleModelTest, DroppingToGroundAsksTheGroundUnderTheNewPlace)
+{
+    test::TrackSurface::Flat().Build();
+    const struct
+    {
+        const char* name;
+        float steppedX;
+        float steppedGap;
+        float gap;
+        float fall;
+    } cases[] = {
+        {"stepped hanging, moved higher", 0.0f, 0.3f, 1.0f, 1.05f},
+        {"stepped hanging, moved lower", 0.0f, 1.0f, 0.3f, 0.35f},
+        {"stepped beyond the ground's edge", 100.0f, 0.3f, 0.5f, 0.55f},
+        {"wheels already in the ground", 0.0f, 0.3f, -0.1f, 0.05f},
+    };
+    for (const auto& c : cases)
+    {
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Place(car, 0.0f, c.steppedGap);
+        car.mPosition.x += c.steppedX;
+        car.mAIPasses = 1;
+        car.mAIStep = kTick;
+        car.StepSimple(kTick);
+        Place(car, 0.0f, c.gap);
+        const float before = car.mPosition.y;
+        EXPECT_TRUE(car.DropToGround()) << c.name;
+        // The asphalt's small bumps move the ground by a few millimetres.
+        EXPECT_NEAR(before - c.fall, car.mPosition.y, 0.006f) << c.name;
+    }
+    EXPECT_EQ(0, gGroundlessDrops);
+}
+
+// A car put down where no wheel finds ground stays where it was put; the first such car is
+// reported, the rest only counted.
+TEST_F(SimpleModelTest, ACarWithNoGroundUnderItStaysWhereItWasPut)
+{
+    test::TrackSurface::Flat().Build();
+    test::BoxProbe boxes;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Place(car, 0.0f, 0.3f);
+        car.mAIPasses = 1;
+        car.mAIStep = kTick;
+        car.StepSimple(kTick);
+        car.mPosition.x += 100.0f + 10.0f * static_cast<float>(i);
+        const Vector3 placed = car.mPosition;
+        EXPECT_FALSE(car.DropToGround()) << i;
+        EXPECT_EQ(placed.y, car.mPosition.y) << i;
+    }
+    EXPECT_EQ(3, gGroundlessDrops);
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_NE(std::string::npos, boxes.LastText().find("No ground under any wheel")) << boxes.LastText();
 }
 
 TEST_F(SimpleModelTest, FastRotationTakesOneMoreSubStep)
