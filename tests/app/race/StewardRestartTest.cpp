@@ -11,10 +11,12 @@
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "engine/util/DataNode.h"
 #include "engine/util/RandomTable.h"
+#include "platform/LocalClock.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +371,36 @@ TEST_F(StewardRestartTest, TheSessionStartTimeComesFromTheEventOrMinusOne)
     Put({2, "QualifyStart", "13:00"});
     EXPECT_EQ(gSteward.GetSessionStartTime(true), 46800.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_QUALIFY);
+}
+
+TEST_F(StewardRestartTest, APlayedBackSessionKeepsItsOwnStartTimeAndTheProfileMayAskForThePCsClock)
+{
+    Put({1, "Practice1Start", "14:30"});
+    gGameState.mSession = GSESS_PRACTICE1;
+    gReplayMan.mFile.mStartTimeOfDay = 70000.0f;
+    gReplayMan.SetMode(kReplayPlayback);
+    gPlrFile.RACECOND_use_system_time.Set(1);
+    gSteward.Restart();
+    gReplayMan.SetMode(0);
+    EXPECT_FLOAT_EQ(gSteward.mStartTimeOfDay, 70000.0f);
+
+    const auto secondsNow = []
+    {
+        const platform::LocalDateTime now = platform::LocalNow();
+        return static_cast<float>(now.hour * 3600 + now.minute * 60 + now.second);
+    };
+    const float before = secondsNow();
+    gSteward.Restart();
+    const float after = secondsNow();
+    // Across midnight the clock starts the day again.
+    if (after >= before)
+    {
+        EXPECT_GE(gSteward.mStartTimeOfDay, before);
+        EXPECT_LE(gSteward.mStartTimeOfDay, after);
+    }
+    gPlrFile.RACECOND_use_system_time.Set(0);
+    gSteward.Restart();
+    EXPECT_FLOAT_EQ(gSteward.mStartTimeOfDay, 52200.0f);
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/hud/OnScreen.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/Options.h"
 #include "engine/util/DataNode.h"
 #include "support/BoxProbe.h"
 
@@ -232,6 +235,73 @@ TEST_F(StewardSessionTest, ARacesPitExitOpensOnceACarReachesTheFirstSector)
     test::RaceField::At(2).mSector = 1;
     mSteward.UpdateRaceStart();
     EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_GREEN);
+}
+
+TEST_F(StewardSessionTest, AFinishedRaceAsksOnceForItsEndWhileItsFinishPageWaits)
+{
+    const struct
+    {
+        const char* what;
+        int32_t session;
+        int32_t phase;
+        int32_t mode;
+        bool menus;
+        int32_t finishState;
+        bool ends;
+    } cases[] = {
+        {"finished race", GSESS_RACE1, GPHASE_CHECKERED, 3, false, 1, true},
+        {"second race under green", GSESS_RACE2, GPHASE_GREEN, 3, false, 1, true},
+        {"formation lap", GSESS_RACE1, GPHASE_FORMATION, 3, false, 1, true},
+        {"countdown", GSESS_RACE1, GPHASE_COUNTDOWN, 3, false, 1, false},
+        {"finish page not waiting", GSESS_RACE1, GPHASE_CHECKERED, 3, false, 0, false},
+        {"menus shown", GSESS_RACE1, GPHASE_CHECKERED, 3, true, 1, false},
+        {"not race control", GSESS_RACE1, GPHASE_CHECKERED, 2, false, 1, false},
+        {"practice", GSESS_PRACTICE1, GPHASE_CHECKERED, 3, false, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        gOptions = Options();
+        gGameState.mSession = c.session;
+        gGameState.mPhase = c.phase;
+        gGameState.mMode = c.mode;
+        gGameState.mMenuMode = c.menus;
+        gOnScreen.mFinishState = c.finishState;
+        mSteward.Update();
+        EXPECT_EQ(gOptions.IsSessionEndRequested(), c.ends) << c.what;
+        EXPECT_EQ(gOnScreen.mFinishState, c.ends ? 4 : c.finishState) << c.what;
+    }
+    gGameState.mMode = 3;
+    gGameState.mMenuMode = false;
+}
+
+TEST_F(StewardSessionTest, TheSessionStagesRunOnRaceControlUnlessPausedOrPlayingBack)
+{
+    const struct
+    {
+        const char* what;
+        int32_t mode;
+        uint8_t paused;
+        int32_t replayMode;
+        int32_t phase;
+    } cases[] = {
+        {"race control", 3, 0, 0, GPHASE_GREEN},
+        {"a client follows race control's events", 2, 0, 0, GPHASE_BEFORE},
+        {"paused", 3, 1, 0, GPHASE_BEFORE},
+        {"playing back", 3, 0, kReplayPlayback, GPHASE_BEFORE},
+    };
+    for (const auto& c : cases)
+    {
+        SetUpSession(GSESS_PRACTICE1);
+        gGameState.mMode = c.mode;
+        gGameState.mPaused = c.paused;
+        gReplayMan.SetMode(c.replayMode);
+        gSimClock.mTime = 31.0;
+        mSteward.Update();
+        EXPECT_EQ(gGameState.mPhase, c.phase) << c.what;
+    }
+    gGameState.mMode = 3;
+    gGameState.mPaused = 0;
+    gReplayMan.SetMode(0);
 }
 
 } // namespace
