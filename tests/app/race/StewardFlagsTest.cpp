@@ -26,7 +26,7 @@ namespace
 {
 
 // The texts the message centre holds now.
-std::vector<std::string> LiveMessages()
+std::vector<std::string> LiveFlagMessages()
 {
     std::vector<std::string> texts;
     for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
@@ -95,7 +95,7 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
         gSteward.SetFlag(c.flag, 255);
         EXPECT_EQ(gSteward.mRaceFlag, c.flag);
         EXPECT_EQ(gGameState.mPhase, c.phase) << c.flag;
-        const std::vector<std::string> shown = LiveMessages();
+        const std::vector<std::string> shown = LiveFlagMessages();
         const bool none = c.message == nullptr || c.message[0] == '\0';
         EXPECT_EQ(shown, none ? std::vector<std::string>{} : std::vector<std::string>{c.message}) << c.flag;
         EXPECT_EQ(gPitSounds.mRequests, c.sound ? 1 : 0) << c.flag;
@@ -131,12 +131,12 @@ TEST_F(StewardFlagsTest, TheSafetyCarOutFlagMarksWhereADeployedCarWentOut)
 TEST_F(StewardFlagsTest, TheRestartFlagRemovesTheWaitingMessageEvenWhenNoneIsShown)
 {
     gSteward.SetFlag(RF_RESTART, 255);
-    EXPECT_EQ(LiveMessages(), std::vector<std::string>{"Green Flag!"});
+    EXPECT_EQ(LiveFlagMessages(), std::vector<std::string>{"Green Flag!"});
     gMessageCenter.Clear();
     gMessageCenter.PostMessage("Cannot Wave Green Yet", 3, MSG_DEFAULT_COLOUR, 5.0f);
     gMessageCenter.PostMessage("Pit Lane Open", 3, MSG_DEFAULT_COLOUR, 5.0f);
     gSteward.SetFlag(RF_RESTART, 255);
-    EXPECT_EQ(LiveMessages(), (std::vector<std::string>{"Pit Lane Open", "Green Flag!"}));
+    EXPECT_EQ(LiveFlagMessages(), (std::vector<std::string>{"Pit Lane Open", "Green Flag!"}));
 }
 
 TEST_F(StewardFlagsTest, AFlagNoRaceHasChangesNothing)
@@ -147,12 +147,12 @@ TEST_F(StewardFlagsTest, AFlagNoRaceHasChangesNothing)
         gSteward.SetFlag(flag, 255);
         EXPECT_EQ(gSteward.mRaceFlag, RF_SAFETY_CAR_LAP) << flag;
         EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN) << flag;
-        EXPECT_TRUE(LiveMessages().empty()) << flag;
+        EXPECT_TRUE(LiveFlagMessages().empty()) << flag;
     }
 }
 
 // Records the flags the dispatcher hands on.
-class FlagRecorder : public EventHandlers
+class FlagEventRecorder : public EventHandlers
 {
 public:
     void SetFlag(int32_t flag, int32_t cause) override { mFlags.push_back(flag * 1000 + cause); }
@@ -178,7 +178,7 @@ TEST_F(StewardFlagsTest, RaceControlPostsTheFlagOnceAndAppliesItAtOnce)
     EXPECT_EQ(event.mPayload[1], gDynMan.PSlot(1)->mSlotID);
 
     // Race control does not apply its own flag a second time when the event comes round.
-    FlagRecorder recorder;
+    FlagEventRecorder recorder;
     SetEventHandlers(&recorder);
     DispatchEvent(event);
     EXPECT_TRUE(recorder.mFlags.empty());
@@ -198,7 +198,7 @@ TEST_F(StewardFlagsTest, AClientAppliesAFlagInTheRacingPhasesOnlyAndNeverInPlayb
     event.Set(ECLASS_SYS, ETYPE_FLAG, 2, kNoEventOwner, 1.0f, ESEND_GUARANTEED);
     event.mPayload[0] = RF_SAFETY_CAR_OUT;
     event.mPayload[1] = 7;
-    FlagRecorder recorder;
+    FlagEventRecorder recorder;
     SetEventHandlers(&recorder);
     gGameState.mMode = 2;
     for (int32_t phase = GPHASE_BEFORE; phase <= GPHASE_CHECKERED; ++phase)

@@ -31,7 +31,7 @@ namespace qorv
 namespace
 {
 
-struct NodeValue
+struct RestartNodeValue
 {
     int32_t node; // 0 "DefaultScoring", 1 the season entry, 2 "SceneOrder"'s scene node, 3 top level
     const char* key;
@@ -58,7 +58,7 @@ protected:
         gSimClock.mTime = 0.0;
     }
 
-    static void Put(const NodeValue& entry)
+    static void Put(const RestartNodeValue& entry)
     {
         if (entry.node == 3)
         {
@@ -90,7 +90,7 @@ TEST_F(StewardRestartTest, TheSessionValuesComeFromTheDefaultsTheProfileAndTheNo
         const char* what;
         int32_t session;
         std::function<void()> options;
-        std::vector<NodeValue> nodes;
+        std::vector<RestartNodeValue> nodes;
         float pitSpeed;
         float formationSpeed;
         float startTime;
@@ -295,7 +295,7 @@ TEST_F(StewardRestartTest, TheSessionValuesComeFromTheDefaultsTheProfileAndTheNo
         gPlrFile.RACECOND_start_mode.Set(0);
         gPlrFile.RACECOND_time_scale_factor.Set(1.0f);
         c.options();
-        for (const NodeValue& entry : c.nodes)
+        for (const RestartNodeValue& entry : c.nodes)
             Put(entry);
         gGameState.mSession = c.session;
         gSteward.mStartTimeOfDay = 1.0f;
