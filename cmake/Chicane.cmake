@@ -23,6 +23,7 @@ function(chicane_library name folder)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   chicane_warnings(${name})
+  chicane_unity(${name} ${CHICANE_UNITY_BATCH})
 endfunction()
 
 # chicane_unity(target batch): compile the target's sources in batches of `batch` files, each batch

@@ -1,4 +1,5 @@
 #include "platform/DataPath.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -10,11 +11,6 @@ namespace platform
 {
 namespace
 {
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool Exists(const std::string& path)
 {

@@ -1,5 +1,6 @@
 #include "platform/FileSearch.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
 #include "platform/FileAttributes.h"
 
@@ -11,11 +12,6 @@ namespace platform
 {
 namespace
 {
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool LessNoCase(const std::string& a, const std::string& b)
 {

@@ -95,28 +95,28 @@ private:
 };
 
 SystemHostNames sSystemHostNames;
-std::atomic<HostNameBackend*> sBackend{&sSystemHostNames};
+std::atomic<HostNameBackend*> sHostNameBackend{&sSystemHostNames};
 
 } // namespace
 
 int LookUpHost(const std::string& host, bool numericOnly, std::vector<HostAddress>& addresses)
 {
-    return sBackend.load()->LookUpHost(host, numericOnly, addresses);
+    return sHostNameBackend.load()->LookUpHost(host, numericOnly, addresses);
 }
 
 bool ComputerName(std::string& name)
 {
-    return sBackend.load()->ComputerName(name);
+    return sHostNameBackend.load()->ComputerName(name);
 }
 
 bool HostName(std::string& name)
 {
-    return sBackend.load()->HostName(name);
+    return sHostNameBackend.load()->HostName(name);
 }
 
 HostNameBackend* SetHostNameBackend(HostNameBackend* backend)
 {
-    return sBackend.exchange(backend != nullptr ? backend : &sSystemHostNames);
+    return sHostNameBackend.exchange(backend != nullptr ? backend : &sSystemHostNames);
 }
 
 } // namespace platform

@@ -27,18 +27,18 @@ public:
 };
 
 HeadlessMessageBox sHeadless;
-std::atomic<MessageBoxBackend*> sBackend{&sHeadless};
+std::atomic<MessageBoxBackend*> sMessageBoxBackend{&sHeadless};
 
 } // namespace
 
 int ShowMessageBox(const std::string& caption, const std::string& text, unsigned style)
 {
-    return sBackend.load()->Show(caption, text, style);
+    return sMessageBoxBackend.load()->Show(caption, text, style);
 }
 
 MessageBoxBackend* SetMessageBoxBackend(MessageBoxBackend* backend)
 {
-    MessageBoxBackend* previous = sBackend.exchange(backend ? backend : &sHeadless);
+    MessageBoxBackend* previous = sMessageBoxBackend.exchange(backend ? backend : &sHeadless);
     return previous == &sHeadless ? nullptr : previous;
 }
 

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
-
 // The squared component times the coefficient vector of its sign.
 Vector3d Directional(double v, const Vector3d& positive, const Vector3d& negative)
 {
@@ -42,7 +40,7 @@ void AeroYawShape::Init(double reduction, double peakYaw, double peakFactor)
 {
     mReduction = reduction;
     mTwicePeakYaw = 2.0 * peakYaw;
-    mPiOverPeakYaw = peakYaw > 0.0 ? kPi / peakYaw : 0.0;
+    mPiOverPeakYaw = peakYaw > 0.0 ? std::numbers::pi / peakYaw : 0.0;
     mPeakTerm = (peakFactor - 1.0) * 0.5;
 }
 

@@ -5,6 +5,7 @@
 #include "app/effects/Weather.h"
 #include "app/race/PitSounds.h"
 #include "app/slots/Slot.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 
 #include <cmath>
@@ -14,8 +15,6 @@ namespace qorv
 
 namespace
 {
-
-constexpr double kCelsiusToKelvin = 273.16;
 // The pit radio's brake-fade message.
 constexpr char kBrakeFadeMessage = 29;
 

@@ -11,14 +11,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
 // Speed from which speed-sensitive steering cuts by its whole factor, m/s.
 constexpr double kFullSensitivitySpeed = 64.0;
 
@@ -157,8 +156,8 @@ void HDVehicle::UpdateControls()
     if (speed < ratioSpeed)
     {
         DIALOG_ASSERT(ratioSpeed > 0.0);
-        lock = mSteeringLock +
-               (std::cos(kPi * speed / ratioSpeed) + 1.0) * 0.5 * (mMaxSteeringLock - mSteeringLock);
+        lock = mSteeringLock + (std::cos(std::numbers::pi * speed / ratioSpeed) + 1.0) * 0.5 *
+                                   (mMaxSteeringLock - mSteeringLock);
     }
     mSteeringLockRatio = lock * mInvMaxSteeringLock;
 
@@ -166,10 +165,10 @@ void HDVehicle::UpdateControls()
     double factor = 1.0;
     if (mSpeedSensitiveSteering > 0.0)
     {
-        factor =
-            speed < kFullSensitivitySpeed
-                ? 1.0 - mSpeedSensitiveSteering * (1.0 - std::cos(speed * kPi / kFullSensitivitySpeed)) * 0.5
-                : 1.0 - mSpeedSensitiveSteering;
+        factor = speed < kFullSensitivitySpeed
+                     ? 1.0 - mSpeedSensitiveSteering *
+                                 (1.0 - std::cos(speed * std::numbers::pi / kFullSensitivitySpeed)) * 0.5
+                     : 1.0 - mSpeedSensitiveSteering;
         mSteer *= factor;
     }
 

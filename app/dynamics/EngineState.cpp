@@ -6,21 +6,20 @@
 #include "app/effects/Weather.h"
 #include "app/race/PitSounds.h"
 #include "app/slots/Slot.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kCelsiusToKelvin = 273.16;
 // The tank body: 0.74 kg a litre of fuel on 1 kg of empty tank.
 constexpr double kTankBodyMass = 1.0;
 // Pressure targets per rad/s of engine speed.
@@ -75,7 +74,7 @@ void HDVehicle::UpdateEngineState()
     // 5. Oil pressure, falling away when the oil runs hot.
     double oilTarget = n * kOilPressurePerSpeed;
     if (mOilTemp > mOilRefTemp)
-        oilTarget *= std::max(0.0, std::sin(kPi * mOilRefTemp / (2.0 * mOilTemp)));
+        oilTarget *= std::max(0.0, std::sin(std::numbers::pi * mOilRefTemp / (2.0 * mOilTemp)));
     mOilPressure += (oilTarget - mOilPressure) * dt * 2.0;
 
     // 6. Water, cooled by the radiator's air flow (a fifth of it going backwards).
@@ -91,7 +90,7 @@ void HDVehicle::UpdateEngineState()
     // 7. Water pressure.
     double waterTarget = n * kWaterPressurePerSpeed;
     if (mWaterTemp > kBoilingWater)
-        waterTarget *= std::max(0.0, std::sin(kPi * kBoilingWater / (2.0 * mWaterTemp)));
+        waterTarget *= std::max(0.0, std::sin(std::numbers::pi * kBoilingWater / (2.0 * mWaterTemp)));
     mWaterPressure += (waterTarget - mWaterPressure) * dt * 4.0;
 
     // 8. Wear: one unit a second at the speed and oil references, doubling per scale above.

@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -18,9 +19,7 @@ namespace qorv
 
 namespace
 {
-
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kGravity = 9.81;
 // The resting search: rounds of one step of the head alone.
 constexpr double kRestStep = 0.0025; // s
 constexpr double kRestSpeedSq = 1e-10;

@@ -14,15 +14,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDegree = std::numbers::pi / 180.0;
 // Grip help: the front and rear grip factors and the rolling-resistance additions of steering
 // help levels 1 and 2.
 constexpr double kFrontGripHelp[2] = {1.0399, 1.0898};

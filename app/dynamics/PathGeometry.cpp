@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kParallel = 3.4028235e38;
 
 } // namespace
@@ -85,7 +84,7 @@ double Heading(const Vector3d& v)
 
 double WrapAngle(double a)
 {
-    a = std::remainder(a, 2.0 * kPi);
+    a = std::remainder(a, 2.0 * std::numbers::pi);
     return a;
 }
 

@@ -20,14 +20,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
 // The aid's box range: a base and a share of the box's offset from the path, m.
 constexpr double kBoxRangeBase = 7.5;
 constexpr double kBoxRangeShare = 1.2;
@@ -243,7 +242,7 @@ bool HDVehicle::AutoPitAid()
             if (along < -0.5)
                 g = 0.0;
             else if (along >= kBoxRangeBase && state != 4 && range > kBoxRangeBase)
-                g = std::cos((along - kBoxRangeBase) * kPi / ((range - kBoxRangeBase) * 2.0));
+                g = std::cos((along - kBoxRangeBase) * std::numbers::pi / ((range - kBoxRangeBase) * 2.0));
             mLateralTarget = ToDouble(tracked->mPerp) * (g * mPitLateral);
         }
 
@@ -259,8 +258,8 @@ bool HDVehicle::AutoPitAid()
         if (mAtPitSpot)
         {
             if (along > kLateralStart && tracked != nullptr)
-                mLateralTarget =
-                    ToDouble(tracked->mPerp) * (std::cos(along * kPi / ((range - 0.5) * 4.0)) * mPitLateral);
+                mLateralTarget = ToDouble(tracked->mPerp) *
+                                 (std::cos(along * std::numbers::pi / ((range - 0.5) * 4.0)) * mPitLateral);
             else if (along <= kLateralStart)
                 mAtPitSpot = false;
         }

@@ -18,7 +18,6 @@ namespace qorv
 
 namespace
 {
-
 // Skid from a third of the grip left unused, slide from three fifths (the thresholds in
 // single precision, as the levels were tuned with them).
 constexpr double kSkidStart = 0.66f;
@@ -39,11 +38,6 @@ constexpr uint8_t kSparkCount = 15;
 constexpr uint8_t kSparkSpread = 10;
 constexpr float kSparkLift = 3.0f;
 constexpr double kSparkSpeedSq = 25.0;
-
-Vector3 ToVector(const Vector3d& v)
-{
-    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
 
 Matrix3 ToMatrix(const Matrix3d& m)
 {

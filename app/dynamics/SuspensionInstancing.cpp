@@ -10,6 +10,7 @@
 #include "app/slots/Slot.h"
 #include "app/vehicle/TireBrand.h"
 #include "app/vehicle/VehicleLoadData.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@ namespace qorv
 
 namespace
 {
-
-constexpr double kGravity = 9.81;
 constexpr double kDefaultTireRadius = 0.325;
 constexpr double kDefaultTireSpring = 275000.0;
 constexpr double kFuelTankMass = 1.0;

@@ -7,6 +7,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/slots/Slot.h"
+#include "engine/util/PhysicalConstants.h"
 
 #include <cmath>
 
@@ -15,8 +16,6 @@ namespace qorv
 
 namespace
 {
-
-constexpr double kGravity = 9.81;
 constexpr double kTwoPi = 6.283185307179586;
 // Share of a disc's thickness range below which the brakes are asked for at the next stop
 // (the single-precision constant, widened).

@@ -10,21 +10,20 @@
 #include "app/player/SceneList.h"
 #include "app/vehicle/TireBrand.h"
 #include "app/vehicle/TireManager.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kCelsiusToKelvin = 273.16;
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = kPi * 0.5;
+constexpr double kHalfPi = std::numbers::pi * 0.5;
 // Tyres and brakes of a car that starts warm.
 constexpr double kWarmPressure = 200.0;          // kPa
 constexpr double kWarmFrontBrakeCelsius = 200.0; // front brakes
@@ -140,7 +139,7 @@ int32_t HDVehicle::LoadTireData(int32_t a)
     w.mCamberRiseRate = optimumCamber > 0.0 ? kHalfPi / optimumCamber : 0.0;
     w.mCamberThrust = v.camberLatLong[1];
     w.mCamberLongLoss = v.camberLatLong[2] * 0.6366197723675814;
-    w.mCamberFadeRate = kPi / (kHalfPi - optimumCamber);
+    w.mCamberFadeRate = std::numbers::pi / (kHalfPi - optimumCamber);
 
     double startCelsius = v.temperatures[1];
     double pressure = w.mTireSetPressure;

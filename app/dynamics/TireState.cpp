@@ -6,6 +6,7 @@
 
 #include "app/effects/Weather.h"
 #include "app/race/PitSounds.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ namespace qorv
 
 namespace
 {
-
-constexpr double kCelsiusToKelvin = 273.16;
 constexpr double kMinGasTemp = 273.16;
 constexpr double kMaxGasTemp = 546.32;
 // A tyre is worn out at this wear; the radio speaks at two shares of the way down to it.

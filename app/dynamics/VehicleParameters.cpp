@@ -11,22 +11,21 @@
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/vehicle/VehicleLoadData.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kCelsiusToKelvin = 273.16;
 constexpr double kFuelDensity = 0.74; // kg per litre
-constexpr double kPi = 3.14159265358979323846;
 
 SpringStops WheelStops(const WheelLoadData& wheel)
 {
@@ -80,7 +79,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
         DIALOG_ASSERT(wheel.mBrakeFadeRange > 0.0);
         if (!(wheel.mBrakeFadeRange > 0.0))
             return -1;
-        wheel.mBrakeFadeFactor = kPi / wheel.mBrakeFadeRange;
+        wheel.mBrakeFadeFactor = std::numbers::pi / wheel.mBrakeFadeRange;
         wheel.mBrakeTemp = AmbientKelvin();
         wheel.mBrakeOptimumTemp = def.brakeOptimumTemp;
         DIALOG_ASSERT(wheel.mBrakeOptimumTemp > 0.0);
@@ -222,7 +221,7 @@ int32_t HDVehicle::InitParameters(const VehicleSetup& setup, VehicleLoadData& lo
         return -1;
 
     // 9. Engine.
-    mEngineBrakingMap = SettingValue(setup, VM_ENGINE_BRAKING_MAP) * 0.3 / kPi;
+    mEngineBrakingMap = SettingValue(setup, VM_ENGINE_BRAKING_MAP) * 0.3 / std::numbers::pi;
     mSpeedLimiter = load.speedLimiter;
     mEngineInertia = load.engineInertia;
     DIALOG_ASSERT(mEngineInertia > 0.0);

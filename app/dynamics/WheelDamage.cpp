@@ -9,14 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qorv
 {
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
 // Accumulated bend, rad, past which the car is out of the race.
 constexpr double kRetiringBend = 0.015;
 // Positions in the hinge list of the rear wheels' hinges on a solid axle.
@@ -126,7 +125,7 @@ void HDVehicle::BendSuspension(int32_t w, float amount, bool quiet)
     HDWheel& wheel = mWheel[w];
     wheel.mBent = true;
     const double bend = amount * kBendUnit;
-    const double theta = gRandomTable.NextUniform() * kPi;
+    const double theta = gRandomTable.NextUniform() * std::numbers::pi;
     const double toe = std::sin(theta) * bend;
     wheel.mBend.y = std::clamp(wheel.mBend.y + ((w == W_FL || w == W_RR) ? toe : -toe), -kMaxBend, kMaxBend);
     wheel.mBend.z = std::clamp(wheel.mBend.z + std::cos(theta) * bend, -kMaxBend, kMaxBend);

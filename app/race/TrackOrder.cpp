@@ -158,7 +158,7 @@ int32_t CarAheadIn(const TrackOrder::Line& line, int32_t slotId)
     return -2;
 }
 
-bool IsRaceControl()
+bool IsServerGame()
 {
     return (gGameState.GetMode() & GMODE_SERVER) != 0;
 }
@@ -224,7 +224,7 @@ void TrackOrder::AddBehind(Slot* slot, float join)
     DIALOG_ASSERT(slot != &gDynMan.RASlot(AV_SAFETY_CAR));
     if (slot == nullptr || slot == &gDynMan.RASlot(AV_SAFETY_CAR))
         return;
-    if (!IsRaceControl() && slot == gDynMan.PPlayerOrNull())
+    if (!IsServerGame() && slot == gDynMan.PPlayerOrNull())
     {
         Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
         event->Set(ECLASS_SYS, ETYPE_ORDER_ENTRY, 4, slot->mSlotID, static_cast<float>(gSimClock.mTime),

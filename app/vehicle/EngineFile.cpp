@@ -4,6 +4,7 @@
 #include "app/core/Trace.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -13,9 +14,7 @@ namespace qorv
 {
 namespace
 {
-
 constexpr double kRPM = 2.0 * std::numbers::pi / 60.0;
-constexpr double kCelsiusToKelvin = 273.16;
 
 // A trace line with the point's engine speed in rpm, then the assertion box.
 void ReportPoint(const char* text, double rps)

@@ -8,6 +8,7 @@
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSetup.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/StringUtil.h"
 #include "engine/util/Vector3.h"
 #include "framework/DialogAssert.h"
@@ -21,8 +22,6 @@ namespace qorv
 
 namespace
 {
-
-constexpr double kGravity = 9.81;
 constexpr double kFuelDensity = 0.74; // kg per litre
 constexpr double kAeroHeight = 0.025; // m
 constexpr double kRunStep = 0.04;     // s

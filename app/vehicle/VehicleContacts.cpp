@@ -35,17 +35,6 @@ CollisionContact& AddContact()
 
 namespace
 {
-
-Vector3 ToVector(const float v[3])
-{
-    return {v[0], v[1], v[2]};
-}
-
-Vector3 ToVector(const Vector3d& v)
-{
-    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
-
 // A partner rigid body's normal speed, inverse effective mass and tangential velocity at a
 // world point along a world normal.
 void BodyResponse(const RigidBody& body, const Vector3& point, const Vector3& normal, float& vn, float& k,

@@ -31,7 +31,6 @@ namespace qorv
 
 namespace
 {
-
 constexpr float kWheelAngleLimit = 50.265484f; // 16 pi
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kDusk = 68400.0f; // 19:00
@@ -45,11 +44,6 @@ constexpr int32_t kInstructorSlot = 1;
 float FrameTime()
 {
     return static_cast<float>(gSimClock.mFrameStep);
-}
-
-Vector3 ToVector(const double v[3])
-{
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
 Matrix3 ToMatrix(const double m[9])

@@ -24,7 +24,6 @@ namespace qorv
 
 namespace
 {
-
 constexpr float kGravity = 9.81f;
 constexpr float kKelvin = 273.16f;
 // More torque points than any engine reaches: a bad rev limit cannot ask for more.
@@ -44,16 +43,6 @@ float Top(const VehicleSetup& setup, int32_t mod)
 float Vw(const VehicleSetup& setup, int32_t wheel, int32_t type)
 {
     return static_cast<float>(setup.mWheelMod[wheel][type].SimpleValue());
-}
-
-Vector3 ToVector(const double v[3])
-{
-    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-}
-
-Vector3 ToVector(const float v[3])
-{
-    return {v[0], v[1], v[2]};
 }
 
 // Spreads a pair symmetrically about its middle so that a - b equals span.

@@ -1,6 +1,8 @@
 // The double-precision 3-vector of the multibody solver and the detailed vehicle model.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <cmath>
 
 struct Vector3d
@@ -66,3 +68,9 @@ inline Vector3d operator*(double s, const Vector3d& v)
 // and v = unit(axis x u), where the helper h is the x axis while |axis.x| < 0.7 and the y axis
 // from there on, so that h is never close to the axis.
 void MakeBasis(const Vector3d& direction, Vector3d& axis, Vector3d& u, Vector3d& v);
+
+// The game's single-precision vector of a solver vector.
+inline Vector3 ToVector(const Vector3d& v)
+{
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}

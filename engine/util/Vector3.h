@@ -31,3 +31,14 @@ inline Vector3 operator*(float scale, const Vector3& v)
 {
     return v * scale;
 }
+
+// A vector from three stored components, as records and definitions keep them.
+inline Vector3 ToVector(const float v[3])
+{
+    return {v[0], v[1], v[2]};
+}
+
+inline Vector3 ToVector(const double v[3])
+{
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}

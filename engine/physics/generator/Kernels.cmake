@@ -14,4 +14,6 @@ foreach(rows 40 34)
     COMMENT "Generating the ${rows}-row constraint kernel"
     VERBATIM)
   target_sources(chicane_engine_physics PRIVATE ${output})
+  # Each kernel is one long function of its own: compiled alone, not in a batch.
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

@@ -1,0 +1,8 @@
+// Constants of the physical world the vehicle models share.
+#pragma once
+
+// Standard gravity, m/s^2.
+constexpr double kGravity = 9.81;
+
+// Kelvin of 0 degrees Celsius as the models' temperature tables use it.
+constexpr double kCelsiusToKelvin = 273.16;
