@@ -66,9 +66,7 @@ void Steward::Restart()
     mSkipTime = FLT_MAX;
     mSkipRequest = 0;
     mCountdownStarted = 0;
-    // The margin reads the table's next value without taking it, so that the computer
-    // drivers' draws after a restart stay what they were before race control had a margin.
-    mGreenMargin = 50.0f + 30.0f * gRandomTable.UniformAt(gRandomTable.Index());
+    mGreenMargin = 50.0f + 30.0f * gRandomTable.NextUniform();
     gSafetyCar.mDeployed = false;
     mSpeedCompensation = 0;
     mRaceFlag = RF_GREEN;
