@@ -3,6 +3,7 @@
 #include "app/player/PFDataLines.h"
 #include "engine/util/BlowFishFile.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
 namespace qorv
 {
@@ -36,6 +37,19 @@ int32_t PFDataMasterList::Read(BlowFishFile& file, int32_t* unread)
     if (unread != nullptr)
         *unread = lines.CountUntaken();
     return found;
+}
+
+PFData* PFDataMasterList::Find(std::string_view name)
+{
+    if (mIndexedCount != mMaster.Count())
+    {
+        mByName.clear();
+        mByName.reserve(static_cast<size_t>(mMaster.Count()));
+        ForEach([this](PFData& field) { mByName.try_emplace(platform::FoldedCase(field.GetName()), &field); });
+        mIndexedCount = mMaster.Count();
+    }
+    const auto found = mByName.find(platform::FoldedCase(name));
+    return found != mByName.end() ? found->second : nullptr;
 }
 
 void PFDataMasterList::ResetAll()

@@ -8,6 +8,9 @@
 #include "engine/util/PtrList.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class BlowFishFile;
 class SmartFile;
@@ -41,6 +44,15 @@ public:
     int32_t Count() const { return mMaster.Count(); }
     // The field at index in registration order, or null.
     PFData* GetField(int32_t index) const { return mMaster.PeekAt(index); }
+    // The first field registered under name, compared without regard to ASCII case, or null.
+    // The names are fixed once registered: the table behind this is built on the first
+    // look-up after a registration, so a look-up costs one hash, not a pass over the list.
+    PFData* Find(std::string_view name);
+    // Every field in registration order, without moving the list's cursor.
+    template <typename Visit> void ForEach(Visit visit) const
+    {
+        mMaster.Find([&](PFData& field) { visit(field); return false; });
+    }
 
     // The list that currently accepts registrations, or none. Builders must not overlap.
     static PFDataMasterList* sCurrentMasterList;
@@ -49,6 +61,9 @@ public:
 
 private:
     bool mAccepting = false;
+    // Folded names to their first fields, and the field count they were taken from.
+    std::unordered_map<std::string, PFData*> mByName;
+    int32_t mIndexedCount = 0;
 };
 
 } // namespace qorv

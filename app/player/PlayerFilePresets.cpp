@@ -10,7 +10,6 @@
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace qorv
@@ -20,25 +19,12 @@ namespace
 {
 
 constexpr int32_t kNoKey = PFDataControl::kUnboundKey;
-constexpr int32_t kJoysticks = 3;
-constexpr int32_t kAxes = 8;
-
-PFData* FindOption(PlayerFile& file, const char* name)
-{
-    for (int32_t index = 0; index < file.mMasterList.Count(); ++index)
-    {
-        PFData* field = file.mMasterList.GetField(index);
-        if (platform::EqualsNoCase(field->GetName(), name))
-            return field;
-    }
-    return nullptr;
-}
 
 // Stores a value given as text within the option's limits; a name the table does not know
 // changes nothing.
 void SetOption(PlayerFile& file, const char* name, const char* value)
 {
-    PFData* field = FindOption(file, name);
+    PFData* field = file.mMasterList.Find(name);
     DIALOG_ASSERT(field != nullptr);
     if (field != nullptr && value != nullptr)
         field->Parse(value);
@@ -46,19 +32,17 @@ void SetOption(PlayerFile& file, const char* name, const char* value)
 
 void SetBinding(PlayerFile& file, const char* name, int32_t device, int32_t key)
 {
-    if (auto* binding = dynamic_cast<PFDataControl*>(FindOption(file, name)))
+    if (auto* binding = dynamic_cast<PFDataControl*>(file.mMasterList.Find(name)))
     {
         binding->mDevice = device;
         binding->mKey = key;
     }
 }
 
-// The joystick-and-axis options of a grid name such as "Axis [%2.2d, %2.2d] Center".
-void SetGridOption(PlayerFile& file, const char* format, int32_t joystick, int32_t axis, const char* value)
+// The option of one controller and axis in a grid of options.
+template <class Field> Field& GridOption(Field* grid, int32_t joystick, int32_t axis)
 {
-    char name[96];
-    std::snprintf(name, sizeof name, format, joystick, axis);
-    SetOption(file, name, value);
+    return grid[joystick * PlayerOptionTable::kControllerAxes + axis];
 }
 
 struct DrivingBindings
@@ -114,9 +98,12 @@ constexpr KeyBinding kKeyboardBindings[] = {
 void RemoveDuplicateBindings(PlayerFile& file)
 {
     std::vector<PFDataControl*> bindings;
-    for (int32_t index = 0; index < file.mMasterList.Count(); ++index)
-        if (auto* binding = dynamic_cast<PFDataControl*>(file.mMasterList.GetField(index)))
-            bindings.push_back(binding);
+    file.mMasterList.ForEach(
+        [&bindings](PFData& field)
+        {
+            if (auto* binding = dynamic_cast<PFDataControl*>(&field))
+                bindings.push_back(binding);
+        });
     for (size_t i = 0; i < bindings.size(); ++i)
     {
         if (bindings[i]->mKey == kNoKey)
@@ -235,7 +222,7 @@ void PlayerFile::ApplyControlPreset(int32_t preset, int32_t variant)
         {
             SetBinding(*this, "Control - Brake", 1, b.brakeVariant1);
             for (int32_t axis : {1, 5})
-                SetGridOption(*this, "Axis [%2.2d, %2.2d] Center", preset - 2, axis, "1.0");
+                GridOption(CONTROL_axis_center, preset - 2, axis).Parse("1.0");
         }
         else if (variant == 2)
             SetBinding(*this, "Control - Brake", 1, b.brakeVariant2);
@@ -292,16 +279,14 @@ void PlayerFile::ApplyFFBDefaults()
     const size_t column = static_cast<size_t>(type);
     ApplyColumn(*this, kForceFeedbackRows, column);
     ApplyColumn(*this, kForceFeedbackCommon, 0);
-    for (int32_t joystick = 0; joystick < kJoysticks; ++joystick)
+    for (int32_t joystick = 0; joystick < kControllers; ++joystick)
     {
-        for (int32_t axis = 0; axis < kAxes; ++axis)
+        for (int32_t axis = 0; axis < kControllerAxes; ++axis)
         {
-            SetGridOption(*this, "FFB Joy[%2.2d] Axis[%2.2d] Spring Saturation Pos", joystick, axis, "1.0");
-            SetGridOption(*this, "FFB Joy[%2.2d] Axis[%2.2d] Spring Saturation Neg", joystick, axis, "1.0");
-            SetGridOption(*this, "FFB Joy[%2.2d] Axis[%2.2d] Spring Coefficient Pos", joystick, axis,
-                          kSpringCoefficients[column]);
-            SetGridOption(*this, "FFB Joy[%2.2d] Axis[%2.2d] Spring Coefficient Neg", joystick, axis,
-                          kSpringCoefficients[column]);
+            GridOption(FFB_spring_saturation_pos, joystick, axis).Parse("1.0");
+            GridOption(FFB_spring_saturation_neg, joystick, axis).Parse("1.0");
+            GridOption(FFB_spring_coefficient_pos, joystick, axis).Parse(kSpringCoefficients[column]);
+            GridOption(FFB_spring_coefficient_neg, joystick, axis).Parse(kSpringCoefficients[column]);
         }
     }
     if (gGameState.IsMenuMode())

@@ -12,12 +12,16 @@ namespace
 
 constexpr double kPlanMargin = 0.001;
 
-// Whether a corner of corners, or its centre, lies inside poly's edge lines moved inwards by
-// the margin. The centre catches a triangle stacked exactly over another, whose corners and
-// edges all lie on the other's edges.
-bool CornerInside(const float poly[6], const float corners[6])
+// A triangle's three edge lines a x + b z = d, each turned so that the opposite corner lies
+// on its side a x + b z >= d, with d also moved inwards by the margin.
+struct PlanEdgeLines
 {
-    double line[3][3];
+    double a[3], b[3], d[3], inner[3];
+};
+
+PlanEdgeLines EdgeLines(const float poly[6])
+{
+    PlanEdgeLines lines;
     for (int32_t i = 0; i < 3; ++i)
     {
         const int32_t p = 2 * i;
@@ -32,10 +36,19 @@ bool CornerInside(const float poly[6], const float corners[6])
             b = -b;
             d = -d;
         }
-        line[i][0] = a;
-        line[i][1] = b;
-        line[i][2] = d + kPlanMargin * std::sqrt(a * a + b * b);
+        lines.a[i] = a;
+        lines.b[i] = b;
+        lines.d[i] = d;
+        lines.inner[i] = d + kPlanMargin * std::sqrt(a * a + b * b);
     }
+    return lines;
+}
+
+// Whether a corner of corners, or its centre, lies inside the lines moved inwards by the
+// margin. The centre catches a triangle stacked exactly over another, whose corners and
+// edges all lie on the other's edges.
+bool CornerInside(const PlanEdgeLines& lines, const float corners[6])
+{
     const double points[4][2] = {
         {corners[0], corners[1]},
         {corners[2], corners[3]},
@@ -46,9 +59,29 @@ bool CornerInside(const float poly[6], const float corners[6])
     for (const auto& point : points)
     {
         bool inside = true;
-        for (const auto& l : line)
-            inside = inside && l[0] * point[0] + l[1] * point[1] > l[2];
+        for (int32_t i = 0; i < 3; ++i)
+            inside = inside && lines.a[i] * point[0] + lines.b[i] * point[1] > lines.inner[i];
         if (inside)
+            return true;
+    }
+    return false;
+}
+
+// Whether one edge line of a triangle, of non-zero length, has every corner of other on or
+// outside it. The triangle then lies on the line's one side and other on the other: no corner
+// or centre of either lies a margin inside the other, and their edges can meet only on the
+// line, where one of the two meeting edges ends. Neighbours that share an edge are told apart
+// by it without the edge tests (both shared corners give the line's own d exactly, the
+// products of the corners' float coordinates being exact in double).
+bool SeparatedByEdge(const PlanEdgeLines& lines, const float other[6])
+{
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const double a = lines.a[i];
+        const double b = lines.b[i];
+        const double d = lines.d[i];
+        if ((a != 0.0 || b != 0.0) && a * other[0] + b * other[1] <= d && a * other[2] + b * other[3] <= d &&
+            a * other[4] + b * other[5] <= d)
             return true;
     }
     return false;
@@ -78,7 +111,11 @@ bool SegmentsCross(double ax, double az, double bx, double bz, double cx, double
 
 bool TrianglesOverlapInPlan(const float a[6], const float b[6])
 {
-    if (CornerInside(a, b) || CornerInside(b, a))
+    const PlanEdgeLines linesA = EdgeLines(a);
+    const PlanEdgeLines linesB = EdgeLines(b);
+    if (SeparatedByEdge(linesA, b) || SeparatedByEdge(linesB, a))
+        return false;
+    if (CornerInside(linesA, b) || CornerInside(linesB, a))
         return true;
     for (int32_t i = 0; i < 3; ++i)
         for (int32_t j = 0; j < 3; ++j)

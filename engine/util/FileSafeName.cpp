@@ -7,11 +7,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
 
-constexpr const char* kReservedNames[] = {
+constexpr std::string_view kReservedNames[] = {
     "CON",  "PRN",  "AUX",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
     "COM9", "LPT1", "LPT2", "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "NUL",
 };
@@ -36,12 +37,15 @@ bool IsReservedDeviceName(const char* text)
 {
     if (text == nullptr)
         return false;
-    char probe[kReservedProbeLength + 1];
-    SafeStrCopy(probe, text, kReservedProbeLength);
-    probe[std::strcspn(probe, "./:\\")] = '\0';
-    for (const char* reserved : kReservedNames)
+    // The text up to its first separator or dot, within the probe's length; names are
+    // encoded a character at a time, so this runs for every character of every name opened.
+    size_t length = 0;
+    while (length < kReservedProbeLength && text[length] != '\0' && std::strchr("./:\\", text[length]) == nullptr)
+        ++length;
+    const std::string_view probe(text, length);
+    for (const std::string_view reserved : kReservedNames)
     {
-        if (platform::EqualsNoCase(probe, reserved))
+        if (reserved.size() == length && platform::EqualsNoCase(probe, reserved))
             return true;
     }
     return false;

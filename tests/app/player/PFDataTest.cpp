@@ -430,3 +430,24 @@ TEST_F(PFDataTest, EmptyListAssertsAndStillWritesTheHeader)
 }
 
 } // namespace
+
+TEST_F(PFDataTest, FindTakesAnyCaseTheFirstOfANameAndLaterRegistrations)
+{
+    Fields fields;
+    EXPECT_EQ(&fields.ratio, fields.list.Find("rATIO"));
+    EXPECT_EQ(&fields.control, fields.list.Find("CONTROL - ACCELERATE"));
+    EXPECT_EQ(&fields.section, fields.list.Find("[ test ]"));
+    EXPECT_EQ(nullptr, fields.list.Find("Ratio "));
+    EXPECT_EQ(nullptr, fields.list.Find(""));
+
+    // A second field of a name the list holds is found only through the first; a new name
+    // registered after a look-up is found.
+    fields.list.AcceptEntries(true);
+    PFDataInt again;
+    again.Define("count", 1, 0, 9, "");
+    PFDataInt later;
+    later.Define("Later", 1, 0, 9, "");
+    fields.list.AcceptEntries(false);
+    EXPECT_EQ(&fields.count, fields.list.Find("Count"));
+    EXPECT_EQ(&later, fields.list.Find("later"));
+}

@@ -1,0 +1,176 @@
+// The whole start: the program's own start-up path, from the entry routine's first step to the
+// end of the first frame, on a fresh copy of the sample content, against a stub process's
+// start. Each start runs in a child forked from this process, so that it begins from the
+// program's initial state as a new process does and its CPU time, page faults and peak memory
+// are the child's own (wait4); the stub is a child that runs /bin/true. `BM_StartToFirstFrame/0`
+// starts on the content as it ships (no profile yet: the first start creates one from the
+// presets), `/1` on the content with the demonstration's profile that scripts/run writes (every
+// later start). Wall times are the children's, from fork to exit.
+#include "app/core/Config.h"
+#include "app/core/Dictionary.h"
+#include "app/shell/Game.h"
+#include "app/shell/ResourceFactories.h"
+#include "bench/BenchFolder.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/util/BlowFishFile.h"
+#include "support/FileBytes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+using namespace qorv;
+
+struct ChildFigures
+{
+    double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    double minorFaults = 0.0;
+    double peakMegabytes = 0.0;
+    bool ok = false;
+};
+
+double Seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// Runs body in a forked child (its return value is the exit status) and measures it.
+template <typename Body> ChildFigures RunChild(Body body)
+{
+    ChildFigures figures;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    if (child < 0)
+        return figures;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return figures;
+    figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    figures.minorFaults = static_cast<double>(usage.ru_minflt);
+    figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return figures;
+}
+
+// The entry routine's steps up to the end of the first frame, in the working folder.
+int StartToFirstFrame()
+{
+    RegisterResourceFactories();
+    zelkFileLocator::AddCurrentDirectory();
+    BlowFishFile::CreateCipher();
+    if (!gConfig.Load(nullptr))
+        return 2;
+    gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
+    gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+    if (gGame.Enter() != 0 || gGame.Setup() != 0 || gGame.StartInit(false) != 0)
+        return 3;
+    return gGame.Update() == 0 ? 0 : 4;
+}
+
+// A fresh copy of the sample content; with the demonstration's settings and profile when
+// asked.
+std::string FreshContent(int32_t run, bool demoProfile)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = BenchFolder("start" + std::to_string(run));
+    fs::remove_all(folder);
+    fs::copy(fs::path(CHICANE_SOURCE_DIR) / "content", folder, fs::copy_options::recursive);
+    if (demoProfile)
+    {
+        std::string config = test::ReadAll((folder / "Config.ini").string());
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"MODE=", "QuickRace"},
+                                         std::pair<std::string, std::string>{"LAUNCHTIME=", "1"}})
+        {
+            const size_t at = config.find("\n" + key);
+            if (at != std::string::npos)
+                config.replace(at + 1 + key.size(), config.find('\n', at + 1) - at - 1 - key.size(), value);
+        }
+        test::WriteAll((folder / "Config.ini").string(), config);
+        fs::create_directories(folder / "UserData" / "Demo");
+        std::ofstream((folder / "UserData" / "Demo" / "Demo.PLR").string())
+            << "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\n"
+            << "Write Shared Memory=\"1\"\n";
+    }
+    return folder.string();
+}
+
+void Report(benchmark::State& state, const ChildFigures& total, int64_t runs)
+{
+    const double n = static_cast<double>(runs);
+    state.counters["cpu_ms"] = total.cpuSeconds / n * 1e3;
+    state.counters["minor_faults"] = total.minorFaults / n;
+    state.counters["peak_MB"] = total.peakMegabytes / n;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state)
+{
+    static int32_t run = 0;
+    ChildFigures total;
+    int64_t runs = 0;
+    for (auto _ : state)
+    {
+        const std::string folder = FreshContent(run++, state.range(0) != 0);
+        const ChildFigures figures = RunChild(
+            [&folder]
+            {
+                std::filesystem::current_path(folder);
+                return StartToFirstFrame();
+            });
+        if (!figures.ok)
+        {
+            state.SkipWithError("the start did not reach its first frame");
+            return;
+        }
+        state.SetIterationTime(figures.wallSeconds);
+        total.cpuSeconds += figures.cpuSeconds;
+        total.minorFaults += figures.minorFaults;
+        total.peakMegabytes += figures.peakMegabytes;
+        ++runs;
+    }
+    Report(state, total, runs);
+}
+BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StubProcessStart(benchmark::State& state)
+{
+    ChildFigures total;
+    int64_t runs = 0;
+    for (auto _ : state)
+    {
+        const ChildFigures figures = RunChild(
+            []
+            {
+                execl("/bin/true", "true", static_cast<char*>(nullptr));
+                return 5;
+            });
+        if (!figures.ok)
+        {
+            state.SkipWithError("/bin/true did not run");
+            return;
+        }
+        state.SetIterationTime(figures.wallSeconds);
+        total.cpuSeconds += figures.cpuSeconds;
+        total.minorFaults += figures.minorFaults;
+        total.peakMegabytes += figures.peakMegabytes;
+        ++runs;
+    }
+    Report(state, total, runs);
+}
+BENCHMARK(BM_StubProcessStart)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
