@@ -1,14 +1,17 @@
 // The whole start: the program's own start-up path, from the entry routine's first step to the
-// end of the first frame, on a fresh copy of the sample content, against a stub process's
+// end of the session's first frame ("skipoptions", as the program runs one session without
+// the menus), on a fresh copy of the sample content, against a stub process's
 // start. Each start runs in a child forked from this process, so that it begins from the
 // program's initial state as a new process does and its CPU time, page faults and peak memory
 // are the child's own (wait4); the stub is a child that runs /bin/true. `BM_StartToFirstFrame/0`
 // starts on the content as it ships (no profile yet: the first start creates one from the
 // presets), `/1` on the content with the demonstration's profile that scripts/run writes (every
 // later start). Wall times are the children's, from fork to exit.
+#include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/shell/Game.h"
+#include "app/shell/Options.h"
 #include "app/shell/ResourceFactories.h"
 #include "bench/BenchFolder.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -67,7 +70,8 @@ template <typename Body> ChildFigures RunChild(Body body)
     return figures;
 }
 
-// The entry routine's steps up to the end of the first frame, in the working folder.
+// The entry routine's steps up to the end of the session's first frame, in the working folder,
+// with "skipoptions": the menus, which wait for the player, are left out.
 int StartToFirstFrame()
 {
     RegisterResourceFactories();
@@ -77,6 +81,7 @@ int StartToFirstFrame()
         return 2;
     gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);
     gDictionary.Load(gConfig.GetFolder(CONFIG_OPTIONSDIR), nullptr);
+    gOptions.ParseCommandLine(CommandLine("skipoptions"));
     if (gGame.Enter() != 0 || gGame.Setup() != 0 || gGame.StartInit(false) != 0)
         return 3;
     return gGame.Update() == 0 ? 0 : 4;
