@@ -1,8 +1,9 @@
 // How cleanly the computer cars race: the sample race of 21 cars for five simulated minutes
-// from the green flag, one run per seed (the random tables and the race's generators), with
-// what a steward would note of the computer cars (test::RaceQuality): spins per car-lap, the
-// farthest a car strayed beyond the track's edge, retirements without a drawn mechanical
-// failure and the worst median lap over the car's best. Each race's notes go to stderr.
+// from the green flag, one run per seed (the random tables and the race's generators), and the
+// full field of 104 cars once, with what a steward would note of the computer cars
+// (test::RaceQuality): spins per car-lap, the farthest a car strayed beyond the track's edge,
+// retirements without a drawn mechanical failure, the worst median lap over the car's best and
+// the fewest laps a computer car completed. Each race's notes go to stderr.
 //     chicane_bench --benchmark_filter=BM_RaceQuality
 #include "app/support/RaceQuality.h"
 #include "app/support/SampleRace.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,19 +20,19 @@
 namespace
 {
 
-constexpr int32_t kCars = 21;
 constexpr double kRaceSeconds = 300.0;
 constexpr double kFrame = 1.0 / 40.0;
 
 void BM_RaceQuality(benchmark::State& state)
 {
     const auto seed = static_cast<uint32_t>(state.range(0));
+    const auto cars = static_cast<int32_t>(state.range(1));
     for (auto _ : state)
     {
         // The race's random tables are filled from this seed when the session starts.
         setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
         test::SampleRace race;
-        if (!race.Start(BenchFolder("quality" + std::to_string(seed)), kCars))
+        if (!race.Start(BenchFolder("quality" + std::to_string(seed) + "_" + std::to_string(cars)), cars))
         {
             state.SkipWithError(race.Error().c_str());
             return;
@@ -51,8 +53,16 @@ void BM_RaceQuality(benchmark::State& state)
         state.counters["worst_off_m"] = quality.WorstOffTrack();
         state.counters["unplanned_retired"] = quality.UnplannedRetirements();
         state.counters["median_over_best_pct"] = 100.0 * quality.WorstMedianOverBest();
+        size_t fewest = quality.Cars().empty() ? 0 : quality.Cars().front().lapTimes.size();
+        for (const test::CarQuality& car : quality.Cars())
+            fewest = std::min(fewest, car.lapTimes.size());
+        state.counters["fewest_laps"] = static_cast<double>(fewest);
     }
 }
-BENCHMARK(BM_RaceQuality)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RaceQuality)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 10, 1), {21}})
+    ->Args({1, 104})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
