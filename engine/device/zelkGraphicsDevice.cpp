@@ -235,6 +235,10 @@ int32_t zelkGraphicsDevice::UploadMesh(zelkMesh*)
     return 0;
 }
 
+void zelkGraphicsDevice::ReleaseMeshBuffers(zelkMesh*)
+{
+}
+
 void zelkGraphicsDevice::UnlockStaticBuffers(int32_t)
 {
 }

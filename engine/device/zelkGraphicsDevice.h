@@ -97,6 +97,7 @@ public:
     virtual void SetViewConstants(int32_t unused, zelkView* view);
     // Non-zero when the mesh's buffers are on the device; the null device keeps none.
     virtual int32_t UploadMesh(zelkMesh* mesh);
+    virtual void ReleaseMeshBuffers(zelkMesh* mesh);
     virtual void UnlockStaticBuffers(int32_t keep);
     // Re-creates the video-memory copy of a texture after a reset.
     virtual void UpdateTexture(zelkTexture* texture);

@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkInstance.h"
 
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkScene.h"
@@ -215,8 +216,11 @@ void zelkInstance::UpdateBounds()
     for (const auto& child : mChildren)
     {
         child->UpdateBounds();
+        // The child's centre is in the child's frame: its own local matrix brings it into
+        // this one. (This instance's matrix would grow the sphere with its distance from the
+        // origin.)
         Vector3 centre;
-        zelkMath::TransformPoint(child->mBoundCentre, centre, mLocal.mMatrix);
+        zelkMath::TransformPoint(child->mBoundCentre, centre, child->mLocal.mMatrix);
         mBoundRadius = std::max(mBoundRadius, (centre - mBoundCentre).Length() + child->mBoundRadius);
     }
     mFlags &= ~uint32_t{ZELK_INSTANCE_BOUNDS_DIRTY};
@@ -263,6 +267,34 @@ bool zelkInstance::IsInGroups(const zelkView& view) const
         return gZELK->mHideUngrouped == 0;
     return (mVisGroups & view.GetGroups()) == mVisGroups &&
            (mVisGroups & gZELK->mRenderVisibilityMask) == mVisGroups;
+}
+
+bool zelkInstance::IsInView(const zelkView& view) const
+{
+    return view.SphereInFrustum(mWorldCentre, mBoundRadius, nullptr);
+}
+
+void zelkInstance::ReleaseMeshBuffers()
+{
+    zelkGraphicsDevice* device = gZELK->mGDev;
+    for (const auto& mesh : mMeshes)
+    {
+        if (device != nullptr)
+            device->ReleaseMeshBuffers(mesh.get());
+    }
+    for (const auto& child : mChildren)
+        child->ReleaseMeshBuffers();
+}
+
+void zelkInstance::ClearMeshCounters()
+{
+    for (const auto& mesh : mMeshes)
+    {
+        for (int32_t s = 0; s < mesh->GetSectionCount(); ++s)
+            mesh->GetSection(s)->counter = 0;
+    }
+    for (const auto& child : mChildren)
+        child->ClearMeshCounters();
 }
 
 void zelkInstance::SetTag(uint32_t value, uint32_t selector)

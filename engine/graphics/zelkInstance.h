@@ -139,6 +139,13 @@ public:
     bool IsRendered() const { return (mFlags & ZELK_INSTANCE_NO_RENDER) == 0; }
     // Whether the instance passes the visibility-group test for the view.
     bool IsInGroups(const zelkView& view) const;
+    // Whether the world bounding sphere meets the view's frustum (as of its last Apply).
+    bool IsInView(const zelkView& view) const;
+
+    // Device lost: the device buffers of every mesh here and below are released.
+    void ReleaseMeshBuffers();
+    // Zeroes the renderer's counter of every section of every mesh here and below.
+    void ClearMeshCounters();
 
     // Selector bit 0x800 sets tag A, else 0x1000 tag B.
     void SetTag(uint32_t value, uint32_t selector);

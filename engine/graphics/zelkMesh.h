@@ -64,6 +64,8 @@ struct zelkMeshSection
     const zelkMaterial* material = nullptr;
     uint32_t flags = 0;
     const void* shader = nullptr;
+    // The renderer's per-section count (ClearMeshCounters).
+    int32_t counter = 0;
 };
 
 // Bit 31 of a section's flags: a per-frame render mark.

@@ -126,6 +126,7 @@ public:
         Record("UploadMesh()");
         return 1;
     }
+    void ReleaseMeshBuffers(zelkMesh*) override { Record("ReleaseMeshBuffers()"); }
     void UnlockStaticBuffers(int32_t keep) override
     {
         Record("UnlockStaticBuffers(" + std::to_string(keep) + ")");

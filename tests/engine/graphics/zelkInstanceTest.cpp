@@ -263,8 +263,12 @@ TEST_F(zelkInstanceTest, BoundsOfMeshesAndChildren)
     car->AttachChild(child);
     car->SetPosition(100, 0, 0);
     car->UpdateWorldTransform();
-    // The child's centre (0, 8, 0) goes through the parent's local matrix: (100, 8, 0).
-    EXPECT_NEAR(car->GetBoundRadius(), std::sqrt(100.0f * 100.0f + 64.0f) + 1.0f, 1e-3f);
+    // The child's centre (0, 8, 0) is placed by the child's own matrix; where the car stands
+    // does not grow the sphere.
+    EXPECT_FLOAT_EQ(car->GetBoundRadius(), 9.0f);
+    child->SetPosition(0, 2, 0);
+    car->UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(car->GetBoundRadius(), 11.0f);
     EXPECT_EQ(car->GetWorldCentre().x, 100.0f);
 }
 
@@ -364,6 +368,35 @@ TEST_F(zelkInstanceTest, DestroyingAnInstanceFreesTheLightsOnIt)
     ZelkDestroyInstance(car);
     EXPECT_EQ(mScene->GetLights(ZELK_LIGHT_OMNI)->Count(), 0);
     EXPECT_EQ(mScene->GetActiveLightCount(ZELK_LIGHT_OMNI), 0);
+}
+
+TEST_F(zelkInstanceTest, InViewAndMeshBuffersOfTheTree)
+{
+    zelkView* view = nullptr;
+    mScene->CreateView(&view, "MAIN", 0);
+    view->SetViewport(0, 0, 800, 600, 0);
+    view->Apply(ZELK_APPLY_CAMERA);
+    zelkInstance* car = Create("CAR");
+    car->AddMesh(MeshOver({{-1, 0, 0}, {1, 0, 0}}))->AddSection(nullptr)->counter = 5;
+    zelkInstance* wing = Create("WING");
+    wing->AddMesh(MeshOver({{0, 0, 0}}));
+    car->AttachChild(wing);
+    struct Case
+    {
+        Vector3 position;
+        bool inView;
+    };
+    for (const Case& c : {Case{{0, 0, 10}, true}, Case{{0, 0, -10}, false}, Case{{0, 0, 0.5f}, true}})
+    {
+        car->SetPosition(c.position.x, c.position.y, c.position.z);
+        car->UpdateWorldTransform();
+        EXPECT_EQ(car->IsInView(*view), c.inView) << c.position.z;
+    }
+    test::RecordingDevice::Calls().clear();
+    car->ReleaseMeshBuffers();
+    EXPECT_EQ(test::RecordingDevice::Calls().size(), 2u);
+    car->ClearMeshCounters();
+    EXPECT_EQ(car->GetMesh(0)->GetSection(0)->counter, 0);
 }
 
 TEST_F(zelkInstanceTest, BufferHandlesBySelector)
