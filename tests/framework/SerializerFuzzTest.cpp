@@ -5,13 +5,11 @@
 #include "fuzz/SerializerFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
-#include "support/BoxProbe.h"
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -19,24 +17,15 @@ namespace
 // The bytes that steer these readers.
 const std::string kSyntax = std::string("\0\1\2\3\4\5\6\7\x8\x9\xa\xb\xff\x7f\x80", 15);
 
-int RunInput(const std::string& input)
-{
-    return SerializerFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 } // namespace
 
 TEST(SerializerFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    // Broken inputs raise their reports; every one is answered "continue".
-    test::BoxProbe probe;
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("serializer");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
-    testing::internal::CaptureStderr(); // damaged inputs are reported there
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261206, 64, kSyntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
-    testing::internal::GetCapturedStderr();
+    test::RunFuzzEntry({.entry = SerializerFuzzTestOneInput,
+                        .seeds = "serializer",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261206,
+                        .mutations = 64,
+                        .syntax = kSyntax,
+                        .reports = true});
 }

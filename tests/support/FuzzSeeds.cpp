@@ -1,9 +1,13 @@
 #include "support/FuzzSeeds.h"
 
+#include "support/BoxProbe.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace test
 {
@@ -63,6 +67,38 @@ std::vector<std::string> MutateSeeds(const std::vector<std::string>& seeds, uint
         inputs.push_back(std::move(input));
     }
     return inputs;
+}
+
+namespace
+{
+
+int RunFuzzInput(const FuzzRun& run, const std::string& input)
+{
+    return run.entry(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+} // namespace
+
+void RunFuzzEntry(const FuzzRun& run)
+{
+    std::optional<BoxProbe> boxes;
+    if (run.reports)
+        boxes.emplace();
+    const std::vector<std::string> seeds = LoadFuzzSeeds(run.seeds);
+    ASSERT_GE(seeds.size(), run.minimumSeeds) << run.seeds;
+    for (size_t i = 0; i < seeds.size(); ++i)
+        EXPECT_EQ(0, RunFuzzInput(run, seeds[i])) << run.seeds << " seed " << i;
+    const std::vector<std::string> inputs =
+        MutateSeeds(seeds, run.randomSeed, run.mutations, run.syntax, run.generations);
+    if (run.reports)
+        testing::internal::CaptureStderr();
+    size_t failed = inputs.size();
+    for (size_t i = 0; i < inputs.size() && failed == inputs.size(); ++i)
+        if (RunFuzzInput(run, inputs[i]) != 0)
+            failed = i;
+    if (run.reports)
+        testing::internal::GetCapturedStderr();
+    EXPECT_EQ(inputs.size(), failed) << run.seeds << ": mutation " << failed << " was not answered 0";
 }
 
 } // namespace test

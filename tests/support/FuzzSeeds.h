@@ -22,4 +22,22 @@ std::string MutateText(std::string input, std::mt19937& random, const std::strin
 std::vector<std::string> MutateSeeds(const std::vector<std::string>& seeds, uint32_t randomSeed, int count,
                                      const std::string& syntax, int generations = 3);
 
+// One fuzz entry's run over its seed files (tests/fuzz/seeds/<seeds>, at least minimumSeeds of
+// them) and `mutations` fixed edits of them (MutateSeeds with randomSeed, syntax and generations).
+// Every input must be answered 0. Without reports, a message box fails the test; with them, the
+// boxes of broken inputs are answered "continue" and what the readers print is kept off the log.
+struct FuzzRun
+{
+    int (*entry)(const uint8_t* data, size_t size) = nullptr;
+    const char* seeds = "";
+    size_t minimumSeeds = 2;
+    uint32_t randomSeed = 0;
+    int mutations = 0;
+    std::string syntax;
+    int generations = 3;
+    bool reports = false;
+};
+
+void RunFuzzEntry(const FuzzRun& run);
+
 } // namespace test

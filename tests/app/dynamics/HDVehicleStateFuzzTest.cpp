@@ -10,26 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
-
-namespace
-{
-
-int RunInput(const std::string& input)
-{
-    return HDVehicleStateFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
-} // namespace
 
 TEST(HDVehicleStateFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("hdvehiclestate");
-    ASSERT_GE(seeds.size(), 3u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
     const std::string syntax(std::string("\x00\x01\x02\x7F\xF8\xFF\x80", 7));
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261214, 300, syntax, 2);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = HDVehicleStateFuzzTestOneInput,
+                        .seeds = "hdvehiclestate",
+                        .minimumSeeds = 3,
+                        .randomSeed = 20261214,
+                        .mutations = 300,
+                        .syntax = syntax,
+                        .generations = 2});
 }

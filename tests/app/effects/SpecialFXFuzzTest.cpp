@@ -6,34 +6,26 @@
 #include "fuzz/SpecialFXFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
-#include "support/BoxProbe.h"
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
 
-int RunInput(const std::string& input)
-{
-    return SpecialFXFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 TEST(SpecialFXFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    test::BoxProbe boxes;
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("specialfx");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
     // Brackets, quotes, separators and line ends steer this reader.
     const std::string syntax("[]\"=,() \n/}(-.", 14);
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261214, 200, syntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = SpecialFXFuzzTestOneInput,
+                        .seeds = "specialfx",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261214,
+                        .mutations = 200,
+                        .syntax = syntax,
+                        .reports = true});
 }
 
 } // namespace

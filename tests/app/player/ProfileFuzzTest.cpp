@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -20,20 +19,14 @@ namespace
 // The characters that steer these readers.
 const std::string kSyntax = "=\"\t\n\r/[]() +-0123456789,\\";
 
-int RunInput(const std::string& input)
-{
-    return ProfileFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 } // namespace
 
 TEST(ProfileFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("profile");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261213, 60, kSyntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = ProfileFuzzTestOneInput,
+                        .seeds = "profile",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261213,
+                        .mutations = 60,
+                        .syntax = kSyntax});
 }

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -18,20 +17,14 @@ namespace
 // The characters that steer this reader.
 const std::string kSyntax = "=\"\n[]/ -.0123456789eE";
 
-int RunInput(const std::string& input)
-{
-    return ResultsFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 } // namespace
 
 TEST(ResultsFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("results");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261214, 60, kSyntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = ResultsFuzzTestOneInput,
+                        .seeds = "results",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261214,
+                        .mutations = 60,
+                        .syntax = kSyntax});
 }

@@ -5,13 +5,11 @@
 #include "fuzz/AIWFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
-#include "support/BoxProbe.h"
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -19,22 +17,15 @@ namespace
 // The characters that steer this reader.
 const std::string kSyntax = "=()\n[]/ ,-.0123456789eE";
 
-int RunInput(const std::string& input)
-{
-    return AIWFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 } // namespace
 
 TEST(AIWFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    // Broken files raise their reports; every one is answered "continue".
-    test::BoxProbe probe;
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("aiw");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261215, 60, kSyntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = AIWFuzzTestOneInput,
+                        .seeds = "aiw",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261215,
+                        .mutations = 60,
+                        .syntax = kSyntax,
+                        .reports = true});
 }

@@ -13,16 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-
-int RunInput(const std::string& input)
-{
-    return HTreeCacheFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
-} // namespace
-
 TEST(HTreeCacheFuzz, SeedsAreReadableCaches)
 {
     InstallTerrains();
@@ -37,13 +27,12 @@ TEST(HTreeCacheFuzz, SeedsAreReadableCaches)
 
 TEST(HTreeCacheFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("htree");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
     // Bytes of counts, flags, angles and indices steer this reader.
     const std::string syntax("\x00\x01\x02\x0e\x0f\xfe\xff\x7f\x80", 9);
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261215, 80, syntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = HTreeCacheFuzzTestOneInput,
+                        .seeds = "htree",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261215,
+                        .mutations = 80,
+                        .syntax = syntax});
 }

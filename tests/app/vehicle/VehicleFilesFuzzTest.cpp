@@ -5,13 +5,11 @@
 #include "fuzz/VehicleFilesFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
-#include "support/BoxProbe.h"
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -19,22 +17,15 @@ namespace
 // The characters that steer these readers.
 const std::string kSyntax = "=\"\n[]()/,. -0123456789:eE";
 
-int RunInput(const std::string& input)
-{
-    return VehicleFilesFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 } // namespace
 
 TEST(VehicleFilesFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    // Broken files are reported; the readers go on.
-    test::BoxProbe probe;
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("vehicle");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261215, 60, kSyntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
+    test::RunFuzzEntry({.entry = VehicleFilesFuzzTestOneInput,
+                        .seeds = "vehicle",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261215,
+                        .mutations = 60,
+                        .syntax = kSyntax,
+                        .reports = true});
 }

@@ -5,13 +5,11 @@
 #include "fuzz/SmartFileFuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
-#include "support/BoxProbe.h"
 #include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -19,24 +17,15 @@ namespace
 // The bytes that steer these readers.
 const std::string kSyntax = std::string("\n\r\0\x1f\x8b\x08\xff /", 10);
 
-int RunInput(const std::string& input)
-{
-    return SmartFileFuzzTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-}
-
 } // namespace
 
 TEST(SmartFileFuzz, SeedsAndFixedMutationsRunCleanly)
 {
-    // Broken inputs raise their reports; every one is answered "continue".
-    test::BoxProbe probe;
-    const std::vector<std::string> seeds = test::LoadFuzzSeeds("files");
-    ASSERT_GE(seeds.size(), 2u);
-    for (const std::string& seed : seeds)
-        EXPECT_EQ(0, RunInput(seed));
-    testing::internal::CaptureStderr(); // damaged inputs are reported there
-    const std::vector<std::string> inputs = test::MutateSeeds(seeds, 20261201, 24, kSyntax);
-    for (size_t i = 0; i < inputs.size(); ++i)
-        ASSERT_EQ(0, RunInput(inputs[i])) << "mutation " << i;
-    testing::internal::GetCapturedStderr();
+    test::RunFuzzEntry({.entry = SmartFileFuzzTestOneInput,
+                        .seeds = "files",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261201,
+                        .mutations = 24,
+                        .syntax = kSyntax,
+                        .reports = true});
 }
