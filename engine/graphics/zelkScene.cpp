@@ -331,10 +331,15 @@ zelkView* zelkScene::GetView(int32_t list, int32_t index) const
 
 int32_t zelkScene::CreateLight(zelkLight** out, const char* name, int32_t type, uint32_t creationFlags)
 {
+    if (out != nullptr)
+        *out = nullptr;
+    // A light of a type the scene keeps no list for would belong to nobody: it is refused.
+    const int32_t index = LightListIndex(type);
+    if (index < 0)
+        return -1;
     auto* light = new zelkLight();
     light->SetNameAndType(name, type);
     light->SetScene(this);
-    const int32_t index = LightListIndex(type);
     if (type == ZELK_LIGHT_DIRECTIONAL)
     {
         // The scene's default light gives way to the first directional light of its own; it
@@ -343,16 +348,13 @@ int32_t zelkScene::CreateLight(zelkLight** out, const char* name, int32_t type, 
         if (first != nullptr && std::strncmp(first->GetName(), kDefaultLightName, ZELK_LIGHT_NAME_SIZE) == 0)
             mLightLists[index].Remove(first, true);
     }
-    if (index >= 0)
-        mLightLists[index].Append(light, true);
+    mLightLists[index].Append(light, true);
     if ((creationFlags & ZELK_LIGHT_ACTIVE) != 0)
         light->SetActive(1);
     if ((creationFlags & ZELK_LIGHT_SHADOW) != 0)
         light->SetShadow(1);
     if (out != nullptr)
         *out = light;
-    if (index < 0 && out == nullptr)
-        delete light;
     return 0;
 }
 

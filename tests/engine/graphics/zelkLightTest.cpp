@@ -44,6 +44,17 @@ TEST_F(zelkLightTest, OnlyTheDefaultLightGivesWayToADirectionalLight)
     EXPECT_EQ(directional.PeekAt(0), sun);
 }
 
+TEST_F(zelkLightTest, ALightOfAnUnknownTypeIsRefused)
+{
+    for (const int32_t type : {0, 1, 6, -1})
+    {
+        zelkLight* light = mScene->GetLights(ZELK_LIGHT_DIRECTIONAL)->PeekAt(0); // anything not null
+        EXPECT_NE(mScene->CreateLight(&light, "ODD", type, ZELK_LIGHT_ACTIVE), 0) << type;
+        EXPECT_EQ(light, nullptr) << type;
+        EXPECT_NE(mScene->CreateLight(nullptr, "ODD", type, 0), 0) << type;
+    }
+}
+
 TEST_F(zelkLightTest, ActivationCountsOnlyChanges)
 {
     zelkLight* lamp = Light("LAMP", ZELK_LIGHT_OMNI, 0);
