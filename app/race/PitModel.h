@@ -26,7 +26,7 @@ public:
     void SetCurrentDriver(int32_t driver) { mCurrentDriver = driver; }
     // The per-tick pit logic: the pit-lane control system's release of the player's car from
     // its box and the end of the crew's stop cycle. The procedure from the request to the
-    // service and the exit comes with race control.
+    // service and the exit comes with the pit model's states and the pit-stop service.
     void Update(float now);
     void UpdateEquipment() {}
     // The per-frame update of the pit crew's display objects; comes with the pit crew.

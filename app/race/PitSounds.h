@@ -1,5 +1,5 @@
-// The pit radio and crew sounds of the cars. Playing them comes with race control's pit
-// procedure; until then a request is only remembered.
+// The pit radio and crew sounds of the cars. Playing them comes with the pit radio's play
+// gating; until then a request is only remembered.
 #pragma once
 
 #include <cstdint>

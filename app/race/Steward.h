@@ -168,7 +168,7 @@ public:
     // From the green flag on (phases 5..8).
     bool IsRaceStarted() const;
     float SessionTimescale() const { return mTimeScale; }
-    // The flag of the track sector at a lap distance: 0 until race control has marshal posts.
+    // The flag of the track sector at a lap distance: 0 until the marshal posts keep local flags.
     int32_t GetSectorFlag(float) const { return 0; }
     // The marshal posts in lap-distance order: a post registers as it is loaded (after the
     // last post not beyond it) and leaves as it goes; the steward does not own them.

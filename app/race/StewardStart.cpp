@@ -66,8 +66,8 @@ void PostStartSchedule(Steward& steward)
 {
     const float lights = Now() + (gNetComm.IsActive() ? kLightsDelayNetwork : kLightsDelay);
     const float start = lights + kLightsToStart + kStartSpread * gRandomTable.NextUniform();
-    // The other machines receive the schedule as a start event once race control's events
-    // travel.
+    // Sending the schedule to the other machines as a start event comes with the network race
+    // procedure; a received one is applied by the event handlers already.
     steward.ApplyStartSchedule(lights, start);
 }
 

@@ -29,8 +29,8 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
     if (scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") &&
         GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID))
     {
-        // The pit model reads its pit equipment from the scene file here once race control
-        // has it.
+        // The pit model reads its pit equipment from the scene file here once the pit model's
+        // states and equipment exist.
         mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB,
                                 mVehicle.GetControl() == CONTROL_TIMETRIAL);
         mVehicle.mPitModel.FinishSetup();
