@@ -137,7 +137,7 @@ TEST_F(EngineStart, TheBrakeBiasStepsAndShows)
 {
     HD& hd = Car();
     hd.mHasOnboardBrakeBias = true;
-    test::SetRange(&hd.mBrakeBiasMod, 0.3, 0.05, 5, 3); // 0.30 .. 0.50, at 0.45
+    test::SetRange(hd.mBrakeBiasMod, 0.3, 0.05, 5, 3); // 0.30 .. 0.50, at 0.45
     hd.StepBrakeBias(+1);
     EXPECT_EQ(4, hd.mBrakeBiasMod.setting);
     EXPECT_NEAR(0.5, hd.mRearBrakeBias, 1e-12);
@@ -162,7 +162,7 @@ TEST_F(EngineStart, AnAnalogBiasControlSpansTheSettings)
 {
     HD& hd = Car();
     hd.mHasOnboardBrakeBias = true;
-    test::SetRange(&hd.mBrakeBiasMod, 0.3, 0.05, 5, 2);
+    test::SetRange(hd.mBrakeBiasMod, 0.3, 0.05, 5, 2);
     qorv::HWControl& axis = qorv::gHWInput.Control(CF_BIAS_FORWARD);
     struct Case
     {

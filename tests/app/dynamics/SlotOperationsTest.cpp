@@ -165,7 +165,7 @@ TEST_F(SlotOperations, SaveThenLoadKeepsTheStateButStraightensTheSuspensions)
     hd.mOilTemp = 371.0;
     hd.mWaterPressure = 12.5;
     hd.mFailureSmoke[1] = 0.5f;
-    test::SetRange(&hd.mBrakeBiasMod, 0.3, 0.05, 5, 3);
+    test::SetRange(hd.mBrakeBiasMod, 0.3, 0.05, 5, 3);
     hd.mWheel[W_RR].mBrakeTemp = 612.0;
     hd.mWheel[W_FL].mTireWear = 0.9;
     hd.mAutoPitState = 6;

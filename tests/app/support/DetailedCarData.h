@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/Config.h"
+#include "app/support/SetupRange.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/Vehicle.h"
 #include "app/vehicle/VehicleLoadData.h"
@@ -38,15 +39,6 @@ inline void SetValue(qorv::Modification* mod, double value)
     mod->step = 0.0;
     mod->number = 1;
     mod->setting = 0;
-}
-
-// A setting whose range runs from low in count steps of step, at position.
-inline void SetRange(qorv::Modification* mod, double low, double step, int32_t count, int32_t position)
-{
-    mod->base = low;
-    mod->step = step;
-    mod->number = count;
-    mod->setting = position;
 }
 
 // Loads the tyre brands below season + "Teams/" (season ends with a separator), as the game
@@ -107,13 +99,13 @@ inline void FillSetup(qorv::VehicleSetup& setup)
         SetValue(setup.WheelMod(w, WM_FAST_BUMP), 2000.0);
         SetValue(setup.WheelMod(w, WM_SLOW_REBOUND), 8000.0);
         SetValue(setup.WheelMod(w, WM_FAST_REBOUND), 4000.0);
-        SetRange(setup.WheelMod(w, WM_BRAKE_DISC), 0.020, 0.001, 11, 8);
+        SetRange(*setup.WheelMod(w, WM_BRAKE_DISC), 0.020, 0.001, 11, 8);
     }
     SetValue(setup.Mod(VM_CG_RIGHT), 0.5);
     SetValue(setup.Mod(VM_CG_REAR), 0.5);
-    SetRange(setup.Mod(VM_FUEL), 0.0, 1.0, 101, 40);
-    SetRange(setup.Mod(VM_STEER_LOCK), 0.2, 0.02, 11, 5);
-    SetRange(setup.Mod(VM_REV_LIMIT), 800.0, 10.0, 5, 4);
+    SetRange(*setup.Mod(VM_FUEL), 0.0, 1.0, 101, 40);
+    SetRange(*setup.Mod(VM_STEER_LOCK), 0.2, 0.02, 11, 5);
+    SetRange(*setup.Mod(VM_REV_LIMIT), 800.0, 10.0, 5, 4);
 }
 
 } // namespace test

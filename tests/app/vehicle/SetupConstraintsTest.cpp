@@ -3,6 +3,7 @@
 #include "app/core/GameState.h"
 #include "app/player/SceneList.h"
 #include "app/support/DataFolderFixture.h"
+#include "app/support/SetupRange.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@ namespace qorv
 {
 namespace
 {
-
-void SetRange(Modification& mod, double base, double step, int32_t number, int32_t setting = 0)
-{
-    mod.base = base;
-    mod.step = step;
-    mod.number = number;
-    mod.setting = setting;
-}
-
 TEST(SetupConstraints, GearsStayInAscendingOrder)
 {
     struct Case
@@ -44,7 +36,7 @@ TEST(SetupConstraints, GearsStayInAscendingOrder)
         VehicleSetup setup;
         for (size_t g = 0; g < c.before.size(); ++g)
         {
-            SetRange(setup.mVehicleMod[VM_GEAR_1 + g], 0.0, 1.0, 10, c.before[g]);
+            test::SetRange(setup.mVehicleMod[VM_GEAR_1 + g], 0.0, 1.0, 10, c.before[g]);
             setup.mVehicleMod[VM_GEAR_1 + g].avail = true;
         }
         if (c.changed < 0)
@@ -59,7 +51,7 @@ TEST(SetupConstraints, GearsStayInAscendingOrder)
 TEST(SetupConstraints, AGearWithoutPositionsStaysAtZero)
 {
     VehicleSetup setup;
-    SetRange(setup.mVehicleMod[VM_GEAR_1], 0.0, 1.0, 10, 4);
+    test::SetRange(setup.mVehicleMod[VM_GEAR_1], 0.0, 1.0, 10, 4);
     setup.mVehicleMod[VM_GEAR_1].avail = true;
     setup.mVehicleMod[VM_GEAR_1 + 1].avail = true; // no range: no ratio list was read
     setup.ApplyConstraints(-1, -1);
@@ -95,8 +87,8 @@ TEST(SetupConstraints, FastDampersStayAtOrBelowTheSlowOnes)
             c.wheel ? setup.mWheelMod[W_FL][WM_SLOW_BUMP] : setup.mVehicleMod[VM_FRONT3RD_SLOW_BUMP];
         Modification& fast =
             c.wheel ? setup.mWheelMod[W_FL][WM_FAST_BUMP] : setup.mVehicleMod[VM_FRONT3RD_FAST_BUMP];
-        SetRange(slow, 1000.0, 500.0, c.slowNumber, c.slow);
-        SetRange(fast, 1000.0, 500.0, 10, c.fast);
+        test::SetRange(slow, 1000.0, 500.0, c.slowNumber, c.slow);
+        test::SetRange(fast, 1000.0, 500.0, 10, c.fast);
         if (c.wheel)
             setup.SetWheelSettingIndex(W_FL, c.changeSlow ? WM_SLOW_BUMP : WM_FAST_BUMP, c.position);
         else
@@ -111,10 +103,10 @@ TEST(SetupConstraints, SlowToFastDampersCopyTheSlowPosition)
     VehicleSetup setup;
     setup.mApplySlowToFastDampers = true;
     setup.mCustom = false;
-    SetRange(setup.mWheelMod[W_RL][WM_SLOW_REBOUND], 1000.0, 500.0, 10, 4);
-    SetRange(setup.mWheelMod[W_RL][WM_FAST_REBOUND], 1000.0, 500.0, 10, 1);
-    SetRange(setup.mVehicleMod[VM_REAR3RD_SLOW_BUMP], 1000.0, 500.0, 10, 2);
-    SetRange(setup.mVehicleMod[VM_REAR3RD_FAST_BUMP], 1000.0, 500.0, 8, 7); // other count: kept
+    test::SetRange(setup.mWheelMod[W_RL][WM_SLOW_REBOUND], 1000.0, 500.0, 10, 4);
+    test::SetRange(setup.mWheelMod[W_RL][WM_FAST_REBOUND], 1000.0, 500.0, 10, 1);
+    test::SetRange(setup.mVehicleMod[VM_REAR3RD_SLOW_BUMP], 1000.0, 500.0, 10, 2);
+    test::SetRange(setup.mVehicleMod[VM_REAR3RD_FAST_BUMP], 1000.0, 500.0, 8, 7); // other count: kept
     setup.ApplyConstraints(-1, -1);
     EXPECT_EQ(4, setup.mWheelMod[W_RL][WM_FAST_REBOUND].setting);
     EXPECT_EQ(7, setup.mVehicleMod[VM_REAR3RD_FAST_BUMP].setting);
@@ -155,15 +147,15 @@ protected:
     {
         VehicleSetup setup;
         setup.mRules = 1;
-        SetRange(setup.mVehicleMod[VM_REAR_WING], 0.0, 1.0, 11, 2);
-        SetRange(setup.mVehicleMod[VM_FUEL], 0.0, 1.0, 121, 10);
-        SetRange(setup.mVehicleMod[VM_CG_REAR], 0.40, 0.01, 20, 15);
-        SetRange(setup.mVehicleMod[VM_FRONT_TIRE_COMPOUND], 0.0, 1.0, 2, 1);
-        SetRange(setup.mVehicleMod[VM_REAR_TIRE_COMPOUND], 0.0, 1.0, 2, 1);
+        test::SetRange(setup.mVehicleMod[VM_REAR_WING], 0.0, 1.0, 11, 2);
+        test::SetRange(setup.mVehicleMod[VM_FUEL], 0.0, 1.0, 121, 10);
+        test::SetRange(setup.mVehicleMod[VM_CG_REAR], 0.40, 0.01, 20, 15);
+        test::SetRange(setup.mVehicleMod[VM_FRONT_TIRE_COMPOUND], 0.0, 1.0, 2, 1);
+        test::SetRange(setup.mVehicleMod[VM_REAR_TIRE_COMPOUND], 0.0, 1.0, 2, 1);
         for (int32_t w = 0; w < W_MAX; ++w)
         {
-            SetRange(setup.mWheelMod[w][WM_RIDE_HEIGHT], 0.10, 0.005, 20, w >= W_RL ? 8 : 4);
-            SetRange(setup.mWheelMod[w][WM_SPRING], 50000.0, 5000.0, 10, 1);
+            test::SetRange(setup.mWheelMod[w][WM_RIDE_HEIGHT], 0.10, 0.005, 20, w >= W_RL ? 8 : 4);
+            test::SetRange(setup.mWheelMod[w][WM_SPRING], 50000.0, 5000.0, 10, 1);
         }
         return setup;
     }

@@ -1,5 +1,6 @@
 #include "app/vehicle/VehicleSetup.h"
 
+#include "app/support/SetupRange.h"
 #include "engine/util/FileLine.h"
 #include "framework/KeywordParser.h"
 #include "support/BoxProbe.h"
@@ -15,15 +16,6 @@ namespace qorv
 {
 namespace
 {
-
-void SetRange(Modification& mod, double base, double step, int32_t number, int32_t setting = 0)
-{
-    mod.base = base;
-    mod.step = step;
-    mod.number = number;
-    mod.setting = setting;
-}
-
 TEST(VehicleSetup, ConstructedEmptyWithItsDefaults)
 {
     const VehicleSetup setup;
@@ -85,9 +77,9 @@ TEST(VehicleSetup, SettersClampMirrorAndMarkTheChange)
             if (pair[0] == c.index || pair[1] == c.index)
                 twin = pair[0] == c.index ? pair[1] : pair[0];
         }
-        SetRange(setup.mVehicleMod[c.index], 0.0, 1.0, c.number);
+        test::SetRange(setup.mVehicleMod[c.index], 0.0, 1.0, c.number);
         if (twin >= 0)
-            SetRange(setup.mVehicleMod[twin], 0.0, 1.0, c.twinNumber, 1);
+            test::SetRange(setup.mVehicleMod[twin], 0.0, 1.0, c.twinNumber, 1);
         setup.SetSettingIndex(c.index, c.position);
         EXPECT_EQ(c.expected, setup.mVehicleMod[c.index].setting) << c.what;
         if (twin >= 0)
@@ -103,12 +95,12 @@ TEST(VehicleSetup, AnAsymmetricSetupMirrorsNothing)
 {
     VehicleSetup setup;
     setup.mSymmetric = false;
-    SetRange(setup.mVehicleMod[VM_LEFT_CASTER], 0.0, 1.0, 10);
-    SetRange(setup.mVehicleMod[VM_RIGHT_CASTER], 0.0, 1.0, 10, 1);
+    test::SetRange(setup.mVehicleMod[VM_LEFT_CASTER], 0.0, 1.0, 10);
+    test::SetRange(setup.mVehicleMod[VM_RIGHT_CASTER], 0.0, 1.0, 10, 1);
     setup.SetSettingIndex(VM_LEFT_CASTER, 5);
     EXPECT_EQ(1, setup.mVehicleMod[VM_RIGHT_CASTER].setting);
-    SetRange(setup.mWheelMod[W_RL][WM_SPRING], 0.0, 1.0, 10);
-    SetRange(setup.mWheelMod[W_RR][WM_SPRING], 0.0, 1.0, 10, 1);
+    test::SetRange(setup.mWheelMod[W_RL][WM_SPRING], 0.0, 1.0, 10);
+    test::SetRange(setup.mWheelMod[W_RR][WM_SPRING], 0.0, 1.0, 10, 1);
     setup.SetWheelSettingIndex(W_RL, WM_SPRING, 5);
     EXPECT_EQ(1, setup.mWheelMod[W_RR][WM_SPRING].setting);
 }
@@ -132,8 +124,8 @@ TEST(VehicleSetup, WheelTwinFollowsOnlyWithTheSameNumberOfPositions)
     {
         VehicleSetup setup;
         setup.mCustom = false;
-        SetRange(setup.mWheelMod[c.wheel][WM_SPRING], 50000.0, 5000.0, 10);
-        SetRange(setup.mWheelMod[c.twin][WM_SPRING], 50000.0, 5000.0, c.twinNumber, 1);
+        test::SetRange(setup.mWheelMod[c.wheel][WM_SPRING], 50000.0, 5000.0, 10);
+        test::SetRange(setup.mWheelMod[c.twin][WM_SPRING], 50000.0, 5000.0, c.twinNumber, 1);
         setup.SetWheelSettingIndex(c.wheel, WM_SPRING, 6);
         EXPECT_EQ(6, setup.mWheelMod[c.wheel][WM_SPRING].setting) << c.wheel;
         EXPECT_EQ(c.twinExpected, setup.mWheelMod[c.twin][WM_SPRING].setting) << c.wheel;
@@ -146,7 +138,7 @@ TEST(VehicleSetup, InvalidArgumentsAreReportedAndTouchNothing)
 {
     test::BoxProbe probe;
     VehicleSetup setup;
-    SetRange(setup.mWheelMod[W_RR][WM_BRAKE_PAD], 0.0, 1.0, 4, 2);
+    test::SetRange(setup.mWheelMod[W_RR][WM_BRAKE_PAD], 0.0, 1.0, 4, 2);
     const VehicleSetup before = setup;
     auto unchanged = [&before](const VehicleSetup& after)
     {
@@ -194,9 +186,9 @@ TEST(VehicleSetup, InvalidArgumentsAreReportedAndTouchNothing)
 TEST(VehicleSetup, ResetReturnsToTheStoredDefaults)
 {
     VehicleSetup setup;
-    SetRange(setup.mVehicleMod[VM_FUEL], 0.0, 1.0, 100, 40);
-    SetRange(setup.mWheelMod[W_FR][WM_CAMBER], -0.1, 0.01, 20, 7);
-    SetRange(setup.mWheelMod[W_FL][WM_CAMBER], -0.1, 0.01, 20, 7);
+    test::SetRange(setup.mVehicleMod[VM_FUEL], 0.0, 1.0, 100, 40);
+    test::SetRange(setup.mWheelMod[W_FR][WM_CAMBER], -0.1, 0.01, 20, 7);
+    test::SetRange(setup.mWheelMod[W_FL][WM_CAMBER], -0.1, 0.01, 20, 7);
     setup.StoreAsDefaults();
     setup.SetSettingIndex(VM_FUEL, 80);
     setup.SetWheelSettingIndex(W_FR, WM_CAMBER, 12);
