@@ -1,5 +1,5 @@
 #include "framework/PcInFileStorage.h"
-#include "ByteSource.h"
+#include "RootedStorage.h"
 #include "framework/BinaryInStream.h"
 #include "framework/DialogAssert.h"
 #include "framework/ResourceManager.h"
@@ -42,29 +42,10 @@ std::string FileErrorText(const std::string& name, int code)
     return "File: '" + name + "':" + SystemText(code) + ". Do you want to continue?";
 }
 
-class PcInFileStorageTest : public ::testing::Test
+class PcInFileStorageTest : public RootedStorage<InFileStorage>
 {
 protected:
-    PcInFileStorageTest()
-    {
-        manager.registerClass("InFileStorage", &qorv::PcInFileStorage::create);
-        storage = manager.createResource<InFileStorage>("InFileStorage", ResourceId());
-        setRoot(dir.Path() + "/");
-    }
-
-    // The root as a storage reads it from its settings.
-    void setRoot(const std::string& root)
-    {
-        qorv::StreamInSerializer in(
-            SafePointer<qorv::InStream>(new qorv::BinaryInStream(
-                SafePointer<qorv::InBuffer>(new inputtest::ByteSource(inputtest::Bytes().str(root).get())))),
-            &manager);
-        storage->readFrom(in);
-    }
-
-    test::TempDir dir;
-    ResourceManager manager;
-    ResourcePointer<InFileStorage> storage;
+    PcInFileStorageTest() : RootedStorage("InFileStorage", &qorv::PcInFileStorage::create) {}
 };
 
 } // namespace

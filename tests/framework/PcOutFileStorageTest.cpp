@@ -1,5 +1,5 @@
 #include "framework/PcOutFileStorage.h"
-#include "ByteSource.h"
+#include "RootedStorage.h"
 #include "TestResource.h"
 #include "framework/BinaryInStream.h"
 #include "framework/MemberTag.h"
@@ -56,25 +56,10 @@ public:
     std::string m_names;
 };
 
-class PcOutFileStorageTest : public ::testing::Test
+class PcOutFileStorageTest : public RootedStorage<OutFileStorage>
 {
 protected:
-    PcOutFileStorageTest()
-    {
-        manager.registerClass("PcOutFileStorage", &qorv::PcOutFileStorage::create);
-        storage = manager.createResource<OutFileStorage>("PcOutFileStorage", ResourceId());
-        setRoot(dir.Path() + "/");
-    }
-
-    // The root as a storage reads it from its settings.
-    void setRoot(const std::string& root)
-    {
-        qorv::StreamInSerializer in(
-            SafePointer<qorv::InStream>(new qorv::BinaryInStream(
-                SafePointer<qorv::InBuffer>(new inputtest::ByteSource(inputtest::Bytes().str(root).get())))),
-            &manager);
-        storage->readFrom(in);
-    }
+    PcOutFileStorageTest() : RootedStorage("PcOutFileStorage", &qorv::PcOutFileStorage::create) {}
 
     void write(const std::string& name, const std::string& text)
     {
@@ -82,10 +67,6 @@ protected:
         ASSERT_TRUE(file.isValid()) << name;
         EXPECT_EQ(text.size(), file->write(text));
     }
-
-    test::TempDir dir;
-    qorv::ResourceManager manager;
-    ResourcePointer<OutFileStorage> storage;
 };
 
 } // namespace
