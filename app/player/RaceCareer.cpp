@@ -380,7 +380,7 @@ void RaceCareer::UpdateTrackStats()
         if (TrackStat* stat = FindOrAddTrackStat(path.c_str()))
             AddSessionLaps(*stat, score.mLaps, score.mBest[0]);
         if (TrackStat* stat = mStats.FindOrAddTrackStat(path.c_str(), player->mVehicleName, group))
-            AddSessionLaps(*stat, score.mLaps, score.mPlayerBestLap);
+            AddSessionLaps(*stat, score.mLaps, score.mValidBest);
     }
     TotalLaps += score.mLaps;
     if (score.mLaps > 0)

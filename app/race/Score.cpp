@@ -223,7 +223,7 @@ void Score::StoreStartPlace()
     mStartTime = mBest[0];
 }
 
-void Score::PlaceAtStartPlace()
+void Score::ResetPlaceToStart()
 {
     SetPlace(mStartPlace, true);
 }

@@ -27,6 +27,9 @@ constexpr int32_t NUM_SECTORS = 3;
 constexpr int32_t kMaxStopGos = 4;
 // The per-lap arrays hold at most this many laps; later laps share the last element.
 constexpr int32_t kMaxLapCapacity = 333;
+// A car's own phase under caution: it follows the car or the safety car ahead, and its
+// failures do not strike.
+constexpr int32_t kScorePhaseCaution = 10;
 
 // The text of a retirement reason code, before translation.
 const char* GetDnfReasonName(int32_t reason);
@@ -69,7 +72,7 @@ public:
     // Start place := current place, start time := best lap.
     void StoreStartPlace();
     // Current place := start place, with the class place and race points following.
-    void PlaceAtStartPlace();
+    void ResetPlaceToStart();
     // The place, the class place among the taking-part cars, and with withPoints in a race
     // session the points of that place from the game database's "SeasonScoringInfo".
     void SetPlace(int32_t place, bool withPoints);
@@ -100,6 +103,9 @@ public:
     // untimed) and laps the laps completed before it: splits and bests, the lap count with
     // its times and places, and the end of the car's session.
     void ProcessCrossing(float value, float t, int32_t checkpoint, int32_t laps);
+    // Another machine's crossing of this car (event 8) at the event's time; one whose
+    // checkpoint is not 0..2 or whose laps are negative is dropped with a trace line (false).
+    bool ApplyReceivedCrossing(const Event& event);
     // The end of the car's session at a lap completed at time t: in a race at the race's
     // laps, or for the leader once the race's time is up (which shows the chequered flag),
     // and for every car under the chequered flag; elsewhere at the lap limit or the
@@ -125,6 +131,8 @@ public:
 
     Slot* mSlot = nullptr;
     int32_t mSlotID = -1;
+    // The car's own race phase: GPHASE_FORMATION, GPHASE_GREEN or kScorePhaseCaution. Set 0
+    // when the player leaves the driving view.
     int32_t mPhase = 0;
     int32_t mLaps = 0;
     int32_t mSector = 2;
@@ -155,10 +163,9 @@ public:
     float mBestLapSplits[NUM_SECTORS] = {-1.0f, -1.0f, -1.0f};
     float mBestLapStartET = -1.0f;
     float mRaceTime = 0.0f;
+    // The best lap the local player drove himself (not while the AI had his car): the one
+    // that counts for a time trial or driver duel; 0 or less when none.
     float mValidBest = -1.0f;
-    // The best lap the player drove himself (not while the AI had his car); 0 or less when
-    // none. Lap timing keeps it.
-    float mPlayerBestLap = -1.0f;
     uint8_t mValidLap = 0;
     int32_t mLapCapacity = 0;
     std::vector<float> mStartETPerLap;
@@ -168,9 +175,6 @@ public:
     Slot* mBehind = nullptr;
     float mFines = 0.0f;
     int32_t mPitStops = 0;
-    // The score's state word: 10 keeps the car's failures from striking. Cleared when the
-    // player leaves the driving view.
-    int32_t mStateWord = 0;
     // The driving rules keep their state here; these two travel in the state record.
     float mPitSpeedingSum = 0.0f;
     float mWrongWayDistance = 0.0f;

@@ -3,6 +3,7 @@
 #include "app/race/Score.h"
 
 #include "app/core/SimClock.h"
+#include "app/core/Trace.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
@@ -24,11 +25,17 @@ namespace
 constexpr float kTickStep = 0.025f;
 constexpr float kWrongWayLimit = 100.0f;
 
-void PutShort(uint8_t* at, int32_t value)
+// The crossing event's payload: float value, int16 checkpoint, int16 laps.
+void PutCrossingShort(uint8_t* at, int32_t value)
 {
     const auto bits = static_cast<uint16_t>(static_cast<int16_t>(value));
     at[0] = static_cast<uint8_t>(bits & 0xFF);
     at[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+int32_t GetCrossingShort(const uint8_t* at)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
 }
 
 // The crossing's line in the order the car must cross them: sector line 1 after the finish
@@ -74,9 +81,24 @@ void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
     Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
     event->Set(ECLASS_SYS, ETYPE_CHECKPOINT, 8, mSlotID, now, ESEND_GUARANTEED);
     PutFloat(event->mPayload, 0, value);
-    PutShort(event->mPayload + 4, checkpoint);
-    PutShort(event->mPayload + 6, mLaps);
+    PutCrossingShort(event->mPayload + 4, checkpoint);
+    PutCrossingShort(event->mPayload + 6, mLaps);
     ProcessCrossing(value, t, checkpoint, mLaps);
+}
+
+bool Score::ApplyReceivedCrossing(const Event& event)
+{
+    const float value = GetFloat(event.mPayload, 0);
+    const int32_t checkpoint = GetCrossingShort(event.mPayload + 4);
+    const int32_t laps = GetCrossingShort(event.mPayload + 6);
+    if (checkpoint < 0 || checkpoint >= NUM_SECTORS || laps < 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "Crossing of slot %d with checkpoint %d and %d laps dropped", mSlotID, checkpoint,
+                   laps);
+        return false;
+    }
+    ProcessCrossing(value, event.mTime, checkpoint, laps);
+    return true;
 }
 
 void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t laps)
@@ -119,8 +141,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
     // the caution rules.
 
     mSector = 0;
-    const int32_t index = std::min(mLaps, kMaxLapCapacity - 1);
-    if (index >= 0 && index < mLapCapacity)
+    const int32_t index = std::clamp(mLaps, 0, kMaxLapCapacity - 1);
+    if (index < mLapCapacity)
     {
         if (value > 0.0f)
         {
@@ -131,6 +153,10 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
                 mBest[0] = value;
             }
             mCurLap[0] = value;
+            // The time trial's and the driver duel's comparison with the record comes with
+            // their recorder.
+            if (mValidLap != 0 && (mValidBest <= 0.0f || value < mValidBest))
+                mValidBest = value;
             if (mBestLapSplits[0] < 0.0f || value < mBestLapSplits[0])
                 std::copy(std::begin(mCurLap), std::end(mCurLap), std::begin(mBestLapSplits));
         }

@@ -50,9 +50,9 @@ void StoreStartPlaces()
     ForEveryVehicle([](Score& score) { score.StoreStartPlace(); });
 }
 
-void PlaceAtStartPlaces()
+void ResetPlacesToStart()
 {
-    ForEveryVehicle([](Score& score) { score.PlaceAtStartPlace(); });
+    ForEveryVehicle([](Score& score) { score.ResetPlaceToStart(); });
 }
 
 // Race 2: the first X finishers of race 1 start in reverse order, the rest keep their places.
@@ -72,7 +72,7 @@ void ReverseStartOrder()
                 score.SetQualifyingPlace(limit - score.mPlace);
             else
                 score.StoreStartPlace();
-            score.PlaceAtStartPlace();
+            score.ResetPlaceToStart();
             score.ResetSectorTimes();
         });
 }
@@ -119,7 +119,7 @@ void SetSingleplayerSession(int32_t oldSession, int32_t newSession)
             [](Score& score)
             {
                 score.ResetSectorTimes();
-                score.PlaceAtStartPlace();
+                score.ResetPlaceToStart();
             });
     }
     else if (IsQualifying(oldSession) && newSession == GSESS_WARMUP)
@@ -138,7 +138,7 @@ void SetSingleplayerSession(int32_t oldSession, int32_t newSession)
         ForEveryVehicle(
             [](Score& score)
             {
-                score.PlaceAtStartPlace();
+                score.ResetPlaceToStart();
                 score.ResetSectorTimes();
             });
     }
@@ -176,14 +176,14 @@ void SetNetworkSession(int32_t oldSession, int32_t newSession)
     if (newSession == GSESS_RACE1)
     {
         TraceRacePlaces();
-        PlaceAtStartPlaces();
+        ResetPlacesToStart();
         ResetSectorTimes();
     }
     else if (newSession == GSESS_RACE2)
     {
         TraceRacePlaces();
         ReverseStartOrder();
-        PlaceAtStartPlaces();
+        ResetPlacesToStart();
         ResetSectorTimes();
     }
     else if (newSession == GSESS_OVERALLRESULT)

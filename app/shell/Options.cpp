@@ -172,7 +172,7 @@ void Options::EndSession()
         for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         {
             Slot* slot = gDynMan.PSlot(index);
-            slot->mScore.PlaceAtStartPlace();
+            slot->mScore.ResetPlaceToStart();
             slot->RequestConditionRestore();
             slot->mPitTiming = 0;
         }
@@ -477,7 +477,7 @@ void Options::LeaveRace(bool showResults)
     {
         // The car's motion is reset here once the car model exists.
         player->Restart(0);
-        player->mScore.mStateWord = 0;
+        player->mScore.mPhase = 0;
     }
     // The pit sounds, the vehicles' outside sounds and the music stop here once the sound
     // exists; the vehicles' graphics load here once the vehicle graphics exist.

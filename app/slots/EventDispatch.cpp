@@ -13,6 +13,7 @@
 #include "engine/util/LittleEndian.h"
 #include "engine/util/RandomTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qorv
@@ -175,6 +176,19 @@ void DispatchSound(const Event& event)
     }
 }
 
+// Which entries of an order of slot IDs count: each race slot at its first mention; IDs
+// past the race slots and repeated IDs are skipped.
+void MarkOrderEntries(const uint8_t* ids, int32_t count, bool* counts)
+{
+    bool seen[kMaxRaceVehicles] = {};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        counts[i] = ids[i] < kMaxRaceVehicles && !seen[ids[i]];
+        if (counts[i])
+            seen[ids[i]] = true;
+    }
+}
+
 void DispatchStandings(const Event& event)
 {
     const int32_t numSent = event.GetSize() - 12;
@@ -184,16 +198,15 @@ void DispatchStandings(const Event& event)
         return;
     }
     const uint8_t* places = event.mPayload + 12;
+    bool counts[kMaxRaceVehicles] = {};
+    MarkOrderEntries(places, numSent, counts);
     float sectors[3] = {PayloadFloat(event, 0), PayloadFloat(event, 4), PayloadFloat(event, 8)};
     for (int32_t i = 0; i < numSent; ++i)
     {
-        if (places[i] >= kMaxRaceVehicles)
+        if (!counts[i])
             continue;
-        Slot* ahead =
-            (i > 0 && places[i - 1] < kMaxRaceVehicles) ? gDynMan.PAbsoluteSlot(places[i - 1]) : nullptr;
-        Slot* behind = (i + 1 < numSent && places[i + 1] < kMaxRaceVehicles)
-                           ? gDynMan.PAbsoluteSlot(places[i + 1])
-                           : nullptr;
+        Slot* ahead = (i > 0 && counts[i - 1]) ? gDynMan.PAbsoluteSlot(places[i - 1]) : nullptr;
+        Slot* behind = (i + 1 < numSent && counts[i + 1]) ? gDynMan.PAbsoluteSlot(places[i + 1]) : nullptr;
         gHandlers->ApplyStandings(i + 1, *gDynMan.PAbsoluteSlot(places[i]), ahead, behind,
                                   (i == 0 && sectors[0] > 0.0f) ? sectors : nullptr);
     }
@@ -283,8 +296,11 @@ void DispatchSys(const Event& event)
     case ETYPE_QUALIFYING_ORDER:
         if (!authoritative)
         {
-            for (int32_t k = 0; k < event.GetSize(); ++k)
-                if (event.mPayload[k] < kMaxRaceVehicles)
+            const int32_t count = std::min(event.GetSize(), kMaxRaceVehicles);
+            bool counts[kMaxRaceVehicles] = {};
+            MarkOrderEntries(event.mPayload, count, counts);
+            for (int32_t k = 0; k < count; ++k)
+                if (counts[k])
                     gHandlers->SetQualifyingPlace(*gDynMan.PAbsoluteSlot(event.mPayload[k]), k + 1);
         }
         break;

@@ -95,9 +95,9 @@ void EventHandlers::ApplyStandings(int32_t place, Slot& slot, Slot* ahead, Slot*
     }
 }
 
-void EventHandlers::CrossCheckpoint(Slot&, const Event&)
+void EventHandlers::CrossCheckpoint(Slot& slot, const Event& event)
 {
-    // The remote car's lap and sector times come with the score's checkpoint crossing.
+    slot.mScore.ApplyReceivedCrossing(event);
 }
 
 void EventHandlers::ApplyStations(const Event&)

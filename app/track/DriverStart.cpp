@@ -25,9 +25,7 @@ namespace qorv
 namespace
 {
 
-// The score's state word while the car runs behind the safety car, and the race flags below
-// which that keeps the formation behaviour.
-constexpr int32_t kFollowingSafetyCar = 10;
+// The race flags below which a car following under caution keeps the formation behaviour.
 constexpr int32_t kFormationFlagBound = 7;
 
 float TotalDistance(Slot& slot)
@@ -62,7 +60,7 @@ void Driver::RaceStartTick()
     mLateralOverride = kNever;
 
     if (phase == GPHASE_FORMATION ||
-        (mSlot->mScore.mStateWord == kFollowingSafetyCar && gSteward.mRaceFlag < kFormationFlagBound) ||
+        (mSlot->mScore.mPhase == kScorePhaseCaution && gSteward.mRaceFlag < kFormationFlagBound) ||
         isSafetyCar)
         mFormationTimer = 0.17f + 0.17f * gRandomTable.NextUniform();
 

@@ -166,7 +166,7 @@ void Vehicle::UpdateWearAndFailures(float dt)
         RebuildAITables(false);
     }
 
-    if (!gSteward.IsRaceStarted() || (score != nullptr && score->mStateWord == 10))
+    if (!gSteward.IsRaceStarted() || (score != nullptr && score->mPhase == kScorePhaseCaution))
         return;
     for (int32_t kind = 0; kind < 4; ++kind)
     {

@@ -40,7 +40,7 @@ protected:
         Score& score = Player();
         score.mLaps = 5;
         score.mBest[0] = 90.0f;
-        score.mPlayerBestLap = 92.0f;
+        score.mValidBest = 92.0f;
         score.mPlace = 2;
         std::strcpy(gSlots[0].mVehicleName, "Falcon 17");
         gPlrFile.GAMEOPT_difficulty_type.Set(1);
@@ -53,7 +53,7 @@ protected:
     {
         Player().mLaps = 0;
         Player().mBest[0] = -1.0f;
-        Player().mPlayerBestLap = -1.0f;
+        Player().mValidBest = -1.0f;
         gSlots[0].mVehicleName[0] = '\0';
         gSteward.mMaxLaps = INT_MAX;
         gReplayMan.SetMode(0);
@@ -93,7 +93,7 @@ TEST_F(TrackStatsUpdateTest, APracticeAddsLapsAndBestLapsToBothRecords)
     EXPECT_EQ(CareerRecord()->TotalNumLaps, 10);
     EXPECT_FLOAT_EQ(CareerRecord()->BestLapTime, 90.0f);
     Player().mBest[0] = 88.0f;
-    Player().mPlayerBestLap = -1.0f;
+    Player().mValidBest = -1.0f;
     mCareer.UpdateTrackStats();
     EXPECT_FLOAT_EQ(CareerRecord()->BestLapTime, 88.0f);
     EXPECT_FLOAT_EQ(StatsRecord()->BestLapTime, 92.0f);

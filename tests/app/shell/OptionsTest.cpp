@@ -48,7 +48,7 @@ protected:
         gSteward.mPhaseStart = FLT_MAX;
         gSimClock.mTime = 0.0;
         gHWInput.ShowMouseCursor();
-        Player().mStateWord = 0;
+        Player().mPhase = 0;
     }
 
     Score& Player() { return gSlots[0].mScore; }
@@ -588,22 +588,22 @@ TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
         gGameState.mSession = c.session;
         gGameState.mPaused = 1;
         gHWInput.HideMouseCursor();
-        Player().mStateWord = 10;
+        Player().mPhase = 10;
 
         options.LeaveRace(c.showResults);
         EXPECT_TRUE(gHWInput.IsMouseCursorVisible());
         EXPECT_TRUE(gGameState.IsMenuMode());
         EXPECT_EQ(options.GetMenuFrame(), 0);
         EXPECT_EQ(gGameState.mPaused, 0);
-        EXPECT_EQ(Player().mStateWord, 0);
+        EXPECT_EQ(Player().mPhase, 0);
         EXPECT_EQ(options.GetRequestedPage(), c.page);
     }
 
     // Without a local player the player's score is left alone.
     gDynMan.mLocalPlayer = false;
-    Player().mStateWord = 10;
+    Player().mPhase = 10;
     mOptions.LeaveRace(true);
-    EXPECT_EQ(Player().mStateWord, 10);
+    EXPECT_EQ(Player().mPhase, 10);
     EXPECT_TRUE(gGameState.IsMenuMode());
 }
 

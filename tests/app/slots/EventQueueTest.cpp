@@ -281,6 +281,31 @@ TEST_F(EventQueueTest, StandingsSetPlacesAndNeighboursAndSkipBadSlots)
     EXPECT_EQ(gSlots[2].mScore.mPlace, 1);
 }
 
+TEST_F(EventQueueTest, OrdersSkipRepeatedSlots)
+{
+    SetEventHandlers(nullptr);
+    // A repeated slot keeps its first place and is nobody's neighbour at the second.
+    Event event;
+    event.Set(ECLASS_SYS, ETYPE_STANDINGS, 12 + 4, 255, 0.0f, ESEND_GUARANTEED);
+    const uint8_t standings[4] = {1, 0, 1, 2};
+    std::memcpy(event.mPayload + 12, standings, sizeof standings);
+    DispatchEvent(event);
+    EXPECT_EQ(gSlots[1].mScore.mPlace, 1);
+    EXPECT_EQ(gSlots[1].mScore.mBehind, &gSlots[0]);
+    EXPECT_EQ(gSlots[0].mScore.mBehind, nullptr);
+    EXPECT_EQ(gSlots[2].mScore.mPlace, 4);
+    EXPECT_EQ(gSlots[2].mScore.mAhead, nullptr);
+
+    // The qualifying order on a client: the repeat does not move slot 2 to place 3.
+    gGameState.mMode = 2;
+    const uint8_t order[3] = {2, 0, 2};
+    event.Set(ECLASS_SYS, ETYPE_QUALIFYING_ORDER, 3, 255, 0.0f, ESEND_GUARANTEED);
+    std::memcpy(event.mPayload, order, sizeof order);
+    DispatchEvent(event);
+    EXPECT_EQ(gSlots[2].mScore.mStartPlace, 1);
+    EXPECT_EQ(gSlots[0].mScore.mStartPlace, 2);
+}
+
 TEST_F(EventQueueTest, PeersMayNotSendRaceControl)
 {
     Event flag;
