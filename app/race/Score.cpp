@@ -1,11 +1,14 @@
 #include "app/race/Score.h"
 
+#include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/slots/SlotLimits.h"
@@ -13,7 +16,9 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -302,15 +307,28 @@ void Score::SetFinished()
     mFinishStatus = FINISH_FINISHED;
 }
 
+namespace
+{
+
+constexpr int32_t kDisqualifyMessagePriority = 3;
+constexpr float kDisqualifyMessageSeconds = 5.0f;
+
+Event* PostStandingEvent(int32_t type, int32_t size, int32_t owner)
+{
+    Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
+    event->Set(ECLASS_SYS, type, size, owner, static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);
+    return event;
+}
+
+} // namespace
+
 void Score::PostDnfEvent(bool retire)
 {
     if (!gGameState.IsRaceSession())
         return;
     if (mSlot != nullptr)
         gSteward.RemoveFromTrackOrder(*mSlot);
-    Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
-    event->Set(ECLASS_SYS, retire ? ETYPE_DNF : ETYPE_UNDO_DNF, retire ? 1 : 0, mSlotID,
-               static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);
+    Event* event = PostStandingEvent(retire ? ETYPE_DNF : ETYPE_UNDO_DNF, retire ? 1 : 0, mSlotID);
     if (retire)
         event->mPayload[0] = static_cast<uint8_t>(mDnfReason);
 }
@@ -327,14 +345,14 @@ void Score::HandleDnfEvent(const Event& event)
         if (mSlot != nullptr)
         {
             mSlot->mVehicle.mGraphics.mDriverPresent = 0;
+            // Taking the driver out of the race takes the car out of the track order.
             mSlot->mDriver.TakeOutOfRace();
         }
         if (gGameState.mSession == GSESS_RACE1)
             mRacePoints[0] = mRacePoints[1] = 0.0f;
         else if (gGameState.mSession == GSESS_RACE2)
             mRacePoints[1] = 0.0f;
-        // Taking the driver out of the race takes the car out of the track order; the time
-        // left at the retirement is not stored yet.
+        StoreRetirementTimeLeft();
         return;
     }
     DIALOG_ASSERT(event.GetType() == ETYPE_UNDO_DNF);
@@ -342,7 +360,52 @@ void Score::HandleDnfEvent(const Event& event)
         return;
     mFinishStatus = FINISH_RUNNING;
     if (mSlot != nullptr)
+    {
+        mSlot->mRepairTimeBonus = 0.0f;
         mSlot->mVehicle.mGraphics.mDriverPresent = 1;
+    }
+}
+
+void Score::Disqualify(const char* reason)
+{
+    DIALOG_ASSERT(mSlotID != kMaxRaceVehicles + AV_SAFETY_CAR);
+    if (mFinishStatus == FINISH_DQ || mSlot == nullptr)
+        return;
+    if (mSlot == gDynMan.PPlayerOrNull())
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s %s", gDictionary.Translate("Disqualified:"), reason);
+        gMessageCenter.PostMessage(text, kDisqualifyMessagePriority, MSG_DEFAULT_COLOUR, kDisqualifyMessageSeconds);
+    }
+    gSteward.RemoveFromTrackOrder(*mSlot);
+    PostStandingEvent(ETYPE_DISQUALIFY, 0, mSlotID);
+}
+
+void Score::HandleDisqualifyEvent(bool raceControl)
+{
+    mFinishStatus = FINISH_DQ;
+    if (raceControl && mSlot != nullptr)
+        gSteward.RemoveFromTrackOrder(*mSlot);
+    StoreRetirementTimeLeft();
+}
+
+void Score::StoreRetirementTimeLeft()
+{
+    if (mSlot == nullptr)
+        return;
+    mSlot->mRepairTimeBonus = 0.0f;
+    if (gGameState.mSession != GSESS_RACE1)
+        return;
+    const int32_t maxLaps = gSteward.mMaxLaps;
+    DIALOG_ASSERT(maxLaps != 0);
+    // Before the race's window is known there is no time left to carry.
+    if (maxLaps == 0 || gSteward.mPhaseStart == FLT_MAX || gSteward.mPhaseEnd == FLT_MAX)
+        return;
+    const float raceTime = gSteward.mPhaseEnd - gSteward.mPhaseStart;
+    const float timeLeft =
+        (1.0f - static_cast<float>(static_cast<double>(mLaps + 1) / static_cast<double>(maxLaps))) * raceTime;
+    DIALOG_ASSERT(timeLeft <= raceTime);
+    mSlot->mRepairTimeBonus = timeLeft;
 }
 
 namespace

@@ -116,8 +116,20 @@ public:
     void SetFinished();
     // A retirement (true) or its undoing (false) in a race session.
     void PostDnfEvent(bool retire);
-    // Applies a retirement (ETYPE_DNF) or its undoing (ETYPE_UNDO_DNF).
+    // Applies a retirement (ETYPE_DNF) or its undoing (ETYPE_UNDO_DNF). A car retires only
+    // while running and keeps the first reason; an undo changes only a retired car.
     void HandleDnfEvent(const Event& event);
+    // A disqualification for reason (shown to the local player): the car leaves the track
+    // order and the event goes out; nothing for a car disqualified already.
+    void Disqualify(const char* reason);
+    // Applies a disqualification; on the race-control machine the car leaves the track order.
+    void HandleDisqualifyEvent(bool raceControl);
+    // The race time left when the car dropped out of the first race, in proportion to the
+    // laps it did not drive, for the repair session that follows; 0 in every other session.
+    void StoreRetirementTimeLeft();
+    // A car joins (true) or leaves (false) the caution: under caution it follows the car or
+    // the safety car ahead; it leaves for the game's phase.
+    void SetCaution(bool on);
 
     // The 164-byte little-endian state record, one field list walked by the writer, the
     // checker and the reader; now is the simulation clock the running lap is measured

@@ -2,19 +2,26 @@
 // quarters and the end of the car's session at the finish line.
 #include "app/race/Score.h"
 
+#include "app/core/Dictionary.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/hud/MessageCenter.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/slots/SlotLimits.h"
 #include "engine/util/LittleEndian.h"
+#include "engine/util/TimeSplit.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace qorv
 {
@@ -44,6 +51,39 @@ bool IsNextLine(int32_t sector, int32_t checkpoint)
 {
     return (checkpoint == XID_FINISH && sector == 2) || (checkpoint == XID_SECTOR1 && sector == 0) ||
            (checkpoint == XID_SECTOR2 && sector == 1);
+}
+
+// The driver's event of a change of the car's own phase.
+constexpr int32_t kScoreCautionEvent = 16;
+
+bool AnotherCarHasMoreLaps(int32_t slotID, int32_t laps)
+{
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Score& other = gDynMan.PSlot(index)->mScore;
+        if (other.mSlotID != slotID && other.mLaps > laps)
+            return true;
+    }
+    return false;
+}
+
+constexpr int32_t kFastestLapMessagePriority = 2;
+constexpr float kFastestLapMessageSeconds = 5.0f;
+
+// The session's new fastest lap, when the local player drove it himself; the time trial and
+// the driver duel announce their laps against the record instead.
+void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (slot == nullptr || slot != gDynMan.PPlayerOrNull() || control != CONTROL_PLAYER ||
+        mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
+        return;
+    int32_t minutes = 0;
+    float seconds = 0.0f;
+    SecondsToMinSec(lapTime, minutes, seconds);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%d:%06.3f", gDictionary.Translate("New Fastest Lap: "), minutes, seconds);
+    gMessageCenter.PostMessage(text, kFastestLapMessagePriority, MSG_DEFAULT_COLOUR, kFastestLapMessageSeconds);
 }
 
 bool RulesApply(const Score& score)
@@ -117,7 +157,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
             if (mBest[checkpoint] < 0.0f || value < mBest[checkpoint])
                 mBest[checkpoint] = value;
             mCurLap[checkpoint] = value;
-            // The session's best splits and the camera's cut to the car come with the results.
+            if (mSlotID >= 0 && mSlotID < kMaxRaceVehicles)
+                gSteward.UpdateSessionBest(checkpoint, mSlotID, false);
         }
         if (mTimingState == 0 && checkpoint == XID_SECTOR1 && gGameState.mPhase != GPHASE_FORMATION)
             mTimingState = 1;
@@ -128,17 +169,28 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
 
     ++mSafetyCarLapDelta;
     const int32_t flag = gSteward.mRaceFlag;
-    if (flag == 0 || flag == 7)
+    if (flag == RF_GREEN || flag == RF_RESTART)
     {
         if (mPhase != gGameState.mPhase)
         {
             mPhase = GPHASE_GREEN;
             if (mSlot != nullptr)
-                mSlot->mDriver.OnRaceEvent(16, nullptr);
+                mSlot->mDriver.OnRaceEvent(kScoreCautionEvent, nullptr);
         }
     }
-    // Under a full-course yellow or behind the safety car the car joins the caution line with
-    // the caution rules.
+    else if (flag != RF_FULL_COURSE_YELLOW || !AnotherCarHasMoreLaps(mSlotID, laps))
+    {
+        // Under a full-course yellow a car joins the caution at the line unless another car
+        // has completed more laps already; behind the safety car every car joins.
+        const bool joins = mPhase != kScorePhaseCaution;
+        SetCaution(true);
+        if (joins)
+        {
+            mSafetyCarLapDelta = 0;
+            if (mSlot != nullptr && mSlot->mVehicle.mPitModel.mInPitLane == 0)
+                gSteward.mTrackOrder.AddBehind(mSlot, t);
+        }
+    }
 
     mSector = 0;
     const int32_t index = std::clamp(mLaps, 0, kMaxLapCapacity - 1);
@@ -151,6 +203,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
             {
                 mBestLapStartET = mLapStartET;
                 mBest[0] = value;
+                if (mSlotID >= 0 && mSlotID < kMaxRaceVehicles && gSteward.UpdateSessionBest(XID_FINISH, mSlotID, false))
+                    ShowNewFastestLap(mSlot, control, value);
             }
             mCurLap[0] = value;
             // The time trial's and the driver duel's comparison with the record comes with
@@ -211,9 +265,46 @@ void Score::ApplySessionRule(float t)
         return;
     }
     DIALOG_ASSERT((session != GSESS_REPAIR) && "Unknown session");
-    if (session != GSESS_REPAIR && mFinishStatus == FINISH_RUNNING &&
-        (mLaps >= gSteward.mMaxLaps || t >= gSteward.mPhaseEnd))
+    if (session == GSESS_REPAIR)
+        return;
+    if (mFinishStatus != FINISH_RUNNING)
+    {
+        // Laps past the limit of a qualifying session count against a car that the AI may
+        // not drive home.
+        const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
+        if ((session == GSESS_QUALIFY || session == GSESS_QUALIFY2) &&
+            gPlrFile.DRIVEAIDS_no_ai_control.Get() != 0 && (control == CONTROL_PLAYER || control == CONTROL_AI) &&
+            mLaps > gSteward.mMaxLaps)
+        {
+            char reason[64];
+            std::snprintf(reason, sizeof reason, "%d %s", mLaps, gDictionary.Translate("Laps"));
+            Disqualify(reason);
+        }
+        return;
+    }
+    if (mLaps >= gSteward.mMaxLaps || t >= gSteward.mPhaseEnd)
         SetFinished();
+    // The qualifying page hears of the player's last lap with the menu flow.
+}
+
+void Score::SetCaution(bool on)
+{
+    if (on)
+    {
+        if (mPhase == kScorePhaseCaution)
+            return;
+        mPhase = kScorePhaseCaution;
+        mInLine = 1;
+        // The following rules' episode state starts afresh here once those rules exist.
+    }
+    else
+    {
+        if (mPhase == gGameState.mPhase)
+            return;
+        mPhase = GPHASE_GREEN;
+    }
+    if (mSlot != nullptr)
+        mSlot->mDriver.OnRaceEvent(kScoreCautionEvent, nullptr);
 }
 
 } // namespace qorv

@@ -154,10 +154,9 @@ void EventHandlers::ApplyDnf(Slot& slot, const Event& event)
     slot.mScore.HandleDnfEvent(event);
 }
 
-void EventHandlers::Disqualify(Slot& slot, bool)
+void EventHandlers::Disqualify(Slot& slot, bool authoritative)
 {
-    // Leaving the running order comes with race control.
-    slot.mScore.mFinishStatus = FINISH_DQ;
+    slot.mScore.HandleDisqualifyEvent(authoritative);
 }
 
 void EventHandlers::SetRaceControlSwitch(bool)

@@ -1,6 +1,9 @@
 // A car's timing crossings as the score counts them: another machine's crossings of its car,
 // the lap index at the ends of the lap arrays, and the valid best lap.
 #include "app/core/GameState.h"
+#include "app/hud/MessageCenter.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/core/SimClock.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
@@ -15,6 +18,8 @@
 
 #include <cfloat>
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -34,6 +39,7 @@ protected:
         gSteward.mPhaseEnd = 1.0e6f;
         Score().ResetForSession();
         mControl = gDynMan.PSlot(0)->mVehicle.GetControl();
+        mSettingsType = gPlrFile.GAMEOPT_settings_type.Get();
     }
     void TearDown() override
     {
@@ -43,6 +49,10 @@ protected:
         slot.mScore.ResetSectorTimes();
         slot.mScore.mFinishStatus = FINISH_RUNNING;
         slot.mScore.mValidLap = 0;
+        slot.mScore.mLaps = 0;
+        slot.mScore.mPhase = 0;
+        slot.mScore.mSafetyCarLapDelta = 0;
+        slot.mRepairTimeBonus = 0.0f;
         gSteward.mMaxLaps = INT_MAX;
         gSteward.mPhaseStart = FLT_MAX;
         gSteward.mPhaseEnd = FLT_MAX;
@@ -50,6 +60,9 @@ protected:
         gGameState.mSession = GSESS_PRACTICE1;
         gGameState.mPhase = GPHASE_BEFORE;
         gMainQueue.Clear();
+        gMessageCenter.Clear();
+        gPlrFile.DRIVEAIDS_no_ai_control.Set(0);
+        gPlrFile.GAMEOPT_settings_type.Set(mSettingsType);
     }
 
     static qorv::Score& Score() { return gDynMan.PSlot(0)->mScore; }
@@ -65,7 +78,26 @@ protected:
         return event;
     }
 
+    // The types of the queued events, in order.
+    static std::vector<int32_t> QueuedTypes()
+    {
+        std::vector<int32_t> types;
+        Event event;
+        while (gMainQueue.NextEvent(event) == 1)
+            types.push_back(event.GetType());
+        return types;
+    }
+    static std::vector<std::string> Messages()
+    {
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
+            if (gMessageCenter.GetEntry(i).IsLive())
+                texts.push_back(gMessageCenter.GetEntry(i).mText);
+        return texts;
+    }
+
     int32_t mControl = CONTROL_NONE;
+    int32_t mSettingsType = 0;
 };
 
 TEST_F(ScoreCrossingTest, AReceivedCrossingCountsForARemoteCarButNotForAPlayedBackOne)
@@ -151,6 +183,149 @@ TEST_F(ScoreCrossingTest, OnlyALapThePlayerDroveHimselfSetsTheValidBest)
     Score().ProcessCrossing(75.0f, 217.0f, XID_FINISH, 2);
     EXPECT_FLOAT_EQ(Score().mValidBest, 72.0f);
     EXPECT_FLOAT_EQ(Score().mBest[0], 70.0f);
+}
+
+TEST_F(ScoreCrossingTest, LapsPastAQualifyingLimitDisqualifyACarTheAIMayNotDriveHome)
+{
+    struct Case
+    {
+        int32_t session;
+        int32_t noAIControl;
+        int32_t control;
+        bool disqualified;
+    };
+    const Case cases[] = {
+        {GSESS_QUALIFY, 1, CONTROL_PLAYER, true},     {GSESS_QUALIFY2, 1, CONTROL_AI, true},
+        {GSESS_QUALIFY, 0, CONTROL_PLAYER, false},    {GSESS_QUALIFY, 1, CONTROL_REMOTE, false},
+        {GSESS_PRACTICE1, 1, CONTROL_PLAYER, false},  {GSESS_WARMUP, 1, CONTROL_PLAYER, false},
+    };
+    gDynMan.SetPlayerSlot(0);
+    gDynMan.mLocalPlayer = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.session << " " << c.noAIControl << " " << c.control);
+        gGameState.mSession = c.session;
+        gSteward.mMaxLaps = 12;
+        gPlrFile.DRIVEAIDS_no_ai_control.Set(c.noAIControl);
+        gDynMan.PSlot(0)->mVehicle.SetControl(c.control, false);
+        Score().ResetForSession();
+        Score().mFinishStatus = FINISH_FINISHED;
+        gMainQueue.Clear();
+        gMessageCenter.Clear();
+        Score().ProcessCrossing(-1.0f, 900.0f, XID_FINISH, 12);
+        EXPECT_EQ(Score().mLaps, 13);
+        if (c.disqualified)
+        {
+            EXPECT_EQ(QueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY});
+            if (c.control == CONTROL_PLAYER)
+                EXPECT_EQ(Messages(), std::vector<std::string>{"Disqualified: 13 Laps"});
+        }
+        else
+        {
+            EXPECT_TRUE(QueuedTypes().empty());
+        }
+    }
+}
+
+TEST_F(ScoreCrossingTest, APracticeCarFinishesAtTheLapLimitOrTheSessionsEnd)
+{
+    struct Case
+    {
+        int32_t lapsBefore;
+        float t;
+        int32_t status;
+    };
+    const Case cases[] = {{1, 100.0f, FINISH_RUNNING}, {2, 100.0f, FINISH_FINISHED}, {0, 3600.0f, FINISH_FINISHED}};
+    gSteward.mMaxLaps = 3;
+    gSteward.mPhaseEnd = 3600.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lapsBefore);
+        Score().ResetForSession();
+        Score().ProcessCrossing(-1.0f, c.t, XID_FINISH, c.lapsBefore);
+        EXPECT_EQ(Score().mFinishStatus, c.status);
+    }
+}
+
+TEST_F(ScoreCrossingTest, UnderCautionACarJoinsTheLineAtTheFinishLine)
+{
+    struct Case
+    {
+        int32_t flag;
+        int32_t otherLaps;
+        bool joins;
+    };
+    // The other car has completed 3 laps; this one crosses after 2 (one down) or 3.
+    const Case cases[] = {{RF_SAFETY_CAR_OUT, 3, true},
+                          {RF_FULL_COURSE_YELLOW, 3, true},
+                          {RF_FULL_COURSE_YELLOW, 4, false},
+                          {RF_GREEN, 3, false}};
+    gDynMan.SetNumVehicles(2);
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.mMaxLaps = 50;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.flag << " " << c.otherLaps);
+        gSteward.mRaceFlag = c.flag;
+        gSteward.mTrackOrder.Clear();
+        Score().ResetForSession();
+        Score().mTimingState = 2;
+        Score().mPhase = GPHASE_GREEN;
+        Score().mSafetyCarLapDelta = 5;
+        gDynMan.PSlot(1)->mScore.mLaps = c.otherLaps;
+        Score().ProcessCrossing(80.0f, 300.0f, XID_FINISH, 3);
+        EXPECT_EQ(Score().mPhase, c.joins ? kScorePhaseCaution : GPHASE_GREEN);
+        EXPECT_EQ(gSteward.mTrackOrder.Contains(gDynMan.PSlot(0)), c.joins);
+        EXPECT_EQ(Score().mSafetyCarLapDelta, c.joins ? 0 : 6);
+    }
+    // Already under caution, the car only counts its laps behind the safety car.
+    Score().mPhase = kScorePhaseCaution;
+    Score().mSafetyCarLapDelta = 0;
+    gSteward.mTrackOrder.Clear();
+    gSteward.mRaceFlag = RF_SAFETY_CAR_LAP;
+    Score().ProcessCrossing(80.0f, 380.0f, XID_FINISH, 4);
+    EXPECT_EQ(Score().mSafetyCarLapDelta, 1);
+    EXPECT_FALSE(gSteward.mTrackOrder.Contains(gDynMan.PSlot(0)));
+    gDynMan.PSlot(1)->mScore.mLaps = 0;
+    gSteward.mRaceFlag = RF_GREEN;
+    gSteward.mTrackOrder.Clear();
+    gDynMan.SetNumVehicles(1);
+}
+
+TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerOutsideTheTimeTrials)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t control;
+        bool shown;
+    };
+    const Case cases[] = {{SETTING_RACE, CONTROL_PLAYER, true},
+                          {SETTING_TIMETRIAL, CONTROL_PLAYER, false},
+                          {SETTING_DRIVERDUEL, CONTROL_PLAYER, false},
+                          {SETTING_RACE, CONTROL_AI, false}};
+    gDynMan.SetPlayerSlot(0);
+    gDynMan.mLocalPlayer = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.control);
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gDynMan.PSlot(0)->mVehicle.SetControl(c.control, false);
+        gSteward.mSessionBestSlot[0] = 255;
+        Score().ResetForSession();
+        Score().ResetSectorTimes();
+        Score().mTimingState = 2;
+        gMessageCenter.Clear();
+        Score().ProcessCrossing(65.123f, 100.0f, XID_FINISH, 0);
+        EXPECT_EQ(gSteward.mSessionBestSlot[0], 0);
+        EXPECT_EQ(Messages(), c.shown ? std::vector<std::string>{"New Fastest Lap: 1:05.123"} : std::vector<std::string>{});
+    }
+    // A slower lap is no session best.
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_PLAYER, false);
+    gMessageCenter.Clear();
+    Score().ProcessCrossing(66.0f, 170.0f, XID_FINISH, 1);
+    EXPECT_TRUE(Messages().empty());
 }
 
 } // namespace

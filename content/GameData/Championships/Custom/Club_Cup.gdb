@@ -21,9 +21,16 @@ SpecialClassesShort
 }
 SeasonScoringInfo
 {
-  RacePoints = 20, 15, 12, 10, 8, 6, 4, 3, 2, 1
-  PolePoints = 1
-  FastestLapPoints = 1
+  P1 = 20
+  P2 = 15
+  P3 = 12
+  P4 = 10
+  P5 = 8
+  P6 = 6
+  P7 = 4
+  P8 = 3
+  P9 = 2
+  P10 = 1
 }
 SceneOrder
 {
