@@ -448,7 +448,7 @@ template <class ScoreRecord, class Visitor> void VisitStateFields(ScoreRecord& s
     v.Float(s.mFines);
     v.Float(s.mPitSpeedingSum);
     v.Float(s.mWrongWayDistance);
-    v.Int(s.mPhase);
+    v.Int(s.mPhase, 0, kScorePhaseCaution);
     v.Float(s.mRaceTime);
 }
 
@@ -467,6 +467,11 @@ void Score::LoadState(const uint8_t* record, float now)
     RecordReader reader(record, kStateSize);
     VisitStateFields(*this, reader, lapSpent);
     mLapStartET = now - lapSpent;
+    // The record keeps no count of the penalties held: they are the leading entries with a
+    // stop time.
+    mNumStopGos = 0;
+    while (mNumStopGos < kMaxStopGos && mStopGo[mNumStopGos].seconds > 0)
+        ++mNumStopGos;
 }
 
 bool Score::CheckState(const uint8_t* record, const char** why)

@@ -162,5 +162,40 @@ TEST_F(ScoreStandingTest, TheClubCupScoresEachPlaceFromItsOwnEntry)
     Car().mScore.mClassPlace = -1;
 }
 
+TEST_F(ScoreStandingTest, ARestoredRecordCountsThePenaltiesHeldAndRefusesABadPhase)
+{
+    struct Case
+    {
+        int32_t seconds[kMaxStopGos];
+        int32_t held;
+    };
+    const Case cases[] = {{{0, 0, 0, 0}, 0}, {{10, 0, 0, 0}, 1}, {{10, 5, 0, 7}, 2}, {{10, 5, 3, 7}, 4}};
+    uint8_t record[Score::kStateSize] = {};
+    for (const Case& c : cases)
+    {
+        Score& score = Car().mScore;
+        for (int32_t k = 0; k < kMaxStopGos; ++k)
+            score.mStopGo[k] = {3, c.seconds[k]};
+        score.SaveState(record, 0.0f);
+        ASSERT_TRUE(Score::CheckState(record, nullptr));
+        score.mNumStopGos = 99;
+        score.LoadState(record, 0.0f);
+        EXPECT_EQ(score.mNumStopGos, c.held);
+    }
+    for (const int32_t phase : {-1, 11})
+    {
+        Car().mScore.mPhase = phase;
+        Car().mScore.SaveState(record, 0.0f);
+        EXPECT_FALSE(Score::CheckState(record, nullptr)) << phase;
+    }
+    Car().mScore.mPhase = kScorePhaseCaution;
+    Car().mScore.SaveState(record, 0.0f);
+    EXPECT_TRUE(Score::CheckState(record, nullptr));
+    Car().mScore.mPhase = 0;
+    for (auto& stopGo : Car().mScore.mStopGo)
+        stopGo = {};
+    Car().mScore.mNumStopGos = 0;
+}
+
 } // namespace
 } // namespace qorv
