@@ -16,7 +16,7 @@ namespace qorv
 namespace
 {
 
-constexpr int32_t kFrontWingPiece = 0;
+constexpr int32_t kAerodynamicsFrontWingPiece = 0;
 constexpr int32_t kRearWingPiece = 1;
 
 } // namespace
@@ -96,7 +96,7 @@ void HDVehicle::UpdateAero()
         AeroDirectional& aero;
         double lift;
     } wings[2] = {
-        {mFrontWingPresent, kFrontWingPiece, mFrontWingPoint, mFrontWingYaw, mFrontWingAero,
+        {mFrontWingPresent, kAerodynamicsFrontWingPiece, mFrontWingPoint, mFrontWingYaw, mFrontWingAero,
          mFrontWingLiftPerHeight * std::clamp(mFrontWingHeight, 0.0, mFrontWingMaxHeight) +
              mFrontWingBaseLift},
         {mRearWingPresent, kRearWingPiece, mRearWingCenter, mRearWingYaw, mRearWingAero, mRearWingLift}};

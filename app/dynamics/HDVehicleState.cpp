@@ -13,7 +13,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kMinWear = 0.6875f;
+constexpr float kHDVehicleStateMinWear = 0.6875f;
 // A tank no car has, and more compounds, gears and bias positions than any car has.
 constexpr double kAnyTank = 10000.0;
 constexpr int32_t kAnyCount = 256;
@@ -31,7 +31,7 @@ template <class Wheel, class Visitor> void VisitWheel(Wheel& w, Visitor& v)
 {
     for (auto* value : {&w.mBrakeThickness, &w.mBrakeGain, &w.mBrakeTemp, &w.mTireGasTemp, &w.mTirePressure})
         v.Double(*value);
-    v.Double(w.mTireWear, kMinWear, 1.0);
+    v.Double(w.mTireWear, kHDVehicleStateMinWear, 1.0);
     for (auto& temperature : w.mTireSurfaceTemp)
         v.Double(temperature);
     v.Byte(w.mPunctured, 0, 1);

@@ -11,7 +11,7 @@ namespace qorv
 
 namespace
 {
-constexpr double kParallel = 3.4028235e38;
+constexpr double kPathGeometryParallel = 3.4028235e38;
 
 } // namespace
 
@@ -92,7 +92,7 @@ double LineIntersectionXZ(const Vector3d& p, const Vector3d& d, const Vector3d& 
 {
     const double det = d.x * e.z - d.z * e.x;
     if (det == 0.0)
-        return kParallel;
+        return kPathGeometryParallel;
     return ((q.x - p.x) * e.z - (q.z - p.z) * e.x) / det;
 }
 

@@ -16,7 +16,7 @@ namespace qorv
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTickIntegrationTwoPi = 6.283185307179586;
 // Share of a disc's thickness range below which the brakes are asked for at the next stop
 // (the single-precision constant, widened).
 constexpr float kBrakeWarnShare = 0.33f;
@@ -183,7 +183,7 @@ void HDVehicle::AfterStep()
     const int32_t slotId = mSlot != nullptr ? mSlot->mSlotID : -1;
     for (HDWheel& wheel : mWheel)
     {
-        wheel.mWheelAngle = std::fmod(wheel.mWheelAngle, kTwoPi);
+        wheel.mWheelAngle = std::fmod(wheel.mWheelAngle, kTickIntegrationTwoPi);
         wheel.UpdateTireState(mStepTime, slotId);
     }
     for (int32_t w = 0; w < W_MAX; ++w)

@@ -25,7 +25,6 @@ namespace qorv
 
 namespace
 {
-constexpr double kFuelDensity = 0.74; // kg per litre
 
 SpringStops WheelStops(const WheelLoadData& wheel)
 {

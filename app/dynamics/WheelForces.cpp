@@ -34,7 +34,7 @@ constexpr double kScrapeVolumeScale = 1.0 / 262144.0;
 constexpr double kHoldStiffness = 160000.0;
 constexpr double kHoldDamping = 6500.0;
 // Body pieces of the car's graphics: the front and the rear wing.
-constexpr int32_t kFrontWingPiece = 0;
+constexpr int32_t kWheelForcesFrontWingPiece = 0;
 
 double Along(const Vector3& a, const Vector3d& b)
 {
@@ -94,7 +94,7 @@ void HDVehicle::UpdateWheelForces()
     RigidBody& body = *mBody;
     UpdateSurfaceGrip();
 
-    if (IsWingOn(kFrontWingPiece))
+    if (IsWingOn(kWheelForcesFrontWingPiece))
     {
         const Vector3d p = body.mPos + body.ToWorld(mFrontWingPoint);
         HTreeQuery query;

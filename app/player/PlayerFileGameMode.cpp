@@ -26,18 +26,18 @@ namespace
 {
 
 constexpr const char* kDifficultyDatabase = "Settings.DDB";
-constexpr size_t kMaxPath = 255;
+constexpr size_t kPlayerFileGameModeMaxPath = 255;
 // Longest vehicle filter text, with its terminator.
 constexpr size_t kFilterSize = 1024;
 // AI opponents a scene without "Max Vehicles" allows, and the most any scene allows.
 constexpr int32_t kMaxAIOpponents = 103;
 constexpr int32_t kMaxSceneAIOpponents = 16;
 
-// SEASONDIR followed by name; false when the path would exceed kMaxPath characters.
+// SEASONDIR followed by name; false when the path would exceed kPlayerFileGameModeMaxPath characters.
 bool SeasonPath(const char* name, std::string& path)
 {
     path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + name;
-    return path.size() <= kMaxPath;
+    return path.size() <= kPlayerFileGameModeMaxPath;
 }
 
 } // namespace
@@ -145,7 +145,8 @@ bool PlayerFile::LoadDifficultyDatabase()
 
 bool PlayerFile::SetGDB(const char* name)
 {
-    const std::string newName = std::string(name != nullptr ? name : "").substr(0, kMaxPath);
+    const std::string newName =
+        std::string(name != nullptr ? name : "").substr(0, kPlayerFileGameModeMaxPath);
     bool changed = false;
     if (!platform::EqualsNoCase(newName, GAMEOPT_gdb.Get().c_str()))
     {

@@ -29,7 +29,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kTickStep = 0.025f;
+constexpr float kScoreCrossingTickStep = 0.025f;
 constexpr float kWrongWayLimit = 100.0f;
 
 // The crossing event's payload: float value, int16 checkpoint, int16 laps.
@@ -82,8 +82,10 @@ void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
     float seconds = 0.0f;
     SecondsToMinSec(lapTime, minutes, seconds);
     char text[96];
-    std::snprintf(text, sizeof text, "%s%d:%06.3f", gDictionary.Translate("New Fastest Lap: "), minutes, seconds);
-    gMessageCenter.PostMessage(text, kFastestLapMessagePriority, MSG_DEFAULT_COLOUR, kFastestLapMessageSeconds);
+    std::snprintf(text, sizeof text, "%s%d:%06.3f", gDictionary.Translate("New Fastest Lap: "), minutes,
+                  seconds);
+    gMessageCenter.PostMessage(text, kFastestLapMessagePriority, MSG_DEFAULT_COLOUR,
+                               kFastestLapMessageSeconds);
 }
 
 bool RulesApply(const Score& score)
@@ -107,7 +109,7 @@ void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
     if (checkpoint < 0 || checkpoint >= NUM_SECTORS)
         return;
     const auto now = static_cast<float>(gSimClock.mTime);
-    const float t = now - (1.0f - std::clamp(crossing.share, 0.0f, 1.0f)) * kTickStep;
+    const float t = now - (1.0f - std::clamp(crossing.share, 0.0f, 1.0f)) * kScoreCrossingTickStep;
     if (checkpoint == XID_FINISH && gGameState.IsRaceSession() && gGameState.mPhase >= GPHASE_GREEN &&
         mSlot != nullptr)
     {
@@ -133,8 +135,8 @@ bool Score::ApplyReceivedCrossing(const Event& event)
     const int32_t laps = GetCrossingShort(event.mPayload + 6);
     if (checkpoint < 0 || checkpoint >= NUM_SECTORS || laps < 0)
     {
-        TRACE_LINE(TRACE_ERROR, "Crossing of slot %d with checkpoint %d and %d laps dropped", mSlotID, checkpoint,
-                   laps);
+        TRACE_LINE(TRACE_ERROR, "Crossing of slot %d with checkpoint %d and %d laps dropped", mSlotID,
+                   checkpoint, laps);
         return false;
     }
     ProcessCrossing(value, event.mTime, checkpoint, laps);
@@ -203,7 +205,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
             {
                 mBestLapStartET = mLapStartET;
                 mBest[0] = value;
-                if (mSlotID >= 0 && mSlotID < kMaxRaceVehicles && gSteward.UpdateSessionBest(XID_FINISH, mSlotID, false))
+                if (mSlotID >= 0 && mSlotID < kMaxRaceVehicles &&
+                    gSteward.UpdateSessionBest(XID_FINISH, mSlotID, false))
                     ShowNewFastestLap(mSlot, control, value);
             }
             mCurLap[0] = value;
@@ -273,8 +276,8 @@ void Score::ApplySessionRule(float t)
         // not drive home.
         const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
         if ((session == GSESS_QUALIFY || session == GSESS_QUALIFY2) &&
-            gPlrFile.DRIVEAIDS_no_ai_control.Get() != 0 && (control == CONTROL_PLAYER || control == CONTROL_AI) &&
-            mLaps > gSteward.mMaxLaps)
+            gPlrFile.DRIVEAIDS_no_ai_control.Get() != 0 &&
+            (control == CONTROL_PLAYER || control == CONTROL_AI) && mLaps > gSteward.mMaxLaps)
         {
             char reason[64];
             std::snprintf(reason, sizeof reason, "%d %s", mLaps, gDictionary.Translate("Laps"));

@@ -36,7 +36,6 @@ constexpr TriggerName kTriggers[Steward::kNumTriggers] = {
 
 // No car drives this far in one 40 Hz tick (600 m/s).
 constexpr float kLongestStep = 15.0f;
-constexpr float kTickStep = 0.025f;
 constexpr float kPitSoundInterval = 3.0f;
 
 // The moving segment of a car: one collision point of a probe in world coordinates.

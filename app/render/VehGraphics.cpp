@@ -129,7 +129,7 @@ void VehGraphics::SetViewMode(int32_t mode, bool)
 namespace
 {
 
-constexpr int32_t kFirstBodyPart = 2;
+constexpr int32_t kVehGraphicsFirstBodyPart = 2;
 
 bool ValidEffectIndex(int32_t i)
 {
@@ -176,7 +176,7 @@ zelkInstance* VehGraphics::GetWingInstance(int32_t k) const
 zelkInstance* VehGraphics::GetPartInstance(int32_t i) const
 {
     DIALOG_ASSERT((i >= 0) && (i < (8)));
-    return i >= 0 && i < 8 ? mPieceInstance[kFirstBodyPart + i] : nullptr;
+    return i >= 0 && i < 8 ? mPieceInstance[kVehGraphicsFirstBodyPart + i] : nullptr;
 }
 
 bool VehGraphics::IsWingAttached(int32_t k) const
@@ -186,7 +186,7 @@ bool VehGraphics::IsWingAttached(int32_t k) const
 
 bool VehGraphics::IsBodyPartAttached(int32_t i) const
 {
-    const int32_t piece = kFirstBodyPart + i;
+    const int32_t piece = kVehGraphicsFirstBodyPart + i;
     return i >= 0 && i < 8 && mPieceExists[piece] != 0 && mPieceAttached[piece] != 0;
 }
 
@@ -224,12 +224,12 @@ void VehGraphics::AttachPart(int32_t wing)
 void VehGraphics::DetachBodyPart(int32_t i, int32_t)
 {
     if (IsBodyPartAttached(i))
-        mPieceAttached[kFirstBodyPart + i] = 0;
+        mPieceAttached[kVehGraphicsFirstBodyPart + i] = 0;
 }
 
 void VehGraphics::AttachBodyPart(int32_t i)
 {
-    const int32_t piece = kFirstBodyPart + i;
+    const int32_t piece = kVehGraphicsFirstBodyPart + i;
     if (i < 0 || i >= 8 || mPieceExists[piece] == 0 || mPieceAttached[piece] != 0)
         return;
     mPieceAttached[piece] = 1;

@@ -17,14 +17,14 @@ namespace qorv
 namespace
 {
 
-constexpr float kMinWear = 0.6875f;
+constexpr float kDamageStateMinWear = 0.6875f;
 constexpr float kMaxWear = 1.0f;
 // The graphics' pieces: the front wing, the rear wing, then the eight body parts.
 constexpr int32_t kFirstBodyPiece = 2;
 
 bool WearInRange(float wear)
 {
-    return wear >= kMinWear && wear <= kMaxWear;
+    return wear >= kDamageStateMinWear && wear <= kMaxWear;
 }
 
 // A component repaired at a rate of one unit per repairTime seconds: status 3 and something

@@ -27,7 +27,7 @@ GAME_GLOBAL(gSharedMemory);
 namespace
 {
 
-constexpr float kKelvin = 273.16f;
+constexpr float kSharedMemoryKelvin = 273.16f;
 
 // -1.0 means "no data": a player-only value that comes out as exactly -1.0 is moved aside.
 float PlayerValue(float value)
@@ -151,14 +151,14 @@ void SharedMemory::Update()
     // gauge reads "no data" as well, although the engine model keeps one (gHDVehicle's
     // mOilPressure); it is not handed to the block yet.
     PutFloat(block, kFuelPressure, -1.0f);
-    PutFloat(block, kWaterTemp, PlayerValue(static_cast<float>(gHDVehicle.mWaterTemp) - kKelvin));
-    PutFloat(block, kOilTemp, PlayerValue(static_cast<float>(gHDVehicle.mOilTemp) - kKelvin));
+    PutFloat(block, kWaterTemp, PlayerValue(static_cast<float>(gHDVehicle.mWaterTemp) - kSharedMemoryKelvin));
+    PutFloat(block, kOilTemp, PlayerValue(static_cast<float>(gHDVehicle.mOilTemp) - kSharedMemoryKelvin));
     PutFloat(block, kOilPressure, -1.0f);
     for (int32_t wheel = 0; wheel < W_MAX; ++wheel)
         for (int32_t zone = 0; zone < 3; ++zone)
-            PutFloat(
-                block, kTyreTemps + 12 * static_cast<size_t>(wheel) + 4 * static_cast<size_t>(zone),
-                PlayerValue(static_cast<float>(gHDVehicle.mWheel[wheel].mTireSurfaceTemp[zone]) - kKelvin));
+            PutFloat(block, kTyreTemps + 12 * static_cast<size_t>(wheel) + 4 * static_cast<size_t>(zone),
+                     PlayerValue(static_cast<float>(gHDVehicle.mWheel[wheel].mTireSurfaceTemp[zone]) -
+                                 kSharedMemoryKelvin));
     PutInt(block, kStopGos, score.mNumStopGos);
 }
 

@@ -40,7 +40,7 @@ GAME_GLOBAL(gStateMan);
 namespace
 {
 
-constexpr size_t kMaxPath = 256;
+constexpr size_t kStateManMaxPath = 256;
 
 const char* ModeText(const PlayerFile& player)
 {
@@ -115,11 +115,11 @@ void StateMan::GetStateFilePath(char* buffer, size_t size) const
 {
     if (buffer == nullptr || size == 0)
         return;
-    char folder[kMaxPath];
-    char name[kMaxPath];
+    char folder[kStateManMaxPath];
+    char name[kStateManMaxPath];
     gPlrFile.GetProfileFolderName(folder, sizeof folder);
     GetStateFileName(name, sizeof name);
-    char path[kMaxPath];
+    char path[kStateManMaxPath];
     const int written = std::snprintf(path, sizeof path, "%s%s\\%s", folder, "Save", name);
     CopyOut(buffer, size, written > 0 && static_cast<size_t>(written) < sizeof path ? path : "");
 }
@@ -238,7 +238,7 @@ void StateMan::SaveState()
     // A failed save leaves the snapshot as the last good save made it.
     std::vector<uint8_t> previous = mSnapshot;
     std::string why;
-    char path[kMaxPath];
+    char path[kStateManMaxPath];
     GetStateFilePath(path, sizeof path);
     if (path[0] == '\0')
         why = "the state file's path is too long";
@@ -274,7 +274,7 @@ std::string StateMan::WriteFiles(const char* path)
     {
         if (!gPlrFile.SaveCareer())
             return "the championship's career file cannot be written";
-        char career[kMaxPath];
+        char career[kStateManMaxPath];
         std::vector<uint8_t> bytes;
         if (gPlrFile.GetCareerFileName(career, sizeof career) != 0 || !ReadWholeFile(career, bytes))
             return "the championship's career file cannot be read";

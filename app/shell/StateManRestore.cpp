@@ -48,7 +48,7 @@ static_assert(StateMan::kSlots + kMaxRaceVehicles * SlotState::kSize == StateMan
 namespace
 {
 
-constexpr size_t kMaxPath = 256;
+constexpr size_t kStateManRestoreMaxPath = 256;
 // The gear within the detailed model's state.
 constexpr size_t kDetailedGear = 128;
 // The HUD's mode while a restored session waits paused.
@@ -212,7 +212,7 @@ int32_t StateMan::ReadState(bool apply)
 {
     if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "StateMan::ReadState()");
-    char path[kMaxPath];
+    char path[kStateManRestoreMaxPath];
     GetStateFilePath(path, sizeof path);
     std::vector<uint8_t> bytes;
     if (path[0] == '\0' || ReadSnapshotFile(path, bytes) != 0)
@@ -320,7 +320,7 @@ void StateMan::SetUpSlots()
 
 void StateMan::RestoreCareer(const char* statePath)
 {
-    char career[kMaxPath];
+    char career[kStateManRestoreMaxPath];
     if (gPlrFile.GetCareerFileName(career, sizeof career) != 0)
         return;
     // The copy replaces the career only once it was read and written whole; without it the
@@ -340,7 +340,7 @@ void StateMan::RestoreCareer(const char* statePath)
 
 std::string StateMan::GetGarageCopyPath() const
 {
-    char path[kMaxPath];
+    char path[kStateManRestoreMaxPath];
     GetStateFilePath(path, sizeof path);
     return path[0] != '\0' ? CompanionPath(path, "Gar.sve") : "";
 }

@@ -20,8 +20,8 @@ namespace
 // The row of the wake maker's own position.
 constexpr float kOwnRow = 25.0025f;
 constexpr float kMaxRadius = 1000000.0f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kDraftingPi = 3.1415927f;
+constexpr float kDraftingTwoPi = 6.2831855f;
 
 struct WakeRecord
 {
@@ -145,8 +145,8 @@ void DynMan::ComputeDrafting()
                 continue;
             const float phi = std::atan2(q.x - wake.mCentreX, q.z - wake.mCentreZ);
             float d = wake.mSignedSpeed > 0.0f ? wake.mAngle - phi : phi - wake.mAngle;
-            if (std::fabs(d) > kPi)
-                d = d >= 0.0f ? d - kTwoPi : d + kTwoPi;
+            if (std::fabs(d) > kDraftingPi)
+                d = d >= 0.0f ? d - kDraftingTwoPi : d + kDraftingTwoPi;
             const float zf = d * wake.mRadius * wake.mRowsPerMetre + kOwnRow;
             if (!(zf >= 0.0f && zf < static_cast<float>(kWakeRows - 1)))
                 continue;

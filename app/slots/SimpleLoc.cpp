@@ -18,7 +18,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kSimpleLocTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kThrottles[4] = {0.58f, 0.72f, 0.86f, 1.0f};
 
 // How far above a remote car's position its surface may lie.
@@ -44,7 +44,7 @@ void SimpleLoc::Build(Event& zipLoc)
     const Vector3 angles = loc.GetExpandedAngles();
     const float yaw =
         std::atan2(std::sin(angles.y) * std::cos(angles.x), std::cos(angles.x) * std::cos(angles.y));
-    mHeading = static_cast<uint32_t>(std::lrint(yaw * 64.0f / kTwoPi)) & 63u;
+    mHeading = static_cast<uint32_t>(std::lrint(yaw * 64.0f / kSimpleLocTwoPi)) & 63u;
     mVelocity = loc.GetVelocity();
     const float throttle = loc.GetThrottle();
     mThrottle = throttle > 0.93f ? 3u : throttle > 0.79f ? 2u : throttle > 0.65f ? 1u : 0u;

@@ -16,9 +16,9 @@ namespace qorv
 namespace
 {
 
-const Vector3 kGravity = {0.0f, -9.81f, 0.0f};
+const Vector3 kAIDatabaseSpeedProfileGravity = {0.0f, -9.81f, 0.0f};
 // The corner-speed search widens its bracket by this much, m/s.
-constexpr float kCornerSearchStep = 16.0f;
+constexpr float kAIDatabaseSpeedProfileCornerSearchStep = 16.0f;
 
 // p with its height replaced by the surface's under it; the previous query's triangle is
 // tried first. False when there is no surface there.
@@ -54,7 +54,8 @@ float InverseLength(float x, float z)
 
 float CornerSpeed(const VehicleCapability& vehicle, const Waypoint& w)
 {
-    return vehicle.ComputeMaxCornerSpeed(w.mVertCurvature, w.mLocalGravity, w.mCurvature, kCornerSearchStep);
+    return vehicle.ComputeMaxCornerSpeed(w.mVertCurvature, w.mLocalGravity, w.mCurvature,
+                                         kAIDatabaseSpeedProfileCornerSearchStep);
 }
 
 } // namespace
@@ -67,7 +68,7 @@ void AIDatabase::ComputeLocalFrame(Waypoint* w)
             ComputeLocalFrame(&mWaypoints[static_cast<size_t>(i)]);
         return;
     }
-    w->mLocalGravity = kGravity;
+    w->mLocalGravity = kAIDatabaseSpeedProfileGravity;
     w->mCurvature = 0.0f;
     w->mVertCurvature = 0.0f;
     if (w->prev == nullptr || w->next == nullptr || w->next->next == nullptr)
@@ -91,7 +92,7 @@ void AIDatabase::ComputeLocalFrame(Waypoint* w)
     lateral.Normalize();
     const Vector3 forward = Vector3::Cross(lateral, normal);
 
-    w->mLocalGravity = Local(kGravity, lateral, normal, forward);
+    w->mLocalGravity = Local(kAIDatabaseSpeedProfileGravity, lateral, normal, forward);
     const Vector3 l = Local(p - s, lateral, normal, forward);
     const Vector3 r = Local(n - s, lateral, normal, forward);
 

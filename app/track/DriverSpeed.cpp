@@ -22,7 +22,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kCornerSearchStep = 16.0f;
+constexpr float kDriverSpeedCornerSearchStep = 16.0f;
 // The speed the car may take through a side branch it does not want.
 constexpr float kSideBranchSpeed = 12.0f;
 // Above this brake demand the throttle is shut: the simple model would otherwise drive the
@@ -57,7 +57,7 @@ float PitLaneDistanceOf(const Waypoint& pit)
 float Driver::GetCornerSpeed(const Waypoint& w) const
 {
     const float c = mSlot->mVehicle.ComputeMaxCornerSpeed(w.mVertCurvature, w.mLocalGravity, w.mCurvature,
-                                                          kCornerSearchStep);
+                                                          kDriverSpeedCornerSearchStep);
     return (c * mCorneringMult + mCorneringAdd) * mColdBrainFactor * mPaceMultiplier * w.mGrip;
 }
 

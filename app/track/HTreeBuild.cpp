@@ -31,7 +31,7 @@ namespace
 // Triangles longer than this (metres, any edge) are cut in two at their longest edge.
 constexpr double kMaxEdgeSquared = 150.0 * 150.0;
 // Triangles whose unit normal points up less than this are not drivable.
-constexpr double kMinNormalY = 0.001;
+constexpr double kHTreeBuildMinNormalY = 0.001;
 
 // The geometry checksum. Machines that compare checksums, and the cache files, depend on
 // these values: never change them.
@@ -188,7 +188,7 @@ void HTree::CollectScene(const zelkScene& scene, HTreePolyList& list)
                 const double nz = ux * vy - uy * vx;
                 const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
                 // Also refuses positions that are not finite: their normal is not a number.
-                if (!(length > 0.0) || !(static_cast<float>(ny / length) >= kMinNormalY))
+                if (!(length > 0.0) || !(static_cast<float>(ny / length) >= kHTreeBuildMinNormalY))
                     continue;
                 SubdivideAndAdd({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z},
                                 MakeHTreeAttribute(kHTreeSceneGroup, static_cast<uint16_t>(terrainID)), list);

@@ -17,7 +17,7 @@ constexpr double kMaxCrease = 0.15;
 // The largest move of a vertex by smoothing (metres).
 constexpr double kMaxOffset = 0.025;
 // Triangles steeper than this (normal y over its length) take no part.
-constexpr double kMinNormalY = 0.7;
+constexpr double kHTreeVertexMinNormalY = 0.7;
 
 struct RingEntry
 {
@@ -65,7 +65,7 @@ void HTreeVertex::ComputeHeight(const HTreePolyList& list)
         const Vec v = Sub(*poly->Corner(2), *poly->Corner(1));
         const Vec normal = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
         const double length = std::sqrt(Dot(normal, normal));
-        if (length == 0.0 || normal.y / length < kMinNormalY)
+        if (length == 0.0 || normal.y / length < kHTreeVertexMinNormalY)
             continue;
         const int32_t key = poly->mGroup != kHTreeSceneGroup ? poly->mGroup : poly->mTerrainID;
         int32_t j = 0;

@@ -12,7 +12,7 @@ namespace
 
 // Bend angles never fall below this, so a straight still reads as slightly bent.
 constexpr float kMinBendAngle = 0.02411f;
-constexpr float kParallel = 1e-5f;
+constexpr float kWaypointParallel = 1e-5f;
 constexpr float kStraightTurnDist = 999999.0f;
 constexpr float kClearanceReach = 500.0f;
 
@@ -116,7 +116,7 @@ void Waypoint::ComputeCornerDistances()
         mTurnDist = 0.0f;
         return;
     }
-    if (std::fabs(k) < kParallel)
+    if (std::fabs(k) < kWaypointParallel)
     {
         mTurnDist = kStraightTurnDist;
         return;
@@ -129,7 +129,7 @@ void Waypoint::ComputeCornerDistances()
     const float k2 = prev->mDir.x * mDir.z - prev->mDir.z * mDir.x;
     if (branch == this)
         mBranchTurnDist = 0.0f;
-    else if (std::fabs(k2) < kParallel)
+    else if (std::fabs(k2) < kWaypointParallel)
         mBranchTurnDist = 3.4028235e38f;
     else
         mBranchTurnDist = PerpendicularCrossing(prev->mPathPoint, prev->mDir.x, prev->mDir.z, mPathPoint,

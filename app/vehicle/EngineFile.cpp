@@ -14,13 +14,13 @@ namespace qorv
 {
 namespace
 {
-constexpr double kRPM = 2.0 * std::numbers::pi / 60.0;
+constexpr double kEngineFileRPM = 2.0 * std::numbers::pi / 60.0;
 
 // A trace line with the point's engine speed in rpm, then the assertion box.
 void ReportPoint(const char* text, double rps)
 {
     if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s @ %f", text, rps / kRPM);
+        TRACE_LINE(TRACE_ERROR, "%s @ %f", text, rps / kEngineFileRPM);
     DIALOG_ASSERT_TEXT(false, "!\"" << text << "\"");
 }
 
@@ -31,8 +31,8 @@ void ReadSpeedRange(FileLine& line, const char* key, double (&range)[2], const c
     if (!line.ReadDoubles(key, &rpm[0], &rpm[1]))
         return;
     DIALOG_ASSERT_TEXT(rpm[0] < rpm[1], report);
-    range[0] = rpm[0] * kRPM;
-    range[1] = rpm[1] * kRPM;
+    range[0] = rpm[0] * kEngineFileRPM;
+    range[1] = rpm[1] * kEngineFileRPM;
 }
 
 class EngineReader
@@ -81,14 +81,14 @@ void EngineReader::ReadLine(FileLine& line)
     ReadSpeedRange(line, "LaunchRPMLogic", d.launchRPMLogic, "Bad engine launch range");
     double rpm[2] = {};
     if (line.ReadDoubles("RevLimitLogic", &rpm[0]))
-        d.revLimitLogic = rpm[0] * kRPM;
+        d.revLimitLogic = rpm[0] * kEngineFileRPM;
     if (line.ReadBools("RevLimitAvailable", &d.revLimitAvailable))
         mSetup.mRevLimitAvailable = d.revLimitAvailable;
     ReadTorquePoint(line);
     if (line.ReadDoubles("LifetimeEngineRPM", &rpm[0], &rpm[1]))
     {
-        d.lifetimeRPS[0] = rpm[0] * kRPM;
-        d.lifetimeRPS[1] = rpm[1] * kRPM;
+        d.lifetimeRPS[0] = rpm[0] * kEngineFileRPM;
+        d.lifetimeRPS[1] = rpm[1] * kEngineFileRPM;
     }
     double oil[2] = {};
     if (line.ReadDoubles("LifetimeOilTemp", &oil[0], &oil[1]))
@@ -108,7 +108,7 @@ void EngineReader::ReadLine(FileLine& line)
         d.optimumOilTemp = oil[0] + kCelsiusToKelvin;
     line.ReadDoubles("OilWaterHeatTransfer", &d.oilWaterHeatTransfer[0], &d.oilWaterHeatTransfer[1]);
     line.ReadDoubles("RadiatorCooling", &d.radiatorCooling[0], &d.radiatorCooling[1]);
-    mSetup.mVehicleMod[VM_REV_LIMIT].ReadRange(line, "RevLimitRange", "RevLimitSetting", kRPM);
+    mSetup.mVehicleMod[VM_REV_LIMIT].ReadRange(line, "RevLimitRange", "RevLimitSetting", kEngineFileRPM);
     mSetup.mVehicleMod[VM_ENGINE_MAP].ReadRange(line, "EngineMapRange", "EngineMapSetting", 1.0);
     mSetup.mVehicleMod[VM_ENGINE_BRAKING_MAP].ReadRange(line, "EngineBrakingMapRange",
                                                         "EngineBrakingMapSetting", 1.0);
@@ -119,7 +119,7 @@ void EngineReader::ReadTorquePoint(FileLine& line)
     double value[3] = {};
     if (!line.ReadDoubles("RPMTorque", &value[0], &value[1], &value[2]))
         return;
-    EnginePoint point{value[0] * kRPM, value[1], value[2]};
+    EnginePoint point{value[0] * kEngineFileRPM, value[1], value[2]};
     if (mPoints >= VehicleLoadData::kMaxEnginePoints)
     {
         ReportPoint("Too many RPM-torque points", point.rps);

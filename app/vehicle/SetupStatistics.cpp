@@ -22,7 +22,6 @@ namespace qorv
 
 namespace
 {
-constexpr double kFuelDensity = 0.74; // kg per litre
 constexpr double kAeroHeight = 0.025; // m
 constexpr double kRunStep = 0.04;     // s
 constexpr double kTopSpeedStep = 0.135;

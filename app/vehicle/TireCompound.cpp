@@ -13,7 +13,7 @@ namespace
 {
 
 constexpr double kRadiusRPMFactor = 9.549296585513721; // per rev/min to per rad/s
-constexpr double kDegrees = 0.017453292519943295;
+constexpr double kTireCompoundDegrees = 0.017453292519943295;
 
 // The wheels a block of keys is for, by the selector that precedes it.
 enum Selector : int32_t
@@ -98,12 +98,12 @@ void TireCompoundWheel::ReadLine(FileLine& line)
     // The first value is the peak, the second the base.
     line.ReadDoubles("HeatBasePeak", &heatPeak, &heatBase);
     if (line.ReadDoubles("CamberLatLong", &camberLatLong[0], &camberLatLong[1], &camberLatLong[2]))
-        camberLatLong[0] *= kDegrees;
+        camberLatLong[0] *= kTireCompoundDegrees;
     line.ReadDoubles("RollingResistance", &rollingResistance);
     line.ReadDoubles("Heating", &heating[0], &heating[1]);
     line.ReadDoubles("Transfer", &transfer[0], &transfer[1], &transfer[2]);
     if (line.ReadDoubles("HeatDistrib", &heatDistrib[0], &heatDistrib[1]))
-        heatDistrib[0] *= kDegrees;
+        heatDistrib[0] *= kTireCompoundDegrees;
     line.ReadDoubles("AirTreadRate", &airTreadRate);
     line.ReadDoubles("WearRate", &wearRate);
     line.ReadDoubles("Softness", &softness);

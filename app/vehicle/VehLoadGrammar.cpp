@@ -19,8 +19,8 @@ namespace qorv
 namespace
 {
 
-constexpr double kDegrees = std::numbers::pi / 180.0;
-constexpr double kRPM = 2.0 * std::numbers::pi / 60.0;
+constexpr double kVehLoadGrammarDegrees = std::numbers::pi / 180.0;
+constexpr double kVehLoadGrammarRPM = 2.0 * std::numbers::pi / 60.0;
 
 class LongAction : public KeywordParser::Callback_Long
 {
@@ -239,7 +239,7 @@ void VehLoadParser::BindAero()
     auto bindPeakYaw = [this](const char* name, double(&peakYaw)[2])
     {
         parser.addDoubleCallback(name, std::make_unique<KeywordParser::Callback_Double_Multiply>(
-                                           &peakYaw[0], kDegrees, &peakYaw[1], 1.0));
+                                           &peakYaw[0], kVehLoadGrammarDegrees, &peakYaw[1], 1.0));
     };
 
     parser.setContext("FRONTWING");
@@ -349,12 +349,12 @@ void VehLoadParser::BindSuspension()
     } ranged[] = {
         {"FrontAntiSway", VM_FRONT_ANTISWAY, 1.0},
         {"RearAntiSway", VM_REAR_ANTISWAY, 1.0},
-        {"FrontToeIn", VM_FRONT_TOEIN, kDegrees},
-        {"RearToeIn", VM_REAR_TOEIN, kDegrees},
+        {"FrontToeIn", VM_FRONT_TOEIN, kVehLoadGrammarDegrees},
+        {"RearToeIn", VM_REAR_TOEIN, kVehLoadGrammarDegrees},
         {"LeftFenderFlare", VM_LEFT_FENDER_FLARE, 1.0},
         {"RightFenderFlare", VM_RIGHT_FENDER_FLARE, 1.0},
-        {"LeftCaster", VM_LEFT_CASTER, kDegrees},
-        {"RightCaster", VM_RIGHT_CASTER, kDegrees},
+        {"LeftCaster", VM_LEFT_CASTER, kVehLoadGrammarDegrees},
+        {"RightCaster", VM_RIGHT_CASTER, kVehLoadGrammarDegrees},
         {"LeftTrackBar", VM_LEFT_TRACKBAR, 1.0},
         {"RightTrackBar", VM_RIGHT_TRACKBAR, 1.0},
         {"Front3rdPacker", VM_FRONT3RD_PACKER, 1.0},
@@ -383,7 +383,7 @@ void VehLoadParser::BindControlsAndEngine()
     parser.addDouble("SteeringFFBMult", &d.steeringFFBMult);
     parser.addDoubleCallback("UpshiftAlgorithm",
                              std::make_unique<KeywordParser::Callback_Double_Multiply>(
-                                 &d.upshiftAlgorithm[0], 1.0, &d.upshiftAlgorithm[1], kRPM));
+                                 &d.upshiftAlgorithm[0], 1.0, &d.upshiftAlgorithm[1], kVehLoadGrammarRPM));
     parser.addDouble("DownshiftAlgorithm", &d.downshiftAlgorithm[0], &d.downshiftAlgorithm[1],
                      &d.downshiftAlgorithm[2]);
     parser.addDouble("AutoUpshiftGripThresh", &d.autoUpshiftGripThresh);
@@ -399,14 +399,16 @@ void VehLoadParser::BindControlsAndEngine()
                     1.0);
     BindModKeywords(parser, s.mVehicleMod[VM_HANDBRAKE_PRESS], "HandbrakePressRange", "HandbrakePressSetting",
                     1.0);
-    BindModKeywords(parser, s.mVehicleMod[VM_STEER_LOCK], "SteerLockRange", "SteerLockSetting", kDegrees);
+    BindModKeywords(parser, s.mVehicleMod[VM_STEER_LOCK], "SteerLockRange", "SteerLockSetting",
+                    kVehLoadGrammarDegrees);
 
     parser.setContext("ENGINE");
     parser.addBool("SpeedLimiter", &d.speedLimiter);
     parser.addString("RestrictorPlate", restrictorEngineName, sizeof(restrictorEngineName),
                      KeywordParser::STRING_AS_WRITTEN);
     parser.addString("Normal", normalEngineName, sizeof(normalEngineName), KeywordParser::STRING_AS_WRITTEN);
-    BindModKeywords(parser, s.mVehicleMod[VM_REV_LIMIT], "RevLimitRange", "RevLimitSetting", kRPM);
+    BindModKeywords(parser, s.mVehicleMod[VM_REV_LIMIT], "RevLimitRange", "RevLimitSetting",
+                    kVehLoadGrammarRPM);
     BindModKeywords(parser, s.mVehicleMod[VM_ENGINE_MAP], "EngineMapRange", "EngineMapSetting", 1.0);
     BindModKeywords(parser, s.mVehicleMod[VM_ENGINE_BRAKING_MAP], "EngineBrakingMapRange",
                     "EngineBrakingMapSetting", 1.0);
@@ -503,7 +505,8 @@ void VehLoadParser::BindWheels()
         parser.addDouble("PushrodBody", &wheel.pushrodBody[0], &wheel.pushrodBody[1], &wheel.pushrodBody[2]);
         for (int32_t t = 0; t < WM_MAXIMUM; ++t)
             BindModKeywords(parser, setupScratch.mWheelMod[w][t], Key(modNames[t], "Range").c_str(),
-                            Key(modNames[t], "Setting").c_str(), t == WM_CAMBER ? kDegrees : 1.0);
+                            Key(modNames[t], "Setting").c_str(),
+                            t == WM_CAMBER ? kVehLoadGrammarDegrees : 1.0);
     }
 }
 

@@ -41,7 +41,7 @@ constexpr int32_t kItemBrakes = 9;
 // Damage types.
 constexpr int32_t kFrontWing = 4;
 constexpr int32_t kRearWing = 5;
-constexpr int32_t kFirstBodyPart = 6;
+constexpr int32_t kVehicleDamageFirstBodyPart = 6;
 constexpr int32_t kLastType = 13;
 // Retirement reason of a lost wheel.
 constexpr int32_t kReasonAccident = 6;
@@ -154,7 +154,7 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localI
         const Vector3 pos{mDamage.partPos[i][0], mDamage.partPos[i][1], mDamage.partPos[i][2]};
         if (!Breaks((localPoint - pos).LengthSquared(), r2, e, mDamage.partDetach[i], mDamage.partRandom[i]))
             continue;
-        ApplyDamage(kFirstBodyPart + i);
+        ApplyDamage(kVehicleDamageFirstBodyPart + i);
         BreakOffPiece(COT_PART, i, pos, mDamage.partBody[i]);
     }
     for (int32_t i = 0; i < W_MAX; ++i)
@@ -261,9 +261,9 @@ void Vehicle::ApplyDamage(int32_t type)
         mDownforce = mDamagedDownforce;
         RebuildAITables(false);
     }
-    else if (type >= kFirstBodyPart && type <= kLastType)
+    else if (type >= kVehicleDamageFirstBodyPart && type <= kLastType)
     {
-        mGraphics.DetachBodyPart(type - kFirstBodyPart, 0);
+        mGraphics.DetachBodyPart(type - kVehicleDamageFirstBodyPart, 0);
     }
     if (mControl == CONTROL_PLAYER)
         gPitSounds.ReportDamage(type);

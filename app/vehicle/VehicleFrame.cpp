@@ -32,7 +32,7 @@ namespace qorv
 namespace
 {
 constexpr float kWheelAngleLimit = 50.265484f; // 16 pi
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kVehicleFrameTwoPi = 6.2831853f;
 constexpr float kDusk = 68400.0f; // 19:00
 constexpr float kDawn = 18000.0f; // 05:00
 constexpr float kMaxSway = 0.3f;
@@ -141,7 +141,7 @@ void Vehicle::UpdateLiveFrame(float now, bool viewed)
         {
             wheel.mRotation += FrameTime() * wheel.mSpin;
             if (std::fabs(wheel.mRotation) > kWheelAngleLimit)
-                wheel.mRotation = std::fmod(wheel.mRotation, kTwoPi);
+                wheel.mRotation = std::fmod(wheel.mRotation, kVehicleFrameTwoPi);
         }
     }
     for (int32_t i = 0; i < W_MAX; ++i)

@@ -24,8 +24,8 @@ namespace qorv
 
 namespace
 {
-constexpr float kGravity = 9.81f;
-constexpr float kKelvin = 273.16f;
+constexpr float kVehicleFromDefinitionGravity = 9.81f;
+constexpr float kVehicleFromDefinitionKelvin = 273.16f;
 // More torque points than any engine reaches: a bad rev limit cannot ask for more.
 constexpr int32_t kMaxTorquePoints = 4096;
 
@@ -114,7 +114,7 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
     const float r = V(setup, VM_CG_RIGHT);
     const float b = V(setup, VM_CG_REAR);
     const float share[W_MAX] = {(1.0f - b) * (1.0f - r), (1.0f - b) * r, b * (1.0f - r), b * r};
-    const double weight = (static_cast<double>(mWeightPenalty) + load.mass) * kGravity;
+    const double weight = (static_cast<double>(mWeightPenalty) + load.mass) * kVehicleFromDefinitionGravity;
     float staticLoad[W_MAX];
     for (int32_t i = 0; i < W_MAX; ++i)
     {
@@ -199,7 +199,7 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
         w.mDriveTorque = 0.0f;
         w.mBrakeTorque = 0.0f;
         w.mNormal = {0.0f, 1.0f, 0.0f};
-        w.mBrakeTemp = gWeather.mConditions.ambientTemp + kKelvin;
+        w.mBrakeTemp = gWeather.mConditions.ambientTemp + kVehicleFromDefinitionKelvin;
         w.mWheelInertia = static_cast<float>(2.0 * wl.spinInertia);
         w.mTotalInertia = w.mWheelInertia;
         {

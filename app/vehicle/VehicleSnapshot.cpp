@@ -10,7 +10,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kMinWear = 0.6875f;
+constexpr float kVehicleSnapshotMinWear = 0.6875f;
 
 template <class Part, class Visitor> void VisitPart(Part& part, Visitor& v)
 {
@@ -81,7 +81,7 @@ template <class Snapshot, class Visitor> void VisitFields(Snapshot& s, Visitor& 
         v.Float(timer);
     for (auto& wheel : s.mWheel)
     {
-        v.Float(wheel.mWear, kMinWear, 1.0f);
+        v.Float(wheel.mWear, kVehicleSnapshotMinWear, 1.0f);
         v.Int(wheel.mFlat, 0, 1);
         v.Float(wheel.mSpringRate, 0.0f);
         v.Float(wheel.mDamping, 0.0f);

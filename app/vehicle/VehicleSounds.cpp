@@ -19,7 +19,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kVehicleSoundsPi = 3.14159265f;
 // Grip usage below which a tyre is heard skidding.
 constexpr float kPlayerSkidThreshold = 0.83f;
 constexpr float kOtherSkidThreshold = 0.5f;
@@ -171,8 +171,10 @@ void Vehicle::UpdateTireScrubSound()
         const float u = wheel.mGripUsage;
         if (terrain == nullptr || terrain->mSkidSound != VS_SKID_DRY || !(u > kScrubBottom && u < kScrubTop))
             continue;
-        const float angle = u > kScrubPeak ? (kScrubTop - u) * (kPi / (kScrubTop - kScrubPeak))
-                                           : (kScrubPeak - u) * (kPi / (kScrubPeak - kScrubBottom)) + kPi;
+        const float angle =
+            u > kScrubPeak
+                ? (kScrubTop - u) * (kVehicleSoundsPi / (kScrubTop - kScrubPeak))
+                : (kScrubPeak - u) * (kVehicleSoundsPi / (kScrubPeak - kScrubBottom)) + kVehicleSoundsPi;
         const float weight = (1.0f - std::cos(angle)) * 0.5f;
         mix.Add(weight * wheel.mMaxFriction * volumeScale,
                 speedPitch * wheel.mSlideSpeed + gripPitch * u + 1.05f, wheel.mLocalPos);

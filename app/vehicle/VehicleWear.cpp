@@ -27,7 +27,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kKelvin = 273.16f;
+constexpr float kVehicleWearKelvin = 273.16f;
 constexpr float kLowestWear = 0.6875f;
 // Marks a struck engine failure's fault value until it is resolved.
 constexpr float kFaultMarker = -789.0f;
@@ -101,7 +101,7 @@ void Vehicle::ScheduleFailures(const VehicleLoadData& load)
 
 void Vehicle::UpdateBrakeTemperatures(float dt)
 {
-    const float ambient = gWeather.mConditions.ambientTemp + kKelvin;
+    const float ambient = gWeather.mConditions.ambientTemp + kVehicleWearKelvin;
     const float speed = std::fabs(mLocalVelocity.z);
     auto axle = [&](VehicleWheel& left, VehicleWheel& right, const BrakeParams& brake)
     {

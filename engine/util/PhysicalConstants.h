@@ -6,3 +6,6 @@ constexpr double kGravity = 9.81;
 
 // Kelvin of 0 degrees Celsius as the models' temperature tables use it.
 constexpr double kCelsiusToKelvin = 273.16;
+
+// Density of the cars' fuel, kg per litre.
+constexpr double kFuelDensity = 0.74;

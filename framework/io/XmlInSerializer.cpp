@@ -19,7 +19,7 @@ namespace qorv
 namespace
 {
 
-const float kUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
+const float kXmlInSerializerUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
 
 // The first number of the text in the classic locale, read as Wide and stored as T; the
 // destination keeps its value when there is none or it does not fit Wide.
@@ -246,7 +246,7 @@ InSerializer& XmlInSerializer::readVector(Vector& value)
     if (const Tag* tag = openValue("Vector"))
     {
         // Components the text leaves out come out as NaN, not as the old values.
-        float components[3] = {kUnset, kUnset, kUnset};
+        float components[3] = {kXmlInSerializerUnset, kXmlInSerializerUnset, kXmlInSerializerUnset};
         io::parseVector<3>(tag->m_text, components);
         value = Vector{components[0], components[1], components[2]};
     }

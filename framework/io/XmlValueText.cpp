@@ -13,7 +13,7 @@ namespace qorv::io
 namespace
 {
 
-const float kUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
+const float kXmlValueTextUnset = std::bit_cast<float>(uint32_t(0x7FBFFFFF));
 
 bool isTrimmed(char c)
 {
@@ -127,7 +127,7 @@ void parseMatrix(std::string matrixString, Matrix& matrix)
     {
         std::string translationText = splitFirst(matrixString, "]", true);
         translationText.erase(0, 1);
-        float translation[3] = {kUnset, kUnset, kUnset};
+        float translation[3] = {kXmlValueTextUnset, kXmlValueTextUnset, kXmlValueTextUnset};
         parseVector<3>("{" + translationText + "}", translation);
         matrix = quaternionToMatrix(parseQuaternion(matrixString));
         matrix.cells[3] = translation[0];
