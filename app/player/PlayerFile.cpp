@@ -21,6 +21,7 @@
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
+#include "platform/FolderAccess.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
@@ -357,6 +358,12 @@ int32_t PlayerFile::Save()
     if (target.empty())
         return -1;
     SmartFile::CheckWritable(target.c_str());
+    // A profile folder that is missing or closed is said plainly, not as a failed open.
+    if (!platform::IsFolderWritable(SafeFolderName()))
+    {
+        ReportFailedSave(target.c_str());
+        return -1;
+    }
     if (TraceAllowed())
         TRACE_LINE(TRACE_PROGRESS, "Attempting to save to %s", target.c_str());
 
@@ -394,10 +401,10 @@ int32_t PlayerFile::Create(const char* text)
     if (Encoded(path).empty() || Encoded(path).size() > kMaxFileName)
         return -1;
 
-    mFileName = path.substr(0, FileNameStart(path));
-    if (!MakeDirectoryPath(SafeFileName().c_str()))
-        return -1;
+    // A folder that cannot be made leaves the profile's own name for the save to report.
     mFileName = path;
+    if (!MakeDirectoryPath(SafeFolderName().c_str()))
+        return -1;
 
     // The current scene and vehicle, when the lists hold them.
     gSceneList.StoreCurrentInPlayerFile(this);

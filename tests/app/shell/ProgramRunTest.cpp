@@ -182,6 +182,25 @@ TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
               "Unknown word on the command line, ignored: skipoption\n");
 }
 
+// A profile that cannot be written at start-up (a plain file stands where the new profile's
+// folder goes): the program names the file it could not save and ends with a failure.
+TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
+{
+    const std::string program = ProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    dir.Write("install/UserData/PlayerNameNeverUsed", "not a folder");
+    platform::ChildOptions options;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"skipoptions"}, install, options));
+    EXPECT_NE(child.Wait(), 0);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_NE(printed.find("Could not save \""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("PlayerNameNeverUsed.PLR\""), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+}
+
 // An installation the player cannot write keeps his files in his documents folder; when no
 // folder can be made there either, the program says where it looked and ends with an error,
 // and a folder left empty by such a start does not stand in the way of the next one.
