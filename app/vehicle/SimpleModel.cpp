@@ -14,14 +14,14 @@ namespace qorv
 namespace
 {
 
-constexpr float kGravity = 9.81f;
+constexpr float kSimpleModelGravity = 9.81f;
 // Ground within this of the car's floor counts as flat.
 constexpr float kFlatNormal = 0.985f;
 constexpr float kAnchorReachSq = 0.005625f; // (0.075 m)^2
 constexpr float kAnchorSpring = 16000.0f;
 constexpr float kAnchorDamping = 1050.0f;
 constexpr float kWrapAngle = 50.265484f; // 16 pi
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kSimpleModelTwoPi = 6.2831855f;
 
 } // namespace
 
@@ -64,7 +64,8 @@ void Vehicle::StepSimple(float tickTime)
 
 void Vehicle::AddAeroAndGravity()
 {
-    mForce = mForce + Matrix3TransposeTransform(mOrientation, Vector3{0.0f, -kGravity * mMass, 0.0f});
+    mForce =
+        mForce + Matrix3TransposeTransform(mOrientation, Vector3{0.0f, -kSimpleModelGravity * mMass, 0.0f});
     const Vector3 air = mLocalVelocity - Matrix3TransposeTransform(mOrientation, mWind);
     const float dx = air.x * air.x * mDragX;
     mForce.x += mLocalVelocity.x < 0.0f ? dx : -dx;
@@ -328,7 +329,7 @@ void Vehicle::UpdateWheelSpin(VehicleWheel& w)
         }
     }
     if (std::fabs(w.mRotation) > kWrapAngle)
-        w.mRotation = std::fmod(w.mRotation, kTwoPi);
+        w.mRotation = std::fmod(w.mRotation, kSimpleModelTwoPi);
 }
 
 } // namespace qorv

@@ -16,7 +16,7 @@ namespace qorv
 namespace
 {
 
-constexpr float kGravity = 9.81f;
+constexpr float kVehicleAITablesGravity = 9.81f;
 constexpr float kOneFourteenth = 0.071428575f;
 // The smallest load range and bend radius the tables are built over: a profile value of 0
 // would divide by zero.
@@ -127,7 +127,7 @@ void Vehicle::RebuildAITables(bool retune)
     t.mDriveRadius = driven > 0 ? radiusSum / static_cast<float>(driven) : 0.0f;
     t.mMaxBrakingDecel = braking * mInvMass;
 
-    const float loadAt64 = mDownforce * 4096.0f + kGravity * mMass;
+    const float loadAt64 = mDownforce * 4096.0f + kVehicleAITablesGravity * mMass;
     float rolling[W_MAX];
     for (int32_t i = 0; i < W_MAX; ++i)
         rolling[i] = w[i].mRadius > 0.0f ? loadAt64 * w[i].mRollingResistance / w[i].mRadius : 0.0f;
@@ -171,7 +171,7 @@ void Vehicle::RebuildAITables(bool retune)
         float ratio = 0.0f;
         for (;;)
         {
-            const float load = v * v * mDownforce + kGravity * mMass;
+            const float load = v * v * mDownforce + kVehicleAITablesGravity * mMass;
             const float grip = std::max(t.mLateralNeg.Lookup(load), t.mLateralPos.Lookup(load));
             const float demand = v * v * mMass * k;
             previousRatio = ratio;
