@@ -57,8 +57,6 @@ protected:
     OSMan mOS;
 };
 
-} // namespace
-
 TEST_F(OSManTest, FullScreenIsOneTopmostWindowWithTheCursorKeptInside)
 {
     ASSERT_EQ(0, mOS.CreateMainWindow(1024, 768, 32));
@@ -307,3 +305,5 @@ TEST_F(OSManTest, OnlyAPlayerMachineSleepsWhileInactive)
     qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
     EXPECT_EQ(-1, player.GetInactiveSleepTime());
 }
+
+} // namespace
