@@ -36,6 +36,9 @@ function(chicane_unity target batch)
   if(CHICANE_UNITY AND batch GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
       UNITY_BUILD_BATCH_SIZE ${batch})
+    # In a batch every source is an included file, so GCC takes each file-local type that a
+    # class uses for one shared through a header and warns; a batch is one translation unit.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "FuzzTest\\.cpp$")
     set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -120,7 +120,9 @@ TEST_F(ScoreCrossingTest, AReceivedCrossingCountsForARemoteCarButNotForAPlayedBa
         // and starts its timing at the crossing.
         EXPECT_LT(Score().GetLapTime(0), 0.0f);
         if (c.lapsAfter == 1)
+        {
             EXPECT_FLOAT_EQ(Score().mLapStartET, 12.5f);
+        }
     }
 }
 
@@ -218,7 +220,9 @@ TEST_F(ScoreCrossingTest, LapsPastAQualifyingLimitDisqualifyACarTheAIMayNotDrive
         {
             EXPECT_EQ(QueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY});
             if (c.control == CONTROL_PLAYER)
+            {
                 EXPECT_EQ(Messages(), std::vector<std::string>{"Disqualified: 13 Laps"});
+            }
         }
         else
         {

@@ -209,7 +209,9 @@ TEST_F(SampleAIWTest, AFullFieldHasAGridSpotOnTheTrackAndAGarageSpotForEveryCar)
             const qorv::TrackSpot& first = gAIDatabase.mGarageSpots[a];
             const qorv::TrackSpot& second = gAIDatabase.mGarageSpots[b];
             if (!first.IsEmpty() && !second.IsEmpty())
+            {
                 EXPECT_GT(horizontal(first.mPos, second.mPos), 3.0f) << "garages " << a << " " << b;
+            }
         }
     }
 }
