@@ -114,8 +114,26 @@ std::string FreshContent(int32_t run, bool demoProfile)
     return folder.string();
 }
 
-void Report(benchmark::State& state, const ChildFigures& total, int64_t runs)
+// Runs one child per iteration (runOne), takes its wall time as the iteration's and reports
+// the children's mean CPU time, minor faults and peak memory.
+template <typename RunOne> void MeasureChildren(benchmark::State& state, RunOne runOne, const char* failure)
 {
+    ChildFigures total;
+    int64_t runs = 0;
+    for (auto _ : state)
+    {
+        const ChildFigures figures = runOne();
+        if (!figures.ok)
+        {
+            state.SkipWithError(failure);
+            return;
+        }
+        state.SetIterationTime(figures.wallSeconds);
+        total.cpuSeconds += figures.cpuSeconds;
+        total.minorFaults += figures.minorFaults;
+        total.peakMegabytes += figures.peakMegabytes;
+        ++runs;
+    }
     const double n = static_cast<double>(runs);
     state.counters["cpu_ms"] = total.cpuSeconds / n * 1e3;
     state.counters["minor_faults"] = total.minorFaults / n;
@@ -125,56 +143,42 @@ void Report(benchmark::State& state, const ChildFigures& total, int64_t runs)
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     static int32_t run = 0;
-    ChildFigures total;
-    int64_t runs = 0;
-    for (auto _ : state)
-    {
-        const std::string folder = FreshContent(run++, state.range(0) != 0);
-        const ChildFigures figures = RunChild(
-            [&folder]
-            {
-                std::filesystem::current_path(folder);
-                return StartToFirstFrame();
-            });
-        if (!figures.ok)
+    const bool demoProfile = state.range(0) != 0;
+    MeasureChildren(
+        state,
+        [demoProfile]
         {
-            state.SkipWithError("the start did not reach its first frame");
-            return;
-        }
-        state.SetIterationTime(figures.wallSeconds);
-        total.cpuSeconds += figures.cpuSeconds;
-        total.minorFaults += figures.minorFaults;
-        total.peakMegabytes += figures.peakMegabytes;
-        ++runs;
-    }
-    Report(state, total, runs);
+            const std::string folder = FreshContent(run++, demoProfile);
+            return RunChild(
+                [&folder]
+                {
+                    std::filesystem::current_path(folder);
+                    return StartToFirstFrame();
+                });
+        },
+        "the start did not reach its first frame");
 }
-BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StubProcessStart(benchmark::State& state)
 {
-    ChildFigures total;
-    int64_t runs = 0;
-    for (auto _ : state)
-    {
-        const ChildFigures figures = RunChild(
-            []
-            {
-                execl("/bin/true", "true", static_cast<char*>(nullptr));
-                return 5;
-            });
-        if (!figures.ok)
+    MeasureChildren(
+        state,
+        []
         {
-            state.SkipWithError("/bin/true did not run");
-            return;
-        }
-        state.SetIterationTime(figures.wallSeconds);
-        total.cpuSeconds += figures.cpuSeconds;
-        total.minorFaults += figures.minorFaults;
-        total.peakMegabytes += figures.peakMegabytes;
-        ++runs;
-    }
-    Report(state, total, runs);
+            return RunChild(
+                []
+                {
+                    execl("/bin/true", "true", static_cast<char*>(nullptr));
+                    return 5;
+                });
+        },
+        "/bin/true did not run");
 }
 BENCHMARK(BM_StubProcessStart)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

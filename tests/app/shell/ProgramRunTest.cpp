@@ -34,16 +34,23 @@ bool WaitForText(const std::string& file, const std::string& text)
     return false;
 }
 
+// A copy of the sample content in dir, or in its own folder of dir when a name is given,
+// without a trace an earlier run of the sample content left (it must not read as this run's).
+std::string CopyContent(const test::TempDir& dir, const std::string& name = "")
+{
+    const std::string folder = name.empty() ? dir.Path() : dir / name;
+    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", folder,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder + "/UserData/Log/trace.txt");
+    return folder;
+}
+
 TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
 {
     const std::string program = ProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
     test::TempDir dir;
-    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
-                          std::filesystem::copy_options::recursive);
-    const std::string trace = dir / "UserData/Log/trace.txt";
-    // A trace left by an earlier run of the sample content must not read as this run's.
-    std::filesystem::remove(trace);
+    const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
 
     platform::ChildProcess child;
     // "skipoptions" runs one session without menus; nothing ends it but the interrupt.
@@ -65,10 +72,7 @@ TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
 {
     const std::string program = ProgramPath();
     test::TempDir dir;
-    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
-                          std::filesystem::copy_options::recursive);
-    const std::string trace = dir / "UserData/Log/trace.txt";
-    std::filesystem::remove(trace);
+    const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
     platform::ChildProcess child;
     ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path()));
     ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
@@ -86,10 +90,7 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
 {
     const std::string program = ProgramPath();
     test::TempDir dir;
-    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
-                          std::filesystem::copy_options::recursive);
-    const std::string trace = dir / "UserData/Log/trace.txt";
-    std::filesystem::remove(trace);
+    const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
     const std::string teams = "GameData/Teams/KVLS_2006/";
     const std::vector<std::string> pipes = {
         "UIData/GAME.DIC",
@@ -139,8 +140,7 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
     for (const std::string pipe : {"Config.ini", "GameData/Locations/Eastmoor/2006_Eastmoor.trk"})
     {
         test::TempDir dir;
-        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", dir.Path(),
-                              std::filesystem::copy_options::recursive);
+        CopyContent(dir);
         std::filesystem::remove(dir / pipe);
         ASSERT_TRUE(test::MakeFifo(dir / pipe));
         platform::ChildOptions options;
@@ -151,16 +151,6 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
         const std::string printed = test::TempDir::Read(options.errorFile);
         EXPECT_NE(printed.find("\" is not a regular file"), std::string::npos) << pipe << ": " << printed;
     }
-}
-
-// A copy of the sample content in its own folder of dir.
-std::string CopyContent(const test::TempDir& dir, const std::string& name)
-{
-    const std::string folder = dir / name;
-    std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content", folder,
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::remove(folder + "/UserData/Log/trace.txt");
-    return folder;
 }
 
 // A misspelt switch does nothing, and the player is told which word it was.
