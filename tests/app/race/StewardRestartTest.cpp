@@ -3,6 +3,7 @@
 // database's three nodes; the driving school's lone car; the resets every session starts
 // with.
 #include "app/support/RaceField.h"
+#include "app/support/StewardScene.h"
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -38,45 +39,13 @@ struct RestartNodeValue
     const char* value;
 };
 
-class StewardRestartTest : public ::testing::Test
+class StewardRestartTest : public test::StewardSceneTest
 {
 protected:
     void SetUp() override
     {
-        gSimClock.mTime = 0.0;
-        gSceneList.Clear();
-        std::string path = "Eastmoor.trk";
-        gSceneList.AddScene(path.data());
-        gSceneList.SetCurrent(0);
-        gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(0);
-        gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
+        StewardSceneTest::SetUp();
         gGameState.SetState(GSTATE_RESTART);
-    }
-    void TearDown() override
-    {
-        gSceneList.Clear();
-        gSimClock.mTime = 0.0;
-    }
-
-    static void Put(const RestartNodeValue& entry)
-    {
-        if (entry.node == 3)
-        {
-            gGameDatabase.AddNode(entry.key, entry.value, nullptr, nullptr);
-            return;
-        }
-        static const char* const kTops[] = {"DefaultScoring", "SeasonRaces", "SceneOrder"};
-        DataNode* top = gGameDatabase.Find(kTops[entry.node]);
-        if (top == nullptr)
-            top = gGameDatabase.AddNode(kTops[entry.node], nullptr, nullptr, nullptr);
-        DataNode* parent = top;
-        if (entry.node != 0)
-        {
-            parent = top->FindChild("Eastmoor");
-            if (parent == nullptr)
-                parent = gGameDatabase.AddNode("Eastmoor", nullptr, nullptr, top);
-        }
-        gGameDatabase.AddNode(entry.key, entry.value, nullptr, parent);
     }
 
     test::RaceField mField{3};
@@ -296,7 +265,7 @@ TEST_F(StewardRestartTest, TheSessionValuesComeFromTheDefaultsTheProfileAndTheNo
         gPlrFile.RACECOND_time_scale_factor.Set(1.0f);
         c.options();
         for (const RestartNodeValue& entry : c.nodes)
-            Put(entry);
+            Put(entry.node, entry.key, entry.value);
         gGameState.mSession = c.session;
         gSteward.mStartTimeOfDay = 1.0f;
         gSteward.mPitSpeedLimit = 1.0f;
@@ -351,16 +320,16 @@ TEST_F(StewardRestartTest, TheSessionStartTimeComesFromTheEventOrMinusOne)
     EXPECT_EQ(gSteward.GetSessionStartTime(true), -1.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_RACE1);
     // "DefaultScoring" is no event's own.
-    Put({0, "Race1Start", "10:00"});
+    Put(0, "Race1Start", "10:00");
     EXPECT_EQ(gSteward.GetSessionStartTime(false), -1.0f);
-    Put({1, "Race1Start", "14:30"});
+    Put(1, "Race1Start", "14:30");
     EXPECT_EQ(gSteward.GetSessionStartTime(false), 52200.0f);
-    Put({2, "Race1Start", "7:00"});
+    Put(2, "Race1Start", "7:00");
     EXPECT_EQ(gSteward.GetSessionStartTime(false), 25200.0f);
 
     // A multiplayer weekend starts by its first practice; a race weekend by its first run
     // session.
-    Put({1, "Practice1Start", "9:00"});
+    Put(1, "Practice1Start", "9:00");
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
     EXPECT_EQ(gSteward.GetSessionStartTime(true), 32400.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_TESTDAY);
@@ -368,14 +337,14 @@ TEST_F(StewardRestartTest, TheSessionStartTimeComesFromTheEventOrMinusOne)
     gPlrFile.RACECOND_run_practice1.Set(0);
     gPlrFile.RACECOND_run_practice2.Set(0);
     gPlrFile.RACECOND_run_qualify.Set(1);
-    Put({2, "QualifyStart", "13:00"});
+    Put(2, "QualifyStart", "13:00");
     EXPECT_EQ(gSteward.GetSessionStartTime(true), 46800.0f);
     EXPECT_EQ(gGameState.mSession, GSESS_QUALIFY);
 }
 
 TEST_F(StewardRestartTest, APlayedBackSessionKeepsItsOwnStartTimeAndTheProfileMayAskForThePCsClock)
 {
-    Put({1, "Practice1Start", "14:30"});
+    Put(1, "Practice1Start", "14:30");
     gGameState.mSession = GSESS_PRACTICE1;
     gReplayMan.mFile.mStartTimeOfDay = 70000.0f;
     gReplayMan.SetMode(kReplayPlayback);

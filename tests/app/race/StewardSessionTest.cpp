@@ -3,6 +3,7 @@
 // its length factor from the game database, the assertions on a session without time or
 // laps, and the stages of the timed sessions on each tick.
 #include "app/support/RaceField.h"
+#include "app/support/StewardScene.h"
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -28,43 +29,13 @@ namespace qorv
 namespace
 {
 
-class StewardSessionTest : public ::testing::Test
+class StewardSessionTest : public test::StewardSceneTest
 {
 protected:
     void SetUp() override
     {
-        gSimClock.mTime = 0.0;
-        gSceneList.Clear();
-        std::string path = "Eastmoor.trk";
-        gSceneList.AddScene(path.data());
-        gSceneList.SetCurrent(0);
-        gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(0);
-        gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
+        StewardSceneTest::SetUp();
         gPlrFile.RACECOND_start_mode.Set(0);
-    }
-    void TearDown() override
-    {
-        gSceneList.Clear();
-        gSimClock.mTime = 0.0;
-        gGameState.mStartMode = GSTART_FORMATION;
-    }
-
-    // The session value key = value in "DefaultScoring" (node 0), the scene's season-race
-    // entry (1) or its "SceneOrder" node (2).
-    static void Put(int32_t node, const char* key, const char* value)
-    {
-        static const char* const kTops[] = {"DefaultScoring", "SeasonRaces", "SceneOrder"};
-        DataNode* top = gGameDatabase.Find(kTops[node]);
-        if (top == nullptr)
-            top = gGameDatabase.AddNode(kTops[node], nullptr, nullptr, nullptr);
-        DataNode* parent = top;
-        if (node != 0)
-        {
-            parent = top->FindChild("Eastmoor");
-            if (parent == nullptr)
-                parent = gGameDatabase.AddNode("Eastmoor", nullptr, nullptr, top);
-        }
-        gGameDatabase.AddNode(key, value, nullptr, parent);
     }
 
     void SetUpSession(int32_t session)
