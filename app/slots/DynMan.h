@@ -52,6 +52,9 @@ public:
     // mTickCount := floor(seconds x 400), returned: after the clock jumps, the next update
     // does not catch up over the jump.
     int32_t SetTickFromTime(double seconds);
+    // Every car's collisions, then every car's surface effects, the auxiliary car first in
+    // each pass: the surface effects see every car where all the collisions left it.
+    void ResolveContactsThenSurfaces();
 
     // Sets gNumVehicles and maps the slots again; a count beyond the race slots is reported
     // and cut to them.

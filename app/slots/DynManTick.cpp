@@ -43,18 +43,10 @@ bool DynMan::StepsPlayerCar() const
     return player.mVehicle.GetControl() == CONTROL_PLAYER && (player.mSlotFlags & SLOTFLAG_MOVING) != 0;
 }
 
-void DynMan::Run40HzWork(float t)
+void DynMan::ResolveContactsThenSurfaces()
 {
-    for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
-        RASlot(kind).mDriver.Update();
-    for (int32_t index = 0; index < gNumVehicles; ++index)
-        PSlot(index)->mDriver.Update();
-
-    gCollisionMan.StepObjects(t);
     // The collisions refill the detailed model's external forces.
     gHDVehicle.ClearExternalForces();
-    // Every car's collisions, then every car's surface effects, the auxiliary car first in
-    // each pass: the surface effects see every car where its collisions left it.
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
         RASlot(kind).mVehicle.UpdateCollisions();
     for (int32_t index = 0; index < gNumVehicles; ++index)
@@ -63,6 +55,17 @@ void DynMan::Run40HzWork(float t)
         RASlot(kind).mVehicle.UpdateSurfaceEffects();
     for (int32_t index = 0; index < gNumVehicles; ++index)
         PSlot(index)->mVehicle.UpdateSurfaceEffects();
+}
+
+void DynMan::Run40HzWork(float t)
+{
+    for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
+        RASlot(kind).mDriver.Update();
+    for (int32_t index = 0; index < gNumVehicles; ++index)
+        PSlot(index)->mDriver.Update();
+
+    gCollisionMan.StepObjects(t);
+    ResolveContactsThenSurfaces();
     // The cars' crossings of the timing and pit-lane lines.
     gSteward.TestTriggerPolygons();
     // The AI cars' wear and failures at 1 Hz and brake temperatures at 8 Hz.

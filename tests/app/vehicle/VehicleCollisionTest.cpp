@@ -2,6 +2,7 @@
 // impulses, friction and separation; the safety car and a car in pit state 3 that cannot be
 // pushed; and the answer to given contacts: sharing, sounds, sparks, wall-skid marks.
 #include "app/audio/VehSound.h"
+#include "app/effects/SpecialFX.h"
 #include "app/effects/TerrainMaterial.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -15,6 +16,9 @@
 #include "app/slots/ZipLoc.h"
 #include "app/support/CollisionScene.h"
 #include "app/support/RaceField.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
 #include "app/vehicle/CollisionContact.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
@@ -329,6 +333,43 @@ TEST_F(VehicleCollisionTest, ASeparatingContactHasNoImpulse)
     ExpectNear(Car(1).mVelocity, {});
     // The overlap is still taken out.
     EXPECT_NEAR(Car(1).mPosition.x - Car(0).mPosition.x, 1.8f, 1e-4f);
+}
+
+TEST_F(VehicleCollisionTest, TheTickResolvesEveryCollisionBeforeAnySurfaceEffect)
+{
+    // Car 0's own points sit at its centre, so only car 1's collisions find the two cars'
+    // overlap and push car 0 aside. Car 0 slides on one wheel: the dust of that wheel must
+    // leave from where car 1's collisions put it, though car 0 comes first in the slots.
+    test::TrackSurface::Flat(0.0f).Build();
+    TerrainMaterial& asphalt = *const_cast<TerrainMaterial*>(gSpecialFX.GetTerrain(0));
+    const uint32_t reactions = asphalt.mReactionKinds;
+    asphalt.mReactionKinds = 1u << RT_DUST;
+    SideBySide();
+    for (Vector3& point : Car(0).mSourcePoint)
+        point = {};
+    for (int32_t id : {0, 1})
+        Car(id).mSlot->mSlotFlags |= SLOTFLAG_ACTIVE;
+    VehicleWheel& sliding = Car(0).mWheel[W_FL];
+    HTreeQuery query;
+    query.x = sliding.mLocalPos.x;
+    query.y = 1.0f;
+    query.z = sliding.mLocalPos.z;
+    query.maxAbove = 2.0f;
+    sliding.mGroundPoly = gHTree.FindPoly(query);
+    ASSERT_NE(sliding.mGroundPoly, nullptr);
+    sliding.mMaxFriction = 4000.0f;
+    sliding.mGripUsage = 0.5f;
+
+    gDynMan.ResolveContactsThenSurfaces();
+    EXPECT_NEAR(Car(0).mPosition.x, -0.05f, 1e-4f);
+    const Vector3 dust = Car(0).mGraphics.mWheelEffect[W_FL].lastEmitPoint;
+    EXPECT_NEAR(dust.x, sliding.mLocalPos.x - 0.05f, 1e-4f);
+    EXPECT_NEAR(dust.z, sliding.mLocalPos.z, 1e-4f);
+
+    sliding.mMaxFriction = 0.0f;
+    sliding.mGroundPoly = nullptr;
+    asphalt.mReactionKinds = reactions;
+    gHTree.Clear();
 }
 
 TEST_F(VehicleCollisionTest, BeyondThirtyTwoContactsTheRestAreDropped)
