@@ -8,7 +8,7 @@
 namespace qorv
 {
 
-void HDVehicle::SetupHead(const char* fileName, const float eyepoint[3])
+int32_t HDVehicle::SetupHead(const char* fileName, const float eyepoint[3])
 {
     const char* name = fileName != nullptr ? fileName : "";
     const Vector3d reference = mGraphicsOffset + Vector3d{eyepoint[0], eyepoint[1], eyepoint[2]};
@@ -19,6 +19,11 @@ void HDVehicle::SetupHead(const char* fileName, const float eyepoint[3])
         mDriverHead->SetOrientationAndSpin(mBody->mOri, {});
     }
     const bool read = mHeadModel.Load(mDriverHead, name, reference, {});
+    if (!mHeadModel.mRefusal.empty())
+    {
+        TRACE_LINE(TRACE_ERROR, "%s: the car is not set up", mHeadModel.mRefusal.c_str());
+        return -1;
+    }
     if (mDriverHead != nullptr && mBody != nullptr)
     {
         // Without springs the head stays at the eyepoint: there is nothing to settle.
@@ -35,6 +40,7 @@ void HDVehicle::SetupHead(const char* fileName, const float eyepoint[3])
         mSlot->mVehicle.mGraphics.mHeadOffset = {};
         mSlot->mVehicle.mGraphics.mHeadRotation = {};
     }
+    return 0;
 }
 
 void HDVehicle::GetHeadPose(float position[3], float rotation[3]) const

@@ -256,6 +256,8 @@ public:
     // aids; logFolder takes the physical
     // model's error file. 0, or -1 with the model left empty.
     int32_t SetupModel(const VehicleSetup& setup, VehicleLoadData& load, const char* logFolder);
+    // Clears a model that cannot be built or driven, keeping its slot and step clock: -1.
+    int32_t LeaveEmpty();
     // "" when every wheel turns on a hub about an axis across the car and every bar has
     // length; otherwise what is wrong, naming the piece.
     std::string FindUnusableGeometry() const;
@@ -372,7 +374,8 @@ public:
 
     // The driver's head: placed at the car's eyepoint (car frame, from the reference point)
     // and settled on the springs of the head file; the graphics' head offset starts at zero.
-    void SetupHead(const char* fileName, const float eyepoint[3]);
+    // -1, with one trace line, when the head file holds a value no head has.
+    int32_t SetupHead(const char* fileName, const float eyepoint[3]);
     // The head's offset from the eyepoint and its turn against the car, as the cockpit view
     // takes them (scaled by the view options, within the head file's limits).
     void GetHeadPose(float position[3], float rotation[3]) const;

@@ -53,9 +53,22 @@ int32_t HDVehicle::Setup(Slot& slot)
     if (SetupModel(*setup, *load, gConfig.GetFolder(CONFIG_LOGDIR)) != 0)
         return -1;
     static const float kNoEyepoint[3] = {};
-    SetupHead(entry != nullptr ? entry->mHeadPhysicsFile.c_str() : "",
-              entry != nullptr ? entry->mEyePoint : kNoEyepoint);
+    if (SetupHead(entry != nullptr ? entry->mHeadPhysicsFile.c_str() : "",
+                  entry != nullptr ? entry->mEyePoint : kNoEyepoint) != 0)
+        return LeaveEmpty();
     return 0;
+}
+
+int32_t HDVehicle::LeaveEmpty()
+{
+    Slot* slot = mSlot;
+    const double stepTime = mStepTime;
+    const int32_t halfRate = mHalfRate;
+    Clear();
+    mSlot = slot;
+    mStepTime = stepTime;
+    mHalfRate = halfRate;
+    return -1;
 }
 
 void HDVehicle::SetupClock()
@@ -74,20 +87,9 @@ int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, 
 {
     // A car the model cannot be built for, or that could never take a step, leaves it empty,
     // never half built.
-    const auto leaveEmpty = [this]
-    {
-        Slot* slot = mSlot;
-        const double stepTime = mStepTime;
-        const int32_t halfRate = mHalfRate;
-        Clear();
-        mSlot = slot;
-        mStepTime = stepTime;
-        mHalfRate = halfRate;
-        return -1;
-    };
     if (BindPhysicalModel(load.physicalModelFile.c_str(), logFolder) != 0 ||
         InitInstances(setup, load) != 0 || InitParameters(setup, load) != 0)
-        return leaveEmpty();
+        return LeaveEmpty();
     InitControls(setup, load);
     InitAids();
     mAutoPitState = 2;
@@ -96,14 +98,14 @@ int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, 
     if (!unusable.empty())
     {
         TRACE_LINE(TRACE_ERROR, "%s: %s", load.physicalModelFile.c_str(), unusable.c_str());
-        return leaveEmpty();
+        return LeaveEmpty();
     }
     if (!TakesAStep())
     {
         // Every step of this model would be put back: the car would stand frozen.
         TRACE_LINE(TRACE_ERROR, "%s: the model cannot take a step with this car's values",
                    load.physicalModelFile.c_str());
-        return leaveEmpty();
+        return LeaveEmpty();
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "app/dynamics/HeadModel.h"
 
-#include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/RigidBody.h"
@@ -12,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace qorv
@@ -62,6 +63,17 @@ void HeadModel::Reset()
     mHead = nullptr;
     mRefPos = mMinPos = mMaxPos = mRefOri = mMinOri = mMaxOri = {};
     mSprings.clear();
+    mRefusal.clear();
+}
+
+template <typename... Values>
+void HeadModel::Refuse(const char* fileName, const char* format, Values... values)
+{
+    if (!mRefusal.empty())
+        return;
+    char value[256];
+    std::snprintf(value, sizeof(value), format, values...);
+    mRefusal = std::string(fileName) + ": " + value;
 }
 
 bool HeadModel::Load(RigidBody* head, const char* fileName, const Vector3d& refPos, const Vector3d& refOri)
@@ -81,19 +93,20 @@ bool HeadModel::Load(RigidBody* head, const char* fileName, const Vector3d& refP
     {
         if (line.ProcessStr() != FILELINE_DATA)
             continue;
-        // A mass or moment no head has (1e-12 kg would make every step explode) is left out
-        // with one trace line; the physical model's own stays.
+        // A mass or moment no head has (1e-12 kg would make every step explode) refuses the
+        // file: the first such value is kept in mRefusal and the body keeps its own values. A
+        // mass of 0 or moments of 0 leave the physical model's values, as if not given.
         double mass = 0.0;
-        if (line.ReadDoubles("HeadMass", &mass) && head != nullptr)
+        if (line.ReadDoubles("HeadMass", &mass) && head != nullptr && mass != 0.0)
         {
             if (mass >= kLightestHead && mass <= kHeaviestHead)
                 head->SetMass(mass);
-            else if (mass != 0.0)
-                TRACE_LINE(TRACE_ERROR, "%s: HeadMass=%g is outside %g to %g", fileName, mass, kLightestHead,
-                           kHeaviestHead);
+            else
+                Refuse(fileName, "HeadMass=%g is outside %g to %g", mass, kLightestHead, kHeaviestHead);
         }
         Vector3d inertia;
-        if (ReadVector(line, "HeadInertia", inertia) && head != nullptr)
+        if (ReadVector(line, "HeadInertia", inertia) && head != nullptr &&
+            (inertia.x != 0.0 || inertia.y != 0.0 || inertia.z != 0.0))
         {
             const auto plausible = [](double moment)
             { return moment >= kSmallestMoment && moment <= kLargestMoment; };
@@ -104,8 +117,8 @@ bool HeadModel::Load(RigidBody* head, const char* fileName, const Vector3d& refP
             }
             else
             {
-                TRACE_LINE(TRACE_ERROR, "%s: HeadInertia=(%g,%g,%g) is outside %g to %g", fileName, inertia.x,
-                           inertia.y, inertia.z, kSmallestMoment, kLargestMoment);
+                Refuse(fileName, "HeadInertia=(%g,%g,%g) is outside %g to %g", inertia.x, inertia.y, inertia.z,
+                       kSmallestMoment, kLargestMoment);
             }
         }
         ReadVector(line, "MinPos", mMinPos);

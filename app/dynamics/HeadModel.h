@@ -12,6 +12,7 @@
 #include "engine/physics/Vector3d.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class RigidBody;
@@ -46,7 +47,9 @@ public:
     // No body, no springs, zero reference and limits.
     void Reset();
     // Reset, then takes the body and the reference pose (car frame) and reads the head file.
-    // False when there is no file to read; the model then has no springs.
+    // False when there is no file to read; the model then has no springs. A head mass or
+    // moment no head has is not taken and names the file, key and value in mRefusal: a car
+    // with such a head file is not set up.
     bool Load(RigidBody* head, const char* fileName, const Vector3d& refPos, const Vector3d& refOri);
     // Every spring's force on the head against the chassis. The head's force sum holds its
     // weight alone when this is called. A head without springs is held where it is: its
@@ -77,8 +80,13 @@ public:
     Vector3d mMinOri; // rad
     Vector3d mMaxOri;
     std::vector<HeadSpring> mSprings;
+    // "" or "<file>: <key>=<value> is outside <low> to <high>" for the first value refused.
+    std::string mRefusal;
 
 private:
+    // Keeps the first refusal: the file's name, then the formatted key and value.
+    template <typename... Values>
+    void Refuse(const char* fileName, const char* format, Values... values);
     // The unscaled pose against the chassis.
     void RelativePose(const RigidBody& chassis, Vector3d& pos, Vector3d& angles) const;
     // The head's forces of one moment: its weight, then its springs.

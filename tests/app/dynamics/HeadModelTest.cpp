@@ -141,24 +141,36 @@ TEST_F(HeadModelTest, TheGoldenFileReadsKeyByKey)
 
 TEST_F(HeadModelTest, ValuesTheBodyCannotTakeAreLeftOut)
 {
-    // The physical model's mass and moments stay.
+    // The physical model's mass and moments stay; a mass of 0 is no mass given, a negative
+    // moment is no head's.
     ASSERT_TRUE(Load("HeadMass=0.0\nHeadInertia=(0.1,-0.1,0.1)\n"));
     EXPECT_DOUBLE_EQ(5.0, mHead.mMass);
     EXPECT_DOUBLE_EQ(0.025, mHead.mInertia.q);
-    // Nor are values no head has: a head of 1e-12 kg or 1e6 kg, moments of 1e-12 or 1e9.
-    for (const char* text :
-         {"HeadMass=1e-12\nHeadInertia=(0.1,1e-12,0.1)\n", "HeadMass=1e6\nHeadInertia=(1e9,0.1,0.1)\n"})
+    EXPECT_NE(std::string::npos, mModel.mRefusal.find(": HeadInertia=(0.1,-0.1,0.1) is outside"))
+        << mModel.mRefusal;
+    // Nor are values no head has: a head of 1e-12 kg or 1e6 kg, moments of 1e-12 or 1e9. The
+    // first names the file, key and value.
+    struct Case
     {
-        SCOPED_TRACE(text);
-        ASSERT_TRUE(Load(text));
+        const char* text;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"HeadMass=1e-12\nHeadInertia=(0.1,1e-12,0.1)\n", "HeadMass=1e-12 is outside"},
+                          Case{"HeadInertia=(1e9,0.1,0.1)\nHeadMass=1e6\n", "HeadInertia=(1e+09,0.1,0.1)"}})
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Load(c.text));
         EXPECT_DOUBLE_EQ(5.0, mHead.mMass);
         EXPECT_DOUBLE_EQ(0.025, mHead.mInertia.p);
         EXPECT_DOUBLE_EQ(0.025, mHead.mInertia.q);
+        EXPECT_NE(std::string::npos, mModel.mRefusal.find(std::string("Head.HED: ") + c.refusal))
+            << mModel.mRefusal;
     }
     // A heavy helmet is a head.
     ASSERT_TRUE(Load("HeadMass=7.5\nHeadInertia=(0.05,0.04,0.05)\n"));
     EXPECT_DOUBLE_EQ(7.5, mHead.mMass);
     EXPECT_DOUBLE_EQ(0.04, mHead.mInertia.q);
+    EXPECT_EQ("", mModel.mRefusal);
 }
 
 // Head point and car point on the same spot of a head at the chassis: the head is then

@@ -82,4 +82,21 @@ TEST_F(DetailedSetupFromFiles, ACarWithoutADefinitionLeavesTheModelEmpty)
     EXPECT_FALSE(gHDVehicle.IsSetUp());
 }
 
+TEST_F(DetailedSetupFromFiles, AHeadFileWithAValueNoHeadHasRefusesTheSetUp)
+{
+    const std::string standard =
+        test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/shared/Standard.HED");
+    for (const char* value : {"HeadMass=1e-12", "HeadMass=1e300", "HeadInertia=(0.02,1e300,0.02)"})
+    {
+        SCOPED_TRACE(value);
+        Write("shared/Standard.HED", standard + value + "\n");
+        EXPECT_EQ(-1, gHDVehicle.Setup(mSlot));
+        EXPECT_FALSE(gHDVehicle.IsSetUp());
+    }
+    // A heavy helmet is a head.
+    Write("shared/Standard.HED", standard + "HeadMass=7.5\n");
+    ASSERT_EQ(0, gHDVehicle.Setup(mSlot));
+    EXPECT_TRUE(gHDVehicle.IsSetUp());
+}
+
 } // namespace
