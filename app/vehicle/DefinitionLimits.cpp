@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace qorv
 {
@@ -17,6 +18,14 @@ constexpr double kRateLimit = 1e9;
 constexpr double kMassLimit = 1e8;        // kg
 constexpr double kInertiaLimit = 1e9;     // kg m^2
 constexpr double kBrakeTorqueLimit = 1e7; // N m
+// Engines: speeds in rpm as their file gives them, torque in N m, inertia in kg m^2, fuel use
+// in the file's units per engine revolution at full throttle.
+constexpr double kEngineSpeedLimit = 1e5;
+constexpr double kEngineTorqueLimit = 1e5;
+constexpr double kEngineInertiaLimit = 1e3;
+constexpr double kFuelUseLimit = 1.0;
+constexpr double kFuelEstimateLimit = 1e3;
+constexpr double kLimitsRadPerRPM = 2.0 * std::numbers::pi / 60.0;
 
 class LimitCheck
 {
@@ -33,12 +42,13 @@ public:
         mMessage = text;
     }
     // Every value of a setting's range, from the first to the last, within (-limit, limit).
-    void Range(const char* key, const Modification& mod, double limit)
+    // The values are divided by unit first (an engine speed kept in rad/s, checked in rpm).
+    void Range(const char* key, const Modification& mod, double limit, double unit = 1.0)
     {
         if (mod.number <= 0)
             return;
-        Value(key, mod.base, -limit, limit);
-        Value(key, mod.base + mod.step * (mod.number - 1), -limit, limit);
+        Value(key, mod.base / unit, -limit, limit);
+        Value(key, (mod.base + mod.step * (mod.number - 1)) / unit, -limit, limit);
     }
 
     const std::string& Message() const { return mMessage; }
@@ -121,6 +131,29 @@ std::string FindValueBeyondLimits(const VehicleLoadData& load, const VehicleSetu
         (setup.mGearTable.mGear.empty() || setup.mGearTable.mFinal.empty()))
         return std::string(file != nullptr ? file : "") + ": GearFile=" + load.gearFile.c_str() +
                " holds no gear ratios";
+    return check.Message();
+}
+
+std::string FindEngineValueBeyondLimits(const VehicleLoadData& load, const VehicleSetup& setup,
+                                        const char* engineFile)
+{
+    LimitCheck check(engineFile);
+    for (int32_t p = 0; p < load.numEnginePoints; ++p)
+    {
+        const EnginePoint& point = load.engine[p];
+        check.Value("RPMTorque", point.rps / kLimitsRadPerRPM, -kEngineSpeedLimit, kEngineSpeedLimit);
+        check.Value("RPMTorque", point.brake, -kEngineTorqueLimit, kEngineTorqueLimit);
+        check.Value("RPMTorque", point.throttle, -kEngineTorqueLimit, kEngineTorqueLimit);
+    }
+    check.Value("EngineInertia", load.engineInertia, 0.0, kEngineInertiaLimit);
+    for (double rps : load.idleRPMLogic)
+        check.Value("IdleRPMLogic", rps / kLimitsRadPerRPM, 0.0, kEngineSpeedLimit);
+    for (double rps : load.launchRPMLogic)
+        check.Value("LaunchRPMLogic", rps / kLimitsRadPerRPM, 0.0, kEngineSpeedLimit);
+    check.Value("RevLimitLogic", load.revLimitLogic / kLimitsRadPerRPM, 0.0, kEngineSpeedLimit);
+    check.Range("RevLimitRange", *setup.Mod(VM_REV_LIMIT), kEngineSpeedLimit, kLimitsRadPerRPM);
+    check.Value("FuelConsumption", load.fuelConsumption, 0.0, kFuelUseLimit);
+    check.Value("FuelEstimate", load.fuelEstimate, 0.0, kFuelEstimateLimit);
     return check.Message();
 }
 

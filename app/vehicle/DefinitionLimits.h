@@ -15,5 +15,10 @@ struct VehicleSetup;
 // "" when every value lies within its limits; otherwise the message for the first that does not:
 // "<file>: <key>=<value> is outside <low> to <high>".
 std::string FindValueBeyondLimits(const VehicleLoadData& load, const VehicleSetup& setup, const char* file);
+// The same for the values the engine file engineFile gave (engine speeds named in rpm as the
+// file gives them): a torque point, inertia, idle, launch or rev-limit speed or fuel use
+// beyond any engine.
+std::string FindEngineValueBeyondLimits(const VehicleLoadData& load, const VehicleSetup& setup,
+                                        const char* engineFile);
 
 } // namespace qorv

@@ -81,7 +81,9 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
     if (mode == VEHFILE_VEHICLE)
     {
         // A definition beyond any car is refused whole, as a file that cannot be read.
-        const std::string beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
+        std::string beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
+        if (beyond.empty() && engineRead.c_str()[0] != '\0')
+            beyond = FindEngineValueBeyondLimits(scratch, setupScratch, engineRead.c_str());
         if (!beyond.empty())
         {
             TRACE_LINE(TRACE_ERROR, "%s", beyond.c_str());
@@ -98,6 +100,7 @@ void VehLoadParser::Parse()
     parser.setFilterEnabled(mode == VEHFILE_SETUP);
     for (char* name : {damageName, physicalModelName, restrictorEngineName, normalEngineName, wheelDriveName})
         name[0] = '\0';
+    engineRead.Clear();
     savedGears = 0;
     gearsSeen = 0;
     custom = -1;
@@ -179,9 +182,11 @@ void VehLoadParser::ReadReferencedFiles()
             normalEngineName[0] != '\0' && Locate(normalEngineName, ".ENG", scratch.normalEngineFile) == 0;
         const bool found = restrictor ? restrictorFound : normalFound;
         if (found && mode == VEHFILE_VEHICLE)
-            ReadEngineFile(restrictor ? scratch.restrictorEngineFile.c_str()
-                                      : scratch.normalEngineFile.c_str(),
-                           scratch, setupScratch);
+        {
+            engineRead.Assign(restrictor ? scratch.restrictorEngineFile.c_str()
+                                         : scratch.normalEngineFile.c_str());
+            ReadEngineFile(engineRead.c_str(), scratch, setupScratch);
+        }
     }
 }
 

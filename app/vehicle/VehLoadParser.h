@@ -77,6 +77,8 @@ private:
 
     VehicleLoadData scratch;
     String fileName;
+    // The engine file read for this vehicle file, "" when none was.
+    String engineRead;
     std::vector<char> fileBuffer;
     int32_t fileSize = 0;
     KeywordParser parser;

@@ -3,6 +3,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/support/DataFolderFixture.h"
+#include "app/support/LifeCycleTrace.h"
 #include "app/vehicle/DefinitionLimits.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/util/FileChecksum.h"
@@ -231,6 +232,52 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
             read.gearFile.Assign((TeamFolder() + "Empty.GRB").c_str());
         const std::string message = FindValueBeyondLimits(read, readSetup, file.c_str());
         EXPECT_EQ(0u, message.find(file + ": " + c.named)) << message;
+    }
+}
+
+// An engine value beyond any engine refuses the car, naming the engine file, the key and the
+// value as the file gives it; a plausible racing engine loads.
+TEST_F(VehLoadParserTest, AnEngineValueBeyondAnyEngineRefusesTheCar)
+{
+    struct Case
+    {
+        const char* engine;
+        const char* named; // null when accepted
+    };
+    const Case cases[] = {
+        {"RPMTorque=(0,-20,150)\nRPMTorque=(19000,-90,400)\nEngineInertia=0.4\nRevLimitLogic=19500\n", nullptr},
+        {"RPMTorque=(1000,-20,150)\nRPMTorque=(1e300,-20,150)\n", "RPMTorque=1e+300"},
+        {"RPMTorque=(1000,-20,1e7)\n", "RPMTorque=1e+07"},
+        {"RPMTorque=(1000,-1e300,150)\n", "RPMTorque=-1e+300"},
+        {"EngineInertia=1e9\n", "EngineInertia=1e+09"},
+        {"EngineInertia=-0.1\n", "EngineInertia=-0.1"},
+        {"IdleRPMLogic=(900,1e300)\n", "IdleRPMLogic=1e+300"},
+        {"LaunchRPMLogic=(-4000,4600)\n", "LaunchRPMLogic=-4000"},
+        {"RevLimitLogic=1e12\n", "RevLimitLogic=1e+12"},
+        {"RevLimitRange=(8000,1e200,7)\n", "RevLimitRange=6e+200"},
+        {"FuelConsumption=-5e-5\n", "FuelConsumption=-5e-05"},
+        {"FuelEstimate=1e30\n", "FuelEstimate=1e+30"},
+    };
+    ASSERT_TRUE(test::TraceCapture::Start());
+    const std::string definition = Definition();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.engine);
+        const std::string engine = WriteCarFile("Car.ENG", c.engine);
+        test::TraceCapture::Take();
+        VehicleLoadData load;
+        load.mass = 5.0;
+        VehicleSetup setup;
+        const int32_t result = LoadVehicleFile(load, definition.c_str(), setup, VEHFILE_VEHICLE);
+        const std::string trace = test::TraceCapture::Take();
+        if (c.named == nullptr)
+        {
+            EXPECT_EQ(0, result);
+            continue;
+        }
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ(5.0, load.mass); // untouched
+        EXPECT_NE(std::string::npos, trace.find(TeamFolder() + "Car.ENG: " + c.named)) << trace;
     }
 }
 
