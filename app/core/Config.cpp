@@ -197,7 +197,7 @@ bool IsConfigurationLine(int32_t kind, const char* text)
 // Whether a line, line end included, fits the line normaliser; a longer one is skipped whole.
 bool FitsLineBuffer(const std::string& line)
 {
-    const size_t room = sizeof(FileLine::mLine) - 1;
+    const size_t room = FileLine::kLineSize - 1;
     return line.size() < room || (line.size() == room && line.back() == '\n');
 }
 

@@ -307,16 +307,16 @@ void CareerStats::ReadTrackStat(SmartFile& file, int32_t& dropped)
     ReadBlock(file,
               [stat](FileLine& line)
               {
-                  char text[FileLine::kLineSize];
+                  std::string text;
                   line.ReadLongs("TotalNumLaps", &stat->TotalNumLaps);
                   line.ReadFloats("BestLapTime", &stat->BestLapTime);
                   line.ReadLongs("Mode", &stat->Mode);
                   if (line.ReadString("Trackname", text))
-                      stat->Trackname = text;
+                      stat->Trackname = text.c_str();
                   if (line.ReadString("TrackFile", text))
-                      stat->TrackFile = text;
+                      stat->TrackFile = text.c_str();
                   if (line.ReadString("CarDescription", text))
-                      stat->CarDescription = text;
+                      stat->CarDescription = text.c_str();
               });
     if (mTrackStats.Count() >= kMaxRecords)
     {
@@ -339,11 +339,11 @@ void CareerStats::ReadDuelStat(SmartFile& file, int32_t& dropped)
     ReadBlock(file,
               [duel](FileLine& line)
               {
-                  char text[FileLine::kLineSize];
+                  std::string text;
                   line.ReadFloats("BestLapTime", &duel->BestLapTime);
                   line.ReadLongs("Difficulty", &duel->Difficulty);
                   if (line.ReadString("TrackFile", text))
-                      duel->TrackFile = text;
+                      duel->TrackFile = text.c_str();
               });
     if (duel->TrackFile.c_str()[0] != '\0' && mDuelStats.Count() >= kMaxRecords)
     {

@@ -6,7 +6,6 @@
 #include "engine/util/StringUtil.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace qorv
@@ -17,10 +16,10 @@ int32_t ReadCareerLine(SmartFile& file, FileLine& line)
     std::string whole;
     do
     {
-        if (!file.ReadWholeLine(whole, FileLine::kLineSize))
+        if (!file.ReadWholeLine(whole, kMaxCareerLine))
             return -1;
-    } while (whole.size() >= FileLine::kLineSize);
-    std::memcpy(line.mLine, whole.c_str(), whole.size() + 1);
+    } while (whole.size() >= kMaxCareerLine);
+    line.SetLine(whole);
     line.mStrict = false;
     return line.ProcessStr();
 }

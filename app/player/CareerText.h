@@ -4,22 +4,23 @@
 
 #include "app/core/FailedSave.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/SmartFile.h"
 
 #include <functional>
-
-class SmartFile;
 
 namespace qorv
 {
 
-// Longest text a career line holds: PutCareerText cuts longer ones, so that every line
-// written, key and quotes included, reads back whole into a FileLine.
-constexpr size_t kMaxCareerText = FileLine::kLineSize - 64;
+// Longest line a career file is read with, and the longest text a career line holds:
+// PutCareerText cuts longer ones, so that every line written, key and quotes included, reads
+// back whole.
+constexpr size_t kMaxCareerLine = SmartFile::kMaxWholeLine;
+constexpr size_t kMaxCareerText = kMaxCareerLine - 64;
 
 // Reads the next line whole into line and classifies it (FileLineClass); -1 at the end of the
-// file. A line too long for a FileLine, which the writers never make, is skipped whole, so
-// that no piece of it is taken for a line of its own. Lines are read without strict reports:
-// a value that does not scan leaves its field alone.
+// file. A line of kMaxCareerLine characters or more, which the writers never make, is skipped
+// whole, so that no piece of it is taken for a line of its own. Lines are read without strict
+// reports: a value that does not scan leaves its field alone.
 int32_t ReadCareerLine(SmartFile& file, FileLine& line);
 
 // Writes text with every carriage return, line feed and double quote dropped, so that a

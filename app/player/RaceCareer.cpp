@@ -168,7 +168,7 @@ void RaceCareer::Read(SmartFile& file)
     int32_t seasonsDropped = 0;
     int32_t blocksDropped = 0;
     FileLine line;
-    char text[FileLine::kLineSize];
+    std::string text;
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
     {
@@ -237,9 +237,9 @@ void RaceCareer::Read(SmartFile& file)
             line.ReadLongs("TotalNumLaps", &block->TotalNumLaps);
             line.ReadFloats("BestLapTime", &block->BestLapTime);
             if (line.ReadString("Trackname", text))
-                block->Trackname = text;
+                block->Trackname = text.c_str();
             if (line.ReadString("TrackFile", text))
-                block->TrackFile = text;
+                block->TrackFile = text.c_str();
         }
     }
     // Offered from the last block to the first: of two blocks for one track the later wins.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace qorv
 {
@@ -108,7 +109,7 @@ bool SeasonDriver::Read(SmartFile& file)
         return false;
     bool anyLine = false;
     FileLine line;
-    char text[FileLine::kLineSize];
+    std::string text;
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
     {
@@ -117,17 +118,17 @@ bool SeasonDriver::Read(SmartFile& file)
             continue;
         if (line.ReadString("NAME", text))
         {
-            Name = text;
+            Name = text.c_str();
             continue;
         }
         if (line.ReadString("VEHFILE", text))
         {
-            VehFile = text;
+            VehFile = text.c_str();
             continue;
         }
         if (line.ReadString("RCDFILE", text))
         {
-            RCDFile = text;
+            RCDFile = text.c_str();
             continue;
         }
         for (int32_t family = 0; family < FAMILY_COUNT; ++family)

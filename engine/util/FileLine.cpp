@@ -148,22 +148,55 @@ bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N])
 
 } // namespace
 
-FileLine::FileLine() : mValue(nullptr), mStrict(true), mLine{}, mWork{}
+FileLine::FileLine() : mValue(nullptr), mStrict(true), mLineRoom(kLineSize, '\0'), mWork(kLineSize, '\0')
 {
+    mLine = mLineRoom.data();
+}
+
+FileLine::FileLine(const FileLine& other)
+    : mValue(nullptr), mStrict(other.mStrict), mLineRoom(other.mLineRoom), mWork(other.mLineRoom.size(), '\0')
+{
+    mLine = mLineRoom.data();
+}
+
+FileLine& FileLine::operator=(const FileLine& other)
+{
+    if (this != &other)
+    {
+        mStrict = other.mStrict;
+        mLineRoom = other.mLineRoom;
+        mWork.assign(mLineRoom.size(), '\0');
+        mLine = mLineRoom.data();
+        mValue = nullptr;
+    }
+    return *this;
+}
+
+void FileLine::SetLine(std::string_view text)
+{
+    if (text.size() >= mLineRoom.size())
+    {
+        mLineRoom.resize(text.size() + 1);
+        mWork.resize(text.size() + 1);
+        mLine = mLineRoom.data();
+    }
+    std::memcpy(mLine, text.data(), text.size());
+    mLine[text.size()] = '\0';
+    mValue = nullptr;
 }
 
 int32_t FileLine::ProcessStr()
 {
-    const void* terminator = std::memchr(mLine, '\0', sizeof(mLine));
-    const size_t length =
-        terminator != nullptr ? static_cast<const char*>(terminator) - mLine : sizeof(mLine);
-    DIALOG_ASSERT_TEXT(length < sizeof(mLine),
-                       "( strlen( buf ) < sizeof( tbuf )) && \"Temporary buffer not big "
-                       "enough to store internal buffer in FileLine::ProcessStr()\"");
-    if (length >= sizeof(mLine))
-        mLine[sizeof(mLine) - 1] = '\0'; // carry on with what fits
+    const size_t room = mLineRoom.size();
+    const void* terminator = std::memchr(mLine, '\0', room);
+    const size_t length = terminator != nullptr ? static_cast<const char*>(terminator) - mLine : room;
+    DIALOG_ASSERT_TEXT(length < room, "( strlen( buf ) < sizeof( tbuf )) && \"Temporary buffer not big "
+                                      "enough to store internal buffer in FileLine::ProcessStr()\"");
+    if (length >= room)
+        mLine[room - 1] = '\0'; // carry on with what fits
 
-    char tbuf[kLineSize];
+    // The normalised text is built in the working copy's room, as large as the line's.
+    char* tbuf = mWork.data();
     size_t out = 0;
     bool inQuote = false;
     bool slashSeen = false;
@@ -241,8 +274,8 @@ int32_t FileLine::ProcessStr()
 void FileLine::CopyLineToWork()
 {
     // The text only: a copy of the whole buffer per keyword read costs more than its reading.
-    const size_t length = strnlen(mLine, sizeof(mWork) - 1);
-    std::memcpy(mWork, mLine, length);
+    const size_t length = strnlen(mLine, mWork.size() - 1);
+    std::memcpy(mWork.data(), mLine, length);
     mWork[length] = '\0';
     mValue = nullptr;
 }
@@ -250,7 +283,7 @@ void FileLine::CopyLineToWork()
 bool FileLine::FindKeyword(const char* name)
 {
     CopyLineToWork();
-    char* cursor = mWork;
+    char* cursor = mWork.data();
     char* key = NextToken(cursor, "=");
     while (key != nullptr && !KeyMatches(key, name))
     {
@@ -278,13 +311,18 @@ int32_t FileLine::SplitKeys(char* buffer, const char** keys, int32_t maxKeys) co
     return count;
 }
 
-bool FileLine::ReadString(const char* name, char* destination, size_t destinationSize)
+const char* FileLine::FindStringValue(const char* name)
 {
     CopyLineToWork();
-    char* cursor = mWork;
+    char* cursor = mWork.data();
     if (!KeyMatches(NextToken(cursor, "="), name))
-        return false;
-    const char* value = NextToken(cursor, "\"");
+        return nullptr;
+    return NextToken(cursor, "\"");
+}
+
+bool FileLine::ReadString(const char* name, char* destination, size_t destinationSize)
+{
+    const char* value = FindStringValue(name);
     if (value == nullptr || destination == nullptr)
         return false;
     const size_t length = std::strlen(value);
@@ -295,13 +333,23 @@ bool FileLine::ReadString(const char* name, char* destination, size_t destinatio
     return true;
 }
 
+bool FileLine::ReadString(const char* name, std::string& destination)
+{
+    const char* value = FindStringValue(name);
+    if (value == nullptr)
+        return false;
+    destination = value;
+    mValue = value;
+    return true;
+}
+
 bool FileLine::ReadNamePair(const char* name, char* first, size_t firstSize, char* second, size_t secondSize)
 {
     if (!FindKeyword(name))
         return false;
-    std::memmove(mWork, mValue, std::strlen(mValue) + 1);
-    mValue = mWork;
-    char* cursor = mWork;
+    std::memmove(mWork.data(), mValue, std::strlen(mValue) + 1);
+    mValue = mWork.data();
+    char* cursor = mWork.data();
     const char* part = NextToken(cursor, ",");
     if (part == nullptr || first == nullptr)
         return true;

@@ -1,10 +1,14 @@
 // One line of a keyword-line data file: KEY=value pairs (numbers, words, tuples in
-// parentheses, quoted texts), section headers and "//" comments. A loader fills mLine,
-// calls ProcessStr to normalise and classify it, then reads the keywords it expects.
+// parentheses, quoted texts), section headers and "//" comments. A loader fills mLine (or
+// hands a line of any length to SetLine), calls ProcessStr to normalise and classify it,
+// then reads the keywords it expects.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // Line classes returned by FileLine::ProcessStr.
 enum FileLineClass : int32_t
@@ -19,9 +23,17 @@ enum FileLineClass : int32_t
 class FileLine
 {
 public:
+    // The room a line starts with: a loader may read up to kLineSize - 1 characters into mLine.
     static constexpr size_t kLineSize = 512;
 
     FileLine();
+    FileLine(const FileLine& other);
+    FileLine& operator=(const FileLine& other);
+
+    // Bytes mLine holds, its terminator included: kLineSize until SetLine grows it.
+    size_t Capacity() const { return mLineRoom.size(); }
+    // Makes text the line, growing the line's room as it needs.
+    void SetLine(std::string_view text);
 
     // Normalises mLine in place: leading and trailing blanks and line ends go, a "//"
     // comment is cut off, blanks inside parentheses go, and everything outside double
@@ -33,7 +45,8 @@ public:
     bool FindKeyword(const char* name);
 
     // The keys of the line's pairs in line order, walked as FindKeyword walks them, cut from
-    // a copy of the line in buffer (kLineSize bytes); at most maxKeys. Returns their number.
+    // a copy of the line's first kLineSize - 1 characters in buffer (kLineSize bytes); at
+    // most maxKeys. Returns their number.
     // A reader of many keywords looks each key up once instead of every keyword per line.
     int32_t SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const;
 
@@ -46,6 +59,8 @@ public:
     {
         return ReadString(name, destination, N);
     }
+    // The same into a text of any length.
+    bool ReadString(const char* name, std::string& destination);
 
     // A value of one name or two names separated by a comma, each copied upper-cased into
     // the output given. True when the keyword was found, unless a part did not fit its
@@ -82,12 +97,15 @@ public:
     // Reads that find their keyword but cannot scan it raise an assertion. Loaders clear it
     // around optional keywords.
     bool mStrict;
-    // The line itself, written by the loader (at most kLineSize - 1 characters).
-    char mLine[kLineSize];
+    // The line itself, written by the loader (at most Capacity() - 1 characters).
+    char* mLine;
 
 private:
     void CopyLineToWork();
+    // The value of the line's first pair when its key is name, as ReadString takes it.
+    const char* FindStringValue(const char* name);
 
-    // The working copy that the keyword reads cut into tokens.
-    char mWork[kLineSize];
+    // The line's room and the working copy (as large) that the keyword reads cut into tokens.
+    std::vector<char> mLineRoom;
+    std::vector<char> mWork;
 };

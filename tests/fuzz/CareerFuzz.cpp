@@ -67,12 +67,12 @@ public:
     // Quarters print exactly with six decimals.
     float Real() { return static_cast<float>(Below(4000001) - 2000000) / 4.0f; }
 
-    // A text of a length around the ones that matter: short, about 255 with its key, up to
-    // beyond what a line holds. quoted texts keep their case and may hold blanks.
+    // A text of a length around the ones that matter: short, about 255 and 512 with its key,
+    // up to beyond what a line holds. quoted texts keep their case and may hold blanks.
     std::string Text(bool quoted)
     {
-        static const size_t kLengths[] = {
-            0, 1, 12, 240, 244, 245, 246, 250, 300, qorv::kMaxCareerText, qorv::kMaxCareerText + 40};
+        static const size_t kLengths[] = {0,   1,   12,  240, 244, 245, 246, 250, 300, 448, 500, 511,
+                                          512, 600, 5000, qorv::kMaxCareerText, qorv::kMaxCareerText + 40};
         const size_t length = kLengths[static_cast<size_t>(Below(static_cast<int32_t>(std::size(kLengths))))];
         static const std::string kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.\\-";
         static const std::string kQuoted = kPlain + "abcdefghijklmnopqrstuvwxyz ";

@@ -375,7 +375,9 @@ TEST_F(CareerTest, CareerTotalsFollowTheGroup)
 TEST_F(CareerTest, LinesOfEveryLengthTheWritersMakeReadBackWhole)
 {
     // A 245-character vehicle path makes a "VehFile=" line of exactly 255 characters.
-    for (size_t length : {size_t{244}, size_t{245}, size_t{246}, size_t{300}, qorv::kMaxCareerText})
+    // Texts beyond the 512 characters of a data-file line read back too.
+    for (size_t length : {size_t{244}, size_t{245}, size_t{246}, size_t{300}, size_t{448}, size_t{449},
+                          size_t{511}, size_t{512}, size_t{1000}, size_t{5000}, qorv::kMaxCareerText})
     {
         const std::string path = "Teams\\" + std::string(length - 10, 'v') + ".car";
         ASSERT_EQ(length, path.size());
@@ -425,17 +427,28 @@ TEST_F(CareerTest, LinesOfEveryLengthTheWritersMakeReadBackWhole)
 
 TEST_F(CareerTest, TextsAreCutToWhatALineHoldsAndLongerLinesAreSkippedWhole)
 {
-    RaceCareer career;
-    career.mTrackStats.Append(NewTrack(std::string(1000, 'n').c_str(), "Harwick", 3, 0.0f), true);
-    RaceCareer back;
-    ReadText(back, mDir, WriteText(career, mDir));
-    ASSERT_EQ(1, back.mTrackStats.Count());
-    EXPECT_EQ(std::string(qorv::kMaxCareerText, 'N'), back.mTrackStats.PeekAt(0)->Trackname.c_str());
+    struct Case
+    {
+        size_t written;
+        size_t read;
+    };
+    for (const Case& c : {Case{1000, 1000}, Case{qorv::kMaxCareerText + 100, qorv::kMaxCareerText}})
+    {
+        RaceCareer career;
+        career.mTrackStats.Append(NewTrack(std::string(c.written, 'n').c_str(), "Harwick", 3, 0.0f), true);
+        career.TotalWins = 4;
+        RaceCareer back;
+        ReadText(back, mDir, WriteText(career, mDir));
+        ASSERT_EQ(1, back.mTrackStats.Count());
+        EXPECT_EQ(std::string(c.read, 'N'), back.mTrackStats.PeekAt(0)->Trackname.c_str());
+        EXPECT_STREQ("HARWICK", back.mTrackStats.PeekAt(0)->TrackFile.c_str());
+        EXPECT_EQ(4, back.TotalWins);
+    }
 
     // No writer makes this line; none of its pieces may be taken for a line of its own.
     RaceCareer damaged;
     ReadText(damaged, mDir,
-             "[CAREER]\nTotalLaps=5\nAvgRaceDistance=" + std::string(600, '9') +
+             "[CAREER]\nTotalLaps=5\nAvgRaceDistance=" + std::string(qorv::kMaxCareerLine, '9') +
                  " TOTALWINS=9\nTotalRaces=7\n\n");
     EXPECT_EQ(5, damaged.TotalLaps);
     EXPECT_EQ(7, damaged.TotalRaces);

@@ -364,7 +364,7 @@ void RunCase(const Case& c, const std::string& raw)
     SCOPED_TRACE(c.raw);
     FileLine line;
     line.mStrict = c.strict;
-    ASSERT_LT(raw.size(), sizeof(line.mLine));
+    ASSERT_LT(raw.size(), line.Capacity());
     std::memcpy(line.mLine, raw.c_str(), raw.size() + 1);
     BoxProbe probe;
     EXPECT_EQ(c.lineClass, line.ProcessStr());
@@ -485,20 +485,20 @@ TEST(FileLine, OneCharacterIsNeverTrimmed)
 TEST(FileLine, LineThatFillsTheBufferIsReportedAndCut)
 {
     FileLine line;
-    std::memset(line.mLine, 'a', sizeof(line.mLine) - 1);
-    line.mLine[sizeof(line.mLine) - 1] = '\0';
+    std::memset(line.mLine, 'a', line.Capacity() - 1);
+    line.mLine[line.Capacity() - 1] = '\0';
     {
         BoxProbe probe;
         EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
         EXPECT_EQ(0u, probe.Count());
     }
-    std::memset(line.mLine, 'b', sizeof(line.mLine));
+    std::memset(line.mLine, 'b', line.Capacity());
     BoxProbe probe;
     EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
     EXPECT_EQ(AssertBoxText("( strlen( buf ) < sizeof( tbuf )) && \"Temporary buffer not big enough to store "
                             "internal buffer in FileLine::ProcessStr()\""),
               probe.LastText());
-    EXPECT_EQ(std::string(sizeof(line.mLine) - 1, 'B'), line.mLine);
+    EXPECT_EQ(std::string(line.Capacity() - 1, 'B'), line.mLine);
 }
 
 TEST(FileLine, TextReadsStayWithinTheCallersBuffer)
@@ -525,6 +525,43 @@ TEST(FileLine, TextReadsStayWithinTheCallersBuffer)
     EXPECT_STREQ("-", shortFirst);
     EXPECT_FALSE(line.ReadNamePair("pair", first, shortSecond));
     EXPECT_STREQ("-", shortSecond);
+}
+
+TEST(FileLine, ALineOfAnyLengthIsTakenWholeAndReadIntoAText)
+{
+    FileLine line;
+    EXPECT_EQ(FileLine::kLineSize, line.Capacity());
+    const std::string name(5000, 'n');
+    line.SetLine("Trackname=\"" + name + "\" TotalNumLaps=7\r\n");
+    EXPECT_LT(5000u, line.Capacity());
+    {
+        BoxProbe probe;
+        EXPECT_EQ(FILELINE_DATA, line.ProcessStr());
+        EXPECT_EQ(0u, probe.Count());
+    }
+    std::string text = "unchanged";
+    EXPECT_TRUE(line.ReadString("TRACKNAME", text));
+    EXPECT_EQ(name, text);
+    int32_t laps = 0;
+    EXPECT_TRUE(line.ReadLongs("TotalNumLaps", &laps));
+    EXPECT_EQ(7, laps);
+    // A fixed buffer still takes only what fits it.
+    char small[16] = "unchanged";
+    EXPECT_FALSE(line.ReadString("TRACKNAME", small));
+    EXPECT_STREQ("unchanged", small);
+    EXPECT_FALSE(line.ReadString("OTHER", text));
+    EXPECT_EQ(name, text);
+
+    // A copy holds its own line; a short line keeps the room the long one made.
+    FileLine copy(line);
+    line.SetLine("X=1");
+    EXPECT_LT(5000u, line.Capacity());
+    EXPECT_STREQ("X=1", line.mLine);
+    EXPECT_TRUE(copy.ReadString("TRACKNAME", text));
+    EXPECT_EQ(name, text);
+    copy = line;
+    EXPECT_STREQ("X=1", copy.mLine);
+    EXPECT_NE(line.mLine, copy.mLine);
 }
 
 TEST(FileLine, NamePairUpperCasesAQuotedValue)
