@@ -35,7 +35,17 @@ public:
             mLastDamageReport = type;
     }
 
+    // The spotter's report of the worst flag of the sector the player drives in (sector id
+    // XID_FINISH, XID_SECTOR1 or XID_SECTOR2); speaking it comes with the pit radio.
+    void ReportSectorFlag(int32_t sector, int32_t flag)
+    {
+        mReportedSector = sector;
+        mReportedSectorFlag = flag;
+    }
+
     char mLastSound = 0;
+    int32_t mReportedSector = -1;
+    int32_t mReportedSectorFlag = -1;
     int32_t mLastDamageReport = -1;
     int32_t mLastSlot = -1;
     int32_t mRequests = 0;

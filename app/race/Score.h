@@ -196,6 +196,11 @@ public:
     int32_t mSafetyCarLapDelta = 0;
     // The car keeps its place in the track order's line, so the car behind follows it.
     uint8_t mInLine = 1;
+    // A faster car is closing in at this check; the closest such car's slot index (-1 none)
+    // and the seconds this car has held that same car up.
+    uint8_t mBlueFlag = 0;
+    int32_t mBlueCar = -1;
+    float mBlueTime = 0.0f;
     // Runs of CheckRaceRules, and of the 40 Hz rule checks.
     int32_t mRaceRuleChecks = 0;
     int32_t mRuleMonitorRuns = 0;

@@ -63,7 +63,11 @@ void Steward::Restart()
     mPitEnterLight = PITENTER_GREEN;
     mPitExitLight = PITEXIT_RED;
     for (FlagMarshal* post : mFlagMarshals)
-        post->mFlag = 0;
+    {
+        post->mFlag = POST_FLAG_NONE;
+        post->mPendingFlag = POST_FLAG_NONE;
+    }
+    mStationsSentTime = -1.0e9f;
     mLightsTime = FLT_MAX;
     mSkipTime = FLT_MAX;
     mSkipRequest = 0;
@@ -149,7 +153,11 @@ void Steward::Update()
         return;
     UpdateRaceStart();
     if ((gGameState.GetMode() & GMODE_SERVER) != 0)
+    {
         UpdateSessionStage();
+        if (RunsMarshalPosts())
+            UpdateMarshalPosts();
+    }
 }
 
 bool Steward::IsSessionOver() const

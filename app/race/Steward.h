@@ -20,6 +20,7 @@ class zelkScene;
 namespace qorv
 {
 
+class Event;
 class Slot;
 struct ScoringNodes;
 
@@ -168,8 +169,25 @@ public:
     // From the green flag on (phases 5..8).
     bool IsRaceStarted() const;
     float SessionTimescale() const { return mTimeScale; }
-    // The flag of the track sector at a lap distance: 0 until the marshal posts keep local flags.
-    int32_t GetSectorFlag(float) const { return 0; }
+    // The flag of the post at or behind a lap distance (before the first post, the lap's last
+    // post), and of the post ahead (past the last post, the first); 0 without posts.
+    int32_t GetSectorFlag(float lapDistance) const;
+    int32_t GetFlagAhead(float lapDistance) const;
+    // The index of the post at or behind, and of the post ahead of, a lap distance, wrapping
+    // round the lap; -1 without posts.
+    int32_t FindMarshalBehind(float lapDistance) const;
+    int32_t FindMarshalAhead(float lapDistance) const;
+    // Race control's pass over the posts (nothing on a track without posts): each post's flag
+    // from the cars, the danger score of the slow cars, and the broadcast of the flags when
+    // one changed or 5 s after the last; the player's spotter hears the flag of his sector.
+    void UpdateMarshalPosts();
+    // The marshal posts run in the sessions before the races (not on a private test day) and
+    // in a race from green to the chequered flag.
+    bool RunsMarshalPosts() const;
+    // Applies race control's broadcast of the post flags (events 10 and 11); a new broadcast
+    // first clears every post. Entries naming a post that does not exist or a flag outside
+    // the race flags' range are skipped with a trace line.
+    void ApplyStationsEvent(const Event& event);
     // The marshal posts in lap-distance order: a post registers as it is loaded (after the
     // last post not beyond it) and leaves as it goes; the steward does not own them.
     void AddFlagMarshal(FlagMarshal* post);
@@ -202,6 +220,14 @@ public:
     // its pit model's entry or exit; an entry sound at most every 3 s over all cars.
     int32_t OnPitStopResponse(const TriggerCrossing& crossing);
 
+private:
+    // The parts of the marshal-post pass.
+    int32_t PostNearestLine() const;
+    void FlagChequeredPost(float now);
+    float FlagSlowCars(float now);
+    void BroadcastStations(float now);
+
+public:
     // The steward's part of a saved game state: kStateSize little-endian bytes.
     static constexpr size_t kStateSize = 1840;
     // Offsets of the phase window's end, the clock at saving and the time-of-day scale.
@@ -317,6 +343,10 @@ public:
     Vector3 mTriggerFrom[kSlotCount];
     uint8_t mTriggerFromSet[kSlotCount] = {};
     std::vector<FlagMarshal*> mFlagMarshals;
+    // When the post flags were last broadcast; -1e9 after a restart, so the first pass sends.
+    float mStationsSentTime = -1.0e9f;
+    // The danger score of the slow cars at the last marshal-post pass.
+    float mDangerScore = 0.0f;
     // When the last pit-entry sound event was posted.
     float mPitEntrySoundTime = -1.0e9f;
 };

@@ -100,9 +100,9 @@ void EventHandlers::CrossCheckpoint(Slot& slot, const Event& event)
     slot.mScore.ApplyReceivedCrossing(event);
 }
 
-void EventHandlers::ApplyStations(const Event&)
+void EventHandlers::ApplyStations(const Event& event)
 {
-    // The flag-marshal stations come with race control.
+    gSteward.ApplyStationsEvent(event);
 }
 
 void EventHandlers::StartCountdown(float lightsTime, float startTime)

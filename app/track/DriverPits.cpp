@@ -39,7 +39,7 @@ int32_t FuelMultiplier()
     return gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Get();
 }
 
-bool IsQualifying()
+bool PitsInQualifying()
 {
     return gGameState.mSession == GSESS_QUALIFY || gGameState.mSession == GSESS_QUALIFY2;
 }
@@ -138,7 +138,7 @@ void Driver::PlanPitStops()
     }
     else if (session != GSESS_OVERALLRESULT && session != GSESS_REPAIR)
     {
-        const bool qualifying = IsQualifying();
+        const bool qualifying = PitsInQualifying();
         mPlannedStops = 3 + GameRand() % 2;
         int32_t lap = 0;
         for (int32_t j = 0; j <= mPlannedStops && j < kPlannedStops; ++j)

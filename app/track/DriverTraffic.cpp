@@ -24,7 +24,7 @@ constexpr float kLappingRange2 = 10000.0f;
 constexpr float kLappingSearch = 100.0f;
 constexpr int32_t kYieldTicks = 160;
 
-bool IsQualifying()
+bool TrafficInQualifying()
 {
     return gGameState.mSession == GSESS_QUALIFY || gGameState.mSession == GSESS_QUALIFY2;
 }
@@ -112,7 +112,7 @@ void Driver::ScanTraffic()
 
 bool Driver::HasQualifyingPriority() const
 {
-    return IsQualifying() && (mWantedBranch == BID_PIT || mSlot->mScore.mTimingState != 2);
+    return TrafficInQualifying() && (mWantedBranch == BID_PIT || mSlot->mScore.mTimingState != 2);
 }
 
 bool Driver::ConsiderYield(Slot* follower, float distance)
@@ -133,7 +133,7 @@ bool Driver::ConsiderYield(Slot* follower, float distance)
             yes = laterInTeam && mSlot->mScore.mLaps > 3;
         }
     }
-    else if (IsQualifying())
+    else if (TrafficInQualifying())
     {
         yes = mWantedBranch != BID_PIT && mSlot->mScore.mTimingState == 2 &&
               follower->mDriver.HasQualifyingPriority();

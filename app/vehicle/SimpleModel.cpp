@@ -107,6 +107,7 @@ void Vehicle::UpdateWheelContacts()
         const float clearance = w.FindGround(worldNormal);
         w.mNormal = Matrix3TransposeTransform(mOrientation, worldNormal);
         w.mPenetration = w.mRadius - clearance;
+        w.mOnGround = w.mPenetration < 0.0f ? 0 : 1;
         if (w.mPenetration < 0.0f)
         {
             w.mLoad = 0.0f;

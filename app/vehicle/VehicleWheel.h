@@ -76,6 +76,8 @@ struct VehicleWheel
     float mSink = 0.0f;
     // The height-tree polygon last found under the wheel; null when none.
     const HTreePoly* mGroundPoly = nullptr;
+    // The tyre touches the ground.
+    uint8_t mOnGround = 1;
     float mSpringRate = 0.0f;
     float mDamping = 0.0f;
     // Share of the car's weight on this wheel (the four add up to 1).
