@@ -195,7 +195,7 @@ bool HDVehicle::AutoPitAid()
                 mThrottle = 0.0;
                 mBrake = 1.0;
             }
-            if (gSteward.mPitExitLight == PITEXIT_RED)
+            if (gSteward.GetPitExitLight() == PITEXIT_RED)
             {
                 // Race control's pit-exit scene objects come with its pit-lane lights; without
                 // them the exit counts as the look-ahead's full distance away.
@@ -269,7 +269,7 @@ bool HDVehicle::AutoPitAid()
     if (mBody != nullptr)
     {
         const double speed = GetSpeed();
-        const double margin = gSteward.mPitExitLight == PITEXIT_RED ? 0.0 : 9.0;
+        const double margin = gSteward.GetPitExitLight() == PITEXIT_RED ? 0.0 : 9.0;
         for (int32_t i = 0; i < gNumVehicles; ++i)
         {
             const Slot* other = gDynMan.PSlot(i);

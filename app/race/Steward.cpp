@@ -44,6 +44,7 @@ void Steward::Setup()
 void Steward::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Init()");
+    FindLights(gVidMan.GetTrackScene());
     FindTriggerPolygons(gVidMan.GetTrackScene());
     ChooseFirstSession();
 }
@@ -59,9 +60,9 @@ void Steward::Restart()
     mPlayersOnGrid = 0;
     mHalfTime = 0;
     mRaceLengthFactor = 1.0f;
-    // The start lights go dark here once the scene's lights exist.
-    mPitEnterLight = PITENTER_GREEN;
-    mPitExitLight = PITEXIT_RED;
+    SetStartLights(0);
+    mPitEnterLightPair.Set(PITENTER_GREEN);
+    SetPitExitLight(PITEXIT_RED);
     for (FlagMarshal* post : mFlagMarshals)
     {
         post->mFlag = POST_FLAG_NONE;

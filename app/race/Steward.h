@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/race/FlagMarshal.h"
+#include "app/race/LightPair.h"
 #include "app/race/TrackOrder.h"
 #include "app/slots/SlotLimits.h"
 #include "engine/util/Vector3.h"
@@ -205,6 +206,15 @@ public:
     // the server for its own player's car.
     bool RemoveFromTrackOrder(Slot& slot);
 
+    // Finds the scene's start, pit-entry and pit-exit lights, each missing one traced.
+    void FindLights(zelkScene* scene);
+    // The start lights show the state; in the time trial, driver duel and driving school they
+    // are out (kStartLightsOut) whatever the state, during replay playback dark (0).
+    void SetStartLights(int32_t state);
+    void SetPitExitLight(int32_t state);
+    int32_t GetPitEnterLight() const { return mPitEnterLightPair.Get(); }
+    int32_t GetPitExitLight() const { return mPitExitLightPair.Get(); }
+
     // Finds the scene's trigger polygons "XPITIN", "XPITOUT", "XFINISH", "XSECTOR1" and
     // "XSECTOR2", with a trace line for each one missing; a null scene has none.
     void FindTriggerPolygons(zelkScene* scene);
@@ -302,8 +312,12 @@ public:
     int32_t mSpeedCompensation = 0;
     int32_t mRaceFlag = 0;
     int32_t mSafetyCarLaps = 5;
-    int32_t mPitExitLight = 0;
-    int32_t mPitEnterLight = 0;
+    // The start lights (0..5 during the start sequence, kStartLightsOut when out), the
+    // pit-entry light (PitEnterLight) and the pit-exit light (PitExitLight).
+    static constexpr int32_t kStartLightsOut = 6;
+    LightPair mStartLights;
+    LightPair mPitEnterLightPair;
+    LightPair mPitExitLightPair;
     float mTrackOrderTimer = 0.0f;
     TrackOrder mTrackOrder;
     // The slot holding the session's best at the finish line and the two splits; 255 none.

@@ -384,7 +384,7 @@ void Steward::SetUpSession()
     const int32_t session = gGameState.mSession;
     mRaceLengthFactor = 1.0f;
     mSpeedCompensation = 0;
-    mPitExitLight = PITEXIT_RED;
+    SetPitExitLight(PITEXIT_RED);
     if (session < GSESS_TESTDAY || session >= GSESS_MAXIMUM)
     {
         DIALOG_ASSERT(!"Bad session");
@@ -400,7 +400,7 @@ void Steward::SetUpSession()
         mMaxLaps = INT_MAX;
         mPhaseStart = 0.0f;
         mPhaseEnd = FLT_MAX;
-        mPitExitLight = PITEXIT_GREEN;
+        SetPitExitLight(PITEXIT_GREEN);
         return;
     }
     if (gGameState.IsRaceSession())
@@ -515,13 +515,13 @@ void Steward::UpdateRaceStart()
         break;
     case GPHASE_GREEN:
     case GPHASE_SAFETY_CAR:
-        if (mPitExitLight == PITEXIT_RED)
+        if (GetPitExitLight() == PITEXIT_RED)
         {
             for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
             {
                 if (gDynMan.PSlot(index)->mScore.mSector == 1)
                 {
-                    mPitExitLight = PITEXIT_GREEN;
+                    SetPitExitLight(PITEXIT_GREEN);
                     break;
                 }
             }
@@ -542,7 +542,7 @@ void Steward::UpdateSessionStage()
         // The repair of the player's car comes with the repair session's page.
         if (gGameState.mPhase != GPHASE_CHECKERED)
             gGame.SetPhase(GPHASE_CHECKERED);
-        mPitExitLight = PITEXIT_RED;
+        SetPitExitLight(PITEXIT_RED);
         return;
     }
     const float now = Now();
@@ -552,14 +552,14 @@ void Steward::UpdateSessionStage()
         if (now >= mPhaseStart)
         {
             gGame.SetPhase(GPHASE_GREEN);
-            mPitExitLight = PITEXIT_GREEN;
+            SetPitExitLight(PITEXIT_GREEN);
         }
         break;
     case GPHASE_GREEN:
         if (now >= mPhaseEnd)
         {
             gGame.SetPhase(GPHASE_CHECKERED);
-            mPitExitLight = PITEXIT_RED;
+            SetPitExitLight(PITEXIT_RED);
         }
         break;
     case GPHASE_RED:

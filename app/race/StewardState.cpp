@@ -54,8 +54,8 @@ void Steward::SaveState(uint8_t* record) const
     PutFloat(record, ST_START_TIME_OF_DAY, mStartTimeOfDay);
     PutInt(record, ST_RACE_FLAG, mRaceFlag);
     PutInt(record, ST_SAFETY_CAR_LAPS, mSafetyCarLaps);
-    PutInt(record, ST_PIT_EXIT_LIGHT, mPitExitLight);
-    PutInt(record, ST_PIT_ENTER_LIGHT, mPitEnterLight);
+    PutInt(record, ST_PIT_EXIT_LIGHT, GetPitExitLight());
+    PutInt(record, ST_PIT_ENTER_LIGHT, GetPitEnterLight());
     PutFloat(record, ST_TRACK_ORDER_TIMER, mTrackOrderTimer);
     mTrackOrder.Write(record + ST_TRACK_ORDER);
     std::memcpy(record + ST_SESSION_BEST, mSessionBestSlot, sizeof mSessionBestSlot);
@@ -106,10 +106,9 @@ bool Steward::RestoreState(const uint8_t* record)
     mStartTimeOfDay = GetFloat(record, ST_START_TIME_OF_DAY);
     mRaceFlag = GetInt(record, ST_RACE_FLAG);
     mSafetyCarLaps = GetInt(record, ST_SAFETY_CAR_LAPS);
-    // The light pairs show their states once the scene's lights exist; a new final results
-    // file starts with race control's results.
-    mPitExitLight = GetInt(record, ST_PIT_EXIT_LIGHT);
-    mPitEnterLight = GetInt(record, ST_PIT_ENTER_LIGHT);
+    // A new final results file starts with race control's results.
+    SetPitExitLight(GetInt(record, ST_PIT_EXIT_LIGHT));
+    mPitEnterLightPair.Set(GetInt(record, ST_PIT_ENTER_LIGHT));
     mTrackOrderTimer = GetFloat(record, ST_TRACK_ORDER_TIMER);
     mTrackOrder = order;
     std::memcpy(mSessionBestSlot, record + ST_SESSION_BEST, sizeof mSessionBestSlot);

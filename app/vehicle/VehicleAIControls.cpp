@@ -13,14 +13,6 @@ namespace qorv
 namespace
 {
 
-bool IsDrivenWheel(int32_t driveType, int32_t wheel)
-{
-    if (driveType == 1)
-        return true;
-    const bool front = wheel == W_FL || wheel == W_FR;
-    return driveType == 2 ? front : !front;
-}
-
 // The brake input at which one axle's brake torque reaches its tyres' friction torque.
 float AxleBrake(const BrakeParams& brake, const VehicleWheel& left, const VehicleWheel& right)
 {

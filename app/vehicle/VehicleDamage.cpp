@@ -63,13 +63,6 @@ bool Breaks(float d2, float r2, float e, float threshold, float probability)
     return d2 < r2 && Reach(d2, r2) * e > threshold && gRandomTable.NextUniform() < probability;
 }
 
-bool IsDrivenWheel(int32_t driveType, int32_t wheel)
-{
-    if (driveType == 1)
-        return true; // four-wheel drive
-    return driveType == 2 ? wheel < 2 : wheel >= 2;
-}
-
 } // namespace
 
 bool Vehicle::IsLocalDetailedCar() const

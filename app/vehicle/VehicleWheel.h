@@ -84,4 +84,13 @@ struct VehicleWheel
     float mWeightShare = 0.25f;
 };
 
+// Whether the drive type (0 rear-wheel, 1 four-wheel, 2 front-wheel) drives the wheel (0, 1
+// the front wheels, 2, 3 the rear).
+inline bool IsDrivenWheel(int32_t driveType, int32_t wheel)
+{
+    if (driveType == 1)
+        return true;
+    return driveType == 2 ? wheel < 2 : wheel >= 2;
+}
+
 } // namespace qorv

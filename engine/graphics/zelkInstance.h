@@ -151,6 +151,10 @@ public:
     void SetTag(uint32_t value, uint32_t selector);
     // Writes tag A or B when the instance and the selector both carry its bit; else nothing.
     void GetTag(uint32_t* out, uint32_t selector) const;
+    // The frame shown by the instance's animated textures (a light's state, say); the
+    // sections' frame cursors follow it once materials carry texture sequences.
+    void SetTextureFrame(int32_t frame) { mTextureFrame = frame; }
+    int32_t GetTextureFrame() const { return mTextureFrame; }
     // The device's handle for 0x1000, 0x8000 or 0x10000, else 0.
     uintptr_t GetBufferHandle(uint32_t selector) const;
     void SetBufferHandle(int32_t index, uintptr_t handle);
@@ -211,6 +215,7 @@ private:
     std::vector<std::unique_ptr<zelkInstance>> mChildren;
     uint32_t mTagA = 0;
     uint32_t mTagB = 0;
+    int32_t mTextureFrame = 0;
     zelkTransformOverride* mTransformOverride = nullptr;
     // Mutable: a test leaves contacts on the instance it is asked for, which callers hold const.
     mutable std::vector<zelkCollisionPoint> mPoints;

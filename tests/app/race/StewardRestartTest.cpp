@@ -284,7 +284,7 @@ TEST_F(StewardRestartTest, EverySessionStartsWithTheFlagGreenTheLightsSetAndNoBe
     gGameState.mSession = GSESS_PRACTICE2;
     gSteward.mRaceFlag = RF_RED;
     gSteward.mSafetyCarLaps = 2;
-    gSteward.mPitEnterLight = PITENTER_RED;
+    gSteward.mPitEnterLightPair.Set(PITENTER_RED);
     gSteward.mHalfTime = 1;
     gSteward.mSkipTime = 5.0f;
     std::memset(gSteward.mSessionBestSlot, 3, sizeof gSteward.mSessionBestSlot);
@@ -294,8 +294,8 @@ TEST_F(StewardRestartTest, EverySessionStartsWithTheFlagGreenTheLightsSetAndNoBe
     gSteward.Restart();
     EXPECT_EQ(gSteward.mRaceFlag, RF_GREEN);
     EXPECT_EQ(gSteward.mSafetyCarLaps, 5);
-    EXPECT_EQ(gSteward.mPitEnterLight, PITENTER_GREEN);
-    EXPECT_EQ(gSteward.mPitExitLight, PITEXIT_RED);
+    EXPECT_EQ(gSteward.GetPitEnterLight(), PITENTER_GREEN);
+    EXPECT_EQ(gSteward.GetPitExitLight(), PITEXIT_RED);
     EXPECT_EQ(gSteward.mHalfTime, 0);
     EXPECT_EQ(gSteward.mSkipTime, FLT_MAX);
     EXPECT_FLOAT_EQ(gSteward.mGreenMargin, 50.0f + 30.0f * r);

@@ -76,13 +76,13 @@ TEST_F(StewardSessionTest, EachSessionGetsItsPhaseWindowLapLimitAndPitExit)
     {
         gGameState.mPhase = GPHASE_CHECKERED;
         mSteward.mMaxLaps = 77;
-        mSteward.mPitExitLight = PITEXIT_BLUE;
+        mSteward.SetPitExitLight(PITEXIT_BLUE);
         SetUpSession(c.session);
         EXPECT_EQ(gGameState.mPhase, c.phase) << "session " << c.session;
         EXPECT_EQ(mSteward.mPhaseStart, c.start) << "session " << c.session;
         EXPECT_EQ(mSteward.mPhaseEnd, c.end) << "session " << c.session;
         EXPECT_EQ(mSteward.mMaxLaps, c.laps) << "session " << c.session;
-        EXPECT_EQ(mSteward.mPitExitLight, c.pitExit) << "session " << c.session;
+        EXPECT_EQ(mSteward.GetPitExitLight(), c.pitExit) << "session " << c.session;
     }
 }
 
@@ -177,10 +177,10 @@ TEST_F(StewardSessionTest, ATimedSessionGoesGreenAtItsStartAndEndsAtItsEnd)
     };
     tick(29.9, 0.1);
     EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
-    EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_RED);
+    EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_RED);
     tick(30.0, 0.1);
     EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
-    EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_GREEN);
+    EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_GREEN);
 
     // A red flag stops the clock: the end moves on by each frame's step.
     gGameState.mPhase = GPHASE_RED;
@@ -192,7 +192,7 @@ TEST_F(StewardSessionTest, ATimedSessionGoesGreenAtItsStartAndEndsAtItsEnd)
     EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
     tick(3631.0, 0.1);
     EXPECT_EQ(gGameState.mPhase, GPHASE_CHECKERED);
-    EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_RED);
+    EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_RED);
 }
 
 TEST_F(StewardSessionTest, ARacesPitExitOpensOnceACarReachesTheFirstSector)
@@ -202,10 +202,10 @@ TEST_F(StewardSessionTest, ARacesPitExitOpensOnceACarReachesTheFirstSector)
     for (int32_t index = 0; index < 3; ++index)
         test::RaceField::At(index).mSector = 0;
     mSteward.UpdateRaceStart();
-    EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_RED);
+    EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_RED);
     test::RaceField::At(2).mSector = 1;
     mSteward.UpdateRaceStart();
-    EXPECT_EQ(mSteward.mPitExitLight, PITEXIT_GREEN);
+    EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_GREEN);
 }
 
 TEST_F(StewardSessionTest, AFinishedRaceAsksOnceForItsEndWhileItsFinishPageWaits)

@@ -43,8 +43,8 @@ void FillGoldenSteward(Steward& steward)
     steward.mStartTimeOfDay = 52200.0f;
     steward.mRaceFlag = RF_FULL_COURSE_YELLOW;
     steward.mSafetyCarLaps = 3;
-    steward.mPitExitLight = PITEXIT_GREEN_AND_BLUE;
-    steward.mPitEnterLight = PITENTER_RED;
+    steward.SetPitExitLight(PITEXIT_GREEN_AND_BLUE);
+    steward.mPitEnterLightPair.Set(PITENTER_RED);
     steward.mTrackOrderTimer = 0.75f;
     TrackOrder& order = steward.mTrackOrder;
     order.Clear();
@@ -89,8 +89,8 @@ TEST_F(StewardStateTest, ARestoreKeepsTheRemainingTimeAndBothPitLights)
     // Saved 100 s into a window of 30..3630 s at 130 s: the window moves to the clock now.
     EXPECT_FLOAT_EQ(steward.mPhaseStart, 130.0f);
     EXPECT_FLOAT_EQ(steward.mPhaseEnd - 230.0f, 3500.0f);
-    EXPECT_EQ(steward.mPitExitLight, PITEXIT_GREEN_AND_BLUE);
-    EXPECT_EQ(steward.mPitEnterLight, PITENTER_RED);
+    EXPECT_EQ(steward.GetPitExitLight(), PITEXIT_GREEN_AND_BLUE);
+    EXPECT_EQ(steward.GetPitEnterLight(), PITENTER_RED);
     EXPECT_EQ(steward.mRaceFlag, RF_FULL_COURSE_YELLOW);
     EXPECT_EQ(steward.mMaxLaps, 12);
     EXPECT_EQ(steward.mTrackOrder.mInside.count, 2);
