@@ -250,3 +250,110 @@ void zelkGraphicsDevice::UpdateTexture(zelkTexture*)
 void zelkGraphicsDevice::DrawScreenLines(zelkSurface*, const zelkScreenLine*, int32_t, int32_t)
 {
 }
+
+int32_t zelkGraphicsDevice::CreateSurfaceObjects(zelkSurfaceData* surface, int32_t)
+{
+    if (surface != nullptr)
+    {
+        for (void*& object : surface->mDeviceObjects)
+            object = nullptr;
+    }
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::ReleaseSurfaceObjects(zelkSurfaceData* surface)
+{
+    if (surface != nullptr)
+    {
+        for (void*& object : surface->mDeviceObjects)
+            object = nullptr;
+        surface->mFlags &= ~uint32_t{ZELK_SURFACE_COPIES};
+    }
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::GetImageInfo(const void*, int32_t, int32_t* width, int32_t* height, int32_t* format,
+                                         int32_t* mipLevels)
+{
+    if (width != nullptr)
+        *width = 0;
+    if (height != nullptr)
+        *height = 0;
+    if (format != nullptr)
+        *format = ZELK_FORMAT_NONE;
+    if (mipLevels != nullptr)
+        *mipLevels = 0;
+    return 0;
+}
+
+bool zelkGraphicsDevice::GetImageInfoQuick(const void*, int32_t)
+{
+    return false;
+}
+
+int32_t zelkGraphicsDevice::LoadSurfaceFromMemory(const void*, int32_t, zelkSurfaceData*, uint32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::CopySurface(zelkSurfaceData*, uint32_t, zelkSurfaceData*, uint32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::ReadBackBuffer(zelkSurfaceData*, int32_t, int32_t, zelkSurfaceData*, int32_t, int32_t,
+                                           int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::ColorFill(zelkSurfaceData*, int32_t, int32_t, int32_t, int32_t, uint32_t)
+{
+    return 0;
+}
+
+void* zelkGraphicsDevice::LockSurface(zelkSurfaceData* surface, int32_t, uint32_t, int32_t)
+{
+    if (surface != nullptr)
+        surface->mPixels = nullptr;
+    return nullptr;
+}
+
+void zelkGraphicsDevice::UnlockSurface(zelkSurfaceData*, int32_t, uint32_t)
+{
+}
+
+int32_t zelkGraphicsDevice::RefreshSurface(zelkSurfaceData*, uint32_t, uint32_t)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::RefreshTexture(zelkSurfaceData*, uint32_t, uint32_t)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::SaveScreenshot(zelkSurfaceData*, int32_t, int32_t, int32_t, int32_t, const char*)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::GetBestFormat(int32_t)
+{
+    return ZELK_FORMAT_NONE;
+}
+
+uint32_t zelkGraphicsDevice::GetFeatureBits()
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::FillCubeTexture(zelkSurfaceData*)
+{
+    return 0;
+}
+
+void* zelkGraphicsDevice::GetD3DDevice()
+{
+    return nullptr;
+}

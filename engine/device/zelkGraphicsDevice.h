@@ -8,6 +8,7 @@
 
 #include "engine/device/zelkDisplayMode.h"
 #include "engine/device/zelkShader.h"
+#include "engine/device/zelkSurfaceData.h"
 #include "engine/util/PtrList.h"
 
 #include <cstdint>
@@ -16,6 +17,12 @@
 enum zelkDeviceFlag : uint32_t
 {
     ZELK_DEVICE_NULL = 0x40000000, // the null device
+};
+
+// Bits of GetFeatureBits.
+enum zelkDeviceFeature : uint32_t
+{
+    ZELK_DEVICE_FEATURE_DXT = 0x1, // compressed (DXT) textures
 };
 
 constexpr int32_t ZELK_DEVICE_PATH_SIZE = 256;
@@ -105,6 +112,54 @@ public:
     virtual void DrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, int32_t style,
                                  int32_t count);
 
+    // Surfaces and images. Copies are named by their surface flag bits (1 system surface,
+    // 2 video surface, 4 system texture, 8 video texture); the null device makes none, reads
+    // every image as 0 x 0 in ZELK_FORMAT_NONE without mips, and locks give no pixels.
+    //
+    // Makes the copies the surface's flags name, in its format and size, with mipLevels
+    // levels. 0 on success.
+    virtual int32_t CreateSurfaceObjects(zelkSurfaceData* surface, int32_t mipLevels);
+    // Releases them and clears the surface's copy bits. 0 on success.
+    virtual int32_t ReleaseSurfaceObjects(zelkSurfaceData* surface);
+    // Size, format code and mip count of an image file held in memory. 0 on success.
+    virtual int32_t GetImageInfo(const void* data, int32_t size, int32_t* width, int32_t* height,
+                                 int32_t* format, int32_t* mipLevels);
+    // Whether the image loads straight into a surface's copies.
+    virtual bool GetImageInfoQuick(const void* data, int32_t size);
+    // Decodes the image into the copies named by copies, skipping skipLevels mip levels; a
+    // colour-keyed surface takes its colour key as one-bit alpha. 0 on success.
+    virtual int32_t LoadSurfaceFromMemory(const void* data, int32_t size, zelkSurfaceData* surface,
+                                          uint32_t copies, int32_t skipLevels);
+    // Copies (converting the format) one copy of source into one of destination. 0 on success.
+    virtual int32_t CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, zelkSurfaceData* destination,
+                                uint32_t destinationCopy, int32_t unused);
+    // Copies a rectangle, stretched to the destination size. 0 on success.
+    virtual int32_t ReadBackBuffer(zelkSurfaceData* source, int32_t sourceX, int32_t sourceY,
+                                   zelkSurfaceData* destination, int32_t destinationX, int32_t destinationY,
+                                   int32_t width, int32_t height, int32_t destinationWidth,
+                                   int32_t destinationHeight, int32_t mode);
+    // Fills a rectangle with an ARGB colour. 0 on success.
+    virtual int32_t ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                              uint32_t colour);
+    // The pixels of one level of one copy (also left in the surface's pixel pointer), or null.
+    virtual void* LockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy, int32_t mode);
+    virtual void UnlockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy);
+    // The system surface into the video surface (1, 2), the system texture into the video
+    // texture (4, 8). 0 on success.
+    virtual int32_t RefreshSurface(zelkSurfaceData* surface, uint32_t from, uint32_t to);
+    virtual int32_t RefreshTexture(zelkSurfaceData* surface, uint32_t from, uint32_t to);
+    virtual int32_t SaveScreenshot(zelkSurfaceData* surface, int32_t a, int32_t b, int32_t c, int32_t d,
+                                   const char* fileName);
+    // The preferred format for a kind of surface (1 plain textures, 2 render targets);
+    // ZELK_FORMAT_NONE for any other kind, and on the null device.
+    virtual int32_t GetBestFormat(int32_t kind);
+    // ZELK_DEVICE_FEATURE_DXT when compressed textures are supported.
+    virtual uint32_t GetFeatureBits();
+    // Fills a cube texture's system copy with the normalisation cube. 0 on success.
+    virtual int32_t FillCubeTexture(zelkSurfaceData* texture);
+    // The hardware device, or null when none exists (surface refreshes need one).
+    virtual void* GetD3DDevice();
+
     // Appends a pixel shader record and creates its count samplers; a count outside 1 .. 8
     // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
     zelkPixelShader* AddPixelShader(zelkPixelShader* shader, int32_t samplers);
@@ -139,6 +194,8 @@ public:
     // Non-zero when moveable geometry survives a device reset.
     uint8_t mKeepsMoveableGeometry = 1;
     bool mFogEnabled = false;
+    // The pixel format of surfaces created with format 0 (ZELK_FORMAT_NONE: none).
+    int32_t mDefaultFormat = ZELK_FORMAT_NONE;
     PtrList<zelkAdapterInfo> mAdapterInfos;
 
 protected:

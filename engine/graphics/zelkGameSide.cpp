@@ -138,11 +138,11 @@ int32_t ZelkDrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, i
             kept.push_back(line);
     }
     int32_t drawn = 0;
-    if (!kept.empty() && (surface->mFlags & ZELK_SURFACE_DRAWABLE) != 0)
+    if (!kept.empty() && (surface->mFlags & ZELK_SURFACE_RENDER_TARGET) != 0)
     {
         drawn = static_cast<int32_t>(kept.size());
         device->DrawScreenLines(surface, kept.data(), style, drawn);
     }
-    surface->mFlags &= ~uint32_t{ZELK_SURFACE_DIRTY};
+    surface->mFlags &= ~uint32_t{ZELK_SURFACE_UP_TO_DATE};
     return drawn;
 }

@@ -1,10 +1,13 @@
 // A graphics device for tests: it records every call the engine makes, with its arguments, in
 // order (in a log that outlives the device), and answers with what the test sets (the shader capability code,
 // the adapters and their modes). It builds the null device's built-in shader sets, so shader look-ups work.
+// Its surfaces keep their copies in memory (MemorySurfaces.h) and it reads images with the engine's
+// image reader, loading DDS files straight into a surface's copies.
 // Header-only, so that any suite linking the engine can use it.
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
+#include "support/MemorySurfaces.h"
 
 #include <cstdio>
 #include <string>
@@ -20,7 +23,11 @@ public:
     {
         std::string name;
         std::vector<zelkDisplayMode> modes;
+        int32_t maxTextureWidth = 0;
+        int32_t maxTextureHeight = 0;
     };
+
+    RecordingDevice() { mDefaultFormat = ZELK_FORMAT_A8R8G8B8; }
 
     // The device start-up builds next (through ZelkSetDeviceFactory(&RecordingDevice::Make)),
     // and the one it built last.
@@ -51,6 +58,14 @@ public:
     }
     // Answers.
     int32_t capabilityCode = 1032;
+    int32_t bestFormat = ZELK_FORMAT_A8R8G8B8;
+    uint32_t featureBits = ZELK_DEVICE_FEATURE_DXT;
+    // Whether a hardware device exists (GetD3DDevice), and what refreshes answer.
+    bool hardware = true;
+    int32_t refreshResult = 0;
+    // With answerImageInfo, GetImageInfo answers imageInfo's values for every file.
+    bool answerImageInfo = false;
+    zelkImageInfo imageInfo;
     // The lines of the last DrawScreenLines.
     std::vector<zelkScreenLine> drawnLines;
     std::vector<Adapter> adapters;
@@ -97,6 +112,8 @@ public:
         if (index < 0 || index >= static_cast<int32_t>(adapters.size()))
             return nullptr;
         mInfo.mName = adapters[static_cast<size_t>(index)].name;
+        mInfo.mMaxTextureWidth = adapters[static_cast<size_t>(index)].maxTextureWidth;
+        mInfo.mMaxTextureHeight = adapters[static_cast<size_t>(index)].maxTextureHeight;
         return &mInfo;
     }
     void SetMipLodBias(float bias) override { Record("SetMipLodBias(" + std::to_string(bias) + ")"); }
@@ -137,6 +154,109 @@ public:
         Record("DrawScreenLines(" + std::to_string(style) + "," + std::to_string(count) + ")");
         drawnLines.assign(lines, lines + count);
     }
+
+    int32_t CreateSurfaceObjects(zelkSurfaceData* surface, int32_t mipLevels) override
+    {
+        Record("CreateSurfaceObjects(" + Hex(surface->mFlags) + "," + std::to_string(surface->mWidth) + "x" +
+               std::to_string(surface->mHeight) + "," + std::to_string(surface->mFormat) + "," +
+               std::to_string(mipLevels) + ")");
+        MakeMemoryCopies(surface, mipLevels);
+        return 0;
+    }
+    int32_t ReleaseSurfaceObjects(zelkSurfaceData* surface) override
+    {
+        FreeMemoryCopies(surface);
+        return 0;
+    }
+    int32_t GetImageInfo(const void* data, int32_t size, int32_t* width, int32_t* height, int32_t* format,
+                         int32_t* mipLevels) override
+    {
+        Record("GetImageInfo()");
+        zelkImageInfo info = imageInfo;
+        if (!answerImageInfo &&
+            (size < 0 || !ZelkReadImageInfo(static_cast<const uint8_t*>(data), static_cast<size_t>(size), info)))
+            return -1;
+        *width = info.width;
+        *height = info.height;
+        *format = info.format;
+        *mipLevels = info.mipLevels;
+        return 0;
+    }
+    bool GetImageInfoQuick(const void* data, int32_t size) override
+    {
+        zelkImageInfo info;
+        return size >= 0 && ZelkReadImageInfo(static_cast<const uint8_t*>(data), static_cast<size_t>(size), info) &&
+               info.kind == ZELK_IMAGE_DDS;
+    }
+    int32_t LoadSurfaceFromMemory(const void* data, int32_t size, zelkSurfaceData* surface, uint32_t copies,
+                                  int32_t skipLevels) override
+    {
+        Record("LoadSurfaceFromMemory(" + Hex(copies) + "," + std::to_string(skipLevels) + ")");
+        return LoadMemoryCopies(data, size, surface, copies, skipLevels) ? 0 : -1;
+    }
+    int32_t CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, zelkSurfaceData* destination,
+                        uint32_t destinationCopy, int32_t) override
+    {
+        Record("CopySurface(" + std::to_string(sourceCopy) + "," + std::to_string(destinationCopy) + ")");
+        MemoryCopy* from = CopyOf(source, sourceCopy);
+        MemoryCopy* to = CopyOf(destination, destinationCopy);
+        if (from == nullptr || to == nullptr)
+            return -1;
+        ConvertMemoryLevel(from->Level(0)->data(), from->format, from->width, from->height, {}, *to->Level(0),
+                           to->format, to->width, to->height);
+        return 0;
+    }
+    int32_t ReadBackBuffer(zelkSurfaceData*, int32_t sourceX, int32_t sourceY, zelkSurfaceData*, int32_t destinationX,
+                           int32_t destinationY, int32_t width, int32_t height, int32_t destinationWidth,
+                           int32_t destinationHeight, int32_t mode) override
+    {
+        Record("ReadBackBuffer(" + std::to_string(sourceX) + "," + std::to_string(sourceY) + "," +
+               std::to_string(destinationX) + "," + std::to_string(destinationY) + "," + std::to_string(width) +
+               "," + std::to_string(height) + "," + std::to_string(destinationWidth) + "," +
+               std::to_string(destinationHeight) + "," + std::to_string(mode) + ")");
+        return 0;
+    }
+    int32_t ColorFill(zelkSurfaceData*, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) override
+    {
+        Record("ColorFill(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+               std::to_string(height) + "," + Hex(colour) + ")");
+        return 0;
+    }
+    void* LockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy, int32_t mode) override
+    {
+        Record("LockSurface(" + std::to_string(level) + "," + std::to_string(copy) + "," + std::to_string(mode) + ")");
+        MemoryCopy* memory = CopyOf(surface, copy);
+        std::vector<uint8_t>* bytes = memory != nullptr ? memory->Level(level) : nullptr;
+        surface->mPixels = bytes != nullptr && !bytes->empty() ? bytes->data() : nullptr;
+        return surface->mPixels;
+    }
+    void UnlockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy) override
+    {
+        Record("UnlockSurface(" + std::to_string(level) + "," + std::to_string(copy) + ")");
+        surface->mPixels = nullptr;
+    }
+    int32_t RefreshSurface(zelkSurfaceData*, uint32_t from, uint32_t to) override
+    {
+        Record("RefreshSurface(" + std::to_string(from) + "," + std::to_string(to) + ")");
+        return refreshResult;
+    }
+    int32_t RefreshTexture(zelkSurfaceData*, uint32_t from, uint32_t to) override
+    {
+        Record("RefreshTexture(" + std::to_string(from) + "," + std::to_string(to) + ")");
+        return refreshResult;
+    }
+    int32_t GetBestFormat(int32_t kind) override
+    {
+        Record("GetBestFormat(" + std::to_string(kind) + ")");
+        return kind == 1 || kind == 2 ? bestFormat : ZELK_FORMAT_NONE;
+    }
+    uint32_t GetFeatureBits() override { return featureBits; }
+    int32_t FillCubeTexture(zelkSurfaceData*) override
+    {
+        Record("FillCubeTexture()");
+        return 0;
+    }
+    void* GetD3DDevice() override { return hardware ? this : nullptr; }
 
     // The names of the calls alone, without their arguments.
     static std::vector<std::string> Names()

@@ -98,7 +98,7 @@ TEST_F(zelkGameSideTest, ScreenLinesAreClippedToTheBackBuffer)
     Device().mBackBufferWidth = 640;
     Device().mBackBufferHeight = 480;
     zelkSurface screen;
-    screen.mFlags = ZELK_SURFACE_DRAWABLE | ZELK_SURFACE_DIRTY;
+    screen.mFlags = ZELK_SURFACE_RENDER_TARGET | ZELK_SURFACE_UP_TO_DATE;
     const zelkScreenLine lines[] = {
         Line(-20, 10, -5, 100),  // wholly left: dropped
         Line(-100, 0, 100, 0),   // crosses the left edge at its middle
@@ -107,7 +107,7 @@ TEST_F(zelkGameSideTest, ScreenLinesAreClippedToTheBackBuffer)
     };
     EXPECT_EQ(ZelkDrawScreenLines(&screen, lines, 7, 4), 3);
     EXPECT_EQ(RecordingDevice::Calls().back(), "DrawScreenLines(7,3)");
-    EXPECT_EQ(screen.mFlags & ZELK_SURFACE_DIRTY, 0u);
+    EXPECT_EQ(screen.mFlags & ZELK_SURFACE_UP_TO_DATE, 0u);
     const std::vector<zelkScreenLine>& drawn = Device().drawnLines;
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].v[0].x, 0.0f);
