@@ -49,6 +49,11 @@ public:
     void OnNewBestSplit(int32_t slotID, int32_t) { mBestSplitSlot = slotID; }
     int32_t GetBestSplitSlot() const { return mBestSplitSlot; }
 
+    // The player's car left the pit lane: the director may cut away from the pits once the
+    // cameras move; until then the exits are counted.
+    void OnPitLaneExit() { ++mPitLaneExits; }
+    int32_t GetPitLaneExits() const { return mPitLaneExits; }
+
     int32_t GetActiveType() const { return mActiveType; }
     int32_t GetOnboardMode() const { return mOnboardMode; }
 
@@ -56,6 +61,7 @@ private:
     int32_t mActiveType = VCAM_TVCOCKPIT;
     int32_t mOnboardMode = VCAM_TVCOCKPIT;
     int32_t mBestSplitSlot = -1;
+    int32_t mPitLaneExits = 0;
 };
 
 extern CamMan gCamMan;

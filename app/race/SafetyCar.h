@@ -24,6 +24,17 @@ public:
     // and takes its driver out of the race.
     void Reset(bool on);
 
+    // The safety car crossed a timing line (0 the finish line, 1 and 2 the sector lines):
+    // false when it is the line it crossed last, else the line is kept and true. Counting its
+    // laps at the line comes with the caution cycle.
+    bool OnCheckpoint(int32_t checkpoint)
+    {
+        if (checkpoint == mSector)
+            return false;
+        mSector = checkpoint;
+        return true;
+    }
+
     // The controller's part of a saved game state: kStateSize little-endian bytes.
     static constexpr size_t kStateSize = 24;
     void GetState(uint8_t* record) const;

@@ -37,12 +37,16 @@ enum PitEnterLight : int32_t
 };
 
 // A car crossing one of the scene's trigger polygons between two 40 Hz ticks: the car's slot
-// ID, the polygon's tag, and the share 0..1 of the tick's step driven before the crossing.
+// ID, the polygon's tag, and the share 0..1 of the tick's step driven before the crossing;
+// with the instance whose collision point met the polygon and that point's index when a
+// contact reported it (the response clears that contact).
 struct TriggerCrossing
 {
     int32_t slotID = -1;
     int32_t tag = 0;
     float share = 1.0f;
+    zelkInstance* vehicle = nullptr;
+    int32_t point = -1;
 };
 
 // Tags of the trigger polygons: the timing lines carry their checkpoint 0..2.
@@ -53,6 +57,8 @@ enum TriggerTag : int32_t
     XID_SECTOR2 = 2,
     XID_PITIN = -11,
     XID_PITOUT = -25,
+    // The corner polygons carry 100 + their marker 0..17.
+    XID_CORNER = 100,
 };
 
 // States of the pit-exit light; the pit lane is closed at red.
@@ -216,19 +222,28 @@ public:
     int32_t GetPitExitLight() const { return mPitExitLightPair.Get(); }
 
     // Finds the scene's trigger polygons "XPITIN", "XPITOUT", "XFINISH", "XSECTOR1" and
-    // "XSECTOR2", with a trace line for each one missing; a null scene has none.
+    // "XSECTOR2", with a trace line for each one missing, then the corner polygons, and tags
+    // each with its code; a null scene has none.
     void FindTriggerPolygons(zelkScene* scene);
     // The 40 Hz crossing test of the trigger polygons: each car's move since the last test,
     // from its position then to its position now, is tested against every polygon, and each
     // crossing goes to its response. A move longer than any car drives in a tick is the car
     // being put somewhere else and crosses nothing.
     void TestTriggerPolygons();
-    // A car crossed a timing line: its score takes the crossing and its driver the event of
-    // the line (1 finish, 2 and 3 the sector lines). The safety car's crossings are its own.
+    // The responses to a crossing. Each clears the crossing's contact, so that it is reported
+    // once; a slot ID outside 0..104 does nothing else but a trace line.
+    // A timing line: a car's score takes the crossing and its driver the event of the line (1
+    // finish, 2 and 3 the sector lines); the AI-driven safety car's crossing is posted when
+    // it is a new line for it.
     int32_t OnTimingResponse(const TriggerCrossing& crossing);
-    // A car crossed the pit-lane entry or exit line: its driver's event (4 entry, 5 exit) and
-    // its pit model's entry or exit; an entry sound at most every 3 s over all cars.
+    // The pit-lane entry or exit line: a car's driver's event (4 entry, 5 exit) and its pit
+    // model's entry or exit; at the entry the player without his pit limiter hears the
+    // reminder, and an entry sound goes out at most every 3 s over all cars; at the exit the
+    // cameras hear of the player's car. The safety car's crossings are ignored.
     int32_t OnPitStopResponse(const TriggerCrossing& crossing);
+    // A corner: the player's car shows the corner's marker outside races and in a race's
+    // green phase.
+    int32_t OnCornerResponse(const TriggerCrossing& crossing);
 
 private:
     // The parts of the marshal-post pass.
@@ -353,6 +368,8 @@ public:
     // The trigger polygons by their order in FindTriggerPolygons; null when missing.
     static constexpr int32_t kNumTriggers = 5;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};
+    static constexpr int32_t kNumCornerPolys = 18;
+    zelkInstance* mCornerPolys[kNumCornerPolys] = {};
     // Each slot's position at the last crossing test; unset after a restart.
     Vector3 mTriggerFrom[kSlotCount];
     uint8_t mTriggerFromSet[kSlotCount] = {};

@@ -1,17 +1,22 @@
-// The steward's trigger polygons: the pit-lane entry and exit lines, the finish line and the
-// two sector lines of the track scene, the 40 Hz test of every car's move across them, and
-// what a crossing does.
+// The steward's trigger polygons: the pit-lane entry and exit lines, the finish line, the
+// two sector lines and the corners of the track scene, the 40 Hz test of every car's move
+// across them, and what a crossing does.
 #include "app/race/Steward.h"
 
+#include "app/camera/CamMan.h"
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
+#include "app/race/PitSounds.h"
+#include "app/race/SafetyCar.h"
+#include "app/shell/CornerMarkers.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
-#include "framework/DialogAssert.h"
+#include "engine/util/LittleEndian.h"
 
 #include <memory>
 
@@ -33,6 +38,18 @@ constexpr TriggerName kTriggers[Steward::kNumTriggers] = {
     {"XFINISH", XID_FINISH, "No finish poly found"},     {"XSECTOR1", XID_SECTOR1, "No sector 1 poly found"},
     {"XSECTOR2", XID_SECTOR2, "No sector 2 poly found"},
 };
+
+// The corner polygons in marker order.
+constexpr const char* kCornerNames[Steward::kNumCornerPolys] = {
+    "XCORNERL1",  "XCORNERL2",  "XCORNERL3",  "XCORNERL4",  "XCORNERL5",  "XCORNERL6",
+    "XCORNERR1",  "XCORNERR2",  "XCORNERR3",  "XCORNERR4",  "XCORNERR5",  "XCORNERR6",
+    "XCORNERLR1", "XCORNERLR2", "XCORNERLR3", "XCORNERRL1", "XCORNERRL2", "XCORNERRL3",
+};
+
+// The instance's tag A.
+constexpr uint32_t kTagA = 2048;
+// The pit radio's reminder of the pit limiter at the pit-lane entry.
+constexpr char kPitLimiterSound = 13;
 
 // No car drives this far in one 40 Hz tick (600 m/s).
 constexpr float kLongestStep = 15.0f;
@@ -71,6 +88,18 @@ float CrossingShare(const Vector3& from, const Vector3& to, zelkInstance& polygo
     return hit ? contact.distance : -1.0f;
 }
 
+// The crossing's slot ID when it names a car or the safety car; else the contact is cleared
+// and the crossing traced.
+bool ValidCrossing(const TriggerCrossing& crossing)
+{
+    if (crossing.vehicle != nullptr && crossing.point >= 0)
+        crossing.vehicle->ClearCollisionContact(crossing.point);
+    if (crossing.slotID >= 0 && crossing.slotID < kSlotCount)
+        return true;
+    TRACE_LINE(TRACE_ERROR, "Crossing of trigger %d by unknown slot %d ignored", crossing.tag, crossing.slotID);
+    return false;
+}
+
 } // namespace
 
 void Steward::FindTriggerPolygons(zelkScene* scene)
@@ -80,6 +109,14 @@ void Steward::FindTriggerPolygons(zelkScene* scene)
         mTriggerPolys[i] = scene != nullptr ? scene->FindInstance(kTriggers[i].name, nullptr) : nullptr;
         if (mTriggerPolys[i] == nullptr)
             TRACE_LINE(TRACE_ERROR, "%s", kTriggers[i].missing);
+        else
+            mTriggerPolys[i]->SetTag(static_cast<uint32_t>(kTriggers[i].tag), kTagA);
+    }
+    for (int32_t i = 0; i < kNumCornerPolys; ++i)
+    {
+        mCornerPolys[i] = scene != nullptr ? scene->FindInstance(kCornerNames[i], nullptr) : nullptr;
+        if (mCornerPolys[i] != nullptr)
+            mCornerPolys[i]->SetTag(static_cast<uint32_t>(XID_CORNER + i), kTagA);
     }
     for (uint8_t& set : mTriggerFromSet)
         set = 0;
@@ -112,9 +149,19 @@ void Steward::TestTriggerPolygons()
             else
                 OnPitStopResponse(crossing);
         }
+        for (int32_t i = 0; i < kNumCornerPolys; ++i)
+        {
+            if (mCornerPolys[i] == nullptr)
+                continue;
+            const float share = CrossingShare(from, to, *mCornerPolys[i]);
+            if (share >= 0.0f)
+                OnCornerResponse(TriggerCrossing{id, XID_CORNER + i, share});
+        }
     };
     bool any = false;
     for (zelkInstance* polygon : mTriggerPolys)
+        any = any || polygon != nullptr;
+    for (zelkInstance* polygon : mCornerPolys)
         any = any || polygon != nullptr;
     if (!any)
         return;
@@ -125,26 +172,33 @@ void Steward::TestTriggerPolygons()
 
 int32_t Steward::OnTimingResponse(const TriggerCrossing& crossing)
 {
-    const int32_t s = crossing.slotID;
-    DIALOG_ASSERT((s >= 0) && (s < ((104) + TAVRIK_MAX_AUX_VEHICLES)) && "Illegal slot ID in special data");
-    if (s < 0 || s >= kSlotCount)
+    if (!ValidCrossing(crossing))
         return 0;
+    const int32_t s = crossing.slotID;
     if (s < kMaxRaceVehicles)
     {
         Slot& slot = *gDynMan.PAbsoluteSlot(s);
         slot.mScore.OnCheckpointCrossed(crossing);
         slot.mDriver.OnRaceEvent(crossing.tag + 1, nullptr);
+        return 0;
     }
-    // The safety car counts its laps behind the field at the lines with its controller's
-    // caution work.
+    if (gDynMan.RASlot(AV_SAFETY_CAR).mVehicle.mControl == CONTROL_AI && gSafetyCar.OnCheckpoint(crossing.tag))
+    {
+        Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_NORMAL);
+        event->Set(ECLASS_SYS, ETYPE_CHECKPOINT, 8, s, 0.0f, ESEND_NORMAL);
+        // Value 0; the line and laps -1 as two 16-bit halves.
+        PutInt(event->mPayload, 0, 0);
+        PutU32(event->mPayload, 4, (static_cast<uint32_t>(crossing.tag) & 0xffffu) | 0xffff0000u);
+    }
     return 0;
 }
 
 int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
 {
+    if (!ValidCrossing(crossing))
+        return 0;
     const int32_t s = crossing.slotID;
-    DIALOG_ASSERT((s >= 0) && (s < ((104) + TAVRIK_MAX_AUX_VEHICLES)) && "Illegal slot ID in special data");
-    if (s < 0 || s >= kMaxRaceVehicles)
+    if (s >= kMaxRaceVehicles)
         return 0;
     Slot& slot = *gDynMan.PAbsoluteSlot(s);
     const auto now = static_cast<float>(gSimClock.mTime);
@@ -152,7 +206,9 @@ int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
     {
         slot.mDriver.OnRaceEvent(4, nullptr);
         slot.mVehicle.mPitModel.EnterPitLane();
-        // The player's reminder of the pit limiter comes with the pit radio.
+        const Slot* viewed = gDynMan.PCurrent();
+        if (slot.IsPlayer() && viewed != nullptr && !viewed->mVehicle.IsPitLimiterOn())
+            gPitSounds.Play(kPitLimiterSound, s);
         if (now - mPitEntrySoundTime > kPitSoundInterval || now - mPitEntrySoundTime < -kPitSoundInterval)
         {
             Event* event = gMainQueue.AllocFor(ECLASS_SOUND, ESEND_NORMAL);
@@ -164,7 +220,21 @@ int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
     {
         slot.mDriver.OnRaceEvent(5, nullptr);
         slot.mVehicle.mPitModel.ExitPitLane();
+        if (slot.IsPlayer())
+            gCamMan.OnPitLaneExit();
     }
+    return 0;
+}
+
+int32_t Steward::OnCornerResponse(const TriggerCrossing& crossing)
+{
+    if (!ValidCrossing(crossing) || crossing.slotID >= kMaxRaceVehicles)
+        return 0;
+    const Slot& slot = *gDynMan.PAbsoluteSlot(crossing.slotID);
+    if (slot.mVehicle.mControl != CONTROL_PLAYER)
+        return 0;
+    if (!gGameState.IsRaceSession() || gGameState.mPhase == GPHASE_GREEN)
+        gCornerMarkers.Show(crossing.tag - XID_CORNER, static_cast<float>(gSimClock.mTime));
     return 0;
 }
 

@@ -1,0 +1,206 @@
+// The trigger polygons' tags and the three responses: unknown cars, the safety car's
+// crossings, the pit-lane entry's reminder and exit hook, and the corner markers.
+#include "app/support/LifeCycleTrace.h"
+#include "app/support/RaceField.h"
+#include "app/support/TimingLines.h"
+
+#include "app/camera/CamMan.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/race/PitSounds.h"
+#include "app/race/SafetyCar.h"
+#include "app/race/Steward.h"
+#include "app/shell/CornerMarkers.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "engine/util/LittleEndian.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+class StewardTriggersTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        gSteward.FindTriggerPolygons(nullptr);
+        gSlots[kMaxRaceVehicles + AV_SAFETY_CAR].mVehicle.SetControl(CONTROL_NONE, false);
+        gGameState.mSession = GSESS_PRACTICE1;
+        gGameState.mPhase = GPHASE_BEFORE;
+        gMainQueue.Clear();
+    }
+
+    // A moving instance whose collision point has met a polygon.
+    struct Contact
+    {
+        Contact()
+        {
+            wall = test::AddTriggerQuad(scene, "WALL", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, -5.0f, 5.0f);
+            wall->SetMeshFlag(1, 0);
+            car.CreateCollisionPoints(nullptr, 1);
+        }
+        bool Touch()
+        {
+            const float segment[6] = {-1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+            car.SetCollisionPoint(segment, 0);
+            zelkInstance::TestCollision(&car, wall, 1);
+            return Held();
+        }
+        bool Held() const
+        {
+            zelkCollisionContact contact;
+            return car.GetCollisionContact(0, contact) != 0;
+        }
+        zelkScene scene;
+        zelkInstance* wall = nullptr;
+        zelkInstance car{"VEHICLE", ZELK_INSTANCE_MOVEABLE};
+    };
+
+    static std::vector<Event> Queued(int32_t type)
+    {
+        std::vector<Event> events;
+        Event event;
+        while (gMainQueue.NextEvent(event) != 0)
+            if (event.GetType() == type && event.GetClass() == ECLASS_SYS)
+                events.push_back(event);
+        return events;
+    }
+};
+
+TEST_F(StewardTriggersTest, PolygonsAreTaggedWithTheirCodes)
+{
+    zelkScene scene;
+    const Vector3 across{1.0f, 0.0f, 0.0f};
+    const struct
+    {
+        const char* name;
+        int32_t tag;
+    } cases[] = {{"XPITIN", -11}, {"XPITOUT", -25}, {"XFINISH", 0}, {"XSECTOR2", 2},
+                 {"XCORNERL1", 100}, {"XCORNERR2", 107}, {"XCORNERLR3", 114}, {"XCORNERRL1", 115}};
+    std::vector<zelkInstance*> polygons;
+    for (const auto& c : cases)
+        polygons.push_back(test::AddTriggerQuad(scene, c.name, {0.0f, 0.0f, 0.0f}, across, -1.0f, 1.0f));
+    gSteward.FindTriggerPolygons(&scene);
+    for (size_t i = 0; i < polygons.size(); ++i)
+    {
+        uint32_t tag = 12345;
+        polygons[i]->GetTag(&tag, 2048);
+        EXPECT_EQ(static_cast<int32_t>(tag), cases[i].tag) << cases[i].name;
+    }
+    EXPECT_EQ(gSteward.mCornerPolys[7], polygons[5]);
+    EXPECT_EQ(gSteward.mCornerPolys[1], nullptr);
+}
+
+TEST_F(StewardTriggersTest, AnUnknownCarOnlyClearsItsContactAndIsTraced)
+{
+    test::RaceField field(1);
+    test::BoxProbe probe;
+    ASSERT_TRUE(test::TraceCapture::Start());
+    Contact contact;
+    using Response = int32_t (Steward::*)(const TriggerCrossing&);
+    const Response responses[] = {&Steward::OnTimingResponse, &Steward::OnPitStopResponse,
+                                  &Steward::OnCornerResponse};
+    const int32_t tags[] = {XID_FINISH, XID_PITIN, XID_CORNER};
+    for (int32_t r = 0; r < 3; ++r)
+    {
+        for (const int32_t id : {-1, -104, 105, 1000})
+        {
+            ASSERT_TRUE(contact.Touch());
+            EXPECT_EQ((gSteward.*responses[r])(TriggerCrossing{id, tags[r], 0.5f, &contact.car, 0}), 0);
+            EXPECT_FALSE(contact.Held()) << r << " " << id;
+        }
+        // A known car's crossing clears its contact too.
+        ASSERT_TRUE(contact.Touch());
+        (gSteward.*responses[r])(TriggerCrossing{0, tags[r], 0.5f, &contact.car, 0});
+        EXPECT_FALSE(contact.Held()) << r;
+    }
+    EXPECT_EQ(probe.Count(), 0u);
+    EXPECT_NE(test::TraceCapture::Take().find("unknown slot 105"), std::string::npos);
+}
+
+TEST_F(StewardTriggersTest, TheAIDrivenSafetyCarPostsANewLineOnly)
+{
+    Slot& safetyCar = gSlots[kMaxRaceVehicles + AV_SAFETY_CAR];
+    gSafetyCar.mSector = 0;
+    const TriggerCrossing sector1{kMaxRaceVehicles, XID_SECTOR1, 0.5f};
+    // Driven by its own controls: nothing.
+    gSteward.OnTimingResponse(sector1);
+    EXPECT_TRUE(Queued(ETYPE_CHECKPOINT).empty());
+    EXPECT_EQ(gSafetyCar.mSector, 0);
+
+    safetyCar.mVehicle.SetControl(CONTROL_AI, false);
+    gSteward.OnTimingResponse(sector1);
+    std::vector<Event> events = Queued(ETYPE_CHECKPOINT);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].GetOwner(), kMaxRaceVehicles);
+    EXPECT_EQ(events[0].GetSize(), 8);
+    EXPECT_EQ(events[0].mTime, 0.0f);
+    EXPECT_EQ(GetInt(events[0].mPayload, 0), 0);
+    EXPECT_EQ(GetU32(events[0].mPayload, 4), 0xffff0001u);
+
+    // The same line again is no change.
+    gMainQueue.Clear();
+    gSteward.OnTimingResponse(sector1);
+    EXPECT_TRUE(Queued(ETYPE_CHECKPOINT).empty());
+    // Nor do its pit-lane and corner crossings do anything.
+    gSteward.OnPitStopResponse(TriggerCrossing{kMaxRaceVehicles, XID_PITIN, 0.5f});
+    EXPECT_EQ(safetyCar.mVehicle.mPitModel.mInPitLane, 0);
+}
+
+TEST_F(StewardTriggersTest, ThePlayerHearsThePitLimiterAndTheCamerasTheExit)
+{
+    test::RaceField field(2);
+    gPitSounds.mLastSound = 0;
+    gSteward.OnPitStopResponse(TriggerCrossing{1, XID_PITIN, 0.5f});
+    EXPECT_EQ(gPitSounds.mLastSound, 0);
+    gSteward.OnPitStopResponse(TriggerCrossing{0, XID_PITIN, 0.5f});
+    EXPECT_EQ(gPitSounds.mLastSound, 13);
+    EXPECT_EQ(gPitSounds.mLastSlot, 0);
+
+    const int32_t exits = gCamMan.GetPitLaneExits();
+    gSteward.OnPitStopResponse(TriggerCrossing{1, XID_PITOUT, 0.5f});
+    EXPECT_EQ(gCamMan.GetPitLaneExits(), exits);
+    gSteward.OnPitStopResponse(TriggerCrossing{0, XID_PITOUT, 0.5f});
+    EXPECT_EQ(gCamMan.GetPitLaneExits(), exits + 1);
+}
+
+TEST_F(StewardTriggersTest, TheCornerMarkerShowsForThePlayerOutsideRacesOrAtGreen)
+{
+    test::RaceField field(2);
+    gSimClock.mTime = 10.0;
+    const struct
+    {
+        int32_t session;
+        int32_t phase;
+        int32_t slot;
+        int32_t marker;
+    } cases[] = {
+        {GSESS_PRACTICE1, GPHASE_BEFORE, 0, 7},     {GSESS_TESTDAY, GPHASE_GREEN, 0, 7},
+        {GSESS_RACE1, GPHASE_GREEN, 0, 7},          {GSESS_RACE2, GPHASE_GREEN, 0, 7},
+        {GSESS_RACE1, GPHASE_FORMATION, 0, -1},     {GSESS_RACE1, GPHASE_SAFETY_CAR, 0, -1},
+        {GSESS_PRACTICE1, GPHASE_GREEN, 1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        gCornerMarkers.mMarker = -1;
+        gGameState.mSession = c.session;
+        gGameState.mPhase = c.phase;
+        gSteward.OnCornerResponse(TriggerCrossing{c.slot, XID_CORNER + 7, 0.5f});
+        EXPECT_EQ(gCornerMarkers.mMarker, c.marker) << c.session << " " << c.phase << " " << c.slot;
+        if (c.marker >= 0)
+            EXPECT_EQ(gCornerMarkers.mShownUntil, 13.0f);
+    }
+    gSimClock.mTime = 0.0;
+}
+
+} // namespace
+} // namespace qorv
