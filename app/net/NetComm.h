@@ -55,6 +55,10 @@ public:
     // with it, until then a tenth of a second.
     float GetSendInterval(int32_t, float) const { return mSendInterval; }
     float mSendInterval = 0.1f;
+    // Sends an event built outside the queue to the other machines: to whom (2 every
+    // client), and two transport arguments (-1 for the defaults). The transport comes with
+    // multiplayer; until then nothing is sent.
+    void SendEvent(const Event&, int32_t, int32_t, int32_t) {}
     // A remote car's location event for its interpolator; slots outside 0..104 are refused.
     bool UpdateSlot(int32_t slot, const Event& event, float now);
     // The location of a remote car at time, produced by its interpolator; false when none.

@@ -19,6 +19,8 @@ public:
     // Stores the state and shows it on each instance that exists.
     void Set(int32_t state);
     int32_t Get() const { return mState; }
+    // The lit instance; null when the scene has none.
+    const zelkInstance* Lit() const { return mLit; }
 
 private:
     int32_t mState = 0;

@@ -45,6 +45,7 @@ void Steward::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Init()");
     FindLights(gVidMan.GetTrackScene());
+    FindPitExitDistance();
     FindTriggerPolygons(gVidMan.GetTrackScene());
     ChooseFirstSession();
 }
@@ -60,6 +61,10 @@ void Steward::Restart()
     mPlayersOnGrid = 0;
     mHalfTime = 0;
     mRaceLengthFactor = 1.0f;
+    mPlacesTimer = 0.0f;
+    mPlacesTicks = 0;
+    mPlacesChanged = 0;
+    mPitExitTraffic = 0;
     SetStartLights(0);
     mPitEnterLightPair.Set(PITENTER_GREEN);
     SetPitExitLight(PITEXIT_RED);
@@ -153,12 +158,18 @@ void Steward::Update()
     if (gGameState.mPaused != 0 || gReplayMan.GetMode() == kReplayPlayback)
         return;
     UpdateRaceStart();
-    if ((gGameState.GetMode() & GMODE_SERVER) != 0)
-    {
-        UpdateSessionStage();
-        if (RunsMarshalPosts())
-            UpdateMarshalPosts();
-    }
+    if ((gGameState.GetMode() & GMODE_SERVER) == 0)
+        return;
+    UpdateSessionStage();
+    const int32_t phase = gGameState.mPhase;
+    // The caution cycle keeps the order up in a network session's caution.
+    if (gGameState.IsRaceSession() && phase == GPHASE_FORMATION)
+        UpdateTrackOrder();
+    if (gGameState.IsRaceSession() ? phase >= GPHASE_GREEN && phase <= GPHASE_CHECKERED
+                                   : gGameState.mSession <= GSESS_WARMUP)
+        UpdatePlaces();
+    if (RunsMarshalPosts())
+        UpdateMarshalPosts();
 }
 
 bool Steward::IsSessionOver() const
@@ -296,18 +307,6 @@ bool Steward::GetStartPosition(const Slot& slot, Vector3& pos, Vector3& ori) con
 {
     GetGridPosition(slot, pos, ori);
     return false;
-}
-
-int32_t Steward::SlotAtPlace(int32_t place) const
-{
-    // Race control answers from its track order; until it exists, from the cars' places.
-    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
-    {
-        const Slot* slot = gDynMan.PSlot(index);
-        if (slot->mScore.mPlace == place + 1)
-            return slot->mSlotID;
-    }
-    return -1;
 }
 
 float Steward::GetTimeOfDay() const

@@ -97,7 +97,8 @@ public:
     void Restart();
     void Post();
     // Once a frame: the end of a finished single-player race, then, unless paused or
-    // playing back, the start on every machine and the session's stages on race control.
+    // playing back, the start on every machine and the session's stages on race control,
+    // with the running order while a session runs (a race from its green flag on).
     void Update();
     // A single-player race whose finish page waits for the end, on race control, outside
     // the menus and with no end asked for yet.
@@ -166,8 +167,23 @@ public:
     // Show and hide the steward's scene object of a garage; come with race control.
     void OpenGarage(int32_t) {}
     void CloseGarage(int32_t) {}
-    // The ID of the slot at a 0-based race place; -1 when no taking-part car holds it.
+    // The slot ID at a 0-based place of the running order. An empty place answers mapped
+    // slot 0's ID; a place whose car left its slot the car one place behind, else mapped
+    // slot 0's. A place outside 0..103 is reported and answers mapped slot 0's ID.
     int32_t SlotAtPlace(int32_t place) const;
+    // The running order on race control: refreshed four times a second (every frame under a
+    // full-course yellow) by laps, sector and distance in a race, the time trial and the
+    // driver duel, by best lap elsewhere; each car's track distance and the pit exit's
+    // traffic with it. It goes to every machine as the standings event when it changed
+    // since the last one, and at least every 16 quarter-second refreshes.
+    void UpdatePlaces();
+    // The race order: disqualified cars last; then more laps first; at equal laps a running
+    // car before a finished one, finished cars by race time; then the further sector and
+    // track distance. Ties by place, then slot ID.
+    static bool RaceOrderBefore(const Slot& a, const Slot& b);
+    // The lap distance of the pit exit: the waypoint nearest to the pit-exit light's lit
+    // instance; 0 without one.
+    void FindPitExitDistance();
     // Seconds of a race unless its settings give another length.
     static constexpr float kDefaultRaceDuration = 7200.0f;
     // Seconds of the day now, 0 .. 86400: the session's start time of day moved on by the
@@ -208,6 +224,10 @@ public:
     // A car of the track order leaves it and joins again behind the last car (join value
     // FLT_MAX). A network client asks the server for its own player's car.
     void PullVehicle(Slot& slot);
+    // Race control's upkeep of the track order, every frame of the formation lap and, in a
+    // network session, of a caution: 4 s into the formation lap the cars in the pit lane
+    // leave it; once a second it is packed and broadcast.
+    void UpdateTrackOrder();
     // Takes the car out of the track order; true when it was in. A network client also asks
     // the server for its own player's car.
     bool RemoveFromTrackOrder(Slot& slot);
@@ -359,6 +379,14 @@ public:
     int32_t mPlayersOnGrid = 0;
     // Slot IDs in running order; 255 empty.
     uint8_t mPlaces[kMaxRaceVehicles];
+    // Seconds to the next quarter-second refresh of the running order, the refreshes since
+    // it was last sent, and whether it changed since then.
+    float mPlacesTimer = 0.0f;
+    int32_t mPlacesTicks = 0;
+    uint8_t mPlacesChanged = 0;
+    // Lap distance of the pit-exit light, and whether a car on the track is about to pass it.
+    float mPitExitDistance = 0.0f;
+    uint8_t mPitExitTraffic = 0;
 
     static constexpr int32_t kMaxPits = 52;
     // -1 until the pit order is read.

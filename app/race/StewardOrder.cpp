@@ -1,5 +1,5 @@
-// The steward's changes to the track order for a single car: taking it out, and pulling it to
-// the end of its line.
+// The steward's changes to the track order: taking a car out, pulling it to the end of its
+// line, and the order's upkeep and broadcast.
 #include "app/race/Steward.h"
 
 #include "app/core/GameState.h"
@@ -16,6 +16,10 @@ namespace qorv
 
 namespace
 {
+
+// The formation lap's cars in the pit lane leave the order this long after it began.
+constexpr float kPitLaneLeaveDelay = 4.0f;
+constexpr float kTrackOrderInterval = 1.0f;
 
 // A network client's request for its own player's car goes to the race-control machine.
 bool PostRequestFromClient(const Slot& slot, int32_t type)
@@ -43,6 +47,29 @@ void Steward::PullVehicle(Slot& slot)
         return;
     mTrackOrder.Remove(&slot);
     mTrackOrder.AddBehind(&slot, FLT_MAX);
+}
+
+void Steward::UpdateTrackOrder()
+{
+    const auto now = static_cast<float>(gSimClock.mTime);
+    if (gGameState.mPhase == GPHASE_FORMATION && mPhaseStart != FLT_MAX && now > mPhaseStart + kPitLaneLeaveDelay)
+    {
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        {
+            Slot& slot = *gDynMan.PSlot(index);
+            if (slot.mVehicle.mPitModel.mInPitLane != 0 && mTrackOrder.Contains(&slot))
+            {
+                RemoveFromTrackOrder(slot);
+                mTrackOrderTimer = 0.0f;
+            }
+        }
+    }
+    mTrackOrderTimer -= static_cast<float>(gSimClock.mFrameStep);
+    if (mTrackOrderTimer <= 0.0f)
+    {
+        mTrackOrderTimer = kTrackOrderInterval;
+        mTrackOrder.Pack();
+    }
 }
 
 } // namespace qorv

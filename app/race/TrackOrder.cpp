@@ -2,9 +2,12 @@
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/core/Trace.h"
+#include "app/net/NetComm.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
+#include "app/slots/EventPayloads.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -65,53 +68,6 @@ bool EntriesSound(const uint8_t* at)
     return true;
 }
 
-} // namespace
-
-void TrackOrder::Clear()
-{
-    mTwoLines = 0;
-    mInside = Line();
-    mOutside = Line();
-    mChangeTime = 0.0f;
-    std::memset(mPacked, 255, sizeof mPacked);
-    mPackedCount = 0;
-}
-
-void TrackOrder::Write(uint8_t* image) const
-{
-    image[0] = mTwoLines;
-    image[1] = image[2] = image[3] = 0;
-    WriteLine(mInside, image + kInside);
-    WriteLine(mOutside, image + kOutside);
-    PutFloat(image, kChangeTime, mChangeTime);
-    std::memcpy(image + kPacked, mPacked, sizeof mPacked);
-    PutInt(image, kPackedCount, mPackedCount);
-}
-
-bool TrackOrder::IsImageSound(const uint8_t* image)
-{
-    return CountInRange(GetInt(image, kInside + kMaxEntries * 8)) &&
-           CountInRange(GetInt(image, kOutside + kMaxEntries * 8)) &&
-           CountInRange(GetInt(image, kPackedCount)) && EntriesSound(image + kInside) &&
-           EntriesSound(image + kOutside);
-}
-
-bool TrackOrder::Read(const uint8_t* image)
-{
-    if (!IsImageSound(image))
-        return false;
-    mTwoLines = image[0] != 0 ? 1 : 0;
-    ReadLine(mInside, image + kInside);
-    ReadLine(mOutside, image + kOutside);
-    mChangeTime = GetFloat(image, kChangeTime);
-    std::memcpy(mPacked, image + kPacked, sizeof mPacked);
-    mPackedCount = GetInt(image, kPackedCount);
-    return true;
-}
-
-namespace
-{
-
 int32_t IndexIn(const TrackOrder::Line& line, int32_t slotId)
 {
     for (int32_t i = 0; i < line.count && i < TrackOrder::kMaxEntries; ++i)
@@ -164,6 +120,160 @@ bool IsServerGame()
 }
 
 } // namespace
+
+void TrackOrder::Clear()
+{
+    mTwoLines = 0;
+    mInside = Line();
+    mOutside = Line();
+    mChangeTime = 0.0f;
+    std::memset(mPacked, 255, sizeof mPacked);
+    mPackedCount = 0;
+}
+
+void TrackOrder::Write(uint8_t* image) const
+{
+    image[0] = mTwoLines;
+    image[1] = image[2] = image[3] = 0;
+    WriteLine(mInside, image + kInside);
+    WriteLine(mOutside, image + kOutside);
+    PutFloat(image, kChangeTime, mChangeTime);
+    for (int32_t i = 0; i < kMaxEntries; ++i)
+        image[kPacked + i] = mPacked[2 * i];
+    PutInt(image, kPackedCount, mPackedCount);
+}
+
+bool TrackOrder::IsImageSound(const uint8_t* image)
+{
+    return CountInRange(GetInt(image, kInside + kMaxEntries * 8)) &&
+           CountInRange(GetInt(image, kOutside + kMaxEntries * 8)) &&
+           CountInRange(GetInt(image, kPackedCount)) && EntriesSound(image + kInside) &&
+           EntriesSound(image + kOutside);
+}
+
+bool TrackOrder::Read(const uint8_t* image)
+{
+    if (!IsImageSound(image))
+        return false;
+    mTwoLines = image[0] != 0 ? 1 : 0;
+    ReadLine(mInside, image + kInside);
+    ReadLine(mOutside, image + kOutside);
+    mChangeTime = GetFloat(image, kChangeTime);
+    mPackedCount = GetInt(image, kPackedCount);
+    for (int32_t i = 0; i < kMaxEntries; ++i)
+    {
+        const uint8_t id = image[kPacked + i];
+        mPacked[2 * i] = id;
+        mPacked[2 * i + 1] = i < mPackedCount && id < kMaxRaceVehicles ? PackedFlags(id) : 255;
+    }
+    return true;
+}
+
+uint8_t TrackOrder::PackedFlags(int32_t slotID) const
+{
+    uint8_t flags = 0;
+    if (IndexIn(mInside, slotID) >= 0 && IndexIn(mOutside, slotID) < 0)
+        flags |= kPackedInside;
+    if (gDynMan.PAbsoluteSlot(slotID)->mScore.mInLine != 0)
+        flags |= kPackedInLine;
+    return flags;
+}
+
+bool TrackOrder::StorePacked(const uint8_t* bytes, int32_t cars, float time)
+{
+    bool changed = false;
+    for (int32_t i = 0; i < 2 * cars; ++i)
+    {
+        if (mPacked[i] != bytes[i])
+        {
+            mPacked[i] = bytes[i];
+            changed = true;
+        }
+    }
+    std::memset(mPacked + 2 * cars, 255, sizeof mPacked - 2 * static_cast<size_t>(cars));
+    if (cars != mPackedCount)
+    {
+        mPackedCount = cars;
+        changed = true;
+    }
+    if (changed)
+        mChangeTime = time;
+    return changed;
+}
+
+void TrackOrder::Pack()
+{
+    TrackOrderEntry entries[kMaxEntries];
+    int32_t cars = 0;
+    const auto add = [&entries, &cars](const Line& line, bool inside)
+    {
+        for (int32_t i = 0; i < line.count && i < kMaxEntries && cars < kMaxEntries; ++i)
+        {
+            const int32_t id = line.entries[i].slotID;
+            if (id >= 0 && id < kMaxRaceVehicles)
+                entries[cars++] = {static_cast<uint8_t>(id), gDynMan.PAbsoluteSlot(id)->mScore.mInLine != 0, inside};
+        }
+    };
+    add(mOutside, false);
+    add(mInside, true);
+    const auto now = static_cast<float>(gSimClock.mTime);
+    if (gNetComm.IsActive())
+    {
+        Event event;
+        event.Set(ECLASS_SYS, ETYPE_TRACK_ORDER, 2 * cars, kNoEventOwner, now, ESEND_GUARANTEED);
+        TrackOrderPayload::Write(entries, cars, event.mPayload);
+        StorePacked(event.mPayload, cars, now);
+        gNetComm.SendEvent(event, 2, -1, -1);
+        return;
+    }
+    Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_NORMAL);
+    event->Set(ECLASS_SYS, ETYPE_TRACK_ORDER, 2 * cars, kNoEventOwner, now, ESEND_NORMAL);
+    TrackOrderPayload::Write(entries, cars, event->mPayload);
+    StorePacked(event->mPayload, cars, now);
+}
+
+bool TrackOrder::UnpackTrackOrder(const Event& event)
+{
+    DIALOG_ASSERT(!gNetComm.IsServer() && "TrackOrder::UnpackTrackOrder, Server receiving track order events");
+    DIALOG_ASSERT((event.GetClass() == ECLASS_SYS) && (event.GetType() == ETYPE_TRACK_ORDER) &&
+                  "Invalid event passed to TrackOrder::UnpackTrackOrder");
+    if (IsServerGame() || event.GetClass() != ECLASS_SYS || event.GetType() != ETYPE_TRACK_ORDER)
+        return false;
+    TrackOrderEntry entries[kMaxEntries];
+    const int32_t listed = TrackOrderPayload::Read(event.mPayload, event.GetSize(), entries);
+    if (listed < 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "Track order of %d bytes dropped", event.GetSize());
+        return false;
+    }
+    // A car listed twice keeps its first place.
+    bool seen[kMaxEntries] = {};
+    int32_t cars = 0;
+    for (int32_t i = 0; i < listed; ++i)
+    {
+        if (!seen[entries[i].slotID])
+        {
+            seen[entries[i].slotID] = true;
+            entries[cars++] = entries[i];
+        }
+    }
+    uint8_t bytes[TrackOrderPayload::kMaxSize];
+    TrackOrderPayload::Write(entries, cars, bytes);
+    StorePacked(bytes, cars, event.mTime);
+    mInside = Line();
+    mOutside = Line();
+    for (int32_t i = 0; i < cars; ++i)
+    {
+        const TrackOrderEntry& entry = entries[i];
+        Append(entry.inside ? mInside : mOutside, entry.slotID, 0.0f);
+        Slot& slot = *gDynMan.PAbsoluteSlot(entry.slotID);
+        if (slot.mVehicle.GetControl() == CONTROL_REMOTE)
+            slot.mScore.mInLine = entry.inLine ? 1 : 0;
+    }
+    // The player's car to follow is shown here once the caution rules show it.
+    return true;
+}
+
 
 void TrackOrder::AddToInsideLine(Slot* slot)
 {

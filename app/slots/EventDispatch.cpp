@@ -273,7 +273,7 @@ void DispatchSys(const Event& event)
         break;
     case ETYPE_STEWARD_BIT_SET:
     case ETYPE_STEWARD_BIT_CLEAR:
-        gHandlers->SetRaceControlSwitch(type == ETYPE_STEWARD_BIT_SET);
+        gHandlers->SetPitExitTraffic(type == ETYPE_STEWARD_BIT_SET);
         break;
     case ETYPE_TRACK_ORDER:
         if (authoritative || playback)

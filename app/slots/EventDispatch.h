@@ -46,7 +46,7 @@ public:
     virtual void ServeStopGo(Slot& slot);
     virtual void ApplyDnf(Slot& slot, const Event& event);
     virtual void Disqualify(Slot& slot, bool authoritative);
-    virtual void SetRaceControlSwitch(bool on);
+    virtual void SetPitExitTraffic(bool on);
     virtual void UnpackTrackOrder(const Event& event);
     virtual void SetSafetyCarActive(bool active);
     virtual void SafetyCarLap();

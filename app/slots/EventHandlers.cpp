@@ -86,6 +86,8 @@ void EventHandlers::ApplyStandings(int32_t place, Slot& slot, Slot* ahead, Slot*
 {
     Score& score = slot.mScore;
     score.SetPlace(place, true);
+    if (place >= 1 && place <= kMaxRaceVehicles)
+        gSteward.mPlaces[place - 1] = static_cast<uint8_t>(slot.mSlotID);
     score.mAhead = ahead;
     score.mBehind = behind;
     if (sectors != nullptr)
@@ -159,14 +161,14 @@ void EventHandlers::Disqualify(Slot& slot, bool authoritative)
     slot.mScore.HandleDisqualifyEvent(authoritative);
 }
 
-void EventHandlers::SetRaceControlSwitch(bool)
+void EventHandlers::SetPitExitTraffic(bool on)
 {
-    // The steward's race-control switch comes with race control.
+    gSteward.mPitExitTraffic = on ? 1 : 0;
 }
 
-void EventHandlers::UnpackTrackOrder(const Event&)
+void EventHandlers::UnpackTrackOrder(const Event& event)
 {
-    // The running order comes with race control.
+    gSteward.mTrackOrder.UnpackTrackOrder(event);
 }
 
 void EventHandlers::SetSafetyCarActive(bool active)

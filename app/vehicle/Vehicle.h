@@ -122,6 +122,10 @@ public:
     float GetTrackDistance();
     // The same without the wrap, continuous across the start line by the score's lap zone.
     float GetTrackDistanceForLap();
+    // The distance the running order ranks by: unwrapped, but held at the lap's end (the lap
+    // length) while the car has yet to cross the line its waypoint lies past, and at 0 while
+    // its waypoint still lies before the line it crossed; 0 without waypoints.
+    float GetDistanceForPlaces();
     // The waypoints' planned times from the line interpolated along the chord between the
     // best waypoint's neighbours; 0 on a track without waypoints.
     float GetPreciseTrackDistance();

@@ -82,6 +82,19 @@ float Vehicle::GetTrackDistanceForLap()
     return r;
 }
 
+float Vehicle::GetDistanceForPlaces()
+{
+    const Waypoint* w = GetBestWaypoint();
+    if (w == nullptr)
+        return 0.0f;
+    const int32_t zone = GetLapZone();
+    if (zone == 2 && w->mScoreIndex == 0)
+        return gAIDatabase.mLapLength;
+    if (zone == 0 && w->mScoreIndex == 2)
+        return 0.0f;
+    return ProjectedDistance(*w, mPosition);
+}
+
 float Vehicle::GetPreciseTrackDistance()
 {
     const Waypoint* w = GetBestWaypoint();

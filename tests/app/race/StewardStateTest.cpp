@@ -54,7 +54,9 @@ void FillGoldenSteward(Steward& steward)
     order.mInside.count = 2;
     order.mChangeTime = 12.5f;
     order.mPacked[0] = 5;
-    order.mPacked[1] = 9;
+    order.mPacked[1] = 0xC0;
+    order.mPacked[2] = 9;
+    order.mPacked[3] = 0xC0;
     order.mPackedCount = 2;
     steward.mSessionBestSlot[0] = 3;
     steward.mSessionBestSlot[1] = 70;

@@ -5,10 +5,14 @@
 #include "app/core/SimClock.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/util/LittleEndian.h"
+
+#include <algorithm>
 #include <cfloat>
 #include <vector>
 
@@ -47,7 +51,12 @@ protected:
         gGameState.mStartMode = mStartMode;
         gSimClock.mTime = 0.0;
         gSteward.mTrackOrder.Clear();
+        gGameState.mMode = 3;
+        gGameState.mPhase = GPHASE_BEFORE;
+        gMainQueue.Clear();
     }
+    // The next event of the main queue; false when none is left.
+    static bool NextPosted(Event& out) { return gMainQueue.NextEvent(out) != 0; }
 
     static Slot& Car(int32_t index) { return *gDynMan.PSlot(index); }
     static std::vector<int32_t> Ids(const TrackOrder::Line& line)
@@ -151,6 +160,138 @@ TEST_F(TrackOrderTest, APulledCarJoinsBehindTheLastCarAndACarOutsideTheOrderStay
     gSteward.PullVehicle(Car(1));
     EXPECT_FALSE(Order().Contains(&Car(1)));
     EXPECT_EQ(Ids(Order().mOutside), (std::vector<int32_t>{3, 5, 2}));
+}
+
+TEST_F(TrackOrderTest, ThePackedOrderIsItsGoldenBytesAndOnlyAChangeStampsIt)
+{
+    Build(GSTART_STANDING);
+    Car(3).mScore.mInLine = 0;
+    gSimClock.mTime = 20.0;
+    Order().Pack();
+    Event packed;
+    ASSERT_TRUE(NextPosted(packed));
+    EXPECT_EQ(packed.GetType(), ETYPE_TRACK_ORDER);
+    EXPECT_EQ(packed.GetOwner(), 255);
+    const std::vector<uint8_t> golden = {1, 0x40, 3, 0x00, 5, 0x40, 0, 0xC0, 2, 0xC0, 4, 0xC0};
+    ASSERT_EQ(packed.GetSize(), static_cast<int32_t>(golden.size()));
+    EXPECT_EQ(std::vector<uint8_t>(packed.mPayload, packed.mPayload + golden.size()), golden);
+    EXPECT_EQ(std::vector<uint8_t>(Order().mPacked, Order().mPacked + golden.size()), golden);
+    EXPECT_EQ(Order().mPacked[golden.size()], 255);
+    EXPECT_EQ(Order().mPackedCount, 6);
+    EXPECT_EQ(Order().mChangeTime, 20.0f);
+    gSimClock.mTime = 21.0;
+    Order().Pack();
+    EXPECT_EQ(Order().mChangeTime, 20.0f);
+    Car(3).mScore.mInLine = 1;
+    gSimClock.mTime = 22.0;
+    Order().Pack();
+    EXPECT_EQ(Order().mChangeTime, 22.0f);
+    // No car: an order of size 0.
+    Order().Clear();
+    gMainQueue.Clear();
+    gSimClock.mTime = 23.0;
+    Order().Pack();
+    ASSERT_TRUE(NextPosted(packed));
+    EXPECT_EQ(packed.GetSize(), 0);
+    EXPECT_EQ(Order().mChangeTime, 0.0f);
+}
+
+TEST_F(TrackOrderTest, AClientTakesTheOrderItReceivesAndRefusesOneThatIsNotSound)
+{
+    gGameState.mMode = 2;
+    Car(1).mVehicle.SetControl(CONTROL_REMOTE, false);
+    Event event;
+    // Slot 1 twice and slot 120 are left out.
+    const std::vector<uint8_t> bytes = {3, 0x40, 1, 0x00, 1, 0x40, 120, 0x40, 0, 0xC0};
+    event.Set(ECLASS_SYS, ETYPE_TRACK_ORDER, static_cast<int32_t>(bytes.size()), 255, 8.0f, ESEND_GUARANTEED);
+    std::copy(bytes.begin(), bytes.end(), event.mPayload);
+    ASSERT_TRUE(Order().UnpackTrackOrder(event));
+    EXPECT_EQ(Ids(Order().mOutside), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(Ids(Order().mInside), (std::vector<int32_t>{0}));
+    EXPECT_EQ(Order().mOutside.entries[0].join, 0.0f);
+    EXPECT_EQ(Car(1).mScore.mInLine, 0);
+    EXPECT_EQ(Order().mPackedCount, 3);
+    EXPECT_EQ(Order().mChangeTime, 8.0f);
+    event.mTime = 9.0f;
+    ASSERT_TRUE(Order().UnpackTrackOrder(event));
+    EXPECT_EQ(Order().mChangeTime, 8.0f);
+    // An odd size is refused whole; an empty order empties both lines.
+    event.SetSize(3);
+    EXPECT_FALSE(Order().UnpackTrackOrder(event));
+    EXPECT_EQ(Order().mPackedCount, 3);
+    event.SetSize(0);
+    ASSERT_TRUE(Order().UnpackTrackOrder(event));
+    EXPECT_EQ(Order().mInside.count + Order().mOutside.count, 0);
+    EXPECT_EQ(Order().mPackedCount, 0);
+    EXPECT_EQ(Order().mChangeTime, 9.0f);
+}
+
+TEST_F(TrackOrderTest, ARestoredOrderRebuildsItsFlagsAndKeepsItsChangeTime)
+{
+    Build(GSTART_STANDING);
+    Car(4).mScore.mInLine = 0;
+    gSimClock.mTime = 20.0;
+    Order().Pack();
+    std::vector<uint8_t> image(TrackOrder::kImageSize);
+    Order().Write(image.data());
+    gSimClock.mTime = 50.0;
+    TrackOrder restored;
+    ASSERT_TRUE(restored.Read(image.data()));
+    EXPECT_EQ(restored.mChangeTime, 20.0f);
+    EXPECT_EQ(std::vector<uint8_t>(restored.mPacked, restored.mPacked + sizeof restored.mPacked),
+              std::vector<uint8_t>(Order().mPacked, Order().mPacked + sizeof Order().mPacked));
+    restored.Pack();
+    EXPECT_EQ(restored.mChangeTime, 20.0f);
+}
+
+TEST_F(TrackOrderTest, AClientAsksRaceControlForItsOwnPlayersCar)
+{
+    Build(GSTART_STANDING);
+    gDynMan.SetPlayerSlot(Car(2).mSlotID);
+    gGameState.mMode = 2;
+    Car(2).mScore.mSafetyCarLapDelta = 3;
+    gSteward.PullVehicle(Car(2));
+    // Another car leaves the client's copy without a request.
+    EXPECT_TRUE(gSteward.RemoveFromTrackOrder(Car(4)));
+    EXPECT_TRUE(gSteward.RemoveFromTrackOrder(Car(2)));
+    Order().AddBehind(&Car(2), 0.0f);
+    std::vector<int32_t> types;
+    Event event;
+    while (NextPosted(event))
+    {
+        types.push_back(event.GetType());
+        EXPECT_EQ(event.GetOwner(), Car(2).mSlotID);
+    }
+    EXPECT_EQ(types, (std::vector<int32_t>{ETYPE_PULL_VEHICLE, ETYPE_REMOVE_FROM_ORDER, ETYPE_ORDER_ENTRY}));
+    EXPECT_EQ(GetInt(event.mPayload, 0), 3);
+    // The client's own order changes only by what race control sends.
+    EXPECT_FALSE(Order().Contains(&Car(2)));
+}
+
+TEST_F(TrackOrderTest, CarsInThePitLaneLeaveTheOrderFourSecondsIntoTheFormationLap)
+{
+    Build(GSTART_FORMATION);
+    gGameState.mPhase = GPHASE_FORMATION;
+    gSteward.mPhaseStart = 10.0f;
+    Car(4).mVehicle.mPitModel.EnterPitLane();
+    gSimClock.mFrameStep = 0.1;
+    gSteward.mTrackOrderTimer = 0.5f;
+    gSimClock.mTime = 13.9;
+    gSteward.UpdateTrackOrder();
+    EXPECT_TRUE(Order().Contains(&Car(4)));
+    EXPECT_EQ(gMainQueue.NumEvents(), 0);
+    gSimClock.mTime = 14.1;
+    gSteward.UpdateTrackOrder();
+    EXPECT_FALSE(Order().Contains(&Car(4)));
+    // The change goes out at once, then once a second.
+    EXPECT_EQ(gMainQueue.NumEvents(), 1);
+    EXPECT_EQ(Order().mPackedCount, 5);
+    for (int32_t frame = 0; frame < 10; ++frame)
+        gSteward.UpdateTrackOrder();
+    EXPECT_EQ(gMainQueue.NumEvents(), 2);
+    Car(4).mVehicle.mPitModel.ExitPitLane();
+    gSteward.mPhaseStart = FLT_MAX;
+    gSimClock.mFrameStep = 0.0;
 }
 
 } // namespace

@@ -309,6 +309,7 @@ TEST_F(OptionsTest, ABeatenPlayerLeavesWhenTheLeaderFinishedLongAgo)
     gSlots[1].mScore.mPlace = 1;
     gSlots[1].mScore.mFinishStatus = FINISH_FINISHED;
     gSlots[1].mScore.mRaceTime = 300.0f;
+    gSteward.mPlaces[0] = 1;
     gSteward.mPhaseStart = 10.0f;
 
     gSimClock.mTime = 350.0;

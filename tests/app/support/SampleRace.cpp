@@ -240,6 +240,14 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     // damage) the last race left it in.
     for (int32_t i = 0; i < gNumVehicles; ++i)
         gDynMan.PSlot(i)->mConditionCaptured = false;
+    // As the menus' restart of a race does, every car takes its start place back from the
+    // running order of the last race.
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        Score& score = gDynMan.PSlot(i)->mScore;
+        if (score.mStartPlace >= 1)
+            score.ResetPlaceToStart();
+    }
     gGame.Restart(1, false);
     gGameState.SetState(GSTATE_DYN);
     gSimClock.Reset();
