@@ -8,6 +8,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "app/vehicle/VehicleCapability.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/SmartFile.h"
 
@@ -106,7 +107,7 @@ void BuildLoopGround()
         auto instance = std::make_unique<zelkInstance>("TRACK");
         auto mesh = std::make_unique<zelkMesh>();
         mesh->SetFlags(ZELK_MESH_HATTARGET);
-        const zelkMaterial* asphalt = scene.GetMaterial("ASPHALT");
+        const zelkMaterial* asphalt = gMaterialLibrary.GetMaterial("ASPHALT");
         constexpr int kAcross = 10;
         const auto vertex = [&](int i, int j)
         {

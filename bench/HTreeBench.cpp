@@ -5,6 +5,7 @@
 #include "app/track/HTree.h"
 #include "app/track/SearchGrid.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ std::unique_ptr<zelkScene> SyntheticTrack()
     auto instance = std::make_unique<zelkInstance>("TRACK");
     auto mesh = std::make_unique<zelkMesh>();
     mesh->SetFlags(ZELK_MESH_HATTARGET);
-    const zelkMaterial* asphalt = scene->GetMaterial("ASPHALT");
+    const zelkMaterial* asphalt = gMaterialLibrary.GetMaterial("ASPHALT");
     constexpr int kAlong = 5000;
     constexpr int kAcross = 10;
     constexpr double kRadius = 400.0;

@@ -148,7 +148,7 @@ void Vehicle::GatherContacts()
         else
         {
             contact.kind = kContactStatic;
-            contact.object = hit.material != nullptr ? hit.material->GetUserData(0) : nullptr;
+            contact.object = hit.material != nullptr ? hit.material->GetUserValue(0) : nullptr;
         }
 
         float vn = 0.0f;

@@ -1,6 +1,6 @@
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMath.h"
-#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkScene.h"
 
 #include <algorithm>
@@ -59,14 +59,14 @@ void zelkMath::ComputeAmbientTerm(const zelkScene* scene, const zelkLight* light
         float e = 0.0f;
         if (material != nullptr)
         {
-            m = material->mColours[0][i] *
+            m = material->mAmbient.Channel(i) *
                 ((material->mFlags & ZELK_MATERIAL_SCALE_AMBIENT) != 0 ? i2 : 1.0f);
-            e = material->mColours[3][i] *
+            e = material->mEmissive.Channel(i) *
                 ((material->mFlags & ZELK_MATERIAL_SCALE_EMISSIVE) != 0 ? i2 : 1.0f);
         }
         out[i] = std::min(1.0f, m * a[i] * i1 + e);
     }
-    out[3] = material != nullptr ? material->mColours[1][3] : 1.0f;
+    out[3] = material != nullptr ? material->mDiffuse.a : 1.0f;
 }
 
 void zelkMath::ComputeDiffuseTerm(const zelkLight* light, const zelkMaterial* material, float out[4])
@@ -78,7 +78,7 @@ void zelkMath::ComputeDiffuseTerm(const zelkLight* light, const zelkMaterial* ma
     {
         float m = 0.0f;
         if (material != nullptr)
-            m = material->mColours[1][i] * ((material->mFlags & ZELK_MATERIAL_SCALE_DIFFUSE) != 0 ? k : 1.0f);
+            m = material->mDiffuse.Channel(i) * ((material->mFlags & ZELK_MATERIAL_SCALE_DIFFUSE) != 0 ? k : 1.0f);
         out[i] = m * c[i] * k;
     }
     out[3] = 0.0f;
@@ -93,7 +93,7 @@ void zelkMath::ComputeSpecularTerm(const zelkLight* light, const zelkMaterial* m
     {
         float m = 0.0f;
         if (material != nullptr)
-            m = material->mColours[2][i] *
+            m = material->mSpecular.Channel(i) *
                 ((material->mFlags & ZELK_MATERIAL_SCALE_SPECULAR) != 0 ? k : 1.0f);
         out[i] = c[i] * m;
     }

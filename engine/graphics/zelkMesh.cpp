@@ -33,17 +33,6 @@ const zelkMaterial* zelkMesh::GetTriangleMaterial(int32_t index) const
     return mTriangles[static_cast<size_t>(index)].material;
 }
 
-void zelkMaterial::SetUserData(int32_t slot, void* data) const
-{
-    if (slot >= 0 && slot < kUserSlots)
-        mUser[slot] = data;
-}
-
-void* zelkMaterial::GetUserData(int32_t slot) const
-{
-    return slot >= 0 && slot < kUserSlots ? mUser[slot] : nullptr;
-}
-
 void zelkMesh::ShiftVertices(float x, float y, float z)
 {
     for (zelkVertexPosition& v : mVertices)

@@ -3,11 +3,11 @@
 // until the mesh file loader comes with the engine.
 #pragma once
 
+#include "engine/graphics/zelkMaterial.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 // Mesh flags set by the scene file's target keywords.
@@ -24,38 +24,6 @@ struct zelkVertexPosition
     float x;
     float y;
     float z;
-};
-
-// Material flags that scale a material colour by the light's second intensity.
-enum zelkMaterialFlag : uint32_t
-{
-    ZELK_MATERIAL_SCALE_AMBIENT = 0x200000,
-    ZELK_MATERIAL_SCALE_DIFFUSE = 0x1000000,
-    ZELK_MATERIAL_SCALE_SPECULAR = 0x8000000,
-    ZELK_MATERIAL_SCALE_EMISSIVE = 0x40000000,
-};
-
-// The engine's material as far as the game needs it: its name, its four colours (1 ambient,
-// 2 diffuse with the material's alpha, 3 specular, 4 emissive; r, g, b, a each), its flags
-// and the game's user slots (slot 0 holds the special effects' terrain material).
-class zelkMaterial
-{
-public:
-    static constexpr int32_t kUserSlots = 4;
-
-    float mColours[4][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
-    uint32_t mFlags = 0;
-
-    explicit zelkMaterial(std::string name) : mName(std::move(name)) {}
-    const char* GetName() const { return mName.c_str(); }
-    // The user slots are the game's, not the material's drawing state, so they may be set
-    // through the const pointers the meshes hand out. Nothing outside 0 .. kUserSlots - 1.
-    void SetUserData(int32_t slot, void* data) const;
-    void* GetUserData(int32_t slot) const;
-
-private:
-    std::string mName;
-    mutable void* mUser[kUserSlots] = {};
 };
 
 // A run of a mesh's triangles drawn with one material and one shader set.

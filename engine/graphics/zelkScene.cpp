@@ -2,6 +2,7 @@
 
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,8 +133,8 @@ void zelkScene::Release()
         ZelkDestroyInstance(mMoveable.front().get());
     while (!mStatic.empty())
         ZelkDestroyInstance(mStatic.front().get());
-    mMaterials.clear();
     mShadowFocus = nullptr;
+    gMaterialLibrary.Clear(true);
 }
 
 int32_t zelkScene::CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags)
@@ -255,15 +256,6 @@ void zelkScene::LeaveMemberships(zelkInstance* instance)
     }
     if (mShadowFocus == instance)
         mShadowFocus = nullptr;
-}
-
-const zelkMaterial* zelkScene::GetMaterial(const std::string& name)
-{
-    for (const auto& material : mMaterials)
-        if (name == material->GetName())
-            return material.get();
-    mMaterials.push_back(std::make_unique<zelkMaterial>(name));
-    return mMaterials.back().get();
 }
 
 std::vector<std::unique_ptr<zelkView>>& zelkScene::ViewList(uint32_t flags)

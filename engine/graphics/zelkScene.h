@@ -1,7 +1,7 @@
 // A scene of the graphics engine: its instances (owned; moveable ones first, then static
 // ones), its views and lights, the material-class and shadow-receiver memberships, fog,
-// ambient and reflection settings, and the materials its meshes use. Scenes come from
-// ZelkCreateScene, which registers them with the engine.
+// ambient and reflection settings. Scenes come from ZelkCreateScene, which registers them
+// with the engine; releasing a scene empties the engine's material library.
 #pragma once
 
 #include "engine/graphics/zelkInstance.h"
@@ -76,8 +76,6 @@ public:
     // Membership of a material-class list (sets the instance's bit).
     void JoinMaterialList(zelkMaterialClassList list, zelkInstance* instance);
     void JoinShadowReceivers(zelkInstance* instance, bool moveable);
-    // The scene's material of that name, made on first use.
-    const zelkMaterial* GetMaterial(const std::string& name);
 
     // Views.
     // Creation flag 0x8000 puts the view in the second list, 0x10000 at the head of its list.
@@ -171,7 +169,6 @@ private:
     int32_t mActiveLights[4] = {};
     PtrList<zelkLight> mLightLists[4];
     zelkInstance* mShadowFocus = nullptr;
-    std::vector<std::unique_ptr<zelkMaterial>> mMaterials;
 };
 
 // Builds a scene, sets its light limit from the device's capability code and registers it.

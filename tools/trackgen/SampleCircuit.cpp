@@ -2,6 +2,7 @@
 
 #include "app/effects/SpecialFX.h"
 #include "app/track/HTree.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,7 +191,7 @@ void SampleCircuit::MakeStations()
 void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner, Edge innerEdge, double outer,
                              Edge outerEdge, size_t first, size_t last)
 {
-    const zelkMaterial* surface = mScene->GetMaterial(material);
+    const zelkMaterial* surface = gMaterialLibrary.GetMaterial(material);
     const size_t n = mStations.size();
     auto point = [&](size_t i, double offset, Edge edge, double out[3])
     {
@@ -219,7 +220,7 @@ void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner,
 
 void SampleCircuit::AddBridge(zelkMesh& mesh)
 {
-    const zelkMaterial* asphalt = mScene->GetMaterial("ASPHALT");
+    const zelkMaterial* asphalt = gMaterialLibrary.GetMaterial("ASPHALT");
     const Station& centre = mStations[mStations.size() / 2];
     const double tx = centre.nz;
     const double tz = -centre.nx;

@@ -2,6 +2,7 @@
 
 #include "app/effects/SpecialFX.h"
 #include "app/track/HTree.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 
 #include <cmath>
 #include <vector>
@@ -41,7 +42,7 @@ TrackSurface& TrackSurface::Add(SurfacePoint a, SurfacePoint b, SurfacePoint c, 
     const int32_t ia = mMesh->AddVertex(a.x, a.y, a.z);
     const int32_t ib = mMesh->AddVertex(b.x, b.y, b.z);
     const int32_t ic = mMesh->AddVertex(c.x, c.y, c.z);
-    mMesh->AddTriangle(ia, ib, ic, mScene->GetMaterial(material));
+    mMesh->AddTriangle(ia, ib, ic, gMaterialLibrary.GetMaterial(material));
     return *this;
 }
 

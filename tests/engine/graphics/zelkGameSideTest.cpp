@@ -1,4 +1,5 @@
 #include "engine/graphics/zelkGameSide.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkSurface.h"
 #include "support/EngineOnDevice.h"
@@ -48,8 +49,8 @@ TEST_F(zelkGameSideTest, ReflectionShadersByKey)
 
 TEST_F(zelkGameSideTest, FindSectionsStopsAtTheMaximumOrEndsWithNull)
 {
-    const zelkMaterial* glass = mScene->GetMaterial("RREFLECT_GLASS");
-    const zelkMaterial* paint = mScene->GetMaterial("PAINT");
+    const zelkMaterial* glass = gMaterialLibrary.GetMaterial("RREFLECT_GLASS");
+    const zelkMaterial* paint = gMaterialLibrary.GetMaterial("PAINT");
     zelkInstance* car = Create("CAR");
     zelkMesh* body = car->AddMesh(std::make_unique<zelkMesh>());
     zelkMesh* windows = car->AddMesh(std::make_unique<zelkMesh>());

@@ -208,10 +208,10 @@ TEST_F(zelkLightTest, LightingTerms)
     lamp->SetIntensity(2, 0.5f);
     zelkMaterial material("PAINT");
     material.mFlags = ZELK_MATERIAL_SCALE_DIFFUSE;
-    material.mColours[1][0] = 0.8f;
-    material.mColours[1][3] = 0.25f;
-    material.mColours[2][0] = 0.4f;
-    material.mColours[3][2] = 0.9f;
+    material.mDiffuse.r = 0.8f;
+    material.mDiffuse.a = 0.25f;
+    material.mSpecular.r = 0.4f;
+    material.mEmissive.b = 0.9f;
     mScene->SetAmbientColor(255, 255, 255);
 
     struct Case
@@ -238,7 +238,7 @@ TEST_F(zelkLightTest, LightingTerms)
         for (int32_t i = 0; i < (t == 3 ? 3 : 4); ++i)
             EXPECT_NEAR(results[t][i], cases[t].expected[i], 1e-5f) << cases[t].term << " " << i;
     }
-    material.mColours[0][0] = 0.2f;
+    material.mAmbient.r = 0.2f;
     mScene->SetAmbientColor(128, 128, 128);
     zelkMath::ComputeAmbientTerm(mScene, lamp, &material, ambient);
     EXPECT_NEAR(ambient[0], 0.2f * 128.0f * 0.003921569f, 1e-5f);
