@@ -16,6 +16,9 @@ constexpr float kSceneByteToFraction = 0.003921569f;
 constexpr char kDefaultLightName[] = "DefaultDirLight";
 constexpr float kMoveableLightPenalty = 1000000.0f;
 
+// Scenes constructed and not yet destroyed.
+int32_t sLiveScenes = 0;
+
 int32_t LightListIndex(int32_t type)
 {
     return type >= ZELK_LIGHT_DIRECTIONAL && type <= ZELK_LIGHT_SPOT ? type - ZELK_LIGHT_DIRECTIONAL : -1;
@@ -105,6 +108,7 @@ template <typename T> void RemoveMember(std::vector<T*>& list, const T* element)
 
 zelkScene::zelkScene()
 {
+    ++sLiveScenes;
     zelkLight* light = nullptr;
     CreateLight(&light, kDefaultLightName, ZELK_LIGHT_DIRECTIONAL, 0);
     light->SetColor(2, 255, 255, 255);
@@ -115,6 +119,7 @@ zelkScene::zelkScene()
 zelkScene::~zelkScene()
 {
     Release();
+    --sLiveScenes;
 }
 
 void zelkScene::Release()
@@ -134,7 +139,10 @@ void zelkScene::Release()
     while (!mStatic.empty())
         ZelkDestroyInstance(mStatic.front().get());
     mShadowFocus = nullptr;
-    gMaterialLibrary.Clear(true);
+    // The library is engine-wide: while another scene lives, its meshes may still draw with
+    // any of the materials.
+    if (sLiveScenes == 1)
+        gMaterialLibrary.Clear(true);
 }
 
 int32_t zelkScene::CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags)

@@ -1,7 +1,7 @@
 // A scene of the graphics engine: its instances (owned; moveable ones first, then static
 // ones), its views and lights, the material-class and shadow-receiver memberships, fog,
 // ambient and reflection settings. Scenes come from ZelkCreateScene, which registers them
-// with the engine; releasing a scene empties the engine's material library.
+// with the engine; releasing the only scene there is empties the engine's material library.
 #pragma once
 
 #include "engine/graphics/zelkInstance.h"
@@ -51,7 +51,8 @@ public:
     zelkScene(const zelkScene&) = delete;
     zelkScene& operator=(const zelkScene&) = delete;
 
-    // Empties the scene: views, lights, then every instance (ZelkDestroyInstance).
+    // Empties the scene: views, lights, then every instance (ZelkDestroyInstance); when no other
+    // scene lives, the material library too.
     void Release();
 
     uint32_t GetFlags() const { return mFlags; }

@@ -339,3 +339,20 @@ TEST_F(zelkMaterialLibraryTest, CreateSharesByNameUnlessUnique)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(zelkMaterialLibraryTest, OnlyTheLastSceneReleasedEmptiesTheLibrary)
+{
+    const zelkMaterial* road = nullptr;
+    {
+        zelkScene car;
+        road = gMaterialLibrary.GetMaterial("ROAD");
+    }
+    EXPECT_EQ(gMaterialLibrary.IndexOf(road), 0);
+    mScene->Release();
+    EXPECT_EQ(gMaterialLibrary.GetMaterialCount(), 0);
+}
+
+} // namespace
