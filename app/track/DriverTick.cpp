@@ -50,9 +50,13 @@ void Driver::Update()
     if (mTickTime > mNextReview)
     {
         mNextReview = kNever;
-        if (gGameState.mPhase == GPHASE_CHECKERED)
+        // Under the chequered flag a car heads in once it has taken the flag itself: a race car
+        // that crossed the line just before the leader still has its last lap to run.
+        const bool raceRunning = gGameState.IsRaceSession() && mSlot != nullptr &&
+                                 mSlot->mScore.mFinishStatus == FINISH_RUNNING;
+        if (gGameState.mPhase == GPHASE_CHECKERED && !raceRunning)
             mWantedBranch = BID_PIT;
-        else
+        else if (gGameState.mPhase != GPHASE_CHECKERED)
             EndOfLapReview();
         ArmScriptedFailures();
     }

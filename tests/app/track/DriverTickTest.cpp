@@ -3,6 +3,7 @@
 // engine's brakes, and the player's car that only tracks the path and keeps its reach.
 #include "app/support/SampleTrackRace.h"
 
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
@@ -103,6 +104,26 @@ TEST_F(DriverTickTest, TheLookAheadFollowsTheWantedBranchAndTheSpeedClassTheLane
     Tick();
     EXPECT_EQ(AI().mBranch, BID_PIT);
     EXPECT_EQ(AI().mSpeedClass, 2);
+}
+
+// The review after a crossing of the line under the chequered flag: a race car that crossed
+// it just before the leader took the flag has its last lap to run and stays out; one that has
+// taken the flag heads for the pit lane.
+TEST_F(DriverTickTest, UnderTheChequeredFlagOnlyACarThatTookTheFlagHeadsIn)
+{
+    ASSERT_TRUE(gGameState.IsRaceSession());
+    const int32_t phase = gGameState.mPhase;
+    gGameState.mPhase = GPHASE_CHECKERED;
+    for (const int32_t status : {FINISH_RUNNING, FINISH_FINISHED})
+    {
+        Car().mScore.mFinishStatus = status;
+        AI().mWantedBranch = BID_MAIN;
+        AI().mNextReview = static_cast<float>(gSimClock.mTime);
+        Tick();
+        EXPECT_EQ(AI().mWantedBranch, status == FINISH_RUNNING ? BID_MAIN : BID_PIT) << status;
+    }
+    Car().mScore.mFinishStatus = FINISH_RUNNING;
+    gGameState.mPhase = phase;
 }
 
 TEST_F(DriverTickTest, ACarSlidingSidewaysSlowsToFindThePathAfterElevenTicks)
