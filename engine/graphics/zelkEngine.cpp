@@ -162,6 +162,7 @@ int32_t ZelkReleaseAll(zelkEngine* engine)
     ReleaseRegistry(ZELK_REGISTRY_POLYGONS);
     ReleaseRegistry(ZELK_REGISTRY_VIEWS);
     ReleaseRegistry(ZELK_REGISTRY_SCENES);
+    ReleaseRegistry(ZELK_REGISTRY_VIDEOS);
     if (engine != nullptr)
         engine->ReleaseAdapters();
     if (g.mGDev != nullptr)
@@ -201,6 +202,7 @@ int32_t ZelkShutdown(zelkEngine*)
     ReleaseRegistry(ZELK_REGISTRY_POLYGONS);
     ReleaseRegistry(ZELK_REGISTRY_FONTS);
     ReleaseRegistry(ZELK_REGISTRY_SCENES);
+    ReleaseRegistry(ZELK_REGISTRY_VIDEOS);
     if (gZELK->mGDev != nullptr)
         gZELK->mGDev->ReleaseDevice(gZELK->mDeviceWindow);
     return 0;
