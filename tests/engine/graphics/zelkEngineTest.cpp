@@ -149,14 +149,16 @@ TEST_F(zelkEngineTest, ReleaseAndShutdownEmptyTheRegistriesInTheirOrders)
     ZelkShutdown(mEngine);
     const std::vector<std::string> shutdown = {"registry surfaces", "registry textures",
                                                "registry polygons", "registry fonts",
-                                               "registry scenes",   "ReleaseDevice(window)"};
+                                               "registry scenes",   "registry videos",
+                                               "ReleaseDevice(window)"};
     EXPECT_EQ(RecordingDevice::Calls(), shutdown);
 
     RecordingDevice::Calls().clear();
     ASSERT_EQ(ZelkDestroyEngine(&mEngine), 0);
     const std::vector<std::string> release = {
         "registry surfaces", "registry textures",           "registry polygons", "registry views",
-        "registry scenes",   "ReleaseVertexDeclarations()", "ReleaseDirect3D()"};
+        "registry scenes",   "registry videos",             "ReleaseVertexDeclarations()",
+        "ReleaseDirect3D()"};
     EXPECT_EQ(RecordingDevice::Calls(), release);
     EXPECT_EQ(gZELK->mGDev, nullptr);
     EXPECT_EQ(gZELK->mSystemInfo, nullptr);
