@@ -53,6 +53,11 @@ public:
         entry.mFlag[0] = entry.mFlag[1] = needed ? 1 : 0;
     }
 
+    // The stop/go item, needed while the car holds a penalty. Making the normal crew the
+    // active one again comes with the pit crews.
+    void SetStopGoItem(bool needed) { SetItemNeeded(needed, kStopGoItem); }
+    static constexpr int32_t kStopGoItem = 1;
+
     // The car crosses the pit-lane entry and exit lines; the pit procedure that follows them
     // comes with the pit model's own work.
     void EnterPitLane() { mInPitLane = 1; }

@@ -119,6 +119,29 @@ public:
     // Applies a retirement (ETYPE_DNF) or its undoing (ETYPE_UNDO_DNF). A car retires only
     // while running and keeps the first reason; an undo changes only a retired car.
     void HandleDnfEvent(const Event& event);
+    // Whether the penalties of a level (1 stop/go and disqualification, 2 the caution
+    // checks) apply now: a car not finished or disqualified, "Flag Rules" at least the
+    // level, the game running, and the formation, green, safety-car or chequered phase.
+    bool RulesApply(int32_t level) const;
+    // Awards a stop/go of seconds (below 128) for reason to a running car: the local player
+    // reads it (not for ignored blue flags) and the event goes out.
+    void PostStopGoPenalty(const char* reason, int32_t seconds);
+    // Applies an award (event 22): a fifth penalty lengthens the fourth; one of 128 s or more,
+    // which no award makes, is dropped with a trace line. The pit menu offers the stop/go.
+    void HandleStopGoEvent(int32_t seconds);
+    // The car stopped in its box to serve: the served event goes out and the first
+    // penalty's seconds are the hold; 0, and nothing posted, without a penalty.
+    int32_t ServeStopGo();
+    // Applies a served penalty (event 23); nothing without one.
+    void RemoveFirstPenalty();
+    // A race's finish-line crossing ages every penalty: the last crossing to serve it passes
+    // unserved (the car not in the pit lane), or one more, disqualifies a car driven here;
+    // at the car's finish each unserved penalty adds 15 s to its race time.
+    void AgeStopGosAtLine();
+    // A 10-second stop/go for reason, at most one every 100 s.
+    void PostPassingPenalty(const char* reason);
+    // Shows the running local player "Warning:" with both texts.
+    void PostWarning(const char* text1, const char* text2);
     // A disqualification for reason (shown to the local player): the car leaves the track
     // order and the event goes out; nothing for a car disqualified already.
     void Disqualify(const char* reason);
@@ -199,6 +222,8 @@ public:
     // A faster car is closing in at this check; the closest such car's slot index (-1 none)
     // and the seconds this car has held that same car up.
     uint8_t mBlueFlag = 0;
+    // When the last passing penalty was awarded; the lowest float before any.
+    float mLastPassPenalty = -3.40282347e38f;
     int32_t mBlueCar = -1;
     float mBlueTime = 0.0f;
     // Runs of CheckRaceRules, and of the 40 Hz rule checks.

@@ -88,7 +88,7 @@ void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
                                kFastestLapMessageSeconds);
 }
 
-bool RulesApply(const Score& score)
+bool CrossingCounts(const Score& score)
 {
     // Crossings are found only while the session runs, so the game is running here.
     if (score.mFinishStatus == FINISH_FINISHED || score.mFinishStatus == FINISH_DQ)
@@ -116,7 +116,7 @@ void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
         // The endurance event's points announcements come with the career's endurance scoring.
         gSteward.RecordRaceQuarter(*mSlot, t);
     }
-    if (!IsNextLine(mSector, checkpoint) || !RulesApply(*this))
+    if (!IsNextLine(mSector, checkpoint) || !CrossingCounts(*this))
         return;
     const float value = mTimingState == 2 ? t - mLapStartET : -1.0f;
 
@@ -232,6 +232,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         if (mLaps >= (static_cast<int64_t>(gSteward.mMaxLaps) + 1) / 2)
             gSteward.mHalfTime = 1;
     }
+    if (gGameState.IsRaceSession())
+        AgeStopGosAtLine();
     if (gGameState.mPhase != GPHASE_FORMATION)
     {
         mTimingState = 2;

@@ -141,14 +141,14 @@ void EventHandlers::SetQualifyingPlace(Slot& slot, int32_t place)
     slot.mScore.SetQualifyingPlace(place);
 }
 
-void EventHandlers::AddStopGo(Slot&, int32_t)
+void EventHandlers::AddStopGo(Slot& slot, int32_t seconds)
 {
-    // Stop/go penalties come with the driving rules.
+    slot.mScore.HandleStopGoEvent(seconds);
 }
 
-void EventHandlers::ServeStopGo(Slot&)
+void EventHandlers::ServeStopGo(Slot& slot)
 {
-    // Stop/go penalties come with the driving rules.
+    slot.mScore.RemoveFirstPenalty();
 }
 
 void EventHandlers::ApplyDnf(Slot& slot, const Event& event)
