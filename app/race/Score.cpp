@@ -6,6 +6,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/RaceCareer.h"
+#include "app/race/PitCrew.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -302,9 +303,13 @@ void Score::SetFinished()
 {
     if (mFinishStatus == FINISH_DQ)
         return;
-    // The passing rules' last check under caution and the pit crew's celebration run here
-    // once the driving rules and the pit crew exist.
+    // The passing rules' last check of the player under caution runs here once the driving
+    // rules exist.
     mFinishStatus = FINISH_FINISHED;
+    // The player's crew greets the car with its lead actors.
+    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull())
+        if (PitCrew* crew = mSlot->mVehicle.mPitModel.ActiveCrew())
+            crew->Begin(false, true);
 }
 
 namespace

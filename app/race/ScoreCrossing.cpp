@@ -8,6 +8,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
@@ -88,6 +89,17 @@ void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
                                kFastestLapMessageSeconds);
 }
 
+// The pit radio's reminder that a held penalty must be served on this lap.
+constexpr char kPenaltyDueSound = 36;
+
+bool HasPenaltyDueNextLap(const Score& score)
+{
+    for (int32_t i = 0; i < score.mNumStopGos && i < kMaxStopGos; ++i)
+        if (score.mStopGo[i].lapsLeft == 1)
+            return true;
+    return false;
+}
+
 bool CrossingCounts(const Score& score)
 {
     // Crossings are found only while the session runs, so the game is running here.
@@ -164,8 +176,11 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         }
         if (mTimingState == 0 && checkpoint == XID_SECTOR1 && gGameState.mPhase != GPHASE_FORMATION)
             mTimingState = 1;
-        // The player's penalty reminder and the pit model's planned-stop check come with the
-        // pit radio and the pit menu.
+        const bool player = mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull();
+        if (checkpoint == XID_SECTOR2 && player && HasPenaltyDueNextLap(*this))
+            gPitSounds.Play(kPenaltyDueSound, mSlotID);
+        // The pit model's planned-stop check for the player's car comes with the pit menu's
+        // stop plan.
         return;
     }
 

@@ -5,6 +5,8 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/core/SimClock.h"
+#include "app/race/PitCrew.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
@@ -330,6 +332,56 @@ TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerOutsideTheT
     gMessageCenter.Clear();
     Score().ProcessCrossing(66.0f, 170.0f, XID_FINISH, 1);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ScoreCrossingTest, ThePlayerHearsAtSectorLineTwoThatAPenaltyIsDueOnThisLap)
+{
+    const struct
+    {
+        bool player;
+        int32_t lapsLeft[2];
+        int32_t held;
+        bool heard;
+    } cases[] = {
+        {true, {2, 1}, 2, true},
+        {true, {2, 3}, 2, false},
+        {true, {2, 1}, 1, false}, // the second penalty is not held
+        {false, {1, 1}, 2, false},
+    };
+    for (const auto& c : cases)
+    {
+        gPitSounds = PitSounds{};
+        gDynMan.SetPlayerSlot(c.player ? 0 : 1);
+        Score().mNumStopGos = c.held;
+        Score().mStopGo[0].lapsLeft = c.lapsLeft[0];
+        Score().mStopGo[1].lapsLeft = c.lapsLeft[1];
+        Score().mSector = 1;
+        Score().ProcessCrossing(30.0f, 10.0f, XID_SECTOR2, 0);
+        EXPECT_EQ(gPitSounds.mRequests, c.heard ? 1 : 0) << c.player << " " << c.held;
+        if (c.heard)
+            EXPECT_EQ(gPitSounds.mLastSound, 36);
+        // Sector line 1 reminds of nothing.
+        Score().ProcessCrossing(15.0f, 5.0f, XID_SECTOR1, 0);
+        EXPECT_EQ(gPitSounds.mRequests, c.heard ? 1 : 0);
+    }
+    Score().mNumStopGos = 0;
+}
+
+TEST_F(ScoreCrossingTest, AFinishedPlayersCrewBeginsItsLeadActorsCycle)
+{
+    static PitCrew crew;
+    gDynMan.SetPlayerSlot(0);
+    Slot& slot = *gDynMan.PSlot(0);
+    slot.mVehicle.mPitModel.SetActiveCrew(&crew);
+    ASSERT_EQ(slot.mVehicle.mPitModel.ActiveCrew(), &crew);
+    Score().mFinishStatus = FINISH_DQ;
+    Score().SetFinished();
+    EXPECT_FALSE(crew.InCycle());
+    Score().mFinishStatus = FINISH_RUNNING;
+    Score().SetFinished();
+    EXPECT_EQ(Score().mFinishStatus, FINISH_FINISHED);
+    EXPECT_TRUE(crew.InCycle());
+    crew.Reset();
 }
 
 } // namespace
