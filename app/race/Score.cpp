@@ -114,9 +114,9 @@ void Score::ReleaseLapData()
     mLastQuarter = 0;
     mAhead = nullptr;
     mBehind = nullptr;
-    // The driving rules reset their own state here once they exist.
-    mPitSpeedingSum = 0.0f;
-    mWrongWayDistance = 0.0f;
+    mPitSpeeding = 0.0f;
+    mWrongWayDist = 0.0f;
+    mInPitLane = 0;
     mSafetyCarLapDelta = 0;
     mInLine = 1;
 }
@@ -132,8 +132,10 @@ void Score::OnResetToStart()
             mTimingState = 1;
         std::fill(std::begin(mCurLap), std::end(mCurLap), -1.0f);
     }
-    mWrongWayDistance = 0.0f;
-    mPitSpeedingSum = 0.0f;
+    mWrongWayDist = 0.0f;
+    mPitSpeeding = 0.0f;
+    mInPitLane = 0;
+    mBlueTime = 0.0f;
     mCutActive = 0;
 }
 
@@ -294,11 +296,6 @@ int32_t Score::RecordQuarter(int32_t quarter)
     return mClassPlace;
 }
 
-void Score::CheckRaceRules(bool, bool)
-{
-    ++mRaceRuleChecks;
-}
-
 void Score::SetFinished()
 {
     if (mFinishStatus == FINISH_DQ)
@@ -451,8 +448,8 @@ template <class ScoreRecord, class Visitor> void VisitStateFields(ScoreRecord& s
         v.Float(current);
     v.Float(lapSpent);
     v.Float(s.mFines);
-    v.Float(s.mPitSpeedingSum);
-    v.Float(s.mWrongWayDistance);
+    v.Float(s.mPitSpeeding);
+    v.Float(s.mWrongWayDist);
     v.Int(s.mPhase, 0, kScorePhaseCaution);
     v.Float(s.mRaceTime);
 }

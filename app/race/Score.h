@@ -31,6 +31,19 @@ constexpr int32_t kMaxLapCapacity = 333;
 // failures do not strike.
 constexpr int32_t kScorePhaseCaution = 10;
 
+// When a pass in the formation or caution line is penalised at once.
+enum PenaltyKind : int32_t
+{
+    PEN_IMM_NONE = 0,
+    PEN_IMM_GREEN = 1,
+    PEN_IMM_FINISH = 2,
+    PEN_IMM_PITENTER = 3,
+};
+
+// The current settings' "Flag Rules": 0 no penalties, 1 stop/go penalties and
+// disqualifications, 2 the caution checks as well.
+int32_t GetFlagRules();
+
 // The text of a retirement reason code, before translation.
 const char* GetDnfReasonName(int32_t reason);
 
@@ -81,14 +94,21 @@ public:
     // The car reached race quarter q (1 to 4): its class place then, or -1.
     int32_t RecordQuarter(int32_t quarter);
 
-    // The player's check of the race rules as the race goes green. The formation and start
-    // rules themselves come with race control; until then the check only counts its runs.
-    void CheckRaceRules(bool atStart, bool showMessage);
-    // The 40 Hz checks of the driving rules, of every car on a dedicated server and of the
-    // player's own car elsewhere. The rules come with race control; until then a check only
-    // counts its runs.
-    void MonitorRules(float) { ++mRuleMonitorRuns; }
-    void MonitorPlayerRules(float) { ++mRuleMonitorRuns; }
+    // Station keeping in the formation and caution lines, judged for the local player's car
+    // (kind: PEN_IMM_NONE for the ordinary check, or the moment that makes a pass a penalty
+    // at once). The car keeps its place in line until judged otherwise; a car that is exempt
+    // (not racing, or in the pit lane after the start) leaves the caution line.
+    void CheckFollowing(float dt, int32_t kind);
+    // The ordinary station-keeping check of a car not driven by the AI that follows in the
+    // caution line, under the caution flags (not the full-course yellow, nor the late
+    // safety-car lap value).
+    void CheckFollowingUnderCaution(float dt);
+    // The 40 Hz driving rules of the player's own car: speeding in the pit lane, driving the
+    // wrong way, then the blue flags.
+    void CheckDrivingRules(float dt);
+    // The 40 Hz blue-flag check (every car on a dedicated server): a faster car held up
+    // under green is warned about at 0, 25 and 50 s and costs a stop/go after 75 s.
+    void CheckBlueFlags(float dt);
     // The car is put back on its start spot: a running lap outside the races is abandoned
     // and the rules' episode state starts afresh.
     void OnResetToStart();
@@ -210,9 +230,13 @@ public:
     Slot* mBehind = nullptr;
     float mFines = 0.0f;
     int32_t mPitStops = 0;
-    // The driving rules keep their state here; these two travel in the state record.
-    float mPitSpeedingSum = 0.0f;
-    float mWrongWayDistance = 0.0f;
+    // The driving rules keep their state here; these two travel in the state record: the
+    // summed speed above the pit-lane limit times the time (m) and the metres driven against
+    // the track's direction since the car last moved forward.
+    float mPitSpeeding = 0.0f;
+    float mWrongWayDist = 0.0f;
+    // The car was in the pit lane at the previous check.
+    uint8_t mInPitLane = 0;
     // An off-track episode is being measured.
     uint8_t mCutActive = 0;
     // Finish-line crossings since the car last joined the caution.
@@ -226,9 +250,10 @@ public:
     float mLastPassPenalty = -3.40282347e38f;
     int32_t mBlueCar = -1;
     float mBlueTime = 0.0f;
-    // Runs of CheckRaceRules, and of the 40 Hz rule checks.
-    int32_t mRaceRuleChecks = 0;
-    int32_t mRuleMonitorRuns = 0;
+    // Seconds driven too fast or too slow at the front of the line, and seconds fallen back
+    // behind the car to follow (-5 after a penalty).
+    float mEarlyTimer = 0.0f;
+    float mSlowTimer = 0.0f;
 };
 
 // Overall-result order: a before b when a's summed race points (each rounded to an integer)

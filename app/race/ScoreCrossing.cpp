@@ -114,7 +114,7 @@ bool CrossingCounts(const Score& score)
 
 void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
 {
-    if (mWrongWayDistance > kWrongWayLimit)
+    if (mWrongWayDist > kWrongWayLimit)
         return;
     const int32_t checkpoint = crossing.tag;
     DIALOG_ASSERT((checkpoint >= 0) && (checkpoint < NUM_SECTORS));

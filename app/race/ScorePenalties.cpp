@@ -47,16 +47,16 @@ Event* PostPenaltyEvent(int32_t type, int32_t size, int32_t owner)
     return event;
 }
 
-int32_t FlagRules()
+} // namespace
+
+int32_t GetFlagRules()
 {
     return gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Get();
 }
 
-} // namespace
-
 bool Score::RulesApply(int32_t level) const
 {
-    if (mFinishStatus == FINISH_FINISHED || mFinishStatus == FINISH_DQ || FlagRules() < level ||
+    if (mFinishStatus == FINISH_FINISHED || mFinishStatus == FINISH_DQ || GetFlagRules() < level ||
         gGameState.GetState() != GSTATE_DYN)
         return false;
     switch (gGameState.GetPhase())

@@ -242,7 +242,7 @@ void GoGreen()
 {
     Slot* player = gDynMan.PPlayerOrNull();
     if (player != nullptr && gGameState.IsFormationStart())
-        player->mScore.CheckRaceRules(false, true);
+        player->mScore.CheckFollowing(0.0f, PEN_IMM_GREEN);
     gSafetyCar.Reset(true);
     if (gGameState.IsRaceSession())
     {

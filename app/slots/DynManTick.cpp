@@ -101,11 +101,11 @@ void DynMan::Run40HzWork(float t)
     if (gNetComm.IsActive() && gNetComm.IsServer() && gNetComm.IsDedicated())
     {
         for (int32_t index = 0; index < gNumVehicles; ++index)
-            PSlot(index)->mScore.MonitorRules(k40HzStep);
+            PSlot(index)->mScore.CheckBlueFlags(k40HzStep);
     }
     else if (mPlayerSlot != nullptr && mPlayerSlot->mVehicle.GetControl() == CONTROL_PLAYER)
     {
-        mPlayerSlot->mScore.MonitorPlayerRules(k40HzStep);
+        mPlayerSlot->mScore.CheckDrivingRules(k40HzStep);
     }
 
     for (int32_t index = 0; index < gNumVehicles; ++index)

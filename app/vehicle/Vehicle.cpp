@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 
 namespace qorv
@@ -553,13 +554,17 @@ bool Vehicle::IsInGarage() const
     return (position - garage).LengthSquared() < 4.0f;
 }
 
-bool Vehicle::IsOffTrack() const
+float Vehicle::GetEdgeExcess() const
 {
     if (mBestWaypoint == nullptr)
-        return false;
+        return -FLT_MAX;
     const float d = Vector3::Dot(mPosition - mBestWaypoint->mPos, mBestWaypoint->mPerp);
-    const float excess = d < 0.0f ? -d - mBestWaypoint->mWidth[0] : d - mBestWaypoint->mWidth[1];
-    return excess > 2.0f;
+    return d < 0.0f ? -d - mBestWaypoint->mWidth[0] : d - mBestWaypoint->mWidth[1];
+}
+
+bool Vehicle::IsOffTrack() const
+{
+    return GetEdgeExcess() > 2.0f;
 }
 
 bool Vehicle::IsInPitLane() const

@@ -208,6 +208,9 @@ public:
     float GetSpeedMph() const { return GetSpeed() * 2.2369363f; }
     bool IsInGarage() const;
     bool IsOffTrack() const;
+    // How far (m) the car is outside the track edges of its nearest waypoint, negative
+    // within them; the lowest float without a waypoint.
+    float GetEdgeExcess() const;
     bool IsInPitLane() const;
     bool IsPitLimiterOn() const;
     // The nearest AI waypoint, searched again only after the car moved more than 0.25 m.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -202,10 +203,17 @@ TEST_F(StartPhaseTest, GreenChecksThePlayerOnceSendsTheSafetyCarInAndStartsTheRu
     ASSERT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     gSafetyCar.mSector = 2;
     gSafetyCar.mOnPitPath = 0;
+    // Both cars out of line, the player warned: the player's station keeping is judged
+    // afresh, the other car's not at all.
+    RaceField::At(0).mInLine = 0;
+    RaceField::At(1).mInLine = 0;
+    gMessageCenter.PostMessage("Warning: Accelerating Too Early", 3, MSG_DEFAULT_COLOUR, 5.0f);
 
     gGame.SetPhase(GPHASE_GREEN);
-    EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 1);
-    EXPECT_EQ(RaceField::At(1).mRaceRuleChecks, 0);
+    EXPECT_EQ(RaceField::At(0).mInLine, 1);
+    EXPECT_EQ(RaceField::At(1).mInLine, 0);
+    const std::vector<std::string> shown = LiveMessages();
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Warning: Accelerating Too Early"), shown.end());
     EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(gSafetyCar.mSector, 0);
     EXPECT_EQ(gSafetyCar.mOnPitPath, 1);
@@ -215,8 +223,9 @@ TEST_F(StartPhaseTest, GreenChecksThePlayerOnceSendsTheSafetyCarInAndStartsTheRu
     // Green again changes nothing.
     for (int32_t index = 0; index < 3; ++index)
         RaceField::At(index).mSlot->mDriver.mStartRun = 0;
+    RaceField::At(0).mInLine = 0;
     gGame.SetPhase(GPHASE_GREEN);
-    EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 1);
+    EXPECT_EQ(RaceField::At(0).mInLine, 0);
     EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);
 }
 
@@ -227,14 +236,14 @@ TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApp
         int32_t session;
         int32_t startMode;
         bool localPlayer;
-        int32_t ruleChecks;
+        bool followingChecked;
         int32_t startRun;
     };
     const GreenCase cases[] = {
-        {GSESS_RACE2, GSTART_ROLLING, true, 1, 2},
-        {GSESS_RACE1, GSTART_STANDING, true, 0, 2},
-        {GSESS_RACE1, GSTART_FORMATION, false, 0, 2},
-        {GSESS_PRACTICE1, GSTART_FORMATION, true, 1, 0},
+        {GSESS_RACE2, GSTART_ROLLING, true, true, 2},
+        {GSESS_RACE1, GSTART_STANDING, true, false, 2},
+        {GSESS_RACE1, GSTART_FORMATION, false, false, 2},
+        {GSESS_PRACTICE1, GSTART_FORMATION, true, true, 0},
     };
     for (const GreenCase& c : cases)
     {
@@ -242,12 +251,12 @@ TEST_F(StartPhaseTest, GreenOutsideARaceOrAfterAStandingStartSkipsWhatDoesNotApp
         gGameState.mSession = c.session;
         gGameState.mStartMode = c.startMode;
         gDynMan.mLocalPlayer = c.localPlayer;
-        RaceField::At(0).mRaceRuleChecks = 0;
+        RaceField::At(0).mInLine = 0;
         gDynMan.RASlot(AV_SAFETY_CAR).mDriver.ClearOutOfRace();
         RaceField::At(1).mSlot->mDriver.mStartRun = 0;
 
         gGame.SetPhase(GPHASE_GREEN);
-        EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, c.ruleChecks) << c.session << " " << c.startMode;
+        EXPECT_EQ(RaceField::At(0).mInLine, c.followingChecked ? 1 : 0) << c.session << " " << c.startMode;
         EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mStartRun, c.startRun) << c.session;
         EXPECT_TRUE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace()) << c.session;
     }
@@ -267,9 +276,10 @@ TEST_F(StartPhaseTest, OutsideARunningSessionTheStartDoesNothing)
     EXPECT_EQ(RaceField::At(1).mSlot->mDriver.mSteering, 0.5f);
 
     gDynMan.RASlot(AV_SAFETY_CAR).mDriver.ClearOutOfRace();
+    RaceField::At(0).mInLine = 0;
     gGame.SetPhase(GPHASE_GREEN);
     EXPECT_EQ(gGameState.GetPhase(), GPHASE_GREEN);
-    EXPECT_EQ(RaceField::At(0).mRaceRuleChecks, 0);
+    EXPECT_EQ(RaceField::At(0).mInLine, 0);
     EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(RaceField::At(0).mSlot->mDriver.mStartRun, 0);
 }

@@ -4,6 +4,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
@@ -46,7 +47,11 @@ protected:
             slot.mPlayerDrivingTime = 0.0f;
             slot.mDriverInfo[0].mDrivingTime = 0.0f;
             slot.mDriverInfo[1].mDrivingTime = 0.0f;
-            slot.mScore.mRuleMonitorRuns = 0;
+            slot.mScore.mBlueTime = 0.0f;
+            slot.mScore.mBlueCar = -1;
+            slot.mScore.mInPitLane = 0;
+            slot.mScore.mPitSpeeding = 0.0f;
+            slot.mVehicle.mPitModel.mInPitLane = 0;
             slot.mSlotFlags |= SLOTFLAG_MOVING;
         }
         gDynMan.mTickCount = 0;
@@ -55,6 +60,22 @@ protected:
 
     static Slot& Player() { return gSlots[0]; }
     static Slot& AICar() { return gSlots[1]; }
+
+    // Both cars held up by a faster car, as the blue-flag check left them; outside green a
+    // check forgets it. The player speeds in the pit lane by 2 m/s, which the driving rules
+    // sum each check.
+    static void ArmRuleChecks()
+    {
+        for (Slot* slot : {&Player(), &AICar()})
+        {
+            slot->mScore.mBlueTime = 1.0f;
+            slot->mScore.mBlueCar = 3;
+        }
+        Player().mVehicle.mPitModel.mInPitLane = 1;
+        Player().mScore.mInPitLane = 1;
+        Player().mVehicle.mVelocity = {0.0f, 0.0f, -(gSteward.mPitSpeedLimit + 2.0f)};
+    }
+    static bool BlueFlagChecked(const Slot& slot) { return slot.mScore.mBlueTime == 0.0f && slot.mScore.mBlueCar == -1; }
 
     // Runs frames up to the clock time t.
     static void RunTo(double t)
@@ -86,11 +107,13 @@ TEST_F(PhysicsTickTest, AHundredthOfASecondFromTheGridRunsFourTicks)
     gDynMan.mTickCount = 400;
     RunTo(1.0);
     EXPECT_EQ(gDynMan.mTickCount, 400);
+    ArmRuleChecks();
     RunTo(1.01);
     EXPECT_EQ(gDynMan.mTickCount, 404);
     EXPECT_EQ(gDynMan.mTickPhase, 4);
     // Phase 0 ran the 40 Hz work: the player's rules were checked once.
-    EXPECT_EQ(Player().mScore.mRuleMonitorRuns, 1);
+    EXPECT_FLOAT_EQ(Player().mScore.mPitSpeeding, 2.0f * 0.025f);
+    EXPECT_TRUE(BlueFlagChecked(Player()));
     // The detailed model integrated up to the last tick's time.
     EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mSimTime), 1.01f);
 }
@@ -159,19 +182,25 @@ TEST_F(PhysicsTickTest, ADedicatedServerChecksEveryCarAndStepsNoPlayer)
 {
     gNetComm.SetMode(NETMODE_DEDICATED);
     gDynMan.UpdateSessionFlag();
+    ArmRuleChecks();
     RunTo(0.1);
     EXPECT_EQ(gHDVehicle.mSimTime, 0.0);
-    EXPECT_EQ(Player().mScore.mRuleMonitorRuns, 4);
-    EXPECT_EQ(AICar().mScore.mRuleMonitorRuns, 4);
+    // Only the blue flags are judged there, for every car.
+    EXPECT_TRUE(BlueFlagChecked(Player()));
+    EXPECT_TRUE(BlueFlagChecked(AICar()));
+    EXPECT_EQ(Player().mScore.mPitSpeeding, 0.0f);
     gNetComm.SetMode(NETMODE_NONE);
     gDynMan.UpdateSessionFlag();
 }
 
 TEST_F(PhysicsTickTest, OnlyThePlayersRulesAreCheckedOffADedicatedServer)
 {
+    ArmRuleChecks();
     RunTo(0.1);
-    EXPECT_EQ(Player().mScore.mRuleMonitorRuns, 4);
-    EXPECT_EQ(AICar().mScore.mRuleMonitorRuns, 0);
+    // The player's driving rules ran; the AI car's blue flags were not judged.
+    EXPECT_GT(Player().mScore.mPitSpeeding, 0.0f);
+    EXPECT_TRUE(BlueFlagChecked(Player()));
+    EXPECT_FALSE(BlueFlagChecked(AICar()));
 }
 
 TEST_F(PhysicsTickTest, TheTickFollowsAJumpOfTheClock)

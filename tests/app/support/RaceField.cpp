@@ -26,7 +26,7 @@ void ClearSlots()
         slot.mScore.mStartPlace = -1;
         slot.mScore.mFinishStatus = qorv::FINISH_RUNNING;
         slot.mScore.mLaps = 0;
-        slot.mScore.mRaceRuleChecks = 0;
+        slot.mScore.mInLine = 1;
         slot.mDriver = qorv::Driver{};
         slot.mDriver.SetOwner(&slot);
         slot.mDriver.SetSlotId(slot.mSlotID);
