@@ -152,6 +152,10 @@ void Driver::ProcessEvents()
     {
         mRacing = 0;
         mPitApproach = 1;
+        // Down the lane the car keeps to the lane's line, as a car leaving its box does, until
+        // it leaves the lane: the traffic decision would otherwise send it round the cars
+        // standing in their boxes at the lane's edge and out of the lane where it bends.
+        mFollowWeave = 1;
     }
     if (phase == GPHASE_COUNTDOWN)
     {

@@ -234,5 +234,41 @@ TEST_F(DriverTrafficTest, FollowingACarBeyondTheLookAheadComparesWithNoPlannedSp
     }
 }
 
+TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandingInItsBox)
+{
+    Waypoint* entry = nullptr;
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints && entry == nullptr; ++i)
+    {
+        Waypoint* w = gAIDatabase.GetWaypoint(i);
+        if (w->mBranchID == BID_MAIN && w->branch != nullptr && w->branch->mBranchID == BID_PIT)
+            entry = w;
+    }
+    ASSERT_NE(entry, nullptr);
+    Park(2);
+    // The boxes lie 2.5 m to one side of the lane's line; a car stands in one 30 m ahead.
+    for (const float box : {2.5f, -2.5f})
+    {
+        Driver& d = AI();
+        d.mBranch = BID_MAIN;
+        d.mWantedBranch = BID_PIT;
+        d.mFollowWeave = 0;
+        d.mWeave = 0.0f;
+        d.mWeavePeriod = 0.0f;
+        d.mLateralOverride = FLT_MAX;
+        d.mStartRun = 0;
+        gSteward.mPhaseStart = Now() - 100.0f;
+        // Turning into the lane at the pit-lane limit.
+        PutAt(0, *entry, 0.0f, 0.0f, 16.0f);
+        ASSERT_EQ(d.mBranch, BID_PIT) << box;
+        PutAt(0, *entry->branch->next, 0.0f, 0.0f, 16.0f);
+        PutAt(1, *Ahead(entry->branch->next, 3), 0.0f, box, 0.0f);
+        d.mSpeedCap = Driver::kNoLimit;
+        d.ScanTraffic();
+        ASSERT_NE(EntryOf(1), nullptr) << box;
+        d.DecideLine();
+        EXPECT_NEAR(d.mLateralTarget, 0.0f, 0.1f) << box;
+    }
+}
+
 } // namespace
 } // namespace qorv
