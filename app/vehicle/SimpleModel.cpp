@@ -2,6 +2,7 @@
 // spring-damper suspension against the track surface, friction-circle tyres with a
 // static-friction anchor, quadratic drag and downforce, stepped at 40 Hz in sub-steps.
 #include "app/vehicle/Vehicle.h"
+#include "app/vehicle/TireFriction.h"
 
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/Rotation.h"
@@ -156,6 +157,7 @@ void Vehicle::UpdateWheelContacts()
             w[i].mLoad += (p + 0.05f) * 20.0f * w[i].mNormal.y * w[i].mLoadShare;
         if (w[i].mLoad < 0.0f)
             w[i].mLoad *= 0.5f;
+        w[i].UpdateSteadyLoad();
     }
     for (int32_t i = 0; i < W_MAX; ++i)
     {
@@ -205,8 +207,7 @@ void Vehicle::AddTireForce(VehicleWheel& w, bool flat)
     const float rollingBrake = w.mBrakeTorque;
 
     w.mSlideSpeed = 5.0f;
-    const float fmax =
-        w.mLoad * (1.0f + std::fmin(w.mLoad, w.mLoadSensitivity.scale) * w.mLoadSensitivity.slope) * w.mGrip;
+    const float fmax = FrictionAt(w.mLoad, w.mLoadSensitivity, w.mGrip);
     if (fmax <= 0.0f)
     {
         w.mMaxFriction = 0.0f;

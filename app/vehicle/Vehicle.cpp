@@ -293,6 +293,7 @@ void Vehicle::SyncFromDetailedModel()
         to.mGroundPoly = from.mTrackPoly;
         to.mSlideSpeed = static_cast<float>(from.mSlipSpeed);
         to.mMaxFriction = static_cast<float>(from.mMaxFriction);
+        to.mSteadyFriction = to.mMaxFriction;
         to.mGripUsage = static_cast<float>(from.mAdhesion);
         to.mBrakeTemp = static_cast<float>(from.mBrakeTemp);
     }

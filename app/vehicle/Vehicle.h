@@ -62,6 +62,15 @@ struct BrakeParams
     float mCoolingPerSpeed = 0.0f;
 };
 
+// The brake input at which brake's torque reaches a tyre's friction torque (its radius times
+// the friction its load gives): 1 for an axle without brakes.
+inline float BrakeInputAtGrip(const BrakeParams& brake, float radius, float friction)
+{
+    if (brake.mTorquePerInput <= 0.0f)
+        return 1.0f;
+    return (radius * friction - brake.mBaseTorque) / brake.mTorquePerInput;
+}
+
 class Vehicle
 {
 public:

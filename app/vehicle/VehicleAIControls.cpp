@@ -10,20 +10,6 @@
 namespace qorv
 {
 
-namespace
-{
-
-// The brake input at which one axle's brake torque reaches its tyres' friction torque.
-float AxleBrake(const BrakeParams& brake, const VehicleWheel& left, const VehicleWheel& right)
-{
-    if (brake.mTorquePerInput <= 0.0f)
-        return 1.0f;
-    const float friction = 0.5f * (left.mRadius * left.mMaxFriction + right.mRadius * right.mMaxFriction);
-    return (friction - brake.mBaseTorque) / brake.mTorquePerInput;
-}
-
-} // namespace
-
 void Vehicle::ShiftUp()
 {
     if (mGear < mNumGears)
@@ -65,9 +51,13 @@ void Vehicle::SetBrakes(float value)
 
 float Vehicle::GetMaxBrake() const
 {
-    const float front = AxleBrake(mFrontBrake, mWheel[W_FL], mWheel[W_FR]);
-    const float rear = AxleBrake(mRearBrake, mWheel[W_RL], mWheel[W_RR]);
-    return std::clamp(std::min(front, rear), 0.0f, 1.0f);
+    // Each wheel's brake held to the friction of its steady load: the lightly loaded inner wheel
+    // of a curve sets the limit, so it does not lock.
+    float limit = 1.0f;
+    for (int32_t w = 0; w < W_MAX; ++w)
+        limit = std::min(limit, BrakeInputAtGrip(w < W_RL ? mFrontBrake : mRearBrake, mWheel[w].mRadius,
+                                                 mWheel[w].mSteadyFriction));
+    return std::clamp(limit, 0.0f, 1.0f);
 }
 
 float Vehicle::GetMaxThrottle() const

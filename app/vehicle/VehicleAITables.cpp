@@ -1,6 +1,7 @@
 // What a computer-driven car can do, from its set-up: the AI tables and the performance
 // queries that read them.
 #include "app/vehicle/Vehicle.h"
+#include "app/vehicle/TireFriction.h"
 
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -25,7 +26,7 @@ constexpr float kMinTableRange = 0.1f;
 // The tyre force of a wheel at load l.
 float WheelForce(const VehicleWheel& w, float l)
 {
-    return l * (std::min(l, w.mLoadSensitivity.scale) * w.mLoadSensitivity.slope + 1.0f) * w.mGrip;
+    return FrictionAt(l, w.mLoadSensitivity, w.mGrip);
 }
 
 float TableRange(float value, const char* name)
@@ -89,8 +90,23 @@ void Vehicle::RebuildAITables(bool retune)
         }
         const float along = wheelBase > 0.0f ? sum * mRideHeight / wheelBase * 0.5f : 0.0f;
         const float across = wheelTrack > 0.0f ? sum * mRideHeight / wheelTrack * 0.5f : 0.0f;
-        const float braking = WheelForce(w[W_FL], l[W_FL] + along) + WheelForce(w[W_FR], l[W_FR] + along) +
-                              WheelForce(w[W_RL], l[W_RL] - along) + WheelForce(w[W_RR], l[W_RR] - along);
+        // The brakes as the driver may use them: the input at which the first wheel reaches
+        // its grip (GetMaxBrake), on every wheel.
+        const float braked[W_MAX] = {l[W_FL] + along, l[W_FR] + along, l[W_RL] - along, l[W_RR] - along};
+        float input = 1.0f;
+        for (int32_t i = 0; i < W_MAX; ++i)
+            input = std::min(input, BrakeInputAtGrip(i < W_RL ? mFrontBrake : mRearBrake, w[i].mRadius,
+                                                     WheelForce(w[i], std::max(braked[i], 0.0f))));
+        input = std::max(input, 0.0f);
+        float braking = 0.0f;
+        for (int32_t i = 0; i < W_MAX; ++i)
+        {
+            const BrakeParams& brake = i < W_RL ? mFrontBrake : mRearBrake;
+            if (w[i].mRadius > 0.0f)
+                braking += std::min(brake.mBaseTorque + input * brake.mTorquePerInput,
+                                    w[i].mRadius * WheelForce(w[i], std::max(braked[i], 0.0f))) /
+                           w[i].mRadius;
+        }
         float traction = 0.0f;
         for (int32_t i = 0; i < W_MAX; ++i)
         {

@@ -2,7 +2,9 @@
 
 #include "app/effects/TerrainMaterial.h"
 #include "app/track/HTree.h"
+#include "app/vehicle/TireFriction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -13,6 +15,8 @@ namespace
 
 // How far above a wheel a surface may lie and still carry it.
 constexpr double kWheelGroundReach = 1.2;
+// Seconds over which the steady load follows the load.
+constexpr float kSteadyLoadTime = 0.25f;
 
 } // namespace
 
@@ -28,6 +32,8 @@ void VehicleWheel::ClearMotion()
     mDriveTorque = 0.0f;
     mBrakeTorque = 0.0f;
     mLoadShare = 0.0f;
+    mSteadyLoad = 0.0f;
+    mSteadyFriction = 0.0f;
     for (float& coeff : mLoadShareCoeff)
         coeff = 0.0f;
     mTireForce = {};
@@ -69,6 +75,14 @@ void VehicleWheel::ApplyPuncture()
     mGrip *= 0.3f;
     mDryGrip *= 0.3f;
     mWetGrip *= 0.3f;
+}
+
+void VehicleWheel::UpdateSteadyLoad()
+{
+    const float load = std::max(mLoad, 0.0f);
+    const float follow = mSteadyLoad > 0.0f ? std::min(1.0f, mStep / kSteadyLoadTime) : 1.0f;
+    mSteadyLoad += (load - mSteadyLoad) * follow;
+    mSteadyFriction = FrictionAt(mSteadyLoad, mLoadSensitivity, mGrip);
 }
 
 } // namespace qorv

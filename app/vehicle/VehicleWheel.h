@@ -24,6 +24,9 @@ struct VehicleWheel
     static constexpr float kNoGround = 1e37f;
     // Once per wheel: the spring softens, the damper stiffens and the grip drops.
     void ApplyPuncture();
+    // Moves the steady load one step towards the current load; with none kept yet it takes the
+    // load as it stands.
+    void UpdateSteadyLoad();
 
     Vector3 mWorldPos;
     // Body-frame mounting point; its y is the current centre height.
@@ -53,6 +56,10 @@ struct VehicleWheel
     float mCompressionFactor = 1.0f;
     float mFastDamperSpeed = 1.0f;
     float mLoadShare = 0.0f;
+    // The load smoothed over a quarter of a second, N, and the grip at it: what the brakes are
+    // sized to, so a tick over a bump does not read as no grip.
+    float mSteadyLoad = 0.0f;
+    float mSteadyFriction = 0.0f;
     float mLoadShareCoeff[3] = {};
     // Until a tyre compound gives its own, a plain tyre.
     float mRadius = 0.32f;

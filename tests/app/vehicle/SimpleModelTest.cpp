@@ -3,6 +3,7 @@
 #include "app/support/SampleCarFixture.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/vehicle/TireFriction.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,51 @@ TEST_F(SimpleModelTest, FlatOutTheCarReachesTheSpeedWhereDriveMeetsDrag)
     rolling += 2.0f * (car.mFrontBrake.mBaseTorque + car.mRearBrake.mBaseTorque) / radius;
     EXPECT_NEAR(drive, car.mDragZ * v * v + rolling, 0.02f * drive);
     EXPECT_GT(v, 50.0f);
+}
+
+// The brake the computer driver may use, held against each wheel's grip once the load has moved to
+// the outside of a curve, and while one wheel leaves the ground for one tick.
+TEST_F(SimpleModelTest, TheBrakeLimitKeepsEveryWheelWithinItsSteadyGrip)
+{
+    test::TrackSurface::Flat().Build();
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, 0.0f, 0.0f);
+    Run(car, 2.0f);
+    const float level = car.GetMaxBrake();
+    ASSERT_GT(level, 0.0f);
+    const auto torqueOn = [&](int32_t w)
+    {
+        const BrakeParams& b = w == W_FL || w == W_FR ? car.mFrontBrake : car.mRearBrake;
+        return b.mBaseTorque + car.GetMaxBrake() * b.mTorquePerInput;
+    };
+    const auto gripOf = [&](int32_t w)
+    {
+        const VehicleWheel& wheel = car.mWheel[w];
+        return wheel.mRadius * FrictionAt(wheel.mLoad, wheel.mLoadSensitivity, wheel.mGrip);
+    };
+    const float settled[W_MAX] = {car.mWheel[0].mSteadyLoad, car.mWheel[1].mSteadyLoad,
+                                  car.mWheel[2].mSteadyLoad, car.mWheel[3].mSteadyLoad};
+    for (int32_t t = 0; t < 400; ++t)
+    {
+        for (int32_t w = 0; w < W_MAX; ++w)
+        {
+            VehicleWheel& wheel = car.mWheel[w];
+            wheel.mLoad = settled[w] * (w == W_FL || w == W_RL ? 0.3f : 1.7f);
+            wheel.mMaxFriction = FrictionAt(wheel.mLoad, wheel.mLoadSensitivity, wheel.mGrip);
+            wheel.UpdateSteadyLoad();
+        }
+    }
+    for (int32_t w = 0; w < W_MAX; ++w)
+        EXPECT_LE(torqueOn(w), gripOf(w) * 1.05f) << "wheel " << w;
+    EXPECT_LT(car.GetMaxBrake(), level);
+
+    // One tick over a bump: the light wheel reads no grip, the brake limit hardly moves.
+    const float before = car.GetMaxBrake();
+    car.mWheel[W_FL].mLoad = 0.0f;
+    car.mWheel[W_FL].mMaxFriction = 0.0f;
+    car.mWheel[W_FL].UpdateSteadyLoad();
+    EXPECT_GT(car.GetMaxBrake(), 0.8f * before);
 }
 
 } // namespace
