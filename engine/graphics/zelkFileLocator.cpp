@@ -234,6 +234,11 @@ void zelkFileLocator::SetNamePrefix(const char* prefix)
     State().prefix = prefix != nullptr ? prefix : "";
 }
 
+const std::string& zelkFileLocator::GetNamePrefix()
+{
+    return State().prefix;
+}
+
 void zelkFileLocator::ClearSceneLists()
 {
     State().searchLists[0].clear();

@@ -46,6 +46,7 @@ public:
     static void RemoveLiveDirectory(const char* path);
     // The prefix tried before each bare name (as given; null clears it).
     static void SetNamePrefix(const char* prefix);
+    static const std::string& GetNamePrefix();
     // Empties search list 1 and archive list 1.
     static void ClearSceneLists();
 

@@ -12,6 +12,8 @@
 class zelkLight;
 class zelkReflectionMapper;
 class zelkScene;
+struct zelkMeshSection;
+struct zelkTexture;
 
 enum zelkMaterialFlag : uint32_t
 {
@@ -107,6 +109,26 @@ public:
     // Every stage releases its video, texture and sequence and leaves the library's animated
     // stages; then the stages go.
     void ReleaseStages();
+    // Copies every field; the stages are copied one by one, each copy holding its texture and
+    // video too. The reflection source is not copied.
+    void CopyFrom(const zelkMaterial& other);
+
+    // For a registered material whose textures are pending: every stage of the current level
+    // loads its texture (the first failure gives -1 and keeps the textures pending). The
+    // "STLITA" and "PTLITA" materials then blend by source alpha. 0.
+    int32_t LoadTextures();
+    // Every stage releases its texture, keeping its sequence; the textures are pending again.
+    // -2 when they are pending already, else 0.
+    int32_t UnloadTextures();
+    // The stage at index of the current level takes the texture of newName (at most 63
+    // characters, else -1 and nothing changes). A failed load keeps the old name and texture
+    // (-1); else the old texture loses the stage's hold. 0.
+    int32_t ReplaceStageTexture(int32_t index, const char* newName);
+    // The frame the device draws for the stage at index of the current level on section: a
+    // sequence's frame at the section's cursor (the first while the section is frozen), a
+    // video's texture with its due frame decoded, or the stage's texture; null past the
+    // stages.
+    zelkTexture* GetStageTexture(const zelkMeshSection* section, int32_t index) const;
 
     // Levels 1 .. 3, or ZELK_CURRENT_LEVEL; other levels give 0 (null) and change nothing.
     int32_t GetFirstStage(int32_t level) const;

@@ -140,7 +140,8 @@ zelkMaterial* zelkMaterialLibrary::Register(zelkMaterial* material)
     return material;
 }
 
-int32_t zelkMaterialLibrary::ReadMaterials(zelkFileBuffer* file, bool oldFormat, std::vector<zelkMaterial*>& list)
+int32_t zelkMaterialLibrary::ReadMaterials(zelkFileBuffer* file, bool oldFormat,
+                                           std::vector<zelkMaterial*>& list)
 {
     if (file == nullptr)
         return -1;
@@ -170,14 +171,16 @@ int32_t zelkMaterialLibrary::LoadFile(const char* path, zelkFileBuffer* file, bo
         return -1;
     }
     loaded->Seek(kMaterialFileHeader, 0);
-    const int32_t result = loaded->Tell() == kMaterialFileHeader ? ReadMaterials(loaded, oldFormat, list) : -1;
+    const int32_t result =
+        loaded->Tell() == kMaterialFileHeader ? ReadMaterials(loaded, oldFormat, list) : -1;
     if (result != 0)
         ZelkSetLastError(this, -1, "Error reading material lib from HVX file %s", loaded->name);
     ZelkFreeFile(this, loaded);
     return result;
 }
 
-zelkMaterial* zelkMaterialLibrary::FindMaterial(const char* name, const zelkInstance* instance, bool recursive) const
+zelkMaterial* zelkMaterialLibrary::FindMaterial(const char* name, const zelkInstance* instance,
+                                                bool recursive) const
 {
     const std::string upper = UpperMaterialName(name);
     for (const Entry& entry : mMaterials)
@@ -227,7 +230,9 @@ void zelkMaterialLibrary::Add(zelkMaterial* material, bool owned)
 
 void zelkMaterialLibrary::AddAnimatedStage(zelkTextureStage* stage)
 {
-    if (stage != nullptr)
+    // A stage loaded again (after an unload, or a swapped texture) is advanced once a frame.
+    if (stage != nullptr &&
+        std::find(mAnimatedStages.begin(), mAnimatedStages.end(), stage) == mAnimatedStages.end())
         mAnimatedStages.push_back(stage);
 }
 
@@ -241,8 +246,8 @@ void zelkMaterialLibrary::SetNameSuffix(const char* text)
     mNameSuffix = text != nullptr ? UpperMaterialName(text) : std::string();
 }
 
-int32_t zelkMaterialLibrary::CreateMaterial(const char* name, zelkMaterial** out, uint32_t flags, uint32_t stageFlags,
-                                            const char* textureName)
+int32_t zelkMaterialLibrary::CreateMaterial(const char* name, zelkMaterial** out, uint32_t flags,
+                                            uint32_t stageFlags, const char* textureName)
 {
     if (out == nullptr)
         return -1;

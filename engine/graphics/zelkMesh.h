@@ -34,6 +34,9 @@ struct zelkMeshSection
     const void* shader = nullptr;
     // The renderer's per-section count (ClearMeshCounters).
     int32_t counter = 0;
+    // The entry of an animated stage's sequence the section shows (negative on a pendulum's
+    // way back); the section flags ZELK_SECTION_FROZEN and ZELK_SECTION_HELD stop it.
+    int32_t frameCursor = 0;
 };
 
 // Bit 31 of a section's flags: a per-frame render mark.

@@ -1,9 +1,12 @@
 #include "engine/graphics/zelkTextureStage.h"
 
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkTexture.h"
+#include "engine/graphics/zelkVideo.h"
 #include "framework/DialogAssert.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -24,9 +27,21 @@ struct StagePresetRow
 constexpr int32_t kStageTypesOwnRows[] = {2, 3, 4, 11, 12, 15};
 
 constexpr StagePresetRow kStagePresets[] = {
-    {2, kStageAnyOp, 13, 2}, {3, kStageAnyOp, 2, 2}, {4, 2, 8, 7},  {4, 5, 17, 7}, {11, 2, 8, 7},
-    {11, 5, 17, 7},          {12, kStageAnyOp, 8, 1}, {15, 5, 17, 2}, {15, 6, 14, 6}, {0, 1, 1, 3},
-    {0, 2, 2, 7},            {0, 5, 17, 2},           {0, 8, 1, 2},   {0, 3, 4, 2},   {0, 6, 4, 2},
+    {2, kStageAnyOp, 13, 2},
+    {3, kStageAnyOp, 2, 2},
+    {4, 2, 8, 7},
+    {4, 5, 17, 7},
+    {11, 2, 8, 7},
+    {11, 5, 17, 7},
+    {12, kStageAnyOp, 8, 1},
+    {15, 5, 17, 2},
+    {15, 6, 14, 6},
+    {0, 1, 1, 3},
+    {0, 2, 2, 7},
+    {0, 5, 17, 2},
+    {0, 8, 1, 2},
+    {0, 3, 4, 2},
+    {0, 6, 4, 2},
 };
 
 bool StageTypeHasOwnRows(int32_t type)
@@ -123,6 +138,63 @@ void zelkTextureStage::SetFactor(float factor)
 
 void zelkTextureStage::ReleaseTexture(bool keepSequence)
 {
+    if (mVideo != nullptr && --mVideo->mRefCount <= 0)
+    {
+        mVideo->Close();
+        delete mVideo;
+    }
+    mVideo = nullptr;
+    if (ZelkIsTextureRegistered(mTex))
+        ZelkReleaseTexture(this, mTex);
+    mTex = nullptr;
     if (!keepSequence)
         mSequence.clear();
+}
+
+void zelkTextureStage::CopyFrom(const zelkTextureStage& other)
+{
+    if (&other == this)
+        return;
+    ReleaseTexture(false);
+    mFlags = other.mFlags;
+    mFrameCount = other.mFrameCount;
+    mMipLevels = other.mMipLevels;
+    std::memcpy(mName, other.mName, sizeof(mName));
+    mSequence = other.mSequence;
+    mAnimType = other.mAnimType;
+    mFramePeriod = other.mFramePeriod;
+    mAnimTimer = other.mAnimTimer;
+    mStageType = other.mStageType;
+    mStageOp = other.mStageOp;
+    mFactor = other.mFactor;
+    mFactorColor = other.mFactorColor;
+    std::memcpy(mReserved, other.mReserved, sizeof(mReserved));
+    mColorKey = other.mColorKey;
+    mAlphaRef = other.mAlphaRef;
+    std::memcpy(mSamplerSwitch, other.mSamplerSwitch, sizeof(mSamplerSwitch));
+    mFileWord = other.mFileWord;
+    mMipFilter = other.mMipFilter;
+    std::memcpy(mSamplerModes, other.mSamplerModes, sizeof(mSamplerModes));
+    mTransform = other.mTransform;
+    mState = other.mState;
+    mTex = other.mTex;
+    ZelkAddTextureRef(mTex);
+    mVideo = other.mVideo;
+    if (mVideo != nullptr)
+        ++mVideo->mRefCount;
+}
+
+zelkTexture* zelkTextureStage::GetFrame(int32_t index)
+{
+    if ((mFlags & ZELK_STAGE_VIDEO) != 0 && mVideo != nullptr)
+    {
+        if (mTex != nullptr && gZELK->mVideoTextures != 0)
+            mVideo->DecodeToTexture(mTex, 0, 0, 0);
+        if (mTex != nullptr)
+            mTex->mFlags &= ~ZELK_SURFACE_UP_TO_DATE;
+        return mTex;
+    }
+    if (mTex == nullptr || index < 0 || index >= mFrameCount || index >= mTex->NumFrames())
+        return nullptr;
+    return &mTex[index];
 }

@@ -69,9 +69,20 @@ public:
     // Chooses the colour and alpha presets from stageType and stageOp; combinations the table
     // does not name keep the presets they had.
     void BuildCombineState();
+    // Gives the stage its texture by stage type: none (15, 99), the shared generated maps
+    // (14 the normalisation cube, 9 the specular ramp of power), or the stage's file (its
+    // sequence of numbered files, or its video) shared by name unless the stage is unique.
+    // A unique stage's frames carry the material's suffix. Failures name the material and,
+    // with raiseErrors, are reported. 0 or -1.
+    int32_t LoadTexture(const char* materialName, const char* materialSuffix, float power, bool raiseErrors);
     // Closes and frees the video, drops the stage's reference to its texture and, unless
     // kept, frees the sequence.
     void ReleaseTexture(bool keepSequence);
+    // Every field of other; the texture and the video are shared, each gaining a holder.
+    void CopyFrom(const zelkTextureStage& other);
+    // A video stage's texture after its due frame was decoded into it (while video textures
+    // are on); else frame index of the texture, or null outside 0 .. frameCount - 1.
+    zelkTexture* GetFrame(int32_t index);
     // The factor as a grey: every byte floor(factor x 255), held to 0 .. 255.
     void SetFactor(float factor);
 
