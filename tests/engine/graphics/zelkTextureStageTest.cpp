@@ -247,3 +247,55 @@ TEST_F(zelkTextureStageTest, ACopiedMaterialHoldsItsStagesTextures)
 }
 
 } // namespace
+
+namespace
+{
+
+using zelkReplaceStageTextureTest = zelkTextureStageTest;
+
+TEST_F(zelkReplaceStageTextureTest, AFailedSwapKeepsTheOldTextureAndASuccessfulOneDropsIt)
+{
+    AddDDS("OLD.DDS", 16, 16, ZELK_FORMAT_A8R8G8B8);
+    AddDDS("NEW.DDS", 16, 16, ZELK_FORMAT_A8R8G8B8);
+    zelkMaterial* board = MakeMaterial("BOARD", "old.dds");
+    ASSERT_EQ(board->LoadTextures(), 0) << LastError();
+    zelkTextureStage& stage = *board->GetTextureStage(0);
+    zelkTexture* old = stage.mTex;
+
+    EXPECT_EQ(board->ReplaceStageTexture(0, "missing.dds"), -1);
+    EXPECT_STREQ(stage.mName, "old");
+    EXPECT_EQ(stage.mTex, old);
+    EXPECT_EQ(old->mRefCount, 1);
+
+    const std::string tooLong(64, 'X');
+    EXPECT_EQ(board->ReplaceStageTexture(0, tooLong.c_str()), -1);
+    EXPECT_STREQ(stage.mName, "old");
+    EXPECT_EQ(stage.mTex, old);
+    EXPECT_EQ(board->ReplaceStageTexture(1, "new.dds"), -1);
+
+    ASSERT_EQ(board->ReplaceStageTexture(0, "new.dds"), 0) << LastError();
+    EXPECT_STREQ(stage.mTex->GetName(), "NEW.DDS");
+    EXPECT_EQ(ZelkFindTexture("OLD", 1), nullptr);
+}
+
+TEST_F(zelkReplaceStageTextureTest, LightMaterialsBlendByAlphaOnceLoaded)
+{
+    struct LightCase
+    {
+        const char* name;
+        int32_t src;
+        int32_t dst;
+    };
+    const LightCase cases[] = {{"STLITA", ZELK_BLEND_SRCALPHA, ZELK_BLEND_INVSRCALPHA},
+                               {"PTLITA", ZELK_BLEND_SRCALPHA, ZELK_BLEND_INVSRCALPHA},
+                               {"STLIT", ZELK_BLEND_ONE, ZELK_BLEND_ZERO}};
+    for (const LightCase& c : cases)
+    {
+        zelkMaterial* light = MakeMaterial(c.name, nullptr);
+        ASSERT_EQ(light->LoadTextures(), 0) << c.name;
+        EXPECT_EQ(light->mSrcBlend, c.src) << c.name;
+        EXPECT_EQ(light->mDstBlend, c.dst) << c.name;
+    }
+}
+
+} // namespace
