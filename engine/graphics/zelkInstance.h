@@ -151,10 +151,19 @@ public:
     void SetTag(uint32_t value, uint32_t selector);
     // Writes tag A or B when the instance and the selector both carry its bit; else nothing.
     void GetTag(uint32_t* out, uint32_t selector) const;
-    // The frame shown by the instance's animated textures (a light's state, say); the
-    // sections' frame cursors follow it once materials carry texture sequences.
-    void SetTextureFrame(int32_t frame) { mTextureFrame = frame; }
+    // The frame shown by the instance's animated textures (a light's state, say): the cursor
+    // of every section of its meshes whose stage at stageIndex of the current level (of
+    // material, when given) is animated, where the frame is inside the stage's sequence.
+    void SetTextureFrame(int32_t frame, const zelkMaterial* material = nullptr, int32_t stageIndex = 0);
     int32_t GetTextureFrame() const { return mTextureFrame; }
+    // The frame count of the first such stage over the instance's meshes; 0 without one.
+    int32_t GetTextureFrameCount(const zelkMaterial* material, int32_t stageIndex) const;
+    // Every section of material (without one: of a material with an animated stage among the
+    // current level's count of stages from stageIndex) goes back to its sequence's start,
+    // frozen on the first frame, running, or held there.
+    void FreezeTextureAnimation(const zelkMaterial* material, int32_t stageIndex);
+    void ResumeTextureAnimation(const zelkMaterial* material, int32_t stageIndex);
+    void HoldTextureAnimation(const zelkMaterial* material, int32_t stageIndex);
     // The device's handle for 0x1000, 0x8000 or 0x10000, else 0.
     uintptr_t GetBufferHandle(uint32_t selector) const;
     void SetBufferHandle(int32_t index, uintptr_t handle);

@@ -2,6 +2,7 @@
 
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkFrameSequence.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkLoadFile.h"
 #include "engine/graphics/zelkMaterialListReader.h"
@@ -234,6 +235,17 @@ void zelkMaterialLibrary::AddAnimatedStage(zelkTextureStage* stage)
     if (stage != nullptr &&
         std::find(mAnimatedStages.begin(), mAnimatedStages.end(), stage) == mAnimatedStages.end())
         mAnimatedStages.push_back(stage);
+}
+
+void zelkMaterialLibrary::AdvanceTextureTimers(float dt)
+{
+    for (zelkTextureStage* stage : mAnimatedStages)
+    {
+        if (ZelkAdvanceFrameClock(stage->mAnimTimer, stage->mFramePeriod, dt))
+            stage->mFlags |= ZELK_STAGE_FRAME_DUE;
+        else
+            stage->mFlags &= ~ZELK_STAGE_FRAME_DUE;
+    }
 }
 
 void zelkMaterialLibrary::RemoveAnimatedStage(const zelkTextureStage* stage)

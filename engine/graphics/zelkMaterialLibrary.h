@@ -43,6 +43,9 @@ public:
     void AddAnimatedStage(zelkTextureStage* stage);
     void RemoveAnimatedStage(const zelkTextureStage* stage);
     const std::vector<zelkTextureStage*>& GetAnimatedStages() const { return mAnimatedStages; }
+    // Once a scene render: every animated stage whose timer has reached its frame period
+    // marks its frame due and wraps the timer; the others add dt.
+    void AdvanceTextureTimers(float dt);
     // Appended to the name of every material read while set; null clears it.
     void SetNameSuffix(const char* text);
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class zelkInstance;
+
 // Mesh flags set by the scene file's target keywords.
 enum zelkMeshFlag : uint32_t
 {
@@ -17,6 +19,7 @@ enum zelkMeshFlag : uint32_t
     ZELK_MESH_HATTARGET = 0x400000,  // HATTARGET: drivable surface for the height tree
     ZELK_MESH_FRAME_MARK_A = 0x2000, // per-frame render marks, cleared when the world moves
     ZELK_MESH_FRAME_MARK_B = 0x8000,
+    ZELK_MESH_ANIMATED_TEXTURES = 0x80, // a section's material has a frame sequence
 };
 
 struct zelkVertexPosition
@@ -65,6 +68,11 @@ public:
     int32_t GetSectionCount() const { return static_cast<int32_t>(mSections.size()); }
     // Null for an index outside the list.
     zelkMeshSection* GetSection(int32_t index) const;
+
+    // Once a scene render, for a mesh with animated textures: each section that is neither
+    // frozen nor held moves its cursor on by the sequence of every animated stage of its
+    // material's current level whose frame is due. A transient sequence's end hides owner.
+    void UpdateTextureAnimation(zelkInstance* owner);
 
     // Moves every vertex by -offset (a new origin at offset).
     void ShiftVertices(float x, float y, float z);
