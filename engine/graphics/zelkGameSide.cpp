@@ -4,6 +4,8 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkSurface.h"
+#include "engine/graphics/zelkTexture.h"
+#include "engine/graphics/zelkTextureStage.h"
 #include "engine/graphics/zelkView.h"
 
 #include <cstring>
@@ -145,4 +147,14 @@ int32_t ZelkDrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, i
     }
     surface->mFlags &= ~uint32_t{ZELK_SURFACE_UP_TO_DATE};
     return drawn;
+}
+
+void ZelkSetStageSurface(zelkTextureStage* stage, zelkTexture* surface)
+{
+    if (stage == nullptr || surface == nullptr)
+        return;
+    if (stage->mTex != nullptr)
+        --stage->mTex->FirstFrame()->mRefCount;
+    stage->mTex = surface->FirstFrame();
+    ZelkAddTextureRef(stage->mTex);
 }

@@ -1,6 +1,6 @@
 // Small engine operations the game's rendering and UI code call directly: the reflective
-// shader table, views created at the head of a scene's list, the search for mesh sections by
-// material name and clipped 2D line drawing.
+// shader table, the surface a texture stage draws, views created at the head of a scene's
+// list, the search for mesh sections by material name and clipped 2D line drawing.
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
@@ -12,6 +12,8 @@ class zelkScene;
 class zelkView;
 struct zelkMeshSection;
 struct zelkSurface;
+struct zelkTexture;
+class zelkTextureStage;
 
 struct zelkReflectionShader
 {
@@ -26,6 +28,11 @@ struct zelkReflectionShader
 const zelkReflectionShader* ZelkGetReflectionShaderTable();
 // The first row of the key whose shader set the device knows; null when none.
 const zelkReflectionShader* ZelkFindReflectionShader(int32_t key);
+
+// The stage draws surface (a render target, say): the surface it drew before loses the
+// stage's hold without being released at zero, the new one gains it. Nothing unless both are
+// given.
+void ZelkSetStageSurface(zelkTextureStage* stage, zelkTexture* surface);
 
 // CreateView with ZELK_VIEW_AT_FRONT, then the flags ORed into the view's; null for a null
 // scene or name.

@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFrameSequence.h"
+#include "engine/graphics/zelkGameSide.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMaterialListWriter.h"
 #include "engine/graphics/zelkMesh.h"
@@ -296,6 +297,42 @@ TEST_F(zelkReplaceStageTextureTest, LightMaterialsBlendByAlphaOnceLoaded)
         EXPECT_EQ(light->mSrcBlend, c.src) << c.name;
         EXPECT_EQ(light->mDstBlend, c.dst) << c.name;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using zelkStageSurfaceTest = zelkTextureStageTest;
+
+TEST_F(zelkStageSurfaceTest, AStageSurfaceMovesOneHoldBetweenSurfaces)
+{
+    zelkTexture* mirror = nullptr;
+    zelkTexture* shadow = nullptr;
+    ASSERT_EQ(ZelkCreateRenderTexture(&mirror, 64, 64, "MIRROR"), 0);
+    ASSERT_EQ(ZelkCreateRenderTexture(&shadow, 64, 64, "SHADOW"), 0);
+    zelkTextureStage stage;
+    ZelkSetStageSurface(&stage, mirror);
+    EXPECT_EQ(stage.mTex, mirror);
+    EXPECT_EQ(mirror->mRefCount, 2);
+    ZelkSetStageSurface(&stage, shadow);
+    EXPECT_EQ(stage.mTex, shadow);
+    EXPECT_EQ(mirror->mRefCount, 1);
+    EXPECT_EQ(shadow->mRefCount, 2);
+    ZelkSetStageSurface(&stage, nullptr);
+    ZelkSetStageSurface(nullptr, mirror);
+    EXPECT_EQ(stage.mTex, shadow);
+    EXPECT_EQ(mirror->mRefCount, 1);
+    // A surface left without holds stays registered: the call does not release it.
+    EXPECT_EQ(ZelkReleaseTexture(nullptr, shadow), 0);
+    ZelkSetStageSurface(&stage, mirror);
+    EXPECT_EQ(shadow->mRefCount, 0);
+    EXPECT_TRUE(ZelkIsTextureRegistered(shadow));
+    EXPECT_EQ(mirror->mRefCount, 2);
+    stage.ReleaseTexture(false);
+    EXPECT_EQ(ZelkReleaseTexture(nullptr, mirror), 0);
+    EXPECT_EQ(ZelkFindTexture("MIRROR", 1), nullptr);
 }
 
 } // namespace
