@@ -71,6 +71,8 @@ void Score::ResetForSession()
     std::fill(std::begin(mQuarterClassPlace), std::end(mQuarterClassPlace), -1);
     mLastQuarter = 0;
     mFinishStatus = FINISH_RUNNING;
+    mCutActive = 0;
+    mCutCount = 0;
     if (gGameState.IsRaceSession())
     {
         mPhase = GPHASE_FORMATION;

@@ -109,6 +109,15 @@ public:
     // The 40 Hz blue-flag check (every car on a dedicated server): a faster car held up
     // under green is warned about at 0, 25 and 50 s and costs a stop/go after 75 s.
     void CheckBlueFlags(float dt);
+    // The score of an off-track episode: places gained, on the main path the precise track
+    // distance gained (planned seconds) and its pace over the episode's seconds, the lowest
+    // heading alignment seen and how straight along the track the car leaves (each 1 at
+    // best). Above 1 it is a cut.
+    static float ScoreTrackCut(int32_t placesGained, bool mainPath, float dist, float cutET, float minAlign,
+                               float alongTrack);
+    // The track-cut part of the driving rules, where they are live (races under the rules
+    // but not behind the caution, the time trial, driver duel and driving school).
+    void CheckTrackCut(float dt);
     // The car is put back on its start spot: a running lap outside the races is abandoned
     // and the rules' episode state starts afresh.
     void OnResetToStart();
@@ -237,8 +246,17 @@ public:
     float mWrongWayDist = 0.0f;
     // The car was in the pit lane at the previous check.
     uint8_t mInPitLane = 0;
-    // An off-track episode is being measured.
+    // An off-track episode is being measured: the laps, place, path branch and precise track
+    // distance when it began, the seconds off the track and the lowest heading alignment
+    // since; and the cuts counted in the session.
     uint8_t mCutActive = 0;
+    int32_t mCutLaps = 0;
+    int32_t mCutPlace = -1;
+    int32_t mCutBranch = -1;
+    float mCutDist = 0.0f;
+    float mCutET = 0.0f;
+    float mCutMinAlign = 1.0f;
+    int32_t mCutCount = 0;
     // Finish-line crossings since the car last joined the caution.
     int32_t mSafetyCarLapDelta = 0;
     // The car keeps its place in the track order's line, so the car behind follows it.

@@ -1,5 +1,5 @@
 // The score's 40 Hz driving rules of the player's own car: speeding in the pit lane and
-// driving the wrong way.
+// driving the wrong way, then the track cuts and the blue flags.
 #include "app/race/Score.h"
 
 #include "app/core/GameState.h"
@@ -78,7 +78,7 @@ void Score::CheckDrivingRules(float dt)
         }
     }
 
-    // Measuring off-track episodes for track cuts is not built yet.
+    CheckTrackCut(dt);
     CheckBlueFlags(dt);
 }
 

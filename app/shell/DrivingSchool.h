@@ -4,6 +4,8 @@
 
 #include "app/replay/ReplayFile.h"
 
+#include <cstdint>
+
 namespace qorv
 {
 
@@ -27,8 +29,12 @@ public:
     void WatchHits(bool watch);
     float GetLargestVehicleHit() const { return mLargestVehicleHit; }
     float GetLargestOtherHit() const { return mLargestOtherHit; }
+    // The off-track monitor: each tick the player's car spends in a track-cut episode.
+    void RecordCutTick() { ++mCutTicks; }
+    int32_t GetCutTicks() const { return mCutTicks; }
 
 private:
+    int32_t mCutTicks = 0;
     bool mWatchHits = false;
     float mLargestVehicleHit = 0.0f;
     float mLargestOtherHit = 0.0f;

@@ -1,5 +1,5 @@
 // The 40 Hz driving rules on a 1,000 m ring of 100 waypoints: speeding in the pit lane,
-// driving the wrong way and the blue flags.
+// driving the wrong way, track cuts and the blue flags.
 #include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
 
@@ -35,8 +35,13 @@ protected:
     void SetUp() override
     {
         test::LoadAIW("lap_length=1000\n" + test::WaypointBlocks(test::CircleLoop(100, kRadius)));
+        // A lap planned at 20 m/s: the precise track distance runs 0.5 s per waypoint.
         for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
             gAIDatabase.GetWaypoint(i)->mMaxAllowableSpeed = 40.0f;
+            gAIDatabase.GetWaypoint(i)->mLapTime = 0.5f * static_cast<float>(i);
+        }
+        gAIDatabase.mPredictedLapTime = 50.0f;
         gGameState.mSession = GSESS_RACE1;
         gGameState.mPhase = GPHASE_GREEN;
         gDynMan.SetPlayerSlot(0);
@@ -72,14 +77,14 @@ protected:
         gAIDatabase = AIDatabase{};
     }
 
-    // Puts the car at lap distance d (a waypoint's), moving at speed along the lap (against
+    // Puts the car at lap distance d (a waypoint's), offset metres outward, moving at speed along the lap (against
     // it when negative), its nose pointing the way it moves unless reversing.
-    static void Place(Slot& slot, float d, float speed, bool reversing = false)
+    static void Place(Slot& slot, float d, float speed, bool reversing = false, float offset = 0.0f)
     {
         Waypoint* w = gAIDatabase.GetWaypoint(static_cast<int32_t>(d / 10.0f + 0.5f) % 100);
         Vector3 forward = w->mToNextCentre;
         forward.Normalize();
-        slot.mVehicle.mPosition = w->mPos;
+        slot.mVehicle.mPosition = w->mPos + w->mPerp * offset;
         slot.mVehicle.mVelocity = forward * speed;
         Vector3 nose = speed < 0.0f ? forward * -1.0f : forward;
         if (reversing)
@@ -234,6 +239,133 @@ TEST_F(ScoreDrivingRulesTest, DrivingBackwardsWarnsPast100MetresAndDisqualifiesO
     Place(Car(0), 500.0f, 1.0f);
     mPlayer.CheckDrivingRules(1.0f);
     EXPECT_EQ(mPlayer.mWrongWayDist, 0.0f);
+}
+
+TEST_F(ScoreDrivingRulesTest, ACutScoresPlacesAlignmentAndOnTheMainPathDistanceAndPace)
+{
+    const struct
+    {
+        int32_t places;
+        bool mainPath;
+        float dist;
+        float cutET;
+        float minAlign;
+        float along;
+        float score;
+    } cases[] = {
+        // Straight along off the main path: exactly 1, which is no cut.
+        {0, false, 40.0f, 2.0f, 1.0f, 1.0f, 1.0f},
+        {1, false, 40.0f, 2.0f, 1.0f, 1.0f, 1.725f},
+        {0, false, 40.0f, 2.0f, 0.5f, 0.25f, -0.25f},
+        // On the main path a gainless episode scores 0.675 x its seconds less.
+        {0, true, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f - 0.675f * 2.0f},
+        // 4 s of the planned lap in 2 s: (2 - 0.9) x 0.375 + (4 - 2) x 0.675.
+        {0, true, 4.0f, 2.0f, 1.0f, 1.0f, 1.0f + 1.1f * 0.375f + 2.0f * 0.675f},
+        // No time off the track: the pace is skipped, not divided by zero.
+        {0, true, 5.0f, 0.0f, 1.0f, 1.0f, 1.0f + 5.0f * 0.675f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(Score::ScoreTrackCut(c.places, c.mainPath, c.dist, c.cutET, c.minAlign, c.along), c.score)
+            << c.places << " " << c.mainPath << " " << c.dist << " " << c.cutET;
+    EXPECT_EQ(Score::ScoreTrackCut(0, false, 40.0f, 2.0f, 1.0f, 1.0f), 1.0f);
+}
+
+TEST_F(ScoreDrivingRulesTest, ACutVoidsTheLapAndARepeatedOrGrossOneInARaceCostsAStopGo)
+{
+    const struct
+    {
+        const char* name;
+        int32_t session;
+        int32_t mode;
+        int32_t flagRules;
+        int32_t cutsBefore;
+        // Where the episode ends and after how many seconds off the track; 100 m are 5 s of
+        // the planned lap.
+        float endDist;
+        float seconds;
+        bool penalised;
+        bool sound;
+        const char* message;
+        int32_t cutsAfter;
+    } cases[] = {
+        {"first minor cut", GSESS_RACE1, SETTING_RACE, 2, 0, 600.0f, 5.0f, false, true, nullptr, 1},
+        {"second minor cut", GSESS_RACE1, SETTING_RACE, 2, 1, 600.0f, 5.0f, false, true, nullptr, 2},
+        {"third cut", GSESS_RACE1, SETTING_RACE, 2, 2, 600.0f, 5.0f, true, false, nullptr, 3},
+        {"gross cut", GSESS_RACE1, SETTING_RACE, 1, 0, 600.0f, 2.0f, true, false, nullptr, 1},
+        {"gross cut in practice", GSESS_PRACTICE1, SETTING_RACE, 2, 0, 600.0f, 2.0f, false, true, "Lap Will Not Count",
+         1},
+        {"no gain", GSESS_RACE1, SETTING_RACE, 2, 0, 500.0f, 5.0f, false, false, nullptr, 0},
+        {"time trial", GSESS_PRACTICE1, SETTING_TIMETRIAL, 0, 5, 600.0f, 5.0f, false, true,
+         "Warning: Cut Track Lap Will Not Count", 6},
+    };
+    gGameState.SetState(GSTATE_DYN);
+    for (const auto& c : cases)
+    {
+        gGameState.mSession = c.session;
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(c.flagRules);
+        gPitSounds = PitSounds{};
+        gMessageCenter.Clear();
+        mPlayer.mCutCount = c.cutsBefore;
+        mPlayer.mTimingState = 2;
+
+        // 10 m outside the 6 m edge begins the episode; back on the track ends it.
+        Place(Car(0), 500.0f, 20.0f, false, 10.0f);
+        mPlayer.CheckTrackCut(0.025f);
+        EXPECT_EQ(mPlayer.mCutActive, 1) << c.name;
+        Place(Car(0), c.endDist, 20.0f);
+        mPlayer.CheckTrackCut(c.seconds);
+        EXPECT_EQ(mPlayer.mCutActive, 0) << c.name;
+        EXPECT_FLOAT_EQ(mPlayer.mCutET, c.seconds) << c.name;
+
+        EXPECT_EQ(QueuedTypes(), c.penalised ? std::vector<int32_t>{ETYPE_STOPGO} : std::vector<int32_t>{})
+            << c.name;
+        EXPECT_EQ(gPitSounds.mRequests, c.sound ? 1 : 0) << c.name;
+        if (c.sound)
+        {
+            EXPECT_TRUE(gPitSounds.mLastSound == 46 || gPitSounds.mLastSound == 47) << c.name;
+        }
+        const std::vector<std::string> shown = Messages();
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.name;
+        }
+        else if (!c.penalised)
+        {
+            EXPECT_TRUE(shown.empty()) << c.name;
+        }
+        EXPECT_EQ(mPlayer.mCutCount, c.cutsAfter) << c.name;
+        // A cut arms the timed lap again: the running one does not count.
+        EXPECT_EQ(mPlayer.mTimingState, c.cutsAfter != c.cutsBefore ? 1 : 2) << c.name;
+    }
+    gGameState.SetState(GSTATE_ENTER);
+}
+
+TEST_F(ScoreDrivingRulesTest, NoCutIsMeasuredUnderCautionOrOutsideTheRules)
+{
+    gGameState.SetState(GSTATE_DYN);
+    Place(Car(0), 500.0f, 20.0f, false, 10.0f);
+    mPlayer.mPhase = kScorePhaseCaution;
+    mPlayer.mCutActive = 1;
+    mPlayer.CheckTrackCut(0.025f);
+    EXPECT_EQ(mPlayer.mCutActive, 0);
+    mPlayer.mPhase = GPHASE_GREEN;
+    gGameState.mPhase = GPHASE_COUNTDOWN;
+    mPlayer.CheckTrackCut(0.025f);
+    EXPECT_EQ(mPlayer.mCutActive, 0);
+    gGameState.mPhase = GPHASE_GREEN;
+    gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(0);
+    mPlayer.CheckTrackCut(0.025f);
+    EXPECT_EQ(mPlayer.mCutActive, 0);
+    gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(2);
+    // A computer driver at the wheel begins no episode.
+    Car(0).mVehicle.SetControl(CONTROL_AI, false);
+    mPlayer.CheckTrackCut(0.025f);
+    EXPECT_EQ(mPlayer.mCutActive, 0);
+    Car(0).mVehicle.SetControl(CONTROL_PLAYER, false);
+    mPlayer.CheckTrackCut(0.025f);
+    EXPECT_EQ(mPlayer.mCutActive, 1);
+    gGameState.SetState(GSTATE_ENTER);
 }
 
 // The player's car at 500 m, second in the race, and car 1 gap metres behind it (the cars
