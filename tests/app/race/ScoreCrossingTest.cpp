@@ -359,7 +359,9 @@ TEST_F(ScoreCrossingTest, ThePlayerHearsAtSectorLineTwoThatAPenaltyIsDueOnThisLa
         Score().ProcessCrossing(30.0f, 10.0f, XID_SECTOR2, 0);
         EXPECT_EQ(gPitSounds.mRequests, c.heard ? 1 : 0) << c.player << " " << c.held;
         if (c.heard)
+        {
             EXPECT_EQ(gPitSounds.mLastSound, 36);
+        }
         // Sector line 1 reminds of nothing.
         Score().ProcessCrossing(15.0f, 5.0f, XID_SECTOR1, 0);
         EXPECT_EQ(gPitSounds.mRequests, c.heard ? 1 : 0);

@@ -197,7 +197,9 @@ TEST_F(StewardTriggersTest, TheCornerMarkerShowsForThePlayerOutsideRacesOrAtGree
         gSteward.OnCornerResponse(TriggerCrossing{c.slot, XID_CORNER + 7, 0.5f});
         EXPECT_EQ(gCornerMarkers.mMarker, c.marker) << c.session << " " << c.phase << " " << c.slot;
         if (c.marker >= 0)
+        {
             EXPECT_EQ(gCornerMarkers.mShownUntil, 13.0f);
+        }
     }
     gSimClock.mTime = 0.0;
 }
