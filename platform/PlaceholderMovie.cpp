@@ -24,18 +24,15 @@ int32_t PlaceholderField(const uint8_t* bytes, size_t at)
                                 static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
-// Bytes of a pixel by the copy format's low byte: the 16-bit formats 5, 9 and 10, the 24-bit
-// format 3, 32 bits otherwise.
+// Bytes of a pixel by the copy format's low byte: the 16-bit formats 9 and 10 the engine copies
+// into its 16-bit surfaces, 32 bits otherwise (the engine's other surfaces store 32 bits).
 int32_t PlaceholderPixelBytes(uint32_t format)
 {
     switch (format & 0xFF)
     {
-    case 5:
     case 9:
     case 10:
         return 2;
-    case 3:
-        return 3;
     default:
         return 4;
     }
