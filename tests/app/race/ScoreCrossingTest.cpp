@@ -14,6 +14,7 @@
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/support/QueuedOutput.h"
 #include "engine/util/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -81,22 +82,6 @@ protected:
     }
 
     // The types of the queued events, in order.
-    static std::vector<int32_t> QueuedTypes()
-    {
-        std::vector<int32_t> types;
-        Event event;
-        while (gMainQueue.NextEvent(event) == 1)
-            types.push_back(event.GetType());
-        return types;
-    }
-    static std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
-            if (gMessageCenter.GetEntry(i).IsLive())
-                texts.push_back(gMessageCenter.GetEntry(i).mText);
-        return texts;
-    }
 
     int32_t mControl = CONTROL_NONE;
     int32_t mSettingsType = 0;
@@ -220,15 +205,15 @@ TEST_F(ScoreCrossingTest, LapsPastAQualifyingLimitDisqualifyACarTheAIMayNotDrive
         EXPECT_EQ(Score().mLaps, 13);
         if (c.disqualified)
         {
-            EXPECT_EQ(QueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY});
+            EXPECT_EQ(test::TakeQueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY});
             if (c.control == CONTROL_PLAYER)
             {
-                EXPECT_EQ(Messages(), std::vector<std::string>{"Disqualified: 13 Laps"});
+                EXPECT_EQ(test::LiveMessages(), std::vector<std::string>{"Disqualified: 13 Laps"});
             }
         }
         else
         {
-            EXPECT_TRUE(QueuedTypes().empty());
+            EXPECT_TRUE(test::TakeQueuedTypes().empty());
         }
     }
 }
@@ -324,14 +309,14 @@ TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerOutsideTheT
         gMessageCenter.Clear();
         Score().ProcessCrossing(65.123f, 100.0f, XID_FINISH, 0);
         EXPECT_EQ(gSteward.mSessionBestSlot[0], 0);
-        EXPECT_EQ(Messages(), c.shown ? std::vector<std::string>{"New Fastest Lap: 1:05.123"} : std::vector<std::string>{});
+        EXPECT_EQ(test::LiveMessages(), c.shown ? std::vector<std::string>{"New Fastest Lap: 1:05.123"} : std::vector<std::string>{});
     }
     // A slower lap is no session best.
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
     gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_PLAYER, false);
     gMessageCenter.Clear();
     Score().ProcessCrossing(66.0f, 170.0f, XID_FINISH, 1);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(test::LiveMessages().empty());
 }
 
 TEST_F(ScoreCrossingTest, ThePlayerHearsAtSectorLineTwoThatAPenaltyIsDueOnThisLap)

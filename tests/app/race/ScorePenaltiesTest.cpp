@@ -11,6 +11,7 @@
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/support/QueuedOutput.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -41,22 +42,6 @@ protected:
         gMessageCenter.Clear();
     }
 
-    static std::vector<int32_t> QueuedTypes()
-    {
-        std::vector<int32_t> types;
-        Event event;
-        while (gMainQueue.NextEvent(event) != 0)
-            types.push_back(event.GetType());
-        return types;
-    }
-    static std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
-            if (gMessageCenter.GetEntry(i).IsLive())
-                texts.push_back(gMessageCenter.GetEntry(i).mText);
-        return texts;
-    }
 
     test::RaceField mField{2};
     Score& mPlayer = test::RaceField::At(0);
@@ -114,10 +99,10 @@ TEST_F(ScorePenaltiesTest, AnUnservedPenaltyDisqualifiesOneCrossingAfterTheLastC
         // The third crossing: into the pit lane it is still served in time.
         mAI.mSlot->mVehicle.mPitModel.mInPitLane = inPitLane ? 1 : 0;
         mAI.AgeStopGosAtLine();
-        EXPECT_EQ(QueuedTypes(), inPitLane ? std::vector<int32_t>{} : std::vector<int32_t>{ETYPE_DISQUALIFY});
+        EXPECT_EQ(test::TakeQueuedTypes(), inPitLane ? std::vector<int32_t>{} : std::vector<int32_t>{ETYPE_DISQUALIFY});
         gMainQueue.Clear();
         mAI.AgeStopGosAtLine();
-        EXPECT_EQ(QueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY}) << inPitLane;
+        EXPECT_EQ(test::TakeQueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY}) << inPitLane;
         mAI.mSlot->mVehicle.mPitModel.mInPitLane = 0;
         gMainQueue.Clear();
     }
@@ -132,7 +117,7 @@ TEST_F(ScorePenaltiesTest, AFifthPenaltyExtendsTheFourthAndUnservedOnesCostFifte
     EXPECT_EQ(mAI.mStopGo[0].lapsLeft, 3);
     EXPECT_EQ(mAI.mSlot->mVehicle.mPitModel.mItem[PitModel::kStopGoItem].mState, 2);
     EXPECT_EQ(mAI.ServeStopGo(), 10);
-    EXPECT_EQ(QueuedTypes(), std::vector<int32_t>{ETYPE_STOPGO_SERVED});
+    EXPECT_EQ(test::TakeQueuedTypes(), std::vector<int32_t>{ETYPE_STOPGO_SERVED});
     mAI.RemoveFirstPenalty();
     EXPECT_EQ(mAI.mNumStopGos, 3);
     EXPECT_EQ(mAI.mStopGo[0].seconds, 20);
@@ -146,7 +131,7 @@ TEST_F(ScorePenaltiesTest, NothingToServeOrRemoveAndAnOversizedAwardAreHarmless)
 {
     test::BoxProbe probe;
     EXPECT_EQ(mAI.ServeStopGo(), 0);
-    EXPECT_TRUE(QueuedTypes().empty());
+    EXPECT_TRUE(test::TakeQueuedTypes().empty());
     mAI.RemoveFirstPenalty();
     EXPECT_EQ(mAI.mNumStopGos, 0);
     mAI.HandleStopGoEvent(128);
@@ -162,17 +147,17 @@ TEST_F(ScorePenaltiesTest, NothingToServeOrRemoveAndAnOversizedAwardAreHarmless)
 TEST_F(ScorePenaltiesTest, TheAwardTellsThePlayerExceptForBlueFlagsAndPassingOnceInAHundredSeconds)
 {
     mPlayer.PostStopGoPenalty("Cut Track", 10);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Stop/Go Penalty: Cut Track"});
+    EXPECT_EQ(test::LiveMessages(), std::vector<std::string>{"Stop/Go Penalty: Cut Track"});
     gMessageCenter.Clear();
     mPlayer.PostStopGoPenalty("Ignored Blue Flags", 10);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(test::LiveMessages().empty());
     mAI.PostStopGoPenalty("Cut Track", 10);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(QueuedTypes(), (std::vector<int32_t>{ETYPE_STOPGO, ETYPE_STOPGO, ETYPE_STOPGO}));
+    EXPECT_TRUE(test::LiveMessages().empty());
+    EXPECT_EQ(test::TakeQueuedTypes(), (std::vector<int32_t>{ETYPE_STOPGO, ETYPE_STOPGO, ETYPE_STOPGO}));
     gMainQueue.Clear();
     mAI.mFinishStatus = FINISH_DNF;
     mAI.PostStopGoPenalty("Cut Track", 10);
-    EXPECT_TRUE(QueuedTypes().empty());
+    EXPECT_TRUE(test::TakeQueuedTypes().empty());
 
     gSimClock.mTime = 50.0;
     mPlayer.PostPassingPenalty("Illegally Passed Before Green");
@@ -180,7 +165,7 @@ TEST_F(ScorePenaltiesTest, TheAwardTellsThePlayerExceptForBlueFlagsAndPassingOnc
     mPlayer.PostPassingPenalty("Illegally Passed Before Green");
     gSimClock.mTime = 150.5;
     mPlayer.PostPassingPenalty("Illegally Passed Before Green");
-    EXPECT_EQ(QueuedTypes(), (std::vector<int32_t>{ETYPE_STOPGO, ETYPE_STOPGO}));
+    EXPECT_EQ(test::TakeQueuedTypes(), (std::vector<int32_t>{ETYPE_STOPGO, ETYPE_STOPGO}));
     gSimClock.mTime = 0.0;
 }
 

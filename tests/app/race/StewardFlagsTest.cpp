@@ -14,6 +14,7 @@
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/support/QueuedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,6 @@ namespace qorv
 {
 namespace
 {
-
-// The texts the message centre holds now.
-std::vector<std::string> LiveFlagMessages()
-{
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
-        if (gMessageCenter.GetEntry(i).IsLive())
-            texts.push_back(gMessageCenter.GetEntry(i).mText);
-    return texts;
-}
 
 class StewardFlagsTest : public ::testing::Test
 {
@@ -95,7 +86,7 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
         gSteward.SetFlag(c.flag, 255);
         EXPECT_EQ(gSteward.mRaceFlag, c.flag);
         EXPECT_EQ(gGameState.mPhase, c.phase) << c.flag;
-        const std::vector<std::string> shown = LiveFlagMessages();
+        const std::vector<std::string> shown = test::LiveMessages();
         const bool none = c.message == nullptr || c.message[0] == '\0';
         EXPECT_EQ(shown, none ? std::vector<std::string>{} : std::vector<std::string>{c.message}) << c.flag;
         EXPECT_EQ(gPitSounds.mRequests, c.sound ? 1 : 0) << c.flag;
@@ -131,12 +122,12 @@ TEST_F(StewardFlagsTest, TheSafetyCarOutFlagMarksWhereADeployedCarWentOut)
 TEST_F(StewardFlagsTest, TheRestartFlagRemovesTheWaitingMessageEvenWhenNoneIsShown)
 {
     gSteward.SetFlag(RF_RESTART, 255);
-    EXPECT_EQ(LiveFlagMessages(), std::vector<std::string>{"Green Flag!"});
+    EXPECT_EQ(test::LiveMessages(), std::vector<std::string>{"Green Flag!"});
     gMessageCenter.Clear();
     gMessageCenter.PostMessage("Cannot Wave Green Yet", 3, MSG_DEFAULT_COLOUR, 5.0f);
     gMessageCenter.PostMessage("Pit Lane Open", 3, MSG_DEFAULT_COLOUR, 5.0f);
     gSteward.SetFlag(RF_RESTART, 255);
-    EXPECT_EQ(LiveFlagMessages(), (std::vector<std::string>{"Pit Lane Open", "Green Flag!"}));
+    EXPECT_EQ(test::LiveMessages(), (std::vector<std::string>{"Pit Lane Open", "Green Flag!"}));
 }
 
 TEST_F(StewardFlagsTest, AFlagNoRaceHasChangesNothing)
@@ -147,7 +138,7 @@ TEST_F(StewardFlagsTest, AFlagNoRaceHasChangesNothing)
         gSteward.SetFlag(flag, 255);
         EXPECT_EQ(gSteward.mRaceFlag, RF_SAFETY_CAR_LAP) << flag;
         EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN) << flag;
-        EXPECT_TRUE(LiveFlagMessages().empty()) << flag;
+        EXPECT_TRUE(test::LiveMessages().empty()) << flag;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/support/QueuedOutput.h"
 #include "engine/util/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -117,10 +118,7 @@ protected:
     // The types of the events posted since the last look, which are then applied.
     static std::vector<int32_t> PostedTypes()
     {
-        std::vector<int32_t> types;
-        Event event;
-        while (gMainQueue.NextEvent(event) != 0)
-            types.push_back(event.GetType());
+        const std::vector<int32_t> types = test::TakeQueuedTypes();
         gMainQueue.Process();
         return types;
     }
