@@ -78,7 +78,9 @@ TEST(zelkImageFileTest, WrittenFilesReadBackWithTheirFormatMipsAndPixels)
         }
         EXPECT_EQ(read.pixels, written.pixels);
         if (c.format == ZELK_FORMAT_P8)
+        {
             EXPECT_EQ(read.palette, written.palette);
+        }
     }
 }
 
@@ -166,7 +168,9 @@ TEST(zelkImageFileTest, UnsoundFilesAreRefused)
         EXPECT_TRUE(image.pixels.empty()) << c.name;
         // A header alone may look sound only when what is short is the run-length data.
         if (header)
+        {
             EXPECT_EQ(info.kind, ZELK_IMAGE_TGA) << c.name;
+        }
     }
 }
 

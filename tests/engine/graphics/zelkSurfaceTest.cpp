@@ -144,7 +144,9 @@ TEST_F(zelkSurfaceTest, FormatsFollowTheTableAndTheDeviceDefault)
         EXPECT_EQ(surface.mFormat, c.format) << c.code;
         EXPECT_EQ(surface.mBitsPerPixel, c.bits) << c.code;
         if (c.result != 0)
+        {
             EXPECT_EQ(LastError(), "Unable to set pixel format for surface");
+        }
     }
     zelkSurface* surface = nullptr;
     EXPECT_EQ(ZelkCreateBlankSurface(nullptr, &surface, 8, 8, 0), -1);

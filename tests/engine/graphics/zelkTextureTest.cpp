@@ -85,7 +85,9 @@ TEST_F(zelkTextureTest, SidesMustBePowersOfTwoUnlessTheOptionSaysOtherwise)
             << c.width << " x " << c.height;
         EXPECT_EQ(LastError(), c.error);
         if (c.result == 0)
+        {
             EXPECT_STREQ(texture.GetName(), "ODD");
+        }
         texture.Release();
     }
     zelkTexture* texture = nullptr;
