@@ -294,15 +294,13 @@ bool zelkSurface::SplitExtension(char* name, char* extension, bool cut)
     return true;
 }
 
-int32_t ZelkCreateSurface(const void* caller, zelkSurface** out, const char* path, int32_t format, uint32_t flags)
+namespace
 {
-    if (out == nullptr)
-    {
-        ZelkSetLastError(caller, -1, "Invalid surface pointer");
-        return -1;
-    }
-    auto* surface = new zelkSurface();
-    if (surface->LoadFromFile(path, 0, 0, format, flags, 0) != 0)
+
+// Registers a surface just made with one reference, or frees it when its set-up (result) failed.
+int32_t RegisterNewSurface(const void* caller, zelkSurface* surface, int32_t result, zelkSurface** out)
+{
+    if (result != 0)
     {
         surface->Release();
         delete surface;
@@ -316,6 +314,19 @@ int32_t ZelkCreateSurface(const void* caller, zelkSurface** out, const char* pat
     return 0;
 }
 
+} // namespace
+
+int32_t ZelkCreateSurface(const void* caller, zelkSurface** out, const char* path, int32_t format, uint32_t flags)
+{
+    if (out == nullptr)
+    {
+        ZelkSetLastError(caller, -1, "Invalid surface pointer");
+        return -1;
+    }
+    auto* surface = new zelkSurface();
+    return RegisterNewSurface(caller, surface, surface->LoadFromFile(path, 0, 0, format, flags, 0), out);
+}
+
 int32_t ZelkCreateBlankSurface(const void* caller, zelkSurface** out, int32_t width, int32_t height,
                                int32_t format)
 {
@@ -325,18 +336,7 @@ int32_t ZelkCreateBlankSurface(const void* caller, zelkSurface** out, int32_t wi
         return -1;
     }
     auto* surface = new zelkSurface();
-    if (surface->Create(width, height, format, 1, ZELK_SURFACE_SYSTEM_SURFACE) != 0)
-    {
-        surface->Release();
-        delete surface;
-        *out = nullptr;
-        ZelkSetLastError(caller, -1, "Error initializing surface");
-        return -1;
-    }
-    SurfaceRegistry().mSurfaces.Append(surface, true);
-    surface->mRefCount = 1;
-    *out = surface;
-    return 0;
+    return RegisterNewSurface(caller, surface, surface->Create(width, height, format, 1, ZELK_SURFACE_SYSTEM_SURFACE), out);
 }
 
 int32_t ZelkReleaseSurface(const void* caller, zelkSurface* surface)
