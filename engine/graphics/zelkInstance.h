@@ -120,6 +120,8 @@ public:
 
     // Sets 0xC0 here and on each parent up to the first that already has 0x80.
     void MarkParentsDirty();
+    // Sets 0x40 alone: the next cull rebuilds the world matrix (a node of a mesh moved).
+    void MarkTransformChanged() { mFlags |= ZELK_INSTANCE_TRANSFORM_CHANGED; }
     // Rebuilds the world matrix and bounds when 0x40 is set; true when it did.
     bool UpdateWorldTransform();
     // Rebuilds the bounding sphere (children first) when 0x80 is set.

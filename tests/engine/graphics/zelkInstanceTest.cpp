@@ -396,7 +396,8 @@ TEST_F(zelkInstanceTest, InViewAndMeshBuffersOfTheTree)
     car->ReleaseMeshBuffers();
     EXPECT_EQ(test::RecordingDevice::Calls().size(), 2u);
     car->ClearMeshCounters();
-    EXPECT_EQ(car->GetMesh(0)->GetSection(0)->counter, 0);
+    // The mesh's vertices fill its section 0; the counted section is the one added after.
+    EXPECT_EQ(car->GetMesh(0)->GetSection(1)->counter, 0);
 }
 
 TEST_F(zelkInstanceTest, BufferHandlesBySelector)

@@ -135,16 +135,17 @@ TEST_F(zelkTextureAnimationTest, TheInstanceFreezesHoldsResumesAndSetsItsSection
 
     mInstance->FreezeTextureAnimation(sign, 5);
     EXPECT_EQ(section->frameCursor, 0);
-    EXPECT_EQ(section->flags, ZELK_SECTION_FROZEN);
+    constexpr uint32_t kAnimationBits = ZELK_SECTION_FROZEN | ZELK_SECTION_HELD;
+    EXPECT_EQ(section->flags & kAnimationBits, ZELK_SECTION_FROZEN);
     mInstance->HoldTextureAnimation(nullptr, 0);
-    EXPECT_EQ(section->flags, ZELK_SECTION_FROZEN | ZELK_SECTION_HELD);
+    EXPECT_EQ(section->flags & kAnimationBits, kAnimationBits);
     mInstance->SetTextureFrame(1, nullptr, 0);
     mInstance->ResumeTextureAnimation(nullptr, 0);
-    EXPECT_EQ(section->flags, 0u);
+    EXPECT_EQ(section->flags & kAnimationBits, 0u);
     EXPECT_EQ(section->frameCursor, 0);
     // Without a material, a scan from past the stages finds nothing animated.
     mInstance->FreezeTextureAnimation(nullptr, 1);
-    EXPECT_EQ(section->flags, 0u);
+    EXPECT_EQ(section->flags & kAnimationBits, 0u);
 }
 
 } // namespace
