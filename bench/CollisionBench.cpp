@@ -1,6 +1,7 @@
 // Collisions: one 40 Hz cycle of a pile of 20 boxed cars pressed into each other (every car's
-// search, contacts and response), one 40 Hz step of 200 moving cones on a floor, and the
-// reference: one engine test of a car's 13 segments against one box.
+// search, contacts and response), one 40 Hz step of 200 moving cones on a floor, one engine
+// test of a car's 20 points against a track of 100,000 triangles, and the reference: one
+// engine test of a car's 13 segments against one box.
 #include "app/support/CollisionScene.h"
 
 #include "app/slots/CollisionMan.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -163,9 +165,60 @@ void BM_SegmentTestReference(benchmark::State& state)
         car.ClearCollisionContact(zelkInstance::kAllPoints);
         for (int32_t i = 0; i < kNumSourcePoints; ++i)
             car.SetCollisionPoint(segments[i], i);
-        benchmark::DoNotOptimize(zelkInstance::TestCollision(&car, &other, 1));
+        car.TestCollision(&other, 1);
+        benchmark::DoNotOptimize(car.GetCollisionObject()->hitCount);
     }
 }
 BENCHMARK(BM_SegmentTestReference)->Unit(benchmark::kMicrosecond);
+
+// A track of 100,000 triangles: 250 x 200 one-metre squares facing up, two triangles each.
+std::unique_ptr<zelkInstance> TrackOf100000Triangles()
+{
+    constexpr int32_t kColumns = 250;
+    constexpr int32_t kRows = 200;
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_COLLTARGET);
+    for (int32_t r = 0; r <= kRows; ++r)
+        for (int32_t c = 0; c <= kColumns; ++c)
+            mesh->AddVertex(static_cast<float>(c), 0.0f, static_cast<float>(r));
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t c = 0; c < kColumns; ++c)
+        {
+            const int32_t a = r * (kColumns + 1) + c;
+            const int32_t b = a + 1;
+            const int32_t d = a + kColumns + 1;
+            mesh->AddTriangle(a, d + 1, b, nullptr);
+            mesh->AddTriangle(a, d, d + 1, nullptr);
+        }
+    auto track = std::make_unique<zelkInstance>("TRACK");
+    track->AddMesh(std::move(mesh));
+    return track;
+}
+
+// One test of a car's 20 points (downwards, through the track) against the whole track.
+void BM_TestCollision20PointsTrack100000Triangles(benchmark::State& state)
+{
+    const std::unique_ptr<zelkInstance> track = TrackOf100000Triangles();
+    zelkInstance car("CARBODY", ZELK_INSTANCE_MOVEABLE);
+    car.AddMesh(test::BoxMesh({}, kCarHalf));
+    car.SetPosition(125.37f, 0.4f, 100.37f);
+    float segments[20][6] = {};
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        const float x = -kCarHalf.x + 2.0f * kCarHalf.x * static_cast<float>(i % 4) / 3.0f;
+        const float z = -kCarHalf.z + 2.0f * kCarHalf.z * static_cast<float>(i / 4) / 4.0f;
+        const float segment[6] = {x, 0.0f, z, x, -kCarHalf.y, z};
+        std::copy(segment, segment + 6, segments[i]);
+    }
+    car.CreateCollisionPoints(segments, 20);
+    for (auto _ : state)
+    {
+        car.ClearCollisionContact(zelkInstance::kAllPoints);
+        car.TestCollision(track.get(), 1);
+        benchmark::DoNotOptimize(car.GetCollisionObject()->hitCount);
+    }
+    state.counters["hits"] = static_cast<double>(car.GetCollisionObject()->hitCount);
+}
+BENCHMARK(BM_TestCollision20PointsTrack100000Triangles)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -37,8 +37,7 @@ GAME_GLOBAL(gPitSounds);
 void Steward::Setup()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Setup()");
-    // The "VEHICLE" actor and the "TIMING", "PITSTOP" and "CORNER" responses are registered
-    // with the engine here once it keeps actor and response registries.
+    RegisterContactResponses();
 }
 
 void Steward::Init()

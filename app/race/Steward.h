@@ -17,6 +17,7 @@
 
 class zelkInstance;
 class zelkScene;
+struct zelkCollisionContact;
 
 namespace qorv
 {
@@ -245,7 +246,15 @@ public:
     // "XSECTOR2", with a trace line for each one missing, then the corner polygons, and tags
     // each with its code; a null scene has none.
     void FindTriggerPolygons(zelkScene* scene);
-    // The 40 Hz crossing test of the trigger polygons: each car's move since the last test,
+    // Registers with the engine, once in its life, the actor "VEHICLE" and the responses
+    // "TIMING", "PITSTOP" and, with "Corner Markers" on, "CORNER", bound to the handlers below.
+    void RegisterContactResponses();
+    // The crossing a contact of a car's collision point reports: the car's slot ID (its
+    // instance's tag A), the polygon's tag, the share of the segment before the line
+    // (1 - distance / length) and the car's instance and point.
+    static TriggerCrossing CrossingFromContact(const zelkCollisionContact& contact);
+    // The 40 Hz crossing test of the trigger polygons for cars without an instance (one with
+    // an instance is timed by its contacts alone): each car's move since the last test,
     // from its position then to its position now, is tested against every polygon, and each
     // crossing goes to its response. A move longer than any car drives in a tick is the car
     // being put somewhere else and crosses nothing.

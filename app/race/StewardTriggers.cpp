@@ -7,18 +7,24 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
-#include "app/slots/DynMan.h"
-#include "app/slots/Event.h"
-#include "app/slots/EventQueue.h"
+#include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
 #include "app/race/SafetyCar.h"
 #include "app/shell/CornerMarkers.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "engine/graphics/zelkActor.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/LittleEndian.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace qorv
 {
@@ -79,13 +85,29 @@ float CrossingShare(const Vector3& from, const Vector3& to, zelkInstance& polygo
         flags[m] = polygon.GetMeshFlag(m);
         polygon.SetMeshFlag(1, m);
     }
-    zelkInstance::TestCollision(&probe, &polygon, 1);
+    probe.TestCollision(&polygon, 1);
     for (int32_t m = 0; m < meshes; ++m)
         polygon.SetMeshFlag(flags[m], m);
     zelkCollisionContact contact;
     const bool hit = probe.GetCollisionContact(0, contact) != 0;
     probe.ClearCollisionContact(0);
-    return hit ? contact.distance : -1.0f;
+    return hit ? Steward::CrossingFromContact(contact).share : -1.0f;
+}
+
+// The engine's calls of the steward's handlers: the user value is the steward.
+void StewardTimingContact(zelkCollisionContact* report)
+{
+    reinterpret_cast<Steward*>(report->userValue)->OnTimingResponse(Steward::CrossingFromContact(*report));
+}
+
+void StewardPitStopContact(zelkCollisionContact* report)
+{
+    reinterpret_cast<Steward*>(report->userValue)->OnPitStopResponse(Steward::CrossingFromContact(*report));
+}
+
+void StewardCornerContact(zelkCollisionContact* report)
+{
+    reinterpret_cast<Steward*>(report->userValue)->OnCornerResponse(Steward::CrossingFromContact(*report));
 }
 
 // The crossing's slot ID when it names a car or the safety car; else the contact is cleared
@@ -101,6 +123,56 @@ bool ValidCrossing(const TriggerCrossing& crossing)
 }
 
 } // namespace
+
+void Steward::RegisterContactResponses()
+{
+    const auto self = reinterpret_cast<uintptr_t>(this);
+    if (ZelkFindActor("VEHICLE") == nullptr)
+        ZelkCreateActor("VEHICLE", nullptr, 0);
+    const struct
+    {
+        const char* name;
+        zelkContactCallback callback;
+    } responses[] = {{"TIMING", StewardTimingContact},
+                     {"PITSTOP", StewardPitStopContact},
+                     {"CORNER", StewardCornerContact}};
+    for (const auto& response : responses)
+    {
+        const bool corner = response.callback == StewardCornerContact;
+        if (corner && gPlrFile.DRIVEAIDS_corner_markers.Get() == 0)
+            continue;
+        if (ZelkFindResponse(response.name) == nullptr)
+            ZelkCreateResponse(response.name, response.callback, self);
+    }
+}
+
+TriggerCrossing Steward::CrossingFromContact(const zelkCollisionContact& contact)
+{
+    TriggerCrossing crossing;
+    uint32_t value = static_cast<uint32_t>(crossing.slotID);
+    if (contact.instance != nullptr)
+        contact.instance->GetTag(&value, kTagA);
+    crossing.slotID = static_cast<int32_t>(value);
+    value = 0;
+    if (contact.other != nullptr)
+        contact.other->GetTag(&value, kTagA);
+    crossing.tag = static_cast<int32_t>(value);
+    crossing.vehicle = contact.instance;
+    crossing.point = contact.point;
+    const zelkCollisionObject* points =
+        contact.instance != nullptr ? contact.instance->GetCollisionObject() : nullptr;
+    if (points != nullptr && contact.point >= 0 &&
+        contact.point < static_cast<int32_t>(points->points.size()))
+    {
+        const zelkCollisionPoint& point = points->points[static_cast<size_t>(contact.point)];
+        const float length = (Vector3{point.worldEnd[0], point.worldEnd[1], point.worldEnd[2]} -
+                              Vector3{point.worldStart[0], point.worldStart[1], point.worldStart[2]})
+                                 .Length();
+        if (length > 0.0f)
+            crossing.share = std::clamp(1.0f - contact.distance / length, 0.0f, 1.0f);
+    }
+    return crossing;
+}
 
 void Steward::FindTriggerPolygons(zelkScene* scene)
 {
@@ -120,6 +192,11 @@ void Steward::FindTriggerPolygons(zelkScene* scene)
     }
     for (uint8_t& set : mTriggerFromSet)
         set = 0;
+    // The collision manager tests the cars against them, corners only with "Corner Markers".
+    std::vector<zelkInstance*> polygons(std::begin(mTriggerPolys), std::end(mTriggerPolys));
+    if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+        polygons.insert(polygons.end(), std::begin(mCornerPolys), std::end(mCornerPolys));
+    gCollisionMan.SetStewardPolygons(polygons, kNumTriggers);
 }
 
 void Steward::TestTriggerPolygons()
@@ -127,7 +204,7 @@ void Steward::TestTriggerPolygons()
     const auto test = [this](Slot& slot)
     {
         const int32_t id = slot.mSlotID;
-        if (id < 0 || id >= kSlotCount)
+        if (id < 0 || id >= kSlotCount || slot.mVehicle.mGraphics.mInstance != nullptr)
             return;
         const Vector3 to = slot.mVehicle.mPosition;
         const Vector3 from = mTriggerFrom[id];

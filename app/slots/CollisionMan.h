@@ -44,9 +44,12 @@ public:
     // Markers" on, its corner polygons, in that order; null entries do not exist.
     void Init(zelkScene* scene, const std::vector<zelkInstance*>& stewardPolygons = {},
               int32_t numTimingPolygons = 0);
-    // Init over the track scene of the graphics; race control's polygons join once it
-    // exposes them.
+    // Init over the track scene of the graphics with race control's polygons as it handed
+    // them on.
     void Init();
+    // Race control's polygons for the next Init, in Init's order; the first numTiming are the
+    // timing polygons.
+    void SetStewardPolygons(const std::vector<zelkInstance*>& polygons, int32_t numTiming);
     // Frees every object and body array; counts go to 0 and no car stays active.
     void Clear();
     void Activate(CollisionObject* obj);
@@ -126,6 +129,8 @@ private:
     std::unique_ptr<CollisionObject[]> mTrack;
     LooseTable mLoose[kLooseKinds];
     int32_t mAIToAIInterval = 20;
+    std::vector<zelkInstance*> mStewardPolygons;
+    int32_t mNumTimingPolygons = 0;
 };
 
 extern CollisionMan gCollisionMan;

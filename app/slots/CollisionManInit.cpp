@@ -63,7 +63,13 @@ private:
 
 void CollisionMan::Init()
 {
-    Init(gVidMan.GetTrackScene());
+    Init(gVidMan.GetTrackScene(), mStewardPolygons, mNumTimingPolygons);
+}
+
+void CollisionMan::SetStewardPolygons(const std::vector<zelkInstance*>& polygons, int32_t numTiming)
+{
+    mStewardPolygons = polygons;
+    mNumTimingPolygons = numTiming;
 }
 
 void CollisionMan::InitLoose(int32_t type, int32_t fixed, const std::vector<zelkInstance*>& instances)

@@ -30,7 +30,7 @@ void TestSegments(Vehicle& car, zelkInstance* other, const Vector3* partnerVeloc
         return;
     other->SetMeshFlag(1, 0);
     car.SetCollisionSegments(partnerVelocity);
-    zelkInstance::TestCollision(car.mGraphics.mInstance, other, 1);
+    car.mGraphics.mInstance->TestCollision(other, 1);
     other->SetMeshFlag(0, 0);
 }
 

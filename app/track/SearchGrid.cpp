@@ -167,12 +167,11 @@ void SearchGrid::QueryObjects(Vehicle& vehicle, const float position[3], float r
                      [&vehicle](CollisionObject& object) { object.TestVehicle(vehicle); });
 }
 
-void SearchGrid::QueryStatic(const zelkInstance* instance, const float position[3], float radius)
+void SearchGrid::QueryStatic(zelkInstance* instance, const float position[3], float radius)
 {
-    ForEachNearStatic(
-        instance, position, radius,
-        [instance](CollisionObject& object)
-        { zelkInstance::TestCollision(instance, static_cast<const zelkInstance*>(object.Object()), 1); });
+    ForEachNearStatic(instance, position, radius,
+                      [instance](CollisionObject& object)
+                      { instance->TestCollision(static_cast<zelkInstance*>(object.Object()), 1); });
 }
 
 } // namespace qorv

@@ -77,7 +77,7 @@ public:
     // Hands every loose object near the position to the collision manager's test of the car.
     void QueryObjects(Vehicle& vehicle, const float position[3], float radius);
     // Tests every static object near the position against the querying instance.
-    void QueryStatic(const zelkInstance* instance, const float position[3], float radius);
+    void QueryStatic(zelkInstance* instance, const float position[3], float radius);
 
     // The walk of QueryObjects: test(object) for each loose object near the position, at most
     // once per call; owner's own objects are left out of the active lists.

@@ -92,7 +92,7 @@ void Vehicle::GatherContacts()
         }
         CollisionContact& contact = AddContact();
         contact.sourcePoint = i;
-        contact.instance = hit.instance;
+        contact.instance = hit.other;
         contact.mesh = hit.mesh;
         contact.triangle = hit.triangle;
         contact.hitPoint = ToVector(hit.position);
@@ -107,8 +107,7 @@ void Vehicle::GatherContacts()
         for (int32_t k = 0; k < gDynMan.NumVehicles() && other == nullptr; ++k)
         {
             Slot* slot = gDynMan.PSlot(k);
-            if (slot != nullptr && slot->mVehicle.mGraphics.mInstance == hit.instance &&
-                &slot->mVehicle != this)
+            if (slot != nullptr && slot->mVehicle.mGraphics.mInstance == hit.other && &slot->mVehicle != this)
                 other = &slot->mVehicle;
         }
         CollisionObject* sign = nullptr;
@@ -140,7 +139,7 @@ void Vehicle::GatherContacts()
             contact.kind = COT_VEHICLE;
             contact.object = gCollisionMan.GetVehicleObject(other->mSlotIndex);
         }
-        else if ((sign = gCollisionMan.FindSign(hit.instance)) != nullptr)
+        else if ((sign = gCollisionMan.FindSign(hit.other)) != nullptr)
         {
             contact.kind = COT_SIGN;
             contact.object = sign;

@@ -1,97 +1,309 @@
-// The instance-against-instance test: the collision points (segments) of one instance against
-// the triangles of the other's collidable meshes.
+// The collision points of an instance and the instance-against-instance test: each point's
+// segment against the triangles of the other's collision-target meshes, one-sided (from a
+// triangle's front to its back), after three rejection stages (mesh spheres, triangle
+// spheres, plane side).
 #include "engine/graphics/zelkInstance.h"
 
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkActor.h"
+#include "engine/graphics/zelkMath.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 
-Vector3 ToVector(const zelkVertexPosition& v)
+Vector3 CollisionVector(const float v[3])
 {
-    return {v.x, v.y, v.z};
+    return {v[0], v[1], v[2]};
 }
 
-// Where the segment from s to e meets the triangle: the share t (0..1) of the segment, or
-// false. Both faces count.
-bool SegmentHitsTriangle(const Vector3& s, const Vector3& e, const Vector3& a, const Vector3& b,
-                         const Vector3& c, float& t)
+void StoreCollisionVector(float out[3], const Vector3& v)
 {
-    const Vector3 d = e - s;
-    const Vector3 ab = b - a;
-    const Vector3 ac = c - a;
-    const Vector3 p = Vector3::Cross(d, ac);
-    const float det = Vector3::Dot(ab, p);
-    if (std::fabs(det) < 1e-12f)
-        return false;
-    const float inv = 1.0f / det;
-    const Vector3 q = s - a;
-    const float u = Vector3::Dot(q, p) * inv;
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    const Vector3 r = Vector3::Cross(q, ab);
-    const float v = Vector3::Dot(d, r) * inv;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    t = Vector3::Dot(ac, r) * inv;
-    return t >= 0.0f && t <= 1.0f;
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+// The placement that ToWorld applies: a moveable instance's local matrix, then its parents'.
+zelkMatrix CollisionWorldMatrix(const zelkInstance& instance)
+{
+    zelkMatrix own = instance.IsMoveable() ? instance.GetLocal().mMatrix : zelkMatrix::Identity();
+    if (instance.GetParent() == nullptr)
+        return own;
+    zelkMatrix world;
+    zelkMath::Multiply(own, CollisionWorldMatrix(*instance.GetParent()), world);
+    return world;
+}
+
+// The centre the points' radius is measured from: the first mesh's, or the origin.
+Vector3 CollisionLocalCentre(const zelkInstance& instance)
+{
+    const zelkMesh* mesh = instance.GetMesh(0);
+    return mesh != nullptr ? mesh->GetBoundCentre() : Vector3{};
+}
+
+// The dominant axis of a normal: 0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z.
+int32_t CollisionDominantAxis(const Vector3& n)
+{
+    if (std::fabs(n.x) > std::fabs(n.y))
+        return std::fabs(n.x) > std::fabs(n.z) ? (n.x > 0.0f ? 0 : 1) : (n.z > 0.0f ? 4 : 5);
+    return std::fabs(n.y) > std::fabs(n.z) ? (n.y > 0.0f ? 2 : 3) : (n.z > 0.0f ? 4 : 5);
+}
+
+// The point projected along the axis onto the plane of the two others: x onto (y, z), y onto
+// (z, x), z onto (x, y).
+void CollisionProject(const Vector3& p, int32_t axis, float& u, float& v)
+{
+    switch (axis / 2)
+    {
+    case 0:
+        u = p.y;
+        v = p.z;
+        break;
+    case 1:
+        u = p.z;
+        v = p.x;
+        break;
+    default:
+        u = p.x;
+        v = p.y;
+        break;
+    }
+}
+
+// Whether p, on the triangle's plane, lies inside it or on an edge: along a positive axis
+// every edge's cross product is at least 0, along a negative one at most 0.
+bool CollisionInside(const Vector3 corner[3], const Vector3& p, int32_t axis)
+{
+    float pu = 0.0f;
+    float pv = 0.0f;
+    CollisionProject(p, axis, pu, pv);
+    const bool positive = axis % 2 == 0;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        float au = 0.0f;
+        float av = 0.0f;
+        float bu = 0.0f;
+        float bv = 0.0f;
+        CollisionProject(corner[i], axis, au, av);
+        CollisionProject(corner[(i + 1) % 3], axis, bu, bv);
+        const float cross = (bu - au) * (pv - av) - (bv - av) * (pu - au);
+        if (positive ? cross < 0.0f : cross > 0.0f)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-int32_t zelkInstance::TestCollision(const zelkInstance* instance, const zelkInstance* other, int32_t)
+void zelkInstance::CreateCollisionPoints(const float (*segments)[6], int32_t n)
 {
-    if (instance == nullptr || other == nullptr || instance == other)
-        return 0;
-    int32_t found = 0;
-    for (zelkCollisionPoint& point : instance->mPoints)
+    mCollision = std::make_unique<zelkCollisionObject>();
+    mCollision->points.resize(static_cast<size_t>(std::max(n, 0)));
+    const Vector3 centre = CollisionLocalCentre(*this);
+    for (int32_t i = 0; i < n; ++i)
     {
-        if (!point.test)
-            continue;
-        const Vector3 s = instance->ToWorld({point.segment[0], point.segment[1], point.segment[2]});
-        const Vector3 e = instance->ToWorld({point.segment[3], point.segment[4], point.segment[5]});
-        bool hit = false;
-        for (int32_t m = 0; m < other->GetMeshCount(); ++m)
+        zelkCollisionPoint& point = mCollision->points[static_cast<size_t>(i)];
+        if (segments != nullptr)
         {
-            const zelkMesh& mesh = *other->GetMesh(m);
-            if (!mesh.HasFlag(ZELK_MESH_COLLTARGET))
+            std::copy(segments[i], segments[i] + 3, point.start);
+            std::copy(segments[i] + 3, segments[i] + 6, point.end);
+        }
+        mCollision->radius = std::max({mCollision->radius, (CollisionVector(point.start) - centre).Length(),
+                                       (CollisionVector(point.end) - centre).Length()});
+    }
+}
+
+int32_t zelkInstance::GetCollisionPointCount() const
+{
+    return mCollision != nullptr ? static_cast<int32_t>(mCollision->points.size()) : 0;
+}
+
+int32_t zelkInstance::SetCollisionPoint(const float segment[6], int32_t n)
+{
+    if (mCollision == nullptr)
+    {
+        ZelkSetLastError(this, -1, "No collision object in instance %s", mName.c_str());
+        return -1;
+    }
+    if (n < 0 || n >= GetCollisionPointCount())
+    {
+        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", mName.c_str());
+        return -1;
+    }
+    zelkCollisionPoint& point = mCollision->points[static_cast<size_t>(n)];
+    std::copy(segment, segment + 3, point.start);
+    std::copy(segment + 3, segment + 6, point.end);
+    point.flags |= ZELK_POINT_SET;
+    // The radius covers the moved segment too, or the broad test would miss what it reaches.
+    const Vector3 centre = CollisionLocalCentre(*this);
+    mCollision->radius = std::max({mCollision->radius, (CollisionVector(point.start) - centre).Length(),
+                                   (CollisionVector(point.end) - centre).Length()});
+    return 0;
+}
+
+int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) const
+{
+    if (mCollision == nullptr)
+    {
+        ZelkSetLastError(this, -1, "No collision object in instance %s", mName.c_str());
+        return 0;
+    }
+    if (n < 0 || n >= GetCollisionPointCount())
+    {
+        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", mName.c_str());
+        return 0;
+    }
+    const zelkCollisionPoint& point = mCollision->points[static_cast<size_t>(n)];
+    if ((point.flags & ZELK_POINT_CONTACT) == 0)
+        return 0;
+    out = point.contact;
+    return 1;
+}
+
+void zelkInstance::ClearCollisionContact(int32_t n)
+{
+    if (mCollision == nullptr)
+        return;
+    const auto clear = [](zelkCollisionPoint& point)
+    {
+        point.flags &= ~uint32_t{ZELK_POINT_CONTACT};
+        point.contact.mesh = nullptr;
+    };
+    if (n == kAllPoints)
+    {
+        for (zelkCollisionPoint& point : mCollision->points)
+            clear(point);
+    }
+    else if (n >= 0 && n < GetCollisionPointCount())
+        clear(mCollision->points[static_cast<size_t>(n)]);
+}
+
+uint32_t zelkInstance::GetCollisionPointFlags(int32_t n) const
+{
+    if (n < 0 || n >= GetCollisionPointCount())
+        return 0;
+    return mCollision->points[static_cast<size_t>(n)].flags;
+}
+
+void zelkInstance::SetCollisionPointSkip(int32_t n, uint32_t skipFlags)
+{
+    if (n < 0 || n >= GetCollisionPointCount())
+        return;
+    constexpr uint32_t kSkip = ZELK_POINT_DISABLED | ZELK_POINT_SKIPPED;
+    uint32_t& flags = mCollision->points[static_cast<size_t>(n)].flags;
+    flags = (flags & ~kSkip) | (skipFlags & kSkip);
+}
+
+void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
+{
+    if (other == nullptr || other == this || mCollision == nullptr)
+        return;
+    zelkCollisionObject& object = *mCollision;
+    const zelkMatrix world = CollisionWorldMatrix(*this);
+    Vector3 centre;
+    zelkMath::TransformPoint(CollisionLocalCentre(*this), centre, world);
+    object.hitCount = 0;
+    for (zelkCollisionPoint& point : object.points)
+    {
+        if (point.flags == ZELK_POINT_DISABLED)
+        {
+            ++object.hitCount;
+            continue;
+        }
+        Vector3 w;
+        zelkMath::TransformPoint(CollisionVector(point.start), w, world);
+        StoreCollisionVector(point.worldStart, w);
+        zelkMath::TransformPoint(CollisionVector(point.end), w, world);
+        StoreCollisionVector(point.worldEnd, w);
+    }
+    if (!other->IsVisible() || object.hitCount >= static_cast<int32_t>(object.points.size()))
+        return;
+    // A static instance's meshes are in scene coordinates unless a parent places it.
+    const bool placed = other->IsMoveable() || other->GetParent() != nullptr;
+    const zelkMatrix otherWorld = placed ? CollisionWorldMatrix(*other) : zelkMatrix::Identity();
+    const auto toWorld = [&](const zelkVertexPosition& v)
+    {
+        Vector3 out{v.x, v.y, v.z};
+        if (placed)
+            zelkMath::TransformPoint({v.x, v.y, v.z}, out, otherWorld);
+        return out;
+    };
+    for (int32_t m = 0; m < other->GetMeshCount(); ++m)
+    {
+        const zelkMesh& mesh = *other->GetMesh(m);
+        if (!mesh.HasFlag(ZELK_MESH_COLLTARGET))
+            continue;
+        Vector3 meshCentre = mesh.GetBoundCentre();
+        if (placed)
+            zelkMath::TransformPoint(mesh.GetBoundCentre(), meshCentre, otherWorld);
+        const float reach = object.radius + mesh.GetBoundRadius();
+        if (!(reach * reach > zelkMath::DistanceSquared(centre, meshCentre)) || (mode & 0x1) == 0)
+            continue;
+        for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
+        {
+            zelkVertexPosition va;
+            zelkVertexPosition vb;
+            zelkVertexPosition vc;
+            mesh.GetTriangleVertices(k, va, vb, vc);
+            const Vector3 corner[3] = {toWorld(va), toWorld(vb), toWorld(vc)};
+            const Vector3 centroid = (corner[0] + corner[1] + corner[2]) * 0.33333334f;
+            float triangleRadius = 0.0f;
+            for (const Vector3& c : corner)
+                triangleRadius = std::max(triangleRadius, (c - centroid).Length());
+            const float near = object.radius + triangleRadius;
+            if (zelkMath::DistanceSquared(centroid, centre) > near * near)
                 continue;
-            for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
+            Vector3 n = Vector3::Cross(corner[1] - corner[0], corner[2] - corner[0]);
+            const float length = n.Length();
+            // A degenerate triangle has no side to cross.
+            if (!(length > 0.0f))
+                continue;
+            n = n * (1.0f / length);
+            const float d = Vector3::Dot(n, corner[0]);
+            const int32_t axis = CollisionDominantAxis(n);
+            for (size_t i = 0; i < object.points.size(); ++i)
             {
-                zelkVertexPosition va, vb, vc;
-                mesh.GetTriangleVertices(k, va, vb, vc);
-                const Vector3 a = other->ToWorld(ToVector(va));
-                const Vector3 b = other->ToWorld(ToVector(vb));
-                const Vector3 c = other->ToWorld(ToVector(vc));
-                float t = 0.0f;
-                if (!SegmentHitsTriangle(s, e, a, b, c, t))
+                zelkCollisionPoint& point = object.points[i];
+                if ((point.flags & (ZELK_POINT_DISABLED | ZELK_POINT_SKIPPED)) != 0)
                     continue;
-                if (point.hasContact && t >= point.contact.distance)
+                const Vector3 ws = CollisionVector(point.worldStart);
+                const Vector3 we = CollisionVector(point.worldEnd);
+                const float s = Vector3::Dot(n, ws);
+                const float e = Vector3::Dot(n, we);
+                if (!(s > d && e < d))
                     continue;
-                Vector3 n = Vector3::Cross(b - a, c - a);
-                n.Normalize();
-                // The normal faces the segment's start: away from the other's surface, towards
-                // the tested instance.
-                if (Vector3::Dot(n, s - a) < 0.0f)
-                    n = n * -1.0f;
-                const Vector3 at = s + (e - s) * t;
+                const float t = std::fabs(e - s) < 1e-9f ? 0.0f : (d - s) / (e - s);
+                const Vector3 at = ws + (we - ws) * t;
+                if (!CollisionInside(corner, at, axis))
+                    continue;
+                point.flags = ZELK_POINT_CONTACT;
                 zelkCollisionContact& contact = point.contact;
-                contact.instance = other;
-                contact.material = mesh.GetTriangleMaterial(k);
+                contact = zelkCollisionContact{};
+                contact.instance = this;
+                contact.other = other;
                 contact.mesh = &mesh;
+                contact.material = mesh.GetTriangleMaterial(k);
+                contact.point = static_cast<int32_t>(i);
                 contact.triangle = k;
-                contact.normal[0] = n.x;
-                contact.normal[1] = n.y;
-                contact.normal[2] = n.z;
-                contact.position[0] = at.x;
-                contact.position[1] = at.y;
-                contact.position[2] = at.z;
-                contact.distance = t;
-                point.hasContact = true;
-                hit = true;
+                StoreCollisionVector(contact.normal, n);
+                StoreCollisionVector(contact.position, at);
+                contact.distance = (we - at).Length();
+                ++object.hitCount;
+                DispatchContact(contact);
+                // A callback that replaced the points ends the test.
+                if (mCollision.get() != &object)
+                    return;
             }
         }
-        found += hit ? 1 : 0;
     }
-    return found;
+}
+
+void zelkInstance::DispatchContact(const zelkCollisionContact& contact)
+{
+    // The callbacks get a copy: one may clear or replace the point that holds the record.
+    zelkCollisionContact report = contact;
+    ZelkDispatchContact(&report);
 }

@@ -163,6 +163,7 @@ int32_t ZelkReleaseAll(zelkEngine* engine)
     ReleaseRegistry(ZELK_REGISTRY_VIEWS);
     ReleaseRegistry(ZELK_REGISTRY_SCENES);
     ReleaseRegistry(ZELK_REGISTRY_VIDEOS);
+    ReleaseRegistry(ZELK_REGISTRY_ACTORS);
     if (engine != nullptr)
         engine->ReleaseAdapters();
     if (g.mGDev != nullptr)

@@ -9,11 +9,6 @@
 #include <algorithm>
 #include <cctype>
 
-namespace
-{
-std::string gLastMessage;
-}
-
 zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags)
 {
     SetName(name.c_str(), creationFlags);
@@ -393,57 +388,4 @@ void zelkInstance::SetLights(zelkLight* const* lights, int32_t count)
     mLightCount = std::clamp(count, 0, ZELK_INSTANCE_MAX_LIGHTS);
     for (int32_t i = 0; i < mLightCount; ++i)
         mLights[i] = lights[i];
-}
-
-void zelkInstance::CreateCollisionPoints(const float (*segments)[6], int32_t n)
-{
-    mPoints.assign(static_cast<size_t>(std::max(n, 0)), zelkCollisionPoint{});
-    for (int32_t i = 0; i < n && segments != nullptr; ++i)
-    {
-        std::copy(segments[i], segments[i] + 6, mPoints[static_cast<size_t>(i)].segment);
-        mPoints[static_cast<size_t>(i)].test = true;
-    }
-}
-
-int32_t zelkInstance::SetCollisionPoint(const float segment[6], int32_t n)
-{
-    if (mPoints.empty())
-    {
-        gLastMessage = "No collision object in instance " + mName;
-        return -1;
-    }
-    if (n < 0 || n >= GetCollisionPointCount())
-    {
-        gLastMessage = "Invalid collision point index in instance " + mName;
-        return -1;
-    }
-    zelkCollisionPoint& point = mPoints[static_cast<size_t>(n)];
-    std::copy(segment, segment + 6, point.segment);
-    point.test = true;
-    return 0;
-}
-
-const std::string& zelkInstance::GetLastMessage()
-{
-    return gLastMessage;
-}
-
-int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) const
-{
-    if (n < 0 || n >= GetCollisionPointCount() || !mPoints[static_cast<size_t>(n)].hasContact)
-        return 0;
-    out = mPoints[static_cast<size_t>(n)].contact;
-    return 1;
-}
-
-void zelkInstance::ClearCollisionContact(int32_t n)
-{
-    if (n == kAllPoints)
-    {
-        for (zelkCollisionPoint& point : mPoints)
-            point.hasContact = false;
-        return;
-    }
-    if (n >= 0 && n < GetCollisionPointCount())
-        mPoints[static_cast<size_t>(n)].hasContact = false;
 }

@@ -5,6 +5,7 @@
 // its local matrix (p x local: for angles (x, y, z) the rotation Ry(y) Rx(x) Rz(z)).
 #pragma once
 
+#include "engine/graphics/zelkActor.h"
 #include "engine/graphics/zelkCollisionPoint.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkTransform.h"
@@ -181,25 +182,38 @@ public:
     void SetLights(zelkLight* const* lights, int32_t count);
 
     // Collision points: segments in the instance's frame that TestCollision tests against
-    // other instances, each keeping the nearest contact found.
-    // Replaces the points with n segments (start, end: 6 floats each).
+    // the collision-target meshes of another instance.
+    // Replaces the collision object by one of n points (start x, y, z, end x, y, z each;
+    // null: all at the origin), flags and contacts cleared.
     void CreateCollisionPoints(const float (*segments)[6], int32_t n);
-    int32_t GetCollisionPointCount() const { return static_cast<int32_t>(mPoints.size()); }
-    // Sets point n to the segment and marks it for testing; -1 for an instance without points
-    // ("No collision object in instance %s") or an index outside them ("Invalid collision
-    // point index in instance %s"), the message kept as the engine's last one, else 0.
+    int32_t GetCollisionPointCount() const;
+    // Sets point n's segment and its flag ZELK_POINT_SET; -1 with "No collision object in
+    // instance %s" or "Invalid collision point index in instance %s" in the last error.
     int32_t SetCollisionPoint(const float segment[6], int32_t n);
-    static const std::string& GetLastMessage();
-    // Copies point n's contact and returns non-zero when it has one; 0 otherwise.
+    // 1 with point n's contact copied out when it has one; else 0 (with the same two
+    // messages for a missing object or a bad index).
     int32_t GetCollisionContact(int32_t n, zelkCollisionContact& out) const;
     // Clears point n's contact, or every point's for kAllPoints.
     static constexpr int32_t kAllPoints = 0x8000000;
     void ClearCollisionContact(int32_t n);
+    // Point n's flags (0 for a bad index), and the skip flags ZELK_POINT_DISABLED and
+    // ZELK_POINT_SKIPPED set or cleared by the game.
+    uint32_t GetCollisionPointFlags(int32_t n) const;
+    void SetCollisionPointSkip(int32_t n, uint32_t skipFlags);
+    // Null without collision points.
+    const zelkCollisionObject* GetCollisionObject() const { return mCollision.get(); }
 
-    // Tests the collision points of instance against other's collidable meshes (first-mesh
-    // collision flag) and leaves on each point its contact nearest to the segment's start,
-    // when nearer than the contact it holds. Returns the number of points that got one.
-    static int32_t TestCollision(const zelkInstance* instance, const zelkInstance* other, int32_t mode);
+    // The points of this instance against other's meshes with ZELK_MESH_COLLTARGET (bit 0x1
+    // of mode enables the test): each crossing from a triangle's front to its back leaves its
+    // contact on the point, a later one overwriting an earlier, and is dispatched to the
+    // instances' responses and actors. Nothing against itself or without points.
+    void TestCollision(zelkInstance* other, int32_t mode);
+    // Hands a contact of this instance's points to ZelkDispatchContact.
+    void DispatchContact(const zelkCollisionContact& contact);
+
+    // The actor bound to the instance and the links of its responses (the scene owns them).
+    const zelkActor* GetActor() const { return mActor; }
+    const std::vector<zelkResponseLink*>& GetResponseLinks() const { return mResponseLinks; }
 
 private:
     friend class zelkScene;
@@ -228,6 +242,7 @@ private:
     uint32_t mTagB = 0;
     int32_t mTextureFrame = 0;
     zelkTransformOverride* mTransformOverride = nullptr;
-    // Mutable: a test leaves contacts on the instance it is asked for, which callers hold const.
-    mutable std::vector<zelkCollisionPoint> mPoints;
+    std::unique_ptr<zelkCollisionObject> mCollision;
+    zelkActor* mActor = nullptr;
+    std::vector<zelkResponseLink*> mResponseLinks;
 };

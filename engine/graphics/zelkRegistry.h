@@ -12,6 +12,7 @@ enum zelkRegistryKind
     ZELK_REGISTRY_VIEWS,
     ZELK_REGISTRY_SCENES,
     ZELK_REGISTRY_VIDEOS,
+    ZELK_REGISTRY_ACTORS, // actors and responses: emptied by the engine's release only
     ZELK_REGISTRY_MAXIMUM,
 };
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkScene.h"
 
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 
@@ -139,10 +140,55 @@ void zelkScene::Release()
     while (!mStatic.empty())
         ZelkDestroyInstance(mStatic.front().get());
     mShadowFocus = nullptr;
+    mResponseLinks.clear();
     // The library is engine-wide: while another scene lives, its meshes may still draw with
     // any of the materials.
     if (sLiveScenes == 1)
         gMaterialLibrary.Clear(true);
+}
+
+int32_t zelkScene::SetInstanceActor(zelkInstance* instance, const char* actorName)
+{
+    zelkActor* actor = ZelkFindActor(actorName);
+    if (actor == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Could not find actor %s", actorName != nullptr ? actorName : "");
+        return -1;
+    }
+    if (instance != nullptr)
+        instance->mActor = actor;
+    return 0;
+}
+
+int32_t zelkScene::AddInstanceResponse(zelkInstance* instance, const char* actorName,
+                                       const char* responseName)
+{
+    zelkActor* actor = ZelkFindActor(actorName);
+    if (actor == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Could not find actor %s", actorName != nullptr ? actorName : "");
+        return -1;
+    }
+    zelkResponse* response = ZelkFindResponse(responseName);
+    if (response == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Could not find response %s", responseName != nullptr ? responseName : "");
+        return -1;
+    }
+    if (instance != nullptr)
+        instance->mResponseLinks.push_back(GetResponseLink(actor, response));
+    return 0;
+}
+
+zelkResponseLink* zelkScene::GetResponseLink(zelkActor* actor, zelkResponse* response)
+{
+    for (const auto& link : mResponseLinks)
+    {
+        if (link->actor == actor && link->response == response)
+            return link.get();
+    }
+    mResponseLinks.push_back(std::make_unique<zelkResponseLink>(zelkResponseLink{actor, response}));
+    return mResponseLinks.back().get();
 }
 
 int32_t zelkScene::CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags)
@@ -561,7 +607,7 @@ void ZelkDestroyInstance(zelkInstance* instance)
     while (instance->GetChildCount() > 0)
         ZelkDestroyInstance(instance->GetChild(0));
     instance->mMeshes.clear();
-    instance->mPoints.clear();
+    instance->mCollision.reset();
     if (scene != nullptr)
     {
         for (int32_t type : {ZELK_LIGHT_OMNI, ZELK_LIGHT_SPOT})

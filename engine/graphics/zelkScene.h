@@ -78,6 +78,15 @@ public:
     void JoinMaterialList(zelkMaterialClassList list, zelkInstance* instance);
     void JoinShadowReceivers(zelkInstance* instance, bool moveable);
 
+    // Actors and responses (engine/graphics/zelkActor.h) bound to instances.
+    // -1 with "Could not find actor %s"; else 0.
+    int32_t SetInstanceActor(zelkInstance* instance, const char* actorName);
+    // -1 with "Could not find actor %s" or "Could not find response %s"; else appends the
+    // scene's link of the pair to the instance's responses and gives 0.
+    int32_t AddInstanceResponse(zelkInstance* instance, const char* actorName, const char* responseName);
+    // The scene's link of the pair (by identity), made on first use; the scene owns it.
+    zelkResponseLink* GetResponseLink(zelkActor* actor, zelkResponse* response);
+
     // Views.
     // Creation flag 0x8000 puts the view in the second list, 0x10000 at the head of its list.
     int32_t CreateView(zelkView** out, const char* name, uint32_t creationFlags);
@@ -163,6 +172,7 @@ private:
     std::vector<std::unique_ptr<zelkView>> mSecondViews;
     std::vector<std::unique_ptr<zelkInstance>> mMoveable;
     std::vector<std::unique_ptr<zelkInstance>> mStatic;
+    std::vector<std::unique_ptr<zelkResponseLink>> mResponseLinks;
     std::vector<zelkInstance*> mMaterialLists[ZELK_MATERIAL_LIST_COUNT];
     std::vector<zelkInstance*> mStaticReceivers;
     std::vector<zelkInstance*> mMoveableReceivers;

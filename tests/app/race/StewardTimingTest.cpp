@@ -9,6 +9,7 @@
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/Driver.h"
@@ -29,9 +30,10 @@ class StewardTimingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Lines across the x axis at 10, 20 and 30 m; the pit lane's across z at x = 40.
+        // Lines across the x axis at 10, 20 and 30 m, crossed along +x; the pit lane's across
+        // z at x = 40, crossed along +z.
         const Vector3 alongZ{0.0f, 0.0f, 1.0f};
-        const Vector3 alongX{1.0f, 0.0f, 0.0f};
+        const Vector3 alongX{-1.0f, 0.0f, 0.0f};
         test::AddTriggerQuad(mScene, "XSECTOR1", {10.0f, 0.0f, 0.0f}, alongZ, -5.0f, 5.0f);
         test::AddTriggerQuad(mScene, "XSECTOR2", {20.0f, 0.0f, 0.0f}, alongZ, -5.0f, 5.0f);
         test::AddTriggerQuad(mScene, "XFINISH", {30.0f, 0.0f, 0.0f}, alongZ, -5.0f, 5.0f);
@@ -57,6 +59,7 @@ protected:
     {
         gSteward.FindTriggerPolygons(nullptr);
         Slot& slot = Car();
+        slot.mVehicle.mGraphics.mInstance = nullptr;
         slot.mScore.ReleaseLapData();
         slot.mScore.mPlace = -1;
         slot.mScore.mFinishStatus = FINISH_RUNNING;
@@ -140,6 +143,48 @@ TEST_F(StewardTimingTest, ACarThatHasNotCrossedTheFirstLineCountsNoLapUntilItsTi
     EXPECT_EQ(score.mSector, 0);
     EXPECT_EQ(score.mTimingState, 2);
     EXPECT_NEAR(score.mLapStartET, static_cast<float>(gSimClock.mTime) - 5.5f * kTick, 1e-4f);
+}
+
+TEST_F(StewardTimingTest, ACarWithAnInstanceIsTimedByItsContactWithTheLine)
+{
+    // The steward's actor and responses; the scene binds the finish line to the pair and
+    // gives the car's instance the actor and its slot as tag A.
+    gSteward.Setup();
+    zelkInstance* finish = mScene.FindInstance("XFINISH", nullptr);
+    ASSERT_NE(finish, nullptr);
+    finish->SetMeshFlag(1, 0);
+    ASSERT_EQ(mScene.AddInstanceResponse(finish, "VEHICLE", "TIMING"), 0);
+    zelkInstance* body = nullptr;
+    mScene.CreateInstance(&body, "CARBODY", ZELK_INSTANCE_MOVEABLE);
+    ASSERT_EQ(mScene.SetInstanceActor(body, "VEHICLE"), 0);
+    body->SetTag(static_cast<uint32_t>(Car().mSlotID), 2048);
+    const float segment[1][6] = {{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}};
+    body->CreateCollisionPoints(segment, 1);
+
+    // Both sector lines by the move test; then the car has an instance, and its move across
+    // the finish line no longer counts.
+    Drive({0.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 25);
+    ASSERT_EQ(Car().mScore.mSector, 2);
+    Car().mVehicle.mGraphics.mInstance = body;
+    Drive({25.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 10);
+    EXPECT_EQ(Car().mScore.mLaps, 0);
+    gMainQueue.Clear();
+
+    // Its segment from 29.5 m to 30.5 m meets the line half way: the lap ends half a tick
+    // before now.
+    body->SetPosition(29.5f, 0.0f, 0.0f);
+    body->TestCollision(finish, 1);
+    const Score& score = Car().mScore;
+    EXPECT_EQ(score.mLaps, 1);
+    EXPECT_EQ(score.mSector, 0);
+    EXPECT_NEAR(score.mLapStartET, static_cast<float>(gSimClock.mTime) - 0.5f * kTick, 1e-4f);
+    Event event;
+    ASSERT_NE(gMainQueue.NextEvent(event), 0);
+    EXPECT_EQ(event.GetType(), ETYPE_CHECKPOINT);
+    EXPECT_EQ(event.GetOwner(), Car().mSlotID);
+    // The response cleared the contact, so the crossing is reported once.
+    zelkCollisionContact contact;
+    EXPECT_EQ(body->GetCollisionContact(0, contact), 0);
 }
 
 TEST_F(StewardTimingTest, ThePitLanesLinesTellTheDriverAndThePitModel)

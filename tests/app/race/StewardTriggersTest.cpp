@@ -52,7 +52,7 @@ protected:
         {
             const float segment[6] = {-1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
             car.SetCollisionPoint(segment, 0);
-            zelkInstance::TestCollision(&car, wall, 1);
+            car.TestCollision(wall, 1);
             return Held();
         }
         bool Held() const

@@ -14,13 +14,22 @@ std::unique_ptr<zelkMesh> BoxMesh(const Vector3& centre, const Vector3& half, co
         mesh->AddVertex(centre.x + ((i & 1) != 0 ? half.x : -half.x),
                         centre.y + ((i & 2) != 0 ? half.y : -half.y),
                         centre.z + ((i & 4) != 0 ? half.z : -half.z));
-    // Two triangles per face, corners by the bits x 1, y 2, z 4.
+    // Two triangles per face, corners by the bits x 1, y 2, z 4, each face wound to face out
+    // (the collision test is one-sided): its normal (b - a) x (c - a) points away from the
+    // centre.
     const int32_t faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    const auto corner = [&](int32_t i)
+    {
+        const zelkVertexPosition v = mesh->GetVertex(i);
+        return Vector3{v.x, v.y, v.z};
+    };
     for (const auto& f : faces)
     {
-        mesh->AddTriangle(f[0], f[1], f[2], material);
-        mesh->AddTriangle(f[0], f[2], f[3], material);
+        const Vector3 n = Vector3::Cross(corner(f[1]) - corner(f[0]), corner(f[2]) - corner(f[0]));
+        const bool out = Vector3::Dot(n, corner(f[0]) - centre) > 0.0f;
+        mesh->AddTriangle(f[0], out ? f[1] : f[3], f[2], material);
+        mesh->AddTriangle(f[0], f[2], out ? f[3] : f[1], material);
     }
     return mesh;
 }
@@ -74,8 +83,9 @@ zelkInstance* CollisionScene::AddFloor(float y, float half)
     const int32_t b = mesh->AddVertex(half, y, -half);
     const int32_t c = mesh->AddVertex(half, y, half);
     const int32_t d = mesh->AddVertex(-half, y, half);
-    mesh->AddTriangle(a, b, c, nullptr);
-    mesh->AddTriangle(a, c, d, nullptr);
+    // Facing up: the collision test is one-sided.
+    mesh->AddTriangle(a, c, b, nullptr);
+    mesh->AddTriangle(a, d, c, nullptr);
     instance->AddMesh(std::move(mesh));
     return mScene.AddInstance(std::move(instance));
 }

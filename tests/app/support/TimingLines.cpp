@@ -69,6 +69,14 @@ const Waypoint* NearestTo(int32_t branch, const Vector3& p)
     return best;
 }
 
+// The waypoint's across direction, turned so that a quad along it faces the cars coming
+// towards the waypoint's next centre.
+Vector3 FacingAcross(const Waypoint& w)
+{
+    const Vector3 forward = Vector3::Cross({0.0f, 1.0f, 0.0f}, w.mPerp);
+    return Vector3::Dot(forward, w.mToNextCentre) >= 0.0f ? w.mPerp : w.mPerp * -1.0f;
+}
+
 // Across the pit lane only: up to a little under half the way to the main path.
 void AddPitLine(zelkScene& scene, const char* name, const Waypoint* w)
 {
@@ -77,7 +85,7 @@ void AddPitLine(zelkScene& scene, const char* name, const Waypoint* w)
     const Waypoint* main = NearestTo(qorv::BID_MAIN, w->mPos);
     const float room = main != nullptr ? (main->mPos - w->mPos).Length() : 20.0f;
     const float half = std::min(8.0f, 0.45f * room);
-    AddTriggerQuad(scene, name, w->mPos, w->mPerp, -half, half);
+    AddTriggerQuad(scene, name, w->mPos, FacingAcross(*w), -half, half);
 }
 
 } // namespace
@@ -107,19 +115,20 @@ void AddSampleTimingLines(zelkScene& scene)
         // Wide enough for the pit lane beside the straight, so a car in it counts its lap.
         float from = -15.0f;
         float to = 15.0f;
+        const Vector3 across = FacingAcross(*finish);
         if (const Waypoint* pit = NearestTo(qorv::BID_PIT, finish->mPos);
             pit != nullptr && (pit->mPos - finish->mPos).Length() < 60.0f)
         {
-            const float side = Vector3::Dot(pit->mPos - finish->mPos, finish->mPerp);
+            const float side = Vector3::Dot(pit->mPos - finish->mPos, across);
             from = std::min(from, side - 8.0f);
             to = std::max(to, side + 8.0f);
         }
-        AddTriggerQuad(scene, "XFINISH", finish->mPos, finish->mPerp, from, to);
+        AddTriggerQuad(scene, "XFINISH", finish->mPos, across, from, to);
     }
     for (int32_t k = 1; k <= 2; ++k)
     {
         if (const Waypoint* w = NearestAlong(qorv::BID_MAIN, length * static_cast<float>(k) / 3.0f))
-            AddTriggerQuad(scene, k == 1 ? "XSECTOR1" : "XSECTOR2", w->mPos, w->mPerp, -15.0f, 15.0f);
+            AddTriggerQuad(scene, k == 1 ? "XSECTOR1" : "XSECTOR2", w->mPos, FacingAcross(*w), -15.0f, 15.0f);
     }
     AddPitLine(scene, "XPITIN", NearestAlong(qorv::BID_PIT, 40.0f));
     AddPitLine(scene, "XPITOUT", NearestAlong(qorv::BID_PIT, FarthestPitLaneDist() - 40.0f));

@@ -131,7 +131,7 @@ private:
 TEST_F(zelkEngineTest, ReleaseAndShutdownEmptyTheRegistriesInTheirOrders)
 {
     const char* const names[ZELK_REGISTRY_MAXIMUM] = {"surfaces", "textures", "polygons", "fonts",
-                                                      "views",    "scenes",   "videos"};
+                                                      "views",    "scenes",   "videos",   "actors"};
     std::vector<std::unique_ptr<NamedRegistry>> registries;
     for (int kind = 0; kind < ZELK_REGISTRY_MAXIMUM; ++kind)
     {
@@ -147,17 +147,16 @@ TEST_F(zelkEngineTest, ReleaseAndShutdownEmptyTheRegistriesInTheirOrders)
     RecordingDevice::Calls().clear();
 
     ZelkShutdown(mEngine);
-    const std::vector<std::string> shutdown = {"registry surfaces", "registry textures",
-                                               "registry polygons", "registry fonts",
-                                               "registry scenes",   "registry videos",
-                                               "ReleaseDevice(window)"};
+    const std::vector<std::string> shutdown = {
+        "registry surfaces", "registry textures", "registry polygons",    "registry fonts",
+        "registry scenes",   "registry videos",   "ReleaseDevice(window)"};
     EXPECT_EQ(RecordingDevice::Calls(), shutdown);
 
     RecordingDevice::Calls().clear();
     ASSERT_EQ(ZelkDestroyEngine(&mEngine), 0);
     const std::vector<std::string> release = {
-        "registry surfaces", "registry textures",           "registry polygons", "registry views",
-        "registry scenes",   "registry videos",             "ReleaseVertexDeclarations()",
+        "registry surfaces", "registry textures", "registry polygons", "registry views",
+        "registry scenes",   "registry videos",   "registry actors",   "ReleaseVertexDeclarations()",
         "ReleaseDirect3D()"};
     EXPECT_EQ(RecordingDevice::Calls(), release);
     EXPECT_EQ(gZELK->mGDev, nullptr);
