@@ -1,5 +1,7 @@
 #include "app/race/SafetyCar.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -42,6 +44,23 @@ void SafetyCar::Reset(bool)
     slot.mDriver.TakeOutOfRace();
     mSector = 0;
     mOnPitPath = 1;
+}
+
+float SafetyCar::GetTrackDistance() const
+{
+    return gDynMan.RASlot(AV_SAFETY_CAR).mVehicle.GetTrackDistance();
+}
+
+float SafetyCar::GetLapTrackDistance() const
+{
+    return gDynMan.RASlot(AV_SAFETY_CAR).mVehicle.GetTrackDistanceForLap(mSector);
+}
+
+float SafetyCar::GetClock() const
+{
+    if ((gGameState.GetMode() & GMODE_SERVER) == 0)
+        return gDynMan.RASlot(AV_SAFETY_CAR).mLastLocTime;
+    return static_cast<float>(gSimClock.mTime);
 }
 
 void SafetyCar::GetState(uint8_t* record) const

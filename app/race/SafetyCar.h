@@ -35,6 +35,14 @@ public:
         return true;
     }
 
+    // Its track distance wrapped into the lap, and continuous across the finish line with
+    // the last timing line it crossed standing in for its score's lap zone.
+    float GetTrackDistance() const;
+    float GetLapTrackDistance() const;
+    // The time its place is known for: on a network client the stamp of its latest
+    // location update, otherwise the simulation time.
+    float GetClock() const;
+
     // The controller's part of a saved game state: kStateSize little-endian bytes.
     static constexpr size_t kStateSize = 24;
     void GetState(uint8_t* record) const;

@@ -120,7 +120,24 @@ void Score::ReleaseLapData()
     mWrongWayDist = 0.0f;
     mInPitLane = 0;
     mSafetyCarLapDelta = 0;
+    mCutPlace = -1;
+    mCutBranch = -1;
+    mBlueCar = -1;
+    ResetFollowing();
+    mShownTarget = -2;
+}
+
+void Score::ResetFollowing()
+{
+    mPassReported = 0;
     mInLine = 1;
+    mEarlyTimer = 0.0f;
+    mSlowTimer = 0.0f;
+    mSlowStartGap = 0.0f;
+    mLastGap = 0.0f;
+    mFollowSince = -FLT_MAX;
+    mLastPassPenalty = -FLT_MAX;
+    mFollowTarget = INT32_MAX;
 }
 
 void Score::OnResetToStart()
@@ -302,8 +319,9 @@ void Score::SetFinished()
 {
     if (mFinishStatus == FINISH_DQ)
         return;
-    // The passing rules' last check of the player under caution runs here once the driving
-    // rules exist.
+    // A pass of the car to follow under caution is judged once more as the car finishes.
+    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull() && mPhase == kScorePhaseCaution)
+        CheckFollowing(0.0f, PEN_IMM_FINISH);
     mFinishStatus = FINISH_FINISHED;
     // The player's crew greets the car with its lead actors.
     if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull())
@@ -379,7 +397,8 @@ void Score::Disqualify(const char* reason)
     {
         char text[256];
         std::snprintf(text, sizeof text, "%s %s", gDictionary.Translate("Disqualified:"), reason);
-        gMessageCenter.PostMessage(text, kDisqualifyMessagePriority, MSG_DEFAULT_COLOUR, kDisqualifyMessageSeconds);
+        gMessageCenter.PostMessage(text, kDisqualifyMessagePriority, MSG_DEFAULT_COLOUR,
+                                   kDisqualifyMessageSeconds);
     }
     gSteward.RemoveFromTrackOrder(*mSlot);
     PostStandingEvent(ETYPE_DISQUALIFY, 0, mSlotID);

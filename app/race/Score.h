@@ -95,14 +95,26 @@ public:
     int32_t RecordQuarter(int32_t quarter);
 
     // Station keeping in the formation and caution lines, judged for the local player's car
-    // (kind: PEN_IMM_NONE for the ordinary check, or the moment that makes a pass a penalty
+    // (penalizeImmediately: PEN_IMM_NONE for the ordinary check, or the moment that makes a pass a penalty
     // at once). The car keeps its place in line until judged otherwise; a car that is exempt
     // (not racing, or in the pit lane after the start) leaves the caution line.
-    void CheckFollowing(float dt, int32_t kind);
+    void CheckFollowing(float dt, int32_t penalizeImmediately);
     // The ordinary station-keeping check of a car not driven by the AI that follows in the
     // caution line, under the caution flags (not the full-course yellow, nor the late
     // safety-car lap value).
     void CheckFollowingUnderCaution(float dt);
+    // The ordinary station-keeping check where the rules enforce it: a car not driven by
+    // the AI, with "Flag Rules" not 0.
+    void CheckFollowingWhenEnforced(float dt);
+    // The track order gave the car a new place in line: the player reads whom to follow
+    // (a car, or with a negative target the deployed safety car) while the leader has more
+    // than a lap to go; an unchanged target shows nothing.
+    void ShowFollowTarget(int32_t target);
+    // Whether the car stands on its grid spot: lined up closely (false, with showMessage
+    // and the spot near, the player reads "Not Lined Up Properly"); with atStart, for a
+    // running car, the start's looser check, whose failure costs a car not driven by the
+    // AI a stop/go, or beyond 15 m its race.
+    bool CheckLinedUp(bool atStart, bool showMessage);
     // The 40 Hz driving rules of the player's own car: speeding in the pit lane, driving the
     // wrong way, then the blue flags.
     void CheckDrivingRules(float dt);
@@ -272,6 +284,30 @@ public:
     // behind the car to follow (-5 after a penalty).
     float mEarlyTimer = 0.0f;
     float mSlowTimer = 0.0f;
+    // The gap (m) to the car to follow when the slow timer started, and at the last check.
+    float mSlowStartGap = 0.0f;
+    float mLastGap = 0.0f;
+    // The slot ID of the car to follow, negative for the safety car or none (the largest
+    // int32 before the first check), and when it last changed.
+    int32_t mFollowTarget = INT32_MAX;
+    float mFollowSince = -3.40282347e38f;
+    // The follow target last announced: -2 none, -99 after a caution began.
+    int32_t mShownTarget = -2;
+    // An illegal pass was already sanctioned in this caution or formation period.
+    uint8_t mPassReported = 0;
+
+private:
+    // The steps of CheckFollowing: a car ahead of its place in line (warned, or penalised
+    // for the pass at the moment given), a car falling back behind its target (too slow, it
+    // goes to the end of the line), and the car at the front against the pace.
+    void FollowAheadOfPlace(const Slot& target, bool followsSafetyCar, int32_t lapDelta, float myDist,
+                            float targetDist, uint8_t wasInLine, int32_t penalizeImmediately);
+    void FollowBehindTarget(const Slot& target, bool followsSafetyCar, float myDist, float targetDist,
+                            float dt, float slowBefore, uint8_t wasInLine);
+    void KeepFrontOfLine(float dt, bool lenient);
+    // The station-keeping state of a new caution: in line, timers and gaps 0, the target
+    // unknown, no pass sanctioned.
+    void ResetFollowing();
 };
 
 // Overall-result order: a before b when a's summed race points (each rounded to an integer)

@@ -314,8 +314,8 @@ void Score::SetCaution(bool on)
         if (mPhase == kScorePhaseCaution)
             return;
         mPhase = kScorePhaseCaution;
-        mInLine = 1;
-        // The following rules' episode state starts afresh here once those rules exist.
+        mShownTarget = -99;
+        ResetFollowing();
     }
     else
     {

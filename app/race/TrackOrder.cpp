@@ -211,7 +211,8 @@ void TrackOrder::Pack()
         {
             const int32_t id = line.entries[i].slotID;
             if (id >= 0 && id < kMaxRaceVehicles)
-                entries[cars++] = {static_cast<uint8_t>(id), gDynMan.PAbsoluteSlot(id)->mScore.mInLine != 0, inside};
+                entries[cars++] = {static_cast<uint8_t>(id), gDynMan.PAbsoluteSlot(id)->mScore.mInLine != 0,
+                                   inside};
         }
     };
     add(mOutside, false);
@@ -234,7 +235,8 @@ void TrackOrder::Pack()
 
 bool TrackOrder::UnpackTrackOrder(const Event& event)
 {
-    DIALOG_ASSERT(!gNetComm.IsServer() && "TrackOrder::UnpackTrackOrder, Server receiving track order events");
+    DIALOG_ASSERT(!gNetComm.IsServer() &&
+                  "TrackOrder::UnpackTrackOrder, Server receiving track order events");
     DIALOG_ASSERT((event.GetClass() == ECLASS_SYS) && (event.GetType() == ETYPE_TRACK_ORDER) &&
                   "Invalid event passed to TrackOrder::UnpackTrackOrder");
     if (IsServerGame() || event.GetClass() != ECLASS_SYS || event.GetType() != ETYPE_TRACK_ORDER)
@@ -270,10 +272,11 @@ bool TrackOrder::UnpackTrackOrder(const Event& event)
         if (slot.mVehicle.GetControl() == CONTROL_REMOTE)
             slot.mScore.mInLine = entry.inLine ? 1 : 0;
     }
-    // The player's car to follow is shown here once the caution rules show it.
+    Slot* player = gDynMan.PPlayerOrNull();
+    if (player != nullptr && Contains(player))
+        player->mScore.ShowFollowTarget(CarAhead(player));
     return true;
 }
-
 
 void TrackOrder::AddToInsideLine(Slot* slot)
 {
@@ -352,7 +355,8 @@ void TrackOrder::AddBehind(Slot* slot, float join)
             inside = slot->mScore.mLaps < gDynMan.PAbsoluteSlot(leaderId)->mScore.mLaps - 1;
     }
     Append(inside ? mInside : mOutside, slot->mSlotID, join);
-    // The player's follow target on the screen comes with the caution rules.
+    if (IsServerGame() && slot == gDynMan.PPlayerOrNull())
+        slot->mScore.ShowFollowTarget(CarAhead(slot));
 }
 
 bool TrackOrder::Remove(const Slot* slot)

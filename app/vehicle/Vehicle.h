@@ -131,6 +131,9 @@ public:
     float GetTrackDistance();
     // The same without the wrap, continuous across the start line by the score's lap zone.
     float GetTrackDistanceForLap();
+    // The same with the lap zone given: the last timing line crossed (0 the finish line, 1
+    // and 2 the sector lines).
+    float GetTrackDistanceForLap(int32_t zone);
     // The distance the running order ranks by: unwrapped, but held at the lap's end (the lap
     // length) while the car has yet to cross the line its waypoint lies past, and at 0 while
     // its waypoint still lies before the line it crossed; 0 without waypoints.

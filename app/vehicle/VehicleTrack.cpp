@@ -70,11 +70,15 @@ float Vehicle::GetTrackDistance()
 
 float Vehicle::GetTrackDistanceForLap()
 {
+    return GetTrackDistanceForLap(GetLapZone());
+}
+
+float Vehicle::GetTrackDistanceForLap(int32_t zone)
+{
     const Waypoint* w = GetBestWaypoint();
     if (w == nullptr)
         return 0.0f;
     const float r = ProjectedDistance(*w, mPosition);
-    const int32_t zone = GetLapZone();
     if (zone == 2 && w->mScoreIndex == 0)
         return r + gAIDatabase.mLapLength;
     if (zone == 0 && w->mScoreIndex == 2)

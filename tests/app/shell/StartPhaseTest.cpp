@@ -203,6 +203,9 @@ TEST_F(StartPhaseTest, GreenChecksThePlayerOnceSendsTheSafetyCarInAndStartsTheRu
     ASSERT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     gSafetyCar.mSector = 2;
     gSafetyCar.mOnPitPath = 0;
+    // The standing start's preparation has called the safety car in, so the player leads
+    // the line.
+    gSafetyCar.mDeployed = false;
     // Both cars out of line, the player warned: the player's station keeping is judged
     // afresh, the other car's not at all.
     RaceField::At(0).mInLine = 0;
