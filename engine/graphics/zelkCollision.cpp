@@ -44,14 +44,6 @@ Vector3 CollisionLocalCentre(const zelkInstance& instance)
     return mesh != nullptr ? mesh->GetBoundCentre() : Vector3{};
 }
 
-// The dominant axis of a normal: 0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z.
-int32_t CollisionDominantAxis(const Vector3& n)
-{
-    if (std::fabs(n.x) > std::fabs(n.y))
-        return std::fabs(n.x) > std::fabs(n.z) ? (n.x > 0.0f ? 0 : 1) : (n.z > 0.0f ? 4 : 5);
-    return std::fabs(n.y) > std::fabs(n.z) ? (n.y > 0.0f ? 2 : 3) : (n.z > 0.0f ? 4 : 5);
-}
-
 // The point projected along the axis onto the plane of the two others: x onto (y, z), y onto
 // (z, x), z onto (x, y).
 void CollisionProject(const Vector3& p, int32_t axis, float& u, float& v)
@@ -244,26 +236,28 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
             continue;
         for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
         {
+            const zelkMeshTriangle& triangle = *mesh.GetTriangle(k);
+            Vector3 centroid = triangle.centroid;
+            if (placed)
+                zelkMath::TransformPoint(triangle.centroid, centroid, otherWorld);
+            const float near = object.radius + triangle.radius;
+            if (zelkMath::DistanceSquared(centroid, centre) > near * near)
+                continue;
+            zelkPlane plane;
+            mesh.GetTrianglePlane(k, plane);
+            Vector3 n{plane.a, plane.b, plane.c};
+            // A degenerate triangle has no side to cross.
+            if (!(n.LengthSquared() > 0.0f))
+                continue;
+            if (placed)
+                zelkMath::RotateVector({plane.a, plane.b, plane.c}, n, otherWorld);
             zelkVertexPosition va;
             zelkVertexPosition vb;
             zelkVertexPosition vc;
             mesh.GetTriangleVertices(k, va, vb, vc);
             const Vector3 corner[3] = {toWorld(va), toWorld(vb), toWorld(vc)};
-            const Vector3 centroid = (corner[0] + corner[1] + corner[2]) * 0.33333334f;
-            float triangleRadius = 0.0f;
-            for (const Vector3& c : corner)
-                triangleRadius = std::max(triangleRadius, (c - centroid).Length());
-            const float near = object.radius + triangleRadius;
-            if (zelkMath::DistanceSquared(centroid, centre) > near * near)
-                continue;
-            Vector3 n = Vector3::Cross(corner[1] - corner[0], corner[2] - corner[0]);
-            const float length = n.Length();
-            // A degenerate triangle has no side to cross.
-            if (!(length > 0.0f))
-                continue;
-            n = n * (1.0f / length);
             const float d = Vector3::Dot(n, corner[0]);
-            const int32_t axis = CollisionDominantAxis(n);
+            const int32_t axis = placed ? ZelkDominantAxis(n) : triangle.axis;
             for (size_t i = 0; i < object.points.size(); ++i)
             {
                 zelkCollisionPoint& point = object.points[i];

@@ -7,14 +7,18 @@
 #include "app/camera/CamMan.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
 #include "app/shell/CornerMarkers.h"
+#include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkActor.h"
 #include "engine/util/LittleEndian.h"
 #include "support/BoxProbe.h"
 
@@ -98,6 +102,50 @@ TEST_F(StewardTriggersTest, PolygonsAreTaggedWithTheirCodes)
     }
     EXPECT_EQ(gSteward.mCornerPolys[7], polygons[5]);
     EXPECT_EQ(gSteward.mCornerPolys[1], nullptr);
+}
+
+TEST_F(StewardTriggersTest, SetupRegistersTheHandlersOnceAndCornersOnlyWithTheirMarkers)
+{
+    for (const int32_t markers : {0, 1})
+    {
+        gPlrFile.DRIVEAIDS_corner_markers.Set(markers);
+        ZelkClearLastError(nullptr);
+        gSteward.Setup();
+        int32_t code = 0;
+        ZelkGetLastError(nullptr, &code, nullptr);
+        EXPECT_EQ(code, 0) << "a second set-up finds its names registered";
+        EXPECT_NE(ZelkFindActor("VEHICLE"), nullptr);
+        for (const char* name : {"TIMING", "PITSTOP"})
+        {
+            ASSERT_NE(ZelkFindResponse(name), nullptr) << name;
+            EXPECT_EQ(ZelkFindResponse(name)->userValue, reinterpret_cast<uintptr_t>(&gSteward));
+        }
+        EXPECT_EQ(ZelkFindResponse("CORNER") != nullptr, markers != 0);
+    }
+}
+
+TEST_F(StewardTriggersTest, TheCollisionManagerTestsTheCarsAgainstTheFoundPolygons)
+{
+    zelkScene scene;
+    const Vector3 across{1.0f, 0.0f, 0.0f};
+    for (const char* name : {"XFINISH", "XPITOUT", "XCORNERR3"})
+        test::AddTriggerQuad(scene, name, {0.0f, 0.0f, 0.0f}, across, -1.0f, 1.0f);
+    const struct
+    {
+        int32_t markers;
+        int32_t scoring;
+    } cases[] = {{1, 3}, {0, 2}};
+    for (const auto& c : cases)
+    {
+        gPlrFile.DRIVEAIDS_corner_markers.Set(c.markers);
+        gSteward.FindTriggerPolygons(&scene);
+        gCollisionMan.Init();
+        EXPECT_EQ(gCollisionMan.MaxOf(COT_SCORING), c.scoring) << c.markers;
+    }
+    gSteward.FindTriggerPolygons(nullptr);
+    gCollisionMan.Init();
+    EXPECT_EQ(gCollisionMan.MaxOf(COT_SCORING), 0);
+    gCollisionMan.Clear();
 }
 
 TEST_F(StewardTriggersTest, AnUnknownCarOnlyClearsItsContactAndIsTraced)
