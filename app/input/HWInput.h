@@ -63,6 +63,7 @@ enum KeyCode : int32_t
     KEY_F = 33,
     KEY_LSHIFT = 42,
     KEY_LALT = 56,
+    KEY_SPACE = 57,
     KEY_F1 = 0x3B,
     KEY_F9 = 0x43,
 };
@@ -132,6 +133,12 @@ public:
     // a key outside 0..255 is reported and reads false.
     bool GetKeyState(int32_t key, uint32_t mask) const;
     static constexpr uint8_t kKeyFired = 0x02;
+    // Consumes this poll's fire signal of a key (0..255), so that no one else reads it.
+    void ClearKey(int32_t key)
+    {
+        if (key >= 0 && key < 256)
+            mKeyState[key] = static_cast<uint8_t>(mKeyState[key] & ~kKeyFired);
+    }
     // Per scan code; bit kKeyFired is the fire signal of this poll.
     uint8_t mKeyState[256] = {};
     // The mouse's position in pixels (down is larger) and its buttons 0..2 held.

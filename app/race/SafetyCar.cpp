@@ -2,12 +2,18 @@
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/net/NetComm.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/Waypoint.h"
 #include "engine/util/LittleEndian.h"
 #include "framework/GameGlobal.h"
+
+#include <cmath>
 
 namespace qorv
 {
@@ -15,28 +21,89 @@ namespace qorv
 SafetyCar gSafetyCar;
 GAME_GLOBAL(gSafetyCar);
 
-void SafetyCar::PlaceForStart(bool holdForField)
+namespace
 {
-    Slot& slot = gDynMan.RASlot(AV_SAFETY_CAR);
+
+// The field's first car closes up to this gap before the held safety car drives off, m.
+constexpr float kCloseUpGap = 30.0f;
+// Within this gap the cars' positions measure it along the track, m.
+constexpr float kNearGap = 50.0f;
+// The leader's share of the lap within which a held-back safety car goes out.
+constexpr float kDeployFrom = 0.85f;
+constexpr float kDeployTo = 0.95f;
+
+Slot& SafetyCarSlot()
+{
+    return gDynMan.RASlot(AV_SAFETY_CAR);
+}
+
+Event* NewSafetyCarEvent(int32_t type)
+{
+    Event* event = gMainQueue.AllocFor(ECLASS_SYS, ESEND_GUARANTEED);
+    event->Set(ECLASS_SYS, type, 0, kNoEventOwner, static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);
+    return event;
+}
+
+bool IsRaceControlMachine()
+{
+    return (gGameState.GetMode() & GMODE_SERVER) != 0;
+}
+
+// The safety car's distance ahead of the car, the shorter way round the lap; near it, along
+// the car's heading of the track.
+float GapAhead(Slot& car)
+{
+    const float length = gAIDatabase.mLapLength;
+    const float s = SafetyCarSlot().mVehicle.GetTrackDistance();
+    float gap = s - car.mVehicle.GetTrackDistance();
+    if (length > 0.0f)
+    {
+        if (gap > 0.5f * length)
+            gap -= length;
+        else if (gap < -0.5f * length)
+            gap += length;
+    }
+    if (gap <= -kNearGap || gap >= kNearGap)
+        return gap;
+    const Waypoint* w = gAIDatabase.FindNearestWaypoint(car.mVehicle.mPosition, car.mVehicle.mBestWaypoint);
+    if (w == nullptr)
+        return gap;
+    Vector3 forward = w->mToNextCentre;
+    forward.Normalize();
+    const Vector3 apart = SafetyCarSlot().mVehicle.mPosition - car.mVehicle.mPosition;
+    return Vector3::Dot(apart, forward);
+}
+
+} // namespace
+
+void SafetyCar::Deploy(bool holdForField)
+{
+    Slot& slot = SafetyCarSlot();
+    mDeployTime = static_cast<float>(gSimClock.mTime);
+    slot.RefreshNetFlag(true);
+    slot.SetActive(true);
+    slot.SetMoving(true);
+    slot.mVehicle.StartEngine(false);
     slot.mDriver.ClearOutOfRace();
-    mLaps = 0;
-    mHoldForField = holdForField;
-    // Other machines learn of the deployment through an event once the event queue carries
-    // race-control events.
-    mDeployed = true;
-    mSector = 0;
-    // Sent out from the pits, it starts at its pit box, which comes with the pit spots.
-    if (holdForField)
-        return;
+    // Under a caution it leaves from the pits; leading the formation lap, from its grid spot.
     Vector3 pos;
     Vector3 ori;
-    gSteward.GetGridPosition(slot, pos, ori);
-    mDeployDist = gAIDatabase.GetLapDistance(pos);
+    if (holdForField)
+        gSteward.GetPitPosition(slot, pos, ori);
+    else
+        gSteward.GetGridPosition(slot, pos, ori);
+    if (AIDatabase::IsSpotDefined(pos, ori))
+        slot.mVehicle.PlaceAt(pos, ori);
+    mLaps = 0;
+    mHoldForField = holdForField;
+    SetDeployed(true);
+    mSector = 0;
+    mDeployDist = GetTrackDistance();
 }
 
 void SafetyCar::Reset(bool)
 {
-    Slot& slot = gDynMan.RASlot(AV_SAFETY_CAR);
+    Slot& slot = SafetyCarSlot();
     slot.ResetToStartPosition(false, false);
     slot.RefreshNetFlag(true);
     slot.SetActive(true);
@@ -46,20 +113,109 @@ void SafetyCar::Reset(bool)
     mOnPitPath = 1;
 }
 
+void SafetyCar::SetDeployed(bool on)
+{
+    if (mDeployed == on)
+        return;
+    mDeployed = on;
+    const int32_t type = on ? ETYPE_SAFETYCAR_IN : ETYPE_SAFETYCAR_OUT;
+    if (gNetComm.IsActive())
+    {
+        Event event;
+        event.Set(ECLASS_SYS, type, 0, kNoEventOwner, static_cast<float>(gSimClock.mTime), ESEND_GUARANTEED);
+        gNetComm.SendEvent(event, 2, -1, -1);
+        return;
+    }
+    NewSafetyCarEvent(type);
+}
+
+void SafetyCar::OnDeployEvent(bool on)
+{
+    if (on && !mDeployed)
+        mSector = 0;
+    mDeployed = on;
+}
+
+bool SafetyCar::Update()
+{
+    const int32_t flag = gSteward.mRaceFlag;
+    if (mDeployed)
+    {
+        if (mHoldForField)
+        {
+            const int32_t first = gSteward.mTrackOrder.SlotAt(0);
+            Slot* car = first >= 0 && first < kMaxRaceVehicles ? gDynMan.PAbsoluteSlot(first) : nullptr;
+            if (car != nullptr && car->mVehicle.GetControl() != CONTROL_NONE)
+            {
+                const float gap = GapAhead(*car);
+                if (gap >= -kNearGap && gap < kCloseUpGap)
+                    mHoldForField = false;
+            }
+        }
+        if (flag == RF_GREEN)
+            CheckPit();
+        const int32_t onPit = SafetyCarSlot().mDriver.mBranch == BID_PIT ? 1 : 0;
+        if (mOnPitPath == 0 && onPit != 0)
+            SetDeployed(false);
+        mOnPitPath = onPit;
+        return mDeployed;
+    }
+    if (flag == RF_GREEN || flag == RF_SAFETY_CAR_IN || flag == RF_RESTART)
+        return mDeployed;
+    const int32_t leaderID = gSteward.SlotAtPlace(0);
+    Slot* leader = gDynMan.PAbsoluteSlot(leaderID);
+    const float length = gAIDatabase.mLapLength;
+    if (leader == nullptr || leader->mVehicle.GetControl() == CONTROL_NONE || !(length > 0.0f))
+        return mDeployed;
+    const float share = leader->mVehicle.GetTrackDistance() / length;
+    if (share > kDeployFrom && share < kDeployTo)
+    {
+        Deploy(true);
+        // Under a full-course yellow the field is still closing up: its laps count later.
+        if (flag > RF_FULL_COURSE_YELLOW)
+            NewSafetyCarEvent(ETYPE_SAFETYCAR_LAP);
+    }
+    return mDeployed;
+}
+
+bool SafetyCar::OnCheckpoint(int32_t checkpoint)
+{
+    if ((gSteward.mRaceFlag != RF_GREEN || gGameState.mPhase < GPHASE_GREEN) && checkpoint == 0 && mSector == 2)
+        CountLap();
+    if (checkpoint == mSector)
+        return false;
+    mSector = checkpoint;
+    return true;
+}
+
+void SafetyCar::CountLap()
+{
+    ++mLaps;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        --gDynMan.PSlot(index)->mScore.mSafetyCarLapDelta;
+}
+
+void SafetyCar::CheckPit()
+{
+    Slot& slot = SafetyCarSlot();
+    if (slot.mDriver.mWantedBranch != BID_PIT)
+        slot.mDriver.RequestPit();
+}
+
 float SafetyCar::GetTrackDistance() const
 {
-    return gDynMan.RASlot(AV_SAFETY_CAR).mVehicle.GetTrackDistance();
+    return SafetyCarSlot().mVehicle.GetTrackDistance();
 }
 
 float SafetyCar::GetLapTrackDistance() const
 {
-    return gDynMan.RASlot(AV_SAFETY_CAR).mVehicle.GetTrackDistanceForLap(mSector);
+    return SafetyCarSlot().mVehicle.GetTrackDistanceForLap(mSector);
 }
 
 float SafetyCar::GetClock() const
 {
-    if ((gGameState.GetMode() & GMODE_SERVER) == 0)
-        return gDynMan.RASlot(AV_SAFETY_CAR).mLastLocTime;
+    if (!IsRaceControlMachine())
+        return SafetyCarSlot().mLastLocTime;
     return static_cast<float>(gSimClock.mTime);
 }
 
@@ -76,8 +232,20 @@ void SafetyCar::GetState(uint8_t* record) const
     PutFloat(record, 20, mDeployTime);
 }
 
-void SafetyCar::SetState(const uint8_t* record)
+bool SafetyCar::IsStateSound(const uint8_t* record)
 {
+    for (int32_t i = 0; i < 3; ++i)
+        if (record[i] > 1)
+            return false;
+    const int32_t sector = GetInt(record, 4);
+    return sector >= 0 && sector <= 2 && GetInt(record, 12) >= 0 && std::isfinite(GetFloat(record, 16)) &&
+           std::isfinite(GetFloat(record, 20));
+}
+
+bool SafetyCar::SetState(const uint8_t* record)
+{
+    if (!IsStateSound(record))
+        return false;
     mDeployed = record[0] != 0;
     mHoldForField = record[1] != 0;
     mLapCounted = record[2] != 0;
@@ -86,6 +254,7 @@ void SafetyCar::SetState(const uint8_t* record)
     mLaps = GetInt(record, 12);
     mDeployDist = GetFloat(record, 16);
     mDeployTime = GetFloat(record, 20);
+    return true;
 }
 
 } // namespace qorv

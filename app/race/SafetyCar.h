@@ -1,7 +1,7 @@
 // The safety car's controller: the car of the auxiliary slot, driven by that slot's AI
-// driver. It leads the formation lap and goes back to its spot when the race goes green.
-// Sending it out under caution, counting the laps behind it and publishing its deployment
-// to the other machines come with race control.
+// driver. It leads the formation lap, goes out from the pits under a caution, counts the laps
+// run behind it and comes in when the steward lets it; race control publishes its deployment
+// to the other machines.
 #pragma once
 
 #include <cstddef>
@@ -15,26 +15,29 @@ class Slot;
 class SafetyCar
 {
 public:
-    // Sends the safety car out from its grid spot to lead the formation lap (holdForField
-    // false), or from the pits to wait for the field (true). The clock of the deployment,
-    // starting its engine and its start position from the steward come with race control
-    // and the vehicle model.
-    void PlaceForStart(bool holdForField);
+    // Sends the safety car out: to lead the formation lap from its grid spot (holdForField
+    // false), or from the pits to wait for the field (true).
+    void Deploy(bool holdForField);
     // Puts the car back on its start spot with its network flag, presence and simulation on,
     // and takes its driver out of the race.
     void Reset(bool on);
-
-    // The safety car crossed a timing line (0 the finish line, 1 and 2 the sector lines):
-    // false when it is the line it crossed last, else the line is kept and true. Counting its
-    // laps at the line comes with the caution cycle.
-    bool OnCheckpoint(int32_t checkpoint)
-    {
-        if (checkpoint == mSector)
-            return false;
-        mSector = checkpoint;
-        return true;
-    }
-
+    // Race control's deployment state: a change is stored and published (event 34 out, 35
+    // in); the same state again publishes nothing.
+    void SetDeployed(bool on);
+    // Another machine's copy takes a published deployment state.
+    void OnDeployEvent(bool on);
+    // Race control, every tick of a race: holding for the field until its first car is within
+    // 30 m, in at the first update on the pit-lane path; out from the pits while a caution
+    // runs and the leader is between 85 % and 95 % of the lap. Answers whether it is out.
+    bool Update();
+    // The safety car crossed a timing line (0 the finish line, 1 and 2 the sector lines): a
+    // lap counts at the finish line after sector line 2 while a caution runs or before the
+    // green flag. False when it is the line it crossed last, else the line is kept and true.
+    bool OnCheckpoint(int32_t checkpoint);
+    // One more lap behind it: every car has one lap fewer to run behind it.
+    void CountLap();
+    // Sends the safety car's driver into the pit lane.
+    void CheckPit();
     // Its track distance wrapped into the lap, and continuous across the finish line with
     // the last timing line it crossed standing in for its score's lap zone.
     float GetTrackDistance() const;
@@ -46,7 +49,10 @@ public:
     // The controller's part of a saved game state: kStateSize little-endian bytes.
     static constexpr size_t kStateSize = 24;
     void GetState(uint8_t* record) const;
-    void SetState(const uint8_t* record);
+    // False, nothing changed, for a record no controller writes: flags other than 0 or 1, a
+    // sector outside 0..2, negative laps or a time or distance that is not finite.
+    bool SetState(const uint8_t* record);
+    static bool IsStateSound(const uint8_t* record);
 
     bool mDeployed = false;
     bool mHoldForField = false;

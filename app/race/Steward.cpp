@@ -156,19 +156,9 @@ void Steward::Update()
     }
     if (gGameState.mPaused != 0 || gReplayMan.GetMode() == kReplayPlayback)
         return;
-    UpdateRaceStart();
-    if ((gGameState.GetMode() & GMODE_SERVER) == 0)
-        return;
-    UpdateSessionStage();
-    const int32_t phase = gGameState.mPhase;
-    // The caution cycle keeps the order up in a network session's caution.
-    if (gGameState.IsRaceSession() && phase == GPHASE_FORMATION)
-        UpdateTrackOrder();
-    if (gGameState.IsRaceSession() ? phase >= GPHASE_GREEN && phase <= GPHASE_CHECKERED
-                                   : gGameState.mSession <= GSESS_WARMUP)
-        UpdatePlaces();
-    if (RunsMarshalPosts())
-        UpdateMarshalPosts();
+    UpdateProcedure();
+    if ((gGameState.GetMode() & GMODE_SERVER) != 0)
+        UpdateSession();
 }
 
 bool Steward::IsSessionOver() const

@@ -98,8 +98,8 @@ public:
     void Restart();
     void Post();
     // Once a frame: the end of a finished single-player race, then, unless paused or
-    // playing back, the start on every machine and the session's stages on race control,
-    // with the running order while a session runs (a race from its green flag on).
+    // playing back, the procedure step on every machine and the session logic on race
+    // control.
     void Update();
     // A single-player race whose finish page waits for the end, on race control, outside
     // the menus and with no end asked for yet.
@@ -125,21 +125,50 @@ public:
     // A race's lap limit, speed compensation and length factor from the profile (a network
     // session's from its description) and the game database's laps (-1 when it gives none).
     void SetUpRaceLength(int32_t databaseLaps);
-    // The start of a race: the session's first stage set at the restart, then on each tick
-    // the walk-through's end, the start scheduled by race control's machine (the lights
-    // 3 s later, the start 5 to 7 s after the first light) and the green flag at the start.
-    // A standing start without reconnaissance laps; the reconnaissance laps, the formation
-    // lap and the start lights' display come with race control. The pit exit opens once a
-    // car of the running race has reached the first sector.
+    // A race's first stage at the restart: reconnaissance laps (phase 0 until 30 s, the
+    // window closing with the pit), the walk-through (phase 2, 0 to 300 s), a formation lap
+    // (phase 0 until 5 s, 120 s in a network session) or the standing start's countdown
+    // waiting for its schedule (phase 4, FLT_MAX).
     void SetUpRaceStart();
-    void UpdateRaceStart();
-    // The other sessions' stages on each tick: practice, qualifying and warm-up go green at
-    // the window's start and end at its end, a red flag stopping their clock; repair and the
-    // overall result stay finished.
-    void UpdateSessionStage();
+    // The procedure step, every machine, each tick not paused nor playing back: the timers of
+    // the current phase switch the phase locally, drive the start and pit lights and show
+    // the procedure's texts.
+    void UpdateProcedure();
+    // Race control's session logic: when the field is ready, when the lights start, when a
+    // caution begins and ends, each decision posted to every machine; the running order and
+    // the marshal posts.
+    void UpdateSession();
+    // Race control schedules the start: event 18 with the lights 3 s from now (2.5 s in a
+    // network session) and the start 5 to 7 s after the first light. A network session
+    // waits up to 120 s for its players; the number still missing is answered (0 once
+    // posted).
+    int32_t PostStartSchedule();
     // Applies a start schedule: the lights' and the start's times, the countdown, and every
     // car's lap timing from the start.
     void ApplyStartSchedule(float lightsTime, float startTime);
+    // Race control's phase change (event 19) and its application on every machine: the
+    // window runs from now to end.
+    void PostPhaseEvent(int32_t phase, float end);
+    void ApplyPhaseEvent(int32_t phase, float end);
+    // A countdown text: prefix + "mm:ss" of t + 1 s, replacing the one shown a second later.
+    void ShowTimer(const char* prefix, float t);
+    // The formation lap's leader has seen sectors 0 and 1 and driven 0.9 of the lap.
+    bool FormationLeaderDone();
+    // Green may be shown after a caution or for a rolling start: the safety car is in, the
+    // leader is past 0.75 of the lap and near enough to the grid, and the track order has
+    // stood for 5 s. A refusal at the lap's end adds a safety-car lap.
+    bool CanWaveGreen();
+    // Race control's full-course yellow call from the danger score, and the caution cycle.
+    void CheckCaution();
+    void UpdateCaution(bool trigger, int32_t causeIndex);
+    // The safety car has done its laps with extraLaps more, past the pit-lane fork.
+    bool SafetyCarLapDone(int32_t extraLaps) const;
+    // The standing start: every car but retirees and the player's under the menus starts
+    // afresh, the safety car back on its spot.
+    void PrepareStandingStart();
+    // The rolling start: the field on its raw grid spots rolling at 0.75 x the formation
+    // speed; nothing without a grid spot 0.
+    void RollingRaceStart();
 
     // Appends the slot's section to the session's results file.
     void WriteRaceResults(int32_t slotIndex, bool secondRace, bool raceSession);
@@ -275,6 +304,20 @@ public:
     int32_t OnCornerResponse(const TriggerCrossing& crossing);
 
 private:
+    // The parts of the procedure step.
+    void UpdateRaceProcedure(float now, float dt);
+    void UpdateFormationLap(float now, float dt, Slot* player);
+    void EndWalkthrough(float now);
+    void BeginStandingStart(Slot* player);
+    // The network grid's wait: fullText once every player is on the grid, else the
+    // countdown of those still missing.
+    void ShowGridWait(float t, const char* fullText);
+    void ShowTimeRemaining(float now);
+    // The parts of the session logic.
+    void UpdateRaceSession(float now);
+    void GoOnToStart();
+    // The leader of the caution cycle.
+    int32_t FindCautionLeader() const;
     // The parts of the marshal-post pass.
     int32_t PostNearestLine() const;
     void FlagChequeredPost(float now);
@@ -345,7 +388,7 @@ public:
     static constexpr float kDefaultPitSpeed = 22.222222f;
     float mPitSpeedLimit = kDefaultPitSpeed;
     // The window of the current session or pre-race stage on the simulation clock;
-    // FLT_MAX while not known or open-ended.
+    // FLT_MAX while not known or open-ended. In the countdown the start is the start signal.
     float mPhaseStart = FLT_MAX;
     float mPhaseEnd = FLT_MAX;
     float mRaceDuration = kDefaultRaceDuration;
@@ -368,8 +411,6 @@ public:
     uint8_t mSessionBestSlot[3] = {255, 255, 255};
     // The race quarter the leader has reached.
     int32_t mLeaderQuarter = 0;
-    // Simulation time of the start signal; FLT_MAX while none is given.
-    float mLaunchTime = FLT_MAX;
     // Simulation time the first start light comes on; FLT_MAX while the start is not
     // scheduled.
     float mLightsTime = FLT_MAX;
@@ -384,6 +425,11 @@ public:
     uint8_t mSkipRequest = 0;
     // Green is held back after a caution.
     uint8_t mGreenBlocked = 0;
+    // The formation leader crossed into sectors 0 and 1 on the formation lap.
+    uint8_t mLeaderSeenPhase0 = 0;
+    uint8_t mLeaderSeenPhase1 = 0;
+    // The lights' and the start's times last posted.
+    float mStartSchedule[2] = {FLT_MAX, FLT_MAX};
     // Network players ready on the grid, as the multiplayer layer counts them.
     int32_t mPlayersOnGrid = 0;
     // Slot IDs in running order; 255 empty.

@@ -152,7 +152,7 @@ void Steward::UpdateMarshalPosts()
     }
     FlagChequeredPost(now);
     mDangerScore = FlagSlowCars(now);
-    // The caution cycle weighs the danger score once full-course yellows are called here.
+    CheckCaution();
     if (gGameState.mPhase == GPHASE_RED)
         for (FlagMarshal* post : mFlagMarshals)
             post->mPendingFlag = POST_FLAG_RED;

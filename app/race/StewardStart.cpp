@@ -1,11 +1,9 @@
 // The steward's start of a session: its set-up at the restart (window, lap limit, a race's
-// length and first stage), and on each tick the sessions' stages: for a race the
-// walk-through, the start schedule, the countdown and the green flag.
+// length and first stage).
 #include "app/race/Steward.h"
 
 #include "app/core/DataNumber.h"
 #include "app/core/SessionName.h"
-#include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
@@ -17,7 +15,6 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
-#include "engine/util/RandomTable.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "platform/LocalClock.h"
@@ -35,41 +32,20 @@ namespace qorv
 namespace
 {
 
-// Seconds of the walk-through before it ends when no cinematic plays.
+// Seconds of the walk-through.
 constexpr float kWalkthroughLength = 300.0f;
-constexpr float kWalkthroughSkip = 1.5f;
-// Seconds from the schedule to the first light; five lights one second apart, then the start
-// 0 to 2 s later.
-constexpr float kLightsDelay = 3.0f;
-constexpr float kLightsDelayNetwork = 2.5f;
-constexpr float kLightsToStart = 5.0f;
-constexpr float kStartSpread = 2.0f;
+// Reconnaissance laps begin this long after the restart.
+constexpr float kReconnaissanceStart = 30.0f;
+// The formation lap begins this long after the restart, in a network session once its
+// players had time to join the grid.
+constexpr float kFormationDelay = 5.0f;
+constexpr float kFormationDelayNetwork = 120.0f;
 // Practice, qualifying and warm-up go green this long after the restart.
 constexpr float kTimedSessionStart = 30.0f;
 // A race run over laps ends by laps: its time runs out only after 30 hours.
 constexpr float kLapsRaceDuration = 108000.0f;
 // A dedicated server's qualifying scaled by the race length lasts at least this long.
 constexpr float kShortestScaledQualifying = 600.0f;
-
-float Now()
-{
-    return static_cast<float>(gSimClock.mTime);
-}
-
-// Only race control's machine schedules the start: a single player, or the host.
-bool IsRaceControl()
-{
-    return !gNetComm.IsActive() || gNetComm.IsServer();
-}
-
-void PostStartSchedule(Steward& steward)
-{
-    const float lights = Now() + (gNetComm.IsActive() ? kLightsDelayNetwork : kLightsDelay);
-    const float start = lights + kLightsToStart + kStartSpread * gRandomTable.NextUniform();
-    // Sending the schedule to the other machines as a start event comes with the network race
-    // procedure; a received one is applied by the event handlers already.
-    steward.ApplyStartSchedule(lights, start);
-}
 
 // The first session of the weekend that the practice and qualifying switches leave.
 int32_t FirstRunSession()
@@ -469,119 +445,35 @@ void Steward::SetUpRaceStart()
 {
     if (!gGameState.IsRaceSession())
         return;
-    if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0 || gGameState.IsFormationStart())
-        return;
-    mCountdownStarted = 0;
-    mLightsTime = FLT_MAX;
-    mLaunchTime = FLT_MAX;
-    if (gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Get() != 0)
+    SetPitExitLight(PITEXIT_RED);
+    if (gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0)
     {
+        gGame.SetPhase(GPHASE_BEFORE);
+        mPhaseStart = kReconnaissanceStart;
+        mPhaseEnd = static_cast<float>(gPlrFile.RACECOND_recon_pit_closed.Get() +
+                                       gPlrFile.RACECOND_recon_pit_open.Get()) +
+                    kReconnaissanceStart;
+    }
+    else if (gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Get() != 0)
+    {
+        gGame.SetPhase(GPHASE_WALKTHROUGH);
         mPhaseStart = 0.0f;
         mPhaseEnd = kWalkthroughLength;
-        gGame.SetPhase(GPHASE_WALKTHROUGH);
-        return;
     }
-    mPhaseStart = FLT_MAX;
-    mPhaseEnd = FLT_MAX;
-    gGame.SetPhase(GPHASE_COUNTDOWN);
-}
-
-void Steward::UpdateRaceStart()
-{
-    if (!gGameState.IsRaceSession() || gGameState.mPaused != 0)
-        return;
-    const float now = Now();
-    switch (gGameState.mPhase)
+    else if (gGameState.IsFormationStart())
     {
-    case GPHASE_WALKTHROUGH:
-        // No cinematic plays the walk-through yet: it ends shortly after it began.
-        if (IsRaceControl() && now > mPhaseEnd - kWalkthroughLength + kWalkthroughSkip)
-            PostStartSchedule(*this);
-        else if (now >= mPhaseEnd)
-        {
-            mCountdownStarted = 0;
-            mLightsTime = FLT_MAX;
-            mPhaseStart = FLT_MAX;
-            gGame.SetPhase(GPHASE_COUNTDOWN);
-        }
-        break;
-    case GPHASE_COUNTDOWN:
-        if (mLightsTime == FLT_MAX && IsRaceControl())
-            PostStartSchedule(*this);
-        mCountdownStarted = 1;
-        // From the green flag on, the window's start is the race's start.
-        if (now >= mPhaseStart)
-            gGame.SetPhase(GPHASE_GREEN);
-        break;
-    case GPHASE_GREEN:
-    case GPHASE_SAFETY_CAR:
-        if (GetPitExitLight() == PITEXIT_RED)
-        {
-            for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
-            {
-                if (gDynMan.PSlot(index)->mScore.mSector == 1)
-                {
-                    SetPitExitLight(PITEXIT_GREEN);
-                    break;
-                }
-            }
-        }
-        break;
-    default:
-        break;
+        gGame.SetPhase(GPHASE_BEFORE);
+        mPhaseStart = gNetComm.IsActive() ? kFormationDelayNetwork : kFormationDelay;
+        mPhaseEnd = mPhaseStart;
     }
-}
-
-void Steward::UpdateSessionStage()
-{
-    const int32_t session = gGameState.mSession;
-    if (gGameState.mPaused != 0 || session == GSESS_TESTDAY || gGameState.IsRaceSession())
-        return;
-    if (session == GSESS_REPAIR || session == GSESS_OVERALLRESULT)
+    else
     {
-        // The repair of the player's car comes with the repair session's page.
-        if (gGameState.mPhase != GPHASE_CHECKERED)
-            gGame.SetPhase(GPHASE_CHECKERED);
-        SetPitExitLight(PITEXIT_RED);
-        return;
+        mCountdownStarted = 0;
+        gGame.SetPhase(GPHASE_COUNTDOWN);
+        mLightsTime = FLT_MAX;
+        mPhaseStart = FLT_MAX;
+        mPhaseEnd = FLT_MAX;
     }
-    const float now = Now();
-    switch (gGameState.mPhase)
-    {
-    case GPHASE_BEFORE:
-        if (now >= mPhaseStart)
-        {
-            gGame.SetPhase(GPHASE_GREEN);
-            SetPitExitLight(PITEXIT_GREEN);
-        }
-        break;
-    case GPHASE_GREEN:
-        if (now >= mPhaseEnd)
-        {
-            gGame.SetPhase(GPHASE_CHECKERED);
-            SetPitExitLight(PITEXIT_RED);
-        }
-        break;
-    case GPHASE_RED:
-        // A red flag stops the session's clock.
-        if (mPhaseEnd != FLT_MAX)
-            mPhaseEnd += static_cast<float>(gSimClock.mFrameStep);
-        break;
-    default:
-        break;
-    }
-}
-
-void Steward::ApplyStartSchedule(float lightsTime, float startTime)
-{
-    mLightsTime = lightsTime;
-    mPhaseStart = startTime;
-    mLaunchTime = startTime;
-    mCountdownStarted = 0;
-    mPhaseEnd = mPhaseStart + mRaceDuration;
-    gGame.SetPhase(GPHASE_COUNTDOWN);
-    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
-        gDynMan.PSlot(index)->mScore.StartTiming(mPhaseStart);
 }
 
 float Steward::GetSessionStartTime(bool derive)

@@ -220,7 +220,7 @@ void BeginFormationLap()
     Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
     if ((gGameState.mMode & GMODE_SERVER) != 0)
     {
-        gSafetyCar.PlaceForStart(false);
+        gSafetyCar.Deploy(false);
         safetyCar.mDriver.ResetState();
     }
 

@@ -96,6 +96,8 @@ const char* CheckHeader(const uint8_t* s)
             return "a value is not finite";
     if (!Steward::IsStateSound(s + StateMan::kStewardBlock))
         return "race control's state is damaged";
+    if (!SafetyCar::IsStateSound(s + StateMan::kSafetyCarBlock))
+        return "the safety car's state is damaged";
     if (!Weather::IsSnapshotSound(s + StateMan::kWeatherBlock))
         return "the weather's state is damaged";
     const uint8_t* detailed = s + StateMan::kDetailedBlock;

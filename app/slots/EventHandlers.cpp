@@ -112,11 +112,11 @@ void EventHandlers::StartCountdown(float lightsTime, float startTime)
     gSteward.ApplyStartSchedule(lightsTime, startTime);
 }
 
-void EventHandlers::ChangePhase(int32_t phase, float)
+void EventHandlers::ChangePhase(int32_t phase, float end)
 {
-    // The steward's phase times come with race control. A phase no race has is ignored.
+    // A phase no race has is ignored.
     if (phase >= GPHASE_BEFORE && phase <= GPHASE_CHECKERED)
-        gGame.SetPhase(phase);
+        gSteward.ApplyPhaseEvent(phase, end);
     else
         TRACE_LINE(TRACE_ERROR, "Phase event of phase %d ignored", phase);
 }
@@ -173,12 +173,13 @@ void EventHandlers::UnpackTrackOrder(const Event& event)
 
 void EventHandlers::SetSafetyCarActive(bool active)
 {
-    gSafetyCar.mDeployed = active;
+    gSafetyCar.OnDeployEvent(active);
 }
 
 void EventHandlers::SafetyCarLap()
 {
-    ++gSafetyCar.mLaps;
+    gSafetyCar.mLapCounted = true;
+    gSafetyCar.CountLap();
 }
 
 void EventHandlers::SetOrderEntry(Slot& slot, uint32_t lapDelta, float time, bool authoritative)

@@ -192,7 +192,7 @@ void Driver::WaitForStart()
     {
         sStartInProgress = 1;
         vehicle.SelectGear(0);
-        const float t = now - gSteward.mLaunchTime;
+        const float t = now - gSteward.mPhaseStart;
         if (t > 0.2f)
         {
             const float x = (t - 0.2f) / 1.8f;

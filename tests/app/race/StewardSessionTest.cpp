@@ -173,7 +173,7 @@ TEST_F(StewardSessionTest, ATimedSessionGoesGreenAtItsStartAndEndsAtItsEnd)
     {
         gSimClock.mTime = time;
         gSimClock.mFrameStep = step;
-        mSteward.UpdateSessionStage();
+        mSteward.UpdateProcedure();
     };
     tick(29.9, 0.1);
     EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
@@ -201,10 +201,10 @@ TEST_F(StewardSessionTest, ARacesPitExitOpensOnceACarReachesTheFirstSector)
     gGameState.mPhase = GPHASE_GREEN;
     for (int32_t index = 0; index < 3; ++index)
         test::RaceField::At(index).mSector = 0;
-    mSteward.UpdateRaceStart();
+    mSteward.UpdateProcedure();
     EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_RED);
     test::RaceField::At(2).mSector = 1;
-    mSteward.UpdateRaceStart();
+    mSteward.UpdateProcedure();
     EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_GREEN);
 }
 
@@ -245,7 +245,7 @@ TEST_F(StewardSessionTest, AFinishedRaceAsksOnceForItsEndWhileItsFinishPageWaits
     gGameState.mMenuMode = false;
 }
 
-TEST_F(StewardSessionTest, TheSessionStagesRunOnRaceControlUnlessPausedOrPlayingBack)
+TEST_F(StewardSessionTest, TheSessionTimersRunOnEveryMachineUnlessPausedOrPlayingBack)
 {
     const struct
     {
@@ -256,7 +256,7 @@ TEST_F(StewardSessionTest, TheSessionStagesRunOnRaceControlUnlessPausedOrPlaying
         int32_t phase;
     } cases[] = {
         {"race control", 3, 0, 0, GPHASE_GREEN},
-        {"a client follows race control's events", 2, 0, 0, GPHASE_BEFORE},
+        {"a client's own timers", 2, 0, 0, GPHASE_GREEN},
         {"paused", 3, 1, 0, GPHASE_BEFORE},
         {"playing back", 3, 0, kReplayPlayback, GPHASE_BEFORE},
     };

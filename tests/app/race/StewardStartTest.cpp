@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/slots/EventQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,19 @@ protected:
         gGameState.mStartMode = GSTART_FORMATION;
     }
 
-    void Tick(Steward& steward, double time)
+    // One frame: the procedure step, race control's session logic, and the events they
+    // posted applied as the frame's end applies them.
+    static void Tick(double time)
     {
         gSimClock.mTime = time;
-        steward.UpdateRaceStart();
+        gSteward.UpdateProcedure();
+        if ((gGameState.GetMode() & GMODE_SERVER) != 0)
+            gSteward.UpdateSession();
+        gMainQueue.Process();
     }
 
     test::RaceField mField{3};
-    Steward mSteward;
+    Steward& mSteward = gSteward;
 };
 
 TEST_F(StewardStartTest, TheFirstSessionFollowsTheGameMode)
@@ -90,7 +96,7 @@ TEST_F(StewardStartTest, AStandingStartCountsDownFromTheFirstTickToTheGreenFlag)
 
     // The first tick schedules the lights 3 s on and the start 5 to 7 s after them, and every
     // car's lap timing from the start.
-    Tick(mSteward, 100.0);
+    Tick(100.0);
     EXPECT_FLOAT_EQ(mSteward.mLightsTime, 103.0f);
     const float start = mSteward.mPhaseStart;
     EXPECT_GE(start, 108.0f);
@@ -103,10 +109,10 @@ TEST_F(StewardStartTest, AStandingStartCountsDownFromTheFirstTickToTheGreenFlag)
     }
 
     // A later tick keeps the schedule; the start time turns the flag green.
-    Tick(mSteward, start - 0.05);
+    Tick(start - 0.05);
     EXPECT_EQ(mSteward.mPhaseStart, start);
     EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
-    Tick(mSteward, start);
+    Tick(start);
     EXPECT_EQ(gGameState.mPhase, GPHASE_GREEN);
     EXPECT_EQ(mSteward.mPhaseStart, start);
 }
@@ -117,9 +123,9 @@ TEST_F(StewardStartTest, TheWalkthroughEndsWithTheScheduleWhenNoCinematicPlays)
     gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(1);
     mSteward.SetUpRaceStart();
     EXPECT_EQ(gGameState.mPhase, GPHASE_WALKTHROUGH);
-    Tick(mSteward, 1.0);
+    Tick(1.0);
     EXPECT_EQ(gGameState.mPhase, GPHASE_WALKTHROUGH);
-    Tick(mSteward, 1.6);
+    Tick(1.6);
     EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_FLOAT_EQ(mSteward.mLightsTime, 4.6f);
 }
@@ -129,28 +135,58 @@ TEST_F(StewardStartTest, OnlyRaceControlSchedulesAndOtherStartsWaitForIt)
     // A network client waits for the host's schedule (its start mode comes with the
     // session's description).
     gNetComm.SetMode(NETMODE_CLIENT);
+    gGameState.mMode = 2;
     gGameState.mStartMode = GSTART_STANDING;
     mSteward.SetUpRaceStart();
-    Tick(mSteward, 100.0);
+    Tick(100.0);
     EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_EQ(mSteward.mLightsTime, FLT_MAX);
     gNetComm.SetMode(NETMODE_NONE);
+    gGameState.mMode = 3;
+}
 
-    // A formation lap and reconnaissance laps are not set up here: the phase stays.
-    Steward other;
-    gGameState.mPhase = GPHASE_BEFORE;
-    gGameState.mStartMode = GSTART_FORMATION;
-    other.SetUpRaceStart();
-    EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
-    gGameState.mStartMode = GSTART_STANDING;
-    gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(2);
-    other.SetUpRaceStart();
-    EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
+TEST_F(StewardStartTest, EachFirstStageGetsItsPhaseAndWindow)
+{
+    gPlrFile.RACECOND_recon_pit_open.Set(300);
+    gPlrFile.RACECOND_recon_pit_closed.Set(150);
+    const struct
+    {
+        const char* name;
+        int32_t reconnaissance;
+        int32_t walkthrough;
+        int32_t startMode;
+        bool network;
+        int32_t phase;
+        float start;
+        float end;
+    } cases[] = {
+        {"reconnaissance", 2, 1, GSTART_FORMATION, false, GPHASE_BEFORE, 30.0f, 480.0f},
+        {"walk-through", 0, 1, GSTART_FORMATION, false, GPHASE_WALKTHROUGH, 0.0f, 300.0f},
+        {"formation lap", 0, 0, GSTART_FORMATION, false, GPHASE_BEFORE, 5.0f, 5.0f},
+        {"rolling start", 0, 0, GSTART_ROLLING, false, GPHASE_BEFORE, 5.0f, 5.0f},
+        {"networked formation lap", 0, 0, GSTART_FORMATION, true, GPHASE_BEFORE, 120.0f, 120.0f},
+        {"standing start", 0, 0, GSTART_STANDING, false, GPHASE_COUNTDOWN, FLT_MAX, FLT_MAX},
+    };
+    for (const auto& c : cases)
+    {
+        gGameState.mPhase = GPHASE_CHECKERED;
+        gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(c.reconnaissance);
+        gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(c.walkthrough);
+        gGameState.mStartMode = c.startMode;
+        gNetComm.SetMode(c.network ? NETMODE_HOSTING : NETMODE_NONE);
+        mSteward.SetPitExitLight(PITEXIT_GREEN);
+        mSteward.SetUpRaceStart();
+        EXPECT_EQ(gGameState.mPhase, c.phase) << c.name;
+        EXPECT_EQ(mSteward.mPhaseStart, c.start) << c.name;
+        EXPECT_EQ(mSteward.mPhaseEnd, c.end) << c.name;
+        EXPECT_EQ(mSteward.GetPitExitLight(), PITEXIT_RED) << c.name;
+    }
+    gNetComm.SetMode(NETMODE_NONE);
+
     // Outside a race nothing is set up.
-    gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Set(0);
     gGameState.mSession = GSESS_PRACTICE1;
-    other.SetUpRaceStart();
-    Tick(other, 200.0);
+    gGameState.mPhase = GPHASE_BEFORE;
+    mSteward.SetUpRaceStart();
     EXPECT_EQ(gGameState.mPhase, GPHASE_BEFORE);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/util/SmartFile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 namespace test
@@ -96,6 +97,8 @@ void SampleTrackRace::StartField(int32_t cars, int32_t laps)
     mCars = std::min(cars, kMaxCars);
     qorv::gGameState.mSession = qorv::GSESS_RACE1;
     qorv::gGameState.mPhase = qorv::GPHASE_COUNTDOWN;
+    // The countdown has no start signal yet.
+    qorv::gSteward.mPhaseStart = FLT_MAX;
     qorv::gSteward.mMaxLaps = laps;
     qorv::gDynMan.SetNumVehicles(mCars);
     for (int32_t id = 0; id < mCars; ++id)

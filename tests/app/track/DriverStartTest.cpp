@@ -75,7 +75,7 @@ TEST_F(DriverStartTest, BeforeTheLaunchTheThrottleBlipsAlongTheSineTable)
     Driver& d = AI();
     d.mDrivingReleased = 0;
     d.mSeenPhase = GPHASE_COUNTDOWN;
-    gSteward.mLaunchTime = Now() + 5.0f;
+    gSteward.mPhaseStart = Now() + 5.0f;
     const struct
     {
         int32_t direction;
@@ -127,7 +127,7 @@ TEST_F(DriverStartTest, BeforeTheLaunchTheThrottleBlipsAlongTheSineTable)
     } hold[] = {{1.1f, 50.0f / 750.0f + 0.5f}, {3.0f, 50.0f / 250.0f + 0.5f}};
     for (const auto& c : hold)
     {
-        gSteward.mLaunchTime = Now() - c.since;
+        gSteward.mPhaseStart = Now() - c.since;
         v.mEngineSpeed = v.mLaunchSpeed - 50.0f;
         d.WaitForStart();
         EXPECT_NEAR(d.mThrottle, c.throttle, 1e-4f) << c.since;
