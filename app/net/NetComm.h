@@ -75,6 +75,13 @@ public:
     // read.
     bool GetSessionInfo(NetSessionInfo& out) const;
 
+    // Set by the multiplayer layer from the session it serves or joins: the server's name,
+    // the dedicated server's live-results interval in seconds (0: no live file) and whether
+    // this machine is logged in to the online lobby.
+    std::string mServerName;
+    int32_t mLiveResultsInterval = 0;
+    bool mLobbyLoggedIn = false;
+
     // The name this player goes by in multiplayer games when the command line gave one
     // ("+name"); "" otherwise. At most kMaxNetworkName characters.
     const std::string& GetNetworkName() const { return mNetworkName; }

@@ -70,20 +70,6 @@ size_t FileNameStart(const std::string& path)
     return last == std::string::npos ? 0 : last + 1;
 }
 
-// text without its control characters (tabs, line breaks and the like), which no profile
-// name holds.
-std::string WithoutControls(std::string_view text)
-{
-    std::string kept;
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f)
-            kept += c;
-    }
-    return kept;
-}
-
 bool TraceAllowed()
 {
     return gGameState.GetState() != GSTATE_DYN;

@@ -57,6 +57,7 @@ Steward::Steward()
 void Steward::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Restart()");
+    mLiveResultsTime = -1;
     mPlayersOnGrid = 0;
     mHalfTime = 0;
     mRaceLengthFactor = 1.0f;
@@ -94,6 +95,7 @@ void Steward::Restart()
     // Race control lines the field up from the grid; the other machines take its order.
     if (gGameState.IsRaceSession() && (gGameState.GetMode() & GMODE_SERVER) != 0)
         mTrackOrder.Build();
+    WriteResultsHeader(false);
 }
 
 float Steward::ChooseTimeScale() const
@@ -138,9 +140,7 @@ void Steward::Post()
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Post()");
     // The helicopter and the pre-race cinematic are shut down here once they exist; the
     // career's track statistics are the application flow's, as each session ends.
-    const bool race = gGameState.IsRaceSession();
-    for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
-        WriteRaceResults(index, false, race);
+    WriteSessionResults(gGameState.IsRaceSession(), true);
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mScore.ResetSectorTimes();
     mNumTeamsInPits = -1;
@@ -168,11 +168,6 @@ bool Steward::IsSessionOver() const
            (phase == GPHASE_FORMATION || (phase >= GPHASE_GREEN && phase <= GPHASE_CHECKERED)) &&
            !gNetComm.IsActive() && gReplayMan.GetMode() != kReplayPlayback &&
            !gOptions.IsSessionEndRequested() && !gGameState.IsMenuMode() && gOnScreen.mFinishState == 1;
-}
-
-void Steward::WriteRaceResults(int32_t, bool, bool)
-{
-    // The results file is written here once race control exists.
 }
 
 void Steward::ReleaseObjectList()

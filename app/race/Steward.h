@@ -8,7 +8,9 @@
 #include "app/race/TrackOrder.h"
 #include "app/slots/SlotLimits.h"
 #include "engine/util/Vector3.h"
+#include "platform/LocalClock.h"
 
+#include <bitset>
 #include <cfloat>
 #include <climits>
 #include <cstdint>
@@ -170,8 +172,29 @@ public:
     // speed; nothing without a grid spot 0.
     void RollingRaceStart();
 
-    // Appends the slot's section to the session's results file.
-    void WriteRaceResults(int32_t slotIndex, bool secondRace, bool raceSession);
+    // The results files below LOGDIR's "Results\": a final file per race ("raceresults.txt"),
+    // or per session when "Extra Stats" is on or on a dedicated server (dated names), and on
+    // a dedicated server a live file rewritten while the session runs.
+    // With make false, the current live or final path. With make true the folder is made
+    // and then a live path of the same session stays; any other gets a new name, a new
+    // final one forgetting the live file. False, storing nothing, when no file is due.
+    bool GetResultsPath(std::string& out, bool make, bool live);
+    // Begins a new file, emptied, with its header and race sections. A session that makes
+    // no new final file forgets the last one, so that nothing of it goes into an older race's
+    // file.
+    void WriteResultsHeader(bool live);
+    // Appends the section of slot ID 0..103 to the live or final file; nothing for a slot
+    // without a car, without a file, or (final file, not forced) for a car without a best
+    // lap. Each slot's final section goes into a file once.
+    void WriteRaceResults(int32_t slotIndex, bool live, bool force);
+    // Appends "[END]" to the final file, once.
+    void WriteResultsEnd();
+    // Every race slot's final section (forced: also the cars without a best lap), then with
+    // end the end marker.
+    void WriteSessionResults(bool force, bool end);
+    // On a dedicated server with a live interval: the live file rewritten whole when none
+    // was written in this session yet or the interval has passed.
+    void UpdateLiveResults();
     // Releases the list of pre-start scene objects when there is one.
     void ReleaseObjectList();
     // The slot's spot on the starting grid: the AI database's spot of its start place; the
@@ -463,6 +486,21 @@ public:
     float mDangerScore = 0.0f;
     // When the last pit-entry sound event was posted.
     float mPitEntrySoundTime = -1.0e9f;
+
+    // The final results file, the live file with the session key name it was made for, and
+    // the simulation second of the last live write (-1 none in this session: a write in the
+    // session's first second counts).
+    std::string mResultsFile;
+    std::string mLiveResultsFile;
+    std::string mLiveResultsSession;
+    int32_t mLiveResultsTime = -1;
+    // The slots whose final sections, and whether the end marker, went into mResultsFile.
+    std::bitset<kMaxRaceVehicles> mResultsWritten;
+    bool mResultsEnded = false;
+    // The last file that could not be opened, reported once.
+    std::string mResultsOpenFailed;
+    // The local date and time that names and stamps the files.
+    platform::LocalDateTime (*mLocalClock)() = platform::LocalNow;
 };
 
 extern Steward gSteward;

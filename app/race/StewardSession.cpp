@@ -59,7 +59,7 @@ void Steward::UpdateSession()
 {
     const int32_t session = gGameState.mSession;
     const float now = static_cast<float>(gSimClock.mTime);
-    // The dedicated server's live results file is written here once results files exist.
+    UpdateLiveResults();
     if (session < GSESS_TESTDAY || session >= GSESS_MAXIMUM)
     {
         DIALOG_ASSERT(!"Unknown race session type");

@@ -106,12 +106,12 @@ bool Steward::RestoreState(const uint8_t* record)
     mStartTimeOfDay = GetFloat(record, ST_START_TIME_OF_DAY);
     mRaceFlag = GetInt(record, ST_RACE_FLAG);
     mSafetyCarLaps = GetInt(record, ST_SAFETY_CAR_LAPS);
-    // A new final results file starts with race control's results.
     SetPitExitLight(GetInt(record, ST_PIT_EXIT_LIGHT));
     mPitEnterLightPair.Set(GetInt(record, ST_PIT_ENTER_LIGHT));
     mTrackOrderTimer = GetFloat(record, ST_TRACK_ORDER_TIMER);
     mTrackOrder = order;
     std::memcpy(mSessionBestSlot, record + ST_SESSION_BEST, sizeof mSessionBestSlot);
+    WriteResultsHeader(false);
     return true;
 }
 

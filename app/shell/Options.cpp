@@ -205,9 +205,7 @@ int32_t Options::Update()
 {
     if (mEndSessionRequested || mLeaveRequested)
     {
-        const bool race = IsRaceSession(gGameState.mSession);
-        for (int32_t index = 0; index < kMaxRaceVehicles; ++index)
-            gSteward.WriteRaceResults(index, false, race);
+        gSteward.WriteSessionResults(IsRaceSession(gGameState.mSession), false);
         if (mEndSessionRequested)
         {
             EndSession();

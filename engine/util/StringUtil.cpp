@@ -117,3 +117,15 @@ std::string QuoteSafeText(const char* text, int32_t mode)
     }
     return safe;
 }
+
+std::string WithoutControls(std::string_view text)
+{
+    std::string kept;
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f)
+            kept += c;
+    }
+    return kept;
+}

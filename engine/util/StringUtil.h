@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Copies at most n characters of source into target, zero-fills the rest of the n bytes
 // and sets target[n] to zero, so target must hold n + 1 bytes. Returns target.
@@ -44,3 +45,7 @@ enum QuoteSafeMode : int32_t
 // text (null reads as "") made safe to write between double quotes on one line of a text
 // file, so that it can neither end its quotes nor its line early.
 std::string QuoteSafeText(const char* text, int32_t mode);
+
+// text without its control characters (tabs, line breaks, DEL and the like), for names that
+// must stay on one line.
+std::string WithoutControls(std::string_view text);

@@ -2,8 +2,11 @@
 // process of its own: before each test, every global in the list of game globals
 // (framework/GameGlobal.h) is destroyed and built again in place. Tests still set up and put
 // back what they change; this keeps one test's leftovers (a car's score, a loaded track, a
-// profile option) out of the next when the suites share a process.
+// profile option) out of the next when the suites share a process. The log folder, where the
+// game writes its results files and caches, points into a folder of the test process's own.
+#include "app/core/Config.h"
 #include "framework/GameGlobal.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,14 @@ namespace
 class FreshGame : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { qorv::RebuildGameGlobals(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        qorv::RebuildGameGlobals();
+        qorv::gConfig.SetFolder(qorv::CONFIG_LOGDIR, (mLogDir.Path() + "/Log/").c_str());
+    }
+
+private:
+    test::TempDir mLogDir;
 };
 
 // Registered before main runs: the app tests' executable links this file whole.
