@@ -12,6 +12,7 @@
 #include "app/track/Waypoint.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -88,6 +89,24 @@ void PitModel::SetState(int32_t state)
             crew->Stop(false);
         else if (!crew->InCycle() && player)
             crew->Begin(state == 2, !CrewMayWork());
+    }
+}
+
+void PitModel::CheckPlannedStop(float now, int32_t lapsCompleted, int32_t sector)
+{
+    DIALOG_ASSERT(mSlot != nullptr && mSlot->mVehicle.GetControl() == CONTROL_PLAYER);
+    if (!gGameState.IsRaceSession() || sector == 0)
+        return;
+    const int64_t lap = static_cast<int64_t>(lapsCompleted) + 1;
+    const int32_t count = std::clamp(mNumPlannedStops, 0, kMaxPlannedStops);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // A call in the middle of a stop would tear the service apart.
+        if (mStop[i].mLap == lap && (mState == 0 || mState == 4))
+        {
+            mRequestTime = now;
+            SetState(1);
+        }
     }
 }
 

@@ -74,6 +74,10 @@ public:
         if (mState == 1)
             mState = 0;
     }
+    // The player's car in a race, past the finish line of its lap (sector 1 or 2), asks for
+    // the stop planned on the lap it is driving (laps completed + 1). A car already in the
+    // pit procedure is left in it.
+    void CheckPlannedStop(float now, int32_t lapsCompleted, int32_t sector);
     // A new state; entering the pit procedure (2) marks the stop pending, the service (3)
     // clears it. The crew begins its stop cycle when the car is called in or enters, and ends
     // it when the car is back on track.
@@ -125,6 +129,18 @@ public:
     PitItem mItem[kNumItems];
     // The pit menu's values by item.
     int32_t mItemValue[kNumItems] = {};
+    // The stops planned from the setup's fuel strategy, filled with the pit menu when the car
+    // takes its setup: the lap each is due on (negative once cancelled) and its fuel setting.
+    struct PlannedStop
+    {
+        int32_t mLap = 0;
+        int32_t mFuelSetting = 0;
+    };
+    static constexpr int32_t kMaxPlannedStops = 8;
+    PlannedStop mStop[kMaxPlannedStops];
+    int32_t mNumPlannedStops = 0;
+    // Simulation time of the last request for a stop.
+    float mRequestTime = 0.0f;
     // The stop's fuel, litres, and whether it changes tyres.
     float mFuelAmount = 0.0f;
     uint8_t mTyreChange = 0;

@@ -7,10 +7,12 @@
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/RaceCareer.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/shell/Game.h"
+#include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace qorv
 {
@@ -89,6 +92,39 @@ void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
                                kFastestLapMessageSeconds);
 }
 
+constexpr int32_t kQuarterPointsPriority = 3;
+constexpr float kQuarterPointsSeconds = 5.0f;
+constexpr const char* kPointsThisLapText = "Points will be awarded this lap!";
+
+// An endurance event's points at a race quarter, for the car that reached it with its class
+// place: the local player is told what he earned (nothing when it is no points) and the
+// warning of points on this lap goes; the leader's reaching a quarter worth points warns the
+// others.
+void AnnounceQuarterPoints(const Score& score, int32_t classPlace)
+{
+    const float points = RaceCareer::GetPoints(classPlace, score.mLastQuarter);
+    if (score.mSlot != nullptr && score.mSlot == gDynMan.PPlayerOrNull())
+    {
+        if (points != 0.0f)
+        {
+            // Each translation overwrites the dictionary's buffer.
+            const std::string awarded = gDictionary.Translate("You have been awarded");
+            const std::string unit = gDictionary.Translate(points <= 1.0f ? "point" : "points");
+            char text[160];
+            std::snprintf(text, sizeof text, "%s %.1f %s", awarded.c_str(), static_cast<double>(points),
+                          unit.c_str());
+            gMessageCenter.PostMessage(text, kQuarterPointsPriority, MSG_DEFAULT_COLOUR,
+                                       kQuarterPointsSeconds);
+        }
+        gMessageCenter.RemoveMessage(gDictionary.Translate(kPointsThisLapText), false);
+    }
+    else if (score.mPlace == 1 && points > 0.0f)
+    {
+        gMessageCenter.PostMessage(gDictionary.Translate(kPointsThisLapText), kQuarterPointsPriority,
+                                   MSG_DEFAULT_COLOUR, kQuarterPointsSeconds);
+    }
+}
+
 // The pit radio's reminder that a held penalty must be served on this lap.
 constexpr char kPenaltyDueSound = 36;
 
@@ -125,8 +161,9 @@ void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
     if (checkpoint == XID_FINISH && gGameState.IsRaceSession() && gGameState.mPhase >= GPHASE_GREEN &&
         mSlot != nullptr)
     {
-        // The endurance event's points announcements come with the career's endurance scoring.
-        gSteward.RecordRaceQuarter(*mSlot, t);
+        const int32_t classPlace = gSteward.RecordRaceQuarter(*mSlot, t);
+        if (classPlace >= 0 && gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+            AnnounceQuarterPoints(*this, classPlace);
     }
     if (!IsNextLine(mSector, checkpoint) || !CrossingCounts(*this))
         return;
@@ -179,8 +216,8 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
         const bool player = mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull();
         if (checkpoint == XID_SECTOR2 && player && HasPenaltyDueNextLap(*this))
             gPitSounds.Play(kPenaltyDueSound, mSlotID);
-        // The pit model's planned-stop check for the player's car comes with the pit menu's
-        // stop plan.
+        if (player && control == CONTROL_PLAYER)
+            mSlot->mVehicle.mPitModel.CheckPlannedStop(static_cast<float>(gSimClock.mTime), mLaps, mSector);
         return;
     }
 
@@ -273,15 +310,21 @@ void Score::ApplySessionRule(float t)
         {
             SetFinished();
             mRaceTime = t - gSteward.mPhaseStart;
+            if (mSlot != nullptr)
+                gOptions.OnSlotFinished(*mSlot);
         }
         else if (mLaps >= gSteward.mMaxLaps || (t >= gSteward.mPhaseEnd && mPlace == 1))
         {
             SetFinished();
             mRaceTime = t - gSteward.mPhaseStart;
             gGame.SetPhase(GPHASE_CHECKERED);
+            if (mSlot != nullptr)
+                gOptions.OnSlotFinished(*mSlot);
         }
-        // Telling the menus, and ageing the held penalties, come with the race flow's pages
-        // and the driving rules.
+        else if (mSlot != nullptr)
+        {
+            gOptions.OnRaceLap(*mSlot);
+        }
         return;
     }
     DIALOG_ASSERT((session != GSESS_REPAIR) && "Unknown session");

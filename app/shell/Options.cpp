@@ -711,6 +711,13 @@ int32_t Options::PlayTrackMovie()
     return PlayMovie(std::string(PathFileName(scene->mPath)) + ".bik");
 }
 
+void Options::OnRaceLap(const Slot&)
+{
+    // The TV overlay's page for the leader and the player's lap page show here once the
+    // overlays exist; the arcade mode's place call-out waits for an arcade mode that can be
+    // switched on.
+}
+
 void Options::OnSlotFinished(Slot& slot)
 {
     Slot* player = gDynMan.PPlayerOrNull();

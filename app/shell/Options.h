@@ -100,6 +100,8 @@ public:
     // The page last asked of the UI manager; "" before any.
     const std::string& GetRequestedPage() const { return mRequestedPage; }
 
+    // Score keeping: a slot completed a race lap that did not finish its race.
+    void OnRaceLap(const Slot& slot);
     // Score keeping: a slot took the chequered flag.
     void OnSlotFinished(Slot& slot);
     // Back to the menus five seconds after the player's race is over.

@@ -1,11 +1,13 @@
 // A car's timing crossings as the score counts them: another machine's crossings of its car,
 // the lap index at the ends of the lap arrays, and the valid best lap.
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/core/SimClock.h"
 #include "app/race/PitCrew.h"
+#include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
@@ -15,6 +17,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/support/QueuedOutput.h"
+#include "engine/util/DataNode.h"
 #include "engine/util/LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +124,7 @@ TEST_F(ScoreCrossingTest, AReceivedCrossingOfAnUnknownLineOrNegativeLapsIsDroppe
         int32_t laps;
         bool applied;
     };
-    const Case cases[] = {{XID_FINISH, 0, true}, {XID_SECTOR2, 3, true}, {3, 0, false},
+    const Case cases[] = {{XID_FINISH, 0, true}, {XID_SECTOR2, 3, true},  {3, 0, false},
                           {-1, 0, false},        {XID_FINISH, -1, false}, {XID_FINISH, -32768, false}};
     gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_REMOTE, false);
     for (const Case& c : cases)
@@ -184,9 +187,9 @@ TEST_F(ScoreCrossingTest, LapsPastAQualifyingLimitDisqualifyACarTheAIMayNotDrive
         bool disqualified;
     };
     const Case cases[] = {
-        {GSESS_QUALIFY, 1, CONTROL_PLAYER, true},     {GSESS_QUALIFY2, 1, CONTROL_AI, true},
-        {GSESS_QUALIFY, 0, CONTROL_PLAYER, false},    {GSESS_QUALIFY, 1, CONTROL_REMOTE, false},
-        {GSESS_PRACTICE1, 1, CONTROL_PLAYER, false},  {GSESS_WARMUP, 1, CONTROL_PLAYER, false},
+        {GSESS_QUALIFY, 1, CONTROL_PLAYER, true},    {GSESS_QUALIFY2, 1, CONTROL_AI, true},
+        {GSESS_QUALIFY, 0, CONTROL_PLAYER, false},   {GSESS_QUALIFY, 1, CONTROL_REMOTE, false},
+        {GSESS_PRACTICE1, 1, CONTROL_PLAYER, false}, {GSESS_WARMUP, 1, CONTROL_PLAYER, false},
     };
     gDynMan.SetPlayerSlot(0);
     gDynMan.mLocalPlayer = true;
@@ -226,7 +229,8 @@ TEST_F(ScoreCrossingTest, APracticeCarFinishesAtTheLapLimitOrTheSessionsEnd)
         float t;
         int32_t status;
     };
-    const Case cases[] = {{1, 100.0f, FINISH_RUNNING}, {2, 100.0f, FINISH_FINISHED}, {0, 3600.0f, FINISH_FINISHED}};
+    const Case cases[] = {
+        {1, 100.0f, FINISH_RUNNING}, {2, 100.0f, FINISH_FINISHED}, {0, 3600.0f, FINISH_FINISHED}};
     gSteward.mMaxLaps = 3;
     gSteward.mPhaseEnd = 3600.0f;
     for (const Case& c : cases)
@@ -309,7 +313,8 @@ TEST_F(ScoreCrossingTest, TheSessionsFastestLapIsAnnouncedToThePlayerOutsideTheT
         gMessageCenter.Clear();
         Score().ProcessCrossing(65.123f, 100.0f, XID_FINISH, 0);
         EXPECT_EQ(gSteward.mSessionBestSlot[0], 0);
-        EXPECT_EQ(test::LiveMessages(), c.shown ? std::vector<std::string>{"New Fastest Lap: 1:05.123"} : std::vector<std::string>{});
+        EXPECT_EQ(test::LiveMessages(), c.shown ? std::vector<std::string>{"New Fastest Lap: 1:05.123"}
+                                                : std::vector<std::string>{});
     }
     // A slower lap is no session best.
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
@@ -369,6 +374,132 @@ TEST_F(ScoreCrossingTest, AFinishedPlayersCrewBeginsItsLeadActorsCycle)
     EXPECT_EQ(Score().mFinishStatus, FINISH_FINISHED);
     EXPECT_TRUE(crew.InCycle());
     crew.Reset();
+}
+
+TEST_F(ScoreCrossingTest, AnEnduranceRacesQuarterPointsAreAnnouncedToThePlayerAndForetoldByTheLeader)
+{
+    DataNode* table = gGameDatabase.AddNode("SeasonScoringInfo", nullptr, nullptr, nullptr);
+    gGameDatabase.AddNode("P1", "20", nullptr, table);
+    gGameDatabase.AddNode("P2", "2", nullptr, table);
+    gGameDatabase.AddNode("P3", "0", nullptr, table);
+    struct Case
+    {
+        bool endurance;
+        bool player;
+        int32_t classPlace;
+        bool warned;
+        std::vector<std::string> shown;
+    };
+    const std::string warning = "Points will be awarded this lap!";
+    // The first quarter is worth half a place's points.
+    const Case cases[] = {
+        {true, true, 1, true, {"You have been awarded 10.0 points"}},
+        {true, true, 2, true, {"You have been awarded 1.0 point"}},
+        {true, true, 3, true, {}},
+        {true, false, 1, false, {warning}},
+        {true, false, 3, false, {}},
+        {false, true, 1, true, {warning}},
+        {false, false, 1, false, {}},
+    };
+    gDynMan.mLocalPlayer = true;
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.mPhaseStart = 0.0f;
+    gSteward.mPhaseEnd = 400.0f;
+    gSimClock.mTime = 150.0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.endurance << " " << c.player << " " << c.classPlace);
+        // The option's range keeps it off in the menus; a profile may hold it on.
+        gPlrFile.GAMEOPT_endurance_event.mValue = c.endurance ? 1 : 0;
+        gDynMan.SetPlayerSlot(c.player ? 0 : 1);
+        gSteward.mLeaderQuarter = 0;
+        Score().mLastQuarter = 0;
+        Score().mPlace = 1;
+        Score().mClassPlace = c.classPlace;
+        gMessageCenter.Clear();
+        if (c.warned)
+            gMessageCenter.PostMessage(warning.c_str(), 3, MSG_DEFAULT_COLOUR, 5.0f);
+        Score().OnCheckpointCrossed(TriggerCrossing{0, XID_FINISH, 1.0f});
+        EXPECT_EQ(Score().mLastQuarter, 1);
+        EXPECT_EQ(test::LiveMessages(), c.shown);
+        gMainQueue.Clear();
+    }
+    gSimClock.mTime = 0.0;
+}
+
+TEST_F(ScoreCrossingTest, ThePlayersCarAsksForTheStopPlannedOnTheLapItDrivesInARace)
+{
+    struct Case
+    {
+        int32_t session;
+        int32_t control;
+        int32_t stopLap;
+        int32_t state;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {GSESS_RACE1, CONTROL_PLAYER, 3, 0, 1},     {GSESS_RACE2, CONTROL_PLAYER, 3, 4, 1},
+        {GSESS_RACE1, CONTROL_PLAYER, 4, 0, 0},     {GSESS_RACE1, CONTROL_PLAYER, 2, 0, 0},
+        {GSESS_PRACTICE1, CONTROL_PLAYER, 3, 0, 0}, {GSESS_RACE1, CONTROL_AI, 3, 0, 0},
+        {GSESS_RACE1, CONTROL_PLAYER, 3, 3, 3},
+    };
+    gDynMan.SetPlayerSlot(0);
+    gDynMan.mLocalPlayer = true;
+    gSimClock.mTime = 321.0;
+    PitModel& pit = gDynMan.PSlot(0)->mVehicle.mPitModel;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.session << " " << c.control << " " << c.stopLap << " " << c.state);
+        gGameState.mSession = c.session;
+        gDynMan.PSlot(0)->mVehicle.SetControl(c.control, false);
+        pit.mNumPlannedStops = 2;
+        pit.mStop[0].mLap = -2147483647 - 1;
+        pit.mStop[1].mLap = c.stopLap;
+        pit.mState = c.state;
+        pit.mRequestTime = 0.0f;
+        Score().mLaps = 2;
+        Score().mSector = 0;
+        Score().ProcessCrossing(30.0f, 320.0f, XID_SECTOR1, 2);
+        EXPECT_EQ(pit.mState, c.after);
+        EXPECT_EQ(pit.mRequestTime, c.after == 1 ? 321.0f : 0.0f);
+    }
+    pit.mNumPlannedStops = 0;
+    pit.mState = 0;
+    gSimClock.mTime = 0.0;
+}
+
+TEST_F(ScoreCrossingTest, APlayerWhoTakesTheChequeredFlagHandsHisCarToTheAI)
+{
+    struct Case
+    {
+        int32_t phase;
+        int32_t lapsBefore;
+        int32_t control;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {GPHASE_GREEN, 1, CONTROL_PLAYER, FINISH_RUNNING},
+        {GPHASE_GREEN, 4, CONTROL_AI, FINISH_FINISHED},
+        {GPHASE_CHECKERED, 1, CONTROL_AI, FINISH_FINISHED},
+    };
+    gDynMan.SetPlayerSlot(0);
+    gDynMan.mLocalPlayer = true;
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.mMaxLaps = 5;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.phase << " " << c.lapsBefore);
+        gGameState.mPhase = c.phase;
+        gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_PLAYER, false);
+        Score().ResetForSession();
+        Score().mFinishStatus = FINISH_RUNNING;
+        Score().mTimingState = 2;
+        Score().ProcessCrossing(60.0f, 300.0f, XID_FINISH, c.lapsBefore);
+        EXPECT_EQ(Score().mFinishStatus, c.status);
+        EXPECT_EQ(gDynMan.PSlot(0)->mVehicle.GetControl(), c.control);
+    }
+    gMainQueue.Clear();
 }
 
 } // namespace
