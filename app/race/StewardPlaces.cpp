@@ -17,6 +17,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMesh.h"
 #include "engine/util/LittleEndian.h"
 #include "framework/DialogAssert.h"
 
@@ -214,9 +215,10 @@ void Steward::FindPitExitDistance()
     const zelkInstance* light = mPitExitLightPair.Lit();
     if (light == nullptr)
         return;
-    Vector3 position;
-    light->GetWorldPosition(position);
-    if (const Waypoint* w = gAIDatabase.FindNearestWaypoint(position, nullptr))
+    // The centre of the light's first mesh, which a scene may lay out in world coordinates on
+    // an instance at the origin; a light without a mesh stands at its instance's origin.
+    const Vector3 centre = light->GetMeshCount() > 0 ? light->GetMesh(0)->GetBoundCentre() : Vector3{};
+    if (const Waypoint* w = gAIDatabase.FindNearestWaypoint(light->ToWorld(centre), nullptr))
         mPitExitDistance = w->mLapDist;
 }
 

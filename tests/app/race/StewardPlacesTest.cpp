@@ -4,6 +4,7 @@
 // at a place with its fallbacks.
 #include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
+#include "app/support/TimingLines.h"
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -14,13 +15,16 @@
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
-#include "app/track/AIDatabase.h"
 #include "app/support/QueuedOutput.h"
+#include "app/track/AIDatabase.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/util/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace qorv
@@ -77,7 +81,10 @@ TEST(StewardPlacesOrderTest, TheRaceOrderRanksByStatusLapsTimeSectorAndDistance)
         {"more laps first", {FINISH_DNF, 5}, {FINISH_RUNNING, 4, 0, 2, 900}, true},
         {"running before finished", {FINISH_FINISHED, 5, 100}, {FINISH_RUNNING, 5}, false},
         {"finished by race time", {FINISH_FINISHED, 5, 300}, {FINISH_FINISHED, 5, 299}, false},
-        {"equal race time by place", {FINISH_FINISHED, 5, 300, 0, 0, 2}, {FINISH_FINISHED, 5, 300, 0, 0, 1}, false},
+        {"equal race time by place",
+         {FINISH_FINISHED, 5, 300, 0, 0, 2},
+         {FINISH_FINISHED, 5, 300, 0, 0, 1},
+         false},
         {"higher sector first", {FINISH_RUNNING, 3, 0, 1, 10}, {FINISH_RUNNING, 3, 0, 0, 900}, true},
         {"further first", {FINISH_RUNNING, 3, 0, 1, 400}, {FINISH_RUNNING, 3, 0, 1, 401}, false},
         {"same spot by place", {FINISH_RUNNING, 3, 0, 1, 400, 4}, {FINISH_RUNNING, 3, 0, 1, 400, 3}, false},
@@ -245,6 +252,33 @@ TEST_F(StewardPlacesTest, TrafficAboutToPassThePitExitIsPostedOncePerChange)
     car.mVelocity = {20.0f, 0.0f, 0.0f};
     gSteward.UpdatePlaces();
     EXPECT_TRUE(Posted(ETYPE_STEWARD_BIT_SET));
+}
+
+TEST_F(StewardPlacesTest, ThePitExitLiesAtTheWaypointNearestItsLight)
+{
+    test::LoadAIW(test::WaypointBlocks(test::CircleLoop(64, 100.0f)));
+    const Waypoint& w = *gAIDatabase.GetWaypoint(20);
+    {
+        // A static light laid out in world coordinates on an instance at the origin, which
+        // every waypoint of the circle lies as far from.
+        zelkScene scene;
+        test::AddTriggerQuad(scene, "PTLIT01", w.mPos, w.mPerp, -1.0f, 1.0f);
+        gSteward.FindLights(&scene);
+        gSteward.FindPitExitDistance();
+        EXPECT_FLOAT_EQ(gSteward.mPitExitDistance, w.mLapDist);
+    }
+    {
+        // A moveable light placed by its transform, its mesh around its own origin.
+        zelkScene scene;
+        auto light = std::make_unique<zelkInstance>("PTLIT01", ZELK_INSTANCE_MOVEABLE);
+        light->SetPosition(w.mPos.x, w.mPos.y, w.mPos.z);
+        gSteward.FindLights(scene.AddInstance(std::move(light)) != nullptr ? &scene : nullptr);
+        gSteward.FindPitExitDistance();
+        EXPECT_FLOAT_EQ(gSteward.mPitExitDistance, w.mLapDist);
+    }
+    gSteward.FindLights(nullptr);
+    gSteward.FindPitExitDistance();
+    EXPECT_EQ(gSteward.mPitExitDistance, 0.0f);
 }
 
 TEST_F(StewardPlacesTest, TheSlotAtAPlaceFallsBackOnTheCarBehindOrTheFirstMappedCar)
