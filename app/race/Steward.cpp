@@ -258,9 +258,13 @@ void Steward::LoadPitOrder()
             if (read.status != NumberStatus::NoNumber && read.value >= 1 && read.value <= 3)
                 shares[listed] = read.value;
         }
-        DIALOG_ASSERT(
-            ((listed == 0) || (listed == count)) &&
-            "GDB: Number of entries in PitOrder does not match number of entries in NumberSharingPit");
+        // A game database whose two lists differ still loads: the pits it gives no share
+        // keep the option's.
+        if (listed != 0 && listed != count)
+            TRACE_LINE(TRACE_ERROR,
+                       "GDB: Number of entries in PitOrder (%d) does not match number of entries in "
+                       "NumberSharingPit (%d)",
+                       count, listed);
     }
     const DataNode* reverseNode = race != nullptr ? race->FindChild("ReversePitOrder") : nullptr;
     const bool reverse = reverseNode != nullptr && !StrIEqual(reverseNode->GetValue(), "False");

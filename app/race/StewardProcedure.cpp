@@ -218,6 +218,7 @@ void Steward::UpdateRaceProcedure(float now, float dt)
         if (now >= mPhaseStart)
         {
             RemoveStewardText("Green Flag!");
+            // The false-start check of every car joins here once the lined-up check exists.
             SetStartLights(kStartLightsOut);
             gGame.SetPhase(GPHASE_GREEN);
             break;
@@ -252,7 +253,11 @@ void Steward::UpdateRaceProcedure(float now, float dt)
             }
         }
         if (gGameState.mPhase == GPHASE_GREEN)
+        {
             ShowTimeRemaining(now);
+            if (player != nullptr && player->mScore.mLaps == 0 && player->mScore.mPhase == 9)
+                player->mScore.CheckFollowingWhenEnforced(dt);
+        }
         break;
     default:
         break;
@@ -321,7 +326,6 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
     {
         if (player != nullptr)
             player->mScore.CheckFollowing(dt, 1);
-        // Every car counts as lined up on its spot until the lined-up check exists.
         if (mPhaseEnd != FLT_MAX && now > mPhaseStart + 0.1f * (mPhaseEnd - mPhaseStart))
         {
             if (player != nullptr)
@@ -334,6 +338,7 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
                 Vector3 ori;
                 GetStartPosition(*player, pos, ori);
             }
+            // The field waits up to 30 s to line up here once the lined-up check exists.
             BeginStandingStart(player);
             return;
         }
@@ -343,6 +348,8 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
         SetStartLights(kStartLightsOut);
         mPhaseStart = mPhaseEnd;
         mPhaseEnd += mRaceDuration;
+        if (player != nullptr)
+            player->mScore.CheckFollowingWhenEnforced(dt);
         RemoveStewardText("Press SPACE To Skip Formation Lap");
         PostStewardText("Green Flag!");
         gPitSounds.Play(kGreenFlagCall, -1);

@@ -194,4 +194,15 @@ TEST_F(SlotGarageTest, ThePitOrderKeepsTheDefaultShareForAValueOutOfBounds)
     EXPECT_EQ(gSteward.GetPitShareCount(7), gPlrFile.GAMEOPT_vehicles_per_pit.Get());
 }
 
+TEST_F(SlotGarageTest, ASharingListOfAnotherLengthIsTracedAndTheOrderStillLoads)
+{
+    test::BoxProbe probe;
+    SetPitOrder({"Alpha", "Falcon", "Kestrel"}, {"2", "3"});
+    EXPECT_STREQ(gSteward.GetPitTeamName(2), "Kestrel");
+    EXPECT_EQ(gSteward.GetPitShareCount(0), 2);
+    EXPECT_EQ(gSteward.GetPitShareCount(1), 3);
+    EXPECT_EQ(gSteward.GetPitShareCount(2), gPlrFile.GAMEOPT_vehicles_per_pit.Get());
+    EXPECT_EQ(probe.Count(), 0u);
+}
+
 } // namespace
