@@ -1,18 +1,22 @@
 // Race control's running order for 104 cars on the 5,000-waypoint loop under a full-course
 // yellow, when it is refreshed every frame: each car's track distance, the pit exit's traffic
-// and the sort by the race order, against a plain sort of the same 104 cars by one float.
+// and the sort by the race order, against a plain sort of the same 104 cars by one float; and
+// the steward's whole frame there (procedure, session logic, places, marshal posts, caution).
 #include "LoopTrack.h"
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/race/Steward.h"
+#include "app/race/FlagMarshal.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -80,5 +84,31 @@ void BM_PlacesSortReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPlacesCars);
 }
 BENCHMARK(BM_PlacesSortReference)->Unit(benchmark::kMicrosecond);
+
+void BM_StewardFrameUnderYellow(benchmark::State& state)
+{
+    SetUpPlacesField();
+    gGameState.mMode = 3;
+    // Twenty marshal posts round the lap.
+    std::vector<FlagMarshal> posts(20);
+    for (size_t i = 0; i < posts.size(); ++i)
+    {
+        posts[i].mLapDistance = 250.0f * static_cast<float>(i);
+        gSteward.AddFlagMarshal(&posts[i]);
+    }
+    gSteward.mPhaseStart = 0.0f;
+    gSteward.mPhaseEnd = 1.0e6f;
+    gSimClock.mTime = 100.0;
+    for (auto _ : state)
+    {
+        gSteward.Update();
+        gMainQueue.Clear();
+        benchmark::DoNotOptimize(gSteward.mRaceFlag);
+    }
+    for (FlagMarshal& post : posts)
+        gSteward.RemoveFlagMarshal(&post);
+    state.SetItemsProcessed(state.iterations() * kPlacesCars);
+}
+BENCHMARK(BM_StewardFrameUnderYellow)->Unit(benchmark::kMicrosecond);
 
 } // namespace
