@@ -44,6 +44,8 @@ zelkMesh* zelkInstance::AddMesh(std::unique_ptr<zelkMesh> mesh)
     if (mesh == nullptr)
         return nullptr;
     MarkParentsDirty();
+    if (mesh->GetInstance() == nullptr)
+        mesh->SetInstance(this);
     mMeshes.push_back(std::move(mesh));
     return mMeshes.back().get();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class zelkFileBuffer;
 class zelkScene;
 class zelkView;
 class zelkLight;
@@ -84,7 +85,24 @@ public:
     // Null for an index outside the list.
     zelkInstance* GetChild(int32_t index) const;
 
-    // Appends the mesh (owned) and marks the instance and its parents dirty.
+    // Loads an HVX mesh file: its geometry, its materials into the library and every
+    // section's binding; the instance stands at the file's placement and owns the mesh. 0, or
+    // -1 with the engine's last error set and nothing added.
+    int32_t LoadMesh(const char* path);
+    // The same over a file already in memory (not freed here).
+    int32_t LoadMeshFromFile(zelkFileBuffer* file, const char* path);
+    // The vertices and indices of the bound sections of meshes here and below (counted on the
+    // topmost instance).
+    void AddDrawCounts(int32_t vertices, int32_t indices)
+    {
+        mVertexTotal += vertices;
+        mIndexTotal += indices;
+    }
+    int32_t GetVertexTotal() const { return mVertexTotal; }
+    int32_t GetIndexTotal() const { return mIndexTotal; }
+
+    // Appends the mesh (owned), makes it the mesh's instance when it has none and marks the
+    // instance and its parents dirty.
     zelkMesh* AddMesh(std::unique_ptr<zelkMesh> mesh);
     int32_t GetMeshCount() const { return static_cast<int32_t>(mMeshes.size()); }
     // Null for an index outside the list.
@@ -224,6 +242,8 @@ private:
     std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
 
     uint32_t mFlags = ZELK_INSTANCE_CONSTRUCTED;
+    int32_t mVertexTotal = 0;
+    int32_t mIndexTotal = 0;
     uint32_t mVisGroups = 0;
     Vector3 mBoundCentre;
     Vector3 mWorldCentre;

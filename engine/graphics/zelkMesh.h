@@ -227,6 +227,15 @@ public:
     void GetWorldCentre(float* x, float* y, float* z);
     void SetZBias(float value);
 
+    // Reads the HVX geometry at position (just past the file's first word) and moves position
+    // past the last section's indices; 0, or -1 with the engine's last error set.
+    int32_t ReadGeometry(const uint8_t* data, size_t size, size_t& position, const char* path);
+    // Binds every section to its material of list (the file's materials in order) and its
+    // shader; 0, or -1 with the engine's last error set and reported.
+    int32_t BindMaterials(const std::vector<zelkMaterial*>& list);
+    // Forgets the bound materials and has the device release the sections' buffers.
+    void ReleaseBuffers();
+
     // The keyframe animation of the data name (exact); null when none.
     zelkKeyframeAnimation* FindAnimation(const char* name) const;
     // Applies the animation at time (null is ignored).
@@ -254,6 +263,8 @@ private:
     const zelkMeshSection* FindVertex(int32_t index, int32_t& local) const;
     int32_t FirstVertexOf(const zelkMeshSection* section) const;
     void FillTriangleInfo(zelkMeshTriangle& triangle) const;
+    int32_t BindSection(zelkMeshSection& section, const std::vector<zelkMaterial*>& list);
+    const zelkMaterial* ShadowMapMaterial(const zelkMaterial* material);
     void FitBox(const std::vector<Vector3>& points, Vector3 corners[8], Vector3* centre, float* radius) const;
 
     uint32_t mFlags = 0;

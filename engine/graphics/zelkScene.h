@@ -23,6 +23,7 @@ enum zelkSceneFlag : uint32_t
     ZELK_SCENE_CONSTRUCTED = 0x800,
     ZELK_SCENE_OMNI_CHANGED = 0x1000000,
     ZELK_SCENE_SPOT_CHANGED = 0x2000000,
+    ZELK_SCENE_GHOST = 0x10000000, // every mesh section draws see-through with a private material
 };
 
 enum zelkFogMode : int32_t
