@@ -74,6 +74,29 @@ const zelkReflectionShader* ZelkFindReflectionShader(int32_t key)
     return nullptr;
 }
 
+void ZelkAssignReflectionShader(zelkMeshSection* section)
+{
+    zelkMesh* mesh = section != nullptr ? section->mesh : nullptr;
+    const zelkInstance* instance = mesh != nullptr ? mesh->GetInstance() : nullptr;
+    if (instance == nullptr || instance->GetScene() == nullptr)
+        return;
+    // The game's own materials: the section's binding hands them out as const.
+    auto* material = const_cast<zelkMaterial*>(section->material);
+    const int32_t key = material != nullptr ? material->GetStageCount(ZELK_CURRENT_LEVEL) : 0;
+    const zelkReflectionShader* row = ZelkFindReflectionShader(key);
+    zelkGraphicsDevice* device = gZELK->mGDev;
+    const zelkShader* shader = row != nullptr && device != nullptr ? device->FindShader(row->shaderSet, 0) : nullptr;
+    if (shader == nullptr)
+    {
+        mesh->SetFlags(mesh->GetFlags() | ZELK_MESH_HIDDEN);
+        return;
+    }
+    material->mSrcBlend = ZELK_BLEND_SRCALPHA;
+    material->mDstBlend = ZELK_BLEND_ONE;
+    section->shader = shader;
+    section->renderClass = 3;
+}
+
 zelkView* ZelkCreateViewAtFront(zelkScene* scene, const char* name, uint32_t flags)
 {
     if (scene == nullptr || name == nullptr)

@@ -28,6 +28,10 @@ struct zelkReflectionShader
 const zelkReflectionShader* ZelkGetReflectionShaderTable();
 // The first row of the key whose shader set the device knows; null when none.
 const zelkReflectionShader* ZelkFindReflectionShader(int32_t key);
+// For a section of a mesh on an instance of a scene: the reflective shader set keyed by the
+// number of stages of its material at the current level draws it, blending by source alpha
+// onto the target (5, 2) in render class 3; without one the section's mesh is hidden.
+void ZelkAssignReflectionShader(zelkMeshSection* section);
 
 // The stage draws surface (a render target, say): the surface it drew before loses the
 // stage's hold without being released at zero, the new one gains it. Nothing unless both are

@@ -30,6 +30,7 @@ enum zelkMeshFlag : uint32_t
     ZELK_MESH_FRAME_MARK_B = 0x8000,    // world corners up to date
     ZELK_MESH_COLLTARGET = 0x100000,    // COLLTARGET: collision geometry of the track
     ZELK_MESH_HATTARGET = 0x400000,     // HATTARGET: drivable surface for the height tree
+    ZELK_MESH_HIDDEN = 0x1000000,       // not drawn (no reflective shader for it)
     ZELK_MESH_MATERIAL_CLASS = 0x4000000,
     ZELK_MESH_TO_SECTION_A = 0x8000000,  // copied to every section as 0x400000
     ZELK_MESH_TO_SECTION_B = 0x20000000, // copied to every section as 0x10000000

@@ -47,6 +47,43 @@ TEST_F(zelkGameSideTest, ReflectionShadersByKey)
     EXPECT_EQ(ZelkFindReflectionShader(0), nullptr);
 }
 
+TEST_F(zelkGameSideTest, AReflectiveSectionTakesTheShaderOfItsStageCountOrHidesItsMesh)
+{
+    zelkMaterial* glass = gMaterialLibrary.GetMaterial("RREFLECT_GLASS");
+    glass->AllocateStages(3);
+    glass->SetFirstStage(ZELK_CURRENT_LEVEL, 0);
+    glass->SetStageCount(ZELK_CURRENT_LEVEL, 3);
+    zelkMesh* body = Create("CAR")->AddMesh(std::make_unique<zelkMesh>());
+    zelkMeshSection* section = body->AddSection(glass);
+
+    // The device does not know the set of key 3 yet.
+    if (Device().FindShader("L2DiffuseT0T1Reflect", 0) == nullptr)
+    {
+        ZelkAssignReflectionShader(section);
+        EXPECT_TRUE(body->HasFlag(ZELK_MESH_HIDDEN));
+        EXPECT_EQ(section->shader, nullptr);
+        body->SetFlags(0);
+        Device().AddVertexShader(new zelkVertexShader("vs20_blinnDiffuseT0T1Reflect", "", 2, 0, 0));
+        Device().AddPixelShader(new zelkPixelShader("ps20_blinnDiffuseT0T1Reflect", "", 2, 0), 2);
+        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_blinnDiffuseT0T1Reflect",
+                                 "ps20_blinnDiffuseT0T1Reflect", "", false);
+    }
+    ZelkAssignReflectionShader(section);
+    EXPECT_FALSE(body->HasFlag(ZELK_MESH_HIDDEN));
+    EXPECT_EQ(section->shader, Device().FindShader("L2DiffuseT0T1Reflect", 0));
+    EXPECT_EQ(glass->mSrcBlend, ZELK_BLEND_SRCALPHA);
+    EXPECT_EQ(glass->mDstBlend, ZELK_BLEND_ONE);
+    EXPECT_EQ(section->renderClass, 3);
+
+    // Without an instance in a scene nothing happens.
+    zelkMesh loose;
+    zelkMeshSection* alone = loose.AddSection(glass);
+    ZelkAssignReflectionShader(alone);
+    ZelkAssignReflectionShader(nullptr);
+    EXPECT_EQ(alone->shader, nullptr);
+    EXPECT_FALSE(loose.HasFlag(ZELK_MESH_HIDDEN));
+}
+
 TEST_F(zelkGameSideTest, FindSectionsStopsAtTheMaximumOrEndsWithNull)
 {
     const zelkMaterial* glass = gMaterialLibrary.GetMaterial("RREFLECT_GLASS");
