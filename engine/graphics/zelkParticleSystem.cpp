@@ -1,0 +1,340 @@
+#include "engine/graphics/zelkParticleSystem.h"
+
+#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace
+{
+
+// The atlas frames' own generator (a 32-bit linear congruence), seeded per system, so a
+// system draws the same frames in every run whatever else uses the C library's generator.
+class ParticleFrameRandom
+{
+public:
+    explicit ParticleFrameRandom(uint32_t seed) : mState(seed) {}
+    uint32_t Next()
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return mState >> 8;
+    }
+
+private:
+    uint32_t mState;
+};
+
+constexpr uint32_t kParticleFrameSeed = 0x5041524B;
+// 16-bit indices address this many vertices of one system.
+constexpr int64_t kParticleMaxVertices = 65536;
+
+void PutParticleVertex(uint8_t* v, float x, float y, float u, float vv, uint32_t colour)
+{
+    const float position[3] = {x, y, 0.0f};
+    const float normal[3] = {0.0f, 1.0f, 0.0f};
+    const uint32_t specular = 0;
+    const float uv[2] = {u, vv};
+    std::memcpy(v, position, sizeof position);
+    std::memcpy(v + 12, normal, sizeof normal);
+    std::memcpy(v + ZELK_VERTEX_DIFFUSE, &colour, 4);
+    std::memcpy(v + 28, &specular, 4);
+    std::memcpy(v + ZELK_VERTEX_UV0_64, uv, sizeof uv);
+}
+
+} // namespace
+
+int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& params)
+{
+    if (params.count <= 0)
+    {
+        ZelkSetLastError(this, -1, "Invalid number of particles for system");
+        return -1;
+    }
+    const int32_t result = (params.flags & ZELK_PARTICLE_MESH) != 0 ? BuildMesh(scene, params) : BuildQuad(params);
+    if (result != 0)
+        return -1;
+    if (static_cast<int64_t>(mCapacity) * mVerticesPerParticle > kParticleMaxVertices)
+    {
+        ZelkSetLastError(this, -1, "Invalid number of particles for system");
+        return -1;
+    }
+    mParticles.assign(static_cast<size_t>(mCapacity), zelkParticle{});
+    mActive.assign(static_cast<size_t>(mCapacity), nullptr);
+    mVertexData.resize(SliceSize() * static_cast<size_t>(mCapacity));
+    for (int32_t i = 0; i < mCapacity; ++i)
+        std::memcpy(mVertexData.data() + SliceSize() * static_cast<size_t>(i), mTemplate.data(), SliceSize());
+    if (params.randomFrame != 0)
+        ChooseAtlasFrames(params);
+    BuildIndices();
+    mRender.vertexCount = mCapacity * mVerticesPerParticle;
+    mRender.indexCount = mCapacity * mIndicesPerParticle;
+    mRender.primitiveCount = mRender.indexCount / 3;
+    return 0;
+}
+
+int32_t zelkParticleSystem::BuildQuad(const zelkParticleParams& params)
+{
+    if ((params.flags & ZELK_PARTICLE_QUAD) == 0)
+    {
+        ZelkSetLastError(this, -1, "Plane is the only supported type for internal particles");
+        return -1;
+    }
+    char name[ZELK_PARTICLE_NAME_SIZE];
+    std::memcpy(name, params.name, sizeof name);
+    name[ZELK_PARTICLE_NAME_SIZE - 1] = '\0';
+    zelkMaterial* material = nullptr;
+    gMaterialLibrary.CreateMaterial(name, &material, params.materialFlags, params.stageFlags, name);
+    material->SetColor(ZELK_COLOR_EMISSIVE, params.color4);
+    if (zelkTextureStage* stage = material->GetTextureStage(0))
+    {
+        stage->mColorKey = params.stageColorKey;
+        stage->SetAlphaReference(params.stageAlphaLevel);
+    }
+    mRender.material = material;
+    mCapacity = params.count;
+    mName = name;
+    for (char& c : mName)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    mFlags = ZELK_PARTICLE_QUAD;
+    if ((params.flags & ZELK_PARTICLE_FACE_VIEW) != 0)
+        mFlags |= ZELK_PARTICLE_FACE_VIEW | ZELK_PARTICLE_SINGLE_SIDED;
+    if ((params.flags & ZELK_PARTICLE_FACE_VERTICAL) != 0)
+        mFlags |= ZELK_PARTICLE_FACE_VERTICAL | ZELK_PARTICLE_SINGLE_SIDED;
+    mFlags |= params.flags & (ZELK_PARTICLE_SINGLE_SIDED | ZELK_PARTICLE_PASSED_ON);
+    if ((params.flags & ZELK_PARTICLE_PER_VERTEX) != 0)
+        mFlags |= ZELK_PARTICLE_PER_VERTEX | ZELK_PARTICLE_OWN_VERTICES;
+
+    // An atlas of fewer than one column or row is taken as one.
+    const float columns = static_cast<float>(std::max(1, params.atlasColumns));
+    const float rows = static_cast<float>(std::max(1, params.atlasRows));
+    const uint32_t colour = params.color < 0x1000000 ? params.color | 0xFF000000 : params.color;
+    const float w = params.width * 0.5f;
+    const float h = params.height * 0.5f;
+    mVerticesPerParticle = 4;
+    mTemplate.assign(SliceSize(), 0);
+    PutParticleVertex(mTemplate.data(), -w, h, 0.0f, 0.0f, colour);
+    PutParticleVertex(mTemplate.data() + 64, -w, -h, 0.0f, 1.0f / rows, colour);
+    PutParticleVertex(mTemplate.data() + 128, w, -h, 1.0f / columns, 1.0f / rows, colour);
+    PutParticleVertex(mTemplate.data() + 192, w, h, 1.0f / columns, 0.0f, colour);
+    mIndexTemplate = {0, 1, 2, 2, 3, 0};
+    if ((mFlags & ZELK_PARTICLE_SINGLE_SIDED) == 0)
+        mIndexTemplate.insert(mIndexTemplate.end(), {3, 2, 0, 0, 2, 1});
+    mIndicesPerParticle = static_cast<int32_t>(mIndexTemplate.size());
+    mRender.flags = 0x4040;
+    mRadius = std::max({params.width, params.height, params.size});
+
+    zelkGraphicsDevice* device = gZELK != nullptr ? gZELK->mGDev : nullptr;
+    if (device != nullptr)
+    {
+        mShader = device->FindShader((params.materialFlags & 0x4) != 0 ? "L0NOLIGHTING" : "L0NONDIRECTIONALT0", 0);
+        if (mShader == nullptr)
+            mShader = device->FindShader("L0NOLIGHTING", 0);
+    }
+    return 0;
+}
+
+int32_t zelkParticleSystem::BuildMesh(zelkScene* scene, const zelkParticleParams& params)
+{
+    zelkInstance* temporary = nullptr;
+    if (scene == nullptr || scene->CreateInstance(&temporary, "PTEMP", 0) != 0 ||
+        temporary->LoadMesh(params.meshFile.c_str()) != 0)
+    {
+        if (temporary != nullptr)
+            ZelkDestroyInstance(temporary);
+        ZelkSetLastError(this, -1, "Error initializing HVX particle");
+        return -1;
+    }
+    const zelkMesh& mesh = *temporary->GetMesh(0);
+    const char* fault = nullptr;
+    if (!mesh.HasFlag(ZELK_MESH_TRIANGLE_LIST))
+        fault = "HVX particle must be a trilist";
+    else if (mesh.GetSectionCount() != 1)
+        fault = "HVX particle must have only 1 trilist";
+    if (fault != nullptr)
+    {
+        ZelkDestroyInstance(temporary);
+        ZelkSetLastError(this, -1, "%s", fault);
+        return -1;
+    }
+    const zelkMeshSection& section = *mesh.GetSection(0);
+    mName.assign(params.name, strnlen(params.name, ZELK_PARTICLE_NAME_SIZE - 1));
+    mCapacity = params.count;
+    mRender.material = section.material;
+    mVerticesPerParticle = section.vertexCount;
+    mTemplate.assign(SliceSize(), 0);
+    // 88-byte vertices do not fit the 64-byte template and are left out.
+    if (section.Stride() == ZELK_VERTEX_SIZE_64)
+        std::copy(section.vertices.begin(), section.vertices.end(), mTemplate.begin());
+    mIndexTemplate = section.indices;
+    mIndicesPerParticle = static_cast<int32_t>(mIndexTemplate.size());
+    mFlags = ZELK_PARTICLE_MESH | (params.flags & (ZELK_PARTICLE_FACE_VIEW | ZELK_PARTICLE_FACE_VERTICAL |
+                                                   ZELK_PARTICLE_PASSED_ON));
+    if ((params.flags & ZELK_PARTICLE_PER_VERTEX) != 0)
+        mFlags |= ZELK_PARTICLE_PER_VERTEX | ZELK_PARTICLE_OWN_VERTICES;
+    mRadius = std::max({params.width, params.height, params.size});
+    zelkGraphicsDevice* device = gZELK != nullptr ? gZELK->mGDev : nullptr;
+    mShader = device != nullptr ? device->FindShader("L0NOLIGHTING", 0) : nullptr;
+    ZelkDestroyInstance(temporary);
+    return 0;
+}
+
+void zelkParticleSystem::BuildIndices()
+{
+    mIndices.resize(static_cast<size_t>(mCapacity) * mIndexTemplate.size());
+    size_t at = 0;
+    for (int32_t i = 0; i < mCapacity; ++i)
+    {
+        for (uint16_t index : mIndexTemplate)
+            mIndices[at++] = static_cast<uint16_t>(index + i * mVerticesPerParticle);
+    }
+}
+
+void zelkParticleSystem::ChooseAtlasFrames(const zelkParticleParams& params)
+{
+    // An atlas of fewer than one frame, column or row is taken as one.
+    const int32_t frames = std::max(1, params.atlasFrames);
+    const int32_t columns = std::max(1, params.atlasColumns);
+    const float width = 1.0f / static_cast<float>(columns);
+    const float height = 1.0f / static_cast<float>(std::max(1, params.atlasRows));
+    ParticleFrameRandom random(kParticleFrameSeed);
+    for (int32_t i = 0; i < mCapacity; ++i)
+    {
+        const int32_t frame = static_cast<int32_t>(random.Next() % static_cast<uint32_t>(frames));
+        const float u = static_cast<float>(frame % columns) * width;
+        const float v = static_cast<float>(frame / columns) * height;
+        const float corners[4][2] = {{u, v}, {u, v + height}, {u + width, v + height}, {u + width, v}};
+        uint8_t* slice = mVertexData.data() + SliceSize() * static_cast<size_t>(i);
+        for (int32_t k = 0; k < std::min(4, mVerticesPerParticle); ++k)
+            std::memcpy(slice + k * ZELK_VERTEX_SIZE_64 + ZELK_VERTEX_UV0_64, corners[k], sizeof corners[k]);
+    }
+}
+
+const zelkParticle* zelkParticleSystem::GetParticle(int32_t n) const
+{
+    return n >= 0 && n < mCapacity ? &mParticles[static_cast<size_t>(n)] : nullptr;
+}
+
+zelkParticle* zelkParticleSystem::ActiveParticle(int32_t n)
+{
+    if (n < 0 || n >= mCapacity)
+        return nullptr;
+    zelkParticle& particle = mParticles[static_cast<size_t>(n)];
+    return (particle.flags & ZELK_PARTICLE_ACTIVE) != 0 ? &particle : nullptr;
+}
+
+void zelkParticleSystem::ActivateParticle(int32_t n)
+{
+    if (mActiveCount >= mCapacity || n < 0 || n >= mCapacity)
+        return;
+    zelkParticle& particle = mParticles[static_cast<size_t>(n)];
+    if ((particle.flags & ZELK_PARTICLE_ACTIVE) != 0)
+        return;
+    particle.slot = mActiveCount;
+    particle.vertices = mVertexData.data() + SliceSize() * static_cast<size_t>(mActiveCount);
+    mActive[static_cast<size_t>(mActiveCount++)] = &particle;
+    particle.flags |= ZELK_PARTICLE_ACTIVE;
+}
+
+void zelkParticleSystem::DeactivateParticle(int32_t n)
+{
+    zelkParticle* particle = mActiveCount > 0 ? ActiveParticle(n) : nullptr;
+    if (particle == nullptr)
+        return;
+    zelkParticle* last = mActive[static_cast<size_t>(mActiveCount - 1)];
+    if (last != particle)
+    {
+        std::memcpy(particle->vertices, last->vertices, SliceSize());
+        last->slot = particle->slot;
+        last->vertices = particle->vertices;
+        mActive[static_cast<size_t>(particle->slot)] = last;
+    }
+    particle->flags &= ~uint32_t{ZELK_PARTICLE_ACTIVE};
+    --mActiveCount;
+}
+
+void zelkParticleSystem::SetActiveCount(int32_t n)
+{
+    if (n == 0)
+    {
+        for (zelkParticle& particle : mParticles)
+        {
+            particle.flags &= ~uint32_t{ZELK_PARTICLE_ACTIVE};
+            particle.slot = 0;
+        }
+        mActiveCount = 0;
+        return;
+    }
+    n = std::clamp(n, 0, mCapacity);
+    for (int32_t i = 0; i < mCapacity; ++i)
+        DeactivateParticle(i);
+    for (int32_t i = 0; i < n; ++i)
+        ActivateParticle(i);
+}
+
+void zelkParticleSystem::SetParticlePosition(int32_t n, float x, float y, float z)
+{
+    if (zelkParticle* particle = ActiveParticle(n))
+    {
+        particle->transform.SetPosition(x, y, z);
+        particle->flags |= ZELK_PARTICLE_POSITION_SET;
+        mFlags &= ~uint32_t{ZELK_PARTICLE_MOVED};
+    }
+}
+
+void zelkParticleSystem::SetParticleOrientation(int32_t n, float a, float b, float c)
+{
+    if (zelkParticle* particle = ActiveParticle(n))
+    {
+        particle->transform.SetOrientation(a, b, c);
+        particle->flags |= ZELK_PARTICLE_ORIENTATION_SET;
+        mFlags &= ~uint32_t{ZELK_PARTICLE_MOVED};
+    }
+}
+
+void zelkParticleSystem::SetParticleScale(int32_t n, float x, float y, float z)
+{
+    if (zelkParticle* particle = ActiveParticle(n))
+    {
+        particle->transform.SetScale(x, y, z);
+        particle->flags |= ZELK_PARTICLE_SCALE_SET;
+        mFlags &= ~uint32_t{ZELK_PARTICLE_MOVED};
+    }
+}
+
+void zelkParticleSystem::SetParticleColor(int32_t n, uint32_t argb)
+{
+    if (zelkParticle* particle = ActiveParticle(n))
+        particle->color = argb;
+}
+
+bool zelkParticleSystem::GetParticlePosition(int32_t n, float* x, float* y, float* z) const
+{
+    const zelkParticle* particle = GetParticle(n);
+    if (particle == nullptr)
+        return false;
+    particle->transform.GetPosition(x, y, z);
+    return true;
+}
+
+void zelkParticleSystem::SetParticleParent(int32_t n, zelkInstance* parent)
+{
+    if (n >= 0 && n < mCapacity)
+        mParticles[static_cast<size_t>(n)].parent = parent;
+}
+
+void zelkParticleSystem::SetDepthBias(int32_t n)
+{
+    if (n < 0 || n > 15)
+        return;
+    mRender.zBias = static_cast<float>(n);
+    if (n > 0)
+        mRender.flags |= ZELK_SECTION_Z_BIAS;
+    else
+        mRender.flags &= ~uint32_t{ZELK_SECTION_Z_BIAS};
+}

@@ -1,0 +1,131 @@
+// A pooled particle system: a template of vertices and indices (a quad, or the one triangle-list
+// section of an HVX mesh) repeated for every particle, an active list whose activation and
+// deactivation swap with the last active particle, and per-particle placement and colour.
+#pragma once
+
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkTransform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class zelkInstance;
+class zelkScene;
+
+// Description flags, passed on to the system as its flags say.
+enum zelkParticleFlag : uint32_t
+{
+    ZELK_PARTICLE_QUAD = 0x1,
+    ZELK_PARTICLE_MESH = 0x8,
+    ZELK_PARTICLE_FACE_VIEW = 0x10,
+    ZELK_PARTICLE_FACE_VERTICAL = 0x20,
+    ZELK_PARTICLE_SORTED = 0x40,
+    ZELK_PARTICLE_PER_VERTEX = 0x200,
+    ZELK_PARTICLE_OWN_VERTICES = 0x400,
+    ZELK_PARTICLE_SINGLE_SIDED = 0x800,
+    ZELK_PARTICLE_PASSED_ON = 0x1000,
+    ZELK_PARTICLE_MOVED = 0x400000,
+};
+
+// Particle flags.
+enum zelkParticleState : uint32_t
+{
+    ZELK_PARTICLE_ACTIVE = 0x100,
+    ZELK_PARTICLE_POSITION_SET = 0x10000,
+    ZELK_PARTICLE_ORIENTATION_SET = 0x20000,
+    ZELK_PARTICLE_SCALE_SET = 0x40000,
+};
+
+constexpr int32_t ZELK_PARTICLE_NAME_SIZE = 32;
+
+struct zelkParticleParams
+{
+    uint32_t flags = 0;
+    // Quad systems: the material's name; mesh systems: the system's name.
+    char name[ZELK_PARTICLE_NAME_SIZE] = {};
+    int32_t count = 0;
+    float width = 1.0f;
+    float height = 1.0f;
+    float size = 1.0f;
+    float distance = 100.0f;
+    std::string meshFile;
+    uint32_t materialFlags = 0;
+    uint32_t stageFlags = 0;
+    uint32_t color = 0xFFFFFFFF;
+    uint32_t color4 = 0xFF000000;
+    uint32_t stageColorKey = 0;
+    int32_t stageAlphaLevel = 3;
+    int32_t atlasColumns = 1;
+    int32_t atlasRows = 1;
+    int32_t atlasFrames = 1;
+    int32_t randomFrame = 0;
+};
+
+struct zelkParticle
+{
+    uint32_t flags = 0;
+    int32_t slot = -1;
+    uint32_t color = 0;
+    float sortKey = 0.0f;
+    zelkTransform transform;
+    // The particle's slice of the system's vertex data while active.
+    uint8_t* vertices = nullptr;
+    zelkInstance* parent = nullptr;
+};
+
+class zelkParticleSystem
+{
+public:
+    // Builds the system in scene from the description: 0, or -1 with the engine's last error.
+    int32_t Build(zelkScene* scene, const zelkParticleParams& params);
+
+    void ActivateParticle(int32_t n);
+    void DeactivateParticle(int32_t n);
+    void SetActiveCount(int32_t n);
+    // Active particles only.
+    void SetParticlePosition(int32_t n, float x, float y, float z);
+    void SetParticleOrientation(int32_t n, float a, float b, float c);
+    void SetParticleScale(int32_t n, float x, float y, float z);
+    void SetParticleColor(int32_t n, uint32_t argb);
+    // Any particle below the capacity; false above it.
+    bool GetParticlePosition(int32_t n, float* x, float* y, float* z) const;
+    void SetParticleParent(int32_t n, zelkInstance* parent);
+    // 0 .. 15, else ignored.
+    void SetDepthBias(int32_t n);
+    const void* GetShader() const { return mShader; }
+
+    const zelkParticle* GetParticle(int32_t n) const;
+    int32_t GetActiveCount() const { return mActiveCount; }
+    const zelkParticle* GetActive(int32_t i) const { return mActive[static_cast<size_t>(i)]; }
+
+    uint32_t mFlags = 0;
+    std::string mName;
+    int32_t mVerticesPerParticle = 0;
+    int32_t mIndicesPerParticle = 0;
+    int32_t mCapacity = 0;
+    int32_t mDrawnCount = 0;
+    // The render record: material, counts and depth bias.
+    zelkMeshSection mRender;
+    // 64-byte vertices, and 16-bit indices of one particle.
+    std::vector<uint8_t> mTemplate;
+    std::vector<uint16_t> mIndexTemplate;
+    // Every particle's indices: the template's plus its number times the vertices a particle.
+    std::vector<uint16_t> mIndices;
+    // capacity x verticesPerParticle vertices, each active particle's at its slot.
+    std::vector<uint8_t> mVertexData;
+    float mRadius = 0.0f;
+
+private:
+    int32_t BuildQuad(const zelkParticleParams& params);
+    int32_t BuildMesh(zelkScene* scene, const zelkParticleParams& params);
+    void BuildIndices();
+    void ChooseAtlasFrames(const zelkParticleParams& params);
+    zelkParticle* ActiveParticle(int32_t n);
+    size_t SliceSize() const { return static_cast<size_t>(mVerticesPerParticle) * ZELK_VERTEX_SIZE_64; }
+
+    int32_t mActiveCount = 0;
+    std::vector<zelkParticle> mParticles;
+    std::vector<zelkParticle*> mActive;
+    const void* mShader = nullptr;
+};
