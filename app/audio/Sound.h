@@ -7,6 +7,8 @@
 namespace qorv
 {
 
+class TonkSystem;
+
 class Sound
 {
 public:
@@ -22,6 +24,9 @@ public:
     void PauseAll() { mAllPaused = true; }
     void ResumeAll() { mAllPaused = false; }
     bool IsAllPaused() const { return mAllPaused; }
+
+    // The sound system, null while none has started.
+    TonkSystem* mTonk = nullptr;
 
 private:
     bool mAllPaused = false;

@@ -1,14 +1,23 @@
-// The camera manager: the main view, onboard, static, tracking and pit-stop cameras and mirrors. Its own work
-// comes with its subsystem; until then it keeps which camera type is active and the onboard mode, which the
-// vehicle graphics' view mode of the viewed car follows, and each step writes its trace line.
+// The camera manager of a session: it owns the onboard, static, tracking and pit-stop camera
+// managers, decides which one drives the main view, turns the game-wide camera types into a
+// manager and a mode, follows the viewed car and, after each frame's camera step, places the
+// sound listener at the camera and sets the engine's mip-map bias.
 #pragma once
 
+#include "app/camera/OnboardCameraManager.h"
+
 #include <cstdint>
+#include <memory>
+
+class zelkView;
 
 namespace qorv
 {
 
-// The game-wide camera types.
+class StaticCameraManager;
+class TrackingCameraManager;
+
+// The game-wide camera types; 6 is none.
 enum CameraType : int32_t
 {
     VCAM_NOSECAM = 0,
@@ -27,39 +36,123 @@ enum CameraType : int32_t
 class CamMan
 {
 public:
+    CamMan();
+    ~CamMan();
+    CamMan(const CamMan&) = delete;
+    CamMan& operator=(const CamMan&) = delete;
+
+    // Loads the session's cameras and makes the onboard ones active.
     void Init();
     void Restart();
     void Post();
+    // The per-frame step; the game calls it also while menus show.
     void Update();
 
-    // Makes type active: 0 when done, 1 for type 6 or a type outside 0..11 (nothing
-    // changes). The onboard types set the onboard mode; the camera managers that move the
-    // view come with the cameras.
+    // 0 when done, 1 for type 6 or a type outside 0..11 (nothing changes). A non-zero cycle
+    // lets a repeated selection step through the active group.
     int32_t SelectCamera(int32_t type, int32_t cycle);
-    // The type the player-file option "Starting View" asks for; nothing on a dedicated
-    // server.
+    // The type the player-file option "Starting View" asks for; nothing on a dedicated server.
     void SelectPreferredCamera();
-    // The graphics view mode of the viewed car that the active type implies: 3 (not drawn)
-    // from the nose, 1 from the cockpit, 1 or 0 from the TV cockpit by "Shadows In TV
-    // Cockpit", 0 from outside.
+    // The onboard camera "Starting View" names: 1 cockpit, 2 nose, 3 swingman, else TV cockpit.
+    CameraDef* GetPreferredCamera() const;
+    // Makes the manager holding camera active with camera current; false for null or a
+    // camera no manager holds.
+    bool ActivateCamera(CameraDef* camera, bool reset);
+    bool SelectCameraByName(const char* name, bool reset);
+    CameraDef* FindCamera(const char* name) const;
+    void SetActiveCameraManager(CameraManager* manager);
+    int32_t UpdateActiveCamType();
+    CameraDef* GetActiveCamera() const;
+    // Null without a camera; "" for an unnamed one.
+    const char* GetActiveCameraName() const;
+    // The next Update leaves the view to the caller, who placed it from camera.
+    CameraDef* SetOverrideCamera(CameraDef* camera);
+    zelkView* GetActiveView() const;
+    bool IsRearLookActive() const;
+    void ResetActiveCamera();
+    int32_t ForceCockpitCamera();
+    void RestorePreviousCamera();
+    void SelectSpecialCamera(int32_t type);
+    int32_t RestoreNormalCamera();
+    void ResumeSwingman();
+    void ViewVehicle(int32_t slotID);
+    void ViewPlayerVehicle();
+    void ViewNextVehicle(bool back);
+    void UpdateViewedVehicle();
+    // The graphics view mode of the viewed car that the active type implies.
     int32_t GetViewedCarViewMode() const;
+    // The slot ID of the car at the place step away from the slot's, wrapping; 0 when none.
+    int32_t NextVehicleByPlace(int32_t slotID, int32_t step) const;
+    bool CanSelectForViewed(int32_t type);
+    void AdjustTypeForVehicle(int32_t slotID);
+    void CheckViewedCockpit();
 
     // A car set a session best at the line or a split: the director may cut to it once the
     // cameras move. The last such car is kept, -1 before any.
     void OnNewBestSplit(int32_t slotID, int32_t) { mBestSplitSlot = slotID; }
     int32_t GetBestSplitSlot() const { return mBestSplitSlot; }
-
     // The player's car left the pit lane: the director may cut away from the pits once the
     // cameras move; until then the exits are counted.
     void OnPitLaneExit() { ++mPitLaneExits; }
     int32_t GetPitLaneExits() const { return mPitLaneExits; }
 
     int32_t GetActiveType() const { return mActiveType; }
-    int32_t GetOnboardMode() const { return mOnboardMode; }
+    int32_t GetPendingType() const { return mPendingType; }
+    // The onboard manager's mode, -1 without one.
+    int32_t GetOnboardMode() const;
+    bool IsLocked() const { return mLocked != 0; }
+    void SetLocked(bool locked) { mLocked = locked ? 1 : 0; }
+    bool IsFreeLookActive() const { return mFreeLookActive != 0; }
+    float GetFreeLookYaw() const { return mFreeLookYaw; }
+    float GetFreeLookPitch() const { return mFreeLookPitch; }
+    CameraManager* GetActiveManager() const { return mActive; }
+    OnboardCameraManager* GetOnboard() const { return mOnboard.get(); }
+    StaticCameraManager* GetStatic() const { return mStatic.get(); }
+    TrackingCameraManager* GetTracking() const { return mTracking.get(); }
+    OnboardCameraManager* GetPitstop() const { return mPitstop.get(); }
+    zelkView* GetMainView() const { return mMainView; }
 
 private:
+    void LoadTracksideCameras();
+    void LinkTracksideManagers();
+    void LoadOnboardCameras();
+    void LoadPitCameras();
+    // The onboard manager, made when missing.
+    OnboardCameraManager& Onboard();
+    void SetViewedCarViewMode(int32_t viewMode) const;
+    void PrepareSwingman();
+    void ClearFreeLook();
+    void StepToActiveCar();
+    // The controls pass and the automatic switch: their keys come with the camera controls;
+    // until then each reports only a change made by a selection.
+    int32_t HandleControls();
+    int32_t UpdateAutoSwitch();
+    void PlaceListenerAndBias(bool changed, const Vector3& oldPosition);
+
+    zelkView* mMainView = nullptr;
+    CameraManager* mActive = nullptr;
     int32_t mActiveType = VCAM_TVCOCKPIT;
-    int32_t mOnboardMode = VCAM_TVCOCKPIT;
+    int32_t mNormalType = VCAM_TVCOCKPIT;
+    int32_t mSavedType = 0;
+    int32_t mOverride = 0;
+    int32_t mPendingType = -1;
+    std::unique_ptr<OnboardCameraManager> mOnboard;
+    std::unique_ptr<StaticCameraManager> mStatic;
+    std::unique_ptr<TrackingCameraManager> mTracking;
+    std::unique_ptr<OnboardCameraManager> mPitstop;
+    uint8_t mLocked = 0;
+    uint8_t mOneFrameOverride = 0;
+    CameraDef* mOverrideCamera = nullptr;
+    uint8_t mChangedBySelection = 0;
+    uint8_t mAutoSwitch = 0;
+    int32_t mViewedSlot = -1;
+    uint8_t mFreeLookActive = 0;
+    float mFreeLookPitchSpeed = 0.0f;
+    float mFreeLookPitch = 0.0f;
+    float mFreeLookYawSpeed = 0.0f;
+    float mFreeLookYaw = 0.0f;
+    int32_t mMouseX = 0;
+    int32_t mMouseY = 0;
     int32_t mBestSplitSlot = -1;
     int32_t mPitLaneExits = 0;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/effects/MarkPoint.h"
+#include "app/effects/Reaction.h"
 #include "app/effects/ReactionType.h"
 #include "app/effects/TerrainMaterial.h"
 
@@ -67,6 +68,8 @@ public:
     void ClearReactionMarks(int32_t type);
     // Empty for a type outside the reaction types.
     const std::vector<ReactionMark>& GetReactionMarks(int32_t type) const;
+    // The rain reaction, which follows the camera.
+    Reaction& GetRainReaction() { return mRainReaction; }
 
     // A surface's wheel reactions: whether the state drives one of them (DUST by dust,
     // TIRESMOKE by tyre smoke, SPRAY or SPRAY2 by spray), and their emission at a wheel.
@@ -130,6 +133,7 @@ public:
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];
     std::vector<TerrainMaterial> mTerrain;
+    Reaction mRainReaction;
 };
 
 extern SpecialFX gSpecialFX;

@@ -12,6 +12,10 @@ class HeadTracker
 public:
     void Init(platform::WindowId) {}
     void Shutdown() {}
+    // The head's turn (a rotation vector) and translation; false while no tracker answers,
+    // which is always until a client library exists.
+    bool Poll(float*, float*, float*, float*, float*, float*) { return false; }
+    void Recentre() {}
 };
 
 extern HeadTracker gHeadTracker;

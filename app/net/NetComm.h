@@ -47,6 +47,16 @@ public:
     bool IsActive() const { return mMode != NETMODE_NONE; }
     bool IsServer() const { return mMode == NETMODE_DEDICATED || mMode == NETMODE_HOSTING; }
     bool IsDedicated() const { return mMode == NETMODE_DEDICATED; }
+    // Records the slot the cameras view; sending it to the other machines comes with the
+    // multiplayer layer. True when it differs from the last one recorded.
+    bool SetViewedSlot(int32_t slotID)
+    {
+        const bool changed = slotID != mViewedSlot;
+        mViewedSlot = slotID;
+        return changed;
+    }
+    int32_t GetViewedSlot() const { return mViewedSlot; }
+    int32_t mViewedSlot = -1;
     // This machine's transport node id, stamped into every event it builds; 0 until the
     // transport connects.
     uint32_t GetMyNodeID() const { return mMyNodeID; }

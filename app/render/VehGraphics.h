@@ -121,6 +121,20 @@ public:
     // Sparks or rain at every effect record that holds a request, placed by the car's pose.
     void EmitEffectPoints(const Matrix3& orientation, const Vector3& position, const HTreePoly* hint) const;
 
+    // The world position of the car's eye point and the car's angles. The eye points come
+    // with the car's model; until then the eye is the car's shown pose.
+    void GetEyePose(Vector3* position, Vector3* orientation) const
+    {
+        *position = mPosition;
+        *orientation = mAngles;
+    }
+    // The driver's eye moved by the head's translation (car frame, m), in the world.
+    void GetCockpitEyePose(Vector3* position, Vector3* orientation, const Vector3& head) const
+    {
+        *position = mPosition + Matrix3Transform(mOrientation, head);
+        *orientation = mAngles;
+    }
+
     // The detachable pieces: wheel i (0..3), wing k (0 front, 1 rear) and body part i (0..7).
     // Their scene instances are null while the model has none.
     zelkInstance* GetWheelInstance(int32_t i) const;

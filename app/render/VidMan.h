@@ -38,12 +38,16 @@ public:
     void SetTimeScale(int32_t mode);
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
+    // Fixes the last frame's real time: video capture steps every frame by 1/60 s.
+    void SetRealFrameTime(double seconds) { mRealFrameTime = seconds; }
 
     // The loaded track scene; null while none is loaded (scene files load with the graphics
     // engine).
     const zelkScene* GetTrackScene() const { return mTrackScene; }
     // The collision manager places and centres the scene's loose objects.
     zelkScene* GetTrackScene() { return mTrackScene; }
+    // The session's loader hands over the scene it loaded (null when it is released).
+    void SetTrackScene(zelkScene* scene) { mTrackScene = scene; }
 
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;

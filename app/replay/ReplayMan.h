@@ -33,6 +33,12 @@ public:
     int32_t GetActivation() const { return mActivation; }
     void SetActivation(int32_t value) { mActivation = value; }
 
+    // The viewing kinds come with the replay studio; until then no view is a hot-lap view,
+    // no car a ghost and no replay a school one.
+    bool IsHotLapView() const { return false; }
+    bool IsGhostVehicle(int32_t) const { return false; }
+    bool IsSchoolView() const { return false; }
+
     // The replay being recorded or played.
     ReplayFile mFile;
 

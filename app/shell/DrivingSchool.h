@@ -20,6 +20,9 @@ public:
     // follows the instructor's own car behind it, s.
     ReplayFile mInstructor;
     float mInstructorOffset = 0.0f;
+    // Set by a lesson that lets the cameras take the player's car back and check the viewed
+    // cockpit.
+    uint8_t mViewFlag = 0;
 
     // While the current lesson watches hits, keep the largest impulse (N s) reported of a car
     // hitting another car, and of a car hitting anything else.

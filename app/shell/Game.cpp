@@ -20,6 +20,7 @@
 #include "app/race/Steward.h"
 #include "app/race/TrackSectors.h"
 #include "app/render/Reflections.h"
+#include "app/render/Presentation.h"
 #include "app/render/Render.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayAux.h"
@@ -150,6 +151,7 @@ int32_t Game::Enter()
 int32_t Game::LoadStaticData()
 {
     gRandomTable.Init();
+    gPresentationTable.Init();
     // Without scenes or cars there is no game: one plain line says which data are missing.
     // The scenes are looked for first, so that a folder without any game data gets that
     // line and nothing before it.

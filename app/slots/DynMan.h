@@ -87,6 +87,8 @@ public:
     Slot* PCurrent() const;
     // The local player's slot, or null when no local player takes part.
     Slot* PPlayerOrNull() const;
+    // The viewed slot, or null before any slot is.
+    Slot* PCurrentOrNull() const { return mCurrentSlot; }
     // Whether slot is the viewed one; false before any slot is.
     bool IsCurrentSlot(const Slot* slot) const { return slot != nullptr && slot == mCurrentSlot; }
     int32_t GetPlayerIndex() const;

@@ -1,7 +1,9 @@
 // chicane_trackgen: makes the sample circuit's ground. Builds the height tree of Eastmoor Park
 // from its surface meshes and writes the cache file where the game reads it, the circuit's
-// centre line beside this program's source, and the circuit's archive with the centre line.
+// centre line beside this program's source, the circuit's archive with the centre line, and its
+// trackside camera file.
 //     chicane_trackgen <source folder>
+#include "tools/trackgen/SampleCameras.h"
 #include "tools/trackgen/SampleCircuit.h"
 
 #include "app/track/HTree.h"
@@ -37,6 +39,15 @@ int main(int argc, char** argv)
     if (!out)
     {
         std::fprintf(stderr, "chicane_trackgen: could not write %s\n", centreLine.c_str());
+        return 1;
+    }
+    const std::string cameras = root + "content/" + tools::kSampleCameraFile;
+    std::ofstream cameraOut(cameras, std::ios::binary);
+    cameraOut << tools::SampleCameraText(circuit.CentreLine());
+    cameraOut.close();
+    if (!cameraOut)
+    {
+        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", cameras.c_str());
         return 1;
     }
     zelkMASWriter archive;

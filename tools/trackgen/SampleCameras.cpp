@@ -1,0 +1,99 @@
+#include "tools/trackgen/SampleCameras.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tools
+{
+
+namespace
+{
+
+// Where the cameras stand: a fraction of the lap, and the height above the track.
+constexpr double kStaticStations[] = {0.05, 0.40, 0.72};
+constexpr double kTrackingStations[] = {0.22, 0.55, 0.88};
+constexpr double kCameraHeight = 6.0;
+// How far beyond the drivable edge a camera stands, m.
+constexpr double kCameraSetback = 15.0;
+
+struct CameraSpot
+{
+    double x, y, z; // world
+    double cx, cy, cz; // the centre line point it covers, world
+};
+
+// The point of the lap at fraction f, with the camera beside it on the right of travel.
+CameraSpot SpotAt(const std::vector<CentrePoint>& lap, double fraction)
+{
+    const size_t i = static_cast<size_t>(fraction * static_cast<double>(lap.size())) % lap.size();
+    const CentrePoint& p = lap[i];
+    const CentrePoint& q = lap[(i + 1) % lap.size()];
+    double dx = q.x - p.x;
+    double dz = q.z - p.z;
+    const double length = std::sqrt(dx * dx + dz * dz);
+    dx /= length;
+    dz /= length;
+    // The right of travel with y up and travel along (dx, dz) is (-dz, dx) turned: (dz, -dx)
+    // points left, so the right is its negation.
+    const double side = p.right + kCameraSetback;
+    return {p.x - dz * side, p.y + kCameraHeight, p.z + dx * side, p.x, p.y, p.z};
+}
+
+void Line(std::string& text, const char* format, double a, double b, double c)
+{
+    char line[160];
+    std::snprintf(line, sizeof(line), format, a, b, c);
+    text += line;
+}
+
+} // namespace
+
+std::string SampleCameraText(const std::vector<CentrePoint>& centreLine)
+{
+    std::vector<CentrePoint> lap;
+    for (const CentrePoint& p : centreLine)
+    {
+        if (p.branch == 0)
+            lap.push_back(p);
+    }
+    std::string text = "// Eastmoor Park's trackside cameras, written by chicane_trackgen: do not edit.\n"
+                       "// Positions and activation centres are negated world points (view convention).\n";
+    int number = 1;
+    for (const double fraction : kStaticStations)
+    {
+        const CameraSpot spot = SpotAt(lap, fraction);
+        text += "StaticCam=Stand" + std::to_string(number++) + "\n{\n";
+        Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -spot.x, -spot.y, -spot.z);
+        Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -spot.cx, -spot.cy, -spot.cz);
+        text += "  ActivationRadius=(90)\n  Fov=(55, 40)\n  ClipPlanes=(1, 1500)\n}\n";
+    }
+    number = 1;
+    for (const double fraction : kTrackingStations)
+    {
+        const CameraSpot spot = SpotAt(lap, fraction);
+        text += "TrackingCam=Follow" + std::to_string(number) + "\n{\n";
+        Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -spot.x, -spot.y, -spot.z);
+        Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -spot.cx, -spot.cy, -spot.cz);
+        text += "  ActivationRadius=(150)\n  Fov=(40, 30)\n  ClipPlanes=(1, 1500)\n  TrackingRate=(4)\n";
+        // Every one zooms with distance; the first also travels.
+        text += number == 1 ? "  Flags1=(3)\n" : "  Flags1=(1)\n";
+        if (number == 1)
+        {
+            // A dolly beside the track: six points 20 m apart along it, travelled at half the
+            // car's speed from the end nearer the car.
+            text += "  MovementRate=(0.5)\n  MovementPath\n  {\n";
+            const size_t start = static_cast<size_t>(kTrackingStations[0] * static_cast<double>(lap.size()));
+            for (size_t k = 0; k < 6; ++k)
+            {
+                const CameraSpot point = SpotAt(lap, static_cast<double>(start + k * 4) / static_cast<double>(lap.size()));
+                Line(text, "    ControlPoint=(%.3f, %.3f, %.3f)\n", -point.x, -point.y, -point.z);
+            }
+            text += "  }\n";
+        }
+        text += "}\n";
+        ++number;
+    }
+    return text;
+}
+
+} // namespace tools
