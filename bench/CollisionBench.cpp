@@ -190,6 +190,8 @@ std::unique_ptr<zelkInstance> TrackOf100000Triangles()
             mesh->AddTriangle(a, d + 1, b, nullptr);
             mesh->AddTriangle(a, d, d + 1, nullptr);
         }
+    // Fitted as the mesh file's loader fits it.
+    mesh->ComputeOrientedBox(true);
     auto track = std::make_unique<zelkInstance>("TRACK");
     track->AddMesh(std::move(mesh));
     return track;

@@ -37,11 +37,28 @@ zelkMatrix CollisionWorldMatrix(const zelkInstance& instance)
     return world;
 }
 
+// A mesh's centre and radius: as fitted when it was loaded, else its vertices' bounds (a mesh
+// built in code is not fitted).
+void CollisionMeshSphere(const zelkMesh& mesh, Vector3& centre, float& radius)
+{
+    if (mesh.mRadius > 0.0f)
+    {
+        centre = mesh.mLocalCentre;
+        radius = mesh.mRadius;
+        return;
+    }
+    centre = mesh.GetBoundCentre();
+    radius = mesh.GetBoundRadius();
+}
+
 // The centre the points' radius is measured from: the first mesh's, or the origin.
 Vector3 CollisionLocalCentre(const zelkInstance& instance)
 {
-    const zelkMesh* mesh = instance.GetMesh(0);
-    return mesh != nullptr ? mesh->GetBoundCentre() : Vector3{};
+    Vector3 centre;
+    float radius = 0.0f;
+    if (const zelkMesh* mesh = instance.GetMesh(0))
+        CollisionMeshSphere(*mesh, centre, radius);
+    return centre;
 }
 
 // The point projected along the axis onto the plane of the two others: x onto (y, z), y onto
@@ -228,10 +245,12 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
         const zelkMesh& mesh = *other->GetMesh(m);
         if (!mesh.HasFlag(ZELK_MESH_COLLTARGET))
             continue;
-        Vector3 meshCentre = mesh.GetBoundCentre();
+        Vector3 meshCentre;
+        float meshRadius = 0.0f;
+        CollisionMeshSphere(mesh, meshCentre, meshRadius);
         if (placed)
-            zelkMath::TransformPoint(mesh.GetBoundCentre(), meshCentre, otherWorld);
-        const float reach = object.radius + mesh.GetBoundRadius();
+            zelkMath::TransformPoint(Vector3{meshCentre}, meshCentre, otherWorld);
+        const float reach = object.radius + meshRadius;
         if (!(reach * reach > zelkMath::DistanceSquared(centre, meshCentre)) || (mode & 0x1) == 0)
             continue;
         for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
