@@ -245,6 +245,14 @@ TEST(zelkCollision, PointsFollowTheirInstanceAndAMoveableTargetItsPlacement)
     EXPECT_FLOAT_EQ(contact.position[0], 100.25f);
     EXPECT_FLOAT_EQ(contact.distance, 0.5f);
 
+    // Points made empty and placed afterwards reach as far as their new segments.
+    zelkInstance late("LATE", ZELK_INSTANCE_MOVEABLE);
+    late.CreateCollisionPoints(nullptr, 1);
+    const float placedLater[6] = {100.25f, 1.0f, 50.0f, 100.25f, -1.0f, 50.0f};
+    late.SetCollisionPoint(placedLater, 0);
+    late.TestCollision(floor.get(), 1);
+    EXPECT_EQ(late.GetCollisionContact(0, contact), 1);
+
     // A moveable floor rolled over at height 2 faces down: a segment from below crosses it.
     zelkInstance lid("LID", ZELK_INSTANCE_MOVEABLE);
     lid.AddMesh(MakeFloorMesh(0.0f, nullptr));
