@@ -303,6 +303,18 @@ void zelkMesh::ShiftVertices(float x, float y, float z)
     }
     for (zelkPlane& plane : mPlanes)
         plane.d -= plane.a * x + plane.b * y + plane.c * z;
+    // The fitted centre and boxes move with the vertices, so the collision test's broad sphere
+    // stays around the mesh.
+    const Vector3 shift{x, y, z};
+    mLocalCentre = mLocalCentre - shift;
+    for (Vector3& corner : mLocalCorners)
+        corner = corner - shift;
+    for (const auto& section : mSections)
+    {
+        section->localCentre = section->localCentre - shift;
+        for (Vector3& corner : section->localCorners)
+            corner = corner - shift;
+    }
     BuildTriangleInfo();
 }
 

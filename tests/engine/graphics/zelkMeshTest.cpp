@@ -118,6 +118,22 @@ TEST(zelkMesh, AnAxisAlignedBoxFitsItsExtentsInCornerOrder)
     EXPECT_NEAR(mesh.mWorldCorners[0].y, 19.0f, 1e-5f);
 }
 
+TEST(zelkMesh, AShiftMovesTheFittedCentreAndBoxesWithTheVertices)
+{
+    zelkMesh mesh;
+    for (int32_t i = 0; i < 8; ++i)
+        mesh.AddVertex((i & 1) != 0 ? 4.0f : -2.0f, (i & 2) != 0 ? 1.0f : -1.0f, (i & 4) != 0 ? 6.0f : 0.0f);
+    mesh.ComputeOrientedBox(true);
+    mesh.ShiftVertices(1.0f, 0.0f, 3.0f);
+    EXPECT_NEAR(mesh.mLocalCentre.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(mesh.mLocalCentre.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(mesh.mLocalCorners[1].x, 3.0f, 1e-5f);
+    EXPECT_NEAR(mesh.mLocalCorners[1].z, 3.0f, 1e-5f);
+    const zelkMeshSection& section = *mesh.GetSection(0);
+    EXPECT_NEAR(section.localCentre.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(section.localCorners[5].z, 3.0f, 1e-5f);
+}
+
 TEST(zelkMesh, ZBiasAndPrimitiveCountsFollowTheSectionKind)
 {
     zelkMesh mesh;
