@@ -5,7 +5,8 @@ namespace qorv
 
 void AudioRecorder::Record(const char* name, AudioHandle handle, float a, float b)
 {
-    mCalls.push_back({name, handle, a, b});
+    if (mRecording)
+        mCalls.push_back({name, handle, a, b});
 }
 
 RecordedSample* AudioRecorder::FindSample(AudioHandle sample)

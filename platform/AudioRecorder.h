@@ -54,6 +54,8 @@ class AudioRecorder : public AudioOutput
 public:
     // A recorder whose driver refuses to open, as a machine without a device.
     void SetRefuseDriver(bool refuse) { mRefuseDriver = refuse; }
+    // Without recording the calls are not kept; the state still is (benchmarks).
+    void SetRecording(bool record) { mRecording = record; }
     // Held streams keep their blocks pending until ReleaseStreamBlocks.
     void SetStreamsHeld(bool held);
     void ReleaseStreamBlocks(AudioHandle stream);
@@ -112,6 +114,7 @@ private:
     int32_t mDriverRate = 0;
     bool mRefuseDriver = false;
     bool mStreamsHeld = false;
+    bool mRecording = true;
     std::string mError;
 };
 

@@ -1,0 +1,163 @@
+// The sound system on OpenAL Soft's own back ends, chosen through its environment: the null
+// back end, and the wave writer, whose file shows what reached each channel. OpenAL reads its
+// settings once a process, so each test runs in a process of its own (one per shard).
+#include "app/audio/TonkSound.h"
+#include "app/audio/TonkStream.h"
+#include "app/audio/TonkSystem.h"
+#include "app/audio/WavFile.h"
+#include "support/CurrentFolder.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using qorv::TonkSound;
+using qorv::TonkSystem;
+
+std::string ToneWave(float hertz, float seconds)
+{
+    constexpr int32_t rate = 44100;
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(16000.0 * std::sin(2.0 * M_PI * hertz * static_cast<double>(i) / rate));
+    const std::vector<uint8_t> image = qorv::MakeWavImage(1, 16, rate, samples);
+    return std::string(image.begin(), image.end());
+}
+
+// The left and right 16-bit samples of the wave writer's file.
+struct Written
+{
+    std::vector<int16_t> left;
+    std::vector<int16_t> right;
+};
+
+Written ReadWritten(const std::string& path)
+{
+    const std::string bytes = test::TempDir::Read(path);
+    Written written;
+    const size_t fmt = bytes.find("fmt ");
+    const size_t data = bytes.find("data", fmt == std::string::npos ? 0 : fmt);
+    if (fmt == std::string::npos || data == std::string::npos)
+        return written;
+    uint16_t channels = 0;
+    uint16_t bits = 0;
+    std::memcpy(&channels, bytes.data() + fmt + 10, 2);
+    std::memcpy(&bits, bytes.data() + fmt + 22, 2);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(bits, 16);
+    for (size_t at = data + 8; at + 4 <= bytes.size(); at += 4)
+    {
+        int16_t pair[2];
+        std::memcpy(pair, bytes.data() + at, 4);
+        written.left.push_back(pair[0]);
+        written.right.push_back(pair[1]);
+    }
+    return written;
+}
+
+double Rms(const std::vector<int16_t>& samples, size_t first, size_t end)
+{
+    double sum = 0.0;
+    for (size_t i = first; i < end && i < samples.size(); ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return end > first ? std::sqrt(sum / static_cast<double>(end - first)) : 0.0;
+}
+
+void RunFrames(TonkSystem& system, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        system.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TEST(OpenALOutput, StartsAndShutsDownWithAFullVoicePoolOnTheNullBackEnd)
+{
+    test::ScopedEnv drivers("ALSOFT_DRIVERS", "null");
+    TonkSystem system;
+    ASSERT_EQ(system.Startup(nullptr), 0) << system.GetStartupError();
+    system.SetVoiceCount(64);
+    for (int32_t i = 0; i < 64; ++i)
+        EXPECT_NE(system.GetVoice(i)->mSample, 0) << i;
+    EXPECT_EQ(system.Shutdown(), 0);
+    EXPECT_EQ(system.GetDriver(), nullptr);
+}
+
+TEST(OpenALOutput, TheWaveWriterHearsPanSilenceAndAStreamEndToEnd)
+{
+    test::TempDir dir;
+    test::CurrentFolder folder(dir.Path());
+    const std::string output = dir / "out.wav";
+    dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
+                             "dither=false\n[wave]\nfile=" + output + "\n");
+    test::ScopedEnv drivers("ALSOFT_DRIVERS", "wave");
+    test::ScopedEnv conf("ALSOFT_CONF", (dir / "alsoft.conf").c_str());
+    dir.Write("tone.wav", ToneWave(1000.0f, 0.5f));
+    dir.Write("low.wav", ToneWave(500.0f, 0.25f));
+    dir.Write("high.wav", ToneWave(1500.0f, 0.25f));
+    TonkSystem system;
+    system.SetQuality(2);
+
+    // A 1 kHz tone 2 m to the listener's right, within full volume: right 0.8, left 0.2.
+    ASSERT_EQ(system.Startup(nullptr), 0) << system.GetStartupError();
+    system.SetMasterVolume(1.0f);
+    system.SetListener(Vector3{}, Vector3{});
+    const qorv::StreamFileEntry tone("tone");
+    std::unique_ptr<TonkSound> sound(system.CreateSound(&tone, TonkSound::kModeLooped, 0));
+    ASSERT_EQ(sound->Load(), 0);
+    const float right[3] = {2.0f, 0.0f, 0.0f};
+    const float still[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(sound->Play(0, right, still, 1.0f, 1.0f, 1), 0);
+    RunFrames(system, 0.6);
+    system.Shutdown();
+    Written written = ReadWritten(output);
+    ASSERT_GT(written.left.size(), 22050u);
+    const double leftRms = Rms(written.left, 4410, written.left.size() - 4410);
+    const double rightRms = Rms(written.right, 4410, written.right.size() - 4410);
+    ASSERT_GT(leftRms, 100.0);
+    EXPECT_NEAR(rightRms / leftRms, 4.0, 0.4);
+
+    // Below the threshold the sound stops: silence.
+    ASSERT_EQ(system.Startup(nullptr), 0);
+    system.SetMasterVolume(1.0f);
+    ASSERT_EQ(sound->Load(), 0);
+    sound->Play(0, right, still, 0.001f, 1.0f, 1);
+    RunFrames(system, 0.3);
+    system.Shutdown();
+    written = ReadWritten(output);
+    ASSERT_GT(written.left.size(), 4410u);
+    EXPECT_EQ(Rms(written.left, 0, written.left.size()) + Rms(written.right, 0, written.right.size()), 0.0);
+
+    // Two files streamed one after the other, heard whole: about half a second of tone.
+    ASSERT_EQ(system.Startup(nullptr), 0);
+    std::unique_ptr<qorv::TonkStream> stream(system.CreateStream());
+    const qorv::StreamFileEntry files[2] = {qorv::StreamFileEntry("low.wav"), qorv::StreamFileEntry("high.wav")};
+    stream->Play(files, 2, false);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (stream->IsPlaying() != 0 && std::chrono::steady_clock::now() < give_up)
+        RunFrames(system, 0.01);
+    EXPECT_EQ(stream->IsPlaying(), 0);
+    stream.reset();
+    system.Shutdown();
+    written = ReadWritten(output);
+    // 10 ms windows with tone in them.
+    int32_t sounding = 0;
+    for (size_t at = 0; at + 441 <= written.left.size(); at += 441)
+        sounding += Rms(written.left, at, at + 441) > 1000.0 ? 1 : 0;
+    EXPECT_GE(sounding, 47);
+    EXPECT_LE(sounding, 52);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "tools/soundgen/SampleSounds.h"
+
+#include "app/audio/WavFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace soundgen
+{
+
+namespace
+{
+
+constexpr int32_t kSoundRate = 22050;
+constexpr double kSoundTau = 6.283185307179586;
+
+// A fixed noise source, the same on every machine.
+class SoundNoise
+{
+public:
+    explicit SoundNoise(uint32_t seed) : mState(seed) {}
+    // -1..1.
+    double Next()
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return static_cast<double>(mState >> 8) / 8388608.0 - 1.0;
+    }
+
+private:
+    uint32_t mState;
+};
+
+struct Note
+{
+    double hertz;
+    double seconds;
+};
+
+std::vector<double> Silence(double seconds)
+{
+    return std::vector<double>(static_cast<size_t>(seconds * kSoundRate), 0.0);
+}
+
+// Notes with a short attack and release, each a sine with its octave.
+std::vector<double> Melody(const std::vector<Note>& notes, double level)
+{
+    std::vector<double> out;
+    for (const Note& note : notes)
+    {
+        const size_t count = static_cast<size_t>(note.seconds * kSoundRate);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const double t = static_cast<double>(i) / kSoundRate;
+            const double envelope = std::min({1.0, t / 0.01, (note.seconds - t) / 0.05});
+            out.push_back(level * envelope *
+                          (0.8 * std::sin(kSoundTau * note.hertz * t) + 0.2 * std::sin(kSoundTau * 2.0 * note.hertz * t)));
+        }
+    }
+    return out;
+}
+
+// Low-passed noise, swelling and fading (a crowd murmur, a thunder clap).
+std::vector<double> Rumble(uint32_t seed, double seconds, double smoothing, double level, double attack)
+{
+    SoundNoise noise(seed);
+    const size_t count = static_cast<size_t>(seconds * kSoundRate);
+    std::vector<double> out(count);
+    double filtered = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / kSoundRate;
+        filtered += (noise.Next() - filtered) * smoothing;
+        const double envelope = std::min(1.0, t / attack) * std::exp(-t * 2.0 / seconds);
+        out[i] = level * envelope * filtered;
+    }
+    return out;
+}
+
+// Pit ambience: a steady murmur with regular tool clicks.
+std::vector<double> PitAmbience(uint32_t seed, double clickHertz)
+{
+    SoundNoise noise(seed);
+    std::vector<double> out = Silence(1.5);
+    double filtered = 0.0;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kSoundRate;
+        filtered += (noise.Next() - filtered) * 0.05;
+        const double phase = std::fmod(t * clickHertz, 1.0);
+        const double click = phase < 0.01 ? std::sin(kSoundTau * 2000.0 * t) * (1.0 - phase / 0.01) : 0.0;
+        out[i] = 0.5 * filtered + 0.3 * click;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Wave(const std::vector<double>& signal)
+{
+    std::vector<int16_t> samples(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(std::clamp(signal[i], -1.0, 1.0) * 32000.0));
+    return qorv::MakeWavImage(1, 16, kSoundRate, samples);
+}
+
+} // namespace
+
+std::vector<SampleSound> MakeSampleSounds()
+{
+    const std::string sounds = "GameData/Sounds/";
+    std::vector<SampleSound> out;
+    out.push_back({"Music/Chicane Theme.wav",
+                   Wave(Melody({{392, 0.3}, {440, 0.3}, {494, 0.3}, {587, 0.6}, {494, 0.3}, {440, 0.3}, {392, 0.6}},
+                               0.5))});
+    out.push_back({"Music/Pit Lane Shuffle.wav",
+                   Wave(Melody({{330, 0.25}, {392, 0.25}, {330, 0.25}, {294, 0.25}, {262, 0.5}, {294, 0.5}, {330, 0.5}},
+                               0.5))});
+    out.push_back({sounds + "Pit/pitSounds.wav", Wave(PitAmbience(11, 3.0))});
+    out.push_back({sounds + "Pit/pitSoundsPrivate.wav", Wave(PitAmbience(12, 1.0))});
+    const char* options[] = {"welcome", "playerJoined", "playerLeft", "playerKicked", "chatMessageIn"};
+    const double optionNotes[][2] = {{523, 659}, {659, 784}, {784, 659}, {440, 330}, {880, 880}};
+    for (int32_t i = 0; i < 5; ++i)
+        out.push_back({sounds + "options/" + options[i] + ".wav",
+                       Wave(Melody({{optionNotes[i][0], 0.12}, {optionNotes[i][1], 0.13}}, 0.5))});
+    for (int32_t i = 1; i <= 3; ++i)
+        out.push_back({sounds + "ambient/thunder_" + std::to_string(i) + ".wav",
+                       Wave(Rumble(100 + static_cast<uint32_t>(i), 0.8, 0.02 * i, 3.0, 0.005 * i))});
+    out.push_back({sounds + "drivingschool/failed.wav", Wave(Melody({{392, 0.2}, {370, 0.2}, {349, 0.3}}, 0.5))});
+    out.push_back({sounds + "drivingschool/silver.wav", Wave(Melody({{523, 0.2}, {659, 0.2}, {784, 0.2}}, 0.5))});
+    out.push_back(
+        {sounds + "drivingschool/gold.wav", Wave(Melody({{523, 0.15}, {659, 0.15}, {784, 0.15}, {1047, 0.3}}, 0.5))});
+    // A spoken-like warble: a pitch-sliding tone in syllables.
+    std::vector<double> comment = Melody({{220, 0.15}, {260, 0.1}, {200, 0.2}, {240, 0.15}, {210, 0.2}}, 0.4);
+    out.push_back({"GameData/Locations/Eastmoor/Comments/corner1.wav", Wave(comment)});
+    return out;
+}
+
+bool WriteSampleSounds(const std::string& root)
+{
+    bool written = true;
+    for (const SampleSound& sound : MakeSampleSounds())
+    {
+        const std::filesystem::path path = std::filesystem::path(root) / "content" / sound.path;
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(sound.bytes.data()), static_cast<std::streamsize>(sound.bytes.size()));
+        written = written && file.good();
+    }
+    return written;
+}
+
+} // namespace soundgen

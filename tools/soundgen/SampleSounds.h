@@ -1,0 +1,25 @@
+// The sample content's sounds, synthesised: deterministic 22050 Hz 16-bit mono wave files for
+// the music folder, the pit ambience, the option and thunder event sounds, the driving school's
+// jingles and the sample circuit's corner comment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace soundgen
+{
+
+struct SampleSound
+{
+    // Under content/, "/" separated.
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<SampleSound> MakeSampleSounds();
+
+// Writes every sound under root/content; false when a file could not be written.
+bool WriteSampleSounds(const std::string& root);
+
+} // namespace soundgen
