@@ -438,6 +438,9 @@ public:
     // scheduled.
     float mLightsTime = FLT_MAX;
     uint8_t mCountdownStarted = 0;
+    // The countdown's green-flag call (sound and text) is made once while waiting for the
+    // lights, not on every frame.
+    uint8_t mGreenFlagCalled = 0;
     // m/s: the pace of the formation lap and the safety car.
     float mFormationSpeed = kDefaultPitSpeed;
     // Metres, drawn at every restart: how far behind the safety car the field may close up

@@ -214,6 +214,7 @@ void Steward::UpdateRaceProcedure(float now, float dt)
             // both exist.
             gCamMan.SelectPreferredCamera();
             mCountdownStarted = 1;
+            mGreenFlagCalled = 0;
         }
         if (now >= mPhaseStart)
         {
@@ -233,8 +234,12 @@ void Steward::UpdateRaceProcedure(float now, float dt)
             SetStartLights(lights);
             break;
         }
-        gPitSounds.Play(kGreenFlagCall, -1);
-        PostStewardText("Green Flag!");
+        if (mGreenFlagCalled == 0)
+        {
+            gPitSounds.Play(kGreenFlagCall, -1);
+            PostStewardText("Green Flag!");
+            mGreenFlagCalled = 1;
+        }
         SetStartLights(0);
         if (network && kNetworkGridWait - now >= 0.0f)
             ShowGridWait(kNetworkGridWait - now, "Grid full. Race Starting: 00:00");

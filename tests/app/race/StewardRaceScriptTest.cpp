@@ -13,6 +13,7 @@
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -153,6 +154,27 @@ TEST_F(StewardRaceScriptTest, TheLightsComeOnASecondApartAfterTheScheduleAndGoOu
         EXPECT_NEAR(gSteward.mPhaseStart, LightsAt(Steward::kStartLightsOut), kFrame + 1e-6) << c.name;
     }
     gNetComm.SetMode(NETMODE_NONE);
+}
+
+TEST_F(StewardRaceScriptTest, TheGreenFlagCallBeforeTheLightsIsMadeOnceNotEveryFrame)
+{
+    gPitSounds = PitSounds{};
+    gGameState.mStartMode = GSTART_STANDING;
+    gSteward.SetUpRaceStart();
+    Frame();
+    const double lightsTime = gSteward.mLightsTime;
+    RunUntil(lightsTime - 0.5);
+    ASSERT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
+    EXPECT_EQ(gPitSounds.mRequests, 1);
+    EXPECT_EQ(gPitSounds.mLastSound, 63);
+    const std::vector<std::string> live = test::LiveMessages();
+    EXPECT_EQ(std::count(live.begin(), live.end(), std::string("Green Flag!")), 1);
+
+    // A new countdown (a restart) calls it again, once.
+    gSteward.ApplyStartSchedule(static_cast<float>(gSimClock.mTime) + 3.0f, static_cast<float>(gSimClock.mTime) + 9.0f);
+    RunUntil(gSimClock.mTime + 2.0);
+    EXPECT_EQ(gPitSounds.mRequests, 2);
+    gPitSounds = PitSounds{};
 }
 
 TEST_F(StewardRaceScriptTest, TheFormationLapEndsBehindItsLeaderThenTheGridLinesUpForTheLights)
