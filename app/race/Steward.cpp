@@ -291,12 +291,6 @@ int32_t Steward::GetPitShareCount(int32_t j)
     return j >= 0 && j < mNumTeamsInPits ? mPitShareCounts[j] : gPlrFile.GAMEOPT_vehicles_per_pit.Get();
 }
 
-bool Steward::GetStartPosition(const Slot& slot, Vector3& pos, Vector3& ori) const
-{
-    GetGridPosition(slot, pos, ori);
-    return false;
-}
-
 float Steward::GetTimeOfDay() const
 {
     const double now = gSimClock.mTime;

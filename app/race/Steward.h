@@ -210,10 +210,9 @@ public:
     // share pit j, "Vehicles Per Pit" for a pit the order does not list.
     const char* GetPitTeamName(int32_t j);
     int32_t GetPitShareCount(int32_t j);
-    // The slot's start spot for the session and phase; true when the car starts in the
-    // pits. Until race control chooses between grid, pits and garage, every car starts on
-    // its grid spot.
-    bool GetStartPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    // The slot's start spot for the session and phase: true when it is the car's grid spot,
+    // false for its pit box or garage spot. May retire a car that does not start.
+    bool GetStartPosition(Slot& slot, Vector3& pos, Vector3& ori) const;
     // Shows the garage scene objects of the garages that a mapped car uses; comes with race
     // control.
     void RefreshGarageObjects() {}

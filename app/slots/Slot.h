@@ -173,6 +173,9 @@ public:
     uint32_t mSlotFlags = 0;
     int32_t mAuxiliary = 0;
     bool mNetReady = false;
+    // The car starts from the pit lane: from its pit box unless the whole field lines up on
+    // the grid.
+    bool mPitStart = false;
     // The multiplayer layer's slot loading: the driver has joined, and his arrival shown.
     bool mNetJoined = false;
     bool mNetArrivalShown = false;

@@ -140,8 +140,8 @@ void Driver::PrepareStart(bool onPitLane)
     {
         Vector3 pos;
         Vector3 ori;
-        const bool inPits = gSteward.GetStartPosition(*mSlot, pos, ori);
-        mGarageExitDistance = inPits ? 0.0f : 9999.9f;
+        const bool onGrid = gSteward.GetStartPosition(*mSlot, pos, ori);
+        mGarageExitDistance = onGrid ? 9999.9f : 0.0f;
     }
     mWeavePeriod = static_cast<float>(GameRand() % 8 + 2);
     mWeaveAmplitude = 0.1f + static_cast<float>(GameRand() % 50) * 0.005f;

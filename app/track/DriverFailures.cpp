@@ -101,6 +101,9 @@ bool Driver::CheckStartRetirement()
     }
     if (first.mLap != 0 || first.mKind != kDoesNotStart)
         return false;
+    // Asked again, a car that did not start stays out without a second retirement.
+    if (mOutOfRace != 0)
+        return true;
 
     TakeOutOfRace();
     Vehicle& vehicle = mSlot->mVehicle;

@@ -36,6 +36,7 @@ void ClearSlots()
         slot.mVehicleClass = 0;
         slot.mPitTiming = 0;
         slot.mRestoreStoredCondition = false;
+        slot.mPitStart = false;
     }
 }
 

@@ -1,0 +1,79 @@
+// Where a car starts: on its grid spot, in its pit box or in its garage, by the session, the
+// phase and the start mode.
+#include "app/race/Steward.h"
+
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/dynamics/HDVehicle.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+
+#include <cfloat>
+
+namespace qorv
+{
+
+namespace
+{
+
+// The detailed car's automatic pit state of a car that waits in its pit box.
+constexpr int32_t kStartPosWaitInBox = 9;
+
+} // namespace
+
+bool Steward::GetStartPosition(Slot& slot, Vector3& pos, Vector3& ori) const
+{
+    const bool race = gGameState.IsRaceSession();
+    const int32_t phase = gGameState.mPhase;
+    const float now = static_cast<float>(gSimClock.mTime);
+    const bool reconnaissance = gPlrFile.RACECOND_reconnaissance[SETTING_CURRENT].Get() != 0;
+    const bool gridStage = race && gGameState.IsFormationStart() &&
+                           ((phase == GPHASE_BEFORE && !reconnaissance) || phase == GPHASE_WALKTHROUGH ||
+                            (phase == GPHASE_FORMATION && now < mPhaseStart + 2.0f));
+    const bool preRace = race && (phase == GPHASE_BEFORE || phase == GPHASE_WALKTHROUGH);
+
+    if (slot.mPitStart)
+    {
+        // Once the formation lap is skipped the pit starters wait in the pits; only race
+        // control knows when.
+        const bool raceControl = (gGameState.GetMode() & GMODE_SERVER) != 0;
+        const bool skipped = race && phase == GPHASE_FORMATION && (!raceControl || mSkipTime != FLT_MAX);
+        if (gridStage && !skipped)
+        {
+            GetGridPosition(slot, pos, ori);
+            return true;
+        }
+        GetPitPosition(slot, pos, ori);
+        return false;
+    }
+
+    const bool network = gNetComm.IsActive();
+    const bool localPlayer = &slot == gDynMan.PPlayerOrNull();
+    if (network && localPlayer && gGameState.IsMenuMode())
+    {
+        GetGaragePosition(slot, pos, ori);
+        return false;
+    }
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const bool timeTrialGrid = (mode == 7 || mode == 8) && slot.mVehicle.GetControl() != CONTROL_TIMETRIAL;
+    const bool onGrid = gridStage || (race && phase == GPHASE_COUNTDOWN && gGameState.IsFormationStart()) ||
+                        timeTrialGrid || (race && gGameState.mStartMode == GSTART_FORMATION);
+    if (onGrid || slot.mDriver.CheckStartRetirement() || preRace)
+    {
+        GetGridPosition(slot, pos, ori);
+        return true;
+    }
+    if (network && race && !gGameState.IsMenuMode())
+    {
+        GetPitPosition(slot, pos, ori);
+        if (localPlayer)
+            gHDVehicle.SetAutoPitState(kStartPosWaitInBox);
+        return false;
+    }
+    GetGaragePosition(slot, pos, ori);
+    return false;
+}
+
+} // namespace qorv
