@@ -213,6 +213,10 @@ public:
     // The slot's start spot for the session and phase: true when it is the car's grid spot,
     // false for its pit box or garage spot. May retire a car that does not start.
     bool GetStartPosition(Slot& slot, Vector3& pos, Vector3& ori) const;
+    // Race control sends the car of the slot to the back of the grid, the cars behind it
+    // moving up one place; 1 when it did, 0 (nothing changed) off race control or for a slot
+    // ID outside the field's range.
+    int32_t MoveToBackOfQualifying(int32_t slotID);
     // Shows the garage scene objects of the garages that a mapped car uses; comes with race
     // control.
     void RefreshGarageObjects() {}

@@ -10,6 +10,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace qorv
@@ -74,6 +75,28 @@ bool Steward::GetStartPosition(Slot& slot, Vector3& pos, Vector3& ori) const
     }
     GetGaragePosition(slot, pos, ori);
     return false;
+}
+
+int32_t Steward::MoveToBackOfQualifying(int32_t slotID)
+{
+    // A client's or a peer's request with a bad ID changes nothing and raises no box.
+    const bool raceControl = (gGameState.GetMode() & GMODE_SERVER) != 0;
+    const int32_t count = gDynMan.NumVehicles();
+    if (!raceControl || slotID < 0 || slotID >= kMaxRaceVehicles || count < 1)
+        return 0;
+    Slot* moved = gDynMan.PAbsoluteSlot(slotID);
+    const int32_t place = moved != nullptr ? moved->mScore.mStartPlace : 0;
+    // A slot without a start place is not in the field.
+    if (place < 1)
+        return 0;
+    moved->mScore.SetQualifyingPlace(count);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        Score& other = gDynMan.PSlot(index)->mScore;
+        if (&other != &moved->mScore && other.mStartPlace > place)
+            other.SetQualifyingPlace(std::clamp(other.mStartPlace - 1, 1, count));
+    }
+    return 1;
 }
 
 } // namespace qorv

@@ -131,9 +131,9 @@ void EventHandlers::SetFlag(int32_t flag, int32_t cause)
     gSteward.SetFlag(flag, cause);
 }
 
-void EventHandlers::MoveToBackOfQualifying(Slot&)
+void EventHandlers::MoveToBackOfQualifying(Slot& slot)
 {
-    // The grid order comes with race control's start positions.
+    gSteward.MoveToBackOfQualifying(slot.mSlotID);
 }
 
 void EventHandlers::SetQualifyingPlace(Slot& slot, int32_t place)

@@ -64,6 +64,22 @@
       9 = Engine
     }
   }
+  // The pits along the pit lane from its entry, by the team that uses each, and how many of
+  // its cars share that pit.
+  PITORDER
+  {
+    Team = Aurel Works
+    Team = Brenna Racing
+    Team = Corvid Sport
+    Team = Dunmore Privateers
+  }
+  NUMBERSHARINGPIT
+  {
+    Pit = 3
+    Pit = 3
+    Pit = 3
+    Pit = 3
+  }
   UnlockGold = 0
   UnlockPass = 0
   UnlockPoints = 0
