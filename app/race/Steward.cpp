@@ -46,6 +46,7 @@ void Steward::Init()
     FindLights(gVidMan.GetTrackScene());
     FindPitExitDistance();
     FindTriggerPolygons(gVidMan.GetTrackScene());
+    LoadPitDressing(gVidMan.GetTrackScene());
     ChooseFirstSession();
 }
 
@@ -144,6 +145,7 @@ void Steward::Post()
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mScore.ResetSectorTimes();
     mNumTeamsInPits = -1;
+    LoadPitDressing(nullptr);
 }
 
 void Steward::Update()

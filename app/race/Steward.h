@@ -217,12 +217,16 @@ public:
     // moving up one place; 1 when it did, 0 (nothing changed) off race control or for a slot
     // ID outside the field's range.
     int32_t MoveToBackOfQualifying(int32_t slotID);
-    // Shows the garage scene objects of the garages that a mapped car uses; comes with race
-    // control.
-    void RefreshGarageObjects() {}
-    // Show and hide the steward's scene object of a garage; come with race control.
-    void OpenGarage(int32_t) {}
-    void CloseGarage(int32_t) {}
+    // Finds the scene's garage doors, tents and crews ("PDOOR%02d", "PTENT%02d",
+    // "PCREW%02d"); missing ones stay null. The team logos on the pit boxes come with the
+    // engine's archives.
+    void LoadPitDressing(zelkScene* scene);
+    // Dresses every garage by whether a car uses it: an occupied one shows its tent behind
+    // an open door, a free one its closed door; every crew is hidden.
+    void UpdatePitDressing();
+    // Shows or hides the crew of pit j; a pit outside 0..51 or without a crew is ignored.
+    void ShowPitCrew(int32_t j);
+    void HidePitCrew(int32_t j);
     // The slot ID at a 0-based place of the running order. An empty place answers mapped
     // slot 0's ID; a place whose car left its slot the car one place behind, else mapped
     // slot 0's. A place outside 0..103 is reported and answers mapped slot 0's ID.
@@ -477,6 +481,9 @@ public:
     int32_t mNumTeamsInPits = -1;
     std::string mPitTeamNames[kMaxPits];
     int32_t mPitShareCounts[kMaxPits] = {};
+    zelkInstance* mPitDoors[kMaxPits] = {};
+    zelkInstance* mPitTents[kMaxPits] = {};
+    zelkInstance* mPitCrews[kMaxPits] = {};
     // The trigger polygons by their order in FindTriggerPolygons; null when missing.
     static constexpr int32_t kNumTriggers = 5;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};

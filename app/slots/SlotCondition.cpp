@@ -65,7 +65,7 @@ bool Slot::StartRepair()
     if (mRepairActive)
         return false;
     gPitSounds.Play('M', mSlotID);
-    gSteward.OpenGarage(mGarageIndex);
+    gSteward.ShowPitCrew(mGarageIndex);
     CaptureCondition();
     mCondition.StartRepair(kRepairBudget + mRepairTimeBonus);
     mRepairActive = true;
@@ -78,7 +78,7 @@ bool Slot::FinishRepair()
         return false;
     gPitSounds.Play('P', mSlotID);
     mCondition.FinishRepair(true);
-    gSteward.CloseGarage(mGarageIndex);
+    gSteward.HidePitCrew(mGarageIndex);
     mRepairActive = false;
     return true;
 }

@@ -136,7 +136,7 @@ void Slot::Restart(bool fullReset)
     }
 
     mLastLocRefreshTime = -FLT_MAX;
-    gSteward.RefreshGarageObjects();
+    gSteward.UpdatePitDressing();
     // The track's speeds are planned once a session, by the first car that restarts.
     if (gAIDatabase.mPredictedLapTime <= 0.0f)
         mVehicle.ResyncTrackPosition();
@@ -216,7 +216,7 @@ void Slot::Unload()
         gDynMan.PSlot(index)->mDriver.ForgetSlot(this);
     UnsetGarage();
     Clear();
-    gSteward.RefreshGarageObjects();
+    gSteward.UpdatePitDressing();
 }
 
 } // namespace qorv
