@@ -224,6 +224,9 @@ public:
     // Dresses every garage by whether a car uses it: an occupied one shows its tent behind
     // an open door, a free one its closed door; every crew is hidden.
     void UpdatePitDressing();
+    // Gives every car in use its garage again (the pit order or the field may have changed);
+    // a car standing in its old garage moves into its new one.
+    void ReassignGarages();
     // Shows or hides the crew of pit j; a pit outside 0..51 or without a crew is ignored.
     void ShowPitCrew(int32_t j);
     void HidePitCrew(int32_t j);

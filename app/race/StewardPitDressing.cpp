@@ -62,6 +62,33 @@ void Steward::UpdatePitDressing()
     }
 }
 
+void Steward::ReassignGarages()
+{
+    const int32_t count = gDynMan.NumVehicles();
+    bool wasInGarage[kMaxRaceVehicles] = {};
+    for (int32_t index = 0; index < count && index < kMaxRaceVehicles; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        if (slot.mVehicle.GetControl() == CONTROL_NONE)
+            continue;
+        wasInGarage[index] = slot.mVehicle.IsInGarage();
+        slot.UnsetGarage();
+    }
+    for (int32_t index = 0; index < count && index < kMaxRaceVehicles; ++index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        if (slot.mVehicle.GetControl() == CONTROL_NONE)
+            continue;
+        slot.AssignGarageLocation();
+        Vector3 pos;
+        Vector3 ori;
+        GetGaragePosition(slot, pos, ori);
+        if (wasInGarage[index])
+            slot.mVehicle.PlaceAt(pos, ori);
+    }
+    UpdatePitDressing();
+}
+
 void Steward::ShowPitCrew(int32_t j)
 {
     if (j >= 0 && j < kMaxPits)

@@ -2,15 +2,20 @@
 // closed door, crews shown only while they work; the pieces are forgotten with the session.
 #include "app/support/RaceField.h"
 
+#include "app/player/GameDatabase.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -89,6 +94,81 @@ TEST_F(StewardPitDressingTest, TheSessionsEndForgetsThePieces)
     gSteward.UpdatePitDressing();
     EXPECT_TRUE(Shown("PDOOR00"));
     EXPECT_FALSE(Shown("PCREW00"));
+}
+
+// Three pits with boxes and three garage spots each; the pit order names its teams.
+class StewardReassignGaragesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gAIDatabase.AllocateSpots();
+        for (int32_t g = 0; g < 3; ++g)
+        {
+            gAIDatabase.mPitSpots[static_cast<size_t>(g)].mPos = {10.0f * g, 0.0f, -5.0f};
+            for (int32_t k = 0; k < 3; ++k)
+                gAIDatabase.mGarageSpots[Spot(g, k)].mPos = {10.0f * g, 0.0f, 3.0f * k + 1.0f};
+        }
+        SetPitOrder({"Alpha", "Falcon"});
+        Prepare(gSlots[0], "Falcon", 12);
+        Prepare(gSlots[1], "Alpha", 20);
+    }
+    void TearDown() override
+    {
+        gSteward.Post();
+        gGameDatabase.Clear();
+        gAIDatabase.Post();
+        for (int32_t id = 0; id < 2; ++id)
+            Prepare(gSlots[id], "", -1);
+    }
+    static size_t Spot(int32_t garage, int32_t spot)
+    {
+        return static_cast<size_t>(spot) * static_cast<size_t>(gAIDatabase.mNumPitSpots) +
+               static_cast<size_t>(garage);
+    }
+    static void SetPitOrder(const std::vector<std::string>& names)
+    {
+        gSteward.Post();
+        gGameDatabase.Clear();
+        DataNode* order = gGameDatabase.AddNode("PITORDER", nullptr, nullptr, nullptr);
+        for (const std::string& name : names)
+            gGameDatabase.AddNode("Team", name.c_str(), nullptr, order);
+    }
+    static void Prepare(Slot& slot, const char* pitGroup, int32_t number)
+    {
+        std::strcpy(slot.mPitGroup, pitGroup);
+        slot.mNumber = number;
+        slot.UnsetGarage();
+    }
+    static Vector3 Where(const Slot& slot)
+    {
+        Vector3 pos;
+        Vector3 angles;
+        slot.mVehicle.GetReferencePose(pos, angles);
+        return pos;
+    }
+
+    test::RaceField mField{2};
+};
+
+TEST_F(StewardReassignGaragesTest, ACarInItsGarageMovesIntoItsNewOneACarOnTheTrackStaysWhereItIs)
+{
+    Vector3 pos;
+    Vector3 ori;
+    gSteward.GetGaragePosition(gSlots[0], pos, ori);
+    ASSERT_EQ(gSlots[0].mGarageIndex, 1);
+    gSlots[0].mVehicle.PlaceAt(pos, ori);
+    gSteward.GetGaragePosition(gSlots[1], pos, ori);
+    ASSERT_EQ(gSlots[1].mGarageIndex, 0);
+    const Vector3 onTrack{200.0f, 0.0f, 200.0f};
+    gSlots[1].mVehicle.PlaceAt(onTrack, {});
+
+    SetPitOrder({"Falcon", "Alpha"});
+    gSteward.ReassignGarages();
+    EXPECT_EQ(gSlots[0].mGarageIndex, 0);
+    EXPECT_EQ(gSlots[1].mGarageIndex, 1);
+    EXPECT_TRUE(gSlots[0].mVehicle.IsInGarage());
+    EXPECT_LT((Where(gSlots[1]) - onTrack).LengthSquared(), 1e-4f);
 }
 
 } // namespace
