@@ -5,6 +5,7 @@
 #include "app/track/AIDatabase.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ constexpr int32_t kSpotsPerGarage = 3;
 
 // Garages unset so far, wrapping; an assignment that found no spot keeps the count.
 uint32_t sGaragesUnset = 0;
+GAME_GLOBAL(sGaragesUnset);
 
 bool PitBoxPresent(int32_t garage)
 {

@@ -10,6 +10,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
+#include "framework/GameGlobal.h"
 #include "framework/GameRand.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace qorv
 {
 
 uint8_t Driver::sStartInProgress = 0;
+// Put back with the game's globals: a start left running by one race must not cap the next.
+static const GameGlobal sGameGlobal_DriverStartInProgress(Driver::sStartInProgress, "Driver::sStartInProgress");
 
 float AngleDifference(float a, float b)
 {

@@ -13,6 +13,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/RandomTable.h"
+#include "framework/GameGlobal.h"
 #include "framework/GameRand.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace qorv
 {
 
 int32_t Driver::sPaceDropCount = 0;
+static const GameGlobal sGameGlobal_DriverPaceDropCount(Driver::sPaceDropCount, "Driver::sPaceDropCount");
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
+#include "framework/GameGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,17 @@ TEST_F(DriverStartTest, AnEventOfAKindAlreadyListedIsIgnored)
     EXPECT_EQ(d.mSpeedLimit, 30.0f);
     d.OnRaceEvent(5, nullptr);
     EXPECT_EQ(d.mSpeedLimit, 99999.0f);
+}
+
+// What one race leaves in the drivers' shared state (a start still being given, cars in a
+// pace drop) is put back with the game, so the next race starts as the first did.
+TEST(DriverSharedStateTest, TheStartAndThePaceDropsComeBackWithTheGame)
+{
+    Driver::sStartInProgress = 1;
+    Driver::sPaceDropCount = 4;
+    RebuildGameGlobals();
+    EXPECT_EQ(Driver::sStartInProgress, 0);
+    EXPECT_EQ(Driver::sPaceDropCount, 0);
 }
 
 } // namespace
