@@ -449,7 +449,7 @@ public:
     float mLightsTime = FLT_MAX;
     uint8_t mCountdownStarted = 0;
     // The countdown's green-flag call (sound and text) is made once while waiting for the
-    // lights, not on every frame.
+    // lights, not on every frame; a new wait (after the lights, or a new countdown) calls again.
     uint8_t mGreenFlagCalled = 0;
     // m/s: the pace of the formation lap and the safety car.
     float mFormationSpeed = kDefaultPitSpeed;

@@ -147,6 +147,8 @@ void Steward::UpdateRaceProcedure(float now, float dt)
     const bool walkthrough = gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Get() != 0;
     const bool timer = gPlrFile.RACECOND_recon_timer.Get() != 0;
     Slot* player = gDynMan.PPlayerOrNull();
+    if (gGameState.mPhase != GPHASE_COUNTDOWN)
+        mGreenFlagCalled = 0;
     switch (gGameState.mPhase)
     {
     case GPHASE_BEFORE:
@@ -214,7 +216,6 @@ void Steward::UpdateRaceProcedure(float now, float dt)
             // both exist.
             gCamMan.SelectPreferredCamera();
             mCountdownStarted = 1;
-            mGreenFlagCalled = 0;
         }
         if (now >= mPhaseStart)
         {
@@ -228,6 +229,7 @@ void Steward::UpdateRaceProcedure(float now, float dt)
             gMessageCenter.RemoveMessage("00:01", false);
         if (now >= mLightsTime)
         {
+            mGreenFlagCalled = 0;
             const int32_t lights = CountdownLights(now, mLightsTime);
             if (lights == 1)
                 RemoveStewardText("Green Flag!");

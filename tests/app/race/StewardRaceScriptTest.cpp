@@ -170,8 +170,10 @@ TEST_F(StewardRaceScriptTest, TheGreenFlagCallBeforeTheLightsIsMadeOnceNotEveryF
     const std::vector<std::string> live = test::LiveMessages();
     EXPECT_EQ(std::count(live.begin(), live.end(), std::string("Green Flag!")), 1);
 
-    // A new countdown (a restart) calls it again, once.
-    gSteward.ApplyStartSchedule(static_cast<float>(gSimClock.mTime) + 3.0f, static_cast<float>(gSimClock.mTime) + 9.0f);
+    // Once the lights are on, a new schedule (a restart) calls it again, once.
+    RunUntil(lightsTime + 0.5);
+    const auto now = static_cast<float>(gSimClock.mTime);
+    gSteward.ApplyStartSchedule(now + 3.0f, now + 9.0f);
     RunUntil(gSimClock.mTime + 2.0);
     EXPECT_EQ(gPitSounds.mRequests, 2);
     gPitSounds = PitSounds{};

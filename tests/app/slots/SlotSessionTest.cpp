@@ -85,6 +85,8 @@ TEST_F(SlotSessionTest, TheSecondDriverMayStartTheSessionUnderAI)
 
 TEST_F(SlotSessionTest, AFullRestartPutsTheCarOnItsGridSpotAndTheScoreAtItsStart)
 {
+    // Before a race's start.
+    gGameState.mSession = GSESS_RACE1;
     Slot& car = gSlots[1];
     car.mScore.mPlace = 2;
     car.mScore.mLaps = 7;
