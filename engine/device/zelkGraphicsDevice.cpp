@@ -239,6 +239,74 @@ void zelkGraphicsDevice::ReleaseMeshBuffers(zelkMesh*)
 {
 }
 
+namespace
+{
+
+// Empties the record in the slot, or makes one there, with the flags the buffer keeps.
+template <typename Buffer>
+void ResetBufferRecord(Buffer** slot, uint32_t flags, uint32_t deviceFlags)
+{
+    if (*slot == nullptr)
+        *slot = new Buffer();
+    **slot = Buffer{};
+    (*slot)->flags = (flags & ZELK_BUFFER_CREATION_FLAGS) |
+                     ((deviceFlags & ZELK_DEVICE_MIXED_PROCESSING) != 0 ? ZELK_BUFFER_SOFTWARE : 0u);
+}
+
+} // namespace
+
+int32_t zelkGraphicsDevice::CreateVertexBuffer(zelkVertexBuffer** slot, int32_t, uint32_t, uint32_t flags)
+{
+    if (slot == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Invalid ZELK vertex buffer pointer");
+        return -1;
+    }
+    ResetBufferRecord(slot, flags, mFlags);
+    return 0;
+}
+
+void zelkGraphicsDevice::ReleaseVertexBuffer(zelkVertexBuffer* buffer, uint32_t)
+{
+    delete buffer;
+}
+
+void zelkGraphicsDevice::LockVertexBuffer(zelkVertexBuffer*, int32_t, int32_t, uint32_t)
+{
+}
+
+void zelkGraphicsDevice::UnlockVertexBuffer(zelkVertexBuffer*, uint32_t)
+{
+}
+
+void zelkGraphicsDevice::DrawIndexedBuffers(zelkView*, zelkParticleSystem*)
+{
+}
+
+int32_t zelkGraphicsDevice::CreateIndexBuffer(zelkIndexBuffer** slot, int32_t, uint32_t flags)
+{
+    if (slot == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Invalid ZELK index buffer pointer");
+        return -1;
+    }
+    ResetBufferRecord(slot, flags, mFlags);
+    return 0;
+}
+
+void zelkGraphicsDevice::ReleaseIndexBuffer(zelkIndexBuffer* buffer)
+{
+    delete buffer;
+}
+
+void zelkGraphicsDevice::LockIndexBuffer(zelkIndexBuffer*, int32_t, int32_t)
+{
+}
+
+void zelkGraphicsDevice::UnlockIndexBuffer(zelkIndexBuffer*)
+{
+}
+
 void zelkGraphicsDevice::UnlockStaticBuffers(int32_t)
 {
 }

@@ -6,6 +6,7 @@
 // The operations here are those the engine core calls so far, in the interface's order.
 #pragma once
 
+#include "engine/device/zelkBuffer.h"
 #include "engine/device/zelkDisplayMode.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkSurfaceData.h"
@@ -16,7 +17,8 @@
 // Bits of the device's flag word.
 enum zelkDeviceFlag : uint32_t
 {
-    ZELK_DEVICE_NULL = 0x40000000, // the null device
+    ZELK_DEVICE_MIXED_PROCESSING = 0x80, // mixed vertex processing: buffers use software processing
+    ZELK_DEVICE_NULL = 0x40000000,       // the null device
 };
 
 // Bits of GetFeatureBits.
@@ -28,6 +30,7 @@ enum zelkDeviceFeature : uint32_t
 constexpr int32_t ZELK_DEVICE_PATH_SIZE = 256;
 
 class zelkMesh;
+class zelkParticleSystem;
 class zelkView;
 struct zelkSurface;
 struct zelkTexture;
@@ -105,6 +108,24 @@ public:
     // Non-zero when the mesh's buffers are on the device; the null device keeps none.
     virtual int32_t UploadMesh(zelkMesh* mesh);
     virtual void ReleaseMeshBuffers(zelkMesh* mesh);
+    // Plain vertex buffers: creation makes the record in the slot (or empties the one there)
+    // with the kept creation flags and the streams of the mask, 0 or -1 with the engine's last
+    // error. Locks and unlocks take the whole buffer (a count of 0 locks to the end) and leave
+    // the address in the record; a null buffer is ignored. The null device makes records
+    // without memory and its locks leave no address.
+    virtual int32_t CreateVertexBuffer(zelkVertexBuffer** slot, int32_t count, uint32_t streamMask, uint32_t flags);
+    // Deletes the record; the caller forgets it.
+    virtual void ReleaseVertexBuffer(zelkVertexBuffer* buffer, uint32_t streamMask);
+    virtual void LockVertexBuffer(zelkVertexBuffer* buffer, int32_t first, int32_t count, uint32_t streamMask);
+    virtual void UnlockVertexBuffer(zelkVertexBuffer* buffer, uint32_t streamMask);
+    // Draws the particle system's filled buffers with its shader and render record: the
+    // particles its last draw wrote (its drawn count), never stale vertices of culled ones.
+    virtual void DrawIndexedBuffers(zelkView* view, zelkParticleSystem* system);
+    // Index buffers, as the vertex buffers (16-bit indices).
+    virtual int32_t CreateIndexBuffer(zelkIndexBuffer** slot, int32_t count, uint32_t flags);
+    virtual void ReleaseIndexBuffer(zelkIndexBuffer* buffer);
+    virtual void LockIndexBuffer(zelkIndexBuffer* buffer, int32_t first, int32_t count);
+    virtual void UnlockIndexBuffer(zelkIndexBuffer* buffer);
     virtual void UnlockStaticBuffers(int32_t keep);
     // Re-creates the video-memory copy of a texture after a reset.
     virtual void UpdateTexture(zelkTexture* texture);

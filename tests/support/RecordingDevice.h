@@ -2,7 +2,8 @@
 // order (in a log that outlives the device), and answers with what the test sets (the shader capability code,
 // the adapters and their modes). It builds the null device's built-in shader sets, so shader look-ups work.
 // Its surfaces keep their copies in memory (MemorySurfaces.h) and it reads images with the engine's
-// image reader, loading DDS files straight into a surface's copies.
+// image reader, loading DDS files straight into a surface's copies. Its vertex and index buffers
+// have memory, which locks hand out and the tests read back.
 // Header-only, so that any suite linking the engine can use it.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "support/MemorySurfaces.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,75 @@ public:
         return 1;
     }
     void ReleaseMeshBuffers(zelkMesh*) override { Record("ReleaseMeshBuffers()"); }
+    int32_t CreateVertexBuffer(zelkVertexBuffer** slot, int32_t count, uint32_t streamMask, uint32_t flags) override
+    {
+        Record("CreateVertexBuffer(" + std::to_string(count) + "," + Hex(streamMask) + "," + Hex(flags) + ")");
+        if (zelkGraphicsDevice::CreateVertexBuffer(slot, count, streamMask, flags) != 0)
+            return -1;
+        (*slot)->capacity = count;
+        (*slot)->streamMask = streamMask;
+        mBufferBytes[*slot].assign(static_cast<size_t>(count) * static_cast<size_t>(ZelkStreamStride(streamMask)), 0);
+        return 0;
+    }
+    void ReleaseVertexBuffer(zelkVertexBuffer* buffer, uint32_t streamMask) override
+    {
+        Record("ReleaseVertexBuffer()");
+        mBufferBytes.erase(buffer);
+        zelkGraphicsDevice::ReleaseVertexBuffer(buffer, streamMask);
+    }
+    void LockVertexBuffer(zelkVertexBuffer* buffer, int32_t first, int32_t count, uint32_t) override
+    {
+        Record("LockVertexBuffer(" + std::to_string(first) + "," + std::to_string(count) + ")");
+        if (buffer == nullptr || first < 0 || first > buffer->capacity)
+            return;
+        buffer->data = mBufferBytes[buffer].data() + static_cast<size_t>(first) * ZelkStreamStride(buffer->streamMask);
+        buffer->flags |= ZELK_BUFFER_LOCKED;
+    }
+    void UnlockVertexBuffer(zelkVertexBuffer* buffer, uint32_t) override
+    {
+        Record("UnlockVertexBuffer()");
+        if (buffer == nullptr)
+            return;
+        buffer->data = nullptr;
+        buffer->flags &= ~uint32_t{ZELK_BUFFER_LOCKED};
+    }
+    void DrawIndexedBuffers(zelkView*, zelkParticleSystem*) override { Record("DrawIndexedBuffers()"); }
+    int32_t CreateIndexBuffer(zelkIndexBuffer** slot, int32_t count, uint32_t flags) override
+    {
+        Record("CreateIndexBuffer(" + std::to_string(count) + "," + Hex(flags) + ")");
+        if (zelkGraphicsDevice::CreateIndexBuffer(slot, count, flags) != 0)
+            return -1;
+        (*slot)->capacity = count;
+        mBufferBytes[*slot].assign(static_cast<size_t>(count) * sizeof(uint16_t), 0);
+        return 0;
+    }
+    void ReleaseIndexBuffer(zelkIndexBuffer* buffer) override
+    {
+        Record("ReleaseIndexBuffer()");
+        mBufferBytes.erase(buffer);
+        zelkGraphicsDevice::ReleaseIndexBuffer(buffer);
+    }
+    void LockIndexBuffer(zelkIndexBuffer* buffer, int32_t first, int32_t count) override
+    {
+        Record("LockIndexBuffer(" + std::to_string(first) + "," + std::to_string(count) + ")");
+        if (buffer == nullptr || first < 0 || first > buffer->capacity)
+            return;
+        buffer->data = reinterpret_cast<uint16_t*>(mBufferBytes[buffer].data()) + first;
+        buffer->flags |= ZELK_BUFFER_LOCKED;
+        ++buffer->lockCount;
+    }
+    void UnlockIndexBuffer(zelkIndexBuffer* buffer) override
+    {
+        Record("UnlockIndexBuffer()");
+        if (buffer == nullptr)
+            return;
+        buffer->data = nullptr;
+        buffer->flags &= ~uint32_t{ZELK_BUFFER_LOCKED};
+        if (buffer->lockCount > 0)
+            --buffer->lockCount;
+    }
+    // The memory of a live buffer (empty for one this device did not make).
+    const std::vector<uint8_t>& BufferBytes(const void* buffer) { return mBufferBytes[buffer]; }
     void UnlockStaticBuffers(int32_t keep) override
     {
         Record("UnlockStaticBuffers(" + std::to_string(keep) + ")");
@@ -277,6 +348,7 @@ private:
     static void Record(std::string call) { Calls().push_back(std::move(call)); }
 
     zelkAdapterInfo mInfo;
+    std::map<const void*, std::vector<uint8_t>> mBufferBytes;
 };
 
 } // namespace test

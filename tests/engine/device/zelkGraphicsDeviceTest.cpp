@@ -133,4 +133,41 @@ TEST(zelkGraphicsDevice, NullDeviceDefaultsAndModeLimits)
     EXPECT_EQ(device.mModeLimits[3], 9000);
 }
 
+
+TEST(zelkGraphicsDevice, NullDeviceBuffersAreRecordsWithoutMemory)
+{
+    zelkGraphicsDevice device;
+    EXPECT_EQ(device.CreateVertexBuffer(nullptr, 4, ZELK_STREAM_WORLD_VERTEX, 0), -1);
+    EXPECT_EQ(LastErrorText(), "Invalid ZELK vertex buffer pointer");
+    EXPECT_EQ(device.CreateIndexBuffer(nullptr, 6, 0), -1);
+    EXPECT_EQ(LastErrorText(), "Invalid ZELK index buffer pointer");
+
+    // Bits 0x1 .. 0x8 of the flags are kept, and software processing comes from the device.
+    device.mFlags |= ZELK_DEVICE_MIXED_PROCESSING;
+    zelkVertexBuffer* vertices = nullptr;
+    ASSERT_EQ(device.CreateVertexBuffer(&vertices, 4, ZELK_STREAM_WORLD_VERTEX, 0x4000F | ZELK_BUFFER_LOCKED), 0);
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices->flags, 0xFu | ZELK_BUFFER_SOFTWARE);
+    device.LockVertexBuffer(vertices, 0, 0, 0);
+    EXPECT_EQ(vertices->data, nullptr); // nothing to write into
+    device.UnlockVertexBuffer(vertices, 0);
+    device.LockVertexBuffer(nullptr, 0, 0, 0);
+
+    // A second creation empties the record in the slot and keeps it.
+    zelkVertexBuffer* same = vertices;
+    vertices->used = 3;
+    ASSERT_EQ(device.CreateVertexBuffer(&vertices, 8, ZELK_STREAM_WORLD_VERTEX, ZELK_BUFFER_DYNAMIC), 0);
+    EXPECT_EQ(vertices, same);
+    EXPECT_EQ(vertices->used, 0);
+    EXPECT_EQ(vertices->flags, uint32_t{ZELK_BUFFER_DYNAMIC | ZELK_BUFFER_SOFTWARE});
+    device.ReleaseVertexBuffer(vertices, 0);
+
+    zelkIndexBuffer* indices = nullptr;
+    ASSERT_EQ(device.CreateIndexBuffer(&indices, 6, ZELK_BUFFER_WRITE_ONLY), 0);
+    device.LockIndexBuffer(indices, 0, 0);
+    EXPECT_EQ(indices->data, nullptr);
+    device.UnlockIndexBuffer(indices);
+    device.ReleaseIndexBuffer(indices);
+}
+
 } // namespace
