@@ -3,11 +3,15 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -46,7 +50,38 @@ void PutParticleVertex(uint8_t* v, float x, float y, float u, float vv, uint32_t
     std::memcpy(v + ZELK_VERTEX_UV0_64, uv, sizeof uv);
 }
 
+zelkGraphicsDevice* ParticleDevice()
+{
+    return gZELK != nullptr ? gZELK->mGDev : nullptr;
+}
+
+// One colour channel of a particle vertex: the particle's channel scaled by the template's.
+uint32_t TintParticleChannel(uint32_t particle, uint32_t templ, int32_t shift)
+{
+    const uint32_t p = (particle >> shift) & 0xFF;
+    const uint32_t t = (templ >> shift) & 0xFF;
+    return ((p * (t + 1)) >> 8) << shift;
+}
+
 } // namespace
+
+zelkParticleSystem::~zelkParticleSystem()
+{
+    zelkGraphicsDevice* device = ParticleDevice();
+    if (device != nullptr)
+    {
+        if (mVertexBuffer != nullptr)
+            device->ReleaseVertexBuffer(mVertexBuffer, 0);
+        if (mIndexBuffer != nullptr)
+            device->ReleaseIndexBuffer(mIndexBuffer);
+    }
+    else
+    {
+        // The device went first: the records are all that is left of the buffers.
+        delete mVertexBuffer;
+        delete mIndexBuffer;
+    }
+}
 
 int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& params)
 {
@@ -74,6 +109,35 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
     mRender.vertexCount = mCapacity * mVerticesPerParticle;
     mRender.indexCount = mCapacity * mIndicesPerParticle;
     mRender.primitiveCount = mRender.indexCount / 3;
+    return BuildDeviceBuffers();
+}
+
+int32_t zelkParticleSystem::BuildDeviceBuffers()
+{
+    zelkGraphicsDevice* device = ParticleDevice();
+    if (device == nullptr)
+        return 0;
+    const int32_t vertexCount = mCapacity * mVerticesPerParticle;
+    const int32_t indexCount = mCapacity * mIndicesPerParticle;
+    if (device->CreateVertexBuffer(&mVertexBuffer, vertexCount, ZELK_STREAM_WORLD_VERTEX, 0) != 0 ||
+        device->CreateIndexBuffer(&mIndexBuffer, indexCount, 0) != 0)
+        return -1;
+    // Only what the lock gave and the buffer holds is written.
+    device->LockVertexBuffer(mVertexBuffer, 0, 0, 0);
+    if (mVertexBuffer->data != nullptr)
+    {
+        const int32_t fits = std::min(vertexCount, mVertexBuffer->capacity);
+        std::memcpy(mVertexBuffer->data, mVertexData.data(), static_cast<size_t>(fits) * ZELK_VERTEX_SIZE_64);
+    }
+    device->UnlockVertexBuffer(mVertexBuffer, 0);
+    device->LockIndexBuffer(mIndexBuffer, 0, 0);
+    if (mIndexBuffer->data != nullptr)
+    {
+        const int32_t fits = std::min(indexCount, mIndexBuffer->capacity);
+        std::memcpy(mIndexBuffer->data, mIndices.data(), static_cast<size_t>(fits) * sizeof(uint16_t));
+    }
+    device->UnlockIndexBuffer(mIndexBuffer);
+    mFlags |= ZELK_PARTICLE_BUFFERS_BUILT;
     return 0;
 }
 
@@ -337,4 +401,174 @@ void zelkParticleSystem::SetDepthBias(int32_t n)
         mRender.flags |= ZELK_SECTION_Z_BIAS;
     else
         mRender.flags &= ~uint32_t{ZELK_SECTION_Z_BIAS};
+}
+
+void zelkParticleSystem::SetParticleVertex(int32_t n, int32_t m, float x, float y, float z, uint32_t argb)
+{
+    zelkParticle* particle = (mFlags & ZELK_PARTICLE_OWN_VERTICES) != 0 ? ActiveParticle(n) : nullptr;
+    if (particle == nullptr || (mFlags & ZELK_PARTICLE_PER_VERTEX) == 0 || m < 0 || m >= mVerticesPerParticle)
+        return;
+    uint8_t* vertex = particle->vertices + static_cast<size_t>(m) * ZELK_VERTEX_SIZE_64;
+    const float position[3] = {x, y, z};
+    std::memcpy(vertex, position, sizeof position);
+    std::memcpy(vertex + ZELK_VERTEX_DIFFUSE, &argb, 4);
+    particle->flags |= ZELK_PARTICLE_POSITION_SET;
+    mFlags |= ZELK_PARTICLE_VERTICES_CHANGED;
+}
+
+void zelkParticleSystem::SetParticleVertexColor(int32_t n, int32_t m, uint32_t argb)
+{
+    zelkParticle* particle = (mFlags & ZELK_PARTICLE_OWN_VERTICES) != 0 ? ActiveParticle(n) : nullptr;
+    if (particle == nullptr || (mFlags & ZELK_PARTICLE_PER_VERTEX) == 0 || m < 0 || m >= mVerticesPerParticle)
+        return;
+    std::memcpy(particle->vertices + static_cast<size_t>(m) * ZELK_VERTEX_SIZE_64 + ZELK_VERTEX_DIFFUSE, &argb, 4);
+    mFlags |= ZELK_PARTICLE_VERTICES_CHANGED;
+}
+
+zelkMatrix zelkParticleSystem::WorldOf(const zelkParticle& particle, bool facing, const float angles[3]) const
+{
+    zelkTransform local = particle.transform;
+    if (facing)
+    {
+        local.mAngles[0] = -angles[0];
+        local.mAngles[1] = -angles[1];
+        local.mAngles[2] = -angles[2];
+    }
+    // The scale is applied to freshly built rows every time.
+    local.mFlags |= ZELK_TRANSFORM_SCALE_PENDING;
+    local.Rebuild();
+    if (particle.parent == nullptr)
+        return local.mMatrix;
+    zelkMatrix world;
+    zelkMath::Multiply(local.mMatrix, particle.parent->GetWorld().matrix, world);
+    return world;
+}
+
+void zelkParticleSystem::SortByDistance(const Vector3& eye, bool facing, const float angles[3])
+{
+    for (int32_t i = 0; i < mActiveCount; ++i)
+    {
+        zelkParticle& particle = *mActive[static_cast<size_t>(i)];
+        const zelkMatrix world = WorldOf(particle, facing, angles);
+        const Vector3 at{world.m[3][0], world.m[3][1], world.m[3][2]};
+        particle.sortKey = zelkMath::DistanceSquared(at, eye);
+    }
+    const auto begin = mActive.begin();
+    std::stable_sort(begin, begin + mActiveCount,
+                     [](const zelkParticle* a, const zelkParticle* b) { return a->sortKey < b->sortKey; });
+    // Slots and vertex slices follow the list's new order.
+    mSortScratch.resize(SliceSize() * static_cast<size_t>(mActiveCount));
+    for (int32_t i = 0; i < mActiveCount; ++i)
+        std::memcpy(mSortScratch.data() + SliceSize() * static_cast<size_t>(i), mActive[static_cast<size_t>(i)]->vertices,
+                    SliceSize());
+    std::memcpy(mVertexData.data(), mSortScratch.data(), mSortScratch.size());
+    for (int32_t i = 0; i < mActiveCount; ++i)
+    {
+        zelkParticle& particle = *mActive[static_cast<size_t>(i)];
+        particle.slot = i;
+        particle.vertices = mVertexData.data() + SliceSize() * static_cast<size_t>(i);
+    }
+}
+
+int32_t zelkParticleSystem::WriteFacedParticles(zelkScene* scene, zelkView* view, uint8_t* out, int32_t room)
+{
+    Vector3 eye;
+    view->GetPosition(&eye.x, &eye.y, &eye.z);
+    float angles[3] = {0.0f, 0.0f, 0.0f};
+    const bool facing = (mFlags & (ZELK_PARTICLE_FACE_VIEW | ZELK_PARTICLE_FACE_VERTICAL)) != 0;
+    if (facing)
+        view->GetOrientation(&angles[0], &angles[1], &angles[2]);
+    if ((mFlags & ZELK_PARTICLE_FACE_VIEW) == 0)
+        angles[0] = angles[2] = 0.0f;
+    if ((mFlags & ZELK_PARTICLE_SORTED) != 0)
+        SortByDistance(eye, facing, angles);
+
+    // The alpha follows the brightness of the scene's first directional light.
+    float intensity = 1.0f;
+    PtrList<zelkLight>* lights = scene != nullptr ? scene->GetLights(ZELK_LIGHT_DIRECTIONAL) : nullptr;
+    if (lights != nullptr && lights->Count() > 0)
+        intensity = lights->GetAt(0)->GetIntensity(2);
+
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < mActiveCount && drawn < room; ++i)
+    {
+        const zelkParticle& particle = *mActive[static_cast<size_t>(i)];
+        const zelkMatrix world = WorldOf(particle, facing, angles);
+        const Vector3 axes{world.m[0][0] + world.m[1][0] + world.m[2][0], world.m[0][1] + world.m[1][1] + world.m[2][1],
+                           world.m[0][2] + world.m[1][2] + world.m[2][2]};
+        const float radius = zelkMath::Length(axes) / 1.7320508f * mRadius;
+        if (!view->SphereInFrustum({world.m[3][0], world.m[3][1], world.m[3][2]}, radius, nullptr))
+            continue;
+        const float alpha = std::round(static_cast<float>(particle.color >> 24) * intensity);
+        const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f));
+        for (int32_t k = 0; k < mVerticesPerParticle; ++k)
+        {
+            const uint8_t* source = mTemplate.data() + static_cast<size_t>(k) * ZELK_VERTEX_SIZE_64;
+            uint8_t* vertex = out + (static_cast<size_t>(drawn) * mVerticesPerParticle + k) * ZELK_VERTEX_SIZE_64;
+            std::memcpy(vertex, source, ZELK_VERTEX_SIZE_64);
+            Vector3 local;
+            std::memcpy(&local, source, sizeof local);
+            Vector3 placed;
+            zelkMath::TransformPoint(local, placed, world);
+            std::memcpy(vertex, &placed, sizeof placed);
+            uint32_t templ = 0;
+            std::memcpy(&templ, source + ZELK_VERTEX_DIFFUSE, 4);
+            const uint32_t diffuse = (a << 24) | TintParticleChannel(particle.color, templ, 16) |
+                                     TintParticleChannel(particle.color, templ, 8) |
+                                     TintParticleChannel(particle.color, templ, 0);
+            const uint32_t specular = 0;
+            std::memcpy(vertex + ZELK_VERTEX_DIFFUSE, &diffuse, 4);
+            std::memcpy(vertex + ZELK_VERTEX_DIFFUSE + 4, &specular, 4);
+        }
+        ++drawn;
+    }
+    return drawn;
+}
+
+int32_t zelkParticleSystem::WritePerVertexParticles(zelkView* view, uint8_t* out, int32_t room)
+{
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < mActiveCount && drawn < room; ++i)
+    {
+        zelkParticle& particle = *mActive[static_cast<size_t>(i)];
+        Vector3 low{1e30f, 1e30f, 1e30f};
+        Vector3 high{-1e30f, -1e30f, -1e30f};
+        for (int32_t k = 0; k < mVerticesPerParticle; ++k)
+        {
+            Vector3 p;
+            std::memcpy(&p, particle.vertices + static_cast<size_t>(k) * ZELK_VERTEX_SIZE_64, sizeof p);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        particle.flags &= ~uint32_t{ZELK_PARTICLE_POSITION_SET};
+        const Vector3 centre{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
+        const Vector3 half{(high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f};
+        if (!view->SphereInFrustum(centre, zelkMath::Length(half), nullptr))
+            continue;
+        std::memcpy(out + SliceSize() * static_cast<size_t>(drawn), particle.vertices, SliceSize());
+        ++drawn;
+    }
+    mFlags &= ~uint32_t{ZELK_PARTICLE_VERTICES_CHANGED};
+    return drawn;
+}
+
+void zelkParticleSystem::Draw(zelkScene* scene, zelkView* view)
+{
+    if ((mFlags & ZELK_PARTICLE_HIDDEN) != 0)
+        return;
+    mDrawnCount = 0;
+    zelkGraphicsDevice* device = ParticleDevice();
+    if (mActiveCount == 0 || view == nullptr || device == nullptr || mVertexBuffer == nullptr)
+        return;
+    device->LockVertexBuffer(mVertexBuffer, 0, 0, 0);
+    // Without memory from the lock nothing is written.
+    if (mVertexBuffer->data != nullptr)
+    {
+        const int32_t room = mVerticesPerParticle > 0 ? mVertexBuffer->capacity / mVerticesPerParticle : 0;
+        mDrawnCount = (mFlags & ZELK_PARTICLE_PER_VERTEX) != 0
+                          ? WritePerVertexParticles(view, mVertexBuffer->data, room)
+                          : WriteFacedParticles(scene, view, mVertexBuffer->data, room);
+    }
+    device->UnlockVertexBuffer(mVertexBuffer, 0);
+    device->DrawIndexedBuffers(view, this);
 }

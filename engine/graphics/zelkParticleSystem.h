@@ -12,6 +12,9 @@
 
 class zelkInstance;
 class zelkScene;
+class zelkView;
+struct zelkIndexBuffer;
+struct zelkVertexBuffer;
 
 // Description flags, passed on to the system as its flags say.
 enum zelkParticleFlag : uint32_t
@@ -25,7 +28,10 @@ enum zelkParticleFlag : uint32_t
     ZELK_PARTICLE_OWN_VERTICES = 0x400,
     ZELK_PARTICLE_SINGLE_SIDED = 0x800,
     ZELK_PARTICLE_PASSED_ON = 0x1000,
+    ZELK_PARTICLE_VERTICES_CHANGED = 0x80000,
+    ZELK_PARTICLE_BUFFERS_BUILT = 0x200000,
     ZELK_PARTICLE_MOVED = 0x400000,
+    ZELK_PARTICLE_HIDDEN = 0x800000,
 };
 
 // Particle flags.
@@ -77,6 +83,12 @@ struct zelkParticle
 class zelkParticleSystem
 {
 public:
+    zelkParticleSystem() = default;
+    // Gives the device buffers back to the engine's device.
+    ~zelkParticleSystem();
+    zelkParticleSystem(const zelkParticleSystem&) = delete;
+    zelkParticleSystem& operator=(const zelkParticleSystem&) = delete;
+
     // Builds the system in scene from the description: 0, or -1 with the engine's last error.
     int32_t Build(zelkScene* scene, const zelkParticleParams& params);
 
@@ -88,12 +100,18 @@ public:
     void SetParticleOrientation(int32_t n, float a, float b, float c);
     void SetParticleScale(int32_t n, float x, float y, float z);
     void SetParticleColor(int32_t n, uint32_t argb);
+    // Per-vertex systems with their own vertices, active particles only: vertex m of particle n.
+    void SetParticleVertex(int32_t n, int32_t m, float x, float y, float z, uint32_t argb);
+    void SetParticleVertexColor(int32_t n, int32_t m, uint32_t argb);
     // Any particle below the capacity; false above it.
     bool GetParticlePosition(int32_t n, float* x, float* y, float* z) const;
     void SetParticleParent(int32_t n, zelkInstance* parent);
     // 0 .. 15, else ignored.
     void SetDepthBias(int32_t n);
     const void* GetShader() const { return mShader; }
+    // Writes the visible active particles into the vertex buffer, faced and coloured for the
+    // view, and has the device draw them.
+    void Draw(zelkScene* scene, zelkView* view);
 
     const zelkParticle* GetParticle(int32_t n) const;
     int32_t GetActiveCount() const { return mActiveCount; }
@@ -115,8 +133,16 @@ public:
     // capacity x verticesPerParticle vertices, each active particle's at its slot.
     std::vector<uint8_t> mVertexData;
     float mRadius = 0.0f;
+    // The device's buffers, made once when the system is built.
+    zelkVertexBuffer* mVertexBuffer = nullptr;
+    zelkIndexBuffer* mIndexBuffer = nullptr;
 
 private:
+    int32_t BuildDeviceBuffers();
+    void SortByDistance(const Vector3& eye, bool facing, const float angles[3]);
+    zelkMatrix WorldOf(const zelkParticle& particle, bool facing, const float angles[3]) const;
+    int32_t WriteFacedParticles(zelkScene* scene, zelkView* view, uint8_t* out, int32_t room);
+    int32_t WritePerVertexParticles(zelkView* view, uint8_t* out, int32_t room);
     int32_t BuildQuad(const zelkParticleParams& params);
     int32_t BuildMesh(zelkScene* scene, const zelkParticleParams& params);
     void BuildIndices();
@@ -128,4 +154,6 @@ private:
     std::vector<zelkParticle> mParticles;
     std::vector<zelkParticle*> mActive;
     const void* mShader = nullptr;
+    // Room for the sorted active particles' vertices.
+    std::vector<uint8_t> mSortScratch;
 };

@@ -131,8 +131,10 @@ void zelkScene::Release()
         list.Clear();
     for (int32_t& count : mActiveLights)
         count = 0;
-    // Particle systems, keyframe data, mappers, projectors and scene groups come with their
-    // records. The engine's actor and response registries stay until the engine's release.
+    for (auto& list : mParticleLists)
+        list.clear();
+    // Keyframe data, mappers, projectors and scene groups come with their records. The
+    // engine's actor and response registries stay until the engine's release.
     mStaticReceivers.clear();
     mMoveableReceivers.clear();
     while (!mMoveable.empty())
@@ -145,6 +147,47 @@ void zelkScene::Release()
     // any of the materials.
     if (sLiveScenes == 1)
         gMaterialLibrary.Clear(true);
+}
+
+int32_t zelkScene::CreateParticleSystem(zelkParticleSystem** out, const zelkParticleParams& params,
+                                       bool secondList)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    auto system = std::make_unique<zelkParticleSystem>();
+    // A failed build frees the half-built system with its device buffers.
+    if (system->Build(this, params) != 0)
+        return -1;
+    const zelkMaterial* material = system->mRender.material;
+    zelkParticleList list = ZELK_PARTICLES_OPAQUE;
+    if (material != nullptr && (material->mFlags & ZELK_MATERIAL_BLENDED) != 0)
+        list = secondList ? ZELK_PARTICLES_SECOND_TRANSPARENT : ZELK_PARTICLES_TRANSPARENT;
+    if (out != nullptr)
+        *out = system.get();
+    mParticleLists[list].push_back(std::move(system));
+    return 0;
+}
+
+int32_t zelkScene::DestroyParticleSystem(zelkParticleSystem* system)
+{
+    for (auto& list : mParticleLists)
+    {
+        if (TakeOutOf(list, system) != nullptr)
+            break;
+    }
+    return 0;
+}
+
+int32_t zelkScene::GetParticleSystemCount(zelkParticleList list) const
+{
+    return list >= 0 && list < ZELK_PARTICLE_LIST_COUNT ? static_cast<int32_t>(mParticleLists[list].size()) : 0;
+}
+
+zelkParticleSystem* zelkScene::GetParticleSystem(zelkParticleList list, int32_t index) const
+{
+    if (index < 0 || index >= GetParticleSystemCount(list))
+        return nullptr;
+    return mParticleLists[list][static_cast<size_t>(index)].get();
 }
 
 int32_t zelkScene::SetInstanceActor(zelkInstance* instance, const char* actorName)

@@ -1,5 +1,5 @@
 // A scene of the graphics engine: its instances (owned; moveable ones first, then static
-// ones), its views and lights, the material-class and shadow-receiver memberships, fog,
+// ones), its particle systems, its views and lights, the material-class and shadow-receiver memberships, fog,
 // ambient and reflection settings. Scenes come from ZelkCreateScene, which registers them
 // with the engine; releasing the only scene there is empties the engine's material library.
 #pragma once
@@ -8,6 +8,7 @@
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkParticleSystem.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/PtrList.h"
 
@@ -41,6 +42,14 @@ enum zelkMaterialClassList
     ZELK_MATERIAL_LIST_B,
     ZELK_MATERIAL_LIST_A,
     ZELK_MATERIAL_LIST_COUNT,
+};
+
+enum zelkParticleList : int32_t
+{
+    ZELK_PARTICLES_OPAQUE,
+    ZELK_PARTICLES_TRANSPARENT,
+    ZELK_PARTICLES_SECOND_TRANSPARENT,
+    ZELK_PARTICLE_LIST_COUNT,
 };
 
 class zelkScene
@@ -87,6 +96,16 @@ public:
     int32_t AddInstanceResponse(zelkInstance* instance, const char* actorName, const char* responseName);
     // The scene's link of the pair (by identity), made on first use; the scene owns it.
     zelkResponseLink* GetResponseLink(zelkActor* actor, zelkResponse* response);
+
+    // Particle systems, owned by the scene in three lists drawn at fixed stages of a view.
+    // Builds one from the description: an opaque material puts it in the opaque list, a
+    // blended one in the second transparent list with secondList, else in the transparent
+    // list. 0, or -1 with the engine's last error and out set to null.
+    int32_t CreateParticleSystem(zelkParticleSystem** out, const zelkParticleParams& params, bool secondList);
+    // Frees the system and takes it out of whichever list holds it; 0.
+    int32_t DestroyParticleSystem(zelkParticleSystem* system);
+    int32_t GetParticleSystemCount(zelkParticleList list) const;
+    zelkParticleSystem* GetParticleSystem(zelkParticleList list, int32_t index) const;
 
     // Views.
     // Creation flag 0x8000 puts the view in the second list, 0x10000 at the head of its list.
@@ -174,6 +193,7 @@ private:
     std::vector<std::unique_ptr<zelkInstance>> mMoveable;
     std::vector<std::unique_ptr<zelkInstance>> mStatic;
     std::vector<std::unique_ptr<zelkResponseLink>> mResponseLinks;
+    std::vector<std::unique_ptr<zelkParticleSystem>> mParticleLists[ZELK_PARTICLE_LIST_COUNT];
     std::vector<zelkInstance*> mMaterialLists[ZELK_MATERIAL_LIST_COUNT];
     std::vector<zelkInstance*> mStaticReceivers;
     std::vector<zelkInstance*> mMoveableReceivers;

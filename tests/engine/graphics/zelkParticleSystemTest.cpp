@@ -1,4 +1,6 @@
+#include "engine/device/zelkBuffer.h"
 #include "engine/graphics/zelkHVXWriter.h"
+#include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkParticleSystem.h"
 #include "engine/graphics/zelkScene.h"
@@ -52,6 +54,37 @@ protected:
         return u;
     }
 
+    // A view whose camera stands at z = -50: the origin is in sight, z = -60 behind it.
+    zelkView* CameraView()
+    {
+        Device().mBackBufferWidth = 800;
+        Device().mBackBufferHeight = 600;
+        zelkView* view = nullptr;
+        EXPECT_EQ(mScene->CreateView(&view, "MAIN", 0), 0);
+        view->SetViewport(0, 0, 800, 600, 0);
+        view->SetFieldOfView(0.0f, 1.0f, 0);
+        view->SetPositionAndOrientation(0, 0, 50, 0, 0, 0);
+        view->Apply(0x2);
+        return view;
+    }
+
+    // Vertex k of what the device's vertex buffer of the system holds.
+    struct WrittenVertex
+    {
+        float x, y, z;
+        uint32_t diffuse, specular;
+    };
+    WrittenVertex Written(const zelkParticleSystem& system, int32_t k)
+    {
+        const std::vector<uint8_t>& bytes = Device().BufferBytes(system.mVertexBuffer);
+        WrittenVertex v{};
+        const uint8_t* at = bytes.data() + static_cast<size_t>(k) * 64;
+        std::memcpy(&v.x, at, 12);
+        std::memcpy(&v.diffuse, at + 24, 4);
+        std::memcpy(&v.specular, at + 28, 4);
+        return v;
+    }
+
     zelkScene* mScene = nullptr;
 };
 
@@ -70,7 +103,7 @@ TEST_F(zelkParticleSystemTest, QuadsAreDoubleSidedUnlessTheyFaceTheViewOrSaySo)
         zelkParticleSystem system;
         ASSERT_EQ(system.Build(mScene, Quads(3, c.flags)), 0) << LastError();
         EXPECT_EQ(system.mIndicesPerParticle, c.indices) << std::hex << c.flags;
-        EXPECT_EQ(system.mFlags, c.systemFlags) << std::hex << c.flags;
+        EXPECT_EQ(system.mFlags, c.systemFlags | ZELK_PARTICLE_BUFFERS_BUILT) << std::hex << c.flags;
         EXPECT_EQ(system.mName, "SMOKE");
         EXPECT_EQ(system.mRadius, 4.0f);
         EXPECT_NE(system.GetShader(), nullptr);
@@ -187,6 +220,154 @@ TEST_F(zelkParticleSystemTest, AMeshSystemNeedsOneTriangleListSection)
     zelkParticleSystem missing;
     EXPECT_EQ(missing.Build(mScene, params), -1);
     EXPECT_EQ(LastError(), "Error initializing HVX particle");
+}
+
+TEST_F(zelkParticleSystemTest, TheDeviceBuffersHoldEveryParticlesIndicesAndTheTemplate)
+{
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, Quads(3)), 0);
+    ASSERT_NE(system.mVertexBuffer, nullptr);
+    EXPECT_EQ(system.mVertexBuffer->capacity, 12);
+    EXPECT_NE(system.mFlags & ZELK_PARTICLE_BUFFERS_BUILT, 0u);
+    const std::vector<uint8_t>& bytes = Device().BufferBytes(system.mIndexBuffer);
+    ASSERT_EQ(bytes.size(), 3u * 12 * 2);
+    std::vector<uint16_t> indices(36);
+    std::memcpy(indices.data(), bytes.data(), bytes.size());
+    for (size_t k = 0; k < 12; ++k)
+        EXPECT_EQ(indices[24 + k], system.mIndexTemplate[k] + 8) << k;
+    EXPECT_EQ(Written(system, 10).x, 1.0f); // particle 2's vertex 2 is the template's
+}
+
+TEST_F(zelkParticleSystemTest, DrawWritesOnlyVisibleParticlesTintedByTheirColour)
+{
+    zelkView* view = CameraView();
+    zelkParticleParams params = Quads(3);
+    params.color = 0x808080; // below 0x1000000: alpha 0xFF
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, params), 0);
+    system.SetActiveCount(3);
+    system.SetParticlePosition(0, 0, 0, 0);
+    system.SetParticlePosition(1, 0, 0, -60); // behind the camera
+    system.SetParticlePosition(2, 5, 0, 0);
+    system.SetParticleColor(0, 0x80FF8040);
+    system.SetParticleColor(2, 0);
+    zelkLight* sun = mScene->GetLights(ZELK_LIGHT_DIRECTIONAL)->GetAt(0);
+
+    struct Case
+    {
+        float intensity;
+        uint32_t alpha; // of particle 0
+    };
+    for (const Case& c : {Case{1.0f, 0x80}, Case{0.5f, 0x40}, Case{3.0f, 0xFF} /* clamped */})
+    {
+        sun->SetIntensity(2, c.intensity);
+        test::RecordingDevice::Calls().clear();
+        system.Draw(mScene, view);
+        EXPECT_EQ(system.mDrawnCount, 2);
+        // Red, green and blue: the particle's scaled by the template's grey (0x80 + 1) / 256.
+        const WrittenVertex first = Written(system, 0);
+        EXPECT_EQ(first.diffuse, (c.alpha << 24) | 0x804020u) << c.intensity;
+        EXPECT_EQ(first.specular, 0u);
+        EXPECT_FLOAT_EQ(first.x, -1.0f); // the template's corner (-width / 2, height / 2)
+        EXPECT_FLOAT_EQ(first.y, 2.0f);
+        // The particle behind the camera is left out: the next four vertices are particle 2's.
+        EXPECT_FLOAT_EQ(Written(system, 4).x, 4.0f);
+        EXPECT_EQ(Written(system, 4).diffuse, 0u);
+        const std::vector<std::string> calls = test::RecordingDevice::Names();
+        EXPECT_EQ(calls, (std::vector<std::string>{"LockVertexBuffer", "UnlockVertexBuffer", "DrawIndexedBuffers"}));
+    }
+
+    // A hidden system draws nothing and keeps its count.
+    system.mFlags |= ZELK_PARTICLE_HIDDEN;
+    test::RecordingDevice::Calls().clear();
+    system.Draw(mScene, view);
+    EXPECT_TRUE(test::RecordingDevice::Calls().empty());
+}
+
+TEST_F(zelkParticleSystemTest, AParticleWithAParentFollowsItWithoutBeingMoved)
+{
+    zelkView* view = CameraView();
+    zelkInstance* car = nullptr;
+    ASSERT_EQ(mScene->CreateInstance(&car, "CAR", ZELK_INSTANCE_MOVEABLE), 0);
+    car->SetPosition(3, 1, 0);
+    car->UpdateWorldTransform();
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, Quads(1)), 0);
+    system.ActivateParticle(0);
+    system.SetParticlePosition(0, 1, 0, 0);
+    system.SetParticleParent(0, car);
+    system.Draw(mScene, view);
+    ASSERT_EQ(system.mDrawnCount, 1);
+    EXPECT_FLOAT_EQ(Written(system, 0).x, 3.0f); // -1 + 1 + 3
+    EXPECT_FLOAT_EQ(Written(system, 0).y, 3.0f); // 2 + 1
+    float x = 0, y = 0, z = 0;
+    system.GetParticlePosition(0, &x, &y, &z);
+    EXPECT_EQ(x, 1.0f);
+}
+
+TEST_F(zelkParticleSystemTest, PerVertexParticlesAreCopiedAsTheCallerWroteThem)
+{
+    zelkView* view = CameraView();
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, Quads(2, ZELK_PARTICLE_QUAD | ZELK_PARTICLE_PER_VERTEX)), 0);
+    system.SetActiveCount(2);
+    for (int32_t m = 0; m < 4; ++m)
+    {
+        system.SetParticleVertex(0, m, static_cast<float>(m), 0, 0, 0x11223344);
+        system.SetParticleVertex(1, m, 0, static_cast<float>(m), -80, 0x11223344); // out of sight
+    }
+    system.SetParticleVertexColor(0, 3, 0x55667788);
+    system.SetParticleVertex(0, 4, 9, 9, 9, 0); // past the particle's vertices: ignored
+    EXPECT_NE(system.mFlags & ZELK_PARTICLE_VERTICES_CHANGED, 0u);
+    system.Draw(mScene, view);
+    EXPECT_EQ(system.mDrawnCount, 1);
+    EXPECT_EQ(system.mFlags & ZELK_PARTICLE_VERTICES_CHANGED, 0u);
+    EXPECT_EQ(system.GetParticle(0)->flags & ZELK_PARTICLE_POSITION_SET, 0u);
+    EXPECT_FLOAT_EQ(Written(system, 2).x, 2.0f);
+    EXPECT_EQ(Written(system, 2).diffuse, 0x11223344u);
+    EXPECT_EQ(Written(system, 3).diffuse, 0x55667788u);
+
+    // Quads without their own vertices take no per-vertex writes.
+    zelkParticleSystem plain;
+    ASSERT_EQ(plain.Build(mScene, Quads(1)), 0);
+    plain.ActivateParticle(0);
+    const std::vector<uint8_t> before = plain.mVertexData;
+    plain.SetParticleVertex(0, 0, 7, 7, 7, 0);
+    EXPECT_EQ(plain.mVertexData, before);
+}
+
+TEST_F(zelkParticleSystemTest, TheSceneKeepsSystemsInTheListOfTheirMaterial)
+{
+    struct Case
+    {
+        const char* material;
+        uint32_t materialFlags;
+        bool secondList;
+        zelkParticleList list;
+    };
+    const Case cases[] = {{"dust", 0, true, ZELK_PARTICLES_OPAQUE},
+                          {"spray", 0x20, false, ZELK_PARTICLES_TRANSPARENT},
+                          {"rain", 0x20, true, ZELK_PARTICLES_SECOND_TRANSPARENT}};
+    std::vector<zelkParticleSystem*> made;
+    for (const Case& c : cases)
+    {
+        zelkParticleParams params = Quads(2);
+        std::strcpy(params.name, c.material);
+        params.materialFlags = c.materialFlags;
+        zelkParticleSystem* system = nullptr;
+        ASSERT_EQ(mScene->CreateParticleSystem(&system, params, c.secondList), 0) << c.material;
+        EXPECT_EQ(mScene->GetParticleSystem(c.list, mScene->GetParticleSystemCount(c.list) - 1), system)
+            << c.material;
+        made.push_back(system);
+    }
+    EXPECT_EQ(mScene->DestroyParticleSystem(made[1]), 0);
+    EXPECT_EQ(mScene->GetParticleSystemCount(ZELK_PARTICLES_TRANSPARENT), 0);
+    EXPECT_EQ(mScene->GetParticleSystemCount(ZELK_PARTICLES_OPAQUE), 1);
+
+    zelkParticleSystem* failed = made[0];
+    EXPECT_EQ(mScene->CreateParticleSystem(&failed, Quads(0), false), -1);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_EQ(LastError(), "Invalid number of particles for system");
 }
 
 } // namespace
