@@ -3,6 +3,8 @@
 // retirement reason, and the stop/go penalties held. One is embedded in every slot.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -115,6 +117,9 @@ public:
     // running car, the start's looser check, whose failure costs a car not driven by the
     // AI a stop/go, or beyond 15 m its race.
     bool CheckLinedUp(bool atStart, bool showMessage);
+    // Whether a car put back on its start spot may stay where it stands: on its grid spot
+    // when lined up, elsewhere when still and within 0.1 m of the spot.
+    bool IsStationaryAtStart(const Vector3& spot, bool gridSpot);
     // The 40 Hz driving rules of the player's own car: speeding in the pit lane, driving the
     // wrong way, then the blue flags.
     void CheckDrivingRules(float dt);

@@ -154,16 +154,12 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
     Vector3 position;
     Vector3 angles;
     const bool inPits = !gSteward.GetStartPosition(*this, position, angles);
-    // A car standing still on its grid spot is left there, also when a restart would send it
-    // to its garage.
-    Vector3 current;
-    Vector3 currentAngles;
-    mVehicle.GetReferencePose(current, currentAngles);
+    // A car lined up on its grid spot is left there, also when a restart would send it to its
+    // garage.
     Vector3 grid;
     Vector3 gridAngles;
     gSteward.GetGridPosition(*this, grid, gridAngles);
-    const bool stationary = mVehicle.GetSpeed() < 0.1f && (current - grid).LengthSquared() < 0.01f;
-    if (force || !stationary)
+    if (force || !mScore.IsStationaryAtStart(grid, true))
     {
         mVehicle.PlaceAt(position, angles);
         mVehicle.DropToGround();

@@ -7,6 +7,7 @@
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "app/vehicle/TireBrand.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
@@ -153,6 +154,26 @@ TEST_F(SlotSessionTest, OnlyThePlayersOwnCarChangesHandsBetweenPlayerAndAI)
         EXPECT_EQ(Player().mVehicle.GetControl(), control);
     }
     Player().mVehicle.SetControl(CONTROL_PLAYER, false);
+}
+
+TEST_F(SlotSessionTest, ACarLinedUpOnItsGridSpotIsLeftWhereItStands)
+{
+    Slot& car = gSlots[1];
+    car.mVehicle.SetControl(CONTROL_AI, false);
+    gAIDatabase.mGridSpots.assign(2, TrackSpot{});
+    gAIDatabase.mGridSpots[1].mPos = {10.0f, 0.0f, 20.0f};
+    gAIDatabase.mGridSpots[1].mOri = {0.0f, 0.0f, 0.0f};
+    // Its nose along -z: 1 m behind the spot is lined up, 2 m is not.
+    for (const float back : {1.0f, 2.0f})
+    {
+        car.mVehicle.PlaceAt({10.0f, 0.0f, 20.0f + back}, {});
+        car.ResetToStartPosition(false, false);
+        Vector3 position;
+        Vector3 angles;
+        car.mVehicle.GetReferencePose(position, angles);
+        EXPECT_NEAR(position.z, back == 1.0f ? 21.0f : 20.0f, 1e-4f) << back;
+    }
+    gAIDatabase = AIDatabase{};
 }
 
 } // namespace
