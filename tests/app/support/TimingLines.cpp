@@ -1,5 +1,6 @@
 #include "app/support/TimingLines.h"
 
+#include "app/race/Steward.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
 
@@ -132,6 +133,50 @@ void AddSampleTimingLines(zelkScene& scene)
     }
     AddPitLine(scene, "XPITIN", NearestAlong(qorv::BID_PIT, 40.0f));
     AddPitLine(scene, "XPITOUT", NearestAlong(qorv::BID_PIT, FarthestPitLaneDist() - 40.0f));
+}
+
+void AddSampleCornerPolygons(zelkScene& scene)
+{
+    const float length = gAIDatabase.mLapLength;
+    if (const Waypoint* w = NearestAlong(qorv::BID_MAIN, 0.25f * length))
+        AddTriggerQuad(scene, "XCORNERL1", w->mPos, FacingAcross(*w), -15.0f, 15.0f);
+    if (const Waypoint* w = NearestAlong(qorv::BID_MAIN, 0.6f * length))
+        AddTriggerQuad(scene, "XCORNERR1", w->mPos, FacingAcross(*w), -15.0f, 15.0f);
+}
+
+void AddSampleLights(zelkScene& scene)
+{
+    // A quad a metre wide laid out in world coordinates above the waypoint.
+    const auto addLight = [&scene](const char* name, const Waypoint* w, float up)
+    {
+        if (w != nullptr)
+            AddTriggerQuad(scene, name, w->mPos + Vector3{0.0f, up, 0.0f}, {1.0f, 0.0f, 0.0f}, -0.5f, 0.5f);
+    };
+    const Waypoint* start = NearestAlong(qorv::BID_MAIN, 10.0f);
+    addLight("STLITE", start, 6.0f);
+    addLight("STGLOW", start, 6.0f);
+    const Waypoint* entry = NearestAlong(qorv::BID_PIT, 0.0f);
+    addLight("PTLIT02", entry, 3.0f);
+    addLight("PTGLOW02", entry, 3.0f);
+    const Waypoint* exit = NearestAlong(qorv::BID_PIT, FarthestPitLaneDist());
+    addLight("PTLIT01", exit, 3.0f);
+    addLight("PTGLOW01", exit, 3.0f);
+}
+
+SampleMarshalPosts::SampleMarshalPosts()
+{
+    const float length = gAIDatabase.mLapLength;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        mPosts[i].mLapDistance = 15.0f + length * static_cast<float>(i) / kCount;
+        qorv::gSteward.AddFlagMarshal(&mPosts[i]);
+    }
+}
+
+SampleMarshalPosts::~SampleMarshalPosts()
+{
+    for (qorv::FlagMarshal& post : mPosts)
+        qorv::gSteward.RemoveFlagMarshal(&post);
 }
 
 } // namespace test
