@@ -39,12 +39,17 @@ public:
         mTexts.push_back({font, x, y, colour, text});
     }
     std::vector<Text> mTexts;
+    // The grid guide's icon while the player drives to the grid spot: 0 the arrow, 1 stop.
+    // Drawing it comes with the display.
+    void SetGridGuideState(int32_t icon) { mGridGuideState = icon; }
+    int32_t GetGridGuideState() const { return mGridGuideState; }
     // The finish page of a race: 1 while it shows the result and waits for the session to
     // end, 4 once the end was asked for.
     int32_t mFinishState = 0;
 
 private:
     int32_t mMode = 0;
+    int32_t mGridGuideState = 0;
 };
 
 extern OnScreen gOnScreen;

@@ -8,6 +8,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
+#include "app/hud/OnScreen.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
@@ -32,6 +33,8 @@ constexpr char kGreenFlagCall = 63;
 constexpr float kProcedureWalkthrough = 300.0f;
 // A network race waits for its players until 122.5 s.
 constexpr float kNetworkGridWait = 122.5f;
+// Seconds past the leader's formation lap the field may take to line up on the grid.
+constexpr float kGridLineUpWait = 30.0f;
 
 // "Waiting for N player(s) to join the grid: " for the players still missing.
 std::string WaitingPrefix(int32_t missing)
@@ -68,6 +71,19 @@ int32_t CountdownLights(float now, float lightsTime)
     if (since >= 2.0f)
         return 3;
     return since >= 1.0f ? 2 : 1;
+}
+
+// Every car on its grid spot. Only the player's own check (made each frame) tells the
+// player "Not Lined Up Properly"; another car's would say it of the wrong car.
+bool IsFieldLinedUp(const Slot* player)
+{
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        Slot& car = *gDynMan.PSlot(index);
+        if (&car != player && !car.mScore.CheckLinedUp(false, false))
+            return false;
+    }
+    return true;
 }
 
 bool IsSkipPending(float skipTime)
@@ -220,7 +236,13 @@ void Steward::UpdateRaceProcedure(float now, float dt)
         if (now >= mPhaseStart)
         {
             RemoveStewardText("Green Flag!");
-            // The false-start check of every car joins here once the lined-up check exists.
+            for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+            {
+                Slot& car = *gDynMan.PSlot(index);
+                const int32_t control = car.mVehicle.GetControl();
+                if (control == CONTROL_PLAYER || control == CONTROL_AI)
+                    car.mScore.CheckLinedUp(true, false);
+            }
             SetStartLights(kStartLightsOut);
             gGame.SetPhase(GPHASE_GREEN);
             break;
@@ -331,8 +353,12 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
     SetStartLights(1);
     if (!gGameState.IsRollingStart())
     {
+        bool playerLinedUp = false;
         if (player != nullptr)
+        {
+            playerLinedUp = player->mScore.CheckLinedUp(false, true);
             player->mScore.CheckFollowing(dt, 1);
+        }
         if (mPhaseEnd != FLT_MAX && now > mPhaseStart + 0.1f * (mPhaseEnd - mPhaseStart))
         {
             if (player != nullptr)
@@ -344,8 +370,11 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
                 Vector3 pos;
                 Vector3 ori;
                 GetStartPosition(*player, pos, ori);
+                gOnScreen.SetGridGuideState(playerLinedUp ? 1 : 0);
             }
-            // The field waits up to 30 s to line up here once the lined-up check exists.
+            // The field gets up to 30 s past the leader's lap to line up on the grid.
+            if (now < mPhaseEnd + kGridLineUpWait && !((player == nullptr || playerLinedUp) && IsFieldLinedUp(player)))
+                return;
             BeginStandingStart(player);
             return;
         }

@@ -10,6 +10,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
+#include "app/hud/OnScreen.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +78,17 @@ protected:
         slot.mVehicle.mPosition = w->mPos;
         slot.mVehicle.mBestWaypoint = nullptr;
         slot.mScore.mSector = sector;
+    }
+
+    // Stands the car still on its grid spot.
+    static void LineUp(int32_t index)
+    {
+        Slot& slot = *gDynMan.PSlot(index);
+        Vector3 spot;
+        Vector3 angles;
+        gSteward.GetGridPosition(slot, spot, angles);
+        slot.mVehicle.PlaceAt(spot, angles);
+        slot.mVehicle.mVelocity = Vector3{};
     }
 
     // One frame of the game's: the steward, then the events of the frame applied. The start
@@ -199,16 +212,64 @@ TEST_F(StewardRaceScriptTest, TheFormationLapEndsBehindItsLeaderThenTheGridLines
     EXPECT_EQ(gGameState.mPhase, GPHASE_FORMATION);
     EXPECT_EQ(gSteward.mPhaseEnd, FLT_MAX);
     Place(0, 910.0f, 2);
-    ASSERT_TRUE(RunToPhase(GPHASE_COUNTDOWN, 2.0));
+    // The leader's lap is done: the field waits for its last car to line up on the grid, the
+    // player's grid guide showing stop once its car stands on its spot.
+    RunUntil(31.0);
+    ASSERT_NE(gSteward.mPhaseEnd, FLT_MAX);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_FORMATION);
     EXPECT_TRUE(Shows("Go to grid position 1"));
+    EXPECT_EQ(gOnScreen.GetGridGuideState(), 0);
+    LineUp(0);
+    LineUp(1);
+    RunUntil(50.0);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_FORMATION);
+    EXPECT_EQ(gOnScreen.GetGridGuideState(), 1);
+    LineUp(2);
+    ASSERT_TRUE(RunToPhase(GPHASE_COUNTDOWN, 0.1));
     ASSERT_TRUE(RunToPhase(GPHASE_GREEN, 15.0));
     EXPECT_GT(LightsAt(5), 0.0);
+    // Every car stood on its spot when the lights went out.
+    for (int32_t index = 0; index < 3; ++index)
+        EXPECT_EQ(gDynMan.PSlot(index)->mScore.mNumStopGos, 0) << index;
 
     // The leader's last lap brings the chequered flag.
     Slot& leader = *gDynMan.PSlot(0);
     leader.mScore.mLaps = gSteward.mMaxLaps - 1;
     leader.mScore.ProcessCrossing(60.0f, static_cast<float>(gSimClock.mTime), XID_FINISH, gSteward.mMaxLaps);
     EXPECT_EQ(gGameState.mPhase, GPHASE_CHECKERED);
+}
+
+TEST_F(StewardRaceScriptTest, TheGridWaitsThirtySecondsForAStragglerAndTheLightsPenaliseACarOffItsSpot)
+{
+    gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(2);
+    gGameState.mStartMode = GSTART_FORMATION;
+    gSteward.SetUpRaceStart();
+    ASSERT_TRUE(RunToPhase(GPHASE_FORMATION, 6.0));
+    Place(0, 100.0f, 0);
+    RunUntil(8.0);
+    Place(0, 400.0f, 1);
+    RunUntil(10.0);
+    Place(0, 910.0f, 2);
+    RunUntil(11.0);
+    ASSERT_NE(gSteward.mPhaseEnd, FLT_MAX);
+    const double lapEnd = gSteward.mPhaseEnd;
+    LineUp(0);
+    LineUp(1);
+    // Car 2 never reaches its spot: the lights wait for it 30 s past the leader's lap.
+    RunUntil(lapEnd + 29.9);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_FORMATION);
+    ASSERT_TRUE(RunToPhase(GPHASE_COUNTDOWN, 0.2));
+    // The player creeps 3 m past its spot before the lights go out: a stop/go; the AI car
+    // still off its spot goes unpunished.
+    Slot& player = *gDynMan.PSlot(0);
+    Vector3 spot;
+    Vector3 angles;
+    gSteward.GetGridPosition(player, spot, angles);
+    player.mVehicle.PlaceAt(spot + Vector3{-std::sin(angles.y), 0.0f, -std::cos(angles.y)} * 3.0f, angles);
+    ASSERT_TRUE(RunToPhase(GPHASE_GREEN, 15.0));
+    EXPECT_EQ(player.mScore.mNumStopGos, 1);
+    EXPECT_EQ(gDynMan.PSlot(1)->mScore.mNumStopGos, 0);
+    EXPECT_EQ(gDynMan.PSlot(2)->mScore.mNumStopGos, 0);
 }
 
 TEST_F(StewardRaceScriptTest, ARollingStartGoesGreenWithoutLightsOnlyWhenTheGreenTestHolds)
