@@ -194,4 +194,13 @@ void PitModel::PrevValue(int32_t item)
         --mItemValue[item];
 }
 
+void PitModel::EnterPitLane()
+{
+    if (mInPitLane != 0)
+        return;
+    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull() && mSlot->mScore.mPhase == kScorePhaseCaution)
+        mSlot->mScore.CheckFollowing(0.0f, PEN_IMM_PITENTER);
+    mInPitLane = 1;
+}
+
 } // namespace qorv

@@ -59,8 +59,9 @@ public:
     static constexpr int32_t kStopGoItem = 1;
 
     // The car crosses the pit-lane entry and exit lines; the pit procedure that follows them
-    // comes with the pit model's own work.
-    void EnterPitLane() { mInPitLane = 1; }
+    // comes with the pit model's own work. Entering once per stay in the lane, the player's
+    // car under caution has its passing judged at the entrance.
+    void EnterPitLane();
     void ExitPitLane() { mInPitLane = 0; }
     // A stop asked for from state 0 or 4, a request cancelled in state 1; the pit events they
     // post come with race control.

@@ -10,6 +10,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Score.h"
@@ -192,6 +193,46 @@ TEST_F(ScoreFollowingTest, APassIsWarnedOrPenalisedByTheMomentItIsJudgedAt)
         EXPECT_EQ(events, c.event < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.event});
         EXPECT_EQ(Player().mPassReported, c.reportedAfter);
         EXPECT_EQ(Player().mInLine, c.inLine);
+    }
+}
+
+TEST_F(ScoreFollowingTest, ThePlayerEnteringThePitLaneUnderCautionIsJudgedForItsPassOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t car;
+        int32_t scorePhase;
+        uint8_t inLane;
+        bool penalised;
+    };
+    const Case cases[] = {
+        {"the player under caution", 0, kScorePhaseCaution, 0, true},
+        {"the player already in the lane", 0, kScorePhaseCaution, 1, false},
+        {"the player under green", 0, 9, 0, false},
+        {"another car under caution", 2, kScorePhaseCaution, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LineUp({1, c.car});
+        Place(Car(1), 500.0f, kPace);
+        Place(Car(c.car), 530.0f, kPace);
+        Score& score = Car(c.car).mScore;
+        score.ClearStatus();
+        score.mSector = 1;
+        score.mPhase = c.scorePhase;
+        score.mInLine = 1;
+        score.mLastPassPenalty = -1.0e30f;
+        PitModel& pits = Car(c.car).mVehicle.mPitModel;
+        pits.mInPitLane = c.inLane;
+        gMainQueue.Clear();
+
+        pits.EnterPitLane();
+
+        EXPECT_EQ(pits.mInPitLane, 1);
+        EXPECT_EQ(test::TakeQueuedTypes(), c.penalised ? std::vector<int32_t>{ETYPE_STOPGO} : std::vector<int32_t>{});
+        pits.mInPitLane = 0;
     }
 }
 
