@@ -188,7 +188,9 @@ TEST_F(ScoreFollowingTest, APassIsWarnedOrPenalisedByTheMomentItIsJudgedAt)
             EXPECT_EQ(gPitSounds.mLastSound, 69);
         }
         if (c.penalty != nullptr)
+        {
             EXPECT_TRUE(Shows(std::string("Stop/Go Penalty: ") + c.penalty));
+        }
         const std::vector<int32_t> events = test::TakeQueuedTypes();
         EXPECT_EQ(events, c.event < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.event});
         EXPECT_EQ(Player().mPassReported, c.reportedAfter);

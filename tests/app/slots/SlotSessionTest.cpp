@@ -158,6 +158,8 @@ TEST_F(SlotSessionTest, OnlyThePlayersOwnCarChangesHandsBetweenPlayerAndAI)
 
 TEST_F(SlotSessionTest, ACarLinedUpOnItsGridSpotIsLeftWhereItStands)
 {
+    // Before a race's start, where a car off its spot is put back on it.
+    gGameState.mSession = GSESS_RACE1;
     Slot& car = gSlots[1];
     car.mVehicle.SetControl(CONTROL_AI, false);
     gAIDatabase.mGridSpots.assign(2, TrackSpot{});
