@@ -13,7 +13,7 @@ std::unique_ptr<zelkMesh> MakeHVXMesh(const HVXShape& shape)
 {
     auto mesh = std::make_unique<zelkMesh>();
     mesh->SetName(shape.name);
-    mesh->SetFlags(shape.list ? ZELK_MESH_TRIANGLE_LIST : 0);
+    mesh->SetFlags(shape.list ? static_cast<uint32_t>(ZELK_MESH_TRIANGLE_LIST) : 0u);
     for (int32_t s = 0; s < shape.sections; ++s)
     {
         zelkMeshSection* section = mesh->AddSection(nullptr);

@@ -6,6 +6,8 @@
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
 #include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 #include "support/TempDir.h"
@@ -77,6 +79,26 @@ protected:
     TempDir mDir;
     CurrentFolder mCurrent;
     zelkEngine* mEngine = nullptr;
+};
+
+// The engine as above with one scene, and the material library emptied around each test.
+class EngineWithScene : public EngineWithImages
+{
+protected:
+    void SetUp() override
+    {
+        EngineWithImages::SetUp();
+        gMaterialLibrary.Clear(true);
+        ASSERT_EQ(ZelkCreateScene(&mScene), 0);
+    }
+    void TearDown() override
+    {
+        ZelkDestroyScene(mScene);
+        gMaterialLibrary.Clear(true);
+        EngineWithImages::TearDown();
+    }
+
+    zelkScene* mScene = nullptr;
 };
 
 } // namespace test

@@ -21,22 +21,9 @@ constexpr size_t kHVXSectionCount = ZELK_HVX_LEAD_SIZE + 360;
 constexpr size_t kHVXTriangleCount = ZELK_HVX_LEAD_SIZE + 368;
 constexpr size_t kHVXFirstSection = ZELK_HVX_LEAD_SIZE + ZELK_HVX_HEADER_SIZE;
 
-class zelkHVXTest : public test::EngineWithImages
+class zelkHVXTest : public test::EngineWithScene
 {
 protected:
-    void SetUp() override
-    {
-        EngineWithImages::SetUp();
-        gMaterialLibrary.Clear(true);
-        ASSERT_EQ(ZelkCreateScene(&mScene), 0);
-    }
-    void TearDown() override
-    {
-        ZelkDestroyScene(mScene);
-        gMaterialLibrary.Clear(true);
-        EngineWithImages::TearDown();
-    }
-
     zelkInstance* NewInstance(const char* name, uint32_t flags = 0)
     {
         zelkInstance* instance = nullptr;
@@ -54,7 +41,6 @@ protected:
         return instance->LoadMesh(name.c_str());
     }
 
-    zelkScene* mScene = nullptr;
     int32_t mLoads = 0;
 };
 

@@ -17,22 +17,9 @@
 namespace
 {
 
-class zelkParticleSystemTest : public test::EngineWithImages
+class zelkParticleSystemTest : public test::EngineWithScene
 {
 protected:
-    void SetUp() override
-    {
-        EngineWithImages::SetUp();
-        gMaterialLibrary.Clear(true);
-        ASSERT_EQ(ZelkCreateScene(&mScene), 0);
-    }
-    void TearDown() override
-    {
-        ZelkDestroyScene(mScene);
-        gMaterialLibrary.Clear(true);
-        EngineWithImages::TearDown();
-    }
-
     static zelkParticleParams Quads(int32_t count, uint32_t flags = ZELK_PARTICLE_QUAD)
     {
         zelkParticleParams params;
@@ -84,8 +71,6 @@ protected:
         std::memcpy(&v.specular, at + 28, 4);
         return v;
     }
-
-    zelkScene* mScene = nullptr;
 };
 
 TEST_F(zelkParticleSystemTest, QuadsAreDoubleSidedUnlessTheyFaceTheViewOrSaySo)
