@@ -1,7 +1,9 @@
 // Race control's running order for 104 cars on the 5,000-waypoint loop under a full-course
 // yellow, when it is refreshed every frame: each car's track distance, the pit exit's traffic
 // and the sort by the race order, against a plain sort of the same 104 cars by one float; and
-// the steward's whole frame there (procedure, session logic, places, marshal posts, caution).
+// the steward's whole frame there (procedure, session logic, places, marshal posts, caution);
+// the marshal posts' update with 60 posts after the places refresh, and the 40 Hz blue-flag
+// check of every car under green.
 #include "LoopTrack.h"
 
 #include "app/core/GameState.h"
@@ -110,5 +112,47 @@ void BM_StewardFrameUnderYellow(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPlacesCars);
 }
 BENCHMARK(BM_StewardFrameUnderYellow)->Unit(benchmark::kMicrosecond);
+
+void BM_MarshalPostsWithPlacesUnderYellow(benchmark::State& state)
+{
+    SetUpPlacesField();
+    gGameState.mMode = 3;
+    // Sixty marshal posts round the lap.
+    std::vector<FlagMarshal> posts(60);
+    for (size_t i = 0; i < posts.size(); ++i)
+    {
+        posts[i].mLapDistance = 80.0f * static_cast<float>(i);
+        gSteward.AddFlagMarshal(&posts[i]);
+    }
+    gSimClock.mTime = 100.0;
+    for (auto _ : state)
+    {
+        gSteward.UpdatePlaces();
+        gSteward.UpdateMarshalPosts();
+        gMainQueue.Clear();
+        benchmark::DoNotOptimize(gSteward.mPlaces[0]);
+    }
+    for (FlagMarshal& post : posts)
+        gSteward.RemoveFlagMarshal(&post);
+    state.SetItemsProcessed(state.iterations() * kPlacesCars);
+}
+BENCHMARK(BM_MarshalPostsWithPlacesUnderYellow)->Unit(benchmark::kMicrosecond);
+
+// One 40 Hz step of every car's blue-flag check, the field under green.
+void BM_BlueFlagsEveryCar(benchmark::State& state)
+{
+    SetUpPlacesField();
+    gGameState.mPhase = GPHASE_GREEN;
+    gSteward.mRaceFlag = 0;
+    for (auto _ : state)
+    {
+        for (int id = 0; id < kPlacesCars; ++id)
+            gSlots[id].mScore.CheckBlueFlags(1.0f / 40.0f);
+        gMainQueue.Clear();
+        benchmark::DoNotOptimize(gSlots[0].mScore.mBlueTime);
+    }
+    state.SetItemsProcessed(state.iterations() * kPlacesCars);
+}
+BENCHMARK(BM_BlueFlagsEveryCar)->Unit(benchmark::kMicrosecond);
 
 } // namespace
