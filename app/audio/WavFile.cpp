@@ -1,5 +1,7 @@
 #include "app/audio/WavFile.h"
 
+#include "engine/util/LittleEndian.h"
+
 #include <cstring>
 
 namespace qorv
@@ -11,12 +13,6 @@ namespace
 constexpr int32_t kWavMaximumRate = 192000;
 // Chunks walked before a file is taken as hostile.
 constexpr int32_t kWavMaximumChunks = 4096;
-
-uint32_t WavU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 uint16_t WavU16(const uint8_t* bytes)
 {
@@ -45,7 +41,7 @@ bool WavReadFmt(WavReadAt read, void* context, int32_t offset, uint32_t chunkByt
         return false;
     const uint16_t tag = WavU16(fmt);
     const int32_t channels = WavU16(fmt + 2);
-    const uint32_t rate = WavU32(fmt + 4);
+    const uint32_t rate = GetU32(fmt, 4);
     const int32_t blockAlign = WavU16(fmt + 12);
     const int32_t bits = WavU16(fmt + 14);
     if (tag != 1 || (channels != 1 && channels != 2) || rate == 0 || rate > kWavMaximumRate ||
@@ -68,7 +64,7 @@ bool ReadWavFormat(WavReadAt read, void* context, int32_t size, WavFormat& resul
         return false;
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
         return false;
-    const int64_t riffEnd = 8 + static_cast<int64_t>(WavU32(header + 4));
+    const int64_t riffEnd = 8 + static_cast<int64_t>(GetU32(header, 4));
     if (riffEnd > size)
         return false;
     bool haveFormat = false;
@@ -80,7 +76,7 @@ bool ReadWavFormat(WavReadAt read, void* context, int32_t size, WavFormat& resul
         uint8_t chunkHeader[8];
         if (!read(context, static_cast<int32_t>(offset), chunkHeader, sizeof(chunkHeader)))
             return false;
-        const uint32_t chunkBytes = WavU32(chunkHeader + 4);
+        const uint32_t chunkBytes = GetU32(chunkHeader, 4);
         const int64_t body = offset + 8;
         if (body + chunkBytes > riffEnd)
             return false;

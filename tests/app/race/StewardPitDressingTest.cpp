@@ -1,5 +1,6 @@
 // The garages' dressing: an occupied pit shows its tent behind an open door, a free one its
 // closed door, crews shown only while they work; the pieces are forgotten with the session.
+#include "app/support/PitOrder.h"
 #include "app/support/RaceField.h"
 
 #include "app/player/GameDatabase.h"
@@ -107,11 +108,11 @@ protected:
         {
             gAIDatabase.mPitSpots[static_cast<size_t>(g)].mPos = {10.0f * g, 0.0f, -5.0f};
             for (int32_t k = 0; k < 3; ++k)
-                gAIDatabase.mGarageSpots[Spot(g, k)].mPos = {10.0f * g, 0.0f, 3.0f * k + 1.0f};
+                gAIDatabase.mGarageSpots[test::GarageSpotIndex(g, k)].mPos = {10.0f * g, 0.0f, 3.0f * k + 1.0f};
         }
-        SetPitOrder({"Alpha", "Falcon"});
-        Prepare(gSlots[0], "Falcon", 12);
-        Prepare(gSlots[1], "Alpha", 20);
+        test::SetPitOrder({"Alpha", "Falcon"});
+        test::PreparePitSlot(gSlots[0], "Falcon", 12);
+        test::PreparePitSlot(gSlots[1], "Alpha", 20);
     }
     void TearDown() override
     {
@@ -119,26 +120,7 @@ protected:
         gGameDatabase.Clear();
         gAIDatabase.Post();
         for (int32_t id = 0; id < 2; ++id)
-            Prepare(gSlots[id], "", -1);
-    }
-    static size_t Spot(int32_t garage, int32_t spot)
-    {
-        return static_cast<size_t>(spot) * static_cast<size_t>(gAIDatabase.mNumPitSpots) +
-               static_cast<size_t>(garage);
-    }
-    static void SetPitOrder(const std::vector<std::string>& names)
-    {
-        gSteward.Post();
-        gGameDatabase.Clear();
-        DataNode* order = gGameDatabase.AddNode("PITORDER", nullptr, nullptr, nullptr);
-        for (const std::string& name : names)
-            gGameDatabase.AddNode("Team", name.c_str(), nullptr, order);
-    }
-    static void Prepare(Slot& slot, const char* pitGroup, int32_t number)
-    {
-        std::strcpy(slot.mPitGroup, pitGroup);
-        slot.mNumber = number;
-        slot.UnsetGarage();
+            test::PreparePitSlot(gSlots[id], "", -1);
     }
     static Vector3 Where(const Slot& slot)
     {
@@ -163,7 +145,7 @@ TEST_F(StewardReassignGaragesTest, ACarInItsGarageMovesIntoItsNewOneACarOnTheTra
     const Vector3 onTrack{200.0f, 0.0f, 200.0f};
     gSlots[1].mVehicle.PlaceAt(onTrack, {});
 
-    SetPitOrder({"Falcon", "Alpha"});
+    test::SetPitOrder({"Falcon", "Alpha"});
     gSteward.ReassignGarages();
     EXPECT_EQ(gSlots[0].mGarageIndex, 0);
     EXPECT_EQ(gSlots[1].mGarageIndex, 1);

@@ -1,3 +1,4 @@
+#include "app/support/PitOrder.h"
 #include "app/support/RaceField.h"
 
 #include "app/player/GameDatabase.h"
@@ -30,11 +31,11 @@ protected:
         {
             SetPitBox(g, true);
             for (int32_t k = 0; k < 3; ++k)
-                gAIDatabase.mGarageSpots[Spot(g, k)].mPos = {10.0f * g, 0.0f, 3.0f * k + 1.0f};
+                gAIDatabase.mGarageSpots[test::GarageSpotIndex(g, k)].mPos = {10.0f * g, 0.0f, 3.0f * k + 1.0f};
         }
-        SetPitOrder({"Alpha", "Falcon"}, {"2", "3"});
+        test::SetPitOrder({"Alpha", "Falcon"}, {"2", "3"});
         for (int32_t id = 0; id < 3; ++id)
-            Prepare(gSlots[id], "", 20 + 2 * id);
+            test::PreparePitSlot(gSlots[id], "", 20 + 2 * id);
     }
     void TearDown() override
     {
@@ -42,12 +43,7 @@ protected:
         gGameDatabase.Clear();
         gAIDatabase.Post();
         for (int32_t id = 0; id < 3; ++id)
-            Prepare(gSlots[id], "", -1);
-    }
-    static size_t Spot(int32_t garage, int32_t spot)
-    {
-        return static_cast<size_t>(spot) * static_cast<size_t>(gAIDatabase.mNumPitSpots) +
-               static_cast<size_t>(garage);
+            test::PreparePitSlot(gSlots[id], "", -1);
     }
     // Only the first garage has a box, and only its first spot: room for one car.
     static void OneGarageOfOneSpot()
@@ -55,30 +51,13 @@ protected:
         for (int32_t g = 1; g < 3; ++g)
             SetPitBox(g, false);
         for (int32_t k = 1; k < 3; ++k)
-            gAIDatabase.mGarageSpots[Spot(0, k)].mPos = {};
-        SetPitOrder({"Alpha"}, {"1"});
+            gAIDatabase.mGarageSpots[test::GarageSpotIndex(0, k)].mPos = {};
+        test::SetPitOrder({"Alpha"}, {"1"});
     }
     static void SetPitBox(int32_t garage, bool present)
     {
         gAIDatabase.mPitSpots[static_cast<size_t>(garage)].mPos =
             present ? Vector3{10.0f * garage, 0.0f, -5.0f} : Vector3{};
-    }
-    static void SetPitOrder(const std::vector<std::string>& names, const std::vector<std::string>& shares)
-    {
-        gSteward.Post();
-        gGameDatabase.Clear();
-        DataNode* order = gGameDatabase.AddNode("PITORDER", nullptr, nullptr, nullptr);
-        for (const std::string& name : names)
-            gGameDatabase.AddNode("Team", name.c_str(), nullptr, order);
-        DataNode* sharing = gGameDatabase.AddNode("NUMBERSHARINGPIT", nullptr, nullptr, nullptr);
-        for (const std::string& share : shares)
-            gGameDatabase.AddNode("Pit", share.c_str(), nullptr, sharing);
-    }
-    static void Prepare(Slot& slot, const char* pitGroup, int32_t number)
-    {
-        std::strcpy(slot.mPitGroup, pitGroup);
-        slot.mNumber = number;
-        slot.UnsetGarage();
     }
 
     test::RaceField mField{3};
@@ -86,9 +65,9 @@ protected:
 
 TEST_F(SlotGarageTest, CarsOfOnePitGroupTakeTheirSpotsInNumberOrder)
 {
-    Prepare(gSlots[0], "Falcon", 12);
-    Prepare(gSlots[1], "FALCON", 13);
-    Prepare(gSlots[2], "falcon", 3);
+    test::PreparePitSlot(gSlots[0], "Falcon", 12);
+    test::PreparePitSlot(gSlots[1], "FALCON", 13);
+    test::PreparePitSlot(gSlots[2], "falcon", 3);
     EXPECT_TRUE(gSlots[0].AssignGarageLocation());
     EXPECT_TRUE(gSlots[1].AssignGarageLocation());
     EXPECT_TRUE(gSlots[2].AssignGarageLocation());
@@ -104,7 +83,7 @@ TEST_F(SlotGarageTest, CarsOfOnePitGroupTakeTheirSpotsInNumberOrder)
 TEST_F(SlotGarageTest, AGarageWithoutAPitBoxIsNeverChosen)
 {
     SetPitBox(1, false);
-    Prepare(gSlots[0], "Falcon", 12);
+    test::PreparePitSlot(gSlots[0], "Falcon", 12);
     EXPECT_FALSE(gSlots[0].AssignGarageLocation());
     EXPECT_NE(gSlots[0].mGarageIndex, 1);
     EXPECT_EQ(gSlots[0].mGarageIndex, 0);
@@ -114,7 +93,7 @@ TEST_F(SlotGarageTest, AGarageWithoutAPitBoxIsNeverChosen)
 TEST_F(SlotGarageTest, FallBackToTheFirstFreeListedSpotThenToUnlistedOnes)
 {
     // Garage 0 lists one spot, garage 1 one; only garages 0 and 1 have pit boxes.
-    SetPitOrder({"Alpha", "Falcon"}, {"1", "1"});
+    test::SetPitOrder({"Alpha", "Falcon"}, {"1", "1"});
     SetPitBox(2, false);
     // Even numbers from 13 on start at the near spot. Slot 0 starts at garage 0 (its ID
     // mod 51) and takes its one listed spot.
@@ -173,7 +152,7 @@ TEST_F(SlotGarageTest, ACarWithoutASpotAsksAgainOnlyOnceAGarageIsGivenUp)
 
 TEST_F(SlotGarageTest, TheGarageSpotIsAssignedWhenFirstAskedFor)
 {
-    Prepare(gSlots[0], "Alpha", 12);
+    test::PreparePitSlot(gSlots[0], "Alpha", 12);
     Vector3 pos;
     Vector3 ori;
     gSteward.GetGaragePosition(gSlots[0], pos, ori);
@@ -186,7 +165,7 @@ TEST_F(SlotGarageTest, TheGarageSpotIsAssignedWhenFirstAskedFor)
 
 TEST_F(SlotGarageTest, ThePitOrderKeepsTheDefaultShareForAValueOutOfBounds)
 {
-    SetPitOrder({"Alpha", "Falcon"}, {"5", "3"});
+    test::SetPitOrder({"Alpha", "Falcon"}, {"5", "3"});
     EXPECT_STREQ(gSteward.GetPitTeamName(0), "Alpha");
     EXPECT_EQ(gSteward.GetPitShareCount(0), gPlrFile.GAMEOPT_vehicles_per_pit.Get());
     EXPECT_EQ(gSteward.GetPitShareCount(1), 3);
@@ -197,7 +176,7 @@ TEST_F(SlotGarageTest, ThePitOrderKeepsTheDefaultShareForAValueOutOfBounds)
 TEST_F(SlotGarageTest, ASharingListOfAnotherLengthIsTracedAndTheOrderStillLoads)
 {
     test::BoxProbe probe;
-    SetPitOrder({"Alpha", "Falcon", "Kestrel"}, {"2", "3"});
+    test::SetPitOrder({"Alpha", "Falcon", "Kestrel"}, {"2", "3"});
     EXPECT_STREQ(gSteward.GetPitTeamName(2), "Kestrel");
     EXPECT_EQ(gSteward.GetPitShareCount(0), 2);
     EXPECT_EQ(gSteward.GetPitShareCount(1), 3);
