@@ -268,6 +268,11 @@ int32_t zelkGraphicsDevice::CreateVertexBuffer(zelkVertexBuffer** slot, int32_t,
 
 void zelkGraphicsDevice::ReleaseVertexBuffer(zelkVertexBuffer* buffer, uint32_t)
 {
+    if (buffer != nullptr && buffer->refCount > 1)
+    {
+        --buffer->refCount;
+        return;
+    }
     delete buffer;
 }
 
@@ -317,6 +322,35 @@ void zelkGraphicsDevice::UpdateTexture(zelkTexture*)
 
 void zelkGraphicsDevice::DrawScreenLines(zelkSurface*, const zelkScreenLine*, int32_t, int32_t)
 {
+}
+
+int32_t zelkGraphicsDevice::CreateDynamicVertexBuffer(int32_t, int32_t, int32_t, uint32_t, zelkVertexBuffer** buffer,
+                                                      int32_t* offset, int32_t)
+{
+    if (buffer != nullptr)
+        *buffer = nullptr;
+    if (offset != nullptr)
+        *offset = 0;
+    return -1;
+}
+
+void zelkGraphicsDevice::DrawBuffers(zelkVertexBuffer*, int32_t, int32_t, zelkShader*, zelkSurface*, uint32_t, uint32_t,
+                                     int32_t, int32_t)
+{
+}
+
+void zelkGraphicsDevice::DrawUserPrimitives(const zelkScreenVertex*, zelkShader*, zelkSurface*, uint32_t, uint32_t,
+                                            int32_t, int32_t, int32_t)
+{
+}
+
+void zelkGraphicsDevice::SetCullMode(int32_t)
+{
+}
+
+zelkSurfaceData* zelkGraphicsDevice::GetScreenMode()
+{
+    return mScreenSurface;
 }
 
 int32_t zelkGraphicsDevice::CreateSurfaceObjects(zelkSurfaceData* surface, int32_t)

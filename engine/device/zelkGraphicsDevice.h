@@ -132,6 +132,25 @@ public:
     // Draws count clipped 2D lines into the surface with the style.
     virtual void DrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, int32_t style,
                                  int32_t count);
+    // A dynamic vertex buffer for bytes of single-stream vertices (streamMask: world or screen
+    // vertices), locked for writing from *offset, with one use taken; ReleaseVertexBuffer drops a
+    // use and frees it with the last. Non-zero when the device has none (the null device).
+    virtual int32_t CreateDynamicVertexBuffer(int32_t unused, int32_t poolVertices, int32_t bytes, uint32_t streamMask,
+                                              zelkVertexBuffer** buffer, int32_t* offset, int32_t unusedLast);
+    // Draws count vertices from offset with the shader and texture under the two render flag
+    // words: a fan of fanCount triangles, or with fanCount 0 a list of count / 3 triangles.
+    virtual void DrawBuffers(zelkVertexBuffer* buffer, int32_t offset, int32_t count, zelkShader* shader,
+                             zelkSurface* texture, uint32_t drawFlags, uint32_t textureFlags, int32_t state,
+                             int32_t fanCount);
+    // Draws triangleCount triangles of screen vertices the caller holds (text quads).
+    virtual void DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShader* shader, zelkSurface* texture,
+                                    uint32_t renderFlags, uint32_t drawFlags, int32_t shadowStrength,
+                                    int32_t triangleCount, int32_t stride);
+    // 2 is the engine's default.
+    virtual void SetCullMode(int32_t mode);
+    // The back-buffer surface, which 2D drawing targets by default.
+    virtual zelkSurfaceData* GetScreenMode();
+    bool InScene() const { return mInScene; }
 
     // Surfaces and images. Copies are named by their surface flag bits (1 system surface,
     // 2 video surface, 4 system texture, 8 video texture); the null device makes none, reads
@@ -210,6 +229,8 @@ public:
     // The back buffer's size in pixels (0 x 0 on the null device).
     int32_t mBackBufferWidth = 0;
     int32_t mBackBufferHeight = 0;
+    // The engine's back-buffer surface (the device fills it when it makes its buffers).
+    zelkSurfaceData* mScreenSurface = nullptr;
     // The view Apply last gave the device.
     zelkView* mCurrentView = nullptr;
     // Non-zero when moveable geometry survives a device reset.

@@ -3,6 +3,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
+#include "engine/graphics/zelkSurface.h"
 
 #include <cstring>
 
@@ -51,6 +52,20 @@ void ResetGlobals()
     g.mLoadRate = 1.0f;
     g.mLoadCounter = 0;
     g.mLoadTimer.Init(ZELK_TIMER_COUNTER);
+}
+
+void ReleaseScreenSurfaces()
+{
+    zelkGlobals& g = *gZELK;
+    if (g.mGDev != nullptr)
+        g.mGDev->mScreenSurface = nullptr;
+    for (zelkSurface** surface : {&g.mBackBuffer, &g.mDepthSurface})
+    {
+        if (*surface != nullptr)
+            (*surface)->Release();
+        delete *surface;
+        *surface = nullptr;
+    }
 }
 
 } // namespace
@@ -116,6 +131,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
         g.mSystemInfo = new zelkSystemInfo();
         g.mSystemInfo->Fill();
     }
+    ReleaseScreenSurfaces();
     delete g.mGDev;
     const bool useNull = (flags & ZELK_STARTUP_NULL_DEVICE) != 0 || sDeviceFactory == nullptr;
     g.mGDev = useNull ? new zelkGraphicsDevice() : sDeviceFactory();
@@ -123,8 +139,10 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
         g.mGDev->mFlags |= ZELK_DEVICE_NULL;
     else
         g.mGDev->mFlags &= ~ZELK_DEVICE_NULL;
-    // The back-buffer and depth surfaces come with the engine's surfaces.
     zelkGraphicsDevice& device = *g.mGDev;
+    g.mBackBuffer = new zelkSurface();
+    g.mDepthSurface = new zelkSurface();
+    device.mScreenSurface = g.mBackBuffer;
     device.mBuiltInShadersOnly = (flags & ZELK_STARTUP_SHADER_FILES) != 0 ? 0 : 1;
     if (params->shaderArchive[0] != '\0')
         ZelkCopyName(device.mShaderArchive, params->shaderArchive, ZELK_DEVICE_PATH_SIZE - 1);
@@ -171,6 +189,7 @@ int32_t ZelkReleaseAll(zelkEngine* engine)
         g.mGDev->ReleaseVertexDeclarations();
         g.mGDev->ReleaseDirect3D();
     }
+    ReleaseScreenSurfaces();
     // The null device goes with the engine too, so that nothing is left behind.
     delete g.mGDev;
     g.mGDev = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class zelkGraphicsDevice;
+struct zelkSurface;
 struct zelkSystemInfo;
 
 enum zelkStartupFlag : uint32_t
@@ -69,6 +70,9 @@ struct zelkGlobals
     zelkMath* mMath = nullptr;
     zelkSystemInfo* mSystemInfo = nullptr;
     zelkGraphicsDevice* mGDev = nullptr;
+    // The screen surfaces, made empty at start-up; the device fills them with its buffers.
+    zelkSurface* mBackBuffer = nullptr;
+    zelkSurface* mDepthSurface = nullptr;
 
     void* mFocusWindow = nullptr;
     void* mDeviceWindow = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "support/MemorySurfaces.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -70,11 +71,19 @@ public:
     zelkImageInfo imageInfo;
     // The lines of the last DrawScreenLines.
     std::vector<zelkScreenLine> drawnLines;
+    // Whether CreateDynamicVertexBuffer hands out buffers.
+    bool dynamicBuffers = true;
+    // The bytes of the vertices of the last DrawBuffers and the vertices of the last DrawUserPrimitives.
+    std::vector<uint8_t> drawnBuffer;
+    std::vector<zelkScreenVertex> drawnPrimitives;
     std::vector<Adapter> adapters;
 
     int32_t CreateDirect3D() override
     {
         Record("CreateDirect3D()");
+        // The back buffer has its video-memory surface so that 2D drawing reaches it.
+        if (mScreenSurface != nullptr)
+            mScreenSurface->mFlags |= ZELK_SURFACE_VIDEO_SURFACE;
         return zelkGraphicsDevice::CreateDirect3D();
     }
     void ReleaseDirect3D() override
@@ -159,7 +168,8 @@ public:
     void ReleaseVertexBuffer(zelkVertexBuffer* buffer, uint32_t streamMask) override
     {
         Record("ReleaseVertexBuffer()");
-        mBufferBytes.erase(buffer);
+        if (buffer == nullptr || buffer->refCount <= 1)
+            mBufferBytes.erase(buffer);
         zelkGraphicsDevice::ReleaseVertexBuffer(buffer, streamMask);
     }
     void LockVertexBuffer(zelkVertexBuffer* buffer, int32_t first, int32_t count, uint32_t) override
@@ -225,6 +235,45 @@ public:
         Record("DrawScreenLines(" + std::to_string(style) + "," + std::to_string(count) + ")");
         drawnLines.assign(lines, lines + count);
     }
+    // A fresh buffer of its own for each call, locked at offset 0.
+    int32_t CreateDynamicVertexBuffer(int32_t, int32_t, int32_t bytes, uint32_t streamMask, zelkVertexBuffer** buffer,
+                                      int32_t* offset, int32_t) override
+    {
+        Record("CreateDynamicVertexBuffer(" + std::to_string(bytes) + "," + std::to_string(streamMask) + ")");
+        *buffer = nullptr;
+        *offset = 0;
+        if (!dynamicBuffers || bytes < 0)
+            return -1;
+        *buffer = new zelkVertexBuffer();
+        (*buffer)->flags = ZELK_BUFFER_DYNAMIC | ZELK_BUFFER_LOCKED;
+        (*buffer)->streamMask = streamMask;
+        (*buffer)->capacity = bytes / ZelkStreamStride(streamMask);
+        (*buffer)->refCount = 1;
+        std::vector<uint8_t>& memory = mBufferBytes[*buffer];
+        memory.assign(static_cast<size_t>(bytes) + 1, 0);
+        (*buffer)->data = memory.data();
+        return 0;
+    }
+    void DrawBuffers(zelkVertexBuffer* buffer, int32_t offset, int32_t count, zelkShader* shader, zelkSurface* texture,
+                     uint32_t drawFlags, uint32_t textureFlags, int32_t state, int32_t fanCount) override
+    {
+        Record("DrawBuffers(" + std::to_string(offset) + "," + std::to_string(count) + "," + ShaderName(shader) + "," +
+               (texture != nullptr ? "texture" : "null") + "," + Hex(drawFlags) + "," + Hex(textureFlags) + "," +
+               std::to_string(state) + "," + std::to_string(fanCount) + ")");
+        const std::vector<uint8_t>& memory = mBufferBytes[buffer];
+        const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(ZelkStreamStride(buffer->streamMask));
+        drawnBuffer.assign(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, memory.size())));
+    }
+    void DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShader* shader, zelkSurface* texture,
+                            uint32_t renderFlags, uint32_t drawFlags, int32_t shadowStrength, int32_t triangleCount,
+                            int32_t stride) override
+    {
+        Record("DrawUserPrimitives(" + std::to_string(triangleCount) + "," + ShaderName(shader) + "," +
+               (texture != nullptr ? "texture" : "null") + "," + Hex(renderFlags) + "," + Hex(drawFlags) + "," +
+               std::to_string(shadowStrength) + "," + std::to_string(stride) + ")");
+        drawnPrimitives.assign(vertices, vertices + triangleCount * 3);
+    }
+    void SetCullMode(int32_t mode) override { Record("SetCullMode(" + std::to_string(mode) + ")"); }
 
     int32_t CreateSurfaceObjects(zelkSurfaceData* surface, int32_t mipLevels) override
     {
@@ -346,6 +395,7 @@ private:
         return text;
     }
     static void Record(std::string call) { Calls().push_back(std::move(call)); }
+    static std::string ShaderName(const zelkShader* shader) { return shader != nullptr ? shader->GetName() : "null"; }
 
     zelkAdapterInfo mInfo;
     std::map<const void*, std::vector<uint8_t>> mBufferBytes;
