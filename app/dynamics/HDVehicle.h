@@ -18,6 +18,7 @@
 #include "app/dynamics/HDVehicleState.h"
 #include "app/dynamics/HeadModel.h"
 #include "app/dynamics/SpringDamper.h"
+#include "app/race/PitModel.h"
 #include "app/vehicle/TireCurves.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "app/vehicle/WheelIndex.h"
@@ -602,7 +603,7 @@ public:
     static constexpr int32_t kRetiredBrakes = 5;
     static constexpr int32_t kRetiredFuel = 9;
     // The pit item the model asks for when a suspension is bent.
-    static constexpr int32_t kPitItemSuspension = 8;
+    static constexpr int32_t kPitItemSuspension = PMC_SUSPENSION;
     void RecordRetirement(int32_t reason);
 
     Vector3d mExternalForce; // aid force and torque on the chassis

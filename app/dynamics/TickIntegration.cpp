@@ -21,7 +21,7 @@ constexpr double kTickIntegrationTwoPi = 6.283185307179586;
 // (the single-precision constant, widened).
 constexpr float kBrakeWarnShare = 0.33f;
 // Pit-menu item of the brakes.
-constexpr int32_t kPitItemBrakes = 9;
+constexpr int32_t kPitItemBrakes = PMC_BRAKES;
 
 } // namespace
 

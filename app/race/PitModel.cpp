@@ -11,6 +11,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,14 +22,9 @@ namespace qorv
 namespace
 {
 
-// The tyre choices of items 3 and 4 run over 0..7; the other items step without a bound
-// until the pit menu gives them theirs.
-constexpr int32_t kLastTyreChoice = 7;
-
-bool IsTyreItem(int32_t item)
-{
-    return item == 3 || item == 4;
-}
+// Computer cars whose crews work a stop at once; at most two.
+int32_t gWorkingAICrews = 0;
+GAME_GLOBAL(gWorkingAICrews);
 
 // The pit state in which the car drives out after its service.
 constexpr int32_t kLeaving = 4;
@@ -46,6 +42,53 @@ bool LaneControlDrives()
 }
 
 } // namespace
+
+void PitModel::ResetWorkingCrews()
+{
+    gWorkingAICrews = 0;
+}
+
+void PitModel::Reset()
+{
+    for (PitMenuItem& item : mMod)
+        item.wraps = 1;
+    std::fill(std::begin(mItemEnabled), std::end(mItemEnabled), uint8_t{1});
+    mFirstFrontCompound = mFirstRearCompound = -1;
+    mNumPlannedStops = 0;
+    mTireBrand = nullptr;
+    mState = 0;
+    mStateTime = mRequestTime = 0.0f;
+    mCarSettled = 0;
+    mActiveCrew = nullptr;
+    mNormalPitCrew.reset();
+}
+
+void PitModel::StartOnTrack()
+{
+    mGridStart = 1;
+    mState = 0;
+    mInPitLane = 0;
+}
+
+void PitModel::StartInPits()
+{
+    mGridStart = 0;
+    mState = kLeaving;
+    mInPitLane = 1;
+}
+
+int32_t PitModel::GetPitMateState() const
+{
+    if (mSlot == nullptr || mSlot->mGarageIndex < 0)
+        return 0;
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+    {
+        const Slot* other = gDynMan.PSlot(index);
+        if (other != nullptr && other != mSlot && other->mGarageIndex == mSlot->mGarageIndex)
+            return other->mVehicle.mPitModel.mState;
+    }
+    return 0;
+}
 
 void PitModel::SetActiveCrew(PitCrew* crew)
 {
@@ -168,30 +211,6 @@ void PitModel::Update(float /*now*/)
     const Vector3 offset = mSlot->mVehicle.mPosition - waypoint->mPos;
     if (std::fabs(Vector3::Dot(offset, waypoint->mPerp)) < kBackOnLane)
         mActiveCrew->SetFinished();
-}
-
-int32_t PitModel::GetItemValue(int32_t i) const
-{
-    DIALOG_ASSERT((i >= 0) && (i < PMC_MAXIMUM));
-    if (i < 0 || i >= kNumItems)
-        return 0;
-    return mItemValue[i];
-}
-
-void PitModel::NextValue(int32_t item)
-{
-    if (item < 0 || item >= kNumItems)
-        return;
-    if (!IsTyreItem(item) || mItemValue[item] < kLastTyreChoice)
-        ++mItemValue[item];
-}
-
-void PitModel::PrevValue(int32_t item)
-{
-    if (item < 0 || item >= kNumItems)
-        return;
-    if (mItemValue[item] > 0)
-        --mItemValue[item];
 }
 
 void PitModel::EnterPitLane()

@@ -1,10 +1,10 @@
-// The pit model of one car, embedded in its vehicle: its pit state, its start state and the
-// driver at the wheel. The pit procedure, the equipment and the crew come with race control;
-// until then the model keeps the state the slot and the vehicle read and set.
+// The pit model of one car, embedded in its vehicle: its pit state, its pit menu with the
+// planned stops, and its crew.
 #pragma once
 
 #include "app/race/PitCrew.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,24 +13,98 @@ namespace qorv
 {
 
 class Slot;
+class TireBrand;
+class VehicleSetup;
+struct TireCompound;
+
+// The pit-menu categories, one item each.
+enum PitModCategory : int32_t
+{
+    PMC_DRIVER = 0,
+    PMC_STOPGO = 1,
+    PMC_FUEL = 2,
+    PMC_FRONT_TIRES = 3,
+    PMC_REAR_TIRES = 4,
+    PMC_AERO = 5,
+    PMC_SPLITTER = 6,
+    PMC_REAR_WING = 7,
+    PMC_SUSPENSION = 8,
+    PMC_BRAKES = 9,
+    PMC_MAXIMUM = 10,
+};
+
+// The pit states of a car.
+enum PitState : int32_t
+{
+    PITSTATE_NONE = 0,
+    PITSTATE_REQUESTED = 1,
+    PITSTATE_ENTERING = 2,
+    PITSTATE_SERVICE = 3,
+    PITSTATE_LEAVING = 4,
+    PITSTATE_MAXIMUM = 5,
+};
+
+// The kind of a tyre compound by its whole name, in any case: 2 hard or slick, 3 medium,
+// 4 soft, 5 intermediate, 6 wet, 7 monsoon, 1 anything else.
+int32_t TireCompoundIndex(const char* name);
+// The displayed name of a pit-menu category; null, after the report, for another number.
+const char* PitModCategoryName(int32_t category);
+
+// One pit-menu item: a range like a setup's, whose setting is the choice for the next stop.
+struct PitMenuItem
+{
+    double base = 0.0;
+    double step = 0.0;
+    // Choices, at least 1 once filled.
+    int32_t number = 0;
+    // The chosen choice, 0 .. number - 1.
+    int32_t setting = 0;
+    // The value the car has now: the active driver; 1 while a repair or penalty is needed.
+    int32_t applied = 0;
+    // Stepping past either end wraps around.
+    uint8_t wraps = 0;
+    // number = n choices, setting clamped into them.
+    void SetChoices(int32_t n);
+};
+
+// A stop planned from the setup's fuel strategy: the lap it is due on and its fuel setting.
+struct PlannedStop
+{
+    static constexpr int32_t kCancelled = INT32_MIN;
+    int32_t mLap = 0;
+    int32_t mFuelSetting = 0;
+    int32_t FuelSetting() const { return mFuelSetting; }
+    bool IsCancelled() const { return mLap == kCancelled; }
+};
 
 class PitModel
 {
 public:
+    PitModel() { Reset(); }
+
     void SetOwner(Slot* slot) { mSlot = slot; }
-    void FinishSetup() {}
-    void Restart() { mState = 0; }
-    void Release() {}
-    void SetGridStart() { mGridStart = 1; }
-    void SetPitStart() { mGridStart = 0; }
-    void SetCurrentDriver(int32_t driver) { mCurrentDriver = driver; }
+    // The crew's livery comes with the pit set-up.
+    void ApplyCrewLivery() {}
+    // Asks the crews to refresh their placement at the box; the crews' placement comes with
+    // the pit set-up.
+    void PlaceCrews() {}
+    // Back to an unloaded car: no stop, no service, every item wrapping and enabled; the lane
+    // bytes keep their values.
+    void Reset();
+    // The session start: on the grid (state 0, out of the lane) or in the pits (state 4, in
+    // the lane); no event.
+    void StartOnTrack();
+    void StartInPits();
+    // The driver item follows the active driver 0 or 1.
+    void SetDriverItem(int32_t driver);
     // The per-tick pit logic: the pit-lane control system's release of the player's car from
     // its box and the end of the crew's stop cycle. The procedure from the request to the
     // service and the exit comes with the pit model's states and the pit-stop service.
     void Update(float now);
-    void UpdateEquipment() {}
+    // One step of the pit-stop camera script; the script player comes with the cameras.
+    void UpdateCinematic() {}
     // The per-frame update of the pit crew's display objects; comes with the pit crew.
-    void UpdateDisplay(float, float) {}
+    void UpdateCrews(float, float) {}
     // The pit model's part of a slot's saved state (22,376 little-endian bytes, one field
     // list walked by the writer, the checker and the reader; the rest of the block is zero):
     // the menu items, the lane and stop flags, the pit state and the planned service.
@@ -40,23 +114,34 @@ public:
     void RestoreState(const uint8_t* record);
     static bool CheckState(const uint8_t* record, const char** why);
 
-    // Pit-menu item 0..9 needed or not: needed sets its state to 2 and both flags unless it
-    // is 2 already; not needed sets state 1 and clears both flags.
-    void SetItemNeeded(bool needed, int32_t item)
-    {
-        if (item < 0 || item >= kNumItems)
-            return;
-        PitItem& entry = mItem[item];
-        if (needed && entry.mState == 2)
-            return;
-        entry.mState = needed ? 2 : 1;
-        entry.mFlag[0] = entry.mFlag[1] = needed ? 1 : 0;
-    }
-
-    // The stop/go item, needed while the car holds a penalty. Making the normal crew the
-    // active one again comes with the pit crews.
-    void SetStopGoItem(bool needed) { SetItemNeeded(needed, kStopGoItem); }
-    static constexpr int32_t kStopGoItem = 1;
+    // The menu, the tyre brand and the planned stops from the car's setup; brand is the
+    // setup's tyre brand, null when it has none.
+    void SetFromSetup(const VehicleSetup& setup, const TireBrand* brand);
+    // Item needed: two choices with the repair chosen, unless it has two already (the choice
+    // made meanwhile stays); not needed: one choice, nothing chosen.
+    PitMenuItem* SetItemNeeded(bool needed, int32_t category);
+    // The stop/go item, needed while the car holds a penalty; the normal crew takes over when
+    // it is not to be served.
+    void SetStopGoItem(bool needed);
+    // Steps an item's setting, wrapping or stopping at the ends as the item says.
+    void NextSetting(int32_t category);
+    void PrevSetting(int32_t category);
+    // The fuel setting nearest litres; a fuel range without a step keeps the setting.
+    void SetFuelAmount(float litres);
+    // The fuel setting of the planned stop nearest lap (the later one on a tie); none 255
+    // laps away or more.
+    void SelectPlannedFuel(int32_t lap);
+    // The compound of tyre setting 1 .. compounds (setting k fits compound k - 1); null for
+    // setting 0 ("keep the tyres"), beyond the brand, or without a brand.
+    const TireCompound* GetTireChoice(int32_t setting) const;
+    // TireCompoundIndex of that compound's name; 0 when there is none.
+    int32_t GetTireChoiceType(int32_t setting) const;
+    // The enables of the game database's "PitMods": each child names a category by the
+    // beginning of its name (the displayed category name, in any case) and enables it when
+    // its value is non-zero. Every category is enabled first.
+    void LoadItemEnables();
+    // The setting of a pit-menu item; 0 for a category outside after the report.
+    int32_t GetItemValue(int32_t category) const;
 
     // The car crosses the pit-lane entry and exit lines; the pit procedure that follows them
     // comes with the pit model's own work. Entering once per stay in the lane, the player's
@@ -65,7 +150,7 @@ public:
     void ExitPitLane() { mInPitLane = 0; }
     // A stop asked for from state 0 or 4, a request cancelled in state 1; the pit events they
     // post come with race control.
-    void RequestPit()
+    void RequestStop()
     {
         if (mState == 0 || mState == 4)
             mState = 1;
@@ -83,11 +168,9 @@ public:
     // clears it. The crew begins its stop cycle when the car is called in or enters, and ends
     // it when the car is back on track.
     void SetState(int32_t state);
-    // The value of pit-menu item 0..9; 0 for an index outside after the report.
-    int32_t GetItemValue(int32_t i) const;
-    // Steps a pit-menu item (3 and 4 are the front and rear tyre choices, 0..7).
-    void NextValue(int32_t item);
-    void PrevValue(int32_t item);
+    // The pit state of the first other car in use that shares this car's pit box; 0 when
+    // there is none.
+    int32_t GetPitMateState() const;
 
     Slot* mSlot = nullptr;
     // 0 .. PITSTATE_MAXIMUM - 1; 2 to 4 while the car is in the pit procedure.
@@ -118,35 +201,37 @@ public:
     uint8_t mCarSettled = 0;
     // Set while the pit model drives the car itself.
     uint8_t mAutoDrive = 0;
-    int32_t mCurrentDriver = 0;
 
-    static constexpr int32_t kNumItems = 10;
-    static constexpr int32_t PMC_MAXIMUM = kNumItems;
-    struct PitItem
-    {
-        int32_t mState = 0;
-        uint8_t mFlag[2] = {};
-    };
-    PitItem mItem[kNumItems];
-    // The pit menu's values by item.
-    int32_t mItemValue[kNumItems] = {};
-    // The stops planned from the setup's fuel strategy, filled with the pit menu when the car
-    // takes its setup: the lap each is due on (negative once cancelled) and its fuel setting.
-    struct PlannedStop
-    {
-        int32_t mLap = 0;
-        int32_t mFuelSetting = 0;
-    };
+    // The pit menu by category.
+    PitMenuItem mMod[PMC_MAXIMUM];
+    // Per category: whether the game database allows the item.
+    uint8_t mItemEnabled[PMC_MAXIMUM] = {};
+    // Set by the driver to change tyres whatever their wear; cleared when a service is
+    // planned.
+    uint8_t mForceTireChange = 0;
+    // The tyre brand of the car's setup; null without one.
+    const TireBrand* mTireBrand = nullptr;
+    // The compounds first fitted front and rear in the sessions from qualifying on; -1 until
+    // recorded.
+    int32_t mFirstFrontCompound = -1;
+    int32_t mFirstRearCompound = -1;
+    // The stops planned from the setup's fuel strategy.
     static constexpr int32_t kMaxPlannedStops = 8;
     PlannedStop mStop[kMaxPlannedStops];
     int32_t mNumPlannedStops = 0;
+    float mLapsPerLitre = 0.0f;
+    // Event time of the last applied pit state.
+    float mStateTime = 0.0f;
     // Simulation time of the last request for a stop.
     float mRequestTime = 0.0f;
-    // The stop's fuel, litres, and whether it changes tyres.
-    float mFuelAmount = 0.0f;
-    uint8_t mTyreChange = 0;
+
+    // No computer car's crew works a stop: the count of working crews starts again.
+    static void ResetWorkingCrews();
 
 private:
+    // Both tyre items have the brand's compounds + 1 choices.
+    void CountTireChoices();
+
     PitCrew* mActiveCrew = nullptr;
 };
 

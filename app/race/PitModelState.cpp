@@ -3,6 +3,7 @@
 
 #include "engine/util/RecordFields.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace qorv
@@ -11,37 +12,41 @@ namespace qorv
 namespace
 {
 
-// The pit states 0 (none) to 4 (leaving), and the item states 0 (unset), 1 (not needed) and
-// 2 (needed).
-constexpr int32_t kLastPitState = 4;
-constexpr int32_t kLastItemState = 2;
 // What the fields fill; the rest of the block is zero.
-constexpr size_t kFieldsSize = PitModel::kNumItems * 16 + 10 * 4;
+constexpr size_t kPitFieldsSize = PMC_MAXIMUM * (8 + 8 + 4 + 4 + 4 + 4) + PMC_MAXIMUM * 4 + 11 * 4 + 8 * 8;
 
-template <class Model, class Visitor> void VisitFields(Model& m, Visitor& v)
+template <class Model, class Visitor> void VisitPitFields(Model& m, Visitor& v)
 {
-    for (int32_t i = 0; i < PitModel::kNumItems; ++i)
+    for (int32_t i = 0; i < PMC_MAXIMUM; ++i)
     {
-        v.Int(m.mItem[i].mState, 0, kLastItemState);
-        v.ByteCell(m.mItem[i].mFlag[0], 0, 1);
-        v.ByteCell(m.mItem[i].mFlag[1], 0, 1);
-        // The tyre choices run over 0..7.
-        const bool tyres = i == 3 || i == 4;
-        v.Int(m.mItemValue[i], tyres ? 0 : INT_MIN, tyres ? 7 : INT_MAX);
+        v.Double(m.mMod[i].base);
+        v.Double(m.mMod[i].step);
+        v.Int(m.mMod[i].number, 0);
+        v.Int(m.mMod[i].setting, 0);
+        v.Int(m.mMod[i].applied);
+        v.ByteCell(m.mMod[i].wraps, 0, 1);
     }
+    for (int32_t i = 0; i < PMC_MAXIMUM; ++i)
+        v.ByteCell(m.mItemEnabled[i], 0, 1);
     v.ByteCell(m.mInPitLane, 0, 1);
     v.ByteCell(m.mStopPending, 0, 1);
-    v.Int(m.mState, 0, kLastPitState);
+    v.Int(m.mState, PITSTATE_NONE, PITSTATE_MAXIMUM - 1);
     v.ByteCell(m.mCarSettled, 0, 1);
     v.ByteCell(m.mStopInProgress, 0, 1);
     v.ByteCell(m.mAutoDrive, 0, 1);
     v.ByteCell(m.mGridStart, 0, 1);
-    v.Int(m.mCurrentDriver, 0, 1);
-    v.Float(m.mFuelAmount, 0.0f);
-    v.ByteCell(m.mTyreChange, 0, 1);
+    v.ByteCell(m.mForceTireChange, 0, 1);
+    v.Int(m.mNumPlannedStops, 0, PitModel::kMaxPlannedStops);
+    v.Float(m.mStateTime);
+    v.Float(m.mRequestTime);
+    for (int32_t i = 0; i < PitModel::kMaxPlannedStops; ++i)
+    {
+        v.Int(m.mStop[i].mLap);
+        v.Int(m.mStop[i].mFuelSetting, 0);
+    }
     // The service's timers, the pit-stop camera's and the crew's own states join the record
-    // with the pit procedure, the cinematic and the crew's stop cycle.
-    v.Pad(PitModel::kStateSize - kFieldsSize);
+    // with the pit-stop service, the cinematic and the crew's stop cycle.
+    v.Pad(PitModel::kStateSize - kPitFieldsSize);
 }
 
 } // namespace
@@ -49,20 +54,23 @@ template <class Model, class Visitor> void VisitFields(Model& m, Visitor& v)
 void PitModel::SaveState(uint8_t* record) const
 {
     RecordWriter writer(record, kStateSize);
-    VisitFields(*this, writer);
+    VisitPitFields(*this, writer);
 }
 
 void PitModel::RestoreState(const uint8_t* record)
 {
     RecordReader reader(record, kStateSize);
-    VisitFields(*this, reader);
+    VisitPitFields(*this, reader);
+    // A setting beyond its item's choices is never acted on.
+    for (PitMenuItem& item : mMod)
+        item.setting = std::clamp(item.setting, 0, std::max(0, item.number - 1));
 }
 
 bool PitModel::CheckState(const uint8_t* record, const char** why)
 {
     RecordChecker checker(record, kStateSize);
     const PitModel fields;
-    VisitFields(fields, checker);
+    VisitPitFields(fields, checker);
     if (why != nullptr)
         *why = checker.Fault();
     return checker.Fault() == nullptr;

@@ -157,7 +157,7 @@ void DynMan::Update()
     if (gGameState.mPaused != 0 && gOnScreen.GetMode() == 1 && mPlayerSlot != nullptr)
         mPlayerSlot->mVehicle.mPitModel.Update(0.0f);
     for (int32_t index = 0; index < gNumVehicles; ++index)
-        PSlot(index)->mVehicle.mPitModel.UpdateEquipment();
+        PSlot(index)->mVehicle.mPitModel.UpdateCinematic();
 
     if (!gGameState.IsMenuMode() && gGameState.GetState() == GSTATE_DYN)
     {

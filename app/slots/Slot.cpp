@@ -189,7 +189,7 @@ void Slot::SetCurrentDriver(int32_t index)
     if (index != 0 && index != 1)
         return;
     mCurrentDriver = index;
-    mVehicle.mPitModel.SetCurrentDriver(index);
+    mVehicle.mPitModel.SetDriverItem(index);
 }
 
 void Slot::SetActive(bool active)

@@ -29,17 +29,18 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
     if (scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") &&
         GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID))
     {
-        // The pit model reads its pit equipment from the scene file here once the pit model's
-        // states and equipment exist.
         mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB,
                                 mVehicle.GetControl() == CONTROL_TIMETRIAL);
-        mVehicle.mPitModel.FinishSetup();
+        mVehicle.mPitModel.ApplyCrewLivery();
     }
     else
     {
         TRACE_LINE(TRACE_ERROR, "Slot %d: no scene file could be made for the car", mSlotID);
     }
     scene.Remove();
+    // Every car, computer cars included, takes the game database's pit-menu enables; the
+    // pit set-up will take this step over with the crews.
+    mVehicle.mPitModel.LoadItemEnables();
 
     mVehicle.mSound.Init();
     mScore.ClearStatus();
@@ -97,7 +98,7 @@ void Slot::Restart(bool fullReset)
 
     mVehicle.mGraphics.Restart(fullReset, true);
     mVehicle.Load();
-    mVehicle.mPitModel.Restart();
+    mVehicle.mPitModel.PlaceCrews();
     gCollisionMan.RefreshVehicle(mVehicle);
     if (fullReset)
         mScore.ResetForSession();
@@ -167,9 +168,9 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
         mVehicle.ResetMotion();
         mVehicle.SetPitLimiter(false);
         if (inPits)
-            mVehicle.mPitModel.SetPitStart();
+            mVehicle.mPitModel.StartInPits();
         else
-            mVehicle.mPitModel.SetGridStart();
+            mVehicle.mPitModel.StartOnTrack();
         if (IsPlayer())
             gCamMan.SelectPreferredCamera();
     }
@@ -204,7 +205,7 @@ void Slot::Unload()
     mVehicle.mTireBrand = nullptr;
     mVehicle.SetWeightPenalty(0.0f);
     mVehicle.mGraphics.Release();
-    mVehicle.mPitModel.Release();
+    mVehicle.mPitModel.Reset();
     mVehicle.mSound.Release();
     mScore.ReleaseLapData();
     mScore.ResetSectorTimes();

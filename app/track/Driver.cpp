@@ -21,7 +21,8 @@ namespace qorv
 
 uint8_t Driver::sStartInProgress = 0;
 // Put back with the game's globals: a start left running by one race must not cap the next.
-static const GameGlobal sGameGlobal_DriverStartInProgress(Driver::sStartInProgress, "Driver::sStartInProgress");
+static const GameGlobal sGameGlobal_DriverStartInProgress(Driver::sStartInProgress,
+                                                          "Driver::sStartInProgress");
 
 float AngleDifference(float a, float b)
 {
@@ -311,7 +312,7 @@ void Driver::ResetForSession(bool full)
     }
 
     for (int32_t i = 0; i < 8; ++i)
-        mCompoundTable[i] = mSlot != nullptr ? CompoundKindOfChoice(mSlot->mVehicle, i) : 0;
+        mCompoundTable[i] = mSlot != nullptr ? mSlot->mVehicle.mPitModel.GetTireChoiceType(i) : 0;
 
     mNextReview = kNever;
     ApplyPerformanceFactor();

@@ -1,5 +1,5 @@
-// Tyre compounds for the AI driver: the kind of a compound from its name, the kind the
-// weather calls for, and the compound of that kind in the car's brand.
+// Tyre compounds for the AI driver: the kind the weather calls for, and the compound of that
+// kind in the car's brand.
 #include "app/track/Driver.h"
 
 #include "app/effects/Weather.h"
@@ -8,9 +8,6 @@
 #include "app/vehicle/TireBrand.h"
 #include "app/vehicle/TireCompound.h"
 #include "framework/GameRand.h"
-
-#include <cctype>
-#include <string>
 
 namespace qorv
 {
@@ -25,11 +22,6 @@ bool HasBrand(const Vehicle& vehicle)
            vehicle.mTireBrand->NumCompounds() > 0;
 }
 
-bool Contains(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
-}
-
 } // namespace
 
 int32_t CompoundKindForBrand(const Vehicle& vehicle, int32_t kind)
@@ -41,42 +33,11 @@ int32_t CompoundKindForBrand(const Vehicle& vehicle, int32_t kind)
     return kind == 7 ? 6 : kind;
 }
 
-int32_t CompoundKindOfName(const char* name)
-{
-    std::string text = name != nullptr ? name : "";
-    for (char& ch : text)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (Contains(text, "monsoon"))
-        return 7;
-    if (Contains(text, "intermediate"))
-        return 5;
-    if (Contains(text, "wet") || Contains(text, "rain"))
-        return 6;
-    if (Contains(text, "soft"))
-        return 4;
-    if (Contains(text, "medium"))
-        return 3;
-    if (Contains(text, "hard") || Contains(text, "slick") || Contains(text, "dry"))
-        return 2;
-    return 1;
-}
-
-int32_t CompoundKindOfChoice(const Vehicle& vehicle, int32_t choice)
-{
-    if (!HasBrand(vehicle))
-        return 0;
-    TireBrand* brand = const_cast<TireBrand*>(vehicle.mTireBrand);
-    if (choice < 0 || choice >= brand->NumCompounds())
-        return 0;
-    const TireCompound* compound = brand->GetCompound(choice);
-    return compound != nullptr ? CompoundKindOfName(compound->name.c_str()) : 0;
-}
-
 int32_t Driver::PresentCompoundKind() const
 {
     if (mSlot == nullptr || !HasBrand(mSlot->mVehicle))
         return 1;
-    return CompoundKindOfName(mSlot->mVehicle.GetTireCompoundName());
+    return TireCompoundIndex(mSlot->mVehicle.GetTireCompoundName());
 }
 
 int32_t Driver::ChooseCompoundKind() const
@@ -108,7 +69,7 @@ int32_t Driver::ChooseCompoundIndex() const
     const int32_t kind = ChooseCompoundKind();
     int32_t index = 0;
     for (int32_t i = 0; i < mSlot->mVehicle.mTireBrand->NumCompounds(); ++i)
-        if (CompoundKindForBrand(mSlot->mVehicle, CompoundKindOfChoice(mSlot->mVehicle, i)) == kind)
+        if (CompoundKindForBrand(mSlot->mVehicle, mSlot->mVehicle.mPitModel.GetTireChoiceType(i + 1)) == kind)
             index = i;
     return index;
 }

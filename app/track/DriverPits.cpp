@@ -175,11 +175,11 @@ void Driver::RequestPit()
             return;
         if (mSlot == gDynMan.PPlayerOrNull() && mSlot->mCurrentDriver == 0)
             return;
-        const int32_t mate = mTeammate != nullptr ? mTeammate->mVehicle.mPitModel.mState : 0;
+        const int32_t mate = pit.GetPitMateState();
         if (mate >= 1 && mate <= 3 && score.mFinishStatus != FINISH_FINISHED)
             return;
     }
-    pit.RequestPit();
+    pit.RequestStop();
     mWantedBranch = BID_PIT;
 }
 
@@ -224,7 +224,7 @@ void Driver::EndOfLapReview()
     f = CompoundKindForBrand(mSlot->mVehicle, f);
     if (f != e && f != 0)
     {
-        mSlot->mVehicle.mPitModel.mTyreChange = 1;
+        mSlot->mVehicle.mPitModel.mForceTireChange = 1;
         // A computer-driven second driver of the player's car would say so on the message
         // centre; the player's own requests come from the player.
         RequestPit();
@@ -379,9 +379,9 @@ void Driver::SetTyreChoice(int32_t kind)
             while (steps <= 8 && pit.GetItemValue(item) != choice)
             {
                 if (pit.GetItemValue(item) < choice)
-                    pit.NextValue(item);
+                    pit.NextSetting(item);
                 else
-                    pit.PrevValue(item);
+                    pit.PrevSetting(item);
                 ++steps;
             }
         }
@@ -439,7 +439,7 @@ bool Driver::PrepareService()
 
     const float fuel = std::min(std::max(cover, 3.0f) * mFuelPerLap, vehicle.mFuelCapacity);
     mPlan[s].mFuel = fuel;
-    vehicle.mPitModel.mFuelAmount = fuel;
+    vehicle.mPitModel.SetFuelAmount(fuel);
     if (!result)
     {
         vehicle.SetFuel(fuel);
@@ -466,7 +466,7 @@ bool Driver::ChangeTyresIfNeeded()
     if (PresentCompoundKind() == kind)
         return false;
     SetTyreChoice(kind);
-    mSlot->mVehicle.mPitModel.mTyreChange = 1;
+    mSlot->mVehicle.mPitModel.mForceTireChange = 1;
     return true;
 }
 

@@ -46,14 +46,8 @@ inline float HorizontalDot(const Vector3& a, const Vector3& b)
     return a.x * b.x + a.z * b.z;
 }
 
-// Compound kinds from a compound's name: 1 other, 2 hard or slick, 3 medium, 4 soft,
-// 5 intermediate, 6 wet, 7 monsoon.
-int32_t CompoundKindOfName(const char* name);
 // The kind the car's brand has for kind: a brand of two compounds knows dry and wet only,
 // medium to intermediate count as dry and monsoon as wet.
 int32_t CompoundKindForBrand(const Vehicle& vehicle, int32_t kind);
-// The kind of a pit-menu tyre choice 0..7: the compound of that index of the car's brand;
-// 0 for a choice the brand does not have.
-int32_t CompoundKindOfChoice(const Vehicle& vehicle, int32_t choice);
 
 } // namespace qorv

@@ -34,10 +34,10 @@ namespace
 constexpr int32_t kAidInvulnerability = 5;
 constexpr int32_t kAidAutopit = 10;
 // Pit items.
-constexpr int32_t kItemAero = 5;
-constexpr int32_t kItemSplitter = 6;
-constexpr int32_t kItemRearWing = 7;
-constexpr int32_t kItemBrakes = 9;
+constexpr int32_t kItemAero = PMC_AERO;
+constexpr int32_t kItemSplitter = PMC_SPLITTER;
+constexpr int32_t kItemRearWing = PMC_REAR_WING;
+constexpr int32_t kItemBrakes = PMC_BRAKES;
 // Damage types.
 constexpr int32_t kFrontWing = 4;
 constexpr int32_t kRearWing = 5;

@@ -58,7 +58,7 @@ Matrix3 ToMatrix(const double m[9])
 
 void Vehicle::UpdateFrame(float now)
 {
-    mPitModel.UpdateDisplay(FrameTime(), now);
+    mPitModel.UpdateCrews(FrameTime(), now);
     mSound.SetClutch(0.0f);
     mSound.SetGear(1);
     bool driveGraphics = true;

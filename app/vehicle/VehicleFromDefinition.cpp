@@ -99,6 +99,7 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
 
     mTireBrand = gTireMan.FindBrand(load.tireBrand);
     DIALOG_ASSERT((mTireBrand != 0) && "Could not find tire brand");
+    mPitModel.SetFromSetup(setup, mTireBrand);
     if (mTireBrand != nullptr)
     {
         // A compound the brand does not have keeps the wheels' values.

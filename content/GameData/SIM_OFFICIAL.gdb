@@ -115,3 +115,17 @@ SceneOrder
     StartMode = StandingStart
   }
 }
+// What the crews may do at a stop; a sprint series has no second driver to change to.
+PitMods
+{
+  Driver = 0
+  Stop/Go = 1
+  Fuel = 1
+  Front Tires = 1
+  Rear Tires = 1
+  Aero = 1
+  Splitter = 1
+  Rear Wing = 1
+  Suspension = 1
+  Brakes = 1
+}

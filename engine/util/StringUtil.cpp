@@ -79,6 +79,19 @@ bool StrIEqual(const char* a, const char* b)
     return *a == *b;
 }
 
+bool StrIStartsWith(const char* text, const char* prefix)
+{
+    if (text == nullptr || prefix == nullptr)
+        return false;
+    for (; *prefix != '\0'; ++text, ++prefix)
+    {
+        if (*text == '\0' || std::tolower(static_cast<unsigned char>(*text)) !=
+                                 std::tolower(static_cast<unsigned char>(*prefix)))
+            return false;
+    }
+    return true;
+}
+
 const char* StrIStr(const char* text, const char* pattern)
 {
     if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0')

@@ -30,6 +30,8 @@ void StripExtension(char* path);
 
 // The two texts are equal without regard to letter case; a null text equals only null.
 bool StrIEqual(const char* a, const char* b);
+// The text begins with prefix without regard to letter case; null texts never do.
+bool StrIStartsWith(const char* text, const char* prefix);
 // The first place where pattern occurs in text without regard to letter case, or null.
 // An empty text or pattern never matches.
 const char* StrIStr(const char* text, const char* pattern);

@@ -31,7 +31,7 @@ protected:
         if (gRandomTable.UniformAt(0) == 0.0f && gRandomTable.UniformAt(1) == 0.0f)
             gRandomTable.Init();
         mSlot->mScore.mDnfReason = 0;
-        for (auto& item : mSlot->mVehicle.mPitModel.mItem)
+        for (auto& item : mSlot->mVehicle.mPitModel.mMod)
             item = {};
     }
 
@@ -164,7 +164,7 @@ TEST_F(Damage, BendingClampsAtTenDegreesAndAsksForTheCrew)
     EXPECT_NEAR(bend, hd.mWheel[W_FL].mBendAmount, 1e-6);
     EXPECT_TRUE(hd.mWheel[W_FL].mBent);
     EXPECT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
-    EXPECT_EQ(2, pit.mItem[8].mState);
+    EXPECT_EQ(2, pit.mMod[8].number);
     EXPECT_NEAR(bend, hd.GetMaxSuspensionBend(), 1e-6);
 
     // The right front bends the other way.
@@ -185,12 +185,12 @@ TEST_F(Damage, ASmallBendAsksForTheCrewWithoutRetiring)
     HD& hd = Car();
     hd.BendSuspension(W_RR, 0.1f, false);
     EXPECT_EQ(0, mSlot->mScore.mDnfReason);
-    EXPECT_EQ(2, mSlot->mVehicle.mPitModel.mItem[8].mState);
+    EXPECT_EQ(2, mSlot->mVehicle.mPitModel.mMod[8].number);
     // Quiet: neither.
-    mSlot->mVehicle.mPitModel.mItem[8] = {};
+    mSlot->mVehicle.mPitModel.mMod[8] = {};
     hd.BendSuspension(W_RL, 4.0f, true);
     EXPECT_EQ(0, mSlot->mScore.mDnfReason);
-    EXPECT_EQ(0, mSlot->mVehicle.mPitModel.mItem[8].mState);
+    EXPECT_EQ(0, mSlot->mVehicle.mPitModel.mMod[8].number);
     hd.BendSuspension(W_RL, 4.0f, false);
     EXPECT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
 }
@@ -440,7 +440,7 @@ TEST_F(Damage, ARearImpactAndBentSuspensionsAreAllRepairedTogether)
     hd.BendSuspension(W_FR, 3.0f, false);
     hd.BendSuspension(W_RL, 0.5f, false);
     ASSERT_EQ(HD::kRetiredSuspension, mSlot->mScore.mDnfReason);
-    ASSERT_EQ(2, pit.mItem[HD::kPitItemSuspension].mState);
+    ASSERT_EQ(2, pit.mMod[HD::kPitItemSuspension].number);
 
     hd.RepairAll();
     EXPECT_NEAR(kRearWingDrag, RearWingDrag(), 1e-12);
@@ -454,7 +454,7 @@ TEST_F(Damage, ARearImpactAndBentSuspensionsAreAllRepairedTogether)
     for (const qorv::HDWheel& wheel : hd.mWheel)
         EXPECT_FALSE(wheel.mBent);
     EXPECT_EQ(0, mSlot->mScore.mDnfReason);
-    EXPECT_EQ(1, pit.mItem[HD::kPitItemSuspension].mState);
+    EXPECT_EQ(1, pit.mMod[HD::kPitItemSuspension].number);
 
     // Damage never takes a part below its undamaged values.
     hd.DamageBodyDrag(-1.0);

@@ -171,7 +171,7 @@ TEST_F(TickIntegration, AWornDiscAsksForBrakesAtTheNextStop)
     {
         BindSample("AW_34.SP");
         qorv::PitModel& pit = mSlot->mVehicle.mPitModel;
-        pit.mItem[9] = {};
+        pit.mMod[9] = {};
         for (qorv::HDWheel& wheel : gHDVehicle.mWheel)
         {
             wheel.mBrakeFailThickness = 0.01;
@@ -180,7 +180,7 @@ TEST_F(TickIntegration, AWornDiscAsksForBrakesAtTheNextStop)
         }
         gHDVehicle.mWheel[2].mBrakeThickness = 0.01 + 0.02 * c.share;
         gHDVehicle.Step(1.0 / 400.0);
-        EXPECT_EQ(c.asked ? 2 : 0, pit.mItem[9].mState) << c.share;
+        EXPECT_EQ(c.asked ? 2 : 0, pit.mMod[9].number) << c.share;
     }
 }
 

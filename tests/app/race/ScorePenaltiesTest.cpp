@@ -42,7 +42,6 @@ protected:
         gMessageCenter.Clear();
     }
 
-
     test::RaceField mField{2};
     Score& mPlayer = test::RaceField::At(0);
     Score& mAI = test::RaceField::At(1);
@@ -99,7 +98,8 @@ TEST_F(ScorePenaltiesTest, AnUnservedPenaltyDisqualifiesOneCrossingAfterTheLastC
         // The third crossing: into the pit lane it is still served in time.
         mAI.mSlot->mVehicle.mPitModel.mInPitLane = inPitLane ? 1 : 0;
         mAI.AgeStopGosAtLine();
-        EXPECT_EQ(test::TakeQueuedTypes(), inPitLane ? std::vector<int32_t>{} : std::vector<int32_t>{ETYPE_DISQUALIFY});
+        EXPECT_EQ(test::TakeQueuedTypes(),
+                  inPitLane ? std::vector<int32_t>{} : std::vector<int32_t>{ETYPE_DISQUALIFY});
         gMainQueue.Clear();
         mAI.AgeStopGosAtLine();
         EXPECT_EQ(test::TakeQueuedTypes(), std::vector<int32_t>{ETYPE_DISQUALIFY}) << inPitLane;
@@ -115,7 +115,7 @@ TEST_F(ScorePenaltiesTest, AFifthPenaltyExtendsTheFourthAndUnservedOnesCostFifte
     ASSERT_EQ(mAI.mNumStopGos, 4);
     EXPECT_EQ(mAI.mStopGo[3].seconds, 45);
     EXPECT_EQ(mAI.mStopGo[0].lapsLeft, 3);
-    EXPECT_EQ(mAI.mSlot->mVehicle.mPitModel.mItem[PitModel::kStopGoItem].mState, 2);
+    EXPECT_EQ(mAI.mSlot->mVehicle.mPitModel.mMod[PMC_STOPGO].number, 2);
     EXPECT_EQ(mAI.ServeStopGo(), 10);
     EXPECT_EQ(test::TakeQueuedTypes(), std::vector<int32_t>{ETYPE_STOPGO_SERVED});
     mAI.RemoveFirstPenalty();
@@ -140,7 +140,7 @@ TEST_F(ScorePenaltiesTest, NothingToServeOrRemoveAndAnOversizedAwardAreHarmless)
     mAI.HandleStopGoEvent(127);
     mAI.RemoveFirstPenalty();
     EXPECT_EQ(mAI.mNumStopGos, 0);
-    EXPECT_EQ(mAI.mSlot->mVehicle.mPitModel.mItem[PitModel::kStopGoItem].mState, 1);
+    EXPECT_EQ(mAI.mSlot->mVehicle.mPitModel.mMod[PMC_STOPGO].number, 1);
     EXPECT_EQ(probe.Count(), 0u);
 }
 

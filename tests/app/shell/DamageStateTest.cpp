@@ -253,7 +253,7 @@ TEST(DamageStateTest, CaptureAndApplyWithTheSimpleModel)
     state.ApplyToVehicle(fresh.mGraphics, fresh);
     // The car has lost its rear wing and its wheel again.
     EXPECT_EQ(fresh.mDownforce, 4.0f);
-    EXPECT_EQ(fresh.mPitModel.mItem[7].mState, 2);
+    EXPECT_EQ(fresh.mPitModel.mMod[7].number, 2);
     EXPECT_EQ(fresh.mFailureState, 2);
     EXPECT_EQ(fresh.mGraphics.mPieceAttached[1], 0);
     EXPECT_EQ(fresh.mGraphics.mPieceAttached[5], 0);

@@ -116,7 +116,7 @@ TEST_P(SavedGameRoundTripTest, ASavedRaceComesBackWithTheSameCarsInTheSamePlaces
         damaged.mVehicle.ApplyDamage(4);
         damaged.mVehicle.mWheel[W_RL].mWear = 0.8125f;
         damaged.CaptureCondition();
-        gDynMan.PSlot(1)->mVehicle.mPitModel.RequestPit();
+        gDynMan.PSlot(1)->mVehicle.mPitModel.RequestStop();
         race.Run(0.5);
         saved = LookAtField();
         ASSERT_TRUE(gDynMan.PPlayerOrNull() != nullptr && gDynMan.PPlayerOrNull()->ServedByDetailedModel());

@@ -173,8 +173,12 @@ TEST(SlotStateTest, TheCheckRefusesBrokenRecords)
         {"start place 0", [](SlotState& s) { PutInt(s.mBytes, SlotState::kScoreBlock + 96, 0); }},
         {"sector 3", [](SlotState& s) { PutInt(s.mBytes, SlotState::kScoreBlock + 12, 3); }},
         {"score NaN", [](SlotState& s) { PutFloat(s.mBytes, SlotState::kScoreBlock + 140, kNaN); }},
-        {"pit state 9", [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 168, 9); }},
-        {"tyre choice 8", [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 3 * 16 + 12, 8); }},
+        // Ten items of 32 bytes and ten enables ahead of the lane bytes and the state.
+        {"pit state 9", [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 368, 9); }},
+        {"tyre item wraps 2",
+         [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 3 * 32 + 28, 2); }},
+        {"tyre item without choices",
+         [](SlotState& s) { PutInt(s.mBytes, SlotState::kPitModelBlock + 3 * 32 + 16, -1); }},
         {"detailed gear 300",
          [](SlotState& s)
          {

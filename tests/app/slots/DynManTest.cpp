@@ -176,7 +176,7 @@ TEST(DynManTest, TimingTexts)
     test::RaceField field(2);
     Score& leader = field.At(0);
     Score& own = field.At(1);
-    gSlots[1].mVehicle.mPitModel.SetPitStart();
+    gSlots[1].mVehicle.mPitModel.StartInPits();
     for (const TimingCase& c : cases)
     {
         gGameState.mSession = c.session;
@@ -200,9 +200,9 @@ TEST(DynManTest, TimingTexts)
     char text[32] = {};
     EXPECT_EQ(gDynMan.FormatTimingText(0, text, sizeof text, 0, false), 2);
     EXPECT_STREQ(text, "1:02:05.500");
-    gSlots[0].mVehicle.mPitModel.SetGridStart();
+    gSlots[0].mVehicle.mPitModel.StartOnTrack();
     EXPECT_EQ(gDynMan.FormatTimingText(0, text, sizeof text, 0, false), 1);
-    gSlots[0].mVehicle.mPitModel.SetPitStart();
+    gSlots[0].mVehicle.mPitModel.StartInPits();
     EXPECT_EQ(gDynMan.FormatTimingText(2, text, sizeof text, 0, false), 0);
     EXPECT_EQ(gDynMan.FormatTimingText(-1, text, sizeof text, 0, false), 0);
 }

@@ -176,9 +176,11 @@ TEST(SlotFlagsTest, ActiveAndMovingSwitchTheirBitsAndTheCar)
 TEST(SlotDriverTest, CurrentDriverOutsideTheTwoIsReportedAndIgnored)
 {
     Slot& slot = gSlots[7];
+    const int32_t drivers = slot.mNumDrivers;
+    slot.mNumDrivers = 2;
     slot.SetCurrentDriver(1);
     EXPECT_EQ(slot.mCurrentDriver, 1);
-    EXPECT_EQ(slot.mVehicle.mPitModel.mCurrentDriver, 1);
+    EXPECT_EQ(slot.mVehicle.mPitModel.mMod[PMC_DRIVER].applied, 1);
     test::BoxProbe probe;
     slot.SetCurrentDriver(2);
     slot.SetCurrentDriver(-7);
@@ -186,6 +188,7 @@ TEST(SlotDriverTest, CurrentDriverOutsideTheTwoIsReportedAndIgnored)
     EXPECT_EQ(slot.mCurrentDriver, 1);
     EXPECT_EQ(&slot.GetDriverInfo(5), &slot.mDriverInfo[0]);
     slot.SetCurrentDriver(0);
+    slot.mNumDrivers = drivers;
 }
 
 TEST(SlotViewTest, TheViewedCarIsDrawnAsTheCameraSaysAndOthersFromOutside)

@@ -21,7 +21,8 @@ void ClearSlots()
         slot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
         // Its motion and its waypoint, which a test's AI database takes along when it goes.
         slot.mVehicle.Clear();
-        slot.mVehicle.mPitModel.SetPitStart();
+        slot.mVehicle.mPitModel = qorv::PitModel{};
+        slot.mVehicle.mPitModel.SetOwner(&slot);
         slot.mScore.mPlace = -1;
         slot.mScore.mStartPlace = -1;
         slot.mScore.mFinishStatus = qorv::FINISH_RUNNING;

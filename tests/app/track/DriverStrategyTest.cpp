@@ -246,15 +246,18 @@ TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
     const auto named = [&](const char* name)
     {
         std::string block = slick;
-        block.replace(block.find("Dry Slick"), 9, name);
+        const std::string slickName = "Slick Compound";
+        block.replace(block.find(slickName), slickName.size(), name);
         return "\n" + block;
     };
     TireBrand brand;
-    brand.Load(mDir.Write("Four.tyr", sample + named("Intermediate") + named("Monsoon")).c_str());
+    brand.Load(
+        mDir.Write("Four.tyr", sample + named("Intermediate Compound") + named("Monsoon Compound")).c_str());
     ASSERT_EQ(brand.NumCompounds(), 4);
     Vehicle& v = Car().mVehicle;
     const TireBrand* const own = v.mTireBrand;
     v.mTireBrand = &brand;
+    v.mPitModel.mTireBrand = &brand;
     v.SetTireCompounds(0, 0, true);
     AI().PlanPitStops();
     ASSERT_EQ(AI().mInitialCompound, 2);
@@ -278,6 +281,7 @@ TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
         EXPECT_EQ(AI().PresentCompoundKind(), c.fitted == 1 ? 6 : (c.fitted == 2 ? 5 : 7));
     }
     v.mTireBrand = own;
+    v.mPitModel.mTireBrand = own;
     v.SetTireCompounds(0, 0, true);
 }
 

@@ -114,7 +114,7 @@ TEST_F(VehicleDamageTest, EffectiveImpulseScalesTheRawOneByTheDamageMultiplier)
     Car().mDamage.aeroDiv = 0.0001f;
     Hit({0.0f, 0.0f, 0.0f}, 10000.0f);
     EXPECT_NEAR(Car().mDragZ - kBaseDrag, 0.0675f, 1e-5f);
-    EXPECT_EQ(Car().mPitModel.mItem[5].mState, 2); // aerodynamics needed
+    EXPECT_EQ(Car().mPitModel.mMod[5].number, 2); // aerodynamics needed
 
     // The same hit within "aeroMin" or with the multiplier at 0 does nothing.
     Car().mDragZ = kBaseDrag;
@@ -217,7 +217,7 @@ TEST_F(VehicleDamageTest, AWingTakesTheWholeImpulseAtItsPositionAndNoneAtTheRadi
     // Right at it the whole effective impulse passes the threshold: it breaks off.
     Hit({5.0f, 0.0f, -2.0f}, 10000.0f);
     EXPECT_FALSE(Car().mGraphics.IsWingAttached(0));
-    EXPECT_EQ(Car().mPitModel.mItem[6].mState, 2); // splitter needed
+    EXPECT_EQ(Car().mPitModel.mMod[6].number, 2); // splitter needed
     EXPECT_EQ(Car().mFailureState, 1);
     EXPECT_FLOAT_EQ(Car().mDownforce, kDamaged);
 
@@ -249,7 +249,7 @@ TEST_F(VehicleDamageTest, AWingTakesTheWholeImpulseAtItsPositionAndNoneAtTheRadi
         }());
     EXPECT_TRUE(Car().mGraphics.IsWingAttached(0));
     EXPECT_EQ(wing.mActiveIndex, -1);
-    EXPECT_EQ(Car().mPitModel.mItem[6].mState, 1);
+    EXPECT_EQ(Car().mPitModel.mMod[6].number, 1);
     EXPECT_FLOAT_EQ(Car().mDownforce, kIntact);
 }
 
@@ -309,18 +309,18 @@ TEST_F(VehicleDamageTest, PitServiceEventsRunTheRepairs)
     EXPECT_NEAR(Car().mDragZ, kBaseDrag + 0.1f, 1e-6f);
     EXPECT_FLOAT_EQ(Car().mDownforce, kDamaged); // the rear wing is still off
     EXPECT_EQ(Car().mFailureState, 0);
-    EXPECT_EQ(Car().mPitModel.mItem[5].mState, 1);
+    EXPECT_EQ(Car().mPitModel.mMod[5].number, 1);
     for (int32_t part = 0; part < 8; ++part)
         EXPECT_EQ(Car().mGraphics.IsBodyPartAttached(part), part < 5) << part;
     pit(ETYPE_PIT_REAR_WING);
     EXPECT_TRUE(Car().mGraphics.IsWingAttached(1));
     EXPECT_FLOAT_EQ(Car().mDownforce, kIntact);
-    EXPECT_EQ(Car().mPitModel.mItem[7].mState, 1);
+    EXPECT_EQ(Car().mPitModel.mMod[7].number, 1);
     Car().mFailureState = 1;
     pit(ETYPE_PIT_REPAIR_AERO);
     EXPECT_EQ(Car().mFailureState, 0);
     pit(ETYPE_PIT_REPAIR_BRAKES);
-    EXPECT_EQ(Car().mPitModel.mItem[9].mState, 1);
+    EXPECT_EQ(Car().mPitModel.mMod[9].number, 1);
     // A lost wheel is not repaired by any service.
     Car().ApplyDamage(W_FR);
     pit(ETYPE_PIT_REPAIR_AERO);
@@ -403,7 +403,7 @@ TEST_F(VehicleDamageTest, TheLocalPlayersDetailedModelTakesItsShareAndItsRepairs
     hit(0.8f, -1.3f);
     EXPECT_NEAR(0.5 * 0.0872664625997164739, hd.mWheel[W_FL].mBendAmount, 1e-6);
     EXPECT_EQ(gSlots[0].mScore.mDnfReason, HDVehicle::kRetiredSuspension);
-    EXPECT_EQ(player.mPitModel.mItem[HDVehicle::kPitItemSuspension].mState, 2);
+    EXPECT_EQ(player.mPitModel.mMod[HDVehicle::kPitItemSuspension].number, 2);
 
     auto pit = [](int32_t type)
     {
@@ -423,7 +423,7 @@ TEST_F(VehicleDamageTest, TheLocalPlayersDetailedModelTakesItsShareAndItsRepairs
     pit(ETYPE_PIT_REPAIR_AERO);
     EXPECT_EQ(0.0, hd.GetMaxSuspensionBend());
     EXPECT_EQ(gSlots[0].mScore.mDnfReason, 0);
-    EXPECT_EQ(player.mPitModel.mItem[HDVehicle::kPitItemSuspension].mState, 1);
+    EXPECT_EQ(player.mPitModel.mMod[HDVehicle::kPitItemSuspension].number, 1);
     pit(ETYPE_PIT_REPAIR_BRAKES);
     for (const HDWheel& wheel : hd.mWheel)
         EXPECT_EQ(0.03, wheel.mBrakeThickness);

@@ -62,7 +62,7 @@ TEST_F(VehicleFromDefinitionTest, SampleCarStandsOnItsWheelsWithItsEngineAndGear
     EXPECT_GT(car.mDragZ, 0.0f);
     EXPECT_GT(car.mDownforce, 0.0f);
     EXPECT_GT(car.mFuelCapacity, car.mFuel);
-    EXPECT_STREQ("Dry Slick", car.GetTireCompoundName());
+    EXPECT_STREQ("Slick Compound", car.GetTireCompoundName());
 }
 
 TEST_F(VehicleFromDefinitionTest, EvenWeightDistributionLoadsEveryWheelAlike)
