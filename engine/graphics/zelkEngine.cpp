@@ -178,6 +178,8 @@ int32_t ZelkReleaseAll(zelkEngine* engine)
     ReleaseRegistry(ZELK_REGISTRY_SURFACES);
     ReleaseRegistry(ZELK_REGISTRY_TEXTURES);
     ReleaseRegistry(ZELK_REGISTRY_POLYGONS);
+    // Fonts go too, so that none outlives the textures and the device it drew with.
+    ReleaseRegistry(ZELK_REGISTRY_FONTS);
     ReleaseRegistry(ZELK_REGISTRY_VIEWS);
     ReleaseRegistry(ZELK_REGISTRY_SCENES);
     ReleaseRegistry(ZELK_REGISTRY_VIDEOS);
