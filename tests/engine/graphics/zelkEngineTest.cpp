@@ -154,10 +154,11 @@ TEST_F(zelkEngineTest, ReleaseAndShutdownEmptyTheRegistriesInTheirOrders)
 
     RecordingDevice::Calls().clear();
     ASSERT_EQ(ZelkDestroyEngine(&mEngine), 0);
+    // Fonts go with the engine too, so that none outlives the textures it drew with.
     const std::vector<std::string> release = {
-        "registry surfaces", "registry textures", "registry polygons", "registry views",
-        "registry scenes",   "registry videos",   "registry actors",   "ReleaseVertexDeclarations()",
-        "ReleaseDirect3D()"};
+        "registry surfaces", "registry textures", "registry polygons", "registry fonts",
+        "registry views",    "registry scenes",   "registry videos",   "registry actors",
+        "ReleaseVertexDeclarations()", "ReleaseDirect3D()"};
     EXPECT_EQ(RecordingDevice::Calls(), release);
     EXPECT_EQ(gZELK->mGDev, nullptr);
     EXPECT_EQ(gZELK->mSystemInfo, nullptr);
