@@ -268,6 +268,12 @@ int32_t zelkInstance::LoadMesh(const char* path)
     return result;
 }
 
+int32_t zelkInstance::SetNameAndLoadMesh(const char* name, const char* path, uint32_t creationFlags)
+{
+    SetName(name, creationFlags);
+    return LoadMesh(path);
+}
+
 int32_t zelkInstance::LoadMeshFromFile(zelkFileBuffer* file, const char* path)
 {
     const size_t size = file->size > 0 ? static_cast<size_t>(file->size) : 0;

@@ -50,6 +50,19 @@ zelkMesh* zelkInstance::AddMesh(std::unique_ptr<zelkMesh> mesh)
     return mMeshes.back().get();
 }
 
+void zelkInstance::RemoveMesh(zelkMesh* mesh)
+{
+    for (auto it = mMeshes.begin(); it != mMeshes.end(); ++it)
+    {
+        if (it->get() != mesh)
+            continue;
+        mesh->ReleaseBuffers();
+        mMeshes.erase(it);
+        MarkParentsDirty();
+        return;
+    }
+}
+
 const zelkMesh* zelkInstance::GetMesh(int32_t index) const
 {
     if (index < 0 || index >= GetMeshCount())
@@ -363,10 +376,15 @@ void zelkInstance::AttachChild(zelkInstance* child)
         owned = child->mParent->ReleaseChild(child);
     else if (child->mScene != nullptr)
         owned = child->mScene->ReleaseInstance(child);
-    if (owned == nullptr)
+    AttachChild(std::move(owned));
+}
+
+void zelkInstance::AttachChild(std::unique_ptr<zelkInstance> child)
+{
+    if (child == nullptr || child.get() == this)
         return;
-    owned->mParent = this;
-    mChildren.push_back(std::move(owned));
+    child->mParent = this;
+    mChildren.push_back(std::move(child));
     MarkParentsDirty();
 }
 

@@ -78,6 +78,9 @@ public:
     bool IsMoveable() const { return (mFlags & ZELK_INSTANCE_MOVEABLE) != 0; }
     uint32_t GetVisGroups() const { return mVisGroups; }
     void SetVisGroups(uint32_t groups) { mVisGroups = groups; }
+    // Sets (on) or clears flag bits the scene file switches: moveable, reflective, stamp,
+    // billboard, noRender and the target bits.
+    void SetFlagBits(uint32_t bits, bool on) { mFlags = on ? mFlags | bits : mFlags & ~bits; }
 
     zelkScene* GetScene() const { return mScene; }
     zelkInstance* GetParent() const { return mParent; }
@@ -91,6 +94,11 @@ public:
     int32_t LoadMesh(const char* path);
     // The same over a file already in memory (not freed here).
     int32_t LoadMeshFromFile(zelkFileBuffer* file, const char* path);
+    // Names the instance (creation flags as SetName) and loads the mesh file into it.
+    int32_t SetNameAndLoadMesh(const char* name, const char* path, uint32_t creationFlags);
+    // Takes the mesh out of the instance and frees it (its buffers released first); nothing
+    // for a mesh the instance does not hold.
+    void RemoveMesh(zelkMesh* mesh);
     // The vertices and indices of the bound sections of meshes here and below (counted on the
     // topmost instance).
     void AddDrawCounts(int32_t vertices, int32_t indices)
@@ -191,6 +199,8 @@ public:
 
     // Moves child (owned) here from its parent or its scene's list.
     void AttachChild(zelkInstance* child);
+    // Takes a child that belongs to no parent and to no scene list (a loader's new instance).
+    void AttachChild(std::unique_ptr<zelkInstance> child);
     // Hands a child of this instance back to the scene's moveable or static list.
     void DetachChild(zelkInstance* child);
 

@@ -22,14 +22,19 @@ class zelkKeyframeAnimation;
 // Mesh flags.
 enum zelkMeshFlag : uint32_t
 {
+    ZELK_MESH_NO_ZBUFFER = 0x10,        // drawn without the depth buffer
     ZELK_MESH_TRIANGLE_LIST = 0x20,     // sections are triangle lists, else strips
     ZELK_MESH_ANIMATED_TEXTURES = 0x80, // a section's material has a frame sequence
     ZELK_MESH_TRANSPARENT = 0x100,      // a section's material blends
+    ZELK_MESH_SHADOW_ONLY = 0x200,      // a shadow object: casts a shadow, never drawn itself
+    ZELK_MESH_SHADOW_RECEIVER = 0x400,  // receives shadows
     ZELK_MESH_COLOURS_CLEAN = 0x800,    // cleared whenever vertex colours change
     ZELK_MESH_FRAME_MARK_A = 0x2000,    // world centre up to date
     ZELK_MESH_FRAME_MARK_B = 0x8000,    // world corners up to date
     ZELK_MESH_COLLTARGET = 0x100000,    // COLLTARGET: collision geometry of the track
+    ZELK_MESH_SPHERETARGET = 0x200000,  // SPHERETARGET
     ZELK_MESH_HATTARGET = 0x400000,     // HATTARGET: drivable surface for the height tree
+    ZELK_MESH_TEXTURE_RECEIVER = 0x800000, // receives shadows as a texture (never gets 0x400)
     ZELK_MESH_HIDDEN = 0x1000000,       // not drawn (no reflective shader for it)
     ZELK_MESH_MATERIAL_CLASS = 0x4000000,
     ZELK_MESH_TO_SECTION_A = 0x8000000,  // copied to every section as 0x400000

@@ -663,6 +663,17 @@ void ZelkDestroyInstance(zelkInstance* instance)
                 lights.Remove(light, true);
             }
         }
+        // Directional and volume lights stay in the scene; one that followed the instance
+        // follows the scene from now on instead of a freed instance.
+        for (int32_t type : {ZELK_LIGHT_DIRECTIONAL, ZELK_LIGHT_VOLUME})
+        {
+            PtrList<zelkLight>& lights = *scene->GetLights(type);
+            for (int32_t i = 0; i < lights.Count(); ++i)
+            {
+                if (lights.PeekAt(i)->GetInstance() == instance)
+                    lights.PeekAt(i)->Attach(nullptr);
+            }
+        }
     }
     // Projectors, collision objects and animation data come with their records.
     if (instance->mParent != nullptr)

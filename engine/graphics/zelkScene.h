@@ -17,15 +17,34 @@
 #include <string>
 #include <vector>
 
+class zelkFileBuffer;
+class zelkTextParser;
+
 enum zelkSceneFlag : uint32_t
 {
     ZELK_SCENE_FOG_CHANGED = 0x4,
     ZELK_SCENE_REFLECT_PLANE = 0x400,
     ZELK_SCENE_CONSTRUCTED = 0x800,
+    ZELK_SCENE_STATIC_SHADOWS = 0x10000,   // shadow list 1: static instances cast shadows
+    ZELK_SCENE_MOVEABLE_SHADOWS = 0x20000, // shadow list 2: moveable instances cast shadows
+    ZELK_SCENE_STATIC_RECEIVERS = 0x40000,
+    ZELK_SCENE_MOVEABLE_RECEIVERS = 0x80000,
+    ZELK_SCENE_FILE_LOADED = 0x100000,
+    ZELK_SCENE_LOAD_BIT_21 = 0x200000,
     ZELK_SCENE_OMNI_CHANGED = 0x1000000,
     ZELK_SCENE_SPOT_CHANGED = 0x2000000,
     ZELK_SCENE_GHOST = 0x10000000, // every mesh section draws see-through with a private material
 };
+
+// Flags of LoadSceneFile.
+enum zelkSceneLoadFlag : uint32_t
+{
+    ZELK_LOAD_KEEP_ARCHIVE_SEARCH = 0x200, // leave the archive secondary-search switch alone
+};
+// The load flags that pass into the scene's flags.
+constexpr uint32_t ZELK_LOAD_SCENE_FLAGS = 0x400 | 0x800 | 0x10000 | 0x20000 | 0x80000 | 0x200000;
+// Any shadow list or receiver collection in use.
+constexpr uint32_t ZELK_SCENE_SHADOW_BITS = 0xF0000;
 
 enum zelkFogMode : int32_t
 {
@@ -162,6 +181,21 @@ public:
     const zelkPlane& GetReflectPlane() const { return mReflectPlane; }
     const zelkMatrixRecord& GetReflectMatrix() const { return mReflectMatrix; }
 
+    // Scene files (the loader, zelkSceneFile.cpp).
+    // Reads a scene file into the scene: load flags pass into the scene's flags, the file's
+    // search folders and archives serve the load and are forgotten after it. 0, or -1 with the
+    // engine's last error; what was built before a failing block stays in the scene.
+    int32_t LoadSceneFile(const char* fileName, uint32_t loadFlags);
+    int32_t ParseSceneFile(zelkFileBuffer* file);
+    int32_t ParseView(const char* name, zelkView* parent, zelkTextParser& parser);
+    // A top-level instance joins the scene, a nested one its parent's children; out (when
+    // given) gets it, or null when the block was skipped (its visibility groups are not
+    // loaded) or dropped (its meshes were shadow objects the scene does not use).
+    int32_t ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out);
+    int32_t ParseLight(const char* name, zelkInstance* instance, zelkTextParser& parser);
+    int32_t GetShadowSizeShift() const { return mShadowSizeShift; }
+    void SetShadowSizeShift(int32_t shift) { mShadowSizeShift = shift; }
+
     // After a device reset: with meshes the static instances' meshes (and the moveable ones'
     // when the device does not keep them) are uploaded; with textures the flagged textures
     // are re-created.
@@ -173,6 +207,10 @@ private:
     friend void ZelkDestroyInstance(zelkInstance* instance);
 
     std::vector<std::unique_ptr<zelkView>>& ViewList(uint32_t flags);
+    // One MESHFILE line of an instance block: loads the mesh and applies the line's mesh
+    // keywords; dropped is set when the mesh went again (an unused shadow object).
+    int32_t ParseMeshLine(zelkInstance& instance, bool topLevel, zelkTextParser& parser, bool& dropped);
+    void ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser);
     void LeaveMemberships(zelkInstance* instance);
 
     uint32_t mFlags = ZELK_SCENE_CONSTRUCTED;
@@ -205,6 +243,9 @@ private:
 
 // Builds a scene, sets its light limit from the device's capability code and registers it.
 int32_t ZelkCreateScene(zelkScene** out);
+// Builds a scene with the load flags in its flags and loads the file into it: 0 with the scene
+// registered, or -1 (the last error says why) with the scene freed and out set to null.
+int32_t ZelkCreateSceneFromFile(zelkScene** out, const char* fileName, uint32_t loadFlags);
 // Releases the scene and removes it from the registry with destruction; -1 for null or a
 // scene the registry does not hold.
 int32_t ZelkDestroyScene(zelkScene* scene);

@@ -1,0 +1,600 @@
+// The scene-file loader: a text file of keyword lines (zelkTextParser) read into a scene, with
+// blocks for views, instances (their meshes and per-mesh switches), lights, projectors and
+// reflection mappers. Data never stops the program: a value the engine cannot take is reported
+// through the last error and the load goes on with the value unchanged.
+#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkLoadFile.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTextParser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr size_t kSceneNameSize = 256;
+constexpr float kSceneDegreesToRadians = 0.01745433f;
+constexpr uint32_t kSceneViewLoadedFlags = 0x460;
+constexpr uint32_t kSceneViewClearedBits = 0x3004;
+constexpr int32_t kSceneDefaultGrey = 72;
+constexpr float kSceneDefaultLightRange = 100.0f;
+// Include chains deeper than this are refused (a file including itself, or a ring of files,
+// would otherwise recurse until the stack runs out).
+constexpr size_t kSceneIncludeDepth = 16;
+constexpr int32_t kSceneRenderPasses = 7;
+// Render passes moved by WORLD=FAR, NEAR and NORMAL, by the section's pass.
+constexpr int32_t kSceneWorldPasses[3][kSceneRenderPasses] = {
+    {0, 1, 0, 1, 1, 0, 1},
+    {5, 6, 5, 6, 6, 5, 6},
+    {2, 4, 2, 3, 4, 2, 4},
+};
+
+// The scene files being loaded, outermost first (upper case, '\' separators).
+std::vector<std::string>& SceneFilesLoading()
+{
+    static std::vector<std::string> sLoading;
+    return sLoading;
+}
+
+std::string SceneFileKey(const char* name)
+{
+    std::string key(name);
+    for (char& c : key)
+        c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The name form: the first item of the keyword's value, upper-cased; false when absent.
+bool SceneName(zelkTextParser& parser, const char* keyword, char* out)
+{
+    out[0] = '\0';
+    return parser.GetKeyword(keyword, kSceneNameSize, out) > 0;
+}
+
+// The switch form: present, and whether the value is TRUE.
+bool SceneSwitch(zelkTextParser& parser, const char* keyword, bool& on)
+{
+    char value[kSceneNameSize];
+    if (!SceneName(parser, keyword, value))
+        return false;
+    on = std::strcmp(value, "TRUE") == 0;
+    return true;
+}
+
+// Whether the current line opens a block (a statement line of a block keyword).
+bool SceneLineOpensBlock(zelkTextParser& parser)
+{
+    for (const char* keyword : {"VIEW", "INSTANCE", "LIGHT", "PROJECTOR", "REFLECTIONMAPPER"})
+    {
+        if (parser.FindValue(keyword) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads past the end of the current block, nested blocks included.
+void SkipSceneBlock(zelkTextParser& parser)
+{
+    int32_t depth = 1;
+    while (parser.ReadLine() != ZELK_LINE_END)
+    {
+        if (parser.GetState() == ZELK_LINE_BLOCK_END)
+        {
+            if (--depth == 0)
+                return;
+        }
+        else if (parser.GetState() == ZELK_LINE_KEYWORD && SceneLineOpensBlock(parser))
+            ++depth;
+    }
+}
+
+// The next line of a block: false at its end (a block-end line or the end of the data).
+bool NextSceneBlockLine(zelkTextParser& parser)
+{
+    while (true)
+    {
+        const int32_t state = parser.ReadLine();
+        if (state == ZELK_LINE_END || state == ZELK_LINE_BLOCK_END)
+            return false;
+        if (state == ZELK_LINE_KEYWORD)
+            return true;
+    }
+}
+
+// Frees an instance that joined no list, with its children.
+void DiscardSceneInstance(std::unique_ptr<zelkInstance>& instance)
+{
+    ZelkDestroyInstance(instance.get());
+    instance.reset();
+}
+
+// A viewport value of at most 1 is a fraction of the back buffer's extent.
+float SceneViewExtent(float value, int32_t backBuffer)
+{
+    return value <= 1.0f ? value * static_cast<float>(backBuffer) : value;
+}
+
+void SetSceneMeshFlag(zelkMesh& mesh, uint32_t bits, bool on)
+{
+    mesh.SetFlags(on ? mesh.GetFlags() | bits : mesh.GetFlags() & ~bits);
+}
+
+} // namespace
+
+int32_t zelkScene::LoadSceneFile(const char* fileName, uint32_t loadFlags)
+{
+    if ((loadFlags & ZELK_LOAD_KEEP_ARCHIVE_SEARCH) == 0)
+        ZelkSetArchiveSecondarySearch(0);
+    mFlags |= (loadFlags & ZELK_LOAD_SCENE_FLAGS) | ZELK_SCENE_STATIC_RECEIVERS | ZELK_SCENE_FILE_LOADED;
+    const char* name = fileName != nullptr ? fileName : "";
+    if (name[0] == '\0')
+    {
+        ZelkSetArchiveSecondarySearch(1);
+        ZelkSetLastError(this, -1, "Invalid scene file name %s", name);
+        return -1;
+    }
+    std::vector<std::string>& loading = SceneFilesLoading();
+    const std::string key = SceneFileKey(name);
+    if (loading.size() >= kSceneIncludeDepth ||
+        std::find(loading.begin(), loading.end(), key) != loading.end())
+    {
+        ZelkSetArchiveSecondarySearch(1);
+        ZelkSetLastError(this, -1, "Scene file %s includes itself or nests too deeply", name);
+        return -1;
+    }
+    zelkFileBuffer* file = ZelkLoadFile(this, name);
+    if (file == nullptr)
+    {
+        ZelkSetArchiveSecondarySearch(1);
+        ZelkSetLastError(this, -1, "Error opening scene file name %s", name);
+        return -1;
+    }
+    loading.push_back(key);
+    const int32_t parsed = ParseSceneFile(file);
+    loading.pop_back();
+    ZelkFreeFile(this, file);
+    if (parsed != 0)
+    {
+        ZelkSetArchiveSecondarySearch(1);
+        ZelkReportLastError(this);
+        return -1;
+    }
+    // Materials that name a reflection mapper get the scene's mapper of that name once
+    // reflection mappers exist; until then nothing is bound here.
+    zelkFileLocator::ClearSceneLists();
+    ZelkSetArchiveSecondarySearch(1);
+    RestoreDeviceObjects(1, 0);
+    return 0;
+}
+
+int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
+{
+    ZelkLoadProgress(1);
+    zelkTextParser parser;
+    parser.SetBuffer(*file);
+    char text[kSceneNameSize];
+    while (parser.ReadLine() != ZELK_LINE_END)
+    {
+        if (parser.GetState() == ZELK_LINE_EMPTY)
+            continue;
+        if (parser.GetQuoted("INCLUDEFILE", text, sizeof(text)) != 0 && LoadSceneFile(text, 0) != 0)
+            return -1;
+        if (parser.GetQuoted("SEARCHPATH", text, sizeof(text)) != 0)
+            zelkFileLocator::AddSearchPath(text, 1);
+        if (SceneName(parser, "MASFILE", text))
+        {
+            zelkMASFile* archive = nullptr;
+            if (ZelkOpenMASFile(this, &archive, text, 1) != 0)
+                return -1;
+        }
+        int32_t r = 0, g = 0, b = 0;
+        if (parser.GetInts("AMBIENTCOLOR", &r, &g, &b) != 0)
+            SetAmbientColor(r, g, b);
+        if (SceneName(parser, "FOGMODE", text))
+        {
+            if (std::strcmp(text, "LINEAR") == 0)
+                SetFogMode(ZELK_FOG_LINEAR);
+            else if (std::strcmp(text, "EXP") == 0)
+                SetFogMode(ZELK_FOG_EXPONENTIAL);
+            else if (std::strcmp(text, "EXP2") == 0)
+                SetFogMode(ZELK_FOG_SQUARED);
+        }
+        if (parser.GetInts("FOGCOLOR", &r, &g, &b) != 0)
+            SetFogColor(r, g, b);
+        // The fog distances and density are the file's own, taken without the setters' checks.
+        for (auto [keyword, field] : {std::pair{"FOGIN", &mFogStart}, std::pair{"FOGOUT", &mFogEnd},
+                                      std::pair{"FOGDENSITY", &mFogDensity}})
+        {
+            if (parser.GetFloats(keyword, field) != 0)
+                mFlags |= ZELK_SCENE_FOG_CHANGED;
+        }
+        float plane[4] = {};
+        if (parser.GetFloats("REFLECTPLANE", &plane[0], &plane[1], &plane[2], &plane[3]) != 0)
+            SetReflectPlane(plane[0], plane[1], plane[2], plane[3]);
+        if (SceneName(parser, "VIEW", text) && ParseView(text, nullptr, parser) != 0)
+            return -1;
+        if (SceneName(parser, "INSTANCE", text) && ParseInstance(text, nullptr, parser, nullptr) != 0)
+            return -1;
+        if (SceneName(parser, "LIGHT", text) && ParseLight(text, nullptr, parser) != 0)
+            return -1;
+        // Reflection mappers are not supported yet: their blocks are read past.
+        if (SceneName(parser, "REFLECTIONMAPPER", text))
+            SkipSceneBlock(parser);
+    }
+    return 0;
+}
+
+int32_t zelkScene::ParseView(const char* name, zelkView* parent, zelkTextParser& parser)
+{
+    zelkView* view = nullptr;
+    if (CreateView(&view, name, 0) != 0 || view == nullptr)
+    {
+        ZelkSetLastError(this, -1, "Error creating view from scene file");
+        return -1;
+    }
+    float position[3] = {}, orientation[3] = {};
+    int32_t colour[3] = {kSceneDefaultGrey, kSceneDefaultGrey, kSceneDefaultGrey};
+    float unused = 0.0f, fovDegrees = 0.0f, nearClip = 0.0f, farClip = 0.0f;
+    float size[2] = {}, centre[2] = {};
+    bool hasFov = false, hasClip = false, hasSize = false, hasCentre = false, clear = false;
+    char text[kSceneNameSize];
+    while (NextSceneBlockLine(parser))
+    {
+        if (SceneName(parser, "VIEW", text) && ParseView(text, view, parser) != 0)
+            return -1;
+        parser.GetFloats("POS", &position[0], &position[1], &position[2]);
+        hasFov |= parser.GetFloats("FOV", &unused, &fovDegrees) != 0;
+        parser.GetInts("COLOR", &colour[0], &colour[1], &colour[2]);
+        hasClip |= parser.GetFloats("CLIPPLANES", &nearClip, &farClip) != 0;
+        parser.GetFloats("ORIENT", &orientation[0], &orientation[1], &orientation[2]);
+        hasSize |= parser.GetFloats("SIZE", &size[0], &size[1]) != 0;
+        hasCentre |= parser.GetFloats("CENTER", &centre[0], &centre[1]) != 0;
+        SceneSwitch(parser, "CLEAR", clear);
+    }
+    int32_t backWidth = 0, backHeight = 0;
+    if (const zelkGraphicsDevice* device = gZELK->mGDev)
+    {
+        backWidth = device->mBackBufferWidth;
+        backHeight = device->mBackBufferHeight;
+    }
+    // A view without a size covers the back buffer; without a centre it stands in its middle.
+    const float width = hasSize ? SceneViewExtent(size[0], backWidth) : static_cast<float>(backWidth);
+    const float height = hasSize ? SceneViewExtent(size[1], backHeight) : static_cast<float>(backHeight);
+    const float centreX = hasCentre ? SceneViewExtent(centre[0], backWidth) : 0.5f * static_cast<float>(backWidth);
+    const float centreY =
+        hasCentre ? SceneViewExtent(centre[1], backHeight) : 0.5f * static_cast<float>(backHeight);
+    view->SetFlags(view->GetFlags() & ~kSceneViewClearedBits);
+    view->SetViewport(centreX - width * 0.5f, centreY - height * 0.5f, width, height, 0);
+    // A field of view outside 0 .. 180 degrees, or clip planes whose near one is not below the
+    // far one, would give a projection without a frustum: the view keeps its own.
+    if (hasFov && fovDegrees > 0.0f && fovDegrees < 180.0f)
+        view->SetFieldOfView(0.0f, fovDegrees * kSceneDegreesToRadians, ZELK_VIEW_FORCE_FOV);
+    if (hasClip && nearClip < farClip)
+        view->SetClipPlanes(nearClip, farClip);
+    view->SetClearColor((static_cast<uint32_t>(colour[0] & 0xFF) << 16) |
+                        (static_cast<uint32_t>(colour[1] & 0xFF) << 8) | static_cast<uint32_t>(colour[2] & 0xFF));
+    view->SetFlags(kSceneViewLoadedFlags | (clear ? ZELK_VIEW_CLEAR : 0u));
+    view->SetOrientation(orientation[0], orientation[1], orientation[2]);
+    view->SetPosition(position[0], position[1], position[2]);
+    if (parent != nullptr)
+        parent->AddChildView(view);
+    return 0;
+}
+
+int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    auto instance = std::make_unique<zelkInstance>(name, 0);
+    instance->mScene = this;
+    const bool topLevel = parent == nullptr;
+    bool dropped = false;
+    char text[kSceneNameSize];
+    while (NextSceneBlockLine(parser))
+    {
+        int32_t groups = 0;
+        if (parser.GetInts("VISGROUPS", &groups) != 0)
+        {
+            if ((static_cast<uint32_t>(groups) & ~gZELK->mLoadVisibilityMask) != 0)
+            {
+                SkipSceneBlock(parser);
+                DiscardSceneInstance(instance);
+                return 0;
+            }
+            instance->SetVisGroups(static_cast<uint32_t>(groups));
+        }
+        if (SceneName(parser, "INSTANCE", text) && ParseInstance(text, instance.get(), parser, nullptr) != 0)
+        {
+            DiscardSceneInstance(instance);
+            return -1;
+        }
+        if (SceneName(parser, "LIGHT", text) && ParseLight(text, instance.get(), parser) != 0)
+        {
+            DiscardSceneInstance(instance);
+            return -1;
+        }
+        // Projectors are not supported yet: their blocks are read past.
+        if (SceneName(parser, "PROJECTOR", text))
+            SkipSceneBlock(parser);
+        if (parser.FindPair("MESHFILE") != 0)
+        {
+            if (ParseMeshLine(*instance, topLevel, parser, dropped) != 0)
+            {
+                DiscardSceneInstance(instance);
+                return -1;
+            }
+        }
+        else
+            ParseInstanceKeywords(*instance, parser);
+    }
+    if (dropped && instance->GetMeshCount() == 0)
+    {
+        DiscardSceneInstance(instance);
+        return 0;
+    }
+    zelkInstance* delivered = instance.get();
+    if (topLevel)
+        AddInstance(std::move(instance));
+    else
+        parent->AttachChild(std::move(instance));
+    if (out != nullptr)
+        *out = delivered;
+    return 0;
+}
+
+int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkTextParser& parser, bool& dropped)
+{
+    char text[kSceneNameSize];
+    SceneName(parser, "MESHFILE", text);
+    dropped = false;
+    const std::string blockName = instance.GetName();
+    if (instance.SetNameAndLoadMesh(blockName.c_str(), text, 0) != 0)
+        return -1;
+    zelkMesh& mesh = *instance.GetMesh(instance.GetMeshCount() - 1);
+    parser.GetFloats("LODIN", &mesh.mLodIn);
+    parser.GetFloats("LODOUT", &mesh.mLodOut);
+    int32_t zBias = 0;
+    if (parser.GetInts("ZBIAS", &zBias) != 0)
+        mesh.SetZBias(static_cast<float>(zBias));
+    bool on = false;
+    if (SceneSwitch(parser, "VISIBLE", on))
+        SetSceneMeshFlag(mesh, ZELK_MESH_HIDDEN, !on);
+    if (SceneSwitch(parser, "RENDER", on))
+        SetSceneMeshFlag(mesh, ZELK_MESH_HIDDEN, !on);
+    if (SceneSwitch(parser, "DEFORMABLE", on))
+        SetSceneMeshFlag(mesh, ZELK_MESH_TO_SECTION_B, on);
+    struct Target
+    {
+        const char* keyword;
+        uint32_t meshBit;
+        uint32_t instanceBit;
+    };
+    for (const Target& target : {Target{"HATTARGET", ZELK_MESH_HATTARGET, ZELK_INSTANCE_HEIGHT_TARGET},
+                                 Target{"COLLTARGET", ZELK_MESH_COLLTARGET, ZELK_INSTANCE_COLLISION_TARGET},
+                                 Target{"SPHERETARGET", ZELK_MESH_SPHERETARGET, ZELK_INSTANCE_SPHERE_TARGET}})
+    {
+        if (!SceneSwitch(parser, target.keyword, on))
+            continue;
+        SetSceneMeshFlag(mesh, target.meshBit, on);
+        instance.SetFlagBits(target.instanceBit, on);
+    }
+    if (SceneSwitch(parser, "ZBUFFER", on))
+        SetSceneMeshFlag(mesh, ZELK_MESH_NO_ZBUFFER, !on);
+    // Shadow casters (SHADOWCASTER with its SHADOWLODOUT) are not supported yet: the keywords
+    // are read past and the mesh casts no shadow.
+    char items[5][kSceneNameSize] = {};
+    auto acts = [&items]
+    {
+        return std::strcmp(items[0], "TRUE") == 0 || std::strcmp(items[0], "STATIC") == 0 ||
+               std::strcmp(items[0], "DYNAMIC") == 0;
+    };
+    const bool fittingList = (mFlags & (instance.IsMoveable() ? ZELK_SCENE_MOVEABLE_SHADOWS
+                                                               : ZELK_SCENE_STATIC_SHADOWS)) != 0;
+    if (parser.GetKeyword("SHADOWOBJECT", kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0 &&
+        acts())
+    {
+        // A shadow object the scene uses stays a shadow-only mesh; its shadow projector comes
+        // with shadow casters, which are not supported yet.
+        if (fittingList)
+            SetSceneMeshFlag(mesh, ZELK_MESH_SHADOW_ONLY, true);
+        else if (mesh.HasFlag(ZELK_MESH_COLLTARGET))
+            SetSceneMeshFlag(mesh, ZELK_MESH_HIDDEN, true);
+        else
+            dropped = true;
+    }
+    if (parser.GetKeyword("SHADOWRECEIVER", kSceneNameSize, items[0], items[1]) > 0 &&
+        (mFlags & ZELK_SCENE_SHADOW_BITS) != 0 && std::strcmp(items[0], "TRUE") == 0)
+    {
+        dropped = false;
+        if (std::strcmp(items[1], "TEXTURE") == 0)
+            SetSceneMeshFlag(mesh, ZELK_MESH_TEXTURE_RECEIVER, true);
+        if (!mesh.HasFlag(ZELK_MESH_TEXTURE_RECEIVER))
+            SetSceneMeshFlag(mesh, ZELK_MESH_SHADOW_RECEIVER, true);
+        const bool moveable = instance.IsMoveable();
+        if (topLevel &&
+            (mFlags & (moveable ? ZELK_SCENE_MOVEABLE_RECEIVERS : ZELK_SCENE_STATIC_RECEIVERS)) != 0)
+            JoinShadowReceivers(&instance, moveable);
+    }
+    if (SceneSwitch(parser, "REFLECT", on))
+    {
+        SetSceneMeshFlag(mesh, ZELK_MESH_TO_SECTION_A, on);
+        instance.SetFlagBits(ZELK_INSTANCE_REFLECTIVE, on);
+        for (int32_t s = 0; s < mesh.GetSectionCount(); ++s)
+        {
+            zelkMeshSection& section = *mesh.GetSection(s);
+            section.flags = on ? section.flags | ZELK_SECTION_FROM_MESH_A : section.flags & ~ZELK_SECTION_FROM_MESH_A;
+        }
+    }
+    if (SceneName(parser, "WORLD", text))
+    {
+        const int32_t row = std::strcmp(text, "FAR") == 0    ? 0
+                            : std::strcmp(text, "NEAR") == 0 ? 1
+                            : std::strcmp(text, "NORMAL") == 0 ? 2
+                                                               : -1;
+        for (int32_t s = 0; row >= 0 && s < mesh.GetSectionCount(); ++s)
+        {
+            zelkMeshSection& section = *mesh.GetSection(s);
+            if (section.renderClass >= 0 && section.renderClass < kSceneRenderPasses)
+                section.renderClass = kSceneWorldPasses[row][section.renderClass];
+            else
+            {
+                ZelkSetLastError(this, -2, "Invalid rendering pass %d in mesh %s", section.renderClass,
+                                 mesh.GetName());
+                ZelkReportLastError(this);
+            }
+        }
+    }
+    if (dropped)
+        instance.RemoveMesh(&mesh);
+    return 0;
+}
+
+void zelkScene::ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser)
+{
+    float v[3] = {};
+    if (parser.GetFloats("POS", &v[0], &v[1], &v[2]) != 0)
+        instance.SetPosition(v[0], v[1], v[2]);
+    if (parser.GetFloats("ORIENT", &v[0], &v[1], &v[2]) != 0)
+        instance.SetOrientation(v[0], v[1], v[2]);
+    bool on = false;
+    if (SceneSwitch(parser, "MOVEABLE", on))
+        instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on);
+    if (SceneSwitch(parser, "STAMP", on))
+        instance.SetFlagBits(on ? ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_STAMP, on);
+    if (SceneSwitch(parser, "BILLBOARD", on))
+        instance.SetFlagBits(on ? ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_BILLBOARD, on);
+    if (SceneSwitch(parser, "RENDER", on))
+        instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on);
+    int32_t tag = 0;
+    if (parser.GetInts("SPECIAL1", &tag) != 0)
+        instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_A);
+    if (parser.GetInts("SPECIAL2", &tag) != 0)
+        instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_B);
+    char actor[kSceneNameSize];
+    char response[kSceneNameSize];
+    // An actor or response the game has not registered is reported; the load goes on.
+    if (SceneName(parser, "ACTOR", actor) && SetInstanceActor(&instance, actor) != 0)
+        ZelkReportLastError(this);
+    if (parser.GetKeyword("RESPONSE", kSceneNameSize, actor, response) >= 2 &&
+        AddInstanceResponse(&instance, actor, response) != 0)
+        ZelkReportLastError(this);
+}
+
+int32_t zelkScene::ParseLight(const char* name, zelkInstance* instance, zelkTextParser& parser)
+{
+    int32_t type = 0;
+    float position[3] = {}, direction[3] = {}, planes[6][4] = {};
+    int32_t colour[3] = {};
+    float unused = 0.0f, range = kSceneDefaultLightRange, hotspot = 0.0f, intensity = 1.0f;
+    bool active = true, castShadow = false, moveable = false, value = false;
+    char text[kSceneNameSize];
+    while (NextSceneBlockLine(parser))
+    {
+        if (SceneName(parser, "TYPE", text))
+        {
+            struct LightType
+            {
+                const char* name;
+                int32_t type;
+            };
+            for (const LightType& t : {LightType{"DIRECTIONAL", ZELK_LIGHT_DIRECTIONAL}, LightType{"OMNI", ZELK_LIGHT_OMNI},
+                                       LightType{"VOLUME", ZELK_LIGHT_VOLUME}, LightType{"SPOT", ZELK_LIGHT_SPOT}})
+            {
+                if (std::strcmp(text, t.name) == 0)
+                    type = t.type;
+            }
+        }
+        parser.GetFloats("POS", &position[0], &position[1], &position[2]);
+        parser.GetFloats("DIR", &direction[0], &direction[1], &direction[2]);
+        parser.GetInts("COLOR", &colour[0], &colour[1], &colour[2]);
+        parser.GetFloats("RANGE", &unused, &range);
+        parser.GetFloats("HOTSPOT", &hotspot);
+        parser.GetFloats("INTENSITY", &intensity);
+        // ACTIVE and CASTSHADOW take TRUE and FALSE; other values leave them.
+        if (SceneName(parser, "ACTIVE", text) && (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
+            active = text[0] == 'T';
+        if (SceneName(parser, "CASTSHADOW", text) &&
+            (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
+            castShadow = text[0] == 'T';
+        if (SceneSwitch(parser, "MOVEABLE", value))
+            moveable = value;
+        for (int32_t p = 0; p < 6; ++p)
+        {
+            const char keyword[] = {'P', 'L', 'A', 'N', 'E', static_cast<char>('0' + p), '\0'};
+            parser.GetFloats(keyword, &planes[p][0], &planes[p][1], &planes[p][2], &planes[p][3]);
+        }
+    }
+    // A light of no known type would belong to no light list: it is reported and left out.
+    if (type == 0)
+    {
+        ZelkSetLastError(this, -2, "Light %s has no known type and is left out", name);
+        ZelkReportLastError(this);
+        return 0;
+    }
+    zelkLight* light = nullptr;
+    if (CreateLight(&light, name, type, 0) != 0 || light == nullptr)
+        return -1;
+    switch (type)
+    {
+    case ZELK_LIGHT_DIRECTIONAL:
+        light->SetDirection(direction[0], direction[1], direction[2]);
+        light->SetShadow(1);
+        break;
+    case ZELK_LIGHT_OMNI:
+        light->SetPosition(position[0], position[1], position[2]);
+        light->SetRange(range);
+        break;
+    case ZELK_LIGHT_VOLUME:
+        light->SetPosition(position[0], position[1], position[2]);
+        light->SetShadow(castShadow ? 1 : 0);
+        for (int32_t p = 0; p < 6; ++p)
+            light->SetPlane(p, planes[p][0], planes[p][1], planes[p][2], planes[p][3]);
+        break;
+    default:
+        light->SetPosition(position[0], position[1], position[2]);
+        light->SetDirection(direction[0], direction[1], direction[2]);
+        light->SetRange(range);
+        light->SetCone(hotspot * kSceneDegreesToRadians);
+        break;
+    }
+    light->SetColor(2, colour[0], colour[1], colour[2]);
+    for (int32_t set = 1; set <= ZELK_LIGHT_COLOUR_SETS; ++set)
+        light->SetIntensity(set, intensity);
+    if (moveable)
+        light->SetFlags(light->GetFlags() | ZELK_LIGHT_MOVEABLE);
+    light->SetActive(active ? 1 : 0);
+    if (instance != nullptr)
+        light->Attach(instance);
+    return 0;
+}
+
+int32_t ZelkCreateSceneFromFile(zelkScene** out, const char* fileName, uint32_t loadFlags)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    zelkScene* scene = nullptr;
+    ZelkCreateScene(&scene);
+    scene->SetFlags(scene->GetFlags() | loadFlags);
+    if (scene->LoadSceneFile(fileName, loadFlags) != 0)
+    {
+        // A scene that failed to load is freed, not left behind unregistered.
+        char text[ZELK_LAST_ERROR_SIZE];
+        int32_t code = 0;
+        ZelkGetLastError(nullptr, &code, text);
+        ZelkDestroyScene(scene);
+        ZelkSetLastError(nullptr, code, "%s", text);
+        return -1;
+    }
+    if (out != nullptr)
+        *out = scene;
+    return 0;
+}

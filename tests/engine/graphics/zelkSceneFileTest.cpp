@@ -1,0 +1,486 @@
+#include "engine/graphics/zelkActor.h"
+#include "engine/graphics/zelkHVXWriter.h"
+#include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkScene.h"
+#include "support/FileBytes.h"
+#include "support/HVXSamples.h"
+
+#include "EngineWithImages.h"
+#include "SceneDump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<uint8_t> SceneText(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string HVXText(const test::HVXShape& shape)
+{
+    const std::vector<uint8_t> bytes = test::MakeHVXFile(shape);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class zelkSceneFileTest : public test::EngineWithScene
+{
+protected:
+    void SetUp() override
+    {
+        EngineWithScene::SetUp();
+        Device().mBackBufferWidth = 800;
+        Device().mBackBufferHeight = 600;
+        AddFile("box.hvx", test::MakeHVXFile({"BOX"}));
+    }
+    void TearDown() override
+    {
+        gZELK->mLoadVisibilityMask = 0xFFFFFFFF;
+        ZelkSetLoadCallback(nullptr, 1.0f);
+        EngineWithScene::TearDown();
+    }
+
+    // Writes the scene text as name and loads it into the fixture's scene.
+    int32_t Load(const std::string& text, uint32_t flags = 0, const std::string& name = "test.scn")
+    {
+        AddFile(name, SceneText(text));
+        return mScene->LoadSceneFile(name.c_str(), flags);
+    }
+    zelkInstance* Find(const char* name) { return mScene->FindInstance(name, nullptr); }
+    zelkView* View(const char* name) { return mScene->FindView(name, nullptr); }
+    void AddArchive(const std::string& name, const std::string& entry, const std::string& bytes)
+    {
+        zelkMASWriter writer;
+        writer.Add(entry, bytes, true);
+        AddFile(name, SceneText(writer.Bytes()));
+    }
+};
+
+uint8_t sSwitchDuringLoad = 0xFF;
+void RecordArchiveSwitch(float, uint8_t)
+{
+    sSwitchDuringLoad = gZELK->mArchiveSecondarySearch;
+}
+
+TEST_F(zelkSceneFileTest, LoadFlagsJoinTheSceneFlagsAndTheArchiveSwitchIsOffOnlyDuringTheLoad)
+{
+    struct Case
+    {
+        uint32_t loadFlags;
+        uint32_t added;
+        uint8_t during;
+    };
+    const Case cases[] = {
+        {0, 0x140000, 0},
+        {0x200, 0x140000, 1},
+        {0x400 | 0x10000 | 0x20000 | 0x80000 | 0x200000 | 0x1 | 0x100, 0x400 | 0x1F0000 | 0x200000, 0},
+    };
+    ZelkSetLoadCallback(&RecordArchiveSwitch, 1.0f);
+    for (const Case& c : cases)
+    {
+        zelkScene* scene = nullptr;
+        ASSERT_EQ(ZelkCreateScene(&scene), 0);
+        AddFile("flags.scn", SceneText("AMBIENTCOLOR=(1,2,3)\n"));
+        ZelkSetArchiveSecondarySearch(1);
+        sSwitchDuringLoad = 0xFF;
+        ASSERT_EQ(scene->LoadSceneFile("flags.scn", c.loadFlags), 0) << LastError();
+        EXPECT_EQ(scene->GetFlags(), ZELK_SCENE_CONSTRUCTED | c.added) << c.loadFlags;
+        EXPECT_EQ(sSwitchDuringLoad, c.during) << c.loadFlags;
+        EXPECT_EQ(gZELK->mArchiveSecondarySearch, 1);
+        ZelkDestroyScene(scene);
+    }
+}
+
+TEST_F(zelkSceneFileTest, BadNamesFailWithTheirTextsAndTheSwitchBackOn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c : {Case{"", "Invalid scene file name "}, Case{"missing.scn", "Error opening scene file name missing.scn"}})
+    {
+        EXPECT_EQ(mScene->LoadSceneFile(c.name, 0), -1);
+        EXPECT_EQ(LastError(), c.text);
+        EXPECT_EQ(gZELK->mArchiveSecondarySearch, 1);
+    }
+    EXPECT_EQ(mScene->LoadSceneFile(nullptr, 0), -1);
+}
+
+TEST_F(zelkSceneFileTest, TopLevelSettings)
+{
+    ASSERT_EQ(Load("// comment\n"
+                   "AMBIENTCOLOR=(255,0,51)\n"
+                   "FOGMODE=EXP2 FOGCOLOR=(0,128,255)\n"
+                   "FOGIN=(10.5)\nFOGOUT=(5)\nFOGDENSITY=(2.5)\n"
+                   "REFLECTPLANE=(0,1,0,-2)\n"
+                   "FOGMODE=SOMETIMES\n"),
+              0);
+    float r = 0, g = 0, b = 0;
+    mScene->GetAmbientColor(&r, &g, &b);
+    EXPECT_NEAR(r, 1.0f, 1e-5);
+    EXPECT_NEAR(b, 0.2f, 1e-5);
+    EXPECT_EQ(mScene->GetFogMode(), ZELK_FOG_SQUARED);
+    EXPECT_EQ(mScene->GetFogColorPacked(), 0x0080FFu);
+    // The file's own fog values, unchecked.
+    EXPECT_FLOAT_EQ(mScene->GetFogStart(), 10.5f);
+    EXPECT_FLOAT_EQ(mScene->GetFogEnd(), 5.0f);
+    EXPECT_FLOAT_EQ(mScene->GetFogDensity(), 2.5f);
+    EXPECT_FLOAT_EQ(mScene->GetReflectPlane().b, 1.0f);
+    EXPECT_NE(mScene->GetFlags() & ZELK_SCENE_REFLECT_PLANE, 0u);
+}
+
+TEST_F(zelkSceneFileTest, ALastLineWithoutLineFeedIsLost)
+{
+    ASSERT_EQ(Load("AMBIENTCOLOR=(0,0,0)\nAMBIENTCOLOR=(255,255,255)"), 0);
+    float r = 1;
+    mScene->GetAmbientColor(&r, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(r, 0.0f);
+}
+
+TEST_F(zelkSceneFileTest, Views)
+{
+    ASSERT_EQ(Load("VIEW=MAIN\n{\nFOV=(60,45)\nSIZE=(0.5,1) CENTER=(200,300)\nCLIPPLANES=(2,500)\n"
+                   "COLOR=(1,2,3)\nCLEAR=TRUE\nPOS=(1,2,3)\nORIENT=(0.5,0,0)\n"
+                   "VIEW=MIRROR\n{\nSIZE=(100,50) CENTER=(50,25)\n}\n}\n"
+                   "VIEW=PLAIN\n{\nFOV=(1,200)\nCLIPPLANES=(10,5)\n}\n"),
+              0)
+        << LastError();
+    zelkView* main = View("MAIN");
+    ASSERT_NE(main, nullptr);
+    float fovX = 0, fovY = 0, nearClip = 0, farClip = 0;
+    main->GetFieldOfView(&fovX, &fovY);
+    EXPECT_FLOAT_EQ(fovY, 45.0f * 0.01745433f);
+    main->GetClipPlanes(&nearClip, &farClip);
+    EXPECT_FLOAT_EQ(nearClip, 2.0f);
+    EXPECT_FLOAT_EQ(farClip, 500.0f);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    main->GetViewport(&x, &y, &w, &h, 0);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(x, 0);
+    // Loaded views start inactive.
+    EXPECT_EQ(main->GetFlags(), 0x460u | ZELK_VIEW_CLEAR);
+    float px = 0, a = 0;
+    main->GetPositionAndOrientation(&px, nullptr, nullptr, &a, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(px, 1.0f);
+    EXPECT_FLOAT_EQ(a, 0.5f);
+    ASSERT_EQ(main->GetChildCount(), 1);
+    EXPECT_STREQ(main->GetChild(0)->GetName(), "MIRROR");
+    EXPECT_EQ(main->GetChild(0)->GetFlags(), 0x460u);
+    EXPECT_EQ(mScene->GetViewCount(0), 2);
+
+    // Without a size the view covers the back buffer; a field of view outside 0 .. 180
+    // degrees and clip planes with near beyond far leave the defaults.
+    zelkView* plain = View("PLAIN");
+    ASSERT_NE(plain, nullptr);
+    plain->GetViewport(&x, &y, &w, &h, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    plain->GetFieldOfView(&fovX, &fovY);
+    EXPECT_FLOAT_EQ(fovY, 1.3090748f);
+    plain->GetClipPlanes(&nearClip, &farClip);
+    EXPECT_FLOAT_EQ(nearClip, 1.0f);
+    EXPECT_FLOAT_EQ(farClip, 1000.0f);
+}
+
+TEST_F(zelkSceneFileTest, InstanceKeywords)
+{
+    ASSERT_EQ(Load("INSTANCE=Car\n{\nMESHFILE=box.hvx LODIN=(5) LODOUT=(300) ZBIAS=(2) HATTARGET=TRUE "
+                   "COLLTARGET=TRUE SPHERETARGET=TRUE ZBUFFER=FALSE DEFORMABLE=TRUE REFLECT=TRUE\n"
+                   "POS=(1,2,3)\nORIENT=(0,1,0)\nMOVEABLE=TRUE\nRENDER=FALSE\nSPECIAL1=(7)\nSPECIAL2=(9)\n"
+                   "PLANES=(4)\n}\n"
+                   "INSTANCE=Stamp\n{\nSTAMP=TRUE\nBILLBOARD=TRUE\nMESHFILE=box.hvx VISIBLE=FALSE\n}\n"),
+              0)
+        << LastError();
+    zelkInstance* car = Find("CAR");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetFlags() & 0x7FFFF, ZELK_INSTANCE_CONSTRUCTED | ZELK_INSTANCE_NO_RENDER | ZELK_INSTANCE_MOVEABLE |
+                                              ZELK_INSTANCE_REFLECTIVE | ZELK_INSTANCE_HAS_TAG_A |
+                                              ZELK_INSTANCE_HAS_TAG_B | ZELK_INSTANCE_HEIGHT_TARGET |
+                                              ZELK_INSTANCE_COLLISION_TARGET | ZELK_INSTANCE_SPHERE_TARGET |
+                                              (car->GetFlags() & ZELK_INSTANCE_DIRTY));
+    EXPECT_NE(car->GetFlags() & ZELK_INSTANCE_IN_MOVEABLE_LIST, 0u);
+    uint32_t tag = 0;
+    car->GetTag(&tag, ZELK_INSTANCE_HAS_TAG_B);
+    EXPECT_EQ(tag, 9u);
+    float x = 0, b = 0;
+    car->GetPositionAndOrientation(&x, nullptr, nullptr, nullptr, &b, nullptr);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_FLOAT_EQ(b, 1.0f);
+    const zelkMesh& mesh = *car->GetMesh(0);
+    EXPECT_FLOAT_EQ(mesh.mLodIn, 5.0f);
+    EXPECT_FLOAT_EQ(mesh.mLodOut, 300.0f);
+    const uint32_t set = ZELK_MESH_HATTARGET | ZELK_MESH_COLLTARGET | ZELK_MESH_SPHERETARGET | ZELK_MESH_NO_ZBUFFER |
+                         ZELK_MESH_TO_SECTION_B | ZELK_MESH_TO_SECTION_A;
+    EXPECT_EQ(mesh.GetFlags() & set, set);
+    EXPECT_FALSE(mesh.HasFlag(ZELK_MESH_HIDDEN));
+    EXPECT_NE(mesh.GetSection(0)->flags & ZELK_SECTION_FROM_MESH_A, 0u);
+    EXPECT_FLOAT_EQ(mesh.GetSection(0)->zBias, 2.0f);
+
+    zelkInstance* stamp = Find("STAMP");
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->GetFlags() & (ZELK_INSTANCE_STAMP | ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE),
+              uint32_t{ZELK_INSTANCE_STAMP | ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE});
+    EXPECT_TRUE(stamp->GetMesh(0)->HasFlag(ZELK_MESH_HIDDEN));
+}
+
+TEST_F(zelkSceneFileTest, VisibilityGroupsOutsideTheLoadMaskSkipTheBlockAndItsNestedBlocks)
+{
+    gZELK->mLoadVisibilityMask = 1;
+    ASSERT_EQ(Load("INSTANCE=SKIPPED\n{\nVISGROUPS=(3)\nINSTANCE=INNER\n{\nMESHFILE=box.hvx\n}\n"
+                   "LIGHT=LAMP\n{\nTYPE=OMNI\n}\nMESHFILE=box.hvx\n}\n"
+                   "INSTANCE=KEPT\n{\nVISGROUPS=(1)\nMESHFILE=box.hvx\n}\n"),
+              0)
+        << LastError();
+    EXPECT_EQ(Find("SKIPPED"), nullptr);
+    EXPECT_EQ(Find("INNER"), nullptr);
+    EXPECT_EQ(mScene->GetLights(ZELK_LIGHT_OMNI)->Count(), 0);
+    ASSERT_NE(Find("KEPT"), nullptr);
+    EXPECT_EQ(Find("KEPT")->GetVisGroups(), 1u);
+    EXPECT_EQ(mScene->GetInstanceCount(), 1);
+}
+
+TEST_F(zelkSceneFileTest, NestedInstancesAreAttachedToTheirParent)
+{
+    ASSERT_EQ(Load("INSTANCE=BODY\n{\nMESHFILE=box.hvx\nINSTANCE=WHEEL\n{\nMESHFILE=box.hvx\n}\n}\n"), 0);
+    zelkInstance* body = Find("BODY");
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->GetChildCount(), 1);
+    EXPECT_STREQ(body->GetChild(0)->GetName(), "WHEEL");
+    EXPECT_EQ(body->GetChild(0)->GetParent(), body);
+    EXPECT_EQ(mScene->GetInstanceCount(), 1);
+}
+
+TEST_F(zelkSceneFileTest, UnusedShadowObjectsDropTheirMeshOrHideACollisionTarget)
+{
+    struct Case
+    {
+        const char* what;
+        const char* line;
+        uint32_t loadFlags;
+        bool instance;
+        uint32_t meshFlags;
+    };
+    const Case cases[] = {
+        {"unused object", "MESHFILE=box.hvx SHADOWOBJECT=(TRUE,TEXTURE,64,64)", 0, false, 0},
+        {"unused collision target", "MESHFILE=box.hvx COLLTARGET=TRUE SHADOWOBJECT=(STATIC,TEXTURE,64,64)", 0, true,
+         ZELK_MESH_HIDDEN},
+        {"object that does not act", "MESHFILE=box.hvx SHADOWOBJECT=(FALSE,TEXTURE,64,64)", 0, true, 0},
+        {"receiver keeps it", "MESHFILE=box.hvx SHADOWOBJECT=(TRUE,TEXTURE,64,64) SHADOWRECEIVER=(TRUE,GEOMETRY)",
+         0x20000, true, ZELK_MESH_SHADOW_RECEIVER},
+        {"object the scene uses", "MESHFILE=box.hvx SHADOWOBJECT=(DYNAMIC,TEXTURE,64,64)", 0x10000, true,
+         ZELK_MESH_SHADOW_ONLY},
+    };
+    for (const Case& c : cases)
+    {
+        zelkScene* scene = nullptr;
+        ASSERT_EQ(ZelkCreateScene(&scene), 0);
+        AddFile("shadow.scn", SceneText(std::string("INSTANCE=SHADOW\n{\n") + c.line + "\n}\n"));
+        ASSERT_EQ(scene->LoadSceneFile("shadow.scn", c.loadFlags), 0) << c.what << LastError();
+        zelkInstance* instance = scene->FindInstance("SHADOW", nullptr);
+        EXPECT_EQ(instance != nullptr, c.instance) << c.what;
+        if (instance != nullptr)
+        {
+            ASSERT_EQ(instance->GetMeshCount(), 1) << c.what;
+            EXPECT_EQ(instance->GetMesh(0)->GetFlags() & (ZELK_MESH_HIDDEN | ZELK_MESH_SHADOW_ONLY |
+                                                          ZELK_MESH_SHADOW_RECEIVER),
+                      c.meshFlags)
+                << c.what;
+        }
+        ZelkDestroyScene(scene);
+    }
+}
+
+TEST_F(zelkSceneFileTest, ShadowReceiversJoinTheirListOnce)
+{
+    ASSERT_EQ(Load("INSTANCE=ROAD\n{\nMESHFILE=box.hvx SHADOWRECEIVER=(TRUE,GEOMETRY)\n"
+                   "MESHFILE=box.hvx SHADOWRECEIVER=(TRUE,TEXTURE)\n"
+                   "INSTANCE=KERB\n{\nMESHFILE=box.hvx SHADOWRECEIVER=(TRUE,GEOMETRY)\n}\n}\n"
+                   "INSTANCE=CAR\n{\nMOVEABLE=TRUE\nMESHFILE=box.hvx SHADOWRECEIVER=(TRUE,GEOMETRY)\n}\n",
+                   0x30000),
+              0)
+        << LastError();
+    zelkInstance* road = Find("ROAD");
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(road->GetMesh(0)->HasFlag(ZELK_MESH_SHADOW_RECEIVER));
+    EXPECT_TRUE(road->GetMesh(1)->HasFlag(ZELK_MESH_TEXTURE_RECEIVER));
+    EXPECT_FALSE(road->GetMesh(1)->HasFlag(ZELK_MESH_SHADOW_RECEIVER));
+    EXPECT_NE(road->GetFlags() & ZELK_INSTANCE_STATIC_SHADOW_RECEIVER, 0u);
+    // A nested instance joins no list; the moveable list needs the scene's flag 0x80000.
+    EXPECT_EQ(Find("KERB")->GetFlags() & ZELK_INSTANCE_STATIC_SHADOW_RECEIVER, 0u);
+    EXPECT_EQ(Find("CAR")->GetFlags() & ZELK_INSTANCE_MOVEABLE_SHADOW_RECEIVER, 0u);
+    // Destroying the scene leaves no receiver behind (ASan would see a stale one).
+}
+
+TEST_F(zelkSceneFileTest, WorldMovesEverySectionsRenderPass)
+{
+    auto passes = test::MakeHVXMaterial("PASS0", "L0NOLIGHTING", 0x100);
+    auto transparent = test::MakeHVXMaterial("PASS4", "L0NOLIGHTING", 0x20);
+    test::HVXShape shape{"TWO", 2};
+    shape.materials = 2;
+    const std::vector<uint8_t> bytes = ZelkWriteHVX(*test::MakeHVXMesh(shape), {passes.get(), transparent.get()});
+    AddFile("two.hvx", bytes);
+    struct Case
+    {
+        const char* world;
+        int32_t first;
+        int32_t second;
+    };
+    for (const Case& c : {Case{"NEAR", 5, 6}, Case{"FAR", 0, 1}, Case{"NORMAL", 2, 4}, Case{"ELSEWHERE", 0, 4}})
+    {
+        zelkScene* scene = nullptr;
+        ASSERT_EQ(ZelkCreateScene(&scene), 0);
+        AddFile("world.scn", SceneText(std::string("INSTANCE=TWO\n{\nMESHFILE=two.hvx WORLD=") + c.world + "\n}\n"));
+        ASSERT_EQ(scene->LoadSceneFile("world.scn", 0), 0) << LastError();
+        const zelkMesh& mesh = *scene->FindInstance("TWO", nullptr)->GetMesh(0);
+        EXPECT_EQ(mesh.GetSection(0)->renderClass, c.first) << c.world;
+        EXPECT_EQ(mesh.GetSection(1)->renderClass, c.second) << c.world;
+        ZelkDestroyScene(scene);
+    }
+}
+
+TEST_F(zelkSceneFileTest, Lights)
+{
+    ASSERT_EQ(Load("LIGHT=SUN\n{\nTYPE=DIRECTIONAL\nDIR=(0,-1,0)\nCOLOR=(255,0,0)\nINTENSITY=(0.5)\n}\n"
+                   "LIGHT=ODD\n{\nTYPE=LASER\n}\n"
+                   "INSTANCE=POST\n{\nMESHFILE=box.hvx\nLIGHT=LAMP\n{\nTYPE=SPOT\nPOS=(1,2,3)\nRANGE=(0,40)\n"
+                   "HOTSPOT=(30)\nACTIVE=FALSE\nMOVEABLE=TRUE\n}\n}\n"
+                   "LIGHT=BALL\n{\nTYPE=OMNI\nACTIVE=MAYBE\n}\n"),
+              0)
+        << LastError();
+    PtrList<zelkLight>& directional = *mScene->GetLights(ZELK_LIGHT_DIRECTIONAL);
+    // The default light gave way to the file's.
+    ASSERT_EQ(directional.Count(), 1);
+    const zelkLight& sun = *directional.PeekAt(0);
+    EXPECT_STREQ(sun.GetName(), "SUN");
+    EXPECT_EQ(sun.GetFlags() & (ZELK_LIGHT_ACTIVE | ZELK_LIGHT_SHADOW), uint32_t{ZELK_LIGHT_ACTIVE | ZELK_LIGHT_SHADOW});
+    EXPECT_FLOAT_EQ(sun.GetIntensity(3), 0.5f);
+    EXPECT_FLOAT_EQ(sun.GetColorSet(2).x, 1.0f);
+
+    const zelkLight& lamp = *mScene->GetLights(ZELK_LIGHT_SPOT)->PeekAt(0);
+    EXPECT_EQ(lamp.GetInstance(), Find("POST"));
+    EXPECT_FLOAT_EQ(lamp.GetRange(), 40.0f);
+    EXPECT_FLOAT_EQ(lamp.GetCone(), 30.0f * 0.01745433f);
+    EXPECT_EQ(lamp.GetFlags() & (ZELK_LIGHT_ACTIVE | ZELK_LIGHT_MOVEABLE), uint32_t{ZELK_LIGHT_MOVEABLE});
+    // A value other than TRUE or FALSE leaves ACTIVE on; a light of no known type is left out.
+    EXPECT_NE(mScene->GetLights(ZELK_LIGHT_OMNI)->PeekAt(0)->GetFlags() & ZELK_LIGHT_ACTIVE, 0u);
+    EXPECT_EQ(mScene->GetLights(ZELK_LIGHT_OMNI)->Count(), 1);
+}
+
+TEST_F(zelkSceneFileTest, ALightOfADroppedInstanceFollowsTheSceneInstead)
+{
+    ASSERT_EQ(Load("INSTANCE=GONE\n{\nLIGHT=GLOW\n{\nTYPE=DIRECTIONAL\n}\n"
+                   "MESHFILE=box.hvx SHADOWOBJECT=(TRUE,TEXTURE,64,64)\n}\n"),
+              0);
+    EXPECT_EQ(Find("GONE"), nullptr);
+    EXPECT_EQ(mScene->GetLights(ZELK_LIGHT_DIRECTIONAL)->PeekAt(0)->GetInstance(), nullptr);
+}
+
+TEST_F(zelkSceneFileTest, ActorsAndResponses)
+{
+    ASSERT_EQ(ZelkCreateActor("VEHICLE", nullptr, 0), 0);
+    ASSERT_EQ(ZelkCreateResponse("TIMING", nullptr, 0), 0);
+    zelkActor* actor = ZelkFindActor("VEHICLE");
+    ASSERT_EQ(Load("INSTANCE=XFINISH\n{\nMESHFILE=box.hvx COLLTARGET=TRUE\nRESPONSE=(VEHICLE,TIMING)\n}\n"
+                   "INSTANCE=CAR\n{\nMESHFILE=box.hvx\nACTOR=VEHICLE\n}\n"
+                   "INSTANCE=GHOST\n{\nMESHFILE=box.hvx\nACTOR=NOBODY\nRESPONSE=(VEHICLE,NOTHING)\n}\n"),
+              0)
+        << LastError();
+    EXPECT_EQ(Find("XFINISH")->GetResponseLinks().size(), 1u);
+    EXPECT_EQ(Find("CAR")->GetActor(), actor);
+    // Unknown names are reported and the load goes on.
+    EXPECT_EQ(Find("GHOST")->GetActor(), nullptr);
+    EXPECT_TRUE(Find("GHOST")->GetResponseLinks().empty());
+}
+
+TEST_F(zelkSceneFileTest, AFailingBlockFailsTheLoadAndKeepsWhatCameBefore)
+{
+    EXPECT_EQ(Load("INSTANCE=FIRST\n{\nMESHFILE=box.hvx\n}\nVIEW=V\n{\n}\n"
+                   "INSTANCE=BROKEN\n{\nINSTANCE=CHILD\n{\nMESHFILE=box.hvx\n}\nMESHFILE=missing.hvx\n}\n"
+                   "INSTANCE=LATER\n{\nMESHFILE=box.hvx\n}\n"),
+              -1);
+    EXPECT_EQ(LastError(), "Error loading mesh file MISSING.HVX to memory");
+    EXPECT_NE(Find("FIRST"), nullptr);
+    EXPECT_NE(View("V"), nullptr);
+    EXPECT_EQ(Find("BROKEN"), nullptr);
+    EXPECT_EQ(Find("CHILD"), nullptr);
+    EXPECT_EQ(Find("LATER"), nullptr);
+    EXPECT_EQ(gZELK->mArchiveSecondarySearch, 1);
+}
+
+TEST_F(zelkSceneFileTest, IncludesEmptyTheArchivesOpenedBeforeThem)
+{
+    AddArchive("first.mas", "one.hvx", HVXText({"ONE"}));
+    AddArchive("second.mas", "two.hvx", HVXText({"TWO"}));
+    AddFile("inc.scn", SceneText("AMBIENTCOLOR=(9,9,9)\n"));
+    struct Case
+    {
+        const char* mesh;
+        int32_t result;
+    };
+    for (const Case& c : {Case{"one.hvx", -1}, Case{"two.hvx", 0}})
+    {
+        zelkScene* scene = nullptr;
+        ASSERT_EQ(ZelkCreateScene(&scene), 0);
+        AddFile("main.scn", SceneText(std::string("MASFILE=first.mas\nINCLUDEFILE=\"inc.scn\"\nMASFILE=second.mas\n"
+                                                  "INSTANCE=M\n{\nMESHFILE=") +
+                                      c.mesh + "\n}\n"));
+        EXPECT_EQ(scene->LoadSceneFile("main.scn", 0), c.result) << c.mesh << LastError();
+        ZelkDestroyScene(scene);
+    }
+    // After a success search list 1 and archive list 1 are empty.
+    zelkLocation location;
+    EXPECT_FALSE(zelkFileLocator::Locate(true, false, "two.hvx", location));
+}
+
+TEST_F(zelkSceneFileTest, IncludeRingsFailInsteadOfRecursing)
+{
+    AddFile("self.scn", SceneText("INCLUDEFILE=\"self.scn\"\n"));
+    AddFile("a.scn", SceneText("INCLUDEFILE=\"b.scn\"\n"));
+    AddFile("b.scn", SceneText("INSTANCE=B\n{\nMESHFILE=box.hvx\n}\nINCLUDEFILE=\"A.SCN\"\n"));
+    for (const char* name : {"self.scn", "a.scn"})
+    {
+        EXPECT_EQ(mScene->LoadSceneFile(name, 0), -1) << name;
+        EXPECT_NE(LastError().find("includes itself"), std::string::npos) << LastError();
+    }
+    // What the ring built before it closed stays; a plain include chain loads.
+    EXPECT_NE(Find("B"), nullptr);
+    AddFile("c.scn", SceneText("INCLUDEFILE=\"d.scn\"\nINCLUDEFILE=\"d.scn\"\n"));
+    AddFile("d.scn", SceneText("AMBIENTCOLOR=(1,1,1)\n"));
+    EXPECT_EQ(mScene->LoadSceneFile("c.scn", 0), 0) << LastError();
+}
+
+TEST_F(zelkSceneFileTest, CreateSceneFromFileFreesASceneThatFailed)
+{
+    zelkScene* scene = reinterpret_cast<zelkScene*>(this);
+    EXPECT_EQ(ZelkCreateSceneFromFile(&scene, "missing.scn", 0x400), -1);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_EQ(LastError(), "Error opening scene file name missing.scn");
+    AddFile("ok.scn", SceneText("INSTANCE=A\n{\nMESHFILE=box.hvx\n}\n"));
+    ASSERT_EQ(ZelkCreateSceneFromFile(&scene, "ok.scn", 0x400), 0);
+    EXPECT_NE(scene->GetFlags() & (0x400 | ZELK_SCENE_FILE_LOADED), 0u);
+    EXPECT_NE(scene->FindInstance("A", nullptr), nullptr);
+    EXPECT_EQ(ZelkDestroyScene(scene), 0);
+}
+
+TEST_F(zelkSceneFileTest, CraftedSceneMatchesItsGoldenDump)
+{
+    const std::string fixtures = std::string(CHICANE_FIXTURES_DIR) + "/engine/scene/";
+    AddFile("crafted.scn", SceneText(test::ReadAll(fixtures + "crafted.scn")));
+    AddFile("crafted_inc.scn", SceneText(test::ReadAll(fixtures + "crafted_inc.scn")));
+    AddArchive("crafted.mas", "arch.hvx", HVXText({"ARCH", 2}));
+    AddFile("meshes/kerb.hvx", test::MakeHVXFile({"KERB"}));
+    ASSERT_EQ(ZelkCreateActor("VEHICLE", nullptr, 0), 0);
+    ASSERT_EQ(ZelkCreateResponse("TIMING", nullptr, 0), 0);
+    ASSERT_EQ(mScene->LoadSceneFile("crafted.scn", 0x30000), 0) << LastError();
+    EXPECT_EQ(test::DumpScene(*mScene), test::ReadAll(fixtures + "crafted.dump"));
+}
+
+} // namespace
