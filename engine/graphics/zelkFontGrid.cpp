@@ -21,8 +21,10 @@ constexpr int32_t kFontBackgroundKey = 2;
 constexpr int32_t kFontEndKey = 3;
 // The smallest image that holds the three key colours and a cell.
 constexpr int32_t kFontSmallestSide = 3;
-// A glyph's width and height are bytes: cells of at most 256 pixels a side.
+// A glyph's width and height are bytes: cells of at most 256 pixels a side; a cell holds its
+// grid line and at least one pixel.
 constexpr int32_t kFontLargestCell = 256;
+constexpr int32_t kFontSmallestCell = 2;
 constexpr uint32_t kFontAlpha1555 = 0x8000;
 
 // The pixels of one font image, 16 or 32 bits each.
@@ -96,7 +98,8 @@ int32_t zelkFont::ReadGrid(void* pixels, int32_t width, int32_t height, int32_t 
     int32_t cellHeight = 0;
     for (int32_t y = 1; y < height && cellHeight == 0; ++y)
         cellHeight = image.Get(1, y) == gridKey ? y : 0;
-    if (cellWidth == 0 || cellHeight == 0 || cellWidth > kFontLargestCell || cellHeight > kFontLargestCell)
+    if (cellWidth < kFontSmallestCell || cellHeight < kFontSmallestCell || cellWidth > kFontLargestCell ||
+        cellHeight > kFontLargestCell)
     {
         ZelkSetLastError(this, -1, "Invalid bitmap font grid %s", mName);
         return -1;

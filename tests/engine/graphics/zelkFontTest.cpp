@@ -127,7 +127,9 @@ TEST_F(zelkFontTest, ReadsTheGridOfSixteenAndThirtyTwoBitImages)
         EXPECT_EQ(pixels[(height - 2) * stride + width - 3], 0u);
         EXPECT_NE(font->mSurface->mFlags & ZELK_SURFACE_COLOR_KEYED, 0u);
         if (wide)
+        {
             EXPECT_EQ(font->mSurface->mColorKey, 0xFF000000u);
+        }
         if (quads)
         {
             zelkTexture* texture = ZelkFindTexture((std::string(font->GetName()) + "TEX").c_str(), 1);
@@ -174,8 +176,13 @@ TEST_F(zelkFontTest, RefusesImagesNoFontCanUse)
     // The grid key becomes the background: no pixel of row 1 has it.
     std::memcpy(&noGrid.pixels[(static_cast<size_t>(noGrid.info.height - 2) * noGrid.info.width + noGrid.info.width - 1) * 4],
                 &noGrid.pixels[static_cast<size_t>(noGrid.info.width + 1) * 4 + 4], 4);
+    // Grid colour right under the top line: cells one pixel high, whose glyph rows would lie
+    // past the image's last row.
+    zelkImage flat = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, kCellW, kCellH, 2, 2, SampleGlyphWidth);
+    std::memcpy(&flat.pixels[static_cast<size_t>(flat.info.width + 1) * 4], &flat.pixels[0], 4);
     Refused cases[] = {
         {"NOGRID.TGA", noGrid},
+        {"FLAT.TGA", flat},
         {"TINY.TGA", test::MakeTestImage(2, 2, ZELK_FORMAT_A8R8G8B8)},
         {"LOWBITS.BMP", test::MakeTestImage(8, 8, ZELK_FORMAT_P8)},
     };

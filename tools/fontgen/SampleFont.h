@@ -1,0 +1,27 @@
+// The sample content's bitmap font: characters 32 to 127 of a 3 x 5 pixel face drawn twice
+// as large, in a 32-bit TGA grid of 16 x 6 cells with the three key colours (red grid, black
+// background, green end marker) that the engine's font reader takes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fontgen
+{
+
+// Under content/, "/" separated.
+constexpr const char* kSampleFontPath = "UIData/FTSAMPLE.TGA";
+constexpr int32_t kSampleFontCellWidth = 9;
+constexpr int32_t kSampleFontCellHeight = 12;
+constexpr int32_t kSampleFontColumns = 16;
+constexpr int32_t kSampleFontRows = 6;
+// Every glyph: six pixels of ink and one of spacing.
+constexpr int32_t kSampleFontGlyphWidth = 7;
+
+std::vector<uint8_t> MakeSampleFont();
+
+// Writes the font under root/content; false when it could not be written.
+bool WriteSampleFont(const std::string& root);
+
+} // namespace fontgen
