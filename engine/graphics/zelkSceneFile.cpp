@@ -30,6 +30,8 @@ constexpr float kSceneDefaultLightRange = 100.0f;
 // Include chains deeper than this are refused (a file including itself, or a ring of files,
 // would otherwise recurse until the stack runs out).
 constexpr size_t kSceneIncludeDepth = 16;
+// Blocks nested deeper than this fail the load (each level is a call on the stack).
+constexpr int32_t kSceneBlockDepth = 64;
 constexpr int32_t kSceneRenderPasses = 7;
 // Render passes moved by WORLD=FAR, NEAR and NORMAL, by the section's pass.
 constexpr int32_t kSceneWorldPasses[3][kSceneRenderPasses] = {
@@ -109,6 +111,20 @@ bool NextSceneBlockLine(zelkTextParser& parser)
             return true;
     }
 }
+
+// Counts the view and instance blocks open on the stack while it lives.
+class SceneBlockDepth
+{
+public:
+    SceneBlockDepth() { ++sDepth; }
+    ~SceneBlockDepth() { --sDepth; }
+    SceneBlockDepth(const SceneBlockDepth&) = delete;
+    SceneBlockDepth& operator=(const SceneBlockDepth&) = delete;
+    bool TooDeep() const { return sDepth > kSceneBlockDepth; }
+
+private:
+    static inline int32_t sDepth = 0;
+};
 
 // Frees an instance that joined no list, with its children.
 void DiscardSceneInstance(std::unique_ptr<zelkInstance>& instance)
@@ -235,6 +251,12 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
 
 int32_t zelkScene::ParseView(const char* name, zelkView* parent, zelkTextParser& parser)
 {
+    const SceneBlockDepth depth;
+    if (depth.TooDeep())
+    {
+        ZelkSetLastError(this, -1, "Blocks nested too deeply at view %s", name);
+        return -1;
+    }
     zelkView* view = nullptr;
     if (CreateView(&view, name, 0) != 0 || view == nullptr)
     {
@@ -294,6 +316,12 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
 {
     if (out != nullptr)
         *out = nullptr;
+    const SceneBlockDepth depth;
+    if (depth.TooDeep())
+    {
+        ZelkSetLastError(this, -1, "Blocks nested too deeply at instance %s", name);
+        return -1;
+    }
     auto instance = std::make_unique<zelkInstance>(name, 0);
     instance->mScene = this;
     const bool topLevel = parent == nullptr;

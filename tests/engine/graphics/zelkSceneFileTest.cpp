@@ -457,6 +457,22 @@ TEST_F(zelkSceneFileTest, IncludeRingsFailInsteadOfRecursing)
     EXPECT_EQ(mScene->LoadSceneFile("c.scn", 0), 0) << LastError();
 }
 
+TEST_F(zelkSceneFileTest, BlocksNestedTooDeeplyFailTheLoad)
+{
+    for (const char* block : {"INSTANCE", "VIEW"})
+    {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += std::string(block) + "=N" + std::to_string(i) + "\n{\n";
+        for (int i = 0; i < 100; ++i)
+            text += "}\n";
+        EXPECT_EQ(Load(text), -1) << block;
+        EXPECT_NE(LastError().find("nested too deeply"), std::string::npos) << LastError();
+    }
+    // A few levels load.
+    EXPECT_EQ(Load("VIEW=A\n{\nVIEW=B\n{\nVIEW=C\n{\n}\n}\n}\n"), 0);
+}
+
 TEST_F(zelkSceneFileTest, CreateSceneFromFileFreesASceneThatFailed)
 {
     zelkScene* scene = reinterpret_cast<zelkScene*>(this);

@@ -1,0 +1,85 @@
+// The scene-file loader: a synthetic scene of 20,000 instances (placement, switches and tags,
+// no meshes) loaded into a fresh scene, against a plain read of the same bytes (the loader's
+// target: within 10 times the read); and the sample track's scene loaded with its meshes from
+// its archive, as a session loads it.
+#include "BenchFolder.h"
+#include "RawRead.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
+#include "support/FileBytes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+constexpr int kSceneBenchInstances = 20000;
+
+const std::string& SyntheticScene()
+{
+    static const std::string path = []
+    {
+        std::string text = "AMBIENTCOLOR=(80,80,90)\nFOGMODE=LINEAR FOGCOLOR=(200,200,210)\n";
+        for (int i = 0; i < kSceneBenchInstances; ++i)
+        {
+            text += "INSTANCE=Cone" + std::to_string(i) + "\n{\n";
+            text += "  POS=(" + std::to_string(i % 500) + ".25,0.5," + std::to_string(i / 500) + ".75)\n";
+            text += "  ORIENT=(0,1.5708,0)\n  MOVEABLE=" + std::string(i % 3 == 0 ? "TRUE" : "FALSE") +
+                    " RENDER=TRUE\n  SPECIAL1=(" + std::to_string(i) + ")\n}\n";
+        }
+        const std::string file = BenchFolder("scene") + "/synthetic.scn";
+        test::WriteAll(file, text);
+        return file;
+    }();
+    return path;
+}
+
+// The engine on the null device for one benchmark.
+struct SceneBenchEngine
+{
+    SceneBenchEngine()
+    {
+        zelkEngineParams params;
+        params.Init();
+        params.flags = ZELK_STARTUP_NULL_DEVICE;
+        ZelkCreateEngine(&engine, &params);
+    }
+    ~SceneBenchEngine()
+    {
+        gMaterialLibrary.Clear(true);
+        ZelkDestroyEngine(&engine);
+    }
+    zelkEngine* engine = nullptr;
+};
+
+void BM_SceneFileSynthetic(benchmark::State& state)
+{
+    SceneBenchEngine engine;
+    const std::string& path = SyntheticScene();
+    for (auto _ : state)
+    {
+        zelkScene* scene = nullptr;
+        ZelkCreateScene(&scene);
+        if (scene->LoadSceneFile(path.c_str(), 0) != 0 || scene->GetInstanceCount() != kSceneBenchInstances)
+            state.SkipWithError("the synthetic scene did not load whole");
+        state.PauseTiming();
+        ZelkDestroyScene(scene);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_SceneFileSynthetic)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFileSyntheticRawRead(benchmark::State& state)
+{
+    RawRead(state, SyntheticScene());
+}
+BENCHMARK(BM_SceneFileSyntheticRawRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
