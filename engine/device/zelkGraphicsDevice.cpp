@@ -232,7 +232,8 @@ void zelkGraphicsDevice::SetViewConstants(int32_t, zelkView*)
 
 int32_t zelkGraphicsDevice::UploadMesh(zelkMesh*)
 {
-    return 0;
+    // Nothing to hold: every mesh counts as on the device.
+    return 1;
 }
 
 void zelkGraphicsDevice::ReleaseMeshBuffers(zelkMesh*)
@@ -317,6 +318,91 @@ void zelkGraphicsDevice::UnlockStaticBuffers(int32_t)
 }
 
 void zelkGraphicsDevice::UpdateTexture(zelkTexture*)
+{
+}
+
+int32_t zelkGraphicsDevice::ResetStatistics()
+{
+    mStatistics = zelkDeviceStatistics{};
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::BeginFrame()
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::DrawView(zelkScene*, zelkView*, bool clear)
+{
+    // Nothing is drawn: with clear the batches are unqueued as a drawn view leaves them.
+    if (clear)
+        ResetBatches(true);
+    return 0;
+}
+
+void zelkGraphicsDevice::DrawMeshImmediate(zelkProjector*, zelkMesh*, const zelkShader*, int32_t)
+{
+}
+
+void zelkGraphicsDevice::ClearRenderTarget(zelkView*, uint32_t)
+{
+}
+
+int32_t zelkGraphicsDevice::AllocateBatch(int32_t renderClass)
+{
+    if (renderClass < 0 || renderClass >= ZELK_RENDER_CLASSES)
+        return -1;
+    std::vector<zelkRenderBatch>& batches = mBatches[renderClass];
+    int32_t& count = mBatchCounts[renderClass];
+    if (count == static_cast<int32_t>(batches.size()))
+        batches.resize(batches.empty() ? ZELK_BATCH_START_CAPACITY : batches.size() * 2);
+    batches[static_cast<size_t>(count)] = zelkRenderBatch{};
+    return count++;
+}
+
+zelkRenderBatch* zelkGraphicsDevice::GetBatch(int32_t renderClass, int32_t index)
+{
+    if (index < 0 || index >= GetBatchCount(renderClass))
+        return nullptr;
+    return &mBatches[renderClass][static_cast<size_t>(index)];
+}
+
+int32_t zelkGraphicsDevice::GetBatchCount(int32_t renderClass) const
+{
+    return renderClass >= 0 && renderClass < ZELK_RENDER_CLASSES ? mBatchCounts[renderClass] : 0;
+}
+
+int32_t zelkGraphicsDevice::GetBatchCapacity(int32_t renderClass) const
+{
+    return renderClass >= 0 && renderClass < ZELK_RENDER_CLASSES ? static_cast<int32_t>(mBatches[renderClass].size())
+                                                                  : 0;
+}
+
+void zelkGraphicsDevice::ResetBatches(bool full)
+{
+    for (int32_t c = 0; c < ZELK_RENDER_CLASSES; ++c)
+    {
+        if (full)
+        {
+            for (int32_t i = 0; i < mBatchCounts[c]; ++i)
+            {
+                zelkShader* shader = mBatches[c][static_cast<size_t>(i)].mShader;
+                if (shader == nullptr)
+                    continue;
+                for (zelkDrawQueue* queue : shader->mClassQueues[c])
+                {
+                    queue->queued = false;
+                    queue->sections.clear();
+                }
+                shader->mClassQueues[c].clear();
+                shader->mClassBatch[c] = -1;
+            }
+        }
+        mBatchCounts[c] = 0;
+    }
+}
+
+void zelkGraphicsDevice::ReleaseCachedTexture(zelkTexture*, int32_t)
 {
 }
 

@@ -8,11 +8,13 @@
 
 #include "engine/device/zelkBuffer.h"
 #include "engine/device/zelkDisplayMode.h"
+#include "engine/device/zelkRenderBatch.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkSurfaceData.h"
 #include "engine/util/PtrList.h"
 
 #include <cstdint>
+#include <vector>
 
 // Bits of the device's flag word.
 enum zelkDeviceFlag : uint32_t
@@ -31,9 +33,30 @@ constexpr int32_t ZELK_DEVICE_PATH_SIZE = 256;
 
 class zelkMesh;
 class zelkParticleSystem;
+class zelkProjector;
+class zelkScene;
 class zelkView;
 struct zelkSurface;
 struct zelkTexture;
+
+// Bits of ClearRenderTarget: none clears colour and depth.
+enum zelkClearFlag : uint32_t
+{
+    ZELK_CLEAR_COLOUR = 0x1000000,
+    ZELK_CLEAR_STENCIL = 0x2000000,
+    ZELK_CLEAR_DEPTH = 0x20000000,
+};
+
+// The device's counters of one frame.
+struct zelkDeviceStatistics
+{
+    int32_t batches = 0;
+    int32_t vertexShaders = 0;
+    int32_t pixelShaders = 0;
+    int32_t declarations = 0;
+    int32_t vertexBuffers = 0;
+    int32_t indexBuffers = 0;
+};
 
 // A vertex of 2D drawing: screen position, reciprocal w, ARGB colour, texture coordinates.
 struct zelkScreenVertex
@@ -105,7 +128,8 @@ public:
     virtual void SetViewport(zelkView* view);
     virtual void SetRenderTarget(zelkSurface* surface, zelkView* view);
     virtual void SetViewConstants(int32_t unused, zelkView* view);
-    // Non-zero when the mesh's buffers are on the device; the null device keeps none.
+    // Non-zero when the mesh's buffers are on the device; 0 when they cannot be (a lost
+    // device). The null device keeps none and answers 1.
     virtual int32_t UploadMesh(zelkMesh* mesh);
     virtual void ReleaseMeshBuffers(zelkMesh* mesh);
     // Plain vertex buffers: creation makes the record in the slot (or empties the one there)
@@ -129,6 +153,8 @@ public:
     virtual void UnlockStaticBuffers(int32_t keep);
     // Re-creates the video-memory copy of a texture after a reset.
     virtual void UpdateTexture(zelkTexture* texture);
+    // Releases the device's copy of a render-target texture (mode 1).
+    virtual void ReleaseCachedTexture(zelkTexture* texture, int32_t mode);
     // Draws count clipped 2D lines into the surface with the style.
     virtual void DrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, int32_t style,
                                  int32_t count);
@@ -200,6 +226,30 @@ public:
     // The hardware device, or null when none exists (surface refreshes need one).
     virtual void* GetD3DDevice();
 
+    // Frames and views. Zeroes the frame's counters; 0.
+    virtual int32_t ResetStatistics();
+    // Begins a frame, recovering a lost device first; 0.
+    virtual int32_t BeginFrame();
+    // Draws the seven classes' batches of the view in their stage order with their clears,
+    // then marks the view's target up to date; with clear the batches are unqueued. The null
+    // device walks the batches without drawing. 0.
+    virtual int32_t DrawView(zelkScene* scene, zelkView* view, bool clear);
+    // Draws the mesh's sections into the projector's target with the shader.
+    virtual void DrawMeshImmediate(zelkProjector* projector, zelkMesh* mesh, const zelkShader* shader, int32_t textured);
+    // Clears the view's target: flags 0 colour and depth, else ZELK_CLEAR_* bits.
+    virtual void ClearRenderTarget(zelkView* view, uint32_t flags);
+
+    // The batch arrays of the render classes (the bucket entries). A new zeroed batch at the
+    // end of the class's array: its index (-1 for a class outside 0 .. 6).
+    int32_t AllocateBatch(int32_t renderClass);
+    zelkRenderBatch* GetBatch(int32_t renderClass, int32_t index);
+    int32_t GetBatchCount(int32_t renderClass) const;
+    // The capacity a class's array has reached.
+    int32_t GetBatchCapacity(int32_t renderClass) const;
+    // Every class's count to 0; with full also every batch's set forgets its queues and its
+    // batch of the class, and the queued materials are unqueued.
+    void ResetBatches(bool full);
+
     // Appends a pixel shader record and creates its count samplers; a count outside 1 .. 8
     // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
     zelkPixelShader* AddPixelShader(zelkPixelShader* shader, int32_t samplers);
@@ -239,8 +289,13 @@ public:
     // The pixel format of surfaces created with format 0 (ZELK_FORMAT_NONE: none).
     int32_t mDefaultFormat = ZELK_FORMAT_NONE;
     PtrList<zelkAdapterInfo> mAdapterInfos;
+    zelkDeviceStatistics mStatistics;
 
 protected:
+    // Each class's batches, count mBatchCounts[c] of them in use; the vector's size is the
+    // capacity reached.
+    std::vector<zelkRenderBatch> mBatches[ZELK_RENDER_CLASSES];
+    int32_t mBatchCounts[ZELK_RENDER_CLASSES] = {};
     PtrList<zelkVertexShader> mVertexShaders;
     PtrList<zelkPixelShader> mPixelShaders;
     PtrList<zelkShader> mShaderSets;

@@ -3,6 +3,8 @@
 // one or more passes. Constructing any of them clears the engine's last error.
 #pragma once
 
+#include "engine/device/zelkRenderBatch.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +91,12 @@ public:
     void AddPass(zelkVertexShader* vertexShader, zelkPixelShader* pixelShader);
     void SetId(int32_t id) { mId = id; }
     void SetPublic(bool value) { mPublic = value; }
+
+    // Per render class: the queues of the materials this set collects in the current view, and
+    // the index of its batch in the device's array of the class (-1 none). An index, not a
+    // pointer, so it stays good while the array grows.
+    std::vector<zelkDrawQueue*> mClassQueues[ZELK_RENDER_CLASSES];
+    int32_t mClassBatch[ZELK_RENDER_CLASSES] = {-1, -1, -1, -1, -1, -1, -1};
 
 private:
     std::string mName;

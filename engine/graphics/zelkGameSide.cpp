@@ -85,7 +85,7 @@ void ZelkAssignReflectionShader(zelkMeshSection* section)
     const int32_t key = material != nullptr ? material->GetStageCount(ZELK_CURRENT_LEVEL) : 0;
     const zelkReflectionShader* row = ZelkFindReflectionShader(key);
     zelkGraphicsDevice* device = gZELK->mGDev;
-    const zelkShader* shader = row != nullptr && device != nullptr ? device->FindShader(row->shaderSet, 0) : nullptr;
+    zelkShader* shader = row != nullptr && device != nullptr ? device->FindShader(row->shaderSet, 0) : nullptr;
     if (shader == nullptr)
     {
         mesh->SetFlags(mesh->GetFlags() | ZELK_MESH_HIDDEN);

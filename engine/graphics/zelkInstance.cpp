@@ -301,7 +301,10 @@ void zelkInstance::ClearMeshCounters()
     for (const auto& mesh : mMeshes)
     {
         for (int32_t s = 0; s < mesh->GetSectionCount(); ++s)
+        {
             mesh->GetSection(s)->counter = 0;
+            mesh->GetSection(s)->casters.clear();
+        }
     }
     for (const auto& child : mChildren)
         child->ClearMeshCounters();
@@ -366,7 +369,35 @@ std::unique_ptr<zelkInstance> zelkInstance::ReleaseChild(zelkInstance* child)
     return nullptr;
 }
 
-// Projectors of meshes come with the projector records; until then attaching moves no cover.
+zelkShadowCaster* zelkInstance::GetShadowCaster() const
+{
+    for (const auto& mesh : mMeshes)
+    {
+        if (mesh->mShadowCaster != nullptr)
+            return mesh->mShadowCaster;
+    }
+    return nullptr;
+}
+
+void zelkInstance::EnableProjectors(int32_t enable, int32_t recurse)
+{
+    if (recurse != 0)
+    {
+        for (const auto& child : mChildren)
+            child->EnableProjectors(enable, recurse);
+    }
+    for (const auto& mesh : mMeshes)
+    {
+        zelkProjector* projector = mesh->mShadowCaster != nullptr ? mesh->mShadowCaster->GetProjector() : nullptr;
+        if (projector == nullptr)
+            continue;
+        if (enable != 0)
+            projector->Enable();
+        else
+            projector->Disable();
+    }
+}
+
 void zelkInstance::AttachChild(zelkInstance* child)
 {
     if (child == nullptr || child == this)
@@ -383,8 +414,17 @@ void zelkInstance::AttachChild(std::unique_ptr<zelkInstance> child)
 {
     if (child == nullptr || child.get() == this)
         return;
+    zelkInstance* attached = child.get();
     child->mParent = this;
     mChildren.push_back(std::move(child));
+    if (zelkShadowCaster* cover = GetShadowCaster())
+    {
+        for (const auto& mesh : attached->mMeshes)
+        {
+            if (mesh->mShadowCaster != nullptr)
+                cover->AttachChild(mesh->mShadowCaster);
+        }
+    }
     MarkParentsDirty();
 }
 
@@ -394,8 +434,15 @@ void zelkInstance::DetachChild(zelkInstance* child)
     if (mScene == nullptr)
         return;
     std::unique_ptr<zelkInstance> owned = ReleaseChild(child);
-    if (owned != nullptr)
-        mScene->AddInstance(std::move(owned));
+    if (owned == nullptr)
+        return;
+    mScene->AddInstance(std::move(owned));
+    for (const auto& mesh : child->mMeshes)
+    {
+        zelkShadowCaster* caster = mesh->mShadowCaster;
+        if (caster != nullptr && caster->GetParent() != nullptr)
+            caster->GetParent()->DetachChild(caster);
+    }
 }
 
 zelkLight* zelkInstance::GetLight(int32_t index) const

@@ -20,12 +20,15 @@ class zelkFileBuffer;
 class zelkScene;
 class zelkView;
 class zelkLight;
+class zelkShadowCaster;
 
 enum zelkInstanceFlag : uint32_t
 {
     ZELK_INSTANCE_CONSTRUCTED = 0x1,
+    ZELK_INSTANCE_IN_VIEW = 0x1, // rewritten by each view's culling
     ZELK_INSTANCE_HIDDEN = 0x2,
     ZELK_INSTANCE_NO_RENDER = 0x4,
+    ZELK_INSTANCE_NO_SHADOWS = 0x8, // receives no shadows
     ZELK_INSTANCE_MOVEABLE = 0x10,
     ZELK_INSTANCE_REFLECTIVE = 0x20,
     ZELK_INSTANCE_TRANSFORM_CHANGED = 0x40,
@@ -34,6 +37,7 @@ enum zelkInstanceFlag : uint32_t
     ZELK_INSTANCE_HAS_TAG_A = 0x800,
     ZELK_INSTANCE_HAS_TAG_B = 0x1000,
     ZELK_INSTANCE_BILLBOARD = 0x2000,
+    ZELK_INSTANCE_INSIDE_VIEW = 0x8000, // wholly inside the view: children skip the tests
     ZELK_INSTANCE_HEIGHT_TARGET = 0x10000,
     ZELK_INSTANCE_COLLISION_TARGET = 0x20000,
     ZELK_INSTANCE_SPHERE_TARGET = 0x40000,
@@ -44,6 +48,7 @@ enum zelkInstanceFlag : uint32_t
     ZELK_INSTANCE_MOVEABLE_SHADOW_RECEIVER = 0x2000000,
     ZELK_INSTANCE_IN_MATERIAL_LIST_B = 0x4000000,
     ZELK_INSTANCE_IN_MATERIAL_LIST_C = 0x8000000,
+    ZELK_INSTANCE_NOT_DRAWN = 0x10000000, // skipped with its children by every view
 };
 
 // Both dirty bits: the world matrix and the bounds must be rebuilt.
@@ -171,9 +176,15 @@ public:
     // Whether the world bounding sphere meets the view's frustum (as of its last Apply).
     bool IsInView(const zelkView& view) const;
 
+    // Visibility, level of detail and billboard facing in the view, here and below; queues the
+    // visible sections into the scene's buckets.
+    void Cull(zelkView& view);
+    void QueueMeshes(zelkView& view);
+
     // Device lost: the device buffers of every mesh here and below are released.
     void ReleaseMeshBuffers();
-    // Zeroes the renderer's counter of every section of every mesh here and below.
+    // Zeroes the renderer's counter of every section of every mesh here and below and empties
+    // its list of casters.
     void ClearMeshCounters();
 
     // Selector bit 0x800 sets tag A, else 0x1000 tag B.
@@ -197,12 +208,18 @@ public:
     uintptr_t GetBufferHandle(uint32_t selector) const;
     void SetBufferHandle(int32_t index, uintptr_t handle);
 
-    // Moves child (owned) here from its parent or its scene's list.
+    // Moves child (owned) here from its parent or its scene's list; the casters of the
+    // child's meshes become children of this instance's caster.
     void AttachChild(zelkInstance* child);
     // Takes a child that belongs to no parent and to no scene list (a loader's new instance).
     void AttachChild(std::unique_ptr<zelkInstance> child);
-    // Hands a child of this instance back to the scene's moveable or static list.
+    // Hands a child of this instance back to the scene's moveable or static list, its casters
+    // back to the scene's caster lists.
     void DetachChild(zelkInstance* child);
+    // The caster of the first mesh that has one; null when none has.
+    zelkShadowCaster* GetShadowCaster() const;
+    // The projectors of the meshes' casters on or off, with recurse the children's first.
+    void EnableProjectors(int32_t enable, int32_t recurse);
 
     // The lights the renderer chose (Part of the scene's light choice).
     int32_t GetLightCount() const { return mLightCount; }

@@ -4,6 +4,7 @@
 // holds the special effects' terrain of the material).
 #pragma once
 
+#include "engine/device/zelkRenderBatch.h"
 #include "engine/graphics/zelkTextureStage.h"
 
 #include <cstdint>
@@ -162,6 +163,9 @@ public:
     void ApplyLight(const zelkScene* scene, const zelkLight* light);
 
     uint32_t mFlags = ZELK_MATERIAL_NEW_FLAGS;
+    // The sections queued with this material for the view being drawn (render state, not the
+    // material's own: sections hand out their materials const).
+    mutable zelkDrawQueue mDrawQueue;
     char mName[ZELK_MATERIAL_NAME_SIZE] = {};
     char mSuffix[ZELK_MATERIAL_SUFFIX_SIZE + 1] = {};
     zelkMaterialColor mDiffuse{1.0f, 1.0f, 1.0f};

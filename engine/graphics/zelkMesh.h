@@ -18,10 +18,14 @@
 
 class zelkInstance;
 class zelkKeyframeAnimation;
+class zelkShader;
+class zelkShadowCaster;
 
 // Mesh flags.
 enum zelkMeshFlag : uint32_t
 {
+    ZELK_MESH_IN_VIEW = 0x1,            // visible in the current view
+    ZELK_MESH_CROSSES_VIEW = 0x2,       // crosses a plane of the current view
     ZELK_MESH_NO_ZBUFFER = 0x10,        // drawn without the depth buffer
     ZELK_MESH_TRIANGLE_LIST = 0x20,     // sections are triangle lists, else strips
     ZELK_MESH_ANIMATED_TEXTURES = 0x80, // a section's material has a frame sequence
@@ -116,9 +120,13 @@ struct zelkMeshSection
     int32_t renderClass = 0;
     int32_t primitiveType = ZELK_PRIMITIVE_LIST;
     int32_t primitiveCount = 0;
-    const void* shader = nullptr;
+    zelkShader* shader = nullptr;
     // The renderer's per-section count (ClearMeshCounters).
     int32_t counter = 0;
+    // Passes the device draws beyond the first (projections onto a transparent section).
+    int32_t passCount = 0;
+    // The casters that shadow the section in the current view.
+    std::vector<zelkShadowCaster*> casters;
     // The entry of an animated stage's sequence the section shows (negative on a pendulum's
     // way back); the section flags ZELK_SECTION_FROZEN and ZELK_SECTION_HELD stop it.
     int32_t frameCursor = 0;
@@ -257,6 +265,8 @@ public:
     Vector3 mWorldCentre;
     float mLodIn = 0.0f;
     float mLodOut = 10000.0f;
+    // The caster made for this mesh (the scene's caster lists or its parent caster own it).
+    zelkShadowCaster* mShadowCaster = nullptr;
     zelkTransform mPlacement;
     std::vector<zelkMeshTriangle> mTriangles;
     std::vector<zelkPlane> mPlanes;

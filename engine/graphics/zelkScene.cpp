@@ -6,6 +6,7 @@
 #include "engine/graphics/zelkMaterialLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -110,6 +111,8 @@ template <typename T> void RemoveMember(std::vector<T*>& list, const T* element)
 zelkScene::zelkScene()
 {
     ++sLiveScenes;
+    for (int32_t renderClass : {1, 3, 4, 6})
+        mBuckets[renderClass].SetFarFirst(true);
     zelkLight* light = nullptr;
     CreateLight(&light, kDefaultLightName, ZELK_LIGHT_DIRECTIONAL, 0);
     light->SetColor(2, 255, 255, 255);
@@ -133,14 +136,21 @@ void zelkScene::Release()
         count = 0;
     for (auto& list : mParticleLists)
         list.clear();
-    // Keyframe data, mappers, projectors and scene groups come with their records. The
-    // engine's actor and response registries stay until the engine's release.
+    // Keyframe data and scene groups come with their records. The engine's actor and
+    // response registries stay until the engine's release.
+    mMappers.clear();
     mStaticReceivers.clear();
     mMoveableReceivers.clear();
+    for (auto& list : mProjectors)
+        list.clear();
     while (!mMoveable.empty())
         ZelkDestroyInstance(mMoveable.front().get());
     while (!mStatic.empty())
         ZelkDestroyInstance(mStatic.front().get());
+    // Casters of meshes outside every instance.
+    for (auto& list : mCasters)
+        list.clear();
+    mLooseCasters.clear();
     mShadowFocus = nullptr;
     mResponseLinks.clear();
     // The library is engine-wide: while another scene lives, its meshes may still draw with
@@ -379,8 +389,9 @@ int32_t zelkScene::CreateView(zelkView** out, const char* name, uint32_t creatio
 
 void zelkScene::DestroyView(zelkView* view)
 {
-    if (view != nullptr)
-        TakeOutOf(ViewList(view->GetFlags()), view);
+    // Compared, never read: the scene's release may have freed the view already.
+    if (TakeOutOf(mViews, view) == nullptr)
+        TakeOutOf(mSecondViews, view);
 }
 
 zelkView* zelkScene::FindView(const char* name, zelkView* parent) const
@@ -614,6 +625,203 @@ void zelkScene::UploadInstanceMeshes(zelkInstance* instance)
         UploadTreeMeshes(*gZELK->mGDev, *instance);
 }
 
+int32_t zelkScene::CreateProjector(const char* name, const Vector3& position, const Vector3& direction, float size,
+                                   float distance, const char* file, int32_t frames, zelkProjector** out,
+                                   uint32_t flags)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    auto projector = std::make_unique<zelkProjector>();
+    projector->SetName(name);
+    if (projector->InitFromFile(this, position, direction, size, distance, file, frames, flags) != 0)
+    {
+        ZelkSetLastError(this, -1, "Error creating projector %s", projector->GetName());
+        return -1;
+    }
+    auto& list = mProjectors[(flags & ZELK_PROJECTOR_SECOND_LIST) != 0 ? 1 : 0];
+    list.push_back(std::move(projector));
+    if (out != nullptr)
+        *out = list.back().get();
+    return 0;
+}
+
+zelkProjector* zelkScene::FindProjector(const char* name, const zelkInstance* parent, bool secondList) const
+{
+    char upper[64] = {};
+    for (int32_t i = 0; name != nullptr && name[i] != '\0' && i < 63; ++i)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    for (const auto& projector : mProjectors[secondList ? 1 : 0])
+    {
+        if (projector->GetParent() == parent && std::strcmp(projector->GetName(), upper) == 0)
+            return projector.get();
+    }
+    return nullptr;
+}
+
+int32_t zelkScene::GetProjectorCount(int32_t list) const
+{
+    return list == 0 || list == 1 ? static_cast<int32_t>(mProjectors[list].size()) : 0;
+}
+
+zelkProjector* zelkScene::GetProjector(int32_t list, int32_t index) const
+{
+    if (index < 0 || index >= GetProjectorCount(list))
+        return nullptr;
+    return mProjectors[list][static_cast<size_t>(index)].get();
+}
+
+int32_t zelkScene::CreateShadowCaster(zelkMesh* mesh, zelkInstance* instance, int32_t width, int32_t height,
+                                      uint32_t options)
+{
+    if (mesh == nullptr)
+        return -1;
+    if (mesh->mShadowCaster != nullptr)
+        DestroyCaster(mesh->mShadowCaster);
+    auto caster = std::make_unique<zelkShadowCaster>();
+    if (caster->Init(this, nullptr, mesh, width, height, options) != 0)
+        return -1;
+    if (instance != nullptr && instance->GetParent() != nullptr)
+    {
+        // Outside the lists: drawn through the caster of the parent's meshes, if any.
+        zelkShadowCaster* loose = caster.get();
+        mLooseCasters.push_back(std::move(caster));
+        if (zelkShadowCaster* parentCaster = instance->GetParent()->GetShadowCaster())
+            parentCaster->AttachChild(loose);
+        return 0;
+    }
+    const bool moveable = instance != nullptr && instance->IsMoveable();
+    AddCaster(std::move(caster), moveable ? ZELK_CASTERS_MOVEABLE : ZELK_CASTERS_STATIC);
+    return 0;
+}
+
+int32_t zelkScene::GetCasterCount(zelkCasterList list) const
+{
+    return list >= 0 && list < ZELK_CASTER_LIST_COUNT ? static_cast<int32_t>(mCasters[list].size()) : 0;
+}
+
+zelkShadowCaster* zelkScene::GetCaster(zelkCasterList list, int32_t index) const
+{
+    if (index < 0 || index >= GetCasterCount(list))
+        return nullptr;
+    return mCasters[list][static_cast<size_t>(index)].get();
+}
+
+std::unique_ptr<zelkShadowCaster> zelkScene::ReleaseCaster(zelkShadowCaster* caster)
+{
+    for (auto& list : mCasters)
+    {
+        if (auto owned = TakeOutOf(list, caster))
+            return owned;
+    }
+    return TakeOutOf(mLooseCasters, caster);
+}
+
+void zelkScene::AddCaster(std::unique_ptr<zelkShadowCaster> caster, zelkCasterList list)
+{
+    if (caster == nullptr || list < 0 || list >= ZELK_CASTER_LIST_COUNT)
+        return;
+    mCasters[list].push_back(std::move(caster));
+}
+
+void zelkScene::DestroyCaster(zelkShadowCaster* caster)
+{
+    if (caster == nullptr)
+        return;
+    if (caster->GetParent() != nullptr)
+        caster->GetParent()->ReleaseChild(caster);
+    else
+        ReleaseCaster(caster);
+}
+
+void zelkScene::AddShadowReceiver(zelkInstance* instance, zelkMesh* mesh, bool moveable)
+{
+    if ((mFlags & (moveable ? ZELK_SCENE_MOVEABLE_RECEIVERS : ZELK_SCENE_STATIC_RECEIVERS)) == 0)
+        return;
+    if (mesh != nullptr && !mesh->HasFlag(ZELK_MESH_TEXTURE_RECEIVER))
+        mesh->SetFlags(mesh->GetFlags() | ZELK_MESH_SHADOW_RECEIVER);
+    if (instance != nullptr && instance->GetParent() == nullptr)
+        JoinShadowReceivers(instance, moveable);
+}
+
+void zelkScene::AddStaticShadowReceiver(zelkInstance* instance, zelkMesh* mesh)
+{
+    AddShadowReceiver(instance, mesh, false);
+}
+
+void zelkScene::AddMoveableShadowReceiver(zelkInstance* instance, zelkMesh* mesh)
+{
+    AddShadowReceiver(instance, mesh, true);
+}
+
+namespace
+{
+template <typename Visit> void ForEachCaster(std::vector<std::unique_ptr<zelkShadowCaster>>& list, Visit visit)
+{
+    for (const auto& caster : list)
+        visit(*caster);
+}
+} // namespace
+
+void zelkScene::SetShadowDirection(const Vector3& direction)
+{
+    mShadowDirection = direction;
+    for (auto& list : mCasters)
+        ForEachCaster(list, [&](zelkShadowCaster& caster) { caster.SetFixedDirection(direction); });
+}
+
+void zelkScene::SetShadowsEnabled(int32_t on)
+{
+    for (auto& list : mCasters)
+        ForEachCaster(list, [&](zelkShadowCaster& caster) { caster.SetSuppressed(on != 0); });
+}
+
+void zelkScene::SetViewKind(uint32_t kind)
+{
+    if (kind == ZELK_SCENE_VIEW_KIND_A)
+        mFlags = (mFlags | ZELK_SCENE_VIEW_KIND_A) & ~uint32_t{ZELK_SCENE_VIEW_KIND_B};
+    else if (kind == ZELK_SCENE_VIEW_KIND_B)
+        mFlags = (mFlags | ZELK_SCENE_VIEW_KIND_B) & ~uint32_t{ZELK_SCENE_VIEW_KIND_A};
+}
+
+int32_t zelkScene::CreateReflectionMapper(const char* name, int32_t type, bool createTargetNow,
+                                          zelkInstance* tracked, zelkReflectionMapper** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    auto mapper = std::make_unique<zelkReflectionMapper>();
+    if (mapper->Init(name, type, this, createTargetNow, GetMapperCount()) != 0)
+    {
+        ZelkSetLastError(this, -1, "Error creating reflection mapper %s", mapper->GetName());
+        return -1;
+    }
+    if (tracked != nullptr)
+        mapper->SetTrackedInstance(tracked);
+    mMappers.push_back(std::move(mapper));
+    if (out != nullptr)
+        *out = mMappers.back().get();
+    return 0;
+}
+
+zelkReflectionMapper* zelkScene::GetMapper(int32_t index) const
+{
+    return index >= 0 && index < GetMapperCount() ? mMappers[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void zelkScene::ForgetInstanceRecords(zelkInstance* instance)
+{
+    for (auto& list : mProjectors)
+    {
+        for (const auto& projector : list)
+            projector->SetFlags(projector->GetFlags() | ZELK_PROJECTOR_STALE);
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [instance](const std::unique_ptr<zelkProjector>& projector)
+                                  { return projector->GetParent() == instance; }),
+                   list.end());
+    }
+    for (const auto& mapper : mMappers)
+        mapper->ForgetInstance(instance);
+}
+
 int32_t ZelkCreateScene(zelkScene** out)
 {
     auto* scene = new zelkScene();
@@ -646,7 +854,14 @@ void ZelkDestroyInstance(zelkInstance* instance)
         return;
     zelkScene* scene = instance->mScene;
     if (scene != nullptr)
+    {
+        for (const auto& mesh : instance->mMeshes)
+        {
+            if (mesh->mShadowCaster != nullptr)
+                scene->DestroyCaster(mesh->mShadowCaster);
+        }
         scene->LeaveMemberships(instance);
+    }
     while (instance->GetChildCount() > 0)
         ZelkDestroyInstance(instance->GetChild(0));
     instance->mMeshes.clear();
@@ -675,7 +890,9 @@ void ZelkDestroyInstance(zelkInstance* instance)
             }
         }
     }
-    // Projectors, collision objects and animation data come with their records.
+    if (scene != nullptr)
+        scene->ForgetInstanceRecords(instance);
+    // Collision objects and animation data come with their records.
     if (instance->mParent != nullptr)
     {
         instance->mParent->ReleaseChild(instance);

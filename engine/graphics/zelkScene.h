@@ -9,6 +9,10 @@
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkParticleSystem.h"
+#include "engine/graphics/zelkProjector.h"
+#include "engine/graphics/zelkReflectionMapper.h"
+#include "engine/graphics/zelkRenderBucket.h"
+#include "engine/graphics/zelkShadowCaster.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/PtrList.h"
 
@@ -25,6 +29,8 @@ enum zelkSceneFlag : uint32_t
     ZELK_SCENE_FOG_CHANGED = 0x4,
     ZELK_SCENE_REFLECT_PLANE = 0x400,
     ZELK_SCENE_CONSTRUCTED = 0x800,
+    ZELK_SCENE_VIEW_KIND_A = 0x1000,
+    ZELK_SCENE_VIEW_KIND_B = 0x2000,
     ZELK_SCENE_STATIC_SHADOWS = 0x10000,   // shadow list 1: static instances cast shadows
     ZELK_SCENE_MOVEABLE_SHADOWS = 0x20000, // shadow list 2: moveable instances cast shadows
     ZELK_SCENE_STATIC_RECEIVERS = 0x40000,
@@ -63,6 +69,27 @@ enum zelkMaterialClassList
     ZELK_MATERIAL_LIST_COUNT,
 };
 
+// Any of the shadow switches.
+constexpr uint32_t ZELK_SCENE_SHADOWS = 0xF0000;
+
+// The scene's counters of one render (twelve words; the engine fills the first four).
+enum zelkSceneStatistic : int32_t
+{
+    ZELK_STAT_MESHES,
+    ZELK_STAT_BATCHES,
+    ZELK_STAT_VERTICES,
+    ZELK_STAT_PRIMITIVES,
+    ZELK_STAT_COUNT = 12,
+};
+
+// The scene's two lists of root shadow casters.
+enum zelkCasterList : int32_t
+{
+    ZELK_CASTERS_STATIC,
+    ZELK_CASTERS_MOVEABLE,
+    ZELK_CASTER_LIST_COUNT,
+};
+
 enum zelkParticleList : int32_t
 {
     ZELK_PARTICLES_OPAQUE,
@@ -86,6 +113,31 @@ public:
 
     uint32_t GetFlags() const { return mFlags; }
     void SetFlags(uint32_t flags) { mFlags = flags; }
+
+    // Rendering. Draws the scene through each view of its first list, the reflection mappers
+    // before each; beginFrame lets the device begin the frame first.
+    void Render(int32_t beginFrame);
+    int32_t GetStatistic(int32_t which) const
+    {
+        return which >= 0 && which < ZELK_STAT_COUNT ? mStatistics[which] : 0;
+    }
+    void CountStatistic(int32_t which, int32_t amount) { mStatistics[which] += amount; }
+    zelkRenderBucket& GetBucket(int32_t renderClass) { return mBuckets[renderClass]; }
+    void ClearBuckets();
+    // Classes 0 to 6: 0, 2 and 5 batched per shader, the others a batch per section.
+    void SubmitBuckets();
+    const zelkInstanceList& GetMoveableList() const { return mMoveable; }
+    const zelkInstanceList& GetStaticList() const { return mStatic; }
+    // The class-2 sections that receive shadows in the view being drawn.
+    std::vector<zelkMeshSection*>& GetFrameReceivers() { return mFrameReceivers; }
+    // For a view with shadows: the root passes, then (after the buckets) the maps, of the static
+    // casters under 0x10000 and the moveable ones under 0x20000.
+    void RunShadowRootPasses(zelkView& view);
+    void DrawShadowMaps(zelkView& view);
+    // The top-level instances flagged reflective: the mappers' reflectors when they name none.
+    std::vector<zelkInstance*> GetReflectors() const;
+    int32_t GetShadowMapCount() const { return mShadowMapCount; }
+    void SetShadowMapCount(int32_t count) { mShadowMapCount = count; }
 
     // Instances.
     // Builds an instance of the name and creation flags in the moveable or static list.
@@ -129,6 +181,7 @@ public:
     // Views.
     // Creation flag 0x8000 puts the view in the second list, 0x10000 at the head of its list.
     int32_t CreateView(zelkView** out, const char* name, uint32_t creationFlags);
+    // Frees a view of either list; a view the scene does not hold is ignored.
     void DestroyView(zelkView* view);
     // Case ignored; children before their parent; the second list only without a parent.
     zelkView* FindView(const char* name, zelkView* parent) const;
@@ -161,6 +214,55 @@ public:
     void SetShadowDetail(int32_t detail) { mLightLimit = detail; }
     void SetShadowFocus(zelkInstance* instance) { mShadowFocus = instance; }
     zelkInstance* GetShadowFocus() const { return mShadowFocus; }
+
+    // Projectors: the scene's two lists own the texture projectors.
+    // A texture projector named name (cut to 31 characters, upper-cased), in the second list
+    // with ZELK_PROJECTOR_SECOND_LIST. 0, or -1 with "Error creating projector %s" (a file name
+    // of 64 characters or more is refused).
+    int32_t CreateProjector(const char* name, const Vector3& position, const Vector3& direction, float size,
+                            float distance, const char* file, int32_t frames, zelkProjector** out, uint32_t flags);
+    // The first projector of the list with the name (any case, up to 63 characters) and parent.
+    zelkProjector* FindProjector(const char* name, const zelkInstance* parent, bool secondList) const;
+    int32_t GetProjectorCount(int32_t list) const;
+    zelkProjector* GetProjector(int32_t list, int32_t index) const;
+
+    // Shadow casters.
+    // Replaces the mesh's caster by a new one (no light of its own: it follows the first
+    // directional light). A root joins the moveable or, flagged static, the static list; one
+    // on an instance with a parent joins none. 0 or -1.
+    int32_t CreateShadowCaster(zelkMesh* mesh, zelkInstance* instance, int32_t width, int32_t height, uint32_t options);
+    int32_t GetCasterCount(zelkCasterList list) const;
+    zelkShadowCaster* GetCaster(zelkCasterList list, int32_t index) const;
+    // Takes a root caster out of its list without destroying it.
+    std::unique_ptr<zelkShadowCaster> ReleaseCaster(zelkShadowCaster* caster);
+    void AddCaster(std::unique_ptr<zelkShadowCaster> caster, zelkCasterList list);
+    // Frees the caster from its list or from its parent's children.
+    void DestroyCaster(zelkShadowCaster* caster);
+    // Under the scene's receiver switch (0x40000 static, 0x80000 moveable): the mesh receives
+    // (unless it takes texture shadows) and a top-level instance joins the receiver list once.
+    void AddStaticShadowReceiver(zelkInstance* instance, zelkMesh* mesh);
+    void AddMoveableShadowReceiver(zelkInstance* instance, zelkMesh* mesh);
+    // Copied into every caster; (0, 0, 0) lets each follow its light again.
+    void SetShadowDirection(const Vector3& direction);
+    const Vector3& GetShadowDirection() const { return mShadowDirection; }
+    // Texture casters: on suppresses their maps, off lets them draw.
+    void SetShadowsEnabled(int32_t on);
+    void ClearShadowFlags() { mFlags &= ~ZELK_SCENE_SHADOWS; }
+    // 0x1000 or 0x2000; other values change nothing.
+    void SetViewKind(uint32_t kind);
+    void ResetCameraWords() { mCameraWords[0] = mCameraWords[1] = 0; }
+    const std::vector<zelkInstance*>& GetShadowReceivers(bool moveable) const
+    {
+        return moveable ? mMoveableReceivers : mStaticReceivers;
+    }
+
+    // Reflection mappers, owned by the scene.
+    // Type ZELK_MAPPER_SPHERICAL or ZELK_MAPPER_CUBIC; numbered by the mappers before it. 0, or
+    // -1 with "Error creating reflection mapper %s".
+    int32_t CreateReflectionMapper(const char* name, int32_t type, bool createTargetNow, zelkInstance* tracked,
+                                   zelkReflectionMapper** out);
+    int32_t GetMapperCount() const { return static_cast<int32_t>(mMappers.size()); }
+    zelkReflectionMapper* GetMapper(int32_t index) const;
 
     // Fog and ambient: colours as 0 .. 255.
     void SetAmbientColor(int32_t r, int32_t g, int32_t b);
@@ -212,6 +314,10 @@ private:
     int32_t ParseMeshLine(zelkInstance& instance, bool topLevel, zelkTextParser& parser, bool& dropped);
     void ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser);
     void LeaveMemberships(zelkInstance* instance);
+    void AddShadowReceiver(zelkInstance* instance, zelkMesh* mesh, bool moveable);
+    // Frees the casters of the instance's meshes and the projectors that follow it; the
+    // mappers forget it.
+    void ForgetInstanceRecords(zelkInstance* instance);
 
     uint32_t mFlags = ZELK_SCENE_CONSTRUCTED;
     uint32_t mAmbientPacked = 0x808080;
@@ -239,6 +345,17 @@ private:
     int32_t mActiveLights[4] = {};
     PtrList<zelkLight> mLightLists[4];
     zelkInstance* mShadowFocus = nullptr;
+    std::vector<std::unique_ptr<zelkProjector>> mProjectors[2];
+    std::vector<std::unique_ptr<zelkShadowCaster>> mCasters[ZELK_CASTER_LIST_COUNT];
+    // Casters made on attached instances whose parent has no caster: kept, never drawn.
+    std::vector<std::unique_ptr<zelkShadowCaster>> mLooseCasters;
+    std::vector<std::unique_ptr<zelkReflectionMapper>> mMappers;
+    Vector3 mShadowDirection;
+    uint32_t mCameraWords[2] = {};
+    int32_t mStatistics[ZELK_STAT_COUNT] = {};
+    zelkRenderBucket mBuckets[ZELK_RENDER_CLASSES];
+    std::vector<zelkMeshSection*> mFrameReceivers;
+    int32_t mShadowMapCount = 0;
 };
 
 // Builds a scene, sets its light limit from the device's capability code and registers it.

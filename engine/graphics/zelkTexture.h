@@ -81,6 +81,8 @@ int32_t ZelkCreateRenderTexture(zelkTexture** out, int32_t width, int32_t height
 zelkTexture* ZelkGetCubeNormalizer();
 zelkTexture* ZelkGetSpecularPowerMap(float power);
 
+// Halves both sides reductions times, as the detail reduction does (sides of 16 or less stay).
+void ZelkReduceTextureSize(int32_t& width, int32_t& height, int32_t reductions);
 // The upper-cased file part of a path (after its last '\' or '/'), cut to the name field.
 void ZelkTextureName(const char* path, char (&name)[ZELK_TEXTURE_NAME_SIZE]);
 

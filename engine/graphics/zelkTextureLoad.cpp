@@ -84,6 +84,16 @@ int32_t RoundedLog2(int32_t side)
 
 } // namespace
 
+void ZelkReduceTextureSize(int32_t& width, int32_t& height, int32_t reductions)
+{
+    TextureSize size{width, height, 1};
+    int32_t done = 0;
+    while (done < reductions && HalveTexture(size))
+        ++done;
+    width = size.width;
+    height = size.height;
+}
+
 int32_t zelkTexture::LoadFromFile(const char* path, int32_t width, int32_t height, int32_t format,
                                   int32_t mipLevels, uint32_t colorKey, uint32_t surfaceFlags, uint32_t loadFlags)
 {

@@ -172,6 +172,24 @@ void zelkView::SetPositionAndOrientation(float x, float y, float z, float a, flo
     SetPosition(x, y, z);
 }
 
+void zelkView::SetAxes(const Vector3& right, const Vector3& up, const Vector3& forward, const Vector3& eye)
+{
+    auto& m = mTransform.mMatrix.m;
+    const Vector3* axes[3] = {&right, &up, &forward};
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        m[0][c] = axes[c]->x;
+        m[1][c] = axes[c]->y;
+        m[2][c] = axes[c]->z;
+        m[3][c] = -zelkMath::Dot(eye, *axes[c]);
+    }
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    m[3][3] = 1.0f;
+    mTransform.mPosition[0] = eye.x;
+    mTransform.mPosition[1] = eye.y;
+    mTransform.mPosition[2] = eye.z;
+}
+
 void zelkView::SetOrientationOffset(float a, float b, float c)
 {
     const float* angles = mTransform.mAngles;

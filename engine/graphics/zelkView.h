@@ -10,13 +10,19 @@
 #include <memory>
 #include <vector>
 
+class zelkInstance;
 class zelkScene;
 struct zelkSurface;
+
+// A list of top-level instances as a scene keeps them.
+using zelkInstanceList = std::vector<std::unique_ptr<zelkInstance>>;
 
 enum zelkViewFlag : uint32_t
 {
     ZELK_VIEW_CLEAR = 0x2,
     ZELK_VIEW_ACTIVE = 0x8,
+    ZELK_VIEW_PARTICLES = 0x20,
+    ZELK_VIEW_SHADOWS = 0x40,
     ZELK_VIEW_MIRRORED = 0x10,
     ZELK_VIEW_USER = 0x20,
     ZELK_VIEW_CHILDREN_FIRST = 0x80,
@@ -26,6 +32,7 @@ enum zelkViewFlag : uint32_t
     ZELK_VIEW_SECOND_LIST = 0x8000, // lives in the scene's second view list
     ZELK_VIEW_AT_FRONT = 0x10000,   // creation: head of the list
     ZELK_VIEW_KEEP_VIEW_PROJECTION = 0x20000,
+    ZELK_VIEW_NO_STATIC = 0x80000, // draws no static instances
 };
 
 // Masks of Apply.
@@ -70,10 +77,13 @@ public:
     void SetClipPlanes(float nearClip, float farClip);
     // The surface and a viewport over all of it; null is refused (returns null).
     zelkSurface* SetRenderTarget(zelkSurface* surface);
+    // The view draws to the back buffer again; its viewport stays.
+    void DetachRenderTarget() { mRenderTarget = nullptr; }
     void SetClearColor(uint32_t colour) { mClearColour = colour; }
     void SetGroups(uint32_t bits, int32_t on);
     // Only values above 0.
     void SetLodScale(float scale);
+    float GetLodScale() const { return mLodScale; }
     void SetActive(int32_t on) { SetFlag(ZELK_VIEW_ACTIVE, on); }
     void SetMirrored(int32_t on) { SetFlag(ZELK_VIEW_MIRRORED, on); }
     void SetUserFlag(int32_t on) { SetFlag(ZELK_VIEW_USER, on); }
@@ -83,6 +93,9 @@ public:
     void SetPosition(float x, float y, float z);
     void SetOrientation(float a, float b, float c);
     void SetPositionAndOrientation(float x, float y, float z, float a, float b, float c);
+    // Looks from eye along forward: the view matrix's columns are the three unit axes and eye
+    // becomes the view's position.
+    void SetAxes(const Vector3& right, const Vector3& up, const Vector3& forward, const Vector3& eye);
     // The angles become the current ones less the old offsets plus the new ones.
     void SetOrientationOffset(float a, float b, float c);
     void GetPosition(float* x, float* y, float* z) const;
@@ -96,6 +109,10 @@ public:
     void ProjectPoint(const Vector3& point, int32_t* outX, int32_t* outY) const;
     bool SphereInFrustum(const Vector3& centre, float radius, bool* partial) const;
     bool BoxInFrustum(const Vector3 corners[8], bool* partial) const;
+    // Renders the view (children first with 0x80, after with 0x100) when it is active: culls
+    // the moveable and, unless 0x80000, the static instances, runs the shadow casters under
+    // 0x40, submits the scene's buckets and has the device draw them.
+    void Render(const zelkInstanceList& moveable, const zelkInstanceList& statics);
     // Moves child (owned) here from its parent's children or the scene's first view list.
     void AddChildView(zelkView* child);
 

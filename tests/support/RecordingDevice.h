@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkView.h"
 #include "support/MemorySurfaces.h"
 
 #include <algorithm>
@@ -69,6 +70,10 @@ public:
     // With answerImageInfo, GetImageInfo answers imageInfo's values for every file.
     bool answerImageInfo = false;
     zelkImageInfo imageInfo;
+    // What UploadMesh answers.
+    int32_t uploadResult = 1;
+    // Per class, the section count of each batch of the last DrawView.
+    std::vector<int32_t> drawnBatches[ZELK_RENDER_CLASSES];
     // The lines of the last DrawScreenLines.
     std::vector<zelkScreenLine> drawnLines;
     // Whether CreateDynamicVertexBuffer hands out buffers.
@@ -140,6 +145,47 @@ public:
             *shaderLevel = capabilityCode;
     }
 
+    int32_t ResetStatistics() override
+    {
+        Record("ResetStatistics()");
+        return zelkGraphicsDevice::ResetStatistics();
+    }
+    int32_t BeginFrame() override
+    {
+        Record("BeginFrame()");
+        return 0;
+    }
+    // Records the view's name, the clear flag and each class's batch count, and keeps per class
+    // the sections of each batch (drawnBatches), before the base device unqueues them.
+    int32_t DrawView(zelkScene* scene, zelkView* view, bool clear) override
+    {
+        std::string counts;
+        for (int32_t c = 0; c < ZELK_RENDER_CLASSES; ++c)
+        {
+            drawnBatches[c].clear();
+            for (int32_t i = 0; i < GetBatchCount(c); ++i)
+            {
+                const zelkRenderBatch& batch = *GetBatch(c, i);
+                int32_t sections = batch.mSection != nullptr ? 1 : 0;
+                if (batch.mSection == nullptr && batch.mShader != nullptr)
+                {
+                    for (const zelkDrawQueue* queue : batch.mShader->mClassQueues[c])
+                        sections += static_cast<int32_t>(queue->sections.size());
+                }
+                drawnBatches[c].push_back(sections);
+            }
+            counts += (c > 0 ? "/" : "") + std::to_string(GetBatchCount(c));
+        }
+        Record("DrawView(" + std::string(view != nullptr ? view->GetName() : "null") + "," +
+               std::to_string(clear ? 1 : 0) + "," + counts + ")");
+        return zelkGraphicsDevice::DrawView(scene, view, clear);
+    }
+    void DrawMeshImmediate(zelkProjector*, zelkMesh*, const zelkShader*, int32_t textured) override
+    {
+        Record("DrawMeshImmediate(" + std::to_string(textured) + ")");
+    }
+    void ClearRenderTarget(zelkView*, uint32_t flags) override { Record("ClearRenderTarget(" + Hex(flags) + ")"); }
+
     void SetViewport(zelkView*) override { Record("SetViewport()"); }
     void SetRenderTarget(zelkSurface* surface, zelkView*) override
     {
@@ -152,7 +198,7 @@ public:
     int32_t UploadMesh(zelkMesh*) override
     {
         Record("UploadMesh()");
-        return 1;
+        return uploadResult;
     }
     void ReleaseMeshBuffers(zelkMesh*) override { Record("ReleaseMeshBuffers()"); }
     int32_t CreateVertexBuffer(zelkVertexBuffer** slot, int32_t count, uint32_t streamMask, uint32_t flags) override
@@ -230,6 +276,10 @@ public:
         Record("UnlockStaticBuffers(" + std::to_string(keep) + ")");
     }
     void UpdateTexture(zelkTexture*) override { Record("UpdateTexture()"); }
+    void ReleaseCachedTexture(zelkTexture*, int32_t mode) override
+    {
+        Record("ReleaseCachedTexture(" + std::to_string(mode) + ")");
+    }
     void DrawScreenLines(zelkSurface*, const zelkScreenLine* lines, int32_t style, int32_t count) override
     {
         Record("DrawScreenLines(" + std::to_string(style) + "," + std::to_string(count) + ")");

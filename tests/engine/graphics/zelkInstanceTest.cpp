@@ -4,6 +4,8 @@
 #include "engine/util/Rotation.h"
 #include "support/EngineOnDevice.h"
 
+#include "SceneMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,14 +18,7 @@ class zelkInstanceTest : public test::EngineOnDevice
 {
 };
 
-// A mesh over the given points.
-std::unique_ptr<zelkMesh> MeshOver(std::initializer_list<Vector3> points)
-{
-    auto mesh = std::make_unique<zelkMesh>();
-    for (const Vector3& p : points)
-        mesh->AddVertex(p.x, p.y, p.z);
-    return mesh;
-}
+using test::MeshOver;
 
 TEST_F(zelkInstanceTest, CreationFlagsGiveTheInstanceFlagsAndList)
 {
