@@ -299,8 +299,9 @@ void OnboardCameraManager::HandleControls()
     if (swingman == nullptr)
         return;
     const float frame = CameraRealFrameTime();
-    for (const uint8_t key : gHWInput.mPressedKeys)
+    for (const uint16_t reported : gHWInput.mKeyboard.mPressedKeys)
     {
+        const uint8_t key = static_cast<uint8_t>(reported & 0xFF);
         if (key == kKeypad7 || key == kKeypad9)
             swingman->NudgeRadius(gHWInput.GetKeyState(kKeypad7, 1), 1, frame);
         else if (key == kKeypad8 || key == kKeypad2)

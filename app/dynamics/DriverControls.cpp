@@ -4,7 +4,6 @@
 #include "app/dynamics/HDVehicle.h"
 
 #include "app/input/HWInput.h"
-#include "app/input/HWMouse.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
@@ -61,7 +60,7 @@ void HDVehicle::UpdateControls()
         in.mClutch = HeldInput(in.mClutch, 0.0f);
         if (gPlrFile.CONTROL_mouse_gears.Get())
         {
-            const int32_t delta = gHWMouse.TakeWheelDelta();
+            const int32_t delta = gHWInput.mMouse.TakeWheelDelta();
             shiftRequest = (delta > 0) - (delta < 0);
         }
         else

@@ -1,32 +1,70 @@
-// The input manager: keyboard, mouse, controllers and force feedback. Its own work comes with its subsystem;
-// until then each step only writes its trace line.
+// The input manager: the one owner of the keyboard, the mouse, up to three game controllers and
+// force feedback. Each frame it polls the devices and turns them into the 68 control functions
+// the game reads by index, and it gives the player's car its driving controls.
 #pragma once
 
+#include "app/input/HWCatalogue.h"
+#include "app/input/HWControl.h"
+#include "app/input/HWJoystick.h"
+#include "app/input/HWKeyboard.h"
+#include "app/input/HWMouse.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace qorv
 {
 
-// Control functions read by index.
+class InputDevices;
+
+// The control functions, by index.
 enum ControlFunction : int32_t
 {
+    CF_ACCELERATE = 0,
+    CF_BRAKE = 1,
+    CF_STEER_LEFT = 2,
+    CF_STEER_RIGHT = 3,
     CF_SHIFT_UP = 4,
     CF_SHIFT_DOWN = 5,
     CF_NEUTRAL = 6,
+    CF_CLUTCH = 7,
     CF_SPEED_LIMITER = 8,
+    CF_LCD_MODE = 9,
+    CF_PIT_REQUEST_POSITION = 10,
+    CF_PIT_REQUEST_STATUS = 11,
+    CF_PIT_IN_REQUEST = 12,
+    CF_MENU_SELECT = 13,
+    CF_MENU_UP = 14,
+    CF_MENU_DOWN = 15,
+    CF_MENU_INCREASE = 16,
+    CF_MENU_DECREASE = 17,
     CF_HEADLIGHTS = 18,
     CF_WIPERS = 19,
     CF_BIAS_FORWARD = 20,
     CF_BIAS_REARWARD = 21,
+    CF_DRIVER_NAMETAGS = 22,
     CF_RESET_CAR = 23,
+    CF_INSTANT_REPLAY = 24,
+    CF_PAUSE = 25,
+    CF_TIME_ACCELERATION = 26,
+    CF_DRIVING_VIEW = 27,
     CF_LOOK_LEFT = 28,
     CF_LOOK_RIGHT = 29,
     CF_LOOK_BEHIND = 30,
+    CF_TOGGLE_MOUSE_LOOK = 31,
+    CF_ZERO_MOUSE_LOOK = 32,
     CF_CENTER_TRACKIR = 33,
+    CF_REVERSE_GEAR = 34,
+    CF_FIRST_GEAR = 35,
+    CF_SECOND_GEAR = 36,
+    CF_THIRD_GEAR = 37,
+    CF_FOURTH_GEAR = 38,
+    CF_FIFTH_GEAR = 39,
+    CF_SIXTH_GEAR = 40,
+    CF_SEVENTH_GEAR = 41,
     CF_IGNITION = 42,
     CF_STARTER = 43,
     CF_HORN = 44,
+    CF_HANDBRAKE = 45,
     CF_LOOK_UP = 46,
     CF_LOOK_DOWN = 47,
     CF_LOOK_ROLL_LEFT = 48,
@@ -36,22 +74,12 @@ enum ControlFunction : int32_t
     CF_ADJUST_SEAT_UP = 52,
     CF_ADJUST_SEAT_DOWN = 53,
     CF_TOGGLE_MIRROR = 54,
+    CF_TOGGLE_HUD = 55,
+    CF_TOGGLE_LCD = 56,
+    CF_REALTIME_CHAT = 57,
+    CF_QUICK_CHAT_1 = 58,
+    CF_QUICK_CHAT_10 = 67,
     CF_MAXIMUM = 68,
-};
-
-// One control function's record: its binding and this frame's values. A constructed record
-// is the unbound key (kind 0, code 89).
-struct HWControl
-{
-    static constexpr int32_t kUnboundCode = 89;
-    // 0 key, 1 digital hardware control, 2 analog hardware control.
-    int32_t mKind = 0;
-    int32_t mCode = kUnboundCode;
-    int32_t mTriggerMode = 0;
-    int32_t mDigital = 0; // 0 or 1
-    float mAnalog = 0.0f; // 0..1
-
-    bool IsUnbound() const { return mKind == 0 && mCode == kUnboundCode; }
 };
 
 // The driver's analog inputs and gear request as the driving controls give them.
@@ -80,40 +108,57 @@ enum KeyCode : int32_t
 class HWInput
 {
 public:
-    int32_t Enter();
-    void Setup();
-    void Init();
-    void Restart();
-    void Post();
-    void Exit();
-    void Update();
+    static constexpr int32_t kJoysticks = 3;
 
-    // The mouse cursor over the menus; hidden while driving. No window shows it yet, so only
-    // the visibility is kept.
-    void HideMouseCursor() { mMouseCursorVisible = false; }
-    void ShowMouseCursor() { mMouseCursorVisible = true; }
-    bool IsMouseCursorVisible() const { return mMouseCursorVisible; }
+    // The devices the manager reads; the SDL layer unless a test gives its own (before Setup).
+    void SetDevices(InputDevices* devices) { mDevices = devices; }
+    InputDevices& Devices();
+
+    int32_t Enter();
+    int32_t Setup();
+    int32_t Init();
+    int32_t Restart();
+    int32_t Post();
+    int32_t Exit();
+    // Polls the devices with the frame's real time, then updates the 68 controls.
+    void Update();
+    void Update(float frameTime);
+    void PollDevices(float frameTime);
+    void UpdateControls();
+
+    // Binds every control from the player profile; the last bind's answer.
+    int32_t LoadBindings();
+    void ApplyAxisSettings();
+    // The driving-time key modes, then each key-bound control's mode, in index order.
+    void RebuildKeyModes();
+    // The controls page's name of a function; "" when empty, null for 68 and above.
+    const char* GetControlName(int32_t index) const;
+    // The text shown for a binding value; null for a kind other than 0 and 1.
+    static const char* GetBindingName(BindingValue value);
+    static const char* GetKeyName(int32_t code);
+    static char KeyCharFromScanCode(int32_t value);
+    const char* GetJoystickName(int32_t index) const;
+
+    // The mouse cursor over the menus; hidden while driving. A dedicated server leaves the
+    // system cursor alone.
+    void HideMouseCursor();
+    void ShowMouseCursor();
+    bool IsMouseCursorVisible() const { return mMouse.IsCursorShown(); }
 
     // The input kind of the throttle's and the steering's binding: 0 a key, 1 a button (both
-    // digital), 2 an axis. Set from the bindings when the controllers are set up.
-    int32_t GetThrottleInputKind() const { return mThrottleInputKind; }
-    int32_t GetSteeringInputKind() const { return mSteeringInputKind; }
-    int32_t mThrottleInputKind = 2;
-    int32_t mSteeringInputKind = 2;
+    // digital), 2 an axis.
+    int32_t GetThrottleInputKind() const { return mControls[CF_ACCELERATE].mKind; }
+    int32_t GetSteeringInputKind() const { return mControls[CF_STEER_LEFT].mKind; }
+    // Whether controller 0..2 is present now.
+    bool IsJoystickAttached(int32_t index) const
+    {
+        return index >= 0 && index < kJoysticks && mJoysticks[index].IsPresent();
+    }
 
-    // The first, second and third joystick are attached; the devices set them once they
-    // exist.
-    bool mJoystickAttached[3] = {};
     // The main window has the keyboard focus; set and cleared by the window procedure.
-    bool mWindowFocus = false;
-    // The groups of keys the game takes now; the flow tests it before the Escape key.
-    uint32_t mEnabledKeyMask = 3;
-    // DirectInput scan codes of the keys pressed in this frame; the keyboard fills them
-    // once the devices exist.
-    std::vector<uint8_t> mPressedKeys;
+    bool mWindowFocus = true;
 
-    // This frame's digital value of a control function: 1 while a held control is down, 1 in
-    // the frame a pressed control fires. The devices set them once they exist.
+    // This frame's digital value of a control function.
     int32_t GetControl(int32_t function) const
     {
         return function >= 0 && function < CF_MAXIMUM ? mControls[function].mDigital : 0;
@@ -131,32 +176,35 @@ public:
     {
         return mControls[function >= 0 && function < CF_MAXIMUM ? function : 0];
     }
-    HWControl mControls[CF_MAXIMUM];
 
-    // The driving controls for a step of stepTime seconds. The keyboard and mouse ramps come
-    // with the devices; until then the values are those the devices (or a script) last left in
-    // mDriving.
-    void GetDrivingControls(float stepTime, DrivingControls& out) const;
-    DrivingControls mDriving;
-    // Whether key fired this poll, for a caller whose mask shares a bit with mEnabledKeyMask;
+    // Advances the driving ramps by stepTime seconds and gives the driver's inputs.
+    void GetDrivingControls(float stepTime, DrivingControls& out);
+    // Whether key fired this poll, for a caller whose mask shares a bit with the focus mask;
     // a key outside 0..255 is reported and reads false.
     bool GetKeyState(int32_t key, uint32_t mask) const;
-    static constexpr uint8_t kKeyFired = 0x02;
-    // Consumes this poll's fire signal of a key (0..255), so that no one else reads it.
-    void ClearKey(int32_t key)
-    {
-        if (key >= 0 && key < 256)
-            mKeyState[key] = static_cast<uint8_t>(mKeyState[key] & ~kKeyFired);
-    }
-    // Per scan code; bit kKeyFired is the fire signal of this poll.
-    uint8_t mKeyState[256] = {};
-    // The mouse's position in pixels (down is larger) and its buttons 0..2 held.
-    float mMouseX = 0.0f;
-    float mMouseY = 0.0f;
-    uint8_t mMouseButtons[3] = {};
+    static constexpr uint8_t kKeyFired = HWKeyboard::kKeyFired;
+    // Clears a key's state and report; with holdOff > 0 it reads up for that many seconds.
+    void ClearKey(int32_t key, float holdOff = 0.0f) { mKeyboard.ClearKey(key, holdOff); }
+
+    HWKeyboard mKeyboard;
+    HWMouse mMouse;
+    int32_t mJoystickCount = 0;
+    HWJoystick mJoysticks[kJoysticks];
+    bool mFirstSetup = true;
+    HWControl mControls[CF_MAXIMUM];
+    // The ramps of the driving controls; they persist for the whole run.
+    DrivingControls mDriving;
+    // Any of the gear controls (reverse .. seventh) is bound; set by Restart.
+    bool mGearControlsBound = false;
+    HWCatalogue mCatalogue;
+    // The shared time of the last try to get a lost controller back.
+    double mLastReacquire = -HWJoystick::kReacquireInterval;
 
 private:
-    bool mMouseCursorVisible = true;
+    InputDevices* mDevices = nullptr;
+    bool mNamesSet = false;
+    // Life-cycle steps that ran (Setup's device creation that failed is tried again).
+    bool mDevicesCreated = false;
 };
 
 extern HWInput gHWInput;

@@ -302,7 +302,7 @@ void PlayerFile::SetNewProfileDefaults(bool firstCreation)
 {
     if (firstCreation)
     {
-        const int32_t preset = gHWInput.mJoystickAttached[0] ? 2 : gHWInput.mJoystickAttached[1] ? 3 : 1;
+        const int32_t preset = gHWInput.IsJoystickAttached(0) ? 2 : gHWInput.IsJoystickAttached(1) ? 3 : 1;
         ApplyControlPreset(preset, 0);
     }
     else

@@ -34,10 +34,10 @@ bool OnMainMenu()
 
 void ReadMouse(int32_t (&state)[AutoLaunchControl::kMouseValues])
 {
-    state[0] = static_cast<int32_t>(gHWInput.mMouseX);
-    state[1] = static_cast<int32_t>(gHWInput.mMouseY);
+    state[0] = gHWInput.mMouse.mX;
+    state[1] = gHWInput.mMouse.mY;
     for (int32_t button = 0; button < 3; ++button)
-        state[2 + button] = gHWInput.mMouseButtons[button];
+        state[2 + button] = gHWInput.mMouse.mButtons[button];
 }
 
 } // namespace
@@ -113,9 +113,9 @@ void AutoLaunchControl::Launch()
         gOptions.RequestStart();
         // The cameras switch between the cars by themselves with the camera manager.
         gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Set(0.05f);
-        mSavedKeyMask = gHWInput.mEnabledKeyMask;
+        mSavedKeyMask = gHWInput.mKeyboard.mEnabledKeyMask;
         mKeyMaskSaved = true;
-        gHWInput.mEnabledKeyMask = kLaunchKeyMask;
+        gHWInput.mKeyboard.mEnabledKeyMask = kLaunchKeyMask;
         gOptions.PrepareSession();
         // Only a launch that started something counts as one.
         mLaunched = true;
@@ -151,7 +151,7 @@ void AutoLaunchControl::PostLaunchRestore()
     case ALM_REPLAY:
         // Only a mask that was saved is put back.
         if (mKeyMaskSaved)
-            gHWInput.mEnabledKeyMask = mSavedKeyMask;
+            gHWInput.mKeyboard.mEnabledKeyMask = mSavedKeyMask;
         mKeyMaskSaved = false;
         break;
     case ALM_MULTISERVER:

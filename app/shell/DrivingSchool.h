@@ -23,6 +23,8 @@ public:
     // Set by a lesson that lets the cameras take the player's car back and check the viewed
     // cockpit.
     uint8_t mViewFlag = 0;
+    // Set by a lesson that takes the cameras over: the player's camera controls do nothing.
+    uint8_t mCameraFlag = 0;
 
     // While the current lesson watches hits, keep the largest impulse (N s) reported of a car
     // hitting another car, and of a car hitting anything else.

@@ -4,7 +4,6 @@
 #include "app/core/Config.h"
 #include "app/core/Trace.h"
 #include "app/input/HWInput.h"
-#include "app/input/HWMouse.h"
 #include "app/input/HeadTracker.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -224,7 +223,7 @@ int64_t OSMan::WindowProc(const platform::WindowMessage& message)
     int32_t state = 0;
     if (MouseButtonOf(message, button, state))
     {
-        gHWMouse.OnMouseMessage(message.x & 0xFFFF, message.y & 0xFFFF, button, state);
+        gHWInput.mMouse.OnMouseMessage(message.x & 0xFFFF, message.y & 0xFFFF, button, state);
         return 0;
     }
     switch (message.type)
@@ -258,7 +257,7 @@ int64_t OSMan::WindowProc(const platform::WindowMessage& message)
     case platform::WINDOW_MSG_ERASEBKGND:
         return 1;
     case platform::WINDOW_MSG_SETCURSOR:
-        gHWMouse.SetCursorShape();
+        gHWInput.mMouse.SetCursorShape();
         return 1;
     case platform::WINDOW_MSG_SYSCOMMAND:
         // The Alt key's menu, the screen saver and monitor power-down have no effect.

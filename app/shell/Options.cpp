@@ -256,10 +256,11 @@ int32_t Options::Update()
     }
 
     const uint32_t escapeMask = GameMode() == SETTING_MULTIPLAYER ? 3u : 2u;
-    if (!gGameState.mMenuMode && (gHWInput.mEnabledKeyMask & escapeMask) != 0)
+    if (!gGameState.mMenuMode && (gHWInput.mKeyboard.mEnabledKeyMask & escapeMask) != 0)
     {
-        for (uint8_t key : gHWInput.mPressedKeys)
+        for (const uint16_t reported : gHWInput.mKeyboard.mPressedKeys)
         {
+            const uint8_t key = static_cast<uint8_t>(reported & 0xFF);
             if (key != kEscapeScanCode)
                 continue;
             // A launched demonstration ends instead.

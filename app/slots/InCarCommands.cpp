@@ -120,8 +120,9 @@ void DynMan::HandleInCarCommands()
     if (!mLocalPlayer || gGameState.IsMenuMode())
         return;
 
-    for (uint8_t key : gHWInput.mPressedKeys)
+    for (const uint16_t reported : gHWInput.mKeyboard.mPressedKeys)
     {
+        const uint8_t key = static_cast<uint8_t>(reported & 0xFF);
         if (key < KEY_F1 || key > KEY_F9)
             continue;
         const AidKey& row = kAidKeys[key - KEY_F1];
@@ -192,11 +193,11 @@ bool DynMan::FollowMouseLatch(bool down, bool& latch, float& direction)
     }
     if (!latch)
     {
-        mLatchMouseY = gHWInput.mMouseY;
+        mLatchMouseY = static_cast<float>(gHWInput.mMouse.mY);
         latch = true;
         return false;
     }
-    mLastMouseY = gHWInput.mMouseY;
+    mLastMouseY = static_cast<float>(gHWInput.mMouse.mY);
     if (mLastMouseY < mLatchMouseY)
         direction = -1.0f;
     else if (mLastMouseY > mLatchMouseY)
@@ -207,7 +208,7 @@ bool DynMan::FollowMouseLatch(bool down, bool& latch, float& direction)
 void DynMan::AdjustFovWithMouse()
 {
     PFDataFloat& fov = gPlrFile.GRAPHIC_fov_multiplier;
-    if (gHWInput.mMouseButtons[0] == 0)
+    if (gHWInput.mMouse.mButtons[0] == 0)
     {
         mMouseLatchLeft = false;
         return;
@@ -230,10 +231,10 @@ void DynMan::AdjustSeatWithMouse()
         gPlrFile.CONTROL_mouse_brakes.Get() != 0)
         return;
     float direction = 0.0f;
-    if (FollowMouseLatch(gHWInput.mMouseButtons[0] != 0, mMouseLatchLeft, direction))
+    if (FollowMouseLatch(gHWInput.mMouse.mButtons[0] != 0, mMouseLatchLeft, direction))
         AdjustAft(direction * kMouseAftStep);
     // Mouse up raises the seat.
-    if (FollowMouseLatch(gHWInput.mMouseButtons[2] != 0, mMouseLatchRight, direction))
+    if (FollowMouseLatch(gHWInput.mMouse.mButtons[2] != 0, mMouseLatchRight, direction))
         AdjustUp(-direction * kMouseUpStep);
 }
 

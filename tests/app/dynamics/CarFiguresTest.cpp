@@ -15,6 +15,7 @@
 #include "app/support/SampleCarFixture.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/support/ScriptedDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,9 @@ protected:
         const auto steps = static_cast<int32_t>(std::lround(seconds / hd.mStepTime));
         for (int32_t s = 0; s < steps; ++s)
         {
-            drive(qorv::gHWInput.mDriving);
+            qorv::DrivingControls in = qorv::gHWInput.mDriving;
+            drive(in);
+            test::SetDrivingInputs(in);
             hd.Step(hd.mSimTime + hd.mStepTime);
             if (done && done())
                 break;

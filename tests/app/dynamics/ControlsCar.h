@@ -7,9 +7,9 @@
 
 #include "app/dynamics/AidNumbers.h"
 #include "app/input/HWInput.h"
-#include "app/input/HWMouse.h"
 #include "app/race/Steward.h"
 #include "app/support/ReleasedInput.h"
+#include "app/support/ScriptedDriving.h"
 
 #include <algorithm>
 
@@ -92,12 +92,13 @@ protected:
     // The driver's pedals and steering for the next steps.
     static void Drive(float steering, float throttle, float brake, float clutch = 0.0f, int32_t gear = -2)
     {
-        qorv::DrivingControls& in = qorv::gHWInput.mDriving;
+        qorv::DrivingControls in;
         in.mSteering = steering;
         in.mThrottle = throttle;
         in.mBrake = brake;
         in.mClutch = clutch;
         in.mGear = gear;
+        test::SetDrivingInputs(in);
     }
 
     static void Hold(int32_t function, bool down) { qorv::gHWInput.SetControl(function, down ? 1 : 0); }

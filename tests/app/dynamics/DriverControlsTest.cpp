@@ -238,15 +238,15 @@ TEST_F(DriverControls, TheMouseWheelShiftsWithMouseGears)
     HD& hd = Car();
     gPlrFile.CONTROL_mouse_gears.Set(true);
     Hold(CF_SHIFT_UP, true); // not read with mouse gears
-    qorv::gHWMouse.OnMouseMessage(0, 0, 3, 1);
-    qorv::gHWMouse.OnMouseMessage(0, 0, 3, 1);
+    qorv::gHWInput.mMouse.OnMouseMessage(0, 0, 3, 1);
+    qorv::gHWInput.mMouse.OnMouseMessage(0, 0, 3, 1);
     ControlsStep();
     EXPECT_EQ(1, hd.mSelectedGear);
     ControlsStep(); // the delta was taken: no request, and the edge resets
-    qorv::gHWMouse.OnMouseMessage(0, 0, 3, 1);
+    qorv::gHWInput.mMouse.OnMouseMessage(0, 0, 3, 1);
     ControlsStep();
     EXPECT_EQ(2, hd.mSelectedGear);
-    EXPECT_EQ(0, qorv::gHWMouse.TakeWheelDelta());
+    EXPECT_EQ(0, qorv::gHWInput.mMouse.TakeWheelDelta());
 }
 
 TEST_F(DriverControls, TheSteeringMovesTheRackEnds)

@@ -9,6 +9,7 @@
 #include "app/slots/Slot.h"
 #include "app/support/SlotCarFixture.h"
 #include "app/support/TrackSurface.h"
+#include "app/support/ScriptedDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,10 @@ TEST_F(DrivingTimeline, TheSampleCarStartsLaunchesShiftsUpBrakesAndStops)
         while (next < timeline.size() && timeline[next].time <= t)
         {
             const Input& in = timeline[next++];
-            qorv::gHWInput.mDriving.mThrottle = in.throttle;
-            qorv::gHWInput.mDriving.mBrake = in.brake;
+            qorv::DrivingControls driving = qorv::gHWInput.mDriving;
+            driving.mThrottle = in.throttle;
+            driving.mBrake = in.brake;
+            test::SetDrivingInputs(driving);
             qorv::gHWInput.SetControl(qorv::CF_SHIFT_UP, in.shiftUp ? 1 : 0);
         }
         // The "Ignition" and "Starter" controls' handler.

@@ -15,6 +15,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
+#include "app/support/ScriptedDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,10 @@ protected:
     static void Pedals(double speed, bool brake)
     {
         const double v = gHDVehicle.GetSpeed();
-        qorv::gHWInput.mDriving.mThrottle =
-            brake ? 0.0f : static_cast<float>(std::clamp((speed - v) * 0.5, 0.0, 1.0));
-        qorv::gHWInput.mDriving.mBrake = brake ? 1.0f : 0.0f;
+        qorv::DrivingControls in = qorv::gHWInput.mDriving;
+        in.mThrottle = brake ? 0.0f : static_cast<float>(std::clamp((speed - v) * 0.5, 0.0, 1.0));
+        in.mBrake = brake ? 1.0f : 0.0f;
+        test::SetDrivingInputs(in);
     }
 
     static constexpr double kBoxX = 140.002;

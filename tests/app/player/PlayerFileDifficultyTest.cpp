@@ -24,13 +24,16 @@ protected:
     {
         mSeasonFolder = qorv::gConfig.GetFolder(qorv::CONFIG_SEASONDIR);
         qorv::gGameDatabase.Clear();
+        // Throttle and steering on a controller's axes unless a case says otherwise.
+        qorv::gHWInput.Control(qorv::CF_ACCELERATE).mKind = qorv::HWControl::KIND_ANALOG;
+        qorv::gHWInput.Control(qorv::CF_STEER_LEFT).mKind = qorv::HWControl::KIND_ANALOG;
     }
     void TearDown() override
     {
         qorv::gGameDatabase.Clear();
         qorv::gConfig.SetFolder(qorv::CONFIG_SEASONDIR, mSeasonFolder.c_str());
-        qorv::gHWInput.mThrottleInputKind = 2;
-        qorv::gHWInput.mSteeringInputKind = 2;
+        qorv::gHWInput.Control(qorv::CF_ACCELERATE) = qorv::HWControl{};
+        qorv::gHWInput.Control(qorv::CF_STEER_LEFT) = qorv::HWControl{};
     }
 
     // The sample content's difficulty database.
@@ -134,8 +137,8 @@ TEST_F(DifficultyTest, DigitalControlsAddTheirRestrictions)
     };
     for (const Case& c : {Case{2, 2, 0, 1, 0}, Case{0, 2, 0, 2, 0}, Case{1, 1, 0, 2, 1}, Case{2, 0, 1, 1, 0}})
     {
-        qorv::gHWInput.mThrottleInputKind = c.throttleKind;
-        qorv::gHWInput.mSteeringInputKind = c.steeringKind;
+        qorv::gHWInput.Control(qorv::CF_ACCELERATE).mKind = c.throttleKind;
+        qorv::gHWInput.Control(qorv::CF_STEER_LEFT).mKind = c.steeringKind;
         mPlayer->CONTROL_mouse_steering.Set(c.mouseSteering);
         mPlayer->ApplyAidRestrictions(false);
         EXPECT_EQ(mPlayer->mAidLevels[2], c.throttleControl) << c.throttleKind << c.steeringKind;

@@ -50,8 +50,8 @@ protected:
     {
         for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
             gPlrFile.mMasterList.GetField(index)->Reset();
-        for (bool& attached : gHWInput.mJoystickAttached)
-            attached = false;
+        for (HWJoystick& joystick : gHWInput.mJoysticks)
+            joystick.mMask = 0;
         gConfig.mGridSize = mGridSize;
         gConfig.mObjDetail = mObjDetail;
     }
@@ -75,8 +75,8 @@ TEST_F(ProfilePresetsTest, TheControlsPresetFollowsTheAttachedDevices)
     };
     for (const Case& c : cases)
     {
-        gHWInput.mJoystickAttached[0] = c.first;
-        gHWInput.mJoystickAttached[1] = c.second;
+        gHWInput.mJoysticks[0].mMask = c.first ? HWJoystick::kPresentMask : 0;
+        gHWInput.mJoysticks[1].mMask = c.second ? HWJoystick::kPresentMask : 0;
         gPlrFile.SetNewProfileDefaults(true);
         EXPECT_EQ(gPlrFile.GAMEOPT_basic_controls.Get(), c.preset);
         EXPECT_EQ(Binding("Control - Steer Right"), c.steerRight) << c.preset;

@@ -64,7 +64,7 @@ protected:
     {
         gMainQueue.Clear();
         gMessageCenter.Clear();
-        gHWInput.mKeyState[KEY_SPACE] = 0;
+        gHWInput.mKeyboard.mKeyState[KEY_SPACE] = 0;
         gGameState.mStartMode = GSTART_FORMATION;
         gGameState.mMode = 3;
         gSimClock.mTime = 0.0;
@@ -323,11 +323,11 @@ TEST_F(StewardRaceScriptTest, SpaceSkipsTheFormationLapThreeSecondsLaterSilently
         {
             RunUntil(gSimClock.mTime + 1.0);
             EXPECT_EQ(gSteward.mSkipTime, FLT_MAX) << c.name;
-            gHWInput.mKeyState[KEY_SPACE] = HWInput::kKeyFired;
+            gHWInput.mKeyboard.mKeyState[KEY_SPACE] = HWInput::kKeyFired;
         }
         const double pressed = gSimClock.mTime + kFrame;
         Frame();
-        gHWInput.mKeyState[KEY_SPACE] = 0;
+        gHWInput.mKeyboard.mKeyState[KEY_SPACE] = 0;
         EXPECT_NEAR(gSteward.mSkipTime, pressed + 3.0, 1e-3) << c.name;
         Frame();
         EXPECT_EQ(Shows("Skipping Formation Lap ..."), c.shown) << c.name;

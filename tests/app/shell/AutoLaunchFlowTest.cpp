@@ -28,7 +28,7 @@ protected:
         gOptions.GoToPage("MAIN MENU");
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_CHAMPIONSHIP);
         gPlrFile.mNoPlayer = 0;
-        gHWInput.mEnabledKeyMask = 3;
+        gHWInput.mKeyboard.mEnabledKeyMask = 3;
         mControl.SetMode(ALM_QUICKRACE);
         mControl.SetLaunchTime(600);
     }
@@ -38,9 +38,9 @@ protected:
         gGameState.mSession = GSESS_PRACTICE1;
         gOptions.SetMenuMode(false);
         gOptions.GoToPage("MAIN MENU");
-        gHWInput.mMouseX = 0.0f;
-        gHWInput.mMouseY = 0.0f;
-        gHWInput.mEnabledKeyMask = 3;
+        gHWInput.mMouse.mX = 0;
+        gHWInput.mMouse.mY = 0;
+        gHWInput.mKeyboard.mEnabledKeyMask = 3;
         gPlrFile.mNoPlayer = 0;
         for (int32_t index = 0; index < gPlrFile.mMasterList.Count(); ++index)
             gPlrFile.mMasterList.GetField(index)->Reset();
@@ -72,7 +72,7 @@ TEST_F(AutoLaunchFlowTest, SixHundredIdleSecondsOnTheMainMenuLaunchAComputerQuic
     EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
     EXPECT_EQ(gPlrFile.mNoPlayer, 1);
-    EXPECT_EQ(gHWInput.mEnabledKeyMask, 2u);
+    EXPECT_EQ(gHWInput.mKeyboard.mEnabledKeyMask, 2u);
     EXPECT_FLOAT_EQ(gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Get(), 0.05f);
 
     // The race runs; at its end the player's settings come back.
@@ -81,7 +81,7 @@ TEST_F(AutoLaunchFlowTest, SixHundredIdleSecondsOnTheMainMenuLaunchAComputerQuic
     mControl.EndLaunch();
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
     EXPECT_EQ(gPlrFile.mNoPlayer, 0);
-    EXPECT_EQ(gHWInput.mEnabledKeyMask, 3u);
+    EXPECT_EQ(gHWInput.mKeyboard.mEnabledKeyMask, 3u);
     EXPECT_EQ(gOptions.GetRequestedPage(), "MAIN MENU");
     // The next visit to the menus starts afresh.
     mControl.Reset();
@@ -99,14 +99,14 @@ TEST_F(AutoLaunchFlowTest, BeforeAnyPageIsAskedForTheFrontEndStandsOnTheMainMenu
 TEST_F(AutoLaunchFlowTest, MovingTheMouseOrChangingThePageStartsTheCountAgain)
 {
     IdleFor(400.0f);
-    gHWInput.mMouseX = 12.0f;
+    gHWInput.mMouse.mX = 12;
     mControl.Update(0.5f);
     EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
     IdleFor(400.0f);
-    gHWInput.mMouseButtons[1] = 1;
+    gHWInput.mMouse.mButtons[1] = 1;
     mControl.Update(0.5f);
     EXPECT_EQ(mControl.GetIdleTime(), 0.0f);
-    gHWInput.mMouseButtons[1] = 0;
+    gHWInput.mMouse.mButtons[1] = 0;
     IdleFor(400.0f);
     gOptions.GoToPage("Main Options");
     mControl.Update(0.5f);
@@ -129,10 +129,10 @@ TEST_F(AutoLaunchFlowTest, AModeThatLaunchesNothingLeavesTheNextSessionAlone)
     mControl.Update(0.5f);
     EXPECT_FALSE(mControl.HasLaunched());
     EXPECT_FALSE(mControl.IsLaunchActive());
-    gHWInput.mEnabledKeyMask = 3;
+    gHWInput.mKeyboard.mEnabledKeyMask = 3;
     gGameState.SetState(GSTATE_DYN);
     mControl.EndLaunch();
-    EXPECT_EQ(gHWInput.mEnabledKeyMask, 3u);
+    EXPECT_EQ(gHWInput.mKeyboard.mEnabledKeyMask, 3u);
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
 }
 

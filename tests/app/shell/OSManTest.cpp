@@ -206,21 +206,32 @@ TEST_F(OSManTest, MouseMessagesReachTheMouse)
         {WINDOW_MSG_RBUTTONUP, 0, 2, 0},      {WINDOW_MSG_MOUSEWHEEL, 120, 3, 1},
         {WINDOW_MSG_MOUSEWHEEL, -120, 3, -1},
     };
+    qorv::HWMouse& mouse = qorv::gHWInput.mMouse;
+    mouse.SetBounds(0, 0, 639, 479);
     for (const Case& c : cases)
     {
         Post(c.type, c.value, 70000, 12);
         EXPECT_EQ(0, mOS.PumpMessages());
-        const qorv::MouseEvent& event = qorv::gHWMouse.LastEvent();
-        EXPECT_EQ(70000 & 0xFFFF, event.x) << c.type;
-        EXPECT_EQ(12, event.y);
-        EXPECT_EQ(c.button, event.button) << c.type;
-        EXPECT_EQ(c.state, event.state) << c.type;
+        if (c.button < 0)
+        {
+            // The position words reach the mouse: x's low word 4464 clamps to the right bound.
+            EXPECT_EQ(639, mouse.mX);
+            EXPECT_EQ(12, mouse.mY);
+        }
+        else if (c.button == 3)
+        {
+            EXPECT_EQ(c.state, mouse.TakeWheelDelta()) << c.type;
+        }
+        else
+        {
+            EXPECT_EQ(c.state, mouse.mButtons[c.button]) << c.type;
+        }
     }
     // A double click is not a button event.
-    const uint32_t count = qorv::gHWMouse.EventCount();
     Post(WINDOW_MSG_LBUTTONDBLCLK);
     mOS.PumpMessages();
-    EXPECT_EQ(count, qorv::gHWMouse.EventCount());
+    EXPECT_EQ(0, mouse.mButtons[0]);
+    EXPECT_EQ(0, mouse.TakeWheelDelta());
 }
 
 TEST_F(OSManTest, FocusAndSystemCommands)

@@ -44,7 +44,7 @@ protected:
     {
         gGameState.SetState(mStateBefore);
         gMenuResult = MENU_STAY;
-        gHWInput.mPressedKeys.clear();
+        gHWInput.mKeyboard.mPressedKeys.clear();
         gSteward.mPhaseStart = FLT_MAX;
         gSimClock.mTime = 0.0;
         gHWInput.ShowMouseCursor();
@@ -170,25 +170,25 @@ TEST_F(OptionsTest, LeaveCodeTwoLeavesOneFrameLaterThanOne)
 
 TEST_F(OptionsTest, EscapeIsActedOnInTheFrameAfterThePress)
 {
-    gHWInput.mPressedKeys = {1};
+    gHWInput.mKeyboard.mPressedKeys = {1};
     mOptions.Update();
     EXPECT_FALSE(gGameState.IsMenuMode());
     EXPECT_EQ(mOptions.GetLeaveCode(), 1);
-    gHWInput.mPressedKeys.clear();
+    gHWInput.mKeyboard.mPressedKeys.clear();
     mOptions.Update();
     EXPECT_TRUE(gGameState.IsMenuMode());
 
     // With the driving keys off, Escape does nothing outside multiplayer.
     gGameState.mMenuMode = false;
     Options other;
-    gHWInput.mEnabledKeyMask = 1;
-    gHWInput.mPressedKeys = {1};
+    gHWInput.mKeyboard.mEnabledKeyMask = 1;
+    gHWInput.mKeyboard.mPressedKeys = {1};
     other.Update();
     EXPECT_EQ(other.GetLeaveCode(), 0);
     gPlrFile.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
     other.Update();
     EXPECT_EQ(other.GetLeaveCode(), 1);
-    gHWInput.mEnabledKeyMask = 3;
+    gHWInput.mKeyboard.mEnabledKeyMask = 3;
 }
 
 TEST_F(OptionsTest, ALeaveRequestedInTheMenusWaitsUntilDriving)

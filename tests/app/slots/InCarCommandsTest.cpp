@@ -48,21 +48,21 @@ protected:
     }
     static void ClearInput()
     {
-        gHWInput.mPressedKeys.clear();
-        for (uint8_t& key : gHWInput.mKeyState)
+        gHWInput.mKeyboard.mPressedKeys.clear();
+        for (uint8_t& key : gHWInput.mKeyboard.mKeyState)
             key = 0;
         for (int32_t function = 0; function < CF_MAXIMUM; ++function)
             gHWInput.SetControl(function, 0);
-        for (uint8_t& button : gHWInput.mMouseButtons)
+        for (int32_t& button : gHWInput.mMouse.mButtons)
             button = 0;
-        gHWInput.mMouseY = 0.0f;
+        gHWInput.mMouse.mY = 0;
     }
     // One frame with these keys pressed.
-    static void Frame(std::vector<uint8_t> pressed = {})
+    static void Frame(std::vector<uint16_t> pressed = {})
     {
-        gHWInput.mPressedKeys = std::move(pressed);
+        gHWInput.mKeyboard.mPressedKeys = std::move(pressed);
         gDynMan.HandleInCarCommands();
-        gHWInput.mPressedKeys.clear();
+        gHWInput.mKeyboard.mPressedKeys.clear();
     }
     static std::vector<std::string> Shown()
     {
@@ -170,25 +170,25 @@ TEST_F(InCarCommandsTest, TheFieldOfViewFollowsTheMouseFromThePressPoint)
 {
     PFDataFloat& fov = gPlrFile.GRAPHIC_fov_multiplier;
     fov.Set(1.0f);
-    gHWInput.mKeyState[29] = HWInput::kKeyFired;
-    gHWInput.mMouseButtons[0] = 1;
-    gHWInput.mMouseY = 300.0f;
+    gHWInput.mKeyboard.mKeyState[29] = HWInput::kKeyFired;
+    gHWInput.mMouse.mButtons[0] = 1;
+    gHWInput.mMouse.mY = 300;
     Frame();
     EXPECT_FLOAT_EQ(fov.Get(), 1.0f);
-    gHWInput.mMouseY = 290.0f;
+    gHWInput.mMouse.mY = 290;
     Frame();
     Frame();
     EXPECT_FLOAT_EQ(fov.Get(), 0.995f);
-    gHWInput.mMouseY = 300.0f;
+    gHWInput.mMouse.mY = 300;
     Frame();
     EXPECT_FLOAT_EQ(fov.Get(), 0.995f);
     // A new press latches a new point; Left Shift alone resets the multiplier.
-    gHWInput.mMouseButtons[0] = 0;
+    gHWInput.mMouse.mButtons[0] = 0;
     Frame();
     EXPECT_FALSE(gDynMan.mMouseLatchLeft);
-    gHWInput.mKeyState[29] = 0;
-    gHWInput.mKeyState[42] = HWInput::kKeyFired;
-    gHWInput.mMouseButtons[0] = 1;
+    gHWInput.mKeyboard.mKeyState[29] = 0;
+    gHWInput.mKeyboard.mKeyState[42] = HWInput::kKeyFired;
+    gHWInput.mMouse.mButtons[0] = 1;
     Frame();
     EXPECT_FLOAT_EQ(fov.Get(), 1.0f);
 }
@@ -201,10 +201,10 @@ TEST_F(InCarCommandsTest, TheMouseMovesTheSeatUnlessItDrives)
         gPlrFile.CONTROL_mouse_throttle.Set(mouseThrottle);
         aft.Set(0.0f);
         gDynMan.mMouseLatchLeft = false;
-        gHWInput.mMouseButtons[0] = 1;
-        gHWInput.mMouseY = 300.0f;
+        gHWInput.mMouse.mButtons[0] = 1;
+        gHWInput.mMouse.mY = 300;
         Frame();
-        gHWInput.mMouseY = 320.0f;
+        gHWInput.mMouse.mY = 320;
         Frame();
         EXPECT_FLOAT_EQ(aft.Get(), mouseThrottle != 0 ? 0.0f : 0.0025f) << mouseThrottle;
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/input/HWInput.h"
-#include "app/input/HWMouse.h"
 
 namespace test
 {
@@ -13,7 +12,7 @@ inline void ReleaseInput()
     qorv::gHWInput.mDriving = qorv::DrivingControls{};
     for (qorv::HWControl& control : qorv::gHWInput.mControls)
         control = qorv::HWControl{};
-    qorv::gHWMouse.TakeWheelDelta();
+    qorv::gHWInput.mMouse.TakeWheelDelta();
 }
 
 } // namespace test

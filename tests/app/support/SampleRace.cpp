@@ -24,6 +24,7 @@
 #include "engine/util/RandomTable.h"
 #include "engine/util/StringUtil.h"
 #include "framework/GameRand.h"
+#include "app/support/ScriptedDriving.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,11 +68,11 @@ void PilotPlayerCar()
     if (player == nullptr || player->mVehicle.GetControl() != CONTROL_PLAYER)
         return;
     Driver& driver = player->mDriver;
-    DrivingControls& controls = gHWInput.mDriving;
+    DrivingControls controls;
     if (gGameState.mPhase < GPHASE_GREEN || driver.CurrentWaypoint() == nullptr)
     {
-        controls = DrivingControls{};
         controls.mBrake = 1.0f;
+        test::SetDrivingInputs(controls);
         return;
     }
     driver.ScanTraffic();
@@ -92,6 +93,7 @@ void PilotPlayerCar()
         std::clamp(static_cast<float>(driver.mSteering / std::max(1.0 - cut, 0.1)), -1.0f, 1.0f);
     controls.mBrake = std::clamp(driver.mBrakes, 0.0f, 1.0f);
     controls.mThrottle = controls.mBrake > 0.0f ? 0.0f : std::clamp(driver.mThrottle, 0.0f, 1.0f);
+    test::SetDrivingInputs(controls);
 }
 
 // The simulation part of one running frame, in the frame's order, without the network,

@@ -1,0 +1,252 @@
+// The input devices over SDL2's joystick and event subsystems. The keyboard state is kept from
+// SDL's key events: those the window's event pump hands over (OnSdlKeyEvent) and those still
+// queued when the keyboard is read. The controllers are updated here, since no window may pump
+// events (a dedicated server, a test): joystick events are switched off and each read updates
+// the joysticks itself.
+#include "platform/InputDevices.h"
+#include "platform/SdlInputKeys.h"
+#include "platform/SdlScanCodes.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <vector>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr Uint32 kSdlInputSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_EVENTS;
+
+// SDL's 16-bit axis reading as the 0..65535 range of the controller state.
+int32_t SdlAxisReading(int16_t value)
+{
+    return static_cast<int32_t>(value) + 32768;
+}
+
+uint32_t SdlHatHundredths(Uint8 hat)
+{
+    switch (hat)
+    {
+    case SDL_HAT_UP:
+        return 0;
+    case SDL_HAT_RIGHTUP:
+        return 4500;
+    case SDL_HAT_RIGHT:
+        return 9000;
+    case SDL_HAT_RIGHTDOWN:
+        return 13500;
+    case SDL_HAT_DOWN:
+        return 18000;
+    case SDL_HAT_LEFTDOWN:
+        return 22500;
+    case SDL_HAT_LEFT:
+        return 27000;
+    case SDL_HAT_LEFTUP:
+        return 31500;
+    default:
+        return ControllerState::kHatCentred;
+    }
+}
+
+class SdlInputLayer final : public InputDevices
+{
+public:
+    bool Create() override
+    {
+        if (mCreated)
+            return true;
+        // The game keeps its own interrupt handling.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        if (SDL_InitSubSystem(kSdlInputSubsystems) != 0)
+            return false;
+        // Force feedback is optional: a system without haptic support still reads controllers.
+        SDL_InitSubSystem(SDL_INIT_HAPTIC);
+        SDL_JoystickEventState(SDL_IGNORE);
+        mCreated = true;
+        return true;
+    }
+
+    bool HasKeyboard() override { return mCreated; }
+
+    InputResult ReadKeyboard(uint8_t state[256]) override
+    {
+        if (!mCreated)
+            return InputResult::NotInitialised;
+        SDL_Event events[32];
+        int count = 0;
+        while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
+        {
+            for (int i = 0; i < count; ++i)
+                OnKey(events[i].key.keysym.scancode, events[i].type == SDL_KEYDOWN);
+        }
+        std::memcpy(state, mKeys, sizeof(mKeys));
+        return InputResult::Ok;
+    }
+
+    void OnKey(int32_t sdlScancode, bool down)
+    {
+        const int32_t code = ScanCodeFromSdl(sdlScancode);
+        if (code > 0)
+            mKeys[code] = down ? 0x80 : 0;
+    }
+
+    void ClearKeys() { std::memset(mKeys, 0, sizeof(mKeys)); }
+
+    int32_t CountControllers() override
+    {
+        if (!mCreated)
+            return 0;
+        SDL_JoystickUpdate();
+        const int count = SDL_NumJoysticks();
+        return count > 0 ? count : 0;
+    }
+
+    std::string ControllerName(int32_t index) override
+    {
+        const char* name = mCreated ? SDL_JoystickNameForIndex(index) : nullptr;
+        return name != nullptr ? name : "";
+    }
+
+    int32_t Open(int32_t index) override
+    {
+        if (!mCreated)
+            return -1;
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        if (joystick == nullptr)
+            return -1;
+        const Opened opened{joystick, SDL_JoystickGetGUID(joystick)};
+        for (size_t handle = 0; handle < mOpened.size(); ++handle)
+        {
+            if (mOpened[handle].mJoystick == nullptr)
+            {
+                mOpened[handle] = opened;
+                return static_cast<int32_t>(handle);
+            }
+        }
+        mOpened.push_back(opened);
+        return static_cast<int32_t>(mOpened.size() - 1);
+    }
+
+    void Close(int32_t handle) override
+    {
+        if (SDL_Joystick* joystick = Joystick(handle))
+        {
+            SDL_JoystickClose(joystick);
+            mOpened[static_cast<size_t>(handle)].mJoystick = nullptr;
+        }
+    }
+
+    // A controller that came back (the same GUID enumerated again) is opened anew.
+    InputResult Acquire(int32_t handle) override
+    {
+        SDL_Joystick* joystick = Joystick(handle);
+        if (joystick == nullptr)
+            return InputResult::NotInitialised;
+        if (SDL_JoystickGetAttached(joystick))
+            return InputResult::Ok;
+        SDL_JoystickUpdate();
+        Opened& opened = mOpened[static_cast<size_t>(handle)];
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        {
+            const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
+            if (std::memcmp(&guid, &opened.mGuid, sizeof(guid)) != 0)
+                continue;
+            SDL_Joystick* again = SDL_JoystickOpen(index);
+            if (again == nullptr || !SDL_JoystickGetAttached(again))
+                continue;
+            SDL_JoystickClose(joystick);
+            opened.mJoystick = again;
+            return InputResult::Ok;
+        }
+        return InputResult::InputLost;
+    }
+
+    InputResult ReadController(int32_t handle, ControllerState& state) override
+    {
+        SDL_Joystick* joystick = Joystick(handle);
+        if (joystick == nullptr)
+            return InputResult::NotInitialised;
+        SDL_JoystickUpdate();
+        if (!SDL_JoystickGetAttached(joystick))
+            return InputResult::InputLost;
+        state = ControllerState{};
+        const int axes = SDL_JoystickNumAxes(joystick);
+        for (int axis = 0; axis < 8 && axis < axes; ++axis)
+            state.mAxes[axis] = SdlAxisReading(SDL_JoystickGetAxis(joystick, axis));
+        const int hats = SDL_JoystickNumHats(joystick);
+        for (int hat = 0; hat < 4 && hat < hats; ++hat)
+            state.mHats[hat] = SdlHatHundredths(SDL_JoystickGetHat(joystick, hat));
+        const int buttons = SDL_JoystickNumButtons(joystick);
+        for (int button = 0; button < 32 && button < buttons; ++button)
+            state.mButtons[button] = SDL_JoystickGetButton(joystick, button) != 0 ? 0x80 : 0;
+        return InputResult::Ok;
+    }
+
+    bool GetCaps(int32_t handle, ControllerCaps& caps) override
+    {
+        SDL_Joystick* joystick = Joystick(handle);
+        if (joystick == nullptr)
+            return false;
+        caps.mAttached = SDL_JoystickGetAttached(joystick) == SDL_TRUE;
+        caps.mHats = SDL_JoystickNumHats(joystick);
+        caps.mForceFeedback = SDL_JoystickIsHaptic(joystick) == 1;
+        return true;
+    }
+
+    // Axes the device lacks have no range.
+    bool GetAxisRange(int32_t handle, int32_t axis, AxisRange& range) override
+    {
+        SDL_Joystick* joystick = Joystick(handle);
+        if (joystick == nullptr || axis < 0 || axis >= SDL_JoystickNumAxes(joystick) || axis >= 8)
+            return false;
+        range = {0, 65535};
+        return true;
+    }
+
+private:
+    struct Opened
+    {
+        SDL_Joystick* mJoystick = nullptr;
+        SDL_JoystickGUID mGuid{};
+    };
+
+    SDL_Joystick* Joystick(int32_t handle) const
+    {
+        if (handle < 0 || static_cast<size_t>(handle) >= mOpened.size())
+            return nullptr;
+        return mOpened[static_cast<size_t>(handle)].mJoystick;
+    }
+
+    bool mCreated = false;
+    uint8_t mKeys[256] = {};
+    std::vector<Opened> mOpened;
+};
+
+SdlInputLayer& SdlLayer()
+{
+    static SdlInputLayer layer;
+    return layer;
+}
+
+} // namespace
+
+InputDevices& SdlInputDevices()
+{
+    return SdlLayer();
+}
+
+void OnSdlKeyEvent(int32_t sdlScancode, bool down)
+{
+    SdlLayer().OnKey(sdlScancode, down);
+}
+
+void ReleaseSdlKeys()
+{
+    SdlLayer().ClearKeys();
+}
+
+} // namespace qorv

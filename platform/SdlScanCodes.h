@@ -1,0 +1,13 @@
+// SDL's key scan codes (USB usage numbers) as DirectInput scan codes, the numbering the game's
+// key tables use.
+#pragma once
+
+#include <cstdint>
+
+namespace qorv
+{
+
+// The DirectInput scan code of an SDL scan code; 0 for a key the game has no code for.
+int32_t ScanCodeFromSdl(int32_t sdlScancode);
+
+} // namespace qorv

@@ -1,0 +1,70 @@
+// A controller through SDL's virtual joystick: enumerated, named, read, calibrated and
+// published through the input manager, and neutral once it goes.
+#include "app/input/HWInput.h"
+#include "platform/InputDevices.h"
+#include "support/BoxProbe.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+namespace qorv
+{
+namespace
+{
+
+TEST(SdlControllerTest, AVirtualWheelIsControllerOneUnderItsName)
+{
+    InputDevices& sdl = SdlInputDevices();
+    if (!sdl.Create())
+        GTEST_SKIP() << "SDL's joystick subsystem is unavailable";
+    ASSERT_EQ(0, sdl.CountControllers()) << "a controller is attached to this machine";
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_WHEEL;
+    desc.naxes = 6;
+    desc.nbuttons = 12;
+    desc.nhats = 1;
+    desc.name = "Scripted Wheel";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(nullptr, joystick);
+
+    HWInput input;
+    input.SetDevices(&sdl);
+    input.Setup();
+    input.Init();
+    EXPECT_EQ(1, input.mJoystickCount);
+    EXPECT_STREQ("Scripted Wheel", input.GetJoystickName(0));
+    EXPECT_EQ(HWJoystick::kPresentMask | 0x80u, input.mJoysticks[0].mMask);
+
+    SDL_JoystickSetVirtualAxis(joystick, 0, 32767);
+    SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_RIGHT);
+    SDL_JoystickSetVirtualButton(joystick, 2, SDL_PRESSED);
+    input.Update(1.0f / 60.0f);
+    HWAnalogRecord* xPlus = input.mCatalogue.FindAnalog(1);
+    ASSERT_NE(nullptr, xPlus);
+    EXPECT_STREQ("JOY1 X+", HWCatalogue::Name(xPlus->mId));
+    EXPECT_FLOAT_EQ(1.0f, xPlus->mValue);
+    EXPECT_EQ(1, input.mCatalogue.FindDigital(100)->mValue); // "JOY1 P0R"
+    EXPECT_EQ(1, input.mCatalogue.Button(0, 2).mValue);
+
+    SDL_JoystickSetVirtualAxis(joystick, 0, -32768);
+    input.Update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(-1.0f, input.mCatalogue.FindAnalog(2)->mValue);
+
+    // Detached: the wheel reads neutral, and the failed try to get it back is reported once.
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    test::BoxProbe probe;
+    input.Update(1.0f / 60.0f);
+    input.Update(1.0f / 60.0f);
+    EXPECT_EQ(1u, probe.Count());
+    EXPECT_FLOAT_EQ(0.0f, input.mCatalogue.FindAnalog(2)->mValue);
+    EXPECT_EQ(0, input.mCatalogue.FindDigital(100)->mValue);
+    EXPECT_FALSE(input.IsJoystickAttached(0));
+    input.Post();
+}
+
+} // namespace
+} // namespace qorv
