@@ -654,18 +654,6 @@ bool CamMan::CanSelectForViewed(int32_t type)
     return true;
 }
 
-int32_t CamMan::HandleControls()
-{
-    const int32_t changed = mChangedBySelection;
-    mChangedBySelection = 0;
-    return changed;
-}
-
-int32_t CamMan::UpdateAutoSwitch()
-{
-    return HandleControls();
-}
-
 void CamMan::StepToActiveCar()
 {
     Slot* start = ViewedSlot();

@@ -103,6 +103,17 @@ public:
     bool IsLocked() const { return mLocked != 0; }
     void SetLocked(bool locked) { mLocked = locked ? 1 : 0; }
     bool IsFreeLookActive() const { return mFreeLookActive != 0; }
+    // Turns the automatic switch on with a random interval of minimum .. maximum seconds.
+    void SetAutoSwitchInterval(int32_t minimum, int32_t maximum);
+    void SetAutoSwitch(bool on) { mAutoSwitch = on ? 1 : 0; }
+    bool IsAutoSwitchOn() const { return mAutoSwitch != 0; }
+    float GetAutoSwitchRemaining() const { return mAutoSwitchRemaining; }
+    // Free look on or off, with the mouse's relative mode; the free-look state is cleared.
+    void SetFreeLook(bool on);
+    // The player's camera controls, once per frame, and the automatic switch used instead
+    // while it is on; each answers whether the camera changed.
+    int32_t HandleControls();
+    int32_t UpdateAutoSwitch();
     float GetFreeLookYaw() const { return mFreeLookYaw; }
     float GetFreeLookPitch() const { return mFreeLookPitch; }
     CameraManager* GetActiveManager() const { return mActive; }
@@ -123,10 +134,9 @@ private:
     void PrepareSwingman();
     void ClearFreeLook();
     void StepToActiveCar();
-    // The controls pass and the automatic switch: their keys come with the camera controls;
-    // until then each reports only a change made by a selection.
-    int32_t HandleControls();
-    int32_t UpdateAutoSwitch();
+    int32_t HandleCameraKeys();
+    int32_t HandleDrivingView();
+    void HandleFreeLook();
     void PlaceListenerAndBias(bool changed, const Vector3& oldPosition);
 
     zelkView* mMainView = nullptr;
@@ -145,6 +155,9 @@ private:
     CameraDef* mOverrideCamera = nullptr;
     uint8_t mChangedBySelection = 0;
     uint8_t mAutoSwitch = 0;
+    int32_t mAutoSwitchMin = 0;
+    int32_t mAutoSwitchMax = 0;
+    float mAutoSwitchRemaining = 0.0f;
     int32_t mViewedSlot = -1;
     uint8_t mFreeLookActive = 0;
     float mFreeLookPitchSpeed = 0.0f;
