@@ -1,5 +1,5 @@
-// A car's pit model: its crew, the pit-lane control system's release from the box, and the
-// pit menu's values.
+// A car's pit model: its life cycle, its crew, and the per-tick pit logic from the request to
+// the exit from the lane.
 #include "app/race/PitModel.h"
 
 #include "app/core/GameState.h"
@@ -11,7 +11,6 @@
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
 #include "framework/DialogAssert.h"
-#include "framework/GameGlobal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +21,8 @@ namespace qorv
 namespace
 {
 
-// Computer cars whose crews work a stop at once; at most two.
-int32_t gWorkingAICrews = 0;
-GAME_GLOBAL(gWorkingAICrews);
-
-// The pit state in which the car drives out after its service.
-constexpr int32_t kLeaving = 4;
+// An unanswered request expires after this, s.
+constexpr float kRequestExpiry = 150.0f;
 // The pit-lane control system's modes: released, held in the box, drive out.
 constexpr int32_t kLaneReleased = 1;
 constexpr int32_t kLaneHeld = 8;
@@ -43,11 +38,6 @@ bool LaneControlDrives()
 
 } // namespace
 
-void PitModel::ResetWorkingCrews()
-{
-    gWorkingAICrews = 0;
-}
-
 void PitModel::Reset()
 {
     for (PitMenuItem& item : mMod)
@@ -59,6 +49,9 @@ void PitModel::Reset()
     mState = 0;
     mStateTime = mRequestTime = 0.0f;
     mCarSettled = 0;
+    mArrivalTime = mServiceStart = mServiceEnd = mStopDuration = 0.0f;
+    mFuelAtFillStart = mFuelTarget = 0.0f;
+    std::fill(std::begin(mServiceFlag), std::end(mServiceFlag), 0);
     mActiveCrew = nullptr;
     mNormalPitCrew.reset();
 }
@@ -73,7 +66,7 @@ void PitModel::StartOnTrack()
 void PitModel::StartInPits()
 {
     mGridStart = 0;
-    mState = kLeaving;
+    mState = PITSTATE_LEAVING;
     mInPitLane = 1;
 }
 
@@ -94,7 +87,7 @@ void PitModel::SetActiveCrew(PitCrew* crew)
 {
     if (crew == nullptr || crew == mActiveCrew)
         return;
-    if (mActiveCrew != nullptr && ((mState == 3 && mCarSettled != 0) || mState == kLeaving))
+    if (mActiveCrew != nullptr && ((mState == 3 && mCarSettled != 0) || mState == PITSTATE_LEAVING))
         return;
     const bool inCycle = mActiveCrew != nullptr && mActiveCrew->InCycle();
     if (mActiveCrew != nullptr)
@@ -104,53 +97,6 @@ void PitModel::SetActiveCrew(PitCrew* crew)
         mActiveCrew->Begin(false, false);
     else
         mActiveCrew->Stop(false);
-}
-
-void PitModel::SetState(int32_t state)
-{
-    if (state == mState)
-        return;
-    if (state == 2)
-        mStopPending = 1;
-    else if (state == 3)
-        mStopPending = 0;
-    mState = state;
-    PitCrew* crew = mActiveCrew;
-    if (crew == nullptr || mSlot == nullptr)
-        return;
-    const bool player = mSlot == gDynMan.PPlayerOrNull();
-    if (state == 0 && crew->InCycle())
-    {
-        if (player)
-            crew->SetFinished();
-        else
-            crew->Stop(false);
-    }
-    else if (state == 1 || state == 2)
-    {
-        if (crew->InCycle() && crew->mStopState == 6 && state == 2)
-            crew->Stop(false);
-        else if (!crew->InCycle() && player)
-            crew->Begin(state == 2, !CrewMayWork());
-    }
-}
-
-void PitModel::CheckPlannedStop(float now, int32_t lapsCompleted, int32_t sector)
-{
-    DIALOG_ASSERT(mSlot != nullptr && mSlot->mVehicle.GetControl() == CONTROL_PLAYER);
-    if (!gGameState.IsRaceSession() || sector == 0)
-        return;
-    const int64_t lap = static_cast<int64_t>(lapsCompleted) + 1;
-    const int32_t count = std::clamp(mNumPlannedStops, 0, kMaxPlannedStops);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        // A call in the middle of a stop would tear the service apart.
-        if (mStop[i].mLap == lap && (mState == 0 || mState == 4))
-        {
-            mRequestTime = now;
-            SetState(1);
-        }
-    }
 }
 
 bool PitModel::CrewMayWork() const
@@ -184,25 +130,72 @@ bool PitModel::IsActive() const
     return gSteward.IsRaceStarted();
 }
 
-void PitModel::Update(float /*now*/)
+bool PitModel::IsPlayersCar() const
+{
+    return mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull();
+}
+
+void PitModel::Update(float now)
 {
     if (mSlot == nullptr || mSlot->mSlotID >= kMaxRaceVehicles)
         return;
-    const bool player = mSlot == gDynMan.PPlayerOrNull();
     // The crew lets the player's car go: the pit-lane control system drives it out.
-    if (player && mState == kLeaving && LaneControlDrives() && gHDVehicle.mAutoPitState == kLaneHeld &&
-        (mActiveCrew == nullptr || mActiveCrew->IsIdle()))
+    if (IsPlayersCar() && mState == PITSTATE_LEAVING && LaneControlDrives() &&
+        gHDVehicle.mAutoPitState == kLaneHeld && (mActiveCrew == nullptr || mActiveCrew->IsIdle()))
         gHDVehicle.SetAutoPitState(kLaneDriveOut);
     // Idle cars and cars driving out look again once a second.
-    if ((mState == 0 || mState == kLeaving) && gDynMan.mTickPhase != 0)
+    if ((mState == PITSTATE_NONE || mState == PITSTATE_LEAVING) && gDynMan.mTickPhase != 0)
         return;
-    if (!IsActive() || mState != kLeaving || mActiveCrew == nullptr || !mActiveCrew->InCycle())
+    if (IsActive())
+    {
+        switch (mState)
+        {
+        case PITSTATE_REQUESTED:
+            // An unanswered request expires.
+            if (now - mStateTime > kRequestExpiry)
+                ChangeState(PITSTATE_NONE);
+            break;
+        case PITSTATE_ENTERING:
+            if (CheckInBox())
+                ArriveInBox(now);
+            break;
+        case PITSTATE_SERVICE:
+            if (mCarSettled != 0)
+            {
+                mServiceShown = 1;
+                UpdateService(now);
+            }
+            else
+            {
+                SettleInBox(now);
+            }
+            break;
+        case PITSTATE_LEAVING:
+            FinishCrewStop();
+            break;
+        default:
+            break;
+        }
+    }
+    else if (mState == PITSTATE_ENTERING && CheckInBox())
+    {
+        // Outside the races and the test day a stop in the box ends the run unserved.
+        ChangeState(PITSTATE_LEAVING);
+    }
+    // A car on its way to its box or standing in it is in the lane whatever its position.
+    if (mInPitLane != 0 && mState != PITSTATE_ENTERING && mState != PITSTATE_SERVICE)
+        LeaveLaneByPosition();
+}
+
+void PitModel::FinishCrewStop()
+{
+    if (mActiveCrew == nullptr || !mActiveCrew->InCycle())
         return;
     // The stop is over once the car is back on the lane.
     const Waypoint* waypoint = mSlot->mVehicle.mBestWaypoint;
     if (waypoint == nullptr || waypoint->mBranchID != BID_PIT)
         return;
-    if (player && mSlot->mVehicle.mControl == CONTROL_PLAYER && LaneControlDrives())
+    if (IsPlayersCar() && mSlot->mVehicle.mControl == CONTROL_PLAYER && LaneControlDrives())
     {
         if (gHDVehicle.mAutoPitState == kLaneReleased)
             mActiveCrew->SetFinished();
@@ -213,13 +206,17 @@ void PitModel::Update(float /*now*/)
         mActiveCrew->SetFinished();
 }
 
-void PitModel::EnterPitLane()
+void PitModel::LeaveLaneByPosition()
 {
-    if (mInPitLane != 0)
+    Vehicle& car = mSlot->mVehicle;
+    const Waypoint* best = car.GetBestWaypoint();
+    if (best == nullptr || best->mBranchID != BID_MAIN)
         return;
-    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull() && mSlot->mScore.mPhase == kScorePhaseCaution)
-        mSlot->mScore.CheckFollowing(0.0f, PEN_IMM_PITENTER);
-    mInPitLane = 1;
+    // Looked up afresh, without the waypoint the car had.
+    car.mBestWaypoint = nullptr;
+    best = car.GetBestWaypoint();
+    if (best == nullptr || best->mBranchID == BID_MAIN)
+        ExitPitLane();
 }
 
 } // namespace qorv

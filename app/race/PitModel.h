@@ -12,6 +12,7 @@
 namespace qorv
 {
 
+class Event;
 class Slot;
 class TireBrand;
 class VehicleSetup;
@@ -143,31 +144,30 @@ public:
     // The setting of a pit-menu item; 0 for a category outside after the report.
     int32_t GetItemValue(int32_t category) const;
 
-    // The car crosses the pit-lane entry and exit lines; the pit procedure that follows them
-    // comes with the pit model's own work. Entering once per stay in the lane, the player's
-    // car under caution has its passing judged at the entrance.
+    // The car crosses the pit-lane entry and exit lines, once per stay in the lane: state 2 at
+    // the entry, out of the track order, judged by the entry light (and, for the player's car
+    // under caution, by its passing); state 0 at the exit, one more pit stop, judged by the
+    // exit light, and back into the track order behind a caution.
     void EnterPitLane();
-    void ExitPitLane() { mInPitLane = 0; }
-    // A stop asked for from state 0 or 4, a request cancelled in state 1; the pit events they
-    // post come with race control.
-    void RequestStop()
-    {
-        if (mState == 0 || mState == 4)
-            mState = 1;
-    }
-    void CancelRequest()
-    {
-        if (mState == 1)
-            mState = 0;
-    }
+    void ExitPitLane();
+    // A computer car's request for a stop, from state 0 or 4; a request withdrawn in state 1.
+    void RequestStop();
+    void CancelRequest();
+    // The player's pit-request control: a request from state 0 (not while the crew still
+    // clears up, nor for a car its driver does not drive), withdrawn in state 1.
+    void TogglePlayerRequest();
     // The player's car in a race, past the finish line of its lap (sector 1 or 2), asks for
     // the stop planned on the lap it is driving (laps completed + 1). A car already in the
     // pit procedure is left in it.
     void CheckPlannedStop(float now, int32_t lapsCompleted, int32_t sector);
-    // A new state; entering the pit procedure (2) marks the stop pending, the service (3)
-    // clears it. The crew begins its stop cycle when the car is called in or enters, and ends
-    // it when the car is back on track.
+    // A new state, posted as a pit event and applied here: the request time is stamped for a
+    // request or an entry without one; entering (2) marks the stop pending, the service (3)
+    // clears it. The current state again changes nothing.
     void SetState(int32_t state);
+    // A pit-state event, posted here or received for a car simulated elsewhere: the state and
+    // its time, the lane for a remote car, the crew's stop cycle, the player's camera and
+    // limiter. A state outside 0..4 or an owner outside the race cars is dropped.
+    void ApplyStateEvent(const Event& event);
     // The pit state of the first other car in use that shares this car's pit box; 0 when
     // there is none.
     int32_t GetPitMateState() const;
@@ -199,6 +199,8 @@ public:
     std::unique_ptr<PitCrew> mNormalPitCrew;
     // Set while the car stands still in its box and its service is planned.
     uint8_t mCarSettled = 0;
+    // Set when the service begins in the box; cleared on entry into the pit lane.
+    uint8_t mServiceShown = 0;
     // Set while the pit model drives the car itself.
     uint8_t mAutoDrive = 0;
 
@@ -228,9 +230,77 @@ public:
     // No computer car's crew works a stop: the count of working crews starts again.
     static void ResetWorkingCrews();
 
+    // The service in the box. Flags of the planned work, by kind.
+    enum ServiceFlag : int32_t
+    {
+        SERVICE_DRIVER = 0,
+        SERVICE_STOPGO = 1,
+        SERVICE_REFUEL = 2,
+        SERVICE_FRONT_TIRES = 3,
+        SERVICE_REAR_TIRES = 4,
+        SERVICE_AERO = 5,
+        SERVICE_MAXIMUM = 10,
+    };
+    static constexpr int32_t kNumRepairs = 5;
+    // Whether the car stands right in its box: within 5 m, at most 1.5 m short of the box
+    // point and 5 m past it, at most 1.5 m aside, pointing along the box and standing (or
+    // rolling slowly past the point). The player's car with "Autopit" that passes its box
+    // drives on unserved (state 4).
+    bool CheckInBox();
+    // The car found in its box: state 3, the arrival time, then its settling.
+    void ArriveInBox(float now);
+    // Starts the service once the car stands still (and a computer car's driver is ready).
+    void SettleInBox(float now);
+    // Plans the service from now; apply false only shows the times.
+    void StartService(float now, bool apply);
+    // The length of the stop, s; with apply the car's fuel, tyres, driver and repairs change.
+    // Draws come from the game's random table in a fixed order.
+    float PlanService(bool apply);
+    // Each tick of the service: fuel, jacks, the player's engine holding the fuel back, and
+    // the end of the stop.
+    void UpdateService(float now);
+
+    float mArrivalTime = 0.0f;
+    float mServiceStart = 0.0f;
+    float mServiceEnd = 0.0f;
+    float mStopDuration = 0.0f;
+    // The latest repair's end, s after the service start.
+    float mRepairsEnd = 0.0f;
+    float mFuelAtFillStart = 0.0f;
+    float mFuelFlowStart = 0.0f;
+    // Seconds the fuel waited for the player's engine.
+    float mFuelPause = 0.0f;
+    float mFuelTarget = 0.0f;
+    int32_t mServiceFlag[SERVICE_MAXIMUM] = {};
+    float mTireWorkStart = 0.0f;
+    float mTireWorkEnd = 0.0f;
+    float mTireWorkLength = 0.0f;
+    float mTireLength = 0.0f;
+    float mFrontShare = 0.0f;
+    float mRearShare = 0.0f;
+    float mFuelTime = 0.0f;
+    float mDriverChangeTime = 0.0f;
+    float mRepairEnd[kNumRepairs] = {};
+
 private:
     // Both tyre items have the brand's compounds + 1 choices.
     void CountTireChoices();
+    bool IsPlayersCar() const;
+    bool IsLocalDetailed() const;
+    // Posts the pit event of the new state and applies it here.
+    void ChangeState(int32_t state);
+    // The steward's red pit light disqualifies a driven car in the races when the rules say.
+    void PunishRedLight(const char* reason);
+    // The player's car with "Autopit" drives on past its box.
+    void OvershootBox();
+    // The first planned stop left is used up; pitting over a lap before it gives up the rest.
+    void CancelPlannedStops();
+    // Posts the repair event of repair 0..4.
+    void PostRepair(int32_t repair);
+    // The crew's stop is over once the car is back on the lane's line.
+    void FinishCrewStop();
+    // A car whose nearest waypoint is back on the main path has left the lane.
+    void LeaveLaneByPosition();
 
     PitCrew* mActiveCrew = nullptr;
 };

@@ -1,6 +1,9 @@
-// The pit model's part of a slot's saved state.
+// The pit model's part of a slot's saved state. The clock times of a stop are kept as their
+// distance to the simulation clock at the save, so that a stop saved in a service resumes on
+// the clock it is restored at.
 #include "app/race/PitModel.h"
 
+#include "app/core/SimClock.h"
 #include "engine/util/RecordFields.h"
 
 #include <algorithm>
@@ -12,10 +15,15 @@ namespace qorv
 namespace
 {
 
+// The stop's clock times, kept relative to the clock: request, arrival, service start and
+// end, fuel flow start, tyre work start and end.
+constexpr int32_t kPitClockTimes = 7;
 // What the fields fill; the rest of the block is zero.
-constexpr size_t kPitFieldsSize = PMC_MAXIMUM * (8 + 8 + 4 + 4 + 4 + 4) + PMC_MAXIMUM * 4 + 11 * 4 + 8 * 8;
+constexpr size_t kPitFieldsSize = PMC_MAXIMUM * (8 + 8 + 4 + 4 + 4 + 4) + PMC_MAXIMUM * 4 + 11 * 4 +
+                                  PitModel::kMaxPlannedStops * 8 + 7 * 4 + PitModel::SERVICE_MAXIMUM * 4 +
+                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4;
 
-template <class Model, class Visitor> void VisitPitFields(Model& m, Visitor& v)
+template <class Model, class Times, class Visitor> void VisitPitFields(Model& m, Times& times, Visitor& v)
 {
     for (int32_t i = 0; i < PMC_MAXIMUM; ++i)
     {
@@ -38,29 +46,64 @@ template <class Model, class Visitor> void VisitPitFields(Model& m, Visitor& v)
     v.ByteCell(m.mForceTireChange, 0, 1);
     v.Int(m.mNumPlannedStops, 0, PitModel::kMaxPlannedStops);
     v.Float(m.mStateTime);
-    v.Float(m.mRequestTime);
+    v.Float(m.mLapsPerLitre);
     for (int32_t i = 0; i < PitModel::kMaxPlannedStops; ++i)
     {
         v.Int(m.mStop[i].mLap);
         v.Int(m.mStop[i].mFuelSetting, 0);
     }
-    // The service's timers, the pit-stop camera's and the crew's own states join the record
-    // with the pit-stop service, the cinematic and the crew's stop cycle.
+    v.ByteCell(m.mServiceShown, 0, 1);
+    v.Float(m.mStopDuration);
+    v.Float(m.mRepairsEnd);
+    v.Float(m.mFuelAtFillStart);
+    v.Float(m.mFuelPause);
+    v.Float(m.mFuelTarget);
+    v.Int(m.mFirstFrontCompound, -1);
+    for (int32_t i = 0; i < PitModel::SERVICE_MAXIMUM; ++i)
+        v.Int(m.mServiceFlag[i], 0, 1);
+    v.Float(m.mTireWorkLength);
+    v.Float(m.mTireLength);
+    v.Float(m.mFrontShare);
+    v.Float(m.mRearShare);
+    v.Float(m.mFuelTime);
+    v.Float(m.mDriverChangeTime);
+    v.Int(m.mFirstRearCompound, -1);
+    for (int32_t i = 0; i < PitModel::kNumRepairs; ++i)
+        v.Float(m.mRepairEnd[i]);
+    for (int32_t i = 0; i < kPitClockTimes; ++i)
+        v.Float(times[i]);
+    // The pit-stop camera's and the crew's own states join the record with the cinematic and
+    // the crew's stop cycle.
     v.Pad(PitModel::kStateSize - kPitFieldsSize);
+}
+
+float PitSnapshotClock()
+{
+    return static_cast<float>(gSimClock.mTime);
 }
 
 } // namespace
 
 void PitModel::SaveState(uint8_t* record) const
 {
+    const float now = PitSnapshotClock();
+    const float times[kPitClockTimes] = {mRequestTime - now, mArrivalTime - now,   mServiceStart - now,
+                                         mServiceEnd - now,  mFuelFlowStart - now, mTireWorkStart - now,
+                                         mTireWorkEnd - now};
     RecordWriter writer(record, kStateSize);
-    VisitPitFields(*this, writer);
+    VisitPitFields(*this, times, writer);
 }
 
 void PitModel::RestoreState(const uint8_t* record)
 {
+    float times[kPitClockTimes] = {};
     RecordReader reader(record, kStateSize);
-    VisitPitFields(*this, reader);
+    VisitPitFields(*this, times, reader);
+    const float now = PitSnapshotClock();
+    float* const clocks[kPitClockTimes] = {&mRequestTime,   &mArrivalTime,   &mServiceStart, &mServiceEnd,
+                                           &mFuelFlowStart, &mTireWorkStart, &mTireWorkEnd};
+    for (int32_t i = 0; i < kPitClockTimes; ++i)
+        *clocks[i] = now + times[i];
     // A setting beyond its item's choices is never acted on.
     for (PitMenuItem& item : mMod)
         item.setting = std::clamp(item.setting, 0, std::max(0, item.number - 1));
@@ -70,7 +113,8 @@ bool PitModel::CheckState(const uint8_t* record, const char** why)
 {
     RecordChecker checker(record, kStateSize);
     const PitModel fields;
-    VisitPitFields(fields, checker);
+    const float times[kPitClockTimes] = {};
+    VisitPitFields(fields, times, checker);
     if (why != nullptr)
         *why = checker.Fault();
     return checker.Fault() == nullptr;

@@ -346,7 +346,7 @@ void DispatchPit(const Event& event)
     else if (type == ETYPE_PIT_STATE)
     {
         if (ControlOf(*slot) == CONTROL_REMOTE)
-            gHandlers->ApplyPitState(*slot, event.mPayload[0]);
+            gHandlers->ApplyPitState(*slot, event);
     }
     else if (type == ETYPE_PIT_CREW_STATE)
     {

@@ -55,7 +55,7 @@ public:
     virtual void PullVehicle(Slot& slot);
     virtual void SetTrackOpen(bool open);
     virtual void RepairPit(Slot& slot, int32_t type, uint32_t value);
-    virtual void ApplyPitState(Slot& slot, int32_t state);
+    virtual void ApplyPitState(Slot& slot, const Event& event);
     virtual void ApplyCrewState(Slot& slot, const Event& event);
     virtual void ApplyCrewPose(Slot& slot, const CrewPose& pose);
 };

@@ -230,9 +230,9 @@ void EventHandlers::RepairPit(Slot& slot, int32_t type, uint32_t value)
     }
 }
 
-void EventHandlers::ApplyPitState(Slot& slot, int32_t state)
+void EventHandlers::ApplyPitState(Slot& slot, const Event& event)
 {
-    slot.mVehicle.mPitModel.mState = state;
+    slot.mVehicle.mPitModel.ApplyStateEvent(event);
 }
 
 void EventHandlers::ApplyCrewState(Slot&, const Event&)

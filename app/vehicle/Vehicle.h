@@ -230,6 +230,21 @@ public:
 
     void SetPitLimiter(bool on);
     void SetFuel(float litres);
+    // The pit box's hold on the car and the jacks' lift of its wheels (front left, front right,
+    // rear left, rear right, m) while it is served. The driving models and the wheels' shown
+    // height take them with the pit-stop display; the car keeps them until then.
+    void SetPitHold(bool on) { mPitHold = on ? 1 : 0; }
+    void SetJackLift(float frontLeft, float frontRight, float rearLeft, float rearRight)
+    {
+        mJackLift[0] = frontLeft;
+        mJackLift[1] = frontRight;
+        mJackLift[2] = rearLeft;
+        mJackLift[3] = rearRight;
+    }
+    uint8_t mPitHold = 0;
+    float mJackLift[4] = {};
+    // The player's car driven by the detailed model on this machine.
+    bool IsLocalDetailedCar() const;
     // Ballast in kg; 0 is kept as 0.1 kg.
     void SetWeightPenalty(float kg);
     // The compound of the car's tyre brand on one wheel.
@@ -521,7 +536,6 @@ private:
     void StrikeFailure(int32_t kind, bool heldMarker);
 
     // Damage pieces.
-    bool IsLocalDetailedCar() const;
     void BreakOffPiece(int32_t kind, int32_t piece, const Vector3& bodyPosition,
                        const DetachedPartPhysics& physics);
     float RestoredDownforce() const;

@@ -215,7 +215,7 @@ void Vehicle::UpdateStuckCheck(float dt)
             Vector3 angles;
             gSteward.GetGaragePosition(*mSlot, garage, angles);
             PlaceAt(garage, angles);
-            mPitModel.mState = 0;
+            mPitModel.SetState(PITSTATE_NONE);
         }
     }
     score.PostDnfEvent(true);

@@ -233,7 +233,8 @@ TEST_F(ScoreFollowingTest, ThePlayerEnteringThePitLaneUnderCautionIsJudgedForIts
         pits.EnterPitLane();
 
         EXPECT_EQ(pits.mInPitLane, 1);
-        EXPECT_EQ(test::TakeQueuedTypes(), c.penalised ? std::vector<int32_t>{ETYPE_STOPGO} : std::vector<int32_t>{});
+        EXPECT_EQ(test::TakeQueuedTypes(ECLASS_SYS),
+                  c.penalised ? std::vector<int32_t>{ETYPE_STOPGO} : std::vector<int32_t>{});
         pits.mInPitLane = 0;
     }
 }

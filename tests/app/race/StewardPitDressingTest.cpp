@@ -108,7 +108,8 @@ protected:
         {
             gAIDatabase.mPitSpots[static_cast<size_t>(g)].mPos = {10.0f * g, 0.0f, -5.0f};
             for (int32_t k = 0; k < 3; ++k)
-                gAIDatabase.mGarageSpots[test::GarageSpotIndex(g, k)].mPos = {10.0f * g, 0.0f, 3.0f * k + 1.0f};
+                gAIDatabase.mGarageSpots[test::GarageSpotIndex(g, k)].mPos = {10.0f * g, 0.0f,
+                                                                              3.0f * k + 1.0f};
         }
         test::SetPitOrder({"Alpha", "Falcon"});
         test::PreparePitSlot(gSlots[0], "Falcon", 12);

@@ -273,7 +273,8 @@ TEST_F(TrackOrderTest, CarsInThePitLaneLeaveTheOrderFourSecondsIntoTheFormationL
     Build(GSTART_FORMATION);
     gGameState.mPhase = GPHASE_FORMATION;
     gSteward.mPhaseStart = 10.0f;
-    Car(4).mVehicle.mPitModel.EnterPitLane();
+    // A car started in the pits.
+    Car(4).mVehicle.mPitModel.mInPitLane = 1;
     gSimClock.mFrameStep = 0.1;
     gSteward.mTrackOrderTimer = 0.5f;
     gSimClock.mTime = 13.9;
@@ -289,7 +290,7 @@ TEST_F(TrackOrderTest, CarsInThePitLaneLeaveTheOrderFourSecondsIntoTheFormationL
     for (int32_t frame = 0; frame < 10; ++frame)
         gSteward.UpdateTrackOrder();
     EXPECT_EQ(gMainQueue.NumEvents(), 2);
-    Car(4).mVehicle.mPitModel.ExitPitLane();
+    Car(4).mVehicle.mPitModel.mInPitLane = 0;
     gSteward.mPhaseStart = FLT_MAX;
     gSimClock.mFrameStep = 0.0;
 }

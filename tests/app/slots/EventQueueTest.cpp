@@ -51,7 +51,10 @@ public:
     }
     void RemoveFromTrackOrder(Slot& slot) override { Note("remove", slot); }
     void SetTrackOpen(bool open) override { mCalls.push_back(open ? "open" : "closed"); }
-    void ApplyPitState(Slot& slot, int32_t state) override { Note("pit " + std::to_string(state), slot); }
+    void ApplyPitState(Slot& slot, const Event& event) override
+    {
+        Note("pit " + std::to_string(event.mPayload[0]), slot);
+    }
     void SafetyCarLap() override
     {
         mCalls.push_back("sc lap");

@@ -23,6 +23,17 @@ inline std::vector<int32_t> TakeQueuedTypes()
     return types;
 }
 
+// The same for the events of one class.
+inline std::vector<int32_t> TakeQueuedTypes(int32_t eventClass)
+{
+    std::vector<int32_t> types;
+    qorv::Event event;
+    while (qorv::gMainQueue.NextEvent(event) == 1)
+        if (event.GetClass() == eventClass)
+            types.push_back(event.GetType());
+    return types;
+}
+
 // The texts the message centre holds now.
 inline std::vector<std::string> LiveMessages()
 {

@@ -1,0 +1,514 @@
+// The pit-stop service of a car in its box: whether it stands right, its settling, the plan
+// of the stop (crew readiness, fuel, tyres, driver change, repairs, stop-and-go) and the
+// service tick by tick up to the car's release.
+#include "app/race/PitModel.h"
+
+#include "app/core/Dictionary.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/dynamics/AidNumbers.h"
+#include "app/dynamics/HDVehicle.h"
+#include "app/hud/MessageCenter.h"
+#include "app/hud/OnScreen.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Waypoint.h"
+#include "app/vehicle/TireBrand.h"
+#include "app/vehicle/TireCompound.h"
+#include "engine/util/RandomTable.h"
+#include "engine/util/Rotation.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace qorv
+{
+
+namespace
+{
+
+// Squared speeds, (m/s)²: standing still, and rolling slowly enough past the box point.
+constexpr float kStillSpeedSq = 0.04f;
+constexpr float kRollingSpeedSq = 4.0f;
+// The box: squared reach of the close checks, how far short and how far past and aside the car
+// may stand, m, and how straight (cosine).
+constexpr float kBoxReachSq = 25.0f;
+constexpr float kBoxShort = 1.5f;
+constexpr float kBoxPast = -5.0f;
+constexpr float kBoxAside = 1.5f;
+constexpr float kBoxStraight = 0.85f;
+constexpr int32_t kBoxLookAhead = 15;
+// Fill time per litre: 2.9 litres a second.
+constexpr float kSecondsPerLitre = 0.34482756f;
+constexpr float kLitresPerSecond = 2.9f;
+// The crew warned this long ahead needs no extra time; at most this extra, s.
+constexpr float kCrewWarning = 25.0f;
+constexpr float kMaxReadiness = 4.5f;
+// The jacks' full lift, m, and their rate, m/s.
+constexpr float kJackHeight = 0.096f;
+constexpr float kJackRate = 0.16f;
+// The default binding of the ignition control: the crew starts the engine.
+constexpr int32_t kIgnitionUnbound = 89;
+// The detailed model's pit-lane mode while the player's car is held in its box.
+constexpr int32_t kServiceLaneHeld = 8;
+// The message of a finished stop: priority and seconds.
+constexpr int32_t kPitStopMessagePriority = 3;
+constexpr float kPitStopMessageSeconds = 12.0f;
+// A finished stop clears this retirement reason (out of fuel) once the tank holds fuel.
+constexpr int32_t kOutOfFuelReason = 9;
+
+float ServiceClock()
+{
+    return static_cast<float>(gSimClock.mTime);
+}
+
+Vector3 MatrixColumn(const Matrix3& m, int32_t column)
+{
+    return Vector3{m(0, column), m(1, column), m(2, column)};
+}
+
+bool IgnitionUnbound()
+{
+    return gPlrFile.CONTROL_binding[42].mKey == kIgnitionUnbound;
+}
+
+} // namespace
+
+bool PitModel::CheckInBox()
+{
+    Vehicle& car = mSlot->mVehicle;
+    const bool player = car.GetControl() == CONTROL_PLAYER;
+    const int32_t session = gGameState.mSession;
+    if (player && (gGameState.IsRaceSession() || (session == GSESS_TESTDAY && mActiveCrew != nullptr &&
+                                                  (mActiveCrew->mFlags & PitCrew::kStoppedByForce) == 0)))
+    {
+        if (gPlrFile.GAMEOPT_pitlane_control_system.Get() != 0 && gHDVehicle.mAidLevel[AID_AUTOPIT] == 0)
+            return gHDVehicle.mAutoPitState == kServiceLaneHeld;
+    }
+    Vector3 box;
+    Vector3 boxAngles;
+    Waypoint* boxWaypoint = nullptr;
+    gAIDatabase.GetPitPosition(mSlot->mGarageIndex, box, boxAngles, &boxWaypoint);
+    const Matrix3 boxFrame = EulerToMatrix(boxAngles);
+    const Vector3 axis = MatrixColumn(boxFrame, 2);
+    const Vector3 lateral = MatrixColumn(boxFrame, 0);
+    Vector3 reference;
+    Vector3 angles;
+    car.GetReferencePose(reference, angles);
+    const Vector3 d = reference - box;
+    const float speedSq = car.mVelocity.LengthSquared();
+    const float along = Vector3::Dot(d, axis);
+    const float side = Vector3::Dot(d, lateral);
+
+    if (d.LengthSquared() > kBoxReachSq)
+    {
+        const Waypoint* w = car.mBestWaypoint;
+        for (int32_t i = 0; i < kBoxLookAhead && w != nullptr; ++i, w = w->next)
+        {
+            if (w == boxWaypoint)
+            {
+                mStopPending = 0;
+                break;
+            }
+        }
+        if (mStopPending != 0)
+            return false;
+        if (along < 0.0f)
+            OvershootBox();
+        return false;
+    }
+    if (along > kBoxShort)
+        return false;
+    if (along < kBoxPast)
+    {
+        OvershootBox();
+        return false;
+    }
+    const float straight = Vector3::Dot(axis, MatrixColumn(car.mOrientation, 2));
+    if (std::fabs(side) > kBoxAside || straight < kBoxStraight)
+    {
+        if (along < 0.0f)
+            OvershootBox();
+        return false;
+    }
+    return speedSq <= (along >= 0.0f ? kStillSpeedSq : kRollingSpeedSq);
+}
+
+void PitModel::OvershootBox()
+{
+    if (mSlot->mVehicle.GetControl() == CONTROL_PLAYER && gPlrFile.DRIVEAIDS_autopit.Get() != 0 &&
+        mState != PITSTATE_LEAVING)
+        ChangeState(PITSTATE_LEAVING);
+}
+
+void PitModel::ArriveInBox(float now)
+{
+    if (IsPlayersCar() && IsLocalDetailed())
+        gHDVehicle.SetAutoPitState(kServiceLaneHeld);
+    mCarSettled = 0;
+    if (mState != PITSTATE_SERVICE)
+    {
+        mStopPending = 0;
+        ChangeState(PITSTATE_SERVICE);
+    }
+    mArrivalTime = now;
+    mSlot->SetCurrentDriver(mSlot->mCurrentDriver);
+    if (mSlot->mVehicle.GetControl() == CONTROL_PLAYER && gOnScreen.GetMode() != 1)
+        SelectPlannedFuel(mSlot->mScore.mLaps + (mSlot->mScore.mSector == 2 ? 1 : 0));
+    SettleInBox(now);
+}
+
+void PitModel::SettleInBox(float now)
+{
+    Vehicle& car = mSlot->mVehicle;
+    mCarSettled = car.mVelocity.LengthSquared() <= kStillSpeedSq ? 1 : 0;
+    car.SetPitHold(true);
+    const int32_t control = car.GetControl();
+    DIALOG_ASSERT((control == CONTROL_AI) || (control == CONTROL_PLAYER));
+    if (control == CONTROL_AI)
+    {
+        car.SelectGear(0);
+        // The driver sets its pit menu for the stop and says whether it is ready.
+        mCarSettled = mCarSettled != 0 && mSlot->mDriver.PrepareService() ? 1 : 0;
+    }
+    else if (control == CONTROL_PLAYER && gOnScreen.GetMode() == 1)
+    {
+        mCarSettled = 0;
+        StartService(now, false);
+    }
+    if (mCarSettled == 0)
+        return;
+    if (mActiveCrew != nullptr)
+    {
+        Vector3 box;
+        Vector3 boxAngles;
+        mActiveCrew->GetPitBox(box, boxAngles);
+        Vector3 reference;
+        Vector3 angles;
+        car.GetReferencePose(reference, angles);
+        box.y = reference.y;
+        car.SetPosition(box, boxAngles);
+    }
+    StartService(now, true);
+    if (mActiveCrew != nullptr && mActiveCrew->InCycle())
+        mActiveCrew->StartTimetable(mServiceStart);
+}
+
+void PitModel::StartService(float now, bool apply)
+{
+    mServiceStart = now;
+    const float length = PlanService(apply);
+    const bool board =
+        gPlrFile.GAMEOPT_display_pit_board.Get() != 0 && mSlot->mVehicle.GetControl() != CONTROL_PLAYER;
+    mServiceEnd = now + length + (board ? 5.0f : 0.0f);
+}
+
+float PitModel::PlanService(bool apply)
+{
+    Vehicle& car = mSlot->mVehicle;
+    const bool player = car.GetControl() == CONTROL_PLAYER;
+    const float now = ServiceClock();
+    std::fill(std::begin(mServiceFlag), std::end(mServiceFlag), 0);
+    float total = 1.5f;
+    if (mMod[PMC_STOPGO].setting != 0)
+    {
+        if (!apply)
+            return total;
+        // The stop-and-go holds the car for its penalty and nothing else is done.
+        total = static_cast<float>(mSlot->mScore.ServeStopGo());
+        mServiceFlag[SERVICE_STOPGO] = 1;
+        if (mActiveCrew != nullptr)
+            mActiveCrew->StartTimetable(mServiceStart);
+        return total;
+    }
+
+    float readiness = 0.0f;
+    if (player)
+    {
+        readiness = std::clamp((mRequestTime + kCrewWarning - now) * 0.5f, 0.0f, kMaxReadiness);
+        CancelPlannedStops();
+    }
+
+    // Fuel.
+    float fuelDone = readiness;
+    float fuelDelay = 0.0f;
+    mFuelAtFillStart = car.mFuel;
+    const PitMenuItem& fuel = mMod[PMC_FUEL];
+    mFuelTarget = static_cast<float>(fuel.setting * fuel.step + fuel.base);
+    if (mItemEnabled[PMC_FUEL] != 0 && mFuelTarget > mFuelAtFillStart)
+    {
+        mServiceFlag[SERVICE_REFUEL] = 1;
+        const float fill = (mFuelTarget - mFuelAtFillStart) * kSecondsPerLitre;
+        fuelDelay = 2.0f * gRandomTable.NextUniform() + (player && IgnitionUnbound() ? 2.0f : 0.0f);
+        fuelDone = fuelDelay + fill + readiness + 3.0f;
+        mFuelTime = fill + readiness + 3.0f;
+        total = std::max(total, fuelDone);
+        mFuelFlowStart = mServiceStart + fuelDelay + readiness + 1.0f;
+    }
+    else if (!gGameState.IsRaceSession())
+    {
+        // Outside the races the tank takes the target at once, lower or not.
+        if (apply)
+            car.SetFuel(std::min(mFuelTarget, car.mFuelCapacity));
+    }
+
+    // Tyres.
+    float wear[W_MAX];
+    for (int32_t w = 0; w < W_MAX; ++w)
+        wear[w] =
+            player && IsLocalDetailed() ? static_cast<float>(gHDVehicle.GetTireWear(w)) : car.mWheel[w].mWear;
+    const auto axleDue = [&](int32_t first, float threshold)
+    {
+        for (int32_t w = first; w < first + 2; ++w)
+        {
+            if (wear[w] <= threshold || car.mWheel[w].mFlat != 0 || car.mGraphics.mWheelAttached[w] == 0)
+                return true;
+        }
+        return mForceTireChange != 0;
+    };
+    const bool front = mMod[PMC_FRONT_TIRES].setting != 0 && mItemEnabled[PMC_FRONT_TIRES] != 0 &&
+                       axleDue(W_FL, gPlrFile.GAMEOPT_front_wheels_exchange_threshold.Get());
+    const bool rear = mMod[PMC_REAR_TIRES].setting != 0 && mItemEnabled[PMC_REAR_TIRES] != 0 &&
+                      axleDue(W_RL, gPlrFile.GAMEOPT_rear_wheels_exchange_threshold.Get());
+    mForceTireChange = 0;
+    mTireWorkEnd = mServiceStart;
+    mTireLength = mFrontShare = mRearShare = 0.0f;
+    if (front || rear)
+    {
+        const bool both = front && rear;
+        const float tyreTime = both ? 20.0f : 10.0f;
+        const float jackTime = both ? 1.0f : 0.5f;
+        float extra[W_MAX];
+        for (float& e : extra)
+        {
+            const float u = gRandomTable.NextUniform();
+            e = 2.0f * u * u * u;
+        }
+        if (!front)
+            extra[W_FL] = extra[W_FR] = 0.0f;
+        if (!rear)
+            extra[W_RL] = extra[W_RR] = 0.0f;
+        const float slowest = std::max(extra[W_FL] + extra[W_RL], extra[W_FR] + extra[W_RR]);
+        const float leftStart = 0.1f * gRandomTable.NextUniform() + fuelDone;
+        const float rightStart = 0.1f * gRandomTable.NextUniform() + fuelDone;
+        const float start = std::max(leftStart, rightStart);
+        total = std::max(total, start + tyreTime + slowest + 1.6f);
+        mTireLength = jackTime + tyreTime + 1.6f;
+        mFrontShare = both ? 0.53f * mTireLength : (front ? mTireLength : 0.0f);
+        mRearShare = both ? 0.47f * mTireLength : (rear ? mTireLength : 0.0f);
+        mTireWorkStart = mServiceStart + start;
+        mTireWorkEnd = mServiceStart + start + tyreTime + slowest + 0.6f;
+        mTireWorkLength = tyreTime;
+        for (int32_t axle = 0; axle < 2; ++axle)
+        {
+            if (!(axle == 0 ? front : rear))
+                continue;
+            const int32_t setting = mMod[PMC_FRONT_TIRES + axle].setting;
+            const TireCompound* compound = GetTireChoice(setting);
+            if (compound == nullptr)
+                continue;
+            // A compound the brand lacks leaves the axle's tyres on: the time is spent all
+            // the same.
+            mServiceFlag[SERVICE_FRONT_TIRES + axle] = 1;
+            if (apply)
+            {
+                car.SetTireCompound(axle * 2, setting - 1, false);
+                car.SetTireCompound(axle * 2 + 1, setting - 1, true);
+            }
+        }
+        if (mServiceFlag[SERVICE_FRONT_TIRES] == 0 && mServiceFlag[SERVICE_REAR_TIRES] == 0)
+            mTireWorkEnd = mServiceStart;
+    }
+
+    // Driver change.
+    mDriverChangeTime = 0.0f;
+    const PitMenuItem& driver = mMod[PMC_DRIVER];
+    if (driver.setting != driver.applied && mItemEnabled[PMC_DRIVER] != 0)
+    {
+        const float body = std::clamp(car.GetBodyDamage(), 0.0f, 1.0f);
+        mServiceFlag[SERVICE_DRIVER] = 1;
+        const float change = 4.0f * body + 1.5f * gRandomTable.NextUniform() + 11.0f;
+        mDriverChangeTime = 4.0f * body + 11.0f;
+        total = std::max(total, change + readiness);
+        if (apply)
+            mSlot->SetCurrentDriver(driver.setting);
+    }
+
+    // Repairs, in the order of their events.
+    mRepairsEnd = 0.0f;
+    std::fill(std::begin(mRepairEnd), std::end(mRepairEnd), 0.0f);
+    for (int32_t repair = 0; repair < kNumRepairs; ++repair)
+    {
+        const int32_t category = PMC_AERO + repair;
+        if (mMod[category].setting == 0 || mItemEnabled[category] == 0)
+            continue;
+        mServiceFlag[SERVICE_AERO + repair] = 1;
+        if (apply)
+            PostRepair(repair);
+        float base = 0.0f;
+        float end = 0.0f;
+        switch (category)
+        {
+        case PMC_AERO:
+            // The serviced car's own damage, measured by the detailed model for the player.
+            base = std::clamp(car.GetBodyDamage(), 0.0f, 1.0f) * 30.0f + readiness;
+            end = base + 5.0f;
+            break;
+        case PMC_SPLITTER:
+        case PMC_REAR_WING:
+        {
+            const int32_t piece = category == PMC_SPLITTER ? 0 : 1;
+            if (car.mGraphics.mPieceExists[piece] != 0 && car.mGraphics.mPieceAttached[piece] == 0)
+            {
+                base = readiness + 35.0f;
+                end = readiness + 40.0f;
+            }
+            break;
+        }
+        case PMC_SUSPENSION:
+            base = readiness + 90.0f;
+            end = readiness + 95.0f;
+            break;
+        default:
+            base = readiness + 105.0f;
+            end = readiness + 110.0f;
+            break;
+        }
+        const float v = base + 10.0f * gRandomTable.NextUniform();
+        total = std::max(total, v);
+        mRepairsEnd = std::max(mRepairsEnd, end);
+        mRepairEnd[repair] = end;
+    }
+    if (car.GetControl() == CONTROL_AI && mSlot->mDriver.EndsRun())
+        return 0.0f;
+    return total;
+}
+
+void PitModel::CancelPlannedStops()
+{
+    const Score& score = mSlot->mScore;
+    const int64_t lap = static_cast<int64_t>(score.mLaps) + (score.mSector == 2 ? 1 : 0);
+    const int32_t count = std::clamp(mNumPlannedStops, 0, kMaxPlannedStops);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (mStop[i].mLap < 0)
+            continue;
+        // Pitting over a lap early gives up the rest of the plan.
+        if (lap < static_cast<int64_t>(mStop[i].mLap) - 1)
+            for (int32_t later = i + 1; later < count; ++later)
+                mStop[later].mLap = PlannedStop::kCancelled;
+        mStop[i].mLap = PlannedStop::kCancelled;
+        return;
+    }
+}
+
+void PitModel::PostRepair(int32_t repair)
+{
+    // Types 0..4 repair the aero, the splitter, the rear wing, the suspension and the brakes.
+    Event* event = gMainQueue.AllocFor(ECLASS_PIT, ESEND_NORMAL);
+    event->Set(ECLASS_PIT, repair, 0, mSlot->mSlotID, ServiceClock(), ESEND_NORMAL);
+    std::fill(event->mPayload, event->mPayload + 4, uint8_t{0});
+}
+
+void PitModel::UpdateService(float now)
+{
+    Vehicle& car = mSlot->mVehicle;
+    const bool player = car.GetControl() == CONTROL_PLAYER;
+    if (now >= mServiceEnd)
+    {
+        if (mServiceFlag[SERVICE_REFUEL] != 0)
+        {
+            car.SetFuel(std::min(mFuelTarget, car.mFuelCapacity));
+            if (mFuelTarget > 0.0f && mSlot->mScore.mDnfReason == kOutOfFuelReason)
+                mSlot->mScore.mDnfReason = 0;
+        }
+        car.mGraphics.RestartCockpitAnimation();
+        if (mState != PITSTATE_LEAVING)
+            ChangeState(PITSTATE_LEAVING);
+        if (player)
+        {
+            if (IgnitionUnbound() && IsLocalDetailed())
+                gHDVehicle.mIgnition = true;
+        }
+        else
+            car.StartEngine(false);
+        mStopDuration = now - mArrivalTime;
+        if (IsPlayersCar())
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s %.1f", gDictionary.Translate("PIT STOP"), mStopDuration);
+            gMessageCenter.PostMessage(text, kPitStopMessagePriority, MSG_DEFAULT_COLOUR,
+                                       kPitStopMessageSeconds);
+        }
+        if (car.GetControl() == CONTROL_AI)
+        {
+            mSlot->mDriver.OnStopDone();
+            mSlot->mDriver.OnRaceEvent(15, nullptr);
+        }
+        car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
+        car.SetPitHold(false);
+        mCarSettled = 0;
+        return;
+    }
+
+    // The player's running engine holds the fuel back: the whole stop waits with it.
+    if (mServiceFlag[SERVICE_REFUEL] != 0 && now > mFuelFlowStart && car.mFuel + 1.0f < mFuelTarget && player)
+    {
+        const Slot* viewed = gDynMan.PCurrent();
+        if (viewed != nullptr && viewed->mVehicle.mEngineSpeed > 0.0f)
+        {
+            const float dt = now - mFuelFlowStart;
+            mFuelFlowStart += dt;
+            mServiceEnd += dt;
+            mFuelPause += dt;
+            mTireWorkStart += dt;
+            mTireWorkEnd += dt;
+            mTireWorkLength += dt;
+            mFuelAtFillStart = car.mFuel;
+            if (IgnitionUnbound() && IsLocalDetailed())
+                gHDVehicle.mIgnition = false;
+        }
+    }
+
+    if (mServiceFlag[SERVICE_REFUEL] != 0 && now > mFuelFlowStart)
+    {
+        const float level = mFuelAtFillStart + (now - mFuelFlowStart) * kLitresPerSecond;
+        car.SetFuel(std::min(std::min(level, mFuelTarget), car.mFuelCapacity));
+    }
+
+    if (mServiceFlag[SERVICE_FRONT_TIRES] == 0 && mServiceFlag[SERVICE_REAR_TIRES] == 0)
+        return;
+    const float s = mTireWorkStart;
+    if (now > mTireWorkEnd)
+    {
+        car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const auto lift = [&](bool changed, float top, float rise)
+    {
+        if (!changed)
+            return 0.0f;
+        if (now > s + top)
+            return kJackHeight;
+        if (now > s + rise)
+            return (now - s - rise) * kJackRate;
+        return 0.0f;
+    };
+    const float front = std::max(0.0f, lift(mServiceFlag[SERVICE_FRONT_TIRES] != 0, 0.8f, 0.2f));
+    const float rear = std::max(0.0f, lift(mServiceFlag[SERVICE_REAR_TIRES] != 0, 2.0f, 1.4f));
+    car.SetJackLift(front, front, rear, rear);
+}
+
+bool PitModel::IsLocalDetailed() const
+{
+    // The detailed model drives this car here once it has been set up for it.
+    return mSlot->mVehicle.IsLocalDetailedCar() && gHDVehicle.mSlot == mSlot;
+}
+
+} // namespace qorv

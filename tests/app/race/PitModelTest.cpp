@@ -1,0 +1,267 @@
+// The pit model's states: every change through a pit event, requests and their expiry, the
+// lane's entry and exit with the steward's lights, the events of cars simulated elsewhere,
+// and the per-second look of idle cars.
+#include "app/support/RaceField.h"
+
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/PitModel.h"
+#include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventDispatch.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/track/Waypoint.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+class PitModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
+        gSimClock.mTime = 100.0;
+        gDynMan.mTickPhase = 0;
+        gMainQueue.Clear();
+    }
+    void TearDown() override
+    {
+        gMainQueue.Clear();
+        gSimClock.mTime = 0.0;
+        gDynMan.mTickPhase = 0;
+        gSteward.mRaceFlag = RF_GREEN;
+        gSteward.mPitEnterLightPair.Set(PITENTER_OFF);
+        gSteward.SetPitExitLight(PITEXIT_OFF);
+        gSteward.mTrackOrder.Clear();
+        gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].mValue = 2;
+        gGameState.mSession = GSESS_PRACTICE1;
+        gGameState.mPhase = GPHASE_BEFORE;
+    }
+
+    static Slot& Car(int32_t index) { return *gDynMan.PSlot(index); }
+    static PitModel& Pit(int32_t index) { return Car(index).mVehicle.mPitModel; }
+    // The pit-state events posted since the queue was last cleared.
+    static std::vector<int32_t> PostedStates()
+    {
+        std::vector<int32_t> states;
+        Event event;
+        gMainQueue.RewindIteration();
+        while (gMainQueue.NextEvent(event) != 0)
+            if (event.GetClass() == ECLASS_PIT && event.GetType() == ETYPE_PIT_STATE)
+                states.push_back(event.mPayload[0]);
+        return states;
+    }
+
+    test::RaceField mField{3};
+};
+
+enum class PitAction
+{
+    Request,
+    Cancel,
+    Enter,
+    Exit,
+    Wait149,
+    Wait151,
+};
+
+TEST_F(PitModelTest, EachTransitionPostsOneEventAndTheCurrentStateNone)
+{
+    const struct
+    {
+        int32_t from;
+        uint8_t inLane;
+        PitAction action;
+        int32_t to;
+    } cases[] = {
+        {0, 0, PitAction::Request, 1}, {4, 1, PitAction::Request, 1}, {2, 1, PitAction::Request, 2},
+        {3, 1, PitAction::Request, 3}, {1, 0, PitAction::Cancel, 0},  {3, 1, PitAction::Cancel, 3},
+        {1, 0, PitAction::Wait149, 1}, {1, 0, PitAction::Wait151, 0}, {0, 0, PitAction::Enter, 2},
+        {1, 0, PitAction::Enter, 2},   {2, 1, PitAction::Enter, 2},   {3, 1, PitAction::Exit, 0},
+        {4, 1, PitAction::Exit, 0},    {0, 1, PitAction::Exit, 0},    {4, 0, PitAction::Exit, 4},
+    };
+    for (const auto& c : cases)
+    {
+        PitModel& pit = Pit(1);
+        pit.mState = c.from;
+        pit.mInPitLane = c.inLane;
+        pit.mStateTime = 100.0f;
+        gMainQueue.Clear();
+        switch (c.action)
+        {
+        case PitAction::Request:
+            pit.RequestStop();
+            break;
+        case PitAction::Cancel:
+            pit.CancelRequest();
+            break;
+        case PitAction::Enter:
+            pit.EnterPitLane();
+            break;
+        case PitAction::Exit:
+            pit.ExitPitLane();
+            break;
+        case PitAction::Wait149:
+        case PitAction::Wait151:
+            pit.Update(c.action == PitAction::Wait149 ? 249.0f : 251.0f);
+            break;
+        }
+        EXPECT_EQ(pit.mState, c.to) << c.from << " " << static_cast<int>(c.action);
+        const std::vector<int32_t> expected =
+            c.to == c.from ? std::vector<int32_t>{} : std::vector<int32_t>{c.to};
+        EXPECT_EQ(PostedStates(), expected) << c.from << " " << static_cast<int>(c.action);
+    }
+}
+
+TEST_F(PitModelTest, TheCurrentStateAgainStampsNothingAndAnEntryWithoutARequestIsStamped)
+{
+    PitModel& pit = Pit(1);
+    pit.mState = 1;
+    pit.mRequestTime = 5.0f;
+    pit.mStateTime = 6.0f;
+    pit.SetState(1);
+    EXPECT_EQ(pit.mRequestTime, 5.0f);
+    EXPECT_EQ(pit.mStateTime, 6.0f);
+    EXPECT_TRUE(PostedStates().empty());
+    // A requested car keeps its request time into the lane; an unrequested one is stamped.
+    pit.SetState(2);
+    EXPECT_EQ(pit.mRequestTime, 5.0f);
+    EXPECT_EQ(pit.mStateTime, 100.0f);
+    EXPECT_EQ(pit.mStopPending, 1);
+    pit.SetState(0);
+    gSimClock.mTime = 120.0;
+    pit.SetState(2);
+    EXPECT_EQ(pit.mRequestTime, 120.0f);
+    pit.SetState(3);
+    EXPECT_EQ(pit.mStopPending, 0);
+}
+
+TEST_F(PitModelTest, ACarSimulatedElsewhereFollowsItsEventsAndBadOnesAreDropped)
+{
+    Car(2).mVehicle.SetControl(CONTROL_REMOTE, false);
+    PitModel& pit = Pit(2);
+    const auto post = [](int32_t owner, int32_t state, float time)
+    {
+        Event event;
+        event.Set(ECLASS_PIT, ETYPE_PIT_STATE, 1, owner, time, ESEND_NORMAL);
+        event.mPayload[0] = static_cast<uint8_t>(state);
+        DispatchEvent(event);
+    };
+    post(2, 2, 7.0f);
+    EXPECT_EQ(pit.mState, 2);
+    EXPECT_EQ(pit.mStateTime, 7.0f);
+    EXPECT_EQ(pit.mInPitLane, 1);
+    post(2, 2, 8.0f);
+    EXPECT_EQ(pit.mInPitLane, 1);
+    post(2, 0, 9.0f);
+    post(2, 0, 10.0f);
+    EXPECT_EQ(pit.mState, 0);
+    EXPECT_EQ(pit.mInPitLane, 0);
+    EXPECT_EQ(Car(2).mScore.mPitStops, 1);
+    // A state beyond the last and an owner beyond the race cars change nothing.
+    post(2, 5, 11.0f);
+    post(2, 200, 11.0f);
+    EXPECT_EQ(pit.mState, 0);
+    EXPECT_EQ(pit.mStateTime, 10.0f);
+    Event stray;
+    stray.Set(ECLASS_PIT, ETYPE_PIT_STATE, 1, 150, 12.0f, ESEND_NORMAL);
+    stray.mPayload[0] = 3;
+    pit.ApplyStateEvent(stray);
+    EXPECT_EQ(pit.mState, 0);
+    // A car simulated here applies its own events when it posts them, never again.
+    post(1, 3, 13.0f);
+    EXPECT_EQ(Pit(1).mState, 0);
+}
+
+TEST_F(PitModelTest, TheRedLightsDisqualifyInRacesUnderTheRules)
+{
+    const struct
+    {
+        int32_t session;
+        int32_t rules;
+        bool entry;
+        bool disqualified;
+    } cases[] = {
+        {GSESS_RACE1, 2, true, true},      {GSESS_RACE2, 1, false, true},    {GSESS_RACE1, 0, true, false},
+        {GSESS_PRACTICE1, 2, true, false}, {GSESS_QUALIFY, 2, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        gGameState.mSession = c.session;
+        gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].mValue = c.rules;
+        Slot& car = Car(1);
+        car.mScore.mFinishStatus = FINISH_RUNNING;
+        PitModel& pit = car.mVehicle.mPitModel;
+        pit.mState = 0;
+        pit.mInPitLane = c.entry ? 0 : 1;
+        gSteward.mPitEnterLightPair.Set(c.entry ? PITENTER_RED : PITENTER_GREEN);
+        gSteward.SetPitExitLight(c.entry ? PITEXIT_GREEN : PITEXIT_RED);
+        if (c.entry)
+            pit.EnterPitLane();
+        else
+            pit.ExitPitLane();
+        gMainQueue.Process();
+        EXPECT_EQ(car.mScore.mFinishStatus == FINISH_DQ, c.disqualified) << c.session << " " << c.rules;
+    }
+}
+
+TEST_F(PitModelTest, ExitsCountStopsAndACautionExitRejoinsTheTrackOrder)
+{
+    Slot& car = Car(1);
+    PitModel& pit = car.mVehicle.mPitModel;
+    for (int32_t stop = 1; stop <= 2; ++stop)
+    {
+        pit.EnterPitLane();
+        pit.ExitPitLane();
+        EXPECT_EQ(car.mScore.mPitStops, stop);
+    }
+    EXPECT_FALSE(gSteward.mTrackOrder.Contains(&car));
+    gSteward.mRaceFlag = RF_SAFETY_CAR_OUT;
+    car.mScore.mSafetyCarLapDelta = 5;
+    pit.EnterPitLane();
+    pit.ExitPitLane();
+    EXPECT_EQ(car.mScore.mSafetyCarLapDelta, 0);
+    EXPECT_TRUE(gSteward.mTrackOrder.Contains(&car));
+}
+
+TEST_F(PitModelTest, IdleAndLeavingCarsLookOnlyOnTheFirstTickOfEachSecond)
+{
+    PitModel& pit = Pit(1);
+    // A request expires on any tick.
+    pit.mState = 1;
+    pit.mStateTime = 0.0f;
+    gDynMan.mTickPhase = 7;
+    pit.Update(200.0f);
+    EXPECT_EQ(pit.mState, 0);
+    // A car driving out whose nearest waypoint is back on the main path has left the lane,
+    // seen on the first tick of a second only.
+    Vehicle& car = Car(1).mVehicle;
+    Waypoint main;
+    main.mBranchID = BID_MAIN;
+    car.mBestWaypoint = &main;
+    car.mBestWaypointPos = car.mPosition;
+    pit.mState = 4;
+    pit.mInPitLane = 1;
+    pit.Update(200.0f);
+    EXPECT_EQ(pit.mState, 4);
+    EXPECT_EQ(pit.mInPitLane, 1);
+    gDynMan.mTickPhase = 0;
+    pit.Update(200.0f);
+    EXPECT_EQ(pit.mState, 0);
+    EXPECT_EQ(pit.mInPitLane, 0);
+    car.mBestWaypoint = nullptr;
+}
+
+} // namespace
+} // namespace qorv
