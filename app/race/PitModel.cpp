@@ -182,8 +182,9 @@ void PitModel::Update(float now)
         // Outside the races and the test day a stop in the box ends the run unserved.
         ChangeState(PITSTATE_LEAVING);
     }
-    // A car on its way to its box or standing in it is in the lane whatever its position.
-    if (mInPitLane != 0 && mState != PITSTATE_ENTERING && mState != PITSTATE_SERVICE)
+    // A car on its way to its box, in it or driving out of it leaves the lane at the exit line;
+    // another one in the lane leaves it by its position.
+    if (mInPitLane != 0 && (mState == PITSTATE_NONE || mState == PITSTATE_REQUESTED))
         LeaveLaneByPosition();
 }
 

@@ -184,7 +184,9 @@ void PitModel::SettleInBox(float now)
     }
     if (mCarSettled == 0)
         return;
-    if (mActiveCrew != nullptr)
+    // A computer car is set square on its crew's box; the detailed model keeps the player's car
+    // where its driver or the pit-lane control system stopped it.
+    if (mActiveCrew != nullptr && !IsLocalDetailed())
     {
         Vector3 box;
         Vector3 boxAngles;
@@ -232,7 +234,9 @@ float PitModel::PlanService(bool apply)
     if (player)
     {
         readiness = std::clamp((mRequestTime + kCrewWarning - now) * 0.5f, 0.0f, kMaxReadiness);
-        CancelPlannedStops();
+        // The displays' plan leaves the planned stops alone.
+        if (apply)
+            CancelPlannedStops();
     }
 
     // Fuel.

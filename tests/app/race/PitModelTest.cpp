@@ -244,22 +244,30 @@ TEST_F(PitModelTest, IdleAndLeavingCarsLookOnlyOnTheFirstTickOfEachSecond)
     gDynMan.mTickPhase = 7;
     pit.Update(200.0f);
     EXPECT_EQ(pit.mState, 0);
-    // A car driving out whose nearest waypoint is back on the main path has left the lane,
-    // seen on the first tick of a second only.
+    // A car in the lane whose nearest waypoint is back on the main path has left it, seen on
+    // the first tick of a second only.
     Vehicle& car = Car(1).mVehicle;
     Waypoint main;
     main.mBranchID = BID_MAIN;
     car.mBestWaypoint = &main;
     car.mBestWaypointPos = car.mPosition;
-    pit.mState = 4;
+    pit.mState = 0;
     pit.mInPitLane = 1;
+    gDynMan.mTickPhase = 7;
     pit.Update(200.0f);
-    EXPECT_EQ(pit.mState, 4);
     EXPECT_EQ(pit.mInPitLane, 1);
     gDynMan.mTickPhase = 0;
     pit.Update(200.0f);
-    EXPECT_EQ(pit.mState, 0);
     EXPECT_EQ(pit.mInPitLane, 0);
+    EXPECT_EQ(Car(1).mScore.mPitStops, 1);
+    // A car driving out of its box leaves the lane at the exit line.
+    pit.mState = 4;
+    pit.mInPitLane = 1;
+    car.mBestWaypoint = &main;
+    car.mBestWaypointPos = car.mPosition;
+    pit.Update(200.0f);
+    EXPECT_EQ(pit.mState, 4);
+    EXPECT_EQ(pit.mInPitLane, 1);
     car.mBestWaypoint = nullptr;
 }
 

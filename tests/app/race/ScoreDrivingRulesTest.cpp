@@ -77,8 +77,8 @@ protected:
         gAIDatabase = AIDatabase{};
     }
 
-    // Puts the car at lap distance d (a waypoint's), offset metres outward, moving at speed along the lap
-    // (against it when negative), its nose pointing the way it moves unless reversing.
+    // Puts the car at lap distance d (a waypoint's), offset metres outward, moving at speed along the lap (against
+    // it when negative), its nose pointing the way it moves unless reversing.
     static void Place(Slot& slot, float d, float speed, bool reversing = false, float offset = 0.0f)
     {
         Waypoint* w = gAIDatabase.GetWaypoint(static_cast<int32_t>(d / 10.0f + 0.5f) % 100);
@@ -138,8 +138,12 @@ TEST_F(ScoreDrivingRulesTest, PitSpeedingIsPenalisedOnLeavingOnlyAbove7AndAHalfM
         bool penalised;
     } cases[] = {
         // A stay of 1 s at excess m/s above the 20 m/s limit.
-        {GSESS_RACE1, 2, 7.5f, false}, {GSESS_RACE1, 2, 8.0f, true},      {GSESS_RACE2, 1, 8.0f, true},
-        {GSESS_RACE1, 0, 8.0f, false}, {GSESS_PRACTICE1, 2, 8.0f, false}, {GSESS_RACE1, 2, -5.0f, false},
+        {GSESS_RACE1, 2, 7.5f, false},
+        {GSESS_RACE1, 2, 8.0f, true},
+        {GSESS_RACE2, 1, 8.0f, true},
+        {GSESS_RACE1, 0, 8.0f, false},
+        {GSESS_PRACTICE1, 2, 8.0f, false},
+        {GSESS_RACE1, 2, -5.0f, false},
     };
     for (const auto& c : cases)
     {
@@ -226,8 +230,7 @@ TEST_F(ScoreDrivingRulesTest, DrivingBackwardsWarnsPast100MetresAndDisqualifiesO
                     disqualifiedAt.push_back(check);
         }
         EXPECT_NEAR(mPlayer.mWrongWayDist, 360.0f, 0.01f);
-        EXPECT_EQ(warnedAt, c.warned ? std::vector<int32_t>{12} : std::vector<int32_t>{})
-            << c.mode << c.reversing;
+        EXPECT_EQ(warnedAt, c.warned ? std::vector<int32_t>{12} : std::vector<int32_t>{}) << c.mode << c.reversing;
         EXPECT_EQ(disqualifiedAt, c.disqualified ? std::vector<int32_t>{28} : std::vector<int32_t>{})
             << c.mode << " " << c.privateTestDay << " " << c.flagRules;
         gMessageCenter.Clear();
@@ -262,8 +265,7 @@ TEST_F(ScoreDrivingRulesTest, ACutScoresPlacesAlignmentAndOnTheMainPathDistanceA
         {0, true, 5.0f, 0.0f, 1.0f, 1.0f, 1.0f + 5.0f * 0.675f},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(Score::ScoreTrackCut(c.places, c.mainPath, c.dist, c.cutET, c.minAlign, c.along),
-                        c.score)
+        EXPECT_FLOAT_EQ(Score::ScoreTrackCut(c.places, c.mainPath, c.dist, c.cutET, c.minAlign, c.along), c.score)
             << c.places << " " << c.mainPath << " " << c.dist << " " << c.cutET;
     EXPECT_EQ(Score::ScoreTrackCut(0, false, 40.0f, 2.0f, 1.0f, 1.0f), 1.0f);
 }
@@ -290,8 +292,8 @@ TEST_F(ScoreDrivingRulesTest, ACutVoidsTheLapAndARepeatedOrGrossOneInARaceCostsA
         {"second minor cut", GSESS_RACE1, SETTING_RACE, 2, 1, 600.0f, 5.0f, false, true, nullptr, 2},
         {"third cut", GSESS_RACE1, SETTING_RACE, 2, 2, 600.0f, 5.0f, true, false, nullptr, 3},
         {"gross cut", GSESS_RACE1, SETTING_RACE, 1, 0, 600.0f, 2.0f, true, false, nullptr, 1},
-        {"gross cut in practice", GSESS_PRACTICE1, SETTING_RACE, 2, 0, 600.0f, 2.0f, false, true,
-         "Lap Will Not Count", 1},
+        {"gross cut in practice", GSESS_PRACTICE1, SETTING_RACE, 2, 0, 600.0f, 2.0f, false, true, "Lap Will Not Count",
+         1},
         {"no gain", GSESS_RACE1, SETTING_RACE, 2, 0, 500.0f, 5.0f, false, false, nullptr, 0},
         {"time trial", GSESS_PRACTICE1, SETTING_TIMETRIAL, 0, 5, 600.0f, 5.0f, false, true,
          "Warning: Cut Track Lap Will Not Count", 6},
@@ -390,32 +392,23 @@ TEST_F(ScoreDrivingRulesTest, BlueFlagsForACloserFasterCar)
 {
     const BlueCase cases[] = {
         {"lapping", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, false, false, true},
-        {"same lap and sector", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 1, 1, 0, 0, 20.0f, false, false,
-         false},
+        {"same lap and sector", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 1, 1, 0, 0, 20.0f, false, false, false},
         {"other sector", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 1, 2, 0, 0, 20.0f, false, false, true},
-        {"behind in the race", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 3, 2, 1, 0, 0, 20.0f, false, false,
-         false},
+        {"behind in the race", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 3, 2, 1, 0, 0, 20.0f, false, false, false},
         {"beyond 22 m", GSESS_RACE1, GPHASE_GREEN, 30.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, false, false, false},
         {"0.67 s away", GSESS_RACE1, GPHASE_GREEN, 20.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, false, false, false},
-        {"crawling alongside", GSESS_RACE1, GPHASE_GREEN, 0.0f, 4.0f, 1, 2, 1, 0, 0, 20.0f, false, false,
-         false},
+        {"crawling alongside", GSESS_RACE1, GPHASE_GREEN, 0.0f, 4.0f, 1, 2, 1, 0, 0, 20.0f, false, false, false},
         {"other in pits", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, true, false, false},
         {"me in pits", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, false, true, false},
-        {"not green", GSESS_RACE1, GPHASE_SAFETY_CAR, 10.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, false, false,
-         false},
+        {"not green", GSESS_RACE1, GPHASE_SAFETY_CAR, 10.0f, 30.0f, 1, 2, 1, 0, 0, 20.0f, false, false, false},
         {"me stopped", GSESS_RACE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 0, 0, 0.5f, false, false, false},
-        {"qualifying 1 s", GSESS_QUALIFY, GPHASE_GREEN, 30.0f, 30.0f, 9, 0, 1, 2, 1, 25.0f, false, false,
-         true},
-        {"qualifying 60 m", GSESS_QUALIFY2, GPHASE_GREEN, 60.0f, 60.0f, 9, 0, 1, 2, 1, 25.0f, false, false,
-         true},
-        {"qualifying 1.33 s", GSESS_QUALIFY, GPHASE_GREEN, 40.0f, 30.0f, 9, 0, 1, 2, 1, 25.0f, false, false,
-         false},
+        {"qualifying 1 s", GSESS_QUALIFY, GPHASE_GREEN, 30.0f, 30.0f, 9, 0, 1, 2, 1, 25.0f, false, false, true},
+        {"qualifying 60 m", GSESS_QUALIFY2, GPHASE_GREEN, 60.0f, 60.0f, 9, 0, 1, 2, 1, 25.0f, false, false, true},
+        {"qualifying 1.33 s", GSESS_QUALIFY, GPHASE_GREEN, 40.0f, 30.0f, 9, 0, 1, 2, 1, 25.0f, false, false, false},
         {"both timed", GSESS_QUALIFY, GPHASE_GREEN, 30.0f, 30.0f, 9, 0, 1, 2, 2, 25.0f, false, false, false},
-        {"other untimed", GSESS_PRACTICE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 1, 0, 25.0f, false, false,
-         false},
+        {"other untimed", GSESS_PRACTICE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 1, 0, 25.0f, false, false, false},
         // Half the waypoints' 40 m/s is the least speed worth a flag outside races.
-        {"too slow to matter", GSESS_PRACTICE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 2, 0, 19.0f, false,
-         false, false},
+        {"too slow to matter", GSESS_PRACTICE1, GPHASE_GREEN, 10.0f, 30.0f, 1, 2, 1, 2, 0, 19.0f, false, false, false},
     };
     for (const BlueCase& c : cases)
     {
@@ -464,8 +457,8 @@ TEST_F(ScoreDrivingRulesTest, HoldingUpTheSameCarWarnsAt0_25And50SecondsAndCosts
             if (type == ETYPE_STOPGO)
                 penalties.push_back(check);
     }
-    EXPECT_EQ(sounds,
-              (std::vector<std::pair<int32_t, int32_t>>{{2, 42}, {52, 43}, {102, 44}, {152, 35}, {153, 42}}));
+    EXPECT_EQ(sounds, (std::vector<std::pair<int32_t, int32_t>>{
+                          {2, 42}, {52, 43}, {102, 44}, {152, 35}, {153, 42}}));
     EXPECT_EQ(penalties, std::vector<int32_t>{152});
     // No "Stop/Go Penalty:" text for ignored blue flags.
     EXPECT_TRUE(Messages().empty());

@@ -142,8 +142,7 @@ TEST_F(ScoreStandingTest, ADisqualificationGoesOutOnceAndStoresTheTimeLeft)
 
 TEST_F(ScoreStandingTest, TheClubCupScoresEachPlaceFromItsOwnEntry)
 {
-    ASSERT_TRUE(gGameDatabase.Load(CHICANE_SOURCE_DIR "/content/GameData/Championships/Custom/Club_Cup.gdb",
-                                   nullptr));
+    ASSERT_TRUE(gGameDatabase.Load(CHICANE_SOURCE_DIR "/content/GameData/Championships/Custom/Club_Cup.gdb", nullptr));
     struct Case
     {
         int32_t place;

@@ -374,7 +374,7 @@ TEST_F(StewardCautionTest, TheSavedRecordIsItsGoldenBytesAndAnUnsoundOneIsRefuse
     gSafetyCar.mDeployTime = 1.0f;
     uint8_t record[SafetyCar::kStateSize];
     gSafetyCar.GetState(record);
-    const uint8_t golden[SafetyCar::kStateSize] = {1, 0, 1, 0, 2, 0,  0, 0,  1, 0, 0,   0,
+    const uint8_t golden[SafetyCar::kStateSize] = {1, 0, 1, 0, 2, 0, 0, 0, 1, 0, 0, 0,
                                                    3, 0, 0, 0, 0, 32, 0, 68, 0, 0, 128, 63};
     EXPECT_EQ(std::memcmp(record, golden, sizeof golden), 0);
     SafetyCar copy;

@@ -58,8 +58,9 @@ TEST(StewardLightsTest, StartLightsAreOutInTheSoloModesAndDarkInPlayback)
         int32_t replay;
         int32_t shown;
     } cases[] = {
-        {SETTING_RACE, 0, 4},          {SETTING_TIMETRIAL, 0, 6},          {SETTING_DRIVERDUEL, 0, 6},
-        {SETTING_DRIVINGSCHOOL, 0, 6}, {SETTING_RACE, kReplayPlayback, 0}, {SETTING_QUICKRACE, 1, 4},
+        {SETTING_RACE, 0, 4},          {SETTING_TIMETRIAL, 0, 6},
+        {SETTING_DRIVERDUEL, 0, 6},    {SETTING_DRIVINGSCHOOL, 0, 6},
+        {SETTING_RACE, kReplayPlayback, 0},     {SETTING_QUICKRACE, 1, 4},
     };
     for (const auto& c : cases)
     {

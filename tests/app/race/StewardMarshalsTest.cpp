@@ -102,17 +102,14 @@ TEST_F(StewardMarshalsTest, TheFlagBehindAndAheadWrapRoundTheLap)
         int32_t behind;
         int32_t ahead;
     } cases[] = {
-        {50.0f, 2, 0},  {100.0f, 0, 1}, {150.0f, 0, 1}, {200.0f, 1, 2},
-        {299.0f, 1, 2}, {300.0f, 2, 0}, {900.0f, 2, 0},
+        {50.0f, 2, 0}, {100.0f, 0, 1}, {150.0f, 0, 1}, {200.0f, 1, 2}, {299.0f, 1, 2}, {300.0f, 2, 0}, {900.0f, 2, 0},
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(gSteward.FindMarshalBehind(c.distance), c.behind) << c.distance;
         EXPECT_EQ(gSteward.FindMarshalAhead(c.distance), c.ahead) << c.distance;
-        EXPECT_EQ(gSteward.GetSectorFlag(c.distance), mPosts[static_cast<size_t>(c.behind)].mFlag)
-            << c.distance;
-        EXPECT_EQ(gSteward.GetFlagAhead(c.distance), mPosts[static_cast<size_t>(c.ahead)].mFlag)
-            << c.distance;
+        EXPECT_EQ(gSteward.GetSectorFlag(c.distance), mPosts[static_cast<size_t>(c.behind)].mFlag) << c.distance;
+        EXPECT_EQ(gSteward.GetFlagAhead(c.distance), mPosts[static_cast<size_t>(c.ahead)].mFlag) << c.distance;
     }
 }
 
@@ -206,42 +203,15 @@ TEST_F(MarshalPassTest, EachCaseFlagsThePostsItShould)
     } cases[] = {
         {"racing speed", 400.0f, 40.0f, 1, 100.0f, GPHASE_GREEN, 0, false, 0, {0, 0, 0, 0, 0}},
         {"crawling", 400.0f, 2.0f, 1, 100.0f, GPHASE_GREEN, 0, false, 0, {0, 2, 0, 0, 0}},
-        {"crawling before the first post",
-         50.0f,
-         2.0f,
-         1,
-         100.0f,
-         GPHASE_GREEN,
-         0,
-         false,
-         0,
-         {0, 0, 0, 0, 2}},
-        {"opening lap before the first post",
-         50.0f,
-         2.0f,
-         0,
-         100.0f,
-         GPHASE_GREEN,
-         0,
-         false,
-         0,
-         {2, 0, 0, 0, 0}},
+        {"crawling before the first post", 50.0f, 2.0f, 1, 100.0f, GPHASE_GREEN, 0, false, 0, {0, 0, 0, 0, 2}},
+        {"opening lap before the first post", 50.0f, 2.0f, 0, 100.0f, GPHASE_GREEN, 0, false, 0, {2, 0, 0, 0, 0}},
         {"standing 1.6 s after green", 400.0f, 0.0f, 1, 1.6f, GPHASE_GREEN, 0, false, 0, {0, 0, 0, 0, 0}},
         {"standing 2 s after green", 400.0f, 0.0f, 1, 2.0f, GPHASE_GREEN, 0, false, 0, {0, 2, 0, 0, 0}},
         {"pit lane below a quarter", 400.0f, 5.0f, 1, 100.0f, GPHASE_GREEN, 0, true, 0, {0, 2, 0, 0, 0}},
         {"pit lane, counted in", 400.0f, 0.0f, 1, 100.0f, GPHASE_GREEN, 0, true, 1, {0, 0, 0, 0, 0}},
         {"pit lane above a quarter", 400.0f, 6.0f, 1, 100.0f, GPHASE_GREEN, 0, true, 0, {0, 0, 0, 0, 0}},
         {"blue-flagged", 400.0f, 40.0f, 1, 100.0f, GPHASE_GREEN, 1, false, 0, {0, 0, 5, 0, 0}},
-        {"blue-flagged past the last post",
-         950.0f,
-         40.0f,
-         1,
-         100.0f,
-         GPHASE_GREEN,
-         1,
-         false,
-         0,
-         {5, 0, 0, 0, 0}},
+        {"blue-flagged past the last post", 950.0f, 40.0f, 1, 100.0f, GPHASE_GREEN, 1, false, 0, {5, 0, 0, 0, 0}},
         {"chequered", 400.0f, 40.0f, 1, 100.0f, GPHASE_CHECKERED, 0, false, 0, {8, 0, 0, 0, 0}},
         {"red", 400.0f, 2.0f, 1, 100.0f, GPHASE_RED, 1, false, 0, {3, 3, 3, 3, 3}},
     };
@@ -326,8 +296,7 @@ TEST_F(MarshalPassTest, FlagsAreBroadcastOnChangeAndEveryFiveSeconds)
     EXPECT_EQ(events[0].size(), 17u);
     EXPECT_EQ(events[0][1], 0 * 64 + 3);
     EXPECT_EQ(events[0][16], 15 * 64 + 3);
-    EXPECT_EQ(events[1], (std::vector<int32_t>{ETYPE_UPDATESTATIONS, 16 * 64 + 3, 17 * 64 + 3, 18 * 64 + 3,
-                                               19 * 64 + 3}));
+    EXPECT_EQ(events[1], (std::vector<int32_t>{ETYPE_UPDATESTATIONS, 16 * 64 + 3, 17 * 64 + 3, 18 * 64 + 3, 19 * 64 + 3}));
     // The player drives in the last sector, which shows red.
     EXPECT_EQ(gPitSounds.mReportedSector, XID_FINISH);
     EXPECT_EQ(gPitSounds.mReportedSectorFlag, POST_FLAG_RED);

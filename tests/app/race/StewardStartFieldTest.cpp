@@ -74,15 +74,13 @@ protected:
     }
     static bool OnRawSpot(int32_t index, int32_t spot)
     {
-        return (Where(index) - gAIDatabase.mGridSpots[static_cast<size_t>(spot)].mPos).LengthSquared() <
-               1e-4f;
+        return (Where(index) - gAIDatabase.mGridSpots[static_cast<size_t>(spot)].mPos).LengthSquared() < 1e-4f;
     }
 
     test::RaceField mField{kFieldCars};
 };
 
-TEST_F(StewardStartFieldTest,
-       TheStandingStartResetsEveryDriverButRetireesTimeTrialCarsAndThePlayerUnderTheMenus)
+TEST_F(StewardStartFieldTest, TheStandingStartResetsEveryDriverButRetireesTimeTrialCarsAndThePlayerUnderTheMenus)
 {
     Car(3).mVehicle.SetControl(CONTROL_TIMETRIAL, false);
     for (const bool menus : {false, true})

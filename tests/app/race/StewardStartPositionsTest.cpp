@@ -37,8 +37,8 @@ protected:
             gAIDatabase.mGridSpots[i].mPos = {0.0f, 0.0f, 8.0f * static_cast<float>(i) + 1.0f};
         gAIDatabase.mPitSpots[0].mPos = {50.0f, 0.0f, -5.0f};
         for (int32_t k = 0; k < 3; ++k)
-            gAIDatabase.mGarageSpots[static_cast<size_t>(k * gAIDatabase.mNumPitSpots)].mPos = {
-                60.0f, 0.0f, 3.0f * k + 1.0f};
+            gAIDatabase.mGarageSpots[static_cast<size_t>(k * gAIDatabase.mNumPitSpots)].mPos = {60.0f, 0.0f,
+                                                                                                 3.0f * k + 1.0f};
         for (int32_t id = 0; id < 2; ++id)
         {
             gSlots[id].mGarageIndex = 0;
@@ -99,36 +99,36 @@ TEST_F(StewardStartPositionsTest, EachCarStartsOnItsGridSpotInItsPitBoxOrInItsGa
     } cases[] = {
         {"practice: the garage", GSESS_PRACTICE1, GPHASE_GREEN, GSTART_FORMATION, false, false, false, 1,
          Spot::Garage},
-        {"practice online: still the garage", GSESS_PRACTICE1, GPHASE_GREEN, GSTART_FORMATION, true, false,
-         false, 1, Spot::Garage},
-        {"formation mode restarts on the grid", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, false, false,
-         false, 1, Spot::Grid},
+        {"practice online: still the garage", GSESS_PRACTICE1, GPHASE_GREEN, GSTART_FORMATION, true, false, false,
+         1, Spot::Garage},
+        {"formation mode restarts on the grid", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, false, false, false, 1,
+         Spot::Grid},
         {"formation mode online too", GSESS_RACE2, GPHASE_SAFETY_CAR, GSTART_FORMATION, true, false, false, 1,
          Spot::Grid},
-        {"standing start before the race: the grid", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, false,
-         false, false, 1, Spot::Grid},
+        {"standing start before the race: the grid", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, false, false,
+         false, 1, Spot::Grid},
         {"standing start in the walk-through", GSESS_RACE1, GPHASE_WALKTHROUGH, GSTART_STANDING, false, false,
          false, 1, Spot::Grid},
         {"standing start in the countdown: the garage", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_STANDING, false,
          false, false, 1, Spot::Garage},
         {"standing start online in the race: the pit box", GSESS_RACE1, GPHASE_GREEN, GSTART_STANDING, true,
          false, false, 1, Spot::Pit},
-        {"rolling start in the countdown: the grid", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_ROLLING, false,
-         false, false, 1, Spot::Grid},
-        {"rolling start in the race: the garage", GSESS_RACE1, GPHASE_GREEN, GSTART_ROLLING, false, false,
-         false, 1, Spot::Garage},
+        {"rolling start in the countdown: the grid", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_ROLLING, false, false,
+         false, 1, Spot::Grid},
+        {"rolling start in the race: the garage", GSESS_RACE1, GPHASE_GREEN, GSTART_ROLLING, false, false, false,
+         1, Spot::Garage},
         {"online player under the menus: the garage", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, true, true,
          false, 0, Spot::Garage},
-        {"online player under the menus before the race", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, true,
-         true, false, 0, Spot::Garage},
-        {"single player under the menus keeps the grid", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, false,
-         true, false, 0, Spot::Grid},
-        {"online under the menus, another car: the grid", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, true,
-         true, false, 1, Spot::Grid},
+        {"online player under the menus before the race", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, true, true,
+         false, 0, Spot::Garage},
+        {"single player under the menus keeps the grid", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, false, true,
+         false, 0, Spot::Grid},
+        {"online under the menus, another car: the grid", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, true, true,
+         false, 1, Spot::Grid},
         {"pit starter lines up before the formation lap", GSESS_RACE1, GPHASE_BEFORE, GSTART_FORMATION, false,
          false, true, 1, Spot::Grid},
-        {"pit starter in the race: the pit box", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, false, false,
-         true, 1, Spot::Pit},
+        {"pit starter in the race: the pit box", GSESS_RACE1, GPHASE_GREEN, GSTART_FORMATION, false, false, true, 1,
+         Spot::Pit},
         {"pit starter with a standing start: the pit box", GSESS_RACE1, GPHASE_BEFORE, GSTART_STANDING, false,
          false, true, 1, Spot::Pit},
     };

@@ -88,7 +88,7 @@ TEST_F(StewardTriggersTest, PolygonsAreTaggedWithTheirCodes)
     {
         const char* name;
         int32_t tag;
-    } cases[] = {{"XPITIN", -11},    {"XPITOUT", -25},   {"XFINISH", 0},      {"XSECTOR2", 2},
+    } cases[] = {{"XPITIN", -11}, {"XPITOUT", -25}, {"XFINISH", 0}, {"XSECTOR2", 2},
                  {"XCORNERL1", 100}, {"XCORNERR2", 107}, {"XCORNERLR3", 114}, {"XCORNERRL1", 115}};
     std::vector<zelkInstance*> polygons;
     for (const auto& c : cases)
@@ -232,9 +232,9 @@ TEST_F(StewardTriggersTest, TheCornerMarkerShowsForThePlayerOutsideRacesOrAtGree
         int32_t slot;
         int32_t marker;
     } cases[] = {
-        {GSESS_PRACTICE1, GPHASE_BEFORE, 0, 7}, {GSESS_TESTDAY, GPHASE_GREEN, 0, 7},
-        {GSESS_RACE1, GPHASE_GREEN, 0, 7},      {GSESS_RACE2, GPHASE_GREEN, 0, 7},
-        {GSESS_RACE1, GPHASE_FORMATION, 0, -1}, {GSESS_RACE1, GPHASE_SAFETY_CAR, 0, -1},
+        {GSESS_PRACTICE1, GPHASE_BEFORE, 0, 7},     {GSESS_TESTDAY, GPHASE_GREEN, 0, 7},
+        {GSESS_RACE1, GPHASE_GREEN, 0, 7},          {GSESS_RACE2, GPHASE_GREEN, 0, 7},
+        {GSESS_RACE1, GPHASE_FORMATION, 0, -1},     {GSESS_RACE1, GPHASE_SAFETY_CAR, 0, -1},
         {GSESS_PRACTICE1, GPHASE_GREEN, 1, -1},
     };
     for (const auto& c : cases)

@@ -1,0 +1,277 @@
+// The pit-stop service: whether a car stands right in its box, the plan of the stop drawn
+// from the random table, and the service tick by tick up to the release.
+#include "app/support/RaceField.h"
+
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/PitModel.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/EventQueue.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "engine/util/RandomTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace qorv
+{
+namespace
+{
+
+class PitServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gGameState.mSession = GSESS_RACE1;
+        gGameState.mPhase = GPHASE_GREEN;
+        gSimClock.mTime = 100.0;
+        gDynMan.mTickPhase = 0;
+        gMainQueue.Clear();
+        mSpots = gAIDatabase.mPitSpots;
+        gAIDatabase.mPitSpots.assign(1, TrackSpot{});
+        gRandomTable.Init(5);
+        gRandomTable.SetIndex(0);
+        for (int32_t id = 0; id < 2; ++id)
+        {
+            Slot& slot = *gDynMan.PSlot(id);
+            slot.mGarageIndex = 0;
+            PitModel& pit = slot.mVehicle.mPitModel;
+            pit.mMod[PMC_FUEL] = PitMenuItem{0.0, 1.0, 101, 0, 0, 0};
+            slot.mVehicle.mFuelCapacity = 100.0f;
+            slot.mVehicle.mFuel = 21.0f;
+        }
+    }
+    void TearDown() override
+    {
+        gAIDatabase.mPitSpots = mSpots;
+        gMainQueue.Clear();
+        gSimClock.mTime = 0.0;
+        gPlrFile.DRIVEAIDS_autopit.mValue = 1;
+        gGameState.mSession = GSESS_PRACTICE1;
+        gGameState.mPhase = GPHASE_BEFORE;
+    }
+
+    static Slot& Car(int32_t index) { return *gDynMan.PSlot(index); }
+    static PitModel& Pit(int32_t index) { return Car(index).mVehicle.mPitModel; }
+
+    std::vector<TrackSpot> mSpots;
+    test::RaceField mField{2};
+};
+
+TEST_F(PitServiceTest, ACarIsInItsBoxOnlyStandingShortOfTheBoxPointAndStraight)
+{
+    const struct
+    {
+        const char* what;
+        Vector3 position;
+        float yaw;
+        float speed;
+        bool inBox;
+    } cases[] = {
+        {"over 5 m short", {0.0f, 0.0f, 5.5f}, 0.0f, 0.0f, false},
+        {"1.6 m short", {0.0f, 0.0f, 1.6f}, 0.0f, 0.0f, false},
+        {"1.4 m short", {0.0f, 0.0f, 1.4f}, 0.0f, 0.0f, true},
+        {"1.6 m aside", {1.6f, 0.0f, 0.5f}, 0.0f, 0.0f, false},
+        {"turned past 0.85", {0.0f, 0.0f, 0.5f}, 0.6f, 0.0f, false},
+        {"turned within 0.85", {0.0f, 0.0f, 0.5f}, 0.5f, 0.0f, true},
+        {"rolling short at 0.25 m/s", {0.0f, 0.0f, 0.5f}, 0.0f, 0.25f, false},
+        {"rolling past at 0.25 m/s", {0.0f, 0.0f, -0.5f}, 0.0f, 0.25f, true},
+        {"5.5 m past", {0.0f, 0.0f, -5.5f}, 0.0f, 0.0f, false},
+    };
+    PitModel& pit = Pit(1);
+    Vehicle& car = Car(1).mVehicle;
+    for (const auto& c : cases)
+    {
+        car.SetPosition(c.position, Vector3{0.0f, c.yaw, 0.0f});
+        car.mVelocity = Vector3{0.0f, 0.0f, c.speed};
+        pit.mState = PITSTATE_ENTERING;
+        pit.mStopPending = 0;
+        EXPECT_EQ(pit.CheckInBox(), c.inBox) << c.what;
+        EXPECT_EQ(pit.mState, PITSTATE_ENTERING) << c.what;
+    }
+    // The player's car with "Autopit" past its box drives on unserved; without it, it stays.
+    gPlrFile.GAMEOPT_pitlane_control_system.mValue = 0;
+    Vehicle& player = Car(0).mVehicle;
+    for (const int32_t autopit : {0, 1})
+    {
+        gPlrFile.DRIVEAIDS_autopit.mValue = autopit;
+        player.SetPosition(Vector3{0.0f, 0.0f, -5.5f}, Vector3{});
+        player.mVelocity = Vector3{};
+        Pit(0).mState = PITSTATE_ENTERING;
+        Pit(0).mStopPending = 0;
+        EXPECT_FALSE(Pit(0).CheckInBox());
+        EXPECT_EQ(Pit(0).mState, autopit != 0 ? PITSTATE_LEAVING : PITSTATE_ENTERING);
+    }
+}
+
+TEST_F(PitServiceTest, TheFuelTakesItsFillTimeAndTheCrewsReadiness)
+{
+    // The player's crew warned less than 25 s ahead needs up to 4.5 s more; the default
+    // ignition binding adds 2 s for the crew to switch the engine off.
+    const struct
+    {
+        int32_t car;
+        float requested;
+        float readiness;
+        float binding;
+    } cases[] = {
+        {1, 0.0f, 0.0f, 0.0f}, {0, 95.0f, 4.5f, 2.0f}, {0, 80.0f, 2.5f, 2.0f}, {0, 70.0f, 0.0f, 2.0f}};
+    for (const auto& c : cases)
+    {
+        PitModel& pit = Pit(c.car);
+        pit.mMod[PMC_FUEL].setting = 50;
+        pit.mRequestTime = c.requested;
+        gRandomTable.SetIndex(0);
+        pit.StartService(100.0f, false);
+        const float fill = 29.0f * 0.34482756f;
+        const float delay = 2.0f * gRandomTable.UniformAt(0) + c.binding;
+        EXPECT_FLOAT_EQ(pit.mServiceEnd - 100.0f, delay + fill + c.readiness + 3.0f)
+            << c.car << " " << c.requested;
+        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_REFUEL], 1);
+        EXPECT_FLOAT_EQ(pit.mFuelFlowStart, 100.0f + delay + c.readiness + 1.0f);
+        EXPECT_FLOAT_EQ(pit.mFuelTarget, 50.0f);
+    }
+}
+
+TEST_F(PitServiceTest, TyresTakeTenOrTwentySecondsAndSplitOnlyForBothAxles)
+{
+    for (const bool both : {false, true})
+    {
+        PitModel& pit = Pit(1);
+        pit.mMod[PMC_FRONT_TIRES] = PitMenuItem{0.0, 0.0, 3, 1, 0, 1};
+        pit.mMod[PMC_REAR_TIRES] = PitMenuItem{0.0, 0.0, 3, both ? 1 : 0, 0, 1};
+        pit.mForceTireChange = 1;
+        gRandomTable.SetIndex(0);
+        pit.StartService(100.0f, false);
+        float extra[4];
+        for (int32_t w = 0; w < 4; ++w)
+            extra[w] = 2.0f * std::pow(gRandomTable.UniformAt(w), 3.0f);
+        if (!both)
+            extra[2] = extra[3] = 0.0f;
+        const float slowest = std::max(extra[0] + extra[2], extra[1] + extra[3]);
+        const float start = std::max(0.1f * gRandomTable.UniformAt(4), 0.1f * gRandomTable.UniformAt(5));
+        const float tyres = both ? 20.0f : 10.0f;
+        EXPECT_NEAR(pit.mServiceEnd - 100.0f, start + tyres + slowest + 1.6f, 1e-4f) << both;
+        const float length = (both ? 1.0f : 0.5f) + tyres + 1.6f;
+        EXPECT_FLOAT_EQ(pit.mTireLength, length);
+        EXPECT_FLOAT_EQ(pit.mFrontShare, both ? 0.53f * length : length);
+        EXPECT_FLOAT_EQ(pit.mRearShare, both ? 0.47f * length : 0.0f);
+        EXPECT_EQ(pit.mForceTireChange, 0);
+    }
+}
+
+TEST_F(PitServiceTest, ATargetBelowTheTankAddsNothingInRacesAndLowersItOutside)
+{
+    for (const int32_t session : {GSESS_RACE1, GSESS_PRACTICE1})
+    {
+        gGameState.mSession = session;
+        Vehicle& car = Car(1).mVehicle;
+        car.mFuel = 60.0f;
+        PitModel& pit = Pit(1);
+        pit.mMod[PMC_FUEL].setting = 40;
+        pit.StartService(100.0f, true);
+        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_REFUEL], 0);
+        EXPECT_FLOAT_EQ(pit.mServiceEnd, 101.5f);
+        EXPECT_FLOAT_EQ(car.mFuel, session == GSESS_RACE1 ? 60.0f : 40.0f);
+    }
+}
+
+TEST_F(PitServiceTest, PittingOverALapEarlyCancelsTheRestOfThePlan)
+{
+    const struct
+    {
+        int32_t laps;
+        int32_t second;
+        int32_t third;
+    } cases[] = {{5, PlannedStop::kCancelled, PlannedStop::kCancelled}, {9, 20, 30}, {12, 20, 30}};
+    for (const auto& c : cases)
+    {
+        PitModel& pit = Pit(0);
+        pit.mNumPlannedStops = 3;
+        pit.mStop[0].mLap = 10;
+        pit.mStop[1].mLap = 20;
+        pit.mStop[2].mLap = 30;
+        Car(0).mScore.mLaps = c.laps;
+        Car(0).mScore.mSector = 1;
+        // The displays' plan changes nothing.
+        pit.StartService(100.0f, false);
+        EXPECT_EQ(pit.mStop[0].mLap, 10);
+        pit.StartService(100.0f, true);
+        EXPECT_EQ(pit.mStop[0].mLap, PlannedStop::kCancelled) << c.laps;
+        EXPECT_EQ(pit.mStop[1].mLap, c.second) << c.laps;
+        EXPECT_EQ(pit.mStop[2].mLap, c.third) << c.laps;
+    }
+}
+
+TEST_F(PitServiceTest, TheServiceFillsLiftsAndReleasesTheCarAndResumesAfterASnapshot)
+{
+    PitModel& pit = Pit(1);
+    Vehicle& car = Car(1).mVehicle;
+    Car(1).mScore.mDnfReason = 9;
+    pit.mMod[PMC_FUEL].setting = 50;
+    pit.mMod[PMC_FRONT_TIRES] = PitMenuItem{0.0, 0.0, 3, 1, 0, 1};
+    pit.mMod[PMC_REAR_TIRES] = PitMenuItem{0.0, 0.0, 3, 1, 0, 1};
+    pit.mForceTireChange = 1;
+    pit.mState = PITSTATE_SERVICE;
+    pit.mCarSettled = 1;
+    pit.StartService(100.0f, false);
+    // Without a tyre brand no tyres are fitted: the jacks stay down, the time is spent.
+    EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES], 0);
+    pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] = 1;
+    pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] = 1;
+    const float s = pit.mTireWorkStart;
+    pit.mTireWorkEnd = s + 20.0f;
+    const struct
+    {
+        float at;
+        float front;
+        float rear;
+    } lifts[] = {{0.1f, 0.0f, 0.0f},
+                 {0.5f, 0.048f, 0.0f},
+                 {0.9f, 0.096f, 0.0f},
+                 {1.7f, 0.096f, 0.048f},
+                 {2.1f, 0.096f, 0.096f}};
+    for (const auto& l : lifts)
+    {
+        pit.UpdateService(s + l.at);
+        EXPECT_NEAR(car.mJackLift[0], l.front, 1e-4f) << l.at;
+        EXPECT_NEAR(car.mJackLift[3], l.rear, 1e-4f) << l.at;
+    }
+    // The fuel flows at 2.9 l/s from its start.
+    pit.UpdateService(pit.mFuelFlowStart + 2.0f);
+    EXPECT_NEAR(car.mFuel, 21.0f + 5.8f, 1e-3f);
+
+    // Saved in the service and restored 1000 s later, every time moves along.
+    auto block = std::make_unique<uint8_t[]>(PitModel::kStateSize);
+    pit.SaveState(block.get());
+    const float end = pit.mServiceEnd;
+    const float flow = pit.mFuelFlowStart;
+    gSimClock.mTime = 1100.0;
+    PitModel restored;
+    restored.SetOwner(&Car(1));
+    const char* why = nullptr;
+    ASSERT_TRUE(PitModel::CheckState(block.get(), &why)) << why;
+    restored.RestoreState(block.get());
+    EXPECT_NEAR(restored.mServiceEnd, end + 1000.0f, 1e-2f);
+    EXPECT_NEAR(restored.mFuelFlowStart, flow + 1000.0f, 1e-2f);
+    EXPECT_EQ(restored.mState, PITSTATE_SERVICE);
+    EXPECT_FLOAT_EQ(restored.mFuelTarget, 50.0f);
+
+    // At its end the car is let down, filled and sent out.
+    pit.UpdateService(end);
+    EXPECT_EQ(pit.mState, PITSTATE_LEAVING);
+    EXPECT_FLOAT_EQ(car.mFuel, 50.0f);
+    EXPECT_EQ(car.mJackLift[0], 0.0f);
+    EXPECT_EQ(car.mPitHold, 0);
+    EXPECT_EQ(Car(1).mScore.mDnfReason, 0);
+    EXPECT_FLOAT_EQ(pit.mStopDuration, end - pit.mArrivalTime);
+}
+
+} // namespace
+} // namespace qorv
