@@ -12,10 +12,14 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qorv
 {
@@ -25,6 +29,42 @@ namespace
 
 // Blocks a stream keeps for reuse once played.
 constexpr int32_t kOpenALStreamSpareBlocks = 8;
+
+// Keeps the error output quiet while the sound libraries probe their back ends: on a machine
+// without a sound device each back end tried (PulseAudio, ALSA, ...) writes its own complaint,
+// and the one failure the game reports is OpenAL's. Nothing else of ours writes then: the
+// sound system starts before the program's other threads.
+class OpenALQuietErrorOutput
+{
+public:
+    OpenALQuietErrorOutput()
+    {
+        std::fflush(stderr);
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet < 0)
+            return;
+        mSaved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (mSaved >= 0 && ::dup2(quiet, STDERR_FILENO) < 0)
+        {
+            ::close(mSaved);
+            mSaved = -1;
+        }
+        ::close(quiet);
+    }
+    ~OpenALQuietErrorOutput()
+    {
+        if (mSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(mSaved, STDERR_FILENO);
+        ::close(mSaved);
+    }
+    OpenALQuietErrorOutput(const OpenALQuietErrorOutput&) = delete;
+    OpenALQuietErrorOutput& operator=(const OpenALQuietErrorOutput&) = delete;
+
+private:
+    int mSaved = -1;
+};
 
 struct OpenALBuffer
 {
@@ -89,7 +129,10 @@ public:
     {
         CloseDriver();
         std::lock_guard lock(mMutex);
-        mDevice = alcOpenDevice(nullptr);
+        {
+            const OpenALQuietErrorOutput quiet;
+            mDevice = alcOpenDevice(nullptr);
+        }
         if (mDevice == nullptr)
         {
             mError = "no sound device could be opened";

@@ -1,7 +1,22 @@
 #include "app/audio/Sound.h"
 
+#include "app/audio/Ambience.h"
+#include "app/audio/TonkStream.h"
+#include "app/audio/TonkSystem.h"
+#include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
+#include "app/slots/DynMan.h"
+#include "app/track/AIDatabase.h"
+#include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkEngine.h"
+#include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+
+#include <numbers>
 
 namespace qorv
 {
@@ -9,10 +24,74 @@ namespace qorv
 Sound gSound;
 GAME_GLOBAL(gSound);
 
+namespace
+{
+
+// Set on every live sound step; its meaning belongs to the engine.
+constexpr uint32_t kSoundRenderFlag = 0x20;
+// The output rate the game asks for: 44100 Hz.
+constexpr int32_t kSoundGameQuality = 2;
+
+} // namespace
+
+Sound::~Sound()
+{
+    mPlaylist.Clear();
+    ReleaseStreams();
+}
+
 int32_t Sound::Enter()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Enter()");
+    ReleaseStreams();
+    mSilentReason.clear();
+    mTonk = &TonkSystem::Instance();
+    StartupSystem();
+    if (mTonk == nullptr)
+        TRACE_LINE(TRACE_PROGRESS, "The game runs without sound: %s", mSilentReason.c_str());
+    BuildPlaylist();
+    if (mTonk != nullptr && mRadioStream == nullptr)
+        mRadioStream = mTonk->CreateStream();
+    if (mMusicStream != nullptr)
+        mMusicStream->SetVolume(gPlrFile.SOUND_music_volume.Get());
+    // The pit sounds are created here once race control's pit radio has its life cycle.
     return 0;
+}
+
+void Sound::StartupSystem()
+{
+    if (mTonk == nullptr)
+    {
+        DIALOG_ASSERT((mTonk != 0) && "No TONK object exists.  Unable to initialize sound system.");
+        return;
+    }
+    mTonk->SetQuality(kSoundGameQuality);
+    // The output has no window of its own to attach to.
+    if (mTonk->Startup(nullptr) != 0)
+    {
+        mSilentReason = "no sound device opened (" + mTonk->GetStartupError() + ")";
+        mTonk = nullptr;
+        return;
+    }
+    mTonk->SetMasterVolume(1.0f);
+    mTonk->SetVoiceCount(gPlrFile.SOUND_maximum_effects.Get());
+}
+
+void Sound::DeleteStream(TonkStream*& stream)
+{
+    delete stream;
+    stream = nullptr;
+}
+
+void Sound::ReleaseStreams()
+{
+    DeleteStream(mMusicStream);
+    DeleteStream(mRadioStream);
+    DeleteStream(mEventStream);
+    DeleteStream(mSchoolStream);
+    if (mTonk != nullptr)
+        mTonk->Shutdown();
+    mTonk = nullptr;
 }
 
 void Sound::Setup()
@@ -23,29 +102,141 @@ void Sound::Setup()
 void Sound::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Init()");
+    gAmbience.CreateEmitters();
+    // The pit sounds' session start joins here with race control's pit radio.
 }
 
 void Sound::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Restart()");
+    gAmbience.mCrowdStepTimer = 0.0f;
+    // The pit sounds are reset here with race control's pit radio.
 }
 
 void Sound::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Post()");
+    SetEnvironmentOff();
+    gAmbience.DeleteEmitters();
+    if (mRadioStream != nullptr)
+        mRadioStream->Stop();
 }
 
 void Sound::Exit()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Exit()");
+    // The pit sounds are released here with race control's pit radio.
+    if (mMusicStream != nullptr)
+        mMusicStream->Stop();
+    mMusicOn = 0;
+    ReleaseStreams();
+}
+
+void Sound::PauseAll()
+{
+    if (mTonk != nullptr)
+        mTonk->PauseAll();
+}
+
+void Sound::ResumeAll()
+{
+    if (mTonk != nullptr)
+        mTonk->ResumeAll();
+}
+
+void Sound::StopAll()
+{
+    if (mTonk != nullptr)
+        mTonk->StopAll();
+}
+
+void Sound::SetPitchFactor(float factor)
+{
+    if (mTonk != nullptr)
+        mTonk->SetPitchFactor(factor);
+}
+
+void Sound::SetServiceMode(int32_t mode)
+{
+    if (mTonk != nullptr)
+        mTonk->SetServiceMode(mode == 1 ? 1 : 0);
+}
+
+void Sound::SetEnvironmentOff()
+{
+    if (mTonk != nullptr)
+        mTonk->SetEnvironment(0, 0.0f, 0.0f);
+}
+
+void Sound::PlaceMenuListener()
+{
+    Vector3 position;
+    Vector3 orientation;
+    if (Slot* player = gDynMan.PPlayerOrNull())
+        gSteward.GetGaragePosition(*player, position, orientation);
+    else
+        gAIDatabase.GetGaragePosition(0, 0, position, orientation);
+    orientation.y = std::numbers::pi_v<float> - orientation.y;
+    mTonk->SetListener(position, orientation);
+}
+
+void Sound::SilenceCars()
+{
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        gDynMan.PVehicle(i)->mSound.StopAll();
+}
+
+void Sound::ApplyRadioRule()
+{
+    if (gGameState.GetPhase() == GPHASE_WALKTHROUGH)
+        PlayPitAmbience();
+    else if (mRadioStream != nullptr)
+        mRadioStream->Stop();
 }
 
 void Sound::Update()
 {
-}
+    if (gNetComm.IsDedicated())
+        return;
+    const bool replayPlaying = gReplayMan.GetMode() == kReplayPlayback && !gReplayMan.IsPlaybackPaused();
+    const bool menuMode = gGameState.IsMenuMode();
+    const bool realtime =
+        !menuMode || gPlrFile.SOUND_realtime_in_monitor.Get() != 0 || mMonitorRealtime != 0;
+    if (menuMode && mTonk != nullptr && !replayPlaying && mMonitorRealtime == 0)
+        PlaceMenuListener();
 
-void Sound::FadeOutMusic(float)
-{
+    const bool paused = gGameState.mPaused != 0;
+    if (replayPlaying || (!paused && realtime))
+    {
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+            gDynMan.PVehicle(i)->mSound.Update();
+        if (mTonk != nullptr)
+            mTonk->Update();
+        ZelkSetRenderFlags(kSoundRenderFlag, 1);
+        gAmbience.Update();
+    }
+    else
+    {
+        SilenceCars();
+    }
+
+    if (replayPlaying)
+        ApplyRadioRule();
+    else if (paused)
+    {
+        if (menuMode)
+            PlayPitAmbience();
+        else
+            ApplyRadioRule();
+    }
+    else if (menuMode)
+        PlayPitAmbience();
+    else
+    {
+        // The pit sounds' per-frame step joins here with race control's pit radio.
+        UpdateMusic(-1.0f);
+        ApplyRadioRule();
+    }
 }
 
 } // namespace qorv

@@ -48,6 +48,9 @@ public:
     void Release() { mLoaded = false; }
     // Every request is switched off.
     void StopAll();
+    // Turning the frame's requests into playing voices comes with the vehicle sounds' run-time
+    // step; until then the requests are only kept.
+    void Update() {}
 
     // The car's motion and engine, the source of the engine sounds.
     void SetState(const Vector3& position, const Matrix3& orientation, const Vector3& velocity,

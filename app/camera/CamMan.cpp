@@ -24,6 +24,7 @@
 #include "engine/graphics/zelkView.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "framework/RepeatedFailure.h"
 
 #include <algorithm>
 #include <string>
@@ -722,8 +723,9 @@ void CamMan::PlaceListenerAndBias(bool changed, const Vector3& oldPosition)
                                         &orientation.z);
         position = position * -1.0f;
     }
+    // Checked every frame: the box shows once a session.
     if (sound != nullptr)
-        DIALOG_ASSERT((view != 0) && "Camera Manager could not access the current view to set sound listener.");
+        DIALOG_ASSERT_EACH_STEP((view != 0) && "Camera Manager could not access the current view to set sound listener.");
     Vector3 velocity;
     if (changed)
     {

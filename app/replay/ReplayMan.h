@@ -38,6 +38,8 @@ public:
     bool IsHotLapView() const { return false; }
     bool IsGhostVehicle(int32_t) const { return false; }
     bool IsSchoolView() const { return false; }
+    // Pausing a playback comes with the replay controls; until then a playback always runs.
+    bool IsPlaybackPaused() const { return false; }
 
     // The replay being recorded or played.
     ReplayFile mFile;

@@ -3,6 +3,7 @@
 // does nothing and says so.
 #include "app/slots/EventDispatch.h"
 
+#include "app/audio/Sound.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/effects/Weather.h"
@@ -72,9 +73,9 @@ void EventHandlers::PlayVehicleSound(Slot&, int32_t, int32_t, float, float)
     // The replayed car's sounds play once the car's sound set plays sounds.
 }
 
-void EventHandlers::PlayThunder(int32_t, float)
+void EventHandlers::PlayThunder(int32_t sound, float volume)
 {
-    // The thunder sounds play once the sound manager has them.
+    gSound.PlayEventSound(sound, volume);
 }
 
 void EventHandlers::MarkSoundTime(float)
