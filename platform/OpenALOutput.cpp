@@ -78,6 +78,10 @@ struct OpenALVoice
     ALuint sources[2] = {0, 0};
     AudioHandle buffer = 0;
     ALuint filter = 0;
+    // The reverb, made on the voice's first reverb request: the effect and the slot both
+    // sources send to.
+    ALuint reverb = 0;
+    ALuint reverbSlot = 0;
 };
 
 struct OpenALStream
@@ -535,6 +539,10 @@ private:
         alDeleteSources(2, voice.sources);
         if (voice.filter != 0 && mDeleteFilters != nullptr)
             mDeleteFilters(1, &voice.filter);
+        if (voice.reverbSlot != 0)
+            mDeleteAuxiliaryEffectSlots(1, &voice.reverbSlot);
+        if (voice.reverb != 0)
+            mDeleteEffects(1, &voice.reverb);
     }
 
     void Recycle(OpenALStream& stream)
@@ -568,6 +576,7 @@ private:
         mDeleteFilters = nullptr;
         mFilteri = nullptr;
         mFilterf = nullptr;
+        mGenEffects = nullptr;
         if (alcIsExtensionPresent(mDevice, "ALC_EXT_EFX") != ALC_TRUE)
             return;
         mGenFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
@@ -576,11 +585,26 @@ private:
         mFilterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
         if (mGenFilters == nullptr || mDeleteFilters == nullptr || mFilteri == nullptr || mFilterf == nullptr)
             mGenFilters = nullptr;
+        mGenEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
+        mDeleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
+        mEffecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
+        mEffectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
+        mGenAuxiliaryEffectSlots =
+            reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
+        mDeleteAuxiliaryEffectSlots =
+            reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+        mAuxiliaryEffectSloti =
+            reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
+        if (mGenEffects == nullptr || mDeleteEffects == nullptr || mEffecti == nullptr || mEffectf == nullptr ||
+            mGenAuxiliaryEffectSlots == nullptr || mDeleteAuxiliaryEffectSlots == nullptr ||
+            mAuxiliaryEffectSloti == nullptr)
+            mGenEffects = nullptr;
     }
 
     // Low and high pass become the direct path's filter: the gain of the cut band follows the
     // cut-off against the filter's 5 kHz (low pass) and 250 Hz (high pass) reference.
-    // The reverb, and the interpolator, leave the voice unfiltered.
+    // The reverb sends both sources to a reverb whose decay time is the value; the
+    // interpolator leaves the voice unfiltered. Any other filter ends the reverb's send.
     void ApplyFilter(OpenALVoice& voice, int32_t filter, float value)
     {
         if (mGenFilters == nullptr)
@@ -610,7 +634,30 @@ private:
         }
         for (ALuint source : voice.sources)
             alSourcei(source, AL_DIRECT_FILTER, type == AL_FILTER_NULL ? 0 : static_cast<ALint>(voice.filter));
+        ApplyReverb(voice, filter == AUDIO_FILTER_REVERB, value);
         alGetError();
+    }
+
+    void ApplyReverb(OpenALVoice& voice, bool on, float seconds)
+    {
+        if (mGenEffects == nullptr || (!on && voice.reverbSlot == 0))
+            return;
+        if (on && voice.reverbSlot == 0)
+        {
+            mGenEffects(1, &voice.reverb);
+            mEffecti(voice.reverb, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+            mGenAuxiliaryEffectSlots(1, &voice.reverbSlot);
+        }
+        if (on)
+        {
+            mEffectf(voice.reverb, AL_REVERB_DECAY_TIME,
+                     std::clamp(seconds, AL_REVERB_MIN_DECAY_TIME, AL_REVERB_MAX_DECAY_TIME));
+            // A slot takes a copy of its effect: loading it again applies the new decay.
+            mAuxiliaryEffectSloti(voice.reverbSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(voice.reverb));
+        }
+        const ALint slot = on ? static_cast<ALint>(voice.reverbSlot) : AL_EFFECTSLOT_NULL;
+        for (ALuint source : voice.sources)
+            alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot, 0, AL_FILTER_NULL);
     }
 
     std::mutex mMutex;
@@ -621,6 +668,14 @@ private:
     LPALDELETEFILTERS mDeleteFilters = nullptr;
     LPALFILTERI mFilteri = nullptr;
     LPALFILTERF mFilterf = nullptr;
+    // The reverb's calls; null without them.
+    LPALGENEFFECTS mGenEffects = nullptr;
+    LPALDELETEEFFECTS mDeleteEffects = nullptr;
+    LPALEFFECTI mEffecti = nullptr;
+    LPALEFFECTF mEffectf = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS mGenAuxiliaryEffectSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS mDeleteAuxiliaryEffectSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI mAuxiliaryEffectSloti = nullptr;
     std::map<AudioHandle, OpenALBuffer> mBuffers;
     std::map<AudioHandle, OpenALVoice> mVoices;
     std::map<AudioHandle, OpenALStream> mStreams;

@@ -158,6 +158,31 @@ TEST(OpenALOutput, TheWaveWriterHearsPanSilenceAndAStreamEndToEnd)
         sounding += Rms(written.left, at, at + 441) > 1000.0 ? 1 : 0;
     EXPECT_GE(sounding, 47);
     EXPECT_LE(sounding, 52);
+
+    // A quarter-second tone falls silent at its end; through the reverb it still sounds
+    // (a 2 s decay) well after it.
+    for (const bool reverb : {false, true})
+    {
+        SCOPED_TRACE(reverb ? "reverb" : "dry");
+        ASSERT_EQ(system.Startup(nullptr), 0);
+        system.SetMasterVolume(1.0f);
+        const qorv::StreamFileEntry shortTone("low");
+        std::unique_ptr<TonkSound> shot(system.CreateSound(&shortTone, 0, 0));
+        ASSERT_EQ(shot->Load(), 0);
+        if (reverb)
+            shot->SetFilter(qorv::AUDIO_FILTER_REVERB, 2.0f);
+        ASSERT_EQ(shot->Play(0, still, still, 1.0f, 1.0f, 1), 0);
+        RunFrames(system, 0.8);
+        shot.reset();
+        system.Shutdown();
+        written = ReadWritten(output);
+        ASSERT_GT(written.left.size(), 30870u);
+        const double tail = Rms(written.left, 22050, 30870);
+        if (reverb)
+            EXPECT_GT(tail, 30.0);
+        else
+            EXPECT_LT(tail, 1.0);
+    }
 }
 
 } // namespace
