@@ -3,6 +3,7 @@
 #include "app/audio/Ambience.h"
 #include "app/audio/TonkStream.h"
 #include "app/audio/TonkSystem.h"
+#include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/net/NetComm.h"
@@ -45,8 +46,13 @@ int32_t Sound::Enter()
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Enter()");
     ReleaseStreams();
     mSilentReason.clear();
-    mTonk = &TonkSystem::Instance();
-    StartupSystem();
+    if (gConfig.mSoundOutput)
+    {
+        mTonk = &TonkSystem::Instance();
+        StartupSystem();
+    }
+    else
+        mSilentReason = "SOUNDOUTPUT is 0 in the configuration";
     if (mTonk == nullptr)
         TRACE_LINE(TRACE_PROGRESS, "The game runs without sound: %s", mSilentReason.c_str());
     BuildPlaylist();

@@ -3,7 +3,7 @@
 // the garage while the menus are shown, drives every car's sounds and the track-side ambience
 // each frame, and offers the wrappers through which the menus, the replay and the window
 // pause, resume and stop all sound. Without a sound system (no device, a refused driver,
-// "Sound Output" set to silent) every operation does nothing and the game runs silent.
+// SOUNDOUTPUT=0 in Config.ini) every operation does nothing and the game runs silent.
 #pragma once
 
 #include "engine/util/PtrList.h"

@@ -249,6 +249,7 @@ void Config::SetDefaults()
     mVersion = -1.0f;
     mShaderLevel = 0;
     mLanguageIndex = 0;
+    mSoundOutput = true;
 }
 
 void Config::ParseCommandLine(const CommandLine& line)
@@ -505,7 +506,8 @@ void Config::ReadLine(int32_t section, const std::string& key, const std::string
                                {"SHADERLEVEL", &mShaderLevel},
                                {"LANGUAGEINDEX", &mLanguageIndex}};
         const BoolKey bools[] = {
-            {"WINDOWEDMODE", &mWindowedMode}, {"RUNBENCHMARKS", &mRunBenchmarks}, {"VSYNC", &mVSync}};
+            {"WINDOWEDMODE", &mWindowedMode}, {"RUNBENCHMARKS", &mRunBenchmarks}, {"VSYNC", &mVSync},
+            {"SOUNDOUTPUT", &mSoundOutput}};
         for (const IntKey& entry : ints)
         {
             if (platform::EqualsNoCase(key, entry.key))
@@ -618,6 +620,7 @@ std::vector<Config::WrittenValue> Config::WrittenValues() const
     add(SECTION_COMPONENTS, "VSYNC", IntText(mVSync ? 1 : 0));
     add(SECTION_COMPONENTS, "SHADERLEVEL", IntText(mShaderLevel));
     add(SECTION_COMPONENTS, "LANGUAGEINDEX", IntText(mLanguageIndex));
+    add(SECTION_COMPONENTS, "SOUNDOUTPUT", IntText(mSoundOutput ? 1 : 0));
     add(SECTION_INSTALL, "INSTALLFROM", mFolders[CONFIG_INSTALLFROM]);
     add(SECTION_INSTALL, "INSTALLTO", mFolders[CONFIG_INSTALLTO]);
     if (AutoLaunch().modeText != nullptr)

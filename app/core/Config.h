@@ -113,6 +113,8 @@ public:
     float mVersion;
     int32_t mShaderLevel;
     int32_t mLanguageIndex;
+    // 0 runs the game silent: no sound device is opened.
+    bool mSoundOutput;
 
 private:
     // One value the writer writes: its section, key and text.

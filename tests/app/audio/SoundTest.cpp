@@ -109,8 +109,16 @@ TEST_F(SoundTest, StartsTheSystemFromTheSoundOptions)
     EXPECT_EQ(mRecorder->LiveStreams(), 0);
 }
 
-TEST_F(SoundTest, ARefusedDriverLeavesTheGameSilent)
+TEST_F(SoundTest, ARefusedDriverOrTheSilentSettingLeavesTheGameSilent)
 {
+    qorv::gConfig.mSoundOutput = false;
+    Enter();
+    EXPECT_EQ(gSound.mTonk, nullptr);
+    EXPECT_NE(gSound.GetSilentReason().find("SOUNDOUTPUT"), std::string::npos) << gSound.GetSilentReason();
+    EXPECT_EQ(mRecorder->CountCalls("OpenDriver"), 0);
+    gSound.Exit();
+
+    qorv::gConfig.mSoundOutput = true;
     Enter(true);
     EXPECT_EQ(gSound.mTonk, nullptr);
     EXPECT_NE(gSound.GetSilentReason().find("refuse"), std::string::npos) << gSound.GetSilentReason();
