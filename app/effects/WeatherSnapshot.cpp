@@ -1,9 +1,11 @@
-// The weather's part of a saved game state.
+// The weather's part of a saved game state: the count of node entries, a byte that is 0 when
+// the saved list was consistent, two zero bytes, 144 entries of (time relative to the session
+// clock at saving, air temperature, conditions), then the six conditions.
+#include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
+#include "engine/util/RecordFields.h"
 
-#include "engine/util/LittleEndian.h"
-
-#include <cmath>
+#include <algorithm>
 
 namespace qorv
 {
@@ -11,41 +13,92 @@ namespace qorv
 namespace
 {
 
-constexpr size_t kConditions = 4 + Weather::kMaxSnapshotNodes * 12;
-static_assert(kConditions + 24 == Weather::kSnapshotSize);
+// The record as the field list fills and reads it.
+struct WeatherSnapshotRecord
+{
+    uint8_t mCount = 0;
+    uint8_t mUncounted = 0;
+    WeatherNode mEntries[Weather::kMaxSnapshotNodes];
+    WeatherConditions mConditions;
+};
+
+template <class Record, class Visitor> void VisitWeatherSnapshot(Record& r, Visitor& v)
+{
+    v.Byte(r.mCount, 0, static_cast<uint8_t>(Weather::kMaxSnapshotNodes));
+    v.Byte(r.mUncounted);
+    v.Pad(2);
+    for (auto& entry : r.mEntries)
+    {
+        v.Float(entry.et);
+        v.Float(entry.ambientTemp);
+        v.Float(entry.conditions);
+    }
+    v.Float(r.mConditions.cloud);
+    v.Float(r.mConditions.rain);
+    v.Float(r.mConditions.onPathWetness);
+    v.Float(r.mConditions.offPathWetness);
+    v.Float(r.mConditions.ambientTemp);
+    v.Float(r.mConditions.trackTemp);
+}
 
 } // namespace
 
 void Weather::SaveSnapshot(uint8_t* record) const
 {
-    // The forecast's nodes join the record with the forecast; until then none is pending.
-    record[0] = 0;
-    record[1] = 0;
-    const float values[6] = {mConditions.cloud,          mConditions.rain,        mConditions.onPathWetness,
-                             mConditions.offPathWetness, mConditions.ambientTemp, mConditions.trackTemp};
-    for (size_t i = 0; i < 6; ++i)
-        PutFloat(record, kConditions + i * 4, values[i]);
+    WeatherSnapshotRecord r;
+    r.mConditions = mConditions;
+    if (HasForecast())
+    {
+        // Entry 0 is the current node; after it the nodes still to come, each node not later
+        // than the clock taking the place the next one fills.
+        const auto now = static_cast<float>(gSimClock.mTime);
+        const WeatherNode& current = mNodes[mCurrentNode];
+        r.mEntries[0] = {current.et - now, current.ambientTemp, current.conditions};
+        size_t counted = 1;
+        for (size_t i = mCurrentNode; i < mNodes.size(); ++i)
+        {
+            const WeatherNode& node = mNodes[i];
+            if (counted < kMaxSnapshotNodes)
+                r.mEntries[counted] = {node.et - now, node.ambientTemp, node.conditions};
+            if (node.et > now)
+                ++counted;
+        }
+        r.mCount = static_cast<uint8_t>(std::min(counted, kMaxSnapshotNodes));
+        r.mUncounted = static_cast<uint8_t>(counted - (mNodes.size() - mCurrentNode));
+    }
+    RecordWriter writer(record, kSnapshotSize);
+    VisitWeatherSnapshot(r, writer);
 }
 
 bool Weather::IsSnapshotSound(const uint8_t* record)
 {
-    if (record[0] > kMaxSnapshotNodes)
-        return false;
-    for (size_t i = 0; i < 6; ++i)
-        if (!std::isfinite(GetFloat(record, kConditions + i * 4)))
-            return false;
-    return true;
+    const WeatherSnapshotRecord r;
+    RecordChecker checker(record, kSnapshotSize);
+    VisitWeatherSnapshot(r, checker);
+    return checker.Fault() == nullptr;
 }
 
 bool Weather::RestoreSnapshot(const uint8_t* record)
 {
     if (!IsSnapshotSound(record))
         return false;
-    // The forecast's nodes are taken back with the forecast.
-    float values[6];
-    for (size_t i = 0; i < 6; ++i)
-        values[i] = GetFloat(record, kConditions + i * 4);
-    SetConditions({values[0], values[1], values[2], values[3], values[4], values[5]});
+    WeatherSnapshotRecord r;
+    RecordReader reader(record, kSnapshotSize);
+    VisitWeatherSnapshot(r, reader);
+    ClearNodes();
+    const auto now = static_cast<float>(gSimClock.mTime);
+    // The current node becomes the head at the clock; an entry not later than it is dropped,
+    // and one at the time of another (a hand-made record) too.
+    for (size_t i = 0; i < r.mCount; ++i)
+        mNodes.push_back({now + (i == 0 ? 0.0f : r.mEntries[i].et), r.mEntries[i].ambientTemp, r.mEntries[i].conditions});
+    SortNodes();
+    // Planning the strikes runs the weather on for a day; the drying of the line is the
+    // session's own and stays.
+    const float lineDrying = mLineDrying;
+    PlanStrikes();
+    mLineDrying = lineDrying;
+    SetCurrentConditions(r.mConditions);
+    mCurrentNode = 0;
     return true;
 }
 

@@ -50,7 +50,7 @@ void EventHandlers::ApplyWeatherNames(const Event&)
 
 void EventHandlers::SetLightning(float level)
 {
-    gWeather.mLightningLevel = level;
+    gWeather.mFlash = level;
 }
 
 void EventHandlers::ApplyBodyHit(Slot&, const BodyHit&, const Vector3&)

@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         gPlrFile.DRIVEAIDS_steering_help_function.Set(mFunction);
-        qorv::gWeather.SetConditions(qorv::WeatherConditions{});
+        qorv::gWeather.SetCurrentConditions(qorv::WeatherConditions{});
         mSlot->mGarageIndex = -1;
         mSlot->mGarageSpot = -1;
         mSlot->mScore.mFinishStatus = qorv::FINISH_RUNNING;
@@ -177,7 +177,7 @@ TEST_F(HelpAids, TheWetSpeedFollowsTheWetGripOnlyWhileItIsPositive)
     HD& hd = Car();
     qorv::WeatherConditions soaked;
     soaked.onPathWetness = soaked.offPathWetness = 1.0f;
-    qorv::gWeather.SetConditions(soaked);
+    qorv::gWeather.SetCurrentConditions(soaked);
     hd.mWetGripRatio = 0.64;
     hd.mAidLevel[AID_BRAKE_HELP] = 2;
     Forward(30.0 * 0.72 - 1.5);

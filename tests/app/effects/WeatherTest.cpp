@@ -23,7 +23,7 @@ WeatherConditions Wet(float on, float off)
 TEST(WeatherTest, WetnessIsLeastWhereTheWheelsRunAndFullFarFromTheLine)
 {
     Weather weather;
-    weather.SetConditions(Wet(0.2f, 1.0f));
+    weather.SetCurrentConditions(Wet(0.2f, 1.0f));
     EXPECT_FLOAT_EQ(weather.GetWetnessByDistance(0.75f), 0.2f);
     EXPECT_FLOAT_EQ(weather.GetWetnessByDistance(3.75f), 1.0f);
     EXPECT_FLOAT_EQ(weather.GetWetnessByDistance(5.0f), 1.0f);

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         gGameState.mSession = mSession;
-        gWeather.SetConditions({});
+        gWeather.SetCurrentConditions({});
         gSpecialFX.ClearReactionMarks(RT_GROOVE);
         gSpecialFX.ClearReactionMarks(RT_WETGROOVE);
         gAIDatabase.Post();
@@ -77,7 +77,7 @@ TEST_F(AIDatabaseGrooveTest, TheGrooveShowsMoreAsTheWeekendGoesOnAndLessInTheRai
     for (const Case& c : cases)
     {
         gGameState.mSession = c.session;
-        gWeather.SetConditions({0.0f, c.rain, 0.0f, 0.0f, 20.0f, 20.0f});
+        gWeather.SetCurrentConditions({0.0f, c.rain, 0.0f, 0.0f, 20.0f, 20.0f});
         EXPECT_FLOAT_EQ(GetGrooveIntensity(), c.intensity) << c.session << " " << c.rain;
     }
 }

@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         gAIDatabase.Post();
-        gWeather.SetConditions({});
+        gWeather.SetCurrentConditions({});
     }
 };
 
@@ -180,7 +180,7 @@ TEST_F(AIDatabaseRestartTest, TheDrivingLineBlendsWithTheWeather)
     waypoints[0].pathWet = -2.0f;
     test::LoadAIW(test::WaypointBlocks(waypoints));
 
-    gWeather.SetConditions({0.0f, 0.0f, 0.25f, 0.75f, 20.0f, 20.0f});
+    gWeather.SetCurrentConditions({0.0f, 0.0f, 0.25f, 0.75f, 20.0f, 20.0f});
     gAIDatabase.Restart();
     EXPECT_FLOAT_EQ(gAIDatabase.mWeatherDryness, 0.5f);
     const Waypoint& w = *gAIDatabase.GetWaypoint(0);

@@ -31,12 +31,12 @@ protected:
     void TearDown() override
     {
         gAIDatabase.Post();
-        gWeather.SetConditions({});
+        gWeather.SetCurrentConditions({});
     }
 
     static void SetWetness(float wetness)
     {
-        gWeather.SetConditions({0.0f, 0.0f, wetness, wetness, 20.0f, 20.0f});
+        gWeather.SetCurrentConditions({0.0f, 0.0f, wetness, wetness, 20.0f, 20.0f});
     }
 
     // Frames until the update is idle again.

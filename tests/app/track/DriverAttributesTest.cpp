@@ -52,7 +52,7 @@ protected:
                   gAIDatabase.mBestAdjust,     gAIDatabase.mQualRatio,   gAIDatabase.mRaceRatio};
         gAIDatabase.mStrengthAdjust = 1.0f;
         gGameState.mSession = GSESS_RACE1;
-        gWeather.SetConditions({});
+        gWeather.SetCurrentConditions({});
         gGameDatabase.Clear();
     }
     void TearDown() override
@@ -62,7 +62,7 @@ protected:
         gPlrFile.GAMEOPT_arcade_mode.mValue = static_cast<uint8_t>(mArcade);
         gGameState.mSession = mSession;
         gSteward.mPhaseStart = mPhaseStart;
-        gWeather.SetConditions({});
+        gWeather.SetCurrentConditions({});
         gGameDatabase.Clear();
         gSteward.mStartTimeOfDay = 43200.0f;
         Driver::sPaceDropCount = 0;
@@ -205,7 +205,7 @@ TEST_F(DriverAttributesTest, StrengthWetnessAndArcadeShapeTheFactors)
     gGameDatabase.Clear();
     Record({{"Consistency", "0"}, {"StartsDry", "-40"}, {"StartsWet", "40"}});
     gAIDatabase.mStrengthAdjust = 0.8f;
-    gWeather.SetConditions({0.0f, 0.0f, 1.0f, 0.0f, 20.0f, 20.0f});
+    gWeather.SetCurrentConditions({0.0f, 0.0f, 1.0f, 0.0f, 20.0f, 20.0f});
     Load();
     EXPECT_FLOAT_EQ(mDriver.mRainFactor, 1.0f - 4.0f * 0.01f * 0.8f);
     EXPECT_FLOAT_EQ(mDriver.mStartSkill, 1.4f);
@@ -365,7 +365,7 @@ TEST_F(DriverAttributesTest, TheColdBrainCurveInRaceAndQualifying)
     mDriver.RampPracticePace(30);
     EXPECT_FLOAT_EQ(mDriver.mPace, 0.95f);
     mDriver.mRainAbility = 0.8f;
-    gWeather.SetConditions({0.0f, 1.0f, 1.0f, 1.0f, 10.0f, 10.0f});
+    gWeather.SetCurrentConditions({0.0f, 1.0f, 1.0f, 1.0f, 10.0f, 10.0f});
     mDriver.UpdateRainFactor();
     EXPECT_FLOAT_EQ(mDriver.mRainFactor, 0.5f);
 }

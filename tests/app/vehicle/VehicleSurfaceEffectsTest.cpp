@@ -35,7 +35,7 @@ protected:
         Asphalt().mReactionKinds = (1u << RT_DUST) | (1u << RT_TIRESMOKE) | (1u << RT_SPRAY);
         Asphalt().mSkidSound = 20;
         Asphalt().mRoadNoiseSound = 30;
-        gWeather.SetConditions(WeatherConditions{});
+        gWeather.SetCurrentConditions(WeatherConditions{});
         Vehicle& car = Car();
         car.mSlot->mSlotFlags |= SLOTFLAG_ACTIVE;
         car.mGraphics = VehGraphics{};
@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        gWeather.SetConditions(WeatherConditions{});
+        gWeather.SetCurrentConditions(WeatherConditions{});
         gHTree.Clear();
         Car().mGraphics = VehGraphics{};
         Car().mGraphics.SetOwner(Car().mSlot);
@@ -134,7 +134,7 @@ TEST_F(SurfaceEffectsTest, AWetTrackSuppressesSkidSmokeAndDust)
     WeatherConditions wet;
     wet.onPathWetness = 0.5f;
     wet.offPathWetness = 0.5f;
-    gWeather.SetConditions(wet);
+    gWeather.SetCurrentConditions(wet);
     Slide(W_FL, 20000.0f);
     Car().mGraphics.mWheelEffect[W_FL].hardSkidAlpha = 0.5f;
     Car().UpdateSurfaceEffects();
@@ -153,7 +153,7 @@ TEST_F(SurfaceEffectsTest, SprayUnderTheCarGrowsAwayFromTheLine)
     WeatherConditions wet;
     wet.onPathWetness = 0.5f;
     wet.offPathWetness = 0.5f;
-    gWeather.SetConditions(wet);
+    gWeather.SetCurrentConditions(wet);
     struct Case
     {
         float d;
@@ -180,7 +180,7 @@ TEST_F(SurfaceEffectsTest, WetnessFollowsTheDistanceFromTheLineOrTheTrackWithout
     WeatherConditions wet;
     wet.onPathWetness = 0.2f;
     wet.offPathWetness = 1.0f;
-    gWeather.SetConditions(wet);
+    gWeather.SetCurrentConditions(wet);
     Slide(W_FL, 100.0f);
     BesideTheLine(0.75f);
     Car().UpdateSurfaceEffects();
@@ -282,7 +282,7 @@ TEST_F(SurfaceEffectsTest, ARemoteCarDecodesItsStateAndTouchesTheGroundItStandsO
     WeatherConditions wet;
     wet.onPathWetness = 0.4f;
     wet.offPathWetness = 0.4f;
-    gWeather.SetConditions(wet);
+    gWeather.SetCurrentConditions(wet);
     uint8_t* state = Car().mGraphics.mTerrainState;
     state[3] = 0xD5; // front left: a slide in the wet
     state[6] = 0x0F; // full white and black smoke
