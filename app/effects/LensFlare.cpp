@@ -19,4 +19,14 @@ void LensFlare::Release()
     TRACE_LINE(TRACE_PROGRESS, "Entered LensFlare::Release()");
 }
 
+void LensFlare::SetSunDirection(const Vector3&)
+{
+    // The flare's sprites come with its own drawing; until then the sun's place is not kept.
+}
+
+void LensFlare::SetSunStrength(float)
+{
+    // As the direction: nothing draws the flare yet.
+}
+
 } // namespace qorv

@@ -2,6 +2,8 @@
 // until then each step only writes its trace line.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 namespace qorv
 {
 
@@ -10,6 +12,9 @@ class LensFlare
 public:
     void Init();
     void Release();
+    // The direction towards the sun and its strength 0..1 (0 without a sun), from the weather.
+    void SetSunDirection(const Vector3& direction);
+    void SetSunStrength(float strength);
 };
 
 extern LensFlare gLensFlare;

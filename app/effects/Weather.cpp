@@ -47,6 +47,7 @@ Weather::Weather()
     std::copy(std::begin(kNeverSent), std::end(kNeverSent), mLastSent);
     mConditions.ambientTemp = 0.0f;
     mConditions.trackTemp = 0.0f;
+    mSunPath.Compute(30.0f, 0.0f, 0.5f);
     UpdateWetnessTable();
 }
 
@@ -261,13 +262,20 @@ WeatherConditions Weather::UnpackConditions(const uint8_t* in)
     return conditions;
 }
 
+WeatherConditions Weather::InOrder(WeatherConditions c)
+{
+    c.cloud = std::clamp(c.cloud, 0.0f, 1.0f);
+    c.rain = std::clamp(c.rain, 0.0f, 1.0f);
+    c.onPathWetness = std::clamp(c.onPathWetness, c.rain, 1.0f);
+    c.offPathWetness = std::clamp(c.offPathWetness, c.onPathWetness, 1.0f);
+    return c;
+}
+
 void Weather::ApplyConditionsEvent(const uint8_t* payload)
 {
     if ((gGameState.mMode & GMODE_SERVER) != 0 && gReplayMan.GetMode() != kReplayPlayback)
         return;
-    WeatherConditions conditions = UnpackConditions(payload);
-    conditions.onPathWetness = std::max(conditions.onPathWetness, conditions.rain);
-    conditions.offPathWetness = std::max(conditions.offPathWetness, conditions.onPathWetness);
+    const WeatherConditions conditions = InOrder(UnpackConditions(payload));
     mTrackWasWet = conditions.offPathWetness > 0.0f ? 1 : 0;
     // Large changes of the cloud show at once; others ease over two seconds.
     mStepCountdown = std::fabs(mSmoothedCloud - conditions.cloud) > 0.5f ? 0.0f : 2.0f;

@@ -5,6 +5,8 @@
 // track scene for the time of day and the weather.
 #pragma once
 
+#include "app/effects/SunPath.h"
+#include "app/effects/WeatherLighting.h"
 #include "app/effects/WeatherSky.h"
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <vector>
 
 class DataNode;
+class zelkView;
 
 namespace qorv
 {
@@ -47,8 +50,9 @@ public:
     void Restart(int32_t keepForecast);
     void Post();
     // Once a frame: the per-second step and broadcast on race control, the drawn cloud and
-    // the lighting of the track scene.
-    void Update();
+    // the lighting of the track scene, the sky placed around the camera's view (none: at the
+    // origin).
+    void Update(const zelkView* cameraView = nullptr);
 
     // Cloud and rain from a conditions value: cloud from 0.6 (none) to 0.65 (full), rain from
     // 0.7 (none) to 1.0 (full).
@@ -68,7 +72,8 @@ public:
     static constexpr size_t kSnapshotSize = 1756;
     static constexpr size_t kMaxSnapshotNodes = 144;
     void SaveSnapshot(uint8_t* record) const;
-    // False (nothing changed) for more than 144 nodes or values that are not finite.
+    // False (nothing changed) for more than 144 nodes, values that are not finite, weather
+    // values outside 0..1 or temperatures beyond 100 degrees either way.
     bool RestoreSnapshot(const uint8_t* record);
     static bool IsSnapshotSound(const uint8_t* record);
 
@@ -94,6 +99,8 @@ public:
     static constexpr uint8_t kNeverSent[kConditionsSize] = {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0x7F, 0x00, 0x80};
     static void PackConditions(const WeatherConditions& conditions, uint8_t* out);
     static WeatherConditions UnpackConditions(const uint8_t* in);
+    // The conditions within 0..1 and in order: rain <= on the line <= off the line.
+    static WeatherConditions InOrder(WeatherConditions conditions);
     // The race-control machine's conditions received in a weather event, put in order (rain
     // <= on the line <= off the line); ignored on the race-control machine unless a recording
     // plays back.
@@ -113,6 +120,12 @@ public:
     static float GetForecastSpan();
     // "weather.txt" in the log folder.
     static std::string GetForecastPath();
+
+    // Reads the track's lighting keys, finds the sky objects of the track scene and places the
+    // sun's daily circle.
+    void InitLighting();
+    // Sky layers, light, shadows, fog, sun, moon and sky placement for the time of day.
+    void UpdateLighting(float timeOfDay, float frameTime, const zelkView* cameraView);
 
     static constexpr int32_t kWetnessSteps = 16;
     WeatherConditions mConditions;
@@ -146,6 +159,8 @@ public:
     // reflections fade by it.
     float mLineDrying = 0.0f;
     WeatherSky mSky;
+    SunPath mSunPath;
+    WeatherLighting mLighting;
     // The session day for which the sky set was chosen.
     char mDayName[11] = {};
     // Frames until the shadows follow the sun again.

@@ -68,6 +68,7 @@ void Weather::Init()
         Generate(0.0f, GetForecastSpan());
         WriteForecast(GetForecastPath().c_str());
     }
+    InitLighting();
 }
 
 void Weather::Restart(int32_t keepForecast)
@@ -135,7 +136,7 @@ void Weather::Post()
     ClearNodes();
 }
 
-void Weather::Update()
+void Weather::Update(const zelkView* cameraView)
 {
     const auto now = static_cast<float>(gSimClock.mTime);
     const auto frameTime = static_cast<float>(gSimClock.mFrameStep);
@@ -150,6 +151,7 @@ void Weather::Update()
     }
     mSky.UpdateBrightness(timeOfDay);
     UpdateNightLights(timeOfDay);
+    UpdateLighting(timeOfDay, frameTime, cameraView);
 }
 
 void Weather::StepAndBroadcast(float now, float frameTime)

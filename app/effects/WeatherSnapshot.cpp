@@ -13,6 +13,9 @@ namespace qorv
 namespace
 {
 
+// Degrees either way beyond which a temperature is not the weather's.
+constexpr float kSnapshotTemperatureLimit = 100.0f;
+
 // The record as the field list fills and reads it.
 struct WeatherSnapshotRecord
 {
@@ -30,15 +33,15 @@ template <class Record, class Visitor> void VisitWeatherSnapshot(Record& r, Visi
     for (auto& entry : r.mEntries)
     {
         v.Float(entry.et);
-        v.Float(entry.ambientTemp);
-        v.Float(entry.conditions);
+        v.Float(entry.ambientTemp, -kSnapshotTemperatureLimit, kSnapshotTemperatureLimit);
+        v.Float(entry.conditions, 0.0f, 1.0f);
     }
-    v.Float(r.mConditions.cloud);
-    v.Float(r.mConditions.rain);
-    v.Float(r.mConditions.onPathWetness);
-    v.Float(r.mConditions.offPathWetness);
-    v.Float(r.mConditions.ambientTemp);
-    v.Float(r.mConditions.trackTemp);
+    v.Float(r.mConditions.cloud, 0.0f, 1.0f);
+    v.Float(r.mConditions.rain, 0.0f, 1.0f);
+    v.Float(r.mConditions.onPathWetness, 0.0f, 1.0f);
+    v.Float(r.mConditions.offPathWetness, 0.0f, 1.0f);
+    v.Float(r.mConditions.ambientTemp, -kSnapshotTemperatureLimit, kSnapshotTemperatureLimit);
+    v.Float(r.mConditions.trackTemp, -kSnapshotTemperatureLimit, kSnapshotTemperatureLimit);
 }
 
 } // namespace

@@ -405,7 +405,7 @@ void Game::StepOutputs()
     gVidMan.Update();
     if (gPlrFile.GAMEOPT_write_shared_memory.Get() != 0)
         gSharedMemory.Update();
-    gWeather.Update();
+    gWeather.Update(gCamMan.GetActiveView());
     gDrivingSchool.Update();
 }
 

@@ -127,6 +127,13 @@ void zelkInstance::SetPosition(float x, float y, float z)
     PlacementChanged();
 }
 
+void zelkInstance::SetScale(float sx, float sy, float sz)
+{
+    mLocal.SetScale(sx, sy, sz);
+    mLocal.Rebuild();
+    PlacementChanged();
+}
+
 void zelkInstance::Move(float dx, float dy, float dz)
 {
     SetPosition(mLocal.mPosition[0] + dx, mLocal.mPosition[1] + dy, mLocal.mPosition[2] + dz);

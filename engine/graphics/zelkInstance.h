@@ -136,6 +136,8 @@ public:
     void Move(float dx, float dy, float dz);
     void SetOrientation(float a, float b, float c);
     void Rotate(float da, float db, float dc);
+    // Scales the local axes by the factors (once, on the orientation as it stands).
+    void SetScale(float sx, float sy, float sz);
     void SetPositionAndOrientation(float x, float y, float z, float a, float b, float c);
     void GetPositionAndOrientation(float* x, float* y, float* z, float* a, float* b, float* c) const;
     void GetOrientation(float* a, float* b, float* c) const;

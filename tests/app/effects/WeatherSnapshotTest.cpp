@@ -93,7 +93,10 @@ TEST(WeatherSnapshotTest, UnsoundRecordsChangeNothingAndHandMadeOrderIsRepaired)
         uint8_t count;
     };
     for (const Case& c : {Case{"145 entries", 0, 0.0f, 145}, Case{"NaN time", kFirstEntry + 12, nan, 2},
-                          Case{"infinite rain", kConditionsAt + 4, std::numeric_limits<float>::infinity(), 2}})
+                          Case{"infinite rain", kConditionsAt + 4, std::numeric_limits<float>::infinity(), 2},
+                          Case{"negative wetness", kConditionsAt + 8, -0.5f, 2},
+                          Case{"track at 3e38 degrees", kConditionsAt + 20, 3e38f, 2},
+                          Case{"conditions 2", kFirstEntry + 20, 2.0f, 2}})
     {
         std::vector<uint8_t> bad = record;
         bad[0] = c.count;
