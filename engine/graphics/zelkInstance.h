@@ -80,6 +80,7 @@ public:
     int32_t SetName(const char* name, uint32_t creationFlags);
     const char* GetName() const { return mName.c_str(); }
     uint32_t GetFlags() const { return mFlags; }
+    void SetFlags(uint32_t flags) { mFlags = flags; }
     bool IsMoveable() const { return (mFlags & ZELK_INSTANCE_MOVEABLE) != 0; }
     uint32_t GetVisGroups() const { return mVisGroups; }
     void SetVisGroups(uint32_t groups) { mVisGroups = groups; }

@@ -163,9 +163,10 @@ public:
     void ApplyLight(const zelkScene* scene, const zelkLight* light);
 
     uint32_t mFlags = ZELK_MATERIAL_NEW_FLAGS;
-    // The sections queued with this material for the view being drawn (render state, not the
-    // material's own: sections hand out their materials const).
-    mutable zelkDrawQueue mDrawQueue;
+    // Per render class, the sections queued with this material for the view being drawn
+    // (render state, not the material's own: sections hand out their materials const). A
+    // section moved to another class than its material's keeps its own class's queue.
+    mutable zelkDrawQueue mDrawQueues[ZELK_RENDER_CLASSES];
     char mName[ZELK_MATERIAL_NAME_SIZE] = {};
     char mSuffix[ZELK_MATERIAL_SUFFIX_SIZE + 1] = {};
     zelkMaterialColor mDiffuse{1.0f, 1.0f, 1.0f};

@@ -85,7 +85,7 @@ void ZelkBatchAddSection(zelkRenderBatch& batch, zelkMeshSection* section, int32
     const zelkMaterial* material = section->material;
     if (material == nullptr)
         return;
-    zelkDrawQueue& queue = material->mDrawQueue;
+    zelkDrawQueue& queue = material->mDrawQueues[renderClass];
     if (!queue.queued)
     {
         queue.queued = true;

@@ -1,0 +1,382 @@
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
+
+#include "EngineWithImages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using test::RecordingDevice;
+
+class zelkSceneRenderTest : public test::EngineWithScene
+{
+protected:
+    void SetUp() override
+    {
+        EngineWithScene::SetUp();
+        mCamera = MakeView("CAMERA");
+        mMaterial = gMaterialLibrary.GetMaterial("PAINT2");
+        mShader = Device().FindShader("L0NOLIGHTING", 0);
+    }
+
+    zelkView* MakeView(const char* name)
+    {
+        zelkView* view = nullptr;
+        mScene->CreateView(&view, name, 0);
+        view->SetActive(1);
+        view->SetViewport(0, 0, 100, 100, 0);
+        view->SetClipPlanes(0.5f, 1000.0f);
+        return view;
+    }
+
+    // A moveable instance at (0, 0, z) (a static one: its vertices there) with one section per
+    // class given, each a square of one primitive of the material "PAINT<class>".
+    zelkInstance* MakeThing(const char* name, float z, std::vector<int32_t> classes = {2},
+                            zelkShader* shader = nullptr, zelkInstance* parent = nullptr, uint32_t flags = 0x10)
+    {
+        zelkInstance* instance = nullptr;
+        mScene->CreateInstance(&instance, name, flags);
+        auto mesh = std::make_unique<zelkMesh>();
+        const bool moveable = (flags & ZELK_INSTANCE_MOVEABLE) != 0;
+        const float depth = moveable ? 0.0f : z;
+        for (int32_t renderClass : classes)
+        {
+            zelkMeshSection* section =
+                mesh->AddSection(gMaterialLibrary.GetMaterial(("PAINT" + std::to_string(renderClass)).c_str()));
+            mesh->AddVertex(-1, -1, depth);
+            mesh->AddVertex(1, 1, depth);
+            section->renderClass = renderClass;
+            section->shader = shader != nullptr ? shader : mShader;
+            section->primitiveCount = 1;
+        }
+        zelkMesh* added = instance->AddMesh(std::move(mesh));
+        added->ComputeOrientedBox(true);
+        if (moveable)
+            instance->SetPosition(0, 0, z);
+        if (parent != nullptr)
+            parent->AttachChild(instance);
+        return instance;
+    }
+
+    // The batch counts of each class of the last view drawn, "b0/b1/.../b6".
+    static std::string LastDraw()
+    {
+        for (auto it = RecordingDevice::Calls().rbegin(); it != RecordingDevice::Calls().rend(); ++it)
+        {
+            if (it->rfind("DrawView(", 0) == 0)
+                return it->substr(it->rfind(',') + 1, it->size() - it->rfind(',') - 2);
+        }
+        return "none";
+    }
+    int32_t DrawnSections()
+    {
+        int32_t total = 0;
+        for (const auto& batches : Device().drawnBatches)
+        {
+            for (int32_t sections : batches)
+                total += sections;
+        }
+        return total;
+    }
+    void Render(int32_t beginFrame = 0)
+    {
+        RecordingDevice::Calls().clear();
+        mScene->Render(beginFrame);
+    }
+
+    zelkView* mCamera = nullptr;
+    zelkMaterial* mMaterial = nullptr;
+    zelkShader* mShader = nullptr;
+};
+
+std::vector<std::string> sOrder;
+void NoteView(void* data)
+{
+    sOrder.push_back(static_cast<const char*>(data));
+}
+
+TEST_F(zelkSceneRenderTest, AFrameResetsFirstAndBeginsOnlyWhenAsked)
+{
+    MakeThing("BOX", 20);
+    Render(0);
+    const std::vector<std::string> names = RecordingDevice::Names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "ResetStatistics");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BeginFrame"), 0);
+    // The view's draw: target, viewport and constants, then the batches.
+    const auto draw = std::find(names.begin(), names.end(), "DrawView");
+    ASSERT_NE(draw, names.end());
+    EXPECT_EQ(std::vector<std::string>(draw - 3, draw + 1),
+              (std::vector<std::string>{"SetRenderTarget", "SetViewport", "SetViewConstants", "DrawView"}));
+    EXPECT_EQ(LastDraw(), "0/0/1/0/0/0/0");
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_MESHES), 1);
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_BATCHES), 1);
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PRIMITIVES), 1);
+    Render(1);
+    EXPECT_EQ(RecordingDevice::Names()[1], "BeginFrame");
+}
+
+TEST_F(zelkSceneRenderTest, LitColoursFollowOnlyAChangedSun)
+{
+    MakeThing("BOX", 20);
+    zelkLight* sun = mScene->GetLights(ZELK_LIGHT_DIRECTIONAL)->PeekAt(0);
+    Render();
+    EXPECT_EQ(sun->GetFlags() & 0xF00u, 0u);
+    mMaterial->mLitDiffuse[0] = 7.0f;
+    Render();
+    EXPECT_FLOAT_EQ(mMaterial->mLitDiffuse[0], 7.0f);
+    sun->SetColor(2, 128, 0, 0);
+    Render();
+    EXPECT_NE(mMaterial->mLitDiffuse[0], 7.0f);
+    EXPECT_EQ(sun->GetFlags() & 0xF00u, 0u);
+}
+
+TEST_F(zelkSceneRenderTest, AnActiveAttachedOmniLightFollowsItsInstance)
+{
+    zelkInstance* car = MakeThing("CAR", 20);
+    zelkLight* lamp = nullptr;
+    mScene->CreateLight(&lamp, "LAMP", ZELK_LIGHT_OMNI, ZELK_LIGHT_ACTIVE);
+    lamp->SetPosition(0, 0, 0);
+    lamp->Attach(car);
+    car->UpdateWorldTransform();
+    Render();
+    float x = 0, y = 0, z = 0;
+    lamp->GetWorldPosition(&x, &y, &z);
+    EXPECT_FLOAT_EQ(z, 20.0f);
+    EXPECT_EQ(mScene->GetFlags() & ZELK_SCENE_OMNI_CHANGED, 0u);
+}
+
+TEST_F(zelkSceneRenderTest, ChildViewsBeforeAfterOrNever)
+{
+    sOrder.clear();
+    mCamera->SetPreRenderCallback(&NoteView, const_cast<char*>("camera"));
+    struct Case
+    {
+        uint32_t flags;
+        bool active;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {ZELK_VIEW_CHILDREN_FIRST, true, {"mirror", "camera"}},
+        {ZELK_VIEW_CHILDREN_AFTER, true, {"camera", "mirror"}},
+        {0, true, {"camera"}},
+        {ZELK_VIEW_CHILDREN_AFTER, false, {}},
+        {ZELK_VIEW_CHILDREN_FIRST, false, {"mirror"}},
+    };
+    zelkView* mirror = MakeView("MIRROR");
+    mirror->SetPreRenderCallback(&NoteView, const_cast<char*>("mirror"));
+    mCamera->AddChildView(mirror);
+    for (const Case& c : cases)
+    {
+        sOrder.clear();
+        mCamera->SetFlags((mCamera->GetFlags() & ~uint32_t{0x188}) | c.flags | (c.active ? ZELK_VIEW_ACTIVE : 0));
+        Render();
+        EXPECT_EQ(sOrder, c.order) << c.flags << c.active;
+    }
+    // After the children the parent view is applied again.
+    mCamera->SetFlags((mCamera->GetFlags() & ~uint32_t{0x180}) | ZELK_VIEW_CHILDREN_AFTER | ZELK_VIEW_ACTIVE);
+    Render();
+    const std::vector<std::string> names = RecordingDevice::Names();
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"SetRenderTarget", "SetViewport", "SetViewConstants"}));
+}
+
+TEST_F(zelkSceneRenderTest, CullingTable)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t parentFlags;
+        float parentZ;
+        uint32_t childFlags;
+        int32_t sections;
+    };
+    const Case cases[] = {
+        {"plain", 0, 20, 0, 2},
+        {"hidden parent", ZELK_INSTANCE_HIDDEN, 20, 0, 0},
+        {"parent not rendered", ZELK_INSTANCE_NO_RENDER, 20, 0, 1},
+        {"never drawn", ZELK_INSTANCE_NOT_DRAWN, 20, 0, 0},
+        {"child never drawn", 0, 20, ZELK_INSTANCE_NOT_DRAWN, 1},
+        {"parent behind", 0, -20, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        zelkInstance* parent = MakeThing("PARENT", c.parentZ);
+        zelkInstance* child = MakeThing("CHILD", 1, {2}, nullptr, parent);
+        parent->SetFlags(parent->GetFlags() | c.parentFlags);
+        child->SetFlags(child->GetFlags() | c.childFlags);
+        Render();
+        EXPECT_EQ(DrawnSections(), c.sections) << c.what;
+        ZelkDestroyInstance(parent);
+    }
+}
+
+TEST_F(zelkSceneRenderTest, LevelOfDetailBoundsAndTheViewsScale)
+{
+    struct Case
+    {
+        float lodIn;
+        float lodOut;
+        float scale;
+        bool drawn;
+    };
+    // The box stands 20 m ahead.
+    const Case cases[] = {
+        {0, 20, 1, false}, {20, 100, 1, true}, {0, 20.5f, 1, true}, {0, 10, 2, false}, {0, 10.5f, 2, true},
+        {10, 100, 2, true},
+    };
+    zelkInstance* box = MakeThing("BOX", 20);
+    for (const Case& c : cases)
+    {
+        box->GetMesh(0)->mLodIn = c.lodIn;
+        box->GetMesh(0)->mLodOut = c.lodOut;
+        mCamera->SetLodScale(c.scale);
+        Render();
+        EXPECT_EQ(DrawnSections(), c.drawn ? 1 : 0) << c.lodIn << " " << c.lodOut << " " << c.scale;
+    }
+}
+
+TEST_F(zelkSceneRenderTest, StampsBillboardsAndMovedParents)
+{
+    zelkInstance* stamp = MakeThing("STAMP", 20);
+    zelkInstance* board = MakeThing("BOARD", 20);
+    stamp->SetFlags(stamp->GetFlags() | ZELK_INSTANCE_STAMP);
+    board->SetFlags(board->GetFlags() | ZELK_INSTANCE_BILLBOARD);
+    mCamera->SetOrientation(0.1f, 0.2f, 0.3f);
+    Render();
+    float a = 0, b = 0, c = 0;
+    stamp->GetOrientation(&a, &b, &c);
+    EXPECT_FLOAT_EQ(a, 0.1f);
+    EXPECT_FLOAT_EQ(b, 3.1415927f - 0.2f);
+    EXPECT_FLOAT_EQ(c, -0.3f);
+    board->GetOrientation(&a, &b, &c);
+    EXPECT_FLOAT_EQ(a, 0.0f);
+    EXPECT_FLOAT_EQ(b, 3.1415927f - 0.2f);
+    EXPECT_FLOAT_EQ(c, 0.0f);
+
+    mCamera->SetOrientation(0, 0, 0);
+    zelkInstance* car = MakeThing("CAR", 20);
+    zelkInstance* wing = MakeThing("WING", 1, {2}, nullptr, car);
+    Render();
+    car->SetPosition(0, 0, 30);
+    Render();
+    Vector3 at;
+    wing->GetWorldPosition(at);
+    EXPECT_FLOAT_EQ(at.z, 31.0f);
+}
+
+TEST_F(zelkSceneRenderTest, OmniLitMeshesGetTheirLights)
+{
+    zelkLight* lamp = nullptr;
+    mScene->CreateLight(&lamp, "LAMP", ZELK_LIGHT_OMNI, ZELK_LIGHT_ACTIVE);
+    lamp->SetPosition(0, 0, 20);
+    lamp->SetRange(5);
+    lamp->UpdateWorld(nullptr, 1);
+    zelkInstance* lit = MakeThing("LIT", 20);
+    zelkInstance* plain = MakeThing("PLAIN", 20);
+    lit->GetMesh(0)->SetFlags(lit->GetMesh(0)->GetFlags() | ZELK_MESH_MATERIAL_CLASS);
+    Render();
+    EXPECT_EQ(lit->GetLightCount(), 1);
+    EXPECT_EQ(plain->GetLightCount(), 0);
+}
+
+TEST_F(zelkSceneRenderTest, BucketsSortAndBatchByClass)
+{
+    zelkInstance* near = MakeThing("NEAR", 10, {0, 1, 2, 3, 4, 5, 6});
+    zelkInstance* far = MakeThing("FAR", 30, {0, 1, 2, 3, 4, 5, 6});
+    Render();
+    EXPECT_EQ(LastDraw(), "1/2/1/2/2/1/2");
+    EXPECT_EQ(Device().drawnBatches[0], (std::vector<int32_t>{2}));
+    EXPECT_EQ(Device().drawnBatches[1], (std::vector<int32_t>{1, 1}));
+
+    // Submitted by hand to read the order: near first for 0, 2 and 5, far first otherwise.
+    for (int32_t renderClass : {1, 2})
+    {
+        zelkRenderBucket& bucket = mScene->GetBucket(renderClass);
+        bucket.Clear();
+        bucket.Push(near->GetMesh(0)->GetSection(renderClass), 100.0f);
+        bucket.Push(far->GetMesh(0)->GetSection(renderClass), 900.0f);
+        Device().ResetBatches(true);
+        bucket.Submit(*mScene, renderClass, renderClass == 1);
+        const zelkRenderBatch* first = Device().GetBatch(renderClass, 0);
+        ASSERT_NE(first, nullptr);
+        if (renderClass == 1)
+            EXPECT_EQ(first->mSection, far->GetMesh(0)->GetSection(1));
+        else
+            EXPECT_EQ(mMaterial->mDrawQueues[2].sections.front(), near->GetMesh(0)->GetSection(2));
+    }
+    Device().ResetBatches(true);
+}
+
+TEST_F(zelkSceneRenderTest, SectionsTheDeviceCannotUploadAreSkipped)
+{
+    MakeThing("BOX", 20, {0, 1});
+    Device().uploadResult = 0;
+    Render();
+    EXPECT_EQ(LastDraw(), "0/0/0/0/0/0/0");
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_MESHES), 1);
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_BATCHES), 0);
+}
+
+TEST_F(zelkSceneRenderTest, ExtraPassesCountInTheTransparentClassOnly)
+{
+    zelkInstance* glass = MakeThing("GLASS", 20, {4, 3});
+    glass->GetMesh(0)->GetSection(0)->passCount = 2;
+    glass->GetMesh(0)->GetSection(1)->passCount = 2;
+    Render();
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_BATCHES), 3 + 1);
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PRIMITIVES), 3 + 1);
+}
+
+// The first shader's batch is made before the class's array grows past 32; its later sections
+// still reach it.
+TEST_F(zelkSceneRenderTest, FortyShadersGiveFortyBatchesEachWithItsSections)
+{
+    std::vector<zelkShader*> shaders;
+    std::vector<zelkMaterial*> materials;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const std::string name = "SET" + std::to_string(i);
+        shaders.push_back(Device().CreateShaderSet(name.c_str(), 1, "test", "default", "default", "", true));
+        materials.push_back(gMaterialLibrary.GetMaterial(name.c_str()));
+    }
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        // Near ones of every set first, then far ones, so each set's second section comes after
+        // the array has grown.
+        for (float z : {10.0f + 0.1f * static_cast<float>(i), 100.0f + 0.1f * static_cast<float>(i)})
+        {
+            zelkInstance* thing = MakeThing(("T" + std::to_string(i) + "_" + std::to_string(z)).c_str(), z, {0},
+                                            shaders[static_cast<size_t>(i)]);
+            thing->GetMesh(0)->GetSection(0)->material = materials[static_cast<size_t>(i)];
+        }
+    }
+    Render();
+    EXPECT_EQ(Device().drawnBatches[0], std::vector<int32_t>(40, 2));
+    const int32_t bucketCapacity = mScene->GetBucket(0).GetCapacity();
+    const int32_t batchCapacity = Device().GetBatchCapacity(0);
+    EXPECT_EQ(batchCapacity, 64);
+    Render();
+    EXPECT_EQ(Device().drawnBatches[0], std::vector<int32_t>(40, 2));
+    EXPECT_EQ(mScene->GetBucket(0).GetCapacity(), bucketCapacity);
+    EXPECT_EQ(Device().GetBatchCapacity(0), batchCapacity);
+}
+
+TEST_F(zelkSceneRenderTest, StaticInstancesStayOutOfViewsThatSayNo)
+{
+    MakeThing("WALL", 20, {2}, nullptr, nullptr, 0);
+    MakeThing("CAR", 20);
+    Render();
+    EXPECT_EQ(DrawnSections(), 2);
+    mCamera->SetFlags(mCamera->GetFlags() | ZELK_VIEW_NO_STATIC);
+    Render();
+    EXPECT_EQ(DrawnSections(), 1);
+}
+
+} // namespace
