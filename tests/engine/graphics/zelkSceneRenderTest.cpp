@@ -175,7 +175,7 @@ TEST_F(zelkSceneRenderTest, ChildViewsBeforeAfterOrNever)
     for (const Case& c : cases)
     {
         sOrder.clear();
-        mCamera->SetFlags((mCamera->GetFlags() & ~uint32_t{0x188}) | c.flags | (c.active ? ZELK_VIEW_ACTIVE : 0));
+        mCamera->SetFlags((mCamera->GetFlags() & ~uint32_t{0x188}) | c.flags | (c.active ? uint32_t{ZELK_VIEW_ACTIVE} : 0u));
         Render();
         EXPECT_EQ(sOrder, c.order) << c.flags << c.active;
     }
