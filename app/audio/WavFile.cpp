@@ -107,7 +107,10 @@ std::vector<uint8_t> MakeWavImage(int32_t channels, int32_t bits, int32_t rate, 
     const uint32_t sampleBytes = static_cast<uint32_t>(bits / 8);
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size()) * sampleBytes;
     std::vector<uint8_t> image;
-    auto text = [&image](const char* four) { image.insert(image.end(), four, four + 4); };
+    auto text = [&image](const char* four) {
+        for (int32_t i = 0; i < 4; ++i)
+            image.push_back(static_cast<uint8_t>(four[i]));
+    };
     auto u32 = [&image](uint32_t value) {
         for (int32_t i = 0; i < 4; ++i)
             image.push_back(static_cast<uint8_t>(value >> (8 * i)));

@@ -1,5 +1,6 @@
 #include "app/input/HWCatalogue.h"
 
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
 #include <array>
@@ -19,7 +20,7 @@ constexpr const char kHWHatDirections[4] = {'U', 'R', 'D', 'L'};
 
 void SetHWName(HWNameTable& table, int32_t id, const char* text)
 {
-    std::snprintf(table[static_cast<size_t>(id)].data(), 9, "%s", text);
+    CopyOut(table[static_cast<size_t>(id)].data(), 9, text);
 }
 
 HWNameTable BuildHWNames()

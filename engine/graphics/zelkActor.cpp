@@ -5,6 +5,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkRegistry.h"
 #include "engine/util/PtrList.h"
+#include "engine/util/StringUtil.h"
 #include "framework/GameGlobal.h"
 
 #include <cstring>
@@ -38,8 +39,7 @@ zelkActorRegistry& ActorRegistry()
 
 template <size_t N> void CopyContactName(char (&field)[N], const char* name)
 {
-    std::strncpy(field, name != nullptr ? name : "", N - 1);
-    field[N - 1] = '\0';
+    SafeStrCopy(field, name != nullptr ? name : "", N - 1);
 }
 
 template <typename Entry> Entry* FindContactEntry(const PtrList<Entry>& list, const char* name)

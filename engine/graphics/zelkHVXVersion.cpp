@@ -1,13 +1,14 @@
 #include "engine/graphics/zelkHVXFields.h"
 #include "engine/graphics/zelkHVXReader.h"
 #include "engine/util/ByteScrambler.h"
+#include "engine/util/StringUtil.h"
 
 #include <cstring>
 
 void ZelkEncodeHVXVersion(const char* text, uint8_t out[ZELK_HVX_VERSION_SIZE])
 {
     char plain[ZELK_HVX_VERSION_SIZE] = {};
-    std::strncpy(plain, text, ZELK_HVX_VERSION_SIZE - 1);
+    CopyOut(plain, ZELK_HVX_VERSION_SIZE, text);
     ByteScrambler scrambler;
     scrambler.Init(ZELK_HVX_VERSION_SEED);
     std::memcpy(out, scrambler.Scramble(plain, ZELK_HVX_VERSION_SIZE), ZELK_HVX_VERSION_SIZE);

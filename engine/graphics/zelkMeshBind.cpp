@@ -8,6 +8,7 @@
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/util/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +47,7 @@ zelkMaterial* GhostMaterial(const zelkMaterial& material)
     auto* copy = new zelkMaterial;
     copy->CopyFrom(material);
     char name[ZELK_MATERIAL_NAME_SIZE];
-    std::snprintf(name, sizeof name, "%s_%u", material.GetName(), gMaterialLibrary.NextMaterialNumber());
+    FormatOut(name, sizeof name, "%s_%u", material.GetName(), gMaterialLibrary.NextMaterialNumber());
     copy->SetName(name);
     if ((copy->mFlags & ZELK_MATERIAL_BLENDED) == 0)
     {
@@ -64,7 +65,7 @@ zelkMaterial* GhostMaterial(const zelkMaterial& material)
 const zelkMaterial* zelkMesh::ShadowMapMaterial(const zelkMaterial* material)
 {
     char name[ZELK_MATERIAL_NAME_SIZE];
-    std::snprintf(name, sizeof name, "%s_%s", material->GetName(), mName.c_str());
+    FormatOut(name, sizeof name, "%s_%s", material->GetName(), mName.c_str());
     if (zelkMaterial* shared = gMaterialLibrary.FindExact(name, 0, 0))
         return shared;
     char mapName[zelkFileLocator::kMaxName];
