@@ -295,6 +295,11 @@ public:
     // loaded) or dropped (its meshes were shadow objects the scene does not use).
     int32_t ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out);
     int32_t ParseLight(const char* name, zelkInstance* instance, zelkTextParser& parser);
+    // A texture projector that follows the instance (null: none); 0 or -1.
+    int32_t ParseProjector(const char* name, zelkInstance* instance, zelkTextParser& parser);
+    // TYPE creates the mapper; the lines after it set its fields. A REFLECTOR naming no
+    // instance of the scene fails the block. 0 or -1.
+    int32_t ParseReflectionMapper(const char* name, zelkTextParser& parser);
     int32_t GetShadowSizeShift() const { return mShadowSizeShift; }
     void SetShadowSizeShift(int32_t shift) { mShadowSizeShift = shift; }
 

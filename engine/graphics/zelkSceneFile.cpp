@@ -8,13 +8,19 @@
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkLoadFile.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkTextParser.h"
+#include "engine/graphics/zelkTextureStage.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -33,6 +39,23 @@ constexpr size_t kSceneIncludeDepth = 16;
 // Blocks nested deeper than this fail the load (each level is a call on the stack).
 constexpr int32_t kSceneBlockDepth = 64;
 constexpr int32_t kSceneRenderPasses = 7;
+// Shadow map sides the loader accepts after the scene's size shift.
+constexpr int32_t kSceneShadowMin = 16;
+constexpr int32_t kSceneShadowMax = 512;
+// A shadow object's own LODOUT below this becomes its shadow's level-of-detail distance (the
+// projector's culling radius).
+constexpr float kSceneShadowObjectFar = 10000.0f;
+constexpr float kSceneProjectorOffset = 100000.0f;
+constexpr float kSceneProjectorFar = 10000.0f;
+constexpr uint32_t kSceneProjectorDynamic = 0x80;
+constexpr uint32_t kSceneProjectorAnimated = 0x800;
+constexpr uint32_t kSceneProjectorShadowMask = 0x400;
+constexpr uint32_t kSceneProjectorLightMask = 0x4000000;
+// Blend factor names, numbered as the device's blend enumeration.
+constexpr const char* kSceneBlendNames[] = {"ZERO",     "ONE",         "SRCCOLOR", "INVSRCCOLOR", "SRCALPHA",
+                                            "INVSRCALPHA", "DSTALPHA", "INVDSTALPHA", "DSTCOLOR", "INVDSTCOLOR"};
+constexpr int32_t kSceneBlendZero = 1;
+constexpr int32_t kSceneBlendOne = 2;
 // Render passes moved by WORLD=FAR, NEAR and NORMAL, by the section's pass.
 constexpr int32_t kSceneWorldPasses[3][kSceneRenderPasses] = {
     {0, 1, 0, 1, 1, 0, 1},
@@ -144,6 +167,94 @@ void SetSceneMeshFlag(zelkMesh& mesh, uint32_t bits, bool on)
     mesh.SetFlags(on ? mesh.GetFlags() | bits : mesh.GetFlags() & ~bits);
 }
 
+// The blend factor of the name, or fallback for a name outside the table.
+int32_t SceneBlendFactor(const char* name, int32_t fallback)
+{
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kSceneBlendNames)); ++i)
+    {
+        if (std::strcmp(name, kSceneBlendNames[i]) == 0)
+            return i + 1;
+    }
+    return fallback;
+}
+
+// Shadow casters and shadow objects act only in these modes.
+bool SceneShadowActs(const char* mode)
+{
+    return std::strcmp(mode, "TRUE") == 0 || std::strcmp(mode, "STATIC") == 0 || std::strcmp(mode, "DYNAMIC") == 0;
+}
+
+// The creation options of a shadow line's items (mode, type, width, height, texture).
+uint32_t SceneShadowOptions(const char (&items)[5][kSceneNameSize])
+{
+    uint32_t options = 0;
+    if (std::strcmp(items[1], "TEXTURE") == 0)
+        options |= ZELK_CASTER_OPTION_TEXTURED;
+    if (std::strcmp(items[0], "DYNAMIC") == 0)
+        options |= ZELK_CASTER_OPTION_DYNAMIC;
+    return options;
+}
+
+// One side of a shadow map under the scene's shift: a negative shift doubles it (at most 512)
+// that many times, a positive one halves it (at least 16). A side still outside 16 .. 512 is
+// reported and held to the range.
+int32_t SceneShadowSide(int32_t side, int32_t shift, const char* meshName)
+{
+    for (int32_t i = 0; i < -shift; ++i)
+        side = std::min(side * 2, kSceneShadowMax);
+    for (int32_t i = 0; i < shift; ++i)
+        side = std::max(side / 2, kSceneShadowMin);
+    if (side < kSceneShadowMin || side > kSceneShadowMax)
+    {
+        ZelkSetLastError(nullptr, -2, "Error shadow quality reduction: %d Mesh: %s", side, meshName);
+        ZelkReportLastError(nullptr);
+        side = std::clamp(side, kSceneShadowMin, kSceneShadowMax);
+    }
+    return side;
+}
+
+// The mesh's shadow from a shadow line's items, with its texture when one is named. 0 or -1.
+int32_t MakeSceneShadow(zelkScene& scene, zelkInstance& instance, zelkMesh& mesh,
+                        const char (&items)[5][kSceneNameSize], uint32_t options)
+{
+    const int32_t shift = scene.GetShadowSizeShift();
+    const int32_t width = SceneShadowSide(std::atoi(items[2]), shift, mesh.GetName());
+    const int32_t height = SceneShadowSide(std::atoi(items[3]), shift, mesh.GetName());
+    if (scene.CreateShadowCaster(&mesh, &instance, width, height, options) != 0)
+        return -1;
+    if (items[4][0] != '\0' && mesh.mShadowCaster != nullptr && mesh.mShadowCaster->SetTexture(items[4]) != 0)
+        return -1;
+    return 0;
+}
+
+// Materials whose reflection stage names a mapper of the scene, and that have no mapper yet,
+// take it.
+void BindSceneMappers(zelkScene& scene)
+{
+    for (int32_t m = 0; m < gMaterialLibrary.GetMaterialCount(); ++m)
+    {
+        zelkMaterial* material = gMaterialLibrary.GetMaterialAt(m);
+        if (material == nullptr || material->mReflectionSource != nullptr ||
+            (material->mFlags & ZELK_MATERIAL_REFLECTION) == 0)
+            continue;
+        for (int32_t s = 0; s < material->GetTotalStageCount() && material->mReflectionSource == nullptr; ++s)
+        {
+            const zelkTextureStage& stage = *material->GetTextureStage(s);
+            if ((stage.mFlags & ZELK_STAGE_REFLECTION) == 0)
+                continue;
+            for (int32_t i = 0; i < scene.GetMapperCount(); ++i)
+            {
+                zelkReflectionMapper* mapper = scene.GetMapper(i);
+                if (strcasecmp(mapper->GetName(), stage.mName) == 0)
+                {
+                    material->SetReflectionSource(mapper);
+                    break;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 int32_t zelkScene::LoadSceneFile(const char* fileName, uint32_t loadFlags)
@@ -184,8 +295,7 @@ int32_t zelkScene::LoadSceneFile(const char* fileName, uint32_t loadFlags)
         ZelkReportLastError(this);
         return -1;
     }
-    // Materials that name a reflection mapper get the scene's mapper of that name once
-    // reflection mappers exist; until then nothing is bound here.
+    BindSceneMappers(*this);
     zelkFileLocator::ClearSceneLists();
     ZelkSetArchiveSecondarySearch(1);
     RestoreDeviceObjects(1, 0);
@@ -242,9 +352,8 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
             return -1;
         if (SceneName(parser, "LIGHT", text) && ParseLight(text, nullptr, parser) != 0)
             return -1;
-        // Reflection mappers are not supported yet: their blocks are read past.
-        if (SceneName(parser, "REFLECTIONMAPPER", text))
-            SkipSceneBlock(parser);
+        if (SceneName(parser, "REFLECTIONMAPPER", text) && ParseReflectionMapper(text, parser) != 0)
+            return -1;
     }
     return 0;
 }
@@ -350,9 +459,11 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
             DiscardSceneInstance(instance);
             return -1;
         }
-        // Projectors are not supported yet: their blocks are read past.
-        if (SceneName(parser, "PROJECTOR", text))
-            SkipSceneBlock(parser);
+        if (SceneName(parser, "PROJECTOR", text) && ParseProjector(text, instance.get(), parser) != 0)
+        {
+            DiscardSceneInstance(instance);
+            return -1;
+        }
         if (parser.FindPair("MESHFILE") != 0)
         {
             if (ParseMeshLine(*instance, topLevel, parser, dropped) != 0)
@@ -417,23 +528,34 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
     }
     if (SceneSwitch(parser, "ZBUFFER", on))
         SetSceneMeshFlag(mesh, ZELK_MESH_NO_ZBUFFER, !on);
-    // Shadow casters (SHADOWCASTER with its SHADOWLODOUT) are not supported yet: the keywords
-    // are read past and the mesh casts no shadow.
     char items[5][kSceneNameSize] = {};
-    auto acts = [&items]
-    {
-        return std::strcmp(items[0], "TRUE") == 0 || std::strcmp(items[0], "STATIC") == 0 ||
-               std::strcmp(items[0], "DYNAMIC") == 0;
-    };
     const bool fittingList = (mFlags & (instance.IsMoveable() ? ZELK_SCENE_MOVEABLE_SHADOWS
                                                                : ZELK_SCENE_STATIC_SHADOWS)) != 0;
-    if (parser.GetKeyword("SHADOWOBJECT", kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0 &&
-        acts())
+    if (parser.GetKeyword("SHADOWCASTER", kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0)
     {
-        // A shadow object the scene uses stays a shadow-only mesh; its shadow projector comes
-        // with shadow casters, which are not supported yet.
+        if (SceneShadowActs(items[0]) && fittingList &&
+            MakeSceneShadow(*this, instance, mesh, items, SceneShadowOptions(items)) != 0)
+            return -1;
+        // Whatever the mode, the distance reaches a shadow the mesh has; the mesh's own
+        // distances stay as the line set them.
+        float lodOut = 0.0f;
+        if (parser.GetFloats("SHADOWLODOUT", &lodOut) != 0 && mesh.mShadowCaster != nullptr &&
+            mesh.mShadowCaster->GetProjector() != nullptr)
+            mesh.mShadowCaster->GetProjector()->mCullRadius = lodOut;
+    }
+    if (parser.GetKeyword("SHADOWOBJECT", kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0 &&
+        SceneShadowActs(items[0]))
+    {
         if (fittingList)
+        {
+            const uint32_t options = SceneShadowOptions(items) | (mFlags & ZELK_SCENE_GHOST);
+            if (MakeSceneShadow(*this, instance, mesh, items, options) != 0)
+                return -1;
             SetSceneMeshFlag(mesh, ZELK_MESH_SHADOW_ONLY, true);
+            zelkProjector* projector = mesh.mShadowCaster != nullptr ? mesh.mShadowCaster->GetProjector() : nullptr;
+            if (projector != nullptr && mesh.mLodOut < kSceneShadowObjectFar)
+                projector->mCullRadius = mesh.mLodOut;
+        }
         else if (mesh.HasFlag(ZELK_MESH_COLLTARGET))
             SetSceneMeshFlag(mesh, ZELK_MESH_HIDDEN, true);
         else
@@ -602,6 +724,97 @@ int32_t zelkScene::ParseLight(const char* name, zelkInstance* instance, zelkText
     light->SetActive(active ? 1 : 0);
     if (instance != nullptr)
         light->Attach(instance);
+    return 0;
+}
+
+int32_t zelkScene::ParseProjector(const char* name, zelkInstance* instance, zelkTextParser& parser)
+{
+    Vector3 position{0.0f, 0.0f, 0.0f}, direction{0.0f, 0.0f, 0.0f};
+    float radius = 1.0f, offset = kSceneProjectorOffset, lodOut = kSceneProjectorFar;
+    int32_t frames = 1, source = kSceneBlendOne, destination = kSceneBlendZero;
+    uint32_t flags = 0, receiverMask = kSceneProjectorLightMask;
+    bool active = true, moveable = false, value = false;
+    char texture[kSceneNameSize] = {};
+    char text[kSceneNameSize];
+    char items[2][kSceneNameSize];
+    while (NextSceneBlockLine(parser))
+    {
+        parser.GetFloats("POS", &position.x, &position.y, &position.z);
+        parser.GetFloats("DIR", &direction.x, &direction.y, &direction.z);
+        parser.GetFloats("RADIUS", &radius);
+        parser.GetFloats("OFFSET", &offset);
+        parser.GetFloats("LODOUT", &lodOut);
+        if (SceneName(parser, "FILTER", text))
+            receiverMask = std::strcmp(text, "SHADOW") == 0 ? kSceneProjectorShadowMask : kSceneProjectorLightMask;
+        if (parser.GetKeyword("BLEND", kSceneNameSize, items[0], items[1]) >= 2)
+        {
+            source = SceneBlendFactor(items[0], kSceneBlendOne);
+            destination = SceneBlendFactor(items[1], kSceneBlendZero);
+        }
+        if (SceneName(parser, "TEXMAP", text))
+            std::memcpy(texture, text, sizeof(texture));
+        parser.GetInts("FRAMES", &frames);
+        if (SceneName(parser, "ANIMTYPE", text))
+        {
+            for (const char* kind : {"CYCLE", "ONESHOT", "PENDULUM", "TRANSIENT", "RANDOM", "MANUAL", "VIDEO"})
+            {
+                if (std::strcmp(text, kind) == 0)
+                    flags |= kSceneProjectorAnimated;
+            }
+        }
+        if (SceneSwitch(parser, "DYN", value) && value)
+            flags |= kSceneProjectorDynamic;
+        if (SceneName(parser, "ACTIVE", text) && (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
+            active = text[0] == 'T';
+        if (SceneSwitch(parser, "MOVEABLE", value))
+            moveable = value;
+    }
+    if (source != kSceneBlendOne || destination != kSceneBlendZero)
+        flags |= ZELK_PROJECTOR_SECOND_LIST;
+    zelkProjector* projector = nullptr;
+    if (CreateProjector(name, position, direction, radius, offset, texture, frames, &projector, flags) != 0 ||
+        projector == nullptr)
+        return -1;
+    projector->mSettings[0] = source;
+    projector->mSettings[1] = destination;
+    projector->mCullRadius = lodOut;
+    if (active)
+        projector->Enable();
+    else
+        projector->Disable();
+    if (moveable)
+        projector->SetFlags(projector->GetFlags() | ZELK_PROJECTOR_MOVEABLE);
+    projector->mReceiverMask = receiverMask;
+    projector->SetParent(instance);
+    return 0;
+}
+
+int32_t zelkScene::ParseReflectionMapper(const char* name, zelkTextParser& parser)
+{
+    // Lines before TYPE have no mapper to act on and are passed over.
+    zelkReflectionMapper* mapper = nullptr;
+    char text[kSceneNameSize];
+    while (NextSceneBlockLine(parser))
+    {
+        if (SceneName(parser, "TYPE", text))
+        {
+            const int32_t type = std::strcmp(text, "SPHERICAL") == 0 ? ZELK_MAPPER_SPHERICAL : ZELK_MAPPER_CUBIC;
+            if (CreateReflectionMapper(name, type, false, nullptr, &mapper) != 0 || mapper == nullptr)
+            {
+                ZelkSetLastError(this, -1, "Error creating reflection mapper %s", name);
+                return -1;
+            }
+        }
+        if (mapper == nullptr)
+            continue;
+        parser.GetInts("TEXTURESIZE", &mapper->mTextureSize);
+        parser.GetFloats("UPDATERATE", &mapper->mUpdateRate);
+        parser.GetFloats("STATICSWITCH", &mapper->mSwitchDistance);
+        if (SceneName(parser, "TRACKINGINS", text))
+            mapper->SetTrackedInstance(FindInstance(text, nullptr));
+        if (SceneName(parser, "REFLECTOR", text) && mapper->AddReflector(text, this) != 0)
+            return -1;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // A text dump of a scene as the scene-file loader leaves it: settings, views (children
-// indented), lights and instances with their meshes and sections. Golden files compare it.
+// indented), lights, instances with their meshes and sections, projectors, shadow casters and
+// reflection mappers. Golden files compare it.
 #pragma once
 
 #include "engine/graphics/zelkScene.h"
@@ -100,6 +101,44 @@ inline std::string DumpScene(zelkScene& scene)
     }
     for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
         DumpSceneInstance(*scene.GetInstance(i), 0, out);
+    for (int32_t list = 0; list < 2; ++list)
+    {
+        for (int32_t i = 0; i < scene.GetProjectorCount(list); ++i)
+        {
+            const zelkProjector& projector = *scene.GetProjector(list, i);
+            const Vector3& p = projector.GetPosition();
+            out += SceneDumpLine("projector %d %s flags 0x%x blend %d %d mask 0x%x size %.2f distance %.1f lod %.1f "
+                                 "pos %.3f %.3f %.3f parent %s",
+                                 list, projector.GetName(), projector.GetFlags(), projector.mSettings[0],
+                                 projector.mSettings[1], projector.mReceiverMask, projector.GetSize(),
+                                 projector.GetDistance(), projector.mCullRadius, p.x, p.y, p.z,
+                                 projector.GetParent() != nullptr ? projector.GetParent()->GetName() : "-");
+        }
+    }
+    for (int32_t list = 0; list < ZELK_CASTER_LIST_COUNT; ++list)
+    {
+        for (int32_t i = 0; i < scene.GetCasterCount(static_cast<zelkCasterList>(list)); ++i)
+        {
+            const zelkShadowCaster& caster = *scene.GetCaster(static_cast<zelkCasterList>(list), i);
+            out += SceneDumpLine("caster %d id %d mesh %s flags 0x%x map %d %d lod %.1f textured %s", list,
+                                 caster.GetId(), caster.GetMesh()->GetName(), caster.GetFlags(), caster.GetMapWidth(),
+                                 caster.GetMapHeight(),
+                                 caster.GetProjector() != nullptr ? caster.GetProjector()->mCullRadius : 0.0f, caster.GetTextureStage() != nullptr ? "yes" : "no");
+        }
+    }
+    for (int32_t i = 0; i < scene.GetMapperCount(); ++i)
+    {
+        const zelkReflectionMapper& mapper = *scene.GetMapper(i);
+        std::string reflectors;
+        for (const zelkInstance* reflector : mapper.GetReflectors())
+            reflectors += std::string(" ") + reflector->GetName();
+        out += SceneDumpLine("mapper %s id %d flags 0x%x views %d size %d rate %.2f switch %.1f tracking %s "
+                             "reflectors%s",
+                             mapper.GetName(), mapper.GetId(), mapper.GetFlags(), mapper.GetViewCount(),
+                             mapper.mTextureSize, mapper.mUpdateRate, mapper.mSwitchDistance,
+                             mapper.GetTrackedInstance() != nullptr ? mapper.GetTrackedInstance()->GetName() : "-",
+                             reflectors.c_str());
+    }
     return out;
 }
 

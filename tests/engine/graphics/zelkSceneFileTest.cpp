@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkActor.h"
 #include "engine/graphics/zelkHVXWriter.h"
 #include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/FileBytes.h"
 #include "support/HVXSamples.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,16 @@ protected:
         AddFile(name, SceneText(writer.Bytes()));
     }
 };
+
+std::vector<std::string>& SceneFileReports()
+{
+    static std::vector<std::string> sReports;
+    return sReports;
+}
+void CollectSceneFileReport(int32_t, const char* text)
+{
+    SceneFileReports().emplace_back(text);
+}
 
 uint8_t sSwitchDuringLoad = 0xFF;
 void RecordArchiveSwitch(float, uint8_t)
@@ -319,6 +332,170 @@ TEST_F(zelkSceneFileTest, ShadowReceiversJoinTheirListOnce)
     // Destroying the scene leaves no receiver behind (ASan would see a stale one).
 }
 
+TEST_F(zelkSceneFileTest, ShadowCastersTakeTheirSizeUnderTheShiftAndJoinTheFittingList)
+{
+    AddDDS("shade.dds", 8, 8, ZELK_FORMAT_A8R8G8B8);
+    struct Case
+    {
+        const char* what;
+        const char* body;
+        uint32_t loadFlags;
+        int32_t shift;
+        int32_t casters;       // in the list that fits the instance
+        int32_t width, height; // of the last one
+        uint32_t casterFlags;  // of the last one, among TEXTURED and DYNAMIC
+        float lod;             // its projector's culling distance
+        const char* report;    // a trace line the load leaves, or null
+    };
+    const Case cases[] = {
+        {"doubled once", "MESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,64,200)", 0x10000, -1, 1, 128, 400, 0, 100.0f,
+         nullptr},
+        {"doubling stops at 512", "MESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,300,64)", 0x10000, -2, 1, 512, 256, 0,
+         100.0f, nullptr},
+        {"halved twice", "MESHFILE=box.hvx SHADOWCASTER=(STATIC,TEXTURE,128,40)", 0x10000, 2, 1, 32, 16,
+         ZELK_CASTER_TEXTURED, 100.0f, nullptr},
+        {"held to 16 .. 512 with a trace line", "MESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,600,8)", 0x10000, 0, 1,
+         512, 16, 0, 100.0f, "Error shadow quality reduction: 8 Mesh: BOX"},
+        {"dynamic, with its distance", "MESHFILE=box.hvx SHADOWCASTER=(DYNAMIC,TEXTURE,64,64) SHADOWLODOUT=(75)",
+         0x10000, 0, 1, 64, 64, ZELK_CASTER_TEXTURED | ZELK_CASTER_DYNAMIC, 75.0f, nullptr},
+        {"a texture", "MESHFILE=box.hvx SHADOWCASTER=(TRUE,TEXTURE,64,64,shade.dds)", 0x10000, 0, 1, 64, 64,
+         ZELK_CASTER_TEXTURED | ZELK_CASTER_TEXTURE, 100.0f, nullptr},
+        {"a mode that does not act", "MESHFILE=box.hvx SHADOWCASTER=(FALSE,GEOMETRY,64,64)", 0x10000, 0, 0, 0, 0, 0,
+         0.0f, nullptr},
+        {"a scene without the static list", "MESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,64,64)", 0x20000, 0, 0, 0,
+         0, 0, 0.0f, nullptr},
+        {"the third static caster is numbered 200",
+         "MESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,64,64)\nMESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,64,64)\n"
+         "MESHFILE=box.hvx SHADOWCASTER=(TRUE,GEOMETRY,64,64)",
+         0x10000, 0, 3, 64, 64, 0, 100.0f, nullptr},
+        {"an object's LODOUT below 10000", "MESHFILE=box.hvx LODOUT=(600) SHADOWOBJECT=(TRUE,GEOMETRY,64,64)", 0x10000,
+         0, 1, 64, 64, 0, 600.0f, nullptr},
+        {"a moveable instance's object in the moveable list",
+         "MOVEABLE=TRUE\nMESHFILE=box.hvx SHADOWOBJECT=(TRUE,GEOMETRY,32,32)", 0x20000, 0, 1, 32, 32, 0, 100.0f,
+         nullptr},
+    };
+    ZelkSetErrorCallback(CollectSceneFileReport, ZELK_REPORT_ALL);
+    for (const Case& c : cases)
+    {
+        SceneFileReports().clear();
+        zelkScene* scene = nullptr;
+        ASSERT_EQ(ZelkCreateScene(&scene), 0);
+        scene->SetShadowSizeShift(c.shift);
+        AddFile("caster.scn", SceneText(std::string("INSTANCE=POST\n{\n") + c.body + "\n}\n"));
+        ASSERT_EQ(scene->LoadSceneFile("caster.scn", c.loadFlags), 0) << c.what << LastError();
+        const zelkCasterList list = (c.loadFlags & 0x20000) != 0 ? ZELK_CASTERS_MOVEABLE : ZELK_CASTERS_STATIC;
+        ASSERT_EQ(scene->GetCasterCount(list), c.casters) << c.what;
+        if (c.casters > 0)
+        {
+            const zelkShadowCaster& caster = *scene->GetCaster(list, c.casters - 1);
+            EXPECT_EQ(caster.GetId(), 100 * (c.casters - 1)) << c.what;
+            EXPECT_EQ(caster.GetMapWidth(), c.width) << c.what;
+            EXPECT_EQ(caster.GetMapHeight(), c.height) << c.what;
+            EXPECT_EQ(caster.GetFlags() & (ZELK_CASTER_TEXTURED | ZELK_CASTER_DYNAMIC | ZELK_CASTER_TEXTURE),
+                      c.casterFlags)
+                << c.what;
+            EXPECT_FLOAT_EQ(caster.GetProjector()->mCullRadius, c.lod) << c.what;
+            // The line's own distances stay the mesh's.
+            EXPECT_FLOAT_EQ(caster.GetMesh()->mLodIn, 0.0f) << c.what;
+        }
+        const bool reported = c.report != nullptr && std::find(SceneFileReports().begin(), SceneFileReports().end(),
+                                                               c.report) != SceneFileReports().end();
+        EXPECT_EQ(reported, c.report != nullptr) << c.what;
+        ZelkDestroyScene(scene);
+    }
+    ZelkSetErrorCallback(nullptr, ZELK_REPORT_NOTHING);
+}
+
+TEST_F(zelkSceneFileTest, ACasterWhoseTextureIsMissingFailsTheLoad)
+{
+    EXPECT_EQ(Load("INSTANCE=POST\n{\nMESHFILE=box.hvx SHADOWCASTER=(TRUE,TEXTURE,64,64,absent.dds)\n}\n", 0x10000),
+              -1);
+}
+
+TEST_F(zelkSceneFileTest, Projectors)
+{
+    AddDDS("lamp.dds", 8, 8, ZELK_FORMAT_A8R8G8B8);
+    ASSERT_EQ(Load("INSTANCE=CAR\n{\nMESHFILE=box.hvx\n"
+                   "PROJECTOR=BEAM\n{\nTEXMAP=lamp.dds\n}\n"
+                   "PROJECTOR=GLOW\n{\nTEXMAP=lamp.dds BLEND=(ONE,INVSRCCOLOR) FILTER=SHADOW\n"
+                   "RADIUS=(3) OFFSET=(250) LODOUT=(80) ANIMTYPE=VIDEO DYN=TRUE ACTIVE=FALSE MOVEABLE=TRUE\n}\n"
+                   "PROJECTOR=ODD\n{\nTEXMAP=lamp.dds BLEND=(BOGUS,BOGUS) ANIMTYPE=SOMETIMES ACTIVE=MAYBE\n}\n}\n"),
+              0)
+        << LastError();
+    zelkInstance* car = Find("CAR");
+    ASSERT_NE(car, nullptr);
+    // Defaults: ONE and ZERO keep it in the first list; lights' receivers; enabled.
+    const zelkProjector* beam = mScene->FindProjector("beam", car, false);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->mSettings[0], 2);
+    EXPECT_EQ(beam->mSettings[1], 1);
+    EXPECT_EQ(beam->mReceiverMask, 0x4000000u);
+    EXPECT_FLOAT_EQ(beam->GetSize(), 1.0f);
+    EXPECT_FLOAT_EQ(beam->GetDistance(), 100000.0f);
+    EXPECT_FLOAT_EQ(beam->mCullRadius, 10000.0f);
+    EXPECT_EQ(beam->GetFlags() & (ZELK_PROJECTOR_ENABLED | 0x80 | 0x800 | ZELK_PROJECTOR_MOVEABLE),
+              uint32_t{ZELK_PROJECTOR_ENABLED});
+    // Another blend pair puts it in the second list.
+    const zelkProjector* glow = mScene->FindProjector("GLOW", car, true);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->mSettings[0], 2);
+    EXPECT_EQ(glow->mSettings[1], 4);
+    EXPECT_EQ(glow->mReceiverMask, 0x400u);
+    EXPECT_FLOAT_EQ(glow->GetSize(), 3.0f);
+    EXPECT_FLOAT_EQ(glow->GetDistance(), 250.0f);
+    EXPECT_FLOAT_EQ(glow->mCullRadius, 80.0f);
+    EXPECT_EQ(glow->GetFlags() & (ZELK_PROJECTOR_ENABLED | 0x80 | 0x800 | ZELK_PROJECTOR_MOVEABLE),
+              0x80u | 0x800u | ZELK_PROJECTOR_MOVEABLE);
+    // Unknown names: the source stays ONE, the destination becomes ZERO; ACTIVE keeps its value.
+    const zelkProjector* odd = mScene->FindProjector("ODD", car, false);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->mSettings[1], 1);
+    EXPECT_EQ(odd->GetFlags() & (ZELK_PROJECTOR_ENABLED | 0x800), uint32_t{ZELK_PROJECTOR_ENABLED});
+}
+
+TEST_F(zelkSceneFileTest, ReflectionMappers)
+{
+    // A material whose reflection stage names a mapper.
+    auto* paint = new zelkMaterial;
+    paint->SetName("PAINT");
+    paint->mFlags |= ZELK_MATERIAL_REFLECTION;
+    ASSERT_EQ(paint->AllocateStages(1), 0);
+    zelkTextureStage& stage = *paint->GetTextureStage(0);
+    stage.mFlags |= ZELK_STAGE_REFLECTION;
+    std::snprintf(stage.mName, sizeof(stage.mName), "%s", "Chrome");
+    gMaterialLibrary.Add(paint, true);
+
+    ASSERT_EQ(Load("INSTANCE=CAR\n{\nMOVEABLE=TRUE\nMESHFILE=box.hvx\n}\n"
+                   "INSTANCE=HILL\n{\nMESHFILE=box.hvx\n}\n"
+                   "REFLECTIONMAPPER=CHROME\n{\nTEXTURESIZE=(32) REFLECTOR=NOWHERE\nTYPE=SPHERICAL\n"
+                   "TEXTURESIZE=(64) UPDATERATE=(0.5) STATICSWITCH=(40)\nTRACKINGINS=CAR\nREFLECTOR=HILL\n}\n"
+                   "REFLECTIONMAPPER=ODD\n{\nTYPE=FLAT\n}\n"),
+              0)
+        << LastError();
+    ASSERT_EQ(mScene->GetMapperCount(), 2);
+    const zelkReflectionMapper& chrome = *mScene->GetMapper(0);
+    EXPECT_EQ(chrome.GetFlags() & (ZELK_MAPPER_SPHERICAL | ZELK_MAPPER_TRACKING),
+              ZELK_MAPPER_SPHERICAL | ZELK_MAPPER_TRACKING);
+    EXPECT_EQ(chrome.mTextureSize, 64);
+    EXPECT_FLOAT_EQ(chrome.mUpdateRate, 0.5f);
+    EXPECT_FLOAT_EQ(chrome.mSwitchDistance, 40.0f);
+    EXPECT_EQ(chrome.GetTrackedInstance(), Find("CAR"));
+    // The REFLECTOR before TYPE had no mapper to act on.
+    ASSERT_EQ(chrome.GetReflectors().size(), 1u);
+    EXPECT_EQ(chrome.GetReflectors()[0], Find("HILL"));
+    // Any other type is cubic.
+    EXPECT_NE(mScene->GetMapper(1)->GetFlags() & ZELK_MAPPER_CUBIC, 0u);
+    EXPECT_EQ(paint->mReflectionSource, &chrome);
+}
+
+TEST_F(zelkSceneFileTest, AReflectorNamingNoInstanceFailsTheLoad)
+{
+    EXPECT_EQ(Load("REFLECTIONMAPPER=CHROME\n{\nTYPE=CUBIC\nREFLECTOR=NOWHERE\n}\n"), -1);
+    EXPECT_EQ(LastError(), "Could not locate reflector instance NOWHERE");
+    // The mapper made before the failing line stays.
+    EXPECT_EQ(mScene->GetMapperCount(), 1);
+}
+
 TEST_F(zelkSceneFileTest, WorldMovesEverySectionsRenderPass)
 {
     auto passes = test::MakeHVXMaterial("PASS0", "L0NOLIGHTING", 0x100);
@@ -493,6 +670,8 @@ TEST_F(zelkSceneFileTest, CraftedSceneMatchesItsGoldenDump)
     AddFile("crafted_inc.scn", SceneText(test::ReadAll(fixtures + "crafted_inc.scn")));
     AddArchive("crafted.mas", "arch.hvx", HVXText({"ARCH", 2}));
     AddFile("meshes/kerb.hvx", test::MakeHVXFile({"KERB"}));
+    AddDDS("lamp.dds", 8, 8, ZELK_FORMAT_A8R8G8B8);
+    AddDDS("shade.dds", 8, 8, ZELK_FORMAT_A8R8G8B8);
     ASSERT_EQ(ZelkCreateActor("VEHICLE", nullptr, 0), 0);
     ASSERT_EQ(ZelkCreateResponse("TIMING", nullptr, 0), 0);
     ASSERT_EQ(mScene->LoadSceneFile("crafted.scn", 0x30000), 0) << LastError();
