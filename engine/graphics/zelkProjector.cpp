@@ -237,16 +237,6 @@ void zelkProjector::SetSize(float size)
     mView->SetFieldOfView(mFieldOfView, mFieldOfView, ZELK_VIEW_FORCE_FOV);
 }
 
-void zelkProjector::SetFarDistance(float farClip)
-{
-    if (mView == nullptr)
-        return;
-    float nearClip = 0.0f;
-    mView->GetClipPlanes(&nearClip, nullptr);
-    mView->SetClipPlanes(nearClip, farClip);
-    mFlags |= ZELK_PROJECTOR_FRUSTUM_DIRTY;
-}
-
 void zelkProjector::UpdateFrustum()
 {
     if ((mFlags & ZELK_PROJECTOR_FRUSTUM_DIRTY) == 0 || mView == nullptr)

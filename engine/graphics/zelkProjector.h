@@ -62,8 +62,6 @@ public:
     void SetPosition(float x, float y, float z);
     void SetDirection(const Vector3& direction, float roll);
     void SetSize(float size);
-    // The far end of the projection: the view's far clip, no longer the size's.
-    void SetFarDistance(float farClip);
     // The instance the projector follows (its placement is then local to it), or none.
     void SetParent(zelkInstance* parent) { mParent = parent; }
     zelkInstance* GetParent() const { return mParent; }
