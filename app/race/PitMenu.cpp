@@ -236,19 +236,15 @@ void PitModel::SetDriverItem(int32_t driver)
 
 void PitModel::NextSetting(int32_t category)
 {
-    DIALOG_ASSERT((category >= 0) && (category < PMC_MAXIMUM));
-    if (category < 0 || category >= PMC_MAXIMUM)
-        return;
-    if (IsTireCategory(category))
-        CountTireChoices();
-    PitMenuItem& item = mMod[category];
-    if (++item.setting >= item.number)
-        item.setting = item.wraps != 0 ? 0 : std::max(0, item.number - 1);
-    if (category == PMC_STOPGO && item.setting == 0)
-        SetActiveCrew(mNormalPitCrew.get());
+    StepSetting(category, 1);
 }
 
 void PitModel::PrevSetting(int32_t category)
+{
+    StepSetting(category, -1);
+}
+
+void PitModel::StepSetting(int32_t category, int32_t step)
 {
     DIALOG_ASSERT((category >= 0) && (category < PMC_MAXIMUM));
     if (category < 0 || category >= PMC_MAXIMUM)
@@ -256,8 +252,12 @@ void PitModel::PrevSetting(int32_t category)
     if (IsTireCategory(category))
         CountTireChoices();
     PitMenuItem& item = mMod[category];
-    if (--item.setting < 0)
-        item.setting = item.wraps != 0 ? std::max(0, item.number - 1) : 0;
+    item.setting += step;
+    const int32_t last = std::max(0, item.number - 1);
+    if (item.setting > last)
+        item.setting = item.wraps != 0 ? 0 : last;
+    else if (item.setting < 0)
+        item.setting = item.wraps != 0 ? last : 0;
     if (category == PMC_STOPGO && item.setting == 0)
         SetActiveCrew(mNormalPitCrew.get());
 }

@@ -285,6 +285,8 @@ public:
 private:
     // Both tyre items have the brand's compounds + 1 choices.
     void CountTireChoices();
+    // One step of a menu item's setting up (1) or down (-1), wrapping where the item does.
+    void StepSetting(int32_t category, int32_t step);
     bool IsPlayersCar() const;
     bool IsLocalDetailed() const;
     // Posts the pit event of the new state and applies it here.
