@@ -34,6 +34,13 @@ bool WaitForText(const std::string& file, const std::string& text)
     return false;
 }
 
+// A telemetry block of the run's own: a test that reads the program's whole standard error
+// must not meet another run's block "in use" under the default name.
+std::string OwnTelemetryWord(const test::TempDir& dir)
+{
+    return "telemetry=/qvf2-" + std::filesystem::path(dir.Path()).filename().string();
+}
+
 // A copy of the sample content in dir, or in its own folder of dir when a name is given,
 // without a trace an earlier run of the sample content left (it must not read as this run's).
 std::string CopyContent(const test::TempDir& dir, const std::string& name = "")
@@ -162,7 +169,7 @@ TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
     platform::ChildOptions options;
     options.errorFile = dir / "stderr.txt";
     platform::ChildProcess child;
-    ASSERT_TRUE(child.Start(program, {"skipoption", "trace=2", "+name", "Fast Driver"}, install, options));
+    ASSERT_TRUE(child.Start(program, {"skipoption", "trace=2", "+name", "Fast Driver", OwnTelemetryWord(dir)}, install, options));
     ASSERT_TRUE(WaitForText(options.errorFile, "\n"));
     // The interrupt is taken as a request to leave once the program has entered its managers.
     ASSERT_TRUE(WaitForText(install + "/UserData/Log/trace.txt", "Entered VidMan::Enter()"));
@@ -228,7 +235,7 @@ TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
     fs::permissions(home + "/QVF", fs::perms::all);
     options.environment = {"HOME=" + home, "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"};
     platform::ChildProcess child;
-    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, install, options));
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, options));
     ASSERT_TRUE(WaitForText(home + "/QVF/UserData/Log/trace.txt", "Entered Reflections::Restart()"));
     ASSERT_TRUE(child.Interrupt());
     EXPECT_EQ(child.Wait(), 0);
