@@ -38,7 +38,7 @@ constexpr double kRoadHalf = 6.0;
 constexpr double kKerbRamp = 6.3;
 constexpr double kKerbOuter = 7.0;
 constexpr double kGrassOuter = 15.0;
-constexpr double kRunOffOuter = 30.0;
+constexpr double kRunOffOuter = SampleCircuit::kRunOffEdge;
 // The run-off's edge falls this many times as far as the verge's, the 3% carried on.
 constexpr double kRunOffFall = (kRunOffOuter - kKerbOuter) / (kGrassOuter - kKerbOuter);
 constexpr double kGrassFall = -0.24;
@@ -46,7 +46,7 @@ constexpr double kKerbHeight = 0.08;
 // Kerbs lie where the radius is below this.
 constexpr double kKerbRadius = 120.0;
 constexpr double kPitOuter = -26.0;
-constexpr double kPaddockOuter = -56.0;
+constexpr double kPaddockOuter = SampleCircuit::kPaddockEdge;
 constexpr double kPitCentre = -21.0;
 // Lap distances (metres from the line, negative before it) of the pit lane.
 constexpr double kPitStart = -120.0;
@@ -78,56 +78,106 @@ double Elevation(double s, double length)
     return 3.0 * std::sin(2.0 * kPi * s / length) + 1.5 * std::sin(6.0 * kPi * s / length + 1.0);
 }
 
-// Adds a triangle facing up.
-void AddUpTriangle(zelkMesh& mesh, const zelkMaterial* material, const double a[3], const double b[3],
-                   const double c[3])
+// The section of the mesh's last run of one material: a new one when the material changes. Its
+// index into the mesh's own list of materials (in order of first use) is what its file names.
+int32_t AddPoint(zelkMesh& mesh, const double p[3])
+{
+    return mesh.AddVertex(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+}
+
+// Adds a triangle of the last section over three of its vertices (mesh-wide indices, at the
+// points given), turned to face up, with its indices in the section's list.
+void AddUpTriangle(zelkMesh& mesh, const double a[3], const double b[3], const double c[3], int32_t ia,
+                   int32_t ib, int32_t ic)
 {
     const double ux = a[0] - b[0], uz = a[2] - b[2];
     const double vx = c[0] - b[0], vz = c[2] - b[2];
     const bool up = uz * vx - ux * vz > 0.0;
-    const double* second = up ? b : c;
-    const double* third = up ? c : b;
-    const int32_t ia =
-        mesh.AddVertex(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
-    const int32_t ib = mesh.AddVertex(static_cast<float>(second[0]), static_cast<float>(second[1]),
-                                      static_cast<float>(second[2]));
-    const int32_t ic = mesh.AddVertex(static_cast<float>(third[0]), static_cast<float>(third[1]),
-                                      static_cast<float>(third[2]));
-    mesh.AddTriangle(ia, ib, ic, material);
+    AddFacingTriangle(mesh, ia, up ? ib : ic, up ? ic : ib);
 }
 
+} // namespace
+
+void UseMaterial(zelkMesh& mesh, const zelkMaterial* material)
+{
+    const int32_t count = mesh.GetSectionCount();
+    if (count > 0 && mesh.GetSection(count - 1)->material == material)
+        return;
+    std::vector<const zelkMaterial*> used = MeshMaterials(mesh);
+    const auto found = std::find(used.begin(), used.end(), material);
+    mesh.AddSection(material)->materialIndex = static_cast<int32_t>(found - used.begin());
+}
+
+std::vector<const zelkMaterial*> MeshMaterials(const zelkMesh& mesh)
+{
+    std::vector<const zelkMaterial*> used;
+    for (int32_t s = 0; s < mesh.GetSectionCount(); ++s)
+        if (std::find(used.begin(), used.end(), mesh.GetSection(s)->material) == used.end())
+            used.push_back(mesh.GetSection(s)->material);
+    return used;
+}
+
+void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
+{
+    zelkMeshSection& section = *mesh.GetSection(mesh.GetSectionCount() - 1);
+    const int32_t first = mesh.GetVertexCount() - section.vertexCount;
+    for (int32_t index : {a, b, c})
+        section.indices.push_back(static_cast<uint16_t>(index - first));
+    section.indexCount = static_cast<int32_t>(section.indices.size());
+    section.SetPrimitives(true);
+    mesh.AddTriangle(a, b, c, nullptr);
+}
+
+namespace
+{
 } // namespace
 
 SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
 {
     MakeStations();
-    auto instance = std::make_unique<zelkInstance>("TRACKSURFACE");
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetFlags(ZELK_MESH_HATTARGET);
-    zelkMesh& surface = *instance->AddMesh(std::move(mesh));
     const size_t n = mStations.size();
     const size_t pitFirst = n - static_cast<size_t>(-(kPitStart - kPitBlend) / kSpacing);
     const size_t pitLast = static_cast<size_t>((kPitEnd + kPitBlend) / kSpacing);
+    mPitFirst = pitFirst;
+    mPitLast = pitLast;
     for (size_t i = 0; i < n; ++i)
         mStations[i].pitSide = i >= pitFirst || i <= pitLast;
-    AddStrip(surface, "ASPHALT", -kRoadHalf, Edge::Road, kRoadHalf, Edge::Road, 0, n);
-    AddStrip(surface, "KERB", kRoadHalf, Edge::Road, kKerbRamp, Edge::Kerb, 0, n);
-    AddStrip(surface, "KERB", kKerbRamp, Edge::Kerb, kKerbOuter, Edge::Kerb, 0, n);
-    AddStrip(surface, "KERB", -kKerbRamp, Edge::Kerb, -kRoadHalf, Edge::Road, 0, n);
-    AddStrip(surface, "KERB", -kKerbOuter, Edge::Kerb, -kKerbRamp, Edge::Kerb, 0, n);
-    AddStrip(surface, "GRASS", kKerbOuter, Edge::Kerb, kGrassOuter, Edge::Verge, 0, n);
-    AddStrip(surface, "GRASS", -kGrassOuter, Edge::Verge, -kKerbOuter, Edge::Kerb, 0, n);
-    AddStrip(surface, "GRASS", kGrassOuter, Edge::Verge, kRunOffOuter, Edge::RunOff, 0, n);
-    AddStrip(surface, "GRASS", -kRunOffOuter, Edge::RunOff, -kGrassOuter, Edge::Verge, pitLast, pitFirst);
+    constexpr uint32_t kGround = ZELK_MESH_HATTARGET | ZELK_MESH_COLLTARGET;
+    zelkMesh& road = AddPiece("EM_ROAD", kGround);
+    AddStrip(road, "ASPHALT", -kRoadHalf, Edge::Road, kRoadHalf, Edge::Road, 0, n);
+    AddStrip(road, "KERB", kRoadHalf, Edge::Road, kKerbRamp, Edge::Kerb, 0, n);
+    AddStrip(road, "KERB", kKerbRamp, Edge::Kerb, kKerbOuter, Edge::Kerb, 0, n);
+    AddStrip(road, "KERB", -kKerbRamp, Edge::Kerb, -kRoadHalf, Edge::Road, 0, n);
+    AddStrip(road, "KERB", -kKerbOuter, Edge::Kerb, -kKerbRamp, Edge::Kerb, 0, n);
+    zelkMesh& runOff = AddPiece("EM_RUNOFF", ZELK_MESH_HATTARGET);
+    AddStrip(runOff, "GRASS", kKerbOuter, Edge::Kerb, kGrassOuter, Edge::Verge, 0, n);
+    AddStrip(runOff, "GRASS", -kGrassOuter, Edge::Verge, -kKerbOuter, Edge::Kerb, 0, n);
+    AddStrip(runOff, "GRASS", kGrassOuter, Edge::Verge, kRunOffOuter, Edge::RunOff, 0, n);
+    AddStrip(runOff, "GRASS", -kRunOffOuter, Edge::RunOff, -kGrassOuter, Edge::Verge, pitLast, pitFirst);
     // The pit lane along the straight, from before the line to after it, joined to the grass
     // beside the track wherever the way into and out of it crosses.
-    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, pitFirst, n);
-    AddStrip(surface, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, 0, pitLast);
-    AddStrip(surface, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, pitFirst, n);
-    AddStrip(surface, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, 0, pitLast);
-    AddBridge(surface);
-    mScene->AddInstance(std::move(instance));
+    zelkMesh& pitLane = AddPiece("EM_PITLANE", kGround);
+    AddStrip(pitLane, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, pitFirst, n);
+    AddStrip(pitLane, "ASPHALT", kPitOuter, Edge::Road, -kGrassOuter, Edge::Verge, 0, pitLast);
+    zelkMesh& paddock = AddPiece("EM_PADDOCK", ZELK_MESH_HATTARGET);
+    AddStrip(paddock, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, pitFirst, n);
+    AddStrip(paddock, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, 0, pitLast);
+    AddBridge(AddPiece("EM_BRIDGE", kGround));
     MakeCentreLine();
+    AddFurniture();
+    for (int32_t i = 0; i < mScene->GetInstanceCount(); ++i)
+        mScene->GetInstance(i)->GetMesh(0)->ComputeOrientedBox(true);
+}
+
+zelkMesh& SampleCircuit::AddPiece(const char* name, uint32_t meshFlags)
+{
+    auto instance = std::make_unique<zelkInstance>(name);
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetName(name);
+    mesh->SetFlags(meshFlags | ZELK_MESH_TRIANGLE_LIST);
+    zelkMesh& added = *instance->AddMesh(std::move(mesh));
+    mScene->AddInstance(std::move(instance));
+    return added;
 }
 
 void SampleCircuit::MakeStations()
@@ -191,7 +241,9 @@ void SampleCircuit::MakeStations()
 void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner, Edge innerEdge, double outer,
                              Edge outerEdge, size_t first, size_t last)
 {
-    const zelkMaterial* surface = gMaterialLibrary.GetMaterial(material);
+    if (first >= last)
+        return;
+    UseMaterial(mesh, gMaterialLibrary.GetMaterial(material));
     const size_t n = mStations.size();
     auto point = [&](size_t i, double offset, Edge edge, double out[3])
     {
@@ -205,22 +257,38 @@ void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner,
         out[1] = station.y + rise;
         out[2] = station.z + offset * station.nz;
     };
-    for (size_t i = first; i < last; i += kMeshStep)
+    // Every second station and the last, each with its inner and outer vertex.
+    struct Cut
     {
-        const size_t next = std::min(i + kMeshStep, last);
-        double a[3], b[3], c[3], d[3];
-        point(i, inner, innerEdge, a);
-        point(i, outer, outerEdge, b);
-        point(next, inner, innerEdge, c);
-        point(next, outer, outerEdge, d);
-        AddUpTriangle(mesh, surface, a, b, c);
-        AddUpTriangle(mesh, surface, b, d, c);
+        double inner[3];
+        double outer[3];
+        int32_t innerIndex;
+        int32_t outerIndex;
+    };
+    std::vector<Cut> cuts;
+    for (size_t i = first;; i = std::min(i + kMeshStep, last))
+    {
+        Cut cut;
+        point(i, inner, innerEdge, cut.inner);
+        point(i, outer, outerEdge, cut.outer);
+        cut.innerIndex = AddPoint(mesh, cut.inner);
+        cut.outerIndex = AddPoint(mesh, cut.outer);
+        cuts.push_back(cut);
+        if (i >= last)
+            break;
+    }
+    for (size_t k = 0; k + 1 < cuts.size(); ++k)
+    {
+        const Cut& a = cuts[k];
+        const Cut& b = cuts[k + 1];
+        AddUpTriangle(mesh, a.inner, a.outer, b.inner, a.innerIndex, a.outerIndex, b.innerIndex);
+        AddUpTriangle(mesh, a.outer, b.outer, b.inner, a.outerIndex, b.outerIndex, b.innerIndex);
     }
 }
 
 void SampleCircuit::AddBridge(zelkMesh& mesh)
 {
-    const zelkMaterial* asphalt = gMaterialLibrary.GetMaterial("ASPHALT");
+    UseMaterial(mesh, gMaterialLibrary.GetMaterial("ASPHALT"));
     const Station& centre = mStations[mStations.size() / 2];
     const double tx = centre.nz;
     const double tz = -centre.nx;
@@ -240,8 +308,12 @@ void SampleCircuit::AddBridge(zelkMesh& mesh)
         corner(l1, -kBridgeHalfWidth, b);
         corner(l0, kBridgeHalfWidth, c);
         corner(l1, kBridgeHalfWidth, d);
-        AddUpTriangle(mesh, asphalt, a, b, c);
-        AddUpTriangle(mesh, asphalt, b, d, c);
+        const int32_t ia = AddPoint(mesh, a);
+        const int32_t ib = AddPoint(mesh, b);
+        const int32_t ic = AddPoint(mesh, c);
+        const int32_t id = AddPoint(mesh, d);
+        AddUpTriangle(mesh, a, b, c, ia, ib, ic);
+        AddUpTriangle(mesh, b, d, c, ib, id, ic);
     }
 }
 

@@ -1,7 +1,12 @@
 // The sample circuit's ground, Eastmoor Park: a closed loop of about 2.9 km with a straight
 // start and finish and a pit lane beside it, kerbs in the corners (a crease sharper than the
 // surface smoothing keeps), grass verges and run-offs, and an access-road bridge over the
-// track. The surface is made as track-scene meshes in code over two terrains, asphalt and grass.
+// track. The surface is made as track-scene meshes in code over two terrains, asphalt and grass,
+// one instance of one mesh per piece (a section per run of one material): the road with its
+// kerbs, the run-offs, the pit lane, the paddock and the bridge deck, which the height tree
+// collects in that order. The track furniture follows them: the walls round the run-offs, the
+// trigger polygons of race control (the finish and sector lines, the pit-lane entry and exit)
+// and the start and pit light pairs (SampleCircuitFurniture.cpp).
 //
 // The centre line file (CentreLineText) is plain text for tools that need the racing surface,
 // such as the writer of the sample AI file:
@@ -34,6 +39,15 @@ struct CentrePoint
     float right;
 };
 
+// Code-built meshes for files: the mesh's last section takes the material, or a new section
+// does when the material differs, its file index the material's place in MeshMaterials.
+void UseMaterial(zelkMesh& mesh, const zelkMaterial* material);
+// The mesh's materials in order of first use.
+std::vector<const zelkMaterial*> MeshMaterials(const zelkMesh& mesh);
+// A triangle over three vertices of the mesh's last section (mesh-wide indices), facing
+// (b - a) x (c - a), with its indices in the section's triangle list.
+void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c);
+
 class SampleCircuit
 {
 public:
@@ -42,12 +56,23 @@ public:
     static constexpr const char* kCacheFile = "UserData/Log/HAT/2006_Eastmoor.hat";
     static constexpr const char* kCentreLineFile = "tools/trackgen/2006_Eastmoor_centreline.txt";
     // The circuit's archive below the content folder, and the compressed centre line in it.
-    static constexpr const char* kArchiveFile = "GameData/Locations/Eastmoor/2006_Eastmoor.mas";
+    static constexpr const char* kArchiveFile = "GameData/Locations/Eastmoor/2006_Eastmoor.QVF";
     static constexpr const char* kArchiveCentreLine = "2006_EASTMOOR_CENTRELINE.TXT";
+
+    // Lateral offsets (metres to the left of travel) of the run-offs' outer edge and of the
+    // paddock's beyond the pit lane.
+    static constexpr double kRunOffEdge = 30.0;
+    static constexpr double kPaddockEdge = -56.0;
 
     SampleCircuit();
 
     const zelkScene& Scene() const { return *mScene; }
+    // The frame counts of the light pairs' materials: the start lights (off, five red, out),
+    // the pit-entry light (off, green, red) and the pit-exit light (off, green, red, blue,
+    // green and blue).
+    static constexpr int32_t kStartLightFrames = 7;
+    static constexpr int32_t kPitEntryLightFrames = 3;
+    static constexpr int32_t kPitExitLightFrames = 5;
     // Asphalt (legal, full grip) and grass, in table order.
     static std::vector<qorv::TerrainMaterial> Terrains();
     const std::vector<CentrePoint>& CentreLine() const { return mCentreLine; }
@@ -79,14 +104,29 @@ private:
     };
 
     void MakeStations();
+    // A new instance of one empty mesh, both named name, the mesh with flags and triangle lists.
+    zelkMesh& AddPiece(const char* name, uint32_t meshFlags);
     // Quads between two lateral offsets from station first to station last (wrapping).
     void AddStrip(zelkMesh& mesh, const char* material, double inner, Edge innerEdge, double outer,
                   Edge outerEdge, size_t first, size_t last);
     void AddBridge(zelkMesh& mesh);
     void MakeCentreLine();
+    // The furniture (SampleCircuitFurniture.cpp): the walls, the trigger polygons and the lights.
+    void AddFurniture();
+    // An upright wall of quads at a lateral offset from station first to station last.
+    void AddWall(zelkMesh& mesh, double offset, size_t first, size_t last);
+    // An upright quad named name across the track at a point: from centre + across x from to
+    // centre + across x to, from below to above metres up, facing the cars that drive along
+    // up x across.
+    void AddUprightQuad(const char* name, const char* material, uint32_t meshFlags, const double centre[3],
+                        double acrossX, double acrossZ, double from, double to, double below, double above);
 
     std::unique_ptr<zelkScene> mScene;
     std::vector<Station> mStations;
+    // The stations where the pit lane's side of the track begins and ends (it wraps round the
+    // start and finish line).
+    size_t mPitFirst = 0;
+    size_t mPitLast = 0;
     std::vector<CentrePoint> mCentreLine;
     double mLength = 0.0;
 };

@@ -1,18 +1,20 @@
-// chicane_trackgen: makes the sample circuit's ground. Builds the height tree of Eastmoor Park
-// from its surface meshes and writes the cache file where the game reads it, the circuit's
-// centre line beside this program's source, the circuit's archive with the centre line, and its
-// trackside camera file.
+// chicane_trackgen: makes the sample circuit and the sample car's scene. Builds the height tree
+// of Eastmoor Park from its surface meshes and writes the cache file where the game reads it,
+// the circuit's centre line beside this program's source, its track scene with the archive of
+// its meshes, textures and centre line, its trackside camera file, and the sample car's scene
+// with its box mesh.
 //     chicane_trackgen <source folder>
 #include "tools/trackgen/SampleCameras.h"
 #include "tools/trackgen/SampleCircuit.h"
+#include "tools/trackgen/SampleScene.h"
 
 #include "app/track/HTree.h"
-#include "engine/graphics/zelkMASWriter.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -50,15 +52,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chicane_trackgen: could not write %s\n", cameras.c_str());
         return 1;
     }
-    zelkMASWriter archive;
-    archive.Add(tools::SampleCircuit::kArchiveCentreLine, circuit.CentreLineText(), true);
-    const std::string archivePath = root + "content/" + tools::SampleCircuit::kArchiveFile;
-    if (!archive.Write(archivePath))
+    std::vector<tools::SampleFile> files = tools::MakeSampleTrackFiles(circuit);
+    for (tools::SampleFile& file : tools::MakeSampleCarFiles())
+        files.push_back(std::move(file));
+    for (const tools::SampleFile& file : files)
     {
-        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", archivePath.c_str());
-        return 1;
+        const std::string path = root + "content/" + file.path;
+        std::ofstream fileOut(path, std::ios::binary);
+        fileOut << file.bytes;
+        fileOut.close();
+        if (file.bytes.empty() || !fileOut)
+        {
+            std::fprintf(stderr, "chicane_trackgen: could not write %s\n", path.c_str());
+            return 1;
+        }
     }
-    std::printf("%s: %d triangles, lap %.1f m\n%s\n%s\n", cache.c_str(), qorv::gHTree.GetNumPolys(),
-                circuit.Length(), centreLine.c_str(), archivePath.c_str());
+    std::printf("%s: %d triangles, lap %.1f m\n%s\n", cache.c_str(), qorv::gHTree.GetNumPolys(), circuit.Length(),
+                centreLine.c_str());
+    for (const tools::SampleFile& file : files)
+        std::printf("%s\n", file.path.c_str());
     return 0;
 }

@@ -1,0 +1,172 @@
+// The shipped sample scenes: the generator's files are the shipped ones, and the track scene
+// and the car scene load on the null device into what the game looks for in them.
+#include "tools/trackgen/SampleScene.h"
+
+#include "app/effects/SpecialFX.h"
+#include "app/race/Steward.h"
+#include "app/track/HTree.h"
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkActor.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+using tools::SampleCircuit;
+
+const std::string& ContentRoot()
+{
+    static const std::string root = std::string(CHICANE_SOURCE_DIR) + "/content/";
+    return root;
+}
+
+std::string EngineError()
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    ZelkGetLastError(nullptr, nullptr, text);
+    return text;
+}
+
+TEST(SampleSceneFilesTest, TheShippedFilesAreWhatTheGeneratorMakes)
+{
+    const SampleCircuit circuit;
+    std::vector<tools::SampleFile> files = tools::MakeSampleTrackFiles(circuit);
+    for (tools::SampleFile& file : tools::MakeSampleCarFiles())
+        files.push_back(std::move(file));
+    for (const tools::SampleFile& file : files)
+    {
+        ASSERT_FALSE(file.bytes.empty()) << file.path;
+        EXPECT_TRUE(file.bytes == test::TempDir::Read(ContentRoot() + file.path))
+            << file.path << ": run scripts/make-sample-track";
+    }
+}
+
+// The sample track's and car's folders copied to a folder of the test's own, made current and
+// scanned, with the graphics engine started on the null device.
+class SampleSceneTest : public testing::Test
+{
+protected:
+    SampleSceneTest()
+    {
+        namespace fs = std::filesystem;
+        for (const char* folder : {"GameData/Locations/Eastmoor", "GameData/Teams/KVLS_2006/Aurel/Aurel_Works"})
+        {
+            fs::create_directories(mDir / folder);
+            fs::copy(ContentRoot() + folder, mDir / folder, fs::copy_options::recursive);
+        }
+    }
+    void SetUp() override
+    {
+        zelkFileLocator::Reset();
+        zelkFileLocator::AddCurrentDirectory();
+        zelkEngineParams params;
+        params.Init();
+        params.flags = ZELK_STARTUP_NULL_DEVICE;
+        ASSERT_EQ(ZelkCreateEngine(&mEngine, &params), 0);
+        gMaterialLibrary.Clear(true);
+    }
+    void TearDown() override
+    {
+        if (mScene != nullptr)
+            ZelkDestroyScene(mScene);
+        gMaterialLibrary.Clear(true);
+        ZelkDestroyEngine(&mEngine);
+        for (int kind = 0; kind < ZELK_REGISTRY_MAXIMUM; ++kind)
+            ZelkSetRegistry(static_cast<zelkRegistryKind>(kind), nullptr);
+        zelkFileLocator::Reset();
+    }
+
+    // The track scene as the video manager loads it: from its folder, with the shadow lists off.
+    void LoadTrack()
+    {
+        ASSERT_EQ(zelkFileLocator::AddSearchPath("GameData\\Locations\\Eastmoor", 1), 0);
+        ASSERT_EQ(ZelkCreateScene(&mScene), 0);
+        ASSERT_EQ(mScene->LoadSceneFile("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk", 0x200200), 0)
+            << EngineError();
+    }
+
+    test::TempDir mDir;
+    test::CurrentFolder mCurrent{mDir.Path()};
+    zelkEngine* mEngine = nullptr;
+    zelkScene* mScene = nullptr;
+};
+
+TEST_F(SampleSceneTest, TheTrackGroundBuildsTheShippedHeightTree)
+{
+    LoadTrack();
+    for (const char* name : {"EM_ROAD", "EM_RUNOFF", "EM_PITLANE", "EM_PADDOCK", "EM_BRIDGE"})
+    {
+        const zelkInstance* piece = mScene->FindInstance(name, nullptr);
+        ASSERT_NE(piece, nullptr) << name;
+        EXPECT_TRUE(piece->GetMesh(0)->HasFlag(ZELK_MESH_HATTARGET)) << name;
+    }
+    const zelkInstance* walls = mScene->FindInstance("EM_WALLS", nullptr);
+    ASSERT_NE(walls, nullptr);
+    EXPECT_TRUE(walls->GetMesh(0)->HasFlag(ZELK_MESH_COLLTARGET));
+    EXPECT_FALSE(walls->GetMesh(0)->HasFlag(ZELK_MESH_HATTARGET));
+
+    // The tree of the loaded meshes is the one the shipped cache holds, triangle for triangle.
+    qorv::gSpecialFX.SetTerrains(SampleCircuit::Terrains());
+    qorv::HTree built;
+    built.BuildFromScene(*mScene, 2);
+    qorv::HTree shipped;
+    ASSERT_EQ(shipped.ReadCache(ContentRoot() + SampleCircuit::kCacheFile), 0);
+    EXPECT_EQ(built.GetNumPolys(), shipped.GetNumPolys());
+    EXPECT_EQ(built.GetGeometryChecksum(), shipped.GetGeometryChecksum());
+    for (int32_t i = 0; i < built.GetNumPolys() && i < shipped.GetNumPolys(); ++i)
+        ASSERT_EQ(0, std::memcmp(built.GetPoly(i).mSurface, shipped.GetPoly(i).mSurface, sizeof(double) * 6)) << i;
+}
+
+TEST_F(SampleSceneTest, RaceControlFindsItsTriggersAndLightsInTheTrackScene)
+{
+    LoadTrack();
+    qorv::gSteward.FindTriggerPolygons(mScene);
+    for (const zelkInstance* trigger : qorv::gSteward.mTriggerPolys)
+    {
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->GetMesh(0)->HasFlag(ZELK_MESH_COLLTARGET)) << trigger->GetName();
+    }
+    struct Light
+    {
+        const char* lit;
+        const char* glow;
+        int32_t frames;
+    };
+    for (const Light& light : {Light{"STLITE", "STGLOW", 7}, Light{"PTLIT02", "PTGLOW02", 3},
+                               Light{"PTLIT01", "PTGLOW01", 5}})
+    {
+        for (const char* name : {light.lit, light.glow})
+        {
+            const zelkInstance* instance = mScene->FindInstance(name, nullptr);
+            ASSERT_NE(instance, nullptr) << name;
+            EXPECT_EQ(instance->GetTextureFrameCount(nullptr, 0), light.frames) << name;
+        }
+    }
+    qorv::gSteward.FindTriggerPolygons(nullptr);
+}
+
+TEST_F(SampleSceneTest, TheCarSceneLoadsWithTheVehicleGraphicsShadowFlags)
+{
+    ZelkCreateActor("VEHICLE", nullptr, 0);
+    ASSERT_EQ(zelkFileLocator::AddSearchPath("GameData\\Teams\\KVLS_2006\\Aurel\\Aurel_Works", 1), 0);
+    ASSERT_EQ(ZelkCreateSceneFromFile(&mScene, "AW_Touring.scn", 0x30000), 0) << EngineError();
+    EXPECT_EQ(mScene->GetFlags() & 0x30000u, 0x30000u);
+    const zelkInstance* car = mScene->FindInstance(tools::kSampleCarInstance, nullptr);
+    ASSERT_NE(car, nullptr);
+    EXPECT_NE(car->GetFlags() & ZELK_INSTANCE_MOVEABLE, 0u);
+    EXPECT_NE(car->GetActor(), nullptr);
+    EXPECT_EQ(car->GetMeshCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The sample circuit's furniture: walls round the run-offs and the paddock, the trigger
+// polygons race control times the cars with, and the start and pit light pairs.
+#include "tools/trackgen/SampleCircuit.h"
+
+#include "engine/graphics/zelkMaterialLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tools
+{
+
+namespace
+{
+
+// The walls stand from this far below the track's height at their station to this far above.
+constexpr double kWallBelow = 2.0;
+constexpr double kWallAbove = 1.0;
+// Trigger polygons reach from 2 m below the road to 4 m above it.
+constexpr double kTriggerBelow = -2.0;
+constexpr double kTriggerAbove = 4.0;
+// The finish line reaches across the pit lane beside the straight; the sector lines cross the
+// track and its verges.
+constexpr double kFinishFrom = -29.0;
+constexpr double kFinishTo = 15.0;
+constexpr double kSectorHalf = 15.0;
+// The pit-lane lines stand this far (metres along the lane) after its fork and before its end.
+constexpr double kPitLineInset = 40.0;
+constexpr double kPitLineHalf = 8.0;
+// The start lights hang over the road 10 m past the line; the pit lights stand beside the lane.
+constexpr double kStartLightDistance = 10.0;
+constexpr double kStartLightHeight = 6.0;
+constexpr double kPitLightHeight = 3.0;
+
+} // namespace
+
+void SampleCircuit::AddFurniture()
+{
+    const size_t n = mStations.size();
+    zelkMesh& walls = AddPiece("EM_WALLS", ZELK_MESH_COLLTARGET);
+    UseMaterial(walls, gMaterialLibrary.GetMaterial("WALL"));
+    AddWall(walls, kRunOffEdge, 0, n);
+    AddWall(walls, -kRunOffEdge, mPitLast, mPitFirst);
+    AddWall(walls, kPaddockEdge, mPitFirst, n);
+    AddWall(walls, kPaddockEdge, 0, mPitLast);
+
+    const auto atStation = [this](size_t i, double out[3])
+    {
+        out[0] = mStations[i].x;
+        out[1] = mStations[i].y;
+        out[2] = mStations[i].z;
+    };
+    double centre[3];
+    atStation(0, centre);
+    AddUprightQuad("XFINISH", "TRIGGER", ZELK_MESH_COLLTARGET, centre, mStations[0].nx, mStations[0].nz, kFinishFrom,
+                   kFinishTo, kTriggerBelow, kTriggerAbove);
+    for (size_t k = 1; k <= 2; ++k)
+    {
+        const size_t i = n * k / 3;
+        atStation(i, centre);
+        AddUprightQuad(k == 1 ? "XSECTOR1" : "XSECTOR2", "TRIGGER", ZELK_MESH_COLLTARGET, centre, mStations[i].nx,
+                       mStations[i].nz, -kSectorHalf, kSectorHalf, kTriggerBelow, kTriggerAbove);
+    }
+
+    // The pit lane's points in driving order, each with the unit vector to the left of travel.
+    std::vector<CentrePoint> lane;
+    std::vector<CentrePoint> lap;
+    for (const CentrePoint& point : mCentreLine)
+        (point.branch == 1 ? lane : lap).push_back(point);
+    const auto laneAcross = [&lane](size_t k, double& nx, double& nz)
+    {
+        const CentrePoint& previous = lane[k > 0 ? k - 1 : 0];
+        const CentrePoint& next = lane[std::min(k + 1, lane.size() - 1)];
+        const double tx = next.x - previous.x;
+        const double tz = next.z - previous.z;
+        const double length = std::hypot(tx, tz);
+        nx = -tz / length;
+        nz = tx / length;
+    };
+    // Across the lane only: up to a little under half the way to the track's centre.
+    const auto pitLine = [&](const char* name, size_t k)
+    {
+        double nearest = std::numeric_limits<double>::max();
+        for (const CentrePoint& point : lap)
+            nearest = std::min(nearest, std::hypot(static_cast<double>(point.x) - lane[k].x,
+                                                          static_cast<double>(point.z) - lane[k].z));
+        const double half = std::min(kPitLineHalf, 0.45 * nearest);
+        double nx, nz;
+        laneAcross(k, nx, nz);
+        const double at[3] = {lane[k].x, lane[k].y, lane[k].z};
+        AddUprightQuad(name, "TRIGGER", ZELK_MESH_COLLTARGET, at, nx, nz, -half, half, kTriggerBelow, kTriggerAbove);
+    };
+    const auto inset = static_cast<size_t>(std::lround(kPitLineInset / 5.0));
+    pitLine("XPITIN", inset);
+    pitLine("XPITOUT", lane.size() - 1 - inset);
+
+    // Each light and its glow as small quads facing the cars, on one material of frames.
+    const auto light = [&](const char* lit, const char* glow, const char* material, const double at[3], double nx,
+                           double nz, double height)
+    {
+        AddUprightQuad(lit, material, 0, at, nx, nz, -0.5, 0.5, height - 0.5, height + 0.5);
+        AddUprightQuad(glow, material, 0, at, nx, nz, -0.8, 0.8, height - 0.8, height + 0.8);
+    };
+    const auto startStation = static_cast<size_t>(std::lround(kStartLightDistance * n / mLength));
+    atStation(startStation, centre);
+    light("STLITE", "STGLOW", "STARTLIGHT", centre, mStations[startStation].nx, mStations[startStation].nz,
+          kStartLightHeight);
+    double nx, nz;
+    laneAcross(0, nx, nz);
+    const double entry[3] = {lane.front().x, lane.front().y, lane.front().z};
+    light("PTLIT02", "PTGLOW02", "PITENTRYLIGHT", entry, nx, nz, kPitLightHeight);
+    laneAcross(lane.size() - 1, nx, nz);
+    const double exit[3] = {lane.back().x, lane.back().y, lane.back().z};
+    light("PTLIT01", "PTGLOW01", "PITEXITLIGHT", exit, nx, nz, kPitLightHeight);
+}
+
+void SampleCircuit::AddWall(zelkMesh& mesh, double offset, size_t first, size_t last)
+{
+    if (first >= last)
+        return;
+    const size_t n = mStations.size();
+    int32_t previousLow = -1;
+    int32_t previousHigh = -1;
+    for (size_t i = first;; i = std::min(i + 2, last))
+    {
+        const Station& station = mStations[i % n];
+        const auto x = static_cast<float>(station.x + offset * station.nx);
+        const auto z = static_cast<float>(station.z + offset * station.nz);
+        const int32_t low = mesh.AddVertex(x, static_cast<float>(station.y - kWallBelow), z);
+        const int32_t high = mesh.AddVertex(x, static_cast<float>(station.y + kWallAbove), z);
+        if (previousLow >= 0)
+        {
+            AddFacingTriangle(mesh, previousLow, low, high);
+            AddFacingTriangle(mesh, previousLow, high, previousHigh);
+        }
+        previousLow = low;
+        previousHigh = high;
+        if (i >= last)
+            break;
+    }
+}
+
+void SampleCircuit::AddUprightQuad(const char* name, const char* material, uint32_t meshFlags,
+                                   const double centre[3], double acrossX, double acrossZ, double from, double to,
+                                   double below, double above)
+{
+    zelkMesh& mesh = AddPiece(name, meshFlags);
+    UseMaterial(mesh, gMaterialLibrary.GetMaterial(material));
+    const double ax = centre[0] + acrossX * from;
+    const double az = centre[2] + acrossZ * from;
+    const double bx = centre[0] + acrossX * to;
+    const double bz = centre[2] + acrossZ * to;
+    const auto low = static_cast<float>(centre[1] + below);
+    const auto high = static_cast<float>(centre[1] + above);
+    const int32_t a = mesh.AddVertex(static_cast<float>(ax), low, static_cast<float>(az));
+    const int32_t b = mesh.AddVertex(static_cast<float>(bx), low, static_cast<float>(bz));
+    const int32_t c = mesh.AddVertex(static_cast<float>(bx), high, static_cast<float>(bz));
+    const int32_t d = mesh.AddVertex(static_cast<float>(ax), high, static_cast<float>(az));
+    AddFacingTriangle(mesh, a, b, c);
+    AddFacingTriangle(mesh, a, c, d);
+}
+
+} // namespace tools

@@ -1,0 +1,274 @@
+#include "tools/trackgen/SampleScene.h"
+
+#include "engine/device/zelkImageWriter.h"
+#include "engine/device/zelkPixelFormat.h"
+#include "engine/graphics/zelkFrameSequence.h"
+#include "engine/graphics/zelkHVXWriter.h"
+#include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkTextureStage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace tools
+{
+
+namespace
+{
+
+constexpr const char* kSampleTrackFolder = "GameData/Locations/Eastmoor/";
+constexpr const char* kSampleArchiveName = "2006_Eastmoor.QVF";
+constexpr const char* kSampleCarFolder = "GameData/Teams/KVLS_2006/Aurel/Aurel_Works/";
+constexpr int32_t kSampleTextureSide = 16;
+// A stage whose frames the game sets one by one (the light pairs).
+constexpr int32_t kSampleManualAnimation = 6;
+
+enum class TextureFile
+{
+    None,
+    DDS,
+    TGA,
+};
+
+// The file materials: the texture each draws, its frame count and the colours of its frames
+// (two per frame: a 4 x 4 checker of them).
+struct SampleMaterial
+{
+    const char* name;
+    TextureFile file;
+    int32_t frames;
+    uint32_t colours[2];
+};
+
+constexpr SampleMaterial kSampleMaterials[] = {
+    {"ASPHALT", TextureFile::DDS, 1, {0xFF4A4A4E, 0xFF55555A}},
+    {"KERB", TextureFile::DDS, 1, {0xFFC81E1E, 0xFFF0F0F0}},
+    {"GRASS", TextureFile::TGA, 1, {0xFF2F7A2A, 0xFF3A8A30}},
+    {"WALL", TextureFile::DDS, 1, {0xFFB0B0A8, 0xFF909088}},
+    {"TRIGGER", TextureFile::None, 1, {0, 0}},
+    {"STARTLIGHT", TextureFile::DDS, SampleCircuit::kStartLightFrames, {0xFF200000, 0xFFFF2020}},
+    {"PITENTRYLIGHT", TextureFile::DDS, SampleCircuit::kPitEntryLightFrames, {0xFF002000, 0xFF20FF20}},
+    {"PITEXITLIGHT", TextureFile::DDS, SampleCircuit::kPitExitLightFrames, {0xFF000020, 0xFF2020FF}},
+    {"AW_BODY", TextureFile::DDS, 1, {0xFFC82828, 0xFFE0E0E0}},
+};
+
+const SampleMaterial* FindSampleMaterial(const char* name)
+{
+    for (const SampleMaterial& material : kSampleMaterials)
+        if (std::strcmp(material.name, name) == 0)
+            return &material;
+    return nullptr;
+}
+
+std::string TextureName(const SampleMaterial& material)
+{
+    return std::string(material.name) + (material.file == TextureFile::TGA ? ".TGA" : ".DDS");
+}
+
+// The material as files hold it: one stage of its texture (or none), drawn by the engine's
+// built-in shader of one texture (every device has it).
+std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
+{
+    auto material = std::make_unique<zelkMaterial>(sample.name);
+    material->AllocateStages(1);
+    zelkTextureStage& stage = *material->GetTextureStage(0);
+    const bool textured = sample.file != TextureFile::None;
+    if (textured)
+    {
+        stage.SetName(TextureName(sample).c_str());
+        stage.mStageType = ZELK_STAGE_TYPE_PLAIN;
+    }
+    else
+        stage.mStageType = ZELK_STAGE_TYPE_NO_TEXTURE;
+    if (sample.frames > 1)
+    {
+        stage.mFrameCount = sample.frames;
+        std::vector<int32_t> sequence;
+        for (int32_t i = 0; i < sample.frames; ++i)
+            sequence.push_back(i);
+        stage.SetSequence(sequence.data(), sample.frames);
+        stage.mAnimType = kSampleManualAnimation;
+    }
+    for (zelkMaterialLevel& level : material->mLevels)
+    {
+        level.firstStage = 0;
+        level.stageCount = 1;
+        std::snprintf(level.shaderName, sizeof level.shaderName, "%s", "L0NOLIGHTING");
+    }
+    return material;
+}
+
+// Frame f of the material's texture: a checker of its two colours, lit up to the frame.
+std::string TextureBytes(const SampleMaterial& material, int32_t frame)
+{
+    zelkImage image;
+    image.info = {0, kSampleTextureSide, kSampleTextureSide, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    for (int32_t y = 0; y < kSampleTextureSide; ++y)
+        for (int32_t x = 0; x < kSampleTextureSide; ++x)
+        {
+            const bool second = ((x / 4) + (y / 4)) % 2 == 1;
+            uint32_t colour = material.colours[second ? 1 : 0];
+            // Frame f lights the first f rows of four in the second colour: the lamps on.
+            if (material.frames > 1)
+                colour = y / 4 < frame % 5 ? material.colours[1] : material.colours[0];
+            for (int32_t shift = 0; shift < 32; shift += 8)
+                image.pixels.push_back(static_cast<uint8_t>(colour >> shift));
+        }
+    const std::vector<uint8_t> bytes =
+        material.file == TextureFile::TGA ? ZelkWriteTGA(image, true) : ZelkWriteDDS(image);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The texture files of a material: one, or one numbered file per frame.
+void AddTextures(const SampleMaterial& material, std::vector<SampleFile>& out)
+{
+    if (material.file == TextureFile::None)
+        return;
+    if (material.frames <= 1)
+    {
+        out.push_back({TextureName(material), TextureBytes(material, 0)});
+        return;
+    }
+    for (int32_t frame = 0; frame < material.frames; ++frame)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%.2d.DDS", material.name, frame);
+        out.push_back({name, TextureBytes(material, frame)});
+    }
+}
+
+// The mesh's file, with its materials as files hold them.
+std::string MeshBytes(const zelkMesh& mesh, std::vector<std::string>& materialNames)
+{
+    std::vector<std::unique_ptr<zelkMaterial>> owned;
+    std::vector<const zelkMaterial*> materials;
+    for (const zelkMaterial* used : MeshMaterials(mesh))
+    {
+        const SampleMaterial* sample = FindSampleMaterial(used->GetName());
+        if (sample == nullptr)
+            return {};
+        owned.push_back(MakeFileMaterial(*sample));
+        materials.push_back(owned.back().get());
+        materialNames.push_back(sample->name);
+    }
+    const std::vector<uint8_t> bytes = ZelkWriteHVX(mesh, materials);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string MeshFileName(const zelkInstance& instance)
+{
+    return instance.GetName() + std::string(".HVX");
+}
+
+// The lines a piece of the circuit adds to its MESHFILE line and to its block: the ground's
+// targets, the trigger polygons' responses (hidden: race control sees them, the cars drive
+// through them).
+void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string& blockLines)
+{
+    const zelkMesh& mesh = *instance.GetMesh(0);
+    if (mesh.HasFlag(ZELK_MESH_HATTARGET))
+        meshLine += " HATTARGET=TRUE";
+    if (mesh.HasFlag(ZELK_MESH_COLLTARGET))
+        meshLine += " COLLTARGET=TRUE";
+    const std::string name = instance.GetName();
+    if (name.rfind("XPIT", 0) == 0 || name == "XFINISH" || name.rfind("XSECTOR", 0) == 0)
+    {
+        meshLine += " VISIBLE=FALSE";
+        blockLines += name.rfind("XPIT", 0) == 0 ? "  RESPONSE=(VEHICLE,PITSTOP)\n" : "  RESPONSE=(VEHICLE,TIMING)\n";
+    }
+}
+
+std::string SceneText(const SampleCircuit& circuit)
+{
+    std::string text = "// Eastmoor Park's track scene, written by chicane_trackgen: do not edit.\n"
+                       "// Its meshes and textures are in the archive beside it.\n"
+                       "MASFILE=" +
+                       std::string(kSampleArchiveName) +
+                       "\n"
+                       "AMBIENTCOLOR=(96,100,110)\n"
+                       "FOGMODE=LINEAR FOGCOLOR=(180,190,205)\n"
+                       "FOGIN=(400) FOGOUT=(3000)\n"
+                       "\n"
+                       "LIGHT=Sun\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.4,-0.8,0.45)\n  COLOR=(255,246,230)\n}\n"
+                       "\n"
+                       "VIEW=Main\n{\n  POS=(80,8,-40)\n  FOV=(0,60)\n  CLIPPLANES=(0.5,4000)\n"
+                       "  SIZE=(1,1) CENTER=(0.5,0.5)\n  COLOR=(120,150,200)\n  CLEAR=TRUE\n}\n";
+    const zelkScene& scene = circuit.Scene();
+    for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
+    {
+        const zelkInstance& instance = *scene.GetInstance(i);
+        std::string meshLine = "  MESHFILE=" + MeshFileName(instance);
+        std::string blockLines;
+        PieceLines(instance, meshLine, blockLines);
+        text += "\nINSTANCE=" + std::string(instance.GetName()) + "\n{\n" + meshLine + "\n" + blockLines + "}\n";
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit)
+{
+    zelkMASWriter archive;
+    std::vector<std::string> materialNames;
+    const zelkScene& scene = circuit.Scene();
+    for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
+    {
+        const zelkInstance& instance = *scene.GetInstance(i);
+        const std::string bytes = MeshBytes(*instance.GetMesh(0), materialNames);
+        // The ground's large meshes are compressed, the small quads stored plain.
+        archive.Add(MeshFileName(instance), bytes, bytes.size() > 4096);
+    }
+    std::vector<SampleFile> textures;
+    for (const SampleMaterial& material : kSampleMaterials)
+        if (std::find(materialNames.begin(), materialNames.end(), material.name) != materialNames.end())
+            AddTextures(material, textures);
+    for (size_t t = 0; t < textures.size(); ++t)
+        archive.Add(textures[t].path, textures[t].bytes, t % 2 == 0);
+    archive.Add(SampleCircuit::kArchiveCentreLine, circuit.CentreLineText(), true);
+    return {{kSampleSceneFile, SceneText(circuit)}, {SampleCircuit::kArchiveFile, archive.Bytes()}};
+}
+
+std::vector<SampleFile> MakeSampleCarFiles()
+{
+    // A box the size of a touring car, 1.8 m wide, 1.4 m high and 4.4 m long, standing on
+    // the ground with its middle at the origin.
+    zelkMesh mesh;
+    mesh.SetName("AW_BODY");
+    mesh.SetFlags(ZELK_MESH_TRIANGLE_LIST);
+    zelkMaterial body("AW_BODY");
+    UseMaterial(mesh, &body);
+    const float x[2] = {-0.9f, 0.9f};
+    const float y[2] = {0.0f, 1.4f};
+    const float z[2] = {-2.2f, 2.2f};
+    int32_t corner[8];
+    for (int32_t i = 0; i < 8; ++i)
+        corner[i] = mesh.AddVertex(x[i & 1], y[(i >> 1) & 1], z[(i >> 2) & 1]);
+    // Each face as two triangles, facing out.
+    constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& face : kFaces)
+    {
+        AddFacingTriangle(mesh, corner[face[0]], corner[face[1]], corner[face[2]]);
+        AddFacingTriangle(mesh, corner[face[0]], corner[face[2]], corner[face[3]]);
+    }
+    mesh.ComputeOrientedBox(true);
+    std::vector<std::string> names;
+    const std::string folder = kSampleCarFolder;
+    std::vector<SampleFile> files = {
+        {kSampleCarSceneFile, "// The sample car's scene, written by chicane_trackgen: do not edit.\n"
+                              "INSTANCE=" +
+                                  std::string(kSampleCarInstance) +
+                                  "\n{\n  MESHFILE=AW_BODY.HVX\n  MOVEABLE=TRUE\n  ACTOR=VEHICLE\n}\n"},
+        {folder + "AW_BODY.HVX", MeshBytes(mesh, names)}};
+    std::vector<SampleFile> textures;
+    AddTextures(*FindSampleMaterial("AW_BODY"), textures);
+    for (SampleFile& texture : textures)
+        files.push_back({folder + texture.path, texture.bytes});
+    return files;
+}
+
+} // namespace tools
