@@ -332,9 +332,15 @@ int32_t zelkGraphicsDevice::BeginFrame()
     return 0;
 }
 
-int32_t zelkGraphicsDevice::DrawView(zelkScene*, zelkView*, bool clear)
+int32_t zelkGraphicsDevice::DrawView(zelkScene* scene, zelkView* view, bool clear)
 {
-    // Nothing is drawn: with clear the batches are unqueued as a drawn view leaves them.
+    // No batch is drawn, but what follows each class is; with clear the batches are unqueued
+    // as a drawn view leaves them.
+    if (mClassDrawn != nullptr)
+    {
+        for (int32_t renderClass = 0; renderClass < ZELK_RENDER_CLASSES; ++renderClass)
+            mClassDrawn(scene, view, renderClass);
+    }
     if (clear)
         ResetBatches(true);
     return 0;

@@ -47,6 +47,10 @@ enum zelkClearFlag : uint32_t
     ZELK_CLEAR_DEPTH = 0x20000000,
 };
 
+// Called by the view draw after each render class has been drawn, with the class: the engine
+// draws what follows a class there (its particle systems after classes 2, 3 and 4).
+using zelkClassDrawnHook = void (*)(zelkScene* scene, zelkView* view, int32_t renderClass);
+
 // The device's counters of one frame.
 struct zelkDeviceStatistics
 {
@@ -231,8 +235,8 @@ public:
     // Begins a frame, recovering a lost device first; 0.
     virtual int32_t BeginFrame();
     // Draws the seven classes' batches of the view in their stage order with their clears,
-    // then marks the view's target up to date; with clear the batches are unqueued. The null
-    // device walks the batches without drawing. 0.
+    // calling mClassDrawn after each class, then marks the view's target up to date; with
+    // clear the batches are unqueued. The null device walks the batches without drawing. 0.
     virtual int32_t DrawView(zelkScene* scene, zelkView* view, bool clear);
     // Draws the mesh's sections into the projector's target with the shader.
     virtual void DrawMeshImmediate(zelkProjector* projector, zelkMesh* mesh, const zelkShader* shader, int32_t textured);
@@ -290,6 +294,8 @@ public:
     int32_t mDefaultFormat = ZELK_FORMAT_NONE;
     PtrList<zelkAdapterInfo> mAdapterInfos;
     zelkDeviceStatistics mStatistics;
+    // Set by the engine when it makes the device; none draws nothing between the classes.
+    zelkClassDrawnHook mClassDrawn = nullptr;
 
 protected:
     // Each class's batches, count mBatchCounts[c] of them in use; the vector's size is the

@@ -3,6 +3,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkSurface.h"
 
 #include <cstring>
@@ -140,6 +141,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     else
         g.mGDev->mFlags &= ~ZELK_DEVICE_NULL;
     zelkGraphicsDevice& device = *g.mGDev;
+    device.mClassDrawn = &ZelkDrawClassParticles;
     g.mBackBuffer = new zelkSurface();
     g.mDepthSurface = new zelkSurface();
     device.mScreenSurface = g.mBackBuffer;

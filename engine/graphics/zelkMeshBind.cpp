@@ -60,6 +60,17 @@ zelkMaterial* GhostMaterial(const zelkMaterial& material)
     return copy;
 }
 
+// A stage the section's shader describes takes the shader's addressing (clamp 1 and
+// mirror 2; anything else wraps, 0) and its two filter switches.
+void TakeSamplerState(zelkTextureStage& stage, const zelkSamplerState& sampler)
+{
+    const int32_t modes[3] = {sampler.mAddressU, sampler.mAddressV, sampler.mAddressW};
+    for (int32_t k = 0; k < 3; ++k)
+        stage.mSamplerModes[k] = modes[k] == 1 || modes[k] == 2 ? modes[k] : 0;
+    stage.mSamplerSwitch[0] = sampler.mLinear;
+    stage.mSamplerSwitch[1] = sampler.mTrilinear;
+}
+
 } // namespace
 
 const zelkMaterial* zelkMesh::ShadowMapMaterial(const zelkMaterial* material)
@@ -140,9 +151,10 @@ int32_t zelkMesh::BindSection(zelkMeshSection& section, const std::vector<zelkMa
     if (IsOnMoveableInstance())
         section.flags |= ZELK_SECTION_MOVEABLE;
     const int32_t first = material->GetFirstStage(ZELK_CURRENT_LEVEL);
+    zelkPixelShader* pixelShader = section.shader->PixelShader(0);
     for (int32_t i = 0; i < material->GetStageCount(ZELK_CURRENT_LEVEL); ++i)
     {
-        const zelkTextureStage* stage = material->GetTextureStage(first + i);
+        zelkTextureStage* stage = material->GetTextureStage(first + i);
         if (stage == nullptr)
             continue;
         if (stage->mFrameCount > 1 && stage->mAnimType != 6)
@@ -151,6 +163,8 @@ int32_t zelkMesh::BindSection(zelkMeshSection& section, const std::vector<zelkMa
             word += 1;
         if ((stage->mStageType & 0x4) != 0)
             word &= ~uint32_t{0x400};
+        if (const zelkSamplerState* sampler = pixelShader != nullptr ? pixelShader->GetSampler(i) : nullptr)
+            TakeSamplerState(*stage, *sampler);
     }
 
     if (material->LoadTextures() != 0)
@@ -187,9 +201,10 @@ int32_t zelkMesh::BindMaterials(const std::vector<zelkMaterial*>& list)
         if (BindSection(*section, list) != 0)
             return -1;
     }
-    // The scene's list of meshes with animated textures comes with the scene render.
     zelkInstance* instance = mInstance;
     zelkScene* scene = instance != nullptr ? instance->GetScene() : nullptr;
+    if ((mFlags & ZELK_MESH_ANIMATED_TEXTURES) != 0 && scene != nullptr)
+        scene->JoinAnimatedMeshes(this);
     if ((mFlags & ZELK_MESH_MATERIAL_CLASS) != 0 && scene != nullptr && instance->GetParent() == nullptr)
     {
         const uint32_t member = ZELK_INSTANCE_IN_MATERIAL_LIST_B | ZELK_INSTANCE_IN_MATERIAL_LIST_C;
@@ -213,4 +228,6 @@ void zelkMesh::ReleaseBuffers()
     }
     if (zelkGraphicsDevice* device = BindDevice())
         device->ReleaseMeshBuffers(this);
+    if (zelkScene* scene = mInstance != nullptr ? mInstance->GetScene() : nullptr)
+        scene->LeaveAnimatedMeshes(this);
 }

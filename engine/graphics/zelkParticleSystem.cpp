@@ -571,4 +571,9 @@ void zelkParticleSystem::Draw(zelkScene* scene, zelkView* view)
     }
     device->UnlockVertexBuffer(mVertexBuffer, 0);
     device->DrawIndexedBuffers(view, this);
+    if (scene != nullptr)
+    {
+        scene->CountStatistic(ZELK_STAT_PARTICLES_ACTIVE, mActiveCount);
+        scene->CountStatistic(ZELK_STAT_PARTICLES_DRAWN, mDrawnCount);
+    }
 }

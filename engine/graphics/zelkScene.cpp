@@ -151,6 +151,7 @@ void zelkScene::Release()
     for (auto& list : mCasters)
         list.clear();
     mLooseCasters.clear();
+    mAnimatedMeshes.clear();
     mShadowFocus = nullptr;
     mResponseLinks.clear();
     // The library is engine-wide: while another scene lives, its meshes may still draw with
@@ -346,6 +347,18 @@ void zelkScene::JoinShadowReceivers(zelkInstance* instance, bool moveable)
         return;
     (moveable ? mMoveableReceivers : mStaticReceivers).push_back(instance);
     instance->mFlags |= bit;
+}
+
+void zelkScene::JoinAnimatedMeshes(zelkMesh* mesh)
+{
+    if (mesh != nullptr &&
+        std::find(mAnimatedMeshes.begin(), mAnimatedMeshes.end(), mesh) == mAnimatedMeshes.end())
+        mAnimatedMeshes.push_back(mesh);
+}
+
+void zelkScene::LeaveAnimatedMeshes(const zelkMesh* mesh)
+{
+    std::erase(mAnimatedMeshes, mesh);
 }
 
 void zelkScene::LeaveMemberships(zelkInstance* instance)
@@ -864,6 +877,8 @@ void ZelkDestroyInstance(zelkInstance* instance)
     }
     while (instance->GetChildCount() > 0)
         ZelkDestroyInstance(instance->GetChild(0));
+    for (const auto& mesh : instance->mMeshes)
+        mesh->ReleaseBuffers();
     instance->mMeshes.clear();
     instance->mCollision.reset();
     if (scene != nullptr)

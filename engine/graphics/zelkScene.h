@@ -72,13 +72,15 @@ enum zelkMaterialClassList
 // Any of the shadow switches.
 constexpr uint32_t ZELK_SCENE_SHADOWS = 0xF0000;
 
-// The scene's counters of one render (twelve words; the engine fills the first four).
+// The scene's counters of one render (twelve words; the engine fills the first six).
 enum zelkSceneStatistic : int32_t
 {
     ZELK_STAT_MESHES,
     ZELK_STAT_BATCHES,
     ZELK_STAT_VERTICES,
     ZELK_STAT_PRIMITIVES,
+    ZELK_STAT_PARTICLES_ACTIVE, // active particles of the systems drawn
+    ZELK_STAT_PARTICLES_DRAWN,  // of them, those in view
     ZELK_STAT_COUNT = 12,
 };
 
@@ -158,6 +160,10 @@ public:
     // Membership of a material-class list (sets the instance's bit).
     void JoinMaterialList(zelkMaterialClassList list, zelkInstance* instance);
     void JoinShadowReceivers(zelkInstance* instance, bool moveable);
+    // The meshes whose texture frames advance each render (once each; not owned).
+    void JoinAnimatedMeshes(zelkMesh* mesh);
+    void LeaveAnimatedMeshes(const zelkMesh* mesh);
+    const std::vector<zelkMesh*>& GetAnimatedMeshes() const { return mAnimatedMeshes; }
 
     // Actors and responses (engine/graphics/zelkActor.h) bound to instances.
     // -1 with "Could not find actor %s"; else 0.
@@ -177,6 +183,9 @@ public:
     int32_t DestroyParticleSystem(zelkParticleSystem* system);
     int32_t GetParticleSystemCount(zelkParticleList list) const;
     zelkParticleSystem* GetParticleSystem(zelkParticleList list, int32_t index) const;
+    // The systems that follow a render class in a view with particles: the opaque list after
+    // class 2, the second transparent list after class 3, the transparent list after class 4.
+    void DrawClassParticles(zelkView* view, int32_t renderClass);
 
     // Views.
     // Creation flag 0x8000 puts the view in the second list, 0x10000 at the head of its list.
@@ -345,6 +354,7 @@ private:
     std::vector<std::unique_ptr<zelkParticleSystem>> mParticleLists[ZELK_PARTICLE_LIST_COUNT];
     std::vector<zelkInstance*> mMaterialLists[ZELK_MATERIAL_LIST_COUNT];
     std::vector<zelkInstance*> mStaticReceivers;
+    std::vector<zelkMesh*> mAnimatedMeshes;
     std::vector<zelkInstance*> mMoveableReceivers;
     int32_t mLightLimit = 6;
     int32_t mActiveLights[4] = {};
@@ -374,3 +384,5 @@ int32_t ZelkDestroyScene(zelkScene* scene);
 // Destroys an instance with its children, leaving its parent's children first (an attached
 // child is freed once); null is ignored.
 void ZelkDestroyInstance(zelkInstance* instance);
+// The device's hook after each render class of a view: the scene's particle systems of the class.
+void ZelkDrawClassParticles(zelkScene* scene, zelkView* view, int32_t renderClass);

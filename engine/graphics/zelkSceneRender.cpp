@@ -21,18 +21,6 @@ constexpr uint32_t kMeshViewBits = 0xF;
 constexpr uint32_t kViewChildrenApply = 0x11E;
 constexpr uint32_t kViewDrawApply = 0x118;
 
-void AdvanceAnimatedMeshes(zelkInstance& instance)
-{
-    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
-    {
-        zelkMesh* mesh = instance.GetMesh(m);
-        if (mesh->HasFlag(ZELK_MESH_ANIMATED_TEXTURES))
-            mesh->UpdateTextureAnimation(&instance);
-    }
-    for (int32_t c = 0; c < instance.GetChildCount(); ++c)
-        AdvanceAnimatedMeshes(*instance.GetChild(c));
-}
-
 } // namespace
 
 void zelkScene::ClearBuckets()
@@ -79,6 +67,29 @@ void zelkScene::DrawShadowMaps(zelkView& view)
     }
 }
 
+void zelkScene::DrawClassParticles(zelkView* view, int32_t renderClass)
+{
+    if (view == nullptr || (view->GetFlags() & ZELK_VIEW_PARTICLES) == 0)
+        return;
+    zelkParticleList list = ZELK_PARTICLE_LIST_COUNT;
+    if (renderClass == 2)
+        list = ZELK_PARTICLES_OPAQUE;
+    else if (renderClass == 3)
+        list = ZELK_PARTICLES_SECOND_TRANSPARENT;
+    else if (renderClass == 4)
+        list = ZELK_PARTICLES_TRANSPARENT;
+    if (list == ZELK_PARTICLE_LIST_COUNT)
+        return;
+    for (const auto& system : mParticleLists[list])
+        system->Draw(this, view);
+}
+
+void ZelkDrawClassParticles(zelkScene* scene, zelkView* view, int32_t renderClass)
+{
+    if (scene != nullptr)
+        scene->DrawClassParticles(view, renderClass);
+}
+
 std::vector<zelkInstance*> zelkScene::GetReflectors() const
 {
     std::vector<zelkInstance*> reflectors;
@@ -109,19 +120,17 @@ void zelkScene::Render(int32_t beginFrame)
     }
     if (GetActiveLightCount(ZELK_LIGHT_OMNI) > 0)
     {
-        GetLights(ZELK_LIGHT_OMNI)->Find(
-            [](zelkLight& light)
-            {
-                if ((light.GetFlags() & ZELK_LIGHT_ACTIVE) != 0 && light.GetInstance() != nullptr)
-                    light.UpdateWorld(nullptr, 1);
-                return false;
-            });
+        GetLights(ZELK_LIGHT_OMNI)
+            ->Find(
+                [](zelkLight& light)
+                {
+                    if ((light.GetFlags() & ZELK_LIGHT_ACTIVE) != 0 && light.GetInstance() != nullptr)
+                        light.UpdateWorld(nullptr, 1);
+                    return false;
+                });
     }
-    for (const zelkInstanceList* list : {&mMoveable, &mStatic})
-    {
-        for (const auto& instance : *list)
-            AdvanceAnimatedMeshes(*instance);
-    }
+    for (zelkMesh* mesh : mAnimatedMeshes)
+        mesh->UpdateTextureAnimation(mesh->GetInstance());
     if (beginFrame != 0 && device != nullptr)
         device->BeginFrame();
     for (const auto& view : mViews)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkParticleSystem.h"
 #include "engine/graphics/zelkView.h"
 #include "support/MemorySurfaces.h"
 
@@ -234,7 +235,10 @@ public:
         buffer->data = nullptr;
         buffer->flags &= ~uint32_t{ZELK_BUFFER_LOCKED};
     }
-    void DrawIndexedBuffers(zelkView*, zelkParticleSystem*) override { Record("DrawIndexedBuffers()"); }
+    void DrawIndexedBuffers(zelkView*, zelkParticleSystem* system) override
+    {
+        Record("DrawIndexedBuffers(" + (system != nullptr ? system->mName : std::string("null")) + ")");
+    }
     int32_t CreateIndexBuffer(zelkIndexBuffer** slot, int32_t count, uint32_t flags) override
     {
         Record("CreateIndexBuffer(" + std::to_string(count) + "," + Hex(flags) + ")");

@@ -320,4 +320,68 @@ TEST_F(zelkHVXTest, SectionsGetTheirShadersOnTheNullDevice)
     EXPECT_EQ(LastError(), "Could not find shader NOSUCHSHADER for mesh SAMPLE");
 }
 
+TEST_F(zelkHVXTest, StagesTakeTheAddressingAndFiltersTheirShaderDescribes)
+{
+    zelkShader* shader = gZELK->mGDev->FindShader("L0NOLIGHTING", 0);
+    ASSERT_NE(shader, nullptr);
+    zelkSamplerState* sampler = shader->PixelShader(0)->GetSampler(0);
+    ASSERT_NE(sampler, nullptr);
+    struct Case
+    {
+        int32_t address[3];
+        uint8_t linear, trilinear;
+        int32_t modes[3];
+    };
+    const Case cases[] = {
+        {{1, 2, 0}, 0, 1, {1, 2, 0}}, {{-1, 3, 2}, 1, 0, {0, 0, 2}}, // none and unknown modes wrap
+    };
+    for (const Case& c : cases)
+    {
+        gMaterialLibrary.Clear(true);
+        sampler->mAddressU = c.address[0];
+        sampler->mAddressV = c.address[1];
+        sampler->mAddressW = c.address[2];
+        sampler->mLinear = c.linear;
+        sampler->mTrilinear = c.trilinear;
+        zelkInstance* instance = nullptr;
+        ASSERT_EQ(Load("band.hvx", test::MakeHVXFile({"BAND"}), &instance), 0) << LastError();
+        const zelkMaterial& material = *instance->GetMesh(0)->GetSection(0)->material;
+        const zelkTextureStage& stage = *material.GetTextureStage(material.GetFirstStage(ZELK_CURRENT_LEVEL));
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(stage.mSamplerModes[k], c.modes[k]) << c.address[k];
+        EXPECT_EQ(stage.mSamplerSwitch[0], c.linear);
+        EXPECT_EQ(stage.mSamplerSwitch[1], c.trilinear);
+    }
+}
+
+TEST_F(zelkHVXTest, AMeshWithAnimatedTexturesJoinsTheScenesListOnceUntilItsRelease)
+{
+    auto flat = test::MakeHVXMaterial("FLAT");
+    auto flicker = test::MakeHVXMaterial("FLICKER");
+    for (int32_t i = 0; i < flicker->GetTotalStageCount(); ++i)
+        flicker->GetTextureStage(i)->mFrameCount = 2;
+    zelkInstance* plain = NewInstance("PLAIN");
+    zelkMesh* still = plain->AddMesh(test::MakeHVXMesh({"STILL"}));
+    ASSERT_EQ(still->BindMaterials({flat.get()}), 0) << LastError();
+    EXPECT_TRUE(mScene->GetAnimatedMeshes().empty());
+
+    zelkInstance* sign = NewInstance("SIGN");
+    zelkMesh* board = sign->AddMesh(test::MakeHVXMesh({"BOARD", 2}));
+    ASSERT_EQ(board->BindMaterials({flicker.get()}), 0) << LastError();
+    EXPECT_TRUE(board->HasFlag(ZELK_MESH_ANIMATED_TEXTURES));
+    EXPECT_EQ(mScene->GetAnimatedMeshes(), std::vector<zelkMesh*>{board});
+    ASSERT_EQ(board->BindMaterials({flicker.get()}), 0);
+    EXPECT_EQ(mScene->GetAnimatedMeshes().size(), 1u);
+
+    board->ReleaseBuffers();
+    EXPECT_TRUE(mScene->GetAnimatedMeshes().empty());
+    EXPECT_EQ(board->GetSection(0)->material, nullptr);
+    EXPECT_EQ(board->GetSection(0)->flags & ZELK_SECTION_MATERIAL_BOUND, 0u);
+
+    // Destroying the instance takes its mesh out of the list before freeing it.
+    ASSERT_EQ(board->BindMaterials({flicker.get()}), 0);
+    ZelkDestroyInstance(sign);
+    EXPECT_TRUE(mScene->GetAnimatedMeshes().empty());
+}
+
 } // namespace

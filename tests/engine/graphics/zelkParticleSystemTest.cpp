@@ -1,8 +1,8 @@
+#include "engine/graphics/zelkParticleSystem.h"
 #include "engine/device/zelkBuffer.h"
 #include "engine/graphics/zelkHVXWriter.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
-#include "engine/graphics/zelkParticleSystem.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/HVXSamples.h"
 
@@ -353,6 +353,62 @@ TEST_F(zelkParticleSystemTest, TheSceneKeepsSystemsInTheListOfTheirMaterial)
     EXPECT_EQ(mScene->CreateParticleSystem(&failed, Quads(0), false), -1);
     EXPECT_EQ(failed, nullptr);
     EXPECT_EQ(LastError(), "Invalid number of particles for system");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(zelkParticleSystemTest, AViewWithParticlesDrawsEachListAfterItsClassAndCountsThem)
+{
+    zelkView* view = CameraView();
+    view->SetActive(1);
+    struct Case
+    {
+        const char* material;
+        uint32_t materialFlags;
+        bool secondList;
+        int32_t active;
+    };
+    const Case cases[] = {{"spray", 0x20, false, 3}, {"rain", 0x20, true, 2}, {"dust", 0, false, 1}};
+    for (const Case& c : cases)
+    {
+        zelkParticleParams params = Quads(4);
+        std::strcpy(params.name, c.material);
+        params.materialFlags = c.materialFlags;
+        zelkParticleSystem* system = nullptr;
+        ASSERT_EQ(mScene->CreateParticleSystem(&system, params, c.secondList), 0) << c.material;
+        system->SetActiveCount(c.active);
+        system->SetParticlePosition(0, 0, 0, -60); // behind the camera: active, not drawn
+    }
+    const auto drawnSystems = []
+    {
+        std::vector<std::string> drawn;
+        for (const std::string& call : test::RecordingDevice::Calls())
+        {
+            if (call.rfind("DrawIndexedBuffers(", 0) == 0 || call.rfind("DrawView(", 0) == 0)
+                drawn.push_back(call.substr(0, call.find(',')));
+        }
+        return drawn;
+    };
+
+    // Without the view's particle flag no system is drawn.
+    view->SetFlags(view->GetFlags() & ~uint32_t{ZELK_VIEW_PARTICLES});
+    test::RecordingDevice::Calls().clear();
+    mScene->Render(0);
+    EXPECT_EQ(drawnSystems(), (std::vector<std::string>{"DrawView(MAIN"}));
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PARTICLES_ACTIVE), 0);
+
+    // The opaque list after class 2, the second transparent after 3, the transparent after 4.
+    view->SetFlags(view->GetFlags() | ZELK_VIEW_PARTICLES);
+    test::RecordingDevice::Calls().clear();
+    mScene->Render(0);
+    EXPECT_EQ(drawnSystems(),
+              (std::vector<std::string>{"DrawView(MAIN", "DrawIndexedBuffers(DUST)",
+                                        "DrawIndexedBuffers(RAIN)", "DrawIndexedBuffers(SPRAY)"}));
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PARTICLES_ACTIVE), 6);
+    EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PARTICLES_DRAWN), 3);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkProjector.h"
+#include "engine/graphics/zelkReflectionMapper.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkShadowCaster.h"
+#include "engine/graphics/zelkTimer.h"
+#include "support/SteppedCounter.h"
 
 #include "EngineWithImages.h"
 
@@ -377,6 +382,260 @@ TEST_F(zelkSceneRenderTest, StaticInstancesStayOutOfViewsThatSayNo)
     mCamera->SetFlags(mCamera->GetFlags() | ZELK_VIEW_NO_STATIC);
     Render();
     EXPECT_EQ(DrawnSections(), 1);
+}
+
+// Shadows: a static wall casts onto a static road standing where it stands.
+class zelkSceneShadowTest : public zelkSceneRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        zelkSceneRenderTest::SetUp();
+        mScene->SetFlags(mScene->GetFlags() | ZELK_SCENE_STATIC_SHADOWS | ZELK_SCENE_STATIC_RECEIVERS);
+        mCamera->SetFlags(mCamera->GetFlags() | ZELK_VIEW_SHADOWS);
+        mWall = MakeThing("WALL", 20, {2}, nullptr, nullptr, 0);
+        EXPECT_EQ(mScene->CreateShadowCaster(mWall->GetMesh(0), mWall, 64, 64, 0), 0) << LastError();
+        mCaster = mWall->GetMesh(0)->mShadowCaster;
+    }
+    zelkInstance* MakeRoad(std::vector<int32_t> classes)
+    {
+        zelkInstance* road = MakeThing("ROAD", 20, std::move(classes), nullptr, nullptr, 0);
+        mScene->AddStaticShadowReceiver(road, road->GetMesh(0));
+        return road;
+    }
+    // The shadow-map calls of the last render: clears and immediate draws.
+    static std::vector<std::string> ShadowCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : RecordingDevice::Calls())
+        {
+            if (call.rfind("ClearRenderTarget(", 0) == 0 || call.rfind("DrawMeshImmediate(", 0) == 0)
+                calls.push_back(call);
+        }
+        return calls;
+    }
+    bool TargetHeld() const
+    {
+        return (mCaster->GetProjector()->GetFlags() & ZELK_PROJECTOR_TARGET_ATTACHED) != 0;
+    }
+
+    zelkInstance* mWall = nullptr;
+    zelkShadowCaster* mCaster = nullptr;
+};
+
+TEST_F(zelkSceneShadowTest, ShadowsDrawOnlyInAShadowViewOfAShadowScene)
+{
+    MakeRoad({2});
+    struct Case
+    {
+        bool viewShadows;
+        uint32_t sceneShadows;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {true, ZELK_SCENE_STATIC_SHADOWS, true},
+        {false, ZELK_SCENE_STATIC_SHADOWS, false},
+        {true, 0, false},
+        // Another switch runs the passes, but the wall's list is not switched on.
+        {true, ZELK_SCENE_MOVEABLE_SHADOWS, false},
+    };
+    for (const Case& c : cases)
+    {
+        mCamera->SetFlags((mCamera->GetFlags() & ~uint32_t{ZELK_VIEW_SHADOWS}) |
+                          (c.viewShadows ? uint32_t{ZELK_VIEW_SHADOWS} : 0u));
+        mScene->SetFlags(
+            (mScene->GetFlags() & ~uint32_t{ZELK_SCENE_STATIC_SHADOWS | ZELK_SCENE_MOVEABLE_SHADOWS}) |
+            c.sceneShadows);
+        mCaster->GetProjector()->ReleaseTarget();
+        mCaster->SetFlags(mCaster->GetFlags() & ~uint32_t{ZELK_CASTER_MAP_VALID});
+        Render();
+        EXPECT_EQ(!ShadowCalls().empty(), c.drawn) << c.viewShadows << " " << c.sceneShadows;
+        // The count restarts only where the shadow maps are drawn.
+        if (c.drawn)
+        {
+            EXPECT_EQ(mScene->GetShadowMapCount(), 1);
+        }
+    }
+}
+
+TEST_F(zelkSceneShadowTest, WithoutAReceiverInViewNoTargetStays)
+{
+    zelkInstance* road = MakeRoad({2});
+    Render();
+    EXPECT_TRUE(TargetHeld());
+    road->SetFlags(road->GetFlags() | ZELK_INSTANCE_HIDDEN);
+    Render();
+    EXPECT_FALSE(TargetHeld());
+    EXPECT_TRUE(ShadowCalls().empty());
+}
+
+TEST_F(zelkSceneShadowTest, OnlyClassesTwoToFourReceiveAndClassTwoJoinsTheFrameOnce)
+{
+    zelkInstance* post = MakeThing("POST", 20, {2}, nullptr, nullptr, 0);
+    ASSERT_EQ(mScene->CreateShadowCaster(post->GetMesh(0), post, 64, 64, 0), 0) << LastError();
+    zelkInstance* road = MakeRoad({0, 1, 2, 3, 4, 5, 6});
+    Render();
+    const zelkMesh& mesh = *road->GetMesh(0);
+    for (int32_t renderClass = 0; renderClass < 7; ++renderClass)
+    {
+        const size_t casters = renderClass >= 2 && renderClass <= 4 ? 2 : 0;
+        EXPECT_EQ(mesh.GetSection(renderClass)->casters.size(), casters) << renderClass;
+    }
+    EXPECT_EQ(mScene->GetFrameReceivers(), std::vector<zelkMeshSection*>{road->GetMesh(0)->GetSection(2)});
+}
+
+TEST_F(zelkSceneShadowTest, AStaticCasterRedrawsOnlyAfterItsLightTurns)
+{
+    MakeRoad({2});
+    zelkLight* sun = mScene->GetLights(ZELK_LIGHT_DIRECTIONAL)->PeekAt(0);
+    const std::vector<std::string> drawn{"ClearRenderTarget(0x1000000)", "DrawMeshImmediate(0)"};
+    Render();
+    EXPECT_EQ(ShadowCalls(), drawn);
+    Render();
+    EXPECT_TRUE(ShadowCalls().empty());
+    sun->SetDirection(0.2f, -1.0f, -0.1f);
+    ASSERT_NE(sun->GetFlags() & ZELK_LIGHT_DIRECTION_SET, 0u);
+    Render();
+    EXPECT_EQ(ShadowCalls(), drawn);
+    Render();
+    EXPECT_TRUE(ShadowCalls().empty());
+}
+
+TEST_F(zelkSceneShadowTest, AChildDrawsIntoItsRootsMapAfterTheClear)
+{
+    MakeRoad({2});
+    zelkInstance* sign = MakeThing("SIGN", 20, {2}, nullptr, nullptr, 0);
+    ASSERT_EQ(mScene->CreateShadowCaster(sign->GetMesh(0), sign, 64, 64, 0), 0) << LastError();
+    mWall->AttachChild(sign);
+    ASSERT_EQ(sign->GetMesh(0)->mShadowCaster->GetParent(), mCaster);
+    Render();
+    EXPECT_EQ(ShadowCalls(), (std::vector<std::string>{"ClearRenderTarget(0x1000000)", "DrawMeshImmediate(0)",
+                                                       "DrawMeshImmediate(0)"}));
+    EXPECT_EQ(mScene->GetShadowMapCount(), 1);
+}
+
+// Mappers and the texture timers run on a counter the tests step by hand.
+class zelkSceneClockTest : public zelkSceneRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        zelkTimer::SetCounter(&mCounter);
+        zelkSceneRenderTest::SetUp();
+    }
+    void TearDown() override
+    {
+        zelkSceneRenderTest::TearDown();
+        zelkTimer::SetCounter(nullptr);
+    }
+    // A reflective car 20 m ahead of the views, and a mapper of type at the origin.
+    zelkReflectionMapper* MakeMapper(int32_t type, zelkInstance* tracked = nullptr)
+    {
+        zelkReflectionMapper* mapper = nullptr;
+        EXPECT_EQ(mScene->CreateReflectionMapper("PAINT", type, false, tracked, &mapper), 0) << LastError();
+        mapper->mTextureSize = 16;
+        return mapper;
+    }
+    zelkInstance* MakeReflector()
+    {
+        zelkInstance* car = MakeThing("CAR", 20);
+        car->SetFlags(car->GetFlags() | ZELK_INSTANCE_REFLECTIVE);
+        return car;
+    }
+    // The mapper's draws of the last render: "view:batch counts".
+    static std::vector<std::string> MapperDraws()
+    {
+        std::vector<std::string> draws;
+        for (const std::string& call : RecordingDevice::Calls())
+        {
+            if (call.rfind("DrawView(REFVIEW", 0) == 0)
+            {
+                const size_t comma = call.find(',');
+                draws.push_back(call.substr(9, comma - 9) + ":" +
+                                call.substr(call.rfind(',') + 1, call.size() - call.rfind(',') - 2));
+            }
+        }
+        return draws;
+    }
+    void Frame(double seconds)
+    {
+        mCounter.AdvanceSeconds(seconds);
+        Render();
+    }
+
+    test::SteppedCounter mCounter;
+};
+
+TEST_F(zelkSceneClockTest, TextureTimersAdvanceByTheRenderersTimer)
+{
+    zelkTextureStage& stage = *mMaterial->GetTextureStage(0);
+    stage.mFramePeriod = 1.0f;
+    gMaterialLibrary.AddAnimatedStage(&stage);
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(stage.mAnimTimer, 0.25f);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(stage.mAnimTimer, 0.75f);
+    // A scene not marked constructed leaves the clocks alone.
+    mScene->SetFlags(mScene->GetFlags() & ~uint32_t{ZELK_SCENE_CONSTRUCTED});
+    Frame(0.125);
+    EXPECT_FLOAT_EQ(stage.mAnimTimer, 0.75f);
+}
+
+TEST_F(zelkSceneClockTest, ATrackingMapperUpdatesAtItsRateOverAllViews)
+{
+    MakeView("MIRROR");
+    MakeView("TV");
+    zelkInstance* car = MakeReflector();
+    zelkReflectionMapper* mapper = MakeMapper(ZELK_MAPPER_SPHERICAL, car);
+    mapper->mUpdateRate = 0.5f;
+    int32_t updates = 0;
+    for (int32_t frame = 0; frame < 10; ++frame)
+    {
+        Frame(0.1);
+        updates += static_cast<int32_t>(MapperDraws().size());
+    }
+    EXPECT_EQ(updates, 2);
+    EXPECT_NE(mapper->GetFlags() & ZELK_MAPPER_RENDERED, 0u);
+}
+
+TEST_F(zelkSceneClockTest, AStaticMapperRendersOnItsFirstUpdateInRangeOnly)
+{
+    MakeReflector();
+    zelkReflectionMapper* mapper = MakeMapper(ZELK_MAPPER_SPHERICAL);
+    mapper->mSwitchDistance = 50.0f;
+    mCamera->SetPosition(0, 0, -80);
+    Frame(1.0);
+    EXPECT_TRUE(MapperDraws().empty());
+    EXPECT_NE(mapper->GetFlags() & ZELK_MAPPER_OUT_OF_RANGE, 0u);
+    EXPECT_EQ(mapper->GetTexture(), nullptr);
+    mCamera->SetPosition(0, 0, -40);
+    Frame(1.0);
+    EXPECT_EQ(MapperDraws(), std::vector<std::string>{"REFVIEW:0/0/1/0/0/0/0"});
+    ASSERT_NE(mapper->GetTexture(), nullptr);
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        Frame(1.0);
+        EXPECT_TRUE(MapperDraws().empty()) << frame;
+    }
+}
+
+TEST_F(zelkSceneClockTest, CubeFacesDrawTheirReflectorsThroughTheirOwnViews)
+{
+    zelkReflectionMapper* mapper = MakeMapper(ZELK_MAPPER_CUBIC);
+    mapper->SetFlags(mapper->GetFlags() | ZELK_MAPPER_KEEP_UPDATING);
+    // No reflector: nothing is drawn.
+    Frame(1.0);
+    EXPECT_TRUE(MapperDraws().empty());
+
+    MakeReflector();
+    Frame(1.0);
+    // Only the forward face (04) sees the car 20 m ahead.
+    EXPECT_EQ(MapperDraws(),
+              (std::vector<std::string>{"REFVIEW00:0/0/0/0/0/0/0", "REFVIEW01:0/0/0/0/0/0/0",
+                                        "REFVIEW02:0/0/0/0/0/0/0", "REFVIEW03:0/0/0/0/0/0/0",
+                                        "REFVIEW04:0/0/1/0/0/0/0", "REFVIEW05:0/0/0/0/0/0/0"}));
+    // The faces draw before the camera's view, which still draws the car itself.
+    EXPECT_EQ(LastDraw(), "0/0/1/0/0/0/0");
 }
 
 } // namespace
