@@ -101,6 +101,18 @@ TEST_F(zelkTextureAnimationTest, SectionsRunTheirSequencesByType)
     }
 }
 
+TEST_F(zelkTextureAnimationTest, TheSceneRenderMovesTheMeshesOfItsAnimatedList)
+{
+    zelkMeshSection* listed = Animate("SIGN", ZELK_ANIM_CYCLE, 4);
+    mScene->JoinAnimatedMeshes(mMesh);
+    zelkMeshSection* unlisted = Animate("BOARD", ZELK_ANIM_CYCLE, 4);
+    for (zelkTextureStage* stage : gMaterialLibrary.GetAnimatedStages())
+        stage->mFlags |= ZELK_STAGE_FRAME_DUE;
+    mScene->Render(0);
+    EXPECT_EQ(listed->frameCursor, 1);
+    EXPECT_EQ(unlisted->frameCursor, 0);
+}
+
 TEST_F(zelkTextureAnimationTest, TheClockWrapsWithTheRemainder)
 {
     Animate("SIGN", ZELK_ANIM_CYCLE, 2);
