@@ -19,13 +19,23 @@ const GameGlobal sSeeds("random generators",
                             std::srand(1);
                         });
 
+// The portable generator given as an example in the C standard.
+int GameRandStep(uint32_t& state)
+{
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state / 65536u) % 32768u);
+}
+
 } // namespace
 
-// The portable generator given as an example in the C standard.
 int GameRand()
 {
-    sState = sState * 1103515245u + 12345u;
-    return static_cast<int>((sState / 65536u) % 32768u);
+    return GameRandStep(sState);
+}
+
+int GameRandSequence::Next()
+{
+    return GameRandStep(mState);
 }
 
 void GameSrand(uint32_t seed)

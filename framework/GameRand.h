@@ -17,4 +17,17 @@ int GameRand();
 // Restarts the calling thread's sequence.
 void GameSrand(uint32_t seed);
 
+// A sequence of its own with GameRand's formula, for a user whose draws must move no one
+// else's; it starts as if seeded with 1.
+class GameRandSequence
+{
+public:
+    // The next value in 0 .. kGameRandMax.
+    int Next();
+    void Seed(uint32_t seed) { mState = seed; }
+
+private:
+    uint32_t mState = 1;
+};
+
 } // namespace qorv

@@ -8,6 +8,7 @@
 #include "app/core/Trace.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
@@ -60,7 +61,8 @@ int32_t Sound::Enter()
         mRadioStream = mTonk->CreateStream();
     if (mMusicStream != nullptr)
         mMusicStream->SetVolume(gPlrFile.SOUND_music_volume.Get());
-    // The pit sounds are created here once race control's pit radio has its life cycle.
+    // Without a system the radio stays silent and keeps its bookkeeping.
+    gPitSounds.Load(mTonk);
     return 0;
 }
 
@@ -109,14 +111,14 @@ void Sound::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Init()");
     gAmbience.CreateEmitters();
-    // The pit sounds' session start joins here with race control's pit radio.
+    gPitSounds.Init();
 }
 
 void Sound::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Restart()");
     gAmbience.mCrowdStepTimer = 0.0f;
-    // The pit sounds are reset here with race control's pit radio.
+    gPitSounds.Reset();
 }
 
 void Sound::Post()
@@ -131,7 +133,7 @@ void Sound::Post()
 void Sound::Exit()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Sound::Exit()");
-    // The pit sounds are released here with race control's pit radio.
+    gPitSounds.Release();
     if (mMusicStream != nullptr)
         mMusicStream->Stop();
     mMusicOn = 0;
@@ -239,7 +241,7 @@ void Sound::Update()
         PlayPitAmbience();
     else
     {
-        // The pit sounds' per-frame step joins here with race control's pit radio.
+        gPitSounds.Update();
         UpdateMusic(-1.0f);
         ApplyRadioRule();
     }

@@ -16,7 +16,7 @@ namespace qorv
 namespace
 {
 // The pit radio's brake-fade message.
-constexpr char kBrakeFadeMessage = 29;
+constexpr int32_t kBrakeFadeMessage = 29;
 
 } // namespace
 
@@ -54,7 +54,7 @@ void HDWheel::UpdateBrake(double dt, const RigidBody* body, Slot* slot)
             if (away > mBrakeFadeRange)
             {
                 if (mBrakeGain > 0.5 * mBrakeBaseGain)
-                    gPitSounds.Play(kBrakeFadeMessage, 0);
+                    gPitSounds.Play(kBrakeFadeMessage, slot);
                 mBrakeGain = 0.5 * mBrakeBaseGain;
             }
             else

@@ -220,7 +220,7 @@ void HDVehicle::FailEngine()
     {
         // The next engine update fails it.
         mEngineLife = DBL_MIN;
-        gPitSounds.QueueEngineMessage();
+        gPitSounds.ReportRaceOver();
     }
 }
 

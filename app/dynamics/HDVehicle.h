@@ -73,7 +73,7 @@ struct HDWheel
     void UpdateTire(double time);
     // Once per step: surface and gas temperatures, pressure, stiffness, wear and the grip
     // factor; wear announced on the pit radio of the slot given.
-    void UpdateTireState(double dt, int32_t slotId);
+    void UpdateTireState(double dt, const Slot* slot);
     bool HasAnchor() const { return mStickTime != kNoAnchor; }
 
     // The stick time of a tyre without an anchor.
@@ -544,6 +544,8 @@ public:
     void UpdateEngineState();
     void SetEngineLife(double life);
     void FailEngine();
+    // The engine has failed: no life left.
+    bool IsEngineLifeUsedUp() const { return mEngineLife <= 0.0; }
     void EngineFailure(double lifeBefore, double bySpeed, double byOil);
 
     // Damage: a wheel torn off (its suspension bars, or on the solid axle its joint and

@@ -180,11 +180,10 @@ void HDVehicle::OneStep()
 void HDVehicle::AfterStep()
 {
     UpdateEngineState();
-    const int32_t slotId = mSlot != nullptr ? mSlot->mSlotID : -1;
     for (HDWheel& wheel : mWheel)
     {
         wheel.mWheelAngle = std::fmod(wheel.mWheelAngle, kTickIntegrationTwoPi);
-        wheel.UpdateTireState(mStepTime, slotId);
+        wheel.UpdateTireState(mStepTime, mSlot);
     }
     for (int32_t w = 0; w < W_MAX; ++w)
     {

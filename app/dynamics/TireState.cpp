@@ -22,12 +22,12 @@ constexpr double kMaxGasTemp = 546.32;
 // A tyre is worn out at this wear; the radio speaks at two shares of the way down to it.
 constexpr double kWornOut = 0.6875;
 constexpr float kWearSpan = 3.2f; // 1 / (1 - kWornOut)
-constexpr char kFirstWearMessage = 32;
-constexpr char kSecondWearMessage = 33;
+constexpr int32_t kFirstWearMessage = 32;
+constexpr int32_t kSecondWearMessage = 33;
 
 } // namespace
 
-void HDWheel::UpdateTireState(double dt, int32_t slotId)
+void HDWheel::UpdateTireState(double dt, const Slot* slot)
 {
     const WeatherConditions& weather = gWeather.mConditions;
     const double trackTemp = weather.trackTemp + kCelsiusToKelvin;
@@ -85,9 +85,9 @@ void HDWheel::UpdateTireState(double dt, int32_t slotId)
     if (before != 1.0f)
     {
         if (before > 0.7f && 0.7f >= after)
-            gPitSounds.Play(kFirstWearMessage, slotId);
+            gPitSounds.Play(kFirstWearMessage, slot);
         else if (before > 0.4f && 0.4f >= after)
-            gPitSounds.Play(kSecondWearMessage, slotId);
+            gPitSounds.Play(kSecondWearMessage, slot);
     }
     if (mTireWear > kWornOut)
     {

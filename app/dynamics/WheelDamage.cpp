@@ -54,7 +54,7 @@ void HDWheel::Puncture(bool quiet)
         mTirePressureRatio =
             std::min(kFlatPressureShare * mTireSetPressure, kFlatPressureMost) / mTireRefTemp;
     if (!quiet)
-        gPitSounds.QueueTireMessage(kPunctureMessage + mIndex);
+        gPitSounds.ReportPuncture(kPunctureMessage + mIndex);
 }
 
 void HDVehicle::DetachWheel(int32_t index)

@@ -4,9 +4,11 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitCrew.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
 #include "framework/GameGlobal.h"
 
@@ -29,14 +31,36 @@ bool IsWaiting(const Driver& driver)
     return driver.mDriveState == 4 || driver.mDriveState == 5;
 }
 
+// Time trial and the driving school let a car out as soon as the lane behind it is clear.
+bool LeavesWithoutSpacing()
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    return mode == 7 || mode == 9;
+}
+
 } // namespace
 
 void PitOccupancy::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered PitOccupancy::Init()");
-    mNextLeaveTime = 0.0f;
     for (Slot*& car : mCar)
         car = nullptr;
+    // A track without a single pit box gives no car a garage; asking would only report the
+    // same shortage once per car.
+    const bool pitBoxes = gAIDatabase.HasPitBox();
+    for (int32_t i = 0; i < gDynMan.NumVehicles(); ++i)
+    {
+        Slot* slot = gDynMan.PSlot(i);
+        // The safety car keeps the spot of its own.
+        if (slot == nullptr || slot->mAuxiliary != 0)
+            continue;
+        slot->mGarageIndex = -1;
+        slot->mGarageSpot = -1;
+        // A failed assignment leaves the slot without a garage (-1, -1); its answer is not
+        // the test, since it also says whether the car found its team's own garage.
+        if (pitBoxes)
+            slot->AssignGarageLocation();
+    }
 }
 
 void PitOccupancy::Restart()
@@ -63,7 +87,15 @@ bool PitOccupancy::MayLeaveGarage(Slot& slot)
     const float now = static_cast<float>(gSimClock.mTime);
     if (now > gSteward.mPhaseEnd)
         return false;
-    for (int32_t id = 0; id < gNumVehicles && id < kMaxRaceVehicles; ++id)
+    if (slot.mDriver.mDriveState == 4)
+    {
+        const PitCrew* crew = slot.mVehicle.mPitModel.ActiveCrew();
+        if (crew != nullptr && !crew->IsIdle())
+            return false;
+    }
+    // The table is indexed by slot ID, so every entry is looked at, not only as many as there
+    // are cars.
+    for (int32_t id = 0; id < kMaxRaceVehicles; ++id)
     {
         Slot* car = mCar[id];
         if (car == nullptr || car == &slot)
@@ -78,8 +110,7 @@ bool PitOccupancy::MayLeaveGarage(Slot& slot)
             car->mDriver.mSpeed > kHoldingSpeed)
             return false;
     }
-    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
-    if (mode == 6 || mode == 8)
+    if (LeavesWithoutSpacing())
         return true;
     // A race car standing in its box after its last planned stop must still get out.
     if (slot.mDriver.mStopIndex >= slot.mDriver.mPlannedStops && !gGameState.IsRaceSession())

@@ -14,8 +14,8 @@ class Slot;
 class PitOccupancy
 {
 public:
-    // The session's table, empty; each car's garage spot is assigned when it is first asked
-    // for.
+    // The session's table, empty, and every car in use given its garage and spot (-1, -1
+    // when none is left).
     void Init();
     // Empties the table; the next car may leave at once.
     void Restart();
@@ -23,8 +23,9 @@ public:
     void Set(Slot& slot, bool on);
     bool IsSet(int32_t slotId) const;
     // Whether a car waiting in its garage or box may leave now: not after the session, not
-    // with a car coming down the lane just behind, not when it has made all its stops, and
-    // at least 4 s after the car before it.
+    // while its crew is busy, not with a car coming down the lane just behind, not when it
+    // has made all its stops outside a race, and at least 4 s after the car before it (time
+    // trial and the driving school need no spacing).
     bool MayLeaveGarage(Slot& slot);
     // The nearest car ahead of a marked car along the pit lane; null when none.
     Slot* FindNearestAhead(int32_t slotId) const;

@@ -1,57 +1,136 @@
-// The pit radio and crew sounds of the cars. Playing them comes with the pit radio's play
-// gating; until then a request is only remembered.
+// The pit radio of the player's car and the tool noises of a pit stop: one sample per sound
+// code (0..81 radio messages at "Radio Comms Volume", 82..94 effects at "SoundFX Volume"),
+// the play gating (only the local player, never under the menus or in time trial, driver
+// duel and the driving school, one radio message at a time), the reports spoken after a
+// random delay, the answers to the three radio controls and the weather call in races.
+// Without a sound system every sample stays null and only the bookkeeping runs. Main thread
+// only.
 #pragma once
+
+#include "framework/GameRand.h"
 
 #include <cstdint>
 
 namespace qorv
 {
 
+class Slot;
+class TonkSound;
+class TonkSystem;
+
+enum PitSoundCode : int32_t
+{
+    PIT_SOUND_RUNNING_FIRST = 0,
+    PIT_SOUND_NO_DAMAGE = 10,
+    PIT_SOUND_PIT_THIS_LAP = 12,
+    PIT_SOUND_DAMAGE_AERO = 14,
+    PIT_SOUND_DAMAGE_SUSPENSION = 17,
+    PIT_SOUND_RUNNING_NOWHERE = 20,
+    PIT_SOUND_INVESTIGATE = 21,
+    PIT_SOUND_BLEEP = 22,
+    PIT_SOUND_LOST_WHEEL = 23,
+    PIT_SOUND_LOST_SPLITTER = 27,
+    PIT_SOUND_LOST_WING = 28,
+    PIT_SOUND_OVERHEATING = 30,
+    PIT_SOUND_CANCEL_REQUEST = 37,
+    PIT_SOUND_YELLOW_SECTOR1 = 39,
+    PIT_SOUND_BLUE_FIRST = 42,
+    PIT_SOUND_BLUE_LAST = 44,
+    PIT_SOUND_LOW_FUEL = 45,
+    PIT_SOUND_PUNCTURE_FL = 64,
+    PIT_SOUND_PUNCTURE_RR = 67,
+    PIT_SOUND_RACE_OVER = 68,
+    PIT_SOUND_SAY_AGAIN = 73,
+    PIT_SOUND_REPAIRS_UNDERWAY = 77,
+    PIT_SOUND_REPAIRS_COMPLETE = 80,
+    PIT_SOUND_FIRST_EFFECT = 82,
+    PIT_SOUND_WEATHER_CALL = 94,
+    PIT_SOUND_MAXIMUM = 95,
+};
+
 class PitSounds
 {
 public:
-    // Plays the sound of a letter for a slot.
-    void Play(char sound, int32_t slotID)
-    {
-        mLastSound = sound;
-        mLastSlot = slotID;
-        ++mRequests;
-    }
+    // A report's time while nothing is pending.
+    static constexpr float kNotPending = 3.4028235e38f;
 
-    // Announces a puncture of wheel code - 64 (codes 64..67) within 30 s when the radio is
-    // free.
-    void QueueTireMessage(int32_t code)
-    {
-        mLastTireMessage = code;
-        ++mTireMessages;
-    }
-    // Cancels the pending messages and queues the engine message within 30 s.
-    void QueueEngineMessage() { ++mEngineMessages; }
-    // The pit radio's report of a lost piece (damage types 0..5); other types are not
-    // reported. The announcement after its random delay comes with the pit radio.
-    void ReportDamage(int32_t type)
-    {
-        if (type >= 0 && type <= 5)
-            mLastDamageReport = type;
-    }
+    // The file of a code under the sound folder ("PIT\bleep.wav"); null outside 0..94.
+    static const char* FileName(int32_t code);
 
-    // The spotter's report of the worst flag of the sector the player drives in (sector id
-    // XID_FINISH, XID_SECTOR1 or XID_SECTOR2); speaking it comes with the pit radio.
-    void ReportSectorFlag(int32_t sector, int32_t flag)
-    {
-        mReportedSector = sector;
-        mReportedSectorFlag = flag;
-    }
+    // Creates every code's sample from the sound folder; 1 (every sample null) without a
+    // system. Samples from an earlier load are released first.
+    int32_t Load(TonkSystem* system);
+    void Init();
+    // As Init, and every sample stops.
+    void Reset();
+    // Stops and deletes every sample; before the system shuts down.
+    void Release();
+    void Update();
 
-    char mLastSound = 0;
-    int32_t mReportedSector = -1;
-    int32_t mReportedSectorFlag = -1;
-    int32_t mLastDamageReport = -1;
-    int32_t mLastSlot = -1;
-    int32_t mRequests = 0;
-    int32_t mLastTireMessage = 0;
-    int32_t mTireMessages = 0;
-    int32_t mEngineMessages = 0;
+    // Plays a code for a slot (null: for nobody in particular); a request that may not play
+    // now is dropped.
+    void Play(int32_t code, const Slot* slot);
+    void Stop(int32_t code, const Slot* slot);
+    // A lost wheel (types 0..3: front left, front right, rear left, rear right), splitter (4)
+    // or rear wing (5) of the player's car, reported after a random delay.
+    void ReportDamage(int32_t type);
+    // A puncture of the player's car, code 64..67 (front left, front right, rear left, rear
+    // right), reported after a random delay unless a lost wheel is pending.
+    void ReportPuncture(int32_t code);
+    // The player's car is out of the race: every other report is dropped and the radio waits
+    // for this one.
+    void ReportRaceOver();
+    // The warnings speak once on each change to true.
+    void SetEngineOverheating(bool state);
+    void SetLowFuel(bool state);
+    // The worst marshal flag of the sector (XID_ id) the player drives in.
+    void ReportSectorFlag(int32_t sector, int32_t flag);
+
+    // The sample of a code, null when it has none.
+    TonkSound* GetSample(int32_t code) const;
+    // Playing, or asked to start at the sound system's next update.
+    bool IsBusy(int32_t code) const;
+    // The draws of the radio's own generator (the C library's formula), seedable in tests.
+    GameRandSequence& Random() { return mRandom; }
+
+    TonkSound* mSample[PIT_SOUND_MAXIMUM] = {};
+    float mPositionCallTime = kNotPending;
+    float mStatusCallTime = kNotPending;
+    float mRequestCallTime = kNotPending;
+    // Front left, rear left, front right, rear right.
+    float mLostWheelTime[4] = {kNotPending, kNotPending, kNotPending, kNotPending};
+    float mLostSplitterTime = kNotPending;
+    float mLostWingTime = kNotPending;
+    // Front left, rear left, front right, rear right.
+    float mPunctureTime[4] = {kNotPending, kNotPending, kNotPending, kNotPending};
+    float mRaceOverTime = kNotPending;
+    float mWeatherCallTime = kNotPending;
+    // Last flag reported for the first, second and third sector.
+    int32_t mSectorFlag[3] = {};
+    uint8_t mOverheating = 0;
+    uint8_t mLowFuel = 0;
+
+private:
+    void ClearTimes();
+    void StopAll();
+    // Plays a sample at a volume; nothing when the code has none.
+    void Speak(int32_t code, float volume);
+    // Speaks a radio code when the radio is free.
+    void SpeakWhenFree(int32_t code);
+    bool IsRadioBusy() const;
+    bool IsAnySampleBusy() const;
+    bool IsRadioFree() const;
+    bool IsReportPending() const;
+    void SetWarning(uint8_t& last, bool state, int32_t code);
+    // The due reports, in their fixed order.
+    void UpdateReports();
+    void UpdateControls();
+    void UpdateWeatherCall();
+    void AnswerPitRequest();
+    void AnswerPosition();
+    void AnswerStatus();
+
+    GameRandSequence mRandom;
 };
 
 extern PitSounds gPitSounds;

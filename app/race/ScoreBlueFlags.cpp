@@ -31,10 +31,10 @@ constexpr float kBlueSecondWarning = 25.0f;
 constexpr float kBlueThirdWarning = 50.0f;
 constexpr float kBluePenaltyTime = 75.0f;
 constexpr int32_t kBluePenaltySeconds = 10;
-constexpr char kBlueFirstSound = 42;
-constexpr char kBlueSecondSound = 43;
-constexpr char kBlueThirdSound = 44;
-constexpr char kBluePenaltySound = 35;
+constexpr int32_t kBlueFirstSound = 42;
+constexpr int32_t kBlueSecondSound = 43;
+constexpr int32_t kBlueThirdSound = 44;
+constexpr int32_t kBluePenaltySound = 35;
 
 bool IsQualifyingSession()
 {
@@ -107,17 +107,17 @@ void Score::CheckBlueFlags(float dt)
         const bool heard = mSlot == gDynMan.PPlayerOrNull();
         const float before = mBlueTime;
         if (heard && before == 0.0f)
-            gPitSounds.Play(kBlueFirstSound, mSlotID);
+            gPitSounds.Play(kBlueFirstSound, mSlot);
         mBlueTime += dt;
         if (heard && before <= kBlueSecondWarning && mBlueTime > kBlueSecondWarning)
-            gPitSounds.Play(kBlueSecondSound, mSlotID);
+            gPitSounds.Play(kBlueSecondSound, mSlot);
         if (heard && before <= kBlueThirdWarning && mBlueTime > kBlueThirdWarning)
-            gPitSounds.Play(kBlueThirdSound, mSlotID);
+            gPitSounds.Play(kBlueThirdSound, mSlot);
         if (mBlueTime > kBluePenaltyTime && GetFlagRules() != 0)
         {
             PostStopGoPenalty("Ignored Blue Flags", kBluePenaltySeconds);
             if (heard)
-                gPitSounds.Play(kBluePenaltySound, mSlotID);
+                gPitSounds.Play(kBluePenaltySound, mSlot);
             mBlueTime = 0.0f;
         }
     }

@@ -126,7 +126,7 @@ void AnnounceQuarterPoints(const Score& score, int32_t classPlace)
 }
 
 // The pit radio's reminder that a held penalty must be served on this lap.
-constexpr char kPenaltyDueSound = 36;
+constexpr int32_t kPenaltyDueSound = 36;
 
 bool HasPenaltyDueNextLap(const Score& score)
 {
@@ -215,7 +215,7 @@ void Score::ProcessCrossing(float value, float t, int32_t checkpoint, int32_t la
             mTimingState = 1;
         const bool player = mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull();
         if (checkpoint == XID_SECTOR2 && player && HasPenaltyDueNextLap(*this))
-            gPitSounds.Play(kPenaltyDueSound, mSlotID);
+            gPitSounds.Play(kPenaltyDueSound, mSlot);
         if (player && control == CONTROL_PLAYER)
             mSlot->mVehicle.mPitModel.CheckPlannedStop(static_cast<float>(gSimClock.mTime), mLaps, mSector);
         return;

@@ -20,11 +20,11 @@ namespace
 // Metres summed above the pit-lane limit (speed excess times time) that a stay may take.
 constexpr float kPitSpeedingAllowance = 7.5f;
 constexpr int32_t kPitSpeedingPenaltySeconds = 10;
-constexpr char kPitSpeedingSound = 34;
+constexpr int32_t kPitSpeedingSound = 34;
 // Metres the wrong way that warn, and that disqualify.
 constexpr float kWrongWayWarnDist = 100.0f;
 constexpr float kWrongWayDisqualifyDist = 250.0f;
-constexpr char kWrongWaySound = 31;
+constexpr int32_t kWrongWaySound = 31;
 
 } // namespace
 
@@ -49,7 +49,7 @@ void Score::CheckDrivingRules(float dt)
         if (mPitSpeeding > kPitSpeedingAllowance && GetFlagRules() != 0 && gGameState.IsRaceSession())
         {
             PostStopGoPenalty("Speeding In Pitlane", kPitSpeedingPenaltySeconds);
-            gPitSounds.Play(kPitSpeedingSound, mSlotID);
+            gPitSounds.Play(kPitSpeedingSound, mSlot);
         }
     }
 
@@ -69,7 +69,7 @@ void Score::CheckDrivingRules(float dt)
             mWrongWayDist += -along * dt / dirLength;
             if (before <= kWrongWayWarnDist && mWrongWayDist > kWrongWayWarnDist && gDynMan.IsCurrentSlot(mSlot) &&
                 vehicle.GetHeadingCosine() > 0.0f && vehicle.GetControl() == CONTROL_PLAYER)
-                gPitSounds.Play(kWrongWaySound, mSlotID);
+                gPitSounds.Play(kWrongWaySound, mSlot);
             const bool privateTestDay = gPlrFile.GAMEOPT_settings_type.Get() == SETTING_TESTDAY &&
                                         gPlrFile.GAMEOPT_private_test_day.Get() != 0;
             if (before <= kWrongWayDisqualifyDist && mWrongWayDist > kWrongWayDisqualifyDist && GetFlagRules() >= 1 &&

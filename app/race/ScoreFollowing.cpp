@@ -68,10 +68,10 @@ constexpr float kBehindWarnUntil = 9.5f;
 constexpr float kBehindOutOfLineTime = 4.5f;
 // Timers after a penalty: the car gets this long before it is judged again.
 constexpr float kFollowPenaltyTimer = -5.0f;
-constexpr char kAheadSound = 69;
-constexpr char kSlowWarningSound = 70;
-constexpr char kSlowPenaltySound = 38;
-constexpr char kMovedToEndSound = 72;
+constexpr int32_t kAheadSound = 69;
+constexpr int32_t kSlowWarningSound = 70;
+constexpr int32_t kSlowPenaltySound = 38;
+constexpr int32_t kMovedToEndSound = 72;
 
 bool IsNetworkGame()
 {
@@ -241,7 +241,7 @@ void Score::FollowAheadOfPlace(const Slot& target, bool followsSafetyCar, int32_
     if (penalizeImmediately == PEN_IMM_NONE || mPassReported != 0)
     {
         PostFollowMessage("Warning: You Are Ahead Of The Car You Should Be Following");
-        gPitSounds.Play(kAheadSound, mSlotID);
+        gPitSounds.Play(kAheadSound, mSlot);
         char text[256];
         if (followsSafetyCar)
             std::snprintf(text, sizeof text, "%s", gDictionary.Translate("Stay Behind The Safety Car"));
@@ -310,13 +310,13 @@ void Score::FollowBehindTarget(const Slot& target, bool followsSafetyCar, float 
                 {
                     PostStopGoPenalty("Driving Too Slow", kFollowPenaltySeconds);
                     mSlowTimer = kFollowPenaltyTimer;
-                    gPitSounds.Play(kSlowPenaltySound, mSlotID);
+                    gPitSounds.Play(kSlowPenaltySound, mSlot);
                 }
             }
             else
             {
                 PostFollowMessage("Driving Too Slow: Moved To End Of Line");
-                gPitSounds.Play(kMovedToEndSound, mSlotID);
+                gPitSounds.Play(kMovedToEndSound, mSlot);
                 gSteward.PullVehicle(*mSlot);
                 mSlowTimer = 0.0f;
             }
@@ -328,7 +328,7 @@ void Score::FollowBehindTarget(const Slot& target, bool followsSafetyCar, float 
         }
     }
     if (mSlowTimer > kBehindWarnFrom && mSlowTimer < kBehindWarnUntil && gap > mLastGap && !IsNetworkGame())
-        gPitSounds.Play(kSlowWarningSound, mSlotID);
+        gPitSounds.Play(kSlowWarningSound, mSlot);
     mInLine = wasInLine;
     if (gap > kBehindOutOfLineGap && gap > mSlowStartGap && gap > mLastGap &&
         mSlowTimer > kBehindOutOfLineTime)
@@ -352,13 +352,13 @@ void Score::KeepFrontOfLine(float dt, bool lenient)
             if (!gSteward.mTrackOrder.IsLast(mSlot))
             {
                 PostFollowMessage("Driving Too Slow: Moved To End Of Line");
-                gPitSounds.Play(kMovedToEndSound, mSlotID);
+                gPitSounds.Play(kMovedToEndSound, mSlot);
                 gSteward.PullVehicle(*mSlot);
             }
         }
         else if (!IsNetworkGame())
         {
-            gPitSounds.Play(kSlowWarningSound, mSlotID);
+            gPitSounds.Play(kSlowWarningSound, mSlot);
         }
         return;
     }

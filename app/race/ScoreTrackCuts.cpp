@@ -36,11 +36,11 @@ constexpr float kCutDistanceWeight = 0.675f;
 constexpr float kCutThreshold = 1.0f;
 constexpr float kGrossCutThreshold = 2.75f;
 constexpr int32_t kCutPenaltySeconds = 10;
-constexpr char kCutSound = 46;
+constexpr int32_t kCutSound = 46;
 
-void PlayCutSound(int32_t slotID)
+void PlayCutSound(const Slot* slot)
 {
-    gPitSounds.Play(static_cast<char>(kCutSound + (gRandomTable.NextInt() & 1)), slotID);
+    gPitSounds.Play(kCutSound + (gRandomTable.NextInt() & 1), slot);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void Score::CheckTrackCut(float dt)
         if (mTimingState == 2)
             mTimingState = 1;
         PostWarning("Cut Track", "Lap Will Not Count");
-        PlayCutSound(mSlotID);
+        PlayCutSound(mSlot);
         return;
     }
     if (GetFlagRules() < 1)
@@ -130,7 +130,7 @@ void Score::CheckTrackCut(float dt)
     if ((mCutCount > 1 || score > kGrossCutThreshold) && race)
         PostStopGoPenalty("Cut Track", kCutPenaltySeconds);
     else
-        PlayCutSound(mSlotID);
+        PlayCutSound(mSlot);
     ++mCutCount;
     if (mTimingState == 2)
         mTimingState = 1;

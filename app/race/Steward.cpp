@@ -1,5 +1,4 @@
 #include "app/race/Steward.h"
-#include "app/race/PitSounds.h"
 #include "app/race/SafetyCar.h"
 #include "framework/GameGlobal.h"
 
@@ -31,8 +30,6 @@ namespace qorv
 
 Steward gSteward;
 GAME_GLOBAL(gSteward);
-PitSounds gPitSounds;
-GAME_GLOBAL(gPitSounds);
 
 void Steward::Setup()
 {
@@ -187,21 +184,16 @@ void Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) cons
 namespace
 {
 
-// A slot without a garage gets one when the track has pits at all; on a track without pit
-// boxes every car stays without one. A car that found every spot taken asks again only once
-// some garage has been given up, not on every look at its garage (and is reported each time).
+// The session load gives every car its garage; a slot added later without one gets one when
+// the track has pits at all; on a track without pit boxes every car stays without one. A car
+// that found every spot taken asks again only once some garage has been given up, not on
+// every look at its garage (and is reported each time).
 void AssignWhenUnset(Slot& slot)
 {
     if (slot.mGarageIndex >= 0 || slot.mAuxiliary != 0 || !slot.MayFindGarage())
         return;
-    for (const TrackSpot& pit : gAIDatabase.mPitSpots)
-    {
-        if (AIDatabase::IsSpotDefined(pit.mPos, pit.mOri))
-        {
-            slot.AssignGarageLocation();
-            return;
-        }
-    }
+    if (gAIDatabase.HasPitBox())
+        slot.AssignGarageLocation();
 }
 
 } // namespace

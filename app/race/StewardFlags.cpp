@@ -24,7 +24,7 @@ namespace
 constexpr float kFlagMessageSeconds = 5.0f;
 constexpr int32_t kFlagMessagePriority = 3;
 // The pit radio's caution call.
-constexpr char kCautionSound = 71;
+constexpr int32_t kCautionSound = 71;
 
 // The message of a flag; "" for the laps behind the safety car, null for none.
 const char* FlagMessage(int32_t flag)
@@ -104,7 +104,7 @@ void Steward::SetFlag(int32_t flag, int32_t)
         gMessageCenter.PostMessage(gDictionary.Translate(message), kFlagMessagePriority, MSG_DEFAULT_COLOUR,
                                    kFlagMessageSeconds);
     if (flag == RF_FULL_COURSE_YELLOW || flag == RF_SAFETY_CAR_OUT)
-        gPitSounds.Play(kCautionSound, -1);
+        gPitSounds.Play(kCautionSound, nullptr);
     gGame.SetPhase(FlagPhase(flag));
     if (flag == RF_SAFETY_CAR_OUT && gSafetyCar.mDeployed)
         gSafetyCar.mDeployDist = SafetyCarSlot().mVehicle.GetTrackDistance();

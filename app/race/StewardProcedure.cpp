@@ -28,7 +28,7 @@ namespace
 {
 
 // The pit radio's green-flag call.
-constexpr char kGreenFlagCall = 63;
+constexpr int32_t kGreenFlagCall = 63;
 // Seconds of the walk-through after the reconnaissance laps.
 constexpr float kProcedureWalkthrough = 300.0f;
 // A network race waits for its players until 122.5 s.
@@ -260,7 +260,7 @@ void Steward::UpdateRaceProcedure(float now, float dt)
         }
         if (mGreenFlagCalled == 0)
         {
-            gPitSounds.Play(kGreenFlagCall, -1);
+            gPitSounds.Play(kGreenFlagCall, nullptr);
             PostStewardText("Green Flag!");
             mGreenFlagCalled = 1;
         }
@@ -388,7 +388,7 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
             player->mScore.CheckFollowingWhenEnforced(dt);
         RemoveStewardText("Press SPACE To Skip Formation Lap");
         PostStewardText("Green Flag!");
-        gPitSounds.Play(kGreenFlagCall, -1);
+        gPitSounds.Play(kGreenFlagCall, nullptr);
         for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
             gDynMan.PSlot(index)->mScore.mPhase = 9;
         gGame.SetPhase(GPHASE_GREEN);

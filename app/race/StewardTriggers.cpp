@@ -55,7 +55,7 @@ constexpr const char* kCornerNames[Steward::kNumCornerPolys] = {
 // The instance's tag A.
 constexpr uint32_t kTagA = 2048;
 // The pit radio's reminder of the pit limiter at the pit-lane entry.
-constexpr char kPitLimiterSound = 13;
+constexpr int32_t kPitLimiterSound = 13;
 
 // No car drives this far in one 40 Hz tick (600 m/s).
 constexpr float kLongestStep = 15.0f;
@@ -285,7 +285,7 @@ int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
         slot.mVehicle.mPitModel.EnterPitLane();
         const Slot* viewed = gDynMan.PCurrent();
         if (slot.IsPlayer() && viewed != nullptr && !viewed->mVehicle.IsPitLimiterOn())
-            gPitSounds.Play(kPitLimiterSound, s);
+            gPitSounds.Play(kPitLimiterSound, &slot);
         if (now - mPitEntrySoundTime > kPitSoundInterval || now - mPitEntrySoundTime < -kPitSoundInterval)
         {
             Event* event = gMainQueue.AllocFor(ECLASS_SOUND, ESEND_NORMAL);

@@ -64,7 +64,7 @@ bool Slot::StartRepair()
 {
     if (mRepairActive)
         return false;
-    gPitSounds.Play('M', mSlotID);
+    gPitSounds.Play(PIT_SOUND_REPAIRS_UNDERWAY, this);
     gSteward.ShowPitCrew(mGarageIndex);
     CaptureCondition();
     mCondition.StartRepair(kRepairBudget + mRepairTimeBonus);
@@ -76,7 +76,7 @@ bool Slot::FinishRepair()
 {
     if (!mRepairActive)
         return false;
-    gPitSounds.Play('P', mSlotID);
+    gPitSounds.Play(PIT_SOUND_REPAIRS_COMPLETE, this);
     mCondition.FinishRepair(true);
     gSteward.HidePitCrew(mGarageIndex);
     mRepairActive = false;

@@ -135,6 +135,8 @@ public:
     void GetGaragePosition(int32_t teamIndex, int32_t garIndex, Vector3& pos, Vector3& ori) const;
     // True when the x or z of the position or any orientation value is non-zero.
     static bool IsSpotDefined(const Vector3& pos, const Vector3& ori);
+    // Whether the track defines any pit box at all.
+    bool HasPitBox() const;
 
     float mGarageDepth = -1.0f;
     float mGrooveWidth = 6.0f;

@@ -85,4 +85,14 @@ bool AIDatabase::IsSpotDefined(const Vector3& pos, const Vector3& ori)
     return pos.x != 0.0f || pos.z != 0.0f || !ori.IsZero();
 }
 
+bool AIDatabase::HasPitBox() const
+{
+    for (const TrackSpot& pit : mPitSpots)
+    {
+        if (IsSpotDefined(pit.mPos, pit.mOri))
+            return true;
+    }
+    return false;
+}
+
 } // namespace qorv

@@ -141,6 +141,8 @@ public:
     void PlanPitStops();
     void RequestPit();
     void ClearPitRequest();
+    // Follows a stop the car has been called in for: the pit lane at the next fork.
+    void CheckPitStrategy();
     void EndOfLapReview();
     void QuarterReview();
     bool PrepareService();

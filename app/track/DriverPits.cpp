@@ -190,6 +190,12 @@ void Driver::ClearPitRequest()
     mWantedBranch = BID_MAIN;
 }
 
+void Driver::CheckPitStrategy()
+{
+    if (mSlot != nullptr && mSlot->mVehicle.mPitModel.mState == PITSTATE_REQUESTED)
+        mWantedBranch = BID_PIT;
+}
+
 void Driver::EndOfLapReview()
 {
     if (mSlot == nullptr)

@@ -42,3 +42,13 @@ TEST(GameRand, SeedRepeatsTheSequenceAndEachThreadHasItsOwn)
     EXPECT_EQ(first, other);
     EXPECT_EQ(5758, qorv::GameRand());
 }
+
+TEST(GameRand, ASequenceOfItsOwnFollowsTheSameFormulaWithoutMovingTheShared)
+{
+    qorv::GameSrand(1);
+    qorv::GameRandSequence own;
+    EXPECT_EQ((std::vector<int>{16838, 5758}), (std::vector<int>{own.Next(), own.Next()}));
+    EXPECT_EQ(16838, qorv::GameRand());
+    own.Seed(1);
+    EXPECT_EQ(16838, own.Next());
+}

@@ -95,6 +95,16 @@ std::vector<double> PitAmbience(uint32_t seed, double clickHertz)
     return out;
 }
 
+// A pit-radio call: voice-like syllables through a faint crackle.
+std::vector<double> RadioCall(uint32_t seed, const std::vector<Note>& syllables)
+{
+    std::vector<double> out = Melody(syllables, 0.35);
+    SoundNoise noise(seed);
+    for (double& value : out)
+        value += 0.04 * noise.Next();
+    return out;
+}
+
 std::vector<uint8_t> Wave(const std::vector<double>& signal)
 {
     std::vector<int16_t> samples(signal.size());
@@ -132,6 +142,15 @@ std::vector<SampleSound> MakeSampleSounds()
     // A spoken-like warble: a pitch-sliding tone in syllables.
     std::vector<double> comment = Melody({{220, 0.15}, {260, 0.1}, {200, 0.2}, {240, 0.15}, {210, 0.2}}, 0.4);
     out.push_back({"GameData/Locations/Eastmoor/Comments/corner1.wav", Wave(comment)});
+    // The pit radio's bleep, a few of its calls and the air jack.
+    out.push_back({sounds + "Pit/bleep.wav", Wave(Melody({{1400, 0.08}}, 0.4))});
+    out.push_back({sounds + "Pit/pit_in_this_lap.wav",
+                   Wave(RadioCall(21, {{230, 0.12}, {270, 0.1}, {250, 0.12}, {210, 0.16}}))});
+    out.push_back(
+        {sounds + "Pit/cancel_pit_request.wav", Wave(RadioCall(22, {{250, 0.12}, {220, 0.1}, {200, 0.18}}))});
+    out.push_back({sounds + "Pit/repeat_repeat.wav",
+                   Wave(RadioCall(23, {{260, 0.1}, {240, 0.1}, {260, 0.1}, {240, 0.1}}))});
+    out.push_back({sounds + "Pit/airjack.wav", Wave(Rumble(24, 0.4, 0.3, 1.5, 0.005))});
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The sample content's sounds, synthesised: deterministic 22050 Hz 16-bit mono wave files for
 // the music folder, the pit ambience, the option and thunder event sounds, the driving school's
-// jingles and the sample circuit's corner comment.
+// jingles, the sample circuit's corner comment and a few pit-radio calls.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "app/effects/Weather.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/slots/Slot.h"
 #include "engine/util/RandomTable.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -127,7 +129,9 @@ TEST_F(Damage, APunctureStrikesOnce)
     wheel.mTireSetPressure = 160.0;
     wheel.mTireRefTemp = 320.0;
     wheel.mPunctured = false;
-    const int32_t messages = qorv::gPitSounds.mTireMessages;
+    // The radio's report slots run front left, rear left, front right, rear right.
+    float& report = qorv::gPitSounds.mPunctureTime[2];
+    float reportTime = qorv::PitSounds::kNotPending;
     for (int32_t i = 0; i < 2; ++i)
     {
         wheel.Puncture(false);
@@ -139,15 +143,17 @@ TEST_F(Damage, APunctureStrikesOnce)
         EXPECT_NEAR(1.26, wheel.mDryGripLong, 1e-12);
         EXPECT_NEAR(1.26, wheel.mDryGripLongBase, 1e-12);
         EXPECT_DOUBLE_EQ(10.0 / 320.0, wheel.mTirePressureRatio);
-        EXPECT_EQ(messages + 1, qorv::gPitSounds.mTireMessages);
-        EXPECT_EQ(64 + W_FR, qorv::gPitSounds.mLastTireMessage);
+        EXPECT_NE(report, qorv::PitSounds::kNotPending);
+        if (i == 0)
+            reportTime = report;
+        EXPECT_EQ(report, reportTime);
     }
     // Quiet: no message.
     qorv::HDWheel& other = Car().mWheel[W_RL];
     other.mPunctured = false;
     other.Puncture(true);
     EXPECT_TRUE(other.mPunctured);
-    EXPECT_EQ(messages + 1, qorv::gPitSounds.mTireMessages);
+    EXPECT_EQ(qorv::gPitSounds.mPunctureTime[1], qorv::PitSounds::kNotPending);
 }
 
 TEST_F(Damage, BendingClampsAtTenDegreesAndAsksForTheCrew)
@@ -279,11 +285,17 @@ TEST_F(Damage, ABrakeFadesAwayFromItsOptimum)
     }
     // The radio tells of the fade once, as the gain first drops to half.
     qorv::HDWheel& wheel = Brake(1040.0);
-    const int32_t before = qorv::gPitSounds.mRequests;
+    const test::PitRadio radio;
+    mSlot->mVehicle.SetControl(qorv::CONTROL_PLAYER, false);
+    std::vector<int32_t> heard;
     for (int32_t i = 0; i < 3; ++i)
+    {
         wheel.UpdateBrake(Car().mStepTime, nullptr, mSlot);
-    EXPECT_EQ(before + 1, qorv::gPitSounds.mRequests);
-    EXPECT_EQ(29, qorv::gPitSounds.mLastSound);
+        for (int32_t code : test::PitRadio::Take())
+            heard.push_back(code);
+    }
+    EXPECT_EQ(heard, std::vector<int32_t>{29});
+    mSlot->mVehicle.SetControl(qorv::CONTROL_NONE, false);
 }
 
 TEST_F(Damage, AWornDiscRetiresThisCarUntilNewBrakesAreFitted)

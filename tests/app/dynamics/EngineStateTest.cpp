@@ -122,12 +122,13 @@ TEST_F(EngineState, AForcedFailureOnALowSignedDrawBlowsAtOnce)
     HD& hd = Car();
     AtReferences();
     hd.mEngineLife = 100.0;
-    const int32_t before = qorv::gPitSounds.mEngineMessages;
     hd.FailEngine();
     EXPECT_EQ(DBL_MIN, hd.mEngineLife);
-    EXPECT_EQ(before + 1, qorv::gPitSounds.mEngineMessages);
+    // The radio waits for its race-over report, due once.
+    const float report = qorv::gPitSounds.mRaceOverTime;
+    EXPECT_NE(report, qorv::PitSounds::kNotPending);
     hd.FailEngine(); // already failing
-    EXPECT_EQ(before + 1, qorv::gPitSounds.mEngineMessages);
+    EXPECT_EQ(report, qorv::gPitSounds.mRaceOverTime);
 
     gRandomTable.SetIndex(FindDraws([](int32_t i) { return gRandomTable.SignedAt(i + 1) <= 0.3f; }));
     hd.UpdateEngineState();

@@ -4,6 +4,7 @@
 #include "DetailedCar.h"
 #include "app/effects/Weather.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/vehicle/TireBrand.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,12 @@ TEST_F(TireState, SlidingHeatsTheSurface)
     w.mSlidingHeat = 0.5;
     w.mHeatAdhesion = 0.2;
     const double before = w.mTireSurfaceTemp[1];
-    w.UpdateTireState(0.01, 0);
+    w.UpdateTireState(0.01, nullptr);
     EXPECT_GT(w.mTireSurfaceTemp[1], before + 1.0);
     // Rolling without load or slide heats nothing.
     HDWheel still = SteadyTire();
     still.mTireLoad = 0.0;
-    still.UpdateTireState(0.01, 0);
+    still.UpdateTireState(0.01, nullptr);
     EXPECT_DOUBLE_EQ(before, still.mTireSurfaceTemp[1]);
 }
 
@@ -86,19 +87,17 @@ TEST_F(TireState, WearSpeaksOnThePitRadioTwiceOnItsWayDown)
     const struct
     {
         double from;
-        char message; // 0: none
-    } cases[] = {{0.91, 32}, {0.82, 33}, {0.95, 0}, {0.86, 0}, {1.0, 0}};
+        int32_t message; // -1: none
+    } cases[] = {{0.91, 32}, {0.82, 33}, {0.95, -1}, {0.86, -1}, {1.0, -1}};
+    const test::PitRadio radio;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.from);
         HDWheel w = SteadyTire();
         w.mTireWear = c.from;
-        qorv::gPitSounds.mLastSound = 0;
-        const int32_t requests = qorv::gPitSounds.mRequests;
-        w.UpdateTireState(1.0, 7);
+        w.UpdateTireState(1.0, nullptr);
         EXPECT_NEAR(c.from - 0.01, w.mTireWear, 1e-9);
-        EXPECT_EQ(c.message, qorv::gPitSounds.mLastSound);
-        EXPECT_EQ(requests + (c.message != 0 ? 1 : 0), qorv::gPitSounds.mRequests);
+        EXPECT_EQ(c.message, test::PitRadio::TakeOne());
     }
 }
 

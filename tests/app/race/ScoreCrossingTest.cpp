@@ -9,6 +9,7 @@
 #include "app/race/PitCrew.h"
 #include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
@@ -338,23 +339,20 @@ TEST_F(ScoreCrossingTest, ThePlayerHearsAtSectorLineTwoThatAPenaltyIsDueOnThisLa
         {true, {2, 1}, 1, false}, // the second penalty is not held
         {false, {1, 1}, 2, false},
     };
+    const test::PitRadio radio;
     for (const auto& c : cases)
     {
-        gPitSounds = PitSounds{};
         gDynMan.SetPlayerSlot(c.player ? 0 : 1);
+        gDynMan.PSlot(0)->mVehicle.SetControl(c.player ? CONTROL_PLAYER : CONTROL_AI, false);
         Score().mNumStopGos = c.held;
         Score().mStopGo[0].lapsLeft = c.lapsLeft[0];
         Score().mStopGo[1].lapsLeft = c.lapsLeft[1];
         Score().mSector = 1;
         Score().ProcessCrossing(30.0f, 10.0f, XID_SECTOR2, 0);
-        EXPECT_EQ(gPitSounds.mRequests, c.heard ? 1 : 0) << c.player << " " << c.held;
-        if (c.heard)
-        {
-            EXPECT_EQ(gPitSounds.mLastSound, 36);
-        }
+        EXPECT_EQ(test::PitRadio::TakeOne(), c.heard ? 36 : -1) << c.player << " " << c.held;
         // Sector line 1 reminds of nothing.
         Score().ProcessCrossing(15.0f, 5.0f, XID_SECTOR1, 0);
-        EXPECT_EQ(gPitSounds.mRequests, c.heard ? 1 : 0);
+        EXPECT_EQ(test::PitRadio::TakeOne(), -1);
     }
     Score().mNumStopGos = 0;
 }
@@ -412,6 +410,7 @@ TEST_F(ScoreCrossingTest, AnEnduranceRacesQuarterPointsAreAnnouncedToThePlayerAn
         // The option's range keeps it off in the menus; a profile may hold it on.
         gPlrFile.GAMEOPT_endurance_event.mValue = c.endurance ? 1 : 0;
         gDynMan.SetPlayerSlot(c.player ? 0 : 1);
+        gDynMan.PSlot(0)->mVehicle.SetControl(c.player ? CONTROL_PLAYER : CONTROL_AI, false);
         gSteward.mLeaderQuarter = 0;
         Score().mLastQuarter = 0;
         Score().mPlace = 1;

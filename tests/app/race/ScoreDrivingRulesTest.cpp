@@ -1,6 +1,7 @@
 // The 40 Hz driving rules on a 1,000 m ring of 100 waypoints: speeding in the pit lane,
 // driving the wrong way, track cuts and the blue flags.
 #include "app/support/AIWText.h"
+#include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
 #include "app/core/GameState.h"
@@ -48,7 +49,6 @@ protected:
         gDynMan.SetCurrentSlot(0);
         gMessageCenter.Clear();
         gMainQueue.Clear();
-        gPitSounds = PitSounds{};
         gSteward.mPitSpeedLimit = 20.0f;
         for (int32_t index = 0; index < 3; ++index)
         {
@@ -73,7 +73,6 @@ protected:
         }
         gMainQueue.Clear();
         gMessageCenter.Clear();
-        gPitSounds = PitSounds{};
         gAIDatabase = AIDatabase{};
     }
 
@@ -125,6 +124,7 @@ protected:
     static Slot& Car(int32_t index) { return *gDynMan.PSlot(index); }
 
     test::RaceField mField{3};
+    test::PitRadio mRadio;
     Score& mPlayer = test::RaceField::At(0);
 };
 
@@ -149,7 +149,6 @@ TEST_F(ScoreDrivingRulesTest, PitSpeedingIsPenalisedOnLeavingOnlyAbove7AndAHalfM
     {
         gGameState.mSession = c.session;
         gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(c.flagRules);
-        gPitSounds = PitSounds{};
         Place(Car(0), 200.0f, 0.0f);
         Car(0).mVehicle.mVelocity = {0.0f, 0.0f, 20.0f + c.excess};
         Car(0).mVehicle.mPitModel.mInPitLane = 1;
@@ -164,7 +163,7 @@ TEST_F(ScoreDrivingRulesTest, PitSpeedingIsPenalisedOnLeavingOnlyAbove7AndAHalfM
         EXPECT_EQ(mPlayer.mInPitLane, 0);
         EXPECT_EQ(QueuedTypes(), c.penalised ? std::vector<int32_t>{ETYPE_STOPGO} : std::vector<int32_t>{})
             << c.session << " " << c.flagRules << " " << c.excess;
-        EXPECT_EQ(gPitSounds.mLastSound, c.penalised ? 34 : 0) << c.excess;
+        EXPECT_EQ(test::PitRadio::TakeOne(), c.penalised ? 34 : -1) << c.excess;
         if (c.penalised)
         {
             EXPECT_EQ(Messages(), std::vector<std::string>{"Stop/Go Penalty: Speeding In Pitlane"});
@@ -213,7 +212,6 @@ TEST_F(ScoreDrivingRulesTest, DrivingBackwardsWarnsPast100MetresAndDisqualifiesO
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gPlrFile.GAMEOPT_private_test_day.Set(c.privateTestDay);
         gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(c.flagRules);
-        gPitSounds = PitSounds{};
         mPlayer.mWrongWayDist = 0.0f;
         Place(Car(0), 500.0f, -9.0f, c.reversing);
         std::vector<int32_t> warnedAt;
@@ -221,9 +219,8 @@ TEST_F(ScoreDrivingRulesTest, DrivingBackwardsWarnsPast100MetresAndDisqualifiesO
         // 9 m a check: the 12th passes 100 m, the 28th 250 m; 40 checks reach 360 m.
         for (int32_t check = 1; check <= 40; ++check)
         {
-            const int32_t sounds = gPitSounds.mRequests;
             mPlayer.CheckDrivingRules(1.0f);
-            if (gPitSounds.mRequests != sounds && gPitSounds.mLastSound == 31)
+            if (test::PitRadio::Take() == std::vector<int32_t>{31})
                 warnedAt.push_back(check);
             for (int32_t type : QueuedTypes())
                 if (type == ETYPE_DISQUALIFY)
@@ -295,7 +292,8 @@ TEST_F(ScoreDrivingRulesTest, ACutVoidsTheLapAndARepeatedOrGrossOneInARaceCostsA
         {"gross cut in practice", GSESS_PRACTICE1, SETTING_RACE, 2, 0, 600.0f, 2.0f, false, true, "Lap Will Not Count",
          1},
         {"no gain", GSESS_RACE1, SETTING_RACE, 2, 0, 500.0f, 5.0f, false, false, nullptr, 0},
-        {"time trial", GSESS_PRACTICE1, SETTING_TIMETRIAL, 0, 5, 600.0f, 5.0f, false, true,
+        // Time trial has no pit radio.
+        {"time trial", GSESS_PRACTICE1, SETTING_TIMETRIAL, 0, 5, 600.0f, 5.0f, false, false,
          "Warning: Cut Track Lap Will Not Count", 6},
     };
     gGameState.SetState(GSTATE_DYN);
@@ -304,7 +302,6 @@ TEST_F(ScoreDrivingRulesTest, ACutVoidsTheLapAndARepeatedOrGrossOneInARaceCostsA
         gGameState.mSession = c.session;
         gPlrFile.GAMEOPT_settings_type.Set(c.mode);
         gPlrFile.RACECOND_flag_rules[SETTING_CURRENT].Set(c.flagRules);
-        gPitSounds = PitSounds{};
         gMessageCenter.Clear();
         mPlayer.mCutCount = c.cutsBefore;
         mPlayer.mTimingState = 2;
@@ -320,10 +317,11 @@ TEST_F(ScoreDrivingRulesTest, ACutVoidsTheLapAndARepeatedOrGrossOneInARaceCostsA
 
         EXPECT_EQ(QueuedTypes(), c.penalised ? std::vector<int32_t>{ETYPE_STOPGO} : std::vector<int32_t>{})
             << c.name;
-        EXPECT_EQ(gPitSounds.mRequests, c.sound ? 1 : 0) << c.name;
-        if (c.sound)
+        const std::vector<int32_t> heard = test::PitRadio::Take();
+        EXPECT_EQ(heard.size(), c.sound ? 1u : 0u) << c.name;
+        if (c.sound && heard.size() == 1)
         {
-            EXPECT_TRUE(gPitSounds.mLastSound == 46 || gPitSounds.mLastSound == 47) << c.name;
+            EXPECT_TRUE(heard[0] == 46 || heard[0] == 47) << c.name;
         }
         const std::vector<std::string> shown = Messages();
         if (c.message != nullptr)
@@ -446,13 +444,14 @@ TEST_F(ScoreDrivingRulesTest, HoldingUpTheSameCarWarnsAt0_25And50SecondsAndCosts
     Car(1).mScore.mLaps = 2;
     std::vector<std::pair<int32_t, int32_t>> sounds;
     std::vector<int32_t> penalties;
+    // The radio's next four draws are even: every blue-flag warning is heard.
+    gPitSounds.Random().Seed(7);
     // Checks of 0.5 s: the first finds the car, the second starts the count.
     for (int32_t check = 1; check <= 160; ++check)
     {
-        const int32_t requests = gPitSounds.mRequests;
         mPlayer.CheckBlueFlags(0.5f);
-        if (gPitSounds.mRequests != requests)
-            sounds.emplace_back(check, gPitSounds.mLastSound);
+        for (int32_t code : test::PitRadio::Take())
+            sounds.emplace_back(check, code);
         for (int32_t type : QueuedTypes())
             if (type == ETYPE_STOPGO)
                 penalties.push_back(check);

@@ -12,6 +12,7 @@
 #include "app/player/SettingsMode.h"
 #include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
@@ -106,12 +107,15 @@ protected:
     }
     // Runs the ordinary check for seconds of 40 Hz ticks, the clock moving on; stops at the
     // first event queued and answers the seconds run then (-1 when none was queued).
-    static float RunUntilEvent(float seconds)
+    // Ticks until an event is queued; the pit-radio codes heard go to mHeard.
+    float RunUntilEvent(float seconds)
     {
         for (int32_t tick = 1; tick <= static_cast<int32_t>(seconds / kTick + 0.5f); ++tick)
         {
             gSimClock.mTime += kTick;
             Player().CheckFollowing(kTick, PEN_IMM_NONE);
+            for (int32_t code : test::PitRadio::Take())
+                mHeard.push_back(code);
             if (gMainQueue.NumEvents() > 0)
                 return static_cast<float>(tick) * kTick;
         }
@@ -124,6 +128,8 @@ protected:
     }
 
     test::RaceField mField{3};
+    test::PitRadio mRadio;
+    std::vector<int32_t> mHeard;
 };
 
 TEST_F(ScoreFollowingTest, APassIsWarnedOrPenalisedByTheMomentItIsJudgedAt)
@@ -175,17 +181,18 @@ TEST_F(ScoreFollowingTest, APassIsWarnedOrPenalisedByTheMomentItIsJudgedAt)
         Player().mSafetyCarLapDelta = c.lapDelta;
         Player().mPassReported = c.reported;
         Player().mLastPassPenalty = -1.0e30f;
-        gPitSounds = PitSounds{};
+        test::PitRadio::Take();
         gMessageCenter.Clear();
         gMainQueue.Clear();
 
         Player().CheckFollowing(kTick, c.kind);
+        const std::vector<int32_t> heard = test::PitRadio::Take();
 
         EXPECT_EQ(Shows("Warning: You Are Ahead Of The Car You Should Be Following"), c.warned);
         if (c.warned)
         {
             EXPECT_TRUE(Shows("Stay Behind #2 Team Saloon"));
-            EXPECT_EQ(gPitSounds.mLastSound, 69);
+            EXPECT_EQ(heard, std::vector<int32_t>{69});
         }
         if (c.penalty != nullptr)
         {
@@ -353,11 +360,12 @@ TEST_F(ScoreFollowingTest, TooSlowAtTheFrontGoesToTheEndOfTheLineAfter5Seconds)
     Place(Car(1), 800.0f, 0.0f);
     RunUntilEvent(4.95f);
     EXPECT_EQ(Line(), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(gPitSounds.mLastSound, 70);
+    ASSERT_FALSE(mHeard.empty());
+    EXPECT_EQ(mHeard.back(), 70);
     RunUntilEvent(0.1f);
     EXPECT_EQ(Line(), (std::vector<int32_t>{1, 0}));
     EXPECT_TRUE(Shows("Driving Too Slow: Moved To End Of Line"));
-    EXPECT_EQ(gPitSounds.mLastSound, 72);
+    EXPECT_EQ(mHeard.back(), 72);
 
     // The last car of its line stays where it is.
     LineUp({0});

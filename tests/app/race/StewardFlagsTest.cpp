@@ -6,6 +6,7 @@
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
@@ -77,10 +78,10 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
         {RF_RESTART, "Green Flag!", false, GPHASE_GREEN},
         {RF_RED, "Red Flag Detected", false, GPHASE_RED},
     };
+    const test::PitRadio radio;
     for (const auto& c : cases)
     {
         gMessageCenter.Clear();
-        gPitSounds = PitSounds();
         gGameState.mPhase = GPHASE_FORMATION;
         ArmCaution();
         gSteward.SetFlag(c.flag, 255);
@@ -89,11 +90,7 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
         const std::vector<std::string> shown = test::LiveMessages();
         const bool none = c.message == nullptr || c.message[0] == '\0';
         EXPECT_EQ(shown, none ? std::vector<std::string>{} : std::vector<std::string>{c.message}) << c.flag;
-        EXPECT_EQ(gPitSounds.mRequests, c.sound ? 1 : 0) << c.flag;
-        if (c.sound)
-        {
-            EXPECT_EQ(gPitSounds.mLastSound, 71);
-        }
+        EXPECT_EQ(test::PitRadio::TakeOne(), c.sound ? 71 : -1) << c.flag;
         // Only the full-course yellow starts the caution's count again.
         const bool reset = c.flag == RF_FULL_COURSE_YELLOW;
         EXPECT_EQ(gDynMan.PSlot(1)->mScore.mSafetyCarLapDelta, reset ? 0 : 2) << c.flag;

@@ -298,8 +298,7 @@ TEST_F(MarshalPassTest, FlagsAreBroadcastOnChangeAndEveryFiveSeconds)
     EXPECT_EQ(events[0][16], 15 * 64 + 3);
     EXPECT_EQ(events[1], (std::vector<int32_t>{ETYPE_UPDATESTATIONS, 16 * 64 + 3, 17 * 64 + 3, 18 * 64 + 3, 19 * 64 + 3}));
     // The player drives in the last sector, which shows red.
-    EXPECT_EQ(gPitSounds.mReportedSector, XID_FINISH);
-    EXPECT_EQ(gPitSounds.mReportedSectorFlag, POST_FLAG_RED);
+    EXPECT_EQ(gPitSounds.mSectorFlag[2], POST_FLAG_RED);
 
     gMainQueue.Clear();
     gSimClock.mTime = kNow + 5.0f;

@@ -15,6 +15,7 @@
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -99,6 +100,8 @@ protected:
         gSimClock.mTime += kFrame;
         gSteward.Update();
         gMainQueue.Process();
+        for (int32_t code : test::PitRadio::Take())
+            mHeard.push_back(code);
         const int32_t lights = gSteward.mStartLights.Get();
         if (mLights.empty() || mLights.back().second != lights)
             mLights.emplace_back(gSimClock.mTime, lights);
@@ -132,6 +135,8 @@ protected:
 
     test::RaceField mField{3};
     std::vector<std::pair<double, int32_t>> mLights;
+    // The pit-radio codes heard, frame by frame.
+    std::vector<int32_t> mHeard;
 };
 
 TEST_F(StewardRaceScriptTest, TheLightsComeOnASecondApartAfterTheScheduleAndGoOutFiveToSevenSecondsLater)
@@ -171,15 +176,14 @@ TEST_F(StewardRaceScriptTest, TheLightsComeOnASecondApartAfterTheScheduleAndGoOu
 
 TEST_F(StewardRaceScriptTest, TheGreenFlagCallBeforeTheLightsIsMadeOnceNotEveryFrame)
 {
-    gPitSounds = PitSounds{};
+    const test::PitRadio radio;
     gGameState.mStartMode = GSTART_STANDING;
     gSteward.SetUpRaceStart();
     Frame();
     const double lightsTime = gSteward.mLightsTime;
     RunUntil(lightsTime - 0.5);
     ASSERT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
-    EXPECT_EQ(gPitSounds.mRequests, 1);
-    EXPECT_EQ(gPitSounds.mLastSound, 63);
+    EXPECT_EQ(mHeard, std::vector<int32_t>{63});
     const std::vector<std::string> live = test::LiveMessages();
     EXPECT_EQ(std::count(live.begin(), live.end(), std::string("Green Flag!")), 1);
 
@@ -188,8 +192,7 @@ TEST_F(StewardRaceScriptTest, TheGreenFlagCallBeforeTheLightsIsMadeOnceNotEveryF
     const auto now = static_cast<float>(gSimClock.mTime);
     gSteward.ApplyStartSchedule(now + 3.0f, now + 9.0f);
     RunUntil(gSimClock.mTime + 2.0);
-    EXPECT_EQ(gPitSounds.mRequests, 2);
-    gPitSounds = PitSounds{};
+    EXPECT_EQ(mHeard, (std::vector<int32_t>{63, 63}));
 }
 
 TEST_F(StewardRaceScriptTest, TheFormationLapEndsBehindItsLeaderThenTheGridLinesUpForTheLights)

@@ -9,6 +9,7 @@
 #include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
+#include "app/support/PitRadio.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
 #include "app/shell/CornerMarkers.h"
@@ -207,12 +208,11 @@ TEST_F(StewardTriggersTest, TheAIDrivenSafetyCarPostsANewLineOnly)
 TEST_F(StewardTriggersTest, ThePlayerHearsThePitLimiterAndTheCamerasTheExit)
 {
     test::RaceField field(2);
-    gPitSounds.mLastSound = 0;
+    const test::PitRadio radio;
     gSteward.OnPitStopResponse(TriggerCrossing{1, XID_PITIN, 0.5f});
-    EXPECT_EQ(gPitSounds.mLastSound, 0);
+    EXPECT_EQ(test::PitRadio::TakeOne(), -1);
     gSteward.OnPitStopResponse(TriggerCrossing{0, XID_PITIN, 0.5f});
-    EXPECT_EQ(gPitSounds.mLastSound, 13);
-    EXPECT_EQ(gPitSounds.mLastSlot, 0);
+    EXPECT_EQ(test::PitRadio::TakeOne(), 13);
 
     const int32_t exits = gCamMan.GetPitLaneExits();
     gSteward.OnPitStopResponse(TriggerCrossing{1, XID_PITOUT, 0.5f});

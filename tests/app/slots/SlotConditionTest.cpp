@@ -1,3 +1,4 @@
+#include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
 #include "app/core/GameState.h"
@@ -145,21 +146,26 @@ TEST_F(SlotConditionTest, SessionStartsCarryTheConditionByCase)
 TEST_F(SlotConditionTest, OnlyOneRepairRunsAtATime)
 {
     gGameState.mSession = GSESS_REPAIR;
-    const int32_t sounds = gPitSounds.mRequests;
+    const test::PitRadio radio;
     EXPECT_TRUE(Car().StartRepair());
-    EXPECT_EQ(gPitSounds.mLastSound, 'M');
     EXPECT_FALSE(Car().StartRepair());
-    EXPECT_EQ(gPitSounds.mRequests, sounds + 1);
-
     EXPECT_TRUE(Car().ContinueRepair(5.0f));
     EXPECT_EQ(Car().mCondition.mRepairSpent, 5.0f);
     EXPECT_TRUE(Car().FinishRepair());
-    EXPECT_EQ(gPitSounds.mLastSound, 'P');
     EXPECT_EQ(Car().mCondition.mRepairSpent, 600.0f);
     EXPECT_FALSE(Car().FinishRepair());
     EXPECT_FALSE(Car().ContinueRepair(5.0f));
     EXPECT_EQ(Car().mCondition.mRepairSpent, 600.0f);
-    EXPECT_EQ(gPitSounds.mRequests, sounds + 2);
+    // A computer car's crew says nothing on the radio; the player's says when it starts and
+    // when it is done.
+    EXPECT_TRUE(test::PitRadio::Take().empty());
+    Slot& player = gSlots[0];
+    EXPECT_TRUE(player.StartRepair());
+    EXPECT_EQ(test::PitRadio::TakeOne(), PIT_SOUND_REPAIRS_UNDERWAY);
+    EXPECT_FALSE(player.StartRepair());
+    EXPECT_EQ(test::PitRadio::TakeOne(), -1);
+    EXPECT_TRUE(player.FinishRepair());
+    EXPECT_EQ(test::PitRadio::TakeOne(), PIT_SOUND_REPAIRS_COMPLETE);
 }
 
 // A slot with every field of its record set, names too long for their fields included.

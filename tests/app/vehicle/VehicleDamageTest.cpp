@@ -67,7 +67,6 @@ protected:
         for (int32_t w = 0; w < W_MAX; ++w)
             car.mWheel[w].mLocalPos = {wx[w], 0.0f, wz[w]};
         gSlots[1].mScore.mDnfReason = 0;
-        gPitSounds.mLastDamageReport = -1;
     }
     void TearDown() override
     {
@@ -331,12 +330,12 @@ TEST_F(VehicleDamageTest, ThePitRadioReportsThePlayersLostPieces)
 {
     Vehicle& player = gSlots[0].mVehicle;
     player.ApplyDamage(13);
-    EXPECT_EQ(gPitSounds.mLastDamageReport, -1); // body parts are not announced
+    EXPECT_EQ(gPitSounds.mLostWingTime, PitSounds::kNotPending); // body parts are not announced
+    EXPECT_EQ(gPitSounds.mLostSplitterTime, PitSounds::kNotPending);
     player.ApplyDamage(5);
-    EXPECT_EQ(gPitSounds.mLastDamageReport, 5);
-    gPitSounds.mLastDamageReport = -1;
+    EXPECT_NE(gPitSounds.mLostWingTime, PitSounds::kNotPending);
     Car().ApplyDamage(4); // a computer car's are not reported
-    EXPECT_EQ(gPitSounds.mLastDamageReport, -1);
+    EXPECT_EQ(gPitSounds.mLostSplitterTime, PitSounds::kNotPending);
     player.mGraphics = VehGraphics{};
     player.mGraphics.SetOwner(&gSlots[0]);
 }
