@@ -4,8 +4,10 @@
 #include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
+#include "app/audio/Sound.h"
 #include "app/audio/TonkSound.h"
 #include "app/audio/TonkSystem.h"
+#include "app/audio/WavFile.h"
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -20,10 +22,12 @@
 #include "app/track/Waypoint.h"
 #include "app/vehicle/TireBrand.h"
 #include "platform/AudioRecorder.h"
+#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -610,6 +614,50 @@ TEST_F(PitSoundsWeatherTest, OutsideRacesThereIsNoCall)
     gGameState.mSession = GSESS_PRACTICE1;
     EXPECT_TRUE(CallsUntil(200.0).empty());
     EXPECT_EQ(gPitSounds.mWeatherCallTime, PitSounds::kNotPending);
+}
+
+// The sound manager owns the radio's life: its samples from entry to exit, its times cleared
+// at session start and restart, and its step in every frame of the running session.
+TEST(PitSoundsManagerTest, TheSoundManagerLoadsStartsResetsStepsAndReleasesTheRadio)
+{
+    test::TempDir dir;
+    const test::CurrentFolder folder(dir.Path());
+    const std::vector<int16_t> silence(200, 0);
+    const std::vector<uint8_t> image = MakeWavImage(1, 16, 22050, silence);
+    dir.Write("Sounds/PIT/bleep.wav", std::string(image.begin(), image.end()));
+    gConfig.SetFolder(CONFIG_SOUNDDIR, "Sounds\\");
+    TonkSystem::Instance().SetStreamThread(false);
+    TonkSystem::Instance().UseOutput(std::make_unique<AudioRecorder>());
+    test::RaceField field(1);
+
+    ASSERT_EQ(gSound.Enter(), 0);
+    ASSERT_NE(gSound.mTonk, nullptr);
+    EXPECT_NE(gPitSounds.GetSample(PIT_SOUND_BLEEP), nullptr);
+    // A code whose recording is missing stays silent.
+    EXPECT_EQ(gPitSounds.GetSample(PIT_SOUND_PIT_THIS_LAP), nullptr);
+
+    gPitSounds.mStatusCallTime = 5.0f;
+    gSound.Init();
+    EXPECT_EQ(gPitSounds.mStatusCallTime, PitSounds::kNotPending);
+
+    gHWInput.SetControl(CF_PIT_REQUEST_STATUS, 1);
+    gGameState.mMenuMode = true;
+    gSound.Update();
+    EXPECT_EQ(gPitSounds.mStatusCallTime, PitSounds::kNotPending);
+    gGameState.mMenuMode = false;
+    gSound.Update();
+    gHWInput.SetControl(CF_PIT_REQUEST_STATUS, 0);
+    EXPECT_NE(gPitSounds.mStatusCallTime, PitSounds::kNotPending);
+    EXPECT_TRUE(gPitSounds.IsBusy(PIT_SOUND_BLEEP));
+
+    gSound.Restart();
+    EXPECT_EQ(gPitSounds.mStatusCallTime, PitSounds::kNotPending);
+    EXPECT_FALSE(gPitSounds.IsBusy(PIT_SOUND_BLEEP));
+
+    gSound.Exit();
+    EXPECT_EQ(gPitSounds.GetSample(PIT_SOUND_BLEEP), nullptr);
+    TonkSystem::Instance().UseOutput(nullptr);
+    TonkSystem::Instance().SetStreamThread(true);
 }
 
 } // namespace
