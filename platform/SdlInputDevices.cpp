@@ -4,6 +4,7 @@
 // events (a dedicated server, a test): joystick events are switched off and each read updates
 // the joysticks itself.
 #include "platform/InputDevices.h"
+#include "platform/SdlHapticEffect.h"
 #include "platform/SdlInputKeys.h"
 #include "platform/SdlScanCodes.h"
 
@@ -207,19 +208,19 @@ public:
         return true;
     }
 
-private:
-    struct Opened
-    {
-        SDL_Joystick* mJoystick = nullptr;
-        SDL_JoystickGUID mGuid{};
-    };
-
     SDL_Joystick* Joystick(int32_t handle) const
     {
         if (handle < 0 || static_cast<size_t>(handle) >= mOpened.size())
             return nullptr;
         return mOpened[static_cast<size_t>(handle)].mJoystick;
     }
+
+private:
+    struct Opened
+    {
+        SDL_Joystick* mJoystick = nullptr;
+        SDL_JoystickGUID mGuid{};
+    };
 
     bool mCreated = false;
     uint8_t mKeys[256] = {};
@@ -237,6 +238,11 @@ SdlInputLayer& SdlLayer()
 InputDevices& SdlInputDevices()
 {
     return SdlLayer();
+}
+
+SDL_Joystick* SdlJoystickOf(int32_t handle)
+{
+    return SdlLayer().Joystick(handle);
 }
 
 void OnSdlKeyEvent(int32_t sdlScancode, bool down)

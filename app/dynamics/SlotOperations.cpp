@@ -3,7 +3,7 @@
 // driving, change its settings at a pit stop, and read its pose.
 #include "app/dynamics/HDVehicle.h"
 
-#include "app/input/ForceFeedback.h"
+#include "app/input/HWInput.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
 
@@ -138,7 +138,7 @@ void HDVehicle::AddCollisionForce(const double point[3], const double force[3])
     const Vector3d torque = (FromDoubles(point) - centre).Cross(f);
     mCollisionForce += f;
     mCollisionTorque += torque;
-    gForceFeedback.AddCollision(f, torque);
+    gHWInput.mForceFeedback.AddImpulse(f, torque);
 }
 
 void HDVehicle::SetLift(float frontLeft, float frontRight, float rearLeft, float rearRight)

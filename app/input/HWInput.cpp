@@ -3,7 +3,6 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/input/ControlNames.h"
-#include "app/input/ForceFeedback.h"
 #include "app/input/KeyNames.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -13,6 +12,7 @@
 #include "engine/graphics/zelkEngine.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "platform/HapticDevices.h"
 #include "platform/InputDevices.h"
 
 namespace qorv
@@ -46,6 +46,11 @@ bool InputTracesLifeCycle()
 InputDevices& HWInput::Devices()
 {
     return mDevices != nullptr ? *mDevices : SdlInputDevices();
+}
+
+HapticDevices& HWInput::Haptics()
+{
+    return mHaptics != nullptr ? *mHaptics : SdlHapticDevices();
 }
 
 int32_t HWInput::Enter()
@@ -119,7 +124,7 @@ int32_t HWInput::Restart()
     }
     mDriving = DrivingControls{};
     if (gPlrFile.FFB_effects_level.Get() != 0)
-        gForceFeedback.Setup();
+        mForceFeedback.Setup();
     mGearControlsBound = false;
     for (int32_t f = CF_REVERSE_GEAR; f <= CF_SEVENTH_GEAR; ++f)
         mGearControlsBound = mGearControlsBound || !mControls[f].IsUnbound();
@@ -131,6 +136,7 @@ int32_t HWInput::Post()
     if (InputTracesLifeCycle())
         TRACE_LINE(TRACE_PROGRESS, "Entered HWInput::Post()");
     mKeyboard.SetAllKeyModes(1);
+    mForceFeedback.Release();
     for (int32_t j = kJoysticks - 1; j >= 0; --j)
     {
         mJoysticks[j].Release();
@@ -139,9 +145,18 @@ int32_t HWInput::Post()
     return 0;
 }
 
+void HWInput::RecreateDevices()
+{
+    Post();
+    Setup();
+    Init();
+    Restart();
+}
+
 int32_t HWInput::Exit()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered HWInput::Exit()");
+    mForceFeedback.Release();
     for (int32_t j = kJoysticks - 1; j >= 0; --j)
         mJoysticks[j].Release();
     mMouse.DestroyCursors();

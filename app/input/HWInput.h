@@ -3,6 +3,7 @@
 // the game reads by index, and it gives the player's car its driving controls.
 #pragma once
 
+#include "app/input/ForceFeedback.h"
 #include "app/input/HWCatalogue.h"
 #include "app/input/HWControl.h"
 #include "app/input/HWJoystick.h"
@@ -14,6 +15,7 @@
 namespace qorv
 {
 
+class HapticDevices;
 class InputDevices;
 
 // The control functions, by index.
@@ -113,6 +115,9 @@ public:
     // The devices the manager reads; the SDL layer unless a test gives its own (before Setup).
     void SetDevices(InputDevices* devices) { mDevices = devices; }
     InputDevices& Devices();
+    // The controllers' force feedback; SDL's unless a test gives its own.
+    void SetHaptics(HapticDevices* haptics) { mHaptics = haptics; }
+    HapticDevices& Haptics();
 
     int32_t Enter();
     int32_t Setup();
@@ -120,6 +125,9 @@ public:
     int32_t Restart();
     int32_t Post();
     int32_t Exit();
+    // Post, Setup, Init and Restart: the devices and effects built anew from the options, so
+    // a change made in the in-session menus takes effect at once.
+    void RecreateDevices();
     // Polls the devices with the frame's real time, then updates the 68 controls.
     void Update();
     void Update(float frameTime);
@@ -197,11 +205,13 @@ public:
     // Any of the gear controls (reverse .. seventh) is bound; set by Restart.
     bool mGearControlsBound = false;
     HWCatalogue mCatalogue;
+    ForceFeedback mForceFeedback{this};
     // The shared time of the last try to get a lost controller back.
     double mLastReacquire = -HWJoystick::kReacquireInterval;
 
 private:
     InputDevices* mDevices = nullptr;
+    HapticDevices* mHaptics = nullptr;
     bool mNamesSet = false;
     // Life-cycle steps that ran (Setup's device creation that failed is tried again).
     bool mDevicesCreated = false;

@@ -290,12 +290,7 @@ void PlayerFile::ApplyFFBDefaults()
         }
     }
     if (gGameState.IsMenuMode())
-    {
-        gHWInput.Post();
-        gHWInput.Setup();
-        gHWInput.Init();
-        gHWInput.Restart();
-    }
+        gHWInput.RecreateDevices();
 }
 
 void PlayerFile::SetNewProfileDefaults(bool firstCreation)

@@ -6,7 +6,6 @@
 #include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/OnScreen.h"
-#include "app/input/ForceFeedback.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"

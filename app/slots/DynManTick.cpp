@@ -7,7 +7,7 @@
 #include "app/core/SimClock.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/OnScreen.h"
-#include "app/input/ForceFeedback.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
@@ -161,14 +161,14 @@ void DynMan::Update()
 
     if (!gGameState.IsMenuMode() && gGameState.GetState() == GSTATE_DYN)
     {
-        if (gForceFeedback.IsDevicePresent())
-            gForceFeedback.Update();
+        if (gHWInput.mForceFeedback.IsDevicePresent())
+            gHWInput.mForceFeedback.Update();
         mFfbActive = true;
     }
     else if (mFfbActive)
     {
-        if (gForceFeedback.IsDevicePresent())
-            gForceFeedback.Update();
+        if (gHWInput.mForceFeedback.IsDevicePresent())
+            gHWInput.mForceFeedback.Update();
         mFfbActive = false;
     }
 

@@ -6,7 +6,6 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
-#include "app/input/ForceFeedback.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
@@ -139,7 +138,7 @@ void DynMan::HandleInCarCommands()
         player->mVehicle.ResetToTrack();
 
     if (KeyDown(KEY_LALT) && KeyDown(KEY_F) && gPlrFile.CONTROL_force_feedback.Get() != 0)
-        gForceFeedback.Setup();
+        gHWInput.mForceFeedback.Setup();
 
     if (Slot* viewed = PCurrent(); viewed != nullptr && viewed->mVehicle.mGraphics.mViewMode == kCockpitView)
     {

@@ -2,7 +2,7 @@
 
 #include "app/dynamics/HDVehicleState.h"
 #include "app/hud/OnScreen.h"
-#include "app/input/ForceFeedback.h"
+#include "app/input/HWInput.h"
 #include "app/shell/SlotState.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/LittleEndian.h"
@@ -145,15 +145,15 @@ TEST_F(SlotOperations, TheInputReadoutRoundsHalvesToEven)
 TEST_F(SlotOperations, ACollisionForceReachesTheSumsAndForceFeedback)
 {
     HD& hd = Car();
-    qorv::gForceFeedback.mCollisionForce = qorv::gForceFeedback.mCollisionTorque = {};
+    qorv::gHWInput.mForceFeedback.mForce = qorv::gHWInput.mForceFeedback.mTorque = {};
     const double point[3] = {hd.mBody->mPos.x + 1.0, hd.mBody->mPos.y, hd.mBody->mPos.z};
     const double force[3] = {0.0, 0.0, -100.0};
     hd.AddCollisionForce(point, force);
     EXPECT_EQ(-100.0, hd.mCollisionForce.z);
     EXPECT_NEAR(100.0, hd.mCollisionTorque.y, 1e-9);
-    EXPECT_EQ(-100.0, qorv::gForceFeedback.mCollisionForce.z);
-    EXPECT_NEAR(100.0, qorv::gForceFeedback.mCollisionTorque.y, 1e-9);
-    qorv::gForceFeedback.mCollisionForce = qorv::gForceFeedback.mCollisionTorque = {};
+    EXPECT_EQ(-100.0, qorv::gHWInput.mForceFeedback.mForce.z);
+    EXPECT_NEAR(100.0, qorv::gHWInput.mForceFeedback.mTorque.y, 1e-9);
+    qorv::gHWInput.mForceFeedback.mForce = qorv::gHWInput.mForceFeedback.mTorque = {};
 }
 
 TEST_F(SlotOperations, SaveThenLoadKeepsTheStateButStraightensTheSuspensions)
