@@ -182,6 +182,9 @@ bool SafetyCar::OnCheckpoint(int32_t checkpoint)
 {
     if ((gSteward.mRaceFlag != RF_GREEN || gGameState.mPhase < GPHASE_GREEN) && checkpoint == 0 && mSector == 2)
         CountLap();
+    // The safety car leads the formation lap and turns into the pit lane at its end.
+    if (gGameState.mPhase == GPHASE_FORMATION)
+        CheckPit();
     if (checkpoint == mSector)
         return false;
     mSector = checkpoint;

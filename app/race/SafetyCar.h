@@ -32,7 +32,8 @@ public:
     bool Update();
     // The safety car crossed a timing line (0 the finish line, 1 and 2 the sector lines): a
     // lap counts at the finish line after sector line 2 while a caution runs or before the
-    // green flag. False when it is the line it crossed last, else the line is kept and true.
+    // green flag. In the formation lap its driver heads for the pit lane at every line.
+    // False when it is the line it crossed last, else the line is kept and true.
     bool OnCheckpoint(int32_t checkpoint);
     // One more lap behind it: every car has one lap fewer to run behind it.
     void CountLap();

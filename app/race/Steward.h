@@ -171,6 +171,10 @@ public:
     // The rolling start: the field on its raw grid spots rolling at 0.75 x the formation
     // speed; nothing without a grid spot 0.
     void RollingRaceStart();
+    // The pending hand-over of the player's car between the player and the AI: a second one
+    // while one is pending raises the assertion box.
+    void SetToggleAIControlET(float time);
+    bool IsToggleAIControlETSet() const;
 
     // The results files below LOGDIR's "Results\": a final file per race ("raceresults.txt"),
     // or per session when "Extra Stats" is on or on a dedicated server (dated names), and on
@@ -217,10 +221,19 @@ public:
     // moving up one place; 1 when it did, 0 (nothing changed) off race control or for a slot
     // ID outside the field's range.
     int32_t MoveToBackOfQualifying(int32_t slotID);
-    // Finds the scene's garage doors, tents and crews ("PDOOR%02d", "PTENT%02d",
-    // "PCREW%02d"); missing ones stay null. The team logos on the pit boxes come with the
-    // engine's archives.
+    // With a scene: each pit box's material "PBOX%02d" takes its team's logo from the season's
+    // "TEAMMAPS.QVF" archive when it opens. Then finds the scene's garage doors, tents and
+    // crews ("PDOOR%02d", "PTENT%02d", "PCREW%02d"); missing ones stay null.
     void LoadPitDressing(zelkScene* scene);
+    // The logos' year text: the game name's four-digit run that starts latest (from its
+    // fourth-last character down to its second), else its first four characters (fewer when
+    // it is shorter).
+    static std::string PitLogoYear(const char* gameName);
+    // The textures tried in turn for the logo of a team on a pit box's material: the team's
+    // year logo, its logo, the material's own texture. The team is named by its name's first
+    // four characters.
+    static std::vector<std::string> PitLogoTextures(const char* teamName, const std::string& year,
+                                                    const char* material);
     // Dresses every garage by whether a car uses it: an occupied one shows its tent behind
     // an open door, a free one its closed door; every crew is hidden.
     void UpdatePitDressing();

@@ -11,6 +11,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace qorv
 {
@@ -37,7 +38,21 @@ bool TakesTheStart(Slot& slot)
     return !slot.mDriver.CheckStartRetirement();
 }
 
+// The player's car is handed back this long after the rolling start.
+constexpr float kRollingHandOverDelay = 3.0f;
+
 } // namespace
+
+void Steward::SetToggleAIControlET(float time)
+{
+    DIALOG_ASSERT(!IsToggleAIControlETSet());
+    gDynMan.mDriveHandOverTime = time;
+}
+
+bool Steward::IsToggleAIControlETSet() const
+{
+    return gDynMan.mDriveHandOverTime != FLT_MAX;
+}
 
 void Steward::PrepareStandingStart()
 {
@@ -59,9 +74,18 @@ void Steward::RollingRaceStart()
     if (pos.IsZero())
         return;
     const float speed = 0.75f * mFormationSpeed;
-    // The player's car rolls off under its computer driver once the hand-over timer exists;
-    // the physics tick takes the simulation clock here, so the placements do not catch up.
-    gDynMan.SetTickFromTime(gSimClock.mTime);
+    // The player's car rolls off under its computer driver, handed back 3 s later; the
+    // physics tick takes the simulation clock here, so the placements do not catch up.
+    Slot* player = gDynMan.mLocalPlayer ? gDynMan.PPlayerOrNull() : nullptr;
+    if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && !gGameState.IsMenuMode())
+    {
+        if (player->mVehicle.GetControl() == CONTROL_PLAYER && !IsToggleAIControlETSet())
+        {
+            player->ToggleDriverControl();
+            SetToggleAIControlET(static_cast<float>(gSimClock.mTime) + kRollingHandOverDelay);
+        }
+        gDynMan.SetTickFromTime(gSimClock.mTime);
+    }
     const int32_t count = gDynMan.NumVehicles();
     for (int32_t index = 0; index < count; ++index)
     {

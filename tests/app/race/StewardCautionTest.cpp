@@ -309,6 +309,16 @@ TEST_F(StewardCautionTest, ALapCountsOnceAtTheLineAfterSectorLineTwo)
     gSafetyCar.OnCheckpoint(2);
     gSafetyCar.OnCheckpoint(0);
     EXPECT_EQ(gSafetyCar.mLaps, 1);
+    EXPECT_NE(SafetyCarSlot().mDriver.mWantedBranch, BID_PIT);
+}
+
+// Leading the formation lap, the safety car heads for the pit lane at the lines it crosses.
+TEST_F(StewardCautionTest, TheSafetyCarHeadsForThePitLaneInTheFormationLap)
+{
+    gSteward.mRaceFlag = RF_GREEN;
+    gGameState.mPhase = GPHASE_FORMATION;
+    gSafetyCar.OnCheckpoint(1);
+    EXPECT_EQ(SafetyCarSlot().mDriver.mWantedBranch, BID_PIT);
 }
 
 TEST_F(StewardCautionTest, TheSafetyCarHoldsUntilTheFirstCarIsWithin30Metres)

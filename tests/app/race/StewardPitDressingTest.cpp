@@ -154,5 +154,35 @@ TEST_F(StewardReassignGaragesTest, ACarInItsGarageMovesIntoItsNewOneACarOnTheTra
     EXPECT_LT((Where(gSlots[1]) - onTrack).LengthSquared(), 1e-4f);
 }
 
+// The logos' year text: the four-digit run that starts latest, never the name's first
+// character's; a name without one, or shorter than four characters, gives what it has.
+TEST(StewardPitLogoTest, TheYearTextIsTheLatestFourDigitRunElseTheNamesStart)
+{
+    const struct
+    {
+        const char* name;
+        const char* year;
+    } cases[] = {
+        {"Chicane 1998 Season", "1998"},
+        {"Cup 2006", "2006"},
+        {"1998 to 2006 Cup", "2006"},
+        {"199871", "9871"},
+        {"2006", "2006"},
+        {"Chicane Touring Cars", "Chic"},
+        {"Cup", "Cup"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Steward::PitLogoYear(c.name), c.year) << c.name;
+}
+
+TEST(StewardPitLogoTest, AnyPitBoxTriesTheTeamsYearLogoThenItsLogoThenItsOwnTexture)
+{
+    EXPECT_EQ(Steward::PitLogoTextures("Kestrel Racing", "2006", "PBOX07"),
+              (std::vector<std::string>{"LogoKest2006.bmp", "LogoKest.bmp", "PBOX07.bmp"}));
+    EXPECT_EQ(Steward::PitLogoTextures("KR", "", "PBOX51"),
+              (std::vector<std::string>{"LogoKR.bmp", "LogoKR.bmp", "PBOX51.bmp"}));
+}
+
 } // namespace
 } // namespace qorv

@@ -136,6 +136,27 @@ TEST_F(StewardStartFieldTest, TheRollingStartSetsTheFieldRollingFromItsRawGridSp
     EXPECT_FALSE(gSafetyCar.mDeployed);
 }
 
+// The player's car rolls off under its computer driver and is handed back 3 s later; a
+// hand-over already pending is left as it is.
+TEST_F(StewardStartFieldTest, TheRollingStartHandsThePlayersCarToTheAIForThreeSeconds)
+{
+    ASSERT_EQ(Car(0).mVehicle.GetControl(), CONTROL_PLAYER);
+    ASSERT_FALSE(gSteward.IsToggleAIControlETSet());
+    gSteward.RollingRaceStart();
+    EXPECT_EQ(Car(0).mVehicle.GetControl(), CONTROL_AI);
+    EXPECT_TRUE(OnRawSpot(0, 0));
+    EXPECT_TRUE(gSteward.IsToggleAIControlETSet());
+    EXPECT_FLOAT_EQ(gDynMan.mDriveHandOverTime, 53.0f);
+    // The physics tick follows the simulation clock.
+    EXPECT_EQ(gDynMan.mTickCount, 50 * DynMan::kTicksPerSecond);
+
+    Car(0).mVehicle.SetControl(CONTROL_PLAYER, false);
+    gSimClock.mTime = 51.0;
+    gSteward.RollingRaceStart();
+    EXPECT_EQ(Car(0).mVehicle.GetControl(), CONTROL_PLAYER);
+    EXPECT_FLOAT_EQ(gDynMan.mDriveHandOverTime, 53.0f);
+}
+
 TEST_F(StewardStartFieldTest, TheRollingStartPlacesNoneWhenTheTrackHasNoFirstGridSpot)
 {
     gAIDatabase.mGridSpots[0].mPos = {};
