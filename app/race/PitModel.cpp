@@ -7,8 +7,10 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
+#include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
 #include "framework/DialogAssert.h"
 
@@ -146,6 +148,12 @@ void PitModel::Update(float now)
     // Idle cars and cars driving out look again once a second.
     if ((mState == PITSTATE_NONE || mState == PITSTATE_LEAVING) && gDynMan.mTickPhase != 0)
         return;
+    // The player standing at the garage spot is shown which way the pit lane leaves.
+    if (mState == PITSTATE_LEAVING && mSlot->mVehicle.GetControl() == CONTROL_PLAYER)
+    {
+        const int32_t side = gAIDatabase.mLeftHandedPits ? PitExitArrows::kLeft : PitExitArrows::kRight;
+        gPitExitArrows.Show(mSlot->mVehicle.IsInGarage() ? side : PitExitArrows::kNone, mSlot);
+    }
     if (IsActive())
     {
         switch (mState)

@@ -13,10 +13,18 @@ void PitExitArrows::Init()
 
 void PitExitArrows::Restart()
 {
+    mIndex = kUnset;
+    mSlot = nullptr;
 }
 
 void PitExitArrows::Free()
 {
+}
+
+void PitExitArrows::Show(int32_t index, Slot* slot)
+{
+    mIndex = index;
+    mSlot = slot;
 }
 
 } // namespace qorv

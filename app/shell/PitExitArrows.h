@@ -1,16 +1,34 @@
-// The pit-exit arrows: which way the pit lane leaves. Its own work comes with its subsystem;
-// until then its steps do nothing.
+// The pit-exit arrows: which way the pit lane leaves, for the player's car standing at its
+// garage spot. The pit model says which arrow and for which car; loading, drawing and freeing
+// the two arrow images come with the head-up display, and until then those steps do nothing.
 #pragma once
+
+#include <cstdint>
 
 namespace qorv
 {
 
+class Slot;
+
 class PitExitArrows
 {
 public:
+    // The arrow shown: the pit lane leaves to the left or the right; none; not set since the
+    // last restart.
+    static constexpr int32_t kLeft = 0;
+    static constexpr int32_t kRight = 1;
+    static constexpr int32_t kNone = 255;
+    static constexpr int32_t kUnset = -1;
+
     void Init();
+    // No arrow and no car.
     void Restart();
     void Free();
+    // The arrow to show, for the car of slot.
+    void Show(int32_t index, Slot* slot);
+
+    int32_t mIndex = kUnset;
+    Slot* mSlot = nullptr;
 };
 
 extern PitExitArrows gPitExitArrows;

@@ -8,11 +8,13 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
 #include "app/race/Steward.h"
+#include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventDispatch.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +271,42 @@ TEST_F(PitModelTest, IdleAndLeavingCarsLookOnlyOnTheFirstTickOfEachSecond)
     EXPECT_EQ(pit.mState, 4);
     EXPECT_EQ(pit.mInPitLane, 1);
     car.mBestWaypoint = nullptr;
+}
+
+// The player leaving from the garage spot is shown which way the pit lane leaves, once a
+// second; away from it no arrow; a computer car shows none.
+TEST_F(PitModelTest, ThePlayerAtTheGarageSpotIsShownWhichWayThePitLaneLeaves)
+{
+    gAIDatabase.AllocateSpots();
+    ASSERT_EQ(Car(0).mVehicle.GetControl(), CONTROL_PLAYER);
+    Vector3 garage;
+    Vector3 angles;
+    gSteward.GetGaragePosition(Car(0), garage, angles);
+    Car(0).mVehicle.PlaceAt(garage, angles);
+    Pit(0).mState = 4;
+    for (const bool left : {false, true})
+    {
+        gAIDatabase.mLeftHandedPits = left;
+        gPitExitArrows.Restart();
+        Pit(0).Update(100.0f);
+        EXPECT_EQ(gPitExitArrows.mIndex, left ? PitExitArrows::kLeft : PitExitArrows::kRight);
+        EXPECT_EQ(gPitExitArrows.mSlot, &Car(0));
+    }
+    Car(0).mVehicle.PlaceAt(garage + Vector3{0.0f, 0.0f, 5.0f}, angles);
+    gDynMan.mTickPhase = 7;
+    Pit(0).Update(100.0f);
+    EXPECT_EQ(gPitExitArrows.mIndex, PitExitArrows::kLeft);
+    gDynMan.mTickPhase = 0;
+    Pit(0).Update(100.0f);
+    EXPECT_EQ(gPitExitArrows.mIndex, PitExitArrows::kNone);
+
+    gPitExitArrows.Restart();
+    Pit(1).mState = 4;
+    Pit(1).Update(100.0f);
+    EXPECT_EQ(gPitExitArrows.mSlot, nullptr);
+    Pit(0).mState = 0;
+    Pit(1).mState = 0;
+    gAIDatabase.Post();
 }
 
 } // namespace

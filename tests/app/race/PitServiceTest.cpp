@@ -7,6 +7,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -207,6 +208,71 @@ TEST_F(PitServiceTest, PittingOverALapEarlyCancelsTheRestOfThePlan)
         EXPECT_EQ(pit.mStop[1].mLap, c.second) << c.laps;
         EXPECT_EQ(pit.mStop[2].mLap, c.third) << c.laps;
     }
+}
+
+// A stop-and-go holds the car exactly for its penalty: the fuel and tyres asked for wait, the
+// penalty is served once. The displays' plan serves nothing.
+TEST_F(PitServiceTest, AStopAndGoLastsExactlyItsPenaltyAndChangesNothing)
+{
+    gPlrFile.GAMEOPT_display_pit_board.mValue = 0;
+    Slot& slot = Car(1);
+    PitModel& pit = Pit(1);
+    slot.mScore.mNumStopGos = 1;
+    slot.mScore.mStopGo[0] = {0, 10};
+    pit.mMod[PMC_STOPGO].setting = 1;
+    pit.mMod[PMC_FUEL].setting = 50;
+    pit.mMod[PMC_FRONT_TIRES] = PitMenuItem{0.0, 0.0, 3, 1, 0, 1};
+    pit.mForceTireChange = 1;
+    pit.StartService(100.0f, false);
+    EXPECT_FLOAT_EQ(pit.mServiceEnd, 101.5f);
+    EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_STOPGO], 0);
+    EXPECT_EQ(gMainQueue.NumEvents(), 0);
+
+    gRandomTable.SetIndex(0);
+    pit.StartService(100.0f, true);
+    EXPECT_FLOAT_EQ(pit.mServiceEnd, 110.0f);
+    EXPECT_EQ(gRandomTable.Index(), 0);
+    for (int32_t flag = 0; flag < PitModel::SERVICE_MAXIMUM; ++flag)
+        EXPECT_EQ(pit.mServiceFlag[flag], flag == PitModel::SERVICE_STOPGO ? 1 : 0) << flag;
+    EXPECT_FLOAT_EQ(slot.mVehicle.mFuel, 21.0f);
+    EXPECT_EQ(pit.mForceTireChange, 1);
+    Event event;
+    gMainQueue.RewindIteration();
+    ASSERT_NE(gMainQueue.NextEvent(event), 0);
+    EXPECT_EQ(event.GetType(), ETYPE_STOPGO_SERVED);
+    slot.mScore.mNumStopGos = 0;
+    pit.mMod[PMC_STOPGO].setting = 0;
+}
+
+// A driver change takes 11 s, 4 s more for a wholly damaged body, and up to 1.5 s drawn; the
+// new driver takes the wheel only when the plan is applied.
+TEST_F(PitServiceTest, ADriverChangeTakesElevenSecondsPlusFourForTheBodyAndADraw)
+{
+    gPlrFile.GAMEOPT_display_pit_board.mValue = 0;
+    Slot& slot = Car(1);
+    PitModel& pit = Pit(1);
+    Vehicle& car = slot.mVehicle;
+    for (const float body : {0.0f, 0.25f})
+    {
+        slot.mCurrentDriver = 0;
+        car.mDragZ = car.mBaseDragZ + body;
+        car.mDownforce = car.mIntactDownforce;
+        pit.mMod[PMC_DRIVER] = PitMenuItem{0.0, 1.0, 2, 1, 0, 1};
+        pit.mItemEnabled[PMC_DRIVER] = 1;
+        for (const bool apply : {false, true})
+        {
+            gRandomTable.SetIndex(0);
+            pit.StartService(100.0f, apply);
+            EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_DRIVER], 1) << body;
+            EXPECT_FLOAT_EQ(pit.mDriverChangeTime, 11.0f + 4.0f * body) << body;
+            ASSERT_EQ(gRandomTable.Index(), 1) << body;
+            EXPECT_FLOAT_EQ(pit.mServiceEnd - 100.0f, 11.0f + 4.0f * body + 1.5f * gRandomTable.UniformAt(0))
+                << body;
+            EXPECT_EQ(slot.mCurrentDriver, apply ? 1 : 0) << body;
+        }
+    }
+    car.mDragZ = car.mBaseDragZ;
+    slot.mCurrentDriver = 0;
 }
 
 TEST_F(PitServiceTest, TheServiceFillsLiftsAndReleasesTheCarAndResumesAfterASnapshot)

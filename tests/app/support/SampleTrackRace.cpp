@@ -150,9 +150,15 @@ void SampleTrackRace::Run(float seconds)
         const auto now = static_cast<float>(qorv::gSimClock.mTime);
         for (int32_t id = 0; id < mCars; ++id)
             qorv::gSlots[id].mDriver.Update();
+        // The tick counter within the second, as the dynamics manager counts it.
+        qorv::gDynMan.mTickPhase = (qorv::gDynMan.mTickPhase + 10) % 400;
         for (int32_t id = 0; id < mCars; ++id)
         {
             qorv::Slot& slot = qorv::gSlots[id];
+            // Under race control each car's pit model takes its tick, as the vehicle's update
+            // gives it.
+            if (mTimedLaps)
+                slot.mVehicle.mPitModel.Update(now);
             slot.mVehicle.StepSimple(now);
             const float dist = slot.mVehicle.GetTrackDistance();
             if (dist < mLastLapDist[id] - 0.5f * length)
@@ -164,7 +170,13 @@ void SampleTrackRace::Run(float seconds)
                 slot.mScore.mLaps = std::max(0, static_cast<int32_t>(Driven(id) / length));
         }
         if (mTimedLaps)
+        {
             qorv::gSteward.TestTriggerPolygons();
+            // The recovery checks at 8 Hz, a stuck car's retirement among them.
+            if (qorv::gDynMan.mTickPhase % 50 == 0)
+                for (int32_t id = 0; id < mCars; ++id)
+                    qorv::gSlots[id].mVehicle.UpdateRecovery(0.125f);
+        }
     }
 }
 

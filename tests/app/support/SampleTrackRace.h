@@ -33,14 +33,14 @@ protected:
     // mapped index.
     float Driven(int32_t index) const;
 
-    static constexpr int32_t kMaxCars = 12;
+    static constexpr int32_t kMaxCars = 24;
     int32_t mCars = 0;
     // Per car: the lap distance at the last tick and the laps counted across the line.
     float mLastLapDist[kMaxCars] = {};
     int32_t mLaps[kMaxCars] = {};
     float mStartDist[kMaxCars] = {};
-    // Race control's timing lines count the scores' laps; otherwise each score takes the
-    // laps the car has driven.
+    // Race control's timing lines count the scores' laps and the pit models run; otherwise
+    // each score takes the laps the car has driven.
     bool mTimedLaps = false;
 };
 
