@@ -5,6 +5,7 @@
 #include "app/core/GameState.h"
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
 #include "app/shell/PitExitArrows.h"
@@ -31,6 +32,8 @@ constexpr int32_t kLaneHeld = 8;
 constexpr int32_t kLaneDriveOut = 9;
 // A car back within this of the pit lane's line has left its box, m.
 constexpr float kBackOnLane = 2.0f;
+// The TV overlay's pit-stop page, shown when the service begins.
+constexpr int32_t kServicePage = 6;
 
 // Whether the pit-lane control system, not the "Autopit" aid, drives the player's car.
 bool LaneControlDrives()
@@ -170,6 +173,8 @@ void PitModel::Update(float now)
         case PITSTATE_SERVICE:
             if (mCarSettled != 0)
             {
+                if (mServiceShown == 0)
+                    gTvOverlayMan.ShowPage(kServicePage, true);
                 mServiceShown = 1;
                 UpdateService(now);
             }
@@ -179,6 +184,9 @@ void PitModel::Update(float now)
             }
             break;
         case PITSTATE_LEAVING:
+            gTvOverlayMan.ShowPage(-1, false);
+            // The crew's call to the player whose engine is still off, 2.5 to 3.5 s after the
+            // stop, comes with the pit radio.
             FinishCrewStop();
             break;
         default:

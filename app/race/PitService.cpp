@@ -91,6 +91,7 @@ bool PitModel::CheckInBox()
         if (gPlrFile.GAMEOPT_pitlane_control_system.Get() != 0 && gHDVehicle.mAidLevel[AID_AUTOPIT] == 0)
             return gHDVehicle.mAutoPitState == kServiceLaneHeld;
     }
+    // The pit-approach calls to the player come with the pit radio.
     Vector3 box;
     Vector3 boxAngles;
     Waypoint* boxWaypoint = nullptr;
@@ -161,6 +162,7 @@ void PitModel::ArriveInBox(float now)
     mSlot->SetCurrentDriver(mSlot->mCurrentDriver);
     if (mSlot->mVehicle.GetControl() == CONTROL_PLAYER && gOnScreen.GetMode() != 1)
         SelectPlannedFuel(mSlot->mScore.mLaps + (mSlot->mScore.mSector == 2 ? 1 : 0));
+    // The TV overlay's arrival page for the viewed car comes with the overlay's pages.
     SettleInBox(now);
 }
 

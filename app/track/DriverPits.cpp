@@ -478,8 +478,7 @@ bool Driver::ChangeTyresIfNeeded()
 
 void Driver::OnStopDone()
 {
-    if (mSlot != nullptr)
-        ++mSlot->mScore.mPitStops;
+    // The score counts the stop when the car leaves the pit lane.
     if (mExtraStop == 0)
         mStopIndex = std::min(mStopIndex + 1, kLastStop);
     if (gGameState.IsRaceSession())

@@ -5,6 +5,7 @@
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
 #include "app/race/Steward.h"
@@ -307,6 +308,29 @@ TEST_F(PitModelTest, ThePlayerAtTheGarageSpotIsShownWhichWayThePitLaneLeaves)
     Pit(0).mState = 0;
     Pit(1).mState = 0;
     gAIDatabase.Post();
+}
+
+// The TV shows the pit-stop page when the service begins, once, and hides its pages while
+// the car leaves.
+TEST_F(PitModelTest, TheTvShowsThePitStopPageOnceTheServiceBeginsAndHidesItOnTheWayOut)
+{
+    PitModel& pit = Pit(1);
+    pit.mState = PITSTATE_SERVICE;
+    pit.mCarSettled = 1;
+    pit.mServiceShown = 0;
+    pit.mServiceEnd = 1000.0f;
+    gTvOverlayMan.ShowPage(1, false);
+    pit.Update(100.0f);
+    EXPECT_EQ(gTvOverlayMan.GetShownPage(), 6);
+    EXPECT_EQ(pit.mServiceShown, 1);
+    gTvOverlayMan.ShowPage(1, false);
+    pit.Update(100.1f);
+    EXPECT_EQ(gTvOverlayMan.GetShownPage(), 1);
+    pit.mState = PITSTATE_LEAVING;
+    pit.Update(101.0f);
+    EXPECT_EQ(gTvOverlayMan.GetShownPage(), -1);
+    pit.mState = 0;
+    pit.mCarSettled = 0;
 }
 
 } // namespace

@@ -304,6 +304,7 @@ TEST_P(DriverPitRaceTest, EveryCarStoppingInItsBoxIsServedAndRejoins)
         EXPECT_TRUE(stop.rejoined) << id;
         if (!stop.served)
             continue;
+        EXPECT_EQ(Car(id).mScore.mPitStops, 1) << id;
         EXPECT_GT(stop.fuelOut, stop.fuelIn) << id;
         EXPECT_GT(stop.duration, 1.5f) << id;
         EXPECT_LE(stop.duration, stop.planned + 0.1f) << id;
