@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // Flag bits of vertex and index buffers alike.
 enum zelkBufferFlag : uint32_t
@@ -56,6 +57,24 @@ constexpr int32_t ZelkStreamStride(uint32_t streamMask)
     }
 }
 
+// The separate streams, in the order of a buffer's stream arrays.
+constexpr int32_t ZELK_SEPARATE_STREAMS = 5;
+
+// One platform vertex buffer.
+struct zelkVertexStream
+{
+    // Copied from its buffer.
+    uint32_t flags = 0;
+    int32_t vertexCount = 0;
+    int32_t lockCount = 0;
+    int32_t stride = 0;
+    int32_t streamIndex = 0;
+    // Fixed-function vertex format, 0 when a vertex declaration gives the layout.
+    uint32_t vertexFormat = 0;
+    // The driver's buffer, 0 none.
+    uint32_t object = 0;
+};
+
 struct zelkVertexBuffer
 {
     uint32_t flags = 0;
@@ -63,9 +82,16 @@ struct zelkVertexBuffer
     int32_t capacity = 0;
     // Pool fill mark: the next free vertex (0 outside pools).
     int32_t used = 0;
+    // Users holding a range; the last one to give its range back releases the buffer.
     int32_t refCount = 0;
     uint32_t streamMask = 0;
+    // Owner key of a keyed pool buffer.
     int32_t key = 0;
+    // The one stream of a single-stream kind.
+    std::unique_ptr<zelkVertexStream> single;
+    // Geometry, bone, bump, texture 0 and texture 1, and their locked addresses.
+    std::unique_ptr<zelkVertexStream> separate[ZELK_SEPARATE_STREAMS];
+    uint8_t* separateData[ZELK_SEPARATE_STREAMS] = {};
     // The locked address of the single stream, or null.
     uint8_t* data = nullptr;
 };
@@ -79,6 +105,8 @@ struct zelkIndexBuffer
     int32_t refCount = 0;
     int32_t lockCount = 0;
     int32_t key = 0;
+    // The driver's buffer, 0 none.
+    uint32_t object = 0;
     // The locked address, or null.
     uint16_t* data = nullptr;
 };

@@ -1,8 +1,11 @@
 #include "engine/device/zelkGraphicsDevice.h"
 
 #include "engine/device/zelkLastError.h"
+#include "framework/DialogAssert.h"
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <filesystem>
 #include <string>
 
@@ -97,9 +100,6 @@ const zelkAdapterInfo* zelkGraphicsDevice::GetAdapter(int32_t)
     return nullptr;
 }
 
-void zelkGraphicsDevice::SetMipLodBias(float)
-{
-}
 
 int32_t zelkGraphicsDevice::InitShaders()
 {
@@ -198,9 +198,6 @@ zelkShader* zelkGraphicsDevice::FindShader(const char* name, int32_t level)
                             { return (level == 0 || set.GetLevel() == level) && wanted == set.GetName(); });
 }
 
-void zelkGraphicsDevice::GetShaderCaps(int32_t*, int32_t*, int32_t*)
-{
-}
 
 zelkPixelShader* zelkGraphicsDevice::AddPixelShader(zelkPixelShader* shader, int32_t samplers)
 {
@@ -218,13 +215,7 @@ zelkVertexShader* zelkGraphicsDevice::AddVertexShader(zelkVertexShader* shader)
     return shader;
 }
 
-void zelkGraphicsDevice::SetViewport(zelkView*)
-{
-}
 
-void zelkGraphicsDevice::SetRenderTarget(zelkSurface*, zelkView*)
-{
-}
 
 void zelkGraphicsDevice::SetViewConstants(int32_t, zelkView*)
 {
@@ -269,25 +260,21 @@ int32_t zelkGraphicsDevice::CreateVertexBuffer(zelkVertexBuffer** slot, int32_t,
 
 void zelkGraphicsDevice::ReleaseVertexBuffer(zelkVertexBuffer* buffer, uint32_t)
 {
-    if (buffer != nullptr && buffer->refCount > 1)
+    if (buffer == nullptr)
+        return;
+    // A range user gives its range back; the record goes with its last user.
+    if (buffer->refCount > 1)
     {
         --buffer->refCount;
         return;
     }
+    for (PtrList<zelkVertexBuffer>* list : {&mStaticVertexPool, &mDynamicVertexPool, &mExtraVertexList})
+        list->Remove(buffer, false);
     delete buffer;
 }
 
-void zelkGraphicsDevice::LockVertexBuffer(zelkVertexBuffer*, int32_t, int32_t, uint32_t)
-{
-}
 
-void zelkGraphicsDevice::UnlockVertexBuffer(zelkVertexBuffer*, uint32_t)
-{
-}
 
-void zelkGraphicsDevice::DrawIndexedBuffers(zelkView*, zelkParticleSystem*)
-{
-}
 
 int32_t zelkGraphicsDevice::CreateIndexBuffer(zelkIndexBuffer** slot, int32_t, uint32_t flags)
 {
@@ -302,23 +289,25 @@ int32_t zelkGraphicsDevice::CreateIndexBuffer(zelkIndexBuffer** slot, int32_t, u
 
 void zelkGraphicsDevice::ReleaseIndexBuffer(zelkIndexBuffer* buffer)
 {
+    if (buffer == nullptr)
+        return;
+    if (buffer->refCount > 1)
+    {
+        --buffer->refCount;
+        return;
+    }
+    for (PtrList<zelkIndexBuffer>* list : {&mStaticIndexPool, &mDynamicIndexPool})
+        list->Remove(buffer, false);
     delete buffer;
 }
 
-void zelkGraphicsDevice::LockIndexBuffer(zelkIndexBuffer*, int32_t, int32_t)
-{
-}
 
-void zelkGraphicsDevice::UnlockIndexBuffer(zelkIndexBuffer*)
-{
-}
 
-void zelkGraphicsDevice::UnlockStaticBuffers(int32_t)
-{
-}
 
-void zelkGraphicsDevice::UpdateTexture(zelkTexture*)
+int32_t zelkGraphicsDevice::UpdateTexture(zelkTexture*)
 {
+    // Nothing to upload: every texture can be sampled.
+    return 1;
 }
 
 int32_t zelkGraphicsDevice::ResetStatistics()
@@ -327,9 +316,50 @@ int32_t zelkGraphicsDevice::ResetStatistics()
     return 0;
 }
 
-int32_t zelkGraphicsDevice::BeginFrame()
+void zelkGraphicsDevice::GetStatistics(int32_t* renderStates, int32_t* renderTargets, int32_t* vertexBuffers,
+                                       int32_t* indexBuffers, int32_t* declarations, int32_t* vertexShaders,
+                                       int32_t* pixelShaders, int32_t* textures, int32_t* batches,
+                                       int32_t* vertexConstantsSkipped, int32_t* vertexConstantsSent,
+                                       int32_t* pixelConstantsSkipped, int32_t* pixelConstantsSent,
+                                       int32_t* transformsSkipped, int32_t* transformsSent)
 {
-    return 0;
+    const zelkDeviceStatistics& s = mStatistics;
+    const std::pair<int32_t*, int32_t> outs[] = {
+        {renderStates, s.renderStates},
+        {renderTargets, s.renderTargets},
+        {vertexBuffers, s.vertexBuffers},
+        {indexBuffers, s.indexBuffers},
+        {declarations, s.declarations},
+        {vertexShaders, s.vertexShaders},
+        {pixelShaders, s.pixelShaders},
+        {textures, s.textures},
+        {batches, s.batches},
+        {vertexConstantsSkipped, s.vertexConstantsSkipped},
+        {vertexConstantsSent, s.vertexConstantsSent},
+        {pixelConstantsSkipped, s.pixelConstantsSkipped},
+        {pixelConstantsSent, s.pixelConstantsSent},
+        {transformsSkipped, s.transformsSkipped},
+        {transformsSent, s.transformsSent},
+    };
+    for (const auto& [out, value] : outs)
+    {
+        if (out != nullptr)
+            *out = value;
+    }
+}
+
+void zelkGraphicsDevice::FormatStatistics(char* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    const zelkDeviceStatistics& s = mStatistics;
+    // The caller's buffer holds the line with fifteen numbers of up to eleven characters.
+    std::snprintf(buffer, ZELK_STATISTICS_TEXT_SIZE,
+                  "RState:%d RTarget:%d VBuf:%d IBuf:%d VDecl:%d VS:%d PS:%d Tex:%d Batch:%d VSC:%d %d PSC:%d %d "
+                  "XF:%d %d",
+                  s.renderStates, s.renderTargets, s.vertexBuffers, s.indexBuffers, s.declarations, s.vertexShaders,
+                  s.pixelShaders, s.textures, s.batches, s.vertexConstantsSkipped, s.vertexConstantsSent,
+                  s.pixelConstantsSkipped, s.pixelConstantsSent, s.transformsSkipped, s.transformsSent);
 }
 
 int32_t zelkGraphicsDevice::DrawView(zelkScene* scene, zelkView* view, bool clear)
@@ -346,13 +376,7 @@ int32_t zelkGraphicsDevice::DrawView(zelkScene* scene, zelkView* view, bool clea
     return 0;
 }
 
-void zelkGraphicsDevice::DrawMeshImmediate(zelkProjector*, zelkMesh*, const zelkShader*, int32_t)
-{
-}
 
-void zelkGraphicsDevice::ClearRenderTarget(zelkView*, uint32_t)
-{
-}
 
 int32_t zelkGraphicsDevice::AllocateBatch(int32_t renderClass)
 {
@@ -412,38 +436,51 @@ void zelkGraphicsDevice::ReleaseCachedTexture(zelkTexture*, int32_t)
 {
 }
 
-void zelkGraphicsDevice::DrawScreenLines(zelkSurface*, const zelkScreenLine*, int32_t, int32_t)
-{
-}
 
-int32_t zelkGraphicsDevice::CreateDynamicVertexBuffer(int32_t, int32_t, int32_t, uint32_t, zelkVertexBuffer** buffer,
-                                                      int32_t* offset, int32_t)
+namespace
+{
+
+// The null device hands out no ranges. It clears the outputs and fails, so that no caller
+// takes an unfilled buffer pointer for a range.
+template <typename Buffer>
+int32_t RefuseNullRange(Buffer** buffer, int32_t* first)
 {
     if (buffer != nullptr)
         *buffer = nullptr;
-    if (offset != nullptr)
-        *offset = 0;
+    if (first != nullptr)
+        *first = 0;
     return -1;
 }
 
-void zelkGraphicsDevice::DrawBuffers(zelkVertexBuffer*, int32_t, int32_t, zelkShader*, zelkSurface*, uint32_t, uint32_t,
-                                     int32_t, int32_t)
+} // namespace
+
+int32_t zelkGraphicsDevice::CreateDynamicVertexBuffer(PtrList<zelkVertexBuffer>*, int32_t, int32_t, uint32_t,
+                                                      zelkVertexBuffer** buffer, int32_t* first, int32_t)
 {
+    return RefuseNullRange(buffer, first);
 }
 
-void zelkGraphicsDevice::DrawUserPrimitives(const zelkScreenVertex*, zelkShader*, zelkSurface*, uint32_t, uint32_t,
-                                            int32_t, int32_t, int32_t)
+int32_t zelkGraphicsDevice::CreateDynamicIndexBuffer(PtrList<zelkIndexBuffer>*, int32_t, int32_t,
+                                                     zelkIndexBuffer** buffer, int32_t* first)
 {
+    return RefuseNullRange(buffer, first);
 }
 
-void zelkGraphicsDevice::SetCullMode(int32_t)
+int32_t zelkGraphicsDevice::CreateStaticVertexBuffer(PtrList<zelkVertexBuffer>*, int32_t, int32_t, uint32_t,
+                                                     zelkVertexBuffer** buffer, int32_t* first, int32_t, int32_t)
 {
+    return RefuseNullRange(buffer, first);
 }
 
-zelkSurfaceData* zelkGraphicsDevice::GetScreenMode()
+int32_t zelkGraphicsDevice::CreatePooledIndexBuffer(PtrList<zelkIndexBuffer>*, int32_t, int32_t,
+                                                    zelkIndexBuffer** buffer, int32_t* first, int32_t, int32_t)
 {
-    return mScreenSurface;
+    return RefuseNullRange(buffer, first);
 }
+
+
+
+
 
 int32_t zelkGraphicsDevice::CreateSurfaceObjects(zelkSurfaceData* surface, int32_t)
 {
@@ -537,10 +574,6 @@ int32_t zelkGraphicsDevice::GetBestFormat(int32_t)
     return ZELK_FORMAT_NONE;
 }
 
-uint32_t zelkGraphicsDevice::GetFeatureBits()
-{
-    return 0;
-}
 
 int32_t zelkGraphicsDevice::FillCubeTexture(zelkSurfaceData*)
 {
@@ -551,3 +584,124 @@ void* zelkGraphicsDevice::GetD3DDevice()
 {
     return nullptr;
 }
+
+void zelkGraphicsDevice::ResetFogCache()
+{
+    mFogEnabled = false;
+}
+
+int32_t zelkGraphicsDevice::GetDesktopMode(int32_t* width, int32_t* height, int32_t* format)
+{
+    if (width != nullptr)
+        *width = 0;
+    if (height != nullptr)
+        *height = 0;
+    if (format != nullptr)
+        *format = ZELK_FORMAT_NONE;
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::GetD3DFormat(uint32_t* out, int32_t, int32_t)
+{
+    if (out != nullptr)
+        *out = 0;
+    return 0;
+}
+
+void zelkGraphicsDevice::GetFormatBits(uint32_t, int32_t* bits, int32_t* format)
+{
+    if (bits != nullptr)
+        *bits = 0;
+    if (format != nullptr)
+        *format = ZELK_FORMAT_NONE;
+}
+
+int32_t zelkGraphicsDevice::GetTextureFormat(int32_t, int32_t)
+{
+    return ZELK_FORMAT_NONE;
+}
+
+int32_t zelkGraphicsDevice::GetTextureFormatAlt(int32_t bits, int32_t alpha)
+{
+    return GetTextureFormat(bits, alpha);
+}
+
+void zelkGraphicsDevice::FormatAdapterId(const uint8_t*, char* out)
+{
+    if (out != nullptr)
+        out[0] = '\0';
+}
+
+uint32_t zelkGraphicsDevice::GetColorWriteMask()
+{
+    return 15;
+}
+
+void zelkGraphicsDevice::RoundUpPowerOfTwo(int32_t* value)
+{
+    if (value == nullptr)
+        return;
+    int32_t power = 1;
+    while (power < *value && power < (1 << 30))
+        power <<= 1;
+    *value = power;
+}
+
+int32_t zelkGraphicsDevice::UploadSection(zelkMeshSection*, int32_t)
+{
+    return 1;
+}
+
+int32_t zelkGraphicsDevice::BeginScene()
+{
+    DIALOG_ASSERT(!mInScene);
+    mInScene = true;
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::EndScene()
+{
+    DIALOG_ASSERT(mInScene);
+    mInScene = false;
+    return 0;
+}
+
+void zelkGraphicsDevice::SetBlendFactor(uint32_t factor)
+{
+    mBlendFactor = factor;
+}
+
+uint32_t zelkGraphicsDevice::GetBlendFactor()
+{
+    return mBlendFactor;
+}
+
+int32_t zelkGraphicsDevice::GetDeclarationByName(const char*, const void** table)
+{
+    if (table != nullptr)
+        *table = nullptr;
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::FindStreamDeclaration(const void*, void** declaration)
+{
+    if (declaration != nullptr)
+        *declaration = nullptr;
+    return 0;
+}
+
+// The operations that do nothing on the null device and answer 0.
+#define ZELK_IGNORE_DEVICE_OPERATION(type, name, parameters, row)
+#define ZELK_DEFINE_ZERO_DEVICE_OPERATION(type, name, parameters, row)                                             \
+    type zelkGraphicsDevice::name parameters                                                                   \
+    {                                                                                                          \
+        return static_cast<type>(0);                                                                           \
+    }
+ZELK_DEVICE_OPERATIONS(ZELK_IGNORE_DEVICE_OPERATION, ZELK_DEFINE_ZERO_DEVICE_OPERATION)
+#undef ZELK_DEFINE_ZERO_DEVICE_OPERATION
+#undef ZELK_IGNORE_DEVICE_OPERATION
+
+#define ZELK_NAME_DEVICE_OPERATION(type, name, parameters, row) #row,
+const char* const zelkGraphicsDevice::sOperationNames[ZELK_DEVICE_OPERATION_COUNT] = {
+    ZELK_DEVICE_OPERATIONS(ZELK_NAME_DEVICE_OPERATION, ZELK_NAME_DEVICE_OPERATION)};
+#undef ZELK_NAME_DEVICE_OPERATION

@@ -279,7 +279,11 @@ public:
     {
         Record("UnlockStaticBuffers(" + std::to_string(keep) + ")");
     }
-    void UpdateTexture(zelkTexture*) override { Record("UpdateTexture()"); }
+    int32_t UpdateTexture(zelkTexture*) override
+    {
+        Record("UpdateTexture()");
+        return 1;
+    }
     void ReleaseCachedTexture(zelkTexture*, int32_t mode) override
     {
         Record("ReleaseCachedTexture(" + std::to_string(mode) + ")");
@@ -290,7 +294,7 @@ public:
         drawnLines.assign(lines, lines + count);
     }
     // A fresh buffer of its own for each call, locked at offset 0.
-    int32_t CreateDynamicVertexBuffer(int32_t, int32_t, int32_t bytes, uint32_t streamMask, zelkVertexBuffer** buffer,
+    int32_t CreateDynamicVertexBuffer(PtrList<zelkVertexBuffer>*, int32_t, int32_t bytes, uint32_t streamMask, zelkVertexBuffer** buffer,
                                       int32_t* offset, int32_t) override
     {
         Record("CreateDynamicVertexBuffer(" + std::to_string(bytes) + "," + std::to_string(streamMask) + ")");

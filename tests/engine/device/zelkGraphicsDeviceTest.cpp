@@ -1,9 +1,13 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
+#include "support/BoxProbe.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -120,6 +124,13 @@ TEST(zelkGraphicsDevice, NullDeviceDefaultsAndModeLimits)
     EXPECT_STREQ(device.mShaderArchive, "CORESHADERS.MAS");
     EXPECT_EQ(device.mColorWriteMask, 15u);
     EXPECT_EQ(device.mBlendFactor, 0x80000000u);
+    EXPECT_EQ(device.mVertexShaderLevel, 8);
+    EXPECT_EQ(device.mPixelShaderLevel, 1024);
+    EXPECT_EQ(device.mShaderLevel, 1032);
+    EXPECT_EQ(device.mZEnable, 1u);
+    EXPECT_EQ(device.mClipping, 0u);
+    EXPECT_EQ(device.mTextureFactor, 0xFF000000u);
+    EXPECT_FALSE(device.InScene());
     EXPECT_EQ(device.GetAdapterCount(), 0);
     EXPECT_EQ(device.GetAdapter(0), nullptr);
     int32_t codes[3] = {-7, -7, -7};
@@ -168,6 +179,145 @@ TEST(zelkGraphicsDevice, NullDeviceBuffersAreRecordsWithoutMemory)
     EXPECT_EQ(indices->data, nullptr);
     device.UnlockIndexBuffer(indices);
     device.ReleaseIndexBuffer(indices);
+}
+
+TEST(zelkGraphicsDevice, TheOperationsAreDeclaredInTheTablesOrder)
+{
+    std::istringstream table(test::ReadAll(CHICANE_FIXTURES_DIR "/engine/device/DeviceOperations.txt"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(table, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), size_t{ZELK_DEVICE_OPERATION_COUNT});
+    for (int32_t i = 0; i < ZELK_DEVICE_OPERATION_COUNT; ++i)
+        EXPECT_EQ(zelkGraphicsDevice::sOperationNames[i], rows[static_cast<size_t>(i)]) << "row " << i + 1;
+}
+
+TEST(zelkGraphicsDevice, NullDeviceAnswers)
+{
+    zelkGraphicsDevice device;
+    int32_t width = -1, height = -1, format = -1, mips = -1;
+    EXPECT_EQ(device.GetImageInfo("DDS ", 4, &width, &height, &format, &mips), 0);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(format, ZELK_FORMAT_NONE);
+    EXPECT_EQ(mips, 0);
+    width = height = format = -1;
+    EXPECT_EQ(device.GetDesktopMode(&width, &height, &format), 0);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(format, ZELK_FORMAT_NONE);
+    EXPECT_EQ(device.GetDesktopMode(nullptr, nullptr, nullptr), 0);
+
+    zelkQuery* query = reinterpret_cast<zelkQuery*>(&device);
+    EXPECT_EQ(device.CreateQuery("occlusion", 9, &query), 0);
+    EXPECT_EQ(device.FindQuery("occlusion"), nullptr);
+    EXPECT_EQ(device.GetColorWriteMask(), 15u);
+    device.SetColorWriteMask(1);
+    EXPECT_EQ(device.GetColorWriteMask(), 15u);
+    EXPECT_EQ(device.UpdateTexture(nullptr), 1);
+    EXPECT_EQ(device.UploadMesh(nullptr), 1);
+    EXPECT_EQ(device.UploadSection(nullptr, 1), 1);
+    EXPECT_EQ(device.GetDisplaySettings(), nullptr);
+    EXPECT_EQ(device.GetTextureFormat(32, 1), ZELK_FORMAT_NONE);
+    EXPECT_EQ(device.GetTextureFormatAlt(16, 0), ZELK_FORMAT_NONE);
+    uint32_t platformFormat = 7;
+    device.GetD3DFormat(&platformFormat, ZELK_FORMAT_A8R8G8B8, 32);
+    EXPECT_EQ(platformFormat, 0u);
+    char id[40] = "x";
+    device.FormatAdapterId(nullptr, id);
+    EXPECT_STREQ(id, "");
+    const void* table = &device;
+    EXPECT_EQ(device.GetDeclarationByName("GSHADEDECL", &table), 0);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(device.GetAvailableTextureMem(), 0u);
+    EXPECT_EQ(device.GetD3DDevice(), nullptr);
+
+    device.SetBlendFactor(0x12000000);
+    EXPECT_EQ(device.GetBlendFactor(), 0x12000000u);
+    const int32_t rounds[][2] = {{-3, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}};
+    for (const auto& r : rounds)
+    {
+        int32_t value = r[0];
+        device.RoundUpPowerOfTwo(&value);
+        EXPECT_EQ(value, r[1]) << r[0];
+    }
+}
+
+TEST(zelkGraphicsDevice, NullRangeRequestsFailWithoutABuffer)
+{
+    // A range request that answered success would leave its caller an unfilled pointer.
+    zelkGraphicsDevice device;
+    zelkVertexBuffer* vertices = reinterpret_cast<zelkVertexBuffer*>(&device);
+    zelkIndexBuffer* indices = reinterpret_cast<zelkIndexBuffer*>(&device);
+    int32_t first = 9;
+    EXPECT_EQ(device.CreateDynamicVertexBuffer(nullptr, 64, 4, ZELK_STREAM_WORLD_VERTEX, &vertices, &first, 0), -1);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(first, 0);
+    vertices = reinterpret_cast<zelkVertexBuffer*>(&device);
+    EXPECT_EQ(device.CreateStaticVertexBuffer(nullptr, 64, 4, ZELK_STREAM_GEOMETRY, &vertices, &first, 0, 0), -1);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(device.CreateDynamicIndexBuffer(nullptr, 64, 6, &indices, &first), -1);
+    EXPECT_EQ(indices, nullptr);
+    indices = reinterpret_cast<zelkIndexBuffer*>(&device);
+    EXPECT_EQ(device.CreatePooledIndexBuffer(nullptr, 64, 6, &indices, &first, 0, 0), -1);
+    EXPECT_EQ(indices, nullptr);
+    EXPECT_EQ(device.ReleaseAllBuffers(), 0);
+}
+
+TEST(zelkGraphicsDevice, AReleasedNullRecordLeavesThePoolThatHoldsIt)
+{
+    zelkGraphicsDevice device;
+    zelkVertexBuffer* pooled = nullptr;
+    zelkVertexBuffer* other = nullptr;
+    ASSERT_EQ(device.CreateVertexBuffer(&pooled, 4, ZELK_STREAM_GEOMETRY, ZELK_BUFFER_POOLED), 0);
+    ASSERT_EQ(device.CreateVertexBuffer(&other, 4, ZELK_STREAM_GEOMETRY, 0), 0);
+    device.mDynamicVertexPool.Append(pooled, false);
+    device.mDynamicVertexPool.Append(other, false);
+    device.ReleaseVertexBuffer(pooled, 0);
+    ASSERT_EQ(device.mDynamicVertexPool.Count(), 1);
+    EXPECT_EQ(device.mDynamicVertexPool.PeekAt(0), other);
+    device.ReleaseVertexBuffer(other, 0);
+    EXPECT_EQ(device.mDynamicVertexPool.Count(), 0);
+
+    zelkIndexBuffer* indices = nullptr;
+    ASSERT_EQ(device.CreateIndexBuffer(&indices, 6, 0), 0);
+    device.mStaticIndexPool.Append(indices, false);
+    device.ReleaseIndexBuffer(indices);
+    EXPECT_EQ(device.mStaticIndexPool.Count(), 0);
+}
+
+TEST(zelkGraphicsDevice, NullSceneBracketOnlyFlipsTheFlag)
+{
+    zelkGraphicsDevice device;
+    test::BoxProbe boxes;
+    EXPECT_EQ(device.BeginScene(), 0);
+    EXPECT_TRUE(device.InScene());
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(device.BeginScene(), 0);
+    EXPECT_EQ(boxes.LastText(), test::AssertBoxText("!mInScene"));
+    EXPECT_TRUE(device.InScene());
+    EXPECT_EQ(device.EndScene(), 0);
+    EXPECT_FALSE(device.InScene());
+    EXPECT_EQ(device.EndScene(), 0);
+    EXPECT_EQ(boxes.LastText(), test::AssertBoxText("mInScene"));
+    EXPECT_EQ(boxes.Count(), 2u);
+}
+
+TEST(zelkGraphicsDevice, StatisticsFormatAndReset)
+{
+    zelkGraphicsDevice device;
+    device.mStatistics.renderStates = 3;
+    device.mStatistics.transformsSent = 7;
+    int32_t first = -1, last = -1;
+    device.GetStatistics(&first, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, &last);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 7);
+    device.ResetStatistics();
+    char text[ZELK_STATISTICS_TEXT_SIZE];
+    device.FormatStatistics(text);
+    EXPECT_STREQ(text, "RState:0 RTarget:0 VBuf:0 IBuf:0 VDecl:0 VS:0 PS:0 Tex:0 Batch:0 VSC:0 0 PSC:0 0 XF:0 0");
+    device.FormatStatistics(nullptr);
 }
 
 } // namespace
