@@ -85,8 +85,9 @@ struct zelkVertexBuffer
     // Users holding a range; the last one to give its range back releases the buffer.
     int32_t refCount = 0;
     uint32_t streamMask = 0;
-    // Owner key of a keyed pool buffer.
+    // Owner key of a keyed pool buffer; keyed tells it from an unkeyed one.
     int32_t key = 0;
+    bool keyed = false;
     // The one stream of a single-stream kind.
     std::unique_ptr<zelkVertexStream> single;
     // Geometry, bone, bump, texture 0 and texture 1, and their locked addresses.
@@ -105,6 +106,7 @@ struct zelkIndexBuffer
     int32_t refCount = 0;
     int32_t lockCount = 0;
     int32_t key = 0;
+    bool keyed = false;
     // The driver's buffer, 0 none.
     uint32_t object = 0;
     // The locked address, or null.

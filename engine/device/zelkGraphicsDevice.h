@@ -6,6 +6,7 @@
 
 #include "engine/device/zelkBuffer.h"
 #include "engine/device/zelkDeviceOperations.h"
+#include "engine/device/zelkDeviceStatistics.h"
 #include "engine/device/zelkDisplayMode.h"
 #include "engine/device/zelkRenderBatch.h"
 #include "engine/device/zelkShader.h"
@@ -55,27 +56,6 @@ enum zelkClearFlag : uint32_t
 // Called by the view draw after each render class has been drawn, with the class: the engine
 // draws what follows a class there (its particle systems after classes 2, 3 and 4).
 using zelkClassDrawnHook = void (*)(zelkScene* scene, zelkView* view, int32_t renderClass);
-
-// The device's counters of one frame, in the order GetStatistics returns them: calls really
-// sent, and for constants and transforms also those a cache skipped.
-struct zelkDeviceStatistics
-{
-    int32_t renderStates = 0; // render states and state-word batches
-    int32_t renderTargets = 0;
-    int32_t vertexBuffers = 0; // stream bindings
-    int32_t indexBuffers = 0;
-    int32_t declarations = 0;
-    int32_t vertexShaders = 0;
-    int32_t pixelShaders = 0;
-    int32_t textures = 0;
-    int32_t batches = 0;
-    int32_t vertexConstantsSkipped = 0;
-    int32_t vertexConstantsSent = 0;
-    int32_t pixelConstantsSkipped = 0;
-    int32_t pixelConstantsSent = 0;
-    int32_t transformsSkipped = 0;
-    int32_t transformsSent = 0;
-};
 
 // Bytes a FormatStatistics buffer holds.
 constexpr int32_t ZELK_STATISTICS_TEXT_SIZE = 256;

@@ -3,31 +3,72 @@
 // one or more passes. Constructing any of them clears the engine's last error.
 #pragma once
 
+#include "engine/device/zelkDeviceStatistics.h"
 #include "engine/device/zelkRenderBatch.h"
+#include "engine/device/zelkSurfaceData.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class GraphicsDriver;
+}
+
 constexpr int32_t ZELK_MAX_SAMPLERS = 8;
 constexpr int32_t ZELK_MAX_SHADER_PASSES = 8;
 
-// One texture stage of a pixel shader: addressing (0 wrap, 1 clamp, 2 mirror, -1 none),
-// filtering, and the stage's map type and blend operation.
+// One sampler: as a pixel shader's stage description its addressing (0 wrap, 1 clamp,
+// 2 mirror, -1 none), filtering, map type and blend operation; as the device's cache of a
+// stage the values last sent, where every setter compares with the cache first and sends
+// only a change to the driver it is bound to (none keeps the cache only).
 struct zelkSamplerState
 {
     zelkSamplerState();
+
+    void Bind(platform::GraphicsDriver* driver, zelkDeviceStatistics* statistics);
+    // Binds the texture's video-memory copy, or none, records the stage in the texture and
+    // counts a texture binding.
+    void SetTexture(zelkSurfaceData* texture);
+    // Binds none when a texture is bound.
+    void Unbind();
+    // 0 none; 1 linear when the device filters between mip levels, else point; other codes
+    // do nothing and are not stored.
+    void SetMipFilter(int32_t code);
+    // 0 wrap, 1 and 3 clamp, 2 mirror; -1 does nothing; other codes are stored unsent.
+    void SetAddressU(int32_t code);
+    void SetAddressV(int32_t code);
+    void SetAddressW(int32_t code);
+    void SetBorderColor(uint32_t colour);
+    void SetLodBias(float bias);
+    // Minification and magnification both linear, or both point.
+    void SetFilter(uint8_t linear);
+    // The cache as the driver starts: no texture, mip filter 0, wrapping on every axis;
+    // nothing is sent.
+    void Init(int32_t stage, float lodBias, uint8_t trilinear);
 
     int32_t mStage = 0;
     int32_t mAddressU = 0;
     int32_t mAddressV = 0;
     int32_t mAddressW = 0;
     uint8_t mLinear = 1;
+    // The device filters linearly between mip levels.
     uint8_t mTrilinear = 0;
     uint8_t mCube = 0;
     int32_t mMapType = 1;
     int32_t mBlendOp = 4;
     float mLodBias = 0.0f;
+    zelkSurfaceData* mTexture = nullptr;
+    int32_t mMipFilter = 0;
+    uint32_t mBorderColor = 0;
+
+private:
+    void SetAddress(int32_t& cached, uint32_t state, int32_t code);
+    void Send(uint32_t state, uint32_t value);
+
+    platform::GraphicsDriver* mDriver = nullptr;
+    zelkDeviceStatistics* mStatistics = nullptr;
 };
 
 class zelkVertexShader

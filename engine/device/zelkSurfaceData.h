@@ -40,6 +40,8 @@ struct zelkSurfaceData
     int32_t mFormat = ZELK_FORMAT_NONE;
     uint32_t mColorKey = 0;
     int32_t mRefCount = 0;
+    // The sampler stage the texture was bound to last, -1 none.
+    int32_t mStage = -1;
     void* mDeviceObjects[ZELK_SURFACE_COPY_COUNT] = {};
 };
 

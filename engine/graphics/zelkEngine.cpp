@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkEngine.h"
 
+#include "engine/device/zelkDirectX.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
@@ -134,8 +135,15 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     }
     ReleaseScreenSurfaces();
     delete g.mGDev;
-    const bool useNull = (flags & ZELK_STARTUP_NULL_DEVICE) != 0 || sDeviceFactory == nullptr;
-    g.mGDev = useNull ? new zelkGraphicsDevice() : sDeviceFactory();
+    const bool useNull = (flags & ZELK_STARTUP_NULL_DEVICE) != 0 ||
+                         (sDeviceFactory == nullptr && params->driver == nullptr);
+    g.mDirectX = nullptr;
+    if (useNull)
+        g.mGDev = new zelkGraphicsDevice();
+    else if (sDeviceFactory != nullptr)
+        g.mGDev = sDeviceFactory();
+    else
+        g.mGDev = g.mDirectX = new zelkDirectX(params->driver);
     if (useNull)
         g.mGDev->mFlags |= ZELK_DEVICE_NULL;
     else
@@ -197,6 +205,7 @@ int32_t ZelkReleaseAll(zelkEngine* engine)
     // The null device goes with the engine too, so that nothing is left behind.
     delete g.mGDev;
     g.mGDev = nullptr;
+    g.mDirectX = nullptr;
     delete g.mSystemInfo;
     g.mSystemInfo = nullptr;
     delete g.mMath;

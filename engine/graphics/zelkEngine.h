@@ -12,7 +12,12 @@
 
 #include <cstdint>
 
+class zelkDirectX;
 class zelkGraphicsDevice;
+namespace platform
+{
+class GraphicsDriver;
+}
 struct zelkSurface;
 struct zelkSystemInfo;
 
@@ -46,6 +51,9 @@ struct zelkEngineParams
     int32_t maxModeHeight = 12000;
     char shaderArchive[ZELK_PARAMS_PATH_SIZE] = {};
     char shaderDirectory[ZELK_PARAMS_PATH_SIZE] = {};
+    // The graphics driver the hardware device draws through (the caller's); none, and no
+    // device factory, builds the null device.
+    platform::GraphicsDriver* driver = nullptr;
 };
 
 // The engine object the game holds: the machine's display adapters. Everything else of the
@@ -70,6 +78,8 @@ struct zelkGlobals
     zelkMath* mMath = nullptr;
     zelkSystemInfo* mSystemInfo = nullptr;
     zelkGraphicsDevice* mGDev = nullptr;
+    // The same device when it is the hardware device, else null.
+    zelkDirectX* mDirectX = nullptr;
     // The screen surfaces, made empty at start-up; the device fills them with its buffers.
     zelkSurface* mBackBuffer = nullptr;
     zelkSurface* mDepthSurface = nullptr;
@@ -111,7 +121,8 @@ int32_t ZelkDestroyEngine(zelkEngine** engine);
 int32_t ZelkReleaseAll(zelkEngine* engine);
 // Releases the registered objects and the device's rendering resources before the window goes.
 int32_t ZelkShutdown(zelkEngine* engine);
-// Null restores the default: the null device.
+// Null restores the default: the hardware device on the start-up record's driver, or the null
+// device without one.
 void ZelkSetDeviceFactory(zelkDeviceFactory factory);
 
 void ZelkSetWindows(void* focusWindow, void* deviceWindow, void* applicationInstance);

@@ -2,6 +2,7 @@
 // how it is loaded and animated, and the combine presets the device sets for it.
 #pragma once
 
+#include "engine/device/zelkStageState.h"
 #include "engine/graphics/zelkMath.h"
 
 #include <cstdint>
@@ -40,14 +41,6 @@ enum zelkStageType : int32_t
 
 // The animation type of a stage that plays a video file.
 constexpr int32_t ZELK_ANIM_VIDEO = 7;
-
-// The device's fixed-function combine settings of a stage.
-struct zelkStageState
-{
-    int32_t colorPreset = 0;
-    int32_t alphaPreset = 0;
-    uint8_t built = 0;
-};
 
 class zelkTextureStage
 {
