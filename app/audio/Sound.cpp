@@ -191,7 +191,7 @@ void Sound::PlaceMenuListener()
 void Sound::SilenceCars()
 {
     for (int32_t i = 0; i < gNumVehicles; ++i)
-        gDynMan.PVehicle(i)->mSound.StopAll();
+        gDynMan.PVehicle(i)->mSound.StopAllSounds();
 }
 
 void Sound::ApplyRadioRule()

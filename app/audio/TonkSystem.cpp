@@ -27,16 +27,14 @@ int32_t TonkOutputRate(int32_t quality)
     return 44100;
 }
 
-// A sound name from data must stay below the folders it is sought in: no "..", no leading
-// separator, no drive.
+} // namespace
+
 bool TonkNameStaysBelow(const char* name)
 {
     if (name[0] == '\\' || name[0] == '/' || (name[0] != '\0' && name[1] == ':'))
         return false;
     return std::strstr(name, "..") == nullptr;
 }
-
-} // namespace
 
 TonkSystem& TonkSystem::Instance()
 {

@@ -19,6 +19,10 @@ namespace qorv
 
 struct SampleData;
 
+// A sound name from data must stay below the folders it is sought in: no "..", no leading
+// separator, no drive.
+bool TonkNameStaysBelow(const char* name);
+
 // One voice of the pool.
 struct VoiceSlot
 {

@@ -1,146 +1,282 @@
 #include "app/audio/VehSound.h"
 
+#include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
+#include "app/core/Config.h"
+#include "app/net/NetComm.h"
+#include "app/player/VehMan.h"
+#include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <cstring>
+#include <string>
 
 namespace qorv
 {
 
-void VehSound::StopAll()
+VehSoundDistance gVehSoundDistance[VSGROUP_MAXIMUM] = {{75.0f, 0.5f, 2.5f}, {70.0f, 0.5f, 2.5f}, {20.0f, 0.5f, 2.5f}};
+GAME_GLOBAL(gVehSoundDistance);
+
+namespace
 {
-    ++mStops;
+
+// "default.aud", read at the first load of a run that is not refused.
+struct VehSoundDefaults
+{
+    VehSoundNames mInside;
+    VehSoundNames mOutside;
+    bool mRead = false;
+    // A missing file is tried again at every load, but reported once a run.
+    bool mFailureReported = false;
+};
+
+VehSoundDefaults gVehSoundDefaults;
+GAME_GLOBAL(gVehSoundDefaults);
+
+constexpr float kDefaultTrannyRampRPM = 1200.0f;
+constexpr float kBrakeSpeedScale = 10.0f / 3.0f;
+
+} // namespace
+
+VehSound::VehSound()
+{
+    std::fill(std::begin(mActive), std::end(mActive), uint8_t{1});
+    ResetDriveAndBrakes();
+}
+
+VehSound::~VehSound()
+{
+    Unload();
+}
+
+void VehSound::ResetDriveAndBrakes()
+{
+    mDriveLineSpeed = 0.0f;
+    mDriveLineTorque = 0.0f;
+    mInvTrannyRampSpeed = 1.0f / (kDefaultTrannyRampRPM * kVehSoundRpmToRps);
+    mBrakeRamp = 3.0f * kBrakeSpeedScale;
+    mBrakeBlendLow = 18.0f * kBrakeSpeedScale;
+    mBrakeBlendHigh = 21.0f * kBrakeSpeedScale;
+    mInvBrakeBlend = 1.0f / (mBrakeBlendHigh - mBrakeBlendLow);
+    mBrakeFadeLow = 36.0f * kBrakeSpeedScale;
+    mBrakeFadeHigh = 42.0f * kBrakeSpeedScale;
+    mInvBrakeFade = 1.0f / (mBrakeFadeHigh - mBrakeFadeLow);
+    mInvBrakePressure = 8.0f;
+}
+
+int32_t VehSound::Init()
+{
+    DIALOG_ASSERT(mInitialized == 0 && "Vehicle sounds already initialized, redundant call to VehSound::Init");
+    Unload();
+    Load();
+    std::fill(std::begin(mActive), std::end(mActive), uint8_t{1});
+    for (EngineSoundSet& set : mEngineSets)
+    {
+        if (set.mSounds == nullptr)
+            continue;
+        set.mCoast.SetFadeWidths(set.BlockSounds(VS_COAST_ENGINE_1));
+        set.mPower.SetFadeWidths(set.BlockSounds(VS_POWER_ENGINE_1));
+        set.mFree.SetFadeWidths(set.BlockSounds(VS_FREE_ENGINE_1));
+    }
+    mSplutterTimeLeft = 0.0f;
+    mInitialized = 1;
+    return 0;
+}
+
+void VehSound::Unload()
+{
+    for (EngineSoundSet& set : mEngineSets)
+    {
+        if (set.mSounds != nullptr)
+            set.Reset();
+    }
+    mInitialized = 0;
+    ResetDriveAndBrakes();
+}
+
+int32_t VehSound::Load()
+{
+    VehSoundNames inside;
+    VehSoundNames outside;
+    if (mEngineSets[kInside].mSounds != nullptr || mEngineSets[kOutside].mSounds != nullptr)
+    {
+        DIALOG_ASSERT(!"Vehicle sounds not deallocated before load attempt");
+        return 1;
+    }
+    for (EngineSoundSet& set : mEngineSets)
+        set.mSounds = std::make_unique<std::unique_ptr<TonkSound>[]>(VS_MAXIMUM);
+    if (gNetComm.IsDedicated())
+        return 0;
+
+    if (!gVehSoundDefaults.mRead)
+    {
+        const std::string path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
+                                 gConfig.GetFolder(CONFIG_VEHICLESDIR) + "default.aud";
+        if (ReadSoundFile(path.c_str(), gVehSoundDefaults.mInside, gVehSoundDefaults.mOutside) == 0)
+            gVehSoundDefaults.mRead = true;
+        else if (!gVehSoundDefaults.mFailureReported)
+        {
+            gVehSoundDefaults.mFailureReported = true;
+            DIALOG_ASSERT(!"Unable to load default vehicle sound effects file.");
+        }
+    }
     for (int32_t t = 0; t < VS_MAXIMUM; ++t)
-        StopSound(t);
+    {
+        inside[t] = gVehSoundDefaults.mInside[t];
+        outside[t] = gVehSoundDefaults.mOutside[t];
+    }
+    if (mSlot != nullptr)
+    {
+        const int32_t index = gVehMan.FindIndex(mSlot->mVehicleFile);
+        if (const VehData* vehicle = index >= 0 ? gVehMan.GetVehicle(index) : nullptr)
+            ReadSoundFile(vehicle->mSoundFile.c_str(), inside, outside);
+    }
+    if (gSound.mTonk != nullptr)
+        gSound.mTonk->AddSearchPath(gConfig.GetFolder(CONFIG_VEHICLESOUND));
+    CreateTypeSounds(inside, outside);
+    return 0;
+}
+
+void VehSound::CreateTypeSounds(const VehSoundNames& inside, const VehSoundNames& outside)
+{
+    for (int32_t t = 0; t < VS_MAXIMUM; ++t)
+    {
+        const VehSoundTypeInfo& info = GetVehSoundTypeInfo(t);
+        const VehSoundDistance& distance = gVehSoundDistance[info.mGroup];
+        const StreamFileEntry* entries[2] = {&inside[t], &outside[t]};
+        for (int32_t view = kInside; view <= kOutside; ++view)
+        {
+            if (entries[view]->mName.c_str()[0] == '\0' || gSound.mTonk == nullptr)
+                continue;
+            TonkSound* sound =
+                gSound.mTonk->CreateSound(entries[view], info.mLooped ? TonkSound::kModeLooped : 0, 0);
+            if (sound == nullptr)
+                continue;
+            mEngineSets[view].mSounds[t].reset(sound);
+            // A sound whose file is missing stays silent; the sound layer says nothing more.
+            sound->Load();
+            sound->SetRolloff(distance.mRange, distance.mShape, distance.mAmbient);
+        }
+    }
 }
 
 void VehSound::SetState(const Vector3& position, const Matrix3& orientation, const Vector3& velocity,
-                        float engineSpeed, float throttle)
+                        float engineSpeed, float engineLoad)
 {
     mPosition = position;
     mOrientation = orientation;
     mVelocity = velocity;
     mEngineSpeed = engineSpeed;
-    mThrottle = throttle;
+    mEngineLoad = engineLoad;
 }
 
 void VehSound::SetClutch(float value)
 {
     DIALOG_ASSERT((value >= 0.0F) && (value <= 1.0F));
     for (EngineSoundSet& set : mEngineSets)
-        set.mClutch = value;
+        set.mEngagement = std::clamp(value, 0.0f, 1.0f);
 }
 
 void VehSound::SetGear(int32_t gear)
 {
     for (EngineSoundSet& set : mEngineSets)
-        set.mGear = gear;
+        set.mEngaged = gear != 0 ? 1 : 0;
 }
 
-void VehSound::SetWheelPosition(int32_t i, const Vector3& position)
+void VehSound::SetRevRange()
 {
-    DIALOG_ASSERT((i >= 0) && (i < W_MAX) && "Invalid Wheel index for VehSound");
-    if (i < 0 || i >= W_MAX)
-        return;
-    mWheelPosition[i] = position;
+    mInvRevRange = mRevMax - mRevMin > 0.0f ? 1.0f / (mRevMax - mRevMin) : 0.0f;
 }
 
-void VehSound::PlaySound(int32_t type, int32_t priority, float volume, float parameter)
+void VehSound::SetRevRange(float maximum, float minimum)
 {
-    DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
-    if (type <= VS_NONE || type >= VS_MAXIMUM)
-        return;
-    VehSoundRequest& request = mRequests[type];
-    request.mOn = 1;
-    request.mChanged = 1;
-    request.mPlaced = 0;
-    request.mPriority = priority;
-    request.mVolume = volume * mMasterVolume;
-    request.mParameter = parameter;
+    mRevMax = maximum;
+    mRevMin = minimum;
+    SetRevRange();
 }
 
-void VehSound::PlaySoundAt(int32_t type, int32_t priority, float volume, float parameter,
-                           const Vector3& localPosition)
+void VehSound::PlaySound(int32_t type, int32_t priority, float volume, float pitch)
 {
-    PlaySound(type, priority, volume, parameter);
-    if (type <= VS_NONE || type >= VS_MAXIMUM)
+    if (!IsVehSoundType(type))
+    {
+        DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
         return;
-    mRequests[type].mPlaced = 1;
+    }
+    mActive[type] = 1;
+    if (mSlot != nullptr && mSlot->mVehicle.GetControl() == CONTROL_PLAYER)
+        ++priority;
+    DIALOG_ASSERT((priority >= TONK_SFX_PRIO_LOW) && (priority <= TONK_SFX_PRIO_VERYHIGH));
+    SoundRequest& request = mRequests[type];
+    request.mRequested = 1;
+    request.mPriority = std::clamp(priority, static_cast<int32_t>(TONK_SFX_PRIO_LOW),
+                                   static_cast<int32_t>(TONK_SFX_PRIO_VERYHIGH));
+    request.mVolume = volume * mCarVolume;
+    request.mPitch = pitch;
+    request.mHasPosition = 0;
+}
+
+void VehSound::PlaySoundAt(int32_t type, int32_t priority, float volume, float pitch, const Vector3& localPosition)
+{
+    PlaySound(type, priority, volume, pitch);
+    if (!IsVehSoundType(type))
+        return;
+    mRequests[type].mHasPosition = 1;
     mRequests[type].mPosition = localPosition;
 }
 
-int32_t VehSound::StopSound(int32_t type)
+void VehSound::StopSound(int32_t type)
 {
-    DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
-    if (type > VS_NONE && type < VS_MAXIMUM)
+    if (!IsVehSoundType(type))
     {
-        mRequests[type].mOn = 0;
-        mRequests[type].mChanged = 1;
-    }
-    return type;
-}
-
-float VehSound::GetSoundVolume(int32_t type) const
-{
-    if (type <= VS_NONE || type >= VS_MAXIMUM || mRequests[type].mOn == 0)
-        return 0.0f;
-    return mRequests[type].mVolume;
-}
-
-const VehSoundRequest& VehSound::GetRequest(int32_t type) const
-{
-    static const VehSoundRequest sNone;
-    if (type <= VS_NONE || type >= VS_MAXIMUM)
-        return sNone;
-    return mRequests[type];
-}
-
-void VehSound::PlayRevLimit(float volume)
-{
-    PlaySound(VS_REVLIMIT_MAX_1 + mRevLimitCount % 3, 1, volume, 1.0f);
-    ++mRevLimitCount;
-}
-
-void VehSound::PlayShiftUp()
-{
-    PlaySound(VS_SHIFT_UP_1 + mShiftCount % 3, 1, 1.0f, 1.0f);
-    ++mShiftCount;
-}
-
-void VehSound::PlayShiftDown()
-{
-    PlaySound(VS_SHIFT_DOWN_1 + mShiftCount % 3, 1, 1.0f, 1.0f);
-    ++mShiftCount;
-}
-
-void VehSound::PlayStarter()
-{
-    PlaySound(VS_ENGINE_STARTER, 1, 1.0f, 1.0f);
-}
-
-void VehSound::SetEngineRange(float top, float idle)
-{
-    mEngineTopSpeed = top;
-    mEngineIdleSpeed = idle;
-    mInvEngineRange = top > idle ? 1.0f / (top - idle) : 0.0f;
-}
-
-void VehSound::UpdateBrakeSound(float spinRate, float value)
-{
-    mBrakeSpin = spinRate;
-    mBrakeValue = value;
-    const float volume = std::atan(value * mBrakePressure) * 2.0f / std::numbers::pi_v<float>;
-    if (volume <= 0.0f)
-    {
-        StopSound(VS_BRAKES_LOW);
-        StopSound(VS_BRAKES_HIGH);
+        DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
         return;
     }
-    const float high = std::clamp(spinRate / mBrakeBlendSpeed, 0.0f, 1.0f);
-    PlaySound(VS_BRAKES_LOW, 1, volume * (1.0f - high), 1.0f);
-    PlaySound(VS_BRAKES_HIGH, 1, volume * high, 1.0f);
+    mRequests[type].mRequested = 0;
+    mActive[type] = 1;
+}
+
+float VehSound::GetRequestedVolume(int32_t type) const
+{
+    if (!IsVehSoundType(type))
+    {
+        DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
+        return 0.0f;
+    }
+    return mRequests[type].mRequested != 0 ? mRequests[type].mVolume : 0.0f;
+}
+
+const SoundRequest& VehSound::GetRequest(int32_t type) const
+{
+    static const SoundRequest sNoSoundRequest;
+    return IsVehSoundType(type) ? mRequests[type] : sNoSoundRequest;
+}
+
+void VehSound::StopAllSounds()
+{
+    ++mStops;
+    for (int32_t t = 0; t < VS_MAXIMUM; ++t)
+    {
+        mActive[t] = 1;
+        mRequests[t].mRequested = 0;
+    }
+    const EngineSoundSet& set = ViewSet();
+    if (set.mSounds == nullptr)
+        return;
+    for (int32_t t = 0; t < VS_MAXIMUM; ++t)
+    {
+        TonkSound* sound = set.mSounds[t].get();
+        if (sound != nullptr && sound->GetMode() == TonkSound::kModeLooped)
+            sound->Stop();
+    }
+}
+
+void VehSound::SetInsideFlag(uint8_t flag)
+{
+    DIALOG_ASSERT((flag != mInsideFlag) && "Don't change inside flag directly, please");
+    StopAllSounds();
+    mInsideFlag = flag;
 }
 
 } // namespace qorv

@@ -1,12 +1,14 @@
-// The sounds of one car, embedded in its vehicle. The vehicle code states every frame which
-// sounds of the car's set should play, how loud, at what pitch and where: one request per
-// sound type, made anew each frame. Loading the set's samples and turning the requests into
-// playing voices come with the sound layer; until then the set keeps the requests and the
-// source state the vehicle hands it.
+// The sounds of one car, embedded in its vehicle: 73 sound types, each with an inside-view
+// and an outside-view sound from the car's sound file and "default.aud". Code anywhere in
+// the frame requests the types that should sound (a looping sound plays only while it is
+// requested in each frame; a one-shot plays to its end); the car itself turns its engine,
+// drive line, brakes, splutter, scrape, dust and spray into requests, and the sound
+// manager's update plays the frame's requests through the sounds of the view in use.
 #pragma once
 
+#include "app/audio/EngineSoundSet.h"
+#include "app/audio/StreamFileEntry.h"
 #include "app/audio/VehSoundType.h"
-#include "app/vehicle/WheelIndex.h"
 #include "engine/util/Matrix3.h"
 #include "engine/util/Vector3.h"
 
@@ -18,118 +20,187 @@ namespace qorv
 class Slot;
 
 // One sound type's request of this frame.
-struct VehSoundRequest
+struct SoundRequest
 {
-    uint8_t mOn = 0;
-    uint8_t mChanged = 0;
-    uint8_t mPlaced = 0;
+    uint8_t mRequested = 0;
+    // 0..3.
     int32_t mPriority = 0;
     float mVolume = 0.0f;
-    // The pitch (frequency) factor.
-    float mParameter = 1.0f;
-    // Body-frame position of a placed request.
+    // The playback-rate ratio.
+    float mPitch = 1.0f;
+    uint8_t mHasPosition = 0;
+    // Car coordinates, metres.
     Vector3 mPosition;
 };
 
-// One of the two engine-sound sets (power and coast).
-struct EngineSoundSet
+// The sound names of the 73 types in one view.
+using VehSoundNames = StreamFileEntry[VS_MAXIMUM];
+
+// The roll-off of one distance group: range (m), curve shape and the ambient distance
+// within which the volume stays full.
+struct VehSoundDistance
 {
-    // 0..1.
-    float mClutch = 0.0f;
-    // Non-zero while a gear is engaged.
-    int32_t mGear = 1;
+    float mRange;
+    float mShape;
+    float mAmbient;
 };
+
+// The three groups' roll-offs, shared by every car; a sound file that sets one changes it
+// for every sound created afterwards.
+extern VehSoundDistance gVehSoundDistance[VSGROUP_MAXIMUM];
 
 class VehSound
 {
 public:
+    static constexpr int32_t kInside = 0;
+    static constexpr int32_t kOutside = 1;
+
+    VehSound();
+    ~VehSound();
+    VehSound(VehSound&&) = default;
+    VehSound& operator=(VehSound&&) = default;
+
     void SetOwner(Slot* slot) { mSlot = slot; }
-    void Init() { mLoaded = true; }
-    void Release() { mLoaded = false; }
-    // Every request is switched off.
-    void StopAll();
-    // Turning the frame's requests into playing voices comes with the vehicle sounds' run-time
-    // step; until then the requests are only kept.
-    void Update() {}
 
-    // The car's motion and engine, the source of the engine sounds.
-    void SetState(const Vector3& position, const Matrix3& orientation, const Vector3& velocity,
-                  float engineSpeed, float throttle);
-    // value 0..1: the clutch of both engine-sound sets.
+    // Session life: Init unloads, loads the sounds and marks every type active; Unload
+    // destroys the sounds. 0.
+    int32_t Init();
+    void Unload();
+    // 0 done, 1 refused (sounds still loaded).
+    int32_t Load();
+    // Reads a sound file into the name tables and this car's parameters: 0 read, 1 not opened.
+    int32_t ReadSoundFile(const char* path, VehSoundNames& inside, VehSoundNames& outside);
+    // The same over the text of a file.
+    void ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside);
+
+    // The car's state from the vehicle model, each frame.
+    void SetState(const Vector3& position, const Matrix3& orientation, const Vector3& velocity, float engineSpeed,
+                  float engineLoad);
+    // value 0..1 (0 engaged): the engagement of both engine sets.
     void SetClutch(float value);
-    // The gear value of both engine-sound sets.
+    // The engaged flag of both engine sets: a gear other than neutral.
     void SetGear(int32_t gear);
-    // Wheel i's position in the car's frame, where its tyre sounds are placed.
-    void SetWheelPosition(int32_t i, const Vector3& position);
+    // Recomputes the engine-volume speed range's reciprocal from mRevMax and mRevMin, or
+    // sets them first (rad/s).
+    void SetRevRange();
+    void SetRevRange(float maximum, float minimum);
 
-    // Requests sound type 0..72 for this frame; the volume is scaled by the master volume.
-    void PlaySound(int32_t type, int32_t priority, float volume, float parameter);
-    void PlaySoundAt(int32_t type, int32_t priority, float volume, float parameter,
-                     const Vector3& localPosition);
-    // Switches the request of type off for this frame; returns type.
-    int32_t StopSound(int32_t type);
-    // Current volume of a type, 0 when it does not play.
-    float GetSoundVolume(int32_t type) const;
-    const VehSoundRequest& GetRequest(int32_t type) const;
-    // One of the rev-limit sounds.
-    void PlayRevLimit(float volume);
-    // The simple gearbox's shift sounds and the starter, each one of its type's samples in turn.
+    // Requests; a type outside 0..72 is reported and dropped.
+    void PlaySound(int32_t type, int32_t priority, float volume, float pitch);
+    void PlaySoundAt(int32_t type, int32_t priority, float volume, float pitch, const Vector3& localPosition);
+    void StopSound(int32_t type);
+    // The requested volume of type, 0 when not requested.
+    float GetRequestedVolume(int32_t type) const;
+    const SoundRequest& GetRequest(int32_t type) const;
+    // Stops the looping sounds of the view in use and drops every request.
+    void StopAllSounds();
+    // Switches the view: the flag must differ from the present one (reported otherwise);
+    // the old view's looping sounds stop first.
+    void SetInsideFlag(uint8_t flag);
+    void SetInside()
+    {
+        if (mInsideFlag != 1)
+            SetInsideFlag(1);
+    }
+    void SetOutside()
+    {
+        if (mInsideFlag != 0)
+            SetInsideFlag(0);
+    }
+
+    // Once per frame per car: plays the frame's requests.
+    void Update();
+    // speed: the fastest wheel's spin (rad/s); pressure: the brake pressure.
+    void UpdateBrakes(float speed, float pressure);
+    void UpdateSplutter(float dt);
     void PlayShiftUp();
     void PlayShiftDown();
-    void PlayStarter();
-    // The engine speeds (rad/s) its pitch runs between: top and idle.
-    void SetEngineRange(float top, float idle);
-    // Brake squeal: volume atan(value x brake pressure) x 2/pi, blended from low to high
-    // squeal by the wheel spin rate.
-    void UpdateBrakeSound(float spinRate, float value);
-    // Splutter and backfire timing over a time step; the engine's splutter comes with the
-    // sound layer's engine model.
-    void UpdateSplutter(float step) { mSplutterTime += step; }
-    // The scrape request of the collision update: intensity 0 is none.
+    // length: a factor of the rev-limit length (callers pass 1).
+    void PlayRevLimit(float length);
+    void PlayBackfire();
+    // type 67 or 68.
+    void PlayStoneChip(int32_t type);
+    // The scrape request of the collision update: volume 0 is none.
     void ClearScrape()
     {
-        mScrapeIntensity = 0.0f;
+        mScrapeVolume = 0.0f;
         mScrapePitch = 1.0f;
         mScrapePosition = {};
     }
 
+    const EngineSoundSet& GetEngineSet(int32_t view) const { return mEngineSets[view]; }
+    EngineSoundSet& GetEngineSet(int32_t view) { return mEngineSets[view]; }
+    const EngineSoundSet& ViewSet() const { return mEngineSets[mInsideFlag == 1 ? kInside : kOutside]; }
+    bool IsActive(int32_t type) const { return IsVehSoundType(type) && mActive[type] != 0; }
+
     Slot* mSlot = nullptr;
-    bool mLoaded = false;
-    int mStops = 0;
-    float mMasterVolume = 1.0f;
+    uint8_t mInitialized = 0;
     Vector3 mPosition;
+    // The sound source (the engine) in car coordinates.
+    Vector3 mSourceOffset;
     Matrix3 mOrientation;
     Vector3 mVelocity;
+    // The engine-volume speed range (rad/s) and 1 / (max - min), 0 when empty.
+    float mRevMax = 0.0f;
+    float mRevMin = 0.0f;
+    float mInvRevRange = 0.0f;
+    float mEngineVolumeMinimum = 0.35f;
+    float mThrottleFraction = 0.4f;
+    float mRevFraction = 0.25f;
+    int32_t mEnginePriority = 2;
+    // rad/s, and the load (the throttle, 0..1).
     float mEngineSpeed = 0.0f;
-    float mThrottle = 0.0f;
-    EngineSoundSet mEngineSets[2];
-    float mTransmissionSpeed = 0.0f;
-    float mTransmissionLoad = 0.0f;
-    Vector3 mWheelPosition[W_MAX];
-    // Body-frame offset of the engine sound; its x follows the view.
-    Vector3 mSourceOffset;
-    float mBrakePressure = 1.0f;
-    // Spin rate (rad/s) at which the squeal is all high.
-    float mBrakeBlendSpeed = 100.0f;
-    float mBrakeValue = 0.0f;
-    float mBrakeSpin = 0.0f;
-    float mSplutterTime = 0.0f;
-    int32_t mRevLimitCount = 0;
-    // The scrape the collision update asks for: intensity 0..1, pitch factor and body-frame
-    // position.
-    float mScrapeIntensity = 0.0f;
+    float mEngineLoad = 0.0f;
+    float mScrapeVolume = 0.0f;
     float mScrapePitch = 1.0f;
     Vector3 mScrapePosition;
-    int32_t mShiftCount = 0;
-    // Car-frame position of the engine sound.
-    Vector3 mEnginePosition;
-    float mEngineTopSpeed = 0.0f;
-    float mEngineIdleSpeed = 0.0f;
-    // 1 / (top - idle); 0 for an empty range.
-    float mInvEngineRange = 0.0f;
+    float mRumbleVolume = 1.0f;
+    float mSplutterAmount = 0.0f;
+    float mBackfireAmount = 0.0f;
+    float mSplutterTimer = 0.0f;
+    float mSplutterTimeLeft = 0.0f;
+    // rad/s and torque; the vehicle supplies them again each frame.
+    float mDriveLineSpeed = 0.0f;
+    float mDriveLineTorque = 0.0f;
+    float mInvTrannyRampSpeed = 0.0f;
+    // Brake speeds as stored (the file's values times 10/3).
+    float mBrakeRamp = 0.0f;
+    float mBrakeBlendLow = 0.0f;
+    float mBrakeBlendHigh = 0.0f;
+    float mInvBrakeBlend = 0.0f;
+    float mBrakeFadeLow = 0.0f;
+    float mBrakeFadeHigh = 0.0f;
+    float mInvBrakeFade = 0.0f;
+    float mInvBrakePressure = 0.0f;
+    float mCarVolume = 1.0f;
+    // 1 inside view, 0 outside.
+    uint8_t mInsideFlag = 0;
+    uint8_t mActive[VS_MAXIMUM];
+    float mDustMultiplier = 0.01f;
+    float mSprayMultiplier = 0.01f;
+    // Set each frame by the effects.
+    float mDustAmount = 0.0f;
+    float mSprayAmount = 0.0f;
+    float mStoneChipMinVolume = 0.5f;
+    float mStoneChipMaxVolume = 1.0f;
+    float mStoneChipPitchVariation = 0.1f;
+    float mLastRevLimitTime = 0.0f;
+    float mRevLimitLength = 0.2f;
+    float mLastSpeedLimitTime = 0.0f;
+    float mSpeedLimitLength = 0.1f;
+    // StopAllSounds calls, for the slot's tests.
+    int32_t mStops = 0;
 
 private:
-    VehSoundRequest mRequests[VS_MAXIMUM];
+    void ResetDriveAndBrakes();
+    void CreateTypeSounds(const VehSoundNames& inside, const VehSoundNames& outside);
+    void UpdateTransmission(const EngineSoundSet& set);
+    void PlayRequests(const EngineSoundSet& set, float engineVolume, const Vector3& source);
+    // Posts the sound event of a shift or rev-limit sound for a car simulated here.
+    void PostSoundEvent(int32_t type, float volume, float pitch, int32_t sendMode);
+
+    SoundRequest mRequests[VS_MAXIMUM];
+    EngineSoundSet mEngineSets[2];
 };
 
 } // namespace qorv

@@ -1,5 +1,6 @@
 // The sound types of a car's sound set, by number. The sound files, the terrain materials and
-// the collision code name sounds by these numbers.
+// the collision code name sounds by these numbers; each type also has its file key, whether it
+// loops and the distance group whose roll-off it takes.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,32 @@ enum VehSoundType : int32_t
     VS_SPEEDLIMIT_MAX,
     VS_MAXIMUM,
 };
+
+// The distance groups: each has its own range, shape and ambient distance.
+enum VehSoundGroup : int32_t
+{
+    VSGROUP_ENGINE = 0,
+    VSGROUP_SHIFT = 1,
+    VSGROUP_OTHER = 2,
+    VSGROUP_MAXIMUM = 3,
+};
+
+struct VehSoundTypeInfo
+{
+    // The key after "VS_INSIDE_" or "VS_OUTSIDE_" in a sound file.
+    const char* mKey;
+    // A looping sound plays while it is requested each frame; any other plays once to its end.
+    bool mLooped;
+    int32_t mGroup;
+};
+
+// The facts of type 0..72; the type must be valid.
+const VehSoundTypeInfo& GetVehSoundTypeInfo(int32_t type);
+
+inline bool IsVehSoundType(int32_t type)
+{
+    return type > VS_NONE && type < VS_MAXIMUM;
+}
 
 static_assert(VS_ROADNOISE_DRY == 23 && VS_SKID_DRY == 40 && VS_HIT_WALL_1 == 46 && VS_HIT_OTHERCAR_1 == 51 &&
               VS_ENGINE_STARTER == 57 && VS_ON_FIRE == 61 && VS_SPEEDLIMIT_MAX == 72 && VS_MAXIMUM == 73);

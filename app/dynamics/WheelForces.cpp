@@ -145,10 +145,10 @@ void HDVehicle::UpdateWheelForces()
             DIALOG_ASSERT(pitch > 0.0F);
             DIALOG_ASSERT(mSlot != 0);
             VehSound* sound = mSlot != nullptr ? &mSlot->mVehicle.mSound : nullptr;
-            if (sound != nullptr && volume > sound->mScrapeIntensity)
+            if (sound != nullptr && volume > sound->mScrapeVolume)
             {
                 const Vector3d local = body.ToBody(r);
-                sound->mScrapeIntensity = volume;
+                sound->mScrapeVolume = volume;
                 sound->mScrapePitch = pitch;
                 sound->mScrapePosition = {static_cast<float>(local.x), static_cast<float>(local.y),
                                           static_cast<float>(local.z)};

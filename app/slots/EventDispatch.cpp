@@ -160,7 +160,11 @@ void DispatchSound(const Event& event)
             float volume = 0.0f;
             float frequency = 0.0f;
             sound.Unpack(type, priority, volume, frequency);
-            gHandlers->PlayVehicleSound(*slot, type, priority, volume, frequency);
+            // A recording or a peer may carry a type the car's sound set does not have.
+            if (type < VS_MAXIMUM)
+                gHandlers->PlayVehicleSound(*slot, type, priority, volume, frequency);
+            else
+                TRACE_LINE(TRACE_ERROR, "Vehicle sound event of type %d ignored", type);
         }
         break;
     case ETYPE_THUNDER:

@@ -29,8 +29,9 @@ void EventHandlers::ApplyRemoteObjectLocation(const Event& event)
 
 void EventHandlers::Backfire(Slot& slot, float now, int32_t)
 {
-    // The flame and the sound play once the car's graphics and sounds have them.
+    // The flame plays once the car's graphics have it.
     slot.mVehicle.mLastBackfireTime = now;
+    slot.mVehicle.mSound.PlayBackfire();
 }
 
 void EventHandlers::ApplyTerrain(Slot& slot, const uint8_t* state)
@@ -68,9 +69,9 @@ void EventHandlers::AddScrape(const Scrape&)
     // Skid and scrape marks come with the special effects.
 }
 
-void EventHandlers::PlayVehicleSound(Slot&, int32_t, int32_t, float, float)
+void EventHandlers::PlayVehicleSound(Slot& slot, int32_t type, int32_t priority, float volume, float frequency)
 {
-    // The replayed car's sounds play once the car's sound set plays sounds.
+    slot.mVehicle.mSound.PlaySound(type, priority, volume, frequency);
 }
 
 void EventHandlers::PlayThunder(int32_t sound, float volume)

@@ -202,7 +202,7 @@ void Slot::SetActive(bool active)
         return;
     }
     if ((mSlotFlags & SLOTFLAG_ACTIVE) != 0 && gGameState.GetState() == GSTATE_DYN)
-        mVehicle.mSound.StopAll();
+        mVehicle.mSound.StopAllSounds();
     mSlotFlags &= ~(SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR);
     mVehicle.mGraphics.SetViewMode(VehGraphics::kViewHidden, false);
 }

@@ -206,7 +206,7 @@ void Slot::Unload()
     mVehicle.SetWeightPenalty(0.0f);
     mVehicle.mGraphics.Release();
     mVehicle.mPitModel.Reset();
-    mVehicle.mSound.Release();
+    mVehicle.mSound.Unload();
     mScore.ReleaseLapData();
     mScore.ResetSectorTimes();
     for (int32_t index = 0; index < gNumVehicles; ++index)

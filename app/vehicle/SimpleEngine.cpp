@@ -27,6 +27,14 @@ float Vehicle::DrivenWheelSpin() const
     }
 }
 
+float Vehicle::GetSpeedFraction() const
+{
+    const float top = mNumGears > 0 && mNumGears < 9 ? std::fabs(mGearRatio[mNumGears]) : 0.0f;
+    if (!(top > 0.0f) || !(mRevLimit > 0.0f))
+        return 0.0f;
+    return std::clamp(std::fabs(DrivenWheelSpin()) / (mRevLimit / top), 0.0f, 1.0f);
+}
+
 void Vehicle::SelectGear(int32_t value)
 {
     DIALOG_ASSERT((value >= (-1)) && (value <= mNumGears));
@@ -186,7 +194,7 @@ void Vehicle::ApplyEngineAndBrakes()
             const float before = mStarterTimer;
             mStarterTimer -= mStep;
             if (mStarterTimer <= mStarterSoundTime && mStarterSoundTime < before && mEngineSpeed < mIdleSpeed)
-                mSound.PlayStarter();
+                mSound.PlaySound(VS_ENGINE_STARTER, 2, 1.0f, 1.0f);
             if (mStarterTimer <= 0.0f && mEngineSpeed < mIdleSpeed)
                 mEngineSpeed = mIdleSpeed;
         }

@@ -210,6 +210,8 @@ public:
     void SetUndertrayEffect(int32_t index, uint8_t count, uint8_t spread, const Vector3& velocity);
     // Engine speed over the rev limit, 0..1.
     float GetEngineSpeedRatio() const;
+    // The driven wheels' mean spin over the spin that top gear gives at the rev limit, 0..1.
+    float GetSpeedFraction() const;
     // The engine's smoke and flame levels from its faults.
     void UpdateEngineEffects();
 

@@ -199,7 +199,7 @@ void Vehicle::RespondToContacts()
         if (sound != VS_NONE && volume > 0.01f)
         {
             volume = std::min(volume, 1.0f);
-            if (mSound.GetSoundVolume(sound) < volume)
+            if (mSound.GetRequestedVolume(sound) < volume)
             {
                 mSound.PlaySoundAt(sound, 2, volume, 1.0f,
                                    WorldToLocal(mOrientation, mPosition, contact.point));

@@ -197,9 +197,9 @@ void Vehicle::GatherContacts()
             if (s > 0.0f)
             {
                 s = std::min(s, 1.0f);
-                if (s > mSound.mScrapeIntensity)
+                if (s > mSound.mScrapeVolume)
                 {
-                    mSound.mScrapeIntensity = s;
+                    mSound.mScrapeVolume = s;
                     mSound.mScrapePitch = slide / 256.0f + 0.875f;
                     mSound.mScrapePosition = WorldToLocal(mOrientation, mPosition, contact.point);
                 }

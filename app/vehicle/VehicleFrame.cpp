@@ -151,7 +151,6 @@ void Vehicle::UpdateLiveFrame(float now, bool viewed)
         const VehicleWheel& wheel = mWheel[i];
         mGraphics.SetWheelPose(i, wheel.mLocalPos.y, wheel.mRotation, wheel.mSteerAngle);
         mGraphics.SetWheelSpinBlur(i, wheel.mSpin);
-        mSound.SetWheelPosition(i, wheel.mLocalPos);
     }
     UpdateSounds(viewed);
 }
@@ -171,8 +170,8 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
     mHornOn = gHWInput.GetControl(CF_HORN) != 0 ? 1 : 0;
     if (mHornOn != 0)
         mSound.PlaySound(VS_HORN, 1, 1.0f, 1.0f);
-    mSound.mTransmissionSpeed = static_cast<float>(std::fabs(hd.GetDrivenWheelSpeed()));
-    mSound.mTransmissionLoad = static_cast<float>(hd.mDrivelineLoad);
+    mSound.mDriveLineSpeed = static_cast<float>(std::fabs(hd.GetDrivenWheelSpeed()));
+    mSound.mDriveLineTorque = static_cast<float>(hd.mDrivelineLoad);
     mTractionControl = 4.0f * static_cast<float>(hd.mThrottleCut);
     if (mTractionControl > 0.0f)
     {
@@ -212,7 +211,6 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
         const Vector3 wheelPosition = ToVector(wheelPose);
         mGraphics.SetWheelTransform(i, wheelPosition, ToMatrix(spin), ToMatrix(steer));
         mGraphics.SetWheelSpinBlur(i, mWheel[i].mSpin);
-        mSound.SetWheelPosition(i, wheelPosition);
     }
     // Within the next frame a scrape is reported when it is the hardest of that frame.
     hd.mScrapeForce = 0.0;

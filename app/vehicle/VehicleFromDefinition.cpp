@@ -306,7 +306,7 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
     frontCentre.y = static_cast<float>(-load.cgHeight);
     rearCentre.y = static_cast<float>(-load.cgHeight);
     mEmissionPoint = rearCentre + ToVector(load.engineEmission);
-    mSound.mEnginePosition = rearCentre + ToVector(load.engineSound);
+    mSound.mSourceOffset = rearCentre + ToVector(load.engineSound);
     mEngineSoundOffsetX = static_cast<float>(load.engineSound[0]);
     mFailureState = 0;
     ScheduleFailures(load);
@@ -350,7 +350,7 @@ void Vehicle::SetUpEngineAndGearbox(const VehicleSetup& setup, const VehicleLoad
     mStarterTimeBase = static_cast<float>(load.starterTiming[0]);
     mStarterTimeRandom = static_cast<float>(load.starterTiming[1]);
     mStarterSoundTime = static_cast<float>(load.starterTiming[2]);
-    mSound.SetEngineRange(mRevLimit * 1.02f, static_cast<float>(load.idleRPMLogic[0] * 0.94));
+    mSound.SetRevRange(mRevLimit * 1.02f, static_cast<float>(load.idleRPMLogic[0] * 0.94));
 
     // One point every 32 rad/s, reaching somewhat beyond the rev limit.
     const float points = 2.0f + std::floor(std::max(mRevLimit, 0.0f) * 0.0390625f);

@@ -123,7 +123,7 @@ void Vehicle::UpdateSounds(bool isViewed)
             maxSpin = std::max(maxSpin, std::fabs(wheel.mSpin));
             sumSpin += std::fabs(wheel.mSpin);
         }
-        mSound.UpdateBrakeSound(maxSpin, maxSpin > 0.0f ? sumSpin / maxSpin * 0.25f * brake : 0.0f);
+        mSound.UpdateBrakes(maxSpin, maxSpin > 0.0f ? sumSpin / maxSpin * 0.25f * brake : 0.0f);
     }
 
     if (mGraphics.mFireLevel > 0.0f)

@@ -322,11 +322,11 @@ void Vehicle::RefreshSurfaceEffects()
             continue;
         const float skid = std::min(speed, 1.0f) * depth * s.hardSkidAlpha;
         const int32_t skidType = material->mSkidSound;
-        if (skid > 0.01f && IsSoundType(skidType) && mSound.GetSoundVolume(skidType) < skid)
+        if (skid > 0.01f && IsSoundType(skidType) && mSound.GetRequestedVolume(skidType) < skid)
             mSound.PlaySound(skidType, 2, skid, 1.0f);
         const float road = std::min(speed, 32.0f) * depth / 64.0f;
         const int32_t roadType = material->mRoadNoiseSound;
-        if (road > 0.01f && IsSoundType(roadType) && mSound.GetSoundVolume(roadType) < road)
+        if (road > 0.01f && IsSoundType(roadType) && mSound.GetRequestedVolume(roadType) < road)
             mSound.PlaySound(roadType, 1, road, speed / 256.0f + 0.8f);
     }
 }

@@ -130,7 +130,7 @@ void StepSetUpCar(qorv::VehicleLoadData& load, const qorv::VehicleSetup& setup)
         qorv::gHTree.Clear();
     }
     hd.Clear();
-    qorv::gSlots[0].mVehicle.mSound.StopAll();
+    qorv::gSlots[0].mVehicle.mSound.StopAllSounds();
 }
 
 void CheckReaders(const std::string& path)

@@ -1,6 +1,7 @@
 #include "tools/soundgen/SampleSounds.h"
 
-#include "app/audio/WavFile.h"
+#include "tools/soundgen/CarSounds.h"
+#include "tools/soundgen/SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,25 +13,6 @@ namespace soundgen
 
 namespace
 {
-
-constexpr int32_t kSoundRate = 22050;
-constexpr double kSoundTau = 6.283185307179586;
-
-// A fixed noise source, the same on every machine.
-class SoundNoise
-{
-public:
-    explicit SoundNoise(uint32_t seed) : mState(seed) {}
-    // -1..1.
-    double Next()
-    {
-        mState = mState * 1664525u + 1013904223u;
-        return static_cast<double>(mState >> 8) / 8388608.0 - 1.0;
-    }
-
-private:
-    uint32_t mState;
-};
 
 struct Note
 {
@@ -105,14 +87,6 @@ std::vector<double> RadioCall(uint32_t seed, const std::vector<Note>& syllables)
     return out;
 }
 
-std::vector<uint8_t> Wave(const std::vector<double>& signal)
-{
-    std::vector<int16_t> samples(signal.size());
-    for (size_t i = 0; i < signal.size(); ++i)
-        samples[i] = static_cast<int16_t>(std::lround(std::clamp(signal[i], -1.0, 1.0) * 32000.0));
-    return qorv::MakeWavImage(1, 16, kSoundRate, samples);
-}
-
 } // namespace
 
 std::vector<SampleSound> MakeSampleSounds()
@@ -151,6 +125,7 @@ std::vector<SampleSound> MakeSampleSounds()
     out.push_back({sounds + "Pit/repeat_repeat.wav",
                    Wave(RadioCall(23, {{260, 0.1}, {240, 0.1}, {260, 0.1}, {240, 0.1}}))});
     out.push_back({sounds + "Pit/airjack.wav", Wave(Rumble(24, 0.4, 0.3, 1.5, 0.005))});
+    AddCarSounds(out);
     return out;
 }
 

@@ -207,7 +207,7 @@ TEST_F(SoundTest, CarsFallSilentUnderThePauseMenuUnlessRealtimeInMonitor)
         qorv::gReplayMan.SetMode(c.replay ? qorv::kReplayPlayback : 0);
         car.PlaySound(3, 0, 1.0f, 1.0f);
         gSound.Update();
-        EXPECT_EQ(car.GetRequest(3).mOn != 0, c.sounding);
+        EXPECT_EQ(car.GetRequest(3).mRequested != 0, c.sounding);
     }
     qorv::gNumVehicles = 0;
 }

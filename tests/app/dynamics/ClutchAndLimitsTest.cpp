@@ -92,7 +92,7 @@ TEST_F(ClutchAndLimits, LaunchControlArmsActivatesAndEnds)
     EXPECT_EQ(HD::LAUNCH_ACTIVE, hd.mLaunchState);
     EXPECT_EQ(0, request);
     EXPECT_EQ(index + 2, gRandomTable.Index());
-    EXPECT_NE(0, Sound().GetRequest(qorv::VS_LAUNCH_CONTROL_TOGGLE).mOn);
+    EXPECT_NE(0, Sound().GetRequest(qorv::VS_LAUNCH_CONTROL_TOGGLE).mRequested);
     EXPECT_EQ(1, hd.mStepAidLevel[AID_SHIFT_MODE]);
     EXPECT_EQ(2, hd.mStepAidLevel[AID_TRACTION_CONTROL]);
 
@@ -282,7 +282,7 @@ TEST_F(ClutchAndLimits, ThePitLimiterPulsesAtTheLimit)
         EXPECT_DOUBLE_EQ(s.wantCut ? 0.0 : 1.0, hd.mThrottle);
         EXPECT_DOUBLE_EQ(s.wantCut ? 1.0 : 0.0, hd.mThrottleCut);
     }
-    EXPECT_EQ(0, Sound().GetRequest(qorv::VS_SPEED_LIMITER_TOGGLE).mOn);
+    EXPECT_EQ(0, Sound().GetRequest(qorv::VS_SPEED_LIMITER_TOGGLE).mRequested);
     // In neutral the limiter does nothing.
     Engage(0);
     hd.mLimiterCutTimer = 1.0f;
@@ -356,15 +356,15 @@ TEST_F(ClutchAndLimits, AStalledEngineRestartsOnlyWithoutAStarterControl)
     qorv::gOptions.SetMenuMode(false);
 
     // Cranking: the starter sound as the timer passes its mark, then the engine fires.
-    mSlot->mVehicle.mSound.StopAll();
-    const qorv::VehSoundRequest& starter = Sound().GetRequest(qorv::VS_ENGINE_STARTER);
+    mSlot->mVehicle.mSound.StopAllSounds();
+    const qorv::SoundRequest& starter = Sound().GetRequest(qorv::VS_ENGINE_STARTER);
     int32_t steps = 0;
     bool heard = false;
     while (hd.mEngineSpeed == 0.0 && steps < 10)
     {
         hd.ApplyEngineLimits();
         ++steps;
-        if (starter.mOn != 0 && !heard)
+        if (starter.mRequested != 0 && !heard)
         {
             heard = true;
             EXPECT_DOUBLE_EQ(2.0 / 256.0, hd.mCrankTimer);

@@ -46,7 +46,7 @@ protected:
         qorv::gHDVehicle.Clear();
         qorv::gTireMan.Clear();
         // The model's steps ask the slot's sound set for sounds (shifts, rev limiter).
-        mSlot->mVehicle.mSound.StopAll();
+        mSlot->mVehicle.mSound.StopAllSounds();
         qorv::gPlrFile.DRIVEAIDS_half_rate.Set(mHalfRate);
         qorv::gPlrFile.MECHFAIL_rate[qorv::SETTING_CURRENT].Set(mFailureRate);
         qorv::gSimClock.mTimeScale = 1.0;

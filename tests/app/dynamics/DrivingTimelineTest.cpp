@@ -122,7 +122,7 @@ TEST_F(DrivingTimeline, TheSampleCarStartsLaunchesShiftsUpBrakesAndStops)
     const std::vector<int32_t> wantLaunch = {HDVehicle::LAUNCH_OFF, HDVehicle::LAUNCH_ARMED,
                                              HDVehicle::LAUNCH_ACTIVE, HDVehicle::LAUNCH_OFF};
     EXPECT_EQ(wantLaunch, launchStates);
-    EXPECT_NE(0, mSlot.mVehicle.mSound.GetRequest(qorv::VS_LAUNCH_CONTROL_TOGGLE).mOn);
+    EXPECT_NE(0, mSlot.mVehicle.mSound.GetRequest(qorv::VS_LAUNCH_CONTROL_TOGGLE).mRequested);
     // Up through every gear, each shift passing through neutral.
     const std::vector<int32_t> wantGears = {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6};
     EXPECT_EQ(wantGears, gears);

@@ -105,7 +105,7 @@ TEST_F(EngineStart, WhereTheEngineCanBeStarted)
 TEST_F(EngineStart, TheLimiterSoundsOnlyOnACarThatHasOne)
 {
     HD& hd = Car();
-    const qorv::VehSoundRequest& toggle = Sound().GetRequest(qorv::VS_SPEED_LIMITER_TOGGLE);
+    const qorv::SoundRequest& toggle = Sound().GetRequest(qorv::VS_SPEED_LIMITER_TOGGLE);
     struct Case
     {
         bool hasLimiter;
@@ -114,22 +114,22 @@ TEST_F(EngineStart, TheLimiterSoundsOnlyOnACarThatHasOne)
     };
     for (const Case& c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}})
     {
-        mSlot->mVehicle.mSound.StopAll();
+        mSlot->mVehicle.mSound.StopAllSounds();
         hd.mPitLimiter = false;
         hd.mSpeedLimiter = c.hasLimiter;
         const int32_t index = gRandomTable.Index();
         EXPECT_TRUE(hd.SetPitLimiter(true, c.quiet));
         EXPECT_TRUE(hd.mPitLimiter);
-        EXPECT_EQ(c.wantSound, toggle.mOn != 0);
+        EXPECT_EQ(c.wantSound, toggle.mRequested != 0);
         if (c.wantSound)
         {
             EXPECT_FLOAT_EQ(1.0f - 0.15f * gRandomTable.UniformAt(index + 1), toggle.mVolume);
-            EXPECT_FLOAT_EQ(1.0f + 0.1f * gRandomTable.SignedAt(index), toggle.mParameter);
+            EXPECT_FLOAT_EQ(1.0f + 0.1f * gRandomTable.SignedAt(index), toggle.mPitch);
         }
         // Switching to the same state is silent.
-        mSlot->mVehicle.mSound.StopAll();
+        mSlot->mVehicle.mSound.StopAllSounds();
         hd.SetPitLimiter(true, false);
-        EXPECT_EQ(0, toggle.mOn);
+        EXPECT_EQ(0, toggle.mRequested);
     }
 }
 

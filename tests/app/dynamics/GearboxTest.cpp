@@ -38,12 +38,13 @@ TEST_F(Gearbox, SelectingTheCurrentGearDoesNothing)
 {
     HD& hd = Car();
     hd.SelectGear(2, HD::SHIFT_SEQUENTIAL);
-    const int32_t shifts = Sound().mShiftCount;
+    mSlot->mVehicle.mSound.StopAllSounds();
     const double timer = hd.mShiftTimer;
     const double time = hd.mLastShiftTime;
     hd.mSimTime += 1.0;
     hd.SelectGear(2, HD::SHIFT_AUTOMATIC);
-    EXPECT_EQ(shifts, Sound().mShiftCount);
+    for (int32_t t = qorv::VS_SHIFT_UP_1; t <= qorv::VS_SHIFT_DOWN_3; ++t)
+        EXPECT_EQ(0, Sound().GetRequest(t).mRequested) << t;
     EXPECT_EQ(timer, hd.mShiftTimer);
     EXPECT_EQ(time, hd.mLastShiftTime);
     EXPECT_EQ(HD::SHIFT_MANUAL_UP, hd.mLastShiftKind);
@@ -80,7 +81,7 @@ TEST_F(Gearbox, SelectionsByDirectionKindAndRange)
         SCOPED_TRACE(c.name);
         Engage(c.from);
         hd.mLastShiftKind = HD::SHIFT_MANUAL_UP;
-        mSlot->mVehicle.mSound.StopAll();
+        mSlot->mVehicle.mSound.StopAllSounds();
         mBoxes.Clear();
         EXPECT_EQ(c.kind, hd.SelectGear(c.to, c.kind));
         EXPECT_EQ(c.wantSelected, hd.mSelectedGear);
@@ -94,8 +95,8 @@ TEST_F(Gearbox, SelectionsByDirectionKindAndRange)
         bool down = false;
         for (int32_t i = 0; i < 3; ++i)
         {
-            up = up || Sound().GetRequest(qorv::VS_SHIFT_UP_1 + i).mOn != 0;
-            down = down || Sound().GetRequest(qorv::VS_SHIFT_DOWN_1 + i).mOn != 0;
+            up = up || Sound().GetRequest(qorv::VS_SHIFT_UP_1 + i).mRequested != 0;
+            down = down || Sound().GetRequest(qorv::VS_SHIFT_DOWN_1 + i).mRequested != 0;
         }
         EXPECT_EQ(c.wantUpSound, up);
         EXPECT_EQ(!refused && !c.wantUpSound, down);

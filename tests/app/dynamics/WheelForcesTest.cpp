@@ -78,16 +78,16 @@ TEST_F(WheelForces, AScrapeIsReportedOnlyWhenHarderThanAnyBeforeItThisFrame)
     const double first = hd.mScrapeForce;
     EXPECT_GT(first, 0.0);
     EXPECT_GT(hd.mBody->mForce.y, 0.0);
-    EXPECT_GT(sound.mScrapeIntensity, 0.0f);
+    EXPECT_GT(sound.mScrapeVolume, 0.0f);
     EXPECT_NEAR(0.53f, sound.mScrapePitch, 1e-6f);
     // Raised by half a centimetre the scrape is lighter: not reported again.
-    const float reported = sound.mScrapeIntensity;
+    const float reported = sound.mScrapeVolume;
     const double lift[3] = {0.0, 0.005, 0.0};
     hd.Translate(lift);
     hd.mSystem.ClearForces();
     hd.UpdateWheelForces();
     EXPECT_EQ(first, hd.mScrapeForce);
-    EXPECT_EQ(reported, sound.mScrapeIntensity);
+    EXPECT_EQ(reported, sound.mScrapeVolume);
     // After the frame's clear (the player's car's frame drive) any scrape is reported again.
     const auto control = mSlot->mVehicle.mControl;
     mSlot->mVehicle.mControl = qorv::CONTROL_PLAYER;
@@ -98,7 +98,7 @@ TEST_F(WheelForces, AScrapeIsReportedOnlyWhenHarderThanAnyBeforeItThisFrame)
     hd.UpdateWheelForces();
     EXPECT_GT(hd.mScrapeForce, 0.0);
     EXPECT_LT(hd.mScrapeForce, first);
-    EXPECT_GT(sound.mScrapeIntensity, 0.0f);
+    EXPECT_GT(sound.mScrapeVolume, 0.0f);
 }
 
 TEST_F(WheelForces, ADetachedFrontSideStopsTheFrontBarAndHeaveSpring)

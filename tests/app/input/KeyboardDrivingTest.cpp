@@ -75,7 +75,7 @@ protected:
         test::ReleaseInput();
         gHDVehicle.Clear();
         qorv::gHTree.Clear();
-        mSlot.mVehicle.mSound.StopAll();
+        mSlot.mVehicle.mSound.StopAllSounds();
         mSlot.mVehicleIndex = -1;
         qorv::gVehMan.LoadVehicles(nullptr, 0);
         SampleCarFixture::TearDown();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 
@@ -32,10 +34,17 @@ protected:
         gCollisionMan.Init();
         mSaveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
         gConfig.SetFolder(CONFIG_SAVEDIR, (mDir.Path() + "/").c_str());
+        // The cars' sounds start from the shared default sound file.
+        mSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+        gConfig.SetFolder(CONFIG_SEASONDIR, (mDir.Path() + "/").c_str());
+        std::string teams = gConfig.GetFolder(CONFIG_VEHICLESDIR);
+        std::replace(teams.begin(), teams.end(), '\\', '/');
+        mDir.Write(teams + "default.aud", "RumbleVolume=1\n");
     }
     void TearDown() override
     {
         gConfig.SetFolder(CONFIG_SAVEDIR, mSaveFolder.c_str());
+        gConfig.SetFolder(CONFIG_SEASONDIR, mSeasonFolder.c_str());
         gCollisionMan.Clear();
         gHDVehicle.Clear();
         gGameState.SetState(GSTATE_SETUP);
@@ -47,6 +56,7 @@ protected:
     test::RaceField mField{2};
     test::TempDir mDir;
     std::string mSaveFolder;
+    std::string mSeasonFolder;
 };
 
 TEST_F(SlotSessionTest, TheSecondDriverMayStartTheSessionUnderAI)
@@ -113,7 +123,7 @@ TEST_F(SlotSessionTest, InitMakesTheCarACollisionObjectAndTheProfileItsDriver)
     Player().Init(1, 1);
     EXPECT_TRUE(gCollisionMan.IsActive(Player().mVehicle));
     EXPECT_TRUE(Player().mVehicle.mGraphics.mLoaded);
-    EXPECT_TRUE(Player().mVehicle.mSound.mLoaded);
+    EXPECT_TRUE(Player().mVehicle.mSound.mInitialized);
     EXPECT_STREQ(Player().mDriverInfo[0].mNationality, "Finland");
     EXPECT_EQ(Player().mGarageIndex, -1);
     // The car's scene file was made in the save folder and removed again.

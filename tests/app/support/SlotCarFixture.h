@@ -40,7 +40,7 @@ protected:
         ReleaseInput();
         qorv::gHDVehicle.Clear();
         UnloadGround();
-        mSlot.mVehicle.mSound.StopAll();
+        mSlot.mVehicle.mSound.StopAllSounds();
         mSlot.mVehicleIndex = -1;
         qorv::gVehMan.LoadVehicles(nullptr, 0);
         SampleCarFixture::TearDown();

@@ -42,8 +42,10 @@ TEST_F(SimpleEngineTest, GearRequests)
     EXPECT_EQ(0, car.mGear);
     EXPECT_EQ(2, car.mNextGear);
     EXPECT_FLOAT_EQ(car.mDownshiftDelay, car.mShiftTimer);
-    EXPECT_EQ(1, car.mSound.GetRequest(VS_SHIFT_DOWN_1).mOn);
-    EXPECT_EQ(0, car.mSound.GetRequest(VS_SHIFT_UP_1).mOn);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0, car.mSound.GetRequest(VS_SHIFT_UP_1 + i).mRequested) << i;
+    EXPECT_EQ(1, car.mSound.GetRequest(VS_SHIFT_DOWN_1).mRequested + car.mSound.GetRequest(VS_SHIFT_DOWN_2).mRequested +
+                     car.mSound.GetRequest(VS_SHIFT_DOWN_3).mRequested);
     // A request during the shift is ignored; neutral is taken at once.
     car.SelectGear(3);
     EXPECT_EQ(2, car.mNextGear);

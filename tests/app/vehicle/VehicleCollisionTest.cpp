@@ -104,7 +104,7 @@ std::vector<Event> Posted()
 bool AnySound(const Vehicle& car)
 {
     for (int32_t type = 0; type < VS_MAXIMUM; ++type)
-        if (car.mSound.GetSoundVolume(type) > 0.0f)
+        if (car.mSound.GetRequestedVolume(type) > 0.0f)
             return true;
     return false;
 }
@@ -434,8 +434,8 @@ TEST_F(ContactResponseTest, CarHitsSoundFromAbove1000NewtonSeconds)
     gNumContacts = 0;
     Add(COT_VEHICLE, 3000.0f, {-1.0f, 0.0f, 0.0f});
     Car(0).RespondToContacts();
-    const float three = Car(0).mSound.GetSoundVolume(VS_HIT_OTHERCAR_3);
-    const float four = Car(0).mSound.GetSoundVolume(VS_HIT_OTHERCAR_4);
+    const float three = Car(0).mSound.GetRequestedVolume(VS_HIT_OTHERCAR_3);
+    const float four = Car(0).mSound.GetRequestedVolume(VS_HIT_OTHERCAR_4);
     EXPECT_FLOAT_EQ(three + four, 0.5f);
     const std::vector<Event> events = Posted();
     ASSERT_EQ(events.size(), 1u);

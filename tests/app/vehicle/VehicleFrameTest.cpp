@@ -82,7 +82,7 @@ TEST_F(VehicleFrameTest, RecordedCarsArePlacedFromTheirRecordingWithTheirCues)
     replay.SetTimeWindow(1.5f, 1.48f);
     car.UpdateFrame(1.5f);
     EXPECT_NEAR(car.mGraphics.mPosition.x, 5.0f, 1e-3f);
-    EXPECT_EQ(car.mSound.GetRequest(VS_HORN).mOn, 1);
+    EXPECT_EQ(car.mSound.GetRequest(VS_HORN).mRequested, 1);
     EXPECT_EQ(car.mGraphics.mFrameUpdates, 1);
     replay.mBrackets[5].Reset();
 
@@ -236,7 +236,7 @@ TEST_F(VehicleFrameTest, ThePlayersTractionControlCueAndHeadlightsControl)
         car.mSound = VehSound{};
         car.UpdateFrame(0.0f);
         EXPECT_NEAR(car.mTractionControl, c.cue, 1e-6f);
-        EXPECT_NEAR(car.mSound.GetSoundVolume(VS_TRACTION_CONTROL), c.cue, 1e-6f);
+        EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_TRACTION_CONTROL), c.cue, 1e-6f);
     }
 
     // The frame clears the hardest scrape, so that the next frame reports lighter ones.

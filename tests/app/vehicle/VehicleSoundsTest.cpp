@@ -68,17 +68,17 @@ TEST_F(VehicleSoundsTest, FourWheelsOnOneSurfaceMakeOneSkidAndOneRoadNoiseAtTheW
     car.mWheel[0].mGripUsage = 0.2f;
     car.mWheel[2].mGripUsage = 0.4f;
     car.UpdateSounds(true);
-    const VehSoundRequest& skid = car.mSound.GetRequest(VS_SKID_DRY);
-    ASSERT_EQ(skid.mOn, 1);
+    const SoundRequest& skid = car.mSound.GetRequest(VS_SKID_DRY);
+    ASSERT_EQ(skid.mRequested, 1);
     // Volumes 0.3 and 0.1 of the friction: the place leans 3:1 towards the front wheel.
     EXPECT_NEAR(skid.mPosition.z, (-1.3f * 0.3f + 1.3f * 0.1f) / 0.4f, 1e-4f);
     EXPECT_NEAR(skid.mPosition.x, 0.8f, 1e-4f);
     EXPECT_NEAR(skid.mVolume, 0.0001220703f * 0.3f * 4000.0f, 1e-6f);
-    const VehSoundRequest& road = car.mSound.GetRequest(VS_ROADNOISE_DRY);
-    ASSERT_EQ(road.mOn, 1);
+    const SoundRequest& road = car.mSound.GetRequest(VS_ROADNOISE_DRY);
+    ASSERT_EQ(road.mRequested, 1);
     EXPECT_NEAR(road.mPosition.z, 0.0f, 1e-5f);
-    EXPECT_NEAR(road.mParameter, 20.0f * 0.00390625f + 0.8f, 1e-5f);
-    EXPECT_EQ(car.mSound.GetRequest(VS_SKID_WET).mOn, 0);
+    EXPECT_NEAR(road.mPitch, 20.0f * 0.00390625f + 0.8f, 1e-5f);
+    EXPECT_EQ(car.mSound.GetRequest(VS_SKID_WET).mRequested, 0);
 }
 
 TEST_F(VehicleSoundsTest, SkidThresholdsOfComputerAndPlayerCars)
@@ -100,7 +100,7 @@ TEST_F(VehicleSoundsTest, SkidThresholdsOfComputerAndPlayerCars)
             wheel.mGripUsage = 1.0f;
         car.mWheel[1].mGripUsage = c.usage;
         car.UpdateSkidSound(VS_SKID_DRY);
-        EXPECT_EQ(car.mSound.GetRequest(VS_SKID_DRY).mOn != 0, c.skids) << c.control << " " << c.usage;
+        EXPECT_EQ(car.mSound.GetRequest(VS_SKID_DRY).mRequested != 0, c.skids) << c.control << " " << c.usage;
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(VehicleSoundsTest, ThePlayersScrubIsLoudestAt047AndSilentAtItsEnds)
             wheel.mGripUsage = c.usage;
         car.UpdateTireScrubSound();
         const float expected = c.weight * 4000.0f * 6.10352e-05f;
-        EXPECT_NEAR(car.mSound.GetSoundVolume(VS_TIRE_SCRUB), expected > 0.001f ? expected : 0.0f, 1e-3f)
+        EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_TIRE_SCRUB), expected > 0.001f ? expected : 0.0f, 1e-3f)
             << c.usage;
     }
 }
@@ -136,41 +136,41 @@ TEST_F(VehicleSoundsTest, WindRainAndBrakes)
         car.mSound = VehSound{};
         car.mVelocity = {w.speed, 0.0f, 0.0f};
         car.UpdateSounds(true);
-        EXPECT_NEAR(car.mSound.GetSoundVolume(VS_WIND_NOISE), w.wind, 1e-5f) << w.speed;
+        EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_WIND_NOISE), w.wind, 1e-5f) << w.speed;
     }
 
     gWeather.mConditions.rain = 0.2f;
     car.mVelocity = {};
     car.UpdateSounds(true);
-    EXPECT_NEAR(car.mSound.GetSoundVolume(VS_RAIN_NOISE), 0.5f, 1e-6f);
+    EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_RAIN_NOISE), 0.5f, 1e-6f);
 
     car.mBrake = 1.0f;
     for (VehicleWheel& wheel : car.mWheel)
         wheel.mSpin = -50.0f;
     car.UpdateSounds(true);
-    EXPECT_NEAR(car.mSound.mBrakeValue, 1.0f, 1e-6f);
+    EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_BRAKES_LOW), 0.63661975f * std::atan(8.0f), 1e-5f);
     for (int32_t i = 1; i < W_MAX; ++i)
         car.mWheel[i].mSpin = 0.0f;
     car.UpdateSounds(true);
-    EXPECT_NEAR(car.mSound.mBrakeValue, 0.25f, 1e-6f);
+    EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_BRAKES_LOW), 0.63661975f * std::atan(2.0f), 1e-5f);
 }
 
 TEST_F(VehicleSoundsTest, ARumbleStripSoundsAtOneEighth)
 {
     car.mVelocity = {0.0f, 0.0f, -20.0f};
     car.UpdateRoadNoise(VS_ROADNOISE_DRY, 10.0f);
-    const float plain = car.mSound.GetSoundVolume(VS_ROADNOISE_DRY);
+    const float plain = car.mSound.GetRequestedVolume(VS_ROADNOISE_DRY);
     for (VehicleWheel& wheel : car.mWheel)
         wheel.mGroundPoly = &kerbPoly;
     car.UpdateRoadNoise(VS_ROADNOISE_RUMBLESTRIP, 10.0f);
-    EXPECT_NEAR(car.mSound.GetSoundVolume(VS_ROADNOISE_RUMBLESTRIP), plain * 0.125f, 1e-6f);
+    EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_ROADNOISE_RUMBLESTRIP), plain * 0.125f, 1e-6f);
 
     // Fire for every live car; a car not viewed hears nothing else.
     car.mSound = VehSound{};
     car.mGraphics.mFireLevel = 0.7f;
     car.UpdateSounds(false);
-    EXPECT_NEAR(car.mSound.GetSoundVolume(VS_ON_FIRE), 0.7f, 1e-6f);
-    EXPECT_EQ(car.mSound.GetSoundVolume(VS_ROADNOISE_RUMBLESTRIP), 0.0f);
+    EXPECT_NEAR(car.mSound.GetRequestedVolume(VS_ON_FIRE), 0.7f, 1e-6f);
+    EXPECT_EQ(car.mSound.GetRequestedVolume(VS_ROADNOISE_RUMBLESTRIP), 0.0f);
     car.mGraphics.mFireLevel = 0.0f;
 }
 

@@ -315,18 +315,17 @@ TEST_F(SurfaceEffectsTest, ARemoteCarsSkidAndRoadNoiseFollowItsDepthAndSpeed)
     Car().mGraphics.mWheelEffect[W_FL].hardSkidAlpha = 1.0f;
     Car().mSound.mVelocity = {40.0f, 0.0f, 0.0f};
     Car().RefreshSurfaceEffects();
-    EXPECT_NEAR(Car().mSound.GetSoundVolume(20), 0.2f, 1e-5f);
-    EXPECT_NEAR(Car().mSound.GetSoundVolume(30), 0.1f, 1e-5f);
-    EXPECT_NEAR(Car().mSound.GetRequest(30).mParameter, 0.95625f, 1e-5f);
+    EXPECT_NEAR(Car().mSound.GetRequestedVolume(20), 0.2f, 1e-5f);
+    EXPECT_NEAR(Car().mSound.GetRequestedVolume(30), 0.1f, 1e-5f);
+    EXPECT_NEAR(Car().mSound.GetRequest(30).mPitch, 0.95625f, 1e-5f);
     EXPECT_NE(Car().mWheel[W_FL].mGroundPoly, nullptr);
 
     // A computer car plays none of them.
-    VehSound quiet;
-    Car().mSound = quiet;
+    Car().mSound = VehSound{};
     Car().SetControl(CONTROL_AI, false);
     Car().mSlot->mSlotFlags |= SLOTFLAG_ACTIVE;
     Car().RefreshSurfaceEffects();
-    EXPECT_EQ(Car().mSound.GetSoundVolume(30), 0.0f);
+    EXPECT_EQ(Car().mSound.GetRequestedVolume(30), 0.0f);
 }
 
 TEST_F(SurfaceEffectsTest, InactiveCarsAndUnknownControlsMakeNoEffects)

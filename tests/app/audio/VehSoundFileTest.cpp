@@ -1,0 +1,299 @@
+// Reading a car's sound files and loading its sounds: names per view and type, engine-speed
+// entries and the blocks they fill, transmission and general keys, the default file, the
+// refusals of values the sounds cannot use, and the volumes and priority by the car's driver.
+#include "VehSoundFixture.h"
+
+#include "app/net/NetComm.h"
+#include "app/player/VehMan.h"
+#include "support/BoxProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+using qorv::EngineRevBlock;
+using qorv::EngineSoundSet;
+using qorv::VehSound;
+
+constexpr float kRps = qorv::kVehSoundRpmToRps;
+
+class VehSoundFileTest : public test::VehSoundFixture
+{
+protected:
+    // Whether entry index of each block holds minimum min rpm: inside coast, power, free, then
+    // the outside ones.
+    std::string FilledBlocks(int32_t index, float min)
+    {
+        std::string filled;
+        for (int32_t view : {VehSound::kInside, VehSound::kOutside})
+        {
+            const EngineSoundSet& set = Sound().GetEngineSet(view);
+            for (const EngineRevBlock* block : {&set.mCoast, &set.mPower, &set.mFree})
+                filled += std::abs(block->mEngineRevSound[index].mMinRPS - min * kRps) < 1e-3f ? '1' : '0';
+        }
+        return filled;
+    }
+};
+
+TEST_F(VehSoundFileTest, NamesGoToTheirViewAndType)
+{
+    Read("VS_OUTSIDE_ENGINE_3=three.wav\n"
+         "vs_inside_skid_wet=wet.wav\n"
+         "VS_INSIDE_ENGINE_STARTING=go.wav VS_INSIDE_HORN=ignored.wav\n"
+         "VS_INSIDE_NO_SUCH_KEY=x.wav\n");
+    EXPECT_STREQ(mOutside[qorv::VS_POWER_ENGINE_3].mName.c_str(), "THREE.WAV");
+    EXPECT_STREQ(mInside[qorv::VS_POWER_ENGINE_3].mName.c_str(), "");
+    EXPECT_STREQ(mInside[qorv::VS_SKID_WET].mName.c_str(), "WET.WAV");
+    EXPECT_EQ(qorv::VS_SKID_WET, 41);
+    EXPECT_STREQ(mInside[qorv::VS_ENGINE_STARTING].mName.c_str(), "GO.WAV");
+    EXPECT_STREQ(mInside[qorv::VS_ENGINE_STARTER].mName.c_str(), "");
+    EXPECT_STREQ(mInside[qorv::VS_HORN].mName.c_str(), "");
+}
+
+TEST_F(VehSoundFileTest, NamesThatLeaveTheSoundFoldersAreRefused)
+{
+    test::BoxProbe boxes;
+    for (const char* line : {"VS_INSIDE_HORN=..\\..\\secret.wav", "VS_INSIDE_HORN=\\etc\\horn.wav",
+                             "VS_INSIDE_HORN=C:HORN.WAV"})
+    {
+        Read(line);
+        EXPECT_STREQ(mInside[qorv::VS_HORN].mName.c_str(), "") << line;
+    }
+    EXPECT_EQ(boxes.Count(), 3u);
+    Read("VS_INSIDE_HORN=CARS\\HORN.WAV");
+    EXPECT_STREQ(mInside[qorv::VS_HORN].mName.c_str(), "CARS\\HORN.WAV");
+}
+
+TEST_F(VehSoundFileTest, EngineSpeedKeysFillTheirBlocks)
+{
+    struct Case
+    {
+        const char* key;
+        int32_t index;
+        const char* blocks; // inside coast, power, free, outside coast, power, free
+    };
+    const Case cases[] = {
+        {"EngineRPM", 1, "111111"},          {"EngineRPMSound", 2, "010010"},
+        {"EngineRPMPower", 0, "010010"},     {"EngineRPMSoundInside", 3, "010000"},
+        {"EngineRPMPowerOutside", 4, "000010"}, {"EngineRPMCoast", 0, "100100"},
+        {"EngineRPMCoastOutside", 1, "000100"}, {"EngineRPMFree", 2, "001001"},
+        {"EngineRPMFreeInside", 3, "001000"},   {"EngineRPMInside", 4, "110000"},
+        {"EngineRPMOutside", 0, "000110"},
+    };
+    for (const Case& c : cases)
+    {
+        Sound() = VehSound{};
+        Sound().SetOwner(&Car());
+        Read(std::string(c.key) + "=" + std::to_string(c.index) +
+             "\n{\nMinimumRPM=1000\nMaximumRPM=4000\n// a comment line\nNaturalRPM=2000\n}\nRevLimitLength=0.7\n");
+        EXPECT_EQ(FilledBlocks(c.index, 1000.0f), c.blocks) << c.key;
+        // Reading goes on after the closing line.
+        EXPECT_FLOAT_EQ(Sound().mRevLimitLength, 0.7f) << c.key;
+    }
+    const qorv::EngineRevEntry& entry = Sound().GetEngineSet(VehSound::kOutside).mPower.mEngineRevSound[0];
+    EXPECT_NEAR(entry.mMaxRPS, 4000.0f * kRps, 1e-3f);
+    EXPECT_NEAR(entry.mInvNaturalRPS, 1.0f / (2000.0f * kRps), 1e-7f);
+}
+
+TEST_F(VehSoundFileTest, AnEntryIndexOutsideTheBlockReadsNothing)
+{
+    Read("EngineRPMCoast=7\n{\nMinimumRPM=1000\nMaximumRPM=4000\n}\nEngineRPMCoast=-1\n{\nMinimumRPM=1000\n}\n");
+    for (int32_t i = 0; i < EngineRevBlock::kEntries; ++i)
+        EXPECT_EQ(FilledBlocks(i, 1000.0f), "000000") << i;
+}
+
+TEST_F(VehSoundFileTest, TheBlockCountStopsAtTheFirstMissingSound)
+{
+    for (const char* name : {"c0", "c1", "c3"})
+        WriteSound(name);
+    WriteDefaults("VS_INSIDE_COAST_ENGINE_1=C0.WAV\nVS_INSIDE_COAST_ENGINE_2=C1.WAV\nVS_INSIDE_COAST_ENGINE_4=C3.WAV\n"
+                  "EngineRPMCoast=0\n{\nMinimumRPM=0\nMaximumRPM=4000\n}\n"
+                  "EngineRPMCoast=1\n{\nMinimumRPM=3000\nMaximumRPM=6000\n}\n"
+                  "EngineRPMCoast=3\n{\nMinimumRPM=7000\nMaximumRPM=9000\n}\n");
+    Sound().Init();
+    const EngineSoundSet& inside = Sound().GetEngineSet(VehSound::kInside);
+    EXPECT_EQ(inside.mCoast.mCount, 2);
+    EXPECT_NEAR(inside.mCoast.mEngineRevSound[1].mInvOverlap, 1.0f / (1000.0f * kRps), 1e-6f);
+    EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).mCoast.mCount, 0);
+}
+
+TEST_F(VehSoundFileTest, ValuesTheSoundsCannotUseAreRefusedWithOneReport)
+{
+    struct Case
+    {
+        const char* line;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"TrannyCoastBlendRPMInside=(5000,5000)", 1},
+        {"TrannyPowerBlendRPMOutside=(6000,2000)", 1},
+        {"TrannyCoast1RPMTorqueInside=(0,100)", 1},
+        {"TrannyPower2RPMTorqueOutside=(8000,-5)", 1},
+        {"EngineRPM=0\n{\nMinimumRPM=5000\nMaximumRPM=4000\n}", 1},
+        {"BrakeBlendSpeeds=(21,18)", 1},
+        {"BrakeFadeSpeeds=(40,40)", 1},
+    };
+    const VehSound fresh;
+    for (const Case& c : cases)
+    {
+        test::BoxProbe boxes;
+        Sound() = VehSound{};
+        Sound().SetOwner(&Car());
+        Read(c.line);
+        EXPECT_EQ(boxes.Count(), c.reports) << c.line;
+        for (int32_t view : {VehSound::kInside, VehSound::kOutside})
+        {
+            const EngineSoundSet& set = Sound().GetEngineSet(view);
+            const EngineSoundSet& before = fresh.GetEngineSet(view);
+            EXPECT_EQ(set.mCoastBlend.mLow, before.mCoastBlend.mLow) << c.line;
+            EXPECT_EQ(set.mPowerBlend.mInvWidth, before.mPowerBlend.mInvWidth) << c.line;
+            for (int32_t k = 0; k < EngineSoundSet::kTrannyPairs; ++k)
+            {
+                EXPECT_EQ(set.mTrannyInvRPS[k], before.mTrannyInvRPS[k]) << c.line;
+                EXPECT_EQ(set.mTrannyInvTorque[k], before.mTrannyInvTorque[k]) << c.line;
+            }
+            EXPECT_EQ(set.mCoast.mEngineRevSound[0].mMaxRPS, 0.0f) << c.line;
+        }
+        EXPECT_EQ(Sound().mInvBrakeBlend, fresh.mInvBrakeBlend) << c.line;
+        EXPECT_EQ(Sound().mBrakeFadeLow, fresh.mBrakeFadeLow) << c.line;
+    }
+}
+
+TEST_F(VehSoundFileTest, EntriesThatDoNotClimbEndTheBlockAtLoad)
+{
+    for (const char* name : {"c0", "c1", "c2"})
+        WriteSound(name);
+    WriteDefaults("VS_OUTSIDE_COAST_ENGINE_1=C0.WAV\nVS_OUTSIDE_COAST_ENGINE_2=C1.WAV\nVS_OUTSIDE_COAST_ENGINE_3=C2.WAV\n"
+                  "EngineRPMCoastOutside=0\n{\nMinimumRPM=1000\nMaximumRPM=6000\n}\n"
+                  "EngineRPMCoastOutside=1\n{\nMinimumRPM=2000\nMaximumRPM=5000\n}\n"
+                  "EngineRPMCoastOutside=2\n{\nMinimumRPM=5500\nMaximumRPM=9000\n}\n");
+    test::BoxProbe boxes;
+    Sound().Init();
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).mCoast.mCount, 1);
+}
+
+TEST_F(VehSoundFileTest, LoadBlendRampAndGeneralKeys)
+{
+    test::BoxProbe boxes;
+    Read("EngineLoadBlendInside=(0.5,0.5)\nTrannyInitialRampRPM=0.25\n"
+         "BrakeRampSpeed=6 BrakePressure=0.5 ShiftRange=40\nBrakeBlendSpeeds=(30,33)\n");
+    EXPECT_EQ(boxes.Count(), 1u);
+    const EngineSoundSet& inside = Sound().GetEngineSet(VehSound::kInside);
+    EXPECT_FLOAT_EQ(inside.mLoadLow, 0.5f);
+    EXPECT_FLOAT_EQ(inside.mLoadHigh, 0.501f);
+    EXPECT_FLOAT_EQ(Sound().mInvTrannyRampSpeed, 1.0f / kRps);
+    EXPECT_FLOAT_EQ(Sound().mBrakeRamp, 20.0f);
+    EXPECT_FLOAT_EQ(Sound().mInvBrakePressure, 2.0f);
+    EXPECT_FLOAT_EQ(qorv::gVehSoundDistance[qorv::VSGROUP_SHIFT].mRange, 40.0f);
+    EXPECT_FLOAT_EQ(Sound().mBrakeBlendLow, 100.0f);
+    EXPECT_NEAR(Sound().mInvBrakeBlend, 0.1f, 1e-6f);
+}
+
+TEST_F(VehSoundFileTest, VolumeAndPriorityFollowTheDriver)
+{
+    qorv::gPlrFile.SOUND_other_volume_ratio.Set(0.8f);
+    qorv::gPlrFile.SOUND_player_volume_ratio.Set(1.5f);
+    const std::string text = "playerEngineVolumeMinimum=0.5\nnon-playerEngineVolumeMinimum=0.2\n";
+    struct Case
+    {
+        int32_t control;
+        bool player;
+        float volume;
+        int32_t priority;
+        float minimum;
+    };
+    const Case cases[] = {
+        {qorv::CONTROL_AI, false, 0.8f, 2, 0.2f},
+        {qorv::CONTROL_TIMETRIAL, false, 0.4f, 2, 0.2f},
+        {qorv::CONTROL_PLAYER, true, 1.5f, 3, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        Car().mVehicle.mControl = c.control;
+        qorv::gDynMan.mLocalPlayer = c.player;
+        qorv::gDynMan.SetPlayerSlot(c.player ? 0 : 1);
+        Read(text);
+        EXPECT_FLOAT_EQ(Sound().mCarVolume, c.volume) << c.control;
+        EXPECT_EQ(Sound().mEnginePriority, c.priority) << c.control;
+        EXPECT_FLOAT_EQ(Sound().mEngineVolumeMinimum, c.minimum) << c.control;
+    }
+    // A set without a slot keeps its volume after the report.
+    test::BoxProbe boxes;
+    VehSound loose;
+    loose.mCarVolume = 0.3f;
+    loose.ReadSoundText("", 0, mInside, mOutside);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_FLOAT_EQ(loose.mCarVolume, 0.3f);
+}
+
+TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceARunAndAgainAfterAFailure)
+{
+    {
+        test::BoxProbe boxes;
+        Sound().Init();
+        EXPECT_EQ(boxes.Count(), 1u);
+        Sound().Unload();
+        Sound().Init();
+        // A missing default file is reported once a run.
+        EXPECT_EQ(boxes.Count(), 1u);
+        Sound().Unload();
+    }
+    WriteSound("horn");
+    WriteDefaults("VS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_HORN=HORN.WAV\n");
+    Sound().Init();
+    ASSERT_NE(Sound().GetEngineSet(VehSound::kOutside).GetSound(qorv::VS_HORN), nullptr);
+    // Named in neither file: no sound, and its requests are consumed silently.
+    EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).GetSound(qorv::VS_WIND_NOISE), nullptr);
+    Sound().PlaySound(qorv::VS_WIND_NOISE, 1, 1.0f, 1.0f);
+    Sound().Update();
+    EXPECT_EQ(Sound().GetRequest(qorv::VS_WIND_NOISE).mRequested, 0);
+    Sound().Unload();
+    // Once read, the file is not read again this run.
+    WriteDefaults("");
+    Sound().Init();
+    EXPECT_NE(Sound().GetEngineSet(VehSound::kInside).GetSound(qorv::VS_HORN), nullptr);
+}
+
+TEST_F(VehSoundFileTest, ADedicatedServerLoadsNothing)
+{
+    WriteSound("horn");
+    WriteDefaults("VS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_HORN=HORN.WAV\nRevLimitLength=0.9\n");
+    qorv::gNetComm.SetMode(qorv::NETMODE_DEDICATED);
+    Sound().Init();
+    qorv::gNetComm.SetMode(qorv::NETMODE_NONE);
+    EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).GetSound(qorv::VS_HORN), nullptr);
+    EXPECT_FLOAT_EQ(Sound().mRevLimitLength, 0.2f);
+    EXPECT_EQ(mSystem->CountSounds(), 0);
+    Sound().PlaySound(qorv::VS_HORN, 1, 1.0f, 1.0f);
+    Sound().Update();
+    EXPECT_EQ(Sound().GetRequest(qorv::VS_HORN).mRequested, 0);
+}
+
+TEST_F(VehSoundFileTest, TheCarsFileOverridesTheDefaultsTypeByType)
+{
+    for (const char* name : {"horn", "wind", "own"})
+        WriteSound(name);
+    WriteDefaults("VS_OUTSIDE_HORN=HORN.WAV\nVS_OUTSIDE_WIND_NOISE=WIND.WAV\n");
+    mDir.Write("Car/Car.AUD", "VS_OUTSIDE_HORN=OWN.WAV\n");
+    for (const char* data : {"Car.HDC", "Car.HED", "Car.CAS"})
+        mDir.Write(std::string("Car/") + data, "// data\n");
+    mDir.Write("Car/Car.CAR", "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\n"
+                                                       "Graphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n");
+    const char* path = "Car\\Car.CAR";
+    const char* paths[] = {path};
+    ASSERT_EQ(qorv::gVehMan.LoadVehicles(paths, 1), 1);
+    std::snprintf(Car().mVehicleFile, sizeof(Car().mVehicleFile), "%s", path);
+    Sound().Init();
+    const EngineSoundSet& outside = Sound().GetEngineSet(VehSound::kOutside);
+    ASSERT_NE(outside.GetSound(qorv::VS_HORN), nullptr);
+    EXPECT_STREQ(outside.GetSound(qorv::VS_HORN)->GetName(), "OWN.WAV");
+    EXPECT_STREQ(outside.GetSound(qorv::VS_WIND_NOISE)->GetName(), "WIND.WAV");
+}
+
+} // namespace
