@@ -3,6 +3,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qorv
 {
@@ -117,21 +118,31 @@ void EngineSoundSet::SetLoadBlend(float low, float high)
         low = 0.5f * (low + high);
         high = low + 0.001f;
     }
+    const float inverse = 1.0f / (high - low);
+    // Values so large that the width is lost or overflows blend nothing: the range stays.
+    if (!std::isfinite(low) || !std::isfinite(high) || !(high > low) || !std::isfinite(inverse))
+    {
+        DIALOG_ASSERT(!"Engine load range in *.AUD file out of reach; the range stays");
+        return;
+    }
     mLoadLow = low;
     mLoadHigh = high;
-    mInvLoadWidth = 1.0f / (high - low);
+    mInvLoadWidth = inverse;
 }
 
 bool EngineSoundSet::SetSpeedBlend(SoundSpeedBlend& blend, float min, float max)
 {
-    if (!(max > min))
+    const float low = min * kVehSoundRpmToRps;
+    const float high = max * kVehSoundRpmToRps;
+    const float inverse = 1.0f / (high - low);
+    if (!(max > min) || !(high > low) || !std::isfinite(inverse) || !(inverse > 0.0f))
     {
         DIALOG_ASSERT(max > min && "maxRPM > minRPM");
         return false;
     }
-    blend.mLow = min * kVehSoundRpmToRps;
-    blend.mHigh = max * kVehSoundRpmToRps;
-    blend.mInvWidth = 1.0f / (blend.mHigh - blend.mLow);
+    blend.mLow = low;
+    blend.mHigh = high;
+    blend.mInvWidth = inverse;
     return true;
 }
 
@@ -152,14 +163,16 @@ void EngineSoundSet::SetTrannyRPMTorque(int32_t type, float rpm, float maxTorque
         DIALOG_ASSERT((type >= (VS_COAST_TRANNY_1)) && (type <= (VS_POWER_TRANNY_2)));
         return;
     }
-    if (!(rpm > 0.0F) || !(maxTorque > 0.0F))
+    const float inverseRPS = 1.0f / (rpm * kVehSoundRpmToRps);
+    const float inverseTorque = 1.0f / maxTorque;
+    if (!(rpm > 0.0F) || !(maxTorque > 0.0F) || !std::isfinite(inverseRPS) || !std::isfinite(inverseTorque))
     {
-        DIALOG_ASSERT(rpm > 0.0F);
-        DIALOG_ASSERT(maxTorque > 0.0F);
+        DIALOG_ASSERT(rpm > 0.0F && std::isfinite(inverseRPS));
+        DIALOG_ASSERT(maxTorque > 0.0F && std::isfinite(inverseTorque));
         return;
     }
-    mTrannyInvRPS[type - VS_COAST_TRANNY_1] = 1.0f / (rpm * kVehSoundRpmToRps);
-    mTrannyInvTorque[type - VS_COAST_TRANNY_1] = 1.0f / maxTorque;
+    mTrannyInvRPS[type - VS_COAST_TRANNY_1] = inverseRPS;
+    mTrannyInvTorque[type - VS_COAST_TRANNY_1] = inverseTorque;
 }
 
 void EngineSoundSet::Blend(int32_t priority, float speed, float load, const float* position, const float* velocity,

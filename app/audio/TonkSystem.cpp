@@ -168,7 +168,11 @@ VoiceSlot* TonkSystem::AllocateVoice(int32_t priority, float distance, bool take
         }
     }
     if (chosen == nullptr)
+    {
         chosen = best;
+        if (chosen != nullptr)
+            ++mSteals;
+    }
     if (chosen != nullptr && chosen->mOwner != nullptr)
         chosen->mOwner->Stop();
     return chosen;

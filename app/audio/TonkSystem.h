@@ -107,6 +107,8 @@ public:
     int32_t CountSounds() const { return mSounds.Count(); }
     int32_t CountStreams();
     int32_t CountSearchPaths() const { return mSearchPaths.Count(); }
+    // Voices taken from a sound still playing, since start-up.
+    int64_t GetStealCount() const { return mSteals; }
 
 private:
     // The image of name, or of the first search path's prefix joined to it; false when found
@@ -128,6 +130,7 @@ private:
     float mPitchFactor = 1.0f;
     float mEnvironment[3] = {0.0f, 0.0f, 0.0f};
     int32_t mServiceMode = 0;
+    int64_t mSteals = 0;
     std::unique_ptr<AudioOutput> mOutput;
     bool mDriverOpen = false;
     bool mRunStreamThread = true;

@@ -11,6 +11,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +126,21 @@ void SplitAudLines(const char* text, size_t size, std::vector<std::string>& line
             start = end;
         }
     }
+}
+
+// Stores a brake speed pair (file units) when high lies above low; false, storing nothing,
+// otherwise.
+bool ReadBrakePair(float low, float high, float& storedLow, float& storedHigh, float& inverse)
+{
+    const float scaledLow = low * kAudBrakeSpeedScale;
+    const float scaledHigh = high * kAudBrakeSpeedScale;
+    const float width = 1.0f / (scaledHigh - scaledLow);
+    if (!(high > low) || !(scaledHigh > scaledLow) || !std::isfinite(width))
+        return false;
+    storedLow = scaledLow;
+    storedHigh = scaledHigh;
+    inverse = width;
+    return true;
 }
 
 class AudReader
@@ -251,7 +267,7 @@ void AudReader::ReadRevEntry(const std::vector<std::string>& lines, size_t& next
                 entry.mMaxRPS = maximum * kVehSoundRpmToRps;
             if (anyNatural)
                 entry.mInvNaturalRPS = natural > 0.0f ? 1.0f / (natural * kVehSoundRpmToRps) : 0.0f;
-            if (!(entry.mMaxRPS > entry.mMinRPS))
+            if (!(entry.mMaxRPS > entry.mMinRPS) || !std::isfinite(entry.mInvNaturalRPS))
             {
                 DIALOG_ASSERT_TEXT(false, "Engine sound entry " << index
                                                                 << " in *.AUD file needs MaximumRPM above MinimumRPM");
@@ -301,7 +317,7 @@ void AudReader::ReadTrannyLine()
             key.mSet->SetTrannyRPMTorque(key.mTarget, a, b);
         return;
     }
-    if (mLine.ReadFloats("TrannyInitialRampRPM", &a))
+    if (mLine.ReadFloats("TrannyInitialRampRPM", &a) && !std::isnan(a))
         mSound.mInvTrannyRampSpeed = 1.0f / (std::max(a, 1.0f) * kVehSoundRpmToRps);
 }
 
@@ -352,29 +368,13 @@ void AudReader::ReadGeneralLine()
         mLine.ReadFloats(key.mKey, key.mValue);
     if (mLine.ReadFloats("BrakeRampSpeed", &a))
         mSound.mBrakeRamp = a * kAudBrakeSpeedScale;
-    if (mLine.ReadFloats("BrakeBlendSpeeds", &a, &b))
-    {
-        if (b > a)
-        {
-            mSound.mBrakeBlendLow = a * kAudBrakeSpeedScale;
-            mSound.mBrakeBlendHigh = b * kAudBrakeSpeedScale;
-            mSound.mInvBrakeBlend = 1.0f / (mSound.mBrakeBlendHigh - mSound.mBrakeBlendLow);
-        }
-        else
-            DIALOG_ASSERT(!"BrakeBlendSpeeds out of order");
-    }
-    if (mLine.ReadFloats("BrakeFadeSpeeds", &a, &b))
-    {
-        if (b > a)
-        {
-            mSound.mBrakeFadeLow = a * kAudBrakeSpeedScale;
-            mSound.mBrakeFadeHigh = b * kAudBrakeSpeedScale;
-            mSound.mInvBrakeFade = 1.0f / (mSound.mBrakeFadeHigh - mSound.mBrakeFadeLow);
-        }
-        else
-            DIALOG_ASSERT(!"BrakeFadeSpeeds out of order");
-    }
-    if (mLine.ReadFloats("BrakePressure", &a) && a > 0.0f)
+    if (mLine.ReadFloats("BrakeBlendSpeeds", &a, &b) &&
+        !ReadBrakePair(a, b, mSound.mBrakeBlendLow, mSound.mBrakeBlendHigh, mSound.mInvBrakeBlend))
+        DIALOG_ASSERT(!"BrakeBlendSpeeds out of order");
+    if (mLine.ReadFloats("BrakeFadeSpeeds", &a, &b) &&
+        !ReadBrakePair(a, b, mSound.mBrakeFadeLow, mSound.mBrakeFadeHigh, mSound.mInvBrakeFade))
+        DIALOG_ASSERT(!"BrakeFadeSpeeds out of order");
+    if (mLine.ReadFloats("BrakePressure", &a) && a > 0.0f && std::isfinite(1.0f / a))
         mSound.mInvBrakePressure = 1.0f / a;
 }
 

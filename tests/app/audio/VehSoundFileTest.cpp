@@ -20,7 +20,7 @@ using qorv::EngineRevBlock;
 using qorv::EngineSoundSet;
 using qorv::VehSound;
 
-constexpr float kRps = qorv::kVehSoundRpmToRps;
+constexpr float kFileRps = qorv::kVehSoundRpmToRps;
 
 class VehSoundFileTest : public test::VehSoundFixture
 {
@@ -34,7 +34,7 @@ protected:
         {
             const EngineSoundSet& set = Sound().GetEngineSet(view);
             for (const EngineRevBlock* block : {&set.mCoast, &set.mPower, &set.mFree})
-                filled += std::abs(block->mEngineRevSound[index].mMinRPS - min * kRps) < 1e-3f ? '1' : '0';
+                filled += std::abs(block->mEngineRevSound[index].mMinRPS - min * kFileRps) < 1e-3f ? '1' : '0';
         }
         return filled;
     }
@@ -96,8 +96,8 @@ TEST_F(VehSoundFileTest, EngineSpeedKeysFillTheirBlocks)
         EXPECT_FLOAT_EQ(Sound().mRevLimitLength, 0.7f) << c.key;
     }
     const qorv::EngineRevEntry& entry = Sound().GetEngineSet(VehSound::kOutside).mPower.mEngineRevSound[0];
-    EXPECT_NEAR(entry.mMaxRPS, 4000.0f * kRps, 1e-3f);
-    EXPECT_NEAR(entry.mInvNaturalRPS, 1.0f / (2000.0f * kRps), 1e-7f);
+    EXPECT_NEAR(entry.mMaxRPS, 4000.0f * kFileRps, 1e-3f);
+    EXPECT_NEAR(entry.mInvNaturalRPS, 1.0f / (2000.0f * kFileRps), 1e-7f);
 }
 
 TEST_F(VehSoundFileTest, AnEntryIndexOutsideTheBlockReadsNothing)
@@ -118,7 +118,7 @@ TEST_F(VehSoundFileTest, TheBlockCountStopsAtTheFirstMissingSound)
     Sound().Init();
     const EngineSoundSet& inside = Sound().GetEngineSet(VehSound::kInside);
     EXPECT_EQ(inside.mCoast.mCount, 2);
-    EXPECT_NEAR(inside.mCoast.mEngineRevSound[1].mInvOverlap, 1.0f / (1000.0f * kRps), 1e-6f);
+    EXPECT_NEAR(inside.mCoast.mEngineRevSound[1].mInvOverlap, 1.0f / (1000.0f * kFileRps), 1e-6f);
     EXPECT_EQ(Sound().GetEngineSet(VehSound::kOutside).mCoast.mCount, 0);
 }
 
@@ -187,7 +187,7 @@ TEST_F(VehSoundFileTest, LoadBlendRampAndGeneralKeys)
     const EngineSoundSet& inside = Sound().GetEngineSet(VehSound::kInside);
     EXPECT_FLOAT_EQ(inside.mLoadLow, 0.5f);
     EXPECT_FLOAT_EQ(inside.mLoadHigh, 0.501f);
-    EXPECT_FLOAT_EQ(Sound().mInvTrannyRampSpeed, 1.0f / kRps);
+    EXPECT_FLOAT_EQ(Sound().mInvTrannyRampSpeed, 1.0f / kFileRps);
     EXPECT_FLOAT_EQ(Sound().mBrakeRamp, 20.0f);
     EXPECT_FLOAT_EQ(Sound().mInvBrakePressure, 2.0f);
     EXPECT_FLOAT_EQ(qorv::gVehSoundDistance[qorv::VSGROUP_SHIFT].mRange, 40.0f);

@@ -36,10 +36,10 @@ protected:
         gConfig.SetFolder(CONFIG_SAVEDIR, (mDir.Path() + "/").c_str());
         // The cars' sounds start from the shared default sound file.
         mSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
-        gConfig.SetFolder(CONFIG_SEASONDIR, (mDir.Path() + "/").c_str());
+        gConfig.SetFolder(CONFIG_SEASONDIR, (mSeason.Path() + "/").c_str());
         std::string teams = gConfig.GetFolder(CONFIG_VEHICLESDIR);
         std::replace(teams.begin(), teams.end(), '\\', '/');
-        mDir.Write(teams + "default.aud", "RumbleVolume=1\n");
+        mSeason.Write(teams + "default.aud", "RumbleVolume=1\n");
     }
     void TearDown() override
     {
@@ -57,6 +57,7 @@ protected:
     test::TempDir mDir;
     std::string mSaveFolder;
     std::string mSeasonFolder;
+    test::TempDir mSeason;
 };
 
 TEST_F(SlotSessionTest, TheSecondDriverMayStartTheSessionUnderAI)

@@ -1,10 +1,16 @@
 // The sound system on OpenAL Soft's own back ends, chosen through its environment: the null
 // back end, and the wave writer, whose file shows what reached each channel. OpenAL reads its
 // settings once a process, so each test runs in a process of its own (one per shard).
+#include "app/audio/Sound.h"
 #include "app/audio/TonkSound.h"
 #include "app/audio/TonkStream.h"
 #include "app/audio/TonkSystem.h"
+#include "app/audio/VehSound.h"
 #include "app/audio/WavFile.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "framework/GameGlobal.h"
 #include "support/CurrentFolder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -183,6 +189,61 @@ TEST(OpenALOutput, TheWaveWriterHearsPanSilenceAndAStreamEndToEnd)
         else
             EXPECT_LT(tail, 1.0);
     }
+}
+
+TEST(OpenALOutput, ACarIdlingNearTheListenerIsHeardUntilItsSoundsStop)
+{
+    qorv::RebuildGameGlobals();
+    test::TempDir dir;
+    test::CurrentFolder folder(dir.Path());
+    const std::string output = dir / "out.wav";
+    dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
+                             "dither=false\n[wave]\nfile=" + output + "\n");
+    test::ScopedEnv drivers("ALSOFT_DRIVERS", "wave");
+    test::ScopedEnv conf("ALSOFT_CONF", (dir / "alsoft.conf").c_str());
+    dir.Write("GameData/Sounds/idle.wav", ToneWave(100.0f, 0.2f));
+    dir.Write("GameData/Teams/default.aud", "VS_OUTSIDE_COAST_ENGINE_1=IDLE.WAV\n"
+                                            "EngineRPM=0\n{\nMinimumRPM=0\nMaximumRPM=9000\nNaturalRPM=1000\n}\n");
+    TonkSystem system;
+    ASSERT_EQ(system.Startup(nullptr), 0) << system.GetStartupError();
+    system.SetMasterVolume(1.0f);
+    system.SetListener(Vector3{}, Vector3{});
+    qorv::gSound.mTonk = &system;
+    qorv::gPlrFile.SOUND_engine_volume.Set(1.0f);
+    qorv::gPlrFile.SOUND_other_volume_ratio.Set(1.0f);
+    qorv::gDynMan.mLocalPlayer = false;
+    qorv::Slot& car = qorv::gSlots[0];
+    car.mVehicle.mControl = qorv::CONTROL_AI;
+    car.mSlotFlags |= qorv::SLOTFLAG_ACTIVE;
+    qorv::VehSound& sound = car.mVehicle.mSound;
+    sound.Init();
+    sound.mEngineVolumeMinimum = 1.0f;
+    sound.mThrottleFraction = 0.0f;
+    // Idling 3 m ahead, coasting: the coast loop at its natural speed.
+    sound.SetState({0.0f, 0.0f, 3.0f}, Matrix3{}, {}, 1000.0f * qorv::kVehSoundRpmToRps, -1.0f);
+    const auto frames = [&](double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            sound.Update();
+            system.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    frames(0.5);
+    sound.StopAllSounds();
+    // The car is no longer updated: nothing requests its sounds again.
+    RunFrames(system, 0.4);
+    sound.Unload();
+    qorv::gSound.mTonk = nullptr;
+    system.Shutdown();
+    const Written written = ReadWritten(output);
+    ASSERT_GT(written.left.size(), 30000u);
+    EXPECT_GT(Rms(written.left, 4410, 17640), 300.0);
+    EXPECT_EQ(Rms(written.left, written.left.size() - 8820, written.left.size()) +
+                  Rms(written.right, written.right.size() - 8820, written.right.size()),
+              0.0);
 }
 
 } // namespace
