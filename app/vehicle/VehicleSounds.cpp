@@ -81,6 +81,12 @@ void AddOnce(int32_t* list, int32_t& count, int32_t capacity, int32_t type)
 
 void Vehicle::UpdateSounds(bool isViewed)
 {
+    // View mode 1, from within the car, hears the inside sounds; switching stops the other
+    // view's loops.
+    if (mGraphics.mViewMode == 1)
+        mSound.SetInside();
+    else
+        mSound.SetOutside();
     if (isViewed)
     {
         mSound.mSourceOffset.x = mGraphics.mViewMode == 1 ? mEngineSoundOffsetX : 0.0f;

@@ -174,4 +174,15 @@ TEST_F(VehicleSoundsTest, ARumbleStripSoundsAtOneEighth)
     car.mGraphics.mFireLevel = 0.0f;
 }
 
+TEST_F(VehicleSoundsTest, TheViewFromWithinTheCarHearsTheInsideSounds)
+{
+    for (const int32_t mode : {1, 1, 0, 2, 1})
+    {
+        car.mGraphics.mViewMode = mode;
+        car.UpdateSounds(true);
+        EXPECT_EQ(car.mSound.mInsideFlag, mode == 1 ? 1 : 0) << mode;
+    }
+    car.mGraphics.mViewMode = 0;
+}
+
 } // namespace
