@@ -159,9 +159,13 @@ TEST_F(VehSoundRunTest, SpeedEntriesCrossFadeWhereTheyOverlap)
         EXPECT_NEAR(Volume(qorv::VS_COAST_ENGINE_1), c.first, 1e-4f) << c.rpm;
         EXPECT_NEAR(Volume(qorv::VS_COAST_ENGINE_2), c.second, 1e-4f) << c.rpm;
         if (c.first > 0.0f)
+        {
             EXPECT_NEAR(Outside(qorv::VS_COAST_ENGINE_1)->GetPitch(), c.rpm / 2000.0f, 1e-4f) << c.rpm;
+        }
         if (c.second > 0.0f)
+        {
             EXPECT_NEAR(Outside(qorv::VS_COAST_ENGINE_2)->GetPitch(), c.rpm / 6000.0f, 1e-4f) << c.rpm;
+        }
     }
 }
 
