@@ -16,6 +16,7 @@
 #include "app/player/Season.h"
 #include "app/player/SessionSimulator.h"
 #include "app/player/VehMan.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
 #include "app/shell/AutoLaunchControl.h"
@@ -478,8 +479,9 @@ void Options::LeaveRace(bool showResults)
         player->Restart(0);
         player->mScore.mPhase = 0;
     }
-    // The pit sounds, the vehicles' outside sounds and the music stop here once the sound
-    // exists; the vehicles' graphics load here once the vehicle graphics exist.
+    gPitSounds.Reset();
+    // The vehicles' outside sounds and the music stop here once the sound exists; the
+    // vehicles' graphics load here once the vehicle graphics exist.
     // The cameras view the player's car, and the TV overlays and the on-screen display are
     // reset, here once the cameras and the HUD exist.
     gScreenFade.FadeDown(0.0f);
@@ -726,10 +728,12 @@ void Options::OnSlotFinished(Slot& slot)
     {
         // The tracking camera is selected here once the cameras exist.
         player->mVehicle.SetControl(CONTROL_AI, false);
-        if (player->mScore.mPlace != 1)
+        if (player->mScore.mPlace == 1)
+            gPitSounds.Play(PIT_SOUND_RACE_WINNER, nullptr);
+        else
         {
-            // The winner's pit radio plays here once the pit sounds exist. A beaten player
-            // leaves by himself once the leader finished more than a minute ago.
+            // A beaten player leaves by himself once the leader finished more than a minute
+            // ago.
             const int32_t leaderId = gSteward.SlotAtPlace(0);
             if (leaderId >= 0 && leaderId < kMaxRaceVehicles)
             {

@@ -1,3 +1,4 @@
+#include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
 #include "app/camera/ScreenFade.h"
@@ -10,6 +11,7 @@
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/shell/Options.h"
 #include "app/slots/DynMan.h"
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -320,6 +323,25 @@ TEST_F(OptionsTest, ABeatenPlayerLeavesWhenTheLeaderFinishedLongAgo)
     gSimClock.mTime = 371.0;
     mOptions.OnSlotFinished(gSlots[0]);
     EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
+}
+
+// The winner hears it on the pit radio; leaving the race for the post-race monitor silences
+// the radio and drops what it still had to say.
+TEST_F(OptionsTest, TheWinnerHearsItAndTheMonitorSilencesTheRadio)
+{
+    const test::PitRadio radio;
+    gGameState.mSession = GSESS_RACE1;
+    gSlots[0].mScore.mPlace = 2;
+    mOptions.OnSlotFinished(gSlots[0]);
+    EXPECT_EQ(test::PitRadio::TakeOne(), -1);
+    gSlots[0].mScore.mPlace = 1;
+    mOptions.OnSlotFinished(gSlots[0]);
+    EXPECT_EQ(test::PitRadio::Playing(), std::vector<int32_t>{PIT_SOUND_RACE_WINNER});
+
+    gPitSounds.ReportDamage(4);
+    mOptions.LeaveRace(false);
+    EXPECT_TRUE(test::PitRadio::Playing().empty());
+    EXPECT_EQ(gPitSounds.mLostSplitterTime, PitSounds::kNotPending);
 }
 
 TEST_F(OptionsTest, MonitorPages)
