@@ -1,12 +1,16 @@
-// The video manager: the graphics engine, the video mode, the frame clock and the frame brackets. Its own
-// work comes with its subsystem; until then Enter and Exit make and remove the main window, BeginFrame
-// paces the frames and the other steps only write their trace lines.
+// The video manager: the graphics engine, the video mode, the frame clock and the frame brackets. Enter
+// creates the graphics engine on the null device and the main window; each session's Init loads the
+// track scene with the player's graphics options, Post releases it, and Exit destroys the engine.
+// BeginFrame paces the frames. No display adapter exists yet, so no video mode is switched.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
+class zelkEngine;
 class zelkScene;
+class zelkMASFile;
 
 namespace qorv
 {
@@ -41,8 +45,9 @@ public:
     // Fixes the last frame's real time: video capture steps every frame by 1/60 s.
     void SetRealFrameTime(double seconds) { mRealFrameTime = seconds; }
 
-    // The loaded track scene; null while none is loaded (scene files load with the graphics
-    // engine).
+    // The graphics engine between Enter and Exit, else null.
+    zelkEngine* GetEngine() const { return mEngine; }
+    // The loaded track scene; null while none is loaded.
     const zelkScene* GetTrackScene() const { return mTrackScene; }
     // The collision manager places and centres the scene's loose objects.
     zelkScene* GetTrackScene() { return mTrackScene; }
@@ -53,6 +58,16 @@ public:
     bool mDeviceInactive = false;
 
 private:
+    // Init's steps: the engine's switches from the player's options, the search folders, and
+    // the track scene itself (false when it cannot be loaded).
+    void ApplyGraphicsOptions();
+    void AddTrackFolders();
+    bool LoadTrackScene();
+
+    zelkEngine* mEngine = nullptr;
+    // The track's folder Init added to the engine's first search list, removed by Post.
+    std::string mTrackFolder;
+    zelkMASFile* mLowTextureArchive = nullptr;
     std::chrono::steady_clock::time_point mNextFrame;
     std::chrono::steady_clock::time_point mLastFrameTime;
     double mRealFrameTime = 0.0;

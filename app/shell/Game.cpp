@@ -38,6 +38,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/SearchGrid.h"
 #include "app/vehicle/TireManager.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/util/FileFinder.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
@@ -91,6 +92,21 @@ void LoadGameDatabase(const std::string& folder)
         DIALOG_ASSERT(!"Unable to load GDB specified in the plr file, and unable to load the default GDB.");
     }
 }
+
+// The graphics engine's load-progress callback, installed for one session load (at most ten
+// unforced reports a second) and removed at its end.
+void TraceGameLoadProgress(float progress, uint8_t forced)
+{
+    TRACE_LINE(TRACE_PROGRESS, "Loading %.0f%%%s", progress * 100.0f, forced != 0 ? "" : " ...");
+}
+
+struct GameLoadProgressTrace
+{
+    GameLoadProgressTrace() { ZelkSetLoadCallback(TraceGameLoadProgress, 10.0f); }
+    ~GameLoadProgressTrace() { ZelkSetLoadCallback(nullptr, 10.0f); }
+    GameLoadProgressTrace(const GameLoadProgressTrace&) = delete;
+    GameLoadProgressTrace& operator=(const GameLoadProgressTrace&) = delete;
+};
 
 // Every driver file, then every pit file, anywhere under the season folder joins the game
 // database in the order the finder lists them.
@@ -219,8 +235,8 @@ int32_t Game::StartInit(bool)
 int32_t Game::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Game::Init()");
-    // The graphics engine's load-progress callback runs from here to the end of the load
-    // once the engine exists.
+    // The graphics engine reports the load's progress into the trace until the load ends.
+    const GameLoadProgressTrace progressTrace;
     gPlrFile.GRAPHIC_shadows_in_tv_cockpit.Set(0);
 
     gReplayMan.Init();

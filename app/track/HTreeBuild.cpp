@@ -63,6 +63,18 @@ int64_t FileTime(const std::string& name)
     return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
 }
 
+bool HasSurfaceMeshes(const zelkScene* scene)
+{
+    for (int32_t i = 0; scene != nullptr && i < scene->GetInstanceCount(); ++i)
+    {
+        const zelkInstance* instance = scene->GetInstance(i);
+        for (int32_t m = 0; instance != nullptr && m < instance->GetMeshCount(); ++m)
+            if (instance->GetMesh(m) != nullptr && instance->GetMesh(m)->HasFlag(ZELK_MESH_HATTARGET))
+                return true;
+    }
+    return false;
+}
+
 std::string Folder(const std::string& path)
 {
     const size_t slash = path.find_last_of("\\/");
@@ -289,7 +301,9 @@ void HTree::BuildFromScene(const zelkScene& scene, int32_t filterPasses)
 int32_t HTree::Build(int32_t filterPasses)
 {
     HTreeBuildSources sources;
-    sources.scene = gVidMan.GetTrackScene();
+    // A track scene without surface meshes (a scene file that names none) is no source: the
+    // tree then comes from the cache alone, which such a scene never replaces.
+    sources.scene = HasSurfaceMeshes(gVidMan.GetTrackScene()) ? gVidMan.GetTrackScene() : nullptr;
     const std::string sceneFile = gPlrFile.SCENE_file.Get().c_str();
     sources.sceneFile = sceneFile;
     MakeCachePath(gConfig.GetFolder(CONFIG_LOGDIR), sceneFile.c_str(), sources.cachePath);

@@ -6,6 +6,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
+#include "app/render/VidMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/slots/Slot.h"
@@ -132,7 +133,14 @@ TEST_F(GameLifeCycleTest, EachStepCallsTheManagersInItsOrder)
     EXPECT_EQ(gGameState.GetState(), GSTATE_SETUP);
     EXPECT_EQ(Written(), test::kSetupSteps);
 
+    // The menus have chosen the sample circuit, whose track scene the session loads; its main
+    // view takes the onboard cameras of the save folder.
+    gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
+    gPlrFile.SCENE_desc.Set("2006_Eastmoor");
+    std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/UserData/defviews.cam",
+                               mDir / "UserData/defviews.cam");
     EXPECT_EQ(gGame.StartInit(false), 0);
+    EXPECT_NE(gVidMan.GetTrackScene(), nullptr);
     EXPECT_EQ(gGameState.GetState(), GSTATE_RESTART);
     EXPECT_EQ(Written(), test::kInitSteps);
 

@@ -1,0 +1,192 @@
+// The video manager's share of a session: the engine's switches from the player's graphics
+// options, the track's search folders and the track scene, loaded in Init and released in Post.
+#include "app/render/VidMan.h"
+
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkScene.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace qorv
+{
+
+namespace
+{
+
+// The track scene's load flags: leave the archive search alone, and the scene bit 21.
+constexpr uint32_t kTrackLoadFlags = 0x200200;
+
+// The folder of a path: cut after its last separator, that separator removed.
+std::string VidManFolderOf(const char* path)
+{
+    const std::string text = path != nullptr ? path : "";
+    const size_t slash = text.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : text.substr(0, slash);
+}
+
+// A data folder as the file locator knows it: without a trailing separator, and relative to
+// the current folder when it is a folder inside it given from the root.
+std::string LocatorFolder(std::string folder)
+{
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    const std::filesystem::path path(folder);
+    std::error_code error;
+    if (folder.empty() || !path.is_absolute())
+        return folder;
+    const std::filesystem::path inside = path.lexically_relative(std::filesystem::current_path(error));
+    if (error || inside.empty() || *inside.begin() == "..")
+        return folder;
+    std::string relative = inside.generic_string();
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return relative;
+}
+
+std::string EngineErrorText()
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    ZelkGetLastError(nullptr, nullptr, text);
+    return text;
+}
+
+// The load flags of the "Shadows" option: which shadow lists and receivers the scene uses.
+uint32_t ShadowLoadFlags(int32_t shadows)
+{
+    if (shadows == 1 || shadows == 2)
+        return 0x20000;
+    if (shadows == 3)
+        return 0x30000;
+    if (shadows == 4)
+        return 0xF0000;
+    return 0;
+}
+
+void ApplyTextureDetail()
+{
+    const int32_t detail = gPlrFile.GRAPHIC_texture_detail.Get();
+    DIALOG_ASSERT_TEXT(detail >= 0 && detail <= 2, "Texturedetail out of the range [0,2] " << detail);
+    ZelkSetTextureDetailReduction(2 - detail);
+}
+
+} // namespace
+
+int32_t VidMan::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Init()");
+    if (mEngine == nullptr)
+    {
+        // Without the engine (Enter has not run) there is no scene to load into: the session
+        // runs on the track's cached ground alone.
+        TRACE_LINE(TRACE_ERROR, "No graphics engine: the track scene is not loaded");
+        return 0;
+    }
+    ApplyGraphicsOptions();
+    AddTrackFolders();
+    const bool loaded = LoadTrackScene();
+    // Race control finds the pit objects of the new scene in its own Init.
+    if (mLowTextureArchive != nullptr)
+    {
+        ZelkCloseMASFile(this, mLowTextureArchive, 2);
+        mLowTextureArchive = nullptr;
+    }
+    return loaded ? 0 : 1;
+}
+
+void VidMan::ApplyGraphicsOptions()
+{
+    ApplyTextureDetail();
+    ZelkSetMipFiltering(gPlrFile.GRAPHIC_mip_mapping.Get() != 0 ? 1 : 0);
+    ZelkSetTextureCompression(gPlrFile.GRAPHIC_compressed_textures.Get() != 0 ? 1 : 0);
+    ZelkSetVideoTexturesEnabled(gPlrFile.GAMEOPT_play_movies.Get() != 0 ? 1 : 0);
+    // The track-detail flags choose which of the track's detail groups are drawn; they come
+    // with the rendering of detail groups.
+}
+
+void VidMan::AddTrackFolders()
+{
+    mTrackFolder.clear();
+    if (gSceneList.FindByDescription(gPlrFile.SCENE_desc.Get().c_str()) == 0 &&
+        gSceneList.GetCurrentEntry() != nullptr)
+    {
+        mTrackFolder = LocatorFolder(VidManFolderOf(gSceneList.GetCurrentEntry()->mPath));
+        if (!mTrackFolder.empty())
+            zelkFileLocator::AddSearchPath(mTrackFolder.c_str(), 1);
+    }
+    if (gPlrFile.GRAPHIC_reduced_track_textures.Get() != 0)
+    {
+        std::string lowTextures = gPlrFile.SCENE_file.Get().c_str();
+        const size_t dot = lowTextures.find_last_of('.');
+        if (dot != std::string::npos && lowTextures.find_first_of("\\/", dot) == std::string::npos)
+            lowTextures.erase(dot);
+        lowTextures += "_LowTex.QVF";
+        if (ZelkOpenMASFile(this, &mLowTextureArchive, lowTextures.c_str(), 2) != 0)
+            mLowTextureArchive = nullptr;
+    }
+    for (ConfigFolder folder : {CONFIG_SEASONDIR, CONFIG_VEHICLESDIR})
+    {
+        const std::string path = LocatorFolder(gConfig.GetFolder(folder));
+        if (!path.empty())
+            zelkFileLocator::AddSearchPath(path.c_str(), 1);
+    }
+}
+
+bool VidMan::LoadTrackScene()
+{
+    const std::string trackFile = gPlrFile.SCENE_file.Get().c_str();
+    const auto fail = [&trackFile]()
+    {
+        TRACE_LINE(TRACE_ERROR, "ZELK error loading TRK file %s: %s", trackFile.c_str(), EngineErrorText().c_str());
+        DIALOG_ASSERT(!"Failed to load TRK.  Check log file.");
+        return false;
+    };
+    if (ZelkCreateScene(&mTrackScene) != 0)
+    {
+        mTrackScene = nullptr;
+        return fail();
+    }
+    // Larger shadow maps for a larger "Shadow Map Size": each step below 2 doubles them.
+    mTrackScene->SetShadowSizeShift(static_cast<int32_t>(std::trunc(2.0f - gPlrFile.GRAPHIC_shadow_map_size.Get())));
+    // "Shadow Ambient Scale" takes effect with the drawing of shadows on the rendering device.
+    const int32_t headlights = gPlrFile.GRAPHIC_headlight_effects.Get();
+    mTrackScene->SetLightLimit(headlights == 2 ? 24 : (headlights == 1 ? 18 : 12));
+    if (mTrackScene->LoadSceneFile(trackFile.c_str(),
+                                   kTrackLoadFlags | ShadowLoadFlags(gPlrFile.GRAPHIC_shadows.Get())) != 0)
+    {
+        // What the failed load built goes with the scene: a failed session holds no scene.
+        fail();
+        ZelkDestroyScene(mTrackScene);
+        mTrackScene = nullptr;
+        return false;
+    }
+    TRACE_LINE(TRACE_PROGRESS, "Track scene %s loaded: %d instances", trackFile.c_str(),
+               mTrackScene->GetInstanceCount());
+    return true;
+}
+
+void VidMan::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Post()");
+    if (mTrackScene != nullptr)
+    {
+        ZelkDestroyScene(mTrackScene);
+        mTrackScene = nullptr;
+    }
+    if (mEngine == nullptr)
+        return;
+    ApplyTextureDetail();
+    if (!mTrackFolder.empty())
+        zelkFileLocator::RemoveSearchPath(mTrackFolder.c_str(), 1);
+    mTrackFolder.clear();
+}
+
+} // namespace qorv

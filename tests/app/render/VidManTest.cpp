@@ -1,0 +1,131 @@
+// The video manager's engine and track scene: Enter starts the engine on the null device,
+// Init loads the player's track with the load flags of the graphics options, Post and Exit
+// free what they made, session after session.
+#include "app/render/VidMan.h"
+
+#include "app/core/Config.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkScene.h"
+#include "support/BoxProbe.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+// The sample circuit in a folder of the test's own, the current one, with the scene list built
+// and the profile naming the circuit.
+class VidManTest : public testing::Test
+{
+protected:
+    VidManTest()
+    {
+        std::filesystem::create_directories(mDir / "GameData");
+        std::filesystem::copy(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations",
+                              mDir / "GameData/Locations", std::filesystem::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        zelkFileLocator::Reset();
+        mOldSeasonFolder = gConfig.GetFolder(CONFIG_SEASONDIR);
+        mOldTracksFolder = gConfig.GetFolder(CONFIG_TRACKSDIR);
+        gConfig.SetFolder(CONFIG_SEASONDIR, "GameData\\");
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "Locations\\");
+        ASSERT_GT(gSceneList.Build(), 0);
+        gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
+        gPlrFile.SCENE_desc.Set("2006_Eastmoor");
+    }
+    void TearDown() override
+    {
+        gVidMan.Post();
+        gVidMan.Exit();
+        gSceneList.Clear();
+        gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
+        gConfig.SetFolder(CONFIG_TRACKSDIR, mOldTracksFolder.c_str());
+        zelkFileLocator::Reset();
+    }
+
+    std::string mOldSeasonFolder;
+    std::string mOldTracksFolder;
+
+    test::TempDir mDir;
+    test::CurrentFolder mCurrent{mDir.Path()};
+};
+
+TEST_F(VidManTest, EachSessionLoadsTheTrackSceneAndPostAndExitFreeIt)
+{
+    // Two whole runs of the engine, as two program starts within one process: the sanitizer
+    // finds whatever one of them leaves behind.
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        ASSERT_EQ(gVidMan.Enter(), 0) << run;
+        ASSERT_NE(gVidMan.GetEngine(), nullptr);
+        for (int32_t session = 0; session < 2; ++session)
+        {
+            ASSERT_EQ(gVidMan.Init(), 0) << run << session;
+            const zelkScene* scene = gVidMan.GetTrackScene();
+            ASSERT_NE(scene, nullptr);
+            EXPECT_NE(scene->FindInstance("XFINISH", nullptr), nullptr);
+            EXPECT_NE(scene->FindView("MAINVIEW", nullptr), nullptr);
+            EXPECT_EQ(scene->GetFlags() & 0x200000u, 0x200000u);
+            gVidMan.Post();
+            EXPECT_EQ(gVidMan.GetTrackScene(), nullptr);
+        }
+        gVidMan.Exit();
+        EXPECT_EQ(gVidMan.GetEngine(), nullptr);
+    }
+}
+
+TEST_F(VidManTest, TheShadowsOptionChoosesTheShadowListsOfTheTrackScene)
+{
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    struct Case
+    {
+        int32_t shadows;
+        uint32_t lists;
+    };
+    // Every loaded scene collects static shadow receivers (0x40000) besides.
+    for (const Case& c : {Case{0, 0x40000u}, Case{1, 0x60000u}, Case{2, 0x60000u}, Case{3, 0x70000u},
+                          Case{4, 0xF0000u}})
+    {
+        gPlrFile.GRAPHIC_shadows.Set(c.shadows);
+        ASSERT_EQ(gVidMan.Init(), 0) << c.shadows;
+        EXPECT_EQ(gVidMan.GetTrackScene()->GetFlags() & 0xF0000u, c.lists) << c.shadows;
+        gVidMan.Post();
+    }
+}
+
+TEST_F(VidManTest, ATrackThatDoesNotLoadFailsTheSessionAndLeavesNoScene)
+{
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    for (const char* track : {"", "GameData\\Locations\\Eastmoor\\Missing.trk"})
+    {
+        gPlrFile.SCENE_file.Set(track);
+        test::BoxProbe boxes;
+        EXPECT_EQ(gVidMan.Init(), 1) << track;
+        EXPECT_EQ(boxes.LastText(), test::AssertBoxText("!\"Failed to load TRK.  Check log file.\"")) << track;
+        EXPECT_EQ(gVidMan.GetTrackScene(), nullptr) << track;
+        gVidMan.Post();
+    }
+    // The next session's track loads.
+    gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
+    EXPECT_EQ(gVidMan.Init(), 0);
+}
+
+TEST_F(VidManTest, WithoutTheEngineASessionHasNoTrackScene)
+{
+    EXPECT_EQ(gVidMan.Init(), 0);
+    EXPECT_EQ(gVidMan.GetTrackScene(), nullptr);
+}
+
+} // namespace
+} // namespace qorv
