@@ -288,6 +288,10 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     }
     BuildSections();
     RestoreFPUPrecision(precision);
+    if (!sources.cachePath.empty() && GetNumPolys() > 0)
+        TRACE_LINE(TRACE_PROGRESS, "Height tree: %d triangles %s \"%s\", geometry checksum 0x%08X", GetNumPolys(),
+                   building ? "built from the track scene into" : "read from", sources.cachePath.c_str(),
+                   mGeometryChecksum);
     return result;
 }
 

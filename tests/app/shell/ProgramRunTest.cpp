@@ -1,13 +1,17 @@
 // The built program on a copy of the sample content, interrupted like Ctrl+C.
 #include "app/support/LifeCycleTrace.h"
 
+#include "app/effects/SpecialFX.h"
+#include "app/track/HTree.h"
 #include "platform/ChildProcess.h"
 #include "support/Fifo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -71,6 +75,46 @@ TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
         test::Joined({test::kEnterSteps, test::kSetupSteps, test::kInitSteps, test::kRestartSteps,
                       test::kPostSteps, test::kQuittingSetupSteps, test::kExitSteps});
     EXPECT_EQ(test::EnteredSteps(test::TempDir::Read(trace)), expected);
+}
+
+// The session stands on the sample circuit's track scene, which the engine loads on the null
+// device: the height tree of its ground is the shipped cache's, and race control finds its
+// trigger polygons and lights in it.
+TEST(ProgramRun, TheSessionLoadsTheSampleTrackSceneOnTheNullDevice)
+{
+    const std::string program = ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
+    test::TempDir dir;
+    const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, dir.Path()));
+    ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0);
+
+    std::string text = test::TempDir::Read(trace);
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* line : {"GRAPHICS ENGINE STARTED ON THE NULL DEVICE", "2006_EASTMOOR.TRK LOADED"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The shipped cache read over the sample terrains: asphalt and kerbs, then grass.
+    std::vector<qorv::TerrainMaterial> terrains(2);
+    terrains[0].mPatterns = "ASPHALT,KERB";
+    terrains[0].mDryGrip = 1.0f;
+    terrains[0].mLegal = 1;
+    terrains[1].mPatterns = "GRASS";
+    terrains[1].mDryGrip = 0.6f;
+    qorv::gSpecialFX.SetTerrains(terrains);
+    qorv::HTree shipped;
+    ASSERT_EQ(shipped.ReadCache(std::string(CHICANE_SOURCE_DIR) + "/content/UserData/Log/HAT/2006_Eastmoor.hat"), 0);
+    char checksum[64];
+    std::snprintf(checksum, sizeof checksum, "GEOMETRY CHECKSUM 0X%08X", shipped.GetGeometryChecksum());
+    EXPECT_NE(text.find(checksum), std::string::npos) << checksum;
+    qorv::gSpecialFX.SetTerrains({});
+    for (const char* missing : {"NO PIT-IN POLY FOUND", "NO PIT-OUT POLY FOUND", "NO FINISH POLY FOUND",
+                                "NO SECTOR 1 POLY FOUND", "NO SECTOR 2 POLY FOUND", "COULD NOT FIND LIGHT",
+                                "ZELK ERROR"})
+        EXPECT_EQ(text.find(missing), std::string::npos) << missing;
 }
 
 // A time limit signals the program and then its group: the second request must not cut the
