@@ -84,7 +84,7 @@ void ShowNewFastestLap(const Slot* slot, int32_t control, float lapTime)
         return;
     int32_t minutes = 0;
     float seconds = 0.0f;
-    SecondsToMinSec(lapTime, minutes, seconds);
+    SplitShownMinutesSeconds(lapTime, 3, minutes, seconds);
     char text[96];
     std::snprintf(text, sizeof text, "%s%d:%06.3f", gDictionary.Translate("New Fastest Lap: "), minutes,
                   seconds);

@@ -4,7 +4,9 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/slots/Slot.h"
+#include "app/slots/TimingGap.h"
 #include "app/track/AIDatabase.h"
+#include "engine/util/TimeSplit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,7 @@ void FormatLapsDown(char* out, size_t size, int32_t laps)
     std::snprintf(out, size, "+%d %s", laps, gDictionary.Translate(laps == 1 ? "Lap" : "Laps"));
 }
 
-// The leader's gap in metres, or -1 when the text is written already.
+// The gap to the leader in metres, or -1 when the text is written already.
 float LeaderGap(const Score& own, const Score& leader, char* out, size_t size)
 {
     const float p = own.mTrackDist;
@@ -103,8 +105,13 @@ int32_t DynMan::FormatTimingText(int32_t index, char* outText, size_t outSize, i
             {
                 const float g = LeaderGap(score, leader->mScore, outText, outSize);
                 if (g >= 0.0f)
-                    std::snprintf(outText, outSize, "+%d:%04.1f00", static_cast<int32_t>(g / 60.0f),
-                                  std::fmod(g, 60.0f));
+                {
+                    int32_t minutes = 0;
+                    float seconds = 0.0f;
+                    SplitShownMinutesSeconds(GapDistanceToSeconds(g, slot.mVehicle.GetSpeed()), 1, minutes,
+                                             seconds);
+                    std::snprintf(outText, outSize, "+%d:%04.1f00", minutes, seconds);
+                }
             }
         }
         if (outText[0] == '\0')

@@ -1,25 +1,39 @@
 #include "engine/util/TimeSplit.h"
 
+#include <cmath>
+
 namespace
 {
 
-// The floats nearest 1/60 and 1/3600: a multiplication, so every caller agrees on the
-// minute boundary to the last bit.
+// The floats nearest 1/60 and 1/3600 (both slightly above): a multiplication of whole
+// seconds, so every caller agrees on the minute boundary to the last bit.
 constexpr float kOneSixtieth = 0.016666668F;
 constexpr float kOneThreeThousandSixHundredth = 0.00027777778F;
 
+float WholeSeconds(float seconds)
+{
+    return std::trunc(seconds);
+}
+
 } // namespace
 
-void SecondsToMinSec(float seconds, int32_t& minutes, float& secondsLeft)
+void SplitMinutesSeconds(float seconds, int32_t& minutes, float& secondsLeft)
 {
-    minutes = static_cast<int32_t>(seconds * kOneSixtieth);
+    minutes = static_cast<int32_t>(WholeSeconds(seconds) * kOneSixtieth);
     secondsLeft = seconds - static_cast<float>(minutes) * 60.0F;
 }
 
-void SecondsToHourMinSec(float seconds, int32_t& hours, int32_t& minutes, float& secondsLeft)
+void SplitHoursMinutesSeconds(float seconds, int32_t& hours, int32_t& minutes, float& secondsLeft)
 {
-    hours = static_cast<int32_t>(seconds * kOneThreeThousandSixHundredth);
+    hours = static_cast<int32_t>(WholeSeconds(seconds) * kOneThreeThousandSixHundredth);
     const float rest = seconds - static_cast<float>(hours) * 3600.0F;
-    minutes = static_cast<int32_t>(rest * kOneSixtieth);
-    secondsLeft = rest - static_cast<float>(minutes) * 60.0F;
+    SplitMinutesSeconds(rest, minutes, secondsLeft);
+}
+
+void SplitShownMinutesSeconds(float seconds, int32_t decimals, int32_t& minutes, float& secondsLeft)
+{
+    static constexpr double kScales[] = {1.0, 10.0, 100.0, 1000.0};
+    const double scale = kScales[decimals < 0 ? 0 : (decimals > 3 ? 3 : decimals)];
+    const double shown = std::round(static_cast<double>(seconds) * scale) / scale;
+    SplitMinutesSeconds(static_cast<float>(shown), minutes, secondsLeft);
 }

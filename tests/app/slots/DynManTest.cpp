@@ -165,7 +165,7 @@ TEST(DynManTest, TimingTexts)
          "+1 Lap", 2},
         {"laps down", GSESS_RACE2, GPHASE_CHECKERED, false, 0, 17, FINISH_FINISHED, 3800.0f, 0, 0, "+3 Laps",
          2},
-        {"gap in metres", GSESS_RACE1, GPHASE_GREEN, false, 0, 20, 0, 0, 430.0f, 0, "+1:10.000", 2},
+        {"gap of 70 m at the lowest speed", GSESS_RACE1, GPHASE_GREEN, false, 0, 20, 0, 0, 430.0f, 0, "+0:07.000", 2},
         {"lapped while running", GSESS_RACE1, GPHASE_SAFETY_CAR, false, 0, 18, 0, 0, 300.0f, 0, "+2 Laps", 2},
         {"before the green flag", GSESS_RACE1, GPHASE_FORMATION, false, 0, 0, 0, 0, 0, 0, "--:--.---", 2},
         {"disqualified", GSESS_RACE1, GPHASE_GREEN, false, 0, 20, FINISH_DQ, 0, 0, 0, "DQ", 3},
