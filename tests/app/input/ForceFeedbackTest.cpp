@@ -350,7 +350,9 @@ TEST_F(ForceFeedbackTest, JoltsFollowTheCollisionsInTheCarsFrame)
         EXPECT_EQ(1677, sent[0].mValues.mConstant); // |F| x 1.5 x 0.1
         EXPECT_EQ(c.direction0, sent[0].mValues.mDirections[0]);
         if (c.brakeOnSteer == 0)
+        {
             EXPECT_EQ(c.direction1, sent[0].mValues.mDirections[1]);
+        }
         const std::vector<HapticRecord> starts = mHaptics.Calls(HCALL_START);
         ASSERT_EQ(1u, starts.size());
         EXPECT_EQ(1, starts[0].mValue);
