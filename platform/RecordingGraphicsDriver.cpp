@@ -29,7 +29,9 @@ int32_t RecordingGraphicsDriver::Call(const char* name, std::initializer_list<ui
         bool first = true;
         for (uint32_t argument : arguments)
         {
-            call += (first ? "" : ",") + std::to_string(argument);
+            if (!first)
+                call += ',';
+            call += std::to_string(argument);
             first = false;
         }
         mCalls.push_back(call + ")");
