@@ -22,11 +22,12 @@ GAME_GLOBAL(gVehSoundDistance);
 namespace
 {
 
-// "default.aud", read at the first load of a run that is not refused.
+// "default.aud", read at the first load of a run that is not refused. Its text is kept, not
+// its result: the names and every car's engine, drive-line and brake values come from it, so
+// each car reads it over its own fresh sets.
 struct VehSoundDefaults
 {
-    VehSoundNames mInside;
-    VehSoundNames mOutside;
+    std::string mText;
     bool mRead = false;
     // A missing file is tried again at every load, but reported once a run.
     bool mFailureReported = false;
@@ -114,7 +115,7 @@ int32_t VehSound::Load()
     {
         const std::string path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
                                  gConfig.GetFolder(CONFIG_VEHICLESDIR) + "default.aud";
-        if (ReadSoundFile(path.c_str(), gVehSoundDefaults.mInside, gVehSoundDefaults.mOutside) == 0)
+        if (ReadSoundFileText(path.c_str(), gVehSoundDefaults.mText))
             gVehSoundDefaults.mRead = true;
         else if (!gVehSoundDefaults.mFailureReported)
         {
@@ -122,11 +123,8 @@ int32_t VehSound::Load()
             DIALOG_ASSERT(!"Unable to load default vehicle sound effects file.");
         }
     }
-    for (int32_t t = 0; t < VS_MAXIMUM; ++t)
-    {
-        inside[t] = gVehSoundDefaults.mInside[t];
-        outside[t] = gVehSoundDefaults.mOutside[t];
-    }
+    if (gVehSoundDefaults.mRead)
+        ReadSoundText(gVehSoundDefaults.mText.data(), gVehSoundDefaults.mText.size(), inside, outside);
     if (mSlot != nullptr)
     {
         const int32_t index = gVehMan.FindIndex(mSlot->mVehicleFile);

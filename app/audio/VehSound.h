@@ -13,6 +13,7 @@
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
@@ -72,6 +73,8 @@ public:
     int32_t ReadSoundFile(const char* path, VehSoundNames& inside, VehSoundNames& outside);
     // The same over the text of a file.
     void ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside);
+    // A sound file's text, plain or enciphered: true when it opened.
+    static bool ReadSoundFileText(const char* path, std::string& text);
 
     // The car's state from the vehicle model, each frame.
     void SetState(const Vector3& position, const Matrix3& orientation, const Vector3& velocity, float engineSpeed,

@@ -412,24 +412,29 @@ void VehSound::ReadSoundText(const char* text, size_t size, VehSoundNames& insid
     mRevFraction = volume->mRevFraction;
 }
 
+bool VehSound::ReadSoundFileText(const char* path, std::string& text)
+{
+    text.clear();
+    BlowFishFile file;
+    if (path == nullptr || path[0] == '\0' || !file.ReadOpen(path, SFMODE_ASCII))
+        return false;
+    char buffer[FileLine::kLineSize];
+    while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
+    {
+        const size_t length = std::strlen(buffer);
+        text.append(buffer, length);
+        // A line cut at the buffer's size goes on as the next line.
+        if (length == 0 || buffer[length - 1] != '\n')
+            text.push_back('\n');
+    }
+    file.Close();
+    return true;
+}
+
 int32_t VehSound::ReadSoundFile(const char* path, VehSoundNames& inside, VehSoundNames& outside)
 {
-    BlowFishFile file;
     std::string text;
-    const bool opened = path != nullptr && path[0] != '\0' && file.ReadOpen(path, SFMODE_ASCII);
-    if (opened)
-    {
-        char buffer[FileLine::kLineSize];
-        while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
-        {
-            const size_t length = std::strlen(buffer);
-            text.append(buffer, length);
-            // A line cut at the buffer's size goes on as the next line.
-            if (length == 0 || buffer[length - 1] != '\n')
-                text.push_back('\n');
-        }
-        file.Close();
-    }
+    const bool opened = ReadSoundFileText(path, text);
     ReadSoundText(text.data(), text.size(), inside, outside);
     return opened ? 0 : 1;
 }

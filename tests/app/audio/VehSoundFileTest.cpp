@@ -245,7 +245,8 @@ TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceARunAndAgainAfterAFailure)
         Sound().Unload();
     }
     WriteSound("horn");
-    WriteDefaults("VS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_HORN=HORN.WAV\n");
+    WriteDefaults("VS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_HORN=HORN.WAV\n"
+                  "EngineRPM=0\n{\nMinimumRPM=0\nMaximumRPM=5000\nNaturalRPM=3000\n}\n");
     Sound().Init();
     ASSERT_NE(Sound().GetEngineSet(VehSound::kOutside).GetSound(qorv::VS_HORN), nullptr);
     // Named in neither file: no sound, and its requests are consumed silently.
@@ -254,10 +255,17 @@ TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceARunAndAgainAfterAFailure)
     Sound().Update();
     EXPECT_EQ(Sound().GetRequest(qorv::VS_WIND_NOISE).mRequested, 0);
     Sound().Unload();
-    // Once read, the file is not read again this run.
+    // Once read, the file is not read again this run, yet every later load (the next car's)
+    // gets its names and its engine speeds.
     WriteDefaults("");
     Sound().Init();
     EXPECT_NE(Sound().GetEngineSet(VehSound::kInside).GetSound(qorv::VS_HORN), nullptr);
+    for (int32_t view : {VehSound::kInside, VehSound::kOutside})
+    {
+        const EngineSoundSet& set = Sound().GetEngineSet(view);
+        for (const EngineRevBlock* block : {&set.mCoast, &set.mPower, &set.mFree})
+            EXPECT_NEAR(block->mEngineRevSound[0].mMaxRPS, 5000.0f * kFileRps, 1e-3f) << view;
+    }
 }
 
 TEST_F(VehSoundFileTest, ADedicatedServerLoadsNothing)
