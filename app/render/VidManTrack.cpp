@@ -119,9 +119,13 @@ void VidMan::AddTrackFolders()
         gSceneList.GetCurrentEntry() != nullptr)
     {
         mTrackFolder = LocatorFolder(VidManFolderOf(gSceneList.GetCurrentEntry()->mPath));
-        if (!mTrackFolder.empty())
-            zelkFileLocator::AddSearchPath(mTrackFolder.c_str(), 1);
     }
+    // A player whose track description names no listed track still has the track file: its
+    // archive and textures sit beside it.
+    if (mTrackFolder.empty())
+        mTrackFolder = LocatorFolder(VidManFolderOf(gPlrFile.SCENE_file.Get().c_str()));
+    if (!mTrackFolder.empty())
+        zelkFileLocator::AddSearchPath(mTrackFolder.c_str(), 1);
     if (gPlrFile.GRAPHIC_reduced_track_textures.Get() != 0)
     {
         std::string lowTextures = gPlrFile.SCENE_file.Get().c_str();

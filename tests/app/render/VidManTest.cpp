@@ -121,6 +121,17 @@ TEST_F(VidManTest, ATrackThatDoesNotLoadFailsTheSessionAndLeavesNoScene)
     EXPECT_EQ(gVidMan.Init(), 0);
 }
 
+TEST_F(VidManTest, ATrackDescriptionThatNamesNoListedTrackStillFindsTheArchiveBesideTheTrackFile)
+{
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    gPlrFile.SCENE_desc.Set("Some Other Circuit");
+    test::BoxProbe boxes;
+    ASSERT_EQ(gVidMan.Init(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_NE(gVidMan.GetTrackScene(), nullptr);
+    EXPECT_NE(gVidMan.GetTrackScene()->FindInstance("XFINISH", nullptr), nullptr);
+}
+
 TEST_F(VidManTest, WithoutTheEngineASessionHasNoTrackScene)
 {
     EXPECT_EQ(gVidMan.Init(), 0);
