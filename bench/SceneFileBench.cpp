@@ -82,4 +82,38 @@ void BM_SceneFileSyntheticRawRead(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFileSyntheticRawRead)->Unit(benchmark::kMillisecond);
 
+// The sample track as a session loads it: its scene file from its folder, its meshes and
+// textures from the archive beside it, into a fresh scene of the engine on the null device.
+void BM_SceneFileSampleTrack(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = BenchFolder("sampletrack");
+    fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/Eastmoor", folder + "/Eastmoor",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    {
+        SceneBenchEngine engine;
+        for (auto _ : state)
+        {
+            zelkFileLocator::AddSearchPath("Eastmoor", 1);
+            zelkScene* scene = nullptr;
+            ZelkCreateScene(&scene);
+            if (scene->LoadSceneFile("Eastmoor\\2006_Eastmoor.trk", 0x200200) != 0)
+                state.SkipWithError("the sample track did not load");
+            state.PauseTiming();
+            ZelkDestroyScene(scene);
+            gMaterialLibrary.Clear(true);
+            state.ResumeTiming();
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                static_cast<int64_t>(fs::file_size(folder + "/Eastmoor/2006_Eastmoor.QVF")));
+    }
+    zelkFileLocator::Reset();
+    fs::current_path(previous);
+}
+BENCHMARK(BM_SceneFileSampleTrack)->Unit(benchmark::kMillisecond);
+
 } // namespace

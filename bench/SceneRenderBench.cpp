@@ -43,8 +43,8 @@ struct RenderBenchScene
                             kRenderBenchColumns * kRenderBenchSpacing * 0.5f;
             const float z = static_cast<float>(i / kRenderBenchColumns) * kRenderBenchSpacing + 2.0f;
             zelkInstance* instance = nullptr;
-            scene->CreateInstance(&instance, ("THING" + std::to_string(i)).c_str(),
-                                  moveable ? ZELK_INSTANCE_MOVEABLE : 0);
+            scene->CreateInstance(&instance, (std::string("THING") + std::to_string(i)).c_str(),
+                                  moveable ? static_cast<uint32_t>(ZELK_INSTANCE_MOVEABLE) : 0u);
             auto mesh = std::make_unique<zelkMesh>();
             const int sections = i % 5 < 2 ? 3 : 2; // 2 of 5 instances have three: 50,000 in all
             for (int s = 0; s < sections; ++s)
