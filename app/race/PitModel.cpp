@@ -7,6 +7,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
@@ -185,8 +186,13 @@ void PitModel::Update(float now)
             break;
         case PITSTATE_LEAVING:
             gTvOverlayMan.ShowPage(-1, false);
-            // The crew's call to the player whose engine is still off, 2.5 to 3.5 s after the
-            // stop, comes with the pit radio.
+            // The crew calls for the engine when it is still off 2.5 to 3.5 s after the stop.
+            {
+                const float sinceStop = now - (mServiceStart + mStopDuration);
+                if (gDynMan.PVehicle(gDynMan.GetCurrentIndex())->mEngineSpeed == 0.0f && sinceStop > 2.5f &&
+                    sinceStop < 3.5f)
+                    gPitSounds.Play(PIT_SOUND_START_ENGINE, mSlot);
+            }
             FinishCrewStop();
             break;
         default:

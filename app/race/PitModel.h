@@ -247,6 +247,9 @@ public:
     // rolling slowly past the point). The player's car with "Autopit" that passes its box
     // drives on unserved (state 4).
     bool CheckInBox();
+    // The crew's radio calls to the player's car approaching its box (d from the box point,
+    // axis the box's direction).
+    void CallApproach(const Vector3& d, const Vector3& axis, float along, float speedSq);
     // The car found in its box: state 3, the arrival time, then its settling.
     void ArriveInBox(float now);
     // Starts the service once the car stands still (and a computer car's driver is ready).

@@ -11,6 +11,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitSounds.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -80,6 +81,29 @@ bool IgnitionUnbound()
 
 } // namespace
 
+void PitModel::CallApproach(const Vector3& d, const Vector3& axis, float along, float speedSq)
+{
+    // Stopped short of the box or past it: the crew says so now and then, once a second at most.
+    if (speedSq < kStillSpeedSq && gDynMan.mTickPhase == 0 && gRandomTable.NextUniform() > 0.65f &&
+        mSlot->mScore.mFinishStatus != 1)
+    {
+        if (along > kBoxShort)
+            gPitSounds.Play(PIT_SOUND_LONG_BEFORE, mSlot);
+        else if (along < kBoxPast)
+            gPitSounds.Play(PIT_SOUND_LONG_AFTER, mSlot);
+    }
+    if (Vector3::Dot(axis, MatrixColumn(mSlot->mVehicle.mOrientation, 2)) <= kBoxStraight)
+        return;
+    // Driving down the lane towards the box: the calls by distance and speed.
+    const float distSq = d.LengthSquared();
+    if (distSq > 55000.0f && distSq < 60000.0f && speedSq > 100.0f)
+        gPitSounds.Play(PIT_SOUND_WATCH_FOR_SPACE, mSlot);
+    if (distSq > 28750.0f && distSq < 34650.0f && speedSq > 275.0f)
+        gPitSounds.Play(PIT_SOUND_SLOW_IT_UP, mSlot);
+    if (distSq < 4800.0f && speedSq > 250.0f)
+        gPitSounds.Play(PIT_SOUND_SLOW_DOWN, mSlot);
+}
+
 bool PitModel::CheckInBox()
 {
     Vehicle& car = mSlot->mVehicle;
@@ -91,7 +115,6 @@ bool PitModel::CheckInBox()
         if (gPlrFile.GAMEOPT_pitlane_control_system.Get() != 0 && gHDVehicle.mAidLevel[AID_AUTOPIT] == 0)
             return gHDVehicle.mAutoPitState == kServiceLaneHeld;
     }
-    // The pit-approach calls to the player come with the pit radio.
     Vector3 box;
     Vector3 boxAngles;
     Waypoint* boxWaypoint = nullptr;
@@ -106,6 +129,8 @@ bool PitModel::CheckInBox()
     const float speedSq = car.mVelocity.LengthSquared();
     const float along = Vector3::Dot(d, axis);
     const float side = Vector3::Dot(d, lateral);
+    if (player)
+        CallApproach(d, axis, along, speedSq);
 
     if (d.LengthSquared() > kBoxReachSq)
     {
@@ -169,7 +194,13 @@ void PitModel::ArriveInBox(float now)
 void PitModel::SettleInBox(float now)
 {
     Vehicle& car = mSlot->mVehicle;
-    mCarSettled = car.mVelocity.LengthSquared() <= kStillSpeedSq ? 1 : 0;
+    const float waited = now - mArrivalTime;
+    if ((waited > 10.0f && waited < 11.0f) || (waited > 17.0f && waited < 18.0f))
+        gPitSounds.Play(PIT_SOUND_HURRY_UP, mSlot);
+    const float speedSq = car.mVelocity.LengthSquared();
+    mCarSettled = speedSq <= kStillSpeedSq ? 1 : 0;
+    if (mCarSettled == 0 && speedSq < 150.0f)
+        gPitSounds.Play(PIT_SOUND_STILL_ROLLING, mSlot);
     car.SetPitHold(true);
     const int32_t control = car.GetControl();
     DIALOG_ASSERT((control == CONTROL_AI) || (control == CONTROL_PLAYER));

@@ -1,6 +1,7 @@
 // The pit model's states: every change through a pit event, requests and their expiry, the
 // lane's entry and exit with the steward's lights, the events of cars simulated elsewhere,
 // and the per-second look of idle cars.
+#include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
 #include "app/core/GameState.h"
@@ -8,6 +9,7 @@
 #include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
+#include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
@@ -17,9 +19,11 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
+#include "engine/util/RandomTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace qorv
@@ -329,6 +333,84 @@ TEST_F(PitModelTest, TheTvShowsThePitStopPageOnceTheServiceBeginsAndHidesItOnThe
     pit.mState = PITSTATE_LEAVING;
     pit.Update(101.0f);
     EXPECT_EQ(gTvOverlayMan.GetShownPage(), -1);
+    pit.mState = 0;
+    pit.mCarSettled = 0;
+}
+
+// The crew's radio calls to the player's car: on the way to the box by distance and speed,
+// stopped short of it or past it, still rolling or slow in the box, and the engine left off.
+TEST_F(PitModelTest, TheCrewCallsThePlayersCarToAndFromItsBox)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(3);
+    test::PitRadio radio;
+    PitModel& pit = Pit(0);
+    ASSERT_EQ(Car(0).mVehicle.GetControl(), CONTROL_PLAYER);
+    Car(0).mVehicle.mOrientation = Matrix3{};
+    const Vector3 axis{0.0f, 0.0f, 1.0f};
+    struct Case
+    {
+        float distance;
+        float speedSq;
+        int32_t code;
+    };
+    // Pointing along the box: |d|^2 from the box point and |v|^2.
+    for (const Case& c : {Case{std::sqrt(57000.0f), 120.0f, PIT_SOUND_WATCH_FOR_SPACE}, Case{std::sqrt(57000.0f), 90.0f, -1},
+                          Case{std::sqrt(30000.0f), 300.0f, PIT_SOUND_SLOW_IT_UP}, Case{std::sqrt(30000.0f), 260.0f, -1},
+                          Case{60.0f, 260.0f, PIT_SOUND_SLOW_DOWN}, Case{70.0f, 260.0f, -1}})
+    {
+        gDynMan.mTickPhase = 5;
+        pit.CallApproach(Vector3{0.0f, 0.0f, c.distance}, axis, c.distance, c.speedSq);
+        EXPECT_EQ(test::PitRadio::TakeOne(), c.code) << c.distance << " " << c.speedSq;
+    }
+    // Pointing across the box: no call by distance.
+    Car(0).mVehicle.mOrientation = Matrix3{{0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f}};
+    pit.CallApproach(Vector3{0.0f, 0.0f, 60.0f}, axis, 60.0f, 260.0f);
+    EXPECT_EQ(test::PitRadio::TakeOne(), -1);
+    // Stopped short of the box or past it, on a second's first tick, when the table's draw
+    // exceeds 0.65; never on another tick.
+    gRandomTable.Init(5);
+    gRandomTable.SetIndex(0);
+    Car(0).mVehicle.mOrientation = Matrix3{};
+    for (const float along : {3.0f, -6.0f})
+    {
+        bool heard = false;
+        for (int32_t tries = 0; tries < 40 && !heard; ++tries)
+        {
+            gDynMan.mTickPhase = 1;
+            pit.CallApproach(Vector3{0.0f, 0.0f, along}, axis, along, 0.0f);
+            ASSERT_EQ(test::PitRadio::TakeOne(), -1);
+            gDynMan.mTickPhase = 0;
+            pit.CallApproach(Vector3{0.0f, 0.0f, along}, axis, along, 0.0f);
+            const int32_t code = test::PitRadio::TakeOne();
+            heard = code != -1;
+            if (heard)
+            {
+                EXPECT_EQ(code, along > 0.0f ? PIT_SOUND_LONG_BEFORE : PIT_SOUND_LONG_AFTER);
+            }
+        }
+        EXPECT_TRUE(heard) << along;
+    }
+    // In the box: hurry up 10 to 11 s after arriving; still rolling while slower than 150.
+    gDynMan.mTickPhase = 0;
+    pit.mArrivalTime = 89.5f;
+    Car(0).mVehicle.mVelocity = Vector3{0.0f, 0.0f, 0.0f};
+    pit.SettleInBox(100.0f);
+    EXPECT_EQ(test::PitRadio::TakeOne(), PIT_SOUND_HURRY_UP);
+    pit.mArrivalTime = 95.0f;
+    Car(0).mVehicle.mVelocity = Vector3{0.0f, 0.0f, 5.0f};
+    pit.SettleInBox(100.0f);
+    EXPECT_EQ(test::PitRadio::TakeOne(), PIT_SOUND_STILL_ROLLING);
+    Car(0).mVehicle.mVelocity = Vector3{0.0f, 0.0f, 0.0f};
+    Car(0).mVehicle.SetPitHold(false);
+    // On the way out with the engine still off, 2.5 to 3.5 s after the stop.
+    pit.mState = PITSTATE_LEAVING;
+    pit.mServiceStart = 90.0f;
+    pit.mStopDuration = 7.0f;
+    gDynMan.PVehicle(gDynMan.GetCurrentIndex())->mEngineSpeed = 0.0f;
+    pit.Update(100.0f);
+    EXPECT_EQ(test::PitRadio::TakeOne(), PIT_SOUND_START_ENGINE);
+    pit.Update(101.0f);
+    EXPECT_EQ(test::PitRadio::TakeOne(), -1);
     pit.mState = 0;
     pit.mCarSettled = 0;
 }
