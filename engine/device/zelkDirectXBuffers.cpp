@@ -89,6 +89,19 @@ void ForEachStream(zelkVertexBuffer* buffer, uint32_t mask, Visit visit)
     }
 }
 
+// Hands the next count entries of a pooled buffer to one more user.
+template <typename Buffer>
+int32_t HandOutRange(Buffer* buffer, int32_t count, Buffer** out, int32_t* first)
+{
+    ++buffer->refCount;
+    if (out != nullptr)
+        *out = buffer;
+    if (first != nullptr)
+        *first = buffer->used;
+    buffer->used += count;
+    return 0;
+}
+
 } // namespace
 
 int32_t zelkDirectX::CreateStream(uint32_t kindBit, int32_t count, uint32_t flags,
@@ -431,13 +444,7 @@ int32_t zelkDirectX::CreateStaticVertexBuffer(PtrList<zelkVertexBuffer>* list, i
         buffer->key = key;
         buffer->keyed = isKeyed;
     }
-    ++buffer->refCount;
-    if (out != nullptr)
-        *out = buffer;
-    if (first != nullptr)
-        *first = buffer->used;
-    buffer->used += count;
-    return 0;
+    return HandOutRange(buffer, count, out, first);
 }
 
 int32_t zelkDirectX::CreatePooledIndexBuffer(PtrList<zelkIndexBuffer>* list, int32_t hint, int32_t count,
@@ -467,13 +474,7 @@ int32_t zelkDirectX::CreatePooledIndexBuffer(PtrList<zelkIndexBuffer>* list, int
         buffer->key = key;
         buffer->keyed = isKeyed;
     }
-    ++buffer->refCount;
-    if (out != nullptr)
-        *out = buffer;
-    if (first != nullptr)
-        *first = buffer->used;
-    buffer->used += count;
-    return 0;
+    return HandOutRange(buffer, count, out, first);
 }
 
 void zelkDirectX::DropVertexBuffer(PtrList<zelkVertexBuffer>& list, zelkVertexBuffer* buffer)
@@ -540,13 +541,7 @@ int32_t zelkDirectX::CreateDynamicVertexBuffer(PtrList<zelkVertexBuffer>* list, 
     }
     if ((buffer->flags & ZELK_BUFFER_LOCKED) == 0 || mDriver->TestCooperativeLevel() != GRAPHICS_OK)
         return -1;
-    ++buffer->refCount;
-    if (out != nullptr)
-        *out = buffer;
-    if (first != nullptr)
-        *first = buffer->used;
-    buffer->used += count;
-    return 0;
+    return HandOutRange(buffer, count, out, first);
 }
 
 int32_t zelkDirectX::CreateDynamicIndexBuffer(PtrList<zelkIndexBuffer>* list, int32_t newSize, int32_t count,
@@ -585,13 +580,7 @@ int32_t zelkDirectX::CreateDynamicIndexBuffer(PtrList<zelkIndexBuffer>* list, in
     // Without a locked buffer on a usable device the caller would draw another mesh's indices.
     if ((buffer->flags & ZELK_BUFFER_LOCKED) == 0 || mDriver->TestCooperativeLevel() != GRAPHICS_OK)
         return -1;
-    ++buffer->refCount;
-    if (out != nullptr)
-        *out = buffer;
-    if (first != nullptr)
-        *first = buffer->used;
-    buffer->used += count;
-    return 0;
+    return HandOutRange(buffer, count, out, first);
 }
 
 void zelkDirectX::LockAllPoolBuffers()
