@@ -2,7 +2,9 @@
 // "Name(argument,...)", and answers what the test sets: per call name a queue of results
 // (GRAPHICS_OK once it is empty), the cooperative level, the free texture memory and the
 // references a released buffer keeps. Its buffers are memory of its own, which locks hand out.
-// With recording off it only counts calls and allocates nothing.
+// With recording off it only counts calls and allocates nothing. Its adapters are a table the
+// test fills: each check answers from the adapter's sets, unknown adapters answer
+// GRAPHICS_INVALID_CALL.
 #pragma once
 
 #include "platform/GraphicsDriver.h"
@@ -10,15 +12,40 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace platform
 {
 
+// One adapter of the table.
+struct RecordedAdapter
+{
+    GraphicsAdapterIdentifier identifier;
+    GraphicsCaps caps;
+    int32_t capsResult = GRAPHICS_OK;
+    // (display format, back-buffer format, windowed) that CheckDeviceType accepts.
+    std::set<std::tuple<uint32_t, uint32_t, bool>> deviceTypes;
+    // (display format or GFMT_UNKNOWN for any, usage, format) that CheckDeviceFormat accepts;
+    // depth formats with GUSAGE_DEPTHSTENCIL also pass CheckDepthStencilMatch.
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> formats;
+    // Per format: bit n set for each maskable sample count n, and the non-maskable quality
+    // levels (a format missing from the map has none).
+    std::map<uint32_t, uint32_t> maskableSamples;
+    std::map<uint32_t, uint32_t> qualityLevels;
+    // The display modes, each with its format, in the order EnumAdapterModes lists them.
+    std::vector<GraphicsDisplayMode> modes;
+    GraphicsDisplayMode desktop;
+    int32_t desktopResult = GRAPHICS_OK;
+};
+
 class RecordingGraphicsDriver : public GraphicsDriver
 {
 public:
+    std::vector<RecordedAdapter> adapters;
+
     // Queues results for the next calls of that name.
     void Answer(const std::string& call, std::initializer_list<int32_t> results);
     // The calls since the last Clear.
@@ -56,6 +83,49 @@ public:
     int32_t UnlockIndexBuffer(GraphicsHandle buffer) override;
     uint32_t ReleaseBuffer(GraphicsHandle buffer) override;
 
+    uint32_t GetAdapterCount() override;
+    int32_t GetAdapterIdentifier(uint32_t adapter, GraphicsAdapterIdentifier* identifier) override;
+    int32_t GetDeviceCaps(uint32_t adapter, GraphicsCaps* caps) override;
+    int32_t CheckDeviceType(uint32_t adapter, uint32_t displayFormat, uint32_t backBufferFormat,
+                            bool windowed) override;
+    int32_t CheckDeviceFormat(uint32_t adapter, uint32_t displayFormat, uint32_t usage, uint32_t resourceType,
+                              uint32_t format) override;
+    int32_t CheckDeviceMultiSampleType(uint32_t adapter, uint32_t format, bool windowed, uint32_t samples,
+                                       uint32_t* qualityLevels) override;
+    int32_t CheckDepthStencilMatch(uint32_t adapter, uint32_t displayFormat, uint32_t renderTargetFormat,
+                                   uint32_t depthFormat) override;
+    uint32_t GetAdapterModeCount(uint32_t adapter, uint32_t format) override;
+    int32_t EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, GraphicsDisplayMode* mode) override;
+    int32_t GetAdapterDisplayMode(uint32_t adapter, GraphicsDisplayMode* mode) override;
+    int32_t CreateDevice(uint32_t adapter, const GraphicsPresentParams& params) override;
+    void ReleaseDevice() override;
+    int32_t Present() override;
+    int32_t Clear(const GraphicsRect* rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+    int32_t SetViewport(const GraphicsViewport& viewport) override;
+    int32_t SetTransform(uint32_t state, const float* matrix) override;
+    int32_t SetGammaRamp(const uint16_t* ramp) override;
+    int32_t CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
+                          uint32_t pool, GraphicsHandle* texture) override;
+    int32_t LockTexture(GraphicsHandle texture, uint32_t level, void** data, uint32_t* pitch,
+                        uint32_t flags) override;
+    int32_t UnlockTexture(GraphicsHandle texture, uint32_t level) override;
+    int32_t CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t samples,
+                                      uint32_t quality, GraphicsHandle* surface) override;
+    uint32_t ReleaseResource(GraphicsHandle resource) override;
+    int32_t SetRenderTarget(GraphicsHandle texture) override;
+    int32_t SetDepthStencilSurface(GraphicsHandle surface) override;
+    int32_t GetRenderTargetData(GraphicsHandle texture, void* pixels, uint32_t pitch) override;
+    int32_t SetFVF(uint32_t vertexFormat) override;
+    int32_t DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride) override;
+    int32_t CreateQuery(uint32_t type, GraphicsHandle* query) override;
+    int32_t IssueQuery(GraphicsHandle query, uint32_t flags) override;
+    int32_t GetQueryData(GraphicsHandle query, uint32_t* data, bool flush) override;
+
+    // Live textures, depth surfaces and queries.
+    size_t LiveResources() const { return mResources.size(); }
+    // The present parameters of the last CreateDevice.
+    GraphicsPresentParams presentParams;
+
 private:
     // Records the call (when recording) and answers its next queued result.
     int32_t Call(const char* name, std::initializer_list<uint32_t> arguments);
@@ -67,6 +137,15 @@ private:
     std::vector<std::string> mCalls;
     std::map<std::string, std::deque<int32_t>> mAnswers;
     std::map<GraphicsHandle, std::vector<uint8_t>> mBuffers;
+    // A texture's levels (row pitch and bytes each); depth surfaces and queries have none.
+    struct Resource
+    {
+        std::vector<uint32_t> pitches;
+        std::vector<std::vector<uint8_t>> levels;
+    };
+    std::map<GraphicsHandle, Resource> mResources;
+    // The adapter of a call, null when it is not in the table.
+    const RecordedAdapter* Adapter(uint32_t adapter) const;
     GraphicsHandle mNextHandle = 1;
 };
 

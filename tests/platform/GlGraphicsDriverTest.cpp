@@ -1,0 +1,246 @@
+// The OpenGL driver on a headless EGL context (Mesa's software renderer): small targets, drawn
+// and read back.
+#include "platform/EglContext.h"
+#include "platform/GlGraphicsDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace platform;
+
+constexpr uint32_t kScreenFormat = 0x144; // pre-transformed position, diffuse, one texture set
+
+struct ScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+
+class GlGraphicsDriverTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        sContext = EglContext::Create(&error).release();
+        if (sContext == nullptr)
+            sSkipReason = "No headless OpenGL: " + error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete sContext;
+        sContext = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (sContext == nullptr)
+            GTEST_SKIP() << sSkipReason;
+        driver = std::make_unique<GlGraphicsDriver>(*sContext);
+    }
+
+    // A device with a back buffer of width x height and a depth surface of its size.
+    void MakeDevice(uint32_t width, uint32_t height)
+    {
+        GraphicsPresentParams params;
+        params.width = width;
+        params.height = height;
+        params.format = GFMT_A8R8G8B8;
+        ASSERT_EQ(driver->CreateDevice(0, params), GRAPHICS_OK);
+        ASSERT_EQ(driver->CreateDepthStencilSurface(width, height, GFMT_D24X8, 0, 0, &depth), GRAPHICS_OK);
+        ASSERT_EQ(driver->SetDepthStencilSurface(depth), GRAPHICS_OK);
+        ASSERT_EQ(driver->SetFVF(kScreenFormat), GRAPHICS_OK);
+        for (uint32_t state : {GSAMP_MINFILTER, GSAMP_MAGFILTER})
+            driver->SetSamplerState(0, state, GTEXF_POINT);
+        driver->SetSamplerState(0, GSAMP_MIPFILTER, GTEXF_NONE);
+        ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+    }
+
+    // A screen rectangle of pixels [x0, x1) x [y0, y1) at depth z, texture corners (0, 0) to (1, 1).
+    int32_t DrawRect(float x0, float y0, float x1, float y1, float z, uint32_t colour)
+    {
+        const ScreenVertex quad[4] = {{x0 - 0.5f, y0 - 0.5f, z, 1.0f, colour, 0.0f, 0.0f},
+                                      {x1 - 0.5f, y0 - 0.5f, z, 1.0f, colour, 1.0f, 0.0f},
+                                      {x0 - 0.5f, y1 - 0.5f, z, 1.0f, colour, 0.0f, 1.0f},
+                                      {x1 - 0.5f, y1 - 0.5f, z, 1.0f, colour, 1.0f, 1.0f}};
+        return driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+    }
+
+    std::vector<uint32_t> ReadBack(GraphicsHandle target, uint32_t width, uint32_t height)
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xDEADBEEF);
+        EXPECT_EQ(driver->GetRenderTargetData(target, pixels.data(), width * 4), GRAPHICS_OK);
+        return pixels;
+    }
+
+    static EglContext* sContext;
+    static std::string sSkipReason;
+    std::unique_ptr<GlGraphicsDriver> driver;
+    GraphicsHandle depth = 0;
+};
+
+EglContext* GlGraphicsDriverTest::sContext = nullptr;
+std::string GlGraphicsDriverTest::sSkipReason;
+
+TEST_F(GlGraphicsDriverTest, ClearsTheBackBufferAndReadsItBackTopRowFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 6));
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), GRAPHICS_OK);
+    const GraphicsRect top{0, 0, 8, 2};
+    ASSERT_EQ(driver->Clear(&top, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
+    const std::vector<uint32_t> pixels = ReadBack(0, 8, 6);
+    EXPECT_EQ(pixels[0], 0xFF00FF00u);
+    EXPECT_EQ(pixels[8 + 7], 0xFF00FF00u);
+    EXPECT_EQ(pixels[2 * 8], 0xFF336699u);
+    EXPECT_EQ(pixels[5 * 8 + 7], 0xFF336699u);
+    EXPECT_EQ(driver->Present(), GRAPHICS_OK);
+}
+
+TEST_F(GlGraphicsDriverTest, TexturesReadBackTheirTexels)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
+    // A8R8G8B8: sixteen different texels.
+    GraphicsHandle texture = 0;
+    ASSERT_EQ(driver->CreateTexture(4, 4, 1, 0, GFMT_A8R8G8B8, GPOOL_MANAGED, &texture), GRAPHICS_OK);
+    void* data = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_EQ(driver->LockTexture(texture, 0, &data, &pitch, 0), GRAPHICS_OK);
+    ASSERT_EQ(pitch, 16u);
+    std::vector<uint32_t> texels(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = 0xFF000000u | (i * 16u << 16) | ((255 - i * 8u) << 8) | (i * 3u);
+    std::memcpy(data, texels.data(), 64);
+    ASSERT_EQ(driver->UnlockTexture(texture, 0), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetTexture(0, GraphicsHandleObject(texture)), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 4, 4, 0.5f, 0xFFFFFFFF), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(0, 4, 4), texels);
+
+    // DXT1: one block, colour 0 pure red, colour 1 pure blue, indices alternating by row.
+    GraphicsHandle compressed = 0;
+    ASSERT_EQ(driver->CreateTexture(4, 4, 1, 0, GFMT_DXT1, GPOOL_MANAGED, &compressed), GRAPHICS_OK);
+    ASSERT_EQ(driver->LockTexture(compressed, 0, &data, &pitch, 0), GRAPHICS_OK);
+    ASSERT_EQ(pitch, 8u);
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x00, 0x55};
+    std::memcpy(data, block, sizeof(block));
+    ASSERT_EQ(driver->UnlockTexture(compressed, 0), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetTexture(0, GraphicsHandleObject(compressed)), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 4, 4, 0.5f, 0xFFFFFFFF), GRAPHICS_OK);
+    const std::vector<uint32_t> decoded = ReadBack(0, 4, 4);
+    for (uint32_t row = 0; row < 4; ++row)
+    {
+        const uint32_t expected = row % 2 == 0 ? 0xFFFF0000u : 0xFF0000FFu;
+        for (uint32_t column = 0; column < 4; ++column)
+            EXPECT_EQ(decoded[row * 4 + column], expected) << row << "," << column;
+    }
+    EXPECT_EQ(driver->ReleaseResource(texture), 0u);
+    EXPECT_EQ(driver->ReleaseResource(compressed), 0u);
+}
+
+TEST_F(GlGraphicsDriverTest, ARenderTargetReadsWithTheTopAtVZero)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
+    GraphicsHandle target = 0;
+    ASSERT_EQ(driver->CreateTexture(4, 4, 1, GUSAGE_RENDERTARGET, GFMT_A8R8G8B8, GPOOL_DEFAULT, &target),
+              GRAPHICS_OK);
+    ASSERT_EQ(driver->SetRenderTarget(target), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetDepthStencilSurface(0), GRAPHICS_OK);
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
+    const std::vector<uint32_t> drawn = ReadBack(target, 4, 4);
+    EXPECT_EQ(drawn[0], 0xFFFF0000u);
+    EXPECT_EQ(drawn[3 * 4], 0xFF00FF00u);
+
+    // Drawn onto the back buffer with v = 0 at the quad's top, the red row stays on top.
+    ASSERT_EQ(driver->SetRenderTarget(0), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetDepthStencilSurface(depth), GRAPHICS_OK);
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetTexture(0, GraphicsHandleObject(target)), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(0, 0, 4, 4, 0.5f, 0xFFFFFFFF), GRAPHICS_OK);
+    const std::vector<uint32_t> shown = ReadBack(0, 4, 4);
+    EXPECT_EQ(shown[0], 0xFFFF0000u);
+    EXPECT_EQ(shown[3 * 4 + 3], 0xFF00FF00u);
+}
+
+TEST_F(GlGraphicsDriverTest, AnOcclusionQueryCountsAVisibleMarkerAndNothingBehindAWall)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+    // The wall covers the left half, near the viewer.
+    ASSERT_EQ(DrawRect(0, 0, 4, 8, 0.2f, 0xFF808080), GRAPHICS_OK);
+    GraphicsHandle query = 0;
+    ASSERT_EQ(driver->CreateQuery(GQUERY_OCCLUSION, &query), GRAPHICS_OK);
+    struct Case
+    {
+        float x;
+        uint32_t samples;
+    };
+    for (const Case& marker : {Case{5.0f, 4u}, Case{1.0f, 0u}})
+    {
+        ASSERT_EQ(driver->IssueQuery(query, GISSUE_BEGIN), GRAPHICS_OK);
+        ASSERT_EQ(DrawRect(marker.x, 3, marker.x + 2, 5, 0.5f, 0xFFFFFF00), GRAPHICS_OK);
+        ASSERT_EQ(driver->IssueQuery(query, GISSUE_END), GRAPHICS_OK);
+        uint32_t samples = 99;
+        int32_t result = GRAPHICS_WAS_STILL_DRAWING;
+        while (result == GRAPHICS_WAS_STILL_DRAWING)
+            result = driver->GetQueryData(query, &samples, true);
+        ASSERT_EQ(result, GRAPHICS_OK);
+        EXPECT_EQ(samples, marker.samples) << marker.x;
+    }
+}
+
+TEST_F(GlGraphicsDriverTest, CullingFollowsTheWindingOnScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
+    // Clockwise on screen (y down): top-left, top-right, bottom-left.
+    const ScreenVertex clockwise[3] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                                       {3.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                                       {-0.5f, 3.5f, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0}};
+    struct Case
+    {
+        uint32_t cull;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{GCULL_CCW, 0xFFFFFFFFu}, Case{GCULL_CW, 0xFF000000u}, Case{GCULL_NONE, 0xFFFFFFFFu}})
+    {
+        ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+        ASSERT_EQ(driver->SetRenderState(GRS_CULLMODE, c.cull), GRAPHICS_OK);
+        ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLELIST, 1, clockwise, sizeof(ScreenVertex)), GRAPHICS_OK);
+        EXPECT_EQ(ReadBack(0, 4, 4)[0], c.expected) << c.cull;
+    }
+}
+
+TEST_F(GlGraphicsDriverTest, TheHeadlessAdapterOffersItsModesAscending)
+{
+    ASSERT_EQ(driver->GetAdapterCount(), 1u);
+    GraphicsAdapterIdentifier identifier;
+    ASSERT_EQ(driver->GetAdapterIdentifier(0, &identifier), GRAPHICS_OK);
+    EXPECT_EQ(identifier.vendorId, 0u);
+    EXPECT_NE(std::string(identifier.description).find("Headless display ("), std::string::npos);
+    ASSERT_EQ(driver->GetAdapterModeCount(0, GFMT_X8R8G8B8), 7u);
+    GraphicsDisplayMode first;
+    GraphicsDisplayMode last;
+    ASSERT_EQ(driver->EnumAdapterModes(0, GFMT_X8R8G8B8, 0, &first), GRAPHICS_OK);
+    ASSERT_EQ(driver->EnumAdapterModes(0, GFMT_X8R8G8B8, 6, &last), GRAPHICS_OK);
+    EXPECT_EQ(first.width, 640u);
+    EXPECT_EQ(last.width, 1920u);
+    EXPECT_EQ(driver->EnumAdapterModes(0, GFMT_X8R8G8B8, 7, &last), GRAPHICS_INVALID_CALL);
+    GraphicsDisplayMode desktop;
+    ASSERT_EQ(driver->GetAdapterDisplayMode(0, &desktop), GRAPHICS_OK);
+    EXPECT_EQ(desktop.width, 1024u);
+    EXPECT_EQ(desktop.height, 768u);
+    EXPECT_EQ(driver->CheckDeviceMultiSampleType(0, GFMT_A8R8G8B8, false, 1, nullptr), GRAPHICS_NOT_AVAILABLE);
+    EXPECT_EQ(driver->CheckDeviceMultiSampleType(0, GFMT_A8R8G8B8, false, 4, nullptr), GRAPHICS_OK);
+    EXPECT_EQ(driver->CheckDeviceFormat(0, GFMT_X8R8G8B8, GUSAGE_RENDERTARGET, GRTYPE_TEXTURE, GFMT_DXT1),
+              GRAPHICS_NOT_AVAILABLE);
+    EXPECT_EQ(driver->CheckDeviceFormat(0, GFMT_X8R8G8B8, 0, GRTYPE_TEXTURE, GFMT_DXT2), GRAPHICS_NOT_AVAILABLE);
+}
+
+} // namespace
