@@ -50,10 +50,9 @@
     ZERO(void, NoOperation27, (), (no operation))                                                              \
     ZERO(int32_t, NoOperation28, (), (no operation))                                                           \
     OWN(void, EnumerateAdapters, (uint32_t /*flags*/), EnumerateAdapters)                                      \
-    OWN(int32_t, EnumerateDisplayModes, (int32_t /*adapter*/, PtrList<zelkDisplayMode>&, int32_t),             \
-        EnumerateDisplayModes)                                                                                 \
+    OWN(int32_t, EnumerateDisplayModes, (zelkAdapterData*, int32_t), EnumerateDisplayModes)                     \
     ZERO(int32_t, CreateDevice,                                                                                \
-         (zelkAdapter*, void* /*window*/, int32_t /*width*/, int32_t /*height*/, int32_t /*format*/,           \
+         (zelkAdapterData*, void* /*window*/, int32_t /*width*/, int32_t /*height*/, int32_t /*format*/,           \
           uint32_t /*flags*/, int32_t /*multisample*/, int32_t /*refresh rate*/),                              \
          CreateDevice)                                                                                         \
     OWN(int32_t, GetDesktopMode, (int32_t* /*width*/, int32_t* /*height*/, int32_t* /*format*/), GetDesktopMode) \
@@ -95,7 +94,7 @@
         SaveScreenshot)                                                                                        \
     ZERO(int32_t, ResetDeviceState, (), ResetDeviceState)                                                      \
     ZERO(void, ReleaseScreenBuffers, (), ReleaseScreenBuffers)                                                 \
-    ZERO(int32_t, CreateZBuffer, (zelkAdapter*, zelkSurfaceData*, int32_t /*multisample*/, int32_t /*quality*/), \
+    ZERO(int32_t, CreateZBuffer, (zelkAdapterData*, zelkSurfaceData*, int32_t /*multisample*/, int32_t /*quality*/), \
          CreateZBuffer)                                                                                        \
     ZERO(int32_t, ReleaseZBuffer, (zelkSurfaceData*), ReleaseZBuffer)                                          \
     OWN(int32_t, CopySurface, (zelkSurfaceData*, uint32_t, zelkSurfaceData*, uint32_t, int32_t), CopySurface)   \

@@ -3,6 +3,7 @@
 #include "framework/DialogAssert.h"
 #include "platform/GraphicsDriver.h"
 
+#include <chrono>
 #include <cstring>
 
 using namespace platform;
@@ -11,6 +12,8 @@ zelkSceneFogReader zelkDirectX::sSceneFogReader = nullptr;
 
 zelkDirectX::zelkDirectX(GraphicsDriver* driver) : mDriver(driver)
 {
+    mGammaClock = []
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
     mCullMode = GCULL_CCW;
     mClipping = 1;
     mTextureFactor = 0xFFFFFFFF;
@@ -24,6 +27,11 @@ zelkDirectX::zelkDirectX(GraphicsDriver* driver) : mDriver(driver)
         mSamplers[i].Bind(driver, &mStatistics);
         mSamplers[i].Init(i, 0.0f, 0);
     }
+}
+
+zelkDirectX::~zelkDirectX()
+{
+    ReleaseDevice(nullptr);
 }
 
 int32_t zelkDirectX::BeginScene()

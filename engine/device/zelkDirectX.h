@@ -6,7 +6,11 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkStageState.h"
 
+#include "platform/GraphicsDriver.h"
+
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace platform
 {
@@ -29,11 +33,31 @@ struct zelkFogSettings
 // Reads a scene's fog; installed by the engine, which knows its scenes.
 using zelkSceneFogReader = bool (*)(const zelkScene* scene, zelkFogSettings* fog);
 
+// What the device reads of a view: its rectangle in pixels from the target's top-left
+// corner, its flags and the cube face it draws.
+struct zelkViewRect
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t flags = 0;
+    int32_t cubeFace = 2;
+};
+
+// Reads a view's rectangle; installed by the engine, which knows its views.
+using zelkViewReader = bool (*)(const zelkView* view, zelkViewRect* rect);
+
+// 3 x 256 entries: red, green, blue.
+constexpr int32_t ZELK_GAMMA_RAMP_SIZE = 3 * 256;
+
 class zelkDirectX : public zelkGraphicsDevice
 {
 public:
     // The driver stays the caller's and must outlive the device.
     explicit zelkDirectX(platform::GraphicsDriver* driver);
+    // Releases what the device made on the driver.
+    ~zelkDirectX() override;
 
     platform::GraphicsDriver* GetDriver() const { return mDriver; }
 
@@ -80,12 +104,94 @@ public:
     zelkStageState* GetStage(int32_t stage);
     zelkSamplerState* GetSampler(int32_t stage);
 
+    // Adapters and display modes (zelkDirectXAdapters.cpp).
+    void AddAdapter(zelkAdapterInfo* record) override;
+    void RemoveAdapter(zelkAdapterInfo* record) override;
+    int32_t GetAdapterCount() override;
+    int32_t GetCurrentAdapterIndex() override;
+    const zelkAdapterInfo* GetAdapter(int32_t index) override;
+    void FormatAdapterId(const uint8_t* id, char* out) override;
+    // Rebuilds the records in place, in the same order: indices stay valid across devices.
+    void EnumerateAdapters(uint32_t flags) override;
+    int32_t EnumerateDisplayModes(zelkAdapterData* adapter, int32_t unused) override;
+    int32_t GetDesktopMode(int32_t* width, int32_t* height, int32_t* format) override;
+
+    // Formats (zelkDirectXFormats.cpp).
+    void GetFormatBits(uint32_t format, int32_t* bits, int32_t* code) override;
+    int32_t GetD3DFormat(uint32_t* out, int32_t code, int32_t bits) override;
+
+    // Device creation and default state (zelkDirectXDevice.cpp).
+    int32_t DetectShaderLevel(int32_t adapter, uint32_t vertexVersion, uint32_t pixelVersion) override;
+    int32_t CreateDevice(zelkAdapterData* adapter, void* window, int32_t width, int32_t height, int32_t format,
+                         uint32_t flags, int32_t multisample, int32_t refresh) override;
+    void ReleaseDevice(void* unused) override;
+    int32_t ResetDeviceState() override;
+    void ReleaseScreenBuffers() override;
+    uint32_t GetFeatureBits() override;
+    int32_t SupportsCubeMaps() override;
+    int32_t SupportsAnisotropy() override;
+    int32_t GetMaxAnisotropy() override;
+
+    // Depth buffers (zelkDirectXSurfaces.cpp).
+    int32_t CreateZBuffer(zelkAdapterData* adapter, zelkSurfaceData* surface, int32_t multisample,
+                          int32_t quality) override;
+    int32_t ReleaseZBuffer(zelkSurfaceData* surface) override;
+
+    // Transforms, viewport, filtering and gamma (zelkDirectXTransforms.cpp).
+    void SetTransform(int32_t type, const float* matrix) override;
+    // Sends the matrix unless it is bitwise the one sent last for that state.
+    void SetCachedTransform(uint32_t state, const float* matrix);
+    void SetViewport(zelkView* view) override;
+    void SetCullMode(int32_t mode) override;
+    int32_t SetTextureFilter(int32_t level, int32_t stage) override;
+    void SetMipLodBias(float bias) override;
+    void SetColorWriteMask(uint32_t mask) override;
+    void SetGammaRamp(const uint16_t* ramp) override;
+    void FadeGamma(const uint16_t* start, const uint16_t* target, float seconds, int32_t wait) override;
+
     static zelkSceneFogReader sSceneFogReader;
+    static zelkViewReader sViewReader;
+
+    // The description of an adapter that takes every device (a performance-analysis
+    // adapter); empty: off.
+    std::string mAnalysisAdapter;
+    // Seconds for gamma fades; a steady clock unless a test sets another.
+    std::function<double()> mGammaClock;
+    int32_t mMaxTextureStages = ZELK_TEXTURE_STAGES;
+    int32_t mMaxAnisotropy = 1;
+    int32_t mFilterLevel = 0;
+    // The format tables of the device made last (platform formats, 0 none): render-target
+    // texture formats for 16- and 32-bit displays (default, purpose 2, purpose 3) and plain
+    // texture formats.
+    uint32_t mRenderTargetFormats16[3] = {};
+    uint32_t mRenderTargetFormats32[3] = {};
+    uint32_t mTextureFormat16 = 0;
+    uint32_t mTextureFormat32 = 0;
+    uint32_t mTextureFormat32Alpha = 0;
+    uint32_t mDisplayFormat = platform::GFMT_X8R8G8B8;
+    platform::GraphicsPresentParams mPresentParams;
+    zelkSurfaceData* mCurrentRenderTarget = nullptr;
+    // The gamma fade: seconds (0 none), its start on mGammaClock and the two ramps.
+    float mGammaFadeTime = 0.0f;
+    double mGammaFadeStart = 0.0;
+    uint16_t mGammaStartRamp[ZELK_GAMMA_RAMP_SIZE] = {};
+    uint16_t mGammaTargetRamp[ZELK_GAMMA_RAMP_SIZE] = {};
 
     // Last value sent per render state; all bits set: not sent yet.
     uint32_t mRenderStateCache[256];
 
 private:
+    // The six display-format bits of an adapter.
+    uint32_t AdapterFormatBits(uint32_t ordinal);
+    void ChooseFormatTables(uint32_t ordinal);
+    void ChooseMultisample(const zelkAdapterData& adapter, int32_t request, uint32_t backBufferFormat, uint32_t* type,
+                           uint32_t* quality);
+    void ReadDeviceCaps(uint32_t ordinal);
+    // One step of a gamma fade after that many seconds.
+    void StepGammaFade(double elapsed);
+    // The driver's depth surface of a surface's depth buffer, 0 none.
+    static platform::GraphicsHandle DepthHandle(const zelkSurfaceData* surface);
+
     // Creates one stream of a kind: the out-of-video-memory retry after a texture-cache flush,
     // the reports and the last error of a failure. 0 or -1.
     int32_t CreateStream(uint32_t kind, int32_t count, uint32_t flags, std::unique_ptr<zelkVertexStream>& stream);
@@ -119,4 +225,17 @@ private:
     uint32_t mFogCache[5] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     zelkStageState mStages[ZELK_TEXTURE_STAGES];
     zelkSamplerState mSamplers[ZELK_TEXTURE_STAGES];
+    // The cursor of mAdapterInfos, -1 empty.
+    int32_t mCurrentAdapterInfo = -1;
+    zelkAdapterData* mCurrentAdapter = nullptr;
+    bool mDeviceMade = false;
+    uint32_t mDeviceOrdinal = 0;
+    // The depth surface the driver has attached, 0 none.
+    platform::GraphicsHandle mAttachedDepth = 0;
+    // The last view, projection and world matrices sent, and whether each was.
+    float mTransformCache[3][16] = {};
+    bool mTransformSent[3] = {};
+    zelkVertexBuffer* mScreenLineBuffer = nullptr;
+    zelkVertexBuffer* mWorldLineBuffer = nullptr;
+    zelkIndexBuffer* mBoxEdgeIndices = nullptr;
 };

@@ -65,7 +65,7 @@ void zelkGraphicsDevice::EnumerateAdapters(uint32_t)
 {
 }
 
-int32_t zelkGraphicsDevice::EnumerateDisplayModes(int32_t, PtrList<zelkDisplayMode>&, int32_t)
+int32_t zelkGraphicsDevice::EnumerateDisplayModes(zelkAdapterData*, int32_t)
 {
     return 0;
 }

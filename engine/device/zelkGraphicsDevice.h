@@ -19,19 +19,44 @@
 // Bits of the device's flag word.
 enum zelkDeviceFlag : uint32_t
 {
-    ZELK_DEVICE_MIXED_PROCESSING = 0x80, // mixed vertex processing: buffers use software processing
-    ZELK_DEVICE_NULL = 0x40000000,       // the null device
+    ZELK_DEVICE_MIP_LINEAR = 0x1,         // linear filtering between mip levels
+    ZELK_DEVICE_ANISOTROPIC_MIN = 0x2,    // anisotropic minification
+    ZELK_DEVICE_LEVEL0_ONLY = 0x4,        // shader-level limits from the configuration
+    ZELK_DEVICE_LEVEL1_AT_MOST = 0x8,
+    ZELK_DEVICE_LEVEL2_AT_MOST = 0x10,
+    ZELK_DEVICE_DOT3 = 0x20,              // the dot-product texture operation
+    ZELK_DEVICE_SELECT_OPS = 0x40,        // select-argument and modulate-2x operations
+    ZELK_DEVICE_MIXED_PROCESSING = 0x80,  // vertex shaders in software: buffers use software processing
+    ZELK_DEVICE_DEPTH_BIAS = 0x100,
+    ZELK_DEVICE_TABLE_FOG = 0x1000,
+    ZELK_DEVICE_VERTEX_FOG = 0x2000,
+    ZELK_DEVICE_ANISOTROPIC_MAG = 0x4000, // anisotropic magnification
+    ZELK_DEVICE_DXT1 = 0x8000,            // DXT1 .. DXT5 textures: 0x8000 .. 0x80000
+    ZELK_DEVICE_DXT_BITS = 0xF8000,
+    ZELK_DEVICE_CUBEMAPS = 0x100000,      // cube maps and projected textures
+    ZELK_DEVICE_MIPMAPS = 0x200000,
+    ZELK_DEVICE_MIP_CUBEMAPS = 0x400000,
+    ZELK_DEVICE_MIP_VOLUMES = 0x800000,
+    ZELK_DEVICE_DEFAULT_STATE = 0x10000000, // default state and the device's own buffers in place
+    ZELK_DEVICE_NULL = 0x40000000,          // the null device
+};
+
+// The flags word of a mode switch.
+enum zelkModeFlag : uint32_t
+{
+    ZELK_MODE_WINDOWED = 0x1,
+    ZELK_MODE_FULL_SCREEN = 0x2,
+    ZELK_MODE_VSYNC = 0x40,
 };
 
 // Bits of GetFeatureBits.
 enum zelkDeviceFeature : uint32_t
 {
-    ZELK_DEVICE_FEATURE_DXT = 0x1, // compressed (DXT) textures
+    ZELK_DEVICE_FEATURE_DXT = 0x8000, // DXT1 textures, the first of the five compressed-format bits
 };
 
 constexpr int32_t ZELK_DEVICE_PATH_SIZE = 256;
 
-class zelkAdapter;
 class zelkInstance;
 class zelkMaterial;
 class zelkMesh;
@@ -145,6 +170,11 @@ public:
     uint32_t mColorWriteMask = 15;
     float mMipLodBias = 0.0f;
     bool mInScene = false;
+    // The mode the engine switched to last and whether it is windowed.
+    int32_t mModeWidth = 0;
+    int32_t mModeHeight = 0;
+    int32_t mModeFormat = ZELK_FORMAT_NONE;
+    bool mWindowed = false;
     // The back buffer's size in pixels (0 x 0 on the null device).
     int32_t mBackBufferWidth = 0;
     int32_t mBackBufferHeight = 0;

@@ -21,6 +21,7 @@ enum zelkSurfaceFlag : uint32_t
     ZELK_SURFACE_MIP_MODE_A = 0x400,
     ZELK_SURFACE_MIP_MODE_B = 0x800,
     ZELK_SURFACE_FORMAT_ZERO_IS_NONE = 0x1000,
+    ZELK_SURFACE_BACK_BUFFER = 0x2000,
     ZELK_SURFACE_NO_DEVICE_OBJECTS = 0x8000,
     ZELK_SURFACE_PREFER_ALPHA4 = 0x80000,
 };
@@ -43,6 +44,9 @@ struct zelkSurfaceData
     // The sampler stage the texture was bound to last, -1 none.
     int32_t mStage = -1;
     void* mDeviceObjects[ZELK_SURFACE_COPY_COUNT] = {};
+    // The depth buffer made for the surface (its video surface holds the device's depth
+    // surface), null none; the device owns it.
+    zelkSurfaceData* mDepthBuffer = nullptr;
 };
 
 // The index in mDeviceObjects of copy bit 1, 2, 4 or 8; -1 for anything else.

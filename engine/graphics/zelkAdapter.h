@@ -8,16 +8,15 @@
 #include <cstdint>
 #include <string>
 
-class zelkAdapter
+class zelkAdapter : public zelkAdapterData
 {
 public:
     // Clears the engine's last error.
     zelkAdapter();
 
     void ClearModes();
-
-    std::string mName;
-    // The adapter's number from 0, the device's number for it.
-    int32_t mIndex = 0;
-    PtrList<zelkDisplayMode> mModes;
+    // Switches to the listed mode (refresh 0: any); a windowed switch adds a size it does not
+    // list. 0, or -1 with the last error set.
+    int32_t SetVideoMode(int32_t width, int32_t height, int32_t format, uint32_t flags, int32_t multisample,
+                         int32_t refresh);
 };

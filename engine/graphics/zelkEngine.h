@@ -65,6 +65,10 @@ public:
     // its display modes; nothing when the device reports none.
     void EnumerateAdapters(uint32_t flags);
     void ReleaseAdapters();
+    // Switches the adapter of that index to the mode; on success it becomes the current
+    // adapter. 0, or -1 with the last error set.
+    int32_t SetVideoMode(int32_t adapter, int32_t width, int32_t height, int32_t format, uint32_t flags,
+                         int32_t multisample, int32_t refresh);
 
     PtrList<zelkAdapter> mAdapters;
 };
@@ -83,6 +87,8 @@ struct zelkGlobals
     // The screen surfaces, made empty at start-up; the device fills them with its buffers.
     zelkSurface* mBackBuffer = nullptr;
     zelkSurface* mDepthSurface = nullptr;
+    // The adapter of the last successful mode switch, null before one.
+    zelkAdapter* mCurrentAdapter = nullptr;
 
     void* mFocusWindow = nullptr;
     void* mDeviceWindow = nullptr;

@@ -98,13 +98,14 @@ public:
         zelkGraphicsDevice::ReleaseDirect3D();
     }
     void EnumerateAdapters(uint32_t flags) override { Record("EnumerateAdapters(" + Hex(flags) + ")"); }
-    int32_t EnumerateDisplayModes(int32_t adapter, PtrList<zelkDisplayMode>& modes, int32_t flags) override
+    int32_t EnumerateDisplayModes(zelkAdapterData* adapter, int32_t flags) override
     {
-        Record("EnumerateDisplayModes(" + std::to_string(adapter) + "," + std::to_string(flags) + ")");
-        if (adapter >= 0 && adapter < static_cast<int32_t>(adapters.size()))
+        const int32_t index = adapter != nullptr ? adapter->mIndex : -1;
+        Record("EnumerateDisplayModes(" + std::to_string(index) + "," + std::to_string(flags) + ")");
+        if (index >= 0 && index < static_cast<int32_t>(adapters.size()))
         {
-            for (const zelkDisplayMode& mode : adapters[static_cast<size_t>(adapter)].modes)
-                modes.Append(new zelkDisplayMode(mode), true);
+            for (const zelkDisplayMode& mode : adapters[static_cast<size_t>(index)].modes)
+                adapter->mModes.Append(new zelkDisplayMode(mode), true);
         }
         return 0;
     }
