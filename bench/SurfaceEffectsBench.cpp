@@ -22,7 +22,7 @@ void PrepareField()
 {
     test::TrackSurface::Flat(0.0f).Build();
     TerrainMaterial& asphalt = *const_cast<TerrainMaterial*>(gSpecialFX.GetTerrain(0));
-    asphalt.mReactionKinds = (1u << RT_DUST) | (1u << RT_TIRESMOKE);
+    test::SetSurfaceReactions(asphalt, {RT_DUST, RT_TIRESMOKE});
     asphalt.mSkidSound = 20;
     asphalt.mRoadNoiseSound = 30;
     for (int32_t car = 0; car < kSlotCount; ++car)

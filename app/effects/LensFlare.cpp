@@ -1,6 +1,7 @@
 #include "app/effects/LensFlare.h"
 
 #include "app/core/Trace.h"
+#include "engine/util/FileLine.h"
 #include "framework/GameGlobal.h"
 
 namespace qorv
@@ -17,6 +18,7 @@ void LensFlare::Init()
 void LensFlare::Release()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered LensFlare::Release()");
+    mElementLines.clear();
 }
 
 void LensFlare::SetSunDirection(const Vector3&)
@@ -27,6 +29,11 @@ void LensFlare::SetSunDirection(const Vector3&)
 void LensFlare::SetSunStrength(float)
 {
     // As the direction: nothing draws the flare yet.
+}
+
+void LensFlare::ReadElement(const FileLine& line)
+{
+    mElementLines.emplace_back(line.mLine);
 }
 
 } // namespace qorv

@@ -4,6 +4,11 @@
 
 #include "engine/util/Vector3.h"
 
+#include <string>
+#include <vector>
+
+class FileLine;
+
 namespace qorv
 {
 
@@ -15,6 +20,13 @@ public:
     // The direction towards the sun and its strength 0..1 (0 without a sun), from the weather.
     void SetSunDirection(const Vector3& direction);
     void SetSunStrength(float strength);
+    // One [LENSFLARE] line of the special-effects file. The flare's elements come with its
+    // drawing; until then the lines are kept as read, until Release.
+    void ReadElement(const FileLine& line);
+    const std::vector<std::string>& GetElementLines() const { return mElementLines; }
+
+private:
+    std::vector<std::string> mElementLines;
 };
 
 extern LensFlare gLensFlare;

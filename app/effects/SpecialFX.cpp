@@ -6,6 +6,7 @@
 #include "app/player/SceneList.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
@@ -37,13 +38,15 @@ int32_t SpecialFX::Init()
         TRACE_LINE(TRACE_ERROR, "No scene file chosen: the terrains are read for no track");
     char path[512];
     GetFilePath(path, sizeof(path));
-    if (!LoadTerrains(path, scene != nullptr ? scene->mDescription : nullptr))
+    if (!LoadFile(path, scene != nullptr ? scene->mDescription : nullptr))
     {
         TRACE_LINE(TRACE_ERROR, "Could not open terrain data file \"%s\"", path);
         DIALOG_ASSERT(!"Could not open terrain data file (see log)");
         // Without terrains there is no ground: a dedicated server cannot run the session.
         return gNetComm.IsDedicated() ? -1 : 0;
     }
+    CreateReactionSystems();
+    BindEngineMaterials();
     const int32_t built = gHTree.Build(2);
     gAIDatabase.PaintRaceGroove();
     return built;
@@ -60,6 +63,7 @@ void SpecialFX::Post()
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Post()");
     gHTree.Clear();
     mTerrain.clear();
+    ReleaseReactions();
 }
 
 void SpecialFX::Exit()
@@ -105,6 +109,20 @@ const TerrainMaterial* SpecialFX::GetTerrain(int32_t index) const
     if (index < 0 || static_cast<size_t>(index) >= mTerrain.size())
         return nullptr;
     return &mTerrain[static_cast<size_t>(index)];
+}
+
+void SpecialFX::BindEngineMaterials()
+{
+    const int32_t count = gMaterialLibrary.GetMaterialCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const zelkMaterial* mat = gMaterialLibrary.GetMaterialAt(i);
+        DIALOG_ASSERT(mat != 0);
+        if (mat == nullptr)
+            continue;
+        const int32_t terrain = FindTerrain(mat->GetName());
+        mat->SetUserValue(0, terrain >= 0 ? &mTerrain[static_cast<size_t>(terrain)] : nullptr);
+    }
 }
 
 } // namespace qorv

@@ -1,9 +1,11 @@
 // The special effects: particles, surface reactions and animated track-side objects, the terrain table and
-// the track's height tree. The special-effects file gives the terrain table; the effects themselves come
-// with their subsystem, and until then the other steps only write their trace lines and the marks laid
-// are kept as given.
+// the track's height tree. The special-effects file gives the terrain table, the reactions with their
+// particle systems and the windscreen and stone-chip settings; the emitters and the reactions' frame work
+// come with their subsystem, and until then the other steps only write their trace lines and the marks
+// laid are kept as given.
 #pragma once
 
+#include "app/effects/EffectSettings.h"
 #include "app/effects/MarkPoint.h"
 #include "app/effects/Reaction.h"
 #include "app/effects/ReactionType.h"
@@ -14,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace qorv
@@ -104,14 +108,31 @@ public:
     int32_t FindTerrain(const char* name) const;
     // Null for an index outside the table.
     const TerrainMaterial* GetTerrain(int32_t index) const;
+    // Links every material of the engine's material library, in library order, to its
+    // terrain (user value 0, null when none matches its name). Run after the track loads
+    // and again after a car's materials join the library.
+    void BindEngineMaterials();
     int32_t GetNumTerrains() const { return static_cast<int32_t>(mTerrain.size()); }
     // Replaces the terrain table (file order).
     void SetTerrains(std::vector<TerrainMaterial> terrains) { mTerrain = std::move(terrains); }
-    // Reads the terrain table from a special-effects file: one material per [FEEDBACK] block
-    // that the track with this description includes (the current scene's season-race values
-    // override the file's track variables). False, with the table empty, when the file cannot
-    // be opened.
-    bool LoadTerrains(const char* path, const char* description);
+    // Reads the special-effects file in two passes: the first collects the track variables
+    // (the current scene's season-race values override them), the lens-flare lines and the
+    // settings sections, and counts the materials the track with this description includes
+    // and their reactions; the second fills the materials and the reactions, identical
+    // REACTION lines sharing one reaction. False, with the tables empty, when the file cannot
+    // be opened or holds more [FEEDBACK] blocks than the table takes.
+    bool LoadFile(const char* path, const char* description);
+    // The reactions' particle systems, in three passes over the reactions: the marks, then
+    // flames, particles, sparks and rain, then the rest.
+    void CreateReactionSystems();
+    int32_t GetNumReactions() const { return mNumReactions; }
+    // Null for an index outside the reactions read.
+    Reaction* GetReaction(int32_t index);
+    // Where the particle textures are looked up: SEASONDIR and VEHICLESDIR unless the file's
+    // [LOOSE] SEARCHPATH names another.
+    const std::string& GetParticleSearchPath() const { return mParticleSearchPath; }
+
+    static constexpr int32_t kMaxFeedbackBlocks = 260;
 
     // The wall-skid template, when the effects have one: its size bounds where wall-skid
     // marks are laid.
@@ -129,10 +150,22 @@ public:
     // The spark reaction of the effects file, when it has one.
     bool mHasSparkReaction = true;
     EffectRequests mRequests;
+    // The [STONECHIPS] values of the last file read.
+    StoneChipSettings mStoneChips;
 
 private:
     std::vector<ReactionMark> mMarks[RT_MAXIMUM];
+    // The REACTION lines of a [FEEDBACK] or [LOOSE] block: the next free reaction, or the
+    // earlier one it equals. Null when the line is dropped or the reactions are full.
+    Reaction* ReadReaction(FileLine& line);
+    void ReleaseReactions();
+
     std::vector<TerrainMaterial> mTerrain;
+    // Room for the reactions counted by the file's first pass; the first mNumReactions are read.
+    std::unique_ptr<Reaction[]> mReactions;
+    int32_t mReactionCapacity = 0;
+    int32_t mNumReactions = 0;
+    std::string mParticleSearchPath;
     Reaction mRainReaction;
 };
 

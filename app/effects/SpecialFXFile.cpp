@@ -1,9 +1,12 @@
-// Reading the special-effects file into the terrain table. The file is read in two passes:
-// the first counts the materials included for the track and collects the track variables,
-// the second fills the materials. Reactions, lens flares and the windscreen and stone-chip
-// settings of the file come with the effects that use them; their lines are passed over.
+// Reading the special-effects file. The first pass collects the track variables, hands the
+// lens-flare lines on, reads the settings sections and counts the materials the track
+// includes and their reactions; the second, over the same open file, fills the materials
+// and the reactions within those counts.
 #include "app/core/Trace.h"
+#include "app/core/Config.h"
+#include "app/effects/LensFlare.h"
 #include "app/effects/SpecialFX.h"
+#include "app/effects/ReactionType.h"
 #include "app/effects/TrackVariable.h"
 #include "app/player/SceneList.h"
 #include "engine/util/BlowFishFile.h"
@@ -98,11 +101,26 @@ bool HasKeyword(FileLine& line, const char* keyword)
     return line.FindKeyword(keyword);
 }
 
+// The one test both passes use for a reaction line, so the second never meets more than the
+// first counted.
+bool IsReactionLine(FileLine& line)
+{
+    return line.FindKeyword("REACTION");
+}
+
+// One [FEEDBACK] block as the first pass found it.
+struct FeedbackBlock
+{
+    bool included = true;
+    int32_t reactions = 0;
+};
+
 } // namespace
 
-bool SpecialFX::LoadTerrains(const char* path, const char* description)
+bool SpecialFX::LoadFile(const char* path, const char* description)
 {
     mTerrain.clear();
+    ReleaseReactions();
     BlowFishFile file;
     if (path == nullptr || !file.ReadOpen(path, SFMODE_ASCII))
         return false;
@@ -110,14 +128,17 @@ bool SpecialFX::LoadTerrains(const char* path, const char* description)
     for (char& c : track)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    // First pass: the track variables and which material blocks the track includes.
+    // First pass.
     TrackVariables variables;
-    std::vector<bool> included;
+    std::vector<FeedbackBlock> blocks;
+    int32_t looseReactions = 0;
     ForEachSectionLine(
         file,
         [&](FileSection section, bool first, FileLine& line)
         {
-            if (section == SECTION_TRACKVARS)
+            switch (section)
+            {
+            case SECTION_TRACKVARS:
             {
                 const char* equals = std::strchr(line.mLine, '=');
                 if (equals == nullptr || std::strlen(line.mLine) > TrackVariables::kMaxLine)
@@ -128,20 +149,58 @@ bool SpecialFX::LoadTerrains(const char* path, const char* description)
                 if (gSceneList.GetSeasonRaceValue(override, sizeof(override), name.c_str(), description) == 0)
                     value = static_cast<float>(std::atof(override));
                 variables.Add(std::move(name), value);
+                break;
             }
-            else if (section == SECTION_FEEDBACK)
-            {
+            case SECTION_FEEDBACK:
                 if (first)
-                    included.push_back(true);
+                    blocks.emplace_back();
                 if ((HasKeyword(line, "INCLUDETRACKS") && !ValueContains(line, "INCLUDETRACKS", track)) ||
                     ValueContains(line, "EXCLUDETRACKS", track))
-                    included.back() = false;
+                    blocks.back().included = false;
+                if (IsReactionLine(line))
+                    ++blocks.back().reactions;
+                break;
+            case SECTION_LOOSE:
+                if (IsReactionLine(line))
+                    ++looseReactions;
+                break;
+            case SECTION_LENSFLARE:
+                gLensFlare.ReadElement(line);
+                break;
+            case SECTION_RAINSCREEN:
+                gRainScreenSettings.Read(line);
+                break;
+            case SECTION_DIRTSCREEN:
+                gDirtScreenSettings.Read(line);
+                break;
+            case SECTION_STONECHIPS:
+                mStoneChips.Read(line);
+                gWindowCrackSettings.Read(line);
+                break;
+            case SECTION_NONE:
+                break;
             }
         });
+    if (blocks.size() > static_cast<size_t>(kMaxFeedbackBlocks))
+    {
+        TRACE_LINE(TRACE_ERROR, "\"%s\" holds %d [FEEDBACK] blocks: at most %d are read", path,
+                   static_cast<int32_t>(blocks.size()), kMaxFeedbackBlocks);
+        file.Close();
+        return false;
+    }
     int32_t count = 0;
-    for (bool in : included)
-        count += in ? 1 : 0;
+    int32_t countReactions = looseReactions;
+    for (const FeedbackBlock& block : blocks)
+        if (block.included)
+        {
+            ++count;
+            countReactions += block.reactions;
+        }
     mTerrain.resize(static_cast<size_t>(count));
+    mReactions = std::make_unique<Reaction[]>(static_cast<size_t>(countReactions));
+    mReactionCapacity = countReactions;
+    mParticleSearchPath =
+        std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_VEHICLESDIR);
 
     // Second pass: the included blocks fill the materials in file order.
     file.Rewind();
@@ -151,24 +210,77 @@ bool SpecialFX::LoadTerrains(const char* path, const char* description)
     ForEachSectionLine(file,
                        [&](FileSection section, bool first, FileLine& line)
                        {
+                           if (section == SECTION_LOOSE)
+                           {
+                               char searchPath[FileLine::kLineSize];
+                               if (IsReactionLine(line))
+                                   ReadReaction(line);
+                               else if (line.ReadNamePair("SEARCHPATH", searchPath))
+                                   mParticleSearchPath = searchPath;
+                               return;
+                           }
                            if (section != SECTION_FEEDBACK)
                                return;
                            if (first)
                            {
-                               const bool in = block < included.size() && included[block];
+                               const bool in = block < blocks.size() && blocks[block].included;
                                ++block;
                                material =
                                    in && filled < count ? &mTerrain[static_cast<size_t>(filled++)] : nullptr;
                            }
-                           // The block's REACTION lines make its reaction set with the reactions.
-                           if (material != nullptr)
-                               material->ParseLine(line, variables);
+                           if (material == nullptr)
+                               return;
+                           if (IsReactionLine(line))
+                               if (Reaction* reaction = ReadReaction(line))
+                                   material->mReactionSet.AddReaction(reaction);
+                           material->ParseLine(line, variables);
                        });
     file.Close();
     // clang-format off
     DIALOG_ASSERT((filled == count) && "Number of terrains didn't match on second pass");
     // clang-format on
+    for (int32_t i = 0; i < mNumReactions; ++i)
+        mReactions[static_cast<size_t>(i)].mIndex = i;
     return true;
+}
+
+Reaction* SpecialFX::ReadReaction(FileLine& line)
+{
+    const int32_t countReactions = mReactionCapacity;
+    DIALOG_ASSERT(mNumReactions < countReactions);
+    if (mNumReactions >= countReactions)
+        return nullptr;
+    Reaction& fresh = mReactions[static_cast<size_t>(mNumReactions)];
+    if (!fresh.Parse(line))
+        return nullptr;
+    for (int32_t i = 0; i < mNumReactions; ++i)
+        if (mReactions[static_cast<size_t>(i)].IsSame(fresh))
+            return &mReactions[static_cast<size_t>(i)];
+    return &mReactions[static_cast<size_t>(mNumReactions++)];
+}
+
+void SpecialFX::ReleaseReactions()
+{
+    mReactions.reset();
+    mReactionCapacity = 0;
+    mNumReactions = 0;
+}
+
+Reaction* SpecialFX::GetReaction(int32_t index)
+{
+    return index >= 0 && index < mNumReactions ? &mReactions[static_cast<size_t>(index)] : nullptr;
+}
+
+void SpecialFX::CreateReactionSystems()
+{
+    for (int32_t pass = 1; pass <= 3; ++pass)
+        for (int32_t i = 0; i < mNumReactions; ++i)
+        {
+            Reaction& reaction = mReactions[static_cast<size_t>(i)];
+            const ReactionTypeInfo& info = kReactionTypes[reaction.mType];
+            if (info.pass == pass)
+                reaction.CreateParticleSystem(info.scaled, info.secondList);
+        }
 }
 
 } // namespace qorv

@@ -4,6 +4,7 @@
 // its terrain in the special-effects manager's table.
 #pragma once
 
+#include "app/effects/Reaction.h"
 #include "engine/util/String.h"
 
 class FileLine;
@@ -13,14 +14,11 @@ class FileLine;
 namespace qorv
 {
 
-class Reaction;
 class TrackVariables;
 
 class TerrainMaterial
 {
 public:
-    static constexpr int32_t kMaxReactions = 8;
-
     // True when the upper-case name begins with one of the comma-separated patterns.
     bool Matches(const char* name) const;
 
@@ -51,11 +49,9 @@ public:
     int32_t mRoadNoiseSound = -1;
     int32_t mSkidSound = -1;
     int32_t mImpactSound = -1;
-    int32_t mNumReactions = 0;
-    Reaction* mReactions[kMaxReactions] = {};
-    // The kinds of its reactions, one bit per ReactionType.
-    uint32_t mReactionKinds = 0;
-    bool HasReaction(int32_t type) const { return ((mReactionKinds >> type) & 1u) != 0; }
+    // The reactions wheels on the surface produce (the manager's, shared with other materials).
+    ReactionSet mReactionSet;
+    bool HasReaction(int32_t type) const { return mReactionSet.Has(type); }
     // Surface marked legal: only legal triangles count for the track's geometry checksum.
     int32_t mLegal = 0;
     // Metres by which wheels sink in; the height tree lowers the surface by it.

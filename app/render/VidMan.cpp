@@ -4,6 +4,7 @@
 #include "app/core/Trace.h"
 #include "app/shell/OSMan.h"
 #include "engine/device/zelkLastError.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "framework/GameGlobal.h"
@@ -146,6 +147,14 @@ void VidMan::BeginFrame(bool)
 
 void VidMan::Update()
 {
+}
+
+int32_t VidMan::GetDisplayBitDepth() const
+{
+    const zelkGraphicsDevice* device = gZELK != nullptr ? gZELK->mGDev : nullptr;
+    if (device != nullptr && device->mScreenSurface != nullptr && device->mScreenSurface->mBitsPerPixel > 0)
+        return device->mScreenSurface->mBitsPerPixel;
+    return mDisplayBitDepth;
 }
 
 } // namespace qorv

@@ -54,8 +54,14 @@ public:
     // The session's loader hands over the scene it loaded (null when it is released).
     void SetTrackScene(zelkScene* scene) { mTrackScene = scene; }
 
+    // Bits per pixel of the display: the device's back buffer when it reports them, else
+    // mDisplayBitDepth.
+    int32_t GetDisplayBitDepth() const;
+
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;
+    // The display's bits per pixel where no device reports them.
+    int32_t mDisplayBitDepth = 32;
 
 private:
     // Init's steps: the engine's switches from the player's options, the search folders, and

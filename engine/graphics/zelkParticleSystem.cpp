@@ -152,8 +152,13 @@ int32_t zelkParticleSystem::BuildQuad(const zelkParticleParams& params)
     std::memcpy(name, params.name, sizeof name);
     name[ZELK_PARTICLE_NAME_SIZE - 1] = '\0';
     zelkMaterial* material = nullptr;
-    gMaterialLibrary.CreateMaterial(name, &material, params.materialFlags, params.stageFlags, name);
+    char texture[ZELK_PARTICLE_NAME_SIZE];
+    std::memcpy(texture, params.texName[0] != '\0' ? params.texName : name, sizeof texture);
+    texture[ZELK_PARTICLE_NAME_SIZE - 1] = '\0';
+    gMaterialLibrary.CreateMaterial(name, &material, params.materialFlags, params.stageFlags, texture);
     material->SetColor(ZELK_COLOR_EMISSIVE, params.color4);
+    if (params.blend != 0)
+        material->SetBlend(static_cast<int32_t>(params.blend & 0xFFFF), static_cast<int32_t>(params.blend >> 16));
     if (zelkTextureStage* stage = material->GetTextureStage(0))
     {
         stage->mColorKey = params.stageColorKey;

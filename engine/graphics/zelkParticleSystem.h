@@ -66,6 +66,12 @@ struct zelkParticleParams
     int32_t atlasRows = 1;
     int32_t atlasFrames = 1;
     int32_t randomFrame = 0;
+    // Quad systems: the particles' texture (the name when empty), their environment map,
+    // and the blend word, source factor in the low 16 bits and destination in the high
+    // (0 leaves the material's).
+    char texName[ZELK_PARTICLE_NAME_SIZE] = {};
+    char emapName[ZELK_PARTICLE_NAME_SIZE] = {};
+    uint32_t blend = 0;
 };
 
 struct zelkParticle

@@ -8,6 +8,8 @@ struct Vector3
     float z = 0.0F;
 
     bool IsZero() const { return x == 0.0F && y == 0.0F && z == 0.0F; }
+    // Any component differs (exact comparison).
+    bool NotEqual(const Vector3& other) const { return x != other.x || y != other.y || z != other.z; }
     float LengthSquared() const { return x * x + y * y + z * z; }
     float Length() const;
 

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, file);
         std::fclose(file);
         qorv::SpecialFX effects;
-        if (effects.LoadTerrains(path.c_str(), "Eastmoor"))
+        if (effects.LoadFile(path.c_str(), "Eastmoor"))
             for (const char* name : {"ASPHALT", "GRASS01", "", "A"})
             {
                 const int32_t index = effects.FindTerrain(name);

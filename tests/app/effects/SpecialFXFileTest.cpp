@@ -20,7 +20,7 @@ protected:
     // Loads the text as the track "Eastmoor" would; false when the file cannot be opened.
     bool Load(const std::string& text, const char* description = "Eastmoor")
     {
-        return mEffects.LoadTerrains(mDir.Write("specialfx.tec", text).c_str(), description);
+        return mEffects.LoadFile(mDir.Write("specialfx.tec", text).c_str(), description);
     }
     const TerrainMaterial& Terrain(int32_t index) { return *mEffects.GetTerrain(index); }
 
@@ -64,7 +64,7 @@ TEST_F(SpecialFXFileTest, MaterialKeywords)
 TEST_F(SpecialFXFileTest, TheSampleFileGivesTheGroundsTerrains)
 {
     ASSERT_TRUE(
-        mEffects.LoadTerrains(CHICANE_SOURCE_DIR "/content/GameData/Locations/specialfx.tec", "Eastmoor"));
+        mEffects.LoadFile(CHICANE_SOURCE_DIR "/content/GameData/Locations/specialfx.tec", "Eastmoor"));
     ASSERT_EQ(4, mEffects.GetNumTerrains());
     const TerrainMaterial& road = Terrain(mEffects.FindTerrain("KERB_RED"));
     EXPECT_EQ(0, mEffects.FindTerrain("asphalt"));
@@ -132,7 +132,7 @@ TEST_F(SpecialFXFileTest, SectionsEndAtAnEmptyLine)
     ASSERT_EQ(1, mEffects.GetNumTerrains());
     EXPECT_FLOAT_EQ(0.3f, Terrain(0).mDryGrip);
     EXPECT_FLOAT_EQ(0.0f, Terrain(0).mResistance);
-    EXPECT_FALSE(mEffects.LoadTerrains((mDir / "missing.tec").c_str(), "Eastmoor"));
+    EXPECT_FALSE(mEffects.LoadFile((mDir / "missing.tec").c_str(), "Eastmoor"));
     EXPECT_EQ(0, mEffects.GetNumTerrains());
 }
 

@@ -1,5 +1,6 @@
 // Force-feedback effects set up and updated on recorded controllers: the values each call
 // carries, in DirectInput's units.
+#include "app/input/ForceFeedbackOptions.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "platform/HapticRecorder.h"

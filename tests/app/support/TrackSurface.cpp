@@ -10,6 +10,17 @@
 namespace test
 {
 
+void SetSurfaceReactions(qorv::TerrainMaterial& material, std::initializer_list<int32_t> types)
+{
+    static qorv::Reaction reactions[qorv::RT_MAXIMUM];
+    material.mReactionSet = qorv::ReactionSet{};
+    for (int32_t type : types)
+    {
+        reactions[type].mType = type;
+        material.mReactionSet.AddReaction(&reactions[type]);
+    }
+}
+
 void InstallSurfaceTerrains()
 {
     std::vector<qorv::TerrainMaterial> terrains(5);

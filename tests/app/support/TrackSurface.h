@@ -7,7 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+
+namespace qorv
+{
+class TerrainMaterial;
+}
 
 namespace test
 {
@@ -16,6 +22,10 @@ namespace test
 // legal), 1 "GRASS" (0.7), 2 "GRAVEL" (0.5, sinks 5 cm), 3 "NOGRIP" (0: not part of the tree),
 // 4 "CONCRETE" (0.9, losing 0.3 when wet, scrape friction 0.6, sparks).
 void InstallSurfaceTerrains();
+
+// Gives the material one reaction of each of the types (RT_ values) in place of its set. The
+// reactions are the test program's, one per type, without particle systems.
+void SetSurfaceReactions(qorv::TerrainMaterial& material, std::initializer_list<int32_t> types);
 
 struct SurfacePoint
 {

@@ -342,8 +342,8 @@ TEST_F(VehicleCollisionTest, TheTickResolvesEveryCollisionBeforeAnySurfaceEffect
     // leave from where car 1's collisions put it, though car 0 comes first in the slots.
     test::TrackSurface::Flat(0.0f).Build();
     TerrainMaterial& asphalt = *const_cast<TerrainMaterial*>(gSpecialFX.GetTerrain(0));
-    const uint32_t reactions = asphalt.mReactionKinds;
-    asphalt.mReactionKinds = 1u << RT_DUST;
+    const ReactionSet reactions = asphalt.mReactionSet;
+    test::SetSurfaceReactions(asphalt, {RT_DUST});
     SideBySide();
     for (Vector3& point : Car(0).mSourcePoint)
         point = {};
@@ -368,7 +368,7 @@ TEST_F(VehicleCollisionTest, TheTickResolvesEveryCollisionBeforeAnySurfaceEffect
 
     sliding.mMaxFriction = 0.0f;
     sliding.mGroundPoly = nullptr;
-    asphalt.mReactionKinds = reactions;
+    asphalt.mReactionSet = reactions;
     gHTree.Clear();
 }
 

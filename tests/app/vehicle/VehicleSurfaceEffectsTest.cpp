@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         test::TrackSurface::Flat(0.0f).Build();
-        Asphalt().mReactionKinds = (1u << RT_DUST) | (1u << RT_TIRESMOKE) | (1u << RT_SPRAY);
+        test::SetSurfaceReactions(Asphalt(), {RT_DUST, RT_TIRESMOKE, RT_SPRAY});
         Asphalt().mSkidSound = 20;
         Asphalt().mRoadNoiseSound = 30;
         gWeather.SetCurrentConditions(WeatherConditions{});
