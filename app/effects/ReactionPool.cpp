@@ -62,13 +62,16 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
     data.height = 1.0f;
     data.size = 1.0f;
     zelkScene* scene = gVidMan.GetTrackScene();
-    const int32_t created =
-        scene != nullptr ? scene->CreateParticleSystem(&mParticleSystem, data, secondList) : -1;
-    if (created != 0)
+    if (scene == nullptr)
     {
-        char error[ZELK_LAST_ERROR_SIZE] = "No track scene";
-        if (scene != nullptr)
-            ZelkGetLastError(nullptr, nullptr, error);
+        // Nothing draws without a track scene (a dedicated server): no system and no pool.
+        mNumEffects = 0;
+        return;
+    }
+    if (scene->CreateParticleSystem(&mParticleSystem, data, secondList) != 0)
+    {
+        char error[ZELK_LAST_ERROR_SIZE] = "";
+        ZelkGetLastError(nullptr, nullptr, error);
         TRACE_LINE(TRACE_ERROR, "Could not create %d-particle system using MTS:%s or BMP:%s with flags 0x%08x",
                    mNumEffects, data.meshFile.c_str(), data.texName, data.flags);
         TRACE_LINE(TRACE_ERROR, "ZELK Error: %s", error);

@@ -1,5 +1,6 @@
-// Fuzz target for the special-effects file's terrain reader: any bytes, as a special-effects
-// file, give a terrain table whose lookups stay inside it.
+// Fuzz target for the special-effects file's reader, both passes: any bytes, as a special-effects
+// file, give a terrain table whose lookups stay inside it, reactions of known types that the
+// materials' sets point into, and settings read where the file has them.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/specialfx and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
@@ -27,12 +28,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(file);
         qorv::SpecialFX effects;
         if (effects.LoadFile(path.c_str(), "Eastmoor"))
+        {
             for (const char* name : {"ASPHALT", "GRASS01", "", "A"})
             {
                 const int32_t index = effects.FindTerrain(name);
                 if (index >= effects.GetNumTerrains() || (index >= 0 && effects.GetTerrain(index) == nullptr))
                     std::abort();
             }
+            const int32_t reactions = effects.GetNumReactions();
+            const qorv::Reaction* first = reactions > 0 ? effects.GetReaction(0) : nullptr;
+            for (int32_t i = 0; i < effects.GetNumTerrains(); ++i)
+            {
+                const qorv::ReactionSet& set = effects.GetTerrain(i)->mReactionSet;
+                if (set.mNumReactions < 0 || set.mNumReactions > qorv::ReactionSet::kMaxReactions)
+                    std::abort();
+                for (int32_t k = 0; k < set.mNumReactions; ++k)
+                    if (first == nullptr || set.mReactions[k] < first || set.mReactions[k] >= first + reactions)
+                        std::abort();
+            }
+            for (int32_t i = 0; i < reactions; ++i)
+            {
+                qorv::Reaction& reaction = *effects.GetReaction(i);
+                if (reaction.mType < 0 || reaction.mType >= qorv::RT_MAXIMUM || reaction.mIndex != i ||
+                    reaction.mParticleData == nullptr)
+                    std::abort();
+                float amount = 0.0f;
+                reaction.Update(&amount);
+            }
+        }
     }
     std::filesystem::remove_all(folder, error);
     return 0;

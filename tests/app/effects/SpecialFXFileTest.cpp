@@ -1,6 +1,10 @@
 // The special-effects file's terrain table: which blocks a track includes, the material
 // keywords with their numbers and track variables, and how sections end.
+#include "app/core/Config.h"
+#include "app/effects/LensFlare.h"
 #include "app/effects/SpecialFX.h"
+#include "app/player/GameDatabase.h"
+#include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +15,7 @@
 namespace
 {
 
-using qorv::SpecialFX;
-using qorv::TerrainMaterial;
+using namespace qorv;
 
 class SpecialFXFileTest : public testing::Test
 {
@@ -134,6 +137,130 @@ TEST_F(SpecialFXFileTest, SectionsEndAtAnEmptyLine)
     EXPECT_FLOAT_EQ(0.0f, Terrain(0).mResistance);
     EXPECT_FALSE(mEffects.LoadFile((mDir / "missing.tec").c_str(), "Eastmoor"));
     EXPECT_EQ(0, mEffects.GetNumTerrains());
+}
+
+TEST_F(SpecialFXFileTest, ReactionsAreSharedAndCounted)
+{
+    const std::string skid = "REACTION=SKID MAX=16 TEX=skid COLOR=0xFF202020\n";
+    ASSERT_TRUE(Load("[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=1\n" + skid +
+                     // Only MAX differs: the first line's count stays.
+                     "REACTION=SKID MAX=99 TEX=skid COLOR=FF202020\n"
+                     // After that dropped duplicate, a line without MAX has no particles.
+                     "REACTION=DUST TEX=dust\n\n"
+                     "[FEEDBACK]\nMATERIALS=\"KERB\"\nDRY=1\n" +
+                     skid +
+                     "\n[LOOSE]\nREACTION=RAIN MAX=64\n" + skid));
+    ASSERT_EQ(3, mEffects.GetNumReactions());
+    Reaction* shared = mEffects.GetReaction(0);
+    EXPECT_EQ(16, shared->mNumEffects);
+    EXPECT_EQ(RT_DUST, mEffects.GetReaction(1)->mType);
+    EXPECT_EQ(0, mEffects.GetReaction(1)->mNumEffects);
+    EXPECT_EQ(RT_RAIN, mEffects.GetReaction(2)->mType);
+    EXPECT_EQ(2, mEffects.GetReaction(2)->mIndex);
+    EXPECT_EQ(nullptr, mEffects.GetReaction(3));
+    ASSERT_EQ(3, Terrain(0).mReactionSet.mNumReactions);
+    EXPECT_EQ(shared, Terrain(0).mReactionSet.mReactions[0]);
+    EXPECT_EQ(shared, Terrain(0).mReactionSet.mReactions[1]);
+    ASSERT_EQ(1, Terrain(1).mReactionSet.mNumReactions);
+    EXPECT_EQ(shared, Terrain(1).mReactionSet.mReactions[0]);
+    EXPECT_TRUE(Terrain(1).HasReaction(RT_SKID));
+    EXPECT_FALSE(Terrain(1).HasReaction(RT_DUST));
+}
+
+TEST_F(SpecialFXFileTest, FaultyReactionLinesAreLeftOut)
+{
+    test::BoxProbe probe;
+    std::string block = "[FEEDBACK]\nMATERIALS=\"ROAD\"\nREACTION=FOG MAX=3\n";
+    for (int i = 1; i <= 9; ++i)
+        block += "REACTION=SKID MAX=4 DURATION=" + std::to_string(i) + "\n";
+    // An excluded block's reactions are neither counted nor read.
+    ASSERT_TRUE(Load(block + "\n[FEEDBACK]\nEXCLUDETRACKS=EASTMOOR\nREACTION=DUST MAX=5\n"));
+    // The unknown type and the ninth reaction of the material: each reported once.
+    EXPECT_EQ(2u, probe.Count());
+    EXPECT_EQ(test::AssertBoxText("mNumReactions < (8)"), probe.LastText());
+    EXPECT_EQ(8, Terrain(0).mReactionSet.mNumReactions);
+    EXPECT_EQ(9, mEffects.GetNumReactions());
+    for (int32_t i = 0; i < mEffects.GetNumReactions(); ++i)
+        EXPECT_EQ(RT_SKID, mEffects.GetReaction(i)->mType);
+}
+
+TEST_F(SpecialFXFileTest, TheLooseSectionNamesTheParticleFolder)
+{
+    ASSERT_TRUE(Load("[LOOSE]\nREACTION=SPARK MAX=2\n"));
+    EXPECT_EQ(std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_VEHICLESDIR),
+              mEffects.GetParticleSearchPath());
+    ASSERT_TRUE(Load("[LOOSE]\nREACTION=SPARK MAX=2\nSEARCHPATH=GameData\\Particles\\,x\n"));
+    EXPECT_EQ("GAMEDATA\\PARTICLES\\", mEffects.GetParticleSearchPath());
+}
+
+TEST_F(SpecialFXFileTest, SettingsKeepTheLastFilesValues)
+{
+    ASSERT_TRUE(Load("[RAINSCREEN]\nFrequency=(50) Size=0.05\n\n[DIRTSCREEN]\nSize=0.07\nDirtTexture=\"Dirt.bmp\"\n\n"
+                     "[STONECHIPS]\nMaxDistance=30 WindowCrackMaxVisible=5\nWindowCrackTexture=\"Crack.bmp\"\n\n"
+                     "[LENSFLARE]\nTEXTURE=sun SCALE=0.5\nTEXTURE=ring\n"));
+    EXPECT_EQ(50, gRainScreenSettings.frequency);
+    EXPECT_FLOAT_EQ(0.05f, gRainScreenSettings.size);
+    EXPECT_FLOAT_EQ(0.07f, gDirtScreenSettings.size);
+    EXPECT_STREQ("Dirt.bmp", gDirtScreenSettings.texture);
+    EXPECT_FLOAT_EQ(30.0f, mEffects.mStoneChips.maxDistance);
+    EXPECT_EQ(5, gWindowCrackSettings.maxVisible);
+    EXPECT_STREQ("Crack.bmp", gWindowCrackSettings.texture);
+    ASSERT_EQ(2u, gLensFlare.GetElementLines().size());
+    EXPECT_EQ("TEXTURE=SUN SCALE=0.5", gLensFlare.GetElementLines()[0]);
+
+    // A later file without the sections leaves them.
+    ASSERT_TRUE(Load("[RAINSCREEN]\nMaxRaindrops=10\n"));
+    EXPECT_EQ(50, gRainScreenSettings.frequency);
+    EXPECT_EQ(10, gRainScreenSettings.maxRaindrops);
+    EXPECT_FLOAT_EQ(0.3f, gRainScreenSettings.sizeVariation);
+    EXPECT_STREQ("Dirt.bmp", gDirtScreenSettings.texture);
+    EXPECT_FLOAT_EQ(30.0f, mEffects.mStoneChips.maxDistance);
+    EXPECT_FLOAT_EQ(45.0f, mEffects.mStoneChips.maxAngleInDegrees);
+}
+
+TEST_F(SpecialFXFileTest, ASeasonRaceValueWinsOverEveryDefinition)
+{
+    DataNode* races = gGameDatabase.AddNode("SeasonRaces", nullptr, nullptr, nullptr);
+    DataNode* track = gGameDatabase.AddNode("Eastmoor", nullptr, nullptr, races);
+    gGameDatabase.AddNode("GRIP", "0.55", nullptr, track);
+    ASSERT_TRUE(Load("[TRACKVARS]\nGRIP=0.5\n\n[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=GRIP\n\n"
+                     "[TRACKVARS]\nGRIP=0.75\n"));
+    EXPECT_FLOAT_EQ(0.55f, Terrain(0).mDryGrip);
+    // Another track's file keeps its own value.
+    ASSERT_TRUE(Load("[TRACKVARS]\nGRIP=0.5\n\n[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=GRIP\n", "Westfield"));
+    EXPECT_FLOAT_EQ(0.5f, Terrain(0).mDryGrip);
+}
+
+TEST_F(SpecialFXFileTest, TooManyMaterialBlocksAreRefused)
+{
+    std::string text;
+    for (int i = 0; i < SpecialFX::kMaxFeedbackBlocks; ++i)
+        text += "[FEEDBACK]\nMATERIALS=\"M" + std::to_string(i) + "\"\nDRY=1\n\n";
+    ASSERT_TRUE(Load(text));
+    EXPECT_EQ(SpecialFX::kMaxFeedbackBlocks, mEffects.GetNumTerrains());
+    EXPECT_FALSE(Load(text + "[FEEDBACK]\nMATERIALS=\"LAST\"\nDRY=1\n"));
+    EXPECT_EQ(0, mEffects.GetNumTerrains());
+    EXPECT_EQ(0, mEffects.GetNumReactions());
+}
+
+TEST_F(SpecialFXFileTest, TheSampleFileHasEveryReactionType)
+{
+    test::BoxProbe probe;
+    ASSERT_TRUE(mEffects.LoadFile(CHICANE_SOURCE_DIR "/content/GameData/Locations/specialfx.tec", "Eastmoor"));
+    EXPECT_EQ(0u, probe.Count()) << probe.LastText();
+    bool seen[RT_MAXIMUM] = {};
+    for (int32_t i = 0; i < mEffects.GetNumReactions(); ++i)
+        seen[mEffects.GetReaction(i)->mType] = true;
+    for (int32_t type = 0; type < RT_MAXIMUM; ++type)
+        EXPECT_TRUE(seen[type]) << kReactionTypes[type].keyword;
+    // Grass and gravel share their dust and soft skids.
+    const ReactionSet& grass = Terrain(mEffects.FindTerrain("GRASS")).mReactionSet;
+    const ReactionSet& gravel = Terrain(mEffects.FindTerrain("GRAVEL")).mReactionSet;
+    ASSERT_EQ(2, grass.mNumReactions);
+    EXPECT_EQ(grass.mReactions[0], gravel.mReactions[0]);
+    EXPECT_EQ(grass.mReactions[1], gravel.mReactions[1]);
+    EXPECT_EQ(8, Terrain(0).mReactionSet.mNumReactions);
+    EXPECT_FALSE(gLensFlare.GetElementLines().empty());
 }
 
 } // namespace
