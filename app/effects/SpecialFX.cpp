@@ -6,6 +6,7 @@
 #include "app/player/SceneList.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -45,6 +46,7 @@ int32_t SpecialFX::Init()
         // Without terrains there is no ground: a dedicated server cannot run the session.
         return gNetComm.IsDedicated() ? -1 : 0;
     }
+    AddParticleFolder();
     CreateReactionSystems();
     BindEngineMaterials();
     const int32_t built = gHTree.Build(2);
@@ -64,6 +66,7 @@ void SpecialFX::Post()
     gHTree.Clear();
     mTerrain.clear();
     ReleaseReactions();
+    RemoveParticleFolder();
 }
 
 void SpecialFX::Exit()
@@ -109,6 +112,25 @@ const TerrainMaterial* SpecialFX::GetTerrain(int32_t index) const
     if (index < 0 || static_cast<size_t>(index) >= mTerrain.size())
         return nullptr;
     return &mTerrain[static_cast<size_t>(index)];
+}
+
+void SpecialFX::AddParticleFolder()
+{
+    RemoveParticleFolder();
+    std::string folder = mParticleSearchPath;
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    if (folder.empty())
+        return;
+    zelkFileLocator::AddSearchPath(folder.c_str(), 1);
+    mParticleFolder = folder;
+}
+
+void SpecialFX::RemoveParticleFolder()
+{
+    if (!mParticleFolder.empty())
+        zelkFileLocator::RemoveSearchPath(mParticleFolder.c_str(), 1);
+    mParticleFolder.clear();
 }
 
 void SpecialFX::BindEngineMaterials()

@@ -159,6 +159,9 @@ private:
     // earlier one it equals. Null when the line is dropped or the reactions are full.
     Reaction* ReadReaction(FileLine& line);
     void ReleaseReactions();
+    // The particle textures' folder joins the engine's first search list for the session.
+    void AddParticleFolder();
+    void RemoveParticleFolder();
 
     std::vector<TerrainMaterial> mTerrain;
     // Room for the reactions counted by the file's first pass; the first mNumReactions are read.
@@ -166,6 +169,8 @@ private:
     int32_t mReactionCapacity = 0;
     int32_t mNumReactions = 0;
     std::string mParticleSearchPath;
+    // The folder AddParticleFolder gave the engine, as it gave it; empty when none.
+    std::string mParticleFolder;
     Reaction mRainReaction;
 };
 
