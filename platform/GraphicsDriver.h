@@ -385,6 +385,89 @@ inline GraphicsHandle GraphicsObjectHandle(const void* object)
     return static_cast<GraphicsHandle>(reinterpret_cast<uintptr_t>(object));
 }
 
+// One element of a vertex layout, as Direct3D 9 describes it: stream, byte offset, type,
+// method, usage and usage index. A table ends with the element of stream 0xFF and type
+// GDECLTYPE_UNUSED.
+struct GraphicsVertexElement
+{
+    uint16_t stream;
+    uint16_t offset;
+    uint8_t type;
+    uint8_t method;
+    uint8_t usage;
+    uint8_t usageIndex;
+};
+
+enum GraphicsDeclarationType : uint8_t
+{
+    GDECLTYPE_FLOAT1 = 0,
+    GDECLTYPE_FLOAT2 = 1,
+    GDECLTYPE_FLOAT3 = 2,
+    GDECLTYPE_FLOAT4 = 3,
+    GDECLTYPE_D3DCOLOR = 4,
+    GDECLTYPE_UBYTE4 = 5,
+    GDECLTYPE_SHORT2 = 6,
+    GDECLTYPE_SHORT4 = 7,
+    GDECLTYPE_UBYTE4N = 8,
+    GDECLTYPE_SHORT2N = 9,
+    GDECLTYPE_SHORT4N = 10,
+    GDECLTYPE_USHORT2N = 11,
+    GDECLTYPE_USHORT4N = 12,
+    GDECLTYPE_UDEC3 = 13,
+    GDECLTYPE_DEC3N = 14,
+    GDECLTYPE_FLOAT16_2 = 15,
+    GDECLTYPE_FLOAT16_4 = 16,
+    GDECLTYPE_UNUSED = 17,
+};
+
+enum GraphicsDeclarationUsage : uint8_t
+{
+    GDECLUSAGE_POSITION = 0,
+    GDECLUSAGE_BLENDWEIGHT = 1,
+    GDECLUSAGE_BLENDINDICES = 2,
+    GDECLUSAGE_NORMAL = 3,
+    GDECLUSAGE_TEXCOORD = 5,
+    GDECLUSAGE_TANGENT = 6,
+    GDECLUSAGE_BINORMAL = 7,
+    GDECLUSAGE_COLOR = 10,
+};
+
+// The shader attribute location of an element's usage and usage index, fixed for every
+// shader: position 0, normal 1, colours 2 and 3, tangent 4, binormal 5, blend weight 6, blend
+// indices 7, texture coordinates 0-7 at 8-15; -1 for any other. The shader prologue declares
+// its inputs at these locations and a driver binds the layouts' elements to them.
+constexpr int32_t GraphicsAttributeLocation(uint8_t usage, uint8_t usageIndex)
+{
+    switch (usage)
+    {
+    case GDECLUSAGE_POSITION:
+        return usageIndex == 0 ? 0 : -1;
+    case GDECLUSAGE_NORMAL:
+        return usageIndex == 0 ? 1 : -1;
+    case GDECLUSAGE_COLOR:
+        return usageIndex < 2 ? 2 + usageIndex : -1;
+    case GDECLUSAGE_TANGENT:
+        return usageIndex == 0 ? 4 : -1;
+    case GDECLUSAGE_BINORMAL:
+        return usageIndex == 0 ? 5 : -1;
+    case GDECLUSAGE_BLENDWEIGHT:
+        return usageIndex == 0 ? 6 : -1;
+    case GDECLUSAGE_BLENDINDICES:
+        return usageIndex == 0 ? 7 : -1;
+    case GDECLUSAGE_TEXCOORD:
+        return usageIndex < 8 ? 8 + usageIndex : -1;
+    default:
+        return -1;
+    }
+}
+
+// The stage a shader text is compiled for.
+enum GraphicsShaderStage : uint32_t
+{
+    GSHADER_VERTEX = 0,
+    GSHADER_PIXEL = 1,
+};
+
 class GraphicsDriver
 {
 public:
@@ -478,6 +561,77 @@ public:
     virtual int32_t CreateQuery(uint32_t type, GraphicsHandle* query) = 0;
     virtual int32_t IssueQuery(GraphicsHandle query, uint32_t flags) = 0;
     virtual int32_t GetQueryData(GraphicsHandle query, uint32_t* data, bool flush) = 0;
+    // Programmable shaders: a driver without them keeps these answers (not available, no
+    // references left).
+    // Vertex declarations from an element table (closed by its end element); a second user
+    // takes a reference, each user releases one; Release answers the references left. The
+    // elements of a declaration, end element included, go to elements (at most capacity) and
+    // their number to *count.
+    virtual int32_t CreateVertexDeclaration(const GraphicsVertexElement* /*elements*/, GraphicsHandle* /*declaration*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual uint32_t AddDeclarationReference(GraphicsHandle /*declaration*/)
+    {
+        return 0;
+    }
+    virtual uint32_t ReleaseVertexDeclaration(GraphicsHandle /*declaration*/)
+    {
+        return 0;
+    }
+    virtual int32_t GetDeclarationElements(GraphicsHandle /*declaration*/, GraphicsVertexElement* /*elements*/,
+                                           uint32_t /*capacity*/, uint32_t* /*count*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t SetVertexDeclaration(GraphicsHandle /*declaration*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+
+    // Shaders. CompileShader checks a whole shader text (GLSL 330 with the device's prologue)
+    // for a stage; on failure the compiler's messages go to log (at most logSize bytes,
+    // terminated). The flags are the device's compile flags, kept for the record. The create
+    // calls take a checked text as code: whole 32-bit words, the text NUL-terminated within
+    // them. Setting handle 0 sets none.
+    virtual int32_t CompileShader(const char* /*text*/, uint32_t /*stage*/, uint32_t /*flags*/, char* /*log*/, uint32_t /*logSize*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t CreateVertexShader(const uint32_t* /*code*/, uint32_t /*words*/, GraphicsHandle* /*shader*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t CreatePixelShader(const uint32_t* /*code*/, uint32_t /*words*/, GraphicsHandle* /*shader*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual uint32_t ReleaseShader(GraphicsHandle /*shader*/)
+    {
+        return 0;
+    }
+    virtual int32_t SetVertexShader(GraphicsHandle /*shader*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t SetPixelShader(GraphicsHandle /*shader*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+
+    // Shader constant registers: count registers of four values from the first.
+    virtual int32_t SetVertexShaderConstantF(uint32_t /*first*/, const float* /*values*/, uint32_t /*count*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t SetVertexShaderConstantI(uint32_t /*first*/, const int32_t* /*values*/, uint32_t /*count*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t SetPixelShaderConstantF(uint32_t /*first*/, const float* /*values*/, uint32_t /*count*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
 };
 
 } // namespace platform

@@ -496,4 +496,157 @@ int32_t RecordingGraphicsDriver::GetQueryData(GraphicsHandle query, uint32_t* da
     return result;
 }
 
+std::string RecordingGraphicsDriver::ShaderText(GraphicsHandle shader) const
+{
+    auto found = mShaders.find(shader);
+    return found != mShaders.end() ? found->second : std::string();
+}
+
+int32_t RecordingGraphicsDriver::CreateVertexDeclaration(const GraphicsVertexElement* elements,
+                                                         GraphicsHandle* declaration)
+{
+    const int32_t result = Call("CreateVertexDeclaration", {});
+    if (declaration == nullptr || elements == nullptr)
+        return GRAPHICS_INVALID_CALL;
+    *declaration = 0;
+    if (result != GRAPHICS_OK)
+        return result;
+    RecordedDeclaration recorded;
+    for (const GraphicsVertexElement* element = elements;; ++element)
+    {
+        recorded.elements.push_back(*element);
+        if (element->stream == 0xFF)
+            break;
+    }
+    *declaration = mNextHandle++;
+    mDeclarations[*declaration] = std::move(recorded);
+    return GRAPHICS_OK;
+}
+
+uint32_t RecordingGraphicsDriver::AddDeclarationReference(GraphicsHandle declaration)
+{
+    Call("AddDeclarationReference", {declaration});
+    auto found = mDeclarations.find(declaration);
+    return found != mDeclarations.end() ? ++found->second.references : 0;
+}
+
+uint32_t RecordingGraphicsDriver::ReleaseVertexDeclaration(GraphicsHandle declaration)
+{
+    Call("ReleaseVertexDeclaration", {declaration});
+    auto found = mDeclarations.find(declaration);
+    if (found == mDeclarations.end())
+        return 0;
+    const uint32_t left = --found->second.references;
+    if (left == 0)
+        mDeclarations.erase(found);
+    return left;
+}
+
+int32_t RecordingGraphicsDriver::GetDeclarationElements(GraphicsHandle declaration, GraphicsVertexElement* elements,
+                                                        uint32_t capacity, uint32_t* count)
+{
+    const int32_t result = Call("GetDeclarationElements", {declaration});
+    auto found = mDeclarations.find(declaration);
+    if (found == mDeclarations.end() || count == nullptr)
+        return GRAPHICS_INVALID_CALL;
+    if (result != GRAPHICS_OK)
+        return result;
+    const auto size = static_cast<uint32_t>(found->second.elements.size());
+    *count = size;
+    if (elements != nullptr)
+        std::copy_n(found->second.elements.begin(), std::min(size, capacity), elements);
+    return GRAPHICS_OK;
+}
+
+int32_t RecordingGraphicsDriver::SetVertexDeclaration(GraphicsHandle declaration)
+{
+    return Call("SetVertexDeclaration", {declaration});
+}
+
+int32_t RecordingGraphicsDriver::CompileShader(const char* text, uint32_t stage, uint32_t flags, char* log,
+                                               uint32_t logSize)
+{
+    const int32_t result = Call("CompileShader", {stage, flags});
+    lastShaderText = text != nullptr ? text : "";
+    if (result != GRAPHICS_OK && log != nullptr && logSize > 0)
+    {
+        const size_t length = std::min<size_t>(compileLog.size(), logSize - 1);
+        std::memcpy(log, compileLog.data(), length);
+        log[length] = '\0';
+    }
+    return result;
+}
+
+int32_t RecordingGraphicsDriver::CreateShader(const char* name, const uint32_t* code, uint32_t words,
+                                              GraphicsHandle* shader)
+{
+    const int32_t result = Call(name, {words});
+    if (shader == nullptr || code == nullptr)
+        return GRAPHICS_INVALID_CALL;
+    *shader = 0;
+    if (result != GRAPHICS_OK)
+        return result;
+    const auto* bytes = reinterpret_cast<const char*>(code);
+    *shader = mNextHandle++;
+    mShaders[*shader] = std::string(bytes, strnlen(bytes, size_t{words} * 4));
+    return GRAPHICS_OK;
+}
+
+int32_t RecordingGraphicsDriver::CreateVertexShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader)
+{
+    return CreateShader("CreateVertexShader", code, words, shader);
+}
+
+int32_t RecordingGraphicsDriver::CreatePixelShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader)
+{
+    return CreateShader("CreatePixelShader", code, words, shader);
+}
+
+uint32_t RecordingGraphicsDriver::ReleaseShader(GraphicsHandle shader)
+{
+    Call("ReleaseShader", {shader});
+    mShaders.erase(shader);
+    return 0;
+}
+
+int32_t RecordingGraphicsDriver::SetVertexShader(GraphicsHandle shader)
+{
+    return Call("SetVertexShader", {shader});
+}
+
+int32_t RecordingGraphicsDriver::SetPixelShader(GraphicsHandle shader)
+{
+    return Call("SetPixelShader", {shader});
+}
+
+namespace
+{
+
+template <typename Value, size_t Registers>
+void KeepRegisters(Value (&registers)[Registers][4], uint32_t first, const Value* values, uint32_t count)
+{
+    for (uint32_t i = 0; values != nullptr && i < count && first + i < Registers; ++i)
+        std::memcpy(registers[first + i], values + size_t{i} * 4, sizeof(registers[0]));
+}
+
+} // namespace
+
+int32_t RecordingGraphicsDriver::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count)
+{
+    KeepRegisters(vertexRegisters, first, values, count);
+    return Call("SetVertexShaderConstantF", {first, count});
+}
+
+int32_t RecordingGraphicsDriver::SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count)
+{
+    KeepRegisters(integerRegisters, first, values, count);
+    return Call("SetVertexShaderConstantI", {first, count});
+}
+
+int32_t RecordingGraphicsDriver::SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count)
+{
+    KeepRegisters(pixelRegisters, first, values, count);
+    return Call("SetPixelShaderConstantF", {first, count});
+}
+
 } // namespace platform

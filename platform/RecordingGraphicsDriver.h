@@ -55,6 +55,12 @@ public:
     std::vector<uint8_t>* BufferMemory(GraphicsHandle buffer);
     // Buffers created and not released.
     size_t LiveBuffers() const { return mBuffers.size(); }
+    // Declarations and shaders created and not released (a declaration counts once however
+    // many references it holds).
+    size_t LiveDeclarations() const { return mDeclarations.size(); }
+    size_t LiveShaders() const { return mShaders.size(); }
+    // The code a live shader was created from, as text; empty for an unknown handle.
+    std::string ShaderText(GraphicsHandle shader) const;
 
     bool recording = true;
     // Calls made, recorded or not.
@@ -62,6 +68,14 @@ public:
     int32_t cooperativeLevel = GRAPHICS_OK;
     uint32_t availableTextureMemory = 0;
     uint32_t referencesAfterRelease = 0;
+    // What CompileShader writes to its log when it answers a failure.
+    std::string compileLog = "compile failed";
+    // The text of the last CompileShader call.
+    std::string lastShaderText;
+    // The values the constant calls set: 256 vertex, 32 pixel and 16 integer registers of 4.
+    float vertexRegisters[256][4] = {};
+    float pixelRegisters[32][4] = {};
+    int32_t integerRegisters[16][4] = {};
 
     int32_t BeginScene() override;
     int32_t EndScene() override;
@@ -82,6 +96,21 @@ public:
                             uint32_t flags) override;
     int32_t UnlockIndexBuffer(GraphicsHandle buffer) override;
     uint32_t ReleaseBuffer(GraphicsHandle buffer) override;
+    int32_t CreateVertexDeclaration(const GraphicsVertexElement* elements, GraphicsHandle* declaration) override;
+    uint32_t AddDeclarationReference(GraphicsHandle declaration) override;
+    uint32_t ReleaseVertexDeclaration(GraphicsHandle declaration) override;
+    int32_t GetDeclarationElements(GraphicsHandle declaration, GraphicsVertexElement* elements, uint32_t capacity,
+                                   uint32_t* count) override;
+    int32_t SetVertexDeclaration(GraphicsHandle declaration) override;
+    int32_t CompileShader(const char* text, uint32_t stage, uint32_t flags, char* log, uint32_t logSize) override;
+    int32_t CreateVertexShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader) override;
+    int32_t CreatePixelShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader) override;
+    uint32_t ReleaseShader(GraphicsHandle shader) override;
+    int32_t SetVertexShader(GraphicsHandle shader) override;
+    int32_t SetPixelShader(GraphicsHandle shader) override;
+    int32_t SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count) override;
+    int32_t SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override;
+    int32_t SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count) override;
 
     uint32_t GetAdapterCount() override;
     int32_t GetAdapterIdentifier(uint32_t adapter, GraphicsAdapterIdentifier* identifier) override;
@@ -146,6 +175,15 @@ private:
     std::map<GraphicsHandle, Resource> mResources;
     // The adapter of a call, null when it is not in the table.
     const RecordedAdapter* Adapter(uint32_t adapter) const;
+    int32_t CreateShader(const char* name, const uint32_t* code, uint32_t words, GraphicsHandle* shader);
+
+    struct RecordedDeclaration
+    {
+        std::vector<GraphicsVertexElement> elements;
+        uint32_t references = 1;
+    };
+    std::map<GraphicsHandle, RecordedDeclaration> mDeclarations;
+    std::map<GraphicsHandle, std::string> mShaders;
     GraphicsHandle mNextHandle = 1;
 };
 

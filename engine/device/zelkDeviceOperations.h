@@ -227,9 +227,9 @@
     OWN(zelkShader*, FindShader, (const char*, int32_t), FindShader)                                           \
     ZERO(void, GetShaderCaps, (int32_t*, int32_t*, int32_t*), GetShaderCaps)                                   \
     ZERO(void, SetShaderLevelLimit, (uint32_t), SetShaderLevelLimit)                                           \
-    ZERO(const void*, GetVertexDeclaration, (const char*), GetVertexDeclaration)                               \
+    OWN(const void*, GetVertexDeclaration, (const char*), GetVertexDeclaration)                               \
     OWN(int32_t, GetDeclarationByName, (const char*, const void** /*out table*/), GetDeclarationByName)        \
-    ZERO(void*, GetStreamDeclaration, (const void* /*table*/), GetStreamDeclaration)                           \
+    OWN(void*, GetStreamDeclaration, (const void* /*table*/), GetStreamDeclaration)                           \
     OWN(int32_t, FindStreamDeclaration, (const void* /*table*/, void** /*out*/), FindStreamDeclaration)        \
     ZERO(int32_t, GetHWVertexSize, (void* /*declaration*/), GetHWVertexSize)                                   \
     OWN(int32_t, ResetStatistics, (), ResetStatistics)                                                         \

@@ -5,6 +5,7 @@
 
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkStageState.h"
+#include "engine/device/zelkVertexDecl.h"
 
 #include "platform/GraphicsDriver.h"
 
@@ -100,6 +101,20 @@ public:
     void UnlockStaticBuffers(int32_t staticOnly) override;
     void PurgeBuffers() override;
     int32_t ReleaseAllBuffers() override;
+
+    // Vertex layouts, shader compilation and the shader library (zelkDirectXShaders.cpp).
+    int32_t GetDeclarationByName(const char* name, const void** table) override;
+    int32_t FindStreamDeclaration(const void* table, void** declaration) override;
+    int32_t GetHWVertexSize(void* declaration) override;
+    int32_t CompileShader(const char* source, int32_t length, const void* macros, const char* entry,
+                          const char* profile, uint32_t flags, void** code, int32_t fromFile,
+                          int32_t assemble) override;
+    void GetShaderCaps(int32_t* vertexLevel, int32_t* pixelLevel, int32_t* shaderLevel) override;
+    void SetShaderLevelLimit(uint32_t limit) override;
+    void ReleaseVertexDeclarations() override;
+    // Creates the declaration of every layout, PSHADEDECL's as a second reference on
+    // GSHADEDECL's; each result goes to mLastResult and a failure leaves that one null.
+    void CreateVertexDeclarations();
 
     zelkStageState* GetStage(int32_t stage);
     zelkSamplerState* GetSampler(int32_t stage);
@@ -238,4 +253,6 @@ private:
     zelkVertexBuffer* mScreenLineBuffer = nullptr;
     zelkVertexBuffer* mWorldLineBuffer = nullptr;
     zelkIndexBuffer* mBoxEdgeIndices = nullptr;
+    // Per layout, the declaration object made from its table.
+    zelkVertexDeclaration mDeclarations[ZELK_VERTEX_LAYOUTS];
 };

@@ -690,6 +690,18 @@ int32_t zelkGraphicsDevice::FindStreamDeclaration(const void*, void** declaratio
     return 0;
 }
 
+const void* zelkGraphicsDevice::GetVertexDeclaration(const char* name)
+{
+    const void* table = nullptr;
+    return GetDeclarationByName(name, &table) == 0 ? table : nullptr;
+}
+
+void* zelkGraphicsDevice::GetStreamDeclaration(const void* table)
+{
+    void* declaration = nullptr;
+    return FindStreamDeclaration(table, &declaration) == 0 ? declaration : nullptr;
+}
+
 // The operations that do nothing on the null device and answer 0.
 #define ZELK_IGNORE_DEVICE_OPERATION(type, name, parameters, row)
 #define ZELK_DEFINE_ZERO_DEVICE_OPERATION(type, name, parameters, row)                                             \
