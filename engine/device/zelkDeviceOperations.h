@@ -217,8 +217,8 @@
           const char* /*profile*/, uint32_t /*flags*/, void** /*out code*/, int32_t /*from file*/,             \
           int32_t /*assemble*/),                                                                               \
          CompileShader)                                                                                        \
-    ZERO(int32_t, LoadShaderDefinitions, (zelkTextParser*), LoadShaderDefinitions)                             \
-    ZERO(int32_t, SelectSectionShader, (zelkMeshSection*), SelectSectionShader)                                \
+    OWN(int32_t, LoadShaderDefinitions, (zelkKeywordLines*), LoadShaderDefinitions)                             \
+    OWN(int32_t, SelectSectionShader, (zelkMeshSection*), SelectSectionShader)                                \
     OWN(zelkShader*, CreateShaderSet,                                                                          \
         (const char*, int32_t, const char*, const char*, const char*, const char*, bool), CreateShaderSet)     \
     OWN(int32_t, SetShaderPass, (zelkShader*, int32_t, const char*, const char*), SetShaderPass)               \

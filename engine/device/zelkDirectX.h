@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkShaderConstants.h"
 #include "engine/device/zelkStageState.h"
 #include "engine/device/zelkVertexDecl.h"
 
@@ -112,6 +113,17 @@ public:
     void GetShaderCaps(int32_t* vertexLevel, int32_t* pixelLevel, int32_t* shaderLevel) override;
     void SetShaderLevelLimit(uint32_t limit) override;
     void ReleaseVertexDeclarations() override;
+    // Declarations, the shaders' constants, then the built-in shaders and definition files.
+    int32_t InitShaders() override;
+    // No shader set on the driver, the declarations, every shader's driver object and record,
+    // then the sets.
+    void ReleaseShaders() override;
+    int32_t CreateVertexShaderObject(zelkVertexShader* shader, const void* code) override;
+    int32_t CreatePixelShaderObject(zelkPixelShader* shader, const void* code) override;
+    void SetViewConstants(int32_t unused, zelkView* view) override;
+    // The section's shader from its material's level names, the fallbacks and the reflection
+    // mapper (zelkSectionShader.cpp).
+    int32_t SelectSectionShader(zelkMeshSection* section) override;
     // Creates the declaration of every layout, PSHADEDECL's as a second reference on
     // GSHADEDECL's; each result goes to mLastResult and a failure leaves that one null.
     void CreateVertexDeclarations();
@@ -253,6 +265,12 @@ private:
     zelkVertexBuffer* mScreenLineBuffer = nullptr;
     zelkVertexBuffer* mWorldLineBuffer = nullptr;
     zelkIndexBuffer* mBoxEdgeIndices = nullptr;
+
+public:
+    // The shader constant registers and groups.
+    zelkShaderConstants mConstants{this, mDriver, &mStatistics};
+
+private:
     // Per layout, the declaration object made from its table.
     zelkVertexDeclaration mDeclarations[ZELK_VERTEX_LAYOUTS];
 };

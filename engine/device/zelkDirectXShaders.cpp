@@ -113,6 +113,8 @@ int32_t zelkDirectX::CompileShader(const char* source, int32_t length, const voi
     }
     if (assemble != 0)
         return FailShaderCompile(this, "assembly shaders are not supported");
+    if (!ZelkKnownProfile(profile))
+        return FailShaderCompile(this, (std::string("unknown profile ") + (profile != nullptr ? profile : "")).c_str());
 
     std::string fileText;
     std::string_view sourceText;
@@ -170,4 +172,78 @@ void zelkDirectX::GetShaderCaps(int32_t* vertexLevel, int32_t* pixelLevel, int32
 void zelkDirectX::SetShaderLevelLimit(uint32_t limit)
 {
     mFlags = (mFlags & ~kShaderLevelLimitBits) | (limit & kShaderLevelLimitBits);
+}
+
+int32_t zelkDirectX::InitShaders()
+{
+    ResetBatches(false);
+    CreateVertexDeclarations();
+    mConstants.Start(mVertexShaderLevel, mPixelShaderLevel);
+    return zelkGraphicsDevice::InitShaders();
+}
+
+void zelkDirectX::ReleaseShaders()
+{
+    mDriver->SetVertexShader(0);
+    mDriver->SetPixelShader(0);
+    ReleaseVertexDeclarations();
+    const auto releaseVertexShader = [this](zelkVertexShader* shader)
+    {
+        if (shader != nullptr && shader->mHandle != 0)
+            mDriver->ReleaseShader(shader->mHandle);
+    };
+    while (zelkVertexShader* shader = mVertexShaders.PeekAt(0))
+    {
+        releaseVertexShader(shader->GetAlternate(ZELKSV_ALTERNATE1));
+        releaseVertexShader(shader->GetAlternate(ZELKSV_ALTERNATE2));
+        releaseVertexShader(shader);
+        mVertexShaders.Remove(shader, true);
+    }
+    while (zelkPixelShader* shader = mPixelShaders.PeekAt(0))
+    {
+        if (shader->mHandle != 0)
+            mDriver->ReleaseShader(shader->mHandle);
+        mPixelShaders.Remove(shader, true);
+    }
+    zelkGraphicsDevice::ReleaseShaders();
+}
+
+int32_t zelkDirectX::CreateVertexShaderObject(zelkVertexShader* shader, const void* code)
+{
+    if (shader->mDeclarationTable != nullptr)
+    {
+        shader->mDeclaration = GetStreamDeclaration(shader->mDeclarationTable);
+        if (shader->mDeclaration == nullptr)
+        {
+            ZelkSetLastError(this, -1, "Error creating vertex declaration for shader %s", shader->GetDescription());
+            return -1;
+        }
+        shader->HWVertexSize = GetHWVertexSize(shader->mDeclaration);
+    }
+    if (code == nullptr)
+        return 0;
+    mLastResult =
+        mDriver->CreateVertexShader(static_cast<const uint32_t*>(code), ZelkShaderCodeWords(code), &shader->mHandle);
+    if (mLastResult == GRAPHICS_OK)
+        return 0;
+    shader->mHandle = 0;
+    ZelkSetLastError(this, -1, "Error creating vertex shader %s", shader->GetDescription());
+    return -1;
+}
+
+int32_t zelkDirectX::CreatePixelShaderObject(zelkPixelShader* shader, const void* code)
+{
+    if (code == nullptr)
+        return 0;
+    mLastResult =
+        mDriver->CreatePixelShader(static_cast<const uint32_t*>(code), ZelkShaderCodeWords(code), &shader->mHandle);
+    if (mLastResult == GRAPHICS_OK)
+        return 0;
+    shader->mHandle = 0;
+    return -1;
+}
+
+void zelkDirectX::SetViewConstants(int32_t, zelkView* view)
+{
+    mConstants.SetViewConstants(nullptr, view);
 }

@@ -103,6 +103,7 @@ const zelkAdapterInfo* zelkGraphicsDevice::GetAdapter(int32_t)
 
 int32_t zelkGraphicsDevice::InitShaders()
 {
+    ResetBatches(false);
     AddVertexShader(new zelkVertexShader("fvf_screenT0", "Screen space", 1, kScreenVertexFormat, 0));
     AddVertexShader(new zelkVertexShader("default", "Level 0 default", 1, kLevel0VertexFormat, 3));
     zelkPixelShader* level0 =
@@ -121,14 +122,15 @@ int32_t zelkGraphicsDevice::InitShaders()
             return -1;
         }
     }
-    // Shader definition files from the shader folder and archive come with the device's
-    // shader loading; until then only the built-in sets exist.
-    return 0;
+    if (mBuiltInShadersOnly != 0)
+        return 0;
+    return LoadDefinitionFiles() == 0 ? 0 : -1;
 }
 
 void zelkGraphicsDevice::ReleaseShaders()
 {
     mShaderSets.Clear();
+    ResetBatches(false);
 }
 
 void zelkGraphicsDevice::ReleaseVertexDeclarations()
@@ -154,22 +156,19 @@ zelkShader* zelkGraphicsDevice::CreateShaderSet(const char* name, int32_t level,
 int32_t zelkGraphicsDevice::SetShaderPass(zelkShader* set, int32_t pass, const char* vertexShader,
                                           const char* pixelShader)
 {
-    if (set == nullptr || pass < 0)
+    // A set holds passes 0 .. 7: a ninth is refused, so every pass range has its shaders.
+    if (set == nullptr || pass < 0 || set->GetPassCount() >= ZELK_MAX_SHADER_PASSES)
     {
         ZelkSetLastError(this, -1, "Invalid shader pass");
         return -1;
     }
-    const std::string vertexName = vertexShader != nullptr ? vertexShader : "";
-    const std::string pixelName = pixelShader != nullptr ? pixelShader : "";
-    zelkVertexShader* vertex =
-        mVertexShaders.Find([&](const zelkVertexShader& s) { return vertexName == s.GetName(); });
+    zelkVertexShader* vertex = FindVertexShader(vertexShader);
     if (vertex == nullptr)
     {
         ZelkSetLastError(this, -1, "Invalid vertex shader");
         return -1;
     }
-    zelkPixelShader* pixel =
-        mPixelShaders.Find([&](const zelkPixelShader& s) { return pixelName == s.GetName(); });
+    zelkPixelShader* pixel = FindPixelShader(pixelShader);
     if (pixel == nullptr)
     {
         ZelkSetLastError(this, -1, "Invalid pixel shader");
@@ -213,6 +212,28 @@ zelkVertexShader* zelkGraphicsDevice::AddVertexShader(zelkVertexShader* shader)
 {
     mVertexShaders.Append(shader, true);
     return shader;
+}
+
+zelkVertexShader* zelkGraphicsDevice::FindVertexShader(const char* name)
+{
+    const std::string wanted = name != nullptr ? name : "";
+    return mVertexShaders.Find([&](const zelkVertexShader& s) { return wanted == s.GetName(); });
+}
+
+zelkPixelShader* zelkGraphicsDevice::FindPixelShader(const char* name)
+{
+    const std::string wanted = name != nullptr ? name : "";
+    return mPixelShaders.Find([&](const zelkPixelShader& s) { return wanted == s.GetName(); });
+}
+
+int32_t zelkGraphicsDevice::CreateVertexShaderObject(zelkVertexShader*, const void*)
+{
+    return 0;
+}
+
+int32_t zelkGraphicsDevice::CreatePixelShaderObject(zelkPixelShader*, const void*)
+{
+    return 0;
 }
 
 

@@ -63,7 +63,8 @@ class zelkMesh;
 class zelkParticleSystem;
 class zelkProjector;
 class zelkScene;
-class zelkTextParser;
+class zelkKeywordLines;
+class zelkShaderFiles;
 class zelkView;
 struct zelkMeshSection;
 struct zelkQuery;
@@ -146,6 +147,18 @@ public:
     // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
     zelkPixelShader* AddPixelShader(zelkPixelShader* shader, int32_t samplers);
     zelkVertexShader* AddVertexShader(zelkVertexShader* shader);
+    // The first shader of exactly that name (case counts); null for none.
+    zelkVertexShader* FindVertexShader(const char* name);
+    zelkPixelShader* FindPixelShader(const char* name);
+    // The driver objects of a shader made from compiled code or none (fixed function): 0, or
+    // -1 with the last error set. The null device makes none.
+    virtual int32_t CreateVertexShaderObject(zelkVertexShader* shader, const void* code);
+    virtual int32_t CreatePixelShaderObject(zelkPixelShader* shader, const void* code);
+    // Reads the definition files of the shader folder and then of the shader archive through
+    // mShaderFiles (nothing without it): 0, or -1 at the first failure (reported).
+    int32_t LoadDefinitionFiles();
+    // The engine's files as the shader start-up reads them; installed by the engine.
+    zelkShaderFiles* mShaderFiles = nullptr;
 
     uint32_t mFlags = 0;
     // The result code of the last platform call.

@@ -94,6 +94,32 @@ zelkVertexShader::zelkVertexShader(const char* name, const char* description, in
     ZelkClearLastError(this);
 }
 
+zelkVertexShader::~zelkVertexShader()
+{
+    delete mAlternates[0];
+    delete mAlternates[1];
+}
+
+void zelkVertexShader::SetConstantFlags(uint32_t flags, zelkVertexConstantCallback callback)
+{
+    mConstantFlags = flags;
+    if (flags == ZELK_VSC_USERDEFINED)
+        mCallback = callback;
+}
+
+zelkVertexShader* zelkVertexShader::GetAlternate(int32_t selector) const
+{
+    return selector == ZELKSV_ALTERNATE1 || selector == ZELKSV_ALTERNATE2 ? mAlternates[selector - 1] : nullptr;
+}
+
+void zelkVertexShader::SetAlternate(int32_t selector, zelkVertexShader* alternate)
+{
+    if (selector != ZELKSV_ALTERNATE1 && selector != ZELKSV_ALTERNATE2)
+        return;
+    delete mAlternates[selector - 1];
+    mAlternates[selector - 1] = alternate;
+}
+
 zelkPixelShader::zelkPixelShader(const char* name, const char* description, int32_t level,
                                  uint32_t constantFlags)
     : mName(Cut(name)), mDescription(Cut(description)), mLevel(level), mConstantFlags(constantFlags)
@@ -125,11 +151,39 @@ zelkShader::zelkShader(const char* name, int32_t level, const char* description,
     ZelkClearLastError(this);
 }
 
-zelkVertexShader* zelkShader::VertexShader(int32_t pass) const
+int32_t (*zelkShader::sEnabledOmniLights)(const zelkScene* scene) = nullptr;
+
+zelkVertexShader* zelkShader::VertexShader(int32_t selector, int32_t pass) const
 {
     if (pass < 0 || pass >= ZELK_MAX_SHADER_PASSES || pass >= GetPassCount())
         return nullptr;
-    return mVertexShaders[static_cast<size_t>(pass)];
+    zelkVertexShader* base = mVertexShaders[static_cast<size_t>(pass)];
+    if (selector == ZELKSV_BASE)
+        return base;
+    if (selector != ZELKSV_ALTERNATE1 && selector != ZELKSV_ALTERNATE2)
+        return nullptr;
+    zelkVertexShader* alternate = base != nullptr ? base->GetAlternate(selector) : nullptr;
+    return alternate != nullptr ? alternate : base;
+}
+
+void zelkShader::GetPassRange(const zelkScene* scene, int32_t* first, int32_t* end) const
+{
+    const bool omni = scene != nullptr && sEnabledOmniLights != nullptr && sEnabledOmniLights(scene) > 0;
+    const int32_t passes = GetPassCount();
+    if (first != nullptr)
+        *first = omni && passes > 0 ? passes - 1 : 0;
+    if (end != nullptr)
+        *end = omni && passes > 0 ? passes : 1;
+}
+
+void zelkShader::SetDowngrade(const char* name)
+{
+    mDowngrade = Cut(name);
+}
+
+void zelkShader::SetUpgrade(const char* name)
+{
+    mUpgrade = Cut(name);
 }
 
 zelkPixelShader* zelkShader::PixelShader(int32_t pass) const

@@ -71,18 +71,85 @@ private:
     zelkDeviceStatistics* mStatistics = nullptr;
 };
 
+class zelkScene;
+class zelkView;
+class zelkVertexShader;
+struct zelkMeshSection;
+
+// Selectors of zelkShader::VertexShader: the pass's own shader, or its alternates.
+enum zelkShaderSelector : int32_t
+{
+    ZELKSV_BASE = 0,
+    ZELKSV_ALTERNATE1 = 1,
+    ZELKSV_ALTERNATE2 = 2,
+};
+
+// Constant groups a vertex shader asks the device to feed (SHADERCONSTANTS of its definition).
+enum zelkVertexConstantGroup : uint32_t
+{
+    ZELK_VSC_NONE = 0,
+    ZELK_VSC_VIEWPROJ = 0x1,
+    ZELK_VSC_WORLD = 0x2,
+    ZELK_VSC_MATLIGHT = 0x4,
+    ZELK_VSC_DEFAULT = 0x7,
+    ZELK_VSC_SHADOWPROJECT = 0x8,
+    ZELK_VSC_FOG = 0x10,
+    ZELK_VSC_OMNILIGHT = 0x20,
+    ZELK_VSC_SPOTLIGHT = 0x40,
+    ZELK_VSC_BONES = 0x80,
+    ZELK_VSC_BUMPMAP = 0x100,
+    ZELK_VSC_SHADOWDRAW = 0x200,
+    ZELK_VSC_USERDEFINED = 0x1000,
+    ZELK_VSC_CONDITIONAL = 0x80000000,
+};
+
+// Constant groups of a pixel shader.
+enum zelkPixelConstantGroup : uint32_t
+{
+    ZELK_PSC_NONE = 0,
+    ZELK_PSC_LIGHTING = 0x10000,
+    ZELK_PSC_CUBEMAPBLEND = 0x20000,
+    ZELK_PSC_SHADOWPROJECT = 0x40000,
+    ZELK_PSC_SPECPOWER = 0x80000,
+};
+
+// A vertex shader's own constant routine (constant groups exactly USERDEFINED); the draw item
+// is drawn only when it answers non-zero.
+using zelkVertexConstantCallback = int32_t (*)(zelkVertexShader* shader, zelkView* view, zelkMeshSection* item);
+
 class zelkVertexShader
 {
 public:
     // name and description are cut to 63 characters.
     zelkVertexShader(const char* name, const char* description, int32_t level, uint32_t vertexFormat,
                      uint32_t constantFlags);
+    ~zelkVertexShader();
+    zelkVertexShader(const zelkVertexShader&) = delete;
+    zelkVertexShader& operator=(const zelkVertexShader&) = delete;
 
     const char* GetName() const { return mName.c_str(); }
+    const char* GetDescription() const { return mDescription.c_str(); }
     int32_t GetLevel() const { return mLevel; }
+    void SetLevel(int32_t level) { mLevel = level; }
     // Fixed-function vertex format bits, used when there is no compiled shader.
     uint32_t GetVertexFormat() const { return mVertexFormat; }
     uint32_t GetConstantFlags() const { return mConstantFlags; }
+    // Stores the flags, and the callback when they are exactly USERDEFINED.
+    void SetConstantFlags(uint32_t flags, zelkVertexConstantCallback callback);
+    zelkVertexConstantCallback GetCallback() const { return mCallback; }
+    // Fills the shader's constant groups for one draw item through the current device's
+    // constants; the item is drawn only when the answer is non-zero (1 without a device).
+    int32_t ApplyConstants(zelkView* view, zelkMeshSection* item);
+    // The alternate of selector 1 or 2 (owned), null when absent.
+    zelkVertexShader* GetAlternate(int32_t selector) const;
+    void SetAlternate(int32_t selector, zelkVertexShader* alternate);
+
+    // The layout's element table (null: a fixed-function vertex stage), its declaration object
+    // (the device's) and vertex size, and the driver's shader (0 none).
+    const void* mDeclarationTable = nullptr;
+    void* mDeclaration = nullptr;
+    int32_t HWVertexSize = 0;
+    uint32_t mHandle = 0;
 
 private:
     std::string mName;
@@ -90,6 +157,8 @@ private:
     int32_t mLevel;
     uint32_t mVertexFormat;
     uint32_t mConstantFlags;
+    zelkVertexConstantCallback mCallback = nullptr;
+    zelkVertexShader* mAlternates[2] = {nullptr, nullptr};
 };
 
 class zelkPixelShader
@@ -98,11 +167,23 @@ public:
     zelkPixelShader(const char* name, const char* description, int32_t level, uint32_t constantFlags);
 
     const char* GetName() const { return mName.c_str(); }
+    const char* GetDescription() const { return mDescription.c_str(); }
+    int32_t GetLevel() const { return mLevel; }
+    void SetLevel(int32_t level) { mLevel = level; }
+    uint32_t GetConstantFlags() const { return mConstantFlags; }
+    void SetConstantFlags(uint32_t flags) { mConstantFlags = flags; }
     int32_t GetSamplerCount() const { return static_cast<int32_t>(mSamplers.size()); }
     // Null outside 0 .. sampler count - 1.
     zelkSamplerState* GetSampler(int32_t index);
     // Stages 0 .. count - 1 with the trilinear flag set.
     void CreateSamplers(int32_t count);
+    // The cube blend of the item's material for the shader's groups; 1.
+    int32_t ApplyConstants(zelkView* view, zelkMeshSection* item);
+
+    // The stage holding the cube map or the second operand of a LERP stage.
+    int32_t mCubeStage = 0;
+    // The driver's shader (0: a fixed-function stage set-up).
+    uint32_t mHandle = 0;
 
 private:
     std::string mName;
@@ -124,9 +205,24 @@ public:
     int32_t GetId() const { return mId; }
     bool IsPublic() const { return mPublic; }
     int32_t GetPassCount() const { return static_cast<int32_t>(mVertexShaders.size()); }
-    // Null for a pass outside 0 .. 7 or beyond the passes added.
-    zelkVertexShader* VertexShader(int32_t pass) const;
+    const char* GetDescription() const { return mDescription.c_str(); }
+    const char* GetLongDescription() const { return mLongDescription.c_str(); }
+    // Null for a pass outside 0 .. 7 or beyond the passes added, and for a selector other
+    // than 0, 1 and 2; selectors 1 and 2 give the pass shader's alternate when it has one,
+    // else the pass shader itself.
+    zelkVertexShader* VertexShader(int32_t selector, int32_t pass) const;
     zelkPixelShader* PixelShader(int32_t pass) const;
+    // The passes drawn: the last one alone when the scene has an enabled omni light, else
+    // pass 0 alone ([first, end)).
+    void GetPassRange(const zelkScene* scene, int32_t* first, int32_t* end) const;
+    // Counts a scene's enabled omni lights; installed by the engine (none: no lights).
+    static int32_t (*sEnabledOmniLights)(const zelkScene* scene);
+
+    const char* GetDowngrade() const { return mDowngrade.c_str(); }
+    const char* GetUpgrade() const { return mUpgrade.c_str(); }
+    // Cut to 63 characters.
+    void SetDowngrade(const char* name);
+    void SetUpgrade(const char* name);
 
     // The passes are numbered in the order they are added.
     void AddPass(zelkVertexShader* vertexShader, zelkPixelShader* pixelShader);
@@ -143,6 +239,8 @@ private:
     std::string mName;
     std::string mDescription;
     std::string mLongDescription;
+    std::string mDowngrade;
+    std::string mUpgrade;
     int32_t mLevel;
     int32_t mId = 0;
     bool mPublic = true;

@@ -105,6 +105,17 @@ const std::string& ZelkShaderPrologue(uint32_t stage)
     return stage == GSHADER_PIXEL ? pixel : vertex;
 }
 
+bool ZelkKnownProfile(const char* profile)
+{
+    static const char* const known[] = {"vs_1_1", "vs_2_0", "ps_1_1", "ps_1_2", "ps_2_0"};
+    for (const char* name : known)
+    {
+        if (profile != nullptr && std::strcmp(profile, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 uint32_t ZelkProfileStage(const char* profile)
 {
     return profile != nullptr && std::strncmp(profile, "ps_", 3) == 0 ? GSHADER_PIXEL : GSHADER_VERTEX;

@@ -30,6 +30,9 @@
 // The prologue of a stage (platform::GSHADER_VERTEX or platform::GSHADER_PIXEL).
 const std::string& ZelkShaderPrologue(uint32_t stage);
 
+// One of "vs_1_1", "vs_2_0", "ps_1_1", "ps_1_2" and "ps_2_0".
+bool ZelkKnownProfile(const char* profile);
+
 // The stage of a profile: pixel for "ps_..." profiles, else vertex.
 uint32_t ZelkProfileStage(const char* profile);
 

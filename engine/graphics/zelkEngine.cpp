@@ -5,6 +5,7 @@
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkShaderServices.h"
 #include "engine/graphics/zelkSurface.h"
 
 #include <cstring>
@@ -150,6 +151,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
         g.mGDev->mFlags &= ~ZELK_DEVICE_NULL;
     zelkGraphicsDevice& device = *g.mGDev;
     device.mClassDrawn = &ZelkDrawClassParticles;
+    ZelkInstallShaderServices(device);
     g.mBackBuffer = new zelkSurface();
     g.mDepthSurface = new zelkSurface();
     device.mScreenSurface = g.mBackBuffer;

@@ -47,7 +47,7 @@ TEST(zelkGraphicsDevice, TheNullDeviceBuildsTheFourBuiltInShaderSets)
     }
     EXPECT_EQ(device.GetShader(4), nullptr);
     EXPECT_EQ(device.GetShader(-1), nullptr);
-    EXPECT_EQ(device.FindShader("L0SCREENT0", 0)->VertexShader(0)->GetVertexFormat(), 0x144u);
+    EXPECT_EQ(device.FindShader("L0SCREENT0", 0)->VertexShader(ZELKSV_BASE, 0)->GetVertexFormat(), 0x144u);
     // The level-0 pixel shader has one sampler with map type 1 and operation 3; "none" has none.
     zelkPixelShader* level0 = device.FindShader("L0NOLIGHTING", 0)->PixelShader(0);
     ASSERT_EQ(level0->GetSamplerCount(), 1);

@@ -1,0 +1,231 @@
+#include "engine/graphics/zelkShaderServices.h"
+
+#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkSectionShader.h"
+#include "engine/device/zelkShaderConstants.h"
+#include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkGameSide.h"
+#include "engine/graphics/zelkLight.h"
+#include "engine/graphics/zelkLoadFile.h"
+#include "engine/graphics/zelkMASFile.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTextParser.h"
+#include "engine/graphics/zelkView.h"
+
+#include <cstdio>
+#include <cstring>
+
+int32_t zelkTextParserLines::ReadLine()
+{
+    return mParser.ReadLine();
+}
+
+int32_t zelkTextParserLines::GetWords(const char* keyword, size_t size, char* const* words, int32_t count)
+{
+    char* outs[zelkTextParser::kMaxStrings] = {};
+    for (int32_t i = 0; i < count && i < zelkTextParser::kMaxStrings; ++i)
+        outs[i] = words[i];
+    const int32_t found =
+        mParser.GetKeyword(keyword, size, outs[0], outs[1], outs[2], outs[3], outs[4], outs[5], outs[6], outs[7]);
+    return found < count ? found : count;
+}
+
+int32_t zelkTextParserLines::GetText(const char* keyword, char* text, size_t size)
+{
+    if (mParser.GetQuoted(keyword, text, size) != 0)
+        return 1;
+    if (mParser.FindValue(keyword) == 0)
+        return 0;
+    std::snprintf(text, size, "%s", mParser.GetToken());
+    return 1;
+}
+
+int32_t zelkTextParserLines::GetNumberAndWords(const char* keyword, int32_t* number, size_t size,
+                                               char* const* words, int32_t count)
+{
+    if (mParser.FindPair(keyword) == 0)
+        return -1;
+    char* outs[zelkTextParser::kMaxStrings] = {};
+    for (int32_t i = 0; i < count && i < zelkTextParser::kMaxStrings; ++i)
+        outs[i] = words[i];
+    return mParser.GetIndexedStrings(keyword, number, size, outs[0], outs[1], outs[2], outs[3], outs[4], outs[5],
+                                     outs[6], outs[7]);
+}
+
+int32_t zelkTextParserLines::GetNumber(const char* keyword, int32_t* number)
+{
+    return mParser.GetInts(keyword, number) > 0 ? 1 : 0;
+}
+
+int32_t ZelkParseShaderDefinitions(zelkGraphicsDevice& device, const char* bytes, int32_t count)
+{
+    zelkTextParser parser;
+    parser.SetData(bytes, count);
+    zelkTextParserLines lines(parser);
+    return device.LoadShaderDefinitions(&lines);
+}
+
+namespace
+{
+
+// The engine's files: the locator's scan folders and listing, ZelkLoadFile and one archive.
+class EngineShaderFiles : public zelkShaderFiles
+{
+public:
+    void AddScanFolder(const char* folder) override { zelkFileLocator::AddLiveDirectory(folder); }
+    void RemoveScanFolder(const char* folder) override { zelkFileLocator::RemoveLiveDirectory(folder); }
+    void ListFiles(const char* extension, std::vector<std::string>& names) override
+    {
+        zelkFileLocator::ListFiles(extension, names);
+    }
+    bool Load(const char* name, std::string& bytes) override
+    {
+        zelkFileBuffer* file = ZelkLoadFile(this, name);
+        if (file == nullptr)
+            return false;
+        bytes.assign(reinterpret_cast<const char*>(file->data), static_cast<size_t>(file->size));
+        ZelkFreeFile(this, file);
+        return true;
+    }
+    int32_t OpenArchive(const char* name) override
+    {
+        mArchive = nullptr;
+        if (ZelkOpenMASFile(this, &mArchive, name, 2) != 0 || mArchive == nullptr)
+            return -1;
+        return mArchive->GetEntryCount();
+    }
+    const char* ArchiveEntryName(int32_t index) override
+    {
+        return mArchive != nullptr ? mArchive->GetEntryName(index) : nullptr;
+    }
+    bool LoadArchiveEntry(int32_t index, std::string& bytes) override
+    {
+        const char* name = ArchiveEntryName(index);
+        zelkFileBuffer* file = name != nullptr ? mArchive->ReadEntry(name) : nullptr;
+        if (file == nullptr)
+            return false;
+        bytes.assign(reinterpret_cast<const char*>(file->data), static_cast<size_t>(file->size));
+        ZelkFreeFile(this, file);
+        return true;
+    }
+    void CloseArchive() override
+    {
+        if (mArchive != nullptr)
+            ZelkCloseMASFile(this, mArchive, 2);
+        mArchive = nullptr;
+    }
+    int32_t ParseDefinitions(zelkGraphicsDevice& device, const std::string& bytes) override
+    {
+        return ZelkParseShaderDefinitions(device, bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+
+private:
+    zelkMASFile* mArchive = nullptr;
+};
+
+int32_t ServicesEnabledOmniLights(const zelkScene* scene)
+{
+    return scene->GetActiveLightCount(ZELK_LIGHT_OMNI);
+}
+
+bool ServicesReadScene(const zelkScene* scene, zelkSceneConstants* out)
+{
+    out->fogStart = scene->GetFogStart();
+    out->fogEnd = scene->GetFogEnd();
+    out->enabledOmniLights = scene->GetActiveLightCount(ZELK_LIGHT_OMNI);
+    PtrList<zelkLight>* directional = const_cast<zelkScene*>(scene)->GetLights(ZELK_LIGHT_DIRECTIONAL);
+    const zelkLight* first = directional != nullptr ? directional->PeekAt(0) : nullptr;
+    if (first != nullptr)
+        first->GetDirection(&out->lightDirection[0], &out->lightDirection[1], &out->lightDirection[2]);
+    return true;
+}
+
+void ServicesCopyMatrix(const zelkMatrix& matrix, float* out)
+{
+    std::memcpy(out, &matrix.m[0][0], sizeof(float) * 16);
+}
+
+bool ServicesReadView(const zelkView* view, zelkViewConstants* out)
+{
+    ServicesCopyMatrix(view->GetViewProjection().matrix, out->viewProjection);
+    ServicesCopyMatrix(view->GetProjection().matrix, out->projection);
+    ServicesCopyMatrix(view->GetCameraMatrix().matrix, out->view);
+    // The placement is the view matrix's inverse; for a rotation and a translation its
+    // transpose is the rotation's transpose with the position in its last column.
+    float position[3] = {};
+    view->GetPosition(&position[0], &position[1], &position[2]);
+    const float* v = out->view;
+    const float placementTransposed[16] = {v[0], v[4], v[8],  position[0], v[1], v[5], v[9],  position[1],
+                                           v[2], v[6], v[10], position[2], 0,    0,    0,     1};
+    std::memcpy(out->cameraTransposed, placementTransposed, sizeof(placementTransposed));
+    std::memcpy(out->position, position, sizeof(position));
+    return true;
+}
+
+// A mesh section and its material for the device's shader choice.
+class EngineSectionAccess : public zelkSectionAccess
+{
+public:
+    static zelkMaterial* MaterialOf(zelkMeshSection* section) { return const_cast<zelkMaterial*>(section->material); }
+    const char* ShaderName(zelkMeshSection* section, int32_t level) override
+    {
+        zelkMaterial* material = MaterialOf(section);
+        return material != nullptr ? material->GetShaderName(level) : nullptr;
+    }
+    const char* MaterialName(zelkMeshSection* section) override
+    {
+        zelkMaterial* material = MaterialOf(section);
+        return material != nullptr ? material->GetName() : nullptr;
+    }
+    uint32_t Flags(zelkMeshSection* section) override { return section->flags; }
+    void SetFlags(zelkMeshSection* section, uint32_t flags) override { section->flags = flags; }
+    zelkShader* Shader(zelkMeshSection* section) override { return section->shader; }
+    void SetShader(zelkMeshSection* section, zelkShader* shader) override { section->shader = shader; }
+    void SetLevel(zelkMeshSection* section, int32_t level) override
+    {
+        if (zelkMaterial* material = MaterialOf(section))
+            material->mShaderLevel = level;
+    }
+    void UseFirstStageAtLevelOne(zelkMeshSection* section) override
+    {
+        if (zelkMaterial* material = MaterialOf(section))
+        {
+            material->SetFirstStage(1, 0);
+            material->SetStageCount(1, 1);
+        }
+    }
+    void AssignReflectionShader(zelkMeshSection* section) override { ZelkAssignReflectionShader(section); }
+    int32_t StageCount(zelkMeshSection* section) override
+    {
+        zelkMaterial* material = MaterialOf(section);
+        return material != nullptr ? material->GetStageCount(ZELK_CURRENT_LEVEL) : 0;
+    }
+    void SetStageAddressing(zelkMeshSection* section, int32_t stage, int32_t u, int32_t v, int32_t w) override
+    {
+        zelkMaterial* material = MaterialOf(section);
+        zelkTextureStage* entry =
+            material != nullptr ? material->GetTextureStage(material->GetFirstStage(ZELK_CURRENT_LEVEL) + stage)
+                                : nullptr;
+        if (entry == nullptr)
+            return;
+        entry->mSamplerModes[0] = u;
+        entry->mSamplerModes[1] = v;
+        entry->mSamplerModes[2] = w;
+    }
+};
+
+} // namespace
+
+void ZelkInstallShaderServices(zelkGraphicsDevice& device)
+{
+    static EngineShaderFiles sFiles;
+    static EngineSectionAccess sSections;
+    device.mShaderFiles = &sFiles;
+    zelkSectionAccess::sInstalled = &sSections;
+    zelkShader::sEnabledOmniLights = &ServicesEnabledOmniLights;
+    zelkShaderConstants::sReaders.scene = &ServicesReadScene;
+    zelkShaderConstants::sReaders.view = &ServicesReadView;
+}
