@@ -12,21 +12,6 @@
 namespace qorv
 {
 
-bool GenerateVehicleSceneFile(const std::string&, int32_t, int32_t)
-{
-    return true;
-}
-
-void VehGraphics::Init(const std::string&, int32_t, int32_t, bool)
-{
-    mLoaded = true;
-    if (mSlot != nullptr)
-        gCollisionMan.BindVehicleParts(mSlot->mSlotID, true);
-    mDriverPresent = 1;
-    for (uint8_t& attached : mWheelAttached)
-        attached = 1;
-}
-
 void VehGraphics::Restart(bool, bool)
 {
     for (uint8_t& attached : mWheelAttached)
@@ -114,13 +99,6 @@ void VehGraphics::SetTerrainState(const uint8_t* state)
     std::memcpy(mTerrainState, state, sizeof mTerrainState);
 }
 
-void VehGraphics::Release()
-{
-    if (mLoaded && mSlot != nullptr)
-        gCollisionMan.BindVehicleParts(mSlot->mSlotID, false);
-    mLoaded = false;
-}
-
 void VehGraphics::SetViewMode(int32_t mode, bool)
 {
     mViewMode = mode;
@@ -164,19 +142,19 @@ void VehGraphics::EmitEffectPoints(const Matrix3& orientation, const Vector3& po
 zelkInstance* VehGraphics::GetWheelInstance(int32_t i) const
 {
     DIALOG_ASSERT((i >= 0) && (i < W_MAX));
-    return i >= 0 && i < W_MAX ? mWheelInstance[i] : nullptr;
+    return i >= 0 && i < W_MAX ? mWheel[i].tire.ins : nullptr;
 }
 
 zelkInstance* VehGraphics::GetWingInstance(int32_t k) const
 {
     DIALOG_ASSERT((k >= 0) && (k < 2));
-    return k >= 0 && k < 2 ? mPieceInstance[k] : nullptr;
+    return k == 0 ? mFrontWing.ins : (k == 1 ? mRearWing.ins : nullptr);
 }
 
 zelkInstance* VehGraphics::GetPartInstance(int32_t i) const
 {
     DIALOG_ASSERT((i >= 0) && (i < (8)));
-    return i >= 0 && i < 8 ? mPieceInstance[kVehGraphicsFirstBodyPart + i] : nullptr;
+    return i >= 0 && i < 8 ? mBodyPart[i].ins : nullptr;
 }
 
 bool VehGraphics::IsWingAttached(int32_t k) const
@@ -217,8 +195,8 @@ void VehGraphics::AttachPart(int32_t wing)
     if (wing < 0 || wing >= 2 || mPieceExists[wing] == 0 || mPieceAttached[wing] != 0)
         return;
     mPieceAttached[wing] = 1;
-    if (mPieceInstance[wing] != nullptr)
-        gCollisionMan.ReleasePart(mPieceInstance[wing]);
+    if (GetWingInstance(wing) != nullptr)
+        gCollisionMan.ReleasePart(GetWingInstance(wing));
 }
 
 void VehGraphics::DetachBodyPart(int32_t i, int32_t)
@@ -233,8 +211,8 @@ void VehGraphics::AttachBodyPart(int32_t i)
     if (i < 0 || i >= 8 || mPieceExists[piece] == 0 || mPieceAttached[piece] != 0)
         return;
     mPieceAttached[piece] = 1;
-    if (mPieceInstance[piece] != nullptr)
-        gCollisionMan.ReleasePart(mPieceInstance[piece]);
+    if (mBodyPart[i].ins != nullptr)
+        gCollisionMan.ReleasePart(mBodyPart[i].ins);
 }
 
 void VehGraphics::SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector)
@@ -253,11 +231,11 @@ void VehGraphics::SetTransform(const Vector3& position, const Vector3& angles, c
     mPosition = position;
     mAngles = angles;
     mOrientation = orientation;
-    if (mInstance != nullptr)
-    {
-        const Vector3 origin = Matrix3Transform(orientation, mModelOffset) + position;
-        mInstance->SetPositionAndOrientation(origin.x, origin.y, origin.z, angles.x, angles.y, angles.z);
-    }
+    mBody.ori = angles;
+    mBody.rot = orientation;
+    mBody.pos = Matrix3Transform(orientation, mModelOffset) + position;
+    if (mBody.ins != nullptr)
+        mBody.ins->SetPositionAndOrientation(mBody.pos.x, mBody.pos.y, mBody.pos.z, angles.x, angles.y, angles.z);
 }
 
 } // namespace qorv

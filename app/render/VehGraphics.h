@@ -1,7 +1,6 @@
-// The graphics of one car, embedded in its vehicle: the car's scene instance, its shown pose,
-// view mode, lamps and per-wheel state. Loading the model from the car's scene file and
-// drawing it come with the vehicle rendering; until then the object keeps the state the
-// vehicle and the slot hand it.
+// The graphics of one car, embedded in its vehicle: the car's scene instances loaded from its
+// generated scene file (body, tyres and spindles, wings, body parts, cockpit pieces), their
+// rest poses, the shown pose, view mode, lamps and per-wheel state.
 #pragma once
 
 #include "app/render/VehGraphicsModel.h"
@@ -13,16 +12,15 @@
 #include <string>
 
 class zelkInstance;
+class zelkMesh;
+class zelkProjector;
+class zelkScene;
 
 namespace qorv
 {
 
 class HTreePoly;
 class Slot;
-
-// Writes the car's generated scene file for the vehicle-list entry and slot; true when
-// written. The scene text comes with the vehicle rendering; until then the file stays empty.
-bool GenerateVehicleSceneFile(const std::string& path, int32_t vehicleIndex, int32_t slotID);
 
 // A request for spark or rain particles at one of the car's effect points.
 struct EffectPoint
@@ -64,9 +62,56 @@ struct ExhaustEffects
     float exhaust = 0.0f;
 };
 
+// One scene instance of the car held in its rest pose: the body, a tyre or spindle, a wing or
+// a body part.
+struct VehPart
+{
+    // Reads the rest pose from the instance; a detachable part asked to register becomes a
+    // moveable collision object of kind (4 wings, 5 body parts) first. Without an instance
+    // the pose, attached and visible are 0.
+    void Set(bool isDetachable, bool registerCollision, int32_t kind);
+    bool IsAttached() const { return ins != nullptr && attached != 0; }
+    bool IsShown() const { return ins != nullptr && attached != 0 && visible != 0; }
+
+    zelkInstance* ins = nullptr;
+    Vector3 pos;
+    Vector3 ori;
+    Matrix3 rot;
+    uint8_t attached = 0;
+    uint8_t visible = 0;
+    uint8_t detachable = 0;
+};
+
+// One wheel's graphics: tyre and spindle, the tyre's bounds and scale, disc glow.
+struct WheelGraphics
+{
+    Vector3 boundsMin;
+    Vector3 boundsMax;
+    float tireScale = 0.25f;
+    VehPart tire;
+    VehPart spindle;
+    float steerBase = 0.0f;
+    float spin = 0.0f;
+    Vector3 restPos;
+    // The meshes whose triangles use the material "DISCGLOW".
+    zelkMesh* glowMesh[2] = {};
+    float brakeGlowIntensity = 0.0f;
+    int32_t rimState = 0;
+};
+
+// An extra wheel instance that follows wheel `wheel` at offset from its tyre.
+struct AuxWheel
+{
+    int32_t wheel = 0;
+    Vector3 offset;
+    zelkInstance* ins = nullptr;
+};
+
 class VehGraphics
 {
 public:
+    static constexpr int32_t kMaxAuxWheels = 8;
+
     // The thirteen collision points' records, then the twelve undertray points'.
     static constexpr int32_t kNumEffectPoints = W_MAX + 4 + 4 + 1 + 12;
     static constexpr int32_t kFirstUndertrayEffect = 13;
@@ -75,8 +120,13 @@ public:
     static constexpr int32_t kViewHidden = 3;
 
     void SetOwner(Slot* slot) { mSlot = slot; }
-    void Init(const std::string& sceneFile, int32_t flagA, int32_t flagB, bool timeTrial);
+    // Loads the car from its generated scene file into the track scene and binds its
+    // instances; a ghost (time-trial car) loads translucent and without dirt screen. Without
+    // a track scene (dedicated server, headless test) nothing is loaded.
+    void Init(const std::string& sceneFile, int32_t flagA, int32_t flagB, bool ghost);
     void Restart(bool fullReset, bool flag);
+    // Puts every part back, destroys the body instance with its children and empties the
+    // object.
     void Release();
     void SetViewMode(int32_t mode, bool flag);
     void SetTransform(const Vector3& position, const Vector3& angles, const Matrix3& orientation);
@@ -156,13 +206,44 @@ public:
 
     Slot* mSlot = nullptr;
     bool mLoaded = false;
-    // The car's scene instance (not owned), placed by SetTransform; null until the model loads.
+    // The car's slot instance "SLOT%03d" (not owned), placed by SetTransform; null until the
+    // model loads.
+    VehPart mBody;
+    // The instance other cars, walls and loose objects meet. Loading leaves it null: computer
+    // cars racing in a pack still stop for good at their first touches (the contact response
+    // fails their engines), so cars take part in collisions once that is mended. Tests set it.
     zelkInstance* mInstance = nullptr;
-    // The model's origin in the car's body frame, and the body's bounding box in the model's
-    // frame.
+    // The body instance's origin in the car's frame, and the body's bounds in its own frame.
     Vector3 mModelOffset;
-    Vector3 mBoxMin;
-    Vector3 mBoxMax;
+    Vector3 mBodyBoundsMin;
+    Vector3 mBodyBoundsMax;
+    // Bounds of body, wheels and wings, and the lowest y of the body and its shown parts.
+    Vector3 mBoundsMin;
+    Vector3 mBoundsMax;
+    float mLowestPoint = 0.0f;
+    WheelGraphics mWheel[W_MAX];
+    VehPart mFrontWing;
+    VehPart mRearWing;
+    VehPart mBodyPart[8];
+    // Instances below the body, null when the model has none.
+    zelkInstance* mCockpit = nullptr;
+    zelkInstance* mSuspension = nullptr;
+    zelkInstance* mDriverHead = nullptr;
+    zelkInstance* mArms = nullptr;
+    zelkInstance* mDriverBody = nullptr;
+    zelkInstance* mSteeringWheel = nullptr;
+    zelkInstance* mSteeringWheelExt = nullptr;
+    zelkInstance* mBackfire = nullptr;
+    zelkInstance* mWarningLightInstance = nullptr;
+    zelkInstance* mDirtScreen = nullptr;
+    zelkProjector* mHeadlightBeam[2] = {};
+    // 1 when the scene holds an in-car data display "DATADISPLAY" (or there is no scene).
+    int32_t mHasDataDisplay = 0;
+    int32_t mNumAuxWheels = 0;
+    AuxWheel mAuxWheel[kMaxAuxWheels];
+    uint32_t mBodyTint = 0;
+    uint8_t mGhost = 0;
+    float mRainLightPeriod = 0.0f;
     EffectPoint mEffect[kNumEffectPoints];
     bool mEffectsChanged = false;
     int32_t mViewMode = 0;
@@ -182,9 +263,6 @@ public:
     static constexpr int32_t kNumBodyPieces = 10;
     uint8_t mPieceExists[kNumBodyPieces] = {};
     uint8_t mPieceAttached[kNumBodyPieces] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    // The scene instances of the wheels and of the front wing, rear wing and body parts.
-    zelkInstance* mWheelInstance[W_MAX] = {};
-    zelkInstance* mPieceInstance[kNumBodyPieces] = {};
     // A fixed body part that the model reports as present; 0 when the model has none.
     uint8_t mFixedPartPresent = 0;
     // Each wheel's vertical offset and the body's offset, m.
@@ -240,6 +318,9 @@ public:
     EngineEffects mEngine;
     ExhaustEffects mExhaust;
     VehGraphicsModel mModel;
+
+private:
+    bool LoadScene(zelkScene& scene, const std::string& sceneFile, bool ghost);
 };
 
 } // namespace qorv

@@ -82,4 +82,7 @@ private:
 
 extern VidMan gVidMan;
 
+// The graphics engine's last error text.
+std::string EngineErrorText();
+
 } // namespace qorv

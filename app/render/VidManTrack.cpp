@@ -52,13 +52,6 @@ std::string LocatorFolder(std::string folder)
     return relative;
 }
 
-std::string EngineErrorText()
-{
-    char text[ZELK_LAST_ERROR_SIZE];
-    ZelkGetLastError(nullptr, nullptr, text);
-    return text;
-}
-
 // The load flags of the "Shadows" option: which shadow lists and receivers the scene uses.
 uint32_t ShadowLoadFlags(int32_t shadows)
 {
@@ -79,6 +72,13 @@ void ApplyTextureDetail()
 }
 
 } // namespace
+
+std::string EngineErrorText()
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    ZelkGetLastError(nullptr, nullptr, text);
+    return text;
+}
 
 int32_t VidMan::Init()
 {

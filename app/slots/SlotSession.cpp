@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
+#include "app/render/VehSceneGen.h"
 
 #include "app/slots/CollisionMan.h"
 #include "app/track/AIDatabase.h"

@@ -216,8 +216,8 @@ void Vehicle::CollideWithObjectBox(CollisionObject& object, const zelkInstance* 
                                    const LooseBody& body)
 {
     const Vector3 c = WorldToLocal(mOrientation, mPosition, ToVector(object.mCentre));
-    const Vector3 low = mGraphics.mBoxMin + mGraphics.mModelOffset;
-    const Vector3 high = mGraphics.mBoxMax + mGraphics.mModelOffset;
+    const Vector3 low = mGraphics.mBodyBoundsMin + mGraphics.mModelOffset;
+    const Vector3 high = mGraphics.mBodyBoundsMax + mGraphics.mModelOffset;
     const float r = object.mRadius;
     if (c.x < low.x - r || c.x > high.x + r || c.y < low.y - r || c.y > high.y + r || c.z < low.z - r ||
         c.z > high.z + r)

@@ -156,6 +156,7 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
     // The player's car measures the offset from the detailed model's centre of gravity once
     // that model has one; until then it takes the same offset as the other cars.
     model.mBodyOffset = o;
+    mGraphics.mModelOffset = o;
 
     double rideHeightSum = 0.0;
     for (int32_t i = 0; i < W_MAX; ++i)

@@ -21,7 +21,6 @@ namespace
 
 constexpr const char* kSampleTrackFolder = "GameData/Locations/Eastmoor/";
 constexpr const char* kSampleArchiveName = "2006_Eastmoor.QVF";
-constexpr const char* kSampleCarFolder = "GameData/Teams/KVLS_2006/Aurel/Aurel_Works/";
 constexpr int32_t kSampleTextureSide = 16;
 // A stage whose frames the game sets one by one (the light pairs).
 constexpr int32_t kSampleManualAnimation = 6;
@@ -53,6 +52,16 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"PITENTRYLIGHT", TextureFile::DDS, SampleCircuit::kPitEntryLightFrames, {0xFF002000, 0xFF20FF20}},
     {"PITEXITLIGHT", TextureFile::DDS, SampleCircuit::kPitExitLightFrames, {0xFF000020, 0xFF2020FF}},
     {"AW_BODY", TextureFile::DDS, 1, {0xFFC82828, 0xFFE0E0E0}},
+    {"DM_BODY", TextureFile::DDS, 1, {0xFF1E50C8, 0xFFE0E0E0}},
+    {"CV_BODY", TextureFile::DDS, 1, {0xFF202020, 0xFFE0C020}},
+    {"BR_BODY", TextureFile::DDS, 1, {0xFF18A040, 0xFFF0F0F0}},
+    {"SC_BODY", TextureFile::DDS, 1, {0xFFF0F0F0, 0xFFF0A000}},
+    {"TYRE", TextureFile::DDS, 1, {0xFF181818, 0xFF303030}},
+    {"DISCGLOW", TextureFile::DDS, 1, {0xFF603020, 0xFFFF6020}},
+    {"CARBON", TextureFile::DDS, 1, {0xFF202024, 0xFF34343A}},
+    {"SCREEN_DIRT", TextureFile::DDS, 1, {0x20806040, 0x40907050}},
+    {"DATADISPLAY", TextureFile::DDS, 1, {0xFF002000, 0xFF20E020}},
+    {"HEADLIGHT", TextureFile::DDS, 1, {0xFFFFF4D0, 0xFFC0B890}},
 };
 
 const SampleMaterial* FindSampleMaterial(const char* name)
@@ -210,6 +219,20 @@ std::string SceneText(const SampleCircuit& circuit)
 
 } // namespace
 
+std::string SampleMeshBytes(const zelkMesh& mesh)
+{
+    std::vector<std::string> names;
+    return MeshBytes(mesh, names);
+}
+
+std::vector<SampleFile> SampleMaterialTextures(const char* material)
+{
+    std::vector<SampleFile> textures;
+    if (const SampleMaterial* sample = FindSampleMaterial(material))
+        AddTextures(*sample, textures);
+    return textures;
+}
+
 std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit)
 {
     zelkMASWriter archive;
@@ -230,45 +253,6 @@ std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit)
         archive.Add(textures[t].path, textures[t].bytes, t % 2 == 0);
     archive.Add(SampleCircuit::kArchiveCentreLine, circuit.CentreLineText(), true);
     return {{kSampleSceneFile, SceneText(circuit)}, {SampleCircuit::kArchiveFile, archive.Bytes()}};
-}
-
-std::vector<SampleFile> MakeSampleCarFiles()
-{
-    // A box the size of a touring car, 1.8 m wide, 1.4 m high and 4.4 m long, standing on
-    // the ground with its middle at the origin.
-    zelkMesh mesh;
-    mesh.SetName("AW_BODY");
-    mesh.SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    zelkMaterial body("AW_BODY");
-    UseMaterial(mesh, &body);
-    const float x[2] = {-0.9f, 0.9f};
-    const float y[2] = {0.0f, 1.4f};
-    const float z[2] = {-2.2f, 2.2f};
-    int32_t corner[8];
-    for (int32_t i = 0; i < 8; ++i)
-        corner[i] = mesh.AddVertex(x[i & 1], y[(i >> 1) & 1], z[(i >> 2) & 1]);
-    // Each face as two triangles, facing out.
-    constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& face : kFaces)
-    {
-        AddFacingTriangle(mesh, corner[face[0]], corner[face[1]], corner[face[2]]);
-        AddFacingTriangle(mesh, corner[face[0]], corner[face[2]], corner[face[3]]);
-    }
-    mesh.ComputeOrientedBox(true);
-    std::vector<std::string> names;
-    const std::string folder = kSampleCarFolder;
-    std::vector<SampleFile> files = {
-        {kSampleCarSceneFile, "// The sample car's scene, written by chicane_trackgen: do not edit.\n"
-                              "INSTANCE=" +
-                                  std::string(kSampleCarInstance) +
-                                  "\n{\n  MESHFILE=AW_BODY.HVX\n  MOVEABLE=TRUE\n  ACTOR=VEHICLE\n}\n"},
-        {folder + "AW_BODY.HVX", MeshBytes(mesh, names)}};
-    std::vector<SampleFile> textures;
-    AddTextures(*FindSampleMaterial("AW_BODY"), textures);
-    for (SampleFile& texture : textures)
-        files.push_back({folder + texture.path, texture.bytes});
-    return files;
 }
 
 } // namespace tools

@@ -1,6 +1,6 @@
 // The sample content's scene files: the circuit's track scene (the .trk beside its AI file, a
-// scene file) with its archive of meshes and textures, and the sample car's scene with its box
-// mesh. Each file comes as its path below content/ and its bytes, so that the generator writes
+// scene file) with its archive of meshes and textures, and the sample cars' generation files
+// with their archives. Each file comes as its path below content/ and its bytes, so that the generator writes
 // them and its test compares them with the shipped ones.
 #pragma once
 
@@ -21,11 +21,15 @@ struct SampleFile
 // The track scene's file and its archive (the meshes of the circuit's instances, their
 // textures and the centre line).
 inline constexpr const char* kSampleSceneFile = "GameData/Locations/Eastmoor/2006_Eastmoor.trk";
-// The sample car's scene, its box mesh and its texture, beside the car's own files.
-inline constexpr const char* kSampleCarSceneFile = "GameData/Teams/KVLS_2006/Aurel/Aurel_Works/AW_Touring.scn";
-inline constexpr const char* kSampleCarInstance = "AW_TOURING";
 
 std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit);
+// Each sample car model's generation files ("*.CAS", one "_2DW.CAS"), its TEAM.QVF archive
+// of meshes and textures and a "%s_TEX.QVF" livery archive per car number; the showroom's
+// spin.set (plain) and expo.set (gzip-compressed) in the vehicles folder.
 std::vector<SampleFile> MakeSampleCarFiles();
+
+// The file of a mesh whose materials are sample materials, and a sample material's textures.
+std::string SampleMeshBytes(const zelkMesh& mesh);
+std::vector<SampleFile> SampleMaterialTextures(const char* material);
 
 } // namespace tools

@@ -59,13 +59,13 @@ protected:
         {
             mWheels[w] = std::make_unique<zelkInstance>("TYRE", ZELK_INSTANCE_MOVEABLE);
             mWheels[w]->AddMesh(test::BoxMesh({}, {0.1f, 0.3f, 0.3f}));
-            Car().mGraphics.mWheelInstance[w] = mWheels[w].get();
+            Car().mGraphics.mWheel[w].tire.ins = mWheels[w].get();
             Car().mGraphics.mWheelAttached[w] = 1;
         }
         mWing = std::make_unique<zelkInstance>("WING", ZELK_INSTANCE_MOVEABLE);
         mWing->AddMesh(test::BoxMesh({}, {0.8f, 0.05f, 0.2f}));
         mWing->SetPosition(0.0f, 1.0f, 2.0f);
-        Car().mGraphics.mPieceInstance[1] = mWing.get();
+        Car().mGraphics.mRearWing.ins = mWing.get();
         Car().mGraphics.mPieceExists[1] = 1;
         Car().mGraphics.mPieceAttached[1] = 1;
         gCollisionMan.BindVehicleParts(1, true);

@@ -44,8 +44,8 @@ void SetUpCar(Vehicle& car, zelkInstance* body, const Vector3& position)
     car.SetControl(CONTROL_AI, false);
     car.mGraphics.mInstance = body;
     car.mGraphics.mModelOffset = {};
-    car.mGraphics.mBoxMin = kHalf * -1.0f;
-    car.mGraphics.mBoxMax = kHalf;
+    car.mGraphics.mBodyBoundsMin = kHalf * -1.0f;
+    car.mGraphics.mBodyBoundsMax = kHalf;
     car.mPosition = position;
     car.mAngles = {};
     car.mOrientation = Matrix3{};

@@ -86,7 +86,7 @@ protected:
         mWing->AddMesh(test::BoxMesh({}, {0.8f, 0.05f, 0.2f}));
         Car().mGraphics.mPieceExists[0] = 1;
         Car().mGraphics.mPieceAttached[0] = 1;
-        Car().mGraphics.mPieceInstance[0] = mWing.get();
+        Car().mGraphics.mFrontWing.ins = mWing.get();
         gCollisionMan.BindVehicleParts(1, true);
         return mWing.get();
     }

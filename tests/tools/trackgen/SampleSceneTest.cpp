@@ -1,6 +1,9 @@
 // The shipped sample scenes: the generator's files are the shipped ones, and the track scene
-// and the car scene load on the null device into what the game looks for in them.
+// and a car's generated scene load on the null device into what the game looks for in them.
 #include "tools/trackgen/SampleScene.h"
+
+#include "app/render/VehSceneGen.h"
+#include "engine/util/FileLine.h"
 
 #include "app/effects/SpecialFX.h"
 #include "app/race/Steward.h"
@@ -18,6 +21,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace
@@ -156,17 +160,51 @@ TEST_F(SampleSceneTest, RaceControlFindsItsTriggersAndLightsInTheTrackScene)
     qorv::gSteward.FindTriggerPolygons(nullptr);
 }
 
-TEST_F(SampleSceneTest, TheCarSceneLoadsWithTheVehicleGraphicsShadowFlags)
+// The Aurel's generation file expanded for slot 7 at high detail with the player's dashboard,
+// as a race slot does, loads with every part the car's graphics look for.
+TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
 {
     ZelkCreateActor("VEHICLE", nullptr, 0);
-    ASSERT_EQ(zelkFileLocator::AddSearchPath("GameData\\Teams\\KVLS_2006\\Aurel\\Aurel_Works", 1), 0);
-    ASSERT_EQ(ZelkCreateSceneFromFile(&mScene, "AW_Touring.scn", 0x30000), 0) << EngineError();
-    EXPECT_EQ(mScene->GetFlags() & 0x30000u, 0x30000u);
-    const zelkInstance* car = mScene->FindInstance(tools::kSampleCarInstance, nullptr);
+    qorv::VehSceneTokens tokens;
+    tokens.slotID = 7;
+    tokens.variant = qorv::VSV_HIGH;
+    tokens.dashHigh = true;
+    tokens.vehDir = "GameData\\Teams\\";
+    tokens.teamDir = "GameData\\Teams\\KVLS_2006\\Aurel\\Aurel_Works\\";
+    tokens.rimType = "RIM5";
+    tokens.tyreType = "SLICK";
+    tokens.genString = "AB";
+    std::istringstream generation(test::TempDir::Read(ContentRoot() + "GameData/Teams/KVLS_2006/Aurel/Aurel_Works/AW_Touring.CAS"));
+    qorv::VehSceneReports reports;
+    std::string scene;
+    FileLine line;
+    for (std::string text; std::getline(generation, text);)
+    {
+        line.SetLine(text);
+        if (line.ProcessStr() == FILELINE_COMMENT)
+            continue;
+        qorv::ExpandVehSceneLine(line.mLine, tokens, reports, scene);
+        scene += "\n";
+    }
+    // The scene file is written after the folder scan, as the game writes it: opened by its
+    // full path.
+    const std::string path = mDir.Write("car.scn", scene);
+    ASSERT_EQ(ZelkCreateSceneFromFile(&mScene, path.c_str(), 0x30000), 0) << EngineError();
+    zelkInstance* car = mScene->FindInstance("SLOT007", nullptr);
     ASSERT_NE(car, nullptr);
     EXPECT_NE(car->GetFlags() & ZELK_INSTANCE_MOVEABLE, 0u);
     EXPECT_NE(car->GetActor(), nullptr);
     EXPECT_EQ(car->GetMeshCount(), 1);
+    for (const char* part : {"LFTIRE", "RFSPINDLE", "RRTIRE", "FWING", "RWING", "DEBRIS0", "DEBRIS7", "COCKPIT",
+                             "WHEEL", "DIRTSCREEN", "DATADISPLAY"})
+    {
+        const zelkInstance* instance = mScene->FindInstance(part, car);
+        ASSERT_NE(instance, nullptr) << part;
+        EXPECT_EQ(instance->GetMeshCount(), 1) << part;
+        EXPECT_TRUE(instance->IsMoveable()) << part;
+    }
+    for (const char* beam : {"HL_1_AI", "HL_2_AI", "HL_1_PLR", "HL_2_PLR"})
+        EXPECT_NE(mScene->FindProjector(beam, car, false), nullptr) << beam;
 }
 
 } // namespace

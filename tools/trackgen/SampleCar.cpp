@@ -1,0 +1,244 @@
+// The sample cars' graphics: per model a generation file whose tokens pick the slot, folders,
+// detail level, use, dashboard, rim and tyre and livery pieces; the model's meshes and textures
+// in its TEAM.QVF; a livery archive per car number; the showroom set files.
+#include "tools/trackgen/SampleScene.h"
+
+#include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkMesh.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace tools
+{
+
+namespace
+{
+
+struct SampleCarModel
+{
+    const char* folder;       // below content/, with a trailing "/"
+    const char* generation;   // the generation file's base name
+    const char* bodyMaterial; // the body's material
+    const char* numbers[5];   // the car numbers of the model, null-ended
+    bool twoDimensionalWheels; // also a "_2DW.CAS" with flat wheels
+};
+
+constexpr SampleCarModel kSampleCarModels[] = {
+    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/", "AW_Touring", "AW_BODY", {"7", "8", "12", "34", "44"}, true},
+    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/", "DM_Touring", "DM_BODY", {"9", "19", "29", "99"}, false},
+    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/", "CV_Touring", "CV_BODY", {"5", "15", "55", "66"}, false},
+    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/", "BR_Touring", "BR_BODY", {"3", "14", "21"}, false},
+    {"GameData/Teams/KVLS_2006/Safety/Safety_Car/", "Safety", "SC_BODY", {"999"}, false},
+};
+
+constexpr const char* kSampleVehiclesFolder = "GameData/Teams/";
+
+// A closed box of the material about centre with the given half sizes.
+std::unique_ptr<zelkMesh> SampleCarBox(const char* name, const char* materialName, const float centre[3],
+                                       const float half[3])
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetName(name);
+    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
+    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(materialName));
+    int32_t corner[8];
+    for (int32_t i = 0; i < 8; ++i)
+        corner[i] = mesh->AddVertex(centre[0] + ((i & 1) != 0 ? half[0] : -half[0]),
+                                    centre[1] + ((i & 2) != 0 ? half[1] : -half[1]),
+                                    centre[2] + ((i & 4) != 0 ? half[2] : -half[2]));
+    constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& face : kFaces)
+    {
+        AddFacingTriangle(*mesh, corner[face[0]], corner[face[1]], corner[face[2]]);
+        AddFacingTriangle(*mesh, corner[face[0]], corner[face[2]], corner[face[3]]);
+    }
+    mesh->ComputeOrientedBox(true);
+    return mesh;
+}
+
+struct SampleCarMesh
+{
+    const char* file;
+    const char* material; // null: the model's body material
+    float centre[3];
+    float half[3];
+};
+
+// The model's meshes, each about its instance's origin; the body stands on the ground.
+constexpr SampleCarMesh kSampleCarMeshes[] = {
+    {"BODY.HVX", nullptr, {0.0f, 0.74f, 0.0f}, {0.88f, 0.62f, 2.2f}},
+    {"TYRE_SLICK.HVX", "TYRE", {0.0f, 0.0f, 0.0f}, {0.1f, 0.31f, 0.31f}},
+    {"TYRE_SLICK_2D.HVX", "TYRE", {0.0f, 0.0f, 0.0f}, {0.02f, 0.31f, 0.31f}},
+    {"SPINDLE_RIM5.HVX", "DISCGLOW", {0.0f, 0.0f, 0.0f}, {0.04f, 0.15f, 0.15f}},
+    {"FWING.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.85f, 0.05f, 0.12f}},
+    {"RWINGA.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.7f, 0.03f, 0.15f}},
+    {"RWINGB.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.75f, 0.05f, 0.2f}},
+    {"DEBRISA.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.12f, 0.08f, 0.12f}},
+    {"DEBRISB.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.16f, 0.06f, 0.16f}},
+    {"COCKPIT.HVX", "CARBON", {0.0f, 0.8f, -0.8f}, {0.7f, 0.1f, 0.1f}},
+    {"WHEEL.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.17f, 0.17f, 0.02f}},
+    {"DIRTSCREEN.HVX", "SCREEN_DIRT", {0.0f, 0.0f, 0.0f}, {0.7f, 0.25f, 0.01f}},
+    {"DATADISPLAY.HVX", "DATADISPLAY", {0.0f, 0.0f, 0.0f}, {0.06f, 0.04f, 0.01f}},
+};
+
+// Where the wheels, wings and body parts sit on the body (x left, y up, z rearwards).
+constexpr const char* kSampleWheelNames[4][2] = {
+    {"LFTIRE", "LFSPINDLE"}, {"RFTIRE", "RFSPINDLE"}, {"LRTIRE", "LRSPINDLE"}, {"RRTIRE", "RRSPINDLE"}};
+constexpr float kSampleWheelPos[4][3] = {
+    {0.72f, 0.31f, -1.25f}, {-0.72f, 0.31f, -1.25f}, {0.72f, 0.31f, 1.25f}, {-0.72f, 0.31f, 1.25f}};
+constexpr float kSampleDebrisPos[8][3] = {{0.95f, 0.95f, -0.7f}, {-0.95f, 0.95f, -0.7f}, {0.0f, 0.4f, -2.3f},
+                                          {0.0f, 0.4f, 2.3f},    {0.95f, 0.3f, 0.0f},    {-0.95f, 0.3f, 0.0f},
+                                          {0.0f, 1.42f, 0.3f},   {0.0f, 0.9f, 2.25f}};
+
+std::string SampleCarVector(const float v[3])
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g,%g,%g)", static_cast<double>(v[0]), static_cast<double>(v[1]),
+                  static_cast<double>(v[2]));
+    return text;
+}
+
+// A moveable child of the body with one mesh line.
+std::string SampleCarChild(const char* name, const std::string& meshLine, const float pos[3])
+{
+    return std::string("  INSTANCE=") + name + "\n  {\n    " + meshLine + "\n    MOVEABLE=TRUE\n    POS=" +
+           SampleCarVector(pos) + "\n  }\n";
+}
+
+std::string SampleHeadlight(const char* name, float x)
+{
+    const float pos[3] = {x, 0.6f, -2.2f};
+    return std::string("  PROJECTOR=") + name + "\n  {\n    POS=" + SampleCarVector(pos) +
+           "\n    DIR=(0,-0.15,-1)\n    RADIUS=(6)\n    TEXMAP=HEADLIGHT.DDS\n    ACTIVE=FALSE\n  }\n";
+}
+
+// The generation file: every token of the generator, the detail levels on the body's mesh.
+std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensionalWheels)
+{
+    std::string text = std::string("// The ") + model.generation +
+                       " model's generation file, written by chicane_trackgen: do not edit.\n"
+                       "// Its meshes and textures are in TEAM.QVF beside it.\n"
+                       "SEARCHPATH=\"<TEAMDIR>\"\n"
+                       "SEARCHPATH=\"<VEHDIR>\"\n"
+                       "MASFILE=<TEAMDIR>TEAM.QVF\n"
+                       "\n"
+                       "INSTANCE=SLOT<ID>\n{\n"
+                       "  <LOW>MESHFILE=BODY.HVX LODOUT=(300)\n"
+                       "  <MED>MESHFILE=BODY.HVX LODOUT=(600)\n"
+                       "  <HIGH>MESHFILE=BODY.HVX LODOUT=(1200)\n"
+                       "  <MAX>MESHFILE=BODY.HVX LODOUT=(2400)\n"
+                       "  <SPIN>MESHFILE=BODY.HVX\n"
+                       "  <EXPO>MESHFILE=BODY.HVX\n"
+                       "  MOVEABLE=TRUE\n"
+                       "  <NOTSPIN>ACTOR=VEHICLE\n";
+    const std::string tyre =
+        std::string("MESHFILE=TYRE_<TYRETYPE>") + (twoDimensionalWheels ? "_2D" : "") + ".HVX";
+    for (int32_t w = 0; w < 4; ++w)
+    {
+        text += SampleCarChild(kSampleWheelNames[w][0], tyre, kSampleWheelPos[w]);
+        text += SampleCarChild(kSampleWheelNames[w][1], "MESHFILE=SPINDLE_<RIMTYPE>.HVX", kSampleWheelPos[w]);
+    }
+    const float frontWing[3] = {0.0f, 0.2f, -2.3f};
+    const float rearWing[3] = {0.0f, 1.42f, 2.0f};
+    text += SampleCarChild("FWING", "MESHFILE=FWING.HVX", frontWing);
+    // The gen string's first character picks the rear wing, its second the body parts.
+    text += SampleCarChild("RWING", "MESHFILE=RWING<1>.HVX", rearWing);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "DEBRIS%d", i);
+        text += SampleCarChild(name, "MESHFILE=DEBRIS<2>.HVX", kSampleDebrisPos[i]);
+    }
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float wheel[3] = {0.36f, 0.75f, -0.55f};
+    const float screen[3] = {0.0f, 1.05f, -0.95f};
+    const float display[3] = {0.36f, 0.82f, -0.72f};
+    // The dashboard of the player's car is seen from close up.
+    text += SampleCarChild("COCKPIT",
+                           "<DASHHIGH>MESHFILE=COCKPIT.HVX LODOUT=(400)\n    <DASHLOW>MESHFILE=COCKPIT.HVX LODOUT=(40)",
+                           origin);
+    text += SampleCarChild("WHEEL", "MESHFILE=WHEEL.HVX", wheel);
+    text += SampleCarChild("DIRTSCREEN", "<NOTSPIN>MESHFILE=DIRTSCREEN.HVX", screen);
+    text += SampleCarChild("DATADISPLAY", "<DASHHIGH>MESHFILE=DATADISPLAY.HVX", display);
+    text += SampleHeadlight("HL_1_AI", 0.6f);
+    text += SampleHeadlight("HL_2_AI", -0.6f);
+    text += SampleHeadlight("HL_1_PLR", 0.6f);
+    text += SampleHeadlight("HL_2_PLR", -0.6f);
+    text += "}\n";
+    return text;
+}
+
+std::string SampleGzipBytes(const std::string& text)
+{
+    z_stream stream{};
+    std::string out(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A showroom set file: the lines that come before the car's own.
+std::string SampleSetText(const char* use)
+{
+    return std::string("// The showroom's ") + use +
+           " set, written by chicane_trackgen: do not edit.\n"
+           "AMBIENTCOLOR=(150,150,160)\n"
+           "\n"
+           "LIGHT=Key\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.3,-0.7,0.6)\n  COLOR=(255,250,240)\n}\n";
+}
+
+} // namespace
+
+std::vector<SampleFile> MakeSampleCarFiles()
+{
+    std::vector<SampleFile> files;
+    for (const SampleCarModel& model : kSampleCarModels)
+    {
+        const std::string folder = model.folder;
+        files.push_back({folder + model.generation + ".CAS", SampleGenerationText(model, false)});
+        if (model.twoDimensionalWheels)
+            files.push_back({folder + model.generation + "_2DW.CAS", SampleGenerationText(model, true)});
+        zelkMASWriter archive;
+        std::vector<std::string> materials = {model.bodyMaterial, "HEADLIGHT"};
+        for (const SampleCarMesh& mesh : kSampleCarMeshes)
+        {
+            const char* material = mesh.material != nullptr ? mesh.material : model.bodyMaterial;
+            const std::string name = std::string(mesh.file).substr(0, std::string(mesh.file).size() - 4);
+            archive.Add(mesh.file, SampleMeshBytes(*SampleCarBox(name.c_str(), material, mesh.centre, mesh.half)),
+                        true);
+            if (std::find(materials.begin(), materials.end(), material) == materials.end())
+                materials.push_back(material);
+        }
+        for (const std::string& material : materials)
+            for (const SampleFile& texture : SampleMaterialTextures(material.c_str()))
+                archive.Add(texture.path, texture.bytes, false);
+        files.push_back({folder + "TEAM.QVF", archive.Bytes()});
+        // Each number's livery: the body texture under the number's prefix.
+        for (const char* number : model.numbers)
+        {
+            if (number == nullptr)
+                break;
+            zelkMASWriter livery;
+            for (const SampleFile& texture : SampleMaterialTextures(model.bodyMaterial))
+                livery.Add(std::string(number) + "_" + texture.path, texture.bytes, false);
+            files.push_back({folder + number + "_TEX.QVF", livery.Bytes()});
+        }
+    }
+    files.push_back({std::string(kSampleVehiclesFolder) + "spin.set", SampleSetText("spin")});
+    files.push_back({std::string(kSampleVehiclesFolder) + "expo.set", SampleGzipBytes(SampleSetText("exposition"))});
+    return files;
+}
+
+} // namespace tools
