@@ -236,6 +236,8 @@ void VehGraphics::SetTransform(const Vector3& position, const Vector3& angles, c
     mBody.pos = Matrix3Transform(orientation, mModelOffset) + position;
     if (mBody.ins != nullptr)
         mBody.ins->SetPositionAndOrientation(mBody.pos.x, mBody.pos.y, mBody.pos.z, angles.x, angles.y, angles.z);
+    if (mInstance != nullptr && mInstance != mBody.ins)
+        mInstance->SetPositionAndOrientation(mBody.pos.x, mBody.pos.y, mBody.pos.z, angles.x, angles.y, angles.z);
 }
 
 } // namespace qorv

@@ -104,6 +104,14 @@ void ExtendVehBounds(Vector3& low, Vector3& high, const zelkInstance* instance)
     high = {h[0], h[1], h[2]};
 }
 
+// The slot's car in the vehicle list; null for a slot without one.
+const VehData* VehRecordOf(const Slot* slot)
+{
+    if (slot == nullptr || slot->mVehicleIndex < 0 || slot->mVehicleIndex >= gVehMan.NumVehicles())
+        return nullptr;
+    return gVehMan.GetVehicle(slot->mVehicleIndex);
+}
+
 } // namespace
 
 void VehPart::Set(bool isDetachable, bool registerCollision, int32_t kind)
@@ -132,7 +140,7 @@ void VehPart::Set(bool isDetachable, bool registerCollision, int32_t kind)
 
 bool VehGraphics::LoadScene(zelkScene& scene, const std::string& sceneFile, bool ghost)
 {
-    const VehData* vehicle = mSlot != nullptr ? gVehMan.GetVehicle(mSlot->mVehicleIndex) : nullptr;
+    const VehData* vehicle = VehRecordOf(mSlot);
     const std::string number = vehicle != nullptr ? vehicle->mNumber : "";
     uint32_t flags = VehShadowLoadFlags(scene);
     if (ghost)
@@ -160,7 +168,7 @@ bool VehGraphics::LoadScene(zelkScene& scene, const std::string& sceneFile, bool
 void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghost)
 {
     const int32_t slotID = mSlot != nullptr ? mSlot->mSlotID : 0;
-    const VehData* vehicle = mSlot != nullptr ? gVehMan.GetVehicle(mSlot->mVehicleIndex) : nullptr;
+    const VehData* vehicle = VehRecordOf(mSlot);
     TRACE_LINE(TRACE_PROGRESS, "Entered VehGraphics::Init(%s)",
                vehicle != nullptr ? vehicle->mGraphicsFile.c_str() : "");
     mLoaded = true;

@@ -229,6 +229,12 @@ std::vector<std::string> VehGenerationFileNames(const std::string& graphicsFile)
 
 bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, int32_t slotID, const char* setFile)
 {
+    // A slot without a vehicle of the list has no car to draw.
+    if (vehicleIndex < 0 || vehicleIndex >= gVehMan.NumVehicles())
+    {
+        TRACE_LINE(TRACE_ERROR, "No vehicle %d in the vehicle list", vehicleIndex);
+        return false;
+    }
     const VehData* vd = gVehMan.GetVehicle(vehicleIndex);
     DIALOG_ASSERT(vd != 0);
     if (vd == nullptr)

@@ -27,17 +27,11 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
     // The car's scene file is generated under a fresh name that no other file has, and only
     // that file is removed again.
     platform::TempFile scene;
-    if (scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") &&
-        GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID))
-    {
-        mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB,
-                                mVehicle.GetControl() == CONTROL_TIMETRIAL);
-        mVehicle.mPitModel.ApplyCrewLivery();
-    }
-    else
-    {
+    if (!scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") ||
+        !GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID))
         TRACE_LINE(TRACE_ERROR, "Slot %d: no scene file could be made for the car", mSlotID);
-    }
+    mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB, mVehicle.GetControl() == CONTROL_TIMETRIAL);
+    mVehicle.mPitModel.ApplyCrewLivery();
     scene.Remove();
     // Every car, computer cars included, takes the game database's pit-menu enables; the
     // pit set-up will take this step over with the crews.

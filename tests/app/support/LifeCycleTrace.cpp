@@ -17,7 +17,8 @@ std::vector<std::string> EnteredSteps(const std::string& traceText)
     for (size_t at = traceText.find(kWord); at != std::string::npos; at = traceText.find(kWord, at + 1))
     {
         const size_t begin = at + kWord.size();
-        const size_t end = traceText.find("()", begin);
+        // "Entered Name()" or, for a step that names what it loads, "Entered Name(file)".
+        const size_t end = traceText.find('(', begin);
         if (end == std::string::npos)
             break;
         steps.push_back(traceText.substr(begin, end - begin));
@@ -59,7 +60,9 @@ const std::vector<std::string> kInitSteps = {
     "DynMan::Init",
     // The safety car's slot, then the one mapped slot.
     "Slot::Init",
+    "VehGraphics::Init",
     "Slot::Init",
+    "VehGraphics::Init",
     "LensFlare::Init",
     "CamMan::Init",
     "Sound::Init",
