@@ -108,7 +108,7 @@
     ZERO(void*, GetTextureSurface, (zelkSurfaceData*, int32_t /*face*/), GetTextureSurface)                    \
     OWN(void, RoundUpPowerOfTwo, (int32_t* /*in and out*/), RoundUpPowerOfTwo)                                 \
     OWN(int32_t, GetBestFormat, (int32_t /*kind*/), GetBestFormat)                                             \
-    ZERO(int32_t, GetMeshBufferBytes, (zelkMesh*), GetMeshBufferBytes)                                         \
+    ZERO(int32_t, GetMeshBufferBytes, (zelkMeshData*), GetMeshBufferBytes)                                         \
     ZERO(int32_t, GetTextureBytes, (const zelkSurfaceData*), GetTextureBytes)                                  \
     OWN(int32_t, ReadBackBuffer,                                                                               \
         (zelkSurfaceData*, int32_t, int32_t, zelkSurfaceData*, int32_t, int32_t, int32_t, int32_t, int32_t,    \
@@ -146,10 +146,10 @@
          int32_t /*key*/, int32_t /*keyed*/),                                                                  \
         CreatePooledIndexBuffer)                                                                               \
     ZERO(int32_t, NoOperation95, (), (no operation))                                                           \
-    ZERO(void, FillSectionBuffers, (zelkMeshSection*, int32_t, int32_t /*use placement*/), FillSectionBuffers) \
-    OWN(int32_t, UploadSection, (zelkMeshSection*, int32_t /*force*/), UploadSection)                          \
-    OWN(int32_t, UploadMesh, (zelkMesh*), UploadMesh)                                                          \
-    OWN(void, ReleaseMeshBuffers, (zelkMesh*), ReleaseMeshBuffers)                                             \
+    ZERO(void, FillSectionBuffers, (zelkSectionData*, int32_t, int32_t /*use placement*/), FillSectionBuffers) \
+    OWN(int32_t, UploadSection, (zelkSectionData*, int32_t /*force*/), UploadSection)                          \
+    OWN(int32_t, UploadMesh, (zelkMeshData*), UploadMesh)                                                          \
+    OWN(void, ReleaseMeshBuffers, (zelkMeshData*), ReleaseMeshBuffers)                                             \
     OWN(int32_t, CreateVertexBuffer, (zelkVertexBuffer**, int32_t /*count*/, uint32_t /*mask*/, uint32_t),     \
         CreateVertexBuffer)                                                                                    \
     OWN(void, ReleaseVertexBuffer, (zelkVertexBuffer*, uint32_t /*stream mask*/), ReleaseVertexBuffer)         \

@@ -99,6 +99,12 @@ public:
     int32_t CreateDynamicIndexBuffer(PtrList<zelkIndexBuffer>* list, int32_t newSize, int32_t count,
                                      zelkIndexBuffer** buffer, int32_t* first) override;
     void LockAllPoolBuffers() override;
+
+    // Mesh upload (zelkMeshUpload.cpp): sections get pool ranges and their data is copied there.
+    void FillSectionBuffers(zelkSectionData* section, int32_t, int32_t usePlacement) override;
+    int32_t UploadMesh(zelkMeshData* mesh) override;
+    int32_t UploadSection(zelkSectionData* section, int32_t force) override;
+    void ReleaseMeshBuffers(zelkMeshData* mesh) override;
     void UnlockStaticBuffers(int32_t staticOnly) override;
     void PurgeBuffers() override;
     int32_t ReleaseAllBuffers() override;

@@ -242,14 +242,22 @@ void zelkGraphicsDevice::SetViewConstants(int32_t, zelkView*)
 {
 }
 
-int32_t zelkGraphicsDevice::UploadMesh(zelkMesh*)
+int32_t zelkGraphicsDevice::UploadMesh(zelkMeshData*)
 {
     // Nothing to hold: every mesh counts as on the device.
     return 1;
 }
 
-void zelkGraphicsDevice::ReleaseMeshBuffers(zelkMesh*)
+void zelkGraphicsDevice::ReleaseMeshBuffers(zelkMeshData* mesh)
 {
+    if (mesh == nullptr)
+        return;
+    for (int32_t i = 0; i < mesh->GetSectionCount(); ++i)
+    {
+        if (zelkSectionData* section = mesh->GetSectionData(i))
+            section->ForgetPlacement();
+    }
+    mesh->SetFlags(mesh->GetFlags() & ~uint32_t{ZELK_MESH_UPLOAD_FLAGS});
 }
 
 namespace
@@ -668,7 +676,7 @@ void zelkGraphicsDevice::RoundUpPowerOfTwo(int32_t* value)
     *value = power;
 }
 
-int32_t zelkGraphicsDevice::UploadSection(zelkMeshSection*, int32_t)
+int32_t zelkGraphicsDevice::UploadSection(zelkSectionData*, int32_t)
 {
     return 1;
 }

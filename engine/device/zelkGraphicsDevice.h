@@ -8,6 +8,7 @@
 #include "engine/device/zelkDeviceOperations.h"
 #include "engine/device/zelkDeviceStatistics.h"
 #include "engine/device/zelkDisplayMode.h"
+#include "engine/device/zelkMeshData.h"
 #include "engine/device/zelkRenderBatch.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkSurfaceData.h"

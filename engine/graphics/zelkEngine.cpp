@@ -71,6 +71,19 @@ void ReleaseScreenSurfaces()
     }
 }
 
+// The hardware device's view of a scene's fog.
+bool ReadSceneFogForDevice(const zelkScene* scene, zelkFogSettings* fog)
+{
+    if (scene == nullptr || fog == nullptr)
+        return false;
+    fog->mode = scene->GetFogMode();
+    fog->colour = scene->GetFogColorPacked();
+    fog->start = scene->GetFogStart();
+    fog->end = scene->GetFogEnd();
+    fog->density = scene->GetFogDensity();
+    return true;
+}
+
 } // namespace
 
 zelkGlobals* const gZELK = &sGlobals;
@@ -144,7 +157,10 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     else if (sDeviceFactory != nullptr)
         g.mGDev = sDeviceFactory();
     else
+    {
         g.mGDev = g.mDirectX = new zelkDirectX(params->driver);
+        zelkDirectX::sSceneFogReader = &ReadSceneFogForDevice;
+    }
     if (useNull)
         g.mGDev->mFlags |= ZELK_DEVICE_NULL;
     else

@@ -87,6 +87,22 @@ bool zelkMesh::IsOnMoveableInstance() const
     return mInstance != nullptr && mInstance->IsMoveable();
 }
 
+int32_t zelkMesh::GetUploadKey() const
+{
+    const zelkInstance* key = nullptr;
+    if (mInstance != nullptr && mInstance->GetParent() != nullptr)
+    {
+        key = mInstance;
+        while (key->GetParent() != nullptr)
+            key = key->GetParent();
+    }
+    else if (mInstance != nullptr && mInstance->GetChildCount() > 0)
+        key = mInstance;
+    // The instance's address folded to the pools' 32-bit key; 0 stays for none.
+    const auto address = reinterpret_cast<uintptr_t>(key);
+    return static_cast<int32_t>(static_cast<uint32_t>(address ^ (static_cast<uint64_t>(address) >> 32)));
+}
+
 int32_t zelkMesh::AddVertex(float x, float y, float z)
 {
     if (mSections.empty())

@@ -5,6 +5,7 @@
 // code through AddVertex and AddTriangle, which fill the last section.
 #pragma once
 
+#include "engine/device/zelkMeshData.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkTransform.h"
@@ -101,9 +102,8 @@ struct zelkVertexPosition
 class zelkMesh;
 
 // A run of a mesh's triangles drawn with one material and one shader set.
-struct zelkMeshSection
+struct zelkMeshSection : zelkSectionData
 {
-    uint32_t flags = 0;
     Vector3 localCentre;
     Vector3 worldCentre;
     Vector3 localCorners[8];
@@ -112,11 +112,6 @@ struct zelkMeshSection
     const zelkMaterial* material = nullptr;
     // The index into the file's material list the section names (loading only).
     int32_t materialIndex = 0;
-    int32_t vertexCount = 0;
-    // Interleaved, Stride() bytes each.
-    std::vector<uint8_t> vertices;
-    int32_t indexCount = 0;
-    std::vector<uint16_t> indices;
     int32_t renderClass = 0;
     int32_t primitiveType = ZELK_PRIMITIVE_LIST;
     int32_t primitiveCount = 0;
@@ -159,17 +154,13 @@ struct zelkMeshTriangle
 // The dominant axis of a plane normal, as triangle records store it.
 uint8_t ZelkDominantAxis(const Vector3& normal);
 
-class zelkMesh
+class zelkMesh : public zelkMeshData
 {
 public:
     zelkMesh();
-    ~zelkMesh();
+    ~zelkMesh() override;
     zelkMesh(const zelkMesh&) = delete;
     zelkMesh& operator=(const zelkMesh&) = delete;
-
-    uint32_t GetFlags() const { return mFlags; }
-    bool HasFlag(uint32_t flag) const { return (mFlags & flag) != 0; }
-    void SetFlags(uint32_t flags) { mFlags = flags; }
 
     const char* GetName() const { return mName.c_str(); }
     // Stored upper-cased.
@@ -194,9 +185,12 @@ public:
     void ClearFrameMarks();
 
     zelkMeshSection* AddSection(const zelkMaterial* material);
-    int32_t GetSectionCount() const { return static_cast<int32_t>(mSections.size()); }
+    int32_t GetSectionCount() const override { return static_cast<int32_t>(mSections.size()); }
     // Null for an index outside the list.
     zelkMeshSection* GetSection(int32_t index) const;
+    zelkSectionData* GetSectionData(int32_t index) const override { return GetSection(index); }
+    bool IsOnMoveableOwner() const override { return IsOnMoveableInstance(); }
+    int32_t GetUploadKey() const override;
 
     // Once a scene render, for a mesh with animated textures: each section that is neither
     // frozen nor held moves its cursor on by the sequence of every animated stage of its
@@ -283,7 +277,6 @@ private:
     const zelkMaterial* ShadowMapMaterial(const zelkMaterial* material);
     void FitBox(const std::vector<Vector3>& points, Vector3 corners[8], Vector3* centre, float* radius) const;
 
-    uint32_t mFlags = 0;
     std::vector<std::unique_ptr<zelkMeshSection>> mSections;
     zelkInstance* mInstance = nullptr;
     PtrList<zelkKeyframeAnimation> mAnimations;

@@ -197,12 +197,12 @@ public:
     {
         Record("SetViewConstants(" + std::to_string(unused) + ")");
     }
-    int32_t UploadMesh(zelkMesh*) override
+    int32_t UploadMesh(zelkMeshData*) override
     {
         Record("UploadMesh()");
         return uploadResult;
     }
-    void ReleaseMeshBuffers(zelkMesh*) override { Record("ReleaseMeshBuffers()"); }
+    void ReleaseMeshBuffers(zelkMeshData*) override { Record("ReleaseMeshBuffers()"); }
     int32_t CreateVertexBuffer(zelkVertexBuffer** slot, int32_t count, uint32_t streamMask, uint32_t flags) override
     {
         Record("CreateVertexBuffer(" + std::to_string(count) + "," + Hex(streamMask) + "," + Hex(flags) + ")");

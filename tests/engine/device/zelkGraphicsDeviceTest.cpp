@@ -1,6 +1,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "support/BoxProbe.h"
+#include "support/DeviceMesh.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,34 @@ TEST(zelkGraphicsDevice, NullDeviceBuffersAreRecordsWithoutMemory)
     EXPECT_EQ(indices->data, nullptr);
     device.UnlockIndexBuffer(indices);
     device.ReleaseIndexBuffer(indices);
+}
+
+TEST(zelkGraphicsDevice, NullReleaseMeshBuffersForgetsThePlacementsAndTheUploadFlags)
+{
+    zelkGraphicsDevice device;
+    DeviceMesh mesh;
+    zelkVertexBuffer vertices;
+    zelkIndexBuffer indices;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        zelkSectionData& section = mesh.AddSection(3, 3);
+        section.vertexBuffer = &vertices;
+        section.firstVertex = 12 + i;
+        section.indexBuffer = &indices;
+        section.firstIndex = 30 + i;
+    }
+    mesh.SetFlags(0x11800 | 0x20);
+    device.ReleaseMeshBuffers(&mesh);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const zelkSectionData* section = mesh.GetSectionData(i);
+        EXPECT_EQ(section->vertexBuffer, nullptr);
+        EXPECT_EQ(section->firstVertex, 0);
+        EXPECT_EQ(section->indexBuffer, nullptr);
+        EXPECT_EQ(section->firstIndex, 0);
+    }
+    EXPECT_EQ(mesh.GetFlags(), 0x20u);
+    device.ReleaseMeshBuffers(nullptr);
 }
 
 TEST(zelkGraphicsDevice, TheOperationsAreDeclaredInTheTablesOrder)

@@ -1,6 +1,7 @@
 #include "engine/device/zelkDirectX.h"
 #include "engine/graphics/zelkDeviceCalls.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkScene.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/RecordingDevice.h"
 
@@ -42,6 +43,34 @@ TEST(zelkDeviceChoice, TheStartUpFlagAndTheDriverChooseTheDevice)
         ZelkDestroyEngine(&engine);
         EXPECT_EQ(gZELK->mDirectX, nullptr);
     }
+}
+
+TEST(zelkDeviceChoice, TheHardwareDeviceFogsByTheScenesFog)
+{
+    platform::RecordingGraphicsDriver driver;
+    zelkEngineParams params;
+    params.Init();
+    params.flags = ZELK_STARTUP_NO_SYSTEM_INFO;
+    params.driver = &driver;
+    zelkEngine* engine = nullptr;
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    ASSERT_NE(gZELK->mDirectX, nullptr);
+    zelkScene scene;
+    scene.SetFogColor(255, 0, 0);
+    scene.SetFogStart(10.0f);
+    scene.SetFogEnd(500.0f);
+    scene.SetFogMode(ZELK_FOG_LINEAR);
+    driver.Clear();
+    EXPECT_EQ(gZELK->mDirectX->SetFog(&scene), 0);
+    EXPECT_TRUE(gZELK->mDirectX->mFogEnabled);
+    ASSERT_FALSE(driver.Calls().empty());
+    EXPECT_EQ(driver.Calls().front(), "SetRenderState(34,16711680)"); // FOGCOLOR red
+    EXPECT_EQ(driver.Calls().back(), "SetRenderState(140,3)");        // linear vertex fog
+    scene.SetFogMode(0);
+    driver.Clear();
+    gZELK->mDirectX->SetFog(&scene);
+    EXPECT_EQ(driver.Calls(), (std::vector<std::string>{"SetRenderState(28,0)"}));
+    ZelkDestroyEngine(&engine);
 }
 
 TEST(zelkDeviceChoice, BeginFrameLeavesItsModeWordBehind)
