@@ -26,4 +26,9 @@ int ProcessNiceness()
     return ::getpriority(PRIO_PROCESS, 0);
 }
 
+bool SetProcessNiceness(int niceness)
+{
+    return ::setpriority(PRIO_PROCESS, 0, niceness) == 0;
+}
+
 } // namespace platform

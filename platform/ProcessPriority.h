@@ -10,5 +10,7 @@ bool RaiseProcessPriority();
 
 // The process's nice value: 0 normal, negative higher.
 int ProcessNiceness();
+// Sets the nice value back to one ProcessNiceness read; false when the system refuses.
+bool SetProcessNiceness(int niceness);
 
 } // namespace platform
