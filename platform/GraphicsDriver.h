@@ -527,6 +527,9 @@ public:
     virtual void ReleaseDevice() = 0;
     // Shows the back buffer (with a window) and starts the next one.
     virtual int32_t Present() = 0;
+    // Resets a lost device with its presentation parameters. A driver whose device cannot be
+    // lost has nothing to reset.
+    virtual int32_t Reset(const GraphicsPresentParams&) { return GRAPHICS_OK; }
     // Clears the rectangle (null: the viewport) of the render target and its depth surface.
     virtual int32_t Clear(const GraphicsRect* rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
     // Viewports count from the target's top-left corner.

@@ -318,6 +318,11 @@ int32_t RecordingGraphicsDriver::Present()
     return Call("Present", {});
 }
 
+int32_t RecordingGraphicsDriver::Reset(const GraphicsPresentParams& params)
+{
+    return Call("Reset", {params.multiSampleType});
+}
+
 int32_t RecordingGraphicsDriver::Clear(const GraphicsRect* rect, uint32_t flags, uint32_t colour, float z,
                                        uint32_t stencil)
 {

@@ -129,6 +129,7 @@ public:
     int32_t CreateDevice(uint32_t adapter, const GraphicsPresentParams& params) override;
     void ReleaseDevice() override;
     int32_t Present() override;
+    int32_t Reset(const GraphicsPresentParams& params) override;
     int32_t Clear(const GraphicsRect* rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     int32_t SetViewport(const GraphicsViewport& viewport) override;
     int32_t SetTransform(uint32_t state, const float* matrix) override;

@@ -53,6 +53,19 @@ using zelkViewReader = bool (*)(const zelkView* view, zelkViewRect* rect);
 // 3 x 256 entries: red, green, blue.
 constexpr int32_t ZELK_GAMMA_RAMP_SIZE = 3 * 256;
 
+// What a device reset asks of the engine, which knows its objects. Before the reset: release
+// the video copies of every texture frame, the polygons' and fonts' buffers, and then the scenes'
+// particle buffers, projector targets and mesh buffers. After it: re-create and clear the
+// render-target textures (-1 with the last error set when one fails), then restore the scenes.
+// Hooks left null do nothing.
+struct zelkDeviceResetHooks
+{
+    void (*releaseTexturesPolygonsFonts)(zelkGraphicsDevice* device) = nullptr;
+    void (*releaseScenes)(zelkGraphicsDevice* device) = nullptr;
+    int32_t (*restoreRenderTargets)(zelkGraphicsDevice* device) = nullptr;
+    void (*restoreScenes)(zelkGraphicsDevice* device) = nullptr;
+};
+
 class zelkDirectX : public zelkGraphicsDevice
 {
 public:
@@ -182,6 +195,13 @@ public:
     void SetGammaRamp(const uint16_t* ramp) override;
     void FadeGamma(const uint16_t* start, const uint16_t* target, float seconds, int32_t wait) override;
 
+    // Presents the frame; a lost device is reset once the driver allows it, with every device
+    // object released before and re-created after (zelkDirectXFrame.cpp). 0, -2 for the call
+    // that reset the device, -1 when the reset or the re-creation failed: a failed re-creation
+    // is retried by the next calls, which answer -1 until it succeeds.
+    int32_t BeginFrame() override;
+
+    static zelkDeviceResetHooks sResetHooks;
     static zelkSceneFogReader sSceneFogReader;
     static zelkViewReader sViewReader;
 
@@ -258,6 +278,14 @@ private:
     uint32_t mFogCache[5] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     zelkStageState mStages[ZELK_TEXTURE_STAGES];
     zelkSamplerState mSamplers[ZELK_TEXTURE_STAGES];
+    // Releases what lives in video memory ahead of a reset, and re-creates it after one.
+    void ReleaseForReset();
+    int32_t RecreateAfterReset();
+
+    bool mDeviceLost = false;
+    bool mDeviceWasReset = false;
+    // The device was reset but its objects are not all re-created yet.
+    bool mRestorePending = false;
     // The cursor of mAdapterInfos, -1 empty.
     int32_t mCurrentAdapterInfo = -1;
     zelkAdapterData* mCurrentAdapter = nullptr;
