@@ -19,12 +19,8 @@ enum zelkMeshUploadFlag : uint32_t
     ZELK_MESH_REBUILD_BUFFERS = 0x20000000,
 };
 
-// Section flags the upload reads: the separate streams present, bump vertices, indices.
-enum zelkSectionUploadFlag : uint32_t
-{
-    ZELK_SECTION_BUMP_VERTICES = 0x8,
-    ZELK_SECTION_HAS_INDICES = 0x4000,
-};
+// Section flag the upload reads beside the bump-vertex flag (zelkSectionShader.h): indices.
+constexpr uint32_t ZELK_SECTION_HAS_INDICES = 0x4000;
 
 struct zelkSectionData
 {

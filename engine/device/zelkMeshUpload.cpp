@@ -2,6 +2,7 @@
 // vertices and indices are copied there, once for static owners, at every upload for moving
 // ones, and into new dynamic ranges when the mesh asks for a rebuild.
 #include "engine/device/zelkDirectX.h"
+#include "engine/device/zelkSectionShader.h"
 
 #include "platform/GraphicsDriver.h"
 
