@@ -17,6 +17,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -44,6 +45,15 @@ void Steward::Init()
     FindPitExitDistance();
     FindTriggerPolygons(gVidMan.GetTrackScene());
     LoadPitDressing(gVidMan.GetTrackScene());
+    mHelicopter.reset();
+    if (const zelkScene* scene = gVidMan.GetTrackScene())
+    {
+        if (zelkInstance* heli = scene->FindInstance("HELICOPTER", nullptr))
+        {
+            mHelicopter = std::make_unique<Helicopter>();
+            mHelicopter->Init(heli);
+        }
+    }
     ChooseFirstSession();
 }
 
@@ -77,6 +87,8 @@ void Steward::Restart()
     mSkipRequest = 0;
     mCountdownStarted = 0;
     mGreenMargin = 50.0f + 30.0f * gRandomTable.NextUniform();
+    if (mHelicopter != nullptr)
+        mHelicopter->RandomizePhase();
     gSafetyCar.mDeployed = false;
     mSpeedCompensation = 0;
     mRaceFlag = RF_GREEN;
@@ -136,8 +148,11 @@ float WrapIntoDay(double seconds)
 void Steward::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Post()");
-    // The helicopter and the pre-race cinematic are shut down here once they exist; the
-    // career's track statistics are the application flow's, as each session ends.
+    // The pre-race cinematic is shut down here once it exists; the career's track
+    // statistics are the application flow's, as each session ends.
+    if (mHelicopter != nullptr)
+        mHelicopter->Shutdown();
+    mHelicopter.reset();
     WriteSessionResults(gGameState.IsRaceSession(), true);
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mScore.ResetSectorTimes();
@@ -147,7 +162,10 @@ void Steward::Post()
 
 void Steward::Update()
 {
-    // The helicopter flies here once it exists.
+    // The helicopter flies on the session clock, a replay's while one plays back.
+    if (mHelicopter != nullptr)
+        mHelicopter->Update(gReplayMan.GetMode() == kReplayPlayback ? gReplayMan.mFile.GetET()
+                                                                     : static_cast<float>(gSimClock.mTime));
     if (IsSessionOver())
     {
         gOptions.RequestSessionEnd();

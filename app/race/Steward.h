@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/race/FlagMarshal.h"
+#include "app/race/Helicopter.h"
 #include "app/race/LightPair.h"
 #include "app/race/TrackOrder.h"
 #include "app/slots/SlotLimits.h"
@@ -14,6 +15,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -500,6 +502,8 @@ public:
     zelkInstance* mPitDoors[kMaxPits] = {};
     zelkInstance* mPitTents[kMaxPits] = {};
     zelkInstance* mPitCrews[kMaxPits] = {};
+    // The scene's camera helicopter; none when the scene has no "HELICOPTER" instance.
+    std::unique_ptr<Helicopter> mHelicopter;
     // The trigger polygons by their order in FindTriggerPolygons; null when missing.
     static constexpr int32_t kNumTriggers = 5;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};

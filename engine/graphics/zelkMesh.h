@@ -250,6 +250,8 @@ public:
     void ApplyAnimation(zelkKeyframeAnimation* animation, float time);
     // Takes the animation (owned).
     void AddAnimation(zelkKeyframeAnimation* animation);
+    // The animation at index in the order added; null past the end.
+    zelkKeyframeAnimation* GetAnimation(int32_t index) const { return mAnimations.PeekAt(index); }
 
     // Read by the HVX reader and filled in code by tests.
     float mRadius = 0.0f;
