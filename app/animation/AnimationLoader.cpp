@@ -4,6 +4,8 @@
 #include "app/core/Trace.h"
 #include "framework/GameGlobal.h"
 
+#include <cctype>
+
 namespace qorv
 {
 
@@ -29,6 +31,59 @@ void AnimationLoader::Post()
 
 void AnimationLoader::Update(float, bool)
 {
+}
+
+namespace
+{
+
+struct AnimationRegistry
+{
+    std::map<std::string, AnimationLoader::SkeletonMaker> skeletons;
+    std::map<std::string, SkeletalMotion> motions;
+};
+
+AnimationRegistry gAnimationRegistry;
+GAME_GLOBAL(gAnimationRegistry);
+
+AnimationRegistry& Registry()
+{
+    return gAnimationRegistry;
+}
+
+std::string AnimationFileKey(const char* name)
+{
+    std::string key = name != nullptr ? name : "";
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+} // namespace
+
+void AnimationLoader::RegisterSkeleton(const char* fileName, SkeletonMaker maker)
+{
+    Registry().skeletons[AnimationFileKey(fileName)] = std::move(maker);
+}
+
+void AnimationLoader::RegisterMotion(const char* fileName, const SkeletalMotion& motion)
+{
+    Registry().motions[AnimationFileKey(fileName)] = motion;
+}
+
+AnimationActor* AnimationLoader::LoadActor(const char* fileName, int32_t)
+{
+    const auto found = Registry().skeletons.find(AnimationFileKey(fileName));
+    if (found == Registry().skeletons.end())
+        return nullptr;
+    return found->second().release();
+}
+
+SkeletalMotion* AnimationLoader::LoadMotion(const char* fileName)
+{
+    const auto found = Registry().motions.find(AnimationFileKey(fileName));
+    if (found == Registry().motions.end())
+        return nullptr;
+    return new SkeletalMotion(found->second);
 }
 
 } // namespace qorv

@@ -1,6 +1,16 @@
 // The game's animation manager: drivers, marshals and pit crews. Its own work comes with its subsystem;
-// until then each step only writes its trace line.
+// until then each step only writes its trace line. Its loads of skeletons and motions hand out
+// copies of the ones registered by name (made in code until the runtime's file importer
+// exists); names compare without regard to case.
 #pragma once
+
+#include "app/animation/AnimationActor.h"
+#include "app/animation/SkeletalMotion.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace qorv
 {
@@ -12,6 +22,18 @@ public:
     void Restart();
     void Post();
     void Update(float frameTime, bool flag);
+
+    // A skeleton maker and a motion under a file name; the loads below find them.
+    using SkeletonMaker = std::function<std::unique_ptr<AnimationActor>()>;
+    static void RegisterSkeleton(const char* fileName, SkeletonMaker maker);
+    static void RegisterMotion(const char* fileName, const SkeletalMotion& motion);
+
+    // A new skeleton from the file, or null when there is none of that name.
+    AnimationActor* LoadActor(const char* fileName, int32_t flag);
+    void UnloadActor(AnimationActor* actor) { delete actor; }
+    // A new motion from the file, or null when there is none of that name.
+    SkeletalMotion* LoadMotion(const char* fileName);
+    void UnloadMotion(SkeletalMotion* motion) { delete motion; }
 };
 
 extern AnimationLoader gAnimationLoader;

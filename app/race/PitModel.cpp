@@ -89,6 +89,24 @@ int32_t PitModel::GetPitMateState() const
     return 0;
 }
 
+void PitModel::ApplyCrewLivery()
+{
+    if (mNormalPitCrew != nullptr)
+        mNormalPitCrew->ApplyDriverBodyTexture();
+}
+
+void PitModel::PlaceCrews()
+{
+    if (mNormalPitCrew != nullptr)
+        mNormalPitCrew->RefreshTargets();
+}
+
+void PitModel::UpdateCrews(float, float now)
+{
+    if (mNormalPitCrew != nullptr)
+        mNormalPitCrew->Update(now);
+}
+
 void PitModel::SetActiveCrew(PitCrew* crew)
 {
     if (crew == nullptr || crew == mActiveCrew)

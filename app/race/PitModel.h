@@ -78,17 +78,39 @@ struct PlannedStop
     bool IsCancelled() const { return mLap == kCancelled; }
 };
 
+// The plan of a service handed to the crew; times in seconds after the service start.
+struct PitStopPlan
+{
+    float mWorkStart = 0.0f;
+    uint8_t mFrontTyres = 0;
+    uint8_t mRearTyres = 0;
+    float mLeftStart = 0.0f;
+    float mRightStart = 0.0f;
+    // Front left, front right, rear left, rear right.
+    float mWheelExtra[4] = {};
+    float mTyreTime = 0.0f;
+    float mJackAllowance = 0.6f;
+    float mTailAllowance = 1.0f;
+    uint8_t mRefuel = 0;
+    // The crew readiness and the random fuel delay.
+    float mFuelStart[2] = {};
+    float mFuelAllowance1 = 1.0f;
+    float mFillTime = 0.0f;
+    float mFuelAllowance2 = 2.0f;
+    float mWorkLength = 0.0f;
+};
+
 class PitModel
 {
 public:
     PitModel() { Reset(); }
 
     void SetOwner(Slot* slot) { mSlot = slot; }
-    // The crew's livery comes with the pit set-up.
-    void ApplyCrewLivery() {}
-    // Asks the crews to refresh their placement at the box; the crews' placement comes with
-    // the pit set-up.
-    void PlaceCrews() {}
+    // The crew takes the car's livery and builds its controllers, once the car's graphics
+    // are loaded.
+    void ApplyCrewLivery();
+    // The crew refreshes its placement at the box.
+    void PlaceCrews();
     // Back to an unloaded car: no stop, no service, every item wrapping and enabled; the lane
     // bytes keep their values.
     void Reset();
@@ -104,8 +126,8 @@ public:
     void Update(float now);
     // One step of the pit-stop camera script; the script player comes with the cameras.
     void UpdateCinematic() {}
-    // The per-frame update of the pit crew's display objects; comes with the pit crew.
-    void UpdateCrews(float, float) {}
+    // The per-frame update of the pit crew with the session time.
+    void UpdateCrews(float frameTime, float now);
     // The pit model's part of a slot's saved state (22,376 little-endian bytes, one field
     // list walked by the writer, the checker and the reader; the rest of the block is zero):
     // the menu items, the lane and stop flags, the pit state and the planned service.

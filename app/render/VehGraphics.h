@@ -163,6 +163,15 @@ public:
     // record keeps the result until the next call.
     const uint8_t* GetTerrainState();
     void RestartCockpitAnimation() { ++mCockpitRestarts; }
+    // The pit-stop display flag (set during a stop); a change refreshes the view mode.
+    void SetPitStopFlag(uint8_t flag)
+    {
+        if (flag == mPitStopFlag)
+            return;
+        mPitStopFlag = flag;
+        SetViewMode(mViewMode, false);
+    }
+    uint8_t mPitStopFlag = 0;
     // The 18-byte terrain state of the car, as its terrain events carry it.
     void SetTerrainState(const uint8_t* state);
     // The body-frame position of effect record i (0 .. kNumEffectPoints - 1); an index

@@ -8,8 +8,10 @@
 #include "app/core/Trace.h"
 #include "app/effects/Weather.h"
 #include "app/net/NetComm.h"
+#include "app/race/PitCrew.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
@@ -237,14 +239,21 @@ void EventHandlers::ApplyPitState(Slot& slot, const Event& event)
     slot.mVehicle.mPitModel.ApplyStateEvent(event);
 }
 
-void EventHandlers::ApplyCrewState(Slot&, const Event&)
+// The crew's own events are only played back: live, the crew itself is the source.
+void EventHandlers::ApplyCrewState(Slot& slot, const Event& event)
 {
-    // The pit crew comes with race control.
+    if (gReplayMan.GetMode() != kReplayPlayback)
+        return;
+    if (PitCrew* crew = slot.mVehicle.mPitModel.mNormalPitCrew.get())
+        crew->ApplyCrewEvent(event);
 }
 
-void EventHandlers::ApplyCrewPose(Slot&, const CrewPose&)
+void EventHandlers::ApplyCrewPose(Slot& slot, const CrewPose& pose)
 {
-    // The pit crew comes with race control.
+    if (gReplayMan.GetMode() != kReplayPlayback)
+        return;
+    if (PitCrew* crew = slot.mVehicle.mPitModel.mNormalPitCrew.get())
+        crew->ApplyActorEvent(pose);
 }
 
 } // namespace qorv

@@ -173,19 +173,26 @@ void CrewPose::Write(uint8_t* payload) const
     DIALOG_ASSERT(((y & ~0xFF) == 0) || ((y & ~0xFF) == ~0xFF));
     const uint32_t offset = (static_cast<uint32_t>(x) & 0xFFFu) | ((static_cast<uint32_t>(y) & 0xFFu) << 12) |
                             ((static_cast<uint32_t>(z) & 0xFFFu) << 20);
-    PutU32(payload, 0, mMember & 31u);
+    PutU32(payload, 0,
+           (mMember & 31u) | ((mAnimation & 63u) << 5) | (mInactive ? 0x40000000u : 0u) | (mVisible ? 0x80000000u : 0u));
     PutU32(payload, 4, offset);
     PutU32(payload, 8, PackOrientation(mOrientation));
+    PutFloat(payload, 12, mTime);
 }
 
 void CrewPose::Read(const uint8_t* payload)
 {
-    mMember = GetU32(payload, 0) & 31u;
+    const uint32_t word = GetU32(payload, 0);
+    mMember = word & 31u;
+    mAnimation = (word >> 5) & 63u;
+    mInactive = (word & 0x40000000u) != 0;
+    mVisible = (word & 0x80000000u) != 0;
     const uint32_t offset = GetU32(payload, 4);
     mOffset.x = static_cast<float>(SignExtend(offset & 0xFFFu, 12)) / 100.0f;
     mOffset.y = static_cast<float>(SignExtend((offset >> 12) & 0xFFu, 8)) / 100.0f + 1.0f;
     mOffset.z = static_cast<float>(SignExtend((offset >> 20) & 0xFFFu, 12)) / 100.0f;
     mOrientation = UnpackOrientation(GetU32(payload, 8));
+    mTime = GetFloat(payload, 12);
 }
 
 int32_t TrackOrderPayload::Write(const TrackOrderEntry* entries, int32_t count, uint8_t* payload)

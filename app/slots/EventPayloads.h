@@ -86,18 +86,25 @@ struct Scrape
     float mIntensity = 0.0f;
 };
 
-// A 12-byte pit-crew pose: member index, offset within 1 + -1.28 m in y and +-20.48 m in x
-// and z, in centimetres, and an orientation.
+// The 16-byte pose of a pit-crew actor: word 0 holds the actor index (bits 0-4), its current
+// animation + 1 (bits 5-10, 0 = none), "not active" (bit 30) and "instance visible" (bit 31);
+// then the offset within 1 + -1.28 m in y and +-20.48 m in x and z, in centimetres, an
+// orientation, and the animation's time.
 struct CrewPose
 {
-    static constexpr int32_t kSize = 12;
+    static constexpr int32_t kSize = 16;
 
     void Write(uint8_t* payload) const;
     void Read(const uint8_t* payload);
 
     uint32_t mMember = 0;
+    // Current animation index + 1, 0 .. 63; 0 = none.
+    uint32_t mAnimation = 0;
+    bool mInactive = false;
+    bool mVisible = false;
     Vector3 mOffset;
     Quat mOrientation;
+    float mTime = 0.0f;
 };
 
 // One car of the running order that ETYPE_TRACK_ORDER carries.

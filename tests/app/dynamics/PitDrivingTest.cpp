@@ -69,7 +69,10 @@ protected:
         pit.mStopPending = 0;
         // The player's crew, its stop begun, its lead at work until the script says.
         pit.mNormalPitCrew = std::make_unique<qorv::PitCrew>();
-        pit.mNormalPitCrew->mHasLead = true;
+        qorv::PitCrew& crew = *pit.mNormalPitCrew;
+        crew.mNumActors = 1;
+        crew.mActor[0].mType = qorv::CREW_TE;
+        crew.mLead = &crew.mActor[0];
         pit.SetActiveCrew(pit.mNormalPitCrew.get());
         pit.ActiveCrew()->Begin(true, false);
     }
@@ -197,7 +200,7 @@ TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
     EXPECT_EQ(0, hd.mGear);
 
     // Sent away: the car drives out of its box and back to the lane's line.
-    Pit().ActiveCrew()->mLeadDone = true;
+    Pit().ActiveCrew()->mLead->mDone = 1;
     Drive(6.0, [] {});
     EXPECT_LT(Along(), -15.0);
     EXPECT_NEAR(-21.0, Aside() + kBoxZ, 0.7);
@@ -229,7 +232,7 @@ TEST_F(PitDriving, ThePitlaneControlSystemBacksAnOvershootIntoTheBoxHoldsItAndDr
     EXPECT_EQ(8, hd.mAutoPitState);
     EXPECT_LT(hd.GetSpeed(), 0.05);
     // Sent away: the player puts it into first and follows the exit curve back to the lane.
-    Pit().ActiveCrew()->mLeadDone = true;
+    Pit().ActiveCrew()->mLead->mDone = 1;
     Drive(8.0,
           [&]
           {

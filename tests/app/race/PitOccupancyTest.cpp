@@ -186,15 +186,17 @@ TEST_F(PitOccupancyTest, NoCarLeavesAfterTheSessionOrWhileItsCrewIsBusy)
     PitCrew crew;
     crew.mSlot = &car;
     car.mVehicle.mPitModel.SetActiveCrew(&crew);
+    crew.mNumActors = 1;
+    crew.mActor[0].mType = qorv::CREW_TE;
+    crew.mLead = &crew.mActor[0];
     crew.Begin(false, false);
-    crew.mHasLead = true;
     EXPECT_FALSE(gPitOccupancy.MayLeaveGarage(car));
     // In the other waiting mode the crew does not hold the car.
     car.mDriver.mDriveState = 5;
     EXPECT_TRUE(gPitOccupancy.MayLeaveGarage(car));
     gPitOccupancy.Restart();
     car.mDriver.mDriveState = 4;
-    crew.mLeadDone = true;
+    crew.mLead->mDone = 1;
     EXPECT_TRUE(gPitOccupancy.MayLeaveGarage(car));
     car.mVehicle.mPitModel = PitModel{};
 }

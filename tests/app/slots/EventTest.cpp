@@ -520,6 +520,26 @@ TEST(EventCodecTest, SmallPayloads)
     EXPECT_NEAR(poseBack.mOffset.x, -1.5f, 1e-5f);
     EXPECT_NEAR(poseBack.mOffset.y, 1.25f, 1e-5f);
     EXPECT_NEAR(poseBack.mOffset.z, 20.0f, 1e-5f);
+    // Without an animation, flags or time, word 0 is the member alone, as it always was.
+    EXPECT_EQ(poseBytes[0], 5);
+    EXPECT_EQ(poseBytes[1] | poseBytes[2] | poseBytes[3], 0);
+
+    // The animation index + 1 in bits 5-10, "not active" in bit 30, "visible" in bit 31 and
+    // the animation's time at byte 12.
+    pose.mMember = 3;
+    pose.mAnimation = 65;
+    pose.mInactive = true;
+    pose.mVisible = true;
+    pose.mTime = 2.5f;
+    pose.Write(poseBytes);
+    EXPECT_EQ(poseBytes[0], 3 | (1 << 5));
+    EXPECT_EQ(poseBytes[3], 0xC0);
+    poseBack.Read(poseBytes);
+    EXPECT_EQ(poseBack.mMember, 3u);
+    EXPECT_EQ(poseBack.mAnimation, 1u);
+    EXPECT_TRUE(poseBack.mInactive);
+    EXPECT_TRUE(poseBack.mVisible);
+    EXPECT_EQ(poseBack.mTime, 2.5f);
 }
 
 } // namespace
