@@ -45,12 +45,14 @@ void main()
     float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
     vec2 ndc = vec2((aPosition.x + 0.5 - uViewport.x) * 2.0 / uViewport.z - 1.0,
                     1.0 - (aPosition.y + 0.5 - uViewport.y) * 2.0 / uViewport.w);
-    gl_Position = vec4(ndc * w, aPosition.z * w, w);
+    gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
     vEyeDepth = aPosition.z;
 #else
     // Matrices arrive row-major for row vectors: the transpose GLSL sees takes column ones.
     vec4 eye = uView * (uWorld * vec4(aPosition.xyz, 1.0));
-    gl_Position = uProjection * eye;
+    // Depth 0 .. 1 of the platform's projections to GL's -1 .. 1.
+    vec4 clip = uProjection * eye;
+    gl_Position = vec4(clip.x, clip.y, 2.0 * clip.z - clip.w, clip.w);
     vEyeDepth = eye.z;
 #endif
     vDiffuse = uHasDiffuse != 0 ? aDiffuse : vec4(1.0);
@@ -282,6 +284,15 @@ GlFixedFunction::~GlFixedFunction()
         if (program != nullptr && program->name != 0)
             glDeleteProgram(program->name);
         delete program;
+    }
+}
+
+void GlFixedFunction::Abandon()
+{
+    for (Program* program : mPrograms)
+    {
+        if (program != nullptr)
+            program->name = 0;
     }
 }
 

@@ -51,6 +51,8 @@ public:
 
     // Compiles and links both programs; false with the compiler's log in *error.
     bool Init(std::string* error);
+    // Forgets the programs without deleting them: their context is gone.
+    void Abandon();
 
     void SetStageState(uint32_t stage, uint32_t type, uint32_t value);
     void SetTransform(uint32_t state, const float* matrix);

@@ -364,8 +364,9 @@ int32_t GlGraphicsDriver::CreateDevice(uint32_t adapter, const GraphicsPresentPa
         glSamplerParameteri(mSamplers[unit], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glSamplerParameteri(mSamplers[unit], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    // Targets keep the platform's layout: top row first, depth 0 .. 1.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    // Targets keep the platform's layout, top row first. Programs give depth GL's way
+    // (-1 .. 1 in clip space, as the shader prologue's clip helper turns the platform's 0 .. 1).
+    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     glFrontFace(GL_CW);
     mDeviceMade = true;
     // The platform's defaults.
@@ -389,7 +390,18 @@ void GlGraphicsDriver::ReleaseDevice()
 {
     if (!mDeviceMade)
         return;
-    mContext.MakeCurrent();
+    mDeviceMade = false;
+    // Without the context its objects are gone with it.
+    if (!mContext.MakeCurrent())
+    {
+        mFixedFunction->Abandon();
+        mFixedFunction.reset();
+        mBuffers.clear();
+        mTextures.clear();
+        mDepthSurfaces.clear();
+        mQueries.clear();
+        return;
+    }
     for (auto& [handle, buffer] : mBuffers)
         glDeleteBuffers(1, &buffer.name);
     for (auto& [handle, texture] : mTextures)
@@ -410,7 +422,6 @@ void GlGraphicsDriver::ReleaseDevice()
     mTextureFramebuffer = mVertexArray = mStreamBuffer = 0;
     mSamplers.fill(0);
     mFixedFunction.reset();
-    mDeviceMade = false;
 }
 
 void GlGraphicsDriver::ReleaseBackBuffer()

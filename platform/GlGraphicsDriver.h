@@ -3,9 +3,9 @@
 // samples); Present resolves it and, with a window, blits it to the window and swaps.
 // Images are kept as the platform lays them out, top row first: every target is drawn with
 // the window origin at its top-left corner (clip control), so render-target textures read
-// with v = 0 at the top like loaded ones, and depth runs 0 .. 1. Fixed-function vertex formats
-// draw through the driver's own programs (GlFixedFunction). GL never loses the device; its
-// out-of-memory error answers as out of video memory.
+// with v = 0 at the top like loaded ones; programs hand over GL's clip-space depth (-1 .. 1).
+// Fixed-function vertex formats draw through the driver's own programs (GlFixedFunction).
+// GL never loses the device; its out-of-memory error answers as out of video memory.
 #pragma once
 
 #include "platform/GlContext.h"

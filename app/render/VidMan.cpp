@@ -2,12 +2,17 @@
 
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/net/NetComm.h"
 #include "app/shell/OSMan.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "framework/GameGlobal.h"
+#include "platform/GlGraphicsDriver.h"
+#include "platform/SdlGlContext.h"
+#include "platform/SdlWindowSystem.h"
 
 #include <algorithm>
 #include <thread>
@@ -40,16 +45,62 @@ void* AsEngineWindow(platform::WindowId window)
 
 } // namespace
 
+VidMan::VidMan() = default;
+
+VidMan::~VidMan()
+{
+    CloseGraphicsDriver();
+}
+
+bool VidMan::OpenGraphicsDriver()
+{
+    // No display to draw on (SDL's video cannot start, or its driver is "dummy" or
+    // "offscreen") and the dedicated server run on the null device.
+    if (gNetComm.IsDedicated() || !platform::SdlVideoUsable())
+        return false;
+    auto windows = std::make_unique<platform::SdlWindowSystem>();
+    if (!windows->Usable())
+        return false;
+    platform::SetWindowSystem(windows.get());
+    mWindowSystem = std::move(windows);
+    if (gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)
+        return false;
+    std::string error;
+    mGlContext = platform::SdlGlContext::Create(mWindowSystem->Window(), &error);
+    if (mGlContext == nullptr)
+    {
+        TRACE_LINE(TRACE_ERROR, "No OpenGL context on the window: %s", error.c_str());
+        return false;
+    }
+    mDriver = std::make_unique<platform::GlGraphicsDriver>(*mGlContext);
+    return true;
+}
+
+void VidMan::CloseGraphicsDriver()
+{
+    mDriver.reset();
+    mGlContext.reset();
+    if (mWindowSystem != nullptr)
+    {
+        platform::SetWindowSystem(nullptr);
+        mWindowSystem.reset();
+    }
+}
+
 int32_t VidMan::Enter()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Enter()");
     mLastFrameTime = std::chrono::steady_clock::now();
-    // The engine reads its shader definition files and runs on the null device: no other
-    // device exists yet, so there is no adapter to check against the configuration and no
-    // video mode to switch to.
+    // The engine reads its shader definition files; it draws through OpenGL on the SDL main
+    // window, or on the null device without a display.
+    const bool graphics = OpenGraphicsDriver();
     zelkEngineParams params;
     params.Init();
-    params.flags |= ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NULL_DEVICE;
+    params.flags |= ZELK_STARTUP_SHADER_FILES;
+    if (graphics)
+        params.driver = mDriver.get();
+    else
+        params.flags |= ZELK_STARTUP_NULL_DEVICE;
     params.SetModeLimits(0, 0, 16000, 12000);
     params.SetShaderDirectory(".\\Shaders\\");
     params.SetShaderArchive(".\\Shaders\\gfx.mas");
@@ -62,13 +113,26 @@ int32_t VidMan::Enter()
         return 1;
     }
     ZelkSetErrorCallback(TraceEngineReport, ZELK_REPORT_ALL);
-    TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on the null device");
     // The file locator's view of the data folders (the entry routine has made it already).
     zelkFileLocator::AddCurrentDirectory();
-    if (gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)
+    if (!graphics && gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)
         return 1;
     const void* frame = AsEngineWindow(gOSMan.GetFrameWindow());
     ZelkSetWindows(const_cast<void*>(frame), AsEngineWindow(gOSMan.GetRenderWindow()), nullptr);
+    // The configured adapter and mode come with the video options; until then the first
+    // adapter runs windowed at the main window's size.
+    if (graphics && mEngine->SetVideoMode(0, kWindowWidth, kWindowHeight, 8, ZELK_MODE_WINDOWED, 0, 0) == 0)
+    {
+        TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on OpenGL");
+        return 0;
+    }
+    if (graphics)
+    {
+        char text[ZELK_LAST_ERROR_SIZE];
+        ZelkGetLastError(nullptr, nullptr, text);
+        TRACE_LINE(TRACE_ERROR, "ZELK error : %s", text);
+    }
+    TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on the null device");
     // Clearing the first frame, the weather's fog bucket and the menu canvas come with the
     // rendering device and the menus.
     return 0;
@@ -126,6 +190,8 @@ void VidMan::Exit()
         ZelkSetErrorCallback(nullptr, ZELK_REPORT_NOTHING);
         zelkFileLocator::Reset();
     }
+    // The driver, its context and the window go after the device that drew through them.
+    CloseGraphicsDriver();
 }
 
 void VidMan::BeginScene()

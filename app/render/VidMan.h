@@ -1,16 +1,23 @@
 // The video manager: the graphics engine, the video mode, the frame clock and the frame brackets. Enter
-// creates the graphics engine on the null device and the main window; each session's Init loads the
-// track scene with the player's graphics options, Post releases it, and Exit destroys the engine.
-// BeginFrame paces the frames. No display adapter exists yet, so no video mode is switched.
+// makes the main window and the graphics engine: on OpenGL in the SDL window when there is a display
+// to show it, else on the null device; each session's Init loads the track scene with the player's
+// graphics options, Post releases it, and Exit destroys the engine. BeginFrame paces the frames.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class zelkEngine;
 class zelkScene;
 class zelkMASFile;
+namespace platform
+{
+class GlContext;
+class GlGraphicsDriver;
+class SdlWindowSystem;
+} // namespace platform
 
 namespace qorv
 {
@@ -18,6 +25,8 @@ namespace qorv
 class VidMan
 {
 public:
+    VidMan();
+    ~VidMan();
     int32_t Enter();
     void SelectAdapter(int32_t index);
     void Setup();
@@ -67,10 +76,17 @@ private:
     // Init's steps: the engine's switches from the player's options, the search folders, and
     // the track scene itself (false when it cannot be loaded).
     void ApplyGraphicsOptions();
+    // The OpenGL driver on the SDL main window (made here); false, and nothing open, when
+    // the engine must run on the null device.
+    bool OpenGraphicsDriver();
+    void CloseGraphicsDriver();
     void AddTrackFolders();
     bool LoadTrackScene();
 
     zelkEngine* mEngine = nullptr;
+    std::unique_ptr<platform::SdlWindowSystem> mWindowSystem;
+    std::unique_ptr<platform::GlContext> mGlContext;
+    std::unique_ptr<platform::GlGraphicsDriver> mDriver;
     // The track's folder Init added to the engine's first search list, removed by Post.
     std::string mTrackFolder;
     zelkMASFile* mLowTextureArchive = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/device/zelkVertexDecl.h"
 
 #include "platform/GraphicsDriver.h"
+#include "platform/LocalClock.h"
 
 #include <cstdint>
 #include <functional>
@@ -208,6 +209,29 @@ public:
     // The description of an adapter that takes every device (a performance-analysis
     // adapter); empty: off.
     std::string mAnalysisAdapter;
+    // Surface copies, pixels, image files and screenshots (zelkDirectXTextures.cpp).
+    void CopyPixels32(const void* source, int32_t sourcePitch, void* destination, int32_t destinationPitch,
+                      int32_t width, int32_t height, uint32_t colourKey, int32_t format) override;
+    void FillPixels32(void* destination, int32_t pitch, int32_t width, int32_t height, uint32_t value,
+                      int32_t format) override;
+    int32_t CreateSurfaceObjects(zelkSurfaceData* surface, int32_t unused) override;
+    int32_t CreateTextureObjects(zelkSurfaceData* surface, int32_t levels, uint32_t usage, uint32_t format,
+                                 uint32_t pool) override;
+    int32_t ReleaseSurfaceObjects(zelkSurfaceData* surface) override;
+    void* LockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy, int32_t mode) override;
+    void UnlockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy) override;
+    int32_t RefreshTexture(zelkSurfaceData* surface, uint32_t from, uint32_t to) override;
+    // A DDS image in memory must be exactly as long as its header and levels.
+    int32_t GetImageInfo(const void* data, int32_t size, int32_t* width, int32_t* height, int32_t* format,
+                         int32_t* mipLevels) override;
+    // A reduction at or past the image's last level loads its last level.
+    int32_t LoadSurfaceFromMemory(const void* data, int32_t size, zelkSurfaceData* surface, uint32_t copy,
+                                  int32_t reduction) override;
+    // Without a path the file is named by the local time and never overwrites one.
+    int32_t SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, int32_t, int32_t, const char* path) override;
+
+    // The local time screenshots are named by; the system's unless a test sets another.
+    std::function<platform::LocalDateTime()> mScreenshotClock = platform::LocalNow;
     // Seconds for gamma fades; a steady clock unless a test sets another.
     std::function<double()> mGammaClock;
     int32_t mMaxTextureStages = ZELK_TEXTURE_STAGES;

@@ -86,8 +86,11 @@ TEST(ProgramRun, TheSessionLoadsTheSampleTrackSceneOnTheNullDevice)
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
     test::TempDir dir;
     const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
+    // SDL's video without a display chooses the null device.
+    platform::ChildOptions options;
+    options.environment = {"SDL_VIDEODRIVER=dummy"};
     platform::ChildProcess child;
-    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, dir.Path()));
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, dir.Path(), options));
     ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
     ASSERT_TRUE(child.Interrupt());
     EXPECT_EQ(child.Wait(), 0);

@@ -1,0 +1,157 @@
+#include "platform/SdlGlContext.h"
+
+#include <SDL.h>
+
+namespace platform
+{
+
+namespace
+{
+
+// The platform format of an SDL pixel format; GFMT_UNKNOWN for one the device does not use.
+uint32_t SdlModeFormat(uint32_t format)
+{
+    switch (format)
+    {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888:
+        return GFMT_X8R8G8B8;
+    case SDL_PIXELFORMAT_RGB565:
+        return GFMT_R5G6B5;
+    case SDL_PIXELFORMAT_RGB555:
+    case SDL_PIXELFORMAT_ARGB1555:
+        return GFMT_X1R5G5B5;
+    default:
+        return GFMT_UNKNOWN;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SdlGlContext> SdlGlContext::Create(SDL_Window* window, std::string* error)
+{
+    if (window == nullptr)
+    {
+        if (error != nullptr)
+            *error = "No window";
+        return nullptr;
+    }
+    std::unique_ptr<SdlGlContext> context(new SdlGlContext());
+    context->mWindow = window;
+    context->mContext = SDL_GL_CreateContext(window);
+    if (context->mContext == nullptr)
+    {
+        if (error != nullptr)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    return context;
+}
+
+SdlGlContext::~SdlGlContext()
+{
+    if (mContext != nullptr)
+        SDL_GL_DeleteContext(mContext);
+}
+
+bool SdlGlContext::MakeCurrent()
+{
+    return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+}
+
+bool SdlGlContext::ConfigureWindow(uint32_t display, const GraphicsPresentParams& params)
+{
+    mFullScreen = !params.windowed;
+    const int width = static_cast<int>(params.width);
+    const int height = static_cast<int>(params.height);
+    if (mFullScreen)
+    {
+        SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, width, height, static_cast<int>(params.refreshRate), nullptr};
+        SDL_SetWindowDisplayMode(mWindow, &mode);
+        SDL_SetWindowPosition(mWindow, 0, 0);
+        SDL_SetWindowSize(mWindow, width, height);
+        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0)
+            return false;
+        SDL_SetWindowGrab(mWindow, SDL_TRUE);
+    }
+    else
+    {
+        SDL_SetWindowFullscreen(mWindow, 0);
+        SDL_SetWindowGrab(mWindow, SDL_FALSE);
+        SDL_SetWindowSize(mWindow, width, height);
+        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<int>(display)),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<int>(display)));
+    }
+    SDL_ShowWindow(mWindow);
+    return true;
+}
+
+void SdlGlContext::DrawableSize(int32_t* width, int32_t* height)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (width != nullptr)
+        *width = w;
+    if (height != nullptr)
+        *height = h;
+}
+
+void SdlGlContext::SwapWindow()
+{
+    SDL_GL_SwapWindow(mWindow);
+}
+
+void SdlGlContext::SetSwapInterval(int32_t interval)
+{
+    SDL_GL_SetSwapInterval(interval);
+}
+
+bool SdlGlContext::SetGammaRamp(const uint16_t* ramp)
+{
+    if (!mFullScreen || ramp == nullptr)
+        return false;
+    return SDL_SetWindowGammaRamp(mWindow, ramp, ramp + 256, ramp + 512) == 0;
+}
+
+uint32_t SdlGlContext::DisplayCount()
+{
+    const int count = SDL_GetNumVideoDisplays();
+    return count > 0 ? static_cast<uint32_t>(count) : 0;
+}
+
+std::string SdlGlContext::DisplayName(uint32_t display)
+{
+    const char* name = SDL_GetDisplayName(static_cast<int>(display));
+    return name != nullptr ? name : "Display " + std::to_string(display);
+}
+
+std::vector<GraphicsDisplayMode> SdlGlContext::DisplayModes(uint32_t display)
+{
+    std::vector<GraphicsDisplayMode> modes;
+    const int count = SDL_GetNumDisplayModes(static_cast<int>(display));
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(static_cast<int>(display), i, &mode) != 0)
+            continue;
+        const uint32_t format = SdlModeFormat(mode.format);
+        if (format != GFMT_UNKNOWN)
+            modes.push_back({static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h),
+                             static_cast<uint32_t>(mode.refresh_rate), format});
+    }
+    return modes;
+}
+
+bool SdlGlContext::DesktopMode(uint32_t display, GraphicsDisplayMode* mode)
+{
+    SDL_DisplayMode desktop;
+    if (mode == nullptr || SDL_GetDesktopDisplayMode(static_cast<int>(display), &desktop) != 0)
+        return false;
+    const uint32_t format = SdlModeFormat(desktop.format);
+    *mode = {static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h),
+             static_cast<uint32_t>(desktop.refresh_rate), format != GFMT_UNKNOWN ? format : uint32_t{GFMT_X8R8G8B8}};
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,253 @@
+#include "platform/SdlWindowSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform
+{
+
+namespace
+{
+
+bool SdlVideoDriverIsHeadless(const char* driver)
+{
+    return driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// A client position as a mouse message carries it: 0 .. 65535.
+int32_t SdlMouseCoordinate(int32_t value)
+{
+    return std::clamp(value, 0, 65535);
+}
+
+} // namespace
+
+bool SdlVideoUsable()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const bool usable = !SdlVideoDriverIsHeadless(SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return usable;
+}
+
+SdlWindowSystem::SdlWindowSystem()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    mUsable = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+SdlWindowSystem::~SdlWindowSystem()
+{
+    if (mWindow != nullptr)
+        SDL_DestroyWindow(mWindow);
+    if (mUsable)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindowSystem::RegisterWindowClass(const std::string& name)
+{
+    return mUsable && !name.empty() && mClasses.insert(name).second;
+}
+
+void SdlWindowSystem::UnregisterWindowClass(const std::string& name)
+{
+    mClasses.erase(name);
+}
+
+WindowId SdlWindowSystem::CreateWindow(const WindowDesc& desc)
+{
+    if (!mUsable || mClasses.count(desc.className) == 0)
+        return 0;
+    // A child of the main window is the main window itself; a new main window takes the
+    // place of a destroyed one.
+    if (mWindow != nullptr && !mDestroyed)
+        return desc.parent == SDL_MAIN_WINDOW ? SDL_MAIN_WINDOW : 0;
+    if (mWindow != nullptr)
+    {
+        mDestroyed = false;
+        SDL_SetWindowPosition(mWindow, desc.rect.left, desc.rect.top);
+        if (desc.visible)
+            SDL_ShowWindow(mWindow);
+        return SDL_MAIN_WINDOW;
+    }
+    const int width = std::max(1, desc.rect.right - desc.rect.left);
+    const int height = std::max(1, desc.rect.bottom - desc.rect.top);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    mWindow = SDL_CreateWindow(desc.title.c_str(), desc.rect.left, desc.rect.top, width, height,
+                               SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
+    if (mWindow == nullptr)
+        return 0;
+    mClientRect = {desc.rect.left, desc.rect.top, desc.rect.left + width, desc.rect.top + height};
+    return SDL_MAIN_WINDOW;
+}
+
+void SdlWindowSystem::DestroyWindow(WindowId window)
+{
+    if (window != SDL_MAIN_WINDOW || mWindow == nullptr || mDestroyed)
+        return;
+    // The SDL window itself stays, hidden, until the window system goes: the graphics
+    // context on it outlives the device that releases its objects through it.
+    SDL_HideWindow(mWindow);
+    mDestroyed = true;
+    PostMessage({WINDOW_MSG_DESTROY, window, 0, 0, 0});
+}
+
+void SdlWindowSystem::ShowWindow(WindowId window, WindowShow how)
+{
+    if (window != SDL_MAIN_WINDOW || mWindow == nullptr)
+        return;
+    switch (how)
+    {
+    case WINDOW_SHOW:
+        SDL_ShowWindow(mWindow);
+        break;
+    case WINDOW_HIDE:
+        SDL_HideWindow(mWindow);
+        break;
+    case WINDOW_MINIMIZE:
+        SDL_MinimizeWindow(mWindow);
+        break;
+    case WINDOW_RESTORE:
+        SDL_RestoreWindow(mWindow);
+        break;
+    }
+}
+
+void SdlWindowSystem::SetForegroundWindow(WindowId window)
+{
+    if (window == SDL_MAIN_WINDOW && mWindow != nullptr)
+        SDL_RaiseWindow(mWindow);
+}
+
+bool SdlWindowSystem::GetWindowRect(WindowId window, WindowRect& rect) const
+{
+    if (window != SDL_MAIN_WINDOW || mWindow == nullptr)
+        return false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(mWindow, &x, &y);
+    SDL_GetWindowSize(mWindow, &width, &height);
+    rect = {x, y, x + width, y + height};
+    return true;
+}
+
+WindowRect SdlWindowSystem::GetDesktopRect() const
+{
+    SDL_Rect bounds{0, 0, 1024, 768};
+    if (mUsable)
+        SDL_GetDisplayUsableBounds(0, &bounds);
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+void SdlWindowSystem::ClipCursor(const WindowRect* rect)
+{
+    if (mWindow != nullptr)
+        SDL_SetWindowGrab(mWindow, rect != nullptr ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlWindowSystem::IsScreenSaverActive() const
+{
+    return mUsable && SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+
+void SdlWindowSystem::SetScreenSaverActive(bool active)
+{
+    if (!mUsable)
+        return;
+    if (active)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+void SdlWindowSystem::TakeSdlEvents()
+{
+    if (!mUsable)
+        return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0)
+    {
+        if (event.type == SDL_QUIT)
+        {
+            mQueue.push_back({WINDOW_MSG_CLOSE, SDL_MAIN_WINDOW, 0, 0, 0});
+            continue;
+        }
+        if (event.type != SDL_WINDOWEVENT)
+            continue;
+        switch (event.window.event)
+        {
+        case SDL_WINDOWEVENT_CLOSE:
+            mQueue.push_back({WINDOW_MSG_CLOSE, SDL_MAIN_WINDOW, 0, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            mQueue.push_back({WINDOW_MSG_ACTIVATE, SDL_MAIN_WINDOW, 0, 0, 1});
+            mQueue.push_back({WINDOW_MSG_SETFOCUS, SDL_MAIN_WINDOW, 0, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            mQueue.push_back({WINDOW_MSG_ACTIVATE, SDL_MAIN_WINDOW, 0, 0, 0});
+            mQueue.push_back({WINDOW_MSG_KILLFOCUS, SDL_MAIN_WINDOW, 0, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            mQueue.push_back({WINDOW_MSG_MOVE, SDL_MAIN_WINDOW, event.window.data1, event.window.data2, 0});
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            mQueue.push_back({WINDOW_MSG_SIZE, SDL_MAIN_WINDOW, event.window.data1, event.window.data2, 0});
+            break;
+        default:
+            break;
+        }
+    }
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL) > 0)
+    {
+        WindowMessage message{WINDOW_MSG_MOUSEMOVE, SDL_MAIN_WINDOW, 0, 0, 0};
+        if (event.type == SDL_MOUSEMOTION)
+        {
+            message.x = SdlMouseCoordinate(event.motion.x);
+            message.y = SdlMouseCoordinate(event.motion.y);
+        }
+        else if (event.type == SDL_MOUSEWHEEL)
+        {
+            message.type = WINDOW_MSG_MOUSEWHEEL;
+            message.value = event.wheel.y * 120;
+        }
+        else
+        {
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            message.x = SdlMouseCoordinate(event.button.x);
+            message.y = SdlMouseCoordinate(event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT)
+                message.type = down ? (event.button.clicks == 2 ? WINDOW_MSG_LBUTTONDBLCLK : WINDOW_MSG_LBUTTONDOWN)
+                                    : WINDOW_MSG_LBUTTONUP;
+            else if (event.button.button == SDL_BUTTON_MIDDLE)
+                message.type = down ? WINDOW_MSG_MBUTTONDOWN : WINDOW_MSG_MBUTTONUP;
+            else if (event.button.button == SDL_BUTTON_RIGHT)
+                message.type = down ? WINDOW_MSG_RBUTTONDOWN : WINDOW_MSG_RBUTTONUP;
+            else
+                continue;
+        }
+        mQueue.push_back(message);
+    }
+}
+
+bool SdlWindowSystem::TakeMessage(WindowMessage& message)
+{
+    if (mQueue.empty())
+        TakeSdlEvents();
+    if (mQueue.empty())
+        return false;
+    message = mQueue.front();
+    mQueue.pop_front();
+    return true;
+}
+
+} // namespace platform
