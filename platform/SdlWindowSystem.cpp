@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform
@@ -26,6 +27,15 @@ int32_t SdlMouseCoordinate(int32_t value)
 
 bool SdlVideoUsable()
 {
+    // Without a display server named and no driver asked for there is nothing to show a
+    // window on, and probing SDL's back ends would only print their complaints.
+    const auto named = [](const char* variable)
+    {
+        const char* value = std::getenv(variable);
+        return value != nullptr && value[0] != '\0';
+    };
+    if (!named("SDL_VIDEODRIVER") && !named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+        return false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;

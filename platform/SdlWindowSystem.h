@@ -15,8 +15,9 @@ struct SDL_Window;
 namespace platform
 {
 
-// Whether SDL's video can start on a real display: false when it cannot start or its driver
-// is "dummy" or "offscreen" (then the video subsystem is left closed).
+// Whether SDL's video can start on a real display: false without a display server named
+// (DISPLAY, WAYLAND_DISPLAY) or a driver asked for (SDL_VIDEODRIVER), when it cannot start,
+// or when its driver is "dummy" or "offscreen". The video subsystem is left closed.
 bool SdlVideoUsable();
 
 class SdlWindowSystem : public WindowSystem

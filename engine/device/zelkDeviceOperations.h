@@ -68,8 +68,8 @@
          DestroyRenderWindow)                                                                                  \
     ZERO(int32_t*, GetDisplaySettings, (), GetDisplaySettings)                                                 \
     ZERO(void, SetDisplaySettings, (int32_t, int32_t, int32_t, int32_t, int32_t, int32_t), SetDisplaySettings) \
-    ZERO(zelkSurface*, GetCurrentRenderTarget, (), GetCurrentRenderTarget)                                     \
-    ZERO(void, SetCurrentRenderTarget, (zelkSurface*), SetCurrentRenderTarget)                                 \
+    ZERO(zelkSurfaceData*, GetCurrentRenderTarget, (), GetCurrentRenderTarget)                                 \
+    ZERO(void, SetCurrentRenderTarget, (zelkSurfaceData*), SetCurrentRenderTarget)                             \
     OWN(void*, GetD3DDevice, (), GetD3DDevice)                                                                 \
     OWN(int32_t, GetD3DFormat, (uint32_t* /*out*/, int32_t /*format*/, int32_t /*bits*/), GetD3DFormat)        \
     OWN(void, GetFormatBits, (uint32_t /*platform format*/, int32_t* /*bits*/, int32_t* /*format*/),           \
@@ -208,7 +208,7 @@
     ZERO(void, SetCullMode, (int32_t), SetCullMode)                                                            \
     ZERO(void, SetTransform, (int32_t /*type*/, const float* /*4 x 4*/), SetTransform)                         \
     ZERO(void, SetViewport, (zelkView*), SetViewport)                                                          \
-    ZERO(void, SetRenderTarget, (zelkSurface*, zelkView*), SetRenderTarget)                                    \
+    ZERO(void, SetRenderTarget, (zelkSurfaceData*, zelkView*), SetRenderTarget)                                \
     ZERO(int32_t, SetFog, (zelkScene*), SetFog)                                                                \
     OWN(int32_t, InitShaders, (), InitShaders)                                                                 \
     OWN(void, ReleaseShaders, (), ReleaseShaders)                                                              \

@@ -190,6 +190,12 @@ public:
     void SetCachedTransform(uint32_t state, const float* matrix);
     void SetViewport(zelkView* view) override;
     void SetCullMode(int32_t mode) override;
+    // A render-target surface (its video surface, else its video texture) with its own depth
+    // buffer or the back buffer's; none or any other surface: the back buffer. The target
+    // already current makes no call.
+    void SetRenderTarget(zelkSurfaceData* surface, zelkView* view) override;
+    zelkSurfaceData* GetCurrentRenderTarget() override { return mCurrentRenderTarget; }
+    void SetCurrentRenderTarget(zelkSurfaceData* surface) override { mCurrentRenderTarget = surface; }
     int32_t SetTextureFilter(int32_t level, int32_t stage) override;
     void SetMipLodBias(float bias) override;
     void SetColorWriteMask(uint32_t mask) override;

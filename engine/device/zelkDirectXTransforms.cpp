@@ -74,6 +74,45 @@ void zelkDirectX::SetViewport(zelkView* view)
     SetCullMode((rect.flags & kViewMirrored) != 0 ? GCULL_CCW : GCULL_CW);
 }
 
+void zelkDirectX::SetRenderTarget(zelkSurfaceData* surface, zelkView*)
+{
+    constexpr uint32_t kSurfaceNoDepthBuffer = 0x40000;
+    GraphicsHandle target = 0;
+    GraphicsHandle depth = DepthHandle(mScreenSurface);
+    zelkSurfaceData* current = mScreenSurface;
+    if (surface != nullptr && (surface->mFlags & ZELK_SURFACE_RENDER_TARGET) != 0 &&
+        (surface->mFlags & ZELK_SURFACE_BACK_BUFFER) == 0)
+    {
+        void* object = surface->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_SURFACE)];
+        if (object == nullptr)
+        {
+            object = surface->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_TEXTURE)];
+            // A texture drawn into is first taken off the stage it was last bound to.
+            if (surface->mStage >= 0 && surface->mStage < ZELK_TEXTURE_STAGES &&
+                mSamplers[surface->mStage].mTexture == surface)
+                mSamplers[surface->mStage].Unbind();
+        }
+        target = GraphicsObjectHandle(object);
+        if (target == 0)
+            return;
+        depth = (surface->mFlags & kSurfaceNoDepthBuffer) != 0 ? 0 : DepthHandle(surface);
+        if (depth == 0 && (surface->mFlags & kSurfaceNoDepthBuffer) == 0)
+            depth = DepthHandle(mScreenSurface);
+        current = surface;
+    }
+    if (current == mCurrentRenderTarget)
+        return;
+    for (const zelkSamplerState& sampler : mSamplers)
+        DIALOG_ASSERT_TEXT(target == 0 || sampler.mTexture != surface,
+                           "!pViewTarget || mCurSS[iStage].Texture != pViewTarget");
+    mLastResult = mDriver->SetRenderTarget(target);
+    DIALOG_ASSERT_TEXT(mLastResult == GRAPHICS_OK, "hrRetVal == ((HRESULT)0x00000000L)");
+    mDriver->SetDepthStencilSurface(depth);
+    mAttachedDepth = depth;
+    mCurrentRenderTarget = current;
+    ++mStatistics.renderTargets;
+}
+
 void zelkDirectX::SetCullMode(int32_t mode)
 {
     if (static_cast<uint32_t>(mode) == mCullMode)

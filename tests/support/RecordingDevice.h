@@ -189,7 +189,7 @@ public:
     void ClearRenderTarget(zelkView*, uint32_t flags) override { Record("ClearRenderTarget(" + Hex(flags) + ")"); }
 
     void SetViewport(zelkView*) override { Record("SetViewport()"); }
-    void SetRenderTarget(zelkSurface* surface, zelkView*) override
+    void SetRenderTarget(zelkSurfaceData* surface, zelkView*) override
     {
         Record(std::string("SetRenderTarget(") + (surface != nullptr ? "surface" : "null") + ")");
     }

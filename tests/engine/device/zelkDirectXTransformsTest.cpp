@@ -66,6 +66,34 @@ TEST_F(TransformsOnRecordingDriver, AMirroredViewCullsTheOtherWayUntilTheNextVie
     zelkDirectX::sViewReader = nullptr;
 }
 
+TEST_F(TransformsOnRecordingDriver, TheCurrentRenderTargetMakesNoCall)
+{
+    zelkSurfaceData backBuffer;
+    backBuffer.mFlags = ZELK_SURFACE_BACK_BUFFER | ZELK_SURFACE_RENDER_TARGET | ZELK_SURFACE_VIDEO_SURFACE;
+    device.mScreenSurface = &backBuffer;
+    zelkSurfaceData target;
+    target.mWidth = target.mHeight = 4;
+    target.mFormat = ZELK_FORMAT_A8R8G8B8;
+    // A render-target texture without a depth buffer of its own.
+    target.mFlags = ZELK_SURFACE_RENDER_TARGET | ZELK_SURFACE_VIDEO_TEXTURE | 0x40000;
+    ASSERT_EQ(device.CreateSurfaceObjects(&target, 0), 0);
+    const std::string handle = std::to_string(GraphicsObjectHandle(target.mDeviceObjects[3]));
+    Take();
+    device.SetRenderTarget(&target, nullptr);
+    EXPECT_EQ(Take(), (TransformCalls{"SetRenderTarget(" + handle + ")", "SetDepthStencilSurface(0)"}));
+    EXPECT_EQ(device.GetCurrentRenderTarget(), &target);
+    device.SetRenderTarget(&target, nullptr);
+    EXPECT_TRUE(Take().empty());
+    device.SetRenderTarget(nullptr, nullptr);
+    EXPECT_EQ(Take(), (TransformCalls{"SetRenderTarget(0)", "SetDepthStencilSurface(0)"}));
+    EXPECT_EQ(device.GetCurrentRenderTarget(), &backBuffer);
+    device.SetRenderTarget(&backBuffer, nullptr);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(device.mStatistics.renderTargets, 2);
+    EXPECT_EQ(device.ReleaseSurfaceObjects(&target), 0);
+    device.mScreenSurface = nullptr;
+}
+
 TEST_F(TransformsOnRecordingDriver, TextureFilterLevels)
 {
     device.mFlags |= ZELK_DEVICE_MIP_LINEAR | ZELK_DEVICE_ANISOTROPIC_MIN | ZELK_DEVICE_ANISOTROPIC_MAG;
