@@ -1,7 +1,18 @@
 #include "app/hud/OnScreen.h"
 
+#include "app/camera/CamMan.h"
+#include "app/camera/ScreenFade.h"
+#include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/dynamics/HDVehicle.h"
+#include "app/hud/HudDrawList.h"
 #include "app/hud/MessageCenter.h"
+#include "app/hud/TvOverlayMan.h"
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/shell/CornerMarkers.h"
+#include "engine/graphics/zelkFont.h"
 #include "framework/GameGlobal.h"
 
 namespace qorv
@@ -11,6 +22,15 @@ OnScreen gOnScreen;
 GAME_GLOBAL(gOnScreen);
 uint32_t gHudTextColour = 0xFFFFFFFF;
 GAME_GLOBAL(gHudTextColour);
+
+namespace
+{
+
+constexpr int32_t kOnboardCockpitMode = 1;
+// Bit 3 of "Support" shows the detailed car's input readout.
+constexpr int32_t kSupportInputReadout = 8;
+
+} // namespace
 
 void OnScreen::Enter()
 {
@@ -25,17 +45,33 @@ void OnScreen::Setup()
 void OnScreen::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Init()");
+    gTvOverlayMan.Init();
+    // The cockpit instruments (for a session with cars) and the shared icons come with their
+    // own classes; until then nothing is loaded for them.
+    gMessageCenter.Init();
+    mGridGuideState = -1;
 }
 
 void OnScreen::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Restart()");
     gMessageCenter.Clear();
+    mMode = ONSCREEN_NORMAL;
+    if (gTvOverlayMan.mTextEntryActive)
+        gHWInput.RebuildKeyModes();
+    gTvOverlayMan.mTextEntryActive = false;
+    mEscapeMenuItem = 0;
+    gTvOverlayMan.mEscapeMenuShown = false;
+    mNameTagsOn = false;
+    gMessageCenter.Clear();
+    gTvOverlayMan.Restart();
+    mGridGuideState = -1;
 }
 
 void OnScreen::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Post()");
+    gTvOverlayMan.Release();
 }
 
 void OnScreen::Exit()
@@ -43,8 +79,69 @@ void OnScreen::Exit()
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Exit()");
 }
 
+void OnScreen::SetMode(int32_t mode)
+{
+    mMode = mode;
+    if (mode == ONSCREEN_TEXT_ENTRY)
+    {
+        gHWInput.mKeyboard.SetAllKeyModes(0);
+        gTvOverlayMan.mTextEntryActive = true;
+    }
+    else
+    {
+        if (gTvOverlayMan.mTextEntryActive)
+            gHWInput.RebuildKeyModes();
+        gTvOverlayMan.mTextEntryActive = false;
+    }
+    gTvOverlayMan.mEscapeMenuShown = mode == ONSCREEN_ESCAPE_MENU && !gGameState.IsMenuMode();
+}
+
+void OnScreen::HandleLcdKey()
+{
+    if (gHWInput.GetControl(CF_LCD_MODE) == 0)
+        return;
+    const OnboardCameraManager* onboard = gCamMan.GetOnboard();
+    if (onboard == nullptr || gCamMan.GetActiveManager() != onboard ||
+        onboard->GetActiveCamType() != kOnboardCockpitMode)
+        return;
+    switch (mMode)
+    {
+    case ONSCREEN_NORMAL:
+    case ONSCREEN_TEXT_ENTRY: SetMode(ONSCREEN_TEMPERATURES); break;
+    case ONSCREEN_TEMPERATURES: SetMode(ONSCREEN_TYRES); break;
+    case ONSCREEN_TYRES: SetMode(ONSCREEN_WHEELS); break;
+    default: SetMode(ONSCREEN_NORMAL); break;
+    }
+}
+
+void OnScreen::DrawText(const char* font, int32_t x, int32_t y, uint32_t colour, const char* text)
+{
+    zelkFont* face = ZelkFindFont(font);
+    if (face == nullptr || text == nullptr)
+        return;
+    face->SetColor(colour);
+    face->DrawText(text, static_cast<float>(x), static_cast<float>(y), nullptr, ZELK_TEXT_ROUND_EACH);
+    gHudDrawList.Add(text, x, y, colour, 0, face->GetName());
+}
+
 void OnScreen::Update()
 {
+    HandleLcdKey();
+    gScreenFade.Step(static_cast<float>(gVidMan.GetRealFrameTime()));
+    // The network status (and its "Connection lost" notice) comes with the multiplayer layer.
+    gTvOverlayMan.Update();
+    if (!gTvOverlayMan.mEscapeMenuShown)
+    {
+        if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
+            gCornerMarkers.Draw();
+        // The arrow's picture (for gPitExitArrows.IsShown() under "Pit Direction Indicator")
+        // comes with the HUD icons.
+    }
+    // The cockpit instruments and data displays come with their own classes.
+    gMessageCenter.Draw();
+    // The name tags, the grid guide and the network icon come with the HUD icons.
+    if ((gPlrFile.GAMEOPT_support.Get() & kSupportInputReadout) != 0)
+        gHDVehicle.DrawInputText();
 }
 
 } // namespace qorv

@@ -1,13 +1,24 @@
-// The on-screen display: the head-up display and the message centre. Its own work comes with its subsystem;
-// until then each step only writes its trace line.
+// The on-screen display: everything drawn over the race view that is not a TV page itself, in
+// a fixed order each frame (the screen fade, the TV overlays, the corner and pit-exit icons,
+// the message centre, the input readout), and the on-screen mode that selects the in-car
+// displays' page and marks the chat's text entry and the escape menu.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace qorv
 {
+
+// The on-screen modes.
+enum OnScreenMode : int32_t
+{
+    ONSCREEN_NORMAL = 0,
+    ONSCREEN_TEXT_ENTRY = 1, // the keyboard belongs to a text field
+    ONSCREEN_TEMPERATURES = 2,
+    ONSCREEN_TYRES = 3,
+    ONSCREEN_WHEELS = 4,
+    ONSCREEN_ESCAPE_MENU = 5,
+};
 
 class OnScreen
 {
@@ -20,36 +31,31 @@ public:
     void Exit();
     void Update();
 
-    // The display mode 0..5; mode 1 is text entry, which takes the keyboard.
-    void SetMode(int32_t mode) { mMode = mode; }
+    // Mode 1 takes the keyboard (every key mode 0) and any other mode gives it back; mode 5
+    // shows the escape menu unless the menus are up over the session.
+    void SetMode(int32_t mode);
     int32_t GetMode() const { return mMode; }
 
-    // A text of the frame in a named font at pixel x, y. Drawing comes with the display; until
-    // then the texts of the frame are kept, and Update starts a new frame.
-    struct Text
-    {
-        std::string mFont;
-        int32_t mX = 0;
-        int32_t mY = 0;
-        uint32_t mColour = 0;
-        std::string mText;
-    };
-    void DrawText(const char* font, int32_t x, int32_t y, uint32_t colour, const char* text)
-    {
-        mTexts.push_back({font, x, y, colour, text});
-    }
-    std::vector<Text> mTexts;
-    // The grid guide's icon while the player drives to the grid spot: 0 the arrow, 1 stop.
-    // Drawing it comes with the display.
+    // A text of the frame in the engine font of that name at pixel x, y; nothing when the font
+    // is not loaded.
+    void DrawText(const char* font, int32_t x, int32_t y, uint32_t colour, const char* text);
+    // The grid guide's icon while the player drives to the grid spot: 0 the arrow, 1 stop,
+    // -1 none. Drawing it comes with the HUD icons.
     void SetGridGuideState(int32_t icon) { mGridGuideState = icon; }
     int32_t GetGridGuideState() const { return mGridGuideState; }
+    // The escape menu's item, set with mode 5.
+    int32_t mEscapeMenuItem = 0;
+    bool mNameTagsOn = false;
     // The finish page of a race: 1 while it shows the result and waits for the session to
     // end, 4 once the end was asked for.
     int32_t mFinishState = 0;
 
 private:
-    int32_t mMode = 0;
-    int32_t mGridGuideState = 0;
+    // The "LCD Mode" key in the cockpit view steps through the data displays' pages.
+    void HandleLcdKey();
+
+    int32_t mMode = ONSCREEN_NORMAL;
+    int32_t mGridGuideState = -1;
 };
 
 extern OnScreen gOnScreen;

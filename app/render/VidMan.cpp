@@ -117,6 +117,7 @@ int32_t VidMan::Enter()
     zelkFileLocator::AddCurrentDirectory();
     if (!graphics && gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)
         return 1;
+    SetScreenSize(kWindowWidth, kWindowHeight);
     const void* frame = AsEngineWindow(gOSMan.GetFrameWindow());
     ZelkSetWindows(const_cast<void*>(frame), AsEngineWindow(gOSMan.GetRenderWindow()), nullptr);
     // The configured adapter and mode come with the video options; until then the first

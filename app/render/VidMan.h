@@ -66,6 +66,15 @@ public:
     // Bits per pixel of the display: the device's back buffer when it reports them, else
     // mDisplayBitDepth.
     int32_t GetDisplayBitDepth() const;
+    // The screen in pixels: the video mode in use. Switching modes comes with the display
+    // device; until then it is the main window's size, which a test may set.
+    int32_t GetScreenWidth() const { return mScreenWidth; }
+    int32_t GetScreenHeight() const { return mScreenHeight; }
+    void SetScreenSize(int32_t width, int32_t height)
+    {
+        mScreenWidth = width;
+        mScreenHeight = height;
+    }
 
     // The graphics device's inactive flag: set while the main window is deactivated.
     bool mDeviceInactive = false;
@@ -94,6 +103,8 @@ private:
     std::chrono::steady_clock::time_point mLastFrameTime;
     double mRealFrameTime = 0.0;
     zelkScene* mTrackScene = nullptr;
+    int32_t mScreenWidth = 640;
+    int32_t mScreenHeight = 480;
 };
 
 extern VidMan gVidMan;

@@ -1,4 +1,5 @@
 #include "app/shell/CornerMarkers.h"
+#include "app/core/SimClock.h"
 #include "framework/GameGlobal.h"
 
 namespace qorv
@@ -17,6 +18,17 @@ void CornerMarkers::Restart()
 
 void CornerMarkers::Free()
 {
+}
+
+void CornerMarkers::Draw()
+{
+    if (mMarker < 0)
+        return;
+    if (static_cast<float>(gSimClock.mTime) > mShownUntil)
+    {
+        mMarker = -1;
+        mShownUntil = kShowSeconds;
+    }
 }
 
 } // namespace qorv

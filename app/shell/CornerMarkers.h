@@ -1,6 +1,7 @@
 // The corner markers: pace-note images of the corner ahead. Race control shows a marker as the
-// player's car reaches its corner; drawing it comes with the heads-up display, and until then
-// the life-cycle steps do nothing.
+// player's car reaches its corner and the on-screen display draws it while its time runs. The
+// marker pictures come with the HUD icons; until then the life-cycle steps load nothing and a
+// shown marker only runs its time.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ public:
         mMarker = marker;
         mShownUntil = now + kShowSeconds;
     }
+
+    // Once per frame while "Corner Markers" is on: a marker whose time has run out is taken
+    // down (marker -1, time 3 s).
+    void Draw();
 
     static constexpr float kShowSeconds = 3.0f;
     // The marker shown last (-1 none) and until when.

@@ -1,4 +1,6 @@
 #include "app/shell/PitExitArrows.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "framework/GameGlobal.h"
 
 namespace qorv
@@ -19,6 +21,12 @@ void PitExitArrows::Restart()
 
 void PitExitArrows::Free()
 {
+}
+
+bool PitExitArrows::IsShown() const
+{
+    return (mIndex == kLeft || mIndex == kRight) && mSlot != nullptr && mSlot == gDynMan.PCurrentOrNull() &&
+           mSlot->RVehicle().IsInGarage();
 }
 
 void PitExitArrows::Show(int32_t index, Slot* slot)

@@ -1,6 +1,7 @@
 // The pit-exit arrows: which way the pit lane leaves, for the player's car standing at its
-// garage spot. The pit model says which arrow and for which car; loading, drawing and freeing
-// the two arrow images come with the head-up display, and until then those steps do nothing.
+// garage spot. The pit model says which arrow and for which car; the on-screen display asks
+// for it each frame. The two arrow pictures come with the HUD icons; until then loading,
+// drawing and freeing them do nothing.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     // No arrow and no car.
     void Restart();
     void Free();
+    // Whether the arrow shows this frame: its car stands in its garage spot and is the viewed car.
+    bool IsShown() const;
     // The arrow to show, for the car of slot.
     void Show(int32_t index, Slot* slot);
 

@@ -36,7 +36,7 @@ constexpr int32_t kSampleFaceScale = 2;
 
 } // namespace
 
-std::vector<uint8_t> MakeSampleFont()
+zelkImage MakeSampleFontImage()
 {
     const int32_t width = kSampleFontColumns * kSampleFontCellWidth + 1;
     const int32_t height = kSampleFontRows * kSampleFontCellHeight + 1;
@@ -74,19 +74,28 @@ std::vector<uint8_t> MakeSampleFont()
     image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
     image.pixels.resize(pixels.size() * 4);
     std::memcpy(image.pixels.data(), pixels.data(), image.pixels.size());
-    return ZelkWriteTGA(image, false);
+    return image;
 }
 
-bool WriteSampleFont(const std::string& root)
+std::vector<uint8_t> MakeSampleFont()
 {
-    const std::filesystem::path file = std::filesystem::path(root) / "content" / kSampleFontPath;
+    return ZelkWriteTGA(MakeSampleFontImage(), false);
+}
+
+bool WriteContentFile(const std::string& root, const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path file = std::filesystem::path(root) / "content" / path;
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    const std::vector<uint8_t> bytes = MakeSampleFont();
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !bytes.empty() && static_cast<bool>(out);
+}
+
+bool WriteSampleFont(const std::string& root)
+{
+    return WriteContentFile(root, kSampleFontPath, MakeSampleFont());
 }
 
 } // namespace fontgen

@@ -3,6 +3,8 @@
 // background, green end marker) that the engine's font reader takes.
 #pragma once
 
+#include "engine/device/zelkImageFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +21,13 @@ constexpr int32_t kSampleFontRows = 6;
 // Every glyph: six pixels of ink and one of spacing.
 constexpr int32_t kSampleFontGlyphWidth = 7;
 
+zelkImage MakeSampleFontImage();
+// The image as a 32-bit TGA file.
 std::vector<uint8_t> MakeSampleFont();
+
+// Writes bytes to root/content/path ("/" separated), making its folders; false when it could
+// not be written.
+bool WriteContentFile(const std::string& root, const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Writes the font under root/content; false when it could not be written.
 bool WriteSampleFont(const std::string& root);

@@ -1,15 +1,16 @@
-// Writes the sample content's bitmap font under <root>/content (root: the first argument, else
-// the current folder).
+// Writes the sample content's bitmap font, the TV fonts and the TV page backgrounds under
+// <root>/content (root: the first argument, else the current folder).
 #include "tools/fontgen/SampleFont.h"
+#include "tools/fontgen/TvContent.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     const char* root = argc > 1 ? argv[1] : ".";
-    if (!fontgen::WriteSampleFont(root))
+    if (!fontgen::WriteSampleFont(root) || !fontgen::WriteTvContent(root))
     {
-        std::fprintf(stderr, "fontgen: the font could not be written under %s/content\n", root);
+        std::fprintf(stderr, "fontgen: the fonts could not be written under %s/content\n", root);
         return 1;
     }
     return 0;

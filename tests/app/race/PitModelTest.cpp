@@ -7,6 +7,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/TvOverlayMan.h"
+#include "app/support/TvTestPages.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
 #include "app/race/PitSounds.h"
@@ -323,11 +324,15 @@ TEST_F(PitModelTest, TheTvShowsThePitStopPageOnceTheServiceBeginsAndHidesItOnThe
     pit.mCarSettled = 1;
     pit.mServiceShown = 0;
     pit.mServiceEnd = 1000.0f;
-    gTvOverlayMan.ShowPage(1, false);
+    gPlrFile.GAMEOPT_settings_type.Set(3);
+    gTvOverlayMan.SetOverlayMaker(&test::MakeEveryTvTestOverlay);
+    gTvOverlayMan.CreateOverlays();
+    gTvOverlayMan.ShowPage(1, 0);
     pit.Update(100.0f);
     EXPECT_EQ(gTvOverlayMan.GetShownPage(), 6);
     EXPECT_EQ(pit.mServiceShown, 1);
-    gTvOverlayMan.ShowPage(1, false);
+    gTvOverlayMan.ShowPage(-1, 0);
+    gTvOverlayMan.ShowPage(1, 0);
     pit.Update(100.1f);
     EXPECT_EQ(gTvOverlayMan.GetShownPage(), 1);
     pit.mState = PITSTATE_LEAVING;

@@ -1,0 +1,25 @@
+// The sample content of the TV overlays: the sample bitmap font under the file name of each TV
+// font in UIData/Fonts, and plain one-colour images for the page backgrounds that the overlays
+// draw (the pit board, the escape menu, the replay border, the classification and the grid).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fontgen
+{
+
+struct TvContentFile
+{
+    // Under content/, "/" separated.
+    const char* path;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<TvContentFile> MakeTvContent();
+
+// Writes every file under root/content; false when one could not be written.
+bool WriteTvContent(const std::string& root);
+
+} // namespace fontgen
