@@ -8,6 +8,7 @@
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/PitAction.h"
 #include "app/race/Steward.h"
 #include "app/render/VehSceneGen.h"
 
@@ -27,15 +28,16 @@ void Slot::Init(int32_t graphicsFlagA, int32_t graphicsFlagB)
     // The car's scene file is generated under a fresh name that no other file has, and only
     // that file is removed again.
     platform::TempFile scene;
-    if (!scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") ||
-        !GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID))
+    const bool made = scene.Create(gConfig.GetFolder(CONFIG_SAVEDIR), "vehgen.scn") &&
+                      GenerateVehicleSceneFile(scene.GetPath(), mVehicleIndex, mSlotID);
+    if (!made)
         TRACE_LINE(TRACE_ERROR, "Slot %d: no scene file could be made for the car", mSlotID);
+    // The pit set-up reads the car's equipment before its graphics load; without a scene the
+    // car has no crew but still takes the pit-menu enables.
+    PitAction::Init(mVehicle.mPitModel, made ? scene.GetPath().c_str() : nullptr);
     mVehicle.mGraphics.Init(scene.GetPath(), graphicsFlagA, graphicsFlagB, mVehicle.GetControl() == CONTROL_TIMETRIAL);
     mVehicle.mPitModel.ApplyCrewLivery();
     scene.Remove();
-    // Every car, computer cars included, takes the game database's pit-menu enables; the
-    // pit set-up will take this step over with the crews.
-    mVehicle.mPitModel.LoadItemEnables();
 
     mVehicle.mSound.Init();
     mScore.ClearStatus();

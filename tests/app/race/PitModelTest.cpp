@@ -74,7 +74,7 @@ protected:
     test::RaceField mField{3};
 };
 
-enum class PitAction
+enum class PitStep
 {
     Request,
     Cancel,
@@ -90,14 +90,14 @@ TEST_F(PitModelTest, EachTransitionPostsOneEventAndTheCurrentStateNone)
     {
         int32_t from;
         uint8_t inLane;
-        PitAction action;
+        PitStep action;
         int32_t to;
     } cases[] = {
-        {0, 0, PitAction::Request, 1}, {4, 1, PitAction::Request, 1}, {2, 1, PitAction::Request, 2},
-        {3, 1, PitAction::Request, 3}, {1, 0, PitAction::Cancel, 0},  {3, 1, PitAction::Cancel, 3},
-        {1, 0, PitAction::Wait149, 1}, {1, 0, PitAction::Wait151, 0}, {0, 0, PitAction::Enter, 2},
-        {1, 0, PitAction::Enter, 2},   {2, 1, PitAction::Enter, 2},   {3, 1, PitAction::Exit, 0},
-        {4, 1, PitAction::Exit, 0},    {0, 1, PitAction::Exit, 0},    {4, 0, PitAction::Exit, 4},
+        {0, 0, PitStep::Request, 1}, {4, 1, PitStep::Request, 1}, {2, 1, PitStep::Request, 2},
+        {3, 1, PitStep::Request, 3}, {1, 0, PitStep::Cancel, 0},  {3, 1, PitStep::Cancel, 3},
+        {1, 0, PitStep::Wait149, 1}, {1, 0, PitStep::Wait151, 0}, {0, 0, PitStep::Enter, 2},
+        {1, 0, PitStep::Enter, 2},   {2, 1, PitStep::Enter, 2},   {3, 1, PitStep::Exit, 0},
+        {4, 1, PitStep::Exit, 0},    {0, 1, PitStep::Exit, 0},    {4, 0, PitStep::Exit, 4},
     };
     for (const auto& c : cases)
     {
@@ -108,21 +108,21 @@ TEST_F(PitModelTest, EachTransitionPostsOneEventAndTheCurrentStateNone)
         gMainQueue.Clear();
         switch (c.action)
         {
-        case PitAction::Request:
+        case PitStep::Request:
             pit.RequestStop();
             break;
-        case PitAction::Cancel:
+        case PitStep::Cancel:
             pit.CancelRequest();
             break;
-        case PitAction::Enter:
+        case PitStep::Enter:
             pit.EnterPitLane();
             break;
-        case PitAction::Exit:
+        case PitStep::Exit:
             pit.ExitPitLane();
             break;
-        case PitAction::Wait149:
-        case PitAction::Wait151:
-            pit.Update(c.action == PitAction::Wait149 ? 249.0f : 251.0f);
+        case PitStep::Wait149:
+        case PitStep::Wait151:
+            pit.Update(c.action == PitStep::Wait149 ? 249.0f : 251.0f);
             break;
         }
         EXPECT_EQ(pit.mState, c.to) << c.from << " " << static_cast<int>(c.action);

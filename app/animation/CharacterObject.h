@@ -1,0 +1,64 @@
+// An animated figure of the game's animation layer: a skeleton bound to a mesh instance, a
+// position and heading on the track, switched on (shown) or off (hidden), and a state machine
+// whose states each play one motion. The pit marshal is one.
+#pragma once
+
+#include "app/animation/AnimationActor.h"
+#include "app/animation/SkeletalMotion.h"
+#include "engine/util/Vector3.h"
+
+#include <string>
+
+class zelkInstance;
+
+namespace qorv
+{
+
+class HTreePoly;
+
+// One state of an object: a motion played on entering it.
+class ObjectMotion
+{
+public:
+    ObjectMotion() = default;
+    ~ObjectMotion();
+    ObjectMotion(const ObjectMotion&) = delete;
+    ObjectMotion& operator=(const ObjectMotion&) = delete;
+
+    // Loads the motion file; false when it cannot be loaded.
+    bool Load(const char* motionFile, const PlaybackInfo& info);
+    // Starts the motion on the skeleton.
+    void Enter(AnimationActor* skeleton) const;
+
+    SkeletalMotion* mMotion = nullptr;
+    PlaybackInfo mInfo;
+};
+
+class CharacterObject
+{
+public:
+    CharacterObject() = default;
+    virtual ~CharacterObject();
+    CharacterObject(const CharacterObject&) = delete;
+    CharacterObject& operator=(const CharacterObject&) = delete;
+
+    // Loads the skeleton of the description and binds it to the instance; false on failure.
+    bool Load(const char* description, zelkInstance* instance);
+    void SetPosition(const Vector3& position, float heading);
+    // Switched on shows the instance, off hides it.
+    void SetEnabled(bool on);
+    bool IsEnabled() const { return mEnabled; }
+    // Puts the root on the track surface under it.
+    void StickToGround();
+
+    AnimationActor* mSkeleton = nullptr;
+    zelkInstance* mInstance = nullptr;
+    Vector3 mPosition;
+    float mHeading = 0.0f;
+
+protected:
+    bool mEnabled = false;
+    const HTreePoly* mSurface = nullptr;
+};
+
+} // namespace qorv

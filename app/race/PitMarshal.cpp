@@ -1,0 +1,123 @@
+#include "app/race/PitMarshal.h"
+
+#include "app/core/GameState.h"
+#include "app/race/PitModel.h"
+#include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/Waypoint.h"
+
+#include <cmath>
+
+namespace qorv
+{
+namespace
+{
+
+// The car counts as at its garage spot within this distance.
+constexpr float kMarshalGarageRange = 2.0f;
+
+} // namespace
+
+bool PitMarshal::Load(const char* description, zelkInstance* instance, const char* const motions[3])
+{
+    if (!CharacterObject::Load(description, instance))
+        return false;
+    mSlot = gDynMan.PPlayerOrNull();
+    PlaybackInfo info;
+    info.mBlendIn = 0.0f;
+    info.mNumLoops = 1;
+    mWaiting.Load(motions[0], info);
+    mArrival.Load(gAIDatabase.mLeftHandedPits ? motions[1] : motions[2], info);
+    EnterWaiting();
+    PlaceAtBox();
+    SetEnabled(true);
+    return true;
+}
+
+void PitMarshal::Restart()
+{
+    EnterWaiting();
+    SetEnabled(true);
+}
+
+void PitMarshal::EnterWaiting()
+{
+    mArrived = false;
+    mWaiting.Enter(mSkeleton);
+}
+
+void PitMarshal::EnterArrival()
+{
+    mArrived = true;
+    mArrival.Enter(mSkeleton);
+}
+
+void PitMarshal::PlaceAtBox()
+{
+    if (mSlot == nullptr)
+        return;
+    Vector3 garage;
+    Vector3 angles;
+    gSteward.GetGaragePosition(*mSlot, garage, angles);
+    const Waypoint* best = gAIDatabase.FindNearestWaypointInList(garage, BID_PIT);
+    if (best == nullptr || best->next == nullptr)
+    {
+        // A track without a pit lane leaves the marshal out of sight.
+        SetEnabled(false);
+        return;
+    }
+    Vector3 d = best->next->mPos - best->mPos;
+    const float length = std::sqrt(Vector3::Dot(d, d));
+    if (length > 0.0f)
+        d = d * (1.0f / length);
+    const Vector3 l = gAIDatabase.mLeftHandedPits ? best->mPerp : best->mPerp * -1.0f;
+    SetPosition(garage + d * 1.5f + l * 4.0f, angles.y + 3.141592653589793f);
+}
+
+void PitMarshal::FollowPitState()
+{
+    if (IsEnabled())
+        return;
+    if (mSlot->mVehicle.mPitModel.mState != PITSTATE_NONE)
+    {
+        StickToGround();
+        return;
+    }
+    EnterWaiting();
+    SetEnabled(true);
+}
+
+void PitMarshal::Update(float dt)
+{
+    if (mSlot != nullptr)
+    {
+        if (!mArrived)
+        {
+            const Vehicle& car = mSlot->mVehicle;
+            Vector3 garage;
+            Vector3 angles;
+            gSteward.GetGaragePosition(*mSlot, garage, angles);
+            const Vector3 d = car.mPosition - garage;
+            const bool atSpot = Vector3::Dot(d, d) <= kMarshalGarageRange * kMarshalGarageRange;
+            if (IsEnabled() && car.mPitModel.mState == PITSTATE_LEAVING && car.GetControl() == CONTROL_PLAYER &&
+                atSpot && gGameState.mPaused == 0)
+            {
+                PlaceAtBox();
+                if (!gGameState.IsMenuMode())
+                    SetEnabled(false);
+                EnterArrival();
+            }
+        }
+        else if (!gGameState.IsMenuMode())
+        {
+            SetEnabled(false);
+        }
+        FollowPitState();
+    }
+    if (mSkeleton != nullptr)
+        mSkeleton->Update(dt);
+}
+
+} // namespace qorv
