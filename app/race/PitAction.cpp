@@ -181,7 +181,7 @@ bool PitAction::ReadTireMeshes(const char* path, int32_t detail, std::vector<Tir
 
 void PitAction::Init(PitModel& pit, const char* scenePath)
 {
-    pit.Reset();
+    pit.ReleaseCrew();
     pit.mStopPending = 0;
     Slot* slot = pit.mSlot;
     const int32_t detail = gPlrFile.GRAPHIC_pitcrew_detail.Get();
@@ -189,7 +189,7 @@ void PitAction::Init(PitModel& pit, const char* scenePath)
     if (slot != nullptr && scenePath != nullptr && WantsCrew(*slot, detail) && mode != 7 && mode != 8 && mode != 9)
     {
         if (gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_PROGRESS, "pitmod: Entered PitAction::Init");
+            TRACE_LINE(TRACE_PROGRESS, "Entered PitAction::Init()");
         std::string pitFolder = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_PITSDIR);
         if (!pitFolder.empty() && (pitFolder.back() == '\\' || pitFolder.back() == '/'))
             pitFolder.pop_back();

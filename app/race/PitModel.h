@@ -217,6 +217,12 @@ public:
     // takes over a running stop cycle.
     PitCrew* ActiveCrew() const { return mActiveCrew; }
     void SetActiveCrew(PitCrew* crew);
+    // No crew works this car any more and its own crew is gone.
+    void ReleaseCrew()
+    {
+        mActiveCrew = nullptr;
+        mNormalPitCrew.reset();
+    }
     // The car's own crew, made by the pit set-up; none for cars without one.
     std::unique_ptr<PitCrew> mNormalPitCrew;
     // Set while the car stands still in its box and its service is planned.

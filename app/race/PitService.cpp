@@ -272,6 +272,10 @@ float PitModel::PlanService(bool apply)
             CancelPlannedStops();
     }
 
+    // The plan handed to the crew, in seconds after the service start.
+    PitStopPlan plan;
+    plan.mWorkStart = readiness;
+
     // Fuel.
     float fuelDone = readiness;
     float fuelDelay = 0.0f;
@@ -287,6 +291,10 @@ float PitModel::PlanService(bool apply)
         mFuelTime = fill + readiness + 3.0f;
         total = std::max(total, fuelDone);
         mFuelFlowStart = mServiceStart + fuelDelay + readiness + 1.0f;
+        plan.mRefuel = 1;
+        plan.mFuelStart[0] = readiness;
+        plan.mFuelStart[1] = fuelDelay;
+        plan.mFillTime = fill;
     }
     else if (!gGameState.IsRaceSession())
     {
@@ -336,6 +344,12 @@ float PitModel::PlanService(bool apply)
         const float rightStart = 0.1f * gRandomTable.NextUniform() + fuelDone;
         const float start = std::max(leftStart, rightStart);
         total = std::max(total, start + tyreTime + slowest + 1.6f);
+        plan.mFrontTyres = front ? 1 : 0;
+        plan.mRearTyres = rear ? 1 : 0;
+        plan.mLeftStart = leftStart;
+        plan.mRightStart = rightStart;
+        std::copy(std::begin(extra), std::end(extra), std::begin(plan.mWheelExtra));
+        plan.mTyreTime = tyreTime;
         mTireLength = jackTime + tyreTime + 1.6f;
         mFrontShare = both ? 0.53f * mTireLength : (front ? mTireLength : 0.0f);
         mRearShare = both ? 0.47f * mTireLength : (rear ? mTireLength : 0.0f);
@@ -373,6 +387,7 @@ float PitModel::PlanService(bool apply)
         const float change = 4.0f * body + 1.5f * gRandomTable.NextUniform() + 11.0f;
         mDriverChangeTime = 4.0f * body + 11.0f;
         total = std::max(total, change + readiness);
+        plan.mWorkLength = std::max(plan.mWorkLength, change);
         if (apply)
             mSlot->SetCurrentDriver(driver.setting);
     }
@@ -421,7 +436,10 @@ float PitModel::PlanService(bool apply)
         total = std::max(total, v);
         mRepairsEnd = std::max(mRepairsEnd, end);
         mRepairEnd[repair] = end;
+        plan.mWorkLength = std::max(plan.mWorkLength, v - readiness);
     }
+    if (apply && mActiveCrew != nullptr)
+        mActiveCrew->Schedule(plan);
     if (car.GetControl() == CONTROL_AI && mSlot->mDriver.EndsRun())
         return 0.0f;
     return total;

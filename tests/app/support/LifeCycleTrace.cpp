@@ -58,10 +58,11 @@ const std::vector<std::string> kInitSteps = {
     "HWInput::Init",
     "SpecialFX::Init",
     "DynMan::Init",
-    // The safety car's slot, then the one mapped slot.
+    // The safety car's slot, then the one mapped slot, the player's, with its pit set-up.
     "Slot::Init",
     "VehGraphics::Init",
     "Slot::Init",
+    "PitAction::Init",
     "VehGraphics::Init",
     "LensFlare::Init",
     "CamMan::Init",
