@@ -207,8 +207,9 @@ void PitAction::Init(PitModel& pit, const char* scenePath)
             for (const TireMesh& tire : tires[w])
                 vehicle.mWheelMeshes[w].push_back(tire.mName);
         }
-        const VehData* data = gVehMan.GetVehicle(slot->mVehicleIndex);
-        DIALOG_ASSERT(data != 0);
+        // A slot without a vehicle record loads its crew without fillers or livery.
+        const bool known = slot->mVehicleIndex >= 0 && slot->mVehicleIndex < gVehMan.NumVehicles();
+        const VehData* data = known ? gVehMan.GetVehicle(slot->mVehicleIndex) : nullptr;
         std::vector<zelkMASFile*> opened;
         const auto open = [&opened](const std::string& name)
         {
