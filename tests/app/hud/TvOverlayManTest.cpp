@@ -94,7 +94,9 @@ TEST_F(TvOverlayManTest, APageShowsOverLowerPrioritiesAndTheShownPageRestarts)
     {
         gTvOverlayMan.ShowPage(kTvNoPage, 0);
         if (c.shown != kTvNoPage)
+        {
             ASSERT_EQ(gTvOverlayMan.ShowPage(c.shown, 1), 0) << c.shown;
+        }
         EXPECT_EQ(gTvOverlayMan.ShowPage(c.asked, 1), c.result) << c.shown << " then " << c.asked;
         EXPECT_EQ(gTvOverlayMan.GetShownPage(), c.after) << c.shown << " then " << c.asked;
     }

@@ -247,7 +247,9 @@ TEST_F(PitCrewActorTest, ScaleZTransStretchesTheRootWalkToTheWheelbase)
         StretchRootZ(motion, c.kind, 0.0f, 1.0f, 2.5f);
         EXPECT_NEAR(track.GetKey(1).mValue.z, c.endZ, 1e-4f) << c.kind;
         if (c.kind != 3)
+        {
             EXPECT_NEAR(track.GetKey(2).mValue.z, c.afterZ, 1e-4f) << c.kind;
+        }
     }
     // No travel over the window: the keys stay.
     SkeletalMotion still("STILL", 1.0f);
