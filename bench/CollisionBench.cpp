@@ -39,8 +39,8 @@ void SetUpCar(Vehicle& car, zelkInstance* body)
 {
     car.SetControl(CONTROL_AI, false);
     car.mGraphics.mInstance = body;
-    car.mGraphics.mBoxMin = kCarHalf * -1.0f;
-    car.mGraphics.mBoxMax = kCarHalf;
+    car.mGraphics.mBodyBoundsMin = kCarHalf * -1.0f;
+    car.mGraphics.mBodyBoundsMax = kCarHalf;
     car.mInvInertia[0] = 1.0f / 1500.0f;
     car.mInvInertia[1] = 1.0f / 1800.0f;
     car.mInvInertia[2] = 1.0f / 500.0f;

@@ -5,6 +5,7 @@
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkShaderPrologue.h"
 #include "engine/device/zelkVertexDecl.h"
+#include "engine/util/StringUtil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,11 +109,6 @@ enum GfxBlock
     GFX_PIXEL,
 };
 
-void GfxCopy(char* destination, size_t size, const char* source)
-{
-    std::snprintf(destination, size, "%s", source != nullptr ? source : "");
-}
-
 // Reads one definition file into the device's library.
 class GfxReader
 {
@@ -185,7 +181,7 @@ private:
         char name[kGfxNameSize] = {};
         if (Word("SHADERNAME", name))
         {
-            GfxCopy(mSetName, sizeof(mSetName), name);
+            CopyOut(mSetName, sizeof(mSetName), name);
             mDowngrade[0] = mUpgrade[0] = '\0';
             mPublic = true;
             mStoredLevel = 1;
@@ -202,9 +198,9 @@ private:
             mLines.GetText("SHADERLONGDESC", mLongDescription, sizeof(mLongDescription)) > 0)
             return 0;
         if (Word("SHADERDOWNGRADE", word))
-            GfxCopy(mDowngrade, sizeof(mDowngrade), word);
+            CopyOut(mDowngrade, sizeof(mDowngrade), word);
         else if (Word("SHADERUPGRADE", word))
-            GfxCopy(mUpgrade, sizeof(mUpgrade), word);
+            CopyOut(mUpgrade, sizeof(mUpgrade), word);
         else if (Word("SHADERPUBLIC", word))
             mPublic = std::strcmp(word, "TRUE") == 0;
         else if (mLines.GetNumber("SHADERLEVEL", &level) > 0)
@@ -238,8 +234,8 @@ private:
         if (!vertex && mLines.GetText("PIXELSHADER", name, sizeof(name)) <= 0)
             return 0;
         mShader = GfxShaderBlock();
-        GfxCopy(mShader.name, sizeof(mShader.name), name);
-        GfxCopy(vertex ? mVertexName : mPixelName, kGfxNameSize, name);
+        CopyOut(mShader.name, sizeof(mShader.name), name);
+        CopyOut(vertex ? mVertexName : mPixelName, kGfxNameSize, name);
         mBlock = vertex ? GFX_VERTEX : GFX_PIXEL;
         return 0;
     }
@@ -266,7 +262,7 @@ private:
                 block.assemble = words[0][0] == 'A';
             else
             {
-                GfxCopy(block.fileName, sizeof(block.fileName), words[0]);
+                CopyOut(block.fileName, sizeof(block.fileName), words[0]);
                 zelkShaderFiles* files = mDevice.mShaderFiles;
                 if (files == nullptr || !files->Load(block.fileName, block.source))
                     return Fail("Error opening shader source %s", block.fileName);
@@ -277,21 +273,21 @@ private:
         if (Word("LANGUAGE", words[0]))
             block.assemble = std::strcmp(words[0], "ASM") == 0;
         else if (Word("DESC", words[0]))
-            GfxCopy(block.description, sizeof(block.description), words[0]);
+            CopyOut(block.description, sizeof(block.description), words[0]);
         else if (mBlock == GFX_VERTEX && Word("VERTEXDECL", words[0]))
-            GfxCopy(block.layout, sizeof(block.layout), words[0]);
+            CopyOut(block.layout, sizeof(block.layout), words[0]);
         else if (Words("DEFINE", words, 2) > 0)
         {
             if (block.macros.count >= ZELK_SHADER_MACROS)
                 return Fail("Too many DEFINE lines in shader %s", block.name);
             const int32_t i = block.macros.count++;
-            GfxCopy(block.macros.names[i], ZELK_SHADER_MACRO_SIZE, words[0]);
-            GfxCopy(block.macros.values[i], ZELK_SHADER_MACRO_SIZE, words[1]);
+            CopyOut(block.macros.names[i], ZELK_SHADER_MACRO_SIZE, words[0]);
+            CopyOut(block.macros.values[i], ZELK_SHADER_MACRO_SIZE, words[1]);
         }
         else if (const int32_t count = Words("SHADERCONSTANTS", words, 8); count > 0)
         {
             for (int32_t i = 0; i < count; ++i)
-                GfxCopy(block.constants[i], kGfxNameSize, words[i]);
+                CopyOut(block.constants[i], kGfxNameSize, words[i]);
             block.constantCount = std::max(block.constantCount, count);
         }
         else if (mBlock == GFX_PIXEL && Word("ALTPROFILE", words[0]))
@@ -394,8 +390,8 @@ private:
                     if (!block.altProfile)
                         break;
                     const int32_t i = block.macros.count++;
-                    GfxCopy(block.macros.names[i], ZELK_SHADER_MACRO_SIZE, "ALTPROFILE");
-                    GfxCopy(block.macros.values[i], ZELK_SHADER_MACRO_SIZE, "1");
+                    CopyOut(block.macros.names[i], ZELK_SHADER_MACRO_SIZE, "ALTPROFILE");
+                    CopyOut(block.macros.values[i], ZELK_SHADER_MACRO_SIZE, "1");
                     profile = "ps_1_1";
                 }
                 void* code = nullptr;
