@@ -84,7 +84,12 @@ bool WriteNewScreenshot(const LocalDateTime& time, const std::vector<uint8_t>& b
                   time.hour, time.minute, time.second);
     for (int32_t n = 1; n < 1000; ++n)
     {
-        *name = std::string(base) + (n == 1 ? "" : "_" + std::to_string(n)) + ".bmp";
+        char candidate[80];
+        if (n == 1)
+            std::snprintf(candidate, sizeof(candidate), "%s.bmp", base);
+        else
+            std::snprintf(candidate, sizeof(candidate), "%s_%d.bmp", base, n);
+        *name = candidate;
         const FileDescriptor file = CreateNewFile(*name, 0644);
         if (file != INVALID_FILE)
             return WriteAllToFile(file, bytes);
