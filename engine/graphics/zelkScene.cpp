@@ -4,6 +4,7 @@
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkTexture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -628,8 +629,8 @@ void zelkScene::RestoreDeviceObjects(int32_t meshes, int32_t textures)
         }
         device->UnlockStaticBuffers(1);
     }
-    // The flagged textures are re-created once the engine keeps a texture registry.
-    (void)textures;
+    if (textures != 0)
+        ZelkUpdateSystemMemoryTextures(*device);
 }
 
 void zelkScene::UploadInstanceMeshes(zelkInstance* instance)

@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkTexture.h"
 
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkRegistry.h"
@@ -242,4 +243,18 @@ void ZelkAddTextureRef(zelkTexture* texture)
 {
     if (texture != nullptr)
         ++texture->FirstFrame()->mRefCount;
+}
+
+void ZelkUpdateSystemMemoryTextures(zelkGraphicsDevice& device)
+{
+    const PtrList<zelkTexture>& textures = TextureRegistry().mTextures;
+    for (int32_t t = 0; t < textures.Count(); ++t)
+    {
+        zelkTexture* frames = textures.PeekAt(t);
+        for (int32_t f = 0; f < frames->mFrameCount; ++f)
+        {
+            if ((frames[f].mFlags & ZELK_SURFACE_SYSTEM_TEXTURE) != 0)
+                device.UpdateTexture(&frames[f]);
+        }
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class zelkGraphicsDevice;
+
 constexpr int32_t ZELK_TEXTURE_NAME_SIZE = 64;
 // The largest side zelkTexture::Init takes without ZELK_TEXTURE_ANY_SIZE.
 constexpr int32_t ZELK_TEXTURE_MAX_SIDE = 4096;
@@ -95,3 +97,6 @@ void ZelkFreeTextureFrames(zelkTexture* frames);
 void ZelkRegisterTexture(zelkTexture* frames);
 bool ZelkIsTextureRegistered(const zelkTexture* texture);
 void ZelkAddTextureRef(zelkTexture* texture);
+// After a device reset: every frame of a registered texture that keeps a system-memory copy
+// (ZELK_SURFACE_SYSTEM_TEXTURE) has the device re-create its video-memory copy from it.
+void ZelkUpdateSystemMemoryTextures(zelkGraphicsDevice& device);

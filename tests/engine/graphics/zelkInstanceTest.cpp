@@ -242,6 +242,16 @@ TEST_F(zelkInstanceTest, DirtyMarksClimbTheChainAndWorldIsLocalTimesParent)
     EXPECT_EQ(leaf->GetFlags() & ZELK_INSTANCE_DIRTY, uint32_t{ZELK_INSTANCE_TRANSFORM_CHANGED});
     EXPECT_EQ(middle->GetFlags() & ZELK_INSTANCE_DIRTY, ZELK_INSTANCE_DIRTY);
     EXPECT_EQ(root->GetFlags() & ZELK_INSTANCE_DIRTY, ZELK_INSTANCE_DIRTY);
+
+    // The climb above the parent stops at the first instance whose bounds are already marked,
+    // leaving that one as it was.
+    for (zelkInstance* i : {root, middle, leaf})
+        i->UpdateWorldTransform();
+    ASSERT_EQ(root->GetFlags() & ZELK_INSTANCE_DIRTY, 0u);
+    root->SetFlagBits(ZELK_INSTANCE_BOUNDS_DIRTY, true);
+    leaf->SetPosition(3, 0, 0);
+    EXPECT_EQ(middle->GetFlags() & ZELK_INSTANCE_DIRTY, ZELK_INSTANCE_DIRTY);
+    EXPECT_EQ(root->GetFlags() & ZELK_INSTANCE_DIRTY, uint32_t{ZELK_INSTANCE_BOUNDS_DIRTY});
 }
 
 TEST_F(zelkInstanceTest, BoundsOfMeshesAndChildren)

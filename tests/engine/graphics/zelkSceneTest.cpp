@@ -1,4 +1,5 @@
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTexture.h"
 #include "support/EngineOnDevice.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,19 @@ TEST_F(zelkSceneTest, RestoringUploadsStaticMeshesAndMoveableOnesWhenTheDeviceDr
     RecordingDevice::Calls().clear();
     mScene->RestoreDeviceObjects(0, 0);
     EXPECT_TRUE(RecordingDevice::Calls().empty());
+}
+
+TEST_F(zelkSceneTest, RestoringUpdatesOnlyTexturesWithASystemMemoryCopy)
+{
+    zelkTexture* kept = nullptr;
+    zelkTexture* plain = nullptr;
+    ASSERT_EQ(ZelkCreateTexture(this, &kept, "KEPT", 16, 16, 0, 1, ZELK_SURFACE_SYSTEM_TEXTURE, 0), 0);
+    ASSERT_EQ(ZelkCreateTexture(this, &plain, "PLAIN", 16, 16, 0, 1, ZELK_SURFACE_VIDEO_TEXTURE, 0), 0);
+    RecordingDevice::Calls().clear();
+    mScene->RestoreDeviceObjects(0, 1);
+    EXPECT_EQ(RecordingDevice::Names(), (std::vector<std::string>{"UpdateTexture"}));
+    ZelkReleaseTexture(this, kept);
+    ZelkReleaseTexture(this, plain);
 }
 
 TEST_F(zelkSceneTest, ShadowDetailAndFocus)
