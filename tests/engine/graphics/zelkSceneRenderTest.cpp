@@ -7,6 +7,7 @@
 #include "support/SteppedCounter.h"
 
 #include "EngineWithImages.h"
+#include "SceneMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,78 @@ TEST_F(zelkSceneRenderTest, CullingTable)
         EXPECT_EQ(DrawnSections(), c.sections) << c.what;
         ZelkDestroyInstance(parent);
     }
+}
+
+// Moves an instance 100 m back, behind the camera, where only its own test would see it: its
+// parent's bounds hold its local placement.
+class BehindTheCamera : public zelkTransformOverride
+{
+public:
+    const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) override
+    {
+        buffer = local;
+        buffer.mMatrix.m[3][2] -= 100.0f;
+        return &buffer;
+    }
+};
+
+// A parent wholly inside the view marks its children inside and spares them their own tests;
+// a parent only partly inside leaves each child to its own test.
+TEST_F(zelkSceneRenderTest, AParentWhollyInsideSparesItsChildrenTheTests)
+{
+    struct Case
+    {
+        const char* what;
+        float parentZ;
+        uint32_t parentMarks;
+        uint32_t childMarks;
+        int32_t sections;
+    };
+    const uint32_t inside = ZELK_INSTANCE_IN_VIEW | ZELK_INSTANCE_INSIDE_VIEW;
+    const Case cases[] = {
+        {"wholly inside", 20, inside, inside, 2},
+        {"across the near plane", 1, ZELK_INSTANCE_IN_VIEW, 0, 1},
+    };
+    BehindTheCamera behind;
+    for (const Case& c : cases)
+    {
+        zelkInstance* parent = MakeThing("PARENT", c.parentZ);
+        zelkInstance* child = MakeThing("CHILD", 1, {2}, nullptr, parent);
+        child->SetTransformOverride(&behind);
+        Render();
+        EXPECT_EQ(parent->GetFlags() & inside, c.parentMarks) << c.what;
+        EXPECT_EQ(child->GetFlags() & inside, c.childMarks) << c.what;
+        EXPECT_EQ(DrawnSections(), c.sections) << c.what;
+        ZelkDestroyInstance(parent);
+    }
+}
+
+// The view's steps in order: its pre-callback, the shadow maps after the culling, the view's
+// own target, viewport and constants for its draw, and the post-callback last.
+TEST_F(zelkSceneRenderTest, AViewRunsItsCallbacksAroundItsShadowMapsAndItsDraw)
+{
+    static const auto note = [](void* data) { RecordingDevice::Calls().emplace_back(static_cast<const char*>(data)); };
+    mCamera->SetPreRenderCallback(note, const_cast<char*>("pre"));
+    mCamera->SetPostRenderCallback(note, const_cast<char*>("post"));
+    mScene->SetFlags(mScene->GetFlags() | ZELK_SCENE_STATIC_SHADOWS | ZELK_SCENE_STATIC_RECEIVERS);
+    mCamera->SetFlags(mCamera->GetFlags() | ZELK_VIEW_SHADOWS);
+    zelkInstance* wall = MakeThing("WALL", 20, {2}, nullptr, nullptr, 0);
+    ASSERT_EQ(mScene->CreateShadowCaster(wall->GetMesh(0), wall, 64, 64, 0), 0) << LastError();
+    zelkInstance* road = MakeThing("ROAD", 20, {2}, nullptr, nullptr, 0);
+    mScene->AddStaticShadowReceiver(road, road->GetMesh(0));
+    Render();
+    const std::vector<std::string> names = RecordingDevice::Names();
+    const auto at = [&](const char* name)
+    { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    ASSERT_LT(at("pre"), static_cast<long>(names.size()));
+    EXPECT_LT(at("pre"), at("ClearRenderTarget"));
+    EXPECT_LT(at("ClearRenderTarget"), at("DrawMeshImmediate"));
+    const auto lastTarget = names.rend() - std::find(names.rbegin(), names.rend(), "SetRenderTarget") - 1;
+    EXPECT_LT(at("DrawMeshImmediate"), lastTarget);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + lastTarget, names.begin() + lastTarget + 3),
+              (std::vector<std::string>{"SetRenderTarget", "SetViewport", "SetViewConstants"}));
+    EXPECT_EQ(names.back(), "post");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "post"), 1);
 }
 
 TEST_F(zelkSceneRenderTest, LevelOfDetailBoundsAndTheViewsScale)
@@ -512,6 +585,45 @@ TEST_F(zelkSceneShadowTest, AChildDrawsIntoItsRootsMapAfterTheClear)
     EXPECT_EQ(ShadowCalls(), (std::vector<std::string>{"ClearRenderTarget(0x1000000)", "DrawMeshImmediate(0)",
                                                        "DrawMeshImmediate(0)"}));
     EXPECT_EQ(mScene->GetShadowMapCount(), 1);
+}
+
+// A caster lit by a point light has no direction to cast along: it is never placed, gathers
+// no receivers and draws nothing, where one lit by the sun does.
+TEST_F(zelkSceneShadowTest, APointLitCasterIsNeverPlacedAndDrawsNothing)
+{
+    zelkInstance* road = MakeRoad({2});
+    Render(); // the road is in view
+    zelkLight* lamp = nullptr;
+    ASSERT_EQ(mScene->CreateLight(&lamp, "LAMP", ZELK_LIGHT_OMNI, ZELK_LIGHT_ACTIVE), 0);
+    lamp->SetPosition(0, 5, 20);
+    struct Case
+    {
+        const char* what;
+        zelkLight* light;
+        bool casts;
+    };
+    const Case cases[] = {
+        {"sun", mScene->GetLights(ZELK_LIGHT_DIRECTIONAL)->PeekAt(0), true},
+        {"point light", lamp, false},
+    };
+    for (const Case& c : cases)
+    {
+        road->ClearMeshCounters();
+        mScene->GetFrameReceivers().clear();
+        auto post = test::MeshOver({{-1, -1, 20}, {1, 1, 20}});
+        post->ComputeOrientedBox(true);
+        zelkShadowCaster caster;
+        ASSERT_EQ(caster.Init(mScene, c.light, post.get(), 64, 64, 0), 0) << LastError();
+        caster.GetProjector()->SetPosition(0, 0, -500);
+        RecordingDevice::Calls().clear();
+        caster.RunRootPass(*mCamera, {road}, {});
+        caster.DrawShadowMap(*mCamera);
+        EXPECT_EQ(caster.GetProjector()->GetPosition().z != -500.0f, c.casts) << c.what;
+        EXPECT_EQ((caster.GetFlags() & ZELK_CASTER_HAS_RECEIVERS) != 0, c.casts) << c.what;
+        EXPECT_EQ(!ShadowCalls().empty(), c.casts) << c.what;
+        road->ClearMeshCounters();
+        mScene->GetFrameReceivers().clear();
+    }
 }
 
 // Mappers and the texture timers run on a counter the tests step by hand.
