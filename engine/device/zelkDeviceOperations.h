@@ -3,8 +3,8 @@
 //     OWN or ZERO (return type, name, (parameter types), name in the operation table)
 // OWN rows have a null-device body of their own in zelkGraphicsDevice.cpp; ZERO rows do nothing
 // on the null device and answer 0 (false, null). Rows without a name of their own keep their
-// places and do nothing in every device. Four rows are declared under the names the engine core
-// calls them by (DrawView, GetImageInfoQuick, ReadBackBuffer, GetFeatureBits).
+// places and do nothing in every device. Three rows are declared under the names the engine core
+// calls them by (GetImageInfoQuick, ReadBackBuffer, GetFeatureBits).
 #pragma once
 
 #define ZELK_DEVICE_OPERATIONS(OWN, ZERO)                                                                      \
@@ -33,7 +33,7 @@
     ZERO(void, NoOperation16, (), (no operation))                                                              \
     ZERO(void, DeprecatedCall, (), DeprecatedCall)                                                             \
     ZERO(void, NoOperation18, (), (no operation))                                                              \
-    ZERO(void, DrawRenderBucket,                                                                               \
+    OWN(void, DrawRenderBucket,                                                                               \
          (zelkScene*, zelkView*, int32_t /*bucket*/, int32_t /*depth write*/, bool /*clear*/), DrawRenderBucket) \
     ZERO(void, SetZWriteEnable, (uint32_t), SetZWriteEnable)                                                   \
     ZERO(void, CopyPixels32,                                                                                   \
@@ -177,7 +177,7 @@
     OWN(int32_t, EndScene, (), EndScene)                                                                       \
     ZERO(int32_t, BeginFrame, (), BeginFrame)                                                                  \
     ZERO(void, ClearRenderTarget, (zelkView*, uint32_t /*flags*/), ClearRenderTarget)                          \
-    OWN(int32_t, DrawView, (zelkScene*, zelkView*, bool /*clear*/), RenderView)                                \
+    OWN(int32_t, RenderView, (zelkScene*, zelkView*, bool /*clear*/), RenderView)                                \
     ZERO(void, SetGammaRamp, (const uint16_t* /*3 x 256*/), SetGammaRamp)                                      \
     ZERO(void, FadeGamma, (const uint16_t*, const uint16_t*, float /*seconds*/, int32_t /*wait*/), FadeGamma)  \
     ZERO(void, DrawScreenLines, (zelkSurface*, const zelkScreenLine*, int32_t /*style*/, int32_t /*count*/),   \

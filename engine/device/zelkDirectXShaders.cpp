@@ -176,7 +176,7 @@ void zelkDirectX::SetShaderLevelLimit(uint32_t limit)
 
 int32_t zelkDirectX::InitShaders()
 {
-    ResetBatches(false);
+    ClearRenderBuckets(false);
     CreateVertexDeclarations();
     mConstants.Start(mVertexShaderLevel, mPixelShaderLevel);
     return zelkGraphicsDevice::InitShaders();

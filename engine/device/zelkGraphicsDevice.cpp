@@ -103,7 +103,7 @@ const zelkAdapterInfo* zelkGraphicsDevice::GetAdapter(int32_t)
 
 int32_t zelkGraphicsDevice::InitShaders()
 {
-    ResetBatches(false);
+    ClearRenderBuckets(false);
     AddVertexShader(new zelkVertexShader("fvf_screenT0", "Screen space", 1, kScreenVertexFormat, 0));
     AddVertexShader(new zelkVertexShader("default", "Level 0 default", 1, kLevel0VertexFormat, 3));
     zelkPixelShader* level0 =
@@ -130,7 +130,7 @@ int32_t zelkGraphicsDevice::InitShaders()
 void zelkGraphicsDevice::ReleaseShaders()
 {
     mShaderSets.Clear();
-    ResetBatches(false);
+    ClearRenderBuckets(false);
 }
 
 void zelkGraphicsDevice::ReleaseVertexDeclarations()
@@ -391,73 +391,87 @@ void zelkGraphicsDevice::FormatStatistics(char* buffer)
                   s.pixelConstantsSkipped, s.pixelConstantsSent, s.transformsSkipped, s.transformsSent);
 }
 
-int32_t zelkGraphicsDevice::DrawView(zelkScene* scene, zelkView* view, bool clear)
+int32_t zelkGraphicsDevice::RenderView(zelkScene* scene, zelkView* view, bool clear)
 {
-    // No batch is drawn, but what follows each class is; with clear the batches are unqueued
-    // as a drawn view leaves them.
-    if (mClassDrawn != nullptr)
+    // The buckets in their order, depth writes on for 0, 2 and 5; what follows each bucket
+    // (the particle systems after 2, 3 and 4) is the engine's.
+    for (int32_t bucket = 0; bucket < ZELK_RENDER_CLASSES; ++bucket)
     {
-        for (int32_t renderClass = 0; renderClass < ZELK_RENDER_CLASSES; ++renderClass)
-            mClassDrawn(scene, view, renderClass);
+        const int32_t depthWrite = bucket == 0 || bucket == 2 || bucket == 5 ? 1 : 0;
+        DrawRenderBucket(scene, view, bucket, depthWrite, clear);
+        if (mClassDrawn != nullptr)
+            mClassDrawn(scene, view, bucket);
     }
-    if (clear)
-        ResetBatches(true);
     return 0;
 }
 
+void zelkGraphicsDevice::DrawRenderBucket(zelkScene*, zelkView*, int32_t bucket, int32_t, bool clear)
+{
+    // Nothing is drawn; with clear the bucket is left unqueued as a drawn one is.
+    if (!clear || bucket < 0 || bucket >= ZELK_RENDER_CLASSES)
+        return;
+    for (int32_t i = 0; i < mBucketCounts[bucket]; ++i)
+        UnqueueEntry(mBucketEntries[bucket][static_cast<size_t>(i)], bucket);
+}
 
-
-int32_t zelkGraphicsDevice::AllocateBatch(int32_t renderClass)
+int32_t zelkGraphicsDevice::AddBucketEntry(int32_t renderClass)
 {
     if (renderClass < 0 || renderClass >= ZELK_RENDER_CLASSES)
         return -1;
-    std::vector<zelkRenderBatch>& batches = mBatches[renderClass];
-    int32_t& count = mBatchCounts[renderClass];
-    if (count == static_cast<int32_t>(batches.size()))
-        batches.resize(batches.empty() ? ZELK_BATCH_START_CAPACITY : batches.size() * 2);
-    batches[static_cast<size_t>(count)] = zelkRenderBatch{};
+    std::vector<zelkBucketEntry>& entries = mBucketEntries[renderClass];
+    int32_t& count = mBucketCounts[renderClass];
+    if (count == static_cast<int32_t>(entries.size()))
+        entries.resize(entries.empty() ? ZELK_BUCKET_START_CAPACITY : entries.size() * 2);
+    entries[static_cast<size_t>(count)] = zelkBucketEntry{};
     return count++;
 }
 
-zelkRenderBatch* zelkGraphicsDevice::GetBatch(int32_t renderClass, int32_t index)
+zelkBucketEntry* zelkGraphicsDevice::GetBucketEntry(int32_t renderClass, int32_t index)
 {
-    if (index < 0 || index >= GetBatchCount(renderClass))
+    if (index < 0 || index >= GetBucketCount(renderClass))
         return nullptr;
-    return &mBatches[renderClass][static_cast<size_t>(index)];
+    return &mBucketEntries[renderClass][static_cast<size_t>(index)];
 }
 
-int32_t zelkGraphicsDevice::GetBatchCount(int32_t renderClass) const
+int32_t zelkGraphicsDevice::GetBucketCount(int32_t renderClass) const
 {
-    return renderClass >= 0 && renderClass < ZELK_RENDER_CLASSES ? mBatchCounts[renderClass] : 0;
+    return renderClass >= 0 && renderClass < ZELK_RENDER_CLASSES ? mBucketCounts[renderClass] : 0;
 }
 
-int32_t zelkGraphicsDevice::GetBatchCapacity(int32_t renderClass) const
+int32_t zelkGraphicsDevice::GetBucketCapacity(int32_t renderClass) const
 {
-    return renderClass >= 0 && renderClass < ZELK_RENDER_CLASSES ? static_cast<int32_t>(mBatches[renderClass].size())
-                                                                  : 0;
+    return renderClass >= 0 && renderClass < ZELK_RENDER_CLASSES
+               ? static_cast<int32_t>(mBucketEntries[renderClass].size())
+               : 0;
 }
 
-void zelkGraphicsDevice::ResetBatches(bool full)
+uint8_t zelkGraphicsDevice::GetBucketFog(int32_t bucket) const
 {
-    for (int32_t c = 0; c < ZELK_RENDER_CLASSES; ++c)
+    return bucket >= 0 && bucket < ZELK_RENDER_CLASSES ? mBucketFog[bucket] : 0;
+}
+
+void zelkGraphicsDevice::UnqueueEntry(zelkBucketEntry& entry, int32_t bucket)
+{
+    zelkShader* shader = entry.mShader;
+    if (shader == nullptr)
+        return;
+    for (zelkDrawQueue* queue : shader->mMaterialLists[bucket])
+        queue->Unqueue();
+    shader->mMaterialLists[bucket].clear();
+    shader->mBucketEntry[bucket] = -1;
+    entry.mShader = nullptr;
+}
+
+void zelkGraphicsDevice::ClearRenderBuckets(bool unqueue)
+{
+    for (int32_t bucket = 0; bucket < ZELK_RENDER_CLASSES; ++bucket)
     {
-        if (full)
+        if (unqueue)
         {
-            for (int32_t i = 0; i < mBatchCounts[c]; ++i)
-            {
-                zelkShader* shader = mBatches[c][static_cast<size_t>(i)].mShader;
-                if (shader == nullptr)
-                    continue;
-                for (zelkDrawQueue* queue : shader->mClassQueues[c])
-                {
-                    queue->queued = false;
-                    queue->sections.clear();
-                }
-                shader->mClassQueues[c].clear();
-                shader->mClassBatch[c] = -1;
-            }
+            for (int32_t i = 0; i < mBucketCounts[bucket]; ++i)
+                UnqueueEntry(mBucketEntries[bucket][static_cast<size_t>(i)], bucket);
         }
-        mBatchCounts[c] = 0;
+        mBucketCounts[bucket] = 0;
     }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/device/zelkDeviceStatistics.h"
 #include "engine/device/zelkDisplayMode.h"
 #include "engine/device/zelkMeshData.h"
-#include "engine/device/zelkRenderBatch.h"
+#include "engine/device/zelkBucketEntry.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkSurfaceData.h"
 #include "engine/util/PtrList.h"
@@ -133,16 +133,19 @@ public:
     zelkSurfaceData* GetScreenMode() const { return mScreenSurface; }
     bool InScene() const { return mInScene; }
 
-    // The batch arrays of the render classes (the bucket entries). A new zeroed batch at the
-    // end of the class's array: its index (-1 for a class outside 0 .. 6).
-    int32_t AllocateBatch(int32_t renderClass);
-    zelkRenderBatch* GetBatch(int32_t renderClass, int32_t index);
-    int32_t GetBatchCount(int32_t renderClass) const;
+    // The entry arrays of the seven buckets. A new zeroed entry at the end of the bucket's
+    // array (32, then doubling): its index (-1 for a bucket outside 0 .. 6).
+    int32_t AddBucketEntry(int32_t renderClass);
+    zelkBucketEntry* GetBucketEntry(int32_t renderClass, int32_t index);
+    int32_t GetBucketCount(int32_t renderClass) const;
     // The capacity a class's array has reached.
-    int32_t GetBatchCapacity(int32_t renderClass) const;
-    // Every class's count to 0; with full also every batch's set forgets its queues and its
-    // batch of the class, and the queued materials are unqueued.
-    void ResetBatches(bool full);
+    int32_t GetBucketCapacity(int32_t renderClass) const;
+    // Every bucket's count to 0; with unqueue also every entry's set empties its material
+    // list of the bucket (each material losing its queued flag and items) and forgets its
+    // entry there.
+    void ClearRenderBuckets(bool unqueue);
+    // The fog flag of a bucket (1 from construction; 0 outside 0 .. 6).
+    uint8_t GetBucketFog(int32_t bucket) const;
 
     // Appends a pixel shader record and creates its count samplers; a count outside 1 .. 8
     // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
@@ -219,10 +222,14 @@ public:
     PtrList<zelkVertexBuffer> mExtraVertexList;
 
 protected:
-    // Each class's batches, count mBatchCounts[c] of them in use; the vector's size is the
+    // Empties what the entry's set collected in the bucket and clears the entry's set.
+    static void UnqueueEntry(zelkBucketEntry& entry, int32_t bucket);
+
+    // Each bucket's entries, count mBucketCounts[c] of them in use; the vector's size is the
     // capacity reached.
-    std::vector<zelkRenderBatch> mBatches[ZELK_RENDER_CLASSES];
-    int32_t mBatchCounts[ZELK_RENDER_CLASSES] = {};
+    std::vector<zelkBucketEntry> mBucketEntries[ZELK_RENDER_CLASSES];
+    int32_t mBucketCounts[ZELK_RENDER_CLASSES] = {};
+    uint8_t mBucketFog[ZELK_RENDER_CLASSES] = {1, 1, 1, 1, 1, 1, 1};
     PtrList<zelkVertexShader> mVertexShaders;
     PtrList<zelkPixelShader> mPixelShaders;
     PtrList<zelkShader> mShaderSets;

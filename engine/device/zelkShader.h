@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/device/zelkDeviceStatistics.h"
-#include "engine/device/zelkRenderBatch.h"
+#include "engine/device/zelkBucketEntry.h"
 #include "engine/device/zelkSurfaceData.h"
 
 #include <cstdint>
@@ -229,11 +229,11 @@ public:
     void SetId(int32_t id) { mId = id; }
     void SetPublic(bool value) { mPublic = value; }
 
-    // Per render class: the queues of the materials this set collects in the current view, and
-    // the index of its batch in the device's array of the class (-1 none). An index, not a
-    // pointer, so it stays good while the array grows.
-    std::vector<zelkDrawQueue*> mClassQueues[ZELK_RENDER_CLASSES];
-    int32_t mClassBatch[ZELK_RENDER_CLASSES] = {-1, -1, -1, -1, -1, -1, -1};
+    // Per bucket: the queues of the materials this set collects in the current view (the
+    // material lists), and the index of its entry in the device's array of the bucket (-1
+    // none). An index, not a pointer, so it stays good while the array grows.
+    std::vector<zelkDrawQueue*> mMaterialLists[ZELK_RENDER_CLASSES];
+    int32_t mBucketEntry[ZELK_RENDER_CLASSES] = {-1, -1, -1, -1, -1, -1, -1};
 
 private:
     std::string mName;

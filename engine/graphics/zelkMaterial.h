@@ -4,7 +4,7 @@
 // holds the special effects' terrain of the material).
 #pragma once
 
-#include "engine/device/zelkRenderBatch.h"
+#include "engine/device/zelkBucketEntry.h"
 #include "engine/graphics/zelkTextureStage.h"
 
 #include <cstdint>

@@ -182,7 +182,7 @@ void zelkReflectionMapper::Update(zelkScene* scene, zelkView* view)
         return;
     zelkGraphicsDevice* device = gZELK->mGDev;
     if (device != nullptr)
-        device->ResetBatches(false);
+        device->ClearRenderBuckets(false);
     const bool spherical = (mFlags & ZELK_MAPPER_SPHERICAL) != 0;
     for (const auto& face : mViews)
         DrawFace(*scene, *face, reflectors, spherical);
@@ -211,7 +211,7 @@ void zelkReflectionMapper::DrawFace(zelkScene& scene, zelkView& face, const std:
     scene.SubmitBuckets();
     if (device == nullptr)
         return;
-    device->DrawView(&scene, &face, spherical);
+    device->RenderView(&scene, &face, spherical);
     // Every face starts from empty batches, whatever the draw left queued.
-    device->ResetBatches(true);
+    device->ClearRenderBuckets(true);
 }

@@ -44,22 +44,22 @@ void zelkRenderBucket::Submit(zelkScene& scene, int32_t renderClass, bool single
         int32_t index = -1;
         if (!single && shader != nullptr)
         {
-            // The cached index is the set's batch only while the batch still names the set.
-            index = shader->mClassBatch[renderClass];
-            const zelkRenderBatch* cached = device->GetBatch(renderClass, index);
+            // The cached index is the set's entry only while the entry still names the set.
+            index = shader->mBucketEntry[renderClass];
+            const zelkBucketEntry* cached = device->GetBucketEntry(renderClass, index);
             if (cached == nullptr || cached->mShader != shader)
                 index = -1;
         }
         if (index < 0)
         {
-            index = device->AllocateBatch(renderClass);
+            index = device->AddBucketEntry(renderClass);
             if (!single && shader != nullptr)
-                shader->mClassBatch[renderClass] = index;
+                shader->mBucketEntry[renderClass] = index;
         }
-        zelkRenderBatch* batch = device->GetBatch(renderClass, index);
-        if (batch == nullptr)
+        zelkBucketEntry* entry = device->GetBucketEntry(renderClass, index);
+        if (entry == nullptr)
             continue;
-        ZelkBatchAddSection(*batch, section, renderClass, single || shader == nullptr);
+        ZelkAddToBucketEntry(*entry, section, renderClass, single || shader == nullptr);
         const int32_t passes =
             renderClass == kBucketMultiPassClass && section->passCount > 0 ? section->passCount + 1 : 1;
         scene.CountStatistic(ZELK_STAT_PRIMITIVES, passes * section->primitiveCount);
@@ -68,18 +68,18 @@ void zelkRenderBucket::Submit(zelkScene& scene, int32_t renderClass, bool single
     }
 }
 
-void ZelkBatchAddSection(zelkRenderBatch& batch, zelkMeshSection* section, int32_t renderClass, bool single)
+void ZelkAddToBucketEntry(zelkBucketEntry& entry, zelkMeshSection* section, int32_t renderClass, bool single)
 {
-    if (batch.mShader != nullptr && batch.mShader != section->shader)
+    if (entry.mShader != nullptr && entry.mShader != section->shader)
     {
         qorv::ReportFailure("Assert", "!mShader || mShader == pTS->mShader");
         return;
     }
-    if (batch.mShader == nullptr)
-        batch.mShader = section->shader;
+    if (entry.mShader == nullptr)
+        entry.mShader = section->shader;
     if (single)
     {
-        batch.mSection = section;
+        entry.mSection = section;
         return;
     }
     const zelkMaterial* material = section->material;
@@ -89,7 +89,11 @@ void ZelkBatchAddSection(zelkRenderBatch& batch, zelkMeshSection* section, int32
     if (!queue.queued)
     {
         queue.queued = true;
-        batch.mShader->mClassQueues[renderClass].push_back(&queue);
+        queue.material = material;
+        std::vector<zelkDrawQueue*>& list = entry.mShader->mMaterialLists[renderClass];
+        if (list.capacity() == 0)
+            list.reserve(ZELK_BUCKET_START_CAPACITY);
+        list.push_back(&queue);
     }
     queue.sections.push_back(section);
 }

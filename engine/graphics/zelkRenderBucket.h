@@ -1,7 +1,7 @@
 // A render bucket of a scene: the sections of one render class queued for the view being
 // drawn, each with its squared distance from the view. Submitting sorts them (near first for
 // the opaque classes 0, 2 and 5, far first for the others) and gathers them into the device's
-// batches. The item array only grows (32, then doubling), so a steady scene allocates nothing
+// bucket entries. The item array only grows (32, then doubling), so a steady scene allocates nothing
 // per frame.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 class zelkScene;
 struct zelkMeshSection;
-struct zelkRenderBatch;
+struct zelkBucketEntry;
 
 struct zelkRenderItem
 {
@@ -25,7 +25,7 @@ public:
     void SetFarFirst(bool farFirst) { mFarFirst = farFirst; }
     void Push(zelkMeshSection* section, float key);
     // Sorts the items, uploads each section's mesh (skipping those the device refuses) and adds
-    // it to a batch: a new one each with single, else its shader's batch of the class; the
+    // it to an entry: a new one each with single, else its shader's entry of the bucket; the
     // scene's statistics count the batches, vertices and primitives.
     void Submit(zelkScene& scene, int32_t renderClass, bool single);
     void Clear() { mCount = 0; }
@@ -39,6 +39,6 @@ private:
     bool mFarFirst = false;
 };
 
-// The batch takes the section: with single as its one section, else the section's material
+// The entry takes the section: with single as its one section, else the section's material
 // joins the shader's list of the class once per view and the section its material's queue.
-void ZelkBatchAddSection(zelkRenderBatch& batch, zelkMeshSection* section, int32_t renderClass, bool single);
+void ZelkAddToBucketEntry(zelkBucketEntry& entry, zelkMeshSection* section, int32_t renderClass, bool single);

@@ -165,7 +165,7 @@ void zelkView::Render(const zelkInstanceList& moveable, const zelkInstanceList& 
         mPreRender(mPreRenderData);
     Apply(ZELK_APPLY_CAMERA | ZELK_APPLY_PROJECTION);
     if (device != nullptr)
-        device->ResetBatches(false);
+        device->ClearRenderBuckets(false);
     scene.ClearBuckets();
     for (bool moveableReceivers : {true, false})
     {
@@ -188,7 +188,7 @@ void zelkView::Render(const zelkInstanceList& moveable, const zelkInstanceList& 
         scene.DrawShadowMaps(*this);
     Apply(kViewDrawApply);
     if (device != nullptr)
-        device->DrawView(&scene, this, true);
+        device->RenderView(&scene, this, true);
     if (mPostRender != nullptr)
         mPostRender(mPostRenderData);
     if ((mFlags & ZELK_VIEW_CHILDREN_AFTER) != 0)

@@ -73,7 +73,7 @@ public:
     zelkImageInfo imageInfo;
     // What UploadMesh answers.
     int32_t uploadResult = 1;
-    // Per class, the section count of each batch of the last DrawView.
+    // Per class, the section count of each batch of the last RenderView.
     std::vector<int32_t> drawnBatches[ZELK_RENDER_CLASSES];
     // The lines of the last DrawScreenLines.
     std::vector<zelkScreenLine> drawnLines;
@@ -159,28 +159,28 @@ public:
     }
     // Records the view's name, the clear flag and each class's batch count, and keeps per class
     // the sections of each batch (drawnBatches), before the base device unqueues them.
-    int32_t DrawView(zelkScene* scene, zelkView* view, bool clear) override
+    int32_t RenderView(zelkScene* scene, zelkView* view, bool clear) override
     {
         std::string counts;
         for (int32_t c = 0; c < ZELK_RENDER_CLASSES; ++c)
         {
             drawnBatches[c].clear();
-            for (int32_t i = 0; i < GetBatchCount(c); ++i)
+            for (int32_t i = 0; i < GetBucketCount(c); ++i)
             {
-                const zelkRenderBatch& batch = *GetBatch(c, i);
+                const zelkBucketEntry& batch = *GetBucketEntry(c, i);
                 int32_t sections = batch.mSection != nullptr ? 1 : 0;
                 if (batch.mSection == nullptr && batch.mShader != nullptr)
                 {
-                    for (const zelkDrawQueue* queue : batch.mShader->mClassQueues[c])
+                    for (const zelkDrawQueue* queue : batch.mShader->mMaterialLists[c])
                         sections += static_cast<int32_t>(queue->sections.size());
                 }
                 drawnBatches[c].push_back(sections);
             }
-            counts += (c > 0 ? "/" : "") + std::to_string(GetBatchCount(c));
+            counts += (c > 0 ? "/" : "") + std::to_string(GetBucketCount(c));
         }
-        Record("DrawView(" + std::string(view != nullptr ? view->GetName() : "null") + "," +
+        Record("RenderView(" + std::string(view != nullptr ? view->GetName() : "null") + "," +
                std::to_string(clear ? 1 : 0) + "," + counts + ")");
-        return zelkGraphicsDevice::DrawView(scene, view, clear);
+        return zelkGraphicsDevice::RenderView(scene, view, clear);
     }
     void DrawMeshImmediate(zelkProjector*, zelkMesh*, const zelkShader*, int32_t textured) override
     {

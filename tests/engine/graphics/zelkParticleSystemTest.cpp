@@ -387,7 +387,7 @@ TEST_F(zelkParticleSystemTest, AViewWithParticlesDrawsEachListAfterItsClassAndCo
         std::vector<std::string> drawn;
         for (const std::string& call : test::RecordingDevice::Calls())
         {
-            if (call.rfind("DrawIndexedBuffers(", 0) == 0 || call.rfind("DrawView(", 0) == 0)
+            if (call.rfind("DrawIndexedBuffers(", 0) == 0 || call.rfind("RenderView(", 0) == 0)
                 drawn.push_back(call.substr(0, call.find(',')));
         }
         return drawn;
@@ -397,7 +397,7 @@ TEST_F(zelkParticleSystemTest, AViewWithParticlesDrawsEachListAfterItsClassAndCo
     view->SetFlags(view->GetFlags() & ~uint32_t{ZELK_VIEW_PARTICLES});
     test::RecordingDevice::Calls().clear();
     mScene->Render(0);
-    EXPECT_EQ(drawnSystems(), (std::vector<std::string>{"DrawView(MAIN"}));
+    EXPECT_EQ(drawnSystems(), (std::vector<std::string>{"RenderView(MAIN"}));
     EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PARTICLES_ACTIVE), 0);
 
     // The opaque list after class 2, the second transparent after 3, the transparent after 4.
@@ -405,7 +405,7 @@ TEST_F(zelkParticleSystemTest, AViewWithParticlesDrawsEachListAfterItsClassAndCo
     test::RecordingDevice::Calls().clear();
     mScene->Render(0);
     EXPECT_EQ(drawnSystems(),
-              (std::vector<std::string>{"DrawView(MAIN", "DrawIndexedBuffers(DUST)",
+              (std::vector<std::string>{"RenderView(MAIN", "DrawIndexedBuffers(DUST)",
                                         "DrawIndexedBuffers(RAIN)", "DrawIndexedBuffers(SPRAY)"}));
     EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PARTICLES_ACTIVE), 6);
     EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_PARTICLES_DRAWN), 3);

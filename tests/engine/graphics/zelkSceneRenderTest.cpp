@@ -75,7 +75,7 @@ protected:
     {
         for (auto it = RecordingDevice::Calls().rbegin(); it != RecordingDevice::Calls().rend(); ++it)
         {
-            if (it->rfind("DrawView(", 0) == 0)
+            if (it->rfind("RenderView(", 0) == 0)
                 return it->substr(it->rfind(',') + 1, it->size() - it->rfind(',') - 2);
         }
         return "none";
@@ -116,10 +116,10 @@ TEST_F(zelkSceneRenderTest, AFrameResetsFirstAndBeginsOnlyWhenAsked)
     EXPECT_EQ(names.front(), "ResetStatistics");
     EXPECT_EQ(std::count(names.begin(), names.end(), "BeginFrame"), 0);
     // The view's draw: target, viewport and constants, then the batches.
-    const auto draw = std::find(names.begin(), names.end(), "DrawView");
+    const auto draw = std::find(names.begin(), names.end(), "RenderView");
     ASSERT_NE(draw, names.end());
     EXPECT_EQ(std::vector<std::string>(draw - 3, draw + 1),
-              (std::vector<std::string>{"SetRenderTarget", "SetViewport", "SetViewConstants", "DrawView"}));
+              (std::vector<std::string>{"SetRenderTarget", "SetViewport", "SetViewConstants", "RenderView"}));
     EXPECT_EQ(LastDraw(), "0/0/1/0/0/0/0");
     EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_MESHES), 1);
     EXPECT_EQ(mScene->GetStatistic(ZELK_STAT_BATCHES), 1);
@@ -380,16 +380,16 @@ TEST_F(zelkSceneRenderTest, BucketsSortAndBatchByClass)
         bucket.Clear();
         bucket.Push(near->GetMesh(0)->GetSection(renderClass), 100.0f);
         bucket.Push(far->GetMesh(0)->GetSection(renderClass), 900.0f);
-        Device().ResetBatches(true);
+        Device().ClearRenderBuckets(true);
         bucket.Submit(*mScene, renderClass, renderClass == 1);
-        const zelkRenderBatch* first = Device().GetBatch(renderClass, 0);
+        const zelkBucketEntry* first = Device().GetBucketEntry(renderClass, 0);
         ASSERT_NE(first, nullptr);
         if (renderClass == 1)
             EXPECT_EQ(first->mSection, far->GetMesh(0)->GetSection(1));
         else
             EXPECT_EQ(mMaterial->mDrawQueues[2].sections.front(), near->GetMesh(0)->GetSection(2));
     }
-    Device().ResetBatches(true);
+    Device().ClearRenderBuckets(true);
 }
 
 TEST_F(zelkSceneRenderTest, SectionsTheDeviceCannotUploadAreSkipped)
@@ -438,12 +438,12 @@ TEST_F(zelkSceneRenderTest, FortyShadersGiveFortyBatchesEachWithItsSections)
     Render();
     EXPECT_EQ(Device().drawnBatches[0], std::vector<int32_t>(40, 2));
     const int32_t bucketCapacity = mScene->GetBucket(0).GetCapacity();
-    const int32_t batchCapacity = Device().GetBatchCapacity(0);
+    const int32_t batchCapacity = Device().GetBucketCapacity(0);
     EXPECT_EQ(batchCapacity, 64);
     Render();
     EXPECT_EQ(Device().drawnBatches[0], std::vector<int32_t>(40, 2));
     EXPECT_EQ(mScene->GetBucket(0).GetCapacity(), bucketCapacity);
-    EXPECT_EQ(Device().GetBatchCapacity(0), batchCapacity);
+    EXPECT_EQ(Device().GetBucketCapacity(0), batchCapacity);
 }
 
 TEST_F(zelkSceneRenderTest, StaticInstancesStayOutOfViewsThatSayNo)
@@ -660,10 +660,10 @@ protected:
         std::vector<std::string> draws;
         for (const std::string& call : RecordingDevice::Calls())
         {
-            if (call.rfind("DrawView(REFVIEW", 0) == 0)
+            if (call.rfind("RenderView(REFVIEW", 0) == 0)
             {
                 const size_t comma = call.find(',');
-                draws.push_back(call.substr(9, comma - 9) + ":" +
+                draws.push_back(call.substr(11, comma - 11) + ":" +
                                 call.substr(call.rfind(',') + 1, call.size() - call.rfind(',') - 2));
             }
         }
