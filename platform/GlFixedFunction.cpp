@@ -65,6 +65,13 @@ void main()
 )";
 
 const char* const kFixedPixelSource = R"(
+#ifdef ZELK_SHADER_VERTEX
+// After a shader of the engine's: its fixed-function outputs and its fog factor.
+#define vDiffuse zelkDiffuseOut
+#define vSpecular zelkSpecularOut
+#define vTexture zelkTextureOut
+#define vEyeDepth zelkFog
+#endif
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTexture[4];
@@ -163,11 +170,15 @@ void main()
         discard;
     if (uFogMode != 0)
     {
+#ifdef ZELK_SHADER_VERTEX
+        float factor = vEyeDepth;
+#else
         float depth = abs(vEyeDepth);
         float factor = 1.0;
         if (uFogMode == 3) factor = (uFog.y - depth) / max(uFog.y - uFog.x, 1e-6);
         else if (uFogMode == 1) factor = exp(-uFog.z * depth);
         else if (uFogMode == 2) factor = exp(-(uFog.z * depth) * (uFog.z * depth));
+#endif
         current.rgb = mix(uFogColour.rgb, current.rgb, clamp(factor, 0.0, 1.0));
     }
     fragColour = current;
@@ -252,9 +263,7 @@ struct GlFixedFunction::Program
 {
     GLuint name = 0;
     GLint world = -1, view = -1, projection = -1, viewport = -1, hasDiffuse = -1, hasSpecular = -1;
-    GLint colourOp = -1, alphaOp = -1, texCoord = -1, bound = -1, sampler = -1;
-    GLint textureFactor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
-    GLint fogMode = -1, fogColour = -1, fog = -1;
+    GlPixelStageUniforms pixel;
 };
 
 GlFixedFunction::GlFixedFunction() : mPrograms{nullptr, nullptr}
@@ -285,6 +294,8 @@ GlFixedFunction::~GlFixedFunction()
             glDeleteProgram(program->name);
         delete program;
     }
+    if (mShaderVertexPixelStages != 0)
+        glDeleteShader(mShaderVertexPixelStages);
 }
 
 void GlFixedFunction::Abandon()
@@ -294,6 +305,7 @@ void GlFixedFunction::Abandon()
         if (program != nullptr)
             program->name = 0;
     }
+    mShaderVertexPixelStages = 0;
 }
 
 bool GlFixedFunction::Init(std::string* error)
@@ -334,20 +346,27 @@ bool GlFixedFunction::Init(std::string* error)
         program->viewport = glGetUniformLocation(name, "uViewport");
         program->hasDiffuse = glGetUniformLocation(name, "uHasDiffuse");
         program->hasSpecular = glGetUniformLocation(name, "uHasSpecular");
-        program->colourOp = glGetUniformLocation(name, "uColourOp");
-        program->alphaOp = glGetUniformLocation(name, "uAlphaOp");
-        program->texCoord = glGetUniformLocation(name, "uTexCoord");
-        program->bound = glGetUniformLocation(name, "uBound");
-        program->sampler = glGetUniformLocation(name, "uSampler");
-        program->textureFactor = glGetUniformLocation(name, "uTextureFactor");
-        program->alphaTest = glGetUniformLocation(name, "uAlphaTest");
-        program->alphaFunc = glGetUniformLocation(name, "uAlphaFunc");
-        program->alphaRef = glGetUniformLocation(name, "uAlphaRef");
-        program->fogMode = glGetUniformLocation(name, "uFogMode");
-        program->fogColour = glGetUniformLocation(name, "uFogColour");
-        program->fog = glGetUniformLocation(name, "uFog");
+        LocatePixelStages(name, &program->pixel);
     }
-    return true;
+    mShaderVertexPixelStages = GlCompileStage(
+        GL_FRAGMENT_SHADER, std::string("#version 330 core\n#define ZELK_SHADER_VERTEX\n") + kFixedPixelSource, error);
+    return mShaderVertexPixelStages != 0;
+}
+
+void GlFixedFunction::LocatePixelStages(uint32_t program, GlPixelStageUniforms* uniforms)
+{
+    uniforms->colourOp = glGetUniformLocation(program, "uColourOp");
+    uniforms->alphaOp = glGetUniformLocation(program, "uAlphaOp");
+    uniforms->texCoord = glGetUniformLocation(program, "uTexCoord");
+    uniforms->bound = glGetUniformLocation(program, "uBound");
+    uniforms->sampler = glGetUniformLocation(program, "uSampler");
+    uniforms->textureFactor = glGetUniformLocation(program, "uTextureFactor");
+    uniforms->alphaTest = glGetUniformLocation(program, "uAlphaTest");
+    uniforms->alphaFunc = glGetUniformLocation(program, "uAlphaFunc");
+    uniforms->alphaRef = glGetUniformLocation(program, "uAlphaRef");
+    uniforms->fogMode = glGetUniformLocation(program, "uFogMode");
+    uniforms->fogColour = glGetUniformLocation(program, "uFogColour");
+    uniforms->fog = glGetUniformLocation(program, "uFog");
 }
 
 void GlFixedFunction::SetStageState(uint32_t stage, uint32_t type, uint32_t value)
@@ -419,6 +438,11 @@ void GlFixedFunction::Use(const GlVertexLayout& layout, const GraphicsViewport& 
                 static_cast<float>(viewport.width), static_cast<float>(viewport.height));
     glUniform1i(program.hasDiffuse, layout.diffuse >= 0 ? 1 : 0);
     glUniform1i(program.hasSpecular, layout.specular >= 0 ? 1 : 0);
+    ApplyPixelStages(program.pixel, boundTextures);
+}
+
+void GlFixedFunction::ApplyPixelStages(const GlPixelStageUniforms& uniforms, uint32_t boundTextures) const
+{
     GLint colourOps[GL_FIXED_FUNCTION_STAGES * 3];
     GLint alphaOps[GL_FIXED_FUNCTION_STAGES * 3];
     GLint texCoords[GL_FIXED_FUNCTION_STAGES];
@@ -436,22 +460,23 @@ void GlFixedFunction::Use(const GlVertexLayout& layout, const GraphicsViewport& 
         bound[stage] = (boundTextures >> stage) & 1;
         samplers[stage] = stage;
     }
-    glUniform3iv(program.colourOp, GL_FIXED_FUNCTION_STAGES, colourOps);
-    glUniform3iv(program.alphaOp, GL_FIXED_FUNCTION_STAGES, alphaOps);
-    glUniform1iv(program.texCoord, GL_FIXED_FUNCTION_STAGES, texCoords);
-    glUniform1iv(program.bound, GL_FIXED_FUNCTION_STAGES, bound);
-    glUniform1iv(program.sampler, GL_FIXED_FUNCTION_STAGES, samplers);
+    glUniform3iv(uniforms.colourOp, GL_FIXED_FUNCTION_STAGES, colourOps);
+    glUniform3iv(uniforms.alphaOp, GL_FIXED_FUNCTION_STAGES, alphaOps);
+    glUniform1iv(uniforms.texCoord, GL_FIXED_FUNCTION_STAGES, texCoords);
+    glUniform1iv(uniforms.bound, GL_FIXED_FUNCTION_STAGES, bound);
+    glUniform1iv(uniforms.sampler, GL_FIXED_FUNCTION_STAGES, samplers);
     float factor[4];
     GlColourOfWord(mTextureFactor, factor);
-    glUniform4fv(program.textureFactor, 1, factor);
-    glUniform1i(program.alphaTest, mAlphaTest != 0 ? 1 : 0);
-    glUniform1i(program.alphaFunc, static_cast<GLint>(mAlphaFunc));
-    glUniform1f(program.alphaRef, static_cast<float>(mAlphaRef));
-    glUniform1i(program.fogMode, mFogEnable != 0 ? static_cast<GLint>(mFogMode) : 0);
+    glUniform4fv(uniforms.textureFactor, 1, factor);
+    glUniform1i(uniforms.alphaTest, mAlphaTest != 0 ? 1 : 0);
+    glUniform1i(uniforms.alphaFunc, static_cast<GLint>(mAlphaFunc));
+    glUniform1f(uniforms.alphaRef, static_cast<float>(mAlphaRef));
+    // Fog on without a vertex fog mode: -1, which only an engine vertex shader's factor uses.
+    glUniform1i(uniforms.fogMode, mFogEnable == 0 ? 0 : mFogMode != GFOG_NONE ? static_cast<GLint>(mFogMode) : -1);
     float fogColour[4];
     GlColourOfWord(mFogColour, fogColour);
-    glUniform4fv(program.fogColour, 1, fogColour);
-    glUniform3f(program.fog, mFogStart, mFogEnd, mFogDensity);
+    glUniform4fv(uniforms.fogColour, 1, fogColour);
+    glUniform3f(uniforms.fog, mFogStart, mFogEnd, mFogDensity);
 }
 
 } // namespace platform

@@ -41,6 +41,14 @@ enum GlAttribute : uint32_t
 
 constexpr int32_t GL_FIXED_FUNCTION_STAGES = 4;
 
+// Where a program keeps the uniforms of the fixed-function pixel stages.
+struct GlPixelStageUniforms
+{
+    int32_t colourOp = -1, alphaOp = -1, texCoord = -1, bound = -1, sampler = -1;
+    int32_t textureFactor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
+    int32_t fogMode = -1, fogColour = -1, fog = -1;
+};
+
 class GlFixedFunction
 {
 public:
@@ -63,9 +71,18 @@ public:
     // unit i when bit i of boundTextures is set, else reads white.
     void Use(const GlVertexLayout& layout, const GraphicsViewport& viewport, uint32_t boundTextures);
 
+    // The pixel stages for an engine vertex shader (one without a pixel shader): a compiled
+    // fragment shader reading the prologue's zelkDiffuseOut, zelkSpecularOut, zelkTextureOut[4]
+    // and zelkFog. Programs linked with it find and set its uniforms through the two calls below.
+    uint32_t ShaderVertexPixelStages() const { return mShaderVertexPixelStages; }
+    static void LocatePixelStages(uint32_t program, GlPixelStageUniforms* uniforms);
+    // Sets the pixel-stage uniforms of the current program.
+    void ApplyPixelStages(const GlPixelStageUniforms& uniforms, uint32_t boundTextures) const;
+
 private:
     struct Program;
     Program* mPrograms[2];
+    uint32_t mShaderVertexPixelStages = 0;
     uint32_t mStages[GL_FIXED_FUNCTION_STAGES][6] = {};
     uint32_t mTexCoordIndex[GL_FIXED_FUNCTION_STAGES] = {};
     float mWorld[16];

@@ -1,6 +1,7 @@
 #include "platform/GlGraphicsDriver.h"
 
 #include "platform/GlFixedFunction.h"
+#include "platform/GlShaderPrograms.h"
 
 #include <epoxy/gl.h>
 
@@ -340,6 +341,8 @@ int32_t GlGraphicsDriver::CreateDevice(uint32_t adapter, const GraphicsPresentPa
         mFixedFunction.reset();
         return GRAPHICS_DRIVER_INTERNAL_ERROR;
     }
+    mShaderPrograms = std::make_unique<GlShaderPrograms>();
+    mDeclaration = mVertexShader = mPixelShader = 0;
     while (glGetError() != GL_NO_ERROR)
     {
     }
@@ -396,6 +399,8 @@ void GlGraphicsDriver::ReleaseDevice()
     {
         mFixedFunction->Abandon();
         mFixedFunction.reset();
+        mShaderPrograms->Abandon();
+        mShaderPrograms.reset();
         mBuffers.clear();
         mTextures.clear();
         mDepthSurfaces.clear();
@@ -421,6 +426,8 @@ void GlGraphicsDriver::ReleaseDevice()
     glDeleteSamplers(static_cast<GLsizei>(mSamplers.size()), mSamplers.data());
     mTextureFramebuffer = mVertexArray = mStreamBuffer = 0;
     mSamplers.fill(0);
+    glUseProgram(0);
+    mShaderPrograms.reset();
     mFixedFunction.reset();
 }
 
@@ -1038,8 +1045,25 @@ int32_t GlGraphicsDriver::GetRenderTargetData(GraphicsHandle texture, void* pixe
 
 int32_t GlGraphicsDriver::SetFVF(uint32_t vertexFormat)
 {
+    // A vertex format and a declaration replace each other.
     mVertexFormat = vertexFormat;
+    mDeclaration = 0;
     return GRAPHICS_OK;
+}
+
+uint32_t GlGraphicsDriver::BoundTextureUnits()
+{
+    uint32_t bound = 0;
+    for (uint32_t unit = 0; unit < 4; ++unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        if (name != 0)
+            bound |= 1u << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return bound;
 }
 
 int32_t GlGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride)
@@ -1047,8 +1071,6 @@ int32_t GlGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t count, co
     if (!mDeviceMade || vertices == nullptr || count == 0)
         return GRAPHICS_INVALID_CALL;
     const GlVertexLayout layout = GlLayoutOfVertexFormat(mVertexFormat);
-    if (layout.position < 0 || stride < static_cast<uint32_t>(layout.size))
-        return GRAPHICS_INVALID_CALL;
     GLenum mode = GL_TRIANGLES;
     uint32_t vertexCount = 0;
     switch (primitive)
@@ -1077,39 +1099,43 @@ int32_t GlGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t count, co
     glBindVertexArray(mVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mStreamBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
-    for (GLuint attribute = 0; attribute < 8; ++attribute)
-        glDisableVertexAttribArray(attribute);
-    const auto at = [](int32_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); };
-    const GLsizei step = static_cast<GLsizei>(stride);
-    glEnableVertexAttribArray(GL_ATTRIBUTE_POSITION);
-    glVertexAttribPointer(GL_ATTRIBUTE_POSITION, layout.positionFloats, GL_FLOAT, GL_FALSE, step, at(layout.position));
-    if (layout.diffuse >= 0)
+    if (mVertexShader != 0)
     {
-        glEnableVertexAttribArray(GL_ATTRIBUTE_DIFFUSE);
-        glVertexAttribPointer(GL_ATTRIBUTE_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step, at(layout.diffuse));
+        // The engine's shaders read the vertices through the current declaration.
+        if (!mShaderPrograms->BindAttributes(mDeclaration, stride, 0) ||
+            !mShaderPrograms->Use(mVertexShader, mPixelShader, mRenderStates, *mFixedFunction, BoundTextureUnits()))
+            return GRAPHICS_INVALID_CALL;
     }
-    if (layout.specular >= 0)
+    else
     {
-        glEnableVertexAttribArray(GL_ATTRIBUTE_SPECULAR);
-        glVertexAttribPointer(GL_ATTRIBUTE_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step, at(layout.specular));
+        if (layout.position < 0 || stride < static_cast<uint32_t>(layout.size))
+            return GRAPHICS_INVALID_CALL;
+        for (GLuint attribute = 0; attribute < 16; ++attribute)
+            glDisableVertexAttribArray(attribute);
+        const auto at = [](int32_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); };
+        const GLsizei step = static_cast<GLsizei>(stride);
+        glEnableVertexAttribArray(GL_ATTRIBUTE_POSITION);
+        glVertexAttribPointer(GL_ATTRIBUTE_POSITION, layout.positionFloats, GL_FLOAT, GL_FALSE, step,
+                              at(layout.position));
+        if (layout.diffuse >= 0)
+        {
+            glEnableVertexAttribArray(GL_ATTRIBUTE_DIFFUSE);
+            glVertexAttribPointer(GL_ATTRIBUTE_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step, at(layout.diffuse));
+        }
+        if (layout.specular >= 0)
+        {
+            glEnableVertexAttribArray(GL_ATTRIBUTE_SPECULAR);
+            glVertexAttribPointer(GL_ATTRIBUTE_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step,
+                                  at(layout.specular));
+        }
+        for (int32_t set = 0; set < std::min(layout.textureSets, 4); ++set)
+        {
+            glEnableVertexAttribArray(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set));
+            glVertexAttribPointer(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set), 2, GL_FLOAT, GL_FALSE, step,
+                                  at(layout.texture[set]));
+        }
+        mFixedFunction->Use(layout, mViewport, BoundTextureUnits());
     }
-    for (int32_t set = 0; set < std::min(layout.textureSets, 4); ++set)
-    {
-        glEnableVertexAttribArray(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set));
-        glVertexAttribPointer(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set), 2, GL_FLOAT, GL_FALSE, step,
-                              at(layout.texture[set]));
-    }
-    uint32_t bound = 0;
-    for (uint32_t unit = 0; unit < 4; ++unit)
-    {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        GLint name = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-        if (name != 0)
-            bound |= 1u << unit;
-    }
-    glActiveTexture(GL_TEXTURE0);
-    mFixedFunction->Use(layout, mViewport, bound);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
     return TakeError();
 }
@@ -1157,6 +1183,135 @@ int32_t GlGraphicsDriver::GetQueryData(GraphicsHandle query, uint32_t* data, boo
     glGetQueryObjectuiv(found->second, GL_QUERY_RESULT, &samples);
     *data = samples;
     return TakeError();
+}
+
+// Declarations, shaders and constants ----------------------------------------------------
+
+int32_t GlGraphicsDriver::CreateVertexDeclaration(const GraphicsVertexElement* elements,
+                                                  GraphicsHandle* declaration)
+{
+    if (declaration == nullptr || elements == nullptr || !mDeviceMade)
+        return GRAPHICS_INVALID_CALL;
+    *declaration = NewHandle();
+    mShaderPrograms->CreateDeclaration(*declaration, elements);
+    return GRAPHICS_OK;
+}
+
+uint32_t GlGraphicsDriver::AddDeclarationReference(GraphicsHandle declaration)
+{
+    return mDeviceMade ? mShaderPrograms->AddDeclarationReference(declaration) : 0;
+}
+
+uint32_t GlGraphicsDriver::ReleaseVertexDeclaration(GraphicsHandle declaration)
+{
+    if (!mDeviceMade)
+        return 0;
+    const uint32_t left = mShaderPrograms->ReleaseDeclaration(declaration);
+    if (left == 0 && mDeclaration == declaration)
+        mDeclaration = 0;
+    return left;
+}
+
+int32_t GlGraphicsDriver::GetDeclarationElements(GraphicsHandle declaration, GraphicsVertexElement* elements,
+                                                 uint32_t capacity, uint32_t* count)
+{
+    const std::vector<GraphicsVertexElement>* found =
+        mDeviceMade ? mShaderPrograms->DeclarationElements(declaration) : nullptr;
+    if (found == nullptr || count == nullptr)
+        return GRAPHICS_INVALID_CALL;
+    *count = static_cast<uint32_t>(found->size());
+    if (elements != nullptr)
+        std::copy_n(found->begin(), std::min(*count, capacity), elements);
+    return GRAPHICS_OK;
+}
+
+int32_t GlGraphicsDriver::SetVertexDeclaration(GraphicsHandle declaration)
+{
+    if (!mDeviceMade || (declaration != 0 && !mShaderPrograms->HasDeclaration(declaration)))
+        return GRAPHICS_INVALID_CALL;
+    mDeclaration = declaration;
+    if (declaration != 0)
+        mVertexFormat = 0;
+    return GRAPHICS_OK;
+}
+
+int32_t GlGraphicsDriver::CompileShader(const char* text, uint32_t stage, uint32_t, char* log, uint32_t logSize)
+{
+    // The compile flags have no GL meaning.
+    if (!mContext.MakeCurrent())
+        return GRAPHICS_INVALID_CALL;
+    return GlShaderPrograms::Check(text, stage, log, logSize);
+}
+
+int32_t GlGraphicsDriver::CreateShader(uint32_t stage, const uint32_t* code, uint32_t words, GraphicsHandle* shader)
+{
+    if (shader == nullptr || !mDeviceMade)
+        return GRAPHICS_INVALID_CALL;
+    *shader = 0;
+    const GraphicsHandle handle = NewHandle();
+    const int32_t result = mShaderPrograms->CreateShader(handle, stage, code, words);
+    if (result == GRAPHICS_OK)
+        *shader = handle;
+    return result;
+}
+
+int32_t GlGraphicsDriver::CreateVertexShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader)
+{
+    return CreateShader(GSHADER_VERTEX, code, words, shader);
+}
+
+int32_t GlGraphicsDriver::CreatePixelShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader)
+{
+    return CreateShader(GSHADER_PIXEL, code, words, shader);
+}
+
+uint32_t GlGraphicsDriver::ReleaseShader(GraphicsHandle shader)
+{
+    if (mDeviceMade && mShaderPrograms->ReleaseShader(shader))
+    {
+        if (mVertexShader == shader)
+            mVertexShader = 0;
+        if (mPixelShader == shader)
+            mPixelShader = 0;
+    }
+    return 0;
+}
+
+int32_t GlGraphicsDriver::SetVertexShader(GraphicsHandle shader)
+{
+    if (!mDeviceMade || (shader != 0 && !mShaderPrograms->HasShader(shader, GSHADER_VERTEX)))
+        return GRAPHICS_INVALID_CALL;
+    mVertexShader = shader;
+    return GRAPHICS_OK;
+}
+
+int32_t GlGraphicsDriver::SetPixelShader(GraphicsHandle shader)
+{
+    if (!mDeviceMade || (shader != 0 && !mShaderPrograms->HasShader(shader, GSHADER_PIXEL)))
+        return GRAPHICS_INVALID_CALL;
+    mPixelShader = shader;
+    return GRAPHICS_OK;
+}
+
+bool GlGraphicsDriver::LinkCurrentShaders(std::string* error)
+{
+    return mDeviceMade && mShaderPrograms->Use(mVertexShader, mPixelShader, mRenderStates, *mFixedFunction,
+                                               BoundTextureUnits(), error);
+}
+
+int32_t GlGraphicsDriver::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count)
+{
+    return mDeviceMade ? mShaderPrograms->SetVertexConstants(first, values, count) : GRAPHICS_INVALID_CALL;
+}
+
+int32_t GlGraphicsDriver::SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count)
+{
+    return mDeviceMade ? mShaderPrograms->SetVertexIntegers(first, values, count) : GRAPHICS_INVALID_CALL;
+}
+
+int32_t GlGraphicsDriver::SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count)
+{
+    return mDeviceMade ? mShaderPrograms->SetPixelConstants(first, values, count) : GRAPHICS_INVALID_CALL;
 }
 
 } // namespace platform

@@ -22,6 +22,7 @@ namespace platform
 {
 
 class GlFixedFunction;
+class GlShaderPrograms;
 
 class GlGraphicsDriver : public GraphicsDriver
 {
@@ -90,6 +91,25 @@ public:
     int32_t CreateQuery(uint32_t type, GraphicsHandle* query) override;
     int32_t IssueQuery(GraphicsHandle query, uint32_t flags) override;
     int32_t GetQueryData(GraphicsHandle query, uint32_t* data, bool flush) override;
+    int32_t CreateVertexDeclaration(const GraphicsVertexElement* elements, GraphicsHandle* declaration) override;
+    uint32_t AddDeclarationReference(GraphicsHandle declaration) override;
+    uint32_t ReleaseVertexDeclaration(GraphicsHandle declaration) override;
+    int32_t GetDeclarationElements(GraphicsHandle declaration, GraphicsVertexElement* elements, uint32_t capacity,
+                                   uint32_t* count) override;
+    int32_t SetVertexDeclaration(GraphicsHandle declaration) override;
+    int32_t CompileShader(const char* text, uint32_t stage, uint32_t flags, char* log, uint32_t logSize) override;
+    int32_t CreateVertexShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader) override;
+    int32_t CreatePixelShader(const uint32_t* code, uint32_t words, GraphicsHandle* shader) override;
+    uint32_t ReleaseShader(GraphicsHandle shader) override;
+    int32_t SetVertexShader(GraphicsHandle shader) override;
+    int32_t SetPixelShader(GraphicsHandle shader) override;
+    int32_t SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t count) override;
+    int32_t SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t count) override;
+    int32_t SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t count) override;
+
+    // Links the current vertex and pixel shader pair as a draw would; false with the linker's
+    // log in *error when they do not link.
+    bool LinkCurrentShaders(std::string* error);
 
 private:
     struct Buffer
@@ -131,10 +151,14 @@ private:
     void ApplyRenderState(uint32_t state, uint32_t value);
     int32_t LockBuffer(GraphicsHandle handle, uint32_t offset, uint32_t bytes, void** data);
     int32_t UnlockBuffer(GraphicsHandle handle);
+    int32_t CreateShader(uint32_t stage, const uint32_t* code, uint32_t words, GraphicsHandle* shader);
+    // The texture units with a texture bound, one bit each.
+    uint32_t BoundTextureUnits();
 
     GlContext& mContext;
     std::string mRenderer;
     std::unique_ptr<GlFixedFunction> mFixedFunction;
+    std::unique_ptr<GlShaderPrograms> mShaderPrograms;
     GraphicsHandle mNextHandle = 1;
     std::map<GraphicsHandle, Buffer> mBuffers;
     std::map<GraphicsHandle, Texture> mTextures;
@@ -154,6 +178,9 @@ private:
     uint32_t mVertexArray = 0;
     uint32_t mStreamBuffer = 0;
     uint32_t mVertexFormat = 0;
+    GraphicsHandle mDeclaration = 0;
+    GraphicsHandle mVertexShader = 0;
+    GraphicsHandle mPixelShader = 0;
     uint32_t mRenderStates[GRAPHICS_RENDER_STATES] = {};
     GraphicsViewport mViewport;
 };

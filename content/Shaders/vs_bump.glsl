@@ -15,4 +15,11 @@ void main()
     vColour = zelkColor0;
     vTex0 = zelkTexCoord0;
     zelkFog = zelkFogFactor(length(world - vc[8].xyz));
+    // For the fixed-function pixel stages of level 0: the base and the bump map share a set.
+    zelkDiffuseOut = vColour;
+    zelkSpecularOut = vec4(0.0);
+    zelkTextureOut[0] = zelkTexCoord0;
+    zelkTextureOut[1] = zelkTexCoord0;
+    zelkTextureOut[2] = zelkTexCoord0;
+    zelkTextureOut[3] = zelkTexCoord0;
 }

@@ -19,4 +19,11 @@ void main()
     vTex1 = zelkTexCoord1;
 #endif
     zelkFog = zelkFogFactor(length(world - vc[8].xyz));
+    // For the fixed-function pixel stages of level 0.
+    zelkDiffuseOut = vColour;
+    zelkSpecularOut = vec4(0.0);
+    zelkTextureOut[0] = zelkTexCoord0;
+    zelkTextureOut[1] = zelkTexCoord1;
+    zelkTextureOut[2] = zelkTexCoord2;
+    zelkTextureOut[3] = zelkTexCoord3;
 }

@@ -24,6 +24,9 @@ const char kPrologueVertexRegisters[] = R"(
 uniform vec4 vc[256];
 uniform ivec4 vi0;
 out float zelkFog;
+out vec4 zelkDiffuseOut;
+out vec4 zelkSpecularOut;
+out vec2 zelkTextureOut[4];
 #define zelkMul(p, r) zelkMulRows((p), vc[(r)], vc[(r) + 1], vc[(r) + 2], vc[(r) + 3])
 float zelkFogFactor(float d)
 {
@@ -42,17 +45,20 @@ uniform int zelkFogEnable;
 uniform vec3 zelkFogColor;
 in float zelkFog;
 layout(location = 0) out vec4 zelkColor;
-bool zelkAlphaPasses(float a)
+bool zelkAlphaPasses(float alpha)
 {
+    // Compared in whole steps of 1/255, as the platform compares alpha bytes.
+    float a = floor(alpha * 255.0 + 0.5);
+    float r = floor(zelkAlphaRef * 255.0 + 0.5);
     switch (zelkAlphaFunc)
     {
     case 1: return false;
-    case 2: return a < zelkAlphaRef;
-    case 3: return a == zelkAlphaRef;
-    case 4: return a <= zelkAlphaRef;
-    case 5: return a > zelkAlphaRef;
-    case 6: return a != zelkAlphaRef;
-    case 7: return a >= zelkAlphaRef;
+    case 2: return a < r;
+    case 3: return a == r;
+    case 4: return a <= r;
+    case 5: return a > r;
+    case 6: return a != r;
+    case 7: return a >= r;
     default: return true;
     }
 }

@@ -14,7 +14,10 @@
 //     zelkPosition, zelkNormal, zelkColor0 and zelkColor1 (r, g, b, a 0..1 from the packed
 //     colours), zelkTangent, zelkBinormal, zelkBlendWeight, zelkBlendIndices, zelkTexCoord0-7;
 //   - zelkMul(p, r): p times the matrix in registers r .. r + 3 (c0: the view-projection);
-//   - zelkFogFactor(d): the linear fog of c9 at view distance d.
+//   - zelkFogFactor(d): the linear fog of c9 at view distance d;
+//   - zelkDiffuseOut, zelkSpecularOut and zelkTextureOut[0-3]: what the fixed-function pixel
+//     stages read when a shader runs without a pixel shader (level-0 blocks); a vertex shader
+//     used that way writes them.
 // Pixel stage:
 //   - registers "pc" (vec4[32], c0-c31); samplers "s0"-"s7" (2D) and "sc0"-"sc7" (cube) on
 //     texture units 0-7 (a shader reads a unit through one of the two);

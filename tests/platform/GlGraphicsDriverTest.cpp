@@ -243,4 +243,126 @@ TEST_F(GlGraphicsDriverTest, TheHeadlessAdapterOffersItsModesAscending)
     EXPECT_EQ(driver->CheckDeviceFormat(0, GFMT_X8R8G8B8, 0, GRTYPE_TEXTURE, GFMT_DXT2), GRAPHICS_NOT_AVAILABLE);
 }
 
+
+// Shader texts on the prologue's terms: position and colour at their fixed locations, the
+// registers vc and pc, and the alpha-test uniforms the driver sets.
+const char kTestVertexText[] = R"(#version 330 core
+layout(location = 0) in vec3 zelkPosition;
+layout(location = 2) in vec4 zelkColor0;
+uniform vec4 vc[256];
+out vec4 vColour;
+void main()
+{
+    gl_Position = vec4(zelkPosition.xy * vc[0].x, 0.5, 1.0);
+    vColour = zelkColor0 * vc[1];
+}
+)";
+const char kTestPixelText[] = R"(#version 330 core
+uniform vec4 pc[32];
+uniform int zelkAlphaTest;
+uniform int zelkAlphaFunc;
+uniform float zelkAlphaRef;
+in vec4 vColour;
+out vec4 colour;
+void main()
+{
+    vec4 c = vColour + pc[0];
+    if (zelkAlphaTest != 0 && zelkAlphaFunc == 5 && !(floor(c.a * 255.0 + 0.5) > floor(zelkAlphaRef * 255.0 + 0.5)))
+        discard;
+    colour = c;
+}
+)";
+
+// A text as the create calls take it: whole words, NUL-terminated within them.
+std::vector<uint32_t> ShaderCode(const char* text)
+{
+    std::vector<uint32_t> words(std::strlen(text) / 4 + 1, 0);
+    std::memcpy(words.data(), text, std::strlen(text));
+    return words;
+}
+
+TEST_F(GlGraphicsDriverTest, ShadersDrawThroughADeclarationWithTheirRegistersAndAlphaTest)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
+    char log[512] = {};
+    EXPECT_EQ(driver->CompileShader("void main() { nonsense }", GSHADER_VERTEX, 0x400, log, sizeof(log)),
+              GRAPHICS_INVALID_CALL);
+    EXPECT_NE(log[0], '\0');
+    ASSERT_EQ(driver->CompileShader(kTestPixelText, GSHADER_PIXEL, 0x400, log, sizeof(log)), GRAPHICS_OK) << log;
+
+    const std::vector<uint32_t> vertexCode = ShaderCode(kTestVertexText);
+    const std::vector<uint32_t> pixelCode = ShaderCode(kTestPixelText);
+    GraphicsHandle vertexShader = 0;
+    GraphicsHandle pixelShader = 0;
+    ASSERT_EQ(driver->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertexShader),
+              GRAPHICS_OK);
+    ASSERT_EQ(driver->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixelShader),
+              GRAPHICS_OK);
+    // A vertex shader is no pixel shader.
+    EXPECT_EQ(driver->SetPixelShader(vertexShader), GRAPHICS_INVALID_CALL);
+
+    const GraphicsVertexElement elements[] = {{0, 0, GDECLTYPE_FLOAT3, 0, GDECLUSAGE_POSITION, 0},
+                                              {0, 12, GDECLTYPE_D3DCOLOR, 0, GDECLUSAGE_COLOR, 0},
+                                              {0xFF, 0, GDECLTYPE_UNUSED, 0, 0, 0}};
+    GraphicsHandle declaration = 0;
+    ASSERT_EQ(driver->CreateVertexDeclaration(elements, &declaration), GRAPHICS_OK);
+    EXPECT_EQ(driver->AddDeclarationReference(declaration), 2u);
+    GraphicsVertexElement read[4] = {};
+    uint32_t count = 0;
+    ASSERT_EQ(driver->GetDeclarationElements(declaration, read, 4, &count), GRAPHICS_OK);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(read[1].offset, 12u);
+
+    ASSERT_EQ(driver->SetVertexDeclaration(declaration), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetVertexShader(vertexShader), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetPixelShader(pixelShader), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetRenderState(GRS_CULLMODE, GCULL_NONE), GRAPHICS_OK);
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+    const auto quad = [](uint32_t colour)
+    {
+        return std::vector<Vertex>{{-1, -1, 0, colour}, {1, -1, 0, colour}, {-1, 1, 0, colour}, {1, 1, 0, colour}};
+    };
+    const float scale[4] = {1, 0, 0, 0};
+    const float white[4] = {1, 1, 1, 1};
+    const float blue[4] = {0, 0, 1, 0};
+    const float none[4] = {0, 0, 0, 0};
+    ASSERT_EQ(driver->SetVertexShaderConstantF(0, scale, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetVertexShaderConstantF(1, white, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetPixelShaderConstantF(0, blue, 1), GRAPHICS_OK);
+    EXPECT_EQ(driver->SetPixelShaderConstantF(32, blue, 1), GRAPHICS_INVALID_CALL);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFFFF0000).data(), sizeof(Vertex)), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xFFFF00FFu);
+
+    // Registers changed after the first draw reach the same program.
+    ASSERT_EQ(driver->SetPixelShaderConstantF(0, none, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFF00FF00).data(), sizeof(Vertex)), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xFF00FF00u);
+
+    // Alpha 0x40 is not greater than 0x80: the pixels keep their colour; 0xC0 is.
+    ASSERT_EQ(driver->SetRenderState(GRS_ALPHATESTENABLE, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetRenderState(GRS_ALPHAFUNC, GCMP_GREATER), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetRenderState(GRS_ALPHAREF, 0x80), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0x400000FF).data(), sizeof(Vertex)), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xFF00FF00u);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xC00000FF).data(), sizeof(Vertex)), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xC00000FFu);
+
+    // Without a declaration a shader has nothing to read.
+    ASSERT_EQ(driver->SetFVF(kScreenFormat), GRAPHICS_OK);
+    EXPECT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFF0000FF).data(), sizeof(Vertex)),
+              GRAPHICS_INVALID_CALL);
+
+    // Released objects are gone, and a released current shader is no longer set.
+    EXPECT_EQ(driver->ReleaseVertexDeclaration(declaration), 1u);
+    EXPECT_EQ(driver->ReleaseVertexDeclaration(declaration), 0u);
+    EXPECT_EQ(driver->GetDeclarationElements(declaration, read, 4, &count), GRAPHICS_INVALID_CALL);
+    EXPECT_EQ(driver->ReleaseShader(vertexShader), 0u);
+    EXPECT_EQ(driver->SetVertexShader(vertexShader), GRAPHICS_INVALID_CALL);
+    EXPECT_EQ(driver->ReleaseShader(pixelShader), 0u);
+}
+
 } // namespace
