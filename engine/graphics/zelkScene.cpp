@@ -50,10 +50,13 @@ zelkSceneRegistry& SceneRegistry()
     return sRegistry;
 }
 
+// Searched from the back: a list emptied from its end (a scene's release) costs one step an
+// element rather than a walk and a shift of the whole list.
 template <typename T> std::unique_ptr<T> TakeOutOf(std::vector<std::unique_ptr<T>>& list, const T* element)
 {
-    for (auto it = list.begin(); it != list.end(); ++it)
+    for (auto it = list.end(); it != list.begin();)
     {
+        --it;
         if (it->get() != element)
             continue;
         std::unique_ptr<T> owned = std::move(*it);
@@ -145,9 +148,9 @@ void zelkScene::Release()
     for (auto& list : mProjectors)
         list.clear();
     while (!mMoveable.empty())
-        ZelkDestroyInstance(mMoveable.front().get());
+        ZelkDestroyInstance(mMoveable.back().get());
     while (!mStatic.empty())
-        ZelkDestroyInstance(mStatic.front().get());
+        ZelkDestroyInstance(mStatic.back().get());
     // Casters of meshes outside every instance.
     for (auto& list : mCasters)
         list.clear();
