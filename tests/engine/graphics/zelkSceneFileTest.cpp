@@ -525,6 +525,8 @@ TEST_F(zelkSceneFileTest, WorldMovesEverySectionsRenderPass)
 
 TEST_F(zelkSceneFileTest, Lights)
 {
+    SceneFileReports().clear();
+    ZelkSetErrorCallback(CollectSceneFileReport, ZELK_REPORT_ALL);
     ASSERT_EQ(Load("LIGHT=SUN\n{\nTYPE=DIRECTIONAL\nDIR=(0,-1,0)\nCOLOR=(255,0,0)\nINTENSITY=(0.5)\n}\n"
                    "LIGHT=ODD\n{\nTYPE=LASER\n}\n"
                    "INSTANCE=POST\n{\nMESHFILE=box.hvx\nLIGHT=LAMP\n{\nTYPE=SPOT\nPOS=(1,2,3)\nRANGE=(0,40)\n"
@@ -549,6 +551,10 @@ TEST_F(zelkSceneFileTest, Lights)
     // A value other than TRUE or FALSE leaves ACTIVE on; a light of no known type is left out.
     EXPECT_NE(mScene->GetLights(ZELK_LIGHT_OMNI)->PeekAt(0)->GetFlags() & ZELK_LIGHT_ACTIVE, 0u);
     EXPECT_EQ(mScene->GetLights(ZELK_LIGHT_OMNI)->Count(), 1);
+    ZelkSetErrorCallback(nullptr, ZELK_REPORT_NOTHING);
+    EXPECT_NE(std::find(SceneFileReports().begin(), SceneFileReports().end(),
+                        "Light ODD has no known type and is left out"),
+              SceneFileReports().end());
 }
 
 TEST_F(zelkSceneFileTest, ALightOfADroppedInstanceFollowsTheSceneInstead)
