@@ -560,6 +560,28 @@ public:
     virtual int32_t SetFVF(uint32_t vertexFormat) = 0;
     virtual int32_t DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride) = 0;
 
+    // Drawing from buffers: a stream's vertex buffer (0 none) with its stride, the index
+    // buffer (0 none), and primitives from the bound streams, indexed or not. A driver that
+    // cannot draw from buffers keeps these answers.
+    virtual int32_t SetStreamSource(uint32_t /*stream*/, GraphicsHandle /*buffer*/, uint32_t /*offset*/,
+                                    uint32_t /*stride*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t SetIndices(GraphicsHandle /*buffer*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t DrawPrimitive(uint32_t /*primitive*/, uint32_t /*startVertex*/, uint32_t /*count*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+    virtual int32_t DrawIndexedPrimitive(uint32_t /*primitive*/, int32_t /*baseVertex*/, uint32_t /*minIndex*/,
+                                         uint32_t /*vertices*/, uint32_t /*startIndex*/, uint32_t /*count*/)
+    {
+        return GRAPHICS_NOT_AVAILABLE;
+    }
+
     // Queries: GetQueryData answers GRAPHICS_WAS_STILL_DRAWING until the result is there.
     virtual int32_t CreateQuery(uint32_t type, GraphicsHandle* query) = 0;
     virtual int32_t IssueQuery(GraphicsHandle query, uint32_t flags) = 0;

@@ -475,6 +475,29 @@ int32_t RecordingGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t co
     return vertices == nullptr ? GRAPHICS_INVALID_CALL : result;
 }
 
+int32_t RecordingGraphicsDriver::SetStreamSource(uint32_t stream, GraphicsHandle buffer, uint32_t offset,
+                                                 uint32_t stride)
+{
+    return Call("SetStreamSource", {stream, buffer, offset, stride});
+}
+
+int32_t RecordingGraphicsDriver::SetIndices(GraphicsHandle buffer)
+{
+    return Call("SetIndices", {buffer});
+}
+
+int32_t RecordingGraphicsDriver::DrawPrimitive(uint32_t primitive, uint32_t startVertex, uint32_t count)
+{
+    return Call("DrawPrimitive", {primitive, startVertex, count});
+}
+
+int32_t RecordingGraphicsDriver::DrawIndexedPrimitive(uint32_t primitive, int32_t baseVertex, uint32_t minIndex,
+                                                      uint32_t vertices, uint32_t startIndex, uint32_t count)
+{
+    return Call("DrawIndexedPrimitive",
+                {primitive, static_cast<uint32_t>(baseVertex), minIndex, vertices, startIndex, count});
+}
+
 int32_t RecordingGraphicsDriver::CreateQuery(uint32_t type, GraphicsHandle* query)
 {
     const int32_t result = Call("CreateQuery", {type});

@@ -147,6 +147,11 @@ public:
     int32_t GetRenderTargetData(GraphicsHandle texture, void* pixels, uint32_t pitch) override;
     int32_t SetFVF(uint32_t vertexFormat) override;
     int32_t DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride) override;
+    int32_t SetStreamSource(uint32_t stream, GraphicsHandle buffer, uint32_t offset, uint32_t stride) override;
+    int32_t SetIndices(GraphicsHandle buffer) override;
+    int32_t DrawPrimitive(uint32_t primitive, uint32_t startVertex, uint32_t count) override;
+    int32_t DrawIndexedPrimitive(uint32_t primitive, int32_t baseVertex, uint32_t minIndex, uint32_t vertices,
+                                 uint32_t startIndex, uint32_t count) override;
     int32_t CreateQuery(uint32_t type, GraphicsHandle* query) override;
     int32_t IssueQuery(GraphicsHandle query, uint32_t flags) override;
     int32_t GetQueryData(GraphicsHandle query, uint32_t* data, bool flush) override;

@@ -202,6 +202,22 @@ public:
     void SetGammaRamp(const uint16_t* ramp) override;
     void FadeGamma(const uint16_t* start, const uint16_t* target, float seconds, int32_t wait) override;
 
+    // The draw path (zelkDirectXDraw.cpp): shaders, geometry, textures, clears and the buckets.
+    void SetVertexShader(zelkMeshSection* item, zelkShader* set, int32_t pass, int32_t selector) override;
+    void SetGeometry(zelkMeshSection* item, zelkVertexBuffer* buffer) override;
+    void SetStreamSource(const zelkVertexStream* stream) override;
+    void SetIndexBuffer(zelkIndexBuffer* buffer) override;
+    // The material's stages at its current level on samplers 0 .. n - 1, n at most the stage
+    // count, mMaxTextureStages and the eight sampler caches; the stage after the last one used
+    // is disabled.
+    bool SetMaterialTextures(zelkMaterial* material, zelkMeshSection* item) override;
+    void ClearRenderTarget(zelkView* view, uint32_t flags) override;
+    void DrawRenderBucket(zelkScene* scene, zelkView* view, int32_t bucket, int32_t depthWrite, bool clear) override;
+    int32_t RenderView(zelkScene* scene, zelkView* view, bool clear) override;
+    int32_t GetMeshBufferBytes(zelkMeshData* mesh) override;
+    int32_t GetTextureBytes(const zelkSurfaceData* surface) override;
+    zelkShader* GetCurrentShader() const { return mCurrentShader; }
+
     // Presents the frame; a lost device is reset once the driver allows it, with every device
     // object released before and re-created after (zelkDirectXFrame.cpp). 0, -2 for the call
     // that reset the device, -1 when the reset or the re-creation failed: a failed re-creation
@@ -311,6 +327,29 @@ private:
     // Releases what lives in video memory ahead of a reset, and re-creates it after one.
     void ReleaseForReset();
     int32_t RecreateAfterReset();
+
+    static zelkShader* ItemShader(zelkMeshSection* item);
+    // Forgets the current set, shaders, declaration, format and bound buffers: the next draw
+    // sends them all again.
+    void ForgetDrawState();
+    // One item of a bucket: geometry, textures, constants, depth writes and its draw (twice,
+    // depth first, for a depth-then-colour material in a bucket without depth writes).
+    void DrawBucketItem(zelkView* view, zelkMeshSection* item, const zelkMaterial* material, zelkVertexShader* vs,
+                        zelkPixelShader* ps, int32_t depthWrite);
+    void DrawItem(zelkMeshSection* item);
+
+    // The current draw state: set, shaders (0 none), declaration or fixed-function format,
+    // the index buffer's and each stream's driver buffer and stream record.
+    static constexpr int32_t ZELK_DRAW_STREAMS = 8;
+    zelkShader* mCurrentShader = nullptr;
+    uint32_t mCurrentVertexShader = 0;
+    uint32_t mCurrentPixelShader = 0;
+    void* mCurrentDeclaration = nullptr;
+    uint32_t mCurrentVertexFormat = 0;
+    uint32_t mIndexObject = 0;
+    uint32_t mStreamObjects[ZELK_DRAW_STREAMS] = {};
+    const zelkVertexStream* mStreamRecords[ZELK_DRAW_STREAMS] = {};
+    bool mClippingOn = false;
 
     bool mDeviceLost = false;
     bool mDeviceWasReset = false;

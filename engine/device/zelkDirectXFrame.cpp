@@ -31,6 +31,7 @@ void zelkDirectX::ReleaseForReset()
     if (sResetHooks.releaseScenes != nullptr)
         sResetHooks.releaseScenes(this);
     PurgeBuffers();
+    ForgetDrawState();
     for (uint32_t& value : mRenderStateCache)
         value = 0xFFFFFFFF;
 }

@@ -186,6 +186,7 @@ void zelkDirectX::ReleaseShaders()
 {
     mDriver->SetVertexShader(0);
     mDriver->SetPixelShader(0);
+    ForgetDrawState();
     ReleaseVertexDeclarations();
     const auto releaseVertexShader = [this](zelkVertexShader* shader)
     {

@@ -4,6 +4,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
+#include "engine/graphics/zelkDrawServices.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkShaderServices.h"
 #include "engine/graphics/zelkSurface.h"
@@ -168,6 +169,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     zelkGraphicsDevice& device = *g.mGDev;
     device.mClassDrawn = &ZelkDrawClassParticles;
     ZelkInstallShaderServices(device);
+    ZelkInstallDrawServices();
     g.mBackBuffer = new zelkSurface();
     g.mDepthSurface = new zelkSurface();
     device.mScreenSurface = g.mBackBuffer;

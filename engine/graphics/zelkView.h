@@ -80,6 +80,7 @@ public:
     // The view draws to the back buffer again; its viewport stays.
     void DetachRenderTarget() { mRenderTarget = nullptr; }
     void SetClearColor(uint32_t colour) { mClearColour = colour; }
+    uint32_t GetClearColor() const { return mClearColour; }
     void SetGroups(uint32_t bits, int32_t on);
     // Only values above 0.
     void SetLodScale(float scale);

@@ -1,0 +1,86 @@
+// What the device's draw path reads and changes of the engine's objects: a draw item's section
+// data, bucket and material; a material's flags, state word, blend factors and texture stages;
+// a texture's surface; a view's clip distances, clear colour, background and target; a scene's
+// fog-changed mark. (Views keep no background surface here: a clear only clears.) The engine installs its access when it makes the device; without one the
+// draw path draws nothing.
+#pragma once
+
+#include "engine/device/zelkSurfaceData.h"
+
+#include <cstdint>
+
+class zelkMaterial;
+class zelkScene;
+class zelkShader;
+class zelkView;
+struct zelkMeshSection;
+struct zelkSectionData;
+struct zelkStageState;
+struct zelkTexture;
+
+// Material flags the draw path reads.
+enum zelkDrawMaterialFlag : uint32_t
+{
+    ZELK_DRAW_ALWAYS_WRITES_DEPTH = 0x8000,
+    ZELK_DRAW_DEPTH_THEN_COLOUR = 0x40000,
+};
+
+// View flags the draw path reads.
+enum zelkDrawViewFlag : uint32_t
+{
+    ZELK_DRAW_VIEW_CLEAR_COLOUR = 0x2, // clears to the view's colour, else black
+    ZELK_DRAW_VIEW_PARTICLES = 0x20,
+    ZELK_DRAW_VIEW_PROJECTIONS = 0x40,
+};
+
+// One texture stage of a material as drawn for an item.
+struct zelkDrawStage
+{
+    // The stage's texture for the item, null none.
+    zelkTexture* texture = nullptr;
+    int32_t alphaRef = 0;
+    int32_t mipFilter = 0;
+    float lodBias = 0.0f;
+    int32_t address[3] = {0, 0, 0};
+    uint8_t linear = 1;
+    // The stage description whose colour and alpha microstates the fixed-function path uses.
+    const zelkStageState* description = nullptr;
+};
+
+class zelkDrawAccess
+{
+public:
+    virtual ~zelkDrawAccess() = default;
+
+    virtual zelkSectionData* Data(zelkMeshSection* item) = 0;
+    virtual int32_t Bucket(const zelkMeshSection* item) = 0;
+    virtual int32_t PrimitiveType(const zelkMeshSection* item) = 0;
+    virtual int32_t PrimitiveCount(const zelkMeshSection* item) = 0;
+    virtual const zelkMaterial* Material(const zelkMeshSection* item) = 0;
+    virtual zelkShader* Shader(const zelkMeshSection* item) = 0;
+
+    virtual uint32_t MaterialFlags(const zelkMaterial* material) = 0;
+    // The state word of the material's current level.
+    virtual uint32_t StateWord(const zelkMaterial* material) = 0;
+    // The source blend factor plus the destination factor times 0x10000.
+    virtual uint32_t BlendPair(const zelkMaterial* material) = 0;
+    // The stages of the current level.
+    virtual int32_t StageCount(const zelkMaterial* material) = 0;
+    // The k-th stage of the current level for the item; false past the stages.
+    virtual bool Stage(const zelkMaterial* material, const zelkMeshSection* item, int32_t k, zelkDrawStage* out) = 0;
+
+    virtual zelkSurfaceData* Surface(zelkTexture* texture) = 0;
+
+    virtual void GetClip(const zelkView* view, float* nearClip, float* farClip) = 0;
+    // New clip distances with the view's frustum, projection and view constants refreshed.
+    virtual void SetClip(zelkView* view, float nearClip, float farClip) = 0;
+    virtual uint32_t ViewFlags(const zelkView* view) = 0;
+    virtual uint32_t ClearColour(const zelkView* view) = 0;
+    // The surface the view renders into, null for the back buffer.
+    virtual zelkSurfaceData* Target(const zelkView* view) = 0;
+
+    // Clears the scene's fog-changed mark: whether it was set.
+    virtual bool TakeFogChanged(zelkScene* scene) = 0;
+
+    static zelkDrawAccess* sInstalled;
+};

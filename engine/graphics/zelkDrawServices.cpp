@@ -1,0 +1,85 @@
+#include "engine/graphics/zelkDrawServices.h"
+
+#include "engine/device/zelkDrawAccess.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTexture.h"
+#include "engine/graphics/zelkView.h"
+
+namespace
+{
+
+class EngineDrawAccess : public zelkDrawAccess
+{
+public:
+    zelkSectionData* Data(zelkMeshSection* item) override { return item; }
+    int32_t Bucket(const zelkMeshSection* item) override { return item->renderClass; }
+    int32_t PrimitiveType(const zelkMeshSection* item) override { return item->primitiveType; }
+    int32_t PrimitiveCount(const zelkMeshSection* item) override { return item->primitiveCount; }
+    const zelkMaterial* Material(const zelkMeshSection* item) override { return item->material; }
+    zelkShader* Shader(const zelkMeshSection* item) override { return item->shader; }
+
+    uint32_t MaterialFlags(const zelkMaterial* material) override { return material->mFlags; }
+    uint32_t StateWord(const zelkMaterial* material) override
+    {
+        return static_cast<uint32_t>(material->GetLevelShader(0));
+    }
+    uint32_t BlendPair(const zelkMaterial* material) override
+    {
+        return static_cast<uint32_t>(material->mSrcBlend) + static_cast<uint32_t>(material->mDstBlend) * 0x10000u;
+    }
+    int32_t StageCount(const zelkMaterial* material) override
+    {
+        return material->GetStageCount(ZELK_CURRENT_LEVEL);
+    }
+    bool Stage(const zelkMaterial* material, const zelkMeshSection* item, int32_t k, zelkDrawStage* out) override
+    {
+        *out = zelkDrawStage{};
+        if (k < 0 || k >= material->GetStageCount(ZELK_CURRENT_LEVEL))
+            return false;
+        const zelkTextureStage* stage = material->GetTextureStage(material->GetFirstStage(ZELK_CURRENT_LEVEL) + k);
+        if (stage == nullptr)
+            return false;
+        out->texture = item != nullptr ? material->GetStageTexture(item, k) : nullptr;
+        out->alphaRef = stage->mAlphaRef;
+        out->mipFilter = stage->mMipFilter;
+        for (int32_t axis = 0; axis < 3; ++axis)
+            out->address[axis] = stage->mSamplerModes[axis];
+        out->linear = stage->mSamplerSwitch[0];
+        out->description = &stage->mState;
+        return true;
+    }
+
+    zelkSurfaceData* Surface(zelkTexture* texture) override { return texture; }
+
+    void GetClip(const zelkView* view, float* nearClip, float* farClip) override
+    {
+        view->GetClipPlanes(nearClip, farClip);
+    }
+    void SetClip(zelkView* view, float nearClip, float farClip) override
+    {
+        view->SetClipPlanes(nearClip, farClip);
+        view->Apply(ZELK_APPLY_PROJECTION | ZELK_APPLY_CONSTANTS);
+    }
+    uint32_t ViewFlags(const zelkView* view) override { return view->GetFlags(); }
+    uint32_t ClearColour(const zelkView* view) override { return view->GetClearColor(); }
+    zelkSurfaceData* Target(const zelkView* view) override { return view->GetRenderTarget(); }
+
+    bool TakeFogChanged(zelkScene* scene) override
+    {
+        const uint32_t flags = scene->GetFlags();
+        if ((flags & ZELK_SCENE_FOG_CHANGED) == 0)
+            return false;
+        scene->SetFlags(flags & ~uint32_t{ZELK_SCENE_FOG_CHANGED});
+        return true;
+    }
+};
+
+} // namespace
+
+void ZelkInstallDrawServices()
+{
+    static EngineDrawAccess sAccess;
+    zelkDrawAccess::sInstalled = &sAccess;
+}

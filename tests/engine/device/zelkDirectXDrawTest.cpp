@@ -1,0 +1,407 @@
+#include "engine/device/zelkDirectX.h"
+#include "engine/device/zelkDrawAccess.h"
+#include "platform/RecordingGraphicsDriver.h"
+#include "support/RecordedAdapters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace platform;
+
+// The device never looks inside items, materials, views or scenes: the tests hand it records of
+// their own behind the engine's names.
+struct DrawItem : zelkSectionData
+{
+    int32_t bucket = 0;
+    int32_t primitiveCount = 2;
+    zelkShader* shader = nullptr;
+    const zelkMaterial* material = nullptr;
+};
+
+struct DrawMaterial
+{
+    uint32_t flags = 0;
+    uint32_t stateWord = 0x100;
+    uint32_t blendPair = 0x10002;
+    int32_t stages = 1;
+    int32_t alphaRef = 0;
+};
+
+struct DrawView
+{
+    uint32_t flags = 0;
+    uint32_t colour = 0;
+    float nearClip = 0.5f;
+    float farClip = 800.0f;
+};
+
+template <typename T, typename Engine>
+T* Own(Engine* pointer)
+{
+    return reinterpret_cast<T*>(pointer);
+}
+
+template <typename Engine, typename T>
+Engine* Engine_(T* record)
+{
+    return reinterpret_cast<Engine*>(record);
+}
+
+class TestDrawAccess : public zelkDrawAccess
+{
+public:
+    zelkSectionData* Data(zelkMeshSection* item) override { return Own<DrawItem>(item); }
+    int32_t Bucket(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->bucket; }
+    int32_t PrimitiveType(const zelkMeshSection*) override { return GPT_TRIANGLELIST; }
+    int32_t PrimitiveCount(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->primitiveCount; }
+    const zelkMaterial* Material(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->material; }
+    zelkShader* Shader(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->shader; }
+    uint32_t MaterialFlags(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->flags; }
+    uint32_t StateWord(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->stateWord; }
+    uint32_t BlendPair(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->blendPair; }
+    int32_t StageCount(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->stages; }
+    bool Stage(const zelkMaterial* m, const zelkMeshSection*, int32_t k, zelkDrawStage* out) override
+    {
+        *out = zelkDrawStage{};
+        out->alphaRef = Own<const DrawMaterial>(m)->alphaRef;
+        out->address[0] = k % 3;
+        return k < Own<const DrawMaterial>(m)->stages;
+    }
+    zelkSurfaceData* Surface(zelkTexture* texture) override { return Own<zelkSurfaceData>(texture); }
+    void GetClip(const zelkView* view, float* nearClip, float* farClip) override
+    {
+        *nearClip = Own<const DrawView>(view)->nearClip;
+        *farClip = Own<const DrawView>(view)->farClip;
+    }
+    void SetClip(zelkView* view, float nearClip, float farClip) override
+    {
+        Own<DrawView>(view)->nearClip = nearClip;
+        Own<DrawView>(view)->farClip = farClip;
+        clips.push_back(std::to_string(static_cast<int>(nearClip)) + "/" + std::to_string(static_cast<int>(farClip)));
+    }
+    uint32_t ViewFlags(const zelkView* view) override { return Own<const DrawView>(view)->flags; }
+    uint32_t ClearColour(const zelkView* view) override { return Own<const DrawView>(view)->colour; }
+    zelkSurfaceData* Target(const zelkView*) override { return nullptr; }
+    bool TakeFogChanged(zelkScene*) override { return false; }
+
+    std::vector<std::string> clips;
+};
+
+int32_t sOmniLights = 0;
+
+struct DrawPath : ::testing::Test
+{
+    DrawPath()
+    {
+        driver.adapters = {test::CapableAdapter()};
+        device.mScreenSurface = &backBuffer;
+        device.EnumerateAdapters(0);
+        adapter.mOrdinal = 0;
+        device.EnumerateDisplayModes(&adapter, 0);
+        device.mModeFormat = ZELK_FORMAT_A8R8G8B8;
+        EXPECT_EQ(device.CreateDevice(&adapter, nullptr, 640, 480, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 60), 0);
+        zelkDrawAccess::sInstalled = &access;
+        sOmniLights = 0;
+        zelkShader::sEnabledOmniLights = [](const zelkScene*) { return sOmniLights; };
+        // A set of three programmable passes with pixel shaders 11, 12 and 13.
+        for (int32_t pass = 0; pass < 3; ++pass)
+        {
+            const std::string name = "drawtest" + std::to_string(pass);
+            zelkVertexShader* vs = device.AddVertexShader(new zelkVertexShader(name.c_str(), "", 1, 0, 0));
+            vs->mHandle = 21 + static_cast<uint32_t>(pass);
+            zelkPixelShader* ps = device.AddPixelShader(new zelkPixelShader(name.c_str(), "", 1, 0), 1);
+            ps->mHandle = 11 + static_cast<uint32_t>(pass);
+            if (pass == 0)
+                set = device.CreateShaderSet("DRAWTEST", 1, "", name.c_str(), name.c_str(), "", true);
+            else
+                device.SetShaderPass(set, pass, name.c_str(), name.c_str());
+        }
+        driver.Clear();
+    }
+    ~DrawPath() override
+    {
+        zelkDrawAccess::sInstalled = nullptr;
+        zelkShader::sEnabledOmniLights = nullptr;
+        device.ReleaseDevice(nullptr);
+    }
+
+    // Queues the item as the engine does: its own entry in a sorted bucket, else its set's
+    // entry with the material in the set's list.
+    void Queue(DrawItem& item, bool single)
+    {
+        item.shader = set;
+        auto* section = Engine_<zelkMeshSection>(&item);
+        if (single)
+        {
+            const int32_t index = device.AddBucketEntry(item.bucket);
+            device.GetBucketEntry(item.bucket, index)->mShader = set;
+            device.GetBucketEntry(item.bucket, index)->mSection = section;
+            return;
+        }
+        int32_t index = set->mBucketEntry[item.bucket];
+        if (index < 0)
+        {
+            index = device.AddBucketEntry(item.bucket);
+            set->mBucketEntry[item.bucket] = index;
+            device.GetBucketEntry(item.bucket, index)->mShader = set;
+        }
+        zelkDrawQueue& queue = Queue(item.material, item.bucket);
+        if (!queue.queued)
+        {
+            queue.queued = true;
+            queue.material = item.material;
+            set->mMaterialLists[item.bucket].push_back(&queue);
+        }
+        queue.sections.push_back(section);
+    }
+    zelkDrawQueue& Queue(const zelkMaterial* material, int32_t bucket)
+    {
+        return queues[Own<const DrawMaterial>(material) == &second ? 1 : 0][bucket];
+    }
+
+    std::vector<std::string> CallsNamed(std::initializer_list<const char*> names) const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& call : driver.Calls())
+        {
+            for (const char* name : names)
+            {
+                if (call.rfind(std::string(name) + "(", 0) == 0)
+                    kept.push_back(call);
+            }
+        }
+        return kept;
+    }
+    int32_t Draws() const { return static_cast<int32_t>(CallsNamed({"DrawIndexedPrimitive"}).size()); }
+
+    zelkMaterial* First() { return Engine_<zelkMaterial>(&first); }
+    zelkView* View() { return Engine_<zelkView>(&view); }
+    zelkScene* Scene() { return Engine_<zelkScene>(&sceneRecord); }
+
+    RecordingGraphicsDriver driver;
+    zelkDirectX device{&driver};
+    zelkSurfaceData backBuffer;
+    zelkAdapterData adapter;
+    TestDrawAccess access;
+    zelkShader* set = nullptr;
+    DrawMaterial first;
+    DrawMaterial second;
+    zelkDrawQueue queues[2][ZELK_RENDER_CLASSES];
+    DrawView view;
+    int sceneRecord = 0;
+};
+
+TEST_F(DrawPath, AnEnabledOmniLightDrawsOnlyTheLastPassElsePassZero)
+{
+    for (const auto& [lights, pixelShader] : {std::pair{0, "SetPixelShader(11)"}, std::pair{2, "SetPixelShader(13)"}})
+    {
+        sOmniLights = lights;
+        DrawItem item;
+        item.bucket = 2;
+        item.material = First();
+        Queue(item, false);
+        driver.Clear();
+        device.DrawRenderBucket(Scene(), View(), 2, 1, true);
+        EXPECT_EQ(CallsNamed({"SetPixelShader"}), (std::vector<std::string>{pixelShader})) << lights;
+        EXPECT_EQ(Draws(), 1);
+        device.ClearRenderBuckets(true);
+    }
+}
+
+TEST_F(DrawPath, ASortedEntryOfAnotherBucketDrawsNothing)
+{
+    DrawItem item;
+    item.bucket = 3;
+    item.material = First();
+    Queue(item, true);
+    item.bucket = 4;
+    device.DrawRenderBucket(Scene(), View(), 3, 0, true);
+    EXPECT_EQ(Draws(), 0);
+}
+
+TEST_F(DrawPath, ADepthThenColourMaterialDrawsTwiceWithoutDepthWritesAndLeavesLess)
+{
+    first.flags = ZELK_DRAW_DEPTH_THEN_COLOUR;
+    DrawItem item;
+    item.bucket = 4;
+    item.material = First();
+    Queue(item, true);
+    driver.Clear();
+    device.DrawRenderBucket(Scene(), View(), 4, 0, true);
+    const auto z = std::to_string(GRS_ZWRITEENABLE);
+    const auto c = std::to_string(GRS_COLORWRITEENABLE);
+    const auto f = std::to_string(GRS_ZFUNC);
+    const std::vector<std::string> expected{"SetRenderState(" + z + ",0)",  "SetRenderState(" + c + ",0)",
+                                            "SetRenderState(" + z + ",1)",  "DrawIndexedPrimitive(4,0,0,0,0,2)",
+                                            "SetRenderState(" + f + ",3)",  "SetRenderState(" + c + ",15)",
+                                            "SetRenderState(" + z + ",0)",  "DrawIndexedPrimitive(4,0,0,0,0,2)",
+                                            "SetRenderState(" + f + ",2)"};
+    std::vector<std::string> seen;
+    for (const std::string& call : CallsNamed({"SetRenderState", "DrawIndexedPrimitive"}))
+    {
+        if (call.rfind("SetRenderState(" + z + ",", 0) == 0 || call.rfind("SetRenderState(" + c + ",", 0) == 0 ||
+            call.rfind("SetRenderState(" + f + ",", 0) == 0 || call.rfind("Draw", 0) == 0)
+            seen.push_back(call);
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DrawPath, AnAlwaysDepthWritingMaterialWritesDepthInEveryBucket)
+{
+    first.flags = ZELK_DRAW_ALWAYS_WRITES_DEPTH;
+    for (int32_t bucket : {1, 3, 4, 6})
+    {
+        DrawItem item;
+        item.bucket = bucket;
+        item.material = First();
+        Queue(item, bucket != 6);
+        device.SetZWriteEnable(0);
+        driver.Clear();
+        device.DrawRenderBucket(Scene(), View(), bucket, 0, true);
+        EXPECT_EQ(CallsNamed({"SetRenderState"}).back(), "SetRenderState(14,1)") << bucket;
+        device.ClearRenderBuckets(true);
+    }
+}
+
+TEST_F(DrawPath, ClearRenderTargetFlags)
+{
+    view.flags = ZELK_DRAW_VIEW_CLEAR_COLOUR;
+    view.colour = 0x123456;
+    const struct
+    {
+        uint32_t flags;
+        std::string call;
+    } cases[] = {
+        {0, "Clear(3,1193046,1065353216,0)"},
+        {ZELK_CLEAR_DEPTH, "Clear(2,1193046,1065353216,0)"},
+        {ZELK_CLEAR_COLOUR, "Clear(1,1193046,1065353216,0)"},
+        {ZELK_CLEAR_COLOUR | ZELK_CLEAR_STENCIL, "Clear(5,1193046,1065353216,0)"},
+        {ZELK_CLEAR_DEPTH | ZELK_CLEAR_STENCIL, "Clear(6,1193046,1065353216,0)"},
+    };
+    for (const auto& c : cases)
+    {
+        driver.Clear();
+        device.ClearRenderTarget(View(), c.flags);
+        EXPECT_EQ(CallsNamed({"Clear"}), (std::vector<std::string>{c.call})) << c.flags;
+    }
+    view.flags = 0;
+    driver.Clear();
+    device.ClearRenderTarget(View(), 0);
+    EXPECT_EQ(CallsNamed({"Clear"}), (std::vector<std::string>{"Clear(3,0,1065353216,0)"}));
+}
+
+TEST_F(DrawPath, RenderViewDrawsTheBucketsInOrderWithTheFarClipForBucketZero)
+{
+    device.mFogEnabled = true;
+    DrawItem items[ZELK_RENDER_CLASSES];
+    for (int32_t b = 0; b < ZELK_RENDER_CLASSES; ++b)
+    {
+        items[b].bucket = b;
+        items[b].material = First();
+        items[b].primitiveCount = 10 + b;
+        Queue(items[b], b != 0 && b != 2 && b != 5);
+    }
+    driver.Clear();
+    device.RenderView(Scene(), View(), true);
+    EXPECT_EQ(access.clips, (std::vector<std::string>{"1/10000", "0/800"}));
+    EXPECT_FLOAT_EQ(view.nearClip, 0.5f);
+    std::vector<std::string> drawsAndClears;
+    for (const std::string& call : CallsNamed({"Clear", "DrawIndexedPrimitive"}))
+        drawsAndClears.push_back(call[0] == 'D' ? call.substr(call.rfind(',')) : "Clear");
+    EXPECT_EQ(drawsAndClears, (std::vector<std::string>{"Clear", ",10)", ",11)", "Clear", ",12)", ",13)", ",14)",
+                                                         "Clear", ",15)", ",16)"}));
+    // Fog on for every bucket (the cache sends it once), and off at the end.
+    std::vector<std::string> fog;
+    for (const std::string& call : CallsNamed({"SetRenderState"}))
+    {
+        if (call.rfind("SetRenderState(28,", 0) == 0)
+            fog.push_back(call);
+    }
+    EXPECT_EQ(fog, (std::vector<std::string>{"SetRenderState(28,1)", "SetRenderState(28,0)"}));
+    for (int32_t b = 0; b < ZELK_RENDER_CLASSES; ++b)
+    {
+        EXPECT_FALSE(queues[0][b].queued) << b;
+    }
+    EXPECT_EQ(set->mBucketEntry[0], -1);
+    EXPECT_TRUE(set->mMaterialLists[0].empty());
+}
+
+TEST_F(DrawPath, WithoutTheClearFlagTheMaterialsStayQueued)
+{
+    DrawItem item;
+    item.bucket = 0;
+    item.material = First();
+    Queue(item, false);
+    device.DrawRenderBucket(Scene(), View(), 0, 1, false);
+    EXPECT_TRUE(queues[0][0].queued);
+    EXPECT_EQ(set->mMaterialLists[0].size(), 1u);
+    device.DrawRenderBucket(Scene(), View(), 0, 1, true);
+    EXPECT_FALSE(queues[0][0].queued);
+    EXPECT_TRUE(queues[0][0].sections.empty());
+}
+
+TEST_F(DrawPath, AMaterialWithMoreStagesThanSamplersBindsEightAtMost)
+{
+    first.stages = 12;
+    DrawItem item;
+    item.material = First();
+    driver.Clear();
+    EXPECT_TRUE(device.SetMaterialTextures(First(), Engine_<zelkMeshSection>(&item)));
+    for (const std::string& call : CallsNamed({"SetSamplerState", "SetTextureStageState", "SetTexture"}))
+    {
+        const int stage = std::stoi(call.substr(call.find('(') + 1));
+        EXPECT_LT(stage, ZELK_TEXTURE_STAGES) << call;
+    }
+    first.stages = 2;
+    driver.Clear();
+    device.SetMaterialTextures(First(), Engine_<zelkMeshSection>(&item));
+    // The stage after the last one used is disabled.
+    const std::vector<std::string>& calls = driver.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetTextureStageState(2,1,1)"), calls.end());
+}
+
+TEST_F(DrawPath, StatisticsCountOneBindingPerChangeAndOneBatchPerItem)
+{
+    DrawItem items[3];
+    for (DrawItem& item : items)
+    {
+        item.bucket = 2;
+        item.material = First();
+        Queue(item, false);
+    }
+    device.ResetStatistics();
+    device.DrawRenderBucket(Scene(), View(), 2, 1, true);
+    int32_t vdecl = 0, vs = 0, ps = 0, tex = 0, batches = 0;
+    device.GetStatistics(nullptr, nullptr, nullptr, nullptr, &vdecl, &vs, &ps, &tex, &batches, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(vs, 1);
+    EXPECT_EQ(ps, 1);
+    EXPECT_EQ(batches, 3);
+    EXPECT_EQ(Draws(), 3);
+}
+
+TEST_F(DrawPath, MemorySizes)
+{
+    zelkSurfaceData dxt;
+    dxt.mWidth = 4;
+    dxt.mHeight = 4;
+    dxt.mMipLevels = 3;
+    dxt.mFormat = ZELK_FORMAT_DXT1;
+    EXPECT_EQ(device.GetTextureBytes(&dxt), 24);
+    zelkSurfaceData argb;
+    argb.mWidth = 8;
+    argb.mHeight = 4;
+    argb.mMipLevels = 2;
+    argb.mFormat = ZELK_FORMAT_A8R8G8B8;
+    EXPECT_EQ(device.GetTextureBytes(&argb), 8 * 4 * 4 + 4 * 2 * 4);
+    argb.mFormat = ZELK_FORMAT_DXT5;
+    EXPECT_EQ(device.GetTextureBytes(&argb), 32 + 16);
+}
+
+} // namespace
