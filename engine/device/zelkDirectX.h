@@ -337,6 +337,9 @@ private:
     void DrawBucketItem(zelkView* view, zelkMeshSection* item, const zelkMaterial* material, zelkVertexShader* vs,
                         zelkPixelShader* ps, int32_t depthWrite);
     void DrawItem(zelkMeshSection* item);
+    // Raises the failed-draw assertion for mLastResult (once for a driver without buffer draws).
+    void ReportDrawResult();
+    bool mNoBufferDrawsReported = false;
 
     // The current draw state: set, shaders (0 none), declaration or fixed-function format,
     // the index buffer's and each stream's driver buffer and stream record.

@@ -229,8 +229,24 @@ void zelkDirectX::DrawItem(zelkMeshSection* item)
         static_cast<uint32_t>(access->PrimitiveType(item)), data->firstVertex, 0,
         static_cast<uint32_t>(data->vertexCount), static_cast<uint32_t>(data->firstIndex),
         static_cast<uint32_t>(access->PrimitiveCount(item)));
-    if (mLastResult != GRAPHICS_OK)
-        qorv::ReportFailure("Assert", "((HRESULT)(hrRetVal) >= 0)");
+    ReportDrawResult();
+}
+
+void zelkDirectX::ReportDrawResult()
+{
+    if (mLastResult == GRAPHICS_OK)
+        return;
+    // A driver that cannot draw from buffers at all would fail every item of every frame: that
+    // is reported once, and the device goes on drawing nothing.
+    if (mLastResult == GRAPHICS_NOT_AVAILABLE)
+    {
+        if (!mNoBufferDrawsReported)
+            qorv::ReportFailure("Assert", "((HRESULT)(hrRetVal) >= 0)");
+        mNoBufferDrawsReported = true;
+        mLastResult = GRAPHICS_OK;
+        return;
+    }
+    qorv::ReportFailure("Assert", "((HRESULT)(hrRetVal) >= 0)");
 }
 
 void zelkDirectX::DrawBucketItem(zelkView* view, zelkMeshSection* item, const zelkMaterial* material,

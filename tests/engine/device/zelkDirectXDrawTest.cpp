@@ -1,6 +1,7 @@
 #include "engine/device/zelkDirectX.h"
 #include "engine/device/zelkDrawAccess.h"
 #include "platform/RecordingGraphicsDriver.h"
+#include "support/BoxProbe.h"
 #include "support/RecordedAdapters.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +403,36 @@ TEST_F(DrawPath, MemorySizes)
     EXPECT_EQ(device.GetTextureBytes(&argb), 8 * 4 * 4 + 4 * 2 * 4);
     argb.mFormat = ZELK_FORMAT_DXT5;
     EXPECT_EQ(device.GetTextureBytes(&argb), 32 + 16);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DrawPath, ADriverWithoutBufferDrawsIsReportedOnceAndAFailedDrawEachTime)
+{
+    DrawItem item;
+    item.bucket = 3;
+    item.material = First();
+    {
+        test::BoxProbe boxes;
+        driver.Answer("DrawIndexedPrimitive", {GRAPHICS_NOT_AVAILABLE, GRAPHICS_NOT_AVAILABLE});
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Queue(item, true);
+            device.DrawRenderBucket(Scene(), View(), 3, 0, true);
+            device.ClearRenderBuckets(true);
+        }
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    test::BoxProbe boxes;
+    driver.Answer("DrawIndexedPrimitive", {GRAPHICS_INVALID_CALL});
+    Queue(item, true);
+    device.DrawRenderBucket(Scene(), View(), 3, 0, true);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("'((HRESULT)(hrRetVal) >= 0)'"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[1].text.find("'hrRetVal == ((HRESULT)0x00000000L)'"), std::string::npos);
 }
 
 } // namespace
