@@ -218,6 +218,13 @@ public:
     int32_t GetTextureBytes(const zelkSurfaceData* surface) override;
     zelkShader* GetCurrentShader() const { return mCurrentShader; }
 
+    // The texture cache (zelkDirectXTextureCache.cpp): video copies made when a texture is
+    // about to be drawn, evicted or flushed when video memory runs out.
+    int32_t UpdateTexture(zelkTexture* texture) override;
+    int32_t CreateCachedTexture(zelkTexture* texture) override;
+    void ReleaseCachedTexture(zelkTexture* texture, int32_t releaseRenderTargets) override;
+    void flushTextureCache(int32_t force) override;
+
     // Presents the frame; a lost device is reset once the driver allows it, with every device
     // object released before and re-created after (zelkDirectXFrame.cpp). 0, -2 for the call
     // that reset the device, -1 when the reset or the re-creation failed: a failed re-creation
@@ -311,6 +318,15 @@ private:
     // a range of it, else by its last user.
     void DropVertexBuffer(PtrList<zelkVertexBuffer>& list, zelkVertexBuffer* buffer);
     void DropIndexBuffer(PtrList<zelkIndexBuffer>& list, zelkIndexBuffer* buffer);
+
+    // A video texture of the surface; out of video memory flushes the texture cache with the
+    // force flag and tries once more. 0 or -1 (reported).
+    int32_t CreateVideoTexture(zelkSurfaceData* surface, int32_t levels, uint32_t usage, uint32_t format,
+                               uint32_t pool, int32_t flushForce);
+    zelkSurfaceData* CacheSurface(zelkTexture* texture) const;
+    // The cached texture of the surface's shape with the smallest use count (the first on
+    // ties), pinned ones aside; null for none.
+    zelkTexture* FindEvictionCandidate(const zelkSurfaceData& shape);
 
     platform::GraphicsDriver* mDriver;
     // The state-word cache: the last word, blend pair (source low, destination high) and

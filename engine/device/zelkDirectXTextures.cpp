@@ -187,6 +187,12 @@ int32_t zelkDirectX::CreateSurfaceObjects(zelkSurfaceData* surface, int32_t)
 int32_t zelkDirectX::CreateTextureObjects(zelkSurfaceData* surface, int32_t levels, uint32_t usage, uint32_t format,
                                           uint32_t pool)
 {
+    return CreateVideoTexture(surface, levels, usage, format, pool, 1);
+}
+
+int32_t zelkDirectX::CreateVideoTexture(zelkSurfaceData* surface, int32_t levels, uint32_t usage, uint32_t format,
+                                        uint32_t pool, int32_t flushForce)
+{
     if (surface == nullptr)
         return -1;
     if ((mFlags & ZELK_DEVICE_MIPMAPS) == 0)
@@ -200,7 +206,7 @@ int32_t zelkDirectX::CreateTextureObjects(zelkSurfaceData* surface, int32_t leve
     mLastResult = create();
     if (mLastResult == GRAPHICS_OUT_OF_VIDEO_MEMORY)
     {
-        flushTextureCache(1);
+        flushTextureCache(flushForce);
         mLastResult = create();
         DIALOG_ASSERT_TEXT(mLastResult == GRAPHICS_OK, "D3DXCreateTexture::" << GraphicsResultName(mLastResult)
                                                                               << " post flushTextureCache. "

@@ -70,6 +70,8 @@ public:
     virtual bool Stage(const zelkMaterial* material, const zelkMeshSection* item, int32_t k, zelkDrawStage* out) = 0;
 
     virtual zelkSurfaceData* Surface(zelkTexture* texture) = 0;
+    // Every frame of every registered texture, in registry order.
+    virtual void ForEachTextureFrame(void (*visit)(zelkTexture* frame, void* context), void* context) = 0;
 
     virtual void GetClip(const zelkView* view, float* nearClip, float* farClip) = 0;
     // New clip distances with the view's frustum, projection and view constants refreshed.

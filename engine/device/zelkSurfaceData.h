@@ -23,6 +23,8 @@ enum zelkSurfaceFlag : uint32_t
     ZELK_SURFACE_FORMAT_ZERO_IS_NONE = 0x1000,
     ZELK_SURFACE_BACK_BUFFER = 0x2000,
     ZELK_SURFACE_NO_DEVICE_OBJECTS = 0x8000,
+    ZELK_SURFACE_PINNED = 0x10000,       // the texture cache's normal flush keeps it
+    ZELK_SURFACE_NO_DEPTH = 0x40000,     // a render target without a depth surface
     ZELK_SURFACE_PREFER_ALPHA4 = 0x80000,
 };
 
@@ -41,6 +43,8 @@ struct zelkSurfaceData
     int32_t mFormat = ZELK_FORMAT_NONE;
     uint32_t mColorKey = 0;
     int32_t mRefCount = 0;
+    // How often the texture cache found the texture ready since its video copy was made.
+    uint32_t mUseCount = 0;
     // The sampler stage the texture was bound to last, -1 none.
     int32_t mStage = -1;
     void* mDeviceObjects[ZELK_SURFACE_COPY_COUNT] = {};

@@ -52,6 +52,10 @@ public:
     }
 
     zelkSurfaceData* Surface(zelkTexture* texture) override { return texture; }
+    void ForEachTextureFrame(void (*visit)(zelkTexture* frame, void* context), void* context) override
+    {
+        ZelkForEachTextureFrame([&](zelkTexture& frame) { visit(&frame, context); });
+    }
 
     void GetClip(const zelkView* view, float* nearClip, float* farClip) override
     {

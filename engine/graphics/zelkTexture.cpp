@@ -247,14 +247,21 @@ void ZelkAddTextureRef(zelkTexture* texture)
 
 void ZelkUpdateSystemMemoryTextures(zelkGraphicsDevice& device)
 {
+    ZelkForEachTextureFrame(
+        [&](zelkTexture& frame)
+        {
+            if ((frame.mFlags & ZELK_SURFACE_SYSTEM_TEXTURE) != 0)
+                device.UpdateTexture(&frame);
+        });
+}
+
+void ZelkForEachTextureFrame(const std::function<void(zelkTexture&)>& visit)
+{
     const PtrList<zelkTexture>& textures = TextureRegistry().mTextures;
     for (int32_t t = 0; t < textures.Count(); ++t)
     {
         zelkTexture* frames = textures.PeekAt(t);
         for (int32_t f = 0; f < frames->mFrameCount; ++f)
-        {
-            if ((frames[f].mFlags & ZELK_SURFACE_SYSTEM_TEXTURE) != 0)
-                device.UpdateTexture(&frames[f]);
-        }
+            visit(frames[f]);
     }
 }

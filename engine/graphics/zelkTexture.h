@@ -7,6 +7,7 @@
 #include "engine/graphics/zelkSurface.h"
 
 #include <cstdint>
+#include <functional>
 
 class zelkGraphicsDevice;
 
@@ -100,3 +101,5 @@ void ZelkAddTextureRef(zelkTexture* texture);
 // After a device reset: every frame of a registered texture that keeps a system-memory copy
 // (ZELK_SURFACE_SYSTEM_TEXTURE) has the device re-create its video-memory copy from it.
 void ZelkUpdateSystemMemoryTextures(zelkGraphicsDevice& device);
+// Every frame of every registered texture, in registry order.
+void ZelkForEachTextureFrame(const std::function<void(zelkTexture&)>& visit);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
         return k < Own<const DrawMaterial>(m)->stages;
     }
     zelkSurfaceData* Surface(zelkTexture* texture) override { return Own<zelkSurfaceData>(texture); }
+    void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
+    {
+        for (zelkSurfaceData* frame : frames)
+            visit(Engine_<zelkTexture>(frame), context);
+    }
     void GetClip(const zelkView* view, float* nearClip, float* farClip) override
     {
         *nearClip = Own<const DrawView>(view)->nearClip;
@@ -92,6 +98,8 @@ public:
     bool TakeFogChanged(zelkScene*) override { return false; }
 
     std::vector<std::string> clips;
+    // The registered texture frames.
+    std::vector<zelkSurfaceData*> frames;
 };
 
 int32_t sOmniLights = 0;
@@ -433,6 +441,125 @@ TEST_F(DrawPath, ADriverWithoutBufferDrawsIsReportedOnceAndAFailedDrawEachTime)
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_NE(boxes.Boxes()[0].text.find("'((HRESULT)(hrRetVal) >= 0)'"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[1].text.find("'hrRetVal == ((HRESULT)0x00000000L)'"), std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+// Texture frames of one shape in the registry, each with its system copy.
+struct TextureCache : DrawPath
+{
+    ~TextureCache() override
+    {
+        for (const auto& frame : frames)
+            device.ReleaseSurfaceObjects(frame.get());
+    }
+    zelkSurfaceData* Frame(uint32_t flags = ZELK_SURFACE_SYSTEM_TEXTURE, int32_t width = 16)
+    {
+        auto& frame = frames.emplace_back(std::make_unique<zelkSurfaceData>());
+        frame->mWidth = width;
+        frame->mHeight = width;
+        frame->mFormat = ZELK_FORMAT_A8R8G8B8;
+        frame->mFlags = flags;
+        if ((flags & ZELK_SURFACE_SYSTEM_TEXTURE) != 0)
+        {
+            EXPECT_EQ(device.CreateSurfaceObjects(frame.get(), 0), 0);
+        }
+        access.frames.push_back(frame.get());
+        return frame.get();
+    }
+    int32_t Update(zelkSurfaceData* frame) { return device.UpdateTexture(Engine_<zelkTexture>(frame)); }
+    static bool Cached(const zelkSurfaceData* frame) { return frame->mDeviceObjects[3] != nullptr; }
+
+    std::vector<std::unique_ptr<zelkSurfaceData>> frames;
+};
+
+TEST_F(TextureCache, AFailedCreationEvictsTheLeastUsedTextureOfTheSameShape)
+{
+    zelkSurfaceData* often = Frame();
+    zelkSurfaceData* seldom = Frame();
+    zelkSurfaceData* otherShape = Frame(ZELK_SURFACE_SYSTEM_TEXTURE, 32);
+    zelkSurfaceData* tie = Frame();
+    for (zelkSurfaceData* frame : {often, often, often, seldom, otherShape, tie})
+        EXPECT_EQ(Update(frame), 1);
+    EXPECT_EQ(often->mUseCount, 3u);
+    zelkSurfaceData* added = Frame();
+    test::BoxProbe boxes;
+    driver.Answer("CreateTexture", {GRAPHICS_OUT_OF_MEMORY});
+    EXPECT_EQ(Update(added), 1);
+    EXPECT_EQ(boxes.Count(), 1u);
+    // seldom and tie were used once each: the first found goes.
+    EXPECT_FALSE(Cached(seldom));
+    EXPECT_EQ(seldom->mUseCount, 0u);
+    EXPECT_EQ(seldom->mFlags & (ZELK_SURFACE_UP_TO_DATE | ZELK_SURFACE_VIDEO_TEXTURE), 0u);
+    for (zelkSurfaceData* frame : {often, otherShape, tie, added})
+        EXPECT_TRUE(Cached(frame));
+}
+
+TEST_F(TextureCache, OutOfVideoMemoryFlushesTheUnpinnedTexturesAndRetriesOnce)
+{
+    zelkSurfaceData* pinned = Frame(ZELK_SURFACE_SYSTEM_TEXTURE | ZELK_SURFACE_PINNED);
+    zelkSurfaceData* plain = Frame(ZELK_SURFACE_SYSTEM_TEXTURE, 64);
+    Update(pinned);
+    Update(plain);
+    zelkSurfaceData* added = Frame();
+    {
+        test::BoxProbe boxes;
+        driver.Answer("CreateTexture", {GRAPHICS_OUT_OF_VIDEO_MEMORY, GRAPHICS_OK});
+        EXPECT_EQ(Update(added), 1);
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    EXPECT_TRUE(Cached(pinned));
+    EXPECT_FALSE(Cached(plain));
+    EXPECT_TRUE(Cached(added));
+    // Still out of memory after the flush: the texture is drawn without its video copy.
+    zelkSurfaceData* late = Frame(ZELK_SURFACE_SYSTEM_TEXTURE, 128);
+    test::BoxProbe boxes;
+    driver.Answer("CreateTexture", {GRAPHICS_OUT_OF_VIDEO_MEMORY, GRAPHICS_OUT_OF_VIDEO_MEMORY,
+                                    GRAPHICS_OUT_OF_VIDEO_MEMORY, GRAPHICS_OUT_OF_VIDEO_MEMORY});
+    EXPECT_EQ(Update(late), 0);
+    EXPECT_FALSE(Cached(late));
+    EXPECT_TRUE(Cached(pinned));
+}
+
+TEST_F(TextureCache, APinnedTextureSurvivesANormalFlushOnly)
+{
+    zelkSurfaceData* pinned = Frame(ZELK_SURFACE_SYSTEM_TEXTURE | ZELK_SURFACE_PINNED);
+    Update(pinned);
+    device.flushTextureCache(0);
+    EXPECT_TRUE(Cached(pinned));
+    device.flushTextureCache(1);
+    EXPECT_FALSE(Cached(pinned));
+    EXPECT_EQ(Update(pinned), 1);
+    EXPECT_TRUE(Cached(pinned));
+}
+
+TEST_F(TextureCache, ARenderTargetKeepsItsCopyUnlessReleasedWithTheFlag)
+{
+    zelkSurfaceData* target = Frame(ZELK_SURFACE_RENDER_TARGET);
+    driver.Clear();
+    EXPECT_EQ(Update(target), 1);
+    // Created without a system copy to send.
+    EXPECT_TRUE(CallsNamed({"LockTexture"}).empty());
+    ASSERT_TRUE(Cached(target));
+    ASSERT_NE(target->mDepthBuffer, nullptr);
+    device.SetRenderTarget(target, nullptr);
+    device.ReleaseCachedTexture(Engine_<zelkTexture>(target), 0);
+    EXPECT_TRUE(Cached(target));
+    EXPECT_EQ(target->mFlags & ZELK_SURFACE_UP_TO_DATE, 0u);
+    EXPECT_EQ(device.GetCurrentRenderTarget(), target);
+    driver.Clear();
+    device.ReleaseCachedTexture(Engine_<zelkTexture>(target), 1);
+    EXPECT_FALSE(Cached(target));
+    EXPECT_EQ(target->mDepthBuffer, nullptr);
+    EXPECT_NE(device.GetCurrentRenderTarget(), target);
+    EXPECT_EQ(CallsNamed({"SetRenderTarget"}), (std::vector<std::string>{"SetRenderTarget(0)"}));
+    // The flag 0x8 stays: the next update makes the copy again.
+    EXPECT_NE(target->mFlags & ZELK_SURFACE_VIDEO_TEXTURE, 0u);
+    EXPECT_EQ(Update(target), 1);
+    EXPECT_TRUE(Cached(target));
 }
 
 } // namespace
