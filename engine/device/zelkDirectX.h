@@ -217,6 +217,13 @@ public:
     int32_t GetMeshBufferBytes(zelkMeshData* mesh) override;
     int32_t GetTextureBytes(const zelkSurfaceData* surface) override;
     zelkShader* GetCurrentShader() const { return mCurrentShader; }
+    // Polygons' vertex ranges and text from memory, each with the state of one pass and depth
+    // testing off for the draw (zelkDirectXBufferDraws.cpp).
+    void DrawBuffers(zelkVertexBuffer* buffer, int32_t first, int32_t count, zelkShader* set, zelkSurface* texture,
+                     uint32_t materialFlags, uint32_t extraFlags, int32_t alphaRef, int32_t fanCount) override;
+    void DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShader* set, zelkSurface* texture,
+                            uint32_t materialFlags, uint32_t extraFlags, int32_t alphaRef, int32_t triangles,
+                            int32_t stride) override;
 
     // The texture cache (zelkDirectXTextureCache.cpp): video copies made when a texture is
     // about to be drawn, evicted or flushed when video memory runs out.
@@ -353,6 +360,10 @@ private:
     void DrawBucketItem(zelkView* view, zelkMeshSection* item, const zelkMaterial* material, zelkVertexShader* vs,
                         zelkPixelShader* ps, int32_t depthWrite);
     void DrawItem(zelkMeshSection* item);
+    // The pass state of a buffer draw: texture stage 0 (false when the texture is not ready),
+    // the state word, stage 1 off and the set's first pass.
+    bool SetBufferDrawState(zelkShader* set, zelkSurface* texture, uint32_t materialFlags, uint32_t extraFlags,
+                            int32_t alphaRef);
     // Raises the failed-draw assertion for mLastResult (once for a driver without buffer draws).
     void ReportDrawResult();
     bool mNoBufferDrawsReported = false;

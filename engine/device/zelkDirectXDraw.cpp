@@ -115,7 +115,8 @@ void zelkDirectX::SetStreamSource(const zelkVertexStream* stream)
     mStreamObjects[index] = stream->object;
     mLastResult = mDriver->SetStreamSource(static_cast<uint32_t>(stream->streamIndex), stream->object, 0,
                                            static_cast<uint32_t>(stream->stride));
-    if (mLastResult != GRAPHICS_OK)
+    // A driver without buffer draws says so at the draw, once.
+    if (mLastResult != GRAPHICS_OK && mLastResult != GRAPHICS_NOT_AVAILABLE)
         qorv::ReportFailure("Assert", "!((HRESULT)(hrRetVal)<0)");
     ++mStatistics.vertexBuffers;
 }
@@ -126,7 +127,6 @@ void zelkDirectX::SetIndexBuffer(zelkIndexBuffer* buffer)
         return;
     mIndexObject = buffer->object;
     mLastResult = mDriver->SetIndices(buffer->object);
-    ++buffer->refCount;
     ++mStatistics.indexBuffers;
 }
 
@@ -158,7 +158,7 @@ void zelkDirectX::SetGeometry(zelkMeshSection* item, zelkVertexBuffer* buffer)
                 SetStreamSource(buffer->separate[s].get());
         }
     }
-    ++buffer->refCount;
+    // Binding holds no range of the buffer: its users' count is left alone.
 }
 
 bool zelkDirectX::SetMaterialTextures(zelkMaterial* material, zelkMeshSection* item)

@@ -16,6 +16,7 @@ class zelkView;
 struct zelkMeshSection;
 struct zelkSectionData;
 struct zelkStageState;
+struct zelkSurface;
 struct zelkTexture;
 
 // Material flags the draw path reads.
@@ -70,6 +71,8 @@ public:
     virtual bool Stage(const zelkMaterial* material, const zelkMeshSection* item, int32_t k, zelkDrawStage* out) = 0;
 
     virtual zelkSurfaceData* Surface(zelkTexture* texture) = 0;
+    // The texture an engine surface handed to a buffer draw is.
+    virtual zelkTexture* Texture(zelkSurface* surface) = 0;
     // Every frame of every registered texture, in registry order.
     virtual void ForEachTextureFrame(void (*visit)(zelkTexture* frame, void* context), void* context) = 0;
 

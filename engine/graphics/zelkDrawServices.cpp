@@ -52,6 +52,7 @@ public:
     }
 
     zelkSurfaceData* Surface(zelkTexture* texture) override { return texture; }
+    zelkTexture* Texture(zelkSurface* surface) override { return static_cast<zelkTexture*>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture* frame, void* context), void* context) override
     {
         ZelkForEachTextureFrame([&](zelkTexture& frame) { visit(&frame, context); });

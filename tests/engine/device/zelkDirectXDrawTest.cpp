@@ -76,6 +76,7 @@ public:
         return k < Own<const DrawMaterial>(m)->stages;
     }
     zelkSurfaceData* Surface(zelkTexture* texture) override { return Own<zelkSurfaceData>(texture); }
+    zelkTexture* Texture(zelkSurface* surface) override { return Own<zelkTexture>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
     {
         for (zelkSurfaceData* frame : frames)
@@ -560,6 +561,80 @@ TEST_F(TextureCache, ARenderTargetKeepsItsCopyUnlessReleasedWithTheFlag)
     EXPECT_NE(target->mFlags & ZELK_SURFACE_VIDEO_TEXTURE, 0u);
     EXPECT_EQ(Update(target), 1);
     EXPECT_TRUE(Cached(target));
+}
+
+} // namespace
+
+namespace
+{
+
+struct BufferDraws : TextureCache
+{
+    BufferDraws()
+    {
+        EXPECT_EQ(device.CreateVertexBuffer(&buffer, 16, ZELK_STREAM_SCREEN_VERTEX, 0), 0);
+        screen = device.FindShader("L0SCREENT0", 0);
+        driver.Clear();
+    }
+    ~BufferDraws() override { device.ReleaseVertexBuffer(buffer, ZELK_STREAM_SCREEN_VERTEX); }
+    std::vector<std::string> DepthAndDraws() const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& call : driver.Calls())
+        {
+            if (call.rfind("Draw", 0) == 0 || call.rfind("SetRenderState(7,", 0) == 0)
+                kept.push_back(call);
+        }
+        return kept;
+    }
+
+    zelkVertexBuffer* buffer = nullptr;
+    zelkShader* screen = nullptr;
+};
+
+TEST_F(BufferDraws, ListsDrawWholeTrianglesAndFansTheirCountWithDepthTestingOffMeanwhile)
+{
+    const struct
+    {
+        int32_t first;
+        int32_t count;
+        int32_t fan;
+        std::string draw;
+    } cases[] = {
+        {0, 7, 0, "DrawPrimitive(4,0,2)"},
+        {4, 6, 0, "DrawPrimitive(4,4,2)"},
+        {2, 9, 5, "DrawPrimitive(6,2,5)"},
+    };
+    for (const auto& c : cases)
+    {
+        driver.Clear();
+        device.DrawBuffers(buffer, c.first, c.count, screen, nullptr, 0, 0, 0, c.fan);
+        EXPECT_EQ(DepthAndDraws(), (std::vector<std::string>{"SetRenderState(7,0)", c.draw, "SetRenderState(7,1)"}));
+    }
+    driver.Clear();
+    zelkScreenVertex vertices[6];
+    device.DrawUserPrimitives(vertices, screen, nullptr, 0x20, 0, 0, 2, sizeof(zelkScreenVertex));
+    EXPECT_EQ(DepthAndDraws(), (std::vector<std::string>{"SetRenderState(7,0)", "DrawPrimitiveUP(4,2,28)",
+                                                         "SetRenderState(7,1)"}));
+}
+
+TEST_F(BufferDraws, ATextureThatIsNotReadyDrawsNothingAndRestoresDepthTesting)
+{
+    zelkSurfaceData* texture = Frame();
+    test::BoxProbe boxes;
+    driver.Answer("CreateTexture", {GRAPHICS_INVALID_CALL, GRAPHICS_INVALID_CALL});
+    device.DrawBuffers(buffer, 0, 6, screen, Engine_<zelkSurface>(texture), 0, 0, 0, 0);
+    EXPECT_EQ(DepthAndDraws(), (std::vector<std::string>{"SetRenderState(7,0)", "SetRenderState(7,1)"}));
+    EXPECT_EQ(boxes.Count(), 2u);
+    // Ready now: the blend word of an additive material.
+    driver.Clear();
+    device.DrawBuffers(buffer, 0, 6, screen, Engine_<zelkSurface>(texture), 0x80020, 0x400, 0, 0);
+    EXPECT_EQ(DepthAndDraws(), (std::vector<std::string>{"SetRenderState(7,0)", "DrawPrimitive(4,0,2)",
+                                                         "SetRenderState(7,1)"}));
+    const std::vector<std::string>& calls = driver.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetRenderState(" + std::to_string(GRS_DESTBLEND) + "," +
+                                                        std::to_string(GBLEND_ONE) + ")"),
+              calls.end());
 }
 
 } // namespace
