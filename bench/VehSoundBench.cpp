@@ -1,8 +1,9 @@
 // The sound manager's frame for a full field: 104 cars of the sample content with every sound
 // of default.aud loaded, 64 voices on the recording output, about fifteen requests a car
 // (engine blend, drive line, brakes, splutter, wind, rain, road, skid, scrub, traction control,
-// dust and spray). Reported: heap allocations per frame (replaced global operator new) and voices
-// stolen per frame.
+// dust and spray). Reported: heap allocations per frame (the counting operator new of
+// HeapCount) and voices stolen per frame.
+#include "HeapCount.h"
 #include "app/audio/Sound.h"
 #include "app/audio/TonkSystem.h"
 #include "app/audio/VehSound.h"
@@ -15,41 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-
-namespace
-{
-
-std::atomic<int64_t> gVehSoundBenchAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    gVehSoundBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// The pair to the counting operator new above: both go through malloc and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -87,7 +56,7 @@ void BM_SoundUpdateFullField(benchmark::State& state)
     system.SetListener({0.0f, 1.0f, 0.0f}, {});
 
     int64_t frames = 0;
-    const int64_t allocationsBefore = gVehSoundBenchAllocations.load();
+    const int64_t allocationsBefore = BenchHeapAllocations();
     const int64_t stealsBefore = system.GetStealCount();
     for (auto _ : state)
     {
@@ -115,7 +84,7 @@ void BM_SoundUpdateFullField(benchmark::State& state)
     }
     const double perFrame = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
     state.counters["allocations/frame"] =
-        static_cast<double>(gVehSoundBenchAllocations.load() - allocationsBefore) * perFrame;
+        static_cast<double>(BenchHeapAllocations() - allocationsBefore) * perFrame;
     state.counters["steals/frame"] = static_cast<double>(system.GetStealCount() - stealsBefore) * perFrame;
     for (int32_t i = 0; i < qorv::gNumVehicles; ++i)
         qorv::gDynMan.PVehicle(i)->mSound.Unload();
