@@ -176,7 +176,9 @@ public:
                 }
                 drawnBatches[c].push_back(sections);
             }
-            counts += (c > 0 ? "/" : "") + std::to_string(GetBucketCount(c));
+            if (c > 0)
+                counts += '/';
+            counts += std::to_string(GetBucketCount(c));
         }
         Record("RenderView(" + std::string(view != nullptr ? view->GetName() : "null") + "," +
                std::to_string(clear ? 1 : 0) + "," + counts + ")");
