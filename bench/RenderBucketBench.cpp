@@ -96,6 +96,7 @@ public:
         *farClip = 2000.0f;
     }
     void SetClip(zelkView*, float, float) override {}
+    void Apply(zelkView*, uint32_t) override {}
     uint32_t ViewFlags(const zelkView*) override { return 0x2; }
     uint32_t ClearColour(const zelkView*) override { return 0xFF406080; }
     zelkSurfaceData* Target(const zelkView*) override { return nullptr; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkQuery.h"
 #include "engine/device/zelkShaderConstants.h"
 #include "engine/device/zelkStageState.h"
 #include "engine/device/zelkVertexDecl.h"
@@ -225,6 +226,19 @@ public:
                             uint32_t materialFlags, uint32_t extraFlags, int32_t alphaRef, int32_t triangles,
                             int32_t stride) override;
 
+    // Lines, boxes and axes through the device's line buffers, and occlusion queries
+    // (zelkDirectXLines.cpp). The colour 0x18273645 leaves each line end its own colour.
+    void DrawWorldLines(zelkView* view, int32_t unused, const float* lines, uint32_t colour, int32_t count) override;
+    void DrawWorldLine(zelkView* view, int32_t unused, const float* start, const float* end, uint32_t colour) override;
+    void DrawScreenLines(zelkSurface* surface, const zelkScreenLine* lines, int32_t colour, int32_t count) override;
+    void DrawScreenLine(zelkSurface* surface, const float* start, const float* end, uint32_t colour) override;
+    void DrawDebugBox(int32_t unused, const float* corners, uint32_t colour) override;
+    void DrawDebugAxes(int32_t unused, const float* points, uint32_t colour) override;
+    int32_t CreateQuery(const char* name, int32_t type, zelkQuery** out) override;
+    zelkQuery* FindQuery(const char* name) override;
+    void ReleaseQuery(zelkQuery* query) override;
+    void ReleaseQueryByName(const char* name) override;
+
     // The texture cache (zelkDirectXTextureCache.cpp): video copies made when a texture is
     // about to be drawn, evicted or flushed when video memory runs out.
     int32_t UpdateTexture(zelkTexture* texture) override;
@@ -350,6 +364,15 @@ private:
     // Releases what lives in video memory ahead of a reset, and re-creates it after one.
     void ReleaseForReset();
     int32_t RecreateAfterReset();
+
+    // The common state of line drawing with the named set's first pass and the buffer bound;
+    // the pass's vertex shader, null without the set.
+    zelkVertexShader* SetLineState(const char* setName, zelkVertexBuffer* buffer);
+    // World lines from line records, in batches of 512.
+    void DrawLineRecords(zelkView* view, const float* lines, uint32_t colour, int32_t count);
+    // Points of the world line buffer: a box's 8 corners as its 12 edges, else pairs as lines.
+    void DrawDebugPoints(const float* points, int32_t count, uint32_t colour, bool box);
+    PtrList<zelkQuery> mQueries;
 
     static zelkShader* ItemShader(zelkMeshSection* item);
     // Forgets the current set, shaders, declaration, format and bound buffers: the next draw

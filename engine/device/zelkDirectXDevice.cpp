@@ -331,6 +331,8 @@ void zelkDirectX::ReleaseDevice(void*)
     ReleaseShaders();
     if (mScreenSurface != nullptr && mScreenSurface->mDepthBuffer != nullptr)
         ReleaseZBuffer(mScreenSurface);
+    for (int32_t i = 0; i < mQueries.Count(); ++i)
+        mQueries.PeekAt(i)->ReleaseHardware();
     mDriver->ReleaseDevice();
     mDeviceMade = false;
     mCurrentRenderTarget = nullptr;

@@ -27,7 +27,8 @@ void zelkDirectX::ReleaseForReset()
     ReleaseScreenBuffers();
     if (sResetHooks.releaseTexturesPolygonsFonts != nullptr)
         sResetHooks.releaseTexturesPolygonsFonts(this);
-    // Occlusion queries are not made on this device yet: none to release.
+    for (int32_t i = 0; i < mQueries.Count(); ++i)
+        mQueries.PeekAt(i)->ReleaseHardware();
     if (sResetHooks.releaseScenes != nullptr)
         sResetHooks.releaseScenes(this);
     PurgeBuffers();

@@ -79,6 +79,9 @@ public:
     virtual void GetClip(const zelkView* view, float* nearClip, float* farClip) = 0;
     // New clip distances with the view's frustum, projection and view constants refreshed.
     virtual void SetClip(zelkView* view, float nearClip, float farClip) = 0;
+    // Brings the view up to date for the mask's parts (camera, projection, viewport, target,
+    // constants).
+    virtual void Apply(zelkView* view, uint32_t mask) = 0;
     virtual uint32_t ViewFlags(const zelkView* view) = 0;
     virtual uint32_t ClearColour(const zelkView* view) = 0;
     // The surface the view renders into, null for the back buffer.

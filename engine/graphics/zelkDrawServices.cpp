@@ -67,6 +67,7 @@ public:
         view->SetClipPlanes(nearClip, farClip);
         view->Apply(ZELK_APPLY_PROJECTION | ZELK_APPLY_CONSTANTS);
     }
+    void Apply(zelkView* view, uint32_t mask) override { view->Apply(mask); }
     uint32_t ViewFlags(const zelkView* view) override { return view->GetFlags(); }
     uint32_t ClearColour(const zelkView* view) override { return view->GetClearColor(); }
     zelkSurfaceData* Target(const zelkView* view) override { return view->GetRenderTarget(); }

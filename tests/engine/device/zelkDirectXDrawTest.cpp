@@ -1,5 +1,6 @@
 #include "engine/device/zelkDirectX.h"
 #include "engine/device/zelkDrawAccess.h"
+#include "engine/device/zelkLastError.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
 #include "support/RecordedAdapters.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +95,7 @@ public:
         Own<DrawView>(view)->farClip = farClip;
         clips.push_back(std::to_string(static_cast<int>(nearClip)) + "/" + std::to_string(static_cast<int>(farClip)));
     }
+    void Apply(zelkView*, uint32_t) override {}
     uint32_t ViewFlags(const zelkView* view) override { return Own<const DrawView>(view)->flags; }
     uint32_t ClearColour(const zelkView* view) override { return Own<const DrawView>(view)->colour; }
     zelkSurfaceData* Target(const zelkView*) override { return nullptr; }
@@ -635,6 +638,133 @@ TEST_F(BufferDraws, ATextureThatIsNotReadyDrawsNothingAndRestoresDepthTesting)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetRenderState(" + std::to_string(GRS_DESTBLEND) + "," +
                                                         std::to_string(GBLEND_ONE) + ")"),
               calls.end());
+}
+
+} // namespace
+
+namespace
+{
+
+// Line records: start, end, start colour, end colour.
+struct TestLine
+{
+    float start[3];
+    float end[3];
+    uint32_t colours[2];
+};
+
+struct Lines : DrawPath
+{
+    // The driver buffer the last vertex lock named.
+    std::vector<uint8_t>* LastLocked()
+    {
+        const std::vector<std::string> locks = CallsNamed({"LockVertexBuffer"});
+        if (locks.empty())
+            return nullptr;
+        const GraphicsHandle handle = static_cast<GraphicsHandle>(std::stoul(locks.back().substr(17)));
+        return driver.BufferMemory(handle);
+    }
+    static uint32_t Colour(const std::vector<uint8_t>& memory, size_t offset)
+    {
+        uint32_t colour = 0;
+        std::memcpy(&colour, memory.data() + offset, sizeof(colour));
+        return colour;
+    }
+};
+
+TEST_F(Lines, WorldAndScreenLinesDrawInBatches)
+{
+    std::vector<TestLine> world(600, TestLine{{0, 0, 0}, {1, 1, 1}, {0xFFFF0000, 0xFF0000FF}});
+    device.DrawWorldLines(nullptr, 0, &world[0].start[0], 0xFF00FF00, 600);
+    EXPECT_EQ(CallsNamed({"DrawPrimitive"}), (std::vector<std::string>{"DrawPrimitive(2,0,512)", "DrawPrimitive(2,0,88)"}));
+    driver.Clear();
+    std::vector<zelkScreenLine> screen(40);
+    device.DrawScreenLines(nullptr, screen.data(), 0xFFFFFFFF, 40);
+    EXPECT_EQ(CallsNamed({"DrawPrimitive"}), (std::vector<std::string>{"DrawPrimitive(2,0,32)", "DrawPrimitive(2,0,8)"}));
+    // Depth testing is off for screen lines only while they draw.
+    EXPECT_EQ(CallsNamed({"SetRenderState"}).back(), "SetRenderState(7,1)");
+}
+
+TEST_F(Lines, TheMarkerColourKeepsEachEndsOwnColour)
+{
+    TestLine line{{0, 0, 0}, {1, 0, 0}, {0xFFFF0000, 0xFF0000FF}};
+    const struct
+    {
+        uint32_t colour;
+        uint32_t start;
+        uint32_t end;
+    } cases[] = {{0x18273645, 0xFFFF0000, 0xFF0000FF}, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00}};
+    for (const auto& c : cases)
+    {
+        driver.Clear();
+        device.DrawWorldLines(nullptr, 0, &line.start[0], c.colour, 1);
+        std::vector<uint8_t>* memory = LastLocked();
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(Colour(*memory, 24), c.start);
+        EXPECT_EQ(Colour(*memory, 64 + 24), c.end);
+        float endX = 0.0f;
+        std::memcpy(&endX, memory->data() + 64, sizeof(endX));
+        EXPECT_EQ(endX, 1.0f);
+    }
+}
+
+TEST_F(Lines, ABoxIsTwelveIndexedLinesAndAxesThreeLines)
+{
+    const float corners[24] = {};
+    device.DrawDebugBox(0, corners, 0xFFFFFF00);
+    EXPECT_EQ(CallsNamed({"DrawIndexedPrimitive"}), (std::vector<std::string>{"DrawIndexedPrimitive(2,0,0,8,0,12)"}));
+    EXPECT_EQ(CallsNamed({"SetIndices"}).size(), 1u);
+    driver.Clear();
+    const float axes[18] = {};
+    device.DrawDebugAxes(0, axes, 0xFFFFFF00);
+    EXPECT_EQ(CallsNamed({"DrawPrimitive"}), (std::vector<std::string>{"DrawPrimitive(2,0,3)"}));
+}
+
+std::string QueryError()
+{
+    char text[ZELK_LAST_ERROR_SIZE];
+    ZelkGetLastError(nullptr, nullptr, text);
+    return text;
+}
+
+TEST_F(Lines, OcclusionQueries)
+{
+    zelkQuery* sun = nullptr;
+    ASSERT_EQ(device.CreateQuery("SunFlare", GQUERY_OCCLUSION, &sun), 0);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(device.FindQuery("SUNFLARE"), sun);
+    EXPECT_EQ(device.FindQuery("moon"), nullptr);
+    EXPECT_EQ(sun->Begin(), 0);
+    EXPECT_EQ(sun->Begin(), -1);
+    EXPECT_EQ(QueryError(), "Query already issued for SunFlare");
+    EXPECT_EQ(sun->End(), 0);
+    uint32_t pixels = 7;
+    driver.Answer("GetQueryData", {GRAPHICS_WAS_STILL_DRAWING});
+    EXPECT_EQ(sun->GetResult(&pixels, sizeof(pixels), 1), -1);
+    EXPECT_TRUE(sun->mIssued);
+    EXPECT_EQ(sun->GetResult(&pixels, sizeof(pixels), 1), 0);
+    EXPECT_FALSE(sun->mIssued);
+    EXPECT_EQ(sun->End(), -1);
+    EXPECT_EQ(QueryError(), "No pending query for SunFlare");
+    // A reset takes the driver's query away; the record reports it.
+    driver.Answer("Present", {GRAPHICS_DEVICE_LOST});
+    driver.cooperativeLevel = GRAPHICS_DEVICE_NOT_RESET;
+    EXPECT_EQ(device.BeginFrame(), -2);
+    EXPECT_EQ(sun->Begin(), -1);
+    EXPECT_EQ(QueryError(), "No hw query object for SunFlare");
+    device.ReleaseQueryByName("sunflare");
+    EXPECT_EQ(device.FindQuery("SunFlare"), nullptr);
+    zelkQuery* unnamed = nullptr;
+    ASSERT_EQ(device.CreateQuery(nullptr, GQUERY_OCCLUSION, &unnamed), 0);
+    EXPECT_STREQ(unnamed->mName, "UnnamedQuery");
+}
+
+TEST(NullDevice, CreatesNoQuery)
+{
+    zelkGraphicsDevice device;
+    zelkQuery* query = nullptr;
+    EXPECT_EQ(device.CreateQuery("Sun", GQUERY_OCCLUSION, &query), 0);
+    EXPECT_EQ(query, nullptr);
 }
 
 } // namespace
