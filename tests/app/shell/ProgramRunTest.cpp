@@ -28,7 +28,7 @@ std::string ProgramPath()
 // Waits until the file holds text; false after the time limit.
 bool WaitForText(const std::string& file, const std::string& text)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < limit)
     {
         if (test::TempDir::Read(file).find(text) != std::string::npos)

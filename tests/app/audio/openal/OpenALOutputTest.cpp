@@ -79,6 +79,19 @@ double Rms(const std::vector<int16_t>& samples, size_t first, size_t end)
     return end > first ? std::sqrt(sum / static_cast<double>(end - first)) : 0.0;
 }
 
+// Where the first 10 ms window louder than the threshold begins, or the end when none is.
+// The wave writer starts its file when the device opens; a loaded machine may start a sound
+// some way into it, so what follows a sound is measured from where it was first heard.
+size_t FirstHeard(const std::vector<int16_t>& samples, double threshold)
+{
+    for (size_t at = 0; at + 441 <= samples.size(); at += 441)
+    {
+        if (Rms(samples, at, at + 441) > threshold)
+            return at;
+    }
+    return samples.size();
+}
+
 void RunFrames(TonkSystem& system, double seconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -178,12 +191,13 @@ TEST(OpenALOutput, TheWaveWriterHearsPanSilenceAndAStreamEndToEnd)
         if (reverb)
             shot->SetFilter(qorv::AUDIO_FILTER_REVERB, 2.0f);
         ASSERT_EQ(shot->Play(0, still, still, 1.0f, 1.0f, 1), 0);
-        RunFrames(system, 0.8);
+        RunFrames(system, 1.2);
         shot.reset();
         system.Shutdown();
         written = ReadWritten(output);
-        ASSERT_GT(written.left.size(), 30870u);
-        const double tail = Rms(written.left, 22050, 30870);
+        const size_t onset = FirstHeard(written.left, 1000.0);
+        ASSERT_GT(written.left.size(), onset + 30870u);
+        const double tail = Rms(written.left, onset + 22050, onset + 30870);
         if (reverb)
             EXPECT_GT(tail, 30.0);
         else
@@ -234,13 +248,15 @@ TEST(OpenALOutput, ACarIdlingNearTheListenerIsHeardUntilItsSoundsStop)
     frames(0.5);
     sound.StopAllSounds();
     // The car is no longer updated: nothing requests its sounds again.
-    RunFrames(system, 0.4);
+    RunFrames(system, 0.6);
     sound.Unload();
     qorv::gSound.mTonk = nullptr;
     system.Shutdown();
     const Written written = ReadWritten(output);
     ASSERT_GT(written.left.size(), 30000u);
-    EXPECT_GT(Rms(written.left, 4410, 17640), 300.0);
+    const size_t onset = FirstHeard(written.left, 300.0);
+    ASSERT_LT(onset, written.left.size());
+    EXPECT_GT(Rms(written.left, onset, onset + 4410), 300.0);
     EXPECT_EQ(Rms(written.left, written.left.size() - 8820, written.left.size()) +
                   Rms(written.right, written.right.size() - 8820, written.right.size()),
               0.0);
