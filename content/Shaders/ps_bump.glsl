@@ -8,5 +8,5 @@ void main()
     vec3 normal = texture(s1, vTex0).xyz * 2.0 - 1.0;
     float light = max(dot(normalize(normal), normalize(vLight)), 0.0);
     vec4 base = texture(s0, vTex0) * vColour;
-    zelkColor = zelkFinish(vec4(base.rgb * (pc[1].rgb + pc[0].rgb * light), base.a));
+    zelkColor = zelkFinish(vec4(base.rgb * (pc[0].rgb + pc[1].rgb * light), base.a));
 }

@@ -1,5 +1,5 @@
 // Lit, textured geometry: one texture set (two with T1), the material's lighting block
-// (c12 diffuse, c13 ambient, c14 the light direction) and linear fog.
+// (c12 ambient with the material's alpha, c13 diffuse, c14 the light direction) and linear fog.
 out vec2 vTex0;
 #ifdef T1
 out vec2 vTex1;
@@ -13,7 +13,7 @@ void main()
     vec3 world = zelkMul(position, 4).xyz;
     vec3 normal = normalize(zelkMul(vec4(zelkNormal, 0.0), 4).xyz);
     float light = max(dot(normal, vc[14].xyz), 0.0);
-    vColour = zelkColor0 * vec4(vc[13].rgb + vc[12].rgb * light, vc[12].a);
+    vColour = zelkColor0 * vec4(vc[12].rgb + vc[13].rgb * light, vc[12].a);
     vTex0 = zelkTexCoord0;
 #ifdef T1
     vTex1 = zelkTexCoord1;

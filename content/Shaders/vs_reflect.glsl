@@ -14,7 +14,7 @@ void main()
     vec3 world = zelkMul(position, 4).xyz;
     vec3 normal = normalize(zelkMul(vec4(zelkNormal, 0.0), 4).xyz);
     float light = max(dot(normal, vc[14].xyz), 0.0);
-    vColour = zelkColor0 * vec4(vc[13].rgb + vc[12].rgb * light, vc[12].a);
+    vColour = zelkColor0 * vec4(vc[12].rgb + vc[13].rgb * light, vc[12].a);
     vReflect = reflect(normalize(world - vc[8].xyz), normal);
     vTex0 = zelkTexCoord0;
 #ifdef T1

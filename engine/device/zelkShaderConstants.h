@@ -84,7 +84,8 @@ struct zelkItemConstants
     uint32_t instanceFlags = 0;
     int32_t lightCount = 0;
     zelkItemLight lights[ZELK_ITEM_LIGHTS];
-    // The material's lighting block (c14 is replaced by the light direction).
+    // The material's lighting block: lit ambient (its alpha the material's), lit diffuse, the light
+    // direction (written by the device), lit specular with the specular power.
     float lighting[16] = {};
     // The material's stage at the pixel shader's cube stage: its blend amount and colour.
     float cubeBlend = 0.0f;

@@ -122,12 +122,15 @@ int32_t zelkMesh::BindSection(zelkMeshSection& section, const std::vector<zelkMa
     section.material = material;
     section.flags |= ZELK_SECTION_MATERIAL_BOUND;
 
-    zelkGraphicsDevice* device = BindDevice();
-    const char* shaderName = material->GetShaderName(ZELK_CURRENT_LEVEL);
-    section.shader = device != nullptr ? device->FindShader(shaderName, 0) : nullptr;
+    // The device chooses the shader set by its level and the material's names, and sets the
+    // material's current level.
+    section.shader = nullptr;
+    if (zelkGraphicsDevice* device = BindDevice())
+        device->SelectSectionShader(&section);
     if (section.shader == nullptr)
     {
-        ZelkSetLastError(this, -1, "Could not find shader %s for mesh %s", shaderName, mName.c_str());
+        ZelkSetLastError(this, -1, "Could not find shader %s for mesh %s", material->GetShaderName(ZELK_CURRENT_LEVEL),
+                         mName.c_str());
         ZelkReportLastError(this);
         return -1;
     }

@@ -6,6 +6,7 @@
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkGameSide.h"
+#include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkLoadFile.h"
 #include "engine/graphics/zelkMASFile.h"
@@ -13,8 +14,10 @@
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkTextParser.h"
+#include "engine/graphics/zelkTextureStage.h"
 #include "engine/graphics/zelkView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -165,6 +168,56 @@ bool ServicesReadView(const zelkView* view, zelkViewConstants* out)
     return true;
 }
 
+// A draw item: its instance (the render node with the world matrix and the lights), its
+// material's lighting block and the blend of the stage the pixel shader reads its cube through.
+bool ServicesReadItem(zelkMeshSection* item, int32_t cubeStage, zelkItemConstants* out)
+{
+    const zelkInstance* instance = item->mesh != nullptr ? item->mesh->GetInstance() : nullptr;
+    const zelkMaterial* material = item->material;
+    out->node = instance;
+    out->material = material;
+    out->hasInstance = instance != nullptr;
+    out->itemFlags = item->flags;
+    if (instance != nullptr)
+    {
+        ServicesCopyMatrix(instance->GetWorld().matrix, out->world);
+        out->instanceFlags = instance->GetFlags();
+        out->lightCount = 0;
+        for (int32_t k = 0; k < instance->GetLightCount() && out->lightCount < ZELK_ITEM_LIGHTS; ++k)
+        {
+            const zelkLight* light = instance->GetLight(k);
+            if (light == nullptr)
+                continue;
+            zelkItemLight& entry = out->lights[out->lightCount++];
+            light->GetWorldPosition(&entry.position[0], &entry.position[1], &entry.position[2]);
+            entry.range = light->GetRange();
+            // The colour of kind 2 as the light reports it (times its intensity), times the
+            // intensity once more.
+            const float intensity = light->GetIntensity(2);
+            light->GetColor(2, &entry.colour[0], &entry.colour[1], &entry.colour[2]);
+            for (float& channel : entry.colour)
+                channel *= intensity;
+            light->GetDirection(&entry.direction[0], &entry.direction[1], &entry.direction[2]);
+            entry.cosHalfCone = std::cos(light->GetCone() / 2.0f);
+        }
+    }
+    if (material == nullptr)
+        return true;
+    // The lighting block: c12 lit ambient (with the material's alpha), c13 lit diffuse, c14 the
+    // light direction (the device writes it), c15 lit specular and the specular power.
+    std::memcpy(&out->lighting[0], material->mLitAmbient, sizeof(float) * 4);
+    std::memcpy(&out->lighting[4], material->mLitDiffuse, sizeof(float) * 4);
+    std::memcpy(&out->lighting[12], material->mLitSpecular, sizeof(float) * 3);
+    out->lighting[15] = material->mLitPower;
+    const zelkTextureStage* stage = material->GetTextureStage(material->GetFirstStage(ZELK_CURRENT_LEVEL) + cubeStage);
+    if (stage != nullptr)
+    {
+        out->cubeBlend = stage->mFactor;
+        out->cubeBlendColour = stage->mFactorColor;
+    }
+    return true;
+}
+
 // A mesh section and its material for the device's shader choice.
 class EngineSectionAccess : public zelkSectionAccess
 {
@@ -228,4 +281,5 @@ void ZelkInstallShaderServices(zelkGraphicsDevice& device)
     zelkShader::sEnabledOmniLights = &ServicesEnabledOmniLights;
     zelkShaderConstants::sReaders.scene = &ServicesReadScene;
     zelkShaderConstants::sReaders.view = &ServicesReadView;
+    zelkShaderConstants::sReaders.item = &ServicesReadItem;
 }

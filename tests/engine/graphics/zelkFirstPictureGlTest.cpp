@@ -178,8 +178,9 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     ASSERT_EQ(driver.SetVertexShaderConstantF(4, world.data(), 4), GRAPHICS_OK);
     SetRegister(driver, 8, 0.0f, 0.0f, -5.0f, 1.0f);
     SetRegister(driver, 9, 0.0f, 1.0f, 0.0f, 0.0f);
-    SetRegister(driver, 12, 0.85f, 0.85f, 0.85f, 1.0f);
-    SetRegister(driver, 13, 0.2f, 0.2f, 0.25f, 0.0f);
+    // The material's lighting block: ambient (with its alpha), diffuse, the light direction.
+    SetRegister(driver, 12, 0.2f, 0.2f, 0.25f, 1.0f);
+    SetRegister(driver, 13, 0.85f, 0.85f, 0.85f, 0.0f);
     const float light[3] = {-0.5f, 0.7f, -0.5f};
     const float length = std::sqrt(light[0] * light[0] + light[1] * light[1] + light[2] * light[2]);
     SetRegister(driver, 14, light[0] / length, light[1] / length, light[2] / length, 0.0f);

@@ -314,10 +314,15 @@ TEST_F(zelkHVXTest, SectionsGetTheirShadersOnTheNullDevice)
     for (int32_t s = 0; s < 3; ++s)
         EXPECT_NE(instance->GetMesh(0)->GetSection(s)->shader, nullptr) << s;
 
+    // The null device draws every section with its one set at level 1, whatever the
+    // material names.
     auto mesh = test::MakeHVXMesh({});
     auto odd = test::MakeHVXMaterial("ODD", "NOSUCHSHADER");
-    EXPECT_EQ(Load("odd.hvx", ZelkWriteHVX(*mesh, {odd.get()})), -1);
-    EXPECT_EQ(LastError(), "Could not find shader NOSUCHSHADER for mesh SAMPLE");
+    zelkInstance* oddInstance = nullptr;
+    ASSERT_EQ(Load("odd.hvx", ZelkWriteHVX(*mesh, {odd.get()}), &oddInstance), 0) << LastError();
+    const zelkMeshSection* section = oddInstance->GetMesh(0)->GetSection(0);
+    EXPECT_EQ(section->shader, gZELK->mGDev->FindShader("L0NOLIGHTING", 0));
+    EXPECT_EQ(section->material->mShaderLevel, 1);
 }
 
 TEST_F(zelkHVXTest, StagesTakeTheAddressingAndFiltersTheirShaderDescribes)

@@ -1,5 +1,6 @@
 #include "engine/device/zelkDirectX.h"
 #include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkGameSide.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/TempDir.h"
 
@@ -68,14 +69,18 @@ TEST(ShippedShaders, LoadOnEveryHardwareLevelWithTheSetsMaterialsName)
             EXPECT_EQ(device.FindShader(name, 0) != nullptr, row.highestLevel == 3) << name << " at " << row.pixel;
         EXPECT_NE(device.FindShader("L1DIFFUSET0", row.highestLevel), nullptr) << row.pixel;
     }
-    // The reflection sets keep the shader names the reflection code looks for.
+    // The reflection sets name their shaders as the engine's reflection table does.
     platform::RecordingGraphicsDriver driver;
     zelkDirectX device(&driver);
     test::ShaderFilesInMemory files;
     LoadShipped(device, files, 8, 1024);
-    EXPECT_STREQ(device.FindShader("L2DiffuseT0Reflect", 0)->VertexShader(ZELKSV_BASE, 0)->GetName(),
-                 "vs20_diffuseT0Reflect");
-    EXPECT_STREQ(device.FindShader("L2DiffuseT0T1Reflect", 0)->PixelShader(0)->GetName(), "ps20_diffuseT0T1Reflect");
+    for (const zelkReflectionShader* row = ZelkGetReflectionShaderTable(); row->shaderSet != nullptr; ++row)
+    {
+        const zelkShader* set = device.FindShader(row->shaderSet, 0);
+        ASSERT_NE(set, nullptr) << row->shaderSet;
+        EXPECT_STREQ(set->VertexShader(ZELKSV_BASE, 0)->GetName(), row->vertexShader);
+        EXPECT_STREQ(set->PixelShader(0)->GetName(), row->pixelShader);
+    }
     EXPECT_EQ(device.FindShader("L2DiffuseT0Reflect", 0)->PixelShader(0)->mCubeStage, 1);
 }
 
