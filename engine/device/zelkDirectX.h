@@ -271,6 +271,10 @@ public:
     void* LockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy, int32_t mode) override;
     void UnlockSurface(zelkSurfaceData* surface, int32_t level, uint32_t copy) override;
     int32_t RefreshTexture(zelkSurfaceData* surface, uint32_t from, uint32_t to) override;
+    int32_t CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, zelkSurfaceData* destination,
+                        uint32_t destinationCopy, int32_t level) override;
+    int32_t ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                      uint32_t colour) override;
     // A DDS image in memory must be exactly as long as its header and levels.
     int32_t GetImageInfo(const void* data, int32_t size, int32_t* width, int32_t* height, int32_t* format,
                          int32_t* mipLevels) override;

@@ -97,6 +97,58 @@ bool WriteNewScreenshot(const LocalDateTime& time, const std::vector<uint8_t>& b
     return false;
 }
 
+
+// The copy a selector (0: the surface's flags) names that exists: textures before surfaces,
+// system before video; 0 for none.
+uint32_t ExistingCopy(const zelkSurfaceData& surface, uint32_t selector)
+{
+    const uint32_t bits = selector != 0 ? selector : surface.mFlags;
+    for (uint32_t copy : {ZELK_SURFACE_SYSTEM_TEXTURE, ZELK_SURFACE_VIDEO_TEXTURE, ZELK_SURFACE_SYSTEM_SURFACE,
+                          ZELK_SURFACE_VIDEO_SURFACE})
+    {
+        if ((bits & copy) != 0 && surface.mDeviceObjects[ZelkSurfaceCopyIndex(copy)] != nullptr)
+            return copy;
+    }
+    return 0;
+}
+
+bool IsSystemCopy(uint32_t copy)
+{
+    return copy == ZELK_SURFACE_SYSTEM_TEXTURE || copy == ZELK_SURFACE_SYSTEM_SURFACE;
+}
+
+// Pixels of one level, rows packed, with their size.
+struct LevelPixels
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Whole to whole without a filter: equal sizes copy, 32-bit pixels take their nearest.
+bool ScaleLevel(const LevelPixels& from, int32_t format, LevelPixels& to)
+{
+    if (from.width == to.width && from.height == to.height && from.bytes.size() == to.bytes.size())
+    {
+        to.bytes = from.bytes;
+        return true;
+    }
+    if (ZelkFormatBits(format) != 32 || ZelkFormatIsBlock(format) || from.width <= 0 || from.height <= 0 ||
+        to.bytes.size() < static_cast<size_t>(to.width) * static_cast<size_t>(to.height) * 4 ||
+        from.bytes.size() < static_cast<size_t>(from.width) * static_cast<size_t>(from.height) * 4)
+        return false;
+    for (int32_t y = 0; y < to.height; ++y)
+    {
+        const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * from.height / to.height);
+        for (int32_t x = 0; x < to.width; ++x)
+        {
+            const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * from.width / to.width);
+            std::memcpy(&to.bytes[(static_cast<size_t>(y) * to.width + x) * 4],
+                        &from.bytes[(static_cast<size_t>(sy) * from.width + sx) * 4], 4);
+        }
+    }
+    return true;
+}
 } // namespace
 
 void zelkDirectX::CopyPixels32(const void* source, int32_t sourcePitch, void* destination, int32_t destinationPitch,
@@ -476,4 +528,149 @@ int32_t zelkDirectX::SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, 
         return -1;
     }
     return 0;
+}
+
+namespace
+{
+
+// One level of a copy; a video copy reads back only as a render target's first level.
+bool ReadSurfaceLevel(GraphicsDriver& driver, int32_t& lastResult, const zelkSurfaceData& surface, uint32_t copy,
+                      int32_t level, LevelPixels& out)
+{
+    out.width = ZelkMipSide(surface.mWidth, level);
+    out.height = ZelkMipSide(surface.mHeight, level);
+    if (IsSystemCopy(copy))
+    {
+        const zelkSystemImage* image = SystemImage(&surface, ZelkSurfaceCopyIndex(copy));
+        if (image == nullptr || level < 0 || level >= static_cast<int32_t>(image->levels.size()))
+            return false;
+        out.bytes = image->levels[static_cast<size_t>(level)];
+        return true;
+    }
+    if (level != 0 || (surface.mFlags & ZELK_SURFACE_RENDER_TARGET) == 0 || ZelkFormatBits(surface.mFormat) != 32)
+    {
+        lastResult = GRAPHICS_INVALID_CALL;
+        return false;
+    }
+    out.bytes.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
+    lastResult = driver.GetRenderTargetData(GraphicsObjectHandle(surface.mDeviceObjects[ZelkSurfaceCopyIndex(copy)]),
+                                               out.bytes.data(), static_cast<uint32_t>(out.width) * 4);
+    return lastResult == GRAPHICS_OK;
+}
+
+bool WriteSurfaceLevel(GraphicsDriver& driver, int32_t& lastResult, zelkSurfaceData& surface, uint32_t copy,
+                       int32_t level, const LevelPixels& pixels)
+{
+    if (IsSystemCopy(copy))
+    {
+        zelkSystemImage* image = SystemImage(&surface, ZelkSurfaceCopyIndex(copy));
+        if (image == nullptr || level < 0 || level >= static_cast<int32_t>(image->levels.size()) ||
+            image->levels[static_cast<size_t>(level)].size() != pixels.bytes.size())
+            return false;
+        image->levels[static_cast<size_t>(level)] = pixels.bytes;
+        return true;
+    }
+    const GraphicsHandle texture = GraphicsObjectHandle(surface.mDeviceObjects[ZelkSurfaceCopyIndex(copy)]);
+    void* data = nullptr;
+    uint32_t pitch = 0;
+    lastResult = driver.LockTexture(texture, static_cast<uint32_t>(level), &data, &pitch, 0);
+    if (lastResult != GRAPHICS_OK)
+        return false;
+    // Rows of the stored layout (block rows for the block formats) at the driver's pitch.
+    const int32_t rows = ZelkFormatIsBlock(surface.mFormat) ? std::max(1, (pixels.height + 3) / 4) : pixels.height;
+    const size_t rowBytes = rows > 0 ? pixels.bytes.size() / static_cast<size_t>(rows) : 0;
+    for (int32_t row = 0; row < rows && rowBytes <= pitch; ++row)
+        std::memcpy(static_cast<uint8_t*>(data) + static_cast<size_t>(row) * pitch,
+                    pixels.bytes.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
+    lastResult = driver.UnlockTexture(texture, static_cast<uint32_t>(level));
+    return lastResult == GRAPHICS_OK && rowBytes <= pitch;
+}
+
+} // namespace
+
+int32_t zelkDirectX::CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, zelkSurfaceData* destination,
+                                 uint32_t destinationCopy, int32_t level)
+{
+    if (source == nullptr || destination == nullptr)
+        return -1;
+    // Cube maps keep one face here: the six faces come with cube textures.
+    const uint32_t from = ExistingCopy(*source, sourceCopy);
+    const uint32_t to = ExistingCopy(*destination, destinationCopy);
+    LevelPixels read;
+    LevelPixels written;
+    written.width = ZelkMipSide(destination->mWidth, level);
+    written.height = ZelkMipSide(destination->mHeight, level);
+    written.bytes.assign(static_cast<size_t>(std::max<int64_t>(
+                             0, ZelkFormatLevelBytes(destination->mFormat, written.width, written.height))),
+                         0);
+    mLastResult = GRAPHICS_INVALID_CALL;
+    if (from == 0 || to == 0 || source->mFormat != destination->mFormat || !ReadSurfaceLevel(*mDriver, mLastResult, *source, from, level, read) ||
+        !ScaleLevel(read, source->mFormat, written) || !WriteSurfaceLevel(*mDriver, mLastResult, *destination, to, level, written))
+    {
+        ZelkSetLastError(this, -1, "Error 0x%x from D3DXLoadSurfaceFromSurface", static_cast<uint32_t>(mLastResult));
+        return -1;
+    }
+    destination->mFlags &= ~ZELK_SURFACE_UP_TO_DATE;
+    return 0;
+}
+
+int32_t zelkDirectX::ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                               uint32_t colour)
+{
+    if (surface == nullptr)
+        return -1;
+    // The rectangle within the surface: nothing is written outside it.
+    const int32_t left = std::max(0, x);
+    const int32_t top = std::max(0, y);
+    const int32_t right = std::min(surface->mWidth, x + std::max(0, width));
+    const int32_t bottom = std::min(surface->mHeight, y + std::max(0, height));
+    if ((surface->mFlags & ZELK_SURFACE_RENDER_TARGET) == 0)
+    {
+        if ((surface->mFlags & (ZELK_SURFACE_SYSTEM_TEXTURE | ZELK_SURFACE_SYSTEM_SURFACE)) == 0 ||
+            ExistingCopy(*surface, surface->mFlags & (ZELK_SURFACE_SYSTEM_TEXTURE | ZELK_SURFACE_SYSTEM_SURFACE)) == 0)
+            return 0;
+        auto* pixels = static_cast<uint8_t*>(LockSurface(surface, 0, 0, 0));
+        if (pixels == nullptr)
+            return -1;
+        if (right > left && bottom > top)
+        {
+            const int32_t pitch = surface->mWidth * 4;
+            FillPixels32(pixels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * 4, pitch, right - left,
+                         bottom - top, colour, surface->mFormat);
+        }
+        UnlockSurface(surface, 0, 0);
+        surface->mFlags &= ~ZELK_SURFACE_UP_TO_DATE;
+        return 0;
+    }
+    void* object = surface->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_SURFACE)];
+    if (object == nullptr)
+        object = surface->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_TEXTURE)];
+    if (object == nullptr)
+        return -1;
+    // Drawn into for the clear, then the previous target and depth surface come back.
+    zelkSurfaceData* previous = mCurrentRenderTarget;
+    const GraphicsHandle previousDepth = mAttachedDepth;
+    GraphicsHandle previousTarget = 0;
+    if (previous != nullptr && previous != mScreenSurface && (previous->mFlags & ZELK_SURFACE_BACK_BUFFER) == 0)
+    {
+        void* held = previous->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_SURFACE)];
+        previousTarget =
+            GraphicsObjectHandle(held != nullptr ? held
+                                                 : previous->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_TEXTURE)]);
+    }
+    const GraphicsHandle target = GraphicsObjectHandle(object);
+    if (target != previousTarget)
+    {
+        mDriver->SetRenderTarget(target);
+        mDriver->SetDepthStencilSurface(0);
+    }
+    const GraphicsRect rect{left, top, right, bottom};
+    mLastResult = right > left && bottom > top ? mDriver->Clear(&rect, GCLEAR_TARGET, colour, 0.0f, 0) : GRAPHICS_OK;
+    if (target != previousTarget)
+    {
+        mDriver->SetRenderTarget(previousTarget);
+        mDriver->SetDepthStencilSurface(previousDepth);
+    }
+    surface->mFlags |= ZELK_SURFACE_UP_TO_DATE;
+    return mLastResult == GRAPHICS_OK ? 0 : -1;
 }

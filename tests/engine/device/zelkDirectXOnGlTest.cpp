@@ -63,3 +63,60 @@ TEST(zelkDirectXOnGl, AModeSwitchMakesTheDeviceAndTheBackBufferSavesAsAScreensho
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(zelkDirectXOnGl, ColourFillsAndCopiesReachARenderTargetAndComeBackToMemory)
+{
+    std::string error;
+    std::unique_ptr<EglContext> context = EglContext::Create(&error);
+    if (context == nullptr)
+        GTEST_SKIP() << "No headless OpenGL: " << error;
+    GlGraphicsDriver driver(*context);
+    zelkDirectX device(&driver);
+    zelkSurfaceData backBuffer;
+    device.mScreenSurface = &backBuffer;
+    device.EnumerateAdapters(0);
+    zelkAdapterData adapter;
+    device.SetModeLimits(0, 0, -1, -1);
+    ASSERT_EQ(device.EnumerateDisplayModes(&adapter, 0), 0);
+    device.mWindowed = true;
+    device.mModeFormat = ZELK_FORMAT_A8R8G8B8;
+    ASSERT_EQ(device.CreateDevice(&adapter, nullptr, 32, 32, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+
+    zelkSurfaceData target;
+    target.mWidth = target.mHeight = 8;
+    target.mFormat = ZELK_FORMAT_A8R8G8B8;
+    target.mFlags = ZELK_SURFACE_VIDEO_TEXTURE | ZELK_SURFACE_RENDER_TARGET | 0x40000;
+    ASSERT_EQ(device.CreateSurfaceObjects(&target, 0), 0);
+    zelkSurfaceData memory;
+    memory.mWidth = memory.mHeight = 8;
+    memory.mFormat = ZELK_FORMAT_A8R8G8B8;
+    memory.mFlags = ZELK_SURFACE_SYSTEM_TEXTURE;
+    ASSERT_EQ(device.CreateSurfaceObjects(&memory, 0), 0);
+
+    // The whole target red, then a rectangle reaching past its corner green: only the part
+    // inside is filled. The back buffer stays the target.
+    ASSERT_EQ(device.ColorFill(&target, 0, 0, 8, 8, 0xFFFF0000), 0);
+    ASSERT_EQ(device.ColorFill(&target, 6, 6, 4, 4, 0xFF00FF00), 0);
+    EXPECT_NE(target.mFlags & ZELK_SURFACE_UP_TO_DATE, 0u);
+    ASSERT_EQ(device.CopySurface(&target, 0, &memory, 0, 0), 0);
+    const auto* pixels = static_cast<const uint32_t*>(device.LockSurface(&memory, 0, 0, 0));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[5 * 8 + 5], 0xFFFF0000u);
+    EXPECT_EQ(pixels[6 * 8 + 6], 0xFF00FF00u);
+    EXPECT_EQ(pixels[7 * 8 + 7], 0xFF00FF00u);
+    device.UnlockSurface(&memory, 0, 0);
+    ASSERT_EQ(driver.Clear(nullptr, GCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), GRAPHICS_OK);
+    std::vector<uint32_t> back(32 * 32);
+    ASSERT_EQ(driver.GetRenderTargetData(0, back.data(), 32 * 4), GRAPHICS_OK);
+    EXPECT_EQ(back[0], 0xFF0000FFu);
+
+    EXPECT_EQ(device.ReleaseSurfaceObjects(&target), 0);
+    EXPECT_EQ(device.ReleaseSurfaceObjects(&memory), 0);
+    device.ReleaseDevice(nullptr);
+}
+
+} // namespace

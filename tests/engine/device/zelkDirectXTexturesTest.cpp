@@ -176,3 +176,59 @@ TEST_F(TexturesOnRecordingDriver, ScreenshotsAreNamedByTheTimeAndNeverOverwrite)
 }
 
 } // namespace
+
+namespace
+{
+
+// A memory surface of the size with the pixels counting up from 1.
+void MakeCountingSurface(zelkDirectX& device, zelkSurfaceData& surface, int32_t width, int32_t height)
+{
+    surface.mWidth = width;
+    surface.mHeight = height;
+    surface.mFormat = ZELK_FORMAT_A8R8G8B8;
+    surface.mFlags = ZELK_SURFACE_SYSTEM_TEXTURE;
+    ASSERT_EQ(device.CreateSurfaceObjects(&surface, 0), 0);
+    auto* pixels = static_cast<uint32_t*>(device.LockSurface(&surface, 0, 0, 0));
+    ASSERT_NE(pixels, nullptr);
+    for (int32_t i = 0; i < width * height; ++i)
+        pixels[i] = static_cast<uint32_t>(i + 1);
+    device.UnlockSurface(&surface, 0, 0);
+}
+
+TEST_F(TexturesOnRecordingDriver, MemoryCopiesFillAndCopyWithinTheirSurfaces)
+{
+    zelkSurfaceData surface;
+    ASSERT_NO_FATAL_FAILURE(MakeCountingSurface(device, surface, 4, 4));
+    surface.mFlags |= ZELK_SURFACE_UP_TO_DATE;
+    // A rectangle reaching past the right and bottom edges fills only what lies inside.
+    ASSERT_EQ(device.ColorFill(&surface, 2, 3, 10, 10, 0xFFABCDEF), 0);
+    EXPECT_EQ(surface.mFlags & ZELK_SURFACE_UP_TO_DATE, 0u);
+    const auto* pixels = static_cast<const uint32_t*>(device.LockSurface(&surface, 0, 0, 0));
+    EXPECT_EQ(pixels[3 * 4 + 1], 14u);
+    EXPECT_EQ(pixels[3 * 4 + 2], 0xFFABCDEFu);
+    EXPECT_EQ(pixels[3 * 4 + 3], 0xFFABCDEFu);
+    EXPECT_EQ(pixels[2 * 4 + 3], 12u);
+    device.UnlockSurface(&surface, 0, 0);
+
+    // Whole to whole: a 2 x 2 source stretches over 4 x 4, each pixel to its nearest.
+    zelkSurfaceData small;
+    ASSERT_NO_FATAL_FAILURE(MakeCountingSurface(device, small, 2, 2));
+    ASSERT_EQ(device.CopySurface(&small, 0, &surface, 0, 0), 0);
+    pixels = static_cast<const uint32_t*>(device.LockSurface(&surface, 0, 0, 0));
+    const uint32_t stretched[16] = {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4};
+    EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + 16), std::vector<uint32_t>(stretched, stretched + 16));
+    device.UnlockSurface(&surface, 0, 0);
+
+    // Different formats do not copy.
+    zelkSurfaceData other;
+    other.mWidth = other.mHeight = 4;
+    other.mFormat = ZELK_FORMAT_DXT1;
+    other.mFlags = ZELK_SURFACE_SYSTEM_TEXTURE;
+    ASSERT_EQ(device.CreateSurfaceObjects(&other, 0), 0);
+    EXPECT_EQ(device.CopySurface(&small, 0, &other, 0, 0), -1);
+    EXPECT_EQ(TextureLastError().rfind("Error 0x", 0), 0u) << TextureLastError();
+    for (zelkSurfaceData* made : {&surface, &small, &other})
+        EXPECT_EQ(device.ReleaseSurfaceObjects(made), 0);
+}
+
+} // namespace
