@@ -1,7 +1,12 @@
 #include "app/animation/AnimationLoader.h"
 
+#include "app/animation/CharacterObject.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/race/PitMarshal.h"
+#include "app/render/VidMan.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkScene.h"
 #include "framework/GameGlobal.h"
 
 #include <cctype>
@@ -12,34 +17,24 @@ namespace qorv
 AnimationLoader gAnimationLoader;
 GAME_GLOBAL(gAnimationLoader);
 
-void AnimationLoader::Init()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Init()");
-}
-
-void AnimationLoader::Restart()
-{
-    // The flow also restarts the animations while a session runs, when nothing may trace.
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
-}
-
-void AnimationLoader::Post()
-{
-    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Post()");
-}
-
-void AnimationLoader::Update(float, bool)
-{
-}
-
 namespace
 {
+
+// One loaded object with its mesh instance: in the track scene, or its own without one.
+struct AnimationObjectEntry
+{
+    std::string key;
+    std::unique_ptr<CharacterObject> object;
+    zelkInstance* instance = nullptr;
+    std::unique_ptr<zelkInstance> detached;
+};
 
 struct AnimationRegistry
 {
     std::map<std::string, AnimationLoader::SkeletonMaker> skeletons;
     std::map<std::string, SkeletalMotion> motions;
+    std::map<std::string, ObjectDescription> descriptions;
+    std::vector<AnimationObjectEntry> objects;
 };
 
 AnimationRegistry gAnimationRegistry;
@@ -58,7 +53,124 @@ std::string AnimationFileKey(const char* name)
     return key;
 }
 
+// The object of a description's kind on its instance; null for an unknown kind or a failed
+// load.
+std::unique_ptr<CharacterObject> MakeAnimationObject(const ObjectDescription& description, zelkInstance* instance)
+{
+    if (AnimationFileKey(description.mType.c_str()) == "PITMARSHAL")
+    {
+        const char* motions[3] = {"", "", ""};
+        for (size_t i = 0; i < 3 && i < description.mMotions.size(); ++i)
+            motions[i] = description.mMotions[i].c_str();
+        auto marshal = std::make_unique<PitMarshal>();
+        if (marshal->Load(description.mSkeleton.c_str(), instance, motions))
+            return marshal;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void AnimationLoader::Init()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Init()");
+}
+
+void AnimationLoader::Restart()
+{
+    // The flow also restarts the animations while a session runs, when nothing may trace.
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Restart()");
+    for (AnimationObjectEntry& entry : Registry().objects)
+        entry.object->Restart();
+}
+
+void AnimationLoader::Post()
+{
+    TRACE_LINE(TRACE_PROGRESS, "Entered AnimationLoader::Post()");
+    std::vector<AnimationObjectEntry>& objects = Registry().objects;
+    while (!objects.empty())
+    {
+        AnimationObjectEntry& entry = objects.back();
+        entry.object.reset();
+        // An instance in the track scene goes with its entry there.
+        if (entry.instance != nullptr && entry.detached == nullptr)
+            ZelkDestroyInstance(entry.instance);
+        objects.pop_back();
+    }
+}
+
+void AnimationLoader::Update(float frameTime, bool)
+{
+    for (AnimationObjectEntry& entry : Registry().objects)
+        entry.object->Update(frameTime);
+}
+
+void AnimationLoader::RegisterObject(const char* fileName, const ObjectDescription& description)
+{
+    Registry().descriptions[AnimationFileKey(fileName)] = description;
+}
+
+CharacterObject* AnimationLoader::LoadObject(const char* fileName)
+{
+    const std::string key = AnimationFileKey(fileName);
+    for (const AnimationObjectEntry& entry : Registry().objects)
+    {
+        if (entry.key == key)
+            return entry.object.get();
+    }
+    const auto found = Registry().descriptions.find(key);
+    if (found == Registry().descriptions.end())
+    {
+        TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", fileName != nullptr ? fileName : "");
+        return nullptr;
+    }
+    const ObjectDescription& description = found->second;
+    AnimationObjectEntry entry;
+    entry.key = key;
+    if (zelkScene* scene = gVidMan.GetTrackScene(); scene != nullptr)
+    {
+        scene->CreateInstance(&entry.instance, description.mType.c_str(), 0x10);
+        if (entry.instance->LoadMesh(description.mMesh.c_str()) != 0)
+        {
+            ZelkDestroyInstance(entry.instance);
+            entry.instance = nullptr;
+        }
+        else
+        {
+            scene->UploadInstanceMeshes(entry.instance);
+        }
+    }
+    else
+    {
+        entry.detached = std::make_unique<zelkInstance>();
+        if (entry.detached->SetNameAndLoadMesh(description.mType.c_str(), description.mMesh.c_str(), 0x10) == 0)
+            entry.instance = entry.detached.get();
+    }
+    if (entry.instance != nullptr)
+        entry.object = MakeAnimationObject(description, entry.instance);
+    if (entry.object == nullptr)
+    {
+        TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", fileName);
+        if (entry.instance != nullptr && entry.detached == nullptr)
+            ZelkDestroyInstance(entry.instance);
+        return nullptr;
+    }
+    Registry().objects.push_back(std::move(entry));
+    return Registry().objects.back().object.get();
+}
+
+int32_t AnimationLoader::NumObjects()
+{
+    return static_cast<int32_t>(Registry().objects.size());
+}
+
+CharacterObject* AnimationLoader::GetObject(int32_t index)
+{
+    std::vector<AnimationObjectEntry>& objects = Registry().objects;
+    return index >= 0 && index < static_cast<int32_t>(objects.size()) ? objects[static_cast<size_t>(index)].object.get()
+                                                                        : nullptr;
+}
 
 void AnimationLoader::RegisterSkeleton(const char* fileName, SkeletonMaker maker)
 {

@@ -11,9 +11,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
+
+class CharacterObject;
+
+// An animated object's description: its kind ("PITMARSHAL"), skeleton, mesh and motions.
+struct ObjectDescription
+{
+    std::string mType;
+    std::string mSkeleton;
+    std::string mMesh;
+    std::vector<std::string> mMotions;
+};
 
 class AnimationLoader
 {
@@ -34,6 +46,18 @@ public:
     // A new motion from the file, or null when there is none of that name.
     SkeletalMotion* LoadMotion(const char* fileName);
     void UnloadMotion(SkeletalMotion* motion) { delete motion; }
+
+    // An object description under a file name; LoadObject finds it.
+    static void RegisterObject(const char* fileName, const ObjectDescription& description);
+    // Builds the described object ("PITMARSHAL": the pit marshal) with its mesh instance in
+    // the track scene (detached without one). The object stays with the animation layer,
+    // which updates and restarts it every frame and session, until Post frees it; a
+    // description loaded already gives its object again. Null when the description, its
+    // kind, mesh or skeleton is missing.
+    CharacterObject* LoadObject(const char* fileName);
+    // The objects loaded since the last Post.
+    static int32_t NumObjects();
+    static CharacterObject* GetObject(int32_t index);
 };
 
 extern AnimationLoader gAnimationLoader;

@@ -64,6 +64,12 @@ void CharacterObject::SetEnabled(bool on)
         mInstance->SetVisible(on ? 1 : 0, on ? 1 : 0, 1);
 }
 
+void CharacterObject::Update(float dt)
+{
+    if (mSkeleton != nullptr)
+        mSkeleton->Update(dt);
+}
+
 void CharacterObject::StickToGround()
 {
     HTreeQuery query;

@@ -50,6 +50,10 @@ public:
     bool IsEnabled() const { return mEnabled; }
     // Puts the root on the track surface under it.
     void StickToGround();
+    // Each frame: the object's state, then its motions.
+    virtual void Update(float dt);
+    // A new session: back to the object's first state.
+    virtual void Restart() {}
 
     AnimationActor* mSkeleton = nullptr;
     zelkInstance* mInstance = nullptr;

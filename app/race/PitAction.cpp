@@ -1,5 +1,6 @@
 #include "app/race/PitAction.h"
 
+#include "app/animation/AnimationLoader.h"
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -24,6 +25,8 @@ namespace qorv
 namespace
 {
 
+// The pit marshal's object description.
+constexpr const char* kPitMarshalDescription = "PitMarshall.ani";
 // The generated scene keeps at most this many folders and archives for the car.
 constexpr size_t kPitSceneFolders = 9;
 constexpr size_t kPitSceneArchives = 10;
@@ -186,7 +189,7 @@ void PitAction::Init(PitModel& pit, const char* scenePath)
     Slot* slot = pit.mSlot;
     const int32_t detail = gPlrFile.GRAPHIC_pitcrew_detail.Get();
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
-    if (slot != nullptr && scenePath != nullptr && WantsCrew(*slot, detail) && mode != 7 && mode != 8 && mode != 9)
+    if (slot != nullptr && WantsCrew(*slot, detail))
     {
         if (gGameState.GetState() != GSTATE_DYN)
             TRACE_LINE(TRACE_PROGRESS, "Entered PitAction::Init()");
@@ -196,71 +199,78 @@ void PitAction::Init(PitModel& pit, const char* scenePath)
         zelkFileLocator::AddSearchPath(pitFolder.c_str(), 2);
         zelkMASFile* crewArchive = nullptr;
         const bool crewOpen = zelkFileLocator::OpenArchive(&crewArchive, "CREW.QVF", 2, true);
-
-        CrewScriptVehicle vehicle;
-        std::vector<TireMesh> tires[4];
-        std::vector<std::string> folders;
-        std::vector<std::string> archives;
-        const bool read = ReadTireMeshes(scenePath, detail, tires, &folders, &archives);
-        for (int32_t w = 0; w < 4; ++w)
-        {
-            for (const TireMesh& tire : tires[w])
-                vehicle.mWheelMeshes[w].push_back(tire.mName);
-        }
-        // A slot without a vehicle record loads its crew without fillers or livery.
-        const bool known = slot->mVehicleIndex >= 0 && slot->mVehicleIndex < gVehMan.NumVehicles();
-        const VehData* data = known ? gVehMan.GetVehicle(slot->mVehicleIndex) : nullptr;
-        std::vector<zelkMASFile*> opened;
-        const auto open = [&opened](const std::string& name)
-        {
-            zelkMASFile* archive = nullptr;
-            if (zelkFileLocator::OpenArchive(&archive, name.c_str(), 2, true))
-                opened.push_back(archive);
-        };
-        std::string vehicleFolder;
-        if (data != nullptr)
-        {
-            vehicle.mFillerL = {data->mFuelCapPosL[0], data->mFuelCapPosL[1], data->mFuelCapPosL[2]};
-            vehicle.mFillerR = {data->mFuelCapPosR[0], data->mFuelCapPosR[1], data->mFuelCapPosR[2]};
-            vehicle.mFillerClass = data->mFuelAnimations;
-            vehicle.mMeshVariant = data->mFuelRigType;
-            vehicleFolder = data->GetFolder().c_str();
-            zelkFileLocator::AddSearchPath(vehicleFolder.c_str(), 2);
-        }
-        if (gPlrFile.GRAPHIC_livery_ultrarez.Get())
-            open(LiveryArchiveName(slot->mNumber, true));
-        open(LiveryArchiveName(slot->mNumber, false));
-        open("TEAM.QVF");
-        if (!read)
-        {
-            TRACE_LINE(TRACE_ERROR, "pitmod: Could not open %s", scenePath);
-            DIALOG_ASSERT(!"Could not open vehicle graphics generation file");
-        }
-        else
-        {
-            for (const std::string& folder : folders)
-                zelkFileLocator::AddSearchPath(folder.c_str(), 2);
-            for (const std::string& archive : archives)
-                open(archive);
-            pit.mNormalPitCrew = std::make_unique<PitCrew>();
-            char instanceName[32];
-            std::snprintf(instanceName, sizeof instanceName, "PITCREWNORMAL%02d", slot->mSlotID);
-            const std::string list =
-                pitFolder + "\\" + CrewListName(gAIDatabase.mLeftHandedPits, vehicle.mFillerL, vehicle.mFillerR);
-            pit.mNormalPitCrew->Load(slot, list.c_str(), vehicle, instanceName, detail == 0);
-            for (const std::string& folder : folders)
-                zelkFileLocator::RemoveSearchPath(folder.c_str(), 2);
-        }
-        // Whatever the scene held, no later car finds this car's archives or folders.
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it)
-            zelkFileLocator::CloseArchive(*it, 2);
-        if (!vehicleFolder.empty())
-            zelkFileLocator::RemoveSearchPath(vehicleFolder.c_str(), 2);
+        // The pit marshal beside the player's garage, once a session, with or without a crew.
+        AnimationLoader().LoadObject(kPitMarshalDescription);
+        if (scenePath != nullptr && mode != 7 && mode != 8 && mode != 9)
+            LoadCrew(pit, *slot, scenePath, detail, pitFolder);
         if (crewOpen)
             zelkFileLocator::CloseArchive(crewArchive, 2);
         zelkFileLocator::RemoveSearchPath(pitFolder.c_str(), 2);
     }
     pit.LoadItemEnables();
+}
+
+void PitAction::LoadCrew(PitModel& pit, Slot& slot, const char* scenePath, int32_t detail, const std::string& pitFolder)
+{
+    CrewScriptVehicle vehicle;
+    std::vector<TireMesh> tires[4];
+    std::vector<std::string> folders;
+    std::vector<std::string> archives;
+    const bool read = ReadTireMeshes(scenePath, detail, tires, &folders, &archives);
+    for (int32_t w = 0; w < 4; ++w)
+    {
+        for (const TireMesh& tire : tires[w])
+            vehicle.mWheelMeshes[w].push_back(tire.mName);
+    }
+    // A slot without a vehicle record loads its crew without fillers or livery.
+    const bool known = slot.mVehicleIndex >= 0 && slot.mVehicleIndex < gVehMan.NumVehicles();
+    const VehData* data = known ? gVehMan.GetVehicle(slot.mVehicleIndex) : nullptr;
+    std::vector<zelkMASFile*> opened;
+    const auto open = [&opened](const std::string& name)
+    {
+        zelkMASFile* archive = nullptr;
+        if (zelkFileLocator::OpenArchive(&archive, name.c_str(), 2, true))
+            opened.push_back(archive);
+    };
+    std::string vehicleFolder;
+    if (data != nullptr)
+    {
+        vehicle.mFillerL = {data->mFuelCapPosL[0], data->mFuelCapPosL[1], data->mFuelCapPosL[2]};
+        vehicle.mFillerR = {data->mFuelCapPosR[0], data->mFuelCapPosR[1], data->mFuelCapPosR[2]};
+        vehicle.mFillerClass = data->mFuelAnimations;
+        vehicle.mMeshVariant = data->mFuelRigType;
+        vehicleFolder = data->GetFolder().c_str();
+        zelkFileLocator::AddSearchPath(vehicleFolder.c_str(), 2);
+    }
+    if (gPlrFile.GRAPHIC_livery_ultrarez.Get())
+        open(LiveryArchiveName(slot.mNumber, true));
+    open(LiveryArchiveName(slot.mNumber, false));
+    open("TEAM.QVF");
+    if (!read)
+    {
+        TRACE_LINE(TRACE_ERROR, "pitmod: Could not open %s", scenePath);
+        DIALOG_ASSERT(!"Could not open vehicle graphics generation file");
+    }
+    else
+    {
+        for (const std::string& folder : folders)
+            zelkFileLocator::AddSearchPath(folder.c_str(), 2);
+        for (const std::string& archive : archives)
+            open(archive);
+        pit.mNormalPitCrew = std::make_unique<PitCrew>();
+        char instanceName[32];
+        std::snprintf(instanceName, sizeof instanceName, "PITCREWNORMAL%02d", slot.mSlotID);
+        const std::string list =
+            pitFolder + "\\" + CrewListName(gAIDatabase.mLeftHandedPits, vehicle.mFillerL, vehicle.mFillerR);
+        pit.mNormalPitCrew->Load(&slot, list.c_str(), vehicle, instanceName, detail == 0);
+        for (const std::string& folder : folders)
+            zelkFileLocator::RemoveSearchPath(folder.c_str(), 2);
+    }
+    // Whatever the scene held, no later car finds this car's archives or folders.
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+        zelkFileLocator::CloseArchive(*it, 2);
+    if (!vehicleFolder.empty())
+        zelkFileLocator::RemoveSearchPath(vehicleFolder.c_str(), 2);
 }
 
 } // namespace qorv

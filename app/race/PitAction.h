@@ -1,6 +1,7 @@
 // The pit set-up of one car for a session: the crew archive and folder, the car's own tyre
 // meshes for the crew's wheel discs, the car's livery archives and scene folders for the
-// crew's load, the crew itself, and the pit-menu enables of the game database.
+// crew's load, the crew itself, the pit marshal, and the pit-menu enables of the game
+// database.
 #pragma once
 
 #include "app/race/PitCrewScript.h"
@@ -41,6 +42,12 @@ public:
     // 10) go to folders and archives. False when the file cannot be read.
     static bool ReadTireMeshes(const char* path, int32_t detail, std::vector<TireMesh> lists[4],
                                std::vector<std::string>* folders, std::vector<std::string>* archives);
+
+private:
+    // The crew of the slot's car with its tyre meshes, livery archives and scene folders,
+    // all closed again afterwards.
+    static void LoadCrew(PitModel& pit, Slot& slot, const char* scenePath, int32_t detail,
+                         const std::string& pitFolder);
 };
 
 } // namespace qorv

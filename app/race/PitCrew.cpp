@@ -7,6 +7,7 @@
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/render/VehGraphics.h"
+#include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -16,6 +17,9 @@
 #include "app/track/Waypoint.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/Rotation.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <strings.h>
 
 namespace qorv
 {
@@ -40,6 +45,19 @@ constexpr float kCrewBoardLead = 3.6f;
 float CrewEventClock()
 {
     return static_cast<float>(gSimClock.mTime);
+}
+
+// A crew instance in the track scene goes with its entry there; one made without a scene
+// belongs to the crew.
+void DestroyCrewInstance(zelkInstance*& instance)
+{
+    if (instance == nullptr)
+        return;
+    const bool inScene = instance->GetScene() != nullptr && instance->GetParent() == nullptr;
+    ZelkDestroyInstance(instance);
+    if (!inScene)
+        delete instance;
+    instance = nullptr;
 }
 
 bool CrewLivePlay()
@@ -59,9 +77,7 @@ void PitCrew::Reset()
         actor.Reset();
     mNumActors = 0;
     mLead = nullptr;
-    ZelkDestroyInstance(mInstance);
-    delete mInstance;
-    mInstance = nullptr;
+    DestroyCrewInstance(mInstance);
     mSlot = nullptr;
     mPartner = kNoPartner;
     mStopState = 0;
@@ -93,7 +109,12 @@ int32_t PitCrew::Load(Slot* slot, const char* listFile, const CrewScriptVehicle&
     zelkMASFile* archive = nullptr;
     const bool archiveOpen = zelkFileLocator::OpenArchive(&archive, "PITANIMS.QVF", 2, true);
     mFlags = reducedDetail ? (mFlags | kReducedDetail) : (mFlags & ~kReducedDetail);
-    mInstance = new zelkInstance(instanceName != nullptr ? instanceName : "", 0x10000004);
+    // The crew stands in the track scene, whose renders draw its actors below it.
+    const char* name = instanceName != nullptr ? instanceName : "";
+    if (zelkScene* scene = gVidMan.GetTrackScene(); scene != nullptr)
+        scene->CreateInstance(&mInstance, name, 0x10000004);
+    else
+        mInstance = new zelkInstance(name, 0x10000004);
     RefreshCar();
     const int32_t result = ReadCrewList(*this, listFile, vehicle);
     if (archiveOpen)
@@ -102,11 +123,11 @@ int32_t PitCrew::Load(Slot* slot, const char* listFile, const CrewScriptVehicle&
         zelkFileLocator::RemoveSearchPath(folder.c_str(), 2);
     if (result != 0)
     {
-        ZelkDestroyInstance(mInstance);
-        delete mInstance;
-        mInstance = nullptr;
+        DestroyCrewInstance(mInstance);
         return -1;
     }
+    if (zelkScene* scene = mInstance->GetScene(); scene != nullptr)
+        scene->UploadInstanceMeshes(mInstance);
     mFlags |= kInCycle;
     Stop(false);
     for (int32_t i = 0; i < mNumActors; ++i)
@@ -514,17 +535,40 @@ void PitCrew::ApplyDriverBodyTexture()
 {
     if (mInstance == nullptr)
         return;
-    // The livery part comes from the driver's body texture once the car's graphics name it;
-    // until then the crew keeps its own textures.
+    // The driver's body texture "BODY<part>" names the team's livery part; the crew's
+    // overalls are "PITCREW<part>".
+    std::string livery;
+    bool hasLivery = false;
+    const zelkInstance* body = mSlot != nullptr ? mSlot->mVehicle.mGraphics.mDriverBody : nullptr;
+    if (body != nullptr && body->GetMeshCount() == 1)
+    {
+        const zelkMesh* mesh = body->GetMesh(0);
+        const zelkMeshSection* section = mesh != nullptr && mesh->GetSectionCount() > 0 ? mesh->GetSection(0) : nullptr;
+        const zelkMaterial* material = section != nullptr ? section->material : nullptr;
+        const zelkTexture* texture = material != nullptr ? material->GetStageTexture(section, 0) : nullptr;
+        const char* name = texture != nullptr ? texture->GetName() : nullptr;
+        if (name != nullptr && strncasecmp(name, "BODY", 4) == 0)
+        {
+            livery = name + 4;
+            hasLivery = true;
+        }
+    }
     RefreshCar();
     for (int32_t i = 0; i < mNumActors; ++i)
-        mActor[i].SetupControllers(nullptr);
+        mActor[i].SetupControllers(hasLivery ? livery.c_str() : nullptr);
 }
 
-void PitCrew::SetTyreCompoundFrames(bool, int32_t)
+void PitCrew::SetTyreCompoundFrames(bool front, int32_t compound)
 {
-    // The discs' tyre frames follow the car's tyre materials, which come with the car's
-    // graphics set-up.
+    const int32_t frame = CrewTreadFrame(compound);
+    for (int32_t i = 0; i < mNumActors; ++i)
+    {
+        PitCrewActor& disc = mActor[i];
+        if (disc.mType != CREW_DISC || disc.mOn == 0 || disc.mInstance == nullptr || disc.mWheelIndex < 0)
+            continue;
+        if ((disc.mWheelIndex < 2) == front)
+            disc.ApplyTreadFrame(frame);
+    }
 }
 
 bool PitCrew::ShowWheelDiscs(bool all)

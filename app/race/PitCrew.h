@@ -19,6 +19,7 @@ namespace qorv
 
 class Event;
 class Slot;
+struct CrewState;
 struct PitStopPlan;
 
 class PitCrew
@@ -94,6 +95,10 @@ public:
     // Recorded crew and actor events, applied in playback.
     void ApplyCrewEvent(const Event& event);
     void ApplyActorEvent(const CrewPose& pose);
+    // The crew's snapshot at the clock now (the timetable start kept relative to it), and
+    // back at a later clock: the stop goes on shifted by the time between.
+    void SaveState(CrewState& out, float now) const;
+    void RestoreState(const CrewState& in, float now);
 
     bool InCycle() const { return (mFlags & kInCycle) != 0; }
     // The car as the actors see it, refreshed from the slot when it has one.

@@ -13,11 +13,15 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMath.h"
+#include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/Rotation.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +48,20 @@ constexpr CrewTypeName kCrewTypeNames[] = {{"TE", CREW_TE},   {"WTL", CREW_WTL},
                                            {"FHL", CREW_FHL}, {"FHR", CREW_FHR}};
 constexpr const char* kCrewDiscNames[] = {"WFLOFF", "WFLON", "WFROFF", "WFRON",
                                           "WRLOFF", "WRLON", "WRROFF", "WRRON"};
+
+// Whether a section of the mesh draws with the disc-glow material (the car's carry its
+// number as a suffix).
+bool CrewMeshGlows(const zelkMesh& mesh)
+{
+    for (int32_t i = 0; i < mesh.GetSectionCount(); ++i)
+    {
+        const zelkMaterial* material = mesh.GetSection(i)->material;
+        const std::string name = material != nullptr ? platform::FoldedCase(material->GetName()) : "";
+        if (name == "discglow" || name.rfind("discglow_", 0) == 0)
+            return true;
+    }
+    return false;
+}
 
 float HeadingOf(const Quat& q)
 {
@@ -143,6 +161,8 @@ void PitCrewActor::Reset()
     mWalking = 0;
     mWalkLength = mWalked = 0.0f;
     mWalkCurrentSpline = mWalkSplinesCount = 0;
+    mGlow = 0.0f;
+    mGlowMesh[0] = mGlowMesh[1] = nullptr;
     mType = CREW_OTHER;
     mName[0] = '\0';
 }
@@ -204,8 +224,50 @@ int32_t PitCrewActor::SetupDisc(bool on, int32_t wheel, const std::vector<const 
     else
         instance.release();
     mInstance->SetVisible(on ? 1 : 0, on ? 1 : 0, 1);
+    // A loose wheel leaves the brake disc on the car: its meshes are not drawn. The glow
+    // meshes are looked for from the last detail level on.
+    int32_t found = 0;
+    for (int32_t m = mInstance->GetMeshCount() - 1; m >= 0; --m)
+    {
+        zelkMesh* mesh = mInstance->GetMesh(m);
+        if (mesh == nullptr)
+            continue;
+        if (platform::FoldedCase(mesh->GetName()).find("disc") != std::string::npos)
+            mesh->SetFlags(mesh->GetFlags() | ZELK_MESH_HIDDEN);
+        if (found < 2 && CrewMeshGlows(*mesh))
+            mGlowMesh[found++] = mesh;
+    }
+    SetGlow(0.0f);
     mType = CREW_DISC;
     return 0;
+}
+
+void PitCrewActor::SetGlow(float glow)
+{
+    DIALOG_ASSERT((glow >= 0.0F) && (glow <= 1.0F));
+    mGlow = std::clamp(glow, 0.0f, 1.0f);
+    const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(mGlow * 254.0f + 0.5f));
+    for (zelkMesh* mesh : mGlowMesh)
+    {
+        if (mesh != nullptr)
+            mesh->SetVertexColor((alpha << 24) | 0xFFFFFFu);
+    }
+}
+
+int32_t CrewTreadFrame(int32_t compound)
+{
+    return compound >= 5 && compound <= 7 ? compound - 4 : 0;
+}
+
+void PitCrewActor::ApplyTreadFrame(int32_t frame)
+{
+    if (mInstance == nullptr)
+        return;
+    for (const char* tread : {"TREAD", "TREADMED", "TREADLOW"})
+    {
+        if (const zelkMaterial* material = gMaterialLibrary.FindMaterial(tread, mInstance, true))
+            mInstance->SetTextureFrame(frame, material);
+    }
 }
 
 void PitCrewActor::FindAttachNodes()
@@ -260,6 +322,8 @@ void PitCrewActor::Activate()
         mInstance->SetVisible(1, 1, 1);
     else
         mInstance->SetVisible(0, 0, 1);
+    if (mType == CREW_DISC && mCrew != nullptr && mCrew->mSlot != nullptr)
+        ApplyTreadFrame(CrewTreadFrame(mCrew->mSlot->mVehicle.mGraphics.mCompoundKind));
     mActive = 1;
     mCarried = mPutDown = mDone = 0;
     PlaceByType();
@@ -888,6 +952,24 @@ void PitCrewActor::UpdateWalk()
 void PitCrewActor::SetupControllers(const char* liveryPart)
 {
     BuildCrewControllers(*this, liveryPart);
+    // The mechanics wear the team's livery; a material already renamed was dressed by
+    // another crew of the team.
+    if (liveryPart == nullptr || mType < CREW_TE || mType > CREW_FTR || mInstance == nullptr ||
+        mInstance->GetMeshCount() == 0)
+        return;
+    zelkMesh* mesh = mInstance->GetMesh(0);
+    zelkMeshSection* section = mesh != nullptr && mesh->GetSectionCount() > 0 ? mesh->GetSection(0) : nullptr;
+    // Sections hand out their materials const; the crew's own are the game's to dress.
+    auto* material = section != nullptr ? const_cast<zelkMaterial*>(section->material) : nullptr;
+    if (material == nullptr || strncasecmp(material->GetName(), "_PITCREW_", 9) == 0)
+        return;
+    char texture[ZELK_STAGE_NAME_SIZE];
+    FormatOut(texture, sizeof texture, "PITCREW%s", liveryPart);
+    if (material->ReplaceStageTexture(0, texture) != 0)
+        TRACE_LINE(TRACE_ERROR, "pitcrew: no livery texture %s for %s", texture, mName);
+    char renamed[16];
+    FormatOut(renamed, sizeof renamed, "_PITCREW_%03d", mCrew != nullptr && mCrew->mSlot != nullptr ? mCrew->mSlot->mSlotID : 0);
+    material->SetName(renamed);
 }
 
 } // namespace qorv

@@ -27,6 +27,7 @@ class HTreePoly;
 class MotionInstance;
 class PitCrew;
 class SkeletalMotion;
+struct CrewActorState;
 struct CrewPose;
 
 // The coordinated pit animations: the moments at which a crew starts its members'
@@ -201,6 +202,12 @@ public:
     void Update(CrewPose* pose);
     // A recorded pose (playback).
     void ApplyEvent(const CrewPose& pose);
+    // The actor's snapshot, and back: pose, carried actors, walk, glow, motions, fuel
+    // controller and hands.
+    void SaveState(CrewActorState& out) const;
+    void RestoreState(const CrewActorState& in);
+    // The index of the animation that plays motion; -1 when none does.
+    int32_t AnimOfMotion(const SkeletalMotion* motion) const;
 
     void PlaceByType();
     void SetPosition(const Vector3& point, float heading);
@@ -262,6 +269,13 @@ public:
     WalkSegment mWalkSegments[4];
     int32_t mWalkSplinesCount = 0;
     float mFinalHeading = 0.0f;
+    // A disc's glow, 0..1, shown by its first two meshes with a "DISCGLOW" material.
+    float mGlow = 0.0f;
+    zelkMesh* mGlowMesh[2] = {};
+    // Stores the glow (0..1) and writes it as the alpha of both glow meshes' white.
+    void SetGlow(float glow);
+    // The tyre compound's texture frame on the disc's three tread materials.
+    void ApplyTreadFrame(int32_t frame);
 
 private:
     void FindAttachNodes();
@@ -276,6 +290,10 @@ private:
     // Measures the planned segments and starts walking; the speed factor.
     float StartWalk(int32_t mode);
 };
+
+// The tread materials' texture frame of a tyre compound index: 1 intermediate (5), 2 wet
+// (6), 3 monsoon (7), else 0.
+int32_t CrewTreadFrame(int32_t compound);
 
 // The speed factor of a walk animation over walkLength metres: at least 1.
 float WalkSpeedFactor(int32_t type, float walkLength);

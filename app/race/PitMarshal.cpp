@@ -116,8 +116,7 @@ void PitMarshal::Update(float dt)
         }
         FollowPitState();
     }
-    if (mSkeleton != nullptr)
-        mSkeleton->Update(dt);
+    CharacterObject::Update(dt);
 }
 
 } // namespace qorv

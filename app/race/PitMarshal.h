@@ -17,12 +17,12 @@ public:
     // right-handed pits. False when the figure cannot be loaded.
     bool Load(const char* description, zelkInstance* instance, const char* const motions[3]);
     // Back to waiting, shown.
-    void Restart();
+    void Restart() override;
     // Stands 1.5 m along the pit lane and 4 m across from the garage spot, facing it. Without
     // a pit-lane waypoint it stays where it is, hidden.
     void PlaceAtBox();
     // Once a frame: the current state's update, then the skeleton's motions.
-    void Update(float dt);
+    void Update(float dt) override;
 
     ObjectMotion mWaiting;
     ObjectMotion mArrival;

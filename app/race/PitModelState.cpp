@@ -3,11 +3,14 @@
 // the clock it is restored at.
 #include "app/race/PitModel.h"
 
+#include "app/race/PitCrewState.h"
+
 #include "app/core/SimClock.h"
 #include "engine/util/RecordFields.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace qorv
 {
@@ -21,9 +24,18 @@ constexpr int32_t kPitClockTimes = 7;
 // What the fields fill; the rest of the block is zero.
 constexpr size_t kPitFieldsSize = PMC_MAXIMUM * (8 + 8 + 4 + 4 + 4 + 4) + PMC_MAXIMUM * 4 + 11 * 4 +
                                   PitModel::kMaxPlannedStops * 8 + 7 * 4 + PitModel::SERVICE_MAXIMUM * 4 +
-                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4;
+                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4 + 4 + kCrewStateSize;
+static_assert(kPitFieldsSize <= PitModel::kStateSize);
 
-template <class Model, class Times, class Visitor> void VisitPitFields(Model& m, Times& times, Visitor& v)
+// The working crew's snapshot; present 0 when the car had none working.
+struct PitCrewPart
+{
+    uint8_t mPresent = 0;
+    CrewState mState;
+};
+
+template <class Model, class Times, class Crew, class Visitor>
+void VisitPitFields(Model& m, Times& times, Crew& crew, Visitor& v)
 {
     for (int32_t i = 0; i < PMC_MAXIMUM; ++i)
     {
@@ -72,8 +84,9 @@ template <class Model, class Times, class Visitor> void VisitPitFields(Model& m,
         v.Float(m.mRepairEnd[i]);
     for (int32_t i = 0; i < kPitClockTimes; ++i)
         v.Float(times[i]);
-    // The pit-stop camera's and the crew's own states join the record with the cinematic and
-    // the crew's stop cycle.
+    v.ByteCell(crew.mPresent, 0, 1);
+    VisitCrewState(crew.mState, v);
+    // The pit-stop camera's state joins the record with the cinematic.
     v.Pad(PitModel::kStateSize - kPitFieldsSize);
 }
 
@@ -90,15 +103,22 @@ void PitModel::SaveState(uint8_t* record) const
     const float times[kPitClockTimes] = {mRequestTime - now, mArrivalTime - now,   mServiceStart - now,
                                          mServiceEnd - now,  mFuelFlowStart - now, mTireWorkStart - now,
                                          mTireWorkEnd - now};
+    auto crew = std::make_unique<PitCrewPart>();
+    if (mActiveCrew != nullptr)
+    {
+        crew->mPresent = 1;
+        mActiveCrew->SaveState(crew->mState, now);
+    }
     RecordWriter writer(record, kStateSize);
-    VisitPitFields(*this, times, writer);
+    VisitPitFields(*this, times, *crew, writer);
 }
 
 void PitModel::RestoreState(const uint8_t* record)
 {
     float times[kPitClockTimes] = {};
+    auto crew = std::make_unique<PitCrewPart>();
     RecordReader reader(record, kStateSize);
-    VisitPitFields(*this, times, reader);
+    VisitPitFields(*this, times, *crew, reader);
     const float now = PitSnapshotClock();
     float* const clocks[kPitClockTimes] = {&mRequestTime,   &mArrivalTime,   &mServiceStart, &mServiceEnd,
                                            &mFuelFlowStart, &mTireWorkStart, &mTireWorkEnd};
@@ -107,6 +127,8 @@ void PitModel::RestoreState(const uint8_t* record)
     // A setting beyond its item's choices is never acted on.
     for (PitMenuItem& item : mMod)
         item.setting = std::clamp(item.setting, 0, std::max(0, item.number - 1));
+    if (crew->mPresent != 0 && mActiveCrew != nullptr)
+        mActiveCrew->RestoreState(crew->mState, now);
 }
 
 bool PitModel::CheckState(const uint8_t* record, const char** why)
@@ -114,7 +136,8 @@ bool PitModel::CheckState(const uint8_t* record, const char** why)
     RecordChecker checker(record, kStateSize);
     const PitModel fields;
     const float times[kPitClockTimes] = {};
-    VisitPitFields(fields, times, checker);
+    const auto crew = std::make_unique<const PitCrewPart>();
+    VisitPitFields(fields, times, *crew, checker);
     if (why != nullptr)
         *why = checker.Fault();
     return checker.Fault() == nullptr;

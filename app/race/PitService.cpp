@@ -232,7 +232,12 @@ void PitModel::SettleInBox(float now)
     }
     StartService(now, true);
     if (mActiveCrew != nullptr && mActiveCrew->InCycle())
+    {
         mActiveCrew->StartTimetable(mServiceStart);
+        // The crew's loose wheels stand in for the car's own during the stop.
+        if (mActiveCrew->ShowWheelDiscs(true))
+            car.mGraphics.SetPitStopFlag(0);
+    }
 }
 
 void PitModel::StartService(float now, bool apply)
@@ -371,6 +376,8 @@ float PitModel::PlanService(bool apply)
             {
                 car.SetTireCompound(axle * 2, setting - 1, false);
                 car.SetTireCompound(axle * 2 + 1, setting - 1, true);
+                if (mActiveCrew != nullptr)
+                    mActiveCrew->SetTyreCompoundFrames(axle == 0, TireCompoundIndex(compound->name.c_str()));
             }
         }
         if (mServiceFlag[SERVICE_FRONT_TIRES] == 0 && mServiceFlag[SERVICE_REAR_TIRES] == 0)
@@ -508,6 +515,8 @@ void PitModel::UpdateService(float now)
         }
         car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
         car.SetPitHold(false);
+        if (mActiveCrew != nullptr && mActiveCrew->InCycle() && mActiveCrew->ShowWheelDiscs(false))
+            car.mGraphics.SetPitStopFlag(1);
         mCarSettled = 0;
         return;
     }

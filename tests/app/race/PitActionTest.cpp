@@ -1,5 +1,9 @@
 // The pit set-up: which cars get a crew, the crew list and livery archive names, and the
-// car's tyre meshes from its generated scene.
+// car's tyre meshes from its generated scene, and what each game mode sets up.
+#include "app/support/CrewFixture.h"
+
+#include "app/animation/AnimationLoader.h"
+#include "app/animation/CharacterObject.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitAction.h"
 #include "app/race/PitModel.h"
@@ -105,6 +109,59 @@ TEST(PitActionTires, SceneListsPastTheirBoundsAndAnOpenBlockStopSafely)
     EXPECT_EQ(folders.size(), 9u);
     EXPECT_EQ(archives.size(), 10u);
     EXPECT_EQ(lists[0].size(), 1u);
+}
+
+class PitActionSetUpTest : public test::CrewFixture
+{
+protected:
+    void SetUp() override
+    {
+        CrewFixture::SetUp();
+        AnimationLoader::RegisterSkeleton("PITMARSHALL.SKL", &MakeMan);
+        AnimationLoader::RegisterObject("PitMarshall.ani", {"PITMARSHAL", "PitMarshall.skl", "MAN.HVX", {"IDLE.FXM", "WORK.FXM", "WORK.FXM"}});
+        mDir.Write("CAR.GEN", "INSTANCE=LFTIRE\n{\nMESHFILE=WHEEL.HVX LODIN=(0.0) LODOUT=(50.0)\n}\n");
+        gDynMan.SetNumVehicles(1);
+        gDynMan.SetPlayerSlot(0);
+        mCar = &gSlots[0];
+        mCar->mVehicle.mPitModel.SetOwner(mCar);
+    }
+    void TearDown() override
+    {
+        gAnimationLoader.Post();
+        mCar->mVehicle.mPitModel = PitModel{};
+        gPlrFile.GAMEOPT_settings_type.Set(1);
+        CrewFixture::TearDown();
+    }
+
+    Slot* mCar = nullptr;
+};
+
+TEST_F(PitActionSetUpTest, EveryModeGetsTheMarshalOnceAndModesSevenToNineNoCrew)
+{
+    const std::string scene = mDir / "CAR.GEN";
+    for (int32_t mode : {1, 7, 8, 9})
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(mode);
+        PitModel& pit = mCar->mVehicle.mPitModel;
+        pit.mItemEnabled[PMC_AERO] = 0;
+        PitAction::Init(pit, scene.c_str());
+        // The crew list is missing here: a crew is made but stays empty.
+        EXPECT_EQ(pit.mNormalPitCrew != nullptr, mode == 1) << mode;
+        EXPECT_EQ(pit.mItemEnabled[PMC_AERO], 1) << mode;
+        ASSERT_EQ(AnimationLoader::NumObjects(), 1) << mode;
+    }
+
+    // The animation layer runs the marshal: the player's car stops at its garage spot.
+    CharacterObject* marshal = AnimationLoader::GetObject(0);
+    ASSERT_NE(marshal, nullptr);
+    EXPECT_TRUE(marshal->IsEnabled());
+    EXPECT_TRUE(marshal->mInstance->IsVisible());
+    gAnimationLoader.Update(0.1f, false);
+    marshal->SetEnabled(false);
+    gAnimationLoader.Restart();
+    EXPECT_TRUE(marshal->IsEnabled());
+    gAnimationLoader.Post();
+    EXPECT_EQ(AnimationLoader::NumObjects(), 0);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // Pit-crew actors and their controllers: triggers and blocks, chained animations, carried
 // actors put down, walks and giving way, discs on the car, the fuel man's blend, the hose and
-// the stretched walks.
+// the stretched walks, a loose wheel's brake disc and glow.
 #include "app/support/CrewFixture.h"
 
 #include "app/race/PitCrewControllers.h"
+#include "engine/graphics/zelkHVXWriter.h"
+#include "engine/graphics/zelkMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace qorv;
 
@@ -258,6 +261,35 @@ TEST_F(PitCrewActorTest, ScaleZTransStretchesTheRootWalkToTheWheelbase)
     track.AddKey(1.0f, {0.0f, 0.0f, 1.0f});
     StretchRootZ(still, 1, 0.0f, 1.0f, 2.5f);
     EXPECT_EQ(track.GetKey(1).mValue.z, 1.0f);
+}
+
+TEST_F(PitCrewActorTest, ALooseWheelLeavesItsBrakeDiscAndGlowsThroughItsGlowMesh)
+{
+    const auto glow = test::MakeHVXMaterial("DISCGLOW");
+    AddFile("BRAKEDISC.HVX", ZelkWriteHVX(*test::MakeHVXMesh({"BRAKEDISC"}), {glow.get()}, {}));
+    mVehicle.mWheelMeshes[0] = {"WHEEL.HVX", "BRAKEDISC.HVX"};
+    Read("ACTOR WFLON\nMESH=X,Y\n");
+    ASSERT_EQ(mCrew.mNumActors, 1);
+    PitCrewActor& disc = Actor(0);
+    ASSERT_EQ(disc.mInstance->GetMeshCount(), 2);
+    zelkMesh* tyre = disc.mInstance->GetMesh(0);
+    zelkMesh* brake = disc.mInstance->GetMesh(1);
+    EXPECT_FALSE(tyre->HasFlag(ZELK_MESH_HIDDEN));
+    EXPECT_TRUE(brake->HasFlag(ZELK_MESH_HIDDEN));
+    EXPECT_EQ(disc.mGlowMesh[0], brake);
+    EXPECT_EQ(disc.mGlowMesh[1], nullptr);
+
+    const auto colour = [brake]
+    {
+        uint32_t argb = 0;
+        std::memcpy(&argb, brake->GetVertex(0, ZELK_VERTEX_OWN_STRIDE) + ZELK_VERTEX_DIFFUSE, 4);
+        return argb;
+    };
+    EXPECT_EQ(colour(), 0x00FFFFFFu);
+    disc.SetGlow(0.5f);
+    EXPECT_EQ(colour(), 0x7FFFFFFFu);
+    disc.SetGlow(1.0f);
+    EXPECT_EQ(colour(), 0xFEFFFFFFu);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/support/CrewFixture.h"
 
 #include "app/race/PitCrewScript.h"
+#include "app/render/VidMan.h"
+#include "engine/graphics/zelkScene.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,29 @@ TEST_F(PitCrewScriptTest, ReducedDetailReadsTheFirstScriptThatOpens)
     EXPECT_EQ(mCrew.Load(nullptr, "NOLIST.ANI", mVehicle, "PITCREWNORMAL00", false), -1);
     EXPECT_EQ(mCrew.mNumActors, 0);
     EXPECT_EQ(mCrew.mInstance, nullptr);
+}
+
+TEST_F(PitCrewScriptTest, ACrewStandsInTheTrackSceneUntilItIsReset)
+{
+    AddFile("PITCREWRR.ANI", {});
+    mDir.Write("PITCREWRR.ANI", "A.SCR\n");
+    mDir.Write("A.SCR", "ACTOR TE\nMESH=MAN.HVX,MAN.SKL\nACTOR WTL\nMESH=PROP.HVX\n");
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    zelkScene* scene = nullptr;
+    ASSERT_EQ(ZelkCreateScene(&scene), 0);
+    gVidMan.SetTrackScene(scene);
+    ASSERT_EQ(mCrew.Load(nullptr, "PITCREWRR.ANI", mVehicle, "PITCREWNORMAL03", false), 0);
+    EXPECT_EQ(scene->FindInstance("PITCREWNORMAL03", nullptr), mCrew.mInstance);
+    // The actors hang below the crew, so the scene draws them with it.
+    EXPECT_EQ(mCrew.mActor[1].mInstance->GetParent(), mCrew.mInstance);
+    EXPECT_EQ(scene->FindInstance("WTL", nullptr), mCrew.mActor[1].mInstance);
+    const int32_t count = scene->GetInstanceCount();
+    mCrew.Reset();
+    EXPECT_EQ(scene->GetInstanceCount(), count - 1);
+    EXPECT_EQ(scene->FindInstance("PITCREWNORMAL03", nullptr), nullptr);
+    gVidMan.SetTrackScene(nullptr);
+    ZelkDestroyScene(scene);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitCrewControllers.h"
 #include "app/race/PitModel.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
@@ -13,6 +14,10 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/Waypoint.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +306,107 @@ TEST_F(PitCrewCycleTest, AStopPlayedBackGivesTheRecordedActors)
     bad.mTime = std::nanf("");
     mCrew.ApplyActorEvent(bad);
     EXPECT_EQ(mCrew.mActor[0].mCurrentIndex, index);
+}
+
+TEST_F(PitCrewCycleTest, ASnapshotTakenMidStopResumesShifted)
+{
+    PitModel& pit = mCar->mVehicle.mPitModel;
+    pit.SetActiveCrew(&mCrew);
+    mCrew.ApplyDriverBodyTexture();
+    gSimClock.mTime = 50.0;
+    mCrew.Begin(false, false);
+    mCrew.mStopState = 4;
+    mCrew.mWheelMode = 3;
+    mCrew.mTriggerTimes[CPA_FRONT_JACK_UP] = 3.0f;
+    mCrew.mDelays[CREW_DELAY_FUEL_FILL] = 4.5f;
+    mCrew.StartTimetable(48.0f);
+    mCrew.Update(50.0f);
+    PitCrewActor& lead = mCrew.mActor[0];
+    lead.mPosition = {1.25f, 0.0f, -2.5f};
+    lead.ApplyPose();
+    mCrew.TriggerAll(CPA_WORK_START);
+    lead.mSkeleton->Update(0.75f);
+    ASSERT_NE(lead.mAttachController[0], nullptr);
+    lead.mCarriedActor[0] = &mCrew.mActor[1];
+    lead.mAttachController[0]->Attach(&mCrew.mActor[1]);
+    mCar->mVehicle.mGraphics.mPitStopFlag = 1;
+    const int32_t index = lead.mCurrentIndex;
+    const Vector3 root = lead.mSkeleton->mRootPosition;
+
+    std::vector<uint8_t> block(PitModel::kStateSize);
+    pit.SaveState(block.data());
+    const char* why = nullptr;
+    ASSERT_TRUE(PitModel::CheckState(block.data(), &why)) << why;
+
+    // Meanwhile the crew was stopped and the car left its stop.
+    mCrew.Stop(true);
+    mCrew.mStopState = 0;
+    mCrew.mDelays[CREW_DELAY_FUEL_FILL] = 0.0f;
+    lead.mSkeleton->mRootPosition = {};
+    mCar->mVehicle.mGraphics.mPitStopFlag = 0;
+    gSimClock.mTime = 150.0;
+    pit.RestoreState(block.data());
+
+    EXPECT_TRUE(mCrew.InCycle());
+    EXPECT_EQ(mCrew.mStopState, 4);
+    EXPECT_EQ(mCrew.mWheelMode, 3);
+    EXPECT_FLOAT_EQ(mCrew.mTimetableStart, 148.0f);
+    EXPECT_FLOAT_EQ(mCrew.mDelays[CREW_DELAY_FUEL_FILL], 4.5f);
+    EXPECT_EQ(mCar->mVehicle.mGraphics.mPitStopFlag, 1);
+    EXPECT_EQ(lead.mCurrentIndex, index);
+    ASSERT_NE(lead.mMotionInstance, nullptr);
+    EXPECT_NEAR(lead.mMotionInstance->mCurrentTime, 0.75, 1e-6);
+    EXPECT_NEAR(lead.mSkeleton->mRootPosition.x, root.x, 1e-5f);
+    EXPECT_NEAR(lead.mSkeleton->mRootPosition.z, root.z, 1e-5f);
+    EXPECT_EQ(lead.mCarriedActor[0], &mCrew.mActor[1]);
+    EXPECT_TRUE(lead.mAttachController[0]->IsEnabled());
+    EXPECT_EQ(mCrew.mActor[1].mActive, 1);
+
+    // The timetable goes on from where it stood: the jack, 3 s after the start, at 151.
+    mCrew.Update(150.5f);
+    EXPECT_NE(Current(1), 0);
+    mCrew.Update(151.0f);
+    EXPECT_EQ(Current(1), 0);
+
+    // A block without a working crew leaves the crew as it is.
+    pit.ReleaseCrew();
+    pit.SaveState(block.data());
+    pit.SetActiveCrew(&mCrew);
+    mCrew.mStopState = 2;
+    pit.RestoreState(block.data());
+    EXPECT_EQ(mCrew.mStopState, 2);
+}
+
+TEST_F(PitCrewCycleTest, TheMechanicsWearTheDriversLiveryOnce)
+{
+    AddDDS("BODY_RED.DDS", 16, 16, ZELK_FORMAT_A8R8G8B8);
+    AddDDS("PITCREW_RED.DDS", 16, 16, ZELK_FORMAT_A8R8G8B8);
+    AddDDS("PITCREW_BLUE.DDS", 16, 16, ZELK_FORMAT_A8R8G8B8);
+    zelkMaterial* suit = nullptr;
+    ASSERT_EQ(gMaterialLibrary.CreateMaterial("DRIVERSUIT", &suit, 0, 0, "body_red.dds"), 0);
+    ASSERT_EQ(suit->LoadTextures(), 0);
+    zelkInstance body("EXTDRIVERBODY", 0);
+    zelkMesh* mesh = body.AddMesh(test::MakeHVXMesh({"SUIT"}));
+    mesh->GetSection(0)->material = suit;
+    mCar->mSlotID = 7;
+    mCar->mVehicle.mGraphics.mDriverBody = &body;
+
+    const zelkMeshSection* overalls = mCrew.mActor[0].mInstance->GetMesh(0)->GetSection(0);
+    const zelkMaterial* material = overalls->material;
+    // The overalls are textured.
+    material->GetTextureStage(material->GetFirstStage(ZELK_CURRENT_LEVEL))->mStageType = ZELK_STAGE_TYPE_PLAIN;
+    mCrew.ApplyDriverBodyTexture();
+    EXPECT_STREQ(material->GetName(), "_PITCREW_007");
+    const zelkTexture* texture = material->GetStageTexture(overalls, 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetName(), "PITCREW_RED.DDS");
+
+    // A second crew of the team finds the material dressed already and leaves it.
+    ASSERT_EQ(const_cast<zelkMaterial*>(material)->ReplaceStageTexture(0, "pitcrew_blue.dds"), 0);
+    mCrew.ApplyDriverBodyTexture();
+    EXPECT_STREQ(material->GetStageTexture(overalls, 0)->GetName(), "PITCREW_BLUE.DDS");
+    mCar->mVehicle.mGraphics.mDriverBody = nullptr;
+    mCar->mSlotID = 0;
 }
 
 } // namespace
