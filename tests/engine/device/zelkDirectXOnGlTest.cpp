@@ -19,6 +19,20 @@ namespace
 
 using namespace platform;
 
+// The device on the headless adapter, windowed with a back buffer of width x height.
+void CreateWindowedDevice(zelkDirectX& device, zelkSurfaceData& backBuffer, zelkAdapterData& adapter, int32_t width,
+                          int32_t height)
+{
+    device.mScreenSurface = &backBuffer;
+    device.EnumerateAdapters(0);
+    device.SetModeLimits(0, 0, -1, -1);
+    ASSERT_EQ(device.EnumerateDisplayModes(&adapter, 0), 0);
+    device.mWindowed = true;
+    device.mModeFormat = ZELK_FORMAT_A8R8G8B8;
+    ASSERT_EQ(device.CreateDevice(&adapter, nullptr, width, height, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0),
+              0);
+}
+
 TEST(zelkDirectXOnGl, AModeSwitchMakesTheDeviceAndTheBackBufferSavesAsAScreenshot)
 {
     std::string error;
@@ -28,16 +42,10 @@ TEST(zelkDirectXOnGl, AModeSwitchMakesTheDeviceAndTheBackBufferSavesAsAScreensho
     GlGraphicsDriver driver(*context);
     zelkDirectX device(&driver);
     zelkSurfaceData backBuffer;
-    device.mScreenSurface = &backBuffer;
-    device.EnumerateAdapters(0);
-    ASSERT_EQ(device.GetAdapterCount(), 1);
     zelkAdapterData adapter;
-    device.SetModeLimits(0, 0, -1, -1);
-    ASSERT_EQ(device.EnumerateDisplayModes(&adapter, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(device, backBuffer, adapter, 200, 150));
+    EXPECT_EQ(device.GetAdapterCount(), 1);
     EXPECT_EQ(adapter.GetMode(0)->mWidth, 640);
-    device.mWindowed = true;
-    device.mModeFormat = ZELK_FORMAT_A8R8G8B8;
-    ASSERT_EQ(device.CreateDevice(&adapter, nullptr, 200, 150, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
     EXPECT_NE(device.mFlags & ZELK_DEVICE_DEFAULT_STATE, 0u);
     EXPECT_NE(device.GetFeatureBits() & ZELK_DEVICE_DXT1, 0u);
     EXPECT_EQ(device.mShaderLevel, 1032);
@@ -62,11 +70,6 @@ TEST(zelkDirectXOnGl, AModeSwitchMakesTheDeviceAndTheBackBufferSavesAsAScreensho
     device.ReleaseDevice(nullptr);
 }
 
-} // namespace
-
-namespace
-{
-
 TEST(zelkDirectXOnGl, ColourFillsAndCopiesReachARenderTargetAndComeBackToMemory)
 {
     std::string error;
@@ -76,14 +79,8 @@ TEST(zelkDirectXOnGl, ColourFillsAndCopiesReachARenderTargetAndComeBackToMemory)
     GlGraphicsDriver driver(*context);
     zelkDirectX device(&driver);
     zelkSurfaceData backBuffer;
-    device.mScreenSurface = &backBuffer;
-    device.EnumerateAdapters(0);
     zelkAdapterData adapter;
-    device.SetModeLimits(0, 0, -1, -1);
-    ASSERT_EQ(device.EnumerateDisplayModes(&adapter, 0), 0);
-    device.mWindowed = true;
-    device.mModeFormat = ZELK_FORMAT_A8R8G8B8;
-    ASSERT_EQ(device.CreateDevice(&adapter, nullptr, 32, 32, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(device, backBuffer, adapter, 32, 32));
 
     zelkSurfaceData target;
     target.mWidth = target.mHeight = 8;

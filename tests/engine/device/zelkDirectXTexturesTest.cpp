@@ -175,11 +175,6 @@ TEST_F(TexturesOnRecordingDriver, ScreenshotsAreNamedByTheTimeAndNeverOverwrite)
     EXPECT_EQ(device.ReleaseSurfaceObjects(&surface), 0);
 }
 
-} // namespace
-
-namespace
-{
-
 // A memory surface of the size with the pixels counting up from 1.
 void MakeCountingSurface(zelkDirectX& device, zelkSurfaceData& surface, int32_t width, int32_t height)
 {

@@ -2,7 +2,11 @@
 // the folder, the GLSL sources beside them.
 #pragma once
 
+#include "engine/device/zelkDirectX.h"
+#include "engine/device/zelkLastError.h"
 #include "support/ShaderFilesInMemory.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,19 @@ inline void LoadShippedShaders(ShaderFilesInMemory& files)
         else
             files.sources[path.filename().string()] = bytes;
     }
+}
+
+// Starts the device's shaders from the shipped definitions on hardware of the given levels.
+inline void StartShippedShaders(zelkDirectX& device, ShaderFilesInMemory& files, int32_t vertexLevel,
+                                int32_t pixelLevel)
+{
+    LoadShippedShaders(files);
+    device.mShaderFiles = &files;
+    device.mBuiltInShadersOnly = 0;
+    device.mVertexShaderLevel = vertexLevel;
+    device.mPixelShaderLevel = pixelLevel;
+    char text[ZELK_LAST_ERROR_SIZE] = {};
+    ASSERT_EQ(device.InitShaders(), 0) << (ZelkGetLastError(nullptr, nullptr, text), text);
 }
 
 } // namespace test

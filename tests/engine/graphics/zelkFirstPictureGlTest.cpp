@@ -153,12 +153,7 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
 
     zelkDirectX device(&driver);
     test::ShaderFilesInMemory files;
-    test::LoadShippedShaders(files);
-    device.mShaderFiles = &files;
-    device.mBuiltInShadersOnly = 0;
-    device.mVertexShaderLevel = 8;
-    device.mPixelShaderLevel = 1024;
-    ASSERT_EQ(device.InitShaders(), 0);
+    ASSERT_NO_FATAL_FAILURE(test::StartShippedShaders(device, files, 8, 1024));
     const zelkShader* diffuse = device.FindShader("L1DIFFUSET0", 0);
     ASSERT_NE(diffuse, nullptr);
     const zelkVertexShader* vertexShader = diffuse->VertexShader(ZELKSV_BASE, 0);

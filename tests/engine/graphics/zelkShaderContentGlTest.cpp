@@ -65,13 +65,7 @@ TEST(ShippedShadersOnGl, EveryShaderCompilesAndEveryPassLinksOnEveryLevel)
     {
         zelkDirectX device(&driver);
         test::ShaderFilesInMemory files;
-        test::LoadShippedShaders(files);
-        device.mShaderFiles = &files;
-        device.mBuiltInShadersOnly = 0;
-        device.mVertexShaderLevel = level[0];
-        device.mPixelShaderLevel = level[1];
-        char error[ZELK_LAST_ERROR_SIZE] = {};
-        ASSERT_EQ(device.InitShaders(), 0) << (ZelkGetLastError(nullptr, nullptr, error), error);
+        ASSERT_NO_FATAL_FAILURE(test::StartShippedShaders(device, files, level[0], level[1]));
         LinkEveryPass(driver, device, &linked, &fixedPixels);
         ASSERT_EQ(driver.SetVertexShader(0), GRAPHICS_OK);
         device.ReleaseShaders();

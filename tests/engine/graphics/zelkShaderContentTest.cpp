@@ -27,24 +27,6 @@ public:
     std::vector<std::pair<uint32_t, std::string>> texts;
 };
 
-std::string ContentLastError()
-{
-    char text[ZELK_LAST_ERROR_SIZE] = {};
-    ZelkGetLastError(nullptr, nullptr, text);
-    return text;
-}
-
-// Loads the shipped definitions on hardware of the given levels.
-void LoadShipped(zelkDirectX& device, test::ShaderFilesInMemory& files, int32_t vertexLevel, int32_t pixelLevel)
-{
-    test::LoadShippedShaders(files);
-    device.mShaderFiles = &files;
-    device.mBuiltInShadersOnly = 0;
-    device.mVertexShaderLevel = vertexLevel;
-    device.mPixelShaderLevel = pixelLevel;
-    ASSERT_EQ(device.InitShaders(), 0) << ContentLastError();
-}
-
 TEST(ShippedShaders, LoadOnEveryHardwareLevelWithTheSetsMaterialsName)
 {
     const struct
@@ -62,7 +44,7 @@ TEST(ShippedShaders, LoadOnEveryHardwareLevelWithTheSetsMaterialsName)
         platform::RecordingGraphicsDriver driver;
         zelkDirectX device(&driver);
         test::ShaderFilesInMemory files;
-        LoadShipped(device, files, row.vertex, row.pixel);
+        test::StartShippedShaders(device, files, row.vertex, row.pixel);
         for (const char* name : everywhere)
             EXPECT_NE(device.FindShader(name, 0), nullptr) << name << " at " << row.pixel;
         for (const char* name : levelTwo)
@@ -73,7 +55,7 @@ TEST(ShippedShaders, LoadOnEveryHardwareLevelWithTheSetsMaterialsName)
     platform::RecordingGraphicsDriver driver;
     zelkDirectX device(&driver);
     test::ShaderFilesInMemory files;
-    LoadShipped(device, files, 8, 1024);
+    test::StartShippedShaders(device, files, 8, 1024);
     for (const zelkReflectionShader* row = ZelkGetReflectionShaderTable(); row->shaderSet != nullptr; ++row)
     {
         const zelkShader* set = device.FindShader(row->shaderSet, 0);
@@ -89,7 +71,7 @@ TEST(ShippedShaders, GlslangAcceptsEveryShippedShaderWithThePrologue)
     TextKeepingDriver driver;
     zelkDirectX device(&driver);
     test::ShaderFilesInMemory files;
-    LoadShipped(device, files, 8, 1024);
+    test::StartShippedShaders(device, files, 8, 1024);
     ASSERT_GT(driver.texts.size(), 10u);
     test::TempDir folder;
     int32_t index = 0;
