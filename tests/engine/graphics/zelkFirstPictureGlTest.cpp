@@ -1,7 +1,7 @@
 // The first picture on a real OpenGL driver (headless, Mesa's software renderer): a lit,
 // textured box through the shipped diffuse shaders and a coloured triangle through the
-// fixed function, compared with the golden image. The picture drawn stays in the build folder
-// as "FirstPicture.png" for a look.
+// fixed function, compared with the golden image. A picture that differs is kept in the
+// temporary folder for a look; the test names it.
 #include "engine/device/zelkDirectX.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkShader.h"
@@ -212,13 +212,18 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     ASSERT_EQ(driver.GetRenderTargetData(0, drawn.pixels.data(), kPictureWidth * 4), GRAPHICS_OK);
     for (uint32_t& pixel : drawn.pixels)
         pixel |= 0xFF000000u;
-    ASSERT_TRUE(test::WritePng("FirstPicture.png", drawn));
 
     test::PngImage golden;
     const std::string goldenPath = std::string(CHICANE_FIXTURES_DIR) + "/engine/device/FirstPicture.png";
     ASSERT_TRUE(test::ReadPng(goldenPath, &golden)) << goldenPath;
     // Within 8 a channel on 99.5 % of the pixels: renderers differ in the last bits.
-    EXPECT_GE(test::ShareOfMatchingPixels(drawn, golden, 8), 0.995);
+    const double matching = test::ShareOfMatchingPixels(drawn, golden, 8);
+    if (matching < 0.995)
+    {
+        const std::string kept = ::testing::TempDir() + "FirstPicture-drawn.png";
+        EXPECT_TRUE(test::WritePng(kept, drawn)) << kept;
+        ADD_FAILURE() << "only " << matching << " of the pixels match; the picture drawn is " << kept;
+    }
 
     ASSERT_EQ(driver.Present(), GRAPHICS_OK);
     device.ReleaseShaders();
