@@ -4,6 +4,7 @@
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkSystemInfo.h"
+#include "engine/graphics/zelkDeviceReset.h"
 #include "engine/graphics/zelkDrawServices.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkShaderServices.h"
@@ -161,6 +162,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     {
         g.mGDev = g.mDirectX = new zelkDirectX(params->driver);
         zelkDirectX::sSceneFogReader = &ReadSceneFogForDevice;
+        ZelkInstallDeviceResetHooks();
     }
     if (useNull)
         g.mGDev->mFlags |= ZELK_DEVICE_NULL;

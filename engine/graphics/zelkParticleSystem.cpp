@@ -67,14 +67,8 @@ uint32_t TintParticleChannel(uint32_t particle, uint32_t templ, int32_t shift)
 
 zelkParticleSystem::~zelkParticleSystem()
 {
-    zelkGraphicsDevice* device = ParticleDevice();
-    if (device != nullptr)
-    {
-        if (mVertexBuffer != nullptr)
-            device->ReleaseVertexBuffer(mVertexBuffer, 0);
-        if (mIndexBuffer != nullptr)
-            device->ReleaseIndexBuffer(mIndexBuffer);
-    }
+    if (ParticleDevice() != nullptr)
+        ReleaseDeviceBuffers();
     else
     {
         // The device went first: the records are all that is left of the buffers.
@@ -110,6 +104,19 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
     mRender.indexCount = mCapacity * mIndicesPerParticle;
     mRender.primitiveCount = mRender.indexCount / 3;
     return BuildDeviceBuffers();
+}
+
+void zelkParticleSystem::ReleaseDeviceBuffers()
+{
+    zelkGraphicsDevice* device = ParticleDevice();
+    if (device != nullptr)
+    {
+        device->ReleaseVertexBuffer(mVertexBuffer, 0);
+        device->ReleaseIndexBuffer(mIndexBuffer);
+    }
+    mVertexBuffer = nullptr;
+    mIndexBuffer = nullptr;
+    mFlags &= ~uint32_t{ZELK_PARTICLE_BUFFERS_BUILT};
 }
 
 int32_t zelkParticleSystem::BuildDeviceBuffers()
@@ -563,7 +570,10 @@ void zelkParticleSystem::Draw(zelkScene* scene, zelkView* view)
         return;
     mDrawnCount = 0;
     zelkGraphicsDevice* device = ParticleDevice();
-    if (mActiveCount == 0 || view == nullptr || device == nullptr || mVertexBuffer == nullptr)
+    if (mActiveCount == 0 || view == nullptr || device == nullptr)
+        return;
+    // A system whose buffers went with a device reset makes them again when next drawn.
+    if (mVertexBuffer == nullptr && (mCapacity == 0 || BuildDeviceBuffers() != 0 || mVertexBuffer == nullptr))
         return;
     device->LockVertexBuffer(mVertexBuffer, 0, 0, 0);
     // Without memory from the lock nothing is written.

@@ -143,6 +143,11 @@ public:
     zelkVertexBuffer* mVertexBuffer = nullptr;
     zelkIndexBuffer* mIndexBuffer = nullptr;
 
+    // The device buffers go (a device reset), and come back filled from the system's own
+    // vertices and indices: 0 or -1.
+    void ReleaseDeviceBuffers();
+    int32_t RestoreDeviceBuffers() { return BuildDeviceBuffers(); }
+
 private:
     int32_t BuildDeviceBuffers();
     void SortByDistance(const Vector3& eye, bool facing, const float angles[3]);

@@ -246,3 +246,10 @@ int32_t DestroyPolygon(const void* caller, zelkPolygon* polygon)
     }
     return 0;
 }
+
+void ZelkReleasePolygonBuffers()
+{
+    const PtrList<zelkPolygon>& polygons = PolygonRegistry().mPolygons;
+    for (int32_t i = 0; i < polygons.Count(); ++i)
+        polygons.PeekAt(i)->ReleaseBuffer();
+}

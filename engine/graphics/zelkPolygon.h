@@ -96,3 +96,5 @@ int32_t CreatePolygon(const void* caller, zelkPolygon** out, int32_t vertexType,
                       uint32_t drawFlags, uint32_t textureFlags);
 // Unregisters and frees the polygon. 0, or -1 for null.
 int32_t DestroyPolygon(const void* caller, zelkPolygon* polygon);
+// Every registered polygon gives its buffer back and is rebuilt when next drawn.
+void ZelkReleasePolygonBuffers();

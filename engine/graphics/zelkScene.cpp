@@ -921,3 +921,10 @@ void ZelkDestroyInstance(zelkInstance* instance)
     if (scene != nullptr)
         scene->ReleaseInstance(instance);
 }
+
+void ZelkForEachScene(const std::function<void(zelkScene&)>& visit)
+{
+    const PtrList<zelkScene>& scenes = SceneRegistry().mScenes;
+    for (int32_t i = 0; i < scenes.Count(); ++i)
+        visit(*scenes.PeekAt(i));
+}

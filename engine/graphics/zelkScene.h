@@ -17,6 +17,7 @@
 #include "engine/util/PtrList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +317,13 @@ public:
     // when the device does not keep them) are uploaded; with textures the flagged textures
     // are re-created.
     void RestoreDeviceObjects(int32_t meshes, int32_t textures);
+    // Ahead of a device reset: the particle systems' buffers, the projectors' and the shadow
+    // casters' targets, and every instance's mesh buffers, children first (zelkSceneReset.cpp).
+    void ReleaseDeviceObjects();
+    // After one: the first view's change bits, the meshes restored, and the particle systems
+    // of the first two lists with their buffers again (the third list's make theirs when next
+    // drawn).
+    void RestoreAfterReset();
     // Uploads the meshes of the instance and its descendants.
     void UploadInstanceMeshes(zelkInstance* instance);
 
@@ -386,3 +394,5 @@ int32_t ZelkDestroyScene(zelkScene* scene);
 void ZelkDestroyInstance(zelkInstance* instance);
 // The device's hook after each render class of a view: the scene's particle systems of the class.
 void ZelkDrawClassParticles(zelkScene* scene, zelkView* view, int32_t renderClass);
+// Every registered scene, in registry order.
+void ZelkForEachScene(const std::function<void(zelkScene&)>& visit);
