@@ -37,9 +37,7 @@ int32_t RestoreRenderTargets(zelkGraphicsDevice* device)
                 result = -1;
                 return;
             }
-            device->SetRenderTarget(&frame, nullptr);
-            device->ClearRenderTarget(nullptr, ZELK_CLEAR_COLOUR);
-            device->SetRenderTarget(nullptr, nullptr);
+            device->ColorFill(&frame, 0, 0, frame.mWidth, frame.mHeight, 0);
         });
     return result;
 }

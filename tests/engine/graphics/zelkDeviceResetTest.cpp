@@ -86,7 +86,7 @@ TEST_F(DeviceReset, RenderTargetsComeBackBlackAndParticleBuffersByTheirList)
     const auto reset = std::find(calls.begin(), calls.end(), "Reset(0)");
     ASSERT_NE(reset, calls.end());
     const auto clear = std::find_if(reset, calls.end(), [](const std::string& call)
-                                    { return call.rfind("Clear(" + std::to_string(GCLEAR_TARGET) + ",0,", 0) == 0; });
+                                    { return call.rfind("Clear(0,0,64,64," + std::to_string(GCLEAR_TARGET) + ",0,", 0) == 0; });
     ASSERT_NE(clear, calls.end());
     const auto targetSet = std::find_if(reset, clear, [](const std::string& call)
                                         { return call.rfind("SetRenderTarget(", 0) == 0 && call != "SetRenderTarget(0)"; });
