@@ -84,6 +84,11 @@ public:
         return true;
     }
     zelkSurfaceData* Surface(zelkTexture* texture) override { return BenchOwn<zelkSurfaceData>(texture); }
+    bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) override
+    {
+        *out = *reinterpret_cast<zelkDrawParticles*>(system);
+        return out->vertexBuffer != nullptr;
+    }
     zelkTexture* Texture(zelkSurface* surface) override { return BenchOwn<zelkTexture>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
     {

@@ -225,6 +225,8 @@ public:
     void DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShader* set, zelkSurface* texture,
                             uint32_t materialFlags, uint32_t extraFlags, int32_t alphaRef, int32_t triangles,
                             int32_t stride) override;
+    // A particle system's active particles from its buffers' used marks.
+    void DrawIndexedBuffers(zelkView* view, zelkParticleSystem* system) override;
 
     // Lines, boxes and axes through the device's line buffers, and occlusion queries
     // (zelkDirectXLines.cpp). The colour 0x18273645 leaves each line end its own colour.

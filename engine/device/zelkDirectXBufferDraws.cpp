@@ -99,3 +99,53 @@ void zelkDirectX::DrawUserPrimitives(const zelkScreenVertex* vertices, zelkShade
     }
     mDriver->SetRenderState(GRS_ZENABLE, mZEnable);
 }
+
+void zelkDirectX::DrawIndexedBuffers(zelkView* view, zelkParticleSystem* system)
+{
+    zelkDrawAccess* access = zelkDrawAccess::sInstalled;
+    zelkDrawParticles particles;
+    if (system == nullptr || access == nullptr || !access->Particles(system, &particles) ||
+        particles.activeCount <= 0)
+        return;
+    const zelkMaterial* material = access->Material(particles.section);
+    zelkDrawStage stage;
+    zelkSurfaceData* texture = nullptr;
+    if (material != nullptr && access->Stage(material, particles.section, 0, &stage) && stage.texture != nullptr)
+    {
+        if (UpdateTexture(stage.texture) == 0)
+            return;
+        texture = access->Surface(stage.texture);
+    }
+    const uint32_t materialFlags = material != nullptr ? access->MaterialFlags(material) : 0;
+    // Systems without a culling flag of their own are seen from both sides.
+    uint32_t word = (particles.flags & 0x800) != 0 ? 0x100 : 0x104;
+    uint32_t blend = 0x10002;
+    if ((materialFlags & kBufferSpecular) != 0)
+        word |= 0x400;
+    if ((materialFlags & kBufferBlend) != 0)
+    {
+        word |= 0x800;
+        blend = access->BlendPair(material);
+    }
+    SetVertexShader(nullptr, particles.shader, 0, 0);
+    SetGeometry(nullptr, particles.vertexBuffer);
+    SetIndexBuffer(particles.indexBuffer);
+    if (particles.shader != nullptr)
+    {
+        if (zelkVertexShader* vs = particles.shader->VertexShader(ZELKSV_BASE, 0))
+            vs->ApplyConstants(view, particles.section);
+    }
+    SetStateFlags(word, blend, 63);
+    mStages[0].SetColorMicrostate(7);
+    mStages[0].SetAlphaMicrostate(2);
+    mSamplers[0].SetTexture(texture);
+    mSamplers[0].SetAddressU(0);
+    mSamplers[0].SetAddressV(0);
+    mStages[1].Disable();
+    mLastResult = mDriver->DrawIndexedPrimitive(
+        GPT_TRIANGLELIST, particles.vertexBuffer->used, 0,
+        static_cast<uint32_t>(particles.verticesPerParticle * particles.activeCount),
+        static_cast<uint32_t>(particles.indexBuffer->used),
+        static_cast<uint32_t>(particles.indicesPerParticle * particles.activeCount / 3));
+    ReportDrawResult();
+}

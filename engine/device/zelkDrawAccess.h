@@ -10,11 +10,14 @@
 #include <cstdint>
 
 class zelkMaterial;
+class zelkParticleSystem;
 class zelkScene;
 class zelkShader;
 class zelkView;
 struct zelkMeshSection;
+struct zelkIndexBuffer;
 struct zelkSectionData;
+struct zelkVertexBuffer;
 struct zelkStageState;
 struct zelkSurface;
 struct zelkTexture;
@@ -32,6 +35,19 @@ enum zelkDrawViewFlag : uint32_t
     ZELK_DRAW_VIEW_CLEAR_COLOUR = 0x2, // clears to the view's colour, else black
     ZELK_DRAW_VIEW_PARTICLES = 0x20,
     ZELK_DRAW_VIEW_PROJECTIONS = 0x40,
+};
+
+// What a particle system's draw reads.
+struct zelkDrawParticles
+{
+    zelkMeshSection* section = nullptr; // its render record: material and constants
+    zelkShader* shader = nullptr;
+    zelkVertexBuffer* vertexBuffer = nullptr;
+    zelkIndexBuffer* indexBuffer = nullptr;
+    uint32_t flags = 0;
+    int32_t activeCount = 0;
+    int32_t verticesPerParticle = 0;
+    int32_t indicesPerParticle = 0;
 };
 
 // One texture stage of a material as drawn for an item.
@@ -71,6 +87,8 @@ public:
     virtual bool Stage(const zelkMaterial* material, const zelkMeshSection* item, int32_t k, zelkDrawStage* out) = 0;
 
     virtual zelkSurfaceData* Surface(zelkTexture* texture) = 0;
+    // False for a system without what a draw needs.
+    virtual bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) = 0;
     // The texture an engine surface handed to a buffer draw is.
     virtual zelkTexture* Texture(zelkSurface* surface) = 0;
     // Every frame of every registered texture, in registry order.

@@ -3,6 +3,7 @@
 #include "engine/device/zelkDrawAccess.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkParticleSystem.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
@@ -52,6 +53,18 @@ public:
     }
 
     zelkSurfaceData* Surface(zelkTexture* texture) override { return texture; }
+    bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) override
+    {
+        out->section = &system->mRender;
+        out->shader = static_cast<zelkShader*>(const_cast<void*>(system->GetShader()));
+        out->vertexBuffer = system->mVertexBuffer;
+        out->indexBuffer = system->mIndexBuffer;
+        out->flags = system->mFlags;
+        out->activeCount = system->GetActiveCount();
+        out->verticesPerParticle = system->mVerticesPerParticle;
+        out->indicesPerParticle = system->mIndicesPerParticle;
+        return out->vertexBuffer != nullptr && out->indexBuffer != nullptr;
+    }
     zelkTexture* Texture(zelkSurface* surface) override { return static_cast<zelkTexture*>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture* frame, void* context), void* context) override
     {

@@ -78,6 +78,11 @@ public:
         return k < Own<const DrawMaterial>(m)->stages;
     }
     zelkSurfaceData* Surface(zelkTexture* texture) override { return Own<zelkSurfaceData>(texture); }
+    bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) override
+    {
+        *out = *reinterpret_cast<zelkDrawParticles*>(system);
+        return out->vertexBuffer != nullptr;
+    }
     zelkTexture* Texture(zelkSurface* surface) override { return Own<zelkTexture>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
     {
@@ -765,6 +770,39 @@ TEST(NullDevice, CreatesNoQuery)
     zelkQuery* query = nullptr;
     EXPECT_EQ(device.CreateQuery("Sun", GQUERY_OCCLUSION, &query), 0);
     EXPECT_EQ(query, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BufferDraws, ParticleDrawsStartAtTheBuffersUsedMarks)
+{
+    zelkIndexBuffer* indices = nullptr;
+    ASSERT_EQ(device.CreateIndexBuffer(&indices, 64, 0), 0);
+    buffer->used = 8;
+    indices->used = 12;
+    DrawItem render;
+    render.material = First();
+    first.stages = 0;
+    zelkDrawParticles particles;
+    particles.section = Engine_<zelkMeshSection>(&render);
+    particles.shader = screen;
+    particles.vertexBuffer = buffer;
+    particles.indexBuffer = indices;
+    particles.activeCount = 3;
+    particles.verticesPerParticle = 4;
+    particles.indicesPerParticle = 6;
+    auto* system = Engine_<zelkParticleSystem>(&particles);
+    device.DrawIndexedBuffers(View(), system);
+    EXPECT_EQ(CallsNamed({"DrawIndexedPrimitive"}), (std::vector<std::string>{"DrawIndexedPrimitive(4,8,0,12,12,6)"}));
+    // No active particle, nothing drawn.
+    driver.Clear();
+    particles.activeCount = 0;
+    device.DrawIndexedBuffers(View(), system);
+    EXPECT_TRUE(CallsNamed({"DrawIndexedPrimitive"}).empty());
+    device.ReleaseIndexBuffer(indices);
 }
 
 } // namespace
