@@ -1,6 +1,7 @@
 #include "app/race/PitAction.h"
 
 #include "app/animation/AnimationLoader.h"
+#include "app/camera/CamMan.h"
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -271,6 +272,22 @@ void PitAction::LoadCrew(PitModel& pit, Slot& slot, const char* scenePath, int32
         zelkFileLocator::CloseArchive(*it, 2);
     if (!vehicleFolder.empty())
         zelkFileLocator::RemoveSearchPath(vehicleFolder.c_str(), 2);
+}
+
+void PitModel::LoadPitStopCinematic()
+{
+    mCinematicOn = 1;
+    // The camera script player comes with the cameras; until it plays "pitstop.grd" the
+    // stop is filmed as without the file: from the pit-side camera (which stays put while
+    // "Locked Pit Cam" is on).
+    gCamMan.SelectSpecialCamera(gAIDatabase.mLeftHandedPits ? VCAM_RIGHT_OF_PITS : VCAM_LEFT_OF_PITS);
+}
+
+void PitModel::EndPitStopCinematic()
+{
+    mCinematicOn = 0;
+    // No script runs, so the cinematic is idle.
+    gCamMan.RestoreNormalCamera();
 }
 
 } // namespace qorv

@@ -55,6 +55,7 @@ void PitModel::Reset()
     mState = 0;
     mStateTime = mRequestTime = 0.0f;
     mCarSettled = 0;
+    mCinematicOn = 0;
     mArrivalTime = mServiceStart = mServiceEnd = mStopDuration = 0.0f;
     mFuelAtFillStart = mFuelTarget = 0.0f;
     std::fill(std::begin(mServiceFlag), std::end(mServiceFlag), 0);
@@ -226,6 +227,8 @@ void PitModel::Update(float now)
     // another one in the lane leaves it by its position.
     if (mInPitLane != 0 && (mState == PITSTATE_NONE || mState == PITSTATE_REQUESTED))
         LeaveLaneByPosition();
+    if (mCinematicOn != 0 && mState != PITSTATE_SERVICE)
+        EndPitStopCinematic();
 }
 
 void PitModel::FinishCrewStop()

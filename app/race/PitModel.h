@@ -126,6 +126,10 @@ public:
     void Update(float now);
     // One step of the pit-stop camera script; the script player comes with the cameras.
     void UpdateCinematic() {}
+    // The player's car has settled in its box: the stop is filmed (cinematic on).
+    void LoadPitStopCinematic();
+    // Cinematic off, and the camera the player had back.
+    void EndPitStopCinematic();
     // The per-frame update of the pit crew with the session time.
     void UpdateCrews(float frameTime, float now);
     // The pit model's part of a slot's saved state (22,376 little-endian bytes, one field
@@ -231,6 +235,8 @@ public:
     uint8_t mServiceShown = 0;
     // Set while the pit model drives the car itself.
     uint8_t mAutoDrive = 0;
+    // Set while the player's stop is filmed.
+    uint8_t mCinematicOn = 0;
 
     // The pit menu by category.
     PitMenuItem mMod[PMC_MAXIMUM];

@@ -24,7 +24,7 @@ constexpr int32_t kPitClockTimes = 7;
 // What the fields fill; the rest of the block is zero.
 constexpr size_t kPitFieldsSize = PMC_MAXIMUM * (8 + 8 + 4 + 4 + 4 + 4) + PMC_MAXIMUM * 4 + 11 * 4 +
                                   PitModel::kMaxPlannedStops * 8 + 7 * 4 + PitModel::SERVICE_MAXIMUM * 4 +
-                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4 + 4 + kCrewStateSize;
+                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4 + 4 + kCrewStateSize + 4;
 static_assert(kPitFieldsSize <= PitModel::kStateSize);
 
 // The working crew's snapshot; present 0 when the car had none working.
@@ -86,6 +86,7 @@ void VisitPitFields(Model& m, Times& times, Crew& crew, Visitor& v)
         v.Float(times[i]);
     v.ByteCell(crew.mPresent, 0, 1);
     VisitCrewState(crew.mState, v);
+    v.ByteCell(m.mCinematicOn, 0, 1);
     // The pit-stop camera's state joins the record with the cinematic.
     v.Pad(PitModel::kStateSize - kPitFieldsSize);
 }
@@ -127,6 +128,8 @@ void PitModel::RestoreState(const uint8_t* record)
     // A setting beyond its item's choices is never acted on.
     for (PitMenuItem& item : mMod)
         item.setting = std::clamp(item.setting, 0, std::max(0, item.number - 1));
+    if (mCinematicOn != 0)
+        LoadPitStopCinematic();
     if (crew->mPresent != 0 && mActiveCrew != nullptr)
         mActiveCrew->RestoreState(crew->mState, now);
 }

@@ -231,6 +231,8 @@ void PitModel::SettleInBox(float now)
         car.SetPosition(box, boxAngles);
     }
     StartService(now, true);
+    if (IsPlayersCar() && mCinematicOn == 0 && gPlrFile.GRAPHIC_pitcrew_detail.Get() > 0)
+        LoadPitStopCinematic();
     if (mActiveCrew != nullptr && mActiveCrew->InCycle())
     {
         mActiveCrew->StartTimetable(mServiceStart);
@@ -520,6 +522,9 @@ void PitModel::UpdateService(float now)
         mCarSettled = 0;
         return;
     }
+
+    if (mCinematicOn != 0 && now >= mServiceEnd - 2.0f)
+        EndPitStopCinematic();
 
     // The player's running engine holds the fuel back: the whole stop waits with it.
     if (mServiceFlag[SERVICE_REFUEL] != 0 && now > mFuelFlowStart && car.mFuel + 1.0f < mFuelTarget && player)
