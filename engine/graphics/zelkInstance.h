@@ -183,6 +183,10 @@ public:
     // visible sections into the scene's buckets.
     void Cull(zelkView& view);
     void QueueMeshes(zelkView& view);
+    // Ask the cache for the lines of the record, and of its meshes' records, that a cull
+    // reads, ahead of the cull.
+    void PrefetchRecord() const;
+    void PrefetchMeshes() const;
 
     // Device lost: the device buffers of every mesh here and below are released.
     void ReleaseMeshBuffers();

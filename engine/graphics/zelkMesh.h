@@ -189,6 +189,8 @@ public:
     // Null for an index outside the list.
     zelkMeshSection* GetSection(int32_t index) const;
     zelkSectionData* GetSectionData(int32_t index) const override { return GetSection(index); }
+    // The sections in order, for walks that visit each (no per-section call or range check).
+    const std::vector<std::unique_ptr<zelkMeshSection>>& GetSections() const { return mSections; }
     bool IsOnMoveableOwner() const override { return IsOnMoveableInstance(); }
     int32_t GetUploadKey() const override;
 

@@ -14,6 +14,17 @@ namespace
 
 constexpr int32_t kBucketStartCapacity = 32;
 constexpr int32_t kBucketMultiPassClass = 4;
+// How many items ahead the submission asks the cache for a section's record: sorted by
+// distance, the sections come in no order of memory, and each is a heap block of its own.
+constexpr int32_t kBucketPrefetchAhead = 8;
+
+// The lines of a section's record the submission reads.
+void PrefetchSection(const zelkMeshSection* section)
+{
+    __builtin_prefetch(&section->vertexCount);
+    __builtin_prefetch(&section->shader);
+    __builtin_prefetch(&section->mesh);
+}
 
 } // namespace
 
@@ -37,6 +48,8 @@ void zelkRenderBucket::Submit(zelkScene& scene, int32_t renderClass, bool single
         std::sort(first, last, [](const zelkRenderItem& a, const zelkRenderItem& b) { return a.key < b.key; });
     for (auto it = first; it != last; ++it)
     {
+        if (last - it > kBucketPrefetchAhead)
+            PrefetchSection(it[kBucketPrefetchAhead].section);
         zelkMeshSection* section = it->section;
         if (device->UploadMesh(section->mesh) == 0)
             continue;

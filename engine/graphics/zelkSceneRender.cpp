@@ -20,6 +20,23 @@ constexpr uint32_t kInstanceCullFlags = ZELK_INSTANCE_IN_VIEW | ZELK_INSTANCE_IN
 constexpr uint32_t kMeshViewBits = 0xF;
 constexpr uint32_t kViewChildrenApply = 0x11E;
 constexpr uint32_t kViewDrawApply = 0x118;
+// How many instances ahead the culling walk asks the cache for an instance's record, and (half
+// as far) for its first mesh's: the records are separate heap blocks, and waiting for each
+// in turn is most of a cull.
+constexpr size_t kCullPrefetchAhead = 8;
+
+void CullInstances(const zelkInstanceList& list, zelkView& view)
+{
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kCullPrefetchAhead < count)
+            list[i + kCullPrefetchAhead]->PrefetchRecord();
+        if (i + kCullPrefetchAhead / 2 < count)
+            list[i + kCullPrefetchAhead / 2]->PrefetchMeshes();
+        list[i]->Cull(view);
+    }
+}
 
 } // namespace
 
@@ -173,13 +190,9 @@ void zelkView::Render(const zelkInstanceList& moveable, const zelkInstanceList& 
             receiver->ClearMeshCounters();
     }
     scene.GetFrameReceivers().clear();
-    for (const auto& instance : moveable)
-        instance->Cull(*this);
+    CullInstances(moveable, *this);
     if ((mFlags & ZELK_VIEW_NO_STATIC) == 0)
-    {
-        for (const auto& instance : statics)
-            instance->Cull(*this);
-    }
+        CullInstances(statics, *this);
     const bool shadows = (mFlags & ZELK_VIEW_SHADOWS) != 0 && (scene.GetFlags() & ZELK_SCENE_SHADOWS) != 0;
     if (shadows)
         scene.RunShadowRootPasses(*this);
@@ -267,6 +280,24 @@ void zelkInstance::Cull(zelkView& view)
     }
 }
 
+void zelkInstance::PrefetchRecord() const
+{
+    __builtin_prefetch(&mFlags);
+    __builtin_prefetch(&mBoundRadius);
+    __builtin_prefetch(&mWorld);
+    __builtin_prefetch(&mMeshes);
+}
+
+void zelkInstance::PrefetchMeshes() const
+{
+    for (const auto& mesh : mMeshes)
+    {
+        const char* record = reinterpret_cast<const char*>(mesh.get());
+        __builtin_prefetch(record);
+        __builtin_prefetch(&mesh->mLodIn);
+    }
+}
+
 void zelkInstance::QueueMeshes(zelkView& view)
 {
     if ((mFlags & ZELK_INSTANCE_IN_VIEW) == 0 || (mFlags & ZELK_INSTANCE_NOT_DRAWN) != 0)
@@ -287,9 +318,9 @@ void zelkInstance::QueueMeshes(zelkView& view)
             continue;
         if (omniLit && mesh->HasFlag(ZELK_MESH_MATERIAL_CLASS))
             scene.SelectLights(0, this, mesh.get(), *scene.GetLights(ZELK_LIGHT_OMNI));
-        for (int32_t s = 0; s < mesh->GetSectionCount(); ++s)
+        for (const auto& owned : mesh->GetSections())
         {
-            zelkMeshSection* section = mesh->GetSection(s);
+            zelkMeshSection* section = owned.get();
             Vector3 centre;
             zelkMath::TransformPoint(section->localCentre, centre, mWorld.matrix);
             const int32_t renderClass =

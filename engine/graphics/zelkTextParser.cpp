@@ -2,6 +2,7 @@
 
 #include "engine/graphics/zelkFileBuffer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -10,17 +11,21 @@
 namespace
 {
 
-bool EqualsNoCase(const char* a, size_t length, const char* keyword)
+unsigned char Upper(const unsigned char (&upper)[256], char c)
 {
-    if (std::strlen(keyword) != length)
-        return false;
+    return upper[static_cast<unsigned char>(c)];
+}
+
+// Whether the key of length characters is the keyword, case aside.
+bool KeyIs(const unsigned char (&upper)[256], const char* key, size_t length, const char* keyword)
+{
     for (size_t i = 0; i < length; ++i)
     {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(keyword[i])))
+        const char k = keyword[i];
+        if (k == '\0' || (key[i] != k && Upper(upper, key[i]) != Upper(upper, k)))
             return false;
     }
-    return true;
+    return keyword[length] == '\0';
 }
 
 // Copies an item upper-cased and cut at its first ')', within size bytes.
@@ -77,7 +82,10 @@ int32_t ReadNumbers(const char* cursor, std::initializer_list<T*> places, Conver
 
 } // namespace
 
-zelkTextParser::zelkTextParser() = default;
+zelkTextParser::zelkTextParser()
+{
+    FillCaseTable();
+}
 
 void zelkTextParser::SetData(const char* bytes, int32_t count)
 {
@@ -86,7 +94,15 @@ void zelkTextParser::SetData(const char* bytes, int32_t count)
     mPosition = 0;
     mState = ZELK_LINE_KEYWORD;
     mLine[0] = '\0';
+    mKeyCount = -1;
     mToken = nullptr;
+    FillCaseTable();
+}
+
+void zelkTextParser::FillCaseTable()
+{
+    for (int32_t c = 0; c < 256; ++c)
+        mUpper[c] = static_cast<unsigned char>(std::toupper(c));
 }
 
 void zelkTextParser::SetBuffer(const zelkFileBuffer& buffer)
@@ -96,30 +112,32 @@ void zelkTextParser::SetBuffer(const zelkFileBuffer& buffer)
 
 int32_t zelkTextParser::ReadLine()
 {
-    int32_t length = 0;
-    while (true)
+    mKeyCount = -1;
+    const int32_t left = mSize - mPosition;
+    const char* start = left > 0 ? mData + mPosition : mLine;
+    const char* feed = left > 0 ? static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left))) : nullptr;
+    // Room is kept for the line feed and the terminator; the rest of a longer line is skipped.
+    const int32_t available = feed != nullptr ? static_cast<int32_t>(feed - start) : std::max(left, 0);
+    const int32_t length = std::min(available, kLineSize - 2);
+    if (length > 0)
+        std::memcpy(mLine, start, static_cast<size_t>(length));
+    if (feed == nullptr)
     {
-        if (mPosition >= mSize)
-        {
-            mLine[length] = '\0';
-            mState = ZELK_LINE_END;
-            return mState;
-        }
-        const char c = mData[mPosition++];
-        if (c == '\n')
-            break;
-        // Room is kept for the line feed and the terminator; the rest of a longer line is skipped.
-        if (length < kLineSize - 2)
-            mLine[length++] = c;
+        mPosition = mSize;
+        mLine[length] = '\0';
+        mState = ZELK_LINE_END;
+        return mState;
     }
-    mLine[length++] = '\n';
-    mLine[length] = '\0';
+    mPosition += available + 1;
+    mLine[length] = '\n';
+    mLine[length + 1] = '\0';
     mState = ClassifyLine();
     return mState;
 }
 
 int32_t zelkTextParser::ClassifyLine()
 {
+    mKeyCount = -1;
     size_t length = std::strlen(mLine);
     if (length > 0)
         mLine[--length] = '\0';
@@ -142,7 +160,7 @@ int32_t zelkTextParser::ClassifyLine()
     while (i < length)
     {
         for (; i < length && mLine[i] != '='; ++i)
-            mLine[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mLine[i])));
+            mLine[i] = static_cast<char>(Upper(mUpper, mLine[i]));
         if (i >= length)
             break;
         ++i;
@@ -168,49 +186,80 @@ int32_t zelkTextParser::ClassifyLine()
     return ZELK_LINE_KEYWORD;
 }
 
+void zelkTextParser::IndexLine()
+{
+    // The pairs as a scan from the line's start finds them: a key runs to the next '=', its
+    // value to the next space, and the next key starts after that space.
+    mLineLength = static_cast<int32_t>(std::strlen(mLine));
+    mKeyCount = 0;
+    mEqualsAfterFirst = 0;
+    for (int32_t i = 1; i < mLineLength; ++i)
+        mEqualsAfterFirst += mLine[i] == '=' ? 1 : 0;
+    int32_t key = 0;
+    while (key <= mLineLength)
+    {
+        const char* equals = static_cast<const char*>(std::memchr(mLine + key, '=', static_cast<size_t>(mLineLength - key)));
+        if (equals == nullptr)
+            return;
+        const int32_t valueStart = static_cast<int32_t>(equals - mLine) + 1;
+        const char* space =
+            static_cast<const char*>(std::memchr(mLine + valueStart, ' ', static_cast<size_t>(mLineLength - valueStart)));
+        const int32_t end = space != nullptr ? static_cast<int32_t>(space - mLine) : mLineLength;
+        mKeys[mKeyCount++] = KeyPlace{static_cast<uint16_t>(key), static_cast<uint16_t>(valueStart - 1),
+                                      static_cast<uint16_t>(end)};
+        if (space == nullptr)
+            return;
+        key = end + 1;
+    }
+}
+
+int32_t zelkTextParser::FindKey(const char* keyword, bool firstOnly)
+{
+    if (keyword == nullptr)
+        return -1;
+    if (mKeyCount < 0)
+        IndexLine();
+    const int32_t count = firstOnly && mKeyCount > 0 ? 1 : mKeyCount;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const KeyPlace& place = mKeys[k];
+        if (KeyIs(mUpper, mLine + place.start, static_cast<size_t>(place.equals - place.start), keyword))
+            return k;
+    }
+    return -1;
+}
+
+void zelkTextParser::TakeValue(const KeyPlace& place, bool cut)
+{
+    std::memcpy(mScratch, mLine, static_cast<size_t>(mLineLength) + 1);
+    if (cut)
+        mScratch[place.end] = '\0';
+    mToken = mScratch + place.equals + 1;
+}
+
 int32_t zelkTextParser::FindValue(const char* keyword)
 {
-    std::strcpy(mScratch, mLine);
-    char* equals = std::strchr(mScratch, '=');
-    if (keyword == nullptr || equals == nullptr ||
-        !EqualsNoCase(mScratch, static_cast<size_t>(equals - mScratch), keyword))
+    const int32_t k = FindKey(keyword, true);
+    if (k < 0)
         return 0;
-    mToken = equals + 1;
+    TakeValue(mKeys[k], false);
     return 1;
 }
 
 int32_t zelkTextParser::FindPair(const char* keyword)
 {
-    if (keyword == nullptr)
+    const int32_t k = FindKey(keyword, false);
+    if (k < 0)
         return 0;
-    std::strcpy(mScratch, mLine);
-    char* key = mScratch;
-    while (true)
-    {
-        char* equals = std::strchr(key, '=');
-        if (equals == nullptr)
-            return 0;
-        char* value = equals + 1;
-        char* space = std::strchr(value, ' ');
-        if (EqualsNoCase(key, static_cast<size_t>(equals - key), keyword))
-        {
-            if (space != nullptr)
-                *space = '\0';
-            mToken = value;
-            return 1;
-        }
-        if (space == nullptr)
-            return 0;
-        key = space + 1;
-    }
+    TakeValue(mKeys[k], true);
+    return 1;
 }
 
 int32_t zelkTextParser::FindEitherForm(const char* keyword)
 {
-    int32_t equals = 0;
-    for (const char* c = mLine[0] != '\0' ? mLine + 1 : mLine; *c != '\0'; ++c)
-        equals += *c == '=' ? 1 : 0;
-    return equals == 1 ? FindValue(keyword) : FindPair(keyword);
+    if (mKeyCount < 0)
+        IndexLine();
+    return mEqualsAfterFirst == 1 ? FindValue(keyword) : FindPair(keyword);
 }
 
 int32_t zelkTextParser::GetQuoted(const char* keyword, char* destination, size_t size)

@@ -72,13 +72,38 @@ public:
     int32_t GetState() const { return mState; }
 
 private:
+    // Where one KEY=VALUE pair of the current line lies: the key from start to its '=' at
+    // equals, the value up to end (the next space, or the line's end).
+    struct KeyPlace
+    {
+        uint16_t start;
+        uint16_t equals;
+        uint16_t end;
+    };
+
+    // The upper case of every byte under the current locale, taken when the text is set.
+    void FillCaseTable();
     // Statement form when the line holds exactly one '=' after its first character.
     int32_t FindEitherForm(const char* keyword);
+    // The current line's pairs and its count of '=' after the first character, found once per
+    // line on the first query.
+    void IndexLine();
+    // The index of the pair whose key is the keyword, or -1.
+    int32_t FindKey(const char* keyword, bool firstOnly);
+    // Copies the current line into the scratch buffer and sets the token to the pair's value,
+    // ended at its end when cut.
+    void TakeValue(const KeyPlace& place, bool cut);
     // Splits text into items, copied into the destinations of the given sizes; the number of items.
     int32_t SplitItems(char* text, bool firstSplitsAtParenthesis, char* const* outs, const size_t* sizes,
                        int32_t outCount);
 
     int32_t mState = ZELK_LINE_END;
+    // -1 until the current line is indexed.
+    int32_t mKeyCount = -1;
+    int32_t mEqualsAfterFirst = 0;
+    int32_t mLineLength = 0;
+    KeyPlace mKeys[kLineSize / 2] = {};
+    unsigned char mUpper[256] = {};
     int32_t mPosition = 0;
     int32_t mSize = 0;
     char mLine[kLineSize] = {};
