@@ -97,6 +97,28 @@ TEST(zelkTextParser, StatementAndPairForms)
     OnLine("A=1  B=2\n", [](zelkTextParser& p) { EXPECT_EQ(p.FindPair("B"), 0); }); // after two spaces
 }
 
+// Each line's keys are found afresh: a key sharing the keyword's start is not the keyword,
+// and a query that split a value leaves the line whole for the next one.
+TEST(zelkTextParser, KeysBelongToTheirOwnLine)
+{
+    const std::string text = "POSX=(1) PO=(2) M=(a,b)\nPOS=(3)\n";
+    zelkTextParser parser;
+    parser.SetData(text.data(), static_cast<int32_t>(text.size()));
+    ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD);
+    int32_t value = 0;
+    char item[8];
+    EXPECT_EQ(parser.GetInts("POS", &value), 0);
+    EXPECT_EQ(parser.GetKeyword("M", sizeof(item), item), 2);
+    EXPECT_EQ(parser.GetInts("po", &value), 2);
+    EXPECT_EQ(value, 2);
+    ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD);
+    EXPECT_EQ(parser.GetInts("POSX", &value), 0);
+    EXPECT_EQ(parser.GetInts("POS", &value), 2);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(parser.ReadLine(), ZELK_LINE_END);
+    EXPECT_EQ(parser.FindPair("POS"), 0);
+}
+
 TEST(zelkTextParser, QueryCases)
 {
     char a[16], b[16], c[16];
