@@ -4,8 +4,8 @@
 // texture and constant requests the caches skip, and heap allocations after the first frame.
 #include "HeapCount.h"
 #include "engine/device/zelkDirectX.h"
-#include "engine/device/zelkDrawAccess.h"
 #include "platform/RecordingGraphicsDriver.h"
+#include "support/RecordDrawAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,96 +19,13 @@ namespace
 constexpr int kBucketBenchCars = 20;
 constexpr int kBucketBenchSectionsPerCar = 200;
 constexpr int kBucketBenchTrackSections = 1000;
-constexpr int kBucketBenchMaterials = 300;
+constexpr int kBucketDrawMaterials = 300;
 constexpr int kBucketBenchSets = 60;
 
-// The bench's own records behind the engine's names: the device never looks inside them.
-struct BenchItem : zelkSectionData
-{
-    int32_t bucket = 2;
-    zelkShader* shader = nullptr;
-    const zelkMaterial* material = nullptr;
-};
-
-struct BenchMaterial
-{
-    uint32_t stateWord = 0x100;
-    uint32_t blendPair = 0x10002;
-    int32_t stages = 2;
-    zelkSurfaceData* textures[2] = {};
-    zelkDrawQueue queues[ZELK_RENDER_CLASSES];
-    zelkStageState description;
-};
-
-template <typename T, typename Engine>
-T* BenchOwn(Engine* pointer)
-{
-    return reinterpret_cast<T*>(pointer);
-}
-
-template <typename Engine, typename T>
-Engine* BenchEngine(T* record)
-{
-    return reinterpret_cast<Engine*>(record);
-}
-
-class BenchDrawAccess : public zelkDrawAccess
-{
-public:
-    zelkSectionData* Data(zelkMeshSection* item) override { return BenchOwn<BenchItem>(item); }
-    int32_t Bucket(const zelkMeshSection* item) override { return BenchOwn<const BenchItem>(item)->bucket; }
-    int32_t PrimitiveType(const zelkMeshSection*) override { return platform::GPT_TRIANGLELIST; }
-    int32_t PrimitiveCount(const zelkMeshSection* item) override
-    {
-        return BenchOwn<const BenchItem>(item)->indexCount / 3;
-    }
-    const zelkMaterial* Material(const zelkMeshSection* item) override
-    {
-        return BenchOwn<const BenchItem>(item)->material;
-    }
-    zelkShader* Shader(const zelkMeshSection* item) override { return BenchOwn<const BenchItem>(item)->shader; }
-    uint32_t MaterialFlags(const zelkMaterial*) override { return 0; }
-    uint32_t StateWord(const zelkMaterial* m) override { return BenchOwn<const BenchMaterial>(m)->stateWord; }
-    uint32_t BlendPair(const zelkMaterial* m) override { return BenchOwn<const BenchMaterial>(m)->blendPair; }
-    int32_t StageCount(const zelkMaterial* m) override { return BenchOwn<const BenchMaterial>(m)->stages; }
-    bool Stage(const zelkMaterial* m, const zelkMeshSection*, int32_t k, zelkDrawStage* out) override
-    {
-        const auto* material = BenchOwn<const BenchMaterial>(m);
-        *out = zelkDrawStage{};
-        if (k >= material->stages)
-            return false;
-        out->texture = BenchEngine<zelkTexture>(material->textures[k]);
-        out->alphaRef = 63;
-        out->mipFilter = 1;
-        out->description = &material->description;
-        return true;
-    }
-    zelkSurfaceData* Surface(zelkTexture* texture) override { return BenchOwn<zelkSurfaceData>(texture); }
-    bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) override
-    {
-        *out = *reinterpret_cast<zelkDrawParticles*>(system);
-        return out->vertexBuffer != nullptr;
-    }
-    zelkTexture* Texture(zelkSurface* surface) override { return BenchOwn<zelkTexture>(surface); }
-    void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
-    {
-        for (zelkSurfaceData* frame : frames)
-            visit(BenchEngine<zelkTexture>(frame), context);
-    }
-    void GetClip(const zelkView*, float* nearClip, float* farClip) override
-    {
-        *nearClip = 0.5f;
-        *farClip = 2000.0f;
-    }
-    void SetClip(zelkView*, float, float) override {}
-    void Apply(zelkView*, uint32_t) override {}
-    uint32_t ViewFlags(const zelkView*) override { return 0x2; }
-    uint32_t ClearColour(const zelkView*) override { return 0xFF406080; }
-    zelkSurfaceData* Target(const zelkView*) override { return nullptr; }
-    bool TakeFogChanged(zelkScene*) override { return false; }
-
-    std::vector<zelkSurfaceData*> frames;
-};
+using test::DrawItem;
+using test::DrawMaterial;
+using test::EngineOf;
+using test::Own;
 
 // The scene: materials with their textures, sets, buffers and items, and the engine's queueing.
 struct BucketBenchScene
@@ -116,6 +33,9 @@ struct BucketBenchScene
     explicit BucketBenchScene(zelkDirectX& device) : device(device)
     {
         zelkDrawAccess::sInstalled = &access;
+        access.recordClips = false;
+        view.flags = 0x2;
+        view.colour = 0xFF406080;
         for (int s = 0; s < kBucketBenchSets; ++s)
         {
             const std::string name = "bench" + std::to_string(s);
@@ -126,7 +46,7 @@ struct BucketBenchScene
             sets.push_back(device.CreateShaderSet(("BENCH" + std::to_string(s)).c_str(), 1, "", name.c_str(),
                                                   name.c_str(), "", true));
         }
-        for (int t = 0; t < kBucketBenchMaterials * 2; ++t)
+        for (int t = 0; t < kBucketDrawMaterials * 2; ++t)
         {
             auto& texture = textures.emplace_back(std::make_unique<zelkSurfaceData>());
             texture->mWidth = 256;
@@ -134,9 +54,12 @@ struct BucketBenchScene
             texture->mFormat = ZELK_FORMAT_DXT1;
             access.frames.push_back(texture.get());
         }
-        for (int m = 0; m < kBucketBenchMaterials; ++m)
+        for (int m = 0; m < kBucketDrawMaterials; ++m)
         {
-            auto& material = materials.emplace_back(std::make_unique<BenchMaterial>());
+            auto& material = materials.emplace_back(std::make_unique<DrawMaterial>());
+            material->stages = 2;
+            material->alphaRef = 63;
+            material->mipFilter = 1;
             material->stateWord = m % 7 == 0 ? 0x900 : 0x100;
             material->blendPair = m % 7 == 0 ? 0x60005 : 0x10002;
             material->textures[0] = textures[static_cast<size_t>(2 * m)].get();
@@ -159,7 +82,7 @@ struct BucketBenchScene
         items.resize(static_cast<size_t>(total));
         for (int i = 0; i < total; ++i)
         {
-            BenchItem& item = items[static_cast<size_t>(i)];
+            DrawItem& item = items[static_cast<size_t>(i)];
             const int owner = i < kBucketBenchTrackSections ? kBucketBenchCars : (i - kBucketBenchTrackSections) /
                                                                                     kBucketBenchSectionsPerCar;
             // Mostly opaque, a few of the sky, glass, decals and lights.
@@ -167,7 +90,7 @@ struct BucketBenchScene
             item.bucket = kBuckets[i % 20];
             // The track's 60 materials, then twelve of each car's own (its livery, glass, lights).
             const int material = owner == kBucketBenchCars ? i % 60 : 60 + owner * 12 + i % 12;
-            item.material = BenchEngine<zelkMaterial>(materials[static_cast<size_t>(material)].get());
+            item.material = EngineOf<zelkMaterial>(materials[static_cast<size_t>(material)].get());
             item.shader = sets[static_cast<size_t>(material % kBucketBenchSets)];
             item.vertexBuffer = vertexBuffers[static_cast<size_t>(owner)].get();
             item.indexBuffer = indexBuffers[static_cast<size_t>(owner)].get();
@@ -175,6 +98,7 @@ struct BucketBenchScene
             item.vertexCount = 200;
             item.firstIndex = (i % 50) * 900;
             item.indexCount = 900;
+            item.primitiveCount = 300;
         }
     }
     ~BucketBenchScene()
@@ -188,9 +112,9 @@ struct BucketBenchScene
     void Queue()
     {
         device.ClearRenderBuckets(false);
-        for (BenchItem& item : items)
+        for (DrawItem& item : items)
         {
-            auto* section = BenchEngine<zelkMeshSection>(&item);
+            auto* section = EngineOf<zelkMeshSection>(&item);
             const bool single = item.bucket != 0 && item.bucket != 2 && item.bucket != 5;
             if (single)
             {
@@ -207,7 +131,7 @@ struct BucketBenchScene
                 item.shader->mBucketEntry[item.bucket] = index;
                 device.GetBucketEntry(item.bucket, index)->mShader = item.shader;
             }
-            auto* material = BenchOwn<BenchMaterial>(const_cast<zelkMaterial*>(item.material));
+            auto* material = Own<DrawMaterial>(const_cast<zelkMaterial*>(item.material));
             zelkDrawQueue& queue = material->queues[item.bucket];
             if (!queue.queued)
             {
@@ -223,13 +147,14 @@ struct BucketBenchScene
     }
 
     zelkDirectX& device;
-    BenchDrawAccess access;
+    test::RecordDrawAccess access;
+    test::DrawView view;
     std::vector<zelkShader*> sets;
     std::vector<std::unique_ptr<zelkSurfaceData>> textures;
-    std::vector<std::unique_ptr<BenchMaterial>> materials;
+    std::vector<std::unique_ptr<DrawMaterial>> materials;
     std::vector<std::unique_ptr<zelkVertexBuffer>> vertexBuffers;
     std::vector<std::unique_ptr<zelkIndexBuffer>> indexBuffers;
-    std::vector<BenchItem> items;
+    std::vector<DrawItem> items;
 };
 
 // The driver calls of one frame that bind state, textures and constants.
@@ -244,8 +169,8 @@ void BM_RenderViewTwentyCars(benchmark::State& state)
     driver.recording = false;
     zelkDirectX device(&driver);
     BucketBenchScene scene(device);
-    auto* view = BenchEngine<zelkView>(&scene);
-    auto* engineScene = BenchEngine<zelkScene>(&scene);
+    auto* view = EngineOf<zelkView>(&scene.view);
+    auto* engineScene = EngineOf<zelkScene>(&scene);
     // The first frame makes the video copies and fills the caches.
     scene.Queue();
     device.RenderView(engineScene, view, true);

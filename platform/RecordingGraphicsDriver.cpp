@@ -17,6 +17,20 @@ void RecordingGraphicsDriver::Clear()
     mCalls.clear();
 }
 
+std::vector<std::string> RecordingGraphicsDriver::CallsNamed(std::initializer_list<const char*> names) const
+{
+    std::vector<std::string> kept;
+    for (const std::string& call : mCalls)
+    {
+        for (const char* name : names)
+        {
+            if (call.rfind(std::string(name) + "(", 0) == 0)
+                kept.push_back(call);
+        }
+    }
+    return kept;
+}
+
 std::vector<uint8_t>* RecordingGraphicsDriver::BufferMemory(GraphicsHandle buffer)
 {
     auto found = mBuffers.find(buffer);

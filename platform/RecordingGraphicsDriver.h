@@ -50,6 +50,8 @@ public:
     void Answer(const std::string& call, std::initializer_list<int32_t> results);
     // The calls since the last Clear.
     const std::vector<std::string>& Calls() const { return mCalls; }
+    // The calls of the given names since the last Clear, in order.
+    std::vector<std::string> CallsNamed(std::initializer_list<const char*> names) const;
     void Clear();
     // The memory of a live buffer, null for an unknown handle.
     std::vector<uint8_t>* BufferMemory(GraphicsHandle buffer);

@@ -3,6 +3,7 @@
 #include "engine/device/zelkLastError.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
+#include "support/RecordDrawAccess.h"
 #include "support/RecordedAdapters.h"
 
 #include <gtest/gtest.h>
@@ -18,98 +19,16 @@ namespace
 
 using namespace platform;
 
-// The device never looks inside items, materials, views or scenes: the tests hand it records of
-// their own behind the engine's names.
-struct DrawItem : zelkSectionData
-{
-    int32_t bucket = 0;
-    int32_t primitiveCount = 2;
-    zelkShader* shader = nullptr;
-    const zelkMaterial* material = nullptr;
-};
-
-struct DrawMaterial
-{
-    uint32_t flags = 0;
-    uint32_t stateWord = 0x100;
-    uint32_t blendPair = 0x10002;
-    int32_t stages = 1;
-    int32_t alphaRef = 0;
-};
-
-struct DrawView
-{
-    uint32_t flags = 0;
-    uint32_t colour = 0;
-    float nearClip = 0.5f;
-    float farClip = 800.0f;
-};
-
-template <typename T, typename Engine>
-T* Own(Engine* pointer)
-{
-    return reinterpret_cast<T*>(pointer);
-}
+using test::DrawItem;
+using test::DrawMaterial;
+using test::DrawView;
+using test::Own;
 
 template <typename Engine, typename T>
 Engine* Engine_(T* record)
 {
-    return reinterpret_cast<Engine*>(record);
+    return test::EngineOf<Engine>(record);
 }
-
-class TestDrawAccess : public zelkDrawAccess
-{
-public:
-    zelkSectionData* Data(zelkMeshSection* item) override { return Own<DrawItem>(item); }
-    int32_t Bucket(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->bucket; }
-    int32_t PrimitiveType(const zelkMeshSection*) override { return GPT_TRIANGLELIST; }
-    int32_t PrimitiveCount(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->primitiveCount; }
-    const zelkMaterial* Material(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->material; }
-    zelkShader* Shader(const zelkMeshSection* item) override { return Own<const DrawItem>(item)->shader; }
-    uint32_t MaterialFlags(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->flags; }
-    uint32_t StateWord(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->stateWord; }
-    uint32_t BlendPair(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->blendPair; }
-    int32_t StageCount(const zelkMaterial* m) override { return Own<const DrawMaterial>(m)->stages; }
-    bool Stage(const zelkMaterial* m, const zelkMeshSection*, int32_t k, zelkDrawStage* out) override
-    {
-        *out = zelkDrawStage{};
-        out->alphaRef = Own<const DrawMaterial>(m)->alphaRef;
-        out->address[0] = k % 3;
-        return k < Own<const DrawMaterial>(m)->stages;
-    }
-    zelkSurfaceData* Surface(zelkTexture* texture) override { return Own<zelkSurfaceData>(texture); }
-    bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) override
-    {
-        *out = *reinterpret_cast<zelkDrawParticles*>(system);
-        return out->vertexBuffer != nullptr;
-    }
-    zelkTexture* Texture(zelkSurface* surface) override { return Own<zelkTexture>(surface); }
-    void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
-    {
-        for (zelkSurfaceData* frame : frames)
-            visit(Engine_<zelkTexture>(frame), context);
-    }
-    void GetClip(const zelkView* view, float* nearClip, float* farClip) override
-    {
-        *nearClip = Own<const DrawView>(view)->nearClip;
-        *farClip = Own<const DrawView>(view)->farClip;
-    }
-    void SetClip(zelkView* view, float nearClip, float farClip) override
-    {
-        Own<DrawView>(view)->nearClip = nearClip;
-        Own<DrawView>(view)->farClip = farClip;
-        clips.push_back(std::to_string(static_cast<int>(nearClip)) + "/" + std::to_string(static_cast<int>(farClip)));
-    }
-    void Apply(zelkView*, uint32_t) override {}
-    uint32_t ViewFlags(const zelkView* view) override { return Own<const DrawView>(view)->flags; }
-    uint32_t ClearColour(const zelkView* view) override { return Own<const DrawView>(view)->colour; }
-    zelkSurfaceData* Target(const zelkView*) override { return nullptr; }
-    bool TakeFogChanged(zelkScene*) override { return false; }
-
-    std::vector<std::string> clips;
-    // The registered texture frames.
-    std::vector<zelkSurfaceData*> frames;
-};
 
 int32_t sOmniLights = 0;
 
@@ -185,16 +104,7 @@ struct DrawPath : ::testing::Test
 
     std::vector<std::string> CallsNamed(std::initializer_list<const char*> names) const
     {
-        std::vector<std::string> kept;
-        for (const std::string& call : driver.Calls())
-        {
-            for (const char* name : names)
-            {
-                if (call.rfind(std::string(name) + "(", 0) == 0)
-                    kept.push_back(call);
-            }
-        }
-        return kept;
+        return driver.CallsNamed(names);
     }
     int32_t Draws() const { return static_cast<int32_t>(CallsNamed({"DrawIndexedPrimitive"}).size()); }
 
@@ -206,7 +116,7 @@ struct DrawPath : ::testing::Test
     zelkDirectX device{&driver};
     zelkSurfaceData backBuffer;
     zelkAdapterData adapter;
-    TestDrawAccess access;
+    test::RecordDrawAccess access;
     zelkShader* set = nullptr;
     DrawMaterial first;
     DrawMaterial second;

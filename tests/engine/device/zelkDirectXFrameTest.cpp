@@ -57,16 +57,7 @@ struct FramePresentation : ::testing::Test
     // The calls of the given names, in order.
     std::vector<std::string> CallsNamed(std::initializer_list<const char*> names) const
     {
-        std::vector<std::string> kept;
-        for (const std::string& call : driver.Calls())
-        {
-            for (const char* name : names)
-            {
-                if (call.rfind(std::string(name) + "(", 0) == 0)
-                    kept.push_back(call);
-            }
-        }
-        return kept;
+        return driver.CallsNamed(names);
     }
 
     std::string LastError() const
