@@ -409,4 +409,23 @@ TEST_F(PitCrewCycleTest, TheMechanicsWearTheDriversLiveryOnce)
     mCar->mSlotID = 0;
 }
 
+TEST_F(PitCrewCycleTest, OfTwoCrewsPlacedInOneGarageTheLaterYields)
+{
+    Slot* other = gDynMan.PSlot(1);
+    other->mVehicle.SetControl(CONTROL_AI, false);
+    other->mGarageIndex = mCar->mGarageIndex;
+    PitCrew& first = *(other->mVehicle.mPitModel.mNormalPitCrew = std::make_unique<PitCrew>());
+    first.mSlot = other;
+    first.mFlags = PitCrew::kInCycle;
+    mCrew.Begin(false, false);
+    mCrew.PlaceAtPitBox();
+    EXPECT_EQ(mCrew.mPartner, other->mSlotID);
+    EXPECT_EQ(first.mPartner, mCar->mSlotID);
+    EXPECT_FALSE(mCrew.InCycle());
+    EXPECT_NE(mCrew.mFlags & PitCrew::kStoppedByForce, 0u);
+    EXPECT_TRUE(first.InCycle());
+    other->mVehicle.mPitModel.ReleaseCrew();
+    other->mVehicle.SetControl(CONTROL_NONE, false);
+}
+
 } // namespace
