@@ -16,6 +16,15 @@ unsigned char Upper(const unsigned char (&upper)[256], char c)
     return upper[static_cast<unsigned char>(c)];
 }
 
+// A bit of the line's key mask for a key by its first two characters, case aside: a keyword
+// whose bit the line lacks is none of its keys.
+uint64_t KeyBit(const unsigned char (&upper)[256], const char* key, size_t length)
+{
+    const unsigned first = length > 0 ? Upper(upper, key[0]) : 0u;
+    const unsigned second = length > 1 ? Upper(upper, key[1]) : 0u;
+    return uint64_t{1} << ((first * 7u + second) & 63u);
+}
+
 // Whether the key of length characters is the keyword, case aside.
 bool KeyIs(const unsigned char (&upper)[256], const char* key, size_t length, const char* keyword)
 {
@@ -192,6 +201,7 @@ void zelkTextParser::IndexLine()
     // value to the next space, and the next key starts after that space.
     mLineLength = static_cast<int32_t>(std::strlen(mLine));
     mKeyCount = 0;
+    mKeyMask = 0;
     mEqualsAfterFirst = 0;
     for (int32_t i = 1; i < mLineLength; ++i)
         mEqualsAfterFirst += mLine[i] == '=' ? 1 : 0;
@@ -205,6 +215,7 @@ void zelkTextParser::IndexLine()
         const char* space =
             static_cast<const char*>(std::memchr(mLine + valueStart, ' ', static_cast<size_t>(mLineLength - valueStart)));
         const int32_t end = space != nullptr ? static_cast<int32_t>(space - mLine) : mLineLength;
+        mKeyMask |= KeyBit(mUpper, mLine + key, static_cast<size_t>(valueStart - 1 - key));
         mKeys[mKeyCount++] = KeyPlace{static_cast<uint16_t>(key), static_cast<uint16_t>(valueStart - 1),
                                       static_cast<uint16_t>(end)};
         if (space == nullptr)
@@ -219,6 +230,9 @@ int32_t zelkTextParser::FindKey(const char* keyword, bool firstOnly)
         return -1;
     if (mKeyCount < 0)
         IndexLine();
+    const size_t known = keyword[0] == '\0' ? 0 : keyword[1] == '\0' ? 1 : 2;
+    if ((mKeyMask & KeyBit(mUpper, keyword, known)) == 0)
+        return -1;
     const int32_t count = firstOnly && mKeyCount > 0 ? 1 : mKeyCount;
     for (int32_t k = 0; k < count; ++k)
     {

@@ -101,6 +101,8 @@ private:
     // -1 until the current line is indexed.
     int32_t mKeyCount = -1;
     int32_t mEqualsAfterFirst = 0;
+    // One bit for each key of the line by its first two characters (KeyBit).
+    uint64_t mKeyMask = 0;
     int32_t mLineLength = 0;
     KeyPlace mKeys[kLineSize / 2] = {};
     unsigned char mUpper[256] = {};
