@@ -107,6 +107,37 @@ GLenum GlAddress(uint32_t address)
     return address == GTADDRESS_MIRROR ? GL_MIRRORED_REPEAT : address == GTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT;
 }
 
+// A primitive type's GL mode and the vertices (or indices) that count primitives read.
+bool GlPrimitive(uint32_t primitive, uint32_t count, GLenum* mode, uint32_t* vertices)
+{
+    // More than any buffer holds; the counts below stay in range.
+    if (count > (1u << 28))
+        return false;
+    switch (primitive)
+    {
+    case GPT_POINTLIST:
+        *mode = GL_POINTS, *vertices = count;
+        return true;
+    case GPT_LINELIST:
+        *mode = GL_LINES, *vertices = count * 2;
+        return true;
+    case GPT_LINESTRIP:
+        *mode = GL_LINE_STRIP, *vertices = count + 1;
+        return true;
+    case GPT_TRIANGLELIST:
+        *mode = GL_TRIANGLES, *vertices = count * 3;
+        return true;
+    case GPT_TRIANGLESTRIP:
+        *mode = GL_TRIANGLE_STRIP, *vertices = count + 2;
+        return true;
+    case GPT_TRIANGLEFAN:
+        *mode = GL_TRIANGLE_FAN, *vertices = count + 2;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 GlGraphicsDriver::GlGraphicsDriver(GlContext& context) : mContext(context)
@@ -343,6 +374,7 @@ int32_t GlGraphicsDriver::CreateDevice(uint32_t adapter, const GraphicsPresentPa
     }
     mShaderPrograms = std::make_unique<GlShaderPrograms>();
     mDeclaration = mVertexShader = mPixelShader = 0;
+    mStreamSource = mIndices = 0;
     while (glGetError() != GL_NO_ERROR)
     {
     }
@@ -726,14 +758,15 @@ int32_t GlGraphicsDriver::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uin
     return GRAPHICS_OK;
 }
 
-int32_t GlGraphicsDriver::CreateIndexBuffer(uint32_t bytes, uint32_t usage, uint32_t, uint32_t,
+int32_t GlGraphicsDriver::CreateIndexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, uint32_t,
                                             GraphicsHandle* buffer)
 {
-    if (buffer == nullptr || !mDeviceMade)
+    if (buffer == nullptr || !mDeviceMade || (format != GFMT_INDEX16 && format != GFMT_INDEX32))
         return GRAPHICS_INVALID_CALL;
     *buffer = 0;
     Buffer created;
     created.target = GL_ELEMENT_ARRAY_BUFFER;
+    created.indexBytes = format == GFMT_INDEX32 ? 4 : 2;
     created.shadow.assign(bytes, 0);
     glGenBuffers(1, &created.name);
     // Index data goes through the array binding: the element binding belongs to the VAO.
@@ -819,6 +852,10 @@ uint32_t GlGraphicsDriver::ReleaseBuffer(GraphicsHandle buffer)
     {
         glDeleteBuffers(1, &found->second.name);
         mBuffers.erase(found);
+        if (mStreamSource == buffer)
+            mStreamSource = 0;
+        if (mIndices == buffer)
+            mIndices = 0;
     }
     return 0;
 }
@@ -1066,77 +1103,143 @@ uint32_t GlGraphicsDriver::BoundTextureUnits()
     return bound;
 }
 
-int32_t GlGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride)
+int32_t GlGraphicsDriver::BindVertexInput(uint32_t stride, uintptr_t base)
 {
-    if (!mDeviceMade || vertices == nullptr || count == 0)
-        return GRAPHICS_INVALID_CALL;
-    const GlVertexLayout layout = GlLayoutOfVertexFormat(mVertexFormat);
-    GLenum mode = GL_TRIANGLES;
-    uint32_t vertexCount = 0;
-    switch (primitive)
-    {
-    case GPT_POINTLIST:
-        mode = GL_POINTS, vertexCount = count;
-        break;
-    case GPT_LINELIST:
-        mode = GL_LINES, vertexCount = count * 2;
-        break;
-    case GPT_LINESTRIP:
-        mode = GL_LINE_STRIP, vertexCount = count + 1;
-        break;
-    case GPT_TRIANGLELIST:
-        mode = GL_TRIANGLES, vertexCount = count * 3;
-        break;
-    case GPT_TRIANGLESTRIP:
-        mode = GL_TRIANGLE_STRIP, vertexCount = count + 2;
-        break;
-    case GPT_TRIANGLEFAN:
-        mode = GL_TRIANGLE_FAN, vertexCount = count + 2;
-        break;
-    default:
-        return GRAPHICS_INVALID_CALL;
-    }
-    glBindVertexArray(mVertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, mStreamBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
     if (mVertexShader != 0)
     {
         // The engine's shaders read the vertices through the current declaration.
-        if (!mShaderPrograms->BindAttributes(mDeclaration, stride, 0) ||
+        if (!mShaderPrograms->BindAttributes(mDeclaration, stride, base) ||
             !mShaderPrograms->Use(mVertexShader, mPixelShader, mRenderStates, *mFixedFunction, BoundTextureUnits()))
             return GRAPHICS_INVALID_CALL;
+        return GRAPHICS_OK;
     }
-    else
+    const GlVertexLayout layout = GlLayoutOfVertexFormat(mVertexFormat);
+    if (layout.position < 0 || stride < static_cast<uint32_t>(layout.size))
+        return GRAPHICS_INVALID_CALL;
+    for (GLuint attribute = 0; attribute < 16; ++attribute)
+        glDisableVertexAttribArray(attribute);
+    const auto at = [base](int32_t offset)
+    { return reinterpret_cast<const void*>(base + static_cast<uintptr_t>(offset)); };
+    const GLsizei step = static_cast<GLsizei>(stride);
+    glEnableVertexAttribArray(GL_ATTRIBUTE_POSITION);
+    glVertexAttribPointer(GL_ATTRIBUTE_POSITION, layout.positionFloats, GL_FLOAT, GL_FALSE, step,
+                          at(layout.position));
+    if (layout.diffuse >= 0)
     {
-        if (layout.position < 0 || stride < static_cast<uint32_t>(layout.size))
-            return GRAPHICS_INVALID_CALL;
-        for (GLuint attribute = 0; attribute < 16; ++attribute)
-            glDisableVertexAttribArray(attribute);
-        const auto at = [](int32_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); };
-        const GLsizei step = static_cast<GLsizei>(stride);
-        glEnableVertexAttribArray(GL_ATTRIBUTE_POSITION);
-        glVertexAttribPointer(GL_ATTRIBUTE_POSITION, layout.positionFloats, GL_FLOAT, GL_FALSE, step,
-                              at(layout.position));
-        if (layout.diffuse >= 0)
-        {
-            glEnableVertexAttribArray(GL_ATTRIBUTE_DIFFUSE);
-            glVertexAttribPointer(GL_ATTRIBUTE_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step, at(layout.diffuse));
-        }
-        if (layout.specular >= 0)
-        {
-            glEnableVertexAttribArray(GL_ATTRIBUTE_SPECULAR);
-            glVertexAttribPointer(GL_ATTRIBUTE_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step,
-                                  at(layout.specular));
-        }
-        for (int32_t set = 0; set < std::min(layout.textureSets, 4); ++set)
-        {
-            glEnableVertexAttribArray(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set));
-            glVertexAttribPointer(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set), 2, GL_FLOAT, GL_FALSE, step,
-                                  at(layout.texture[set]));
-        }
-        mFixedFunction->Use(layout, mViewport, BoundTextureUnits());
+        glEnableVertexAttribArray(GL_ATTRIBUTE_DIFFUSE);
+        glVertexAttribPointer(GL_ATTRIBUTE_DIFFUSE, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step, at(layout.diffuse));
     }
+    if (layout.specular >= 0)
+    {
+        glEnableVertexAttribArray(GL_ATTRIBUTE_SPECULAR);
+        glVertexAttribPointer(GL_ATTRIBUTE_SPECULAR, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, step, at(layout.specular));
+    }
+    for (int32_t set = 0; set < std::min(layout.textureSets, 4); ++set)
+    {
+        glEnableVertexAttribArray(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set));
+        glVertexAttribPointer(GL_ATTRIBUTE_TEXTURE0 + static_cast<GLuint>(set), 2, GL_FLOAT, GL_FALSE, step,
+                              at(layout.texture[set]));
+    }
+    mFixedFunction->Use(layout, mViewport, BoundTextureUnits());
+    return GRAPHICS_OK;
+}
+
+int32_t GlGraphicsDriver::DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride)
+{
+    GLenum mode = GL_TRIANGLES;
+    uint32_t vertexCount = 0;
+    if (!mDeviceMade || vertices == nullptr || count == 0 || !GlPrimitive(primitive, count, &mode, &vertexCount))
+        return GRAPHICS_INVALID_CALL;
+    glBindVertexArray(mVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mStreamBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
+    const int32_t bound = BindVertexInput(stride, 0);
+    if (bound != GRAPHICS_OK)
+        return bound;
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
+    return TakeError();
+}
+
+int32_t GlGraphicsDriver::SetStreamSource(uint32_t stream, GraphicsHandle buffer, uint32_t offset, uint32_t stride)
+{
+    if (!mDeviceMade)
+        return GRAPHICS_INVALID_CALL;
+    // Declarations read stream 0 only; vertices split over several streams are not drawn yet.
+    if (stream != 0)
+        return GRAPHICS_NOT_AVAILABLE;
+    auto found = mBuffers.find(buffer);
+    if (buffer != 0 && (found == mBuffers.end() || found->second.target != GL_ARRAY_BUFFER || stride == 0))
+        return GRAPHICS_INVALID_CALL;
+    mStreamSource = buffer;
+    mStreamOffset = offset;
+    mStreamStride = stride;
+    return GRAPHICS_OK;
+}
+
+int32_t GlGraphicsDriver::SetIndices(GraphicsHandle buffer)
+{
+    if (!mDeviceMade)
+        return GRAPHICS_INVALID_CALL;
+    auto found = mBuffers.find(buffer);
+    if (buffer != 0 && (found == mBuffers.end() || found->second.target != GL_ELEMENT_ARRAY_BUFFER))
+        return GRAPHICS_INVALID_CALL;
+    mIndices = buffer;
+    return GRAPHICS_OK;
+}
+
+const GlGraphicsDriver::Buffer* GlGraphicsDriver::BindStream()
+{
+    auto found = mBuffers.find(mStreamSource);
+    if (!mDeviceMade || found == mBuffers.end())
+        return nullptr;
+    glBindVertexArray(mVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, found->second.name);
+    return &found->second;
+}
+
+int32_t GlGraphicsDriver::DrawPrimitive(uint32_t primitive, uint32_t startVertex, uint32_t count)
+{
+    GLenum mode = GL_TRIANGLES;
+    uint32_t vertexCount = 0;
+    const Buffer* stream = BindStream();
+    if (stream == nullptr || count == 0 || !GlPrimitive(primitive, count, &mode, &vertexCount))
+        return GRAPHICS_INVALID_CALL;
+    // The vertices drawn lie inside the buffer.
+    const uint64_t end = mStreamOffset + (uint64_t{startVertex} + vertexCount) * mStreamStride;
+    if (end > stream->shadow.size())
+        return GRAPHICS_INVALID_CALL;
+    const int32_t bound = BindVertexInput(mStreamStride, mStreamOffset);
+    if (bound != GRAPHICS_OK)
+        return bound;
+    glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    return TakeError();
+}
+
+int32_t GlGraphicsDriver::DrawIndexedPrimitive(uint32_t primitive, int32_t baseVertex, uint32_t minIndex,
+                                               uint32_t vertices, uint32_t startIndex, uint32_t count)
+{
+    GLenum mode = GL_TRIANGLES;
+    uint32_t indexCount = 0;
+    const Buffer* stream = BindStream();
+    auto indices = mBuffers.find(mIndices);
+    if (stream == nullptr || indices == mBuffers.end() || count == 0 ||
+        !GlPrimitive(primitive, count, &mode, &indexCount))
+        return GRAPHICS_INVALID_CALL;
+    // The indices read, and the vertex range the caller says they use, lie inside the buffers.
+    const Buffer& index = indices->second;
+    const int64_t first = int64_t{baseVertex} + minIndex;
+    const int64_t end = int64_t{mStreamOffset} + (first + int64_t{vertices}) * mStreamStride;
+    if ((uint64_t{startIndex} + indexCount) * index.indexBytes > index.shadow.size() || first < 0 ||
+        end > static_cast<int64_t>(stream->shadow.size()))
+        return GRAPHICS_INVALID_CALL;
+    const int32_t bound = BindVertexInput(mStreamStride, mStreamOffset);
+    if (bound != GRAPHICS_OK)
+        return bound;
+    // The element binding is the vertex array's.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index.name);
+    const auto at = reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * index.indexBytes);
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount),
+                             index.indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at, baseVertex);
     return TakeError();
 }
 

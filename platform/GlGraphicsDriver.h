@@ -88,6 +88,11 @@ public:
     int32_t GetRenderTargetData(GraphicsHandle texture, void* pixels, uint32_t pitch) override;
     int32_t SetFVF(uint32_t vertexFormat) override;
     int32_t DrawPrimitiveUP(uint32_t primitive, uint32_t count, const void* vertices, uint32_t stride) override;
+    int32_t SetStreamSource(uint32_t stream, GraphicsHandle buffer, uint32_t offset, uint32_t stride) override;
+    int32_t SetIndices(GraphicsHandle buffer) override;
+    int32_t DrawPrimitive(uint32_t primitive, uint32_t startVertex, uint32_t count) override;
+    int32_t DrawIndexedPrimitive(uint32_t primitive, int32_t baseVertex, uint32_t minIndex, uint32_t vertices,
+                                 uint32_t startIndex, uint32_t count) override;
     int32_t CreateQuery(uint32_t type, GraphicsHandle* query) override;
     int32_t IssueQuery(GraphicsHandle query, uint32_t flags) override;
     int32_t GetQueryData(GraphicsHandle query, uint32_t* data, bool flush) override;
@@ -120,6 +125,8 @@ private:
         uint32_t lockOffset = 0;
         uint32_t lockBytes = 0;
         int32_t locks = 0;
+        // Bytes an index, for index buffers.
+        uint32_t indexBytes = 2;
     };
     struct Texture
     {
@@ -154,6 +161,12 @@ private:
     int32_t CreateShader(uint32_t stage, const uint32_t* code, uint32_t words, GraphicsHandle* shader);
     // The texture units with a texture bound, one bit each.
     uint32_t BoundTextureUnits();
+    // Points the vertex inputs at the bound array buffer (vertices of stride bytes from byte
+    // base) and makes the program current: the vertex shader's through the declaration, else
+    // the fixed-function one of the vertex format.
+    int32_t BindVertexInput(uint32_t stride, uintptr_t base);
+    // The bound stream 0's buffer, bound as the array buffer; null without one.
+    const Buffer* BindStream();
 
     GlContext& mContext;
     std::string mRenderer;
@@ -177,6 +190,11 @@ private:
     std::array<uint32_t, 8> mSamplers{};
     uint32_t mVertexArray = 0;
     uint32_t mStreamBuffer = 0;
+    // Stream 0 and the index buffer set for drawing from buffers.
+    GraphicsHandle mStreamSource = 0;
+    uint32_t mStreamOffset = 0;
+    uint32_t mStreamStride = 0;
+    GraphicsHandle mIndices = 0;
     uint32_t mVertexFormat = 0;
     GraphicsHandle mDeclaration = 0;
     GraphicsHandle mVertexShader = 0;

@@ -365,4 +365,138 @@ TEST_F(GlGraphicsDriverTest, ShadersDrawThroughADeclarationWithTheirRegistersAnd
     EXPECT_EQ(driver->ReleaseShader(pixelShader), 0u);
 }
 
+// A buffer of the driver's holding bytes: vertices, or indices of an index format.
+GraphicsHandle FilledBuffer(GlGraphicsDriver& driver, const void* data, uint32_t bytes, uint32_t indexFormat = 0)
+{
+    GraphicsHandle buffer = 0;
+    void* locked = nullptr;
+    if (indexFormat != 0)
+    {
+        EXPECT_EQ(driver.CreateIndexBuffer(bytes, 0, indexFormat, GPOOL_DEFAULT, &buffer), GRAPHICS_OK);
+        EXPECT_EQ(driver.LockIndexBuffer(buffer, 0, 0, &locked, 0), GRAPHICS_OK);
+    }
+    else
+    {
+        EXPECT_EQ(driver.CreateVertexBuffer(bytes, 0, 0, GPOOL_DEFAULT, &buffer), GRAPHICS_OK);
+        EXPECT_EQ(driver.LockVertexBuffer(buffer, 0, 0, &locked, 0), GRAPHICS_OK);
+    }
+    if (locked != nullptr)
+        std::memcpy(locked, data, bytes);
+    EXPECT_EQ(indexFormat != 0 ? driver.UnlockIndexBuffer(buffer) : driver.UnlockVertexBuffer(buffer), GRAPHICS_OK);
+    return buffer;
+}
+
+// Twice the same quad's indices as a triangle list, in 16 or 32 bits.
+template <typename Index>
+GraphicsHandle QuadIndices(GlGraphicsDriver& driver, uint32_t format)
+{
+    const Index indices[12] = {0, 1, 2, 2, 1, 3, 0, 1, 2, 2, 1, 3};
+    return FilledBuffer(driver, indices, sizeof(indices), format);
+}
+
+TEST_F(GlGraphicsDriverTest, BuffersDrawQuadsFromTheirStartsAndBaseVertices)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
+    // A red quad over pixels [2, 6) x [2, 6), then a green one over [0, 2) x [6, 8).
+    const ScreenVertex vertices[8] = {
+        {1.5f, 1.5f, 0.5f, 1, 0xFFFF0000, 0, 0}, {5.5f, 1.5f, 0.5f, 1, 0xFFFF0000, 0, 0},
+        {1.5f, 5.5f, 0.5f, 1, 0xFFFF0000, 0, 0}, {5.5f, 5.5f, 0.5f, 1, 0xFFFF0000, 0, 0},
+        {-0.5f, 5.5f, 0.5f, 1, 0xFF00FF00, 0, 0}, {1.5f, 5.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+        {-0.5f, 7.5f, 0.5f, 1, 0xFF00FF00, 0, 0}, {1.5f, 7.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    const GraphicsHandle stream = FilledBuffer(*driver, vertices, sizeof(vertices));
+    ASSERT_EQ(driver->SetStreamSource(0, stream, 0, sizeof(ScreenVertex)), GRAPHICS_OK);
+    for (const uint32_t format : {GFMT_INDEX16, GFMT_INDEX32})
+    {
+        const GraphicsHandle indices = format == GFMT_INDEX16 ? QuadIndices<uint16_t>(*driver, format)
+                                                              : QuadIndices<uint32_t>(*driver, format);
+        ASSERT_EQ(driver->SetIndices(indices), GRAPHICS_OK);
+        ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+        ASSERT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 0, 0, 4, 0, 2), GRAPHICS_OK);
+        std::vector<uint32_t> pixels = ReadBack(0, 8, 8);
+        EXPECT_EQ(pixels[2 * 8 + 2], 0xFFFF0000u) << format;
+        EXPECT_EQ(pixels[5 * 8 + 5], 0xFFFF0000u) << format;
+        EXPECT_EQ(pixels[1 * 8 + 1], 0xFF000000u) << format;
+        EXPECT_EQ(pixels[7 * 8 + 0], 0xFF000000u) << format;
+
+        // The second six indices on the second four vertices.
+        ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+        ASSERT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 4, 0, 4, 6, 2), GRAPHICS_OK);
+        pixels = ReadBack(0, 8, 8);
+        EXPECT_EQ(pixels[7 * 8 + 0], 0xFF00FF00u) << format;
+        EXPECT_EQ(pixels[6 * 8 + 1], 0xFF00FF00u) << format;
+        EXPECT_EQ(pixels[3 * 8 + 3], 0xFF000000u) << format;
+
+        // Indices or vertices past the buffers' ends draw nothing.
+        EXPECT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 0, 0, 4, 8, 2), GRAPHICS_INVALID_CALL);
+        EXPECT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 5, 0, 4, 0, 2), GRAPHICS_INVALID_CALL);
+        EXPECT_EQ(driver->ReleaseBuffer(indices), 0u);
+    }
+    // Released, the index buffer is no longer set.
+    EXPECT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 0, 0, 4, 0, 2), GRAPHICS_INVALID_CALL);
+
+    // Unindexed, from a start vertex: the green quad as a strip.
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitive(GPT_TRIANGLESTRIP, 4, 2), GRAPHICS_OK);
+    const std::vector<uint32_t> strip = ReadBack(0, 8, 8);
+    EXPECT_EQ(strip[7 * 8 + 1], 0xFF00FF00u);
+    EXPECT_EQ(strip[2 * 8 + 2], 0xFF000000u);
+    EXPECT_EQ(driver->DrawPrimitive(GPT_TRIANGLESTRIP, 6, 2), GRAPHICS_INVALID_CALL);
+    EXPECT_EQ(driver->SetStreamSource(1, stream, 0, sizeof(ScreenVertex)), GRAPHICS_NOT_AVAILABLE);
+    EXPECT_EQ(driver->ReleaseBuffer(stream), 0u);
+}
+
+TEST_F(GlGraphicsDriverTest, BuffersDrawThroughAShaderAtTheStreamOffset)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
+    const std::vector<uint32_t> vertexCode = ShaderCode(kTestVertexText);
+    const std::vector<uint32_t> pixelCode = ShaderCode(kTestPixelText);
+    GraphicsHandle vertexShader = 0;
+    GraphicsHandle pixelShader = 0;
+    ASSERT_EQ(driver->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertexShader),
+              GRAPHICS_OK);
+    ASSERT_EQ(driver->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixelShader),
+              GRAPHICS_OK);
+    const GraphicsVertexElement elements[] = {{0, 0, GDECLTYPE_FLOAT3, 0, GDECLUSAGE_POSITION, 0},
+                                              {0, 12, GDECLTYPE_D3DCOLOR, 0, GDECLUSAGE_COLOR, 0},
+                                              {0xFF, 0, GDECLTYPE_UNUSED, 0, 0, 0}};
+    GraphicsHandle declaration = 0;
+    ASSERT_EQ(driver->CreateVertexDeclaration(elements, &declaration), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetVertexDeclaration(declaration), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetVertexShader(vertexShader), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetPixelShader(pixelShader), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetRenderState(GRS_CULLMODE, GCULL_NONE), GRAPHICS_OK);
+    const float scale[4] = {1, 0, 0, 0};
+    const float white[4] = {1, 1, 1, 1};
+    const float none[4] = {0, 0, 0, 0};
+    ASSERT_EQ(driver->SetVertexShaderConstantF(0, scale, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetVertexShaderConstantF(1, white, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetPixelShaderConstantF(0, none, 1), GRAPHICS_OK);
+
+    // One vertex of padding the stream's offset skips, then a blue quad over the right half.
+    struct Vertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+    const Vertex vertices[5] = {
+        {-1, -1, 0, 0xFFFFFFFF}, {0, -1, 0, 0xFF0000FF}, {1, -1, 0, 0xFF0000FF}, {0, 1, 0, 0xFF0000FF},
+        {1, 1, 0, 0xFF0000FF}};
+    const GraphicsHandle stream = FilledBuffer(*driver, vertices, sizeof(vertices));
+    const GraphicsHandle indices = QuadIndices<uint16_t>(*driver, GFMT_INDEX16);
+    ASSERT_EQ(driver->SetStreamSource(0, stream, sizeof(Vertex), sizeof(Vertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetIndices(indices), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 0, 0, 4, 0, 2), GRAPHICS_OK);
+    const std::vector<uint32_t> pixels = ReadBack(0, 8, 8);
+    EXPECT_EQ(pixels[3 * 8 + 6], 0xFF0000FFu);
+    EXPECT_EQ(pixels[7 * 8 + 7], 0xFF0000FFu);
+    EXPECT_EQ(pixels[3 * 8 + 1], 0xFF000000u);
+    // With the offset, a fifth vertex lies past the end.
+    EXPECT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 1, 0, 4, 0, 2), GRAPHICS_INVALID_CALL);
+    EXPECT_EQ(driver->ReleaseBuffer(stream), 0u);
+    EXPECT_EQ(driver->ReleaseBuffer(indices), 0u);
+    EXPECT_EQ(driver->ReleaseVertexDeclaration(declaration), 0u);
+    EXPECT_EQ(driver->ReleaseShader(vertexShader), 0u);
+    EXPECT_EQ(driver->ReleaseShader(pixelShader), 0u);
+}
+
 } // namespace
