@@ -281,6 +281,45 @@ std::vector<uint32_t> ShaderCode(const char* text)
     return words;
 }
 
+// The test shaders and a declaration of ShaderVertex, made and set, with registers that pass
+// positions and colours through unchanged.
+struct TestShaders
+{
+    GraphicsHandle vertex = 0;
+    GraphicsHandle pixel = 0;
+    GraphicsHandle declaration = 0;
+};
+
+struct ShaderVertex
+{
+    float x, y, z;
+    uint32_t colour;
+};
+
+void MakeTestShaders(GlGraphicsDriver& driver, TestShaders* made)
+{
+    const std::vector<uint32_t> vertexCode = ShaderCode(kTestVertexText);
+    const std::vector<uint32_t> pixelCode = ShaderCode(kTestPixelText);
+    ASSERT_EQ(driver.CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &made->vertex),
+              GRAPHICS_OK);
+    ASSERT_EQ(driver.CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &made->pixel),
+              GRAPHICS_OK);
+    const GraphicsVertexElement elements[] = {{0, 0, GDECLTYPE_FLOAT3, 0, GDECLUSAGE_POSITION, 0},
+                                              {0, 12, GDECLTYPE_D3DCOLOR, 0, GDECLUSAGE_COLOR, 0},
+                                              {0xFF, 0, GDECLTYPE_UNUSED, 0, 0, 0}};
+    ASSERT_EQ(driver.CreateVertexDeclaration(elements, &made->declaration), GRAPHICS_OK);
+    ASSERT_EQ(driver.SetVertexDeclaration(made->declaration), GRAPHICS_OK);
+    ASSERT_EQ(driver.SetVertexShader(made->vertex), GRAPHICS_OK);
+    ASSERT_EQ(driver.SetPixelShader(made->pixel), GRAPHICS_OK);
+    ASSERT_EQ(driver.SetRenderState(GRS_CULLMODE, GCULL_NONE), GRAPHICS_OK);
+    const float scale[4] = {1, 0, 0, 0};
+    const float white[4] = {1, 1, 1, 1};
+    const float none[4] = {0, 0, 0, 0};
+    ASSERT_EQ(driver.SetVertexShaderConstantF(0, scale, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver.SetVertexShaderConstantF(1, white, 1), GRAPHICS_OK);
+    ASSERT_EQ(driver.SetPixelShaderConstantF(0, none, 1), GRAPHICS_OK);
+}
+
 TEST_F(GlGraphicsDriverTest, ShadersDrawThroughADeclarationWithTheirRegistersAndAlphaTest)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
@@ -290,22 +329,13 @@ TEST_F(GlGraphicsDriverTest, ShadersDrawThroughADeclarationWithTheirRegistersAnd
     EXPECT_NE(log[0], '\0');
     ASSERT_EQ(driver->CompileShader(kTestPixelText, GSHADER_PIXEL, 0x400, log, sizeof(log)), GRAPHICS_OK) << log;
 
-    const std::vector<uint32_t> vertexCode = ShaderCode(kTestVertexText);
-    const std::vector<uint32_t> pixelCode = ShaderCode(kTestPixelText);
-    GraphicsHandle vertexShader = 0;
-    GraphicsHandle pixelShader = 0;
-    ASSERT_EQ(driver->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertexShader),
-              GRAPHICS_OK);
-    ASSERT_EQ(driver->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixelShader),
-              GRAPHICS_OK);
+    TestShaders shaders;
+    ASSERT_NO_FATAL_FAILURE(MakeTestShaders(*driver, &shaders));
+    const GraphicsHandle vertexShader = shaders.vertex;
+    const GraphicsHandle pixelShader = shaders.pixel;
+    const GraphicsHandle declaration = shaders.declaration;
     // A vertex shader is no pixel shader.
     EXPECT_EQ(driver->SetPixelShader(vertexShader), GRAPHICS_INVALID_CALL);
-
-    const GraphicsVertexElement elements[] = {{0, 0, GDECLTYPE_FLOAT3, 0, GDECLUSAGE_POSITION, 0},
-                                              {0, 12, GDECLTYPE_D3DCOLOR, 0, GDECLUSAGE_COLOR, 0},
-                                              {0xFF, 0, GDECLTYPE_UNUSED, 0, 0, 0}};
-    GraphicsHandle declaration = 0;
-    ASSERT_EQ(driver->CreateVertexDeclaration(elements, &declaration), GRAPHICS_OK);
     EXPECT_EQ(driver->AddDeclarationReference(declaration), 2u);
     GraphicsVertexElement read[4] = {};
     uint32_t count = 0;
@@ -313,47 +343,39 @@ TEST_F(GlGraphicsDriverTest, ShadersDrawThroughADeclarationWithTheirRegistersAnd
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(read[1].offset, 12u);
 
-    ASSERT_EQ(driver->SetVertexDeclaration(declaration), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetVertexShader(vertexShader), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetPixelShader(pixelShader), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetRenderState(GRS_CULLMODE, GCULL_NONE), GRAPHICS_OK);
-    struct Vertex
-    {
-        float x, y, z;
-        uint32_t colour;
-    };
     const auto quad = [](uint32_t colour)
     {
-        return std::vector<Vertex>{{-1, -1, 0, colour}, {1, -1, 0, colour}, {-1, 1, 0, colour}, {1, 1, 0, colour}};
+        return std::vector<ShaderVertex>{
+            {-1, -1, 0, colour}, {1, -1, 0, colour}, {-1, 1, 0, colour}, {1, 1, 0, colour}};
     };
-    const float scale[4] = {1, 0, 0, 0};
-    const float white[4] = {1, 1, 1, 1};
     const float blue[4] = {0, 0, 1, 0};
     const float none[4] = {0, 0, 0, 0};
-    ASSERT_EQ(driver->SetVertexShaderConstantF(0, scale, 1), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetVertexShaderConstantF(1, white, 1), GRAPHICS_OK);
     ASSERT_EQ(driver->SetPixelShaderConstantF(0, blue, 1), GRAPHICS_OK);
     EXPECT_EQ(driver->SetPixelShaderConstantF(32, blue, 1), GRAPHICS_INVALID_CALL);
-    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFFFF0000).data(), sizeof(Vertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFFFF0000).data(), sizeof(ShaderVertex)),
+              GRAPHICS_OK);
     EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xFFFF00FFu);
 
     // Registers changed after the first draw reach the same program.
     ASSERT_EQ(driver->SetPixelShaderConstantF(0, none, 1), GRAPHICS_OK);
-    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFF00FF00).data(), sizeof(Vertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFF00FF00).data(), sizeof(ShaderVertex)),
+              GRAPHICS_OK);
     EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xFF00FF00u);
 
     // Alpha 0x40 is not greater than 0x80: the pixels keep their colour; 0xC0 is.
     ASSERT_EQ(driver->SetRenderState(GRS_ALPHATESTENABLE, 1), GRAPHICS_OK);
     ASSERT_EQ(driver->SetRenderState(GRS_ALPHAFUNC, GCMP_GREATER), GRAPHICS_OK);
     ASSERT_EQ(driver->SetRenderState(GRS_ALPHAREF, 0x80), GRAPHICS_OK);
-    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0x400000FF).data(), sizeof(Vertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0x400000FF).data(), sizeof(ShaderVertex)),
+              GRAPHICS_OK);
     EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xFF00FF00u);
-    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xC00000FF).data(), sizeof(Vertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xC00000FF).data(), sizeof(ShaderVertex)),
+              GRAPHICS_OK);
     EXPECT_EQ(ReadBack(0, 4, 4)[5], 0xC00000FFu);
 
     // Without a declaration a shader has nothing to read.
     ASSERT_EQ(driver->SetFVF(kScreenFormat), GRAPHICS_OK);
-    EXPECT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFF0000FF).data(), sizeof(Vertex)),
+    EXPECT_EQ(driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad(0xFF0000FF).data(), sizeof(ShaderVertex)),
               GRAPHICS_INVALID_CALL);
 
     // Released objects are gone, and a released current shader is no longer set.
@@ -448,42 +470,16 @@ TEST_F(GlGraphicsDriverTest, BuffersDrawQuadsFromTheirStartsAndBaseVertices)
 TEST_F(GlGraphicsDriverTest, BuffersDrawThroughAShaderAtTheStreamOffset)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
-    const std::vector<uint32_t> vertexCode = ShaderCode(kTestVertexText);
-    const std::vector<uint32_t> pixelCode = ShaderCode(kTestPixelText);
-    GraphicsHandle vertexShader = 0;
-    GraphicsHandle pixelShader = 0;
-    ASSERT_EQ(driver->CreateVertexShader(vertexCode.data(), static_cast<uint32_t>(vertexCode.size()), &vertexShader),
-              GRAPHICS_OK);
-    ASSERT_EQ(driver->CreatePixelShader(pixelCode.data(), static_cast<uint32_t>(pixelCode.size()), &pixelShader),
-              GRAPHICS_OK);
-    const GraphicsVertexElement elements[] = {{0, 0, GDECLTYPE_FLOAT3, 0, GDECLUSAGE_POSITION, 0},
-                                              {0, 12, GDECLTYPE_D3DCOLOR, 0, GDECLUSAGE_COLOR, 0},
-                                              {0xFF, 0, GDECLTYPE_UNUSED, 0, 0, 0}};
-    GraphicsHandle declaration = 0;
-    ASSERT_EQ(driver->CreateVertexDeclaration(elements, &declaration), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetVertexDeclaration(declaration), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetVertexShader(vertexShader), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetPixelShader(pixelShader), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetRenderState(GRS_CULLMODE, GCULL_NONE), GRAPHICS_OK);
-    const float scale[4] = {1, 0, 0, 0};
-    const float white[4] = {1, 1, 1, 1};
-    const float none[4] = {0, 0, 0, 0};
-    ASSERT_EQ(driver->SetVertexShaderConstantF(0, scale, 1), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetVertexShaderConstantF(1, white, 1), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetPixelShaderConstantF(0, none, 1), GRAPHICS_OK);
+    TestShaders shaders;
+    ASSERT_NO_FATAL_FAILURE(MakeTestShaders(*driver, &shaders));
 
     // One vertex of padding the stream's offset skips, then a blue quad over the right half.
-    struct Vertex
-    {
-        float x, y, z;
-        uint32_t colour;
-    };
-    const Vertex vertices[5] = {
+    const ShaderVertex vertices[5] = {
         {-1, -1, 0, 0xFFFFFFFF}, {0, -1, 0, 0xFF0000FF}, {1, -1, 0, 0xFF0000FF}, {0, 1, 0, 0xFF0000FF},
         {1, 1, 0, 0xFF0000FF}};
     const GraphicsHandle stream = FilledBuffer(*driver, vertices, sizeof(vertices));
     const GraphicsHandle indices = QuadIndices<uint16_t>(*driver, GFMT_INDEX16);
-    ASSERT_EQ(driver->SetStreamSource(0, stream, sizeof(Vertex), sizeof(Vertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetStreamSource(0, stream, sizeof(ShaderVertex), sizeof(ShaderVertex)), GRAPHICS_OK);
     ASSERT_EQ(driver->SetIndices(indices), GRAPHICS_OK);
     ASSERT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 0, 0, 4, 0, 2), GRAPHICS_OK);
     const std::vector<uint32_t> pixels = ReadBack(0, 8, 8);
@@ -494,9 +490,9 @@ TEST_F(GlGraphicsDriverTest, BuffersDrawThroughAShaderAtTheStreamOffset)
     EXPECT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 1, 0, 4, 0, 2), GRAPHICS_INVALID_CALL);
     EXPECT_EQ(driver->ReleaseBuffer(stream), 0u);
     EXPECT_EQ(driver->ReleaseBuffer(indices), 0u);
-    EXPECT_EQ(driver->ReleaseVertexDeclaration(declaration), 0u);
-    EXPECT_EQ(driver->ReleaseShader(vertexShader), 0u);
-    EXPECT_EQ(driver->ReleaseShader(pixelShader), 0u);
+    EXPECT_EQ(driver->ReleaseVertexDeclaration(shaders.declaration), 0u);
+    EXPECT_EQ(driver->ReleaseShader(shaders.vertex), 0u);
+    EXPECT_EQ(driver->ReleaseShader(shaders.pixel), 0u);
 }
 
 } // namespace
