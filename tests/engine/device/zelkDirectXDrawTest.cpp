@@ -277,6 +277,7 @@ TEST_F(DrawPath, WithoutTheClearFlagTheMaterialsStayQueued)
 TEST_F(DrawPath, AMaterialWithMoreStagesThanSamplersBindsEightAtMost)
 {
     first.stages = 12;
+    first.description.colorPreset = 4; // each stage modulates, so each stage used is enabled
     DrawItem item;
     item.material = First();
     driver.Clear();
