@@ -731,7 +731,8 @@ void CamMan::PlaceListenerAndBias(bool changed, const Vector3& oldPosition)
     {
         if (sound != nullptr && view != nullptr)
             sound->SetListener(position, orientation);
-        gSpecialFX.GetRainReaction().ShiftRain(position, oldPosition);
+        if (Reaction* rain = gSpecialFX.GetRainReaction())
+            rain->ShiftRain(oldPosition, position);
     }
     else if (mOnboard != nullptr && mActive == mOnboard.get())
         velocity = GetViewedCarVelocity();

@@ -89,8 +89,8 @@ void HDVehicle::UpdateSurfaceEffects(Vehicle& vehicle)
             continue;
         if (const TerrainMaterial* terrain =
                 EffectTerrain(wheel.mTrackPoly, "(poly->Terrain() != 0) && \"Poly has no terrain feedback\""))
-            gSpecialFX.EmitWheelEffects(*terrain, state, time, ToVector(wheel.mWheel->mPos),
-                                        ToVector(wheel.mWheel->mVel), wheel.mTrackPoly, slot);
+            terrain->mReactionSet.EmitWheelEffects(state, time, ToVector(wheel.mWheel->mPos),
+                                                   ToVector(wheel.mWheel->mVel), wheel.mTrackPoly, slot);
     }
 
     const Vector3d& velocity = mBody->mVel;

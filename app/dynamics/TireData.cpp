@@ -190,7 +190,7 @@ int32_t HDVehicle::LoadTireData(int32_t a)
     w.mGasTransfer = v.airTreadRate;
 
     w.mWearRate = gPlrFile.GAMEOPT_tire_mult[SETTING_CURRENT].Get() * v.wearRate *
-                  gSpecialFX.mTireWearFactor * w.mInvInitialSlope;
+                  gSpecialFX.mPlayerTireWear * w.mInvInitialSlope;
     w.mTireWear = 1.0;
     w.mTirePressure = w.mTirePressureRatio * w.mTireGasTemp;
     w.mVerticalStiffness = w.mTirePressure * w.mTireSpringPerKPa + w.mTireSpringBase;

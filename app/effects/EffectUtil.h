@@ -11,6 +11,7 @@
 namespace qorv
 {
 
+class HTreePoly;
 class Reaction;
 class Vehicle;
 struct SpecialEffect;
@@ -21,6 +22,9 @@ struct FlowKeys
 {
     static constexpr int32_t kMaxVehicles = 104;
 
+    // Every car of the race: its flow-sphere centre (position + orientation x flow offset),
+    // then the cars sorted by the centre's x + z.
+    void Build();
     // The first entry whose key is greater than v - r, and in count the number of keys from
     // there on that are below v + r; null and 0 when no key is greater than v - r.
     Vehicle* const* FindRange(float v, float r, int32_t* count) const;
@@ -41,6 +45,25 @@ struct EffectBox
     Vector3 minimum;
     Vector3 maximum;
 };
+
+// A car's body box: the car's place and orientation, and its graphics' bounds.
+EffectBox BodyBoxOf(const Vehicle& vehicle);
+
+// Pushes a particle of height scaleY at position out of a car's flow sphere: the sphere of the
+// flow radius lies the flow offset below centre along d (the ground normal under the particle);
+// spray meets a sphere widened by "Spray Flow Offset". The particle moves along d and shrinks
+// where it is lifted. Returns the distance pushed, 0 when the particle lies outside.
+float FlowPush(Vector3& position, float& scaleY, const Vector3& d, const Vector3& centre, bool spray);
+
+// The ground under an effect's point: the surface at most 0.25 m above it, starting from
+// hint (which the query moves on); without one, 0.25 m below the point with an upward normal.
+struct EffectGround
+{
+    float height = 0.0f;
+    Vector3 normal{0.0f, 1.0f, 0.0f};
+    bool found = false;
+};
+EffectGround FindEffectGround(const Vector3& point, const HTreePoly*& hint);
 
 // Hexadecimal digits read from the end of the text backwards, the last character the lowest
 // digit, up to the first other character: "0x80FFFFFF" and "80FFFFFF" give the same value.
@@ -72,6 +95,20 @@ struct RainStreak
 
 constexpr int32_t kRainStreakCount = 16;
 extern RainStreak gRainStreaks[kRainStreakCount];
+
+// Where rain drops start around the camera: horizontal offsets spread over a disc of 20 m,
+// taken in turn.
+struct RainDisc
+{
+    static constexpr int32_t kCount = 128;
+    float x[kCount] = {};
+    float z[kCount] = {};
+    int32_t cursor = 0;
+};
+extern RainDisc gRainDisc;
+
+// Draws the disc and the streaks' axes and fall speeds from the shared RandomTable.
+void BuildRainTables();
 
 // Each streak's displacement over a 32nd of a second as the camera moving at cameraVelocity
 // sees the falling drop, and its half-width vector; nothing without a camera (null).

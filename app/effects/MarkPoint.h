@@ -14,16 +14,9 @@ struct MarkPoint
     Vector3 mPosition;
     // Half the mark's width, from its centre line to one edge.
     Vector3 mSide;
-    // The vertex colour word of this end (ARGB; for wet skids the low 8 bits are an opacity
+    // The vertex colour word of this end (ARGB; for wet skids the top byte is an opacity
     // 0..254).
     uint32_t mAlpha = 0;
-};
-
-// A mark segment as laid.
-struct ReactionMark
-{
-    MarkPoint mFrom;
-    MarkPoint mTo;
 };
 
 } // namespace qorv

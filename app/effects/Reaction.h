@@ -4,6 +4,7 @@
 // emitters draw from.
 #pragma once
 
+#include "app/effects/MarkPoint.h"
 #include "app/effects/SpecialEffect.h"
 #include "engine/graphics/zelkParticleSystem.h"
 #include "engine/util/Vector3.h"
@@ -16,6 +17,9 @@ class FileLine;
 
 namespace qorv
 {
+
+class HTreePoly;
+struct WheelEffectState;
 
 // Description flags of a REACTION line (the engine's particle description words).
 enum ReactionShapeFlag : uint32_t
@@ -88,14 +92,38 @@ public:
     // *amount when given.
     void Update(float* amount);
 
-    // The camera jumped from oldPosition to newPosition (world): the rain moves with it.
-    void ShiftRain(const Vector3& newPosition, const Vector3& oldPosition)
-    {
-        mLastShift = newPosition - oldPosition;
-        ++mShifts;
-    }
-    const Vector3& GetLastShift() const { return mLastShift; }
-    int32_t GetShifts() const { return mShifts; }
+    // Emitters; each does nothing while the reaction has no pool. Times are seconds of the
+    // effect clock; hint is the height-tree triangle to try first for the ground.
+    // One particle; onGround sets it on the ground under the point, growing upwards.
+    void EmitParticle(float time, const Vector3& position, const Vector3& velocity, float intensity,
+                      const HTreePoly* hint, bool onGround, int32_t emitterID);
+    // count particles at one point, without flow, fully transparent until their first update.
+    void EmitParticles(float time, const Vector3& position, const Vector3& velocity, float intensity,
+                       const HTreePoly* hint, int32_t count, bool onGround);
+    // Collision shards thrown out around direction, in colour.
+    void EmitShards(float time, const Vector3& position, const Vector3& baseVelocity, const Vector3& direction,
+                    float intensity, int32_t count, uint32_t colour);
+    // One spray particle on the ground, OFFSETVEL metres along the velocity; nothing below 1 m/s.
+    void EmitSpray(float time, const Vector3& position, const Vector3& velocity, float intensity,
+                   const HTreePoly* hint, int32_t emitterID);
+    // count >> the detail shift sparks scattered by spread (1/128 m and 1/64 m/s per unit);
+    // nothing without an active camera.
+    void EmitSparksOrRain(const Vector3& position, int32_t count, const Vector3& velocity, int32_t spread,
+                          const HTreePoly* hint);
+    // The frame's rain drops around centre (jittered; the caller sees the change) for a rain
+    // level 0..1.
+    void EmitRain(Vector3& centre, float rainLevel);
+    // The camera jumped from one place to another: the drops move with it.
+    void ShiftRain(const Vector3& from, const Vector3& to);
+
+    // Marks. One segment quad from one end to the other (skids, grooves, the race line); a wet
+    // skid's first end is faded by the frame's step and written back into from.
+    int32_t AddMark(MarkPoint& from, const MarkPoint& to);
+    // One quad in the wall's plane at position, SCALE x wide and SCALE y high, opacity 0..1.
+    int32_t AddWallSkid(const Vector3& position, const Vector3& normal, float opacity, uint32_t colour,
+                        const Vector3* direction);
+    // Deactivates every active record, the newest first.
+    void ClearMarks();
 
     int32_t mIndex = -1;
     int32_t mType = -1;
@@ -130,17 +158,23 @@ private:
     void ReadFlagsAndColours(FileLine& line);
 
     // The per-type frame steps.
-    float UpdateSmokeFamily();
+    float UpdateSmoke();
     float UpdateSpray();
-    void RemoveRewoundMarks();
-    void FadeWetMarks();
+    void UpdateSkids();
+    void UpdateWetSkids();
     void UpdateSparks();
     void UpdateRain();
     void UpdateShardSmoke();
     void UpdateShards();
 
-    Vector3 mLastShift;
-    int32_t mShifts = 0;
+    // A record of the ring started at time for its envelope's length.
+    SpecialEffect* StartEffect(float time);
+    // The particle's engine position, scale and colour.
+    void Place(const SpecialEffect& effect, const Vector3& position, const Vector3& scale, uint32_t colour);
+    // Whether the reaction's type is one the caller may use; a wrong one (a peer's files differ)
+    // is reported once a session.
+    bool CheckType(bool right, const char* what);
+    bool mTypeReported = false;
 };
 
 // A terrain material's reactions: up to eight, owned by the special-effects manager.
@@ -151,6 +185,17 @@ struct ReactionSet
     // False, leaving the set, when it is full (reported).
     bool AddReaction(Reaction* reaction);
     bool Has(int32_t type) const;
+
+    // A wheel's surface effects, which the wheel state drives: dust, tyre smoke, spray and
+    // the spray trail, throttled by time and distance and by the effects level. hint goes
+    // to the emitters unchanged; slotID is the car's.
+    void EmitWheelEffects(WheelEffectState& state, float time, const Vector3& position, const Vector3& velocity,
+                          const HTreePoly* hint, int32_t slotID) const;
+    // Whether the state drives one of the set's wheel effects.
+    bool HasWheelEffects(const WheelEffectState& state) const;
+    // Extends the wheel's skid marks from its last mark point to point (moved more than 0.1 m;
+    // a jump of 20 m or more starts afresh) and remembers the point and the colours.
+    void EmitWheelMarks(WheelEffectState& state, const Vector3& point, const Vector3& normal) const;
 
     int32_t mNumReactions = 0;
     Reaction* mReactions[kMaxReactions] = {};

@@ -1,5 +1,6 @@
 // A reaction's engine particle system and its pool of particle records.
 #include "app/core/Trace.h"
+#include "app/effects/EffectUtil.h"
 #include "app/effects/Reaction.h"
 #include "app/effects/ReactionType.h"
 #include "app/player/PlayerFile.h"
@@ -94,7 +95,8 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
         effect.active = -1;
         effect.Init(mDuration, mAttack, mSustain, mDecay, mDistribProbability, mDistribFactor);
     }
-    // The rain's streak tables come with the rain's particles.
+    if (mType == RT_RAIN)
+        BuildRainTables();
     if (IsMarkReaction(mType))
         mParticleSystem->SetDepthBias(gPlrFile.GRAPHIC_overlay_z_bias.Get());
 }

@@ -54,6 +54,12 @@ inline constexpr ReactionTypeInfo kReactionTypes[RT_MAXIMUM] = {
     {"SHARDS1", 3, true, false},    {"SHARDS2", 3, true, false},    {"SPRAY2", 3, true, false},
 };
 
+// Dust, the smokes, flames and exhaust: particles that rise and grow along their path.
+inline bool IsSmokeFamily(int32_t type)
+{
+    return type >= RT_DUST && type <= RT_EXHAUST;
+}
+
 // The type of an upper-case keyword (exact comparison); -1 for none.
 inline int32_t FindReactionType(const char* keyword)
 {

@@ -48,8 +48,10 @@ struct SpecialEffect
     int32_t blurIndex = 0;
     // ARGB, from alpha at creation.
     uint32_t color = 0;
-    // Ground plane constant (sparks, shards) or a wet skid's start opacity.
+    // Ground plane constant (sparks, shards) or a wet skid's first end's opacity 0..1.
     float planeDistance = 0.0f;
+    // A wet skid's second end's opacity 0..1.
+    float endOpacity = 0.0f;
     // 1 +- 0.2; spray keeps its emission speed here.
     float sizeFactor = 1.0f;
 };

@@ -1,17 +1,31 @@
 #include "app/effects/SpecialFX.h"
 
+#include "app/camera/CamMan.h"
+#include "app/camera/CameraDef.h"
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
+#include "app/effects/EffectUtil.h"
+#include "app/effects/Weather.h"
+#include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/vehicle/Vehicle.h"
 #include "app/core/Trace.h"
-#include "app/net/NetComm.h"
 #include "app/player/SceneList.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
+#include "app/track/HTreePoly.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/util/FileChecksum.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -39,19 +53,89 @@ int32_t SpecialFX::Init()
         TRACE_LINE(TRACE_ERROR, "No scene file chosen: the terrains are read for no track");
     char path[512];
     GetFilePath(path, sizeof(path));
+    int32_t checksum = 0;
+    mFileChecksum = FileChecksum(path, kChecksumFirst, kChecksumSecond, checksum) ? checksum : -1;
     if (!LoadFile(path, scene != nullptr ? scene->mDescription : nullptr))
     {
         TRACE_LINE(TRACE_ERROR, "Could not open terrain data file \"%s\"", path);
         DIALOG_ASSERT(!"Could not open terrain data file (see log)");
-        // Without terrains there is no ground: a dedicated server cannot run the session.
-        return gNetComm.IsDedicated() ? -1 : 0;
+        // Without terrains there is no ground to drive on: the session cannot run.
+        return -1;
     }
     AddParticleFolder();
     CreateReactionSystems();
+    RemoveParticleFolder();
     BindEngineMaterials();
+    FillReactionSlots();
     const int32_t built = gHTree.Build(2);
     gAIDatabase.PaintRaceGroove();
+    ReadGridTerrain();
+    ReadTrackMultipliers(scene != nullptr ? scene->mDescription : nullptr);
+    FindTreesAndMarbles();
     return built;
+}
+
+void SpecialFX::FindTreesAndMarbles()
+{
+    // The trees' swaying comes with the track-side animations; until then they are counted.
+    mNumTrees = 0;
+    for (zelkInstance*& instance : mMarbleInstances)
+        instance = nullptr;
+    mMarbles = gMaterialLibrary.FindMaterial("MARBLES", nullptr, false);
+    const zelkScene* scene = gVidMan.GetTrackScene();
+    if (scene == nullptr)
+        return;
+    for (int32_t i = 0; i < scene->GetInstanceCount(); ++i)
+    {
+        const zelkInstance* instance = scene->GetInstance(i);
+        if (instance != nullptr && (instance->GetFlags() & ZELK_INSTANCE_MOVEABLE) != 0 &&
+            std::strncmp(instance->GetName(), "LPTREE", 6) == 0)
+            ++mNumTrees;
+    }
+    for (int32_t i = 0; i < kMarbleInstances; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "MARBLES%02d", i);
+        mMarbleInstances[i] = scene->FindInstance(name, nullptr);
+    }
+}
+
+void SpecialFX::ReadGridTerrain()
+{
+    Vector3 position;
+    Vector3 direction;
+    gAIDatabase.GetGridPosition(0, position, direction);
+    HTreeQuery query;
+    query.Set(position.x, position.y, position.z, 10.0, nullptr);
+    const HTreePoly* poly = gHTree.FindPoly(query);
+    if (poly == nullptr || poly->mTerrain == nullptr)
+        return;
+    mGridTerrain = poly->mTerrain;
+    mDryGripFactor = mGridTerrain->mDryGrip;
+    mWetGripFactor = mGridTerrain->mDryGrip - mGridTerrain->mWetGripLoss;
+}
+
+void SpecialFX::ReadTrackMultipliers(const char* description)
+{
+    mTireWearFactor = 1.0f;
+    mAIFuelMult = 1.0f;
+    mPlayerTireWear = 1.0f;
+    mPlayerFuelMult = 1.0f;
+    const struct
+    {
+        const char* key;
+        float* value;
+    } keys[] = {
+        {"AIDryGrip", &mDryGripFactor},        {"AIWetGrip", &mWetGripFactor},
+        {"AITireWear", &mTireWearFactor},      {"AIFuelMult", &mAIFuelMult},
+        {"PlayerTireWear", &mPlayerTireWear}, {"PlayerFuelMult", &mPlayerFuelMult},
+    };
+    for (const auto& entry : keys)
+    {
+        char value[33] = "";
+        if (gSceneList.GetSeasonRaceValue(value, sizeof value, entry.key, description) == 0)
+            *entry.value = static_cast<float>(std::atof(value));
+    }
 }
 
 void SpecialFX::Restart()
@@ -66,7 +150,7 @@ void SpecialFX::Post()
     gHTree.Clear();
     mTerrain.clear();
     ReleaseReactions();
-    RemoveParticleFolder();
+    mGridTerrain = nullptr;
 }
 
 void SpecialFX::Exit()
@@ -76,6 +160,50 @@ void SpecialFX::Exit()
 
 void SpecialFX::Update()
 {
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        if (Vehicle* vehicle = gDynMan.PVehicle(i))
+            vehicle->mSound.mDustAmount = 0.0f;
+    gSortedFlowKeys.Build();
+
+    float dust = 0.0f;
+    float spray = 0.0f;
+    const bool running = gGameState.mPaused == 0 || gReplayMan.mFile.IsInstantReplay();
+    if (running)
+    {
+        Reaction* rain = mReactionSlot[RS_RAIN];
+        const float level = gWeather.GetRain();
+        if (level > 0.0f && rain != nullptr)
+        {
+            const CameraDef* camera = gCamMan.GetActiveCamera();
+            // Without a camera there is nowhere to rain: the frame's effects end here.
+            if (camera == nullptr)
+                return;
+            // The eye's world position is the negated view position; the rain falls a
+            // quarter second ahead of it.
+            Vector3 centre = Vector3{} - camera->mPosition + camera->mVelocity * 0.25f;
+            rain->EmitRain(centre, level);
+        }
+    }
+    for (int32_t i = 0; i < mNumReactions; ++i)
+    {
+        Reaction& reaction = mReactions[static_cast<size_t>(i)];
+        const int32_t type = reaction.mType;
+        const bool sprayType = type == RT_SPRAY || type == RT_SPRAY2;
+        // While paused the smoke family and spray go on fading; marks, sparks, rain and the
+        // plain particles stand still.
+        if (!running && !(sprayType || IsSmokeFamily(type) || type == RT_SHARDSMOKE || type == RT_SHARDS1 ||
+                          type == RT_SHARDS2))
+            continue;
+        reaction.Update(type == RT_DUST ? &dust : sprayType ? &spray : nullptr);
+    }
+
+    if (Slot* player = gDynMan.PPlayerOrNull())
+    {
+        player->RVehicle().mSound.mDustAmount = dust;
+        player->RVehicle().mSound.mSprayAmount = spray;
+        // The stone chips that hit the player's car come with the windscreen's effects.
+    }
+    // The swaying trees come with the track-side animations.
 }
 
 void SpecialFX::SetAnimationPaused(bool)

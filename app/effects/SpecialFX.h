@@ -1,8 +1,8 @@
 // The special effects: particles, surface reactions and animated track-side objects, the terrain table and
 // the track's height tree. The special-effects file gives the terrain table, the reactions with their
-// particle systems and the windscreen and stone-chip settings; the emitters and the reactions' frame work
-// come with their subsystem, and until then the other steps only write their trace lines and the marks
-// laid are kept as given.
+// particle systems and the windscreen and stone-chip settings; the cars' emitters feed the reactions, and
+// every frame the reactions move, fade and expire their particles and marks. Stone chips and swaying
+// trees come with the track-side animations.
 #pragma once
 
 #include "app/effects/EffectSettings.h"
@@ -20,36 +20,36 @@
 #include <string>
 #include <vector>
 
+class zelkInstance;
+class zelkMaterial;
+
 namespace qorv
 {
 
 class HTreePoly;
 struct EngineEffects;
 struct ExhaustEffects;
-struct WheelEffectState;
 
-// What the cars asked of the emitters and marks: how often, and the last request of each
-// kind. The particles themselves come with the reactions.
-struct EffectRequests
+// The reactions other subsystems reach directly: the last reaction of each type in file order.
+enum ReactionSlot : int32_t
 {
-    int32_t wheelEffects = 0;
-    int32_t lastWheelSlot = -1;
-    Vector3 lastWheelPoint;
-    float lastSpray = 0.0f;
-    int32_t wheelMarks = 0;
-    int32_t engineReactions = 0;
-    Vector3 lastEnginePoint;
-    int32_t exhaust = 0;
-    float lastExhaust = 0.0f;
-    int32_t sparks = 0;
-    Vector3 lastSparkPoint;
-    Vector3 lastSparkVelocity;
-    int32_t lastSparkCount = 0;
-    int32_t lastSparkSpread = 0;
-    int32_t contactBursts = 0;
-    Vector3 lastBurstPoint;
-    Vector3 lastBurstVelocity;
-    float lastBurstSize = 0.0f;
+    RS_SPARK,
+    RS_RAIN,
+    RS_WHITESMOKE,
+    RS_BLACKSMOKE,
+    RS_FLAMES,
+    RS_EXHAUST,
+    RS_WALLSKID,
+    RS_SHARDSMOKE,
+    RS_SHARDS1,
+    RS_SHARDS2,
+    RS_MAXIMUM,
+};
+
+// The reaction type each slot holds.
+inline constexpr int32_t kReactionSlotTypes[RS_MAXIMUM] = {
+    RT_SPARK,   RT_RAIN,     RT_WHITESMOKE, RT_BLACKSMOKE, RT_FLAMES,
+    RT_EXHAUST, RT_WALLSKID, RT_SHARDSMOKE, RT_SHARDS1,    RT_SHARDS2,
 };
 
 class SpecialFX
@@ -58,7 +58,8 @@ public:
     void Enter();
     void Setup();
     // Loads the session's effects and builds the track's height tree. 0, or -1 when the session
-    // cannot run: a dedicated server found no usable height-tree cache.
+    // cannot run: the special-effects file cannot be read (no ground), or a dedicated server
+    // found no usable height-tree cache.
     int32_t Init();
     void Restart();
     void Post();
@@ -66,38 +67,32 @@ public:
     void Update();
     void SetAnimationPaused(bool paused);
 
-    // The mark segments laid for each reaction type (grooves, skids, the race line); drawing
-    // them comes with the reactions.
+    // Marks of the first reaction of the type (none: nothing): a segment, and clearing
+    // them, the newest first. ClearAllMarks clears every reaction.
     void AddReactionMark(int32_t type, const MarkPoint& from, const MarkPoint& to);
     void ClearReactionMarks(int32_t type);
-    // Empty for a type outside the reaction types.
-    const std::vector<ReactionMark>& GetReactionMarks(int32_t type) const;
-    // The rain reaction, which follows the camera.
-    Reaction& GetRainReaction() { return mRainReaction; }
+    void ClearAllMarks();
+    // The first reaction of the type; null when there is none.
+    Reaction* FindReaction(int32_t type);
+    // The rain reaction, which follows the camera; null when the file has none.
+    Reaction* GetRainReaction() const { return mReactionSlot[RS_RAIN]; }
 
-    // A surface's wheel reactions: whether the state drives one of them (DUST by dust,
-    // TIRESMOKE by tyre smoke, SPRAY or SPRAY2 by spray), and their emission at a wheel.
-    static bool HasActiveWheelEffect(const TerrainMaterial& material, const WheelEffectState& state);
-    void EmitWheelEffects(const TerrainMaterial& material, WheelEffectState& state, float time,
-                          const Vector3& position, const Vector3& velocity, const HTreePoly* hint,
-                          int32_t slotIndex);
-    // Extends the surface's skid marks from the state's last mark point to point when the
-    // wheel moved more than 0.1 m and less than 20 m, and remembers the point.
-    void LayWheelMarks(const TerrainMaterial& material, WheelEffectState& state, const Vector3& point,
-                       const Vector3& normal);
     // Any of the engine's smoke and flame levels is not 0.
     static bool HasEngineEffects(const EngineEffects& engine);
-    void EmitVehicleReactions(const EngineEffects& engine, float time, const Vector3& point,
-                              const Vector3& velocity, int32_t slotIndex);
-    void EmitExhaust(const ExhaustEffects& exhaust, float time, const Vector3& position,
-                     const Matrix3& orientation, const Vector3& velocity, int32_t slotIndex);
-    // Spark or rain particles around point, count of them scattered by spread, moving along
-    // half the velocity.
+    // White smoke, black smoke and flames at the car's emission point, each throttled by
+    // time and distance; a second flame from "Special FX" High.
+    void EmitVehicleReactions(EngineEffects& engine, float time, const Vector3& point, const Vector3& velocity,
+                              int32_t slotID);
+    // A puff from each exhaust (four at most), every 0.05 s or 0.3 m.
+    void EmitExhaust(ExhaustEffects& exhaust, float time, const Vector3& position, const Matrix3& orientation,
+                     const Vector3& velocity, int32_t slotID);
+    // Shard smoke and shards where a car was hit; their counts grow with sqrt(strength) and
+    // the effects level and stop at the pools' sizes.
+    void EmitCollisionShards(const Vector3& position, const Vector3& baseVelocity, const Vector3& direction,
+                             float time, float strength, uint32_t colour);
+    // Sparks of the spark reaction, when the file has one.
     void EmitSparksOrRain(const Vector3& point, int32_t count, const Vector3& velocity, int32_t spread,
                           const HTreePoly* hint);
-    // Sparks and debris where a car's part was hit; their amount grows with sqrt(size).
-    void EmitContactBurst(const Vector3& point, const Vector3& velocity, const Vector3& normal,
-                          const void* material, float size, int32_t selector);
 
     // The path of the track's special-effects file: SEASONDIR and TRACKSDIR, then
     // "specialfx.tec", cut to size bytes.
@@ -125,6 +120,8 @@ public:
     // The reactions' particle systems, in three passes over the reactions: the marks, then
     // flames, particles, sparks and rain, then the rest.
     void CreateReactionSystems();
+    // Points each reaction slot at the last reaction of its type (null when there is none).
+    void FillReactionSlots();
     int32_t GetNumReactions() const { return mNumReactions; }
     // Null for an index outside the reactions read.
     Reaction* GetReaction(int32_t index);
@@ -145,20 +142,40 @@ public:
     // line and its tyre wear, as factors; 1 until the track's conditions set them.
     float mAIFuelMult = 1.0f;
     float mDryGripFactor = 1.0f;
-    float mWetGripFactor = 1.0f;
+    float mWetGripFactor = 0.8f;
     float mTireWearFactor = 1.0f;
-    // The spark reaction of the effects file, when it has one.
-    bool mHasSparkReaction = true;
-    EffectRequests mRequests;
+    // The tyre-wear multiplier of the player's car ("PlayerTireWear").
+    float mPlayerTireWear = 1.0f;
+    // The terrain under the first grid position, which gave the AI grips; null when none.
+    const TerrainMaterial* mGridTerrain = nullptr;
+    // The track's swaying trees (moveable instances named "LPTREE..."), and its marbles: the
+    // "MARBLES" material and the instances "MARBLES00" to "MARBLES08" (null where absent).
+    static constexpr int32_t kMarbleInstances = 9;
+    int32_t mNumTrees = 0;
+    zelkMaterial* mMarbles = nullptr;
+    zelkInstance* mMarbleInstances[kMarbleInstances] = {};
+    // The spark reaction slot is filled.
+    bool mHasSparkReaction = false;
+    // The reaction slots, null where the file has no reaction of the type.
+    Reaction* mReactionSlot[RS_MAXIMUM] = {};
     // The [STONECHIPS] values of the last file read.
     StoneChipSettings mStoneChips;
+    // The special-effects file's checksum as the last Init summed it, which the machines of a
+    // multiplayer game compare; -1 before any, or when the file could not be summed.
+    int32_t mFileChecksum = -1;
+    static constexpr uint8_t kChecksumFirst = 13;
+    static constexpr uint8_t kChecksumSecond = 17;
 
 private:
-    std::vector<ReactionMark> mMarks[RT_MAXIMUM];
     // The REACTION lines of a [FEEDBACK] or [LOOSE] block: the next free reaction, or the
     // earlier one it equals. Null when the line is dropped or the reactions are full.
     Reaction* ReadReaction(FileLine& line);
     void ReleaseReactions();
+    // The terrain under grid position 0 gives the AI cars' dry and wet grip.
+    void ReadGridTerrain();
+    // The wear and fuel multipliers back to 1, then the scene's season-race values.
+    void ReadTrackMultipliers(const char* description);
+    void FindTreesAndMarbles();
     // The particle textures' folder joins the engine's first search list for the session.
     void AddParticleFolder();
     void RemoveParticleFolder();
@@ -171,7 +188,6 @@ private:
     std::string mParticleSearchPath;
     // The folder AddParticleFolder gave the engine, as it gave it; empty when none.
     std::string mParticleFolder;
-    Reaction mRainReaction;
 };
 
 extern SpecialFX gSpecialFX;

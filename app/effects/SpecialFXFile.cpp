@@ -9,6 +9,8 @@
 #include "app/effects/ReactionType.h"
 #include "app/effects/TrackVariable.h"
 #include "app/player/SceneList.h"
+#include "app/render/VidMan.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"
@@ -261,6 +263,18 @@ Reaction* SpecialFX::ReadReaction(FileLine& line)
 
 void SpecialFX::ReleaseReactions()
 {
+    zelkScene* scene = gVidMan.GetTrackScene();
+    for (int32_t i = 0; i < mNumReactions; ++i)
+    {
+        Reaction& reaction = mReactions[static_cast<size_t>(i)];
+        if (reaction.mParticleSystem != nullptr && scene != nullptr)
+            scene->DestroyParticleSystem(reaction.mParticleSystem);
+        reaction.mParticleSystem = nullptr;
+    }
+    for (Reaction*& slot : mReactionSlot)
+        slot = nullptr;
+    mHasSparkReaction = false;
+    mHasWallSkidTemplate = false;
     mReactions.reset();
     mReactionCapacity = 0;
     mNumReactions = 0;
@@ -281,6 +295,22 @@ void SpecialFX::CreateReactionSystems()
             if (info.pass == pass)
                 reaction.CreateParticleSystem(info.scaled, info.secondList);
         }
+}
+
+void SpecialFX::FillReactionSlots()
+{
+    for (Reaction*& slot : mReactionSlot)
+        slot = nullptr;
+    for (int32_t i = 0; i < mNumReactions; ++i)
+        for (int32_t slot = 0; slot < RS_MAXIMUM; ++slot)
+            if (mReactions[static_cast<size_t>(i)].mType == kReactionSlotTypes[slot])
+                mReactionSlot[slot] = &mReactions[static_cast<size_t>(i)];
+    mHasSparkReaction = mReactionSlot[RS_SPARK] != nullptr;
+    const Reaction* wall = mReactionSlot[RS_WALLSKID];
+    mHasWallSkidTemplate = wall != nullptr;
+    mWallSkidSize[0] = wall != nullptr ? wall->mScale.x : 0.0f;
+    mWallSkidSize[1] = wall != nullptr ? wall->mScale.y : 0.0f;
+    mWallSkidSize[2] = wall != nullptr ? wall->mScale.z : 0.0f;
 }
 
 } // namespace qorv

@@ -1,24 +1,37 @@
+// The marks other subsystems paint or clear: the AI database's groove, the driving school's
+// race line, and clearing them for replays and new sessions.
 #include "app/effects/SpecialFX.h"
 
 namespace qorv
 {
 
+Reaction* SpecialFX::FindReaction(int32_t type)
+{
+    for (int32_t i = 0; i < mNumReactions; ++i)
+        if (mReactions[static_cast<size_t>(i)].mType == type)
+            return &mReactions[static_cast<size_t>(i)];
+    return nullptr;
+}
+
 void SpecialFX::AddReactionMark(int32_t type, const MarkPoint& from, const MarkPoint& to)
 {
-    if (type >= 0 && type < RT_MAXIMUM)
-        mMarks[type].push_back({from, to});
+    if (Reaction* reaction = FindReaction(type))
+    {
+        MarkPoint start = from;
+        reaction->AddMark(start, to);
+    }
 }
 
 void SpecialFX::ClearReactionMarks(int32_t type)
 {
-    if (type >= 0 && type < RT_MAXIMUM)
-        mMarks[type].clear();
+    if (Reaction* reaction = FindReaction(type))
+        reaction->ClearMarks();
 }
 
-const std::vector<ReactionMark>& SpecialFX::GetReactionMarks(int32_t type) const
+void SpecialFX::ClearAllMarks()
 {
-    static const std::vector<ReactionMark> kNone;
-    return type >= 0 && type < RT_MAXIMUM ? mMarks[type] : kNone;
+    for (int32_t i = 0; i < mNumReactions; ++i)
+        mReactions[static_cast<size_t>(i)].ClearMarks();
 }
 
 } // namespace qorv

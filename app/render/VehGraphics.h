@@ -42,11 +42,19 @@ struct WheelEffectState
     float dust = 0.0f;
     float spray = 0.0f;
     int32_t particles = 0;
+    // Half the width of the wheel's marks, m.
+    float markHalfWidth = 0.1f;
     // The emitter's memory: the last emission and the last mark point.
     float lastEmitTime = 0.0f;
     Vector3 lastEmitPoint;
     Vector3 lastMarkPoint;
+    Vector3 lastMarkSide;
     bool hasMarkPoint = false;
+    // The colours the last skid, soft-skid and wet-skid segments ended with (white, alpha 0
+    // at first).
+    uint32_t lastSkidColour = 0xFFFFFFu;
+    uint32_t lastSoftSkidColour = 0xFFFFFFu;
+    uint32_t lastWetSkidColour = 0xFFFFFFu;
 };
 
 // The levels of the engine's three reactions.
@@ -55,11 +63,23 @@ struct EngineEffects
     float whiteSmoke = 0.0f;
     float blackSmoke = 0.0f;
     float flames = 0.0f;
+    // The emitters' memory of white smoke, black smoke and flames: the last emission.
+    float lastTime[3] = {};
+    Vector3 lastPoint[3];
 };
 
 struct ExhaustEffects
 {
+    static constexpr int32_t kMaxExhausts = 4;
+
     float exhaust = 0.0f;
+    float lastTime = 0.0f;
+    float scale = 1.0f;
+    int32_t numExhausts = 1;
+    Vector3 lastPoint;
+    // In car coordinates: each exhaust blows from its point towards its direction point.
+    Vector3 points[kMaxExhausts];
+    Vector3 directions[kMaxExhausts];
 };
 
 // One scene instance of the car held in its rest pose: the body, a tyre or spindle, a wing or

@@ -24,6 +24,8 @@ public:
     // The played step of this frame; 0 while paused.
     float GetDeltaET() const { return mPlaybackState == kReplayPaused ? 0.0f : mET - mLastET; }
     int32_t GetPlaybackState() const { return mPlaybackState; }
+    // The in-race instant replay comes with the replay controls; until then none runs.
+    bool IsInstantReplay() const { return false; }
     void SetTimeWindow(float et, float lastET)
     {
         mET = et;

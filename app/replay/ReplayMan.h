@@ -40,6 +40,9 @@ public:
     bool IsSchoolView() const { return false; }
     // Pausing a playback comes with the replay controls; until then a playback always runs.
     bool IsPlaybackPaused() const { return false; }
+    // Effects taken from a recording come with the replay files; until then the effects are
+    // always generated.
+    bool EffectsShouldBeGenerated() const { return true; }
 
     // The replay being recorded or played.
     ReplayFile mFile;

@@ -4,6 +4,7 @@
 
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/effects/EffectClock.h"
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
@@ -28,6 +29,8 @@ namespace
 
 // Damage types of a car: 0..3 the wheels, 4 and 5 the wings, 6..13 the body parts.
 constexpr int32_t kWingDamage = 4;
+// Shards of a hit are body-coloured grey until the cars' materials give their own.
+constexpr uint32_t kShardColour = 0x808080u;
 constexpr int32_t kPartDamage = 6;
 
 bool IsFinite(const Vector3& v)
@@ -208,14 +211,14 @@ void CollisionMan::RefreshLooseObjects()
 }
 
 void CollisionMan::EmitContactEffect(const Vehicle& car, const Vector3& point, const Vector3& strength,
-                                     const Vector3& normal, const void* material, int32_t kind)
+                                     const Vector3& normal, const void*, int32_t kind)
 {
     const Vector3 reference = car.mGraphics.mPosition;
     const Vector3 world = Matrix3Transform(car.mOrientation, point * 0.9f) + reference;
     Vector3 velocity = car.mVelocity;
     if (kind == 9 || kind == 10)
         velocity = velocity - normal * Vector3::Dot(velocity, normal);
-    gSpecialFX.EmitContactBurst(world, velocity, normal, material, strength.Length() + 0.5f, car.mSlotIndex);
+    gSpecialFX.EmitCollisionShards(world, velocity, normal, EffectNow(), strength.Length() + 0.5f, kShardColour);
 }
 
 bool CollisionMan::DecodeLocation(const Event& event, int32_t& kind, int32_t& index, LooseState& state) const

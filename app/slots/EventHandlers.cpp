@@ -6,6 +6,7 @@
 #include "app/audio/Sound.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
+#include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/net/NetComm.h"
 #include "app/race/PitCrew.h"
@@ -66,9 +67,10 @@ void EventHandlers::SendGraphicsCommand(Slot&, int32_t, uint32_t)
     // The car's parts take commands once the car's graphics have parts.
 }
 
-void EventHandlers::AddScrape(const Scrape&)
+void EventHandlers::AddScrape(const Scrape& scrape)
 {
-    // Skid and scrape marks come with the special effects.
+    if (Reaction* wall = gSpecialFX.mReactionSlot[RS_WALLSKID])
+        wall->AddWallSkid(scrape.mPosition, scrape.mDirection, scrape.mIntensity, 0xFFFFFFu, nullptr);
 }
 
 void EventHandlers::PlayVehicleSound(Slot& slot, int32_t type, int32_t priority, float volume, float frequency)

@@ -39,6 +39,14 @@ struct DriverInfo
 
 struct SlotState;
 
+// The spray trail behind a car's wheels: the distance carried over to the next emission and
+// where the trail reached.
+struct SpraySlotState
+{
+    float carried = 0.0f;
+    Vector3 lastPoint;
+};
+
 class Slot
 {
 public:
@@ -193,6 +201,9 @@ public:
     int32_t mPitTiming = 0;
     // Stored and restored as it is with the slot's saved state.
     int32_t mSpare = 0;
+    SpraySlotState mSprayTrail;
+    // Set while the car's spray trail is held back.
+    uint8_t mTrailSuppressed = 0;
 };
 
 extern Slot gSlots[kSlotCount];

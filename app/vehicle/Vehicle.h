@@ -367,6 +367,10 @@ public:
     Vector3 mPosition;
     Vector3 mAngles;
     Vector3 mVelocity;
+    // Particle flow: the centre of the car's flow sphere in its own frame, and that centre in
+    // the world as the special effects placed it this frame.
+    Vector3 mFlowOffset;
+    Vector3 mFlowCentre;
     Vector3 mLocalVelocity;
     Vector3 mAngularVelocity;
     float mBaseMass = 1000.0f;

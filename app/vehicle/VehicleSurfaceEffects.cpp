@@ -186,7 +186,7 @@ void Vehicle::UpdateSurfaceEffects()
         return;
     if (const TerrainMaterial* material =
             MaterialOf(poly, "(poly->Terrain() != 0) && \"Poly has no terrain feedback\""))
-        gSpecialFX.EmitWheelEffects(*material, spray, time, sprayPoint, velocity, poly, mSlotIndex);
+        material->mReactionSet.EmitWheelEffects(spray, time, sprayPoint, velocity, poly, mSlotIndex);
 }
 
 void Vehicle::UpdateComputerEffects(float wetness, bool& contact)
@@ -207,11 +207,11 @@ void Vehicle::UpdateComputerEffects(float wetness, bool& contact)
             continue;
         const TerrainMaterial* material =
             MaterialOf(wheel.mGroundPoly, "(poly->Terrain() != 0) && \"Poly has no terrain feedback\"");
-        if (material == nullptr || !SpecialFX::HasActiveWheelEffect(*material, s))
+        if (material == nullptr || !material->mReactionSet.HasWheelEffects(s))
             continue;
         const Vector3 p = Matrix3Transform(mOrientation, wheel.mLocalPos) + mPosition;
         const Vector3 v = Matrix3Transform(mOrientation, GetPointVelocity(wheel.mLocalPos));
-        gSpecialFX.EmitWheelEffects(*material, s, mUpdateTime, p, v, wheel.mGroundPoly, mSlotIndex);
+        material->mReactionSet.EmitWheelEffects(s, mUpdateTime, p, v, wheel.mGroundPoly, mSlotIndex);
     }
 
     UpdateEngineEffects();
@@ -261,7 +261,7 @@ void Vehicle::DecodeTerrainEffects(float wetness, bool& contact, const HTreePoly
             continue;
         if (const TerrainMaterial* material =
                 MaterialOf(poly, "(poly->Terrain() != 0) && \"Poly has no terrain feedback\""))
-            gSpecialFX.EmitWheelEffects(*material, s, time, p, v, poly, mSlotIndex);
+            material->mReactionSet.EmitWheelEffects(s, time, p, v, poly, mSlotIndex);
     }
     hint = previous;
     sprayPoint = Matrix3Transform(orientation, mWheelCentre) + position;
@@ -313,8 +313,7 @@ void Vehicle::RefreshSurfaceEffects()
         if (material == nullptr)
             continue;
         WheelEffectState& s = mGraphics.mWheelEffect[i];
-        gSpecialFX.LayWheelMarks(*material, s, {p.x, height + overlay, p.z},
-                                 {normal[0], normal[1], normal[2]});
+        material->mReactionSet.EmitWheelMarks(s, {p.x, height + overlay, p.z}, {normal[0], normal[1], normal[2]});
         if (!sounds)
             continue;
         const float depth = std::min((height + wheel.mRadius + 0.05f - p.y) * 10.0f, 1.0f);

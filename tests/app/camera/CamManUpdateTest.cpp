@@ -7,7 +7,11 @@
 #include "app/render/Presentation.h"
 #include "app/support/CameraFixture.h"
 
+#include "app/support/TrackSurface.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 
@@ -69,15 +73,22 @@ TEST_F(CamManUpdateTest, TheListenerStandsAtTheViewAndMovesWithTheCar)
     EXPECT_FLOAT_EQ(30.0f, mSound.GetListenerVelocity().z);
 
     // A change by selection: zero velocity, the rain follows the jump, the listener once.
-    const int32_t shifts = gSpecialFX.GetRainReaction().GetShifts();
+    test::InstallSlotReactions(true);
+    SpecialEffect& drop = *gSpecialFX.GetRainReaction()->ActivateEffect();
+    drop.position = {};
+    drop.velocity = {};
+    drop.startTime = -1000.0f;
+    drop.endTime = 1000.0f;
     ASSERT_TRUE(gCamMan.SelectCameraByName("Grandstand", true));
     PlaceCar(0, {110.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 30.0f});
     gCamMan.Update();
     EXPECT_TRUE(mSound.GetListenerVelocity().IsZero());
-    EXPECT_EQ(shifts + 1, gSpecialFX.GetRainReaction().GetShifts());
-    // The rain moved by the camera's jump from the car's nose to the grandstand.
+    // The rain moved by the camera's jump from the car's nose to the grandstand, give or
+    // take its 2 m of jitter.
     mSound.GetListenerPosition(&x, &y, &z);
-    EXPECT_FLOAT_EQ(x - 100.0f, gSpecialFX.GetRainReaction().GetLastShift().x);
+    EXPECT_NEAR(x - 100.0f, drop.position.x, 2.0f);
+    EXPECT_GT(std::fabs(drop.position.x), 2.0f);
+    test::InstallSlotReactions(false);
 }
 
 TEST_F(CamManUpdateTest, TheViewTakesTheCamerasFieldOfViewClipsAndDetail)

@@ -41,10 +41,12 @@ protected:
             clearance = 0.05;
         hd.mOilTemp = hd.mOilLimit - 10.0;
         hd.mIgnition = false;
-        mBefore = gSpecialFX.mRequests;
+        test::InstallSlotReactions(true);
+        test::SetSurfaceReactions(*const_cast<TerrainMaterial*>(gSpecialFX.GetTerrain(0)), {RT_DUST, RT_TIRESMOKE});
     }
     void TearDown() override
     {
+        test::InstallSlotReactions(false);
         gHTree.Clear();
         Car().mGraphics = VehGraphics{};
         Car().mGraphics.SetOwner(mSlot);
@@ -55,7 +57,7 @@ protected:
     void Update() { gHDVehicle.UpdateSurfaceEffects(Car()); }
 
     const HTreePoly* mPoly = nullptr;
-    EffectRequests mBefore;
+    static int32_t Active(int32_t type) { return test::SurfaceReaction(type).mNumActive; }
 };
 
 TEST_F(DetailedSurfaceEffects, EachWheelSkidsAndSlidesByTheGripItUses)
@@ -76,6 +78,7 @@ TEST_F(DetailedSurfaceEffects, EachWheelSkidsAndSlidesByTheGripItUses)
         {true, 1.0, 0.0, 0.0f, 0.0f, 0},           // all the grip in use
         {false, 0.04, 0.5, 0.0f, 0.0f, 0},         // in the air
     };
+    Car().mGraphics.mWheelEffect[W_RL].lastEmitTime = -1.0f;
     for (const Case& c : cases)
     {
         HDWheel& wheel = gHDVehicle.mWheel[W_RL];
@@ -93,11 +96,13 @@ TEST_F(DetailedSurfaceEffects, EachWheelSkidsAndSlidesByTheGripItUses)
         EXPECT_FLOAT_EQ(c.contact ? static_cast<float>(c.wetness) : 0.0f, s.wetness);
         EXPECT_EQ(0.0f, s.spray);
     }
-    // Each update emitted the wheel's reactions at its body, for the car's slot.
-    EXPECT_EQ(mBefore.wheelEffects + 5, gSpecialFX.mRequests.wheelEffects);
-    EXPECT_EQ(Car().mSlotIndex, gSpecialFX.mRequests.lastWheelSlot);
-    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mWheel[W_RL].mWheel->mPos.z),
-                    gSpecialFX.mRequests.lastWheelPoint.z);
+    // The wheel's dust rose at its body, flowing over every car; the tyre smoke of the same
+    // moment waits for the wheel's next emission (they share its throttle).
+    const Reaction& dust = test::SurfaceReaction(RT_DUST);
+    ASSERT_EQ(1, dust.mNumActive);
+    EXPECT_EQ(0, Active(RT_TIRESMOKE));
+    EXPECT_NEAR(static_cast<float>(gHDVehicle.mWheel[W_RL].mWheel->mPos.z), dust.mActive[0]->position.z, 0.25f);
+    EXPECT_EQ(104, dust.mActive[0]->emitterID);
 }
 
 TEST_F(DetailedSurfaceEffects, ExhaustFollowsSpeedRevsAndACold)
@@ -129,10 +134,11 @@ TEST_F(DetailedSurfaceEffects, ExhaustFollowsSpeedRevsAndACold)
         hd.mOilLimit = 500.0;
         hd.mIgnition = c.ignition;
         hd.mEngineLife = c.life;
-        const int32_t before = gSpecialFX.mRequests.exhaust;
+        Car().mGraphics.mExhaust.lastTime = -1.0f;
+        const int32_t before = Active(RT_EXHAUST);
         Update();
         EXPECT_NEAR(c.exhaust, Car().mGraphics.mExhaust.exhaust, 1e-6) << c.speed << " " << c.revs;
-        EXPECT_EQ(before + (c.exhaust >= 0.0f ? 1 : 0), gSpecialFX.mRequests.exhaust);
+        EXPECT_EQ(before + (c.exhaust > 0.0f ? 1 : 0), Active(RT_EXHAUST)) << c.speed << " " << c.revs;
     }
 }
 
@@ -142,10 +148,12 @@ TEST_F(DetailedSurfaceEffects, EngineSmokeComesFromFaultsUnderLoadAndFromHotOil)
     EngineEffects& engine = Car().mGraphics.mEngine;
     // No fault, cool oil: nothing, and nothing emitted.
     engine.whiteSmoke = engine.blackSmoke = engine.flames = 0.7f;
+    for (float& last : engine.lastTime)
+        last = -1.0f;
     Update();
     EXPECT_EQ(0.0f, engine.whiteSmoke);
     EXPECT_EQ(0.0f, engine.flames);
-    EXPECT_EQ(mBefore.engineReactions, gSpecialFX.mRequests.engineReactions);
+    EXPECT_EQ(0, Active(RT_WHITESMOKE) + Active(RT_BLACKSMOKE) + Active(RT_FLAMES));
 
     // A positive level smokes as it is; a negative one only under load: at half the rev limit
     // and full throttle k = -0.5.
@@ -159,11 +167,12 @@ TEST_F(DetailedSurfaceEffects, EngineSmokeComesFromFaultsUnderLoadAndFromHotOil)
     EXPECT_FLOAT_EQ(0.3f, engine.whiteSmoke);
     EXPECT_FLOAT_EQ(0.4f, engine.blackSmoke);
     EXPECT_EQ(0.0f, engine.flames);
-    EXPECT_EQ(mBefore.engineReactions + 1, gSpecialFX.mRequests.engineReactions);
+    EXPECT_EQ(1, Active(RT_WHITESMOKE));
+    EXPECT_EQ(1, Active(RT_BLACKSMOKE));
     // At the engine's emission point.
     Vector3d point;
     Matrix3d::TransformPoint(hd.mBody->mOri, hd.mBody->mPos, hd.mEmissionPoint, point);
-    EXPECT_FLOAT_EQ(static_cast<float>(point.z), gSpecialFX.mRequests.lastEnginePoint.z);
+    EXPECT_NEAR(static_cast<float>(point.z), test::SurfaceReaction(RT_BLACKSMOKE).mActive[0]->position.z, 0.25f);
     hd.mThrottle = 0.0;
     Update();
     EXPECT_EQ(0.0f, engine.blackSmoke);
@@ -175,7 +184,11 @@ TEST_F(DetailedSurfaceEffects, EngineSmokeComesFromFaultsUnderLoadAndFromHotOil)
     Update();
     EXPECT_GE(engine.whiteSmoke, 0.1f - 1e-6f);
     EXPECT_LE(engine.whiteSmoke, 0.2f + 1e-6f);
-    EXPECT_EQ(mBefore.engineReactions + 3, gSpecialFX.mRequests.engineReactions);
+    // Within the throttle's 0.15 s the smoke waits; later it rises again.
+    EXPECT_EQ(1, Active(RT_WHITESMOKE));
+    Car().mGraphics.mEngine.lastTime[0] = -1.0f;
+    Update();
+    EXPECT_EQ(2, Active(RT_WHITESMOKE));
 }
 
 TEST_F(DetailedSurfaceEffects, TheUndersideSparksWhereItScrapesFasterThanFiveMetresASecond)

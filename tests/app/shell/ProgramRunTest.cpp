@@ -151,7 +151,6 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
         "GameData/SIM_OFFICIAL.gdb",
         "GameData/Locations/Eastmoor/2006_Eastmoor.gdb",
         "GameData/Locations/Eastmoor/2006_Eastmoor.AIW",
-        "GameData/Locations/specialfx.tec",
         "GameData/Talent/Works/Kai_Brandt.rcd",
         "GameData/Pits/Touring.pit",
         "GameData/Settings.DDB",
@@ -187,11 +186,13 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
     }
 }
 
-// A pipe for the configuration or the one track: the program says so and ends with a failure.
+// A pipe for the configuration, the one track or the track's effects (without which the track
+// has no ground): the program says so and ends with a failure.
 TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
 {
     const std::string program = ProgramPath();
-    for (const std::string pipe : {"Config.ini", "GameData/Locations/Eastmoor/2006_Eastmoor.trk"})
+    for (const std::string pipe :
+         {"Config.ini", "GameData/Locations/Eastmoor/2006_Eastmoor.trk", "GameData/Locations/specialfx.tec"})
     {
         test::TempDir dir;
         CopyContent(dir);

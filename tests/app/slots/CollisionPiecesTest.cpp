@@ -18,6 +18,8 @@
 #include "engine/util/Rotation.h"
 #include "support/BoxProbe.h"
 
+#include "app/support/TrackSurface.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,19 +198,22 @@ TEST_F(CollisionPiecesTest, APieceFixedBackLeavesPlayButNotDuringPlayback)
 
 TEST_F(CollisionPiecesTest, AContactBurstSitsOnTheCarAndSlidesAlongAWall)
 {
+    test::InstallSlotReactions(true);
     Car().mOrientation = Matrix3{};
     Car().mGraphics.mPosition = {10.0f, 0.0f, 0.0f};
     Car().mVelocity = {3.0f, 0.0f, 4.0f};
-    const int32_t before = gSpecialFX.mRequests.contactBursts;
+    const Reaction& smoke = test::SurfaceReaction(RT_SHARDSMOKE);
     gCollisionMan.EmitContactEffect(Car(), {1.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
                                     nullptr, 10);
-    EXPECT_EQ(gSpecialFX.mRequests.contactBursts, before + 1);
-    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstPoint.x, 10.9f, 1e-5f);
-    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstVelocity.x, 0.0f, 1e-5f); // along the normal removed
-    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstVelocity.z, 4.0f, 1e-5f);
-    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstSize, 2.5f, 1e-5f);
+    // Strength 2.5 at full effects: trunc(8 x sqrt(2.5)) puffs of shard smoke.
+    ASSERT_EQ(12, smoke.mNumActive);
+    EXPECT_NEAR(smoke.mActive[0]->position.x, 10.9f, 1e-5f);
+    EXPECT_NEAR(smoke.mActive[0]->velocity.x, 0.0f, 1e-5f); // along the normal removed
+    EXPECT_NEAR(smoke.mActive[0]->velocity.z, 4.0f, 1e-5f);
+    EXPECT_EQ(37, test::SurfaceReaction(RT_SHARDS1).mNumActive);
     gCollisionMan.EmitContactEffect(Car(), {}, {}, {1.0f, 0.0f, 0.0f}, nullptr, COT_VEHICLE);
-    EXPECT_NEAR(gSpecialFX.mRequests.lastBurstVelocity.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(smoke.mActive[smoke.mNumActive - 1]->velocity.x, 3.0f, 1e-5f);
+    test::InstallSlotReactions(false);
 }
 
 } // namespace

@@ -1,23 +1,89 @@
 #include "app/support/TrackSurface.h"
 
+#include "app/effects/ReactionType.h"
 #include "app/effects/SpecialFX.h"
+#include "app/render/VidMan.h"
 #include "app/track/HTree.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/util/FileLine.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace test
 {
 
-void SetSurfaceReactions(qorv::TerrainMaterial& material, std::initializer_list<int32_t> types)
+namespace
+{
+
+// The test reactions' systems live in a scene of their own while any is in use: a scene left
+// alive would keep the engine's material library from being emptied with the last scene.
+std::unique_ptr<zelkScene>& ReactionScene()
+{
+    static std::unique_ptr<zelkScene> scene;
+    return scene;
+}
+
+qorv::Reaction* TestReactions()
 {
     static qorv::Reaction reactions[qorv::RT_MAXIMUM];
+    return reactions;
+}
+
+} // namespace
+
+qorv::Reaction& SurfaceReaction(int32_t type)
+{
+    qorv::Reaction& reaction = TestReactions()[type];
+    if (reaction.mParticleSystem == nullptr)
+    {
+        if (ReactionScene() == nullptr)
+            ReactionScene() = std::make_unique<zelkScene>();
+        FileLine line;
+        line.mStrict = false;
+        line.SetLine(std::string("REACTION=") + qorv::kReactionTypes[type].keyword + " MAX=64");
+        line.ProcessStr();
+        reaction.Parse(line);
+        reaction.mIndex = type;
+        zelkScene* track = qorv::gVidMan.GetTrackScene();
+        qorv::gVidMan.SetTrackScene(ReactionScene().get());
+        reaction.CreateParticleSystem(false, false);
+        qorv::gVidMan.SetTrackScene(track);
+    }
+    return reaction;
+}
+
+void ReleaseSurfaceReactions()
+{
+    for (int32_t type = 0; type < qorv::RT_MAXIMUM; ++type)
+    {
+        TestReactions()[type].mParticleSystem = nullptr;
+        TestReactions()[type].mNumActive = 0;
+    }
+    ReactionScene().reset();
+}
+
+void InstallSlotReactions(bool on)
+{
+    for (int32_t slot = 0; slot < qorv::RS_MAXIMUM; ++slot)
+    {
+        qorv::Reaction& reaction = SurfaceReaction(qorv::kReactionSlotTypes[slot]);
+        reaction.ClearMarks();
+        qorv::gSpecialFX.mReactionSlot[slot] = on ? &reaction : nullptr;
+    }
+    if (!on)
+        ReleaseSurfaceReactions();
+}
+
+void SetSurfaceReactions(qorv::TerrainMaterial& material, std::initializer_list<int32_t> types)
+{
     material.mReactionSet = qorv::ReactionSet{};
     for (int32_t type : types)
     {
-        reactions[type].mType = type;
-        material.mReactionSet.AddReaction(&reactions[type]);
+        SurfaceReaction(type).ClearMarks();
+        material.mReactionSet.AddReaction(&SurfaceReaction(type));
     }
 }
 

@@ -12,6 +12,7 @@
 
 namespace qorv
 {
+class Reaction;
 class TerrainMaterial;
 }
 
@@ -23,8 +24,15 @@ namespace test
 // 4 "CONCRETE" (0.9, losing 0.3 when wet, scrape friction 0.6, sparks).
 void InstallSurfaceTerrains();
 
-// Gives the material one reaction of each of the types (RT_ values) in place of its set. The
-// reactions are the test program's, one per type, without particle systems.
+// The test program's reaction of a type (RT_ value): a pool of 64 particles in a scene of its
+// own, until ReleaseSurfaceReactions.
+qorv::Reaction& SurfaceReaction(int32_t type);
+// Frees the program's reactions' systems: the reactions are made again on their next use.
+void ReleaseSurfaceReactions();
+// Empties the program's reactions of the slot types and puts them into gSpecialFX's reaction
+// slots, or takes them out again and frees every reaction's system.
+void InstallSlotReactions(bool on);
+// Gives the material the program's reaction of each of the types, emptied, in place of its set.
 void SetSurfaceReactions(qorv::TerrainMaterial& material, std::initializer_list<int32_t> types);
 
 struct SurfacePoint

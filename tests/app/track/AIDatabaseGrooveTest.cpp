@@ -1,6 +1,7 @@
 // The race groove: its intensity over the weekend and in the rain, the marks painted along the
 // main path, and each mark laid onto the track surface.
 #include "app/support/AIWText.h"
+#include "app/support/EffectReactions.h"
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/TrackSurface.h"
 
@@ -32,21 +33,20 @@ protected:
         gGameState.mSession = GSESS_RACE1;
         // The groove widths a track's file starts from, whatever an earlier test loaded.
         gAIDatabase.SetDefaults();
-        gSpecialFX.ClearReactionMarks(RT_GROOVE);
-        gSpecialFX.ClearReactionMarks(RT_WETGROOVE);
+        test::LoadEffectReactions("REACTION=GROOVE MAX=64 PARTICLE=PLANE|DEFORMABLE\n"
+                                  "REACTION=WETGROOVE MAX=64 PARTICLE=PLANE|DEFORMABLE");
     }
     void TearDown() override
     {
         gGameState.mSession = mSession;
         gWeather.SetCurrentConditions({});
-        gSpecialFX.ClearReactionMarks(RT_GROOVE);
-        gSpecialFX.ClearReactionMarks(RT_WETGROOVE);
+        test::UnloadEffectReactions();
         gAIDatabase.Post();
         gHTree.Clear();
     }
 
-    static const std::vector<ReactionMark>& Dry() { return gSpecialFX.GetReactionMarks(RT_GROOVE); }
-    static const std::vector<ReactionMark>& Wet() { return gSpecialFX.GetReactionMarks(RT_WETGROOVE); }
+    static std::vector<test::MarkSegment> Dry() { return test::MarksOf(RT_GROOVE); }
+    static std::vector<test::MarkSegment> Wet() { return test::MarksOf(RT_WETGROOVE); }
 
     int32_t mSession = GSESS_PRACTICE1;
 };
@@ -103,7 +103,7 @@ TEST_F(AIDatabaseGrooveTest, EachWaypointOfTheLoopPaintsADrySegmentWhereThereIsR
     // 254 x 1.35 is beyond a byte: the fullest groove, not a faint one.
     EXPECT_EQ(Dry()[5].mTo.mAlpha, 0xFFFFFFFFu);
     EXPECT_EQ(Dry()[6].mFrom.mAlpha, 0xFFFFFFFFu);
-    for (const ReactionMark& mark : Wet())
+    for (const test::MarkSegment& mark : Wet())
         EXPECT_EQ(mark.mFrom.mAlpha, 0x00FFFFFFu);
 
     // On the flat ground at 0, lifted by the overlay height; 3 m to each side.

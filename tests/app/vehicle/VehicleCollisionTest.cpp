@@ -369,6 +369,7 @@ TEST_F(VehicleCollisionTest, TheTickResolvesEveryCollisionBeforeAnySurfaceEffect
     sliding.mMaxFriction = 0.0f;
     sliding.mGroundPoly = nullptr;
     asphalt.mReactionSet = reactions;
+    test::ReleaseSurfaceReactions();
     gHTree.Clear();
 }
 

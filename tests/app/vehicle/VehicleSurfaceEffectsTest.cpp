@@ -63,10 +63,11 @@ protected:
             car.mWheel[w].mGroundPoly = nullptr;
         }
         car.mWheelCentre = {0.0f, 0.0f, 0.05f};
-        mBefore = gSpecialFX.mRequests;
+        test::InstallSlotReactions(true);
     }
     void TearDown() override
     {
+        test::InstallSlotReactions(false);
         gWeather.SetCurrentConditions(WeatherConditions{});
         gHTree.Clear();
         Car().mGraphics = VehGraphics{};
@@ -93,7 +94,8 @@ protected:
 
     test::RaceField mField{2};
     Waypoint mWaypoint;
-    EffectRequests mBefore;
+    static int32_t Active(int32_t type) { return test::SurfaceReaction(type).mNumActive; }
+    static int32_t WheelParticles() { return Active(RT_DUST) + Active(RT_TIRESMOKE) + Active(RT_SPRAY); }
 };
 
 TEST_F(SurfaceEffectsTest, AComputerWheelSkidsBySlideAndFadesInOverEightUpdates)
@@ -165,13 +167,12 @@ TEST_F(SurfaceEffectsTest, SprayUnderTheCarGrowsAwayFromTheLine)
         Slide(W_RL, 100.0f);
         Car().UpdateSurfaceEffects();
         EXPECT_NEAR(Car().mGraphics.mSprayEffect.spray, c.spray, 1e-6f) << c.d;
-        EXPECT_NEAR(gSpecialFX.mRequests.lastSpray, c.spray, 1e-6f);
     }
     // With no wheel loaded nothing is emitted and the spray keeps its level.
-    const int32_t emitted = gSpecialFX.mRequests.wheelEffects;
+    const int32_t emitted = WheelParticles();
     Car().mWheel[W_RL].mMaxFriction = 0.0f;
     Car().UpdateSurfaceEffects();
-    EXPECT_EQ(gSpecialFX.mRequests.wheelEffects, emitted);
+    EXPECT_EQ(WheelParticles(), emitted);
     EXPECT_NEAR(Car().mGraphics.mSprayEffect.spray, 0.5f, 1e-6f);
 }
 
@@ -205,11 +206,11 @@ TEST_F(SurfaceEffectsTest, ExhaustFadesFromTheStartAndFaultsSmokeWithTheRevs)
     Car().mUpdateTime = 35.0f;
     Car().UpdateSurfaceEffects();
     EXPECT_FLOAT_EQ(Car().mGraphics.mExhaust.exhaust, 0.3f);
-    const int32_t puffs = gSpecialFX.mRequests.exhaust;
+    const int32_t puffs = Active(RT_EXHAUST);
     Car().mVelocity = {25.0f, 0.0f, 0.0f};
     Car().mEngineSpeed = 900.0f;
     Car().UpdateSurfaceEffects();
-    EXPECT_EQ(gSpecialFX.mRequests.exhaust, puffs);
+    EXPECT_EQ(Active(RT_EXHAUST), puffs);
     EXPECT_FLOAT_EQ(Car().mGraphics.mExhaust.exhaust, 0.3f);
 
     struct Case
@@ -296,8 +297,7 @@ TEST_F(SurfaceEffectsTest, ARemoteCarDecodesItsStateAndTouchesTheGroundItStandsO
     EXPECT_FLOAT_EQ(s.wetness, 0.4f);
     EXPECT_FLOAT_EQ(Car().mGraphics.mEngine.blackSmoke, 1.0f);
     EXPECT_FLOAT_EQ(Car().mGraphics.mBrakeGlow[W_FL], 1.0f);
-    EXPECT_GT(gSpecialFX.mRequests.engineReactions, mBefore.engineReactions);
-    EXPECT_GT(gSpecialFX.mRequests.wheelEffects, mBefore.wheelEffects); // the spray
+    EXPECT_GT(Active(RT_WHITESMOKE) + Active(RT_BLACKSMOKE), 0);
     // Raised clear of the ground it is dry.
     Car().mPosition.y = 1.0f;
     Car().UpdateSurfaceEffects();

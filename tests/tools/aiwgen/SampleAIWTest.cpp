@@ -4,10 +4,12 @@
 #include "tools/trackgen/SampleCircuit.h"
 
 #include "app/effects/SpecialFX.h"
+#include "app/render/VidMan.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "app/vehicle/VehicleCapability.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/util/SmartFile.h"
 #include "support/TempDir.h"
 
@@ -255,12 +257,25 @@ TEST_F(SampleAIWTest, WaypointsFollowTheCentreLineAndSpotsLieOnTheGround)
 
 TEST_F(SampleAIWTest, TheGrooveIsPaintedAndTheLapPlanned)
 {
+    // The groove's reactions, drawn into a scene of the test's own. Reading the effects file
+    // replaces the terrains, so the circuit's ground is built again after it, both ways.
+    zelkScene scene;
+    qorv::gVidMan.SetTrackScene(&scene);
+    test::TempDir dir;
+    const auto readEffects = [&](const char* text)
+    {
+        ASSERT_TRUE(qorv::gSpecialFX.LoadFile(dir.Write("specialfx.tec", text).c_str(), ""));
+        qorv::gSpecialFX.CreateReactionSystems();
+        tools::SampleCircuit circuit;
+        circuit.BuildTree();
+    };
+    readEffects("[LOOSE]\nREACTION=GROOVE MAX=512\nREACTION=WETGROOVE MAX=512\n");
     gAIDatabase.PaintRaceGroove();
-    const size_t wet = qorv::gSpecialFX.GetReactionMarks(qorv::RT_WETGROOVE).size();
-    EXPECT_GE(wet, 40u);
-    EXPECT_EQ(qorv::gSpecialFX.GetReactionMarks(qorv::RT_GROOVE).size(), wet);
-    qorv::gSpecialFX.ClearReactionMarks(qorv::RT_GROOVE);
-    qorv::gSpecialFX.ClearReactionMarks(qorv::RT_WETGROOVE);
+    const int32_t wet = qorv::gSpecialFX.FindReaction(qorv::RT_WETGROOVE)->mNumActive;
+    EXPECT_GE(wet, 40);
+    EXPECT_EQ(qorv::gSpecialFX.FindReaction(qorv::RT_GROOVE)->mNumActive, wet);
+    readEffects("");
+    qorv::gVidMan.SetTrackScene(nullptr);
 
     gAIDatabase.ComputeSpeedProfile(SteadyCar());
     // A lap at 40 m/s: the length over the speed.

@@ -1,0 +1,347 @@
+// Reaction particles: what the emitters lay down, how the frame steps move, fade and expire
+// them, and how they meet the cars (flow over the smoke and spray, bodies stopping drops,
+// sparks and shards).
+#include "app/camera/CamMan.h"
+#include "app/camera/LocalCam.h"
+#include "app/core/SimClock.h"
+#include "app/effects/EffectUtil.h"
+#include "app/effects/Reaction.h"
+#include "app/effects/ReactionType.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/support/RaceField.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
+#include "engine/util/FileLine.h"
+#include "engine/util/RandomTable.h"
+#include "support/EngineOnDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using namespace qorv;
+
+class ReactionParticlesTest : public test::EngineOnDevice
+{
+protected:
+    void SetUp() override
+    {
+        EngineOnDevice::SetUp();
+        gVidMan.SetTrackScene(mScene);
+        test::TrackSurface::Flat(0.0f).Build();
+        mField = std::make_unique<test::RaceField>(2);
+        gDynMan.SetCurrentSlot(0);
+        for (int32_t id = 0; id < 2; ++id)
+        {
+            Vehicle& car = gSlots[id].mVehicle;
+            car.mOrientation = Matrix3{};
+            car.mPosition = {id * 30.0f, 0.0f, 0.0f};
+            car.mFlowOffset = {};
+            car.mGraphics.mBoundsMin = {-1.0f, 0.0f, -2.0f};
+            car.mGraphics.mBoundsMax = {1.0f, 1.5f, 2.0f};
+        }
+        gSortedFlowKeys.Build();
+        gCamMan.SetOverrideCamera(&mCamera);
+        gSimClock.mTime = 1.0;
+        gSimClock.mFrameStep = 1.0 / 60.0;
+        gRandomTable.SetIndex(0);
+    }
+    void TearDown() override
+    {
+        mReactions.clear();
+        gCamMan.Post();
+        gReplayMan.SetMode(0);
+        gReplayMan.mFile.mPlaybackState = 0;
+        gSimClock.mTime = 0.0;
+        gSimClock.mFrameStep = 0.0;
+        for (const char* option : {"Special FX", "Raindrop Flow", "Smoke Flow"})
+            gPlrFile.mMasterList.Find(option)->Reset();
+        mField.reset();
+        gHTree.Clear();
+        gVidMan.SetTrackScene(nullptr);
+        EngineOnDevice::TearDown();
+    }
+
+    // A reaction of the line with its particle system, unscaled.
+    Reaction& Make(const std::string& text, bool scaled = false)
+    {
+        FileLine line;
+        line.mStrict = false;
+        line.SetLine(text);
+        line.ProcessStr();
+        auto reaction = std::make_unique<Reaction>();
+        EXPECT_TRUE(reaction->Parse(line)) << text;
+        reaction->mIndex = static_cast<int32_t>(mReactions.size());
+        reaction->CreateParticleSystem(scaled, false);
+        EXPECT_NE(nullptr, reaction->mParticleSystem) << text;
+        mReactions.push_back(std::move(reaction));
+        return *mReactions.back();
+    }
+    static Vector3 PositionOf(const Reaction& reaction, const SpecialEffect& effect)
+    {
+        Vector3 p;
+        reaction.mParticleSystem->GetParticlePosition(effect.index, &p.x, &p.y, &p.z);
+        return p;
+    }
+    static uint32_t ColourOf(const Reaction& reaction, const SpecialEffect& effect)
+    {
+        return reaction.mParticleSystem->GetParticle(effect.index)->color;
+    }
+
+    std::vector<std::unique_ptr<Reaction>> mReactions;
+    std::unique_ptr<test::RaceField> mField;
+    LocalCam mCamera;
+};
+
+TEST_F(ReactionParticlesTest, SprayStartsOnTheGroundAheadAndFadesInBelowTheRampSpeed)
+{
+    Reaction& spray = Make("REACTION=SPRAY MAX=8 RAMPSPEED=16 OFFSETVEL=0.5");
+    spray.EmitSpray(1.0f, {0.0f, 1.0f, 0.0f}, {0.99f, 0.0f, 0.0f}, 1.0f, nullptr, -1);
+    EXPECT_EQ(0, spray.mNumActive);
+
+    const float u = gRandomTable.UniformAt(gRandomTable.Index());
+    spray.EmitSpray(1.0f, {0.0f, 1.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, 1.0f, nullptr, -1);
+    ASSERT_EQ(1, spray.mNumActive);
+    const SpecialEffect& drop = *spray.mActive[0];
+    EXPECT_FLOAT_EQ((190.0f + 64.0f * u) * 0.5f, drop.alpha);
+    EXPECT_FLOAT_EQ(0.5f, drop.position.x);
+    EXPECT_NEAR(0.0f, drop.position.y, 1e-5f);
+    EXPECT_FLOAT_EQ(0.8f, drop.velocity.x);
+    EXPECT_FLOAT_EQ(8.0f, drop.sizeFactor);
+    EXPECT_EQ(0xFFFFFFu, ColourOf(spray, drop));
+
+    // A reaction of another type chosen by a peer emits nothing and raises no box.
+    Reaction& dust = Make("REACTION=DUST MAX=4");
+    dust.EmitSpray(1.0f, {}, {8.0f, 0.0f, 0.0f}, 1.0f, nullptr, -1);
+    dust.EmitSparksOrRain({}, 4, {}, 1, nullptr);
+    EXPECT_EQ(0, dust.mNumActive);
+}
+
+TEST_F(ReactionParticlesTest, SmokeFlowsOverTheCarsItsEmitterNames)
+{
+    // Car 0 stands at the origin: its flow sphere (radius 3) lies 2.5 m below its centre.
+    Reaction& smoke = Make("REACTION=WHITESMOKE MAX=4 SCALE=(1,1,1) ASDENVELOPE=(1,1,1)");
+    struct Case
+    {
+        int32_t emitterID;
+        bool smokeFlow;
+        float y;
+        float amount;
+    };
+    // The particle's foot at 0.2 - 0.5 lies 2.2 m above the sphere's centre: pushed up by 0.8,
+    // half of it taken by shrinking to half the height.
+    const Case cases[] = {
+        {-1, true, 0.2f, 0.0f},    // no flow at all
+        {104, true, 0.75f, 0.8f},  // every car
+        {1, true, 0.75f, 0.8f},    // the other cars
+        {0, true, 0.2f, 0.0f},     // not its own emitter
+        {0, false, 0.75f, 0.8f},   // only its own emitter
+        {1, false, 0.2f, 0.0f},    // car 1 is far away
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.GRAPHIC_smoke_flow.Set(c.smokeFlow ? 1 : 0);
+        smoke.EmitParticle(1.0f, {0.0f, 0.2f, 0.0f}, {}, 1.0f, nullptr, false, c.emitterID);
+        SpecialEffect& effect = *smoke.mActive[static_cast<size_t>(smoke.mNumActive - 1)];
+        float amount = 0.0f;
+        smoke.Update(&amount);
+        EXPECT_NEAR(c.y, PositionOf(smoke, effect).y, 1e-4f) << c.emitterID << " " << c.smokeFlow;
+        EXPECT_NEAR(c.amount, amount, 1e-4f) << c.emitterID << " " << c.smokeFlow;
+        smoke.ClearMarks();
+    }
+}
+
+TEST_F(ReactionParticlesTest, TheEnvelopeRisesHoldsAndFalls)
+{
+    Reaction& smoke = Make("REACTION=EXHAUST MAX=1 ASDENVELOPE=(1,2,1)");
+    SpecialEffect& effect = smoke.mEffect[0];
+    effect.attackEnd = 1.0f;
+    effect.sustainEnd = 3.0f;
+    effect.total = 4.0f;
+    effect.inverseAttack = 1.0f;
+    effect.inverseDecay = 1.0f;
+    smoke.EmitParticle(1.0f, {50.0f, 1.0f, 50.0f}, {}, 1.0f, nullptr, false, -1);
+    effect.alpha = 200.0f;
+    struct Case
+    {
+        double now;
+        uint32_t opacity;
+    };
+    const Case cases[] = {{1.5, 100}, {3.0, 200}, {4.5, 100}, {0.5, 0}};
+    for (const Case& c : cases)
+    {
+        gSimClock.mTime = c.now;
+        smoke.Update(nullptr);
+        if (c.now < 1.0)
+        {
+            // Before its start the particle is gone.
+            EXPECT_EQ(0, smoke.mNumActive);
+            continue;
+        }
+        EXPECT_EQ(c.opacity << 24 | 0xFFFFFFu, ColourOf(smoke, effect)) << c.now;
+    }
+}
+
+TEST_F(ReactionParticlesTest, ShardsStopOrBounceOnTheGround)
+{
+    Reaction& shards = Make("REACTION=SHARDS1 MAX=2");
+    gSimClock.mFrameStep = 0.0;
+    struct Case
+    {
+        float fall;
+        float after;
+    };
+    const Case cases[] = {{-1.4f, 0.0f}, {-2.0f, 0.8f}};
+    for (const Case& c : cases)
+    {
+        shards.EmitShards(1.0f, {10.0f, 0.5f, 10.0f}, {}, {1.0f, 0.0f, 0.0f}, 1.0f, 1, 0x123456u);
+        SpecialEffect& shard = *shards.mActive[0];
+        EXPECT_EQ(0xFF123456u, ColourOf(shards, shard));
+        shard.position = {10.0f, -0.01f, 10.0f};
+        shard.velocity = {0.0f, c.fall, 0.0f};
+        shards.Update(nullptr);
+        EXPECT_NEAR(c.after, shard.velocity.y, 1e-5f) << c.fall;
+        EXPECT_NEAR(0.0f, shard.position.y, 1e-5f) << c.fall;
+        shards.ClearMarks();
+    }
+}
+
+TEST_F(ReactionParticlesTest, APausedReplayMovesAndExpiresNothing)
+{
+    Reaction& shards = Make("REACTION=SHARDS2 MAX=4");
+    Reaction& smoke = Make("REACTION=SHARDSMOKE MAX=4");
+    shards.EmitShards(1.0f, {10.0f, 0.5f, 10.0f}, {}, {1.0f, 0.0f, 0.0f}, 1.0f, 2, 0);
+    smoke.EmitParticles(1.0f, {10.0f, 0.5f, 10.0f}, {1.0f, 0.0f, 0.0f}, 0.1f, nullptr, 2, true);
+    const Vector3 before = shards.mActive[0]->position;
+    const Vector3 smokeBefore = smoke.mActive[0]->position;
+    gReplayMan.SetMode(kReplayPlayback);
+    gReplayMan.mFile.SetTimeWindow(1.5f, 1.0f);
+    gReplayMan.mFile.mPlaybackState = kReplayPaused;
+    shards.Update(nullptr);
+    smoke.Update(nullptr);
+    EXPECT_EQ(2, shards.mNumActive);
+    EXPECT_EQ(2, smoke.mNumActive);
+    EXPECT_FLOAT_EQ(before.y, shards.mActive[0]->position.y);
+    EXPECT_FLOAT_EQ(smokeBefore.x, smoke.mActive[0]->position.x);
+    // Rewound to before their start they are gone.
+    gReplayMan.mFile.mPlaybackState = 0;
+    gReplayMan.mFile.SetTimeWindow(0.5f, 1.5f);
+    shards.Update(nullptr);
+    EXPECT_EQ(0, shards.mNumActive);
+}
+
+TEST_F(ReactionParticlesTest, RainFallsAroundTheCameraAtItsRate)
+{
+    Reaction& rain = Make("REACTION=RAIN MAX=2000 SCALE=(0.02,1,1)");
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    rain.EmitRain(centre, 0.25f);
+    // round(2000 x 1/60 x sqrt(0.25) x 2.5263157) drops.
+    EXPECT_EQ(42, rain.mNumActive);
+    EXPECT_LE(std::fabs(centre.x), 2.0f);
+    for (int32_t i = 0; i < rain.mNumActive; ++i)
+    {
+        const SpecialEffect& drop = *rain.mActive[static_cast<size_t>(i)];
+        EXPECT_NEAR(8.0f, drop.position.y, 1e-5f);
+        EXPECT_LT(std::hypot(drop.position.x - centre.x, drop.position.z - centre.z), 20.0f);
+        EXPECT_LE(drop.velocity.y, -24.0f);
+        EXPECT_GE(drop.velocity.y, -27.0f);
+    }
+    gSimClock.mFrameStep = 0.0;
+    rain.EmitRain(centre, 1.0f);
+    EXPECT_EQ(42, rain.mNumActive);
+}
+
+TEST_F(ReactionParticlesTest, RaindropFlowChoosesWhichBodiesStopTheDrops)
+{
+    Reaction& rain = Make("REACTION=RAIN MAX=400");
+    struct Case
+    {
+        int32_t flow;
+        bool stopped;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    for (const Case& c : cases)
+    {
+        gPlrFile.GRAPHIC_raindrop_flow.Set(c.flow);
+        Vector3 centre;
+        gSimClock.mFrameStep = 1.0 / 60.0;
+        rain.EmitRain(centre, 0.25f);
+        ASSERT_GT(rain.mNumActive, 0);
+        SpecialEffect& drop = *rain.mActive[0];
+        drop.position = {0.5f, 1.0f, 0.0f};
+        rain.Update(nullptr);
+        // Stopped drops are pushed out of the current car's side.
+        EXPECT_EQ(c.stopped, std::fabs(drop.position.x) >= 1.0f) << c.flow;
+        rain.ClearMarks();
+    }
+}
+
+TEST_F(ReactionParticlesTest, SparksAreThinnedByTheEffectsLevel)
+{
+    gPlrFile.GRAPHIC_special_fx.Set(2);
+    Reaction& sparks = Make("REACTION=SPARK MAX=64", true);
+    EXPECT_EQ(16, sparks.mNumEffects);
+    sparks.EmitSparksOrRain({50.0f, 0.5f, 50.0f}, 12, {10.0f, 0.0f, 0.0f}, 8, nullptr);
+    EXPECT_EQ(3, sparks.mNumActive);
+    // Without a camera no spark is made.
+    gCamMan.Post();
+    sparks.EmitSparksOrRain({50.0f, 0.5f, 50.0f}, 12, {10.0f, 0.0f, 0.0f}, 8, nullptr);
+    EXPECT_EQ(3, sparks.mNumActive);
+}
+
+TEST(FlowPush, ASphereUnderACarLiftsAndShrinksAParticle)
+{
+    struct Case
+    {
+        Vector3 position;
+        float push;
+        float y;
+        float scaleY;
+    };
+    // The sphere (radius 3) lies 2.5 m below the centre at the origin.
+    const Case cases[] = {
+        {{0.0f, 0.2f, 0.0f}, 0.8f, 0.75f, 0.5f},
+        {{0.0f, 2.0f, 0.0f}, 0.0f, 2.0f, 1.0f},
+        {{4.0f, 0.2f, 0.0f}, 0.0f, 0.2f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Vector3 p = c.position;
+        float scaleY = 1.0f;
+        EXPECT_NEAR(c.push, FlowPush(p, scaleY, {0.0f, 1.0f, 0.0f}, {}, false), 1e-5f) << c.position.y;
+        EXPECT_NEAR(c.y, p.y, 1e-5f) << c.position.y;
+        EXPECT_NEAR(c.scaleY, scaleY, 1e-5f) << c.position.y;
+    }
+}
+
+TEST(FlowKeys, TheCarsAreSortedByXPlusZOfTheirFlowCentres)
+{
+    test::RaceField field(3);
+    const Vector3 places[3] = {{10.0f, 0.0f, 5.0f}, {-3.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 4.0f}};
+    for (int32_t id = 0; id < 3; ++id)
+    {
+        gSlots[id].mVehicle.mPosition = places[id];
+        gSlots[id].mVehicle.mOrientation = Matrix3{};
+        gSlots[id].mVehicle.mFlowOffset = {0.0f, 1.0f, 0.0f};
+    }
+    gSortedFlowKeys.Build();
+    ASSERT_EQ(3, gSortedFlowKeys.mCount);
+    EXPECT_EQ(&gSlots[1].mVehicle, gSortedFlowKeys.mVehicles[0]);
+    EXPECT_EQ(&gSlots[2].mVehicle, gSortedFlowKeys.mVehicles[1]);
+    EXPECT_EQ(&gSlots[0].mVehicle, gSortedFlowKeys.mVehicles[2]);
+    EXPECT_FLOAT_EQ(-2.0f, gSortedFlowKeys.mKeys[0]);
+    EXPECT_FLOAT_EQ(15.0f, gSortedFlowKeys.mKeys[2]);
+    EXPECT_FLOAT_EQ(1.0f, gSlots[0].mVehicle.mFlowCentre.y);
+    gSortedFlowKeys.mCount = 0;
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// The special effects' session load: the file's checksum, the reactions' systems and slots, the
+// track's multipliers, and a session that cannot load without its effects file.
+#include "app/core/Config.h"
+#include "app/effects/SpecialFX.h"
+#include "app/render/VidMan.h"
+#include "engine/util/FileChecksum.h"
+#include "support/BoxProbe.h"
+#include "support/EngineOnDevice.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+class SpecialFXInitTest : public test::EngineOnDevice
+{
+protected:
+    void SetUp() override
+    {
+        EngineOnDevice::SetUp();
+        gVidMan.SetTrackScene(mScene);
+        mSeason = gConfig.GetFolder(CONFIG_SEASONDIR);
+        mTracks = gConfig.GetFolder(CONFIG_TRACKSDIR);
+        gConfig.SetFolder(CONFIG_SEASONDIR, mDir.Path().c_str());
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "");
+    }
+    void TearDown() override
+    {
+        gSpecialFX.Post();
+        gConfig.SetFolder(CONFIG_SEASONDIR, mSeason.c_str());
+        gConfig.SetFolder(CONFIG_TRACKSDIR, mTracks.c_str());
+        gVidMan.SetTrackScene(nullptr);
+        EngineOnDevice::TearDown();
+    }
+
+    test::TempDir mDir;
+    std::string mSeason;
+    std::string mTracks;
+};
+
+TEST_F(SpecialFXInitTest, TheSessionLoadReadsTheFileAndFillsTheSlots)
+{
+    const std::string path = mDir.Write("specialfx.tec", "[FEEDBACK]\n"
+                                                         "MATERIALS=ASPHALT DRY=1.0\n"
+                                                         "REACTION=SKID MAX=16 PARTICLE=PLANE|DEFORMABLE\n"
+                                                         "\n"
+                                                         "[LOOSE]\n"
+                                                         "REACTION=SPARK MAX=8\n"
+                                                         "REACTION=RAIN MAX=32\n"
+                                                         "REACTION=SPARK MAX=8 SCALE=(2,1,1)\n"
+                                                         "REACTION=WALLSKID MAX=8 SCALE=(0.5,0.7,1)\n");
+    // No AI database is loaded: the groove's painting reports its missing path.
+    test::BoxProbe probe;
+    Create("LPTREE01");
+    Create("LPTREE02");
+    Create("LPTREEFIXED", 0);
+    Create("MARBLES03");
+    ASSERT_EQ(0, gSpecialFX.Init());
+    // Moveable trees count; the marble instances are found by number.
+    EXPECT_EQ(2, gSpecialFX.mNumTrees);
+    EXPECT_EQ(nullptr, gSpecialFX.mMarbleInstances[0]);
+    EXPECT_NE(nullptr, gSpecialFX.mMarbleInstances[3]);
+    int32_t checksum = 0;
+    ASSERT_TRUE(FileChecksum(path.c_str(), SpecialFX::kChecksumFirst, SpecialFX::kChecksumSecond, checksum));
+    EXPECT_EQ(checksum, gSpecialFX.mFileChecksum);
+    EXPECT_NE(-1, gSpecialFX.mFileChecksum);
+
+    ASSERT_EQ(5, gSpecialFX.GetNumReactions());
+    EXPECT_EQ(1, gSpecialFX.GetNumTerrains());
+    for (int32_t i = 0; i < gSpecialFX.GetNumReactions(); ++i)
+    {
+        EXPECT_NE(nullptr, gSpecialFX.GetReaction(i)->mParticleSystem) << i;
+    }
+    // The systems were made marks first, then sparks and rain, each pass in file order.
+    std::vector<std::string> made;
+    for (int32_t i = 0; i < mScene->GetParticleSystemCount(ZELK_PARTICLES_TRANSPARENT); ++i)
+        made.push_back(mScene->GetParticleSystem(ZELK_PARTICLES_TRANSPARENT, i)->mName);
+    EXPECT_EQ((std::vector<std::string>{"REACTION00", "REACTION04", "REACTION01", "REACTION02", "REACTION03"}),
+              made);
+    // The later spark wins its slot; types the file lacks leave theirs empty.
+    ASSERT_NE(nullptr, gSpecialFX.mReactionSlot[RS_SPARK]);
+    EXPECT_FLOAT_EQ(2.0f, gSpecialFX.mReactionSlot[RS_SPARK]->mScale.x);
+    EXPECT_EQ(RT_RAIN, gSpecialFX.GetRainReaction()->mType);
+    EXPECT_EQ(nullptr, gSpecialFX.mReactionSlot[RS_EXHAUST]);
+    EXPECT_TRUE(gSpecialFX.mHasSparkReaction);
+    EXPECT_TRUE(gSpecialFX.mHasWallSkidTemplate);
+    EXPECT_FLOAT_EQ(0.7f, gSpecialFX.mWallSkidSize[1]);
+    EXPECT_FLOAT_EQ(1.0f, gSpecialFX.mPlayerTireWear);
+
+    gSpecialFX.Post();
+    EXPECT_EQ(0, gSpecialFX.GetNumReactions());
+    EXPECT_EQ(0, gSpecialFX.GetNumTerrains());
+    EXPECT_EQ(nullptr, gSpecialFX.mReactionSlot[RS_SPARK]);
+    EXPECT_EQ(nullptr, gSpecialFX.GetRainReaction());
+    EXPECT_FALSE(gSpecialFX.mHasSparkReaction);
+}
+
+TEST_F(SpecialFXInitTest, WithoutItsFileTheSessionCannotLoad)
+{
+    test::BoxProbe probe;
+    EXPECT_EQ(-1, gSpecialFX.Init());
+    EXPECT_EQ(-1, gSpecialFX.mFileChecksum);
+    EXPECT_EQ(test::AssertBoxText("!\"Could not open terrain data file (see log)\""), probe.LastText());
+    EXPECT_EQ(0, gSpecialFX.GetNumReactions());
+}
+
+} // namespace
+} // namespace qorv
