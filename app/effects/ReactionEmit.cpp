@@ -26,6 +26,23 @@ constexpr float kDropHeight = 8.0f;
 constexpr float kStreakTime = 1.0f / 32.0f;
 constexpr float kPi = 3.14159265f;
 
+// A smoke-family particle's start: its place, motion and opacity, and the ground under it;
+// onGround sets its foot on the ground and lets it grow upwards.
+void SetOut(const Reaction& reaction, SpecialEffect& effect, const Vector3& position, const Vector3& velocity,
+            float intensity, const HTreePoly*& hint, bool onGround)
+{
+    effect.position = position;
+    effect.velocity = velocity;
+    effect.alpha = (190.0f + 64.0f * gRandomTable.NextUniform()) * intensity;
+    const EffectGround ground = FindEffectGround(position, hint);
+    effect.groundNormal = ground.normal;
+    if (onGround)
+    {
+        effect.position.y = ground.height + reaction.mScale.y * 0.5f;
+        effect.velocity.y = effect.sizeFactor * reaction.mGrowth.y * 0.5f;
+    }
+}
+
 } // namespace
 
 bool Reaction::CheckType(bool right, const char* what)
@@ -65,18 +82,8 @@ void Reaction::EmitParticle(float time, const Vector3& position, const Vector3& 
     SpecialEffect* effect = StartEffect(time);
     if (effect == nullptr)
         return;
-    effect->position = position;
-    effect->velocity = velocity;
-    effect->alpha = (190.0f + 64.0f * gRandomTable.NextUniform()) * intensity;
+    SetOut(*this, *effect, position, velocity, intensity, hint, onGround);
     effect->emitterID = emitterID;
-    const EffectGround ground = FindEffectGround(position, hint);
-    effect->groundNormal = ground.normal;
-    if (onGround)
-    {
-        // The particle's foot stays on the ground while it grows.
-        effect->position.y = ground.height + mScale.y * 0.5f;
-        effect->velocity.y = effect->sizeFactor * mGrowth.y * 0.5f;
-    }
     Place(*effect, effect->position, mScale, 0xFFFFFFFFu);
 }
 
@@ -88,17 +95,9 @@ void Reaction::EmitParticles(float time, const Vector3& position, const Vector3&
         SpecialEffect* effect = StartEffect(time);
         if (effect == nullptr)
             return;
-        effect->position = position;
-        effect->velocity = velocity;
-        effect->alpha = (190.0f + 64.0f * gRandomTable.NextUniform()) * intensity;
+        // Each ground query starts from the triangle the previous one found.
+        SetOut(*this, *effect, position, velocity, intensity, hint, onGround);
         effect->emitterID = -1;
-        const EffectGround ground = FindEffectGround(position, hint);
-        effect->groundNormal = ground.normal;
-        if (onGround)
-        {
-            effect->position.y = ground.height + mScale.y * 0.5f;
-            effect->velocity.y = effect->sizeFactor * mGrowth.y * 0.5f;
-        }
         Place(*effect, effect->position, mScale, 0xFFFFFFu);
     }
 }

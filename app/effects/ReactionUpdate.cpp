@@ -93,6 +93,20 @@ template <typename Clip> void ForBodiesMet(const Vector3& position, int32_t opti
                   });
 }
 
+// Moves the effect by dt under gravity; true, with the effect set back onto its ground plane,
+// when it went below the plane.
+bool FallOntoGround(SpecialEffect& effect, float dt)
+{
+    effect.position = effect.position + effect.velocity * dt;
+    effect.velocity.y -= std::fabs(dt) * kGravity;
+    const Vector3& n = effect.groundNormal;
+    const float height = Vector3::Dot(effect.position, n);
+    if (height >= effect.planeDistance)
+        return false;
+    effect.position = effect.position + n * (effect.planeDistance - height);
+    return true;
+}
+
 } // namespace
 
 void Reaction::Update(float* amount)
@@ -281,13 +295,8 @@ void Reaction::UpdateShards()
         }
         Vector3& p = effect.position;
         Vector3& v = effect.velocity;
-        p = p + v * dt;
-        v.y -= std::fabs(dt) * kGravity;
-        const Vector3& n = effect.groundNormal;
-        const float height = Vector3::Dot(p, n);
-        if (height < effect.planeDistance)
+        if (FallOntoGround(effect, dt))
         {
-            p = p + n * (effect.planeDistance - height);
             v.x *= 1.0f - 3.5f * dt;
             v.z *= 1.0f - 3.5f * dt;
             v.y = v.y < -1.5f ? -0.4f * v.y : 0.0f;
@@ -323,13 +332,9 @@ void Reaction::UpdateSparks()
         }
         Vector3& p = effect.position;
         Vector3& v = effect.velocity;
-        p = p + v * dt;
-        v.y -= std::fabs(dt) * kGravity;
-        const Vector3& n = effect.groundNormal;
-        const float height = Vector3::Dot(p, n);
-        if (height < effect.planeDistance)
+        if (FallOntoGround(effect, dt))
         {
-            p = p + n * (effect.planeDistance - height);
+            const Vector3& n = effect.groundNormal;
             v = v - n * (2.0f * Vector3::Dot(v, n));
             v = v * (dt >= 0.0f ? 0.5f : 2.0f);
         }

@@ -186,14 +186,21 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
     }
 }
 
-// A pipe for the configuration, the one track or the track's effects (without which the track
-// has no ground): the program says so and ends with a failure.
+// A pipe for the configuration or the one track: the program says so and ends with a failure.
+// A pipe for the track's effects (without which the track has no ground) fails the session's
+// load: the program says so and ends.
 TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
 {
     const std::string program = ProgramPath();
-    for (const std::string pipe :
-         {"Config.ini", "GameData/Locations/Eastmoor/2006_Eastmoor.trk", "GameData/Locations/specialfx.tec"})
+    struct Case
     {
+        const char* pipe;
+        bool failure;
+    };
+    for (const Case& c : {Case{"Config.ini", true}, Case{"GameData/Locations/Eastmoor/2006_Eastmoor.trk", true},
+                          Case{"GameData/Locations/specialfx.tec", false}})
+    {
+        const std::string pipe = c.pipe;
         test::TempDir dir;
         CopyContent(dir);
         std::filesystem::remove(dir / pipe);
@@ -202,7 +209,7 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
         options.errorFile = dir / "stderr.txt";
         platform::ChildProcess child;
         ASSERT_TRUE(child.Start(program, {"skipoptions"}, dir.Path(), options));
-        EXPECT_NE(child.Wait(), 0) << pipe;
+        EXPECT_EQ(c.failure, child.Wait() != 0) << pipe;
         const std::string printed = test::TempDir::Read(options.errorFile);
         EXPECT_NE(printed.find("\" is not a regular file"), std::string::npos) << pipe << ": " << printed;
     }
