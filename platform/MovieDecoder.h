@@ -3,10 +3,9 @@
 // frame, go to a frame, the changed rectangles, copies into a caller's buffer, volume, sound
 // and summary). Frames are counted from 1, as that library counts them.
 //
-// The decoder here is a stand-in: it reads placeholder movie files (PlaceholderMovieBytes)
-// and yields numbered test frames, every byte of frame n being n (mod 256); asked for frame 0,
-// it decodes zeros. Real movies come
-// with a back end of their own.
+// A movie opens on the back end its content fits: placeholder movie files
+// (PlaceholderMovieBytes) yield numbered test frames, every byte of frame n being n (mod 256),
+// and zeros for frame 0; any other file is read by FFmpeg, whatever its name says.
 #pragma once
 
 #include <cstddef>

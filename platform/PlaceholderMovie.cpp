@@ -1,4 +1,4 @@
-#include "platform/MovieDecoder.h"
+#include "platform/FfmpegMovie.h"
 
 #include <algorithm>
 #include <cstring>
@@ -137,7 +137,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MovieDecoder> CreateMovieDecoder()
+std::unique_ptr<MovieDecoder> CreatePlaceholderMovieDecoder()
 {
     return std::make_unique<PlaceholderMovie>();
 }

@@ -76,6 +76,9 @@ public:
     Vector3 mVelocity;    // of the eye, world, m/s
     float mFov[2] = {60.0f, 45.0f}; // in use: the defined one, or a tracking camera's zoom of it
     CameraLook mLook;
+    // The render step draws every car while this camera is in use, however many the player
+    // allows.
+    bool mShowAllCars = false;
 
 protected:
     // The body of Read: offers each line to the common keys and to the record's own

@@ -60,13 +60,13 @@ public:
 
     const MessageCenterEntry& GetEntry(int32_t index) const { return mEntry[index]; }
     int32_t GetRingStart() const { return mRingStart; }
-    const Sprite2D& GetTextArea() const { return mTextArea; }
+    const Sprite2DText& GetTextArea() const { return mTextArea; }
 
 private:
     bool RefreshIfShown(const char* text, int32_t length);
     int32_t FindFreeEntry(int32_t priority) const;
 
-    Sprite2D mTextArea;
+    Sprite2DText mTextArea;
     MessageCenterEntry mEntry[MSG_MAXIMUM];
     int32_t mRingStart = 0;
 };

@@ -98,6 +98,10 @@ struct DrivingControls
 // Scan codes the game tests itself.
 enum KeyCode : int32_t
 {
+    KEY_ESCAPE = 0x01,
+    KEY_T = 0x14,
+    KEY_G = 0x22,
+    KEY_S = 0x1F,
     KEY_LCONTROL = 29,
     KEY_F = 33,
     KEY_LSHIFT = 42,
@@ -105,6 +109,7 @@ enum KeyCode : int32_t
     KEY_SPACE = 57,
     KEY_F1 = 0x3B,
     KEY_F9 = 0x43,
+    KEY_F12 = 0x58,
 };
 
 class HWInput

@@ -1,18 +1,22 @@
-// A 2D screen sprite: a screen quad with an optional texture, placed by an anchor, and in its
-// text-capable form a default font name and a text scale for texts drawn relative to it.
+// 2D screen sprites: a screen quad with an optional texture, placed in pixels or in fractions
+// of the screen and anchored by one of nine points; in its text form (Sprite2DText) with a font
+// name and text scales, so that a text fits into its rectangle. Beside them the screen
+// operations the HUD and the menus share: anchoring, measuring and drawing text at fractions of
+// a target, and the lap-time text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class zelkPolygon;
-class zelkMASFile;
+struct zelkSurface;
 struct zelkTexture;
 
 namespace qorv
 {
 
-// Anchors of Sprite2D::SetPosition: which point of the sprite (x, y) names.
+// The anchors: which point of the placed thing (x, y) names.
 enum SpriteAnchor : int32_t
 {
     SPRITE_TOP_LEFT = 0,
@@ -26,56 +30,124 @@ enum SpriteAnchor : int32_t
     SPRITE_CENTRE = 8,
 };
 
+// The top left corner of a w x h thing whose anchor point is (x, y): halves by integer
+// division in pixels, by 0.5 in the float form. Any other anchor leaves the outputs unchanged.
+void AnchorPoint(int32_t x, int32_t y, int32_t w, int32_t h, int32_t anchor, int32_t* outX, int32_t* outY);
+void AnchorPointF(float x, float y, float w, float h, int32_t anchor, float* outX, float* outY);
+
+// The pixel size of a text in a font at the scales, the font's own scales kept; nothing without
+// the font.
+void MeasureText(const char* font, const char* text, int32_t* width, int32_t* height, float scaleX, float scaleY);
+
+struct TextFractionSettings
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    uint32_t colour = 0xFFFFFFFF;
+    int32_t anchor = SPRITE_TOP_LEFT;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    // Null: the back buffer.
+    zelkSurface* target = nullptr;
+};
+// Draws a text anchored at fractions of the target's size (the screen's for the back buffer),
+// in the colour and at the scales, the font's own colour and scales kept.
+void DrawTextFraction(const char* font, const char* text, const TextFractionSettings& settings);
+
+// "MM:SS.mmm" of a lap time into buffer (size bytes, always terminated): rounded to the
+// millisecond first, so 59.9996 s is "01:00.000"; negative or unreadable times read 0 and
+// times beyond 99:59.999 read that. Returns buffer.
+char* FormatLapTime(char* buffer, size_t size, double seconds);
+
 class Sprite2D
 {
 public:
     Sprite2D() = default;
-    ~Sprite2D() { Release(); }
+    virtual ~Sprite2D() { Release(); }
     Sprite2D(const Sprite2D&) = delete;
     Sprite2D& operator=(const Sprite2D&) = delete;
 
-    // Loads the texture unless the file is null or empty, makes the quad and places it (pixels).
-    // 0, or non-zero with texture and quad released.
-    int32_t Create(uint32_t colour, const char* texture, int32_t x, int32_t y, int32_t depth, int32_t width,
-                   int32_t height, int32_t anchor);
-    // Stores the name (the default font of DrawText), then creates with x and width fractions
-    // of the screen width, y and height fractions of its height, rounded to whole pixels.
-    int32_t CreateNamed(const char* name, uint32_t colour, const char* texture, float x, float y, float depth,
-                        float width, float height, int32_t anchor);
-    void Release();
-    void SetPosition(int32_t x, int32_t y, int32_t depth, int32_t anchor);
+    // Loads the texture (from archive when one is named) unless the name is null or empty,
+    // makes the quad and places it, in pixels. 0, or 1 with texture and quad released.
+    int32_t Create(uint32_t colour, const char* texture, int32_t x, int32_t y, int32_t z, int32_t width,
+                   int32_t height, int32_t anchor, const char* archive = nullptr);
+    // Create with fractions of the screen, each rounded to the nearest pixel (halves down:
+    // the value plus 0.5 with its fraction dropped).
+    int32_t CreateFraction(uint32_t colour, const char* texture, float x, float y, float z, float width, float height,
+                           int32_t anchor, const char* archive = nullptr);
+    // The polygon's destroy answer, or 0.
+    int32_t Release();
+
+    void SetSize(int32_t width, int32_t height);
+    // Fractions of the screen, the fraction of a pixel dropped.
+    void SetSizeFraction(float width, float height);
+    void SizeToTexture();
+    void SetPosition(int32_t x, int32_t y, int32_t z, int32_t anchor);
+    void SetPositionFraction(float x, float y, float z, int32_t anchor);
+    void SetColour(uint32_t colour);
+    // The texture coordinates of the right and bottom edges (1.0: the whole texture).
+    void SetExtents(float u, float v);
+    void GetSize(int32_t* width, int32_t* height) const;
+    void GetPosition(int32_t* x, int32_t* y, int32_t* z) const;
+    // Draws the quad into target, or into the back buffer.
+    void Draw(zelkSurface* target = nullptr) const;
+
+    int32_t GetX() const { return mX; }
+    int32_t GetY() const { return mY; }
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetHeight() const { return mHeight; }
+    const zelkPolygon* GetPolygon() const { return mPolygon; }
+
+protected:
+    // The quad's four vertices from the position, size, depth, colour and extents.
+    void Rebuild();
+
+    zelkPolygon* mPolygon = nullptr;
+    zelkTexture* mTexture = nullptr;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    int32_t mZ = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    uint32_t mColour = 0;
+    float mUExtent = 1.0f;
+    float mVExtent = 1.0f;
+};
+
+class Sprite2DText : public Sprite2D
+{
+public:
+    // Stores the font name (DrawText's default font), then CreateFraction.
+    int32_t CreateNamed(const char* font, uint32_t colour, const char* texture, float x, float y, float z, float width,
+                        float height, int32_t anchor, const char* archive = nullptr);
+    // Texture and quad released, the font name emptied, every field back to its first value.
+    void Reset();
     void SetTextScale(float x, float y)
     {
         mTextScaleX = x;
         mTextScaleY = y;
     }
-    // Up to 127 characters at the sprite's top left plus (dx, dy); alignment 0 left, 1 right,
-    // 2 centred; scales above 0 replace the sprite's text scale for this call; a null font is
-    // the sprite's name. With clip the text loses characters from its end until it fits the
-    // sprite's width. The x where the text was drawn, or -1 when the font is not loaded.
-    int32_t DrawText(const char* text, int32_t dx, int32_t dy, uint32_t colour, int32_t alignment, float scaleX,
-                     float scaleY, const char* font, bool clip) const;
-    // Draws the quad into the back buffer.
-    void Draw() const;
+    // Up to 127 characters anchored at the sprite's corner plus (dx, dy). Scales above 0
+    // replace the text scales; a null font is the sprite's. A text wider than the sprite loses
+    // characters from its end (from its front when it starts left of the sprite) by the font's
+    // average letter width until it fits; with clip, a text that does not fit vertically is not
+    // drawn. The drawn text's left x, or -1 when nothing was drawn.
+    int32_t DrawText(const char* text, int32_t dx, int32_t dy, uint32_t colour, int32_t anchor, float scaleX,
+                     float scaleY, const char* font, bool clip);
+    // The text DrawText draws (into shown, size bytes, empty when nothing is drawn) and the
+    // left x it is drawn at, or -1 when nothing is drawn; the text scales as they stand.
+    int32_t FitText(const char* text, int32_t dx, int32_t dy, int32_t anchor, const char* font, bool clip, char* shown,
+                    size_t size) const;
+    // DrawText at fractions of the sprite's size.
+    int32_t DrawTextRelative(const char* text, float fx, float fy, uint32_t colour, int32_t anchor, float scaleX,
+                             float scaleY, const char* font, bool clip);
 
-    const std::string& GetName() const { return mName; }
-    int32_t GetX() const { return mX; }
-    int32_t GetY() const { return mY; }
-    int32_t GetWidth() const { return mWidth; }
-    int32_t GetHeight() const { return mHeight; }
+    const std::string& GetName() const { return mFontName; }
     float GetTextScaleX() const { return mTextScaleX; }
     float GetTextScaleY() const { return mTextScaleY; }
 
 private:
-    std::string mName;
-    zelkPolygon* mPolygon = nullptr;
-    zelkTexture* mTexture = nullptr;
-    int32_t mX = 0;
-    int32_t mY = 0;
-    int32_t mDepth = 0;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-    uint32_t mColour = 0xFFFFFFFF;
+    std::string mFontName;
     float mTextScaleX = 1.0f;
     float mTextScaleY = 1.0f;
 };

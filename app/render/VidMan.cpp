@@ -1,12 +1,18 @@
 #include "app/render/VidMan.h"
 
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/net/NetComm.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/AutoLaunchControl.h"
+#include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkDeviceCalls.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "framework/GameGlobal.h"
@@ -113,6 +119,9 @@ int32_t VidMan::Enter()
         return 1;
     }
     ZelkSetErrorCallback(TraceEngineReport, ZELK_REPORT_ALL);
+    if (CheckAdapterIdentity(gZELK->mGDev) != 0)
+        return 1;
+    ApplyShaderLevelLimit(gZELK->mGDev, gConfig.mShaderLevel);
     // The file locator's view of the data folders (the entry routine has made it already).
     zelkFileLocator::AddCurrentDirectory();
     if (!graphics && gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)
@@ -151,28 +160,45 @@ void VidMan::Setup()
 void VidMan::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Restart()");
-    // The session's time starts afresh with each run of it.
-    gSimClock.Reset();
-    mLastFrameTime = std::chrono::steady_clock::now();
-    mRealFrameTime = 0.0;
-}
-
-void VidMan::MeasureRealFrameTime()
-{
+    gGame.SetPaused(false);
+    ApplyVisibilityGroups(gGameState.mSession);
+    // A race started from the menus waits paused behind them.
+    if (gGameState.IsRaceSession() && gReplayMan.GetMode() != kReplayPlayback && !gAutoLaunchControl.IsLaunchActive() &&
+        gGameState.IsMenuMode() && !gNetComm.IsActive())
+    {
+        gGame.SetPaused(true);
+    }
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    mRealFrameTime = std::max(0.0, std::chrono::duration<double>(now - mLastFrameTime).count());
-    mLastFrameTime = now;
+    // The machine that runs race control starts the session's time afresh; a client's
+    // clock follows the server's.
+    if ((gGameState.mMode & GMODE_SERVER) != 0)
+    {
+        gSimClock.Reset();
+        mStopwatch = now;
+        mLastFrameTime = now;
+    }
+    mRealTime = 0.0;
+    mRealFrameTime = 0.0;
+    mFrameCount = 0;
+    if (mFrameRate.IsEnabled())
+        mFrameRate.RestartInterval();
+    gSimClock.mTimeScale = 1.0;
 }
 
-void VidMan::UpdateFrameTime()
+void VidMan::ApplyVisibilityGroups(int32_t session)
 {
-    MeasureRealFrameTime();
-    gSimClock.Advance(mRealFrameTime);
-}
-
-void VidMan::SetTimeScale(int32_t mode)
-{
-    gSimClock.mTimeScale = mode == 1 ? 30.0 : (mode == 2 ? 0.12 : 1.0);
+    constexpr uint32_t kQualifyGroup = 0x40;
+    constexpr uint32_t kPracticeGroup = 0x80;
+    constexpr uint32_t kRaceGroup = 0x100;
+    uint32_t shown = 0;
+    if (session >= GSESS_TESTDAY && session <= GSESS_PRACTICE2)
+        shown = kPracticeGroup | kRaceGroup;
+    else if (session == GSESS_QUALIFY || session == GSESS_QUALIFY2)
+        shown = kQualifyGroup | kRaceGroup;
+    else if (session >= GSESS_WARMUP && session <= GSESS_OVERALLRESULT)
+        shown = kQualifyGroup | kPracticeGroup;
+    for (uint32_t group : {kQualifyGroup, kPracticeGroup, kRaceGroup})
+        ZelkSetRenderFlags(group, (shown & group) != 0 ? 1 : 0);
 }
 
 void VidMan::Exit()
@@ -205,15 +231,15 @@ void VidMan::EndScene()
 
 void VidMan::BeginFrame(bool)
 {
+    // The device presents the frame; a device that had to be reset lost its render targets.
+    if (ZelkBeginFrame(this, 0) == -2)
+        mDeviceWasReset = true;
+    mFrameRate.Measure();
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     if (mNextFrame > now)
         std::this_thread::sleep_until(mNextFrame);
     // A late frame starts the count afresh instead of hurrying to catch up.
     mNextFrame = std::max(now, mNextFrame) + kRefreshPeriod;
-}
-
-void VidMan::Update()
-{
 }
 
 int32_t VidMan::GetDisplayBitDepth() const

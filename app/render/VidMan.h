@@ -4,12 +4,15 @@
 // graphics options, Post releases it, and Exit destroys the engine. BeginFrame paces the frames.
 #pragma once
 
+#include "app/render/FrameRateCounter.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class zelkEngine;
+class zelkGraphicsDevice;
 class zelkScene;
 class zelkMASFile;
 namespace platform
@@ -40,15 +43,47 @@ public:
     // display refresh that presenting would wait for: a frame loop with nothing to draw
     // leaves the processor to others.
     void BeginFrame(bool flag);
+    // Once per session frame after the simulation: the frame-rate display key, the time
+    // scale keys, video capture, the pause keys, then the clock step.
     void Update();
-    // Reads the real time since the last frame into the frame clock and advances the
-    // simulation clock by it at the time scale.
+    // The clock step of a session frame with lapSeconds of real time since the last one:
+    // real time always runs; the game clock stands while paused, takes the whole frame at
+    // normal speed and scale x frame at the other scales; the simulation step is at most
+    // 0.5 s. While capturing every frame counts as kCaptureFrameTime.
+    void StepClock(double lapSeconds);
+    // The plain clock step of the menus and the dedicated server: reads the real time since
+    // the last frame and advances the simulation clock by it at the time scale.
     void UpdateFrameTime();
     // Reads the real time since the last frame alone: the menus' frames, which move no
     // simulation clock.
     void MeasureRealFrameTime();
-    // 0 normal speed (1.0), 1 fast (30.0), 2 slow (0.12).
+    // 0 normal speed (1.0), 1 fast (30.0), 2 slow (0.12 in single precision); other modes
+    // leave the scale.
     void SetTimeScale(int32_t mode);
+    // Plays a movie full screen, frame by frame at its own rate: 1 when it cannot be opened
+    // (here or in the installation folder), 0 played to its end or skipped by a key other than
+    // Escape, -1 skipped with Escape. A movie that is not skippable plays to its end.
+    int32_t PlayMovie(const char* file, bool skippable);
+    // Pauses or resumes the game and its sounds, except in a network session, while a replay
+    // plays back, in a race while the menus are shown and while the HUD takes text.
+    void TogglePause();
+    // The game clock plus the time since its last step; SetGameTime sets it and starts the
+    // real time afresh (the multiplayer layer keeps the session clocks in step with these).
+    double GetGameTime() const;
+    void SetGameTime(float seconds);
+    // Seconds of real time since the session (re)started, and its frames.
+    double GetRealTime() const { return mRealTime; }
+    int32_t GetFrameCount() const { return mFrameCount; }
+    // Video capture (Left Ctrl + F12): the folder of this capture and the frame counter.
+    bool IsCapturing() const { return mCapturing; }
+    int32_t GetCaptureFrame() const { return mCaptureFrame; }
+    const char* GetCaptureFolder() const { return mCaptureFolder; }
+    // Starts (making the folder "VidCaps\<date>_<time>") or stops a capture, with its message.
+    void ToggleCapture();
+    // A frame of a capture is this long whatever its real duration (1 / 59.96 s).
+    static constexpr double kCaptureFrameTime = 0.01667778519012675;
+    // The most simulated time one frame may step.
+    static constexpr double kMaxGameFrameTime = 0.5;
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
     // Fixes the last frame's real time: video capture steps every frame by 1/60 s.
@@ -62,6 +97,15 @@ public:
     zelkScene* GetTrackScene() { return mTrackScene; }
     // The session's loader hands over the scene it loaded (null when it is released).
     void SetTrackScene(zelkScene* scene) { mTrackScene = scene; }
+
+    // Adapter adapter into the mode, windowed by WINDOWEDMODE, with VSYNC and FSAA's
+    // multisampling. 0, or 1 (traced and asserted) when the switch fails or there is no
+    // engine or adapter.
+    int32_t SetVideoMode(int32_t adapter, int32_t width, int32_t height, int32_t format, int32_t refresh);
+    // The configured adapter (VIDEODRIVER) against Config.ini's VIDEOGUID: a changed or
+    // unrecorded identity is written into the configuration and the game goes on; 1 when
+    // VIDEODRIVER names no adapter of a device that lists adapters.
+    int32_t CheckAdapterIdentity(zelkGraphicsDevice* device);
 
     // Bits per pixel of the display: the device's back buffer when it reports them, else
     // mDisplayBitDepth.
@@ -90,6 +134,10 @@ private:
     bool OpenGraphicsDriver();
     void CloseGraphicsDriver();
     void AddTrackFolders();
+    // The scene's groups of the session type: practice, qualifying and race dressing.
+    static void ApplyVisibilityGroups(int32_t session);
+    // The track's detail groups of a "Track Detail" level (0..3).
+    static void ApplyTrackDetail(int32_t detail);
     bool LoadTrackScene();
 
     zelkEngine* mEngine = nullptr;
@@ -101,13 +149,31 @@ private:
     zelkMASFile* mLowTextureArchive = nullptr;
     std::chrono::steady_clock::time_point mNextFrame;
     std::chrono::steady_clock::time_point mLastFrameTime;
+    // The real duration of the last frame (the clock's frame time).
     double mRealFrameTime = 0.0;
+    double mRealTime = 0.0;
+    int32_t mFrameCount = 0;
+    // When the game clock last stepped: GetGameTime adds the time since.
+    std::chrono::steady_clock::time_point mStopwatch = std::chrono::steady_clock::now();
+    // The device answered BeginFrame with a reset: the next Update clears what it painted.
+    bool mDeviceWasReset = false;
+    FrameRateCounter mFrameRate;
+    bool mCapturing = false;
+    int32_t mCaptureFrame = 0;
+    char mCaptureFolder[256] = {};
     zelkScene* mTrackScene = nullptr;
     int32_t mScreenWidth = 640;
     int32_t mScreenHeight = 480;
 };
 
 extern VidMan gVidMan;
+
+// The adapter's multisample bits of Config.ini's FSAA: sample counts 2 .. 6 and 16, the
+// quality levels 32 .. 39; 0 for any other value.
+uint32_t FsaaMultisampleBits(int32_t fsaa);
+// The device's shader level limit of SHADERLEVEL 1, 2, 3 (4, 8, 16); 0 leaves it unlimited.
+uint32_t ShaderLevelLimit(int32_t level);
+void ApplyShaderLevelLimit(zelkGraphicsDevice* device, int32_t level);
 
 // The graphics engine's last error text.
 std::string EngineErrorText();

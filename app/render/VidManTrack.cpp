@@ -90,6 +90,7 @@ int32_t VidMan::Init()
         TRACE_LINE(TRACE_ERROR, "No graphics engine: the track scene is not loaded");
         return 0;
     }
+    mFrameRate.Release();
     ApplyGraphicsOptions();
     AddTrackFolders();
     const bool loaded = LoadTrackScene();
@@ -108,8 +109,22 @@ void VidMan::ApplyGraphicsOptions()
     ZelkSetMipFiltering(gPlrFile.GRAPHIC_mip_mapping.Get() != 0 ? 1 : 0);
     ZelkSetTextureCompression(gPlrFile.GRAPHIC_compressed_textures.Get() != 0 ? 1 : 0);
     ZelkSetVideoTexturesEnabled(gPlrFile.GAMEOPT_play_movies.Get() != 0 ? 1 : 0);
-    // The track-detail flags choose which of the track's detail groups are drawn; they come
-    // with the rendering of detail groups.
+    ApplyTrackDetail(gPlrFile.GRAPHIC_track_detail.Get());
+}
+
+void VidMan::ApplyTrackDetail(int32_t detail)
+{
+    // The track's detail groups drawn at each "Track Detail": 16 alone at the lowest, the
+    // groups 8, 4, 2 and 1 added level by level above it.
+    uint32_t shown = 0x10;
+    if (detail == 1)
+        shown = 0x4 | 0x8;
+    else if (detail == 2)
+        shown = 0x2 | 0x4 | 0x8;
+    else if (detail == 3)
+        shown = 0x1 | 0x2 | 0x4 | 0x8;
+    for (uint32_t group : {0x1u, 0x2u, 0x4u, 0x8u, 0x10u})
+        ZelkSetRenderFlags(group, (shown & group) != 0 ? 1 : 0);
 }
 
 void VidMan::AddTrackFolders()
@@ -180,6 +195,7 @@ bool VidMan::LoadTrackScene()
 void VidMan::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Post()");
+    mFrameRate.Release();
     if (mTrackScene != nullptr)
     {
         ZelkDestroyScene(mTrackScene);

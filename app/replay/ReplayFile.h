@@ -24,8 +24,9 @@ public:
     // The played step of this frame; 0 while paused.
     float GetDeltaET() const { return mPlaybackState == kReplayPaused ? 0.0f : mET - mLastET; }
     int32_t GetPlaybackState() const { return mPlaybackState; }
-    // The in-race instant replay comes with the replay controls; until then none runs.
-    bool IsInstantReplay() const { return false; }
+    // The in-race instant replay runs; it comes with the replay controls, which set it.
+    bool IsInstantReplay() const { return mInstantReplay; }
+    bool mInstantReplay = false;
     void SetTimeWindow(float et, float lastET)
     {
         mET = et;

@@ -334,9 +334,12 @@ int32_t Game::Update()
 
     if (gGameState.GetState() == GSTATE_DYN)
     {
-        gVidMan.UpdateFrameTime();
-        // A dedicated server has no flow check and counts as showing the menus.
+        // A dedicated server has no flow check and counts as showing the menus; its clock
+        // steps at the frame's start, a player's in the video manager's update after the
+        // simulation, or here when the frame runs no simulation.
         const bool dedicated = gNetComm.IsDedicated();
+        if (dedicated)
+            gVidMan.UpdateFrameTime();
         bool simulate = true;
         bool menusShown = true;
         if (!dedicated)
@@ -355,6 +358,8 @@ int32_t Game::Update()
             }
             simulate = flow == GSTATE_DYN;
             menusShown = gGameState.IsMenuMode();
+            if (!simulate)
+                gVidMan.UpdateFrameTime();
         }
         if (simulate)
         {

@@ -83,6 +83,10 @@ public:
     std::vector<uint8_t> drawnBuffer;
     std::vector<zelkScreenVertex> drawnPrimitives;
     std::vector<Adapter> adapters;
+    // What BeginFrame and SaveScreenshot answer, and the last ramp SetGammaRamp took.
+    int32_t beginFrameResult = 0;
+    int32_t screenshotResult = 0;
+    std::vector<uint16_t> gammaRamp;
 
     int32_t CreateDirect3D() override
     {
@@ -130,6 +134,7 @@ public:
         if (index < 0 || index >= static_cast<int32_t>(adapters.size()))
             return nullptr;
         mInfo.mName = adapters[static_cast<size_t>(index)].name;
+        mInfo.mDeviceId[0] = static_cast<uint8_t>(index);
         mInfo.mMaxTextureWidth = adapters[static_cast<size_t>(index)].maxTextureWidth;
         mInfo.mMaxTextureHeight = adapters[static_cast<size_t>(index)].maxTextureHeight;
         return &mInfo;
@@ -155,7 +160,24 @@ public:
     int32_t BeginFrame() override
     {
         Record("BeginFrame()");
-        return 0;
+        return beginFrameResult;
+    }
+    // Records the file name ("-" when the device is to name it) and answers screenshotResult.
+    int32_t SaveScreenshot(zelkSurfaceData*, int32_t, int32_t, int32_t, int32_t, const char* path) override
+    {
+        Record(std::string("SaveScreenshot(") + (path != nullptr ? path : "-") + ")");
+        return screenshotResult;
+    }
+    void SetGammaRamp(const uint16_t* ramp) override
+    {
+        Record("SetGammaRamp()");
+        gammaRamp.assign(ramp, ramp + 3 * 256);
+    }
+    void SetShaderLevelLimit(uint32_t limit) override { Record("SetShaderLevelLimit(" + std::to_string(limit) + ")"); }
+    // An adapter's identity: "ADAPTER-" and its index, which GetAdapter leaves in the first byte.
+    void FormatAdapterId(const uint8_t* id, char* out) override
+    {
+        std::snprintf(out, 64, "ADAPTER-%d", id != nullptr ? id[0] : -1);
     }
     // Records the view's name, the clear flag and each class's batch count, and keeps per class
     // the sections of each batch (drawnBatches), before the base device unqueues them.

@@ -1,0 +1,52 @@
+// The frame-rate counter of a session: the last frame's seconds, the frames and seconds of the
+// current interval (restarted once it passes one second) and the extremes. It is enabled when
+// its font "FTFRAMERATE" exists; key S cycles its display state 0 -> 1 -> 2 -> 3 -> 0.
+#pragma once
+
+#include "framework/Timer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class zelkFont;
+
+namespace qorv
+{
+
+class FrameRateCounter
+{
+public:
+    static constexpr int32_t kEnabled = 2;
+
+    // The first update of a session; the options folder leaves the search list afterwards.
+    void Setup();
+    // VidMan::Post: the font and timers go, the fields return to their first values.
+    void Release();
+    bool IsSetUp() const { return mSetUp; }
+    bool IsEnabled() const { return mEnabled == kEnabled; }
+    void CycleDisplay();
+    void RestartInterval();
+    // One frame, from the frame's begin.
+    void Measure();
+
+    int32_t GetDisplay() const { return mDisplay; }
+    float GetFrameSeconds() const { return mFrameSeconds; }
+    double GetIntervalSeconds() const { return mIntervalSeconds; }
+    int32_t GetIntervalFrames() const { return mIntervalFrames; }
+
+private:
+    bool mSetUp = false;
+    int32_t mEnabled = 0;
+    int32_t mDisplay = 0;
+    int32_t mIntervalFrames = 0;
+    float mMinimum = 3.4028235e38f;
+    float mMaximum = 0.0f;
+    std::chrono::steady_clock::time_point mIntervalStart;
+    std::unique_ptr<Timer> mFrameTimer;
+    float mFrameSeconds = 0.0f;
+    double mIntervalSeconds = 0.0;
+    zelkFont* mFont = nullptr;
+};
+
+} // namespace qorv

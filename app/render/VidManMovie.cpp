@@ -1,0 +1,117 @@
+// The video manager's full-screen movies: a movie plays frame by frame into a surface of its
+// own size, each frame presented, while the keyboard may skip it.
+#include "app/render/VidMan.h"
+
+#include "app/audio/Sound.h"
+#include "app/core/Config.h"
+#include "app/core/Trace.h"
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/shell/OSMan.h"
+#include "engine/device/zelkPixelFormat.h"
+#include "engine/graphics/zelkSurface.h"
+#include "engine/graphics/zelkVideo.h"
+
+#include <cstring>
+
+namespace qorv
+{
+
+namespace
+{
+
+// Decoding flags: the whole frame, and nothing when the next frame is not due yet.
+constexpr uint32_t kMovieDecodeFlags = ZELK_VIDEO_SKIP_NOT_DUE | ZELK_VIDEO_WHOLE;
+constexpr float kMoviePollSeconds = 0.05f;
+// Escape reads as up this long after it stopped a movie, so the menu behind does not take it.
+constexpr float kEscapeHoldOff = 0.25f;
+constexpr size_t kMoviePathSize = 512;
+
+zelkVideo* OpenMovie(const char* file)
+{
+    zelkVideo* video = nullptr;
+    if (ZelkOpenVideo(&video, file, 0, nullptr) == 0)
+        return video;
+    // The installation's copy of the movie, when the installation folder is known and the
+    // joined path fits.
+    char path[kMoviePathSize];
+    std::strncpy(path, file, sizeof(path) - 1);
+    path[sizeof(path) - 1] = '\0';
+    if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, 0, nullptr) == 0)
+        return video;
+    return nullptr;
+}
+
+// 0 no key, -1 Escape, 1 another key.
+int32_t MovieSkipKey()
+{
+    int32_t answer = 0;
+    for (const uint16_t key : gHWInput.mKeyboard.mPressedKeys)
+    {
+        if ((key & 0xFF) == KEY_ESCAPE)
+            return -1;
+        answer = 1;
+    }
+    return answer;
+}
+
+} // namespace
+
+int32_t VidMan::PlayMovie(const char* file, bool skippable)
+{
+    if (file == nullptr || mEngine == nullptr)
+        return 1;
+    zelkVideo* video = OpenMovie(file);
+    if (video == nullptr)
+    {
+        TRACE_LINE(TRACE_ERROR, "Cannot play the movie %s", file);
+        return 1;
+    }
+    gHWInput.HideMouseCursor();
+    const bool musicPaused = gSound.IsMusicPlaying();
+    if (musicPaused)
+        gSound.PauseMusic();
+    // The movie's sound comes with the audio layer's streams; its volume is set already.
+    video->SetVolume(gPlrFile.SOUND_soundfx_volume.Get());
+    // The movie's frames go into a surface of their size; the menu canvas's full-screen quad
+    // that shows them comes with the menus.
+    zelkSurface* surface = nullptr;
+    int32_t result = 0;
+    if (ZelkCreateBlankSurface(this, &surface, video->GetWidth(), video->GetHeight(), ZELK_FORMAT_A8R8G8B8) != 0 ||
+        surface == nullptr)
+    {
+        surface = nullptr;
+        result = 1;
+    }
+    while (surface != nullptr && !video->DecodeToSurface(surface, 0, 0, kMovieDecodeFlags))
+    {
+        BeginScene();
+        EndScene();
+        BeginFrame(false);
+        gHWInput.PollDevices(kMoviePollSeconds);
+        if (!skippable)
+        {
+            gOSMan.PumpMessages();
+            continue;
+        }
+        // A mouse click skips like a key once the menus' mouse buttons are read here.
+        const int32_t key = MovieSkipKey();
+        if (key == -1)
+        {
+            gHWInput.ClearKey(KEY_ESCAPE, kEscapeHoldOff);
+            result = -1;
+            break;
+        }
+        if (key == 1)
+            break;
+    }
+    if (surface != nullptr)
+        ZelkReleaseSurface(this, surface);
+    ZelkReleaseVideo(video);
+    if (musicPaused)
+        gSound.ResumeMusic();
+    gHWInput.ShowMouseCursor();
+    return result;
+}
+
+} // namespace qorv

@@ -1,0 +1,294 @@
+// The video manager's clocks: the session frame's clock step, the time scale keys, the pause
+// toggle and its refusals, the game time with its stopwatch and video capture.
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/hud/MessageCenter.h"
+#include "app/hud/OnScreen.h"
+#include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
+#include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/effects/ReactionType.h"
+#include "app/effects/SpecialFX.h"
+#include "support/CurrentFolder.h"
+#include "support/EngineOnDevice.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+class VidManClockTest : public testing::Test
+{
+protected:
+    void SetUp() override { Clean(); }
+    void TearDown() override
+    {
+        if (gVidMan.IsCapturing())
+            gVidMan.ToggleCapture();
+        Clean();
+    }
+    static void Clean()
+    {
+        gSimClock = SimClock();
+        gGameState.mPaused = 0;
+        gGameState.mMenuMode = false;
+        gGameState.mSession = GSESS_PRACTICE1;
+        gNetComm.SetMode(NETMODE_NONE);
+        gReplayMan.SetMode(0);
+        gOnScreen.SetMode(ONSCREEN_NORMAL);
+        ReleaseKeys();
+        gMessageCenter.Clear();
+    }
+    static void Press(int32_t key) { gHWInput.mKeyboard.mKeyState[key] = HWInput::kKeyFired; }
+    static void ReleaseKeys()
+    {
+        std::memset(gHWInput.mKeyboard.mKeyState, 0, sizeof(gHWInput.mKeyboard.mKeyState));
+        gHWInput.mKeyboard.mPressedKeys.clear();
+        gHWInput.SetControl(CF_TIME_ACCELERATION, 0);
+        gHWInput.SetControl(CF_PAUSE, 0);
+    }
+    static bool Posted(const char* text)
+    {
+        for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
+        {
+            if (gMessageCenter.GetEntry(i).IsLive() && std::strcmp(gMessageCenter.GetEntry(i).mText, text) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(VidManClockTest, OneFrameOfTheClockByPauseScaleAndCapture)
+{
+    struct Case
+    {
+        const char* name;
+        bool paused;
+        double scale;
+        bool capturing;
+        double frame;
+        double realFrame; // the frame time the clock takes
+        double gameStep;  // the simulation step
+        double gameTime;  // what the game clock gains
+    };
+    constexpr double kCapture = VidMan::kCaptureFrameTime;
+    const Case cases[] = {
+        {"paused: real time runs, the game stands", true, 1.0, false, 0.1, 0.1, 0.0, 0.0},
+        {"a slow frame at normal speed", false, 1.0, false, 0.7, 0.7, 0.5, 0.7},
+        {"fast: thirty times the frame", false, 30.0, false, 0.01, 0.01, 0.3, 0.3},
+        {"fast: at most half a second", false, 30.0, false, 0.1, 0.1, 0.5, 0.5},
+        {"slow motion", false, static_cast<double>(0.12f), false, 0.5, 0.5, 0.5 * static_cast<double>(0.12f),
+         0.5 * static_cast<double>(0.12f)},
+        {"capture fixes the frame", false, 1.0, true, 0.3, kCapture, kCapture, kCapture},
+    };
+    test::TempDir dir;
+    test::CurrentFolder current(dir.Path());
+    for (const Case& c : cases)
+    {
+        Clean();
+        gGameState.mPaused = c.paused ? 1 : 0;
+        gSimClock.mTimeScale = c.scale;
+        gSimClock.mTime = 10.0;
+        if (c.capturing != gVidMan.IsCapturing())
+            gVidMan.ToggleCapture();
+        const double realBefore = gVidMan.GetRealTime();
+        const int32_t framesBefore = gVidMan.GetFrameCount();
+        gVidMan.StepClock(c.frame);
+        EXPECT_DOUBLE_EQ(gVidMan.GetRealFrameTime(), c.realFrame) << c.name;
+        EXPECT_DOUBLE_EQ(gVidMan.GetRealTime() - realBefore, c.realFrame) << c.name;
+        EXPECT_DOUBLE_EQ(gSimClock.mFrameStep, c.gameStep) << c.name;
+        EXPECT_NEAR(gSimClock.mTime - 10.0, c.gameTime, 1e-12) << c.name;
+        EXPECT_EQ(gVidMan.GetFrameCount(), framesBefore + 1) << c.name;
+    }
+}
+
+TEST_F(VidManClockTest, TimeScaleModesAndKeys)
+{
+    const double slow = 0.11999999731779099;
+    gVidMan.SetTimeScale(2);
+    EXPECT_EQ(gSimClock.mTimeScale, slow);
+    gVidMan.SetTimeScale(7);
+    EXPECT_EQ(gSimClock.mTimeScale, slow);
+    gVidMan.SetTimeScale(1);
+    EXPECT_EQ(gSimClock.mTimeScale, 30.0);
+    gVidMan.SetTimeScale(0);
+    EXPECT_EQ(gSimClock.mTimeScale, 1.0);
+
+    struct Case
+    {
+        const char* name;
+        int32_t key;
+        double before;
+        double after;
+    };
+    const Case cases[] = {
+        {"Ctrl+G slows real time", KEY_G, 1.0, slow},
+        {"Ctrl+G again returns to real time", KEY_G, slow, 1.0},
+        {"Ctrl+G from fast returns to real time", KEY_G, 30.0, 1.0},
+        {"Ctrl+T speeds up", KEY_T, 1.0, 30.0},
+        {"Ctrl+T from fast", KEY_T, 30.0, 1.0},
+        {"Ctrl+T from slow returns to 1, not 30", KEY_T, slow, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        gSimClock.mTimeScale = c.before;
+        Press(KEY_LCONTROL);
+        Press(c.key);
+        gVidMan.Update();
+        ReleaseKeys();
+        EXPECT_EQ(gSimClock.mTimeScale, c.after) << c.name;
+    }
+    // Neither key without Ctrl, nor in a network session or a replay's playback.
+    gSimClock.mTimeScale = 1.0;
+    Press(KEY_G);
+    gVidMan.Update();
+    ReleaseKeys();
+    EXPECT_EQ(gSimClock.mTimeScale, 1.0);
+    gNetComm.SetMode(NETMODE_HOSTING);
+    Press(KEY_LCONTROL);
+    Press(KEY_T);
+    gVidMan.Update();
+    EXPECT_EQ(gSimClock.mTimeScale, 1.0);
+    gNetComm.SetMode(NETMODE_NONE);
+    gReplayMan.SetMode(kReplayPlayback);
+    gVidMan.Update();
+    EXPECT_EQ(gSimClock.mTimeScale, 1.0);
+    gReplayMan.SetMode(0);
+    // The "Time Acceleration" control acts as Ctrl+T.
+    ReleaseKeys();
+    gHWInput.SetControl(CF_TIME_ACCELERATION, 1);
+    gVidMan.Update();
+    EXPECT_EQ(gSimClock.mTimeScale, 30.0);
+}
+
+TEST_F(VidManClockTest, TogglePauseAndItsRefusals)
+{
+    gVidMan.TogglePause();
+    EXPECT_EQ(gGameState.mPaused, 1);
+    gVidMan.TogglePause();
+    EXPECT_EQ(gGameState.mPaused, 0);
+
+    struct Case
+    {
+        const char* name;
+        void (*set)();
+    };
+    const Case refusals[] = {
+        {"network session", [] { gNetComm.SetMode(NETMODE_CLIENT); }},
+        {"replay playback", [] { gReplayMan.SetMode(kReplayPlayback); }},
+        {"race behind the menus",
+         []
+         {
+             gGameState.mSession = GSESS_RACE2;
+             gGameState.mMenuMode = true;
+         }},
+        {"text entry", [] { gOnScreen.SetMode(ONSCREEN_TEXT_ENTRY); }},
+    };
+    for (const Case& c : refusals)
+    {
+        for (uint8_t paused : {0, 1})
+        {
+            Clean();
+            gGameState.mPaused = paused;
+            c.set();
+            gVidMan.TogglePause();
+            EXPECT_EQ(gGameState.mPaused, paused) << c.name;
+        }
+    }
+    // Menus over a practice session do not refuse.
+    Clean();
+    gGameState.mMenuMode = true;
+    gVidMan.TogglePause();
+    EXPECT_EQ(gGameState.mPaused, 1);
+}
+
+TEST_F(VidManClockTest, GameTimeRunsOnFromItsLastStep)
+{
+    gVidMan.SetGameTime(125.5f);
+    EXPECT_EQ(gSimClock.mTime, 125.5);
+    EXPECT_EQ(gVidMan.GetRealTime(), 0.0);
+    const double first = gVidMan.GetGameTime();
+    EXPECT_GE(first, 125.5);
+    EXPECT_LT(first, 126.5);
+    EXPECT_GE(gVidMan.GetGameTime(), first);
+    // A clock step at normal speed restarts the stopwatch: the time since is added again.
+    gVidMan.StepClock(0.25);
+    EXPECT_GE(gVidMan.GetGameTime(), 125.75);
+    EXPECT_LT(gVidMan.GetGameTime(), 126.75);
+}
+
+TEST_F(VidManClockTest, CtrlF12CapturesIntoADatedFolderAndCountsFrames)
+{
+    test::TempDir dir;
+    test::CurrentFolder current(dir.Path());
+    Press(KEY_LCONTROL);
+    Press(KEY_F12);
+    gVidMan.Update();
+    ReleaseKeys();
+    ASSERT_TRUE(gVidMan.IsCapturing());
+    EXPECT_TRUE(Posted("VideoCapturing enabled"));
+    EXPECT_EQ(gVidMan.GetCaptureFrame(), 0);
+    const std::string folder = gVidMan.GetCaptureFolder();
+    // "VidCaps\YYYY-MM-DD_hh-mm-ss", the folder made with its parent.
+    ASSERT_EQ(folder.size(), std::strlen("VidCaps\\2026-12-15_20-16-03"));
+    EXPECT_EQ(folder.rfind("VidCaps\\20", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/VidCaps/" + folder.substr(8)));
+    gVidMan.Update();
+    gVidMan.Update();
+    EXPECT_EQ(gVidMan.GetCaptureFrame(), 2);
+    EXPECT_DOUBLE_EQ(gVidMan.GetRealFrameTime(), VidMan::kCaptureFrameTime);
+    Press(KEY_LCONTROL);
+    Press(KEY_F12);
+    gVidMan.Update();
+    EXPECT_FALSE(gVidMan.IsCapturing());
+    EXPECT_TRUE(Posted("VideoCapturing disabled"));
+    // Not in a network session.
+    gNetComm.SetMode(NETMODE_HOSTING);
+    gVidMan.Update();
+    EXPECT_FALSE(gVidMan.IsCapturing());
+}
+
+class VidManResetTest : public test::EngineOnDevice
+{
+protected:
+    void TearDown() override
+    {
+        for (int32_t type = 0; type < RT_MAXIMUM; ++type)
+            gSpecialFX.ClearReactionMarks(type);
+        EngineOnDevice::TearDown();
+    }
+};
+
+TEST_F(VidManResetTest, ADeviceResetClearsTheMarksAtTheNextUpdate)
+{
+    const MarkPoint from;
+    const MarkPoint to;
+    gSpecialFX.AddReactionMark(0, from, to);
+    ASSERT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
+    // A plain frame leaves them.
+    gVidMan.BeginFrame(false);
+    gVidMan.Update();
+    EXPECT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
+    // The device was reset while presenting: the marks it drew are gone at the next update,
+    // once.
+    Device().beginFrameResult = -2;
+    gVidMan.BeginFrame(false);
+    EXPECT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
+    gVidMan.Update();
+    EXPECT_TRUE(gSpecialFX.GetReactionMarks(0).empty());
+    Device().beginFrameResult = 0;
+    gSpecialFX.AddReactionMark(0, from, to);
+    gVidMan.Update();
+    EXPECT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,133 @@
+// The video manager's display settings: FSAA's multisampling, the shader level limits, the
+// adapter identity kept in Config.ini, and a failed video-mode switch.
+#include "app/core/Config.h"
+#include "app/render/VidMan.h"
+#include "support/CurrentFolder.h"
+#include "support/RecordingDevice.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+TEST(VidManMode, FsaaMultisampleBitsAsATable)
+{
+    struct Case
+    {
+        int32_t fsaa;
+        uint32_t bits;
+    };
+    const Case cases[] = {{0, 0},         {1, 0},         {2, 0x1},       {3, 0x4},      {4, 0x2},
+                          {5, 0x8},       {6, 0x10},      {7, 0},         {8, 0},        {16, 0x4000},
+                          {31, 0},        {32, 0x10000},  {33, 0x20000},  {39, 0x800000}, {40, 0},
+                          {-1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FsaaMultisampleBits(c.fsaa), c.bits) << c.fsaa;
+}
+
+TEST(VidManMode, ShaderLevelsLimitTheDevice)
+{
+    struct Case
+    {
+        int32_t level;
+        const char* call;
+    };
+    const Case cases[] = {{0, nullptr}, {1, "SetShaderLevelLimit(4)"}, {2, "SetShaderLevelLimit(8)"},
+                          {3, "SetShaderLevelLimit(16)"}, {4, nullptr}};
+    test::RecordingDevice device;
+    for (const Case& c : cases)
+    {
+        test::RecordingDevice::Calls().clear();
+        ApplyShaderLevelLimit(&device, c.level);
+        const std::vector<std::string> expected = c.call != nullptr ? std::vector<std::string>{c.call}
+                                                                    : std::vector<std::string>{};
+        EXPECT_EQ(test::RecordingDevice::Calls(), expected) << c.level;
+    }
+    test::RecordingDevice::Calls().clear();
+}
+
+class VidManAdapterTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOldFile = gConfig.GetFileName();
+        mOldGuid = gConfig.mVideoGuid;
+        mOldDriver = gConfig.mVideoDriver;
+        gConfig.SetFileName((mDir / "Config.ini").c_str());
+        mDevice.adapters.resize(2);
+        mDevice.adapters[0].name = "first";
+        mDevice.adapters[1].name = "second";
+    }
+    void TearDown() override
+    {
+        gConfig.SetFileName(mOldFile.c_str());
+        gConfig.mVideoGuid = mOldGuid;
+        gConfig.mVideoDriver = mOldDriver;
+        test::RecordingDevice::Calls().clear();
+    }
+
+    test::TempDir mDir;
+    test::RecordingDevice mDevice;
+    std::string mOldFile;
+    std::string mOldGuid;
+    int32_t mOldDriver = 0;
+};
+
+TEST_F(VidManAdapterTest, AChangedAdapterIsRecordedAndTheGameGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t driver;
+        const char* guid;
+        int32_t result;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"first start: nothing recorded", 1, "", 0, "ADAPTER-1"},
+        {"another adapter than recorded", 0, "ADAPTER-1", 0, "ADAPTER-0"},
+        {"the recorded adapter", 1, "ADAPTER-1", 0, "ADAPTER-1"},
+        {"VIDEODRIVER names no adapter", 2, "ADAPTER-1", 1, "ADAPTER-1"},
+        {"a negative VIDEODRIVER", -1, "ADAPTER-1", 1, "ADAPTER-1"},
+    };
+    for (const Case& c : cases)
+    {
+        gConfig.mVideoDriver = c.driver;
+        gConfig.mVideoGuid = c.guid;
+        EXPECT_EQ(gVidMan.CheckAdapterIdentity(&mDevice), c.result) << c.name;
+        EXPECT_EQ(gConfig.mVideoGuid, c.stored) << c.name;
+    }
+    // The new identity is in the saved configuration.
+    gConfig.mVideoDriver = 0;
+    gConfig.mVideoGuid = "";
+    ASSERT_EQ(gVidMan.CheckAdapterIdentity(&mDevice), 0);
+    EXPECT_NE(test::TempDir::Read(mDir / "Config.ini").find("ADAPTER-0"), std::string::npos);
+
+    // A device without adapters (the null device) has nothing to compare.
+    test::RecordingDevice none;
+    gConfig.mVideoDriver = 3;
+    EXPECT_EQ(gVidMan.CheckAdapterIdentity(&none), 0);
+    EXPECT_EQ(gVidMan.CheckAdapterIdentity(nullptr), 0);
+}
+
+TEST(VidManMode, AFailedVideoModeSwitchAnswersOne)
+{
+    // Without the engine, and on an adapter the engine does not have.
+    EXPECT_EQ(gVidMan.SetVideoMode(0, 640, 480, 8, 0), 1);
+    test::TempDir dir;
+    test::CurrentFolder current(dir.Path());
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    EXPECT_EQ(gVidMan.SetVideoMode(7, 640, 480, 8, 0), 1);
+    EXPECT_EQ(gVidMan.SetVideoMode(-1, 640, 480, 8, 0), 1);
+    gVidMan.Exit();
+}
+
+} // namespace
+} // namespace qorv

@@ -1,0 +1,84 @@
+// Full-screen movies: the sample movie plays to its end, keys skip a skippable movie (Escape
+// with -1, another key with 0), a movie that is not skippable ignores them, and a missing movie
+// answers 1.
+#include "app/input/HWInput.h"
+#include "app/render/VidMan.h"
+#include "engine/graphics/zelkVideo.h"
+#include "platform/ScriptedInputDevices.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace qorv
+{
+namespace
+{
+
+class VidManMovieTest : public testing::Test
+{
+protected:
+    VidManMovieTest()
+    {
+        std::filesystem::create_directories(mDir / "MovieFiles");
+        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/MovieFiles/PreRace.bik",
+                                   mDir / "MovieFiles/PreRace.bik");
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(gVidMan.Enter(), 0);
+        ASSERT_EQ(gHWInput.mKeyboard.Setup(mDevices, 0), 0);
+    }
+    void TearDown() override
+    {
+        gHWInput.mKeyboard.Release();
+        gHWInput.mKeyboard.Reset();
+        gVidMan.Exit();
+    }
+    // Seconds PlayMovie took, its answer in result.
+    static double Play(const char* file, bool skippable, int32_t& result)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        result = gVidMan.PlayMovie(file, skippable);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    test::TempDir mDir;
+    test::CurrentFolder mCurrent{mDir.Path()};
+    ScriptedInputDevices mDevices;
+};
+
+TEST_F(VidManMovieTest, KeysSkipOnlyASkippableMovie)
+{
+    // The sample movie lasts two seconds: 50 frames at 25 a second.
+    int32_t result = 0;
+    mDevices.SetKey(KEY_ESCAPE, true);
+    EXPECT_LT(Play("MovieFiles\\PreRace.bik", true, result), 1.0);
+    EXPECT_EQ(result, -1);
+    mDevices.SetKey(KEY_ESCAPE, false);
+    gHWInput.mKeyboard.Reset();
+
+    mDevices.SetKey(KEY_G, true);
+    EXPECT_LT(Play("MOVIEFILES\\PRERACE.BIK", true, result), 1.0);
+    EXPECT_EQ(result, 0);
+
+    // Held keys do not stop a movie that is not skippable: it plays to its last frame.
+    mDevices.SetKey(KEY_ESCAPE, true);
+    EXPECT_GE(Play("MovieFiles\\PreRace.bik", false, result), 1.9);
+    EXPECT_EQ(result, 0);
+    // The movie is released: nothing of it stays registered.
+    EXPECT_EQ(ZelkFindVideo("MovieFiles\\PreRace.bik"), nullptr);
+}
+
+TEST_F(VidManMovieTest, AMissingMovieAnswersOne)
+{
+    int32_t result = 0;
+    EXPECT_LT(Play("MovieFiles\\Missing.bik", true, result), 1.0);
+    EXPECT_EQ(result, 1);
+}
+
+} // namespace
+} // namespace qorv
