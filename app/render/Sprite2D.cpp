@@ -3,9 +3,11 @@
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
+#include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkPolygon.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
+#include "engine/graphics/zelkView.h"
 #include "engine/util/StringUtil.h"
 
 #include <algorithm>
@@ -142,6 +144,27 @@ char* FormatLapTime(char* buffer, size_t size, double seconds)
     const auto rest = static_cast<int32_t>(milliseconds % 60000);
     FormatOut(buffer, size, "%02d:%02d.%03d", minutes, rest / 1000, rest % 1000);
     return buffer;
+}
+
+bool ProjectToView(const zelkView* view, const Vector3& point, int32_t* x, int32_t* y, float* distance,
+                   float maxDistance)
+{
+    if (view == nullptr)
+        return false;
+    Vector3 eye;
+    view->GetPosition(&eye.x, &eye.y, &eye.z);
+    const Vector3 offset = eye - point;
+    if (offset.LengthSquared() > maxDistance * maxDistance)
+        return false;
+    Vector3 inView;
+    zelkMath::TransformPoint(point, inView, view->GetTransform().mMatrix);
+    // Behind the camera, or in its plane.
+    if (!(inView.z > 0.0f))
+        return false;
+    view->ProjectPoint(point, x, y);
+    if (distance != nullptr)
+        *distance = offset.Length();
+    return true;
 }
 
 int32_t Sprite2D::Create(uint32_t colour, const char* texture, int32_t x, int32_t y, int32_t z, int32_t width,

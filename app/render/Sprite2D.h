@@ -5,11 +5,14 @@
 // a target, and the lap-time text.
 #pragma once
 
+#include "engine/util/Vector3.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 class zelkPolygon;
+class zelkView;
 struct zelkSurface;
 struct zelkTexture;
 
@@ -58,6 +61,11 @@ void DrawTextFraction(const char* font, const char* text, const TextFractionSett
 // millisecond first, so 59.9996 s is "01:00.000"; negative or unreadable times read 0 and
 // times beyond 99:59.999 read that. Returns buffer.
 char* FormatLapTime(char* buffer, size_t size, double seconds);
+
+// The pixel a world point falls on in a view, and its distance from the view's eye: false
+// when it is farther than maxDistance or not in front of the camera.
+bool ProjectToView(const zelkView* view, const Vector3& point, int32_t* x, int32_t* y, float* distance,
+                   float maxDistance);
 
 class Sprite2D
 {

@@ -7,6 +7,8 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
 #include "engine/graphics/zelkPolygon.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,26 @@ TEST_F(Sprite2DTest, TextsLoseCharactersUntilTheyFit)
     EXPECT_EQ(mSprite.DrawText("AB", 0, 0, 0xFFFFFFFF, 0, 0.0f, 0.0f, "NoSuchFont", false), -1);
     EXPECT_EQ(mSprite.DrawText("", 0, 0, 0xFFFFFFFF, 0, 0.0f, 0.0f, nullptr, false), -1);
     EXPECT_EQ(mSprite.DrawText("AB", 0, 0, 0xFFFFFFFF, 0, 0.0f, 0.0f, nullptr, false), 100);
+}
+
+TEST_F(Sprite2DTest, ProjectToViewOnlyInFrontAndWithinReach)
+{
+    zelkScene* scene = nullptr;
+    ASSERT_EQ(ZelkCreateScene(&scene), 0);
+    zelkView* view = nullptr;
+    ASSERT_EQ(scene->CreateView(&view, "LOOK", 0), 0);
+    view->SetAxes(Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f),
+                  Vector3(5.0f, 0.0f, 0.0f));
+    int32_t x = -1;
+    int32_t y = -1;
+    float distance = 0.0f;
+    EXPECT_TRUE(ProjectToView(view, Vector3(5.0f, 0.0f, 10.0f), &x, &y, &distance, 50.0f));
+    EXPECT_FLOAT_EQ(distance, 10.0f);
+    // Behind the camera within reach, and in front beyond it.
+    EXPECT_FALSE(ProjectToView(view, Vector3(5.0f, 0.0f, -10.0f), &x, &y, &distance, 50.0f));
+    EXPECT_FALSE(ProjectToView(view, Vector3(5.0f, 0.0f, 60.0f), &x, &y, &distance, 50.0f));
+    EXPECT_FALSE(ProjectToView(nullptr, Vector3(5.0f, 0.0f, 10.0f), &x, &y, &distance, 50.0f));
+    ZelkDestroyScene(scene);
 }
 
 } // namespace
