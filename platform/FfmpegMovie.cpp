@@ -29,14 +29,6 @@ constexpr int kAvioBufferSize = 32768;
 // Movies larger than this on a side are refused, so a frame's bytes stay countable.
 constexpr int kMovieLargestSide = 8192;
 
-// The bytes a pixel takes in the copy format: the 16-bit formats 9 (X1R5G5B5) and 10 (R5G6B5),
-// else 32-bit B, G, R, A in memory.
-int32_t MoviePixelBytes(uint32_t format)
-{
-    const uint32_t kind = format & 0xFF;
-    return kind == 9 || kind == 10 ? 2 : 4;
-}
-
 void StorePixel(uint8_t* out, const uint8_t* bgra, uint32_t format)
 {
     const uint32_t kind = format & 0xFF;
@@ -120,11 +112,7 @@ public:
     }
     int32_t GetRects(MovieRect* rects, int32_t maximum) override
     {
-        if (!mChanged || mDecoded <= 0 || rects == nullptr || maximum < 1)
-            return 0;
-        mChanged = false;
-        rects[0] = MovieRect{0, 0, mSummary.width, mSummary.height};
-        return 1;
+        return WholeFrameRects(mChanged, mDecoded > 0, mSummary, rects, maximum);
     }
     void CopyToBuffer(void* bits, int32_t pitch, int32_t height, int32_t x, int32_t y, uint32_t format) override
     {
@@ -136,7 +124,7 @@ public:
         if (bits == nullptr || pitch <= 0 || height <= 0 || mDecoded <= 0 || mPixels.empty())
             return;
         // The rectangle within the frame, then within the buffer.
-        const int64_t pixel = MoviePixelBytes(format);
+        const int64_t pixel = MovieCopyPixelBytes(format);
         const int64_t left = std::max<int64_t>({0, rect.x, -int64_t{x}});
         const int64_t right = std::min<int64_t>({int64_t{rect.x} + rect.width, mSummary.width, pitch / pixel - x});
         const int64_t top = std::max<int64_t>({0, rect.y, -int64_t{y}});

@@ -89,4 +89,19 @@ std::unique_ptr<MovieDecoder> CreateMovieDecoder()
     return std::make_unique<MovieByContent>();
 }
 
+int32_t MovieCopyPixelBytes(uint32_t format)
+{
+    const uint32_t kind = format & 0xFF;
+    return kind == 9 || kind == 10 ? 2 : 4;
+}
+
+int32_t WholeFrameRects(bool& changed, bool decoded, const MovieSummary& summary, MovieRect* rects, int32_t maximum)
+{
+    if (!changed || !decoded || rects == nullptr || maximum < 1)
+        return 0;
+    changed = false;
+    rects[0] = MovieRect{0, 0, summary.width, summary.height};
+    return 1;
+}
+
 } // namespace platform

@@ -71,6 +71,13 @@ public:
 
 std::unique_ptr<MovieDecoder> CreateMovieDecoder();
 
+// The bytes a pixel takes in a copy format: the 16-bit formats 9 (X1R5G5B5) and 10 (R5G6B5),
+// else 32 bits (B, G, R, A in memory).
+int32_t MovieCopyPixelBytes(uint32_t format);
+// GetRects of a back end that changes the whole frame: one rectangle of the movie's size once
+// after each decoded frame (changed is cleared), else none.
+int32_t WholeFrameRects(bool& changed, bool decoded, const MovieSummary& summary, MovieRect* rects, int32_t maximum);
+
 // The bytes of a placeholder movie file: "PBIK", then width, height and frame count as 32-bit
 // little-endian integers.
 std::string PlaceholderMovieBytes(int32_t width, int32_t height, int32_t frameCount);

@@ -24,20 +24,6 @@ int32_t PlaceholderField(const uint8_t* bytes, size_t at)
                                 static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
-// Bytes of a pixel by the copy format's low byte: the 16-bit formats 9 and 10 the engine copies
-// into its 16-bit surfaces, 32 bits otherwise (the engine's other surfaces store 32 bits).
-int32_t PlaceholderPixelBytes(uint32_t format)
-{
-    switch (format & 0xFF)
-    {
-    case 9:
-    case 10:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 class PlaceholderMovie : public MovieDecoder
 {
 public:
@@ -78,11 +64,7 @@ public:
     void Goto(int32_t frame) override { mFrame = std::clamp(frame, 0, mSummary.frameCount); }
     int32_t GetRects(MovieRect* rects, int32_t maximum) override
     {
-        if (!mChanged || mDecoded < 0 || rects == nullptr || maximum < 1)
-            return 0;
-        mChanged = false;
-        rects[0] = MovieRect{0, 0, mSummary.width, mSummary.height};
-        return 1;
+        return WholeFrameRects(mChanged, mDecoded >= 0, mSummary, rects, maximum);
     }
     void CopyToBuffer(void* bits, int32_t pitch, int32_t height, int32_t x, int32_t y, uint32_t format) override
     {
@@ -93,7 +75,7 @@ public:
     {
         if (bits == nullptr || pitch <= 0 || height <= 0 || mDecoded < 0)
             return;
-        const int64_t pixel = PlaceholderPixelBytes(format);
+        const int64_t pixel = MovieCopyPixelBytes(format);
         const int64_t left = std::max<int64_t>(int64_t{x} + rect.x, 0);
         const int64_t right = std::min<int64_t>(int64_t{x} + rect.x + rect.width, pitch / pixel);
         const int64_t top = std::max<int64_t>(int64_t{y} + rect.y, 0);
