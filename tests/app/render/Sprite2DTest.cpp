@@ -91,10 +91,10 @@ protected:
         mSprite.Reset();
         EngineWithImages::TearDown();
     }
-    static int32_t Width(const char* text)
+    int32_t Width(const char* text) const
     {
         int32_t width = 0;
-        MeasureText("TvSans_30px.TGA", text, &width, nullptr, 1.0f, 1.0f);
+        MeasureText(mFont->GetName(), text, &width, nullptr, 1.0f, 1.0f);
         return width;
     }
 
@@ -153,7 +153,7 @@ TEST_F(Sprite2DTest, TextsLoseCharactersUntilTheyFit)
     const char* text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const int32_t whole = Width(text);
     ASSERT_GT(whole, 0);
-    ASSERT_EQ(mSprite.CreateNamed("TvSans_30px.TGA", 0xFFFFFFFF, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+    ASSERT_EQ(mSprite.CreateNamed(mFont->GetName(), 0xFFFFFFFF, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                   SPRITE_TOP_LEFT),
               0);
     mSprite.SetSize(whole / 2, 40);
@@ -177,8 +177,8 @@ TEST_F(Sprite2DTest, TextsLoseCharactersUntilTheyFit)
     // A text that would lose every character is not drawn; nor one outside vertically with clip.
     EXPECT_EQ(mSprite.FitText("W", -500, 0, SPRITE_TOP_LEFT, nullptr, false, shown, sizeof(shown)), -1);
     EXPECT_STREQ(shown, "");
-    EXPECT_EQ(mSprite.FitText("AB", 0, 30, SPRITE_TOP_LEFT, nullptr, true, shown, sizeof(shown)), -1);
-    EXPECT_EQ(mSprite.FitText("AB", 0, 30, SPRITE_TOP_LEFT, nullptr, false, shown, sizeof(shown)), 100);
+    EXPECT_EQ(mSprite.FitText("AB", 0, 45, SPRITE_TOP_LEFT, nullptr, true, shown, sizeof(shown)), -1);
+    EXPECT_EQ(mSprite.FitText("AB", 0, 45, SPRITE_TOP_LEFT, nullptr, false, shown, sizeof(shown)), 100);
     EXPECT_STREQ(shown, "AB");
     // Nothing without the font or a text.
     EXPECT_EQ(mSprite.DrawText("AB", 0, 0, 0xFFFFFFFF, 0, 0.0f, 0.0f, "NoSuchFont", false), -1);

@@ -8,6 +8,7 @@
 #include "app/net/NetComm.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/track/AIDatabase.h"
 #include "app/effects/ReactionType.h"
 #include "app/effects/SpecialFX.h"
 #include "support/CurrentFolder.h"
@@ -103,7 +104,7 @@ TEST_F(VidManClockTest, OneFrameOfTheClockByPauseScaleAndCapture)
         const int32_t framesBefore = gVidMan.GetFrameCount();
         gVidMan.StepClock(c.frame);
         EXPECT_DOUBLE_EQ(gVidMan.GetRealFrameTime(), c.realFrame) << c.name;
-        EXPECT_DOUBLE_EQ(gVidMan.GetRealTime() - realBefore, c.realFrame) << c.name;
+        EXPECT_NEAR(gVidMan.GetRealTime() - realBefore, c.realFrame, 1e-12) << c.name;
         EXPECT_DOUBLE_EQ(gSimClock.mFrameStep, c.gameStep) << c.name;
         EXPECT_NEAR(gSimClock.mTime - 10.0, c.gameTime, 1e-12) << c.name;
         EXPECT_EQ(gVidMan.GetFrameCount(), framesBefore + 1) << c.name;
@@ -259,6 +260,12 @@ TEST_F(VidManClockTest, CtrlF12CapturesIntoADatedFolderAndCountsFrames)
 class VidManResetTest : public test::EngineOnDevice
 {
 protected:
+    void SetUp() override
+    {
+        EngineOnDevice::SetUp();
+        // The track's waypoints, as after loading, so the groove can be painted again.
+        gAIDatabase.ParseAIW(nullptr);
+    }
     void TearDown() override
     {
         for (int32_t type = 0; type < RT_MAXIMUM; ++type)

@@ -2,6 +2,7 @@
 // adapter identity kept in Config.ini, and a failed video-mode switch.
 #include "app/core/Config.h"
 #include "app/render/VidMan.h"
+#include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
 #include "support/RecordingDevice.h"
 #include "support/TempDir.h"
@@ -124,7 +125,12 @@ TEST(VidManMode, AFailedVideoModeSwitchAnswersOne)
     test::TempDir dir;
     test::CurrentFolder current(dir.Path());
     ASSERT_EQ(gVidMan.Enter(), 0);
-    EXPECT_EQ(gVidMan.SetVideoMode(7, 640, 480, 8, 0), 1);
+    {
+        // The switch that fails says so, and the caller hears it failed.
+        test::BoxProbe boxes;
+        EXPECT_EQ(gVidMan.SetVideoMode(7, 640, 480, 8, 0), 1);
+        EXPECT_EQ(boxes.LastText(), test::AssertBoxText("!\"Set video mode failed.  Check log file.\""));
+    }
     EXPECT_EQ(gVidMan.SetVideoMode(-1, 640, 480, 8, 0), 1);
     gVidMan.Exit();
 }
