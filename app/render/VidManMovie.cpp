@@ -11,6 +11,7 @@
 #include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkVideo.h"
+#include "engine/util/StringUtil.h"
 
 #include <cstring>
 
@@ -35,8 +36,9 @@ zelkVideo* OpenMovie(const char* file)
     // The installation's copy of the movie, when the installation folder is known and the
     // joined path fits.
     char path[kMoviePathSize];
-    std::strncpy(path, file, sizeof(path) - 1);
-    path[sizeof(path) - 1] = '\0';
+    if (std::strlen(file) >= sizeof(path))
+        return nullptr;
+    CopyOut(path, sizeof(path), file);
     if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, 0, nullptr) == 0)
         return video;
     return nullptr;

@@ -1,10 +1,12 @@
 // Full-screen movies: the sample movie plays to its end, keys skip a skippable movie (Escape
 // with -1, another key with 0), a movie that is not skippable ignores them, and a missing movie
 // answers 1.
+#include "app/core/Config.h"
 #include "app/input/HWInput.h"
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkVideo.h"
 #include "platform/ScriptedInputDevices.h"
+#include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
@@ -78,6 +80,27 @@ TEST_F(VidManMovieTest, AMissingMovieAnswersOne)
     int32_t result = 0;
     EXPECT_LT(Play("MovieFiles\\Missing.bik", true, result), 1.0);
     EXPECT_EQ(result, 1);
+}
+
+TEST_F(VidManMovieTest, TheInstallationFolderHoldsMoviesThatAreNotHere)
+{
+    std::filesystem::create_directories(mDir / "Install/Movies");
+    std::filesystem::copy_file(mDir / "MovieFiles/PreRace.bik", mDir / "Install/Movies/Intro.bik");
+    const std::string oldInstall = gConfig.GetFolder(CONFIG_INSTALLFROM);
+    gConfig.SetFolder(CONFIG_INSTALLFROM, "Install\\");
+    mDevices.SetKey(KEY_G, true);
+    int32_t result = 1;
+    Play("Movies\\Intro.bik", true, result);
+    EXPECT_EQ(result, 0);
+    // A name too long to join to the folder is not tried there: the movie is missing.
+    {
+        test::BoxProbe boxes;
+        const std::string longName = "Movies\\" + std::string(496, 'x') + ".bik";
+        Play(longName.c_str(), true, result);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    gConfig.SetFolder(CONFIG_INSTALLFROM, oldInstall.c_str());
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "app/render/VidMan.h"
 
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/BoxProbe.h"
@@ -83,6 +85,42 @@ TEST_F(VidManTest, EachSessionLoadsTheTrackSceneAndPostAndExitFreeIt)
         gVidMan.Exit();
         EXPECT_EQ(gVidMan.GetEngine(), nullptr);
     }
+}
+
+TEST_F(VidManTest, TrackDetailAndSessionTypeChooseTheDrawnGroups)
+{
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    struct DetailCase
+    {
+        int32_t detail;
+        uint32_t groups; // of 0x1F
+    };
+    for (const DetailCase& c : {DetailCase{0, 0x10u}, DetailCase{1, 0xCu}, DetailCase{2, 0xEu}, DetailCase{3, 0xFu}})
+    {
+        gPlrFile.GRAPHIC_track_detail.Set(c.detail);
+        ASSERT_EQ(gVidMan.Init(), 0) << c.detail;
+        EXPECT_EQ(gZELK->mRenderVisibilityMask & 0x1Fu, c.groups) << c.detail;
+        gVidMan.Post();
+    }
+    gPlrFile.GRAPHIC_track_detail.Set(3);
+
+    struct SessionCase
+    {
+        int32_t session;
+        uint32_t groups; // of 0x1C0: qualifying 0x40, practice 0x80, race 0x100 dressing
+    };
+    const int32_t oldSession = gGameState.mSession;
+    for (const SessionCase& c : {SessionCase{GSESS_TESTDAY, 0x180u}, SessionCase{GSESS_PRACTICE2, 0x180u},
+                                 SessionCase{GSESS_QUALIFY, 0x140u}, SessionCase{GSESS_QUALIFY2, 0x140u},
+                                 SessionCase{GSESS_WARMUP, 0xC0u}, SessionCase{GSESS_RACE2, 0xC0u},
+                                 SessionCase{GSESS_OVERALLRESULT, 0xC0u}, SessionCase{GSESS_LOADING, 0u}})
+    {
+        gGameState.mSession = c.session;
+        gVidMan.Restart();
+        EXPECT_EQ(gZELK->mRenderVisibilityMask & 0x1C0u, c.groups) << c.session;
+    }
+    gGameState.mSession = oldSession;
+    ZelkSetRenderFlags(0x1FFu, 1);
 }
 
 TEST_F(VidManTest, TheShadowsOptionChoosesTheShadowListsOfTheTrackScene)
