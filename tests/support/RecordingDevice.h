@@ -165,7 +165,10 @@ public:
     // Records the file name ("-" when the device is to name it) and answers screenshotResult.
     int32_t SaveScreenshot(zelkSurfaceData*, int32_t, int32_t, int32_t, int32_t, const char* path) override
     {
-        Record(std::string("SaveScreenshot(") + (path != nullptr ? path : "-") + ")");
+        std::string call = "SaveScreenshot(";
+        call += path != nullptr ? path : "-";
+        call += ')';
+        Record(std::move(call));
         return screenshotResult;
     }
     void SetGammaRamp(const uint16_t* ramp) override

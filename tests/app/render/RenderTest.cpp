@@ -249,8 +249,10 @@ TEST_F(RenderStepTest, CaptureWritesNumberedFramesIntoItsFolder)
     gVidMan.ToggleCapture();
     ASSERT_TRUE(gVidMan.IsCapturing());
     gRender.Update();
-    const std::string folder = gVidMan.GetCaptureFolder();
-    EXPECT_EQ(Screenshots(), (std::vector<std::string>{"SaveScreenshot(" + folder + "\\VidCap_000000.bmp)"}));
+    std::string expected = "SaveScreenshot(";
+    expected += gVidMan.GetCaptureFolder();
+    expected += "\\VidCap_000000.bmp)";
+    EXPECT_EQ(Screenshots(), std::vector<std::string>{expected});
 }
 
 TEST_F(RenderStepTest, GammaPresetsReachTheDevice)

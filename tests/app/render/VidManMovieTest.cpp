@@ -95,7 +95,9 @@ TEST_F(VidManMovieTest, TheInstallationFolderHoldsMoviesThatAreNotHere)
     // A name too long to join to the folder is not tried there: the movie is missing.
     {
         test::BoxProbe boxes;
-        const std::string longName = "Movies\\" + std::string(496, 'x') + ".bik";
+        std::string longName = "Movies\\";
+        longName.append(496, 'x');
+        longName += ".bik";
         Play(longName.c_str(), true, result);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(boxes.Count(), 1u);
