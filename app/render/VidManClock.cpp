@@ -8,7 +8,6 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
-#include "app/effects/ReactionType.h"
 #include "app/effects/SpecialFX.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
@@ -185,8 +184,7 @@ void VidMan::Update()
         mDeviceWasReset = false;
         // The device lost its render targets: the marks are laid again as cars make them and
         // the groove is painted afresh.
-        for (int32_t type = 0; type < RT_MAXIMUM; ++type)
-            gSpecialFX.ClearReactionMarks(type);
+        gSpecialFX.ClearAllMarks();
         gAIDatabase.PaintRaceGroove();
     }
 }

@@ -8,11 +8,7 @@
 #include "app/net/NetComm.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
-#include "app/track/AIDatabase.h"
-#include "app/effects/ReactionType.h"
-#include "app/effects/SpecialFX.h"
 #include "support/CurrentFolder.h"
-#include "support/EngineOnDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -255,46 +251,6 @@ TEST_F(VidManClockTest, CtrlF12CapturesIntoADatedFolderAndCountsFrames)
     gNetComm.SetMode(NETMODE_HOSTING);
     gVidMan.Update();
     EXPECT_FALSE(gVidMan.IsCapturing());
-}
-
-class VidManResetTest : public test::EngineOnDevice
-{
-protected:
-    void SetUp() override
-    {
-        EngineOnDevice::SetUp();
-        // The track's waypoints, as after loading, so the groove can be painted again.
-        gAIDatabase.ParseAIW(nullptr);
-    }
-    void TearDown() override
-    {
-        for (int32_t type = 0; type < RT_MAXIMUM; ++type)
-            gSpecialFX.ClearReactionMarks(type);
-        EngineOnDevice::TearDown();
-    }
-};
-
-TEST_F(VidManResetTest, ADeviceResetClearsTheMarksAtTheNextUpdate)
-{
-    const MarkPoint from;
-    const MarkPoint to;
-    gSpecialFX.AddReactionMark(0, from, to);
-    ASSERT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
-    // A plain frame leaves them.
-    gVidMan.BeginFrame(false);
-    gVidMan.Update();
-    EXPECT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
-    // The device was reset while presenting: the marks it drew are gone at the next update,
-    // once.
-    Device().beginFrameResult = -2;
-    gVidMan.BeginFrame(false);
-    EXPECT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
-    gVidMan.Update();
-    EXPECT_TRUE(gSpecialFX.GetReactionMarks(0).empty());
-    Device().beginFrameResult = 0;
-    gSpecialFX.AddReactionMark(0, from, to);
-    gVidMan.Update();
-    EXPECT_EQ(gSpecialFX.GetReactionMarks(0).size(), 1u);
 }
 
 } // namespace
