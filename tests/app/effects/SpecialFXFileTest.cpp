@@ -4,6 +4,7 @@
 #include "app/effects/LensFlare.h"
 #include "app/effects/SpecialFX.h"
 #include "app/player/GameDatabase.h"
+#include "app/support/LifeCycleTrace.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -62,6 +63,21 @@ TEST_F(SpecialFXFileTest, MaterialKeywords)
         EXPECT_NEAR(c.wetLoss, Terrain(0).mWetGripLoss, 1e-6) << c.lines;
         EXPECT_NEAR(c.bumpFrequency, Terrain(0).mBumpFrequency, 1e-5) << c.lines;
     }
+}
+
+TEST_F(SpecialFXFileTest, AnUnknownTrackVariableIsReportedAndLeavesTheValue)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::BoxProbe boxes;
+    ASSERT_TRUE(Load("[TRACKVARS]\nGRIP=0.5\n\n[FEEDBACK]\nMATERIALS=\"ROAD\"\nDRY=0.9 WET=SLIPPERY\n"));
+    const std::string trace = test::TraceCapture::Take();
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_NE(trace.find("Could not find track variable \"SLIPPERY\" referenced with keyword \"WET\""),
+              std::string::npos)
+        << trace;
+    ASSERT_EQ(1, mEffects.GetNumTerrains());
+    EXPECT_FLOAT_EQ(0.9f, Terrain(0).mDryGrip);
+    EXPECT_FLOAT_EQ(0.9f, Terrain(0).mWetGripLoss);
 }
 
 TEST_F(SpecialFXFileTest, TheSampleFileGivesTheGroundsTerrains)
