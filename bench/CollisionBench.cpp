@@ -38,7 +38,7 @@ void BuildWorld(zelkScene& scene)
 void SetUpCar(Vehicle& car, zelkInstance* body)
 {
     car.SetControl(CONTROL_AI, false);
-    car.mGraphics.mInstance = body;
+    car.mGraphics.mBody.ins = body;
     car.mGraphics.mBodyBoundsMin = kCarHalf * -1.0f;
     car.mGraphics.mBodyBoundsMax = kCarHalf;
     car.mInvInertia[0] = 1.0f / 1500.0f;
@@ -102,7 +102,7 @@ void BM_ContactPile20Cars(benchmark::State& state)
         benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(state.iterations()));
     for (int32_t i = 0; i < kCars; ++i)
     {
-        gSlots[i].mVehicle.mGraphics.mInstance = nullptr;
+        gSlots[i].mVehicle.mGraphics.mBody.ins = nullptr;
         gSlots[i].mVehicle.SetControl(CONTROL_NONE, false);
         gSlots[i].mSlotFlags &= ~SLOTFLAG_COLLISIONS;
     }

@@ -204,7 +204,7 @@ void Steward::TestTriggerPolygons()
     const auto test = [this](Slot& slot)
     {
         const int32_t id = slot.mSlotID;
-        if (id < 0 || id >= kSlotCount || slot.mVehicle.mGraphics.mInstance != nullptr)
+        if (id < 0 || id >= kSlotCount || slot.mVehicle.mGraphics.mBody.ins != nullptr)
             return;
         const Vector3 to = slot.mVehicle.mPosition;
         const Vector3 from = mTriggerFrom[id];

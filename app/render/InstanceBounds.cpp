@@ -62,6 +62,13 @@ int32_t InstanceTopDetailRank(const zelkInstance& instance)
     return top;
 }
 
+std::vector<Vector3> InstanceTopVertices(const zelkInstance& instance)
+{
+    std::vector<Vector3> vertices;
+    ForEachTopVertex(instance, [&vertices](float x, float y, float z) { vertices.push_back({x, y, z}); });
+    return vertices;
+}
+
 bool ComputeInstanceBounds(const zelkInstance& instance, float smallest[3], float largest[3])
 {
     for (int32_t i = 0; i < 3; ++i)

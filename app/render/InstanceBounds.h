@@ -5,6 +5,7 @@
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <vector>
 
 class zelkInstance;
 
@@ -22,6 +23,9 @@ bool ComputeInstanceBounds(const zelkInstance& instance, float smallest[3], floa
 
 // Widens smallest and largest by the instance's bounds moved to its position.
 void ExtendBoundsWithInstance(const zelkInstance& instance, float smallest[3], float largest[3]);
+
+// The vertices of the top-ranked meshes, in the instance's frame.
+std::vector<Vector3> InstanceTopVertices(const zelkInstance& instance);
 
 // The top-ranked vertex with the largest positive dot product with direction; out unchanged
 // when none is positive.

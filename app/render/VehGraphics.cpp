@@ -1,54 +1,42 @@
 #include "app/render/VehGraphics.h"
 
+#include "app/core/SimClock.h"
 #include "app/effects/SpecialFX.h"
+#include "app/player/PlayerFile.h"
 #include "app/slots/CollisionMan.h"
+#include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/TerrainState.h"
 #include "engine/graphics/zelkInstance.h"
 #include "framework/DialogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qorv
 {
 
-void VehGraphics::Restart(bool, bool)
+void VehGraphics::Restart(bool resetDeformation, bool)
 {
+    // Without a reset the car's dents are reset through the event queue, so that replays and
+    // the other machines reset them at the same time.
+    const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
+    if (!resetDeformation && (control == CONTROL_PLAYER || control == CONTROL_AI))
+    {
+        const float now = static_cast<float>(gSimClock.mTime);
+        Event* event = gMainQueue.Alloc();
+        event->Set(ECLASS_EFFECT, ETYPE_GFX_COMMAND, 4, mSlot->mSlotID, now, ESEND_NORMAL);
+        std::memcpy(event->mPayload, &now, sizeof now);
+    }
     for (uint8_t& attached : mWheelAttached)
         attached = 1;
     mLastTerrainTime = 0.0f;
-}
-
-void VehGraphics::SetPedals(float throttle, float brake)
-{
-    mThrottlePedal = throttle;
-    mBrakePedal = brake;
-}
-
-void VehGraphics::SetDriverAnimMode(int32_t gear)
-{
-    if (gear != mDriverGear)
-        ++mShiftAnimations;
-    mDriverGear = gear;
-}
-
-void VehGraphics::SetWheelPose(int32_t i, float offset, float angle, float steerAngle)
-{
-    if (i < 0 || i >= W_MAX)
-        return;
-    mWheelOffset[i] = offset;
-    mWheelAngle[i] = angle;
-    mWheelSteer[i] = steerAngle;
-}
-
-void VehGraphics::SetWheelTransform(int32_t i, const Vector3& position, const Matrix3& spin,
-                                    const Matrix3& steer)
-{
-    if (i < 0 || i >= W_MAX)
-        return;
-    mWheelPosition[i] = position;
-    mWheelSpin[i] = spin;
-    mWheelSteerMatrix[i] = steer;
+    mWheelsShown = 1;
+    mArmsEnabled = 1;
+    SetViewMode(mViewMode, true);
+    mBackfireStart = -3.4028235e38f;
+    // 32 frames of the backfire's animation.
+    mBackfireDuration = 32.0f / std::max(1.0f, gPlrFile.GRAPHIC_backfire_anim_speed.Get());
 }
 
 void VehGraphics::SetWheelSpinBlur(int32_t i, float spinRate)
@@ -99,11 +87,6 @@ void VehGraphics::SetTerrainState(const uint8_t* state)
     std::memcpy(mTerrainState, state, sizeof mTerrainState);
 }
 
-void VehGraphics::SetViewMode(int32_t mode, bool)
-{
-    mViewMode = mode;
-}
-
 namespace
 {
 
@@ -128,7 +111,7 @@ Vector3 VehGraphics::GetEffectPoint(int32_t i) const
     return ValidEffectIndex(i) ? mEffect[i].position : Vector3{};
 }
 
-void VehGraphics::EmitEffectPoints(const Matrix3& orientation, const Vector3& position,
+void VehGraphics::EmitSparks(const Matrix3& orientation, const Vector3& position,
                                    const HTreePoly* hint) const
 {
     if (!gSpecialFX.mHasSparkReaction)
@@ -234,10 +217,9 @@ void VehGraphics::SetTransform(const Vector3& position, const Vector3& angles, c
     mBody.ori = angles;
     mBody.rot = orientation;
     mBody.pos = Matrix3Transform(orientation, mModelOffset) + position;
-    if (mBody.ins != nullptr)
-        mBody.ins->SetPositionAndOrientation(mBody.pos.x, mBody.pos.y, mBody.pos.z, angles.x, angles.y, angles.z);
-    if (mInstance != nullptr && mInstance != mBody.ins)
-        mInstance->SetPositionAndOrientation(mBody.pos.x, mBody.pos.y, mBody.pos.z, angles.x, angles.y, angles.z);
+    // The body instance is what other cars, walls and loose objects meet: it follows every
+    // new pose at once.
+    PlaceBody();
 }
 
 } // namespace qorv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/render/VehGraphicsModel.h"
+#include "app/slots/MovingAverage.h"
 #include "app/vehicle/WheelIndex.h"
 #include "engine/util/Matrix3.h"
 #include "engine/util/Vector3.h"
@@ -136,8 +137,10 @@ public:
     static constexpr int32_t kNumEffectPoints = W_MAX + 4 + 4 + 1 + 12;
     static constexpr int32_t kFirstUndertrayEffect = 13;
 
-    // View modes: 0 outside, 1 cockpit, 3 not drawn.
+    // View modes: 0 outside, 1 cockpit, 2 TV cockpit, 3 not drawn.
     static constexpr int32_t kViewHidden = 3;
+    // Car parts: wheels 0..3 (LF, RF, LR, RR), 4 front wing, 5 rear wing, 6..13 body parts.
+    static constexpr int32_t kNumParts = 14;
 
     void SetOwner(Slot* slot) { mSlot = slot; }
     // Loads the car from its generated scene file into the track scene and binds its
@@ -148,25 +151,59 @@ public:
     // Puts every part back, destroys the body instance with its children and empties the
     // object.
     void Release();
-    void SetViewMode(int32_t mode, bool flag);
+    // Shows and hides the car's instances for view mode (0 outside, 1 cockpit, 2 TV
+    // cockpit, 3 not drawn; an inactive slot's car is never drawn) and moves its sounds
+    // inside or outside; the same mode again changes nothing unless forced.
+    void SetViewMode(int32_t mode, bool force);
+    // 1 when part 0..13 is off the car; another number is reported and answers 0.
+    int32_t GetPartState(int32_t part) const;
+    // Keeps every part's state in mPartState.
+    void StoreDetachedFlags();
+    bool IsAnyPartDetached() const;
+    // Among the body's direct children (names compared in any case): the one shown while
+    // nothing is off the car and the one shown once something is.
+    void FindDamageInstances(const char* deactivateName, const char* activateName);
+    // Points mRadiatorCoverAttached at the attached flag of the body part named name.
+    void FindRadiatorCover(const char* name);
     void SetTransform(const Vector3& position, const Vector3& angles, const Matrix3& orientation);
     // The body-frame position of effect record index, set once with the car.
     void SetEffectPointPosition(int32_t index, const Vector3& position);
     // Writes effect record index (0 .. kNumEffectPoints - 1) and marks the records changed.
     void SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector);
-    // Refreshes the scene instance after a new pose.
-    void Update() {}
+    // Puts the body instance at the body pose of the last SetTransform.
+    void PlaceBody();
     // The per-frame update of the car's graphics; drawing comes with the vehicle rendering.
     void UpdateFrame() { ++mFrameUpdates; }
-    // Steering -1..1 for the driver animation and the steering wheel.
-    void SetSteering(float value) { mSteering = value; }
-    void SetPedals(float throttle, float brake);
-    // The gear for the driver animation: a change restarts the shift animation.
-    void SetDriverAnimMode(int32_t gear);
-    // Wheel i's shown pose from the simple model: centre height, turning angle, steer angle.
-    void SetWheelPose(int32_t i, float offset, float angle, float steerAngle);
-    // Wheel i's shown pose from the detailed model.
-    void SetWheelTransform(int32_t i, const Vector3& position, const Matrix3& spin, const Matrix3& steer);
+    // Steering for the driver animation and the steering wheel, clamped to -1..1; a computer
+    // car's is the mean of its recent inputs over the program-wide window.
+    void SetSteering(float value);
+    void SetThrottle(float value) { mThrottle = value; }
+    void SetBrake(float value) { mBrake = value; }
+    // The gear for the driver animation: a change starts the shift animation.
+    void SetGear(int32_t gear);
+    // Wheel i's rest pose at set-up: position in car axes, spin, steer base angle (about y)
+    // and camber angle (about z).
+    void InitWheelPose(int32_t i, const Vector3& position, float spin, float angleY, float angleZ);
+    // Wheel i's shown pose from the simple model: centre height, turning angle, steer angle
+    // (added to the wheel's steer base angle).
+    void SetWheelPose(int32_t i, float height, float spin, float steerChange);
+    // Wheel i's shown pose from the detailed model: position in car axes, tyre and spindle
+    // orientations.
+    void SetWheelPoseFromMatrices(int32_t i, const Vector3& position, const Matrix3& tyre, const Matrix3& spindle);
+    // The external driver's head roll, rad.
+    void SetHeadRoll(float angle);
+    // The point the cameras aim at, in the world, with the car's angles.
+    void GetCameraTarget(Vector3* position, Vector3* angles) const;
+    // The driver's eye in the world: the eyepoint, the seat adjustment and extra (car axes),
+    // turned by the head's rotation.
+    void GetEyeView(Vector3* position, Vector3* angles, const Vector3& extra) const;
+    // The rear-view mirror's viewpoint and its fields of view (rad); the player's cockpit
+    // mirror follows the head by "Moving Rearview".
+    void GetMirrorView(Vector3* position, Vector3* angles, float* horizontal, float* vertical) const;
+    // Places the virtual mirror for the head at offset head (car axes) from the eyepoint.
+    void SetupMirror(const Vector3& head);
+    // A backfire starts now (replay or game clock).
+    void StartBackfire();
     void SetWheelSpinBlur(int32_t i, float spinRate);
     // Part 0..13 (wheels 0..3, front wing, rear wing, body parts 0..7): detached 1 takes an
     // attached piece off, 0 puts a detached one back; anything else does nothing.
@@ -198,21 +235,13 @@ public:
     // outside is reported and gives (0, 0, 0).
     Vector3 GetEffectPoint(int32_t i) const;
     // Sparks or rain at every effect record that holds a request, placed by the car's pose.
-    void EmitEffectPoints(const Matrix3& orientation, const Vector3& position, const HTreePoly* hint) const;
+    void EmitSparks(const Matrix3& orientation, const Vector3& position, const HTreePoly* hint) const;
 
     // The world position of the car's eye point and the car's angles. The eye points come
     // with the car's model; until then the eye is the car's shown pose.
-    void GetEyePose(Vector3* position, Vector3* orientation) const
-    {
-        *position = mPosition;
-        *orientation = mAngles;
-    }
+    void GetEyePose(Vector3* position, Vector3* orientation) const;
     // The driver's eye moved by the head's translation (car frame, m), in the world.
-    void GetCockpitEyePose(Vector3* position, Vector3* orientation, const Vector3& head) const
-    {
-        *position = mPosition + Matrix3Transform(mOrientation, head);
-        *orientation = mAngles;
-    }
+    void GetCockpitEyePose(Vector3* position, Vector3* orientation, const Vector3& head) const;
 
     // The detachable pieces: wheel i (0..3), wing k (0 front, 1 rear) and body part i (0..7).
     // Their scene instances are null while the model has none.
@@ -236,12 +265,9 @@ public:
     Slot* mSlot = nullptr;
     bool mLoaded = false;
     // The car's slot instance "SLOT%03d" (not owned), placed by SetTransform; null until the
-    // model loads.
+    // model loads. Its first mesh is what other cars' collision segments meet, and its
+    // collision points are the car's own segments against cars, walls and loose objects.
     VehPart mBody;
-    // The instance other cars, walls and loose objects meet. Loading leaves it null: computer
-    // cars racing in a pack still stop for good at their first touches (the contact response
-    // fails their engines), so cars take part in collisions once that is mended. Tests set it.
-    zelkInstance* mInstance = nullptr;
     // The body instance's origin in the car's frame, and the body's bounds in its own frame.
     Vector3 mModelOffset;
     Vector3 mBodyBoundsMin;
@@ -276,6 +302,16 @@ public:
     EffectPoint mEffect[kNumEffectPoints];
     bool mEffectsChanged = false;
     int32_t mViewMode = 0;
+    // "Wheels Visible In Cockpit" and the car's "FrontWheelsInCockpit" both on.
+    uint8_t mWheelsInCockpit = 0;
+    uint8_t mWheelsShown = 0;
+    uint8_t mArmsEnabled = 0;
+    uint8_t mDrawEnabled = 1;
+    // Body children named by the damage file, and the radiator cover's attached flag.
+    zelkInstance* mDeactivateInstance = nullptr;
+    zelkInstance* mActivateInstance = nullptr;
+    const uint8_t* mRadiatorCoverAttached = nullptr;
+    int32_t mPartState[kNumParts] = {};
     Vector3 mPosition;
     Vector3 mAngles;
     Matrix3 mOrientation;
@@ -309,9 +345,26 @@ public:
     // Simulation time of the last terrain event sent; 0 after a restart.
     float mLastTerrainTime = 0.0f;
     float mSteering = 0.0f;
-    float mThrottlePedal = 0.0f;
-    float mBrakePedal = 0.0f;
-    int32_t mDriverGear = 0;
+    float mThrottle = 0.0f;
+    float mBrake = 0.0f;
+    int32_t mGear = 0;
+    // Recent steering inputs of a computer car, averaged for the driver animation.
+    MovingAverage mSteeringHistory;
+    // The driver's view from the car's record (car axes): camera target, eyepoint, mirror;
+    // the eye's offset and the head's rotation (axis times angle) of the cockpit view; the
+    // virtual mirror's centre, normal and corners placed for the head.
+    Vector3 mCameraTarget;
+    Vector3 mEyepoint;
+    Vector3 mEyeOffset;
+    Vector3 mMirrorPos;
+    Vector3 mMirrorCentre;
+    Vector3 mMirrorNormal;
+    Vector3 mMirrorCorner[4];
+    float mHeadRestX = 0.0f;
+    float mHeadRoll = 0.0f;
+    // The current backfire's start (-3.4028235e38 none) and length, s.
+    float mBackfireStart = -3.4028235e38f;
+    float mBackfireDuration = 1.0f;
     int32_t mShiftAnimations = 0;
     // Each wheel's turning angle, steer angle and spin rate as shown.
     float mWheelAngle[W_MAX] = {};
@@ -349,6 +402,11 @@ public:
     VehGraphicsModel mModel;
 
 private:
+    bool WheelOn(int32_t w) const;
+    bool PieceOn(int32_t piece) const;
+    void SetSoundInside(bool inside);
+    void ShowOutside();
+    void ShowInside(int32_t mode);
     bool LoadScene(zelkScene& scene, const std::string& sceneFile, bool ghost);
 };
 

@@ -112,6 +112,45 @@ const VehData* VehRecordOf(const Slot* slot)
     return gVehMan.GetVehicle(slot->mVehicleIndex);
 }
 
+// One instance of the model as the vehicle's set-up reads it: its place below the body and
+// its top-detail vertices.
+void FillModelInstance(VehModelInstance& out, const zelkInstance* instance)
+{
+    out.mExists = instance != nullptr;
+    out.mPosition = instance != nullptr ? instance->GetPosition() : Vector3{};
+    out.mVertices = instance != nullptr ? InstanceTopVertices(*instance) : std::vector<Vector3>{};
+}
+
+// What the vehicle's set-up reads of the loaded model: the body in its own frame, the wheels
+// with their centres, the wings and parts, the bounds, and the reference height at the
+// tyres' lowest point (the ground the model stands on).
+void FillVehModel(VehGraphics& graphics)
+{
+    VehGraphicsModel& model = graphics.mModel;
+    FillModelInstance(model.mBody, graphics.mBody.ins);
+    model.mBody.mPosition = {};
+    float lowest = 0.0f;
+    bool anyTyre = false;
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        const WheelGraphics& wheel = graphics.mWheel[w];
+        FillModelInstance(model.mWheel[w], wheel.tire.ins);
+        if (wheel.tire.ins == nullptr)
+            continue;
+        model.mWheelCentre[w] = wheel.restPos;
+        const float bottom = wheel.restPos.y + wheel.boundsMin.y;
+        lowest = anyTyre ? std::min(lowest, bottom) : bottom;
+        anyTyre = true;
+    }
+    FillModelInstance(model.mFrontWing, graphics.mFrontWing.ins);
+    FillModelInstance(model.mRearWing, graphics.mRearWing.ins);
+    for (int32_t i = 0; i < VehGraphicsModel::kNumParts; ++i)
+        FillModelInstance(model.mPart[i], graphics.mBodyPart[i].ins);
+    model.mBoundsMin = graphics.mBoundsMin;
+    model.mBoundsMax = graphics.mBoundsMax;
+    model.mReferenceHeight = lowest;
+}
+
 } // namespace
 
 void VehPart::Set(bool isDetachable, bool registerCollision, int32_t kind)
@@ -173,8 +212,25 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
                vehicle != nullptr ? vehicle->mGraphicsFile.c_str() : "");
     mLoaded = true;
     mDriverPresent = 1;
+    mWheelsShown = 1;
+    mArmsEnabled = 1;
+    mWheelsInCockpit = gPlrFile.GRAPHIC_wheels_visible_in_cockpit.Get() != 0 && vehicle != nullptr &&
+                               vehicle->mFrontWheelsInCockpit
+                           ? 1
+                           : 0;
     for (uint8_t& attached : mWheelAttached)
         attached = 1;
+    mSteeringHistory.Add(0.0f, true);
+    SetSteeringAverageWindow(6);
+    if (vehicle != nullptr)
+    {
+        const auto copy = [](const float (&v)[3]) { return Vector3{v[0], v[1], v[2]}; };
+        mCameraTarget = copy(vehicle->mCameraTarget);
+        mEyepoint = copy(vehicle->mEyePoint);
+        mMirrorPos = copy(vehicle->mMirrorPos);
+    }
+    mEyeOffset = {};
+    mHeadRotation = {};
     // A dedicated server draws nothing and loads no scene; so does a session without one.
     zelkScene* scene = gVidMan.GetTrackScene();
     const bool dedicated = gNetComm.IsDedicated();
@@ -279,7 +335,8 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
     if (player)
         scene->SetShadowFocus(body);
 
-    SetSteeringAverageWindow(6);
+    mHeadRestX = mDriverHead != nullptr ? mDriverHead->GetPosition().x : 0.0f;
+    SetHeadRoll(0.0f);
 
     mBoundsMin = mBodyBoundsMin;
     mBoundsMax = mBodyBoundsMax;
@@ -310,6 +367,8 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
         wheel.spin = 0.0f;
         wheel.tire.ins->SetTextureFrame(0);
     }
+
+    FillVehModel(*this);
 
     mRainLightPeriod = (gRandomTable.NextSigned() / 32.0f + 1.0f) * 0.67f;
     mLODMultiplier = 1.0f;
@@ -376,6 +435,17 @@ void VehGraphics::Release()
         aux = {};
     mGhost = 0;
     mRainLightPeriod = 0.0f;
+    mViewMode = 0;
+    mWheelsShown = mArmsEnabled = 0;
+    mDeactivateInstance = mActivateInstance = nullptr;
+    mRadiatorCoverAttached = nullptr;
+    for (int32_t& state : mPartState)
+        state = 0;
+    mEyepoint = mEyeOffset = mHeadRotation = {};
+    mSteering = mThrottle = mBrake = 0.0f;
+    mHeadRoll = mHeadRestX = 0.0f;
+    mBackfireStart = -3.4028235e38f;
+    mBackfireDuration = 1.0f;
 }
 
 } // namespace qorv

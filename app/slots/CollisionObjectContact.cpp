@@ -23,14 +23,14 @@ namespace
 // only for the test. A car whose model is not loaded has no segments to test.
 void TestSegments(Vehicle& car, zelkInstance* other, const Vector3* partnerVelocity)
 {
-    if (car.mGraphics.mInstance == nullptr)
+    if (car.mGraphics.mBody.ins == nullptr)
         return;
     DIALOG_ASSERT(other != 0 && "ins != 0");
     if (other == nullptr)
         return;
     other->SetMeshFlag(1, 0);
     car.SetCollisionSegments(partnerVelocity);
-    car.mGraphics.mInstance->TestCollision(other, 1);
+    car.mGraphics.mBody.ins->TestCollision(other, 1);
     other->SetMeshFlag(0, 0);
 }
 
@@ -67,7 +67,7 @@ void CollisionObject::TestVehicle(Vehicle& car)
         if (car.mControl == CONTROL_AI && partner.mControl == CONTROL_AI &&
             gDynMan.mTickPhase % gCollisionMan.GetAIToAIInterval() != 0)
             break;
-        TestSegments(car, partner.mGraphics.mInstance, &partner.mVelocity);
+        TestSegments(car, partner.mGraphics.mBody.ins, &partner.mVelocity);
         break;
     }
     case COT_SCORING:

@@ -186,7 +186,7 @@ void Slot::ApplyLocationEvent(const Event& event, float time)
     default:
         break;
     }
-    graphics.SetDriverAnimMode(gear);
+    graphics.SetGear(gear);
     const uint8_t driverPresent = (flags & kFlagDriver) != 0 ? 1 : 0;
     if (graphics.mDriverPresent != driverPresent)
     {

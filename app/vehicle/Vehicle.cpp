@@ -491,7 +491,7 @@ void Vehicle::PushAlongHeading(float speed)
 void Vehicle::UpdateGraphicsTransform()
 {
     mGraphics.SetTransform(mPosition, mAngles, mOrientation);
-    mGraphics.Update();
+    mGraphics.PlaceBody();
 }
 
 Vector3 Vehicle::GetPointVelocity(const Vector3& r) const

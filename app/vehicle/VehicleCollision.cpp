@@ -123,10 +123,10 @@ void Vehicle::UpdateCollisions()
     const float at[3] = {mPosition.x, mPosition.y, mPosition.z};
     if (mSlot != nullptr && (mSlot->mSlotFlags & SLOTFLAG_COLLISIONS) != 0)
         gSearchGrid.QueryObjects(*this, at, radius);
-    if (NeedsObjectQuery() && mGraphics.mInstance != nullptr)
+    if (NeedsObjectQuery() && mGraphics.mBody.ins != nullptr)
     {
         const float reach = SetCollisionSegments(nullptr);
-        gSearchGrid.QueryStatic(mGraphics.mInstance, at, reach);
+        gSearchGrid.QueryStatic(mGraphics.mBody.ins, at, reach);
     }
     mMarkerWorld = Matrix3Transform(mOrientation, mMarkerLocal) + mPosition;
     GatherContacts();

@@ -59,7 +59,7 @@ float Vehicle::SetCollisionSegments(const Vector3* partnerVelocity)
         start = start + *partnerVelocity * 0.025f;
     const Vector3 local = WorldToLocal(mOrientation, mPosition, start);
     const Vector3 s = local - mGraphics.mModelOffset;
-    if (zelkInstance* instance = mGraphics.mInstance)
+    if (zelkInstance* instance = mGraphics.mBody.ins)
     {
         if (instance->GetCollisionPointCount() < kNumSourcePoints)
             instance->CreateCollisionPoints(nullptr, kNumSourcePoints);
@@ -75,7 +75,7 @@ float Vehicle::SetCollisionSegments(const Vector3* partnerVelocity)
 
 void Vehicle::GatherContacts()
 {
-    zelkInstance* instance = mGraphics.mInstance;
+    zelkInstance* instance = mGraphics.mBody.ins;
     if (instance == nullptr)
         return;
     for (int32_t i = 0; i < kNumSourcePoints; ++i)
@@ -107,7 +107,7 @@ void Vehicle::GatherContacts()
         for (int32_t k = 0; k < gDynMan.NumVehicles() && other == nullptr; ++k)
         {
             Slot* slot = gDynMan.PSlot(k);
-            if (slot != nullptr && slot->mVehicle.mGraphics.mInstance == hit.other && &slot->mVehicle != this)
+            if (slot != nullptr && slot->mVehicle.mGraphics.mBody.ins == hit.other && &slot->mVehicle != this)
                 other = &slot->mVehicle;
         }
         CollisionObject* sign = nullptr;

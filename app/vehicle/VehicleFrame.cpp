@@ -126,7 +126,7 @@ void Vehicle::UpdateLiveFrame(float now, bool viewed)
     GetDisplayPose(now, position, orientation, angles);
     mGraphics.SetTransform(position, angles, orientation);
     mGraphics.SetSteering(mSteering);
-    mGraphics.SetDriverAnimMode(mGear);
+    mGraphics.SetGear(mGear);
     mSound.SetState(position, orientation, mVelocity, mEngineSpeed, mThrottle);
     PlayCues();
     mRevLimitHit = mEngineSpeed >= mRevLimit ? 1 : 0;
@@ -192,8 +192,9 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
     }
 
     mGraphics.SetSteering(static_cast<float>(hd.mSteer));
-    mGraphics.SetPedals(static_cast<float>(hd.mThrottle), static_cast<float>(hd.mBrake));
-    mGraphics.SetDriverAnimMode(hd.mGear);
+    mGraphics.SetThrottle(static_cast<float>(hd.mThrottle));
+    mGraphics.SetBrake(static_cast<float>(hd.mBrake));
+    mGraphics.SetGear(hd.mGear);
     mGraphics.SetBodyPose(ToVector(hd.mPosition), ToVector(hd.mAngles));
     float head[3];
     float turn[3];
@@ -209,7 +210,7 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
         if (mGraphics.mWheelAttached[i] == 0)
             continue;
         const Vector3 wheelPosition = ToVector(wheelPose);
-        mGraphics.SetWheelTransform(i, wheelPosition, ToMatrix(spin), ToMatrix(steer));
+        mGraphics.SetWheelPoseFromMatrices(i, wheelPosition, ToMatrix(spin), ToMatrix(steer));
         mGraphics.SetWheelSpinBlur(i, mWheel[i].mSpin);
     }
     // Within the next frame a scrape is reported when it is the hardest of that frame.

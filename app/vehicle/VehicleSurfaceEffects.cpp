@@ -151,7 +151,7 @@ void Vehicle::UpdateSurfaceEffects()
         // emits them.
         gHDVehicle.UpdateSurfaceEffects(*this);
         if (mGraphics.mEffectsChanged)
-            mGraphics.EmitEffectPoints(mOrientation, mPosition, mWheel[0].mGroundPoly);
+            mGraphics.EmitSparks(mOrientation, mPosition, mWheel[0].mGroundPoly);
         hint = mWheel[0].mGroundPoly;
         for (const VehicleWheel& wheel : mWheel)
             contact = contact || wheel.mMaxFriction > 0.0f;
@@ -232,7 +232,7 @@ void Vehicle::UpdateComputerEffects(float wetness, bool& contact)
     }
 
     if (mGraphics.mEffectsChanged)
-        mGraphics.EmitEffectPoints(mOrientation, mPosition, mWheel[0].mGroundPoly);
+        mGraphics.EmitSparks(mOrientation, mPosition, mWheel[0].mGroundPoly);
 }
 
 void Vehicle::DecodeTerrainEffects(float wetness, bool& contact, const HTreePoly*& hint, Vector3& sprayPoint,

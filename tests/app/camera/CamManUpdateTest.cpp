@@ -37,7 +37,7 @@ protected:
     }
     static void PlaceCar(int32_t slotID, const Vector3& position, const Vector3& velocity)
     {
-        gSlots[slotID].mVehicle.mGraphics.mPosition = position;
+        gSlots[slotID].mVehicle.mGraphics.SetTransform(position, {}, Matrix3{});
         gSlots[slotID].mVehicle.mVelocity = velocity;
     }
     static std::string LastBias()

@@ -59,7 +59,7 @@ protected:
     {
         gSteward.FindTriggerPolygons(nullptr);
         Slot& slot = Car();
-        slot.mVehicle.mGraphics.mInstance = nullptr;
+        slot.mVehicle.mGraphics.mBody.ins = nullptr;
         slot.mScore.ReleaseLapData();
         slot.mScore.mPlace = -1;
         slot.mScore.mFinishStatus = FINISH_RUNNING;
@@ -165,7 +165,7 @@ TEST_F(StewardTimingTest, ACarWithAnInstanceIsTimedByItsContactWithTheLine)
     // the finish line no longer counts.
     Drive({0.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 25);
     ASSERT_EQ(Car().mScore.mSector, 2);
-    Car().mVehicle.mGraphics.mInstance = body;
+    Car().mVehicle.mGraphics.mBody.ins = body;
     Drive({25.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 10);
     EXPECT_EQ(Car().mScore.mLaps, 0);
     gMainQueue.Clear();

@@ -8,11 +8,13 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/MovingAverage.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -66,6 +68,35 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         EXPECT_LE(graphics.mLowestPoint, graphics.mBodyBoundsMin.y);
         EXPECT_NE(graphics.mHeadlightBeam[0], nullptr);
         EXPECT_GT(graphics.mRainLightPeriod, 0.6f);
+    }
+    race.Stop();
+}
+
+// The cars' bodies are what they meet each other with: two computer cars put side by side
+// with their centres 1 m apart, overlapping, touch and are pushed apart, and race on.
+TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPart)
+{
+    test::TempDir dir;
+    test::SampleRace race;
+    ASSERT_TRUE(race.Start(dir / "game", 3)) << race.Error();
+    race.RestartAndGoGreen(1);
+    race.Run(4.0);
+    Vehicle& a = gDynMan.PSlot(1)->mVehicle;
+    Vehicle& b = gDynMan.PSlot(2)->mVehicle;
+    ASSERT_NE(a.mGraphics.mBody.ins, nullptr);
+    ASSERT_NE(b.mGraphics.mBody.ins, nullptr);
+    const Vector3 side{a.mOrientation(0, 0), a.mOrientation(1, 0), a.mOrientation(2, 0)};
+    b.SetPosition(a.mPosition + side * 1.0f, a.mAngles);
+    b.SetVelocity(a.mVelocity);
+    b.UpdateGraphicsTransform();
+    race.Run(0.25);
+    const float apart = std::fabs(Vector3::Dot(b.mPosition - a.mPosition, side));
+    EXPECT_GT(apart, 1.5f) << "the cars still overlap";
+    race.Run(5.0);
+    for (const Vehicle* car : {&a, &b})
+    {
+        EXPECT_GT(car->mOrientation(1, 1), 0.35f) << "a car turned over";
+        EXPECT_GT(car->GetSpeed(), 10.0f) << "a car stopped";
     }
     race.Stop();
 }

@@ -178,7 +178,7 @@ TEST_F(SlotLocationTest, ARemoteCarTakesThePoseControlsAndCuesOfItsEvent)
     EXPECT_EQ(applied.mGraphics.mHeadlights, 1);
     EXPECT_EQ(applied.mHornOn, 1);
     EXPECT_NEAR(applied.mTractionControl, 0.6f, 1.0f / 15.0f);
-    EXPECT_EQ(applied.mGraphics.mDriverGear, 3);
+    EXPECT_EQ(applied.mGraphics.mGear, 3);
     remote.mVehicle.SetControl(CONTROL_PLAYER, false);
 }
 

@@ -42,7 +42,7 @@ const Vector3 kHalf{0.9f, 0.5f, 2.2f};
 void SetUpCar(Vehicle& car, zelkInstance* body, const Vector3& position)
 {
     car.SetControl(CONTROL_AI, false);
-    car.mGraphics.mInstance = body;
+    car.mGraphics.mBody.ins = body;
     car.mGraphics.mModelOffset = {};
     car.mGraphics.mBodyBoundsMin = kHalf * -1.0f;
     car.mGraphics.mBodyBoundsMax = kHalf;
