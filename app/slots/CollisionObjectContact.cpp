@@ -34,6 +34,13 @@ void TestSegments(Vehicle& car, zelkInstance* other, const Vector3* partnerVeloc
     other->SetMeshFlag(0, 0);
 }
 
+// The safety car waiting out of the race stands where the track's grid leaves it (behind the
+// last place): it meets no car until it is deployed.
+bool WaitingSafetyCar(const Vehicle& car)
+{
+    return car.mSlot != nullptr && car.mSlot->mAuxiliary != 0 && car.mSlot->mDriver.CheckOutOfRace();
+}
+
 } // namespace
 
 void CollisionObject::TestVehicle(Vehicle& car)
@@ -62,6 +69,8 @@ void CollisionObject::TestVehicle(Vehicle& car)
     {
         Vehicle& partner = *Car();
         if (partner.mSlot == nullptr || (partner.mSlot->mSlotFlags & SLOTFLAG_COLLISIONS) == 0)
+            break;
+        if (WaitingSafetyCar(car) || WaitingSafetyCar(partner))
             break;
         // Two computer cars are tested only at the manager's AI-to-AI rate.
         if (car.mControl == CONTROL_AI && partner.mControl == CONTROL_AI &&
