@@ -147,6 +147,9 @@ TEST(SlotFlagsTest, ActiveAndMovingSwitchTheirBitsAndTheCar)
     gGameState.SetState(GSTATE_DYN);
     // An active car, whatever an earlier test left.
     slot.SetActive(true);
+    // The sounds already inside, where the hidden car's view puts them: only the slot stops
+    // them.
+    slot.mVehicle.mSound.SetInside();
     const int32_t stops = slot.mVehicle.mSound.mStops;
     slot.SetActive(false);
     EXPECT_EQ(slot.mSlotFlags & (SLOTFLAG_ACTIVE | SLOTFLAG_ACTIVE_PAIR), 0u);
