@@ -14,7 +14,7 @@ namespace qorv
 namespace
 {
 
-constexpr int32_t kSlot = 9;
+constexpr int32_t kOpsSlot = 9;
 constexpr float kPi = 3.14159265f;
 
 class VehGraphicsOpsTest : public ::testing::Test
@@ -36,7 +36,7 @@ protected:
         gPlrFile.GRAPHIC_rearview_height.Set(15.0f);
     }
 
-    static Slot& Car() { return gSlots[kSlot]; }
+    static Slot& Car() { return gSlots[kOpsSlot]; }
     static VehGraphics& G() { return Car().mVehicle.mGraphics; }
 
     // A car turned a quarter about y, standing at (10, 0, 20), its eye and mirror ahead.

@@ -17,7 +17,7 @@ namespace qorv
 namespace
 {
 
-constexpr int32_t kSlot = 7;
+constexpr int32_t kViewSlot = 7;
 
 class VehGraphicsViewTest : public ::testing::Test
 {
@@ -66,7 +66,7 @@ protected:
         gPlrFile.GRAPHIC_self_in_cockpit_rearview.Set(0);
     }
 
-    static Slot& Car() { return gSlots[kSlot]; }
+    static Slot& Car() { return gSlots[kViewSlot]; }
     static VehGraphics& G() { return Car().mVehicle.mGraphics; }
 
     zelkInstance* Child(const char* name)
