@@ -170,7 +170,7 @@ protected:
 
 TEST_F(RenderStepTest, TwoF12InOneFrameWriteTwoScreenshotsAndSayScreenSaved)
 {
-    gHWInput.mKeyboard.mPressedKeys = {KEY_F12, KEY_G, static_cast<uint16_t>(KEY_F12 | KEYMOD_CTRL)};
+    gHWInput.mKeyboard.mPressedKeys = {KEY_F12, KEY_G, static_cast<uint16_t>(KEY_F12 | uint16_t{KEYMOD_CTRL})};
     gRender.Update();
     EXPECT_EQ(Screenshots(), (std::vector<std::string>{"SaveScreenshot(-)", "SaveScreenshot(-)"}));
     EXPECT_TRUE(ScreenSaved());
