@@ -3,6 +3,8 @@
 // screenshots.
 #include "engine/device/zelkDirectX.h"
 
+#include "engine/device/zelkBlockEncode.h"
+
 #include "engine/device/zelkImageFile.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkLastError.h"
@@ -604,8 +606,19 @@ int32_t zelkDirectX::CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, z
                              0, ZelkFormatLevelBytes(destination->mFormat, written.width, written.height))),
                          0);
     mLastResult = GRAPHICS_INVALID_CALL;
-    if (from == 0 || to == 0 || source->mFormat != destination->mFormat || !ReadSurfaceLevel(*mDriver, mLastResult, *source, from, level, read) ||
-        !ScaleLevel(read, source->mFormat, written) || !WriteSurfaceLevel(*mDriver, mLastResult, *destination, to, level, written))
+    // 32-bit pixels may be compressed on the way into a block format; other formats copy as they are.
+    const bool compress = (source->mFormat == ZELK_FORMAT_A8R8G8B8 || source->mFormat == ZELK_FORMAT_X8R8G8B8) &&
+                          (destination->mFormat == ZELK_FORMAT_DXT1 || destination->mFormat == ZELK_FORMAT_DXT5);
+    LevelPixels scaled;
+    scaled.width = written.width;
+    scaled.height = written.height;
+    if (compress)
+        scaled.bytes.assign(static_cast<size_t>(written.width) * static_cast<size_t>(written.height) * 4, 0);
+    if (from == 0 || to == 0 || (source->mFormat != destination->mFormat && !compress) ||
+        !ReadSurfaceLevel(*mDriver, mLastResult, *source, from, level, read) ||
+        !ScaleLevel(read, source->mFormat, compress ? scaled : written) ||
+        (compress && !ZelkEncodeBlocks(scaled.bytes, scaled.width, scaled.height, destination->mFormat, written.bytes)) ||
+        !WriteSurfaceLevel(*mDriver, mLastResult, *destination, to, level, written))
     {
         ZelkSetLastError(this, -1, "Error 0x%x from D3DXLoadSurfaceFromSurface", static_cast<uint32_t>(mLastResult));
         return -1;

@@ -214,15 +214,21 @@ TEST_F(TexturesOnRecordingDriver, MemoryCopiesFillAndCopyWithinTheirSurfaces)
     EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + 16), std::vector<uint32_t>(stretched, stretched + 16));
     device.UnlockSurface(&surface, 0, 0);
 
-    // Different formats do not copy.
+    // 32-bit pixels compress into a block format; other differing formats do not copy.
+    zelkSurfaceData compressed;
+    compressed.mWidth = compressed.mHeight = 4;
+    compressed.mFormat = ZELK_FORMAT_DXT1;
+    compressed.mFlags = ZELK_SURFACE_SYSTEM_TEXTURE;
+    ASSERT_EQ(device.CreateSurfaceObjects(&compressed, 0), 0);
+    EXPECT_EQ(device.CopySurface(&small, 0, &compressed, 0, 0), 0);
     zelkSurfaceData other;
     other.mWidth = other.mHeight = 4;
-    other.mFormat = ZELK_FORMAT_DXT1;
+    other.mFormat = ZELK_FORMAT_R5G6B5;
     other.mFlags = ZELK_SURFACE_SYSTEM_TEXTURE;
     ASSERT_EQ(device.CreateSurfaceObjects(&other, 0), 0);
     EXPECT_EQ(device.CopySurface(&small, 0, &other, 0, 0), -1);
     EXPECT_EQ(TextureLastError().rfind("Error 0x", 0), 0u) << TextureLastError();
-    for (zelkSurfaceData* made : {&surface, &small, &other})
+    for (zelkSurfaceData* made : {&surface, &small, &compressed, &other})
         EXPECT_EQ(device.ReleaseSurfaceObjects(made), 0);
 }
 
