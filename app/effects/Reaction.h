@@ -166,6 +166,9 @@ private:
     void UpdateRain();
     void UpdateShardSmoke();
     void UpdateShards();
+    // The active record at index i or, retiring the expired ones found there first (the last
+    // active record moves into a retired one's place), the next live one; null past the end.
+    SpecialEffect* NextLive(int32_t i, float now);
 
     // A record of the ring started at time for its envelope's length.
     SpecialEffect* StartEffect(float time);

@@ -160,6 +160,18 @@ void Reaction::Update(float* amount)
         *amount += produced;
 }
 
+SpecialEffect* Reaction::NextLive(int32_t i, float now)
+{
+    while (i < mNumActive)
+    {
+        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
+        if (!Expired(effect, now))
+            return &effect;
+        DeactivateEffect(&effect);
+    }
+    return nullptr;
+}
+
 float Reaction::UpdateSmoke()
 {
     if (mParticleSystem == nullptr)
@@ -168,14 +180,9 @@ float Reaction::UpdateSmoke()
     const bool smokeFlow = gPlrFile.GRAPHIC_smoke_flow.Get() != 0;
     const Vehicle* current = CurrentCar();
     float amount = 0.0f;
-    for (int32_t i = 0; i < mNumActive;)
+    for (int32_t i = 0; SpecialEffect* live = NextLive(i, now); ++i)
     {
-        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
-        if (Expired(effect, now))
-        {
-            DeactivateEffect(&effect);
-            continue;
-        }
+        SpecialEffect& effect = *live;
         const float age = now - effect.startTime;
         Vector3 position = effect.position + effect.velocity * age;
         Vector3 scale = mScale + mGrowth * (age * effect.sizeFactor);
@@ -203,7 +210,6 @@ float Reaction::UpdateSmoke()
                 push(gDynMan.PAbsoluteSlot(effect.emitterID)->RVehicle());
         }
         Place(effect, position, scale, EnvelopeColour(effect, now));
-        ++i;
     }
     return amount;
 }
@@ -217,14 +223,9 @@ float Reaction::UpdateSpray()
     const int32_t flow = gPlrFile.GRAPHIC_rainspray_flow.Get();
     Vehicle* current = CurrentCar();
     float amount = 0.0f;
-    for (int32_t i = 0; i < mNumActive;)
+    for (int32_t i = 0; SpecialEffect* live = NextLive(i, now); ++i)
     {
-        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
-        if (Expired(effect, now))
-        {
-            DeactivateEffect(&effect);
-            continue;
-        }
+        SpecialEffect& effect = *live;
         const float age = now - effect.startTime;
         Vector3 position = effect.position + effect.velocity * age;
         const float g = std::pow(std::max(age * mInverseDuration, 0.0f), mPower);
@@ -250,7 +251,6 @@ float Reaction::UpdateSpray()
                           });
         }
         Place(effect, position, scale, EnvelopeColour(effect, now));
-        ++i;
     }
     return amount;
 }
@@ -261,20 +261,14 @@ void Reaction::UpdateShardSmoke()
         return;
     const float now = EffectNow();
     const float dt = EffectStep();
-    for (int32_t i = 0; i < mNumActive;)
+    for (int32_t i = 0; SpecialEffect* live = NextLive(i, now); ++i)
     {
-        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
-        if (Expired(effect, now))
-        {
-            DeactivateEffect(&effect);
-            continue;
-        }
+        SpecialEffect& effect = *live;
         effect.position = effect.position + effect.velocity * dt;
         effect.velocity.x *= 1.0f - 1.5f * dt;
         effect.velocity.z *= 1.0f - 1.5f * dt;
         const float age = now - effect.startTime;
         Place(effect, effect.position, mScale + mGrowth * (age * effect.sizeFactor), EnvelopeColour(effect, now));
-        ++i;
     }
 }
 
@@ -285,14 +279,9 @@ void Reaction::UpdateShards()
     const float now = EffectNow();
     const float dt = EffectStep();
     const Vehicle* current = CurrentCar();
-    for (int32_t i = 0; i < mNumActive;)
+    for (int32_t i = 0; SpecialEffect* live = NextLive(i, now); ++i)
     {
-        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
-        if (Expired(effect, now))
-        {
-            DeactivateEffect(&effect);
-            continue;
-        }
+        SpecialEffect& effect = *live;
         Vector3& p = effect.position;
         Vector3& v = effect.velocity;
         if (FallOntoGround(effect, dt))
@@ -309,7 +298,6 @@ void Reaction::UpdateShards()
         if (current != nullptr && Within(current->mPosition, p, kBodyReach))
             ClipSegmentToBox(p + v * kStreakStep, p, BodyBoxOf(*current));
         mParticleSystem->SetParticlePosition(effect.index, p.x, p.y, p.z);
-        ++i;
     }
 }
 
@@ -322,14 +310,9 @@ void Reaction::UpdateSparks()
     const float now = EffectNow();
     const float dt = EffectStep();
     const int32_t flow = gPlrFile.GRAPHIC_spark_flow.Get();
-    for (int32_t i = 0; i < mNumActive;)
+    for (int32_t i = 0; SpecialEffect* live = NextLive(i, now); ++i)
     {
-        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
-        if (Expired(effect, now))
-        {
-            DeactivateEffect(&effect);
-            continue;
-        }
+        SpecialEffect& effect = *live;
         Vector3& p = effect.position;
         Vector3& v = effect.velocity;
         if (FallOntoGround(effect, dt))
@@ -340,7 +323,6 @@ void Reaction::UpdateSparks()
         }
         ForBodiesMet(p, flow, [&](const Vehicle& car) { ClipSegmentToBox(p + v * kStreakStep, p, BodyBoxOf(car)); });
         SetStreakQuad(*this, effect, (v - camera->mVelocity) * kStreakStep);
-        ++i;
     }
 }
 
@@ -354,14 +336,9 @@ void Reaction::UpdateRain()
     const float now = EffectNow();
     const float dt = EffectStep();
     const int32_t flow = gPlrFile.GRAPHIC_raindrop_flow.Get();
-    for (int32_t i = 0; i < mNumActive;)
+    for (int32_t i = 0; SpecialEffect* live = NextLive(i, now); ++i)
     {
-        SpecialEffect& effect = *mActive[static_cast<size_t>(i)];
-        if (Expired(effect, now))
-        {
-            DeactivateEffect(&effect);
-            continue;
-        }
+        SpecialEffect& effect = *live;
         Vector3& p = effect.position;
         p.y += dt * effect.velocity.y;
         ForBodiesMet(p, flow,
@@ -372,7 +349,6 @@ void Reaction::UpdateRain()
                      });
         const RainStreak& streak = gRainStreaks[effect.blurIndex & (kRainStreakCount - 1)];
         SetStreakQuadWithSide(*this, effect, streak.displacement, streak.halfWidth);
-        ++i;
     }
 }
 
