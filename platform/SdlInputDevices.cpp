@@ -1,6 +1,6 @@
 // The input devices over SDL2's joystick and event subsystems. The keyboard state is kept from
-// SDL's key events: those the window's event pump hands over (OnSdlKeyEvent) and those still
-// queued when the keyboard is read. The controllers are updated here, since no window may pump
+// SDL's key events: the main window's message pump (OSMan::PumpMessages) gathers them from the
+// display and leaves them queued, and each keyboard read takes them. The controllers are updated here, since no window may pump
 // events (a dedicated server, a test): joystick events are switched off and each read updates
 // the joysticks itself.
 #include "platform/InputDevices.h"
@@ -84,6 +84,10 @@ public:
             for (int i = 0; i < count; ++i)
                 OnKey(events[i].key.keysym.scancode, events[i].type == SDL_KEYDOWN);
         }
+        // The game takes its characters from the keys (KeyCharFromScanCode): the text and
+        // keymap events a window sends with them would only fill SDL's queue, and a full
+        // queue drops every later event, keys and the window's own among them.
+        SDL_FlushEvents(SDL_TEXTEDITING, SDL_MOUSEMOTION - 1);
         std::memcpy(state, mKeys, sizeof(mKeys));
         return InputResult::Ok;
     }
@@ -243,11 +247,6 @@ InputDevices& SdlInputDevices()
 SDL_Joystick* SdlJoystickOf(int32_t handle)
 {
     return SdlLayer().Joystick(handle);
-}
-
-void OnSdlKeyEvent(int32_t sdlScancode, bool down)
-{
-    SdlLayer().OnKey(sdlScancode, down);
 }
 
 void ReleaseSdlKeys()

@@ -1,4 +1,4 @@
-// The SDL input layer's keyboard state, fed by the window's event pump.
+// The SDL input layer's keyboard state, fed by the key events the window's event pump gathers.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +6,6 @@
 namespace qorv
 {
 
-// A key event from SDL's event queue (SDL scan code, down or up).
-void OnSdlKeyEvent(int32_t sdlScancode, bool down);
 // Every key up, as after the window lost the focus.
 void ReleaseSdlKeys();
 

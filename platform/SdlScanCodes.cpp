@@ -1,6 +1,6 @@
 #include "platform/SdlScanCodes.h"
 
-#include <SDL2/SDL_scancode.h>
+#include <SDL2/SDL.h>
 
 #include <array>
 
@@ -135,6 +135,19 @@ constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildSdlScanCodeTable()
 
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kSdlScanCodeTable = BuildSdlScanCodeTable();
 
+constexpr std::array<uint16_t, 256> BuildDirectInputScanCodeTable()
+{
+    std::array<uint16_t, 256> table{};
+    for (const SdlScanCodePair& pair : kSdlScanCodePairs)
+    {
+        if (table[static_cast<size_t>(pair.mDirectInput)] == 0)
+            table[static_cast<size_t>(pair.mDirectInput)] = static_cast<uint16_t>(pair.mSdl);
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> kDirectInputScanCodeTable = BuildDirectInputScanCodeTable();
+
 } // namespace
 
 int32_t ScanCodeFromSdl(int32_t sdlScancode)
@@ -142,6 +155,18 @@ int32_t ScanCodeFromSdl(int32_t sdlScancode)
     if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES)
         return 0;
     return kSdlScanCodeTable[static_cast<size_t>(sdlScancode)];
+}
+
+char LayoutCharacterOfScanCode(int32_t code)
+{
+    // The keymap is the display's: without SDL's video there is none to ask.
+    if (code < 0 || code > 255 || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return 0;
+    const uint16_t sdl = kDirectInputScanCodeTable[static_cast<size_t>(code)];
+    if (sdl == 0)
+        return 0;
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sdl));
+    return key > 32 && key < 127 ? static_cast<char>(key) : 0;
 }
 
 } // namespace qorv

@@ -190,6 +190,18 @@ public:
         return mControls[function >= 0 && function < CF_MAXIMUM ? function : 0];
     }
 
+    // The controls page's wait for a control to bind: a controller's moved axis, pressed
+    // button or pushed hat first, else a key pressed this poll. start takes the axes' resting
+    // positions first. True with the binding value and its display name when one was used.
+    bool CaptureControl(const char*& name, BindingValue& binding, bool start);
+    // The controllers' part: the identifier of the last match (axes, then buttons, then hats,
+    // controller by controller); a captured axis half sets the axis' Center option.
+    bool CaptureHardwareControl(const char*& name, int32_t& identifier, bool start);
+    // The keyboard's part: the first key reported this poll, while the controls own the focus.
+    bool CaptureKey(const char*& name, int32_t& code);
+    // 89 (unbind) for Esc, -1 for a key that may not be bound, else the code itself.
+    static int32_t FilterBindableKey(int32_t code);
+
     // Advances the driving ramps by stepTime seconds and gives the driver's inputs.
     void GetDrivingControls(float stepTime, DrivingControls& out);
     // Whether key fired this poll, for a caller whose mask shares a bit with the focus mask;
@@ -211,6 +223,8 @@ public:
     bool mGearControlsBound = false;
     HWCatalogue mCatalogue;
     ForceFeedback mForceFeedback{this};
+    // Each controller axis' position (fraction of its range) when a capture started.
+    float mCaptureReference[kJoysticks][HWCatalogue::kAxes] = {};
     // The shared time of the last try to get a lost controller back.
     double mLastReacquire = -HWJoystick::kReacquireInterval;
 

@@ -1,6 +1,7 @@
 #include "app/input/KeyNames.h"
 
 #include "app/input/HWKeyboard.h"
+#include "platform/SdlScanCodes.h"
 
 #include <array>
 #include <cctype>
@@ -63,15 +64,14 @@ KeyNameTable BuildKeyNames()
         std::snprintf(table[static_cast<size_t>(code)].data(), 8, "%s", "    --");
     for (const KeyNameEntry& entry : kFixedKeyNames)
         std::snprintf(table[static_cast<size_t>(entry.mCode)].data(), 8, "%s", entry.mName);
-    for (int32_t code = 0; code < 87; ++code)
-    {
-        if (IsCharacterKey(code))
-        {
-            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(kUsPlain[code])));
-            std::snprintf(table[static_cast<size_t>(code)].data(), 8, "    %c", upper);
-        }
-    }
     return table;
+}
+
+// The plain character of a character key: the display's layout when it has one, else US.
+char PlainCharacter(int32_t code)
+{
+    const char layout = LayoutCharacterOfScanCode(code);
+    return layout != 0 ? layout : kUsPlain[code];
 }
 
 } // namespace
@@ -81,7 +81,13 @@ const char* KeyName(int32_t code)
     static const KeyNameTable table = BuildKeyNames();
     if (code < 0 || code > 255)
         return "";
-    return table[static_cast<size_t>(code)].data();
+    if (!IsCharacterKey(code))
+        return table[static_cast<size_t>(code)].data();
+    // A character key is named by what it types now, so the names follow the layout.
+    static std::array<std::array<char, 8>, 87> characterNames{};
+    char* name = characterNames[static_cast<size_t>(code)].data();
+    std::snprintf(name, 8, "    %c", std::toupper(static_cast<unsigned char>(PlainCharacter(code))));
+    return name;
 }
 
 char KeyCharacter(int32_t value)
@@ -91,7 +97,14 @@ char KeyCharacter(int32_t value)
     const int32_t code = value & 0xFF;
     if (code >= 87)
         return 0;
-    return (value & KEYMOD_SHIFT) != 0 ? kUsShifted[code] : kUsPlain[code];
+    const char plain = IsCharacterKey(code) ? PlainCharacter(code) : kUsPlain[code];
+    if ((value & KEYMOD_SHIFT) == 0)
+        return plain;
+    // Shifted: a letter's capital, the US shifted character where the layout agrees with US,
+    // else the plain character (the keymap names no shifted one).
+    if (std::isalpha(static_cast<unsigned char>(plain)))
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(plain)));
+    return plain == kUsPlain[code] ? kUsShifted[code] : plain;
 }
 
 } // namespace qorv

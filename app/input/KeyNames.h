@@ -1,5 +1,5 @@
-// Display names and characters of DirectInput scan codes, from a fixed US layout (no window
-// asks the system's keymap yet).
+// Display names and characters of DirectInput scan codes: the character keys follow the
+// display's keyboard layout (SDL's keymap), and a fixed US layout stands in without a display.
 #pragma once
 
 #include <cstdint>

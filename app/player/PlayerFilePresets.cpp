@@ -273,20 +273,22 @@ void PlayerFile::ApplyRulesPreset()
 
 void PlayerFile::ApplyFFBDefaults()
 {
+    // A custom device (8) keeps its values; the devices are made anew in either case.
     const int32_t type = FFB_device_type.Get();
-    if (type < 0 || type > 7)
-        return;
-    const size_t column = static_cast<size_t>(type);
-    ApplyColumn(*this, kForceFeedbackRows, column);
-    ApplyColumn(*this, kForceFeedbackCommon, 0);
-    for (int32_t joystick = 0; joystick < kControllers; ++joystick)
+    if (type >= 0 && type <= 7)
     {
-        for (int32_t axis = 0; axis < kControllerAxes; ++axis)
+        const size_t column = static_cast<size_t>(type);
+        ApplyColumn(*this, kForceFeedbackRows, column);
+        ApplyColumn(*this, kForceFeedbackCommon, 0);
+        for (int32_t joystick = 0; joystick < kControllers; ++joystick)
         {
-            GridOption(FFB_spring_saturation_pos, joystick, axis).Parse("1.0");
-            GridOption(FFB_spring_saturation_neg, joystick, axis).Parse("1.0");
-            GridOption(FFB_spring_coefficient_pos, joystick, axis).Parse(kSpringCoefficients[column]);
-            GridOption(FFB_spring_coefficient_neg, joystick, axis).Parse(kSpringCoefficients[column]);
+            for (int32_t axis = 0; axis < kControllerAxes; ++axis)
+            {
+                GridOption(FFB_spring_saturation_pos, joystick, axis).Parse("1.0");
+                GridOption(FFB_spring_saturation_neg, joystick, axis).Parse("1.0");
+                GridOption(FFB_spring_coefficient_pos, joystick, axis).Parse(kSpringCoefficients[column]);
+                GridOption(FFB_spring_coefficient_neg, joystick, axis).Parse(kSpringCoefficients[column]);
+            }
         }
     }
     if (gGameState.IsMenuMode())

@@ -154,7 +154,7 @@ int32_t OSMan::CreateMainWindow(int32_t width, int32_t height, int32_t)
         mActive = true;
         UpdateWindowRect();
     }
-    gHeadTracker.Init(mRenderWindow);
+    gHeadTracker.Start(mRenderWindow);
     return 0;
 }
 
@@ -174,7 +174,7 @@ void OSMan::DestroyAfterFailure()
 
 void OSMan::DestroyWindows()
 {
-    gHeadTracker.Shutdown();
+    gHeadTracker.Stop();
     platform::WindowSystem& windows = platform::Windows();
     if (mRenderWindow != 0)
         windows.DestroyWindow(mRenderWindow);

@@ -306,6 +306,11 @@ TEST_F(ForceFeedbackProfileTest, PresetsRecreateTheDevicesOnlyInTheSessionMenus)
     gGameState.mMenuMode = true;
     gPlrFile.ApplyFFBDefaults();
     EXPECT_LT(0, devices.mControllers[0].mOpens);
+    // A custom device applies no preset, but the menus' change still takes effect at once.
+    const int32_t opens = devices.mControllers[0].mOpens;
+    gPlrFile.FFB_device_type.Set(8);
+    gPlrFile.ApplyFFBDefaults();
+    EXPECT_LT(opens, devices.mControllers[0].mOpens);
     gGameState.mMenuMode = false;
     input.SetDevices(nullptr);
 }

@@ -1,10 +1,13 @@
 // The player's detailed car driven from the keyboard through the whole input path: SDL key
-// events, the SDL input layer's keyboard, the keyboard poll, the default bindings (arrows) and
-// the driving ramps, read by the car's controls step.
+// events pumped by the main window's message pump (over SDL's window system), the SDL input
+// layer's keyboard, the keyboard poll, the default bindings (arrows) and the driving ramps,
+// read by the car's controls step.
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
+#include "app/shell/OSMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/DetailedCarData.h"
 #include "app/support/ReleasedInput.h"
@@ -13,6 +16,8 @@
 #include "app/track/HTree.h"
 #include "platform/InputDevices.h"
 #include "platform/SdlInputKeys.h"
+#include "platform/SdlWindowSystem.h"
+#include "support/ScopedEnv.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -60,7 +65,11 @@ protected:
         hd.mIgnition = true;
         hd.mGear = 1;
 
-        // The game's input set-up over SDL, as the life cycle runs it.
+        // The game's input set-up over SDL, as the life cycle runs it, and SDL's window
+        // system (on its dummy driver) under the message pump.
+        ASSERT_TRUE(mWindows.Usable());
+        mPreviousWindows = platform::SetWindowSystem(&mWindows);
+        qorv::gPlrFile.GAMEOPT_inactive_sleep_time.Set(0);
         qorv::ReleaseSdlKeys();
         gHWInput.SetDevices(&qorv::SdlInputDevices());
         gHWInput.Setup();
@@ -72,6 +81,7 @@ protected:
         qorv::ReleaseSdlKeys();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
         gHWInput.Post();
+        platform::SetWindowSystem(mPreviousWindows);
         test::ReleaseInput();
         gHDVehicle.Clear();
         qorv::gHTree.Clear();
@@ -90,13 +100,15 @@ protected:
         ASSERT_EQ(1, SDL_PushEvent(&event));
     }
 
-    // Frames of 1/60 s: the input update, then the car's steps of the frame.
+    // Frames of 1/60 s: the message pump (the end of the frame before), the input update, then
+    // the car's steps of the frame.
     static void Run(double seconds)
     {
         qorv::HDVehicle& hd = gHDVehicle;
         const auto frames = static_cast<int32_t>(std::lround(seconds * 60.0));
         for (int32_t f = 0; f < frames; ++f)
         {
+            ASSERT_EQ(0, qorv::gOSMan.PumpMessages());
             gHWInput.Update(1.0f / 60.0f);
             const double end = hd.mSimTime + 1.0 / 60.0;
             while (hd.mSimTime + hd.mStepTime * 0.5 < end)
@@ -112,6 +124,9 @@ protected:
     }
 
     qorv::Slot& mSlot = qorv::gSlots[0];
+    test::ScopedEnv mDriver{"SDL_VIDEODRIVER", "dummy"};
+    platform::SdlWindowSystem mWindows;
+    platform::WindowSystem* mPreviousWindows = nullptr;
 };
 
 TEST_F(KeyboardDriving, ArrowKeysStartTurnAndStopThePlayersCar)

@@ -1,0 +1,217 @@
+// Head tracking over a client library that the tests build and script (tests/modules).
+#include "app/input/HeadTracker.h"
+#include "app/input/NPClient.h"
+#include "app/player/PlayerFile.h"
+#include "platform/SharedLibrary.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr platform::WindowId kWindow = 1;
+
+class HeadTrackerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mFake.Open(CHICANE_FAKE_HEAD_TRACKER));
+        mReset = reinterpret_cast<void (*)()>(mFake.Symbol("FakeHeadTracker_Reset"));
+        mSign = reinterpret_cast<void (*)(const char*, const char*)>(mFake.Symbol("FakeHeadTracker_SetSignature"));
+        mResult = reinterpret_cast<void (*)(const char*, int)>(mFake.Symbol("FakeHeadTracker_SetResult"));
+        mCalls = reinterpret_cast<int (*)(const char*)>(mFake.Symbol("FakeHeadTracker_Calls"));
+        mData = reinterpret_cast<void (*)(uint16_t, uint16_t, const float*)>(mFake.Symbol("FakeHeadTracker_SetData"));
+        ASSERT_TRUE(mReset && mSign && mResult && mCalls && mData);
+        mReset();
+        mSign(kNPClientLibrarySignature, kNPClientApplicationSignature);
+        UseLibrary(CHICANE_FAKE_HEAD_TRACKER);
+    }
+    void TearDown() override
+    {
+        gHeadTracker.Stop();
+        NPClient_Unload();
+    }
+
+    void UseLibrary(const std::string& path) { mDir.Write("chicane/settings", "HeadTrackerLibrary = " + path + "\n"); }
+
+    // The next record: a new frame signature unless frame is given.
+    void Pose(float roll, float pitch, float yaw, float x, float y, float z, int frame = -1)
+    {
+        const float pose[6] = {roll, pitch, yaw, x, y, z};
+        mData(0, static_cast<uint16_t>(frame >= 0 ? frame : ++mFrame), pose);
+    }
+    bool Poll()
+    {
+        return gHeadTracker.Poll(&mOut[0], &mOut[1], &mOut[2], &mOut[3], &mOut[4], &mOut[5]);
+    }
+    // The player's limits: their defaults, or the widest each option takes.
+    static void Limits(bool wide)
+    {
+        PlayerFile& p = gPlrFile;
+        for (auto* low : {&p.CONTROL_trackir_pitch_down_limit, &p.CONTROL_trackir_yaw_left_limit,
+                          &p.CONTROL_trackir_roll_left_limit, &p.CONTROL_trackir_move_left_limit,
+                          &p.CONTROL_trackir_move_down_limit, &p.CONTROL_trackir_move_forward_limit})
+            wide ? static_cast<void>(low->Set(-1.0f)) : low->Reset();
+        for (auto* high : {&p.CONTROL_trackir_pitch_up_limit, &p.CONTROL_trackir_yaw_right_limit,
+                           &p.CONTROL_trackir_roll_right_limit, &p.CONTROL_trackir_move_right_limit,
+                           &p.CONTROL_trackir_move_up_limit, &p.CONTROL_trackir_move_back_limit})
+            wide ? static_cast<void>(high->Set(1.0f)) : high->Reset();
+    }
+
+    test::TempDir mDir;
+    test::ScopedEnv mConfig{"XDG_CONFIG_HOME", mDir.Path().c_str()};
+    platform::SharedLibrary mFake;
+    void (*mReset)() = nullptr;
+    void (*mSign)(const char*, const char*) = nullptr;
+    void (*mResult)(const char*, int) = nullptr;
+    int (*mCalls)(const char*) = nullptr;
+    void (*mData)(uint16_t, uint16_t, const float*) = nullptr;
+    int mFrame = 0;
+    // pitch, yaw, roll, x, y, z
+    float mOut[6] = {};
+};
+
+TEST_F(HeadTrackerTest, RawUnitsBecomeAPoseWithinThePlayersLimits)
+{
+    gHeadTracker.Start(kWindow);
+    EXPECT_EQ(1, mCalls("NP_StartDataTransmission"));
+    struct Case
+    {
+        float raw[6]; // roll, pitch, yaw, x, y, z
+        bool wide;
+        int output; // index into pitch, yaw, roll, x, y, z
+        float expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 16383, 0, 0, 0}, true, 1, -kPi},
+        {{0, 0, 16383, 0, 0, 0}, false, 1, -0.4f * kPi},
+        {{0, -8192, 0, 0, 0, 0}, true, 0, kPi / 2.0f},
+        {{0, -8192, 0, 0, 0, 0}, false, 0, 0.05f * kPi},
+        {{4096, 0, 0, 0, 0, 0}, true, 2, kPi / 4.0f},
+        {{0, 0, 0, 16383, 0, 0}, true, 3, 1.0f},
+        {{0, 0, 0, 16383, 0, 0}, false, 3, 0.05f},
+        {{0, 0, 0, 0, -16383, 0}, false, 4, -0.05f},
+        {{0, 0, 0, 0, 0, -16383}, false, 5, -0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        Limits(c.wide);
+        Pose(c.raw[0], c.raw[1], c.raw[2], c.raw[3], c.raw[4], c.raw[5]);
+        ASSERT_TRUE(Poll());
+        EXPECT_NEAR(c.expected, mOut[c.output], 2e-4f) << "output " << c.output << " wide " << c.wide;
+    }
+
+    // All six zero come back as they are; a record whose status is not 0, or a failing read,
+    // writes nothing.
+    std::fill(std::begin(mOut), std::end(mOut), 7.0f);
+    Pose(0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(Poll());
+    for (float value : mOut)
+        EXPECT_EQ(0.0f, value);
+    std::fill(std::begin(mOut), std::end(mOut), 7.0f);
+    const float pose[6] = {100, 100, 100, 100, 100, 100};
+    mData(1, static_cast<uint16_t>(++mFrame), pose);
+    EXPECT_FALSE(Poll());
+    mResult("NP_GetData", 3);
+    Pose(100, 100, 100, 100, 100, 100);
+    EXPECT_FALSE(Poll());
+    EXPECT_EQ(7.0f, mOut[0]);
+}
+
+TEST_F(HeadTrackerTest, AStoppedTrackerReturnsToTheCentreAfterThirtyPolls)
+{
+    gHeadTracker.Start(kWindow);
+    Pose(0, 0, 0, 300, 0, 0, 5);
+    ASSERT_TRUE(Poll());
+    const float pose = mOut[3];
+    EXPECT_GT(pose, 0.0f);
+    for (int poll = 0; poll < HeadTracker::kStalePolls; ++poll)
+    {
+        ASSERT_TRUE(Poll());
+        EXPECT_EQ(pose, mOut[3]) << poll;
+    }
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(0.0f, mOut[3]);
+    Pose(0, 0, 0, 300, 0, 0, 6);
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(pose, mOut[3]);
+
+    gHeadTracker.Recentre();
+    EXPECT_EQ(1, mCalls("NP_ReCenter"));
+}
+
+TEST_F(HeadTrackerTest, AFailingStepLeavesTrackingOff)
+{
+    const char* const steps[] = {"NP_GetSignature",     "NP_RegisterWindowHandle", "NP_RegisterProgramProfileID",
+                                 "NP_QueryVersion",     "NP_RequestData",          "NP_StartDataTransmission"};
+    for (const char* failing : steps)
+    {
+        mReset();
+        mSign(kNPClientLibrarySignature, kNPClientApplicationSignature);
+        mResult(failing, 1);
+        gHeadTracker.Start(kWindow);
+        // The steps after the failing one never ran.
+        bool after = false;
+        for (const char* step : steps)
+        {
+            if (after)
+            {
+                EXPECT_EQ(0, mCalls(step)) << failing << " then " << step;
+            }
+            after = after || step == failing;
+        }
+        Pose(0, 0, 1000, 0, 0, 0);
+        EXPECT_FALSE(Poll()) << failing;
+        EXPECT_EQ(0, mCalls("NP_GetData")) << failing;
+        EXPECT_EQ(NPCLIENT_MISSING, NPClient_ReCenter());
+    }
+
+    // A library that signs with other texts is not used.
+    mReset();
+    mSign(kNPClientLibrarySignature, "Another program");
+    gHeadTracker.Start(kWindow);
+    EXPECT_EQ(0, mCalls("NP_RegisterWindowHandle"));
+    EXPECT_FALSE(Poll());
+}
+
+TEST_F(HeadTrackerTest, OnlyATrustedLibraryPathIsLoaded)
+{
+    namespace fs = std::filesystem;
+    const std::string writable = mDir / "writable.so";
+    fs::copy_file(CHICANE_FAKE_HEAD_TRACKER, writable);
+    fs::permissions(writable, fs::perms::others_write, fs::perm_options::add);
+    fs::create_directories(mDir / "folder.so");
+    const std::string paths[] = {
+        "",                                      // no setting
+        "libchicane_fake_head_tracker.so",       // not absolute: never searched for
+        writable,                                // others may change it
+        mDir / "folder.so",                      // not a file
+        mDir / "missing.so",                     // not there
+        "/" + std::string(5000, 'a'),            // too long
+    };
+    for (const std::string& path : paths)
+    {
+        if (path.empty())
+            mDir.Write("chicane/settings", "# no tracker\n");
+        else
+            UseLibrary(path);
+        gHeadTracker.Start(kWindow);
+        EXPECT_EQ(0, mCalls("NP_RegisterWindowHandle")) << path.substr(0, 80);
+        EXPECT_FALSE(Poll()) << path.substr(0, 80);
+    }
+    std::string why;
+    EXPECT_TRUE(platform::IsTrustedLibraryPath(CHICANE_FAKE_HEAD_TRACKER, why)) << why;
+}
+
+} // namespace
+} // namespace qorv
