@@ -2,6 +2,7 @@
 // published through the input manager, and neutral once it goes.
 #include "app/input/HWInput.h"
 #include "platform/InputDevices.h"
+#include "platform/SdlInputKeys.h"
 #include "support/BoxProbe.h"
 
 #include <SDL2/SDL.h>
@@ -64,6 +65,36 @@ TEST(SdlControllerTest, AVirtualWheelIsControllerOneUnderItsName)
     EXPECT_EQ(0, input.mCatalogue.FindDigital(100)->mValue);
     EXPECT_FALSE(input.IsJoystickAttached(0));
     input.Post();
+}
+
+TEST(SdlKeyboardTest, KeyEventsSetTheStateAndTextEventsDoNotPileUp)
+{
+    InputDevices& sdl = SdlInputDevices();
+    if (!sdl.Create())
+        GTEST_SKIP() << "SDL's event subsystem is unavailable";
+    ReleaseSdlKeys();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const auto push = [](Uint32 type, SDL_Scancode key)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = key;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+    };
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    for (int i = 0; i < 3; ++i)
+        push(SDL_TEXTINPUT, SDL_SCANCODE_UNKNOWN);
+    push(SDL_KEYMAPCHANGED, SDL_SCANCODE_UNKNOWN);
+    uint8_t state[256] = {};
+    ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
+    EXPECT_EQ(0x80, state[30]);
+    // The text the key typed is not kept waiting in SDL's queue, where it would pile up.
+    SDL_Event left;
+    EXPECT_EQ(0, SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_TEXTEDITING, SDL_MOUSEMOTION - 1));
+    push(SDL_KEYUP, SDL_SCANCODE_A);
+    ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
+    EXPECT_EQ(0, state[30]);
+    ReleaseSdlKeys();
 }
 
 } // namespace
