@@ -71,7 +71,9 @@ public:
         return true;
     }
 
-    bool HasKeyboard() override { return mCreated; }
+    // Keys come from a window: without SDL's video (a run without a display, a dedicated
+    // server) there is no keyboard.
+    bool HasKeyboard() override { return mCreated && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
     InputResult ReadKeyboard(uint8_t state[256]) override
     {

@@ -3,6 +3,8 @@
 #include "app/input/HWInput.h"
 #include "platform/InputDevices.h"
 #include "platform/SdlInputKeys.h"
+#include "platform/SdlWindowSystem.h"
+#include "support/ScopedEnv.h"
 #include "support/BoxProbe.h"
 
 #include <SDL2/SDL.h>
@@ -67,11 +69,20 @@ TEST(SdlControllerTest, AVirtualWheelIsControllerOneUnderItsName)
     input.Post();
 }
 
-TEST(SdlKeyboardTest, KeyEventsSetTheStateAndTextEventsDoNotPileUp)
+TEST(SdlKeyboardTest, AWindowsKeyEventsSetTheStateAndTextEventsDoNotPileUp)
 {
     InputDevices& sdl = SdlInputDevices();
     if (!sdl.Create())
         GTEST_SKIP() << "SDL's event subsystem is unavailable";
+    // Without a window there is no keyboard; SDL's window system (its dummy driver) gives one.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        EXPECT_FALSE(sdl.HasKeyboard());
+    }
+    test::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    platform::SdlWindowSystem windows;
+    ASSERT_TRUE(windows.Usable());
+    EXPECT_TRUE(sdl.HasKeyboard());
     ReleaseSdlKeys();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     const auto push = [](Uint32 type, SDL_Scancode key)
