@@ -20,8 +20,8 @@ namespace qorv
 namespace
 {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr platform::WindowId kWindow = 1;
+constexpr float kTrackerPi = std::numbers::pi_v<float>;
+constexpr platform::WindowId kTrackerWindow = 1;
 
 // The fake client library as a test scripts it: its script calls, a settings file naming it,
 // and the poses it hands out.
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(HeadTrackerTest, RawUnitsBecomeAPoseWithinThePlayersLimits)
 {
-    gHeadTracker.Start(kWindow);
+    gHeadTracker.Start(kTrackerWindow);
     EXPECT_EQ(1, Calls("NP_StartDataTransmission"));
     struct Case
     {
@@ -118,11 +118,11 @@ TEST_F(HeadTrackerTest, RawUnitsBecomeAPoseWithinThePlayersLimits)
         float expected;
     };
     const Case cases[] = {
-        {{0, 0, 16383, 0, 0, 0}, true, 1, -kPi},
-        {{0, 0, 16383, 0, 0, 0}, false, 1, -0.4f * kPi},
-        {{0, -8192, 0, 0, 0, 0}, true, 0, kPi / 2.0f},
-        {{0, -8192, 0, 0, 0, 0}, false, 0, 0.05f * kPi},
-        {{4096, 0, 0, 0, 0, 0}, true, 2, kPi / 4.0f},
+        {{0, 0, 16383, 0, 0, 0}, true, 1, -kTrackerPi},
+        {{0, 0, 16383, 0, 0, 0}, false, 1, -0.4f * kTrackerPi},
+        {{0, -8192, 0, 0, 0, 0}, true, 0, kTrackerPi / 2.0f},
+        {{0, -8192, 0, 0, 0, 0}, false, 0, 0.05f * kTrackerPi},
+        {{4096, 0, 0, 0, 0, 0}, true, 2, kTrackerPi / 4.0f},
         {{0, 0, 0, 16383, 0, 0}, true, 3, 1.0f},
         {{0, 0, 0, 16383, 0, 0}, false, 3, 0.05f},
         {{0, 0, 0, 0, -16383, 0}, false, 4, -0.05f},
@@ -155,7 +155,7 @@ TEST_F(HeadTrackerTest, RawUnitsBecomeAPoseWithinThePlayersLimits)
 
 TEST_F(HeadTrackerTest, AStoppedTrackerReturnsToTheCentreAfterThirtyPolls)
 {
-    gHeadTracker.Start(kWindow);
+    gHeadTracker.Start(kTrackerWindow);
     Pose(0, 0, 0, 300, 0, 0, 5);
     ASSERT_TRUE(Poll());
     const float pose = mOut[3];
@@ -183,7 +183,7 @@ TEST_F(HeadTrackerTest, AFailingStepLeavesTrackingOff)
     {
         mFake.Reset();
         mFake.mResult(failing, 1);
-        gHeadTracker.Start(kWindow);
+        gHeadTracker.Start(kTrackerWindow);
         // The steps after the failing one never ran.
         bool after = false;
         for (const char* step : steps)
@@ -203,7 +203,7 @@ TEST_F(HeadTrackerTest, AFailingStepLeavesTrackingOff)
     // A library that signs with other texts is not used.
     mFake.mReset();
     mFake.mSign(kNPClientLibrarySignature, "Another program");
-    gHeadTracker.Start(kWindow);
+    gHeadTracker.Start(kTrackerWindow);
     EXPECT_EQ(0, Calls("NP_RegisterWindowHandle"));
     EXPECT_FALSE(Poll());
 }
@@ -230,7 +230,7 @@ TEST_F(HeadTrackerTest, OnlyATrustedLibraryPathIsLoaded)
             dir.Write("chicane/settings", "# no tracker\n");
         else
             UseLibrary(path);
-        gHeadTracker.Start(kWindow);
+        gHeadTracker.Start(kTrackerWindow);
         EXPECT_EQ(0, Calls("NP_RegisterWindowHandle")) << path.substr(0, 80);
         EXPECT_FALSE(Poll()) << path.substr(0, 80);
     }
@@ -260,7 +260,7 @@ protected:
 
 TEST_F(HeadTrackerCockpitTest, TheCockpitPollsOrRecentresEachFrame)
 {
-    gHeadTracker.Start(kWindow);
+    gHeadTracker.Start(kTrackerWindow);
     mFake.Pose(0, 0, 2000, 0, 0, 0);
     gCamMan.Update();
     gCamMan.Update();
@@ -275,7 +275,7 @@ TEST_F(HeadTrackerCockpitTest, TheCockpitPollsOrRecentresEachFrame)
     mFake.TearDown();
     mFake.Reset();
     mFake.mDir.Write("chicane/settings", "");
-    gHeadTracker.Start(kWindow);
+    gHeadTracker.Start(kTrackerWindow);
     for (int frame = 0; frame < 3; ++frame)
         gCamMan.Update();
     EXPECT_EQ(0, mFake.mCalls("NP_GetData"));
