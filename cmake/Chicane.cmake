@@ -4,13 +4,23 @@ function(chicane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# chicane_library(name folder [DEPENDS libs...] [EXCLUDE files...])
-# Sources are every .cpp under the folder, so adding a file needs no edit here.
+# chicane_library(name folder [DEPENDS libs...] [ONLY patterns...] [EXCLUDE patterns...])
+# Sources are every .cpp under the folder, so adding a file needs no edit here; ONLY keeps the
+# files matching its patterns and EXCLUDE leaves its matches out (patterns are globs relative to
+# the folder).
 function(chicane_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;ONLY;EXCLUDE" ${ARGN})
+  if(ARG_ONLY)
+    list(TRANSFORM ARG_ONLY PREPEND ${PROJECT_SOURCE_DIR}/${folder}/)
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_ONLY})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
   foreach(excluded IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${folder}/${excluded})
+    file(GLOB matches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/${excluded})
+    if(matches)
+      list(REMOVE_ITEM sources ${matches})
+    endif()
   endforeach()
   if(NOT sources)
     # An empty folder still gives a target, so that dependents link the same way.
