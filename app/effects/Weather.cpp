@@ -77,6 +77,8 @@ void Weather::ClearNodes()
 {
     mNodes.clear();
     mCurrentNode = 0;
+    mStrikes.clear();
+    mStrikeCursor = 0;
 }
 
 void Weather::SortNodes()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class DataNode;
+class zelkInstance;
 class zelkView;
 
 namespace qorv
@@ -39,6 +40,18 @@ struct WeatherNode
     float ambientTemp = 20.0f;
     float conditions = 0.2f;
 };
+
+// A planned lightning flash or thunder clap of the day's storm.
+struct WeatherStrike
+{
+    float et = 0.0f; // session seconds at which it fires
+    int32_t lightning = 0; // 1 a flash, 0 a thunder clap
+    float magnitude = 0.0f; // 0..1, the flash's strength or the clap's loudness
+};
+
+// Orders strikes by time with a top-down merge sort; of two at the same time the one from the
+// later half of the list comes first.
+void SortStrikesByTime(std::vector<WeatherStrike>& strikes);
 
 class Weather
 {
@@ -65,6 +78,14 @@ public:
     void Advance(float dt, float t, int32_t vehicles);
     // Frees the forecast and the planned strikes.
     void ClearNodes();
+    // Plans a day of session time of lightning and thunder when the forecast gets stormy
+    // enough, running the weather on for that day (the caller keeps the conditions it needs).
+    void PlanStrikes();
+    // The track scene's night-light glows, gathered at session loading.
+    void CollectNightLights();
+    // Fires the next planned strike, when the clock has passed it, as a lightning or thunder
+    // event: at most one a frame.
+    void UpdateStrikes();
     bool HasForecast() const { return !mNodes.empty(); }
 
     // The weather's part of a saved game state: kSnapshotSize little-endian bytes, the pending
@@ -142,9 +163,14 @@ public:
     uint8_t mTrackWasWet = 0;
     // A lightning flash 0 .. 1 that the next frame's light takes.
     float mFlash = 0.0f;
+    // The track scene's night-light glows ("NIGHTLIGHT..." instances), not owned.
+    std::vector<zelkInstance*> mNightLightGlows;
     // -1 not yet set, 0 off, 1 on; the session time the current change began.
     int32_t mNightLightState = -1;
     float mNightLightChangeTime = 0.0f;
+    // The day's strikes by time, and the next to fire.
+    std::vector<WeatherStrike> mStrikes;
+    size_t mStrikeCursor = 0;
     // The forecast, by increasing time, and the last node not later than the weather time.
     std::vector<WeatherNode> mNodes;
     size_t mCurrentNode = 0;
@@ -167,11 +193,9 @@ public:
     int32_t mShadowTick = 0;
 
 private:
-    // Thunder and lightning planned for a day of session time, and their per-frame firing.
-    void PlanStrikes();
-    void UpdateStrikes();
-    // The night lights of the track scene by the time of day.
-    void UpdateNightLights(float timeOfDay);
+    // Switches the night lights on below light level 0.3 and off above, each glow after its
+    // delay and, switching on, with its flicker; t is the session clock.
+    void UpdateNightLights(float t);
     // The race-control step of Update: one Advance a second, the conditions event whenever
     // they changed or 2.5 s passed, and the strikes.
     void StepAndBroadcast(float now, float frameTime);
@@ -182,6 +206,8 @@ private:
     float ForecastAt(float t) const;
     // Restart's forecast of one node when the weather file gives none.
     static float FixedConditions();
+    // The player's "Weather" choice for the session: 0 forecast, 1 fine, 2 rain, 3 heavy rain.
+    static int32_t GetWeatherChoice();
 };
 
 extern Weather gWeather;

@@ -33,17 +33,16 @@ bool StepsTheWeather()
     return (gGameState.GetMode() & GMODE_SERVER) != 0 && gReplayMan.GetMode() != kReplayPlayback;
 }
 
-// The player's "Weather" choice for the session: 0 forecast, 1 fine, 2 rain, 3 heavy rain.
-int32_t WeatherChoice()
+} // namespace
+
+int32_t Weather::GetWeatherChoice()
 {
     return static_cast<int32_t>(gPlrFile.RACECOND_weather[SETTING_CURRENT].Get());
 }
 
-} // namespace
-
 float Weather::FixedConditions()
 {
-    const int32_t choice = WeatherChoice();
+    const int32_t choice = GetWeatherChoice();
     if (choice == 3)
         return 0.97f;
     if (choice != 2)
@@ -63,12 +62,16 @@ void Weather::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Weather::Init()");
     ClearNodes();
-    if (WeatherChoice() == 0)
+    if (GetWeatherChoice() == 0)
     {
         Generate(0.0f, GetForecastSpan());
         WriteForecast(GetForecastPath().c_str());
     }
     InitLighting();
+    mSky.Init(mLighting.mSkyBox);
+    // Every load picks a new sky set.
+    mDayName[0] = '\0';
+    CollectNightLights();
 }
 
 void Weather::Restart(int32_t keepForecast)
@@ -88,7 +91,7 @@ void Weather::Restart(int32_t keepForecast)
     if (!keepForecast)
     {
         // Without the weather file's block, the fixed forecast of one node.
-        if (WeatherChoice() != 0 || LoadForecast(GetForecastPath().c_str()) != 0)
+        if (GetWeatherChoice() != 0 || LoadForecast(GetForecastPath().c_str()) != 0)
         {
             const float conditions = FixedConditions();
             ClearNodes();
@@ -121,7 +124,7 @@ void Weather::Restart(int32_t keepForecast)
         {
             std::strncpy(mDayName, gSteward.mDayName, sizeof(mDayName) - 1);
             mDayName[sizeof(mDayName) - 1] = '\0';
-            mSky.ChooseSkySet();
+            mSky.LoadSkyArchive(true);
         }
     }
     mNightLightState = -1;
@@ -133,6 +136,7 @@ void Weather::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Weather::Post()");
     mSky.Post();
+    mNightLightGlows.clear();
     ClearNodes();
 }
 
@@ -150,7 +154,7 @@ void Weather::Update(const zelkView* cameraView)
         mSmoothedCloud = (1.0f - u) * mSmoothedCloud + u * mConditions.cloud;
     }
     mSky.UpdateBrightness(timeOfDay);
-    UpdateNightLights(timeOfDay);
+    UpdateNightLights(now);
     UpdateLighting(timeOfDay, frameTime, cameraView);
 }
 

@@ -237,7 +237,9 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
     Vector3 sun = mSunPath.At(timeOfDay * 7.2722054e-5f);
     if (sun.LengthSquared() > 0.0f)
         sun.Normalize();
-    gLensFlare.SetSunDirection(sun);
+    // Without a sun in the scene the flare is off and keeps its last direction.
+    if (l.mSun != nullptr)
+        gLensFlare.SetSunDirection(sun);
     gLensFlare.SetSunStrength(l.mSun != nullptr ? rainFog : 0.0f);
 
     SkyLayerLight sum;

@@ -100,6 +100,9 @@ bool Weather::RestoreSnapshot(const uint8_t* record)
     const float lineDrying = mLineDrying;
     PlanStrikes();
     mLineDrying = lineDrying;
+    // The session goes on from the clock: the strikes before it are past, not a burst to fire.
+    while (mStrikeCursor < mStrikes.size() && mStrikes[mStrikeCursor].et < now)
+        ++mStrikeCursor;
     SetCurrentConditions(r.mConditions);
     mCurrentNode = 0;
     return true;

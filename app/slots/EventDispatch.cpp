@@ -12,6 +12,7 @@
 #include "app/slots/SysEventRules.h"
 #include "engine/util/LittleEndian.h"
 #include "engine/util/RandomTable.h"
+#include "framework/GameRand.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,7 +117,9 @@ void DispatchEffect(const Event& event)
         gHandlers->ApplyWeatherNames(event);
         break;
     case ETYPE_LIGHTNING:
-        gHandlers->SetLightning(static_cast<float>(event.mPayload[0]) / 255.0f);
+        // The flash's strength is its one byte; an event without it is ignored.
+        if (event.GetSize() >= 1)
+            gHandlers->SetLightning(static_cast<float>(event.mPayload[0]) / 255.0f);
         break;
     case ETYPE_BODY_HIT:
         if (Slot* slot = OwnerBelow(event, kMaxRaceVehicles, false))
@@ -168,9 +171,10 @@ void DispatchSound(const Event& event)
         }
         break;
     case ETYPE_THUNDER:
-        if (!gGameState.IsMenuMode())
-            gHandlers->PlayThunder(5 + static_cast<int32_t>(gRandomTable.NextUniform() * 2.999f),
-                                   static_cast<float>(event.mPayload[0]) / 255.0f);
+        // One of the three thunder sounds at the clap's loudness, not over the menus; an event
+        // without its loudness byte is ignored.
+        if (!gGameState.IsMenuMode() && event.GetSize() >= 1)
+            gHandlers->PlayThunder(5 + GameRand() % 3, static_cast<float>(event.mPayload[0]) / 255.0f);
         break;
     case ETYPE_SOUND_TIME:
         gHandlers->MarkSoundTime(event.mTime);

@@ -47,9 +47,9 @@ void EventHandlers::ApplyWeather(const Event& event)
     gWeather.ApplyConditionsEvent(event.mPayload);
 }
 
-void EventHandlers::ApplyWeatherNames(const Event&)
+void EventHandlers::ApplyWeatherNames(const Event& event)
 {
-    // The weather model takes its names once it has them.
+    gWeather.mSky.ApplySkyEvent(event);
 }
 
 void EventHandlers::SetLightning(float level)

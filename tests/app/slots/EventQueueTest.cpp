@@ -45,6 +45,17 @@ public:
     }
     void UnpackTrackOrder(const Event&) override { mCalls.push_back("order"); }
     void ApplyWeather(const Event&) override { mCalls.push_back("weather"); }
+    void SetLightning(float level) override
+    {
+        mCalls.push_back("lightning " + std::to_string(static_cast<int32_t>(level * 255.0f + 0.5f)));
+    }
+    // One of the three thunder sounds, 5 to 7.
+    void PlayThunder(int32_t sound, float volume) override
+    {
+        EXPECT_GE(sound, 5);
+        EXPECT_LE(sound, 7);
+        mCalls.push_back("thunder " + std::to_string(static_cast<int32_t>(volume * 255.0f + 0.5f)));
+    }
     void RepairPit(Slot& slot, int32_t type, uint32_t) override
     {
         Note("repair " + std::to_string(type), slot);
@@ -220,6 +231,11 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
         {"track order on the server", ECLASS_SYS, ETYPE_TRACK_ORDER, 4, 255, 3, 0, CONTROL_AI, 0, {}},
         {"weather", ECLASS_EFFECT, ETYPE_WEATHER, 12, 255, 2, 0, CONTROL_AI, 0, {"weather"}},
         {"weather of a bad size", ECLASS_EFFECT, ETYPE_WEATHER, 11, 255, 2, 0, CONTROL_AI, 0, {}},
+        {"lightning", ECLASS_EFFECT, ETYPE_LIGHTNING, 1, 255, 2, 0, CONTROL_AI, 200, {"lightning 200"}},
+        {"lightning in playback", ECLASS_EFFECT, ETYPE_LIGHTNING, 1, 255, 3, 2, CONTROL_AI, 51, {"lightning 51"}},
+        {"lightning without its byte", ECLASS_EFFECT, ETYPE_LIGHTNING, 0, 255, 2, 0, CONTROL_AI, 200, {}},
+        {"thunder", ECLASS_SOUND, ETYPE_THUNDER, 1, 255, 2, 0, CONTROL_AI, 180, {"thunder 180"}},
+        {"thunder without its byte", ECLASS_SOUND, ETYPE_THUNDER, 0, 255, 2, 0, CONTROL_AI, 180, {}},
         {"rear wing fitted", ECLASS_PIT, ETYPE_PIT_REAR_WING, 0, 1, 3, 0, CONTROL_AI, 0, {"repair 2 1"}},
         {"safety car's wing", ECLASS_PIT, ETYPE_PIT_REAR_WING, 0, 104, 3, 0, CONTROL_AI, 0, {}},
         {"track order of an odd size", ECLASS_SYS, ETYPE_TRACK_ORDER, 5, 255, 2, 0, CONTROL_AI, 0, {}},
@@ -259,6 +275,19 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
     }
     gSlots[1].mVehicle.SetControl(CONTROL_AI, false);
     gGameState.mPhase = GPHASE_BEFORE;
+}
+
+TEST_F(EventQueueTest, ThunderIsSilentWhileTheMenusShow)
+{
+    Event event;
+    event.Set(ECLASS_SOUND, ETYPE_THUNDER, 1, 255, 0.0f, ESEND_NORMAL);
+    event.mPayload[0] = 255;
+    gGameState.mMenuMode = true;
+    DispatchEvent(event);
+    EXPECT_TRUE(mRecorder.mCalls.empty());
+    gGameState.mMenuMode = false;
+    DispatchEvent(event);
+    EXPECT_EQ(mRecorder.mCalls, std::vector<std::string>{"thunder 255"});
 }
 
 TEST_F(EventQueueTest, StandingsSetPlacesAndNeighboursAndSkipBadSlots)
