@@ -4,6 +4,7 @@
 #include "app/camera/CameraDef.h"
 #include "app/core/Dictionary.h"
 #include "app/core/Trace.h"
+#include "app/effects/LensFlare.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
@@ -138,10 +139,11 @@ void Render::Update()
     {
         UpdateCarVisibility();
     }
-    // The lens flare's update and drawing around the scene come with the lens flare's
-    // rendering.
+    // The flare measures the sun before the scene draws over its marker, and draws after it.
+    gLensFlare.Update();
     if (zelkScene* scene = gVidMan.GetTrackScene())
         scene->Render(0);
+    gLensFlare.Draw();
     WriteCaptureFrame();
 }
 

@@ -221,8 +221,9 @@ TEST_F(SpecialFXFileTest, SettingsKeepTheLastFilesValues)
     EXPECT_FLOAT_EQ(30.0f, mEffects.mStoneChips.maxDistance);
     EXPECT_EQ(5, gWindowCrackSettings.maxVisible);
     EXPECT_STREQ("Crack.bmp", gWindowCrackSettings.texture);
-    ASSERT_EQ(2u, gLensFlare.GetElementLines().size());
-    EXPECT_EQ("TEXTURE=SUN SCALE=0.5", gLensFlare.GetElementLines()[0]);
+    ASSERT_EQ(2, gLensFlare.GetElementCount());
+    EXPECT_STREQ("SUN", gLensFlare.GetTextureName(gLensFlare.GetElement(0).texture));
+    EXPECT_FLOAT_EQ(0.5f, gLensFlare.GetElement(0).scale);
 
     // A later file without the sections leaves them.
     ASSERT_TRUE(Load("[RAINSCREEN]\nMaxRaindrops=10\n"));
@@ -276,7 +277,7 @@ TEST_F(SpecialFXFileTest, TheSampleFileHasEveryReactionType)
     EXPECT_EQ(grass.mReactions[0], gravel.mReactions[0]);
     EXPECT_EQ(grass.mReactions[1], gravel.mReactions[1]);
     EXPECT_EQ(8, Terrain(0).mReactionSet.mNumReactions);
-    EXPECT_FALSE(gLensFlare.GetElementLines().empty());
+    EXPECT_GT(gLensFlare.GetElementCount(), 0);
 }
 
 } // namespace
