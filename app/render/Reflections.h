@@ -1,6 +1,15 @@
-// The reflection manager. Its own work comes with its subsystem;
-// until then each step only writes its trace line.
+// The wet track's reflections: the strength and opacity by which the reflective road surfaces
+// ("RREFLECT00" to "RREFLECT98") mirror the world as the track is wet and the racing line
+// dries, the height of the mirror plane under the camera, and each car's mirror plane under its
+// own wheels. In sunny weather, outside the driving school, there are none and the reflective
+// surfaces are hidden.
 #pragma once
+
+#include "engine/util/Vector3.h"
+
+#include <cstdint>
+
+class zelkScene;
 
 namespace qorv
 {
@@ -8,9 +17,48 @@ namespace qorv
 class Reflections
 {
 public:
+    static constexpr int32_t kSurfaceInstances = 99;
+    // The road height a query that finds no road gives.
+    static constexpr float kNoRoad = -1.0e8f;
+
+    // Session loading, after the track scene.
     void Init();
+    // Session restart: in sunny weather the reflective surfaces vanish.
     void Restart();
+    // Every frame before the scene renders: strength, opacity and the texture matrices.
     void Update();
+
+    // Sunny weather outside the driving school: no reflections at all.
+    static bool AreOff();
+    // 0.45 as the racing line is wet, none once it is dry.
+    static float StrengthFor(float lineDrying);
+    // The surfaces' opacity by the wetness off the line and "Reflect Alpha Scale".
+    static float WetAlphaFor(float offPathWetness, float scale);
+    // The reflected track view's categories (bits 0x1 to 0x10) by "Reflection Effects"; other
+    // values leave them as they are.
+    static uint32_t TrackCategories(int32_t effects, uint32_t categories);
+    // The mirror plane's height from the road height found under the camera: a camera over a
+    // gap in the road (kNoRoad) keeps the last height.
+    float NextMirrorHeight(float roadHeight);
+    // The road height under a point: the surface within 2 m above it or anywhere below, or
+    // kNoRoad.
+    static float RoadHeight(const Vector3& point);
+    // The plane through three wheel contact points: its unit normal and d (normal . p + d = 0);
+    // false when the points lie on one line.
+    static bool PlaneThrough(const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector3& normal, float& d);
+
+    float mStrength = 0.0f;
+    float mWetAlpha = 0.0f;
+    float mMirrorHeight = 0.0f;
+    // Row-major 4 x 4: clip space into the track and car reflection textures, and the mirror in
+    // the horizontal plane.
+    float mTrackTexMatrix[16] = {};
+    float mScreenTexMatrix[16] = {};
+    float mMirrorMatrix[16] = {};
+    zelkScene* mScene = nullptr;
+
+private:
+    void BuildMatrices();
 };
 
 extern Reflections gReflections;
