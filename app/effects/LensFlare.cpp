@@ -44,7 +44,7 @@ constexpr uint32_t kFlareAdditiveFlags = 0x80020;
 constexpr uint32_t kFlareTextureFlags = 0xC40;
 constexpr uint32_t kFlareSurfaceFlags = 0x204;
 // The sun marker's distance and its three lines' half length, metres.
-constexpr float kSunDistance = 800.0f;
+constexpr float kMarkerDistance = 800.0f;
 constexpr float kMarkerHalf = 40.0f;
 // The element size at a flare scale of 1 (a 768-pixel high view).
 constexpr float kElementPixels = 128.0f;
@@ -191,7 +191,7 @@ void LensFlare::SetSunDirection(const Vector3& d)
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
     // Straight overhead the sun clears any scenery.
     mSunHeight = across > 0.0f ? mHorizonRadius * d.y / across + camera.y : mHorizonMaxHeight + camera.y;
-    mSunOffset = d * kSunDistance;
+    mSunOffset = d * kMarkerDistance;
 }
 
 float LensFlare::AlignmentWeight(float alignment)
