@@ -499,6 +499,7 @@ int32_t GlGraphicsDriver::Present()
 {
     if (!mDeviceMade)
         return GRAPHICS_INVALID_CALL;
+    ++mFrame;
     const uint32_t source = ResolvedBackBuffer();
     if (mContext.HasWindow())
     {
@@ -1187,12 +1188,22 @@ int32_t GlGraphicsDriver::SetIndices(GraphicsHandle buffer)
     return GRAPHICS_OK;
 }
 
+void GlGraphicsDriver::UploadWhileLocked(Buffer& buffer, uint32_t target)
+{
+    if (buffer.locks == 0 || buffer.uploadedFrame == mFrame)
+        return;
+    buffer.uploadedFrame = mFrame;
+    glBindBuffer(target, buffer.name);
+    glBufferSubData(target, buffer.lockOffset, buffer.lockBytes, buffer.shadow.data() + buffer.lockOffset);
+}
+
 const GlGraphicsDriver::Buffer* GlGraphicsDriver::BindStream()
 {
     auto found = mBuffers.find(mStreamSource);
     if (!mDeviceMade || found == mBuffers.end())
         return nullptr;
     glBindVertexArray(mVertexArray);
+    UploadWhileLocked(found->second, GL_ARRAY_BUFFER);
     glBindBuffer(GL_ARRAY_BUFFER, found->second.name);
     return &found->second;
 }
@@ -1236,6 +1247,7 @@ int32_t GlGraphicsDriver::DrawIndexedPrimitive(uint32_t primitive, int32_t baseV
     if (bound != GRAPHICS_OK)
         return bound;
     // The element binding is the vertex array's.
+    UploadWhileLocked(indices->second, GL_ELEMENT_ARRAY_BUFFER);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index.name);
     const auto at = reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * index.indexBytes);
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount),

@@ -127,6 +127,8 @@ private:
         int32_t locks = 0;
         // Bytes an index, for index buffers.
         uint32_t indexBytes = 2;
+        // The frame whose draws last saw the locked range uploaded.
+        uint64_t uploadedFrame = 0;
     };
     struct Texture
     {
@@ -167,6 +169,10 @@ private:
     int32_t BindVertexInput(uint32_t stride, uintptr_t base);
     // The bound stream 0's buffer, bound as the array buffer; null without one.
     const Buffer* BindStream();
+    // A buffer drawn from while it is locked (the engine keeps its pools of moving meshes
+    // locked and writes into them between frames) has its locked range uploaded before the
+    // frame's first draw from it, as the platform draws from the memory the lock handed out.
+    void UploadWhileLocked(Buffer& buffer, uint32_t target);
 
     GlContext& mContext;
     std::string mRenderer;
@@ -179,6 +185,8 @@ private:
     std::map<GraphicsHandle, uint32_t> mQueries;
 
     bool mDeviceMade = false;
+    // Counts the frames presented, from 1.
+    uint64_t mFrame = 1;
     GraphicsPresentParams mPresent;
     uint32_t mBackFramebuffer = 0;
     uint32_t mBackColour = 0;

@@ -243,6 +243,8 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
     gLensFlare.SetSunStrength(l.mSun != nullptr ? rainFog : 0.0f);
 
     SkyLayerLight sum;
+    // A track without sky domes keeps the light, ambient and fog its scene file gives.
+    bool lit = false;
     const float* b = l.mBlendSines;
     const float y = sun.y;
     for (const int32_t layer : {SKY_SUNSET, SKY_DAY, SKY_SUNRISE, SKY_NIGHT})
@@ -276,6 +278,7 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
         w = std::clamp(w, 0.0f, 1.0f);
         const SkyLayerLight& dry = l.mDry[layer];
         const SkyLayerLight& wet = l.mRain[layer];
+        lit = true;
         sum.ambient = sum.ambient + w * (wet.ambient + (dry.ambient - wet.ambient) * rainLight);
         sum.directional = sum.directional + w * (wet.directional + (dry.directional - wet.directional) * rainLight);
         sum.fogColour = sum.fogColour + w * (wet.fogColour + (dry.fogColour - wet.fogColour) * rainFogColour);
@@ -312,7 +315,8 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
     zelkScene* scene = gVidMan.GetTrackScene();
     if (scene == nullptr)
         return;
-    scene->SetAmbientColor(RoundColour(sum.ambient.x), RoundColour(sum.ambient.y), RoundColour(sum.ambient.z));
+    if (lit)
+        scene->SetAmbientColor(RoundColour(sum.ambient.x), RoundColour(sum.ambient.y), RoundColour(sum.ambient.z));
     PtrList<zelkLight>* lights = scene->GetLights(ZELK_LIGHT_DIRECTIONAL);
     if (zelkLight* light = lights != nullptr ? lights->GetAt(0) : nullptr)
     {
@@ -321,9 +325,12 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
         light->SetDirection(direction.x, direction.y, direction.z);
         if (!refresh)
             light->SetFlags(light->GetFlags() & ~static_cast<uint32_t>(ZELK_LIGHT_DIRECTION_SET));
-        light->SetColor(ZELK_COLOR_DIFFUSE, RoundColour(sum.directional.x), RoundColour(sum.directional.y),
-                        RoundColour(sum.directional.z));
-        mLightLevel = sum.directional.Length() / 255.0f;
+        if (lit)
+        {
+            light->SetColor(ZELK_COLOR_DIFFUSE, RoundColour(sum.directional.x), RoundColour(sum.directional.y),
+                            RoundColour(sum.directional.z));
+            mLightLevel = sum.directional.Length() / 255.0f;
+        }
 
         DIALOG_ASSERT((direction.y <= 0.0f) && "Expect weirdness in divide below");
         DIALOG_ASSERT((mLighting.mMinShadowDirectionalY >= 0.0f) && "ShadowMinSunAngle in GDB should be >=0 and <=90");
@@ -367,6 +374,8 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
         if (dome != nullptr)
             dome->SetScale(1.2f, 1.2f, 1.2f);
 
+    if (!lit)
+        return;
     const int32_t drawDistance = std::clamp(static_cast<int32_t>(gPlrFile.GRAPHIC_track_draw_distance.Get()), 0, 3);
     static constexpr float kDrawDistanceFog[4] = {-250.0f, 0.0f, 250.0f, 500.0f};
     const float fogIn = std::clamp(sum.fogIn, -1000.0f, 100000.0f);

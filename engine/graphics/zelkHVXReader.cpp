@@ -145,6 +145,9 @@ bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
         if (index >= count)
             return false;
     }
+    // The device copies a section's indices into its index buffer only when it says it has them.
+    if (section.indexCount > 0)
+        section.flags |= ZELK_SECTION_HAS_INDICES;
     return !in.Overrun();
 }
 

@@ -155,16 +155,17 @@ bool ServicesReadView(const zelkView* view, zelkViewConstants* out)
 {
     ServicesCopyMatrix(view->GetViewProjection().matrix, out->viewProjection);
     ServicesCopyMatrix(view->GetProjection().matrix, out->projection);
-    ServicesCopyMatrix(view->GetCameraMatrix().matrix, out->view);
-    // The placement is the view matrix's inverse; for a rotation and a translation its
-    // transpose is the rotation's transpose with the position in its last column.
-    float position[3] = {};
-    view->GetPosition(&position[0], &position[1], &position[2]);
-    const float* v = out->view;
-    const float placementTransposed[16] = {v[0], v[4], v[8],  position[0], v[1], v[5], v[9],  position[1],
-                                           v[2], v[6], v[10], position[2], 0,    0,    0,     1};
-    std::memcpy(out->cameraTransposed, placementTransposed, sizeof(placementTransposed));
-    std::memcpy(out->position, position, sizeof(position));
+    // The view matrix takes world points into the camera's frame; the camera matrix, its
+    // inverse, is the camera's placement in the world, with the eye in its translation row.
+    ServicesCopyMatrix(view->GetTransform().mMatrix, out->view);
+    const auto& camera = view->GetCameraMatrix().matrix.m;
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        for (int32_t column = 0; column < 4; ++column)
+            out->cameraTransposed[row * 4 + column] = camera[column][row];
+    }
+    for (int32_t axis = 0; axis < 3; ++axis)
+        out->position[axis] = camera[3][axis];
     return true;
 }
 

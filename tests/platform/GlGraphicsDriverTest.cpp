@@ -467,6 +467,45 @@ TEST_F(GlGraphicsDriverTest, BuffersDrawQuadsFromTheirStartsAndBaseVertices)
     EXPECT_EQ(driver->ReleaseBuffer(stream), 0u);
 }
 
+TEST_F(GlGraphicsDriverTest, BuffersDrawnWhileLockedShowWhatWasWrittenBeforeTheFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
+    GraphicsHandle stream = 0;
+    GraphicsHandle indices = 0;
+    ASSERT_EQ(driver->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, 0, GPOOL_DEFAULT, &stream), GRAPHICS_OK);
+    ASSERT_EQ(driver->CreateIndexBuffer(6 * sizeof(uint16_t), 0, GFMT_INDEX16, GPOOL_DEFAULT, &indices), GRAPHICS_OK);
+    void* vertexMemory = nullptr;
+    void* indexMemory = nullptr;
+    // Both stay locked, as the engine keeps the pools of moving meshes.
+    ASSERT_EQ(driver->LockVertexBuffer(stream, 0, 0, &vertexMemory, 0), GRAPHICS_OK);
+    ASSERT_EQ(driver->LockIndexBuffer(indices, 0, 0, &indexMemory, 0), GRAPHICS_OK);
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(indexMemory, quad, sizeof(quad));
+    const auto writeQuad = [vertexMemory](uint32_t colour)
+    {
+        const ScreenVertex vertices[4] = {{-0.5f, -0.5f, 0.5f, 1, colour, 0, 0},
+                                          {7.5f, -0.5f, 0.5f, 1, colour, 0, 0},
+                                          {-0.5f, 7.5f, 0.5f, 1, colour, 0, 0},
+                                          {7.5f, 7.5f, 0.5f, 1, colour, 0, 0}};
+        std::memcpy(vertexMemory, vertices, sizeof(vertices));
+    };
+    ASSERT_EQ(driver->SetStreamSource(0, stream, 0, sizeof(ScreenVertex)), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetIndices(indices), GRAPHICS_OK);
+    // Each frame's first draw takes what the memory held then.
+    for (const uint32_t colour : {0xFFFF0000u, 0xFF00FF00u})
+    {
+        writeQuad(colour);
+        ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GRAPHICS_OK);
+        ASSERT_EQ(driver->DrawIndexedPrimitive(GPT_TRIANGLELIST, 0, 0, 4, 0, 2), GRAPHICS_OK);
+        EXPECT_EQ(ReadBack(0, 8, 8)[3 * 8 + 3], colour);
+        ASSERT_EQ(driver->Present(), GRAPHICS_OK);
+    }
+    EXPECT_EQ(driver->UnlockVertexBuffer(stream), GRAPHICS_OK);
+    EXPECT_EQ(driver->UnlockIndexBuffer(indices), GRAPHICS_OK);
+    EXPECT_EQ(driver->ReleaseBuffer(stream), 0u);
+    EXPECT_EQ(driver->ReleaseBuffer(indices), 0u);
+}
+
 TEST_F(GlGraphicsDriverTest, BuffersDrawThroughAShaderAtTheStreamOffset)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));

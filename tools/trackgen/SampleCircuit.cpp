@@ -86,14 +86,17 @@ int32_t AddPoint(zelkMesh& mesh, const double p[3])
 }
 
 // Adds a triangle of the last section over three of its vertices (mesh-wide indices, at the
-// points given), turned to face up, with its indices in the section's list.
+// points given), turned to face up, with its indices in the section's list. The height tree
+// takes a triangle (a, b, c) as facing (a - b) x (c - b), the drawing as facing (b - a) x (c - a):
+// the surface triangle is kept in the one order and drawn in the other.
 void AddUpTriangle(zelkMesh& mesh, const double a[3], const double b[3], const double c[3], int32_t ia,
                    int32_t ib, int32_t ic)
 {
     const double ux = a[0] - b[0], uz = a[2] - b[2];
     const double vx = c[0] - b[0], vz = c[2] - b[2];
     const bool up = uz * vx - ux * vz > 0.0;
-    AddFacingTriangle(mesh, ia, up ? ib : ic, up ? ic : ib);
+    AddDrawnTriangle(mesh, ia, up ? ic : ib, up ? ib : ic);
+    mesh.AddTriangle(ia, up ? ib : ic, up ? ic : ib, nullptr);
 }
 
 } // namespace
@@ -117,7 +120,7 @@ std::vector<const zelkMaterial*> MeshMaterials(const zelkMesh& mesh)
     return used;
 }
 
-void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
+void AddDrawnTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
 {
     zelkMeshSection& section = *mesh.GetSection(mesh.GetSectionCount() - 1);
     const int32_t first = mesh.GetVertexCount() - section.vertexCount;
@@ -125,6 +128,11 @@ void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
         section.indices.push_back(static_cast<uint16_t>(index - first));
     section.indexCount = static_cast<int32_t>(section.indices.size());
     section.SetPrimitives(true);
+}
+
+void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
+{
+    AddDrawnTriangle(mesh, a, b, c);
     mesh.AddTriangle(a, b, c, nullptr);
 }
 

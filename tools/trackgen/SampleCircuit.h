@@ -47,6 +47,9 @@ std::vector<const zelkMaterial*> MeshMaterials(const zelkMesh& mesh);
 // A triangle over three vertices of the mesh's last section (mesh-wide indices), facing
 // (b - a) x (c - a), with its indices in the section's triangle list.
 void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c);
+// Only its indices in the section's triangle list: drawn, facing (b - a) x (c - a), but no
+// triangle of the mesh's surface.
+void AddDrawnTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c);
 
 class SampleCircuit
 {

@@ -132,6 +132,22 @@ TEST_F(WeatherLightingTest, NoonShowsTheDayAndMidnightOnlyTheNightWithTheMoon)
     EXPECT_NEAR(LightColour().x, 19.0f, 0.01f);
 }
 
+TEST_F(WeatherLightingTest, ATrackWithoutSkyDomesKeepsTheLightAndFogOfItsSceneFile)
+{
+    for (const char* name : kDomes)
+        ZelkDestroyInstance(mScene->FindInstance(name, nullptr));
+    mScene->SetFogStart(400.0f);
+    mScene->SetFogEnd(3000.0f);
+    mScene->SetAmbientColor(96, 100, 110);
+    mLight->SetColor(ZELK_COLOR_DIFFUSE, 255, 246, 230);
+    mWeather.InitLighting();
+    mWeather.UpdateLighting(43200.0f, 0.016f, nullptr);
+    EXPECT_EQ(mScene->GetFogStart(), 400.0f);
+    EXPECT_EQ(mScene->GetFogEnd(), 3000.0f);
+    EXPECT_NEAR(mScene->GetAmbient().x * 255.0f, 96.0f, 0.5f);
+    EXPECT_NEAR(LightColour().y, 246.0f, 0.5f);
+}
+
 TEST_F(WeatherLightingTest, SunsetAndDayCrossFadeToAWhole)
 {
     mWeather.InitLighting();

@@ -1,14 +1,26 @@
-// The first picture on a real OpenGL driver (headless, Mesa's software renderer): a lit,
+// The first pictures on a real OpenGL driver (headless, Mesa's software renderer): a lit,
 // textured box through the shipped diffuse shaders and a coloured triangle through the
-// fixed function, compared with the golden image. A picture that differs is kept in the
-// temporary folder for a look; the test names it.
+// fixed function; and the sample track loaded as a session loads it and rendered through the
+// scene render from a fixed view over the start line, saved as a screenshot. Each is compared
+// with its golden image; a picture that differs is kept in the temporary folder for a look and
+// the test names it.
 #include "engine/device/zelkDirectX.h"
+#include "engine/device/zelkImageFile.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkVertexDecl.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkSurface.h"
+#include "engine/graphics/zelkView.h"
 #include "platform/GlGraphicsDriver.h"
+#include "support/CurrentFolder.h"
+#include "support/FileBytes.h"
 #include "support/HeadlessGl.h"
 #include "support/PngImage.h"
+#include "support/TempDir.h"
 
 #include "ShippedShaders.h"
 
@@ -16,6 +28,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -228,6 +241,103 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     ASSERT_EQ(driver.Present(), GRAPHICS_OK);
     device.ReleaseShaders();
     driver.ReleaseResource(texture);
+}
+
+// The share of pixels within 8 a channel of the golden image, or a failure naming where the
+// picture drawn is kept.
+void ExpectMatchesGolden(const test::PngImage& drawn, const std::string& golden, const std::string& keptName)
+{
+    test::PngImage expected;
+    const std::string goldenPath = std::string(CHICANE_FIXTURES_DIR) + "/engine/device/" + golden;
+    EXPECT_TRUE(test::ReadPng(goldenPath, &expected)) << goldenPath;
+    // Within 8 a channel on 99.5 % of the pixels: renderers differ in the last bits.
+    const double matching = test::ShareOfMatchingPixels(drawn, expected, 8);
+    if (matching < 0.995)
+    {
+        const std::string kept = ::testing::TempDir() + keptName;
+        EXPECT_TRUE(test::WritePng(kept, drawn)) << kept;
+        ADD_FAILURE() << "only " << matching << " of the pixels match; the picture drawn is " << kept;
+    }
+}
+
+// A screenshot's BMP as opaque ARGB pixels, top row first.
+bool ReadScreenshot(const std::string& path, test::PngImage* image)
+{
+    const std::string bytes = test::ReadAll(path);
+    zelkImage bmp;
+    if (!ZelkReadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bmp) ||
+        bmp.info.kind != ZELK_IMAGE_BMP)
+        return false;
+    const size_t count = static_cast<size_t>(bmp.info.width) * static_cast<size_t>(bmp.info.height);
+    const size_t pixelBytes = bmp.pixels.size() / std::max<size_t>(count, 1);
+    if (pixelBytes != 3 && pixelBytes != 4)
+        return false;
+    image->width = static_cast<uint32_t>(bmp.info.width);
+    image->height = static_cast<uint32_t>(bmp.info.height);
+    image->pixels.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* at = &bmp.pixels[i * pixelBytes];
+        image->pixels[i] = 0xFF000000u | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
+    }
+    return true;
+}
+
+TEST(FirstPictureOnGl, TheSampleTrackFromAboveTheStartLineMatchesTheGoldenImage)
+{
+    namespace fs = std::filesystem;
+    std::string reason;
+    EglContext* context = test::HeadlessGl(&reason);
+    if (context == nullptr)
+        GTEST_SKIP() << reason;
+    test::TempDir folder;
+    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content";
+    fs::copy(content + "/GameData/Locations/Eastmoor", folder / "Eastmoor", fs::copy_options::recursive);
+    fs::copy(content + "/Shaders", folder / "Shaders", fs::copy_options::recursive);
+    test::CurrentFolder current(folder.Path());
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+
+    GlGraphicsDriver driver(*context);
+    zelkEngine* engine = nullptr;
+    zelkEngineParams params;
+    params.Init();
+    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
+    params.driver = &driver;
+    params.SetShaderDirectory(".\\Shaders\\");
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    ASSERT_EQ(engine->SetVideoMode(0, 200, 150, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+
+    // The track as a session loads it, its meshes and textures from the archive beside it.
+    zelkFileLocator::AddSearchPath("Eastmoor", 1);
+    zelkScene* scene = nullptr;
+    ASSERT_EQ(ZelkCreateScene(&scene), 0);
+    ASSERT_EQ(scene->LoadSceneFile("Eastmoor\\2006_Eastmoor.trk", 0x200200), 0);
+    zelkView* view = scene->FindView("MAINVIEW", nullptr);
+    ASSERT_NE(view, nullptr);
+    // 20 m up beside the pit wall, behind the line, looking down the straight past it.
+    const Vector3 eye{40.0f, 20.0f, -40.0f};
+    const Vector3 target{110.0f, 0.0f, 0.0f};
+    Vector3 forward = target - eye;
+    forward.Normalize();
+    Vector3 right{forward.z, 0.0f, -forward.x};
+    right.Normalize();
+    const Vector3 up{forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
+                     forward.x * right.y - forward.y * right.x};
+    view->SetAxes(right, up, forward, eye);
+    view->SetActive(1);
+
+    scene->Render(0);
+    const std::string shot = folder / "first.bmp";
+    ASSERT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
+    test::PngImage drawn;
+    ASSERT_TRUE(ReadScreenshot(shot, &drawn)) << shot;
+    ExpectMatchesGolden(drawn, "SampleTrack.png", "SampleTrack-drawn.png");
+
+    ZelkDestroyScene(scene);
+    gMaterialLibrary.Clear(true);
+    ZelkDestroyEngine(&engine);
+    zelkFileLocator::Reset();
 }
 
 } // namespace

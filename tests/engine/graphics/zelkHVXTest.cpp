@@ -79,6 +79,8 @@ TEST_F(zelkHVXTest, WriterFilesLoadWithTheirSectionsVerticesAndTriangles)
             EXPECT_EQ(section.primitiveCount, c.primitiveCount);
             EXPECT_EQ(section.Stride(), c.stride);
             EXPECT_EQ(section.flags & ZELK_SECTION_STREAM_BITS, 0u);
+            // Its indices reach the device's index buffer.
+            EXPECT_NE(section.flags & ZELK_SECTION_HAS_INDICES, 0u);
             EXPECT_NE(section.shader, nullptr);
             ASSERT_NE(section.material, nullptr);
             EXPECT_STREQ(section.material->GetName(), s % c.shape.materials == 0 ? "ROAD" : "ROAD1");

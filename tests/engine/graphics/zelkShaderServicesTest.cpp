@@ -10,6 +10,7 @@
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkShaderServices.h"
 #include "engine/graphics/zelkTextureStage.h"
+#include "engine/graphics/zelkView.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,35 @@ TEST_F(ShaderServices, AnItemWithoutInstanceOrMaterialKeepsTheDefaults)
     EXPECT_EQ(std::memcmp(values.world, defaults.world, sizeof(values.world)), 0);
     EXPECT_EQ(values.lightCount, 0);
     EXPECT_EQ(values.cubeBlend, 0.0f);
+}
+
+TEST_F(ShaderServices, AViewReadsItsViewMatrixAndTheEyeOfItsCamera)
+{
+    ASSERT_NE(zelkShaderConstants::sReaders.view, nullptr);
+    zelkView view;
+    view.Reset("MAINVIEW", nullptr);
+    // From (10, 5, -20) along +x: right is -z, up is +y.
+    const Vector3 eye{10.0f, 5.0f, -20.0f};
+    view.SetAxes({0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, eye);
+    view.Apply(ZELK_APPLY_CAMERA | ZELK_APPLY_PROJECTION);
+    zelkViewConstants values;
+    ASSERT_TRUE(zelkShaderConstants::sReaders.view(&view, &values));
+    // The view matrix takes the eye to the origin and a point ahead of it onto +z.
+    const auto transform = [&values](const Vector3& p, int32_t column)
+    {
+        const float* m = values.view;
+        return p.x * m[column] + p.y * m[4 + column] + p.z * m[8 + column] + m[12 + column];
+    };
+    for (int32_t column = 0; column < 3; ++column)
+        EXPECT_NEAR(transform(eye, column), 0.0f, 1e-4f) << column;
+    EXPECT_NEAR(transform({13.0f, 5.0f, -20.0f}, 2), 3.0f, 1e-4f);
+    EXPECT_NEAR(values.position[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(values.position[1], 5.0f, 1e-4f);
+    EXPECT_NEAR(values.position[2], -20.0f, 1e-4f);
+    // The camera's placement, transposed: its last column is the eye.
+    EXPECT_NEAR(values.cameraTransposed[3], 10.0f, 1e-4f);
+    EXPECT_NEAR(values.cameraTransposed[7], 5.0f, 1e-4f);
+    EXPECT_NEAR(values.cameraTransposed[11], -20.0f, 1e-4f);
 }
 
 } // namespace
