@@ -11,7 +11,8 @@
 #include "app/shell/OSMan.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
-#include "engine/device/zelkGraphicsDevice.h"
+#include "engine/device/zelkPixelFormat.h"
+#include "engine/graphics/zelkAdapter.h"
 #include "engine/graphics/zelkDeviceCalls.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -129,23 +130,47 @@ int32_t VidMan::Enter()
     SetScreenSize(kWindowWidth, kWindowHeight);
     const void* frame = AsEngineWindow(gOSMan.GetFrameWindow());
     ZelkSetWindows(const_cast<void*>(frame), AsEngineWindow(gOSMan.GetRenderWindow()), nullptr);
-    // The configured adapter and mode come with the video options; until then the first
-    // adapter runs windowed at the main window's size.
-    if (graphics && mEngine->SetVideoMode(0, kWindowWidth, kWindowHeight, 8, ZELK_MODE_WINDOWED, 0, 0) == 0)
+    if (!graphics)
     {
-        TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on OpenGL");
+        TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on the null device");
+        // Clearing the first frame, the weather's fog bucket and the menu canvas come with the
+        // menus.
         return 0;
     }
-    if (graphics)
+    // The configured mode of the configured adapter; a window only where the desktop shows
+    // the mode's format. A failed switch ends the start: there is no device to draw on.
+    const zelkDisplayMode* mode = ConfiguredMode();
+    if (mode == nullptr)
+        return 1;
+    int32_t desktopFormat = ZELK_FORMAT_NONE;
+    if (gConfig.mWindowedMode && gZELK->mGDev->GetDesktopMode(nullptr, nullptr, &desktopFormat) == 0 &&
+        desktopFormat != mode->mFormat)
     {
-        char text[ZELK_LAST_ERROR_SIZE];
-        ZelkGetLastError(nullptr, nullptr, text);
-        TRACE_LINE(TRACE_ERROR, "ZELK error : %s", text);
+        TRACE_LINE(TRACE_PROGRESS, "The desktop's format differs from the video mode's: the game runs full screen");
+        gConfig.mWindowedMode = false;
     }
-    TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on the null device");
-    // Clearing the first frame, the weather's fog bucket and the menu canvas come with the
-    // rendering device and the menus.
+    if (SetVideoMode(gConfig.mVideoDriver, mode->mWidth, mode->mHeight, mode->mFormat, mode->mRefreshRate) != 0)
+        return 1;
+    SetScreenSize(mode->mWidth, mode->mHeight);
+    TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on OpenGL at %d x %d", mode->mWidth, mode->mHeight);
     return 0;
+}
+
+const zelkDisplayMode* VidMan::ConfiguredMode() const
+{
+    const zelkAdapter* adapter = mEngine->mAdapters.PeekAt(gConfig.mVideoDriver);
+    if (adapter == nullptr || adapter->mModes.Count() == 0)
+    {
+        TRACE_LINE(TRACE_ERROR, "VIDEODRIVER %d names no display adapter with video modes", gConfig.mVideoDriver);
+        return nullptr;
+    }
+    const zelkDisplayMode* mode = adapter->GetMode(gConfig.mVideoMode);
+    if (mode != nullptr)
+        return mode;
+    // A mode the adapter does not list (another display, an edited file): its first mode.
+    TRACE_LINE(TRACE_ERROR, "VIDEOMODE %d is not a mode of the display adapter: its first mode is used",
+               gConfig.mVideoMode);
+    return adapter->GetMode(0);
 }
 
 void VidMan::SelectAdapter(int32_t)

@@ -14,6 +14,7 @@
 class zelkEngine;
 class zelkGraphicsDevice;
 class zelkScene;
+struct zelkDisplayMode;
 class zelkMASFile;
 namespace platform
 {
@@ -102,6 +103,9 @@ public:
     // multisampling. 0, or 1 (traced and asserted) when the switch fails or there is no
     // engine or adapter.
     int32_t SetVideoMode(int32_t adapter, int32_t width, int32_t height, int32_t format, int32_t refresh);
+    // Mode VIDEOMODE of adapter VIDEODRIVER's list, its first mode when it lists no such
+    // mode; null (traced) without the adapter or its modes.
+    const zelkDisplayMode* ConfiguredMode() const;
     // The configured adapter (VIDEODRIVER) against Config.ini's VIDEOGUID: a changed or
     // unrecorded identity is written into the configuration and the game goes on; 1 when
     // VIDEODRIVER names no adapter of a device that lists adapters.
