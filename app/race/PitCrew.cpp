@@ -421,10 +421,10 @@ void PitCrew::StepStopState()
         if ((mLead == nullptr || IsLeadSet() != 0) && pitState == PITSTATE_LEAVING && IsEngineRunning() &&
             IsPitExitClear())
         {
-            gPitSounds.Stop(52, mSlot);
-            gPitSounds.Stop(81, mSlot);
-            gPitSounds.Stop(57, mSlot);
-            gPitSounds.Play(55, mSlot);
+            gPitSounds.Stop(PIT_SOUND_STILL_ROLLING, mSlot);
+            gPitSounds.Stop(PIT_SOUND_TURN_ON_IGNITION, mSlot);
+            gPitSounds.Stop(PIT_SOUND_START_ENGINE, mSlot);
+            gPitSounds.Play(PIT_SOUND_ALL_CLEAR, mSlot);
             TriggerAll(CPA_SEND_CAR);
             mStopState = 5;
         }

@@ -9,6 +9,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
+#include "app/shell/Options.h"
 #include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -164,6 +165,8 @@ void PitModel::Update(float now)
 {
     if (mSlot == nullptr || mSlot->mSlotID >= kMaxRaceVehicles)
         return;
+    if (IsPlayersCar())
+        ShowBoxMarker();
     // The crew lets the player's car go: the pit-lane control system drives it out.
     if (IsPlayersCar() && mState == PITSTATE_LEAVING && LaneControlDrives() &&
         gHDVehicle.mAutoPitState == kLaneHeld && (mActiveCrew == nullptr || mActiveCrew->IsIdle()))
@@ -220,7 +223,10 @@ void PitModel::Update(float now)
     }
     else if (mState == PITSTATE_ENTERING && CheckInBox())
     {
-        // Outside the races and the test day a stop in the box ends the run unserved.
+        // Outside the races and the test day a stop in the box ends the run unserved; the
+        // player goes back to the monitor.
+        if (IsPlayersCar())
+            gOptions.SetLeaveCode(1);
         ChangeState(PITSTATE_LEAVING);
     }
     // A car on its way to its box, in it or driving out of it leaves the lane at the exit line;
@@ -229,6 +235,19 @@ void PitModel::Update(float now)
         LeaveLaneByPosition();
     if (mCinematicOn != 0 && mState != PITSTATE_SERVICE)
         EndPitStopCinematic();
+}
+
+void PitModel::ShowBoxMarker()
+{
+    // The garage's own repair shows its crew by itself.
+    if (mSlot->mRepairActive)
+        return;
+    const bool shown = (mState >= PITSTATE_REQUESTED && mState <= PITSTATE_SERVICE) ||
+                       (mState == PITSTATE_LEAVING && mServiceShown != 0);
+    if (shown)
+        gSteward.ShowPitCrew(mSlot->mGarageIndex);
+    else
+        gSteward.HidePitCrew(mSlot->mGarageIndex);
 }
 
 void PitModel::FinishCrewStop()

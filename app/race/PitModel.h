@@ -120,9 +120,10 @@ public:
     void StartInPits();
     // The driver item follows the active driver 0 or 1.
     void SetDriverItem(int32_t driver);
-    // The per-tick pit logic: the pit-lane control system's release of the player's car from
-    // its box and the end of the crew's stop cycle. The procedure from the request to the
-    // service and the exit comes with the pit model's states and the pit-stop service.
+    // The per-tick pit logic: the player's box marker and the pit-lane control system's release
+    // of the player's car; then, on every tick while a stop is asked for or under way (once a
+    // second otherwise), the request's expiry, the arrival in the box, the service, the end of
+    // the crew's stop cycle and the exit from the lane.
     void Update(float now);
     // One step of the pit-stop camera script; the script player comes with the cameras.
     void UpdateCinematic() {}
@@ -320,6 +321,14 @@ public:
     float mRepairEnd[kNumRepairs] = {};
 
 private:
+    // The end of the service: the car filled, let down, released and its engine started.
+    void EndService(float now);
+    // The player's running engine holds the fuel back, and the whole stop with it.
+    void HoldFuelForEngine(float now);
+    // The crew's word on long repairs to the player, and the repair tools.
+    void CallRepairs(float now);
+    // The jacks lift the axles whose tyres are changed, with their tools.
+    void WorkJacks(float now);
     // Both tyre items have the brand's compounds + 1 choices.
     void CountTireChoices();
     // One step of a menu item's setting up (1) or down (-1), wrapping where the item does.
@@ -336,6 +345,9 @@ private:
     void CancelPlannedStops();
     // Posts the repair event of repair 0..4.
     void PostRepair(int32_t repair);
+    // The player's box is marked by its crew while the car is called in, on its way, in
+    // service, and driving out after one.
+    void ShowBoxMarker();
     // The crew's stop is over once the car is back on the lane's line.
     void FinishCrewStop();
     // A car whose nearest waypoint is back on the main path has left the lane.

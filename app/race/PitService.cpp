@@ -3,6 +3,7 @@
 // service tick by tick up to the car's release.
 #include "app/race/PitModel.h"
 
+#include "app/camera/CamMan.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -10,6 +11,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
 #include "app/slots/DynMan.h"
@@ -22,11 +24,11 @@
 #include "app/vehicle/TireCompound.h"
 #include "engine/util/RandomTable.h"
 #include "engine/util/Rotation.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace qorv
 {
@@ -61,6 +63,10 @@ constexpr int32_t kServiceLaneHeld = 8;
 // The message of a finished stop: priority and seconds.
 constexpr int32_t kPitStopMessagePriority = 3;
 constexpr float kPitStopMessageSeconds = 12.0f;
+// The computer driver's state while its car waits in its box for the end of the stop.
+constexpr int32_t kDriverWaitsInBox = 4;
+// The TV overlay's pit page, asked for as the viewed car arrives in its box.
+constexpr int32_t kArrivalPage = 2;
 // A finished stop clears this retirement reason (out of fuel) once the tank holds fuel.
 constexpr int32_t kOutOfFuelReason = 9;
 
@@ -185,9 +191,22 @@ void PitModel::ArriveInBox(float now)
     }
     mArrivalTime = now;
     mSlot->SetCurrentDriver(mSlot->mCurrentDriver);
-    if (mSlot->mVehicle.GetControl() == CONTROL_PLAYER && gOnScreen.GetMode() != 1)
+    Vehicle& car = mSlot->mVehicle;
+    if (IsPlayersCar() && car.GetControl() != CONTROL_REMOTE)
+    {
+        // The player takes the wheel back for the stop from a computer driver that brought
+        // the car in.
+        if (car.GetControl() == CONTROL_AI)
+            mSlot->mDriver.OnStopDone();
+        else
+            mSlot->mDriver.mReleaseTime = 0.0f;
+        car.SetControl(CONTROL_PLAYER, true);
+        gCamMan.ViewPlayerVehicle();
+    }
+    if (car.GetControl() == CONTROL_PLAYER && gOnScreen.GetMode() != 1)
         SelectPlannedFuel(mSlot->mScore.mLaps + (mSlot->mScore.mSector == 2 ? 1 : 0));
-    // The TV overlay's arrival page for the viewed car comes with the overlay's pages.
+    if (gDynMan.PCurrent() == mSlot && gPlrFile.GRAPHIC_letterbox_mode.Get() == 0)
+        gTvOverlayMan.SetRequestedPage(kArrivalPage);
     SettleInBox(now);
 }
 
@@ -273,8 +292,11 @@ float PitModel::PlanService(bool apply)
     float readiness = 0.0f;
     if (player)
     {
+        // The weather's tyres for the player's car too; the displays' plan, made again on
+        // every tick, leaves the menu and the planned stops alone.
+        if (apply)
+            mSlot->mDriver.ChangeTyresIfNeeded();
         readiness = std::clamp((mRequestTime + kCrewWarning - now) * 0.5f, 0.0f, kMaxReadiness);
-        // The displays' plan leaves the planned stops alone.
         if (apply)
             CancelPlannedStops();
     }
@@ -330,7 +352,7 @@ float PitModel::PlanService(bool apply)
                       axleDue(W_RL, gPlrFile.GAMEOPT_rear_wheels_exchange_threshold.Get());
     mForceTireChange = 0;
     mTireWorkEnd = mServiceStart;
-    mTireLength = mFrontShare = mRearShare = 0.0f;
+    mTireLength = mFrontShare = mRearShare = mTireWorkLength = 0.0f;
     if (front || rear)
     {
         const bool both = front && rear;
@@ -362,7 +384,8 @@ float PitModel::PlanService(bool apply)
         mRearShare = both ? 0.47f * mTireLength : (rear ? mTireLength : 0.0f);
         mTireWorkStart = mServiceStart + start;
         mTireWorkEnd = mServiceStart + start + tyreTime + slowest + 0.6f;
-        mTireWorkLength = tyreTime;
+        // The camera's share of the wheel work: half of it on each axle when both are changed.
+        mTireWorkLength = both ? 0.5f * tyreTime : tyreTime;
         for (int32_t axle = 0; axle < 2; ++axle)
         {
             if (!(axle == 0 ? front : rear))
@@ -398,7 +421,18 @@ float PitModel::PlanService(bool apply)
         total = std::max(total, change + readiness);
         plan.mWorkLength = std::max(plan.mWorkLength, change);
         if (apply)
+        {
             mSlot->SetCurrentDriver(driver.setting);
+            mSlot->mDriver.LoadAttributes();
+        }
+    }
+    // The second driver of a player who leaves him to the computer drives on under its
+    // control, waiting in the box for the end of the stop.
+    if (apply && player && mSlot->mCurrentDriver == 1 && gPlrFile.DRIVER_ai_controls_driver_2.Get() != 0)
+    {
+        car.SetControl(CONTROL_AI, true);
+        mSlot->mDriver.mDriveState = kDriverWaitsInBox;
+        mSlot->mDriver.mDrivingReleased = 0;
     }
 
     // Repairs, in the order of their events.
@@ -483,95 +517,207 @@ void PitModel::PostRepair(int32_t repair)
 void PitModel::UpdateService(float now)
 {
     Vehicle& car = mSlot->mVehicle;
-    const bool player = car.GetControl() == CONTROL_PLAYER;
     if (now >= mServiceEnd)
     {
-        if (mServiceFlag[SERVICE_REFUEL] != 0)
-        {
-            car.SetFuel(std::min(mFuelTarget, car.mFuelCapacity));
-            if (mFuelTarget > 0.0f && mSlot->mScore.mDnfReason == kOutOfFuelReason)
-                mSlot->mScore.mDnfReason = 0;
-        }
-        car.mGraphics.RestartCockpitAnimation();
-        if (mState != PITSTATE_LEAVING)
-            ChangeState(PITSTATE_LEAVING);
-        if (player)
-        {
-            if (IgnitionUnbound() && IsLocalDetailed())
-                gHDVehicle.mIgnition = true;
-        }
-        else
-            car.StartEngine(false);
-        mStopDuration = now - mArrivalTime;
-        if (IsPlayersCar())
-        {
-            char text[64];
-            std::snprintf(text, sizeof text, "%s %.1f", gDictionary.Translate("PIT STOP"), mStopDuration);
-            gMessageCenter.PostMessage(text, kPitStopMessagePriority, MSG_DEFAULT_COLOUR,
-                                       kPitStopMessageSeconds);
-        }
-        if (car.GetControl() == CONTROL_AI)
-        {
-            mSlot->mDriver.OnStopDone();
-            mSlot->mDriver.OnRaceEvent(15, nullptr);
-        }
-        car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
-        car.SetPitHold(false);
-        if (mActiveCrew != nullptr && mActiveCrew->InCycle() && mActiveCrew->ShowWheelDiscs(false))
-            car.mGraphics.SetPitStopFlag(1);
-        mCarSettled = 0;
+        EndService(now);
         return;
     }
 
     if (mCinematicOn != 0 && now >= mServiceEnd - 2.0f)
         EndPitStopCinematic();
+    HoldFuelForEngine(now);
+    CallRepairs(now);
 
-    // The player's running engine holds the fuel back: the whole stop waits with it.
-    if (mServiceFlag[SERVICE_REFUEL] != 0 && now > mFuelFlowStart && car.mFuel + 1.0f < mFuelTarget && player)
-    {
-        const Slot* viewed = gDynMan.PCurrent();
-        if (viewed != nullptr && viewed->mVehicle.mEngineSpeed > 0.0f)
-        {
-            const float dt = now - mFuelFlowStart;
-            mFuelFlowStart += dt;
-            mServiceEnd += dt;
-            mFuelPause += dt;
-            mTireWorkStart += dt;
-            mTireWorkEnd += dt;
-            mTireWorkLength += dt;
-            mFuelAtFillStart = car.mFuel;
-            if (IgnitionUnbound() && IsLocalDetailed())
-                gHDVehicle.mIgnition = false;
-        }
-    }
-
+    // The fuel flows at its rate up to the target.
     if (mServiceFlag[SERVICE_REFUEL] != 0 && now > mFuelFlowStart)
     {
         const float level = mFuelAtFillStart + (now - mFuelFlowStart) * kLitresPerSecond;
+        if (level <= mFuelTarget)
+            gPitSounds.Play(PIT_SOUND_FUELING, mSlot);
+        else
+            gPitSounds.Stop(PIT_SOUND_FUELING, mSlot);
         car.SetFuel(std::min(std::min(level, mFuelTarget), car.mFuelCapacity));
     }
+    else
+    {
+        gPitSounds.Stop(PIT_SOUND_FUELING, mSlot);
+    }
+    WorkJacks(now);
+}
 
-    if (mServiceFlag[SERVICE_FRONT_TIRES] == 0 && mServiceFlag[SERVICE_REAR_TIRES] == 0)
+void PitModel::EndService(float now)
+{
+    Vehicle& car = mSlot->mVehicle;
+    const bool player = car.GetControl() == CONTROL_PLAYER;
+    if (mServiceFlag[SERVICE_REFUEL] != 0)
+    {
+        car.SetFuel(std::min(mFuelTarget, car.mFuelCapacity));
+        if (mFuelTarget > 0.0f && mSlot->mScore.mDnfReason == kOutOfFuelReason)
+            mSlot->mScore.mDnfReason = 0;
+    }
+    car.mGraphics.RestartCockpitAnimation();
+    if (mState != PITSTATE_LEAVING)
+        ChangeState(PITSTATE_LEAVING);
+    const bool crewWorking = mActiveCrew != nullptr && mActiveCrew->InCycle();
+    if (player)
+    {
+        // With the ignition on its default binding the crew starts the engine; otherwise the
+        // driver is told to.
+        if (IgnitionUnbound())
+        {
+            if (IsLocalDetailed())
+                gHDVehicle.mIgnition = true;
+            if (crewWorking)
+                gPitSounds.Play(PIT_SOUND_ALL_CLEAR, mSlot);
+        }
+        else if (!IsLocalDetailed() || !gHDVehicle.mIgnition)
+        {
+            gPitSounds.Play(PIT_SOUND_TURN_ON_IGNITION, mSlot);
+        }
+    }
+    else
+    {
+        car.StartEngine(false);
+    }
+    for (const int32_t tool : {PIT_SOUND_FUELING, PIT_SOUND_AUTOREPAIR, PIT_SOUND_TOOL_DROP})
+        gPitSounds.Stop(tool, mSlot);
+    mStopDuration = now - mArrivalTime;
+    if (IsPlayersCar())
+    {
+        char text[64];
+        FormatOut(text, sizeof text, "%s %.1f", gDictionary.Translate("PIT STOP"), mStopDuration);
+        gMessageCenter.PostMessage(text, kPitStopMessagePriority, MSG_DEFAULT_COLOUR, kPitStopMessageSeconds);
+    }
+    if (car.GetControl() == CONTROL_AI)
+    {
+        mSlot->mDriver.OnStopDone();
+        mSlot->mDriver.OnRaceEvent(15, nullptr);
+    }
+    car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
+    car.SetPitHold(false);
+    if (crewWorking && mActiveCrew->ShowWheelDiscs(false))
+        car.mGraphics.SetPitStopFlag(1);
+    mCarSettled = 0;
+}
+
+void PitModel::HoldFuelForEngine(float now)
+{
+    // The player's running engine holds the fuel back: the whole stop waits with it.
+    Vehicle& car = mSlot->mVehicle;
+    if (mServiceFlag[SERVICE_REFUEL] == 0 || !(now > mFuelFlowStart) || !(car.mFuel + 1.0f < mFuelTarget) ||
+        car.GetControl() != CONTROL_PLAYER)
+        return;
+    const Slot* viewed = gDynMan.PCurrent();
+    if (viewed == nullptr || !(viewed->mVehicle.mEngineSpeed > 0.0f))
+        return;
+    const float dt = now - mFuelFlowStart;
+    mFuelFlowStart += dt;
+    mServiceEnd += dt;
+    mFuelPause += dt;
+    mTireWorkStart += dt;
+    mTireWorkEnd += dt;
+    mTireWorkLength += dt;
+    if (mActiveCrew != nullptr)
+        mActiveCrew->Delay(dt);
+    // The pit-stop camera waits too once it has a script player to delay.
+    mFuelAtFillStart = car.mFuel;
+    if (IgnitionUnbound())
+    {
+        // The crew switches the engine off.
+        if (IsLocalDetailed())
+            gHDVehicle.mIgnition = false;
+    }
+    else if ((mFuelPause > 1.0f && mFuelPause < 2.0f) || (mFuelPause > 10.0f && mFuelPause < 11.0f))
+    {
+        gPitSounds.Play(PIT_SOUND_CUT_ENGINE, mSlot);
+    }
+}
+
+void PitModel::CallRepairs(float now)
+{
+    bool repairing = false;
+    for (int32_t repair = 0; repair < kNumRepairs; ++repair)
+        repairing = repairing || mServiceFlag[SERVICE_AERO + repair] != 0;
+    if (!repairing)
+        return;
+    // The player hears how the repairs go, timed from the end of the tyre work.
+    const float e = now - mServiceStart;
+    const float wheels = mTireWorkLength;
+    const float repairs = mRepairsEnd;
+    const float longer = repairs - wheels;
+    if (IsPlayersCar())
+    {
+        if (longer >= 9.0f && e >= wheels && e < wheels + 1.0f)
+            gPitSounds.Play(PIT_SOUND_REPAIRS_UNDERWAY, mSlot);
+        if (longer >= 21.0f && e >= wheels + 10.5f && e < wheels + 11.5f)
+            gPitSounds.Play(PIT_SOUND_REPAIRS_LOSING_PLACES, mSlot);
+        if (longer >= 46.0f && e >= wheels + 23.0f && e < wheels + 24.0f)
+            gPitSounds.Play(PIT_SOUND_REPAIRS_SIT_TIGHT, mSlot);
+        if (longer >= 5.0f && e >= repairs - 5.0f && e < repairs)
+            gPitSounds.Play(PIT_SOUND_REPAIRS_COMPLETE, mSlot);
+    }
+    if (now < mServiceStart + repairs)
+    {
+        if (static_cast<int64_t>(now) % 3 == 0)
+            gPitSounds.Play(PIT_SOUND_AUTOREPAIR, mSlot);
+        gPitSounds.Play(PIT_SOUND_TOOL_DROP, mSlot);
+    }
+}
+
+void PitModel::WorkJacks(float now)
+{
+    Vehicle& car = mSlot->mVehicle;
+    const bool front = mServiceFlag[SERVICE_FRONT_TIRES] != 0;
+    const bool rear = mServiceFlag[SERVICE_REAR_TIRES] != 0;
+    if (!front && !rear)
         return;
     const float s = mTireWorkStart;
-    if (now > mTireWorkEnd)
+    const float end = mTireWorkEnd;
+    if (now > end)
     {
+        if (now < end + 0.1f)
+            gPitSounds.Play(PIT_SOUND_METAL_CLANK, mSlot);
         car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
-    const auto lift = [&](bool changed, float top, float rise)
+    const bool crew = mActiveCrew != nullptr && mActiveCrew->InCycle();
+    // An axle's lift and its tools: rising from `rise` s to full at `top` s after the start;
+    // without a working crew the wrenches are heard while the wheels come off and go on.
+    struct Axle
     {
-        if (!changed)
+        bool changed;
+        float rise;
+        float top;
+        float wrenches;
+        int32_t risingAlone;
+        int32_t tools[2];
+    };
+    const auto lift = [&](const Axle& a)
+    {
+        if (!a.changed)
             return 0.0f;
-        if (now > s + top)
+        if (now > s + a.top)
+        {
+            if (!crew && (now < s + a.wrenches || now > end - a.wrenches))
+            {
+                gPitSounds.Play(a.tools[0], mSlot);
+                gPitSounds.Play(a.tools[1], mSlot);
+            }
             return kJackHeight;
-        if (now > s + rise)
-            return (now - s - rise) * kJackRate;
+        }
+        if (now > s + a.rise)
+        {
+            gPitSounds.Play(crew ? PIT_SOUND_AIRJACK : a.risingAlone, mSlot);
+            gPitSounds.Play(PIT_SOUND_CAREFUL_NEW_TYRES, mSlot);
+            return (now - s - a.rise) * kJackRate;
+        }
         return 0.0f;
     };
-    const float front = std::max(0.0f, lift(mServiceFlag[SERVICE_FRONT_TIRES] != 0, 0.8f, 0.2f));
-    const float rear = std::max(0.0f, lift(mServiceFlag[SERVICE_REAR_TIRES] != 0, 2.0f, 1.4f));
-    car.SetJackLift(front, front, rear, rear);
+    const float hF = std::max(0.0f, lift(Axle{front, 0.2f, 0.8f, 5.8f, PIT_SOUND_METAL_CLANK,
+                                              {PIT_SOUND_AIRJACK, PIT_SOUND_AIRWRENCH2}}));
+    const float hR = std::max(0.0f, lift(Axle{rear, 1.4f, 2.0f, 7.0f, PIT_SOUND_AIRWRENCH2,
+                                              {PIT_SOUND_AIRWRENCH, PIT_SOUND_IMPACT_WRENCH}}));
+    car.SetJackLift(hF, hF, hR, hR);
 }
 
 bool PitModel::IsLocalDetailed() const

@@ -20,11 +20,14 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace qorv
@@ -241,6 +244,160 @@ TEST_F(PitModelTest, ExitsCountStopsAndACautionExitRejoinsTheTrackOrder)
     pit.ExitPitLane();
     EXPECT_EQ(car.mScore.mSafetyCarLapDelta, 0);
     EXPECT_TRUE(gSteward.mTrackOrder.Contains(&car));
+
+    // Served and out ahead of the safety car's place on the lap: a lap to make up. Unserved,
+    // or behind the safety car, none.
+    Waypoint carSpot;
+    carSpot.mLapDist = 500.0f;
+    Waypoint safetySpot;
+    safetySpot.mLapDist = 100.0f;
+    Vehicle& safety = gDynMan.RASlot(AV_SAFETY_CAR).mVehicle;
+    const struct
+    {
+        bool served;
+        float safetyAt;
+        int32_t delta;
+    } cases[] = {{true, 100.0f, -1}, {false, 100.0f, 0}, {true, 900.0f, 0}};
+    for (const auto& c : cases)
+    {
+        safetySpot.mLapDist = c.safetyAt;
+        car.mVehicle.mBestWaypoint = &carSpot;
+        car.mVehicle.mBestWaypointPos = car.mVehicle.mPosition;
+        safety.mBestWaypoint = &safetySpot;
+        safety.mBestWaypointPos = safety.mPosition;
+        car.mScore.mSafetyCarLapDelta = 5;
+        pit.EnterPitLane();
+        pit.mServiceShown = c.served ? 1 : 0;
+        pit.ExitPitLane();
+        EXPECT_EQ(car.mScore.mSafetyCarLapDelta, c.delta) << c.served << " " << c.safetyAt;
+    }
+    car.mVehicle.mBestWaypoint = nullptr;
+    safety.mBestWaypoint = nullptr;
+}
+
+// The player's own request: asked from state 0 unless the computer drives the car or the
+// crew still clears up, withdrawn in state 1; the stop planned on the lap being driven asks
+// in races past the line, never while the car is already in the lane.
+TEST_F(PitModelTest, ThePlayersRequestsByHandAndByThePlannedStops)
+{
+    Slot& player = Car(0);
+    PitModel& pit = Pit(0);
+    ASSERT_EQ(player.mVehicle.GetControl(), CONTROL_PLAYER);
+    const struct
+    {
+        int32_t from;
+        bool computerDrives;
+        int32_t to;
+    } toggles[] = {{0, false, 1}, {1, false, 0}, {2, false, 2}, {4, false, 4}, {0, true, 0}, {1, true, 0}};
+    for (const auto& t : toggles)
+    {
+        pit.mState = t.from;
+        player.mVehicle.mControl = t.computerDrives ? CONTROL_AI : CONTROL_PLAYER;
+        gMainQueue.Clear();
+        pit.TogglePlayerRequest();
+        EXPECT_EQ(pit.mState, t.to) << t.from << " " << t.computerDrives;
+        EXPECT_EQ(PostedStates().size(), t.to != t.from ? 1u : 0u) << t.from << " " << t.computerDrives;
+    }
+    player.mVehicle.mControl = CONTROL_PLAYER;
+
+    pit.mNumPlannedStops = 2;
+    pit.mStop[0].mLap = 5;
+    pit.mStop[1].mLap = 9;
+    const struct
+    {
+        int32_t session;
+        int32_t from;
+        int32_t laps;
+        int32_t sector;
+        int32_t to;
+    } planned[] = {
+        {GSESS_RACE1, 0, 4, 1, 1},     {GSESS_RACE2, 4, 8, 2, 1},     {GSESS_RACE1, 0, 4, 0, 0},
+        {GSESS_RACE1, 0, 5, 1, 0},     {GSESS_PRACTICE1, 0, 4, 1, 0}, {GSESS_RACE1, 2, 4, 1, 2},
+        {GSESS_RACE1, 3, 8, 1, 3},
+    };
+    for (const auto& c : planned)
+    {
+        gGameState.mSession = c.session;
+        pit.mState = c.from;
+        pit.CheckPlannedStop(120.0f, c.laps, c.sector);
+        EXPECT_EQ(pit.mState, c.to) << c.session << " " << c.from << " " << c.laps << " " << c.sector;
+        if (c.to == 1 && c.from != 1)
+        {
+            EXPECT_EQ(pit.mRequestTime, 120.0f);
+        }
+    }
+    pit.mState = 0;
+}
+
+// The pit-mate is found among the cars in use whatever their slot numbers.
+TEST_F(PitModelTest, ThePitMateIsFoundAmongTheCarsInUseByTheirSharedBox)
+{
+    Slot& far = gSlots[60];
+    far.mVehicle.SetControl(CONTROL_AI, false);
+    gDynMan.SetNumVehicles(4);
+    Car(1).mGarageIndex = 7;
+    Car(2).mGarageIndex = 3;
+    far.mGarageIndex = 7;
+    far.mVehicle.mPitModel.mState = PITSTATE_SERVICE;
+    EXPECT_EQ(Pit(1).GetPitMateState(), PITSTATE_SERVICE);
+    EXPECT_EQ(far.mVehicle.mPitModel.GetPitMateState(), 0);
+    EXPECT_EQ(Pit(2).GetPitMateState(), 0);
+    Car(1).mVehicle.mPitModel.mState = PITSTATE_ENTERING;
+    EXPECT_EQ(far.mVehicle.mPitModel.GetPitMateState(), PITSTATE_ENTERING);
+    Pit(1).mState = 0;
+    far.mVehicle.mPitModel.mState = 0;
+    far.mGarageIndex = -1;
+    far.mVehicle.SetControl(CONTROL_NONE, false);
+    gDynMan.SetNumVehicles(3);
+}
+
+// The player's box shows its crew from the call to the end of the service and, after one,
+// while the car drives out; not for a computer car.
+TEST_F(PitModelTest, ThePlayersBoxIsMarkedWhileTheCarIsCalledInAndServed)
+{
+    zelkScene scene;
+    scene.AddInstance(std::make_unique<zelkInstance>("PCREW04"));
+    scene.AddInstance(std::make_unique<zelkInstance>("PCREW05"));
+    gSteward.LoadPitDressing(&scene);
+    Car(0).mGarageIndex = 4;
+    Car(1).mGarageIndex = 5;
+    gSteward.HidePitCrew(4);
+    gSteward.HidePitCrew(5);
+    const auto shown = [&](const char* name) { return scene.FindInstance(name, nullptr)->IsVisible(); };
+    const struct
+    {
+        int32_t state;
+        uint8_t served;
+        bool marked;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 1, true}, {4, 0, false}};
+    // Far from its box, still on its way there; in service for as long as the test runs.
+    Car(0).mVehicle.PlaceAt(Vector3{300.0f, 0.0f, 300.0f}, Vector3{});
+    PitModel& pit = Pit(0);
+    pit.mCarSettled = 1;
+    pit.mServiceEnd = 1.0e9f;
+    gDynMan.mTickPhase = 3;
+    for (const auto& c : cases)
+    {
+        pit.mState = c.state;
+        pit.mServiceShown = c.served;
+        pit.mStopPending = 1;
+        pit.mStateTime = 100.0f;
+        pit.Update(100.0f);
+        EXPECT_EQ(pit.mState, c.state);
+        EXPECT_EQ(shown("PCREW04"), c.marked) << c.state << " " << int{c.served};
+    }
+    // A computer car called in leaves its box as it is.
+    Pit(1).mState = PITSTATE_REQUESTED;
+    Pit(1).mStateTime = 100.0f;
+    Pit(1).Update(100.0f);
+    EXPECT_FALSE(shown("PCREW05"));
+    pit.mState = 0;
+    pit.mCarSettled = 0;
+    pit.mServiceShown = 0;
+    Pit(1).mState = 0;
+    gSteward.LoadPitDressing(nullptr);
+    Car(0).mGarageIndex = -1;
+    Car(1).mGarageIndex = -1;
 }
 
 TEST_F(PitModelTest, IdleAndLeavingCarsLookOnlyOnTheFirstTickOfEachSecond)

@@ -1,10 +1,14 @@
 // The pit-stop service: whether a car stands right in its box, the plan of the stop drawn
 // from the random table, and the service tick by tick up to the release.
+#include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/hud/MessageCenter.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitSounds.h"
+#include "app/race/Steward.h"
 #include "app/race/PitModel.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -18,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -163,8 +169,16 @@ TEST_F(PitServiceTest, TyresTakeTenOrTwentySecondsAndSplitOnlyForBothAxles)
         EXPECT_FLOAT_EQ(pit.mTireLength, length);
         EXPECT_FLOAT_EQ(pit.mFrontShare, both ? 0.53f * length : length);
         EXPECT_FLOAT_EQ(pit.mRearShare, both ? 0.47f * length : 0.0f);
+        // The camera films one axle's share: the whole of one, half of both.
+        EXPECT_FLOAT_EQ(pit.mTireWorkLength, both ? 0.5f * tyres : tyres);
         EXPECT_EQ(pit.mForceTireChange, 0);
     }
+    // Without a change of tyres there is nothing to film.
+    PitModel& pit = Pit(1);
+    pit.mMod[PMC_FRONT_TIRES].setting = 0;
+    pit.mMod[PMC_REAR_TIRES].setting = 0;
+    pit.StartService(100.0f, false);
+    EXPECT_EQ(pit.mTireWorkLength, 0.0f);
 }
 
 TEST_F(PitServiceTest, ATargetBelowTheTankAddsNothingInRacesAndLowersItOutside)
@@ -265,7 +279,8 @@ TEST_F(PitServiceTest, ADriverChangeTakesElevenSecondsPlusFourForTheBodyAndADraw
             pit.StartService(100.0f, apply);
             EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_DRIVER], 1) << body;
             EXPECT_FLOAT_EQ(pit.mDriverChangeTime, 11.0f + 4.0f * body) << body;
-            ASSERT_EQ(gRandomTable.Index(), 1) << body;
+            // The plan draws once; the new driver's attributes may draw after it.
+            ASSERT_GE(gRandomTable.Index(), 1) << body;
             EXPECT_FLOAT_EQ(pit.mServiceEnd - 100.0f, 11.0f + 4.0f * body + 1.5f * gRandomTable.UniformAt(0))
                 << body;
             EXPECT_EQ(slot.mCurrentDriver, apply ? 1 : 0) << body;
@@ -337,6 +352,289 @@ TEST_F(PitServiceTest, TheServiceFillsLiftsAndReleasesTheCarAndResumesAfterASnap
     EXPECT_EQ(car.mPitHold, 0);
     EXPECT_EQ(Car(1).mScore.mDnfReason, 0);
     EXPECT_FLOAT_EQ(pit.mStopDuration, end - pit.mArrivalTime);
+}
+
+// The plans of a computer car's stops drawn from the random table of seed 5, as their totals:
+// the fuel, the wheels, a driver change, each repair and all at once. The aero repair takes
+// the serviced car's own body damage (30 s for a wholly damaged body), a rear wing still on
+// takes no time of its own; each repair's draw adds up to 10 s.
+TEST_F(PitServiceTest, ThePlansOfStopsAreTheirGoldenTotals)
+{
+    enum Work : uint32_t
+    {
+        kFuel = 1,
+        kFront = 2,
+        kRear = 4,
+        kDriver = 8,
+        kAero = 16,
+        kSplitter = 32,
+        kRearWing = 64,
+        kSuspension = 128,
+        kBrakes = 256,
+    };
+    const struct
+    {
+        const char* what;
+        uint32_t work;
+        float body;
+        bool detached;
+        float total;
+        float repairsEnd;
+    } cases[] = {
+        {"nothing", 0, 0.0f, false, 1.5f, 0.0f},
+        {"29 litres", kFuel, 0.0f, false, 14.1386f, 0.0f},
+        {"front tyres", kFront, 0.0f, false, 12.0483f, 0.0f},
+        {"both axles after the fuel", kFuel | kFront | kRear, 0.0f, false, 37.6937f, 0.0f},
+        {"driver change, body a quarter gone", kDriver, 0.25f, false, 12.8540f, 0.0f},
+        {"aero, body half gone", kAero, 0.5f, false, 20.6932f, 20.0f},
+        {"splitter off", kSplitter, 0.0f, true, 40.6932f, 40.0f},
+        {"rear wing on", kRearWing, 0.0f, false, 5.6932f, 0.0f},
+        {"suspension", kSuspension, 0.0f, false, 95.6932f, 95.0f},
+        {"brakes", kBrakes, 0.0f, false, 110.6932f, 110.0f},
+        {"everything", 511, 0.5f, true, 111.9524f, 110.0f},
+    };
+    Slot& slot = Car(1);
+    Vehicle& car = slot.mVehicle;
+    PitModel& pit = Pit(1);
+    car.mGraphics.mPieceExists[0] = car.mGraphics.mPieceExists[1] = 1;
+    for (const auto& c : cases)
+    {
+        const auto item = [&](int32_t category, uint32_t flag, int32_t number)
+        {
+            const bool wanted = (c.work & flag) != 0;
+            pit.mMod[category] = PitMenuItem{0.0, 0.0, wanted ? number : 1, wanted ? 1 : 0, 0, 1};
+        };
+        pit.mMod[PMC_FUEL].setting = (c.work & kFuel) != 0 ? 50 : 0;
+        item(PMC_FRONT_TIRES, kFront, 3);
+        item(PMC_REAR_TIRES, kRear, 3);
+        item(PMC_DRIVER, kDriver, 2);
+        item(PMC_AERO, kAero, 2);
+        item(PMC_SPLITTER, kSplitter, 2);
+        item(PMC_REAR_WING, kRearWing, 2);
+        item(PMC_SUSPENSION, kSuspension, 2);
+        item(PMC_BRAKES, kBrakes, 2);
+        pit.mForceTireChange = 1;
+        car.mFuel = 21.0f;
+        car.mDragZ = car.mBaseDragZ + c.body;
+        car.mDownforce = car.mIntactDownforce;
+        car.mGraphics.mPieceAttached[0] = car.mGraphics.mPieceAttached[1] = c.detached ? 0 : 1;
+        gRandomTable.SetIndex(0);
+        pit.mServiceStart = 100.0f;
+        const float total = pit.PlanService(false);
+        EXPECT_NEAR(total, c.total, 1e-3f) << c.what;
+        EXPECT_NEAR(pit.mRepairsEnd, c.repairsEnd, 1e-3f) << c.what;
+        EXPECT_EQ(pit.mServiceFlag[PitModel::SERVICE_AERO + 1], (c.work & kSplitter) != 0 ? 1 : 0) << c.what;
+    }
+    // Applied, the repairs are posted as their events in order; the car is neither filled
+    // nor changed on the spot.
+    gMainQueue.Clear();
+    gRandomTable.SetIndex(0);
+    pit.StartService(100.0f, true);
+    std::vector<int32_t> types;
+    Event event;
+    gMainQueue.RewindIteration();
+    while (gMainQueue.NextEvent(event) != 0)
+        if (event.GetClass() == ECLASS_PIT)
+            types.push_back(event.GetType());
+    EXPECT_EQ(types, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(car.mFuel, 21.0f);
+    car.mDragZ = car.mBaseDragZ;
+    car.mGraphics.mPieceExists[0] = car.mGraphics.mPieceExists[1] = 0;
+    car.mGraphics.mPieceAttached[0] = car.mGraphics.mPieceAttached[1] = 1;
+    slot.mCurrentDriver = 0;
+    for (int32_t category = PMC_DRIVER; category < PMC_MAXIMUM; ++category)
+        if (category != PMC_FUEL)
+            pit.mMod[category] = PitMenuItem{0.0, 0.0, 1, 0, 0, 1};
+}
+
+// A computer car found in its box is served from the first tick it stands still, once its
+// driver has set its menu and is ready.
+TEST_F(PitServiceTest, AComputerCarsServiceStartsOnTheFirstStillTick)
+{
+    gPlrFile.GAMEOPT_display_pit_board.mValue = 0;
+    Slot& slot = Car(1);
+    Vehicle& car = slot.mVehicle;
+    PitModel& pit = Pit(1);
+    // Rolling slowly just past the box point: in the box, not yet still.
+    car.SetPosition(Vector3{0.0f, 0.0f, -0.5f}, Vector3{});
+    car.mVelocity = Vector3{0.0f, 0.0f, 0.25f};
+    pit.mState = PITSTATE_ENTERING;
+    pit.mStopPending = 0;
+    pit.Update(100.0f);
+    EXPECT_EQ(pit.mState, PITSTATE_SERVICE);
+    EXPECT_EQ(pit.mCarSettled, 0);
+    EXPECT_EQ(car.mPitHold, 1);
+    car.mVelocity = Vector3{};
+    gSimClock.mTime = 101.0;
+    pit.Update(101.0f);
+    EXPECT_EQ(pit.mCarSettled, 1);
+    EXPECT_FLOAT_EQ(pit.mArrivalTime, 100.0f);
+    EXPECT_FLOAT_EQ(pit.mServiceStart, 101.0f);
+    // The driver asked for fuel for the laps left.
+    EXPECT_GT(pit.mServiceEnd, 101.0f);
+    EXPECT_EQ(car.mGear, 0);
+    gSimClock.mTime = pit.mServiceEnd;
+    pit.Update(pit.mServiceEnd);
+    EXPECT_EQ(pit.mState, PITSTATE_LEAVING);
+    EXPECT_EQ(car.mPitHold, 0);
+    pit.mState = 0;
+    pit.mCarSettled = 0;
+}
+
+// The player's car brought in by its computer driver is the player's again for the stop; a
+// second driver left to the computer takes it back as the service begins, waiting in the box.
+TEST_F(PitServiceTest, ThePlayerTakesTheCarBackInTheBoxUnlessTheComputerDrivesTheSecondDriver)
+{
+    const int32_t detail = gPlrFile.GRAPHIC_pitcrew_detail.mValue;
+    gPlrFile.GRAPHIC_pitcrew_detail.mValue = 0;
+    Slot& slot = Car(0);
+    Vehicle& car = slot.mVehicle;
+    PitModel& pit = Pit(0);
+    for (const int32_t computerDrivesSecond : {0, 1})
+    {
+        gPlrFile.DRIVER_ai_controls_driver_2.mValue = computerDrivesSecond;
+        car.SetControl(CONTROL_AI, false);
+        slot.mCurrentDriver = 1;
+        slot.mDriver.mStopIndex = 0;
+        slot.mDriver.mDriveState = 0;
+        car.SetPosition(Vector3{0.0f, 0.0f, 0.5f}, Vector3{});
+        car.mVelocity = Vector3{};
+        pit.mState = PITSTATE_ENTERING;
+        pit.mStopPending = 0;
+        pit.Update(100.0f);
+        EXPECT_EQ(pit.mState, PITSTATE_SERVICE) << computerDrivesSecond;
+        EXPECT_EQ(pit.mCarSettled, 1) << computerDrivesSecond;
+        // The computer driver's stop counted as it handed the car over.
+        EXPECT_EQ(slot.mDriver.mStopIndex, 1) << computerDrivesSecond;
+        EXPECT_EQ(car.GetControl(), computerDrivesSecond != 0 ? CONTROL_AI : CONTROL_PLAYER);
+        if (computerDrivesSecond != 0)
+        {
+            EXPECT_EQ(slot.mDriver.mDriveState, 4);
+            EXPECT_EQ(slot.mDriver.mDrivingReleased, 0);
+        }
+    }
+    gPlrFile.DRIVER_ai_controls_driver_2.mValue = 0;
+    gPlrFile.GRAPHIC_pitcrew_detail.mValue = detail;
+    car.SetControl(CONTROL_PLAYER, false);
+    slot.mCurrentDriver = 0;
+    slot.mDriver.mDriveState = 0;
+    pit.mState = 0;
+    pit.mCarSettled = 0;
+    car.SetPitHold(false);
+}
+
+// The player's running engine holds the fuel back: the flow, the end of the stop and the
+// wheels' times all move on with the wait; the crew or the radio asks for the engine off.
+TEST_F(PitServiceTest, ThePlayersRunningEngineHoldsTheFuelAndEveryTimeMovesOn)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(3);
+    test::PitRadio radio;
+    PitModel& pit = Pit(0);
+    Vehicle& car = Car(0).mVehicle;
+    ASSERT_EQ(car.GetControl(), CONTROL_PLAYER);
+    ASSERT_EQ(gDynMan.PCurrent(), &Car(0));
+    const int32_t binding = gPlrFile.CONTROL_binding[42].mKey;
+    gPlrFile.CONTROL_binding[42].mKey = 30;
+    pit.mState = PITSTATE_SERVICE;
+    pit.mCarSettled = 1;
+    pit.mServiceFlag[PitModel::SERVICE_REFUEL] = 1;
+    pit.mFuelTarget = 50.0f;
+    pit.mFuelFlowStart = 100.0f;
+    pit.mServiceEnd = 120.0f;
+    pit.mTireWorkStart = 105.0f;
+    pit.mTireWorkEnd = 115.0f;
+    pit.mTireWorkLength = 10.0f;
+    pit.mFuelPause = 0.0f;
+    car.mEngineSpeed = 300.0f;
+    pit.UpdateService(101.5f);
+    EXPECT_FLOAT_EQ(pit.mFuelFlowStart, 101.5f);
+    EXPECT_FLOAT_EQ(pit.mServiceEnd, 121.5f);
+    EXPECT_FLOAT_EQ(pit.mTireWorkStart, 106.5f);
+    EXPECT_FLOAT_EQ(pit.mTireWorkEnd, 116.5f);
+    EXPECT_FLOAT_EQ(pit.mTireWorkLength, 11.5f);
+    EXPECT_FLOAT_EQ(pit.mFuelPause, 1.5f);
+    EXPECT_FLOAT_EQ(car.mFuel, 21.0f);
+    EXPECT_EQ(test::PitRadio::Take(), (std::vector<int32_t>{PIT_SOUND_CUT_ENGINE}));
+    // Engine off: the fuel flows and is heard.
+    car.mEngineSpeed = 0.0f;
+    pit.UpdateService(103.5f);
+    EXPECT_FLOAT_EQ(pit.mFuelFlowStart, 101.5f);
+    EXPECT_NEAR(car.mFuel, 21.0f + 5.8f, 1e-3f);
+    EXPECT_EQ(test::PitRadio::Take(), (std::vector<int32_t>{PIT_SOUND_FUELING}));
+    // At the end the driver is told to start the engine himself, and sees the stop's time.
+    pit.mArrivalTime = 99.0f;
+    pit.UpdateService(121.5f);
+    EXPECT_EQ(pit.mState, PITSTATE_LEAVING);
+    EXPECT_EQ(test::PitRadio::Take(), (std::vector<int32_t>{PIT_SOUND_TURN_ON_IGNITION}));
+    bool told = false;
+    for (int32_t i = 0; i < MSG_MAXIMUM; ++i)
+        told = told || (gMessageCenter.GetEntry(i).IsLive() &&
+                        std::string(gMessageCenter.GetEntry(i).mText).find(" 22.5") != std::string::npos);
+    EXPECT_TRUE(told);
+    gMessageCenter.Clear();
+    gPlrFile.CONTROL_binding[42].mKey = binding;
+    pit.mState = 0;
+    pit.mCarSettled = 0;
+    pit.mServiceFlag[PitModel::SERVICE_REFUEL] = 0;
+}
+
+// Without a crew the service is heard from its tools: the jacks and wrenches on each axle,
+// the repairs going on, and the player told how long they take.
+TEST_F(PitServiceTest, TheServiceIsHeardFromItsToolsWithoutACrew)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(3);
+    test::PitRadio radio;
+    PitModel& pit = Pit(0);
+    pit.mState = PITSTATE_SERVICE;
+    pit.mServiceStart = 100.0f;
+    pit.mServiceEnd = 200.0f;
+    pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] = 1;
+    pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] = 1;
+    pit.mTireWorkStart = 100.0f;
+    pit.mTireWorkEnd = 120.0f;
+    pit.mTireWorkLength = 20.0f;
+    const struct
+    {
+        float at;
+        std::vector<int32_t> codes;
+    } moments[] = {
+        {100.1f, {}},
+        {100.5f, {PIT_SOUND_CAREFUL_NEW_TYRES, PIT_SOUND_METAL_CLANK}},
+        {101.0f, {PIT_SOUND_AIRJACK, PIT_SOUND_AIRWRENCH2}},
+        {101.7f, {PIT_SOUND_CAREFUL_NEW_TYRES, PIT_SOUND_AIRJACK, PIT_SOUND_AIRWRENCH2}},
+        {102.5f, {PIT_SOUND_AIRJACK, PIT_SOUND_AIRWRENCH, PIT_SOUND_AIRWRENCH2, PIT_SOUND_IMPACT_WRENCH}},
+        {110.0f, {}},
+        {120.05f, {PIT_SOUND_METAL_CLANK}},
+        {120.5f, {}},
+    };
+    for (const auto& m : moments)
+    {
+        pit.UpdateService(m.at);
+        EXPECT_EQ(test::PitRadio::Take(), m.codes) << m.at;
+    }
+    // Repairs outlasting the wheels by a minute: the radio's word on them, the tools meanwhile.
+    pit.mServiceFlag[PitModel::SERVICE_FRONT_TIRES] = 0;
+    pit.mServiceFlag[PitModel::SERVICE_REAR_TIRES] = 0;
+    pit.mServiceFlag[PitModel::SERVICE_AERO + 3] = 1;
+    pit.mRepairsEnd = 80.0f;
+    const struct
+    {
+        float at;
+        std::vector<int32_t> codes;
+    } repairs[] = {
+        {120.5f, {PIT_SOUND_REPAIRS_UNDERWAY, PIT_SOUND_AUTOREPAIR, PIT_SOUND_TOOL_DROP}},
+        {130.7f, {PIT_SOUND_REPAIRS_LOSING_PLACES, PIT_SOUND_TOOL_DROP}},
+        {143.5f, {PIT_SOUND_REPAIRS_SIT_TIGHT, PIT_SOUND_TOOL_DROP}},
+        {176.0f, {PIT_SOUND_REPAIRS_COMPLETE, PIT_SOUND_TOOL_DROP}},
+        {181.0f, {}},
+    };
+    for (const auto& r : repairs)
+    {
+        pit.UpdateService(r.at);
+        EXPECT_EQ(test::PitRadio::Take(), r.codes) << r.at;
+    }
+    pit.mServiceFlag[PitModel::SERVICE_AERO + 3] = 0;
+    pit.mState = 0;
 }
 
 } // namespace
