@@ -98,6 +98,7 @@ void CamMan::SetViewedCarViewMode(int32_t viewMode) const
 void CamMan::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Init()");
+    ++mCameraGeneration;
     mMainView = FindMainView();
     // A session without a track scene has no view to find and no camera to show.
     if (gVidMan.GetTrackScene() != nullptr)
@@ -164,10 +165,7 @@ void CamMan::LoadPitCameras()
 {
     if (mPitstop == nullptr)
         mPitstop = std::make_unique<OnboardCameraManager>();
-    std::string scripts = gConfig.GetFolder(CONFIG_PITSDIR);
-    if (!scripts.empty() && scripts.back() != '\\')
-        scripts += '\\';
-    const std::string file = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + scripts + "pitviews.cam";
+    const std::string file = PitScriptFile("pitviews.cam");
     mPitstop->Load(file.c_str());
     TRACE_LINE(TRACE_PROGRESS, "Pit-stop cameras: %d in the list from %s", mPitstop->GetListCount(), file.c_str());
 }
@@ -193,6 +191,7 @@ void CamMan::Restart()
 void CamMan::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Post()");
+    ++mCameraGeneration;
     mActive = nullptr;
     mOverrideCamera = nullptr;
     gScreenFade.Reset();
@@ -420,6 +419,14 @@ CameraDef* CamMan::SetOverrideCamera(CameraDef* camera)
     mOverrideCamera = camera;
     mOneFrameOverride = 1;
     return camera;
+}
+
+void CamMan::ForgetOverrideCamera(const CameraDef* camera)
+{
+    if (camera == nullptr || mOverrideCamera != camera)
+        return;
+    mOverrideCamera = nullptr;
+    mOneFrameOverride = 0;
 }
 
 zelkView* CamMan::GetActiveView() const

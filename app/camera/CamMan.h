@@ -67,6 +67,11 @@ public:
     const char* GetActiveCameraName() const;
     // The next Update leaves the view to the caller, who placed it from camera.
     CameraDef* SetOverrideCamera(CameraDef* camera);
+    // Forgets the override camera when it is this one, which its owner is about to destroy.
+    void ForgetOverrideCamera(const CameraDef* camera);
+    // Changes whenever the session's cameras are made (Init) or destroyed (Post): a camera
+    // pointer kept under an older value points at a camera that is gone.
+    int32_t GetCameraGeneration() const { return mCameraGeneration; }
     zelkView* GetActiveView() const;
     bool IsRearLookActive() const;
     void ResetActiveCamera();
@@ -168,6 +173,7 @@ private:
     int32_t mMouseY = 0;
     int32_t mBestSplitSlot = -1;
     int32_t mPitLaneExits = 0;
+    int32_t mCameraGeneration = 0;
 };
 
 extern CamMan gCamMan;

@@ -1,6 +1,7 @@
 #include "app/camera/CameraManager.h"
 
 #include "app/camera/CameraDef.h"
+#include "app/core/Config.h"
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkScene.h"
 
@@ -13,6 +14,14 @@ zelkView* FindMainView()
 {
     zelkScene* scene = gVidMan.GetTrackScene();
     return scene != nullptr ? scene->FindView("MAINVIEW", nullptr) : nullptr;
+}
+
+std::string PitScriptFile(const char* name)
+{
+    std::string scripts = gConfig.GetFolder(CONFIG_PITSDIR);
+    if (!scripts.empty() && scripts.back() != '\\')
+        scripts += '\\';
+    return std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + scripts + name;
 }
 
 bool CameraHasName(const CameraDef& camera, const char* name)

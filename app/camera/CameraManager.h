@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class zelkView;
 class zelkScene;
@@ -38,6 +39,9 @@ protected:
 
 // The main view of the loaded track scene, null without a scene or view.
 zelkView* FindMainView();
+
+// A file of the pit folder, the game data's scripts folder ("pitviews.cam", "pitstop.grd").
+std::string PitScriptFile(const char* name);
 
 // Whether the camera answers to name, compared without regard to case.
 bool CameraHasName(const CameraDef& camera, const char* name);

@@ -277,8 +277,13 @@ void PitAction::LoadCrew(PitModel& pit, Slot& slot, const char* scenePath, int32
 void PitModel::LoadPitStopCinematic()
 {
     mCinematicOn = 1;
-    // The camera script player comes with the cameras; until it plays "pitstop.grd" the
-    // stop is filmed as without the file: from the pit-side camera (which stays put while
+    if (gPlrFile.GAMEOPT_locked_pit_cam.Get() == 0 && mCinematic->LoadScripts(PitScriptFile("pitstop.grd").c_str()))
+    {
+        mCinematic->SelectScript("Pitstop");
+        mCinematic->Start();
+        return;
+    }
+    // Without the script the stop is filmed from the pit-side camera (which stays put while
     // "Locked Pit Cam" is on).
     gCamMan.SelectSpecialCamera(gAIDatabase.mLeftHandedPits ? VCAM_RIGHT_OF_PITS : VCAM_LEFT_OF_PITS);
 }
@@ -286,8 +291,10 @@ void PitModel::LoadPitStopCinematic()
 void PitModel::EndPitStopCinematic()
 {
     mCinematicOn = 0;
-    // No script runs, so the cinematic is idle.
-    gCamMan.RestoreNormalCamera();
+    if (mCinematic->GetStatus() == CINEMATIC_IDLE)
+        gCamMan.RestoreNormalCamera();
+    else
+        mCinematic->Stop();
 }
 
 } // namespace qorv

@@ -57,6 +57,7 @@ void PitModel::Reset()
     mStateTime = mRequestTime = 0.0f;
     mCarSettled = 0;
     mCinematicOn = 0;
+    mCinematic->Reset();
     mArrivalTime = mServiceStart = mServiceEnd = mStopDuration = 0.0f;
     mFuelAtFillStart = mFuelTarget = 0.0f;
     std::fill(std::begin(mServiceFlag), std::end(mServiceFlag), 0);

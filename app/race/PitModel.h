@@ -2,6 +2,7 @@
 // planned stops, and its crew.
 #pragma once
 
+#include "app/camera/CinematicManager.h"
 #include "app/race/PitCrew.h"
 
 #include <climits>
@@ -125,8 +126,8 @@ public:
     // second otherwise), the request's expiry, the arrival in the box, the service, the end of
     // the crew's stop cycle and the exit from the lane.
     void Update(float now);
-    // One step of the pit-stop camera script; the script player comes with the cameras.
-    void UpdateCinematic() {}
+    // One step of the pit-stop camera script.
+    void UpdateCinematic() { mCinematic->Update(); }
     // The player's car has settled in its box: the stop is filmed (cinematic on).
     void LoadPitStopCinematic();
     // Cinematic off, and the camera the player had back.
@@ -238,6 +239,9 @@ public:
     uint8_t mAutoDrive = 0;
     // Set while the player's stop is filmed.
     uint8_t mCinematicOn = 0;
+    // The player of this car's pit-stop camera script, "Pitstop" of "pitstop.grd"; held
+    // apart, as a script player stays where it was made while pit models are replaced.
+    std::unique_ptr<CinematicManager> mCinematic = std::make_unique<CinematicManager>();
 
     // The pit menu by category.
     PitMenuItem mMod[PMC_MAXIMUM];

@@ -148,11 +148,11 @@ float WrapIntoDay(double seconds)
 void Steward::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Steward::Post()");
-    // The pre-race cinematic is shut down here once it exists; the career's track
-    // statistics are the application flow's, as each session ends.
+    // The career's track statistics are the application flow's, as each session ends.
     if (mHelicopter != nullptr)
         mHelicopter->Shutdown();
     mHelicopter.reset();
+    mCinematics.Reset();
     WriteSessionResults(gGameState.IsRaceSession(), true);
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mScore.ResetSectorTimes();

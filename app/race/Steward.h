@@ -3,6 +3,7 @@
 // subsystem, and until then each life-cycle step only writes its trace line.
 #pragma once
 
+#include "app/camera/CinematicManager.h"
 #include "app/race/FlagMarshal.h"
 #include "app/race/Helicopter.h"
 #include "app/race/LightPair.h"
@@ -502,6 +503,8 @@ public:
     zelkInstance* mPitDoors[kMaxPits] = {};
     zelkInstance* mPitTents[kMaxPits] = {};
     zelkInstance* mPitCrews[kMaxPits] = {};
+    // The player of the pre-race presentation ("PreRacePresentation") and its grid walk.
+    CinematicManager mCinematics;
     // The scene's camera helicopter; none when the scene has no "HELICOPTER" instance.
     std::unique_ptr<Helicopter> mHelicopter;
     // The trigger polygons by their order in FindTriggerPolygons; null when missing.

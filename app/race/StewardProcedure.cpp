@@ -218,7 +218,9 @@ void Steward::UpdateRaceProcedure(float now, float dt)
             EndWalkthrough(now);
         break;
     case GPHASE_WALKTHROUGH:
-        // The walk-through's cinematic advances here once the cinematic manager exists.
+        if (mCinematics.GetStatus() == CINEMATIC_SELECTED)
+            mCinematics.Start();
+        mCinematics.Update();
         if (now >= mPhaseEnd)
             EndWalkthrough(now);
         break;
@@ -228,8 +230,12 @@ void Steward::UpdateRaceProcedure(float now, float dt)
     case GPHASE_COUNTDOWN:
         if (mCountdownStarted == 0)
         {
-            // The cinematic stops and the display's gamma takes its race preset here once
-            // both exist.
+            // The display's gamma takes its race preset here once it exists. A presentation
+            // that played gives the view and the TV pages back.
+            if (mCinematics.IsActive() || mCinematics.GetStatus() == CINEMATIC_ENDED)
+                mCinematics.Stop();
+            else
+                mCinematics.Reset();
             gCamMan.SelectPreferredCamera();
             mCountdownStarted = 1;
         }

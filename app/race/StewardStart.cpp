@@ -412,7 +412,9 @@ void Steward::SetUpSession()
 
 void Steward::SetUpRaceLength(int32_t databaseLaps)
 {
-    // The pre-race presentation's script plays here once the cinematic manager exists.
+    mCinematics.Reset();
+    if (mCinematics.LoadTrackScripts())
+        mCinematics.SelectScript("PreRacePresentation");
     NetSessionInfo info;
     if (gNetComm.IsActive() && gNetComm.GetSessionInfo(info))
     {

@@ -30,3 +30,24 @@ TEST(CameraFileFuzz, SeedsAndFixedMutationsRunCleanly)
 }
 
 } // namespace
+
+#define LLVMFuzzerTestOneInput CinematicScriptFuzzTestOneInput
+#include "fuzz/CinematicScriptFuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+namespace
+{
+
+TEST(CinematicScriptFuzz, SeedsAndFixedMutationsRunCleanly)
+{
+    // Braces, equals signs, line ends, signs and the event keys' words steer this reader.
+    test::RunFuzzEntry({.entry = CinematicScriptFuzzTestOneInput,
+                        .seeds = "cinematics",
+                        .minimumSeeds = 2,
+                        .randomSeed = 20261216,
+                        .mutations = 60,
+                        .syntax = std::string("{}=+-.0123456789\n <>") + "TypeTimeWaitCamera",
+                        .reports = true});
+}
+
+} // namespace
