@@ -216,9 +216,6 @@ TEST_F(DriverRaceTest, TenCarsRaceFiveLapsMakeTheirPlannedStopsAndHeadForThePits
 // draws the crews' work: each car that stops in its box is served and sent out within its
 // plan's time with the fuel its strategy asked for, and rejoins the race; none is retired,
 // in the pit lane or anywhere. Team mates share a box, so they stop on different laps.
-// Five races of this field cost a minute and a half under the sanitizers, so the check is run
-// by hand, not with the suite (the ten-car race above covers single stops):
-//     app_tests --gtest_also_run_disabled_tests --gtest_filter='Seeds/DriverPitRaceTest.*'
 // The sample race's own stops are followed by the BM_SamplePitStops benchmark.
 class DriverPitRaceTest : public TimedRaceFixture, public ::testing::WithParamInterface<uint32_t>
 {
@@ -284,7 +281,7 @@ protected:
     }
 };
 
-TEST_P(DriverPitRaceTest, DISABLED_EveryCarStoppingInItsBoxIsServedAndRejoins)
+TEST_P(DriverPitRaceTest, EveryCarStoppingInItsBoxIsServedAndRejoins)
 {
     // Slot 0 is the player's, whose driver makes no stop while the player drives. With the
     // first seed the twenty computer cars stop after lap 1 or 2, with the others one car of
