@@ -1,18 +1,24 @@
 // One frame of the on-screen display (OnScreen::Update) in a race of 104 cars on the recording
-// device with every overlay that exists switched on: the broadcast overlay and race panel
-// flags, the pit board, corner markers and pit-exit arrows, the input readout, and four
-// message lines drawn in the sample TV font. Target: under 0.5 ms.
+// device with every overlay that exists switched on: the broadcast overlay, the full race
+// panel, the pit board, corner markers and pit-exit arrows, the sample car's seven cockpit
+// dials in the cockpit view, the input readout, and four message lines drawn in the sample TV
+// font. Target: under 0.5 ms.
+#include "BenchFolder.h"
+#include "SampleCar.h"
+#include "app/hud/CockpitGauges.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTexture.h"
 #include "support/RecordingDevice.h"
-#include "BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +31,12 @@ namespace
 using namespace qorv;
 
 constexpr int32_t kOnScreenCars = 104;
-constexpr const char* kOnScreenMessages[] = {"Driver 2: good race", "Cannot Wave Green Yet", "Lap Will Not Count",
-                                             "Pit Lane Speed Limit"};
+// The cockpit model's dial faces, as the sample car's scene would hold them.
+constexpr const char* kDialFaces[] = {"SPEEDO_COCKPIT.TGA",  "TAC_01.TGA",           "WATERTEMP_COCKPIT.TGA",
+                                      "OILTEMP_COCKPIT.TGA", "OILPRESS_COCKPIT.TGA", "FUEL_COCKPIT.TGA",
+                                      "FUELV_COCKPIT.TGA"};
+constexpr const char* kOnScreenMessages[] = {"Driver 2: good race", "Cannot Wave Green Yet",
+                                             "Lap Will Not Count", "Pit Lane Speed Limit"};
 
 class OnScreenBenchRace
 {
@@ -44,6 +54,19 @@ public:
         zelkEngineParams params;
         params.Init();
         ZelkCreateEngine(&mEngine, &params);
+        ZelkCreateScene(&mScene);
+        gVidMan.SetTrackScene(mScene);
+        for (const char* face : kDialFaces)
+        {
+            zelkTexture* texture = nullptr;
+            ZelkCreateTexture(this, &texture, face, 128, 128, ZELK_FORMAT_A8R8G8B8, 1, 0x4, 0);
+        }
+        bench::UseSampleSeason();
+        const std::string car = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
+                                "Teams\\KVLS_2006\\Aurel\\Aurel_Works\\AW_34.car";
+        const char* cars[] = {car.c_str()};
+        gVehMan.LoadVehicles(cars, 1);
+        zelkFileLocator::AddSearchPath("UIData\\Hud", 0);
 
         gDynMan.SetNumVehicles(kOnScreenCars);
         for (int32_t id = 0; id < kOnScreenCars; ++id)
@@ -60,6 +83,9 @@ public:
         gPlrFile.GAMEOPT_support.Set(8);
         gVidMan.SetScreenSize(1024, 768);
         gVidMan.SetRealFrameTime(1.0 / 60.0);
+        gSlots[0].mVehicle.mGraphics.mViewMode = 1;
+        gSlots[0].mVehicle.mMaxEngineSpeed = 900.0f;
+        gSlots[0].mVehicle.mEngineSpeed = 600.0f;
         gOnScreen.Init();
         gOnScreen.Restart();
         gTvOverlayMan.SetPanelShown(true);
@@ -70,6 +96,8 @@ public:
     {
         gZELK->mGDev->EndScene();
         gOnScreen.Post();
+        gVehMan.LoadVehicles(nullptr, 0);
+        gVidMan.SetTrackScene(nullptr);
         ZelkDestroyEngine(&mEngine);
         ZelkSetDeviceFactory(nullptr);
         zelkFileLocator::Reset();
@@ -81,6 +109,7 @@ public:
 private:
     std::filesystem::path mPrevious;
     zelkEngine* mEngine = nullptr;
+    zelkScene* mScene = nullptr;
 };
 
 void BM_OnScreenUpdate104Cars(benchmark::State& state)
@@ -93,6 +122,15 @@ void BM_OnScreenUpdate104Cars(benchmark::State& state)
             gMessageCenter.PostMessage(text, 0, MSG_DEFAULT_COLOUR, 5.0f);
         gOnScreen.Update();
         test::RecordingDevice::Calls().clear();
+    }
+    int32_t dials = 0;
+    for (int32_t dial = 0; dial < kCockpitDialCount; ++dial)
+        dials += gCockpitGauges.GetTarget(dial) != nullptr ? 1 : 0;
+    state.counters["dials"] = dials;
+    if (gTvOverlayMan.GetPanel() == nullptr)
+    {
+        state.SkipWithError("no race panel");
+        return;
     }
 }
 BENCHMARK(BM_OnScreenUpdate104Cars)->Unit(benchmark::kMicrosecond);

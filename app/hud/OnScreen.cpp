@@ -5,13 +5,16 @@
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/dynamics/HDVehicle.h"
+#include "app/hud/CockpitGauges.h"
 #include "app/hud/HudDrawList.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/CornerMarkers.h"
+#include "app/slots/DynMan.h"
 #include "engine/graphics/zelkFont.h"
 #include "framework/GameGlobal.h"
 
@@ -46,9 +49,10 @@ void OnScreen::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Init()");
     gTvOverlayMan.Init();
-    // The cockpit instruments (for a session with cars) and the shared icons come with their
-    // own classes; until then nothing is loaded for them.
+    if (gNumVehicles > 0)
+        gCockpitGauges.Load();
     gMessageCenter.Init();
+    // The shared icons come with their own class; until then nothing is loaded for them.
     mGridGuideState = -1;
 }
 
@@ -72,6 +76,7 @@ void OnScreen::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Post()");
     gTvOverlayMan.Release();
+    gCockpitGauges.Release();
 }
 
 void OnScreen::Exit()
@@ -107,10 +112,18 @@ void OnScreen::HandleLcdKey()
     switch (mMode)
     {
     case ONSCREEN_NORMAL:
-    case ONSCREEN_TEXT_ENTRY: SetMode(ONSCREEN_TEMPERATURES); break;
-    case ONSCREEN_TEMPERATURES: SetMode(ONSCREEN_TYRES); break;
-    case ONSCREEN_TYRES: SetMode(ONSCREEN_WHEELS); break;
-    default: SetMode(ONSCREEN_NORMAL); break;
+    case ONSCREEN_TEXT_ENTRY:
+        SetMode(ONSCREEN_TEMPERATURES);
+        break;
+    case ONSCREEN_TEMPERATURES:
+        SetMode(ONSCREEN_TYRES);
+        break;
+    case ONSCREEN_TYRES:
+        SetMode(ONSCREEN_WHEELS);
+        break;
+    default:
+        SetMode(ONSCREEN_NORMAL);
+        break;
     }
 }
 
@@ -128,7 +141,7 @@ void OnScreen::Update()
 {
     HandleLcdKey();
     gScreenFade.Step(static_cast<float>(gVidMan.GetRealFrameTime()));
-    // The network status (and its "Connection lost" notice) comes with the multiplayer layer.
+    gNetComm.UpdateStatus(static_cast<float>(gVidMan.GetRealFrameTime()));
     gTvOverlayMan.Update();
     if (!gTvOverlayMan.mEscapeMenuShown)
     {
@@ -137,7 +150,7 @@ void OnScreen::Update()
         // The arrow's picture (for gPitExitArrows.IsShown() under "Pit Direction Indicator")
         // comes with the HUD icons.
     }
-    // The cockpit instruments and data displays come with their own classes.
+    gCockpitGauges.Update();
     gMessageCenter.Draw();
     // The name tags, the grid guide and the network icon come with the HUD icons.
     if ((gPlrFile.GAMEOPT_support.Get() & kSupportInputReadout) != 0)

@@ -1,5 +1,7 @@
 // The TV overlay manager's fonts, page backgrounds and text drawing.
+#include "app/hud/CockpitArchive.h"
 #include "app/hud/HudDrawList.h"
+#include "app/hud/ScreenQuad.h"
 #include "app/hud/TvOverlayMan.h"
 
 #include "app/core/Config.h"
@@ -102,29 +104,14 @@ bool IsBuiltType(int32_t type)
     return type >= 2 && type < kTvBackgroundTypes && type != 3 && type != 4;
 }
 
-// The player's car's cockpit archive, which may supply the background textures; null when
-// the car or its archive is missing.
-zelkMASFile* OpenCockpitArchive(const void* owner)
-{
-    const VehData* car = gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
-    if (car == nullptr)
-        return nullptr;
-    std::string name = car->mFilePath.c_str();
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.resize(dot);
-    name += "_CPIT.QVF";
-    zelkMASFile* archive = nullptr;
-    return ZelkOpenMASFile(owner, &archive, name.c_str(), kTvGameSearchList) == 0 ? archive : nullptr;
-}
-
 } // namespace
 
 int32_t TvOverlayMan::CreateTvFont()
 {
     if (mFonts[0] != nullptr)
     {
-        DIALOG_ASSERT_TEXT(false, "Attempting to create Tv font multiple times in TvOverlayMan::CreateTvFont");
+        DIALOG_ASSERT_TEXT(false,
+                           "Attempting to create Tv font multiple times in TvOverlayMan::CreateTvFont");
         ReleaseFonts();
     }
     zelkFileLocator::AddSearchPath(kTvFontFolder, kTvGameSearchList);
@@ -188,18 +175,16 @@ void TvOverlayMan::DrawText(const char* text, int32_t x, int32_t y, uint32_t col
 
 void TvOverlayMan::SetQuad(int32_t type, float x, float y, float width, float height, uint32_t colour)
 {
-    zelkPolygon* quad = mQuads[type];
-    quad->SetScreenVertex(0, x, y, 1.0f, 0.0f, 0.0f, colour);
-    quad->SetScreenVertex(1, x, y + height, 1.0f, 0.0f, 1.0f, colour);
-    quad->SetScreenVertex(2, x + width, y + height, 1.0f, 1.0f, 1.0f, colour);
-    quad->SetScreenVertex(3, x + width, y, 1.0f, 1.0f, 0.0f, colour);
+    SetQuadCorners(mQuads[type], x, y, width, height, 1.0f, colour);
 }
 
 int32_t TvOverlayMan::CreatePageGraphics(int32_t type)
 {
     if (!IsBuiltType(type))
         return 1;
-    zelkMASFile* archive = OpenCockpitArchive(this);
+    // The player's car's cockpit archive may supply the background textures.
+    const VehData* car = gVehMan.FindVehicle(gPlrFile.DRIVER_vehicle_file.Get().c_str());
+    zelkMASFile* archive = car != nullptr ? OpenCockpitArchive(this, *car) : nullptr;
     DestroyPageGraphics(type);
     const TvBackground& background = kTvBackgrounds[type];
     uint32_t colour = background.colour;
@@ -208,7 +193,8 @@ int32_t TvOverlayMan::CreatePageGraphics(int32_t type)
         // Every name, the replay border's too, is used as it stands.
         std::string path = background.texture;
         if (background.source == TV_VEHICLES_FOLDER)
-            path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_VEHICLESDIR) + path;
+            path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_VEHICLESDIR) +
+                   path;
         if (ZelkLoadTexture(this, &mTextures[type], path.c_str(), 0, 0, 0, 0, 0, kTvTextureFlags, 0) != 0)
         {
             char reason[ZELK_LAST_ERROR_SIZE];
@@ -221,14 +207,14 @@ int32_t TvOverlayMan::CreatePageGraphics(int32_t type)
         }
     }
     int32_t result = 1;
-    if (mQuads[type] == nullptr &&
-        CreatePolygon(this, &mQuads[type], ZELK_POLYGON_SCREEN, nullptr, kTvQuadDrawFlags, kTvQuadTextureFlags) == 0)
+    if (mQuads[type] == nullptr && CreatePolygon(this, &mQuads[type], ZELK_POLYGON_SCREEN, nullptr,
+                                                 kTvQuadDrawFlags, kTvQuadTextureFlags) == 0)
     {
         float y = background.y;
         if ((type == kTvPitBoardType || type == kTvClassificationType) && mHudMode == kTvFullHud)
             y = type == kTvPitBoardType ? kTvPitBoardFullHudY : kTvClassificationFullHudY;
-        SetQuad(type, background.x * mScaleX, y * mScaleY, background.width * mScaleX, background.height * mScaleY,
-                colour);
+        SetQuad(type, background.x * mScaleX, y * mScaleY, background.width * mScaleX,
+                background.height * mScaleY, colour);
         mQuads[type]->SetTexture(mTextures[type]);
         if (type == kTvPitBoardType)
         {
@@ -239,19 +225,13 @@ int32_t TvOverlayMan::CreatePageGraphics(int32_t type)
             mClassificationLayout = mHudMode;
         result = 0;
     }
-    if (archive != nullptr)
-        ZelkCloseMASFile(this, archive, kTvGameSearchList);
+    CloseCockpitArchive(this, archive);
     return result;
 }
 
 void TvOverlayMan::DestroyPageGraphics(int32_t type)
 {
-    if (mQuads[type] != nullptr)
-        DestroyPolygon(this, mQuads[type]);
-    mQuads[type] = nullptr;
-    if (mTextures[type] != nullptr)
-        ZelkReleaseTexture(this, mTextures[type]);
-    mTextures[type] = nullptr;
+    ReleaseQuad(this, mQuads[type], mTextures[type]);
 }
 
 zelkPolygon* TvOverlayMan::GetBackground(int32_t type) const
@@ -272,7 +252,8 @@ int32_t TvOverlayMan::DrawPageBackground(int32_t type)
     case 7:
     case 8:
     case 11:
-    case 14: break;
+    case 14:
+        break;
     case kTvBannerType:
         SetQuad(type, 0.0f, 0.0f, 1024.0f * mScaleX, 50.0f * mScaleY, kTvBannerColour);
         break;
@@ -286,8 +267,8 @@ int32_t TvOverlayMan::DrawPageBackground(int32_t type)
             const float fullY = pitBoard ? kTvPitBoardFullHudY : kTvClassificationFullHudY;
             const float y = mHudMode == kTvFullHud ? fullY : kTvBackgrounds[type].y;
             const float height = std::round(kTvBackgrounds[type].height * mScaleY);
-            SetQuad(type, kTvBackgrounds[type].x * mScaleX, y * mScaleY, kTvBackgrounds[type].width * mScaleX, height,
-                    kTvBackgrounds[type].colour);
+            SetQuad(type, kTvBackgrounds[type].x * mScaleX, y * mScaleY, kTvBackgrounds[type].width * mScaleX,
+                    height, kTvBackgrounds[type].colour);
             layout = mHudMode;
         }
         // The in-race replay, under which the pit board hides, comes with the replay controls.
@@ -295,7 +276,8 @@ int32_t TvOverlayMan::DrawPageBackground(int32_t type)
     }
     // The in-race replay's border shows only with its menu, which comes with the replay controls.
     case kTvReplayBorderType:
-    default: return 1;
+    default:
+        return 1;
     }
     return quad->Draw(nullptr, nullptr) == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "app/hud/DataAcquisition.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/slots/DynMan.h"
@@ -27,7 +28,6 @@ namespace
 // A page that finishes by itself leaves this much time before the next page starts.
 constexpr float kTvPageStartDelay = 0.5f;
 constexpr const char* kTvNoGapText = " -:--.-";
-constexpr int32_t kCockpitViewMode = 1;
 
 } // namespace
 
@@ -35,15 +35,20 @@ int32_t TvOverlayMan::GetPagePriority(int32_t page)
 {
     switch (page)
     {
-    case 0: return 100;
+    case 0:
+        return 100;
     case 2:
-    case 13: return 49;
+    case 13:
+        return 49;
     case 6:
     case 7:
     case 8:
-    case 19: return 51;
-    case 17: return 52;
-    default: return page >= 0 && page < TV_OVERLAY_PAGES ? 50 : 0;
+    case 19:
+        return 51;
+    case 17:
+        return 52;
+    default:
+        return page >= 0 && page < TV_OVERLAY_PAGES ? 50 : 0;
     }
 }
 
@@ -63,11 +68,14 @@ bool TvOverlayMan::IsPageAllowed(int32_t page, int32_t mode)
                 return true;
         return false;
     }
-    case 2: return page <= 1 || (page >= 6 && page <= 19) || page == 24;
+    case 2:
+        return page <= 1 || (page >= 6 && page <= 19) || page == 24;
     case 3:
     case 4:
-    case 5: return true;
-    default: return false;
+    case 5:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -113,8 +121,8 @@ int32_t TvOverlayMan::CreateOverlays()
             mPages[page] = mMaker(page);
     for (int32_t i = 0; i < TV_OVERLAY_CAPTIONS; ++i)
         mCaptions[i] = mMaker(TV_OVERLAY_CAPTION_FIRST + i);
-    // The race panel comes with its own class (and is made here for modes 1..9 but 6); until
-    // then the panel-shown flag draws nothing.
+    if (mode >= 1 && mode <= 9 && mode != SETTING_REPLAY_PLAYBACK)
+        mPanel = std::make_unique<TvHudPanel>();
     mPitBoard = mMaker(TV_OVERLAY_PIT_BOARD);
     mEscapeMenu = mMaker(TV_OVERLAY_ESCAPE_MENU);
     mSchoolPrompt = mMaker(TV_OVERLAY_SCHOOL_PROMPT);
@@ -127,6 +135,7 @@ void TvOverlayMan::ReleaseOverlays()
         page.reset();
     for (std::unique_ptr<TvOverlayPage>& caption : mCaptions)
         caption.reset();
+    mPanel.reset();
     mPitBoard.reset();
     mEscapeMenu.reset();
     mSchoolPrompt.reset();
@@ -240,8 +249,9 @@ void TvOverlayMan::Update()
 
     mHudMode = gPlrFile.GRAPHIC_hud.Get();
     const Slot* viewed = gDynMan.PCurrentOrNull();
-    const bool bareCockpit = viewed != nullptr && viewed->mVehicle.mGraphics.mViewMode == kCockpitViewMode &&
-                             gPlrFile.GRAPHIC_in_car_dash.Get() == 0;
+    const bool bareCockpit = IsCockpitWithoutDash(viewed);
+    if (mPanelShown && mPanel != nullptr)
+        mPanel->Draw();
     if (!mPanelShown || bareCockpit)
         mHudMode = 0;
 

@@ -4,6 +4,7 @@
 // The on-screen display runs its life cycle and its frame.
 #pragma once
 
+#include "app/hud/TvHudPanel.h"
 #include "app/hud/TvOverlayPage.h"
 
 #include <cstdint>
@@ -84,6 +85,8 @@ public:
     int32_t GetPitBoardLeft() const { return mPitBoardLeft; }
     TvOverlayPage* GetPage(int32_t page) const;
     TvOverlayPage* GetPitBoardPage() const { return mPitBoard.get(); }
+    // The race panel of the session, null in the game modes without one.
+    TvHudPanel* GetPanel() const { return mPanel.get(); }
     // The quad of a background type, null when it has none.
     zelkPolygon* GetBackground(int32_t type) const;
 
@@ -108,6 +111,7 @@ private:
     int32_t mShownPage = kTvNoPage;
     int32_t mRequestedPage = kTvNoPage;
     bool mPanelShown = false;
+    std::unique_ptr<TvHudPanel> mPanel;
     std::unique_ptr<TvOverlayPage> mPages[TV_OVERLAY_PAGES];
     std::unique_ptr<TvOverlayPage> mCaptions[TV_OVERLAY_CAPTIONS];
     std::unique_ptr<TvOverlayPage> mEscapeMenu;

@@ -1,7 +1,9 @@
 #include "app/net/NetComm.h"
 
 #include "app/core/CommandLine.h"
+#include "app/core/Dictionary.h"
 #include "app/core/Trace.h"
+#include "app/hud/MessageCenter.h"
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -64,6 +66,17 @@ void NetComm::ProcessIncoming()
 
 void NetComm::Update()
 {
+}
+
+void NetComm::UpdateStatus(float frameTime)
+{
+    if (mNextSessionTime > 0.0f)
+        mNextSessionTime -= frameTime;
+    if (mConnectionLost && !mConnectionLostTold)
+    {
+        gMessageCenter.PostMessage(gDictionary.Translate("Connection lost"), 3, MSG_DEFAULT_COLOUR, 5.0f);
+        mConnectionLostTold = true;
+    }
 }
 
 void NetComm::LateUpdate()

@@ -40,6 +40,15 @@ public:
     void ProcessIncoming();
     void Update();
     void LateUpdate();
+    // The on-screen display's frame step: the next-session countdown runs down by the frame
+    // time, and a connection found gone is told once in the message centre.
+    void UpdateStatus(float frameTime);
+    bool IsNextSessionPending() const { return mNextSessionTime > 0.0f; }
+    // Started at 5 s by the "Next Session" announcement.
+    float mNextSessionTime = 0.0f;
+    // Set by the transport when the connection is gone.
+    bool mConnectionLost = false;
+    bool mConnectionLostTold = false;
 
     int32_t GetMode() const { return mMode; }
     // Set by the multiplayer layer when it serves, hosts or joins a game.

@@ -85,6 +85,14 @@ public:
     bool GetCollisions() const { return mBytes[kCollisions] != 0; }
     void SetCollisions(bool on) { mBytes[kCollisions] = on ? 1 : 0; }
 
+    // The race's laps; 0 when the session does not give them.
+    int32_t GetRaceLaps() const
+    {
+        const uint8_t* b = mBytes + kRaceLaps;
+        return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                    static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+    }
+
     uint8_t* Bytes() { return mBytes; }
     const uint8_t* Bytes() const { return mBytes; }
 

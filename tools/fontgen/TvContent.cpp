@@ -36,14 +36,67 @@ constexpr TvPlainImage kTvBackgroundImages[] = {
 };
 constexpr int32_t kTvPlainImageSide = 16;
 
-zelkImage PlainImage(uint32_t colour)
+// The race panel's boxes, rev counter and minimal HUD, in the sizes the panel lays out from;
+// one colour each, so they are stored run-length coded.
+struct HudImage
+{
+    const char* path;
+    uint32_t colour;
+    int32_t width;
+    int32_t height;
+};
+
+constexpr HudImage kHudImages[] = {
+    {"UIData/Hud/HUD_RacePosition_Background.tga", 0xC0202830u, 128, 64},
+    {"UIData/Hud/HUD_LapNumber_Background.tga", 0xC0202830u, 128, 64},
+    {"UIData/Hud/RevCounter_Background.tga", 0xC0101010u, 256, 256},
+    {"UIData/Hud/RevCounter_GearLight.tga", 0xFFFFFFFFu, 64, 64},
+    {"UIData/Hud/MiniHUD_Background.tga", 0xC0101010u, 256, 128},
+    {"UIData/Hud/MiniHUD_RevBar_White.tga", 0xFFFFFFFFu, 4, 16},
+    {"UIData/Hud/MiniHUD_GearLight.tga", 0xFFFFFFFFu, 32, 32},
+};
+
+// The needles of the race panel's rev counter and of the cockpit dials: a white bar up the
+// middle of a clear image, pointing to the image's top.
+constexpr const char* kNeedleImages[] = {"UIData/Hud/RevCounter_Needle.tga", "UIData/Hud/NEEDLE_01.TGA"};
+constexpr int32_t kNeedleWidth = 16;
+constexpr int32_t kNeedleHeight = 128;
+
+// The race panel's own fonts: the penalty box caps and the start lights.
+constexpr const char* kHudFonts[] = {"UIData/Fonts/HUD_FlagFont.tga", "UIData/Fonts/HUD_StartlightFont.tga"};
+
+zelkImage FilledImage(int32_t width, int32_t height,
+                      uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour), uint32_t colour)
 {
     zelkImage image;
-    image.info = {0, kTvPlainImageSide, kTvPlainImageSide, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    image.pixels.resize(static_cast<size_t>(kTvPlainImageSide * kTvPlainImageSide) * 4);
-    for (size_t i = 0; i < image.pixels.size(); i += 4)
-        std::memcpy(&image.pixels[i], &colour, 4);
+    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    image.pixels.resize(static_cast<size_t>(width * height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint32_t pixel = colourAt(x, y, colour);
+            std::memcpy(&image.pixels[static_cast<size_t>(y * width + x) * 4], &pixel, 4);
+        }
+    }
     return image;
+}
+
+uint32_t Plain(int32_t, int32_t, uint32_t colour)
+{
+    return colour;
+}
+
+uint32_t NeedleBar(int32_t x, int32_t y, uint32_t)
+{
+    // The half above the pivot carries the needle; a short tail below it.
+    const bool bar = x >= kNeedleWidth / 2 - 2 && x < kNeedleWidth / 2 + 2 && y < kNeedleHeight * 5 / 8;
+    return bar ? 0xFFFFFFFFu : 0x00000000u;
+}
+
+zelkImage PlainImage(uint32_t colour)
+{
+    return FilledImage(kTvPlainImageSide, kTvPlainImageSide, &Plain, colour);
 }
 
 } // namespace
@@ -61,6 +114,13 @@ std::vector<TvContentFile> MakeTvContent()
         const zelkImage image = PlainImage(plain.colour);
         files.push_back({plain.path, plain.dds ? ZelkWriteDDS(image) : ZelkWriteTGA(image, false)});
     }
+    for (const HudImage& hud : kHudImages)
+        files.push_back(
+            {hud.path, ZelkWriteTGA(FilledImage(hud.width, hud.height, &Plain, hud.colour), true)});
+    for (const char* path : kNeedleImages)
+        files.push_back({path, ZelkWriteTGA(FilledImage(kNeedleWidth, kNeedleHeight, &NeedleBar, 0), true)});
+    for (const char* path : kHudFonts)
+        files.push_back({path, ZelkWriteTGA(font, false)});
     return files;
 }
 

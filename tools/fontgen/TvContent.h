@@ -1,6 +1,8 @@
 // The sample content of the TV overlays: the sample bitmap font under the file name of each TV
 // font in UIData/Fonts, and plain one-colour images for the page backgrounds that the overlays
-// draw (the pit board, the escape menu, the replay border, the classification and the grid).
+// draw (the pit board, the escape menu, the replay border, the classification and the grid);
+// the race panel's box, rev-counter and minimal-HUD images, its two fonts, and the needle of
+// the rev counter and of the cockpit dials.
 #pragma once
 
 #include <cstdint>

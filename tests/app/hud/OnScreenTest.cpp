@@ -9,6 +9,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/support/CameraFixture.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -106,7 +107,8 @@ TEST_F(OnScreenTest, TextEntryTakesTheKeyboardAndTheLcdKeyGivesItBack)
     PressLcdMode();
     EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_TEMPERATURES);
     EXPECT_FALSE(gTvOverlayMan.mTextEntryActive);
-    EXPECT_EQ(std::vector<uint8_t>(std::begin(gHWInput.mKeyboard.mKeyModes), std::end(gHWInput.mKeyboard.mKeyModes)),
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(gHWInput.mKeyboard.mKeyModes),
+                                   std::end(gHWInput.mKeyboard.mKeyModes)),
               driving);
 }
 
@@ -158,6 +160,22 @@ TEST_F(OnScreenTest, ASessionWithoutCarsStillGetsItsOverlaysAndMessageCentre)
     EXPECT_EQ(gMessageCenter.GetBox().GetTextArea().GetWidth(), 1024);
     EXPECT_EQ(gOnScreen.GetGridGuideState(), -1);
     gOnScreen.Update();
+}
+
+TEST_F(OnScreenTest, TheNetworkStatusCountsDownAndTellsALostConnectionOnce)
+{
+    gNetComm.mNextSessionTime = 0.3f;
+    gOnScreen.Update();
+    EXPECT_TRUE(gNetComm.IsNextSessionPending());
+    gOnScreen.Update();
+    EXPECT_FALSE(gNetComm.IsNextSessionPending());
+
+    gNetComm.mConnectionLost = true;
+    gOnScreen.Update();
+    EXPECT_STREQ(gMessageCenter.GetEntry(0).mText, "Connection lost");
+    gMessageCenter.Clear();
+    gOnScreen.Update();
+    EXPECT_EQ(gMessageCenter.GetBox().CountShown(), 0);
 }
 
 // One frame of the race with the three cars: what race control and the players posted, drawn

@@ -6,10 +6,17 @@
 
 #include "app/camera/ScreenFade.h"
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/hud/HudDrawList.h"
+#include "app/hud/TvHudPanel.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/race/PitModel.h"
+#include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/TvTestPages.h"
 #include "engine/device/zelkImageWriter.h"
@@ -20,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -58,12 +67,20 @@ protected:
     // A small bitmap font under each TV font's file name, 8 pixels a glyph.
     void AddTvFonts()
     {
-        const zelkImage image = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
+        const zelkImage image =
+            test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
         for (const char* name : {"TvSans_30px.TGA", "TvSans_18px.tga", "TvBlock17.tga", "HUDIcons.TGA",
                                  "fntpitmn.TGA", "TvBlock_29px.TGA"})
             mDir.Write(std::string("UIData/Fonts/") + name, test::ImageBytes(ZelkWriteTGA(image, false)));
         for (const char* name : {"fntpitbd.BMP", "FTingame01.BMP"})
             mDir.Write(std::string("UIData/Fonts/") + name, test::ImageBytes(ZelkWriteBMP(image)));
+        // The race panel's fonts; the flag font's middle piece "*" has no width.
+        const zelkImage flags = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6,
+                                                    [](int32_t glyph) { return glyph == '*' - 32 ? 0 : 8; });
+        mDir.Write("UIData/Fonts/HUD_FlagFont.tga", test::ImageBytes(ZelkWriteTGA(flags, false)));
+        mDir.Write("UIData/Fonts/HUD_StartlightFont.tga", test::ImageBytes(ZelkWriteTGA(image, false)));
+        mDir.Write("UIData/Hud/MiniHUD_RevBar_White.tga",
+                   test::ImageBytes(ZelkWriteTGA(test::MakeTestImage(4, 16, ZELK_FORMAT_A8R8G8B8), false)));
         zelkFileLocator::Reset();
         zelkFileLocator::AddCurrentDirectory();
     }
@@ -79,16 +96,16 @@ TEST_F(TvOverlayManTest, APageShowsOverLowerPrioritiesAndTheShownPageRestarts)
         int32_t result;
         int32_t after;
     } cases[] = {
-        {19, 17, 0, 17},         // 52 over 51
-        {1, 2, 1, 1},            // 49 does not replace 50
-        {17, 0, 0, 0},           // 100 over everything
-        {0, 19, 1, 0},           // 51 under 100
-        {13, 2, 1, 13},          // an equal priority does not replace
-        {1, 5, 1, 1},            // a number without a class
-        {1, 25, 1, 1},           // outside the pages
-        {1, -2, 1, 1},           // neither a page nor the hide request
-        {1, -1, 1, kTvNoPage},   // hiding
-        {kTvNoPage, 7, 0, 7},    // nothing shown
+        {19, 17, 0, 17},       // 52 over 51
+        {1, 2, 1, 1},          // 49 does not replace 50
+        {17, 0, 0, 0},         // 100 over everything
+        {0, 19, 1, 0},         // 51 under 100
+        {13, 2, 1, 13},        // an equal priority does not replace
+        {1, 5, 1, 1},          // a number without a class
+        {1, 25, 1, 1},         // outside the pages
+        {1, -2, 1, 1},         // neither a page nor the hide request
+        {1, -1, 1, kTvNoPage}, // hiding
+        {kTvNoPage, 7, 0, 7},  // nothing shown
     };
     for (const auto& c : cases)
     {
@@ -119,9 +136,15 @@ TEST_F(TvOverlayManTest, EachGameModeHasItsOwnPages)
         int32_t mode;
         std::vector<int32_t> pages;
     } cases[] = {
-        {1, {1, 7}},       {7, {1, 7}}, {8, {1, 7}}, {2, {0, 1, 7, 8, 13, 17, 19}},
-        {3, {0, 1, 2, 7, 8, 13, 17, 19}}, {5, {0, 1, 2, 7, 8, 13, 17, 19}},
-        {6, {}},           {9, {}},     {0, {}},
+        {1, {1, 7}},
+        {7, {1, 7}},
+        {8, {1, 7}},
+        {2, {0, 1, 7, 8, 13, 17, 19}},
+        {3, {0, 1, 2, 7, 8, 13, 17, 19}},
+        {5, {0, 1, 2, 7, 8, 13, 17, 19}},
+        {6, {}},
+        {9, {}},
+        {0, {}},
     };
     for (const auto& c : cases)
     {
@@ -219,7 +242,8 @@ TEST_F(TvOverlayManTest, ToggleHudWrapsAndClampsOutsideTheMenus)
         gGameState.mMenuMode = c.menus;
         gHWInput.SetControl(CF_TOGGLE_HUD, 1);
         gTvOverlayMan.Update();
-        EXPECT_EQ(gPlrFile.GRAPHIC_hud.Get(), c.after) << c.value << " max " << c.maximum << " menus " << c.menus;
+        EXPECT_EQ(gPlrFile.GRAPHIC_hud.Get(), c.after)
+            << c.value << " max " << c.maximum << " menus " << c.menus;
     }
     gGameState.mMenuMode = false;
     gHWInput.SetControl(CF_TOGGLE_HUD, 0);
@@ -274,23 +298,24 @@ TEST_F(TvOverlayManTest, InitAsksForTheFontsAndBackgroundsInItsOrder)
     std::vector<std::string> asked;
     for (std::string report; std::getline(trace, report);)
     {
-        for (const char* name : {"TvSans_30px.TGA", "TvSans_30px.tga", "TvSans_18px.tga", "TvBlock17.tga",
-                                 "HUDIcons.TGA", "fntpitbd.BMP", "fntpitmn.TGA", "FTingame01.BMP", "TvBlock_29px.TGA",
-                                 "DATADISPLAYHUD.DDS", "DIALHUD.DDS", "DIALHUDMIN.DDS", "PITMENU.DDS", "ESCMENU.DDS",
-                                 "Hud_PitBoard_Background.tga", "MenuArt_ReplayMode_In-game_Border.tga",
-                                 "HUD_Classification_Background.tga", "MenuArt_GridOrder_Background.tga"})
+        for (const char* name :
+             {"TvSans_30px.TGA", "TvSans_30px.tga", "TvSans_18px.tga", "TvBlock17.tga", "HUDIcons.TGA",
+              "fntpitbd.BMP", "fntpitmn.TGA", "FTingame01.BMP", "TvBlock_29px.TGA", "DATADISPLAYHUD.DDS",
+              "DIALHUD.DDS", "DIALHUDMIN.DDS", "PITMENU.DDS", "ESCMENU.DDS", "Hud_PitBoard_Background.tga",
+              "MenuArt_ReplayMode_In-game_Border.tga", "HUD_Classification_Background.tga",
+              "MenuArt_GridOrder_Background.tga"})
         {
             if (report.find(name) != std::string::npos && (asked.empty() || asked.back() != name))
                 asked.push_back(name);
         }
     }
     const std::vector<std::string> expected = {
-        "TvSans_30px.TGA", "TvSans_30px.tga", "TvBlock_29px.TGA", "TvSans_18px.tga", "TvBlock17.tga", "HUDIcons.TGA",
-        "fntpitbd.BMP", "fntpitmn.TGA", "FTingame01.BMP",
+        "TvSans_30px.TGA", "TvSans_30px.tga", "TvBlock_29px.TGA", "TvSans_18px.tga", "TvBlock17.tga",
+        "HUDIcons.TGA", "fntpitbd.BMP", "fntpitmn.TGA", "FTingame01.BMP",
         // Types 2, 5, 7, 8, 11, 10, 12, 13, 14 (6 and 9 load nothing).
         "DATADISPLAYHUD.DDS", "DIALHUD.DDS", "DIALHUDMIN.DDS", "PITMENU.DDS", "ESCMENU.DDS",
-        "Hud_PitBoard_Background.tga", "MenuArt_ReplayMode_In-game_Border.tga", "HUD_Classification_Background.tga",
-        "MenuArt_GridOrder_Background.tga"};
+        "Hud_PitBoard_Background.tga", "MenuArt_ReplayMode_In-game_Border.tga",
+        "HUD_Classification_Background.tga", "MenuArt_GridOrder_Background.tga"};
     EXPECT_EQ(asked, expected);
     for (int32_t font = 0; font < kTvFontCount; ++font)
         EXPECT_EQ(gTvOverlayMan.GetFont(font), nullptr);
@@ -331,6 +356,208 @@ TEST_F(TvOverlayManTest, TextIsAlignedAndScaledForOneCallOnly)
     EXPECT_EQ(gHudDrawList.mItems[0].mFont, "TVSANS_18PX");
     EXPECT_FLOAT_EQ(font->mScaleX, 1.0f);
     EXPECT_FLOAT_EQ(font->mScaleY, 1.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+// The race panel over a three-car race; the viewed car is slot 0.
+class TvHudPanelTest : public TvOverlayManTest
+{
+protected:
+    void SetUp() override
+    {
+        TvOverlayManTest::SetUp();
+        for (int32_t id = 0; id < 3; ++id)
+        {
+            gSlots[id].SetSlotID(id);
+            gSlots[id].mScore.mPlace = id + 1;
+        }
+        gDynMan.SetNumVehicles(3);
+        gDynMan.SetCurrentSlot(0);
+        Car().mMaxEngineSpeed = 1000.0f;
+        Car().mIdleSpeed = 100.0f;
+    }
+    static Vehicle& Car() { return gSlots[0].mVehicle; }
+    static TvHudPanel& Panel() { return *gTvOverlayMan.GetPanel(); }
+    // The frame's drawn texts of one font.
+    static std::vector<HudDrawItem> Drawn(const char* font)
+    {
+        std::vector<HudDrawItem> items;
+        for (const HudDrawItem& item : gHudDrawList.mItems)
+            if (item.mFont == font)
+                items.push_back(item);
+        return items;
+    }
+    static void Frame()
+    {
+        gHudDrawList.mItems.clear();
+        gHudDrawList.mRecording = true;
+        Panel().Draw();
+        gHudDrawList.mRecording = false;
+    }
+};
+
+TEST_F(TvHudPanelTest, TheRevBarAndGearLightFollowTheEngineSpeed)
+{
+    gVidMan.SetScreenSize(1280, 1024);
+    Init(3);
+    ASSERT_NE(gTvOverlayMan.GetPanel(), nullptr);
+    EXPECT_NEAR(Panel().GetRevSegmentX(0), 965.33f, 0.01f);
+    EXPECT_NEAR(Panel().GetRevSegmentX(1) - Panel().GetRevSegmentX(0), 9.333f, 0.001f);
+
+    const struct
+    {
+        float ratio;
+        uint32_t colour;
+    } lights[] = {{0.5f, 0xFF665813},
+                  {0.86f, 0xFFFFDB2F},
+                  {0.9f, 0xFFFFDB2F},
+                  {0.91f, 0xFFFF0000},
+                  {0.95f, 0xFFFF0000}};
+    for (const auto& light : lights)
+        EXPECT_EQ(GetGearLightColour(light.ratio), light.colour) << light.ratio;
+
+    // At the idle speed only segment 0 may light, and only above a tenth of the maximum.
+    EXPECT_TRUE(IsRevSegmentLit(0, 0.0f, 0.11f));
+    EXPECT_FALSE(IsRevSegmentLit(0, 0.0f, 0.1f));
+    EXPECT_FALSE(IsRevSegmentLit(1, 0.0f, 0.5f));
+    EXPECT_TRUE(IsRevSegmentLit(10, 0.5f, 0.55f));
+    EXPECT_FALSE(IsRevSegmentLit(11, 0.5f, 0.55f));
+
+    gPlrFile.GRAPHIC_hud.Set(2);
+    Car().mGear = 3;
+    const struct
+    {
+        float engine;
+        uint32_t gearColour;
+    } gears[] = {{950.0f, 0xFFFEA500}, {960.0f, 0xFFFF0000}};
+    for (const auto& gear : gears)
+    {
+        Car().mEngineSpeed = gear.engine;
+        Frame();
+        const std::vector<HudDrawItem> icons = Drawn("HUDICONS");
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_EQ(icons[0].mText, "3");
+        EXPECT_EQ(icons[0].mColour, gear.gearColour) << gear.engine;
+    }
+    EXPECT_EQ(Panel().mMiniGearLight.GetPolygon(), nullptr) << "the sample has no minimal gear light";
+    ASSERT_NE(Panel().mRevSegment.GetPolygon(), nullptr);
+    uint32_t last = 0;
+    float x = 0.0f;
+    Panel().mRevSegment.GetPolygon()->GetVertex(0, &x, nullptr, nullptr, nullptr, nullptr, &last);
+    EXPECT_NEAR(x, Panel().GetRevSegmentX(20) - 0.5f, 0.01f);
+    EXPECT_EQ(last, 0xFFFF0000) << "960 of 1000 lights the last segment";
+}
+
+TEST_F(TvHudPanelTest, PenaltyBoxesStackFromTheBottomLeftAndThePitBoxStandsApart)
+{
+    gVidMan.SetScreenSize(1024, 768);
+    Init(3);
+    gSlots[0].mScore.mNumStopGos = 1;
+    gGameState.mPhase = GPHASE_CHECKERED;
+    Car().mPitModel.mState = PITSTATE_REQUESTED;
+    Frame();
+    std::vector<HudDrawItem> caps;
+    for (const HudDrawItem& item : Drawn("HUD_FLAGFONT"))
+        if (item.mText != "*" && item.mText != "+")
+            caps.push_back(item);
+    ASSERT_EQ(caps.size(), 3u);
+    EXPECT_EQ(caps[0].mText, "\"");
+    EXPECT_EQ(caps[0].mX, 49);
+    EXPECT_EQ(caps[0].mY, 768 - 95);
+    EXPECT_EQ(caps[1].mText, ")");
+    EXPECT_EQ(caps[1].mY, 768 - 146);
+    EXPECT_EQ(caps[2].mText, ",");
+    EXPECT_EQ(caps[2].mX, static_cast<int32_t>(0.4f * 1024));
+    EXPECT_EQ(caps[2].mY, 768 - 95);
+    // The flag font's "*" has no width: one middle piece for any text.
+    size_t middles = 0;
+    for (const HudDrawItem& item : Drawn("HUD_FLAGFONT"))
+        middles += item.mText == "*" ? 1 : 0;
+    EXPECT_EQ(middles, 3u);
+}
+
+TEST_F(TvHudPanelTest, TheCockpitWithoutItsDashShowsOnlyTheStartLightAndPenalties)
+{
+    Init(3);
+    gGameState.mSession = GSESS_RACE1;
+    gGameState.mPhase = GPHASE_COUNTDOWN;
+    gSteward.mRaceStartTime = 10.0f;
+    gSimClock.mTime = 8.0;
+    gSlots[0].mScore.mNumStopGos = 1;
+    Car().mGraphics.mViewMode = 1;
+    gPlrFile.GRAPHIC_in_car_dash.Set(0);
+    Frame();
+    for (const HudDrawItem& item : gHudDrawList.mItems)
+        EXPECT_TRUE(item.mFont == "HUD_STARTLIGHTFONT" || item.mFont == "HUD_FLAGFONT" ||
+                    item.mText == "STOPNGO")
+            << item.mFont << " " << item.mText;
+    EXPECT_FALSE(Drawn("HUD_STARTLIGHTFONT").empty());
+
+    // The start light's glyph by phase and clock.
+    const struct
+    {
+        int32_t phase;
+        double now;
+        const char* glyph;
+    } lights[] = {{GPHASE_COUNTDOWN, 8.0, " "},
+                  {GPHASE_COUNTDOWN, 9.5, "!"},
+                  {GPHASE_GREEN, 11.0, " "},
+                  {GPHASE_GREEN, 12.5, nullptr},
+                  {GPHASE_FORMATION, 8.0, nullptr}};
+    for (const auto& light : lights)
+    {
+        gGameState.mPhase = light.phase;
+        gSimClock.mTime = light.now;
+        Frame();
+        const std::vector<HudDrawItem> drawn = Drawn("HUD_STARTLIGHTFONT");
+        if (light.glyph == nullptr)
+        {
+            EXPECT_TRUE(drawn.empty()) << light.phase << " " << light.now;
+        }
+        else
+        {
+            ASSERT_EQ(drawn.size(), 1u) << light.phase << " " << light.now;
+            EXPECT_EQ(drawn[0].mText, light.glyph);
+        }
+    }
+}
+
+TEST_F(TvHudPanelTest, TheLapCounterShowsTheLimitTheTimeLeftOrNeither)
+{
+    Init(3);
+    gGameState.mSession = GSESS_RACE1;
+    gGameState.mPhase = GPHASE_GREEN;
+    gPlrFile.GRAPHIC_hud.Set(1);
+    gSlots[0].mScore.mLaps = 2;
+    gSimClock.mTime = 100.0;
+    const struct
+    {
+        const char* name;
+        int32_t maxLaps;
+        int32_t inLaps;
+        float end;
+        const char* text;
+    } cases[] = {
+        {"lap-limited", 10, 1, FLT_MAX, "03/10"},       {"timed", 20, 0, 100.0f + 3725.0f, "03/  1:02:05"},
+        {"time run out", 20, 0, 90.0f, "03/  -:--:--"}, {"unlimited", INT_MAX, 1, FLT_MAX, "03/--"},
+        {"999 laps", 999, 1, FLT_MAX, "03/--"},
+    };
+    for (const auto& c : cases)
+    {
+        gSteward.mMaxLaps = c.maxLaps;
+        gPlrFile.GAMEOPT_race_distance_in_laps.Set(c.inLaps);
+        gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Set(10);
+        gSteward.mPhaseEnd = c.end;
+        Frame();
+        bool found = false;
+        for (const HudDrawItem& item : gHudDrawList.mItems)
+            found = found || item.mText == c.text;
+        EXPECT_TRUE(found) << c.name << ": " << gHudDrawList.Format();
+    }
 }
 
 } // namespace
