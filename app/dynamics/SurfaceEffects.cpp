@@ -159,7 +159,7 @@ void HDVehicle::UpdateSurfaceEffects(Vehicle& vehicle)
     }
 
     for (int32_t i = 0; i < W_MAX; ++i)
-        graphics.mBrakeGlow[i] =
+        graphics.mWheel[i].brakeGlowIntensity =
             static_cast<float>(std::clamp((mWheel[i].mBrakeTemp - kGlowStart) * kGlowPerKelvin, 0.0, 1.0));
 }
 

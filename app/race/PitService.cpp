@@ -555,7 +555,7 @@ void PitModel::EndService(float now)
         if (mFuelTarget > 0.0f && mSlot->mScore.mDnfReason == kOutOfFuelReason)
             mSlot->mScore.mDnfReason = 0;
     }
-    car.mGraphics.RestartCockpitAnimation();
+    car.mGraphics.RestartDirtScreenAnimation();
     if (mState != PITSTATE_LEAVING)
         ChangeState(PITSTATE_LEAVING);
     const bool crewWorking = mActiveCrew != nullptr && mActiveCrew->InCycle();

@@ -8,6 +8,8 @@
 #include "app/slots/Slot.h"
 #include "app/vehicle/TerrainState.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
@@ -16,12 +18,21 @@
 namespace qorv
 {
 
-void VehGraphics::Restart(bool resetDeformation, bool)
+void VehGraphics::Restart(bool resetDeformation, bool reattach)
 {
+    mRainLightOn = 0;
+    mLights[2].Switch(false, VehLights::kRainLight);
+    mLights[3].Switch(false, VehLights::kRainLight);
+    mRainLightThreshold = gRandomTable.NextUniform() * 0.14f + 0.01f;
+    mHeadlightsOn = mHeadlightsLast = 0;
+    if (reattach)
+        AttachAllParts();
     // Without a reset the car's dents are reset through the event queue, so that replays and
     // the other machines reset them at the same time.
     const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
-    if (!resetDeformation && (control == CONTROL_PLAYER || control == CONTROL_AI))
+    if (resetDeformation)
+        ResetDeformation();
+    else if (control == CONTROL_PLAYER || control == CONTROL_AI)
     {
         const float now = static_cast<float>(gSimClock.mTime);
         Event* event = gMainQueue.Alloc();
@@ -34,30 +45,15 @@ void VehGraphics::Restart(bool resetDeformation, bool)
     mWheelsShown = 1;
     mArmsEnabled = 1;
     SetViewMode(mViewMode, true);
+    mRainLightFlash = 0;
+    SetLODMultiplier(1.0f);
+    mWarningFrame = mBackfireFrame = -1;
     mBackfireStart = -3.4028235e38f;
     // 32 frames of the backfire's animation.
     mBackfireDuration = 32.0f / std::max(1.0f, gPlrFile.GRAPHIC_backfire_anim_speed.Get());
-}
-
-void VehGraphics::SetWheelSpinBlur(int32_t i, float spinRate)
-{
-    if (i >= 0 && i < W_MAX)
-        mWheelSpinBlur[i] = spinRate;
-}
-
-void VehGraphics::SetPartDetached(int32_t part, int32_t detached)
-{
-    uint8_t* attached = nullptr;
-    if (part >= 0 && part < W_MAX)
-        attached = &mWheelAttached[part];
-    else if (part >= W_MAX && part < W_MAX + kNumBodyPieces && mPieceExists[part - W_MAX] != 0)
-        attached = &mPieceAttached[part - W_MAX];
-    if (attached == nullptr)
-        return;
-    if (detached == 1 && *attached != 0)
-        *attached = 0;
-    else if (detached == 0 && *attached == 0)
-        *attached = 1;
+    for (int32_t a = 0; a < mNumArmParts; ++a)
+        if (mArmPart[a] != nullptr && mSteerAnim[a] != nullptr)
+            mArmPart[a]->ApplyAnimation(mSteerAnim[a], 1.0f);
 }
 
 void VehGraphics::SetBodyPose(const Vector3& position, const Vector3& angles)
@@ -66,17 +62,7 @@ void VehGraphics::SetBodyPose(const Vector3& position, const Vector3& angles)
     mBodyAngles = angles;
 }
 
-void VehGraphics::SetLodMultiplier(float multiplier)
-{
-    if (multiplier == mLODMultiplier)
-        return;
-    DIALOG_ASSERT(multiplier != 0.0F);
-    if (multiplier == 0.0f)
-        return;
-    mLODMultiplier = multiplier;
-}
-
-const uint8_t* VehGraphics::GetTerrainState()
+const uint8_t* VehGraphics::PackEffectsState()
 {
     PackTerrainState(*this, mOwnTerrain);
     return mOwnTerrain;
@@ -149,53 +135,6 @@ bool VehGraphics::IsBodyPartAttached(int32_t i) const
 {
     const int32_t piece = kVehGraphicsFirstBodyPart + i;
     return i >= 0 && i < 8 && mPieceExists[piece] != 0 && mPieceAttached[piece] != 0;
-}
-
-void VehGraphics::DetachWheel(int32_t i, int32_t)
-{
-    DIALOG_ASSERT((i >= 0) && (i < W_MAX));
-    if (i < 0 || i >= W_MAX)
-        return;
-    mWheelAttached[i] = 0;
-    SetWheelSpinBlur(i, 0.0f);
-}
-
-void VehGraphics::AttachWheel(int32_t i)
-{
-    DIALOG_ASSERT((i >= 0) && (i < W_MAX));
-    if (i >= 0 && i < W_MAX)
-        mWheelAttached[i] = 1;
-}
-
-void VehGraphics::DetachPart(int32_t wing, int32_t)
-{
-    if (IsWingAttached(wing))
-        mPieceAttached[wing] = 0;
-}
-
-void VehGraphics::AttachPart(int32_t wing)
-{
-    if (wing < 0 || wing >= 2 || mPieceExists[wing] == 0 || mPieceAttached[wing] != 0)
-        return;
-    mPieceAttached[wing] = 1;
-    if (GetWingInstance(wing) != nullptr)
-        gCollisionMan.ReleasePart(GetWingInstance(wing));
-}
-
-void VehGraphics::DetachBodyPart(int32_t i, int32_t)
-{
-    if (IsBodyPartAttached(i))
-        mPieceAttached[kVehGraphicsFirstBodyPart + i] = 0;
-}
-
-void VehGraphics::AttachBodyPart(int32_t i)
-{
-    const int32_t piece = kVehGraphicsFirstBodyPart + i;
-    if (i < 0 || i >= 8 || mPieceExists[piece] == 0 || mPieceAttached[piece] != 0)
-        return;
-    mPieceAttached[piece] = 1;
-    if (mBodyPart[i].ins != nullptr)
-        gCollisionMan.ReleasePart(mBodyPart[i].ins);
 }
 
 void VehGraphics::SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector)

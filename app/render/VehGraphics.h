@@ -3,7 +3,9 @@
 // rest poses, the shown pose, view mode, lamps and per-wheel state.
 #pragma once
 
+#include "app/render/Deformable.h"
 #include "app/render/VehGraphicsModel.h"
+#include "app/render/VehLights.h"
 #include "app/slots/MovingAverage.h"
 #include "app/vehicle/WheelIndex.h"
 #include "engine/util/Matrix3.h"
@@ -11,8 +13,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class zelkInstance;
+class zelkKeyframeAnimation;
+class zelkMaterial;
 class zelkMesh;
 class zelkProjector;
 class zelkScene;
@@ -103,6 +108,15 @@ struct VehPart
     uint8_t detachable = 0;
 };
 
+// One vertex of the suspension mesh bound to the wheel whose hub it follows.
+struct SuspVert
+{
+    Vector3 rest;  // as loaded
+    Vector3 local; // in the frame of the wheel's tyre at rest
+    float weight = 0.0f; // 0 stays, 1 follows the hub fully; not clamped
+    uint8_t* vertex = nullptr; // the position inside the suspension mesh
+};
+
 // One wheel's graphics: tyre and spindle, the tyre's bounds and scale, disc glow.
 struct WheelGraphics
 {
@@ -117,7 +131,11 @@ struct WheelGraphics
     // The meshes whose triangles use the material "DISCGLOW".
     zelkMesh* glowMesh[2] = {};
     float brakeGlowIntensity = 0.0f;
+    // The spin-blur frame last written (-1: none yet, so the next one is written).
     int32_t rimState = 0;
+    std::vector<SuspVert> suspVert;
+    // The hub's fixed z for the suspension.
+    float suspRestZ = 0.0f;
 };
 
 // An extra wheel instance that follows wheel `wheel` at offset from its tyre.
@@ -141,6 +159,31 @@ public:
     static constexpr int32_t kViewHidden = 3;
     // Car parts: wheels 0..3 (LF, RF, LR, RR), 4 front wing, 5 rear wing, 6..13 body parts.
     static constexpr int32_t kNumParts = 14;
+    // Deformable sections: the body, the two wings, the eight body parts.
+    static constexpr int32_t kMaxDeformables = 1 + 2 + 8;
+    static constexpr int32_t kNumLights = 5;
+
+    // A car's damage as saved game states and the in-race replay keep it: the 14 part states,
+    // every section's history, the headlights. 8,021 bytes.
+    struct DamageState
+    {
+        static constexpr size_t kSize = 4 * kNumParts + kMaxDeformables * DeformHistory::kSize + 1;
+
+        template <class Visitor, class State> static void Fields(Visitor& visitor, State& state)
+        {
+            for (auto& part : state.partState)
+                visitor.Int(part);
+            for (auto& section : state.sections)
+                DeformHistory::Fields(visitor, section);
+            visitor.Byte(state.headlightsOn);
+        }
+        void Write(uint8_t* record) const;
+        void Read(const uint8_t* record);
+
+        int32_t partState[kNumParts] = {};
+        DeformHistory sections[kMaxDeformables];
+        uint8_t headlightsOn = 0;
+    };
 
     void SetOwner(Slot* slot) { mSlot = slot; }
     // Loads the car from its generated scene file into the track scene and binds its
@@ -172,8 +215,17 @@ public:
     void SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector);
     // Puts the body instance at the body pose of the last SetTransform.
     void PlaceBody();
-    // The per-frame update of the car's graphics; drawing comes with the vehicle rendering.
-    void UpdateFrame() { ++mFrameUpdates; }
+    // Once a frame after the vehicle model copied its state in: instance poses, disc glow,
+    // aux wheels, suspension, steering wheels, driver, arms, lights, warning light, backfire,
+    // windscreen and a ghost's fade.
+    void Update();
+    // Moves the wheel's meshes so that the tyre's instance sits at its bounds' centre (the
+    // spindle's likewise); the world placement stays.
+    void CentreWheelMeshes(zelkInstance* tire, zelkInstance* spindle);
+    // Binds every vertex of the suspension mesh to its nearest wheel with its weight.
+    void BindSuspensionVertices();
+    // Moves wheel's suspension vertices with its hub.
+    void UpdateSuspensionVertices(int32_t wheel);
     // Steering for the driver animation and the steering wheel, clamped to -1..1; a computer
     // car's is the mean of its recent inputs over the program-wide window.
     void SetSteering(float value);
@@ -204,22 +256,60 @@ public:
     void SetupMirror(const Vector3& head);
     // A backfire starts now (replay or game clock).
     void StartBackfire();
+    // The tyre's blur frame for the spin rate: 0 below 16, 1 below 64, else 2; written only
+    // when it changes.
     void SetWheelSpinBlur(int32_t i, float spinRate);
+    // Tyre types 5, 6 and 7 show tread frames 1, 2 and 3, others 0; the next spin blur
+    // rewrites the frames.
+    void SetTreadType(int32_t type);
+    void ApplyTreadFrame(zelkInstance* instance) const;
+    // Every vertex of mesh white with alpha glow x 254.
+    static void SetDiscGlow(zelkMesh* mesh, float glow);
+    // The headlight projectors follow the two lamp parts and the headlights.
+    void UpdateHeadlights();
+    // The dirt screen's animation runs, or holds while paused.
+    void SetDirtScreenAnimMode(bool paused);
+    // The dirt screen's animation starts again at its first frame.
+    void RestartDirtScreenAnimation();
     // Part 0..13 (wheels 0..3, front wing, rear wing, body parts 0..7): detached 1 takes an
     // attached piece off, 0 puts a detached one back; anything else does nothing.
-    void SetPartDetached(int32_t part, int32_t detached);
+    void SetPartState(int32_t part, int32_t detached);
+    void AttachAllParts();
+    bool IsFrontWingDetached() const { return GetPartState(4) != 0; }
+    bool IsRearWingDetached() const { return GetPartState(5) != 0; }
+    bool IsBodyPartDetached(int32_t i) const { return GetPartState(6 + i) != 0; }
+    // The damage state: part states, every section's history, the headlights.
+    void GetDamageState(DamageState& out);
+    // Takes a damage state back: the parts, each section restored at the current clock.
+    void SetDamageState(const DamageState& state);
+    // The part states kept in mPartState applied again.
+    void ApplyDamageState();
+    // A hit at time: point in the vehicle frame, the impact's velocity. Nothing for a ghost.
+    void AddImpact(float time, const Vector3& point, const Vector3& velocity);
+    // A repair or a reset at time, for the sections that have actions.
+    void AddRepair(float time);
+    void AddReset(float time);
+    // Every section shows the state of its actions up to time.
+    void RebuildDeformation(float time);
+    // Every section back at rest, its history empty.
+    void ResetDeformation();
+    // Reads the car's damage rules and builds its deformable sections.
+    void LoadDamageRules();
+    // Builds the sections from rules: the body, then each wing and body part that exists,
+    // is attached and was visible.
+    void SetupDeformables(const DamageRules& rules);
     // The detailed model's body position and Euler angles.
     void SetBodyPose(const Vector3& position, const Vector3& angles);
     // The driver's sway, -0.3..0.3.
     void SetShake(float value) { mShake = value; }
     void SetWipers(bool on) { mWipersRunning = on; }
     bool AreWipersRunning() const { return mWipersRunning; }
-    // Scales the body's level-of-detail distances; 0 is refused.
-    void SetLodMultiplier(float multiplier);
+    // Scales the body's level-of-detail distances by the new multiplier over the old; 0 is
+    // refused.
+    void SetLODMultiplier(float multiplier);
     // The car's own terrain state, built afresh from the effect values at each call; the
     // record keeps the result until the next call.
-    const uint8_t* GetTerrainState();
-    void RestartCockpitAnimation() { ++mCockpitRestarts; }
+    const uint8_t* PackEffectsState();
     // The pit-stop display flag (set during a stop); a change refreshes the view mode.
     void SetPitStopFlag(uint8_t flag)
     {
@@ -316,13 +406,24 @@ public:
     Vector3 mAngles;
     Matrix3 mOrientation;
     uint8_t mWheelAttached[W_MAX] = {1, 1, 1, 1};
+    int32_t mNumDeformables = 0;
+    Deformable mDeformable[kMaxDeformables];
+    VehLights mLights[kNumLights];
+    zelkMaterial* mScreenDirtMaterial = nullptr;
+    zelkMaterial* mTreadMaterial[3] = {};
+    int32_t mTreadFrame = 0;
+    zelkMesh* mSuspensionMesh = nullptr;
+    // The first two meshes of "ARMS" and their "CATSTEER" animations.
+    int32_t mNumArmParts = 0;
+    zelkMesh* mArmPart[2] = {};
+    zelkKeyframeAnimation* mSteerAnim[2] = {};
+    Vector3 mSteeringWheelAxis;
     // The pit-limiter state recorded for a replayed or ghost car.
     uint8_t mRecordedPitLimiter = 0;
     // Local z of the car's reference point.
     float mReferenceOffsetZ = 0.0f;
     uint8_t mDriverPresent = 1;
     int32_t mCompoundKind = 1;
-    int32_t mCockpitRestarts = 0;
     // The front wing, rear wing and eight body parts: whether the car's model has each, and
     // whether it is on the car.
     static constexpr int32_t kNumBodyPieces = 10;
@@ -334,11 +435,24 @@ public:
     float mWheelOffset[W_MAX] = {};
     float mBodyOffset = 0.0f;
     uint8_t mPitLimiterLamp = 0;
-    uint8_t mHeadlights = 0;
-    uint8_t mBrakeLamps = 0;
-    uint8_t mReversingLamps = 0;
+    // The light flags the vehicle model sets, each with the value last applied.
+    uint8_t mHeadlightsOn = 0;
+    uint8_t mHeadlightsLast = 0;
+    uint8_t mBrakeLightOn = 0;
+    uint8_t mBrakeLightLast = 1;
+    uint8_t mReverseLightOn = 0;
+    uint8_t mReverseLightLast = 1;
+    uint8_t mRainLightOn = 0;
+    // The rain lights flash with their period, else they follow the track's wetness over
+    // the threshold.
+    uint8_t mRainLightFlash = 0;
+    float mRainLightThreshold = 0.01f;
+    int32_t mWarningFrame = -1;
+    int32_t mWarningFrameCount = 0;
+    int32_t mBackfireFrame = -1;
+    uint8_t mGhostFaded = 0;
     // The flashing warning light of the safety car.
-    uint8_t mWarningLight = 0;
+    uint8_t mWarningLightOn = 0;
     uint8_t mTerrainState[18] = {};
     // The terrain state last built from the effect levels.
     uint8_t mOwnTerrain[18] = {};
@@ -369,7 +483,6 @@ public:
     // Each wheel's turning angle, steer angle and spin rate as shown.
     float mWheelAngle[W_MAX] = {};
     float mWheelSteer[W_MAX] = {};
-    float mWheelSpinBlur[W_MAX] = {};
     Vector3 mWheelPosition[W_MAX];
     Matrix3 mWheelSpin[W_MAX];
     Matrix3 mWheelSteerMatrix[W_MAX];
@@ -389,8 +502,6 @@ public:
     // > 0 while the car burns.
     float mFireLevel = 0.0f;
     int32_t mFrameUpdates = 0;
-    // Glow of each brake disc, 0..1.
-    float mBrakeGlow[W_MAX] = {};
     // Simulation time the engine started; -1 while it has not.
     float mEngineStartTime = -1.0f;
     // Surface-effect levels of each wheel, of the spray under the car, of the engine and of
@@ -408,6 +519,25 @@ private:
     void ShowOutside();
     void ShowInside(int32_t mode);
     bool LoadScene(zelkScene& scene, const std::string& sceneFile, bool ghost);
+    // Takes a part's instance from below the body (it falls out of sight until the collisions
+    // place it) and puts it back at its rest pose.
+    void DetachPartRecord(VehPart& part, int32_t hide);
+    void AttachPartRecord(VehPart& part);
+    // Body part i's light sets switched off, or back to the current flags.
+    void SwitchBodyPartLights(int32_t i, bool restore);
+    // The steps of the per-frame update.
+    void UpdateAuxWheels();
+    void UpdateSuspension();
+    void UpdateSteering();
+    void UpdateLights();
+    void UpdateEffectFrames();
+    void UpdateGhostFade();
 };
+
+// Every mesh of instance and its children takes alpha (0..1) as its materials' colour scale;
+// their projectors go off with projectorsOff, else on.
+void SetInstanceAlpha(zelkInstance* instance, float alpha, bool projectorsOff);
+// A ghost's alpha at distance d from the player's car, by the ghost options.
+float GhostAlpha(float d);
 
 } // namespace qorv

@@ -268,6 +268,7 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
         WheelGraphics& wheel = mWheel[w];
         wheel.tire.ins = scene->FindInstance(kTyreNames[w][0], body);
         wheel.spindle.ins = scene->FindInstance(kTyreNames[w][1], body);
+        CentreWheelMeshes(wheel.tire.ins, wheel.spindle.ins);
         wheel.tire.Set(true, false, 0);
         wheel.spindle.Set(true, false, 0);
         if (wheel.spindle.ins == nullptr)
@@ -313,6 +314,7 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
     mSteeringWheelExt = scene->FindInstance("WHEELEXT", body);
     mBackfire = scene->FindInstance("BACKFIRE", body);
     mWarningLightInstance = scene->FindInstance("WARNINGLIGHT", body);
+    mScreenDirtMaterial = gMaterialLibrary.FindMaterial("SCREEN_DIRT", nullptr, false);
     mDirtScreen =
         gPlrFile.GRAPHIC_windscreen_dirt_buildup.Get() != 0 ? scene->FindInstance("DIRTSCREEN", body) : nullptr;
     if (mGhost != 0 && mDirtScreen != nullptr)
@@ -329,8 +331,11 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
     for (int32_t b = 0; b < 2; ++b)
     {
         mHeadlightBeam[b] = scene->FindProjector(beams[b], body, false);
+        // A beam the player's options leave off stays off: the lamps do not switch it.
         if (mHeadlightBeam[b] != nullptr && (player ? headlights == 0 : headlights < 2))
             mHeadlightBeam[b]->Enable();
+        else
+            mHeadlightBeam[b] = nullptr;
     }
     if (player)
         scene->SetShadowFocus(body);
@@ -369,6 +374,33 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
     }
 
     FillVehModel(*this);
+    if (vehicle != nullptr)
+        mSteeringWheelAxis = {vehicle->mSteeringWheelAxis[0], vehicle->mSteeringWheelAxis[1],
+                              vehicle->mSteeringWheelAxis[2]};
+    BindSuspensionVertices();
+    LoadDamageRules();
+    for (int32_t i = 0; i < kNumLights; ++i)
+        mLights[i].Init(mSlot, &mBodyPart[i], i);
+    mNumArmParts = mArms != nullptr ? std::min(mArms->GetMeshCount(), 2) : 0;
+    for (int32_t a = 0; a < mNumArmParts; ++a)
+    {
+        mArmPart[a] = mArms->GetMesh(a);
+        mSteerAnim[a] = mArmPart[a] != nullptr ? mArmPart[a]->FindAnimation("CATSTEER") : nullptr;
+    }
+    static constexpr const char* kTreadNames[3] = {"TREAD", "TREADMED", "TREADLOW"};
+    for (int32_t t = 0; t < 3; ++t)
+        mTreadMaterial[t] = gMaterialLibrary.FindMaterial(kTreadNames[t], nullptr, false);
+    mTreadFrame = 0;
+    mRainLightFlash = 0;
+    mBrakeLightOn = 0;
+    mBrakeLightLast = 1;
+    mReverseLightOn = 0;
+    mReverseLightLast = 1;
+    mHeadlightsOn = mHeadlightsLast = 0;
+    mWarningLightOn = 0;
+    mWarningFrame = -1;
+    mWarningFrameCount =
+        mWarningLightInstance != nullptr ? mWarningLightInstance->GetTextureFrameCount(nullptr, 0) : 0;
 
     mRainLightPeriod = (gRandomTable.NextSigned() / 32.0f + 1.0f) * 0.67f;
     mLODMultiplier = 1.0f;
@@ -404,15 +436,27 @@ void VehGraphics::Release()
     if (mBody.ins != nullptr && gVidMan.GetTrackScene() != nullptr)
     {
         // Every part goes back below the body before the body goes with its children.
-        for (int32_t w = 0; w < W_MAX; ++w)
-            if (mWheelAttached[w] == 0)
-                AttachWheel(w);
-        for (int32_t k = 0; k < 2; ++k)
-            AttachPart(k);
-        for (int32_t i = 0; i < 8; ++i)
-            AttachBodyPart(i);
+        AttachAllParts();
         ZelkDestroyInstance(mBody.ins);
     }
+    for (Deformable& section : mDeformable)
+        section.Release();
+    mNumDeformables = 0;
+    for (VehLights& lights : mLights)
+        lights.Release();
+    mScreenDirtMaterial = nullptr;
+    for (zelkMaterial*& material : mTreadMaterial)
+        material = nullptr;
+    mTreadFrame = 0;
+    mSuspensionMesh = nullptr;
+    mNumArmParts = 0;
+    mArmPart[0] = mArmPart[1] = nullptr;
+    mSteerAnim[0] = mSteerAnim[1] = nullptr;
+    mHeadlightsOn = mHeadlightsLast = mBrakeLightOn = mReverseLightOn = mRainLightOn = 0;
+    mWarningLightOn = mRainLightFlash = mGhostFaded = 0;
+    mWarningFrameCount = 0;
+    mWarningFrame = mBackfireFrame = -1;
+    mRainLightThreshold = 0.0f;
     mLoaded = false;
     mBody = {};
     mModelOffset = {};

@@ -66,18 +66,20 @@ void VehGraphics::ShowOutside()
     ShowInstance(mCockpit, false);
     ShowInstance(mSteeringWheel, false);
     ShowInstance(mDirtScreen, false);
-    // Pieces off the car stay below the body here: they are not shown with it.
+    // Pieces off the car that still hang below the body (a scene without loose pieces) are
+    // not shown with it; pieces that left it fly on their own.
+    const auto below = [this](const VehPart& part) { return part.ins != nullptr && part.ins->GetParent() == mBody.ins; };
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        if (mWheelsShown == 0 || mWheelAttached[w] == 0)
+        if (mWheelsShown == 0 || (mWheelAttached[w] == 0 && below(mWheel[w].tire)))
             ShowInstance(mWheel[w].tire.ins, false);
-        if (mWheelAttached[w] == 0)
+        if (mWheelAttached[w] == 0 && below(mWheel[w].spindle))
             ShowInstance(mWheel[w].spindle.ins, false);
     }
     for (int32_t k = 0; k < kNumBodyPieces; ++k)
     {
         const VehPart& part = k == 0 ? mFrontWing : (k == 1 ? mRearWing : mBodyPart[k - 2]);
-        if (part.ins != nullptr && !PieceOn(k))
+        if (below(part) && !PieceOn(k))
             ShowInstance(part.ins, false);
     }
     for (const VehPart& part : mBodyPart)

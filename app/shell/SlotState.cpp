@@ -1,6 +1,7 @@
 #include "app/shell/SlotState.h"
 
 #include "app/dynamics/HDVehicleState.h"
+#include "app/render/VehGraphics.h"
 #include "app/race/PitModel.h"
 #include "app/race/Score.h"
 #include "app/shell/DamageState.h"
@@ -28,6 +29,7 @@ static_assert(SlotState::kVehicleBlockSize == VehicleSnapshot::kSize);
 static_assert(SlotState::kDriverBlockSize == DriverSnapshot::kSize);
 static_assert(SlotState::kScoreBlockSize == Score::kStateSize);
 static_assert(SlotState::kPitModelBlockSize == PitModel::kStateSize);
+static_assert(SlotState::kGraphicsBlockSize >= VehGraphics::DamageState::kSize);
 static_assert(SlotState::kDetailedBlockSize >= HDVehicleState::kSize);
 
 namespace

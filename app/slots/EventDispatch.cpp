@@ -127,12 +127,15 @@ void DispatchEffect(const Event& event)
             BodyHit hit;
             hit.Read(event.mPayload);
             const Vector3 point{2.0f * hit.mPoint.x, 1.5f * hit.mPoint.y, 3.5f * hit.mPoint.z};
-            gHandlers->ApplyBodyHit(*slot, hit, point);
+            // The four bytes carry the sender's update time.
+            float time = 0.0f;
+            std::memcpy(&time, hit.mOpaque, sizeof time);
+            gHandlers->AddImpact(*slot, time, point, hit.mSecond);
         }
         break;
     case ETYPE_GFX_COMMAND:
         if (Slot* slot = OwnerBelow(event, kMaxRaceVehicles, false))
-            gHandlers->SendGraphicsCommand(*slot, 2, GetU32(event.mPayload, 0));
+            gHandlers->AddReset(*slot, GetFloat(event.mPayload, 0));
         break;
     case ETYPE_SCRAPE:
         if (Slot* slot = OwnerBelow(event, kSlotCount, false);
@@ -349,7 +352,15 @@ void DispatchPit(const Event& event)
     if (type >= ETYPE_PIT_REPAIR_BODY && type <= ETYPE_PIT_REPAIR_BRAKES)
     {
         if (event.GetOwner() < kMaxRaceVehicles)
-            gHandlers->RepairPit(*slot, type, type == ETYPE_PIT_REPAIR_BODY ? GetU32(event.mPayload, 0) : 0);
+        {
+            // A body repair carries its time; one posted without a payload takes the event's.
+            float time = event.mTime;
+            if (event.GetSize() >= 4)
+                time = GetFloat(event.mPayload, 0);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &time, sizeof bits);
+            gHandlers->RepairPit(*slot, type, type == ETYPE_PIT_REPAIR_BODY ? bits : 0);
+        }
     }
     else if (type == ETYPE_PIT_STATE)
     {

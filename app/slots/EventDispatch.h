@@ -27,8 +27,11 @@ public:
     virtual void ApplyWeather(const Event& event);
     virtual void ApplyWeatherNames(const Event& event);
     virtual void SetLightning(float level);
-    virtual void ApplyBodyHit(Slot& slot, const BodyHit& hit, const Vector3& point);
-    virtual void SendGraphicsCommand(Slot& slot, int32_t command, uint32_t value);
+    // A hit on the car's body at time: point in the vehicle frame, the impact's velocity.
+    virtual void AddImpact(Slot& slot, float time, const Vector3& point, const Vector3& velocity);
+    // The car's dents reset, or repaired, at time.
+    virtual void AddReset(Slot& slot, float time);
+    virtual void AddRepair(Slot& slot, float time);
     virtual void AddScrape(const Scrape& scrape);
     virtual void PlayVehicleSound(Slot& slot, int32_t type, int32_t priority, float volume, float frequency);
     virtual void PlayThunder(int32_t sound, float volume);

@@ -57,14 +57,19 @@ void EventHandlers::SetLightning(float level)
     gWeather.mFlash = level;
 }
 
-void EventHandlers::ApplyBodyHit(Slot&, const BodyHit&, const Vector3&)
+void EventHandlers::AddImpact(Slot& slot, float time, const Vector3& point, const Vector3& velocity)
 {
-    // The body dents and the contact effect come with the car's graphics and the collisions.
+    slot.mVehicle.mGraphics.AddImpact(time, point, velocity);
 }
 
-void EventHandlers::SendGraphicsCommand(Slot&, int32_t, uint32_t)
+void EventHandlers::AddReset(Slot& slot, float time)
 {
-    // The car's parts take commands once the car's graphics have parts.
+    slot.mVehicle.mGraphics.AddReset(time);
+}
+
+void EventHandlers::AddRepair(Slot& slot, float time)
+{
+    slot.mVehicle.mGraphics.AddRepair(time);
 }
 
 void EventHandlers::AddScrape(const Scrape& scrape)
@@ -217,7 +222,11 @@ void EventHandlers::RepairPit(Slot& slot, int32_t type, uint32_t value)
     {
     case ETYPE_PIT_REPAIR_BODY:
         car.RepairBody();
-        SendGraphicsCommand(slot, 1, value);
+        {
+            float time = 0.0f;
+            std::memcpy(&time, &value, sizeof time);
+            AddRepair(slot, time);
+        }
         break;
     case ETYPE_PIT_FRONT_WING:
         car.ReplaceFrontWing();

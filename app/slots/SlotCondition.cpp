@@ -115,8 +115,11 @@ void Slot::SaveState(SlotState& out)
     vehicle.Write(bytes + SlotState::kVehicleBlock);
     mDriver.SaveSnapshot(bytes + SlotState::kDriverBlock);
     mScore.SaveState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
-    // The car graphics' block stays zero until the vehicle graphics keep a saved state.
+    // The car's damage as its graphics keep it, the rest of the block zero.
     std::memset(bytes + SlotState::kGraphicsBlock, 0, SlotState::kGraphicsBlockSize);
+    VehGraphics::DamageState damage;
+    mVehicle.mGraphics.GetDamageState(damage);
+    damage.Write(bytes + SlotState::kGraphicsBlock);
     mVehicle.mPitModel.SaveState(bytes + SlotState::kPitModelBlock);
     // The detailed model's state when it serves this car: its 900 bytes, then zeros.
     std::memset(bytes + SlotState::kDetailedBlock, 0, SlotState::kDetailedBlockSize);
@@ -179,7 +182,13 @@ bool Slot::LoadState(const SlotState& in)
     vehicle.Read(bytes + SlotState::kVehicleBlock);
     mVehicle.RestoreState(vehicle);
     mScore.LoadState(bytes + SlotState::kScoreBlock, static_cast<float>(gSimClock.mTime));
-    // The car graphics take their block back once they keep a saved state.
+    // A block of zeros was saved before the graphics kept the car's damage.
+    if (in.IsWritten(SlotState::kGraphicsBlock, SlotState::kGraphicsBlockSize))
+    {
+        VehGraphics::DamageState damage;
+        damage.Read(bytes + SlotState::kGraphicsBlock);
+        mVehicle.mGraphics.SetDamageState(damage);
+    }
     mVehicle.mPitModel.RestoreState(bytes + SlotState::kPitModelBlock);
     // A block of zeros was saved before the driver kept its state: the driver stays as set up.
     if (in.IsWritten(SlotState::kDriverBlock, SlotState::kDriverBlockSize))

@@ -47,7 +47,7 @@ uint32_t PartFlags(const VehGraphics& graphics)
 void ApplyPartFlags(VehGraphics& graphics, uint32_t flags)
 {
     for (int32_t part = 0; part < W_MAX + VehGraphics::kNumBodyPieces; ++part)
-        graphics.SetPartDetached(part, (flags >> part) & 1u);
+        graphics.SetPartState(part, (flags >> part) & 1u);
 }
 
 // A remote car's detached pieces follow its events this seldom, s.
@@ -85,9 +85,9 @@ void Slot::MakeLocationEvent(Event& event, float time)
         flags |= kFlagDriver;
     if (car.mBrake > 0.01f)
         flags |= kFlagBraking;
-    if (graphics.mHeadlights != 0 && car.GetControl() != CONTROL_TIMETRIAL)
+    if (graphics.mHeadlightsOn != 0 && car.GetControl() != CONTROL_TIMETRIAL)
         flags |= kFlagHeadlights;
-    if (graphics.mWarningLight != 0)
+    if (graphics.mWarningLightOn != 0)
         flags |= kFlagWarning;
     if (car.mPitModel.mGridStart != 0)
         flags |= kFlagGridStart;
@@ -150,7 +150,7 @@ void Slot::ApplyLocationEvent(const Event& event, float time)
         mCurrentDriver = loc.GetCurrentDriver();
     const uint32_t flags = loc.GetFlagsB();
     graphics.mPitLimiterLamp = loc.GetFlagA7() ? 1 : 0;
-    graphics.mHeadlights = (flags & kFlagHeadlights) != 0 ? 1 : 0;
+    graphics.mHeadlightsOn = (flags & kFlagHeadlights) != 0 ? 1 : 0;
     const int32_t gear = loc.GetGear();
     switch (control)
     {
@@ -195,9 +195,9 @@ void Slot::ApplyLocationEvent(const Event& event, float time)
     }
     if (control == CONTROL_PLAYBACK)
         SetActive((flags & kFlagInactive) == 0);
-    graphics.mReversingLamps = gear == -1 ? 1 : 0;
-    graphics.mBrakeLamps = (flags & kFlagBraking) != 0 ? 1 : 0;
-    graphics.mWarningLight = (flags & kFlagWarning) != 0 ? 1 : 0;
+    graphics.mReverseLightOn = gear == -1 ? 1 : 0;
+    graphics.mBrakeLightOn = (flags & kFlagBraking) != 0 ? 1 : 0;
+    graphics.mWarningLightOn = (flags & kFlagWarning) != 0 ? 1 : 0;
     car.mHornOn = (flags & kFlagHorn) != 0 ? 1 : 0;
     car.mTractionControl = loc.GetLevel();
 }

@@ -181,13 +181,13 @@ void Slot::ResetToStartPosition(bool force, bool fullReset)
     if (race && phase >= GPHASE_WALKTHROUGH && phase <= GPHASE_COUNTDOWN)
     {
         if (isPlayerCar)
-            mVehicle.mGraphics.RestartCockpitAnimation();
+            mVehicle.mGraphics.RestartDirtScreenAnimation();
         return;
     }
     if (!gGameState.IsMenuMode() && isPlayerCar)
         mVehicle.StartEngine(false);
     if (isPlayerCar)
-        mVehicle.mGraphics.RestartCockpitAnimation();
+        mVehicle.mGraphics.RestartDirtScreenAnimation();
 }
 
 void Slot::Unload()

@@ -75,6 +75,16 @@ void ReadDamageLine(FileLine& line, VehicleDamage& d)
 
 } // namespace
 
+std::string DamageFileName(const std::string& entry, bool low)
+{
+    std::string name = entry;
+    if (name.find('.') == std::string::npos)
+        name += ".DMG";
+    if (low)
+        name = name.substr(0, name.rfind('.')) + "_LOW.DMG";
+    return name;
+}
+
 int32_t ReadDamageFile(const char* path, VehicleDamage& damage)
 {
     BlowFishFile file;

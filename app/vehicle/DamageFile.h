@@ -9,9 +9,15 @@
 #include "app/vehicle/VehicleLoadData.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qorv
 {
+
+// The damage file a vehicle's "DamageFile" entry names: ".DMG" added to a name without a dot;
+// with low (the player's "Low Damage File") the name is cut at its last dot and "_LOW.DMG"
+// added, so X.DMG is read as X_LOW.DMG.
+std::string DamageFileName(const std::string& entry, bool low);
 
 // Reads path into damage; 0, or -1 when the file cannot be opened.
 int32_t ReadDamageFile(const char* path, VehicleDamage& damage);

@@ -13,11 +13,17 @@ namespace qorv
 namespace
 {
 
-// A level 0..1 as a code of steps, rounded to the nearest.
+// A level 0..1 as a code of steps, rounded half up.
 uint32_t Code(float level, float steps)
 {
     const float clamped = std::clamp(level, 0.0f, 1.0f);
-    return static_cast<uint32_t>(std::lrint(clamped * steps));
+    return static_cast<uint32_t>(clamped * steps + 0.5f);
+}
+
+// A level 0..1 as a code of steps with the fraction dropped.
+uint32_t CutCode(float level, float steps)
+{
+    return static_cast<uint32_t>(std::clamp(level, 0.0f, 1.0f) * steps);
 }
 
 uint8_t WheelCode(const WheelEffectState& effect)
@@ -42,14 +48,13 @@ void PackTerrainState(const VehGraphics& graphics, uint8_t* state)
         state[3 - w] = WheelCode(graphics.mWheelEffect[w]);
     uint32_t glow = 0;
     for (int32_t w = 0; w < W_MAX; ++w)
-        glow |= Code(graphics.mBrakeGlow[w], 15.0f) << (12 - 4 * w);
+        glow |= Code(graphics.mWheel[w].brakeGlowIntensity, 15.0f) << (12 - 4 * w);
     state[4] = static_cast<uint8_t>(glow);
     state[5] = static_cast<uint8_t>(glow >> 8);
-    // The exhaust's code is cut, not rounded.
-    const auto exhaust = static_cast<uint32_t>(std::clamp(graphics.mExhaust.exhaust, 0.0f, 1.0f) * 3.0f);
+    // White smoke and the exhaust are cut, not rounded.
     state[6] = static_cast<uint8_t>(
-        Code(graphics.mEngine.whiteSmoke, 3.0f) | (Code(graphics.mEngine.blackSmoke, 3.0f) << 2) |
-        (Code(graphics.mEngine.flames, 3.0f) << 4) | (std::min(exhaust, 3u) << 6));
+        CutCode(graphics.mEngine.whiteSmoke, 3.0f) | (Code(graphics.mEngine.blackSmoke, 3.0f) << 2) |
+        (Code(graphics.mEngine.flames, 3.0f) << 4) | (CutCode(graphics.mExhaust.exhaust, 3.0f) << 6));
     for (int32_t i = 7; i < kTerrainStateSize; ++i)
         state[i] = 0;
     if (!graphics.mEffectsChanged)

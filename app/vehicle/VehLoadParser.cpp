@@ -155,11 +155,7 @@ void VehLoadParser::ReadReferencedFiles()
 {
     if (damageName[0] != '\0' && mode != VEHFILE_DEFINITION)
     {
-        std::string name = damageName;
-        if (name.find('.') == std::string::npos)
-            name += ".DMG";
-        if (gPlrFile.GAMEOPT_low_damage_file.Get() != 0)
-            name = name.substr(0, name.rfind('.')) + "_LOW.DMG";
+        const std::string name = DamageFileName(damageName, gPlrFile.GAMEOPT_low_damage_file.Get() != 0);
         String found;
         if (Locate(name.c_str(), ".DMG", found) == 0)
         {

@@ -68,8 +68,8 @@ void Vehicle::UpdateFrame(float now)
     {
     case CONTROL_AI:
         mGraphics.mPitLimiterLamp = IsPitLimiterOn() ? 1 : 0;
-        mGraphics.mBrakeLamps = mBrake > 0.01f ? 1 : 0;
-        mGraphics.mReversingLamps = mGear == -1 ? 1 : 0;
+        mGraphics.mBrakeLightOn = mBrake > 0.01f ? 1 : 0;
+        mGraphics.mReverseLightOn = mGear == -1 ? 1 : 0;
         [[fallthrough]];
     case CONTROL_REMOTE:
         UpdateLiveFrame(now, viewed);
@@ -93,7 +93,7 @@ void Vehicle::UpdateFrame(float now)
     UpdateDriverSway();
     if (!driveGraphics)
         return;
-    mGraphics.UpdateFrame();
+    mGraphics.Update();
     ++mFrameCount;
     if ((mFrameCount & 15) != 0)
         return;
@@ -102,13 +102,13 @@ void Vehicle::UpdateFrame(float now)
     {
         if (IsInGarage())
         {
-            mGraphics.mHeadlights = 0;
+            mGraphics.mHeadlightsOn = 0;
         }
         else
         {
             const float timeOfDay = gSteward.GetTimeOfDay();
             const bool dark = 0.45f - 0.9f * mGraphics.mHeadlightBias > gWeather.mLightLevel;
-            mGraphics.mHeadlights = dark || timeOfDay > kDusk || timeOfDay < kDawn ? 1 : 0;
+            mGraphics.mHeadlightsOn = dark || timeOfDay > kDusk || timeOfDay < kDawn ? 1 : 0;
         }
     }
     else if (mControl == CONTROL_REMOTE && !gGameState.IsRaceSession() && mVelocity.LengthSquared() < 1.0f &&
@@ -181,12 +181,12 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
     mRevLimitHit = hd.mRevCutTimer > 0.0f ? 1 : 0;
 
     mGraphics.mPitLimiterLamp = hd.mPitLimiter != 0 && hd.mLimiterAllowed != 0 ? 1 : 0;
-    mGraphics.mBrakeLamps = mBrake > 0.01f ? 1 : 0;
-    mGraphics.mReversingLamps = mGear == -1 ? 1 : 0;
+    mGraphics.mBrakeLightOn = mBrake > 0.01f ? 1 : 0;
+    mGraphics.mReverseLightOn = mGear == -1 ? 1 : 0;
     if (!gGameState.IsMenuMode())
     {
         if (gHWInput.GetControl(CF_HEADLIGHTS) != 0)
-            mGraphics.mHeadlights = mGraphics.mHeadlights != 0 ? 0 : 1;
+            mGraphics.mHeadlightsOn = mGraphics.mHeadlightsOn != 0 ? 0 : 1;
         if (gHWInput.GetControl(CF_WIPERS) != 0)
             mGraphics.SetWipers(!mGraphics.AreWipersRunning());
     }
@@ -289,7 +289,7 @@ void Vehicle::UpdateGarageDetail()
         if ((reference - spot).LengthSquared() < 4.0f)
             multiplier = std::max(gPlrFile.GRAPHIC_garage_detail.Get(), kMinGarageDetail);
     }
-    mGraphics.SetLodMultiplier(multiplier);
+    mGraphics.SetLODMultiplier(multiplier);
 }
 
 } // namespace qorv

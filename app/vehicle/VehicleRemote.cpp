@@ -132,12 +132,12 @@ void Vehicle::PostTerrainEvent()
     {
         uint8_t previous[TerrainEvent::kSize];
         std::memcpy(previous, mGraphics.mOwnTerrain, sizeof previous);
-        if (std::memcmp(previous, mGraphics.GetTerrainState(), sizeof previous) == 0)
+        if (std::memcmp(previous, mGraphics.PackEffectsState(), sizeof previous) == 0)
             return;
     }
     else
     {
-        mGraphics.GetTerrainState();
+        mGraphics.PackEffectsState();
     }
     mGraphics.mLastTerrainTime = now;
     Event* event = gMainQueue.Alloc();

@@ -121,7 +121,7 @@ void Vehicle::UpdateSounds(bool isViewed)
         if (mControl == CONTROL_PLAYER || mControl == CONTROL_AI)
             brake = mBrake;
         else if (mControl == CONTROL_REMOTE)
-            brake = mGraphics.mBrakeLamps != 0 ? 0.75f : 0.0f;
+            brake = mGraphics.mBrakeLightOn != 0 ? 0.75f : 0.0f;
         float maxSpin = 0.0f;
         float sumSpin = 0.0f;
         for (const VehicleWheel& wheel : mWheel)

@@ -272,7 +272,10 @@ void Vehicle::DecodeTerrainEffects(float wetness, bool& contact, const HTreePoly
     DecodeEngineEffects(state, mGraphics.mEngine, mGraphics.mExhaust);
     gSpecialFX.EmitVehicleReactions(mGraphics.mEngine, time, emission, velocity, mSlotIndex);
     gSpecialFX.EmitExhaust(mGraphics.mExhaust, time, position, mOrientation, velocity, mSlotIndex);
-    DecodeBrakeGlow(state, mGraphics.mBrakeGlow);
+    float glow[W_MAX];
+    DecodeBrakeGlow(state, glow);
+    for (int32_t w = 0; w < W_MAX; ++w)
+        mGraphics.mWheel[w].brakeGlowIntensity = glow[w];
 
     const SparkRequest sparks = DecodeSparkRequest(state);
     if (sparks.mask == 0 || !gSpecialFX.mHasSparkReaction)

@@ -117,7 +117,7 @@ void Vehicle::UpdateBrakeTemperatures(float dt)
     axle(mWheel[W_RL], mWheel[W_RR], mRearBrake);
     const float glow = gPlrFile.GRAPHIC_ai_disk_glow_multiplier.Get();
     for (int32_t i = 0; i < W_MAX; ++i)
-        mGraphics.mBrakeGlow[i] = std::clamp((glow * mWheel[i].mBrakeTemp - 673.16f) * 0.005f, 0.0f, 1.0f);
+        mGraphics.mWheel[i].brakeGlowIntensity = std::clamp((glow * mWheel[i].mBrakeTemp - 673.16f) * 0.005f, 0.0f, 1.0f);
 }
 
 void Vehicle::UpdateWearAndFailures(float dt)

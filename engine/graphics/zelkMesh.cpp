@@ -3,6 +3,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkKeyframe.h"
 #include "engine/util/LittleEndian.h"
+#include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cctype>
@@ -210,6 +211,20 @@ bool zelkMesh::GetVertexPosition(int32_t index, float* x, float* y, float* z) co
     *y = p.y;
     *z = p.z;
     return true;
+}
+
+uint8_t* zelkMesh::GetVertexBytes(int32_t index)
+{
+    return const_cast<uint8_t*>(GetVertex(index, ZELK_VERTEX_OWN_STRIDE));
+}
+
+Vector3 TriangleVertex(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t vertIndex)
+{
+    DIALOG_ASSERT((vertIndex >= 0) && (vertIndex < 3));
+    const zelkMeshSection* section = mesh.GetSection(triangle.section);
+    if (vertIndex < 0 || vertIndex >= 3 || section == nullptr)
+        return {};
+    return section->Position(triangle.vertex[vertIndex]);
 }
 
 uint32_t zelkMesh::GetVertexColor(int32_t index) const

@@ -151,6 +151,10 @@ struct zelkMeshTriangle
     const zelkMaterial* material = nullptr;
 };
 
+// The position of corner index (0..2) of a triangle of mesh, through its section's vertices;
+// another index is reported and gives the origin.
+Vector3 TriangleVertex(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t index);
+
 // The dominant axis of a plane normal, as triangle records store it.
 uint8_t ZelkDominantAxis(const Vector3& normal);
 
@@ -210,6 +214,10 @@ public:
     // that is the section's stride; null for other kinds or an index outside the mesh.
     const uint8_t* GetVertex(int32_t index, uint32_t kind) const;
     bool GetVertexPosition(int32_t index, float* x, float* y, float* z) const;
+    // The vertex's own bytes to change in place (position at 0, normal at 12, diffuse colour
+    // at ZELK_VERTEX_DIFFUSE); null for an index outside the mesh. The caller clears
+    // ZELK_MESH_COLOURS_CLEAN so that the changed vertices are sent again.
+    uint8_t* GetVertexBytes(int32_t index);
     // 0 for an index outside the mesh.
     uint32_t GetVertexColor(int32_t index) const;
     void SetVertexColorAt(int32_t index, uint32_t colour);

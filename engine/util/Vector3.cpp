@@ -18,3 +18,13 @@ void Vector3::Normalize()
     y *= scale;
     z *= scale;
 }
+
+int TriangleNormal(const Vector3& a, const Vector3& b, const Vector3& c, Vector3& out)
+{
+    out = Vector3::Cross(a - b, c - b);
+    const float len2 = out.LengthSquared();
+    if (!(len2 > 0.0F))
+        return -1;
+    out = out * (1.0F / std::sqrt(len2));
+    return 0;
+}

@@ -34,6 +34,10 @@ inline Vector3 operator*(float scale, const Vector3& v)
     return v * scale;
 }
 
+// The unit normal of the triangle a, b, c: (a - b) x (c - b) scaled to length 1, and 0; a
+// degenerate triangle leaves the zero vector and answers -1.
+int TriangleNormal(const Vector3& a, const Vector3& b, const Vector3& c, Vector3& out);
+
 // A vector from three stored components, as records and definitions keep them.
 inline Vector3 ToVector(const float v[3])
 {

@@ -247,7 +247,7 @@ TEST_F(DetailedSurfaceEffects, BrakesGlowFromFourHundredToSixHundredDegrees)
         gHDVehicle.mWheel[w].mBrakeTemp = temps[w];
     Update();
     for (int32_t w = 0; w < W_MAX; ++w)
-        EXPECT_NEAR(glow[w], Car().mGraphics.mBrakeGlow[w], 1e-4) << w;
+        EXPECT_NEAR(glow[w], Car().mGraphics.mWheel[w].brakeGlowIntensity, 1e-4) << w;
 }
 
 TEST_F(DetailedSurfaceEffects, ThePlayersCarHandsItsEffectsToTheDetailedModel)
@@ -259,7 +259,7 @@ TEST_F(DetailedSurfaceEffects, ThePlayersCarHandsItsEffectsToTheDetailedModel)
     mSlot->mSlotFlags |= SLOTFLAG_ACTIVE;
     gHDVehicle.mWheel[W_FR].mBrakeTemp = 873.16;
     car.UpdateSurfaceEffects();
-    EXPECT_EQ(1.0f, car.mGraphics.mBrakeGlow[W_FR]);
+    EXPECT_EQ(1.0f, car.mGraphics.mWheel[W_FR].brakeGlowIntensity);
     car.mControl = control;
     mSlot->mSlotFlags = flags;
 }

@@ -95,7 +95,7 @@ TEST_F(SlotLocationTest, TheCarsStateTravelsAndIsApplied)
     car.mVehicle.mGraphics.mWheelAttached[2] = 0;
     car.mVehicle.mGraphics.mPieceExists[1] = 1;
     car.mVehicle.mGraphics.mPieceAttached[1] = 0;
-    car.mVehicle.mGraphics.mHeadlights = 1;
+    car.mVehicle.mGraphics.mHeadlightsOn = 1;
     car.mVehicle.mGear = -1;
     car.mVehicle.mBrake = 0.5f;
     car.mVehicle.mHornOn = 1;
@@ -114,8 +114,8 @@ TEST_F(SlotLocationTest, TheCarsStateTravelsAndIsApplied)
     ghost.mVehicle.SetControl(CONTROL_PLAYBACK, false);
     ghost.ApplyLocationEvent(event, 12.0f);
     EXPECT_EQ(ghost.mVehicle.mGraphics.mPosition.x, 5.0f);
-    EXPECT_EQ(ghost.mVehicle.mGraphics.mReversingLamps, 1);
-    EXPECT_EQ(ghost.mVehicle.mGraphics.mBrakeLamps, 1);
+    EXPECT_EQ(ghost.mVehicle.mGraphics.mReverseLightOn, 1);
+    EXPECT_EQ(ghost.mVehicle.mGraphics.mBrakeLightOn, 1);
     EXPECT_EQ(ghost.mVehicle.mHornOn, 1);
     EXPECT_EQ(ghost.mCurrentDriver, 1);
     // A replayed car whose event says inactive is not drawn.
@@ -125,7 +125,7 @@ TEST_F(SlotLocationTest, TheCarsStateTravelsAndIsApplied)
 
     // A ghost's own headlights never travel; a remote car's steering stays within full lock.
     ghost.mVehicle.SetControl(CONTROL_TIMETRIAL, false);
-    ghost.mVehicle.mGraphics.mHeadlights = 1;
+    ghost.mVehicle.mGraphics.mHeadlightsOn = 1;
     ghost.MakeLocationEvent(event, 13.0f);
     EXPECT_EQ(ZipLoc(event).GetFlagsB() & 0x2u, 0u);
     event.mPayload[0] = static_cast<uint8_t>(event.mPayload[0] & ~127u);
@@ -153,7 +153,7 @@ TEST_F(SlotLocationTest, ARemoteCarTakesThePoseControlsAndCuesOfItsEvent)
     car.mWheel[0].mSpin = -80.0f;
     car.mGraphics.mWheelOffset[0] = 0.1f;
     car.mGraphics.mPitLimiterLamp = 1;
-    car.mGraphics.mHeadlights = 1;
+    car.mGraphics.mHeadlightsOn = 1;
     car.mHornOn = 1;
     car.mTractionControl = 0.6f;
     Event event;
@@ -175,7 +175,7 @@ TEST_F(SlotLocationTest, ARemoteCarTakesThePoseControlsAndCuesOfItsEvent)
     EXPECT_NEAR(applied.mWheel[0].mSpin, -80.0f, 1.0f);
     EXPECT_NEAR(applied.mSound.mPosition.x, 120.5f, 1e-3f);
     EXPECT_EQ(applied.mGraphics.mPitLimiterLamp, 1);
-    EXPECT_EQ(applied.mGraphics.mHeadlights, 1);
+    EXPECT_EQ(applied.mGraphics.mHeadlightsOn, 1);
     EXPECT_EQ(applied.mHornOn, 1);
     EXPECT_NEAR(applied.mTractionControl, 0.6f, 1.0f / 15.0f);
     EXPECT_EQ(applied.mGraphics.mGear, 3);

@@ -189,7 +189,7 @@ TEST_F(VehicleFrameTest, AComputerCarsLampsFollowItsControls)
     {
         car.mBrake = c.brake;
         car.UpdateFrame(0.0f);
-        EXPECT_EQ(car.mGraphics.mBrakeLamps, c.lamps) << c.brake;
+        EXPECT_EQ(car.mGraphics.mBrakeLightOn, c.lamps) << c.brake;
     }
 }
 
@@ -208,18 +208,18 @@ TEST_F(VehicleFrameTest, AComputerCarTurnsItsHeadlightsOnAfterNineteenHoursAtThe
     {
         gSteward.mStartTimeOfDay = c.timeOfDay;
         car.mFrameCount = 14;
-        car.mGraphics.mHeadlights = 1 - c.headlights;
+        car.mGraphics.mHeadlightsOn = 1 - c.headlights;
         car.UpdateFrame(0.0f); // frame 15 leaves them
-        EXPECT_EQ(car.mGraphics.mHeadlights, 1 - c.headlights) << c.timeOfDay;
+        EXPECT_EQ(car.mGraphics.mHeadlightsOn, 1 - c.headlights) << c.timeOfDay;
         car.UpdateFrame(0.0f); // frame 16
-        EXPECT_EQ(car.mGraphics.mHeadlights, c.headlights) << c.timeOfDay;
+        EXPECT_EQ(car.mGraphics.mHeadlightsOn, c.headlights) << c.timeOfDay;
     }
     // Under a dark sky its own threshold decides.
     gSteward.mStartTimeOfDay = 43200.0f;
     gWeather.mLightLevel = 0.3f;
     car.mFrameCount = 15;
     car.UpdateFrame(0.0f);
-    EXPECT_EQ(car.mGraphics.mHeadlights, 1); // 0.45 - 0.09 > 0.3
+    EXPECT_EQ(car.mGraphics.mHeadlightsOn, 1); // 0.45 - 0.09 > 0.3
 }
 
 TEST_F(VehicleFrameTest, ThePlayersTractionControlCueAndHeadlightsControl)
@@ -247,10 +247,10 @@ TEST_F(VehicleFrameTest, ThePlayersTractionControlCueAndHeadlightsControl)
     gHWInput.SetControl(CF_HEADLIGHTS, 1);
     gOptions.SetMenuMode(true);
     car.UpdateFrame(0.0f);
-    EXPECT_EQ(car.mGraphics.mHeadlights, 0);
+    EXPECT_EQ(car.mGraphics.mHeadlightsOn, 0);
     gOptions.SetMenuMode(false);
     car.UpdateFrame(0.0f);
-    EXPECT_EQ(car.mGraphics.mHeadlights, 1);
+    EXPECT_EQ(car.mGraphics.mHeadlightsOn, 1);
 }
 
 TEST_F(VehicleFrameTest, ACarWithoutControlSwaysButIsNotDrawn)

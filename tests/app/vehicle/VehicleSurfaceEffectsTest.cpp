@@ -5,6 +5,7 @@
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
+#include "app/slots/EventPayloads.h"
 #include "app/slots/Slot.h"
 #include "app/support/RaceField.h"
 #include "app/support/TrackSurface.h"
@@ -12,6 +13,7 @@
 #include "app/track/Waypoint.h"
 #include "app/vehicle/TerrainState.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/util/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -240,8 +242,8 @@ TEST_F(SurfaceEffectsTest, TerrainStateCodes)
     g.mWheelEffect[W_FL].particles = 24;
     g.mWheelEffect[W_RR].particles = 20;
     g.mWheelEffect[W_RL].particles = 100;
-    g.mBrakeGlow[W_FL] = 1.0f;
-    g.mBrakeGlow[W_RR] = 0.2f;
+    g.mWheel[W_FL].brakeGlowIntensity = 1.0f;
+    g.mWheel[W_RR].brakeGlowIntensity = 0.2f;
     g.mExhaust.exhaust = 0.99f;
     g.mEngine.whiteSmoke = 0.99f;
     g.SetEffectPoint(3, 8, 10, {1.0f, 0.0f, -600.0f});
@@ -251,7 +253,7 @@ TEST_F(SurfaceEffectsTest, TerrainStateCodes)
     EXPECT_EQ(state[0], 0x80);
     EXPECT_EQ(state[1], 0xC0);
     EXPECT_EQ(state[4] | (state[5] << 8), 0xF003);
-    EXPECT_EQ(state[6], (2 << 6) | 3); // exhaust cut to 2, white smoke rounded to 3
+    EXPECT_EQ(state[6], (2 << 6) | 2); // exhaust and white smoke 0.99 both cut to 2
     EXPECT_EQ(state[7], 0x8A);
     EXPECT_EQ(state[8], 0x08);
     EXPECT_EQ(static_cast<int16_t>(state[16] | (state[17] << 8)), -32767);
@@ -276,6 +278,58 @@ TEST_F(SurfaceEffectsTest, TerrainStateCodes)
         EXPECT_EQ(state[i], 0) << i;
 }
 
+TEST_F(SurfaceEffectsTest, TheEffectsStateQuantisesEachValue)
+{
+    VehGraphics& g = Car().mGraphics;
+    struct WheelCase
+    {
+        int32_t particles;
+        float hard, soft;
+        uint8_t code;
+    };
+    // Particle levels 0, 1, 2 and 3 from 7, 8, 23 and 24; an alpha of 0.5 packs as 4.
+    const WheelCase wheels[W_MAX] = {{7, 0.5f, 0.0f, 4 << 3}, {8, 0.0f, 0.5f, (1 << 6) | 4},
+                                     {23, 1.0f, 1.0f, (2 << 6) | (7 << 3) | 7}, {24, 0.0f, 0.0f, 3 << 6}};
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        g.mWheelEffect[w].particles = wheels[w].particles;
+        g.mWheelEffect[w].hardSkidAlpha = wheels[w].hard;
+        g.mWheelEffect[w].softSkidAlpha = wheels[w].soft;
+        g.mWheel[w].brakeGlowIntensity = w == 0 ? 1.0f : 0.0f;
+    }
+    g.mEngine.whiteSmoke = 0.99f;
+    g.mEngine.blackSmoke = 0.99f;
+    const uint8_t* state = g.PackEffectsState();
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        EXPECT_EQ(TerrainWheelCode(state, w), wheels[w].code) << w;
+    }
+    EXPECT_EQ(state[5] >> 4, 15); // wheel 0's glow 1.0
+    EXPECT_EQ(state[6] & 3, 2);   // white smoke 0.99 cut
+    EXPECT_EQ((state[6] >> 2) & 3, 3); // black smoke 0.99 rounded
+
+    struct SparkCase
+    {
+        Vector3 velocity;
+        int16_t packed;
+    };
+    for (const SparkCase& c : {SparkCase{{600.0f, 0.0f, 0.0f}, 32767}, SparkCase{{-600.0f, 0.0f, 0.0f}, -32767},
+                               SparkCase{{1.0f, 0.0f, 0.0f}, 64}})
+    {
+        g.SetEffectPoint(24, 20, 3, c.velocity);
+        state = g.PackEffectsState();
+        EXPECT_EQ(state[7], 0xF3);
+        EXPECT_EQ(GetU32(state, 8), 1u << 24);
+        EXPECT_EQ(static_cast<int16_t>(state[12] | (state[13] << 8)), c.packed);
+    }
+    // No sparks and no engine byte: the short form.
+    g.SetEffectPoint(24, 0, 0, {});
+    g.mEffectsChanged = false;
+    g.mEngine = {};
+    state = g.PackEffectsState();
+    EXPECT_EQ(TerrainEvent::SizeFor(state), 6);
+}
+
 TEST_F(SurfaceEffectsTest, ARemoteCarDecodesItsStateAndTouchesTheGroundItStandsOn)
 {
     Car().SetControl(CONTROL_REMOTE, false);
@@ -296,7 +350,7 @@ TEST_F(SurfaceEffectsTest, ARemoteCarDecodesItsStateAndTouchesTheGroundItStandsO
     EXPECT_EQ(s.hardSkidAlpha, 0.0f); // the wet takes the hard skid
     EXPECT_FLOAT_EQ(s.wetness, 0.4f);
     EXPECT_FLOAT_EQ(Car().mGraphics.mEngine.blackSmoke, 1.0f);
-    EXPECT_FLOAT_EQ(Car().mGraphics.mBrakeGlow[W_FL], 1.0f);
+    EXPECT_FLOAT_EQ(Car().mGraphics.mWheel[W_FL].brakeGlowIntensity, 1.0f);
     EXPECT_GT(Active(RT_WHITESMOKE) + Active(RT_BLACKSMOKE), 0);
     // Raised clear of the ground it is dry.
     Car().mPosition.y = 1.0f;

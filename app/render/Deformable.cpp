@@ -1,0 +1,415 @@
+#include "app/render/Deformable.h"
+
+#include "app/render/VehGraphics.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMesh.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qorv
+{
+
+namespace
+{
+
+// A triangle corner this close to a vertex (squared, m^2) is the vertex.
+constexpr float kCornerMatchSq = 2.5e-05f;
+constexpr float kCornerSlack = 0.005f;
+// An impact reaches this much farther than its speed.
+constexpr float kImpactReach = 0.12f;
+// A repair leaves dents of at most this depth.
+constexpr float kRepairDepth = 0.075f;
+constexpr uint32_t kDentGrey = 0xA0A0A0u;
+constexpr float kNoKey = 1.7014117e38f;
+
+Vector3 LivePosition(const uint8_t* v)
+{
+    float p[3];
+    std::memcpy(p, v, sizeof p);
+    return {p[0], p[1], p[2]};
+}
+
+void PutLiveVector(uint8_t* v, size_t offset, const Vector3& value)
+{
+    const float p[3] = {value.x, value.y, value.z};
+    std::memcpy(v + offset, p, sizeof p);
+}
+
+Vector3 FaceNormal(const zelkMesh& mesh, const zelkMeshTriangle& triangle)
+{
+    Vector3 normal;
+    TriangleNormal(TriangleVertex(mesh, triangle, 0), TriangleVertex(mesh, triangle, 1),
+                   TriangleVertex(mesh, triangle, 2), normal);
+    return normal;
+}
+
+// Pulls v back along its displacement from rest to at most limitSq away.
+Vector3 WithinLimit(const Vector3& v, const Vector3& rest, float limitSq)
+{
+    const Vector3 d = v - rest;
+    const float d2 = d.LengthSquared();
+    if (d2 <= limitSq)
+        return v;
+    return rest + d * (std::sqrt(limitSq) / std::sqrt(d2));
+}
+
+// The triangle joins the vertex's list unless one of the same normal is listed or it is full.
+void AddAdjacent(DeformVertex& vertex, const zelkMesh& mesh, const zelkMeshTriangle& triangle,
+                 const Vector3& normal)
+{
+    int32_t n = 0;
+    for (; n < DeformVertex::kMaxAdjacent && vertex.adjacent[n] != nullptr; ++n)
+        if (!FaceNormal(mesh, *vertex.adjacent[n]).NotEqual(normal))
+            return;
+    if (n < DeformVertex::kMaxAdjacent)
+        vertex.adjacent[n] = &triangle;
+}
+
+void FindAdjacent(DeformMesh& table)
+{
+    const zelkMesh& mesh = *table.mesh;
+    std::vector<DeformVertex>& vertices = table.vertices;
+    const auto byZ = [](const DeformVertex& v, float z) { return v.rest.z < z; };
+    for (int32_t t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const zelkMeshTriangle& triangle = *mesh.GetTriangle(t);
+        const Vector3 corner[3] = {TriangleVertex(mesh, triangle, 0), TriangleVertex(mesh, triangle, 1),
+                                   TriangleVertex(mesh, triangle, 2)};
+        const float zLow = std::min({corner[0].z, corner[1].z, corner[2].z}) - kCornerSlack;
+        const float zHigh = std::max({corner[0].z, corner[1].z, corner[2].z}) + kCornerSlack;
+        Vector3 normal;
+        TriangleNormal(corner[0], corner[1], corner[2], normal);
+        auto it = std::lower_bound(vertices.begin(), vertices.end(), zLow, byZ);
+        for (; it != vertices.end() && it->rest.z <= zHigh; ++it)
+        {
+            DeformVertex& vertex = *it;
+            if (std::fabs(vertex.rest.x - triangle.centroid.x) > triangle.radius + kCornerSlack)
+                continue;
+            const bool corner0 = (corner[0] - vertex.rest).LengthSquared() < kCornerMatchSq;
+            const bool anyCorner = corner0 || (corner[1] - vertex.rest).LengthSquared() < kCornerMatchSq ||
+                                   (corner[2] - vertex.rest).LengthSquared() < kCornerMatchSq;
+            if (anyCorner && Vector3::Dot(normal, vertex.rest) > 0.0f)
+                AddAdjacent(vertex, mesh, triangle, normal);
+        }
+    }
+}
+
+} // namespace
+
+bool DeformAction::IsSound() const
+{
+    const float values[] = {time,       point.x,    point.y,    point.z,  velocity.x,
+                            velocity.y, velocity.z, magnitude};
+    if (kind != kImpact && kind != kRepair && kind != kReset)
+        return false;
+    return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+}
+
+bool DeformAction::SameAs(const DeformAction& other) const
+{
+    return kind == other.kind && time == other.time && !point.NotEqual(other.point) &&
+           !velocity.NotEqual(other.velocity) && magnitude == other.magnitude;
+}
+
+void Deformable::Setup(const DamageRules& rules, const VehPart& part)
+{
+    Release();
+    mPart = &part;
+    zelkInstance* ins = part.ins;
+    DIALOG_ASSERT(ins != 0);
+    if (ins == nullptr)
+        return;
+    const Vector3 offset = part.detachable != 0 ? part.pos : Vector3{};
+    mMeshes.resize(static_cast<size_t>(std::max(ins->GetMeshCount(), 0)));
+    for (size_t m = 0; m < mMeshes.size(); ++m)
+    {
+        zelkMesh* libMesh = ins->GetMesh(static_cast<int32_t>(m));
+        DIALOG_ASSERT(libMesh != 0);
+        DeformMesh& table = mMeshes[m];
+        table.mesh = libMesh;
+        if (libMesh == nullptr)
+            continue;
+        table.vertices.resize(static_cast<size_t>(libMesh->GetVertexCount()));
+        for (size_t j = 0; j < table.vertices.size(); ++j)
+        {
+            DeformVertex& vertex = table.vertices[j];
+            vertex.live = libMesh->GetVertexBytes(static_cast<int32_t>(j));
+            DIALOG_ASSERT(vertex.live != 0);
+            vertex.rest = LivePosition(vertex.live);
+            float normal[3];
+            std::memcpy(normal, vertex.live + 12, sizeof normal);
+            vertex.restNormal = {normal[0], normal[1], normal[2]};
+            std::memcpy(&vertex.restColour, vertex.live + ZELK_VERTEX_DIFFUSE, 4);
+            vertex.limitSq = rules.defaultLimitSq;
+            for (const RestrictionSphere& sphere : rules.restrictions)
+                if ((sphere.centre - offset - vertex.rest).LengthSquared() < sphere.radiusSq &&
+                    sphere.limitSq < vertex.limitSq)
+                    vertex.limitSq = sphere.limitSq;
+        }
+        std::stable_sort(table.vertices.begin(), table.vertices.end(),
+                         [](const DeformVertex& a, const DeformVertex& b) { return a.rest.z < b.rest.z; });
+        FindAdjacent(table);
+    }
+    // Each zone lists the vertices that a dent within their limit can bring into it.
+    for (const ForceFieldSphere& field : rules.forceFields)
+    {
+        ForceFieldSphere& zone = mZones.emplace_back();
+        zone.centre = field.centre - offset;
+        zone.radiusSq = field.radiusSq;
+        const float radius = std::sqrt(field.radiusSq);
+        for (DeformMesh& table : mMeshes)
+            for (DeformVertex& vertex : table.vertices)
+            {
+                const float reach = std::sqrt(vertex.limitSq) + radius;
+                if ((vertex.rest - zone.centre).LengthSquared() < reach * reach)
+                    zone.vertices.push_back(&vertex);
+            }
+    }
+    mNumActions = 0;
+}
+
+void Deformable::Release()
+{
+    mMeshes.clear();
+    mZones.clear();
+    mPart = nullptr;
+    mNumActions = 0;
+    mTime = 0.0f;
+}
+
+void Deformable::ToRest()
+{
+    for (DeformMesh& table : mMeshes)
+        for (DeformVertex& vertex : table.vertices)
+            PutLiveVector(vertex.live, 0, vertex.rest);
+}
+
+void Deformable::ApplyImpact(const DeformAction& action)
+{
+    const float range = action.magnitude + kImpactReach;
+    DIALOG_ASSERT(range > 0.0F);
+    if (!(range > 0.0f))
+        return;
+    const float rangeSq = range * range;
+    for (DeformMesh& table : mMeshes)
+        for (DeformVertex& vertex : table.vertices)
+        {
+            const Vector3 v = LivePosition(vertex.live);
+            const float d2 = (v - action.point).LengthSquared();
+            if (d2 >= rangeSq)
+                continue;
+            const Vector3 moved = v + action.velocity * (1.0f - std::sqrt(d2) / range);
+            PutLiveVector(vertex.live, 0, WithinLimit(moved, vertex.rest, vertex.limitSq));
+        }
+    for (const ForceFieldSphere& zone : mZones)
+        for (const DeformVertex* vertex : zone.vertices)
+        {
+            const Vector3 v = LivePosition(vertex->live);
+            const float inside = (v - zone.centre).LengthSquared();
+            if (!vertex->rest.NotEqual(v) || !(inside > 0.0f && inside < zone.radiusSq))
+                continue;
+            const Vector3 d = v - vertex->rest;
+            const Vector3 q = vertex->rest - zone.centre;
+            const float a = d.LengthSquared();
+            const float b = Vector3::Dot(q, d);
+            const float r2 = std::min(zone.radiusSq, q.LengthSquared());
+            const float discriminant = b * b - a * (q.LengthSquared() - r2);
+            if (a == 0.0f || discriminant < 0.0f)
+                continue;
+            const float root = std::sqrt(discriminant);
+            const float s1 = (-b + root) / a;
+            const float s2 = (-b - root) / a;
+            const float s = std::fabs(s1) <= std::fabs(s2) ? s1 : s2;
+            PutLiveVector(vertex->live, 0, vertex->rest + d * s);
+        }
+}
+
+void Deformable::ApplyRepair()
+{
+    for (DeformMesh& table : mMeshes)
+        for (DeformVertex& vertex : table.vertices)
+            PutLiveVector(vertex.live, 0,
+                          WithinLimit(LivePosition(vertex.live), vertex.rest, kRepairDepth * kRepairDepth));
+}
+
+void Deformable::Finish()
+{
+    for (DeformMesh& table : mMeshes)
+    {
+        if (table.mesh == nullptr)
+            continue;
+        table.mesh->SetFlags(table.mesh->GetFlags() & ~uint32_t{ZELK_MESH_COLOURS_CLEAN});
+        for (DeformVertex& vertex : table.vertices)
+        {
+            uint32_t colour = vertex.restColour;
+            Vector3 normal = vertex.restNormal;
+            if (LivePosition(vertex.live).NotEqual(vertex.rest))
+            {
+                colour = (vertex.restColour & 0xFF000000u) | kDentGrey;
+                Vector3 sum;
+                for (const zelkMeshTriangle* triangle : vertex.adjacent)
+                {
+                    if (triangle == nullptr)
+                        break;
+                    sum = sum + FaceNormal(*table.mesh, *triangle);
+                }
+                if (!sum.IsZero())
+                {
+                    sum.Normalize();
+                    normal = sum;
+                }
+                else
+                {
+                    float kept[3];
+                    std::memcpy(kept, vertex.live + 12, sizeof kept);
+                    normal = {kept[0], kept[1], kept[2]};
+                }
+            }
+            PutLiveVector(vertex.live, 12, normal);
+            std::memcpy(vertex.live + ZELK_VERTEX_DIFFUSE, &colour, 4);
+        }
+    }
+}
+
+void Deformable::Rebuild(float t, int32_t first)
+{
+    bool changed = false;
+    if (mTime <= t)
+    {
+        if (first == -1)
+        {
+            first = 0;
+            while (first < mNumActions && mActions[first].time <= mTime)
+                ++first;
+        }
+    }
+    else
+    {
+        bool between = false;
+        for (int32_t i = 0; i < mNumActions; ++i)
+            between = between || (mActions[i].time > t && mActions[i].time <= mTime);
+        if (!between)
+        {
+            // Nothing to undo: only the clock goes back. An action just inserted at or
+            // before t is still applied.
+            mTime = t;
+            if (first == -1)
+                return;
+        }
+        else
+        {
+            ToRest();
+            first = 0;
+            changed = true;
+        }
+    }
+    mTime = t;
+    for (int32_t i = std::max(first, 0); i < mNumActions && mActions[i].time <= t; ++i)
+    {
+        const DeformAction& action = mActions[i];
+        if (action.kind == DeformAction::kImpact)
+            ApplyImpact(action);
+        else if (action.kind == DeformAction::kRepair)
+            ApplyRepair();
+        else if (action.kind == DeformAction::kReset)
+            ToRest();
+        changed = true;
+    }
+    if (changed)
+        Finish();
+}
+
+void Deformable::Restore(const DeformHistory& saved, float now)
+{
+    mNumActions = 0;
+    const int32_t count = std::clamp(saved.count, 0, MAX_ACTIONS);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!saved.actions[i].IsSound())
+            continue;
+        mActions[mNumActions] = saved.actions[i];
+        mActions[mNumActions].time = now;
+        ++mNumActions;
+    }
+    // The restored actions replace whatever the section showed.
+    ToRest();
+    mTime = now - 1.0f;
+    Rebuild(now, -1);
+    Finish();
+}
+
+void Deformable::Store(DeformHistory& out) const
+{
+    out.count = mNumActions;
+    for (int32_t i = 0; i < MAX_ACTIONS; ++i)
+        out.actions[i] = mActions[i];
+}
+
+void Deformable::AddAction(const DeformAction& action)
+{
+    for (int32_t i = 0; i < mNumActions; ++i)
+        if (mActions[i].SameAs(action))
+        {
+            Rebuild(action.time, -1);
+            return;
+        }
+    if (mNumActions >= MAX_ACTIONS)
+    {
+        // The weakest impact goes, unless a repair or reset that changes nothing is there.
+        int32_t lowestIndex = -1;
+        float lowest = 0.0f;
+        for (int32_t i = 0; i < mNumActions; ++i)
+        {
+            const DeformAction& a = mActions[i];
+            const bool afterRepairOrReset =
+                i > 0 && (mActions[i - 1].kind == DeformAction::kRepair || mActions[i - 1].kind == DeformAction::kReset);
+            float key = kNoKey;
+            if (a.kind == DeformAction::kImpact)
+                key = a.magnitude;
+            else if (a.kind == DeformAction::kRepair)
+                key = afterRepairOrReset ? -1.0f : kNoKey;
+            else if (a.kind == DeformAction::kReset)
+                key = i == 0 || mActions[i - 1].kind == DeformAction::kReset ? -1.0f : kNoKey;
+            if (lowestIndex < 0 || key < lowest)
+            {
+                lowestIndex = i;
+                lowest = key;
+            }
+        }
+        DIALOG_ASSERT(lowestIndex >= 0);
+        if (lowestIndex >= 0)
+        {
+            for (int32_t i = lowestIndex; i + 1 < mNumActions; ++i)
+                mActions[i] = mActions[i + 1];
+            --mNumActions;
+        }
+    }
+    DIALOG_ASSERT(mNumActions < MAX_ACTIONS);
+    if (mNumActions >= MAX_ACTIONS)
+        return;
+    int32_t at = 0;
+    while (at < mNumActions && mActions[at].time <= action.time)
+        ++at;
+    for (int32_t i = mNumActions; i > at; --i)
+        mActions[i] = mActions[i - 1];
+    mActions[at] = action;
+    ++mNumActions;
+    Rebuild(action.time, at);
+}
+
+void Deformable::AddImpact(float time, const Vector3& point, const Vector3& velocity)
+{
+    DeformAction action;
+    action.kind = DeformAction::kImpact;
+    action.time = time;
+    action.point = mPart != nullptr && mPart->detachable != 0 ? point - mPart->pos : point;
+    action.velocity = velocity;
+    action.magnitude = velocity.Length();
+    if (action.magnitude > 0.0f)
+        AddAction(action);
+}
+
+} // namespace qorv

@@ -1,0 +1,169 @@
+// Body crush: one deformable section of a car (its body, a wing or a body part) keeps the rest
+// state of every vertex of its instance's meshes and a time-ordered history of up to 20
+// actions (impacts, repairs, resets), and moves the live vertices to the state of the actions
+// up to a time, forwards or rewound. The damage file's rules limit how far vertices move and
+// keep them out of force-field spheres.
+#pragma once
+
+#include "engine/util/Vector3.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class zelkMesh;
+struct zelkMeshTriangle;
+
+namespace qorv
+{
+
+struct VehPart;
+
+// One entry of a section's history, 36 bytes as saved damage states store it.
+struct DeformAction
+{
+    static constexpr size_t kSize = 36;
+    enum Kind : int32_t
+    {
+        kImpact = 0,
+        kRepair = 1,
+        kReset = 2,
+    };
+
+    // Every field, in stored order, for the record visitors.
+    template <class Visitor, class Action> static void Fields(Visitor& visitor, Action& action)
+    {
+        visitor.Int(action.kind);
+        visitor.Float(action.time);
+        visitor.Float(action.point.x);
+        visitor.Float(action.point.y);
+        visitor.Float(action.point.z);
+        visitor.Float(action.velocity.x);
+        visitor.Float(action.velocity.y);
+        visitor.Float(action.velocity.z);
+        visitor.Float(action.magnitude);
+    }
+    // A known kind and every value finite.
+    bool IsSound() const;
+    bool SameAs(const DeformAction& other) const;
+
+    int32_t kind = kImpact;
+    float time = 0.0f;
+    Vector3 point;    // the section's instance space; 0 for repairs and resets
+    Vector3 velocity; // 0 for repairs and resets
+    float magnitude = 0.0f;
+};
+
+// A sphere inside which vertices may move less far than the default limit.
+struct RestrictionSphere
+{
+    Vector3 centre;
+    float radiusSq = 0.0f;
+    float limitSq = 0.0f;
+};
+
+struct DeformVertex;
+
+// A sphere that dented vertices are kept out of; a section's copy lists the vertices that can
+// ever reach it.
+struct ForceFieldSphere
+{
+    Vector3 centre;
+    float radiusSq = 0.0f;
+    std::vector<DeformVertex*> vertices;
+};
+
+// A car's damage rules, read from its damage file while its sections are built.
+struct DamageRules
+{
+    float defaultLimitSq = 1.0f;
+    std::vector<RestrictionSphere> restrictions;
+    std::vector<ForceFieldSphere> forceFields;
+};
+
+struct DeformVertex
+{
+    static constexpr int32_t kMaxAdjacent = 7;
+
+    uint8_t* live = nullptr; // the mesh's own vertex: position, normal, colour
+    Vector3 rest;
+    float limitSq = 0.0f;
+    Vector3 restNormal;
+    uint32_t restColour = 0;
+    // The triangles facing away from the instance's origin that meet at the vertex, null
+    // after the last.
+    const zelkMeshTriangle* adjacent[kMaxAdjacent] = {};
+};
+
+struct DeformMesh
+{
+    zelkMesh* mesh = nullptr;
+    std::vector<DeformVertex> vertices; // by rest z, ascending
+};
+
+// A section's history as saved damage states store it: the count, then 20 actions.
+struct DeformHistory
+{
+    static constexpr int32_t kMaxActions = 20;
+    static constexpr size_t kSize = 4 + kMaxActions * DeformAction::kSize;
+
+    template <class Visitor, class History> static void Fields(Visitor& visitor, History& history)
+    {
+        visitor.Int(history.count);
+        for (auto& action : history.actions)
+            DeformAction::Fields(visitor, action);
+    }
+
+    int32_t count = 0;
+    DeformAction actions[kMaxActions];
+};
+
+class Deformable
+{
+public:
+    static constexpr int32_t MAX_ACTIONS = DeformHistory::kMaxActions;
+
+    // Builds the vertex and zone tables of part's instance from the rules; the history is
+    // emptied.
+    void Setup(const DamageRules& rules, const VehPart& part);
+    // Brings the live vertices to the state of every action up to time t, starting at action
+    // first (-1: the first one after the section's time).
+    void Rebuild(float t, int32_t first);
+    // Takes a saved history: its actions all take time now, the section's time is now - 1, and
+    // the section is rebuilt. A count outside 0..20 is clamped; actions of an unknown kind or
+    // with a value that is not finite are dropped.
+    void Restore(const DeformHistory& saved, float now);
+    // The history as a saved state keeps it.
+    void Store(DeformHistory& out) const;
+    // Frees the vertex and zone tables and empties the history.
+    void Release();
+
+    // Adds an action in time order (see the history's rules) and rebuilds from it.
+    void AddAction(const DeformAction& action);
+    // An impact at point (the body instance's space; made relative to a detachable part) with
+    // velocity; none for a zero velocity.
+    void AddImpact(float time, const Vector3& point, const Vector3& velocity);
+    // Empties the history (after a rebuild to time 0).
+    void ClearActions() { mNumActions = 0; }
+
+    float GetTime() const { return mTime; }
+    int32_t GetNumActions() const { return mNumActions; }
+    const DeformAction& GetAction(int32_t i) const { return mActions[i]; }
+    const std::vector<DeformMesh>& GetMeshes() const { return mMeshes; }
+    const std::vector<ForceFieldSphere>& GetZones() const { return mZones; }
+
+private:
+    void ToRest();
+    void ApplyImpact(const DeformAction& action);
+    void ApplyRepair();
+    void Finish();
+
+    float mTime = 0.0f;
+    const VehPart* mPart = nullptr;
+    std::vector<DeformMesh> mMeshes;
+    std::vector<ForceFieldSphere> mZones;
+    int32_t mNumActions = 0;
+    DeformAction mActions[MAX_ACTIONS];
+};
+
+} // namespace qorv

@@ -1,0 +1,142 @@
+// A car's damage: its deformable sections built from the damage file's rules, the impacts,
+// repairs and resets they record, and the damage state that saved games and the in-race
+// replay keep.
+#include "app/core/Trace.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
+#include "app/render/DamageRules.h"
+#include "app/render/VehGraphics.h"
+#include "app/core/SimClock.h"
+#include "app/slots/Slot.h"
+#include "app/vehicle/VehLoadParser.h"
+#include "app/vehicle/VehicleLoadData.h"
+#include "engine/util/RecordFields.h"
+#include "framework/DialogAssert.h"
+
+#include <memory>
+
+namespace qorv
+{
+
+void VehGraphics::DamageState::Write(uint8_t* record) const
+{
+    RecordWriter writer(record, kSize);
+    Fields(writer, *this);
+}
+
+void VehGraphics::DamageState::Read(const uint8_t* record)
+{
+    RecordReader reader(record, kSize);
+    Fields(reader, *this);
+}
+
+void VehGraphics::GetDamageState(DamageState& out)
+{
+    StoreDetachedFlags();
+    for (int32_t part = 0; part < kNumParts; ++part)
+        out.partState[part] = mPartState[part];
+    for (int32_t s = 0; s < kMaxDeformables; ++s)
+        mDeformable[s].Store(out.sections[s]);
+    out.headlightsOn = mHeadlightsOn;
+}
+
+void VehGraphics::SetDamageState(const DamageState& state)
+{
+    for (int32_t part = 0; part < kNumParts; ++part)
+    {
+        mPartState[part] = state.partState[part];
+        SetPartState(part, mPartState[part]);
+    }
+    const float now = static_cast<float>(gSimClock.mTime);
+    for (int32_t s = 0; s < kMaxDeformables; ++s)
+        mDeformable[s].Restore(state.sections[s], now);
+    mHeadlightsOn = state.headlightsOn;
+}
+
+void VehGraphics::ApplyDamageState()
+{
+    for (int32_t part = 0; part < kNumParts; ++part)
+        SetPartState(part, mPartState[part]);
+}
+
+void VehGraphics::AddImpact(float time, const Vector3& point, const Vector3& velocity)
+{
+    if (mGhost != 0)
+        return;
+    const Vector3 local = point - mModelOffset;
+    for (int32_t s = 0; s < mNumDeformables; ++s)
+        mDeformable[s].AddImpact(time, local, velocity);
+}
+
+void VehGraphics::AddRepair(float time)
+{
+    DeformAction repair;
+    repair.kind = DeformAction::kRepair;
+    repair.time = time;
+    for (int32_t s = 0; s < mNumDeformables; ++s)
+        if (mDeformable[s].GetNumActions() > 0)
+            mDeformable[s].AddAction(repair);
+}
+
+void VehGraphics::AddReset(float time)
+{
+    DeformAction reset;
+    reset.kind = DeformAction::kReset;
+    reset.time = time;
+    for (int32_t s = 0; s < mNumDeformables; ++s)
+        if (mDeformable[s].GetNumActions() > 0)
+            mDeformable[s].AddAction(reset);
+}
+
+void VehGraphics::RebuildDeformation(float time)
+{
+    for (int32_t s = 0; s < mNumDeformables; ++s)
+        mDeformable[s].Rebuild(time, -1);
+}
+
+void VehGraphics::ResetDeformation()
+{
+    for (int32_t s = 0; s < mNumDeformables; ++s)
+    {
+        mDeformable[s].Rebuild(0.0f, -1);
+        mDeformable[s].ClearActions();
+    }
+}
+
+void VehGraphics::SetupDeformables(const DamageRules& rules)
+{
+    for (Deformable& section : mDeformable)
+        section.Release();
+    mNumDeformables = 0;
+    if (mBody.ins == nullptr)
+        return;
+    mDeformable[mNumDeformables++].Setup(rules, mBody);
+    const VehPart* pieces[2 + 8] = {&mFrontWing,   &mRearWing,    &mBodyPart[0], &mBodyPart[1], &mBodyPart[2],
+                                    &mBodyPart[3], &mBodyPart[4], &mBodyPart[5], &mBodyPart[6], &mBodyPart[7]};
+    for (const VehPart* piece : pieces)
+        if (piece->IsShown())
+            mDeformable[mNumDeformables++].Setup(rules, *piece);
+    DIALOG_ASSERT(mNumDeformables <= (1 + (2) + (8)));
+}
+
+void VehGraphics::LoadDamageRules()
+{
+    const VehData* vd = mSlot != nullptr && mSlot->mVehicleIndex >= 0 && mSlot->mVehicleIndex < gVehMan.NumVehicles()
+                            ? gVehMan.GetVehicle(mSlot->mVehicleIndex)
+                            : nullptr;
+    DIALOG_ASSERT(vd != 0);
+    DamageRules rules;
+    if (vd != nullptr)
+    {
+        // The definition names the damage file; locating it takes the low-damage variant
+        // when the player asks for it.
+        auto load = std::make_unique<VehicleLoadData>();
+        auto setup = std::make_unique<VehicleSetup>();
+        if (LoadVehicleFile(*load, vd->mPhysicsFile.c_str(), *setup, VEHFILE_LOCATE) == 0 &&
+            load->damageFile.c_str()[0] != '\0')
+            ReadDamageRules(load->damageFile.c_str(), rules);
+    }
+    SetupDeformables(rules);
+}
+
+} // namespace qorv

@@ -1,0 +1,342 @@
+// A car's damage and lights over a hand-built body: parts taken off and put back with their
+// lights, the loose part dropped out of sight, impacts on the body's sections (ignored for a
+// ghost), repairs and resets only where there are dents, the damage state written and read
+// back; the headlight projectors, disc glow, spin-blur frames, tread frames and the dirt
+// screen's animation.
+#include "app/core/SimClock.h"
+#include "app/render/VehGraphics.h"
+#include "app/slots/Slot.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkProjector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr int32_t kDamageSlot = 11;
+constexpr int32_t kFreshSlot = 12;
+
+// A flat square of four vertices at y = 0.5 facing up, its corners 0.2 m from the centre.
+std::unique_ptr<zelkMesh> PanelMesh(const zelkMaterial* material = nullptr)
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    if (material != nullptr)
+        mesh->AddSection(material);
+    const int32_t a = mesh->AddVertex(-0.2f, 0.5f, -0.2f);
+    const int32_t b = mesh->AddVertex(0.2f, 0.5f, -0.2f);
+    const int32_t c = mesh->AddVertex(0.2f, 0.5f, 0.2f);
+    const int32_t d = mesh->AddVertex(-0.2f, 0.5f, 0.2f);
+    mesh->AddTriangle(d, a, b, nullptr);
+    mesh->AddTriangle(b, c, d, nullptr);
+    return mesh;
+}
+
+// A material whose first stage has two frames (a light: 0 off, 1 on).
+zelkMaterial* LightMaterial(const char* name)
+{
+    zelkMaterial* material = gMaterialLibrary.GetMaterial(name);
+    zelkTextureStage& stage = *material->GetTextureStage(0);
+    stage.mFrameCount = 2;
+    const int32_t sequence[2] = {0, 1};
+    stage.SetSequence(sequence, 2);
+    return material;
+}
+
+// The frame the instance's section of material shows.
+int32_t FrameOf(const zelkInstance& instance, const zelkMaterial* material)
+{
+    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
+    {
+        const zelkMesh* mesh = instance.GetMesh(m);
+        for (int32_t s = 0; s < mesh->GetSectionCount(); ++s)
+            if (mesh->GetSection(s)->material == material)
+                return mesh->GetSection(s)->frameCursor;
+    }
+    return -1;
+}
+
+class VehGraphicsDamageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gMaterialLibrary.Clear(true);
+        for (int32_t slot : {kDamageSlot, kFreshSlot})
+        {
+            gSlots[slot].mVehicle.mGraphics.Release();
+            gSlots[slot].mVehicle.mGraphics.SetOwner(&gSlots[slot]);
+        }
+        mHead = LightMaterial("HEAD");
+        mBrake = LightMaterial("BRAKE");
+        mRain = LightMaterial("RAIN");
+        Build(G(), mBody);
+        Build(Fresh(), mFreshBody);
+    }
+
+    void TearDown() override
+    {
+        G().Release();
+        Fresh().Release();
+        gMaterialLibrary.Clear(true);
+        gSimClock.mTime = 0.0;
+    }
+
+    static VehGraphics& G() { return gSlots[kDamageSlot].mVehicle.mGraphics; }
+    static VehGraphics& Fresh() { return gSlots[kFreshSlot].mVehicle.mGraphics; }
+
+    // A body with four tyres and spindles, a rear wing (no front wing) and body parts 0..4,
+    // each a panel; body part 3 carries the three light materials.
+    void Build(VehGraphics& g, std::unique_ptr<zelkInstance>& body)
+    {
+        body = std::make_unique<zelkInstance>("SLOT", 0x10);
+        body->AddMesh(PanelMesh());
+        g.mBody.ins = body.get();
+        g.mBody.Set(false, false, 0);
+        const auto child = [&body](const char* name, const zelkMaterial* material) {
+            auto instance = std::make_unique<zelkInstance>(name, 0x10);
+            instance->AddMesh(PanelMesh(material));
+            instance->SetPosition(0.0f, 0.0f, 1.0f);
+            zelkInstance* raw = instance.get();
+            body->AttachChild(std::move(instance));
+            return raw;
+        };
+        for (int32_t w = 0; w < W_MAX; ++w)
+        {
+            g.mWheel[w].tire.ins = child("TIRE", nullptr);
+            g.mWheel[w].tire.Set(true, false, 0);
+            g.mWheel[w].spindle.ins = child("SPINDLE", nullptr);
+            g.mWheel[w].spindle.Set(true, false, 0);
+            g.mWheelAttached[w] = 1;
+        }
+        g.mRearWing.ins = child("RWING", nullptr);
+        g.mRearWing.Set(true, false, 0);
+        g.mPieceExists[1] = 1;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            zelkInstance* part = child(("DEBRIS" + std::to_string(i)).c_str(), i == 3 ? mHead : nullptr);
+            if (i == 3)
+            {
+                part->GetMesh(0)->AddSection(mBrake);
+                part->GetMesh(0)->AddSection(mRain);
+            }
+            g.mBodyPart[i].ins = part;
+            g.mBodyPart[i].Set(true, false, 0);
+            g.mPieceExists[2 + i] = 1;
+            g.mLights[i].mPart = &g.mBodyPart[i];
+            g.mLights[i].mIndex = i;
+        }
+        g.mLights[3].mHeadlight = mHead;
+        g.mLights[3].mBrakeLight = mBrake;
+        g.mLights[3].mRainLight = mRain;
+        g.mViewMode = 0;
+        g.SetupDeformables(DamageRules{});
+    }
+
+    std::unique_ptr<zelkInstance> mBody;
+    std::unique_ptr<zelkInstance> mFreshBody;
+    zelkMaterial* mHead = nullptr;
+    zelkMaterial* mBrake = nullptr;
+    zelkMaterial* mRain = nullptr;
+};
+
+TEST_F(VehGraphicsDamageTest, PartsComeOffAndGoBackWithTheirLights)
+{
+    const zelkInstance& lamp = *G().mBodyPart[3].ins;
+    G().mHeadlightsOn = 1;
+    G().mBrakeLightOn = 1;
+    G().mRainLightOn = 0;
+    for (const zelkMaterial* m : {mHead, mBrake, mRain})
+        G().mLights[3].Switch(true, m == mHead ? 0 : (m == mBrake ? 1 : 2));
+    EXPECT_EQ(FrameOf(lamp, mHead), 1);
+
+    G().SetPartState(6 + 3, 1);
+    EXPECT_EQ(G().GetPartState(9), 1);
+    EXPECT_EQ(FrameOf(lamp, mHead), 0);
+    EXPECT_EQ(FrameOf(lamp, mBrake), 0);
+    EXPECT_EQ(FrameOf(lamp, mRain), 0);
+
+    G().SetPartState(6 + 3, 0);
+    EXPECT_EQ(G().GetPartState(9), 0);
+    EXPECT_EQ(FrameOf(lamp, mHead), 1);
+    EXPECT_EQ(FrameOf(lamp, mBrake), 1);
+    EXPECT_EQ(FrameOf(lamp, mRain), 0);
+
+    // No front wing: part 4 changes nothing.
+    G().SetPartState(4, 1);
+    EXPECT_EQ(G().GetPartState(4), 0);
+    EXPECT_FALSE(G().IsAnyPartDetached());
+}
+
+TEST_F(VehGraphicsDamageTest, ALoosePartDropsOutOfSightAndAWheelLosesItsBlurAndSpindle)
+{
+    VehPart& wing = G().mRearWing;
+    const Vector3 rest = wing.ins->GetPosition();
+    G().DetachPart(1, 0);
+    EXPECT_EQ(wing.attached, 0);
+    EXPECT_FLOAT_EQ(wing.ins->GetPosition().y, rest.y - 3.4028235e38f);
+    G().AttachPart(1);
+    EXPECT_EQ(wing.attached, 1);
+    EXPECT_FLOAT_EQ(wing.ins->GetPosition().y, rest.y);
+
+    WheelGraphics& wheel = G().mWheel[W_RL];
+    G().SetWheelSpinBlur(W_RL, 80.0f);
+    EXPECT_EQ(wheel.rimState, 2);
+    G().DetachWheel(W_RL, 0);
+    EXPECT_EQ(wheel.rimState, 0);
+    int32_t shown = 1;
+    int32_t rendered = 1;
+    wheel.spindle.ins->GetVisible(&shown, &rendered);
+    EXPECT_EQ(shown + rendered, 0);
+    EXPECT_EQ(G().GetPartState(W_RL), 1);
+    G().AttachWheel(W_RL);
+    wheel.spindle.ins->GetVisible(&shown, &rendered);
+    EXPECT_EQ(shown + rendered, 2);
+}
+
+TEST_F(VehGraphicsDamageTest, ImpactsRepairsAndResetsReachTheSections)
+{
+    // The body, the rear wing and body parts 0..4.
+    ASSERT_EQ(G().mNumDeformables, 7);
+    G().AddRepair(1.0f);
+    for (int32_t s = 0; s < G().mNumDeformables; ++s)
+    {
+        EXPECT_EQ(G().mDeformable[s].GetNumActions(), 0);
+    }
+    // A hit at the body's panel, far from the parts (which stand 1 m back).
+    G().AddImpact(2.0f, {0.0f, 0.5f, -0.8f}, {0.0f, -0.1f, 0.0f});
+    EXPECT_EQ(G().mDeformable[0].GetNumActions(), 1);
+    // Each part's point is its own: relative to the part's rest position.
+    EXPECT_FLOAT_EQ(G().mDeformable[1].GetAction(0).point.z, -1.8f);
+    G().AddRepair(3.0f);
+    G().AddReset(4.0f);
+    EXPECT_EQ(G().mDeformable[0].GetNumActions(), 3);
+    EXPECT_EQ(G().mDeformable[0].GetAction(2).kind, DeformAction::kReset);
+
+    G().mGhost = 1;
+    G().AddImpact(5.0f, {0.0f, 0.5f, 0.0f}, {0.0f, -0.1f, 0.0f});
+    EXPECT_EQ(G().mDeformable[0].GetNumActions(), 3);
+    G().mGhost = 0;
+
+    G().ResetDeformation();
+    EXPECT_EQ(G().mDeformable[0].GetNumActions(), 0);
+}
+
+TEST_F(VehGraphicsDamageTest, ADamageStateWrittenAndReadBackRestoresTheCar)
+{
+    G().AddImpact(2.0f, {-0.2f, 0.5f, -0.2f}, {0.0f, -0.05f, 0.0f});
+    G().SetPartState(6 + 1, 1);
+    G().SetPartState(W_RR, 1);
+    G().mHeadlightsOn = 1;
+    VehGraphics::DamageState saved;
+    G().GetDamageState(saved);
+    std::vector<uint8_t> bytes(VehGraphics::DamageState::kSize + 7, 0xEE);
+    saved.Write(bytes.data());
+    EXPECT_EQ(bytes[VehGraphics::DamageState::kSize], 0xEE);
+    EXPECT_EQ(bytes[VehGraphics::DamageState::kSize - 1], 1);
+
+    gSimClock.mTime = 30.0;
+    VehGraphics::DamageState read;
+    read.Read(bytes.data());
+    Fresh().SetDamageState(read);
+    EXPECT_EQ(Fresh().GetPartState(6 + 1), 1);
+    EXPECT_EQ(Fresh().GetPartState(W_RR), 1);
+    EXPECT_EQ(Fresh().GetPartState(6 + 2), 0);
+    EXPECT_EQ(Fresh().mHeadlightsOn, 1);
+    ASSERT_EQ(Fresh().mDeformable[0].GetNumActions(), 1);
+    EXPECT_EQ(Fresh().mDeformable[0].GetAction(0).time, 30.0f);
+    // The dent shows on the fresh car's body.
+    EXPECT_FLOAT_EQ(Fresh().mBody.ins->GetMesh(0)->GetVertex(0).y, G().mBody.ins->GetMesh(0)->GetVertex(0).y);
+    EXPECT_LT(Fresh().mBody.ins->GetMesh(0)->GetVertex(0).y, 0.5f);
+}
+
+TEST_F(VehGraphicsDamageTest, TheHeadlightProjectorsFollowTheLamps)
+{
+    zelkProjector both;
+    zelkProjector single;
+    single.SetPosition(0.6f, 0.4f, 2.0f);
+    G().mHeadlightBeam[0] = &both;
+    G().mHeadlightBeam[1] = &single;
+    struct Case
+    {
+        const char* what;
+        bool lamp0, lamp1, lights;
+        bool bothOn, singleOn;
+        float singleX;
+    };
+    const Case cases[] = {
+        {"both lamps", true, true, true, true, false, 0.6f},
+        {"lamp 0 only", true, false, true, false, true, 0.6f},
+        {"lamp 1 only", false, true, true, false, true, -0.6f},
+        {"neither", false, false, true, false, false, -0.6f},
+        {"lights off", true, true, false, false, false, -0.6f},
+    };
+    for (const Case& c : cases)
+    {
+        G().mBodyPart[0].attached = c.lamp0 ? 1 : 0;
+        G().mBodyPart[1].attached = c.lamp1 ? 1 : 0;
+        G().mHeadlightsOn = c.lights ? 1 : 0;
+        G().UpdateHeadlights();
+        EXPECT_EQ((both.GetFlags() & ZELK_PROJECTOR_ENABLED) != 0, c.bothOn) << c.what;
+        EXPECT_EQ((single.GetFlags() & ZELK_PROJECTOR_ENABLED) != 0, c.singleOn) << c.what;
+        EXPECT_FLOAT_EQ(single.GetPosition().x, c.singleX) << c.what;
+    }
+    G().mHeadlightBeam[0] = G().mHeadlightBeam[1] = nullptr;
+}
+
+TEST_F(VehGraphicsDamageTest, GlowBlurTreadAndDirtFrames)
+{
+    zelkMesh& disc = *G().mWheel[0].tire.ins->GetMesh(0);
+    VehGraphics::SetDiscGlow(&disc, 1.0f);
+    EXPECT_EQ(disc.GetVertexColor(0), 0xFEFFFFFFu);
+    VehGraphics::SetDiscGlow(&disc, 0.5f);
+    EXPECT_EQ(disc.GetVertexColor(0), 0x7FFFFFFFu);
+
+    // Spin rates to blur levels; each level is written once until the tread type changes.
+    zelkInstance& tyre = *G().mWheel[W_FR].tire.ins;
+    struct Case
+    {
+        float rate;
+        int32_t level;
+    };
+    for (const Case& c : {Case{15.9f, 0}, Case{16.0f, 1}, Case{63.9f, 1}, Case{-64.0f, 2}, Case{0.0f, 0}})
+    {
+        G().SetWheelSpinBlur(W_FR, c.rate);
+        EXPECT_EQ(G().mWheel[W_FR].rimState, c.level) << c.rate;
+    }
+    G().mTreadMaterial[0] = mHead;
+    tyre.SetTextureFrame(7);
+    G().SetWheelSpinBlur(W_FR, 1.0f);
+    EXPECT_EQ(tyre.GetTextureFrame(), 7); // the same level: untouched
+    G().SetTreadType(6);
+    EXPECT_EQ(G().mTreadFrame, 2);
+    G().SetWheelSpinBlur(W_FR, 1.0f);
+    EXPECT_EQ(tyre.GetTextureFrame(), 2); // the frames rewritten, the tread's frame last
+    G().mTreadMaterial[0] = nullptr;
+
+    // A dirt texture of one frame never animates; one of two does.
+    zelkInstance& screen = *G().mBodyPart[4].ins;
+    G().mDirtScreen = &screen;
+    zelkMaterial* still = gMaterialLibrary.GetMaterial("DIRT");
+    G().mScreenDirtMaterial = still;
+    G().SetDirtScreenAnimMode(true);
+    EXPECT_EQ(still->GetTextureStage(0)->mAnimType, 0);
+    G().mScreenDirtMaterial = mRain;
+    G().SetDirtScreenAnimMode(true);
+    EXPECT_EQ(mRain->GetTextureStage(0)->mAnimType, 6);
+    G().SetDirtScreenAnimMode(false);
+    EXPECT_EQ(mRain->GetTextureStage(0)->mAnimType, 2);
+    G().mDirtScreen = nullptr;
+    G().mScreenDirtMaterial = nullptr;
+}
+
+} // namespace
+} // namespace qorv

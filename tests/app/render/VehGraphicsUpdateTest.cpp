@@ -1,0 +1,223 @@
+// A car's graphics once a frame over hand-built instances: the steering wheel's turn, the
+// warning light's and the backfire's frames, the rain lights against the wetness, a ghost's
+// alpha by distance; the suspension's binding and its moves with the hub, the wheel pivots and
+// the detail multiplier.
+#include "app/core/SimClock.h"
+#include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VehGraphics.h"
+#include "app/slots/Slot.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr int32_t kUpdateSlot = 13;
+
+// An instance with one mesh whose section's material has a first stage of frames frames.
+std::unique_ptr<zelkInstance> AnimatedInstance(const char* name, int32_t frames)
+{
+    zelkMaterial* material = gMaterialLibrary.GetMaterial(name);
+    zelkTextureStage& stage = *material->GetTextureStage(0);
+    stage.mFrameCount = frames;
+    std::vector<int32_t> sequence;
+    for (int32_t i = 0; i < frames; ++i)
+        sequence.push_back(i);
+    stage.SetSequence(sequence.data(), frames);
+    auto instance = std::make_unique<zelkInstance>(name, 0x10);
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->AddSection(material);
+    mesh->AddVertex(0.0f, 0.0f, 0.0f);
+    instance->AddMesh(std::move(mesh));
+    return instance;
+}
+
+class VehGraphicsUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gMaterialLibrary.Clear(true);
+        G().Release();
+        G().SetOwner(&gSlots[kUpdateSlot]);
+        gSimClock.mTime = 0.0;
+    }
+    void TearDown() override
+    {
+        G().Release();
+        gMaterialLibrary.Clear(true);
+        gSimClock.mTime = 0.0;
+        gWeather.SetCurrentConditions(WeatherConditions{});
+        gPlrFile.GRAPHIC_ghost_min_alpha_distance.Set(2.5f);
+        gPlrFile.GRAPHIC_ghost_max_alpha_distance.Set(200.0f);
+    }
+    static VehGraphics& G() { return gSlots[kUpdateSlot].mVehicle.mGraphics; }
+};
+
+TEST_F(VehGraphicsUpdateTest, TheSteeringWheelTurnsAThirdOfATurnAtFullLock)
+{
+    zelkInstance wheel("WHEEL", 0x10);
+    wheel.SetOrientation(0.3f, 0.2f, 0.1f);
+    G().mSteeringWheel = &wheel;
+    G().mSteeringWheelAxis = {0.0f, 0.0f, 1.0f};
+    G().mSteering = 1.0f;
+    G().Update();
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    wheel.GetOrientation(&a, &b, &c);
+    EXPECT_NEAR(a, 0.0f, 1e-6f);
+    EXPECT_NEAR(b, 0.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(c), 2.0943952f, 1e-5f);
+    G().mSteering = 0.0f;
+    G().Update();
+    wheel.GetOrientation(&a, &b, &c);
+    EXPECT_EQ(a + b + c, 0.0f);
+    G().mSteeringWheel = nullptr;
+}
+
+TEST_F(VehGraphicsUpdateTest, WarningLightAndBackfireFrames)
+{
+    // Two frames: frame 1 constantly while on; five: 1 .. 4 at 9 frames a second.
+    for (int32_t frames : {2, 5})
+    {
+        auto light = AnimatedInstance(frames == 2 ? "BAR2" : "BAR5", frames);
+        G().mWarningLightInstance = light.get();
+        G().mWarningFrameCount = light->GetTextureFrameCount(nullptr, 0);
+        G().mWarningFrame = -1;
+        G().mWarningLightOn = 1;
+        const int32_t expected[2][5] = {{1, 1, 1, 1, 1}, {1, 2, 3, 4, 1}};
+        for (int32_t step = 0; step < 5; ++step)
+        {
+            gSimClock.mTime = step / 9.0;
+            G().Update();
+            EXPECT_EQ(G().mWarningFrame, expected[frames == 5][step]) << frames << " " << step;
+        }
+        G().mWarningLightOn = 0;
+        G().Update();
+        EXPECT_EQ(light->GetTextureFrame(), 0);
+        G().mWarningLightInstance = nullptr;
+    }
+
+    auto flash = AnimatedInstance("FLASH", 32);
+    G().mBackfire = flash.get();
+    G().mBackfireStart = 1.0f;
+    G().mBackfireDuration = 0.5f;
+    gSimClock.mTime = 1.25;
+    G().Update();
+    EXPECT_GT(G().mBackfireFrame, 0);
+    gSimClock.mTime = 1.5;
+    G().Update();
+    EXPECT_EQ(G().mBackfireFrame, 0);
+    G().mBackfire = nullptr;
+}
+
+TEST_F(VehGraphicsUpdateTest, RainLightsFollowTheWetnessAroundTheirThreshold)
+{
+    G().mRainLightThreshold = 0.05f;
+    struct Case
+    {
+        float onPath, offPath;
+        uint8_t on;
+    };
+    for (const Case& c : {Case{0.04f, 0.04f, 0}, Case{0.04f, 0.07f, 1}, Case{0.02f, 0.07f, 0}})
+    {
+        WeatherConditions wet;
+        wet.onPathWetness = c.onPath;
+        wet.offPathWetness = c.offPath;
+        gWeather.SetCurrentConditions(wet);
+        G().Update();
+        EXPECT_EQ(G().mRainLightOn, c.on) << c.onPath << " " << c.offPath;
+    }
+}
+
+TEST_F(VehGraphicsUpdateTest, AGhostsAlphaByDistance)
+{
+    gPlrFile.GRAPHIC_ghost_min_alpha_value.Set(0.2f);
+    gPlrFile.GRAPHIC_ghost_max_alpha_value.Set(1.0f);
+    gPlrFile.GRAPHIC_ghost_min_alpha_distance.Set(2.5f);
+    gPlrFile.GRAPHIC_ghost_max_alpha_distance.Set(12.5f);
+    EXPECT_FLOAT_EQ(GhostAlpha(2.5f), 0.2f);
+    EXPECT_FLOAT_EQ(GhostAlpha(7.5f), 0.6f);
+    EXPECT_FLOAT_EQ(GhostAlpha(12.5f), 1.0f);
+    // Equal distances: a step, never a division by zero.
+    gPlrFile.GRAPHIC_ghost_max_alpha_distance.Set(2.5f);
+    EXPECT_FLOAT_EQ(GhostAlpha(2.5f), 0.2f);
+    EXPECT_FLOAT_EQ(GhostAlpha(2.6f), 1.0f);
+    gPlrFile.GRAPHIC_ghost_min_alpha_value.Set(0.0f);
+}
+
+TEST_F(VehGraphicsUpdateTest, SuspensionVerticesFollowTheHubByTheirWeight)
+{
+    zelkInstance suspension("SUSPENSION", 0x10);
+    auto owned = std::make_unique<zelkMesh>();
+    const float tyreX = 0.8f;
+    owned->AddVertex(0.1f, 0.3f, 1.2f);                 // at |x| 0.1: stays
+    owned->AddVertex(tyreX - 0.09f, 0.3f, 1.2f);        // at tyre x - 0.09: follows fully
+    owned->AddVertex(-(tyreX - 0.09f), 0.3f, -1.2f);    // the left rear's
+    zelkMesh* mesh = suspension.AddMesh(std::move(owned));
+    G().mSuspension = &suspension;
+    const Vector3 tyres[W_MAX] = {{-tyreX, 0.3f, 1.2f}, {tyreX, 0.3f, 1.2f}, {-tyreX, 0.3f, -1.2f}, {tyreX, 0.3f, -1.2f}};
+    zelkInstance tyre("TIRE", 0x10);
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        G().mWheel[w].tire.ins = &tyre;
+        G().mWheel[w].tire.attached = 1;
+        G().mWheel[w].tire.pos = tyres[w];
+    }
+    G().BindSuspensionVertices();
+    ASSERT_EQ(G().mWheel[W_FR].suspVert.size(), 2u);
+    EXPECT_FLOAT_EQ(G().mWheel[W_FR].suspVert[0].weight, 0.0f);
+    EXPECT_FLOAT_EQ(G().mWheel[W_FR].suspVert[1].weight, 1.0f);
+    EXPECT_EQ(G().mWheel[W_RL].suspVert.size(), 1u);
+
+    // The hub rises by 0.05 m.
+    G().mWheel[W_FR].tire.pos.y += 0.05f;
+    G().UpdateSuspensionVertices(W_FR);
+    EXPECT_FLOAT_EQ(mesh->GetVertex(0).y, 0.3f);
+    EXPECT_NEAR(mesh->GetVertex(1).y, 0.35f, 1e-6f);
+    for (WheelGraphics& wheel : G().mWheel)
+        wheel.tire = {};
+    G().mSuspension = nullptr;
+}
+
+TEST_F(VehGraphicsUpdateTest, WheelPivotsAndTheDetailMultiplier)
+{
+    zelkInstance body("SLOT", 0x10);
+    auto tyre = std::make_unique<zelkInstance>("TIRE", 0x10);
+    auto owned = std::make_unique<zelkMesh>();
+    owned->AddVertex(0.0f, -0.3f, -0.3f);
+    owned->AddVertex(0.2f, 0.3f, 0.3f);
+    owned->mLodOut = 100.0f;
+    zelkMesh* mesh = tyre->AddMesh(std::move(owned));
+    tyre->SetPosition(0.8f, 0.0f, 1.2f);
+    zelkInstance* raw = tyre.get();
+    body.AttachChild(std::move(tyre));
+    G().CentreWheelMeshes(raw, nullptr);
+    // The instance moves to the bounds' centre, the vertices the other way: the world stays.
+    EXPECT_FLOAT_EQ(raw->GetPosition().x, 0.9f);
+    EXPECT_FLOAT_EQ(raw->GetPosition().x + mesh->GetVertex(1).x, 1.0f);
+    EXPECT_FLOAT_EQ(raw->GetPosition().z + mesh->GetVertex(0).z, 0.9f);
+
+    G().mBody.ins = &body;
+    G().SetLODMultiplier(2.0f);
+    EXPECT_FLOAT_EQ(mesh->mLodOut, 200.0f);
+    G().SetLODMultiplier(3.0f);
+    EXPECT_FLOAT_EQ(mesh->mLodOut, 300.0f);
+    G().SetLODMultiplier(3.0f);
+    EXPECT_FLOAT_EQ(mesh->mLodOut, 300.0f);
+    G().mBody.ins = nullptr;
+    G().mLODMultiplier = 1.0f;
+}
+
+} // namespace
+} // namespace qorv
