@@ -525,6 +525,8 @@ private:
     void AttachPartRecord(VehPart& part);
     // Body part i's light sets switched off, or back to the current flags.
     void SwitchBodyPartLights(int32_t i, bool restore);
+    // A repair or reset action at time for every section that has actions.
+    void AddToDentedSections(int32_t kind, float time);
     // The steps of the per-frame update.
     void UpdateAuxWheels();
     void UpdateSuspension();

@@ -70,22 +70,22 @@ void VehGraphics::AddImpact(float time, const Vector3& point, const Vector3& vel
 
 void VehGraphics::AddRepair(float time)
 {
-    DeformAction repair;
-    repair.kind = DeformAction::kRepair;
-    repair.time = time;
-    for (int32_t s = 0; s < mNumDeformables; ++s)
-        if (mDeformable[s].GetNumActions() > 0)
-            mDeformable[s].AddAction(repair);
+    AddToDentedSections(DeformAction::kRepair, time);
 }
 
 void VehGraphics::AddReset(float time)
 {
-    DeformAction reset;
-    reset.kind = DeformAction::kReset;
-    reset.time = time;
+    AddToDentedSections(DeformAction::kReset, time);
+}
+
+void VehGraphics::AddToDentedSections(int32_t kind, float time)
+{
+    DeformAction action;
+    action.kind = kind;
+    action.time = time;
     for (int32_t s = 0; s < mNumDeformables; ++s)
         if (mDeformable[s].GetNumActions() > 0)
-            mDeformable[s].AddAction(reset);
+            mDeformable[s].AddAction(action);
 }
 
 void VehGraphics::RebuildDeformation(float time)
