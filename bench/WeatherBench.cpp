@@ -1,11 +1,13 @@
 // The weather: generating a race weekend's forecast and writing weather.txt once per session
 // load, against writing the same bytes plainly; and one frame of the weather on the
 // race-control machine (the per-second step, the conditions event, the lighting of a scene
-// with its sky domes, sun, moon and light) against one step of the conditions alone.
+// with its sky domes, sun, moon and light) against one step of the conditions alone; a
+// restart's planning of a stormy day's thunder and lightning.
 #include "BenchFolder.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/slots/EventQueue.h"
 #include "engine/graphics/zelkEngine.h"
@@ -124,5 +126,25 @@ void BM_AdvanceReference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AdvanceReference)->Unit(benchmark::kMicrosecond);
+
+// A restart's storm planning: 2,880 weather steps over a day of heavy rain, then the day's
+// strikes at the default chances, rolled and sorted.
+void BM_PlanStrikes(benchmark::State& state)
+{
+    gRandomTable.Init(77u);
+    gGameState.mMode = GMODE_SERVER | 2;
+    gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(3);
+    gPlrFile.GRAPHIC_lightning_probability.Set(0.25f);
+    gPlrFile.GRAPHIC_thunder_probability.Set(0.25f);
+    Weather weather;
+    weather.mNodes = {{0.0f, 20.0f, 0.97f}};
+    for (auto _ : state)
+    {
+        weather.PlanStrikes();
+        benchmark::DoNotOptimize(weather.mStrikes.data());
+    }
+    state.counters["strikes"] = static_cast<double>(weather.mStrikes.size());
+}
+BENCHMARK(BM_PlanStrikes)->Unit(benchmark::kMillisecond);
 
 } // namespace

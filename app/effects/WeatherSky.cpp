@@ -111,10 +111,18 @@ void WeatherSky::LoadSkyArchive(bool pickRandom)
 
 void WeatherSky::PickRandomSet(const zelkMASFile& archive)
 {
-    int32_t count = 0;
-    for (int32_t i = 0; i < archive.GetEntryCount() && count < kMaxDaySets; ++i)
-        if (std::strncmp(archive.GetEntryName(i), "DYTEX", 5) == 0)
-            ++count;
+    // A set split into lettered parts counts once: its parts share the name before the letter.
+    std::vector<std::string> sets;
+    for (int32_t i = 0; i < archive.GetEntryCount() && static_cast<int32_t>(sets.size()) < kMaxDaySets; ++i)
+    {
+        const char* entry = archive.GetEntryName(i);
+        if (std::strncmp(entry, "DYTEX", 5) != 0)
+            continue;
+        const std::string set = TextureCandidates(entry)[0][1];
+        if (std::find(sets.begin(), sets.end(), set) == sets.end())
+            sets.push_back(set);
+    }
+    const auto count = static_cast<int32_t>(sets.size());
     if (count == 0)
         return;
     const int32_t r = GameRand() % count;

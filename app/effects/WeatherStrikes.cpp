@@ -100,7 +100,9 @@ void Weather::UpdateStrikes()
     DIALOG_ASSERT((strike.magnitude >= 0.0F) && (strike.magnitude <= 1.0F));
     const int32_t eventClass = strike.lightning ? ECLASS_EFFECT : ECLASS_SOUND;
     Event* event = gMainQueue.AllocFor(eventClass, ESEND_NORMAL);
-    event->Set(eventClass, strike.lightning ? ETYPE_LIGHTNING : ETYPE_THUNDER, 1, kNoEventOwner, now, ESEND_NORMAL);
+    const int32_t type =
+        strike.lightning ? static_cast<int32_t>(ETYPE_LIGHTNING) : static_cast<int32_t>(ETYPE_THUNDER);
+    event->Set(eventClass, type, 1, kNoEventOwner, now, ESEND_NORMAL);
     event->mPayload[0] = static_cast<uint8_t>(strike.magnitude * 255.0f);
     ++mStrikeCursor;
 }

@@ -7,6 +7,7 @@
 #include "tools/trackgen/SampleCameras.h"
 #include "tools/trackgen/SampleCircuit.h"
 #include "tools/trackgen/SampleScene.h"
+#include "tools/trackgen/SampleSkies.h"
 
 #include "app/track/HTree.h"
 
@@ -55,9 +56,12 @@ int main(int argc, char** argv)
     std::vector<tools::SampleFile> files = tools::MakeSampleTrackFiles(circuit);
     for (tools::SampleFile& file : tools::MakeSampleCarFiles())
         files.push_back(std::move(file));
+    for (tools::SampleFile& file : tools::MakeSampleSkyFiles())
+        files.push_back(std::move(file));
     for (const tools::SampleFile& file : files)
     {
         const std::string path = root + "content/" + file.path;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream fileOut(path, std::ios::binary);
         fileOut << file.bytes;
         fileOut.close();

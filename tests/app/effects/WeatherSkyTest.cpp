@@ -87,6 +87,22 @@ TEST(WeatherSkyTest, RandomSetComesFromTheArchivesDaySets)
     EXPECT_STREQ(sky.mDaySet, "DYTEX007");
 }
 
+TEST(WeatherSkyTest, SampleArchivesHoldTwoSetsTheSecondDaySkyInParts)
+{
+    for (const char* name : {"SKIES_CENTRAL.QVF", "SKIES_LOWTEX_CENTRAL.QVF"})
+    {
+        zelkMASFile archive;
+        const std::string path = std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/SHARED/" + name;
+        ASSERT_EQ(archive.Open(path.c_str()), 0) << name;
+        for (const char* entry : {"DYTEX000.TGA", "SRTEX000.TGA", "SSTEX000.TGA", "DYTEX001A.TGA", "DYTEX001B.TGA",
+                                  "SRTEX001.TGA", "SSTEX001.TGA"})
+            EXPECT_EQ(archive.Locate(entry), 0) << name << " " << entry;
+        WeatherSky sky;
+        sky.PickRandomSet(archive);
+        EXPECT_TRUE(std::strcmp(sky.mDaySet, "DYTEX000") == 0 || std::strcmp(sky.mDaySet, "DYTEX001") == 0) << name;
+    }
+}
+
 TEST(WeatherSkyTest, SetNamesGiveTheirPartsInLetterOrder)
 {
     const auto lettered = WeatherSky::TextureCandidates("DYTEX001B.TGA");
