@@ -219,8 +219,13 @@ void HDVehicle::SteeringHelp(int32_t level, double lock, double speedFactor)
 {
     const Vector3d& pos = mBody->mPos;
     const Waypoint& w = *mBestWaypoint;
-    const double lookAhead = 0.29 * std::max(0.0, mBody->mVel.Dot(ToDouble(w.mDir))) + 3.0;
-    const Vector3d target = PointAlongPath(w, lookAhead) + mLateralTarget;
+    // The look-ahead runs from the chassis's own place along the path, not from the nearest
+    // waypoint: that one may lie behind the car by more than the look-ahead (a slow car between
+    // waypoints 10 m apart), and a target behind turned a car leaving its garage the wrong way.
+    const Vector3d dir = ToDouble(w.mDir);
+    const double lookAhead = 0.29 * std::max(0.0, mBody->mVel.Dot(dir)) + 3.0;
+    const double at = (pos - ToDouble(w.mPathPoint)).Dot(dir);
+    const Vector3d target = PointAlongPath(w, at + lookAhead) + mLateralTarget;
 
     // Positive toward a target on the right, the way positive steering turns the car.
     const double error = WrapAngle(Heading(target - pos) - Heading(Forward(*mBody)));

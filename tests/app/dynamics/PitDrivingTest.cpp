@@ -95,17 +95,18 @@ protected:
 
     qorv::PitModel& Pit() { return mSlot.mVehicle.mPitModel; }
 
-    // The car's reference point on the ground at (x, z), facing +x, at speed forward.
-    void Place(double x, double z, double speed)
+    // The car's reference point on the ground at (x, z), facing +x (or the heading given), at
+    // speed forward.
+    void Place(double x, double z, double speed, double heading = -std::numbers::pi / 2)
     {
         qorv::HTreeQuery ground;
         ground.Set(x, 10.0, z, 20.0, nullptr);
         ASSERT_NE(nullptr, qorv::gHTree.FindPoly(ground));
         const double position[3] = {x, ground.height + mRideHeight + 0.01, z};
-        const double angles[3] = {0.0, -std::numbers::pi / 2, 0.0};
+        const double angles[3] = {0.0, heading, 0.0};
         HDVehicle& hd = gHDVehicle;
         hd.Teleport(position, angles);
-        const double velocity[3] = {speed, 0.0, 0.0};
+        const double velocity[3] = {-speed * std::sin(heading), 0.0, -speed * std::cos(heading)};
         hd.TakeOverMotion(velocity);
     }
 
@@ -205,6 +206,35 @@ TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
     EXPECT_LT(Along(), -15.0);
     EXPECT_NEAR(-21.0, Aside() + kBoxZ, 0.7);
     EXPECT_GT(hd.GetSpeed(), 3.0);
+}
+
+TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
+{
+    // A test day opens with the car in its garage beside the lane, facing across it toward the
+    // straight, its crew done: the aid turns it into the lane and drives it along.
+    HDVehicle& hd = gHDVehicle;
+    qorv::gGameState.mSession = qorv::GSESS_TESTDAY;
+    hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
+    Pit().StartInPits();
+    Pit().ActiveCrew()->mLead->mDone = 1;
+    Vector3 garage;
+    Vector3 angles;
+    qorv::gSteward.GetGaragePosition(mSlot, garage, angles);
+    Place(garage.x, garage.z, 0.0, angles.y);
+    double nearestTrack = -1e9;
+    Drive(12.0,
+          [&]
+          {
+              double r[3];
+              hd.GetReferencePoint(r);
+              nearestTrack = std::max(nearestTrack, r[2]);
+          });
+    double r[3];
+    hd.GetReferencePoint(r);
+    // The lane's edge toward the track lies at z = -15.
+    EXPECT_LT(nearestTrack, -15.0) << "stays in the pit lane";
+    EXPECT_GT(r[0], garage.x + 30.0) << "drives down the lane";
+    EXPECT_LT(std::fabs(Yaw() - std::numbers::pi / 2), 0.3) << "along the lane";
 }
 
 TEST_F(PitDriving, ThePitlaneControlSystemBacksAnOvershootIntoTheBoxHoldsItAndDrivesItOut)
