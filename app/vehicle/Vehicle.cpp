@@ -13,6 +13,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
+#include "app/track/HTreeQuery.h"
 #include "app/track/Waypoint.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehLoadParser.h"
@@ -290,7 +291,17 @@ void Vehicle::SyncFromDetailedModel()
         const HDWheel& from = hd.mWheel[w];
         VehicleWheel& to = mWheel[w];
         to.mSpin = static_cast<float>(from.mSpin);
-        to.mGroundPoly = from.mTrackPoly;
+        // The detailed tyre keeps its last triangle as the next search's start, also in the air
+        // and beyond the surface's edge: the ground under it is asked for as the simple
+        // model's wheel asks, so that a car with no surface under it is recovered.
+        to.mGroundPoly = nullptr;
+        if (from.mWheel != nullptr)
+        {
+            const Vector3d& at = from.mWheel->mPos;
+            HTreeQuery query;
+            query.Set(at.x, at.y, at.z, VehicleWheel::kGroundReach, from.mTrackPoly);
+            to.mGroundPoly = gHTree.FindPoly(query);
+        }
         to.mSlideSpeed = static_cast<float>(from.mSlipSpeed);
         to.mMaxFriction = static_cast<float>(from.mMaxFriction);
         to.mSteadyFriction = to.mMaxFriction;

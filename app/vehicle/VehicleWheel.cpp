@@ -13,8 +13,6 @@ namespace qorv
 namespace
 {
 
-// How far above a wheel a surface may lie and still carry it.
-constexpr double kWheelGroundReach = 1.2;
 // Seconds over which the steady load follows the load.
 constexpr float kSteadyLoadTime = 0.25f;
 
@@ -48,7 +46,7 @@ void VehicleWheel::ClearMotion()
 float VehicleWheel::FindGround(Vector3& worldNormal)
 {
     HTreeQuery query;
-    query.Set(mWorldPos.x, mWorldPos.y, mWorldPos.z, kWheelGroundReach, mGroundPoly);
+    query.Set(mWorldPos.x, mWorldPos.y, mWorldPos.z, kGroundReach, mGroundPoly);
     float normal[3] = {0.0f, 1.0f, 0.0f};
     const HTreePoly* poly = gHTree.FindPolyAndNormal(query, normal);
     mGroundPoly = poly;

@@ -22,6 +22,8 @@ struct VehicleWheel
     // world normal, straight up when none was found.
     float FindGround(Vector3& worldNormal);
     static constexpr float kNoGround = 1e37f;
+    // How far above a wheel a surface may lie and still carry it, m.
+    static constexpr double kGroundReach = 1.2;
     // Once per wheel: the spring softens, the damper stiffens and the grip drops.
     void ApplyPuncture();
     // Moves the steady load one step towards the current load; with none kept yet it takes the

@@ -237,6 +237,31 @@ TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
     EXPECT_LT(std::fabs(Yaw() - std::numbers::pi / 2), 0.3) << "along the lane";
 }
 
+TEST_F(PitDriving, TheCarsWheelsFindNoGroundOnceItHasLeftTheSurface)
+{
+    // The paddock's edge lies 35 m beyond the lane's line: driven over it, the car's slot sees
+    // its wheels lose the ground, which sends the car back to where it last stood.
+    HDVehicle& hd = gHDVehicle;
+    qorv::Vehicle& car = mSlot.mVehicle;
+    const auto wheelsOnGround = [&car]
+    {
+        car.SyncFromDetailedModel();
+        int32_t count = 0;
+        for (const qorv::VehicleWheel& wheel : car.mWheel)
+            count += wheel.mGroundPoly != nullptr ? 1 : 0;
+        return count;
+    };
+    Pit().ExitPitLane();
+    Place(145.0, -50.0, 8.0, 0.0);
+    Drive(0.2, [] { Pedals(8.0, false); });
+    EXPECT_EQ(4, wheelsOnGround());
+    Drive(2.5, [] { Pedals(8.0, false); });
+    double r[3];
+    hd.GetReferencePoint(r);
+    ASSERT_LT(r[2], -60.0) << "beyond the edge";
+    EXPECT_EQ(0, wheelsOnGround());
+}
+
 TEST_F(PitDriving, ThePitlaneControlSystemBacksAnOvershootIntoTheBoxHoldsItAndDrivesItOut)
 {
     HDVehicle& hd = gHDVehicle;
