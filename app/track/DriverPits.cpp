@@ -363,8 +363,13 @@ bool Driver::EndsRun() const
 {
     if (!gGameState.IsRaceSession())
         return (mPlan[std::clamp(mStopIndex, 0, kLastStop)].mFlags & kEndsRun) != 0;
-    return mSlot != nullptr && (mSlot->mScore.mLaps >= gSteward.mMaxLaps ||
-                                gGameState.mPhase == GPHASE_CHECKERED || mSlot->mVehicle.mFailureState > 0);
+    if (mSlot == nullptr)
+        return false;
+    // Under the chequered flag a car's race is over once it has taken the flag itself: one
+    // that reaches its box before that is served and drives on to be classified.
+    const Score& score = mSlot->mScore;
+    const bool flagTaken = gGameState.mPhase == GPHASE_CHECKERED && score.mFinishStatus == FINISH_FINISHED;
+    return score.mLaps >= gSteward.mMaxLaps || flagTaken || mSlot->mVehicle.mFailureState > 0;
 }
 
 int32_t Driver::GetLastStopLap() const

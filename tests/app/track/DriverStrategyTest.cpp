@@ -1,7 +1,7 @@
 // Pit strategy and scripted events of a computer driver: the stop laps of a season entry's
 // "PitStopStrategies" value and values outside its form, the runs of a practice session, the
-// tyre requests by wetness (for a brand of two compounds and one of four), no request on the last lap, and
-// the "RaceEvents" of a driver.
+// tyre requests by wetness (for a brand of two compounds and one of four), no request on the last lap, the
+// stops that end a car's race, and the "RaceEvents" of a driver.
 #include "app/support/DriverFixture.h"
 
 #include "app/core/GameState.h"
@@ -304,6 +304,44 @@ TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLap)
         EXPECT_EQ(Car().mVehicle.mPitModel.mState, c.asked ? 1 : 0) << c.completed << " mode " << c.mode;
     }
     Car().mScore.mLaps = 0;
+}
+
+TEST_F(DriverStrategyTest, UnderTheChequeredFlagOnlyACarThatHasTakenItEndsItsRaceInTheBox)
+{
+    const struct
+    {
+        int32_t phase;
+        int32_t laps;
+        int32_t finish;
+        int32_t failure;
+        bool ends;
+    } cases[] = {
+        {GPHASE_GREEN, 8, FINISH_RUNNING, 0, false},     {GPHASE_CHECKERED, 8, FINISH_RUNNING, 0, false},
+        {GPHASE_CHECKERED, 8, FINISH_FINISHED, 0, true}, {GPHASE_CHECKERED, 12, FINISH_FINISHED, 0, true},
+        {GPHASE_GREEN, 12, FINISH_RUNNING, 0, true},     {GPHASE_CHECKERED, 8, FINISH_RUNNING, 2, true},
+    };
+    Score& score = Car().mScore;
+    Vehicle& v = Car().mVehicle;
+    gSteward.mMaxLaps = 12;
+    for (const auto& c : cases)
+    {
+        gGameState.mPhase = c.phase;
+        score.mLaps = c.laps;
+        score.mFinishStatus = c.finish;
+        v.mFailureState = c.failure;
+        EXPECT_EQ(AI().EndsRun(), c.ends) << c.phase << " lap " << c.laps << " finish " << c.finish;
+    }
+
+    // A lapped car that reaches its box after the leader's flag is served and stays in the race.
+    gGameState.mPhase = GPHASE_CHECKERED;
+    score.mLaps = 8;
+    score.mFinishStatus = FINISH_RUNNING;
+    v.mFailureState = 0;
+    EXPECT_TRUE(AI().PrepareService());
+    EXPECT_FALSE(AI().CheckOutOfRace());
+    EXPECT_EQ(score.mFinishStatus, FINISH_RUNNING);
+    gGameState.mPhase = GPHASE_GREEN;
+    score.mLaps = 0;
 }
 
 TEST_F(DriverStrategyTest, TheFirstFiveRaceEventsOfTheDriverAreLoaded)
