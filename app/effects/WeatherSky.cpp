@@ -6,6 +6,7 @@
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/render/Presentation.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/EventQueue.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -16,7 +17,6 @@
 #include "engine/graphics/zelkMesh.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
-#include "framework/GameRand.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,7 +125,9 @@ void WeatherSky::PickRandomSet(const zelkMASFile& archive)
     const auto count = static_cast<int32_t>(sets.size());
     if (count == 0)
         return;
-    const int32_t r = GameRand() % count;
+    // The choice is the presentation's: it is made only when the day changes and is sent to every
+    // machine, so it must not move the simulation's sequence (a restarted race would differ).
+    const int32_t r = PresentationRand() % count;
     FormatOut(mDaySet, sizeof(mDaySet), "DYTEX00%d", r);
     FormatOut(mSunriseSet, sizeof(mSunriseSet), "SRTEX00%d", r);
     FormatOut(mSunsetSet, sizeof(mSunsetSet), "SSTEX00%d", r);

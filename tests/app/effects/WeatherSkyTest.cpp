@@ -12,6 +12,7 @@
 #include "engine/graphics/zelkMASFile.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkMesh.h"
+#include "framework/GameRand.h"
 #include "support/EngineOnDevice.h"
 #include "support/TempDir.h"
 
@@ -71,6 +72,11 @@ TEST(WeatherSkyTest, RandomSetComesFromTheArchivesDaySets)
     ASSERT_EQ(archive.Open((folder / "two.qvf").c_str()), 0);
     WeatherSky sky;
     std::set<std::string> days;
+    // The choice never draws from the simulation's sequence: a race restarted on the same day
+    // (no new choice) must repeat the one before it.
+    GameSrand(11);
+    const int32_t simulationDraw = GameRand();
+    GameSrand(11);
     for (int32_t i = 0; i < 40; ++i)
     {
         sky.PickRandomSet(archive);
@@ -79,6 +85,7 @@ TEST(WeatherSkyTest, RandomSetComesFromTheArchivesDaySets)
         EXPECT_EQ(std::string(sky.mSunsetSet, 5), "SSTEX");
     }
     EXPECT_EQ(days, (std::set<std::string>{"DYTEX000", "DYTEX001"}));
+    EXPECT_EQ(GameRand(), simulationDraw);
 
     zelkMASFile empty;
     ASSERT_EQ(empty.Open((folder / "none.qvf").c_str()), 0);
