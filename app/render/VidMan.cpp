@@ -246,12 +246,24 @@ void VidMan::Exit()
     CloseGraphicsDriver();
 }
 
+// The frame's drawing (the scene, then the HUD's screen polygons) happens inside the device's
+// scene bracket. A frame that stopped without closing it (a dedicated server's) has it closed
+// by the next one's start rather than opened twice.
 void VidMan::BeginScene()
 {
+    const zelkGraphicsDevice* device = gZELK->mGDev;
+    if (device == nullptr)
+        return;
+    if (device->InScene())
+        ZelkEndScene(this);
+    ZelkBeginScene(this);
 }
 
 void VidMan::EndScene()
 {
+    const zelkGraphicsDevice* device = gZELK->mGDev;
+    if (device != nullptr && device->InScene())
+        ZelkEndScene(this);
 }
 
 void VidMan::BeginFrame(bool)
@@ -269,7 +281,7 @@ void VidMan::BeginFrame(bool)
 
 int32_t VidMan::GetDisplayBitDepth() const
 {
-    const zelkGraphicsDevice* device = gZELK != nullptr ? gZELK->mGDev : nullptr;
+    const zelkGraphicsDevice* device = gZELK->mGDev;
     if (device != nullptr && device->mScreenSurface != nullptr && device->mScreenSurface->mBitsPerPixel > 0)
         return device->mScreenSurface->mBitsPerPixel;
     return mDisplayBitDepth;
