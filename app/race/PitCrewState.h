@@ -3,6 +3,7 @@
 // saved state; one field list below is walked by the writer, the checker and the reader.
 #pragma once
 
+#include "app/race/PitCrew.h"
 #include "app/race/PitCrewActor.h"
 #include "engine/util/Quat.h"
 #include "engine/util/Vector3.h"
@@ -84,7 +85,7 @@ struct CrewState
 {
     static constexpr int32_t kMaxActors = 20;
 
-    int32_t mPartner = 105;
+    int32_t mPartner = PitCrew::kNoPartner;
     int32_t mStopState = 0;
     uint32_t mFlags = 0;
     int32_t mWheelMode = 0;
@@ -196,7 +197,7 @@ template <class A, class V> void VisitActor(A& a, V& v)
 // The crew's fields in their stored order.
 template <class S, class V> void VisitCrewState(S& s, V& v)
 {
-    v.Int(s.mPartner, 0, 105);
+    v.Int(s.mPartner, 0, PitCrew::kNoPartner);
     v.Int(s.mStopState, 0, 6);
     int32_t flags = static_cast<int32_t>(s.mFlags);
     v.Int(flags, 0, 0x3F);

@@ -2,9 +2,8 @@
 #include "app/camera/StaticCameraManager.h"
 #include "app/camera/TrackingCameraManager.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "support/BoxProbe.h"
-#include "support/EngineOnDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +15,18 @@ namespace qorv
 namespace
 {
 
-class CameraFileTest : public test::EngineOnDevice
+class CameraFileTest : public test::TrackSceneOnDevice
 {
 protected:
     void SetUp() override
     {
-        EngineOnDevice::SetUp();
+        TrackSceneOnDevice::SetUp();
         ASSERT_EQ(0, mScene->CreateView(&mView, "MAINVIEW", 0));
         mView->SetClipPlanes(0.5f, 1200.0f);
-        gVidMan.SetTrackScene(mScene);
     }
     void TearDown() override
     {
-        gVidMan.SetTrackScene(nullptr);
-        EngineOnDevice::TearDown();
+        TrackSceneOnDevice::TearDown();
     }
     std::string Write(const std::string& text) { return mFolder.Write("cameras.cam", text); }
 

@@ -2,8 +2,7 @@
 // depth and clipping, the streak quads and the rain streaks.
 #include "app/effects/EffectUtil.h"
 #include "app/effects/Reaction.h"
-#include "app/render/VidMan.h"
-#include "support/EngineOnDevice.h"
+#include "app/support/TrackSceneOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -162,13 +161,12 @@ TEST(EffectUtil, RainStreaksFollowTheCamera)
     EXPECT_FLOAT_EQ(0.0f, gRainStreaks[5].halfWidth.x);
 }
 
-class StreakQuadTest : public test::EngineOnDevice
+class StreakQuadTest : public test::TrackSceneOnDevice
 {
 };
 
 TEST_F(StreakQuadTest, TheQuadStandsUprightWhenTheStreakIsAlongTheDirection)
 {
-    gVidMan.SetTrackScene(mScene);
     Reaction spark;
     spark.mType = 14;
     spark.mNumEffects = 2;
@@ -195,7 +193,6 @@ TEST_F(StreakQuadTest, TheQuadStandsUprightWhenTheStreakIsAlongTheDirection)
     EXPECT_FLOAT_EQ(2.05f, vertex(2).y);
     EXPECT_FLOAT_EQ(2.5f, vertex(2).z);
     EXPECT_FLOAT_EQ(3.0f, vertex(1).z);
-    gVidMan.SetTrackScene(nullptr);
 }
 
 } // namespace

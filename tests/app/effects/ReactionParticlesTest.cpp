@@ -8,16 +8,15 @@
 #include "app/effects/Reaction.h"
 #include "app/effects/ReactionType.h"
 #include "app/player/PlayerFile.h"
-#include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/RaceField.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/RandomTable.h"
-#include "support/EngineOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +29,12 @@ namespace
 
 using namespace qorv;
 
-class ReactionParticlesTest : public test::EngineOnDevice
+class ReactionParticlesTest : public test::TrackSceneOnDevice
 {
 protected:
     void SetUp() override
     {
-        EngineOnDevice::SetUp();
-        gVidMan.SetTrackScene(mScene);
+        TrackSceneOnDevice::SetUp();
         test::TrackSurface::Flat(0.0f).Build();
         mField = std::make_unique<test::RaceField>(2);
         gDynMan.SetCurrentSlot(0);
@@ -67,8 +65,7 @@ protected:
             gPlrFile.mMasterList.Find(option)->Reset();
         mField.reset();
         gHTree.Clear();
-        gVidMan.SetTrackScene(nullptr);
-        EngineOnDevice::TearDown();
+        TrackSceneOnDevice::TearDown();
     }
 
     // A reaction of the line with its particle system, unscaled.

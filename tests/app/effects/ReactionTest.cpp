@@ -5,10 +5,10 @@
 #include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
-#include "support/EngineOnDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -248,19 +248,8 @@ TEST(SpecialEffect, InitDrawsFromTheRandomTableInOrder)
     EXPECT_LT(effect.blurIndex, 16);
 }
 
-class ReactionSystemTest : public test::EngineOnDevice
+class ReactionSystemTest : public test::TrackSceneOnDevice
 {
-protected:
-    void SetUp() override
-    {
-        EngineOnDevice::SetUp();
-        gVidMan.SetTrackScene(mScene);
-    }
-    void TearDown() override
-    {
-        gVidMan.SetTrackScene(nullptr);
-        EngineOnDevice::TearDown();
-    }
 };
 
 TEST_F(ReactionSystemTest, TheEffectsLevelSizesTheSystems)

@@ -2,10 +2,9 @@
 // track's multipliers, and a session that cannot load without its effects file.
 #include "app/core/Config.h"
 #include "app/effects/SpecialFX.h"
-#include "app/render/VidMan.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
-#include "support/EngineOnDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +17,12 @@ namespace qorv
 namespace
 {
 
-class SpecialFXInitTest : public test::EngineOnDevice
+class SpecialFXInitTest : public test::TrackSceneOnDevice
 {
 protected:
     void SetUp() override
     {
-        EngineOnDevice::SetUp();
-        gVidMan.SetTrackScene(mScene);
+        TrackSceneOnDevice::SetUp();
         mSeason = gConfig.GetFolder(CONFIG_SEASONDIR);
         mTracks = gConfig.GetFolder(CONFIG_TRACKSDIR);
         gConfig.SetFolder(CONFIG_SEASONDIR, mDir.Path().c_str());
@@ -35,8 +33,7 @@ protected:
         gSpecialFX.Post();
         gConfig.SetFolder(CONFIG_SEASONDIR, mSeason.c_str());
         gConfig.SetFolder(CONFIG_TRACKSDIR, mTracks.c_str());
-        gVidMan.SetTrackScene(nullptr);
-        EngineOnDevice::TearDown();
+        TrackSceneOnDevice::TearDown();
     }
 
     test::TempDir mDir;

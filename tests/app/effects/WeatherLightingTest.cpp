@@ -6,13 +6,12 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
-#include "app/render/VidMan.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "support/BoxProbe.h"
-#include "support/EngineOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +26,12 @@ using namespace qorv;
 constexpr float kDegrees = 0.017453292f;
 const char* const kDomes[] = {"SUNRISE", "DAY", "SUNSET", "NIGHT", "SUNRISER", "DAYR", "SUNSETR", "NIGHTR"};
 
-class WeatherLightingTest : public test::EngineOnDevice
+class WeatherLightingTest : public test::TrackSceneOnDevice
 {
 protected:
     void SetUp() override
     {
-        EngineOnDevice::SetUp();
-        gVidMan.SetTrackScene(mScene);
+        TrackSceneOnDevice::SetUp();
         for (const char* name : kDomes)
         {
             Create(name);

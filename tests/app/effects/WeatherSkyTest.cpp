@@ -4,16 +4,15 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
-#include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/EventQueue.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMASFile.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkMesh.h"
 #include "framework/GameRand.h"
-#include "support/EngineOnDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -211,19 +210,8 @@ TEST(WeatherSkyTest, SkyEventCarriesTheSetsToClientsOfTheSameSession)
     gGameState.mSession = GSESS_PRACTICE1;
 }
 
-class WeatherSkySceneTest : public test::EngineOnDevice
+class WeatherSkySceneTest : public test::TrackSceneOnDevice
 {
-protected:
-    void SetUp() override
-    {
-        EngineOnDevice::SetUp();
-        gVidMan.SetTrackScene(mScene);
-    }
-    void TearDown() override
-    {
-        gVidMan.SetTrackScene(nullptr);
-        EngineOnDevice::TearDown();
-    }
 };
 
 TEST_F(WeatherSkySceneTest, SkyBoxGreysByTheTimeOfDayKeepingItsAlpha)

@@ -5,9 +5,8 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/Reflections.h"
-#include "app/render/VidMan.h"
+#include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
-#include "support/EngineOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +79,12 @@ TEST(ReflectionsTest, CarMirrorPlaneRunsThroughThreeWheels)
     EXPECT_FALSE(Reflections::PlaneThrough(p0, p1, Vector3{2.4f, 1.0f, 1.3f}, normal, d));
 }
 
-class ReflectionsSceneTest : public test::EngineOnDevice
+class ReflectionsSceneTest : public test::TrackSceneOnDevice
 {
 };
 
 TEST_F(ReflectionsSceneTest, SunnyWeatherHidesTheReflectiveSurfacesOutsideTheDrivingSchool)
 {
-    gVidMan.SetTrackScene(mScene);
     zelkInstance* first = Create("RREFLECT00");
     zelkInstance* last = Create("RREFLECT98");
     struct Case
@@ -111,7 +109,6 @@ TEST_F(ReflectionsSceneTest, SunnyWeatherHidesTheReflectiveSurfacesOutsideTheDri
         EXPECT_EQ(reflections.mStrength == -1.0f, c.off);
     }
     gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(0);
-    gVidMan.SetTrackScene(nullptr);
 }
 
 } // namespace
