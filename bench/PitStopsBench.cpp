@@ -4,9 +4,7 @@
 // stop by the season's pit strategies). Each stop of a computer car is followed from its box:
 // whether it is served (the service ends and the car drives out), within its plan's time, with
 // the fuel its plan asked for, and whether the car rejoins the race; retirements are counted,
-// those in the pit lane apart. Each stop and retirement goes to stderr.
-// Run one race per process: a second race in the same process begins with the cars still
-// marked in the pit lane where the last one parked them, and their lane entries go unseen.
+// those in the pit lane apart. Each stop and retirement goes to stderr. One race:
 //     chicane_bench --benchmark_filter=BM_SamplePitStops/<seed>/<laps, 0 for the sample's>/
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"

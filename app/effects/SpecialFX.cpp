@@ -7,7 +7,9 @@
 #include "app/effects/EffectUtil.h"
 #include "app/effects/Weather.h"
 #include "app/render/VidMan.h"
+#include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
+#include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/Vehicle.h"
@@ -62,6 +64,13 @@ int32_t SpecialFX::Init()
         // Without terrains there is no ground to drive on: the session cannot run.
         return -1;
     }
+    // The time of day's particle textures are found in their archive while the systems are made.
+    const float start =
+        gStateMan.IsRestorePending() ? gStateMan.GetSessionTime() : gSteward.GetSessionStartTime(false);
+    const std::string archiveName = TimeOfDayArchive(start);
+    zelkMASFile* archive = nullptr;
+    if (!archiveName.empty() && ZelkOpenMASFile(this, &archive, archiveName.c_str(), 1) != 0)
+        archive = nullptr;
     AddParticleFolder();
     CreateReactionSystems();
     RemoveParticleFolder();
@@ -72,7 +81,18 @@ int32_t SpecialFX::Init()
     ReadGridTerrain();
     ReadTrackMultipliers(scene != nullptr ? scene->mDescription : nullptr);
     FindTreesAndMarbles();
+    if (archive != nullptr)
+        ZelkCloseMASFile(this, archive, 1);
     return built;
+}
+
+std::string SpecialFX::TimeOfDayArchive(float sessionStart)
+{
+    if (sessionStart == -1.0f)
+        return {};
+    char scene[64] = {};
+    gSceneList.GetTimeOfDayScene(sessionStart, scene, sizeof scene);
+    return std::string("STEX") + scene + ".QVF";
 }
 
 void SpecialFX::FindTreesAndMarbles()

@@ -163,6 +163,10 @@ public:
     // The special-effects file's checksum as the last Init summed it, which the machines of a
     // multiplayer game compare; -1 before any, or when the file could not be summed.
     int32_t mFileChecksum = -1;
+    // The archive of the session's time-of-day particle textures, "STEX" + the scene's
+    // time-of-day variant + ".QVF", open while the session's effects load; "" for a session
+    // without a start time (-1).
+    static std::string TimeOfDayArchive(float sessionStart);
     static constexpr uint8_t kChecksumFirst = 13;
     static constexpr uint8_t kChecksumSecond = 17;
 

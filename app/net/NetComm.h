@@ -88,6 +88,11 @@ public:
     // One interpolator per slot for the remote cars.
     xPolator mPolators[kSlotCount];
 
+    // Hands the player's car to its driver of that index (0 or 1) on a passenger's machine;
+    // false when no passenger takes it, and the caller changes the driver itself. The
+    // players' records come with multiplayer: until then no passenger is found.
+    bool ChangeDrivers(int32_t) { return false; }
+
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
     // The current session settings with the live node counts; false when they cannot be

@@ -21,10 +21,14 @@ namespace
 // The stop's clock times, kept relative to the clock: request, arrival, service start and
 // end, fuel flow start, tyre work start and end.
 constexpr int32_t kPitClockTimes = 7;
+// The pit-stop camera's state: status, event index, its two clocks, the control byte, the
+// trigger count, the trigger times and the fired byte.
+constexpr size_t kCinematicStateSize = 6 * 4 + CinematicSnapshot::kMaxTriggerTimes * 4 + 4;
 // What the fields fill; the rest of the block is zero.
 constexpr size_t kPitFieldsSize = PMC_MAXIMUM * (8 + 8 + 4 + 4 + 4 + 4) + PMC_MAXIMUM * 4 + 11 * 4 +
                                   PitModel::kMaxPlannedStops * 8 + 7 * 4 + PitModel::SERVICE_MAXIMUM * 4 +
-                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4 + 4 + kCrewStateSize + 4;
+                                  7 * 4 + PitModel::kNumRepairs * 4 + kPitClockTimes * 4 + 4 + kCrewStateSize + 4 +
+                                  kCinematicStateSize;
 static_assert(kPitFieldsSize <= PitModel::kStateSize);
 
 // The working crew's snapshot; present 0 when the car had none working.
@@ -34,8 +38,22 @@ struct PitCrewPart
     CrewState mState;
 };
 
-template <class Model, class Times, class Crew, class Visitor>
-void VisitPitFields(Model& m, Times& times, Crew& crew, Visitor& v)
+template <class Film, class Visitor>
+void VisitCinematicState(Film& film, Visitor& v)
+{
+    v.Int(film.status, CINEMATIC_FAILED, CINEMATIC_ENDED);
+    v.Int(film.eventIndex, 0);
+    v.Float(film.totalTime);
+    v.Float(film.sinceLast);
+    v.ByteCell(film.holdsControl, 0, 1);
+    v.Int(film.triggerCount, 0, CinematicSnapshot::kMaxTriggerTimes);
+    for (int32_t i = 0; i < CinematicSnapshot::kMaxTriggerTimes; ++i)
+        v.Float(film.triggerTimes[i]);
+    v.ByteCell(film.triggerFired, 0, 1);
+}
+
+template <class Model, class Times, class Crew, class Film, class Visitor>
+void VisitPitFields(Model& m, Times& times, Crew& crew, Film& film, Visitor& v)
 {
     for (int32_t i = 0; i < PMC_MAXIMUM; ++i)
     {
@@ -87,7 +105,7 @@ void VisitPitFields(Model& m, Times& times, Crew& crew, Visitor& v)
     v.ByteCell(crew.mPresent, 0, 1);
     VisitCrewState(crew.mState, v);
     v.ByteCell(m.mCinematicOn, 0, 1);
-    // The pit-stop camera's state joins the record with the cinematic.
+    VisitCinematicState(film, v);
     v.Pad(PitModel::kStateSize - kPitFieldsSize);
 }
 
@@ -110,16 +128,20 @@ void PitModel::SaveState(uint8_t* record) const
         crew->mPresent = 1;
         mActiveCrew->SaveState(crew->mState, now);
     }
+    CinematicSnapshot film;
+    if (mCinematicOn != 0)
+        mCinematic->SaveState(film);
     RecordWriter writer(record, kStateSize);
-    VisitPitFields(*this, times, *crew, writer);
+    VisitPitFields(*this, times, *crew, film, writer);
 }
 
 void PitModel::RestoreState(const uint8_t* record)
 {
     float times[kPitClockTimes] = {};
     auto crew = std::make_unique<PitCrewPart>();
+    CinematicSnapshot film;
     RecordReader reader(record, kStateSize);
-    VisitPitFields(*this, times, *crew, reader);
+    VisitPitFields(*this, times, *crew, film, reader);
     const float now = PitSnapshotClock();
     float* const clocks[kPitClockTimes] = {&mRequestTime,   &mArrivalTime,   &mServiceStart, &mServiceEnd,
                                            &mFuelFlowStart, &mTireWorkStart, &mTireWorkEnd};
@@ -129,7 +151,12 @@ void PitModel::RestoreState(const uint8_t* record)
     for (PitMenuItem& item : mMod)
         item.setting = std::clamp(item.setting, 0, std::max(0, item.number - 1));
     if (mCinematicOn != 0)
+    {
+        // The script starts again and walks on to where the stop's film was.
         LoadPitStopCinematic();
+        if (mCinematic->IsActive())
+            mCinematic->RestoreState(film);
+    }
     if (crew->mPresent != 0 && mActiveCrew != nullptr)
         mActiveCrew->RestoreState(crew->mState, now);
 }
@@ -140,7 +167,8 @@ bool PitModel::CheckState(const uint8_t* record, const char** why)
     const PitModel fields;
     const float times[kPitClockTimes] = {};
     const auto crew = std::make_unique<const PitCrewPart>();
-    VisitPitFields(fields, times, *crew, checker);
+    const CinematicSnapshot film;
+    VisitPitFields(fields, times, *crew, film, checker);
     if (why != nullptr)
         *why = checker.Fault();
     return checker.Fault() == nullptr;

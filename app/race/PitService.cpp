@@ -12,6 +12,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
 #include "app/hud/TvOverlayMan.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
 #include "app/slots/DynMan.h"
@@ -352,11 +353,14 @@ float PitModel::PlanService(bool apply)
                       axleDue(W_RL, gPlrFile.GAMEOPT_rear_wheels_exchange_threshold.Get());
     mForceTireChange = 0;
     mTireWorkEnd = mServiceStart;
-    mTireLength = mFrontShare = mRearShare = mTireWorkLength = 0.0f;
+    mTireLength = mFrontShare = mRearShare = 0.0f;
+    bool both = false;
+    float tyreTime = 0.0f;
+    float firstWheelMan = 0.0f;
     if (front || rear)
     {
-        const bool both = front && rear;
-        const float tyreTime = both ? 20.0f : 10.0f;
+        both = front && rear;
+        tyreTime = both ? 20.0f : 10.0f;
         const float jackTime = both ? 1.0f : 0.5f;
         float extra[W_MAX];
         for (float& e : extra)
@@ -372,6 +376,7 @@ float PitModel::PlanService(bool apply)
         const float leftStart = 0.1f * gRandomTable.NextUniform() + fuelDone;
         const float rightStart = 0.1f * gRandomTable.NextUniform() + fuelDone;
         const float start = std::max(leftStart, rightStart);
+        firstWheelMan = std::min(leftStart, rightStart);
         total = std::max(total, start + tyreTime + slowest + 1.6f);
         plan.mFrontTyres = front ? 1 : 0;
         plan.mRearTyres = rear ? 1 : 0;
@@ -384,8 +389,6 @@ float PitModel::PlanService(bool apply)
         mRearShare = both ? 0.47f * mTireLength : (rear ? mTireLength : 0.0f);
         mTireWorkStart = mServiceStart + start;
         mTireWorkEnd = mServiceStart + start + tyreTime + slowest + 0.6f;
-        // The camera's share of the wheel work: half of it on each axle when both are changed.
-        mTireWorkLength = both ? 0.5f * tyreTime : tyreTime;
         for (int32_t axle = 0; axle < 2; ++axle)
         {
             if (!(axle == 0 ? front : rear))
@@ -420,15 +423,22 @@ float PitModel::PlanService(bool apply)
         mDriverChangeTime = 4.0f * body + 11.0f;
         total = std::max(total, change + readiness);
         plan.mWorkLength = std::max(plan.mWorkLength, change);
-        if (apply)
+        // In a network session a passenger on another machine may take the car over; when
+        // none does the driver changes here.
+        const bool handedOver =
+            apply && gNetComm.IsActive() && mSlot->mNetPlayerKind == 2 && gNetComm.ChangeDrivers(driver.setting);
+        if (apply && !handedOver)
         {
             mSlot->SetCurrentDriver(driver.setting);
             mSlot->mDriver.LoadAttributes();
         }
     }
     // The second driver of a player who leaves him to the computer drives on under its
-    // control, waiting in the box for the end of the stop.
-    if (apply && player && mSlot->mCurrentDriver == 1 && gPlrFile.DRIVER_ai_controls_driver_2.Get() != 0)
+    // control, waiting in the box for the end of the stop; in a network session only this
+    // machine's own participant does.
+    const bool ownCar = !gNetComm.IsActive() || mSlot->mNetPlayerKind == 1;
+    if (apply && ownCar && player && mSlot->mCurrentDriver == 1 &&
+        gPlrFile.DRIVER_ai_controls_driver_2.Get() != 0)
     {
         car.SetControl(CONTROL_AI, true);
         mSlot->mDriver.mDriveState = kDriverWaitsInBox;
@@ -483,6 +493,20 @@ float PitModel::PlanService(bool apply)
     }
     if (apply && mActiveCrew != nullptr)
         mActiveCrew->Schedule(plan);
+
+    // The pit-stop camera's trigger times: the fuel's start, the front and rear wheel men's
+    // starts after it, and the time of the wheel work on each axle (half each for both).
+    float triggers[4] = {};
+    triggers[0] = mServiceFlag[SERVICE_REFUEL] != 0 ? fuelDelay + readiness : 0.0f;
+    if (front || rear)
+    {
+        const float wheelMen = firstWheelMan - triggers[0];
+        triggers[1] = front ? wheelMen : 0.0f;
+        triggers[2] = front ? (both ? 0.5f * tyreTime : 0.0f) : wheelMen;
+        triggers[3] = both ? 0.5f * tyreTime : tyreTime;
+    }
+    mCinematic->SetTriggerTimes(4, triggers);
+    mTireWorkLength = triggers[3];
     if (car.GetControl() == CONTROL_AI && mSlot->mDriver.EndsRun())
         return 0.0f;
     return total;
@@ -619,7 +643,8 @@ void PitModel::HoldFuelForEngine(float now)
     mTireWorkLength += dt;
     if (mActiveCrew != nullptr)
         mActiveCrew->Delay(dt);
-    // The pit-stop camera waits too once it has a script player to delay.
+    if (mCinematic->GetStatus() != CINEMATIC_IDLE)
+        mCinematic->ShiftTimers(dt);
     mFuelAtFillStart = car.mFuel;
     if (IgnitionUnbound())
     {

@@ -59,8 +59,10 @@ bool Steward::GetStartPosition(Slot& slot, Vector3& pos, Vector3& ori) const
     }
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     const bool timeTrialGrid = (mode == 7 || mode == 8) && slot.mVehicle.GetControl() != CONTROL_TIMETRIAL;
-    const bool onGrid = gridStage || (race && phase == GPHASE_COUNTDOWN && gGameState.IsFormationStart()) ||
-                        timeTrialGrid || (race && gGameState.mStartMode == GSTART_FORMATION);
+    // A race's countdown lines the field up whatever the start mode: a standing start without
+    // a walk-through goes straight to it, and its cars would otherwise start in their garages.
+    const bool onGrid = gridStage || (race && phase == GPHASE_COUNTDOWN) || timeTrialGrid ||
+                        (race && gGameState.mStartMode == GSTART_FORMATION);
     if (onGrid || slot.mDriver.CheckStartRetirement() || preRace)
     {
         GetGridPosition(slot, pos, ori);

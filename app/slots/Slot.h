@@ -181,6 +181,9 @@ public:
     uint32_t mSlotFlags = 0;
     int32_t mAuxiliary = 0;
     bool mNetReady = false;
+    // Who drives the car in a network session: 1 this machine's participant; the other kinds
+    // are the multiplayer layer's (2 asks it to hand the car over at a driver change).
+    int32_t mNetPlayerKind = 0;
     // The car starts from the pit lane: from its pit box unless the whole field lines up on
     // the grid.
     bool mPitStart = false;

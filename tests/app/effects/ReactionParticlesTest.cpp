@@ -7,7 +7,9 @@
 #include "app/effects/EffectUtil.h"
 #include "app/effects/Reaction.h"
 #include "app/effects/ReactionType.h"
+#include "app/effects/SpecialFX.h"
 #include "app/player/PlayerFile.h"
+#include "app/render/VehGraphics.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -17,6 +19,7 @@
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/util/FileLine.h"
 #include "engine/util/RandomTable.h"
+#include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -342,3 +345,230 @@ TEST(FlowKeys, TheCarsAreSortedByXPlusZOfTheirFlowCentres)
 }
 
 } // namespace
+
+// The car's emitters, their throttles and their detail gate.
+class VehicleEmittersTest : public ReactionParticlesTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Reaction*& slot : gSpecialFX.mReactionSlot)
+            slot = nullptr;
+        gDynMan.mTickPhase = 0;
+        gSlots[1].mSprayTrail = SpraySlotState{};
+        gDistBetweenParticles = mSpacing;
+        for (const char* option : {"Engine Emitter Flow", "Tire Emitter Flow"})
+            gPlrFile.mMasterList.Find(option)->Reset();
+        ReactionParticlesTest::TearDown();
+    }
+    static ReactionSet SetOf(Reaction& reaction)
+    {
+        ReactionSet set;
+        set.AddReaction(&reaction);
+        return set;
+    }
+    float mSpacing = gDistBetweenParticles;
+};
+
+// A wheel puffs dust when 0.15 s have passed or it has moved a metre across the ground, the
+// time and place shared by the set; a car's exhaust every 0.05 s or 0.3 m, from each of at most
+// four pipes; its flames every 0.06 s or 0.4 m, with a second from level 3.
+TEST_F(VehicleEmittersTest, EachEmitterIsThrottledByTimeAndDistance)
+{
+    // At level 2 every emitter runs on tick 0 of a second, and one flame at a time.
+    gPlrFile.GRAPHIC_special_fx.Set(2);
+    Reaction& dust = Make("REACTION=DUST MAX=32");
+    const ReactionSet set = SetOf(dust);
+    WheelEffectState wheel;
+    wheel.dust = 1.0f;
+    Reaction& exhaust = Make("REACTION=EXHAUST MAX=64");
+    gSpecialFX.mReactionSlot[RS_EXHAUST] = &exhaust;
+    ExhaustEffects pipes;
+    pipes.exhaust = 1.0f;
+    pipes.numExhausts = 2;
+    Reaction& flames = Make("REACTION=FLAMES MAX=32");
+    gSpecialFX.mReactionSlot[RS_FLAMES] = &flames;
+    EngineEffects engine;
+    engine.flames = 1.0f;
+    const struct
+    {
+        float time;
+        float x;
+        int32_t puffs;
+        int32_t smoke;
+        int32_t flames;
+    } steps[] = {
+        {1.0f, 0.0f, 1, 2, 1},   // all due
+        {1.04f, 0.2f, 1, 2, 1},  // none: 0.04 s, 0.2 m
+        {1.055f, 0.2f, 1, 4, 1}, // the exhaust's 0.05 s
+        {1.065f, 0.2f, 1, 4, 2}, // the flames' 0.06 s
+        {1.07f, 0.65f, 1, 6, 3}, // the exhaust's 0.3 m and the flames' 0.4 m
+        {1.16f, 0.65f, 2, 8, 4}, // the puffs' 0.15 s
+        {1.17f, 1.7f, 3, 10, 5}, // the puffs' metre
+    };
+    for (const auto& s : steps)
+    {
+        const Vector3 at{s.x, 0.0f, 0.0f};
+        set.EmitWheelEffects(wheel, s.time, at, {}, nullptr, 1);
+        gSpecialFX.EmitExhaust(pipes, s.time, at, Matrix3{}, {}, 1);
+        gSpecialFX.EmitVehicleReactions(engine, s.time, at, {}, 1);
+        EXPECT_EQ(s.puffs, dust.mNumActive) << s.time;
+        EXPECT_EQ(s.smoke, exhaust.mNumActive) << s.time;
+        EXPECT_EQ(s.flames, flames.mNumActive) << s.time;
+    }
+
+    // From "Special FX" 3 a second flame trails the first.
+    gPlrFile.GRAPHIC_special_fx.Set(3);
+    gSpecialFX.EmitVehicleReactions(engine, 2.0f, {}, {}, 1);
+    EXPECT_EQ(7, flames.mNumActive);
+    // No pipe emits nothing and reports nothing; more than four count as four.
+    test::BoxProbe probe;
+    pipes.numExhausts = 0;
+    gSpecialFX.EmitExhaust(pipes, 3.0f, {}, Matrix3{}, {}, 1);
+    EXPECT_EQ(10, exhaust.mNumActive);
+    pipes.numExhausts = 6;
+    gSpecialFX.EmitExhaust(pipes, 4.0f, {}, Matrix3{}, {}, 1);
+    EXPECT_EQ(14, exhaust.mNumActive);
+    EXPECT_EQ("", probe.LastText());
+}
+
+// Below their levels the emitters run only on every 20th tick of a second, unless a replay
+// plays back.
+TEST_F(VehicleEmittersTest, LowDetailEmitsOnlyOnEveryTwentiethTick)
+{
+    Reaction& dust = Make("REACTION=DUST MAX=32");
+    const ReactionSet set = SetOf(dust);
+    const struct
+    {
+        int32_t level;
+        int32_t tick;
+        bool playback;
+        bool emits;
+    } cases[] = {{2, 5, false, false}, {2, 20, false, true}, {3, 5, false, true}, {2, 5, true, true}};
+    float time = 1.0f;
+    for (const auto& c : cases)
+    {
+        gPlrFile.GRAPHIC_special_fx.Set(c.level);
+        gDynMan.mTickPhase = c.tick;
+        gReplayMan.SetMode(c.playback ? kReplayPlayback : 0);
+        WheelEffectState wheel;
+        wheel.dust = 1.0f;
+        const int32_t before = dust.mNumActive;
+        set.EmitWheelEffects(wheel, time += 1.0f, {}, {}, nullptr, 1);
+        EXPECT_EQ(c.emits ? before + 1 : before, dust.mNumActive) << c.level << " " << c.tick << c.playback;
+    }
+}
+
+// The flow value of the engine's smoke: every car with both options, the emitting car with
+// one, none with neither.
+TEST_F(VehicleEmittersTest, TheFlowValueFollowsTheTwoOptions)
+{
+    Reaction& smoke = Make("REACTION=WHITESMOKE MAX=8");
+    gSpecialFX.mReactionSlot[RS_WHITESMOKE] = &smoke;
+    const struct
+    {
+        int32_t emitterFlow;
+        int32_t smokeFlow;
+        int32_t value;
+    } cases[] = {{1, 1, 104}, {1, 0, 1}, {0, 1, 1}, {0, 0, -1}};
+    float time = 1.0f;
+    for (const auto& c : cases)
+    {
+        gPlrFile.GRAPHIC_engine_emitter_flow.Set(c.emitterFlow);
+        gPlrFile.GRAPHIC_smoke_flow.Set(c.smokeFlow);
+        EngineEffects engine;
+        engine.whiteSmoke = 1.0f;
+        gSpecialFX.EmitVehicleReactions(engine, time += 1.0f, {}, {}, 1);
+        ASSERT_GT(smoke.mNumActive, 0);
+        EXPECT_EQ(c.value, smoke.mActive[static_cast<size_t>(smoke.mNumActive - 1)]->emitterID)
+            << c.emitterFlow << c.smokeFlow;
+    }
+}
+
+// The spray trail lays its drops DISTBETWEENPARTICLES apart and carries what is left over to
+// the next call; a spacing below 1 cm counts as 1 cm.
+TEST_F(VehicleEmittersTest, TheSprayTrailIsEvenlySpacedAcrossCalls)
+{
+    Reaction& trail = Make("REACTION=SPRAY2 MAX=64");
+    const ReactionSet set = SetOf(trail);
+    gDistBetweenParticles = 0.5f;
+    gSlots[1].mSprayTrail = SpraySlotState{};
+    gSlots[1].mTrailSuppressed = 0;
+    const struct
+    {
+        float x;
+        int32_t drops;
+        float carried;
+        float lastX;
+    } steps[] = {{2.0f, 1, -0.5f, 2.5f}, {4.0f, 2, 0.5f, 3.0f}, {6.0f, 8, 0.5f, 6.0f}};
+    WheelEffectState wheel;
+    wheel.spray = 1.0f;
+    for (const auto& s : steps)
+    {
+        set.EmitWheelEffects(wheel, 1.0f, {s.x, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, nullptr, 1);
+        const SpraySlotState& state = gSlots[1].mSprayTrail;
+        EXPECT_EQ(s.drops, trail.mNumActive) << s.x;
+        EXPECT_FLOAT_EQ(s.carried, state.carried) << s.x;
+        EXPECT_FLOAT_EQ(s.lastX, state.lastPoint.x) << s.x;
+    }
+    // A spacing of nothing: one call lays at most the pool, never without end.
+    gDistBetweenParticles = 0.0f;
+    gSlots[1].mSprayTrail = SpraySlotState{};
+    trail.ClearMarks();
+    set.EmitWheelEffects(wheel, 2.0f, {1.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, nullptr, 1);
+    set.EmitWheelEffects(wheel, 2.0f, {5.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, nullptr, 1);
+    EXPECT_EQ(64, trail.mNumEffects);
+    EXPECT_EQ(64, trail.mNumActive);
+}
+
+// A wheel's skid: a segment from the last mark point to the new one carrying both colours; a
+// jump of 20 m lays none but starts afresh; a skid fading out ends with a transparent end,
+// and the next segment, transparent at both ends, is not laid.
+TEST_F(VehicleEmittersTest, SkidMarksFollowTheWheelFadeOutAndRestartAfterAJump)
+{
+    Reaction& skid = Make("REACTION=SKID MAX=16");
+    const ReactionSet set = SetOf(skid);
+    WheelEffectState wheel;
+    const Vector3 up{0.0f, 1.0f, 0.0f};
+    const struct
+    {
+        float z;
+        float alpha;
+        int32_t segments;
+    } steps[] = {{0.0f, 1.0f, 0}, {1.0f, 1.0f, 1}, {1.05f, 1.0f, 1}, {2.0f, 0.0f, 2}, {3.0f, 0.0f, 2},
+                 {4.0f, 1.0f, 3}, {30.0f, 1.0f, 3}, {31.0f, 1.0f, 4}};
+    for (const auto& s : steps)
+    {
+        wheel.hardSkidAlpha = s.alpha;
+        set.EmitWheelMarks(wheel, {0.0f, 0.0f, s.z}, up);
+        EXPECT_EQ(s.segments, skid.mNumActive) << s.z;
+    }
+    EXPECT_EQ(0xFEFFFFFFu, wheel.lastSkidColour);
+}
+
+// Shards by the effects level: 8 smoke puffs and 24 shards per unit of the root of the
+// strength, scaled 0.4 at level 0 to 1 at 4; counts stop at the pool and a negative strength
+// throws none.
+TEST_F(VehicleEmittersTest, ShardCountsFollowTheStrengthAndTheLevel)
+{
+    Reaction& smoke = Make("REACTION=SHARDSMOKE MAX=64");
+    Reaction& shards = Make("REACTION=SHARDS1 MAX=40");
+    gSpecialFX.mReactionSlot[RS_SHARDSMOKE] = &smoke;
+    gSpecialFX.mReactionSlot[RS_SHARDS1] = &shards;
+    const struct
+    {
+        int32_t level;
+        float strength;
+        int32_t puffs;
+        int32_t thrown;
+    } cases[] = {{0, 4.0f, 6, 19}, {2, 4.0f, 9, 28}, {4, 4.0f, 16, 40}, {4, -4.0f, 0, 0}};
+    for (const auto& c : cases)
+    {
+        gPlrFile.GRAPHIC_special_fx.Set(c.level);
+        smoke.ClearMarks();
+        shards.ClearMarks();
+        gSpecialFX.EmitCollisionShards({10.0f, 0.5f, 10.0f}, {}, {1.0f, 0.0f, 0.0f}, 1.0f, c.strength, 0);
+        EXPECT_EQ(c.puffs, smoke.mNumActive) << c.level << " " << c.strength;
+        EXPECT_EQ(c.thrown, shards.mNumActive) << c.level << " " << c.strength;
+    }
+}

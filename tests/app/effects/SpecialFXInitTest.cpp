@@ -2,6 +2,8 @@
 // track's multipliers, and a session that cannot load without its effects file.
 #include "app/core/Config.h"
 #include "app/effects/SpecialFX.h"
+#include "app/player/GameDatabase.h"
+#include "app/player/SceneList.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
@@ -96,6 +98,34 @@ TEST_F(SpecialFXInitTest, TheSessionLoadReadsTheFileAndFillsTheSlots)
     EXPECT_EQ(nullptr, gSpecialFX.mReactionSlot[RS_SPARK]);
     EXPECT_EQ(nullptr, gSpecialFX.GetRainReaction());
     EXPECT_FALSE(gSpecialFX.mHasSparkReaction);
+}
+
+// The time of day's particle textures: a session with a start time opens "STEX" with its
+// scene's time-of-day variant, the first later than the start (else the first), or none;
+// a session without a start time opens nothing.
+TEST_F(SpecialFXInitTest, TheTimeOfDaysTexturesComeFromItsArchive)
+{
+    EXPECT_EQ("STEX.QVF", SpecialFX::TimeOfDayArchive(52200.0f));
+    std::string trackFile = mDir / "Track.trk";
+    gSceneList.AddScene(trackFile.data());
+    gSceneList.SetCurrent(0);
+    const SceneEntry* scene = gSceneList.GetCurrentEntry();
+    ASSERT_NE(nullptr, scene);
+    DataNode* races = gGameDatabase.Find("SeasonRaces");
+    if (races == nullptr)
+        races = gGameDatabase.AddNode("SeasonRaces", nullptr, nullptr, nullptr);
+    DataNode* track = races->FindChild(scene->mDescription);
+    if (track == nullptr)
+        track = gGameDatabase.AddNode(scene->mDescription, nullptr, nullptr, races);
+    DataNode* variants = gGameDatabase.AddNode("TimeOfDayScene", nullptr, nullptr, track);
+    gGameDatabase.AddNode("DUSK", "18:00", nullptr, variants);
+    gGameDatabase.AddNode("NIGHT", "22:30", nullptr, variants);
+    EXPECT_EQ("STEXDUSK.QVF", SpecialFX::TimeOfDayArchive(52200.0f));
+    EXPECT_EQ("STEXNIGHT.QVF", SpecialFX::TimeOfDayArchive(72000.0f));
+    EXPECT_EQ("STEXDUSK.QVF", SpecialFX::TimeOfDayArchive(82000.0f));
+    EXPECT_EQ("", SpecialFX::TimeOfDayArchive(-1.0f));
+    gGameDatabase.RemoveNode(variants);
+    gSceneList.Clear();
 }
 
 TEST_F(SpecialFXInitTest, WithoutItsFileTheSessionCannotLoad)

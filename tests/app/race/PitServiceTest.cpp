@@ -6,6 +6,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
@@ -179,6 +180,48 @@ TEST_F(PitServiceTest, TyresTakeTenOrTwentySecondsAndSplitOnlyForBothAxles)
     pit.mMod[PMC_REAR_TIRES].setting = 0;
     pit.StartService(100.0f, false);
     EXPECT_EQ(pit.mTireWorkLength, 0.0f);
+}
+
+// The pit-stop camera's four trigger times: the fuel's start after the service start, the
+// first wheel man's start after it on the axle changed first (front, else rear), and the tyre
+// time (half each when both axles are changed).
+TEST_F(PitServiceTest, TheStopsCameraIsTimedByTheFuelAndTheWheelWork)
+{
+    const struct
+    {
+        bool refuel;
+        bool front;
+        bool rear;
+    } cases[] = {{true, true, true}, {false, true, false}, {false, false, true}, {true, false, false}};
+    for (const auto& c : cases)
+    {
+        PitModel& pit = Pit(1);
+        pit.mMod[PMC_FUEL].setting = c.refuel ? 50 : 0;
+        pit.mMod[PMC_FRONT_TIRES] = PitMenuItem{0.0, 0.0, 3, c.front ? 1 : 0, 0, 1};
+        pit.mMod[PMC_REAR_TIRES] = PitMenuItem{0.0, 0.0, 3, c.rear ? 1 : 0, 0, 1};
+        pit.mForceTireChange = 1;
+        gRandomTable.SetIndex(0);
+        pit.StartService(100.0f, false);
+        // A computer car needs no readiness; the draws are the fuel's delay, the four wheels'
+        // extras and the two sides' starts.
+        const int32_t drawn = c.refuel ? 1 : 0;
+        const float fuelStart = c.refuel ? 2.0f * gRandomTable.UniformAt(0) : 0.0f;
+        const float fuelDone = c.refuel ? fuelStart + 29.0f * 0.34482756f + 3.0f : 0.0f;
+        const float firstSide =
+            std::min(0.1f * gRandomTable.UniformAt(drawn + 4), 0.1f * gRandomTable.UniformAt(drawn + 5));
+        const float wheelMen = firstSide + fuelDone - fuelStart;
+        // Half of both axles' 20 s, or all of one axle's 10 s.
+        const float tyres = c.front || c.rear ? 10.0f : 0.0f;
+        const float expected[4] = {fuelStart, c.front ? wheelMen : 0.0f,
+                                   c.front ? (c.rear ? 10.0f : 0.0f) : (c.rear ? wheelMen : 0.0f), tyres};
+        const CinematicManager& film = *pit.mCinematic;
+        ASSERT_EQ(film.GetTriggerCount(), 4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(film.GetTriggerTime(i), expected[i], 1e-4f) << c.refuel << c.front << c.rear << " " << i;
+        }
+        EXPECT_FLOAT_EQ(pit.mTireWorkLength, expected[3]);
+    }
 }
 
 TEST_F(PitServiceTest, ATargetBelowTheTankAddsNothingInRacesAndLowersItOutside)
@@ -483,6 +526,34 @@ TEST_F(PitServiceTest, AComputerCarsServiceStartsOnTheFirstStillTick)
 
 // The player's car brought in by its computer driver is the player's again for the stop; a
 // second driver left to the computer takes it back as the service begins, waiting in the box.
+// In a network session a car shared with passengers offers its new driver to them first;
+// when no passenger takes it the driver changes here. Only this machine's own participant
+// leaves a second driver to the computer.
+TEST_F(PitServiceTest, InANetworkSessionOnlyThisMachinesParticipantLeavesTheSecondDriverToTheComputer)
+{
+    gPlrFile.DRIVER_ai_controls_driver_2.mValue = 1;
+    gNetComm.SetMode(NETMODE_HOSTING);
+    Slot& slot = Car(0);
+    PitModel& pit = Pit(0);
+    for (const int32_t kind : {1, 2})
+    {
+        slot.mNetPlayerKind = kind;
+        slot.mCurrentDriver = 0;
+        slot.mVehicle.SetControl(CONTROL_PLAYER, false);
+        pit.mMod[PMC_DRIVER] = PitMenuItem{0.0, 1.0, 2, 1, 0, 1};
+        pit.mItemEnabled[PMC_DRIVER] = 1;
+        pit.StartService(100.0f, true);
+        EXPECT_EQ(slot.mCurrentDriver, 1) << kind;
+        EXPECT_EQ(slot.mVehicle.GetControl(), kind == 1 ? CONTROL_AI : CONTROL_PLAYER) << kind;
+    }
+    gNetComm.SetMode(NETMODE_NONE);
+    gPlrFile.DRIVER_ai_controls_driver_2.mValue = 0;
+    slot.mNetPlayerKind = 0;
+    slot.mCurrentDriver = 0;
+    slot.mDriver.mDriveState = 0;
+    slot.mVehicle.SetControl(CONTROL_PLAYER, false);
+}
+
 TEST_F(PitServiceTest, ThePlayerTakesTheCarBackInTheBoxUnlessTheComputerDrivesTheSecondDriver)
 {
     const int32_t detail = gPlrFile.GRAPHIC_pitcrew_detail.mValue;

@@ -109,8 +109,12 @@ TEST_F(StewardStartPositionsTest, EachCarStartsOnItsGridSpotInItsPitBoxOrInItsGa
          false, 1, Spot::Grid},
         {"standing start in the walk-through", GSESS_RACE1, GPHASE_WALKTHROUGH, GSTART_STANDING, false, false,
          false, 1, Spot::Grid},
-        {"standing start in the countdown: the garage", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_STANDING, false,
-         false, false, 1, Spot::Garage},
+        // A race without a walk-through begins in its countdown: the field lines up, it does
+        // not wait in the garages.
+        {"standing start in the countdown: the grid", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_STANDING, false,
+         false, false, 1, Spot::Grid},
+        {"standing start online in the countdown: the grid", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_STANDING,
+         true, false, false, 1, Spot::Grid},
         {"standing start online in the race: the pit box", GSESS_RACE1, GPHASE_GREEN, GSTART_STANDING, true,
          false, false, 1, Spot::Pit},
         {"rolling start in the countdown: the grid", GSESS_RACE1, GPHASE_COUNTDOWN, GSTART_ROLLING, false, false,
