@@ -23,6 +23,7 @@
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/FileChecksum.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
@@ -92,7 +93,9 @@ std::string SpecialFX::TimeOfDayArchive(float sessionStart)
         return {};
     char scene[64] = {};
     gSceneList.GetTimeOfDayScene(sessionStart, scene, sizeof scene);
-    return std::string("STEX") + scene + ".QVF";
+    char archive[80];
+    FormatOut(archive, sizeof archive, "STEX%s.QVF", scene);
+    return archive;
 }
 
 void SpecialFX::FindTreesAndMarbles()
