@@ -4,6 +4,8 @@
 #include "app/support/CrewFixture.h"
 
 #include "app/race/PitCrewControllers.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/HTree.h"
 #include "engine/graphics/zelkHVXWriter.h"
 #include "engine/graphics/zelkMesh.h"
 
@@ -158,6 +160,15 @@ TEST_F(PitCrewActorTest, ADiscOnTheCarFollowsItsWheel)
     on.mPutDown = 1; // the new wheel fitted follows the car
     on.Update(nullptr);
     EXPECT_FLOAT_EQ(on.mPosition.x, 0.9f);
+
+    // The disc put down lies on the track's surface under it, found in the height tree.
+    test::TrackSurface::Flat(0.5f).Build();
+    mCrew.mPitBoxPosition = {5.0f, 0.2f, -3.0f};
+    off.Update(nullptr);
+    EXPECT_NEAR(off.mPosition.y, 0.3f + off.mGroundOffset, 1e-4f);
+    EXPECT_FLOAT_EQ(off.mPosition.x, 0.9f);
+    EXPECT_FLOAT_EQ(off.mPosition.z, 1.2f);
+    gHTree.Clear();
 }
 
 TEST_F(PitCrewActorTest, TheFuelBlendEndsFullyOnOrDropsToNothing)
