@@ -215,6 +215,9 @@ public:
     void ClearRenderTarget(zelkView* view, uint32_t flags) override;
     void DrawRenderBucket(zelkScene* scene, zelkView* view, int32_t bucket, int32_t depthWrite, bool clear) override;
     int32_t RenderView(zelkScene* scene, zelkView* view, bool clear) override;
+    // The mesh's sections at once with the set's first pass, through the projector's view:
+    // a shadow caster's map or a projector's image (zelkDirectXImmediate.cpp).
+    void DrawMeshImmediate(zelkProjector* projector, zelkMesh* mesh, const zelkShader* set, int32_t textured) override;
     int32_t GetMeshBufferBytes(zelkMeshData* mesh) override;
     int32_t GetTextureBytes(const zelkSurfaceData* surface) override;
     zelkShader* GetCurrentShader() const { return mCurrentShader; }
@@ -389,6 +392,13 @@ private:
     void DrawBucketItem(zelkView* view, zelkMeshSection* item, const zelkMaterial* material, zelkVertexShader* vs,
                         zelkPixelShader* ps, int32_t depthWrite);
     void DrawItem(zelkMeshSection* item);
+    // The projection pass onto an item of bucket 4: its projections in three sweeps, up to
+    // four to a draw (zelkDirectXProjections.cpp).
+    void DrawProjections(zelkScene* scene, zelkView* view, zelkMeshSection* item);
+    // Stage n projects the texture: clamped, unfiltered between levels, black outside.
+    void SetProjectionStage(int32_t n, zelkTexture* texture);
+    // Draws the item with the projections gathered on stages 0 .. n - 1, the others off.
+    void DrawProjectionStages(zelkMeshSection* item, int32_t n);
     // The pass state of a buffer draw: texture stage 0 (false when the texture is not ready),
     // the state word, stage 1 off and the set's first pass.
     bool SetBufferDrawState(zelkShader* set, zelkSurface* texture, uint32_t materialFlags, uint32_t extraFlags,

@@ -122,6 +122,8 @@ void zelkDirectX::DrawIndexedBuffers(zelkView* view, zelkParticleSystem* system)
     uint32_t blend = 0x10002;
     if ((materialFlags & kBufferSpecular) != 0)
         word |= 0x400;
+    if (texture != nullptr && access->AlphaTested(stage.texture))
+        word |= 0x1;
     if ((materialFlags & kBufferBlend) != 0)
     {
         word |= 0x800;

@@ -181,8 +181,12 @@ bool zelkDirectX::SetMaterialTextures(zelkMaterial* material, zelkMeshSection* i
             break;
         used = k + 1;
         zelkSamplerState& sampler = mSamplers[k];
+        // A stage whose texture is missing or cannot be made ready samples nothing: left bound,
+        // the texture drawn last on this sampler (a panel's, a font's) would show through.
         if (stage.texture != nullptr && UpdateTexture(stage.texture) != 0)
             sampler.SetTexture(access->Surface(stage.texture));
+        else
+            sampler.SetTexture(nullptr);
         if (mCurrentPixelShader == 0 && stage.description != nullptr)
         {
             mStages[k].SetColorMicrostate(stage.description->colorPreset);
@@ -332,7 +336,8 @@ void zelkDirectX::DrawRenderBucket(zelkScene* scene, zelkView* view, int32_t buc
                     queue.Unqueue();
             }
         }
-        // The projection pass onto bucket 4's projected items is not drawn on this device yet.
+        if (bucket == 4 && entry.mSection != nullptr && access->ProjectionCount(entry.mSection) > 0)
+            DrawProjections(scene, view, entry.mSection);
         if (clear)
             UnqueueEntry(entry, bucket);
     }

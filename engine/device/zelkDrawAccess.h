@@ -1,8 +1,9 @@
 // What the device's draw path reads and changes of the engine's objects: a draw item's section
 // data, bucket and material; a material's flags, state word, blend factors and texture stages;
 // a texture's surface; a view's clip distances, clear colour, background and target; a scene's
-// fog-changed mark. (Views keep no background surface here: a clear only clears.) The engine installs its access when it makes the device; without one the
-// draw path draws nothing.
+// fog-changed mark; the projections onto an item; a projector's view and a mesh's sections.
+// (Views keep no background surface here: a clear only clears.) The engine installs its access
+// when it makes the device; without one the draw path draws nothing.
 #pragma once
 
 #include "engine/device/zelkSurfaceData.h"
@@ -10,7 +11,10 @@
 #include <cstdint>
 
 class zelkMaterial;
+class zelkMesh;
+class zelkMeshData;
 class zelkParticleSystem;
+class zelkProjector;
 class zelkScene;
 class zelkShader;
 class zelkView;
@@ -35,6 +39,28 @@ enum zelkDrawViewFlag : uint32_t
     ZELK_DRAW_VIEW_CLEAR_COLOUR = 0x2, // clears to the view's colour, else black
     ZELK_DRAW_VIEW_PARTICLES = 0x20,
     ZELK_DRAW_VIEW_PROJECTIONS = 0x40,
+};
+
+// What a projection onto an item of bucket 4 is to the projection pass.
+enum zelkDrawProjectionFlag : uint32_t
+{
+    ZELK_DRAW_PROJECTION_FIRST = 0x100,      // drawn in the first sweep
+    ZELK_DRAW_PROJECTION_AMBIENT = 0x20000,  // adds its ambient texture (third sweep)
+    ZELK_DRAW_PROJECTION_UNTEXTURED = 0x40000, // projects no texture of its own
+};
+
+struct zelkDrawProjection
+{
+    uint32_t flags = 0;
+    // The projection shader sets for items without and with bump vertices.
+    zelkShader* plain = nullptr;
+    zelkShader* bump = nullptr;
+    // The frame projected, null when missing.
+    zelkTexture* texture = nullptr;
+    // The view the projection looks through.
+    zelkView* view = nullptr;
+    // Frame 0 of the ambient texture, null when missing.
+    zelkTexture* ambient = nullptr;
 };
 
 // What a particle system's draw reads.
@@ -89,6 +115,8 @@ public:
     virtual zelkSurfaceData* Surface(zelkTexture* texture) = 0;
     // False for a system without what a draw needs.
     virtual bool Particles(zelkParticleSystem* system, zelkDrawParticles* out) = 0;
+    // Whether the texture carries its alpha-test mark (one-bit alpha).
+    virtual bool AlphaTested(zelkTexture* texture) = 0;
     // The texture an engine surface handed to a buffer draw is.
     virtual zelkTexture* Texture(zelkSurface* surface) = 0;
     // Every frame of every registered texture, in registry order.
@@ -104,6 +132,21 @@ public:
     virtual uint32_t ClearColour(const zelkView* view) = 0;
     // The surface the view renders into, null for the back buffer.
     virtual zelkSurfaceData* Target(const zelkView* view) = 0;
+
+    // Whether the scene keeps a projection list (projectors or shadow casters).
+    virtual bool HasProjections(const zelkScene* scene) = 0;
+    // The projections onto an item in their list order; false past the list.
+    virtual int32_t ProjectionCount(const zelkMeshSection* item) = 0;
+    virtual bool Projection(const zelkMeshSection* item, int32_t index, zelkDrawProjection* out) = 0;
+    // Turns the projection's view into the ambient camera over its projector (looking down,
+    // up along the projector instance's heading); with restore puts the view back.
+    virtual void AmbientCamera(const zelkMeshSection* item, int32_t index, bool restore) = 0;
+
+    // What an immediate mesh draw reads: the view a projector renders through, a mesh's
+    // upload record and its sections.
+    virtual zelkView* ProjectorView(zelkProjector* projector) = 0;
+    virtual zelkMeshData* MeshData(zelkMesh* mesh) = 0;
+    virtual zelkMeshSection* MeshSection(zelkMesh* mesh, int32_t index) = 0;
 
     // Clears the scene's fog-changed mark: whether it was set.
     virtual bool TakeFogChanged(zelkScene* scene) = 0;

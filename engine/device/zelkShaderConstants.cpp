@@ -398,6 +398,14 @@ void zelkShaderConstants::NoLights(zelkVertexShader& shader)
     mDevice->mFlags |= ZELK_DEVICE_LIGHTS_CLEARED;
 }
 
+void zelkShaderConstants::ApplyViewProjection(zelkVertexShader& shader, const zelkView* view, zelkMeshSection* item)
+{
+    zelkItemConstants values;
+    if (sReaders.item != nullptr && item != nullptr)
+        sReaders.item(item, 0, &values);
+    ViewProjectionGroup(shader, view, values);
+}
+
 void zelkShaderConstants::SetShadowPassCount(int32_t count)
 {
     DIALOG_ASSERT_TEXT(count >= 1 && count <= 4, "Invalid shadowprojection passes: " << count);

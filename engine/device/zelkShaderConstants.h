@@ -131,6 +131,8 @@ public:
     void SetViewPixelConstants();
     int32_t ApplyVertexConstants(zelkVertexShader& shader, zelkView* view, zelkMeshSection* item);
     int32_t ApplyPixelConstants(zelkPixelShader& shader, zelkView* view, zelkMeshSection* item);
+    // The shader's view-projection group alone for the item (a projection's draw).
+    void ApplyViewProjection(zelkVertexShader& shader, const zelkView* view, zelkMeshSection* item);
     void SetShadowPassCount(int32_t count);
     void SetShadowProjection(const zelkView* shadowView, int32_t index);
 

@@ -4,7 +4,9 @@
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkParticleSystem.h"
+#include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkShadowCaster.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
 
@@ -65,6 +67,7 @@ public:
         out->indicesPerParticle = system->mIndicesPerParticle;
         return out->vertexBuffer != nullptr && out->indexBuffer != nullptr;
     }
+    bool AlphaTested(zelkTexture* texture) override { return (texture->mFlags & ZELK_SURFACE_COLOR_KEYED) != 0; }
     zelkTexture* Texture(zelkSurface* surface) override { return static_cast<zelkTexture*>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture* frame, void* context), void* context) override
     {
@@ -84,6 +87,36 @@ public:
     uint32_t ViewFlags(const zelkView* view) override { return view->GetFlags(); }
     uint32_t ClearColour(const zelkView* view) override { return view->GetClearColor(); }
     zelkSurfaceData* Target(const zelkView* view) override { return view->GetRenderTarget(); }
+
+    bool HasProjections(const zelkScene* scene) override
+    {
+        return scene != nullptr && (scene->GetFlags() & ZELK_SCENE_SHADOW_BITS) != 0;
+    }
+    // The projections onto a section are the shadow maps of the casters that reach it.
+    int32_t ProjectionCount(const zelkMeshSection* item) override
+    {
+        return static_cast<int32_t>(item->casters.size());
+    }
+    bool Projection(const zelkMeshSection* item, int32_t index, zelkDrawProjection* out) override
+    {
+        *out = zelkDrawProjection{};
+        if (index < 0 || index >= ProjectionCount(item))
+            return false;
+        const zelkProjector* projector = item->casters[static_cast<size_t>(index)]->GetProjector();
+        if (projector == nullptr)
+            return false;
+        out->plain = const_cast<zelkShader*>(projector->GetShader(1));
+        out->bump = const_cast<zelkShader*>(projector->GetShader(2));
+        out->texture = projector->GetTexture();
+        out->view = projector->GetView();
+        return true;
+    }
+    // A shadow map has no ambient texture: the pass never asks for the ambient camera.
+    void AmbientCamera(const zelkMeshSection*, int32_t, bool) override {}
+
+    zelkView* ProjectorView(zelkProjector* projector) override { return projector->GetView(); }
+    zelkMeshData* MeshData(zelkMesh* mesh) override { return mesh; }
+    zelkMeshSection* MeshSection(zelkMesh* mesh, int32_t index) override { return mesh->GetSection(index); }
 
     bool TakeFogChanged(zelkScene* scene) override
     {

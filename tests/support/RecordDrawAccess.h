@@ -91,6 +91,10 @@ public:
         *out = *Own<zelkDrawParticles>(system);
         return out->vertexBuffer != nullptr;
     }
+    bool AlphaTested(zelkTexture* texture) override
+    {
+        return (Own<zelkSurfaceData>(texture)->mFlags & ZELK_SURFACE_COLOR_KEYED) != 0;
+    }
     zelkTexture* Texture(zelkSurface* surface) override { return Own<zelkTexture>(surface); }
     void ForEachTextureFrame(void (*visit)(zelkTexture*, void*), void* context) override
     {
@@ -115,10 +119,36 @@ public:
     uint32_t ClearColour(const zelkView* view) override { return Own<const DrawView>(view)->colour; }
     zelkSurfaceData* Target(const zelkView*) override { return nullptr; }
     bool TakeFogChanged(zelkScene*) override { return false; }
+    bool HasProjections(const zelkScene*) override { return sceneProjects; }
+    // Every item has the same projections.
+    int32_t ProjectionCount(const zelkMeshSection*) override { return static_cast<int32_t>(projections.size()); }
+    bool Projection(const zelkMeshSection*, int32_t index, zelkDrawProjection* out) override
+    {
+        if (index < 0 || index >= ProjectionCount(nullptr))
+            return false;
+        *out = projections[static_cast<size_t>(index)];
+        return true;
+    }
+    void AmbientCamera(const zelkMeshSection*, int32_t index, bool restore) override
+    {
+        ambientCameras.push_back(std::to_string(index) + (restore ? " back" : " over"));
+    }
+    // A projector is the view it renders through; a mesh is its zelkMeshData, whose sections
+    // are DrawItems.
+    zelkView* ProjectorView(zelkProjector* projector) override { return EngineOf<zelkView>(projector); }
+    zelkMeshData* MeshData(zelkMesh* mesh) override { return Own<zelkMeshData>(mesh); }
+    zelkMeshSection* MeshSection(zelkMesh* mesh, int32_t index) override
+    {
+        return EngineOf<zelkMeshSection>(Own<zelkMeshData>(mesh)->GetSectionData(index));
+    }
 
     // The clip distances SetClip was given, "near/far" (kept while recordClips is set).
     bool recordClips = true;
     std::vector<std::string> clips;
+    bool sceneProjects = true;
+    std::vector<zelkDrawProjection> projections;
+    // The ambient camera's placements and restores, "index over" and "index back".
+    std::vector<std::string> ambientCameras;
     // The registered texture frames.
     std::vector<zelkSurfaceData*> frames;
 };

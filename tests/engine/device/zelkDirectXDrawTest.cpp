@@ -717,3 +717,232 @@ TEST_F(BufferDraws, ParticleDrawsStartAtTheBuffersUsedMarks)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TextureCache, AStageWithoutAReadyTextureSamplesNothingInsteadOfTheTextureBoundBefore)
+{
+    zelkSurfaceData* panel = Frame();
+    zelkSurfaceData* broken = Frame();
+    DrawItem item;
+    item.material = First();
+    const struct
+    {
+        const char* name;
+        zelkSurfaceData* texture;
+        bool failing; // its texture creation fails
+    } cases[] = {{"no texture", nullptr, false}, {"not ready", broken, true}};
+    for (const auto& c : cases)
+    {
+        first.textures[0] = panel;
+        device.SetMaterialTextures(First(), Engine_<zelkMeshSection>(&item));
+        first.textures[0] = c.texture;
+        test::BoxProbe boxes;
+        if (c.failing)
+            driver.Answer("CreateTexture", {GRAPHICS_INVALID_CALL, GRAPHICS_INVALID_CALL, GRAPHICS_INVALID_CALL,
+                                            GRAPHICS_INVALID_CALL});
+        driver.Clear();
+        device.SetMaterialTextures(First(), Engine_<zelkMeshSection>(&item));
+        EXPECT_EQ(CallsNamed({"SetTexture"}), (std::vector<std::string>{"SetTexture(0,0)"})) << c.name;
+    }
+}
+
+TEST_F(BufferDraws, AParticleTextureWithOneBitAlphaIsAlphaTested)
+{
+    zelkIndexBuffer* indices = nullptr;
+    ASSERT_EQ(device.CreateIndexBuffer(&indices, 64, 0), 0);
+    zelkSurfaceData* texture = Frame();
+    first.textures[0] = texture;
+    DrawItem render;
+    render.material = First();
+    zelkDrawParticles particles;
+    particles.section = Engine_<zelkMeshSection>(&render);
+    particles.shader = screen;
+    particles.vertexBuffer = buffer;
+    particles.indexBuffer = indices;
+    particles.activeCount = 1;
+    particles.verticesPerParticle = 4;
+    particles.indicesPerParticle = 6;
+    const std::string alphaTest = "SetRenderState(" + std::to_string(GRS_ALPHATESTENABLE) + ",1)";
+    for (const bool keyed : {false, true})
+    {
+        texture->mFlags = keyed ? (texture->mFlags | ZELK_SURFACE_COLOR_KEYED) : (texture->mFlags & ~uint32_t{ZELK_SURFACE_COLOR_KEYED});
+        device.SetStateFlags(0x100, 0x10002, 0);
+        driver.Clear();
+        device.DrawIndexedBuffers(View(), Engine_<zelkParticleSystem>(&particles));
+        const std::vector<std::string>& calls = driver.Calls();
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), alphaTest) != calls.end(), keyed);
+    }
+    device.ReleaseIndexBuffer(indices);
+}
+
+// Bucket 4's projection pass through a set without a pixel shader of its own.
+struct Projections : TextureCache
+{
+    Projections()
+    {
+        zelkVertexShader* vs = device.AddVertexShader(new zelkVertexShader("projtest", "", 1, 0, 0));
+        vs->mHandle = 31;
+        device.AddPixelShader(new zelkPixelShader("projtest", "", 1, 0), 1);
+        projectionSet = device.CreateShaderSet("PROJTEST", 1, "", "projtest", "projtest", "", true);
+        view.flags = ZELK_DRAW_VIEW_PROJECTIONS;
+        item.bucket = 4;
+        item.material = First();
+    }
+    void Project(int32_t count, uint32_t flags = 0)
+    {
+        access.projections.clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            zelkDrawProjection projection;
+            projection.flags = flags;
+            projection.plain = projectionSet;
+            projection.bump = projectionSet;
+            projection.texture = Engine_<zelkTexture>(Frame());
+            projection.view = View();
+            access.projections.push_back(projection);
+        }
+    }
+    // Draws bucket 4 with the item queued through the projection set.
+    void Draw()
+    {
+        zelkShader* own = set;
+        set = projectionSet;
+        Queue(item, true);
+        set = own;
+        driver.Clear();
+        device.DrawRenderBucket(Scene(), View(), 4, 0, true);
+    }
+
+    zelkShader* projectionSet = nullptr;
+    DrawItem item;
+};
+
+TEST_F(Projections, FourProjectionsShareADrawAndAFifthDrawsAloneWithTheOtherStagesOff)
+{
+    const struct
+    {
+        int32_t projections;
+        int32_t draws; // the item's own draw included
+        float lastPassCount;
+    } cases[] = {{4, 2, 4.0f}, {1, 2, 1.0f}, {5, 3, 1.0f}};
+    for (const auto& c : cases)
+    {
+        Project(c.projections);
+        Draw();
+        EXPECT_EQ(Draws(), c.draws) << c.projections;
+        EXPECT_EQ(driver.vertexRegisters[40][0], c.lastPassCount) << c.projections;
+        device.ClearRenderBuckets(true);
+    }
+    // The fifth projection draws alone: stages 1-3 off and unbound, stage 0 projecting.
+    EXPECT_EQ(device.GetStage(0)->colorPreset, 6);
+    EXPECT_NE(device.GetSampler(0)->mTexture, nullptr);
+    for (int32_t k = 1; k < 4; ++k)
+    {
+        EXPECT_EQ(device.GetStage(k)->colorPreset, 0) << k;
+        EXPECT_EQ(device.GetSampler(k)->mTexture, nullptr) << k;
+    }
+}
+
+TEST_F(Projections, TheTextureFactorIsTheShadowLuminanceTakenFrom255AndTheClipMovesOutMeanwhile)
+{
+    Project(1);
+    const struct
+    {
+        uint32_t blendFactor;
+        uint32_t textureFactor;
+    } cases[] = {{0x80000000, 0x800000FF}, {0x00000000, 0x000000FF}, {0x40000000, 0xC00000FF}};
+    for (const auto& c : cases)
+    {
+        device.SetBlendFactor(c.blendFactor);
+        access.clips.clear();
+        Draw();
+        EXPECT_EQ(device.mTextureFactor, c.textureFactor);
+        // 0.5 + 0.0005 and 800 + 0.001 as the pass draws, the view's own afterwards.
+        ASSERT_EQ(access.clips.size(), 2u);
+        EXPECT_FLOAT_EQ(view.nearClip, 0.5f);
+        device.ClearRenderBuckets(true);
+    }
+}
+
+TEST_F(Projections, NothingIsProjectedWithoutTheViewFlagOrTheScenesLists)
+{
+    Project(2);
+    for (const auto& [viewFlags, sceneProjects] : {std::pair{0u, true}, std::pair{uint32_t{ZELK_DRAW_VIEW_PROJECTIONS}, false}})
+    {
+        view.flags = viewFlags;
+        access.sceneProjects = sceneProjects;
+        Draw();
+        EXPECT_EQ(Draws(), 1);
+        device.ClearRenderBuckets(true);
+    }
+}
+
+TEST_F(Projections, SweepsTakeFirstThenPlainThenAmbientProjectionsAndAMissingTextureIsReported)
+{
+    Project(3);
+    access.projections[0].flags = ZELK_DRAW_PROJECTION_AMBIENT | ZELK_DRAW_PROJECTION_UNTEXTURED;
+    access.projections[0].ambient = Engine_<zelkTexture>(Frame());
+    access.projections[1].flags = ZELK_DRAW_PROJECTION_FIRST;
+    access.projections[2].texture = nullptr;
+    test::BoxProbe boxes;
+    Draw();
+    // One draw per sweep after the item's own.
+    EXPECT_EQ(Draws(), 4);
+    EXPECT_EQ(access.ambientCameras, (std::vector<std::string>{"0 over", "0 back"}));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("Missing projection texture"), std::string::npos);
+}
+
+// A mesh whose sections are draw items.
+struct ItemMesh : zelkMeshData
+{
+    int32_t GetSectionCount() const override { return static_cast<int32_t>(items.size()); }
+    zelkSectionData* GetSectionData(int32_t index) const override
+    {
+        return index >= 0 && index < GetSectionCount() ? const_cast<DrawItem*>(&items[static_cast<size_t>(index)])
+                                                       : nullptr;
+    }
+    std::vector<DrawItem> items;
+};
+
+TEST_F(Projections, AMeshDrawnAtOnceDrawsEachSectionWithDepthTestingOffMeanwhile)
+{
+    ItemMesh mesh;
+    mesh.items.resize(2);
+    for (DrawItem& section : mesh.items)
+    {
+        section.flags = ZELK_SECTION_HAS_INDICES;
+        section.vertexCount = 3;
+        section.vertices.assign(3 * 64, 0);
+        section.indexCount = 3;
+        section.indices = {0, 1, 2};
+        section.primitiveCount = 1;
+        section.material = First();
+    }
+    first.textures[0] = Frame();
+    for (const int32_t textured : {0, 1})
+    {
+        driver.Clear();
+        device.DrawMeshImmediate(Engine_<zelkProjector>(&view), Engine_<zelkMesh>(static_cast<zelkMeshData*>(&mesh)),
+                                 projectionSet, textured);
+        std::vector<std::string> kept;
+        for (const std::string& call : driver.Calls())
+        {
+            if (call.rfind("DrawIndexed", 0) == 0 || call.rfind("SetRenderState(7,", 0) == 0 ||
+                call.rfind("SetTexture(", 0) == 0)
+                kept.push_back(call);
+        }
+        std::vector<std::string> expected{"SetRenderState(7,0)"};
+        if (textured != 0)
+            expected.emplace_back("SetTexture(0,1)");
+        expected.insert(expected.end(), {"DrawIndexedPrimitive(4,0,0,3,0,1)", "DrawIndexedPrimitive(4,3,0,3,3,1)",
+                                         "SetRenderState(7,1)"});
+        EXPECT_EQ(kept, expected) << textured;
+        EXPECT_EQ(device.mTextureFactor, 0xFF000000u);
+    }
+    device.ReleaseMeshBuffers(&mesh);
+}
+
+} // namespace
