@@ -7,6 +7,7 @@
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
+#include "app/render/Reflections.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
@@ -135,6 +136,7 @@ void Weather::Restart(int32_t keepForecast)
 void Weather::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Weather::Post()");
+    gReflections.DeleteRenderObject();
     mSky.Post();
     mNightLightGlows.clear();
     ClearNodes();

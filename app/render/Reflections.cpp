@@ -8,7 +8,11 @@
 #include "app/render/VidMan.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
+#include "engine/device/zelkShader.h"
+#include "engine/device/zelkShaderConstants.h"
+#include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/StringUtil.h"
@@ -34,6 +38,43 @@ constexpr double kRoadAbove = 2.0;
 void SetRows(float* m, const float (&rows)[16])
 {
     std::copy(std::begin(rows), std::end(rows), m);
+}
+
+// The reflection shaders: a set is one of these only with its own vertex shader (car paint
+// keeps other shaders under the same set names).
+struct ReflectionShaderRow
+{
+    const char* set;
+    const char* vertexShader;
+};
+constexpr ReflectionShaderRow kReflectionShaderRows[] = {
+    {"L2DiffuseT0Reflect", "vs20_diffuseT0Reflect"},
+    {"L2DiffuseT0T1Reflect", "vs20_diffuseT0T1Reflect"},
+};
+// The reflection constants: strength, and the projections into the two textures.
+constexpr int32_t kStrengthRegister = 11;
+constexpr int32_t kTrackProjectionRegister = 16;
+constexpr int32_t kCarProjectionRegister = 20;
+// VIEWPROJ, WORLD, MATLIGHT and OMNILIGHT: the groups a reflection shader fills as usual.
+constexpr uint32_t kReflectionGroups = 39;
+constexpr int32_t kTunnelInstances = 64;
+
+zelkMatrix MatrixOf(const float (&rows)[16])
+{
+    zelkMatrix out;
+    std::memcpy(out.m, rows, sizeof(out.m));
+    return out;
+}
+
+// world x view-projection x texture matrix: a vertex to its texel.
+void SendProjection(zelkShaderConstants& constants, int32_t first, const zelkMatrix& world, const zelkView* view,
+                    const float (&texture)[16])
+{
+    zelkMatrix projected;
+    zelkMath::Multiply(world, view != nullptr ? view->GetViewProjection().matrix : zelkMatrix::Identity(), projected);
+    zelkMatrix out;
+    zelkMath::Multiply(projected, MatrixOf(texture), out);
+    constants.SetVertexShaderConstants(first, &out.m[0][0], 4);
 }
 
 } // namespace
@@ -95,9 +136,89 @@ bool Reflections::PlaneThrough(const Vector3& p0, const Vector3& p1, const Vecto
 void Reflections::Init()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Reflections::Init()");
+    mRenderObject.reset();
     mScene = gVidMan.GetTrackScene();
     mMirrorHeight = 0.0f;
+    mSwitchedOff = false;
     BuildMatrices();
+    if (AreOff())
+        return;
+    if (!HookShaders())
+    {
+        mSwitchedOff = true;
+        return;
+    }
+    Create();
+}
+
+bool Reflections::HookShaders()
+{
+    zelkGraphicsDevice* device = gZELK->mGDev;
+    for (const ReflectionShaderRow& row : kReflectionShaderRows)
+    {
+        zelkShader* set = device != nullptr ? device->FindShader(row.set, 0) : nullptr;
+        zelkVertexShader* vs = set != nullptr ? set->VertexShader(0, 0) : nullptr;
+        if (vs == nullptr || std::strcmp(vs->GetName(), row.vertexShader) != 0)
+        {
+            TRACE_LINE(TRACE_ERROR, "Reflection shader %s is missing: the wet track reflects nothing this session",
+                       row.vertexShader);
+            return false;
+        }
+        if (!mShaderCallbacksSet)
+            vs->SetConstantFlags(ZELK_VSC_USERDEFINED, &Reflections::ApplyConstants);
+    }
+    mShaderCallbacksSet = true;
+    return true;
+}
+
+void Reflections::Create()
+{
+    auto object = std::make_unique<ReflectionRenderObject>();
+    if (!object->Create(mScene, gPlrFile.GRAPHIC_reflection_effects.Get()))
+        return;
+    char name[16];
+    for (int32_t i = 0; i < kSurfaceInstances; ++i)
+    {
+        FormatOut(name, sizeof(name), "RREFLECT%2.2d", i);
+        object->CollectSurfaces(mScene->FindInstance(name, nullptr), gWeather.GetOnPathWetness());
+    }
+    // The tunnels join the group the reflected car view draws; the cars join it with their
+    // mirror transforms, which are not placed yet.
+    for (int32_t i = 0; i < kTunnelInstances; ++i)
+    {
+        FormatOut(name, sizeof(name), "TUNNEL%2.2d", i);
+        if (zelkInstance* tunnel = mScene->FindInstance(name, nullptr))
+            tunnel->SetVisGroups(tunnel->GetVisGroups() | kReflectedGroup);
+    }
+    ZelkSetRenderFlags(kReflectedGroup, 1);
+    mRenderObject = std::move(object);
+}
+
+void Reflections::DeleteRenderObject()
+{
+    mRenderObject.reset();
+}
+
+int32_t Reflections::ApplyConstants(zelkVertexShader* shader, zelkView* view, zelkMeshSection* item)
+{
+    if (AreOff() || shader == nullptr)
+        return 1;
+    shader->SetConstantFlags(kReflectionGroups, nullptr);
+    shader->ApplyConstants(view, item);
+    shader->SetConstantFlags(ZELK_VSC_USERDEFINED, &Reflections::ApplyConstants);
+    zelkShaderConstants* constants = zelkShaderConstants::Current();
+    if (constants == nullptr)
+        return 1;
+    const zelkInstance* instance = item != nullptr && item->mesh != nullptr ? item->mesh->GetInstance() : nullptr;
+    const zelkMatrix world = instance != nullptr ? instance->GetWorld().matrix : zelkMatrix::Identity();
+    const ReflectionRenderObject* object = gReflections.mRenderObject.get();
+    SendProjection(*constants, kTrackProjectionRegister, world, object != nullptr ? object->mTrackView : nullptr,
+                   gReflections.mTrackTexMatrix);
+    SendProjection(*constants, kCarProjectionRegister, world, view,
+                   gReflections.mScreenTexMatrix);
+    const float strength[4] = {0.0f, 0.0f, 0.0f, gReflections.mStrength};
+    constants->SetVertexShaderConstants(kStrengthRegister, strength, 1);
+    return 1;
 }
 
 void Reflections::Restart()
@@ -117,7 +238,7 @@ void Reflections::Restart()
 
 void Reflections::Update()
 {
-    if (AreOff())
+    if (AreOff() || mSwitchedOff)
         return;
     mStrength = StrengthFor(gWeather.mLineDrying);
     const float wet = gWeather.GetOffPathWetness();
@@ -128,7 +249,11 @@ void Reflections::Update()
         Vector3 camera;
         view->GetPosition(&camera.x, &camera.y, &camera.z);
         NextMirrorHeight(RoadHeight(camera));
+        if (mRenderObject != nullptr)
+            mRenderObject->PlaceViews(*view, mMirrorHeight);
     }
+    if (mRenderObject != nullptr)
+        mRenderObject->SetOpacity(mWetAlpha);
     BuildMatrices();
 }
 

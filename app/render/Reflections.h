@@ -5,11 +5,16 @@
 // surfaces are hidden.
 #pragma once
 
+#include "app/render/ReflectionRenderObject.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 
 class zelkScene;
+class zelkVertexShader;
+class zelkView;
+struct zelkMeshSection;
 
 namespace qorv
 {
@@ -21,8 +26,12 @@ public:
     // The road height a query that finds no road gives.
     static constexpr float kNoRoad = -1.0e8f;
 
-    // Session loading, after the track scene.
+    // Session loading, after the track scene: hangs the constant routine on the reflection
+    // shaders (once a run) and makes the render object. Reflection shaders that are missing
+    // switch the reflections off for the session after one report.
     void Init();
+    // The weather's session end: the views, their textures and the surfaces go.
+    void DeleteRenderObject();
     // Session restart: in sunny weather the reflective surfaces vanish.
     void Restart();
     // Every frame before the scene renders: strength, opacity and the texture matrices.
@@ -40,6 +49,10 @@ public:
     // The mirror plane's height from the road height found under the camera: a camera over a
     // gap in the road (kNoRoad) keeps the last height.
     float NextMirrorHeight(float roadHeight);
+    // The reflection vertex shaders' constants for one item: their usual groups, the
+    // projections into the track (c16-c19) and car (c20-c23) textures and the strength (c11).
+    // Always draws.
+    static int32_t ApplyConstants(zelkVertexShader* shader, zelkView* view, zelkMeshSection* item);
     // The road height under a point: the surface within 2 m above it or anywhere below, or
     // kNoRoad.
     static float RoadHeight(const Vector3& point);
@@ -56,9 +69,16 @@ public:
     float mScreenTexMatrix[16] = {};
     float mMirrorMatrix[16] = {};
     zelkScene* mScene = nullptr;
+    std::unique_ptr<ReflectionRenderObject> mRenderObject;
+    bool mShaderCallbacksSet = false;
+    // Missing reflection shaders turned the reflections off for this session.
+    bool mSwitchedOff = false;
 
 private:
     void BuildMatrices();
+    // Whether every reflection shader is there; each found gets the constant routine.
+    bool HookShaders();
+    void Create();
 };
 
 extern Reflections gReflections;

@@ -90,6 +90,17 @@ public:
     void SetUserFlag(int32_t on) { SetFlag(ZELK_VIEW_USER, on); }
     void SetPreRenderCallback(zelkViewCallback callback, void* data);
     void SetPostRenderCallback(zelkViewCallback callback, void* data);
+    // The callbacks with their data (null none).
+    zelkViewCallback GetPreRenderCallback(void** data) const
+    {
+        *data = mPreRenderData;
+        return mPreRender;
+    }
+    zelkViewCallback GetPostRenderCallback(void** data) const
+    {
+        *data = mPostRenderData;
+        return mPostRender;
+    }
     // Each value plus its offset goes to the transform (orientation first).
     void SetPosition(float x, float y, float z);
     void SetOrientation(float a, float b, float c);
