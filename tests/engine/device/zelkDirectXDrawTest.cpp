@@ -507,6 +507,20 @@ struct BufferDraws : TextureCache
         return kept;
     }
 
+    // Quads of the render record's material from the fixture's buffer and the given indices.
+    zelkDrawParticles Particles(DrawItem& render, zelkIndexBuffer* indices, int32_t active)
+    {
+        zelkDrawParticles particles;
+        particles.section = Engine_<zelkMeshSection>(&render);
+        particles.shader = screen;
+        particles.vertexBuffer = buffer;
+        particles.indexBuffer = indices;
+        particles.activeCount = active;
+        particles.verticesPerParticle = 4;
+        particles.indicesPerParticle = 6;
+        return particles;
+    }
+
     zelkVertexBuffer* buffer = nullptr;
     zelkShader* screen = nullptr;
 };
@@ -697,14 +711,7 @@ TEST_F(BufferDraws, ParticleDrawsStartAtTheBuffersUsedMarks)
     DrawItem render;
     render.material = First();
     first.stages = 0;
-    zelkDrawParticles particles;
-    particles.section = Engine_<zelkMeshSection>(&render);
-    particles.shader = screen;
-    particles.vertexBuffer = buffer;
-    particles.indexBuffer = indices;
-    particles.activeCount = 3;
-    particles.verticesPerParticle = 4;
-    particles.indicesPerParticle = 6;
+    zelkDrawParticles particles = Particles(render, indices, 3);
     auto* system = Engine_<zelkParticleSystem>(&particles);
     device.DrawIndexedBuffers(View(), system);
     EXPECT_EQ(CallsNamed({"DrawIndexedPrimitive"}), (std::vector<std::string>{"DrawIndexedPrimitive(4,8,0,12,12,6)"}));
@@ -756,14 +763,7 @@ TEST_F(BufferDraws, AParticleTextureWithOneBitAlphaIsAlphaTested)
     first.textures[0] = texture;
     DrawItem render;
     render.material = First();
-    zelkDrawParticles particles;
-    particles.section = Engine_<zelkMeshSection>(&render);
-    particles.shader = screen;
-    particles.vertexBuffer = buffer;
-    particles.indexBuffer = indices;
-    particles.activeCount = 1;
-    particles.verticesPerParticle = 4;
-    particles.indicesPerParticle = 6;
+    zelkDrawParticles particles = Particles(render, indices, 1);
     const std::string alphaTest = "SetRenderState(" + std::to_string(GRS_ALPHATESTENABLE) + ",1)";
     for (const bool keyed : {false, true})
     {
