@@ -8,19 +8,24 @@
 #include "app/render/Reflections.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/device/zelkShader.h"
+#include "engine/device/zelkShaderConstants.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
+#include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -240,10 +245,23 @@ TEST_F(ReflectionsRenderTest, TwoViewsRenderIntoTheirTexturesAndTheirCallbacksSe
     EXPECT_EQ(gZELK->mRenderVisibilityMask, before);
     EXPECT_EQ(gZELK->mHideUngrouped, 0);
 
-    // The constant routine draws and leaves the shader with it.
+    // The constant routine writes the two texture projections and the strength, draws, and
+    // leaves the shader with it.
+    platform::RecordingGraphicsDriver driver;
+    zelkDeviceStatistics statistics;
+    zelkShaderConstants constants(&Device(), &driver, &statistics);
+    constants.Start(2, 2);
+    gReflections.mStrength = 0.3f;
     zelkVertexShader* vs = set->VertexShader(0, 0);
     EXPECT_EQ(Reflections::ApplyConstants(vs, cars, nullptr), 1);
     EXPECT_EQ(vs->GetCallback(), &Reflections::ApplyConstants);
+    EXPECT_EQ(vs->GetConstantFlags(), uint32_t{ZELK_VSC_USERDEFINED});
+    EXPECT_FLOAT_EQ(driver.vertexRegisters[11][3], 0.3f);
+    for (const char* written : {"SetVertexShaderConstantF(16,1)", "SetVertexShaderConstantF(23,1)"})
+    {
+        const std::vector<std::string>& calls = driver.Calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), written), calls.end()) << written;
+    }
 
     // The weather's session end takes the views out of the scene.
     gWeather.Post();
