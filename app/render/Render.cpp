@@ -10,6 +10,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/CarVisibility.h"
+#include "app/render/Reflections.h"
 #include "app/render/VehGraphics.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
@@ -21,6 +22,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkSurface.h"
+#include "engine/graphics/zelkTexture.h"
 #include "engine/util/Rotation.h"
 #include "engine/util/StringUtil.h"
 #include "framework/GameGlobal.h"
@@ -183,8 +185,15 @@ void Render::SaveScreenshots()
             gMessageCenter.PostMessage(gDictionary.Translate("Screen Saved"), kScreenSavedPriority,
                                        kRenderMessageColour, kScreenSavedSeconds);
         }
-        // The reflection textures ("TextureTrack.bmp", "TextureCars.bmp") are saved with the
-        // screenshot once the reflections render into textures of their own.
+        // While the wet track reflects, its two textures go with every screenshot, under fixed
+        // names each press overwrites.
+        if (const ReflectionRenderObject* reflections = gReflections.mRenderObject.get())
+        {
+            if (reflections->mTrackTexture != nullptr)
+                reflections->mTrackTexture->SaveToFile(0, 0, 0, 0, "TextureTrack.bmp");
+            if (reflections->mCarTexture != nullptr)
+                reflections->mCarTexture->SaveToFile(0, 0, 0, 0, "TextureCars.bmp");
+        }
     }
 }
 

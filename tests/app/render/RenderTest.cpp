@@ -5,6 +5,7 @@
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/CarVisibility.h"
+#include "app/render/Reflections.h"
 #include "app/render/Render.h"
 #include "app/render/VehGraphics.h"
 #include "app/render/VidMan.h"
@@ -12,6 +13,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkTexture.h"
 #include "engine/util/Rotation.h"
 #include "support/CurrentFolder.h"
 #include "support/EngineOnDevice.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +193,18 @@ TEST_F(RenderStepTest, TwoF12InOneFrameWriteTwoScreenshotsAndSayScreenSaved)
     gRender.Update();
     gHWInput.mKeyboard.mEnabledKeyMask = 3;
     EXPECT_TRUE(Screenshots().empty());
+}
+
+TEST_F(RenderStepTest, WhileTheWetTrackReflectsF12AlsoSavesItsTwoTextures)
+{
+    auto reflections = std::make_unique<ReflectionRenderObject>();
+    ASSERT_EQ(ZelkCreateRenderTexture(&reflections->mTrackTexture, 128, 128, "TRACKREFLECTION"), 0);
+    gReflections.mRenderObject = std::move(reflections);
+    gHWInput.mKeyboard.mPressedKeys = {KEY_F12};
+    gRender.Update();
+    gReflections.DeleteRenderObject();
+    // The car texture is missing: only the track's is saved.
+    EXPECT_EQ(Screenshots(), (std::vector<std::string>{"SaveScreenshot(-)", "SaveScreenshot(TextureTrack.bmp)"}));
 }
 
 TEST_F(RenderStepTest, AltF12HidesEveryCarWithItsFlagAndShowsThemAgain)
