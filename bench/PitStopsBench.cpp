@@ -15,6 +15,7 @@
 #include "app/support/SampleRace.h"
 
 #include "bench/BenchFolder.h"
+#include "bench/FreshGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +136,7 @@ void BM_SamplePitStops(benchmark::State& state)
     {
         // The race's random tables are filled from this seed when the session starts.
         setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
+        FreshGame();
         test::SampleRace race;
         if (!race.Start(BenchFolder("pitstops" + std::to_string(seed) + "_" + std::to_string(laps)), 21))
         {

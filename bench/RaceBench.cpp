@@ -10,6 +10,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "bench/BenchFolder.h"
+#include "bench/FreshGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@ void BM_Race(benchmark::State& state)
     static int32_t run = 0;
     for (auto _ : state)
     {
+        FreshGame();
         test::SampleRace race;
         if (!race.Start(BenchFolder("race" + std::to_string(run++)), cars))
         {

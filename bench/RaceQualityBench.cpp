@@ -9,6 +9,7 @@
 #include "app/support/SampleRace.h"
 
 #include "bench/BenchFolder.h"
+#include "bench/FreshGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@ void BM_RaceQuality(benchmark::State& state)
     {
         // The race's random tables are filled from this seed when the session starts.
         setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
+        FreshGame();
         test::SampleRace race;
         if (!race.Start(BenchFolder("quality" + std::to_string(seed) + "_" + std::to_string(cars)), cars))
         {

@@ -5,8 +5,8 @@
 // program's initial state as a new process does and its CPU time, page faults and peak memory
 // are the child's own (wait4); the stub is a child that runs /bin/true. `BM_StartToFirstFrame/0`
 // starts on the content as it ships (no profile yet: the first start creates one from the
-// presets), `/1` on the content with the demonstration's profile that scripts/run writes (every
-// later start). Wall times are the children's, from fork to exit.
+// presets), `/1` on the content with the demonstration's profile that scripts/run writes, after
+// one untimed start there (every later start). Wall times are the children's, from fork to exit.
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
@@ -149,12 +149,17 @@ void BM_StartToFirstFrame(benchmark::State& state)
         [demoProfile]
         {
             const std::string folder = FreshContent(run++, demoProfile);
-            return RunChild(
-                [&folder]
-                {
-                    std::filesystem::current_path(folder);
-                    return StartToFirstFrame();
-                });
+            const auto start = [&folder]
+            {
+                std::filesystem::current_path(folder);
+                return StartToFirstFrame();
+            };
+            // A later start finds what the first one left: the profile saved and the height
+            // tree's cache written from the track scene (a fresh copy's file times may make the
+            // shipped cache look older than the scene, and the first start then rebuilds it).
+            if (demoProfile)
+                RunChild(start);
+            return RunChild(start);
         },
         "the start did not reach its first frame");
 }

@@ -72,9 +72,12 @@ void PitModel::ApplyStateEvent(const Event& event)
 {
     const int32_t state = event.mPayload[0];
     const int32_t owner = event.GetOwner();
-    if (state >= PITSTATE_MAXIMUM || owner >= kMaxRaceVehicles)
+    // The safety car's slot follows the race cars' and takes its pit state back at every start.
+    // The trace is not written while the race runs, and a bad event from a peer opens nothing.
+    if (state >= PITSTATE_MAXIMUM || owner >= kSlotCount)
     {
-        TRACE_LINE(TRACE_ERROR, "Pit state event dropped: state %d, owner %d", state, owner);
+        if (gGameState.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "Pit state event dropped: state %d, owner %d", state, owner);
         return;
     }
     mState = state;

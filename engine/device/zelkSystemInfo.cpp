@@ -64,9 +64,13 @@ uint32_t SaturatedBytes(uint64_t bytes)
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
-// One clock sample: cycles over at least a tenth of a second on the performance counter.
+// One clock sample: the cycles counted over a millisecond of the performance counter, divided
+// by the time that actually passed. The counter reads to well under a microsecond, so a
+// millisecond gives the clock to a few parts in ten thousand; a tenth of a second a sample
+// cost half a second of busy waiting at every start.
 int32_t MeasureClockSample()
 {
+    constexpr double kSampleSeconds = 0.001;
     HiResTimer timer;
     timer.Init(HiResTimer::kUseCounter);
     timer.Reset();
@@ -74,13 +78,12 @@ int32_t MeasureClockSample()
     platform::ReadCycleCounter(&high, &low);
     const uint64_t start = (uint64_t{high} << 32) | low;
     double elapsed = 0.0;
-    while ((elapsed = timer.GetElapsedSeconds()) < 0.1)
+    while ((elapsed = timer.GetElapsedSeconds()) < kSampleSeconds)
     {
     }
     platform::ReadCycleCounter(&high, &low);
     const uint64_t end = (uint64_t{high} << 32) | low;
-    // Cycles in the tenth of a second, as MHz (the sample's own length is not divided out).
-    return static_cast<int32_t>(static_cast<double>(end - start) * 1e-6 * 10.0);
+    return static_cast<int32_t>(static_cast<double>(end - start) * 1e-6 / elapsed);
 }
 
 } // namespace

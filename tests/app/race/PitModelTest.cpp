@@ -195,6 +195,28 @@ TEST_F(PitModelTest, ACarSimulatedElsewhereFollowsItsEventsAndBadOnesAreDropped)
     EXPECT_EQ(Pit(1).mState, 0);
 }
 
+TEST_F(PitModelTest, TheSafetyCarTakesItsPitStateBackWhileTheRaceRuns)
+{
+    // A race started after one that left the safety car in the pit lane puts it back to no
+    // stop; before, its slot number beyond the race cars' dropped the change with a trace line
+    // written in the running race, which raises an assertion box.
+    Slot& safety = gDynMan.RASlot(AV_SAFETY_CAR);
+    PitModel& pit = safety.mVehicle.mPitModel;
+    pit.SetOwner(&safety);
+    pit.mState = 2;
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
+    pit.SetState(0);
+    EXPECT_EQ(pit.mState, 0);
+    // A stray owner in the running race is dropped without a box.
+    Event stray;
+    stray.Set(ECLASS_PIT, ETYPE_PIT_STATE, 1, 150, 12.0f, ESEND_NORMAL);
+    stray.mPayload[0] = 3;
+    pit.ApplyStateEvent(stray);
+    EXPECT_EQ(pit.mState, 0);
+    gGameState.SetState(state);
+}
+
 TEST_F(PitModelTest, TheRedLightsDisqualifyInRacesUnderTheRules)
 {
     const struct

@@ -53,8 +53,9 @@ float CarQuality::MedianLap() const
     return n % 2 != 0 ? sorted[n / 2] : 0.5f * (sorted[n / 2 - 1] + sorted[n / 2]);
 }
 
-void RaceQuality::Begin(double)
+void RaceQuality::Begin(double now)
 {
+    mBegin = now;
     mCars.clear();
     mSeen.clear();
     for (int32_t i = 0; i < gNumVehicles; ++i)
@@ -110,7 +111,13 @@ void RaceQuality::Look(double now)
             seen.spinning = false;
         else if (spinning)
             seen.spinning = true;
-        car.worstOffTrack = std::max(car.worstOffTrack, OffTrack(vehicle));
+        const float off = OffTrack(vehicle);
+        if (off > car.worstOffTrack)
+        {
+            car.worstOffTrack = off;
+            car.worstOffDistance = distance;
+            car.worstOffTime = static_cast<float>(now - mBegin);
+        }
         const Waypoint* w = vehicle.GetBestWaypoint();
         seen.inPits = w != nullptr && w->mBranchID != BID_MAIN;
     }
@@ -166,12 +173,20 @@ std::string RaceQuality::Report() const
     for (const CarQuality& car : mCars)
     {
         std::snprintf(
-            line, sizeof(line), "car %3d: %zu laps best %.1f median %.1f, %d spins, %.1f m off%s%s\n",
+            line, sizeof(line), "car %3d: %zu laps best %.1f median %.1f, %d spins, %.1f m off (at %.0f m, %.0f s)%s%s\n",
             car.slot, car.lapTimes.size(), static_cast<double>(car.BestLap()),
             static_cast<double>(car.MedianLap()), car.spins, static_cast<double>(car.worstOffTrack),
+            static_cast<double>(car.worstOffDistance), static_cast<double>(car.worstOffTime),
             car.retired.empty() ? "" : (car.retiredInPits ? ", retired in the pits: " : ", retired: "),
             car.retired.c_str());
         out += line;
+        out += "         laps";
+        for (const float t : car.lapTimes)
+        {
+            std::snprintf(line, sizeof(line), " %.1f", static_cast<double>(t));
+            out += line;
+        }
+        out += " s\n";
         if (!car.spinDistances.empty())
         {
             out += "         spins at";

@@ -17,6 +17,9 @@ struct CarQuality
     int32_t spins = 0;
     // Metres beyond the edge at the worst moment, 0 when never off.
     float worstOffTrack = 0.0f;
+    // Where along the lap and when (seconds from Begin) that worst moment was.
+    float worstOffDistance = 0.0f;
+    float worstOffTime = 0.0f;
     // Where along the lap each spin began, metres.
     std::vector<float> spinDistances;
     std::vector<float> lapTimes;
@@ -57,6 +60,7 @@ private:
     };
     std::vector<CarQuality> mCars;
     std::vector<Seen> mSeen;
+    double mBegin = 0.0;
 };
 
 } // namespace test

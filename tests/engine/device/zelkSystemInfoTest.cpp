@@ -1,10 +1,12 @@
 #include "engine/device/zelkSystemInfo.h"
+#include "platform/CycleCounter.h"
 #include "platform/MemoryStatus.h"
 #include "platform/ProcessPriority.h"
 #include "platform/ProcessorId.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -113,6 +115,21 @@ TEST(zelkSystemInfo, FillMeasuresOnceAndLeavesThePriorityAsItWas)
 #if defined(__x86_64__) || defined(__i386__)
     EXPECT_GT(first.mCpuMHz, 0);
     EXPECT_GT(first.mTotalPhysical, 0u);
+    // The short samples give the cycle counter's rate as a longer look at it does.
+    const auto cycles = []
+    {
+        uint32_t high = 0, low = 0;
+        platform::ReadCycleCounter(&high, &low);
+        return (uint64_t{high} << 32) | low;
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    const uint64_t start = cycles();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(20))
+    {
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double megahertz = static_cast<double>(cycles() - start) * 1e-6 / seconds;
+    EXPECT_NEAR(first.mCpuMHz, megahertz, 0.05 * megahertz);
 #endif
 }
 
