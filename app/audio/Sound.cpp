@@ -1,6 +1,7 @@
 #include "app/audio/Sound.h"
 
 #include "app/audio/Ambience.h"
+#include "app/audio/SoundEmitter.h"
 #include "app/audio/TonkStream.h"
 #include "app/audio/TonkSystem.h"
 #include "app/core/Config.h"
@@ -174,6 +175,12 @@ void Sound::SetEnvironmentOff()
 {
     if (mTonk != nullptr)
         mTonk->SetEnvironment(0, 0.0f, 0.0f);
+}
+
+void Sound::TriggerPitHorn()
+{
+    if (SoundEmitter* horn = gAmbience.FindEmitter(gSteward.GetPitHornInstance()))
+        horn->mTimer = 0.0f;
 }
 
 void Sound::PlaceMenuListener()

@@ -77,6 +77,8 @@ public:
     void PlayEventSound(int32_t index, float volume);
     void PlaySchoolSound(int32_t index, float volume);
     void StopSchoolSound();
+    // Race control's pit-horn object blows its horn at its next wake-up, when it is in view.
+    void TriggerPitHorn();
 
     // Why the game is silent ("" while a system runs or before Enter).
     const std::string& GetSilentReason() const { return mSilentReason; }

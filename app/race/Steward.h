@@ -510,6 +510,8 @@ public:
     // The trigger polygons by their order in FindTriggerPolygons; null when missing.
     static constexpr int32_t kNumTriggers = 5;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};
+    // The pit horn stands at the pit-lane entry: the pit-in polygon; null without one.
+    zelkInstance* GetPitHornInstance() const { return mTriggerPolys[0]; }
     static constexpr int32_t kNumCornerPolys = 18;
     zelkInstance* mCornerPolys[kNumCornerPolys] = {};
     // Each slot's position at the last crossing test; unset after a restart.
@@ -520,9 +522,6 @@ public:
     float mStationsSentTime = -1.0e9f;
     // The danger score of the slow cars at the last marshal-post pass.
     float mDangerScore = 0.0f;
-    // When the last pit-entry sound event was posted.
-    float mPitEntrySoundTime = -1.0e9f;
-
     // The final results file, the live file with the session key name it was made for, and
     // the simulation second of the last live write (-1 none in this session: a write in the
     // session's first second counts).

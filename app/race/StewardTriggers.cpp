@@ -3,6 +3,7 @@
 // across them, and what a crossing does.
 #include "app/race/Steward.h"
 
+#include "app/audio/Ambience.h"
 #include "app/camera/CamMan.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -286,11 +287,12 @@ int32_t Steward::OnPitStopResponse(const TriggerCrossing& crossing)
         const Slot* viewed = gDynMan.PCurrent();
         if (slot.IsPlayer() && viewed != nullptr && !viewed->mVehicle.IsPitLimiterOn())
             gPitSounds.Play(kPitLimiterSound, &slot);
-        if (now - mPitEntrySoundTime > kPitSoundInterval || now - mPitEntrySoundTime < -kPitSoundInterval)
+        float& lastHorn = gAmbience.mLastPitHornTime;
+        if (now - lastHorn > kPitSoundInterval || now - lastHorn < -kPitSoundInterval)
         {
             Event* event = gMainQueue.AllocFor(ECLASS_SOUND, ESEND_NORMAL);
             event->Set(ECLASS_SOUND, ETYPE_SOUND_TIME, 0, s, now, ESEND_NORMAL);
-            mPitEntrySoundTime = now;
+            lastHorn = now;
         }
     }
     else

@@ -35,6 +35,7 @@ public:
     virtual void AddScrape(const Scrape& scrape);
     virtual void PlayVehicleSound(Slot& slot, int32_t type, int32_t priority, float volume, float frequency);
     virtual void PlayThunder(int32_t sound, float volume);
+    // The pit horn blows, and the event's time becomes the last pit-horn time.
     virtual void MarkSoundTime(float time);
     virtual void ApplyStandings(int32_t place, Slot& slot, Slot* ahead, Slot* behind, const float* sectors);
     virtual void CrossCheckpoint(Slot& slot, const Event& event);

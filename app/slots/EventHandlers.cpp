@@ -3,6 +3,7 @@
 // does nothing and says so.
 #include "app/slots/EventDispatch.h"
 
+#include "app/audio/Ambience.h"
 #include "app/audio/Sound.h"
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
@@ -88,9 +89,10 @@ void EventHandlers::PlayThunder(int32_t sound, float volume)
     gSound.PlayEventSound(sound, volume);
 }
 
-void EventHandlers::MarkSoundTime(float)
+void EventHandlers::MarkSoundTime(float time)
 {
-    // The trackside sound trigger takes the time once the sound manager has one.
+    gSound.TriggerPitHorn();
+    gAmbience.mLastPitHornTime = time;
 }
 
 void EventHandlers::ApplyStandings(int32_t place, Slot& slot, Slot* ahead, Slot* behind, const float* sectors)

@@ -87,6 +87,41 @@ std::vector<double> RadioCall(uint32_t seed, const std::vector<Note>& syllables)
     return out;
 }
 
+// A crowd's murmur for a loop: band-limited noise under a slow swell, level at both ends.
+std::vector<double> CrowdLoop(uint32_t seed, double seconds)
+{
+    SoundNoise noise(seed);
+    const size_t count = static_cast<size_t>(seconds * kSoundRate);
+    std::vector<double> out(count);
+    double low = 0.0;
+    double lower = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / kSoundRate;
+        low += (noise.Next() - low) * 0.25;
+        lower += (low - lower) * 0.25;
+        const double swell = 0.8 + 0.2 * std::sin(kSoundTau * 2.0 * t / seconds);
+        out[i] = 1.6 * swell * (low - lower);
+    }
+    return out;
+}
+
+// A horn's blast: two detuned square-ish tones with a short attack and release.
+std::vector<double> Horn(double hertz, double seconds, double level)
+{
+    const size_t count = static_cast<size_t>(seconds * kSoundRate);
+    std::vector<double> out(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / kSoundRate;
+        const double envelope = std::min({1.0, t / 0.02, (seconds - t) / 0.05});
+        const double tone = std::tanh(3.0 * std::sin(kSoundTau * hertz * t)) +
+                            0.6 * std::tanh(3.0 * std::sin(kSoundTau * hertz * 1.26 * t));
+        out[i] = level * envelope * tone / 1.6;
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<SampleSound> MakeSampleSounds()
@@ -109,6 +144,17 @@ std::vector<SampleSound> MakeSampleSounds()
     for (int32_t i = 1; i <= 3; ++i)
         out.push_back({sounds + "ambient/thunder_" + std::to_string(i) + ".wav",
                        Wave(Rumble(100 + static_cast<uint32_t>(i), 0.8, 0.02 * i, 3.0, 0.005 * i))});
+    // The track-side sounds: the crowd's loop, three air horns, the announcer and the pit horn.
+    out.push_back({sounds + "ambient/fans_normal_1.wav", Wave(CrowdLoop(31, 1.5))});
+    const double hornHertz[] = {440.0, 523.0, 392.0};
+    for (int32_t i = 1; i <= 3; ++i)
+        out.push_back({sounds + "ambient/air_horns_" + std::to_string(i) + ".wav",
+                       Wave(Horn(hornHertz[i - 1], 0.25 + 0.05 * i, 0.6))});
+    std::vector<double> announcer = Melody({{180, 0.2}, {220, 0.15}, {200, 0.25}, {240, 0.2}, {190, 0.3}}, 0.4);
+    const std::vector<double> pause = Silence(0.4);
+    announcer.insert(announcer.end(), pause.begin(), pause.end());
+    out.push_back({sounds + "ambient/announcer_1.wav", Wave(announcer)});
+    out.push_back({sounds + "ambient/pithorn.wav", Wave(Horn(311.0, 0.4, 0.7))});
     out.push_back({sounds + "drivingschool/failed.wav", Wave(Melody({{392, 0.2}, {370, 0.2}, {349, 0.3}}, 0.5))});
     out.push_back({sounds + "drivingschool/silver.wav", Wave(Melody({{523, 0.2}, {659, 0.2}, {784, 0.2}}, 0.5))});
     out.push_back(

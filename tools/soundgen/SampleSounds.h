@@ -1,6 +1,7 @@
 // The sample content's sounds, synthesised: deterministic 22050 Hz 16-bit mono wave files for
-// the music folder, the pit ambience, the option and thunder event sounds, the driving school's
-// jingles, the sample circuit's corner comment, a few pit-radio calls and the cars' sounds.
+// the music folder, the pit ambience, the option and thunder event sounds, the track-side
+// crowd, air horns, announcer and pit horn, the driving school's jingles, the sample circuit's
+// corner comment, a few pit-radio calls and the cars' sounds.
 #pragma once
 
 #include <cstdint>

@@ -172,9 +172,21 @@ std::string MeshFileName(const zelkInstance& instance)
     return instance.GetName() + std::string(".HVX");
 }
 
+// The track-side sounds stand at pieces of the circuit, named by their second tag: the crowd
+// (1) at the finish line and the second sector line, air horns (2) at the first, the
+// announcer (6) at the start lights, the bridge as a zone that changes the sound (5) and the
+// pit horn (7) at the pit-lane entry.
+struct SoundTag
+{
+    const char* piece;
+    int32_t tag;
+};
+constexpr SoundTag kSoundTags[] = {{"XFINISH", 1}, {"XSECTOR2", 1}, {"XSECTOR1", 2},
+                                   {"STLITE", 6},  {"EM_BRIDGE", 5}, {"XPITIN", 7}};
+
 // The lines a piece of the circuit adds to its MESHFILE line and to its block: the ground's
 // targets, the trigger polygons' responses (hidden: race control sees them, the cars drive
-// through them).
+// through them) and the sound tags.
 void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string& blockLines)
 {
     const zelkMesh& mesh = *instance.GetMesh(0);
@@ -187,6 +199,14 @@ void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string
     {
         meshLine += " VISIBLE=FALSE";
         blockLines += name.rfind("XPIT", 0) == 0 ? "  RESPONSE=(VEHICLE,PITSTOP)\n" : "  RESPONSE=(VEHICLE,TIMING)\n";
+    }
+    for (const SoundTag& sound : kSoundTags)
+    {
+        if (name != sound.piece)
+            continue;
+        blockLines += "  SPECIAL2=(";
+        blockLines += std::to_string(sound.tag);
+        blockLines += ")\n";
     }
 }
 

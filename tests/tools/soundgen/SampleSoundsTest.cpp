@@ -24,7 +24,8 @@ TEST(SampleSounds, ShippedFilesAreTheGeneratorsAndSmall)
         EXPECT_EQ(format.rate, 22050) << sound.path;
         total += sound.bytes.size();
     }
-    EXPECT_LT(total, 1u << 20);
+    // Under 1.25 MiB in all, the track-side crowd, horns and announcer included.
+    EXPECT_LT(total, 5u << 18);
 }
 
 } // namespace

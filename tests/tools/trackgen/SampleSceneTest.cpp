@@ -157,6 +157,21 @@ TEST_F(SampleSceneTest, RaceControlFindsItsTriggersAndLightsInTheTrackScene)
             EXPECT_EQ(instance->GetTextureFrameCount(nullptr, 0), light.frames) << name;
         }
     }
+    // The track-side sounds' pieces carry their kinds in the second tag.
+    struct SoundPiece
+    {
+        const char* name;
+        uint32_t tag;
+    };
+    for (const SoundPiece& piece : {SoundPiece{"XFINISH", 1}, SoundPiece{"XSECTOR2", 1}, SoundPiece{"XSECTOR1", 2},
+                                    SoundPiece{"STLITE", 6}, SoundPiece{"EM_BRIDGE", 5}, SoundPiece{"XPITIN", 7}})
+    {
+        const zelkInstance* instance = mScene->FindInstance(piece.name, nullptr);
+        ASSERT_NE(instance, nullptr) << piece.name;
+        uint32_t tag = 0;
+        instance->GetTag(&tag, ZELK_INSTANCE_HAS_TAG_B);
+        EXPECT_EQ(tag, piece.tag) << piece.name;
+    }
     qorv::gSteward.FindTriggerPolygons(nullptr);
 }
 

@@ -1,17 +1,27 @@
 // The sound system on OpenAL Soft's own back ends, chosen through its environment: the null
 // back end, and the wave writer, whose file shows what reached each channel. OpenAL reads its
 // settings once a process, so each test runs in a process of its own (one per shard).
+#include "app/audio/Ambience.h"
 #include "app/audio/Sound.h"
+#include "app/audio/SoundEmitter.h"
 #include "app/audio/TonkSound.h"
 #include "app/audio/TonkStream.h"
 #include "app/audio/TonkSystem.h"
 #include "app/audio/VehSound.h"
 #include "app/audio/WavFile.h"
+#include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkView.h"
 #include "framework/GameGlobal.h"
 #include "support/CurrentFolder.h"
+#include "support/RecordingDevice.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -260,6 +270,68 @@ TEST(OpenALOutput, ACarIdlingNearTheListenerIsHeardUntilItsSoundsStop)
     EXPECT_EQ(Rms(written.left, written.left.size() - 8820, written.left.size()) +
                   Rms(written.right, written.right.size() - 8820, written.right.size()),
               0.0);
+}
+
+// A crowd stand 3 m ahead, visible in the scene's view, plays its loop at the crowd level.
+TEST(OpenALOutput, ACrowdStandInViewIsHeard)
+{
+    qorv::RebuildGameGlobals();
+    test::TempDir dir;
+    test::CurrentFolder folder(dir.Path());
+    const std::string output = dir / "out.wav";
+    dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
+                             "dither=false\n[wave]\nfile=" + output + "\n");
+    test::ScopedEnv drivers("ALSOFT_DRIVERS", "wave");
+    test::ScopedEnv conf("ALSOFT_CONF", (dir / "alsoft.conf").c_str());
+    dir.Write("Sounds/Ambient/fans_normal_1.wav", ToneWave(300.0f, 0.3f));
+    qorv::gConfig.SetFolder(qorv::CONFIG_SOUNDDIR, "Sounds\\");
+
+    ZelkSetDeviceFactory(&test::RecordingDevice::Make);
+    zelkEngineParams params;
+    params.Init();
+    zelkEngine* engine = nullptr;
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    zelkScene* scene = nullptr;
+    ASSERT_EQ(ZelkCreateScene(&scene), 0);
+    zelkView* view = nullptr;
+    ASSERT_EQ(scene->CreateView(&view, "MAINVIEW", 0), 0);
+    zelkInstance* stand = nullptr;
+    ASSERT_EQ(scene->CreateInstance(&stand, "STAND", 0), 0);
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->AddVertex(-1.0f, -1.0f, 2.0f);
+    mesh->AddVertex(1.0f, 1.0f, 4.0f);
+    mesh->ComputeOrientedBox(true);
+    stand->AddMesh(std::move(mesh));
+
+    TonkSystem system;
+    ASSERT_EQ(system.Startup(nullptr), 0) << system.GetStartupError();
+    system.SetMasterVolume(1.0f);
+    system.SetListener(Vector3{}, Vector3{});
+    qorv::gSound.mTonk = &system;
+    qorv::gPlrFile.SOUND_soundfx_volume.Set(1.0f);
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
+    qorv::gAmbience.mCrowdLevel = 1.0f;
+    {
+        qorv::CrowdEmitter crowd;
+        ASSERT_EQ(crowd.Bind(stand), 0);
+        crowd.mTimer = 0.0f;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(0.6);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            crowd.Tick(0.01f, view);
+            system.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    qorv::gSound.mTonk = nullptr;
+    system.Shutdown();
+    ZelkDestroyEngine(&engine);
+    ZelkSetDeviceFactory(nullptr);
+    const Written written = ReadWritten(output);
+    const size_t onset = FirstHeard(written.left, 300.0);
+    ASSERT_LT(onset + 4410, written.left.size());
+    EXPECT_GT(Rms(written.left, onset, onset + 4410), 300.0);
+    EXPECT_GT(Rms(written.right, onset, onset + 4410), 300.0);
 }
 
 } // namespace
