@@ -11,7 +11,10 @@
 #include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
+#include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/shell/CornerMarkers.h"
+#include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkEngine.h"
@@ -88,6 +91,14 @@ public:
         gSlots[0].mVehicle.mEngineSpeed = 600.0f;
         gOnScreen.Init();
         gOnScreen.Restart();
+        // The player's car stands at its garage spot, so its pit-exit arrow shows.
+        Vector3 garage;
+        Vector3 angles;
+        gSteward.GetGaragePosition(gSlots[0], garage, angles);
+        gSlots[0].mVehicle.PlaceAt(garage, angles);
+        gCornerMarkers.Init();
+        gPitExitArrows.Init();
+        gPitExitArrows.Show(PitExitArrows::kLeft, &gSlots[0]);
         gTvOverlayMan.SetPanelShown(true);
         gTvOverlayMan.ShowPitBoard(1);
         gZELK->mGDev->BeginScene();
@@ -95,6 +106,8 @@ public:
     ~OnScreenBenchRace()
     {
         gZELK->mGDev->EndScene();
+        gCornerMarkers.Free();
+        gPitExitArrows.Free();
         gOnScreen.Post();
         gVehMan.LoadVehicles(nullptr, 0);
         gVidMan.SetTrackScene(nullptr);
@@ -120,6 +133,8 @@ void BM_OnScreenUpdate104Cars(benchmark::State& state)
         // The lines are posted again each frame, which renews them, so four always show.
         for (const char* text : kOnScreenMessages)
             gMessageCenter.PostMessage(text, 0, MSG_DEFAULT_COLOUR, 5.0f);
+        // A corner marker is shown afresh each frame, so one always draws.
+        gCornerMarkers.Show(CornerMarkers::kFirstCode + 3);
         gOnScreen.Update();
         test::RecordingDevice::Calls().clear();
     }
@@ -127,6 +142,8 @@ void BM_OnScreenUpdate104Cars(benchmark::State& state)
     for (int32_t dial = 0; dial < kCockpitDialCount; ++dial)
         dials += gCockpitGauges.GetTarget(dial) != nullptr ? 1 : 0;
     state.counters["dials"] = dials;
+    state.counters["marker"] = gCornerMarkers.mPolygons[3] != nullptr ? 1 : 0;
+    state.counters["arrow"] = gPitExitArrows.IsShown() && gPitExitArrows.mPolygons[0] != nullptr ? 1 : 0;
     if (gTvOverlayMan.GetPanel() == nullptr)
     {
         state.SkipWithError("no race panel");

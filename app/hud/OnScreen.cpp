@@ -14,6 +14,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "app/shell/CornerMarkers.h"
+#include "app/shell/PitExitArrows.h"
 #include "app/slots/DynMan.h"
 #include "engine/graphics/zelkFont.h"
 #include "framework/GameGlobal.h"
@@ -146,9 +147,9 @@ void OnScreen::Update()
     if (!gTvOverlayMan.mEscapeMenuShown)
     {
         if (gPlrFile.DRIVEAIDS_corner_markers.Get() != 0)
-            gCornerMarkers.Draw();
-        // The arrow's picture (for gPitExitArrows.IsShown() under "Pit Direction Indicator")
-        // comes with the HUD icons.
+            gCornerMarkers.Update();
+        if (gPlrFile.DRIVEAIDS_pit_direction_indicator.Get() != 0)
+            gPitExitArrows.Update();
     }
     gCockpitGauges.Update();
     gMessageCenter.Draw();

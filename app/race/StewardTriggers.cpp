@@ -313,7 +313,7 @@ int32_t Steward::OnCornerResponse(const TriggerCrossing& crossing)
     if (slot.mVehicle.mControl != CONTROL_PLAYER)
         return 0;
     if (!gGameState.IsRaceSession() || gGameState.mPhase == GPHASE_GREEN)
-        gCornerMarkers.Show(crossing.tag - XID_CORNER, static_cast<float>(gSimClock.mTime));
+        gCornerMarkers.Show(crossing.tag);
     return 0;
 }
 

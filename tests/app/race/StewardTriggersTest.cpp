@@ -239,14 +239,15 @@ TEST_F(StewardTriggersTest, TheCornerMarkerShowsForThePlayerOutsideRacesOrAtGree
     };
     for (const auto& c : cases)
     {
-        gCornerMarkers.mMarker = -1;
+        gCornerMarkers.mIndex = -1;
+        gCornerMarkers.mTimeLeft = 1.0f;
         gGameState.mSession = c.session;
         gGameState.mPhase = c.phase;
         gSteward.OnCornerResponse(TriggerCrossing{c.slot, XID_CORNER + 7, 0.5f});
-        EXPECT_EQ(gCornerMarkers.mMarker, c.marker) << c.session << " " << c.phase << " " << c.slot;
+        EXPECT_EQ(gCornerMarkers.mIndex, c.marker) << c.session << " " << c.phase << " " << c.slot;
         if (c.marker >= 0)
         {
-            EXPECT_EQ(gCornerMarkers.mShownUntil, 13.0f);
+            EXPECT_EQ(gCornerMarkers.mTimeLeft, CornerMarkers::kShowSeconds);
         }
     }
     gSimClock.mTime = 0.0;
