@@ -203,6 +203,19 @@ TEST_F(PitCrewActorTest, TheFuelBlendEndsFullyOnOrDropsToNothing)
     fuel.Update();
     EXPECT_EQ(fuel.mMode, FuelController::MODE_OFF);
     EXPECT_EQ(fuel.mBlend, 0.0f);
+
+    // A motion of no length has blended all the way: fully in, or fully out.
+    SkeletalMotion instant("SNAP", 0.0f);
+    for (const auto mode : {FuelController::MODE_BLEND_IN, FuelController::MODE_BLEND_OUT})
+    {
+        fuel.mMode = mode;
+        fuel.mBound = skeleton.PlayMotion(&instant, PlaybackInfo{});
+        fuel.UpdateBlend();
+        EXPECT_EQ(fuel.mBlend, mode == FuelController::MODE_BLEND_IN ? 1.0f : 0.0f) << mode;
+        EXPECT_TRUE(std::isfinite(fuel.mBlend)) << mode;
+        if (fuel.mBound != nullptr)
+            skeleton.StopMotion(fuel.mBound, 0.0f);
+    }
 }
 
 TEST_F(PitCrewActorTest, AFourBoneHoseHangsOneBoneOnTheCurveAndOneAtTheEnd)
