@@ -2,7 +2,6 @@
 
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
-#include "tools/fontgen/SampleFont.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -118,10 +117,7 @@ std::vector<TvContentFile> MakeDrivingAidImages()
 
 bool WriteDrivingAidImages(const std::string& root)
 {
-    bool written = true;
-    for (const TvContentFile& file : MakeDrivingAidImages())
-        written = WriteContentFile(root, file.path, file.bytes) && written;
-    return written;
+    return WriteContentFiles(root, MakeDrivingAidImages());
 }
 
 } // namespace fontgen

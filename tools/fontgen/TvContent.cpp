@@ -126,8 +126,13 @@ std::vector<TvContentFile> MakeTvContent()
 
 bool WriteTvContent(const std::string& root)
 {
+    return WriteContentFiles(root, MakeTvContent());
+}
+
+bool WriteContentFiles(const std::string& root, const std::vector<TvContentFile>& files)
+{
     bool written = true;
-    for (const TvContentFile& file : MakeTvContent())
+    for (const TvContentFile& file : files)
         written = WriteContentFile(root, file.path, file.bytes) && written;
     return written;
 }

@@ -23,5 +23,7 @@ std::vector<TvContentFile> MakeTvContent();
 
 // Writes every file under root/content; false when one could not be written.
 bool WriteTvContent(const std::string& root);
+// The same for any list of files.
+bool WriteContentFiles(const std::string& root, const std::vector<TvContentFile>& files);
 
 } // namespace fontgen

@@ -102,6 +102,22 @@ size_t FirstHeard(const std::vector<int16_t>& samples, double threshold)
     return samples.size();
 }
 
+// A temporary folder made the current one, with OpenAL's wave writer set to write the
+// stereo 16-bit file out.wav in it.
+struct WaveWriterFolder
+{
+    WaveWriterFolder()
+    {
+        dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
+                                 "dither=false\n[wave]\nfile=" + output + "\n");
+    }
+    test::TempDir dir;
+    test::CurrentFolder folder{dir.Path()};
+    const std::string output = dir / "out.wav";
+    test::ScopedEnv drivers{"ALSOFT_DRIVERS", "wave"};
+    test::ScopedEnv conf{"ALSOFT_CONF", (dir / "alsoft.conf").c_str()};
+};
+
 void RunFrames(TonkSystem& system, double seconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -126,13 +142,9 @@ TEST(OpenALOutput, StartsAndShutsDownWithAFullVoicePoolOnTheNullBackEnd)
 
 TEST(OpenALOutput, TheWaveWriterHearsPanSilenceAndAStreamEndToEnd)
 {
-    test::TempDir dir;
-    test::CurrentFolder folder(dir.Path());
-    const std::string output = dir / "out.wav";
-    dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
-                             "dither=false\n[wave]\nfile=" + output + "\n");
-    test::ScopedEnv drivers("ALSOFT_DRIVERS", "wave");
-    test::ScopedEnv conf("ALSOFT_CONF", (dir / "alsoft.conf").c_str());
+    const WaveWriterFolder wave;
+    const test::TempDir& dir = wave.dir;
+    const std::string& output = wave.output;
     dir.Write("tone.wav", ToneWave(1000.0f, 0.5f));
     dir.Write("low.wav", ToneWave(500.0f, 0.25f));
     dir.Write("high.wav", ToneWave(1500.0f, 0.25f));
@@ -218,13 +230,9 @@ TEST(OpenALOutput, TheWaveWriterHearsPanSilenceAndAStreamEndToEnd)
 TEST(OpenALOutput, ACarIdlingNearTheListenerIsHeardUntilItsSoundsStop)
 {
     qorv::RebuildGameGlobals();
-    test::TempDir dir;
-    test::CurrentFolder folder(dir.Path());
-    const std::string output = dir / "out.wav";
-    dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
-                             "dither=false\n[wave]\nfile=" + output + "\n");
-    test::ScopedEnv drivers("ALSOFT_DRIVERS", "wave");
-    test::ScopedEnv conf("ALSOFT_CONF", (dir / "alsoft.conf").c_str());
+    const WaveWriterFolder wave;
+    const test::TempDir& dir = wave.dir;
+    const std::string& output = wave.output;
     dir.Write("GameData/Sounds/idle.wav", ToneWave(100.0f, 0.2f));
     dir.Write("GameData/Teams/default.aud", "VS_OUTSIDE_COAST_ENGINE_1=IDLE.WAV\n"
                                             "EngineRPM=0\n{\nMinimumRPM=0\nMaximumRPM=9000\nNaturalRPM=1000\n}\n");
@@ -276,13 +284,9 @@ TEST(OpenALOutput, ACarIdlingNearTheListenerIsHeardUntilItsSoundsStop)
 TEST(OpenALOutput, ACrowdStandInViewIsHeard)
 {
     qorv::RebuildGameGlobals();
-    test::TempDir dir;
-    test::CurrentFolder folder(dir.Path());
-    const std::string output = dir / "out.wav";
-    dir.Write("alsoft.conf", "[general]\nchannels=stereo\nsample-type=int16\nhrtf=false\noutput-limiter=false\n"
-                             "dither=false\n[wave]\nfile=" + output + "\n");
-    test::ScopedEnv drivers("ALSOFT_DRIVERS", "wave");
-    test::ScopedEnv conf("ALSOFT_CONF", (dir / "alsoft.conf").c_str());
+    const WaveWriterFolder wave;
+    const test::TempDir& dir = wave.dir;
+    const std::string& output = wave.output;
     dir.Write("Sounds/Ambient/fans_normal_1.wav", ToneWave(300.0f, 0.3f));
     qorv::gConfig.SetFolder(qorv::CONFIG_SOUNDDIR, "Sounds\\");
 
