@@ -62,6 +62,14 @@ protected:
 
     static Slot& Car(int32_t index) { return *gDynMan.PSlot(index); }
     static PitModel& Pit(int32_t index) { return Car(index).mVehicle.mPitModel; }
+    // A pit-state event from an owner beyond every slot, asking for state 3.
+    static void ApplyStrayState(PitModel& pit)
+    {
+        Event stray;
+        stray.Set(ECLASS_PIT, ETYPE_PIT_STATE, 1, 150, 12.0f, ESEND_NORMAL);
+        stray.mPayload[0] = 3;
+        pit.ApplyStateEvent(stray);
+    }
     // The pit-state events posted since the queue was last cleared.
     static std::vector<int32_t> PostedStates()
     {
@@ -185,10 +193,7 @@ TEST_F(PitModelTest, ACarSimulatedElsewhereFollowsItsEventsAndBadOnesAreDropped)
     post(2, 200, 11.0f);
     EXPECT_EQ(pit.mState, 0);
     EXPECT_EQ(pit.mStateTime, 10.0f);
-    Event stray;
-    stray.Set(ECLASS_PIT, ETYPE_PIT_STATE, 1, 150, 12.0f, ESEND_NORMAL);
-    stray.mPayload[0] = 3;
-    pit.ApplyStateEvent(stray);
+    ApplyStrayState(pit);
     EXPECT_EQ(pit.mState, 0);
     // A car simulated here applies its own events when it posts them, never again.
     post(1, 3, 13.0f);
@@ -209,10 +214,7 @@ TEST_F(PitModelTest, TheSafetyCarTakesItsPitStateBackWhileTheRaceRuns)
     pit.SetState(0);
     EXPECT_EQ(pit.mState, 0);
     // A stray owner in the running race is dropped without a box.
-    Event stray;
-    stray.Set(ECLASS_PIT, ETYPE_PIT_STATE, 1, 150, 12.0f, ESEND_NORMAL);
-    stray.mPayload[0] = 3;
-    pit.ApplyStateEvent(stray);
+    ApplyStrayState(pit);
     EXPECT_EQ(pit.mState, 0);
     gGameState.SetState(state);
 }
