@@ -1,16 +1,22 @@
 #include "app/render/Sprite2D.h"
 
+#include "app/core/Trace.h"
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkTextureStage.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkPolygon.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -165,6 +171,51 @@ bool ProjectToView(const zelkView* view, const Vector3& point, int32_t* x, int32
     if (distance != nullptr)
         *distance = offset.Length();
     return true;
+}
+
+int32_t ReplaceMaterialTexture(zelkMaterial* material, int32_t stage, const char* path, bool rename)
+{
+    if (material == nullptr || path == nullptr)
+        return 1;
+    const std::string text = path;
+    const size_t slash = text.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : text.substr(0, slash);
+    const std::string file = slash == std::string::npos ? text : text.substr(slash + 1);
+    zelkFileLocator::AddSearchPath(folder.c_str(), 1);
+    const bool replaced = material->ReplaceStageTexture(stage, file.c_str()) == 0;
+    if (replaced && rename)
+    {
+        std::string name = file.substr(0, file.find_last_of('.'));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        material->SetName(name.c_str());
+    }
+    zelkFileLocator::RemoveSearchPath(folder.c_str(), 1);
+    return replaced ? 0 : 1;
+}
+
+int32_t AdjustMaterialTextures(const char* material, int32_t stage, const char* texture0, const char* texture1,
+                               const char* texture2, bool rename, bool force)
+{
+    if (material == nullptr || (!force && gVidMan.GetTrackScene() == nullptr))
+        return -1;
+    zelkMaterial* target = gMaterialLibrary.FindMaterial(material, nullptr, false);
+    // Without a current level there is no stage to give a texture to.
+    if (target == nullptr || target->GetLevel(ZELK_CURRENT_LEVEL) == nullptr)
+        return -1;
+    const zelkTextureStage* own = target->GetTextureStage(target->GetFirstStage(ZELK_CURRENT_LEVEL) + stage);
+    const std::string ownName = own != nullptr ? own->mName : "";
+    const char* const tries[] = {texture0, texture1, texture2, own != nullptr ? ownName.c_str() : nullptr};
+    for (int32_t i = 0; i < 4; ++i)
+        if (tries[i] != nullptr && ReplaceMaterialTexture(target, stage, tries[i], rename) == 0)
+            return i;
+    char names[3][256];
+    for (int32_t i = 0; i < 3; ++i)
+        CopyOut(names[i], sizeof names[i], tries[i] != nullptr ? tries[i] : "");
+    TRACE_LINE(TRACE_ERROR, "Unable to adjust texture for material: %s, tex0=%s, tex1=%s, tex2=%s", material,
+               names[0], names[1], names[2]);
+    DIALOG_ASSERT(!"Unable to adjust texture for material... check log file");
+    return -1;
 }
 
 int32_t Sprite2D::Create(uint32_t colour, const char* texture, int32_t x, int32_t y, int32_t z, int32_t width,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class zelkMaterial;
 class zelkPolygon;
 class zelkView;
 struct zelkSurface;
@@ -66,6 +67,17 @@ char* FormatLapTime(char* buffer, size_t size, double seconds);
 // when it is farther than maxDistance or not in front of the camera.
 bool ProjectToView(const zelkView* view, const Vector3& point, int32_t* x, int32_t* y, float* distance,
                    float maxDistance);
+
+// Replaces a material's stage texture (at its current level) by the file that path names, the
+// path's folder searched for this call only; with rename the material takes the file's name
+// without extension, upper case. 0, or 1 when it fails or material or path is null.
+int32_t ReplaceMaterialTexture(zelkMaterial* material, int32_t stage, const char* path, bool rename);
+// Gives the named material's stage the first texture of textures 0, 1 and 2 (each when given)
+// that loads, else reloads the stage's own texture; answers which one took (0..3). -1, with a
+// trace line and the assertion, when none does; -1 without a name, without a material of that
+// name, without a current shader level, or when no track scene is loaded and force is off.
+int32_t AdjustMaterialTextures(const char* material, int32_t stage, const char* texture0, const char* texture1,
+                               const char* texture2, bool rename, bool force);
 
 class Sprite2D
 {

@@ -6,9 +6,15 @@
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkFont.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkTexture.h"
+#include "engine/graphics/zelkTextureStage.h"
 #include "engine/graphics/zelkPolygon.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
+
+#include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +210,72 @@ TEST_F(Sprite2DTest, ProjectToViewOnlyInFrontAndWithinReach)
     EXPECT_FALSE(ProjectToView(view, Vector3(5.0f, 0.0f, 60.0f), &x, &y, &distance, 50.0f));
     EXPECT_FALSE(ProjectToView(nullptr, Vector3(5.0f, 0.0f, 10.0f), &x, &y, &distance, 50.0f));
     ZelkDestroyScene(scene);
+}
+
+class MaterialTextureTest : public test::EngineWithImages
+{
+protected:
+    void SetUp() override
+    {
+        EngineWithImages::SetUp();
+        gMaterialLibrary.Clear(true);
+        AddDDS("OLD.DDS", 8, 8, ZELK_FORMAT_A8R8G8B8);
+        AddDDS("Logos/LogoRed.dds", 8, 8, ZELK_FORMAT_A8R8G8B8);
+        ASSERT_EQ(gMaterialLibrary.CreateMaterial("BOARD", &mBoard, 0, 0, "old.dds"), 0);
+        ASSERT_EQ(mBoard->LoadTextures(), 0) << LastError();
+    }
+    void TearDown() override
+    {
+        gMaterialLibrary.Clear(true);
+        EngineWithImages::TearDown();
+    }
+    std::string StageTexture() const
+    {
+        const zelkTexture* texture = mBoard->GetTextureStage(0)->mTex;
+        return texture != nullptr ? texture->GetName() : "";
+    }
+
+    zelkMaterial* mBoard = nullptr;
+};
+
+TEST_F(MaterialTextureTest, ReplaceSearchesThePathsFolderForTheCallOnly)
+{
+    // The logo's folder is not searched, so the bare name is not found.
+    EXPECT_EQ(ReplaceMaterialTexture(mBoard, 0, "LogoRed.dds", false), 1);
+    EXPECT_EQ(ReplaceMaterialTexture(mBoard, 0, "Logos\\LogoRed.dds", true), 0) << LastError();
+    EXPECT_EQ(StageTexture(), "LOGORED.DDS");
+    EXPECT_STREQ(mBoard->GetName(), "LOGORED");
+    EXPECT_EQ(gMaterialLibrary.FindMaterial("LOGORED", nullptr, false), mBoard);
+    // The folder left the search list again.
+    zelkLocation where;
+    EXPECT_FALSE(zelkFileLocator::Locate(false, false, "LogoRed.dds", where));
+    EXPECT_EQ(ReplaceMaterialTexture(nullptr, 0, "OLD.DDS", false), 1);
+    EXPECT_EQ(ReplaceMaterialTexture(mBoard, 0, nullptr, false), 1);
+}
+
+TEST_F(MaterialTextureTest, AdjustAnswersWhichTextureTook)
+{
+    // Without a track scene only a forced call works.
+    EXPECT_EQ(AdjustMaterialTextures("BOARD", 0, "OLD.DDS", nullptr, nullptr, false, false), -1);
+    EXPECT_EQ(AdjustMaterialTextures("BOARD", 0, "Missing.dds", "Logos\\LogoRed.dds", nullptr, false, true), 1);
+    EXPECT_EQ(StageTexture(), "LOGORED.DDS");
+    EXPECT_STREQ(mBoard->GetName(), "BOARD");
+    // None of the three given: the stage keeps its own texture.
+    EXPECT_EQ(AdjustMaterialTextures("BOARD", 0, nullptr, "Missing.dds", nullptr, false, true), 3);
+    EXPECT_EQ(StageTexture(), "LOGORED.DDS");
+    EXPECT_EQ(AdjustMaterialTextures(nullptr, 0, "OLD.DDS", nullptr, nullptr, false, true), -1);
+    EXPECT_EQ(AdjustMaterialTextures("NOSUCH", 0, "OLD.DDS", nullptr, nullptr, false, true), -1);
+    // A material whose current shader level names no level has no stage to adjust.
+    mBoard->mShaderLevel = 0;
+    EXPECT_EQ(AdjustMaterialTextures("BOARD", 0, "OLD.DDS", nullptr, nullptr, false, true), -1);
+}
+
+TEST_F(MaterialTextureTest, NothingLoadingIsReportedOnce)
+{
+    test::BoxProbe probe;
+    EXPECT_EQ(AdjustMaterialTextures("BOARD", 3, "Missing.dds", nullptr, nullptr, false, true), -1);
+    ASSERT_EQ(probe.Count(), 1u);
+    EXPECT_NE(probe.LastText().find("Unable to adjust texture for material"), std::string::npos);
 }
 
 } // namespace
