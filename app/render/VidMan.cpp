@@ -100,12 +100,17 @@ int32_t VidMan::Enter()
     mLastFrameTime = std::chrono::steady_clock::now();
     // The engine reads its shader definition files; it draws through OpenGL on the SDL main
     // window, or on the null device without a display.
-    const bool graphics = OpenGraphicsDriver();
+    return StartEngine(OpenGraphicsDriver() ? mDriver.get() : nullptr);
+}
+
+int32_t VidMan::StartEngine(platform::GraphicsDriver* driver)
+{
+    const bool graphics = driver != nullptr;
     zelkEngineParams params;
     params.Init();
     params.flags |= ZELK_STARTUP_SHADER_FILES;
     if (graphics)
-        params.driver = mDriver.get();
+        params.driver = driver;
     else
         params.flags |= ZELK_STARTUP_NULL_DEVICE;
     params.SetModeLimits(0, 0, 16000, 12000);

@@ -20,6 +20,7 @@ namespace platform
 {
 class GlContext;
 class GlGraphicsDriver;
+class GraphicsDriver;
 class SdlWindowSystem;
 } // namespace platform
 
@@ -32,6 +33,9 @@ public:
     VidMan();
     ~VidMan();
     int32_t Enter();
+    // Enter's start of the engine on a driver that draws into the main window, in the
+    // configured adapter's configured mode; null: the null device, its main window made here.
+    int32_t StartEngine(platform::GraphicsDriver* driver);
     void SelectAdapter(int32_t index);
     void Setup();
     int32_t Init();

@@ -1,13 +1,23 @@
 // The video manager's clocks: the session frame's clock step, the time scale keys, the pause
 // toggle and its refusals, the game time with its stopwatch and video capture.
+#include "app/support/AIWText.h"
+#include "app/support/EffectReactions.h"
+#include "app/support/TrackSurface.h"
+
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/effects/SpecialFX.h"
+#include "app/effects/Weather.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
+#include "engine/graphics/zelkEngine.h"
+#include "support/RecordingDevice.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
@@ -251,6 +261,52 @@ TEST_F(VidManClockTest, CtrlF12CapturesIntoADatedFolderAndCountsFrames)
     gNetComm.SetMode(NETMODE_HOSTING);
     gVidMan.Update();
     EXPECT_FALSE(gVidMan.IsCapturing());
+}
+
+// A device that was reset lost the marks' render state: the next update drops every mark and
+// paints the race groove afresh, once.
+TEST_F(VidManClockTest, AResetDeviceClearsTheMarksAndRepaintsTheGroove)
+{
+    test::LoadEffectReactions("REACTION=GROOVE MAX=64 PARTICLE=PLANE|DEFORMABLE\n"
+                              "REACTION=WETGROOVE MAX=64 PARTICLE=PLANE|DEFORMABLE");
+    test::TrackSurface::Flat(0.0f).Build();
+    std::vector<test::AIWWaypoint> loop = test::CircleLoop(6, 15.0f);
+    for (test::AIWWaypoint& w : loop)
+        w.grooveAlpha = 0.5f;
+    test::LoadAIW(test::WaypointBlocks(loop));
+    gAIDatabase.PaintRaceGroove();
+    const size_t painted = test::MarksOf(RT_GROOVE).size();
+    ASSERT_GT(painted, 0u);
+    MarkPoint skid;
+    gSpecialFX.AddReactionMark(RT_GROOVE, skid, skid);
+
+    ZelkSetDeviceFactory(&test::RecordingDevice::Make);
+    zelkEngine* engine = nullptr;
+    zelkEngineParams params;
+    params.Init();
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    // A frame whose device was not reset changes no mark.
+    gVidMan.BeginFrame(false);
+    gVidMan.Update();
+    EXPECT_EQ(test::MarksOf(RT_GROOVE).size(), painted + 1);
+    test::RecordingDevice::Last()->beginFrameResult = -2;
+    gVidMan.BeginFrame(false);
+    test::RecordingDevice::Last()->beginFrameResult = 0;
+    gVidMan.Update();
+    EXPECT_EQ(test::MarksOf(RT_GROOVE).size(), painted);
+    gSpecialFX.AddReactionMark(RT_GROOVE, skid, skid);
+    gVidMan.Update();
+    EXPECT_EQ(test::MarksOf(RT_GROOVE).size(), painted + 1);
+
+    ZelkDestroyEngine(&engine);
+    ZelkSetDeviceFactory(nullptr);
+    for (int kind = 0; kind < ZELK_REGISTRY_MAXIMUM; ++kind)
+        ZelkSetRegistry(static_cast<zelkRegistryKind>(kind), nullptr);
+    test::RecordingDevice::Calls().clear();
+    test::UnloadEffectReactions();
+    gAIDatabase.Post();
+    gHTree.Clear();
+    gWeather.SetCurrentConditions({});
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // adapter identity kept in Config.ini, and a failed video-mode switch.
 #include "app/core/Config.h"
 #include "app/render/VidMan.h"
+#include "engine/device/zelkPixelFormat.h"
+#include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
+#include "support/RecordedAdapters.h"
 #include "support/RecordingDevice.h"
 #include "support/TempDir.h"
 
@@ -61,6 +64,8 @@ protected:
         mOldFile = gConfig.GetFileName();
         mOldGuid = gConfig.mVideoGuid;
         mOldDriver = gConfig.mVideoDriver;
+        mOldMode = gConfig.mVideoMode;
+        mOldWindowed = gConfig.mWindowedMode;
         gConfig.SetFileName((mDir / "Config.ini").c_str());
         mDevice.adapters.resize(2);
         mDevice.adapters[0].name = "first";
@@ -71,6 +76,8 @@ protected:
         gConfig.SetFileName(mOldFile.c_str());
         gConfig.mVideoGuid = mOldGuid;
         gConfig.mVideoDriver = mOldDriver;
+        gConfig.mVideoMode = mOldMode;
+        gConfig.mWindowedMode = mOldWindowed;
         test::RecordingDevice::Calls().clear();
     }
 
@@ -79,6 +86,8 @@ protected:
     std::string mOldFile;
     std::string mOldGuid;
     int32_t mOldDriver = 0;
+    int32_t mOldMode = 0;
+    bool mOldWindowed = false;
 };
 
 TEST_F(VidManAdapterTest, AChangedAdapterIsRecordedAndTheGameGoesOn)
@@ -116,6 +125,53 @@ TEST_F(VidManAdapterTest, AChangedAdapterIsRecordedAndTheGameGoesOn)
     gConfig.mVideoDriver = 3;
     EXPECT_EQ(gVidMan.CheckAdapterIdentity(&none), 0);
     EXPECT_EQ(gVidMan.CheckAdapterIdentity(nullptr), 0);
+}
+
+// The engine starts in mode VIDEOMODE of adapter VIDEODRIVER; a window only where the desktop
+// shows the mode's format.
+TEST_F(VidManAdapterTest, EnterTakesTheConfiguredModeOfTheConfiguredAdapter)
+{
+    test::CurrentFolder current(mDir.Path());
+    platform::RecordingGraphicsDriver driver;
+    driver.adapters = {test::CapableAdapter("first"), test::CapableAdapter("second")};
+    driver.adapters[1].modes = {{800, 600, 60, platform::GFMT_X8R8G8B8}, {1280, 1024, 75, platform::GFMT_X8R8G8B8}};
+    struct Case
+    {
+        const char* name;
+        int32_t driver;
+        int32_t mode;
+        bool windowed;
+        uint32_t desktop;
+        int32_t result;
+        int32_t width;
+        int32_t height;
+        bool windowedAfter;
+    };
+    const Case cases[] = {
+        {"mode 1 of adapter 1", 1, 1, false, platform::GFMT_X8R8G8B8, 0, 1280, 1024, false},
+        {"a mode the adapter does not list: its first", 1, 9, false, platform::GFMT_X8R8G8B8, 0, 800, 600, false},
+        {"windowed where the desktop shows the format", 1, 0, true, platform::GFMT_X8R8G8B8, 0, 800, 600, true},
+        {"windowed on a desktop of another format: full screen", 1, 0, true, platform::GFMT_R5G6B5, 0, 800, 600,
+         false},
+        {"adapter 0's mode 1", 0, 1, false, platform::GFMT_X8R8G8B8, 0, 1280, 1024, false},
+        {"VIDEODRIVER names no adapter", 2, 0, false, platform::GFMT_X8R8G8B8, 1, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        gConfig.mVideoDriver = c.driver;
+        gConfig.mVideoMode = c.mode;
+        gConfig.mWindowedMode = c.windowed;
+        gConfig.mVideoGuid = "";
+        driver.adapters[0].desktop.format = c.desktop;
+        EXPECT_EQ(gVidMan.StartEngine(&driver), c.result) << c.name;
+        if (c.result == 0)
+        {
+            EXPECT_EQ(gVidMan.GetScreenWidth(), c.width) << c.name;
+            EXPECT_EQ(gVidMan.GetScreenHeight(), c.height) << c.name;
+            EXPECT_EQ(gConfig.mWindowedMode, c.windowedAfter) << c.name;
+        }
+        gVidMan.Exit();
+    }
 }
 
 TEST(VidManMode, AFailedVideoModeSwitchAnswersOne)
