@@ -12,6 +12,7 @@
 #include "app/render/InstanceBounds.h"
 #include "app/render/VehGraphics.h"
 #include "app/replay/ReplayMan.h"
+#include "app/shell/DrivingSchool.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
@@ -41,6 +42,8 @@ constexpr float kSuspInner = 0.1f;
 constexpr float kSuspOuter = 0.09f;
 // The arms' steering animation is sampled at steering + this.
 constexpr float kArmAnimOffset = 1.0f - 0.025f;
+// The driving school's state while the player drives the lesson.
+constexpr uint8_t kLessonDriven = 2;
 
 Vector3 VertexAt(const uint8_t* v)
 {
@@ -267,9 +270,12 @@ void VehGraphics::UpdateGhostFade()
         return;
     float alpha = 1.0f;
     const Slot* player = gDynMan.PPlayerOrNull();
-    const bool menus =
-        gGameState.IsMenuMode() && gPlrFile.GAMEOPT_settings_type.Get() != SETTING_REPLAY_PLAYBACK;
-    if (!menus && player != nullptr)
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const bool menus = gGameState.IsMenuMode() && mode != SETTING_REPLAY_PLAYBACK;
+    // The driving school shows its ghost whole until the lesson is driven.
+    const bool lessonWaits =
+        mode == SETTING_DRIVINGSCHOOL && (gDrivingSchool.mState != kLessonDriven || gDrivingSchool.mTimer > 0.0f);
+    if (!menus && !lessonWaits && player != nullptr)
         alpha = GhostAlpha((mBody.pos - player->mVehicle.mGraphics.mBody.pos).Length());
     mGhostFaded = alpha < 1.0f ? 1 : 0;
     SetInstanceAlpha(mBody.ins, alpha, alpha == 0.0f);

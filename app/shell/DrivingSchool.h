@@ -25,6 +25,10 @@ public:
     uint8_t mViewFlag = 0;
     // Set by a lesson that takes the cameras over: the player's camera controls do nothing.
     uint8_t mCameraFlag = 0;
+    // The lesson's state (2 while the player drives the lesson) and the seconds its countdown
+    // still runs; a ghost fades by distance only in state 2 once the countdown is over.
+    uint8_t mState = 0;
+    float mTimer = 0.0f;
 
     // While the current lesson watches hits, keep the largest impulse (N s) reported of a car
     // hitting another car, and of a car hitting anything else.

@@ -2,10 +2,14 @@
 // warning light's and the backfire's frames, the rain lights against the wetness, a ghost's
 // alpha by distance; the suspension's binding and its moves with the hub, the wheel pivots and
 // the detail multiplier.
+#include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/render/VehGraphics.h"
+#include "app/shell/DrivingSchool.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
@@ -154,6 +158,57 @@ TEST_F(VehGraphicsUpdateTest, AGhostsAlphaByDistance)
     EXPECT_FLOAT_EQ(GhostAlpha(2.5f), 0.2f);
     EXPECT_FLOAT_EQ(GhostAlpha(2.6f), 1.0f);
     gPlrFile.GRAPHIC_ghost_min_alpha_value.Set(0.0f);
+}
+
+// A ghost 2.5 m from the player's car fades to the minimum alpha, except over the menus and in
+// the driving school until the lesson is driven and its countdown is over.
+TEST_F(VehGraphicsUpdateTest, AGhostFadesByDistanceOnlyWhileItsRaceIsDriven)
+{
+    gPlrFile.GRAPHIC_ghost_min_alpha_value.Set(0.2f);
+    gPlrFile.GRAPHIC_ghost_max_alpha_value.Set(1.0f);
+    gPlrFile.GRAPHIC_ghost_max_alpha_distance.Set(12.5f);
+    const int32_t oldMode = gPlrFile.GAMEOPT_settings_type.Get();
+    gDynMan.SetPlayerSlot(0);
+    zelkInstance body("GHOST", 0x10);
+    G().mBody.ins = &body;
+    G().mGhost = 1;
+    G().mBody.pos = gSlots[0].mVehicle.mGraphics.mBody.pos + Vector3{2.5f, 0.0f, 0.0f};
+    const uint32_t oldFlags = gSlots[kUpdateSlot].mSlotFlags;
+    gSlots[kUpdateSlot].mSlotFlags |= SLOTFLAG_ACTIVE;
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        bool menus;
+        uint8_t lessonState;
+        float lessonTimer;
+        uint8_t faded;
+    };
+    const Case cases[] = {
+        {"a race", SETTING_QUICKRACE, false, 0, 0.0f, 1},
+        {"the menus over a race", SETTING_QUICKRACE, true, 0, 0.0f, 0},
+        {"the menus over the replay studio", SETTING_REPLAY_PLAYBACK, true, 0, 0.0f, 1},
+        {"a lesson not yet driven", SETTING_DRIVINGSCHOOL, false, 1, 0.0f, 0},
+        {"a lesson counting down", SETTING_DRIVINGSCHOOL, false, 2, 0.5f, 0},
+        {"a lesson driven", SETTING_DRIVINGSCHOOL, false, 2, 0.0f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gGameState.mMenuMode = c.menus;
+        gDrivingSchool.mState = c.lessonState;
+        gDrivingSchool.mTimer = c.lessonTimer;
+        G().Update();
+        EXPECT_EQ(G().mGhostFaded, c.faded) << c.name;
+        EXPECT_EQ((body.GetFlags() & 0x8) != 0, c.faded != 0) << c.name;
+    }
+    gPlrFile.GAMEOPT_settings_type.Set(oldMode);
+    gGameState.mMenuMode = false;
+    gDrivingSchool.mState = 0;
+    gDrivingSchool.mTimer = 0.0f;
+    gSlots[kUpdateSlot].mSlotFlags = oldFlags;
+    G().mGhost = 0;
+    G().mBody = {};
 }
 
 TEST_F(VehGraphicsUpdateTest, SuspensionVerticesFollowTheHubByTheirWeight)
