@@ -241,6 +241,8 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
         model.mToe[i] = right ? -toe : toe;
         const float camber = Vw(setup, i, WM_CAMBER);
         model.mCamber[i] = right ? camber : -camber;
+        // The wheel is drawn at its set-up place and alignment until the first frame moves it.
+        mGraphics.InitWheelPose(i, w.mLocalPos, 0.0f, model.mToe[i], model.mCamber[i]);
     }
 
     // Load-share coefficients.

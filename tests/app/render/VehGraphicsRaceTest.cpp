@@ -44,8 +44,9 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         const bool flatWheels =
             std::string(gVehMan.GetVehicle(slot.mVehicleIndex)->mGraphicsFile.c_str()).find("AW_Touring") !=
             std::string::npos;
-        for (const WheelGraphics& wheel : graphics.mWheel)
+        for (int32_t w = 0; w < W_MAX; ++w)
         {
+            const WheelGraphics& wheel = graphics.mWheel[w];
             EXPECT_TRUE(wheel.tire.IsAttached()) << "car " << i;
             EXPECT_TRUE(wheel.spindle.IsAttached()) << "car " << i;
             // The Aurels take their model's flat wheels ("High Detail Wheels" is off), 0.04 m
@@ -81,6 +82,22 @@ TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPart)
     ASSERT_TRUE(race.Start(dir / "game", 3)) << race.Error();
     race.RestartAndGoGreen(1);
     race.Run(4.0);
+    // Each wheel of the simpler model's cars is drawn with its set-up's alignment: toe as its
+    // steering base, camber as its lean (the detailed model poses the player's wheels itself).
+    bool aligned = false;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        if (gDynMan.PSlot(i) == gDynMan.PPlayerOrNull())
+            continue;
+        const VehGraphics& graphics = gDynMan.PSlot(i)->mVehicle.mGraphics;
+        for (int32_t w = 0; w < W_MAX; ++w)
+        {
+            EXPECT_FLOAT_EQ(graphics.mWheel[w].steerBase, graphics.mModel.mToe[w]) << "car " << i;
+            EXPECT_FLOAT_EQ(graphics.mWheel[w].spindle.ori.z, graphics.mModel.mCamber[w]) << "car " << i;
+            aligned = aligned || graphics.mModel.mToe[w] != 0.0f || graphics.mModel.mCamber[w] != 0.0f;
+        }
+    }
+    EXPECT_TRUE(aligned) << "no car has toe or camber";
     Vehicle& a = gDynMan.PSlot(1)->mVehicle;
     Vehicle& b = gDynMan.PSlot(2)->mVehicle;
     ASSERT_NE(a.mGraphics.mBody.ins, nullptr);
