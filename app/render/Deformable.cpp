@@ -20,6 +20,7 @@ constexpr float kCornerMatchSq = 2.5e-05f;
 constexpr float kCornerSlack = 0.005f;
 // An impact reaches this much farther than its speed.
 constexpr float kImpactReach = 0.12f;
+constexpr float kReachSlack = 0.001f;
 // A repair leaves dents of at most this depth.
 constexpr float kRepairDepth = 0.075f;
 constexpr uint32_t kDentGrey = 0xA0A0A0u;
@@ -183,8 +184,16 @@ void Deformable::Release()
 void Deformable::ToRest()
 {
     for (DeformMesh& table : mMeshes)
+    {
         for (DeformVertex& vertex : table.vertices)
+        {
+            if (vertex.displaced == 0)
+                continue;
             PutLiveVector(vertex.live, 0, vertex.rest);
+            vertex.displaced = 0;
+        }
+        table.maxShift = 0.0f;
+    }
 }
 
 void Deformable::ApplyImpact(const DeformAction& action)
@@ -194,19 +203,36 @@ void Deformable::ApplyImpact(const DeformAction& action)
     if (!(range > 0.0f))
         return;
     const float rangeSq = range * range;
+    const auto byZ = [](const DeformVertex& v, float z) { return v.rest.z < z; };
     for (DeformMesh& table : mMeshes)
-        for (DeformVertex& vertex : table.vertices)
+    {
+        // A vertex is never farther than maxShift from rest, so only those resting within
+        // range + maxShift of the point can be reached (with a millimetre for rounding).
+        const float reach = range + table.maxShift + kReachSlack;
+        float shiftSq = table.maxShift * table.maxShift;
+        auto it = std::lower_bound(table.vertices.begin(), table.vertices.end(), action.point.z - reach, byZ);
+        for (; it != table.vertices.end() && it->rest.z <= action.point.z + reach; ++it)
         {
+            DeformVertex& vertex = *it;
+            if (std::fabs(vertex.rest.x - action.point.x) > reach || std::fabs(vertex.rest.y - action.point.y) > reach)
+                continue;
             const Vector3 v = LivePosition(vertex.live);
             const float d2 = (v - action.point).LengthSquared();
             if (d2 >= rangeSq)
                 continue;
             const Vector3 moved = v + action.velocity * (1.0f - std::sqrt(d2) / range);
-            PutLiveVector(vertex.live, 0, WithinLimit(moved, vertex.rest, vertex.limitSq));
+            const Vector3 kept = WithinLimit(moved, vertex.rest, vertex.limitSq);
+            PutLiveVector(vertex.live, 0, kept);
+            vertex.displaced = 1;
+            shiftSq = std::max(shiftSq, (kept - vertex.rest).LengthSquared());
         }
+        table.maxShift = std::sqrt(shiftSq);
+    }
     for (const ForceFieldSphere& zone : mZones)
         for (const DeformVertex* vertex : zone.vertices)
         {
+            if (vertex->displaced == 0)
+                continue;
             const Vector3 v = LivePosition(vertex->live);
             const float inside = (v - zone.centre).LengthSquared();
             if (!vertex->rest.NotEqual(v) || !(inside > 0.0f && inside < zone.radiusSq))
@@ -230,9 +256,13 @@ void Deformable::ApplyImpact(const DeformAction& action)
 void Deformable::ApplyRepair()
 {
     for (DeformMesh& table : mMeshes)
+    {
         for (DeformVertex& vertex : table.vertices)
-            PutLiveVector(vertex.live, 0,
-                          WithinLimit(LivePosition(vertex.live), vertex.rest, kRepairDepth * kRepairDepth));
+            if (vertex.displaced != 0)
+                PutLiveVector(vertex.live, 0,
+                              WithinLimit(LivePosition(vertex.live), vertex.rest, kRepairDepth * kRepairDepth));
+        table.maxShift = std::min(table.maxShift, kRepairDepth);
+    }
 }
 
 void Deformable::Finish()
@@ -242,11 +272,24 @@ void Deformable::Finish()
         if (table.mesh == nullptr)
             continue;
         table.mesh->SetFlags(table.mesh->GetFlags() & ~uint32_t{ZELK_MESH_COLOURS_CLEAN});
+        const zelkMeshTriangle* firstTriangle = table.mesh->GetTriangle(0);
+        table.faceNormals.resize(static_cast<size_t>(table.mesh->GetTriangleCount()));
+        table.faceStamps.resize(table.faceNormals.size(), 0);
+        if (++table.stamp == 0)
+        {
+            std::fill(table.faceStamps.begin(), table.faceStamps.end(), 0u);
+            table.stamp = 1;
+        }
         for (DeformVertex& vertex : table.vertices)
         {
+            const bool moved = vertex.displaced != 0 && LivePosition(vertex.live).NotEqual(vertex.rest);
+            // A vertex at rest that shows no dent has its rest normal and colour already.
+            if (!moved && vertex.shownMoved == 0)
+                continue;
+            vertex.shownMoved = moved ? 1 : 0;
             uint32_t colour = vertex.restColour;
             Vector3 normal = vertex.restNormal;
-            if (LivePosition(vertex.live).NotEqual(vertex.rest))
+            if (moved)
             {
                 colour = (vertex.restColour & 0xFF000000u) | kDentGrey;
                 Vector3 sum;
@@ -254,7 +297,13 @@ void Deformable::Finish()
                 {
                     if (triangle == nullptr)
                         break;
-                    sum = sum + FaceNormal(*table.mesh, *triangle);
+                    const auto t = static_cast<size_t>(triangle - firstTriangle);
+                    if (table.faceStamps[t] != table.stamp)
+                    {
+                        table.faceNormals[t] = FaceNormal(*table.mesh, *triangle);
+                        table.faceStamps[t] = table.stamp;
+                    }
+                    sum = sum + table.faceNormals[t];
                 }
                 if (!sum.IsZero())
                 {

@@ -93,12 +93,24 @@ struct DeformVertex
     // The triangles facing away from the instance's origin that meet at the vertex, null
     // after the last.
     const zelkMeshTriangle* adjacent[kMaxAdjacent] = {};
+    // The live position may differ from rest (an action moved it since it was last at rest),
+    // and the live normal and colour show a dent.
+    uint8_t displaced = 0;
+    uint8_t shownMoved = 0;
 };
 
 struct DeformMesh
 {
     zelkMesh* mesh = nullptr;
     std::vector<DeformVertex> vertices; // by rest z, ascending
+    // No vertex is farther than this from rest (m): an impact looks only at the vertices whose
+    // rest position lies within its reach plus this.
+    float maxShift = 0.0f;
+    // Face normals of the current shapes, computed once per finish for the triangles that a
+    // moved vertex meets (valid where the stamp is the finish's).
+    std::vector<Vector3> faceNormals;
+    std::vector<uint32_t> faceStamps;
+    uint32_t stamp = 0;
 };
 
 // A section's history as saved damage states store it: the count, then 20 actions.
