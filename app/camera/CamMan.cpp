@@ -179,8 +179,7 @@ void CamMan::ClearFreeLook()
 void CamMan::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered CamMan::Restart()");
-    // The fade's screen size and the panel flag it cleared come with the fade's drawing.
-    gScreenFade.Reset();
+    gScreenFade.Reset(static_cast<float>(gVidMan.GetScreenWidth()), static_cast<float>(gVidMan.GetScreenHeight()));
     mAutoSwitch = 0;
     mFreeLookActive = 0;
     ClearFreeLook();
@@ -200,6 +199,12 @@ void CamMan::Post()
     mTracking.reset();
     mPitstop.reset();
     mAutoSwitch = 0;
+}
+
+void CamMan::ReleaseMirror()
+{
+    if (mOnboard != nullptr)
+        mOnboard->ReleaseMirror();
 }
 
 int32_t CamMan::SelectCamera(int32_t type, int32_t cycle)
@@ -689,7 +694,8 @@ void CamMan::Update()
     if (!gNetComm.IsActive())
         StepToActiveCar();
     UpdateViewedVehicle();
-    // The mirrors are made with the mirror cameras.
+    if (mOnboard != nullptr && mOnboard->GetMirrorView() == nullptr)
+        mOnboard->CreateMirrors();
     Vector3 oldPosition;
     if (zelkView* view = GetActiveView())
     {

@@ -45,6 +45,8 @@ public:
     void Init();
     void Restart();
     void Post();
+    // The onboard mirror off, its view and texture forgotten (made again on the next frame).
+    void ReleaseMirror();
     // The per-frame step; the game calls it also while menus show.
     void Update();
 

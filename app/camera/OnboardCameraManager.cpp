@@ -292,7 +292,7 @@ void OnboardCameraManager::HandleControls()
     mLookYaw = OnboardApproach(mLookYaw, yawTarget, step);
     mLookRoll = OnboardApproach(mLookRoll, rollTarget, step);
 
-    // The mirror toggle needs a mirror view, which comes with the mirrors.
+    ToggleMirror();
     if (mMode != ONBOARD_SWINGMAN)
         return;
     LocalCam* swingman = GetPlace(ONBOARD_SWINGMAN);
@@ -405,7 +405,7 @@ void OnboardCameraManager::Update()
     }
     const Vector3& position = camera->mPosition;
     mView->SetPositionAndOrientation(position.x, position.y, position.z, angles.x, kOnboardPi - angles.y, angles.z);
-    // The mirror view is placed with the mirrors.
+    PlaceMirrorView();
 
     mView->SetFieldOfView(camera->mFov[0] * kPresentationDegToRad,
                           camera->mFov[1] * kPresentationDegToRad * gPlrFile.GRAPHIC_fov_multiplier.Get(), 0);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+struct zelkTexture;
+
 namespace qorv
 {
 
@@ -62,10 +64,19 @@ public:
     void ResetSwingmanOrientation();
     // Every missing file place, and a missing list, as default cameras.
     void CreateDefaultCameras();
-    // The mirror view and its surface come with the mirrors; until then there is none, and
-    // turning the mirror off or showing it does nothing.
-    void ShowMirror(int32_t) {}
-    void TurnMirrorOff() {}
+    // The rear-view mirror: the scene's "REARVIEW" view drawn on the screen (virtual mirror)
+    // or into the car's "MIRROR.BMP" render texture. 0.
+    int32_t CreateMirrors();
+    // On creates the mirror when there is none yet, then shows it, except while a menu is over
+    // the session with virtual mirrors; off turns it off and greys its texture.
+    void ShowMirror(int32_t on);
+    void TurnMirrorOff() { ShowMirror(0); }
+    // Field of view, on or off by "Rearview", clip planes, detail and particles from the options.
+    void ConfigureMirrorView();
+    // Turns the mirror off and forgets its view and texture.
+    void ReleaseMirror();
+    zelkView* GetMirrorView() const { return mMirrorView; }
+    zelkTexture* GetMirrorSurface() const { return mMirrorSurface; }
 
     int32_t GetActiveCamType() const { return mMode; }
     int32_t GetCockpitCycle() const { return mCockpitCycle; }
@@ -95,10 +106,24 @@ private:
     int32_t mCockpitCycle = 2;
     float mSceneFarClip = -1.0f;
 
+    zelkView* mMirrorView = nullptr;
+    zelkTexture* mMirrorSurface = nullptr;
+
     void CreateBuiltInPlaces();
+    // "Toggle Mirror" in the nose, cockpit and TV cockpit views switches "Rearview".
+    void ToggleMirror();
+    // The mirror view placed at the viewed car's mirror, when the main view holds it.
+    void PlaceMirrorView() const;
+    // Before the main view and before the mirror view render: the shadow flags and which of
+    // the viewed car's own instances each shows.
+    static void MainPreRender(void* manager);
+    static void MirrorPreRender(void* manager);
     void SetViewedCarViewMode(int32_t viewMode) const;
     void ApplyCockpitMirror(int32_t mode);
 };
+
+// Whether the texture is one the engine renders into.
+bool IsRenderTargetTexture(const zelkTexture* texture);
 
 // The place index of a mode (0..3 → 0..3, 5..8 → 4..7), -1 for another.
 int32_t OnboardPlaceIndex(int32_t mode);

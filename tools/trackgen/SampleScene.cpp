@@ -224,7 +224,9 @@ std::string SceneText(const SampleCircuit& circuit)
                        "LIGHT=Sun\n{\n  TYPE=DIRECTIONAL\n  DIR=(0.4,-0.8,0.45)\n  COLOR=(255,246,230)\n}\n"
                        "\n"
                        "VIEW=MAINVIEW\n{\n  POS=(80,8,-40)\n  FOV=(0,60)\n  CLIPPLANES=(0.5,4000)\n"
-                       "  SIZE=(1,1) CENTER=(0.5,0.5)\n  COLOR=(120,150,200)\n  CLEAR=TRUE\n}\n";
+                       "  SIZE=(1,1) CENTER=(0.5,0.5)\n  COLOR=(120,150,200)\n  CLEAR=TRUE\n"
+                       "  VIEW=REARVIEW\n  {\n    FOV=(0,20)\n    CLIPPLANES=(0.5,500)\n"
+                       "    SIZE=(0.3,0.12) CENTER=(0.5,0.08)\n    COLOR=(120,150,200)\n    CLEAR=TRUE\n  }\n}\n";
     const zelkScene& scene = circuit.Scene();
     for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
     {
