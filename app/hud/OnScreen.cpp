@@ -7,6 +7,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/CockpitGauges.h"
 #include "app/hud/HudDrawList.h"
+#include "app/hud/HudIcons.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
@@ -53,7 +54,7 @@ void OnScreen::Init()
     if (gNumVehicles > 0)
         gCockpitGauges.Load();
     gMessageCenter.Init();
-    // The shared icons come with their own class; until then nothing is loaded for them.
+    LoadSharedMaps(-1);
     mGridGuideState = -1;
 }
 
@@ -78,6 +79,7 @@ void OnScreen::Post()
     TRACE_LINE(TRACE_PROGRESS, "Entered OnScreen::Post()");
     gTvOverlayMan.Release();
     gCockpitGauges.Release();
+    ReleaseSharedMaps();
 }
 
 void OnScreen::Exit()
@@ -141,7 +143,7 @@ void OnScreen::DrawText(const char* font, int32_t x, int32_t y, uint32_t colour,
 void OnScreen::Update()
 {
     HandleLcdKey();
-    gScreenFade.Step(static_cast<float>(gVidMan.GetRealFrameTime()));
+    gScreenFade.Update(static_cast<float>(gVidMan.GetRealFrameTime()));
     gNetComm.UpdateStatus(static_cast<float>(gVidMan.GetRealFrameTime()));
     gTvOverlayMan.Update();
     if (!gTvOverlayMan.mEscapeMenuShown)
@@ -153,7 +155,9 @@ void OnScreen::Update()
     }
     gCockpitGauges.Update();
     gMessageCenter.Draw();
-    // The name tags, the grid guide and the network icon come with the HUD icons.
+    DrawNameTags();
+    DrawGridGuide();
+    DrawNetworkIcon();
     if ((gPlrFile.GAMEOPT_support.Get() & kSupportInputReadout) != 0)
         gHDVehicle.DrawInputText();
 }

@@ -1,6 +1,6 @@
 // The on-screen display: everything drawn over the race view that is not a TV page itself, in
 // a fixed order each frame (the screen fade, the TV overlays, the corner and pit-exit icons,
-// the message centre, the input readout), and the on-screen mode that selects the in-car
+// the message centre, the name tags, grid guide and network icon, the input readout), and the on-screen mode that selects the in-car
 // displays' page and marks the chat's text entry and the escape menu.
 #pragma once
 
@@ -40,7 +40,7 @@ public:
     // is not loaded.
     void DrawText(const char* font, int32_t x, int32_t y, uint32_t colour, const char* text);
     // The grid guide's icon while the player drives to the grid spot: 0 the arrow, 1 stop,
-    // -1 none. Drawing it comes with the HUD icons.
+    // -1 none; it shows for the frame it is set in.
     void SetGridGuideState(int32_t icon) { mGridGuideState = icon; }
     int32_t GetGridGuideState() const { return mGridGuideState; }
     // The escape menu's item, set with mode 5.

@@ -1,6 +1,8 @@
 #include "app/hud/TvOverlayPage.h"
 
+#include "app/hud/TvOverlayCaption.h"
 #include "app/hud/TvOverlayMan.h"
+#include "app/hud/TvOverlayPageEscMenu.h"
 
 namespace qorv
 {
@@ -25,8 +27,12 @@ void TvOverlayPage::Restart()
     Start();
 }
 
-std::unique_ptr<TvOverlayPage> CreateTvOverlay(int32_t)
+std::unique_ptr<TvOverlayPage> CreateTvOverlay(int32_t kind)
 {
+    if (kind >= TV_OVERLAY_CAPTION_FIRST && kind < TV_OVERLAY_CAPTION_FIRST + TV_OVERLAY_CAPTIONS)
+        return CreateTvOverlayCaption(kind - TV_OVERLAY_CAPTION_FIRST);
+    if (kind == TV_OVERLAY_ESCAPE_MENU)
+        return std::make_unique<TvOverlayPageEscMenu>();
     return nullptr;
 }
 

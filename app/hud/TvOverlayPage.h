@@ -57,8 +57,9 @@ enum TvOverlayKind : int32_t
 
 using TvOverlayMaker = std::unique_ptr<TvOverlayPage> (*)(int32_t kind);
 
-// The overlay object of a kind; null for a kind without a class. The page classes, captions
-// and menus come with the TV graphics pages; until then no kind has one.
+// The overlay object of a kind; null for a kind without a class. The captions and the escape
+// menu are built; the numbered pages, the pit board and the school prompt come with the TV
+// graphics pages.
 std::unique_ptr<TvOverlayPage> CreateTvOverlay(int32_t kind);
 
 } // namespace qorv

@@ -85,8 +85,7 @@ void NetComm::LateUpdate()
 
 bool NetComm::IsServerDedicated() const
 {
-    // No session description exists without the multiplayer layer.
-    return false;
+    return mSessionDedicated;
 }
 
 bool NetComm::GetSessionInfo(NetSessionInfo&) const

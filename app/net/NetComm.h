@@ -46,6 +46,24 @@ public:
     bool IsNextSessionPending() const { return mNextSessionTime > 0.0f; }
     // Started at 5 s by the "Next Session" announcement.
     float mNextSessionTime = 0.0f;
+    // Set by the "Next Track" announcement until the next track loads.
+    bool IsNextTrackPending() const { return mNextTrackPending; }
+    bool mNextTrackPending = false;
+    // The player records with their flag bit 1 set. The player records come with multiplayer;
+    // until then the count is what the multiplayer layer last set.
+    int32_t CountMarkedPlayers() const { return mMarkedPlayers; }
+    int32_t mMarkedPlayers = 0;
+    // No message for more than 20 s as server or host, 1.25 s as client. The time since the
+    // last message is kept by the transport, which comes with multiplayer.
+    bool IsConnectionLate() const { return mSinceLastMessage > (IsServer() ? 20.0f : 1.25f); }
+    float mSinceLastMessage = 0.0f;
+    // The round trip to the machine of a slot's car, s; 0 unknown (and for slots outside
+    // 0..104). Measured by the transport's pings, which come with multiplayer.
+    float GetPing(int32_t slotID) const
+    {
+        return slotID >= 0 && slotID < kSlotCount ? mPings[slotID] : 0.0f;
+    }
+    float mPings[kSlotCount] = {};
     // Set by the transport when the connection is gone.
     bool mConnectionLost = false;
     bool mConnectionLostTold = false;
@@ -95,6 +113,9 @@ public:
 
     // Whether the current session description says that the server is dedicated.
     bool IsServerDedicated() const;
+    // The session description's dedicated flag, set by the multiplayer layer from the session
+    // it serves or joins (it comes with multiplayer; until then no session is described).
+    bool mSessionDedicated = false;
     // The current session settings with the live node counts; false when they cannot be
     // read.
     bool GetSessionInfo(NetSessionInfo& out) const;

@@ -157,19 +157,18 @@ bool ProjectToView(const zelkView* view, const Vector3& point, int32_t* x, int32
 {
     if (view == nullptr)
         return false;
-    Vector3 eye;
-    view->GetPosition(&eye.x, &eye.y, &eye.z);
-    const Vector3 offset = eye - point;
-    if (offset.LengthSquared() > maxDistance * maxDistance)
-        return false;
+    // The distance is measured in the camera's frame, which holds however the view was placed
+    // (the cameras store the eye negated, SetAxes as it is).
     Vector3 inView;
     zelkMath::TransformPoint(point, inView, view->GetTransform().mMatrix);
+    if (inView.LengthSquared() > maxDistance * maxDistance)
+        return false;
     // Behind the camera, or in its plane.
     if (!(inView.z > 0.0f))
         return false;
     view->ProjectPoint(point, x, y);
     if (distance != nullptr)
-        *distance = offset.Length();
+        *distance = inView.Length();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "app/replay/ReplayMan.h"
 
 #include "app/core/Trace.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "framework/GameGlobal.h"
 
 namespace qorv
@@ -12,6 +14,12 @@ GAME_GLOBAL(gReplayMan);
 void ReplayMan::ClearMode()
 {
     mMode = 0;
+}
+
+bool ReplayMan::IsSchoolView() const
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    return mode == SETTING_DRIVINGSCHOOL || (mode == SETTING_REPLAY_PLAYBACK && mSchoolReplay != 0);
 }
 
 void ReplayMan::Init()

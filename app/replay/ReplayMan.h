@@ -33,11 +33,14 @@ public:
     int32_t GetActivation() const { return mActivation; }
     void SetActivation(int32_t value) { mActivation = value; }
 
-    // The viewing kinds come with the replay studio; until then no view is a hot-lap view,
-    // no car a ghost and no replay a school one.
+    // The viewing kinds come with the replay studio; until then no view is a hot-lap view
+    // and no car a ghost.
     bool IsHotLapView() const { return false; }
     bool IsGhostVehicle(int32_t) const { return false; }
-    bool IsSchoolView() const { return false; }
+    // The driving school, or the replay studio playing one of its replays.
+    bool IsSchoolView() const;
+    // Set by the replay studio while it plays a driving-school replay.
+    uint8_t mSchoolReplay = 0;
     // Pausing a playback comes with the replay controls; until then a playback always runs.
     bool IsPlaybackPaused() const { return false; }
     // Effects taken from a recording come with the replay files; until then the effects are
@@ -46,6 +49,10 @@ public:
 
     // The replay being recorded or played.
     ReplayFile mFile;
+    // Set while the in-race replay runs, and while it shows its menu (its own controls toggle
+    // that); the in-race replay comes with the replay controls, so both stay 0 until then.
+    uint8_t mInRaceReplay = 0;
+    uint8_t mReplayMenuShown = 0;
 
 private:
     int32_t mMode = 0;

@@ -29,6 +29,10 @@ public:
     // still runs; a ghost fades by distance only in state 2 once the countdown is over.
     uint8_t mState = 0;
     float mTimer = 0.0f;
+    // The loaded lesson's kind (0..3 known; 1 and 2 have escape-menu pages of their own) and
+    // result (0 none, 2 failed, 3 success, 4 gold), set by the lessons.
+    uint8_t mLessonKind = 0;
+    uint8_t mLessonResult = 0;
 
     // While the current lesson watches hits, keep the largest impulse (N s) reported of a car
     // hitting another car, and of a car hitting anything else.

@@ -184,6 +184,8 @@ public:
     // Who drives the car in a network session: 1 this machine's participant; the other kinds
     // are the multiplayer layer's (2 asks it to hand the car over at a driver change).
     int32_t mNetPlayerKind = 0;
+    // Set by the driving school on the car it drives as the instructor.
+    uint8_t mInstructor = 0;
     // The car starts from the pit lane: from its pit box unless the whole field lines up on
     // the grid.
     bool mPitStart = false;

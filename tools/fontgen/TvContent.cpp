@@ -4,6 +4,7 @@
 #include "engine/device/zelkPixelFormat.h"
 #include "tools/fontgen/SampleFont.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace fontgen
@@ -65,6 +66,38 @@ constexpr int32_t kNeedleHeight = 128;
 // The race panel's own fonts: the penalty box caps and the start lights.
 constexpr const char* kHudFonts[] = {"UIData/Fonts/HUD_FlagFont.tga", "UIData/Fonts/HUD_StartlightFont.tga"};
 
+// The HUD's icons: the name tag's background (tinted by the HUD), the network icons and the
+// grid guide's arrow, stop and reverse signs, drawn in a 64-pixel square.
+constexpr int32_t kIconSide = 64;
+
+uint32_t ArrowUp(int32_t x, int32_t y, uint32_t colour)
+{
+    const int32_t half = kIconSide / 2;
+    const bool head = y < half && std::abs(x - half) <= y;
+    const bool stem = y >= half && std::abs(x - half) < kIconSide / 8;
+    return head || stem ? colour : 0x00000000u;
+}
+
+uint32_t ArrowDown(int32_t x, int32_t y, uint32_t colour)
+{
+    return ArrowUp(x, kIconSide - 1 - y, colour);
+}
+
+uint32_t Disc(int32_t x, int32_t y, uint32_t colour)
+{
+    const int32_t dx = 2 * x + 1 - kIconSide;
+    const int32_t dy = 2 * y + 1 - kIconSide;
+    return dx * dx + dy * dy <= kIconSide * kIconSide ? colour : 0x00000000u;
+}
+
+struct IconImage
+{
+    const char* path;
+    uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour);
+    uint32_t colour;
+    bool bmp;
+};
+
 zelkImage FilledImage(int32_t width, int32_t height,
                       uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour), uint32_t colour)
 {
@@ -94,6 +127,16 @@ uint32_t NeedleBar(int32_t x, int32_t y, uint32_t)
     return bar ? 0xFFFFFFFFu : 0x00000000u;
 }
 
+constexpr IconImage kIconImages[] = {
+    {"UIData/Hud/HUD_DriverNameTag_Background.tga", &Plain, 0xFFFFFFFFu, false},
+    {"UIData/Hud/NetProblem.bmp", &Disc, 0xFFE02020u, true},
+    {"UIData/Hud/NextTrack.bmp", &ArrowUp, 0xFF20C040u, true},
+    {"UIData/Hud/NextSession.bmp", &Disc, 0xFF2060E0u, true},
+    {"UIData/Hud/HUD_GridArrow.tga", &ArrowUp, 0xFFFFFFFFu, false},
+    {"UIData/Hud/HUD_GridStop.tga", &Disc, 0xFFE02020u, false},
+    {"UIData/Hud/HUD_GridReverse.tga", &ArrowDown, 0xFFFFD020u, false},
+};
+
 zelkImage PlainImage(uint32_t colour)
 {
     return FilledImage(kTvPlainImageSide, kTvPlainImageSide, &Plain, colour);
@@ -121,6 +164,11 @@ std::vector<TvContentFile> MakeTvContent()
         files.push_back({path, ZelkWriteTGA(FilledImage(kNeedleWidth, kNeedleHeight, &NeedleBar, 0), true)});
     for (const char* path : kHudFonts)
         files.push_back({path, ZelkWriteTGA(font, false)});
+    for (const IconImage& icon : kIconImages)
+    {
+        const zelkImage image = FilledImage(kIconSide, kIconSide, icon.colourAt, icon.colour);
+        files.push_back({icon.path, icon.bmp ? ZelkWriteBMP(image) : ZelkWriteTGA(image, true)});
+    }
     return files;
 }
 

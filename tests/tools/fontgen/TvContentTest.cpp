@@ -16,7 +16,7 @@ namespace
 TEST(TvContent, ShippedFilesAreTheGeneratorsAndRead)
 {
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeTvContent();
-    EXPECT_EQ(files.size(), 24u);
+    EXPECT_EQ(files.size(), 31u);
     for (const fontgen::TvContentFile& file : files)
     {
         const std::string shipped = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + file.path);

@@ -1,0 +1,96 @@
+#include "app/hud/TvOverlayCaption.h"
+
+#include "app/camera/ScreenFade.h"
+#include "app/core/Dictionary.h"
+#include "app/core/SimClock.h"
+#include "app/hud/TvOverlayMan.h"
+#include "app/race/PitModel.h"
+#include "app/replay/ReplayMan.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "engine/util/StringUtil.h"
+
+#include <cmath>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr const char* kReplayMenuFile = "UIData\\ReplayMenu.mnu";
+constexpr const char* kReplayMenuPage = "INGAME REPLAY PAGE";
+constexpr int32_t kCaptionTextSize = 128;
+
+} // namespace
+
+TvOverlayCaption::TvOverlayCaption() : TvOverlayPage(0, false), mMenu(std::make_unique<OptionsScreens>())
+{
+    mMenu->SetMenuFile(kReplayMenuFile);
+    Options_OSC_Reader::ReadMenuFile(mMenu.get(), 0, 0, 1);
+    mMenu->GoToPageByName(kReplayMenuPage, 0);
+}
+
+TvOverlayCaption::~TvOverlayCaption()
+{
+    mMenu->FreeAll();
+}
+
+int32_t TvOverlayCaption::Draw()
+{
+    if (!(gScreenFade.GetLevel() > 0.0f))
+        return 1;
+    const int32_t y = static_cast<int32_t>(gScreenFade.GetScaledLevel() * 768.0f - 20.0f);
+    if (!mText.empty())
+    {
+        char line[kCaptionTextSize];
+        CopyOut(line, sizeof line, gDictionary.Translate(mText.c_str()));
+        gTvOverlayMan.DrawText(line, 40, y, 0xFFFFFFFF, 0, 0, 1.0f, 1.0f);
+    }
+    if (gReplayMan.mInRaceReplay != 0 && gReplayMan.mReplayMenuShown == 1)
+    {
+        mMenu->Update();
+        mMenu->UpdatePages();
+        mMenu->SetStartedFlag(1);
+        mMenu->Draw();
+    }
+    return 0;
+}
+
+int32_t TvOverlayCaptionDemo::Draw()
+{
+    const double t = gReplayMan.GetMode() == kReplayPlayback ? static_cast<double>(gReplayMan.mFile.GetET())
+                                                              : gSimClock.mTime;
+    const auto whole = static_cast<int64_t>(std::floor(t));
+    mText = whole % 2 != 0 ? "DEMO MODE" : "";
+    return TvOverlayCaption::Draw();
+}
+
+int32_t TvOverlayCaptionPitTimer::Draw()
+{
+    const Slot* viewed = gDynMan.PCurrentOrNull();
+    if (viewed == nullptr || viewed->mVehicle.mPitModel.mState != PITSTATE_SERVICE)
+        return 1;
+    char seconds[32];
+    FormatOut(seconds, sizeof seconds, "%.1f",
+              gSimClock.mTime - static_cast<double>(viewed->mVehicle.mPitModel.mArrivalTime));
+    mText = seconds;
+    return TvOverlayCaption::Draw();
+}
+
+std::unique_ptr<TvOverlayPage> CreateTvOverlayCaption(int32_t index)
+{
+    switch (index)
+    {
+    case 0:
+        return std::make_unique<TvOverlayCaption>();
+    case 1:
+        return std::make_unique<TvOverlayCaptionDemo>();
+    case 2:
+        return std::make_unique<TvOverlayCaptionPitTimer>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace qorv

@@ -1,0 +1,136 @@
+#include "app/hud/TvOverlayPageEscMenu.h"
+
+#include "app/core/Dictionary.h"
+#include "app/hud/TvOverlayMan.h"
+#include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
+#include "app/render/VidMan.h"
+#include "app/shell/DrivingSchool.h"
+
+#include <cstring>
+
+namespace qorv
+{
+
+namespace
+{
+
+constexpr const char* kEscapeMenuFile = "UIData\\EscMenu.mnu";
+constexpr int32_t kEscapeMenuBackground = 11;
+constexpr int32_t kChampionshipMode = 4;
+constexpr int32_t kTimeTrialMode = 7;
+constexpr int32_t kDriverDuelMode = 8;
+constexpr int32_t kDrivingSchoolMode = 9;
+constexpr int32_t kAdvancedLesson = 2;
+
+struct EscapeMenuLayout
+{
+    const char* page;
+    int32_t first;
+    int32_t last;
+    int32_t selected;
+};
+
+// The driving school's lessons by kind; a kind the school does not know takes kind 0's page and
+// items, so the menu always has its way back to the race and out.
+EscapeMenuLayout LessonLayout(int32_t kind)
+{
+    switch (kind)
+    {
+    case 1:
+        return {"DST MENU", 200, 204, 202};
+    case 2:
+        return {"DSA MENU", 300, 304, 302};
+    default:
+        return {"DSO MENU", 100, 103, 101};
+    }
+}
+
+EscapeMenuLayout CurrentEscapeMenuLayout()
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == kChampionshipMode && std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
+        return {"CCESC MENU", 500, 504, 502};
+    if (mode == kTimeTrialMode || mode == kDriverDuelMode)
+        return {"ESC MENU", 400, 404, 402};
+    if (mode == kDrivingSchoolMode)
+    {
+        EscapeMenuLayout layout = LessonLayout(gDrivingSchool.mLessonKind);
+        if (gDrivingSchool.mLessonResult != 0)
+            --layout.last;
+        return layout;
+    }
+    return {"ESC MENU", 0, 4, 2};
+}
+
+struct LessonResultText
+{
+    int32_t result;
+    const char* text;
+    uint32_t colour;
+};
+
+constexpr LessonResultText kLessonResults[] = {
+    {2, "FAILED", 0x00FF3030},
+    {3, "SUCCESS", 0x00AAAAAA},
+    {4, "GOLD", 0x00FFFF30},
+};
+
+void DrawLessonResult()
+{
+    if (gPlrFile.GAMEOPT_settings_type.Get() != kDrivingSchoolMode || gDrivingSchool.mLessonKind != kAdvancedLesson)
+        return;
+    for (const LessonResultText& shown : kLessonResults)
+    {
+        if (shown.result != gDrivingSchool.mLessonResult)
+            continue;
+        const int32_t w = gVidMan.GetScreenWidth();
+        const int32_t h = gVidMan.GetScreenHeight();
+        gTvOverlayMan.DrawText(gDictionary.Translate(shown.text), static_cast<int32_t>(w * 0.25f) - 8, h / 7 - 110,
+                               shown.colour, 2, 0, 1.8f, 1.8f);
+    }
+}
+
+} // namespace
+
+const char* EscapeMenuPage()
+{
+    return CurrentEscapeMenuLayout().page;
+}
+
+void GetEscapeMenuItems(int32_t* first, int32_t* last, int32_t* selected)
+{
+    const EscapeMenuLayout layout = CurrentEscapeMenuLayout();
+    if (first != nullptr)
+        *first = layout.first;
+    if (last != nullptr)
+        *last = layout.last;
+    if (selected != nullptr)
+        *selected = layout.selected;
+}
+
+TvOverlayPageEscMenu::TvOverlayPageEscMenu()
+    : TvOverlayPage(kEscapeMenuBackground, false), mMenu(std::make_unique<OptionsScreens>())
+{
+    mMenu->SetMenuFile(kEscapeMenuFile);
+    Options_OSC_Reader::ReadMenuFile(mMenu.get(), 0, 0, 1);
+    mMenu->GoToPageByName(EscapeMenuPage(), 0);
+}
+
+TvOverlayPageEscMenu::~TvOverlayPageEscMenu()
+{
+    mMenu->FreeAll();
+}
+
+int32_t TvOverlayPageEscMenu::Draw()
+{
+    DrawLessonResult();
+    mMenu->Update();
+    mMenu->UpdatePages();
+    mMenu->SetStartedFlag(1);
+    mMenu->Draw();
+    gHWInput.mMouse.OnMouseMessage(0, 0, 0, 0);
+    return 0;
+}
+
+} // namespace qorv

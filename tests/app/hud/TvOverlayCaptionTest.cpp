@@ -1,0 +1,235 @@
+// The captions over the faded picture and the escape menu: when a caption finishes, the demo
+// caption's blink, the pit timer, the replay menu's frame, the escape menu's page and items by
+// game mode, and a lesson's result over it.
+#include "app/hud/TvOverlayCaption.h"
+#include "app/hud/TvOverlayPageEscMenu.h"
+
+#include "app/camera/ScreenFade.h"
+#include "app/core/SimClock.h"
+#include "app/hud/HudDrawList.h"
+#include "app/hud/TvOverlayMan.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/PitModel.h"
+#include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
+#include "app/shell/DrivingSchool.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "engine/device/zelkImageWriter.h"
+#include "engine/graphics/EngineWithImages.h"
+#include "engine/graphics/FontImages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+namespace qorv
+{
+namespace
+{
+
+// The TV fonts from a small bitmap font in the test's folder, with the two menu files; the
+// game mode, the lesson, the fade and the clock are put back.
+class TvOverlayCaptionTest : public test::EngineWithImages
+{
+protected:
+    void SetUp() override
+    {
+        EngineWithImages::SetUp();
+        gVidMan.SetScreenSize(1024, 768);
+        const zelkImage image = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
+        mDir.Write("UIData/Fonts/TvSans_30px.TGA", test::ImageBytes(ZelkWriteTGA(image, false)));
+        mDir.Write("UIData/ReplayMenu.mnu", "menu\n");
+        mDir.Write("UIData/EscMenu.mnu", "menu\n");
+        zelkFileLocator::Reset();
+        zelkFileLocator::AddCurrentDirectory();
+        gPlrFile.GAMEOPT_settings_type.Set(3);
+        gTvOverlayMan.Init();
+        gZELK->mGDev->BeginScene();
+        gHudDrawList.mItems.clear();
+        gHudDrawList.mRecording = true;
+    }
+    void TearDown() override
+    {
+        gHudDrawList.mRecording = false;
+        gHudDrawList.mItems.clear();
+        gTvOverlayMan.Release();
+        gZELK->mGDev->EndScene();
+        gScreenFade.Reset();
+        gSimClock.mTime = 0.0;
+        gPlrFile.GAMEOPT_settings_type.Set(mMode);
+        gPlrFile.GAMEOPT_champgdb.Set(mChampionship.c_str());
+        gDrivingSchool.mLessonKind = 0;
+        gDrivingSchool.mLessonResult = 0;
+        gReplayMan.mInRaceReplay = 0;
+        gReplayMan.mReplayMenuShown = 0;
+        gSlots[0].mVehicle.mPitModel.mState = 0;
+        EngineWithImages::TearDown();
+    }
+    static void Bars()
+    {
+        gScreenFade.FadeUp(0.0f);
+        gScreenFade.Step(0.0f);
+    }
+
+    int32_t mMode = gPlrFile.GAMEOPT_settings_type.Get();
+    std::string mChampionship = gPlrFile.GAMEOPT_champgdb.Get().c_str();
+};
+
+TEST_F(TvOverlayCaptionTest, ACaptionFinishesAtOnceWithoutBars)
+{
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        std::unique_ptr<TvOverlayPage> caption = CreateTvOverlayCaption(index);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->Run(0.1f), 1) << index;
+        EXPECT_EQ(caption->Advance(), index == 2 ? 1 : 0);
+        EXPECT_FALSE(caption->IsRunning());
+    }
+    EXPECT_EQ(CreateTvOverlayCaption(3), nullptr);
+    EXPECT_EQ(CreateTvOverlayCaption(-1), nullptr);
+
+    // Through the manager: selected, then dropped on the next frame.
+    gTvOverlayMan.SetRequestedPage(0);
+    ASSERT_EQ(gTvOverlayMan.GetRequestedPage(), 0);
+    gTvOverlayMan.Update();
+    EXPECT_EQ(gTvOverlayMan.GetRequestedPage(), kTvNoPage);
+}
+
+TEST_F(TvOverlayCaptionTest, TheDemoCaptionShowsInOddSeconds)
+{
+    Bars();
+    TvOverlayCaptionDemo demo;
+    for (const double clock : {0.5, 1.5, 2.2, 3.9, 4.0})
+    {
+        gSimClock.mTime = clock;
+        gHudDrawList.mItems.clear();
+        EXPECT_EQ(demo.Draw(), 0);
+        const bool odd = static_cast<int32_t>(clock) % 2 == 1;
+        EXPECT_EQ(demo.GetText(), odd ? "DEMO MODE" : "") << clock;
+        ASSERT_EQ(gHudDrawList.mItems.size(), odd ? 1u : 0u) << clock;
+        if (odd)
+        {
+            // Just above the bar's edge: 0.18 x 768 - 20.
+            EXPECT_EQ(gHudDrawList.mItems[0].mX, 40);
+            EXPECT_EQ(gHudDrawList.mItems[0].mY, 118);
+        }
+    }
+}
+
+TEST_F(TvOverlayCaptionTest, ThePitTimerCountsWhileTheCarStandsInItsBox)
+{
+    Bars();
+    gDynMan.SetCurrentSlot(0);
+    PitModel& pit = gSlots[0].mVehicle.mPitModel;
+    pit.mState = PITSTATE_SERVICE;
+    pit.mArrivalTime = 100.0f;
+    gSimClock.mTime = 112.3;
+    TvOverlayCaptionPitTimer timer;
+    EXPECT_EQ(timer.Draw(), 0);
+    EXPECT_EQ(timer.GetText(), "12.3");
+    pit.mState = PITSTATE_LEAVING;
+    EXPECT_EQ(timer.Draw(), 1);
+}
+
+TEST_F(TvOverlayCaptionTest, TheReplayMenuRunsOnlyWhileTheInRaceReplayShowsIt)
+{
+    Bars();
+    TvOverlayCaption caption;
+    EXPECT_EQ(caption.GetMenu().GetMenuFile(), "UIData\\ReplayMenu.mnu");
+    EXPECT_TRUE(caption.GetMenu().IsMenuRead());
+    EXPECT_EQ(caption.GetMenu().GetRequestedPage(), "INGAME REPLAY PAGE");
+    caption.Draw();
+    gReplayMan.mInRaceReplay = 1;
+    caption.Draw();
+    EXPECT_EQ(caption.GetMenu().GetDrawCount(), 0);
+    gReplayMan.mReplayMenuShown = 1;
+    caption.Draw();
+    EXPECT_EQ(caption.GetMenu().GetUpdateCount(), 1);
+    EXPECT_EQ(caption.GetMenu().GetPageUpdateCount(), 1);
+    EXPECT_EQ(caption.GetMenu().GetDrawCount(), 1);
+    EXPECT_EQ(caption.GetMenu().GetStartedFlag(), 1);
+    EXPECT_TRUE(gHudDrawList.mItems.empty()); // the replay's caption has no text
+}
+
+// The page and the items of the escape menu by game mode; an unknown lesson kind takes kind
+// 0's, and a lesson with a result has one item less.
+TEST_F(TvOverlayCaptionTest, TheEscapeMenuPageAndItemsFollowTheGameMode)
+{
+    struct Case
+    {
+        int32_t mode;
+        const char* championship;
+        int32_t lessonKind;
+        int32_t lessonResult;
+        const char* page;
+        int32_t first;
+        int32_t last;
+        int32_t selected;
+    };
+    const Case cases[] = {
+        {4, "Custom_2026.gdb", 0, 0, "CCESC MENU", 500, 504, 502},
+        {4, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 0, 4, 2},
+        {3, "Custom_2026.gdb", 0, 0, "ESC MENU", 0, 4, 2},
+        {7, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 400, 404, 402},
+        {8, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 400, 404, 402},
+        {9, "SIM_OFFICIAL.gdb", 0, 0, "DSO MENU", 100, 103, 101},
+        {9, "SIM_OFFICIAL.gdb", 3, 0, "DSO MENU", 100, 103, 101},
+        {9, "SIM_OFFICIAL.gdb", 1, 0, "DST MENU", 200, 204, 202},
+        {9, "SIM_OFFICIAL.gdb", 2, 0, "DSA MENU", 300, 304, 302},
+        {9, "SIM_OFFICIAL.gdb", 2, 3, "DSA MENU", 300, 303, 302},
+        {9, "SIM_OFFICIAL.gdb", 7, 0, "DSO MENU", 100, 103, 101},
+        {5, "SIM_OFFICIAL.gdb", 0, 0, "ESC MENU", 0, 4, 2},
+    };
+    for (const Case& c : cases)
+    {
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        gPlrFile.GAMEOPT_champgdb.Set(c.championship);
+        gDrivingSchool.mLessonKind = static_cast<uint8_t>(c.lessonKind);
+        gDrivingSchool.mLessonResult = static_cast<uint8_t>(c.lessonResult);
+        TvOverlayPageEscMenu menu;
+        EXPECT_EQ(menu.GetMenu().GetMenuFile(), "UIData\\EscMenu.mnu");
+        EXPECT_EQ(menu.GetMenu().GetRequestedPage(), c.page) << c.mode << " kind " << c.lessonKind;
+        int32_t first = -1;
+        int32_t last = -1;
+        int32_t selected = -1;
+        GetEscapeMenuItems(&first, &last, &selected);
+        EXPECT_EQ(first, c.first) << c.mode << " kind " << c.lessonKind;
+        EXPECT_EQ(last, c.last) << c.mode << " kind " << c.lessonKind;
+        EXPECT_EQ(selected, c.selected) << c.mode << " kind " << c.lessonKind;
+    }
+}
+
+// An advanced lesson's result is drawn above the escape menu; the menu runs a frame each time.
+TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
+{
+    gPlrFile.GAMEOPT_settings_type.Set(9);
+    gDrivingSchool.mLessonKind = 2;
+    TvOverlayPageEscMenu menu;
+    for (const auto& [result, text, colour] :
+         {std::tuple{2, "FAILED", 0x00FF3030u}, std::tuple{3, "SUCCESS", 0x00AAAAAAu}, std::tuple{4, "GOLD", 0x00FFFF30u},
+          std::tuple{0, "", 0u}})
+    {
+        gDrivingSchool.mLessonResult = static_cast<uint8_t>(result);
+        gHudDrawList.mItems.clear();
+        EXPECT_EQ(menu.Draw(), 0);
+        ASSERT_EQ(gHudDrawList.mItems.size(), result == 0 ? 0u : 1u) << result;
+        if (result != 0)
+        {
+            EXPECT_EQ(gHudDrawList.mItems[0].mText, text);
+            EXPECT_EQ(gHudDrawList.mItems[0].mColour, colour);
+            EXPECT_EQ(gHudDrawList.mItems[0].mAlignment, 2);
+            EXPECT_EQ(gHudDrawList.mItems[0].mY, 768 / 7 - 110);
+        }
+    }
+    EXPECT_EQ(menu.GetMenu().GetDrawCount(), 4);
+    gDrivingSchool.mLessonKind = 1;
+    gDrivingSchool.mLessonResult = 4;
+    gHudDrawList.mItems.clear();
+    menu.Draw();
+    EXPECT_TRUE(gHudDrawList.mItems.empty());
+}
+
+} // namespace
+} // namespace qorv
