@@ -8,6 +8,7 @@
 #include "app/render/VidMan.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkShaderConstants.h"
 #include "engine/graphics/zelkEngine.h"

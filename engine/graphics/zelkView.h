@@ -89,8 +89,6 @@ public:
     void SetMirrored(int32_t on) { SetFlag(ZELK_VIEW_MIRRORED, on); }
     void SetUserFlag(int32_t on) { SetFlag(ZELK_VIEW_USER, on); }
     void SetPreRenderCallback(zelkViewCallback callback, void* data);
-    zelkViewCallback GetPreRenderCallback() const { return mPreRender; }
-    void* GetPreRenderData() const { return mPreRenderData; }
     void SetPostRenderCallback(zelkViewCallback callback, void* data);
     // The callbacks with their data (null none).
     zelkViewCallback GetPreRenderCallback(void** data) const

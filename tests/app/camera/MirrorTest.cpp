@@ -54,8 +54,10 @@ protected:
     }
     static void RunPreRender(const zelkView* view)
     {
-        ASSERT_NE(view->GetPreRenderCallback(), nullptr);
-        view->GetPreRenderCallback()(view->GetPreRenderData());
+        void* data = nullptr;
+        const zelkViewCallback callback = view->GetPreRenderCallback(&data);
+        ASSERT_NE(callback, nullptr);
+        callback(data);
     }
     bool MirrorActive() const { return (mMirror->GetFlags() & ZELK_VIEW_ACTIVE) != 0; }
 
