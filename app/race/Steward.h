@@ -357,6 +357,9 @@ private:
     void UpdateRaceProcedure(float now, float dt);
     void UpdateFormationLap(float now, float dt, Slot* player);
     void EndWalkthrough(float now);
+    // A presentation still playing or not yet given back gives back the view and the TV
+    // pages; an idle one is left alone, so the pages shown meanwhile stay.
+    void StopCinematics();
     void BeginStandingStart(Slot* player);
     // The network grid's wait: fullText once every player is on the grid, else the
     // countdown of those still missing.

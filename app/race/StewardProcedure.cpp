@@ -226,6 +226,7 @@ void Steward::UpdateRaceProcedure(float now, float dt)
         break;
     case GPHASE_FORMATION:
         UpdateFormationLap(now, dt, player);
+        StopCinematics();
         break;
     case GPHASE_COUNTDOWN:
         if (mCountdownStarted == 0)
@@ -337,6 +338,12 @@ void Steward::EndWalkthrough(float now)
     mLightsTime = FLT_MAX;
     mPhaseStart = FLT_MAX;
     gGame.SetPhase(GPHASE_COUNTDOWN);
+}
+
+void Steward::StopCinematics()
+{
+    if (mCinematics.GetStatus() != CINEMATIC_IDLE)
+        mCinematics.Stop();
 }
 
 void Steward::BeginStandingStart(Slot* player)

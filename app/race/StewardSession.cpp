@@ -36,7 +36,8 @@ constexpr float kScheduleStartSpread = 2.0f;
 // A network start waits this long at most for its players.
 constexpr float kScheduleGridWait = 120.0f;
 constexpr float kSessionWalkthrough = 300.0f;
-// The walk-through without a cinematic ends this long after it began.
+// The walk-through without a playing presentation ends this long after it began, and a
+// presentation may be skipped once it has played this long.
 constexpr float kWalkthroughSkipDelay = 1.5f;
 // A formation-lap skip takes effect this long after it was asked for.
 constexpr float kSkipDelay = 3.0f;
@@ -106,14 +107,20 @@ void Steward::UpdateRaceSession(float now)
         }
         break;
     case GPHASE_WALKTHROUGH:
-        // No cinematic plays the walk-through yet (a skip waits for its remaining time): it
-        // ends 1.5 s after it began.
-        if (now > mPhaseEnd - kSessionWalkthrough + kWalkthroughSkipDelay)
+    {
+        // The presentation plays to its end unless skipped once it has run a moment; without
+        // one the walk-through ends a moment after it began.
+        const bool skipped = mSkipRequest != 0 && mCinematics.GetTotalTime() > kWalkthroughSkipDelay;
+        const bool over =
+            !mCinematics.IsActive() && now > mPhaseEnd - kSessionWalkthrough + kWalkthroughSkipDelay;
+        if (skipped || over)
         {
             gHWInput.ClearKey(KEY_SPACE);
+            StopCinematics();
             GoOnToStart();
         }
         break;
+    }
     case GPHASE_FORMATION:
         if (network && gPlrFile.MULTI_skip_formation_lap.Get() != 0)
             mSkipRequest = 1;

@@ -10,10 +10,12 @@
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/slots/EventQueue.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
 
 namespace qorv
 {
@@ -128,6 +130,40 @@ TEST_F(StewardStartTest, TheWalkthroughEndsWithTheScheduleWhenNoCinematicPlays)
     Tick(1.6);
     EXPECT_EQ(gGameState.mPhase, GPHASE_COUNTDOWN);
     EXPECT_FLOAT_EQ(mSteward.mLightsTime, 4.6f);
+}
+
+TEST_F(StewardStartTest, APlayingPresentationHoldsTheWalkthroughUntilSkippedAndTheFormationLapEndsIt)
+{
+    const test::TempDir folder;
+    const std::string script =
+        folder.Write("show.grd", "Show\n{\n  CinematicEvent\n  {\n    Type=COMMENTARY_STOP\n  }\n}\n");
+    gSimClock.mTime = 0.0;
+    gSimClock.mFrameStep = 0.5;
+    gGameState.mStartMode = GSTART_FORMATION;
+    gPlrFile.RACECOND_walkthrough[SETTING_CURRENT].Set(1);
+    mSteward.SetUpRaceStart();
+    ASSERT_TRUE(mSteward.mCinematics.LoadScripts(script.c_str()));
+    ASSERT_TRUE(mSteward.mCinematics.SelectScript("Show"));
+    for (double time : {0.5, 1.0, 1.5, 2.0, 2.5})
+        Tick(time);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_WALKTHROUGH) << "the presentation plays on";
+    EXPECT_TRUE(mSteward.mCinematics.IsActive());
+
+    // A skip is taken once the presentation has played 1.5 s, and stops it.
+    mSteward.mSkipRequest = 1;
+    Tick(3.0);
+    Tick(3.5);
+    EXPECT_EQ(gGameState.mPhase, GPHASE_FORMATION);
+    EXPECT_EQ(mSteward.mCinematics.GetStatus(), CINEMATIC_IDLE);
+
+    // The formation lap stops a presentation started meanwhile.
+    ASSERT_TRUE(mSteward.mCinematics.LoadScripts(script.c_str()));
+    ASSERT_TRUE(mSteward.mCinematics.SelectScript("Show"));
+    mSteward.mCinematics.Start();
+    Tick(4.0);
+    EXPECT_EQ(mSteward.mCinematics.GetStatus(), CINEMATIC_IDLE);
+    gSimClock.mFrameStep = 0.0;
+    mSteward.mCinematics.Reset();
 }
 
 TEST_F(StewardStartTest, OnlyRaceControlSchedulesAndOtherStartsWaitForIt)
