@@ -1,6 +1,7 @@
 #include "app/dynamics/HDVehicle.h"
 
 #include "app/vehicle/VehicleSetup.h"
+#include "engine/util/PhysicalConstants.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
@@ -272,6 +273,23 @@ void HDVehicle::Translate(const double offset[3])
 void HDVehicle::ClearExternalForces()
 {
     mCollisionForce = mCollisionTorque = {};
+}
+
+double HDVehicle::GetTyreTemperature(int32_t wheel, int32_t tread) const
+{
+    DIALOG_ASSERT((wheel >= 0) && (wheel < W_MAX));
+    DIALOG_ASSERT((tread >= 0) && (tread < 3));
+    if (wheel < 0 || wheel >= W_MAX || tread < 0 || tread >= 3)
+        return 0.0;
+    return mWheel[wheel].mTireSurfaceTemp[tread] - kCelsiusToKelvin;
+}
+
+double HDVehicle::GetWheelTemperature(int32_t wheel) const
+{
+    DIALOG_ASSERT((wheel >= 0) && (wheel < W_MAX));
+    if (wheel < 0 || wheel >= W_MAX)
+        return 0.0;
+    return mWheel[wheel].mBrakeTemp - kCelsiusToKelvin;
 }
 
 } // namespace qorv

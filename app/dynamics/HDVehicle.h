@@ -499,6 +499,10 @@ public:
     void StepBrakeBias(int32_t step);
     void SetBrakeBiasFromAxis();
     double GetGaugeValue() const;
+    // Shown temperatures in Celsius: a tyre's at tread position 0..2 (inside, middle,
+    // outside), and a wheel's brake, which starts each session at the air's.
+    double GetTyreTemperature(int32_t wheel, int32_t tread) const;
+    double GetWheelTemperature(int32_t wheel) const;
     void ShowBrakeBias();
 
     // Clutch rules of the controls step and the engine limits of the gearbox step. Launch

@@ -5,6 +5,7 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/StringUtil.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,22 @@ constexpr int32_t kCockpitSearchList = 0;
 
 } // namespace
 
+bool FormatCockpitName(char* out, size_t size, const char* format, ...)
+{
+    if (out == nullptr || size == 0)
+        return false;
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(out, size, format, args);
+    va_end(args);
+    if (written < 0 || static_cast<size_t>(written) >= size)
+    {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
 bool GetCockpitArchiveName(const char* vehiclePath, char* out, size_t size)
 {
     if (out == nullptr || size == 0)
@@ -29,13 +46,7 @@ bool GetCockpitArchiveName(const char* vehiclePath, char* out, size_t size)
     char stem[kCockpitPathSize];
     CopyOut(stem, sizeof stem, vehiclePath);
     StripExtension(stem);
-    const int written = std::snprintf(out, size, "%s_CPIT.QVF", stem);
-    if (written < 0 || static_cast<size_t>(written) >= size)
-    {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
+    return FormatCockpitName(out, size, "%s_CPIT.QVF", stem);
 }
 
 zelkMASFile* OpenCockpitArchive(const void* owner, const VehData& car)

@@ -11,6 +11,11 @@ namespace qorv
 
 class VehData;
 
+// Formats a name of the car's pictures or materials (built from its file, number or instance
+// texts, which are data); false, with out empty, when it does not fit, so that a cut name is
+// never looked up.
+bool FormatCockpitName(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 // The longest vehicle path a cockpit archive name is built from.
 constexpr size_t kCockpitPathSize = 128;
 

@@ -57,10 +57,7 @@ zelkTexture* FindDialTexture(const char* name)
     if (name == nullptr)
         return nullptr;
     char file[64];
-    const int written = std::snprintf(file, sizeof file, "%s.TGA", name);
-    if (written < 0 || static_cast<size_t>(written) >= sizeof file)
-        return nullptr;
-    return ZelkFindTexture(file, 1);
+    return FormatCockpitName(file, sizeof file, "%s.TGA", name) ? ZelkFindTexture(file, 1) : nullptr;
 }
 
 // A range, angles and needle the dial can be drawn with.
@@ -98,7 +95,18 @@ int32_t CockpitGauges::Load()
             LoadDial(dial, *car, kDialNames[dial].name, kDialNames[dial].alternative1,
                      kDialNames[dial].alternative2);
     }
-    // The in-car data displays ("DigitalDisplays") come with their own class.
+    if (car != nullptr)
+    {
+        mDisplayCount = car->mDigitalDisplays;
+        if (mDisplayCount < 0 || mDisplayCount > VehData::kNumDisplays)
+        {
+            TRACE_LINE(TRACE_ERROR, "DigitalDisplays=%d of %.64s held to 0..%d", mDisplayCount,
+                       car->mFilePath.c_str(), VehData::kNumDisplays);
+            mDisplayCount = std::clamp(mDisplayCount, 0, VehData::kNumDisplays);
+        }
+        for (int32_t display = 0; display < mDisplayCount; ++display)
+            mDisplays[display].Init(display + 1, *car);
+    }
     mLoaded = 1;
     return 1;
 }
@@ -180,6 +188,14 @@ void CockpitGauges::Update()
         return;
     for (int32_t dial = 0; dial < kCockpitDialCount; ++dial)
         UpdateDial(dial);
+    for (int32_t display = 0; display < mDisplayCount; ++display)
+        mDisplays[display].Update();
+}
+
+void CockpitGauges::ShowDisplays(bool visible)
+{
+    for (int32_t display = 0; display < mDisplayCount; ++display)
+        mDisplays[display].SetVisible(visible);
 }
 
 void CockpitGauges::UpdateDial(int32_t dial)
@@ -203,6 +219,9 @@ void CockpitGauges::UpdateDial(int32_t dial)
 
 void CockpitGauges::Release()
 {
+    for (DataDisplay& display : mDisplays)
+        display.Release();
+    mDisplayCount = 0;
     for (Gauge& gauge : mGauges)
         gauge.Release();
     mLoaded = 0;

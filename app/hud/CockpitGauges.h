@@ -3,7 +3,10 @@
 // value. The vehicle definition gives each dial's range, angles and needle size.
 #pragma once
 
+#include "app/hud/DataDisplay.h"
 #include "app/hud/Gauge.h"
+
+#include "app/player/VehData.h"
 
 #include <cstdint>
 
@@ -11,8 +14,6 @@ struct zelkTexture;
 
 namespace qorv
 {
-
-class VehData;
 
 // The view mode of a car's graphics that shows its cockpit.
 constexpr int32_t kCockpitViewMode = 1;
@@ -28,6 +29,8 @@ public:
     // One frame, while the player's car shows its cockpit and "Show LCD in Cockpit" is on.
     void Update();
     void Release();
+    // The data displays' instances shown or hidden, as the player's car changes view.
+    void ShowDisplays(bool visible);
 
     bool IsLoaded() const { return mLoaded != 0; }
     const Gauge& GetGauge(int32_t dial) const { return mGauges[dial]; }
@@ -37,6 +40,8 @@ public:
     float GetRangeMax(int32_t dial) const { return mRangeMax[dial]; }
     // The dial's value in its own units (km/h, rpm, °F, psi, litres), before clamping.
     static float GetDialValue(int32_t dial);
+    int32_t GetDisplayCount() const { return mDisplayCount; }
+    DataDisplay& GetDisplay(int32_t index) { return mDisplays[index]; }
 
 private:
     void LoadDial(int32_t dial, const VehData& car, const char* name, const char* alternative1,
@@ -44,6 +49,8 @@ private:
     void UpdateDial(int32_t dial);
 
     int32_t mLoaded = 0;
+    int32_t mDisplayCount = 0;
+    DataDisplay mDisplays[VehData::kNumDisplays];
     zelkTexture* mTargets[kCockpitDialCount] = {};
     Gauge mGauges[kCockpitDialCount];
     float mRangeMin[kCockpitDialCount] = {};

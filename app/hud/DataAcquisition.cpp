@@ -12,6 +12,7 @@
 #include "app/slots/Slot.h"
 #include "app/slots/TimingGap.h"
 #include "app/dynamics/HDVehicle.h"
+#include "app/net/NetComm.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/TimeSplit.h"
 #include "framework/DialogAssert.h"
@@ -144,6 +145,16 @@ int32_t DataAcquisition::FormatSplit(char* out, size_t size, bool shortForm) con
     const float d = ownTime - referenceTime;
     WriteMinutesSeconds(out, size, d >= 0.0f ? '+' : '-', std::fabs(d), shortForm);
     return 0;
+}
+
+int32_t DataAcquisition::GetShownRaceLaps()
+{
+    if (gPlrFile.GAMEOPT_endurance_event.Get() != 0)
+        return 0;
+    NetSessionInfo info;
+    if (gNetComm.IsActive() && gNetComm.GetSessionInfo(info))
+        return info.GetRaceLaps();
+    return gPlrFile.GAMEOPT_race_distance_in_laps.Get() != 0 ? gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Get() : 0;
 }
 
 bool DataAcquisition::GetTrackGap(const Slot* ahead, const Slot* behind, float& gap, int32_t& laps)

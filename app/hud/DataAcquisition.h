@@ -38,6 +38,11 @@ public:
     // the metres between them and laps 0; otherwise gap is 0 and laps the whole laps.
     static bool GetTrackGap(const Slot* ahead, const Slot* behind, float& gap, int32_t& laps);
 
+    // The race's lap count as the displays show it, 0 when it is not known there: none in an
+    // endurance event; in a network game the session's laps, else the "Race Laps" option
+    // while "Race Distance in Laps" is on.
+    static int32_t GetShownRaceLaps();
+
     // The viewed car's gear (negative reverse, 0 neutral), speed and engine speed; 0 without
     // a viewed car.
     int32_t GetGear() const;

@@ -7,7 +7,6 @@
 #include "app/hud/DataAcquisition.h"
 #include "app/hud/HudDrawList.h"
 #include "app/hud/TvOverlayMan.h"
-#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
@@ -49,6 +48,8 @@ constexpr int32_t kStringBestLap = 16;
 constexpr int32_t kStringLapTime = 17;
 constexpr int32_t kStringSplit = 18;
 constexpr int32_t kStringPit = 19;
+constexpr int32_t kStringDriveThrough = 20;
+constexpr int32_t kStringNotice = 21;
 
 constexpr const char* kFlagFontFile = "UIData\\Fonts\\HUD_FlagFont.tga";
 constexpr const char* kStartLightFontFile = "UIData\\Fonts\\HUD_StartlightFont.tga";
@@ -287,7 +288,20 @@ void TvHudPanel::DrawPenalties()
     const float s = mScale;
     const float left = 49.0f * s;
     float top = mHeight - 95.0f * s;
-    // Race control keeps no notices or drive-through penalties yet; their boxes come with them.
+    char text[64];
+    for (int32_t notice = 0; notice < Steward::kNotices; ++notice)
+    {
+        if (gSteward.mNotices[notice] != Steward::kNoticeShown)
+            continue;
+        FormatOut(text, sizeof text, "%s %d", gDictionary.GetAppString(kStringNotice), notice + 1);
+        DrawPenaltyBox(left, top, "#", text);
+        top -= 51.0f * s;
+    }
+    if (viewed->mScore.mDriveThroughPending != 0)
+    {
+        DrawPenaltyBox(left, top, " ", gDictionary.GetAppString(kStringDriveThrough));
+        top -= 51.0f * s;
+    }
     if (viewed->mScore.mNumStopGos > 0 || viewed->mScore.mFinishStatus == FINISH_DQ)
     {
         DrawPenaltyBox(left, top, "\"", "STOPNGO");
@@ -340,15 +354,7 @@ void TvHudPanel::DrawLapCounter()
         FormatOut(text, sizeof text, "%02d/--", lap);
     else
     {
-        int32_t limit = 0;
-        if (gPlrFile.GAMEOPT_endurance_event.Get() == 0 && gGameState.IsRaceSession())
-        {
-            NetSessionInfo info;
-            if (gNetComm.IsActive() && gNetComm.GetSessionInfo(info))
-                limit = info.GetRaceLaps();
-            else if (gPlrFile.GAMEOPT_race_distance_in_laps.Get() != 0)
-                limit = gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Get();
-        }
+        const int32_t limit = gGameState.IsRaceSession() ? DataAcquisition::GetShownRaceLaps() : 0;
         const bool known = limit != 0;
         if (gGameState.GetPhase() != GPHASE_GREEN)
         {

@@ -57,9 +57,7 @@ enum TvOverlayKind : int32_t
 
 using TvOverlayMaker = std::unique_ptr<TvOverlayPage> (*)(int32_t kind);
 
-// The overlay object of a kind; null for a kind without a class. The captions and the escape
-// menu are built; the numbered pages, the pit board and the school prompt come with the TV
-// graphics pages.
+// The overlay object of a kind; null for a kind without a class.
 std::unique_ptr<TvOverlayPage> CreateTvOverlay(int32_t kind);
 
 } // namespace qorv

@@ -238,6 +238,9 @@ public:
         int32_t seconds = 0;
     };
     StopGo mStopGo[kMaxStopGos];
+    // A drive-through penalty waits to be served (a box on the race panel); no rule of the
+    // race gives one yet.
+    uint8_t mDriveThroughPending = 0;
     int32_t mTimingState = 0;
     float mLapStartET = 0.0f;
     float mBest[NUM_SECTORS] = {-1.0f, -1.0f, -1.0f};

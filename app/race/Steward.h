@@ -423,6 +423,11 @@ public:
     int32_t mMaxLaps = INT_MAX;
     // Session seconds at the race start.
     float mRaceStartTime = 0.0f;
+    // The viewed car's three notices from race control, each 0..2 (2: shown, a box on the
+    // race panel); no rule of the race raises one yet.
+    static constexpr int32_t kNotices = 3;
+    static constexpr int32_t kNoticeShown = 2;
+    int32_t mNotices[kNotices] = {};
     // Seconds of the session elapsed.
     float mSessionTime = 0.0f;
     // 1 once half of the session has passed, in a race over laps once the leader's completed

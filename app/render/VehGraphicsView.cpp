@@ -3,6 +3,7 @@
 #include "app/camera/CamMan.h"
 #include "app/camera/OnboardCameraManager.h"
 #include "app/core/GameState.h"
+#include "app/hud/CockpitGauges.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VehGraphics.h"
@@ -147,6 +148,8 @@ void VehGraphics::SetViewMode(int32_t mode, bool force)
     if (mode == mViewMode && !force)
         return;
     mViewMode = mode;
+    if (mSlot != nullptr && mSlot->IsPlayer())
+        gCockpitGauges.ShowDisplays(mode == kCockpitViewMode);
     if (mDrawEnabled == 0)
         return;
     const bool soundSwitch =

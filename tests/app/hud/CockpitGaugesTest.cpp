@@ -5,6 +5,11 @@
 
 #include "app/dynamics/HDVehicle.h"
 #include "app/hud/CockpitArchive.h"
+#include "app/hud/DataDisplay.h"
+#include "app/hud/HudDrawList.h"
+#include "app/hud/OnScreen.h"
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
 #include "app/render/VidMan.h"
@@ -12,12 +17,14 @@
 #include "app/slots/Slot.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
+#include "engine/graphics/FontImages.h"
 #include "engine/graphics/zelkPolygon.h"
 #include "engine/graphics/zelkTexture.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -229,6 +236,154 @@ TEST_F(CockpitGaugesTest, DialsWithoutAUsableRangeOrNeedleStayEmpty)
     EXPECT_EQ(probe.LastText(),
               test::AssertBoxText("Need to call InitNeedleTexture before calling InitNeedle"));
     EXPECT_EQ(needle.GetPolygon(), nullptr);
+}
+
+TEST(DataDisplayBars, LightFromTheirShareOfTheRange)
+{
+    const float range[2] = {3000.0f, 8000.0f};
+    for (int32_t bar = 0; bar < 10; ++bar)
+        EXPECT_EQ(IsDisplayBarLit(bar, 10, range, 5600.0f), bar <= 5) << bar;
+    EXPECT_FALSE(IsDisplayBarLit(0, 0, range, 9000.0f)) << "no bars";
+
+    char text[16];
+    FormatDisplayTemperature(text, sizeof text, 90.0, false);
+    EXPECT_STREQ(text, "  90");
+    FormatDisplayTemperature(text, sizeof text, 90.0, true);
+    EXPECT_STREQ(text, " 194");
+    FormatDisplayTemperature(text, sizeof text, -40.0, true);
+    EXPECT_STREQ(text, " -40");
+}
+
+// The car's first data display with its texture, backgrounds and fonts.
+class DataDisplayTest : public CockpitGaugesTest
+{
+protected:
+    void SetUp() override
+    {
+        CockpitGaugesTest::SetUp();
+        const zelkImage font = test::MakeFontImage(ZELK_FORMAT_A8R8G8B8, 10, 12, 16, 6, [](int32_t) { return 8; });
+        for (const char* name : {"fntdatal", "fntdatam", "fntdatas"})
+            AddFile(std::string("UIData/Fonts/") + name + ".BMP", ZelkWriteBMP(font));
+        for (const char* name : {"DATADISPLAYNL.TGA", "DATADISPLAYL.TGA"})
+            AddFile(name, ZelkWriteTGA(test::MakeTestImage(64, 32, ZELK_FORMAT_A8R8G8B8), false));
+        AddFace("DATADISPLAYNL.TGA", 64);
+        gGameState.mSession = GSESS_PRACTICE1;
+    }
+    void TearDown() override
+    {
+        gOnScreen.SetMode(0);
+        gPlrFile.GAMEOPT_measurement_units.Set(0);
+        gHudDrawList.mRecording = false;
+        gHudDrawList.mItems.clear();
+        CockpitGaugesTest::TearDown();
+    }
+    static void Frame()
+    {
+        gHudDrawList.mItems.clear();
+        gHudDrawList.mRecording = true;
+        gCockpitGauges.Update();
+        gHudDrawList.mRecording = false;
+    }
+    static const HudDrawItem* Find(const std::string& text)
+    {
+        for (const HudDrawItem& item : gHudDrawList.mItems)
+            if (item.mText == text)
+                return &item;
+        return nullptr;
+    }
+    static bool PageDrawn()
+    {
+        return std::any_of(gHudDrawList.mItems.begin(), gHudDrawList.mItems.end(),
+                           [](const HudDrawItem& item) { return item.mY == 190 || item.mY == 156; });
+    }
+};
+
+TEST_F(DataDisplayTest, FieldsPagesAndTheSessionLabelFollowTheLayoutAndTheMode)
+{
+    LoadCar("DigitalDisplays=1\nDisplay1GearHeadingPos=(20,4)\nDisplay1GearPos=(20,14)\n"
+            "Display1SpeedPos=(100,14)\nDisplay1FuelPos=(60,14)\nDisplay1FuelParams=SMALL,RIGHT\n"
+            "Display1ModesPos=(0,0)\nDisplay1SessionPractice=(1,2)\nDisplay1SessionWarmup=(3,4)\n"
+            "Display1SessionRace=(5,6)\n");
+    gCockpitGauges.Load();
+    ASSERT_EQ(gCockpitGauges.GetDisplayCount(), 1);
+    DataDisplay& display = gCockpitGauges.GetDisplay(0);
+    ASSERT_EQ(display.GetTexture(), mFaces[0]);
+    ASSERT_NE(display.GetFont(DISPLAY_TEXT_LARGE), nullptr);
+    ASSERT_NE(display.GetBackground(true), nullptr);
+    Player().mFuel = 10.0f;
+    Frame();
+    ASSERT_NE(Find("EF"), nullptr) << gHudDrawList.Format();
+    EXPECT_EQ(Find("EF")->mY, 4);
+    EXPECT_NE(Find("N"), nullptr) << "neutral";
+    EXPECT_EQ(Find("UV"), nullptr) << "a value without its heading's position";
+    ASSERT_NE(Find("000"), nullptr);
+    EXPECT_EQ(Find("000")->mX, 100);
+    ASSERT_NE(Find(" 10"), nullptr) << gHudDrawList.Format();
+    EXPECT_LT(Find(" 10")->mX, 60) << "right aligned";
+    EXPECT_TRUE(PageDrawn()) << "mode 0 shows page 1";
+    ASSERT_NE(Find("JK"), nullptr);
+    EXPECT_EQ(Find("JK")->mX, 1);
+
+    // Modes 1 and 5 paint no page; the fields and the label stay.
+    for (int32_t mode : {1, 5})
+    {
+        gOnScreen.SetMode(mode);
+        Frame();
+        EXPECT_FALSE(PageDrawn()) << mode;
+        EXPECT_NE(Find("EF"), nullptr) << mode;
+        EXPECT_NE(Find("JK"), nullptr) << mode;
+    }
+
+    // Page 4 under the computer's control: no temperatures, the labels as on page 3.
+    gOnScreen.SetMode(4);
+    gPlrFile.GAMEOPT_measurement_units.Set(1);
+    Frame();
+    int32_t dashes = 0;
+    for (const HudDrawItem& item : gHudDrawList.mItems)
+        dashes += item.mText == "---" ? 1 : 0;
+    EXPECT_EQ(dashes, 4);
+    ASSERT_NE(Find("YZ"), nullptr);
+    EXPECT_EQ(Find("YZ")->mX, 0);
+    EXPECT_NE(Find(" 3"), nullptr) << "10 litres in gallons: " << gHudDrawList.Format();
+}
+
+TEST_F(DataDisplayTest, CountsBeyondTheDisplayAreHeldAndTwoSessionKeysGiveNoLabel)
+{
+    LoadCar("DigitalDisplays=5\nDisplay1RPMBars=100\nDisplay1RPMLights=9\nDisplay1ModesPos=(0,0)\n"
+            "Display1SessionPractice=(1,2)\nDisplay1SessionRace=(5,6)\n");
+    gCockpitGauges.Load();
+    EXPECT_EQ(gCockpitGauges.GetDisplayCount(), 3);
+    DataDisplay& display = gCockpitGauges.GetDisplay(0);
+    EXPECT_EQ(display.GetBarCount(), kDisplayMaxBars);
+    EXPECT_EQ(display.GetLightCount(), kDisplayMaxLights);
+    EXPECT_EQ(display.GetBar(0), nullptr) << "no such material";
+    Frame();
+    EXPECT_EQ(Find("JK"), nullptr);
+    EXPECT_TRUE(PageDrawn());
+}
+
+TEST_F(DataDisplayTest, LampsBlinkByTheSessionClockAndADisqualifiedCarBlinksItsPenaltyLamp)
+{
+    Slot& car = gSlots[0];
+    car.mScore.mFinishStatus = FINISH_DQ;
+    car.mScore.mNumStopGos = 1;
+    bool on[kDisplayLamps] = {};
+    gSimClock.mTime = 10.25;
+    GetDisplayLampStates(on);
+    EXPECT_FALSE(on[LAMP_FR]) << "first half of the second";
+    gSimClock.mTime = 10.75;
+    GetDisplayLampStates(on);
+    EXPECT_TRUE(on[LAMP_FR]);
+    car.mScore.mFinishStatus = FINISH_RUNNING;
+    gSimClock.mTime = 10.25;
+    GetDisplayLampStates(on);
+    EXPECT_TRUE(on[LAMP_FR]) << "a penalty alone holds it on";
+    car.mVehicle.mPitModel.mState = PITSTATE_SERVICE;
+    GetDisplayLampStates(on);
+    EXPECT_TRUE(on[LAMP_PSR]) << "in the box";
+    car.mVehicle.mPitModel.mState = PITSTATE_NONE;
+    car.mScore.mNumStopGos = 0;
+    gSimClock.mTime = 0.0;
 }
 
 TEST(CockpitArchiveName, IsTheVehiclePathWithoutItsExtensionOrNothingWhenTooLong)

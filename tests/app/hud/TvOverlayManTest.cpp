@@ -9,6 +9,7 @@
 #include "app/core/SimClock.h"
 #include "app/hud/HudDrawList.h"
 #include "app/hud/TvHudPanel.h"
+#include "app/hud/TvOverlayPages.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
@@ -19,14 +20,17 @@
 #include "app/slots/Slot.h"
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/TvTestPages.h"
+#include "app/track/AIDatabase.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
 #include "engine/graphics/zelkFont.h"
 #include "engine/graphics/zelkPolygon.h"
+#include "engine/util/StringUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <filesystem>
@@ -459,25 +463,41 @@ TEST_F(TvHudPanelTest, PenaltyBoxesStackFromTheBottomLeftAndThePitBoxStandsApart
     gSlots[0].mScore.mNumStopGos = 1;
     gGameState.mPhase = GPHASE_CHECKERED;
     Car().mPitModel.mState = PITSTATE_REQUESTED;
+    // Two notices shown (the second waits) and a drive-through come first.
+    gSteward.mNotices[0] = Steward::kNoticeShown;
+    gSteward.mNotices[1] = 1;
+    gSteward.mNotices[2] = Steward::kNoticeShown;
+    gSlots[0].mScore.mDriveThroughPending = 1;
     Frame();
+    gSteward.mNotices[0] = gSteward.mNotices[1] = gSteward.mNotices[2] = 0;
+    gSlots[0].mScore.mDriveThroughPending = 0;
     std::vector<HudDrawItem> caps;
     for (const HudDrawItem& item : Drawn("HUD_FLAGFONT"))
         if (item.mText != "*" && item.mText != "+")
             caps.push_back(item);
-    ASSERT_EQ(caps.size(), 3u);
-    EXPECT_EQ(caps[0].mText, "\"");
-    EXPECT_EQ(caps[0].mX, 49);
-    EXPECT_EQ(caps[0].mY, 768 - 95);
-    EXPECT_EQ(caps[1].mText, ")");
-    EXPECT_EQ(caps[1].mY, 768 - 146);
-    EXPECT_EQ(caps[2].mText, ",");
-    EXPECT_EQ(caps[2].mX, static_cast<int32_t>(0.4f * 1024));
-    EXPECT_EQ(caps[2].mY, 768 - 95);
+    const struct
+    {
+        const char* cap;
+        int32_t x;
+        int32_t y;
+    } boxes[] = {{"#", 49, 768 - 95},  {"#", 49, 768 - 146}, {" ", 49, 768 - 197},
+                 {"\"", 49, 768 - 248}, {")", 49, 768 - 299}, {",", static_cast<int32_t>(0.4f * 1024), 768 - 95}};
+    ASSERT_EQ(caps.size(), std::size(boxes));
+    for (size_t i = 0; i < caps.size(); ++i)
+    {
+        EXPECT_EQ(caps[i].mText, boxes[i].cap) << i;
+        EXPECT_EQ(caps[i].mX, boxes[i].x) << i;
+        EXPECT_EQ(caps[i].mY, boxes[i].y) << i;
+    }
+    EXPECT_NE(std::find_if(gHudDrawList.mItems.begin(), gHudDrawList.mItems.end(),
+                           [](const HudDrawItem& item) { return item.mText.ends_with(" 3"); }),
+              gHudDrawList.mItems.end())
+        << "the third notice by its number";
     // The flag font's "*" has no width: one middle piece for any text.
     size_t middles = 0;
     for (const HudDrawItem& item : Drawn("HUD_FLAGFONT"))
         middles += item.mText == "*" ? 1 : 0;
-    EXPECT_EQ(middles, 3u);
+    EXPECT_EQ(middles, 6u);
 }
 
 TEST_F(TvHudPanelTest, TheCockpitWithoutItsDashShowsOnlyTheStartLightAndPenalties)
@@ -558,6 +578,254 @@ TEST_F(TvHudPanelTest, TheLapCounterShowsTheLimitTheTimeLeftOrNeither)
             found = found || item.mText == c.text;
         EXPECT_TRUE(found) << c.name << ": " << gHudDrawList.Format();
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The TV pages themselves over a field of cars; the viewed car is slot 0.
+class TvOverlayPagesTest : public TvOverlayManTest
+{
+protected:
+    void SetUp() override
+    {
+        TvOverlayManTest::SetUp();
+        gTvOverlayMan.SetOverlayMaker(&CreateTvOverlay);
+        std::copy(std::begin(gSteward.mPlaces), std::end(gSteward.mPlaces), std::begin(mPlaces));
+        Field(3);
+        gDynMan.SetCurrentSlot(0);
+        Init(3);
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(mPlaces), std::end(mPlaces), std::begin(gSteward.mPlaces));
+        for (int32_t id = 0; id < 20; ++id)
+        {
+            Slot& slot = gSlots[id];
+            slot.mScore.mAhead = slot.mScore.mBehind = nullptr;
+            slot.mScore.mLaps = 0;
+            slot.mScore.mTrackDist = 0.0f;
+            slot.mScore.mFinishStatus = FINISH_RUNNING;
+            slot.mScore.mRaceTime = 0.0f;
+        }
+        TvOverlayManTest::TearDown();
+    }
+    // Cars in slot order with places 1.. and driver names "driver <n>".
+    void Field(int32_t cars)
+    {
+        std::fill(std::begin(gSteward.mPlaces), std::end(gSteward.mPlaces), uint8_t{255});
+        for (int32_t id = 0; id < cars; ++id)
+        {
+            Slot& slot = gSlots[id];
+            slot.SetSlotID(id);
+            slot.mScore.mPlace = id + 1;
+            slot.mCurrentDriver = 0;
+            FormatOut(slot.mDriverInfo[0].mName, sizeof slot.mDriverInfo[0].mName, "driver %d", id + 1);
+            CopyOut(slot.mTeamName, sizeof slot.mTeamName, "team");
+            gSteward.mPlaces[id] = static_cast<uint8_t>(id);
+        }
+        gDynMan.SetNumVehicles(cars);
+    }
+    // One frame of the manager with its drawn texts kept.
+    static void Frame()
+    {
+        gHudDrawList.mItems.clear();
+        gHudDrawList.mRecording = true;
+        gTvOverlayMan.Update();
+        gHudDrawList.mRecording = false;
+    }
+    static const HudDrawItem* Find(const std::string& text)
+    {
+        for (const HudDrawItem& item : gHudDrawList.mItems)
+            if (item.mText == text)
+                return &item;
+        return nullptr;
+    }
+    // One frame of a page run by itself.
+    static int32_t Run(int32_t page)
+    {
+        gHudDrawList.mItems.clear();
+        gHudDrawList.mRecording = true;
+        const int32_t finished = gTvOverlayMan.GetPage(page)->Run(0.125f);
+        gHudDrawList.mRecording = false;
+        return finished;
+    }
+
+    uint8_t mPlaces[kMaxRaceVehicles] = {};
+};
+
+TEST_F(TvOverlayPagesTest, TheDriverCaptionShowsFourSecondsAfterTheDelayAndAdvancingRestartsIt)
+{
+    ASSERT_EQ(gTvOverlayMan.ShowPage(1, 0), 0);
+    int32_t frames = 0;
+    int32_t drawn = 0;
+    while (gTvOverlayMan.GetShownPage() == 1 && frames < 100)
+    {
+        Frame();
+        ++frames;
+        if (const HudDrawItem* name = Find("DRIVER 1"))
+        {
+            ++drawn;
+            EXPECT_EQ(name->mX, 40 + 29);
+            EXPECT_EQ(name->mY, 40);
+        }
+        else
+        {
+            EXPECT_TRUE(frames <= 4 || gTvOverlayMan.GetShownPage() != 1) << "only the 0.5 s delay is empty";
+        }
+    }
+    // 4 s at 0.125 s a frame, then the frame that finds the time run out.
+    EXPECT_EQ(drawn, 33);
+    EXPECT_EQ(frames, 4 + 34);
+
+    gTvOverlayMan.ShowPage(1, 1);
+    for (int32_t frame = 0; frame < 24; ++frame)
+        Frame();
+    gTvOverlayMan.AdvancePage();
+    for (int32_t frame = 0; frame < 24; ++frame)
+        Frame();
+    EXPECT_EQ(gTvOverlayMan.GetShownPage(), 1) << "6 s in, restarted after 3";
+}
+
+TEST_F(TvOverlayPagesTest, TheGridRevealsACarASecondAndScrollsFromRowSeven)
+{
+    Field(20);
+    auto& grid = static_cast<TvOverlayPageGridWalk&>(*gTvOverlayMan.GetPage(0));
+    grid.Restart();
+    int32_t frames = 0;
+    while (grid.GetCarsShown() < 20 && frames < 400)
+    {
+        Run(0);
+        ++frames;
+    }
+    // 1.125 s a car at 0.125 s a frame: the timer must pass one second.
+    EXPECT_EQ(frames, 20 * 9);
+    EXPECT_EQ(grid.GetLastRow(), 10);
+    EXPECT_EQ(grid.GetFirstRow(), 4);
+    Run(0);
+    EXPECT_EQ(Find("DRIVER 8"), nullptr) << "row 3 scrolled out";
+    const HudDrawItem* left = Find("DRIVER 9");
+    const HudDrawItem* right = Find("DRIVER 10");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->mY, 128 + 32);
+    EXPECT_EQ(right->mY, 128 + 64) << "the right column stands half a row lower";
+    EXPECT_EQ(right->mX - left->mX, 350);
+    EXPECT_NE(Find(" -:--.---"), nullptr) << "no best lap yet";
+
+    // The grid walk's "next" shows the next car at once.
+    grid.Restart();
+    EXPECT_EQ(grid.Advance(), 0);
+    EXPECT_EQ(grid.GetCarsShown(), 1);
+    for (int32_t car = 1; car < 14; ++car)
+        grid.Advance();
+    EXPECT_EQ(grid.GetLastRow(), 7);
+    EXPECT_EQ(grid.GetFirstRow(), 1);
+}
+
+TEST_F(TvOverlayPagesTest, TheBattleEndsAtOnceForALoneCarOrALapApart)
+{
+    const struct
+    {
+        const char* name;
+        bool neighbour;
+        int32_t lapsAhead;
+        bool shown;
+    } cases[] = {{"alone", false, 0, false}, {"a lap apart", true, 1, false}, {"close", true, 0, true}};
+    for (const auto& c : cases)
+    {
+        Slot& viewed = gSlots[0];
+        Slot& ahead = gSlots[1];
+        viewed.mScore.mAhead = c.neighbour ? &ahead : nullptr;
+        viewed.mScore.mBehind = nullptr;
+        viewed.mScore.mLaps = 3;
+        viewed.mScore.mTrackDist = 100.0f;
+        ahead.mScore.mLaps = 3 + c.lapsAhead;
+        ahead.mScore.mTrackDist = 112.5f;
+        gTvOverlayMan.GetPage(13)->Restart();
+        EXPECT_EQ(Run(13), c.shown ? 0 : 1) << c.name;
+        if (c.shown)
+        {
+            ASSERT_NE(Find("DRIVER 2"), nullptr);
+            EXPECT_EQ(Find("DRIVER 2")->mX, 69) << "the car in front on the left";
+            EXPECT_NE(Find("12.500"), nullptr) << gHudDrawList.Format();
+        }
+    }
+}
+
+TEST_F(TvOverlayPagesTest, TheClassificationShowsTheLastBlockOfSixPlaces)
+{
+    Field(14);
+    for (int32_t id = 0; id < 14; ++id)
+        gSlots[id].mScore.mLaps = id < 12 ? 10 : 9;
+    gSlots[0].mScore.mFinishStatus = FINISH_FINISHED;
+    auto& page = static_cast<TvOverlayPageRaceClassification&>(*gTvOverlayMan.GetPage(19));
+    page.Restart();
+    EXPECT_EQ(Run(19), 0);
+    EXPECT_EQ(page.GetClassifiedCount(), 12);
+    for (int32_t place = 1; place <= 14; ++place)
+    {
+        const bool shown = place >= 7 && place <= 12;
+        EXPECT_EQ(Find(std::to_string(place)) != nullptr, shown) << place;
+    }
+    EXPECT_NE(Find("driver 7"), nullptr) << "the name as stored";
+
+    gSlots[12].mScore.mLaps = 10;
+    EXPECT_EQ(Run(19), 0);
+    EXPECT_NE(Find("13"), nullptr);
+    EXPECT_EQ(Find("12"), nullptr) << "place 13 alone";
+}
+
+TEST_F(TvOverlayPagesTest, TheWinnerPageIsTheWinnersWithHisOwnLaps)
+{
+    gPlrFile.GAMEOPT_speed_units.Set(1);
+    const float lapLength = gAIDatabase.mLapLength;
+    gAIDatabase.mLapLength = 3000.0f;
+    // A timed race: the race's lap count is the sentinel, not the laps driven.
+    gSteward.mMaxLaps = INT_MAX;
+    Score& score = gSlots[0].mScore;
+    score.mLaps = 10;
+    score.mRaceTime = 900.0f;
+    score.mFinishStatus = FINISH_FINISHED;
+    gTvOverlayMan.GetPage(17)->Restart();
+    EXPECT_EQ(Run(17), 0);
+    EXPECT_NE(Find("TIME: 15:00.000"), nullptr) << gHudDrawList.Format();
+    EXPECT_NE(Find("AVG. SPEED: 120.000 kph"), nullptr) << gHudDrawList.Format();
+    EXPECT_FLOAT_EQ(GetWinnerAverageSpeed(10, 3000.0f, 0.0f), 0.0f);
+
+    score.mPlace = 2;
+    gTvOverlayMan.GetPage(17)->Restart();
+    EXPECT_EQ(Run(17), 1) << "not the winner";
+    EXPECT_TRUE(gHudDrawList.mItems.empty());
+    gAIDatabase.mLapLength = lapLength;
+}
+
+TEST_F(TvOverlayPagesTest, ThePitBoardAndTheJumpStartPagesDrawTheirTexts)
+{
+    // Nobody ahead: the gap's placeholder becomes a dash and seven blanks.
+    gTvOverlayMan.ShowPitBoard(1);
+    Frame();
+    EXPECT_NE(Find("-       "), nullptr) << gHudDrawList.Format();
+    EXPECT_NE(Find("Position"), nullptr);
+
+    gTvOverlayMan.GetPage(8)->Restart();
+    EXPECT_EQ(Run(8), 0);
+    std::vector<HudDrawItem> glyphs;
+    for (const HudDrawItem& item : gHudDrawList.mItems)
+        if (item.mFont == "FTINGAME01")
+            glyphs.push_back(item);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].mText, "E");
+    EXPECT_EQ(glyphs[0].mX, 728);
+    EXPECT_EQ(glyphs[0].mColour, 0xFFFF0000u);
+    EXPECT_EQ(glyphs[1].mColour, 0xFF00FF00u);
+    EXPECT_LT(glyphs[1].mX, 984) << "right-aligned";
+    const HudDrawItem* penalty = Find("JUMP START PENALTY");
+    ASSERT_NE(penalty, nullptr);
+    EXPECT_EQ(penalty->mY, 20);
+    EXPECT_EQ(penalty->mColour, 0xFFFEA500u);
 }
 
 } // namespace
