@@ -2,6 +2,7 @@
 
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
+#include "engine/graphics/zelkMASWriter.h"
 #include "tools/fontgen/SampleFont.h"
 
 #include <cstdlib>
@@ -63,8 +64,22 @@ constexpr const char* kNeedleImages[] = {"UIData/Hud/RevCounter_Needle.tga", "UI
 constexpr int32_t kNeedleWidth = 16;
 constexpr int32_t kNeedleHeight = 128;
 
-// The race panel's own fonts: the penalty box caps and the start lights.
+// The race panel's own fonts: the penalty box caps and the start lights; then the first data
+// display's fonts, large, medium and small.
 constexpr const char* kHudFonts[] = {"UIData/Fonts/HUD_FlagFont.tga", "UIData/Fonts/HUD_StartlightFont.tga"};
+constexpr const char* kDisplayFonts[] = {"UIData/Fonts/fntdatal.BMP", "UIData/Fonts/fntdatam.BMP",
+                                         "UIData/Fonts/fntdatas.BMP"};
+
+// The sample car with a cockpit archive: its seven dial faces and its data display's unlit and
+// lit screens.
+constexpr const char* kCockpitArchive = "GameData/Teams/KVLS_2006/Aurel/Aurel_Works/AW_34_CPIT.QVF";
+constexpr HudImage kCockpitImages[] = {
+    {"SPEEDO_COCKPIT.TGA", 0xFF181818u, 128, 128},    {"TAC_01.TGA", 0xFF181818u, 128, 128},
+    {"WATERTEMP_COCKPIT.TGA", 0xFF202020u, 64, 64},   {"OILTEMP_COCKPIT.TGA", 0xFF202020u, 64, 64},
+    {"OILPRESS_COCKPIT.TGA", 0xFF202020u, 64, 64},    {"FUEL_COCKPIT.TGA", 0xFF202020u, 64, 64},
+    {"FUELV_COCKPIT.TGA", 0xFF202020u, 64, 64},       {"DATADISPLAYNL.TGA", 0xFF0A1A0Au, 128, 64},
+    {"DATADISPLAYL.TGA", 0xFF3AB04Au, 128, 64},
+};
 
 // The HUD's icons: the name tag's background (tinted by the HUD), the network icons and the
 // grid guide's arrow, stop and reverse signs, drawn in a 64-pixel square.
@@ -169,7 +184,22 @@ std::vector<TvContentFile> MakeTvContent()
         const zelkImage image = FilledImage(kIconSide, kIconSide, icon.colourAt, icon.colour);
         files.push_back({icon.path, icon.bmp ? ZelkWriteBMP(image) : ZelkWriteTGA(image, true)});
     }
+    for (const char* path : kDisplayFonts)
+        files.push_back({path, ZelkWriteBMP(font)});
     return files;
+}
+
+TvContentFile MakeCockpitContent()
+{
+    zelkMASWriter archive;
+    for (const HudImage& image : kCockpitImages)
+    {
+        const std::vector<uint8_t> bytes =
+            ZelkWriteTGA(FilledImage(image.width, image.height, &Plain, image.colour), true);
+        archive.Add(image.path, std::string(bytes.begin(), bytes.end()), false);
+    }
+    const std::string bytes = archive.Bytes();
+    return {kCockpitArchive, std::vector<uint8_t>(bytes.begin(), bytes.end())};
 }
 
 bool WriteTvContent(const std::string& root)
@@ -182,7 +212,8 @@ bool WriteContentFiles(const std::string& root, const std::vector<TvContentFile>
     bool written = true;
     for (const TvContentFile& file : files)
         written = WriteContentFile(root, file.path, file.bytes) && written;
-    return written;
+    const TvContentFile cockpit = MakeCockpitContent();
+    return WriteContentFile(root, cockpit.path, cockpit.bytes) && written;
 }
 
 } // namespace fontgen

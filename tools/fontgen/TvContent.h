@@ -2,7 +2,8 @@
 // font in UIData/Fonts, and plain one-colour images for the page backgrounds that the overlays
 // draw (the pit board, the escape menu, the replay border, the classification and the grid);
 // the race panel's box, rev-counter and minimal-HUD images, its two fonts, the needle of the
-// rev counter and of the cockpit dials, and the HUD's name-tag, network and grid-guide icons.
+// rev counter and of the cockpit dials, the HUD's name-tag, network and grid-guide icons, and
+// the data displays' fonts.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct TvContentFile
 };
 
 std::vector<TvContentFile> MakeTvContent();
+// The sample car AW_34's cockpit archive: its dial faces and its data display's screens.
+TvContentFile MakeCockpitContent();
 
 // Writes every file under root/content; false when one could not be written.
 bool WriteTvContent(const std::string& root);

@@ -2,6 +2,8 @@
 // as an image (the fonts as the sample font's grid).
 #include "tools/fontgen/TvContent.h"
 
+#include "app/hud/CockpitArchive.h"
+
 #include "engine/device/zelkImageFile.h"
 #include "engine/graphics/zelkFont.h"
 #include "support/TempDir.h"
@@ -16,7 +18,7 @@ namespace
 TEST(TvContent, ShippedFilesAreTheGeneratorsAndRead)
 {
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeTvContent();
-    EXPECT_EQ(files.size(), 31u);
+    EXPECT_EQ(files.size(), 34u);
     for (const fontgen::TvContentFile& file : files)
     {
         const std::string shipped = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + file.path);
@@ -31,6 +33,19 @@ TEST(TvContent, ShippedFilesAreTheGeneratorsAndRead)
             << file.path;
         EXPECT_EQ(font.mEndChar, 128) << file.path;
     }
+}
+
+TEST(TvContent, TheSampleCarsCockpitArchiveIsTheGenerators)
+{
+    const fontgen::TvContentFile archive = fontgen::MakeCockpitContent();
+    char name[200];
+    ASSERT_TRUE(qorv::GetCockpitArchiveName("GameData/Teams/KVLS_2006/Aurel/Aurel_Works/AW_34.car", name,
+                                            sizeof name));
+    EXPECT_STREQ(archive.path, name);
+    const std::string shipped = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + archive.path);
+    EXPECT_EQ(shipped, std::string(archive.bytes.begin(), archive.bytes.end()));
+    for (const char* picture : {"SPEEDO_COCKPIT.TGA", "TAC_01.TGA", "FUELV_COCKPIT.TGA", "DATADISPLAYL.TGA"})
+        EXPECT_NE(shipped.find(picture), std::string::npos) << picture;
 }
 
 } // namespace
