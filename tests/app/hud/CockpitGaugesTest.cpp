@@ -7,6 +7,7 @@
 #include "app/hud/CockpitArchive.h"
 #include "app/hud/DataDisplay.h"
 #include "app/hud/HudDrawList.h"
+#include "app/support/HudDrawn.h"
 #include "app/hud/OnScreen.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -279,18 +280,9 @@ protected:
     }
     static void Frame()
     {
-        gHudDrawList.mItems.clear();
-        gHudDrawList.mRecording = true;
-        gCockpitGauges.Update();
-        gHudDrawList.mRecording = false;
+        test::RecordHudDraws([] { gCockpitGauges.Update(); });
     }
-    static const HudDrawItem* Find(const std::string& text)
-    {
-        for (const HudDrawItem& item : gHudDrawList.mItems)
-            if (item.mText == text)
-                return &item;
-        return nullptr;
-    }
+    static const HudDrawItem* Find(const std::string& text) { return test::FindHudText(text); }
     static bool PageDrawn()
     {
         return std::any_of(gHudDrawList.mItems.begin(), gHudDrawList.mItems.end(),

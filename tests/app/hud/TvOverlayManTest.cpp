@@ -8,6 +8,7 @@
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/hud/HudDrawList.h"
+#include "app/support/HudDrawn.h"
 #include "app/hud/TvHudPanel.h"
 #include "app/hud/TvOverlayPages.h"
 #include "app/input/HWInput.h"
@@ -631,18 +632,9 @@ protected:
     // One frame of the manager with its drawn texts kept.
     static void Frame()
     {
-        gHudDrawList.mItems.clear();
-        gHudDrawList.mRecording = true;
-        gTvOverlayMan.Update();
-        gHudDrawList.mRecording = false;
+        test::RecordHudDraws([] { gTvOverlayMan.Update(); });
     }
-    static const HudDrawItem* Find(const std::string& text)
-    {
-        for (const HudDrawItem& item : gHudDrawList.mItems)
-            if (item.mText == text)
-                return &item;
-        return nullptr;
-    }
+    static const HudDrawItem* Find(const std::string& text) { return test::FindHudText(text); }
     // One frame of a page run by itself.
     static int32_t Run(int32_t page)
     {
