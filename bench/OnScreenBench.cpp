@@ -1,8 +1,8 @@
 // One frame of the on-screen display (OnScreen::Update) in a race of 104 cars on the recording
 // device with every overlay that exists switched on: the broadcast overlay, the full race
 // panel, the pit board, corner markers and pit-exit arrows, the sample car's seven cockpit
-// dials in the cockpit view, the input readout, and four message lines drawn in the sample TV
-// font. Target: under 0.5 ms.
+// dials and its data display in the cockpit view, the input readout, and four message lines
+// drawn in the sample TV font. Target: under 0.5 ms.
 #include "BenchFolder.h"
 #include "SampleCar.h"
 #include "app/hud/CockpitGauges.h"
@@ -34,10 +34,11 @@ namespace
 using namespace qorv;
 
 constexpr int32_t kOnScreenCars = 104;
-// The cockpit model's dial faces, as the sample car's scene would hold them.
+// The cockpit model's dial faces and data display screen, as the sample car's scene would
+// hold them.
 constexpr const char* kDialFaces[] = {"SPEEDO_COCKPIT.TGA",  "TAC_01.TGA",           "WATERTEMP_COCKPIT.TGA",
                                       "OILTEMP_COCKPIT.TGA", "OILPRESS_COCKPIT.TGA", "FUEL_COCKPIT.TGA",
-                                      "FUELV_COCKPIT.TGA"};
+                                      "FUELV_COCKPIT.TGA",   "DATADISPLAYNL.TGA"};
 constexpr const char* kOnScreenMessages[] = {"Driver 2: good race", "Cannot Wave Green Yet",
                                              "Lap Will Not Count", "Pit Lane Speed Limit"};
 
@@ -144,6 +145,10 @@ void BM_OnScreenUpdate104Cars(benchmark::State& state)
     state.counters["dials"] = dials;
     state.counters["marker"] = gCornerMarkers.mPolygons[3] != nullptr ? 1 : 0;
     state.counters["arrow"] = gPitExitArrows.IsShown() && gPitExitArrows.mPolygons[0] != nullptr ? 1 : 0;
+    state.counters["displays"] = gCockpitGauges.GetDisplayCount() > 0 &&
+                                         gCockpitGauges.GetDisplay(0).GetTexture() != nullptr
+                                     ? 1
+                                     : 0;
     if (gTvOverlayMan.GetPanel() == nullptr)
     {
         state.SkipWithError("no race panel");
