@@ -1,5 +1,6 @@
 #include "app/animation/AnimationActor.h"
 
+#include "engine/graphics/zelkInstance.h"
 #include "engine/util/Rotation.h"
 
 #include <cmath>
@@ -86,6 +87,44 @@ bool AnimationActor::ConnectInstance(zelkInstance* instance)
     return instance != nullptr;
 }
 
+bool AnimationActor::AttachNode(zelkInstance* instance, const char* nodeName)
+{
+    ActorNode* node = FindNode(nodeName);
+    if (instance == nullptr || node == nullptr)
+        return false;
+    mAttachments.push_back({instance, node});
+    return true;
+}
+
+void AnimationActor::ApplyPose(const SkeletalMotion* motion, float time)
+{
+    if (motion == nullptr)
+        return;
+    for (const MotionPart& part : motion->mParts)
+    {
+        ActorNode* node = FindNode(part.mNodeName.c_str());
+        if (node == nullptr || part.mPosition.GetNumKeys() == 0)
+            continue;
+        const Vector3 at = part.mPosition.SampleAt(time);
+        node->mLocal.m[3][0] = at.x;
+        node->mLocal.m[3][1] = at.y;
+        node->mLocal.m[3][2] = at.z;
+    }
+    UpdateWorldMatrices();
+    for (const Attachment& attachment : mAttachments)
+    {
+        const Vector3 at = attachment.node->GetWorldPosition();
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float a = 0.0f;
+        float b = 0.0f;
+        float c = 0.0f;
+        attachment.instance->GetPositionAndOrientation(&x, &y, &z, &a, &b, &c);
+        attachment.instance->SetPositionAndOrientation(at.x, at.y, at.z, a, b, c);
+    }
+}
+
 MotionInstance* AnimationActor::PlayMotion(SkeletalMotion* motion, const PlaybackInfo& info)
 {
     return mMotions.Play(motion, info);
@@ -132,6 +171,8 @@ Controller* AnimationActor::AddController(std::unique_ptr<Controller> controller
 
 void AnimationActor::Update(float dt)
 {
+    if (!mEnabled)
+        return;
     MotionInstance* current = mMotions.GetCurrent();
     if (current != nullptr)
     {
@@ -148,6 +189,8 @@ void AnimationActor::Update(float dt)
             const Matrix3 turn = QuaternionToMatrix(mRootRotation);
             mRootPosition = mRootPosition + Matrix3Transform(turn, Vector3{d.x, 0.0f, d.z});
         }
+        if (!mAttachments.empty())
+            ApplyPose(current->mMotion, static_cast<float>(current->mCurrentTime));
         if (current->HasEnded())
             mMotions.Remove(current);
     }

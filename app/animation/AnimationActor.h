@@ -90,6 +90,15 @@ public:
     // The horizontal travel of the root ("Bip01") over the whole motion.
     static Vector3 GetRootDisplacement(const SkeletalMotion* motion);
 
+    // The instance follows the node (its position; turns are not modelled yet); false when the
+    // node or the instance is missing.
+    bool AttachNode(zelkInstance* instance, const char* nodeName);
+    // Poses the motion's nodes at time (their translations from its tracks) and moves the
+    // attached instances with them.
+    void ApplyPose(const SkeletalMotion* motion, float time);
+
+    // Removes every controller (deleting them).
+    void RemoveControllers() { mControllers.clear(); }
     // Appends the controller (owned from then on).
     Controller* AddController(std::unique_ptr<Controller> controller);
     int32_t GetNumControllers() const { return static_cast<int32_t>(mControllers.size()); }
@@ -101,6 +110,10 @@ public:
 
     std::string mName;
     zelkInstance* mInstance = nullptr;
+    // A disabled actor holds its pose.
+    bool mEnabled = true;
+    // Metres from the camera within which the actor is posed.
+    float mUpdateDistance = 0.0f;
     Vector3 mRootPosition;
     Quat mRootRotation;
 
@@ -108,6 +121,12 @@ private:
     std::vector<std::unique_ptr<ActorNode>> mNodes;
     MotionSystem mMotions;
     std::vector<std::unique_ptr<Controller>> mControllers;
+    struct Attachment
+    {
+        zelkInstance* instance;
+        ActorNode* node;
+    };
+    std::vector<Attachment> mAttachments;
     bool mAlwaysUpdate = true;
     int32_t mMode = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/animation/CharacterObject.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/effects/Spectator.h"
 #include "app/race/PitMarshal.h"
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkInstance.h"
@@ -57,7 +58,14 @@ std::string AnimationFileKey(const char* name)
 // load.
 std::unique_ptr<CharacterObject> MakeAnimationObject(const ObjectDescription& description, zelkInstance* instance)
 {
-    if (AnimationFileKey(description.mType.c_str()) == "PITMARSHAL")
+    const std::string type = AnimationFileKey(description.mType.c_str());
+    if (type == "SPECTATOR")
+    {
+        auto spectator = std::make_unique<Spectator>();
+        if (spectator->Load(description.mSkeleton.c_str(), instance, description.mMotions))
+            return spectator;
+    }
+    if (type == "PITMARSHAL")
     {
         const char* motions[3] = {"", "", ""};
         for (size_t i = 0; i < 3 && i < description.mMotions.size(); ++i)

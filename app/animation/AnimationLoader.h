@@ -49,7 +49,7 @@ public:
 
     // An object description under a file name; LoadObject finds it.
     static void RegisterObject(const char* fileName, const ObjectDescription& description);
-    // Builds the described object ("PITMARSHAL": the pit marshal) with its mesh instance in
+    // Builds the described object ("PITMARSHAL": the pit marshal; "SPECTATOR": a spectator) with its mesh instance in
     // the track scene (detached without one). The object stays with the animation layer,
     // which updates and restarts it every frame and session, until Post frees it; a
     // description loaded already gives its object again. Null when the description, its

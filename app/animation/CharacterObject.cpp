@@ -8,26 +8,6 @@
 namespace qorv
 {
 
-ObjectMotion::~ObjectMotion()
-{
-    AnimationLoader().UnloadMotion(mMotion);
-}
-
-bool ObjectMotion::Load(const char* motionFile, const PlaybackInfo& info)
-{
-    AnimationLoader loader;
-    loader.UnloadMotion(mMotion);
-    mMotion = loader.LoadMotion(motionFile);
-    mInfo = info;
-    return mMotion != nullptr;
-}
-
-void ObjectMotion::Enter(AnimationActor* skeleton) const
-{
-    if (skeleton != nullptr && mMotion != nullptr)
-        skeleton->PlayMotion(mMotion, mInfo);
-}
-
 CharacterObject::~CharacterObject()
 {
     AnimationLoader().UnloadActor(mSkeleton);
@@ -66,6 +46,7 @@ void CharacterObject::SetEnabled(bool on)
 
 void CharacterObject::Update(float dt)
 {
+    AnimStateMachine::Update(dt);
     if (mSkeleton != nullptr)
         mSkeleton->Update(dt);
 }

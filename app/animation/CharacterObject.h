@@ -3,6 +3,7 @@
 // whose states each play one motion. The pit marshal is one.
 #pragma once
 
+#include "app/animation/AnimStateMachine.h"
 #include "app/animation/AnimationActor.h"
 #include "app/animation/SkeletalMotion.h"
 #include "engine/util/Vector3.h"
@@ -16,29 +17,11 @@ namespace qorv
 
 class HTreePoly;
 
-// One state of an object: a motion played on entering it.
-class ObjectMotion
-{
-public:
-    ObjectMotion() = default;
-    ~ObjectMotion();
-    ObjectMotion(const ObjectMotion&) = delete;
-    ObjectMotion& operator=(const ObjectMotion&) = delete;
-
-    // Loads the motion file; false when it cannot be loaded.
-    bool Load(const char* motionFile, const PlaybackInfo& info);
-    // Starts the motion on the skeleton.
-    void Enter(AnimationActor* skeleton) const;
-
-    SkeletalMotion* mMotion = nullptr;
-    PlaybackInfo mInfo;
-};
-
-class CharacterObject
+class CharacterObject : public AnimStateMachine
 {
 public:
     CharacterObject() = default;
-    virtual ~CharacterObject();
+    ~CharacterObject() override;
     CharacterObject(const CharacterObject&) = delete;
     CharacterObject& operator=(const CharacterObject&) = delete;
 
@@ -51,7 +34,7 @@ public:
     // Puts the root on the track surface under it.
     void StickToGround();
     // Each frame: the object's state, then its motions.
-    virtual void Update(float dt);
+    void Update(float dt) override;
     // A new session: back to the object's first state.
     virtual void Restart() {}
 

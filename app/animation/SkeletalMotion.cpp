@@ -50,7 +50,7 @@ MotionInstance::MotionInstance(SkeletalMotion* motion, const PlaybackInfo& info)
 void MotionInstance::Update(float dt)
 {
     mPreviousTime = static_cast<float>(mCurrentTime);
-    if (HasEnded())
+    if (HasEnded() || mPaused != 0)
         return;
     mCurrentTime += static_cast<double>(dt * mInfo.mSpeed);
     const double length = mMotion != nullptr ? mMotion->mLength : 0.0;
@@ -72,7 +72,7 @@ MotionInstance* MotionSystem::Play(SkeletalMotion* motion, const PlaybackInfo& i
 {
     if (motion == nullptr)
         return nullptr;
-    if (info.mPlayNow)
+    if (info.mPlayNow && !info.mMix)
         mEntries.clear();
     mEntries.push_back(std::make_unique<MotionInstance>(motion, info));
     return mEntries.back().get();
@@ -116,6 +116,12 @@ void MotionSystem::Update(float dt)
     if (mEntries.empty())
         return;
     mEntries.front()->Update(dt);
+    for (size_t i = 1; i < mEntries.size(); ++i)
+        if (mEntries[i]->mInfo.mMix)
+            mEntries[i]->Update(dt);
+    const auto mixedEnded = [](const auto& entry) { return entry->mInfo.mMix && entry->HasEnded(); };
+    if (mEntries.size() > 1)
+        mEntries.erase(std::remove_if(mEntries.begin() + 1, mEntries.end(), mixedEnded), mEntries.end());
     if (mEntries.front()->HasEnded())
         mEntries.erase(mEntries.begin());
 }

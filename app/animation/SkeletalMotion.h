@@ -70,6 +70,9 @@ struct PlaybackInfo
     // Cleared for a motion queued behind the playing one.
     bool mPlayNow = true;
     bool mReposition = false;
+    // Played over the motions already playing (a driver's shift over his steering), which
+    // stay; it runs and ends on its own.
+    bool mMix = false;
 };
 
 class MotionInstance
@@ -92,13 +95,16 @@ public:
     int32_t mMaxLoops = 1;
     uint8_t mFinished = 0;
     uint8_t mFinishedBlend = 0;
+    // A paused instance keeps its time; only its owner moves it.
+    uint8_t mPaused = 0;
 };
 
 // An actor's motions: the current one first, then the queued ones in order.
 class MotionSystem
 {
 public:
-    // Plays now (replacing every motion) or, without the play-now flag, queued behind.
+    // Plays now (replacing every motion), mixed over the motions playing, or, without the
+    // play-now flag, queued behind.
     MotionInstance* Play(SkeletalMotion* motion, const PlaybackInfo& info);
     // Whether the instance is still in the system.
     bool IsPlaying(const MotionInstance* instance) const;
@@ -111,7 +117,8 @@ public:
     // Removes every queued motion behind the current one.
     void ClearQueue();
     void Clear() { mEntries.clear(); }
-    // Advances the current motion; an ended one gives way to the next queued.
+    // Advances the current motion and the mixed ones; an ended current one gives way to the
+    // next queued, an ended mixed one goes.
     void Update(float dt);
 
 private:

@@ -70,10 +70,10 @@ Vector3 TwoLinkIKSolver::Solve(const Vector3& start, const Vector3& middle, cons
 
 void TwoLinkIKSolver::Update()
 {
-    if (mGoal == nullptr || mUpper == mMiddle || mEnd == mMiddle)
+    if ((mGoal == nullptr && !mHasGoalPosition) || mUpper == mMiddle || mEnd == mMiddle)
         return;
     const Vector3 s = mUpper->GetWorldPosition();
-    const Vector3 g = mGoal->GetWorldPosition();
+    const Vector3 g = mGoal != nullptr ? mGoal->GetWorldPosition() : mGoalPosition;
     const Vector3 elbow = Solve(s, mMiddle->GetWorldPosition(), mEnd->GetWorldPosition(), g, mBend, nullptr);
     AimNode(*mUpper, elbow - s, s);
     AimNode(*mMiddle, g - elbow, elbow);
@@ -83,6 +83,8 @@ std::unique_ptr<Controller> TwoLinkIKSolver::Clone(AnimationActor* owner) const
 {
     auto copy = std::make_unique<TwoLinkIKSolver>(owner, mUpper, mMiddle, mEnd);
     copy->mGoal = mGoal;
+    copy->mGoalPosition = mGoalPosition;
+    copy->mHasGoalPosition = mHasGoalPosition;
     copy->mBend = mBend;
     copy->mEnabled = mEnabled;
     return copy;

@@ -20,6 +20,13 @@ public:
     }
     void SetBendDirection(const Vector3& bend) { mBend = bend; }
     void SetGoalNode(ActorNode* goal) { mGoal = goal; }
+    // A goal position in skeleton space, used while no goal node is set.
+    void SetGoal(const Vector3& goal)
+    {
+        mGoalPosition = goal;
+        mHasGoalPosition = true;
+    }
+    const Vector3& GetGoal() const { return mGoalPosition; }
     ActorNode* GetUpperNode() const { return mUpper; }
     ActorNode* GetMiddleNode() const { return mMiddle; }
     ActorNode* GetEndNode() const { return mEnd; }
@@ -42,6 +49,8 @@ protected:
     ActorNode* mMiddle;
     ActorNode* mEnd;
     ActorNode* mGoal = nullptr;
+    Vector3 mGoalPosition;
+    bool mHasGoalPosition = false;
     Vector3 mBend{0.0f, 0.0f, 1.0f};
 };
 

@@ -5,6 +5,20 @@
 
 namespace qorv
 {
+namespace
+{
+
+// A count the drops' spawning divides by, or a pool's size, only takes a value of at least 1:
+// anything less keeps what the setting had.
+void ReadPositive(FileLine& line, const char* key, int32_t& value)
+{
+    int32_t read = value;
+    line.ReadLongs(key, &read);
+    if (read >= 1)
+        value = read;
+}
+
+} // namespace
 
 RainScreenSettings gRainScreenSettings;
 GAME_GLOBAL(gRainScreenSettings);
@@ -15,8 +29,8 @@ GAME_GLOBAL(gWindowCrackSettings);
 
 void RainScreenSettings::Read(FileLine& line)
 {
-    line.ReadLongs("Frequency", &frequency);
-    line.ReadLongs("MaxRaindrops", &maxRaindrops);
+    ReadPositive(line, "Frequency", frequency);
+    ReadPositive(line, "MaxRaindrops", maxRaindrops);
     line.ReadFloats("Size", &size);
     line.ReadFloats("SizeVariation", &sizeVariation);
     line.ReadFloats("StayTime", &stayTime);
@@ -28,7 +42,7 @@ void DirtScreenSettings::Read(FileLine& line)
     line.ReadFloats("MinSpeed", &minSpeed);
     line.ReadFloats("DefaultFrequencyMin", &frequencyMin);
     line.ReadFloats("DefaultFrequencyMax", &frequencyMax);
-    line.ReadLongs("MaxSpots", &maxSpots);
+    ReadPositive(line, "MaxSpots", maxSpots);
     line.ReadLongs("MinWiperPasses", &minWiperPasses);
     line.ReadLongs("MaxWiperPasses", &maxWiperPasses);
     line.ReadFloats("Size", &size);
@@ -39,7 +53,7 @@ void DirtScreenSettings::Read(FileLine& line)
 void WindowCrackSettings::Read(FileLine& line)
 {
     line.ReadString("WindowCrackTexture", texture);
-    line.ReadLongs("WindowCrackMaxVisible", &maxVisible);
+    ReadPositive(line, "WindowCrackMaxVisible", maxVisible);
     line.ReadFloats("WindowCrackSize", &size);
     line.ReadFloats("WindowCrackSizeVariation", &sizeVariation);
 }

@@ -4,6 +4,9 @@
 #include "app/camera/CameraDef.h"
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/player/PlayerFile.h"
+#include "app/effects/EffectClock.h"
 #include "app/effects/EffectUtil.h"
 #include "app/effects/Weather.h"
 #include "app/render/VidMan.h"
@@ -22,12 +25,15 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTextureStage.h"
 #include "engine/util/FileChecksum.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -100,21 +106,22 @@ std::string SpecialFX::TimeOfDayArchive(float sessionStart)
 
 void SpecialFX::FindTreesAndMarbles()
 {
-    // The trees' swaying comes with the track-side animations; until then they are counted.
     mNumTrees = 0;
+    mTrees.clear();
     for (zelkInstance*& instance : mMarbleInstances)
         instance = nullptr;
     mMarbles = gMaterialLibrary.FindMaterial("MARBLES", nullptr, false);
-    const zelkScene* scene = gVidMan.GetTrackScene();
+    zelkScene* scene = gVidMan.GetTrackScene();
     if (scene == nullptr)
         return;
     for (int32_t i = 0; i < scene->GetInstanceCount(); ++i)
     {
-        const zelkInstance* instance = scene->GetInstance(i);
+        zelkInstance* instance = scene->GetInstance(i);
         if (instance != nullptr && (instance->GetFlags() & ZELK_INSTANCE_MOVEABLE) != 0 &&
             std::strncmp(instance->GetName(), "LPTREE", 6) == 0)
-            ++mNumTrees;
+            mTrees.emplace_back().Setup(instance);
     }
+    mNumTrees = static_cast<int32_t>(mTrees.size());
     for (int32_t i = 0; i < kMarbleInstances; ++i)
     {
         char name[16];
@@ -165,12 +172,61 @@ void SpecialFX::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Restart()");
     gAIDatabase.PaintRaceGroove();
+    RestartMarbles();
+}
+
+namespace
+{
+
+constexpr int32_t kMarblesRunning = 2;
+constexpr int32_t kMarblesHeld = 6;
+// Seconds the marbles' whole sequence runs: once over a session.
+constexpr float kMarblesAnimationTime = 1800.0f;
+
+// The marbles' animated first stage; null unless it has more than one frame.
+zelkTextureStage* MarblesStage(const zelkMaterial* material)
+{
+    zelkTextureStage* stage = material != nullptr ? material->GetTextureStage(0) : nullptr;
+    return stage != nullptr && stage->mFrameCount > 1 ? stage : nullptr;
+}
+
+void SetMarblesMode(zelkTextureStage& stage, bool held)
+{
+    stage.mFramePeriod = kMarblesAnimationTime / static_cast<float>(stage.mFrameCount);
+    stage.mAnimType = held ? kMarblesHeld : kMarblesRunning;
+}
+
+} // namespace
+
+void SpecialFX::RestartMarbles()
+{
+    zelkTextureStage* stage = MarblesStage(mMarbles);
+    if (stage == nullptr)
+        return;
+    SetMarblesMode(*stage, gGameState.mSession == GSESS_TESTDAY && gPlrFile.GAMEOPT_private_test_day.Get() != 0);
+    for (zelkInstance* instance : mMarbleInstances)
+    {
+        if (instance == nullptr)
+            continue;
+        instance->FreezeTextureAnimation(mMarbles, 0);
+        instance->ResumeTextureAnimation(mMarbles, 0);
+    }
+}
+
+void SpecialFX::UpdateTrees(float dt, const Vector3& camera, float cameraSpeed)
+{
+    const float reach = std::max(0.0f, 430.0f - 4.0f * cameraSpeed);
+    const float rain = gWeather.GetRain();
+    for (SwayingTree& tree : mTrees)
+        tree.Update(dt, camera, reach, rain);
 }
 
 void SpecialFX::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered SpecialFX::Post()");
     gHTree.Clear();
+    mTrees.clear();
+    mNumTrees = 0;
     mTerrain.clear();
     ReleaseReactions();
     mGridTerrain = nullptr;
@@ -224,13 +280,22 @@ void SpecialFX::Update()
     {
         player->RVehicle().mSound.mDustAmount = dust;
         player->RVehicle().mSound.mSprayAmount = spray;
-        // The stone chips that hit the player's car come with the windscreen's effects.
+        UpdateStoneChips(*player, static_cast<float>(gSimClock.mFrameStep));
     }
-    // The swaying trees come with the track-side animations.
+    if (gPlrFile.GRAPHIC_swaying_trees.Get() != 1)
+        return;
+    const CameraDef* camera = gCamMan.GetActiveCamera();
+    if (camera == nullptr)
+        return;
+    // The eye's world position is the negated view position.
+    const Vector3 eye = Vector3{} - camera->mPosition;
+    UpdateTrees(EffectStep(), eye, std::sqrt(Vector3::Dot(camera->mVelocity, camera->mVelocity)));
 }
 
-void SpecialFX::SetAnimationPaused(bool)
+void SpecialFX::SetAnimationPaused(bool paused)
 {
+    if (zelkTextureStage* stage = MarblesStage(mMarbles))
+        SetMarblesMode(*stage, paused);
 }
 
 void SpecialFX::GetFilePath(char* buffer, size_t size)

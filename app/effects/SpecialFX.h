@@ -9,6 +9,7 @@
 #include "app/effects/MarkPoint.h"
 #include "app/effects/Reaction.h"
 #include "app/effects/ReactionType.h"
+#include "app/effects/SwayingTree.h"
 #include "app/effects/TerrainMaterial.h"
 
 #include "engine/util/Matrix3.h"
@@ -27,6 +28,8 @@ namespace qorv
 {
 
 class HTreePoly;
+class Slot;
+class Vehicle;
 struct EngineEffects;
 struct ExhaustEffects;
 
@@ -65,7 +68,22 @@ public:
     void Post();
     void Exit();
     void Update();
+    // The marbles' texture held while paused, running otherwise.
     void SetAnimationPaused(bool paused);
+    // The marbles' texture from its first frame: held on a private test day, else running.
+    void RestartMarbles();
+    // Stones the other cars throw at the player's car in this frame: a hit plays the body or
+    // window sound or cracks the windscreen. Nothing in a frame of time 0.
+    void UpdateStoneChips(Slot& playerSlot, float frameTime);
+    // Of a car at unit offset toOther from the player's car: 1 straight ahead and pointing
+    // away, 0 at the maximum angle, negative beyond.
+    float GetStoneChipAlignment(const Vector3& toOther, const Matrix3& otherOrientation) const;
+    // min(1, speed x 0.02): full from 50 m/s.
+    static float GetStoneChipSpeedFactor(const Vector3& velocity);
+    // A stone hits the player's car: body, window or crack by the file's percentages.
+    void StoneChipHit(Vehicle& player);
+    // The trees within reach of the camera sway on by dt; reach = max(0, 430 - 4 x camera speed).
+    void UpdateTrees(float dt, const Vector3& camera, float cameraSpeed);
 
     // Marks of the first reaction of the type (none: nothing): a segment, and clearing
     // them, the newest first. ClearAllMarks clears every reaction.
@@ -152,6 +170,7 @@ public:
     // "MARBLES" material and the instances "MARBLES00" to "MARBLES08" (null where absent).
     static constexpr int32_t kMarbleInstances = 9;
     int32_t mNumTrees = 0;
+    std::vector<SwayingTree> mTrees;
     zelkMaterial* mMarbles = nullptr;
     zelkInstance* mMarbleInstances[kMarbleInstances] = {};
     // The spark reaction slot is filled.

@@ -28,8 +28,8 @@ bool PitMarshal::Load(const char* description, zelkInstance* instance, const cha
     PlaybackInfo info;
     info.mBlendIn = 0.0f;
     info.mNumLoops = 1;
-    mWaiting.Load(motions[0], info);
-    mArrival.Load(gAIDatabase.mLeftHandedPits ? motions[1] : motions[2], info);
+    mWaiting.Load(mSkeleton, motions[0], info);
+    mArrival.Load(mSkeleton, gAIDatabase.mLeftHandedPits ? motions[1] : motions[2], info);
     EnterWaiting();
     PlaceAtBox();
     SetEnabled(true);
@@ -45,13 +45,13 @@ void PitMarshal::Restart()
 void PitMarshal::EnterWaiting()
 {
     mArrived = false;
-    mWaiting.Enter(mSkeleton);
+    SetState(&mWaiting);
 }
 
 void PitMarshal::EnterArrival()
 {
     mArrived = true;
-    mArrival.Enter(mSkeleton);
+    SetState(&mArrival);
 }
 
 void PitMarshal::PlaceAtBox()

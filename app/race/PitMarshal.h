@@ -24,8 +24,8 @@ public:
     // Once a frame: the current state's update, then the skeleton's motions.
     void Update(float dt) override;
 
-    ObjectMotion mWaiting;
-    ObjectMotion mArrival;
+    MotionState mWaiting;
+    MotionState mArrival;
     // The player's slot; null when there is none.
     Slot* mSlot = nullptr;
     // True while the arrival state is current.

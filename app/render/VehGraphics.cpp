@@ -25,6 +25,10 @@ void VehGraphics::Restart(bool resetDeformation, bool reattach)
     mLights[3].Switch(false, VehLights::kRainLight);
     mRainLightThreshold = gRandomTable.NextUniform() * 0.14f + 0.01f;
     mHeadlightsOn = mHeadlightsLast = 0;
+    if (mWindscreen != nullptr)
+        mWindscreen->Reset();
+    if (mDriver != nullptr)
+        mDriver->Reset();
     if (reattach)
         AttachAllParts();
     // Without a reset the car's dents are reset through the event queue, so that replays and

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/render/Deformable.h"
+#include "app/render/SteeringAnimation.h"
+#include "app/effects/Windscreen.h"
 #include "app/render/VehGraphicsModel.h"
 #include "app/render/VehLights.h"
 #include "app/slots/MovingAverage.h"
@@ -12,6 +14,7 @@
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ namespace qorv
 
 class HTreePoly;
 class Slot;
+class VehData;
 
 // A request for spark or rain particles at one of the car's effect points.
 struct EffectPoint
@@ -229,8 +233,18 @@ public:
     // Steering for the driver animation and the steering wheel, clamped to -1..1; a computer
     // car's is the mean of its recent inputs over the program-wide window.
     void SetSteering(float value);
-    void SetThrottle(float value) { mThrottle = value; }
-    void SetBrake(float value) { mBrake = value; }
+    void SetThrottle(float value)
+    {
+        mThrottle = value;
+        if (mDriver != nullptr)
+            mDriver->SetThrottle(value);
+    }
+    void SetBrake(float value)
+    {
+        mBrake = value;
+        if (mDriver != nullptr)
+            mDriver->SetBrake(value);
+    }
     // The gear for the driver animation: a change starts the shift animation.
     void SetGear(int32_t gear);
     // Wheel i's rest pose at set-up: position in car axes, spin, steer base angle (about y)
@@ -302,8 +316,13 @@ public:
     void SetBodyPose(const Vector3& position, const Vector3& angles);
     // The driver's sway, -0.3..0.3.
     void SetShake(float value) { mShake = value; }
-    void SetWipers(bool on) { mWipersRunning = on; }
+    // On starts the wipers; off lets the sweep in progress end.
+    void SetWipers(bool on);
     bool AreWipersRunning() const { return mWipersRunning; }
+    // A stone chip's crack on the windscreen; false when none can be shown.
+    bool AddWindscreenCrack();
+    // The animated driver from the car's definition, below the body.
+    void InitDriver(const VehData& vehicle, zelkInstance* body, bool player);
     // Scales the body's level-of-detail distances by the new multiplier over the old; 0 is
     // refused.
     void SetLODMultiplier(float multiplier);
@@ -496,6 +515,10 @@ public:
     Vector3 mHeadOffset;
     Vector3 mHeadRotation;
     bool mWipersRunning = false;
+    // The cockpit's windscreen and wipers; null until the car loads in a scene.
+    std::unique_ptr<Windscreen> mWindscreen;
+    // The driver at the wheel, animated; null until the car loads in a scene.
+    std::unique_ptr<SteeringAnimation> mDriver;
     float mLODMultiplier = 1.0f;
     // The light level below which a computer car turns its headlights on: 0.01 .. 0.15.
     float mHeadlightBias = 0.08f;

@@ -339,6 +339,12 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
     }
     if (player)
         scene->SetShadowFocus(body);
+    if (mSlot != nullptr && vehicle != nullptr)
+    {
+        mWindscreen = std::make_unique<Windscreen>(&mSlot->mVehicle);
+        mWindscreen->Init(*vehicle, body, mSlot->IsPlayer());
+        InitDriver(*vehicle, body, player);
+    }
 
     mHeadRestX = mDriverHead != nullptr ? mDriverHead->GetPosition().x : 0.0f;
     SetHeadRoll(0.0f);
@@ -429,10 +435,35 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
         mBodyTint = vehicle->mBodyTint;
 }
 
+void VehGraphics::InitDriver(const VehData& vehicle, zelkInstance* body, bool player)
+{
+    const auto copy = [](const float (&v)[3]) { return Vector3{v[0], v[1], v[2]}; };
+    DriverSetup setup;
+    setup.steeringWheelType = vehicle.mSteeringWheelType;
+    setup.leftSideSteering = vehicle.mLeftSideSteering != 0;
+    setup.shiftStick = copy(vehicle.mShiftStickPos);
+    setup.clutch = copy(vehicle.mClutchPedalPos);
+    setup.brake = copy(vehicle.mBrakePedalPos);
+    setup.accelerator = copy(vehicle.mAcceleratorPedalPos);
+    setup.leftLegBend = vehicle.mLeftLegBendAngle;
+    setup.rightLegBend = vehicle.mRightLegBendAngle;
+    mDriver = std::make_unique<SteeringAnimation>();
+    mDriver->Init(body, setup, mSlot, player);
+    // A place of (0, 0, 0) leaves the driver where the car's model put him.
+    if (!copy(vehicle.mFirstPersonDriverPos).IsZero())
+        mDriver->SetFirstPersonPosition(copy(vehicle.mFirstPersonDriverPos));
+    if (!copy(vehicle.mExternalDriverPos).IsZero())
+        mDriver->SetExternalPosition(copy(vehicle.mExternalDriverPos));
+    mDriver->SetMode(mViewMode);
+}
+
 void VehGraphics::Release()
 {
     if (mLoaded && mSlot != nullptr)
         gCollisionMan.BindVehicleParts(mSlot->mSlotID, false);
+    // The screen's particles and the driver go before the body.
+    mWindscreen.reset();
+    mDriver.reset();
     if (mBody.ins != nullptr && gVidMan.GetTrackScene() != nullptr)
     {
         // Every part goes back below the body before the body goes with its children.

@@ -89,15 +89,18 @@ void VehGraphics::SetSteering(float value)
     }
     else
         mSteering = value;
+    if (mDriver != nullptr)
+        mDriver->SetSteering(mSteering);
 }
 
 void VehGraphics::SetGear(int32_t gear)
 {
     if (gear == mGear)
         return;
-    // The driver's shift animation starts here once the driver is animated.
     ++mShiftAnimations;
     mGear = gear;
+    if (mDriver != nullptr)
+        mDriver->Shift();
 }
 
 void VehGraphics::InitWheelPose(int32_t i, const Vector3& position, float spin, float angleY, float angleZ)
@@ -151,14 +154,35 @@ void VehGraphics::SetWheelPoseFromMatrices(int32_t i, const Vector3& position, c
     wheel.spindle.ori = MatrixToEuler(spindle);
 }
 
+void VehGraphics::SetWipers(bool on)
+{
+    mWipersRunning = on;
+    if (mWindscreen == nullptr)
+        return;
+    if (on)
+        mWindscreen->StartWipers();
+    else
+        mWindscreen->StopWipers();
+}
+
+bool VehGraphics::AddWindscreenCrack()
+{
+    return mWindscreen != nullptr && mWindscreen->AddCrack();
+}
+
 void VehGraphics::SetHeadRoll(float angle)
 {
     mHeadRoll = angle;
+    // An animated driver rolls his head under its own instance.
+    if (mDriver != nullptr && mDriver->mHeadRoll != nullptr)
+    {
+        mDriver->SetHeadRoll(angle);
+        return;
+    }
     if (mDriverHead == nullptr)
         return;
     const Vector3 at = mDriverHead->GetPosition();
     mDriverHead->SetPositionAndOrientation(mHeadRestX - 0.2f * angle, at.y, at.z, 0.0f, 0.0f, angle);
-    // The driver animation takes the roll once the driver is animated.
 }
 
 void VehGraphics::GetCameraTarget(Vector3* position, Vector3* angles) const

@@ -261,7 +261,11 @@ void VehGraphics::UpdateEffectFrames()
             mBackfire->SetTextureFrame(frame);
         }
     }
-    // The windscreen's rain comes with the windscreen object.
+    if (mDriver != nullptr)
+        mDriver->Update(static_cast<float>(gSimClock.mFrameStep));
+    // The car in its garage is out of the rain.
+    if (mWindscreen != nullptr && mSlot != nullptr)
+        mWindscreen->Update(mSlot->mVehicle.IsInGarage() ? 0.0f : gWeather.GetRain());
 }
 
 void VehGraphics::UpdateGhostFade()

@@ -150,6 +150,10 @@ void VehGraphics::SetViewMode(int32_t mode, bool force)
     mViewMode = mode;
     if (mSlot != nullptr && mSlot->IsPlayer())
         gCockpitGauges.ShowDisplays(mode == kCockpitViewMode);
+    if (mWindscreen != nullptr)
+        mWindscreen->SetViewMode(mode);
+    if (mDriver != nullptr)
+        mDriver->SetMode(mode);
     if (mDrawEnabled == 0)
         return;
     const bool soundSwitch =

@@ -233,6 +233,14 @@ TEST_F(SpecialFXFileTest, SettingsKeepTheLastFilesValues)
     EXPECT_STREQ("Dirt.bmp", gDirtScreenSettings.texture);
     EXPECT_FLOAT_EQ(30.0f, mEffects.mStoneChips.maxDistance);
     EXPECT_FLOAT_EQ(45.0f, mEffects.mStoneChips.maxAngleInDegrees);
+
+    // A drop frequency of 0 or less and pools of fewer than one keep what they had.
+    ASSERT_TRUE(Load("[RAINSCREEN]\nFrequency=0 MaxRaindrops=-4\n\n[DIRTSCREEN]\nMaxSpots=0\n\n"
+                     "[STONECHIPS]\nWindowCrackMaxVisible=0\n"));
+    EXPECT_EQ(50, gRainScreenSettings.frequency);
+    EXPECT_EQ(10, gRainScreenSettings.maxRaindrops);
+    EXPECT_EQ(100, gDirtScreenSettings.maxSpots);
+    EXPECT_EQ(5, gWindowCrackSettings.maxVisible);
 }
 
 TEST_F(SpecialFXFileTest, ASeasonRaceValueWinsOverEveryDefinition)

@@ -1,5 +1,6 @@
 // What other subsystems hand a car's graphics and read back: steering (averaged for computer
-// cars), wheel poses, the eye view with the head's turn, the mirror's viewpoint and corners.
+// cars), wheel poses, the eye view with the head's turn, the mirror's viewpoint and corners,
+// and what the driver and the windscreen are handed.
 #include "app/player/PlayerFile.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/Slot.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace qorv
 {
@@ -66,6 +68,26 @@ TEST_F(VehGraphicsOpsTest, SteeringIsClampedAndAveragedForComputerCars)
     G().Init("", 0, 0, false);
     G().SetSteering(1.0f);
     EXPECT_FLOAT_EQ(G().mSteering, 1.0f / 6.0f);
+}
+
+TEST_F(VehGraphicsOpsTest, TheDriverAndTheWindscreenFollowTheCarsInputs)
+{
+    Car().mVehicle.SetControl(CONTROL_PLAYER, false);
+    G().mDriver = std::make_unique<SteeringAnimation>();
+    G().mWindscreen = std::make_unique<Windscreen>(&Car().mVehicle);
+    G().SetSteering(0.5f);
+    EXPECT_FLOAT_EQ(0.5f, G().mDriver->mSteering);
+    G().SetThrottle(1.0f);
+    G().SetBrake(0.5f);
+    EXPECT_FLOAT_EQ(0.6f, G().mDriver->mThrottle);
+    EXPECT_FLOAT_EQ(0.3f, G().mDriver->mBrake);
+    G().SetViewMode(2, true);
+    EXPECT_EQ(G().mViewMode, G().mDriver->mMode);
+    // A screen without its "RAINSCREEN" takes no crack.
+    EXPECT_FALSE(G().AddWindscreenCrack());
+    G().Release();
+    EXPECT_EQ(nullptr, G().mDriver);
+    EXPECT_EQ(nullptr, G().mWindscreen);
 }
 
 TEST_F(VehGraphicsOpsTest, AnUnchangedSteerKeepsTheSpindleAndStillSpinsTheTyre)
