@@ -239,6 +239,11 @@ public:
     void DrawScreenLine(zelkSurface* surface, const float* start, const float* end, uint32_t colour) override;
     void DrawDebugBox(int32_t unused, const float* corners, uint32_t colour) override;
     void DrawDebugAxes(int32_t unused, const float* points, uint32_t colour) override;
+    // A debugging aid the engine never calls: the instance's debug overlays over the mesh
+    // (normals and tangent frames, bounds, axes), lines as long as the float the scale holder
+    // starts with.
+    void DrawDebugObject(const void* scaleHolder, int32_t unused, zelkInstance* instance,
+                         zelkMesh* mesh) override;
     int32_t CreateQuery(const char* name, int32_t type, zelkQuery** out) override;
     zelkQuery* FindQuery(const char* name) override;
     void ReleaseQuery(zelkQuery* query) override;
@@ -381,6 +386,8 @@ private:
     void DrawLineRecords(zelkView* view, const float* lines, uint32_t colour, int32_t count);
     // Points of the world line buffer: a box's 8 corners as its 12 edges, else pairs as lines.
     void DrawDebugPoints(const float* points, int32_t count, uint32_t colour, bool box);
+    // The normals (and tangent frames) of the mesh's vertices as lines of length scale.
+    void DrawDebugNormals(zelkMesh* mesh, float scale);
     PtrList<zelkQuery> mQueries;
 
     static zelkShader* ItemShader(zelkMeshSection* item);

@@ -1,12 +1,15 @@
 // Immediate drawing on the hardware device: coloured lines in the world and on the screen, boxes
-// and axis crosses through the device's own line buffers, and the named occlusion queries.
+// and axis crosses through the device's own line buffers, an instance's debug overlays, and the
+// named occlusion queries.
 #include "engine/device/zelkDirectX.h"
 
 #include "engine/device/zelkDrawAccess.h"
 #include "engine/device/zelkLastError.h"
+#include "engine/device/zelkMeshData.h"
 #include "framework/DialogAssert.h"
 
 #include <cstring>
+#include <initializer_list>
 
 using namespace platform;
 
@@ -37,6 +40,37 @@ void WriteLineVertex(uint8_t* vertex, const float* position, int32_t axes, uint3
 }
 
 const float kLineIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Debug overlays: a batch of normals closes once it holds this many vertices (a vertex adds at
+// most six, so a batch never outgrows the line buffer).
+constexpr int32_t kNormalBatchClose = 1018;
+constexpr int32_t kLineBufferVertices = 1024;
+constexpr uint32_t kNormalColour = 0xA0A0A0;
+constexpr uint32_t kTangentColour = 0xFF0000;
+constexpr uint32_t kBinormalColour = 0x00FF00;
+// A vertex with a tangent frame: the tangent at float 8, the binormal at float 11.
+constexpr int32_t kTangentFrameStride = 88;
+constexpr int32_t kTangentFloat = 8;
+constexpr int32_t kBinormalFloat = 11;
+// Position and normal lead every vertex.
+constexpr int32_t kNormalFloat = 3;
+constexpr int32_t kLeastDebugStride = 24;
+
+// A stable colour per record: its address mixed. Mesh boxes set bit 23, instance axes clear
+// it, so a box and an axis cross never share a colour.
+uint32_t DebugColour(const void* record, bool mesh)
+{
+    const auto mixed = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(record) >> 4) * 2654435761u);
+    return 0xFF000000u | (mixed & 0x7FFFFF) | (mesh ? 0x800000u : 0u);
+}
+
+// point x matrix for a row-vector matrix stored by rows.
+void TransformRowPoint(const float* point, const float* matrix, float* out)
+{
+    for (int32_t axis = 0; axis < 3; ++axis)
+        out[axis] = point[0] * matrix[axis] + point[1] * matrix[4 + axis] + point[2] * matrix[8 + axis] +
+                    matrix[12 + axis];
+}
 
 } // namespace
 
@@ -175,6 +209,130 @@ void zelkDirectX::DrawDebugBox(int32_t, const float* corners, uint32_t colour)
 void zelkDirectX::DrawDebugAxes(int32_t, const float* points, uint32_t colour)
 {
     DrawDebugPoints(points, 6, colour, false);
+}
+
+void zelkDirectX::DrawDebugNormals(zelkMesh* mesh, float scale)
+{
+    zelkMeshData* data = zelkDrawAccess::sInstalled->MeshData(mesh);
+    if (data == nullptr)
+        return;
+    int32_t used = 0;
+    bool locked = false;
+    const auto closeBatch = [&]
+    {
+        UnlockVertexBuffer(mWorldLineBuffer, ZELK_STREAM_WORLD_VERTEX);
+        locked = false;
+        mLastResult = mDriver->DrawPrimitive(GPT_LINELIST, 0, static_cast<uint32_t>(used / 2));
+        ReportDrawResult();
+        used = 0;
+    };
+    const auto addLine = [&](const float* from, const float* along, float length, uint32_t colour)
+    {
+        const float to[3] = {from[0] + length * along[0], from[1] + length * along[1],
+                             from[2] + length * along[2]};
+        WriteLineVertex(mWorldLineBuffer->data + used * kWorldLineStride, from, 3, colour, 24);
+        WriteLineVertex(mWorldLineBuffer->data + (used + 1) * kWorldLineStride, to, 3, colour, 24);
+        used += 2;
+    };
+    for (int32_t s = 0; s < data->GetSectionCount(); ++s)
+    {
+        const zelkSectionData* section = data->GetSectionData(s);
+        if (section == nullptr || section->vertexCount <= 0)
+            continue;
+        // The stride is what the section's vertices take each, so a short array is never read past.
+        const size_t stride = section->vertices.size() / static_cast<size_t>(section->vertexCount);
+        if (stride < kLeastDebugStride)
+            continue;
+        const bool frame = stride >= kTangentFrameStride;
+        for (int32_t v = 0; v < section->vertexCount; ++v)
+        {
+            if (!locked)
+            {
+                if (!LockVertexRange(mWorldLineBuffer, 0, kLineBufferVertices, ZELK_STREAM_WORLD_VERTEX,
+                                     GLOCK_NOOVERWRITE))
+                    return;
+                locked = true;
+                if (mWorldLineBuffer->data == nullptr)
+                {
+                    UnlockVertexBuffer(mWorldLineBuffer, ZELK_STREAM_WORLD_VERTEX);
+                    return;
+                }
+                std::memset(mWorldLineBuffer->data, 0,
+                            static_cast<size_t>(kLineBufferVertices * kWorldLineStride));
+            }
+            float vertex[14] = {};
+            std::memcpy(vertex, section->vertices.data() + static_cast<size_t>(v) * stride,
+                        frame ? sizeof(vertex) : sizeof(float) * 6);
+            addLine(vertex, vertex + kNormalFloat, scale, kNormalColour);
+            if (frame)
+            {
+                addLine(vertex, vertex + kTangentFloat, scale / 2, kTangentColour);
+                addLine(vertex, vertex + kBinormalFloat, scale / 2, kBinormalColour);
+            }
+            if (used >= kNormalBatchClose)
+                closeBatch();
+        }
+    }
+    if (locked)
+        closeBatch();
+}
+
+void zelkDirectX::DrawDebugObject(const void* scaleHolder, int32_t, zelkInstance* instance, zelkMesh* mesh)
+{
+    zelkDrawAccess* access = zelkDrawAccess::sInstalled;
+    if (access == nullptr || instance == nullptr || mesh == nullptr || mWorldLineBuffer == nullptr)
+        return;
+    zelkDrawInstance placed;
+    access->Instance(instance, &placed);
+    if ((placed.debugFlags & ZELK_DEBUG_ANY) == 0)
+        return;
+    float scale = 1.0f;
+    if (scaleHolder != nullptr)
+        std::memcpy(&scale, scaleHolder, sizeof(scale));
+    zelkMeshSection* first = access->MeshSection(mesh, 0);
+    zelkVertexShader* vs = SetLineState("L0NOLIGHTING", mWorldLineBuffer);
+    if (placed.moveable)
+        SetCachedTransform(GTS_WORLD, placed.world);
+    if (vs != nullptr)
+        vs->ApplyConstants(mCurrentView, placed.moveable ? first : nullptr);
+    if ((placed.debugFlags & ZELK_DEBUG_NORMALS) != 0)
+        DrawDebugNormals(mesh, scale);
+    // Our instances carry no markers or direction list, so the markers bit draws nothing.
+    if ((placed.debugFlags & ZELK_DEBUG_BOUNDS) != 0)
+    {
+        float corners[24];
+        access->BoundsBox(instance, mesh, corners);
+        SetRenderState(GRS_ZFUNC, GCMP_LESSEQUAL);
+        DrawDebugBox(0, corners, DebugColour(mesh, true));
+        SetRenderState(GRS_ZFUNC, GCMP_LESS);
+    }
+    if ((placed.debugFlags & ZELK_DEBUG_AXES) != 0)
+    {
+        const float reach = 1.1f * placed.radius;
+        float points[18];
+        for (int32_t axis = 0; axis < 3; ++axis)
+        {
+            for (const int32_t end : {0, 1})
+            {
+                float local[3] = {0.0f, 0.0f, 0.0f};
+                local[axis] = end == 0 ? -reach : reach;
+                TransformRowPoint(local, placed.world, points + (2 * axis + end) * 3);
+            }
+        }
+        SetRenderState(GRS_ZFUNC, GCMP_LESSEQUAL);
+        DrawDebugAxes(0, points, DebugColour(instance, false));
+        SetRenderState(GRS_ZFUNC, GCMP_LESS);
+    }
+    // The mesh's own material and shader again, as its draws left them.
+    const zelkMaterial* material = first != nullptr ? access->Material(first) : nullptr;
+    if (material == nullptr)
+        return;
+    zelkDrawStage stage;
+    access->Stage(material, first, 0, &stage);
+    SetStateFlags(access->StateWord(material), access->BlendPair(material),
+                  static_cast<uint32_t>(stage.alphaRef));
+    if (zelkShader* shader = access->Shader(first))
+        SetVertexShader(first, shader, 0, 0);
 }
 
 int32_t zelkDirectX::CreateQuery(const char* name, int32_t type, zelkQuery** out)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class zelkInstance;
 class zelkMaterial;
 class zelkMesh;
 class zelkMeshData;
@@ -74,6 +75,27 @@ struct zelkDrawParticles
     int32_t activeCount = 0;
     int32_t verticesPerParticle = 0;
     int32_t indicesPerParticle = 0;
+};
+
+// The debug overlays DrawDebugObject draws for an instance, set in the instance's debug bits by
+// whoever is debugging it (any of ZELK_DEBUG_ANY: the overlays are wanted).
+enum zelkDrawDebugFlag : uint32_t
+{
+    ZELK_DEBUG_MARKERS = 0x1,
+    ZELK_DEBUG_NORMALS = 0x2,
+    ZELK_DEBUG_BOUNDS = 0x8,
+    ZELK_DEBUG_AXES = 0x20,
+};
+constexpr uint32_t ZELK_DEBUG_ANY = 0x3F;
+
+// What the debug overlays read of an instance.
+struct zelkDrawInstance
+{
+    uint32_t debugFlags = 0;
+    bool moveable = false;
+    // The world matrix, rows as stored (a point is the row vector times the matrix).
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float radius = 0.0f;
 };
 
 // One texture stage of a material as drawn for an item.
@@ -147,6 +169,11 @@ public:
     virtual zelkView* ProjectorView(zelkProjector* projector) = 0;
     virtual zelkMeshData* MeshData(zelkMesh* mesh) = 0;
     virtual zelkMeshSection* MeshSection(zelkMesh* mesh, int32_t index) = 0;
+
+    // What the debug overlays read of an instance; and, for its bounds, the instance's and the
+    // mesh's bounds brought up to date and the mesh's eight box corners in the world (x, y, z each).
+    virtual void Instance(zelkInstance* instance, zelkDrawInstance* out) = 0;
+    virtual void BoundsBox(zelkInstance* instance, zelkMesh* mesh, float* corners) = 0;
 
     // Clears the scene's fog-changed mark: whether it was set.
     virtual bool TakeFogChanged(zelkScene* scene) = 0;

@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkDrawServices.h"
 
 #include "engine/device/zelkDrawAccess.h"
+#include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkParticleSystem.h"
@@ -9,6 +10,8 @@
 #include "engine/graphics/zelkShadowCaster.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
+
+#include <cstring>
 
 namespace
 {
@@ -117,6 +120,27 @@ public:
     zelkView* ProjectorView(zelkProjector* projector) override { return projector->GetView(); }
     zelkMeshData* MeshData(zelkMesh* mesh) override { return mesh; }
     zelkMeshSection* MeshSection(zelkMesh* mesh, int32_t index) override { return mesh->GetSection(index); }
+
+    void Instance(zelkInstance* instance, zelkDrawInstance* out) override
+    {
+        out->debugFlags = instance->GetDebugFlags();
+        out->moveable = instance->IsMoveable();
+        std::memcpy(out->world, &instance->GetWorld().matrix.m[0][0], sizeof(out->world));
+        out->radius = instance->GetBoundRadius();
+    }
+    // The mesh's world corners are worked out again even when this frame's are already marked.
+    void BoundsBox(zelkInstance* instance, zelkMesh* mesh, float* corners) override
+    {
+        instance->UpdateBounds();
+        mesh->SetFlags(mesh->GetFlags() & ~uint32_t{ZELK_MESH_FRAME_MARK_B});
+        mesh->UpdateWorldBox(nullptr);
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            corners[3 * i] = mesh->mWorldCorners[i].x;
+            corners[3 * i + 1] = mesh->mWorldCorners[i].y;
+            corners[3 * i + 2] = mesh->mWorldCorners[i].z;
+        }
+    }
 
     bool TakeFogChanged(zelkScene* scene) override
     {

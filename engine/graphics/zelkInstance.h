@@ -166,6 +166,11 @@ public:
     float GetBoundRadius() const { return mBoundRadius; }
     void SetTransformOverride(zelkTransformOverride* override) { mTransformOverride = override; }
 
+    // The debug overlays the device's DrawDebugObject draws (ZELK_DEBUG_* bits of
+    // engine/device/zelkDrawAccess.h); set by whoever is debugging the instance.
+    uint32_t GetDebugFlags() const { return mDebugFlags; }
+    void SetDebugFlags(uint32_t flags) { mDebugFlags = flags; }
+
     void Show();
     void Hide();
     // visible and rendered: 1 clears, 0 sets, anything else leaves the hidden and noRender bits
@@ -276,6 +281,7 @@ private:
     std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
 
     uint32_t mFlags = ZELK_INSTANCE_CONSTRUCTED;
+    uint32_t mDebugFlags = 0;
     int32_t mVertexTotal = 0;
     int32_t mIndexTotal = 0;
     uint32_t mVisGroups = 0;

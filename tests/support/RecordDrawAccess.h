@@ -9,6 +9,8 @@
 #include "engine/device/zelkStageState.h"
 #include "platform/GraphicsDriver.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,15 @@ struct DrawMaterial
     zelkStageState description;
     // The material's queue per bucket, as the engine's material keeps it.
     zelkDrawQueue queues[ZELK_RENDER_CLASSES];
+};
+
+// An instance as the debug overlays read it, with its mesh's box corners.
+struct DrawInstance
+{
+    zelkDrawInstance placed;
+    float corners[24] = {};
+    // How often the bounds were brought up to date.
+    int32_t boundsUpdates = 0;
 };
 
 struct DrawView
@@ -140,6 +151,18 @@ public:
     zelkMeshSection* MeshSection(zelkMesh* mesh, int32_t index) override
     {
         return EngineOf<zelkMeshSection>(Own<zelkMeshData>(mesh)->GetSectionData(index));
+    }
+
+    // An instance is its DrawInstance.
+    void Instance(zelkInstance* instance, zelkDrawInstance* out) override
+    {
+        *out = Own<DrawInstance>(instance)->placed;
+    }
+    void BoundsBox(zelkInstance* instance, zelkMesh*, float* corners) override
+    {
+        auto* record = Own<DrawInstance>(instance);
+        ++record->boundsUpdates;
+        std::copy(std::begin(record->corners), std::end(record->corners), corners);
     }
 
     // The clip distances SetClip was given, "near/far" (kept while recordClips is set).

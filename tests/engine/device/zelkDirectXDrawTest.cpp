@@ -945,4 +945,147 @@ TEST_F(Projections, AMeshDrawnAtOnceDrawsEachSectionWithDepthTestingOffMeanwhile
     device.ReleaseMeshBuffers(&mesh);
 }
 
+// An instance's debug overlays over a one-section mesh of 64-byte vertices, or 88-byte ones
+// with tangent frames, drawn with lines of length 2.
+struct DebugObject : Lines
+{
+    DebugObject()
+    {
+        mesh.items.resize(1);
+        mesh.items[0].material = First();
+        first.stateWord = 0x904;
+        instance.placed.radius = 2.0f;
+        instance.placed.world[12] = 10.0f; // placed at x = 10
+    }
+    // Every vertex at (1, 2, 3) with normal +y, tangent +x and binormal +z.
+    void Vertices(int32_t count, bool frames)
+    {
+        const size_t stride = frames ? 88 : 64;
+        DrawItem& section = mesh.items[0];
+        section.vertexCount = count;
+        section.vertices.assign(static_cast<size_t>(count) * stride, 0);
+        const float vertex[14] = {1, 2, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (int32_t v = 0; v < count; ++v)
+            std::memcpy(section.vertices.data() + static_cast<size_t>(v) * stride, vertex,
+                        frames ? sizeof(vertex) : sizeof(float) * 6);
+    }
+    void Draw(uint32_t debugFlags)
+    {
+        instance.placed.debugFlags = debugFlags;
+        driver.Clear();
+        device.DrawDebugObject(&scale, 0, Engine_<zelkInstance>(&instance),
+                               Engine_<zelkMesh>(static_cast<zelkMeshData*>(&mesh)));
+    }
+    // The render-state calls of one state.
+    std::vector<std::string> StatesOf(uint32_t state) const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& call : CallsNamed({"SetRenderState"}))
+        {
+            if (call.rfind("SetRenderState(" + std::to_string(state) + ",", 0) == 0)
+                kept.push_back(call);
+        }
+        return kept;
+    }
+    static std::vector<float> Point(const std::vector<uint8_t>& memory, int32_t vertex)
+    {
+        std::vector<float> point(3);
+        std::memcpy(point.data(), memory.data() + vertex * 64, sizeof(float) * 3);
+        return point;
+    }
+
+    float scale = 2.0f;
+    ItemMesh mesh;
+    test::DrawInstance instance;
+};
+
+TEST_F(DebugObject, EachOverlayDrawsItsLinesAndNothingWithoutDebugBits)
+{
+    const struct
+    {
+        uint32_t flags;
+        int32_t vertices;
+        bool frames;
+        std::vector<std::string> draws;
+    } cases[] = {
+        {0, 1, false, {}},
+        {0x40, 1, false, {}},
+        // Our instances keep no markers: the markers bit draws nothing.
+        {ZELK_DEBUG_MARKERS, 1, false, {}},
+        {ZELK_DEBUG_NORMALS, 1, false, {"DrawPrimitive(2,0,1)"}},
+        {ZELK_DEBUG_NORMALS, 1, true, {"DrawPrimitive(2,0,3)"}},
+        // A batch closes at 1018 vertices: 509 normals, then the other 91.
+        {ZELK_DEBUG_NORMALS, 600, false, {"DrawPrimitive(2,0,509)", "DrawPrimitive(2,0,91)"}},
+        {ZELK_DEBUG_NORMALS, 200, true, {"DrawPrimitive(2,0,510)", "DrawPrimitive(2,0,90)"}},
+        {ZELK_DEBUG_BOUNDS, 1, false, {"DrawIndexedPrimitive(2,0,0,8,0,12)"}},
+        {ZELK_DEBUG_AXES, 1, false, {"DrawPrimitive(2,0,3)"}},
+    };
+    for (const auto& c : cases)
+    {
+        Vertices(c.vertices, c.frames);
+        Draw(c.flags);
+        EXPECT_EQ(CallsNamed({"DrawPrimitive", "DrawIndexedPrimitive"}), c.draws)
+            << c.flags << " " << c.vertices;
+        if (c.flags == 0 || c.flags == 0x40)
+        {
+            EXPECT_TRUE(driver.Calls().empty()) << c.flags;
+        }
+        else
+        {
+            // The mesh's material, which blends, is in force again afterwards.
+            const std::vector<std::string> blending = StatesOf(GRS_ALPHABLENDENABLE);
+            ASSERT_FALSE(blending.empty()) << c.flags;
+            EXPECT_EQ(blending.back(), "SetRenderState(" + std::to_string(GRS_ALPHABLENDENABLE) + ",1)")
+                << c.flags;
+        }
+    }
+}
+
+TEST_F(DebugObject, NormalsAreGreyAndTangentFramesRedAndGreenAtHalfLength)
+{
+    Vertices(1, true);
+    Draw(ZELK_DEBUG_NORMALS);
+    std::vector<uint8_t>* memory = LastLocked();
+    ASSERT_NE(memory, nullptr);
+    const struct
+    {
+        uint32_t colour;
+        std::vector<float> end;
+    } lines[] = {{0xA0A0A0, {1, 4, 3}}, {0xFF0000, {2, 2, 3}}, {0x00FF00, {1, 2, 4}}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Point(*memory, 2 * i), (std::vector<float>{1, 2, 3})) << i;
+        EXPECT_EQ(Point(*memory, 2 * i + 1), lines[i].end) << i;
+        EXPECT_EQ(Colour(*memory, static_cast<size_t>(2 * i) * 64 + 24), lines[i].colour) << i;
+        EXPECT_EQ(Colour(*memory, static_cast<size_t>(2 * i + 1) * 64 + 24), lines[i].colour) << i;
+    }
+}
+
+TEST_F(DebugObject, BoundsAndAxesDrawWithLessOrEqualDepthThenLessAgain)
+{
+    Draw(ZELK_DEBUG_BOUNDS);
+    EXPECT_EQ(instance.boundsUpdates, 1);
+    const std::vector<std::string> depth{"SetRenderState(23,4)", "SetRenderState(23,2)"};
+    EXPECT_EQ(StatesOf(GRS_ZFUNC), depth);
+    const uint32_t box = Colour(*LastLocked(), 24);
+    EXPECT_NE(box & 0x800000, 0u);
+
+    Draw(ZELK_DEBUG_AXES);
+    EXPECT_EQ(StatesOf(GRS_ZFUNC), depth);
+    std::vector<uint8_t>* memory = LastLocked();
+    ASSERT_NE(memory, nullptr);
+    const std::vector<float> ends[6] = {{7.8f, 0, 0},  {12.2f, 0, 0},  {10, -2.2f, 0},
+                                        {10, 2.2f, 0}, {10, 0, -2.2f}, {10, 0, 2.2f}};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const std::vector<float> point = Point(*memory, i);
+        for (int32_t axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(point[static_cast<size_t>(axis)], ends[i][static_cast<size_t>(axis)], 1e-5f) << i;
+    }
+    // The colours stay the same from call to call, and a box's differs from an axis cross's.
+    EXPECT_NE(Colour(*memory, 24), box);
+    Draw(ZELK_DEBUG_AXES);
+    EXPECT_EQ(Colour(*LastLocked(), 24), Colour(*memory, 24));
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "engine/graphics/zelkInstance.h"
+#include "engine/device/zelkDrawAccess.h"
+#include "engine/graphics/zelkDrawServices.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/Rotation.h"
@@ -415,6 +417,40 @@ TEST_F(zelkInstanceTest, BufferHandlesBySelector)
     EXPECT_EQ(car->GetBufferHandle(0x8000), 22u);
     EXPECT_EQ(car->GetBufferHandle(0x10000), 33u);
     EXPECT_EQ(car->GetBufferHandle(0x2000), 0u);
+}
+
+TEST_F(zelkInstanceTest, TheDebugOverlaysReadTheDebugBitsPlacementAndAFreshWorldBox)
+{
+    zelkDrawAccess* saved = zelkDrawAccess::sInstalled;
+    ZelkInstallDrawServices();
+    zelkDrawAccess* access = zelkDrawAccess::sInstalled;
+    zelkInstance instance("CAR", ZELK_INSTANCE_MOVEABLE);
+    zelkMesh* mesh = instance.AddMesh(std::make_unique<zelkMesh>());
+    for (int32_t i = 0; i < 8; ++i)
+        mesh->AddVertex((i & 1) != 0 ? 1.0f : -1.0f, (i & 2) != 0 ? 1.0f : -1.0f,
+                        (i & 4) != 0 ? 1.0f : -1.0f);
+    mesh->ComputeOrientedBox(true);
+    instance.SetDebugFlags(ZELK_DEBUG_BOUNDS | ZELK_DEBUG_AXES);
+    instance.SetPosition(10.0f, 0.0f, 0.0f);
+    instance.UpdateWorldTransform();
+
+    zelkDrawInstance placed;
+    access->Instance(&instance, &placed);
+    EXPECT_EQ(placed.debugFlags, uint32_t{ZELK_DEBUG_BOUNDS | ZELK_DEBUG_AXES});
+    EXPECT_TRUE(placed.moveable);
+    EXPECT_FLOAT_EQ(placed.world[12], 10.0f);
+    EXPECT_NEAR(placed.radius, std::sqrt(3.0f), 1e-5f);
+
+    // World corners marked as up to date this frame are worked out again all the same.
+    mesh->SetFlags(mesh->GetFlags() | ZELK_MESH_FRAME_MARK_B);
+    float corners[24];
+    access->BoundsBox(&instance, mesh, corners);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        EXPECT_NEAR(corners[3 * i], 10.0f + mesh->mLocalCorners[i].x, 1e-5f) << i;
+        EXPECT_NEAR(corners[3 * i + 2], mesh->mLocalCorners[i].z, 1e-5f) << i;
+    }
+    zelkDrawAccess::sInstalled = saved;
 }
 
 } // namespace
