@@ -110,6 +110,8 @@ enum KeyCode : int32_t
     KEY_F1 = 0x3B,
     KEY_F9 = 0x43,
     KEY_F12 = 0x58,
+    KEY_UP = 200,
+    KEY_DOWN = 208,
 };
 
 class HWInput

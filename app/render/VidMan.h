@@ -72,6 +72,12 @@ public:
     // Pauses or resumes the game and its sounds, except in a network session, while a replay
     // plays back, in a race while the menus are shown and while the HUD takes text.
     void TogglePause();
+    // Escape over the driving view, outside multiplayer and replays: opens the escape menu on
+    // the game mode's default item and pauses, closes it again and resumes (a finished
+    // driving-school lesson keeps it open), and ends the chat's text entry.
+    void HandleEscapeKey();
+    // The escape menu shows and Escape has opened or taken it: the pause control waits.
+    bool IsEscapeMenuActive() const;
     // The game clock plus the time since its last step; SetGameTime sets it and starts the
     // real time afresh (the multiplayer layer keeps the session clocks in step with these).
     double GetGameTime() const;
@@ -165,6 +171,8 @@ private:
     std::chrono::steady_clock::time_point mStopwatch = std::chrono::steady_clock::now();
     // The device answered BeginFrame with a reset: the next Update clears what it painted.
     bool mDeviceWasReset = false;
+    // Escape opened the escape menu, or took one another part opened.
+    bool mEscapeMenuActive = false;
     FrameRateCounter mFrameRate;
     bool mCapturing = false;
     int32_t mCaptureFrame = 0;

@@ -11,9 +11,13 @@
 #include "app/effects/SpecialFX.h"
 #include "app/hud/MessageCenter.h"
 #include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayMan.h"
+#include "app/hud/TvOverlayPageEscMenu.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
+#include "app/shell/DrivingSchool.h"
 #include "app/shell/Game.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/StringUtil.h"
@@ -35,6 +39,13 @@ constexpr uint32_t kVidManKeyMask = 1;
 constexpr int32_t kCaptureMessagePriority = 3;
 constexpr uint32_t kDefaultMessageColour = 0x01020304;
 constexpr float kCaptureMessageSeconds = 5.0f;
+// "Settings Type" of multiplayer and of the driving school.
+constexpr int32_t kMultiplayerMode = 5;
+constexpr int32_t kDrivingSchoolMode = 9;
+// The keyboard's trigger modes of the menu's arrow keys: once per press while the escape menu
+// takes them, held while driving.
+constexpr uint8_t kSinglePressMode = 0;
+constexpr uint8_t kHeldMode = 2;
 
 bool KeyFired(int32_t key)
 {
@@ -127,6 +138,61 @@ void VidMan::TogglePause()
         gSound.ResumeAll();
 }
 
+void VidMan::HandleEscapeKey()
+{
+    // A menu closed by one of its own items, or by the session's restart, is taken afresh.
+    if (gOnScreen.GetMode() != ONSCREEN_ESCAPE_MENU)
+        mEscapeMenuActive = false;
+    if (!KeyFired(KEY_ESCAPE) || gGameState.IsMenuMode() || gPlrFile.GAMEOPT_settings_type.Get() == kMultiplayerMode ||
+        gReplayMan.GetMode() == kReplayPlayback)
+    {
+        return;
+    }
+    uint8_t* modes = gHWInput.mKeyboard.mKeyModes;
+    modes[KEY_UP] = kSinglePressMode;
+    modes[KEY_DOWN] = kSinglePressMode;
+    switch (gOnScreen.GetMode())
+    {
+    case ONSCREEN_ESCAPE_MENU:
+        if (!mEscapeMenuActive)
+        {
+            mEscapeMenuActive = true;
+            if (gGameState.mPaused == 0)
+                TogglePause();
+        }
+        else if (gPlrFile.GAMEOPT_settings_type.Get() != kDrivingSchoolMode || !gDrivingSchool.HoldsEscapeMenu())
+        {
+            modes[KEY_UP] = kHeldMode;
+            modes[KEY_DOWN] = kHeldMode;
+            mEscapeMenuActive = false;
+            gOnScreen.SetMode(ONSCREEN_NORMAL);
+            if (gGameState.mPaused != 0)
+                TogglePause();
+        }
+        break;
+    case ONSCREEN_TEXT_ENTRY:
+        gOnScreen.SetMode(ONSCREEN_NORMAL);
+        if (!gNetComm.IsActive())
+            gGame.SetPaused(false);
+        break;
+    default:
+    {
+        const bool textEntry = gTvOverlayMan.mTextEntryActive;
+        GetEscapeMenuItems(nullptr, nullptr, &gOnScreen.mEscapeMenuItem);
+        gOnScreen.SetMode(ONSCREEN_ESCAPE_MENU);
+        mEscapeMenuActive = true;
+        if (!textEntry && gGameState.mPaused == 0)
+            TogglePause();
+        break;
+    }
+    }
+}
+
+bool VidMan::IsEscapeMenuActive() const
+{
+    return mEscapeMenuActive && gOnScreen.GetMode() == ONSCREEN_ESCAPE_MENU;
+}
+
 void VidMan::ToggleCapture()
 {
     mCapturing = !mCapturing;
@@ -170,8 +236,8 @@ void VidMan::Update()
         ++mCaptureFrame;
     if (!mFrameRate.IsSetUp())
         mFrameRate.Setup();
-    // The escape menu's keys come with the HUD's escape menu; the pause control works alone.
-    if (gHWInput.GetControl(CF_PAUSE) != 0 && !gGameState.IsMenuMode())
+    HandleEscapeKey();
+    if (gHWInput.GetControl(CF_PAUSE) != 0 && !IsEscapeMenuActive() && !gGameState.IsMenuMode())
         TogglePause();
     // The dedicated server stepped its clock at the frame's start.
     if (!gNetComm.IsDedicated())

@@ -33,6 +33,9 @@ public:
     // result (0 none, 2 failed, 3 success, 4 gold), set by the lessons.
     uint8_t mLessonKind = 0;
     uint8_t mLessonResult = 0;
+    // A lesson over with its result keeps the escape menu open: only its retry and quit
+    // lead on.
+    bool HoldsEscapeMenu() const { return mLessonResult != 0; }
 
     // While the current lesson watches hits, keep the largest impulse (N s) reported of a car
     // hitting another car, and of a car hitting anything else.

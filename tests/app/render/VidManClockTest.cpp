@@ -1,5 +1,6 @@
 // The video manager's clocks: the session frame's clock step, the time scale keys, the pause
-// toggle and its refusals, the game time with its stopwatch and video capture.
+// toggle and its refusals, the escape menu's key, the game time with its stopwatch and video
+// capture.
 #include "app/support/AIWText.h"
 #include "app/support/EffectReactions.h"
 #include "app/support/TrackSurface.h"
@@ -10,10 +11,12 @@
 #include "app/hud/OnScreen.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
 #include "app/render/VidMan.h"
 #include "app/replay/ReplayMan.h"
+#include "app/shell/DrivingSchool.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "engine/graphics/zelkEngine.h"
@@ -51,8 +54,20 @@ protected:
         gNetComm.SetMode(NETMODE_NONE);
         gReplayMan.SetMode(0);
         gOnScreen.SetMode(ONSCREEN_NORMAL);
+        gOnScreen.mEscapeMenuItem = 0;
+        gPlrFile.GAMEOPT_settings_type.Set(0);
+        gDrivingSchool.mLessonKind = 0;
+        gDrivingSchool.mLessonResult = 0;
+        gHWInput.mKeyboard.mKeyModes[KEY_UP] = 2;
+        gHWInput.mKeyboard.mKeyModes[KEY_DOWN] = 2;
         ReleaseKeys();
         gMessageCenter.Clear();
+    }
+    static void Escape()
+    {
+        Press(KEY_ESCAPE);
+        gVidMan.HandleEscapeKey();
+        ReleaseKeys();
     }
     static void Press(int32_t key) { gHWInput.mKeyboard.mKeyState[key] = HWInput::kKeyFired; }
     static void ReleaseKeys()
@@ -215,6 +230,104 @@ TEST_F(VidManClockTest, TogglePauseAndItsRefusals)
     gGameState.mMenuMode = true;
     gVidMan.TogglePause();
     EXPECT_EQ(gGameState.mPaused, 1);
+}
+
+TEST_F(VidManClockTest, EscapeOpensThePausedMenuAndASecondEscapeClosesIt)
+{
+    const uint8_t* modes = gHWInput.mKeyboard.mKeyModes;
+    Escape();
+    EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_ESCAPE_MENU);
+    EXPECT_EQ(gOnScreen.mEscapeMenuItem, 2);
+    EXPECT_EQ(gGameState.mPaused, 1);
+    EXPECT_TRUE(gVidMan.IsEscapeMenuActive());
+    EXPECT_EQ(modes[KEY_UP], 0);
+    EXPECT_EQ(modes[KEY_DOWN], 0);
+    // The pause control waits while the menu is up.
+    gHWInput.SetControl(CF_PAUSE, 1);
+    gVidMan.Update();
+    ReleaseKeys();
+    EXPECT_EQ(gGameState.mPaused, 1);
+    Escape();
+    EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_NORMAL);
+    EXPECT_EQ(gGameState.mPaused, 0);
+    EXPECT_FALSE(gVidMan.IsEscapeMenuActive());
+    EXPECT_EQ(modes[KEY_UP], 2);
+    EXPECT_EQ(modes[KEY_DOWN], 2);
+
+    // A menu another part opened: the first Escape takes it and pauses, the next closes it.
+    gOnScreen.SetMode(ONSCREEN_ESCAPE_MENU);
+    EXPECT_FALSE(gVidMan.IsEscapeMenuActive());
+    Escape();
+    EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_ESCAPE_MENU);
+    EXPECT_EQ(gGameState.mPaused, 1);
+    Escape();
+    EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_NORMAL);
+    EXPECT_EQ(gGameState.mPaused, 0);
+
+    // Escape ends the chat's text entry and lets the game run.
+    gOnScreen.SetMode(ONSCREEN_TEXT_ENTRY);
+    gGameState.mPaused = 1;
+    Escape();
+    EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_NORMAL);
+    EXPECT_EQ(gGameState.mPaused, 0);
+}
+
+TEST_F(VidManClockTest, EscapeMenuItemByGameModeAndTheSchoolsHeldMenu)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t settingsType;
+        uint8_t lessonKind;
+        uint8_t lessonResult;
+        int32_t item;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"practice", 0, 0, 0, 2, true},
+        {"championship", 4, 0, 0, 2, true},
+        {"time trial", 7, 0, 0, 402, true},
+        {"driver duel", 8, 0, 0, 402, true},
+        {"school observe lesson", 9, 0, 0, 101, true},
+        {"school training lesson", 9, 1, 0, 202, true},
+        {"school lesson over holds its menu", 9, 2, 2, 302, false},
+        {"a result outside the school closes", 3, 0, 4, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        Clean();
+        gPlrFile.GAMEOPT_settings_type.Set(c.settingsType);
+        gDrivingSchool.mLessonKind = c.lessonKind;
+        gDrivingSchool.mLessonResult = c.lessonResult;
+        Escape();
+        EXPECT_EQ(gOnScreen.mEscapeMenuItem, c.item) << c.name;
+        Escape();
+        EXPECT_EQ(gOnScreen.GetMode(), c.closes ? ONSCREEN_NORMAL : ONSCREEN_ESCAPE_MENU) << c.name;
+        EXPECT_EQ(gGameState.mPaused, c.closes ? 0 : 1) << c.name;
+    }
+}
+
+TEST_F(VidManClockTest, EscapeLeavesTheMenuShutInMultiplayerReplaysAndBehindTheMenus)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)();
+    };
+    const Case refusals[] = {
+        {"multiplayer", [] { gPlrFile.GAMEOPT_settings_type.Set(5); }},
+        {"replay playback", [] { gReplayMan.SetMode(kReplayPlayback); }},
+        {"menus over the session", [] { gGameState.mMenuMode = true; }},
+    };
+    for (const Case& c : refusals)
+    {
+        Clean();
+        c.set();
+        Escape();
+        EXPECT_EQ(gOnScreen.GetMode(), ONSCREEN_NORMAL) << c.name;
+        EXPECT_EQ(gGameState.mPaused, 0) << c.name;
+        EXPECT_EQ(gHWInput.mKeyboard.mKeyModes[KEY_UP], 2) << c.name;
+    }
 }
 
 TEST_F(VidManClockTest, GameTimeRunsOnFromItsLastStep)
