@@ -38,6 +38,9 @@ constexpr double kRoadHalf = 6.0;
 constexpr double kKerbRamp = 6.3;
 constexpr double kKerbOuter = 7.0;
 constexpr double kGrassOuter = 15.0;
+// The marbles lie between these offsets on either side, off the racing line.
+constexpr double kMarblesInner = 4.2;
+constexpr double kMarblesOuter = 5.8;
 constexpr double kRunOffOuter = SampleCircuit::kRunOffEdge;
 // The run-off's edge falls this many times as far as the verge's, the 3% carried on.
 constexpr double kRunOffFall = (kRunOffOuter - kKerbOuter) / (kGrassOuter - kKerbOuter);
@@ -171,6 +174,14 @@ SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
     AddStrip(paddock, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, pitFirst, n);
     AddStrip(paddock, "GRASS", kPaddockOuter, Edge::Road, kPitOuter, Edge::Road, 0, pitLast);
     AddBridge(AddPiece("EM_BRIDGE", kGround));
+    // Rubber marbles off the racing line on both sides of the road, on two stretches of the lap.
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        zelkMesh& marbles = AddPiece(k == 0 ? "MARBLES00" : "MARBLES01", 0);
+        const size_t first = n * (1 + 3 * k) / 6;
+        AddStrip(marbles, "MARBLES", kMarblesInner, Edge::Road, kMarblesOuter, Edge::Road, first, first + n / 6);
+        AddStrip(marbles, "MARBLES", -kMarblesOuter, Edge::Road, -kMarblesInner, Edge::Road, first, first + n / 6);
+    }
     MakeCentreLine();
     AddFurniture();
     for (int32_t i = 0; i < mScene->GetInstanceCount(); ++i)

@@ -76,6 +76,8 @@ public:
     static constexpr int32_t kStartLightFrames = 7;
     static constexpr int32_t kPitEntryLightFrames = 3;
     static constexpr int32_t kPitExitLightFrames = 5;
+    // The frames of the marbles' texture: rubber gathering off the racing line over a session.
+    static constexpr int32_t kMarbleFrames = 4;
     // Asphalt (legal, full grip) and grass, in table order.
     static std::vector<qorv::TerrainMaterial> Terrains();
     const std::vector<CentrePoint>& CentreLine() const { return mCentreLine; }
@@ -114,7 +116,8 @@ private:
                   Edge outerEdge, size_t first, size_t last);
     void AddBridge(zelkMesh& mesh);
     void MakeCentreLine();
-    // The furniture (SampleCircuitFurniture.cpp): the walls, the trigger polygons and the lights.
+    // The furniture (SampleCircuitFurniture.cpp): the walls, the trigger polygons, the lights
+    // and the trees.
     void AddFurniture();
     // An upright wall of quads at a lateral offset from station first to station last.
     void AddWall(zelkMesh& mesh, double offset, size_t first, size_t last);

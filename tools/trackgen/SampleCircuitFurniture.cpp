@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace tools
 {
@@ -32,6 +34,11 @@ constexpr double kPitLineHalf = 8.0;
 constexpr double kStartLightDistance = 10.0;
 constexpr double kStartLightHeight = 6.0;
 constexpr double kPitLightHeight = 3.0;
+// The trees stand on the grass outside the lap, this far out, at these fractions of the lap.
+constexpr double kTreeOffset = 12.0;
+constexpr double kTreeHeight = 7.0;
+constexpr double kTreeHalf = 2.0;
+constexpr double kTreeFractions[] = {0.15, 0.4, 0.55, 0.8};
 
 } // namespace
 
@@ -113,6 +120,34 @@ void SampleCircuit::AddFurniture()
     laneAcross(lane.size() - 1, nx, nz);
     const double exit[3] = {lane.back().x, lane.back().y, lane.back().z};
     light("PTLIT01", "PTGLOW01", "PITEXITLIGHT", exit, nx, nz, kPitLightHeight);
+
+    // Each tree two crossed upright quads of foliage, sunk a metre into the ground.
+    int32_t number = 1;
+    for (const double fraction : kTreeFractions)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "LPTREE%02d", number++);
+        zelkMesh& tree = AddPiece(name, 0);
+        UseMaterial(tree, gMaterialLibrary.GetMaterial("FOLIAGE"));
+        const Station& station = mStations[static_cast<size_t>(fraction * static_cast<double>(n)) % n];
+        const double x = station.x + kTreeOffset * station.nx;
+        const double z = station.z + kTreeOffset * station.nz;
+        const auto low = static_cast<float>(station.y - 1.0);
+        const auto high = static_cast<float>(station.y + kTreeHeight);
+        for (const auto& [ax, az] : {std::pair{station.nx, station.nz}, std::pair{-station.nz, station.nx}})
+        {
+            const auto fromX = static_cast<float>(x - kTreeHalf * ax);
+            const auto fromZ = static_cast<float>(z - kTreeHalf * az);
+            const auto toX = static_cast<float>(x + kTreeHalf * ax);
+            const auto toZ = static_cast<float>(z + kTreeHalf * az);
+            const int32_t a = tree.AddVertex(fromX, low, fromZ);
+            const int32_t b = tree.AddVertex(toX, low, toZ);
+            const int32_t c = tree.AddVertex(toX, high, toZ);
+            const int32_t d = tree.AddVertex(fromX, high, fromZ);
+            AddDrawnTriangle(tree, a, b, c);
+            AddDrawnTriangle(tree, a, c, d);
+        }
+    }
 }
 
 void SampleCircuit::AddWall(zelkMesh& mesh, double offset, size_t first, size_t last)

@@ -62,6 +62,9 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"SCREEN_DIRT", TextureFile::DDS, 1, {0x20806040, 0x40907050}},
     {"DATADISPLAY", TextureFile::DDS, 1, {0xFF002000, 0xFF20E020}},
     {"HEADLIGHT", TextureFile::DDS, 1, {0xFFFFF4D0, 0xFFC0B890}},
+    {"FOLIAGE", TextureFile::TGA, 1, {0xFF1F5A1C, 0xFF2C6E24}},
+    {"MARBLES", TextureFile::DDS, SampleCircuit::kMarbleFrames, {0x00202020, 0x80282828}},
+    {"RAINSCREEN", TextureFile::DDS, 1, {0x10C0D0E0, 0x18C0D0E0}},
 };
 
 const SampleMaterial* FindSampleMaterial(const char* name)
@@ -195,6 +198,9 @@ void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string
     if (mesh.HasFlag(ZELK_MESH_COLLTARGET))
         meshLine += " COLLTARGET=TRUE";
     const std::string name = instance.GetName();
+    // The trees sway: the game moves their vertices every frame.
+    if (name.rfind("LPTREE", 0) == 0)
+        blockLines += "  MOVEABLE=TRUE\n";
     if (name.rfind("XPIT", 0) == 0 || name == "XFINISH" || name.rfind("XSECTOR", 0) == 0)
     {
         meshLine += " VISIBLE=FALSE";

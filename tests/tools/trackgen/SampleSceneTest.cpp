@@ -175,6 +175,34 @@ TEST_F(SampleSceneTest, RaceControlFindsItsTriggersAndLightsInTheTrackScene)
     qorv::gSteward.FindTriggerPolygons(nullptr);
 }
 
+// The effects find swaying trees (moveable, off the ground) and the marbles with their
+// frames of build-up.
+TEST_F(SampleSceneTest, TheTrackSceneHasSwayingTreesAndMarbles)
+{
+    LoadTrack();
+    int32_t trees = 0;
+    for (int32_t i = 0; i < mScene->GetInstanceCount(); ++i)
+    {
+        const zelkInstance* instance = mScene->GetInstance(i);
+        if (std::strncmp(instance->GetName(), "LPTREE", 6) != 0)
+            continue;
+        ++trees;
+        EXPECT_TRUE(instance->IsMoveable()) << instance->GetName();
+        ASSERT_EQ(instance->GetMeshCount(), 1) << instance->GetName();
+        EXPECT_FALSE(instance->GetMesh(0)->HasFlag(ZELK_MESH_HATTARGET)) << instance->GetName();
+        EXPECT_GT(instance->GetMesh(0)->GetVertexCount(), 0) << instance->GetName();
+    }
+    EXPECT_GE(trees, 3);
+    EXPECT_NE(gMaterialLibrary.FindMaterial("MARBLES", nullptr, false), nullptr);
+    for (const char* name : {"MARBLES00", "MARBLES01"})
+    {
+        const zelkInstance* marbles = mScene->FindInstance(name, nullptr);
+        ASSERT_NE(marbles, nullptr) << name;
+        EXPECT_FALSE(marbles->GetMesh(0)->HasFlag(ZELK_MESH_HATTARGET)) << name;
+        EXPECT_EQ(marbles->GetTextureFrameCount(nullptr, 0), SampleCircuit::kMarbleFrames) << name;
+    }
+}
+
 // The Aurel's generation file expanded for slot 7 at high detail with the player's dashboard,
 // as a race slot does, loads with every part the car's graphics look for.
 TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
@@ -211,7 +239,7 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
     EXPECT_NE(car->GetActor(), nullptr);
     EXPECT_EQ(car->GetMeshCount(), 1);
     for (const char* part : {"LFTIRE", "RFSPINDLE", "RRTIRE", "FWING", "RWING", "DEBRIS0", "DEBRIS7", "COCKPIT",
-                             "WHEEL", "DIRTSCREEN", "DATADISPLAY"})
+                             "WHEEL", "DIRTSCREEN", "DATADISPLAY", "RAINSCREEN", "CPITWIPER1", "CPITWIPER2"})
     {
         const zelkInstance* instance = mScene->FindInstance(part, car);
         ASSERT_NE(instance, nullptr) << part;
