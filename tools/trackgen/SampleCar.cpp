@@ -85,7 +85,7 @@ constexpr SampleCarMesh kSampleCarMeshes[] = {
     {"WHEEL.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.17f, 0.17f, 0.02f}},
     {"DIRTSCREEN.HVX", "SCREEN_DIRT", {0.0f, 0.0f, 0.0f}, {0.7f, 0.25f, 0.01f}},
     {"DATADISPLAY.HVX", "DATADISPLAY", {0.0f, 0.0f, 0.0f}, {0.06f, 0.04f, 0.01f}},
-    {"RAINSCREEN.HVX", "RAINSCREEN", {0.0f, 0.0f, 0.0f}, {0.7f, 0.25f, 0.01f}},
+    {"RAINSCREEN.HVX", "RAINSCREEN", {0.0f, 0.0f, 0.0f}, {0.7f, 0.01f, 0.25f}},
     {"WIPER.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.3f, 0.01f, 0.01f}},
 };
 
@@ -168,7 +168,8 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
     text += SampleCarChild("WHEEL", "MESHFILE=WHEEL.HVX", wheel);
     text += SampleCarChild("DIRTSCREEN", "<NOTSPIN>MESHFILE=DIRTSCREEN.HVX", screen);
     text += SampleCarChild("DATADISPLAY", "<DASHHIGH>MESHFILE=DATADISPLAY.HVX", display);
-    // The rain gathers on the screen just inside the dirt's; the wipers rest along its foot.
+    // The rain gathers on a screen that lies in its own x-z plane, just inside the dirt's; the
+    // wipers rest along its foot.
     const float rain[3] = {0.0f, 1.05f, -0.94f};
     const float wipers[2][3] = {{0.32f, 0.82f, -0.96f}, {-0.32f, 0.82f, -0.96f}};
     text += SampleCarChild("RAINSCREEN", "<NOTSPIN>MESHFILE=RAINSCREEN.HVX", rain);

@@ -3,10 +3,10 @@
 #include "tools/trackgen/SampleCircuit.h"
 
 #include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/util/StringUtil.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -126,7 +126,7 @@ void SampleCircuit::AddFurniture()
     for (const double fraction : kTreeFractions)
     {
         char name[16];
-        std::snprintf(name, sizeof name, "LPTREE%02d", number++);
+        FormatOut(name, sizeof name, "LPTREE%02d", number++);
         zelkMesh& tree = AddPiece(name, 0);
         UseMaterial(tree, gMaterialLibrary.GetMaterial("FOLIAGE"));
         const Station& station = mStations[static_cast<size_t>(fraction * static_cast<double>(n)) % n];

@@ -2,15 +2,23 @@
 // track's multipliers, and a session that cannot load without its effects file.
 #include "app/core/Config.h"
 #include "app/effects/SpecialFX.h"
+#include "app/effects/Weather.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/SceneList.h"
 #include "app/support/TrackSceneOnDevice.h"
+#include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkMesh.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
+#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,6 +106,50 @@ TEST_F(SpecialFXInitTest, TheSessionLoadReadsTheFileAndFillsTheSlots)
     EXPECT_EQ(nullptr, gSpecialFX.mReactionSlot[RS_SPARK]);
     EXPECT_EQ(nullptr, gSpecialFX.GetRainReaction());
     EXPECT_FALSE(gSpecialFX.mHasSparkReaction);
+}
+
+// Eastmoor Park as shipped, in rain: the effects find its trees and marbles, and a tree near
+// the camera sways in the wet.
+TEST_F(SpecialFXInitTest, TheSampleCircuitsTreesSwayInTheRain)
+{
+    namespace fs = std::filesystem;
+    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/";
+    fs::create_directories(mDir / "Eastmoor");
+    fs::copy(content + "Eastmoor", mDir / "Eastmoor", fs::copy_options::recursive);
+    fs::copy_file(content + "specialfx.tec", mDir / "specialfx.tec");
+    test::CurrentFolder current{mDir.Path()};
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    ASSERT_EQ(0, zelkFileLocator::AddSearchPath("Eastmoor", 1));
+    ASSERT_EQ(0, mScene->LoadSceneFile("Eastmoor\\2006_Eastmoor.trk", 0x200200));
+    test::BoxProbe probe;
+    ASSERT_EQ(0, gSpecialFX.Init());
+    EXPECT_GE(gSpecialFX.mNumTrees, 3);
+    EXPECT_NE(nullptr, gSpecialFX.mMarbles);
+    EXPECT_NE(nullptr, gSpecialFX.mMarbleInstances[0]);
+    EXPECT_NE(nullptr, gSpecialFX.mMarbleInstances[1]);
+
+    WeatherConditions rain;
+    rain.rain = 1.0f;
+    gWeather.SetCurrentConditions(rain);
+    ASSERT_FALSE(gSpecialFX.mTrees.empty());
+    const SwayingTree& tree = gSpecialFX.mTrees.front();
+    const zelkMesh& mesh = *tree.mInstance->GetMesh(0);
+    std::vector<zelkVertexPosition> still;
+    for (int32_t i = 0; i < mesh.GetVertexCount(); ++i)
+        still.push_back(mesh.GetVertex(i));
+    float most = 0.0f;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        gSpecialFX.UpdateTrees(0.025f, tree.mCentre, 0.0f);
+        for (int32_t i = 0; i < mesh.GetVertexCount(); ++i)
+            most = std::max(most, std::fabs(mesh.GetVertex(i).x - still[i].x) + std::fabs(mesh.GetVertex(i).z - still[i].z));
+    }
+    EXPECT_GT(most, 0.1f);
+    gWeather.SetCurrentConditions(WeatherConditions{});
+    gSpecialFX.Post();
+    gMaterialLibrary.Clear(true);
+    zelkFileLocator::Reset();
 }
 
 // The time of day's particle textures: a session with a start time opens "STEX" with its
