@@ -4,6 +4,7 @@
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
 #include "app/shell/DrivingSchool.h"
 
@@ -17,10 +18,6 @@ namespace
 
 constexpr const char* kEscapeMenuFile = "UIData\\EscMenu.mnu";
 constexpr int32_t kEscapeMenuBackground = 11;
-constexpr int32_t kChampionshipMode = 4;
-constexpr int32_t kTimeTrialMode = 7;
-constexpr int32_t kDriverDuelMode = 8;
-constexpr int32_t kDrivingSchoolMode = 9;
 constexpr int32_t kAdvancedLesson = 2;
 
 struct EscapeMenuLayout
@@ -49,11 +46,11 @@ EscapeMenuLayout LessonLayout(int32_t kind)
 EscapeMenuLayout CurrentEscapeMenuLayout()
 {
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
-    if (mode == kChampionshipMode && std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
+    if (mode == SETTING_CHAMPIONSHIP && std::strstr(gPlrFile.GAMEOPT_champgdb.Get().c_str(), "Custom") != nullptr)
         return {"CCESC MENU", 500, 504, 502};
-    if (mode == kTimeTrialMode || mode == kDriverDuelMode)
+    if (mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL)
         return {"ESC MENU", 400, 404, 402};
-    if (mode == kDrivingSchoolMode)
+    if (mode == SETTING_DRIVINGSCHOOL)
     {
         EscapeMenuLayout layout = LessonLayout(gDrivingSchool.mLessonKind);
         if (gDrivingSchool.mLessonResult != 0)
@@ -78,7 +75,7 @@ constexpr LessonResultText kLessonResults[] = {
 
 void DrawLessonResult()
 {
-    if (gPlrFile.GAMEOPT_settings_type.Get() != kDrivingSchoolMode || gDrivingSchool.mLessonKind != kAdvancedLesson)
+    if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_DRIVINGSCHOOL || gDrivingSchool.mLessonKind != kAdvancedLesson)
         return;
     for (const LessonResultText& shown : kLessonResults)
     {

@@ -16,6 +16,7 @@
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/DrivingSchool.h"
 #include "app/shell/Game.h"
@@ -40,8 +41,6 @@ constexpr int32_t kCaptureMessagePriority = 3;
 constexpr uint32_t kDefaultMessageColour = 0x01020304;
 constexpr float kCaptureMessageSeconds = 5.0f;
 // "Settings Type" of multiplayer and of the driving school.
-constexpr int32_t kMultiplayerMode = 5;
-constexpr int32_t kDrivingSchoolMode = 9;
 // The keyboard's trigger modes of the menu's arrow keys: once per press while the escape menu
 // takes them, held while driving.
 constexpr uint8_t kSinglePressMode = 0;
@@ -143,7 +142,7 @@ void VidMan::HandleEscapeKey()
     // A menu closed by one of its own items, or by the session's restart, is taken afresh.
     if (gOnScreen.GetMode() != ONSCREEN_ESCAPE_MENU)
         mEscapeMenuActive = false;
-    if (!KeyFired(KEY_ESCAPE) || gGameState.IsMenuMode() || gPlrFile.GAMEOPT_settings_type.Get() == kMultiplayerMode ||
+    if (!KeyFired(KEY_ESCAPE) || gGameState.IsMenuMode() || gPlrFile.GAMEOPT_settings_type.Get() == SETTING_MULTIPLAYER ||
         gReplayMan.GetMode() == kReplayPlayback)
     {
         return;
@@ -160,7 +159,7 @@ void VidMan::HandleEscapeKey()
             if (gGameState.mPaused == 0)
                 TogglePause();
         }
-        else if (gPlrFile.GAMEOPT_settings_type.Get() != kDrivingSchoolMode || !gDrivingSchool.HoldsEscapeMenu())
+        else if (gPlrFile.GAMEOPT_settings_type.Get() != SETTING_DRIVINGSCHOOL || !gDrivingSchool.HoldsEscapeMenu())
         {
             modes[KEY_UP] = kHeldMode;
             modes[KEY_DOWN] = kHeldMode;
