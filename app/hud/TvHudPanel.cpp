@@ -224,7 +224,8 @@ void TvHudPanel::DrawStartLight()
     if (mStartLightFont == nullptr || !gGameState.IsRaceSession())
         return;
     const float now = static_cast<float>(gSimClock.mTime);
-    const float start = gSteward.mRaceStartTime;
+    // In the countdown and the racing the phase's start is the race's start.
+    const float start = gSteward.mPhaseStart;
     const char* glyph = nullptr;
     if (gGameState.GetPhase() == GPHASE_COUNTDOWN)
         glyph = now < start - 1.0f ? " " : "!";

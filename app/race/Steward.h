@@ -421,8 +421,6 @@ public:
 
     // The session's lap limit, a race's laps; INT_MAX when laps do not limit it.
     int32_t mMaxLaps = INT_MAX;
-    // Session seconds at the race start.
-    float mRaceStartTime = 0.0f;
     // The viewed car's three notices from race control, each 0..2 (2: shown, a box on the
     // race panel); no rule of the race raises one yet.
     static constexpr int32_t kNotices = 3;

@@ -506,7 +506,7 @@ TEST_F(TvHudPanelTest, TheCockpitWithoutItsDashShowsOnlyTheStartLightAndPenaltie
     Init(3);
     gGameState.mSession = GSESS_RACE1;
     gGameState.mPhase = GPHASE_COUNTDOWN;
-    gSteward.mRaceStartTime = 10.0f;
+    gSteward.mPhaseStart = 10.0f;
     gSimClock.mTime = 8.0;
     gSlots[0].mScore.mNumStopGos = 1;
     Car().mGraphics.mViewMode = 1;
