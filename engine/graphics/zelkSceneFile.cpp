@@ -63,6 +63,31 @@ constexpr int32_t kSceneWorldPasses[3][kSceneRenderPasses] = {
     {2, 4, 2, 3, 4, 2, 4},
 };
 
+// Every keyword the loader asks for: each line's keys are looked up among them once.
+constexpr const char* kSceneKeywords[] = {
+    "ACTIVE", "ACTOR", "AMBIENTCOLOR", "ANIMTYPE", "BILLBOARD", "BLEND", "CASTSHADOW", "CENTER",
+    "CLEAR", "CLIPPLANES", "COLLTARGET", "COLOR", "DEFORMABLE", "DIR", "DYN", "FILTER", "FOGCOLOR",
+    "FOGDENSITY", "FOGIN", "FOGMODE", "FOGOUT", "FOV", "FRAMES", "HATTARGET", "HOTSPOT", "INCLUDEFILE",
+    "INSTANCE", "INTENSITY", "LIGHT", "LODIN", "LODOUT", "MASFILE", "MESHFILE", "MOVEABLE", "OFFSET",
+    "ORIENT", "POS", "PROJECTOR", "RADIUS", "RANGE", "REFLECT", "REFLECTIONMAPPER", "REFLECTOR",
+    "REFLECTPLANE", "RENDER", "RESPONSE", "SEARCHPATH", "SHADOWCASTER", "SHADOWLODOUT", "SHADOWOBJECT",
+    "SHADOWRECEIVER", "SIZE", "SPECIAL1", "SPECIAL2", "SPHERETARGET", "STAMP", "STATICSWITCH", "TEXMAP",
+    "TEXTURESIZE", "TRACKINGINS", "TYPE", "UPDATERATE", "VIEW", "VISGROUPS", "VISIBLE", "WORLD",
+    "ZBIAS", "ZBUFFER", "PLANE0", "PLANE1", "PLANE2", "PLANE3", "PLANE4", "PLANE5",
+};
+
+// The loader's keyword of that name, found in the table at compile time.
+consteval zelkKeyword SceneKey(const char* name)
+{
+    return SetKeywordOf(kSceneKeywords, name);
+}
+
+const zelkKeywordSet& SceneKeywordSet()
+{
+    static const zelkKeywordSet sSet(kSceneKeywords);
+    return sSet;
+}
+
 // The scene files being loaded, outermost first (upper case, '\' separators).
 std::vector<std::string>& SceneFilesLoading()
 {
@@ -79,14 +104,14 @@ std::string SceneFileKey(const char* name)
 }
 
 // The name form: the first item of the keyword's value, upper-cased; false when absent.
-bool SceneName(zelkTextParser& parser, const char* keyword, char* out)
+bool SceneName(zelkTextParser& parser, zelkKeyword keyword, char* out)
 {
     out[0] = '\0';
     return parser.GetKeyword(keyword, kSceneNameSize, out) > 0;
 }
 
 // The switch form: present, and whether the value is TRUE.
-bool SceneSwitch(zelkTextParser& parser, const char* keyword, bool& on)
+bool SceneSwitch(zelkTextParser& parser, zelkKeyword keyword, bool& on)
 {
     char value[kSceneNameSize];
     if (!SceneName(parser, keyword, value))
@@ -98,7 +123,8 @@ bool SceneSwitch(zelkTextParser& parser, const char* keyword, bool& on)
 // Whether the current line opens a block (a statement line of a block keyword).
 bool SceneLineOpensBlock(zelkTextParser& parser)
 {
-    for (const char* keyword : {"VIEW", "INSTANCE", "LIGHT", "PROJECTOR", "REFLECTIONMAPPER"})
+    for (const zelkKeyword keyword : {SceneKey("VIEW"), SceneKey("INSTANCE"), SceneKey("LIGHT"), SceneKey("PROJECTOR"),
+                                      SceneKey("REFLECTIONMAPPER")})
     {
         if (parser.FindValue(keyword) != 0)
             return true;
@@ -306,26 +332,27 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
 {
     ZelkLoadProgress(1);
     zelkTextParser parser;
+    parser.SetKeywords(&SceneKeywordSet());
     parser.SetBuffer(*file);
     char text[kSceneNameSize];
     while (parser.ReadLine() != ZELK_LINE_END)
     {
         if (parser.GetState() == ZELK_LINE_EMPTY)
             continue;
-        if (parser.GetQuoted("INCLUDEFILE", text, sizeof(text)) != 0 && LoadSceneFile(text, 0) != 0)
+        if (parser.GetQuoted(SceneKey("INCLUDEFILE"), text, sizeof(text)) != 0 && LoadSceneFile(text, 0) != 0)
             return -1;
-        if (parser.GetQuoted("SEARCHPATH", text, sizeof(text)) != 0)
+        if (parser.GetQuoted(SceneKey("SEARCHPATH"), text, sizeof(text)) != 0)
             zelkFileLocator::AddSearchPath(text, 1);
-        if (SceneName(parser, "MASFILE", text))
+        if (SceneName(parser, SceneKey("MASFILE"), text))
         {
             zelkMASFile* archive = nullptr;
             if (ZelkOpenMASFile(this, &archive, text, 1) != 0)
                 return -1;
         }
         int32_t r = 0, g = 0, b = 0;
-        if (parser.GetInts("AMBIENTCOLOR", &r, &g, &b) != 0)
+        if (parser.GetInts(SceneKey("AMBIENTCOLOR"), &r, &g, &b) != 0)
             SetAmbientColor(r, g, b);
-        if (SceneName(parser, "FOGMODE", text))
+        if (SceneName(parser, SceneKey("FOGMODE"), text))
         {
             if (std::strcmp(text, "LINEAR") == 0)
                 SetFogMode(ZELK_FOG_LINEAR);
@@ -334,25 +361,25 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
             else if (std::strcmp(text, "EXP2") == 0)
                 SetFogMode(ZELK_FOG_SQUARED);
         }
-        if (parser.GetInts("FOGCOLOR", &r, &g, &b) != 0)
+        if (parser.GetInts(SceneKey("FOGCOLOR"), &r, &g, &b) != 0)
             SetFogColor(r, g, b);
         // The fog distances and density are the file's own, taken without the setters' checks.
-        for (auto [keyword, field] : {std::pair{"FOGIN", &mFogStart}, std::pair{"FOGOUT", &mFogEnd},
-                                      std::pair{"FOGDENSITY", &mFogDensity}})
+        for (auto [keyword, field] : {std::pair{SceneKey("FOGIN"), &mFogStart}, std::pair{SceneKey("FOGOUT"), &mFogEnd},
+                                      std::pair{SceneKey("FOGDENSITY"), &mFogDensity}})
         {
             if (parser.GetFloats(keyword, field) != 0)
                 mFlags |= ZELK_SCENE_FOG_CHANGED;
         }
         float plane[4] = {};
-        if (parser.GetFloats("REFLECTPLANE", &plane[0], &plane[1], &plane[2], &plane[3]) != 0)
+        if (parser.GetFloats(SceneKey("REFLECTPLANE"), &plane[0], &plane[1], &plane[2], &plane[3]) != 0)
             SetReflectPlane(plane[0], plane[1], plane[2], plane[3]);
-        if (SceneName(parser, "VIEW", text) && ParseView(text, nullptr, parser) != 0)
+        if (SceneName(parser, SceneKey("VIEW"), text) && ParseView(text, nullptr, parser) != 0)
             return -1;
-        if (SceneName(parser, "INSTANCE", text) && ParseInstance(text, nullptr, parser, nullptr) != 0)
+        if (SceneName(parser, SceneKey("INSTANCE"), text) && ParseInstance(text, nullptr, parser, nullptr) != 0)
             return -1;
-        if (SceneName(parser, "LIGHT", text) && ParseLight(text, nullptr, parser) != 0)
+        if (SceneName(parser, SceneKey("LIGHT"), text) && ParseLight(text, nullptr, parser) != 0)
             return -1;
-        if (SceneName(parser, "REFLECTIONMAPPER", text) && ParseReflectionMapper(text, parser) != 0)
+        if (SceneName(parser, SceneKey("REFLECTIONMAPPER"), text) && ParseReflectionMapper(text, parser) != 0)
             return -1;
     }
     return 0;
@@ -380,16 +407,16 @@ int32_t zelkScene::ParseView(const char* name, zelkView* parent, zelkTextParser&
     char text[kSceneNameSize];
     while (NextSceneBlockLine(parser))
     {
-        if (SceneName(parser, "VIEW", text) && ParseView(text, view, parser) != 0)
+        if (SceneName(parser, SceneKey("VIEW"), text) && ParseView(text, view, parser) != 0)
             return -1;
-        parser.GetFloats("POS", &position[0], &position[1], &position[2]);
-        hasFov |= parser.GetFloats("FOV", &unused, &fovDegrees) != 0;
-        parser.GetInts("COLOR", &colour[0], &colour[1], &colour[2]);
-        hasClip |= parser.GetFloats("CLIPPLANES", &nearClip, &farClip) != 0;
-        parser.GetFloats("ORIENT", &orientation[0], &orientation[1], &orientation[2]);
-        hasSize |= parser.GetFloats("SIZE", &size[0], &size[1]) != 0;
-        hasCentre |= parser.GetFloats("CENTER", &centre[0], &centre[1]) != 0;
-        SceneSwitch(parser, "CLEAR", clear);
+        parser.GetFloats(SceneKey("POS"), &position[0], &position[1], &position[2]);
+        hasFov |= parser.GetFloats(SceneKey("FOV"), &unused, &fovDegrees) != 0;
+        parser.GetInts(SceneKey("COLOR"), &colour[0], &colour[1], &colour[2]);
+        hasClip |= parser.GetFloats(SceneKey("CLIPPLANES"), &nearClip, &farClip) != 0;
+        parser.GetFloats(SceneKey("ORIENT"), &orientation[0], &orientation[1], &orientation[2]);
+        hasSize |= parser.GetFloats(SceneKey("SIZE"), &size[0], &size[1]) != 0;
+        hasCentre |= parser.GetFloats(SceneKey("CENTER"), &centre[0], &centre[1]) != 0;
+        SceneSwitch(parser, SceneKey("CLEAR"), clear);
     }
     int32_t backWidth = 0, backHeight = 0;
     if (const zelkGraphicsDevice* device = gZELK->mGDev)
@@ -439,7 +466,7 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
     while (NextSceneBlockLine(parser))
     {
         int32_t groups = 0;
-        if (parser.GetInts("VISGROUPS", &groups) != 0)
+        if (parser.GetInts(SceneKey("VISGROUPS"), &groups) != 0)
         {
             if ((static_cast<uint32_t>(groups) & ~gZELK->mLoadVisibilityMask) != 0)
             {
@@ -449,22 +476,22 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
             }
             instance->SetVisGroups(static_cast<uint32_t>(groups));
         }
-        if (SceneName(parser, "INSTANCE", text) && ParseInstance(text, instance.get(), parser, nullptr) != 0)
+        if (SceneName(parser, SceneKey("INSTANCE"), text) && ParseInstance(text, instance.get(), parser, nullptr) != 0)
         {
             DiscardSceneInstance(instance);
             return -1;
         }
-        if (SceneName(parser, "LIGHT", text) && ParseLight(text, instance.get(), parser) != 0)
+        if (SceneName(parser, SceneKey("LIGHT"), text) && ParseLight(text, instance.get(), parser) != 0)
         {
             DiscardSceneInstance(instance);
             return -1;
         }
-        if (SceneName(parser, "PROJECTOR", text) && ParseProjector(text, instance.get(), parser) != 0)
+        if (SceneName(parser, SceneKey("PROJECTOR"), text) && ParseProjector(text, instance.get(), parser) != 0)
         {
             DiscardSceneInstance(instance);
             return -1;
         }
-        if (parser.FindPair("MESHFILE") != 0)
+        if (parser.FindPair(SceneKey("MESHFILE")) != 0)
         {
             if (ParseMeshLine(*instance, topLevel, parser, dropped) != 0)
             {
@@ -493,45 +520,45 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
 int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkTextParser& parser, bool& dropped)
 {
     char text[kSceneNameSize];
-    SceneName(parser, "MESHFILE", text);
+    SceneName(parser, SceneKey("MESHFILE"), text);
     dropped = false;
     const std::string blockName = instance.GetName();
     if (instance.SetNameAndLoadMesh(blockName.c_str(), text, 0) != 0)
         return -1;
     zelkMesh& mesh = *instance.GetMesh(instance.GetMeshCount() - 1);
-    parser.GetFloats("LODIN", &mesh.mLodIn);
-    parser.GetFloats("LODOUT", &mesh.mLodOut);
+    parser.GetFloats(SceneKey("LODIN"), &mesh.mLodIn);
+    parser.GetFloats(SceneKey("LODOUT"), &mesh.mLodOut);
     int32_t zBias = 0;
-    if (parser.GetInts("ZBIAS", &zBias) != 0)
+    if (parser.GetInts(SceneKey("ZBIAS"), &zBias) != 0)
         mesh.SetZBias(static_cast<float>(zBias));
     bool on = false;
-    if (SceneSwitch(parser, "VISIBLE", on))
+    if (SceneSwitch(parser, SceneKey("VISIBLE"), on))
         SetSceneMeshFlag(mesh, ZELK_MESH_HIDDEN, !on);
-    if (SceneSwitch(parser, "RENDER", on))
+    if (SceneSwitch(parser, SceneKey("RENDER"), on))
         SetSceneMeshFlag(mesh, ZELK_MESH_HIDDEN, !on);
-    if (SceneSwitch(parser, "DEFORMABLE", on))
+    if (SceneSwitch(parser, SceneKey("DEFORMABLE"), on))
         SetSceneMeshFlag(mesh, ZELK_MESH_TO_SECTION_B, on);
     struct Target
     {
-        const char* keyword;
+        zelkKeyword keyword;
         uint32_t meshBit;
         uint32_t instanceBit;
     };
-    for (const Target& target : {Target{"HATTARGET", ZELK_MESH_HATTARGET, ZELK_INSTANCE_HEIGHT_TARGET},
-                                 Target{"COLLTARGET", ZELK_MESH_COLLTARGET, ZELK_INSTANCE_COLLISION_TARGET},
-                                 Target{"SPHERETARGET", ZELK_MESH_SPHERETARGET, ZELK_INSTANCE_SPHERE_TARGET}})
+    for (const Target& target : {Target{SceneKey("HATTARGET"), ZELK_MESH_HATTARGET, ZELK_INSTANCE_HEIGHT_TARGET},
+                                 Target{SceneKey("COLLTARGET"), ZELK_MESH_COLLTARGET, ZELK_INSTANCE_COLLISION_TARGET},
+                                 Target{SceneKey("SPHERETARGET"), ZELK_MESH_SPHERETARGET, ZELK_INSTANCE_SPHERE_TARGET}})
     {
         if (!SceneSwitch(parser, target.keyword, on))
             continue;
         SetSceneMeshFlag(mesh, target.meshBit, on);
         instance.SetFlagBits(target.instanceBit, on);
     }
-    if (SceneSwitch(parser, "ZBUFFER", on))
+    if (SceneSwitch(parser, SceneKey("ZBUFFER"), on))
         SetSceneMeshFlag(mesh, ZELK_MESH_NO_ZBUFFER, !on);
     char items[5][kSceneNameSize] = {};
     const bool fittingList = (mFlags & (instance.IsMoveable() ? ZELK_SCENE_MOVEABLE_SHADOWS
                                                                : ZELK_SCENE_STATIC_SHADOWS)) != 0;
-    if (parser.GetKeyword("SHADOWCASTER", kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0)
+    if (parser.GetKeyword(SceneKey("SHADOWCASTER"), kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0)
     {
         if (SceneShadowActs(items[0]) && fittingList &&
             MakeSceneShadow(*this, instance, mesh, items, SceneShadowOptions(items)) != 0)
@@ -539,11 +566,11 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
         // Whatever the mode, the distance reaches a shadow the mesh has; the mesh's own
         // distances stay as the line set them.
         float lodOut = 0.0f;
-        if (parser.GetFloats("SHADOWLODOUT", &lodOut) != 0 && mesh.mShadowCaster != nullptr &&
+        if (parser.GetFloats(SceneKey("SHADOWLODOUT"), &lodOut) != 0 && mesh.mShadowCaster != nullptr &&
             mesh.mShadowCaster->GetProjector() != nullptr)
             mesh.mShadowCaster->GetProjector()->mCullRadius = lodOut;
     }
-    if (parser.GetKeyword("SHADOWOBJECT", kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0 &&
+    if (parser.GetKeyword(SceneKey("SHADOWOBJECT"), kSceneNameSize, items[0], items[1], items[2], items[3], items[4]) > 0 &&
         SceneShadowActs(items[0]))
     {
         if (fittingList)
@@ -561,7 +588,7 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
         else
             dropped = true;
     }
-    if (parser.GetKeyword("SHADOWRECEIVER", kSceneNameSize, items[0], items[1]) > 0 &&
+    if (parser.GetKeyword(SceneKey("SHADOWRECEIVER"), kSceneNameSize, items[0], items[1]) > 0 &&
         (mFlags & ZELK_SCENE_SHADOW_BITS) != 0 && std::strcmp(items[0], "TRUE") == 0)
     {
         dropped = false;
@@ -574,7 +601,7 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
             (mFlags & (moveable ? ZELK_SCENE_MOVEABLE_RECEIVERS : ZELK_SCENE_STATIC_RECEIVERS)) != 0)
             JoinShadowReceivers(&instance, moveable);
     }
-    if (SceneSwitch(parser, "REFLECT", on))
+    if (SceneSwitch(parser, SceneKey("REFLECT"), on))
     {
         SetSceneMeshFlag(mesh, ZELK_MESH_TO_SECTION_A, on);
         instance.SetFlagBits(ZELK_INSTANCE_REFLECTIVE, on);
@@ -584,7 +611,7 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
             section.flags = on ? section.flags | ZELK_SECTION_FROM_MESH_A : section.flags & ~ZELK_SECTION_FROM_MESH_A;
         }
     }
-    if (SceneName(parser, "WORLD", text))
+    if (SceneName(parser, SceneKey("WORLD"), text))
     {
         const int32_t row = std::strcmp(text, "FAR") == 0    ? 0
                             : std::strcmp(text, "NEAR") == 0 ? 1
@@ -611,30 +638,30 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
 void zelkScene::ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser)
 {
     float v[3] = {};
-    if (parser.GetFloats("POS", &v[0], &v[1], &v[2]) != 0)
+    if (parser.GetFloats(SceneKey("POS"), &v[0], &v[1], &v[2]) != 0)
         instance.SetPosition(v[0], v[1], v[2]);
-    if (parser.GetFloats("ORIENT", &v[0], &v[1], &v[2]) != 0)
+    if (parser.GetFloats(SceneKey("ORIENT"), &v[0], &v[1], &v[2]) != 0)
         instance.SetOrientation(v[0], v[1], v[2]);
     bool on = false;
-    if (SceneSwitch(parser, "MOVEABLE", on))
+    if (SceneSwitch(parser, SceneKey("MOVEABLE"), on))
         instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on);
-    if (SceneSwitch(parser, "STAMP", on))
+    if (SceneSwitch(parser, SceneKey("STAMP"), on))
         instance.SetFlagBits(on ? ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_STAMP, on);
-    if (SceneSwitch(parser, "BILLBOARD", on))
+    if (SceneSwitch(parser, SceneKey("BILLBOARD"), on))
         instance.SetFlagBits(on ? ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_BILLBOARD, on);
-    if (SceneSwitch(parser, "RENDER", on))
+    if (SceneSwitch(parser, SceneKey("RENDER"), on))
         instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on);
     int32_t tag = 0;
-    if (parser.GetInts("SPECIAL1", &tag) != 0)
+    if (parser.GetInts(SceneKey("SPECIAL1"), &tag) != 0)
         instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_A);
-    if (parser.GetInts("SPECIAL2", &tag) != 0)
+    if (parser.GetInts(SceneKey("SPECIAL2"), &tag) != 0)
         instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_B);
     char actor[kSceneNameSize];
     char response[kSceneNameSize];
     // An actor or response the game has not registered is reported; the load goes on.
-    if (SceneName(parser, "ACTOR", actor) && SetInstanceActor(&instance, actor) != 0)
+    if (SceneName(parser, SceneKey("ACTOR"), actor) && SetInstanceActor(&instance, actor) != 0)
         ZelkReportLastError(this);
-    if (parser.GetKeyword("RESPONSE", kSceneNameSize, actor, response) >= 2 &&
+    if (parser.GetKeyword(SceneKey("RESPONSE"), kSceneNameSize, actor, response) >= 2 &&
         AddInstanceResponse(&instance, actor, response) != 0)
         ZelkReportLastError(this);
 }
@@ -649,7 +676,7 @@ int32_t zelkScene::ParseLight(const char* name, zelkInstance* instance, zelkText
     char text[kSceneNameSize];
     while (NextSceneBlockLine(parser))
     {
-        if (SceneName(parser, "TYPE", text))
+        if (SceneName(parser, SceneKey("TYPE"), text))
         {
             struct LightType
             {
@@ -663,24 +690,25 @@ int32_t zelkScene::ParseLight(const char* name, zelkInstance* instance, zelkText
                     type = t.type;
             }
         }
-        parser.GetFloats("POS", &position[0], &position[1], &position[2]);
-        parser.GetFloats("DIR", &direction[0], &direction[1], &direction[2]);
-        parser.GetInts("COLOR", &colour[0], &colour[1], &colour[2]);
-        parser.GetFloats("RANGE", &unused, &range);
-        parser.GetFloats("HOTSPOT", &hotspot);
-        parser.GetFloats("INTENSITY", &intensity);
+        parser.GetFloats(SceneKey("POS"), &position[0], &position[1], &position[2]);
+        parser.GetFloats(SceneKey("DIR"), &direction[0], &direction[1], &direction[2]);
+        parser.GetInts(SceneKey("COLOR"), &colour[0], &colour[1], &colour[2]);
+        parser.GetFloats(SceneKey("RANGE"), &unused, &range);
+        parser.GetFloats(SceneKey("HOTSPOT"), &hotspot);
+        parser.GetFloats(SceneKey("INTENSITY"), &intensity);
         // ACTIVE and CASTSHADOW take TRUE and FALSE; other values leave them.
-        if (SceneName(parser, "ACTIVE", text) && (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
+        if (SceneName(parser, SceneKey("ACTIVE"), text) && (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
             active = text[0] == 'T';
-        if (SceneName(parser, "CASTSHADOW", text) &&
+        if (SceneName(parser, SceneKey("CASTSHADOW"), text) &&
             (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
             castShadow = text[0] == 'T';
-        if (SceneSwitch(parser, "MOVEABLE", value))
+        if (SceneSwitch(parser, SceneKey("MOVEABLE"), value))
             moveable = value;
         for (int32_t p = 0; p < 6; ++p)
         {
-            const char keyword[] = {'P', 'L', 'A', 'N', 'E', static_cast<char>('0' + p), '\0'};
-            parser.GetFloats(keyword, &planes[p][0], &planes[p][1], &planes[p][2], &planes[p][3]);
+            constexpr zelkKeyword kPlanes[6] = {SceneKey("PLANE0"), SceneKey("PLANE1"), SceneKey("PLANE2"),
+                                                SceneKey("PLANE3"), SceneKey("PLANE4"), SceneKey("PLANE5")};
+            parser.GetFloats(kPlanes[p], &planes[p][0], &planes[p][1], &planes[p][2], &planes[p][3]);
         }
     }
     // A light of no known type would belong to no light list: it is reported and left out.
@@ -739,22 +767,22 @@ int32_t zelkScene::ParseProjector(const char* name, zelkInstance* instance, zelk
     char items[2][kSceneNameSize];
     while (NextSceneBlockLine(parser))
     {
-        parser.GetFloats("POS", &position.x, &position.y, &position.z);
-        parser.GetFloats("DIR", &direction.x, &direction.y, &direction.z);
-        parser.GetFloats("RADIUS", &radius);
-        parser.GetFloats("OFFSET", &offset);
-        parser.GetFloats("LODOUT", &lodOut);
-        if (SceneName(parser, "FILTER", text))
+        parser.GetFloats(SceneKey("POS"), &position.x, &position.y, &position.z);
+        parser.GetFloats(SceneKey("DIR"), &direction.x, &direction.y, &direction.z);
+        parser.GetFloats(SceneKey("RADIUS"), &radius);
+        parser.GetFloats(SceneKey("OFFSET"), &offset);
+        parser.GetFloats(SceneKey("LODOUT"), &lodOut);
+        if (SceneName(parser, SceneKey("FILTER"), text))
             receiverMask = std::strcmp(text, "SHADOW") == 0 ? kSceneProjectorShadowMask : kSceneProjectorLightMask;
-        if (parser.GetKeyword("BLEND", kSceneNameSize, items[0], items[1]) >= 2)
+        if (parser.GetKeyword(SceneKey("BLEND"), kSceneNameSize, items[0], items[1]) >= 2)
         {
             source = SceneBlendFactor(items[0], kSceneBlendOne);
             destination = SceneBlendFactor(items[1], kSceneBlendZero);
         }
-        if (SceneName(parser, "TEXMAP", text))
+        if (SceneName(parser, SceneKey("TEXMAP"), text))
             std::memcpy(texture, text, sizeof(texture));
-        parser.GetInts("FRAMES", &frames);
-        if (SceneName(parser, "ANIMTYPE", text))
+        parser.GetInts(SceneKey("FRAMES"), &frames);
+        if (SceneName(parser, SceneKey("ANIMTYPE"), text))
         {
             for (const char* kind : {"CYCLE", "ONESHOT", "PENDULUM", "TRANSIENT", "RANDOM", "MANUAL", "VIDEO"})
             {
@@ -762,11 +790,11 @@ int32_t zelkScene::ParseProjector(const char* name, zelkInstance* instance, zelk
                     flags |= kSceneProjectorAnimated;
             }
         }
-        if (SceneSwitch(parser, "DYN", value) && value)
+        if (SceneSwitch(parser, SceneKey("DYN"), value) && value)
             flags |= kSceneProjectorDynamic;
-        if (SceneName(parser, "ACTIVE", text) && (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
+        if (SceneName(parser, SceneKey("ACTIVE"), text) && (std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "FALSE") == 0))
             active = text[0] == 'T';
-        if (SceneSwitch(parser, "MOVEABLE", value))
+        if (SceneSwitch(parser, SceneKey("MOVEABLE"), value))
             moveable = value;
     }
     if (source != kSceneBlendOne || destination != kSceneBlendZero)
@@ -796,7 +824,7 @@ int32_t zelkScene::ParseReflectionMapper(const char* name, zelkTextParser& parse
     char text[kSceneNameSize];
     while (NextSceneBlockLine(parser))
     {
-        if (SceneName(parser, "TYPE", text))
+        if (SceneName(parser, SceneKey("TYPE"), text))
         {
             const int32_t type = std::strcmp(text, "SPHERICAL") == 0 ? ZELK_MAPPER_SPHERICAL : ZELK_MAPPER_CUBIC;
             if (CreateReflectionMapper(name, type, false, nullptr, &mapper) != 0 || mapper == nullptr)
@@ -807,12 +835,12 @@ int32_t zelkScene::ParseReflectionMapper(const char* name, zelkTextParser& parse
         }
         if (mapper == nullptr)
             continue;
-        parser.GetInts("TEXTURESIZE", &mapper->mTextureSize);
-        parser.GetFloats("UPDATERATE", &mapper->mUpdateRate);
-        parser.GetFloats("STATICSWITCH", &mapper->mSwitchDistance);
-        if (SceneName(parser, "TRACKINGINS", text))
+        parser.GetInts(SceneKey("TEXTURESIZE"), &mapper->mTextureSize);
+        parser.GetFloats(SceneKey("UPDATERATE"), &mapper->mUpdateRate);
+        parser.GetFloats(SceneKey("STATICSWITCH"), &mapper->mSwitchDistance);
+        if (SceneName(parser, SceneKey("TRACKINGINS"), text))
             mapper->SetTrackedInstance(FindInstance(text, nullptr));
-        if (SceneName(parser, "REFLECTOR", text) && mapper->AddReflector(text, this) != 0)
+        if (SceneName(parser, SceneKey("REFLECTOR"), text) && mapper->AddReflector(text, this) != 0)
             return -1;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -37,14 +38,46 @@ bool KeyIs(const unsigned char (&upper)[256], const char* key, size_t length, co
     return keyword[length] == '\0';
 }
 
+// The first byte c among count bytes, or null: a plain loop, cheaper than a library call over
+// the few bytes of a line's parts.
+const char* FindLineByte(const char* bytes, size_t count, char c)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (bytes[i] == c)
+            return bytes + i;
+    }
+    return nullptr;
+}
+
+// A number as strtof reads it, up to limit: plain decimals by the faster std::from_chars
+// (rounded alike), anything else (blanks, a sign '+', hexadecimal, infinities and NaNs, a
+// value out of range, a number running into letters) by strtof itself.
+float ReadLineFloat(const char* text, const char* limit, char** end)
+{
+    const char* digits = text + (text < limit && *text == '-' ? 1 : 0);
+    if (digits < limit && ((*digits >= '0' && *digits <= '9') || *digits == '.'))
+    {
+        float value = 0.0f;
+        const std::from_chars_result read = std::from_chars(text, limit, value);
+        const char next = read.ptr < limit ? *read.ptr : '\0';
+        if (read.ec == std::errc() && std::isalnum(static_cast<unsigned char>(next)) == 0 && next != '.')
+        {
+            *end = const_cast<char*>(read.ptr);
+            return value;
+        }
+    }
+    return std::strtof(text, end);
+}
+
 // Copies an item upper-cased and cut at its first ')', within size bytes.
-void CopyItem(char* destination, size_t size, const char* item)
+void CopyItem(const unsigned char (&upper)[256], char* destination, size_t size, const char* item)
 {
     if (destination == nullptr || size == 0)
         return;
     size_t i = 0;
     for (; item[i] != '\0' && item[i] != ')' && i + 1 < size; ++i)
-        destination[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(item[i])));
+        destination[i] = static_cast<char>(Upper(upper, item[i]));
     destination[i] = '\0';
 }
 
@@ -91,6 +124,42 @@ int32_t ReadNumbers(const char* cursor, std::initializer_list<T*> places, Conver
 
 } // namespace
 
+zelkKeywordSet::zelkKeywordSet(const char* const* names, int32_t count) : mNames(names), mCount(count)
+{
+    unsigned char upper[256];
+    for (int32_t c = 0; c < 256; ++c)
+        upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (int16_t& slot : mSlots)
+        slot = -1;
+    for (int32_t i = 0; i < count && i < kMaxKeywords; ++i)
+    {
+        uint32_t slot = Hash(upper, names[i], std::strlen(names[i])) % kSlots;
+        while (mSlots[slot] >= 0)
+            slot = (slot + 1) % kSlots;
+        mSlots[slot] = static_cast<int16_t>(i);
+    }
+}
+
+uint32_t zelkKeywordSet::Hash(const unsigned char (&upper)[256], const char* key, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ upper[static_cast<unsigned char>(key[i])]) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+int32_t zelkKeywordSet::Find(const unsigned char (&upper)[256], const char* key, size_t length) const
+{
+    for (uint32_t slot = Hash(upper, key, length) % kSlots;; slot = (slot + 1) % kSlots)
+    {
+        const int32_t index = mSlots[slot];
+        if (index < 0)
+            return -1;
+        if (KeyIs(upper, key, length, mNames[index]))
+            return index;
+    }
+}
+
 zelkTextParser::zelkTextParser()
 {
     FillCaseTable();
@@ -104,6 +173,7 @@ void zelkTextParser::SetData(const char* bytes, int32_t count)
     mState = ZELK_LINE_KEYWORD;
     mLine[0] = '\0';
     mKeyCount = -1;
+    mLineLength = -1;
     mToken = nullptr;
     FillCaseTable();
 }
@@ -122,6 +192,7 @@ void zelkTextParser::SetBuffer(const zelkFileBuffer& buffer)
 int32_t zelkTextParser::ReadLine()
 {
     mKeyCount = -1;
+    mLineLength = -1;
     const int32_t left = mSize - mPosition;
     const char* start = left > 0 ? mData + mPosition : mLine;
     const char* feed = left > 0 ? static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left))) : nullptr;
@@ -140,25 +211,41 @@ int32_t zelkTextParser::ReadLine()
     mPosition += available + 1;
     mLine[length] = '\n';
     mLine[length + 1] = '\0';
-    mState = ClassifyLine();
+    // A zero byte inside the line ends it as a terminator would.
+    const char* zero = FindLineByte(mLine, static_cast<size_t>(length), '\0');
+    mState = ClassifyLine(zero != nullptr ? static_cast<int32_t>(zero - mLine) : length + 1);
     return mState;
 }
 
-int32_t zelkTextParser::ClassifyLine()
+int32_t zelkTextParser::ClassifyLine(int32_t measured)
 {
     mKeyCount = -1;
-    size_t length = std::strlen(mLine);
+    size_t length = measured >= 0 ? static_cast<size_t>(measured) : std::strlen(mLine);
     if (length > 0)
         mLine[--length] = '\0';
     if (length > 0 && mLine[length - 1] == '\r')
         mLine[--length] = '\0';
-    const size_t lead = std::strspn(mLine, " \t");
-    std::memmove(mLine, mLine + lead, length - lead + 1);
-    if (char* comment = std::strstr(mLine, "//"))
-        *comment = '\0';
-    length = std::strlen(mLine);
+    size_t lead = 0;
+    while (lead < length && (mLine[lead] == ' ' || mLine[lead] == '\t'))
+        ++lead;
+    if (lead > 0)
+    {
+        std::memmove(mLine, mLine + lead, length - lead + 1);
+        length -= lead;
+    }
+    for (const char* slash = FindLineByte(mLine, length, '/'); slash != nullptr;
+         slash = FindLineByte(slash + 1, length - static_cast<size_t>(slash + 1 - mLine), '/'))
+    {
+        if (slash[1] == '/')
+        {
+            length = static_cast<size_t>(slash - mLine);
+            mLine[length] = '\0';
+            break;
+        }
+    }
     while (length > 0 && mLine[length - 1] == ' ')
         mLine[--length] = '\0';
+    mLineLength = static_cast<int32_t>(length);
     if (length == 0)
         return ZELK_LINE_EMPTY;
     if (mLine[length - 1] == '}')
@@ -175,16 +262,19 @@ int32_t zelkTextParser::ClassifyLine()
         ++i;
         if (i < length && mLine[i] == '"')
         {
-            const char* close = std::strchr(mLine + i + 1, '"');
+            const char* close = FindLineByte(mLine + i + 1, length - i - 1, '"');
             i = close != nullptr ? static_cast<size_t>(close - mLine) + 1 : length;
         }
         while (i < length && mLine[i] != ' ')
             ++i;
     }
     // Spaces after a comma go.
-    size_t out = 0;
+    const char* comma = FindLineByte(mLine, length, ',');
+    if (comma == nullptr)
+        return ZELK_LINE_KEYWORD;
+    size_t out = static_cast<size_t>(comma - mLine);
     bool afterComma = false;
-    for (size_t in = 0; in < length; ++in)
+    for (size_t in = out; in < length; ++in)
     {
         if (afterComma && mLine[in] == ' ')
             continue;
@@ -192,6 +282,7 @@ int32_t zelkTextParser::ClassifyLine()
         mLine[out++] = mLine[in];
     }
     mLine[out] = '\0';
+    mLineLength = static_cast<int32_t>(out);
     return ZELK_LINE_KEYWORD;
 }
 
@@ -199,45 +290,74 @@ void zelkTextParser::IndexLine()
 {
     // The pairs as a scan from the line's start finds them: a key runs to the next '=', its
     // value to the next space, and the next key starts after that space.
-    mLineLength = static_cast<int32_t>(std::strlen(mLine));
+    if (mLineLength < 0)
+        mLineLength = static_cast<int32_t>(std::strlen(mLine));
     mKeyCount = 0;
     mKeyMask = 0;
     mEqualsAfterFirst = 0;
-    for (int32_t i = 1; i < mLineLength; ++i)
-        mEqualsAfterFirst += mLine[i] == '=' ? 1 : 0;
+    for (uint64_t& word : mSetMask)
+        word = 0;
     int32_t key = 0;
+    int32_t equalsSeen = 0;
     while (key <= mLineLength)
     {
-        const char* equals = static_cast<const char*>(std::memchr(mLine + key, '=', static_cast<size_t>(mLineLength - key)));
+        const char* equals = FindLineByte(mLine + key, static_cast<size_t>(mLineLength - key), '=');
         if (equals == nullptr)
-            return;
+            break;
         const int32_t valueStart = static_cast<int32_t>(equals - mLine) + 1;
-        const char* space =
-            static_cast<const char*>(std::memchr(mLine + valueStart, ' ', static_cast<size_t>(mLineLength - valueStart)));
+        const char* space = FindLineByte(mLine + valueStart, static_cast<size_t>(mLineLength - valueStart), ' ');
         const int32_t end = space != nullptr ? static_cast<int32_t>(space - mLine) : mLineLength;
-        mKeyMask |= KeyBit(mUpper, mLine + key, static_cast<size_t>(valueStart - 1 - key));
+        const size_t keyLength = static_cast<size_t>(valueStart - 1 - key);
+        mKeyMask |= KeyBit(mUpper, mLine + key, keyLength);
+        if (mKeywords != nullptr)
+        {
+            const int32_t id = mKeywords->Find(mUpper, mLine + key, keyLength);
+            const uint64_t bit = id >= 0 ? uint64_t{1} << (id & 63) : 0;
+            if (id >= 0 && (mSetMask[id >> 6] & bit) == 0)
+            {
+                mSetMask[id >> 6] |= bit;
+                mSetKey[id] = static_cast<uint16_t>(mKeyCount);
+            }
+        }
         mKeys[mKeyCount++] = KeyPlace{static_cast<uint16_t>(key), static_cast<uint16_t>(valueStart - 1),
                                       static_cast<uint16_t>(end)};
+        // The '=' signs of this pair: its own, and any inside its value.
+        equalsSeen += 1;
+        for (int32_t i = valueStart; i < end; ++i)
+            equalsSeen += mLine[i] == '=' ? 1 : 0;
         if (space == nullptr)
-            return;
+            break;
         key = end + 1;
     }
+    // Signs after the first character: a line starting with '=' holds one at its start.
+    mEqualsAfterFirst = equalsSeen - (mLineLength > 0 && mLine[0] == '=' ? 1 : 0);
 }
 
-int32_t zelkTextParser::FindKey(const char* keyword, bool firstOnly)
+int32_t zelkTextParser::FindSetKey(int32_t id, bool firstOnly) const
 {
-    if (keyword == nullptr)
+    if ((mSetMask[id >> 6] & (uint64_t{1} << (id & 63))) == 0)
+        return -1;
+    const int32_t k = mSetKey[id];
+    return firstOnly && k != 0 ? -1 : k;
+}
+
+int32_t zelkTextParser::FindKey(zelkKeyword keyword, bool firstOnly)
+{
+    if (keyword.name == nullptr)
         return -1;
     if (mKeyCount < 0)
         IndexLine();
-    const size_t known = keyword[0] == '\0' ? 0 : keyword[1] == '\0' ? 1 : 2;
-    if ((mKeyMask & KeyBit(mUpper, keyword, known)) == 0)
+    if (mKeywords != nullptr && mKeywords->Owns(keyword))
+        return FindSetKey(keyword.id, firstOnly);
+    const char* text = keyword.name;
+    const size_t known = text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : 2;
+    if ((mKeyMask & KeyBit(mUpper, text, known)) == 0)
         return -1;
     const int32_t count = firstOnly && mKeyCount > 0 ? 1 : mKeyCount;
     for (int32_t k = 0; k < count; ++k)
     {
         const KeyPlace& place = mKeys[k];
-        if (KeyIs(mUpper, mLine + place.start, static_cast<size_t>(place.equals - place.start), keyword))
+        if (KeyIs(mUpper, mLine + place.start, static_cast<size_t>(place.equals - place.start), text))
             return k;
     }
     return -1;
@@ -251,7 +371,7 @@ void zelkTextParser::TakeValue(const KeyPlace& place, bool cut)
     mToken = mScratch + place.equals + 1;
 }
 
-int32_t zelkTextParser::FindValue(const char* keyword)
+int32_t zelkTextParser::FindValueFound(zelkKeyword keyword)
 {
     const int32_t k = FindKey(keyword, true);
     if (k < 0)
@@ -260,7 +380,7 @@ int32_t zelkTextParser::FindValue(const char* keyword)
     return 1;
 }
 
-int32_t zelkTextParser::FindPair(const char* keyword)
+int32_t zelkTextParser::FindPairFound(zelkKeyword keyword)
 {
     const int32_t k = FindKey(keyword, false);
     if (k < 0)
@@ -269,14 +389,14 @@ int32_t zelkTextParser::FindPair(const char* keyword)
     return 1;
 }
 
-int32_t zelkTextParser::FindEitherForm(const char* keyword)
+int32_t zelkTextParser::FindEitherForm(zelkKeyword keyword)
 {
     if (mKeyCount < 0)
         IndexLine();
     return mEqualsAfterFirst == 1 ? FindValue(keyword) : FindPair(keyword);
 }
 
-int32_t zelkTextParser::GetQuoted(const char* keyword, char* destination, size_t size)
+int32_t zelkTextParser::GetQuotedFound(zelkKeyword keyword, char* destination, size_t size)
 {
     if (FindValue(keyword) == 0 || mToken[0] != '"')
         return 0;
@@ -303,13 +423,13 @@ int32_t zelkTextParser::SplitItems(char* text, bool firstSplitsAtParenthesis, ch
         if (item == nullptr)
             break;
         if (items < outCount)
-            CopyItem(outs[items], sizes[items], item);
+            CopyItem(mUpper, outs[items], sizes[items], item);
         ++items;
     }
     return items;
 }
 
-int32_t zelkTextParser::GetKeyword(const char* keyword, size_t size, char* s1, char* s2, char* s3, char* s4,
+int32_t zelkTextParser::GetKeywordFound(zelkKeyword keyword, size_t size, char* s1, char* s2, char* s3, char* s4,
                                    char* s5, char* s6, char* s7, char* s8)
 {
     if (FindEitherForm(keyword) == 0)
@@ -319,7 +439,7 @@ int32_t zelkTextParser::GetKeyword(const char* keyword, size_t size, char* s1, c
     return SplitItems(mToken, true, outs, sizes, kMaxStrings);
 }
 
-int32_t zelkTextParser::GetKeywordMixed(const char* keyword, size_t size, char* s1, char* s2, int32_t* i1,
+int32_t zelkTextParser::GetKeywordMixed(zelkKeyword keyword, size_t size, char* s1, char* s2, int32_t* i1,
                                         int32_t* i2, char* s3)
 {
     if (FindEitherForm(keyword) == 0)
@@ -339,7 +459,7 @@ int32_t zelkTextParser::GetKeywordMixed(const char* keyword, size_t size, char* 
     return 1;
 }
 
-int32_t zelkTextParser::GetIndexedStrings(const char* keyword, int32_t* index, size_t size, char* s1,
+int32_t zelkTextParser::GetIndexedStrings(zelkKeyword keyword, int32_t* index, size_t size, char* s1,
                                           char* s2, char* s3, char* s4, char* s5, char* s6, char* s7,
                                           char* s8)
 {
@@ -359,7 +479,7 @@ int32_t zelkTextParser::GetIndexedStrings(const char* keyword, int32_t* index, s
     return SplitItems(mToken + (cursor - mToken), false, outs, sizes, kMaxStrings);
 }
 
-int32_t zelkTextParser::GetInts(const char* keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d)
+int32_t zelkTextParser::GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d)
 {
     if (FindPair(keyword) == 0)
         return 0;
@@ -368,10 +488,11 @@ int32_t zelkTextParser::GetInts(const char* keyword, int32_t* a, int32_t* b, int
                            { return static_cast<int32_t>(std::strtol(text, end, 10)); });
 }
 
-int32_t zelkTextParser::GetFloats(const char* keyword, float* a, float* b, float* c, float* d)
+int32_t zelkTextParser::GetFloatsFound(zelkKeyword keyword, float* a, float* b, float* c, float* d)
 {
     if (FindPair(keyword) == 0)
         return 0;
+    const char* limit = mToken + std::strlen(mToken);
     return 1 + ReadNumbers(mToken, {a, b, c, d},
-                           [](const char* text, char** end) { return std::strtof(text, end); });
+                           [limit](const char* text, char** end) { return ReadLineFloat(text, limit, end); });
 }

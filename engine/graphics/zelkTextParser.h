@@ -6,12 +6,69 @@
 //
 // A line longer than the line buffer is cut to it and its rest skipped. Every string query
 // takes the size of the caller's buffers (terminator included) and never writes past it.
+//
+// A reader with many keywords gives the parser its keyword set: each line's keys are then
+// looked up in the set once, as the line is indexed, and a query naming a keyword of the set
+// tests a bit instead of comparing the line's keys.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class zelkFileBuffer;
+
+// A keyword a query names: its text, and where it comes from a keyword set, its index there
+// (SetKeywordOf makes one at compile time, its text the set's own). Small enough to pass in
+// registers.
+struct zelkKeyword
+{
+    // A plain keyword, compared with the line's keys as text.
+    zelkKeyword(const char* text) : name(text) {}
+    constexpr zelkKeyword(const char* text, int32_t index) : name(text), id(index) {}
+    const char* name = nullptr;
+    int32_t id = -1;
+};
+
+// The keyword of names (upper case, at most zelkKeywordSet::kMaxKeywords of them) whose text is
+// name; an unknown name does not compile.
+template <size_t N>
+consteval zelkKeyword SetKeywordOf(const char* const (&names)[N], const char* name)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (std::string_view(names[i]) == std::string_view(name))
+            return zelkKeyword(names[i], static_cast<int32_t>(i));
+    }
+    throw "not a keyword of the set";
+}
+
+// Upper-case keywords by index, with a table that finds a line's key among them.
+class zelkKeywordSet
+{
+public:
+    static constexpr int32_t kMaxKeywords = 128;
+    template <size_t N>
+    explicit zelkKeywordSet(const char* const (&names)[N]) : zelkKeywordSet(names, static_cast<int32_t>(N))
+    {
+        static_assert(N <= kMaxKeywords, "too many keywords for a set");
+    }
+    zelkKeywordSet(const char* const* names, int32_t count);
+    // Whether the keyword is this set's own (its text the set's entry at its index).
+    bool Owns(const zelkKeyword& keyword) const
+    {
+        return keyword.id >= 0 && keyword.id < mCount && mNames[keyword.id] == keyword.name;
+    }
+    // The index of the key of length bytes (compared through the upper-case table), or -1.
+    int32_t Find(const unsigned char (&upper)[256], const char* key, size_t length) const;
+
+private:
+    static constexpr uint32_t kSlots = 256;
+    static uint32_t Hash(const unsigned char (&upper)[256], const char* key, size_t length);
+    const char* const* mNames;
+    int32_t mCount;
+    int16_t mSlots[kSlots];
+};
 
 enum zelkLineState : int32_t
 {
@@ -32,46 +89,79 @@ public:
     // Parses the buffer's bytes from the start.
     void SetData(const char* bytes, int32_t count);
     void SetBuffer(const zelkFileBuffer& buffer);
+    // The keyword set each line's keys are looked up in (null: none); kept until changed.
+    void SetKeywords(const zelkKeywordSet* keywords) { mKeywords = keywords; }
 
     int32_t ReadLine();
-    // Normalises the current line (still holding its line feed) and gives its state 0 to 2.
-    int32_t ClassifyLine();
+    // Normalises the current line (still holding its line feed; length bytes before its
+    // terminator, or -1 to measure) and gives its state 0 to 2.
+    int32_t ClassifyLine(int32_t length = -1);
 
     // The current line as one KEY=value statement with that keyword: token = the value.
-    int32_t FindValue(const char* keyword);
+    int32_t FindValue(zelkKeyword keyword) { return MayHold(keyword) ? FindValueFound(keyword) : 0; }
     // The current line as pairs; the first whose key is the keyword: token = its value.
-    int32_t FindPair(const char* keyword);
+    int32_t FindPair(zelkKeyword keyword) { return MayHold(keyword) ? FindPairFound(keyword) : 0; }
     // 1 when the line starts with the keyword and a quoted value; destination = the text
     // between the quotes.
-    int32_t GetQuoted(const char* keyword, char* destination, size_t size);
+    int32_t GetQuoted(zelkKeyword keyword, char* destination, size_t size)
+    {
+        return MayHold(keyword) ? GetQuotedFound(keyword, destination, size) : 0;
+    }
     // The value's items (split at '(' and ',', each upper-cased and cut at ')') into up to
     // eight destinations of size bytes each; the number of items (at most 8), 0 when the
     // keyword is absent.
-    int32_t GetKeyword(const char* keyword, size_t size, char* s1, char* s2 = nullptr, char* s3 = nullptr,
+    int32_t GetKeyword(zelkKeyword keyword, size_t size, char* s1, char* s2 = nullptr, char* s3 = nullptr,
                        char* s4 = nullptr, char* s5 = nullptr, char* s6 = nullptr, char* s7 = nullptr,
-                       char* s8 = nullptr);
+                       char* s8 = nullptr)
+    {
+        return MayHold(keyword) ? GetKeywordFound(keyword, size, s1, s2, s3, s4, s5, s6, s7, s8) : 0;
+    }
     // Items 1 and 2 as strings, 3 and 4 as integers (i2 zeroed first), 5 as a string; 1 when
     // the keyword is present.
-    int32_t GetKeywordMixed(const char* keyword, size_t size, char* s1, char* s2, int32_t* i1, int32_t* i2,
+    int32_t GetKeywordMixed(zelkKeyword keyword, size_t size, char* s1, char* s2, int32_t* i1, int32_t* i2,
                             char* s3);
     // Pair form: after the value's first character, an integer and one separator when index
     // is given, then up to eight strings; the number of strings.
-    int32_t GetIndexedStrings(const char* keyword, int32_t* index, size_t size, char* s1, char* s2 = nullptr,
+    int32_t GetIndexedStrings(zelkKeyword keyword, int32_t* index, size_t size, char* s1, char* s2 = nullptr,
                               char* s3 = nullptr, char* s4 = nullptr, char* s5 = nullptr, char* s6 = nullptr,
                               char* s7 = nullptr, char* s8 = nullptr);
     // Pair form: after the value's first character, each number and one separator after it;
     // a destination not given is skipped without reading. 0 when absent, else 1 + the number
     // of destinations given.
-    int32_t GetInts(const char* keyword, int32_t* a, int32_t* b = nullptr, int32_t* c = nullptr,
-                    int32_t* d = nullptr);
-    int32_t GetFloats(const char* keyword, float* a, float* b = nullptr, float* c = nullptr,
-                      float* d = nullptr);
+    int32_t GetInts(zelkKeyword keyword, int32_t* a, int32_t* b = nullptr, int32_t* c = nullptr,
+                    int32_t* d = nullptr)
+    {
+        return MayHold(keyword) ? GetIntsFound(keyword, a, b, c, d) : 0;
+    }
+    int32_t GetFloats(zelkKeyword keyword, float* a, float* b = nullptr, float* c = nullptr,
+                      float* d = nullptr)
+    {
+        return MayHold(keyword) ? GetFloatsFound(keyword, a, b, c, d) : 0;
+    }
 
     const char* GetLine() const { return mLine; }
     const char* GetToken() const { return mToken; }
     int32_t GetState() const { return mState; }
 
 private:
+    // False when the line certainly holds no key of that keyword: a keyword of the set whose
+    // bit the line lacks. Indexes the line on its first query.
+    bool MayHold(const zelkKeyword& keyword)
+    {
+        if (mKeyCount < 0)
+            IndexLine();
+        return mKeywords == nullptr || !mKeywords->Owns(keyword) ||
+               ((mSetMask[keyword.id >> 6] >> (keyword.id & 63)) & 1u) != 0;
+    }
+    // The queries above once MayHold let them through.
+    int32_t FindValueFound(zelkKeyword keyword);
+    int32_t FindPairFound(zelkKeyword keyword);
+    int32_t GetQuotedFound(zelkKeyword keyword, char* destination, size_t size);
+    int32_t GetKeywordFound(zelkKeyword keyword, size_t size, char* s1, char* s2, char* s3, char* s4, char* s5,
+                            char* s6, char* s7, char* s8);
+    int32_t GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d);
+    int32_t GetFloatsFound(zelkKeyword keyword, float* a, float* b, float* c, float* d);
+
     // Where one KEY=VALUE pair of the current line lies: the key from start to its '=' at
     // equals, the value up to end (the next space, or the line's end).
     struct KeyPlace
@@ -84,12 +174,14 @@ private:
     // The upper case of every byte under the current locale, taken when the text is set.
     void FillCaseTable();
     // Statement form when the line holds exactly one '=' after its first character.
-    int32_t FindEitherForm(const char* keyword);
+    int32_t FindEitherForm(zelkKeyword keyword);
     // The current line's pairs and its count of '=' after the first character, found once per
     // line on the first query.
     void IndexLine();
     // The index of the pair whose key is the keyword, or -1.
-    int32_t FindKey(const char* keyword, bool firstOnly);
+    int32_t FindKey(zelkKeyword keyword, bool firstOnly);
+    // The index of the pair whose key is the set's keyword id (the first such), or -1.
+    int32_t FindSetKey(int32_t id, bool firstOnly) const;
     // Copies the current line into the scratch buffer and sets the token to the pair's value,
     // ended at its end when cut.
     void TakeValue(const KeyPlace& place, bool cut);
@@ -103,7 +195,12 @@ private:
     int32_t mEqualsAfterFirst = 0;
     // One bit for each key of the line by its first two characters (KeyBit).
     uint64_t mKeyMask = 0;
-    int32_t mLineLength = 0;
+    // The keyword set's keywords among the line's keys: a bit each, and the first key of each.
+    const zelkKeywordSet* mKeywords = nullptr;
+    uint64_t mSetMask[zelkKeywordSet::kMaxKeywords / 64] = {};
+    uint16_t mSetKey[zelkKeywordSet::kMaxKeywords] = {};
+    // The current line's length once known, else -1.
+    int32_t mLineLength = -1;
     KeyPlace mKeys[kLineSize / 2] = {};
     unsigned char mUpper[256] = {};
     int32_t mPosition = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,71 @@ TEST(zelkTextParser, StatementAndPairForms)
                EXPECT_EQ(p.FindPair("D"), 0);
            });
     OnLine("A=1  B=2\n", [](zelkTextParser& p) { EXPECT_EQ(p.FindPair("B"), 0); }); // after two spaces
+}
+
+// A parser given a keyword set answers a query by one of the set's keywords exactly as by its
+// text: the first key of the name wins, the statement form takes the first key only, a key
+// the set lacks or a value's '=' changes nothing, and numbers read alike.
+constexpr const char* kTestKeywords[] = {"POS", "B", "NAME", "SIZE", "X1", "PO"};
+
+TEST(zelkTextParser, KeywordSetQueriesAnswerAsText)
+{
+    const zelkKeywordSet set(kTestKeywords);
+    const char* lines[] = {
+        "POS=(1.5,-2,3e1) B=7\n", "b=1 B=2 pos=(4)\n",   "NAME=Car One\n",        "size=(0x10,+2, 3)\n",
+        "X1=A=B POS=(.5,1.,-.25)\n", "POSX=(1) PO=(2)\n", "=POS=(1)\n",            "B=(1e40,1e-50,inf)\n",
+        "Q=1 NAME=\"a b\" B=3\n",    "POS=(2,3\n",        "POS=(1.5f,2e,-)\n",     "POS=(nan,-0,0x1p3)\n",
+    };
+    for (const char* text : lines)
+    {
+        for (int32_t index = 0; index < static_cast<int32_t>(std::size(kTestKeywords)); ++index)
+        {
+            const char* name = kTestKeywords[index];
+            zelkTextParser plain;
+            zelkTextParser fast;
+            fast.SetKeywords(&set);
+            const size_t length = std::strlen(text);
+            plain.SetData(text, static_cast<int32_t>(length));
+            fast.SetData(text, static_cast<int32_t>(length));
+            ASSERT_EQ(plain.ReadLine(), fast.ReadLine()) << text;
+            const zelkKeyword key(kTestKeywords[index], index);
+            EXPECT_EQ(plain.FindValue(name), fast.FindValue(key)) << text << name;
+            EXPECT_EQ(plain.FindPair(name), fast.FindPair(key)) << text << name;
+            if (plain.FindPair(name) != 0)
+            {
+                EXPECT_STREQ(plain.GetToken(), (fast.FindPair(key), fast.GetToken())) << text << name;
+            }
+            float p[4] = {-9, -9, -9, -9}, f[4] = {-9, -9, -9, -9};
+            EXPECT_EQ(plain.GetFloats(name, &p[0], &p[1], &p[2], &p[3]), fast.GetFloats(key, &f[0], &f[1], &f[2], &f[3]));
+            for (int32_t i = 0; i < 4; ++i)
+                EXPECT_EQ(std::memcmp(&p[i], &f[i], sizeof(float)), 0) << text << name << " item " << i;
+            char a[16] = {}, b[16] = {};
+            EXPECT_EQ(plain.GetKeyword(name, sizeof(a), a), fast.GetKeyword(key, sizeof(b), b)) << text << name;
+            EXPECT_STREQ(a, b) << text << name;
+        }
+    }
+}
+
+// Numbers read by the parser are those strtof reads, whatever their spelling.
+TEST(zelkTextParser, NumbersReadAsStrtofReadsThem)
+{
+    const char* values[] = {"1.5",  "-2",   "3e1",   ".5",   "1.",       "-.25",  "1e40",  "1e-50", "1e-40",
+                            "+2",   "0x1p3", "inf",  "-INFINITY", "1.5f", "2e",    "-",     "0.1",
+                            "16777217", "3.4028235e38", "1.17549435e-38", "7.006e-46"};
+    for (const char* value : values)
+    {
+        const std::string text = std::string("V=(") + value + ",9)\n";
+        zelkTextParser parser;
+        parser.SetData(text.data(), static_cast<int32_t>(text.size()));
+        ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD) << value;
+        float first = 0.0f, second = 0.0f;
+        ASSERT_EQ(parser.GetFloats("V", &first, &second), 3) << value;
+        char* end = nullptr;
+        const float expected = std::strtof(value, &end);
+        EXPECT_EQ(std::memcmp(&first, &expected, sizeof(float)), 0) << value;
+        const float expectedSecond = *end == '\0' || *end == ',' ? 9.0f : second; // a number cut short
+        EXPECT_EQ(second, expectedSecond) << value;
+    }
 }
 
 // Each line's keys are found afresh: a key sharing the keyword's start is not the keyword,
