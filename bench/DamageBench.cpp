@@ -92,7 +92,6 @@ struct BenchField
                 piece->AddMesh(BenchPanel(30, 20));
                 g.mBodyPart[k].ins = piece.get();
                 g.mBodyPart[k].Set(true, false, 0);
-                g.mPieceExists[2 + k] = 1;
                 body->AttachChild(std::move(piece));
             }
             for (int32_t w = 0; w < W_MAX; ++w)

@@ -118,10 +118,10 @@ void HDVehicle::UpdateBrakes()
     // 5. An axle that lost a wheel does not brake.
     if (mSlot != nullptr)
     {
-        const uint8_t* attached = mSlot->mVehicle.mGraphics.mWheelAttached;
-        if (attached[W_FL] == 0 || attached[W_FR] == 0)
+        const WheelGraphics* wheels = mSlot->mVehicle.mGraphics.mWheel;
+        if (wheels[W_FL].tire.attached == 0 || wheels[W_FR].tire.attached == 0)
             demand[W_FL] = demand[W_FR] = 0.0;
-        if (attached[W_RL] == 0 || attached[W_RR] == 0)
+        if (wheels[W_RL].tire.attached == 0 || wheels[W_RR].tire.attached == 0)
             demand[W_RL] = demand[W_RR] = 0.0;
     }
 

@@ -57,7 +57,7 @@ bool HDVehicle::IsWingOn(int32_t piece) const
     if (mSlot == nullptr)
         return true;
     const VehGraphics& graphics = mSlot->mVehicle.mGraphics;
-    return graphics.mPieceExists[piece] == 0 || graphics.mPieceAttached[piece] != 0;
+    return graphics.GetPartState(W_MAX + piece) == 0;
 }
 
 void HDVehicle::UpdateSurfaceGrip()

@@ -372,7 +372,7 @@ int32_t SessionSimulator::RollIncident(const Slot& slot, float lapFraction) cons
     if (!IsRace())
         return kNoIncident;
     for (int32_t wheel = 0; wheel < W_MAX; ++wheel)
-        if (slot.mVehicle.mGraphics.mWheelAttached[wheel] == 0)
+        if (slot.mVehicle.mGraphics.mWheel[wheel].tire.attached == 0)
             return kAccident;
     // The damage that stops a car retires it here once the car's damage model keeps it.
     const Driver& driver = slot.mDriver;

@@ -133,9 +133,7 @@ bool PitModel::CrewMayWork() const
     const int32_t finish = mSlot->mScore.mFinishStatus;
     if (finish == FINISH_FINISHED || finish == FINISH_DQ || !gSteward.IsRaceStarted())
         return false;
-    const uint8_t* attached = mSlot->mVehicle.mGraphics.mWheelAttached;
-    return gPlrFile.DRIVEAIDS_no_ai_control.Get() != 0 ||
-           (attached[0] != 0 && attached[1] != 0 && attached[2] != 0 && attached[3] != 0);
+    return gPlrFile.DRIVEAIDS_no_ai_control.Get() != 0 || mSlot->mVehicle.mGraphics.AreAllWheelsOn();
 }
 
 bool PitModel::IsActive() const
@@ -147,9 +145,7 @@ bool PitModel::IsActive() const
     const int32_t session = gGameState.mSession;
     if (session != GSESS_TESTDAY && session != GSESS_RACE1 && session != GSESS_RACE2)
         return false;
-    const uint8_t* attached = mSlot->mVehicle.mGraphics.mWheelAttached;
-    const bool allWheels = attached[0] != 0 && attached[1] != 0 && attached[2] != 0 && attached[3] != 0;
-    if (!allWheels && gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0)
+    if (!mSlot->mVehicle.mGraphics.AreAllWheelsOn() && gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0)
         return false;
     const int32_t finish = mSlot->mScore.mFinishStatus;
     if (finish == FINISH_FINISHED || finish == FINISH_DQ)

@@ -342,7 +342,7 @@ float PitModel::PlanService(bool apply)
     {
         for (int32_t w = first; w < first + 2; ++w)
         {
-            if (wear[w] <= threshold || car.mWheel[w].mFlat != 0 || car.mGraphics.mWheelAttached[w] == 0)
+            if (wear[w] <= threshold || car.mWheel[w].mFlat != 0 || car.mGraphics.mWheel[w].tire.attached == 0)
                 return true;
         }
         return mForceTireChange != 0;
@@ -469,7 +469,7 @@ float PitModel::PlanService(bool apply)
         case PMC_REAR_WING:
         {
             const int32_t piece = category == PMC_SPLITTER ? 0 : 1;
-            if (car.mGraphics.mPieceExists[piece] != 0 && car.mGraphics.mPieceAttached[piece] == 0)
+            if (car.mGraphics.GetPartState(W_MAX + piece) != 0)
             {
                 base = readiness + 35.0f;
                 end = readiness + 40.0f;

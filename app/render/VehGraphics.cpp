@@ -43,8 +43,6 @@ void VehGraphics::Restart(bool resetDeformation, bool reattach)
         event->Set(ECLASS_EFFECT, ETYPE_GFX_COMMAND, 4, mSlot->mSlotID, now, ESEND_NORMAL);
         std::memcpy(event->mPayload, &now, sizeof now);
     }
-    for (uint8_t& attached : mWheelAttached)
-        attached = 1;
     mLastTerrainTime = 0.0f;
     mWheelsShown = 1;
     mArmsEnabled = 1;
@@ -79,8 +77,6 @@ void VehGraphics::SetTerrainState(const uint8_t* state)
 
 namespace
 {
-
-constexpr int32_t kVehGraphicsFirstBodyPart = 2;
 
 bool ValidEffectIndex(int32_t i)
 {
@@ -132,13 +128,12 @@ zelkInstance* VehGraphics::GetPartInstance(int32_t i) const
 
 bool VehGraphics::IsWingAttached(int32_t k) const
 {
-    return k >= 0 && k < 2 && mPieceExists[k] != 0 && mPieceAttached[k] != 0;
+    return k >= 0 && k < 2 && Piece(k).IsAttached();
 }
 
 bool VehGraphics::IsBodyPartAttached(int32_t i) const
 {
-    const int32_t piece = kVehGraphicsFirstBodyPart + i;
-    return i >= 0 && i < 8 && mPieceExists[piece] != 0 && mPieceAttached[piece] != 0;
+    return i >= 0 && i < 8 && mBodyPart[i].IsAttached();
 }
 
 void VehGraphics::SetEffectPoint(int32_t index, uint8_t count, uint8_t spread, const Vector3& vector)

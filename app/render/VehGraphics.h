@@ -102,6 +102,13 @@ struct VehPart
     void Set(bool isDetachable, bool registerCollision, int32_t kind);
     bool IsAttached() const { return ins != nullptr && attached != 0; }
     bool IsShown() const { return ins != nullptr && attached != 0 && visible != 0; }
+    // A record without an instance that counts as on the car.
+    static VehPart OnCar()
+    {
+        VehPart part;
+        part.attached = 1;
+        return part;
+    }
 
     zelkInstance* ins = nullptr;
     Vector3 pos;
@@ -127,7 +134,9 @@ struct WheelGraphics
     Vector3 boundsMin;
     Vector3 boundsMax;
     float tireScale = 0.25f;
-    VehPart tire;
+    // The tyre counts as on the car until it is taken off, also when no scene gave it an
+    // instance: the simulation runs its wheels without graphics.
+    VehPart tire = VehPart::OnCar();
     VehPart spindle;
     float steerBase = 0.0f;
     float spin = 0.0f;
@@ -292,6 +301,12 @@ public:
     bool IsFrontWingDetached() const { return GetPartState(4) != 0; }
     bool IsRearWingDetached() const { return GetPartState(5) != 0; }
     bool IsBodyPartDetached(int32_t i) const { return GetPartState(6 + i) != 0; }
+    // Every wheel's tyre on the car (the simulation's view: a tyre without an instance counts).
+    bool AreAllWheelsOn() const
+    {
+        return mWheel[0].tire.attached != 0 && mWheel[1].tire.attached != 0 && mWheel[2].tire.attached != 0 &&
+               mWheel[3].tire.attached != 0;
+    }
     // The damage state: part states, every section's history, the headlights.
     void GetDamageState(DamageState& out);
     // Takes a damage state back: the parts, each section restored at the current clock.
@@ -368,6 +383,14 @@ public:
     void AttachPart(int32_t wing);
     void DetachBodyPart(int32_t i, int32_t hide);
     void AttachBodyPart(int32_t i);
+    // The front wing, rear wing and eight body parts as pieces 0..9 (part numbers 4..13). A
+    // piece exists when the car's model has its instance.
+    static constexpr int32_t kNumBodyPieces = 10;
+    VehPart& Piece(int32_t k) { return k == 0 ? mFrontWing : (k == 1 ? mRearWing : mBodyPart[k - 2]); }
+    const VehPart& Piece(int32_t k) const
+    {
+        return k == 0 ? mFrontWing : (k == 1 ? mRearWing : mBodyPart[k - 2]);
+    }
     // Compound kind 1..7 shown on the tyres.
     void SetCompoundKind(int32_t kind) { mCompoundKind = kind; }
 
@@ -424,7 +447,6 @@ public:
     Vector3 mPosition;
     Vector3 mAngles;
     Matrix3 mOrientation;
-    uint8_t mWheelAttached[W_MAX] = {1, 1, 1, 1};
     int32_t mNumDeformables = 0;
     Deformable mDeformable[kMaxDeformables];
     VehLights mLights[kNumLights];
@@ -443,11 +465,6 @@ public:
     float mReferenceOffsetZ = 0.0f;
     uint8_t mDriverPresent = 1;
     int32_t mCompoundKind = 1;
-    // The front wing, rear wing and eight body parts: whether the car's model has each, and
-    // whether it is on the car.
-    static constexpr int32_t kNumBodyPieces = 10;
-    uint8_t mPieceExists[kNumBodyPieces] = {};
-    uint8_t mPieceAttached[kNumBodyPieces] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     // A fixed body part that the model reports as present; 0 when the model has none.
     uint8_t mFixedPartPresent = 0;
     // Each wheel's vertical offset and the body's offset, m.
@@ -536,8 +553,6 @@ public:
     VehGraphicsModel mModel;
 
 private:
-    bool WheelOn(int32_t w) const;
-    bool PieceOn(int32_t piece) const;
     void SetSoundInside(bool inside);
     void ShowOutside();
     void ShowInside(int32_t mode);

@@ -218,8 +218,8 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
                                vehicle->mFrontWheelsInCockpit
                            ? 1
                            : 0;
-    for (uint8_t& attached : mWheelAttached)
-        attached = 1;
+    for (WheelGraphics& wheel : mWheel)
+        wheel.tire.attached = 1;
     mSteeringHistory.Add(0.0f, true);
     SetSteeringAverageWindow(6);
     if (vehicle != nullptr)
@@ -281,7 +281,6 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
         wheel.glowMesh[0] = wheel.glowMesh[1] = nullptr;
         wheel.brakeGlowIntensity = 0.0f;
         FindGlowMeshes(wheel);
-        mWheelAttached[w] = wheel.tire.ins != nullptr ? 1 : 0;
     }
 
     mFrontWing.ins = scene->FindInstance("FWING", body);
@@ -293,14 +292,6 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
         std::snprintf(name, sizeof name, "DEBRIS%d", i);
         mBodyPart[i].ins = scene->FindInstance(name, body);
         mBodyPart[i].Set(true, mBodyPart[i].ins != nullptr, COT_PART);
-    }
-    const VehPart* pieces[kNumBodyPieces] = {&mFrontWing,   &mRearWing,    &mBodyPart[0], &mBodyPart[1],
-                                             &mBodyPart[2], &mBodyPart[3], &mBodyPart[4], &mBodyPart[5],
-                                             &mBodyPart[6], &mBodyPart[7]};
-    for (int32_t k = 0; k < kNumBodyPieces; ++k)
-    {
-        mPieceExists[k] = pieces[k]->ins != nullptr ? 1 : 0;
-        mPieceAttached[k] = 1;
     }
 
     mHasDataDisplay = scene->FindInstance("DATADISPLAY", nullptr) != nullptr ? 1 : 0;
@@ -499,8 +490,6 @@ void VehGraphics::Release()
     mRearWing = {};
     for (VehPart& part : mBodyPart)
         part = {};
-    for (int32_t k = 0; k < kNumBodyPieces; ++k)
-        mPieceExists[k] = 0;
     mCockpit = mSuspension = mDriverHead = mArms = mDriverBody = nullptr;
     mSteeringWheel = mSteeringWheelExt = mBackfire = mDirtScreen = mWarningLightInstance = nullptr;
     mHeadlightBeam[0] = mHeadlightBeam[1] = nullptr;

@@ -15,7 +15,6 @@ namespace
 
 // A detached part drops out of sight until the collisions place it.
 constexpr float kDetachedDrop = -3.4028235e38f;
-constexpr int32_t kPartsFirstBodyPiece = 2;
 
 } // namespace
 
@@ -71,7 +70,8 @@ void VehGraphics::DetachWheel(int32_t i, int32_t hide)
         return;
     WheelGraphics& wheel = mWheel[i];
     DetachPartRecord(wheel.tire, hide);
-    mWheelAttached[i] = 0;
+    // A tyre without an instance comes off the simulated car alone.
+    wheel.tire.attached = 0;
     SetWheelSpinBlur(i, 0.0f);
     DetachPartRecord(wheel.spindle, 0);
     if (wheel.spindle.ins != nullptr)
@@ -85,8 +85,8 @@ void VehGraphics::AttachWheel(int32_t i)
     if (i < 0 || i >= W_MAX)
         return;
     WheelGraphics& wheel = mWheel[i];
-    mWheelAttached[i] = 1;
     AttachPartRecord(wheel.tire);
+    wheel.tire.attached = 1;
     AttachPartRecord(wheel.spindle);
     if (wheel.spindle.ins != nullptr)
         wheel.spindle.ins->SetVisible(1, 1, 0);
@@ -97,15 +97,13 @@ void VehGraphics::DetachPart(int32_t wing, int32_t hide)
 {
     if (!IsWingAttached(wing))
         return;
-    mPieceAttached[wing] = 0;
     DetachPartRecord(wing == 0 ? mFrontWing : mRearWing, hide);
 }
 
 void VehGraphics::AttachPart(int32_t wing)
 {
-    if (wing < 0 || wing >= 2 || mPieceExists[wing] == 0 || mPieceAttached[wing] != 0)
+    if (wing < 0 || wing >= 2)
         return;
-    mPieceAttached[wing] = 1;
     AttachPartRecord(wing == 0 ? mFrontWing : mRearWing);
 }
 
@@ -114,7 +112,6 @@ void VehGraphics::DetachBodyPart(int32_t i, int32_t hide)
     if (!IsBodyPartAttached(i))
         return;
     SwitchBodyPartLights(i, false);
-    mPieceAttached[kPartsFirstBodyPiece + i] = 0;
     DetachPartRecord(mBodyPart[i], hide);
     if (i == 0 || i == 1)
         UpdateHeadlights();
@@ -122,10 +119,8 @@ void VehGraphics::DetachBodyPart(int32_t i, int32_t hide)
 
 void VehGraphics::AttachBodyPart(int32_t i)
 {
-    const int32_t piece = kPartsFirstBodyPiece + i;
-    if (i < 0 || i >= 8 || mPieceExists[piece] == 0 || mPieceAttached[piece] != 0)
+    if (i < 0 || i >= 8 || mBodyPart[i].ins == nullptr || mBodyPart[i].attached != 0)
         return;
-    mPieceAttached[piece] = 1;
     AttachPartRecord(mBodyPart[i]);
     SwitchBodyPartLights(i, true);
     if (i == 0 || i == 1)
@@ -138,9 +133,9 @@ void VehGraphics::AttachAllParts()
     AttachPart(1);
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        mWheelAttached[w] = 1;
         AttachPartRecord(mWheel[w].tire);
         AttachPartRecord(mWheel[w].spindle);
+        mWheel[w].tire.attached = 1;
     }
     for (int32_t i = 0; i < 8; ++i)
         AttachBodyPart(i);
@@ -154,9 +149,9 @@ void VehGraphics::SetPartState(int32_t part, int32_t detached)
     const bool off = GetPartState(part) != 0;
     if (part < W_MAX)
     {
-        if (detached == 1 && mWheelAttached[part] != 0)
+        if (detached == 1 && mWheel[part].tire.attached != 0)
             DetachWheel(part, 0);
-        else if (detached == 0 && mWheelAttached[part] == 0)
+        else if (detached == 0 && mWheel[part].tire.attached == 0)
             AttachWheel(part);
     }
     else if (part < W_MAX + 2)

@@ -39,16 +39,6 @@ void ShowPartIfAttached(const VehPart& part, bool attached, bool shown)
 
 } // namespace
 
-bool VehGraphics::WheelOn(int32_t w) const
-{
-    return mWheel[w].tire.ins != nullptr && mWheelAttached[w] != 0;
-}
-
-bool VehGraphics::PieceOn(int32_t piece) const
-{
-    return mPieceExists[piece] != 0 && mPieceAttached[piece] != 0;
-}
-
 void VehGraphics::SetSoundInside(bool inside)
 {
     if (mSlot == nullptr)
@@ -72,15 +62,15 @@ void VehGraphics::ShowOutside()
     const auto below = [this](const VehPart& part) { return part.ins != nullptr && part.ins->GetParent() == mBody.ins; };
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        if (mWheelsShown == 0 || (mWheelAttached[w] == 0 && below(mWheel[w].tire)))
+        if (mWheelsShown == 0 || (mWheel[w].tire.attached == 0 && below(mWheel[w].tire)))
             ShowInstance(mWheel[w].tire.ins, false);
-        if (mWheelAttached[w] == 0 && below(mWheel[w].spindle))
+        if (mWheel[w].tire.attached == 0 && below(mWheel[w].spindle))
             ShowInstance(mWheel[w].spindle.ins, false);
     }
     for (int32_t k = 0; k < kNumBodyPieces; ++k)
     {
-        const VehPart& part = k == 0 ? mFrontWing : (k == 1 ? mRearWing : mBodyPart[k - 2]);
-        if (below(part) && !PieceOn(k))
+        const VehPart& part = Piece(k);
+        if (below(part) && !part.IsAttached())
             ShowInstance(part.ins, false);
     }
     for (const VehPart& part : mBodyPart)
@@ -123,21 +113,21 @@ void VehGraphics::ShowInside(int32_t mode)
     const bool rearSelf = (selfInRearview & 1) != 0;
     if (rearSelf && mWheelsShown != 0)
         for (int32_t w : {W_RL, W_RR})
-            ShowPartIfAttached(mWheel[w].tire, WheelOn(w), true);
+            ShowPartIfAttached(mWheel[w].tire, mWheel[w].tire.IsAttached(), true);
     if (mWheelsInCockpit != 0)
     {
         for (int32_t w : {W_FL, W_FR})
         {
             if (mWheelsShown != 0)
-                ShowPartIfAttached(mWheel[w].tire, WheelOn(w), true);
-            ShowPartIfAttached(mWheel[w].spindle, mWheelAttached[w] != 0, true);
+                ShowPartIfAttached(mWheel[w].tire, mWheel[w].tire.IsAttached(), true);
+            ShowPartIfAttached(mWheel[w].spindle, mWheel[w].tire.attached != 0, true);
         }
         ShowInstance(mSuspension, true);
     }
-    ShowPartIfAttached(mFrontWing, PieceOn(0), true);
+    ShowPartIfAttached(mFrontWing, mFrontWing.IsAttached(), true);
     if (rearSelf)
-        ShowPartIfAttached(mRearWing, PieceOn(1), true);
-    if (mBodyPart[5].IsShown() && PieceOn(2 + 5))
+        ShowPartIfAttached(mRearWing, mRearWing.IsAttached(), true);
+    if (mBodyPart[5].IsShown())
         ShowInstance(mBodyPart[5].ins, true);
 }
 
@@ -179,7 +169,7 @@ void VehGraphics::SetViewMode(int32_t mode, bool force)
                                       gCamMan.GetOnboardMode() == ONBOARD_TVCOCKPIT;
             if (onboardMode2 && (gPlrFile.GRAPHIC_self_in_tv_rearview.Get() & 1) == 0)
             {
-                ShowPartIfAttached(mRearWing, PieceOn(1), false);
+                ShowPartIfAttached(mRearWing, mRearWing.IsAttached(), false);
                 ShowInstance(mWheel[W_RL].tire.ins, false);
                 ShowInstance(mWheel[W_RR].tire.ins, false);
             }
@@ -196,11 +186,11 @@ void VehGraphics::SetViewMode(int32_t mode, bool force)
 int32_t VehGraphics::GetPartState(int32_t part) const
 {
     if (part >= 0 && part < W_MAX)
-        return WheelOn(part) ? 0 : 1;
+        return mWheel[part].tire.IsAttached() ? 0 : 1;
     if (part >= W_MAX && part < kNumParts)
     {
-        const int32_t piece = part - W_MAX;
-        return mPieceExists[piece] != 0 && mPieceAttached[piece] == 0 ? 1 : 0;
+        const VehPart& piece = Piece(part - W_MAX);
+        return piece.ins != nullptr && piece.attached == 0 ? 1 : 0;
     }
     DIALOG_ASSERT(!"Bad part");
     return 0;
@@ -215,10 +205,10 @@ void VehGraphics::StoreDetachedFlags()
 bool VehGraphics::IsAnyPartDetached() const
 {
     for (int32_t w = 0; w < W_MAX; ++w)
-        if (!WheelOn(w))
+        if (!mWheel[w].tire.IsAttached())
             return true;
     for (int32_t k = 0; k < kNumBodyPieces; ++k)
-        if (mPieceExists[k] != 0 && mPieceAttached[k] == 0)
+        if (Piece(k).ins != nullptr && Piece(k).attached == 0)
             return true;
     return false;
 }
@@ -251,7 +241,7 @@ void VehGraphics::FindRadiatorCover(const char* name)
     for (int32_t i = 0; i < 8; ++i)
         if (mBodyPart[i].ins != nullptr && !wanted.empty() &&
             platform::FoldedCase(mBodyPart[i].ins->GetName()) == wanted)
-            mRadiatorCoverAttached = &mPieceAttached[2 + i];
+            mRadiatorCoverAttached = &mBodyPart[i].attached;
 }
 
 } // namespace qorv

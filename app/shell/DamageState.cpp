@@ -19,8 +19,6 @@ namespace
 
 constexpr float kDamageStateMinWear = 0.6875f;
 constexpr float kMaxWear = 1.0f;
-// The graphics' pieces: the front wing, the rear wing, then the eight body parts.
-constexpr int32_t kFirstBodyPiece = 2;
 
 bool WearInRange(float wear)
 {
@@ -70,9 +68,9 @@ void RefitPart(uint8_t& attached, float refitTime, float& spent, float dt, int32
 void ApplyPieces(const DamageState& state, VehGraphics& graphics)
 {
     for (int32_t i = 0; i < 2; ++i)
-        graphics.mPieceAttached[i] = state.mDetachableAttached[i] != 0 ? 1 : 0;
+        graphics.Piece(i).attached = state.mDetachableAttached[i] != 0 ? 1 : 0;
     for (int32_t i = 0; i < DamageState::kNumBodyParts; ++i)
-        graphics.mPieceAttached[kFirstBodyPiece + i] = state.mBodyPartAttached[i] != 0 ? 1 : 0;
+        graphics.mBodyPart[i].attached = state.mBodyPartAttached[i] != 0 ? 1 : 0;
 }
 
 // The smallest repair time: a rate divides by it.
@@ -167,17 +165,13 @@ void DamageState::CaptureFromVehicle(const VehGraphics& graphics, const Vehicle&
     mEngineDamage = 0.0;
     mFixedPartPresent = graphics.mFixedPartPresent;
     for (int32_t i = 0; i < 2; ++i)
-        mDetachableAttached[i] = graphics.mPieceExists[i] != 0 && graphics.mPieceAttached[i] != 0 ? 1 : 0;
+        mDetachableAttached[i] = graphics.IsWingAttached(i) ? 1 : 0;
     for (int32_t i = 0; i < kNumBodyParts; ++i)
-    {
-        const int32_t piece = kFirstBodyPiece + i;
-        mBodyPartAttached[i] =
-            graphics.mPieceExists[piece] != 0 && graphics.mPieceAttached[piece] != 0 ? 1 : 0;
-    }
+        mBodyPartAttached[i] = graphics.IsBodyPartAttached(i) ? 1 : 0;
     for (int32_t w = 0; w < W_MAX; ++w)
     {
         WheelDamage& wheel = mWheel[w];
-        wheel.GraphicsWheelAttached = graphics.mWheelAttached[w] != 0 ? 1 : 0;
+        wheel.GraphicsWheelAttached = graphics.mWheel[w].tire.attached != 0 ? 1 : 0;
         const float wear = vehicle.mWheel[w].mWear;
         DIALOG_ASSERT(
             WearInRange(wear) &&
@@ -232,12 +226,12 @@ void DamageState::ApplyToVehicle(VehGraphics& graphics, Vehicle& vehicle) const
     ApplyPieces(*this, graphics);
     // The car loses again what it had lost: the rear wing, the front wing, the body parts.
     // A piece the car's model does not have was never lost.
-    if (graphics.mPieceExists[1] != 0 && mDetachableAttached[1] == 0)
+    if (graphics.mRearWing.ins != nullptr && mDetachableAttached[1] == 0)
         vehicle.ApplyDamage(5);
-    if (graphics.mPieceExists[0] != 0 && mDetachableAttached[0] == 0)
+    if (graphics.mFrontWing.ins != nullptr && mDetachableAttached[0] == 0)
         vehicle.ApplyDamage(4);
     for (int32_t i = 0; i < kNumBodyParts; ++i)
-        if (graphics.mPieceExists[kFirstBodyPiece + i] != 0 && mBodyPartAttached[i] == 0)
+        if (graphics.mBodyPart[i].ins != nullptr && mBodyPartAttached[i] == 0)
             vehicle.ApplyDamage(6 + i);
     for (int32_t w = 0; w < W_MAX; ++w)
     {
@@ -246,7 +240,7 @@ void DamageState::ApplyToVehicle(VehGraphics& graphics, Vehicle& vehicle) const
                       "WheelDamage[i].GraphicsWheelAttached != WheelDamage[i].WheelDisconnected");
         if (vehicle.mTireBrand != nullptr)
             vehicle.SetTireCompound(w, vehicle.mTireCompoundIndex, false);
-        graphics.mWheelAttached[w] = wheel.GraphicsWheelAttached != 0 ? 1 : 0;
+        graphics.mWheel[w].tire.attached = wheel.GraphicsWheelAttached != 0 ? 1 : 0;
         DIALOG_ASSERT(WearInRange(wheel.TireWear) &&
                       "WheelDamage[i].TireWear >= (0.6875) && WheelDamage[i].TireWear <= (1.0)");
         vehicle.mWheel[w].mWear = wheel.TireWear;
@@ -272,7 +266,7 @@ void DamageState::ApplyToHDVehicle(VehGraphics& graphics, Vehicle& vehicle, HDVe
                       "WheelDamage[i].GraphicsWheelAttached != WheelDamage[i].WheelDisconnected");
         detailed.MountWheel(w);
         detailed.SetTireCompoundIndex(w, detailed.mTireCompound[w < 2 ? 0 : 2]);
-        graphics.mWheelAttached[w] = wheel.GraphicsWheelAttached != 0 ? 1 : 0;
+        graphics.mWheel[w].tire.attached = wheel.GraphicsWheelAttached != 0 ? 1 : 0;
         detailed.SetWheelBend(w, wheel.mAlignment[0], wheel.mAlignment[1]);
         DIALOG_ASSERT(WearInRange(wheel.TireWear) &&
                       "WheelDamage[i].TireWear >= (0.6875) && WheelDamage[i].TireWear <= (1.0)");

@@ -73,7 +73,7 @@ bool CarPiece(int32_t kind, int32_t index, int32_t& slotID, int32_t& piece)
 bool PieceAttached(const VehGraphics& graphics, int32_t kind, int32_t piece)
 {
     if (kind == COT_WHEEL)
-        return graphics.mWheelAttached[piece] != 0;
+        return graphics.mWheel[piece].tire.attached != 0;
     if (kind == COT_WING)
         return graphics.IsWingAttached(piece);
     return graphics.IsBodyPartAttached(piece);

@@ -32,12 +32,12 @@ uint32_t PartFlags(const VehGraphics& graphics)
     uint32_t flags = 0;
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        if (graphics.mWheelAttached[w] == 0)
+        if (graphics.mWheel[w].tire.attached == 0)
             flags |= 1u << w;
     }
     for (int32_t part = 0; part < VehGraphics::kNumBodyPieces; ++part)
     {
-        if (graphics.mPieceExists[part] != 0 && graphics.mPieceAttached[part] == 0)
+        if (graphics.GetPartState(W_MAX + part) != 0)
             flags |= 1u << (W_MAX + part);
     }
     return flags;

@@ -533,7 +533,7 @@ void Vehicle::GetPointResponse(const Vector3& worldPoint, const Vector3& worldDi
     {
         const VehicleWheel& wheel = mWheel[w];
         const Vector3 d = r - wheel.mLocalPos;
-        if (mGraphics.mWheelAttached[w] == 0 || d.LengthSquared() >= wheel.mRadius * wheel.mRadius)
+        if (mGraphics.mWheel[w].tire.attached == 0 || d.LengthSquared() >= wheel.mRadius * wheel.mRadius)
             continue;
         const float spin = wheel.mSpin;
         const Vector3 rim{0.0f, -spin * d.z, spin * d.y};

@@ -85,7 +85,7 @@ void Vehicle::GatherContacts()
             continue;
         // The rear-wing points count only while the wing is on the car.
         if ((i == 10 || i == 11) && mWingSourcePoints != 0 &&
-            (mGraphics.mPieceExists[1] == 0 || mGraphics.mPieceAttached[1] == 0))
+            !mGraphics.IsWingAttached(1))
         {
             instance->ClearCollisionContact(i);
             continue;
@@ -305,7 +305,7 @@ bool Vehicle::NeedsObjectQuery()
         if (up < 0.70710677f)
             return true;
         for (int32_t w = 0; w < W_MAX; ++w)
-            if (mGraphics.mWheelAttached[w] == 0)
+            if (mGraphics.mWheel[w].tire.attached == 0)
                 return true;
     }
     const Waypoint* wp = GetBestWaypoint();

@@ -152,7 +152,7 @@ void Vehicle::ApplyImpactDamage(const Vector3& localPoint, const Vector3& localI
     }
     for (int32_t i = 0; i < W_MAX; ++i)
     {
-        if (mGraphics.mWheelAttached[i] == 0)
+        if (mGraphics.mWheel[i].tire.attached == 0)
             continue;
         const float d2 = (localPoint - mWheel[i].mLocalPos).LengthSquared();
         if (!(d2 < r2))
@@ -285,8 +285,7 @@ float Vehicle::GetBodyDamage() const
 
 float Vehicle::RestoredDownforce() const
 {
-    const bool wingOff = (mGraphics.mPieceExists[0] != 0 && mGraphics.mPieceAttached[0] == 0) ||
-                         (mGraphics.mPieceExists[1] != 0 && mGraphics.mPieceAttached[1] == 0);
+    const bool wingOff = mGraphics.IsFrontWingDetached() || mGraphics.IsRearWingDetached();
     return wingOff ? mDamagedDownforce : mIntactDownforce;
 }
 

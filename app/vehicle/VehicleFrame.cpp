@@ -146,7 +146,7 @@ void Vehicle::UpdateLiveFrame(float now, bool viewed)
     }
     for (int32_t i = 0; i < W_MAX; ++i)
     {
-        if (mGraphics.mWheelAttached[i] == 0)
+        if (mGraphics.mWheel[i].tire.attached == 0)
             continue;
         const VehicleWheel& wheel = mWheel[i];
         mGraphics.SetWheelPose(i, wheel.mLocalPos.y, wheel.mRotation, wheel.mSteerAngle);
@@ -207,7 +207,7 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
         double spin[9];
         double steer[9];
         hd.GetWheelPose(i, wheelPose, spin, steer);
-        if (mGraphics.mWheelAttached[i] == 0)
+        if (mGraphics.mWheel[i].tire.attached == 0)
             continue;
         const Vector3 wheelPosition = ToVector(wheelPose);
         mGraphics.SetWheelPoseFromMatrices(i, wheelPosition, ToMatrix(spin), ToMatrix(steer));

@@ -82,7 +82,7 @@ void Vehicle::UpdateLostGround()
     int32_t airborne = 0;
     for (int32_t w = 0; w < W_MAX; ++w)
     {
-        if (mGraphics.mWheelAttached[w] == 0)
+        if (mGraphics.mWheel[w].tire.attached == 0)
             continue;
         ++attached;
         if (mWheel[w].mGroundPoly == nullptr)
@@ -179,10 +179,7 @@ void Vehicle::UpdateStuckCheck(float dt)
     }
     else
     {
-        bool allWheels = true;
-        for (uint8_t wheel : mGraphics.mWheelAttached)
-            allWheels = allWheels && wheel != 0;
-        if (noAIControl || (allWheels && std::fabs(mEngineSpeed) > 0.1f))
+        if (noAIControl || (mGraphics.AreAllWheelsOn() && std::fabs(mEngineSpeed) > 0.1f))
             return;
     }
     if ((gGameState.IsRaceSession() && gGameState.mPhase < GPHASE_GREEN) || IsInGarage())

@@ -2,6 +2,7 @@
 // speed, nothing from the diffuser and flares in reverse, a diffuser that would lift dropped,
 // and no front wing force once the wing is off.
 #include "DetailedCar.h"
+#include "app/support/CarPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -101,11 +102,9 @@ TEST_F(AeroForces, AWingOffTheCarGivesNoForce)
     const Vector3d withWing = ForceAt({0.0, 0.0, -10.0});
     EXPECT_NEAR(bodyOnly.y - 80.0, withWing.y, 1e-6);
     qorv::VehGraphics& graphics = mSlot->mVehicle.mGraphics;
-    graphics.mPieceExists[0] = 1;
-    graphics.mPieceAttached[0] = 0;
+    const test::CarPieces frontWing(graphics, 0x1u);
+    graphics.mFrontWing.attached = 0;
     EXPECT_EQ(bodyOnly, ForceAt({0.0, 0.0, -10.0}));
-    graphics.mPieceAttached[0] = 1;
-    graphics.mPieceExists[0] = 0;
 }
 
 } // namespace

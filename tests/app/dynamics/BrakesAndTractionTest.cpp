@@ -202,15 +202,15 @@ TEST_F(BrakesAndTraction, AntiLockPerWheelClampsItsMapAndOnAllFourDoesNot)
 TEST_F(BrakesAndTraction, AnAxleThatLostAWheelDoesNotBrake)
 {
     HD& hd = Car();
-    uint8_t* attached = mSlot->mVehicle.mGraphics.mWheelAttached;
-    attached[W_RR] = 0;
+    uint8_t& attached = mSlot->mVehicle.mGraphics.mWheel[W_RR].tire.attached;
+    attached = 0;
     hd.mBrake = 1.0;
     hd.mHandbrake = 1.0;
     hd.UpdateBrakes();
     EXPECT_NEAR(0.6 * 1000.0 + 5.0, hd.mWheel[W_FL].mBrakeTorque, 1e-9);
     EXPECT_DOUBLE_EQ(5.0, hd.mWheel[W_RL].mBrakeTorque);
     EXPECT_DOUBLE_EQ(5.0, hd.mWheel[W_RR].mBrakeTorque);
-    attached[W_RR] = 1;
+    attached = 1;
 }
 
 } // namespace

@@ -53,8 +53,8 @@ protected:
             slot.mDriver.mRaceAbility = 0.95f - 0.05f * static_cast<float>(id);
             slot.mDriver.mQualifyingAbility = slot.mDriver.mRaceAbility;
             slot.mDriver.mCrash = 0.0f;
-            for (uint8_t& attached : slot.mVehicle.mGraphics.mWheelAttached)
-                attached = 1;
+            for (WheelGraphics& wheel : slot.mVehicle.mGraphics.mWheel)
+                wheel.tire.attached = 1;
         }
         StartScores();
         Seed();
@@ -263,14 +263,14 @@ TEST_F(SessionSimulatorTest, EnduranceIgnoresTheLapLimitUntilTheSessionEnds)
 
 TEST_F(SessionSimulatorTest, ALostWheelRetiresTheCarAsAnAccident)
 {
-    gSlots[3].mVehicle.mGraphics.mWheelAttached[2] = 0;
+    gSlots[3].mVehicle.mGraphics.mWheel[2].tire.attached = 0;
     SessionSimulator simulator;
     RunToTheEnd(simulator);
     EXPECT_EQ(gSlots[3].mScore.mFinishStatus, FINISH_DNF);
     EXPECT_EQ(gSlots[3].mScore.mDnfReason, SessionSimulator::kAccidentReason);
     EXPECT_EQ(gSlots[3].mScore.mLaps, 1) << "it retires at the first line crossing the simulation runs";
     EXPECT_EQ(gSlots[2].mScore.mFinishStatus, FINISH_FINISHED);
-    gSlots[3].mVehicle.mGraphics.mWheelAttached[2] = 1;
+    gSlots[3].mVehicle.mGraphics.mWheel[2].tire.attached = 1;
 }
 
 TEST_F(SessionSimulatorTest, FailureReasonsFollowTheirBands)

@@ -17,6 +17,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "engine/util/RandomTable.h"
+#include "app/support/CarPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -439,7 +440,7 @@ TEST_F(PitServiceTest, ThePlansOfStopsAreTheirGoldenTotals)
     Slot& slot = Car(1);
     Vehicle& car = slot.mVehicle;
     PitModel& pit = Pit(1);
-    car.mGraphics.mPieceExists[0] = car.mGraphics.mPieceExists[1] = 1;
+    auto wings = std::make_unique<test::CarPieces>(car.mGraphics, 0x3u);
     for (const auto& c : cases)
     {
         const auto item = [&](int32_t category, uint32_t flag, int32_t number)
@@ -460,7 +461,7 @@ TEST_F(PitServiceTest, ThePlansOfStopsAreTheirGoldenTotals)
         car.mFuel = 21.0f;
         car.mDragZ = car.mBaseDragZ + c.body;
         car.mDownforce = car.mIntactDownforce;
-        car.mGraphics.mPieceAttached[0] = car.mGraphics.mPieceAttached[1] = c.detached ? 0 : 1;
+        car.mGraphics.mFrontWing.attached = car.mGraphics.mRearWing.attached = c.detached ? 0 : 1;
         gRandomTable.SetIndex(0);
         pit.mServiceStart = 100.0f;
         const float total = pit.PlanService(false);
@@ -482,8 +483,7 @@ TEST_F(PitServiceTest, ThePlansOfStopsAreTheirGoldenTotals)
     EXPECT_EQ(types, (std::vector<int32_t>{0, 1, 2, 3, 4}));
     EXPECT_FLOAT_EQ(car.mFuel, 21.0f);
     car.mDragZ = car.mBaseDragZ;
-    car.mGraphics.mPieceExists[0] = car.mGraphics.mPieceExists[1] = 0;
-    car.mGraphics.mPieceAttached[0] = car.mGraphics.mPieceAttached[1] = 1;
+    wings.reset();
     slot.mCurrentDriver = 0;
     for (int32_t category = PMC_DRIVER; category < PMC_MAXIMUM; ++category)
         if (category != PMC_FUEL)

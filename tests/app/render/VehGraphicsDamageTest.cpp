@@ -115,11 +115,9 @@ protected:
             g.mWheel[w].tire.Set(true, false, 0);
             g.mWheel[w].spindle.ins = child("SPINDLE", nullptr);
             g.mWheel[w].spindle.Set(true, false, 0);
-            g.mWheelAttached[w] = 1;
         }
         g.mRearWing.ins = child("RWING", nullptr);
         g.mRearWing.Set(true, false, 0);
-        g.mPieceExists[1] = 1;
         for (int32_t i = 0; i < 5; ++i)
         {
             zelkInstance* part = child(("DEBRIS" + std::to_string(i)).c_str(), i == 3 ? mHead : nullptr);
@@ -130,7 +128,6 @@ protected:
             }
             g.mBodyPart[i].ins = part;
             g.mBodyPart[i].Set(true, false, 0);
-            g.mPieceExists[2 + i] = 1;
             g.mLights[i].mPart = &g.mBodyPart[i];
             g.mLights[i].mIndex = i;
         }

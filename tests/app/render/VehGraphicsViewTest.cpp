@@ -36,20 +36,16 @@ protected:
         {
             G().mWheel[w].tire.ins = Child(tyres[w]);
             G().mWheel[w].tire.attached = 1;
-            G().mWheelAttached[w] = 1;
         }
         G().mFrontWing.ins = Child("FWING");
+        G().mFrontWing.attached = 1;
         G().mRearWing.ins = Child("RWING");
+        G().mRearWing.attached = 1;
         for (int32_t i = 0; i < 8; ++i)
         {
             G().mBodyPart[i].ins = Child(("DEBRIS" + std::to_string(i)).c_str());
             G().mBodyPart[i].attached = 1;
             G().mBodyPart[i].visible = 1;
-        }
-        for (int32_t k = 0; k < VehGraphics::kNumBodyPieces; ++k)
-        {
-            G().mPieceExists[k] = 1;
-            G().mPieceAttached[k] = 1;
         }
         G().mCockpit = Child("COCKPIT");
         G().mSteeringWheel = Child("WHEEL");
@@ -138,7 +134,7 @@ TEST_F(VehGraphicsViewTest, TheCockpitRearviewOptionShowsTheRearWingAndTyres)
     EXPECT_FALSE(Shown(G().mWheel[W_FL].tire.ins));
 
     // A detached front wing stays hidden inside.
-    G().mPieceAttached[0] = 0;
+    G().mFrontWing.attached = 0;
     G().SetViewMode(1, true);
     EXPECT_FALSE(Shown(G().mFrontWing.ins));
 }
@@ -174,12 +170,12 @@ TEST_F(VehGraphicsViewTest, TheSoundsGoInsideWithTheCockpitAndOutsideForAnotherC
 
 TEST_F(VehGraphicsViewTest, PartStates)
 {
-    G().mWheelAttached[W_FR] = 0;
+    G().mWheel[W_FR].tire.attached = 0;
     G().mWheel[W_RL].tire.ins = nullptr;
-    G().mPieceAttached[1] = 0;
-    G().mPieceExists[0] = 0;
-    G().mPieceAttached[0] = 0;
-    G().mPieceAttached[2 + 3] = 0;
+    G().mRearWing.attached = 0;
+    G().mFrontWing.ins = nullptr;
+    G().mFrontWing.attached = 0;
+    G().mBodyPart[3].attached = 0;
     const int32_t expected[VehGraphics::kNumParts] = {0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
     for (int32_t part = 0; part < VehGraphics::kNumParts; ++part)
         EXPECT_EQ(G().GetPartState(part), expected[part]) << "part " << part;
@@ -209,7 +205,7 @@ TEST_F(VehGraphicsViewTest, DamageInstancesAndTheRadiatorCoverAreFoundByName)
 
     G().FindRadiatorCover("debris4");
     ASSERT_NE(G().mRadiatorCoverAttached, nullptr);
-    G().mPieceAttached[2 + 4] = 0;
+    G().mBodyPart[4].attached = 0;
     EXPECT_EQ(*G().mRadiatorCoverAttached, 0);
     G().FindRadiatorCover("NOSUCHPART");
     EXPECT_EQ(G().mRadiatorCoverAttached, nullptr);

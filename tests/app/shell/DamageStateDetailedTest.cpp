@@ -85,7 +85,7 @@ TEST_F(DamageStateDetailed, WhatASessionLeftComesBackOnTheCarBuiltAgain)
     hd.BendSuspension(W_FR, 1.5f, true);
     hd.GetWheel(W_FL).Puncture(true);
     hd.DetachWheel(W_RL);
-    graphics.mWheelAttached[W_RL] = 0;
+    graphics.mWheel[W_RL].tire.attached = 0;
     const double wear[W_MAX] = {0.9, 0.8, 0.75, 0.7};
     for (int32_t w = 0; w < W_MAX; ++w)
         hd.SetTireWear(w, wear[w]);
@@ -115,7 +115,7 @@ TEST_F(DamageStateDetailed, WhatASessionLeftComesBackOnTheCarBuiltAgain)
     ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
     ASSERT_FALSE(hd.mWheel[W_RL].mDetached);
     stored.ApplyToHDVehicle(graphics, mSlot->mVehicle, hd);
-    EXPECT_EQ(0, graphics.mWheelAttached[W_RL]);
+    EXPECT_EQ(0, graphics.mWheel[W_RL].tire.attached);
     EXPECT_FALSE(Mounted(W_RL));
     EXPECT_TRUE(hd.mWheel[W_FL].mPunctured);
     EXPECT_NEAR(bend.y, hd.mWheel[W_FR].mBend.y, 1e-6);
@@ -147,13 +147,13 @@ TEST_F(DamageStateDetailed, ARepairBetweenTheRacesMountsTheLostWheelOnItsCarrier
     {
         SCOPED_TRACE(w);
         hd.DetachWheel(w);
-        graphics.mWheelAttached[w] = 0;
+        graphics.mWheel[w].tire.attached = 0;
         ASSERT_FALSE(Mounted(w));
         DamageState state = Capture();
         state.StartRepair(600.0f);
         state.FinishRepair(true);
         state.ApplyToHDVehicle(graphics, mSlot->mVehicle, hd);
-        EXPECT_EQ(1, graphics.mWheelAttached[w]);
+        EXPECT_EQ(1, graphics.mWheel[w].tire.attached);
         EXPECT_TRUE(Mounted(w));
         // The wheel sits where its joint with its carrier puts it.
         const qorv::HDWheel& wheel = hd.mWheel[w];

@@ -4,6 +4,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/LittleEndian.h"
 #include "support/BoxProbe.h"
+#include "app/support/CarPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -213,11 +214,10 @@ TEST(DamageStateTest, CaptureAndApplyWithTheSimpleModel)
 {
     Vehicle vehicle;
     VehGraphics& graphics = vehicle.mGraphics;
-    for (uint8_t& exists : graphics.mPieceExists)
-        exists = 1;
-    graphics.mPieceAttached[1] = 0;
-    graphics.mPieceAttached[5] = 0;
-    graphics.mWheelAttached[3] = 0;
+    const test::CarPieces pieces(graphics);
+    graphics.mRearWing.attached = 0;
+    graphics.mBodyPart[3].attached = 0;
+    graphics.mWheel[3].tire.attached = 0;
     graphics.mFixedPartPresent = 1;
     vehicle.mWheel[0].mWear = 0.8f;
     vehicle.mWheel[1].mFlat = 1;
@@ -245,8 +245,7 @@ TEST(DamageStateTest, CaptureAndApplyWithTheSimpleModel)
     }
 
     Vehicle fresh;
-    for (uint8_t& exists : fresh.mGraphics.mPieceExists)
-        exists = 1;
+    const test::CarPieces freshPieces(fresh.mGraphics);
     fresh.mIntactDownforce = 10.0f;
     fresh.mDownforce = 10.0f;
     fresh.mDamagedDownforce = 4.0f;
@@ -255,10 +254,10 @@ TEST(DamageStateTest, CaptureAndApplyWithTheSimpleModel)
     EXPECT_EQ(fresh.mDownforce, 4.0f);
     EXPECT_EQ(fresh.mPitModel.mMod[7].number, 2);
     EXPECT_EQ(fresh.mFailureState, 2);
-    EXPECT_EQ(fresh.mGraphics.mPieceAttached[1], 0);
-    EXPECT_EQ(fresh.mGraphics.mPieceAttached[5], 0);
-    EXPECT_EQ(fresh.mGraphics.mPieceAttached[0], 1);
-    EXPECT_EQ(fresh.mGraphics.mWheelAttached[3], 0);
+    EXPECT_EQ(fresh.mGraphics.mRearWing.attached, 0);
+    EXPECT_EQ(fresh.mGraphics.mBodyPart[3].attached, 0);
+    EXPECT_EQ(fresh.mGraphics.mFrontWing.attached, 1);
+    EXPECT_EQ(fresh.mGraphics.mWheel[3].tire.attached, 0);
     EXPECT_EQ(fresh.mWheel[0].mWear, 0.8f);
     EXPECT_EQ(fresh.mWheel[1].mFlat, 1);
     EXPECT_EQ(fresh.mWheel[2].mFlat, 0);

@@ -62,14 +62,13 @@ protected:
             mWheels[w] = std::make_unique<zelkInstance>("TYRE", ZELK_INSTANCE_MOVEABLE);
             mWheels[w]->AddMesh(test::BoxMesh({}, {0.1f, 0.3f, 0.3f}));
             Car().mGraphics.mWheel[w].tire.ins = mWheels[w].get();
-            Car().mGraphics.mWheelAttached[w] = 1;
+            Car().mGraphics.mWheel[w].tire.attached = 1;
         }
         mWing = std::make_unique<zelkInstance>("WING", ZELK_INSTANCE_MOVEABLE);
         mWing->AddMesh(test::BoxMesh({}, {0.8f, 0.05f, 0.2f}));
         mWing->SetPosition(0.0f, 1.0f, 2.0f);
         Car().mGraphics.mRearWing.ins = mWing.get();
-        Car().mGraphics.mPieceExists[1] = 1;
-        Car().mGraphics.mPieceAttached[1] = 1;
+        Car().mGraphics.mRearWing.attached = 1;
         gCollisionMan.BindVehicleParts(1, true);
     }
     void TearDown() override
@@ -124,8 +123,8 @@ TEST_F(CollisionPiecesTest, ARemoteReportOfWheelSixTakesWheelTwoOffSlotOnesCar)
 {
     Car().SetControl(CONTROL_REMOTE, false);
     DispatchEvent(Location(ETYPE_WHEELLOC, 6, {1.0f, 0.5f, 2.0f}, {0.0f, 0.0f, 4.0f}));
-    EXPECT_EQ(Car().mGraphics.mWheelAttached[W_RL], 0);
-    EXPECT_EQ(Car().mGraphics.mWheelAttached[W_FL], 1);
+    EXPECT_EQ(Car().mGraphics.mWheel[W_RL].tire.attached, 0);
+    EXPECT_EQ(Car().mGraphics.mWheel[W_FL].tire.attached, 1);
     CollisionObject& wheel = *gCollisionMan.GetObject(COT_WHEEL, 6);
     EXPECT_GE(wheel.mActiveIndex, 0);
     EXPECT_EQ(wheel.Instance(), mWheels[W_RL].get());
@@ -141,7 +140,7 @@ TEST_F(CollisionPiecesTest, APeerCannotKnockPiecesOffCarsSimulatedHere)
     // computer car of this machine.
     gSlots[0].mVehicle.SetControl(CONTROL_REMOTE, false);
     DispatchEvent(Location(ETYPE_WHEELLOC, 6, {1.0f, 0.5f, 2.0f}, {}, 0));
-    EXPECT_EQ(Car().mGraphics.mWheelAttached[W_RL], 1);
+    EXPECT_EQ(Car().mGraphics.mWheel[W_RL].tire.attached, 1);
     EXPECT_EQ(gCollisionMan.GetObject(COT_WHEEL, 6)->mActiveIndex, -1);
 }
 
@@ -163,7 +162,7 @@ TEST_F(CollisionPiecesTest, AReplayedLocationOfAWingStillOnItsCarMovesNothing)
     // Slot 1's rear wing is object 3.
     gCollisionMan.ApplyReplayLocation(Location(ETYPE_WINGLOC, 3, {50.0f, 1.0f, 50.0f}, {}));
     EXPECT_FLOAT_EQ(mWing->GetPosition().x, 0.0f);
-    Car().mGraphics.mPieceAttached[1] = 0;
+    Car().mGraphics.mRearWing.attached = 0;
     gCollisionMan.ApplyReplayLocation(Location(ETYPE_WINGLOC, 3, {50.0f, 1.0f, 50.0f}, {}));
     EXPECT_NEAR(mWing->GetPosition().x, 50.0f, 0.02f);
     // Nothing was activated.

@@ -10,6 +10,7 @@
 #include "app/slots/Slot.h"
 
 #include "engine/util/LittleEndian.h"
+#include "app/support/CarPieces.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,13 @@ protected:
     {
         gDynMan.SetPlayerSlot(0);
         gCollisionMan.Init();
-        for (uint8_t& exists : Car().mVehicle.mGraphics.mPieceExists)
-            exists = 1;
+        mPieces = std::make_unique<test::CarPieces>(Car().mVehicle.mGraphics);
         Reset(Car());
     }
     void TearDown() override
     {
         Reset(Car());
+        mPieces.reset();
         gCollisionMan.Clear();
     }
     static void Reset(Slot& slot)
@@ -66,15 +67,15 @@ protected:
     {
         for (VehicleWheel& wheel : slot.mVehicle.mWheel)
             wheel.mWear = 1.0f;
-        for (uint8_t& attached : slot.mVehicle.mGraphics.mPieceAttached)
-            attached = 1;
+        for (int32_t k = 0; k < VehGraphics::kNumBodyPieces; ++k)
+            slot.mVehicle.mGraphics.Piece(k).attached = 1;
     }
     static Slot& Car() { return gSlots[1]; }
     // Race 1 wore the front left tyre and tore the front wing off.
     static void Crash()
     {
         Car().mVehicle.mWheel[W_FL].mWear = 0.75f;
-        Car().mVehicle.mGraphics.mPieceAttached[0] = 0;
+        Car().mVehicle.mGraphics.mFrontWing.attached = 0;
     }
     static void Enter(int32_t session)
     {
@@ -83,6 +84,7 @@ protected:
     }
 
     test::RaceField mField{2};
+    std::unique_ptr<test::CarPieces> mPieces;
 };
 
 TEST_F(SlotConditionTest, TheRepairSessionRepairsWhatRaceOneLeftAndRaceTwoKeepsIt)
@@ -102,13 +104,13 @@ TEST_F(SlotConditionTest, TheRepairSessionRepairsWhatRaceOneLeftAndRaceTwoKeepsI
     EXPECT_EQ(Car().mStoredCondition.mDetachableAttached[0], 0);
     // The reloaded car gets the repaired condition.
     EXPECT_EQ(Car().mVehicle.mWheel[W_FL].mWear, 1.0f);
-    EXPECT_EQ(Car().mVehicle.mGraphics.mPieceAttached[0], 1);
+    EXPECT_EQ(Car().mVehicle.mGraphics.mFrontWing.attached, 1);
 
     // Race 2 starts as the repair left the car, whatever the reloaded car holds.
     Car().mVehicle.mWheel[W_RR].mWear = 0.9f;
     Enter(GSESS_RACE2);
     EXPECT_EQ(Car().mVehicle.mWheel[W_RR].mWear, 1.0f);
-    EXPECT_EQ(Car().mVehicle.mGraphics.mPieceAttached[0], 1);
+    EXPECT_EQ(Car().mVehicle.mGraphics.mFrontWing.attached, 1);
 }
 
 TEST_F(SlotConditionTest, SessionStartsCarryTheConditionByCase)

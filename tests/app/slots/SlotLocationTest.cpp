@@ -8,6 +8,7 @@
 #include "app/slots/Slot.h"
 #include "app/slots/ZipLoc.h"
 #include "engine/util/Rotation.h"
+#include "app/support/CarPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,9 @@ TEST_F(SlotLocationTest, TheCarsStateTravelsAndIsApplied)
     Slot& car = gSlots[1];
     car.mVehicle.mPosition = {5.0f, 1.0f, -7.0f};
     car.mVehicle.mUpdateTime = 12.0f;
-    car.mVehicle.mGraphics.mWheelAttached[2] = 0;
-    car.mVehicle.mGraphics.mPieceExists[1] = 1;
-    car.mVehicle.mGraphics.mPieceAttached[1] = 0;
+    car.mVehicle.mGraphics.mWheel[2].tire.attached = 0;
+    const test::CarPieces rearWing(car.mVehicle.mGraphics, 0x2u);
+    car.mVehicle.mGraphics.mRearWing.attached = 0;
     car.mVehicle.mGraphics.mHeadlightsOn = 1;
     car.mVehicle.mGear = -1;
     car.mVehicle.mBrake = 0.5f;
@@ -187,7 +188,7 @@ TEST_F(SlotLocationTest, DetachedPiecesFollowARemoteCarEvery15sAndAGhostAtEveryE
     Slot& source = gSlots[1];
     Event intact;
     source.MakeLocationEvent(intact, 1.0f);
-    source.mVehicle.mGraphics.mWheelAttached[3] = 0;
+    source.mVehicle.mGraphics.mWheel[3].tire.attached = 0;
     Event broken;
     source.MakeLocationEvent(broken, 2.0f);
 
@@ -207,11 +208,11 @@ TEST_F(SlotLocationTest, DetachedPiecesFollowARemoteCarEvery15sAndAGhostAtEveryE
         Slot& car = gSlots[0];
         car.mVehicle.SetControl(c.control, false);
         car.mLastLocRefreshTime = -FLT_MAX;
-        car.mVehicle.mGraphics.mWheelAttached[3] = 1;
+        car.mVehicle.mGraphics.mWheel[3].tire.attached = 1;
         for (size_t i = 0; i < c.times.size(); ++i)
         {
             car.ApplyLocationEvent(i == 0 ? intact : broken, c.times[i]);
-            EXPECT_EQ(car.mVehicle.mGraphics.mWheelAttached[3], c.attached[i]) << c.control << " event " << i;
+            EXPECT_EQ(car.mVehicle.mGraphics.mWheel[3].tire.attached, c.attached[i]) << c.control << " event " << i;
         }
         car.SetActive(true);
     }

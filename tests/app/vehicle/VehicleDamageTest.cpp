@@ -20,6 +20,7 @@
 #include "engine/graphics/zelkInstance.h"
 #include "engine/util/LittleEndian.h"
 #include "support/BoxProbe.h"
+#include "app/support/CarPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,8 @@ protected:
     {
         mWing = std::make_unique<zelkInstance>("FRONTWING", ZELK_INSTANCE_MOVEABLE);
         mWing->AddMesh(test::BoxMesh({}, {0.8f, 0.05f, 0.2f}));
-        Car().mGraphics.mPieceExists[0] = 1;
-        Car().mGraphics.mPieceAttached[0] = 1;
         Car().mGraphics.mFrontWing.ins = mWing.get();
+        Car().mGraphics.mFrontWing.attached = 1;
         gCollisionMan.BindVehicleParts(1, true);
         return mWing.get();
     }
@@ -270,13 +270,13 @@ TEST_F(VehicleDamageTest, ALooseDrivenWheelFailsTheEngineUnlessFailuresAreOff)
     for (const Case& c : {Case{W_RL, 1, true}, Case{W_FL, 1, false}, Case{W_RL, 0, false}})
     {
         gPlrFile.MECHFAIL_rate[SETTING_CURRENT].Set(c.failureRate);
-        for (uint8_t& attached : Car().mGraphics.mWheelAttached)
-            attached = 1;
+        for (WheelGraphics& wheel : Car().mGraphics.mWheel)
+            wheel.tire.attached = 1;
         Car().mFailureTimer[0] = 100.0f;
         Car().mFailureState = 0;
         gSlots[1].mScore.mDnfReason = 0;
         Hit(Car().mWheel[c.wheel].mLocalPos, 10000.0f);
-        EXPECT_EQ(Car().mGraphics.mWheelAttached[c.wheel], 0) << c.wheel;
+        EXPECT_EQ(Car().mGraphics.mWheel[c.wheel].tire.attached, 0) << c.wheel;
         EXPECT_EQ(Car().mFailureState, 2);
         EXPECT_EQ(gSlots[1].mScore.mDnfReason, 6);
         EXPECT_EQ(Car().mFailureTimer[0] == FLT_MIN, c.failed) << c.wheel << " rate " << c.failureRate;
@@ -285,13 +285,9 @@ TEST_F(VehicleDamageTest, ALooseDrivenWheelFailsTheEngineUnlessFailuresAreOff)
 
 TEST_F(VehicleDamageTest, PitServiceEventsRunTheRepairs)
 {
-    Car().mGraphics.mPieceExists[1] = 1;
-    Car().mGraphics.mPieceAttached[1] = 0;
-    for (int32_t part = 2; part < 10; ++part)
-    {
-        Car().mGraphics.mPieceExists[part] = 1;
-        Car().mGraphics.mPieceAttached[part] = 0;
-    }
+    const test::CarPieces pieces(Car().mGraphics, 0x3FEu);
+    for (int32_t part = 1; part < 10; ++part)
+        Car().mGraphics.Piece(part).attached = 0;
     Car().mPitModel.SetItemNeeded(true, 5);
     Car().mPitModel.SetItemNeeded(true, 7);
     Car().mPitModel.SetItemNeeded(true, 9);
