@@ -116,8 +116,8 @@ private:
                   Edge outerEdge, size_t first, size_t last);
     void AddBridge(zelkMesh& mesh);
     void MakeCentreLine();
-    // The furniture (SampleCircuitFurniture.cpp): the walls, the trigger polygons, the lights
-    // and the trees.
+    // The furniture (SampleCircuitFurniture.cpp): the walls, the trigger polygons, the lights,
+    // the trees and the cones.
     void AddFurniture();
     // An upright wall of quads at a lateral offset from station first to station last.
     void AddWall(zelkMesh& mesh, double offset, size_t first, size_t last);

@@ -1,5 +1,6 @@
 // The sample circuit's furniture: walls round the run-offs and the paddock, the trigger
-// polygons race control times the cars with, and the start and pit light pairs.
+// polygons race control times the cars with, the start and pit light pairs, the trees and the
+// loose cones on the verge.
 #include "tools/trackgen/SampleCircuit.h"
 
 #include "engine/graphics/zelkMaterialLibrary.h"
@@ -39,6 +40,15 @@ constexpr double kTreeOffset = 12.0;
 constexpr double kTreeHeight = 7.0;
 constexpr double kTreeHalf = 2.0;
 constexpr double kTreeFractions[] = {0.15, 0.4, 0.55, 0.8};
+// The cones stand on the grass to the left of the lap, this far out, a station (5 m) apart
+// from this fraction of the lap on: square pyramids a car knocks loose. The grass falls from
+// the kerb's outer edge 7 m out by 0.24 m over 8 m.
+constexpr double kConeOffset = 11.0;
+constexpr double kConeFraction = 0.05;
+constexpr int32_t kNumCones = 4;
+constexpr float kConeHalf = 0.18f;
+constexpr float kConeHeight = 0.7f;
+constexpr double kConeGroundFall = -0.24 * (kConeOffset - 7.0) / 8.0;
 
 } // namespace
 
@@ -147,6 +157,28 @@ void SampleCircuit::AddFurniture()
             AddDrawnTriangle(tree, a, b, c);
             AddDrawnTriangle(tree, a, c, d);
         }
+    }
+
+    // The cones, each an instance at its foot with its own mesh about it.
+    const auto first = static_cast<size_t>(kConeFraction * static_cast<double>(n));
+    for (int32_t k = 0; k < kNumCones; ++k)
+    {
+        char name[16];
+        FormatOut(name, sizeof name, "CONE%02d", k + 1);
+        zelkMesh& cone = AddPiece(name, 0);
+        UseMaterial(cone, gMaterialLibrary.GetMaterial("CONE"));
+        const int32_t base[4] = {cone.AddVertex(-kConeHalf, 0.0f, -kConeHalf), cone.AddVertex(kConeHalf, 0.0f, -kConeHalf),
+                                 cone.AddVertex(kConeHalf, 0.0f, kConeHalf), cone.AddVertex(-kConeHalf, 0.0f, kConeHalf)};
+        const int32_t tip = cone.AddVertex(0.0f, kConeHeight, 0.0f);
+        for (int32_t side = 0; side < 4; ++side)
+            AddFacingTriangle(cone, base[side], tip, base[(side + 1) % 4]);
+        AddFacingTriangle(cone, base[0], base[1], base[2]);
+        AddFacingTriangle(cone, base[0], base[2], base[3]);
+        const Station& station = mStations[(first + static_cast<size_t>(k)) % n];
+        const double x = station.x + kConeOffset * station.nx;
+        const double z = station.z + kConeOffset * station.nz;
+        mScene->GetInstance(mScene->GetInstanceCount() - 1)
+            ->SetPosition(static_cast<float>(x), static_cast<float>(station.y + kConeGroundFall), static_cast<float>(z));
     }
 }
 

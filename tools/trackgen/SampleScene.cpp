@@ -7,6 +7,7 @@
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkTextureStage.h"
+#include "engine/util/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,7 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"FOLIAGE", TextureFile::TGA, 1, {0xFF1F5A1C, 0xFF2C6E24}},
     {"MARBLES", TextureFile::DDS, SampleCircuit::kMarbleFrames, {0x00202020, 0x80282828}},
     {"RAINSCREEN", TextureFile::DDS, 1, {0x10C0D0E0, 0x18C0D0E0}},
+    {"CONE", TextureFile::DDS, 1, {0xFFFF6A10, 0xFFF0F0F0}},
 };
 
 const SampleMaterial* FindSampleMaterial(const char* name)
@@ -201,6 +203,17 @@ void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string
     // The trees sway: the game moves their vertices every frame.
     if (name.rfind("LPTREE", 0) == 0)
         blockLines += "  MOVEABLE=TRUE\n";
+    // The cones are loose: the collisions move them from where they stand.
+    if (name.rfind("CONE", 0) == 0)
+    {
+        float at[3];
+        float angles[3];
+        instance.GetPositionAndOrientation(&at[0], &at[1], &at[2], &angles[0], &angles[1], &angles[2]);
+        char line[96];
+        FormatOut(line, sizeof line, "  MOVEABLE=TRUE\n  POS=(%g,%g,%g)\n", static_cast<double>(at[0]),
+                  static_cast<double>(at[1]), static_cast<double>(at[2]));
+        blockLines += line;
+    }
     if (name.rfind("XPIT", 0) == 0 || name == "XFINISH" || name.rfind("XSECTOR", 0) == 0)
     {
         meshLine += " VISIBLE=FALSE";

@@ -3,25 +3,49 @@
 // the car's graphics look for.
 #include "app/support/SampleRace.h"
 
+#include "app/player/PlayerFile.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/CollisionObject.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/LooseBody.h"
 #include "app/slots/MovingAverage.h"
 #include "app/slots/Slot.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
+#include "app/track/Waypoint.h"
+#include "app/race/Steward.h"
+#include "app/render/VehSceneGen.h"
+#include "app/render/VidMan.h"
+#include "app/slots/Event.h"
+#include "app/slots/EventQueue.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkScene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qorv
 {
 namespace
 {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
 {
@@ -70,12 +94,98 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         EXPECT_NE(graphics.mHeadlightBeam[0], nullptr);
         EXPECT_GT(graphics.mRainLightPeriod, 0.6f);
     }
+
+    // The generator writes the detail of the slot's driver: the player's car at "Player
+    // Detail" with the high dashboard, a computer car at "Opponent Detail" with the low one;
+    // the file's comment-only lines are left out, its empty lines kept.
+    const int32_t playerDetail = gPlrFile.GRAPHIC_player_detail.Get();
+    const int32_t opponentDetail = gPlrFile.GRAPHIC_opponent_detail.Get();
+    gPlrFile.GRAPHIC_player_detail.Set(3);
+    gPlrFile.GRAPHIC_opponent_detail.Set(0);
+    const Slot& player = *gDynMan.PPlayer();
+    const Slot& opponent = *gDynMan.PSlot(1);
+    ASSERT_NE(&player, &opponent);
+    const std::string scene = dir / "vehgen.scn";
+    ASSERT_TRUE(GenerateVehicleSceneFile(scene, player.mVehicleIndex, player.mSlotID));
+    std::string text = FileText(scene);
+    EXPECT_NE(text.find("\nMESHFILE=BODY.HVX LODOUT=(2400)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n//MESHFILE=BODY.HVX LODOUT=(300)\n"), std::string::npos);
+    EXPECT_EQ(text.find("WRITTEN BY"), std::string::npos) << "a comment-only line was written";
+    EXPECT_NE(text.find("TEAM.QVF\n\nINSTANCE=SLOT"), std::string::npos) << "an empty line was dropped";
+    ASSERT_TRUE(GenerateVehicleSceneFile(scene, opponent.mVehicleIndex, opponent.mSlotID));
+    text = FileText(scene);
+    EXPECT_NE(text.find("\nMESHFILE=BODY.HVX LODOUT=(300)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n//MESHFILE=BODY.HVX LODOUT=(2400)\n"), std::string::npos);
+    gPlrFile.GRAPHIC_player_detail.Set(playerDetail);
+    gPlrFile.GRAPHIC_opponent_detail.Set(opponentDetail);
+
+    // The showroom's set files, spin.set plain and expo.set compressed, come first and pick
+    // the spin and exposition variants.
+    for (const char* set : {"spin.set", "expo.set"})
+    {
+        const bool expo = std::string(set) == "expo.set";
+        ASSERT_TRUE(GenerateVehicleSceneFile(scene, opponent.mVehicleIndex, 0, (VehSceneVehDir() + set).c_str()));
+        text = FileText(scene);
+        EXPECT_EQ(text.rfind("AMBIENTCOLOR=(150,150,160)\n", 0), 0u) << set << ": " << text;
+        const char* variantLines = expo ? "\n//MESHFILE=BODY.HVX\nMESHFILE=BODY.HVX\nMOVEABLE=TRUE\n"
+                                        : "\nMESHFILE=BODY.HVX\n//MESHFILE=BODY.HVX\nMOVEABLE=TRUE\n";
+        EXPECT_NE(text.find(variantLines), std::string::npos) << set;
+        EXPECT_NE(text.find("\n//ACTOR=VEHICLE\n"), std::string::npos) << set;
+    }
+
+    // Probing a car's archives: its livery and team archives in its folder; the search paths of
+    // its generation file with their folder tokens rewritten, in the file's order.
+    const VehData& vehicle = *gVehMan.GetVehicle(opponent.mVehicleIndex);
+    const std::string teamDir = VehTeamDir(vehicle.mFilePath.c_str());
+    const VehArchiveProbe plan = PlanVehicleArchiveProbe(vehicle);
+    EXPECT_TRUE(plan.generationFileOpened);
+    ASSERT_GE(plan.archives.size(), 2u);
+    EXPECT_EQ(plan.archives[plan.archives.size() - 2], teamDir + vehicle.mNumber + "_TEX.QVF");
+    EXPECT_EQ(plan.archives.back(), teamDir + "TEAM.QVF");
+    EXPECT_EQ(plan.searchPaths, (std::vector<std::string>{teamDir, VehSceneVehDir()}));
+    EXPECT_EQ(plan.masFiles.size(), 1u);
+    ProbeVehicleArchives(vehicle);
+
+    // A computer car's wings and body parts are the collision manager's pieces of their kinds,
+    // and the player's body is the scene's player instance.
+    VehGraphics& graphics = gDynMan.PSlot(1)->mVehicle.mGraphics;
+    const int32_t id = gDynMan.PSlot(1)->mSlotID;
+    zelkScene& trackScene = *gVidMan.GetTrackScene();
+    EXPECT_EQ(gCollisionMan.GetObject(COT_WING, 2 * id + 1)->Instance(), graphics.mRearWing.ins);
+    EXPECT_EQ(gCollisionMan.GetObject(COT_PART, 8 * id + 3)->Instance(), graphics.mBodyPart[3].ins);
+    EXPECT_EQ(trackScene.GetShadowFocus(), player.mVehicle.mGraphics.mBody.ins);
+
+    // A restart without the reset flag resets the dents through the event queue, at the
+    // clock's time; the backfire lasts its 32 frames.
+    gMainQueue.Clear();
+    graphics.Restart(false, true);
+    Event event;
+    bool reset = false;
+    gMainQueue.RewindIteration();
+    while (gMainQueue.NextEvent(event) != 0)
+        reset = reset || (event.GetClass() == ECLASS_EFFECT && event.GetType() == ETYPE_GFX_COMMAND &&
+                          event.GetOwner() == id);
+    EXPECT_TRUE(reset);
+    EXPECT_FLOAT_EQ(graphics.mBackfireDuration,
+                    32.0f / std::max(1.0f, static_cast<float>(gPlrFile.GRAPHIC_backfire_anim_speed.Get())));
+
+    // Released, the car puts its lost wing back, leaves the scene and its pieces leave the
+    // collision manager.
+    graphics.DetachPart(1, 0);
+    ASSERT_TRUE(graphics.IsRearWingDetached());
+    char bodyName[16];
+    std::snprintf(bodyName, sizeof bodyName, "SLOT%03d", id);
+    graphics.Release();
+    EXPECT_EQ(graphics.mBody.ins, nullptr);
+    EXPECT_EQ(trackScene.FindInstance(bodyName, nullptr), nullptr);
+    EXPECT_EQ(gCollisionMan.GetObject(COT_WING, 2 * id + 1)->Instance(), nullptr);
     race.Stop();
 }
 
-// The cars' bodies are what they meet each other with: two computer cars put side by side
-// with their centres 1 m apart, overlapping, touch and are pushed apart, and race on.
-TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPart)
+// The cars' bodies are what they meet each other and the track's loose objects with: two
+// computer cars put side by side with their centres 1 m apart, overlapping, touch and are
+// pushed apart, and race on; one of the circuit's cones put in a car's path is knocked aside.
+TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPartAndACarKnocksAConeAside)
 {
     test::TempDir dir;
     test::SampleRace race;
@@ -115,6 +225,37 @@ TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPart)
         EXPECT_GT(car->mOrientation(1, 1), 0.35f) << "a car turned over";
         EXPECT_GT(car->GetSpeed(), 10.0f) << "a car stopped";
     }
+
+    // The grid has room for the safety car: its start spot, one row behind the last place of
+    // a full field, lies on the road and clear of every car's grid spot.
+    Vector3 safetyCar;
+    Vector3 safetyCarHeading;
+    gSteward.GetGridPosition(gSlots[kMaxRaceVehicles + AV_SAFETY_CAR], safetyCar, safetyCarHeading);
+    float nearest = 1e9f;
+    for (int32_t w = 0; w < gAIDatabase.mNumWaypoints; ++w)
+        if (const Waypoint* waypoint = gAIDatabase.GetWaypoint(w))
+            nearest = std::min(nearest, (waypoint->mPos - safetyCar).Length());
+    EXPECT_LT(nearest, 5.0f) << "the safety car starts off the road";
+    for (int32_t spot = 0; spot < kMaxRaceVehicles; ++spot)
+    {
+        Vector3 place;
+        Vector3 heading;
+        gAIDatabase.GetGridPosition(spot, place, heading);
+        EXPECT_GT((place - safetyCar).Length(), 6.0f) << "the safety car starts on grid spot " << spot;
+    }
+
+    CollisionObject& cone = *gCollisionMan.GetObject(COT_CONE, 0);
+    ASSERT_NE(cone.Instance(), nullptr) << "the circuit has no cones";
+    const Vector3 heading = a.mVelocity * (1.0f / std::max(a.GetSpeed(), 1.0f));
+    Vector3 spot = a.mPosition + heading * 8.0f;
+    HTreeQuery ground;
+    ground.Set(spot.x, spot.y + 2.0, spot.z, 10.0, nullptr);
+    ASSERT_NE(gHTree.FindPoly(ground), nullptr);
+    spot.y = static_cast<float>(ground.height);
+    cone.Body()->SetInitialPose(spot, {});
+    cone.Reset();
+    race.Run(1.0);
+    EXPECT_GT((cone.Body()->GetPosition() - spot).Length(), 1.0f) << "the cone stands where it was put";
     race.Stop();
 }
 
