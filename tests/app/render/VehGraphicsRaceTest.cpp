@@ -112,6 +112,8 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_NE(text.find("\n//MESHFILE=BODY.HVX LODOUT=(300)\n"), std::string::npos);
     EXPECT_EQ(text.find("WRITTEN BY"), std::string::npos) << "a comment-only line was written";
     EXPECT_NE(text.find("TEAM.QVF\n\nINSTANCE=SLOT"), std::string::npos) << "an empty line was dropped";
+    // The sample has no time-of-day archives: no line names one.
+    EXPECT_EQ(text.find("MASFILE=" + VehSceneVehDir() + "OBJ"), std::string::npos);
     ASSERT_TRUE(GenerateVehicleSceneFile(scene, opponent.mVehicleIndex, opponent.mSlotID));
     text = FileText(scene);
     EXPECT_NE(text.find("\nMESHFILE=BODY.HVX LODOUT=(300)\n"), std::string::npos) << text;
