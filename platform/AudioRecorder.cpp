@@ -64,6 +64,13 @@ RecordedSample AudioRecorder::Sample(AudioHandle sample) const
     return found != mSamples.end() ? found->second : RecordedSample{};
 }
 
+std::vector<uint8_t> AudioRecorder::StreamData(AudioHandle stream) const
+{
+    std::lock_guard lock(mMutex);
+    auto found = mStreamData.find(stream);
+    return found != mStreamData.end() ? found->second : std::vector<uint8_t>{};
+}
+
 RecordedStream AudioRecorder::Stream(AudioHandle stream) const
 {
     std::lock_guard lock(mMutex);
@@ -121,6 +128,7 @@ void AudioRecorder::CloseDriver()
     Record("CloseDriver", 0);
     mSamples.clear();
     mStreams.clear();
+    mStreamData.clear();
     mBuffers.clear();
     mDriverRate = 0;
 }
@@ -287,16 +295,23 @@ void AudioRecorder::CloseStream(AudioHandle stream)
 {
     std::lock_guard lock(mMutex);
     mStreams.erase(stream);
+    mStreamData.erase(stream);
     Record("CloseStream", stream);
 }
 
-bool AudioRecorder::QueueStreamData(AudioHandle stream, const void*, int32_t bytes)
+bool AudioRecorder::QueueStreamData(AudioHandle stream, const void* data, int32_t bytes)
 {
     std::lock_guard lock(mMutex);
     Record("QueueStreamData", stream, static_cast<float>(bytes));
     auto found = mStreams.find(stream);
     if (found == mStreams.end() || bytes <= 0)
         return false;
+    if (mRecording && data != nullptr)
+    {
+        const auto* first = static_cast<const uint8_t*>(data);
+        std::vector<uint8_t>& kept = mStreamData[stream];
+        kept.insert(kept.end(), first, first + bytes);
+    }
     ++found->second.blocks;
     found->second.bytes += bytes;
     if (mStreamsHeld)

@@ -69,6 +69,8 @@ public:
     RecordedSample Sample(AudioHandle sample) const;
     RecordedStream Stream(AudioHandle stream) const;
     AudioPcm Buffer(AudioHandle buffer) const;
+    // The bytes queued on an open stream while recording, in order.
+    std::vector<uint8_t> StreamData(AudioHandle stream) const;
     int32_t DriverRate() const;
     int32_t LiveSamples() const;
     int32_t LiveBuffers() const;
@@ -110,6 +112,7 @@ private:
     std::map<AudioHandle, RecordedSample> mSamples;
     std::map<AudioHandle, RecordedStream> mStreams;
     std::map<AudioHandle, AudioPcm> mBuffers;
+    std::map<AudioHandle, std::vector<uint8_t>> mStreamData;
     AudioHandle mNextHandle = 1;
     int32_t mDriverRate = 0;
     bool mRefuseDriver = false;

@@ -1,10 +1,11 @@
 // The movie decoder on FFmpeg: the game's movies keep their ".bik" names, and the files hold
 // any container and video codec FFmpeg recognises by content. Frames are decoded in order on
-// demand; a jump back starts the stream again. The sound of movies comes with the audio layer's
-// streams, so movies play silent.
+// demand; a jump back starts the stream again. Given the audio layer's output, a movie plays its
+// sound there as its frames are decoded (FfmpegMovieSound); frames skipped by a jump drop theirs.
 #include "platform/FfmpegMovie.h"
 
 #include "platform/DataPath.h"
+#include "platform/FfmpegMovieSound.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -73,6 +74,7 @@ public:
     }
     void Close() override
     {
+        mSound.Stop();
         CloseStream();
         mPath.clear();
         mData = nullptr;
@@ -96,6 +98,8 @@ public:
                 break;
             ++mNextDecode;
         }
+        if (mFrame == mSummary.frameCount)
+            DrainSound();
         mDecoded = mFrame;
         mChanged = true;
         mNextDue = std::chrono::steady_clock::now() + mFramePeriod;
@@ -138,9 +142,21 @@ public:
                 StorePixel(target, source, format);
         }
     }
-    void SetVolume(int32_t, int32_t volume) override { mVolume = volume; }
-    bool SetSoundSystem(MovieSound, void*) override { return Refuse("movies play without sound"); }
-    void SetSoundTrack(int32_t, int32_t) override {}
+    void SetVolume(int32_t, int32_t volume) override { mSound.SetVolume(volume); }
+    bool SetSoundSystem(MovieSound, void* handle) override
+    {
+        if (handle == nullptr)
+            return Refuse("no sound output");
+        mOutput = static_cast<qorv::AudioOutput*>(handle);
+        mError.clear();
+        return true;
+    }
+    // No track: the movies opened next play silent.
+    void SetSoundTrack(int32_t count, int32_t) override
+    {
+        if (count <= 0)
+            mOutput = nullptr;
+    }
     const char* GetError() const override { return mError.c_str(); }
     MovieSummary GetSummary() const override { return mSummary; }
 
@@ -222,12 +238,15 @@ private:
         mAvFrame = av_frame_alloc();
         if (mPacket == nullptr || mAvFrame == nullptr)
             return Refuse("out of memory");
+        if (mOutput != nullptr)
+            mSound.OpenDecoder(mFormat, mStream);
         mNextDecode = 1;
         mFlushed = false;
         return true;
     }
     void CloseStream()
     {
+        mSound.CloseDecoder();
         sws_freeContext(mScaler);
         mScaler = nullptr;
         av_frame_free(&mAvFrame);
@@ -286,6 +305,7 @@ private:
             mError = error;
             return false;
         }
+        mSound.Start(mOutput);
         return true;
     }
 
@@ -306,17 +326,32 @@ private:
                 return false;
             if (mFlushed)
                 return false;
-            const int read = av_read_frame(mFormat, mPacket);
-            if (read < 0)
-            {
-                avcodec_send_packet(mCodec, nullptr);
-                mFlushed = true;
-                continue;
-            }
-            if (mPacket->stream_index == mStream)
-                avcodec_send_packet(mCodec, mPacket);
-            av_packet_unref(mPacket);
+            ReadPacket(keep);
         }
+    }
+    // Reads the next packet: a frame's goes to the video decoder, a sound's to the sound when
+    // heard; at the end of the movie both decoders are told.
+    void ReadPacket(bool heard)
+    {
+        if (av_read_frame(mFormat, mPacket) < 0)
+        {
+            avcodec_send_packet(mCodec, nullptr);
+            if (heard)
+                mSound.Decode(nullptr);
+            mFlushed = true;
+            return;
+        }
+        if (mPacket->stream_index == mStream)
+            avcodec_send_packet(mCodec, mPacket);
+        else if (heard && mSound.Owns(*mPacket))
+            mSound.Decode(mPacket);
+        av_packet_unref(mPacket);
+    }
+    // The sound stored after the last frame's picture plays with the last frame.
+    void DrainSound()
+    {
+        while (mSound.GetStream() != 0 && !mFlushed)
+            ReadPacket(true);
     }
     void Convert()
     {
@@ -352,7 +387,8 @@ private:
     std::vector<uint8_t> mPixels;
     std::chrono::steady_clock::duration mFramePeriod{};
     std::chrono::steady_clock::time_point mNextDue;
-    int32_t mVolume = 0;
+    qorv::AudioOutput* mOutput = nullptr;
+    FfmpegMovieSound mSound;
     std::string mError;
 };
 

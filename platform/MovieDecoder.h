@@ -62,8 +62,12 @@ public:
     virtual void CopyToBuffer(void* bits, int32_t pitch, int32_t height, int32_t x, int32_t y, uint32_t format) = 0;
     virtual void CopyToBufferRect(void* bits, int32_t pitch, int32_t height, int32_t x, int32_t y,
                                   const MovieRect& rect, uint32_t format) = 0;
+    // 32768 plays the sound as recorded (the default), 0 silences it.
     virtual void SetVolume(int32_t track, int32_t volume) = 0;
+    // The movies opened next play their sound on handle, the sound layer's output
+    // (qorv::AudioOutput), which must outlive them; false without a handle.
     virtual bool SetSoundSystem(MovieSound output, void* handle) = 0;
+    // No track (count 0): the movies opened next play silent.
     virtual void SetSoundTrack(int32_t count, int32_t track) = 0;
     virtual const char* GetError() const = 0;
     virtual MovieSummary GetSummary() const = 0;

@@ -1,8 +1,10 @@
 // The video manager's full-screen movies: a movie plays frame by frame into a surface of its
-// own size, each frame presented, while the keyboard may skip it.
+// own size, each frame presented, its sound on the sound system's output at the sound-effects
+// volume, while the keyboard may skip it.
 #include "app/render/VidMan.h"
 
 #include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
 #include "app/core/Config.h"
 #include "app/core/Trace.h"
 #include "app/input/HWInput.h"
@@ -30,8 +32,11 @@ constexpr size_t kMoviePathSize = 512;
 
 zelkVideo* OpenMovie(const char* file)
 {
+    // The movie's sound plays on the sound system's output; a silent game plays it silent.
+    AudioOutput* driver = gSound.mTonk != nullptr ? gSound.mTonk->GetDriver() : nullptr;
+    const uint32_t flags = driver != nullptr ? uint32_t{ZELK_VIDEO_SOUND_MILES} : 0u;
     zelkVideo* video = nullptr;
-    if (ZelkOpenVideo(&video, file, 0, nullptr) == 0)
+    if (ZelkOpenVideo(&video, file, flags, driver) == 0)
         return video;
     // The installation's copy of the movie, when the installation folder is known and the
     // joined path fits.
@@ -39,7 +44,7 @@ zelkVideo* OpenMovie(const char* file)
     if (std::strlen(file) >= sizeof(path))
         return nullptr;
     CopyOut(path, sizeof(path), file);
-    if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, 0, nullptr) == 0)
+    if (gConfig.PrependInstallFolder(path, sizeof(path)) && ZelkOpenVideo(&video, path, flags, driver) == 0)
         return video;
     return nullptr;
 }
@@ -73,7 +78,6 @@ int32_t VidMan::PlayMovie(const char* file, bool skippable)
     const bool musicPaused = gSound.IsMusicPlaying();
     if (musicPaused)
         gSound.PauseMusic();
-    // The movie's sound comes with the audio layer's streams; its volume is set already.
     video->SetVolume(gPlrFile.SOUND_soundfx_volume.Get());
     // The movie's frames go into a surface of their size; the menu canvas's full-screen quad
     // that shows them comes with the menus.

@@ -1,10 +1,11 @@
 // Fuzz target for movies: bytes that open as a movie give a frame size and count the decoder
 // keeps to, and every frame decodes and copies into a buffer of the movie's size without
-// touching anything beyond it.
+// touching anything beyond it, its sound queued on a recording output.
 //
 // The platform tests include this file and run it over tests/fuzz/seeds/movie (the sample
 // movie and a placeholder movie) and fixed mutations of them; a libFuzzer build links it alone
 // with -fsanitize=fuzzer.
+#include "platform/AudioRecorder.h"
 #include "platform/MovieDecoder.h"
 
 #include <cstddef>
@@ -13,7 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    qorv::AudioRecorder output;
+    output.SetRecording(false);
+    output.OpenDriver(44100);
     std::unique_ptr<platform::MovieDecoder> movie = platform::CreateMovieDecoder();
+    movie->SetSoundSystem(platform::MOVIE_SOUND_MILES, &output);
     if (!movie->OpenMemory(data, size, 0))
         return 0;
     const platform::MovieSummary summary = movie->GetSummary();

@@ -5,8 +5,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 namespace moviegen
 {
@@ -50,40 +52,68 @@ void DrawDigit(std::vector<uint8_t>& frame, int32_t digit, int32_t left, int32_t
     }
 }
 
+// One stream of the movie and its encoder.
+struct Track
+{
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+};
+
 struct Writer
 {
     ~Writer()
     {
-        av_frame_free(&frame);
+        for (Track* track : {&picture, &sound})
+        {
+            av_frame_free(&track->frame);
+            avcodec_free_context(&track->codec);
+        }
         av_packet_free(&packet);
-        avcodec_free_context(&codec);
         if (format != nullptr && format->pb != nullptr)
             avio_closep(&format->pb);
         avformat_free_context(format);
     }
-    // Sends frame (null: the end) and writes every packet the encoder gives back.
-    bool Send(const AVFrame* input)
+    // The track's stream and encoder; false when out of memory.
+    bool Add(Track& track, const AVCodec* encoder)
     {
-        if (avcodec_send_frame(codec, input) < 0)
+        track.stream = avformat_new_stream(format, nullptr);
+        track.codec = avcodec_alloc_context3(encoder);
+        track.frame = av_frame_alloc();
+        if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0 && track.codec != nullptr)
+            track.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        return track.stream != nullptr && track.codec != nullptr && track.frame != nullptr;
+    }
+    bool Open(Track& track, const AVCodec* encoder)
+    {
+        if (avcodec_open2(track.codec, encoder, nullptr) < 0 ||
+            avcodec_parameters_from_context(track.stream->codecpar, track.codec) < 0)
+            return false;
+        track.stream->time_base = track.codec->time_base;
+        return true;
+    }
+    // Sends the track's frame (null: the end) and writes every packet the encoder gives back.
+    bool Send(Track& track, const AVFrame* input)
+    {
+        if (avcodec_send_frame(track.codec, input) < 0)
             return false;
         for (;;)
         {
-            const int result = avcodec_receive_packet(codec, packet);
+            const int result = avcodec_receive_packet(track.codec, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return true;
             if (result < 0)
                 return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
+            av_packet_rescale_ts(packet, track.codec->time_base, track.stream->time_base);
+            packet->stream_index = track.stream->index;
             if (av_interleaved_write_frame(format, packet) < 0)
                 return false;
         }
     }
 
     AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
+    Track picture;
+    Track sound;
     AVPacket* packet = nullptr;
 };
 
@@ -121,59 +151,85 @@ std::vector<uint8_t> SampleMovieFrame(int32_t k)
     return frame;
 }
 
+std::vector<int16_t> SampleMovieSound()
+{
+    constexpr int32_t count = kSampleMovieSoundRate / kSampleMovieRate * kSampleMovieFrames;
+    std::vector<int16_t> samples(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const double phase = 2.0 * std::numbers::pi * kSampleMovieToneHz * i / kSampleMovieSoundRate;
+        samples[i] = static_cast<int16_t>(std::lround(kSampleMovieTonePeak * std::sin(phase)));
+    }
+    return samples;
+}
+
 bool WriteSampleMovie(const std::string& path, std::string* error)
 {
     Writer writer;
     if (avformat_alloc_output_context2(&writer.format, nullptr, "matroska", path.c_str()) < 0 ||
         writer.format == nullptr)
         return Fail(error, "no Matroska writer");
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_FFV1);
-    if (encoder == nullptr)
-        return Fail(error, "no FFV1 encoder");
-    writer.stream = avformat_new_stream(writer.format, nullptr);
-    writer.codec = avcodec_alloc_context3(encoder);
-    writer.frame = av_frame_alloc();
+    const AVCodec* pictureEncoder = avcodec_find_encoder(AV_CODEC_ID_FFV1);
+    const AVCodec* soundEncoder = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    if (pictureEncoder == nullptr || soundEncoder == nullptr)
+        return Fail(error, "no FFV1 or PCM encoder");
     writer.packet = av_packet_alloc();
-    if (writer.stream == nullptr || writer.codec == nullptr || writer.frame == nullptr || writer.packet == nullptr)
+    if (writer.packet == nullptr || !writer.Add(writer.picture, pictureEncoder) ||
+        !writer.Add(writer.sound, soundEncoder))
         return Fail(error, "out of memory");
-    writer.codec->width = kSampleMovieWidth;
-    writer.codec->height = kSampleMovieHeight;
-    writer.codec->pix_fmt = AV_PIX_FMT_BGR0;
-    writer.codec->time_base = AVRational{1, kSampleMovieRate};
-    writer.codec->framerate = AVRational{kSampleMovieRate, 1};
-    writer.codec->gop_size = 1;
-    if ((writer.format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
-        writer.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(writer.codec, encoder, nullptr) < 0 ||
-        avcodec_parameters_from_context(writer.stream->codecpar, writer.codec) < 0)
-        return Fail(error, "the FFV1 encoder cannot be opened");
-    writer.stream->time_base = writer.codec->time_base;
-    writer.stream->avg_frame_rate = writer.codec->framerate;
+    AVCodecContext* picture = writer.picture.codec;
+    picture->width = kSampleMovieWidth;
+    picture->height = kSampleMovieHeight;
+    picture->pix_fmt = AV_PIX_FMT_BGR0;
+    picture->time_base = AVRational{1, kSampleMovieRate};
+    picture->framerate = AVRational{kSampleMovieRate, 1};
+    picture->gop_size = 1;
+    AVCodecContext* sound = writer.sound.codec;
+    sound->sample_fmt = AV_SAMPLE_FMT_S16;
+    sound->sample_rate = kSampleMovieSoundRate;
+    sound->time_base = AVRational{1, kSampleMovieSoundRate};
+    av_channel_layout_default(&sound->ch_layout, 1);
+    if (!writer.Open(writer.picture, pictureEncoder) || !writer.Open(writer.sound, soundEncoder))
+        return Fail(error, "the FFV1 or PCM encoder cannot be opened");
+    writer.picture.stream->avg_frame_rate = picture->framerate;
     if (avio_open(&writer.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
         return Fail(error, "cannot write " + path);
     if (avformat_write_header(writer.format, nullptr) < 0)
         return Fail(error, "cannot write the movie's header");
-    writer.frame->format = AV_PIX_FMT_BGR0;
-    writer.frame->width = kSampleMovieWidth;
-    writer.frame->height = kSampleMovieHeight;
-    if (av_frame_get_buffer(writer.frame, 0) < 0)
+    AVFrame* frame = writer.picture.frame;
+    frame->format = AV_PIX_FMT_BGR0;
+    frame->width = kSampleMovieWidth;
+    frame->height = kSampleMovieHeight;
+    // Each picture's share of the sound goes in one block after it.
+    constexpr int32_t kSoundPerFrame = kSampleMovieSoundRate / kSampleMovieRate;
+    AVFrame* block = writer.sound.frame;
+    block->format = AV_SAMPLE_FMT_S16;
+    block->sample_rate = kSampleMovieSoundRate;
+    block->nb_samples = kSoundPerFrame;
+    if (av_frame_get_buffer(frame, 0) < 0 || av_channel_layout_copy(&block->ch_layout, &sound->ch_layout) < 0 ||
+        av_frame_get_buffer(block, 0) < 0)
         return Fail(error, "out of memory");
+    const std::vector<int16_t> samples = SampleMovieSound();
     for (int32_t k = 1; k <= kSampleMovieFrames; ++k)
     {
-        if (av_frame_make_writable(writer.frame) < 0)
+        if (av_frame_make_writable(frame) < 0 || av_frame_make_writable(block) < 0)
             return Fail(error, "out of memory");
         const std::vector<uint8_t> pixels = SampleMovieFrame(k);
         for (int32_t row = 0; row < kSampleMovieHeight; ++row)
         {
-            std::memcpy(writer.frame->data[0] + static_cast<ptrdiff_t>(row) * writer.frame->linesize[0],
+            std::memcpy(frame->data[0] + static_cast<ptrdiff_t>(row) * frame->linesize[0],
                         pixels.data() + static_cast<size_t>(row) * kSampleMovieWidth * 4,
                         static_cast<size_t>(kSampleMovieWidth) * 4);
         }
-        writer.frame->pts = k - 1;
-        if (!writer.Send(writer.frame))
+        frame->pts = k - 1;
+        std::memcpy(block->data[0], samples.data() + static_cast<size_t>(k - 1) * kSoundPerFrame,
+                    kSoundPerFrame * sizeof(int16_t));
+        block->pts = static_cast<int64_t>(k - 1) * kSoundPerFrame;
+        if (!writer.Send(writer.picture, frame) || !writer.Send(writer.sound, block))
             return Fail(error, "cannot encode frame " + std::to_string(k));
     }
-    if (!writer.Send(nullptr) || av_write_trailer(writer.format) < 0)
+    if (!writer.Send(writer.picture, nullptr) || !writer.Send(writer.sound, nullptr) ||
+        av_write_trailer(writer.format) < 0)
         return Fail(error, "cannot finish the movie");
     return true;
 }

@@ -1,10 +1,15 @@
 // Full-screen movies: the sample movie plays to its end, keys skip a skippable movie (Escape
-// with -1, another key with 0), a movie that is not skippable ignores them, and a missing movie
-// answers 1.
+// with -1, another key with 0), a movie that is not skippable ignores them, a missing movie
+// answers 1, and the movie's sound plays on the sound system's output at the sound-effects
+// volume.
+#include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
 #include "app/core/Config.h"
 #include "app/input/HWInput.h"
+#include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
 #include "engine/graphics/zelkVideo.h"
+#include "platform/AudioRecorder.h"
 #include "platform/ScriptedInputDevices.h"
 #include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
@@ -103,6 +108,44 @@ TEST_F(VidManMovieTest, TheInstallationFolderHoldsMoviesThatAreNotHere)
         EXPECT_EQ(boxes.Count(), 1u);
     }
     gConfig.SetFolder(CONFIG_INSTALLFROM, oldInstall.c_str());
+}
+
+TEST_F(VidManMovieTest, TheMovieSoundPlaysOnTheSoundOutputAtTheEffectsVolume)
+{
+    auto recorder = std::make_unique<AudioRecorder>();
+    AudioRecorder& output = *recorder;
+    TonkSystem& tonk = TonkSystem::Instance();
+    tonk.SetStreamThread(false);
+    tonk.UseOutput(std::move(recorder));
+    ASSERT_EQ(tonk.Startup(nullptr), 0);
+    gSound.mTonk = &tonk;
+    const float oldVolume = gPlrFile.SOUND_soundfx_volume.Get();
+    gPlrFile.SOUND_soundfx_volume.Set(0.25f);
+
+    // Escape ends the movie after its first frame: its sound stream opened at the effects
+    // volume and closed with it.
+    mDevices.SetKey(KEY_ESCAPE, true);
+    int32_t result = 0;
+    Play("MovieFiles\\PreRace.bik", true, result);
+    EXPECT_EQ(result, -1);
+    std::vector<AudioCall> opened;
+    for (const AudioCall& call : output.Calls())
+    {
+        if (call.name == "OpenStream" || call.name == "SetStreamVolumeLevels" || call.name == "CloseStream")
+            opened.push_back(call);
+    }
+    ASSERT_GE(opened.size(), 3u);
+    EXPECT_EQ(opened.front().b, 11025.0f);
+    EXPECT_EQ(opened.back().name, "CloseStream");
+    EXPECT_EQ(opened[opened.size() - 2].name, "SetStreamVolumeLevels");
+    EXPECT_EQ(opened[opened.size() - 2].a, 0.25f);
+    EXPECT_EQ(output.LiveStreams(), 0);
+
+    gPlrFile.SOUND_soundfx_volume.Set(oldVolume);
+    gSound.mTonk = nullptr;
+    tonk.Shutdown();
+    tonk.UseOutput(nullptr);
+    tonk.SetStreamThread(true);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The sample movie: every numbered frame decodes to exactly what the generator drew, from the
-// shipped file and from a freshly written one, from disk and from memory.
+// shipped file and from a freshly written one, from disk and from memory; its tone comes out on
+// the sound output sample for sample, at the movie's volume.
 #include "tools/moviegen/SampleMovie.h"
 
+#include "platform/AudioRecorder.h"
 #include "platform/MovieDecoder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,69 @@ TEST(SampleMovie, FramesCopyIntoSixteenBitsAndClipToTheBuffer)
     EXPECT_EQ(clipped[0], rgb[2]);
     EXPECT_EQ(clipped[4 * 2], 0xAB);
     EXPECT_EQ(clipped[4 * 4 * 2], 0xAB);
+}
+
+TEST(SampleMovie, TheToneComesOutOnTheSoundOutputAtTheMovieVolume)
+{
+    const std::string shipped = std::string(CHICANE_SOURCE_DIR) + "/content/MovieFiles/PreRace.bik";
+    qorv::AudioRecorder output;
+    ASSERT_TRUE(output.OpenDriver(44100));
+    std::unique_ptr<platform::MovieDecoder> movie = platform::CreateMovieDecoder();
+    EXPECT_FALSE(movie->SetSoundSystem(platform::MOVIE_SOUND_MILES, nullptr));
+    ASSERT_TRUE(movie->SetSoundSystem(platform::MOVIE_SOUND_MILES, &output));
+    ASSERT_TRUE(movie->Open(shipped.c_str(), 0)) << movie->GetError();
+    ASSERT_EQ(output.LiveStreams(), 1);
+    qorv::AudioHandle stream = 0;
+    for (const qorv::AudioCall& call : output.Calls())
+        stream = call.name == "OpenStream" ? call.handle : stream;
+    qorv::RecordedStream played = output.Stream(stream);
+    EXPECT_EQ(played.channels, 1);
+    EXPECT_EQ(played.bits, 16);
+    EXPECT_EQ(played.rate, moviegen::kSampleMovieSoundRate);
+    EXPECT_TRUE(played.started);
+    EXPECT_EQ(played.left, 1.0f);
+
+    // Bink's volume scale: half of 32768 is half as loud, and nothing is played louder than
+    // recorded.
+    const struct
+    {
+        int32_t volume;
+        float level;
+    } volumes[] = {{16384, 0.5f}, {0, 0.0f}, {65536, 1.0f}, {-5, 0.0f}, {24576, 0.75f}};
+    for (const auto& entry : volumes)
+    {
+        movie->SetVolume(0, entry.volume);
+        played = output.Stream(stream);
+        EXPECT_EQ(played.left, entry.level) << entry.volume;
+        EXPECT_EQ(played.right, entry.level) << entry.volume;
+    }
+
+    // Halfway through, half of the tone is queued; at the last frame all of it, sample for
+    // sample.
+    const std::vector<int16_t> tone = moviegen::SampleMovieSound();
+    for (int32_t k = 1; k <= moviegen::kSampleMovieFrames; ++k)
+    {
+        movie->DoFrame();
+        movie->NextFrame();
+        if (k == moviegen::kSampleMovieFrames / 2)
+        {
+            const size_t half = tone.size() / 2 * sizeof(int16_t);
+            EXPECT_NEAR(static_cast<double>(output.StreamData(stream).size()), static_cast<double>(half), half * 0.1);
+        }
+    }
+    const std::vector<uint8_t> bytes = output.StreamData(stream);
+    ASSERT_EQ(bytes.size(), tone.size() * sizeof(int16_t));
+    std::vector<int16_t> heard(tone.size());
+    std::memcpy(heard.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(heard, tone);
+    EXPECT_EQ(*std::max_element(heard.begin(), heard.end()), moviegen::kSampleMovieTonePeak);
+
+    movie->Close();
+    EXPECT_EQ(output.LiveStreams(), 0);
+    // Without a track the next movie plays silent.
+    movie->SetSoundTrack(0, 0);
+    ASSERT_TRUE(movie->Open(shipped.c_str(), 0));
+    EXPECT_EQ(output.LiveStreams(), 0);
 }
 
 TEST(SampleMovie, WhatIsNoMovieDoesNotOpen)
