@@ -2,14 +2,27 @@
 
 #include "platform/DataPath.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform
 {
+
+namespace
+{
+
+// Eight digits: a name taken already is met rarely enough that a few tries always find one.
+constexpr int kSuffixDigits = 8;
+constexpr uint32_t kSuffixRange = 100000000;
+constexpr int32_t kCreateAttempts = 100;
+
+} // namespace
 
 TempFile::~TempFile()
 {
@@ -28,19 +41,31 @@ bool TempFile::Create(const std::string& folder, const std::string& prefix)
 
 bool TempFile::CreateIn(const std::string& folder, const std::string& prefix)
 {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    path += prefix + "XXXXXX";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    // mkstemp creates the file with O_CREAT | O_EXCL and owner-only rights.
-    const int descriptor = mkstemp(name.data());
-    if (descriptor < 0)
-        return false;
-    mDescriptor = descriptor;
-    mPath = name.data();
-    return true;
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/')
+        base += '/';
+    base += prefix;
+    // Digits only after the prefix, never mkstemp's letters: a random run of letters can end
+    // like a reserved device name ("...AUX", "...Con"), which the game's file layer escapes,
+    // so the game would not open the file under the name it was written as.
+    std::random_device seed;
+    for (int32_t attempt = 0; attempt < kCreateAttempts; ++attempt)
+    {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%0*u", kSuffixDigits, static_cast<unsigned>(seed() % kSuffixRange));
+        const std::string path = base + suffix;
+        // Created, never opened anew: owner-only rights, as mkstemp makes them.
+        const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor >= 0)
+        {
+            mDescriptor = descriptor;
+            mPath = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool TempFile::Remove()

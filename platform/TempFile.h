@@ -1,6 +1,7 @@
 // A temporary file made for one job: created under a fresh name that no other file has
 // (never an existing file opened anew), and removed only while the name still leads to the
-// file this object created.
+// file this object created. The name's unique part is digits, so the game's own file layer
+// opens it under the name it has.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile();
 
-    // Creates an empty file named prefix followed by a unique suffix in folder (the current
+    // Creates an empty file named prefix followed by a unique run of digits in folder (the current
     // folder when empty), or in the system's temporary folder when folder takes no file.
     // False when no file could be created.
     bool Create(const std::string& folder, const std::string& prefix);

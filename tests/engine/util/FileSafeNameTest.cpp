@@ -1,5 +1,7 @@
 #include "engine/util/FileSafeName.h"
+#include "platform/TempFile.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,23 @@ TEST(FileSafeName, SafeCharactersAndEscapes)
     EXPECT_FALSE(IsEncodedSequence("+~0"));
     EXPECT_FALSE(IsEncodedSequence("-~00"));
     EXPECT_FALSE(IsEncodedSequence(nullptr));
+}
+
+// The game writes a car's scene into a temporary file and opens it through this encoding: a
+// name ending like a device name ("vehgen.scnQaUx") would be escaped into another file's name.
+TEST(FileSafeName, TemporaryFilesKeepTheirNames)
+{
+    test::TempDir dir;
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        platform::TempFile file;
+        ASSERT_TRUE(file.Create(dir.Path(), "vehgen.scn"));
+        EXPECT_EQ(Encode(file.GetPath()), file.GetPath());
+    }
+    // Even after a prefix that ends in a device name's letters.
+    platform::TempFile file;
+    ASSERT_TRUE(file.Create(dir.Path(), "telecom"));
+    EXPECT_EQ(Encode(file.GetPath()), file.GetPath());
 }
 
 TEST(SanitizeFileName, YieldsOneComponentWhoseEscapesDoNotDecode)
