@@ -1,5 +1,7 @@
 // The render step: gamma presets, the choice of the cars drawn, the hide key, screenshots and
 // capture frames.
+#include "app/camera/CamMan.h"
+#include "app/camera/LocalCam.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
@@ -233,20 +235,27 @@ TEST_F(RenderStepTest, TheChoiceHidesTheFarCarsAndIsFrozenInReplays)
         const char* name;
         int32_t settingsType;
         bool instantReplay;
+        bool showAllCamera;
         bool chosen;
     };
     const Case cases[] = {
-        {"a race chooses", 1, false, true},
-        {"frozen in the replay studio", 6, false, false},
-        {"frozen in an instant replay", 1, true, false},
+        {"a race chooses", 1, false, false, true},
+        {"frozen in the replay studio", 6, false, false, false},
+        {"frozen in an instant replay", 1, true, false, false},
+        {"a camera that shows every car", 1, false, true, false},
     };
+    LocalCam showAll;
+    showAll.mShowAllCars = true;
     for (const Case& c : cases)
     {
         gRender.Restart();
         PlaceFiveCars(ahead);
         gPlrFile.GAMEOPT_settings_type.Set(c.settingsType);
         gReplayMan.mFile.mInstantReplay = c.instantReplay;
+        if (c.showAllCamera)
+            gCamMan.SetOverrideCamera(&showAll);
         gRender.Update();
+        gCamMan.ForgetOverrideCamera(&showAll);
         for (int32_t i = 0; i < 5; ++i)
         {
             const bool expected = !c.chosen || i < 3;

@@ -142,6 +142,35 @@ TEST_F(VidManTest, TheShadowsOptionChoosesTheShadowListsOfTheTrackScene)
     }
 }
 
+TEST_F(VidManTest, TextureDetailHoldsForTheSessionAndIsCheckedAtItsEnds)
+{
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    const int32_t oldDetail = gPlrFile.GRAPHIC_texture_detail.Get();
+    // "Texture Detail" 0..2 reduces the textures by 2 - detail, at the load and again at Post.
+    for (int32_t detail : {0, 1, 2})
+    {
+        gPlrFile.GRAPHIC_texture_detail.Set(detail);
+        test::BoxProbe boxes;
+        ASSERT_EQ(gVidMan.Init(), 0) << detail;
+        EXPECT_EQ(gZELK->mTextureDetailReduction, 2 - detail) << detail;
+        gVidMan.Post();
+        EXPECT_EQ(gZELK->mTextureDetailReduction, 2 - detail) << detail;
+        EXPECT_EQ(boxes.Count(), 0u) << detail;
+    }
+    // A detail outside 0..2 (the option keeps to its range, so only a stray write makes one)
+    // is asserted at the load and again at its end.
+    gPlrFile.GRAPHIC_texture_detail.mValue = 3;
+    {
+        test::BoxProbe boxes;
+        ASSERT_EQ(gVidMan.Init(), 0);
+        gVidMan.Post();
+        EXPECT_EQ(boxes.Count(), 2u);
+        EXPECT_NE(boxes.LastText().find("Texturedetail out of the range [0,2] 3"), std::string::npos)
+            << boxes.LastText();
+    }
+    gPlrFile.GRAPHIC_texture_detail.Set(oldDetail);
+}
+
 TEST_F(VidManTest, ATrackThatDoesNotLoadFailsTheSessionAndLeavesNoScene)
 {
     ASSERT_EQ(gVidMan.Enter(), 0);
