@@ -188,10 +188,11 @@ public:
     // visible sections into the scene's buckets.
     void Cull(zelkView& view);
     void QueueMeshes(zelkView& view);
-    // Ask the cache for the lines of the record, and of its meshes' records, that a cull
-    // reads, ahead of the cull.
+    // Ask the cache for the lines of the record, of its meshes' records and of its sections'
+    // records (their first lines, which queueing reads) that a cull reads, ahead of the cull.
     void PrefetchRecord() const;
     void PrefetchMeshes() const;
+    void PrefetchSections() const;
 
     // Device lost: the device buffers of every mesh here and below are released.
     void ReleaseMeshBuffers();

@@ -41,15 +41,6 @@ void zelkMath::RotateVector(const Vector3& v, Vector3& out, const zelkMatrix& ma
     out.z = v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2];
 }
 
-void zelkMath::TransformPoint(const Vector3& p, Vector3& out, const zelkMatrix& matrix)
-{
-    const auto& m = matrix.m;
-    const Vector3 in = p;
-    out.x = in.x * m[0][0] + in.y * m[1][0] + in.z * m[2][0] + m[3][0];
-    out.y = in.x * m[0][1] + in.y * m[1][1] + in.z * m[2][1] + m[3][1];
-    out.z = in.x * m[0][2] + in.y * m[1][2] + in.z * m[2][2] + m[3][2];
-}
-
 void zelkMath::Multiply(const zelkMatrix& a, const zelkMatrix& b, zelkMatrix& out)
 {
     zelkMatrix product;
@@ -75,11 +66,6 @@ float zelkMath::Dot(const Vector3& a, const Vector3& b)
 void zelkMath::Cross(const Vector3& a, const Vector3& b, Vector3& out)
 {
     out = Vector3::Cross(a, b);
-}
-
-float zelkMath::DistanceSquared(const Vector3& a, const Vector3& b)
-{
-    return (a - b).LengthSquared();
 }
 
 void zelkMath::TransformPlane(zelkPlane& out, const zelkPlane& plane, const zelkMatrix& matrix)

@@ -58,13 +58,20 @@ public:
     // out = v x the upper 3 x 3; out must not be v.
     static void RotateVector(const Vector3& v, Vector3& out, const zelkMatrix& matrix);
     // out = p x matrix, translation included.
-    static void TransformPoint(const Vector3& p, Vector3& out, const zelkMatrix& matrix);
+    static void TransformPoint(const Vector3& p, Vector3& out, const zelkMatrix& matrix)
+    {
+        const auto& m = matrix.m;
+        const Vector3 in = p;
+        out.x = in.x * m[0][0] + in.y * m[1][0] + in.z * m[2][0] + m[3][0];
+        out.y = in.x * m[0][1] + in.y * m[1][1] + in.z * m[2][1] + m[3][1];
+        out.z = in.x * m[0][2] + in.y * m[1][2] + in.z * m[2][2] + m[3][2];
+    }
     // out = a x b; out may be a or b.
     static void Multiply(const zelkMatrix& a, const zelkMatrix& b, zelkMatrix& out);
     static float Length(const Vector3& v);
     static float Dot(const Vector3& a, const Vector3& b);
     static void Cross(const Vector3& a, const Vector3& b, Vector3& out);
-    static float DistanceSquared(const Vector3& a, const Vector3& b);
+    static float DistanceSquared(const Vector3& a, const Vector3& b) { return (a - b).LengthSquared(); }
     // out = plane taken as a row 4-vector times matrix (the matrix is the inverse transpose
     // of the one that moves the points).
     static void TransformPlane(zelkPlane& out, const zelkPlane& plane, const zelkMatrix& matrix);

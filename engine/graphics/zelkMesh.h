@@ -104,29 +104,31 @@ class zelkMesh;
 // A run of a mesh's triangles drawn with one material and one shader set.
 struct zelkMeshSection : zelkSectionData
 {
+    // What the renderer reads of every visible section, kept together on as few cache lines
+    // as the record allows: its centre and class when queued, the rest when batched.
     Vector3 localCentre;
-    Vector3 worldCentre;
-    Vector3 localCorners[8];
-    Vector3 worldCorners[8];
-    float radius = 0.0f;
-    const zelkMaterial* material = nullptr;
-    // The index into the file's material list the section names (loading only).
-    int32_t materialIndex = 0;
     int32_t renderClass = 0;
-    int32_t primitiveType = ZELK_PRIMITIVE_LIST;
-    int32_t primitiveCount = 0;
     zelkShader* shader = nullptr;
-    // The renderer's per-section count (ClearMeshCounters).
-    int32_t counter = 0;
+    const zelkMaterial* material = nullptr;
+    zelkMesh* mesh = nullptr;
+    int32_t primitiveCount = 0;
     // Passes the device draws beyond the first (projections onto a transparent section).
     int32_t passCount = 0;
+    Vector3 worldCentre;
+    float radius = 0.0f;
+    Vector3 localCorners[8];
+    Vector3 worldCorners[8];
+    // The index into the file's material list the section names (loading only).
+    int32_t materialIndex = 0;
+    int32_t primitiveType = ZELK_PRIMITIVE_LIST;
+    // The renderer's per-section count (ClearMeshCounters).
+    int32_t counter = 0;
     // The casters that shadow the section in the current view.
     std::vector<zelkShadowCaster*> casters;
     // The entry of an animated stage's sequence the section shows (negative on a pendulum's
     // way back); the section flags ZELK_SECTION_FROZEN and ZELK_SECTION_HELD stop it.
     int32_t frameCursor = 0;
     float zBias = 0.0f;
-    zelkMesh* mesh = nullptr;
 
     int32_t Stride() const { return (flags & ZELK_SECTION_STRIDE_88) != 0 ? ZELK_VERTEX_SIZE_88 : ZELK_VERTEX_SIZE_64; }
     Vector3 Position(int32_t vertex) const;

@@ -8,6 +8,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -23,16 +24,79 @@ void PrefetchSection(const zelkMeshSection* section)
 {
     __builtin_prefetch(&section->vertexCount);
     __builtin_prefetch(&section->shader);
-    __builtin_prefetch(&section->mesh);
+    __builtin_prefetch(&section->passCount);
+}
+
+// Below this many items sorting by insertion beats the radix sort's passes.
+constexpr int32_t kBucketRadixMinimum = 256;
+constexpr int32_t kBucketRadixBits = 11;
+constexpr uint32_t kBucketRadixSize = 1u << kBucketRadixBits;
+constexpr int32_t kBucketRadixPasses = 3; // 33 bits cover the 32 of a key
+
+// The item's key as an unsigned number in the order wanted: a float's bits ordered as its
+// value (negatives inverted, positives above them), inverted again for far-first.
+uint32_t BucketSortKey(const zelkRenderItem& item, bool farFirst)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &item.key, sizeof(bits));
+    const uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return farFirst ? ~ordered : ordered;
+}
+
+// Sorts the items by key, near first or far first, keeping the order of equal keys: by
+// insertion for a few items, else a radix sort of three 11-bit digits through scratch (as long
+// as the items). Neither allocates.
+void SortBucketItems(zelkRenderItem* items, zelkRenderItem* scratch, int32_t count, bool farFirst)
+{
+    if (count < kBucketRadixMinimum)
+    {
+        for (int32_t i = 1; i < count; ++i)
+        {
+            const zelkRenderItem item = items[i];
+            const uint32_t key = BucketSortKey(item, farFirst);
+            int32_t j = i;
+            for (; j > 0 && BucketSortKey(items[j - 1], farFirst) > key; --j)
+                items[j] = items[j - 1];
+            items[j] = item;
+        }
+        return;
+    }
+    static thread_local uint32_t counts[kBucketRadixPasses][kBucketRadixSize];
+    std::memset(counts, 0, sizeof(counts));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const uint32_t key = BucketSortKey(items[i], farFirst);
+        for (int32_t pass = 0; pass < kBucketRadixPasses; ++pass)
+            ++counts[pass][(key >> (pass * kBucketRadixBits)) & (kBucketRadixSize - 1)];
+    }
+    zelkRenderItem* from = items;
+    zelkRenderItem* to = scratch;
+    for (int32_t pass = 0; pass < kBucketRadixPasses; ++pass)
+    {
+        uint32_t offset = 0;
+        for (uint32_t& slot : counts[pass])
+        {
+            const uint32_t n = slot;
+            slot = offset;
+            offset += n;
+        }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint32_t digit = (BucketSortKey(from[i], farFirst) >> (pass * kBucketRadixBits)) & (kBucketRadixSize - 1);
+            to[counts[pass][digit]++] = from[i];
+        }
+        std::swap(from, to);
+    }
+    if (from != items)
+        std::memcpy(items, from, sizeof(zelkRenderItem) * static_cast<size_t>(count));
 }
 
 } // namespace
 
-void zelkRenderBucket::Push(zelkMeshSection* section, float key)
+void zelkRenderBucket::Grow()
 {
-    if (mCount == static_cast<int32_t>(mItems.size()))
-        mItems.resize(mItems.empty() ? kBucketStartCapacity : mItems.size() * 2);
-    mItems[static_cast<size_t>(mCount++)] = zelkRenderItem{key, section};
+    mItems.resize(mItems.empty() ? kBucketStartCapacity : mItems.size() * 2);
+    mScratch.resize(mItems.size());
 }
 
 void zelkRenderBucket::Submit(zelkScene& scene, int32_t renderClass, bool single)
@@ -40,12 +104,9 @@ void zelkRenderBucket::Submit(zelkScene& scene, int32_t renderClass, bool single
     zelkGraphicsDevice* device = gZELK->mGDev;
     if (mCount == 0 || device == nullptr)
         return;
+    SortBucketItems(mItems.data(), mScratch.data(), mCount, mFarFirst);
     const auto first = mItems.begin();
     const auto last = first + mCount;
-    if (mFarFirst)
-        std::sort(first, last, [](const zelkRenderItem& a, const zelkRenderItem& b) { return a.key > b.key; });
-    else
-        std::sort(first, last, [](const zelkRenderItem& a, const zelkRenderItem& b) { return a.key < b.key; });
     for (auto it = first; it != last; ++it)
     {
         if (last - it > kBucketPrefetchAhead)

@@ -23,7 +23,12 @@ class zelkRenderBucket
 {
 public:
     void SetFarFirst(bool farFirst) { mFarFirst = farFirst; }
-    void Push(zelkMeshSection* section, float key);
+    void Push(zelkMeshSection* section, float key)
+    {
+        if (mCount == static_cast<int32_t>(mItems.size()))
+            Grow();
+        mItems[static_cast<size_t>(mCount++)] = zelkRenderItem{key, section};
+    }
     // Sorts the items, uploads each section's mesh (skipping those the device refuses) and adds
     // it to an entry: a new one each with single, else its shader's entry of the bucket; the
     // scene's statistics count the batches, vertices and primitives.
@@ -34,7 +39,11 @@ public:
     const zelkRenderItem& GetItem(int32_t index) const { return mItems[static_cast<size_t>(index)]; }
 
 private:
+    void Grow();
+
     std::vector<zelkRenderItem> mItems;
+    // The sort's second buffer, as long as the items.
+    std::vector<zelkRenderItem> mScratch;
     int32_t mCount = 0;
     bool mFarFirst = false;
 };

@@ -20,9 +20,9 @@ constexpr uint32_t kInstanceCullFlags = ZELK_INSTANCE_IN_VIEW | ZELK_INSTANCE_IN
 constexpr uint32_t kMeshViewBits = 0xF;
 constexpr uint32_t kViewChildrenApply = 0x11E;
 constexpr uint32_t kViewDrawApply = 0x118;
-// How many instances ahead the culling walk asks the cache for an instance's record, and (half
-// as far) for its first mesh's: the records are separate heap blocks, and waiting for each
-// in turn is most of a cull.
+// How many instances ahead the culling walk asks the cache for an instance's record, half as
+// far for its meshes' records and a quarter as far for its sections' first lines: the records
+// are separate heap blocks, and waiting for each in turn is most of a cull.
 constexpr size_t kCullPrefetchAhead = 8;
 
 void CullInstances(const zelkInstanceList& list, zelkView& view)
@@ -34,6 +34,8 @@ void CullInstances(const zelkInstanceList& list, zelkView& view)
             list[i + kCullPrefetchAhead]->PrefetchRecord();
         if (i + kCullPrefetchAhead / 2 < count)
             list[i + kCullPrefetchAhead / 2]->PrefetchMeshes();
+        if (i + kCullPrefetchAhead / 4 < count)
+            list[i + kCullPrefetchAhead / 4]->PrefetchSections();
         list[i]->Cull(view);
     }
 }
@@ -298,6 +300,15 @@ void zelkInstance::PrefetchMeshes() const
     }
 }
 
+void zelkInstance::PrefetchSections() const
+{
+    for (const auto& mesh : mMeshes)
+    {
+        for (const auto& section : mesh->GetSections())
+            __builtin_prefetch(&section->localCentre);
+    }
+}
+
 void zelkInstance::QueueMeshes(zelkView& view)
 {
     if ((mFlags & ZELK_INSTANCE_IN_VIEW) == 0 || (mFlags & ZELK_INSTANCE_NOT_DRAWN) != 0)
@@ -318,11 +329,12 @@ void zelkInstance::QueueMeshes(zelkView& view)
             continue;
         if (omniLit && mesh->HasFlag(ZELK_MESH_MATERIAL_CLASS))
             scene.SelectLights(0, this, mesh.get(), *scene.GetLights(ZELK_LIGHT_OMNI));
+        const zelkMatrix& world = mWorld.matrix;
         for (const auto& owned : mesh->GetSections())
         {
             zelkMeshSection* section = owned.get();
             Vector3 centre;
-            zelkMath::TransformPoint(section->localCentre, centre, mWorld.matrix);
+            zelkMath::TransformPoint(section->localCentre, centre, world);
             const int32_t renderClass =
                 section->renderClass >= 0 && section->renderClass < ZELK_RENDER_CLASSES ? section->renderClass : 0;
             scene.GetBucket(renderClass).Push(section, zelkMath::DistanceSquared(centre, eye));
