@@ -336,6 +336,10 @@ public:
     bool AreWipersRunning() const { return mWipersRunning; }
     // A stone chip's crack on the windscreen; false when none can be shown.
     bool AddWindscreenCrack();
+    // The windscreen mesh's bounds; both left as they are without a windscreen.
+    void GetWindscreenBounds(Vector3& minimum, Vector3& maximum) const;
+    // The spray on the windscreen; nothing without one.
+    void SetWindscreenSpray(float amount);
     // The animated driver from the car's definition, below the body.
     void InitDriver(const VehData& vehicle, zelkInstance* body, bool player);
     // Scales the body's level-of-detail distances by the new multiplier over the old; 0 is

@@ -170,6 +170,21 @@ bool VehGraphics::AddWindscreenCrack()
     return mWindscreen != nullptr && mWindscreen->AddCrack();
 }
 
+void VehGraphics::GetWindscreenBounds(Vector3& minimum, Vector3& maximum) const
+{
+    if (mWindscreen == nullptr)
+        return;
+    const float* bounds = mWindscreen->mBounds;
+    minimum = {bounds[0], bounds[1], bounds[2]};
+    maximum = {bounds[3], bounds[4], bounds[5]};
+}
+
+void VehGraphics::SetWindscreenSpray(float amount)
+{
+    if (mWindscreen != nullptr)
+        mWindscreen->SetSprayAmount(amount);
+}
+
 void VehGraphics::SetHeadRoll(float angle)
 {
     mHeadRoll = angle;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -88,6 +89,31 @@ TEST_F(VehGraphicsOpsTest, TheDriverAndTheWindscreenFollowTheCarsInputs)
     G().Release();
     EXPECT_EQ(nullptr, G().mDriver);
     EXPECT_EQ(nullptr, G().mWindscreen);
+}
+
+// The effects read the screen's bounds and hand it their spray; a car without a windscreen
+// leaves the caller's bounds alone and takes the spray without harm.
+TEST_F(VehGraphicsOpsTest, TheWindscreensBoundsAndSprayPassThroughTheCar)
+{
+    Vector3 low{7.0f, 7.0f, 7.0f};
+    Vector3 high{8.0f, 8.0f, 8.0f};
+    G().GetWindscreenBounds(low, high);
+    G().SetWindscreenSpray(0.5f);
+    EXPECT_EQ(low.x, 7.0f);
+    EXPECT_EQ(high.z, 8.0f);
+
+    G().mWindscreen = std::make_unique<Windscreen>(&Car().mVehicle);
+    const float bounds[6] = {-0.6f, 0.9f, 0.3f, 0.6f, 1.2f, 0.7f};
+    std::copy(bounds, bounds + 6, G().mWindscreen->mBounds);
+    G().GetWindscreenBounds(low, high);
+    EXPECT_EQ(low.x, -0.6f);
+    EXPECT_EQ(low.y, 0.9f);
+    EXPECT_EQ(low.z, 0.3f);
+    EXPECT_EQ(high.x, 0.6f);
+    EXPECT_EQ(high.y, 1.2f);
+    EXPECT_EQ(high.z, 0.7f);
+    G().SetWindscreenSpray(0.25f);
+    EXPECT_EQ(G().mWindscreen->mSprayAmount, 0.25f);
 }
 
 TEST_F(VehGraphicsOpsTest, AnUnchangedSteerKeepsTheSpindleAndStillSpinsTheTyre)
