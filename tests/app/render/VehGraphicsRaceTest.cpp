@@ -3,6 +3,7 @@
 // the car's graphics look for.
 #include "app/support/SampleRace.h"
 
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
@@ -22,6 +23,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/TempDir.h"
 
@@ -258,6 +260,138 @@ TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPartAndACarKnocksAConeAsid
     cone.Reset();
     race.Run(1.0);
     EXPECT_GT((cone.Body()->GetPosition() - spot).Length(), 1.0f) << "the cone stands where it was put";
+    race.Stop();
+}
+
+// The text of instance name's block in a generated scene, from its INSTANCE line to the next
+// sibling's; npos when the scene has none.
+size_t BlockOf(const std::string& text, const std::string& name, size_t& end)
+{
+    const size_t start = text.find("\nINSTANCE=" + name + "\n") + 1;
+    if (start == 0)
+        return std::string::npos;
+    end = text.find("\nINSTANCE=", start) + 1;
+    return start;
+}
+
+// A car loaded again from its scene edited as each case needs: a wheel without its spindle
+// turns its tyre alone, a spindle with two disc-glow meshes takes both (the tyre's third is
+// left), nine extra tyres give eight, the headlight beams follow the driver and the player's
+// "Headlight Effects", a ghost has no dirt screen, and a dedicated server loads nothing.
+TEST(VehGraphicsRaceTest, ACarsGraphicsLoadWhatItsSceneAndTheOptionsGive)
+{
+    test::TempDir dir;
+    test::SampleRace race;
+    ASSERT_TRUE(race.Start(dir / "game", 1)) << race.Error();
+    Slot& slot = *gDynMan.PSlot(0);
+    VehGraphics& g = slot.mVehicle.mGraphics;
+    const std::string generated = dir / "vehgen-edit.scn";
+    ASSERT_TRUE(GenerateVehicleSceneFile(generated, slot.mVehicleIndex, slot.mSlotID));
+    std::string text = FileText(generated);
+    size_t end = 0;
+    // No left front spindle.
+    const size_t lfSpindle = BlockOf(text, "LFSPINDLE", end);
+    ASSERT_NE(lfSpindle, std::string::npos) << text;
+    text.replace(lfSpindle, std::string("INSTANCE=LFSPINDLE").size(), "INSTANCE=LFHUB");
+    // The right front spindle's mesh twice, and once more below its tyre.
+    const size_t rfSpindle = BlockOf(text, "RFSPINDLE", end);
+    ASSERT_NE(rfSpindle, std::string::npos);
+    const size_t mesh = text.find("MESHFILE=", rfSpindle);
+    const std::string meshLine = text.substr(mesh, text.find('\n', mesh) + 1 - mesh);
+    text.insert(text.find('\n', mesh) + 1, meshLine);
+    const size_t rfTyre = BlockOf(text, "RFTIRE", end);
+    text.insert(text.find('\n', text.find("MESHFILE=", rfTyre)) + 1, meshLine);
+    // Nine extra tyres by the right rear one, half a metre behind it.
+    const size_t rrTyre = BlockOf(text, "RRTIRE", end);
+    ASSERT_NE(rrTyre, std::string::npos);
+    const std::string block = text.substr(rrTyre, end - rrTyre);
+    std::string extra;
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        std::string copy = block;
+        copy.replace(0, std::string("INSTANCE=RRTIRE").size(), "INSTANCE=AUX" + std::to_string(i) + "RRTIRE");
+        const size_t pos = copy.find("POS=(");
+        ASSERT_NE(pos, std::string::npos) << copy;
+        const size_t close = copy.find(')', pos);
+        const size_t comma = copy.rfind(',', close);
+        const float z = std::stof(copy.substr(comma + 1, close - comma - 1)) + 0.5f;
+        copy.replace(comma + 1, close - comma - 1, std::to_string(z));
+        extra += copy;
+    }
+    text.insert(rrTyre, extra);
+    const std::string scene = dir / "edited.scn";
+    std::ofstream(scene, std::ios::binary) << text;
+
+    const int32_t savedControl = slot.mVehicle.GetControl();
+    const int32_t savedHeadlights = gPlrFile.GRAPHIC_headlight_effects.Get();
+    const int32_t savedDirt = gPlrFile.GRAPHIC_windscreen_dirt_buildup.Get();
+    gPlrFile.GRAPHIC_windscreen_dirt_buildup.Set(1);
+    g.Release();
+    g.Init(scene, 0, 0, false);
+    ASSERT_NE(g.mBody.ins, nullptr);
+    const WheelGraphics& lf = g.mWheel[W_FL];
+    EXPECT_EQ(lf.spindle.ins, nullptr);
+    EXPECT_EQ(lf.spindle.pos.x, lf.tire.pos.x);
+    EXPECT_EQ(lf.spindle.pos.z, lf.tire.pos.z);
+    EXPECT_EQ(lf.spindle.ori.y, lf.tire.ori.y);
+    EXPECT_EQ(lf.spindle.rot(0, 0), lf.tire.rot(0, 0));
+    const WheelGraphics& rf = g.mWheel[W_FR];
+    ASSERT_NE(rf.spindle.ins, nullptr);
+    ASSERT_EQ(rf.spindle.ins->GetMeshCount(), 2);
+    EXPECT_NE(rf.spindle.ins->GetMesh(0), rf.spindle.ins->GetMesh(1));
+    EXPECT_EQ(rf.glowMesh[0], rf.spindle.ins->GetMesh(1));
+    EXPECT_EQ(rf.glowMesh[1], rf.spindle.ins->GetMesh(0));
+    ASSERT_EQ(g.mNumAuxWheels, 8);
+    for (int32_t i = 0; i < g.mNumAuxWheels; ++i)
+    {
+        EXPECT_EQ(g.mAuxWheel[i].wheel, W_RR);
+        EXPECT_NEAR(g.mAuxWheel[i].offset.z, 0.5f, 1e-4f);
+    }
+    EXPECT_NE(g.mDirtScreen, nullptr);
+
+    // A ghost loads with the ghost scene flag, cleared again, and destroys its dirt screen.
+    zelkScene& trackScene = *gVidMan.GetTrackScene();
+    g.Release();
+    g.Init(scene, 0, 0, true);
+    EXPECT_EQ(g.mGhost, 1);
+    EXPECT_EQ(g.mDirtScreen, nullptr);
+    EXPECT_EQ(trackScene.GetFlags() & 0x10000000u, 0u);
+    EXPECT_EQ(trackScene.FindInstance("DIRTSCREEN", g.mBody.ins), nullptr);
+
+    struct Case
+    {
+        int32_t control;
+        int32_t headlights;
+        bool beams;
+    };
+    const Case cases[] = {
+        {CONTROL_PLAYER, 0, true}, {CONTROL_PLAYER, 1, false}, {CONTROL_AI, 1, true}, {CONTROL_AI, 2, false}};
+    for (const Case& c : cases)
+    {
+        slot.mVehicle.SetControl(c.control, false);
+        gPlrFile.GRAPHIC_headlight_effects.Set(c.headlights);
+        g.Release();
+        g.Init(scene, 0, 0, false);
+        for (zelkProjector* beam : g.mHeadlightBeam)
+            EXPECT_EQ(beam != nullptr, c.beams) << "control " << c.control << " effects " << c.headlights;
+    }
+
+    // A dedicated server loads no scene and finds no wheels.
+    gNetComm.SetMode(NETMODE_DEDICATED);
+    g.Release();
+    g.Init(scene, 0, 0, false);
+    gNetComm.SetMode(NETMODE_NONE);
+    EXPECT_EQ(g.mBody.ins, nullptr);
+    for (const WheelGraphics& wheel : g.mWheel)
+        EXPECT_EQ(wheel.tire.ins, nullptr);
+    char name[16];
+    std::snprintf(name, sizeof name, "SLOT%03d", slot.mSlotID);
+    EXPECT_EQ(trackScene.FindInstance(name, nullptr), nullptr);
+
+    g.Release();
+    slot.mVehicle.SetControl(savedControl, false);
+    gPlrFile.GRAPHIC_headlight_effects.Set(savedHeadlights);
+    gPlrFile.GRAPHIC_windscreen_dirt_buildup.Set(savedDirt);
     race.Stop();
 }
 
