@@ -22,6 +22,7 @@
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
@@ -387,6 +388,21 @@ TEST(VehGraphicsRaceTest, ACarsGraphicsLoadWhatItsSceneAndTheOptionsGive)
     char name[16];
     std::snprintf(name, sizeof name, "SLOT%03d", slot.mSlotID);
     EXPECT_EQ(trackScene.FindInstance(name, nullptr), nullptr);
+
+    // Probing opens the car's archives and closes them again: its meshes, which only its team
+    // archive holds, are found in no archive before or after.
+    const VehData& vehicle = *gVehMan.GetVehicle(slot.mVehicleIndex);
+    zelkLocation where;
+    const bool before = zelkFileLocator::Locate(true, false, "BODY.HVX", where) && where.inArchive;
+    ProbeVehicleArchives(vehicle);
+    const bool after = zelkFileLocator::Locate(true, false, "BODY.HVX", where) && where.inArchive;
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(after) << "an archive stayed open";
+    zelkMASFile* team = nullptr;
+    ASSERT_TRUE(zelkFileLocator::OpenArchive(&team, (VehTeamDir(vehicle.mFilePath.c_str()) + "TEAM.QVF").c_str(), 1,
+                                             false));
+    EXPECT_TRUE(zelkFileLocator::Locate(true, false, "BODY.HVX", where) && where.inArchive);
+    zelkFileLocator::CloseArchive(team, 1);
 
     g.Release();
     slot.mVehicle.SetControl(savedControl, false);
