@@ -1,5 +1,6 @@
 #include "app/render/ReflectionRenderObject.h"
 
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkGameSide.h"
 #include "engine/graphics/zelkInstance.h"
@@ -10,7 +11,12 @@
 #include "engine/graphics/zelkTextureStage.h"
 #include "engine/graphics/zelkView.h"
 
+#include "app/render/ReflectionStrips.h"
 #include "app/render/Reflections.h"
+#include "app/render/VehGraphics.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "engine/graphics/zelkMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,9 +42,15 @@ void TrackViewAfter(void*)
     ZelkSetRenderFlags(kReflectiveSurfaceGroup | kReflectedGroup, 1);
 }
 
-// The reflected car pass draws only the cars and tunnels: instances without groups are left
-// out. Each car's mirror transform in the plane under its wheels is not hung on it yet: the
-// cars are drawn as they stand.
+// A wheel's point on the road plane further than this from the origin is no point at all.
+constexpr float kFarthestPlanePoint = 1.0e9f;
+// What a reflection texture holds where its pass draws nothing.
+constexpr uint32_t kNothingMirrored = 0xFF000000u;
+// The car reflection is sampled smoothly.
+constexpr uint8_t kLinearSampling = 1;
+
+// The reflected car pass draws only the cars and tunnels, each car mirrored in the road under
+// its wheels: instances without groups are left out.
 void CarViewBefore(void* data)
 {
     auto* object = static_cast<ReflectionRenderObject*>(data);
@@ -46,13 +58,43 @@ void CarViewBefore(void* data)
     object->mSavedStrict = gZELK->mHideUngrouped;
     gZELK->mRenderVisibilityMask = kReflectedGroup;
     gZELK->mHideUngrouped = 1;
+    object->HangCarMirrors();
 }
 
 void CarViewAfter(void* data)
 {
-    const auto* object = static_cast<const ReflectionRenderObject*>(data);
+    auto* object = static_cast<ReflectionRenderObject*>(data);
     gZELK->mRenderVisibilityMask = object->mSavedGroups;
     gZELK->mHideUngrouped = object->mSavedStrict;
+    object->RemoveCarMirrors();
+}
+
+void MarkTree(zelkInstance* instance)
+{
+    instance->SetVisGroups(instance->GetVisGroups() | kReflectedGroup);
+    for (int32_t c = 0; c < instance->GetChildCount(); ++c)
+        MarkTree(instance->GetChild(c));
+}
+
+int32_t CarCount()
+{
+    return std::clamp(gNumVehicles, 0, static_cast<int32_t>(kSlotCount));
+}
+
+// The road point under a wheel: its world x and z at the road's height there; false off the
+// road or absurdly far out.
+bool RoadPointUnder(const zelkInstance* wheel, Vector3& point)
+{
+    if (wheel == nullptr)
+        return false;
+    const zelkMatrix& world = wheel->GetWorld().matrix;
+    point = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    const float height = Reflections::RoadHeight(point);
+    point.y = height;
+    const float length = std::sqrt(point.LengthSquared());
+    if (!(height > Reflections::kNoRoad) || !(length < kFarthestPlanePoint))
+        return false;
+    return true;
 }
 
 // The view renders into the texture over its whole viewport.
@@ -68,6 +110,13 @@ bool Attach(zelkView* view, zelkTexture* texture, int32_t side)
 }
 
 } // namespace
+
+const zelkTransform* CarMirror::Override(zelkTransform& buffer, const zelkTransform& local)
+{
+    buffer = local;
+    zelkMath::Multiply(local.mMatrix, mReflection, buffer.mMatrix);
+    return &buffer;
+}
 
 ReflectionRenderObject::~ReflectionRenderObject()
 {
@@ -95,8 +144,12 @@ bool ReflectionRenderObject::Create(zelkScene* scene, int32_t reflectionEffects)
     mTrackView = ZelkCreateViewAtFront(scene, "ReflectedTrackView", 0);
     if (mCarView == nullptr || mTrackView == nullptr)
         return false;
+    // Each pass starts from a cleared texture: the car view's black adds nothing to the road.
     for (zelkView* view : {mCarView, mTrackView})
-        view->SetFlags(view->GetFlags() & ~kReflectionViewsCleared);
+    {
+        view->SetFlags((view->GetFlags() & ~kReflectionViewsCleared) | ZELK_VIEW_CLEAR);
+        view->SetClearColor(kNothingMirrored);
+    }
     mTrackView->SetPreRenderCallback(&TrackViewBefore, this);
     mTrackView->SetPostRenderCallback(&TrackViewAfter, this);
     const uint32_t categories = Reflections::TrackCategories(reflectionEffects, mTrackView->GetGroups());
@@ -132,7 +185,27 @@ void ReflectionRenderObject::CollectSurfaces(zelkInstance* instance, float onPat
         if (stages > 0)
             ZelkSetStageSurface(material->GetTextureStage(first), mTrackTexture);
         if (stages > 1)
-            ZelkSetStageSurface(material->GetTextureStage(first + 1), mCarTexture);
+        {
+            zelkTextureStage* cars = material->GetTextureStage(first + 1);
+            ZelkSetStageSurface(cars, mCarTexture);
+            if (cars != nullptr)
+                cars->mSamplerSwitch[0] = kLinearSampling;
+        }
+        // The section draws with the reflection set of its stage count (its mesh hides without
+        // one): the scene's load chose its shader before the instance was in the scene.
+        ZelkAssignReflectionShader(section);
+        const zelkReflectionShader* row = ZelkFindReflectionShader(stages);
+        // A surface kept out of sight until the reflections draw into it shows now.
+        if (row != nullptr && section->mesh != nullptr)
+            section->mesh->SetFlags(section->mesh->GetFlags() & ~uint32_t{ZELK_MESH_HIDDEN});
+        if (row != nullptr && row->stages == 2)
+        {
+            WriteStripCoordinates(*section);
+            // A mesh already on the device gives up its buffers: its next draw uploads the
+            // new coordinates.
+            if (section->vertexBuffer != nullptr && gZELK->mGDev != nullptr)
+                gZELK->mGDev->ReleaseMeshBuffers(section->mesh);
+        }
         mSurfaces.push_back({section, material});
     }
     SetOpacity(onPathWetness);
@@ -143,6 +216,55 @@ void ReflectionRenderObject::SetOpacity(float alpha)
     const auto byte = static_cast<uint8_t>(std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
     for (const ReflectionSurface& surface : mSurfaces)
         surface.material->SetColorComponent(ZELK_COLOR_DIFFUSE, byte);
+}
+
+void ReflectionRenderObject::MarkCars()
+{
+    for (int32_t i = 0; i < CarCount(); ++i)
+    {
+        const VehGraphics* graphics = gDynMan.GetVehGraphics(i);
+        if (graphics != nullptr && graphics->mBody.ins != nullptr)
+            MarkTree(graphics->mBody.ins);
+    }
+}
+
+void ReflectionRenderObject::HangCarMirrors()
+{
+    const int32_t count = CarCount();
+    if (static_cast<int32_t>(mCarMirrors.size()) < count)
+        mCarMirrors.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VehGraphics* graphics = gDynMan.GetVehGraphics(i);
+        zelkInstance* root = graphics != nullptr ? graphics->mBody.ins : nullptr;
+        if (root == nullptr)
+            continue;
+        Vector3 points[3];
+        bool onRoad = true;
+        for (int32_t w = 0; w < 3 && onRoad; ++w)
+            onRoad = RoadPointUnder(graphics->GetWheelInstance(w), points[w]);
+        Vector3 normal;
+        float d = 0.0f;
+        if (!onRoad || !Reflections::PlaneThrough(points[0], points[1], points[2], normal, d))
+            continue;
+        CarMirror& mirror = mCarMirrors[static_cast<size_t>(i)];
+        gZELK->mMath->Reflect(nullptr, zelkPlane{normal.x, normal.y, normal.z, d}, mirror.mReflection);
+        mirror.mRoot = root;
+        root->SetTransformOverride(&mirror);
+        root->MarkTransformChanged();
+    }
+}
+
+void ReflectionRenderObject::RemoveCarMirrors()
+{
+    for (CarMirror& mirror : mCarMirrors)
+    {
+        if (mirror.mRoot == nullptr)
+            continue;
+        mirror.mRoot->SetTransformOverride(nullptr);
+        mirror.mRoot->MarkTransformChanged();
+        mirror.mRoot = nullptr;
+    }
 }
 
 void ReflectionRenderObject::PlaceViews(const zelkView& main, float h)
@@ -161,9 +283,13 @@ void ReflectionRenderObject::PlaceViews(const zelkView& main, float h)
         view->SetFieldOfView(fovY, fovY, 0);
         view->SetClipPlanes(nearClip, farClip * 0.5f);
     }
-    // The track view mirrors the camera in the horizontal plane at height h.
+    // The track view mirrors the camera in the horizontal plane at height h; where it sees
+    // nothing it shows the main view's sky.
     if (mTrackView != nullptr)
+    {
         mTrackView->SetPositionAndOrientation(x, 2.0f * h - y, z, -a, b, -c);
+        mTrackView->SetClearColor(main.GetClearColor());
+    }
     if (mCarView != nullptr)
         mCarView->SetPositionAndOrientation(x, y, z, a, b, c);
 }

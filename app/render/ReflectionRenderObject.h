@@ -4,6 +4,8 @@
 // the reflective road sections that project the two textures.
 #pragma once
 
+#include "engine/graphics/zelkInstance.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,17 @@ constexpr uint32_t kReflectiveSurfaceGroup = 0x800000;
 constexpr uint32_t kReflectedGroup = 0x1000000;
 // The view categories the reflected track view shows by "Reflection Effects".
 constexpr uint32_t kReflectionCategories = 0x1F;
+
+// A car's placement mirrored in the road plane under its wheels, hung on its root instance
+// while the reflected car view draws.
+class CarMirror : public zelkTransformOverride
+{
+public:
+    const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) override;
+
+    zelkMatrix mReflection = zelkMatrix::Identity();
+    zelkInstance* mRoot = nullptr;
+};
 
 struct ReflectionSurface
 {
@@ -51,6 +64,12 @@ public:
     void CollectSurfaces(zelkInstance* instance, float onPathWetness);
     // Every surface's opacity (its material's diffuse alpha), 0 .. 1.
     void SetOpacity(float alpha);
+    // Each car on the track joins the group the reflected car view draws, with its children.
+    static void MarkCars();
+    // Every car whose wheels stand on road is mirrored in the plane through its first three
+    // wheels' road points; the mirrors stay until RemoveCarMirrors.
+    void HangCarMirrors();
+    void RemoveCarMirrors();
     // Both views take the main view's field of view and near plane and half its far plane;
     // the track view looks from the camera mirrored in the plane at height h, the car view
     // from the camera itself.
@@ -62,6 +81,8 @@ public:
     zelkTexture* mTrackTexture = nullptr;
     zelkTexture* mCarTexture = nullptr;
     std::vector<ReflectionSurface> mSurfaces;
+    // One per vehicle, grown with the field.
+    std::vector<CarMirror> mCarMirrors;
     // The render-group word and strictness the car view's pass replaced.
     uint32_t mSavedGroups = 0;
     uint8_t mSavedStrict = 0;

@@ -6,12 +6,14 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/track/AIDatabase.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkShaderConstants.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkGameSide.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkScene.h"
@@ -41,17 +43,6 @@ void SetRows(float* m, const float (&rows)[16])
     std::copy(std::begin(rows), std::end(rows), m);
 }
 
-// The reflection shaders: a set is one of these only with its own vertex shader (car paint
-// keeps other shaders under the same set names).
-struct ReflectionShaderRow
-{
-    const char* set;
-    const char* vertexShader;
-};
-constexpr ReflectionShaderRow kReflectionShaderRows[] = {
-    {"L2DiffuseT0Reflect", "vs20_diffuseT0Reflect"},
-    {"L2DiffuseT0T1Reflect", "vs20_diffuseT0T1Reflect"},
-};
 // The reflection constants: strength, and the projections into the two textures.
 constexpr int32_t kStrengthRegister = 11;
 constexpr int32_t kTrackProjectionRegister = 16;
@@ -67,12 +58,13 @@ zelkMatrix MatrixOf(const float (&rows)[16])
     return out;
 }
 
-// world x view-projection x texture matrix: a vertex to its texel.
-void SendProjection(zelkShaderConstants& constants, int32_t first, const zelkMatrix& world, const zelkView* view,
-                    const float (&texture)[16])
+// world x view-projection x texture matrix: a vertex to its texel in the view's texture.
+void SendProjection(zelkShaderConstants& constants, int32_t first, const zelkMatrix& world,
+                    const zelkView* view, const float (&texture)[16])
 {
     zelkMatrix projected;
-    zelkMath::Multiply(world, view != nullptr ? view->GetViewProjection().matrix : zelkMatrix::Identity(), projected);
+    zelkMath::Multiply(world, view != nullptr ? view->GetViewProjection().matrix : zelkMatrix::Identity(),
+                       projected);
     zelkMatrix out;
     zelkMath::Multiply(projected, MatrixOf(texture), out);
     constants.SetVertexShaderConstants(first, &out.m[0][0], 4);
@@ -121,7 +113,8 @@ float Reflections::RoadHeight(const Vector3& point)
     return static_cast<float>(query.height);
 }
 
-bool Reflections::PlaneThrough(const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector3& normal, float& d)
+bool Reflections::PlaneThrough(const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector3& normal,
+                               float& d)
 {
     const Vector3 a = p1 - p0;
     const Vector3 b = p2 - p0;
@@ -147,6 +140,7 @@ void Reflections::Init()
     if (!HookShaders())
     {
         mSwitchedOff = true;
+        HideSurfaces();
         return;
     }
     Create();
@@ -155,17 +149,20 @@ void Reflections::Init()
 bool Reflections::HookShaders()
 {
     zelkGraphicsDevice* device = gZELK->mGDev;
-    for (const ReflectionShaderRow& row : kReflectionShaderRows)
+    // A set is a reflection set only with its own vertex shader.
+    for (const zelkReflectionShader* row = ZelkGetReflectionShaderTable(); row->shaderSet != nullptr; ++row)
     {
-        zelkShader* set = device != nullptr ? device->FindShader(row.set, 0) : nullptr;
+        zelkShader* set = device != nullptr ? device->FindShader(row->shaderSet, 0) : nullptr;
         zelkVertexShader* vs = set != nullptr ? set->VertexShader(0, 0) : nullptr;
-        if (vs == nullptr || std::strcmp(vs->GetName(), row.vertexShader) != 0)
+        if (vs == nullptr || std::strcmp(vs->GetName(), row->vertexShader) != 0)
         {
-            TRACE_LINE(TRACE_ERROR, "Reflection shader %s is missing: the wet track reflects nothing this session",
-                       row.vertexShader);
+            TRACE_LINE(TRACE_ERROR,
+                       "Reflection shader %s is missing: the wet track reflects nothing this session",
+                       row->vertexShader);
             return false;
         }
-        if (!mShaderCallbacksSet)
+        // Shaders loaded again (a new device) lose the routine: it is hung on whichever lacks it.
+        if (vs->GetCallback() != &Reflections::ApplyConstants)
             vs->SetConstantFlags(ZELK_VSC_USERDEFINED, &Reflections::ApplyConstants);
     }
     mShaderCallbacksSet = true;
@@ -183,8 +180,8 @@ void Reflections::Create()
         FormatOut(name, sizeof(name), "RREFLECT%2.2d", i);
         object->CollectSurfaces(mScene->FindInstance(name, nullptr), gWeather.GetOnPathWetness());
     }
-    // The tunnels join the group the reflected car view draws; the cars join it with their
-    // mirror transforms, which are not placed yet.
+    // The cars and the tunnels join the group the reflected car view draws.
+    ReflectionRenderObject::MarkCars();
     for (int32_t i = 0; i < kTunnelInstances; ++i)
     {
         FormatOut(name, sizeof(name), "TUNNEL%2.2d", i);
@@ -210,12 +207,16 @@ int32_t Reflections::ApplyConstants(zelkVertexShader* shader, zelkView* view, ze
     zelkShaderConstants* constants = zelkShaderConstants::Current();
     if (constants == nullptr)
         return 1;
-    const zelkInstance* instance = item != nullptr && item->mesh != nullptr ? item->mesh->GetInstance() : nullptr;
-    const zelkMatrix world = instance != nullptr ? instance->GetWorld().matrix : zelkMatrix::Identity();
+    // Still geometry is stored in world space, as the view-projection group takes it.
+    const zelkInstance* instance =
+        item != nullptr && item->mesh != nullptr ? item->mesh->GetInstance() : nullptr;
+    const bool moveable = item != nullptr && (item->flags & ZELK_SECTION_MOVEABLE) != 0;
+    const zelkMatrix world =
+        instance != nullptr && moveable ? instance->GetWorld().matrix : zelkMatrix::Identity();
     const ReflectionRenderObject* object = gReflections.mRenderObject.get();
-    SendProjection(*constants, kTrackProjectionRegister, world, object != nullptr ? object->mTrackView : nullptr,
+    SendProjection(*constants, kTrackProjectionRegister, world, object != nullptr ? object->mTrackView : view,
                    gReflections.mTrackTexMatrix);
-    SendProjection(*constants, kCarProjectionRegister, world, view,
+    SendProjection(*constants, kCarProjectionRegister, world, object != nullptr ? object->mCarView : view,
                    gReflections.mScreenTexMatrix);
     const float strength[4] = {0.0f, 0.0f, 0.0f, gReflections.mStrength};
     constants->SetVertexShaderConstants(kStrengthRegister, strength, 1);
@@ -226,7 +227,13 @@ void Reflections::Restart()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Reflections::Restart()");
     mScene = gVidMan.GetTrackScene();
-    if (mScene == nullptr || gPlrFile.RACECOND_weather[SETTING_CURRENT].Get() != 1)
+    if (gPlrFile.RACECOND_weather[SETTING_CURRENT].Get() == 1 || mSwitchedOff)
+        HideSurfaces();
+}
+
+void Reflections::HideSurfaces()
+{
+    if (mScene == nullptr)
         return;
     for (int32_t i = 0; i < kSurfaceInstances; ++i)
     {
@@ -244,12 +251,17 @@ void Reflections::Update()
     mStrength = StrengthFor(gWeather.mLineDrying);
     const float wet = gWeather.GetOffPathWetness();
     mWetAlpha = WetAlphaFor(wet, gPlrFile.GRAPHIC_reflect_alpha_scale.Get());
-    // The mirror plane lies on the road under the camera.
+    // The mirror plane lies on the road at the racing line nearest the camera; the grid walk
+    // (and a track without a line) takes the road straight under the camera.
     if (const zelkView* view = gCamMan.GetActiveView())
     {
         Vector3 camera;
         view->GetPosition(&camera.x, &camera.y, &camera.z);
-        NextMirrorHeight(RoadHeight(camera));
+        const CameraDef* active = gCamMan.GetActiveCamera();
+        const Waypoint* line = active != nullptr && active->GetName() != "GRIDWALK_CAM"
+                                   ? gAIDatabase.FindNearestWaypointInList(camera, BID_MAIN)
+                                   : nullptr;
+        NextMirrorHeight(RoadHeight(line != nullptr ? line->mPathPoint : camera));
         if (mRenderObject != nullptr)
             mRenderObject->PlaceViews(*view, mMirrorHeight);
     }
@@ -260,10 +272,10 @@ void Reflections::Update()
 
 void Reflections::BuildMatrices()
 {
-    const float w = static_cast<float>(std::max(gVidMan.GetScreenWidth(), 1));
-    const float h = static_cast<float>(gVidMan.GetScreenHeight());
-    SetRows(mTrackTexMatrix, {0.5f, 0, 0, 0, 0, -0.5f * h / w, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1});
-    SetRows(mScreenTexMatrix, {0.5f, 0, 0, 0, 0, 0.5f * h / w, 0, 0, 0, 0, 1, 0, 0.5f, -0.5f, 0, 1});
+    // Each texture is sampled through its own square view's projection; a texture's first
+    // row is the picture's top: clip y 1 is the texture's v 0.
+    SetRows(mTrackTexMatrix, {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1});
+    SetRows(mScreenTexMatrix, {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1});
     SetRows(mMirrorMatrix, {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 

@@ -32,7 +32,8 @@ public:
     void Init();
     // The weather's session end: the views, their textures and the surfaces go.
     void DeleteRenderObject();
-    // Session restart: in sunny weather the reflective surfaces vanish.
+    // Session restart: in sunny weather (or without reflection shaders) the reflective
+    // surfaces vanish.
     void Restart();
     // Every frame before the scene renders: strength, opacity and the texture matrices.
     void Update();
@@ -76,6 +77,8 @@ public:
 
 private:
     void BuildMatrices();
+    // The reflective surfaces vanish: sunny weather, or no reflection shaders.
+    void HideSurfaces();
     // Whether every reflection shader is there; each found gets the constant routine.
     bool HookShaders();
     void Create();

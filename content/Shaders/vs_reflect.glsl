@@ -1,10 +1,12 @@
-// Car paint: lit diffuse texture(s) and the eye vector reflected about the normal for the
-// environment cube.
-out vec2 vTex0;
+// A wet road's mirror: the vertex projected into the reflected track texture (c16-c19) and, with
+// T1, into the reflected car texture (c20-c23) and its strip pair across the racing line
+// (texture set 1); the mirror's strength in c11.w and the road's opacity in the material's alpha
+// (c12.a).
+out vec4 vTrack;
 #ifdef T1
-out vec2 vTex1;
+out vec4 vCars;
+out vec2 vStrip;
 #endif
-out vec3 vReflect;
 out vec4 vColour;
 
 void main()
@@ -12,13 +14,11 @@ void main()
     vec4 position = vec4(zelkPosition, 1.0);
     gl_Position = zelkClip(zelkMul(position, 0));
     vec3 world = zelkMul(position, 4).xyz;
-    vec3 normal = normalize(zelkMul(vec4(zelkNormal, 0.0), 4).xyz);
-    float light = max(dot(normal, vc[14].xyz), 0.0);
-    vColour = zelkColor0 * vec4(vc[12].rgb + vc[13].rgb * light, vc[12].a);
-    vReflect = reflect(normalize(world - vc[8].xyz), normal);
-    vTex0 = zelkTexCoord0;
+    vTrack = zelkMul(position, 16);
 #ifdef T1
-    vTex1 = zelkTexCoord1;
+    vCars = zelkMul(position, 20);
+    vStrip = zelkTexCoord1;
 #endif
+    vColour = vec4(vc[11].www, clamp(vc[12].a * zelkColor0.a, 0.0, 1.0));
     zelkFog = zelkFogFactor(length(world - vc[8].xyz));
 }

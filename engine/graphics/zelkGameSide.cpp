@@ -14,11 +14,15 @@
 namespace
 {
 
+// The material state bits that turn blending by the material's factors on, and adding.
+constexpr int32_t kBlendingOn = 0x800;
+constexpr int32_t kAddingOn = 0x1000;
+
 const zelkReflectionShader kReflectionShaders[] = {
-    {"L2DiffuseT0Reflect", "vs20_blinnDiffuseT0Reflect", "ps20_blinnDiffuseT0Reflect", 1, 1},
-    {"L2DiffuseT0T1Reflect", "vs20_blinnDiffuseT0T1Reflect", "ps20_blinnDiffuseT0T1Reflect", 2, 2},
-    {"L2DiffuseT0T1Reflect", "vs20_blinnDiffuseT0T1Reflect", "ps20_blinnDiffuseT0T1Reflect", 2, 3},
-    {"L2DiffuseT0T1Reflect", "vs20_blinnDiffuseT0T1Reflect", "ps20_blinnDiffuseT0T1Reflect", 2, 4},
+    {"L2DiffuseT0Reflect", "vs20_diffuseT0Reflect", "ps20_diffuseT0Reflect", 1, 1},
+    {"L2DiffuseT0T1Reflect", "vs20_diffuseT0T1Reflect", "ps20_diffuseT0T1Reflect", 2, 2},
+    {"L2DiffuseT0T1Reflect", "vs20_diffuseT0T1Reflect", "ps20_diffuseT0T1Reflect", 2, 3},
+    {"L2DiffuseT0T1Reflect", "vs20_diffuseT0T1Reflect", "ps20_diffuseT0T1Reflect", 2, 4},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
@@ -91,8 +95,10 @@ void ZelkAssignReflectionShader(zelkMeshSection* section)
         mesh->SetFlags(mesh->GetFlags() | ZELK_MESH_HIDDEN);
         return;
     }
+    // The mirror is added onto the road by its opacity: the factors take effect with blending on.
     material->mSrcBlend = ZELK_BLEND_SRCALPHA;
     material->mDstBlend = ZELK_BLEND_ONE;
+    material->SetLevelShader((material->GetLevelShader(0) | kBlendingOn) & ~kAddingOn, 0);
     section->shader = shader;
     section->renderClass = 3;
 }

@@ -184,6 +184,7 @@ SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
     }
     MakeCentreLine();
     AddFurniture();
+    AddStraightLampsAndMirror();
     for (int32_t i = 0; i < mScene->GetInstanceCount(); ++i)
         mScene->GetInstance(i)->GetMesh(0)->ComputeOrientedBox(true);
 }

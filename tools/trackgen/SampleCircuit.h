@@ -89,6 +89,15 @@ public:
     // does.
     void BuildTree() const;
 
+    // A lamp over the start and finish straight: its glow instance and its light share the
+    // name "NIGHTLIGHTnn"; the light stands at the glow.
+    struct Lamp
+    {
+        std::string name;
+        double x, y, z;
+    };
+    const std::vector<Lamp>& NightLamps() const { return mNightLamps; }
+
 private:
     struct Station
     {
@@ -119,6 +128,9 @@ private:
     // The furniture (SampleCircuitFurniture.cpp): the walls, the trigger polygons, the lights,
     // the trees and the cones.
     void AddFurniture();
+    // The start and finish straight's night lamps and the reflective road surface over it
+    // (SampleCircuitNight.cpp).
+    void AddStraightLampsAndMirror();
     // An upright wall of quads at a lateral offset from station first to station last.
     void AddWall(zelkMesh& mesh, double offset, size_t first, size_t last);
     // An upright quad named name across the track at a point: from centre + across x from to
@@ -135,6 +147,7 @@ private:
     size_t mPitLast = 0;
     std::vector<CentrePoint> mCentreLine;
     double mLength = 0.0;
+    std::vector<Lamp> mNightLamps;
 };
 
 } // namespace tools

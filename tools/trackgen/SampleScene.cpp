@@ -67,7 +67,13 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"MARBLES", TextureFile::DDS, SampleCircuit::kMarbleFrames, {0x00202020, 0x80282828}},
     {"RAINSCREEN", TextureFile::DDS, 1, {0x10C0D0E0, 0x18C0D0E0}},
     {"CONE", TextureFile::DDS, 1, {0xFFFF6A10, 0xFFF0F0F0}},
+    {"LAMPGLOW", TextureFile::DDS, 1, {0xFFFFF0C8, 0xFFFFE6A0}},
+    // The wet road's mirror: its two stages draw the reflected track and cars, which the game
+    // renders each frame.
+    {"RREFLECT", TextureFile::None, 1, {0, 0}},
 };
+constexpr const char* kReflectiveMaterial = "RREFLECT";
+constexpr int32_t kReflectiveStages = 2;
 
 const SampleMaterial* FindSampleMaterial(const char* name)
 {
@@ -87,7 +93,10 @@ std::string TextureName(const SampleMaterial& material)
 std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
 {
     auto material = std::make_unique<zelkMaterial>(sample.name);
-    material->AllocateStages(1);
+    const int32_t stages = std::strcmp(sample.name, kReflectiveMaterial) == 0 ? kReflectiveStages : 1;
+    material->AllocateStages(stages);
+    for (int32_t k = 1; k < stages; ++k)
+        material->GetTextureStage(k)->mStageType = ZELK_STAGE_TYPE_NO_TEXTURE;
     zelkTextureStage& stage = *material->GetTextureStage(0);
     const bool textured = sample.file != TextureFile::None;
     if (textured)
@@ -109,7 +118,7 @@ std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
     for (zelkMaterialLevel& level : material->mLevels)
     {
         level.firstStage = 0;
-        level.stageCount = 1;
+        level.stageCount = stages;
         std::snprintf(level.shaderName, sizeof level.shaderName, "%s", "L0NOLIGHTING");
     }
     return material;
@@ -214,6 +223,9 @@ void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string
                   static_cast<double>(at[1]), static_cast<double>(at[2]));
         blockLines += line;
     }
+    // The wet road's mirror shows once the game draws the reflections into it.
+    if (name.rfind("RREFLECT", 0) == 0)
+        meshLine += " VISIBLE=FALSE";
     if (name.rfind("XPIT", 0) == 0 || name == "XFINISH" || name.rfind("XSECTOR", 0) == 0)
     {
         meshLine += " VISIBLE=FALSE";
@@ -246,6 +258,16 @@ std::string SceneText(const SampleCircuit& circuit)
                        "  SIZE=(1,1) CENTER=(0.5,0.5)\n  COLOR=(120,150,200)\n  CLEAR=TRUE\n"
                        "  VIEW=REARVIEW\n  {\n    FOV=(0,20)\n    CLIPPLANES=(0.5,500)\n"
                        "    SIZE=(0.3,0.12) CENTER=(0.5,0.08)\n    COLOR=(120,150,200)\n    CLEAR=TRUE\n  }\n}\n";
+    // The lamps' lights are off until the night comes.
+    for (const SampleCircuit::Lamp& lamp : circuit.NightLamps())
+    {
+        char block[192];
+        FormatOut(block, sizeof block,
+                  "\nLIGHT=%s\n{\n  TYPE=OMNI\n  POS=(%.2f,%.2f,%.2f)\n  COLOR=(255,232,190)\n  RANGE=(0,45)\n"
+                  "  ACTIVE=FALSE\n}\n",
+                  lamp.name.c_str(), lamp.x, lamp.y, lamp.z);
+        text += block;
+    }
     const zelkScene& scene = circuit.Scene();
     for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
     {

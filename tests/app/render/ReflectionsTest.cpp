@@ -2,26 +2,44 @@
 // and opacity by the wetness, the reflected track's categories, the mirror height over a gap in
 // the road, a car's mirror plane through its wheels, and the two reflection views with their
 // textures and callbacks, which missing reflection shaders switch off.
+#include "app/render/Reflections.h"
 #include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
-#include "app/render/Reflections.h"
+#include "app/render/ReflectionStrips.h"
+#include "app/render/VehGraphics.h"
+#include "app/slots/DynMan.h"
 #include "app/support/TrackSceneOnDevice.h"
+#include "app/support/TrackSurface.h"
+#include "app/track/AIDatabase.h"
+#include "app/track/HTree.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkShaderConstants.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
+#include "platform/GlGraphicsDriver.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
+#include "support/CurrentFolder.h"
+#include "support/GoldenImage.h"
+#include "support/HeadlessGl.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -38,8 +56,8 @@ TEST(ReflectionsTest, StrengthAndOpacityFollowTheWetness)
     {
         float drying, strength;
     };
-    for (const Case& c : {Case{0.0f, 0.45f}, Case{1.0f, 0.0f}, Case{0.5f, 0.225f}, Case{-1.0f, 0.45f}, Case{2.0f, 0.0f},
-                          Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}})
+    for (const Case& c : {Case{0.0f, 0.45f}, Case{1.0f, 0.0f}, Case{0.5f, 0.225f}, Case{-1.0f, 0.45f},
+                          Case{2.0f, 0.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}})
         EXPECT_NEAR(Reflections::StrengthFor(c.drying), c.strength, 1e-6f) << c.drying;
     EXPECT_EQ(Reflections::WetAlphaFor(0.0f, 1.0f), 0.0f);
     EXPECT_EQ(static_cast<int32_t>(Reflections::WetAlphaFor(0.5f, 1.0f) * 255.0f), 63);
@@ -64,8 +82,8 @@ TEST(ReflectionsTest, CategoriesOfTheReflectedTrackByReflectionEffects)
         int32_t effects;
         uint32_t categories;
     };
-    for (const Case& c : {Case{0, 0xFF10u}, Case{1, 0xFF0Cu}, Case{2, 0xFF0Eu}, Case{3, 0xFF0Fu}, Case{4, 0xFF13u},
-                          Case{-1, 0xFF13u}})
+    for (const Case& c : {Case{0, 0xFF10u}, Case{1, 0xFF0Cu}, Case{2, 0xFF0Eu}, Case{3, 0xFF0Fu},
+                          Case{4, 0xFF13u}, Case{-1, 0xFF13u}})
         EXPECT_EQ(Reflections::TrackCategories(c.effects, 0xFF13u), c.categories) << c.effects;
 }
 
@@ -93,6 +111,103 @@ TEST(ReflectionsTest, CarMirrorPlaneRunsThroughThreeWheels)
     EXPECT_FALSE(Reflections::PlaneThrough(p0, p1, Vector3{2.4f, 1.0f, 1.3f}, normal, d));
 }
 
+// Three waypoints 10 m apart along +z, the lateral vector +x, the road 5 m each side of the
+// centre and the dry line 1 m towards +x.
+class StraightLine
+{
+public:
+    StraightLine()
+    {
+        gAIDatabase.mWaypoints = std::make_unique<Waypoint[]>(3);
+        gAIDatabase.mNumWaypoints = 3;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Waypoint& w = gAIDatabase.mWaypoints[static_cast<size_t>(i)];
+            w.mPos = {0.0f, 0.0f, 10.0f * static_cast<float>(i)};
+            w.mPerp = {1.0f, 0.0f, 0.0f};
+            w.mWidth[0] = w.mWidth[1] = 5.0f;
+            w.mPathLatDry = 1.0f;
+            w.mPathPoint = w.mPos + w.mPerp * w.mPathLatDry;
+            w.mLapDist = 10.0f * static_cast<float>(i);
+            w.mBranchID = BID_MAIN;
+            w.next = i < 2 ? &gAIDatabase.mWaypoints[static_cast<size_t>(i + 1)] : nullptr;
+            w.prev = i > 0 ? &gAIDatabase.mWaypoints[static_cast<size_t>(i - 1)] : nullptr;
+        }
+    }
+    ~StraightLine()
+    {
+        gAIDatabase.mNumWaypoints = 0;
+        gAIDatabase.mWaypoints.reset();
+    }
+};
+
+// A section of two triangles over the road from the left edge to the right edge between 2 m
+// and 8 m along, and a fifth vertex no triangle uses.
+zelkMeshSection RoadQuad(int32_t stride)
+{
+    zelkMeshSection section;
+    section.flags = (stride == ZELK_VERTEX_SIZE_88 ? ZELK_SECTION_STRIDE_88 : 0u) | ZELK_SECTION_HAS_INDICES;
+    const float corners[5][3] = {{-4.0f, 0.0f, 2.0f},
+                                 {6.0f, 0.0f, 2.0f},
+                                 {6.0f, 0.0f, 8.0f},
+                                 {-4.0f, 0.0f, 8.0f},
+                                 {50.0f, 0.0f, 50.0f}};
+    section.vertexCount = 5;
+    section.vertices.assign(static_cast<size_t>(5 * stride), 0);
+    for (int32_t v = 0; v < 5; ++v)
+        std::memcpy(section.vertices.data() + v * stride, corners[v], sizeof(corners[v]));
+    section.indices = {0, 1, 2, 0, 2, 3};
+    section.indexCount = 6;
+    section.primitiveType = ZELK_PRIMITIVE_LIST;
+    return section;
+}
+
+StripPair PairOf(const zelkMeshSection& section, int32_t vertex, int32_t offset)
+{
+    StripPair pair;
+    const uint8_t* at = section.vertices.data() + vertex * section.Stride() + offset;
+    std::memcpy(&pair.u, at, 4);
+    std::memcpy(&pair.v, at + 4, 4);
+    return pair;
+}
+
+TEST(ReflectionsTest, EveryStripVertexIsReachedAlongAndAcrossTheRacingLine)
+{
+    struct Case
+    {
+        int32_t stride, offset;
+    };
+    for (const Case& c : {Case{ZELK_VERTEX_SIZE_64, 40}, Case{ZELK_VERTEX_SIZE_88, 64}})
+    {
+        StraightLine line;
+        zelkMeshSection section = RoadQuad(c.stride);
+        EXPECT_EQ(WriteStripCoordinates(section), 0) << c.stride;
+        // u is the lap distance x 0.1; v is 0 on the dry line, -1 at the left edge (5 m
+        // towards -x from the centre is 6 m from the line), 1 at the right edge.
+        struct Expected
+        {
+            int32_t vertex;
+            float u, v;
+        };
+        for (const Expected& e : {Expected{0, 0.2f, -5.0f / 6.0f}, Expected{1, 0.2f, 5.0f / 4.0f},
+                                  Expected{2, 0.8f, 5.0f / 4.0f}, Expected{3, 0.8f, -5.0f / 6.0f}})
+        {
+            const StripPair pair = PairOf(section, e.vertex, c.offset);
+            EXPECT_NEAR(pair.u, e.u, 1e-5f) << c.stride << " vertex " << e.vertex;
+            EXPECT_NEAR(pair.v, e.v, 1e-5f) << c.stride << " vertex " << e.vertex;
+        }
+        // The vertex no triangle uses is left as it was; the first texture set too.
+        EXPECT_EQ(PairOf(section, 4, c.offset).u, 0.0f);
+        EXPECT_EQ(PairOf(section, 0, c.offset - 8).u, 0.0f);
+        EXPECT_NEAR(StripPairAt(gAIDatabase.mWaypoints[0], 1.0f, 15.0f).v, 0.0f, 1e-6f);
+    }
+    // Without a racing line every triangle takes the planar pair.
+    zelkMeshSection section = RoadQuad(ZELK_VERTEX_SIZE_64);
+    EXPECT_EQ(WriteStripCoordinates(section), 0);
+    EXPECT_NEAR(PairOf(section, 2, 40).u, 0.6f, 1e-6f);
+    EXPECT_NEAR(PairOf(section, 2, 40).v, 0.8f, 1e-6f);
+}
+
 class ReflectionsSceneTest : public test::TrackSceneOnDevice
 {
 };
@@ -106,7 +221,8 @@ TEST_F(ReflectionsSceneTest, SunnyWeatherHidesTheReflectiveSurfacesOutsideTheDri
         int32_t weather, mode;
         bool off, hidden;
     };
-    for (const Case& c : {Case{1, 3, true, true}, Case{1, SETTING_DRIVINGSCHOOL, false, true}, Case{2, 3, false, false}})
+    for (const Case& c :
+         {Case{1, 3, true, true}, Case{1, SETTING_DRIVINGSCHOOL, false, true}, Case{2, 3, false, false}})
     {
         first->SetFlagBits(ZELK_INSTANCE_HIDDEN, false);
         last->SetFlagBits(ZELK_INSTANCE_HIDDEN, false);
@@ -156,9 +272,10 @@ protected:
             Device().AddVertexShader(new zelkVertexShader(name, "", 2, 0, 0));
             Device().AddPixelShader(new zelkPixelShader(name, "", 2, 0), 1);
         }
-        Device().CreateShaderSet("L2DiffuseT0Reflect", 2, "", "vs20_diffuseT0Reflect", "vs20_diffuseT0Reflect", "", true);
-        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_diffuseT0T1Reflect", "vs20_diffuseT0T1Reflect", "",
-                                 true);
+        Device().CreateShaderSet("L2DiffuseT0Reflect", 2, "", "vs20_diffuseT0Reflect",
+                                 "vs20_diffuseT0Reflect", "", true);
+        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_diffuseT0T1Reflect",
+                                 "vs20_diffuseT0T1Reflect", "", true);
     }
     static void Run(zelkViewCallback callback, void* data) { callback(data); }
     float RoadAlpha() const
@@ -270,6 +387,74 @@ TEST_F(ReflectionsRenderTest, TwoViewsRenderIntoTheirTexturesAndTheirCallbacksSe
     EXPECT_EQ(mScene->FindView("ReflectedCarView", nullptr), nullptr);
 }
 
+TEST_F(ReflectionsRenderTest, EachCarIsMirroredInTheRoadUnderItsWheelsWhileTheCarViewDraws)
+{
+    AddReflectionShaders();
+    test::TrackSurface::Slope().Build();
+    gDynMan.SetNumVehicles(2);
+    // Car 0 stands on the slope, car 1 far off the road.
+    struct Car
+    {
+        float x;
+        zelkInstance* root = nullptr;
+    };
+    Car cars[2] = {{0.0f}, {500.0f}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        VehGraphics& graphics = *gDynMan.GetVehGraphics(i);
+        char name[16];
+        std::snprintf(name, sizeof name, "SLOT%03d", i);
+        cars[i].root = Create(name);
+        cars[i].root->SetPosition(cars[i].x, 2.0f, 0.0f);
+        graphics.mBody.ins = cars[i].root;
+        const float wheels[4][2] = {{-0.8f, 1.3f}, {0.8f, 1.3f}, {-0.8f, -1.3f}, {0.8f, -1.3f}};
+        for (int32_t w = 0; w < 4; ++w)
+        {
+            std::snprintf(name, sizeof name, "WHEEL%d%d", i, w);
+            zelkInstance* wheel = Create(name);
+            wheel->SetPosition(cars[i].x + wheels[w][0], 0.6f, wheels[w][1]);
+            wheel->UpdateWorldTransform();
+            graphics.mWheel[w].tire.ins = wheel;
+        }
+    }
+    gReflections.Init();
+    ASSERT_NE(gReflections.mRenderObject, nullptr);
+    // The cars join the group the car view draws.
+    EXPECT_NE(cars[0].root->GetVisGroups() & kReflectedGroup, 0u);
+    zelkView* view = mScene->FindView("ReflectedCarView", nullptr);
+    void* data = nullptr;
+    const zelkViewCallback before = view->GetPreRenderCallback(&data);
+    const zelkViewCallback after = view->GetPostRenderCallback(&data);
+    Run(before, data);
+    // Mirrored in the plane through the road points of wheels 0, 1 and 2: y = 0.05 x.
+    Vector3 normal{-0.05f, 1.0f, 0.0f};
+    normal = normal * (1.0f / std::sqrt(normal.LengthSquared()));
+    const Vector3 up{0.0f, 2.0f, 0.0f};
+    const float distance = normal.y * up.y;
+    const Vector3 mirrored = up - normal * (2.0f * distance);
+    EXPECT_TRUE(cars[0].root->UpdateWorldTransform());
+    const zelkMatrix& world = cars[0].root->GetWorld().matrix;
+    EXPECT_NEAR(world.m[3][0], mirrored.x, 1e-3f);
+    EXPECT_NEAR(world.m[3][1], mirrored.y, 1e-3f);
+    EXPECT_NEAR(world.m[1][1], 1.0f - 2.0f * normal.y * normal.y, 1e-4f);
+    // The car off the road keeps its own placement.
+    cars[1].root->UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(cars[1].root->GetWorld().matrix.m[3][1], 2.0f);
+    Run(after, data);
+    EXPECT_TRUE(cars[0].root->UpdateWorldTransform());
+    EXPECT_FLOAT_EQ(cars[0].root->GetWorld().matrix.m[3][1], 2.0f);
+
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        VehGraphics& graphics = *gDynMan.GetVehGraphics(i);
+        graphics.mBody.ins = nullptr;
+        for (WheelGraphics& wheel : graphics.mWheel)
+            wheel.tire.ins = nullptr;
+    }
+    gDynMan.SetNumVehicles(1);
+    gHTree.Clear();
+}
+
 TEST_F(ReflectionsRenderTest, TheReflectedTrackViewLooksFromTheCameraMirroredInTheRoadPlane)
 {
     AddReflectionShaders();
@@ -295,6 +480,89 @@ TEST_F(ReflectionsRenderTest, TheReflectedTrackViewLooksFromTheCameraMirroredInT
     cars->GetPositionAndOrientation(&x, &y, &z, &a, &b, &c);
     EXPECT_FLOAT_EQ(y, 3.0f);
     EXPECT_FLOAT_EQ(a, 0.2f);
+}
+
+} // namespace
+
+namespace
+{
+
+// The sample circuit's start and finish straight, soaked, on a real OpenGL driver (Mesa's
+// software renderer): the two reflected views render into their textures before the main view
+// and the reflective surface over the straight adds the mirrored world to the road. Compared with
+// its golden image; a picture that differs is kept in the temporary folder for a look.
+TEST(ReflectionsOnGl, TheWetSampleStraightMirrorsTheWorldAsTheGoldenImageShows)
+{
+    namespace fs = std::filesystem;
+    std::string reason;
+    platform::EglContext* context = test::HeadlessGl(&reason);
+    if (context == nullptr)
+        GTEST_SKIP() << reason;
+    test::TempDir folder;
+    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content";
+    fs::copy(content + "/GameData/Locations/Eastmoor", folder / "Eastmoor", fs::copy_options::recursive);
+    fs::copy(content + "/Shaders", folder / "Shaders", fs::copy_options::recursive);
+    test::CurrentFolder current(folder.Path());
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+
+    platform::GlGraphicsDriver driver(*context);
+    zelkEngine* engine = nullptr;
+    zelkEngineParams params;
+    params.Init();
+    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
+    params.driver = &driver;
+    params.SetShaderDirectory(".\\Shaders\\");
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    ASSERT_EQ(engine->SetVideoMode(0, 200, 150, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+    zelkFileLocator::AddSearchPath("Eastmoor", 1);
+    zelkScene* scene = nullptr;
+    ASSERT_EQ(ZelkCreateScene(&scene), 0);
+    ASSERT_EQ(scene->LoadSceneFile("Eastmoor\\2006_Eastmoor.trk", 0x200200), 0);
+    gVidMan.SetTrackScene(scene);
+    zelkView* view = scene->FindView("MAINVIEW", nullptr);
+    ASSERT_NE(view, nullptr);
+    // 3 m up on the straight behind the line, looking down it past the pit wall.
+    const Vector3 eye{60.0f, 3.0f, -2.0f};
+    const Vector3 target{140.0f, 0.0f, 4.0f};
+    Vector3 forward = target - eye;
+    forward.Normalize();
+    Vector3 right{forward.z, 0.0f, -forward.x};
+    right.Normalize();
+    const Vector3 up{forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
+                     forward.x * right.y - forward.y * right.x};
+    view->SetAxes(right, up, forward, eye);
+    view->SetActive(1);
+
+    // Pouring rain on a soaked track, every category in the reflection.
+    gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(4);
+    gPlrFile.GAMEOPT_settings_type.Set(3);
+    gPlrFile.GRAPHIC_reflection_effects.Set(3);
+    gPlrFile.GRAPHIC_reflect_alpha_scale.Set(1.0f);
+    gWeather.mLineDrying = 0.0f;
+    gWeather.SetCurrentConditions({1.0f, 1.0f, 1.0f, 1.0f, 15.0f, 15.0f});
+    gReflections.Init();
+    ASSERT_NE(gReflections.mRenderObject, nullptr);
+    EXPECT_FALSE(gReflections.mSwitchedOff);
+    ASSERT_FALSE(gReflections.mRenderObject->mSurfaces.empty());
+    gReflections.Update();
+    gReflections.mRenderObject->PlaceViews(*view, 0.0f);
+
+    scene->Render(0);
+    const std::string shot = folder / "wet.bmp";
+    ASSERT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
+    test::PngImage drawn;
+    ASSERT_TRUE(test::ReadScreenshot(shot, &drawn)) << shot;
+    test::ExpectMatchesGolden(drawn, "app/render/WetStraight.png", "WetStraight-drawn.png");
+
+    gReflections.DeleteRenderObject();
+    gVidMan.SetTrackScene(nullptr);
+    gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(0);
+    gPlrFile.GRAPHIC_reflection_effects.Set(0);
+    ZelkDestroyScene(scene);
+    gMaterialLibrary.Clear(true);
+    ZelkDestroyEngine(&engine);
+    zelkFileLocator::Reset();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // with its golden image; a picture that differs is kept in the temporary folder for a look and
 // the test names it.
 #include "engine/device/zelkDirectX.h"
-#include "engine/device/zelkImageFile.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkVertexDecl.h"
@@ -17,7 +16,7 @@
 #include "engine/graphics/zelkView.h"
 #include "platform/GlGraphicsDriver.h"
 #include "support/CurrentFolder.h"
-#include "support/FileBytes.h"
+#include "support/GoldenImage.h"
 #include "support/HeadlessGl.h"
 #include "support/PngImage.h"
 #include "support/TempDir.h"
@@ -161,7 +160,8 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     params.format = GFMT_X8R8G8B8;
     ASSERT_EQ(driver.CreateDevice(0, params), GRAPHICS_OK);
     GraphicsHandle depth = 0;
-    ASSERT_EQ(driver.CreateDepthStencilSurface(kPictureWidth, kPictureHeight, GFMT_D24X8, 0, 0, &depth), GRAPHICS_OK);
+    ASSERT_EQ(driver.CreateDepthStencilSurface(kPictureWidth, kPictureHeight, GFMT_D24X8, 0, 0, &depth),
+              GRAPHICS_OK);
     ASSERT_EQ(driver.SetDepthStencilSurface(depth), GRAPHICS_OK);
 
     zelkDirectX device(&driver);
@@ -179,8 +179,8 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     // The box, turned towards the viewer five units in front of it, lit from the upper left.
     const Matrix world = Multiply(RotationY(0.6f), RotationX(-0.45f));
     const Matrix view = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
-    const Matrix projection =
-        Perspective(1.0f, static_cast<float>(kPictureWidth) / static_cast<float>(kPictureHeight), 1.0f, 20.0f);
+    const Matrix projection = Perspective(
+        1.0f, static_cast<float>(kPictureWidth) / static_cast<float>(kPictureHeight), 1.0f, 20.0f);
     const Matrix worldViewProjection = Multiply(Multiply(world, view), projection);
     ASSERT_EQ(driver.SetVertexShaderConstantF(0, worldViewProjection.data(), 4), GRAPHICS_OK);
     ASSERT_EQ(driver.SetVertexShaderConstantF(4, world.data(), 4), GRAPHICS_OK);
@@ -198,7 +198,8 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     ASSERT_EQ(driver.SetSamplerState(0, GSAMP_MAGFILTER, GTEXF_POINT), GRAPHICS_OK);
     ASSERT_EQ(driver.SetSamplerState(0, GSAMP_MIPFILTER, GTEXF_NONE), GRAPHICS_OK);
     ASSERT_EQ(driver.SetRenderState(GRS_CULLMODE, GCULL_NONE), GRAPHICS_OK);
-    ASSERT_EQ(driver.SetVertexDeclaration(static_cast<const zelkVertexDeclaration*>(vertexShader->mDeclaration)->handle),
+    ASSERT_EQ(driver.SetVertexDeclaration(
+                  static_cast<const zelkVertexDeclaration*>(vertexShader->mDeclaration)->handle),
               GRAPHICS_OK);
     ASSERT_EQ(driver.SetVertexShader(vertexShader->mHandle), GRAPHICS_OK);
     ASSERT_EQ(driver.SetPixelShader(pixelShader->mHandle), GRAPHICS_OK);
@@ -241,46 +242,6 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
     ASSERT_EQ(driver.Present(), GRAPHICS_OK);
     device.ReleaseShaders();
     driver.ReleaseResource(texture);
-}
-
-// The share of pixels within 8 a channel of the golden image, or a failure naming where the
-// picture drawn is kept.
-void ExpectMatchesGolden(const test::PngImage& drawn, const std::string& golden, const std::string& keptName)
-{
-    test::PngImage expected;
-    const std::string goldenPath = std::string(CHICANE_FIXTURES_DIR) + "/engine/device/" + golden;
-    EXPECT_TRUE(test::ReadPng(goldenPath, &expected)) << goldenPath;
-    // Within 8 a channel on 99.5 % of the pixels: renderers differ in the last bits.
-    const double matching = test::ShareOfMatchingPixels(drawn, expected, 8);
-    if (matching < 0.995)
-    {
-        const std::string kept = ::testing::TempDir() + keptName;
-        EXPECT_TRUE(test::WritePng(kept, drawn)) << kept;
-        ADD_FAILURE() << "only " << matching << " of the pixels match; the picture drawn is " << kept;
-    }
-}
-
-// A screenshot's BMP as opaque ARGB pixels, top row first.
-bool ReadScreenshot(const std::string& path, test::PngImage* image)
-{
-    const std::string bytes = test::ReadAll(path);
-    zelkImage bmp;
-    if (!ZelkReadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bmp) ||
-        bmp.info.kind != ZELK_IMAGE_BMP)
-        return false;
-    const size_t count = static_cast<size_t>(bmp.info.width) * static_cast<size_t>(bmp.info.height);
-    const size_t pixelBytes = bmp.pixels.size() / std::max<size_t>(count, 1);
-    if (pixelBytes != 3 && pixelBytes != 4)
-        return false;
-    image->width = static_cast<uint32_t>(bmp.info.width);
-    image->height = static_cast<uint32_t>(bmp.info.height);
-    image->pixels.resize(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const uint8_t* at = &bmp.pixels[i * pixelBytes];
-        image->pixels[i] = 0xFF000000u | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
-    }
-    return true;
 }
 
 TEST(FirstPictureOnGl, TheSampleTrackFromAboveTheStartLineMatchesTheGoldenImage)
@@ -331,8 +292,8 @@ TEST(FirstPictureOnGl, TheSampleTrackFromAboveTheStartLineMatchesTheGoldenImage)
     const std::string shot = folder / "first.bmp";
     ASSERT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
     test::PngImage drawn;
-    ASSERT_TRUE(ReadScreenshot(shot, &drawn)) << shot;
-    ExpectMatchesGolden(drawn, "SampleTrack.png", "SampleTrack-drawn.png");
+    ASSERT_TRUE(test::ReadScreenshot(shot, &drawn)) << shot;
+    test::ExpectMatchesGolden(drawn, "engine/device/SampleTrack.png", "SampleTrack-drawn.png");
 
     ZelkDestroyScene(scene);
     gMaterialLibrary.Clear(true);

@@ -38,10 +38,10 @@ TEST_F(zelkGameSideTest, ReflectionShadersByKey)
     if (Device().FindShader("L2DiffuseT0T1Reflect", 0) == nullptr)
     {
         EXPECT_EQ(ZelkFindReflectionShader(3), nullptr);
-        Device().AddVertexShader(new zelkVertexShader("vs20_blinnDiffuseT0T1Reflect", "", 2, 0, 0));
-        Device().AddPixelShader(new zelkPixelShader("ps20_blinnDiffuseT0T1Reflect", "", 2, 0), 2);
-        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_blinnDiffuseT0T1Reflect",
-                                 "ps20_blinnDiffuseT0T1Reflect", "", false);
+        Device().AddVertexShader(new zelkVertexShader("vs20_diffuseT0T1Reflect", "", 2, 0, 0));
+        Device().AddPixelShader(new zelkPixelShader("ps20_diffuseT0T1Reflect", "", 2, 0), 2);
+        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_diffuseT0T1Reflect",
+                                 "ps20_diffuseT0T1Reflect", "", false);
     }
     EXPECT_EQ(ZelkFindReflectionShader(3), &ZelkGetReflectionShaderTable()[2]);
     EXPECT_EQ(ZelkFindReflectionShader(0), nullptr);
@@ -63,16 +63,18 @@ TEST_F(zelkGameSideTest, AReflectiveSectionTakesTheShaderOfItsStageCountOrHidesI
         EXPECT_TRUE(body->HasFlag(ZELK_MESH_HIDDEN));
         EXPECT_EQ(section->shader, nullptr);
         body->SetFlags(0);
-        Device().AddVertexShader(new zelkVertexShader("vs20_blinnDiffuseT0T1Reflect", "", 2, 0, 0));
-        Device().AddPixelShader(new zelkPixelShader("ps20_blinnDiffuseT0T1Reflect", "", 2, 0), 2);
-        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_blinnDiffuseT0T1Reflect",
-                                 "ps20_blinnDiffuseT0T1Reflect", "", false);
+        Device().AddVertexShader(new zelkVertexShader("vs20_diffuseT0T1Reflect", "", 2, 0, 0));
+        Device().AddPixelShader(new zelkPixelShader("ps20_diffuseT0T1Reflect", "", 2, 0), 2);
+        Device().CreateShaderSet("L2DiffuseT0T1Reflect", 2, "", "vs20_diffuseT0T1Reflect",
+                                 "ps20_diffuseT0T1Reflect", "", false);
     }
     ZelkAssignReflectionShader(section);
     EXPECT_FALSE(body->HasFlag(ZELK_MESH_HIDDEN));
     EXPECT_EQ(section->shader, Device().FindShader("L2DiffuseT0T1Reflect", 0));
     EXPECT_EQ(glass->mSrcBlend, ZELK_BLEND_SRCALPHA);
     EXPECT_EQ(glass->mDstBlend, ZELK_BLEND_ONE);
+    // The factors take effect: blending is on.
+    EXPECT_NE(glass->GetLevelShader(0) & 0x800, 0);
     EXPECT_EQ(section->renderClass, 3);
 
     // Without an instance in a scene nothing happens.

@@ -38,7 +38,7 @@ TEST(ShippedShaders, LoadOnEveryHardwareLevelWithTheSetsMaterialsName)
     // Every set has a level-0 block but the level-2 ones, which need level-2 hardware.
     const char* const everywhere[] = {"L0DIFFUSET0", "L0BUMPT0",     "L1DIFFUSET0",     "P000",
                                       "L1DIFFUSET0T1", "L0NOLIGHTING", "L1USEVERTEXONLY", "L2USEVERTEXPIXEL"};
-    const char* const levelTwo[] = {"L2REFRACTIONT0", "L2DiffuseT0Reflect", "L2DiffuseT0T1Reflect"};
+    const char* const levelTwo[] = {"L2REFRACTIONT0", "L2DiffuseT0Reflect", "L2DiffuseT0T1Reflect", "L2EnvDiffuseT0"};
     for (const auto& row : rows)
     {
         platform::RecordingGraphicsDriver driver;
@@ -63,7 +63,7 @@ TEST(ShippedShaders, LoadOnEveryHardwareLevelWithTheSetsMaterialsName)
         EXPECT_STREQ(set->VertexShader(ZELKSV_BASE, 0)->GetName(), row->vertexShader);
         EXPECT_STREQ(set->PixelShader(0)->GetName(), row->pixelShader);
     }
-    EXPECT_EQ(device.FindShader("L2DiffuseT0Reflect", 0)->PixelShader(0)->mCubeStage, 1);
+    EXPECT_EQ(device.FindShader("L2EnvDiffuseT0", 0)->PixelShader(0)->mCubeStage, 1);
 }
 
 TEST(ShippedShaders, GlslangAcceptsEveryShippedShaderWithThePrologue)
