@@ -16,22 +16,15 @@
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkShaderConstants.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterial.h"
-#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
-#include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
-#include "platform/GlGraphicsDriver.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
-#include "support/CurrentFolder.h"
-#include "support/GoldenImage.h"
-#include "support/HeadlessGl.h"
-#include "support/TempDir.h"
+#include "support/SampleTrackOnGl.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +32,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -493,47 +485,17 @@ namespace
 // its golden image; a picture that differs is kept in the temporary folder for a look.
 TEST(ReflectionsOnGl, TheWetSampleStraightMirrorsTheWorldAsTheGoldenImageShows)
 {
-    namespace fs = std::filesystem;
     std::string reason;
-    platform::EglContext* context = test::HeadlessGl(&reason);
-    if (context == nullptr)
-        GTEST_SKIP() << reason;
-    test::TempDir folder;
-    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content";
-    fs::copy(content + "/GameData/Locations/Eastmoor", folder / "Eastmoor", fs::copy_options::recursive);
-    fs::copy(content + "/Shaders", folder / "Shaders", fs::copy_options::recursive);
-    test::CurrentFolder current(folder.Path());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-
-    platform::GlGraphicsDriver driver(*context);
-    zelkEngine* engine = nullptr;
-    zelkEngineParams params;
-    params.Init();
-    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
-    params.driver = &driver;
-    params.SetShaderDirectory(".\\Shaders\\");
-    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
-    ASSERT_EQ(engine->SetVideoMode(0, 200, 150, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
-    zelkFileLocator::AddSearchPath("Eastmoor", 1);
-    zelkScene* scene = nullptr;
-    ASSERT_EQ(ZelkCreateScene(&scene), 0);
-    ASSERT_EQ(scene->LoadSceneFile("Eastmoor\\2006_Eastmoor.trk", 0x200200), 0);
-    gVidMan.SetTrackScene(scene);
-    zelkView* view = scene->FindView("MAINVIEW", nullptr);
-    ASSERT_NE(view, nullptr);
+    test::SampleTrackOnGl track;
+    if (!track.Start(&reason))
+    {
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        return;
+    }
+    gVidMan.SetTrackScene(track.Scene());
     // 3 m up on the straight behind the line, looking down it past the pit wall.
-    const Vector3 eye{60.0f, 3.0f, -2.0f};
-    const Vector3 target{140.0f, 0.0f, 4.0f};
-    Vector3 forward = target - eye;
-    forward.Normalize();
-    Vector3 right{forward.z, 0.0f, -forward.x};
-    right.Normalize();
-    const Vector3 up{forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
-                     forward.x * right.y - forward.y * right.x};
-    view->SetAxes(right, up, forward, eye);
-    view->SetActive(1);
-
+    track.LookFrom({60.0f, 3.0f, -2.0f}, {140.0f, 0.0f, 4.0f});
     // Pouring rain on a soaked track, every category in the reflection.
     gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(4);
     gPlrFile.GAMEOPT_settings_type.Set(3);
@@ -542,27 +504,22 @@ TEST(ReflectionsOnGl, TheWetSampleStraightMirrorsTheWorldAsTheGoldenImageShows)
     gWeather.mLineDrying = 0.0f;
     gWeather.SetCurrentConditions({1.0f, 1.0f, 1.0f, 1.0f, 15.0f, 15.0f});
     gReflections.Init();
-    ASSERT_NE(gReflections.mRenderObject, nullptr);
     EXPECT_FALSE(gReflections.mSwitchedOff);
-    ASSERT_FALSE(gReflections.mRenderObject->mSurfaces.empty());
-    gReflections.Update();
-    gReflections.mRenderObject->PlaceViews(*view, 0.0f);
-
-    scene->Render(0);
-    const std::string shot = folder / "wet.bmp";
-    ASSERT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
-    test::PngImage drawn;
-    ASSERT_TRUE(test::ReadScreenshot(shot, &drawn)) << shot;
-    test::ExpectMatchesGolden(drawn, "app/render/WetStraight.png", "WetStraight-drawn.png");
-
+    if (gReflections.mRenderObject != nullptr)
+    {
+        EXPECT_FALSE(gReflections.mRenderObject->mSurfaces.empty());
+        gReflections.Update();
+        gReflections.mRenderObject->PlaceViews(*track.MainView(), 0.0f);
+        test::PngImage drawn;
+        EXPECT_TRUE(track.Shot(&drawn));
+        test::ExpectMatchesGolden(drawn, "app/render/WetStraight.png", "WetStraight-drawn.png");
+    }
+    else
+        ADD_FAILURE() << "no reflections";
     gReflections.DeleteRenderObject();
     gVidMan.SetTrackScene(nullptr);
     gPlrFile.RACECOND_weather[SETTING_CURRENT].Set(0);
     gPlrFile.GRAPHIC_reflection_effects.Set(0);
-    ZelkDestroyScene(scene);
-    gMaterialLibrary.Clear(true);
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
 }
 
 } // namespace

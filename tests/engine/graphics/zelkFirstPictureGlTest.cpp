@@ -9,17 +9,11 @@
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkVertexDecl.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "engine/graphics/zelkMaterialLibrary.h"
-#include "engine/graphics/zelkScene.h"
-#include "engine/graphics/zelkSurface.h"
-#include "engine/graphics/zelkView.h"
 #include "platform/GlGraphicsDriver.h"
-#include "support/CurrentFolder.h"
 #include "support/GoldenImage.h"
 #include "support/HeadlessGl.h"
 #include "support/PngImage.h"
-#include "support/TempDir.h"
+#include "support/SampleTrackOnGl.h"
 
 #include "ShippedShaders.h"
 
@@ -27,7 +21,6 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,59 +239,19 @@ TEST(FirstPictureOnGl, ALitTexturedBoxAndAColouredTriangleMatchTheGoldenImage)
 
 TEST(FirstPictureOnGl, TheSampleTrackFromAboveTheStartLineMatchesTheGoldenImage)
 {
-    namespace fs = std::filesystem;
     std::string reason;
-    EglContext* context = test::HeadlessGl(&reason);
-    if (context == nullptr)
-        GTEST_SKIP() << reason;
-    test::TempDir folder;
-    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content";
-    fs::copy(content + "/GameData/Locations/Eastmoor", folder / "Eastmoor", fs::copy_options::recursive);
-    fs::copy(content + "/Shaders", folder / "Shaders", fs::copy_options::recursive);
-    test::CurrentFolder current(folder.Path());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-
-    GlGraphicsDriver driver(*context);
-    zelkEngine* engine = nullptr;
-    zelkEngineParams params;
-    params.Init();
-    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
-    params.driver = &driver;
-    params.SetShaderDirectory(".\\Shaders\\");
-    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
-    ASSERT_EQ(engine->SetVideoMode(0, 200, 150, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
-
-    // The track as a session loads it, its meshes and textures from the archive beside it.
-    zelkFileLocator::AddSearchPath("Eastmoor", 1);
-    zelkScene* scene = nullptr;
-    ASSERT_EQ(ZelkCreateScene(&scene), 0);
-    ASSERT_EQ(scene->LoadSceneFile("Eastmoor\\2006_Eastmoor.trk", 0x200200), 0);
-    zelkView* view = scene->FindView("MAINVIEW", nullptr);
-    ASSERT_NE(view, nullptr);
+    test::SampleTrackOnGl track;
+    if (!track.Start(&reason))
+    {
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        return;
+    }
     // 20 m up beside the pit wall, behind the line, looking down the straight past it.
-    const Vector3 eye{40.0f, 20.0f, -40.0f};
-    const Vector3 target{110.0f, 0.0f, 0.0f};
-    Vector3 forward = target - eye;
-    forward.Normalize();
-    Vector3 right{forward.z, 0.0f, -forward.x};
-    right.Normalize();
-    const Vector3 up{forward.y * right.z - forward.z * right.y, forward.z * right.x - forward.x * right.z,
-                     forward.x * right.y - forward.y * right.x};
-    view->SetAxes(right, up, forward, eye);
-    view->SetActive(1);
-
-    scene->Render(0);
-    const std::string shot = folder / "first.bmp";
-    ASSERT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
+    track.LookFrom({40.0f, 20.0f, -40.0f}, {110.0f, 0.0f, 0.0f});
     test::PngImage drawn;
-    ASSERT_TRUE(test::ReadScreenshot(shot, &drawn)) << shot;
+    ASSERT_TRUE(track.Shot(&drawn));
     test::ExpectMatchesGolden(drawn, "engine/device/SampleTrack.png", "SampleTrack-drawn.png");
-
-    ZelkDestroyScene(scene);
-    gMaterialLibrary.Clear(true);
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
 }
 
 } // namespace
