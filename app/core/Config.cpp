@@ -13,6 +13,7 @@
 #include "platform/DocumentsFolder.h"
 #include "platform/FolderAccess.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemFolders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -300,6 +301,8 @@ bool Config::MoveToUserFolder(const std::string& documentsFolder)
 {
     if (documentsFolder.empty())
         return false;
+    // The documents folder may lie outside the home folder; its name is the system's.
+    platform::AddSystemFolder(documentsFolder);
     std::string userFolder = documentsFolder;
     if (!IsSeparator(userFolder.back()))
         userFolder += '/';

@@ -3,6 +3,7 @@
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
+#include "platform/SystemFolders.h"
 
 #include <cctype>
 #include <cstdio>
@@ -78,7 +79,15 @@ bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
 
     out[0] = '\0';
     size_t length = 0;
-    for (const char* p = name; *p != '\0'; ++p)
+    // The system's own folder at the front of an absolute name ("/home/falcon") is a path the
+    // system gave, not a game name: it stays as it is, and only the rest is encoded.
+    const size_t rootLength = platform::SystemFolderPrefixLength(name);
+    if (!AppendPiece(out, length, outSize, name, rootLength))
+    {
+        out[0] = '\0';
+        return false;
+    }
+    for (const char* p = name + rootLength; *p != '\0'; ++p)
     {
         const unsigned char byte = static_cast<unsigned char>(*p);
         char piece[5];

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-// Encodes name into out (outSize bytes with the terminator). False, with out empty, on a
+// Encodes name into out (outSize bytes with the terminator). The system folder an absolute
+// name starts in (platform/SystemFolders.h) is copied as it stands. False, with out empty, on a
 // null argument or when the encoded name does not fit: a shortened name would be a
 // different file.
 bool EncodeFileSafeName(const char* name, char* out, size_t outSize);

@@ -1,11 +1,15 @@
 #include "engine/util/FileSafeName.h"
+#include "platform/SystemFolders.h"
 #include "platform/TempFile.h"
 #include "support/BoxProbe.h"
+#include "support/CurrentFolder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using test::AssertBoxText;
@@ -169,6 +173,54 @@ TEST(FileSafeName, TemporaryFilesKeepTheirNames)
     platform::TempFile file;
     ASSERT_TRUE(file.Create(dir.Path(), "telecom"));
     EXPECT_EQ(Encode(file.GetPath()), file.GetPath());
+}
+
+// A player whose home is /home/falcon: the system's folders at the front of an absolute name
+// are paths as the system gave them, so only the game's part of the name is encoded.
+TEST(FileSafeName, SystemFoldersKeepTheirNames)
+{
+    test::TempDir dir;
+    const std::string home = dir / "falcon";
+    const std::string data = dir / "data/hipnul";
+    const std::string documents = dir / "telecom1";
+    const std::string current = dir / "lpt1";
+    std::filesystem::create_directories(current);
+    test::ScopedEnv homeVariable("HOME", home.c_str());
+    test::ScopedEnv dataVariable("XDG_DATA_HOME", (data + "/").c_str());
+    platform::AddSystemFolder(documents);
+    test::CurrentFolder inside(current);
+
+    struct Case
+    {
+        std::string name;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {home, home},
+        {home + "/QVF/Save/CON.txt", home + "/QVF/Save/+~43ON.txt"},
+        {home + "/FALCON.dat", home + "/FAL+~43ON.dat"},
+        {home + "\\nul", home + "\\+~6eul"},
+        {data + "/chicane/a?b", data + "/chicane/a+~3fb"},
+        {documents + "/QVF/com1.ini", documents + "/QVF/+~63om1.ini"},
+        {current + "/Aux", current + "/+~41ux"},
+        // Only a whole folder is the system's: a longer name or a sibling is the game's.
+        {home + ".old/x", dir / "fal+~63on.old/x"},
+        {dir / "deacon/x", dir / "dea+~63on/x"},
+        // Relative names are the game's from their first letter, as ever.
+        {"falcon/con", "fal+~63on/+~63on"},
+        {"lpt1/x", "+~6cpt1/x"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string encoded = Encode(c.name);
+        EXPECT_EQ(c.encoded, encoded) << c.name;
+        EXPECT_EQ(encoded, Encode(encoded)) << "encoding twice changes nothing: " << c.name;
+        EXPECT_EQ(c.name, Decode(encoded)) << c.name;
+    }
+    // The kept folder counts towards the room the encoded name needs.
+    char small[8];
+    EXPECT_FALSE(EncodeFileSafeName(home.c_str(), small, sizeof(small)));
+    EXPECT_STREQ("", small);
 }
 
 TEST(SanitizeFileName, YieldsOneComponentWhoseEscapesDoNotDecode)
