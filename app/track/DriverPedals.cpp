@@ -15,12 +15,25 @@
 namespace qorv
 {
 
+namespace
+{
+
+// At this much of the lock a slow car is turning round, not taking a corner.
+constexpr float kRecoveryLock = 0.5f;
+
+} // namespace
+
 void Driver::ComputePedals()
 {
     Vehicle& vehicle = mSlot->mVehicle;
     const float c = std::fabs(mSteering);
     if (c > 0.1f && mSpeed > 20.0f)
         mThrottle *= 1.0f - 0.7f * c;
+    // Slow on half lock or more the car is turning round, after a spin or back to its line:
+    // there the throttle is held to what that lock would leave of it at speed. At full throttle
+    // on full lock in first gear it spun again and again.
+    else if (c >= kRecoveryLock)
+        mThrottle = std::min(mThrottle, 1.0f - 0.7f * c);
 
     mSpeedCap = std::max(5.0f, std::min(mSpeedCap, mSpeedLimit));
     if (mStartRun != 0)

@@ -171,7 +171,8 @@ void Driver::RequestPit()
     if (gGameState.IsRaceSession() && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
     {
         const Score& score = mSlot->mScore;
-        if (score.mLaps == gSteward.mMaxLaps - 1)
+        // No stop on the last lap, nor once the chequered flag is out: the car runs to the line.
+        if (score.mLaps == gSteward.mMaxLaps - 1 || gGameState.mPhase == GPHASE_CHECKERED)
             return;
         if (mSlot == gDynMan.PPlayerOrNull() && mSlot->mCurrentDriver == 0)
             return;

@@ -58,7 +58,11 @@ float Driver::GetCornerSpeed(const Waypoint& w) const
 {
     const float c = mSlot->mVehicle.ComputeMaxCornerSpeed(w.mVertCurvature, w.mLocalGravity, w.mCurvature,
                                                           kDriverSpeedCornerSearchStep);
-    return (c * mCorneringMult + mCorneringAdd) * mColdBrainFactor * mPaceMultiplier * w.mGrip;
+    // In a race the pace multiplier carries the cold brain already (the pace is set from it and
+    // the race tick builds the multiplier from the pace); counted twice it took a tenth off every
+    // corner speed two minutes into a race.
+    const float coldBrain = gGameState.IsRaceSession() ? 1.0f : mColdBrainFactor;
+    return (c * mCorneringMult + mCorneringAdd) * coldBrain * mPaceMultiplier * w.mGrip;
 }
 
 void Driver::CapSpeed(float v)

@@ -5,6 +5,7 @@
 
 #include "app/core/GameState.h"
 #include "app/race/PitOccupancy.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
@@ -60,6 +61,12 @@ void Driver::Update()
             EndOfLapReview();
         ArmScriptedFailures();
     }
+    // A car still running when the chequered flag falls takes it instead of the stop it
+    // planned: served after the flag, it would stand in its box while the race is over.
+    if (gGameState.mPhase == GPHASE_CHECKERED && gGameState.IsRaceSession() &&
+        mSlot->mScore.mFinishStatus == FINISH_RUNNING && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR) &&
+        mWantedBranch == BID_PIT && vehicle.mPitModel.mInPitLane == 0)
+        ClearPitRequest();
     if (mTickTime > mNextQuarterReview)
     {
         mNextQuarterReview = mTickTime + 4.0f;

@@ -149,6 +149,14 @@ void Vehicle::UpdateStuckCheck(float dt)
     {
         if (score.mFinishStatus == FINISH_DNF || mControl != CONTROL_AI)
             return;
+        // A running car stands still in its pit box while it is served: that time is no
+        // stuck time, or a car served for 12 s would be removed 8 s after the crew let it go
+        // while it waited to leave its box.
+        if (score.mFinishStatus == FINISH_RUNNING)
+        {
+            mStuckPos = mPosition;
+            return;
+        }
         if (moved)
         {
             mStuckPos = mPosition;
@@ -183,6 +191,10 @@ void Vehicle::UpdateStuckCheck(float dt)
             return;
     }
     if ((gGameState.IsRaceSession() && gGameState.mPhase < GPHASE_GREEN) || IsInGarage())
+        return;
+    // Once the chequered flag is out a car in the pit lane has nowhere to go: the lane holds
+    // a car in its box after the race's time, and that is no reason to retire it.
+    if (gGameState.mPhase == GPHASE_CHECKERED && mPitModel.mInPitLane != 0)
         return;
 
     mStuckTimer = previous + dt;

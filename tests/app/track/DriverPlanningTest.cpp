@@ -3,6 +3,7 @@
 // straight exit from the garage.
 #include "app/support/DriverFixture.h"
 
+#include "app/core/GameState.h"
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -91,6 +92,33 @@ TEST_F(DriverPlanningTest, BrakingForTheSlowStretchAheadShutsTheThrottle)
         EXPECT_EQ(AI().mThrottle, 0.0f) << c.gear;
         EXPECT_EQ(AI().mThrottleGoal, 0.0f) << c.gear;
     }
+}
+
+// The cold brain takes its share off the corner speed once: in a race through the pace the
+// race tick puts into the pace multiplier, elsewhere through its own factor.
+TEST_F(DriverPlanningTest, TheColdBrainSlowsTheCornersOnce)
+{
+    const Waypoint& w = *Straight();
+    const int32_t session = gGameState.mSession;
+    AI().mColdBrainFactor = 1.0f;
+    AI().mPaceMultiplier = 1.0f;
+    const float warm = AI().GetCornerSpeed(w);
+    ASSERT_GT(warm, 0.0f);
+    const struct
+    {
+        int32_t session;
+        float paceMultiplier;
+    } cases[] = {{GSESS_RACE1, 0.9f}, {GSESS_QUALIFY, 1.0f}};
+    for (const auto& c : cases)
+    {
+        gGameState.mSession = c.session;
+        AI().mColdBrainFactor = 0.9f;
+        AI().mPaceMultiplier = c.paceMultiplier;
+        EXPECT_NEAR(AI().GetCornerSpeed(w), 0.9f * warm, 1e-3f * warm) << c.session;
+    }
+    gGameState.mSession = session;
+    AI().mColdBrainFactor = 1.0f;
+    AI().mPaceMultiplier = 1.0f;
 }
 
 TEST_F(DriverPlanningTest, ThePitBoxIsApproachedAtFourAndThreeAndTheCarPlacedOnlyBelowTwo)

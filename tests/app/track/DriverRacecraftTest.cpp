@@ -71,6 +71,38 @@ TEST_F(DriverRacecraftTest, TheSpeedCapBrakesAThirdAtThreeAboveAndFullyAtFive)
     }
 }
 
+// Steering takes throttle off: fast, any steering; slow, half lock or more holds the throttle
+// to what the lock leaves of it, so a car turning round after a spin does not spin again.
+TEST_F(DriverRacecraftTest, SteeringTakesThrottleOffAndASlowCarOnHalfLockHoldsIt)
+{
+    Waypoint* w = Straight();
+    const struct
+    {
+        float speed;
+        float steering;
+        float throttle;
+        float expected;
+    } cases[] = {{8.0f, 1.0f, 1.0f, 0.3f}, {8.0f, -0.5f, 1.0f, 0.65f}, {8.0f, 0.3f, 1.0f, 1.0f},
+                 {8.0f, 1.0f, 0.2f, 0.2f}, {30.0f, 0.5f, 1.0f, 0.65f}, {30.0f, 0.5f, 0.5f, 0.325f}};
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, c.speed);
+        for (VehicleWheel& wheel : Car().mVehicle.mWheel)
+            wheel.mGripUsage = 1.0f;
+        AI().mSpeed = c.speed;
+        AI().mSpeedCap = Driver::kNoLimit;
+        AI().mSpeedLimit = Driver::kNoLimit;
+        AI().mStartRun = 0;
+        AI().mYieldTimer = 0;
+        AI().mThrottleCap = 1.0f;
+        Driver::sStartInProgress = 0;
+        AI().mSteering = c.steering;
+        AI().mThrottle = c.throttle;
+        AI().ComputePedals();
+        EXPECT_NEAR(AI().mThrottle, c.expected, 1e-5f) << c.speed << " m/s, steering " << c.steering;
+    }
+}
+
 TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRate)
 {
     Waypoint* w = Straight();

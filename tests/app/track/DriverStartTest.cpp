@@ -277,7 +277,8 @@ TEST_F(DriverStartTest, ANewSessionPlansFromNoPlannedSpeeds)
 }
 
 // The speed planner runs before the pedals refresh the warm-up factor: a new session's first
-// plan takes the corners at the full speed, not at the factor the last race ended on.
+// plan takes the corners at the full speed, not at the factor the last race ended on (in a race
+// the warm-up reaches the corners through the pace multiplier).
 TEST_F(DriverStartTest, ANewSessionsFirstPlanIsNotSlowedByTheLastRacesWarmUp)
 {
     Driver& d = AI();
@@ -285,6 +286,7 @@ TEST_F(DriverStartTest, ANewSessionsFirstPlanIsNotSlowedByTheLastRacesWarmUp)
     d.ResetForSession(false);
     const float fresh = d.GetCornerSpeed(w);
     d.mColdBrainFactor = 0.97f;
+    d.mPaceMultiplier = 0.97f;
     ASSERT_LT(d.GetCornerSpeed(w), fresh);
     d.ResetForSession(false);
     EXPECT_EQ(d.GetCornerSpeed(w), fresh);

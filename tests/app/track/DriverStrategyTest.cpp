@@ -285,16 +285,22 @@ TEST_F(DriverStrategyTest, IntermediatesAndMonsoonsChangeAtTheirThresholds)
     v.SetTireCompounds(0, 0, true);
 }
 
-TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLap)
+TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLapNorUnderTheChequeredFlag)
 {
     const struct
     {
         int32_t completed;
         int32_t mode;
+        int32_t phase;
         bool asked;
-    } cases[] = {{2, 1, false}, {1, 1, true}, {0, 1, true}, {1, 9, false}};
+    } cases[] = {{2, 1, GPHASE_GREEN, false},
+                 {1, 1, GPHASE_GREEN, true},
+                 {0, 1, GPHASE_GREEN, true},
+                 {1, 9, GPHASE_GREEN, false},
+                 {1, 1, GPHASE_CHECKERED, false}};
     for (const auto& c : cases)
     {
+        gGameState.mPhase = c.phase;
         gPlrFile.GAMEOPT_settings_type.mValue = c.mode;
         Car().mScore.mLaps = c.completed;
         Car().mVehicle.mPitModel.mState = 0;
@@ -303,6 +309,26 @@ TEST_F(DriverStrategyTest, NoStopIsAskedForOnTheLastLap)
         EXPECT_EQ(AI().mWantedBranch == BID_PIT, c.asked) << c.completed << " mode " << c.mode;
         EXPECT_EQ(Car().mVehicle.mPitModel.mState, c.asked ? 1 : 0) << c.completed << " mode " << c.mode;
     }
+    gGameState.mPhase = GPHASE_GREEN;
+    Car().mScore.mLaps = 0;
+}
+
+// A car still running when the flag falls, its stop asked for but the pit lane not reached,
+// drops the stop and runs to the line: served after the flag it stood in its box.
+TEST_F(DriverStrategyTest, ARunningCarTakesTheChequeredFlagInsteadOfItsStop)
+{
+    PitModel& pit = Car().mVehicle.mPitModel;
+    Car().mScore.mLaps = 1;
+    pit.mState = 0;
+    AI().mWantedBranch = BID_MAIN;
+    AI().RequestPit();
+    ASSERT_EQ(AI().mWantedBranch, BID_PIT);
+    ASSERT_EQ(pit.mInPitLane, 0);
+    gGameState.mPhase = GPHASE_CHECKERED;
+    AI().Update();
+    EXPECT_EQ(AI().mWantedBranch, BID_MAIN);
+    EXPECT_EQ(pit.mState, 0);
+    gGameState.mPhase = GPHASE_GREEN;
     Car().mScore.mLaps = 0;
 }
 

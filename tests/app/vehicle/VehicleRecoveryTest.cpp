@@ -4,6 +4,7 @@
 
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitModel.h"
 #include "app/race/Steward.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
@@ -212,6 +213,46 @@ TEST_F(VehicleRecoveryTest, AStuckCarIsRetiredAfterTheRemovalTime)
         EXPECT_EQ(car.mPosition.x == place.x, !c.toGarage) << c.beyond;
         EXPECT_EQ(car.IsInGarage(), c.toGarage) << c.beyond;
     }
+}
+
+// The time a running car stands in its box being served is not counted: after a 12 s stop it
+// may wait 12 s more to leave its box and still race, and is removed only after the full
+// removal time standing still beyond it.
+TEST_F(VehicleRecoveryTest, TheTimeServedInThePitBoxIsNoStuckTime)
+{
+    Vehicle& car = Car().mVehicle;
+    Car().mScore.mFinishStatus = FINISH_RUNNING;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    car.mPitModel.mState = PITSTATE_SERVICE;
+    Run(12.0f);
+    car.mPitModel.mState = PITSTATE_LEAVING;
+    Run(12.0f);
+    gMainQueue.Process();
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_RUNNING);
+    Run(8.0f + kCheck);
+    gMainQueue.Process();
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
+    car.mPitModel.mState = PITSTATE_NONE;
+}
+
+// Under the chequered flag a car standing in the pit lane (held in its box once the race's time
+// is up) is never removed; one standing on the track still is.
+TEST_F(VehicleRecoveryTest, UnderTheChequeredFlagACarInThePitLaneIsNotRemoved)
+{
+    Vehicle& car = Car().mVehicle;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    gGameState.mPhase = GPHASE_CHECKERED;
+    for (const uint8_t inLane : {1, 0})
+    {
+        Car().mScore.mFinishStatus = FINISH_RUNNING;
+        car.mStuckTimer = 0.0f;
+        car.mPitModel.mInPitLane = inLane;
+        Run(30.0f);
+        gMainQueue.Process();
+        EXPECT_EQ(Car().mScore.mFinishStatus, inLane != 0 ? FINISH_RUNNING : FINISH_DNF) << int{inLane};
+    }
+    car.mPitModel.mInPitLane = 0;
+    gGameState.mPhase = GPHASE_GREEN;
 }
 
 TEST_F(VehicleRecoveryTest, ResetToTrackOnlyForAStandingCar)
