@@ -187,6 +187,14 @@ bool Steward::IsSessionOver() const
            !gOptions.IsSessionEndRequested() && !gGameState.IsMenuMode() && gOnScreen.mFinishState == 1;
 }
 
+bool Steward::IsRaceTimeUp() const
+{
+    const int32_t phase = gGameState.mPhase;
+    const bool running = phase == GPHASE_GREEN || phase == GPHASE_SAFETY_CAR;
+    return gGameState.IsRaceSession() &&
+           (phase == GPHASE_CHECKERED || (running && static_cast<float>(gSimClock.mTime) > mPhaseEnd));
+}
+
 void Steward::ReleaseObjectList()
 {
     // The pre-start scene objects come with race control; until then there is no list.

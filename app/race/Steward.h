@@ -109,6 +109,9 @@ public:
     // A single-player race whose finish page waits for the end, on race control, outside
     // the menus and with no end asked for yet.
     bool IsSessionOver() const;
+    // A race whose chequered flag is out or whose time has run: the pit lane lets no car out
+    // of its box any more, and a car still running makes no stop.
+    bool IsRaceTimeUp() const;
 
     // The weekend's first session by the game mode, at the session's load.
     void ChooseFirstSession();

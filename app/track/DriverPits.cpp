@@ -171,8 +171,8 @@ void Driver::RequestPit()
     if (gGameState.IsRaceSession() && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR))
     {
         const Score& score = mSlot->mScore;
-        // No stop on the last lap, nor once the chequered flag is out: the car runs to the line.
-        if (score.mLaps == gSteward.mMaxLaps - 1 || gGameState.mPhase == GPHASE_CHECKERED)
+        // No stop on the last lap, nor once the race's time is up: the car runs to the line.
+        if (score.mLaps == gSteward.mMaxLaps - 1 || gSteward.IsRaceTimeUp())
             return;
         if (mSlot == gDynMan.PPlayerOrNull() && mSlot->mCurrentDriver == 0)
             return;

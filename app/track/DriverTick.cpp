@@ -5,6 +5,7 @@
 
 #include "app/core/GameState.h"
 #include "app/race/PitOccupancy.h"
+#include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -61,11 +62,11 @@ void Driver::Update()
             EndOfLapReview();
         ArmScriptedFailures();
     }
-    // A car still running when the chequered flag falls takes it instead of the stop it
-    // planned: served after the flag, it would stand in its box while the race is over.
-    if (gGameState.mPhase == GPHASE_CHECKERED && gGameState.IsRaceSession() &&
-        mSlot->mScore.mFinishStatus == FINISH_RUNNING && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR) &&
-        mWantedBranch == BID_PIT && vehicle.mPitModel.mInPitLane == 0)
+    // A car still running when the race's time is up takes the flag instead of the stop it
+    // planned: served then, it would stand in its box, which the pit lane no longer lets out.
+    if (gSteward.IsRaceTimeUp() && mSlot->mScore.mFinishStatus == FINISH_RUNNING &&
+        mSlot != &gDynMan.RASlot(AV_SAFETY_CAR) && mWantedBranch == BID_PIT &&
+        vehicle.mPitModel.mInPitLane == 0)
         ClearPitRequest();
     if (mTickTime > mNextQuarterReview)
     {

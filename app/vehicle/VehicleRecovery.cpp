@@ -192,9 +192,9 @@ void Vehicle::UpdateStuckCheck(float dt)
     }
     if ((gGameState.IsRaceSession() && gGameState.mPhase < GPHASE_GREEN) || IsInGarage())
         return;
-    // Once the chequered flag is out a car in the pit lane has nowhere to go: the lane holds
-    // a car in its box after the race's time, and that is no reason to retire it.
-    if (gGameState.mPhase == GPHASE_CHECKERED && mPitModel.mInPitLane != 0)
+    // Once the race's time is up a car in the pit lane has nowhere to go: the lane holds a
+    // car in its box from then on, and that is no reason to retire it.
+    if (gSteward.IsRaceTimeUp() && mPitModel.mInPitLane != 0)
         return;
 
     mStuckTimer = previous + dt;

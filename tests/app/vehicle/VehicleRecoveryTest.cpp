@@ -3,6 +3,7 @@
 #include "app/support/TrackSurface.h"
 
 #include "app/core/GameState.h"
+#include "app/core/SimClock.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
 #include "app/race/Steward.h"
@@ -235,23 +236,35 @@ TEST_F(VehicleRecoveryTest, TheTimeServedInThePitBoxIsNoStuckTime)
     car.mPitModel.mState = PITSTATE_NONE;
 }
 
-// Under the chequered flag a car standing in the pit lane (held in its box once the race's time
-// is up) is never removed; one standing on the track still is.
-TEST_F(VehicleRecoveryTest, UnderTheChequeredFlagACarInThePitLaneIsNotRemoved)
+// Once the race's time is up (its time run under green, or the chequered flag out) a car
+// standing in the pit lane, which holds it in its box from then on, is never removed; one
+// standing on the track still is.
+TEST_F(VehicleRecoveryTest, OnceTheRacesTimeIsUpACarInThePitLaneIsNotRemoved)
 {
     Vehicle& car = Car().mVehicle;
+    const float phaseEnd = gSteward.mPhaseEnd;
     gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
-    gGameState.mPhase = GPHASE_CHECKERED;
-    for (const uint8_t inLane : {1, 0})
+    const struct
     {
+        int32_t phase;
+        uint8_t inLane;
+        bool removed;
+    } cases[] = {{GPHASE_CHECKERED, 1, false}, {GPHASE_GREEN, 1, false}, {GPHASE_CHECKERED, 0, true}};
+    for (const auto& c : cases)
+    {
+        gGameState.mPhase = c.phase;
+        gSteward.mPhaseEnd = static_cast<float>(gSimClock.mTime) - 1.0f;
         Car().mScore.mFinishStatus = FINISH_RUNNING;
         car.mStuckTimer = 0.0f;
-        car.mPitModel.mInPitLane = inLane;
+        car.mStuckPos = car.mPosition;
+        car.mPitModel.mInPitLane = c.inLane;
         Run(30.0f);
         gMainQueue.Process();
-        EXPECT_EQ(Car().mScore.mFinishStatus, inLane != 0 ? FINISH_RUNNING : FINISH_DNF) << int{inLane};
+        EXPECT_EQ(Car().mScore.mFinishStatus, c.removed ? FINISH_DNF : FINISH_RUNNING)
+            << c.phase << " in the lane " << int{c.inLane};
     }
     car.mPitModel.mInPitLane = 0;
+    gSteward.mPhaseEnd = phaseEnd;
     gGameState.mPhase = GPHASE_GREEN;
 }
 
