@@ -39,11 +39,17 @@ void PutLiveVector(uint8_t* v, size_t offset, const Vector3& value)
     std::memcpy(v + offset, p, sizeof p);
 }
 
-Vector3 FaceNormal(const zelkMesh& mesh, const zelkMeshTriangle& triangle)
+Vector3 CornerPosition(const uint8_t* corner)
+{
+    return corner != nullptr ? LivePosition(corner) : Vector3{};
+}
+
+// The face's unit normal from its corners' current positions.
+Vector3 FaceNormal(const DeformFace& face)
 {
     Vector3 normal;
-    TriangleNormal(TriangleVertex(mesh, triangle, 0), TriangleVertex(mesh, triangle, 1),
-                   TriangleVertex(mesh, triangle, 2), normal);
+    TriangleNormal(CornerPosition(face.corner[0]), CornerPosition(face.corner[1]), CornerPosition(face.corner[2]),
+                   normal);
     return normal;
 }
 
@@ -57,16 +63,16 @@ Vector3 WithinLimit(const Vector3& v, const Vector3& rest, float limitSq)
     return rest + d * (std::sqrt(limitSq) / std::sqrt(d2));
 }
 
-// The triangle joins the vertex's list unless one of the same normal is listed or it is full.
-void AddAdjacent(DeformVertex& vertex, const zelkMesh& mesh, const zelkMeshTriangle& triangle,
-                 const Vector3& normal)
+// The face joins the vertex's list unless one of the same normal is listed or it is full;
+// the faces' normals are their rest ones while the tables are built.
+void AddAdjacent(DeformVertex& vertex, const std::vector<DeformFace>& faces, int32_t face)
 {
     int32_t n = 0;
-    for (; n < DeformVertex::kMaxAdjacent && vertex.adjacent[n] != nullptr; ++n)
-        if (!FaceNormal(mesh, *vertex.adjacent[n]).NotEqual(normal))
+    for (; n < DeformVertex::kMaxAdjacent && vertex.adjacent[n] >= 0; ++n)
+        if (!faces[static_cast<size_t>(vertex.adjacent[n])].normal.NotEqual(faces[static_cast<size_t>(face)].normal))
             return;
     if (n < DeformVertex::kMaxAdjacent)
-        vertex.adjacent[n] = &triangle;
+        vertex.adjacent[n] = face;
 }
 
 void FindAdjacent(DeformMesh& table)
@@ -74,6 +80,7 @@ void FindAdjacent(DeformMesh& table)
     const zelkMesh& mesh = *table.mesh;
     std::vector<DeformVertex>& vertices = table.vertices;
     const auto byZ = [](const DeformVertex& v, float z) { return v.rest.z < z; };
+    table.faces.clear();
     for (int32_t t = 0; t < mesh.GetTriangleCount(); ++t)
     {
         const zelkMeshTriangle& triangle = *mesh.GetTriangle(t);
@@ -83,6 +90,8 @@ void FindAdjacent(DeformMesh& table)
         const float zHigh = std::max({corner[0].z, corner[1].z, corner[2].z}) + kCornerSlack;
         Vector3 normal;
         TriangleNormal(corner[0], corner[1], corner[2], normal);
+        // The triangle becomes a face of the table when its first vertex takes it.
+        int32_t face = -1;
         auto it = std::lower_bound(vertices.begin(), vertices.end(), zLow, byZ);
         for (; it != vertices.end() && it->rest.z <= zHigh; ++it)
         {
@@ -92,10 +101,64 @@ void FindAdjacent(DeformMesh& table)
             const bool corner0 = (corner[0] - vertex.rest).LengthSquared() < kCornerMatchSq;
             const bool anyCorner = corner0 || (corner[1] - vertex.rest).LengthSquared() < kCornerMatchSq ||
                                    (corner[2] - vertex.rest).LengthSquared() < kCornerMatchSq;
-            if (anyCorner && Vector3::Dot(normal, vertex.rest) > 0.0f)
-                AddAdjacent(vertex, mesh, triangle, normal);
+            if (!anyCorner || !(Vector3::Dot(normal, vertex.rest) > 0.0f))
+                continue;
+            if (face < 0)
+            {
+                DeformFace& added = table.faces.emplace_back();
+                for (int32_t k = 0; k < 3; ++k)
+                    added.corner[k] = TriangleVertexBytes(mesh, triangle, k);
+                added.normal = normal;
+                face = static_cast<int32_t>(table.faces.size() - 1);
+            }
+            AddAdjacent(vertex, table.faces, face);
         }
     }
+}
+
+// The vertex joins its table's touched list once.
+void Touch(DeformMesh& table, DeformVertex& vertex)
+{
+    if (vertex.listed != 0)
+        return;
+    vertex.listed = 1;
+    table.touched.push_back(static_cast<uint32_t>(&vertex - table.vertices.data()));
+}
+
+// A moved vertex turns grey with its alpha and takes the normal of its faces; one back at rest
+// takes its rest normal and colour again.
+void ShowDent(DeformMesh& table, DeformVertex& vertex, bool moved)
+{
+    vertex.shownMoved = moved ? 1 : 0;
+    uint32_t colour = vertex.restColour;
+    Vector3 normal = vertex.restNormal;
+    if (moved)
+    {
+        colour = (vertex.restColour & 0xFF000000u) | kDentGrey;
+        Vector3 sum;
+        for (const int32_t index : vertex.adjacent)
+        {
+            if (index < 0)
+                break;
+            DeformFace& face = table.faces[static_cast<size_t>(index)];
+            if (face.stamp != table.stamp)
+            {
+                face.normal = FaceNormal(face);
+                face.stamp = table.stamp;
+            }
+            sum = sum + face.normal;
+        }
+        if (!sum.IsZero())
+            normal = sum * (1.0F / std::sqrt(sum.LengthSquared()));
+        else
+        {
+            float shown[3];
+            std::memcpy(shown, vertex.live + 12, sizeof shown);
+            normal = {shown[0], shown[1], shown[2]};
+        }
+    }
+    PutLiveVector(vertex.live, 12, normal);
+    std::memcpy(vertex.live + ZELK_VERTEX_DIFFUSE, &colour, 4);
 }
 
 } // namespace
@@ -185,8 +248,9 @@ void Deformable::ToRest()
 {
     for (DeformMesh& table : mMeshes)
     {
-        for (DeformVertex& vertex : table.vertices)
+        for (const uint32_t index : table.touched)
         {
+            DeformVertex& vertex = table.vertices[index];
             if (vertex.displaced == 0)
                 continue;
             PutLiveVector(vertex.live, 0, vertex.rest);
@@ -216,7 +280,9 @@ void Deformable::ApplyImpact(const DeformAction& action)
             DeformVertex& vertex = *it;
             if (std::fabs(vertex.rest.x - action.point.x) > reach || std::fabs(vertex.rest.y - action.point.y) > reach)
                 continue;
-            const Vector3 v = LivePosition(vertex.live);
+            // A vertex not displaced since it was last put back is at rest: its live position
+            // need not be read.
+            const Vector3 v = vertex.displaced != 0 ? LivePosition(vertex.live) : vertex.rest;
             const float d2 = (v - action.point).LengthSquared();
             if (d2 >= rangeSq)
                 continue;
@@ -224,6 +290,7 @@ void Deformable::ApplyImpact(const DeformAction& action)
             const Vector3 kept = WithinLimit(moved, vertex.rest, vertex.limitSq);
             PutLiveVector(vertex.live, 0, kept);
             vertex.displaced = 1;
+            Touch(table, vertex);
             shiftSq = std::max(shiftSq, (kept - vertex.rest).LengthSquared());
         }
         table.maxShift = std::sqrt(shiftSq);
@@ -257,10 +324,13 @@ void Deformable::ApplyRepair()
 {
     for (DeformMesh& table : mMeshes)
     {
-        for (DeformVertex& vertex : table.vertices)
+        for (const uint32_t index : table.touched)
+        {
+            DeformVertex& vertex = table.vertices[index];
             if (vertex.displaced != 0)
                 PutLiveVector(vertex.live, 0,
                               WithinLimit(LivePosition(vertex.live), vertex.rest, kRepairDepth * kRepairDepth));
+        }
         table.maxShift = std::min(table.maxShift, kRepairDepth);
     }
 }
@@ -272,54 +342,27 @@ void Deformable::Finish()
         if (table.mesh == nullptr)
             continue;
         table.mesh->SetFlags(table.mesh->GetFlags() & ~uint32_t{ZELK_MESH_COLOURS_CLEAN});
-        const zelkMeshTriangle* firstTriangle = table.mesh->GetTriangle(0);
-        table.faceNormals.resize(static_cast<size_t>(table.mesh->GetTriangleCount()));
-        table.faceStamps.resize(table.faceNormals.size(), 0);
         if (++table.stamp == 0)
         {
-            std::fill(table.faceStamps.begin(), table.faceStamps.end(), 0u);
+            for (DeformFace& face : table.faces)
+                face.stamp = 0;
             table.stamp = 1;
         }
-        for (DeformVertex& vertex : table.vertices)
+        size_t kept = 0;
+        for (const uint32_t index : table.touched)
         {
+            DeformVertex& vertex = table.vertices[index];
             const bool moved = vertex.displaced != 0 && LivePosition(vertex.live).NotEqual(vertex.rest);
-            // A vertex at rest that shows no dent has its rest normal and colour already.
-            if (!moved && vertex.shownMoved == 0)
-                continue;
-            vertex.shownMoved = moved ? 1 : 0;
-            uint32_t colour = vertex.restColour;
-            Vector3 normal = vertex.restNormal;
-            if (moved)
-            {
-                colour = (vertex.restColour & 0xFF000000u) | kDentGrey;
-                Vector3 sum;
-                for (const zelkMeshTriangle* triangle : vertex.adjacent)
-                {
-                    if (triangle == nullptr)
-                        break;
-                    const auto t = static_cast<size_t>(triangle - firstTriangle);
-                    if (table.faceStamps[t] != table.stamp)
-                    {
-                        table.faceNormals[t] = FaceNormal(*table.mesh, *triangle);
-                        table.faceStamps[t] = table.stamp;
-                    }
-                    sum = sum + table.faceNormals[t];
-                }
-                if (!sum.IsZero())
-                {
-                    sum.Normalize();
-                    normal = sum;
-                }
-                else
-                {
-                    float kept[3];
-                    std::memcpy(kept, vertex.live + 12, sizeof kept);
-                    normal = {kept[0], kept[1], kept[2]};
-                }
-            }
-            PutLiveVector(vertex.live, 12, normal);
-            std::memcpy(vertex.live + ZELK_VERTEX_DIFFUSE, &colour, 4);
+            if (moved || vertex.shownMoved != 0)
+                ShowDent(table, vertex, moved);
+            // A vertex back at rest that shows no dent leaves the list until an impact moves
+            // it again.
+            if (vertex.displaced != 0 || vertex.shownMoved != 0)
+                table.touched[kept++] = index;
+            else
+                vertex.listed = 0;
         }
+        table.touched.resize(kept);
     }
 }
 

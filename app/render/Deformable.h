@@ -12,7 +12,6 @@
 #include <vector>
 
 class zelkMesh;
-struct zelkMeshTriangle;
 
 namespace qorv
 {
@@ -90,26 +89,37 @@ struct DeformVertex
     float limitSq = 0.0f;
     Vector3 restNormal;
     uint32_t restColour = 0;
-    // The triangles facing away from the instance's origin that meet at the vertex, null
-    // after the last.
-    const zelkMeshTriangle* adjacent[kMaxAdjacent] = {};
+    // The triangles facing away from the instance's origin that meet at the vertex, as
+    // indices into the mesh table's faces; -1 after the last.
+    int32_t adjacent[kMaxAdjacent] = {-1, -1, -1, -1, -1, -1, -1};
     // The live position may differ from rest (an action moved it since it was last at rest),
-    // and the live normal and colour show a dent.
+    // and the live normal and colour show a dent; listed: the vertex is in its mesh table's
+    // touched list.
     uint8_t displaced = 0;
     uint8_t shownMoved = 0;
+    uint8_t listed = 0;
+};
+
+// A triangle that some vertex takes its dented normal from: its three corners' vertex bytes
+// in the mesh, and its unit normal as last computed (valid while the stamp is its table's).
+struct DeformFace
+{
+    const uint8_t* corner[3] = {};
+    Vector3 normal;
+    uint32_t stamp = 0;
 };
 
 struct DeformMesh
 {
     zelkMesh* mesh = nullptr;
     std::vector<DeformVertex> vertices; // by rest z, ascending
+    std::vector<DeformFace> faces;
+    // The vertices (indices into vertices) that are displaced or show a dent: the only ones a
+    // rewind, a repair or the normals and colours have to visit.
+    std::vector<uint32_t> touched;
     // No vertex is farther than this from rest (m): an impact looks only at the vertices whose
     // rest position lies within its reach plus this.
     float maxShift = 0.0f;
-    // Face normals of the current shapes, computed once per finish for the triangles that a
-    // moved vertex meets (valid where the stamp is the finish's).
-    std::vector<Vector3> faceNormals;
-    std::vector<uint32_t> faceStamps;
     uint32_t stamp = 0;
 };
 

@@ -221,10 +221,19 @@ uint8_t* zelkMesh::GetVertexBytes(int32_t index)
 Vector3 TriangleVertex(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t vertIndex)
 {
     DIALOG_ASSERT((vertIndex >= 0) && (vertIndex < 3));
-    const zelkMeshSection* section = mesh.GetSection(triangle.section);
-    if (vertIndex < 0 || vertIndex >= 3 || section == nullptr)
+    const uint8_t* v = TriangleVertexBytes(mesh, triangle, vertIndex);
+    if (v == nullptr)
         return {};
-    return section->Position(triangle.vertex[vertIndex]);
+    return {MeshFloatAt(v), MeshFloatAt(v + 4), MeshFloatAt(v + 8)};
+}
+
+const uint8_t* TriangleVertexBytes(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t index)
+{
+    const zelkMeshSection* section = mesh.GetSection(triangle.section);
+    if (index < 0 || index >= 3 || section == nullptr)
+        return nullptr;
+    return section->vertices.data() +
+           static_cast<size_t>(triangle.vertex[index]) * static_cast<size_t>(section->Stride());
 }
 
 uint32_t zelkMesh::GetVertexColor(int32_t index) const

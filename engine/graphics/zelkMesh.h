@@ -156,6 +156,9 @@ struct zelkMeshTriangle
 // The position of corner index (0..2) of a triangle of mesh, through its section's vertices;
 // another index is reported and gives the origin.
 Vector3 TriangleVertex(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t index);
+// The bytes of that corner's vertex (position first) inside its section; null for another index
+// or a missing section.
+const uint8_t* TriangleVertexBytes(const zelkMesh& mesh, const zelkMeshTriangle& triangle, int32_t index);
 
 // The dominant axis of a plane normal, as triangle records store it.
 uint8_t ZelkDominantAxis(const Vector3& normal);

@@ -258,8 +258,8 @@ TEST(DeformableFanTest, AVertexTakesAtMostSevenFaces)
             top = &v;
     ASSERT_NE(top, nullptr);
     int32_t listed = 0;
-    for (const zelkMeshTriangle* t : top->adjacent)
-        listed += t != nullptr ? 1 : 0;
+    for (const int32_t face : top->adjacent)
+        listed += face >= 0 ? 1 : 0;
     EXPECT_EQ(listed, 7);
 }
 
