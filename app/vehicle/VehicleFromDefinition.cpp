@@ -487,6 +487,13 @@ void Vehicle::SetUpDamage(const VehicleLoadData& load, const Vector3& offset)
 {
     const VehGraphicsModel& model = mGraphics.mModel;
     mDamage = load.damage;
+    // The damage file names the body's children shown before and after a piece comes off,
+    // and the body part that covers the radiator.
+    mGraphics.FindDamageInstances(mDamage.deactivateInstance, mDamage.activateInstance);
+    mGraphics.FindRadiatorCover(mDamage.radiatorCoverInstance);
+    // The view mode shows the one of the two that fits the car's state.
+    if (mGraphics.mDeactivateInstance != nullptr || mGraphics.mActivateInstance != nullptr)
+        mGraphics.SetViewMode(mGraphics.mViewMode, true);
     auto place = [&](float pos[3], const VehModelInstance& instance)
     {
         Vector3 p = ToVector(pos);

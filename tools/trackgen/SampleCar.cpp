@@ -26,14 +26,15 @@ struct SampleCarModel
     const char* bodyMaterial; // the body's material
     const char* numbers[5];   // the car numbers of the model, null-ended
     bool twoDimensionalWheels; // also a "_2DW.CAS" with flat wheels
+    bool warningLight;         // a flashing light bar on the roof
 };
 
 constexpr SampleCarModel kSampleCarModels[] = {
-    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/", "AW_Touring", "AW_BODY", {"7", "8", "12", "34", "44"}, true},
-    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/", "DM_Touring", "DM_BODY", {"9", "19", "29", "99"}, false},
-    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/", "CV_Touring", "CV_BODY", {"5", "15", "55", "66"}, false},
-    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/", "BR_Touring", "BR_BODY", {"3", "14", "21"}, false},
-    {"GameData/Teams/KVLS_2006/Safety/Safety_Car/", "Safety", "SC_BODY", {"999"}, false},
+    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/", "AW_Touring", "AW_BODY", {"7", "8", "12", "34", "44"}, true, false},
+    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/", "DM_Touring", "DM_BODY", {"9", "19", "29", "99"}, false, false},
+    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/", "CV_Touring", "CV_BODY", {"5", "15", "55", "66"}, false, false},
+    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/", "BR_Touring", "BR_BODY", {"3", "14", "21"}, false, false},
+    {"GameData/Teams/KVLS_2006/Safety/Safety_Car/", "Safety", "SC_BODY", {"999"}, false, true},
 };
 
 constexpr const char* kSampleVehiclesFolder = "GameData/Teams/";
@@ -87,6 +88,12 @@ constexpr SampleCarMesh kSampleCarMeshes[] = {
     {"DATADISPLAY.HVX", "DATADISPLAY", {0.0f, 0.0f, 0.0f}, {0.06f, 0.04f, 0.01f}},
     {"RAINSCREEN.HVX", "RAINSCREEN", {0.0f, 0.0f, 0.0f}, {0.7f, 0.01f, 0.25f}},
     {"WIPER.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.3f, 0.01f, 0.01f}},
+    // The suspension's corners lie next to the hubs, so each follows its wheel nearly fully.
+    {"SUSPENSION.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.62f, 0.03f, 1.25f}},
+    {"ARMS.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.2f, 0.05f, 0.15f}},
+    {"BACKFIRE.HVX", "BACKFIRE", {0.0f, 0.0f, 0.0f}, {0.06f, 0.06f, 0.1f}},
+    {"WARNINGLIGHT.HVX", "WARNINGLIGHT", {0.0f, 0.0f, 0.0f}, {0.5f, 0.05f, 0.1f}},
+    {"SPLITTER.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.8f, 0.02f, 0.1f}},
 };
 
 // Where the wheels, wings and body parts sit on the body (x left, y up, z rearwards).
@@ -175,6 +182,22 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
     text += SampleCarChild("RAINSCREEN", "<NOTSPIN>MESHFILE=RAINSCREEN.HVX", rain);
     text += SampleCarChild("CPITWIPER1", "<NOTSPIN>MESHFILE=WIPER.HVX", wipers[0]);
     text += SampleCarChild("CPITWIPER2", "<NOTSPIN>MESHFILE=WIPER.HVX", wipers[1]);
+    // The suspension at hub height; the driver's arms at the steering wheel; the backfire's
+    // flash at the exhaust; the safety car's light bar on the roof. The splitter shows whole
+    // while nothing is off the car and broken once something is (the damage file names both).
+    const float suspension[3] = {0.0f, 0.31f, 0.0f};
+    const float arms[3] = {0.36f, 0.7f, -0.4f};
+    const float exhaust[3] = {0.5f, 0.25f, 2.3f};
+    const float roof[3] = {0.0f, 1.42f, -0.2f};
+    const float splitter[3] = {0.0f, 0.14f, -2.25f};
+    const float brokenSplitter[3] = {0.0f, 0.08f, -2.2f};
+    text += SampleCarChild("SUSPENSION", "MESHFILE=SUSPENSION.HVX", suspension);
+    text += SampleCarChild("ARMS", "MESHFILE=ARMS.HVX", arms);
+    text += SampleCarChild("BACKFIRE", "MESHFILE=BACKFIRE.HVX", exhaust);
+    if (model.warningLight)
+        text += SampleCarChild("WARNINGLIGHT", "MESHFILE=WARNINGLIGHT.HVX", roof);
+    text += SampleCarChild("SPLITTER", "MESHFILE=SPLITTER.HVX", splitter);
+    text += SampleCarChild("SPLITTERBROKEN", "MESHFILE=SPLITTER.HVX", brokenSplitter);
     text += SampleHeadlight("HL_1_AI", 0.6f);
     text += SampleHeadlight("HL_2_AI", -0.6f);
     text += SampleHeadlight("HL_1_PLR", 0.6f);

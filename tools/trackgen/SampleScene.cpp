@@ -71,6 +71,8 @@ constexpr SampleMaterial kSampleMaterials[] = {
     // The wet road's mirror: its two stages draw the reflected track and cars, which the game
     // renders each frame.
     {"RREFLECT", TextureFile::None, 1, {0, 0}},
+    {"BACKFIRE", TextureFile::DDS, 4, {0x00FF8000, 0xC0FFC040}},
+    {"WARNINGLIGHT", TextureFile::DDS, 5, {0xFF402000, 0xFFFFA000}},
 };
 constexpr const char* kReflectiveMaterial = "RREFLECT";
 constexpr int32_t kReflectiveStages = 2;

@@ -1,8 +1,9 @@
 // The sample cars' graphics in the sample race on the null device: every car's scene is
 // generated from its model's generation file and loaded into the track scene, with the parts
-// the car's graphics look for.
+// the car's graphics look for and move each frame; cars that meet dent each other's bodies.
 #include "app/support/SampleRace.h"
 
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehData.h"
@@ -24,6 +25,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/TempDir.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -151,6 +154,89 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_EQ(plan.masFiles.size(), 1u);
     ProbeVehicleArchives(vehicle);
 
+    // Loaded for the session, the sample cars carry a suspension bound to their wheels, the
+    // driver's arms, an exhaust flash and a splitter shown whole or broken; the safety car a
+    // flashing light bar. The per-frame steps move the suspension with the hubs, show the arms
+    // only for the followed car and run the flash and the light bar through their frames.
+    race.RestartAndGoGreen(1);
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        VehGraphics& g = gDynMan.PSlot(i)->mVehicle.mGraphics;
+        ASSERT_NE(g.mSuspensionMesh, nullptr) << "car " << i;
+        size_t bound = 0;
+        for (const WheelGraphics& wheel : g.mWheel)
+            bound += wheel.suspVert.size();
+        EXPECT_EQ(bound, static_cast<size_t>(g.mSuspensionMesh->GetVertexCount()));
+        ASSERT_NE(g.mArms, nullptr);
+        EXPECT_EQ(g.mNumArmParts, 1);
+        ASSERT_NE(g.mBackfire, nullptr);
+        EXPECT_EQ(g.mBackfire->GetTextureFrameCount(nullptr, 0), 4);
+        EXPECT_EQ(g.mWarningLightInstance, nullptr);
+        ASSERT_NE(g.mDeactivateInstance, nullptr);
+        ASSERT_NE(g.mActivateInstance, nullptr);
+        int32_t shown = 0;
+        int32_t rendered = 0;
+        g.mActivateInstance->GetVisible(&shown, &rendered);
+        EXPECT_EQ(rendered, 0) << "the broken splitter shows on a whole car";
+    }
+
+    // The left front hub rises 5 cm: its suspension vertices follow by their weights, nearly
+    // fully at the corners beside the hub.
+    VehGraphics& g = gDynMan.PSlot(0)->mVehicle.mGraphics;
+    WheelGraphics& wheel = g.mWheel[0];
+    ASSERT_FALSE(wheel.suspVert.empty());
+    const auto heightOf = [](const SuspVert& v) {
+        float y = 0.0f;
+        std::memcpy(&y, v.vertex + 4, sizeof y);
+        return y;
+    };
+    g.UpdateSuspensionVertices(0);
+    const float before = heightOf(wheel.suspVert[0]);
+    wheel.tire.pos.y += 0.05f;
+    g.UpdateSuspensionVertices(0);
+    EXPECT_GT(wheel.suspVert[0].weight, 0.9f);
+    EXPECT_NEAR(heightOf(wheel.suspVert[0]) - before, 0.05f * wheel.suspVert[0].weight, 1e-4f);
+    wheel.tire.pos.y -= 0.05f;
+
+    // The arms show for the followed car only.
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        VehGraphics& car = gDynMan.PSlot(i)->mVehicle.mGraphics;
+        car.Update();
+        int32_t shown = 0;
+        int32_t rendered = 0;
+        car.mArms->GetVisible(&shown, &rendered);
+        EXPECT_EQ(rendered != 0, gDynMan.PSlot(i)->mSlotID == gDynMan.GetCurrentSlotID()) << "car " << i;
+    }
+
+    // A backfire flashes from frame 1 and ends at its duration.
+    const double clock = gSimClock.mTime;
+    g.StartBackfire();
+    gSimClock.mTime += 0.01;
+    g.Update();
+    EXPECT_GE(g.mBackfireFrame, 1);
+    gSimClock.mTime += g.mBackfireDuration;
+    g.Update();
+    EXPECT_EQ(g.mBackfireFrame, 0);
+
+    // The safety car's light bar of five frames cycles through 1..4 while on.
+    VehGraphics& safety = gDynMan.RASlot(0).mVehicle.mGraphics;
+    ASSERT_NE(safety.mWarningLightInstance, nullptr);
+    EXPECT_EQ(safety.mWarningFrameCount, 5);
+    safety.mWarningLightOn = 1;
+    bool seen[5] = {};
+    for (int32_t step = 0; step < 40; ++step)
+    {
+        gSimClock.mTime += 0.05;
+        safety.Update();
+        ASSERT_GE(safety.mWarningFrame, 1);
+        ASSERT_LE(safety.mWarningFrame, 4);
+        seen[safety.mWarningFrame] = true;
+    }
+    EXPECT_TRUE(seen[1] && seen[2] && seen[3] && seen[4]);
+    safety.mWarningLightOn = 0;
+    gSimClock.mTime = clock;
+
     // A computer car's wings and body parts are the collision manager's pieces of their kinds,
     // and the player's body is the scene's player instance.
     VehGraphics& graphics = gDynMan.PSlot(1)->mVehicle.mGraphics;
@@ -230,7 +316,6 @@ TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPartAndACarKnocksAConeAsid
         EXPECT_GT(car->mOrientation(1, 1), 0.35f) << "a car turned over";
         EXPECT_GT(car->GetSpeed(), 10.0f) << "a car stopped";
     }
-
     // The grid has room for the safety car: its start spot, one row behind the last place of
     // a full field, lies on the road and clear of every car's grid spot.
     Vector3 safetyCar;
@@ -261,6 +346,16 @@ TEST(VehGraphicsRaceTest, TwoCarsPutSideBySideTouchAndPartAndACarKnocksAConeAsid
     cone.Reset();
     race.Run(1.0);
     EXPECT_GT((cone.Body()->GetPosition() - spot).Length(), 1.0f) << "the cone stands where it was put";
+
+    // Put beside it again closing at 4 m/s, the car hits hard enough to dent: the contact
+    // reaches both bodies' graphics as impacts.
+    const Vector3 across{a.mOrientation(0, 0), a.mOrientation(1, 0), a.mOrientation(2, 0)};
+    b.SetPosition(a.mPosition + across * 1.9f, a.mAngles);
+    b.SetVelocity(a.mVelocity - across * 4.0f);
+    b.UpdateGraphicsTransform();
+    race.Run(0.25);
+    EXPECT_GT(a.mGraphics.mDeformable[0].GetNumActions(), 0);
+    EXPECT_GT(b.mGraphics.mDeformable[0].GetNumActions(), 0);
     race.Stop();
 }
 
