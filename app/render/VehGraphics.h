@@ -30,6 +30,7 @@ namespace qorv
 
 class HTreePoly;
 class Slot;
+struct BodyHit;
 class VehData;
 
 // A request for spark or rain particles at one of the car's effect points.
@@ -315,6 +316,10 @@ public:
     void ApplyDamageState();
     // A hit at time: point in the vehicle frame, the impact's velocity. Nothing for a ghost.
     void AddImpact(float time, const Vector3& point, const Vector3& velocity);
+    // A body hit's contact (point in the vehicle frame) after its dent: with at least one
+    // deformable section the collision manager throws its shards; false when nothing was handed
+    // on.
+    bool ForwardCollision(const Vector3& point, const BodyHit& hit);
     // A repair or a reset at time, for the sections that have actions.
     void AddRepair(float time);
     void AddReset(float time);
@@ -345,6 +350,9 @@ public:
     // Scales the body's level-of-detail distances by the new multiplier over the old; 0 is
     // refused.
     void SetLODMultiplier(float multiplier);
+    // Opens the car's texture archives and the generation file's search paths and archives
+    // once and closes them again, as the menus start over a session; the skin is then ready.
+    void ProbeTextureArchives();
     // The car's own terrain state, built afresh from the effect values at each call; the
     // record keeps the result until the next call.
     const uint8_t* PackEffectsState();
@@ -400,6 +408,8 @@ public:
 
     Slot* mSlot = nullptr;
     bool mLoaded = false;
+    // Set once the car's texture archives were probed, or on a dedicated server.
+    uint8_t mSkinReady = 0;
     // The car's slot instance "SLOT%03d" (not owned), placed by SetTransform; null until the
     // model loads. Its first mesh is what other cars' collision segments meet, and its
     // collision points are the car's own segments against cars, walls and loose objects.

@@ -7,6 +7,8 @@
 #include "app/render/DamageRules.h"
 #include "app/render/VehGraphics.h"
 #include "app/core/SimClock.h"
+#include "app/slots/CollisionMan.h"
+#include "app/slots/EventPayloads.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/VehLoadParser.h"
 #include "app/vehicle/VehicleLoadData.h"
@@ -66,6 +68,14 @@ void VehGraphics::AddImpact(float time, const Vector3& point, const Vector3& vel
     const Vector3 local = point - mModelOffset;
     for (int32_t s = 0; s < mNumDeformables; ++s)
         mDeformable[s].AddImpact(time, local, velocity);
+}
+
+bool VehGraphics::ForwardCollision(const Vector3& point, const BodyHit& hit)
+{
+    if (mNumDeformables == 0 || mSlot == nullptr)
+        return false;
+    gCollisionMan.EmitContactEffect(mSlot->mVehicle, point, hit.mSecond, hit.mThird, hit.mOpaque, hit.mHit);
+    return true;
 }
 
 void VehGraphics::AddRepair(float time)

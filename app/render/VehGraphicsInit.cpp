@@ -6,6 +6,7 @@
 #include "app/player/VehMan.h"
 #include "app/render/InstanceBounds.h"
 #include "app/render/VehGraphics.h"
+#include "app/render/VehSceneGen.h"
 #include "app/render/VidMan.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/CollisionObject.h"
@@ -204,7 +205,7 @@ bool VehGraphics::LoadScene(zelkScene& scene, const std::string& sceneFile, bool
     return loaded;
 }
 
-void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghost)
+void VehGraphics::Init(const std::string& sceneFile, int32_t loadSkin, int32_t, bool ghost)
 {
     const int32_t slotID = mSlot != nullptr ? mSlot->mSlotID : 0;
     const VehData* vehicle = VehRecordOf(mSlot);
@@ -234,6 +235,9 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t, int32_t, bool ghos
     // A dedicated server draws nothing and loads no scene; so does a session without one.
     zelkScene* scene = gVidMan.GetTrackScene();
     const bool dedicated = gNetComm.IsDedicated();
+    // A server's cars never show a skin: theirs counts as ready.
+    if (dedicated && loadSkin != 0)
+        mSkinReady = 1;
     if (dedicated || scene == nullptr)
     {
         mHasDataDisplay = 1;
@@ -448,6 +452,13 @@ void VehGraphics::InitDriver(const VehData& vehicle, zelkInstance* body, bool pl
     mDriver->SetMode(mViewMode);
 }
 
+void VehGraphics::ProbeTextureArchives()
+{
+    if (const VehData* vehicle = VehRecordOf(mSlot))
+        ProbeVehicleArchives(*vehicle);
+    mSkinReady = 1;
+}
+
 void VehGraphics::Release()
 {
     if (mLoaded && mSlot != nullptr)
@@ -480,6 +491,7 @@ void VehGraphics::Release()
     mWarningFrame = mBackfireFrame = -1;
     mRainLightThreshold = 0.0f;
     mLoaded = false;
+    mSkinReady = 0;
     mBody = {};
     mModelOffset = {};
     mBodyBoundsMin = mBodyBoundsMax = mBoundsMin = mBoundsMax = {};

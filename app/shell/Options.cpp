@@ -352,6 +352,10 @@ void Options::EnterFrontEnd()
 
 void Options::EnterSessionMenus()
 {
+    // Every car's texture archives are probed once more, so its skin is ready.
+    for (int32_t k = 0; k < gDynMan.NumVehicles(); ++k)
+        if (Slot* slot = gDynMan.PSlot(k))
+            slot->mVehicle.mGraphics.ProbeTextureArchives();
     // The UI manager's started flag and the in-session sound mixing are set here once the
     // menus and the sound exist.
 }

@@ -131,6 +131,7 @@ void DispatchEffect(const Event& event)
             float time = 0.0f;
             std::memcpy(&time, hit.mOpaque, sizeof time);
             gHandlers->AddImpact(*slot, time, point, hit.mSecond);
+            gHandlers->ForwardCollision(*slot, point, hit);
         }
         break;
     case ETYPE_GFX_COMMAND:

@@ -29,6 +29,8 @@ public:
     virtual void SetLightning(float level);
     // A hit on the car's body at time: point in the vehicle frame, the impact's velocity.
     virtual void AddImpact(Slot& slot, float time, const Vector3& point, const Vector3& velocity);
+    // The same hit's contact handed on by the car's graphics (its shards).
+    virtual void ForwardCollision(Slot& slot, const Vector3& point, const BodyHit& hit);
     // The car's dents reset, or repaired, at time.
     virtual void AddReset(Slot& slot, float time);
     virtual void AddRepair(Slot& slot, float time);

@@ -63,6 +63,11 @@ void EventHandlers::AddImpact(Slot& slot, float time, const Vector3& point, cons
     slot.mVehicle.mGraphics.AddImpact(time, point, velocity);
 }
 
+void EventHandlers::ForwardCollision(Slot& slot, const Vector3& point, const BodyHit& hit)
+{
+    slot.mVehicle.mGraphics.ForwardCollision(point, hit);
+}
+
 void EventHandlers::AddReset(Slot& slot, float time)
 {
     slot.mVehicle.mGraphics.AddReset(time);

@@ -5,6 +5,7 @@
 // screen's animation.
 #include "app/core/SimClock.h"
 #include "app/render/VehGraphics.h"
+#include "app/slots/EventPayloads.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
@@ -225,6 +226,19 @@ TEST_F(VehGraphicsDamageTest, ImpactsRepairsAndResetsReachTheSections)
 
     G().ResetDeformation();
     EXPECT_EQ(G().mDeformable[0].GetNumActions(), 0);
+}
+
+TEST_F(VehGraphicsDamageTest, AHitsContactIsHandedOnOnlyByACarWithSections)
+{
+    BodyHit hit;
+    hit.mSecond = {0.0f, -0.1f, 0.0f};
+    hit.mThird = {0.0f, 1.0f, 0.0f};
+    const Vector3 point{0.0f, 0.5f, -0.8f};
+    EXPECT_TRUE(G().ForwardCollision(point, hit));
+    const int32_t sections = G().mNumDeformables;
+    G().mNumDeformables = 0;
+    EXPECT_FALSE(G().ForwardCollision(point, hit));
+    G().mNumDeformables = sections;
 }
 
 TEST_F(VehGraphicsDamageTest, ADamageStateWrittenAndReadBackRestoresTheCar)

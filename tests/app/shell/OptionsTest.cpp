@@ -154,6 +154,19 @@ TEST_F(OptionsTest, AStartedSessionHandsFrameZeroToTheMenusOnItsFirstUpdate)
     EXPECT_EQ(mOptions.GetMenuFrame(), 1);
 }
 
+TEST_F(OptionsTest, TheMenusOverASessionProbeEveryCarsSkin)
+{
+    for (int32_t k = 0; k < 3; ++k)
+        gSlots[k].mVehicle.mGraphics.mSkinReady = 0;
+    mOptions.EnterSessionMenus();
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(gSlots[k].mVehicle.mGraphics.mSkinReady, 1) << k;
+        gSlots[k].mVehicle.mGraphics.mSkinReady = 0;
+    }
+    EXPECT_EQ(gSlots[3].mVehicle.mGraphics.mSkinReady, 0);
+}
+
 TEST_F(OptionsTest, LeaveCodeTwoLeavesOneFrameLaterThanOne)
 {
     mOptions.SetLeaveCode(1);
