@@ -16,6 +16,7 @@
 #include "bench/BenchFolder.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
+#include "support/CopyFolder.h"
 #include "support/FileBytes.h"
 
 #include <benchmark/benchmark.h>
@@ -94,7 +95,8 @@ std::string FreshContent(int32_t run, bool demoProfile)
     namespace fs = std::filesystem;
     const fs::path folder = BenchFolder("start" + std::to_string(run));
     fs::remove_all(folder);
-    fs::copy(fs::path(CHICANE_SOURCE_DIR) / "content", folder, fs::copy_options::recursive);
+    std::error_code failed;
+    test::CopyFolderKeepingTimes(fs::path(CHICANE_SOURCE_DIR) / "content", folder, failed);
     if (demoProfile)
     {
         std::string config = test::ReadAll((folder / "Config.ini").string());

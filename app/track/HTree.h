@@ -86,13 +86,15 @@ public:
     // "." or "..": then no cache is read or written.
     static bool MakeCachePath(const char* logDir, const char* sceneFile, std::string& out);
     // Whether the cache may be used: newer than the scene file, its ".QVF" archive and the
-    // effects file (a file that does not exist counts as old). A name without ".TRK"
-    // always rebuilds.
+    // effects file (a file that does not exist counts as old), to the file system's own
+    // resolution, so a cache written the moment after its sources counts as newer. A name
+    // without ".TRK" always rebuilds.
     static bool IsCacheFresh(const std::string& cachePath, const std::string& sceneFile,
                              const std::string& effectsFile);
 
-    // Build steps, in their order.
-    void CollectScene(const zelkScene& scene, HTreePolyList& list);
+    // Build steps, in their order. Collecting takes the geometry checksum; without a list it
+    // takes only the checksum, which is all a cache read needs.
+    void CollectScene(const zelkScene& scene, HTreePolyList* list);
     static void SubdivideAndAdd(const HTreeVertexRecord& v0, const HTreeVertexRecord& v1,
                                 const HTreeVertexRecord& v2, uint32_t attribute, HTreePolyList& list);
     void ApplyFilters(int32_t passes, HTreePolyList& list);

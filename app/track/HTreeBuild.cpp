@@ -48,7 +48,8 @@ uint32_t FloatBits(float value)
     return bits;
 }
 
-// Modification time in whole seconds; -1 when the file does not exist.
+// Modification time in nanoseconds; -1 when the file does not exist. Whole seconds would make
+// a cache written in the same second as its sources (a copy, a checkout) look no newer.
 int64_t FileTime(const std::string& name)
 {
     if (name.empty())
@@ -60,7 +61,7 @@ int64_t FileTime(const std::string& name)
     // Seconds since 1970, as the file system clock's own epoch may lie in the future and
     // would make every time negative, that is "missing".
     const auto system = std::chrono::file_clock::to_sys(time);
-    return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
+    return std::chrono::floor<std::chrono::nanoseconds>(system).time_since_epoch().count();
 }
 
 bool HasSurfaceMeshes(const zelkScene* scene)
@@ -152,7 +153,7 @@ void HTree::SubdivideAndAdd(const HTreeVertexRecord& v0, const HTreeVertexRecord
         list.AddPoly(v0, v1, v2, attribute, nullptr);
 }
 
-void HTree::CollectScene(const zelkScene& scene, HTreePolyList& list)
+void HTree::CollectScene(const zelkScene& scene, HTreePolyList* list)
 {
     mGeometryChecksum = kChecksumSeed;
     mSceneCollected = true;
@@ -202,8 +203,9 @@ void HTree::CollectScene(const zelkScene& scene, HTreePolyList& list)
                 // Also refuses positions that are not finite: their normal is not a number.
                 if (!(length > 0.0) || !(static_cast<float>(ny / length) >= kHTreeBuildMinNormalY))
                     continue;
-                SubdivideAndAdd({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z},
-                                MakeHTreeAttribute(kHTreeSceneGroup, static_cast<uint16_t>(terrainID)), list);
+                if (list != nullptr)
+                    SubdivideAndAdd({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z},
+                                    MakeHTreeAttribute(kHTreeSceneGroup, static_cast<uint16_t>(terrainID)), *list);
                 if (terrain->mLegal != 0)
                 {
                     const float words[9] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
@@ -244,15 +246,20 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     FillDirectionTable();
     mGeometryChecksum = kNoChecksum;
     mSceneCollected = false;
+    const bool cacheOnly = sources.dedicated || sources.scene == nullptr;
+    const bool cacheFirst = !cacheOnly && !sources.forceRebuild && !sources.cachePath.empty() &&
+                            IsCacheFresh(sources.cachePath, sources.sceneFile, sources.effectsFile);
+    // The scene's triangles go into the build list only when they are built from; a cache
+    // read needs only their checksum.
     HTreePolyList list;
     if (sources.scene != nullptr)
-        CollectScene(*sources.scene, list);
+        CollectScene(*sources.scene, cacheOnly || cacheFirst ? nullptr : &list);
 
     int32_t result = 0;
     bool building = true;
     // Without a scene there is nothing to build from: the cache is the only source, as on
     // the dedicated server, and a good cache is never replaced by an empty one.
-    if (sources.dedicated || sources.scene == nullptr)
+    if (cacheOnly)
     {
         building = false;
         // Without it the session has no ground: the log says so in plain words, once a load.
@@ -267,13 +274,15 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
             result = sources.dedicated ? -1 : 0;
         }
     }
-    else if (!sources.forceRebuild && !sources.cachePath.empty() &&
-             IsCacheFresh(sources.cachePath, sources.sceneFile, sources.effectsFile))
+    else if (cacheFirst)
     {
         if (ReadCache(sources.cachePath) == 0)
             building = false;
         else
+        {
             Clear();
+            CollectScene(*sources.scene, &list);
+        }
     }
 
     if (building)

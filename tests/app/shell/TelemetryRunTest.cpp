@@ -3,6 +3,7 @@
 // is on, and gone when the program has ended.
 #include "engine/util/LittleEndian.h"
 #include "platform/ChildProcess.h"
+#include "support/CopyFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,9 @@ TEST(TelemetryRun, ASecondProcessReadsTheRunningSessionsBlock)
     const std::string program = ProgramPath();
     test::TempDir dir;
     const std::string folder = dir / "install";
-    fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content", folder, fs::copy_options::recursive);
+    std::error_code failed;
+    test::CopyFolderKeepingTimes(std::string(CHICANE_SOURCE_DIR) + "/content", folder, failed);
+    ASSERT_FALSE(failed) << failed.message();
     const std::string name = "/qvf2-" + fs::path(dir.Path()).filename().string();
     const std::string block = "/dev/shm" + name;
 

@@ -25,6 +25,7 @@
 #include "engine/util/StringUtil.h"
 #include "framework/GameRand.h"
 #include "app/support/ScriptedDriving.h"
+#include "support/CopyFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +180,7 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
 {
     namespace fs = std::filesystem;
     std::error_code failed;
-    fs::copy(fs::path(CHICANE_SOURCE_DIR) / "content", folder, fs::copy_options::recursive, failed);
+    test::CopyFolderKeepingTimes(fs::path(CHICANE_SOURCE_DIR) / "content", folder, failed);
     if (failed)
         return Fail("cannot copy the sample content: " + failed.message());
     if (cars < 1 || cars > kMaxRaceVehicles)

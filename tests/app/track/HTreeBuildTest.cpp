@@ -149,7 +149,7 @@ TEST(HTreeBuild, OnlyUpwardTrianglesOnKnownTerrainsWithGripAreCollected)
     test::InstallSurfaceTerrains();
     HTree tree;
     HTreePolyList list;
-    tree.CollectScene(surface.Scene(), list);
+    tree.CollectScene(surface.Scene(), &list);
     ASSERT_EQ(2, list.NumPolys());
     EXPECT_EQ(0, list.GetPoly(0)->mTerrainID);
     EXPECT_EQ(1, list.GetPoly(1)->mTerrainID);

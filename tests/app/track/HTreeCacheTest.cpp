@@ -132,6 +132,17 @@ TEST_F(HTreeCacheTest, WhatForcesARebuild)
         {"scene file as old as the cache",
          [](HTreeCacheTest& t) { fs::last_write_time(t.mSources.sceneFile, TimeOf(t.mSources.cachePath)); },
          true},
+        // Copies and checkouts write a track's files within one second: a cache written after
+        // its sources in that second is still the newer.
+        {"sources written earlier in the cache's second",
+         [](HTreeCacheTest& t)
+         {
+             const auto second = std::chrono::floor<std::chrono::seconds>(TimeOf(t.mSources.cachePath));
+             for (const std::string& source : {t.mSources.sceneFile, t.mSources.effectsFile,
+                                               (t.mDir / "Locations/TRACK.QVF")})
+                 fs::last_write_time(source, second);
+         },
+         false},
         {"scene name without .TRK",
          [](HTreeCacheTest& t) { t.mSources.sceneFile = t.mDir.Write("Locations/Track.scn", "scene"); },
          true},
@@ -285,11 +296,12 @@ TEST_F(HTreeCacheTest, FaultsInTheFileMeanNoCache)
         std::vector<uint8_t> bad = good;
         c.change(bad);
         HTree tree;
-        qorv::HTreePolyList list;
-        tree.CollectScene(surface.Scene(), list);
+        tree.CollectScene(surface.Scene(), nullptr);
         EXPECT_EQ(-1, tree.DecodeCache(bad.data(), bad.size())) << c.name;
     }
+    // The checksum taken without collecting the triangles is the one the build wrote.
     HTree tree;
+    tree.CollectScene(surface.Scene(), nullptr);
     EXPECT_EQ(0, tree.DecodeCache(good.data(), good.size()));
 }
 

@@ -30,7 +30,7 @@ Moves SmoothOnce(const test::TrackSurface& surface)
     test::InstallSurfaceTerrains();
     HTree tree;
     HTreePolyList list;
-    tree.CollectScene(surface.Scene(), list);
+    tree.CollectScene(surface.Scene(), &list);
     list.Smooth();
     Moves moves;
     list.ForEachCorner(
@@ -76,7 +76,7 @@ TEST(HTreeFit, APlaneMergesBackIntoItsTriangles)
     const test::TrackSurface slope = test::TrackSurface::Slope();
     HTree tree;
     HTreePolyList list;
-    tree.CollectScene(slope.Scene(), list);
+    tree.CollectScene(slope.Scene(), &list);
     const int32_t collected = list.NumPolys();
     tree.ApplyFilters(2, list);
     EXPECT_EQ(collected, list.NumPolys());
@@ -104,7 +104,7 @@ TEST(HTreeFit, ACurvedSurfaceStaysSplitWhereTheFinerSurfaceDiffers)
     const test::TrackSurface bump = test::TrackSurface::Bump();
     HTree tree;
     HTreePolyList list;
-    tree.CollectScene(bump.Scene(), list);
+    tree.CollectScene(bump.Scene(), &list);
     const int32_t collected = list.NumPolys();
     tree.ApplyFilters(2, list);
     EXPECT_GT(list.NumPolys(), collected);
