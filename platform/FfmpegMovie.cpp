@@ -5,6 +5,7 @@
 #include "platform/FfmpegMovie.h"
 
 #include "platform/DataPath.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/FfmpegMovieSound.h"
 
 extern "C" {
@@ -199,43 +200,46 @@ private:
     // Opens the container and the video decoder at the stream's start.
     bool OpenStream()
     {
+        mAv = OpenFfmpeg();
+        if (mAv == nullptr)
+            return Refuse("FFmpeg's libraries cannot be loaded");
         // A broken movie is reported through GetError, not by FFmpeg on the terminal.
-        av_log_set_level(AV_LOG_QUIET);
-        mFormat = avformat_alloc_context();
+        mAv->av_log_set_level(AV_LOG_QUIET);
+        mFormat = mAv->avformat_alloc_context();
         if (mFormat == nullptr)
             return Refuse("out of memory");
         if (mData != nullptr)
         {
             mPosition = 0;
-            auto* buffer = static_cast<uint8_t*>(av_malloc(kAvioBufferSize));
-            mIo = buffer != nullptr ? avio_alloc_context(buffer, kAvioBufferSize, 0, this, ReadMemory, nullptr, SeekMemory)
+            auto* buffer = static_cast<uint8_t*>(mAv->av_malloc(kAvioBufferSize));
+            mIo = buffer != nullptr ? mAv->avio_alloc_context(buffer, kAvioBufferSize, 0, this, ReadMemory, nullptr, SeekMemory)
                                     : nullptr;
             if (mIo == nullptr)
             {
-                av_free(buffer);
+                mAv->av_free(buffer);
                 return Refuse("out of memory");
             }
             mFormat->pb = mIo;
         }
         // On failure avformat_open_input frees the context.
-        if (avformat_open_input(&mFormat, mData != nullptr ? nullptr : mPath.c_str(), nullptr, nullptr) != 0)
+        if (mAv->avformat_open_input(&mFormat, mData != nullptr ? nullptr : mPath.c_str(), nullptr, nullptr) != 0)
         {
             mFormat = nullptr;
             return Refuse(mData != nullptr ? "not a movie" : "file not found or not a movie");
         }
-        if (avformat_find_stream_info(mFormat, nullptr) < 0)
+        if (mAv->avformat_find_stream_info(mFormat, nullptr) < 0)
             return Refuse("not a movie");
         const AVCodec* codec = nullptr;
-        mStream = av_find_best_stream(mFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        mStream = mAv->av_find_best_stream(mFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (mStream < 0 || codec == nullptr)
             return Refuse("no video stream");
-        mCodec = avcodec_alloc_context3(codec);
+        mCodec = mAv->avcodec_alloc_context3(codec);
         if (mCodec == nullptr ||
-            avcodec_parameters_to_context(mCodec, mFormat->streams[mStream]->codecpar) < 0 ||
-            avcodec_open2(mCodec, codec, nullptr) < 0)
+            mAv->avcodec_parameters_to_context(mCodec, mFormat->streams[mStream]->codecpar) < 0 ||
+            mAv->avcodec_open2(mCodec, codec, nullptr) < 0)
             return Refuse("the video codec cannot be opened");
-        mPacket = av_packet_alloc();
-        mAvFrame = av_frame_alloc();
+        mPacket = mAv->av_packet_alloc();
+        mAvFrame = mAv->av_frame_alloc();
         if (mPacket == nullptr || mAvFrame == nullptr)
             return Refuse("out of memory");
         if (mOutput != nullptr)
@@ -247,18 +251,21 @@ private:
     void CloseStream()
     {
         mSound.CloseDecoder();
-        sws_freeContext(mScaler);
+        // Nothing is open before the libraries are.
+        mStream = -1;
+        if (mAv == nullptr)
+            return;
+        mAv->sws_freeContext(mScaler);
         mScaler = nullptr;
-        av_frame_free(&mAvFrame);
-        av_packet_free(&mPacket);
-        avcodec_free_context(&mCodec);
-        avformat_close_input(&mFormat);
+        mAv->av_frame_free(&mAvFrame);
+        mAv->av_packet_free(&mPacket);
+        mAv->avcodec_free_context(&mCodec);
+        mAv->avformat_close_input(&mFormat);
         if (mIo != nullptr)
         {
-            av_freep(&mIo->buffer);
-            avio_context_free(&mIo);
+            mAv->av_freep(&mIo->buffer);
+            mAv->avio_context_free(&mIo);
         }
-        mStream = -1;
     }
     bool Restart()
     {
@@ -278,11 +285,11 @@ private:
         }
         const AVCodecParameters* parameters = mFormat->streams[mStream]->codecpar;
         int32_t frames = 0;
-        while (av_read_frame(mFormat, mPacket) >= 0)
+        while (mAv->av_read_frame(mFormat, mPacket) >= 0)
         {
             if (mPacket->stream_index == mStream)
                 ++frames;
-            av_packet_unref(mPacket);
+            mAv->av_packet_unref(mPacket);
         }
         if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > kMovieLargestSide ||
             parameters->height > kMovieLargestSide || frames == 0)
@@ -314,12 +321,12 @@ private:
     {
         for (;;)
         {
-            const int received = avcodec_receive_frame(mCodec, mAvFrame);
+            const int received = mAv->avcodec_receive_frame(mCodec, mAvFrame);
             if (received == 0)
             {
                 if (keep)
                     Convert();
-                av_frame_unref(mAvFrame);
+                mAv->av_frame_unref(mAvFrame);
                 return true;
             }
             if (received != AVERROR(EAGAIN))
@@ -333,19 +340,19 @@ private:
     // heard; at the end of the movie both decoders are told.
     void ReadPacket(bool heard)
     {
-        if (av_read_frame(mFormat, mPacket) < 0)
+        if (mAv->av_read_frame(mFormat, mPacket) < 0)
         {
-            avcodec_send_packet(mCodec, nullptr);
+            mAv->avcodec_send_packet(mCodec, nullptr);
             if (heard)
                 mSound.Decode(nullptr);
             mFlushed = true;
             return;
         }
         if (mPacket->stream_index == mStream)
-            avcodec_send_packet(mCodec, mPacket);
+            mAv->avcodec_send_packet(mCodec, mPacket);
         else if (heard && mSound.Owns(*mPacket))
             mSound.Decode(mPacket);
-        av_packet_unref(mPacket);
+        mAv->av_packet_unref(mPacket);
     }
     // The sound stored after the last frame's picture plays with the last frame.
     void DrainSound()
@@ -355,16 +362,17 @@ private:
     }
     void Convert()
     {
-        mScaler = sws_getCachedContext(mScaler, mAvFrame->width, mAvFrame->height,
+        mScaler = mAv->sws_getCachedContext(mScaler, mAvFrame->width, mAvFrame->height,
                                        static_cast<AVPixelFormat>(mAvFrame->format), mSummary.width, mSummary.height,
                                        AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (mScaler == nullptr)
             return;
         uint8_t* planes[4] = {mPixels.data(), nullptr, nullptr, nullptr};
         int strides[4] = {mSummary.width * 4, 0, 0, 0};
-        sws_scale(mScaler, mAvFrame->data, mAvFrame->linesize, 0, mAvFrame->height, planes, strides);
+        mAv->sws_scale(mScaler, mAvFrame->data, mAvFrame->linesize, 0, mAvFrame->height, planes, strides);
     }
 
+    const FfmpegCalls* mAv = nullptr;
     std::string mPath;
     const uint8_t* mData = nullptr;
     size_t mSize = 0;

@@ -1,5 +1,7 @@
 #include "platform/FfmpegMovieSound.h"
 
+#include "platform/FfmpegLibrary.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -19,6 +21,12 @@ namespace
 constexpr int kMovieSoundLowestRate = 1000;
 constexpr int kMovieSoundHighestRate = 384000;
 
+// FFmpeg's calls: a sound decoder opens only on a movie, which opened the libraries.
+const FfmpegCalls& Av()
+{
+    return *LoadedFfmpeg();
+}
+
 } // namespace
 
 FfmpegMovieSound::~FfmpegMovieSound()
@@ -31,12 +39,12 @@ bool FfmpegMovieSound::OpenDecoder(AVFormatContext* format, int videoStream)
 {
     CloseDecoder();
     const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, &codec, 0);
+    const int index = Av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, &codec, 0);
     if (index < 0 || codec == nullptr)
         return false;
-    mCodec = avcodec_alloc_context3(codec);
-    if (mCodec == nullptr || avcodec_parameters_to_context(mCodec, format->streams[index]->codecpar) < 0 ||
-        avcodec_open2(mCodec, codec, nullptr) < 0 || mCodec->ch_layout.nb_channels <= 0 ||
+    mCodec = Av().avcodec_alloc_context3(codec);
+    if (mCodec == nullptr || Av().avcodec_parameters_to_context(mCodec, format->streams[index]->codecpar) < 0 ||
+        Av().avcodec_open2(mCodec, codec, nullptr) < 0 || mCodec->ch_layout.nb_channels <= 0 ||
         mCodec->sample_rate < kMovieSoundLowestRate || mCodec->sample_rate > kMovieSoundHighestRate)
     {
         CloseDecoder();
@@ -46,17 +54,17 @@ bool FfmpegMovieSound::OpenDecoder(AVFormatContext* format, int videoStream)
     const int channels = std::min(mCodec->ch_layout.nb_channels, 2);
     AVChannelLayout in{};
     if (mCodec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, mCodec->ch_layout.nb_channels);
+        Av().av_channel_layout_default(&in, mCodec->ch_layout.nb_channels);
     else
-        av_channel_layout_copy(&in, &mCodec->ch_layout);
+        Av().av_channel_layout_copy(&in, &mCodec->ch_layout);
     AVChannelLayout out{};
-    av_channel_layout_default(&out, channels);
-    const bool made = swr_alloc_set_opts2(&mResampler, &out, AV_SAMPLE_FMT_S16, mCodec->sample_rate, &in,
+    Av().av_channel_layout_default(&out, channels);
+    const bool made = Av().swr_alloc_set_opts2(&mResampler, &out, AV_SAMPLE_FMT_S16, mCodec->sample_rate, &in,
                                           mCodec->sample_fmt, mCodec->sample_rate, 0, nullptr) == 0 &&
-                      swr_init(mResampler) == 0;
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    mFrame = av_frame_alloc();
+                      Av().swr_init(mResampler) == 0;
+    Av().av_channel_layout_uninit(&in);
+    Av().av_channel_layout_uninit(&out);
+    mFrame = Av().av_frame_alloc();
     if (!made || mFrame == nullptr)
     {
         CloseDecoder();
@@ -70,10 +78,13 @@ bool FfmpegMovieSound::OpenDecoder(AVFormatContext* format, int videoStream)
 
 void FfmpegMovieSound::CloseDecoder()
 {
-    av_frame_free(&mFrame);
-    swr_free(&mResampler);
-    avcodec_free_context(&mCodec);
     mIndex = -1;
+    // Nothing is open before the libraries are.
+    if (LoadedFfmpeg() == nullptr)
+        return;
+    Av().av_frame_free(&mFrame);
+    Av().swr_free(&mResampler);
+    Av().avcodec_free_context(&mCodec);
 }
 
 void FfmpegMovieSound::Start(qorv::AudioOutput* output)
@@ -106,22 +117,22 @@ void FfmpegMovieSound::Decode(const AVPacket* packet)
     if (mCodec == nullptr || mStream == 0)
         return;
     // A packet the codec refuses is lost; what it gave before still plays.
-    avcodec_send_packet(mCodec, packet);
-    while (avcodec_receive_frame(mCodec, mFrame) == 0)
+    Av().avcodec_send_packet(mCodec, packet);
+    while (Av().avcodec_receive_frame(mCodec, mFrame) == 0)
     {
         Queue(*mFrame);
-        av_frame_unref(mFrame);
+        Av().av_frame_unref(mFrame);
     }
 }
 
 void FfmpegMovieSound::Queue(const AVFrame& frame)
 {
-    const int most = swr_get_out_samples(mResampler, frame.nb_samples);
+    const int most = Av().swr_get_out_samples(mResampler, frame.nb_samples);
     if (most <= 0)
         return;
     mBlock.resize(static_cast<size_t>(most) * mChannels);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(mBlock.data())};
-    const int made = swr_convert(mResampler, planes, most, const_cast<const uint8_t**>(frame.extended_data),
+    const int made = Av().swr_convert(mResampler, planes, most, const_cast<const uint8_t**>(frame.extended_data),
                                  frame.nb_samples);
     if (made > 0)
         mOutput->QueueStreamData(mStream, mBlock.data(), made * mChannels * static_cast<int32_t>(sizeof(int16_t)));

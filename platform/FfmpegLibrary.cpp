@@ -1,0 +1,58 @@
+#include "platform/FfmpegLibrary.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace platform
+{
+
+namespace
+{
+
+// The libraries by the names the program was built against, found where the system's loader
+// finds every library the program links to.
+const char* const kFfmpegLibraries[] = {
+    "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+    "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+    "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+    "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+    "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+};
+
+std::atomic<const FfmpegCalls*> gLoadedFfmpeg{nullptr};
+
+bool LoadCalls(FfmpegCalls& calls)
+{
+    void* handles[std::size(kFfmpegLibraries)] = {};
+    for (size_t i = 0; i < std::size(kFfmpegLibraries); ++i)
+        if ((handles[i] = dlopen(kFfmpegLibraries[i], RTLD_NOW | RTLD_LOCAL)) == nullptr)
+            return false;
+    bool found = true;
+#define CHICANE_FFMPEG_LOAD(library, name)                                                                             \
+    calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(handles[library], #name));                               \
+    found = found && calls.name != nullptr;
+    CHICANE_FFMPEG_CALLS(CHICANE_FFMPEG_LOAD)
+#undef CHICANE_FFMPEG_LOAD
+    return found;
+}
+
+} // namespace
+
+const FfmpegCalls* OpenFfmpeg()
+{
+    // Opened once; the libraries stay loaded for the process's life, as linked ones would.
+    static FfmpegCalls calls;
+    static const bool loaded = LoadCalls(calls);
+    if (!loaded)
+        return nullptr;
+    gLoadedFfmpeg.store(&calls);
+    return &calls;
+}
+
+const FfmpegCalls* LoadedFfmpeg()
+{
+    return gLoadedFfmpeg.load();
+}
+
+} // namespace platform
