@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qorv
 {
@@ -232,14 +233,19 @@ void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& r
     Vector3 best{(low[0] + high[0]) / 2.0f, (low[1] + high[1]) / 2.0f, (low[2] + high[2]) / 2.0f};
     const Vector3 size{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
     radius = size.Length() / 2.0f;
-    auto reach = [mesh](const Vector3& from)
+    // The 125 candidate centres each pass over every vertex: the positions are taken out of
+    // the mesh once.
+    std::vector<Vector3> points(static_cast<size_t>(mesh->GetVertexCount()));
+    for (size_t v = 0; v < points.size(); ++v)
+    {
+        const zelkVertexPosition p = mesh->GetVertex(static_cast<int32_t>(v));
+        points[v] = Vector3{p.x, p.y, p.z};
+    }
+    auto reach = [&points](const Vector3& from)
     {
         float farSq = 0.0f;
-        for (int32_t v = 0; v < mesh->GetVertexCount(); ++v)
-        {
-            const zelkVertexPosition& p = mesh->GetVertex(v);
-            farSq = std::max(farSq, (Vector3{p.x, p.y, p.z} - from).LengthSquared());
-        }
+        for (const Vector3& p : points)
+            farSq = std::max(farSq, (p - from).LengthSquared());
         return std::sqrt(farSq);
     };
     for (int32_t a = -2; a <= 2; ++a)
