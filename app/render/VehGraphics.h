@@ -145,6 +145,8 @@ struct WheelGraphics
     // The meshes whose triangles use the material "DISCGLOW".
     zelkMesh* glowMesh[2] = {};
     float brakeGlowIntensity = 0.0f;
+    // The glow's alpha last written into the glow meshes (-1: none yet).
+    int32_t glowAlpha = -1;
     // The spin-blur frame last written (-1: none yet, so the next one is written).
     int32_t rimState = 0;
     std::vector<SuspVert> suspVert;
@@ -289,6 +291,8 @@ public:
     void ApplyTreadFrame(zelkInstance* instance) const;
     // Every vertex of mesh white with alpha glow x 254.
     static void SetDiscGlow(zelkMesh* mesh, float glow);
+    // The vertex alpha of a glow intensity (0 .. 1 gives 0 .. 254).
+    static int32_t DiscGlowAlpha(float glow);
     // The headlight projectors follow the two lamp parts and the headlights.
     void UpdateHeadlights();
     // The dirt screen's animation runs, or holds while paused.

@@ -284,6 +284,7 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t loadSkin, int32_t, 
         }
         wheel.glowMesh[0] = wheel.glowMesh[1] = nullptr;
         wheel.brakeGlowIntensity = 0.0f;
+        wheel.glowAlpha = -1;
         FindGlowMeshes(wheel);
     }
 

@@ -56,8 +56,12 @@ void VehGraphics::SetDiscGlow(zelkMesh* mesh, float glow)
     DIALOG_ASSERT((mesh != 0) && (glow >= 0.0F) && (glow <= 1.0F));
     if (mesh == nullptr)
         return;
-    const auto alpha = static_cast<uint32_t>(std::lround(std::fmin(std::fmax(glow, 0.0f), 1.0f) * 254.0f));
-    mesh->SetVertexColor((alpha << 24) | 0xFFFFFFu);
+    mesh->SetVertexColor((static_cast<uint32_t>(DiscGlowAlpha(glow)) << 24) | 0xFFFFFFu);
+}
+
+int32_t VehGraphics::DiscGlowAlpha(float glow)
+{
+    return static_cast<int32_t>(std::lround(std::fmin(std::fmax(glow, 0.0f), 1.0f) * 254.0f));
 }
 
 void SetInstanceAlpha(zelkInstance* instance, float alpha, bool projectorsOff)

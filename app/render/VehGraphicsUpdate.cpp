@@ -115,8 +115,11 @@ void VehGraphics::Update()
             if (part->IsAttached())
                 part->ins->SetPositionAndOrientation(part->pos.x, part->pos.y, part->pos.z, part->ori.x, part->ori.y,
                                                      part->ori.z);
-        if (wheel.glowMesh[0] != nullptr)
+        // The glow is written into the discs' vertices only when its alpha changes.
+        const int32_t glowAlpha = DiscGlowAlpha(wheel.brakeGlowIntensity);
+        if (wheel.glowMesh[0] != nullptr && glowAlpha != wheel.glowAlpha)
         {
+            wheel.glowAlpha = glowAlpha;
             SetDiscGlow(wheel.glowMesh[0], wheel.brakeGlowIntensity);
             if (wheel.glowMesh[1] != nullptr)
                 SetDiscGlow(wheel.glowMesh[1], wheel.brakeGlowIntensity);

@@ -125,6 +125,30 @@ TEST_F(VehGraphicsUpdateTest, WarningLightAndBackfireFrames)
     G().mBackfire = nullptr;
 }
 
+// The brake-disc glow is written into the disc's vertices when its alpha step changes, not
+// every frame: a colour written over the mesh in between stays until the glow moves.
+TEST_F(VehGraphicsUpdateTest, TheDiscGlowIsWrittenOnlyWhenItChanges)
+{
+    std::unique_ptr<zelkInstance> disc = AnimatedInstance("DISCGLOW", 1);
+    zelkMesh& mesh = *disc->GetMesh(0);
+    WheelGraphics& wheel = G().mWheel[0];
+    wheel.glowMesh[0] = &mesh;
+    struct Step
+    {
+        float glow;
+        uint32_t colour;
+    };
+    for (const Step& step : {Step{0.5f, 0x7FFFFFFFu}, Step{0.5f, 0x12345678u}, Step{0.501f, 0x12345678u},
+                             Step{1.0f, 0xFEFFFFFFu}, Step{0.0f, 0x00FFFFFFu}})
+    {
+        wheel.brakeGlowIntensity = step.glow;
+        G().Update();
+        EXPECT_EQ(mesh.GetVertexColor(0), step.colour) << step.glow;
+        mesh.SetVertexColorAt(0, 0x12345678u);
+    }
+    wheel.glowMesh[0] = nullptr;
+}
+
 TEST_F(VehGraphicsUpdateTest, RainLightsFollowTheWetnessAroundTheirThreshold)
 {
     G().mRainLightThreshold = 0.05f;
