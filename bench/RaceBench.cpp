@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace
@@ -33,6 +34,14 @@ double PeakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// CPU time of the process so far, s.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Ten simulated minutes; wall time is measured by hand, so iterations are whole races.
@@ -52,10 +61,14 @@ void BM_Race(benchmark::State& state)
         race.RestartAndGoGreen(1);
         const double loaded = PeakMegabytes();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         race.Run(kRaceSeconds);
+        const double cpu = ProcessCpuSeconds() - cpuStart;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(wall);
         state.counters["sim_per_wall"] = kRaceSeconds / wall;
+        // Per CPU second, as bench/torcs-race.sh measures TORCS's race.
+        state.counters["sim_per_cpu"] = kRaceSeconds / cpu;
         state.counters["cars"] = race.CarCount();
         state.counters["peak_MB_beyond_load"] = PeakMegabytes() - loaded;
     }
