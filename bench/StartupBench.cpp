@@ -156,9 +156,8 @@ void BM_StartToFirstFrame(benchmark::State& state)
                 std::filesystem::current_path(folder);
                 return StartToFirstFrame();
             };
-            // A later start finds what the first one left: the profile saved and the height
-            // tree's cache written from the track scene (a fresh copy's file times may make the
-            // shipped cache look older than the scene, and the first start then rebuilds it).
+            // A later start finds what the first one left: the profile saved. The copy keeps
+            // the files' times, so both starts read the shipped height-tree cache.
             if (demoProfile)
                 RunChild(start);
             return RunChild(start);
