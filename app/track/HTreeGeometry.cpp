@@ -109,10 +109,12 @@ bool SegmentsCross(double ax, double az, double bx, double bz, double cx, double
            (1.0 - u) * lengthS > margin;
 }
 
-bool TrianglesOverlapInPlan(const float a[6], const float b[6])
+namespace
 {
-    const PlanEdgeLines linesA = EdgeLines(a);
-    const PlanEdgeLines linesB = EdgeLines(b);
+
+// TrianglesOverlapInPlan with each triangle's edge lines already taken.
+bool OverlapWithLines(const float a[6], const PlanEdgeLines& linesA, const float b[6], const PlanEdgeLines& linesB)
+{
     if (SeparatedByEdge(linesA, b) || SeparatedByEdge(linesB, a))
         return false;
     if (CornerInside(linesA, b) || CornerInside(linesB, a))
@@ -131,6 +133,13 @@ bool TrianglesOverlapInPlan(const float a[6], const float b[6])
     return false;
 }
 
+} // namespace
+
+bool TrianglesOverlapInPlan(const float a[6], const float b[6])
+{
+    return OverlapWithLines(a, EdgeLines(a), b, EdgeLines(b));
+}
+
 void MarkPlanOverlaps(const float* corners, size_t count, uint8_t* marks)
 {
     struct Extent
@@ -139,8 +148,11 @@ void MarkPlanOverlaps(const float* corners, size_t count, uint8_t* marks)
         float minX, maxX, minZ, maxZ;
     };
     std::vector<Extent> extents(count);
+    // Each triangle's edge lines once, not again for every neighbour it is tested against.
+    std::vector<PlanEdgeLines> lines(count);
     for (size_t i = 0; i < count; ++i)
     {
+        lines[i] = EdgeLines(corners + 6 * i);
         marks[i] = 0;
         const float* c = corners + 6 * i;
         extents[i] = {i, std::min({c[0], c[2], c[4]}), std::max({c[0], c[2], c[4]}),
@@ -154,8 +166,9 @@ void MarkPlanOverlaps(const float* corners, size_t count, uint8_t* marks)
         {
             const Extent& a = extents[i];
             const Extent& b = extents[j];
-            if (a.maxZ > b.minZ && a.minZ < b.maxZ &&
-                TrianglesOverlapInPlan(corners + 6 * a.poly, corners + 6 * b.poly))
+            // A pair already marked on both sides has nothing left to mark.
+            if (a.maxZ > b.minZ && a.minZ < b.maxZ && (marks[a.poly] == 0 || marks[b.poly] == 0) &&
+                OverlapWithLines(corners + 6 * a.poly, lines[a.poly], corners + 6 * b.poly, lines[b.poly]))
             {
                 marks[a.poly] = 1;
                 marks[b.poly] = 1;
