@@ -49,6 +49,7 @@ void CollisionMan::BindVehicles()
 void CollisionMan::Clear()
 {
     mActive.assign(kSlotCount, nullptr);
+    mMissingPartnerReported = false;
     mNumActive = 0;
     mMaxActive = kSlotCount;
     mNumVehicles = kSlotCount;

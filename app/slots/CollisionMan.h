@@ -100,6 +100,9 @@ public:
     CollisionObject* GetVehicleObject(int32_t slotID) { return &mVehicle[slotID]; }
     int32_t GetAIToAIInterval() const { return mAIToAIInterval; }
     float mLastRecordET = 0.0f;
+    // A car met a partner without a scene instance; met again every tick, it is reported
+    // once a session.
+    bool mMissingPartnerReported = false;
 
 private:
     struct LooseTable

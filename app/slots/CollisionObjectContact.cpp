@@ -25,9 +25,15 @@ void TestSegments(Vehicle& car, zelkInstance* other, const Vector3* partnerVeloc
 {
     if (car.mGraphics.mBody.ins == nullptr)
         return;
-    DIALOG_ASSERT(other != 0 && "ins != 0");
     if (other == nullptr)
+    {
+        if (!gCollisionMan.mMissingPartnerReported)
+        {
+            gCollisionMan.mMissingPartnerReported = true;
+            DIALOG_ASSERT(other != 0 && "ins != 0");
+        }
         return;
+    }
     other->SetMeshFlag(1, 0);
     car.SetCollisionSegments(partnerVelocity);
     car.mGraphics.mBody.ins->TestCollision(other, 1);

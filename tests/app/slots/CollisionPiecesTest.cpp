@@ -216,3 +216,20 @@ TEST_F(CollisionPiecesTest, AContactBurstSitsOnTheCarAndSlidesAlongAWall)
 }
 
 } // namespace
+
+TEST_F(CollisionPiecesTest, APartnerWithoutAnInstanceIsReportedOnceNotEveryTick)
+{
+    // Slot 0's car has its model; slot 1's has none, so a test against it has nothing to hit.
+    zelkInstance body("SLOT000", ZELK_INSTANCE_MOVEABLE);
+    body.AddMesh(test::BoxMesh({}, {0.9f, 0.7f, 2.2f}));
+    Vehicle& car = gSlots[0].mVehicle;
+    car.mGraphics.mBody.ins = &body;
+    gSlots[1].mSlotFlags |= SLOTFLAG_COLLISIONS;
+    CollisionObject& partner = *gCollisionMan.GetVehicleObject(1);
+    gCollisionMan.mMissingPartnerReported = false;
+    test::BoxProbe boxes;
+    for (int32_t tick = 0; tick < 3; ++tick)
+        partner.TestVehicle(car);
+    EXPECT_EQ(boxes.Count(), 1u) << boxes.LastText();
+    car.mGraphics.mBody.ins = nullptr;
+}
