@@ -70,6 +70,8 @@ public:
     // By exact name; null when none.
     ActorNode* FindNode(const char* name) const;
     int32_t GetNumNodes() const { return static_cast<int32_t>(mNodes.size()); }
+    // Nodes in the order they were added: every parent before its children.
+    ActorNode* GetNode(int32_t index) const { return mNodes[static_cast<size_t>(index)].get(); }
     // Recomputes every node's skeleton-space matrix from the local ones.
     void UpdateWorldMatrices();
 

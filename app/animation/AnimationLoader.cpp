@@ -1,16 +1,25 @@
 #include "app/animation/AnimationLoader.h"
 
+#include "app/animation/AnimationFile.h"
+#include "app/animation/AnimationFileReader.h"
 #include "app/animation/CharacterObject.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/effects/Spectator.h"
 #include "app/race/PitMarshal.h"
 #include "app/render/VidMan.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "framework/GameGlobal.h"
 
+#include "platform/DataPath.h"
+
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace qorv
 {
@@ -77,6 +86,27 @@ std::unique_ptr<CharacterObject> MakeAnimationObject(const ObjectDescription& de
     return nullptr;
 }
 
+// The folders an actor or motion file is looked for in, in order.
+constexpr const char* kAnimationFolders[] = {"", "GameData/Animations/", "GameData/Animations/Objects/",
+                                             "GameData/Animations/Driver/", "GameData/Animations/Pit/"};
+
+// The bytes of the first file of that name in the animation folders; false when none opens.
+bool ReadAnimationFile(const char* fileName, std::vector<uint8_t>& bytes)
+{
+    if (fileName == nullptr || fileName[0] == '\0')
+        return false;
+    for (const char* folder : kAnimationFolders)
+    {
+        std::ifstream in(platform::ResolveDataPath(std::string(folder) + fileName), std::ios::binary);
+        if (!in)
+            continue;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.bad())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void AnimationLoader::Init()
@@ -133,9 +163,15 @@ CharacterObject* AnimationLoader::LoadObject(const char* fileName)
         TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", fileName != nullptr ? fileName : "");
         return nullptr;
     }
-    const ObjectDescription& description = found->second;
+    CharacterObject* object = CreateObject(found->second);
+    if (object != nullptr)
+        Registry().objects.back().key = key;
+    return object;
+}
+
+CharacterObject* AnimationLoader::CreateObject(const ObjectDescription& description)
+{
     AnimationObjectEntry entry;
-    entry.key = key;
     if (zelkScene* scene = gVidMan.GetTrackScene(); scene != nullptr)
     {
         scene->CreateInstance(&entry.instance, description.mType.c_str(), 0x10);
@@ -159,13 +195,32 @@ CharacterObject* AnimationLoader::LoadObject(const char* fileName)
         entry.object = MakeAnimationObject(description, entry.instance);
     if (entry.object == nullptr)
     {
-        TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", fileName);
+        TRACE_LINE(TRACE_ERROR, "animation: Failed to load %s", description.mSkeleton.c_str());
         if (entry.instance != nullptr && entry.detached == nullptr)
             ZelkDestroyInstance(entry.instance);
         return nullptr;
     }
     Registry().objects.push_back(std::move(entry));
     return Registry().objects.back().object.get();
+}
+
+void AnimationLoader::LoadSceneObjects()
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == 7 || mode == 8 || mode == 9)
+        return;
+    if (const SceneEntry* scene = gSceneList.GetCurrentEntry(); scene != nullptr)
+    {
+        std::string folder = scene->mPath;
+        const size_t cut = folder.find_last_of("\\/");
+        folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+        const std::string file = std::string(scene->mDescription) + ".ani";
+        const bool added = !folder.empty() && zelkFileLocator::AddSearchPath(folder.c_str(), 1) == 0;
+        AnimationFileReader().ReadFile(file.c_str());
+        if (added)
+            zelkFileLocator::RemoveSearchPath(folder.c_str(), 1);
+    }
+    Update(0.0f, false);
 }
 
 int32_t AnimationLoader::NumObjects()
@@ -193,17 +248,23 @@ void AnimationLoader::RegisterMotion(const char* fileName, const SkeletalMotion&
 AnimationActor* AnimationLoader::LoadActor(const char* fileName, int32_t)
 {
     const auto found = Registry().skeletons.find(AnimationFileKey(fileName));
-    if (found == Registry().skeletons.end())
+    if (found != Registry().skeletons.end())
+        return found->second().release();
+    std::vector<uint8_t> bytes;
+    if (!ReadAnimationFile(fileName, bytes))
         return nullptr;
-    return found->second().release();
+    return ReadAnimationActor(bytes.data(), bytes.size(), fileName).release();
 }
 
 SkeletalMotion* AnimationLoader::LoadMotion(const char* fileName)
 {
     const auto found = Registry().motions.find(AnimationFileKey(fileName));
-    if (found == Registry().motions.end())
+    if (found != Registry().motions.end())
+        return new SkeletalMotion(found->second);
+    std::vector<uint8_t> bytes;
+    if (!ReadAnimationFile(fileName, bytes))
         return nullptr;
-    return new SkeletalMotion(found->second);
+    return ReadAnimationMotion(bytes.data(), bytes.size(), fileName).release();
 }
 
 } // namespace qorv

@@ -1,7 +1,8 @@
-// The game's animation manager: drivers, marshals and pit crews. Its own work comes with its subsystem;
-// until then each step only writes its trace line. Its loads of skeletons and motions hand out
-// copies of the ones registered by name (made in code until the runtime's file importer
-// exists); names compare without regard to case.
+// The game's animation manager: drivers, marshals, pit crews and spectators. Its loads of
+// skeletons and motions hand out copies of the ones registered by name (tests make them in
+// code), else read the animation files found in the animation folders; registered names
+// compare without regard to case. A session's track-side objects come from its scene's
+// objects file.
 #pragma once
 
 #include "app/animation/AnimationActor.h"
@@ -55,6 +56,14 @@ public:
     // description loaded already gives its object again. Null when the description, its
     // kind, mesh or skeleton is missing.
     CharacterObject* LoadObject(const char* fileName);
+    // Builds an object of the description with its mesh instance, as LoadObject does, and
+    // keeps it with the others; null when its kind, mesh or skeleton is missing or its load
+    // fails.
+    CharacterObject* CreateObject(const ObjectDescription& description);
+    // The session's track-side objects from the current scene's objects file ("<scene>.ani"
+    // beside its scene file), then one update of no time; nothing at all in time trial, driver
+    // duel and the driving school.
+    void LoadSceneObjects();
     // The objects loaded since the last Post.
     static int32_t NumObjects();
     static CharacterObject* GetObject(int32_t index);

@@ -8,6 +8,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/HTreePoly.h"
 #include "app/vehicle/Vehicle.h"
+#include "framework/GameGlobal.h"
 #include "framework/RandomFloat.h"
 
 #include <algorithm>
@@ -22,7 +23,9 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // A wheel on no surface, or a surface without a material, throws at this rate.
 constexpr float kDefaultStoneChipFactor = 0.1f;
 
+// Reported once a run; as a global of the game it starts unreported with each test.
 bool gStoneChipSumReported = false;
+GAME_GLOBAL(gStoneChipSumReported);
 
 } // namespace
 

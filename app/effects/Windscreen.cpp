@@ -17,6 +17,7 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
+#include "framework/GameGlobal.h"
 #include "framework/GameRand.h"
 #include "framework/RandomFloat.h"
 
@@ -40,7 +41,9 @@ constexpr uint32_t kScreenBlend = 5u | (6u << 16);
 // Half a turn: a normal facing +z gives yaw pi.
 constexpr float kScreenHalfTurn = 3.14159265f;
 
+// Reported once a run; as a global of the game it starts unreported with each test.
 bool gWipeListReported = false;
+GAME_GLOBAL(gWipeListReported);
 
 uint32_t WhiteWithAlpha(float alpha)
 {

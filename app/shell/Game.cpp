@@ -5,6 +5,7 @@
 #include "app/camera/CamMan.h"
 #include "app/camera/ScreenFade.h"
 #include "app/core/Config.h"
+#include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/effects/LensFlare.h"
 #include "app/effects/SpecialFX.h"
@@ -275,6 +276,7 @@ int32_t Game::Init()
 
     gSound.FadeOutMusic(2.0f);
     gAnimationLoader.Init();
+    gAnimationLoader.LoadSceneObjects();
     gReflections.Init();
     // The UI manager closes every menu page still open, the most recent first, here once
     // the menus exist.
@@ -400,8 +402,8 @@ void Game::StepSimulation()
     gReplayAux.Update();
     gMainQueue.Process();
     gStateMan.Update();
-    // The engine clock's frame time is handed over once the graphics engine exists.
-    gAnimationLoader.Update(0.0f, false);
+    // The track-side figures move by the frame's simulated step: a paused session holds them.
+    gAnimationLoader.Update(static_cast<float>(gSimClock.mFrameStep), false);
 }
 
 void Game::StepView(bool menusShown, bool dedicated)

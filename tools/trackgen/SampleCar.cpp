@@ -27,41 +27,18 @@ struct SampleCarModel
     const char* numbers[5];   // the car numbers of the model, null-ended
     bool twoDimensionalWheels; // also a "_2DW.CAS" with flat wheels
     bool warningLight;         // a flashing light bar on the roof
+    const char* make;          // the cars' manufacturer, which names the wiper rig; null: none
 };
 
 constexpr SampleCarModel kSampleCarModels[] = {
-    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/", "AW_Touring", "AW_BODY", {"7", "8", "12", "34", "44"}, true, false},
-    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/", "DM_Touring", "DM_BODY", {"9", "19", "29", "99"}, false, false},
-    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/", "CV_Touring", "CV_BODY", {"5", "15", "55", "66"}, false, false},
-    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/", "BR_Touring", "BR_BODY", {"3", "14", "21"}, false, false},
-    {"GameData/Teams/KVLS_2006/Safety/Safety_Car/", "Safety", "SC_BODY", {"999"}, false, true},
+    {"GameData/Teams/KVLS_2006/Aurel/Aurel_Works/", "AW_Touring", "AW_BODY", {"7", "8", "12", "34", "44"}, true, false, "Aurel"},
+    {"GameData/Teams/KVLS_2006/Dunmore/Dunmore_Privateers/", "DM_Touring", "DM_BODY", {"9", "19", "29", "99"}, false, false, "Dunmore"},
+    {"GameData/Teams/KVLS_2006/Corvid/Corvid_Sport/", "CV_Touring", "CV_BODY", {"5", "15", "55", "66"}, false, false, "Corvid"},
+    {"GameData/Teams/KVLS_2006/Brenna/Brenna_Racing/", "BR_Touring", "BR_BODY", {"3", "14", "21"}, false, false, "Brenna"},
+    {"GameData/Teams/KVLS_2006/Safety/Safety_Car/", "Safety", "SC_BODY", {"999"}, false, true, nullptr},
 };
 
 constexpr const char* kSampleVehiclesFolder = "GameData/Teams/";
-
-// A closed box of the material about centre with the given half sizes.
-std::unique_ptr<zelkMesh> SampleCarBox(const char* name, const char* materialName, const float centre[3],
-                                       const float half[3])
-{
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetName(name);
-    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(materialName));
-    int32_t corner[8];
-    for (int32_t i = 0; i < 8; ++i)
-        corner[i] = mesh->AddVertex(centre[0] + ((i & 1) != 0 ? half[0] : -half[0]),
-                                    centre[1] + ((i & 2) != 0 ? half[1] : -half[1]),
-                                    centre[2] + ((i & 4) != 0 ? half[2] : -half[2]));
-    constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (const auto& face : kFaces)
-    {
-        AddFacingTriangle(*mesh, corner[face[0]], corner[face[1]], corner[face[2]]);
-        AddFacingTriangle(*mesh, corner[face[0]], corner[face[2]], corner[face[3]]);
-    }
-    mesh->ComputeOrientedBox(true);
-    return mesh;
-}
 
 struct SampleCarMesh
 {
@@ -233,6 +210,29 @@ std::string SampleSetText(const char* use)
 
 } // namespace
 
+std::unique_ptr<zelkMesh> SampleBox(const char* name, const char* materialName, const float centre[3],
+                                       const float half[3])
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetName(name);
+    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
+    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(materialName));
+    int32_t corner[8];
+    for (int32_t i = 0; i < 8; ++i)
+        corner[i] = mesh->AddVertex(centre[0] + ((i & 1) != 0 ? half[0] : -half[0]),
+                                    centre[1] + ((i & 2) != 0 ? half[1] : -half[1]),
+                                    centre[2] + ((i & 4) != 0 ? half[2] : -half[2]));
+    constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& face : kFaces)
+    {
+        AddFacingTriangle(*mesh, corner[face[0]], corner[face[1]], corner[face[2]]);
+        AddFacingTriangle(*mesh, corner[face[0]], corner[face[2]], corner[face[3]]);
+    }
+    mesh->ComputeOrientedBox(true);
+    return mesh;
+}
+
 std::vector<SampleFile> MakeSampleCarFiles()
 {
     std::vector<SampleFile> files;
@@ -248,7 +248,7 @@ std::vector<SampleFile> MakeSampleCarFiles()
         {
             const char* material = mesh.material != nullptr ? mesh.material : model.bodyMaterial;
             const std::string name = std::string(mesh.file).substr(0, std::string(mesh.file).size() - 4);
-            archive.Add(mesh.file, SampleMeshBytes(*SampleCarBox(name.c_str(), material, mesh.centre, mesh.half)),
+            archive.Add(mesh.file, SampleMeshBytes(*SampleBox(name.c_str(), material, mesh.centre, mesh.half)),
                         true);
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 materials.push_back(material);
@@ -257,6 +257,9 @@ std::vector<SampleFile> MakeSampleCarFiles()
             for (const SampleFile& texture : SampleMaterialTextures(material.c_str()))
                 archive.Add(texture.path, texture.bytes, false);
         files.push_back({folder + "TEAM.QVF", archive.Bytes()});
+        if (model.make != nullptr)
+            for (SampleFile& rig : SampleWiperRigFiles(folder + model.make))
+                files.push_back(std::move(rig));
         // Each number's livery: the body texture under the number's prefix.
         for (const char* number : model.numbers)
         {

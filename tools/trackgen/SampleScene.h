@@ -6,6 +6,7 @@
 
 #include "tools/trackgen/SampleCircuit.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,19 @@ std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit);
 // of meshes and textures and a "%s_TEX.QVF" livery archive per car number; the showroom's
 // spin.set (plain) and expo.set (gzip-compressed) in the vehicles folder.
 std::vector<SampleFile> MakeSampleCarFiles();
+
+// A cockpit's wiper rig: "<prefix>_CPITWIPER.FXA", a skeleton with a node per wiper named
+// after the make ("Aurel_CPITWIPER1"), and "<prefix>_CPITWIPER.FXM", their sweep up the rain
+// screen and back in a second.
+std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix);
+// The circuit's track-side figures: the scene's objects file ("2006_Eastmoor.ani") placing
+// spectators beside the start and finish straight, and their skeleton, idle and watching
+// motions and mesh in the animations' objects folder.
+std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit);
+
+// A closed box of the material about centre with the given half sizes.
+std::unique_ptr<zelkMesh> SampleBox(const char* name, const char* materialName, const float centre[3],
+                                    const float half[3]);
 
 // The file of a mesh whose materials are sample materials, and a sample material's textures.
 std::string SampleMeshBytes(const zelkMesh& mesh);

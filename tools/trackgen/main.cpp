@@ -58,6 +58,8 @@ int main(int argc, char** argv)
         files.push_back(std::move(file));
     for (tools::SampleFile& file : tools::MakeSampleSkyFiles())
         files.push_back(std::move(file));
+    for (tools::SampleFile& file : tools::MakeSampleAnimationFiles(circuit))
+        files.push_back(std::move(file));
     for (const tools::SampleFile& file : files)
     {
         const std::string path = root + "content/" + file.path;

@@ -2,6 +2,8 @@
 // wipers' passes over drops and spots, cracks from stones, computer cars' wipers, what each
 // view shows, and the stones the cars ahead throw.
 #include "app/animation/AnimationLoader.h"
+#include "app/audio/VehSound.h"
+#include "app/audio/VehSoundType.h"
 #include "app/core/SimClock.h"
 #include "app/effects/EffectSettings.h"
 #include "app/effects/SpecialFX.h"
@@ -9,6 +11,7 @@
 #include "app/player/VehData.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/support/LifeCycleTrace.h"
 #include "app/support/RaceField.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "engine/graphics/zelkInstance.h"
@@ -22,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -43,6 +48,21 @@ void EveryStoneCracks(StoneChipSettings& stones)
     stones.percentageBody = 0.0f;
     stones.percentageWindow = 0.0f;
     stones.percentageWindowCrack = 100.0f;
+}
+
+// Clears the car's requests of the stone-chip sounds, so the next hit's shows alone.
+void ForgetStoneSounds(VehSound& sound)
+{
+    for (const int32_t type : {VS_STONECHIP_BODY, VS_STONECHIP_WINDOW, VS_STONECHIP_WINDOWCRACK})
+        sound.StopSound(type);
+}
+
+int32_t Occurrences(const std::string& text, const std::string& line)
+{
+    int32_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
 }
 
 class WindscreenTest : public test::TrackSceneOnDevice
@@ -221,13 +241,21 @@ TEST_F(WindscreenTest, WipersClearDropsAndThinSpotsOverThreeToTenPasses)
     EXPECT_GE(passes, 2);
     EXPECT_LE(passes, 5);
 
-    // A list takes fewer than 200 entries; the overflow is reported once.
-    std::vector<int32_t> list;
-    int32_t taken = 0;
-    for (int32_t i = 0; i < 250; ++i)
-        taken += Windscreen::AddWipeEntry(list, i) ? 1 : 0;
-    EXPECT_EQ(199, taken);
-    EXPECT_LT(list.size(), 200u);
+    // A list takes fewer than 200 entries; the overflow of any list is reported once, in the
+    // log.
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::BoxProbe probe;
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        std::vector<int32_t> list;
+        int32_t taken = 0;
+        for (int32_t i = 0; i < 250; ++i)
+            taken += Windscreen::AddWipeEntry(list, i) ? 1 : 0;
+        EXPECT_EQ(199, taken);
+        EXPECT_LT(list.size(), 200u);
+    }
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(1, Occurrences(test::TraceCapture::Take(), "Too small buffer for the wipers"));
 }
 
 TEST_F(WindscreenTest, CracksStopAtTheLimitAndTheFourthStoneHitsTheWindowOnly)
@@ -236,8 +264,17 @@ TEST_F(WindscreenTest, CracksStopAtTheLimitAndTheFourthStoneHitsTheWindowOnly)
     StoneChipSettings& stones = gSpecialFX.mStoneChips;
     const StoneChipSettings saved = stones;
     EveryStoneCracks(stones);
+    // Each hit asks the car's sounds for the crack's sound; the fourth, over the limit of
+    // three cracks, for the window's.
+    VehSound& sound = Car().mSound;
     for (int32_t hit = 0; hit < 4; ++hit)
+    {
+        ForgetStoneSounds(sound);
         gSpecialFX.StoneChipHit(Car());
+        EXPECT_EQ(hit < 3 ? 1 : 0, sound.GetRequest(VS_STONECHIP_WINDOWCRACK).mRequested) << hit;
+        EXPECT_EQ(hit < 3 ? 0 : 1, sound.GetRequest(VS_STONECHIP_WINDOW).mRequested) << hit;
+        EXPECT_EQ(0, sound.GetRequest(VS_STONECHIP_BODY).mRequested) << hit;
+    }
     EXPECT_EQ(3, screen.mNumCracks);
     EXPECT_EQ(3, screen.mCracks->GetActiveCount());
     EXPECT_FALSE(screen.AddCrack());
@@ -245,12 +282,31 @@ TEST_F(WindscreenTest, CracksStopAtTheLimitAndTheFourthStoneHitsTheWindowOnly)
     EXPECT_EQ(0, screen.mCracks->GetActiveCount());
     EXPECT_EQ(0, screen.mNumCracks);
     EXPECT_TRUE(screen.AddCrack());
-    // Percentages off 100 are reported once, not once a hit.
+    // A stone all of whose share is the body's or the window's asks for that sound alone.
+    struct
+    {
+        float body;
+        float window;
+        int32_t type;
+    } const shares[] = {{100.0f, 0.0f, VS_STONECHIP_BODY}, {0.0f, 100.0f, VS_STONECHIP_WINDOW}};
+    for (const auto& share : shares)
+    {
+        stones.percentageBody = share.body;
+        stones.percentageWindow = share.window;
+        stones.percentageWindowCrack = 0.0f;
+        ForgetStoneSounds(sound);
+        gSpecialFX.StoneChipHit(Car());
+        for (const int32_t type : {VS_STONECHIP_BODY, VS_STONECHIP_WINDOW, VS_STONECHIP_WINDOWCRACK})
+            EXPECT_EQ(type == share.type ? 1 : 0, sound.GetRequest(type).mRequested) << share.type << " " << type;
+    }
+    // Percentages off 100 are reported once, in the log, not once a hit nor in a box.
     stones.percentageBody = 50.0f;
+    ASSERT_TRUE(test::TraceCapture::Start());
     test::BoxProbe probe;
     for (int32_t hit = 0; hit < 3; ++hit)
         gSpecialFX.StoneChipHit(Car());
     EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(1, Occurrences(test::TraceCapture::Take(), "Sum of percentages must be 100"));
     stones = saved;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     // The lap length of the track's waypoints, metres.
     float LapLength() const;
     const std::string& Error() const { return mError; }
+
+    // Start's profile changes of a test (options the race needs), made before the profile is
+    // saved for the session.
+    std::function<void()> mProfileOptions;
 
 private:
     bool Fail(const std::string& what);

@@ -48,6 +48,8 @@ TEST(SampleSceneFilesTest, TheShippedFilesAreWhatTheGeneratorMakes)
     std::vector<tools::SampleFile> files = tools::MakeSampleTrackFiles(circuit);
     for (tools::SampleFile& file : tools::MakeSampleCarFiles())
         files.push_back(std::move(file));
+    for (tools::SampleFile& file : tools::MakeSampleAnimationFiles(circuit))
+        files.push_back(std::move(file));
     for (const tools::SampleFile& file : files)
     {
         ASSERT_FALSE(file.bytes.empty()) << file.path;
