@@ -244,12 +244,19 @@ bool IsKnown(const ChunkHeader& chunk)
     }
 }
 
-// Skips a chunk this reader does not build from; false when the skip would pass the end,
-// which ends the reading.
-bool SkipChunk(FieldReader& in, const ChunkHeader& chunk)
+// The header of the next chunk this reader builds from, skipping the others; false at the
+// end of the reading (the data's end, a broken header, a skip past the end).
+bool NextKnownChunk(FieldReader& in, bool shortFraming, ChunkHeader& chunk)
 {
-    in.Skip(static_cast<size_t>(chunk.size));
-    return !in.Overrun();
+    while (ReadChunkHeader(in, shortFraming, chunk))
+    {
+        if (IsKnown(chunk))
+            return true;
+        in.Skip(static_cast<size_t>(chunk.size));
+        if (in.Overrun())
+            return false;
+    }
+    return false;
 }
 
 // Adds the nodes so that every parent comes before its children: a parent is the first node
@@ -308,14 +315,8 @@ std::unique_ptr<AnimationActor> ReadAnimationActor(const uint8_t* bytes, size_t 
     }
     std::vector<NodeRecord> nodes;
     ChunkHeader chunk;
-    while (ReadChunkHeader(in, minor == 0, chunk))
+    while (NextKnownChunk(in, minor == 0, chunk))
     {
-        if (!IsKnown(chunk))
-        {
-            if (!SkipChunk(in, chunk))
-                break;
-            continue;
-        }
         if (chunk.id != ANIM_CHUNK_NODE)
         {
             TRACE_LINE(TRACE_ERROR, "animation: Passed actor seems to be not valid!");
@@ -350,14 +351,8 @@ std::unique_ptr<SkeletalMotion> ReadAnimationMotion(const uint8_t* bytes, size_t
     };
     std::vector<TrackEnds> ends;
     ChunkHeader chunk;
-    while (ReadChunkHeader(in, minor == 0, chunk))
+    while (NextKnownChunk(in, minor == 0, chunk))
     {
-        if (!IsKnown(chunk))
-        {
-            if (!SkipChunk(in, chunk))
-                break;
-            continue;
-        }
         if (chunk.id == ANIM_CHUNK_NODE)
         {
             TRACE_LINE(TRACE_ERROR, "animation: Passed motion seems to be not valid!");

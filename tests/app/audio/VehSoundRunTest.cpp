@@ -30,12 +30,14 @@ protected:
     void SetUp() override
     {
         VehSoundFixture::SetUp();
-        for (const char* name : {"c0", "c1", "p0", "f0", "horn", "shift", "whine", "brake", "tc"})
+        for (const char* name : {"c0", "c1", "p0", "f0", "horn", "shift", "whine", "brake", "tc", "chip"})
             WriteSound(name);
         WriteDefaults("VS_OUTSIDE_COAST_ENGINE_1=C0.WAV\nVS_OUTSIDE_COAST_ENGINE_2=C1.WAV\n"
                       "VS_OUTSIDE_POWER_ENGINE_1=P0.WAV\nVS_OUTSIDE_FREE_ENGINE_1=F0.WAV\n"
                       "VS_OUTSIDE_HORN=HORN.WAV\nVS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_SHIFT_UP_1=SHIFT.WAV\n"
                       "VS_OUTSIDE_COAST_TRANNY_1=WHINE.WAV\nVS_OUTSIDE_TRACTION_CONTROL=TC.WAV\n"
+                      "VS_OUTSIDE_STONECHIP_BODY=CHIP.WAV\nVS_OUTSIDE_STONECHIP_WINDOW=CHIP.WAV\n"
+                      "VS_OUTSIDE_STONECHIP_WINDOWCRACK=CHIP.WAV\n"
                       "EngineRPMCoastOutside=0\n{\nMinimumRPM=1000\nMaximumRPM=4000\nNaturalRPM=2000\n}\n"
                       "EngineRPMCoastOutside=1\n{\nMinimumRPM=3500\nMaximumRPM=8000\nNaturalRPM=6000\n}\n"
                       "EngineRPMSoundOutside=0\n{\nMinimumRPM=0\nMaximumRPM=9000\nNaturalRPM=5000\n}\n"
@@ -316,6 +318,26 @@ TEST_F(VehSoundRunTest, SplutterStartsAfterAThirdOfASecondOfLightThrottle)
     Sound().SetState({}, Matrix3{}, {}, 500.0f, 0.6f);
     Sound().UpdateSplutter(0.05f);
     EXPECT_EQ(Sound().GetRequest(qorv::VS_SPLUTTER).mRequested, 0);
+}
+
+// A stone's hit on the body, the window or a new crack plays that sound of the car's set on
+// the output, between the set's volumes and within its pitch variation.
+TEST_F(VehSoundRunTest, StoneChipsPlayTheirSoundsOnTheOutput)
+{
+    Sound().mStoneChipMinVolume = 0.4f;
+    Sound().mStoneChipMaxVolume = 0.6f;
+    Sound().mStoneChipPitchVariation = 0.1f;
+    for (const int32_t type : {qorv::VS_STONECHIP_BODY, qorv::VS_STONECHIP_WINDOW, qorv::VS_STONECHIP_WINDOWCRACK})
+    {
+        Sound().PlayStoneChip(type);
+        const qorv::SoundRequest& request = Sound().GetRequest(type);
+        EXPECT_GE(request.mVolume, 0.4f - 1e-6f) << type;
+        EXPECT_LE(request.mVolume, 0.6f + 1e-6f) << type;
+        EXPECT_NEAR(request.mPitch, 1.0f, 0.1f + 1e-6f) << type;
+        Sound().Update();
+        ASSERT_NE(Outside(type), nullptr) << type;
+        EXPECT_NE(Outside(type)->GetVoice(), nullptr) << type;
+    }
 }
 
 TEST_F(VehSoundRunTest, SwitchingTheViewStopsTheOldViewsLoops)
