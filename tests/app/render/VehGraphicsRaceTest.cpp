@@ -3,9 +3,13 @@
 // the car's graphics look for and move each frame; cars that meet dent each other's bodies.
 #include "app/support/SampleRace.h"
 
+#include "app/core/GameState.h"
+#include "app/core/SessionName.h"
 #include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
+#include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
+#include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/slots/CollisionMan.h"
@@ -28,6 +32,8 @@
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/util/DataNode.h"
+#include "platform/DataPath.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +42,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -126,6 +134,56 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_NE(text.find("\n//MESHFILE=BODY.HVX LODOUT=(2400)\n"), std::string::npos);
     gPlrFile.GRAPHIC_player_detail.Set(playerDetail);
     gPlrFile.GRAPHIC_opponent_detail.Set(opponentDetail);
+
+    // A session with a start time names its time of day's archive in the cars' folder first,
+    // when the archive is there: at 14:30 the track's dusk variant, the first later than the
+    // start. Without the archives, or without a start time, no line names one.
+    DataNode* raceEntry = gSceneList.GetSeasonRaceEntry(nullptr);
+    ASSERT_NE(raceEntry, nullptr);
+    const std::string startKey = std::string(GetSessionName(gGameState.mSession, false, true)) + "Start";
+    const std::string archive = VehSceneVehDir() + "OBJ2006_Eastmoor_Dusk.QVF";
+    std::vector<std::string> archivePaths;
+    for (const char* variant : {"_Morning", "", "_Dusk"})
+    {
+        const std::string name = VehSceneVehDir() + "OBJ2006_Eastmoor" + variant + ".QVF";
+        archivePaths.push_back(platform::ResolveDataPath(name));
+    }
+    struct TimeOfDayCase
+    {
+        const char* start;
+        bool archive;
+        bool named;
+    };
+    const TimeOfDayCase timeCases[] = {
+        {"14:30", true, true}, {"14:30", false, false}, {nullptr, true, false}};
+    for (const TimeOfDayCase& c : timeCases)
+    {
+        DataNode* start = nullptr;
+        if (c.start != nullptr)
+            start = gGameDatabase.AddNode(startKey.c_str(), c.start, nullptr, raceEntry);
+        for (const std::string& path : archivePaths)
+        {
+            if (c.archive)
+                std::ofstream(path, std::ios::binary) << "archive";
+            else
+                std::filesystem::remove(path);
+        }
+        EXPECT_EQ(gSteward.GetSessionStartTime(false), c.start != nullptr ? 52200.0f : -1.0f);
+        ASSERT_TRUE(GenerateVehicleSceneFile(scene, opponent.mVehicleIndex, opponent.mSlotID));
+        text = FileText(scene);
+        const size_t named = text.find("MASFILE=" + VehSceneVehDir() + "OBJ");
+        EXPECT_EQ(named, c.named ? 0u : std::string::npos)
+            << "start " << (c.start != nullptr ? c.start : "none") << ", archive " << c.archive << ": "
+            << text;
+        if (c.named)
+        {
+            EXPECT_EQ(text.rfind("MASFILE=" + archive + "\n", 0), 0u) << text;
+        }
+        if (start != nullptr)
+            gGameDatabase.RemoveNode(start);
+    }
+    for (const std::string& path : archivePaths)
+        std::filesystem::remove(path);
 
     // The showroom's set files, spin.set plain and expo.set compressed, come first and pick
     // the spin and exposition variants.
