@@ -9,15 +9,19 @@
 #include "app/player/SceneList.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileLocator.h"
+#include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
+#include "support/HVXSamples.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -197,6 +201,70 @@ TEST_F(VidManTest, ATrackDescriptionThatNamesNoListedTrackStillFindsTheArchiveBe
     EXPECT_EQ(boxes.Count(), 0u);
     ASSERT_NE(gVidMan.GetTrackScene(), nullptr);
     EXPECT_NE(gVidMan.GetTrackScene()->FindInstance("XFINISH", nullptr), nullptr);
+}
+
+// A track of two parts: one mesh beside the track file, found through the track's folder,
+// and one only in the track's low-texture archive. The folder is searched from the load to
+// Post; the archive is open with "Reduced Track Textures" for the load only, even a load
+// that fails (a failed load leaves the scene's search lists as they were).
+TEST_F(VidManTest, TheTrackFolderIsSearchedForTheSessionAndTheLowTextureArchiveForTheLoad)
+{
+    const std::filesystem::path folder = mDir / "GameData/Locations/Eastmoor";
+    const auto write = [](const std::filesystem::path& path, const std::string& bytes)
+    { std::ofstream(path, std::ios::binary) << bytes; };
+    const auto hvx = [](const char* name)
+    {
+        const std::vector<uint8_t> bytes = test::MakeHVXFile({name});
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string parts = "INSTANCE=TRACKPART\n{\nMESHFILE=TRACKPART.HVX\n}\n"
+                              "INSTANCE=LOWPART\n{\nMESHFILE=LOWPART.HVX\n}\n";
+    write(folder / "TRACKPART.HVX", hvx("TRACKPART"));
+    write(folder / "Parts.trk", parts);
+    write(folder / "Broken.trk", parts + "INSTANCE=MISSING\n{\nMESHFILE=MISSING.HVX\n}\n");
+    for (const char* track : {"Parts", "Broken"})
+    {
+        zelkMASWriter archive;
+        archive.Add("LOWPART.HVX", hvx("LOWPART"), true);
+        ASSERT_TRUE(archive.Write((folder / (std::string(track) + "_LowTex.QVF")).string()));
+    }
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    const int32_t oldReduced = gPlrFile.GRAPHIC_reduced_track_textures.Get();
+    const auto found = [](const char* name)
+    {
+        zelkLocation where;
+        return zelkFileLocator::Locate(true, true, name, where);
+    };
+    struct Case
+    {
+        const char* track;
+        int32_t reduced;
+        int32_t result;
+    };
+    // Without the low textures the part only they hold is missing.
+    for (const Case& c : {Case{"Parts", 1, 0}, Case{"Parts", 0, 1}, Case{"Broken", 1, 1}})
+    {
+        const std::string what = std::string(c.track) + " reduced " + std::to_string(c.reduced);
+        gPlrFile.GRAPHIC_reduced_track_textures.Set(c.reduced);
+        gPlrFile.SCENE_file.Set((std::string("GameData\\Locations\\Eastmoor\\") + c.track + ".trk").c_str());
+        test::BoxProbe boxes;
+        EXPECT_EQ(gVidMan.Init(), c.result) << what;
+        if (c.result == 0)
+        {
+            const zelkScene* scene = gVidMan.GetTrackScene();
+            ASSERT_NE(scene, nullptr) << what;
+            EXPECT_NE(scene->FindInstance("TRACKPART", nullptr), nullptr) << what;
+            EXPECT_NE(scene->FindInstance("LOWPART", nullptr), nullptr) << what;
+        }
+        else
+        {
+            EXPECT_TRUE(found("TRACKPART.HVX")) << what << ": the track folder left before Post";
+        }
+        EXPECT_FALSE(found("LOWPART.HVX")) << what << ": the low-texture archive stayed open";
+        gVidMan.Post();
+        EXPECT_FALSE(found("TRACKPART.HVX")) << what << ": the track folder stayed after Post";
+    }
+    gPlrFile.GRAPHIC_reduced_track_textures.Set(oldReduced);
 }
 
 TEST_F(VidManTest, WithoutTheEngineASessionHasNoTrackScene)
