@@ -39,6 +39,31 @@ const std::string& SyntheticScene()
     return path;
 }
 
+// The current folder and the file locator's scan of it, for one benchmark: the scene files
+// are found by relative names, as a session finds them. (An absolute name is matched against
+// every folder on its way without regard to case, which would time the listing of the
+// temporary folder rather than the load.)
+class SceneBenchFolder
+{
+public:
+    explicit SceneBenchFolder(const std::string& folder) : mPrevious(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+        zelkFileLocator::Reset();
+        zelkFileLocator::AddCurrentDirectory();
+    }
+    ~SceneBenchFolder()
+    {
+        zelkFileLocator::Reset();
+        std::filesystem::current_path(mPrevious);
+    }
+    SceneBenchFolder(const SceneBenchFolder&) = delete;
+    SceneBenchFolder& operator=(const SceneBenchFolder&) = delete;
+
+private:
+    std::filesystem::path mPrevious;
+};
+
 // The engine on the null device for one benchmark.
 struct SceneBenchEngine
 {
@@ -59,13 +84,14 @@ struct SceneBenchEngine
 
 void BM_SceneFileSynthetic(benchmark::State& state)
 {
-    SceneBenchEngine engine;
     const std::string& path = SyntheticScene();
+    const SceneBenchFolder folder(std::filesystem::path(path).parent_path().string());
+    SceneBenchEngine engine;
     for (auto _ : state)
     {
         zelkScene* scene = nullptr;
         ZelkCreateScene(&scene);
-        if (scene->LoadSceneFile(path.c_str(), 0) != 0 || scene->GetInstanceCount() != kSceneBenchInstances)
+        if (scene->LoadSceneFile("synthetic.scn", 0) != 0 || scene->GetInstanceCount() != kSceneBenchInstances)
             state.SkipWithError("the synthetic scene did not load whole");
         state.PauseTiming();
         ZelkDestroyScene(scene);
@@ -90,11 +116,8 @@ void BM_SceneFileSampleTrack(benchmark::State& state)
     const std::string folder = BenchFolder("sampletrack");
     fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/Eastmoor", folder + "/Eastmoor",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
     {
+        const SceneBenchFolder current(folder);
         SceneBenchEngine engine;
         for (auto _ : state)
         {
@@ -111,8 +134,6 @@ void BM_SceneFileSampleTrack(benchmark::State& state)
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                 static_cast<int64_t>(fs::file_size(folder + "/Eastmoor/2006_Eastmoor.QVF")));
     }
-    zelkFileLocator::Reset();
-    fs::current_path(previous);
 }
 BENCHMARK(BM_SceneFileSampleTrack)->Unit(benchmark::kMillisecond);
 

@@ -70,6 +70,24 @@ float ReadLineFloat(const char* text, const char* limit, char** end)
     return std::strtof(text, end);
 }
 
+// An integer as strtol reads it in base 10, cast as strtol's callers cast it: plain decimals by
+// the faster std::from_chars, anything else (blanks, a sign '+', a value out of range) by strtol.
+int32_t ReadLineInt(const char* text, const char* limit, char** end)
+{
+    const char* digits = text + (*text == '-' ? 1 : 0);
+    if (*digits >= '0' && *digits <= '9')
+    {
+        long value = 0;
+        const std::from_chars_result read = std::from_chars(text, limit, value);
+        if (read.ec == std::errc())
+        {
+            *end = const_cast<char*>(read.ptr);
+            return static_cast<int32_t>(value);
+        }
+    }
+    return static_cast<int32_t>(std::strtol(text, end, 10));
+}
+
 // Copies an item upper-cased and cut at its first ')', within size bytes.
 void CopyItem(const unsigned char (&upper)[256], char* destination, size_t size, const char* item)
 {
@@ -81,15 +99,19 @@ void CopyItem(const unsigned char (&upper)[256], char* destination, size_t size,
     destination[i] = '\0';
 }
 
-// The next item of text as strtok takes it: delimiters before it skipped, the one after it
-// ended; null when none is left.
-char* NextItem(char*& cursor, const char* delimiters)
+// The next item of text as strtok takes it with the delimiters ',' (and '(' when atParenthesis):
+// delimiters before it skipped, the one after it ended; null when none is left. Plain loops:
+// the items are a few bytes each, cheaper than a library call.
+char* NextItem(char*& cursor, bool atParenthesis)
 {
-    cursor += std::strspn(cursor, delimiters);
+    const auto delimiter = [atParenthesis](char c) { return c == ',' || (atParenthesis && c == '('); };
+    while (*cursor != '\0' && delimiter(*cursor))
+        ++cursor;
     if (*cursor == '\0')
         return nullptr;
     char* item = cursor;
-    cursor += std::strcspn(cursor, delimiters);
+    while (*cursor != '\0' && !delimiter(*cursor))
+        ++cursor;
     if (*cursor != '\0')
         *cursor++ = '\0';
     return item;
@@ -142,10 +164,16 @@ zelkKeywordSet::zelkKeywordSet(const char* const* names, int32_t count) : mNames
 
 uint32_t zelkKeywordSet::Hash(const unsigned char (&upper)[256], const char* key, size_t length)
 {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ upper[static_cast<unsigned char>(key[i])]) * 16777619u;
-    return hash ^ (hash >> 15);
+    // The length and the first two and last characters tell the keywords apart well enough for
+    // a short probe, without a loop over every character of every key.
+    if (length == 0)
+        return 0;
+    const uint32_t first = upper[static_cast<unsigned char>(key[0])];
+    const uint32_t second = upper[static_cast<unsigned char>(key[length > 1 ? 1 : 0])];
+    const uint32_t last = upper[static_cast<unsigned char>(key[length - 1])];
+    const uint32_t hash = (static_cast<uint32_t>(length) * 0x9E3779B1u) ^ (first * 0x85EBCA77u) ^
+                          (second * 0xC2B2AE3Du) ^ (last * 0x27D4EB2Fu);
+    return hash ^ (hash >> 16);
 }
 
 int32_t zelkKeywordSet::Find(const unsigned char (&upper)[256], const char* key, size_t length) const
@@ -369,6 +397,7 @@ void zelkTextParser::TakeValue(const KeyPlace& place, bool cut)
     if (cut)
         mScratch[place.end] = '\0';
     mToken = mScratch + place.equals + 1;
+    mTokenLength = (cut ? place.end : mLineLength) - (place.equals + 1);
 }
 
 int32_t zelkTextParser::FindValueFound(zelkKeyword keyword)
@@ -419,7 +448,7 @@ int32_t zelkTextParser::SplitItems(char* text, bool firstSplitsAtParenthesis, ch
     char* cursor = text;
     while (items < kMaxStrings)
     {
-        char* item = NextItem(cursor, items == 0 && firstSplitsAtParenthesis ? "(," : ",");
+        char* item = NextItem(cursor, items == 0 && firstSplitsAtParenthesis);
         if (item == nullptr)
             break;
         if (items < outCount)
@@ -483,16 +512,16 @@ int32_t zelkTextParser::GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b
 {
     if (FindPair(keyword) == 0)
         return 0;
+    const char* limit = mToken + mTokenLength;
     return 1 + ReadNumbers(mToken, {a, b, c, d},
-                           [](const char* text, char** end)
-                           { return static_cast<int32_t>(std::strtol(text, end, 10)); });
+                           [limit](const char* text, char** end) { return ReadLineInt(text, limit, end); });
 }
 
 int32_t zelkTextParser::GetFloatsFound(zelkKeyword keyword, float* a, float* b, float* c, float* d)
 {
     if (FindPair(keyword) == 0)
         return 0;
-    const char* limit = mToken + std::strlen(mToken);
+    const char* limit = mToken + mTokenLength;
     return 1 + ReadNumbers(mToken, {a, b, c, d},
                            [limit](const char* text, char** end) { return ReadLineFloat(text, limit, end); });
 }

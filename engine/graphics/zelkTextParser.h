@@ -208,5 +208,7 @@ private:
     char mLine[kLineSize] = {};
     char mScratch[kLineSize] = {};
     char* mToken = nullptr;
+    // The token's length as the last query took it (before any split wrote into it).
+    int32_t mTokenLength = 0;
     const char* mData = nullptr;
 };
