@@ -103,15 +103,17 @@ std::string SceneFileKey(const char* name)
     return key;
 }
 
-// The name form: the first item of the keyword's value, upper-cased; false when absent.
-bool SceneName(zelkTextParser& parser, zelkKeyword keyword, char* out)
+// The name form: the first item of the keyword's value, upper-cased; false when absent. Inlined:
+// a block's every line asks for each of its keywords, most of them absent, which the parser
+// answers with a bit test.
+[[gnu::always_inline]] inline bool SceneName(zelkTextParser& parser, zelkKeyword keyword, char* out)
 {
     out[0] = '\0';
     return parser.GetKeyword(keyword, kSceneNameSize, out) > 0;
 }
 
 // The switch form: present, and whether the value is TRUE.
-bool SceneSwitch(zelkTextParser& parser, zelkKeyword keyword, bool& on)
+[[gnu::always_inline]] inline bool SceneSwitch(zelkTextParser& parser, zelkKeyword keyword, bool& on)
 {
     char value[kSceneNameSize];
     if (!SceneName(parser, keyword, value))

@@ -3,6 +3,7 @@
 #include "engine/graphics/zelkFileBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -38,16 +39,50 @@ bool KeyIs(const unsigned char (&upper)[256], const char* key, size_t length, co
     return keyword[length] == '\0';
 }
 
-// The first byte c among count bytes, or null: a plain loop, cheaper than a library call over
-// the few bytes of a line's parts.
-const char* FindLineByte(const char* bytes, size_t count, char c)
+// The line scans read eight bytes at a time as one word, its first byte the lowest.
+static_assert(std::endian::native == std::endian::little, "the line scans need a little-endian word");
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t LoadWord(const char* bytes)
 {
-    for (size_t i = 0; i < count; ++i)
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// The high bit of each byte of word that equals c. Exact up to the lowest such byte; a borrow
+// may mark bytes above it, so only the lowest mark is to be used.
+uint64_t MatchBytes(uint64_t word, unsigned char c)
+{
+    const uint64_t x = word ^ (kEveryByte * c);
+    return (x - kEveryByte) & ~x & kHighBits;
+}
+
+// The first byte among count bytes that is a or b, or null: eight bytes at a time while they
+// lie within count, cheaper than a library call over the few bytes of a line's parts.
+const char* FindLineByte(const char* bytes, size_t count, char a, char b)
+{
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t))
     {
-        if (bytes[i] == c)
+        const uint64_t word = LoadWord(bytes + i);
+        const uint64_t found = MatchBytes(word, static_cast<unsigned char>(a)) |
+                               MatchBytes(word, static_cast<unsigned char>(b));
+        if (found != 0)
+            return bytes + i + (std::countr_zero(found) >> 3);
+    }
+    for (; i < count; ++i)
+    {
+        if (bytes[i] == a || bytes[i] == b)
             return bytes + i;
     }
     return nullptr;
+}
+
+const char* FindLineByte(const char* bytes, size_t count, char c)
+{
+    return FindLineByte(bytes, count, c, c);
 }
 
 // A number as strtof reads it, up to limit: plain decimals by the faster std::from_chars
@@ -222,26 +257,55 @@ int32_t zelkTextParser::ReadLine()
     mKeyCount = -1;
     mLineLength = -1;
     const int32_t left = mSize - mPosition;
-    const char* start = left > 0 ? mData + mPosition : mLine;
-    const char* feed = left > 0 ? static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(left))) : nullptr;
+    if (left <= 0)
+    {
+        mPosition = mSize;
+        mLine[0] = '\0';
+        mState = ZELK_LINE_END;
+        return mState;
+    }
+    const char* start = mData + mPosition;
     // Room is kept for the line feed and the terminator; the rest of a longer line is skipped.
-    const int32_t available = feed != nullptr ? static_cast<int32_t>(feed - start) : std::max(left, 0);
-    const int32_t length = std::min(available, kLineSize - 2);
-    if (length > 0)
-        std::memcpy(mLine, start, static_cast<size_t>(length));
+    const int32_t cap = std::min(left, kLineSize - 2);
+    // One pass copies the line without its leading blanks (which ClassifyLine would otherwise
+    // move the line over), finds its line feed and its first zero byte.
+    int32_t lead = 0;
+    while (lead < cap && (start[lead] == ' ' || start[lead] == '\t'))
+        ++lead;
+    int32_t length = lead;
+    int32_t zero = -1;
+    // Whole words without a line feed or a zero byte go at once; the rest byte by byte.
+    for (; length + static_cast<int32_t>(sizeof(uint64_t)) <= cap; length += static_cast<int32_t>(sizeof(uint64_t)))
+    {
+        const uint64_t word = LoadWord(start + length);
+        if ((MatchBytes(word, '\n') | MatchBytes(word, '\0')) != 0)
+            break;
+        std::memcpy(mLine + length - lead, &word, sizeof(word));
+    }
+    for (; length < cap && start[length] != '\n'; ++length)
+    {
+        const char c = start[length];
+        if (c == '\0' && zero < 0)
+            zero = length - lead;
+        mLine[length - lead] = c;
+    }
+    const char* feed = length < cap ? start + length
+                                    : static_cast<const char*>(std::memchr(start + cap, '\n', static_cast<size_t>(left - cap)));
     if (feed == nullptr)
     {
+        // The last line, without a line feed, is not read; it stays in the buffer as it stands.
+        std::memcpy(mLine, start, static_cast<size_t>(length));
         mPosition = mSize;
         mLine[length] = '\0';
         mState = ZELK_LINE_END;
         return mState;
     }
-    mPosition += available + 1;
-    mLine[length] = '\n';
-    mLine[length + 1] = '\0';
+    mPosition += static_cast<int32_t>(feed - start) + 1;
+    const int32_t copied = length - lead;
+    mLine[copied] = '\n';
+    mLine[copied + 1] = '\0';
     // A zero byte inside the line ends it as a terminator would.
-    const char* zero = FindLineByte(mLine, static_cast<size_t>(length), '\0');
-    mState = ClassifyLine(zero != nullptr ? static_cast<int32_t>(zero - mLine) : length + 1);
+    mState = ClassifyLine(zero >= 0 ? zero : copied + 1);
     return mState;
 }
 
@@ -261,12 +325,18 @@ int32_t zelkTextParser::ClassifyLine(int32_t measured)
         std::memmove(mLine, mLine + lead, length - lead + 1);
         length -= lead;
     }
-    for (const char* slash = FindLineByte(mLine, length, '/'); slash != nullptr;
-         slash = FindLineByte(slash + 1, length - static_cast<size_t>(slash + 1 - mLine), '/'))
+    // A comment runs from "//" to the line's end; the first comma before it is kept for the
+    // pass below.
+    size_t comma = length;
+    for (const char* hit = FindLineByte(mLine, length, '/', ','); hit != nullptr;
+         hit = FindLineByte(hit + 1, length - static_cast<size_t>(hit + 1 - mLine), '/', comma < length ? '/' : ','))
     {
-        if (slash[1] == '/')
+        const size_t i = static_cast<size_t>(hit - mLine);
+        if (*hit == ',')
+            comma = std::min(comma, i);
+        else if (mLine[i + 1] == '/')
         {
-            length = static_cast<size_t>(slash - mLine);
+            length = i;
             mLine[length] = '\0';
             break;
         }
@@ -293,14 +363,13 @@ int32_t zelkTextParser::ClassifyLine(int32_t measured)
             const char* close = FindLineByte(mLine + i + 1, length - i - 1, '"');
             i = close != nullptr ? static_cast<size_t>(close - mLine) + 1 : length;
         }
-        while (i < length && mLine[i] != ' ')
-            ++i;
+        const char* space = i < length ? FindLineByte(mLine + i, length - i, ' ') : nullptr;
+        i = space != nullptr ? static_cast<size_t>(space - mLine) : length;
     }
-    // Spaces after a comma go.
-    const char* comma = FindLineByte(mLine, length, ',');
-    if (comma == nullptr)
+    // Spaces after a comma go (a line without a space after its first comma has none to lose).
+    if (comma >= length || FindLineByte(mLine + comma, length - comma, ' ') == nullptr)
         return ZELK_LINE_KEYWORD;
-    size_t out = static_cast<size_t>(comma - mLine);
+    size_t out = comma;
     bool afterComma = false;
     for (size_t in = out; in < length; ++in)
     {
@@ -333,8 +402,18 @@ void zelkTextParser::IndexLine()
         if (equals == nullptr)
             break;
         const int32_t valueStart = static_cast<int32_t>(equals - mLine) + 1;
-        const char* space = FindLineByte(mLine + valueStart, static_cast<size_t>(mLineLength - valueStart), ' ');
-        const int32_t end = space != nullptr ? static_cast<int32_t>(space - mLine) : mLineLength;
+        // The value runs to the next space; the '=' signs inside it are counted on the way.
+        int32_t end = mLineLength;
+        for (const char* hit = mLine + valueStart;
+             (hit = FindLineByte(hit, static_cast<size_t>(mLine + mLineLength - hit), ' ', '=')) != nullptr; ++hit)
+        {
+            if (*hit == ' ')
+            {
+                end = static_cast<int32_t>(hit - mLine);
+                break;
+            }
+            ++equalsSeen;
+        }
         const size_t keyLength = static_cast<size_t>(valueStart - 1 - key);
         mKeyMask |= KeyBit(mUpper, mLine + key, keyLength);
         if (mKeywords != nullptr)
@@ -349,11 +428,9 @@ void zelkTextParser::IndexLine()
         }
         mKeys[mKeyCount++] = KeyPlace{static_cast<uint16_t>(key), static_cast<uint16_t>(valueStart - 1),
                                       static_cast<uint16_t>(end)};
-        // The '=' signs of this pair: its own, and any inside its value.
+        // This pair's own '=' sign.
         equalsSeen += 1;
-        for (int32_t i = valueStart; i < end; ++i)
-            equalsSeen += mLine[i] == '=' ? 1 : 0;
-        if (space == nullptr)
+        if (end >= mLineLength)
             break;
         key = end + 1;
     }

@@ -145,8 +145,9 @@ public:
 
 private:
     // False when the line certainly holds no key of that keyword: a keyword of the set whose
-    // bit the line lacks. Indexes the line on its first query.
-    bool MayHold(const zelkKeyword& keyword)
+    // bit the line lacks. Indexes the line on its first query. Always inlined: a reader asks it
+    // of every keyword it knows on every line.
+    [[gnu::always_inline]] bool MayHold(const zelkKeyword& keyword)
     {
         if (mKeyCount < 0)
             IndexLine();
