@@ -21,6 +21,7 @@ class zelkScene;
 class zelkView;
 class zelkLight;
 class zelkShadowCaster;
+class zelkCullLines;
 
 enum zelkInstanceFlag : uint32_t
 {
@@ -66,7 +67,7 @@ public:
     virtual const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) = 0;
 };
 
-class zelkInstance
+class alignas(64) zelkInstance
 {
 public:
     // Constructed (flag 0x1), then named with SetName.
@@ -188,11 +189,11 @@ public:
     // visible sections into the scene's buckets.
     void Cull(zelkView& view);
     void QueueMeshes(zelkView& view);
-    // Ask the cache for the lines of the record, of its meshes' records and of its sections'
-    // records (their first lines, which queueing reads) that a cull reads, ahead of the cull.
+    // Asks the cache for the lines of the record a cull reads, ahead of the cull.
     void PrefetchRecord() const;
-    void PrefetchMeshes() const;
-    void PrefetchSections() const;
+    // After a cull, the lines it read below the record: the mesh list, and for an instance in
+    // view its meshes, their section lists and the queued sections' lines.
+    void NoteCullLines(zelkCullLines& lines) const;
 
     // Device lost: the device buffers of every mesh here and below are released.
     void ReleaseMeshBuffers();
@@ -281,24 +282,27 @@ private:
     // Takes child out of the children without destroying it; null when it is not one.
     std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
 
+    // What every view's culling reads, in its first line (the record starts on one): the
+    // tests of an instance out of view, its meshes and its place in the tree; then its children
+    // and the world matrix its sections are placed through.
     uint32_t mFlags = ZELK_INSTANCE_CONSTRUCTED;
+    uint32_t mVisGroups = 0;
+    Vector3 mWorldCentre;
+    float mBoundRadius = 0.0f;
+    std::vector<std::unique_ptr<zelkMesh>> mMeshes;
+    zelkInstance* mParent = nullptr;
+    zelkScene* mScene = nullptr;
+    std::vector<std::unique_ptr<zelkInstance>> mChildren;
+    zelkMatrixRecord mWorld;
     uint32_t mDebugFlags = 0;
     int32_t mVertexTotal = 0;
     int32_t mIndexTotal = 0;
-    uint32_t mVisGroups = 0;
     Vector3 mBoundCentre;
-    Vector3 mWorldCentre;
-    float mBoundRadius = 0.0f;
     uintptr_t mBufferHandles[3] = {};
     zelkTransform mLocal;
-    zelkMatrixRecord mWorld;
     std::string mName;
-    std::vector<std::unique_ptr<zelkMesh>> mMeshes;
     int32_t mLightCount = 0;
     zelkLight* mLights[ZELK_INSTANCE_MAX_LIGHTS] = {};
-    zelkScene* mScene = nullptr;
-    zelkInstance* mParent = nullptr;
-    std::vector<std::unique_ptr<zelkInstance>> mChildren;
     uint32_t mTagA = 0;
     uint32_t mTagB = 0;
     int32_t mTextureFrame = 0;

@@ -102,7 +102,7 @@ struct zelkVertexPosition
 class zelkMesh;
 
 // A run of a mesh's triangles drawn with one material and one shader set.
-struct zelkMeshSection : zelkSectionData
+struct alignas(64) zelkMeshSection : zelkSectionData
 {
     // What the renderer reads of every visible section, kept together on as few cache lines
     // as the record allows: its centre and class when queued, the rest when batched.
@@ -163,7 +163,7 @@ const uint8_t* TriangleVertexBytes(const zelkMesh& mesh, const zelkMeshTriangle&
 // The dominant axis of a plane normal, as triangle records store it.
 uint8_t ZelkDominantAxis(const Vector3& normal);
 
-class zelkMesh : public zelkMeshData
+class alignas(64) zelkMesh : public zelkMeshData
 {
 public:
     zelkMesh();
@@ -268,14 +268,21 @@ public:
     // The animation at index in the order added; null past the end.
     zelkKeyframeAnimation* GetAnimation(int32_t index) const { return mAnimations.PeekAt(index); }
 
+private:
+    // What every view's culling reads of a mesh in view sits in the record's first line (the
+    // record starts on one), its centres in the next.
+    std::vector<std::unique_ptr<zelkMeshSection>> mSections;
+    zelkInstance* mInstance = nullptr;
+
+public:
     // Read by the HVX reader and filled in code by tests.
     float mRadius = 0.0f;
-    Vector3 mLocalCorners[8];
-    Vector3 mWorldCorners[8];
-    Vector3 mLocalCentre;
-    Vector3 mWorldCentre;
     float mLodIn = 0.0f;
     float mLodOut = 10000.0f;
+    Vector3 mLocalCentre;
+    Vector3 mWorldCentre;
+    Vector3 mLocalCorners[8];
+    Vector3 mWorldCorners[8];
     // The caster made for this mesh (the scene's caster lists or its parent caster own it).
     zelkShadowCaster* mShadowCaster = nullptr;
     zelkTransform mPlacement;
@@ -294,8 +301,6 @@ private:
     const zelkMaterial* ShadowMapMaterial(const zelkMaterial* material);
     void FitBox(const std::vector<Vector3>& points, Vector3 corners[8], Vector3* centre, float* radius) const;
 
-    std::vector<std::unique_ptr<zelkMeshSection>> mSections;
-    zelkInstance* mInstance = nullptr;
     PtrList<zelkKeyframeAnimation> mAnimations;
     std::string mName;
 };

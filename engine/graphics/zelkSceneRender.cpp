@@ -20,23 +20,23 @@ constexpr uint32_t kInstanceCullFlags = ZELK_INSTANCE_IN_VIEW | ZELK_INSTANCE_IN
 constexpr uint32_t kMeshViewBits = 0xF;
 constexpr uint32_t kViewChildrenApply = 0x11E;
 constexpr uint32_t kViewDrawApply = 0x118;
-// How many instances ahead the culling walk asks the cache for an instance's record, half as
-// far for its meshes' records and a quarter as far for its sections' first lines: the records
-// are separate heap blocks, and waiting for each in turn is most of a cull.
+// How many instances ahead the culling walk asks the cache for an instance's record, and
+// half as far for the lines its last cull read below the record: waiting for each of those in
+// turn was most of a cull.
 constexpr size_t kCullPrefetchAhead = 8;
 
-void CullInstances(const zelkInstanceList& list, zelkView& view)
+void CullInstances(const zelkInstanceList& list, zelkView& view, zelkCullPlan& plan)
 {
     const size_t count = list.size();
+    plan.Resize(count);
     for (size_t i = 0; i < count; ++i)
     {
         if (i + kCullPrefetchAhead < count)
             list[i + kCullPrefetchAhead]->PrefetchRecord();
         if (i + kCullPrefetchAhead / 2 < count)
-            list[i + kCullPrefetchAhead / 2]->PrefetchMeshes();
-        if (i + kCullPrefetchAhead / 4 < count)
-            list[i + kCullPrefetchAhead / 4]->PrefetchSections();
+            plan[i + kCullPrefetchAhead / 2].Prefetch();
         list[i]->Cull(view);
+        list[i]->NoteCullLines(plan[i]);
     }
 }
 
@@ -192,9 +192,9 @@ void zelkView::Render(const zelkInstanceList& moveable, const zelkInstanceList& 
             receiver->ClearMeshCounters();
     }
     scene.GetFrameReceivers().clear();
-    CullInstances(moveable, *this);
+    CullInstances(moveable, *this, mCullPlans[0]);
     if ((mFlags & ZELK_VIEW_NO_STATIC) == 0)
-        CullInstances(statics, *this);
+        CullInstances(statics, *this, mCullPlans[1]);
     const bool shadows = (mFlags & ZELK_VIEW_SHADOWS) != 0 && (scene.GetFlags() & ZELK_SCENE_SHADOWS) != 0;
     if (shadows)
         scene.RunShadowRootPasses(*this);
@@ -285,27 +285,30 @@ void zelkInstance::Cull(zelkView& view)
 void zelkInstance::PrefetchRecord() const
 {
     __builtin_prefetch(&mFlags);
-    __builtin_prefetch(&mBoundRadius);
-    __builtin_prefetch(&mWorld);
-    __builtin_prefetch(&mMeshes);
+    __builtin_prefetch(&mChildren);
+    __builtin_prefetch(&mWorld.matrix.m[3][3]);
 }
 
-void zelkInstance::PrefetchMeshes() const
+void zelkInstance::NoteCullLines(zelkCullLines& lines) const
 {
+    lines.Clear();
+    lines.Add(mMeshes.data());
+    if ((mFlags & ZELK_INSTANCE_IN_VIEW) == 0)
+        return;
+    const bool inside = (mFlags & ZELK_INSTANCE_INSIDE_VIEW) != 0;
     for (const auto& mesh : mMeshes)
     {
-        const char* record = reinterpret_cast<const char*>(mesh.get());
-        __builtin_prefetch(record);
-        __builtin_prefetch(&mesh->mLodIn);
+        lines.Add(mesh.get());
+        if (!inside)
+            lines.Add(&mesh->mWorldCentre);
     }
-}
-
-void zelkInstance::PrefetchSections() const
-{
     for (const auto& mesh : mMeshes)
     {
+        if (!mesh->HasFlag(ZELK_MESH_IN_VIEW))
+            continue;
+        lines.Add(mesh->GetSections().data());
         for (const auto& section : mesh->GetSections())
-            __builtin_prefetch(&section->localCentre);
+            lines.Add(&section->renderClass);
     }
 }
 

@@ -3,6 +3,7 @@
 // target, clip distances, frustum planes, a visibility-group mask and child views (owned).
 #pragma once
 
+#include "engine/graphics/zelkCullPlan.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkTransform.h"
 
@@ -189,4 +190,6 @@ private:
     void* mPostRenderData = nullptr;
     zelkView* mParent = nullptr;
     std::vector<std::unique_ptr<zelkView>> mChildren;
+    // What the last render's culling read below each moveable and each static instance.
+    zelkCullPlan mCullPlans[2];
 };

@@ -446,6 +446,35 @@ TEST_F(zelkSceneRenderTest, FortyShadersGiveFortyBatchesEachWithItsSections)
     EXPECT_EQ(Device().GetBucketCapacity(0), batchCapacity);
 }
 
+// A view remembers what its last culling read to ask for it early in the next: after instances
+// are destroyed, added, hidden and moved away between two frames (more of them than the view
+// looks ahead), the second frame draws exactly what stands in view then, and under the address
+// sanitizer reads nothing freed.
+TEST_F(zelkSceneRenderTest, ADrawAfterTheSceneChangedSeesOnlyWhatIsThere)
+{
+    std::vector<zelkInstance*> things;
+    for (int32_t i = 0; i < 24; ++i)
+    {
+        const uint32_t flags = i % 2 == 0 ? 0x10u : 0u;
+        things.push_back(MakeThing(("THING" + std::to_string(i)).c_str(), 10.0f + static_cast<float>(i),
+                                   i % 3 == 0 ? std::vector<int32_t>{2, 4} : std::vector<int32_t>{0}, nullptr,
+                                   nullptr, flags));
+    }
+    Render();
+    EXPECT_EQ(DrawnSections(), 24 + 8);
+    for (size_t i : {0u, 1u, 5u, 6u, 9u, 15u, 22u})
+        ZelkDestroyInstance(things[i]);
+    things[2]->Hide();
+    things[4]->SetPosition(0, 0, -50); // behind the camera
+    MakeThing("NEWCOMER", 12, {2, 3, 4});
+    Render();
+    // Left: 17 things, four of them (3, 12, 18 and 21) with two sections; less the hidden one
+    // and the one moved away, plus the newcomer's three.
+    EXPECT_EQ(DrawnSections(), 17 + 4 - 1 - 1 + 3);
+    Render();
+    EXPECT_EQ(DrawnSections(), 17 + 4 - 1 - 1 + 3);
+}
+
 TEST_F(zelkSceneRenderTest, StaticInstancesStayOutOfViewsThatSayNo)
 {
     MakeThing("WALL", 20, {2}, nullptr, nullptr, 0);
