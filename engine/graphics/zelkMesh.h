@@ -101,11 +101,11 @@ struct zelkVertexPosition
 
 class zelkMesh;
 
-// A run of a mesh's triangles drawn with one material and one shader set.
-struct alignas(64) zelkMeshSection : zelkSectionData
+// What the renderer reads of every visible section: its centre and class when queued, the rest
+// when batched. A section's record starts with these, so that with the device's flags and
+// vertex count after them they fill its first cache line.
+struct zelkSectionRenderFields
 {
-    // What the renderer reads of every visible section, kept together on as few cache lines
-    // as the record allows: its centre and class when queued, the rest when batched.
     Vector3 localCentre;
     int32_t renderClass = 0;
     zelkShader* shader = nullptr;
@@ -114,6 +114,11 @@ struct alignas(64) zelkMeshSection : zelkSectionData
     int32_t primitiveCount = 0;
     // Passes the device draws beyond the first (projections onto a transparent section).
     int32_t passCount = 0;
+};
+
+// A run of a mesh's triangles drawn with one material and one shader set.
+struct alignas(64) zelkMeshSection : zelkSectionRenderFields, zelkSectionData
+{
     Vector3 worldCentre;
     float radius = 0.0f;
     Vector3 localCorners[8];

@@ -19,12 +19,10 @@ constexpr int32_t kBucketMultiPassClass = 4;
 // distance, the sections come in no order of memory, and each is a heap block of its own.
 constexpr int32_t kBucketPrefetchAhead = 8;
 
-// The lines of a section's record the submission reads.
+// The line of a section's record the submission reads (its first).
 void PrefetchSection(const zelkMeshSection* section)
 {
     __builtin_prefetch(&section->vertexCount);
-    __builtin_prefetch(&section->shader);
-    __builtin_prefetch(&section->passCount);
 }
 
 // Below this many items sorting by insertion beats the radix sort's passes.
