@@ -335,6 +335,9 @@ private:
     // keywords; dropped is set when the mesh went again (an unused shadow object).
     int32_t ParseMeshLine(zelkInstance& instance, bool topLevel, zelkTextParser& parser, bool& dropped);
     void ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser);
+    // The scene-wide lines: included files, search paths, archives, ambient light, fog and the
+    // reflection plane. 0, or -1 when an included file or an archive fails.
+    int32_t ParseSceneSettings(zelkTextParser& parser);
     void LeaveMemberships(zelkInstance* instance);
     void AddShadowReceiver(zelkInstance* instance, zelkMesh* mesh, bool moveable);
     // Frees the casters of the instance's meshes and the projectors that follow it; the

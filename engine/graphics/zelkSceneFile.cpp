@@ -88,6 +88,19 @@ const zelkKeywordSet& SceneKeywordSet()
     return sSet;
 }
 
+// Keywords asked for together: a line holding none of a group passes over its queries.
+constexpr zelkKeywordMask kSceneSettingKeys =
+    KeywordMaskOf({SceneKey("INCLUDEFILE"), SceneKey("SEARCHPATH"), SceneKey("MASFILE"), SceneKey("AMBIENTCOLOR"),
+                   SceneKey("FOGMODE"), SceneKey("FOGCOLOR"), SceneKey("FOGIN"), SceneKey("FOGOUT"),
+                   SceneKey("FOGDENSITY"), SceneKey("REFLECTPLANE")});
+constexpr zelkKeywordMask kSceneInstanceBlockKeys = KeywordMaskOf(
+    {SceneKey("VISGROUPS"), SceneKey("INSTANCE"), SceneKey("LIGHT"), SceneKey("PROJECTOR"), SceneKey("MESHFILE")});
+constexpr zelkKeywordMask kScenePlacementKeys = KeywordMaskOf({SceneKey("POS"), SceneKey("ORIENT")});
+constexpr zelkKeywordMask kSceneInstanceSwitchKeys =
+    KeywordMaskOf({SceneKey("MOVEABLE"), SceneKey("STAMP"), SceneKey("BILLBOARD"), SceneKey("RENDER")});
+constexpr zelkKeywordMask kSceneInstanceTagKeys =
+    KeywordMaskOf({SceneKey("SPECIAL1"), SceneKey("SPECIAL2"), SceneKey("ACTOR"), SceneKey("RESPONSE")});
+
 // The scene files being loaded, outermost first (upper case, '\' separators).
 std::vector<std::string>& SceneFilesLoading()
 {
@@ -337,44 +350,13 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
     parser.SetKeywords(&SceneKeywordSet());
     parser.SetBuffer(*file);
     char text[kSceneNameSize];
+    const zelkKeywordSet& keys = SceneKeywordSet();
     while (parser.ReadLine() != ZELK_LINE_END)
     {
         if (parser.GetState() == ZELK_LINE_EMPTY)
             continue;
-        if (parser.GetQuoted(SceneKey("INCLUDEFILE"), text, sizeof(text)) != 0 && LoadSceneFile(text, 0) != 0)
+        if (parser.MayHoldAny(keys, kSceneSettingKeys) && ParseSceneSettings(parser) != 0)
             return -1;
-        if (parser.GetQuoted(SceneKey("SEARCHPATH"), text, sizeof(text)) != 0)
-            zelkFileLocator::AddSearchPath(text, 1);
-        if (SceneName(parser, SceneKey("MASFILE"), text))
-        {
-            zelkMASFile* archive = nullptr;
-            if (ZelkOpenMASFile(this, &archive, text, 1) != 0)
-                return -1;
-        }
-        int32_t r = 0, g = 0, b = 0;
-        if (parser.GetInts(SceneKey("AMBIENTCOLOR"), &r, &g, &b) != 0)
-            SetAmbientColor(r, g, b);
-        if (SceneName(parser, SceneKey("FOGMODE"), text))
-        {
-            if (std::strcmp(text, "LINEAR") == 0)
-                SetFogMode(ZELK_FOG_LINEAR);
-            else if (std::strcmp(text, "EXP") == 0)
-                SetFogMode(ZELK_FOG_EXPONENTIAL);
-            else if (std::strcmp(text, "EXP2") == 0)
-                SetFogMode(ZELK_FOG_SQUARED);
-        }
-        if (parser.GetInts(SceneKey("FOGCOLOR"), &r, &g, &b) != 0)
-            SetFogColor(r, g, b);
-        // The fog distances and density are the file's own, taken without the setters' checks.
-        for (auto [keyword, field] : {std::pair{SceneKey("FOGIN"), &mFogStart}, std::pair{SceneKey("FOGOUT"), &mFogEnd},
-                                      std::pair{SceneKey("FOGDENSITY"), &mFogDensity}})
-        {
-            if (parser.GetFloats(keyword, field) != 0)
-                mFlags |= ZELK_SCENE_FOG_CHANGED;
-        }
-        float plane[4] = {};
-        if (parser.GetFloats(SceneKey("REFLECTPLANE"), &plane[0], &plane[1], &plane[2], &plane[3]) != 0)
-            SetReflectPlane(plane[0], plane[1], plane[2], plane[3]);
         if (SceneName(parser, SceneKey("VIEW"), text) && ParseView(text, nullptr, parser) != 0)
             return -1;
         if (SceneName(parser, SceneKey("INSTANCE"), text) && ParseInstance(text, nullptr, parser, nullptr) != 0)
@@ -384,6 +366,46 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
         if (SceneName(parser, SceneKey("REFLECTIONMAPPER"), text) && ParseReflectionMapper(text, parser) != 0)
             return -1;
     }
+    return 0;
+}
+
+int32_t zelkScene::ParseSceneSettings(zelkTextParser& parser)
+{
+    char text[kSceneNameSize];
+    if (parser.GetQuoted(SceneKey("INCLUDEFILE"), text, sizeof(text)) != 0 && LoadSceneFile(text, 0) != 0)
+        return -1;
+    if (parser.GetQuoted(SceneKey("SEARCHPATH"), text, sizeof(text)) != 0)
+        zelkFileLocator::AddSearchPath(text, 1);
+    if (SceneName(parser, SceneKey("MASFILE"), text))
+    {
+        zelkMASFile* archive = nullptr;
+        if (ZelkOpenMASFile(this, &archive, text, 1) != 0)
+            return -1;
+    }
+    int32_t r = 0, g = 0, b = 0;
+    if (parser.GetInts(SceneKey("AMBIENTCOLOR"), &r, &g, &b) != 0)
+        SetAmbientColor(r, g, b);
+    if (SceneName(parser, SceneKey("FOGMODE"), text))
+    {
+        if (std::strcmp(text, "LINEAR") == 0)
+            SetFogMode(ZELK_FOG_LINEAR);
+        else if (std::strcmp(text, "EXP") == 0)
+            SetFogMode(ZELK_FOG_EXPONENTIAL);
+        else if (std::strcmp(text, "EXP2") == 0)
+            SetFogMode(ZELK_FOG_SQUARED);
+    }
+    if (parser.GetInts(SceneKey("FOGCOLOR"), &r, &g, &b) != 0)
+        SetFogColor(r, g, b);
+    // The fog distances and density are the file's own, taken without the setters' checks.
+    for (auto [keyword, field] : {std::pair{SceneKey("FOGIN"), &mFogStart}, std::pair{SceneKey("FOGOUT"), &mFogEnd},
+                                  std::pair{SceneKey("FOGDENSITY"), &mFogDensity}})
+    {
+        if (parser.GetFloats(keyword, field) != 0)
+            mFlags |= ZELK_SCENE_FOG_CHANGED;
+    }
+    float plane[4] = {};
+    if (parser.GetFloats(SceneKey("REFLECTPLANE"), &plane[0], &plane[1], &plane[2], &plane[3]) != 0)
+        SetReflectPlane(plane[0], plane[1], plane[2], plane[3]);
     return 0;
 }
 
@@ -465,8 +487,14 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
     const bool topLevel = parent == nullptr;
     bool dropped = false;
     char text[kSceneNameSize];
+    const zelkKeywordSet& keys = SceneKeywordSet();
     while (NextSceneBlockLine(parser))
     {
+        if (!parser.MayHoldAny(keys, kSceneInstanceBlockKeys))
+        {
+            ParseInstanceKeywords(*instance, parser);
+            continue;
+        }
         int32_t groups = 0;
         if (parser.GetInts(SceneKey("VISGROUPS"), &groups) != 0)
         {
@@ -639,20 +667,29 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
 
 void zelkScene::ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser)
 {
+    const zelkKeywordSet& keys = SceneKeywordSet();
     float v[3] = {};
-    if (parser.GetFloats(SceneKey("POS"), &v[0], &v[1], &v[2]) != 0)
-        instance.SetPosition(v[0], v[1], v[2]);
-    if (parser.GetFloats(SceneKey("ORIENT"), &v[0], &v[1], &v[2]) != 0)
-        instance.SetOrientation(v[0], v[1], v[2]);
+    if (parser.MayHoldAny(keys, kScenePlacementKeys))
+    {
+        if (parser.GetFloats(SceneKey("POS"), &v[0], &v[1], &v[2]) != 0)
+            instance.SetPosition(v[0], v[1], v[2]);
+        if (parser.GetFloats(SceneKey("ORIENT"), &v[0], &v[1], &v[2]) != 0)
+            instance.SetOrientation(v[0], v[1], v[2]);
+    }
     bool on = false;
-    if (SceneSwitch(parser, SceneKey("MOVEABLE"), on))
-        instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on);
-    if (SceneSwitch(parser, SceneKey("STAMP"), on))
-        instance.SetFlagBits(on ? ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_STAMP, on);
-    if (SceneSwitch(parser, SceneKey("BILLBOARD"), on))
-        instance.SetFlagBits(on ? ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_BILLBOARD, on);
-    if (SceneSwitch(parser, SceneKey("RENDER"), on))
-        instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on);
+    if (parser.MayHoldAny(keys, kSceneInstanceSwitchKeys))
+    {
+        if (SceneSwitch(parser, SceneKey("MOVEABLE"), on))
+            instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on);
+        if (SceneSwitch(parser, SceneKey("STAMP"), on))
+            instance.SetFlagBits(on ? ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_STAMP, on);
+        if (SceneSwitch(parser, SceneKey("BILLBOARD"), on))
+            instance.SetFlagBits(on ? ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_BILLBOARD, on);
+        if (SceneSwitch(parser, SceneKey("RENDER"), on))
+            instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on);
+    }
+    if (!parser.MayHoldAny(keys, kSceneInstanceTagKeys))
+        return;
     int32_t tag = 0;
     if (parser.GetInts(SceneKey("SPECIAL1"), &tag) != 0)
         instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_A);

@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 class zelkFileBuffer;
@@ -69,6 +71,25 @@ private:
     int32_t mCount;
     int16_t mSlots[kSlots];
 };
+
+// Keywords of one set as bits by their index, for asking a line whether it holds any of them.
+struct zelkKeywordMask
+{
+    uint64_t words[zelkKeywordSet::kMaxKeywords / 64] = {};
+};
+
+// The mask of keywords of one set (made with SetKeywordOf); a keyword of no set does not compile.
+consteval zelkKeywordMask KeywordMaskOf(std::initializer_list<zelkKeyword> keywords)
+{
+    zelkKeywordMask mask;
+    for (const zelkKeyword& keyword : keywords)
+    {
+        if (keyword.id < 0 || keyword.id >= zelkKeywordSet::kMaxKeywords)
+            throw "not a keyword of a set";
+        mask.words[keyword.id >> 6] |= uint64_t{1} << (keyword.id & 63);
+    }
+    return mask;
+}
 
 enum zelkLineState : int32_t
 {
@@ -137,6 +158,21 @@ public:
                       float* d = nullptr)
     {
         return MayHold(keyword) ? GetFloatsFound(keyword, a, b, c, d) : 0;
+    }
+
+    // False when the line certainly holds none of the mask's keywords: the mask is of set, the
+    // parser's keyword set, and the line lacks all their bits. A reader skips a group of queries
+    // with it.
+    [[gnu::always_inline]] bool MayHoldAny(const zelkKeywordSet& set, const zelkKeywordMask& mask)
+    {
+        if (mKeyCount < 0)
+            IndexLine();
+        if (mKeywords != &set)
+            return true;
+        uint64_t held = 0;
+        for (size_t w = 0; w < std::size(mSetMask); ++w)
+            held |= mSetMask[w] & mask.words[w];
+        return held != 0;
     }
 
     const char* GetLine() const { return mLine; }
