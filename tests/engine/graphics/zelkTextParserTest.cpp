@@ -59,6 +59,40 @@ TEST(zelkTextParser, LinesAreNormalisedAndClassified)
     EXPECT_TRUE(ReadAll("").empty());
 }
 
+// The line's marks (leading blanks, a comment, a comma and the spaces after it, a pair's end)
+// are found wherever they fall, the line being read several bytes at a time.
+TEST(zelkTextParser, MarksAreFoundAtEveryPlaceInALine)
+{
+    for (size_t length = 0; length <= 24; ++length)
+    {
+        const std::string pad(length, 'v');
+        const struct
+        {
+            std::string input;
+            std::string line;
+        } cases[] = {
+            {pad + "k=1\n", std::string(pad.size(), 'V') + "K=1"},
+            {std::string(length, ' ') + "\tk=1\n", "K=1"},
+            {"k=" + pad + "// note\n", "K=" + pad},
+            {"k=" + pad + "/x\n", "K=" + pad + "/x"},
+            {"k=(" + pad + ",  2,3)\n", "K=(" + pad + ",2,3)"},
+            {"a=" + pad + " b=" + pad + "\n", "A=" + pad + " B=" + pad},
+        };
+        for (const auto& c : cases)
+        {
+            const std::vector<Line> lines = ReadAll(c.input);
+            ASSERT_EQ(lines.size(), 1u) << c.input;
+            EXPECT_EQ(lines[0].text, c.line) << c.input;
+        }
+        const std::string pairs = "a=" + pad + " b=" + pad + "=x\n";
+        zelkTextParser parser;
+        parser.SetData(pairs.data(), static_cast<int32_t>(pairs.size()));
+        ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD);
+        ASSERT_EQ(parser.FindPair("B"), 1) << pairs;
+        EXPECT_EQ(std::string(parser.GetToken()), pad + "=x");
+    }
+}
+
 TEST(zelkTextParser, ALongLineIsCutAndItsRestSkipped)
 {
     const std::string text = "LONG=" + std::string(3000, 'x') + "\nNEXT=1\n";
