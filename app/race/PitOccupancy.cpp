@@ -85,7 +85,11 @@ bool PitOccupancy::IsSet(int32_t slotId) const
 bool PitOccupancy::MayLeaveGarage(Slot& slot)
 {
     const float now = static_cast<float>(gSimClock.mTime);
-    if (now > gSteward.mPhaseEnd)
+    // After the session's time no car leaves, except a race car still running that was served
+    // in its box: it drives out to take the chequered flag and be classified with the field.
+    const bool servedInRace = gGameState.IsRaceSession() && slot.mDriver.mDriveState == 4 &&
+                              slot.mScore.mFinishStatus == FINISH_RUNNING;
+    if (now > gSteward.mPhaseEnd && !servedInRace)
         return false;
     if (slot.mDriver.mDriveState == 4)
     {

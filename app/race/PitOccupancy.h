@@ -22,10 +22,11 @@ public:
     // Marks or unmarks a race slot.
     void Set(Slot& slot, bool on);
     bool IsSet(int32_t slotId) const;
-    // Whether a car waiting in its garage or box may leave now: not after the session, not
-    // while its crew is busy, not with a car coming down the lane just behind, not when it
-    // has made all its stops outside a race, and at least 4 s after the car before it (time
-    // trial and the driving school need no spacing).
+    // Whether a car waiting in its garage or box may leave now: not after the session (but a
+    // running race car served in its box still goes out to the flag), not while its crew is
+    // busy, not with a car coming down the lane just behind, not when it has made all its stops
+    // outside a race, and at least 4 s after the car before it (time trial and the driving
+    // school need no spacing).
     bool MayLeaveGarage(Slot& slot);
     // The nearest car ahead of a marked car along the pit lane; null when none.
     Slot* FindNearestAhead(int32_t slotId) const;

@@ -63,7 +63,7 @@ void Driver::Update()
         ArmScriptedFailures();
     }
     // A car still running when the race's time is up takes the flag instead of the stop it
-    // planned: served then, it would stand in its box, which the pit lane no longer lets out.
+    // planned: the race no longer needs the stop, and the box would cost it its place.
     if (gSteward.IsRaceTimeUp() && mSlot->mScore.mFinishStatus == FINISH_RUNNING &&
         mSlot != &gDynMan.RASlot(AV_SAFETY_CAR) && mWantedBranch == BID_PIT &&
         vehicle.mPitModel.mInPitLane == 0)

@@ -192,8 +192,8 @@ void Vehicle::UpdateStuckCheck(float dt)
     }
     if ((gGameState.IsRaceSession() && gGameState.mPhase < GPHASE_GREEN) || IsInGarage())
         return;
-    // Once the race's time is up a car in the pit lane has nowhere to go: the lane holds a
-    // car in its box from then on, and that is no reason to retire it.
+    // Once the race's time is up a car in the pit lane is on its way to its garage or waits its
+    // turn to leave its box for the flag: that is no reason to retire it.
     if (gSteward.IsRaceTimeUp() && mPitModel.mInPitLane != 0)
         return;
 

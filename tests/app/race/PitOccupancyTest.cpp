@@ -201,6 +201,36 @@ TEST_F(PitOccupancyTest, NoCarLeavesAfterTheSessionOrWhileItsCrewIsBusy)
     car.mVehicle.mPitModel = PitModel{};
 }
 
+// Once the session's time is up no car leaves its garage, but a race car still running that
+// was served in its box goes out to take the chequered flag and be classified: held there it
+// stood in its box, engine running, to the session's end.
+TEST_F(PitOccupancyTest, AfterTheRacesTimeOnlyARunningCarServedInItsBoxLeaves)
+{
+    const struct
+    {
+        int32_t session;
+        int32_t driveState;
+        int32_t finishStatus;
+        bool mayLeave;
+    } cases[] = {
+        {GSESS_RACE1, 4, FINISH_RUNNING, true},     {GSESS_RACE1, 4, FINISH_FINISHED, false},
+        {GSESS_RACE1, 4, FINISH_DNF, false},        {GSESS_RACE1, 5, FINISH_RUNNING, false},
+        {GSESS_PRACTICE1, 4, FINISH_RUNNING, false},
+    };
+    gSimClock.mTime = 1001.0;
+    for (const auto& c : cases)
+    {
+        gPitOccupancy.Restart();
+        gGameState.mSession = c.session;
+        Slot& car = Waiting(1);
+        car.mDriver.mDriveState = c.driveState;
+        car.mScore.mFinishStatus = c.finishStatus;
+        EXPECT_EQ(gPitOccupancy.MayLeaveGarage(car), c.mayLeave)
+            << "session " << c.session << ", drive state " << c.driveState << ", finish " << c.finishStatus;
+    }
+    gSlots[1].mScore.mFinishStatus = FINISH_RUNNING;
+}
+
 // Outside races a car that made all its planned stops stays in; a race car standing in its
 // box after its last stop may still leave.
 TEST_F(PitOccupancyTest, ACarThatMadeAllItsStopsStaysInOutsideRaces)
