@@ -48,9 +48,13 @@ constexpr float kFarthestPlanePoint = 1.0e9f;
 constexpr uint32_t kNothingMirrored = 0xFF000000u;
 // The car reflection is sampled smoothly.
 constexpr uint8_t kLinearSampling = 1;
+// A reflective surface's fourth texture keeps its detail where the road stretches away.
+constexpr int32_t kSharpenedStage = 3;
+constexpr float kSharpenedLodBias = -1.5f;
 
 // The reflected car pass draws only the cars and tunnels, each car mirrored in the road under
-// its wheels: instances without groups are left out.
+// its wheels: instances without groups are left out. A mirrored car's triangles turn the other
+// way round on screen, so the pass culls the other way.
 void CarViewBefore(void* data)
 {
     auto* object = static_cast<ReflectionRenderObject*>(data);
@@ -59,6 +63,8 @@ void CarViewBefore(void* data)
     gZELK->mRenderVisibilityMask = kReflectedGroup;
     gZELK->mHideUngrouped = 1;
     object->HangCarMirrors();
+    if (gZELK->mGDev != nullptr)
+        gZELK->mGDev->ReverseWinding(true);
 }
 
 void CarViewAfter(void* data)
@@ -67,6 +73,8 @@ void CarViewAfter(void* data)
     gZELK->mRenderVisibilityMask = object->mSavedGroups;
     gZELK->mHideUngrouped = object->mSavedStrict;
     object->RemoveCarMirrors();
+    if (gZELK->mGDev != nullptr)
+        gZELK->mGDev->ReverseWinding(false);
 }
 
 void MarkTree(zelkInstance* instance)
@@ -190,6 +198,11 @@ void ReflectionRenderObject::CollectSurfaces(zelkInstance* instance, float onPat
             ZelkSetStageSurface(cars, mCarTexture);
             if (cars != nullptr)
                 cars->mSamplerSwitch[0] = kLinearSampling;
+        }
+        if (stages > kSharpenedStage)
+        {
+            if (zelkTextureStage* sharpened = material->GetTextureStage(first + kSharpenedStage))
+                sharpened->mLodBias = kSharpenedLodBias;
         }
         // The section draws with the reflection set of its stage count (its mesh hides without
         // one): the scene's load chose its shader before the instance was in the scene.

@@ -115,9 +115,10 @@ void zelkDirectX::SetRenderTarget(zelkSurfaceData* surface, zelkView*)
 
 void zelkDirectX::SetCullMode(int32_t mode)
 {
-    if (static_cast<uint32_t>(mode) == mCullMode)
+    const uint32_t sent = mWindingReversed ? TurnedCull(static_cast<uint32_t>(mode)) : static_cast<uint32_t>(mode);
+    if (sent == mCullMode)
         return;
-    mCullMode = static_cast<uint32_t>(mode);
+    mCullMode = sent;
     SetRenderState(GRS_CULLMODE, mCullMode);
 }
 

@@ -137,6 +137,22 @@ void zelkGraphicsDevice::ReleaseVertexDeclarations()
 {
 }
 
+uint32_t zelkGraphicsDevice::TurnedCull(uint32_t mode)
+{
+    constexpr uint32_t kClockwise = 2;
+    constexpr uint32_t kCounterClockwise = 3;
+    return mode == kClockwise ? kCounterClockwise : mode == kCounterClockwise ? kClockwise : mode;
+}
+
+void zelkGraphicsDevice::ReverseWinding(bool on)
+{
+    if (on == mWindingReversed)
+        return;
+    const uint32_t asked = mWindingReversed ? TurnedCull(mCullMode) : mCullMode;
+    mWindingReversed = on;
+    SetCullMode(static_cast<int32_t>(asked));
+}
+
 zelkShader* zelkGraphicsDevice::CreateShaderSet(const char* name, int32_t level, const char* description,
                                                 const char* vertexShader, const char* pixelShader,
                                                 const char* longDescription, bool isPublic)

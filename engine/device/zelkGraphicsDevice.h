@@ -147,6 +147,14 @@ public:
     // The fog flag of a bucket (1 from construction; 0 outside 0 .. 6).
     uint8_t GetBucketFog(int32_t bucket) const;
 
+    // While a pass draws geometry that its transforms mirror, its triangles are wound the other
+    // way round on screen: every cull mode set meanwhile is turned round, and the mode in use
+    // turns at once. Turning back restores the mode asked for.
+    void ReverseWinding(bool on);
+    bool IsWindingReversed() const { return mWindingReversed; }
+    // Clockwise for counter-clockwise and back; any other mode (no culling) stays.
+    static uint32_t TurnedCull(uint32_t mode);
+
     // Appends a pixel shader record and creates its count samplers; a count outside 1 .. 8
     // leaves it without samplers and sets "Invalid sampler count for pixel shader %s".
     zelkPixelShader* AddPixelShader(zelkPixelShader* shader, int32_t samplers);
@@ -203,8 +211,10 @@ public:
     uint8_t mKeepsMoveableGeometry = 1;
     // The fog cache's enabled flag.
     bool mFogEnabled = false;
-    // The cull mode used while culling is on (3: counter-clockwise).
+    // The cull mode used while culling is on (3: counter-clockwise), as sent: turned round while
+    // the winding is reversed.
     uint32_t mCullMode = 3;
+    bool mWindingReversed = false;
     int32_t mDisplaySettings[ZELK_DISPLAY_SETTINGS] = {};
     // The pixel format of surfaces created with format 0 (ZELK_FORMAT_NONE: none).
     int32_t mDefaultFormat = ZELK_FORMAT_NONE;

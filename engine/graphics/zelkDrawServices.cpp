@@ -53,6 +53,7 @@ public:
         for (int32_t axis = 0; axis < 3; ++axis)
             out->address[axis] = stage->mSamplerModes[axis];
         out->linear = stage->mSamplerSwitch[0];
+        out->lodBias = stage->mLodBias;
         out->description = &stage->mState;
         return true;
     }

@@ -175,6 +175,7 @@ void zelkTextureStage::CopyFrom(const zelkTextureStage& other)
     mFileWord = other.mFileWord;
     mMipFilter = other.mMipFilter;
     std::memcpy(mSamplerModes, other.mSamplerModes, sizeof(mSamplerModes));
+    mLodBias = other.mLodBias;
     mTransform = other.mTransform;
     mState = other.mState;
     mTex = other.mTex;

@@ -98,6 +98,9 @@ public:
     uint32_t mFileWord = 0;
     int32_t mMipFilter = 0;
     int32_t mSamplerModes[3] = {};
+    // Added to the device's mip level-of-detail bias when the stage is sampled: below 0 the
+    // stage samples sharper levels.
+    float mLodBias = 0.0f;
     zelkMatrixRecord mTransform{1, zelkMatrix::Identity()};
     zelkTexture* mTex = nullptr;
     zelkVideo* mVideo = nullptr;

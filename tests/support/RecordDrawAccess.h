@@ -34,6 +34,8 @@ struct DrawMaterial
     int32_t alphaRef = 0;
     int32_t mipFilter = 0;
     zelkSurfaceData* textures[2] = {};
+    // The first two stages' own mip level-of-detail biases; the others have none.
+    float lodBias[2] = {};
     zelkStageState description;
     // The material's queue per bucket, as the engine's material keeps it.
     zelkDrawQueue queues[ZELK_RENDER_CLASSES];
@@ -91,6 +93,7 @@ public:
         out->texture = k < 2 ? EngineOf<zelkTexture>(material->textures[k]) : nullptr;
         out->alphaRef = material->alphaRef;
         out->mipFilter = material->mipFilter;
+        out->lodBias = k < 2 ? material->lodBias[k] : 0.0f;
         out->address[0] = k % 3;
         out->description = &material->description;
         return true;

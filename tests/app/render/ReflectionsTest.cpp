@@ -350,9 +350,12 @@ TEST_F(ReflectionsRenderTest, TwoViewsRenderIntoTheirTexturesAndTheirCallbacksSe
     Run(cars->GetPreRenderCallback(&data), data);
     EXPECT_EQ(gZELK->mRenderVisibilityMask, kReflectedGroup);
     EXPECT_EQ(gZELK->mHideUngrouped, 1);
+    // The mirrored cars are wound the other way round: the car pass culls the other way.
+    EXPECT_TRUE(Device().IsWindingReversed());
     Run(cars->GetPostRenderCallback(&data), data);
     EXPECT_EQ(gZELK->mRenderVisibilityMask, before);
     EXPECT_EQ(gZELK->mHideUngrouped, 0);
+    EXPECT_FALSE(Device().IsWindingReversed());
 
     // The constant routine writes the two texture projections and the strength, draws, and
     // leaves the shader with it.
@@ -377,6 +380,51 @@ TEST_F(ReflectionsRenderTest, TwoViewsRenderIntoTheirTexturesAndTheirCallbacksSe
     EXPECT_EQ(gReflections.mRenderObject, nullptr);
     EXPECT_EQ(mScene->FindView("ReflectedTrackView", nullptr), nullptr);
     EXPECT_EQ(mScene->FindView("ReflectedCarView", nullptr), nullptr);
+}
+
+// Stage 0 shows the reflected track, stage 1 the reflected cars sampled smoothly, and a fourth
+// stage keeps its detail further along the road.
+TEST_F(ReflectionsRenderTest, AReflectiveSurfaceSamplesTheTrackTheCarsAndASharperFourthStage)
+{
+    AddReflectionShaders();
+    struct Case
+    {
+        const char* instance;
+        int32_t stages;
+    };
+    const Case cases[] = {{"RREFLECT01", 1}, {"RREFLECT02", 2}, {"RREFLECT03", 4}};
+    std::vector<std::unique_ptr<zelkMaterial>> materials;
+    for (const Case& c : cases)
+    {
+        auto material = std::make_unique<zelkMaterial>(c.instance);
+        ASSERT_EQ(material->AllocateStages(c.stages), 0);
+        material->SetFirstStage(ZELK_CURRENT_LEVEL, 0);
+        material->SetStageCount(ZELK_CURRENT_LEVEL, c.stages);
+        auto mesh = std::make_unique<zelkMesh>();
+        mesh->AddSection(material.get());
+        Create(c.instance)->AddMesh(std::move(mesh));
+        materials.push_back(std::move(material));
+    }
+    gReflections.Init();
+    ASSERT_NE(gReflections.mRenderObject, nullptr);
+    const ReflectionRenderObject& object = *gReflections.mRenderObject;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const zelkMaterial& material = *materials[i];
+        EXPECT_EQ(material.GetTextureStage(0)->mTex, object.mTrackTexture->FirstFrame()) << c.instance;
+        if (c.stages > 1)
+        {
+            EXPECT_EQ(material.GetTextureStage(1)->mTex, object.mCarTexture->FirstFrame()) << c.instance;
+            EXPECT_EQ(material.GetTextureStage(1)->mSamplerSwitch[0], 1) << c.instance;
+        }
+        for (int32_t s = 0; s < c.stages; ++s)
+            EXPECT_EQ(material.GetTextureStage(s)->mLodBias, s == 3 ? -1.5f : 0.0f) << c.instance << " " << s;
+    }
+    // The stages let go of the reflection textures before the engine that owns them goes.
+    gReflections.DeleteRenderObject();
+    for (const auto& material : materials)
+        material->ReleaseStages();
 }
 
 TEST_F(ReflectionsRenderTest, EachCarIsMirroredInTheRoadUnderItsWheelsWhileTheCarViewDraws)

@@ -295,6 +295,28 @@ TEST_F(DrawPath, AMaterialWithMoreStagesThanSamplersBindsEightAtMost)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SetTextureStageState(2,1,1)"), calls.end());
 }
 
+TEST_F(DrawPath, AStagesOwnLodBiasAddsToTheDevicesOnItsSampler)
+{
+    first.stages = 2;
+    first.lodBias[1] = -1.5f;
+    DrawItem item;
+    item.material = First();
+    device.SetMipLodBias(0.5f);
+    driver.Clear();
+    device.SetMaterialTextures(First(), Engine_<zelkMeshSection>(&item));
+    const float sharpened = -1.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &sharpened, sizeof(bits));
+    const std::string sampler1 = "SetSamplerState(1," + std::to_string(GSAMP_MIPMAPLODBIAS) + "," + std::to_string(bits) + ")";
+    const std::vector<std::string> biases = CallsNamed({"SetSamplerState"});
+    EXPECT_NE(std::find(biases.begin(), biases.end(), sampler1), biases.end());
+    // The first stage keeps the device's bias, already sent.
+    const std::string sampler0 = "SetSamplerState(0," + std::to_string(GSAMP_MIPMAPLODBIAS) + ",";
+    EXPECT_EQ(std::count_if(biases.begin(), biases.end(),
+                            [&](const std::string& call) { return call.rfind(sampler0, 0) == 0; }),
+              0);
+}
+
 TEST_F(DrawPath, StatisticsCountOneBindingPerChangeAndOneBatchPerItem)
 {
     DrawItem items[3];

@@ -66,6 +66,60 @@ TEST_F(TransformsOnRecordingDriver, AMirroredViewCullsTheOtherWayUntilTheNextVie
     zelkDirectX::sViewReader = nullptr;
 }
 
+// A pass over mirrored geometry culls the other way round, whatever mode its views and draws
+// ask for meanwhile, and leaves the mode asked for last when it ends.
+TEST_F(TransformsOnRecordingDriver, AReversedWindingTurnsEveryCullModeUntilItEnds)
+{
+    zelkDirectX::sViewReader = [](const zelkView* view, zelkViewRect* rect)
+    {
+        *rect = *reinterpret_cast<const zelkViewRect*>(view);
+        return true;
+    };
+    zelkViewRect mirrored{0, 0, 64, 64, 0x10, 2};
+    zelkViewRect normal{0, 0, 64, 64, 0, 2};
+    enum Kind
+    {
+        kReverse,
+        kCull,
+        kView
+    };
+    struct Step
+    {
+        Kind kind;
+        int32_t value;
+        TransformCalls calls;
+    };
+    // The device starts culling counter-clockwise (3).
+    const Step steps[] = {
+        {kReverse, 1, {"SetRenderState(22,2)"}},
+        {kReverse, 1, {}},
+        {kCull, 2, {"SetRenderState(22,3)"}},
+        {kCull, 1, {"SetRenderState(22,1)"}},
+        {kView, 0, {"SetViewport(0,0,64,64)", "SetRenderState(22,3)"}},
+        {kView, 1, {"SetViewport(0,0,64,64)", "SetRenderState(22,2)"}},
+        {kReverse, 0, {"SetRenderState(22,3)"}},
+        {kView, 0, {"SetViewport(0,0,64,64)", "SetRenderState(22,2)"}},
+        {kReverse, 1, {"SetRenderState(22,3)"}},
+        {kReverse, 0, {"SetRenderState(22,2)"}},
+    };
+    Take();
+    int32_t index = 0;
+    for (const Step& step : steps)
+    {
+        if (step.kind == kReverse)
+            device.ReverseWinding(step.value != 0);
+        else if (step.kind == kCull)
+            device.SetCullMode(step.value);
+        else
+            device.SetViewport(reinterpret_cast<zelkView*>(step.value != 0 ? &mirrored : &normal));
+        EXPECT_EQ(Take(), step.calls) << "step " << index;
+        ++index;
+    }
+    EXPECT_FALSE(device.IsWindingReversed());
+    EXPECT_EQ(zelkGraphicsDevice::TurnedCull(1), 1u);
+    zelkDirectX::sViewReader = nullptr;
+}
+
 TEST_F(TransformsOnRecordingDriver, TheCurrentRenderTargetMakesNoCall)
 {
     zelkSurfaceData backBuffer;

@@ -1,3 +1,5 @@
+#include "engine/device/zelkDrawAccess.h"
+#include "engine/graphics/zelkDrawServices.h"
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkFrameSequence.h"
 #include "engine/graphics/zelkGameSide.h"
@@ -245,6 +247,22 @@ TEST_F(zelkTextureStageTest, ACopiedMaterialHoldsItsStagesTextures)
     EXPECT_EQ(texture->mRefCount, 1);
     copy.reset();
     EXPECT_EQ(ZelkFindTexture("TREE", 1), nullptr);
+}
+
+// A stage's own mip level-of-detail bias goes with a copy and reaches the device's draw.
+TEST_F(zelkTextureStageTest, AStagesLodBiasIsCopiedAndDrawnWith)
+{
+    zelkMaterial* road = MakeMaterial("WETROAD", nullptr);
+    road->GetTextureStage(0)->mLodBias = -1.5f;
+    auto copy = std::make_unique<zelkMaterial>();
+    copy->CopyFrom(*road);
+    EXPECT_EQ(copy->GetTextureStage(0)->mLodBias, -1.5f);
+    zelkDrawAccess* saved = zelkDrawAccess::sInstalled;
+    ZelkInstallDrawServices();
+    zelkDrawStage drawn;
+    ASSERT_TRUE(zelkDrawAccess::sInstalled->Stage(copy.get(), nullptr, 0, &drawn));
+    EXPECT_EQ(drawn.lodBias, -1.5f);
+    zelkDrawAccess::sInstalled = saved;
 }
 
 } // namespace
