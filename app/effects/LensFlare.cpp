@@ -372,9 +372,14 @@ void LensFlare::DrawPiece(zelkPolygon* polygon, const LensFlarePiece& piece, uin
     polygon->Draw(nullptr, nullptr);
 }
 
+bool LensFlare::KeptAway()
+{
+    return CockpitHidesFlare() || gWeather.GetRain() != 0.0f;
+}
+
 void LensFlare::Draw()
 {
-    if (!mActive || CockpitHidesFlare() || gWeather.GetRain() != 0.0f)
+    if (!mActive || KeptAway())
         return;
     const float s = (mHistory[0] + mHistory[1] + mHistory[2]) / 3.0f;
     if (!(s > 0.0f))

@@ -58,11 +58,17 @@ public:
     void Update();
     // After the scene renders: the flare's squares.
     void Draw();
+    // Whether no flare shows this frame: in rain, and in the player's cockpit view unless the
+    // driver looks back or "Lens Flare in Cockpit View" is on.
+    static bool KeptAway();
 
     // The share of the flare by how far the sun is off the view's axis (cosine alignment).
     static float AlignmentWeight(float alignment);
     // The share of the flare by the sun's height over the scenery around the track.
     float HorizonFactor() const;
+    // The scenery's radius and heights from the track's race entry (HorizonRadius,
+    // HorizonMinHeight, HorizonMaxHeight); a top below the bottom keeps the defaults of both.
+    void ReadHorizonKeys();
     // The edge of an element's square in pixels, with v the flare's strength.
     float ElementSize(const LensFlareElement& element, float v) const;
     // The square clipped to the view rectangle and cut around the mirror rectangle (null: none)
@@ -107,7 +113,6 @@ public:
 private:
     int32_t AddTextureName(const char* name);
     void LoadElement(LensFlareElement& element);
-    void ReadHorizonKeys();
     void DrawPiece(zelkPolygon* polygon, const LensFlarePiece& piece, uint32_t colour) const;
     // The "REARVIEW" mirror's rectangle, grown by 2 pixels, when the virtual mirrors show.
     bool MirrorRectangle(LensFlarePiece& mirror) const;

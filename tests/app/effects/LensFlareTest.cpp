@@ -2,6 +2,10 @@
 // the view and its height over the scenery, element sizes, the squares clipped to the view and
 // cut around the mirror, and the visibility measured by the occlusion query.
 #include "app/effects/LensFlare.h"
+#include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/SceneList.h"
 #include "engine/device/zelkQuery.h"
@@ -99,6 +103,47 @@ TEST(LensFlareTest, StrengthFollowsTheSunsAngleAndHeight)
     EXPECT_NEAR(flare.mSunOffset.y, 640.0f, 0.01f);
 }
 
+TEST(LensFlareTest, TheHorizonComesFromTheTracksRaceEntryAndATopBelowTheBottomKeepsTheDefaults)
+{
+    struct Case
+    {
+        const char* low;
+        const char* high;
+        float minHeight, maxHeight;
+    };
+    const Case cases[] = {
+        {"60", "95", 60.0f, 95.0f},
+        {"80", "80", 80.0f, 80.0f},
+        {"90", "70", 71.0f, 91.3f},
+        {nullptr, "50", 71.0f, 91.3f},
+        {nullptr, nullptr, 71.0f, 91.3f},
+    };
+    std::string track = "Eastmoor.trk";
+    for (const Case& c : cases)
+    {
+        gGameDatabase.Clear();
+        gSceneList.Clear();
+        gSceneList.AddScene(track.data());
+        gSceneList.SetCurrent(0);
+        // The scene's season races, which adding the scene made.
+        DataNode* races = gGameDatabase.Find("SeasonRaces");
+        ASSERT_NE(races, nullptr);
+        DataNode* entry = gGameDatabase.AddNode("Eastmoor", nullptr, nullptr, races);
+        gGameDatabase.AddNode("HorizonRadius", "500", nullptr, entry);
+        if (c.low != nullptr)
+            gGameDatabase.AddNode("HorizonMinHeight", c.low, nullptr, entry);
+        if (c.high != nullptr)
+            gGameDatabase.AddNode("HorizonMaxHeight", c.high, nullptr, entry);
+        LensFlare flare;
+        flare.ReadHorizonKeys();
+        EXPECT_EQ(flare.mHorizonRadius, 500.0f) << c.low << " " << c.high;
+        EXPECT_FLOAT_EQ(flare.mHorizonMinHeight, c.minHeight) << c.low << " " << c.high;
+        EXPECT_FLOAT_EQ(flare.mHorizonMaxHeight, c.maxHeight) << c.low << " " << c.high;
+    }
+    gGameDatabase.Clear();
+    gSceneList.Clear();
+}
+
 TEST(LensFlareTest, ElementOnTheSunShrinksWithAWeakFlare)
 {
     LensFlare flare;
@@ -193,6 +238,33 @@ TEST_F(LensFlareQueryTest, AResultNotReadyKeepsTheLastVisibilityAndDrawsNoNewMar
     EXPECT_FLOAT_EQ(flare.MeasureVisibility(), 0.0f);
     EXPECT_EQ(driver.CallsNamed({"IssueQuery"}).size(), 2u);
     flare.mQuery = nullptr;
+}
+
+TEST(LensFlareTest, RainAndTheCockpitViewKeepTheFlareAway)
+{
+    struct Case
+    {
+        float rain;
+        int32_t viewMode;
+        bool inCockpit, away;
+    };
+    const Case cases[] = {
+        {0.0f, 0, false, false}, {0.3f, 0, true, true}, {0.0f, 1, false, true},
+        {0.0f, 1, true, false},  {0.3f, 1, true, true},
+    };
+    gDynMan.SetCurrentSlot(0);
+    Slot* current = gDynMan.PCurrentOrNull();
+    ASSERT_NE(current, nullptr);
+    for (const Case& c : cases)
+    {
+        gWeather.SetCurrentConditions({0.0f, c.rain, 0.0f, 0.0f, 20.0f, 20.0f});
+        current->RVehicle().mGraphics.mViewMode = c.viewMode;
+        gPlrFile.GRAPHIC_lens_flare_in_cockpit_view.Set(c.inCockpit ? 1 : 0);
+        EXPECT_EQ(LensFlare::KeptAway(), c.away) << c.rain << " " << c.viewMode << " " << c.inCockpit;
+    }
+    current->RVehicle().mGraphics.mViewMode = 0;
+    gPlrFile.GRAPHIC_lens_flare_in_cockpit_view.Set(1);
+    gWeather.SetCurrentConditions({});
 }
 
 TEST(LensFlareTest, VisibilityIsAShareOfTheMostSeenSinceTheViewChanged)

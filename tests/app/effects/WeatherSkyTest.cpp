@@ -1,6 +1,7 @@
 // The sky of the weather: the sky archive by region, the random day set, the texture names tried
 // for a set, the sky event out and in, the sky box's brightness by the time of day, and the
 // track's night lights switched by the light level.
+#include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
 #include "app/effects/Weather.h"
@@ -11,7 +12,10 @@
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMASFile.h"
 #include "engine/graphics/zelkMASWriter.h"
+#include "engine/graphics/zelkMaterial.h"
+#include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
+#include "engine/util/StringUtil.h"
 #include "framework/GameRand.h"
 #include "support/TempDir.h"
 
@@ -19,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,6 +219,79 @@ class WeatherSkySceneTest : public test::TrackSceneOnDevice
 {
 };
 
+// The sample sky archive in the shared folder of a season in a temporary folder, and a day dome
+// material whose texture a set replaces.
+class WeatherSkyArchiveTest : public test::TrackSceneOnDevice
+{
+protected:
+    void SetUp() override
+    {
+        TrackSceneOnDevice::SetUp();
+        mSeason = gConfig.GetFolder(CONFIG_SEASONDIR);
+        mTracks = gConfig.GetFolder(CONFIG_TRACKSDIR);
+        gConfig.SetFolder(CONFIG_SEASONDIR, (mDir.Path() + "/").c_str());
+        gConfig.SetFolder(CONFIG_TRACKSDIR, "");
+        std::filesystem::create_directories(mDir / "SHARED");
+        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/Locations/SHARED/SKIES_CENTRAL.QVF",
+                                   mDir / "SHARED/SKIES_CENTRAL.QVF");
+        ASSERT_EQ(gMaterialLibrary.CreateMaterial("DAY", &mDay, 0, 0, "DYTEX000.TGA"), 0);
+    }
+    void TearDown() override
+    {
+        gMaterialLibrary.Clear(true);
+        gConfig.SetFolder(CONFIG_SEASONDIR, mSeason.c_str());
+        gConfig.SetFolder(CONFIG_TRACKSDIR, mTracks.c_str());
+        gGameState.mMode = 3;
+        gGameState.mSession = GSESS_PRACTICE1;
+        TrackSceneOnDevice::TearDown();
+    }
+    // A sky event of the session type carrying the three sets.
+    static Event SkyEvent(int32_t session, const char* day, const char* sunrise, const char* sunset)
+    {
+        WeatherSky sender;
+        CopyOut(sender.mDaySet, sizeof(sender.mDaySet), day);
+        CopyOut(sender.mSunriseSet, sizeof(sender.mSunriseSet), sunrise);
+        CopyOut(sender.mSunsetSet, sizeof(sender.mSunsetSet), sunset);
+        gMainQueue.Clear();
+        sender.PostSkyEvent();
+        const std::vector<Event> events = SkyEvents();
+        Event event = events.empty() ? Event() : events[0];
+        event.mSession = (event.mSession & ~15u) | static_cast<uint32_t>(session);
+        return event;
+    }
+    const char* DayTexture() const { return mDay->GetTextureStage(0)->mName; }
+
+    test::TempDir mDir;
+    std::string mSeason;
+    std::string mTracks;
+    zelkMaterial* mDay = nullptr;
+};
+
+// A client takes a new set of its own session from the sky archive, the last lettered part of
+// the day sky ending on the dome; another session's set is only kept, and a set equal to the one
+// kept changes nothing, not even the textures.
+TEST_F(WeatherSkyArchiveTest, AClientLoadsOnlyNewSetsOfItsOwnSession)
+{
+    gGameState.mMode = 2;
+    gGameState.mSession = GSESS_QUALIFY;
+    WeatherSky sky;
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX001", "SRTEX001", "SSTEX001"));
+    EXPECT_STREQ(sky.mDaySet, "DYTEX001");
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+
+    sky.ApplySkyEvent(SkyEvent(GSESS_WARMUP, "DYTEX000", "SRTEX000", "SSTEX000"));
+    EXPECT_STREQ(sky.mDaySet, "DYTEX000");
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX000", "SRTEX000", "SSTEX000"));
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+
+    // The archive holds every texture a set names: one it lacks leaves the dome as it is.
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX007", "SRTEX007", "SSTEX007"));
+    EXPECT_STREQ(sky.mDaySet, "DYTEX007");
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+}
+
 TEST_F(WeatherSkySceneTest, SkyBoxGreysByTheTimeOfDayKeepingItsAlpha)
 {
     zelkInstance* box = Create("SKYBOXI");
@@ -291,17 +369,23 @@ TEST_F(WeatherSkySceneTest, NightLightsComeOnAfterTheirDelaysWithFlickerAndGoOff
     EXPECT_EQ(weather.mNightLightState, 0);
     frame(231.0, 1.0f);
 
-    // Dusk: the fourth glow (0.8 s, the second pattern) flickers on.
+    // Dusk: each glow flickers on after its delay by its pattern, the glows taking B, C, A in
+    // turn: the eighth (0 s) pattern C, the fourth (0.8 s) pattern B, the third (8.4 s) pattern A.
     struct Flicker
     {
-        float e;
+        size_t glow;
+        float delay, e;
         bool shows;
     };
-    for (const Flicker& f : {Flicker{-0.1f, false}, Flicker{0.03f, true}, Flicker{0.2f, false}, Flicker{0.45f, true},
-                             Flicker{0.6f, false}, Flicker{0.7f, true}})
+    for (const Flicker& f : {Flicker{7, 0.0f, 0.1f, true}, Flicker{7, 0.0f, 0.2f, false}, Flicker{7, 0.0f, 0.4f, true},
+                             Flicker{7, 0.0f, 0.52f, false}, Flicker{7, 0.0f, 0.6f, true},
+                             Flicker{3, 0.8f, -0.1f, false}, Flicker{3, 0.8f, 0.03f, true}, Flicker{3, 0.8f, 0.2f, false},
+                             Flicker{3, 0.8f, 0.45f, true}, Flicker{3, 0.8f, 0.6f, false}, Flicker{3, 0.8f, 0.7f, true},
+                             Flicker{2, 8.4f, 0.05f, true}, Flicker{2, 8.4f, 0.2f, false}, Flicker{2, 8.4f, 0.45f, true},
+                             Flicker{2, 8.4f, 0.55f, false}, Flicker{2, 8.4f, 0.7f, true}})
     {
-        frame(231.0 + 0.8 + static_cast<double>(f.e), 0.29f);
-        EXPECT_EQ(shows(3), f.shows) << f.e;
+        frame(231.0 + static_cast<double>(f.delay) + static_cast<double>(f.e), 0.29f);
+        EXPECT_EQ(shows(f.glow), f.shows) << f.glow << " " << f.e;
     }
     EXPECT_EQ(weather.mNightLightState, 0);
     frame(260.0, 0.29f);
