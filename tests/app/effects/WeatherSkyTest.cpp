@@ -91,6 +91,27 @@ TEST(WeatherSkyTest, RandomSetComesFromTheArchivesDaySets)
     EXPECT_EQ(days, (std::set<std::string>{"DYTEX000", "DYTEX001"}));
     EXPECT_EQ(GameRand(), simulationDraw);
 
+    // Of twelve day sets only the first ten are chosen from.
+    zelkMASWriter twelve;
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "DYTEX%03d.TGA", i);
+        twelve.Add(name, "e", false);
+    }
+    ASSERT_TRUE(twelve.Write(folder / "twelve.qvf"));
+    zelkMASFile many;
+    ASSERT_EQ(many.Open((folder / "twelve.qvf").c_str()), 0);
+    std::set<std::string> chosen;
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        sky.PickRandomSet(many);
+        chosen.insert(sky.mDaySet);
+    }
+    EXPECT_EQ(chosen.size(), 10u);
+    EXPECT_EQ(chosen.count("DYTEX0010"), 0u);
+    EXPECT_EQ(*chosen.rbegin(), "DYTEX009");
+
     zelkMASFile empty;
     ASSERT_EQ(empty.Open((folder / "none.qvf").c_str()), 0);
     std::snprintf(sky.mDaySet, sizeof(sky.mDaySet), "%s", "DYTEX007");
