@@ -1034,6 +1034,10 @@ int32_t GlGraphicsDriver::SetRenderTarget(GraphicsHandle texture)
     }
     mRenderTarget = texture;
     BindTarget();
+    // As with Direct3D, a new target is drawn over whole until a viewport is set.
+    const uint32_t width = texture != 0 ? mTextures[texture].width : mPresent.width;
+    const uint32_t height = texture != 0 ? mTextures[texture].height : mPresent.height;
+    SetViewport(GraphicsViewport{0, 0, width, height, 0.0f, 1.0f});
     return TakeError();
 }
 

@@ -169,6 +169,29 @@ TEST_F(GlGraphicsDriverTest, ARenderTargetReadsWithTheTopAtVZero)
     EXPECT_EQ(shown[3 * 4 + 3], 0xFF00FF00u);
 }
 
+// As with Direct3D, a new target is drawn over whole until a viewport is set: a target larger
+// than the back buffer is cleared and drawn to its far corner, and the back buffer again after it.
+TEST_F(GlGraphicsDriverTest, ANewRenderTargetTakesAViewportOfItsWholeSize)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
+    GraphicsHandle target = 0;
+    ASSERT_EQ(driver->CreateTexture(8, 8, 1, GUSAGE_RENDERTARGET, GFMT_A8R8G8B8, GPOOL_DEFAULT, &target),
+              GRAPHICS_OK);
+    ASSERT_EQ(driver->SetRenderTarget(target), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetDepthStencilSurface(0), GRAPHICS_OK);
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_EQ(DrawRect(6, 6, 8, 8, 0.5f, 0xFFFF0000), GRAPHICS_OK);
+    const std::vector<uint32_t> drawn = ReadBack(target, 8, 8);
+    EXPECT_EQ(drawn[5 * 8 + 7], 0xFF00FF00u);
+    EXPECT_EQ(drawn[7 * 8 + 7], 0xFFFF0000u);
+
+    ASSERT_EQ(driver->SetRenderTarget(0), GRAPHICS_OK);
+    ASSERT_EQ(driver->SetDepthStencilSurface(depth), GRAPHICS_OK);
+    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET | GCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0), GRAPHICS_OK);
+    const std::vector<uint32_t> shown = ReadBack(0, 4, 4);
+    EXPECT_EQ(shown[3 * 4 + 3], 0xFF0000FFu);
+}
+
 TEST_F(GlGraphicsDriverTest, AnOcclusionQueryCountsAVisibleMarkerAndNothingBehindAWall)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(8, 8));
