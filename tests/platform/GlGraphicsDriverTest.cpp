@@ -74,6 +74,16 @@ protected:
         return driver->DrawPrimitiveUP(GPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
     }
 
+    // A square render target of side pixels, drawn into without a depth surface, cleared green.
+    void DrawIntoGreenTarget(uint32_t side, GraphicsHandle* target)
+    {
+        ASSERT_EQ(driver->CreateTexture(side, side, 1, GUSAGE_RENDERTARGET, GFMT_A8R8G8B8, GPOOL_DEFAULT, target),
+                  GRAPHICS_OK);
+        ASSERT_EQ(driver->SetRenderTarget(*target), GRAPHICS_OK);
+        ASSERT_EQ(driver->SetDepthStencilSurface(0), GRAPHICS_OK);
+        ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
+    }
+
     std::vector<uint32_t> ReadBack(GraphicsHandle target, uint32_t width, uint32_t height)
     {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xDEADBEEF);
@@ -148,11 +158,7 @@ TEST_F(GlGraphicsDriverTest, ARenderTargetReadsWithTheTopAtVZero)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
     GraphicsHandle target = 0;
-    ASSERT_EQ(driver->CreateTexture(4, 4, 1, GUSAGE_RENDERTARGET, GFMT_A8R8G8B8, GPOOL_DEFAULT, &target),
-              GRAPHICS_OK);
-    ASSERT_EQ(driver->SetRenderTarget(target), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetDepthStencilSurface(0), GRAPHICS_OK);
-    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(4, &target));
     ASSERT_EQ(DrawRect(0, 0, 4, 1, 0.5f, 0xFFFF0000), GRAPHICS_OK);
     const std::vector<uint32_t> drawn = ReadBack(target, 4, 4);
     EXPECT_EQ(drawn[0], 0xFFFF0000u);
@@ -175,11 +181,7 @@ TEST_F(GlGraphicsDriverTest, ANewRenderTargetTakesAViewportOfItsWholeSize)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
     GraphicsHandle target = 0;
-    ASSERT_EQ(driver->CreateTexture(8, 8, 1, GUSAGE_RENDERTARGET, GFMT_A8R8G8B8, GPOOL_DEFAULT, &target),
-              GRAPHICS_OK);
-    ASSERT_EQ(driver->SetRenderTarget(target), GRAPHICS_OK);
-    ASSERT_EQ(driver->SetDepthStencilSurface(0), GRAPHICS_OK);
-    ASSERT_EQ(driver->Clear(nullptr, GCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), GRAPHICS_OK);
+    ASSERT_NO_FATAL_FAILURE(DrawIntoGreenTarget(8, &target));
     ASSERT_EQ(DrawRect(6, 6, 8, 8, 0.5f, 0xFFFF0000), GRAPHICS_OK);
     const std::vector<uint32_t> drawn = ReadBack(target, 8, 8);
     EXPECT_EQ(drawn[5 * 8 + 7], 0xFF00FF00u);
