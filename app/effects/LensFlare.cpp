@@ -276,20 +276,24 @@ void LensFlare::Update()
     {
         int32_t left = 0, top = 0, width = 0, height = 0;
         view->GetViewport(&left, &top, &width, &height, 0);
-        if (width != mViewWidth || height != mViewHeight)
-        {
-            mViewWidth = width;
-            mViewHeight = height;
-            mViewLeft = left;
-            mViewTop = top;
-            mMostVisiblePixels = 1;
-            mFlareScale = static_cast<float>(height) / 768.0f;
-            mViewCentreX = static_cast<float>(width / 2 + left);
-            mViewCentreY = static_cast<float>(height / 2 + top);
-        }
+        TakeViewRectangle(left, top, width, height);
     }
     mHistory[mHistoryIndex] = MeasureVisibility();
     mHistoryIndex = (mHistoryIndex + 1) % 3;
+}
+
+void LensFlare::TakeViewRectangle(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (width == mViewWidth && height == mViewHeight)
+        return;
+    mViewWidth = width;
+    mViewHeight = height;
+    mViewLeft = left;
+    mViewTop = top;
+    mMostVisiblePixels = 1;
+    mFlareScale = static_cast<float>(height) / 768.0f;
+    mViewCentreX = static_cast<float>(width / 2 + left);
+    mViewCentreY = static_cast<float>(height / 2 + top);
 }
 
 bool LensFlare::CockpitHidesFlare()

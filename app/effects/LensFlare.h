@@ -75,6 +75,9 @@ public:
     // into at most four pieces; the number of pieces.
     static int32_t CutSquare(const LensFlarePiece& square, const LensFlarePiece& view, const LensFlarePiece* mirror,
                              LensFlarePiece out[4]);
+    // The active view's rectangle in pixels: a new size starts the most-visible count again and
+    // sets the flare's scale and the view's centre.
+    void TakeViewRectangle(int32_t left, int32_t top, int32_t width, int32_t height);
     // A measured pixel count: the visible share of the most seen since the view's size changed.
     void TakeMeasurement(uint32_t pixels);
     // The visibility of the sun now, for the history: starts a new marker when none is pending.

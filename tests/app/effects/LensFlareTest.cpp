@@ -270,12 +270,20 @@ TEST(LensFlareTest, RainAndTheCockpitViewKeepTheFlareAway)
 TEST(LensFlareTest, VisibilityIsAShareOfTheMostSeenSinceTheViewChanged)
 {
     LensFlare flare;
+    flare.TakeViewRectangle(0, 0, 1024, 768);
     flare.TakeMeasurement(400);
     EXPECT_EQ(flare.mVisibility, 1.0f);
     flare.TakeMeasurement(100);
     EXPECT_EQ(flare.mVisibility, 0.25f);
+    // The same size moved keeps the count.
+    flare.TakeViewRectangle(10, 10, 1024, 768);
+    flare.TakeMeasurement(200);
+    EXPECT_EQ(flare.mVisibility, 0.5f);
     // A new view size starts the count again, so any pixels seen are all of the sun.
-    flare.mMostVisiblePixels = 1;
+    flare.TakeViewRectangle(100, 50, 800, 384);
+    EXPECT_EQ(flare.mFlareScale, 0.5f);
+    EXPECT_EQ(flare.mViewCentreX, 500.0f);
+    EXPECT_EQ(flare.mViewCentreY, 242.0f);
     flare.TakeMeasurement(3);
     EXPECT_EQ(flare.mVisibility, 1.0f);
     flare.TakeMeasurement(0);
