@@ -17,7 +17,7 @@ constexpr int32_t kBucketStartCapacity = 32;
 constexpr int32_t kBucketMultiPassClass = 4;
 // How many items ahead the submission asks the cache for a section's record: sorted by
 // distance, the sections come in no order of memory, and each is a heap block of its own.
-constexpr int32_t kBucketPrefetchAhead = 8;
+constexpr int32_t kBucketPrefetchAhead = 16;
 
 // The line of a section's record the submission reads (its first).
 void PrefetchSection(const zelkMeshSection* section)

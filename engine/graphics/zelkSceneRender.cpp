@@ -23,7 +23,7 @@ constexpr uint32_t kViewDrawApply = 0x118;
 // How many instances ahead the culling walk asks the cache for an instance's record, and
 // half as far for the lines its last cull read below the record: waiting for each of those in
 // turn was most of a cull.
-constexpr size_t kCullPrefetchAhead = 8;
+constexpr size_t kCullPrefetchAhead = 16;
 
 void CullInstances(const zelkInstanceList& list, zelkView& view, zelkCullPlan& plan)
 {
