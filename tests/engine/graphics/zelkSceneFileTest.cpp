@@ -435,9 +435,11 @@ TEST_F(zelkSceneFileTest, Projectors)
     EXPECT_FLOAT_EQ(beam->mCullRadius, 10000.0f);
     EXPECT_EQ(beam->GetFlags() & (ZELK_PROJECTOR_ENABLED | 0x80 | 0x800 | ZELK_PROJECTOR_MOVEABLE),
               uint32_t{ZELK_PROJECTOR_ENABLED});
+    EXPECT_EQ(beam->GetFlags() & ZELK_PROJECTOR_SECOND_LIST, 0u);
     // Another blend pair puts it in the second list.
     const zelkProjector* glow = mScene->FindProjector("GLOW", car, true);
     ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->GetFlags() & ZELK_PROJECTOR_SECOND_LIST, uint32_t{ZELK_PROJECTOR_SECOND_LIST});
     EXPECT_EQ(glow->mSettings[0], 2);
     EXPECT_EQ(glow->mSettings[1], 4);
     EXPECT_EQ(glow->mReceiverMask, 0x400u);
