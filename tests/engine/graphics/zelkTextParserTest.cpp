@@ -137,6 +137,13 @@ TEST(zelkTextParser, StatementAndPairForms)
 // the set lacks or a value's '=' changes nothing, and numbers read alike.
 constexpr const char* kTestKeywords[] = {"POS", "B", "NAME", "SIZE", "X1", "PO"};
 
+// Each keyword's mask alone, by index.
+constexpr zelkKeywordMask kTestMasks[] = {
+    KeywordMaskOf({SetKeywordOf(kTestKeywords, "POS")}),  KeywordMaskOf({SetKeywordOf(kTestKeywords, "B")}),
+    KeywordMaskOf({SetKeywordOf(kTestKeywords, "NAME")}), KeywordMaskOf({SetKeywordOf(kTestKeywords, "SIZE")}),
+    KeywordMaskOf({SetKeywordOf(kTestKeywords, "X1")}),   KeywordMaskOf({SetKeywordOf(kTestKeywords, "PO")}),
+};
+
 TEST(zelkTextParser, KeywordSetQueriesAnswerAsText)
 {
     const zelkKeywordSet set(kTestKeywords);
@@ -160,6 +167,10 @@ TEST(zelkTextParser, KeywordSetQueriesAnswerAsText)
             const zelkKeyword key(kTestKeywords[index], index);
             EXPECT_EQ(plain.FindValue(name), fast.FindValue(key)) << text << name;
             EXPECT_EQ(plain.FindPair(name), fast.FindPair(key)) << text << name;
+            // A group of one keyword is held exactly when the keyword is one of the line's keys;
+            // a parser without the set cannot tell and says it may be.
+            EXPECT_EQ(fast.MayHoldAny(set, kTestMasks[index]), plain.FindPair(name) != 0) << text << name;
+            EXPECT_TRUE(plain.MayHoldAny(set, kTestMasks[index])) << text << name;
             if (plain.FindPair(name) != 0)
             {
                 EXPECT_STREQ(plain.GetToken(), (fast.FindPair(key), fast.GetToken())) << text << name;
