@@ -140,6 +140,22 @@ struct HDWheel
     double mLoadSpeedFactor = 0.0;
     TireLoadSensCurve mLoadSensitivity;
     const HTreePoly* mTrackPoly = nullptr;
+    // The tyre's last ground lattice, kept between force stages: its points lie on a fixed
+    // world grid, so a point the lattice still covers keeps its triangle and bumped height for
+    // as long as that triangle lies at or below the query height (the answer the height tree
+    // gives with that triangle as the hint), and only new points are queried.
+    struct GroundLattice
+    {
+        static constexpr int32_t kSize = 4;
+        uint32_t mGeneration = 0; // the height tree's, when kept
+        double mSpacing = 0.0;
+        double mColumn = 0.0; // grid index of the first column and row
+        double mRow = 0.0;
+        const HTreePoly* mPoly[kSize * kSize] = {}; // null where nothing is kept
+        double mSurface[kSize * kSize] = {};        // the triangle's height there, without bumps
+        Vector3d mPoint[kSize * kSize];             // with bumps
+    };
+    GroundLattice mGroundLattice;
     double mTerrainGrip = 1.0;
     double mSurfaceWetness = 0.0; // 0..1
     double mGrooveGrip = 1.0;     // 0.94..1

@@ -147,8 +147,9 @@ void HDWheel::UpdateTire(double time)
     const double wide = 2.0 * w + 1.0;
     shape[1] = {p + a * (w + 1.0), std::sqrt(wide * wide + q * q)};
 
-    // 3. Ground samples: four corners of the coarse cell around the ground point, then a 4 x 4
-    // lattice each seeded from the corner of its quarter.
+    // 3. Ground samples: a 4 x 4 lattice on the world grid of spacing g, each point either
+    // kept from the last stage or seeded from the corner of its quarter of the coarse cell
+    // around the ground point (the corners are asked only when a point needs them).
     const double g = std::max(w * kSqrt2, 0.22);
     const double cell = 3.0 * g;
     const double y = p.y + 0.1;
@@ -156,15 +157,9 @@ void HDWheel::UpdateTire(double time)
         mTrackPoly = QueryGround(p.x, y, p.z, nullptr, false);
     const double x0 = std::floor(xc / cell) * cell;
     const double z0 = std::floor(zc / cell) * cell;
-    const HTreePoly* corner[4];
+    const HTreePoly* corner[4] = {};
     const HTreePoly* hint = mTrackPoly;
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        const HTreePoly* found = QueryGround(x0 + (i & 1) * cell, y, z0 + (i >> 1) * cell, hint, false);
-        corner[i] = found;
-        if (found != nullptr)
-            hint = found;
-    }
+    bool haveCorners = false;
     const double kx = std::floor(xc / g);
     const double kz = std::floor(zc / g);
     double xs[kLattice];
@@ -174,23 +169,65 @@ void HDWheel::UpdateTire(double time)
         xs[i] = (kx + i - 1) * g;
         zs[i] = (kz + i - 1) * g;
     }
+    GroundLattice& kept = mGroundLattice;
+    const uint32_t generation = gHTree.GetGeneration();
+    const bool keptHere = kept.mGeneration == generation && kept.mSpacing == g;
+    const double columnShift = kx - 1.0 - kept.mColumn;
+    const double rowShift = kz - 1.0 - kept.mRow;
     LatticeBumps bumps(xs, zs);
     GroundSample sample[kSamples];
+    double surface[kSamples];
     for (int32_t row = 0; row < kLattice; ++row)
     {
         for (int32_t column = 0; column < kLattice; ++column)
         {
-            GroundSample& s = sample[row * kLattice + column];
+            const int32_t index = row * kLattice + column;
+            GroundSample& s = sample[index];
+            const double oldColumn = column + columnShift;
+            const double oldRow = row + rowShift;
+            if (keptHere && oldColumn >= 0.0 && oldColumn < kLattice && oldRow >= 0.0 && oldRow < kLattice)
+            {
+                const int32_t old = static_cast<int32_t>(oldRow) * kLattice + static_cast<int32_t>(oldColumn);
+                if (kept.mPoly[old] != nullptr && kept.mSurface[old] - y <= 0.0)
+                {
+                    s.mPoly = kept.mPoly[old];
+                    s.mPoint = kept.mPoint[old];
+                    surface[index] = kept.mSurface[old];
+                    continue;
+                }
+            }
+            if (!haveCorners)
+            {
+                haveCorners = true;
+                for (int32_t i = 0; i < 4; ++i)
+                {
+                    const HTreePoly* found = QueryGround(x0 + (i & 1) * cell, y, z0 + (i >> 1) * cell, hint, false);
+                    corner[i] = found;
+                    if (found != nullptr)
+                        hint = found;
+                }
+            }
             const double sx = xs[column];
             const double sz = zs[row];
             const int32_t quarter = (sx - x0 > cell * 0.5 ? 1 : 0) + (sz - z0 > cell * 0.5 ? 2 : 0);
             const HTreePoly* seed = corner[quarter] != nullptr ? corner[quarter] : hint;
             double height = 0.0;
             s.mPoly = QueryGround(sx, y, sz, seed, true, &height);
+            surface[index] = height;
             height =
                 s.mPoly != nullptr ? height + bumps.Height(TerrainOf(s.mPoly), column, row) : y - kNoHeight;
             s.mPoint = {sx, height, sz};
         }
+    }
+    kept.mGeneration = generation;
+    kept.mSpacing = g;
+    kept.mColumn = kx - 1.0;
+    kept.mRow = kz - 1.0;
+    for (int32_t i = 0; i < kSamples; ++i)
+    {
+        kept.mPoly[i] = sample[i].mPoly;
+        kept.mSurface[i] = surface[i];
+        kept.mPoint[i] = sample[i].mPoint;
     }
 
     // 4. The deepest triangle; the earlier wins a tie.

@@ -127,6 +127,7 @@ const HTreePoly* HTree::FindPolyAndNormal(HTreeQuery& query, float normal[3]) co
 
 void HTree::Clear()
 {
+    ++mGeneration;
     mPolys.clear();
     mPolys.shrink_to_fit();
     mSectionArray.clear();
@@ -143,6 +144,7 @@ void HTree::Clear()
 
 void HTree::Allocate(int32_t polys, int32_t sections)
 {
+    ++mGeneration;
     mPolys.assign(static_cast<size_t>(polys), HTreePoly());
     mSectionArray.assign(static_cast<size_t>(sections), HTreeSection());
 }

@@ -130,6 +130,9 @@ public:
     double GetOriginZ() const { return mOriginZ; }
     double GetScaleZ() const { return mScaleZ; }
     uint32_t GetGeometryChecksum() const { return mGeometryChecksum; }
+    // Changes whenever the triangles are freed or made again: a caller that keeps triangles
+    // or answers between queries keeps them only while it stands.
+    uint32_t GetGeneration() const { return mGeneration; }
 
     // N(n): the number of section nodes that n triangles pack into.
     static int64_t CountSections(int64_t n);
@@ -151,6 +154,7 @@ private:
     double mScaleZ = 0.0;
     const HTreeSection* mCellSection[kCells] = {};
     uint32_t mGeometryChecksum = kNoChecksum;
+    uint32_t mGeneration = 0;
     // Whether a scene was collected in this build: without one the cache's own checksum is
     // taken, as there is nothing to compare it with.
     bool mSceneCollected = false;

@@ -132,6 +132,53 @@ TEST_F(TireModel, TheStickSpringHoldsThePatchUntilItNeedsMoreThanTheGrip)
     EXPECT_EQ(1.002, mWheel->mStickTime);
 }
 
+// The tyre keeps its ground lattice between stages: a wheel rolling over the bump and down
+// again must get from its kept points what a wheel asking afresh gets, and a height tree built
+// again must never answer from the triangles of the old one.
+TEST_F(TireModel, AKeptGroundLatticeAnswersAsAFreshOne)
+{
+    test::TrackSurface::Bump().Build();
+    struct Result
+    {
+        double penetration;
+        double load;
+        Vector3d force;
+    };
+    const auto update = [&](double x, double y, bool fresh)
+    {
+        if (fresh)
+            mWheel->mGroundLattice = {};
+        RigidBody& body = *mWheel->mWheel;
+        body.mPos = {x, y, 1.0};
+        body.mVel = {5.0, 0.0, 0.0};
+        body.SetOrientationAndSpin(Matrix3d{}, {0.0, 0.0, 0.0});
+        body.mForce = body.mTorque = {};
+        mWheel->mStickTime = HDWheel::kNoAnchor;
+        mWheel->UpdateTire(1.0);
+        return Result{mWheel->mPenetration, mWheel->mTireLoad, body.mForce};
+    };
+    // Steps of 3 cm, a few to a lattice spacing, rising and sinking with the bump.
+    for (int32_t step = 0; step < 100; ++step)
+    {
+        const double x = -2.5 + 0.03 * step;
+        const double y = mWheel->mRadius - 0.01 + 0.08 * std::exp(-x * x) + 0.02 * std::sin(step * 0.7);
+        const Result kept = update(x, y, false);
+        const Result fresh = update(x, y, true);
+        ASSERT_NEAR(fresh.penetration, kept.penetration, 1e-12) << step;
+        ASSERT_NEAR(fresh.load, kept.load, 1e-6) << step;
+        ASSERT_NEAR(0.0, (fresh.force - kept.force).Length(), 1e-6) << step;
+    }
+
+    test::TrackSurface::Flat(0.5f).Build();
+    mWheel->mTrackPoly = nullptr;
+    const double y = mWheel->mRadius + 0.5 - 0.01;
+    EXPECT_NEAR(0.01, update(1.0, y, false).penetration, 1e-9);
+    update(1.01, y, false);
+    test::TrackSurface::Flat(0.49f).Build();
+    mWheel->mTrackPoly = nullptr;
+    EXPECT_NEAR(0.0, update(1.01, y, false).penetration, 1e-6);
+}
+
 TEST(TireCamberThrust, FullAtTheOptimumFromEitherSide)
 {
     const double optimum = 0.05;
