@@ -153,6 +153,27 @@ TEST(SurfaceTerrainTest, ATriangleWithoutTerrainIsPlainGround)
     EXPECT_NEAR(0.01 * (std::sin(2.0) + std::sin(4.0)), BumpHeight(bumpy, 1.0, 2.0), 1e-7);
 }
 
+// The bumps take their own sine: it must follow the library's closely over a track's reach,
+// at and between the multiples of pi and on both sides of zero, and keep its sign there.
+TEST(SurfaceTerrainTest, TheBumpSineFollowsTheLibrarySine)
+{
+    TerrainMaterial unit;
+    unit.mBumpAmplitude = 1.0f;
+    unit.mBumpFrequency = 1.0f;
+    const double pi = 3.141592653589793;
+    const double xs[] = {0.0,        1e-9,       0.5,        pi / 2.0,    pi - 1e-6, pi,      pi + 1e-6,
+                         -pi / 2.0,  -2.0 * pi,  7.5 * pi,   -123.456789, 2500.25,   -9999.9, 12345.678,
+                         99999.0001, 3.0e5 + 0.1};
+    for (double x : xs)
+    {
+        EXPECT_NEAR(std::sin(x), BumpHeight(unit, x, 0.0), 1e-12 * (1.0 + std::fabs(x) * 1e-3)) << x;
+        EXPECT_NEAR(std::sin(x), BumpHeight(unit, 0.0, x), 1e-12 * (1.0 + std::fabs(x) * 1e-3)) << x;
+    }
+    // Beyond a million radians, the library's own; a point that is not a number has no bump height.
+    EXPECT_EQ(std::sin(3.0e6), BumpHeight(unit, 3.0e6, 0.0));
+    EXPECT_TRUE(std::isnan(BumpHeight(unit, std::nan(""), 0.0)));
+}
+
 // The tyre's lattice shares its sines between points; every height must stay BumpHeight's to
 // the bit, whatever mix of terrains the points stand on and in whatever order they ask.
 TEST(SurfaceTerrainTest, ALatticeSharesItsSinesAndKeepsEveryHeightExact)
