@@ -78,7 +78,9 @@ void Vehicle::GatherContacts()
     zelkInstance* instance = mGraphics.mBody.ins;
     if (instance == nullptr)
         return;
-    for (int32_t i = 0; i < kNumSourcePoints; ++i)
+    // Only the points the body has: asking past them would report a bad index every frame.
+    const int32_t points = std::min(instance->GetCollisionPointCount(), kNumSourcePoints);
+    for (int32_t i = 0; i < points; ++i)
     {
         zelkCollisionContact hit;
         if (instance->GetCollisionContact(i, hit) == 0)
