@@ -77,8 +77,9 @@ BENCHMARK_CAPTURE(BM_DetailedStep, AW_34_general, "AW_34.SP", false);
 BENCHMARK_CAPTURE(BM_DetailedStep, AW_12_kernel, "AW_12.SP", true);
 BENCHMARK_CAPTURE(BM_DetailedStep, AW_12_general, "AW_12.SP", false);
 
-// One wheel's tyre in one force stage on flat ground after the car has settled: 21 height
-// queries (4 corners, 16 lattice samples and the contact's triangle) and 18 triangle tests.
+// One wheel's tyre in one force stage on flat ground after the car has settled: the wheel
+// stands still, so its 16 lattice samples are all kept from the stage before and the height
+// tree answers only the contact's triangle; then up to 18 triangle tests.
 void BM_UpdateTire(benchmark::State& state)
 {
     if (!StandOnFlatGround("AW_34.SP", true))
