@@ -9,6 +9,7 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkShaderServices.h"
 #include "engine/graphics/zelkSurface.h"
+#include "engine/graphics/zelkView.h"
 
 #include <cstring>
 
@@ -83,6 +84,17 @@ bool ReadSceneFogForDevice(const zelkScene* scene, zelkFogSettings* fog)
     fog->start = scene->GetFogStart();
     fog->end = scene->GetFogEnd();
     fog->density = scene->GetFogDensity();
+    return true;
+}
+
+// The hardware device's view of a view: its viewport in pixels and its flags, which choose the
+// cull mode (a mirrored view culls the other way).
+bool ReadViewForDevice(const zelkView* view, zelkViewRect* rect)
+{
+    if (view == nullptr || rect == nullptr)
+        return false;
+    view->GetViewport(&rect->x, &rect->y, &rect->width, &rect->height, 0);
+    rect->flags = view->GetFlags();
     return true;
 }
 
@@ -162,6 +174,7 @@ int32_t ZelkStartup(zelkEngine* engine, const zelkEngineParams* params)
     {
         g.mGDev = g.mDirectX = new zelkDirectX(params->driver);
         zelkDirectX::sSceneFogReader = &ReadSceneFogForDevice;
+        zelkDirectX::sViewReader = &ReadViewForDevice;
         ZelkInstallDeviceResetHooks();
     }
     if (useNull)

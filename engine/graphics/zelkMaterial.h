@@ -117,7 +117,8 @@ public:
     // For a registered material whose textures are pending: every stage of the current level
     // loads its texture (the first failure gives -1 and keeps the textures pending). The
     // "STLITA" and "PTLITA" materials then blend by source alpha. 0.
-    int32_t LoadTextures();
+    // raiseErrors: a texture that fails to load is also reported (ZelkReportLastError).
+    int32_t LoadTextures(bool raiseErrors = true);
     // Every stage releases its texture, keeping its sequence; the textures are pending again.
     // -2 when they are pending already, else 0.
     int32_t UnloadTextures();

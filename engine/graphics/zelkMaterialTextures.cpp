@@ -52,7 +52,7 @@ void zelkMaterial::CopyFrom(const zelkMaterial& other)
         mStages[static_cast<size_t>(i)].CopyFrom(other.mStages[static_cast<size_t>(i)]);
 }
 
-int32_t zelkMaterial::LoadTextures()
+int32_t zelkMaterial::LoadTextures(bool raiseErrors)
 {
     constexpr uint32_t kLoadable = ZELK_MATERIAL_REGISTERED | ZELK_MATERIAL_TEXTURES_PENDING;
     if ((mFlags & kLoadable) != kLoadable)
@@ -64,7 +64,7 @@ int32_t zelkMaterial::LoadTextures()
         zelkTextureStage* stage = GetTextureStage(i);
         if (stage == nullptr)
             continue;
-        if (stage->LoadTexture(mName, mSuffix, mSpecularPower, true) != 0)
+        if (stage->LoadTexture(mName, mSuffix, mSpecularPower, raiseErrors) != 0)
             return -1;
         mFlags &= ~ZELK_MATERIAL_TEXTURES_PENDING;
     }

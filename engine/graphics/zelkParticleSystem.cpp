@@ -162,7 +162,16 @@ int32_t zelkParticleSystem::BuildQuad(const zelkParticleParams& params)
     char texture[ZELK_PARTICLE_NAME_SIZE];
     std::memcpy(texture, params.texName[0] != '\0' ? params.texName : name, sizeof texture);
     texture[ZELK_PARTICLE_NAME_SIZE - 1] = '\0';
-    gMaterialLibrary.CreateMaterial(name, &material, params.materialFlags, params.stageFlags, texture);
+    if (gMaterialLibrary.CreateMaterial(name, &material, params.materialFlags, params.stageFlags, texture) != 0)
+    {
+        ZelkSetLastError(this, -1, "Error creating material %s for particle system", name);
+        return -1;
+    }
+    // The material's textures are loaded here: nothing else loads a material that no mesh
+    // binds. A texture that cannot be loaded leaves the system drawn in its vertex colours with
+    // the failure as the last error, so one missing file does not take the effect away.
+    if (material->LoadTextures(false) != 0)
+        ZelkSetLastError(this, -1, "Error loading material %s for particle system", material->GetName());
     material->SetColor(ZELK_COLOR_EMISSIVE, params.color4);
     if (params.blend != 0)
         material->SetBlend(static_cast<int32_t>(params.blend & 0xFFFF), static_cast<int32_t>(params.blend >> 16));

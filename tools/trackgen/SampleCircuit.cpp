@@ -90,8 +90,7 @@ int32_t AddPoint(zelkMesh& mesh, const double p[3])
 
 // Adds a triangle of the last section over three of its vertices (mesh-wide indices, at the
 // points given), turned to face up, with its indices in the section's list. The height tree
-// takes a triangle (a, b, c) as facing (a - b) x (c - b), the drawing as facing (b - a) x (c - a):
-// the surface triangle is kept in the one order and drawn in the other.
+// takes a triangle (a, b, c) as facing (a - b) x (c - b), as the engine draws it.
 void AddUpTriangle(zelkMesh& mesh, const double a[3], const double b[3], const double c[3], int32_t ia,
                    int32_t ib, int32_t ic)
 {
@@ -127,7 +126,9 @@ void AddDrawnTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
 {
     zelkMeshSection& section = *mesh.GetSection(mesh.GetSectionCount() - 1);
     const int32_t first = mesh.GetVertexCount() - section.vertexCount;
-    for (int32_t index : {a, b, c})
+    // The engine culls what is clockwise on the screen in its views (counter-clockwise in
+    // mirrored ones): a face is listed counter-clockwise as seen from the side it faces.
+    for (int32_t index : {a, c, b})
         section.indices.push_back(static_cast<uint16_t>(index - first));
     section.indexCount = static_cast<int32_t>(section.indices.size());
     section.SetPrimitives(true);

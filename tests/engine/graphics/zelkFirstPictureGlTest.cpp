@@ -9,6 +9,7 @@
 #include "engine/device/zelkShader.h"
 #include "engine/device/zelkVertexDecl.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkPolygon.h"
 #include "platform/GlGraphicsDriver.h"
 #include "support/GoldenImage.h"
 #include "support/HeadlessGl.h"
@@ -252,6 +253,39 @@ TEST(FirstPictureOnGl, TheSampleTrackFromAboveTheStartLineMatchesTheGoldenImage)
     test::PngImage drawn;
     ASSERT_TRUE(track.Shot(&drawn));
     test::ExpectMatchesGolden(drawn, "engine/device/SampleTrack.png", "SampleTrack-drawn.png");
+}
+
+// A frame with a screen polygon (as the race panel draws its boxes) between two pictures of the
+// track: the view decides what is culled, not what was drawn before it, so the ground is drawn
+// the same after it as before.
+TEST(FirstPictureOnGl, TheSampleTrackAfterAScreenPolygonMatchesTheGoldenImage)
+{
+    std::string reason;
+    test::SampleTrackOnGl track;
+    if (!track.Start(&reason))
+    {
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        return;
+    }
+    track.LookFrom({40.0f, 20.0f, -40.0f}, {110.0f, 0.0f, 0.0f});
+    test::PngImage before;
+    ASSERT_TRUE(track.Shot(&before));
+    test::ExpectMatchesGolden(before, "engine/device/SampleTrack.png", "SampleTrack-before-drawn.png");
+
+    zelkPolygon* panel = nullptr;
+    ASSERT_EQ(CreatePolygon(nullptr, &panel, ZELK_POLYGON_SCREEN, nullptr, 0, 0), 0);
+    const float corners[4][2] = {{10.0f, 10.0f}, {60.0f, 10.0f}, {60.0f, 30.0f}, {10.0f, 30.0f}};
+    for (int32_t i = 0; i < 4; ++i)
+        ASSERT_EQ(panel->SetScreenVertex(i, corners[i][0], corners[i][1], 0.0f, 0.0f, 0.0f, 0xC0000000u), 0);
+    zelkGraphicsDevice& device = *gZELK->mGDev;
+    ASSERT_EQ(device.BeginScene(), 0);
+    EXPECT_EQ(panel->Draw(nullptr, nullptr), 0);
+    ASSERT_EQ(device.EndScene(), 0);
+
+    test::PngImage after;
+    ASSERT_TRUE(track.Shot(&after));
+    test::ExpectMatchesGolden(after, "engine/device/SampleTrack.png", "SampleTrack-after-panel-drawn.png");
 }
 
 } // namespace

@@ -108,6 +108,19 @@ TEST_F(zelkParticleSystemTest, QuadsAreDoubleSidedUnlessTheyFaceTheViewOrSaySo)
     EXPECT_EQ(many.Build(mScene, Quads(16384)), 0);
 }
 
+TEST_F(zelkParticleSystemTest, AQuadSystemLoadsItsTextureAndDrawsInItsColoursWithoutOne)
+{
+    zelkParticleSystem bare;
+    ASSERT_EQ(bare.Build(mScene, Quads(2)), 0);
+    EXPECT_EQ(LastError(), "Error loading material SMOKE for particle system");
+    EXPECT_EQ(bare.mRender.material->GetTextureStage(0)->mTex, nullptr);
+
+    AddDDS("SMOKE.DDS", 8, 8, ZELK_FORMAT_A8R8G8B8);
+    zelkParticleSystem textured;
+    ASSERT_EQ(textured.Build(mScene, Quads(2)), 0) << LastError();
+    EXPECT_NE(textured.mRender.material->GetTextureStage(0)->mTex, nullptr);
+}
+
 TEST_F(zelkParticleSystemTest, RandomAtlasFramesComeFromTheAtlasAndAtLeastOneFrame)
 {
     zelkParticleParams params = Quads(64);
