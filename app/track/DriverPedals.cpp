@@ -125,7 +125,26 @@ void Driver::ComputePedals()
         // Every computer-driven car shows its traction control.
         if (mThrottle > d)
             activity = std::clamp(4.0f * (mThrottle - d), 0.0f, 1.0f);
-        mThrottle = mThrottleGoal = limit;
+        // A car getting going again after it was stuck or spun is given the throttle at the
+        // limit, which turns it round; eased like a racing car's below, it rocked to and fro
+        // where it had stopped.
+        if (mStuckCount != 0)
+        {
+            mThrottle = mThrottleGoal = limit;
+        }
+        else
+        {
+            // Racing, traction control takes throttle away, down to its limit, and never opens
+            // it: set to its limit, which is 1 for most cars, it gave full throttle to a car
+            // whose rear slid while braking into a hairpin or turning in, and the car spun.
+            // While the rear slides the brakes ease in proportion and the engine neither drives
+            // nor drags the rear wheels: with the throttle merely shut, the brakes and the
+            // engine's drag kept a sliding rear locked.
+            if (mThrottle > limit)
+                mThrottle = mThrottleGoal = limit;
+            mBrakes *= w / mTCGripThreshold;
+            mThrottle = mThrottleGoal = std::max(mThrottle, vehicle.GetZeroTorqueThrottle());
+        }
     }
     vehicle.mTractionControl = activity;
 }

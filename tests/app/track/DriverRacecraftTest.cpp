@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 namespace qorv
 {
@@ -24,6 +25,22 @@ namespace
 
 class DriverRacecraftTest : public test::DriverFixture
 {
+protected:
+    // The car in slot 0 on the waypoint at speed, every tyre within its grip, no cap, limit,
+    // start run, yielding or throttle cap on the pedals.
+    void ReadyForPedals(Waypoint& w, float speed)
+    {
+        PutAt(0, w, 0.0f, 0.0f, speed);
+        for (VehicleWheel& wheel : Car().mVehicle.mWheel)
+            wheel.mGripUsage = 1.0f;
+        AI().mSpeed = speed;
+        AI().mSpeedCap = Driver::kNoLimit;
+        AI().mSpeedLimit = Driver::kNoLimit;
+        AI().mStartRun = 0;
+        AI().mYieldTimer = 0;
+        AI().mThrottleCap = 1.0f;
+        Driver::sStartInProgress = 0;
+    }
 };
 
 TEST_F(DriverRacecraftTest, TheCarBrakesAtOnceForASlowerWaypointAndOtherwiseOpensTheThrottleAtItsRate)
@@ -86,21 +103,66 @@ TEST_F(DriverRacecraftTest, SteeringTakesThrottleOffAndASlowCarOnHalfLockHoldsIt
                  {8.0f, 1.0f, 0.2f, 0.2f}, {30.0f, 0.5f, 1.0f, 0.65f}, {30.0f, 0.5f, 0.5f, 0.325f}};
     for (const auto& c : cases)
     {
-        PutAt(0, *w, 0.0f, 0.0f, c.speed);
-        for (VehicleWheel& wheel : Car().mVehicle.mWheel)
-            wheel.mGripUsage = 1.0f;
-        AI().mSpeed = c.speed;
-        AI().mSpeedCap = Driver::kNoLimit;
-        AI().mSpeedLimit = Driver::kNoLimit;
-        AI().mStartRun = 0;
-        AI().mYieldTimer = 0;
-        AI().mThrottleCap = 1.0f;
-        Driver::sStartInProgress = 0;
+        ReadyForPedals(*w, c.speed);
         AI().mSteering = c.steering;
         AI().mThrottle = c.throttle;
         AI().ComputePedals();
         EXPECT_NEAR(AI().mThrottle, c.expected, 1e-5f) << c.speed << " m/s, steering " << c.steering;
     }
+}
+
+// Traction control takes throttle off a car whose rear tyres slide, down to its limit, and never
+// opens it; while the rear slides the brakes ease in proportion and the engine does not drag the
+// rear wheels. Given full throttle, a car braking into a hairpin with its rear sliding spun. A car
+// getting going again after it was stuck is still given the throttle at the limit.
+TEST_F(DriverRacecraftTest, TractionControlTakesThrottleOffAndEasesTheBrakesOfASlidingRear)
+{
+    Waypoint* w = Straight();
+    const struct
+    {
+        float rearGrip;
+        float throttle;
+        float brakes;
+        float limit;
+        int32_t stuck;
+        float expectedThrottle;
+        float expectedBrakes;
+    } cases[] = {
+        // Braking with the rear sliding at half the threshold's grip: half the brakes, no throttle.
+        {0.35f, 0.0f, 0.6f, 1.0f, 0, 0.0f, 0.3f},
+        {0.35f, 0.3f, 0.0f, 1.0f, 0, 0.3f, 0.0f},
+        {0.35f, 0.3f, 0.0f, 0.5f, 0, 0.3f, 0.0f},
+        {0.35f, 0.9f, 0.0f, 0.5f, 0, 0.5f, 0.0f},
+        // Rear tyres within their grip: the pedals are left alone.
+        {1.0f, 0.9f, 0.0f, 0.5f, 0, 0.9f, 0.0f},
+        {1.0f, 0.0f, 0.6f, 1.0f, 0, 0.0f, 0.6f},
+        // Getting going again after being stuck: the throttle at the limit.
+        {0.35f, 0.3f, 0.0f, 1.0f, 5, 1.0f, 0.0f},
+        {0.35f, 0.9f, 0.0f, 0.5f, 5, 0.5f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ReadyForPedals(*w, 15.0f);
+        Car().mVehicle.mWheel[W_RL].mGripUsage = c.rearGrip;
+        Car().mVehicle.mWheel[W_RR].mGripUsage = c.rearGrip;
+        const float traction = Car().mVehicle.GetTractionThrottle();
+        ASSERT_GT(traction, 0.0f);
+        AI().mTCGripThreshold = 0.7f;
+        AI().mTCThrottleFract = c.limit >= 1.0f ? 128.0f : c.limit / traction;
+        AI().mSteering = 0.0f;
+        AI().mThrottle = c.throttle;
+        AI().mBrakes = c.brakes;
+        AI().mStuckCount = c.stuck;
+        AI().ComputePedals();
+        // A sliding rear keeps at least the throttle at which the engine neither drives nor drags.
+        const float floor = c.rearGrip < 0.7f && c.stuck == 0 ? Car().mVehicle.GetZeroTorqueThrottle() : 0.0f;
+        const std::string name = "rear grip " + std::to_string(c.rearGrip) + ", throttle " +
+                                 std::to_string(c.throttle) + ", brakes " + std::to_string(c.brakes) +
+                                 ", limit " + std::to_string(c.limit) + ", stuck " + std::to_string(c.stuck);
+        EXPECT_NEAR(AI().mThrottle, std::max(c.expectedThrottle, floor), 1e-5f) << name;
+        EXPECT_NEAR(AI().mBrakes, c.expectedBrakes, 1e-5f) << name;
+    }
+    AI().mStuckCount = 0;
 }
 
 TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRate)
