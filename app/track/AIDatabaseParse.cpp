@@ -74,7 +74,14 @@ private:
     void AllocateWaypoints(int32_t count);
     // The keys of the line's pairs: a key not among them needs no search of the line.
     void CollectKeys(const FileLine& line);
-    bool Has(const char* key) const;
+    // Taken as a view so that a literal key's length is known where it is asked for: most
+    // keys are told apart by their length before any character is compared.
+    bool Has(std::string_view key) const
+    {
+        return mMoreKeys || std::any_of(mKeys, mKeys + mNumKeys,
+                                        [key](std::string_view k)
+                                        { return k.size() == key.size() && platform::EqualsNoCase(k, key); });
+    }
 
     AIDatabase& mDb;
     static constexpr size_t kMaxKeys = 16;
@@ -158,14 +165,6 @@ void AIWReader::CollectKeys(const FileLine& line)
         }
         start = end + 1;
     }
-}
-
-bool AIWReader::Has(const char* key) const
-{
-    if (mMoreKeys)
-        return true;
-    return std::any_of(mKeys, mKeys + mNumKeys,
-                       [key](std::string_view k) { return platform::EqualsNoCase(k, key); });
 }
 
 void AIWReader::StartSection(AIWSection section)

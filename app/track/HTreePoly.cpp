@@ -108,8 +108,7 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
     // as rounding noise, and the surface then misses its own points.
     const double originX = triangle.Corner(0)->x;
     const double originZ = triangle.Corner(0)->z;
-    double rowData[6][7];
-    double* rows[6];
+    double rows[6][7];
     for (int32_t j = 0; j < 3; ++j)
     {
         const HTreeVertex* corner = triangle.Corner(j);
@@ -122,14 +121,12 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
         const double midRow[7] = {mx * mx, mz * mz, mx * mz, mx, mz, 1.0, triangle.Midpoint(j)->height};
         for (int32_t k = 0; k < 7; ++k)
         {
-            rowData[j][k] = cornerRow[k];
-            rowData[3 + j][k] = midRow[k];
+            rows[j][k] = cornerRow[k];
+            rows[3 + j][k] = midRow[k];
         }
     }
-    for (int32_t j = 0; j < 6; ++j)
-        rows[j] = rowData[j];
     double local[6] = {};
-    if (GaussJordanSolve(rows, 6) != 0)
+    if (GaussJordanSolve(rows) != 0)
         TRACE_LINE(TRACE_ERROR, "Gaussian elimination for HAT poly failed once");
     else
         for (int32_t j = 0; j < 6; ++j)
@@ -140,18 +137,16 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
     if (!FitsCorners(surface, triangle))
     {
         // A plane through the three corners.
-        double planeData[3][4];
-        double* planeRows[3];
+        double planeRows[3][4];
         for (int32_t j = 0; j < 3; ++j)
         {
             const HTreeVertex* corner = triangle.Corner(j);
-            planeData[j][0] = corner->x - originX;
-            planeData[j][1] = corner->z - originZ;
-            planeData[j][2] = 1.0;
-            planeData[j][3] = corner->height;
-            planeRows[j] = planeData[j];
+            planeRows[j][0] = corner->x - originX;
+            planeRows[j][1] = corner->z - originZ;
+            planeRows[j][2] = 1.0;
+            planeRows[j][3] = corner->height;
         }
-        const bool solved = GaussJordanSolve(planeRows, 3) == 0;
+        const bool solved = GaussJordanSolve(planeRows) == 0;
         const double localPlane[6] = {0.0, 0.0, 0.0, planeRows[0][3], planeRows[1][3], planeRows[2][3]};
         double plane[6];
         ToWorld(localPlane, originX, originZ, plane);

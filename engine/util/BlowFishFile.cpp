@@ -302,16 +302,18 @@ char* BlowFishFile::ReadLine(char* buffer, int32_t size)
         return SmartFile::ReadLine(buffer, size);
     if (!LoadDecrypted() || buffer == nullptr || size < 2)
         return nullptr;
-    int32_t stored = 0;
-    while (m_fp < m_size && stored < size - 1)
-    {
-        const char c = static_cast<char>(m_buffer[static_cast<size_t>(m_fp++)] ^ kDataFileByteMask);
-        buffer[stored++] = c;
-        if (c == '\n')
-            break;
-    }
-    if (stored == 0)
+    if (m_fp >= m_size)
         return nullptr;
+    // The line's end is found in the masked bytes (a line feed masked) and the line unmasked in
+    // one pass: profiles run to thousands of lines.
+    const unsigned char* from = m_buffer.get() + m_fp;
+    const int32_t most = std::min(m_size - m_fp, size - 1);
+    const void* end = std::memchr(from, '\n' ^ kDataFileByteMask, static_cast<size_t>(most));
+    const int32_t stored =
+        end == nullptr ? most : static_cast<int32_t>(static_cast<const unsigned char*>(end) - from) + 1;
+    for (int32_t i = 0; i < stored; ++i)
+        buffer[i] = static_cast<char>(from[i] ^ kDataFileByteMask);
+    m_fp += stored;
     buffer[stored] = '\0';
     return buffer;
 }

@@ -6,6 +6,7 @@
 #include "platform/SystemFolders.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -19,7 +20,8 @@ constexpr std::string_view kReservedNames[] = {
 };
 
 // Longest reserved name plus the character after it.
-constexpr size_t kReservedProbeLength = 7;
+constexpr size_t kLongestReservedName = 6;
+constexpr size_t kReservedProbeLength = kLongestReservedName + 1;
 
 // Appends piece to out when it fits with the terminator.
 bool AppendPiece(char* out, size_t& length, size_t outSize, const char* piece, size_t pieceLength)
@@ -32,16 +34,55 @@ bool AppendPiece(char* out, size_t& length, size_t outSize, const char* piece, s
     return true;
 }
 
+// Whether each byte may stand in a file name as it is: letters, digits, bytes from 0x80 and
+// the punctuation listed. A table, since every character of every name opened is looked up.
+struct SafeCharTable
+{
+    bool safe[256] = {};
+    constexpr SafeCharTable()
+    {
+        for (int32_t byte = 0x80; byte < 256; ++byte)
+            safe[byte] = true;
+        for (int32_t byte = '0'; byte <= '9'; ++byte)
+            safe[byte] = true;
+        for (int32_t byte = 'A'; byte <= 'Z'; ++byte)
+        {
+            safe[byte] = true;
+            safe[byte - 'A' + 'a'] = true;
+        }
+        for (const char c : std::string_view(" !#$%&'(),-./:;=[\\]^_`{}~@"))
+            safe[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr SafeCharTable kSafeChars;
+
+// Whether c ends the run of text a reserved device name is looked for in.
+bool EndsDeviceProbe(char c)
+{
+    return c == '\0' || c == '.' || c == '/' || c == ':' || c == '\\';
+}
+
 } // namespace
 
 bool IsReservedDeviceName(const char* text)
 {
     if (text == nullptr)
         return false;
-    // The text up to its first separator or dot, within the probe's length; names are
-    // encoded a character at a time, so this runs for every character of every name opened.
+    // Every reserved name starts with one of these letters, in either case.
+    switch (text[0] | 0x20)
+    {
+    case 'a':
+    case 'c':
+    case 'l':
+    case 'n':
+    case 'p':
+        break;
+    default:
+        return false;
+    }
+    // The text up to its first separator or dot, within the probe's length.
     size_t length = 0;
-    while (length < kReservedProbeLength && text[length] != '\0' && std::strchr("./:\\", text[length]) == nullptr)
+    while (length < kReservedProbeLength && !EndsDeviceProbe(text[length]))
         ++length;
     const std::string_view probe(text, length);
     for (const std::string_view reserved : kReservedNames)
@@ -54,10 +95,7 @@ bool IsReservedDeviceName(const char* text)
 
 bool IsFileSafeChar(char c)
 {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || std::isalnum(byte))
-        return true;
-    return byte != '\0' && std::strchr(" !#$%&'(),-./:;=[\\]^_`{}~@", byte) != nullptr;
+    return kSafeChars.safe[static_cast<unsigned char>(c)];
 }
 
 bool IsEncodedSequence(const char* text)
@@ -87,13 +125,21 @@ bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
         out[0] = '\0';
         return false;
     }
+    // The end of the run the current character is in: a reserved name can start at a
+    // character only as long as the rest of its run, so the names are compared only there.
+    const char* runEnd = name + rootLength;
     for (const char* p = name + rootLength; *p != '\0'; ++p)
     {
+        if (runEnd <= p)
+            for (runEnd = p; !EndsDeviceProbe(*runEnd);)
+                ++runEnd;
         const unsigned char byte = static_cast<unsigned char>(*p);
         char piece[5];
         size_t pieceLength = 1;
         piece[0] = *p;
-        if (IsReservedDeviceName(p) || (!IsFileSafeChar(*p) && *p != '+'))
+        const size_t rest = static_cast<size_t>(runEnd - p);
+        if ((rest != 0 && rest <= kLongestReservedName && IsReservedDeviceName(p)) ||
+            (!IsFileSafeChar(*p) && *p != '+'))
         {
             std::snprintf(piece, sizeof(piece), "%c%c%x%x", '+', '~', byte >> 4, byte & 0xF);
             pieceLength = 4;

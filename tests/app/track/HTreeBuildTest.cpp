@@ -2,10 +2,12 @@
 // bridges kept apart, degenerate and unfittable triangles dropped and overlap marks.
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/track/HTreeGeometry.h"
 #include "app/track/HTreePolyList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,54 @@ TEST(HTreeBuild, OverlapMarksInPlan)
         EXPECT_EQ(c.overlap ? 1 : 0, list.GetPoly(0)->mOverlaps) << c.name;
         EXPECT_EQ(c.overlap ? 1 : 0, list.GetPoly(1)->mOverlaps) << c.name;
     }
+}
+
+TEST(HTreeBuild, OverlapMarksOfAFieldAgreeWithEveryPairTested)
+{
+    // A field of squares cut into triangles that meet only along edges and corners, small
+    // triangles scattered over it, a long thin one across it and a large one that covers a
+    // corner of it: every triangle's mark is what testing it against every other one gives.
+    std::vector<float> corners;
+    const auto add = [&corners](float x0, float z0, float x1, float z1, float x2, float z2) {
+        corners.insert(corners.end(), {x0, z0, x1, z1, x2, z2});
+    };
+    for (int32_t row = 0; row < 12; ++row)
+        for (int32_t column = 0; column < 12; ++column)
+        {
+            const auto x = static_cast<float>(column);
+            const auto z = static_cast<float>(row);
+            add(x, z, x + 1, z, x, z + 1);
+            add(x + 1, z, x + 1, z + 1, x, z + 1);
+        }
+    uint32_t seed = 12345;
+    const auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        const float x = next() * 14.0f - 1.0f;
+        const float z = next() * 14.0f - 1.0f;
+        add(x, z, x + 0.3f + next(), z + 0.1f, x + 0.2f, z + 0.4f + next());
+    }
+    add(-2.0f, 5.02f, 15.0f, 5.03f, -2.0f, 5.04f);
+    add(10.5f, 10.5f, 40.0f, 10.5f, 10.5f, 40.0f);
+    add(30.0f, 30.0f, 31.0f, 30.0f, 30.0f, 31.0f);
+
+    const size_t count = corners.size() / 6;
+    std::vector<uint8_t> marks(count, 7);
+    qorv::MarkPlanOverlaps(corners.data(), count, marks.data());
+    std::vector<uint8_t> expected(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j)
+            if (qorv::TrianglesOverlapInPlan(&corners[6 * i], &corners[6 * j]))
+                expected[i] = expected[j] = 1;
+    EXPECT_EQ(expected, marks);
+    EXPECT_EQ(0, marks[count - 1]);                                        // far from the rest
+    EXPECT_EQ(1, marks[count - 3]);                                        // the thin one across
+    EXPECT_EQ(1, marks[count - 2]);                                        // the large one
+    EXPECT_NE(0, std::count(expected.begin(), expected.begin() + 288, 0)); // the field's own
 }
 
 TEST(HTreeBuild, OnlyUpwardTrianglesOnKnownTerrainsWithGripAreCollected)

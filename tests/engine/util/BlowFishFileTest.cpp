@@ -241,6 +241,23 @@ TEST_F(BlowFishFileTest, EncipheredPositions)
     EXPECT_EQ(0, file.Tell());
 }
 
+// A line longer than the buffer comes in pieces that each fill it, and the last line needs
+// no line feed.
+TEST_F(BlowFishFileTest, EncipheredLinesLongerThanTheBufferAndWithoutAnEnd)
+{
+    const std::string path = WriteEnciphered("lines.dat", "abcdefghij\n\nklm");
+    BlowFishFile file;
+    ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_BINARY));
+    char line[5];
+    for (const char* expected : {"abcd", "efgh", "ij\n", "\n", "klm"})
+    {
+        ASSERT_NE(nullptr, file.ReadLine(line, sizeof(line))) << expected;
+        EXPECT_STREQ(expected, line);
+    }
+    EXPECT_EQ(nullptr, file.ReadLine(line, sizeof(line)));
+    EXPECT_EQ(15, file.Tell());
+}
+
 TEST_F(BlowFishFileTest, TheTargetIsReplacedOnlyAtClose)
 {
     const std::string path = mDir->Write("keep.dat", "old content");

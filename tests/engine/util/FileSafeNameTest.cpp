@@ -54,6 +54,8 @@ TEST(FileSafeName, EncodingTable)
         {"saves/lpt1", "saves/+~6cpt1", "saves/lpt1"},
         {"FALCON.txt", "FAL+~43ON.txt", "FALCON.txt"}, // a reserved name ending a component
         {"Clock$:x", "+~43lock$:x", "Clock$:x"},
+        {"COM1COM1", "COM1+~43OM1", "COM1COM1"},                               // only where the run ends
+        {"a.b/nul:CON\\aux", "a.b/+~6eul:+~43ON\\+~61ux", "a.b/nul:CON\\aux"}, // each run
         {"C:\\Data/My Car.veh", "C:\\Data/My Car.veh", "C:\\Data/My Car.veh"},
         {std::string("tab\there\x01\x7f"), "tab+~09here+~01+~7f", std::string("tab\there\x01\x7f")},
         {"a\"b*c<d>e", "a+~22b+~2ac+~3cd+~3ee", "a\"b*c<d>e"},
