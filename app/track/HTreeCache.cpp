@@ -1,5 +1,6 @@
 // The height tree's cache file: the grid, the smoothed corner vertices and the section tree
-// with each triangle's corners, midpoint heights and terrain, as one gzip stream. Reading
+// with each triangle's corners, midpoint heights and terrain, stored as they are (a cache in
+// one gzip stream, as earlier versions wrote it, reads the same). Reading
 // refits every triangle, so the loaded tree equals the built one. Everything read is checked
 // before use; any fault makes the file "no cache".
 #include "app/effects/SpecialFX.h"
@@ -246,7 +247,9 @@ bool HTree::WriteCache(const std::string& path) const
     // Removing first means the open never writes through a link left at the temporary name.
     ULVRemoveFile(encodedTemporary);
     SmartFile file;
-    if (!file.WriteOpen(temporary.c_str(), SFCOMPRESS_LEVEL9, SFMODE_BINARY, true, true))
+    // Uncompressed: its doubles and floats shrink by a third at most, and inflating them took
+    // longer at every start than reading the bytes.
+    if (!file.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true))
         return false;
     const bool written = file.Write(mPackedCache.data(), static_cast<int32_t>(mPackedCache.size())) ==
                          static_cast<int32_t>(mPackedCache.size());

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +116,34 @@ TEST_F(HTreeCacheTest, AReadGivesTheBuiltTreeBitForBit)
     }
 }
 
+// The cache is written as its bytes stand; one in a gzip stream, as earlier versions wrote
+// it, reads to the same tree.
+TEST_F(HTreeCacheTest, TheFileHoldsThePackedBytesAndAGzipStreamReadsTheSame)
+{
+    const test::TrackSurface surface = Sample();
+    HTree built;
+    ASSERT_TRUE(BuildAndWasWritten(built, surface));
+    const std::vector<uint8_t> packed = built.GetPackedCache();
+    std::ifstream in(mSources.cachePath, std::ios::binary);
+    const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(packed, stored);
+
+    const std::string gzipped = mDir / "Log/HAT/Gzipped.hat";
+    {
+        SmartFile file;
+        ASSERT_TRUE(file.WriteOpen(gzipped.c_str(), SFCOMPRESS_LEVEL9, SFMODE_BINARY, true, true));
+        file.Write(packed.data(), static_cast<int32_t>(packed.size()));
+        ASSERT_TRUE(file.Close());
+    }
+    ASSERT_LT(fs::file_size(gzipped), packed.size());
+    HTree read;
+    ASSERT_EQ(0, read.ReadCache(gzipped));
+    ASSERT_EQ(built.GetNumPolys(), read.GetNumPolys());
+    for (int32_t i = 0; i < built.GetNumPolys(); ++i)
+        EXPECT_EQ(0, std::memcmp(built.GetPoly(i).mSurface, read.GetPoly(i).mSurface, sizeof(double) * 6))
+            << i;
+}
+
 TEST_F(HTreeCacheTest, WhatForcesARebuild)
 {
     struct Case
@@ -138,8 +167,8 @@ TEST_F(HTreeCacheTest, WhatForcesARebuild)
          [](HTreeCacheTest& t)
          {
              const auto second = std::chrono::floor<std::chrono::seconds>(TimeOf(t.mSources.cachePath));
-             for (const std::string& source : {t.mSources.sceneFile, t.mSources.effectsFile,
-                                               (t.mDir / "Locations/TRACK.QVF")})
+             for (const std::string& source :
+                  {t.mSources.sceneFile, t.mSources.effectsFile, (t.mDir / "Locations/TRACK.QVF")})
                  fs::last_write_time(source, second);
          },
          false},
