@@ -25,6 +25,9 @@ constexpr float kReachSlack = 0.001f;
 constexpr float kRepairDepth = 0.075f;
 constexpr uint32_t kDentGrey = 0xA0A0A0u;
 constexpr float kNoKey = 1.7014117e38f;
+// A section's vertices are banded by rest z this deep, in at most this many bands.
+constexpr float kBandDepth = 0.04f;
+constexpr float kMaxBands = 4096.0f;
 
 Vector3 LivePosition(const uint8_t* v)
 {
@@ -63,6 +66,73 @@ Vector3 WithinLimit(const Vector3& v, const Vector3& rest, float limitSq)
     return rest + d * (std::sqrt(limitSq) / std::sqrt(d2));
 }
 
+// The band of rest z, clamped to the table's bands (a z that is not a number: the first).
+size_t BandOf(const DeformMesh& table, float z)
+{
+    const float band = std::floor((z - table.bandZ0) / table.bandWidth);
+    const size_t last = table.bandStart.size() - 2;
+    if (!(band > 0.0f))
+        return 0;
+    return band >= static_cast<float>(last) ? last : static_cast<size_t>(band);
+}
+
+// Orders the vertices by band, then by x (one that is not a number last), and marks where
+// each band starts.
+void SortIntoBands(DeformMesh& table)
+{
+    float low = 0.0f;
+    float high = 0.0f;
+    bool any = false;
+    for (const DeformVertex& vertex : table.vertices)
+        if (std::isfinite(vertex.rest.z))
+        {
+            low = any ? std::min(low, vertex.rest.z) : vertex.rest.z;
+            high = any ? std::max(high, vertex.rest.z) : vertex.rest.z;
+            any = true;
+        }
+    // A span too wide for a float keeps every vertex in one band.
+    const float span = std::isfinite(high - low) ? high - low : 0.0f;
+    table.bandZ0 = low;
+    table.bandWidth = std::max(kBandDepth, span / (kMaxBands - 1.0f));
+    table.bandStart.assign(static_cast<size_t>(std::floor(span / table.bandWidth)) + 2, 0);
+    const auto xKey = [](const DeformVertex& v) { return std::isnan(v.rest.x) ? kNoKey : v.rest.x; };
+    std::stable_sort(table.vertices.begin(), table.vertices.end(),
+                     [&](const DeformVertex& a, const DeformVertex& b)
+                     {
+                         const size_t bandA = BandOf(table, a.rest.z);
+                         const size_t bandB = BandOf(table, b.rest.z);
+                         return bandA < bandB || (bandA == bandB && xKey(a) < xKey(b));
+                     });
+    table.restAt.resize(table.vertices.size());
+    for (size_t j = 0; j < table.vertices.size(); ++j)
+    {
+        table.restAt[j] = table.vertices[j].rest;
+        ++table.bandStart[BandOf(table, table.vertices[j].rest.z) + 1];
+    }
+    for (size_t b = 1; b < table.bandStart.size(); ++b)
+        table.bandStart[b] += table.bandStart[b - 1];
+}
+
+// Visits the index of every vertex resting with x within reachX of x and z from zLow to
+// zHigh, band by band.
+template <class Visit>
+void ForEachInWindow(const DeformMesh& table, float x, float reachX, float zLow, float zHigh, Visit&& visit)
+{
+    if (table.bandStart.size() < 2)
+        return;
+    const Vector3* rest = table.restAt.data();
+    const auto byX = [](const Vector3& v, float value) { return v.x < value; };
+    const float xEnd = x + reachX;
+    for (size_t b = BandOf(table, zLow), last = BandOf(table, zHigh); b <= last; ++b)
+    {
+        const Vector3* end = rest + table.bandStart[b + 1];
+        for (const Vector3* v = std::lower_bound(rest + table.bandStart[b], end, x - reachX, byX);
+             v != end && v->x <= xEnd; ++v)
+            if (v->z >= zLow && v->z <= zHigh)
+                visit(static_cast<size_t>(v - rest));
+    }
+}
+
 // The face joins the vertex's list unless one of the same normal is listed or it is full;
 // the faces' normals are their rest ones while the tables are built.
 void AddAdjacent(DeformVertex& vertex, const std::vector<DeformFace>& faces, int32_t face)
@@ -79,7 +149,6 @@ void FindAdjacent(DeformMesh& table)
 {
     const zelkMesh& mesh = *table.mesh;
     std::vector<DeformVertex>& vertices = table.vertices;
-    const auto byZ = [](const DeformVertex& v, float z) { return v.rest.z < z; };
     table.faces.clear();
     for (int32_t t = 0; t < mesh.GetTriangleCount(); ++t)
     {
@@ -92,17 +161,13 @@ void FindAdjacent(DeformMesh& table)
         TriangleNormal(corner[0], corner[1], corner[2], normal);
         // The triangle becomes a face of the table when its first vertex takes it.
         int32_t face = -1;
-        auto it = std::lower_bound(vertices.begin(), vertices.end(), zLow, byZ);
-        for (; it != vertices.end() && it->rest.z <= zHigh; ++it)
-        {
-            DeformVertex& vertex = *it;
-            if (std::fabs(vertex.rest.x - triangle.centroid.x) > triangle.radius + kCornerSlack)
-                continue;
+        ForEachInWindow(table, triangle.centroid.x, triangle.radius + kCornerSlack, zLow, zHigh, [&](size_t j) {
+            DeformVertex& vertex = vertices[j];
             const bool corner0 = (corner[0] - vertex.rest).LengthSquared() < kCornerMatchSq;
             const bool anyCorner = corner0 || (corner[1] - vertex.rest).LengthSquared() < kCornerMatchSq ||
                                    (corner[2] - vertex.rest).LengthSquared() < kCornerMatchSq;
             if (!anyCorner || !(Vector3::Dot(normal, vertex.rest) > 0.0f))
-                continue;
+                return;
             if (face < 0)
             {
                 DeformFace& added = table.faces.emplace_back();
@@ -112,7 +177,7 @@ void FindAdjacent(DeformMesh& table)
                 face = static_cast<int32_t>(table.faces.size() - 1);
             }
             AddAdjacent(vertex, table.faces, face);
-        }
+        });
     }
 }
 
@@ -213,8 +278,7 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
                     sphere.limitSq < vertex.limitSq)
                     vertex.limitSq = sphere.limitSq;
         }
-        std::stable_sort(table.vertices.begin(), table.vertices.end(),
-                         [](const DeformVertex& a, const DeformVertex& b) { return a.rest.z < b.rest.z; });
+        SortIntoBands(table);
         FindAdjacent(table);
     }
     // Each zone lists the vertices that a dent within their limit can bring into it.
@@ -267,32 +331,30 @@ void Deformable::ApplyImpact(const DeformAction& action)
     if (!(range > 0.0f))
         return;
     const float rangeSq = range * range;
-    const auto byZ = [](const DeformVertex& v, float z) { return v.rest.z < z; };
     for (DeformMesh& table : mMeshes)
     {
         // A vertex is never farther than maxShift from rest, so only those resting within
         // range + maxShift of the point can be reached (with a millimetre for rounding).
         const float reach = range + table.maxShift + kReachSlack;
         float shiftSq = table.maxShift * table.maxShift;
-        auto it = std::lower_bound(table.vertices.begin(), table.vertices.end(), action.point.z - reach, byZ);
-        for (; it != table.vertices.end() && it->rest.z <= action.point.z + reach; ++it)
-        {
-            DeformVertex& vertex = *it;
-            if (std::fabs(vertex.rest.x - action.point.x) > reach || std::fabs(vertex.rest.y - action.point.y) > reach)
-                continue;
+        const Vector3& point = action.point;
+        ForEachInWindow(table, point.x, reach, point.z - reach, point.z + reach, [&](size_t j) {
+            if (std::fabs(table.restAt[j].y - point.y) > reach)
+                return;
+            DeformVertex& vertex = table.vertices[j];
             // A vertex not displaced since it was last put back is at rest: its live position
             // need not be read.
             const Vector3 v = vertex.displaced != 0 ? LivePosition(vertex.live) : vertex.rest;
             const float d2 = (v - action.point).LengthSquared();
             if (d2 >= rangeSq)
-                continue;
+                return;
             const Vector3 moved = v + action.velocity * (1.0f - std::sqrt(d2) / range);
             const Vector3 kept = WithinLimit(moved, vertex.rest, vertex.limitSq);
             PutLiveVector(vertex.live, 0, kept);
             vertex.displaced = 1;
             Touch(table, vertex);
             shiftSq = std::max(shiftSq, (kept - vertex.rest).LengthSquared());
-        }
+        });
         table.maxShift = std::sqrt(shiftSq);
     }
     for (const ForceFieldSphere& zone : mZones)

@@ -112,7 +112,16 @@ struct DeformFace
 struct DeformMesh
 {
     zelkMesh* mesh = nullptr;
-    std::vector<DeformVertex> vertices; // by rest z, ascending
+    // By band of rest z, then by rest x within a band.
+    std::vector<DeformVertex> vertices;
+    // The same vertices' rest positions, all a walk over a window of them reads until one
+    // lies within it: a sixth of the cache lines that the vertices themselves fill.
+    std::vector<Vector3> restAt;
+    // Band b holds the vertices from bandStart[b] to bandStart[b + 1]: those resting with z
+    // from bandZ0 + b * bandWidth up to the next band's.
+    std::vector<uint32_t> bandStart;
+    float bandZ0 = 0.0f;
+    float bandWidth = 1.0f;
     std::vector<DeformFace> faces;
     // The vertices (indices into vertices) that are displaced or show a dent: the only ones a
     // rewind, a repair or the normals and colours have to visit.

@@ -10,6 +10,7 @@
 #include "app/render/VehLights.h"
 #include "app/slots/MovingAverage.h"
 #include "app/vehicle/WheelIndex.h"
+#include "engine/graphics/zelkKeyframe.h"
 #include "engine/util/Matrix3.h"
 #include "engine/util/Vector3.h"
 
@@ -357,6 +358,17 @@ public:
     // Opens the car's texture archives and the generation file's search paths and archives
     // once and closes them again, as the menus start over a session; the skin is then ready.
     void ProbeTextureArchives();
+    // The paint job the archives are probed for: the player's "Player Livery" on the player's
+    // own car, else none, and the car's own mSkinName over either; with the slot's suffix.
+    struct TextureSkin
+    {
+        std::string name;
+        std::string suffix;
+    };
+    TextureSkin GetTextureSkin() const;
+    // A network client that joins a practice while the drive shows puts its cars' skins off
+    // until the menus probe them ("Delay Skinning"), so that the others do not pause.
+    static bool IsSkinDelayed();
     // The car's own terrain state, built afresh from the effect values at each call; the
     // record keeps the result until the next call.
     const uint8_t* PackEffectsState();
@@ -413,6 +425,8 @@ public:
     Slot* mSlot = nullptr;
     bool mLoaded = false;
     // Set once the car's texture archives were probed, or on a dedicated server.
+    // The car's own skin name; empty: the livery the player or the model gives.
+    std::string mSkinName;
     uint8_t mSkinReady = 0;
     // The car's slot instance "SLOT%03d" (not owned), placed by SetTransform; null until the
     // model loads. Its first mesh is what other cars' collision segments meet, and its
@@ -472,10 +486,13 @@ public:
     zelkMaterial* mTreadMaterial[3] = {};
     int32_t mTreadFrame = 0;
     zelkMesh* mSuspensionMesh = nullptr;
-    // The first two meshes of "ARMS" and their "CATSTEER" animations.
+    // The first two meshes of "ARMS" and their "CATSTEER" animations, the number found, and
+    // the keyframe data of the car's steering motion file that they play.
     int32_t mNumArmParts = 0;
     zelkMesh* mArmPart[2] = {};
     zelkKeyframeAnimation* mSteerAnim[2] = {};
+    int32_t mNumSteerAnims = 0;
+    std::unique_ptr<zelkKeyframeData> mSteerData;
     Vector3 mSteeringWheelAxis;
     // The pit-limiter state recorded for a replayed or ghost car.
     uint8_t mRecordedPitLimiter = 0;

@@ -1,15 +1,19 @@
 // Loading a car's graphics from its generated scene file and emptying them again.
+#include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/effects/SpecialFX.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
+#include "app/render/ArmSteering.h"
 #include "app/render/InstanceBounds.h"
 #include "app/render/VehGraphics.h"
 #include "app/render/VehSceneGen.h"
 #include "app/render/VidMan.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/CollisionObject.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/MovingAverage.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkFileLocator.h"
@@ -245,6 +249,12 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t loadSkin, int32_t, 
     }
     if (!LoadScene(*scene, sceneFile, ghost))
         return;
+    if (loadSkin != 0)
+    {
+        if (IsSkinDelayed())
+            mSkinReady = 0;
+        gSpecialFX.BindEngineMaterials();
+    }
 
     char name[32];
     std::snprintf(name, sizeof name, "SLOT%03d", slotID);
@@ -384,10 +394,15 @@ void VehGraphics::Init(const std::string& sceneFile, int32_t loadSkin, int32_t, 
     for (int32_t i = 0; i < kNumLights; ++i)
         mLights[i].Init(mSlot, &mBodyPart[i], i);
     mNumArmParts = mArms != nullptr ? std::min(mArms->GetMeshCount(), 2) : 0;
+    mNumSteerAnims = 0;
+    if (mNumArmParts > 0 && vehicle != nullptr)
+        mSteerData = LoadArmSteering(vehicle->GetFolder().c_str());
     for (int32_t a = 0; a < mNumArmParts; ++a)
     {
         mArmPart[a] = mArms->GetMesh(a);
-        mSteerAnim[a] = mArmPart[a] != nullptr ? mArmPart[a]->FindAnimation("CATSTEER") : nullptr;
+        mSteerAnim[a] = mArmPart[a] != nullptr ? BindArmSteering(*mArmPart[a], mSteerData.get()) : nullptr;
+        if (mSteerAnim[a] != nullptr)
+            ++mNumSteerAnims;
     }
     static constexpr const char* kTreadNames[3] = {"TREAD", "TREADMED", "TREADLOW"};
     for (int32_t t = 0; t < 3; ++t)
@@ -453,10 +468,31 @@ void VehGraphics::InitDriver(const VehData& vehicle, zelkInstance* body, bool pl
     mDriver->SetMode(mViewMode);
 }
 
+VehGraphics::TextureSkin VehGraphics::GetTextureSkin() const
+{
+    TextureSkin skin;
+    if (mSlot != nullptr && mSlot == gDynMan.PPlayerOrNull())
+        skin.name = gPlrFile.GRAPHIC_player_livery.Get().c_str();
+    if (!mSkinName.empty())
+        skin.name = mSkinName;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%03d", mSlot != nullptr ? mSlot->mSlotID : 0);
+    skin.suffix = suffix;
+    return skin;
+}
+
+bool VehGraphics::IsSkinDelayed()
+{
+    return gNetComm.IsActive() && !gGameState.IsMenuMode() && gPlrFile.MULTI_delay_skinning.Get() != 0 &&
+           gGameState.GetState() == GSTATE_DYN && !gGameState.IsRaceSession();
+}
+
 void VehGraphics::ProbeTextureArchives()
 {
+    const TextureSkin skin = GetTextureSkin();
     if (const VehData* vehicle = VehRecordOf(mSlot))
-        ProbeVehicleArchives(*vehicle);
+        ProbeVehicleArchives(*vehicle, skin.name.empty() ? nullptr : skin.name.c_str(), mSkinName,
+                             skin.suffix.c_str());
     mSkinReady = 1;
 }
 
@@ -486,6 +522,9 @@ void VehGraphics::Release()
     mNumArmParts = 0;
     mArmPart[0] = mArmPart[1] = nullptr;
     mSteerAnim[0] = mSteerAnim[1] = nullptr;
+    mNumSteerAnims = 0;
+    // The arm meshes that played the data went with the body.
+    mSteerData.reset();
     mHeadlightsOn = mHeadlightsLast = mBrakeLightOn = mReverseLightOn = mRainLightOn = 0;
     mWarningLightOn = mRainLightFlash = mGhostFaded = 0;
     mWarningFrameCount = 0;
@@ -493,6 +532,7 @@ void VehGraphics::Release()
     mRainLightThreshold = 0.0f;
     mLoaded = false;
     mSkinReady = 0;
+    mSkinName.clear();
     mBody = {};
     mModelOffset = {};
     mBodyBoundsMin = mBodyBoundsMax = mBoundsMin = mBoundsMax = {};

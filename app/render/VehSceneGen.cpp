@@ -294,9 +294,12 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
     return written;
 }
 
-VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle)
+VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle, const char* skin, const std::string& ownSkin,
+                                        const char* suffix)
 {
     VehArchiveProbe plan;
+    plan.skin = !ownSkin.empty() ? ownSkin : std::string(skin != nullptr ? skin : "");
+    plan.suffix = suffix != nullptr ? suffix : "";
     const std::string teamDir = VehTeamDir(vehicle.mFilePath.c_str());
     const std::string vehDir = VehSceneVehDir();
     if (const SceneEntry* scene = gSceneList.GetCurrentEntry())
@@ -343,9 +346,10 @@ VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle)
     return plan;
 }
 
-void ProbeVehicleArchives(const VehData& vehicle)
+void ProbeVehicleArchives(const VehData& vehicle, const char* skin, const std::string& ownSkin, const char* suffix)
 {
-    const VehArchiveProbe plan = PlanVehicleArchiveProbe(vehicle);
+    // The archives are the same whatever the skin: the paint job's textures come from them.
+    const VehArchiveProbe plan = PlanVehicleArchiveProbe(vehicle, skin, ownSkin, suffix);
     std::vector<zelkMASFile*> archives;
     for (const std::string& path : plan.archives)
     {

@@ -76,10 +76,17 @@ struct VehArchiveProbe
     std::vector<std::string> searchPaths; // the generation file's SEARCHPATH values, rewritten
     std::vector<std::string> masFiles;    // the generation file's MASFILE values
     bool generationFileOpened = false;
+    // The paint job the car is probed for (empty: the model's default) and the suffix that
+    // makes its material names the slot's own ("_%03d").
+    std::string skin;
+    std::string suffix;
 };
-VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle);
+// skin (null: none) is the livery asked for; a non-empty ownSkin, the car's own skin, wins.
+VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle, const char* skin = nullptr,
+                                        const std::string& ownSkin = {}, const char* suffix = "");
 // Opens every archive and search path of the plan, then closes the archives and removes the
 // search paths again.
-void ProbeVehicleArchives(const VehData& vehicle);
+void ProbeVehicleArchives(const VehData& vehicle, const char* skin = nullptr, const std::string& ownSkin = {},
+                          const char* suffix = "");
 
 } // namespace qorv

@@ -13,6 +13,7 @@
 #include "app/slots/Slot.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "app/render/DamageRules.h"
 #include "app/vehicle/DamageFile.h"
 #include "app/vehicle/EngineFile.h"
 #include "app/vehicle/TireBrand.h"
@@ -149,6 +150,16 @@ void CheckReaders(const std::string& path)
     qorv::VehicleSetup engineSetup;
     qorv::ReadEngineFile(path.c_str(), engine, engineSetup);
     qorv::ReadDamageFile(path.c_str(), engine.damage);
+    // The same file's crush rules, as the car's graphics read them: radii and limits come
+    // squared, and no sphere lists vertices before a section is built.
+    qorv::DamageRules crush;
+    qorv::ReadDamageRules(path.c_str(), crush);
+    for (const qorv::RestrictionSphere& sphere : crush.restrictions)
+        if (sphere.radiusSq < 0.0f || sphere.limitSq < 0.0f)
+            std::abort();
+    for (const qorv::ForceFieldSphere& field : crush.forceFields)
+        if (field.radiusSq < 0.0f || !field.vertices.empty())
+            std::abort();
     if (engine.numEnginePoints < 0 || engine.numEnginePoints > qorv::VehicleLoadData::kMaxEnginePoints ||
         !PositionsInRange(engineSetup))
         std::abort();

@@ -6,6 +6,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tools
 {
@@ -21,6 +22,14 @@ constexpr float kWiperX[2] = {0.32f, -0.32f};
 constexpr float kWiperHeight = 1.05f;
 constexpr float kWiperFoot = -1.19f;
 constexpr float kWiperHead = -0.69f;
+// The hands hold the steering wheel's rim, seen from the arms' origin: the wheel's centre and
+// radius, each hand's angle on it at the straight ahead (the left hand's 0, on the left), and
+// the wheel's turn at full lock (120 degrees).
+constexpr float kRimCentre[3] = {0.0f, 0.05f, -0.15f};
+constexpr float kRimRadius = 0.17f;
+constexpr float kHandAngle[2] = {0.0f, 3.14159265f};
+constexpr float kFullLock = 2.0943952f;
+constexpr int32_t kSteerKeys = 9;
 // Spectators stand this far to the left of the straight, at these centre-line points.
 constexpr double kSpectatorOffset = 22.0;
 constexpr size_t kSpectatorPoints[] = {8, 11, 14, 17, 20, 23};
@@ -47,6 +56,53 @@ std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix)
                                    {1.0f, {kWiperX[w], kWiperHeight, kWiperFoot}}});
     }
     return {{prefix + "_CPITWIPER.FXA", Bytes(rig)}, {prefix + "_CPITWIPER.FXM", Bytes(sweep)}};
+}
+
+void SampleArmNodes(zelkMesh& arms)
+{
+    // Each node: its track, then an identity placement (a word, the matrix, a word, position,
+    // angles and a unit scale).
+    arms.mNodes.assign(2 * static_cast<size_t>(ZELK_MESH_NODE_SIZE), 0);
+    for (size_t hand = 0; hand < 2; ++hand)
+    {
+        uint8_t* node = arms.mNodes.data() + hand * ZELK_MESH_NODE_SIZE;
+        node[4] = static_cast<uint8_t>(hand);
+        const int32_t one = 1;
+        const int32_t two = 2;
+        std::memcpy(node + ZELK_MESH_NODE_PLACEMENT, &one, 4);
+        for (size_t d = 0; d < 4; ++d)
+        {
+            const float unit = 1.0f;
+            std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 4 + 4 * (5 * d), &unit, 4);
+        }
+        std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 68, &two, 4);
+        for (size_t d = 0; d < 3; ++d)
+        {
+            const float unit = 1.0f;
+            std::memcpy(node + ZELK_MESH_NODE_PLACEMENT + 96 + 4 * d, &unit, 4);
+        }
+    }
+}
+
+SampleFile SampleArmSteeringFile(const std::string& folder)
+{
+    qorv::AnimationFileWriter steer(false);
+    const char* parts[2] = {"LEFTHAND", "RIGHTHAND"};
+    for (int32_t hand = 0; hand < 2; ++hand)
+    {
+        std::vector<qorv::PositionKey> keys;
+        for (int32_t k = 0; k < kSteerKeys; ++k)
+        {
+            // Steering -1 .. 1 is the motion's time 0 .. 2; the hands turn with the wheel.
+            const float steering = -1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(kSteerKeys - 1);
+            const float angle = kHandAngle[hand] + steering * kFullLock;
+            keys.push_back({steering + 1.0f,
+                            {kRimCentre[0] + kRimRadius * std::cos(angle), kRimCentre[1] + kRimRadius * std::sin(angle),
+                             kRimCentre[2]}});
+        }
+        steer.AddMotionPart(parts[hand], keys);
+    }
+    return {folder + "CATSTEER.FXM", Bytes(steer)};
 }
 
 std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)

@@ -248,8 +248,10 @@ std::vector<SampleFile> MakeSampleCarFiles()
         {
             const char* material = mesh.material != nullptr ? mesh.material : model.bodyMaterial;
             const std::string name = std::string(mesh.file).substr(0, std::string(mesh.file).size() - 4);
-            archive.Add(mesh.file, SampleMeshBytes(*SampleBox(name.c_str(), material, mesh.centre, mesh.half)),
-                        true);
+            std::unique_ptr<zelkMesh> box = SampleBox(name.c_str(), material, mesh.centre, mesh.half);
+            if (name == "ARMS")
+                SampleArmNodes(*box);
+            archive.Add(mesh.file, SampleMeshBytes(*box), true);
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 materials.push_back(material);
         }
@@ -260,6 +262,7 @@ std::vector<SampleFile> MakeSampleCarFiles()
         if (model.make != nullptr)
             for (SampleFile& rig : SampleWiperRigFiles(folder + model.make))
                 files.push_back(std::move(rig));
+        files.push_back(SampleArmSteeringFile(folder));
         // Each number's livery: the body texture under the number's prefix.
         for (const char* number : model.numbers)
         {

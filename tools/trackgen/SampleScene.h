@@ -33,6 +33,12 @@ std::vector<SampleFile> MakeSampleCarFiles();
 // after the make ("Aurel_CPITWIPER1"), and "<prefix>_CPITWIPER.FXM", their sweep up the rain
 // screen and back in a second.
 std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix);
+// The driver's arms at the steering wheel: their mesh's two nodes, the left hand's on track 0
+// and the right's on track 1, and "<folder>CATSTEER.FXM", a motion whose first part moves the
+// left hand and whose second the right round the wheel's rim, from full left lock at 0 s to
+// full right at 2 s.
+void SampleArmNodes(zelkMesh& arms);
+SampleFile SampleArmSteeringFile(const std::string& folder);
 // The circuit's track-side figures: the scene's objects file ("2006_Eastmoor.ani") placing
 // spectators beside the start and finish straight, and their skeleton, idle and watching
 // motions and mesh in the animations' objects folder.

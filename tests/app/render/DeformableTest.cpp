@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace qorv
 {
@@ -192,6 +193,31 @@ TEST_F(DeformableTest, ReplayingRewindingRepairingAndResetting)
     EXPECT_LT(At(0, 0).y, 1.0f - 0.3f);
     mSection.AddAction(Marker(DeformAction::kRepair, 9.0f));
     EXPECT_NEAR(At(0, 0).y, 1.0f - 0.075f, 1e-5f);
+}
+
+// Vertices far off or broken (a model's stray points) neither stop the section's walks nor
+// move: the dent in the grid is the same.
+TEST_F(DeformableTest, StrayVerticesDoNotDisturbADent)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3 strays[] = {{0.0f, 1.0f, 3.0e38f}, {0.0f, 1.0f, -3.0e38f}, {0.0f, 1.0f, nan},
+                              {nan, 1.0f, 0.0f},     {inf, 1.0f, 0.0f},      {0.0f, 1.0f, -inf}};
+    std::vector<int32_t> added;
+    for (const Vector3& v : strays)
+        added.push_back(mMesh->AddVertex(v.x, v.y, v.z));
+    Build(DamageRules{});
+    mSection.AddAction(Impact(1.0f, {0.0f, 1.0f, 0.0f}, {0.0f, -0.05f, 0.0f}));
+    EXPECT_FLOAT_EQ(At(0, 0).y, 0.95f);
+    EXPECT_NEAR(At(1, 0).y, 1.0f - 0.05f * (1.0f - 0.1f / 0.17f), 1e-6f);
+    EXPECT_FLOAT_EQ(At(2, 2).y, 1.0f);
+    for (size_t i = 0; i < added.size(); ++i)
+    {
+        const Vector3 v = LiveAt(*mMesh, added[i]);
+        EXPECT_EQ(std::memcmp(&v, &strays[i], sizeof v), 0) << i;
+    }
+    mSection.Rebuild(0.0f, -1);
+    EXPECT_FLOAT_EQ(At(0, 0).y, 1.0f);
 }
 
 TEST_F(DeformableTest, TwoActionsOfOneTimeBothApply)

@@ -228,6 +228,40 @@ TEST_F(VehGraphicsDamageTest, ImpactsRepairsAndResetsReachTheSections)
     EXPECT_EQ(G().mDeformable[0].GetNumActions(), 0);
 }
 
+// The sections go body, front wing, rear wing, body parts 0..7, each only when shown: seven
+// on the fixture's car, all eleven once the front wing and parts 5..7 are there too.
+TEST_F(VehGraphicsDamageTest, TheSectionsFollowThePartsInTheirOrder)
+{
+    const auto sectionsOf = [](const VehGraphics& g) {
+        std::vector<const zelkMesh*> meshes;
+        for (int32_t s = 0; s < g.mNumDeformables; ++s)
+            meshes.push_back(g.mDeformable[s].GetMeshes()[0].mesh);
+        return meshes;
+    };
+    const auto meshOf = [](const VehPart& part) { return static_cast<const zelkMesh*>(part.ins->GetMesh(0)); };
+    std::vector<const zelkMesh*> expected = {meshOf(G().mBody), meshOf(G().mRearWing)};
+    for (int32_t i = 0; i < 5; ++i)
+        expected.push_back(meshOf(G().mBodyPart[i]));
+    EXPECT_EQ(sectionsOf(G()), expected);
+
+    const auto add = [&](VehPart& part, const char* name) {
+        auto instance = std::make_unique<zelkInstance>(name, 0x10);
+        instance->AddMesh(PanelMesh());
+        part.ins = instance.get();
+        mBody->AttachChild(std::move(instance));
+        part.Set(true, false, 0);
+    };
+    add(G().mFrontWing, "FWING");
+    for (int32_t i = 5; i < 8; ++i)
+        add(G().mBodyPart[i], ("DEBRIS" + std::to_string(i)).c_str());
+    G().SetupDeformables(DamageRules{});
+    expected = {meshOf(G().mBody), meshOf(G().mFrontWing), meshOf(G().mRearWing)};
+    for (const VehPart& part : G().mBodyPart)
+        expected.push_back(meshOf(part));
+    EXPECT_EQ(sectionsOf(G()), expected);
+    EXPECT_EQ(G().mNumDeformables, 11);
+}
+
 TEST_F(VehGraphicsDamageTest, AHitsContactIsHandedOnOnlyByACarWithSections)
 {
     BodyHit hit;

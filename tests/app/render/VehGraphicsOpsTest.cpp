@@ -1,6 +1,8 @@
 // What other subsystems hand a car's graphics and read back: steering (averaged for computer
 // cars), wheel poses, the eye view with the head's turn, the mirror's viewpoint and corners,
 // and what the driver and the windscreen are handed.
+#include "app/core/GameState.h"
+#include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/Slot.h"
@@ -228,6 +230,46 @@ TEST_F(VehGraphicsOpsTest, TheMirrorSearchEndsForAnyRearviewAngle)
     G().mEyepoint = G().mMirrorPos;
     G().SetupMirror({0.0f, 0.0f, 0.0f});
     EXPECT_TRUE(G().mMirrorCentre.IsZero());
+}
+
+// A client's cars put their skins off only while it joins a practice in the drive with
+// "Delay Skinning" on; a server never does.
+TEST_F(VehGraphicsOpsTest, SkinsWaitOnlyForAClientJoiningAPracticeInTheDrive)
+{
+    struct Case
+    {
+        int32_t netMode;
+        bool menus;
+        int32_t option;
+        int32_t state;
+        int32_t session;
+        bool delayed;
+    };
+    const int32_t savedMode = gNetComm.GetMode();
+    const bool savedMenus = gGameState.mMenuMode;
+    const int32_t savedState = gGameState.GetState();
+    const int32_t savedSession = gGameState.mSession;
+    for (const Case& c : {Case{NETMODE_CLIENT, false, 1, GSTATE_DYN, GSESS_PRACTICE1, true},
+                          Case{NETMODE_HOSTING, false, 1, GSTATE_DYN, GSESS_QUALIFY, true},
+                          Case{NETMODE_NONE, false, 1, GSTATE_DYN, GSESS_PRACTICE1, false},
+                          Case{NETMODE_CLIENT, true, 1, GSTATE_DYN, GSESS_PRACTICE1, false},
+                          Case{NETMODE_CLIENT, false, 0, GSTATE_DYN, GSESS_PRACTICE1, false},
+                          Case{NETMODE_CLIENT, false, 1, GSTATE_LOADING, GSESS_PRACTICE1, false},
+                          Case{NETMODE_CLIENT, false, 1, GSTATE_DYN, GSESS_RACE1, false}})
+    {
+        gNetComm.SetMode(c.netMode);
+        gGameState.mMenuMode = c.menus;
+        gPlrFile.MULTI_delay_skinning.Set(c.option);
+        gGameState.SetState(c.state);
+        gGameState.mSession = c.session;
+        EXPECT_EQ(VehGraphics::IsSkinDelayed(), c.delayed)
+            << c.netMode << " " << c.menus << " " << c.option << " " << c.state << " " << c.session;
+    }
+    gNetComm.SetMode(savedMode);
+    gGameState.mMenuMode = savedMenus;
+    gPlrFile.MULTI_delay_skinning.Set(1);
+    gGameState.SetState(savedState);
+    gGameState.mSession = savedSession;
 }
 
 } // namespace

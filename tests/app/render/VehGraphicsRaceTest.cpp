@@ -29,6 +29,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkProjector.h"
 #include "engine/graphics/zelkScene.h"
@@ -46,6 +47,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorv
@@ -212,6 +214,41 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_EQ(plan.masFiles.size(), 1u);
     ProbeVehicleArchives(vehicle);
 
+    // The player's own car is probed for the "Player Livery", a computer car for none, and a
+    // car's own skin wins over either; the suffix is the slot's.
+    struct SkinCase
+    {
+        const Slot* slot;
+        const char* livery;
+        const char* own;
+        const char* skin;
+    };
+    const Slot* own = gDynMan.PPlayerOrNull();
+    ASSERT_NE(own, nullptr);
+    for (const SkinCase& c : {SkinCase{own, "GOLD", "", "GOLD"}, SkinCase{own, "GOLD", "NIGHT", "NIGHT"},
+                              SkinCase{own, "", "", ""}, SkinCase{&opponent, "GOLD", "", ""},
+                              SkinCase{&opponent, "GOLD", "NIGHT", "NIGHT"}})
+    {
+        gPlrFile.GRAPHIC_player_livery.Set(c.livery);
+        VehGraphics& car = const_cast<Slot*>(c.slot)->mVehicle.mGraphics;
+        car.mSkinName = c.own;
+        const VehGraphics::TextureSkin skin = car.GetTextureSkin();
+        EXPECT_EQ(skin.name, c.skin) << c.livery << " " << c.own;
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%03d", c.slot->mSlotID);
+        EXPECT_EQ(skin.suffix, suffix);
+        car.mSkinReady = 0;
+        car.ProbeTextureArchives();
+        EXPECT_EQ(car.mSkinReady, 1);
+        car.mSkinName.clear();
+    }
+    gPlrFile.GRAPHIC_player_livery.Set("");
+    const VehArchiveProbe skinned = PlanVehicleArchiveProbe(vehicle, "GOLD", "NIGHT", "_002");
+    EXPECT_EQ(skinned.skin, "NIGHT");
+    EXPECT_EQ(skinned.suffix, "_002");
+    EXPECT_EQ(skinned.archives, plan.archives);
+    EXPECT_EQ(PlanVehicleArchiveProbe(vehicle, "GOLD").skin, "GOLD");
+
     // Loaded for the session, the sample cars carry a suspension bound to their wheels, the
     // driver's arms, an exhaust flash and a splitter shown whole or broken; the safety car a
     // flashing light bar. The per-frame steps move the suspension with the hubs, show the arms
@@ -265,7 +302,33 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         int32_t rendered = 0;
         car.mArms->GetVisible(&shown, &rendered);
         EXPECT_EQ(rendered != 0, gDynMan.PSlot(i)->mSlotID == gDynMan.GetCurrentSlotID()) << "car " << i;
+        EXPECT_EQ(car.mNumSteerAnims, 1) << "car " << i;
     }
+
+    // The followed driver's hands hold the rim of the wheel (0.17 m about (0, 0.05) of the
+    // arms) and turn with it by its 120 degrees at full lock, as the car's motion file says;
+    // the update plays the motion a frame early.
+    VehGraphics& followed = gDynMan.PAbsoluteSlot(gDynMan.GetCurrentSlotID())->mVehicle.mGraphics;
+    ASSERT_NE(followed.mSteerAnim[0], nullptr);
+    ASSERT_EQ(followed.mArmPart[0]->GetNodeCount(), 2);
+    const auto handAt = [&](int32_t hand) {
+        zelkMatrix m;
+        std::memcpy(&m, followed.mArmPart[0]->mNodes.data() + hand * ZELK_MESH_NODE_SIZE + ZELK_MESH_NODE_PLACEMENT + 4,
+                    sizeof m);
+        return std::pair<float, float>(m.m[3][0], m.m[3][1]);
+    };
+    for (const float steering : {-1.0f, -0.5f, 0.0f, 0.3f, 1.0f})
+    {
+        followed.mSteering = steering;
+        followed.Update();
+        for (int32_t hand = 0; hand < 2; ++hand)
+        {
+            const double angle = (hand == 0 ? 0.0 : 3.14159265) + (steering - 0.025) * 2.0943952;
+            EXPECT_NEAR(handAt(hand).first, 0.17 * std::cos(angle), 0.01) << steering << " hand " << hand;
+            EXPECT_NEAR(handAt(hand).second, 0.05 + 0.17 * std::sin(angle), 0.01) << steering << " hand " << hand;
+        }
+    }
+    followed.mSteering = 0.0f;
 
     // A backfire flashes from frame 1 and ends at its duration.
     const double clock = gSimClock.mTime;
