@@ -6,6 +6,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -42,17 +43,24 @@ void PutLiveVector(uint8_t* v, size_t offset, const Vector3& value)
     std::memcpy(v + offset, p, sizeof p);
 }
 
-Vector3 CornerPosition(const uint8_t* corner)
+// A corner's position copied with the 4 bytes after it (the vertex's normal follows) in one
+// 16-byte move, so that reading it back as a vector waits for no part-written store.
+struct alignas(16) CornerCopy
 {
-    return corner != nullptr ? LivePosition(corner) : Vector3{};
-}
+    Vector3 position;
+    float next = 0.0f;
+};
+static_assert(sizeof(CornerCopy) == 16);
 
 // The face's unit normal from its corners' current positions.
 Vector3 FaceNormal(const DeformFace& face)
 {
+    CornerCopy corner[3];
+    for (int32_t k = 0; k < 3; ++k)
+        if (face.corner[k] != nullptr)
+            std::memcpy(static_cast<void*>(&corner[k]), face.corner[k], sizeof(CornerCopy));
     Vector3 normal;
-    TriangleNormal(CornerPosition(face.corner[0]), CornerPosition(face.corner[1]), CornerPosition(face.corner[2]),
-                   normal);
+    TriangleNormal(corner[0].position, corner[1].position, corner[2].position, normal);
     return normal;
 }
 
@@ -181,13 +189,52 @@ void FindAdjacent(DeformMesh& table)
     }
 }
 
-// The vertex joins its table's touched list once.
-void Touch(DeformMesh& table, DeformVertex& vertex)
+// Numbers the faces in the order the vertices first list them, so that a walk over the
+// vertices in their order meets their faces nearly in memory order too.
+void OrderFaces(DeformMesh& table)
 {
-    if (vertex.listed != 0)
-        return;
-    vertex.listed = 1;
-    table.touched.push_back(static_cast<uint32_t>(&vertex - table.vertices.data()));
+    std::vector<int32_t> renumber(table.faces.size(), -1);
+    std::vector<DeformFace> ordered;
+    ordered.reserve(table.faces.size());
+    for (DeformVertex& vertex : table.vertices)
+        for (int32_t& face : vertex.adjacent)
+        {
+            if (face < 0)
+                break;
+            int32_t& to = renumber[static_cast<size_t>(face)];
+            if (to < 0)
+            {
+                to = static_cast<int32_t>(ordered.size());
+                ordered.push_back(table.faces[static_cast<size_t>(face)]);
+            }
+            face = to;
+        }
+    table.faces = std::move(ordered);
+}
+
+void Touch(DeformMesh& table, size_t index)
+{
+    table.touched[index >> 6] |= uint64_t{1} << (index & 63);
+}
+
+// Visits the index of every touched vertex in the vertices' order; a visit that returns false
+// takes the vertex out of the touched set.
+template <class Visit>
+void ForEachTouched(DeformMesh& table, Visit&& visit)
+{
+    for (size_t w = 0; w < table.touched.size(); ++w)
+    {
+        uint64_t bits = table.touched[w];
+        uint64_t kept = bits;
+        while (bits != 0)
+        {
+            const int32_t bit = std::countr_zero(bits);
+            bits &= bits - 1;
+            if (!visit(w * 64 + static_cast<size_t>(bit)))
+                kept &= ~(uint64_t{1} << bit);
+        }
+        table.touched[w] = kept;
+    }
 }
 
 // A moved vertex turns grey with its alpha and takes the normal of its faces; one back at rest
@@ -280,6 +327,8 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
         }
         SortIntoBands(table);
         FindAdjacent(table);
+        OrderFaces(table);
+        table.touched.assign((table.vertices.size() + 63) / 64, 0);
     }
     // Each zone lists the vertices that a dent within their limit can bring into it.
     for (const ForceFieldSphere& field : rules.forceFields)
@@ -312,14 +361,15 @@ void Deformable::ToRest()
 {
     for (DeformMesh& table : mMeshes)
     {
-        for (const uint32_t index : table.touched)
-        {
+        ForEachTouched(table, [&](size_t index) {
             DeformVertex& vertex = table.vertices[index];
-            if (vertex.displaced == 0)
-                continue;
-            PutLiveVector(vertex.live, 0, vertex.rest);
-            vertex.displaced = 0;
-        }
+            if (vertex.displaced != 0)
+            {
+                PutLiveVector(vertex.live, 0, vertex.rest);
+                vertex.displaced = 0;
+            }
+            return true;
+        });
         table.maxShift = 0.0f;
     }
 }
@@ -352,7 +402,7 @@ void Deformable::ApplyImpact(const DeformAction& action)
             const Vector3 kept = WithinLimit(moved, vertex.rest, vertex.limitSq);
             PutLiveVector(vertex.live, 0, kept);
             vertex.displaced = 1;
-            Touch(table, vertex);
+            Touch(table, j);
             shiftSq = std::max(shiftSq, (kept - vertex.rest).LengthSquared());
         });
         table.maxShift = std::sqrt(shiftSq);
@@ -386,13 +436,13 @@ void Deformable::ApplyRepair()
 {
     for (DeformMesh& table : mMeshes)
     {
-        for (const uint32_t index : table.touched)
-        {
+        ForEachTouched(table, [&](size_t index) {
             DeformVertex& vertex = table.vertices[index];
             if (vertex.displaced != 0)
                 PutLiveVector(vertex.live, 0,
                               WithinLimit(LivePosition(vertex.live), vertex.rest, kRepairDepth * kRepairDepth));
-        }
+            return true;
+        });
         table.maxShift = std::min(table.maxShift, kRepairDepth);
     }
 }
@@ -410,21 +460,15 @@ void Deformable::Finish()
                 face.stamp = 0;
             table.stamp = 1;
         }
-        size_t kept = 0;
-        for (const uint32_t index : table.touched)
-        {
+        ForEachTouched(table, [&](size_t index) {
             DeformVertex& vertex = table.vertices[index];
             const bool moved = vertex.displaced != 0 && LivePosition(vertex.live).NotEqual(vertex.rest);
             if (moved || vertex.shownMoved != 0)
                 ShowDent(table, vertex, moved);
-            // A vertex back at rest that shows no dent leaves the list until an impact moves
+            // A vertex back at rest that shows no dent leaves the set until an impact moves
             // it again.
-            if (vertex.displaced != 0 || vertex.shownMoved != 0)
-                table.touched[kept++] = index;
-            else
-                vertex.listed = 0;
-        }
-        table.touched.resize(kept);
+            return vertex.displaced != 0 || vertex.shownMoved != 0;
+        });
     }
 }
 

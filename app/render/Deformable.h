@@ -93,11 +93,9 @@ struct DeformVertex
     // indices into the mesh table's faces; -1 after the last.
     int32_t adjacent[kMaxAdjacent] = {-1, -1, -1, -1, -1, -1, -1};
     // The live position may differ from rest (an action moved it since it was last at rest),
-    // and the live normal and colour show a dent; listed: the vertex is in its mesh table's
-    // touched list.
+    // and the live normal and colour show a dent.
     uint8_t displaced = 0;
     uint8_t shownMoved = 0;
-    uint8_t listed = 0;
 };
 
 // A triangle that some vertex takes its dented normal from: its three corners' vertex bytes
@@ -122,10 +120,11 @@ struct DeformMesh
     std::vector<uint32_t> bandStart;
     float bandZ0 = 0.0f;
     float bandWidth = 1.0f;
+    // In the order the vertices first list them.
     std::vector<DeformFace> faces;
-    // The vertices (indices into vertices) that are displaced or show a dent: the only ones a
-    // rewind, a repair or the normals and colours have to visit.
-    std::vector<uint32_t> touched;
+    // A bit per vertex, set while it is displaced or shows a dent: the only ones a rewind, a
+    // repair or the normals and colours have to visit, met in the vertices' order.
+    std::vector<uint64_t> touched;
     // No vertex is farther than this from rest (m): an impact looks only at the vertices whose
     // rest position lies within its reach plus this.
     float maxShift = 0.0f;
