@@ -61,8 +61,8 @@ public:
     void Enter();
     void Setup();
     // Loads the session's effects and builds the track's height tree. 0, or -1 when the session
-    // cannot run: the special-effects file cannot be read (no ground), or a dedicated server
-    // found no usable height-tree cache.
+    // cannot run: the special-effects file cannot be read, or neither a track scene to build
+    // from nor a usable height-tree cache gives the track its ground.
     int32_t Init();
     void Restart();
     void Post();

@@ -256,8 +256,9 @@ int32_t Game::Init()
     gAIDatabase.Init();
     gSteward.Init();
     gHWInput.Init();
-    // A dedicated server without the track's ground cannot run the session; the load still
-    // goes on to its end, so the end of the session takes down what it brought up.
+    // Without the track's ground every car would fall: the session is not started and the
+    // player is back at the menus, as after any failed load. The load still goes on to its
+    // end, so the end of the session takes down what it brought up.
     const bool groundLoaded = gSpecialFX.Init() == 0;
     gDynMan.Init();
     gLensFlare.Init();

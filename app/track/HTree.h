@@ -71,8 +71,8 @@ public:
     void Clear();
 
     // The session's build: sources from the loaded track scene, the player file's scene file
-    // and the configuration. 0, or -1 when a session must not run: the dedicated server found
-    // no usable cache.
+    // and the configuration. 0, or -1 when a session must not run: without a track scene to
+    // build from, no usable cache was found, so the track has no ground.
     int32_t Build(int32_t filterPasses);
     int32_t Build(const HTreeBuildSources& sources, int32_t filterPasses);
     // A build from a scene alone, with no cache file (tests, tools).

@@ -262,7 +262,8 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     if (cacheOnly)
     {
         building = false;
-        // Without it the session has no ground: the log says so in plain words, once a load.
+        // Without it the session has no ground and every car would fall: the log says so in
+        // plain words, once a load, and the session does not run.
         if (ReadCache(sources.cachePath) != 0)
         {
             Clear();
@@ -271,7 +272,7 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
                 "The track's surface cannot be loaded: its cache file \"%s\" is missing or damaged, and "
                 "without the track's scene it cannot be made again",
                 sources.cachePath.c_str());
-            result = sources.dedicated ? -1 : 0;
+            result = -1;
         }
     }
     else if (cacheFirst)

@@ -68,7 +68,9 @@ TEST_F(SpecialFXInitTest, TheSessionLoadReadsTheFileAndFillsTheSlots)
     Create("LPTREE02");
     Create("LPTREEFIXED", 0);
     Create("MARBLES03");
-    ASSERT_EQ(0, gSpecialFX.Init());
+    // The scene has no surface and no height-tree cache is here: without ground the session
+    // would not run, but the effects load to their end all the same.
+    ASSERT_EQ(-1, gSpecialFX.Init());
     // Moveable trees count; the marble instances are found by number.
     EXPECT_EQ(2, gSpecialFX.mNumTrees);
     EXPECT_EQ(nullptr, gSpecialFX.mMarbleInstances[0]);

@@ -31,6 +31,9 @@ namespace
 
 using Steps = std::vector<std::string>;
 
+// The sample track's ground, as the game ships it.
+constexpr const char* kGround = "UserData/Log/HAT/2006_Eastmoor.hat";
+
 // Runs the game object on a season folder of its own, with the trace log read back after
 // each step, and leaves it outside a running session whatever the test did.
 class GameLifeCycleTest : public ::testing::Test
@@ -60,6 +63,12 @@ protected:
         gPlrFile.GAMEOPT_gdb.Set("SIM_OFFICIAL.gdb");
         // Steps that run without Game::Enter have no scene list: the profile names the track.
         gPlrFile.SCENE_ai_database_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.AIW");
+        // Without Game::Enter no track scene loads: the track's ground is its shipped cache.
+        gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
+        mOldLogFolder = gConfig.GetFolder(CONFIG_LOGDIR);
+        gConfig.SetFolder(CONFIG_LOGDIR, (mDir / "UserData/Log/").c_str());
+        std::filesystem::create_directories(mDir / "UserData/Log/HAT");
+        std::filesystem::copy_file(std::string(CHICANE_SOURCE_DIR) + "/content/" + kGround, mDir / kGround);
         gGameDatabase.Clear();
         // ... and no vehicle list or game database: the session's field comes from the
         // sample team through the sample season's filter.
@@ -84,6 +93,7 @@ protected:
         gTireMan.Clear();
         gConfig.SetFolder(CONFIG_SEASONDIR, mOldSeasonFolder.c_str());
         gConfig.SetFolder(CONFIG_SAVEDIR, mOldSaveFolder.c_str());
+        gConfig.SetFolder(CONFIG_LOGDIR, mOldLogFolder.c_str());
         gConfig.SetFileName(mOldConfigFile.c_str());
         BlowFishFile::DestroyCipher();
         std::filesystem::current_path(mOldWorkingFolder);
@@ -118,6 +128,7 @@ protected:
     std::filesystem::path mOldWorkingFolder;
     std::string mOldSeasonFolder;
     std::string mOldSaveFolder;
+    std::string mOldLogFolder;
     std::string mOldConfigFile;
 };
 
@@ -241,12 +252,49 @@ TEST_F(GameLifeCycleTest, ANetworkClientsModeBitsLastUntilPost)
     {
         gNetComm.SetMode(c.netMode);
         ASSERT_EQ(gGame.Setup(), 0);
-        // A dedicated server without the track's ground (no height-tree cache here) cannot load
-        // the session; the mode bits are set all the same.
-        ASSERT_EQ(gGame.StartInit(false), c.netMode == NETMODE_DEDICATED ? -1 : 0);
+        ASSERT_EQ(gGame.StartInit(false), 0);
         EXPECT_EQ(gGameState.GetMode(), c.gameMode) << c.netMode;
         gGame.Post();
         EXPECT_EQ(gGameState.GetMode(), 3) << c.netMode;
+    }
+}
+
+// Without a track scene and without a usable height-tree cache the track has no ground and
+// every car would fall: the session does not start (the entry routine goes back to the
+// menus), the log says why once, and the mode bits are set all the same.
+TEST_F(GameLifeCycleTest, WithoutTheTracksGroundTheSessionDoesNotStart)
+{
+    const std::string damaged = test::TempDir::Read(mDir / kGround).substr(0, 100);
+    const struct
+    {
+        const char* name;
+        const char* cache; // null: no cache file
+        int32_t netMode;
+        int32_t gameMode;
+    } cases[] = {
+        {"missing", nullptr, NETMODE_NONE, 3},
+        {"damaged", damaged.c_str(), NETMODE_NONE, 3},
+        {"missing on a client", nullptr, NETMODE_CLIENT, 2},
+        {"missing on the dedicated server", nullptr, NETMODE_DEDICATED, 3},
+    };
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(mDir / kGround);
+        if (c.cache != nullptr)
+            mDir.Write(kGround, c.cache);
+        gNetComm.SetMode(c.netMode);
+        ASSERT_EQ(gGame.Setup(), 0) << c.name;
+        test::TraceCapture::Take();
+        EXPECT_EQ(gGame.StartInit(false), -1) << c.name;
+        EXPECT_NE(gGameState.GetState(), GSTATE_RESTART) << c.name;
+        EXPECT_EQ(gGameState.GetMode(), c.gameMode) << c.name;
+        const std::string log = test::TraceCapture::Take();
+        size_t said = 0;
+        for (size_t at = log.find("The track's surface cannot be loaded"); at != std::string::npos;
+             at = log.find("The track's surface cannot be loaded", at + 1))
+            ++said;
+        EXPECT_EQ(said, 1u) << c.name;
+        gGame.Post();
     }
 }
 

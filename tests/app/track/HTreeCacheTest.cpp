@@ -236,8 +236,8 @@ TEST_F(HTreeCacheTest, WithoutASceneTheCacheIsTheOnlySourceAndIsNeverReplaced)
     EXPECT_EQ(bytes, test::TempDir::Read(mSources.cachePath));
 }
 
-// Without a scene and without a usable cache there is no ground: the tree stays empty, a
-// dedicated server does not run the session, and nothing is written.
+// Without a scene and without a usable cache there is no ground: the tree stays empty, no
+// session runs on it (every car would fall), and nothing is written.
 TEST_F(HTreeCacheTest, WithoutASceneOrAUsableCacheTheTreeStaysEmpty)
 {
     const test::TrackSurface surface = Sample();
@@ -251,12 +251,11 @@ TEST_F(HTreeCacheTest, WithoutASceneOrAUsableCacheTheTreeStaysEmpty)
         const char* name;
         std::string path;
         bool dedicated;
-        int32_t result;
     } cases[] = {
-        {"missing", mDir / "Log/HAT/Missing.hat", false, 0},
-        {"damaged", damagedPath, false, 0},
-        {"missing on the dedicated server", mDir / "Log/HAT/Missing.hat", true, -1},
-        {"damaged on the dedicated server", damagedPath, true, -1},
+        {"missing", mDir / "Log/HAT/Missing.hat", false},
+        {"damaged", damagedPath, false},
+        {"missing on the dedicated server", mDir / "Log/HAT/Missing.hat", true},
+        {"damaged on the dedicated server", damagedPath, true},
     };
     for (const auto& c : cases)
     {
@@ -264,7 +263,7 @@ TEST_F(HTreeCacheTest, WithoutASceneOrAUsableCacheTheTreeStaysEmpty)
         mSources.cachePath = c.path;
         mSources.dedicated = c.dedicated;
         HTree tree;
-        EXPECT_EQ(c.result, tree.Build(mSources, 2)) << c.name;
+        EXPECT_EQ(-1, tree.Build(mSources, 2)) << c.name;
         EXPECT_EQ(0, tree.GetNumPolys()) << c.name;
     }
     EXPECT_FALSE(fs::exists(mDir / "Log/HAT/Missing.hat"));
