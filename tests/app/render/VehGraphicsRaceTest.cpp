@@ -593,6 +593,30 @@ TEST(VehGraphicsRaceTest, ACarsGraphicsLoadWhatItsSceneAndTheOptionsGive)
             EXPECT_EQ(beam != nullptr, c.beams) << "control " << c.control << " effects " << c.headlights;
     }
 
+    // The "Shadows" option chooses the shadow lists the car's scene loads with; the load ORs
+    // them into the scene's flags, beside the static receivers' bit every load sets. The scene
+    // starts each case with none, so what it has after the load is what the car asked for.
+    struct ShadowCase
+    {
+        int32_t shadows;
+        uint32_t loadFlags;
+    };
+    const ShadowCase shadowCases[] = {{0, 0}, {2, 0x20000}, {3, 0x30000}, {4, 0xF0000}, {1, 0x20000}};
+    const int32_t savedShadows = gPlrFile.GRAPHIC_shadows.Get();
+    const uint32_t sceneFlags = trackScene.GetFlags();
+    for (const ShadowCase& c : shadowCases)
+    {
+        gPlrFile.GRAPHIC_shadows.Set(c.shadows);
+        g.Release();
+        trackScene.SetFlags(trackScene.GetFlags() & ~ZELK_SCENE_SHADOW_BITS);
+        g.Init(scene, 0, 0, false);
+        EXPECT_NE(g.mBody.ins, nullptr) << "shadows " << c.shadows;
+        EXPECT_EQ(trackScene.GetFlags() & ZELK_SCENE_SHADOW_BITS, c.loadFlags | ZELK_SCENE_STATIC_RECEIVERS)
+            << "shadows " << c.shadows;
+    }
+    trackScene.SetFlags(sceneFlags);
+    gPlrFile.GRAPHIC_shadows.Set(savedShadows);
+
     // A dedicated server loads no scene and finds no wheels.
     gNetComm.SetMode(NETMODE_DEDICATED);
     g.Release();

@@ -1,6 +1,7 @@
 // The height tree's cache file: a read gives the very tree that was built, the file is
 // trusted only while newer than its sources and matching the scene, every fault in it means
 // "no cache", and the cache's name and place are safe.
+#include "app/support/LifeCycleTrace.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeBytes.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -82,14 +84,24 @@ public:
 
 TEST_F(HTreeCacheTest, AReadGivesTheBuiltTreeBitForBit)
 {
+    ASSERT_TRUE(test::TraceCapture::Start());
     const test::TrackSurface surface = Sample();
     HTree built;
     ASSERT_TRUE(BuildAndWasWritten(built, surface));
+    const std::string builtTrace = test::TraceCapture::Take();
     HTree read;
     ASSERT_FALSE(BuildAndWasWritten(read, surface));
+    const std::string readTrace = test::TraceCapture::Take();
     ASSERT_EQ(built.GetNumPolys(), read.GetNumPolys());
     ASSERT_GT(read.GetNumPolys(), 100);
     EXPECT_EQ(built.GetGeometryChecksum(), read.GetGeometryChecksum());
+    // The log says which way the tree came, with the checksum of the geometry it stands for.
+    char checksum[32];
+    std::snprintf(checksum, sizeof checksum, "geometry checksum 0x%08X", built.GetGeometryChecksum());
+    const std::string place = " \"" + mSources.cachePath + "\", " + checksum;
+    EXPECT_NE(builtTrace.find("triangles built from the track scene into" + place), std::string::npos)
+        << builtTrace;
+    EXPECT_NE(readTrace.find("triangles read from" + place), std::string::npos) << readTrace;
     for (int32_t i = 0; i < built.GetNumPolys(); ++i)
     {
         EXPECT_EQ(0, std::memcmp(built.GetPoly(i).mSurface, read.GetPoly(i).mSurface, sizeof(double) * 6))
