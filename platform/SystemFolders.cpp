@@ -21,7 +21,7 @@ constexpr const char* kFolderVariables[] = {"HOME",           "XDG_CONFIG_HOME",
 
 std::string_view WithoutTrailingSeparators(std::string_view folder)
 {
-    while (!folder.empty() && folder.back() == '/')
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         folder.remove_suffix(1);
     return folder;
 }

@@ -11,7 +11,8 @@
 namespace platform
 {
 
-// Adds an absolute folder to the roots; "" and "/" add nothing.
+// Adds an absolute folder to the roots, without the separators it ends in (either slash);
+// "" and "/" add nothing.
 void AddSystemFolder(std::string_view folder);
 
 // The length of the longest root that name starts with as whole components (followed by a

@@ -467,6 +467,9 @@ bool Config::Load(const char* path)
     {
         Save(nullptr);
     }
+    // The installation folder is a path the player's system gave, like the documents folder:
+    // the file layer keeps its name as it stands ("/opt/falcon" holds no device name).
+    platform::AddSystemFolder(mFolders[CONFIG_INSTALLFROM]);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/core/Config.h"
 #include "app/shell/AutoLaunchControl.h"
+#include "engine/util/SmartFile.h"
 #include "support/BoxProbe.h"
 #include "support/FailingWrite.h"
 #include "support/TempDir.h"
@@ -514,4 +515,29 @@ TEST_F(ConfigTest, TheSampleConfigurationWritesBackUnchanged)
     EXPECT_TRUE(config.mWindowedMode);
     ASSERT_TRUE(config.Save(nullptr));
     EXPECT_EQ(sample, test::TempDir::Read(mInstall / "Config.ini"));
+}
+
+// An installation folder whose name ends like a device ("/opt/falcon") is the player's own
+// path: the game finds its files there, with or without a separator after the folder.
+TEST_F(ConfigTest, TheInstallationFolderKeepsItsName)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* separator;
+    };
+    const Case cases[] = {{"xcon", "/"}, {"telecom1", "\\"}, {"lpt2", ""}};
+    for (const Case& c : cases)
+    {
+        test::TempDir elsewhere;
+        const std::string install = elsewhere / c.folder;
+        elsewhere.Write(std::string(c.folder) + "/Intro.txt", "movie");
+        mInstall.Write("Config.ini", "[INSTALL]\nINSTALLFROM=\"" + install + c.separator + "\"\n");
+        Config config;
+        ASSERT_TRUE(config.Load(nullptr)) << c.folder;
+        char name[1024] = "Intro.txt";
+        ASSERT_TRUE(config.PrependInstallFolder(name, sizeof(name))) << c.folder;
+        SmartFile file;
+        EXPECT_TRUE(file.ReadOpen(name, SFMODE_BINARY)) << name;
+    }
 }
