@@ -148,6 +148,8 @@ private:
     bool OpenGraphicsDriver();
     void CloseGraphicsDriver();
     void AddTrackFolders();
+    // Takes out of search list 1 what AddTrackFolders put there, after a load that failed.
+    void RemoveTrackFolders();
     // The scene's groups of the session type: practice, qualifying and race dressing.
     static void ApplyVisibilityGroups(int32_t session);
     // The track's detail groups of a "Track Detail" level (0..3).

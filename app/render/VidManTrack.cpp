@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -64,6 +65,19 @@ uint32_t ShadowLoadFlags(int32_t shadows)
     return 0;
 }
 
+// The configured data folders a track's load searches besides the track's own folder.
+std::vector<std::string> TrackDataFolders()
+{
+    std::vector<std::string> folders;
+    for (ConfigFolder folder : {CONFIG_SEASONDIR, CONFIG_VEHICLESDIR})
+    {
+        std::string path = LocatorFolder(gConfig.GetFolder(folder));
+        if (!path.empty())
+            folders.push_back(std::move(path));
+    }
+    return folders;
+}
+
 void ApplyTextureDetail()
 {
     const int32_t detail = gPlrFile.GRAPHIC_texture_detail.Get();
@@ -94,6 +108,9 @@ int32_t VidMan::Init()
     ApplyGraphicsOptions();
     AddTrackFolders();
     const bool loaded = LoadTrackScene();
+    // A load that succeeds empties search list 1; one that fails leaves it as it found it.
+    if (!loaded)
+        RemoveTrackFolders();
     // Race control finds the pit objects of the new scene in its own Init.
     if (mLowTextureArchive != nullptr)
     {
@@ -151,12 +168,17 @@ void VidMan::AddTrackFolders()
         if (ZelkOpenMASFile(this, &mLowTextureArchive, lowTextures.c_str(), 2) != 0)
             mLowTextureArchive = nullptr;
     }
-    for (ConfigFolder folder : {CONFIG_SEASONDIR, CONFIG_VEHICLESDIR})
-    {
-        const std::string path = LocatorFolder(gConfig.GetFolder(folder));
-        if (!path.empty())
-            zelkFileLocator::AddSearchPath(path.c_str(), 1);
-    }
+    for (const std::string& folder : TrackDataFolders())
+        zelkFileLocator::AddSearchPath(folder.c_str(), 1);
+}
+
+void VidMan::RemoveTrackFolders()
+{
+    if (!mTrackFolder.empty())
+        zelkFileLocator::RemoveSearchPath(mTrackFolder.c_str(), 1);
+    mTrackFolder.clear();
+    for (const std::string& folder : TrackDataFolders())
+        zelkFileLocator::RemoveSearchPath(folder.c_str(), 1);
 }
 
 bool VidMan::LoadTrackScene()

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -204,9 +205,10 @@ TEST_F(VidManTest, ATrackDescriptionThatNamesNoListedTrackStillFindsTheArchiveBe
 }
 
 // A track of two parts: one mesh beside the track file, found through the track's folder,
-// and one only in the track's low-texture archive. The folder is searched from the load to
-// Post; the archive is open with "Reduced Track Textures" for the load only, even a load
-// that fails (a failed load leaves the scene's search lists as they were).
+// and one only in the track's low-texture archive. The folder is searched for the load; the
+// archive is open with "Reduced Track Textures" for the load only, even a load that fails (a
+// failed load leaves the scene's search lists as they were, the track's, the season's and
+// the teams' folders taken out of search list 1 again).
 TEST_F(VidManTest, TheTrackFolderIsSearchedForTheSessionAndTheLowTextureArchiveForTheLoad)
 {
     const std::filesystem::path folder = mDir / "GameData/Locations/Eastmoor";
@@ -222,6 +224,11 @@ TEST_F(VidManTest, TheTrackFolderIsSearchedForTheSessionAndTheLowTextureArchiveF
     write(folder / "TRACKPART.HVX", hvx("TRACKPART"));
     write(folder / "Parts.trk", parts);
     write(folder / "Broken.trk", parts + "INSTANCE=MISSING\n{\nMESHFILE=MISSING.HVX\n}\n");
+    std::string teams = gConfig.GetFolder(CONFIG_VEHICLESDIR);
+    std::replace(teams.begin(), teams.end(), '\\', '/');
+    std::filesystem::create_directories(mDir / teams);
+    write(mDir / "GameData/SEASONPART.HVX", hvx("SEASONPART"));
+    write(std::filesystem::path(mDir / teams) / "TEAMPART.HVX", hvx("TEAMPART"));
     for (const char* track : {"Parts", "Broken"})
     {
         zelkMASWriter archive;
@@ -258,7 +265,10 @@ TEST_F(VidManTest, TheTrackFolderIsSearchedForTheSessionAndTheLowTextureArchiveF
         }
         else
         {
-            EXPECT_TRUE(found("TRACKPART.HVX")) << what << ": the track folder left before Post";
+            for (const char* part : {"TRACKPART.HVX", "SEASONPART.HVX", "TEAMPART.HVX"})
+            {
+                EXPECT_FALSE(found(part)) << what << ": the failed load left " << part << "'s folder searched";
+            }
         }
         EXPECT_FALSE(found("LOWPART.HVX")) << what << ": the low-texture archive stayed open";
         gVidMan.Post();
