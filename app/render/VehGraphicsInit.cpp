@@ -45,20 +45,10 @@ constexpr uint32_t kSlotTagSelector = 0x800;
 
 uint32_t VehShadowLoadFlags(zelkScene& scene)
 {
-    switch (gPlrFile.GRAPHIC_shadows.Get())
-    {
-    case 1:
+    const int32_t shadows = gPlrFile.GRAPHIC_shadows.Get();
+    if (shadows == 1)
         scene.SetShadowsEnabled(1);
-        return 0x20000;
-    case 2:
-        return 0x20000;
-    case 3:
-        return 0x30000;
-    case 4:
-        return 0xF0000;
-    default:
-        return 0;
-    }
+    return ShadowLoadFlags(shadows);
 }
 
 bool VehNameHas(const char* name, const char* part)

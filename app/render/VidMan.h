@@ -193,6 +193,9 @@ uint32_t FsaaMultisampleBits(int32_t fsaa);
 uint32_t ShaderLevelLimit(int32_t level);
 void ApplyShaderLevelLimit(zelkGraphicsDevice* device, int32_t level);
 
+// The load flags of the "Shadows" option: which shadow lists and receivers a scene uses.
+uint32_t ShadowLoadFlags(int32_t shadows);
+
 // The graphics engine's last error text.
 std::string EngineErrorText();
 

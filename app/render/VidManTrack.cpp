@@ -53,18 +53,6 @@ std::string LocatorFolder(std::string folder)
     return relative;
 }
 
-// The load flags of the "Shadows" option: which shadow lists and receivers the scene uses.
-uint32_t ShadowLoadFlags(int32_t shadows)
-{
-    if (shadows == 1 || shadows == 2)
-        return 0x20000;
-    if (shadows == 3)
-        return 0x30000;
-    if (shadows == 4)
-        return 0xF0000;
-    return 0;
-}
-
 // The configured data folders a track's load searches besides the track's own folder.
 std::vector<std::string> TrackDataFolders()
 {
@@ -92,6 +80,17 @@ std::string EngineErrorText()
     char text[ZELK_LAST_ERROR_SIZE];
     ZelkGetLastError(nullptr, nullptr, text);
     return text;
+}
+
+uint32_t ShadowLoadFlags(int32_t shadows)
+{
+    if (shadows == 1 || shadows == 2)
+        return 0x20000;
+    if (shadows == 3)
+        return 0x30000;
+    if (shadows == 4)
+        return 0xF0000;
+    return 0;
 }
 
 int32_t VidMan::Init()
