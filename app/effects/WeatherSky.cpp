@@ -103,9 +103,9 @@ void WeatherSky::LoadSkyArchive(bool pickRandom)
         return;
     if (pickRandom)
         PickRandomSet(*archive);
-    ApplySkyTexture("DAY", mDaySet);
-    ApplySkyTexture("SUNRISE", mSunriseSet);
-    ApplySkyTexture("SUNSET", mSunsetSet);
+    ApplySkyTexture(*archive, "DAY", mDaySet);
+    ApplySkyTexture(*archive, "SUNRISE", mSunriseSet);
+    ApplySkyTexture(*archive, "SUNSET", mSunsetSet);
     ZelkCloseMASFile(this, archive, 1);
 }
 
@@ -150,13 +150,15 @@ std::vector<std::array<std::string, 3>> WeatherSky::TextureCandidates(const char
     return candidates;
 }
 
-void WeatherSky::ApplySkyTexture(const char* material, const char* set)
+void WeatherSky::ApplySkyTexture(const zelkMASFile& archive, const char* material, const char* set)
 {
     zelkMaterial* dome = gMaterialLibrary.FindMaterial(material, nullptr, false);
     if (dome == nullptr)
         return;
     // Each lettered part in turn takes the stage; a part that does not exist leaves the one
-    // before, so the last part there is (or the whole texture) ends on it.
+    // before, so the last part there is (or the whole texture) ends on it. The set names come
+    // from peers too: the locator looks in the sky archive and nowhere else meanwhile.
+    zelkFileLocator::RestrictToArchive(&archive);
     bool loaded = false;
     for (const std::array<std::string, 3>& names : TextureCandidates(set))
     {
@@ -169,6 +171,7 @@ void WeatherSky::ApplySkyTexture(const char* material, const char* set)
             }
         }
     }
+    zelkFileLocator::RestrictToArchive(nullptr);
     if (!loaded)
         TRACE_LINE(TRACE_ERROR, "Unable to adjust texture for material: %s, set %s", material, set);
 }

@@ -41,8 +41,9 @@ public:
     // A random set number among the archive's day sets (at most 10); none keeps the names.
     void PickRandomSet(const zelkMASFile& archive);
     // Puts the set's texture (or the last of its lettered parts A-D that exists) on stage 0 of
-    // the material.
-    static void ApplySkyTexture(const char* material, const char* set);
+    // the material, read from the opened sky archive alone: a loose file of that name in any
+    // folder is never opened. One report when none loads.
+    static void ApplySkyTexture(const zelkMASFile& archive, const char* material, const char* set);
     // The names ApplySkyTexture tries for each part letter A-D in turn: the lettered part, the
     // whole texture and the set as given. The extension is the set's own from its first dot
     // (".TGA" without one); a part letter ending the set is dropped.

@@ -41,6 +41,9 @@ struct LocatorState
     std::map<std::string, ArchiveRecord*> archiveMap;
     std::vector<ArchiveRecord*> archiveLists[2];
     std::string prefix;
+    // RestrictToArchive's archive (null when it was not opened here) while restricted is set.
+    bool restricted = false;
+    const ArchiveRecord* sole = nullptr;
 };
 
 LocatorState& State()
@@ -88,9 +91,21 @@ const char* const kSpecialNames[][2] = {
     {"USERDATA\\LOG_DEDICATED\\VEHGEN.SCN", "VEHGEN.SCN"},
 };
 
+bool FindInArchive(const ArchiveRecord* record, const std::string& candidate, zelkLocation& out)
+{
+    if (record == nullptr || record->names.count(candidate) == 0)
+        return false;
+    out.inArchive = true;
+    out.archive = record->archive.get();
+    out.entryName = candidate;
+    return true;
+}
+
 bool FindCandidate(const LocatorState& s, bool useArchives, bool useSearchList2, const std::string& folder,
                    const std::string& candidate, zelkLocation& out)
 {
+    if (s.restricted)
+        return FindInArchive(s.sole, candidate, out);
     const auto named = s.folderMap.find(folder);
     if (named != s.folderMap.end() && named->second->names.count(candidate) != 0)
     {
@@ -123,15 +138,8 @@ bool FindCandidate(const LocatorState& s, bool useArchives, bool useSearchList2,
     for (const auto& list : s.archiveLists)
     {
         for (const ArchiveRecord* record : list)
-        {
-            if (record->names.count(candidate) != 0)
-            {
-                out.inArchive = true;
-                out.archive = record->archive.get();
-                out.entryName = candidate;
+            if (FindInArchive(record, candidate, out))
                 return true;
-            }
-        }
     }
     return false;
 }
@@ -253,16 +261,20 @@ bool zelkFileLocator::Locate(bool useArchives, bool useSearchList2, const char* 
     std::string text = Upper(name);
     if (text.size() >= kMaxName)
         return false;
+    const LocatorState& s = State();
     if (HasDrive(text) || text.rfind('/', 0) == 0)
     {
-        // An absolute name (a drive, or a path from the root): used as it is, unchecked.
+        // An absolute name (a drive, or a path from the root): used as it is, unchecked; never
+        // while restricted to one archive.
+        if (s.restricted)
+            return false;
         out.diskPath = text;
         return true;
     }
     for (const auto& special : kSpecialNames)
     {
         // Written during the run, so never in the scan.
-        if (text == special[0])
+        if (text == special[0] && !s.restricted)
         {
             out.diskPath = text;
             out.fileName = special[1];
@@ -277,7 +289,6 @@ bool zelkFileLocator::Locate(bool useArchives, bool useSearchList2, const char* 
     const std::string bare = text.substr(split);
     if (bare.empty())
         return false;
-    const LocatorState& s = State();
     std::vector<std::string> candidates;
     if (!s.prefix.empty())
         candidates.push_back(s.prefix + bare);
@@ -291,6 +302,21 @@ bool zelkFileLocator::Locate(bool useArchives, bool useSearchList2, const char* 
         }
     }
     return false;
+}
+
+void zelkFileLocator::RestrictToArchive(const zelkMASFile* archive)
+{
+    LocatorState& s = State();
+    s.restricted = archive != nullptr;
+    s.sole = nullptr;
+    for (const auto& record : s.archives)
+        if (archive != nullptr && record->archive.get() == archive)
+            s.sole = record.get();
+}
+
+bool zelkFileLocator::IsRestricted()
+{
+    return State().restricted;
 }
 
 bool zelkFileLocator::OpenArchive(zelkMASFile** archive, const char* path, int32_t list, bool useSearchList2)

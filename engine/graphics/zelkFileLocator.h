@@ -51,6 +51,11 @@ public:
     static void ClearSceneLists();
 
     static bool Locate(bool useArchives, bool useSearchList2, const char* name, zelkLocation& out);
+    // While an archive is set, Locate finds names among its entries alone: no folder, no other
+    // archive, no absolute or special name, so what loads is read from that archive only. An
+    // archive the locator did not open finds nothing; null lifts the restriction.
+    static void RestrictToArchive(const zelkMASFile* archive);
+    static bool IsRestricted();
     // Opens an archive once per disk path and adds one activation of it to archive list 1
     // (list non-zero) or 2; false when it is not found or does not open.
     static bool OpenArchive(zelkMASFile** archive, const char* path, int32_t list, bool useSearchList2);

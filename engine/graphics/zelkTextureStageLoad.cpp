@@ -68,18 +68,27 @@ StageLoadFlags StageFrameFlags(const zelkTextureStage& stage)
     return f;
 }
 
+// Whether the locator finds the stage's file under that stem, as ".dds" or its own extension.
+bool StageFileLocated(const std::string& stem, const char* extension)
+{
+    zelkLocation location;
+    return zelkFileLocator::Locate(true, true, (stem + ".dds").c_str(), location) ||
+           zelkFileLocator::Locate(true, true, (stem + extension).c_str(), location);
+}
+
 // A registered texture the stage may share: under the locator's name prefix first; the bare
-// name only when no prefixed file exists, so a prefixed file is loaded afresh.
+// name only when no prefixed file exists, so a prefixed file is loaded afresh. While the
+// locator is restricted to one archive, only a texture of a file that archive holds is shared.
 zelkTexture* FindSharedStageTexture(const std::string& base, const char* extension, int32_t frameCount)
 {
+    if (zelkFileLocator::IsRestricted() && !StageFileLocated(base, extension))
+        return nullptr;
     const std::string prefix = zelkFileLocator::GetNamePrefix();
     if (!prefix.empty())
     {
         if (zelkTexture* found = ZelkFindTexture((prefix + base).c_str(), frameCount))
             return found;
-        zelkLocation location;
-        if (zelkFileLocator::Locate(true, true, (prefix + base + ".dds").c_str(), location) ||
-            zelkFileLocator::Locate(true, true, (prefix + base + extension).c_str(), location))
+        if (StageFileLocated(prefix + base, extension))
             return nullptr;
     }
     return ZelkFindTexture(base.c_str(), frameCount);

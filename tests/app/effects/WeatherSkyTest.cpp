@@ -7,7 +7,10 @@
 #include "app/effects/Weather.h"
 #include "app/replay/ReplayMan.h"
 #include "app/slots/EventQueue.h"
+#include "app/support/LifeCycleTrace.h"
 #include "app/support/TrackSceneOnDevice.h"
+#include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMASFile.h"
@@ -17,6 +20,7 @@
 #include "engine/graphics/zelkMesh.h"
 #include "engine/util/StringUtil.h"
 #include "framework/GameRand.h"
+#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +315,48 @@ TEST_F(WeatherSkyArchiveTest, AClientLoadsOnlyNewSetsOfItsOwnSession)
     sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX007", "SRTEX007", "SSTEX007"));
     EXPECT_STREQ(sky.mDaySet, "DYTEX007");
     EXPECT_STREQ(DayTexture(), "DYTEX001B");
+}
+
+// A set is read from the sky archive alone. A set name whose texture lies loose in a search
+// folder, even once another material has loaded that file, loads nothing and is reported once
+// for the dome; a set the archive holds loads.
+TEST_F(WeatherSkyArchiveTest, SetsAreReadFromTheSkyArchiveNeverFromLooseFiles)
+{
+    // The loose day sky is a real picture: the archive's first day sky under a name it lacks.
+    zelkMASFile sample;
+    ASSERT_EQ(sample.Open((mDir / "SHARED/SKIES_CENTRAL.QVF").c_str()), 0);
+    const std::unique_ptr<zelkFileBuffer> picture(sample.ReadEntry("DYTEX000.TGA"));
+    ASSERT_NE(picture, nullptr);
+    mDir.Write("LOOSE/DYTEX007.TGA", std::string(reinterpret_cast<const char*>(picture->data),
+                                                  static_cast<size_t>(picture->size)));
+    test::CurrentFolder current{mDir.Path()};
+    zelkFileLocator::AddCurrentDirectory();
+    ASSERT_EQ(zelkFileLocator::AddSearchPath("LOOSE", 0), 0);
+    ASSERT_TRUE(test::TraceCapture::Start());
+    gGameState.mMode = 2;
+    gGameState.mSession = GSESS_QUALIFY;
+    WeatherSky sky;
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX001", "SRTEX001", "SSTEX001"));
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+    test::TraceCapture::Take();
+
+    const char* const kReport = "Unable to adjust texture for material: DAY, set DYTEX007";
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX007", "SRTEX007", "SSTEX007"));
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+    EXPECT_EQ(test::Occurrences(test::TraceCapture::Take(), kReport), 1);
+    EXPECT_FALSE(zelkFileLocator::IsRestricted());
+
+    // The file loads through the general search, and its texture is then registered: the
+    // sky still does not take it.
+    zelkMaterial* other = nullptr;
+    ASSERT_EQ(gMaterialLibrary.CreateMaterial("OTHER", &other, 0, 0, "DYTEX000.TGA"), 0);
+    ASSERT_EQ(other->ReplaceStageTexture(0, "DYTEX007.TGA"), 0);
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX007", "SRTEX000", "SSTEX000"));
+    EXPECT_STREQ(DayTexture(), "DYTEX001B");
+    EXPECT_EQ(test::Occurrences(test::TraceCapture::Take(), kReport), 1);
+
+    sky.ApplySkyEvent(SkyEvent(GSESS_QUALIFY, "DYTEX000", "SRTEX000", "SSTEX000"));
+    EXPECT_STREQ(DayTexture(), "DYTEX000");
 }
 
 TEST_F(WeatherSkySceneTest, SkyBoxGreysByTheTimeOfDayKeepingItsAlpha)

@@ -57,14 +57,6 @@ void ForgetStoneSounds(VehSound& sound)
         sound.StopSound(type);
 }
 
-int32_t Occurrences(const std::string& text, const std::string& line)
-{
-    int32_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
-
 class WindscreenTest : public test::TrackSceneOnDevice
 {
 protected:
@@ -255,7 +247,7 @@ TEST_F(WindscreenTest, WipersClearDropsAndThinSpotsOverThreeToTenPasses)
         EXPECT_LT(list.size(), 200u);
     }
     EXPECT_EQ(0u, probe.Count());
-    EXPECT_EQ(1, Occurrences(test::TraceCapture::Take(), "Too small buffer for the wipers"));
+    EXPECT_EQ(1, test::Occurrences(test::TraceCapture::Take(), "Too small buffer for the wipers"));
 }
 
 TEST_F(WindscreenTest, CracksStopAtTheLimitAndTheFourthStoneHitsTheWindowOnly)
@@ -306,7 +298,7 @@ TEST_F(WindscreenTest, CracksStopAtTheLimitAndTheFourthStoneHitsTheWindowOnly)
     for (int32_t hit = 0; hit < 3; ++hit)
         gSpecialFX.StoneChipHit(Car());
     EXPECT_EQ(0u, probe.Count());
-    EXPECT_EQ(1, Occurrences(test::TraceCapture::Take(), "Sum of percentages must be 100"));
+    EXPECT_EQ(1, test::Occurrences(test::TraceCapture::Take(), "Sum of percentages must be 100"));
     stones = saved;
 }
 

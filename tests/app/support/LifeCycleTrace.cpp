@@ -150,4 +150,12 @@ std::string TraceCapture::Take()
     return fresh;
 }
 
+int32_t Occurrences(const std::string& text, const std::string& line)
+{
+    int32_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
 } // namespace test

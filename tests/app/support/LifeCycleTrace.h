@@ -2,6 +2,7 @@
 // written, and the orders the game object calls the managers in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,8 @@ public:
     // The trace text written since the last Take (since the start for the first).
     static std::string Take();
 };
+
+// How many times line appears in a trace text.
+int32_t Occurrences(const std::string& text, const std::string& line);
 
 } // namespace test

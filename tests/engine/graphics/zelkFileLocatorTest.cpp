@@ -175,6 +175,55 @@ TEST_F(zelkFileLocatorTest, AnArchiveOpensOnceAndEachCloseRemovesOneActivation)
     zelkFileLocator::SetNamePrefix(nullptr);
 }
 
+// Restricted to one opened archive, names are found among its entries and nowhere else;
+// lifted, the search is as before.
+TEST_F(zelkFileLocatorTest, ARestrictionToOneArchiveFindsOnlyItsEntries)
+{
+    zelkMASWriter sky;
+    sky.Add("FOO.TGA", "archived foo", false);
+    sky.Add("SKY.TGA", "archived sky", false);
+    ASSERT_TRUE(sky.Write(mDir / "sky.mas"));
+    zelkMASFile* skyArchive = nullptr;
+    ASSERT_TRUE(zelkFileLocator::OpenArchive(&skyArchive, (mDir / "sky.mas").c_str(), 1, true));
+    zelkFileLocator::AddLiveDirectory("late");
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"textures\\foo.tga", true},  {"sky.tga", true},       {"SKY.TGA", true},
+        {"car_body.tga", false},      {"body.tga", false},     {"late\\x.txt", false},
+        {"c:\\temp\\x.txt", false},   {"/etc/passwd", false},  {"userdata\\log\\tmp.trk", false},
+        {"gamedata\\vehicles\\readme.txt", false},
+    };
+    zelkFileLocator::RestrictToArchive(skyArchive);
+    EXPECT_TRUE(zelkFileLocator::IsRestricted());
+    for (const Case& c : cases)
+    {
+        zelkLocation location;
+        ASSERT_EQ(zelkFileLocator::Locate(true, true, c.name, location), c.found) << c.name;
+        if (c.found)
+        {
+            EXPECT_TRUE(location.inArchive) << c.name;
+            EXPECT_EQ(location.archive, skyArchive) << c.name;
+        }
+    }
+
+    // An archive the locator did not open finds nothing.
+    zelkMASFile own;
+    ASSERT_EQ(own.Open((mDir / "sky.mas").c_str()), 0);
+    zelkFileLocator::RestrictToArchive(&own);
+    zelkLocation location;
+    EXPECT_FALSE(zelkFileLocator::Locate(true, true, "sky.tga", location));
+
+    zelkFileLocator::RestrictToArchive(nullptr);
+    EXPECT_FALSE(zelkFileLocator::IsRestricted());
+    ASSERT_TRUE(zelkFileLocator::Locate(true, true, "textures\\foo.tga", location));
+    EXPECT_EQ(location.diskPath, ".\\TEXTURES\\FOO.TGA");
+    EXPECT_TRUE(zelkFileLocator::Locate(true, true, "late\\x.txt", location));
+}
+
 TEST_F(zelkFileLocatorTest, TheEngineCallsReportTheirFailures)
 {
     char text[ZELK_LAST_ERROR_SIZE];
