@@ -20,6 +20,9 @@ enum MenuResult : int32_t
 // What the menus decided on the last frame; pages also set it.
 extern int32_t gMenuResult;
 
+// Adds the menus' picture folders to the file locator's game search list, once.
+void AddMenuFolders();
+
 // frame counts from 0 on each entry into the menus; frame 0 does the entry work. The quit
 // flag forces MENU_QUIT.
 int32_t StartMenus(int32_t frame, bool quit);

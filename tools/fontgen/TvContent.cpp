@@ -28,13 +28,13 @@ struct TvPlainImage
 };
 
 // Background types 10, 11, 12, 13 and 14. The escape menu's is named by its folder in the game
-// data; the others are found by name.
+// data; the others are found by name in the menus' HUD folder.
 constexpr TvPlainImage kTvBackgroundImages[] = {
-    {"UIData/Hud/Hud_PitBoard_Background.tga", 0xC0202830u, false},
+    {"UIData/Menu/HUD/Hud_PitBoard_Background.tga", 0xC0202830u, false},
     {"GameData/Teams/ESCMENU.DDS", 0xC0000000u, true},
-    {"UIData/Hud/MenuArt_ReplayMode_In-game_Border.tga", 0xFF101010u, false},
-    {"UIData/Hud/HUD_Classification_Background.tga", 0xC0202830u, false},
-    {"UIData/Hud/MenuArt_GridOrder_Background.tga", 0xC0181818u, false},
+    {"UIData/Menu/HUD/MenuArt_ReplayMode_In-game_Border.tga", 0xFF101010u, false},
+    {"UIData/Menu/HUD/HUD_Classification_Background.tga", 0xC0202830u, false},
+    {"UIData/Menu/HUD/MenuArt_GridOrder_Background.tga", 0xC0181818u, false},
 };
 constexpr int32_t kTvPlainImageSide = 16;
 

@@ -22,6 +22,7 @@
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/TvTestPages.h"
 #include "app/track/AIDatabase.h"
+#include "app/ui/StartMenus.h"
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
@@ -327,6 +328,35 @@ TEST_F(TvOverlayManTest, InitAsksForTheFontsAndBackgroundsInItsOrder)
     for (int32_t type : {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})
         EXPECT_NE(gTvOverlayMan.GetBackground(type), nullptr) << type;
     EXPECT_EQ(gTvOverlayMan.GetBackground(3), nullptr);
+}
+
+// The shipped backgrounds of the pit board, replay border, classification, starting grid and
+// escape menu are found where the menus' folders put them, so they draw as pictures in white
+// rather than the grey box that stands in for a missing one.
+TEST_F(TvOverlayManTest, TheShippedBackgroundsAreFoundOnceTheMenusAddTheirFolders)
+{
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(CHICANE_SOURCE_DIR) / "content";
+    fs::copy(content / "UIData/Menu", fs::path(mDir.Path()) / "UIData/Menu", fs::copy_options::recursive);
+    fs::create_directories(fs::path(mDir.Path()) / "GameData/Teams");
+    fs::copy(content / "GameData/Teams/ESCMENU.DDS", fs::path(mDir.Path()) / "GameData/Teams/ESCMENU.DDS");
+    zelkFileLocator::Reset();
+    zelkFileLocator::AddCurrentDirectory();
+    AddMenuFolders();
+    AddMenuFolders();
+    Init(3);
+    for (int32_t type : {10, 11, 12, 13, 14})
+    {
+        zelkPolygon* quad = gTvOverlayMan.GetBackground(type);
+        ASSERT_NE(quad, nullptr) << type;
+        uint32_t colour = 0;
+        ASSERT_EQ(quad->GetVertex(0, nullptr, nullptr, nullptr, nullptr, nullptr, &colour), 0) << type;
+        EXPECT_EQ(colour, 0xFFFFFFFFu) << type;
+    }
+    // The data-display and dial backgrounds come from a car's cockpit; the sample has none.
+    uint32_t colour = 0;
+    ASSERT_EQ(gTvOverlayMan.GetBackground(5)->GetVertex(0, nullptr, nullptr, nullptr, nullptr, nullptr, &colour), 0);
+    EXPECT_EQ(colour, 0x80000000u);
 }
 
 TEST_F(TvOverlayManTest, TextIsAlignedAndScaledForOneCallOnly)
