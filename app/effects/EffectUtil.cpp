@@ -1,11 +1,16 @@
 #include "app/effects/EffectUtil.h"
 
+#include "app/core/Trace.h"
 #include "app/effects/Reaction.h"
+#include "engine/graphics/zelkParticleSystem.h"
 #include "framework/GameGlobal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace qorv
 {
@@ -14,6 +19,10 @@ FlowKeys gSortedFlowKeys;
 GAME_GLOBAL(gSortedFlowKeys);
 RainStreak gRainStreaks[kRainStreakCount];
 GAME_GLOBAL(gRainStreaks);
+// The textures reported missing this run, upper case; as a global of the game it starts
+// empty with each test.
+std::set<std::string> gMissingParticleTextures;
+GAME_GLOBAL(gMissingParticleTextures);
 
 namespace
 {
@@ -48,6 +57,19 @@ float HalfWidthOf(const Reaction& reaction)
 }
 
 } // namespace
+
+void ReportUntexturedParticles(const zelkParticleSystem& system)
+{
+    if (system.mMissingTexture.empty())
+        return;
+    std::string key = system.mMissingTexture;
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!gMissingParticleTextures.insert(key).second)
+        return;
+    TRACE_LINE(TRACE_ERROR, "Particle texture %s not found: particle system %s is drawn untextured",
+               system.mMissingTexture.c_str(), system.mName.c_str());
+}
 
 Vehicle* const* FlowKeys::FindRange(float v, float r, int32_t* count) const
 {

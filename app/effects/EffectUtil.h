@@ -1,12 +1,14 @@
 // Small operations the reactions and emitters share: the sorted vehicle-flow table, box
-// proximity and clipping, the streak quads of sparks and rain drops, the rain-streak table
-// and a hexadecimal reader.
+// proximity and clipping, the streak quads of sparks and rain drops, the rain-streak table,
+// a hexadecimal reader and the report of an untextured particle system.
 #pragma once
 
 #include "engine/util/Matrix3.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+
+class zelkParticleSystem;
 
 namespace qorv
 {
@@ -64,6 +66,10 @@ struct EffectGround
     bool found = false;
 };
 EffectGround FindEffectGround(const Vector3& point, const HTreePoly*& hint);
+
+// Traces, once a run for each texture, a particle system whose texture could not be loaded
+// and which is therefore drawn in plain quads of its colours.
+void ReportUntexturedParticles(const zelkParticleSystem& system);
 
 // Hexadecimal digits read from the end of the text backwards, the last character the lowest
 // digit, up to the first other character: "0x80FFFFFF" and "80FFFFFF" give the same value.

@@ -82,6 +82,7 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
         mNumEffects = 0;
         return;
     }
+    ReportUntexturedParticles(*mParticleSystem);
 
     mEffect.assign(static_cast<size_t>(mNumEffects), SpecialEffect{});
     mNextEffect = 0;

@@ -146,6 +146,10 @@ public:
     // Where the particle textures are looked up: SEASONDIR and VEHICLESDIR unless the file's
     // [LOOSE] SEARCHPATH names another.
     const std::string& GetParticleSearchPath() const { return mParticleSearchPath; }
+    // The particle textures' folder joins the engine's first search list while particle
+    // systems are made (the reactions', the windscreen's), and leaves it again.
+    void AddParticleFolder();
+    void RemoveParticleFolder();
 
     static constexpr int32_t kMaxFeedbackBlocks = 260;
 
@@ -199,10 +203,6 @@ private:
     // The wear and fuel multipliers back to 1, then the scene's season-race values.
     void ReadTrackMultipliers(const char* description);
     void FindTreesAndMarbles();
-    // The particle textures' folder joins the engine's first search list for the session.
-    void AddParticleFolder();
-    void RemoveParticleFolder();
-
     std::vector<TerrainMaterial> mTerrain;
     // Room for the reactions counted by the file's first pass; the first mNumReactions are read.
     std::unique_ptr<Reaction[]> mReactions;

@@ -6,6 +6,8 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/effects/EffectSettings.h"
+#include "app/effects/EffectUtil.h"
+#include "app/effects/SpecialFX.h"
 #include "app/player/SceneList.h"
 #include "app/player/VehData.h"
 #include "app/render/InstanceBounds.h"
@@ -70,6 +72,7 @@ zelkParticleSystem* MakeScreenSystem(const char* name, int32_t count, const char
         TRACE_LINE(TRACE_PROGRESS, "Error creating particle system %s", name);
         return nullptr;
     }
+    ReportUntexturedParticles(*system);
     return system;
 }
 
@@ -186,9 +189,13 @@ bool Windscreen::CreateParticleSystems()
     const WindowCrackSettings& crack = gWindowCrackSettings;
     mDropBirth.assign(static_cast<size_t>(std::max(rain.maxRaindrops, 0)), 0.0f);
     mDirtOpacity.assign(static_cast<size_t>(std::max(dirt.maxSpots, 0)), 0.0f);
+    // The drop, dirt and crack textures are particle textures: they are looked up where the
+    // reactions' are.
+    gSpecialFX.AddParticleFolder();
     mDrops = MakeScreenSystem("RAINDROPS", rain.maxRaindrops, "SE_RAINDROP_00", rain.size);
     mDirt = mDrops != nullptr ? MakeScreenSystem("DIRT", dirt.maxSpots, dirt.texture, dirt.size) : nullptr;
     mCracks = mDirt != nullptr ? MakeScreenSystem("STONECHIPS", crack.maxVisible, crack.texture, crack.size) : nullptr;
+    gSpecialFX.RemoveParticleFolder();
     if (mCracks == nullptr)
     {
         DestroySystems();

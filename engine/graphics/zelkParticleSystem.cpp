@@ -169,9 +169,14 @@ int32_t zelkParticleSystem::BuildQuad(const zelkParticleParams& params)
     }
     // The material's textures are loaded here: nothing else loads a material that no mesh
     // binds. A texture that cannot be loaded leaves the system drawn in its vertex colours with
-    // the failure as the last error, so one missing file does not take the effect away.
+    // the failure as the last error and the texture's name kept, so one missing file does not
+    // take the effect away and the game can still tell.
+    mMissingTexture.clear();
     if (material->LoadTextures(false) != 0)
+    {
         ZelkSetLastError(this, -1, "Error loading material %s for particle system", material->GetName());
+        mMissingTexture = texture;
+    }
     material->SetColor(ZELK_COLOR_EMISSIVE, params.color4);
     if (params.blend != 0)
         material->SetBlend(static_cast<int32_t>(params.blend & 0xFFFF), static_cast<int32_t>(params.blend >> 16));

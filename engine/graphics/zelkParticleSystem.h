@@ -125,6 +125,8 @@ public:
 
     uint32_t mFlags = 0;
     std::string mName;
+    // The texture the system's material could not load (drawn untextured); empty when loaded.
+    std::string mMissingTexture;
     int32_t mVerticesPerParticle = 0;
     int32_t mIndicesPerParticle = 0;
     int32_t mCapacity = 0;

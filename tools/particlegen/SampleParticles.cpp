@@ -19,10 +19,10 @@ const SampleParticle kSampleParticles[] = {
     {"WETSKID.BMP", ParticleShape::Stripe, 0x80303038}, {"GROOVE.BMP", ParticleShape::Stripe, 0x60181818},
     {"RACELINE.BMP", ParticleShape::Stripe, 0x40202020}, {"SPARK.BMP", ParticleShape::Streak, 0xFFFFD060},
     {"RAIN.BMP", ParticleShape::Streak, 0x80C0D0E0}, {"SHARD.BMP", ParticleShape::Spot, 0xFFB0B8C0},
-    // The lens flare's elements and the windscreen's dirt and cracks.
+    // The lens flare's elements and the windscreen's rain drops, dirt and cracks.
     {"FLARE_SUN.BMP", ParticleShape::Spot, 0xFFFFF0C0}, {"FLARE_RING.BMP", ParticleShape::Spot, 0x80C0E0FF},
     {"FLARE_SPOT.BMP", ParticleShape::Spot, 0x80FFC080}, {"DIRTSPOT.BMP", ParticleShape::Spot, 0xC0504030},
-    {"CRACK.BMP", ParticleShape::Streak, 0xC0FFFFFF},
+    {"CRACK.BMP", ParticleShape::Streak, 0xC0FFFFFF}, {"SE_RAINDROP_00.BMP", ParticleShape::Spot, 0x90D8E4F0},
 };
 const size_t kSampleParticleCount = std::size(kSampleParticles);
 

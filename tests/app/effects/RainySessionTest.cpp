@@ -15,6 +15,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkParticleSystem.h"
 #include "support/TempDir.h"
@@ -65,6 +66,13 @@ TEST(RainySessionTest, WipersDropsTreesAndSpectatorsRunInTheRain)
     EXPECT_EQ(2, player->mNumWipers);
     EXPECT_EQ(2, computer->mNumWipers);
     ASSERT_NE(nullptr, player->mDrops);
+    // The drops, dirt spots and cracks are drawn in the sample content's textures.
+    for (const zelkParticleSystem* system : {player->mDrops, player->mDirt, player->mCracks})
+    {
+        ASSERT_NE(nullptr, system);
+        EXPECT_NE(nullptr, system->mRender.material->GetTextureStage(0)->mTex) << system->mName;
+        EXPECT_EQ("", system->mMissingTexture) << system->mName;
+    }
     ASSERT_FALSE(gSpecialFX.mTrees.empty());
     const zelkInstance* wiper = player->mWiper[0];
     const Vector3 rest = wiper->GetPosition();

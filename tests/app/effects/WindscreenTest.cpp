@@ -6,6 +6,7 @@
 #include "app/audio/VehSoundType.h"
 #include "app/core/SimClock.h"
 #include "app/effects/EffectSettings.h"
+#include "app/effects/EffectUtil.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Windscreen.h"
 #include "app/player/VehData.h"
@@ -143,6 +144,29 @@ protected:
     VehData mRecord;
     zelkInstance* mBody = nullptr;
 };
+
+// A screen system whose texture is missing is drawn in plain quads: the trace says so once for
+// that texture, in whatever case it was named, and no dialog interrupts the player.
+TEST(WindscreenTextureTest, AMissingTextureIsTracedOnceWithoutADialog)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    test::BoxProbe probe;
+    zelkParticleSystem textured;
+    textured.mName = "RAINDROPS";
+    ReportUntexturedParticles(textured);
+    for (const char* name : {"dirtspot.bmp", "DIRTSPOT.BMP", "dirtspot.bmp"})
+    {
+        zelkParticleSystem untextured;
+        untextured.mName = "DIRT";
+        untextured.mMissingTexture = name;
+        ReportUntexturedParticles(untextured);
+    }
+    const std::string trace = test::TraceCapture::Take();
+    const char* report = "Particle texture dirtspot.bmp not found: particle system DIRT is drawn untextured";
+    EXPECT_EQ(1, test::Occurrences(trace, report));
+    EXPECT_EQ(1, test::Occurrences(trace, "drawn untextured"));
+    EXPECT_EQ(0u, probe.Count());
+}
 
 TEST_F(WindscreenTest, DropsComeMoreSlowlyTheHarderItRainsAndAFrameSpawnsAtMostThePool)
 {

@@ -114,11 +114,13 @@ TEST_F(zelkParticleSystemTest, AQuadSystemLoadsItsTextureAndDrawsInItsColoursWit
     ASSERT_EQ(bare.Build(mScene, Quads(2)), 0);
     EXPECT_EQ(LastError(), "Error loading material SMOKE for particle system");
     EXPECT_EQ(bare.mRender.material->GetTextureStage(0)->mTex, nullptr);
+    EXPECT_EQ(bare.mMissingTexture, "smoke");
 
     AddDDS("SMOKE.DDS", 8, 8, ZELK_FORMAT_A8R8G8B8);
     zelkParticleSystem textured;
     ASSERT_EQ(textured.Build(mScene, Quads(2)), 0) << LastError();
     EXPECT_NE(textured.mRender.material->GetTextureStage(0)->mTex, nullptr);
+    EXPECT_EQ(textured.mMissingTexture, "");
 }
 
 TEST_F(zelkParticleSystemTest, RandomAtlasFramesComeFromTheAtlasAndAtLeastOneFrame)
