@@ -122,7 +122,7 @@ std::string SceneFileKey(const char* name)
 [[gnu::always_inline]] inline bool SceneName(zelkTextParser& parser, zelkKeyword keyword, char* out)
 {
     out[0] = '\0';
-    return parser.GetKeyword(keyword, kSceneNameSize, out) > 0;
+    return parser.GetFirstItem(keyword, out, kSceneNameSize) != 0;
 }
 
 // The switch form: present, and whether the value is TRUE.

@@ -3,6 +3,7 @@
 #include "engine/graphics/zelkFileBuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -121,6 +122,101 @@ int32_t ReadLineInt(const char* text, const char* limit, char** end)
         }
     }
     return static_cast<int32_t>(std::strtol(text, end, 10));
+}
+
+// Powers of ten a float holds exactly.
+constexpr float kExactTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// Whether c, the byte after a number, would have ReadLineFloat hand the number to strtof.
+bool RunsOn(unsigned char c)
+{
+    if (c < 0x80)
+        return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '.';
+    return std::isalnum(c) != 0;
+}
+
+// A plain decimal at text, before limit, read as ReadLineFloat reads it: an optional '-', digits
+// with an optional point, not followed by a letter, a digit or a point, of at most 24 bits of
+// digits and ten after the point. Both the digits and the power of ten are then exact floats,
+// so one division rounds as the library does. False (nothing read) for anything else.
+bool ReadPlainFloat(const char*& text, const char* limit, float& out)
+{
+    const char* p = text;
+    const bool negative = p < limit && *p == '-';
+    p += negative ? 1 : 0;
+    uint64_t digits = 0;
+    int32_t count = 0;
+    int32_t after = -1;
+    for (; p < limit; ++p)
+    {
+        const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
+        if (d < 10)
+        {
+            digits = digits * 10 + d;
+            ++count;
+            after += after >= 0 ? 1 : 0;
+        }
+        else if (*p == '.' && after < 0)
+            after = 0;
+        else
+            break;
+        if (count > 18)
+            return false;
+    }
+    if (count == 0 || (p < limit && RunsOn(static_cast<unsigned char>(*p))) || digits > (uint64_t{1} << 24) ||
+        after > 10)
+        return false;
+    float value = static_cast<float>(digits);
+    if (after > 0)
+        value /= kExactTens[after];
+    out = negative ? -value : value;
+    text = p;
+    return true;
+}
+
+// A plain decimal integer at text, before limit, read as ReadLineInt reads it: an optional '-'
+// and at most 18 digits. False (nothing read) for anything else.
+bool ReadPlainInt(const char*& text, const char* limit, int32_t& out)
+{
+    const char* p = text;
+    const bool negative = p < limit && *p == '-';
+    p += negative ? 1 : 0;
+    const char* first = p;
+    long value = 0;
+    for (; p < limit; ++p)
+    {
+        const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
+        if (d >= 10)
+            break;
+        if (p - first >= 18)
+            return false;
+        value = value * 10 + static_cast<long>(d);
+    }
+    if (p == first)
+        return false;
+    out = static_cast<int32_t>(negative ? -value : value);
+    text = p;
+    return true;
+}
+
+// Reads a value's numbers in place, as ReadNumbers reads a copy of the value ended at limit: a
+// number missing at the end is 0. False, with some places perhaps written, when a number is
+// not plain.
+template <typename T, typename ReadPlain>
+bool ReadPlainNumbers(const char* cursor, const char* limit, std::initializer_list<T*> places, ReadPlain read)
+{
+    cursor += cursor < limit ? 1 : 0;
+    for (T* out : places)
+    {
+        if (out == nullptr)
+            continue;
+        if (cursor >= limit)
+            *out = T{};
+        else if (!read(cursor, limit, *out))
+            return false;
+        cursor += cursor < limit ? 1 : 0;
+    }
+    return true;
 }
 
 // Copies an item upper-cased and cut at its first ')', within size bytes.
@@ -272,6 +368,15 @@ int32_t zelkTextParser::ReadLine()
     int32_t lead = 0;
     while (lead < cap && (start[lead] == ' ' || start[lead] == '\t'))
         ++lead;
+    // Most lines need none of the normalisation's rarer steps: they are copied, normalised and
+    // indexed in one pass.
+    int32_t used = 0;
+    mState = ReadPlainLine(start + lead, cap - lead, used);
+    if (mState >= 0)
+    {
+        mPosition += lead + used;
+        return mState;
+    }
     int32_t length = lead;
     int32_t zero = -1;
     // Whole words without a line feed or a zero byte go at once; the rest byte by byte.
@@ -307,6 +412,98 @@ int32_t zelkTextParser::ReadLine()
     // A zero byte inside the line ends it as a terminator would.
     mState = ClassifyLine(zero >= 0 ? zero : copied + 1);
     return mState;
+}
+
+int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& used)
+{
+    // Bytes that need a look: the rest are copied, upper-cased within keys. A carriage return,
+    // a zero byte, a quote, a comment or spaces after a comma make the line one for ClassifyLine,
+    // as does a line feed not within count and a block end other than a lone '}'.
+    enum : uint8_t
+    {
+        kPlain,
+        kEquals,
+        kSpace,
+        kFeed,
+        kSlash,
+        kComma,
+        kOther,
+    };
+    static constexpr auto kKinds = []
+    {
+        std::array<uint8_t, 256> kinds{};
+        kinds['='] = kEquals;
+        kinds[' '] = kSpace;
+        kinds['\n'] = kFeed;
+        kinds['/'] = kSlash;
+        kinds[','] = kComma;
+        kinds['"'] = kinds['\r'] = kinds['\0'] = kOther;
+        return kinds;
+    }();
+    BeginIndex();
+    int32_t equalsSeen = 0;
+    int32_t key = 0;
+    int32_t equals = -1;
+    for (int32_t i = 0;; ++i)
+    {
+        uint8_t kind = kPlain;
+        if (equals < 0)
+        {
+            for (; i < count && (kind = kKinds[static_cast<unsigned char>(in[i])]) == kPlain; ++i)
+                mLine[i] = static_cast<char>(mUpper[static_cast<unsigned char>(in[i])]);
+        }
+        else
+        {
+            for (; i < count && (kind = kKinds[static_cast<unsigned char>(in[i])]) == kPlain; ++i)
+                mLine[i] = in[i];
+        }
+        if (i >= count)
+            return -1;
+        mLine[i] = in[i];
+        switch (kind)
+        {
+        case kEquals:
+            if (equals < 0)
+                equals = i;
+            else
+                ++equalsSeen;
+            break;
+        case kSpace:
+            if (equals >= 0)
+            {
+                AddKey(key, equals, i);
+                ++equalsSeen;
+                key = i + 1;
+                equals = -1;
+            }
+            break;
+        case kFeed:
+        {
+            if (equals >= 0)
+            {
+                AddKey(key, equals, i);
+                ++equalsSeen;
+            }
+            int32_t length = i;
+            while (length > 0 && mLine[length - 1] == ' ')
+                --length;
+            if (length > 1 && mLine[length - 1] == '}')
+                return -1;
+            mLine[length] = '\0';
+            mLineLength = length;
+            used = i + 1;
+            mEqualsAfterFirst = equalsSeen - (length > 0 && mLine[0] == '=' ? 1 : 0);
+            return length == 0 ? ZELK_LINE_EMPTY : length == 1 && mLine[0] == '}' ? ZELK_LINE_BLOCK_END : ZELK_LINE_KEYWORD;
+        }
+        case kSlash:
+        case kComma:
+            if (i + 1 < count && in[i + 1] == (kind == kSlash ? '/' : ' '))
+                return -1;
+            break;
+        default:
+            return -1;
+        }
+    }
 }
 
 int32_t zelkTextParser::ClassifyLine(int32_t measured)
@@ -389,11 +586,7 @@ void zelkTextParser::IndexLine()
     // value to the next space, and the next key starts after that space.
     if (mLineLength < 0)
         mLineLength = static_cast<int32_t>(std::strlen(mLine));
-    mKeyCount = 0;
-    mKeyMask = 0;
-    mEqualsAfterFirst = 0;
-    for (uint64_t& word : mSetMask)
-        word = 0;
+    BeginIndex();
     int32_t key = 0;
     int32_t equalsSeen = 0;
     while (key <= mLineLength)
@@ -414,20 +607,7 @@ void zelkTextParser::IndexLine()
             }
             ++equalsSeen;
         }
-        const size_t keyLength = static_cast<size_t>(valueStart - 1 - key);
-        mKeyMask |= KeyBit(mUpper, mLine + key, keyLength);
-        if (mKeywords != nullptr)
-        {
-            const int32_t id = mKeywords->Find(mUpper, mLine + key, keyLength);
-            const uint64_t bit = id >= 0 ? uint64_t{1} << (id & 63) : 0;
-            if (id >= 0 && (mSetMask[id >> 6] & bit) == 0)
-            {
-                mSetMask[id >> 6] |= bit;
-                mSetKey[id] = static_cast<uint16_t>(mKeyCount);
-            }
-        }
-        mKeys[mKeyCount++] = KeyPlace{static_cast<uint16_t>(key), static_cast<uint16_t>(valueStart - 1),
-                                      static_cast<uint16_t>(end)};
+        AddKey(key, valueStart - 1, end);
         // This pair's own '=' sign.
         equalsSeen += 1;
         if (end >= mLineLength)
@@ -436,6 +616,33 @@ void zelkTextParser::IndexLine()
     }
     // Signs after the first character: a line starting with '=' holds one at its start.
     mEqualsAfterFirst = equalsSeen - (mLineLength > 0 && mLine[0] == '=' ? 1 : 0);
+}
+
+void zelkTextParser::BeginIndex()
+{
+    mKeyCount = 0;
+    mKeyMask = 0;
+    mEqualsAfterFirst = 0;
+    for (uint64_t& word : mSetMask)
+        word = 0;
+}
+
+void zelkTextParser::AddKey(int32_t key, int32_t equals, int32_t end)
+{
+    const size_t keyLength = static_cast<size_t>(equals - key);
+    mKeyMask |= KeyBit(mUpper, mLine + key, keyLength);
+    if (mKeywords != nullptr)
+    {
+        const int32_t id = mKeywords->Find(mUpper, mLine + key, keyLength);
+        const uint64_t bit = id >= 0 ? uint64_t{1} << (id & 63) : 0;
+        if (id >= 0 && (mSetMask[id >> 6] & bit) == 0)
+        {
+            mSetMask[id >> 6] |= bit;
+            mSetKey[id] = static_cast<uint16_t>(mKeyCount);
+        }
+    }
+    mKeys[mKeyCount++] =
+        KeyPlace{static_cast<uint16_t>(key), static_cast<uint16_t>(equals), static_cast<uint16_t>(end)};
 }
 
 int32_t zelkTextParser::FindSetKey(int32_t id, bool firstOnly) const
@@ -585,10 +792,39 @@ int32_t zelkTextParser::GetIndexedStrings(zelkKeyword keyword, int32_t* index, s
     return SplitItems(mToken + (cursor - mToken), false, outs, sizes, kMaxStrings);
 }
 
+int32_t zelkTextParser::GetFirstItemFound(zelkKeyword keyword, char* destination, size_t size)
+{
+    // The value as GetKeyword takes it, the statement form's or the pair's.
+    const bool statement = mEqualsAfterFirst == 1;
+    const int32_t k = FindKey(keyword, statement);
+    if (k < 0)
+        return 0;
+    const KeyPlace& place = mKeys[k];
+    const char* item = mLine + place.equals + 1;
+    const char* end = mLine + (statement ? mLineLength : place.end);
+    while (item < end && (*item == ',' || *item == '('))
+        ++item;
+    if (item == end)
+        return 0;
+    if (destination != nullptr && size > 0)
+    {
+        size_t i = 0;
+        for (; item + i < end && item[i] != ',' && item[i] != '(' && item[i] != ')' && i + 1 < size; ++i)
+            destination[i] = static_cast<char>(Upper(mUpper, item[i]));
+        destination[i] = '\0';
+    }
+    return 1;
+}
+
 int32_t zelkTextParser::GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d)
 {
-    if (FindPair(keyword) == 0)
+    const int32_t k = FindKey(keyword, false);
+    if (k < 0)
         return 0;
+    const int32_t given = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr);
+    if (ReadPlainNumbers(mLine + mKeys[k].equals + 1, mLine + mKeys[k].end, {a, b, c, d}, ReadPlainInt))
+        return 1 + given;
+    TakeValue(mKeys[k], true);
     const char* limit = mToken + mTokenLength;
     return 1 + ReadNumbers(mToken, {a, b, c, d},
                            [limit](const char* text, char** end) { return ReadLineInt(text, limit, end); });
@@ -596,8 +832,13 @@ int32_t zelkTextParser::GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b
 
 int32_t zelkTextParser::GetFloatsFound(zelkKeyword keyword, float* a, float* b, float* c, float* d)
 {
-    if (FindPair(keyword) == 0)
+    const int32_t k = FindKey(keyword, false);
+    if (k < 0)
         return 0;
+    const int32_t given = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr);
+    if (ReadPlainNumbers(mLine + mKeys[k].equals + 1, mLine + mKeys[k].end, {a, b, c, d}, ReadPlainFloat))
+        return 1 + given;
+    TakeValue(mKeys[k], true);
     const char* limit = mToken + mTokenLength;
     return 1 + ReadNumbers(mToken, {a, b, c, d},
                            [limit](const char* text, char** end) { return ReadLineFloat(text, limit, end); });

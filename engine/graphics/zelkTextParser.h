@@ -137,6 +137,12 @@ public:
     {
         return MayHold(keyword) ? GetKeywordFound(keyword, size, s1, s2, s3, s4, s5, s6, s7, s8) : 0;
     }
+    // GetKeyword's first item alone: 1 with destination holding it when the keyword is present
+    // with an item, else 0 (destination untouched).
+    int32_t GetFirstItem(zelkKeyword keyword, char* destination, size_t size)
+    {
+        return MayHold(keyword) ? GetFirstItemFound(keyword, destination, size) : 0;
+    }
     // Items 1 and 2 as strings, 3 and 4 as integers (i2 zeroed first), 5 as a string; 1 when
     // the keyword is present.
     int32_t GetKeywordMixed(zelkKeyword keyword, size_t size, char* s1, char* s2, int32_t* i1, int32_t* i2,
@@ -196,6 +202,7 @@ private:
     int32_t GetQuotedFound(zelkKeyword keyword, char* destination, size_t size);
     int32_t GetKeywordFound(zelkKeyword keyword, size_t size, char* s1, char* s2, char* s3, char* s4, char* s5,
                             char* s6, char* s7, char* s8);
+    int32_t GetFirstItemFound(zelkKeyword keyword, char* destination, size_t size);
     int32_t GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d);
     int32_t GetFloatsFound(zelkKeyword keyword, float* a, float* b, float* c, float* d);
 
@@ -215,6 +222,14 @@ private:
     // The current line's pairs and its count of '=' after the first character, found once per
     // line on the first query.
     void IndexLine();
+    // Copies, normalises and indexes the line of the count bytes at in (its leading blanks
+    // passed over) in one pass when it is plain: its state, with used the bytes up to its line
+    // feed's end; or -1 for the full reading to take it afresh.
+    int32_t ReadPlainLine(const char* in, int32_t count, int32_t& used);
+    // Empties the line's index; adds the pair whose key runs from key to its '=' at equals and
+    // whose value ends at end.
+    void BeginIndex();
+    void AddKey(int32_t key, int32_t equals, int32_t end);
     // The index of the pair whose key is the keyword, or -1.
     int32_t FindKey(zelkKeyword keyword, bool firstOnly);
     // The index of the pair whose key is the set's keyword id (the first such), or -1.

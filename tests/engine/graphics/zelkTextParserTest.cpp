@@ -46,6 +46,14 @@ TEST(zelkTextParser, LinesAreNormalisedAndClassified)
         {"tab\t\n", ZELK_LINE_KEYWORD, "TAB\t"},
         {"\r\n", ZELK_LINE_EMPTY, ""},
         {"open=\"never closed\n", ZELK_LINE_KEYWORD, "OPEN=\"never closed"},
+        // Lines that look plain up to a mark further on: what came before it reads alike.
+        {"a=1 b} // note\n", ZELK_LINE_BLOCK_END, "a=1 b}"},
+        {"key=v,  w x=1\n", ZELK_LINE_KEYWORD, "KEY=v,W X=1"},
+        {"a=b c=d   \r\n", ZELK_LINE_KEYWORD, "A=b C=d"},
+        {"a=b\rc=d\n", ZELK_LINE_KEYWORD, "A=b\rc=d"},
+        {"x=(1,2)/y z=3\n", ZELK_LINE_KEYWORD, "X=(1,2)/y Z=3"},
+        {"}  \n", ZELK_LINE_BLOCK_END, "}"},
+        {"}x=1\n", ZELK_LINE_KEYWORD, "}X=1"},
     };
     for (const auto& c : cases)
     {
@@ -182,6 +190,13 @@ TEST(zelkTextParser, KeywordSetQueriesAnswerAsText)
             char a[16] = {}, b[16] = {};
             EXPECT_EQ(plain.GetKeyword(name, sizeof(a), a), fast.GetKeyword(key, sizeof(b), b)) << text << name;
             EXPECT_STREQ(a, b) << text << name;
+            // The first item alone is GetKeyword's first, in a buffer too small for it too.
+            char first[16] = {}, small[3] = {}, cut[3] = {};
+            EXPECT_EQ(fast.GetFirstItem(key, first, sizeof(first)), plain.GetKeyword(name, sizeof(a), a) > 0 ? 1 : 0)
+                << text << name;
+            EXPECT_STREQ(first, a) << text << name;
+            EXPECT_EQ(plain.GetFirstItem(name, small, sizeof(small)), plain.GetKeyword(name, sizeof(cut), cut) > 0 ? 1 : 0);
+            EXPECT_STREQ(small, cut) << text << name;
         }
     }
 }
@@ -191,7 +206,10 @@ TEST(zelkTextParser, NumbersReadAsStrtofReadsThem)
 {
     const char* values[] = {"1.5",  "-2",   "3e1",   ".5",   "1.",       "-.25",  "1e40",  "1e-50", "1e-40",
                             "+2",   "0x1p3", "inf",  "-INFINITY", "1.5f", "2e",    "-",     "0.1",
-                            "16777217", "3.4028235e38", "1.17549435e-38", "7.006e-46"};
+                            "16777217", "3.4028235e38", "1.17549435e-38", "7.006e-46",
+                            // Plain decimals about the limits of those read without the library.
+                            "16777216", "-0", "0.30000001", "1677721.6", "0.0000000001", "0.00000000001",
+                            "123456.7891", "000000000000000000001.5", "1.5.2", "7e"};
     for (const char* value : values)
     {
         const std::string text = std::string("V=(") + value + ",9)\n";
