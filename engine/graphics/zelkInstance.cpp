@@ -20,7 +20,13 @@ int32_t zelkInstance::SetName(const char* name, uint32_t creationFlags)
 {
     mName = name != nullptr ? name : "";
     for (char& c : mName)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    {
+        // Upper-case letters and digits stay in every locale (a loader's names come upper-cased);
+        // the rest go by the locale's upper case.
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 'A' || u > 'Z') && (u < '0' || u > '9'))
+            c = static_cast<char>(std::toupper(u));
+    }
     if ((creationFlags & ZELK_INSTANCE_MOVEABLE) != 0)
         mFlags |= ZELK_INSTANCE_MOVEABLE;
     if ((creationFlags & ZELK_INSTANCE_STAMP) != 0)

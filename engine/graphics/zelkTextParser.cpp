@@ -144,29 +144,26 @@ bool ReadPlainFloat(const char*& text, const char* limit, float& out)
     const char* p = text;
     const bool negative = p < limit && *p == '-';
     p += negative ? 1 : 0;
+    // More than 18 digits may overflow the sum's bits, but are refused below; a signed sum
+    // converts to a float in one step.
     uint64_t digits = 0;
-    int32_t count = 0;
-    int32_t after = -1;
-    for (; p < limit; ++p)
+    const char* first = p;
+    for (uint32_t d; p < limit && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+        digits = digits * 10 + d;
+    int32_t count = static_cast<int32_t>(p - first);
+    int32_t after = 0;
+    if (p < limit && *p == '.')
     {
-        const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
-        if (d < 10)
-        {
+        const char* point = ++p;
+        for (uint32_t d; p < limit && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
             digits = digits * 10 + d;
-            ++count;
-            after += after >= 0 ? 1 : 0;
-        }
-        else if (*p == '.' && after < 0)
-            after = 0;
-        else
-            break;
-        if (count > 18)
-            return false;
+        after = static_cast<int32_t>(p - point);
+        count += after;
     }
-    if (count == 0 || (p < limit && RunsOn(static_cast<unsigned char>(*p))) || digits > (uint64_t{1} << 24) ||
-        after > 10)
+    if (count == 0 || count > 18 || (p < limit && RunsOn(static_cast<unsigned char>(*p))) ||
+        digits > (uint64_t{1} << 24) || after > 10)
         return false;
-    float value = static_cast<float>(digits);
+    float value = static_cast<float>(static_cast<int64_t>(digits));
     if (after > 0)
         value /= kExactTens[after];
     out = negative ? -value : value;
@@ -417,8 +414,8 @@ int32_t zelkTextParser::ReadLine()
 int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& used)
 {
     // Bytes that need a look: the rest are copied, upper-cased within keys. A carriage return,
-    // a zero byte, a quote, a comment or spaces after a comma make the line one for ClassifyLine,
-    // as does a line feed not within count and a block end other than a lone '}'.
+    // a zero byte, a quote, a comment or a space after a comma make the line one for
+    // ClassifyLine, as does a line feed not within count and a block end other than a lone '}'.
     enum : uint8_t
     {
         kPlain,
@@ -426,7 +423,6 @@ int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& us
         kSpace,
         kFeed,
         kSlash,
-        kComma,
         kOther,
     };
     static constexpr auto kKinds = []
@@ -436,7 +432,6 @@ int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& us
         kinds[' '] = kSpace;
         kinds['\n'] = kFeed;
         kinds['/'] = kSlash;
-        kinds[','] = kComma;
         kinds['"'] = kinds['\r'] = kinds['\0'] = kOther;
         return kinds;
     }();
@@ -469,6 +464,8 @@ int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& us
                 ++equalsSeen;
             break;
         case kSpace:
+            if (i > 0 && in[i - 1] == ',')
+                return -1;
             if (equals >= 0)
             {
                 AddKey(key, equals, i);
@@ -496,8 +493,7 @@ int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& us
             return length == 0 ? ZELK_LINE_EMPTY : length == 1 && mLine[0] == '}' ? ZELK_LINE_BLOCK_END : ZELK_LINE_KEYWORD;
         }
         case kSlash:
-        case kComma:
-            if (i + 1 < count && in[i + 1] == (kind == kSlash ? '/' : ' '))
+            if (i + 1 < count && in[i + 1] == '/')
                 return -1;
             break;
         default:
