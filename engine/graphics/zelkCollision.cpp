@@ -6,6 +6,7 @@
 
 #include "engine/device/zelkLastError.h"
 #include "engine/graphics/zelkActor.h"
+#include "engine/graphics/zelkCollisionGrid.h"
 #include "engine/graphics/zelkMath.h"
 
 #include <algorithm>
@@ -240,6 +241,7 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
             zelkMath::TransformPoint({v.x, v.y, v.z}, out, otherWorld);
         return out;
     };
+    std::vector<int32_t> candidates;
     for (int32_t m = 0; m < other->GetMeshCount(); ++m)
     {
         const zelkMesh& mesh = *other->GetMesh(m);
@@ -253,21 +255,22 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
         const float reach = object.radius + meshRadius;
         if (!(reach * reach > zelkMath::DistanceSquared(centre, meshCentre)) || (mode & 0x1) == 0)
             continue;
-        for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
+        // One triangle's spheres, side and segments; false when a callback replaced the points.
+        const auto testTriangle = [&](int32_t k)
         {
-            const zelkMeshTriangle& triangle = *mesh.GetTriangle(k);
+            const zelkMeshTriangle& triangle = mesh.mTriangles[static_cast<size_t>(k)];
             Vector3 centroid = triangle.centroid;
             if (placed)
                 zelkMath::TransformPoint(triangle.centroid, centroid, otherWorld);
             const float near = object.radius + triangle.radius;
             if (zelkMath::DistanceSquared(centroid, centre) > near * near)
-                continue;
+                return true;
             zelkPlane plane;
             mesh.GetTrianglePlane(k, plane);
             Vector3 n{plane.a, plane.b, plane.c};
             // A degenerate triangle has no side to cross.
             if (!(n.LengthSquared() > 0.0f))
-                continue;
+                return true;
             if (placed)
                 zelkMath::RotateVector({plane.a, plane.b, plane.c}, n, otherWorld);
             zelkVertexPosition va;
@@ -308,9 +311,27 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
                 DispatchContact(contact);
                 // A callback that replaced the points ends the test.
                 if (mCollision.get() != &object)
-                    return;
+                    return false;
+            }
+            return true;
+        };
+        // A mesh in scene coordinates is tested only on the triangles its grid finds near the
+        // points' sphere; the sphere test above still decides each of them.
+        if (!placed && mesh.GetTriangleCount() >= zelkCollisionGrid::kMinTriangles)
+        {
+            if (mesh.mCollisionGrid == nullptr || !mesh.mCollisionGrid->Matches(mesh))
+                mesh.mCollisionGrid = std::make_unique<zelkCollisionGrid>(mesh);
+            if (mesh.mCollisionGrid->Candidates(centre, object.radius, candidates))
+            {
+                for (const int32_t k : candidates)
+                    if (!testTriangle(k))
+                        return;
+                continue;
             }
         }
+        for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
+            if (!testTriangle(k))
+                return;
     }
 }
 

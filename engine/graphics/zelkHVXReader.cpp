@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkHVXReader.h"
 
 #include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkCollisionGrid.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkHVXFields.h"
@@ -209,6 +210,7 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
         planesAt + static_cast<int64_t>(header.planeCount) * ZELK_HVX_PLANE_SIZE > static_cast<int64_t>(in.Left()))
         return CorruptHVX(this, path, "plane count");
     mTriangles.resize(static_cast<size_t>(header.triangleCount));
+    mCollisionGrid.reset();
     for (zelkMeshTriangle& triangle : mTriangles)
     {
         zelkHVXTriangle stored;

@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkMesh.h"
 
+#include "engine/graphics/zelkCollisionGrid.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkKeyframe.h"
 #include "engine/util/LittleEndian.h"
@@ -140,6 +141,7 @@ void zelkMesh::AddTriangle(int32_t a, int32_t b, int32_t c, const zelkMaterial* 
     mPlanes.push_back({n.x, n.y, n.z, Vector3::Dot(n, pa)});
     FillTriangleInfo(triangle);
     mTriangles.push_back(triangle);
+    mCollisionGrid.reset();
 }
 
 const zelkMeshSection* zelkMesh::FindVertex(int32_t index, int32_t& local) const
@@ -324,6 +326,7 @@ void zelkMesh::FillTriangleInfo(zelkMeshTriangle& triangle) const
 
 void zelkMesh::BuildTriangleInfo()
 {
+    mCollisionGrid.reset();
     for (zelkMeshTriangle& triangle : mTriangles)
         FillTriangleInfo(triangle);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class zelkCollisionGrid;
 class zelkInstance;
 class zelkKeyframeAnimation;
 class zelkShader;
@@ -292,6 +293,9 @@ public:
     zelkShadowCaster* mShadowCaster = nullptr;
     zelkTransform mPlacement;
     std::vector<zelkMeshTriangle> mTriangles;
+    // The collision test's grid of the triangles, made on the first test against the mesh
+    // where it stands in scene coordinates; dropped when the triangle records are refitted.
+    mutable std::unique_ptr<zelkCollisionGrid> mCollisionGrid;
     std::vector<zelkPlane> mPlanes;
     // Node records, ZELK_MESH_NODE_SIZE bytes each, as read.
     std::vector<uint8_t> mNodes;

@@ -7,6 +7,13 @@ namespace
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
+// The angle modulo 2 pi, keeping its sign: fmod returns an angle already within a turn as it
+// is, so only the others pay for the division.
+float TransformWithinTurn(float angle)
+{
+    return std::fabs(angle) < kTwoPi ? angle : std::fmod(angle, kTwoPi);
+}
+
 } // namespace
 
 zelkTransform::zelkTransform()
@@ -37,9 +44,9 @@ void zelkTransform::SetPosition(float x, float y, float z)
 
 void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
 {
-    mAngles[0] = std::fmod(pitch, kTwoPi);
-    mAngles[1] = std::fmod(yaw, kTwoPi);
-    mAngles[2] = std::fmod(roll, kTwoPi);
+    mAngles[0] = TransformWithinTurn(pitch);
+    mAngles[1] = TransformWithinTurn(yaw);
+    mAngles[2] = TransformWithinTurn(roll);
     const float sa = std::sin(mAngles[0]), ca = std::cos(mAngles[0]);
     const float sb = std::sin(mAngles[1]), cb = std::cos(mAngles[1]);
     const float sc = std::sin(mAngles[2]), cc = std::cos(mAngles[2]);

@@ -1,11 +1,16 @@
 #include "engine/device/zelkLastError.h"
+#include "engine/graphics/zelkCollisionGrid.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -265,6 +270,145 @@ TEST(zelkCollision, PointsFollowTheirInstanceAndAMoveableTargetItsPlacement)
     EXPECT_NEAR(contact.normal[1], -1.0f, 1e-5f);
     EXPECT_NEAR(contact.position[1], 2.0f, 1e-5f);
     EXPECT_NEAR(contact.distance, 1.0f, 1e-5f);
+}
+
+// A mesh of scattered triangles of many sizes along a 200 m strip, as a circuit's walls are
+// long and thin: small ones, some metres long, one lying over the whole strip, a degenerate
+// one and one whose centroid is not a number.
+std::unique_ptr<zelkMesh> MakeScatteredMesh()
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_COLLTARGET);
+    uint32_t state = 12345u;
+    const auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    const auto add = [&mesh](const Vector3& a, const Vector3& b, const Vector3& c)
+    {
+        mesh->AddTriangle(mesh->AddVertex(a.x, a.y, a.z), mesh->AddVertex(b.x, b.y, b.z),
+                          mesh->AddVertex(c.x, c.y, c.z), nullptr);
+    };
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        const Vector3 at{next() * 200.0f - 100.0f, next() * 2.0f, next() * 20.0f - 10.0f};
+        const float size = i % 10 == 0 ? 8.0f : 0.5f + next();
+        add(at, at + Vector3{size, next(), 0.0f}, at + Vector3{0.0f, next(), size * next()});
+    }
+    add({-150.0f, 0.0f, -40.0f}, {150.0f, 0.0f, -40.0f}, {0.0f, 0.0f, 40.0f});
+    add({5.0f, 1.0f, 5.0f}, {5.0f, 1.0f, 5.0f}, {5.0f, 1.0f, 5.0f});
+    add({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    mesh->mTriangles.back().centroid.x = std::numeric_limits<float>::quiet_NaN();
+    return mesh;
+}
+
+// The triangles the collision test's sphere test lets through, found by visiting every one.
+std::vector<int32_t> TrianglesNear(const zelkMesh& mesh, const Vector3& centre, float reach)
+{
+    std::vector<int32_t> near;
+    for (int32_t k = 0; k < mesh.GetTriangleCount(); ++k)
+    {
+        const zelkMeshTriangle& triangle = *mesh.GetTriangle(k);
+        const float r = reach + triangle.radius;
+        if (!(zelkMath::DistanceSquared(triangle.centroid, centre) > r * r))
+            near.push_back(k);
+    }
+    return near;
+}
+
+TEST(zelkCollision, TheGridNamesEveryTriangleTheSphereTestLetsThroughInOrder)
+{
+    auto mesh = MakeScatteredMesh();
+    const zelkCollisionGrid grid(*mesh);
+    EXPECT_TRUE(grid.Matches(*mesh));
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        Vector3 centre;
+        float reach;
+        bool answered;
+    } cases[] = {
+        {"inside the strip", {10.0f, 0.5f, 2.0f}, 3.0f, true},
+        {"at the strip's end", {-99.0f, 0.0f, -9.0f}, 4.0f, true},
+        {"no reach", {0.0f, 0.0f, 0.0f}, 0.0f, true},
+        {"a negative reach", {20.0f, 1.0f, 0.0f}, -3.0f, true},
+        {"far above", {0.0f, 500.0f, 0.0f}, 3.0f, true},
+        {"beyond every triangle", {5000.0f, 0.0f, 5000.0f}, 3.0f, true},
+        {"far from the origin", {-60000.0f, 0.0f, 70000.0f}, 3.0f, true},
+        {"over the whole strip", {0.0f, 0.0f, 0.0f}, 150.0f, true},
+        {"on the degenerate triangle", {5.0f, 1.0f, 5.0f}, 0.0f, true},
+        {"a centre that is not a number", {std::nanf(""), 0.0f, 0.0f}, 3.0f, false},
+        {"an endless reach", {0.0f, 0.0f, 0.0f}, inf, false},
+    };
+    std::vector<int32_t> candidates;
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(grid.Candidates(c.centre, c.reach, candidates), c.answered) << c.what;
+        if (!c.answered)
+        {
+            EXPECT_TRUE(candidates.empty()) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end())) << c.what;
+        EXPECT_EQ(std::adjacent_find(candidates.begin(), candidates.end()), candidates.end()) << c.what;
+        for (const int32_t k : TrianglesNear(*mesh, c.centre, c.reach))
+            EXPECT_TRUE(std::binary_search(candidates.begin(), candidates.end(), k)) << c.what << ": triangle " << k;
+        // The last triangle's centroid is not a number: no sphere test turns it away.
+        EXPECT_EQ(candidates.back(), mesh->GetTriangleCount() - 1) << c.what;
+    }
+    // In the strip the grid spares most of the triangles.
+    ASSERT_TRUE(grid.Candidates({10.0f, 0.5f, 2.0f}, 3.0f, candidates));
+    EXPECT_LT(candidates.size(), static_cast<size_t>(mesh->GetTriangleCount() / 4));
+
+    // Sliding the query along the strip in small steps meets every boundary of the cells.
+    for (float x = -110.0f; x <= 110.0f; x += 0.37f)
+    {
+        const Vector3 centre{x, 0.3f, std::fmod(x, 10.0f)};
+        ASSERT_TRUE(grid.Candidates(centre, 2.5f, candidates));
+        for (const int32_t k : TrianglesNear(*mesh, centre, 2.5f))
+            EXPECT_TRUE(std::binary_search(candidates.begin(), candidates.end(), k)) << x << ": triangle " << k;
+    }
+}
+
+TEST(zelkCollision, AWallInSceneCoordinatesIsHitWhereItStandsAfterItsTrianglesAreRefitted)
+{
+    // A wall of 64 triangles along x, facing -z, then moved 20 m along x and refitted.
+    zelkInstance wall("WALL");
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetFlags(ZELK_MESH_COLLTARGET);
+    for (int32_t i = 0; i < 32; ++i)
+    {
+        const float x = static_cast<float>(i) * 2.0f;
+        const int32_t a = mesh->AddVertex(x, 0.0f, 0.0f);
+        const int32_t b = mesh->AddVertex(x + 2.0f, 0.0f, 0.0f);
+        const int32_t c = mesh->AddVertex(x + 2.0f, 1.0f, 0.0f);
+        const int32_t d = mesh->AddVertex(x, 1.0f, 0.0f);
+        mesh->AddTriangle(a, c, b, nullptr);
+        mesh->AddTriangle(a, d, c, nullptr);
+    }
+    zelkMesh& target = *mesh;
+    wall.AddMesh(std::move(mesh));
+    // A probe 1 m long through the wall's plane at x, 0.1 m up (in the lower triangle).
+    const auto hit = [&wall](float x)
+    {
+        const float through[6] = {0.0f, 0.1f, -1.0f, 0.0f, 0.1f, 1.0f};
+        PointProbe probe(through);
+        probe.body.SetPositionAndOrientation(x, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        probe.body.TestCollision(&wall, 1);
+        zelkCollisionContact contact;
+        return probe.body.GetCollisionContact(0, contact) == 1 ? contact.triangle : -1;
+    };
+    EXPECT_EQ(hit(0.5f), 0);
+    EXPECT_EQ(hit(40.5f), 40);
+    EXPECT_EQ(hit(63.5f), 62);
+    EXPECT_EQ(hit(70.0f), -1);
+    target.ShiftVertices(-20.0f, 0.0f, 0.0f);
+    target.BuildTriangleInfo();
+    EXPECT_EQ(hit(0.5f), -1);
+    EXPECT_EQ(hit(20.5f), 0);
+    EXPECT_EQ(hit(80.5f), 60);
 }
 
 } // namespace

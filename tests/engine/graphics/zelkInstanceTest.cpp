@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace
@@ -168,6 +170,40 @@ TEST_F(zelkInstanceTest, AnglesAreReducedKeepingTheirSign)
     car->GetPositionAndOrientation(&x, &y, &z, &a, nullptr, nullptr);
     EXPECT_NEAR(a, 7.5f - 6.2831853f, 1e-5f);
     EXPECT_EQ(y, 2.0f);
+}
+
+TEST_F(zelkInstanceTest, AReducedAngleHasTheBitsOfTheLibrarysRemainder)
+{
+    zelkInstance* car = Create("CAR");
+    const float turn = 6.28318530717958647692f;
+    const float cases[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -3.0f,
+                           std::nextafter(turn, 0.0f),
+                           -std::nextafter(turn, 0.0f),
+                           turn,
+                           -turn,
+                           std::nextafter(turn, 10.0f),
+                           100.0f,
+                           -1e6f,
+                           std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (const float angle : cases)
+    {
+        car->SetOrientation(angle, 0.0f, 0.0f);
+        float a = 0.0f;
+        car->GetOrientation(&a, nullptr, nullptr);
+        const float expected = std::fmod(angle, turn);
+        uint32_t got = 0;
+        uint32_t want = 0;
+        std::memcpy(&got, &a, sizeof got);
+        std::memcpy(&want, &expected, sizeof want);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(a)) << angle;
+        else
+            EXPECT_EQ(got, want) << angle;
+    }
 }
 
 TEST_F(zelkInstanceTest, TagsBySelector)

@@ -1,0 +1,89 @@
+// A check that a change meant only for speed leaves the sample race the same to the bit: every
+// car's position, orientation, velocity and angular velocity every half simulated second are
+// hashed, 60 s of the 21-car race and 20 s of the 104-car race. The label carries the hash;
+// with CHICANE_DIGEST_FILE set, each half second's hash is written to that file (one line a
+// half second) so that two builds' files show where they part.
+#include "app/support/SampleRace.h"
+
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "bench/BenchFolder.h"
+#include "bench/FreshGame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+using namespace qorv;
+
+// FNV-1a over bytes.
+uint64_t HashBytes(uint64_t hash, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        hash ^= bytes[i];
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+uint64_t HashCars(uint64_t hash, int32_t cars)
+{
+    for (int32_t i = 0; i < cars; ++i)
+    {
+        const Slot* slot = gDynMan.PSlot(i);
+        if (slot == nullptr)
+            continue;
+        const Vehicle& car = slot->mVehicle;
+        hash = HashBytes(hash, &car.mPosition, sizeof car.mPosition);
+        hash = HashBytes(hash, &car.mOrientation, sizeof car.mOrientation);
+        hash = HashBytes(hash, &car.mVelocity, sizeof car.mVelocity);
+        hash = HashBytes(hash, &car.mAngularVelocity, sizeof car.mAngularVelocity);
+    }
+    return hash;
+}
+
+void BM_RaceDigest(benchmark::State& state)
+{
+    const int32_t cars = static_cast<int32_t>(state.range(0));
+    const double seconds = cars > 21 ? 20.0 : 60.0;
+    static int32_t run = 0;
+    for (auto _ : state)
+    {
+        FreshGame();
+        test::SampleRace race;
+        if (!race.Start(BenchFolder("digest" + std::to_string(run++)), cars))
+        {
+            state.SkipWithError(race.Error().c_str());
+            return;
+        }
+        race.RestartAndGoGreen(1);
+        const char* path = std::getenv("CHICANE_DIGEST_FILE");
+        FILE* out = path != nullptr ? std::fopen((std::string(path) + "." + std::to_string(cars)).c_str(), "w")
+                                    : nullptr;
+        uint64_t hash = 14695981039346656037ULL;
+        for (double t = 0.0; t < seconds; t += 0.5)
+        {
+            race.Run(0.5);
+            hash = HashCars(hash, race.CarCount());
+            if (out != nullptr)
+                std::fprintf(out, "%.1f %016llx\n", t + 0.5, static_cast<unsigned long long>(hash));
+        }
+        if (out != nullptr)
+            std::fclose(out);
+        char label[32];
+        std::snprintf(label, sizeof label, "%016llx", static_cast<unsigned long long>(hash));
+        state.SetLabel(label);
+    }
+}
+BENCHMARK(BM_RaceDigest)->Arg(21)->Arg(104)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
