@@ -283,7 +283,10 @@ zelkKeywordSet::zelkKeywordSet(const char* const* names, int32_t count) : mNames
         slot = -1;
     for (int32_t i = 0; i < count && i < kMaxKeywords; ++i)
     {
-        uint32_t slot = Hash(upper, names[i], std::strlen(names[i])) % kSlots;
+        const size_t length = std::strlen(names[i]);
+        mLengths[i] = static_cast<uint8_t>(std::min<size_t>(length, UINT8_MAX));
+        std::memcpy(&mHeads[i], names[i], std::min(length, sizeof(mHeads[i])));
+        uint32_t slot = Hash(upper, names[i], length) % kSlots;
         while (mSlots[slot] >= 0)
             slot = (slot + 1) % kSlots;
         mSlots[slot] = static_cast<int16_t>(i);
@@ -312,6 +315,21 @@ int32_t zelkKeywordSet::Find(const unsigned char (&upper)[256], const char* key,
         if (index < 0)
             return -1;
         if (KeyIs(upper, key, length, mNames[index]))
+            return index;
+    }
+}
+
+int32_t zelkKeywordSet::FindPadded(const unsigned char (&upper)[256], const char* key, size_t length) const
+{
+    if (length == 0 || length > sizeof(uint64_t))
+        return Find(upper, key, length);
+    const uint64_t head = LoadWord(key) & (~uint64_t{0} >> (64 - 8 * length));
+    for (uint32_t slot = Hash(upper, key, length) % kSlots;; slot = (slot + 1) % kSlots)
+    {
+        const int32_t index = mSlots[slot];
+        if (index < 0)
+            return -1;
+        if (static_cast<size_t>(mLengths[index]) == length && (mHeads[index] == head || KeyIs(upper, key, length, mNames[index])))
             return index;
     }
 }
@@ -629,7 +647,9 @@ void zelkTextParser::AddKey(int32_t key, int32_t equals, int32_t end)
     mKeyMask |= KeyBit(mUpper, mLine + key, keyLength);
     if (mKeywords != nullptr)
     {
-        const int32_t id = mKeywords->Find(mUpper, mLine + key, keyLength);
+        const int32_t id = key + static_cast<int32_t>(sizeof(uint64_t)) <= kLineSize
+                               ? mKeywords->FindPadded(mUpper, mLine + key, keyLength)
+                               : mKeywords->Find(mUpper, mLine + key, keyLength);
         const uint64_t bit = id >= 0 ? uint64_t{1} << (id & 63) : 0;
         if (id >= 0 && (mSetMask[id >> 6] & bit) == 0)
         {

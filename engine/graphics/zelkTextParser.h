@@ -63,6 +63,9 @@ public:
     }
     // The index of the key of length bytes (compared through the upper-case table), or -1.
     int32_t Find(const unsigned char (&upper)[256], const char* key, size_t length) const;
+    // The same for a key with eight bytes readable from its start: a key of up to eight
+    // written as the keyword is matched as one word.
+    int32_t FindPadded(const unsigned char (&upper)[256], const char* key, size_t length) const;
 
 private:
     static constexpr uint32_t kSlots = 256;
@@ -70,6 +73,9 @@ private:
     const char* const* mNames;
     int32_t mCount;
     int16_t mSlots[kSlots];
+    // Each keyword's length (at most 255) and first eight bytes, zeros after its end.
+    uint8_t mLengths[kMaxKeywords] = {};
+    uint64_t mHeads[kMaxKeywords] = {};
 };
 
 // Keywords of one set as bits by their index, for asking a line whether it holds any of them.
