@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 
 zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags)
 {
@@ -15,6 +17,28 @@ zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags)
 }
 
 zelkInstance::~zelkInstance() = default;
+
+void* zelkInstance::operator new(size_t size, std::align_val_t alignment)
+{
+    // The block's own address is kept in the word before the record. An allocation is aligned
+    // to at least twice a pointer, so the record starts within alignment bytes of it.
+    const size_t align = static_cast<size_t>(alignment);
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 2 * sizeof(void*), "room for the block's address");
+    void* block = ::operator new(size + align);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) + sizeof(void*);
+    void* record = reinterpret_cast<void*>((start + align - 1) & ~(uintptr_t{align} - 1));
+    std::memcpy(static_cast<char*>(record) - sizeof(void*), &block, sizeof(block));
+    return record;
+}
+
+void zelkInstance::operator delete(void* record, std::align_val_t)
+{
+    if (record == nullptr)
+        return;
+    void* block = nullptr;
+    std::memcpy(&block, static_cast<char*>(record) - sizeof(void*), sizeof(block));
+    ::operator delete(block);
+}
 
 int32_t zelkInstance::SetName(const char* name, uint32_t creationFlags)
 {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ public:
     // Constructed (flag 0x1), then named with SetName.
     explicit zelkInstance(const std::string& name = "", uint32_t creationFlags = 0);
     ~zelkInstance();
+    // Records are aligned to their cache line by hand over a plain allocation: the library's
+    // aligned allocation splits a larger chunk and frees its ends for every record, several
+    // times the cost of the allocation itself when a scene makes thousands.
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* record, std::align_val_t alignment);
     zelkInstance(const zelkInstance&) = delete;
     zelkInstance& operator=(const zelkInstance&) = delete;
 

@@ -669,15 +669,8 @@ int32_t zelkTextParser::FindSetKey(int32_t id, bool firstOnly) const
     return firstOnly && k != 0 ? -1 : k;
 }
 
-int32_t zelkTextParser::FindKey(zelkKeyword keyword, bool firstOnly)
+int32_t zelkTextParser::FindTextKey(const char* text, bool firstOnly) const
 {
-    if (keyword.name == nullptr)
-        return -1;
-    if (mKeyCount < 0)
-        IndexLine();
-    if (mKeywords != nullptr && mKeywords->Owns(keyword))
-        return FindSetKey(keyword.id, firstOnly);
-    const char* text = keyword.name;
     const size_t known = text[0] == '\0' ? 0 : text[1] == '\0' ? 1 : 2;
     if ((mKeyMask & KeyBit(mUpper, text, known)) == 0)
         return -1;

@@ -236,8 +236,19 @@ private:
     // whose value ends at end.
     void BeginIndex();
     void AddKey(int32_t key, int32_t equals, int32_t end);
-    // The index of the pair whose key is the keyword, or -1.
-    int32_t FindKey(zelkKeyword keyword, bool firstOnly);
+    // The index of the pair whose key is the keyword, or -1. A keyword of the set is a look-up
+    // in the line's index, inlined into the queries; any other is compared as text.
+    [[gnu::always_inline]] int32_t FindKey(zelkKeyword keyword, bool firstOnly)
+    {
+        if (keyword.name == nullptr)
+            return -1;
+        if (mKeyCount < 0)
+            IndexLine();
+        if (mKeywords != nullptr && mKeywords->Owns(keyword))
+            return FindSetKey(keyword.id, firstOnly);
+        return FindTextKey(keyword.name, firstOnly);
+    }
+    int32_t FindTextKey(const char* text, bool firstOnly) const;
     // The index of the pair whose key is the set's keyword id (the first such), or -1.
     int32_t FindSetKey(int32_t id, bool firstOnly) const;
     // Copies the current line into the scratch buffer and sets the token to the pair's value,
