@@ -1,8 +1,9 @@
 #include "platform/FfmpegLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 #include <atomic>
+#include <string>
 
 namespace platform
 {
@@ -25,16 +26,15 @@ std::atomic<const FfmpegCalls*> gLoadedFfmpeg{nullptr};
 bool LoadCalls(FfmpegCalls& calls)
 {
     void* handles[std::size(kFfmpegLibraries)] = {};
+    std::string why;
     for (size_t i = 0; i < std::size(kFfmpegLibraries); ++i)
-        if ((handles[i] = dlopen(kFfmpegLibraries[i], RTLD_NOW | RTLD_LOCAL)) == nullptr)
+        if ((handles[i] = OpenSystemLibrary(kFfmpegLibraries[i], why)) == nullptr)
             return false;
-    bool found = true;
-#define CHICANE_FFMPEG_LOAD(library, name)                                                                             \
-    calls.name = reinterpret_cast<decltype(calls.name)>(dlsym(handles[library], #name));                               \
-    found = found && calls.name != nullptr;
+    const char* missing = nullptr;
+#define CHICANE_FFMPEG_LOAD(library, name) TakeLibraryCall(handles[library], #name, calls.name, missing);
     CHICANE_FFMPEG_CALLS(CHICANE_FFMPEG_LOAD)
 #undef CHICANE_FFMPEG_LOAD
-    return found;
+    return missing == nullptr;
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 // with direct channels, one playing its buffer's left channel to the left speaker and one its
 // right channel to the right, so the voice's left and right levels reach the output exactly
 // as computed; both sources start, pause and stop together. A stream is one direct-channel
-// source with a queue of blocks.
+// source with a queue of blocks. OpenAL Soft is loaded when the first device opens, and not at
+// all in a headless start.
 #include "platform/AudioOutput.h"
+#include "platform/OpenALLibrary.h"
+#include "platform/Window.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/efx.h>
 
@@ -133,9 +134,22 @@ public:
     {
         CloseDriver();
         std::lock_guard lock(mMutex);
+        // A start without a display is headless and stays silent, unless OpenAL's back end is
+        // asked for by name (its null or wave-writer back end, say).
+        if (!platform::DisplayNamed() && !platform::EnvironmentNames("ALSOFT_DRIVERS"))
+        {
+            mError = "no display named, the game runs headless";
+            return false;
+        }
+        std::string unloaded;
+        if (mAl == nullptr && (mAl = OpenOpenAL(&unloaded)) == nullptr)
+        {
+            mError = "OpenAL Soft cannot be loaded (" + unloaded + ")";
+            return false;
+        }
         {
             const OpenALQuietErrorOutput quiet;
-            mDevice = alcOpenDevice(nullptr);
+            mDevice = mAl->alcOpenDevice(nullptr);
         }
         if (mDevice == nullptr)
         {
@@ -143,20 +157,20 @@ public:
             return false;
         }
         const ALCint attributes[] = {ALC_FREQUENCY, rate, 0};
-        mContext = alcCreateContext(mDevice, attributes);
-        if (mContext == nullptr || alcMakeContextCurrent(mContext) == ALC_FALSE)
+        mContext = mAl->alcCreateContext(mDevice, attributes);
+        if (mContext == nullptr || mAl->alcMakeContextCurrent(mContext) == ALC_FALSE)
         {
             mError = "the sound device refused a context at " + std::to_string(rate) + " Hz";
             if (mContext != nullptr)
-                alcDestroyContext(mContext);
-            alcCloseDevice(mDevice);
+                mAl->alcDestroyContext(mContext);
+            mAl->alcCloseDevice(mDevice);
             mContext = nullptr;
             mDevice = nullptr;
             return false;
         }
-        alDistanceModel(AL_NONE);
-        alDopplerFactor(0.0f);
-        mDirectChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+        mAl->alDistanceModel(AL_NONE);
+        mAl->alDopplerFactor(0.0f);
+        mDirectChannels = mAl->alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
         LoadFilters();
         mError.clear();
         return true;
@@ -172,13 +186,13 @@ public:
         for (auto& [handle, stream] : mStreams)
             DestroyStream(stream);
         for (auto& [handle, buffer] : mBuffers)
-            alDeleteBuffers(2, buffer.ids);
+            mAl->alDeleteBuffers(2, buffer.ids);
         mVoices.clear();
         mStreams.clear();
         mBuffers.clear();
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(mContext);
-        alcCloseDevice(mDevice);
+        mAl->alcMakeContextCurrent(nullptr);
+        mAl->alcDestroyContext(mContext);
+        mAl->alcCloseDevice(mDevice);
         mContext = nullptr;
         mDevice = nullptr;
     }
@@ -193,16 +207,16 @@ public:
         OpenALBuffer buffer;
         buffer.rate = pcm.rate;
         buffer.frameBytes = pcm.channels * (pcm.bits / 8);
-        alGenBuffers(2, buffer.ids);
+        mAl->alGenBuffers(2, buffer.ids);
         for (int32_t side = 0; side < 2; ++side)
         {
             const std::vector<int16_t> frames = OpenALStereoFrames(pcm, side);
-            alBufferData(buffer.ids[side], AL_FORMAT_STEREO16, frames.data(),
-                         static_cast<ALsizei>(frames.size() * sizeof(int16_t)), pcm.rate);
+            mAl->alBufferData(buffer.ids[side], AL_FORMAT_STEREO16, frames.data(),
+                              static_cast<ALsizei>(frames.size() * sizeof(int16_t)), pcm.rate);
         }
-        if (alGetError() != AL_NO_ERROR)
+        if (mAl->alGetError() != AL_NO_ERROR)
         {
-            alDeleteBuffers(2, buffer.ids);
+            mAl->alDeleteBuffers(2, buffer.ids);
             return 0;
         }
         const AudioHandle handle = mNextHandle++;
@@ -221,7 +235,7 @@ public:
             if (voice.buffer == handle)
                 Detach(voice);
         }
-        alDeleteBuffers(2, found->second.ids);
+        mAl->alDeleteBuffers(2, found->second.ids);
         mBuffers.erase(found);
     }
 
@@ -231,8 +245,8 @@ public:
         if (mContext == nullptr)
             return 0;
         OpenALVoice voice;
-        alGenSources(2, voice.sources);
-        if (alGetError() != AL_NO_ERROR)
+        mAl->alGenSources(2, voice.sources);
+        if (mAl->alGetError() != AL_NO_ERROR)
             return 0;
         for (int32_t side = 0; side < 2; ++side)
             PlaceSource(voice.sources[side], side == 0 ? -1.0f : 1.0f);
@@ -259,9 +273,9 @@ public:
             Detach(*voice);
             for (ALuint source : voice->sources)
             {
-                alSourcei(source, AL_LOOPING, AL_FALSE);
-                alSourcef(source, AL_PITCH, 1.0f);
-                alSourcef(source, AL_GAIN, 0.0f);
+                mAl->alSourcei(source, AL_LOOPING, AL_FALSE);
+                mAl->alSourcef(source, AL_PITCH, 1.0f);
+                mAl->alSourcef(source, AL_GAIN, 0.0f);
             }
             ApplyFilter(*voice, AUDIO_FILTER_NONE, 0.0f);
         }
@@ -276,7 +290,7 @@ public:
             return;
         Detach(*voice);
         for (int32_t side = 0; side < 2; ++side)
-            alSourcei(voice->sources[side], AL_BUFFER, static_cast<ALint>(buffer->second.ids[side]));
+            mAl->alSourcei(voice->sources[side], AL_BUFFER, static_cast<ALint>(buffer->second.ids[side]));
         voice->buffer = bufferHandle;
     }
 
@@ -286,7 +300,7 @@ public:
         if (OpenALVoice* voice = FindVoice(handle))
         {
             for (ALuint source : voice->sources)
-                alSourcei(source, AL_LOOPING, count == 0 ? AL_TRUE : AL_FALSE);
+                mAl->alSourcei(source, AL_LOOPING, count == 0 ? AL_TRUE : AL_FALSE);
         }
     }
 
@@ -295,8 +309,8 @@ public:
         std::lock_guard lock(mMutex);
         if (OpenALVoice* voice = FindVoice(handle))
         {
-            alSourcef(voice->sources[0], AL_GAIN, std::clamp(left, 0.0f, 1.0f));
-            alSourcef(voice->sources[1], AL_GAIN, std::clamp(right, 0.0f, 1.0f));
+            mAl->alSourcef(voice->sources[0], AL_GAIN, std::clamp(left, 0.0f, 1.0f));
+            mAl->alSourcef(voice->sources[1], AL_GAIN, std::clamp(right, 0.0f, 1.0f));
         }
     }
 
@@ -310,7 +324,7 @@ public:
         const float bufferRate = buffer != mBuffers.end() ? static_cast<float>(buffer->second.rate) : 22050.0f;
         const float pitch = std::max(static_cast<float>(rate) / bufferRate, 0.001f);
         for (ALuint source : voice->sources)
-            alSourcef(source, AL_PITCH, pitch);
+            mAl->alSourcef(source, AL_PITCH, pitch);
     }
 
     void SetSamplePosition(AudioHandle handle, int32_t offset) override
@@ -324,8 +338,8 @@ public:
             return;
         const ALint frame = std::max(offset, 0) / buffer->second.frameBytes;
         for (ALuint source : voice->sources)
-            alSourcei(source, AL_SAMPLE_OFFSET, frame);
-        alGetError();
+            mAl->alSourcei(source, AL_SAMPLE_OFFSET, frame);
+        mAl->alGetError();
     }
 
     void StartSample(AudioHandle handle) override
@@ -333,8 +347,8 @@ public:
         std::lock_guard lock(mMutex);
         if (OpenALVoice* voice = FindVoice(handle))
         {
-            alSourceRewindv(2, voice->sources);
-            alSourcePlayv(2, voice->sources);
+            mAl->alSourceRewindv(2, voice->sources);
+            mAl->alSourcePlayv(2, voice->sources);
         }
     }
 
@@ -344,7 +358,7 @@ public:
         if (OpenALVoice* voice = FindVoice(handle))
         {
             if (State(voice->sources[0]) == AL_PLAYING)
-                alSourcePausev(2, voice->sources);
+                mAl->alSourcePausev(2, voice->sources);
         }
     }
 
@@ -354,7 +368,7 @@ public:
         if (OpenALVoice* voice = FindVoice(handle))
         {
             if (State(voice->sources[0]) != AL_PLAYING)
-                alSourcePlayv(2, voice->sources);
+                mAl->alSourcePlayv(2, voice->sources);
         }
     }
 
@@ -362,7 +376,7 @@ public:
     {
         std::lock_guard lock(mMutex);
         if (OpenALVoice* voice = FindVoice(handle))
-            alSourceStopv(2, voice->sources);
+            mAl->alSourceStopv(2, voice->sources);
     }
 
     int32_t SampleStatus(AudioHandle handle) override
@@ -398,8 +412,8 @@ public:
         stream.channels = channels;
         stream.bits = bits;
         stream.rate = rate;
-        alGenSources(1, &stream.source);
-        if (alGetError() != AL_NO_ERROR)
+        mAl->alGenSources(1, &stream.source);
+        if (mAl->alGetError() != AL_NO_ERROR)
             return 0;
         PlaceSource(stream.source, 0.0f);
         const AudioHandle handle = mNextHandle++;
@@ -432,21 +446,21 @@ public:
         }
         else
         {
-            alGenBuffers(1, &id);
+            mAl->alGenBuffers(1, &id);
         }
         const AudioPcm pcm{data, bytes, stream->channels, stream->bits, stream->rate};
         const std::vector<int16_t> frames = OpenALStereoFrames(pcm, 2);
-        alBufferData(id, AL_FORMAT_STEREO16, frames.data(), static_cast<ALsizei>(frames.size() * sizeof(int16_t)),
-                     stream->rate);
-        alSourceQueueBuffers(stream->source, 1, &id);
-        if (alGetError() != AL_NO_ERROR)
+        mAl->alBufferData(id, AL_FORMAT_STEREO16, frames.data(),
+                          static_cast<ALsizei>(frames.size() * sizeof(int16_t)), stream->rate);
+        mAl->alSourceQueueBuffers(stream->source, 1, &id);
+        if (mAl->alGetError() != AL_NO_ERROR)
         {
-            alDeleteBuffers(1, &id);
+            mAl->alDeleteBuffers(1, &id);
             return false;
         }
         // A stream that ran dry plays on from the new block.
         if (stream->started && !stream->paused && State(stream->source) != AL_PLAYING)
-            alSourcePlay(stream->source);
+            mAl->alSourcePlay(stream->source);
         return true;
     }
 
@@ -458,7 +472,7 @@ public:
             return 0;
         Recycle(*stream);
         ALint queued = 0;
-        alGetSourcei(stream->source, AL_BUFFERS_QUEUED, &queued);
+        mAl->alGetSourcei(stream->source, AL_BUFFERS_QUEUED, &queued);
         return queued;
     }
 
@@ -469,7 +483,7 @@ public:
         {
             stream->started = true;
             stream->paused = false;
-            alSourcePlay(stream->source);
+            mAl->alSourcePlay(stream->source);
         }
     }
 
@@ -481,9 +495,9 @@ public:
             return;
         stream->paused = pause;
         if (pause)
-            alSourcePause(stream->source);
+            mAl->alSourcePause(stream->source);
         else
-            alSourcePlay(stream->source);
+            mAl->alSourcePlay(stream->source);
     }
 
     void SetStreamVolumeLevels(AudioHandle handle, float left, float right) override
@@ -491,7 +505,7 @@ public:
         std::lock_guard lock(mMutex);
         // One source carries both channels: one gain.
         if (OpenALStream* stream = FindStream(handle))
-            alSourcef(stream->source, AL_GAIN, std::clamp(std::max(left, right), 0.0f, 1.0f));
+            mAl->alSourcef(stream->source, AL_GAIN, std::clamp(std::max(left, right), 0.0f, 1.0f));
     }
 
 private:
@@ -507,10 +521,10 @@ private:
         return found != mStreams.end() ? &found->second : nullptr;
     }
 
-    static ALint State(ALuint source)
+    ALint State(ALuint source)
     {
         ALint state = AL_INITIAL;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        mAl->alGetSourcei(source, AL_SOURCE_STATE, &state);
         return state;
     }
 
@@ -518,25 +532,25 @@ private:
     // not matter, without them it leans the source to its side.
     void PlaceSource(ALuint source, float side)
     {
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, side, 0.0f, side == 0.0f ? 0.0f : -0.01f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        mAl->alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        mAl->alSource3f(source, AL_POSITION, side, 0.0f, side == 0.0f ? 0.0f : -0.01f);
+        mAl->alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
         if (mDirectChannels)
-            alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+            mAl->alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     }
 
-    static void Detach(OpenALVoice& voice)
+    void Detach(OpenALVoice& voice)
     {
-        alSourceStopv(2, voice.sources);
+        mAl->alSourceStopv(2, voice.sources);
         for (ALuint source : voice.sources)
-            alSourcei(source, AL_BUFFER, 0);
+            mAl->alSourcei(source, AL_BUFFER, 0);
         voice.buffer = 0;
     }
 
     void DestroyVoice(OpenALVoice& voice)
     {
         Detach(voice);
-        alDeleteSources(2, voice.sources);
+        mAl->alDeleteSources(2, voice.sources);
         if (voice.filter != 0 && mDeleteFilters != nullptr)
             mDeleteFilters(1, &voice.filter);
         if (voice.reverbSlot != 0)
@@ -548,25 +562,25 @@ private:
     void Recycle(OpenALStream& stream)
     {
         ALint processed = 0;
-        alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
+        mAl->alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
         for (ALint i = 0; i < processed; ++i)
         {
             ALuint id = 0;
-            alSourceUnqueueBuffers(stream.source, 1, &id);
+            mAl->alSourceUnqueueBuffers(stream.source, 1, &id);
             if (static_cast<int32_t>(stream.spare.size()) < kOpenALStreamSpareBlocks)
                 stream.spare.push_back(id);
             else
-                alDeleteBuffers(1, &id);
+                mAl->alDeleteBuffers(1, &id);
         }
     }
 
-    static void DestroyStream(OpenALStream& stream)
+    void DestroyStream(OpenALStream& stream)
     {
-        alSourceStop(stream.source);
-        alSourcei(stream.source, AL_BUFFER, 0);
-        alDeleteSources(1, &stream.source);
+        mAl->alSourceStop(stream.source);
+        mAl->alSourcei(stream.source, AL_BUFFER, 0);
+        mAl->alDeleteSources(1, &stream.source);
         if (!stream.spare.empty())
-            alDeleteBuffers(static_cast<ALsizei>(stream.spare.size()), stream.spare.data());
+            mAl->alDeleteBuffers(static_cast<ALsizei>(stream.spare.size()), stream.spare.data());
         stream.spare.clear();
     }
 
@@ -577,24 +591,24 @@ private:
         mFilteri = nullptr;
         mFilterf = nullptr;
         mGenEffects = nullptr;
-        if (alcIsExtensionPresent(mDevice, "ALC_EXT_EFX") != ALC_TRUE)
+        if (mAl->alcIsExtensionPresent(mDevice, "ALC_EXT_EFX") != ALC_TRUE)
             return;
-        mGenFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
-        mDeleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
-        mFilteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
-        mFilterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+        mGenFilters = reinterpret_cast<LPALGENFILTERS>(mAl->alGetProcAddress("alGenFilters"));
+        mDeleteFilters = reinterpret_cast<LPALDELETEFILTERS>(mAl->alGetProcAddress("alDeleteFilters"));
+        mFilteri = reinterpret_cast<LPALFILTERI>(mAl->alGetProcAddress("alFilteri"));
+        mFilterf = reinterpret_cast<LPALFILTERF>(mAl->alGetProcAddress("alFilterf"));
         if (mGenFilters == nullptr || mDeleteFilters == nullptr || mFilteri == nullptr || mFilterf == nullptr)
             mGenFilters = nullptr;
-        mGenEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
-        mDeleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
-        mEffecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
-        mEffectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
+        mGenEffects = reinterpret_cast<LPALGENEFFECTS>(mAl->alGetProcAddress("alGenEffects"));
+        mDeleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(mAl->alGetProcAddress("alDeleteEffects"));
+        mEffecti = reinterpret_cast<LPALEFFECTI>(mAl->alGetProcAddress("alEffecti"));
+        mEffectf = reinterpret_cast<LPALEFFECTF>(mAl->alGetProcAddress("alEffectf"));
         mGenAuxiliaryEffectSlots =
-            reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
+            reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(mAl->alGetProcAddress("alGenAuxiliaryEffectSlots"));
         mDeleteAuxiliaryEffectSlots =
-            reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+            reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(mAl->alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
         mAuxiliaryEffectSloti =
-            reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
+            reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(mAl->alGetProcAddress("alAuxiliaryEffectSloti"));
         if (mGenEffects == nullptr || mDeleteEffects == nullptr || mEffecti == nullptr || mEffectf == nullptr ||
             mGenAuxiliaryEffectSlots == nullptr || mDeleteAuxiliaryEffectSlots == nullptr ||
             mAuxiliaryEffectSloti == nullptr)
@@ -633,9 +647,10 @@ private:
                 mFilterf(voice.filter, parameter, std::clamp(gain, 0.0f, 1.0f));
         }
         for (ALuint source : voice.sources)
-            alSourcei(source, AL_DIRECT_FILTER, type == AL_FILTER_NULL ? 0 : static_cast<ALint>(voice.filter));
+            mAl->alSourcei(source, AL_DIRECT_FILTER,
+                           type == AL_FILTER_NULL ? 0 : static_cast<ALint>(voice.filter));
         ApplyReverb(voice, filter == AUDIO_FILTER_REVERB, value);
-        alGetError();
+        mAl->alGetError();
     }
 
     void ApplyReverb(OpenALVoice& voice, bool on, float seconds)
@@ -657,10 +672,12 @@ private:
         }
         const ALint slot = on ? static_cast<ALint>(voice.reverbSlot) : AL_EFFECTSLOT_NULL;
         for (ALuint source : voice.sources)
-            alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot, 0, AL_FILTER_NULL);
+            mAl->alSource3i(source, AL_AUXILIARY_SEND_FILTER, slot, 0, AL_FILTER_NULL);
     }
 
     std::mutex mMutex;
+    // Set by the first device opened; every call below runs only with a device open.
+    const OpenALCalls* mAl = nullptr;
     ALCdevice* mDevice = nullptr;
     ALCcontext* mContext = nullptr;
     bool mDirectChannels = false;

@@ -1,6 +1,6 @@
 #include "platform/SdlGlContext.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 namespace platform
 {
@@ -30,19 +30,22 @@ uint32_t SdlModeFormat(uint32_t format)
 
 std::unique_ptr<SdlGlContext> SdlGlContext::Create(SDL_Window* window, std::string* error)
 {
-    if (window == nullptr)
+    // A window comes from the window system, which loaded SDL.
+    const SdlCalls* sdl = LoadedSdl();
+    if (window == nullptr || sdl == nullptr)
     {
         if (error != nullptr)
             *error = "No window";
         return nullptr;
     }
     std::unique_ptr<SdlGlContext> context(new SdlGlContext());
+    context->mSdl = sdl;
     context->mWindow = window;
-    context->mContext = SDL_GL_CreateContext(window);
+    context->mContext = sdl->SDL_GL_CreateContext(window);
     if (context->mContext == nullptr)
     {
         if (error != nullptr)
-            *error = SDL_GetError();
+            *error = sdl->SDL_GetError();
         return nullptr;
     }
     return context;
@@ -51,12 +54,12 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Create(SDL_Window* window, std::stri
 SdlGlContext::~SdlGlContext()
 {
     if (mContext != nullptr)
-        SDL_GL_DeleteContext(mContext);
+        mSdl->SDL_GL_DeleteContext(mContext);
 }
 
 bool SdlGlContext::MakeCurrent()
 {
-    return SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+    return mSdl->SDL_GL_MakeCurrent(mWindow, mContext) == 0;
 }
 
 bool SdlGlContext::ConfigureWindow(uint32_t display, const GraphicsPresentParams& params)
@@ -67,22 +70,22 @@ bool SdlGlContext::ConfigureWindow(uint32_t display, const GraphicsPresentParams
     if (mFullScreen)
     {
         SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, width, height, static_cast<int>(params.refreshRate), nullptr};
-        SDL_SetWindowDisplayMode(mWindow, &mode);
-        SDL_SetWindowPosition(mWindow, 0, 0);
-        SDL_SetWindowSize(mWindow, width, height);
-        if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0)
+        mSdl->SDL_SetWindowDisplayMode(mWindow, &mode);
+        mSdl->SDL_SetWindowPosition(mWindow, 0, 0);
+        mSdl->SDL_SetWindowSize(mWindow, width, height);
+        if (mSdl->SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) != 0)
             return false;
-        SDL_SetWindowGrab(mWindow, SDL_TRUE);
+        mSdl->SDL_SetWindowGrab(mWindow, SDL_TRUE);
     }
     else
     {
-        SDL_SetWindowFullscreen(mWindow, 0);
-        SDL_SetWindowGrab(mWindow, SDL_FALSE);
-        SDL_SetWindowSize(mWindow, width, height);
-        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<int>(display)),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<int>(display)));
+        mSdl->SDL_SetWindowFullscreen(mWindow, 0);
+        mSdl->SDL_SetWindowGrab(mWindow, SDL_FALSE);
+        mSdl->SDL_SetWindowSize(mWindow, width, height);
+        mSdl->SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<int>(display)),
+                                    SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<int>(display)));
     }
-    SDL_ShowWindow(mWindow);
+    mSdl->SDL_ShowWindow(mWindow);
     return true;
 }
 
@@ -90,7 +93,7 @@ void SdlGlContext::DrawableSize(int32_t* width, int32_t* height)
 {
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    mSdl->SDL_GL_GetDrawableSize(mWindow, &w, &h);
     if (width != nullptr)
         *width = w;
     if (height != nullptr)
@@ -99,41 +102,41 @@ void SdlGlContext::DrawableSize(int32_t* width, int32_t* height)
 
 void SdlGlContext::SwapWindow()
 {
-    SDL_GL_SwapWindow(mWindow);
+    mSdl->SDL_GL_SwapWindow(mWindow);
 }
 
 void SdlGlContext::SetSwapInterval(int32_t interval)
 {
-    SDL_GL_SetSwapInterval(interval);
+    mSdl->SDL_GL_SetSwapInterval(interval);
 }
 
 bool SdlGlContext::SetGammaRamp(const uint16_t* ramp)
 {
     if (!mFullScreen || ramp == nullptr)
         return false;
-    return SDL_SetWindowGammaRamp(mWindow, ramp, ramp + 256, ramp + 512) == 0;
+    return mSdl->SDL_SetWindowGammaRamp(mWindow, ramp, ramp + 256, ramp + 512) == 0;
 }
 
 uint32_t SdlGlContext::DisplayCount()
 {
-    const int count = SDL_GetNumVideoDisplays();
+    const int count = mSdl->SDL_GetNumVideoDisplays();
     return count > 0 ? static_cast<uint32_t>(count) : 0;
 }
 
 std::string SdlGlContext::DisplayName(uint32_t display)
 {
-    const char* name = SDL_GetDisplayName(static_cast<int>(display));
+    const char* name = mSdl->SDL_GetDisplayName(static_cast<int>(display));
     return name != nullptr ? name : "Display " + std::to_string(display);
 }
 
 std::vector<GraphicsDisplayMode> SdlGlContext::DisplayModes(uint32_t display)
 {
     std::vector<GraphicsDisplayMode> modes;
-    const int count = SDL_GetNumDisplayModes(static_cast<int>(display));
+    const int count = mSdl->SDL_GetNumDisplayModes(static_cast<int>(display));
     for (int i = 0; i < count; ++i)
     {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(static_cast<int>(display), i, &mode) != 0)
+        if (mSdl->SDL_GetDisplayMode(static_cast<int>(display), i, &mode) != 0)
             continue;
         const uint32_t format = SdlModeFormat(mode.format);
         if (format != GFMT_UNKNOWN)
@@ -146,7 +149,7 @@ std::vector<GraphicsDisplayMode> SdlGlContext::DisplayModes(uint32_t display)
 bool SdlGlContext::DesktopMode(uint32_t display, GraphicsDisplayMode* mode)
 {
     SDL_DisplayMode desktop;
-    if (mode == nullptr || SDL_GetDesktopDisplayMode(static_cast<int>(display), &desktop) != 0)
+    if (mode == nullptr || mSdl->SDL_GetDesktopDisplayMode(static_cast<int>(display), &desktop) != 0)
         return false;
     const uint32_t format = SdlModeFormat(desktop.format);
     *mode = {static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h),

@@ -12,6 +12,8 @@ struct SDL_Window;
 namespace platform
 {
 
+struct SdlCalls;
+
 class SdlGlContext : public GlContext
 {
 public:
@@ -34,6 +36,7 @@ public:
 private:
     SdlGlContext() = default;
 
+    const SdlCalls* mSdl = nullptr;
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;
     bool mFullScreen = false;

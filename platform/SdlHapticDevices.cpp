@@ -2,8 +2,7 @@
 // opened with SDL_HapticOpenFromJoystick, its effects made with SDL_HapticNewEffect.
 #include "platform/HapticDevices.h"
 #include "platform/SdlHapticEffect.h"
-
-#include <SDL2/SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <vector>
 
@@ -19,9 +18,9 @@ public:
     int32_t Open(int32_t controllerHandle) override
     {
         SDL_Joystick* joystick = SdlJoystickOf(controllerHandle);
-        if (joystick == nullptr || SDL_JoystickIsHaptic(joystick) != 1)
+        if (joystick == nullptr || Sdl().SDL_JoystickIsHaptic(joystick) != 1)
             return -1;
-        SDL_Haptic* haptic = SDL_HapticOpenFromJoystick(joystick);
+        SDL_Haptic* haptic = Sdl().SDL_HapticOpenFromJoystick(joystick);
         if (haptic == nullptr)
             return -1;
         for (size_t handle = 0; handle < mOpened.size(); ++handle)
@@ -40,7 +39,7 @@ public:
     {
         if (SDL_Haptic* haptic = Haptic(handle))
         {
-            SDL_HapticClose(haptic);
+            Sdl().SDL_HapticClose(haptic);
             mOpened[static_cast<size_t>(handle)] = nullptr;
         }
     }
@@ -48,7 +47,7 @@ public:
     int32_t CountAxes(int32_t handle) override
     {
         SDL_Haptic* haptic = Haptic(handle);
-        const int axes = haptic != nullptr ? SDL_HapticNumAxes(haptic) : 0;
+        const int axes = haptic != nullptr ? Sdl().SDL_HapticNumAxes(haptic) : 0;
         return axes < 0 ? 0 : (axes > HapticEffect::kMaxAxes ? HapticEffect::kMaxAxes : axes);
     }
 
@@ -62,9 +61,9 @@ public:
     bool SetGain(int32_t handle, int32_t gain) override
     {
         SDL_Haptic* haptic = Haptic(handle);
-        if (haptic == nullptr || (SDL_HapticQuery(haptic) & SDL_HAPTIC_GAIN) == 0)
+        if (haptic == nullptr || (Sdl().SDL_HapticQuery(haptic) & SDL_HAPTIC_GAIN) == 0)
             return false;
-        return SDL_HapticSetGain(haptic, gain / 100) == 0;
+        return Sdl().SDL_HapticSetGain(haptic, gain / 100) == 0;
     }
 
     bool SetAutocenterOff(int32_t handle) override
@@ -73,17 +72,17 @@ public:
         if (haptic == nullptr)
             return false;
         // A device without auto-centre has none to switch off.
-        if ((SDL_HapticQuery(haptic) & SDL_HAPTIC_AUTOCENTER) == 0)
+        if ((Sdl().SDL_HapticQuery(haptic) & SDL_HAPTIC_AUTOCENTER) == 0)
             return true;
-        return SDL_HapticSetAutocenter(haptic, 0) == 0;
+        return Sdl().SDL_HapticSetAutocenter(haptic, 0) == 0;
     }
 
     bool SetActuators(int32_t handle, bool on) override
     {
         SDL_Haptic* haptic = Haptic(handle);
-        if (haptic == nullptr || (SDL_HapticQuery(haptic) & SDL_HAPTIC_PAUSE) == 0)
+        if (haptic == nullptr || (Sdl().SDL_HapticQuery(haptic) & SDL_HAPTIC_PAUSE) == 0)
             return false;
-        return (on ? SDL_HapticUnpause(haptic) : SDL_HapticPause(haptic)) == 0;
+        return (on ? Sdl().SDL_HapticUnpause(haptic) : Sdl().SDL_HapticPause(haptic)) == 0;
     }
 
     int32_t CreateEffect(int32_t handle, const HapticEffect& effect) override
@@ -92,7 +91,7 @@ public:
         SDL_HapticEffect sdl;
         if (haptic == nullptr || !MakeSdlHapticEffect(effect, sdl))
             return -1;
-        const int id = SDL_HapticNewEffect(haptic, &sdl);
+        const int id = Sdl().SDL_HapticNewEffect(haptic, &sdl);
         return id >= 0 ? id : -1;
     }
 
@@ -103,31 +102,34 @@ public:
     {
         SDL_Haptic* haptic = Haptic(handle);
         const Uint32 times = iterations == HapticEffect::kInfinite ? SDL_HAPTIC_INFINITY : iterations;
-        return haptic != nullptr && SDL_HapticRunEffect(haptic, effect, times) == 0;
+        return haptic != nullptr && Sdl().SDL_HapticRunEffect(haptic, effect, times) == 0;
     }
 
     bool SetParameters(int32_t handle, int32_t effect, const HapticEffect& values, bool start) override
     {
         SDL_Haptic* haptic = Haptic(handle);
         SDL_HapticEffect sdl;
-        if (haptic == nullptr || !MakeSdlHapticEffect(values, sdl) || SDL_HapticUpdateEffect(haptic, effect, &sdl) != 0)
+        if (haptic == nullptr || !MakeSdlHapticEffect(values, sdl) || Sdl().SDL_HapticUpdateEffect(haptic, effect, &sdl) != 0)
             return false;
-        return !start || SDL_HapticRunEffect(haptic, effect, 1) == 0;
+        return !start || Sdl().SDL_HapticRunEffect(haptic, effect, 1) == 0;
     }
 
     bool Stop(int32_t handle, int32_t effect) override
     {
         SDL_Haptic* haptic = Haptic(handle);
-        return haptic != nullptr && SDL_HapticStopEffect(haptic, effect) == 0;
+        return haptic != nullptr && Sdl().SDL_HapticStopEffect(haptic, effect) == 0;
     }
 
     void Release(int32_t handle, int32_t effect) override
     {
         if (SDL_Haptic* haptic = Haptic(handle))
-            SDL_HapticDestroyEffect(haptic, effect);
+            Sdl().SDL_HapticDestroyEffect(haptic, effect);
     }
 
 private:
+    // Every joystick and haptic device here was opened through the loaded library.
+    static const platform::SdlCalls& Sdl() { return *platform::LoadedSdl(); }
+
     SDL_Haptic* Haptic(int32_t handle) const
     {
         if (handle < 0 || static_cast<size_t>(handle) >= mOpened.size())

@@ -1,14 +1,14 @@
 // The input devices over SDL2's joystick and event subsystems. The keyboard state is kept from
 // SDL's key events: the main window's message pump (OSMan::PumpMessages) gathers them from the
-// display and leaves them queued, and each keyboard read takes them. The controllers are updated here, since no window may pump
-// events (a dedicated server, a test): joystick events are switched off and each read updates
-// the joysticks itself.
+// display and leaves them queued, and each keyboard read takes them. The controllers are updated
+// here, since no window may pump events (a test): joystick events are switched off and each read
+// updates the joysticks itself. SDL is the window system's: a start without a window (headless,
+// a dedicated server) never loads it, and has neither keyboard nor controllers.
 #include "platform/InputDevices.h"
 #include "platform/SdlHapticEffect.h"
 #include "platform/SdlInputKeys.h"
+#include "platform/SdlLibrary.h"
 #include "platform/SdlScanCodes.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstring>
 #include <vector>
@@ -55,33 +55,35 @@ uint32_t SdlHatHundredths(Uint8 hat)
 class SdlInputLayer final : public InputDevices
 {
 public:
+    // Without SDL loaded (no window) there are no devices to open: set up, with none.
     bool Create() override
     {
-        if (mCreated)
+        const platform::SdlCalls* sdl = platform::LoadedSdl();
+        if (mSdl != nullptr || sdl == nullptr)
             return true;
         // The game keeps its own interrupt handling.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        if (SDL_InitSubSystem(kSdlInputSubsystems) != 0)
+        sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl->SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        if (sdl->SDL_InitSubSystem(kSdlInputSubsystems) != 0)
             return false;
         // Force feedback is optional: a system without haptic support still reads controllers.
-        SDL_InitSubSystem(SDL_INIT_HAPTIC);
-        SDL_JoystickEventState(SDL_IGNORE);
-        mCreated = true;
+        sdl->SDL_InitSubSystem(SDL_INIT_HAPTIC);
+        sdl->SDL_JoystickEventState(SDL_IGNORE);
+        mSdl = sdl;
         return true;
     }
 
     // Keys come from a window: without SDL's video (a run without a display, a dedicated
     // server) there is no keyboard.
-    bool HasKeyboard() override { return mCreated && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+    bool HasKeyboard() override { return mSdl != nullptr && mSdl->SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
     InputResult ReadKeyboard(uint8_t state[256]) override
     {
-        if (!mCreated)
+        if (mSdl == nullptr)
             return InputResult::NotInitialised;
         SDL_Event events[32];
         int count = 0;
-        while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
+        while ((count = mSdl->SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
         {
             for (int i = 0; i < count; ++i)
                 OnKey(events[i].key.keysym.scancode, events[i].type == SDL_KEYDOWN);
@@ -89,7 +91,7 @@ public:
         // The game takes its characters from the keys (KeyCharFromScanCode): the text and
         // keymap events a window sends with them would only fill SDL's queue, and a full
         // queue drops every later event, keys and the window's own among them.
-        SDL_FlushEvents(SDL_TEXTEDITING, SDL_MOUSEMOTION - 1);
+        mSdl->SDL_FlushEvents(SDL_TEXTEDITING, SDL_MOUSEMOTION - 1);
         std::memcpy(state, mKeys, sizeof(mKeys));
         return InputResult::Ok;
     }
@@ -105,27 +107,27 @@ public:
 
     int32_t CountControllers() override
     {
-        if (!mCreated)
+        if (mSdl == nullptr)
             return 0;
-        SDL_JoystickUpdate();
-        const int count = SDL_NumJoysticks();
+        mSdl->SDL_JoystickUpdate();
+        const int count = mSdl->SDL_NumJoysticks();
         return count > 0 ? count : 0;
     }
 
     std::string ControllerName(int32_t index) override
     {
-        const char* name = mCreated ? SDL_JoystickNameForIndex(index) : nullptr;
+        const char* name = mSdl != nullptr ? mSdl->SDL_JoystickNameForIndex(index) : nullptr;
         return name != nullptr ? name : "";
     }
 
     int32_t Open(int32_t index) override
     {
-        if (!mCreated)
+        if (mSdl == nullptr)
             return -1;
-        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        SDL_Joystick* joystick = mSdl->SDL_JoystickOpen(index);
         if (joystick == nullptr)
             return -1;
-        const Opened opened{joystick, SDL_JoystickGetGUID(joystick)};
+        const Opened opened{joystick, mSdl->SDL_JoystickGetGUID(joystick)};
         for (size_t handle = 0; handle < mOpened.size(); ++handle)
         {
             if (mOpened[handle].mJoystick == nullptr)
@@ -142,7 +144,7 @@ public:
     {
         if (SDL_Joystick* joystick = Joystick(handle))
         {
-            SDL_JoystickClose(joystick);
+            mSdl->SDL_JoystickClose(joystick);
             mOpened[static_cast<size_t>(handle)].mJoystick = nullptr;
         }
     }
@@ -153,19 +155,19 @@ public:
         SDL_Joystick* joystick = Joystick(handle);
         if (joystick == nullptr)
             return InputResult::NotInitialised;
-        if (SDL_JoystickGetAttached(joystick))
+        if (mSdl->SDL_JoystickGetAttached(joystick))
             return InputResult::Ok;
-        SDL_JoystickUpdate();
+        mSdl->SDL_JoystickUpdate();
         Opened& opened = mOpened[static_cast<size_t>(handle)];
-        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+        for (int index = 0; index < mSdl->SDL_NumJoysticks(); ++index)
         {
-            const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
+            const SDL_JoystickGUID guid = mSdl->SDL_JoystickGetDeviceGUID(index);
             if (std::memcmp(&guid, &opened.mGuid, sizeof(guid)) != 0)
                 continue;
-            SDL_Joystick* again = SDL_JoystickOpen(index);
-            if (again == nullptr || !SDL_JoystickGetAttached(again))
+            SDL_Joystick* again = mSdl->SDL_JoystickOpen(index);
+            if (again == nullptr || !mSdl->SDL_JoystickGetAttached(again))
                 continue;
-            SDL_JoystickClose(joystick);
+            mSdl->SDL_JoystickClose(joystick);
             opened.mJoystick = again;
             return InputResult::Ok;
         }
@@ -177,19 +179,19 @@ public:
         SDL_Joystick* joystick = Joystick(handle);
         if (joystick == nullptr)
             return InputResult::NotInitialised;
-        SDL_JoystickUpdate();
-        if (!SDL_JoystickGetAttached(joystick))
+        mSdl->SDL_JoystickUpdate();
+        if (!mSdl->SDL_JoystickGetAttached(joystick))
             return InputResult::InputLost;
         state = ControllerState{};
-        const int axes = SDL_JoystickNumAxes(joystick);
+        const int axes = mSdl->SDL_JoystickNumAxes(joystick);
         for (int axis = 0; axis < 8 && axis < axes; ++axis)
-            state.mAxes[axis] = SdlAxisReading(SDL_JoystickGetAxis(joystick, axis));
-        const int hats = SDL_JoystickNumHats(joystick);
+            state.mAxes[axis] = SdlAxisReading(mSdl->SDL_JoystickGetAxis(joystick, axis));
+        const int hats = mSdl->SDL_JoystickNumHats(joystick);
         for (int hat = 0; hat < 4 && hat < hats; ++hat)
-            state.mHats[hat] = SdlHatHundredths(SDL_JoystickGetHat(joystick, hat));
-        const int buttons = SDL_JoystickNumButtons(joystick);
+            state.mHats[hat] = SdlHatHundredths(mSdl->SDL_JoystickGetHat(joystick, hat));
+        const int buttons = mSdl->SDL_JoystickNumButtons(joystick);
         for (int button = 0; button < 32 && button < buttons; ++button)
-            state.mButtons[button] = SDL_JoystickGetButton(joystick, button) != 0 ? 0x80 : 0;
+            state.mButtons[button] = mSdl->SDL_JoystickGetButton(joystick, button) != 0 ? 0x80 : 0;
         return InputResult::Ok;
     }
 
@@ -198,9 +200,9 @@ public:
         SDL_Joystick* joystick = Joystick(handle);
         if (joystick == nullptr)
             return false;
-        caps.mAttached = SDL_JoystickGetAttached(joystick) == SDL_TRUE;
-        caps.mHats = SDL_JoystickNumHats(joystick);
-        caps.mForceFeedback = SDL_JoystickIsHaptic(joystick) == 1;
+        caps.mAttached = mSdl->SDL_JoystickGetAttached(joystick) == SDL_TRUE;
+        caps.mHats = mSdl->SDL_JoystickNumHats(joystick);
+        caps.mForceFeedback = mSdl->SDL_JoystickIsHaptic(joystick) == 1;
         return true;
     }
 
@@ -208,7 +210,7 @@ public:
     bool GetAxisRange(int32_t handle, int32_t axis, AxisRange& range) override
     {
         SDL_Joystick* joystick = Joystick(handle);
-        if (joystick == nullptr || axis < 0 || axis >= SDL_JoystickNumAxes(joystick) || axis >= 8)
+        if (joystick == nullptr || axis < 0 || axis >= mSdl->SDL_JoystickNumAxes(joystick) || axis >= 8)
             return false;
         range = {0, 65535};
         return true;
@@ -228,7 +230,8 @@ private:
         SDL_JoystickGUID mGuid{};
     };
 
-    bool mCreated = false;
+    // Set once the joystick and event subsystems started.
+    const platform::SdlCalls* mSdl = nullptr;
     uint8_t mKeys[256] = {};
     std::vector<Opened> mOpened;
 };

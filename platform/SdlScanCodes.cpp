@@ -1,6 +1,5 @@
 #include "platform/SdlScanCodes.h"
-
-#include <SDL2/SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <array>
 
@@ -160,12 +159,13 @@ int32_t ScanCodeFromSdl(int32_t sdlScancode)
 char LayoutCharacterOfScanCode(int32_t code)
 {
     // The keymap is the display's: without SDL's video there is none to ask.
-    if (code < 0 || code > 255 || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    const platform::SdlCalls* sdl = platform::SdlWithVideo();
+    if (code < 0 || code > 255 || sdl == nullptr)
         return 0;
-    const uint16_t sdl = kDirectInputScanCodeTable[static_cast<size_t>(code)];
-    if (sdl == 0)
+    const uint16_t scancode = kDirectInputScanCodeTable[static_cast<size_t>(code)];
+    if (scancode == 0)
         return 0;
-    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sdl));
+    const SDL_Keycode key = sdl->SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
     return key > 32 && key < 127 ? static_cast<char>(key) : 0;
 }
 

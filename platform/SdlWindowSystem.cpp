@@ -1,9 +1,8 @@
 #include "platform/SdlWindowSystem.h"
 
-#include <SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform
@@ -25,37 +24,37 @@ int32_t SdlMouseCoordinate(int32_t value)
 
 } // namespace
 
-bool SdlVideoUsable()
+bool SdlVideoUsable(std::string* unloaded)
 {
     // Without a display server named and no driver asked for there is nothing to show a
     // window on, and probing SDL's back ends would only print their complaints.
-    const auto named = [](const char* variable)
-    {
-        const char* value = std::getenv(variable);
-        return value != nullptr && value[0] != '\0';
-    };
-    if (!named("SDL_VIDEODRIVER") && !named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+    if (!DisplayNamed())
         return false;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    const SdlCalls* sdl = OpenSdl(unloaded);
+    if (sdl == nullptr)
         return false;
-    const bool usable = !SdlVideoDriverIsHeadless(SDL_GetCurrentVideoDriver());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const bool usable = !SdlVideoDriverIsHeadless(sdl->SDL_GetCurrentVideoDriver());
+    sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return usable;
 }
 
-SdlWindowSystem::SdlWindowSystem()
+SdlWindowSystem::SdlWindowSystem() : mSdl(OpenSdl())
 {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    mUsable = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (mSdl == nullptr)
+        return;
+    mSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    mUsable = mSdl->SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 SdlWindowSystem::~SdlWindowSystem()
 {
     if (mWindow != nullptr)
-        SDL_DestroyWindow(mWindow);
+        mSdl->SDL_DestroyWindow(mWindow);
     if (mUsable)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        mSdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlWindowSystem::RegisterWindowClass(const std::string& name)
@@ -79,19 +78,19 @@ WindowId SdlWindowSystem::CreateWindow(const WindowDesc& desc)
     if (mWindow != nullptr)
     {
         mDestroyed = false;
-        SDL_SetWindowPosition(mWindow, desc.rect.left, desc.rect.top);
+        mSdl->SDL_SetWindowPosition(mWindow, desc.rect.left, desc.rect.top);
         if (desc.visible)
-            SDL_ShowWindow(mWindow);
+            mSdl->SDL_ShowWindow(mWindow);
         return SDL_MAIN_WINDOW;
     }
     const int width = std::max(1, desc.rect.right - desc.rect.left);
     const int height = std::max(1, desc.rect.bottom - desc.rect.top);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    mWindow = SDL_CreateWindow(desc.title.c_str(), desc.rect.left, desc.rect.top, width, height,
-                               SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
+    mSdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    mSdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    mSdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    mSdl->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const uint32_t flags = SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    mWindow = mSdl->SDL_CreateWindow(desc.title.c_str(), desc.rect.left, desc.rect.top, width, height, flags);
     if (mWindow == nullptr)
         return 0;
     mClientRect = {desc.rect.left, desc.rect.top, desc.rect.left + width, desc.rect.top + height};
@@ -104,7 +103,7 @@ void SdlWindowSystem::DestroyWindow(WindowId window)
         return;
     // The SDL window itself stays, hidden, until the window system goes: the graphics
     // context on it outlives the device that releases its objects through it.
-    SDL_HideWindow(mWindow);
+    mSdl->SDL_HideWindow(mWindow);
     mDestroyed = true;
     PostMessage({WINDOW_MSG_DESTROY, window, 0, 0, 0});
 }
@@ -116,16 +115,16 @@ void SdlWindowSystem::ShowWindow(WindowId window, WindowShow how)
     switch (how)
     {
     case WINDOW_SHOW:
-        SDL_ShowWindow(mWindow);
+        mSdl->SDL_ShowWindow(mWindow);
         break;
     case WINDOW_HIDE:
-        SDL_HideWindow(mWindow);
+        mSdl->SDL_HideWindow(mWindow);
         break;
     case WINDOW_MINIMIZE:
-        SDL_MinimizeWindow(mWindow);
+        mSdl->SDL_MinimizeWindow(mWindow);
         break;
     case WINDOW_RESTORE:
-        SDL_RestoreWindow(mWindow);
+        mSdl->SDL_RestoreWindow(mWindow);
         break;
     }
 }
@@ -133,7 +132,7 @@ void SdlWindowSystem::ShowWindow(WindowId window, WindowShow how)
 void SdlWindowSystem::SetForegroundWindow(WindowId window)
 {
     if (window == SDL_MAIN_WINDOW && mWindow != nullptr)
-        SDL_RaiseWindow(mWindow);
+        mSdl->SDL_RaiseWindow(mWindow);
 }
 
 bool SdlWindowSystem::GetWindowRect(WindowId window, WindowRect& rect) const
@@ -144,8 +143,8 @@ bool SdlWindowSystem::GetWindowRect(WindowId window, WindowRect& rect) const
     int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetWindowPosition(mWindow, &x, &y);
-    SDL_GetWindowSize(mWindow, &width, &height);
+    mSdl->SDL_GetWindowPosition(mWindow, &x, &y);
+    mSdl->SDL_GetWindowSize(mWindow, &width, &height);
     rect = {x, y, x + width, y + height};
     return true;
 }
@@ -154,19 +153,19 @@ WindowRect SdlWindowSystem::GetDesktopRect() const
 {
     SDL_Rect bounds{0, 0, 1024, 768};
     if (mUsable)
-        SDL_GetDisplayUsableBounds(0, &bounds);
+        mSdl->SDL_GetDisplayUsableBounds(0, &bounds);
     return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
 void SdlWindowSystem::ClipCursor(const WindowRect* rect)
 {
     if (mWindow != nullptr)
-        SDL_SetWindowGrab(mWindow, rect != nullptr ? SDL_TRUE : SDL_FALSE);
+        mSdl->SDL_SetWindowGrab(mWindow, rect != nullptr ? SDL_TRUE : SDL_FALSE);
 }
 
 bool SdlWindowSystem::IsScreenSaverActive() const
 {
-    return mUsable && SDL_IsScreenSaverEnabled() == SDL_TRUE;
+    return mUsable && mSdl->SDL_IsScreenSaverEnabled() == SDL_TRUE;
 }
 
 void SdlWindowSystem::SetScreenSaverActive(bool active)
@@ -174,18 +173,18 @@ void SdlWindowSystem::SetScreenSaverActive(bool active)
     if (!mUsable)
         return;
     if (active)
-        SDL_EnableScreenSaver();
+        mSdl->SDL_EnableScreenSaver();
     else
-        SDL_DisableScreenSaver();
+        mSdl->SDL_DisableScreenSaver();
 }
 
 void SdlWindowSystem::TakeSdlEvents()
 {
     if (!mUsable)
         return;
-    SDL_PumpEvents();
+    mSdl->SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0)
+    while (mSdl->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0)
     {
         if (event.type == SDL_QUIT)
         {
@@ -217,7 +216,7 @@ void SdlWindowSystem::TakeSdlEvents()
             break;
         }
     }
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL) > 0)
+    while (mSdl->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL) > 0)
     {
         WindowMessage message{WINDOW_MSG_MOUSEMOVE, SDL_MAIN_WINDOW, 0, 0, 0};
         if (event.type == SDL_MOUSEMOTION)

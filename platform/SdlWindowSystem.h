@@ -15,15 +15,19 @@ struct SDL_Window;
 namespace platform
 {
 
+struct SdlCalls;
+
 // Whether SDL's video can start on a real display: false without a display server named
-// (DISPLAY, WAYLAND_DISPLAY) or a driver asked for (SDL_VIDEODRIVER), when it cannot start,
-// or when its driver is "dummy" or "offscreen". The video subsystem is left closed.
-bool SdlVideoUsable();
+// (DISPLAY, WAYLAND_DISPLAY) or a driver asked for (SDL_VIDEODRIVER), then without loading
+// SDL; false too when SDL cannot be loaded (the reason in *unloaded when given), when its
+// video cannot start, or when its driver is "dummy" or "offscreen". The video subsystem is
+// left closed.
+bool SdlVideoUsable(std::string* unloaded = nullptr);
 
 class SdlWindowSystem : public WindowSystem
 {
 public:
-    // Opens SDL's video subsystem; Usable() says whether it started.
+    // Loads SDL and opens its video subsystem; Usable() says whether both worked.
     SdlWindowSystem();
     ~SdlWindowSystem() override;
     bool Usable() const { return mUsable; }
@@ -48,6 +52,7 @@ private:
     // Turns SDL's waiting window, mouse and quit events into messages.
     void TakeSdlEvents();
 
+    const SdlCalls* mSdl = nullptr;
     bool mUsable = false;
     SDL_Window* mWindow = nullptr;
     // The main window was destroyed (it stays hidden until the system goes).

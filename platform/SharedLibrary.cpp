@@ -25,7 +25,29 @@ void SharedLibrary::Close()
 
 void* SharedLibrary::Symbol(const char* name) const
 {
-    return mHandle != nullptr && name != nullptr ? dlsym(mHandle, name) : nullptr;
+    return SystemLibraryCall(mHandle, name);
+}
+
+void* OpenSystemLibrary(const char* soname, std::string& why)
+{
+    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+    {
+        const char* error = dlerror();
+        why = error != nullptr ? error : std::string(soname) + " cannot be loaded";
+    }
+    return library;
+}
+
+void CloseSystemLibrary(void* library)
+{
+    if (library != nullptr)
+        dlclose(library);
+}
+
+void* SystemLibraryCall(void* library, const char* name)
+{
+    return library != nullptr && name != nullptr ? dlsym(library, name) : nullptr;
 }
 
 bool IsTrustedLibraryPath(const std::string& path, std::string& why)
@@ -41,7 +63,9 @@ bool IsTrustedLibraryPath(const std::string& path, std::string& why)
         why = "longer than 4095 characters";
         return false;
     }
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (stat(path.c_str(), &status) != 0)
     {
         why = "not found";

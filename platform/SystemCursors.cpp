@@ -1,6 +1,6 @@
 #include "platform/SystemCursors.h"
 
-#include <SDL2/SDL.h>
+#include "platform/SdlLibrary.h"
 
 #include <vector>
 
@@ -9,11 +9,6 @@ namespace platform
 
 namespace
 {
-
-bool SdlVideoReady()
-{
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
-}
 
 std::vector<SDL_Cursor*>& SdlCursorSlots()
 {
@@ -33,7 +28,8 @@ SDL_Cursor* SdlCursorOf(int32_t handle)
 
 int32_t LoadSystemCursor(int32_t resourceId)
 {
-    if (!SdlVideoReady())
+    const SdlCalls* sdl = SdlWithVideo();
+    if (sdl == nullptr)
         return 0;
     SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
     switch (resourceId)
@@ -53,7 +49,7 @@ int32_t LoadSystemCursor(int32_t resourceId)
     default:
         return 0;
     }
-    SDL_Cursor* cursor = SDL_CreateSystemCursor(shape);
+    SDL_Cursor* cursor = sdl->SDL_CreateSystemCursor(shape);
     if (cursor == nullptr)
         return 0;
     SdlCursorSlots().push_back(cursor);
@@ -62,38 +58,41 @@ int32_t LoadSystemCursor(int32_t resourceId)
 
 void DestroySystemCursor(int32_t handle)
 {
+    // A cursor was made through the loaded library.
     if (SDL_Cursor* cursor = SdlCursorOf(handle))
     {
-        SDL_FreeCursor(cursor);
+        LoadedSdl()->SDL_FreeCursor(cursor);
         SdlCursorSlots()[static_cast<size_t>(handle - 1)] = nullptr;
     }
 }
 
 void SetSystemCursor(int32_t handle)
 {
-    if (!SdlVideoReady())
+    const SdlCalls* sdl = SdlWithVideo();
+    if (sdl == nullptr)
         return;
     SDL_Cursor* cursor = SdlCursorOf(handle);
-    SDL_SetCursor(cursor != nullptr ? cursor : SDL_GetDefaultCursor());
+    sdl->SDL_SetCursor(cursor != nullptr ? cursor : sdl->SDL_GetDefaultCursor());
 }
 
 void ShowSystemCursor(bool show)
 {
-    if (SdlVideoReady())
-        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    if (const SdlCalls* sdl = SdlWithVideo())
+        sdl->SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void WarpPointerToWindowCentre()
 {
-    if (!SdlVideoReady())
+    const SdlCalls* sdl = SdlWithVideo();
+    if (sdl == nullptr)
         return;
-    SDL_Window* window = SDL_GetMouseFocus();
+    SDL_Window* window = sdl->SDL_GetMouseFocus();
     if (window == nullptr)
         return;
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    SDL_WarpMouseInWindow(window, width / 2, height / 2);
+    sdl->SDL_GetWindowSize(window, &width, &height);
+    sdl->SDL_WarpMouseInWindow(window, width / 2, height / 2);
 }
 
 } // namespace platform

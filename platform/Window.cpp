@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace platform
@@ -16,6 +17,18 @@ HeadlessWindowSystem& Headless()
 WindowSystem* sInstalled = nullptr;
 
 } // namespace
+
+bool EnvironmentNames(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool DisplayNamed()
+{
+    return EnvironmentNames("SDL_VIDEODRIVER") || EnvironmentNames("DISPLAY") ||
+           EnvironmentNames("WAYLAND_DISPLAY");
+}
 
 WindowSystem& Windows()
 {

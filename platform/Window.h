@@ -112,6 +112,13 @@ public:
     virtual void PostMessage(const WindowMessage& message) = 0;
 };
 
+// Whether the environment names the variable with a value that is not empty.
+bool EnvironmentNames(const char* variable);
+// Whether there may be a display to open a window on: a display server named (DISPLAY,
+// WAYLAND_DISPLAY) or a video driver asked of SDL (SDL_VIDEODRIVER). Without one the start is
+// headless: no window and silent sound, and neither SDL nor OpenAL is loaded.
+bool DisplayNamed();
+
 // The window system in use: the headless one unless another is installed.
 WindowSystem& Windows();
 // Installs a window system (null restores the headless one) and returns the previous one.

@@ -63,8 +63,16 @@ bool VidMan::OpenGraphicsDriver()
 {
     // No display to draw on (SDL's video cannot start, or its driver is "dummy" or
     // "offscreen") and the dedicated server run on the null device.
-    if (gNetComm.IsDedicated() || !platform::SdlVideoUsable())
+    if (gNetComm.IsDedicated())
         return false;
+    std::string unloaded;
+    if (!platform::SdlVideoUsable(&unloaded))
+    {
+        // A display without SDL to open it runs headless too, and says why once.
+        if (!unloaded.empty())
+            TRACE_LINE(TRACE_ERROR, "No window: SDL2 cannot be loaded (%s)", unloaded.c_str());
+        return false;
+    }
     auto windows = std::make_unique<platform::SdlWindowSystem>();
     if (!windows->Usable())
         return false;

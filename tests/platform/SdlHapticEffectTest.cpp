@@ -3,6 +3,7 @@
 #include "platform/HapticDevices.h"
 #include "platform/InputDevices.h"
 #include "platform/SdlHapticEffect.h"
+#include "platform/SdlLibrary.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -120,8 +121,9 @@ TEST(SdlHapticEffectTest, DirectInputValuesBecomeSdlValues)
 
 TEST(SdlHapticEffectTest, ARealForceFeedbackControllerOpensAndReleases)
 {
+    // The input devices take SDL once it is loaded, as the window system loads it.
     InputDevices& devices = SdlInputDevices();
-    if (!devices.Create() || SDL_WasInit(SDL_INIT_HAPTIC) == 0)
+    if (platform::OpenSdl() == nullptr || !devices.Create() || SDL_WasInit(SDL_INIT_HAPTIC) == 0)
         GTEST_SKIP() << "SDL's haptic subsystem is unavailable";
     HapticDevices& haptics = SdlHapticDevices();
     for (int32_t index = 0; index < devices.CountControllers(); ++index)

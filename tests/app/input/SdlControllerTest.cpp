@@ -3,6 +3,7 @@
 #include "app/input/HWInput.h"
 #include "platform/InputDevices.h"
 #include "platform/SdlInputKeys.h"
+#include "platform/SdlLibrary.h"
 #include "platform/SdlWindowSystem.h"
 #include "support/ScopedEnv.h"
 #include "support/BoxProbe.h"
@@ -17,8 +18,9 @@ namespace
 
 TEST(SdlControllerTest, AVirtualWheelIsControllerOneUnderItsName)
 {
+    // The input devices take SDL once it is loaded, as the window system loads it.
     InputDevices& sdl = SdlInputDevices();
-    if (!sdl.Create())
+    if (platform::OpenSdl() == nullptr || !sdl.Create())
         GTEST_SKIP() << "SDL's joystick subsystem is unavailable";
     ASSERT_EQ(0, sdl.CountControllers()) << "a controller is attached to this machine";
     SDL_VirtualJoystickDesc desc{};
@@ -72,7 +74,7 @@ TEST(SdlControllerTest, AVirtualWheelIsControllerOneUnderItsName)
 TEST(SdlKeyboardTest, AWindowsKeyEventsSetTheStateAndTextEventsDoNotPileUp)
 {
     InputDevices& sdl = SdlInputDevices();
-    if (!sdl.Create())
+    if (platform::OpenSdl() == nullptr || !sdl.Create())
         GTEST_SKIP() << "SDL's event subsystem is unavailable";
     // Without a window there is no keyboard; SDL's window system (its dummy driver) gives one.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
