@@ -363,73 +363,7 @@ void zelkTextParser::SetBuffer(const zelkFileBuffer& buffer)
     SetData(reinterpret_cast<const char*>(buffer.data), buffer.size);
 }
 
-int32_t zelkTextParser::ReadLine()
-{
-    mKeyCount = -1;
-    mLineLength = -1;
-    const int32_t left = mSize - mPosition;
-    if (left <= 0)
-    {
-        mPosition = mSize;
-        mLine[0] = '\0';
-        mState = ZELK_LINE_END;
-        return mState;
-    }
-    const char* start = mData + mPosition;
-    // Room is kept for the line feed and the terminator; the rest of a longer line is skipped.
-    const int32_t cap = std::min(left, kLineSize - 2);
-    // One pass copies the line without its leading blanks (which ClassifyLine would otherwise
-    // move the line over), finds its line feed and its first zero byte.
-    int32_t lead = 0;
-    while (lead < cap && (start[lead] == ' ' || start[lead] == '\t'))
-        ++lead;
-    // Most lines need none of the normalisation's rarer steps: they are copied, normalised and
-    // indexed in one pass.
-    int32_t used = 0;
-    mState = ReadPlainLine(start + lead, cap - lead, used);
-    if (mState >= 0)
-    {
-        mPosition += lead + used;
-        return mState;
-    }
-    int32_t length = lead;
-    int32_t zero = -1;
-    // Whole words without a line feed or a zero byte go at once; the rest byte by byte.
-    for (; length + static_cast<int32_t>(sizeof(uint64_t)) <= cap; length += static_cast<int32_t>(sizeof(uint64_t)))
-    {
-        const uint64_t word = LoadWord(start + length);
-        if ((MatchBytes(word, '\n') | MatchBytes(word, '\0')) != 0)
-            break;
-        std::memcpy(mLine + length - lead, &word, sizeof(word));
-    }
-    for (; length < cap && start[length] != '\n'; ++length)
-    {
-        const char c = start[length];
-        if (c == '\0' && zero < 0)
-            zero = length - lead;
-        mLine[length - lead] = c;
-    }
-    const char* feed = length < cap ? start + length
-                                    : static_cast<const char*>(std::memchr(start + cap, '\n', static_cast<size_t>(left - cap)));
-    if (feed == nullptr)
-    {
-        // The last line, without a line feed, is not read; it stays in the buffer as it stands.
-        std::memcpy(mLine, start, static_cast<size_t>(length));
-        mPosition = mSize;
-        mLine[length] = '\0';
-        mState = ZELK_LINE_END;
-        return mState;
-    }
-    mPosition += static_cast<int32_t>(feed - start) + 1;
-    const int32_t copied = length - lead;
-    mLine[copied] = '\n';
-    mLine[copied + 1] = '\0';
-    // A zero byte inside the line ends it as a terminator would.
-    mState = ClassifyLine(zero >= 0 ? zero : copied + 1);
-    return mState;
-}
-
-int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& used)
+inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& used)
 {
     // Bytes that need a look: the rest are copied, upper-cased within keys. A carriage return,
     // a zero byte, a quote, a comment or a space after a comma make the line one for
@@ -518,6 +452,73 @@ int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& us
             return -1;
         }
     }
+}
+
+
+int32_t zelkTextParser::ReadLine()
+{
+    mKeyCount = -1;
+    mLineLength = -1;
+    const int32_t left = mSize - mPosition;
+    if (left <= 0)
+    {
+        mPosition = mSize;
+        mLine[0] = '\0';
+        mState = ZELK_LINE_END;
+        return mState;
+    }
+    const char* start = mData + mPosition;
+    // Room is kept for the line feed and the terminator; the rest of a longer line is skipped.
+    const int32_t cap = std::min(left, kLineSize - 2);
+    // One pass copies the line without its leading blanks (which ClassifyLine would otherwise
+    // move the line over), finds its line feed and its first zero byte.
+    int32_t lead = 0;
+    while (lead < cap && (start[lead] == ' ' || start[lead] == '\t'))
+        ++lead;
+    // Most lines need none of the normalisation's rarer steps: they are copied, normalised and
+    // indexed in one pass.
+    int32_t used = 0;
+    mState = ReadPlainLine(start + lead, cap - lead, used);
+    if (mState >= 0)
+    {
+        mPosition += lead + used;
+        return mState;
+    }
+    int32_t length = lead;
+    int32_t zero = -1;
+    // Whole words without a line feed or a zero byte go at once; the rest byte by byte.
+    for (; length + static_cast<int32_t>(sizeof(uint64_t)) <= cap; length += static_cast<int32_t>(sizeof(uint64_t)))
+    {
+        const uint64_t word = LoadWord(start + length);
+        if ((MatchBytes(word, '\n') | MatchBytes(word, '\0')) != 0)
+            break;
+        std::memcpy(mLine + length - lead, &word, sizeof(word));
+    }
+    for (; length < cap && start[length] != '\n'; ++length)
+    {
+        const char c = start[length];
+        if (c == '\0' && zero < 0)
+            zero = length - lead;
+        mLine[length - lead] = c;
+    }
+    const char* feed = length < cap ? start + length
+                                    : static_cast<const char*>(std::memchr(start + cap, '\n', static_cast<size_t>(left - cap)));
+    if (feed == nullptr)
+    {
+        // The last line, without a line feed, is not read; it stays in the buffer as it stands.
+        std::memcpy(mLine, start, static_cast<size_t>(length));
+        mPosition = mSize;
+        mLine[length] = '\0';
+        mState = ZELK_LINE_END;
+        return mState;
+    }
+    mPosition += static_cast<int32_t>(feed - start) + 1;
+    const int32_t copied = length - lead;
+    mLine[copied] = '\n';
+    mLine[copied + 1] = '\0';
+    // A zero byte inside the line ends it as a terminator would.
+    mState = ClassifyLine(zero >= 0 ? zero : copied + 1);
+    return mState;
 }
 
 int32_t zelkTextParser::ClassifyLine(int32_t measured)

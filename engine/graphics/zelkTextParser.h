@@ -231,7 +231,7 @@ private:
     // Copies, normalises and indexes the line of the count bytes at in (its leading blanks
     // passed over) in one pass when it is plain: its state, with used the bytes up to its line
     // feed's end; or -1 for the full reading to take it afresh.
-    int32_t ReadPlainLine(const char* in, int32_t count, int32_t& used);
+    [[gnu::always_inline]] int32_t ReadPlainLine(const char* in, int32_t count, int32_t& used);
     // Empties the line's index; adds the pair whose key runs from key to its '=' at equals and
     // whose value ends at end.
     void BeginIndex();
