@@ -147,6 +147,9 @@ void HTree::Allocate(int32_t polys, int32_t sections)
     ++mGeneration;
     mPolys.assign(static_cast<size_t>(polys), HTreePoly());
     mSectionArray.assign(static_cast<size_t>(sections), HTreeSection());
+    // The cells pointed into the arrays just replaced.
+    for (auto& cell : mCellSection)
+        cell = nullptr;
 }
 
 void HTree::SetGrid(const HTreePolyList& list)

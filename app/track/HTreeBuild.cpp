@@ -41,6 +41,15 @@ constexpr uint32_t kChecksumFirstWeight = 1u;
 constexpr uint32_t kChecksumWeightBound = 100000u;
 constexpr uint32_t kChecksumWeightPullBack = 99000u;
 
+// The scene digest: FNV-1a over 32-bit words.
+constexpr uint64_t kDigestSeed = 0xCBF29CE484222325ull;
+constexpr uint64_t kDigestPrime = 0x100000001B3ull;
+
+uint64_t MixDigest(uint64_t digest, uint32_t word)
+{
+    return (digest ^ word) * kDigestPrime;
+}
+
 uint32_t FloatBits(float value)
 {
     uint32_t bits;
@@ -156,6 +165,7 @@ void HTree::SubdivideAndAdd(const HTreeVertexRecord& v0, const HTreeVertexRecord
 void HTree::CollectScene(const zelkScene& scene, HTreePolyList* list)
 {
     mGeometryChecksum = kChecksumSeed;
+    mSceneDigest = kDigestSeed;
     mSceneCollected = true;
     uint32_t weight = kChecksumFirstWeight;
     std::string previousName;
@@ -206,9 +216,12 @@ void HTree::CollectScene(const zelkScene& scene, HTreePolyList* list)
                 if (list != nullptr)
                     SubdivideAndAdd({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z},
                                     MakeHTreeAttribute(kHTreeSceneGroup, static_cast<uint16_t>(terrainID)), *list);
+                const float words[9] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+                for (const float word : words)
+                    mSceneDigest = MixDigest(mSceneDigest, FloatBits(word));
+                mSceneDigest = MixDigest(mSceneDigest, static_cast<uint32_t>(terrainID));
                 if (terrain->mLegal != 0)
                 {
-                    const float words[9] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
                     uint32_t sum = kChecksumTriangle;
                     for (float word : words)
                         sum += FloatBits(word) * weight++;
@@ -245,6 +258,7 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     Clear();
     FillDirectionTable();
     mGeometryChecksum = kNoChecksum;
+    mSceneDigest = 0;
     mSceneCollected = false;
     const bool cacheOnly = sources.dedicated || sources.scene == nullptr;
     const bool cacheFirst = !cacheOnly && !sources.forceRebuild && !sources.cachePath.empty() &&
@@ -296,7 +310,6 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
         if (!sources.cachePath.empty())
             WriteCache(sources.cachePath);
     }
-    BuildSections();
     RestoreFPUPrecision(precision);
     if (!sources.cachePath.empty() && GetNumPolys() > 0)
         TRACE_LINE(TRACE_PROGRESS, "Height tree: %d triangles %s \"%s\", geometry checksum 0x%08X", GetNumPolys(),

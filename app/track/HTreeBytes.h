@@ -1,6 +1,7 @@
 // Little-endian field writer and bounds-checked reader for the height tree's cache bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,17 +100,82 @@ private:
     {
         if (Remaining() < static_cast<size_t>(bytes))
             return false;
-        uint64_t result = 0;
-        for (int32_t i = 0; i < bytes; ++i)
-            result |= static_cast<uint64_t>(mData[mPos + static_cast<size_t>(i)]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // The file's order is the machine's: one copy per field.
+            std::memcpy(&value, mData + mPos, sizeof(T));
+        }
+        else
+        {
+            uint64_t result = 0;
+            for (int32_t i = 0; i < bytes; ++i)
+                result |= static_cast<uint64_t>(mData[mPos + static_cast<size_t>(i)]) << (8 * i);
+            value = static_cast<T>(result);
+        }
         mPos += static_cast<size_t>(bytes);
-        value = static_cast<T>(result);
         return true;
     }
 
     const uint8_t* mData;
     size_t mSize;
     size_t mPos = 0;
+};
+
+// Visitors for records whose fields one list names (a static Fields (visitor, record) walk):
+// the writer puts them, the reader gets them until the first short read, and the size adds
+// up their bytes.
+class HTreeFieldWriter
+{
+public:
+    explicit HTreeFieldWriter(HTreeByteWriter& out) : mOut(out) {}
+    void Bytes(const char* data, size_t size) { mOut.PutBytes(data, size); }
+    void U8(uint8_t value) { mOut.PutU8(value); }
+    void U16(uint16_t value) { mOut.PutU16(value); }
+    void U32(uint32_t value) { mOut.PutU32(value); }
+    void U64(uint64_t value) { mOut.PutU64(value); }
+    void I32(int32_t value) { mOut.PutI32(value); }
+    void Float(float value) { mOut.PutFloat(value); }
+    void Double(double value) { mOut.PutDouble(value); }
+
+private:
+    HTreeByteWriter& mOut;
+};
+
+class HTreeFieldReader
+{
+public:
+    explicit HTreeFieldReader(HTreeByteReader& in) : mIn(in) {}
+    void Bytes(char* data, size_t size) { mGood = mGood && mIn.GetBytes(data, size); }
+    void U8(uint8_t& value) { mGood = mGood && mIn.GetU8(value); }
+    void U16(uint16_t& value) { mGood = mGood && mIn.GetU16(value); }
+    void U32(uint32_t& value) { mGood = mGood && mIn.GetU32(value); }
+    void U64(uint64_t& value) { mGood = mGood && mIn.GetU64(value); }
+    void I32(int32_t& value) { mGood = mGood && mIn.GetI32(value); }
+    void Float(float& value) { mGood = mGood && mIn.GetFloat(value); }
+    void Double(double& value) { mGood = mGood && mIn.GetDouble(value); }
+    // Whether every field so far was read whole.
+    bool Good() const { return mGood; }
+
+private:
+    HTreeByteReader& mIn;
+    bool mGood = true;
+};
+
+class HTreeFieldSize
+{
+public:
+    void Bytes(const char*, size_t size) { mSize += size; }
+    void U8(uint8_t) { mSize += 1; }
+    void U16(uint16_t) { mSize += 2; }
+    void U32(uint32_t) { mSize += 4; }
+    void U64(uint64_t) { mSize += 8; }
+    void I32(int32_t) { mSize += 4; }
+    void Float(float) { mSize += 4; }
+    void Double(double) { mSize += 8; }
+    size_t Size() const { return mSize; }
+
+private:
+    size_t mSize = 0;
 };
 
 } // namespace qorv

@@ -1,8 +1,11 @@
-// The height tree's cache file: the grid, the smoothed corner vertices and the section tree
-// with each triangle's corners, midpoint heights and terrain, stored as they are (a cache in
-// one gzip stream, as earlier versions wrote it, reads the same). Reading
-// refits every triangle, so the loaded tree equals the built one. Everything read is checked
-// before use; any fault makes the file "no cache".
+// The height tree's cache file: the grid, the section tree with every triangle as the build
+// fitted it (height function, edge lines, terrain and overlap mark) and the section each grid
+// cell starts from, stored as they are, so a read fills the tree's arrays in one pass. The
+// version before it held the smoothed corner vertices and each triangle's corners, midpoint
+// heights and terrain: it still reads, refitting every triangle and marking the overlaps
+// again, so its tree too equals the built one. A cache in one gzip stream, as earlier versions
+// wrote it, reads the same. Everything read is checked before use; any fault makes the file
+// "no cache".
 #include "app/effects/SpecialFX.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreeBytes.h"
@@ -26,8 +29,17 @@ namespace qorv
 namespace
 {
 
+enum class CacheVersion
+{
+    kUnknown,
+    // Triangles refitted from their corners and midpoint heights.
+    kFitting,
+    // Triangles stored fitted, and the grid's cells.
+    kFitted,
+};
+
 constexpr size_t kVertexRecordSize = 16;
-constexpr size_t kTriangleRecordSize = 34;
+constexpr size_t kFittingRecordSize = 34;
 // The smallest node record, a leaf's range and flags, and the largest without its
 // triangles, an inner node's with its angle byte.
 constexpr size_t kMinNodeRecordSize = 9;
@@ -36,38 +48,88 @@ constexpr size_t kMaxNodeRecordSize = 10;
 constexpr size_t kMaxCacheBytes = size_t(64) << 20;
 constexpr uint64_t kIndexMask = (uint64_t(1) << 21) - 1;
 
-// The fields before the vertex records.
-struct CacheHead
+// The head's bytes in a file of the version whose text it names.
+size_t HeadSize(const char* text)
 {
-    char text[HTree::kCacheHeaderSize];
-    uint32_t checksum;
-    double grid[4];
-    int32_t polys;
-    int32_t sections;
-    int32_t vertices;
-};
-constexpr size_t kCacheHeadSize = HTree::kCacheHeaderSize + 4 + 4 * 8 + 3 * 4;
-
-bool ReadHead(HTreeByteReader& in, CacheHead& head)
-{
-    if (!in.GetBytes(head.text, sizeof(head.text)) || !in.GetU32(head.checksum))
-        return false;
-    for (double& value : head.grid)
-        if (!in.GetDouble(value))
-            return false;
-    return in.GetI32(head.polys) && in.GetI32(head.sections) && in.GetI32(head.vertices);
+    HTreeFieldSize size;
+    HTreeCacheHead head;
+    std::memcpy(head.text, text, sizeof(head.text));
+    HTreeCacheHead::Fields(size, head);
+    return size.Size();
 }
 
-// The most bytes a cache with the head's counts can hold; 0 for counts no cache has.
-uint64_t LargestCache(const CacheHead& head)
+size_t FittedRecordSize()
 {
-    if (head.polys < 0 || head.sections < 0 || head.vertices < 0)
-        return 0;
-    return kCacheHeadSize + uint64_t(head.vertices) * kVertexRecordSize +
-           uint64_t(head.polys) * kTriangleRecordSize + uint64_t(head.sections) * kMaxNodeRecordSize;
+    HTreeFieldSize size;
+    HTreePoly poly;
+    uint16_t terrain = 0;
+    HTreeFittedFields(size, poly, terrain);
+    return size.Size();
 }
 
-int32_t ReadRecord(HTreePoly& poly, HTreeByteReader& in, HTreePackContext& context)
+size_t CellsSize()
+{
+    HTreeFieldSize size;
+    int32_t cells[HTree::kCells] = {};
+    HTreeCellFields(size, cells);
+    return size.Size();
+}
+
+bool ReadHead(HTreeByteReader& in, HTreeCacheHead& head)
+{
+    HTreeFieldReader reader(in);
+    HTreeCacheHead::Fields(reader, head);
+    return reader.Good();
+}
+
+CacheVersion VersionOf(const HTreeCacheHead& head)
+{
+    if (head.IsCurrent())
+        return CacheVersion::kFitted;
+    return head.IsFitting() ? CacheVersion::kFitting : CacheVersion::kUnknown;
+}
+
+// The fewest bytes after the head that its counts need, or with largestNodes the most they
+// can take; -1 for counts no cache has.
+int64_t RecordBytes(CacheVersion version, const HTreeCacheHead& head, bool largestNodes)
+{
+    if (head.polys < 0 || head.sections < 0 || head.vertices < 0 || version == CacheVersion::kUnknown)
+        return -1;
+    const uint64_t nodes =
+        uint64_t(head.sections) * (largestNodes ? kMaxNodeRecordSize : kMinNodeRecordSize);
+    if (version == CacheVersion::kFitted)
+        return static_cast<int64_t>(uint64_t(head.polys) * FittedRecordSize() + nodes + CellsSize());
+    return static_cast<int64_t>(uint64_t(head.vertices) * kVertexRecordSize +
+                                uint64_t(head.polys) * kFittingRecordSize + nodes);
+}
+
+int32_t ReadFittedRecord(HTreePoly& poly, HTreeByteReader& in)
+{
+    uint16_t terrain = 0;
+    HTreeFieldReader reader(in);
+    HTreeFittedFields(reader, poly, terrain);
+    if (!reader.Good())
+        return -1;
+    // A terrain the table does not hold would leave the triangle without one.
+    poly.mTerrain = gSpecialFX.GetTerrain(terrain);
+    if (poly.mTerrain == nullptr || poly.mOverlaps > 1)
+        return -1;
+    for (const double value : poly.mSurface)
+        if (!std::isfinite(value))
+            return -1;
+    for (const auto& edge : poly.mEdge)
+        for (const float value : edge)
+            if (!std::isfinite(value))
+                return -1;
+    // Edge lines that meet nowhere make no triangle: the grid's cells could not be told
+    // what it covers.
+    if (poly.HasParallelEdges())
+        return -1;
+    poly.SinkIntoTerrain();
+    return 0;
+}
+
+int32_t ReadFittingRecord(HTreePoly& poly, HTreeByteReader& in, HTreePackContext& context)
 {
     double midHeight[3];
     uint64_t packed;
@@ -125,8 +187,11 @@ int32_t HTreeSection::Read(HTreeByteReader& in, HTreePackContext& context, int32
         mChildren = context.mNumPolys;
         context.mNumPolys += count;
         for (int32_t i = 0; i < count; ++i)
-            if (ReadRecord(context.tree.GetPoly(mChildren + i), in, context) != 0)
+        {
+            HTreePoly& poly = context.tree.GetPoly(mChildren + i);
+            if ((context.fitted ? ReadFittedRecord(poly, in) : ReadFittingRecord(poly, in, context)) != 0)
                 return -1;
+        }
         return 0;
     }
     uint8_t angles;
@@ -148,10 +213,16 @@ int32_t HTreeSection::Read(HTreeByteReader& in, HTreePackContext& context, int32
 int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
 {
     HTreeByteReader in(data, size);
-    CacheHead head;
-    if (!ReadHead(in, head) || std::memcmp(head.text, kCacheHeader, sizeof(head.text)) != 0)
+    HTreeCacheHead head;
+    if (!ReadHead(in, head))
         return -1;
-    if (mSceneCollected && head.checksum != mGeometryChecksum)
+    const CacheVersion version = VersionOf(head);
+    if (version == CacheVersion::kUnknown)
+        return -1;
+    // A scene collected must be the one the cache was built from: its checksum, and in the
+    // current version the digest of every triangle collected and its terrain.
+    if (mSceneCollected && (head.checksum != mGeometryChecksum ||
+                            (version == CacheVersion::kFitted && head.digest != mSceneDigest)))
         return -1;
     for (const double value : head.grid)
         if (!std::isfinite(value))
@@ -159,28 +230,30 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
     const int32_t n = head.polys;
     const int32_t sections = head.sections;
     const int32_t numVertices = head.vertices;
-    if (n < 0 || numVertices < 0 || sections != CountSections(n))
+    if (n < 0 || sections != CountSections(n))
         return -1;
     // The records must fit in what is left before anything is allocated for them.
-    const uint64_t needed = uint64_t(numVertices) * kVertexRecordSize + uint64_t(n) * kTriangleRecordSize +
-                            uint64_t(sections) * kMinNodeRecordSize;
-    if (needed > in.Remaining())
+    const int64_t needed = RecordBytes(version, head, false);
+    if (needed < 0 || static_cast<uint64_t>(needed) > in.Remaining())
         return -1;
 
-    const double* grid = head.grid;
-    mOriginX = grid[0];
-    mScaleX = grid[1];
-    mOriginZ = grid[2];
-    mScaleZ = grid[3];
+    mOriginX = head.grid[0];
+    mScaleX = head.grid[1];
+    mOriginZ = head.grid[2];
+    mScaleZ = head.grid[3];
     Allocate(n, sections);
     HTreePackContext context(*this);
-    context.vertices.resize(static_cast<size_t>(numVertices));
-    for (HTreeVertexRecord& vertex : context.vertices)
-        if (!in.GetFloat(vertex.x) || !in.GetDouble(vertex.y) || !in.GetFloat(vertex.z))
-            return -1;
+    context.fitted = version == CacheVersion::kFitted;
+    if (!context.fitted)
+    {
+        context.vertices.resize(static_cast<size_t>(numVertices));
+        for (HTreeVertexRecord& vertex : context.vertices)
+            if (!in.GetFloat(vertex.x) || !in.GetDouble(vertex.y) || !in.GetFloat(vertex.z))
+                return -1;
+        context.planCorners.reserve(static_cast<size_t>(n) * 6);
+    }
     if (sections > 0)
     {
-        context.planCorners.reserve(static_cast<size_t>(n) * 6);
         context.mNumSections = 1;
         context.mMaxSections = sections;
         context.mNumPolys = 0;
@@ -190,18 +263,38 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
         if (context.mNumPolys != n || context.mNumSections != sections)
             return -1;
     }
+    if (context.fitted)
+    {
+        int32_t cells[kCells];
+        HTreeFieldReader reader(in);
+        HTreeCellFields(reader, cells);
+        if (!reader.Good())
+            return -1;
+        for (const int32_t cell : cells)
+            if (cell < -1 || cell >= sections)
+                return -1;
+        for (int32_t i = 0; i < kCells; ++i)
+            mCellSection[i] = cells[i] < 0 ? nullptr : &mSectionArray[static_cast<size_t>(cells[i])];
+    }
     // Bytes beyond the last record are no part of a cache.
     if (in.Remaining() != 0)
         return -1;
-    // The file carries no overlap marks; recomputing them lets callers trust a triangle
-    // that overlaps nothing without searching the tree.
-    std::vector<uint8_t> marks(static_cast<size_t>(n));
-    if (n > 0)
-        MarkPlanOverlaps(context.planCorners.data(), marks.size(), marks.data());
-    for (int32_t i = 0; i < n; ++i)
-        mPolys[static_cast<size_t>(i)].mOverlaps = marks[static_cast<size_t>(i)];
+    if (!context.fitted)
+    {
+        // The older file carries no overlap marks; recomputing them lets callers trust a
+        // triangle that overlaps nothing without searching the tree.
+        std::vector<uint8_t> marks(static_cast<size_t>(n));
+        if (n > 0)
+            MarkPlanOverlaps(context.planCorners.data(), marks.size(), marks.data());
+        for (int32_t i = 0; i < n; ++i)
+            mPolys[static_cast<size_t>(i)].mOverlaps = marks[static_cast<size_t>(i)];
+        BuildSections();
+    }
     if (!mSceneCollected)
+    {
         mGeometryChecksum = head.checksum;
+        mSceneDigest = head.digest;
+    }
     return 0;
 }
 
@@ -212,14 +305,17 @@ int32_t HTree::ReadCache(const std::string& path)
         return -1;
     // The head's counts bound the rest: a stream that inflates beyond them is refused as soon
     // as it does, not after it filled memory.
-    std::vector<uint8_t> bytes(kCacheHeadSize);
-    bytes.resize(
-        static_cast<size_t>(std::max(file.Read(bytes.data(), static_cast<int32_t>(kCacheHeadSize)), 0)));
+    const size_t headSize = std::max(HeadSize(kCacheHeader), HeadSize(kFittingCacheHeader));
+    std::vector<uint8_t> bytes(headSize);
+    bytes.resize(static_cast<size_t>(std::max(file.Read(bytes.data(), static_cast<int32_t>(headSize)), 0)));
     HTreeByteReader headBytes(bytes.data(), bytes.size());
-    CacheHead head;
+    HTreeCacheHead head;
     if (!ReadHead(headBytes, head))
         return -1;
-    const uint64_t largest = std::min<uint64_t>(LargestCache(head), kMaxCacheBytes);
+    const int64_t records = RecordBytes(VersionOf(head), head, true);
+    if (records < 0)
+        return -1;
+    const uint64_t largest = std::min<uint64_t>(headSize + static_cast<uint64_t>(records), kMaxCacheBytes);
     uint8_t piece[65536];
     for (;;)
     {

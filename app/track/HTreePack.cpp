@@ -1,5 +1,5 @@
-// Packing the finished triangles into the section tree. The same walk writes the cache's
-// node and triangle records and fits every final triangle.
+// Packing the finished triangles into the section tree. The same walk fits every final
+// triangle and writes the cache's node and triangle records; the grid's cells follow.
 #include "app/track/HTree.h"
 #include "app/track/HTreeBytes.h"
 #include "app/track/HTreePackContext.h"
@@ -8,6 +8,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qorv
 {
@@ -92,23 +93,17 @@ HTreeSplitRecord SplitAlong(HTreePackContext& context, int32_t first, int32_t k,
     return SplitCost(entries, winner, list, true);
 }
 
-// Writes the triangle's file record and fits the tree's triangle to it.
+// Fits the tree's triangle to the build triangle and writes its file record: the surface
+// is written before the terrain's sink lowers it, as the reader takes the sink from the
+// terrain it looks up.
 int32_t WriteRecord(HTreePoly& poly, const HTreeBuildPoly& triangle, HTreePackContext& context)
 {
-    HTreeByteWriter& out = *context.out;
-    for (int32_t e = 0; e < 3; ++e)
-        out.PutDouble(triangle.Midpoint(e)->height);
-    uint64_t packed = 0;
-    for (int32_t c = 0; c < 3; ++c)
-    {
-        const int32_t index = triangle.Corner(c)->index;
-        if (index < 0 || index >= HTreePackContext::kMaxCornerIndex)
-            context.indicesFit = false;
-        packed |= static_cast<uint64_t>(static_cast<uint32_t>(index) & 0x1FFFFF) << (21 * c);
-    }
-    out.PutU64(packed);
-    out.PutU16(triangle.mTerrainID);
-    return poly.Fit(triangle, true);
+    if (poly.Fit(triangle, false) != 0)
+        return -1;
+    HTreeFieldWriter writer(*context.out);
+    HTreeFittedFields(writer, poly, triangle.mTerrainID);
+    poly.SinkIntoTerrain();
+    return 0;
 }
 
 } // namespace
@@ -198,28 +193,21 @@ void HTree::Pack(HTreePolyList& list)
 {
     mPackedCache.clear();
     HTreeByteWriter out(mPackedCache);
-    out.PutBytes(kCacheHeader, kCacheHeaderSize);
-    out.PutU32(mGeometryChecksum);
-    out.PutDouble(mOriginX);
-    out.PutDouble(mScaleX);
-    out.PutDouble(mOriginZ);
-    out.PutDouble(mScaleZ);
+    HTreeFieldWriter writer(out);
     const int32_t n = list.NumPolys();
     const int32_t sections = static_cast<int32_t>(CountSections(n));
-    out.PutI32(n);
-    out.PutI32(sections);
+    HTreeCacheHead head;
+    std::memcpy(head.text, kCacheHeader, kCacheHeaderSize);
+    head.checksum = mGeometryChecksum;
+    head.grid[0] = mOriginX;
+    head.grid[1] = mScaleX;
+    head.grid[2] = mOriginZ;
+    head.grid[3] = mScaleZ;
+    head.polys = n;
+    head.sections = sections;
+    head.digest = mSceneDigest;
+    HTreeCacheHead::Fields(writer, head);
     Allocate(n, sections);
-
-    int32_t numVertices = 0;
-    list.ForEachCorner([&numVertices](HTreeVertex& vertex) { vertex.index = numVertices++; });
-    out.PutI32(numVertices);
-    list.ForEachCorner(
-        [&out](HTreeVertex& vertex)
-        {
-            out.PutFloat(vertex.x);
-            out.PutDouble(vertex.height);
-            out.PutFloat(vertex.z);
-        });
 
     HTreePackContext context(*this);
     context.list = &list;
@@ -235,11 +223,17 @@ void HTree::Pack(HTreePolyList& list)
         context.mMaxPolys = n;
         packed = mSectionArray.front().Pack(first, context) == 0;
     }
-    list.ForEachCorner([](HTreeVertex& vertex) { vertex.index = -1; });
-    // A cache whose corner indices spill out of their fields, or that could not be packed
-    // whole, is not stored: the next load builds again.
-    if (!packed || !context.indicesFit)
+    BuildSections();
+    // A tree that could not be packed whole is not stored: the next load builds again.
+    if (!packed)
+    {
         mPackedCache.clear();
+        return;
+    }
+    int32_t cells[kCells];
+    for (int32_t i = 0; i < kCells; ++i)
+        cells[i] = mCellSection[i] != nullptr ? static_cast<int32_t>(mCellSection[i] - mSectionArray.data()) : -1;
+    HTreeCellFields(writer, cells);
 }
 
 } // namespace qorv

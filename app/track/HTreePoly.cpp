@@ -163,8 +163,13 @@ int32_t HTreePoly::Fit(const HTreeBuildPoly& triangle, bool sink)
     for (int32_t j = 0; j < 6; ++j)
         mSurface[j] = surface[j];
     if (sink)
-        mSurface[5] -= mTerrain->mSink;
+        SinkIntoTerrain();
     return 0;
+}
+
+void HTreePoly::SinkIntoTerrain()
+{
+    mSurface[5] -= mTerrain->mSink;
 }
 
 namespace

@@ -77,6 +77,8 @@ public:
     // midpoints; with sink the terrain's sink depth lowers the surface. 0, or -1 when no
     // surface fits (corners collinear in plan) or the triangle has no known terrain.
     int32_t Fit(const HTreeBuildPoly& triangle, bool sink);
+    // Lowers the surface by its terrain's sink depth (the terrain must be set).
+    void SinkIntoTerrain();
     // Whether the triangle touches the rectangle widened by 1 cm on every side.
     bool OverlapsRect(float x0, float x1, float z0, float z1) const;
     // Whether two of the edge lines are parallel, so that they meet in no corner: no

@@ -37,8 +37,6 @@ public:
     int32_t count = 0;
     // The first kMaxPolys of them, as indices into the build list.
     int32_t mPoly[kMaxPolys] = {};
-    // Number in the cache file; -1 until numbered.
-    int32_t index = -1;
     HTreeVertex* mChild[kChildren] = {};
 };
 

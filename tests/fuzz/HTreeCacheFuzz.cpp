@@ -1,6 +1,6 @@
 // Fuzz target for the height tree's cache reader: any bytes, as the uncompressed content of a
-// cache file and as a file on disk, are either refused or give a tree whose queries stay
-// inside its arrays.
+// cache file and as a file on disk, are either refused or give a tree, grid cells included,
+// whose queries stay inside its arrays.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/htree and fixed mutations
 // of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
@@ -50,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         qorv::HTree tree;
         if (tree.DecodeCache(data, size) == 0)
-        {
-            tree.BuildSections();
             Probe(tree);
-        }
     }
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
@@ -67,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(file);
         qorv::HTree tree;
         if (tree.ReadCache(path) == 0)
-        {
-            tree.BuildSections();
             Probe(tree);
-        }
     }
     std::filesystem::remove_all(folder, error);
     return 0;

@@ -27,14 +27,6 @@ int main(int argc, char** argv)
     const std::string root = std::string(argv[1]) + "/";
     tools::SampleCircuit circuit;
     circuit.BuildTree();
-    const std::string cache = root + "content/" + tools::SampleCircuit::kCacheFile;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(cache).parent_path(), error);
-    if (!qorv::gHTree.WriteCache(cache))
-    {
-        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", cache.c_str());
-        return 1;
-    }
     const std::string centreLine = root + tools::SampleCircuit::kCentreLineFile;
     std::ofstream out(centreLine, std::ios::binary);
     out << circuit.CentreLineText();
@@ -72,6 +64,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "chicane_trackgen: could not write %s\n", path.c_str());
             return 1;
         }
+    }
+    // The cache last: a game started in this folder finds it newer than the scene and archive
+    // it was made from, and reads it instead of building again.
+    const std::string cache = root + "content/" + tools::SampleCircuit::kCacheFile;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(cache).parent_path(), error);
+    if (!qorv::gHTree.WriteCache(cache))
+    {
+        std::fprintf(stderr, "chicane_trackgen: could not write %s\n", cache.c_str());
+        return 1;
     }
     std::printf("%s: %d triangles, lap %.1f m\n%s\n", cache.c_str(), qorv::gHTree.GetNumPolys(), circuit.Length(),
                 centreLine.c_str());

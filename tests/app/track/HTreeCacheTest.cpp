@@ -7,10 +7,12 @@
 #include "app/track/HTreeBytes.h"
 #include "app/track/HTreePolyList.h"
 #include "engine/util/SmartFile.h"
+#include "support/FuzzSeeds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,14 +33,14 @@ using qorv::HTreeBuildSources;
 using qorv::HTreeQuery;
 
 // A surface with curves, kerbs and a bridge, so the file holds every kind of node.
-test::TrackSurface Sample(float bump = 0.08f)
+test::TrackSurface Sample(float bump = 0.08f, const char* verge = "GRASS")
 {
     test::TrackSurface surface;
     surface.AddGrid(-30.0f, -8.0f, 30.0f, 8.0f, 12, 4,
                     [bump](float x, float z) { return bump * std::cos(x / 5.0f) + 0.03f * z; });
     surface.AddGrid(-6.0f, -30.0f, 6.0f, 30.0f, 3, 12, [](float, float) { return 6.0f; });
     surface.AddGrid(
-        -30.0f, 8.0f, 30.0f, 12.0f, 6, 1, [](float, float) { return 0.4f; }, "GRASS");
+        -30.0f, 8.0f, 30.0f, 12.0f, 6, 1, [](float, float) { return 0.4f; }, verge);
     return surface;
 }
 
@@ -50,6 +52,40 @@ void SetTime(const std::string& path, int seconds)
 fs::file_time_type TimeOf(const std::string& path)
 {
     return fs::last_write_time(path);
+}
+
+// The same triangles bit for bit, the same section tree and the same section for every cell.
+void ExpectSameTree(const HTree& expected, const HTree& actual)
+{
+    ASSERT_EQ(expected.GetNumPolys(), actual.GetNumPolys());
+    ASSERT_EQ(expected.GetNumSections(), actual.GetNumSections());
+    for (int32_t i = 0; i < expected.GetNumPolys(); ++i)
+    {
+        const qorv::HTreePoly& a = expected.GetPoly(i);
+        const qorv::HTreePoly& b = actual.GetPoly(i);
+        EXPECT_EQ(0, std::memcmp(a.mSurface, b.mSurface, sizeof(a.mSurface))) << i;
+        EXPECT_EQ(0, std::memcmp(a.mEdge, b.mEdge, sizeof(a.mEdge))) << i;
+        EXPECT_EQ(a.mTerrain, b.mTerrain) << i;
+        EXPECT_EQ(a.mOverlaps, b.mOverlaps) << i;
+    }
+    for (int32_t i = 0; i < expected.GetNumSections(); ++i)
+    {
+        const qorv::HTreeSection& a = expected.GetSection(i);
+        const qorv::HTreeSection& b = actual.GetSection(i);
+        EXPECT_EQ(0, std::memcmp(&a.mMin, &b.mMin, sizeof(float))) << i;
+        EXPECT_EQ(0, std::memcmp(&a.mMax, &b.mMax, sizeof(float))) << i;
+        EXPECT_EQ(a.mFlags, b.mFlags) << i;
+        EXPECT_EQ(a.mLookupXAngle, b.mLookupXAngle) << i;
+        EXPECT_EQ(a.mLookupZAngle, b.mLookupZAngle) << i;
+        EXPECT_EQ(a.mChildren, b.mChildren) << i;
+    }
+    auto index = [](const HTree& tree, int32_t cell)
+    {
+        const qorv::HTreeSection* section = tree.GetCellSection(cell);
+        return section == nullptr ? -1 : static_cast<int32_t>(section - &tree.GetSection(0));
+    };
+    for (int32_t cell = 0; cell < HTree::kCells; ++cell)
+        EXPECT_EQ(index(expected, cell), index(actual, cell)) << cell;
 }
 
 class HTreeCacheTest : public testing::Test
@@ -102,12 +138,7 @@ TEST_F(HTreeCacheTest, AReadGivesTheBuiltTreeBitForBit)
     EXPECT_NE(builtTrace.find("triangles built from the track scene into" + place), std::string::npos)
         << builtTrace;
     EXPECT_NE(readTrace.find("triangles read from" + place), std::string::npos) << readTrace;
-    for (int32_t i = 0; i < built.GetNumPolys(); ++i)
-    {
-        EXPECT_EQ(0, std::memcmp(built.GetPoly(i).mSurface, read.GetPoly(i).mSurface, sizeof(double) * 6))
-            << i;
-        EXPECT_EQ(built.GetPoly(i).mOverlaps, read.GetPoly(i).mOverlaps) << i;
-    }
+    ExpectSameTree(built, read);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> x(-31.0, 31.0);
     std::uniform_real_distribution<double> y(-1.0, 8.0);
@@ -219,13 +250,41 @@ TEST_F(HTreeCacheTest, AMovedVertexChangesTheChecksumAndForcesARebuild)
     EXPECT_NE(first.GetGeometryChecksum(), second.GetGeometryChecksum());
 }
 
+// The checksum covers only the legal triangles; the digest covers every one and its terrain,
+// so a verge that changes its terrain builds again too.
+TEST_F(HTreeCacheTest, AVergeOfOtherTerrainForcesARebuild)
+{
+    const test::TrackSurface surface = Sample();
+    HTree first;
+    ASSERT_TRUE(BuildAndWasWritten(first, surface));
+    const struct
+    {
+        const char* name;
+        test::TrackSurface changed;
+    } cases[] = {
+        {"gravel for grass", Sample(0.08f, "GRAVEL")},
+        {"concrete for grass", Sample(0.08f, "CONCRETE")},
+    };
+    for (const auto& c : cases)
+    {
+        HTree second;
+        EXPECT_TRUE(BuildAndWasWritten(second, c.changed)) << c.name;
+        EXPECT_EQ(first.GetGeometryChecksum(), second.GetGeometryChecksum()) << c.name;
+        EXPECT_NE(first.GetSceneDigest(), second.GetSceneDigest()) << c.name;
+        HTree again;
+        EXPECT_FALSE(BuildAndWasWritten(again, c.changed)) << c.name;
+        ExpectSameTree(second, again);
+    }
+}
+
 TEST_F(HTreeCacheTest, AnEmptySceneGivesAnEmptyCache)
 {
     const test::TrackSurface empty;
     HTree built;
     ASSERT_TRUE(BuildAndWasWritten(built, empty));
     EXPECT_EQ(0, built.GetNumPolys());
-    EXPECT_EQ(94u, built.GetPackedCache().size());
+    // The head and the grid's cells, every one empty.
+    EXPECT_EQ(98u + 4u * HTree::kCells, built.GetPackedCache().size());
     HTree read;
     EXPECT_FALSE(BuildAndWasWritten(read, empty));
     EXPECT_EQ(0, read.GetNumPolys());
@@ -282,44 +341,133 @@ TEST_F(HTreeCacheTest, WithoutASceneOrAUsableCacheTheTreeStaysEmpty)
     EXPECT_EQ(damaged, test::TempDir::Read(damagedPath));
 }
 
+void PutI32(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+int32_t GetI32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+// The first leaf record in a file whose section tree starts at firstNode (root, then child 0
+// first, down to a leaf): where its first triangle record starts.
+size_t FirstTriangleRecord(const std::vector<uint8_t>& bytes, size_t firstNode)
+{
+    size_t node = firstNode;
+    while (static_cast<int8_t>(bytes[node + 8]) >= 0)
+        node += 10;
+    return node + 9;
+}
+
+struct FileFault
+{
+    std::string name;
+    std::function<void(std::vector<uint8_t>&)> change;
+};
+
+// Every fault is refused whole, read against the scene when one is given.
+void ExpectRefused(const std::vector<uint8_t>& good, const std::vector<FileFault>& faults,
+                   const test::TrackSurface* surface)
+{
+    for (const FileFault& fault : faults)
+    {
+        std::vector<uint8_t> bad = good;
+        fault.change(bad);
+        HTree tree;
+        if (surface != nullptr)
+            tree.CollectScene(surface->Scene(), nullptr);
+        EXPECT_EQ(-1, tree.DecodeCache(bad.data(), bad.size())) << fault.name;
+    }
+    HTree tree;
+    if (surface != nullptr)
+        tree.CollectScene(surface->Scene(), nullptr);
+    EXPECT_EQ(0, tree.DecodeCache(good.data(), good.size()));
+}
+
+// Faults of the head and the section tree, which both versions share; firstNode is where the
+// section tree starts.
+std::vector<FileFault> SharedFaults(const HTree& tree, size_t firstNode)
+{
+    const int32_t n = tree.GetNumPolys();
+    return {
+        {"header text", [](std::vector<uint8_t>& b) { b[0] = 'v'; }},
+        {"grid value not finite", [](std::vector<uint8_t>& b) { b[57] = 0x7F, b[56] = 0xF0; }},
+        {"negative triangle count", [](std::vector<uint8_t>& b) { PutI32(b, 82, -1); }},
+        {"node count not N(n)", [&tree](std::vector<uint8_t>& b) { PutI32(b, 86, tree.GetNumSections() + 2); }},
+        {"one triangle more than the file holds",
+         [n](std::vector<uint8_t>& b)
+         { PutI32(b, 82, n + 1), PutI32(b, 86, static_cast<int32_t>(HTree::CountSections(n + 1))); }},
+        {"huge counts",
+         [](std::vector<uint8_t>& b)
+         { PutI32(b, 82, 1000000000), PutI32(b, 86, static_cast<int32_t>(HTree::CountSections(1000000000))); }},
+        {"flags outside -2..1", [firstNode](std::vector<uint8_t>& b) { b[firstNode + 8] = 2; }},
+        {"angle nibble 15", [firstNode](std::vector<uint8_t>& b) { b[firstNode + 9] = 0x0F; }},
+        {"short file", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
+        {"cut after the head", [](std::vector<uint8_t>& b) { b.resize(90); }},
+        {"a byte beyond the last record", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+    };
+}
+
 TEST_F(HTreeCacheTest, FaultsInTheFileMeanNoCache)
 {
     const test::TrackSurface surface = Sample();
     HTree built;
     ASSERT_TRUE(BuildAndWasWritten(built, surface));
     const std::vector<uint8_t> good = built.GetPackedCache();
-    const int32_t numVertices =
-        static_cast<int32_t>(good[90] | good[91] << 8 | good[92] << 16 | good[93] << 24);
-    const size_t firstNode = 94 + 16 * static_cast<size_t>(numVertices);
-    auto putI32 = [](std::vector<uint8_t>& bytes, size_t at, int32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<size_t>(i)] =
-                static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-    };
-    // The first leaf record in the file (root, then child 0 first, down to a leaf).
-    size_t leaf = firstNode;
-    while (static_cast<int8_t>(good[leaf + 8]) >= 0)
-        leaf += 10;
-    const size_t record = leaf + 9;
-    struct Case
-    {
-        std::string name;
-        std::function<void(std::vector<uint8_t>&)> change;
-    };
-    const Case cases[] = {
-        {"header text", [](std::vector<uint8_t>& b) { b[0] = 'v'; }},
+    const size_t firstNode = 98;
+    const size_t record = FirstTriangleRecord(good, firstNode);
+    const size_t cells = good.size() - 4 * HTree::kCells;
+    // A record: the surface (six doubles), the edge lines (nine floats), terrain, overlap mark.
+    std::vector<FileFault> faults = SharedFaults(built, firstNode);
+    const std::vector<FileFault> own = {
         {"checksum", [](std::vector<uint8_t>& b) { b[46] ^= 1; }},
-        {"grid value not finite", [](std::vector<uint8_t>& b) { b[57] = 0x7F, b[56] = 0xF0; }},
-        {"negative triangle count", [&](std::vector<uint8_t>& b) { putI32(b, 82, -1); }},
-        {"node count not N(n)", [&](std::vector<uint8_t>& b) { putI32(b, 86, built.GetNumSections() + 2); }},
-        {"huge counts",
-         [&](std::vector<uint8_t>& b) {
-             putI32(b, 82, 1000000000), putI32(b, 86, static_cast<int32_t>(HTree::CountSections(1000000000)));
-         }},
-        {"huge vertex count", [&](std::vector<uint8_t>& b) { putI32(b, 90, 2000000000); }},
-        {"flags outside -2..1", [&](std::vector<uint8_t>& b) { b[firstNode + 8] = 2; }},
-        {"angle nibble 15", [&](std::vector<uint8_t>& b) { b[firstNode + 9] = 0x0F; }},
+        {"scene digest", [](std::vector<uint8_t>& b) { b[90] ^= 1; }},
+        {"surface not finite", [&](std::vector<uint8_t>& b) { b[record + 7] = 0x7F, b[record + 6] = 0xF0; }},
+        {"edge not finite", [&](std::vector<uint8_t>& b) { b[record + 51] = 0x7F, b[record + 50] = 0x80; }},
+        {"parallel edge lines",
+         [&](std::vector<uint8_t>& b) { std::copy_n(b.begin() + record + 48, 12, b.begin() + record + 60); }},
+        {"unknown terrain", [&](std::vector<uint8_t>& b) { b[record + 84] = 9; }},
+        {"overlap mark 2", [&](std::vector<uint8_t>& b) { b[record + 86] = 2; }},
+        {"cell beyond the sections", [&](std::vector<uint8_t>& b) { PutI32(b, cells, built.GetNumSections()); }},
+        {"cell below -1", [&](std::vector<uint8_t>& b) { PutI32(b, cells + 8, -2); }},
+        {"cells cut short", [&](std::vector<uint8_t>& b) { b.resize(cells + 4 * HTree::kCells - 4); }},
+    };
+    faults.insert(faults.end(), own.begin(), own.end());
+    // The checksum taken without collecting the triangles is the one the build wrote.
+    ExpectRefused(good, faults, &surface);
+}
+
+// A cache of the version before still reads, refitting its triangles, and its own faults are
+// refused as they were.
+TEST(HTreeCacheFittingVersion, ItsFaultsMeanNoCache)
+{
+    test::InstallSurfaceTerrains();
+    std::vector<uint8_t> good;
+    for (const std::string& seed : test::LoadFuzzSeeds("htree"))
+        if (seed.compare(0, HTree::kCacheHeaderSize, HTree::kFittingCacheHeader, HTree::kCacheHeaderSize) == 0 &&
+            seed.size() > good.size())
+            good.assign(seed.begin(), seed.end());
+    ASSERT_GT(good.size(), 1000u);
+    HTree read;
+    ASSERT_EQ(0, read.DecodeCache(good.data(), good.size()));
+    ASSERT_GT(read.GetNumPolys(), 4);
+    // The grid's cells are found and the overlap marks made again.
+    int32_t covered = 0;
+    for (int32_t cell = 0; cell < HTree::kCells; ++cell)
+        covered += read.GetCellSection(cell) != nullptr ? 1 : 0;
+    EXPECT_GT(covered, 0);
+
+    const int32_t numVertices = GetI32(good, 90);
+    const size_t firstNode = 94 + 16 * static_cast<size_t>(numVertices);
+    const size_t record = FirstTriangleRecord(good, firstNode);
+    std::vector<FileFault> faults = SharedFaults(read, firstNode);
+    const std::vector<FileFault> own = {
+        {"huge vertex count", [](std::vector<uint8_t>& b) { PutI32(b, 90, 2000000000); }},
+        {"negative vertex count", [](std::vector<uint8_t>& b) { PutI32(b, 90, -1); }},
         {"corner index V",
          [&](std::vector<uint8_t>& b)
          {
@@ -328,29 +476,18 @@ TEST_F(HTreeCacheTest, FaultsInTheFileMeanNoCache)
              b[record + 26] = static_cast<uint8_t>((b[record + 26] & 0xE0) | ((v >> 16) & 0x1F));
          }},
         {"unknown terrain", [&](std::vector<uint8_t>& b) { b[record + 32] = 9; }},
-        {"short file", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
-        {"a byte beyond the last record", [](std::vector<uint8_t>& b) { b.push_back(0); }},
     };
-    for (const Case& c : cases)
-    {
-        std::vector<uint8_t> bad = good;
-        c.change(bad);
-        HTree tree;
-        tree.CollectScene(surface.Scene(), nullptr);
-        EXPECT_EQ(-1, tree.DecodeCache(bad.data(), bad.size())) << c.name;
-    }
-    // The checksum taken without collecting the triangles is the one the build wrote.
-    HTree tree;
-    tree.CollectScene(surface.Scene(), nullptr);
-    EXPECT_EQ(0, tree.DecodeCache(good.data(), good.size()));
+    faults.insert(faults.end(), own.begin(), own.end());
+    ExpectRefused(good, faults, nullptr);
 }
 
-// A cache of one triangle over three vertices (x, z) at height 0, read without a scene.
+// A cache of the version before, which the triangles are fitted from: one triangle over three
+// vertices (x, z) at height 0, read without a scene.
 std::vector<uint8_t> OneTriangleCache(const float (&corner)[3][2])
 {
     std::vector<uint8_t> bytes;
     qorv::HTreeByteWriter out(bytes);
-    out.PutBytes(HTree::kCacheHeader, HTree::kCacheHeaderSize);
+    out.PutBytes(HTree::kFittingCacheHeader, HTree::kCacheHeaderSize);
     out.PutU32(0);
     for (const double grid : {-10.0, 1.0, -10.0, 1.0})
         out.PutDouble(grid);
