@@ -31,10 +31,9 @@ struct HTreeBuildSources
     // The loaded track scene; null when none is loaded.
     const zelkScene* scene = nullptr;
     // The cache file; "" when the scene has no usable name, so no cache is read or written.
+    // With a scene it is used when it was built from the same triangles and terrains (the
+    // digest in its head), whatever its file's time.
     std::string cachePath;
-    // The files the cache is made from: the scene file and the special-effects file.
-    std::string sceneFile;
-    std::string effectsFile;
     // The dedicated server only reads the cache.
     bool dedicated = false;
     // Ignore the cache and build.
@@ -89,12 +88,6 @@ public:
     // with out empty, when the name is 256 characters or more, or its file part is empty,
     // "." or "..": then no cache is read or written.
     static bool MakeCachePath(const char* logDir, const char* sceneFile, std::string& out);
-    // Whether the cache may be used: newer than the scene file, its ".QVF" archive and the
-    // effects file (a file that does not exist counts as old), to the file system's own
-    // resolution, so a cache written the moment after its sources counts as newer. A name
-    // without ".TRK" always rebuilds.
-    static bool IsCacheFresh(const std::string& cachePath, const std::string& sceneFile,
-                             const std::string& effectsFile);
 
     // Build steps, in their order. Collecting takes the geometry checksum and the scene
     // digest; without a list it takes only those, which is all a cache read needs.

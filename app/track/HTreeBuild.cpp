@@ -13,13 +13,9 @@
 #include "engine/graphics/zelkScene.h"
 #include "engine/util/FPUPrecision.h"
 #include "framework/DialogAssert.h"
-#include "platform/DataPath.h"
 
-#include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -55,22 +51,6 @@ uint32_t FloatBits(float value)
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
-}
-
-// Modification time in nanoseconds; -1 when the file does not exist. Whole seconds would make
-// a cache written in the same second as its sources (a copy, a checkout) look no newer.
-int64_t FileTime(const std::string& name)
-{
-    if (name.empty())
-        return -1;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(platform::ResolveDataPath(name), error);
-    if (error)
-        return -1;
-    // Seconds since 1970, as the file system clock's own epoch may lie in the future and
-    // would make every time negative, that is "missing".
-    const auto system = std::chrono::file_clock::to_sys(time);
-    return std::chrono::floor<std::chrono::nanoseconds>(system).time_since_epoch().count();
 }
 
 bool HasSurfaceMeshes(const zelkScene* scene)
@@ -109,22 +89,6 @@ bool HTree::MakeCachePath(const char* logDir, const char* sceneFile, std::string
         return false;
     out = std::string(logDir != nullptr ? logDir : "") + "HAT\\" + name + ".hat";
     return true;
-}
-
-bool HTree::IsCacheFresh(const std::string& cachePath, const std::string& sceneFile,
-                         const std::string& effectsFile)
-{
-    const int64_t cacheTime = FileTime(cachePath);
-    if (cacheTime < 0 || FileTime(sceneFile) >= cacheTime)
-        return false;
-    std::string archive = sceneFile;
-    for (char& c : archive)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const size_t trk = archive.find(".TRK");
-    if (trk == std::string::npos)
-        return false;
-    archive.replace(trk, 4, ".QVF");
-    return FileTime(archive) < cacheTime && FileTime(effectsFile) < cacheTime;
 }
 
 void HTree::SubdivideAndAdd(const HTreeVertexRecord& v0, const HTreeVertexRecord& v1,
@@ -261,10 +225,12 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
     mSceneDigest = 0;
     mSceneCollected = false;
     const bool cacheOnly = sources.dedicated || sources.scene == nullptr;
-    const bool cacheFirst = !cacheOnly && !sources.forceRebuild && !sources.cachePath.empty() &&
-                            IsCacheFresh(sources.cachePath, sources.sceneFile, sources.effectsFile);
+    // The cache is tried whenever there is one: its digest says whether it was built from
+    // what was collected. File times would not: a checkout keeps none, so a scene pulled
+    // with an unchanged cache would look newer and rebuild at every start.
+    const bool cacheFirst = !cacheOnly && !sources.forceRebuild && !sources.cachePath.empty();
     // The scene's triangles go into the build list only when they are built from; a cache
-    // read needs only their checksum.
+    // read needs only their checksum and digest.
     HTreePolyList list;
     if (sources.scene != nullptr)
         CollectScene(*sources.scene, cacheOnly || cacheFirst ? nullptr : &list);
@@ -331,12 +297,7 @@ int32_t HTree::Build(int32_t filterPasses)
     // A track scene without surface meshes (a scene file that names none) is no source: the
     // tree then comes from the cache alone, which such a scene never replaces.
     sources.scene = HasSurfaceMeshes(gVidMan.GetTrackScene()) ? gVidMan.GetTrackScene() : nullptr;
-    const std::string sceneFile = gPlrFile.SCENE_file.Get().c_str();
-    sources.sceneFile = sceneFile;
-    MakeCachePath(gConfig.GetFolder(CONFIG_LOGDIR), sceneFile.c_str(), sources.cachePath);
-    char effects[512];
-    SpecialFX::GetFilePath(effects, sizeof(effects));
-    sources.effectsFile = effects;
+    MakeCachePath(gConfig.GetFolder(CONFIG_LOGDIR), gPlrFile.SCENE_file.Get().c_str(), sources.cachePath);
     sources.dedicated = gNetComm.IsDedicated();
     // The menus' force-rebuild switch comes with the menu pages; it is off by default.
     sources.forceRebuild = false;

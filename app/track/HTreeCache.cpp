@@ -2,7 +2,8 @@
 // fitted it (height function, edge lines, terrain and overlap mark) and the section each grid
 // cell starts from, stored as they are, so a read fills the tree's arrays in one pass. The
 // version before it held the smoothed corner vertices and each triangle's corners, midpoint
-// heights and terrain: it still reads, refitting every triangle and marking the overlaps
+// heights and terrain, and no digest of the scene: it still reads where it is the only source
+// (no scene loaded, the dedicated server), refitting every triangle and marking the overlaps
 // again, so its tree too equals the built one. A cache in one gzip stream, as earlier versions
 // wrote it, reads the same. Everything read is checked before use; any fault makes the file
 // "no cache".
@@ -219,10 +220,12 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
     const CacheVersion version = VersionOf(head);
     if (version == CacheVersion::kUnknown)
         return -1;
-    // A scene collected must be the one the cache was built from: its checksum, and in the
-    // current version the digest of every triangle collected and its terrain.
-    if (mSceneCollected && (head.checksum != mGeometryChecksum ||
-                            (version == CacheVersion::kFitted && head.digest != mSceneDigest)))
+    // A scene collected must be the one the cache was built from: its checksum and the digest
+    // of every triangle collected and its terrain. The older version
+    // carries no digest, so with a scene it is built again (and replaced); it is read where
+    // it is the only source.
+    if (mSceneCollected &&
+        (version != CacheVersion::kFitted || head.checksum != mGeometryChecksum || head.digest != mSceneDigest))
         return -1;
     for (const double value : head.grid)
         if (!std::isfinite(value))

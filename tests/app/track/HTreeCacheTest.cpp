@@ -95,8 +95,9 @@ public:
     {
         test::InstallSurfaceTerrains();
         mSources.cachePath = mDir / "Log/HAT/Track.hat";
-        mSources.sceneFile = mDir.Write("Locations/Track.TRK", "scene");
-        mSources.effectsFile = mDir.Write("Locations/specialfx.tec", "effects");
+        // The track's files beside it: their times tell the cache nothing.
+        mSceneFile = mDir.Write("Locations/Track.TRK", "scene");
+        mDir.Write("Locations/specialfx.tec", "effects");
         mDir.Write("Locations/TRACK.QVF", "archive");
         for (const char* old : {"Locations/Track.TRK", "Locations/specialfx.tec", "Locations/TRACK.QVF"})
             SetTime(mDir / old, -3600);
@@ -116,6 +117,7 @@ public:
 
     test::TempDir mDir;
     HTreeBuildSources mSources;
+    std::string mSceneFile;
 };
 
 TEST_F(HTreeCacheTest, AReadGivesTheBuiltTreeBitForBit)
@@ -187,6 +189,8 @@ TEST_F(HTreeCacheTest, TheFileHoldsThePackedBytesAndAGzipStreamReadsTheSame)
             << i;
 }
 
+// What the cache holds decides, never the files' times: a checkout keeps none, and a copy or
+// a pull may write the scene after its unchanged cache.
 TEST_F(HTreeCacheTest, WhatForcesARebuild)
 {
     struct Case
@@ -199,24 +203,28 @@ TEST_F(HTreeCacheTest, WhatForcesARebuild)
         {"nothing changed", [](HTreeCacheTest&) {}, false},
         {"an unrelated file touched", [](HTreeCacheTest& t) { t.mDir.Write("Locations/other.txt", "x"); },
          false},
-        {"newer effects file", [](HTreeCacheTest& t) { SetTime(t.mSources.effectsFile, 0); }, true},
-        {"newer archive", [](HTreeCacheTest& t) { SetTime(t.mDir / "Locations/TRACK.QVF", 0); }, true},
-        {"scene file as old as the cache",
-         [](HTreeCacheTest& t) { fs::last_write_time(t.mSources.sceneFile, TimeOf(t.mSources.cachePath)); },
-         true},
-        // Copies and checkouts write a track's files within one second: a cache written after
-        // its sources in that second is still the newer.
-        {"sources written earlier in the cache's second",
+        {"the track's files newer than the cache",
          [](HTreeCacheTest& t)
          {
-             const auto second = std::chrono::floor<std::chrono::seconds>(TimeOf(t.mSources.cachePath));
-             for (const std::string& source :
-                  {t.mSources.sceneFile, t.mSources.effectsFile, (t.mDir / "Locations/TRACK.QVF")})
-                 fs::last_write_time(source, second);
+             for (const char* source : {"Locations/Track.TRK", "Locations/specialfx.tec", "Locations/TRACK.QVF"})
+                 SetTime(t.mDir / source, 0);
          },
          false},
-        {"scene name without .TRK",
-         [](HTreeCacheTest& t) { t.mSources.sceneFile = t.mDir.Write("Locations/Track.scn", "scene"); },
+        {"the cache damaged",
+         [](HTreeCacheTest& t)
+         {
+             std::string bytes = test::TempDir::Read(t.mSources.cachePath);
+             bytes.resize(bytes.size() - 10);
+             t.mDir.Write("Log/HAT/Track.hat", bytes);
+         },
+         true},
+        {"a cache of the previous version",
+         [](HTreeCacheTest& t)
+         {
+             std::string bytes = test::TempDir::Read(t.mSources.cachePath);
+             std::memcpy(bytes.data(), HTree::kFittingCacheHeader, HTree::kCacheHeaderSize);
+             t.mDir.Write("Log/HAT/Track.hat", bytes);
+         },
          true},
         {"forced", [](HTreeCacheTest& t) { t.mSources.forceRebuild = true; }, true},
     };
@@ -227,14 +235,16 @@ TEST_F(HTreeCacheTest, WhatForcesARebuild)
         fs::remove(mSources.cachePath);
         HTree first;
         ASSERT_TRUE(BuildAndWasWritten(first, surface)) << c.name;
+        const std::string written = test::TempDir::Read(mSources.cachePath);
+        c.change(*this);
         SetTime(mSources.cachePath, -60);
         const auto before = TimeOf(mSources.cachePath);
-        c.change(*this);
         mSources.scene = &surface.Scene();
         HTree second;
         EXPECT_EQ(0, second.Build(mSources, 2));
         EXPECT_EQ(c.rebuilt, TimeOf(mSources.cachePath) != before) << c.name;
-        EXPECT_EQ(first.GetNumPolys(), second.GetNumPolys()) << c.name;
+        EXPECT_EQ(written, test::TempDir::Read(mSources.cachePath)) << c.name;
+        ExpectSameTree(first, second);
         mSources = HTreeBuildSources();
     }
 }
@@ -298,7 +308,7 @@ TEST_F(HTreeCacheTest, WithoutASceneTheCacheIsTheOnlySourceAndIsNeverReplaced)
     ASSERT_TRUE(BuildAndWasWritten(built, surface));
     const std::string bytes = test::TempDir::Read(mSources.cachePath);
     // Even with every source newer than the cache.
-    SetTime(mSources.sceneFile, 60);
+    SetTime(mSceneFile, 60);
     mSources.scene = nullptr;
     HTree read;
     EXPECT_EQ(0, read.Build(mSources, 2));
