@@ -74,6 +74,9 @@ int32_t HDVehicle::BindPhysicalModel(const char* fileName, const char* logFolder
     {
         mWheel[i].mWheel = mSystem.FindBody(wheelNames[i]);
         mWheel[i].mSpindle = mSystem.FindBody(spindleNames[i]);
+        // Each step ends with the wheel turned from its carrier and spin (SyncWheelBodies).
+        if (mWheel[i].mWheel != nullptr)
+            mWheel[i].mWheel->mSpunByOwner = true;
     }
     mRearAxle = mSystem.FindBody("rear_axle");
     mFuelTank = mSystem.FindBody("fuel_tank");

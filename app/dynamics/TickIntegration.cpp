@@ -153,7 +153,7 @@ double HDVehicle::FinishSubstep(double h)
 {
     RestoreStepScalars();
     DriveLine(*this).Solve(h);
-    mSystem.SolveConstraints();
+    mSystem.SolveWithHeldMatrix();
     mSystem.ApplyConstraintForces();
     if (!StepScalarsFinite())
         mSystem.FailStep("the engine or wheel speeds are not finite");

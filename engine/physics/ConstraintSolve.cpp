@@ -51,6 +51,7 @@ void MultibodySystem::BuildPattern()
 bool MultibodySystem::PrepareSolver()
 {
     const int32_t n = mNumUnknowns;
+    mHoldsFactors = false;
     const size_t size = static_cast<size_t>(n);
     mConsMatrix = std::make_unique<double[]>(size * size);
     mOwnedRows = std::make_unique<double*[]>(size);
@@ -91,6 +92,7 @@ bool MultibodySystem::PrepareSolver()
 int32_t MultibodySystem::SolveConstraints()
 {
     const int32_t n = mNumUnknowns;
+    mHoldsFactors = false;
     if (mKernel != nullptr)
     {
         mKernel->Clear();
@@ -106,27 +108,15 @@ int32_t MultibodySystem::SolveConstraints()
 
     UpdateConstraints();
     for (int32_t b = 0; b < mNumBodies; ++b)
-        mBody[b].AddConstraintTerms();
-
-    auto disable = [this](int32_t first, int32_t rows)
     {
-        for (int32_t k = first; k < first + rows; ++k)
+        mBody[b].AddConstraintRhs();
+        mBody[b].AddConstraintMatrix();
+    }
+    const DisabledSet disabled = DisabledRows();
+    for (int32_t k = 0; k < n; ++k)
+    {
+        if (disabled.test(static_cast<size_t>(k)))
             DisableRow(k);
-    };
-    for (int32_t i = 0; i < mNumJoints; ++i)
-    {
-        if (mJoint[i].IsDisabled())
-            disable(mJoint[i].mPosHalf->mRow, 3);
-    }
-    for (int32_t i = 0; i < mNumHinges; ++i)
-    {
-        if (mHinge[i].IsDisabled())
-            disable(mHinge[i].mPosHalf->mRow, 2);
-    }
-    for (int32_t i = 0; i < mNumBars; ++i)
-    {
-        if (mBar[i].IsDisabled())
-            disable(mBar[i].mPosHalf->mRow, 1);
     }
 
     bool solved = true;
@@ -134,12 +124,76 @@ int32_t MultibodySystem::SolveConstraints()
         mKernel->Solve();
     else
         solved = mSolver.Solve(mRows, mRhs, n);
+    if (FinishSolve(solved) != 0)
+        return -1;
+    mHoldsFactors = true;
+    mHeldDisabled = disabled;
+    if (mKernel != nullptr)
+        mKernel->SetHolder(this);
+    return 0;
+}
+
+int32_t MultibodySystem::SolveWithHeldMatrix()
+{
+    if (!mHoldsFactors || (mKernel != nullptr && mKernel->GetHolder() != this) ||
+        DisabledRows() != mHeldDisabled)
+        return SolveConstraints();
+    const int32_t n = mNumUnknowns;
+    std::fill(mRhs, mRhs + n, 0.0);
+    UpdateConstraints();
+    for (int32_t b = 0; b < mNumBodies; ++b)
+        mBody[b].AddConstraintRhs();
+    // The factors already decouple the disabled rows.
+    for (int32_t k = 0; k < n; ++k)
+    {
+        if (mHeldDisabled.test(static_cast<size_t>(k)))
+            mRhs[k] = 0.0;
+    }
+
+    bool solved = true;
+    if (mKernel != nullptr)
+        mKernel->Substitute();
+    else
+        solved = mSolver.Substitute(mRows, mRhs, n);
+    return FinishSolve(solved);
+}
+
+MultibodySystem::DisabledSet MultibodySystem::DisabledRows() const
+{
+    DisabledSet set;
+    auto rows = [&set](int32_t first, int32_t count)
+    {
+        for (int32_t k = first; k < first + count && k < kMaxUnknowns; ++k)
+            set.set(static_cast<size_t>(k));
+    };
+    for (int32_t i = 0; i < mNumJoints; ++i)
+    {
+        if (mJoint[i].IsDisabled())
+            rows(mJoint[i].mPosHalf->mRow, 3);
+    }
+    for (int32_t i = 0; i < mNumHinges; ++i)
+    {
+        if (mHinge[i].IsDisabled())
+            rows(mHinge[i].mPosHalf->mRow, 2);
+    }
+    for (int32_t i = 0; i < mNumBars; ++i)
+    {
+        if (mBar[i].IsDisabled())
+            rows(mBar[i].mPosHalf->mRow, 1);
+    }
+    return set;
+}
+
+int32_t MultibodySystem::FinishSolve(bool solved)
+{
+    const int32_t n = mNumUnknowns;
     for (int32_t k = 0; solved && k < n; ++k)
         solved = std::isfinite(mRhs[k]);
 
     mLastSolveFailed = !solved;
     if (solved)
         return 0;
+    mHoldsFactors = false;
     std::fill(mRhs, mRhs + n, 0.0);
     Fail("the constraint forces are not finite");
     return -1;
@@ -178,6 +232,7 @@ void MultibodySystem::ApplyConstraintForces()
 
 void MultibodySystem::DisableRow(int32_t k)
 {
+    mHoldsFactors = false;
     if (mKernel != nullptr)
     {
         mKernel->DisableRow(k);

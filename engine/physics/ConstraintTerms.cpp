@@ -32,7 +32,7 @@ double SignOf(uint8_t sign)
 
 } // namespace
 
-void RigidBody::AddConstraintTerms()
+void RigidBody::AddConstraintRhs()
 {
     const double kp = gConstraintPosGain;
     const double kv = gConstraintVelGain;
@@ -90,7 +90,10 @@ void RigidBody::AddConstraintTerms()
         else
             mRhs[half.mRow] += c;
     }
+}
 
+void RigidBody::AddConstraintMatrix()
+{
     // The Jacobian rows of every half, then one entry per pair of rows, on or below the
     // diagonal: sign_i sign_j (lin_i . lin_j / m + ang_i . W ang_j). The signs are +-1 and
     // taken into the rows: the products come out the same to the bit, up to the sign of a

@@ -11,16 +11,23 @@ void Joint::Update()
 
 void Hinge::Update()
 {
-    HalfHinge& pos = *mPosHalf;
-    HalfHinge& neg = *mNegHalf;
-    pos.mWorldU = mPosBody->mOri.Transform(pos.mU);
-    pos.mWorldV = mPosBody->mOri.Transform(pos.mV);
-    // Not normalised: the negative axis stays a unit vector and u is nearly perpendicular.
-    neg.mU = mNegBody->mOri.TransformTransposed(pos.mWorldU);
-    neg.mV = neg.mAxis.Cross(neg.mU);
-    neg.mU = neg.mV.Cross(neg.mAxis);
-    neg.mWorldU = mNegBody->mOri.Transform(neg.mU);
-    neg.mWorldV = mNegBody->mOri.Transform(neg.mV);
+    // One half leads: its directions across the axis are turned with its body and the other
+    // half's follow them. The positive half leads unless its body is spun by its owner (a
+    // wheel on its hub), so that the constraint rows keep their directions over a step as
+    // nearly as the carrier does.
+    const bool negLeads = mPosBody->mSpunByOwner;
+    HalfHinge& lead = negLeads ? *mNegHalf : *mPosHalf;
+    HalfHinge& follow = negLeads ? *mPosHalf : *mNegHalf;
+    const RigidBody& leadBody = negLeads ? *mNegBody : *mPosBody;
+    const RigidBody& followBody = negLeads ? *mPosBody : *mNegBody;
+    lead.mWorldU = leadBody.mOri.Transform(lead.mU);
+    lead.mWorldV = leadBody.mOri.Transform(lead.mV);
+    // Not normalised: the following axis stays a unit vector and u is nearly perpendicular.
+    follow.mU = followBody.mOri.TransformTransposed(lead.mWorldU);
+    follow.mV = follow.mAxis.Cross(follow.mU);
+    follow.mU = follow.mV.Cross(follow.mAxis);
+    follow.mWorldU = followBody.mOri.Transform(follow.mU);
+    follow.mWorldV = followBody.mOri.Transform(follow.mV);
 }
 
 void Bar::Update()

@@ -19,6 +19,7 @@ struct GeneratedKernelCode
     const MultibodyKernelBlock* blocks;
     int numBlocks;
     void (*solve)();
+    void (*substitute)();
     void (*disableRow)(int k);
     void (*clear)();
 };
@@ -31,9 +32,22 @@ public:
     double** GetRows() override { return mCode.rows; }
     bool HasSize(int n) override { return n == mCode.size; }
     bool MatchesPattern(double** rows, int n) override;
-    void Solve() override { mCode.solve(); }
-    void DisableRow(int k) override { mCode.disableRow(k); }
-    void Clear() override { mCode.clear(); }
+    void Solve() override
+    {
+        mHolder = nullptr;
+        mCode.solve();
+    }
+    void Substitute() override { mCode.substitute(); }
+    void DisableRow(int k) override
+    {
+        mHolder = nullptr;
+        mCode.disableRow(k);
+    }
+    void Clear() override
+    {
+        mHolder = nullptr;
+        mCode.clear();
+    }
 
     // The block table the kernel was generated from.
     const MultibodyKernelBlock* GetBlocks() const { return mCode.blocks; }

@@ -27,13 +27,23 @@ public:
     virtual bool MatchesPattern(double** rows, int n) = 0;
     // L D L^T without pivoting; a zero pivot gives non-finite values.
     virtual void Solve() = 0;
+    // The forward and back substitutions alone, for a new right-hand side, on the factors the
+    // last Solve left in the storage.
+    virtual void Substitute() = 0;
     // Row and column k become zero, the diagonal 1 and b(k) 0; any other k changes nothing.
     virtual void DisableRow(int k) = 0;
     // Zeroes every structural entry on and below the diagonal and the right-hand side.
     virtual void Clear() = 0;
 
+    // The system whose factors the storage holds, as that system set it after its solve; a
+    // solve or a clearing by anyone forgets it.
+    const void* GetHolder() const { return mHolder; }
+    void SetHolder(const void* holder) { mHolder = holder; }
+
 protected:
     ~MultibodyKernel() = default;
+
+    const void* mHolder = nullptr;
 };
 
 // One block of rows of a kernel's structure: rows first..last are dense among themselves and

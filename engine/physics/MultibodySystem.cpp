@@ -26,6 +26,7 @@ void MultibodySystem::Clear()
     mStepOpen = false;
     mStepFailed = false;
     mLastSolveFailed = false;
+    mHoldsFactors = false;
     mLastStepPutBack = false;
     mFailedSteps = 0;
 }

@@ -3,7 +3,7 @@
 // adds its forces, solves the constraints, applies their forces and integrates:
 //
 //   ClearForces, forces, SolveConstraints, ApplyConstraintForces, StoreAndIntegrate(h / 2);
-//   ClearForces, forces, SolveConstraints, ApplyConstraintForces, GetStepFraction(h)
+//   ClearForces, forces, SolveWithHeldMatrix, ApplyConstraintForces, GetStepFraction(h)
 //
 // and restores and repeats with a shorter step when the fraction is below 1. A solve whose
 // solution is not finite, or a step that ends in a state that is not finite, fails: it applies
@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SparseSolver.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,12 @@ public:
     // Assembles and solves the equations of the current state and forces; the solution is
     // left in mRhs. 0, or -1 when the solve failed (mRhs is then zero).
     int32_t SolveConstraints();
+    // The same with the right-hand side of the current state and forces against the matrix
+    // of this system's last solve, already factorised: for the step's midpoint, whose
+    // geometry differs from the start's by one half step. A whole solve when no factors of
+    // this system are held (none yet, or a failed solve, a disabled row, another system's
+    // solve on a shared kernel since).
+    int32_t SolveWithHeldMatrix();
     void ApplyConstraintForces();
     // Makes row k trivial: its solution becomes 0 and it decouples from the others.
     void DisableRow(int32_t k);
@@ -98,7 +105,7 @@ public:
         StoreAndIntegrate(h * 0.5);
         ClearForces();
         gather(*this);
-        SolveConstraints();
+        SolveWithHeldMatrix();
         ApplyConstraintForces();
         return GetStepFraction(h);
     }
@@ -127,6 +134,11 @@ private:
     // the general analysis. False when the analysis refused the pattern.
     bool PrepareSolver();
     void RestoreBodies();
+    // The rows of the disabled joints, hinges and bars.
+    using DisabledSet = std::bitset<kMaxUnknowns>;
+    DisabledSet DisabledRows() const;
+    // The end of a solve: a solution that is not finite fails the step; 0 or -1.
+    int32_t FinishSolve(bool solved);
     // Puts an open step back to its start; the first failure of a step counts it as dropped,
     // and the first dropped step since the load is written to the model error file.
     void Fail(const char* why);
@@ -138,6 +150,8 @@ private:
     bool mStepOpen = false;   // StoreAndIntegrate saved a step start that is not finished
     bool mStepFailed = false; // a solve of the current step failed
     bool mLastSolveFailed = false;
+    bool mHoldsFactors = false; // the matrix storage holds the factors of the last solve
+    DisabledSet mHeldDisabled;  // the disabled rows of those factors
     bool mLastStepPutBack = false;
     int32_t mFailedSteps = 0;
 };

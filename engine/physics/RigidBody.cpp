@@ -168,8 +168,9 @@ double RigidBody::GetStepFraction(double dt)
 {
     double fraction = 1.0;
     fraction = AllowedFraction(mSavedForce, mForce, mMass, fraction);
-    fraction =
-        AllowedFraction(mSavedTorque, mTorque, std::min({mInertia.p, mInertia.q, mInertia.r}), fraction);
+    if (!mSpunByOwner)
+        fraction =
+            AllowedFraction(mSavedTorque, mTorque, std::min({mInertia.p, mInertia.q, mInertia.r}), fraction);
 
     mPos = mSavedPos + mVel * dt;
     mVel = mSavedVel + mForce * (dt * mInvMass);

@@ -97,9 +97,10 @@ public:
     // Points the body at the system's equations once every half has its row, and fixes the
     // matrix entry each pair of its rows adds to.
     void SetEquations(double** rows, double* rhs);
-    // Adds this body's share of the constraint equations of the current state and force sums
-    // into mRows (lower triangle and diagonal) and mRhs.
-    void AddConstraintTerms();
+    // Adds this body's share of the constraint equations into mRhs, from the current state and
+    // force sums, and into mRows (lower triangle and diagonal), from the current geometry.
+    void AddConstraintRhs();
+    void AddConstraintMatrix();
 
     std::string mName;
     Vector3d mPos;
@@ -114,6 +115,10 @@ public:
     Matrix3d mInvInertiaWorld;
     Vector3d mForce;
     Vector3d mTorque;
+    // Set where the owner sets this body's turning itself after every step (a wheel: its
+    // carrier's turning and its spin about the axle): the change of its torque sum then
+    // limits no step, and a hinge on it takes its directions from the other body.
+    bool mSpunByOwner = false;
 
     Vector3d mSavedPos;
     Matrix3d mSavedOri;
@@ -140,7 +145,7 @@ private:
     int32_t mCapacityHJoints = 0;
     int32_t mCapacityHHinges = 0;
     int32_t mCapacityHBars = 0;
-    // Scratch of AddConstraintTerms: the Jacobian rows, each times its half's sign, stored by
+    // Scratch of AddConstraintMatrix: the Jacobian rows, each times its half's sign, stored by
     // component (lin x, y, z, ang x, y, z, mInvInertiaWorld x ang x, y, z; NumTermRows each)
     // so that the pairs of a row are computed side by side.
     std::unique_ptr<double[]> mTermColumns;

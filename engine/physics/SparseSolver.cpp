@@ -195,18 +195,40 @@ bool SparseSolver::Solve(double** a, double* b, int32_t terms)
             rowJ[nze.row] = r * value;
         }
 
-        const SparseEntry& forward = rhsColumn.nze[j];
-        DIALOG_ASSERT(forward.row == j);
-        double sum = b[j];
-        for (int32_t p = 0; p < forward.numProducts; ++p)
-        {
-            const int32_t k = forward.products[p];
-            sum -= rowJ[k] * b[k];
-        }
-        b[j] = r * sum;
+        Forward(a, b, j, r);
     }
+    Back(a, b);
+    return true;
+}
 
-    for (int32_t i = terms - 2; i >= 0; --i)
+bool SparseSolver::Substitute(double** a, double* b, int32_t terms)
+{
+    DIALOG_ASSERT((mColumn != 0) && (terms == mTerms));
+    if (mColumn == nullptr || terms != mTerms || mColumn[terms].num != terms)
+        return false;
+    for (int32_t j = 0; j < terms; ++j)
+        Forward(a, b, j, 1.0 / a[j][j]);
+    Back(a, b);
+    return true;
+}
+
+void SparseSolver::Forward(double** a, double* b, int32_t j, double r) const
+{
+    const SparseEntry& forward = mColumn[mTerms].nze[j];
+    DIALOG_ASSERT(forward.row == j);
+    const double* const rowJ = a[j];
+    double sum = b[j];
+    for (int32_t p = 0; p < forward.numProducts; ++p)
+    {
+        const int32_t k = forward.products[p];
+        sum -= rowJ[k] * b[k];
+    }
+    b[j] = r * sum;
+}
+
+void SparseSolver::Back(double** a, double* b) const
+{
+    for (int32_t i = mTerms - 2; i >= 0; --i)
     {
         const SparseEntry& list = mRowList[i];
         DIALOG_ASSERT(list.row == i);
@@ -219,5 +241,4 @@ bool SparseSolver::Solve(double** a, double* b, int32_t terms)
         }
         b[i] = sum;
     }
-    return true;
 }

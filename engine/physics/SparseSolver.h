@@ -38,6 +38,10 @@ public:
     // False when the structure is missing or does not fit (reported), or when a pivot is
     // zero (a singular matrix, not reported here); rhs is then not a solution.
     bool Solve(double** rows, double* rhs, int32_t terms);
+    // The substitutions alone, for a new right-hand side, on the factors the last Solve left
+    // in rows: the same operations in the same order as Solve's. False when the structure is
+    // missing or does not fit.
+    bool Substitute(double** rows, double* rhs, int32_t terms);
     void Release();
 
     bool HasStructure() const { return mColumn != nullptr; }
@@ -48,6 +52,11 @@ public:
     const SparseEntry& GetRowList(int32_t i) const { return mRowList[i]; }
 
 private:
+    // Row j of the forward substitution with r, the reciprocal of its pivot; the back
+    // substitution.
+    void Forward(double** rows, double* rhs, int32_t j, double r) const;
+    void Back(double** rows, double* rhs) const;
+
     std::unique_ptr<SparseColumn[]> mColumn;
     std::unique_ptr<SparseEntry[]> mRowList;
     std::unique_ptr<SparseEntry[]> mNZEArray;

@@ -224,6 +224,8 @@ public:
         const std::vector<int> runs = RunCounts();
         std::ostringstream solve;
         const int multiplications = EmitSolve(solve);
+        std::ostringstream substitute;
+        EmitSubstitution(substitute);
 
         out << "// Generated at build time by KernelGenerator from " << tableName << "; do not edit.\n"
             << "// " << mN << " rows, " << nonZeros << " structural non-zeros (" << upper
@@ -254,6 +256,9 @@ public:
 
         out << "void Solve()\n{\n    double* const m = sMatrix;\n    double* const b = sRhs;\n    double r;\n"
             << solve.str() << "}\n\n";
+
+        out << "void Substitute()\n{\n    const double* const m = sMatrix;\n    double* const b = sRhs;\n"
+            << substitute.str() << "}\n\n";
 
         out << "void Clear()\n{\n    double* const m = sMatrix;\n";
         for (int i = 0; i < mN; ++i)
@@ -286,7 +291,7 @@ public:
 
         out << "const GeneratedKernelCode kCode = {\n"
             << "    " << mN << ", sRhs, sMatrix + " << mPad << ", sRows, kRuns, " << runs.size()
-            << ", kBlocks, " << mTable.blocks.size() << ", Solve, DisableRow, Clear,\n};\n\n"
+            << ", kBlocks, " << mTable.blocks.size() << ", Solve, Substitute, DisableRow, Clear,\n};\n\n"
             << "} // namespace\n\n"
             << className << "::" << className << "() : GeneratedMultibodyKernel(kCode) {}\n\n"
             << className << " g" << className << ";\n";
@@ -328,19 +333,44 @@ private:
                     ++products;
                 }
             }
-            std::string sum;
-            for (int k = 0; k < j; ++k)
-            {
-                if (NZ(j, k))
-                {
-                    sum += " - " + At(j, k) + " * b[" + std::to_string(k) + "]";
-                    ++products;
-                }
-            }
-            out << "    b[" << j << "] = r * (b[" << j << "]" << sum << ");\n";
-            ++products;
+            products += EmitForward(out, j, "r");
         }
         out << "    // back substitution\n";
+        products += EmitBack(out);
+        return products;
+    }
+
+    // The substitutions alone, on the factors a solve left: the same operations in the same
+    // order as the solve's, so a right-hand side comes out the same to the bit.
+    void EmitSubstitution(std::ostream& out)
+    {
+        for (int j = 0; j < mN; ++j)
+            EmitForward(out, j, "(1.0 / " + At(j, j) + ")");
+        out << "    // back substitution\n";
+        EmitBack(out);
+    }
+
+    // Row j of the forward substitution, scaled by the reciprocal of its pivot; returns the
+    // number of multiplications.
+    int EmitForward(std::ostream& out, int j, const std::string& reciprocal)
+    {
+        int products = 1;
+        std::string sum;
+        for (int k = 0; k < j; ++k)
+        {
+            if (NZ(j, k))
+            {
+                sum += " - " + At(j, k) + " * b[" + std::to_string(k) + "]";
+                ++products;
+            }
+        }
+        out << "    b[" << j << "] = " << reciprocal << " * (b[" << j << "]" << sum << ");\n";
+        return products;
+    }
+
+    int EmitBack(std::ostream& out)
+    {
+        int products = 0;
         for (int j = mN - 1; j >= 0; --j)
         {
             std::string sum;

@@ -368,3 +368,88 @@ TEST(MultibodyKernel, ANonFiniteKernelSolutionFailsTheStep)
     EXPECT_EQ(1, system.GetFailedSteps());
     EXPECT_NE("", test::ModelErrors(dir));
 }
+
+// A held matrix solves new forces at the same geometry exactly as a whole solve does, on the
+// kernel and on the general path; where the held factors are stale (another system solved on
+// the shared kernel, a row was disabled) it falls back to a whole solve.
+TEST(MultibodyKernel, AHeldMatrixSolvesNewForcesAsAWholeSolveDoes)
+{
+    KernelGains gains;
+    enum Between
+    {
+        NOTHING,
+        OTHER_SYSTEM_SOLVES,
+        HINGE_DISABLED,
+    };
+    struct Case
+    {
+        const char* name;
+        bool kernel;
+        Between between;
+    };
+    const Case cases[] = {
+        {"kernel", true, NOTHING},
+        {"general path", false, NOTHING},
+        {"kernel, another system solved since", true, OTHER_SYSTEM_SOLVES},
+        {"kernel, a hinge disabled since", true, HINGE_DISABLED},
+        {"general path, a hinge disabled since", false, HINGE_DISABLED},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = test::CopySampleModel(dir, "AW_34.SP");
+        MultibodySystem system;
+        MultibodySystem other;
+        system.AllowKernels(c.kernel);
+        ASSERT_EQ(0, system.LoadPhysicalModel(path.c_str(), dir.Path().c_str()));
+        ASSERT_EQ(0, other.LoadPhysicalModel(path.c_str(), dir.Path().c_str()));
+        ASSERT_EQ(c.kernel, system.mKernel != nullptr);
+        for (int32_t i = 0; i < system.mNumBodies; ++i)
+        {
+            RigidBody& body = system.mBody[i];
+            body.mVel = {0.0, 0.0, -20.0};
+            if (body.mName.find("WHEEL") != std::string::npos)
+                body.SetAngularVelocity({-20.0 / 0.31, 0.0, 0.0});
+        }
+        auto push = [&system](double up)
+        {
+            system.ClearForces();
+            for (int32_t i = 0; i < system.mNumBodies; ++i)
+                system.mBody[i].mForce.y -= 9.81 * system.mBody[i].mMass;
+            system.FindBody("fl_wheel")->mForce.y += up;
+        };
+        push(6000.0);
+        ASSERT_EQ(0, system.SolveConstraints());
+        switch (c.between)
+        {
+        case NOTHING:
+            break;
+        case OTHER_SYSTEM_SOLVES:
+            // Another geometry, so other factors.
+            other.mBody[0].mOri.RotateByWorldVector({0.3, 0.0, 0.0});
+            other.mBody[0].UpdateInverseInertia();
+            ASSERT_EQ(0, other.SolveConstraints());
+            break;
+        case HINGE_DISABLED:
+            system.mHinge[0].mFlags |= CONSTRAINT_DISABLED;
+            break;
+        }
+        push(-3000.0);
+        ASSERT_EQ(0, system.SolveWithHeldMatrix());
+        const std::vector<double> held(system.mRhs, system.mRhs + system.mNumUnknowns);
+        ASSERT_EQ(0, system.SolveConstraints());
+        for (int32_t k = 0; k < system.mNumUnknowns; ++k)
+            EXPECT_EQ(system.mRhs[k], held[static_cast<size_t>(k)]) << k;
+        if (c.between == HINGE_DISABLED)
+        {
+            const int32_t row = system.mHinge[0].mPosHalf->mRow;
+            EXPECT_EQ(0.0, held[static_cast<size_t>(row)]);
+            EXPECT_EQ(0.0, held[static_cast<size_t>(row + 1)]);
+        }
+        // Against a held matrix the new forces give another solution than the old ones.
+        push(6000.0);
+        ASSERT_EQ(0, system.SolveConstraints());
+        EXPECT_NE(held, std::vector<double>(system.mRhs, system.mRhs + system.mNumUnknowns));
+    }
+}

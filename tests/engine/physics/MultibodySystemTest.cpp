@@ -219,3 +219,36 @@ TEST(MultibodySystem, TheNegativeHingeHalfStaysPerpendicularToItsAxis)
     ExpectNear(pos.mWorldU, neg.mWorldU, 1e-15);
     ExpectNear(pos.mWorldV, neg.mWorldV, 1e-15);
 }
+
+namespace
+{
+
+TEST(MultibodySystem, AHingeOnABodySpunByItsOwnerTakesItsDirectionsFromTheOtherBody)
+{
+    test::TempDir dir;
+    MultibodySystem system;
+    ASSERT_EQ(0, test::LoadModelText(system, dir,
+                                     Bodies({"hub", "wheel"}) +
+                                         "[HINGE]\nposbody=wheel negbody=hub axis=(1,0.2,0)\n"));
+    RigidBody& wheel = system.mBody[1];
+    wheel.mSpunByOwner = true;
+    system.UpdateConstraints();
+    const HalfHinge& neg = *system.mHinge[0].mNegHalf;
+    const Vector3d worldU = neg.mWorldU;
+    const Vector3d worldV = neg.mWorldV;
+    // The wheel turns about the hinge axis; the directions stay the hub's.
+    Vector3d axis{1.0, 0.2, 0.0};
+    axis.Normalize();
+    wheel.mOri.RotateByWorldVector(axis * 2.3);
+    system.UpdateConstraints();
+    EXPECT_EQ(worldU, neg.mWorldU);
+    EXPECT_EQ(worldV, neg.mWorldV);
+    const HalfHinge& pos = *system.mHinge[0].mPosHalf;
+    EXPECT_NEAR(0.0, pos.mU.Dot(pos.mAxis), 1e-15);
+    EXPECT_NEAR(0.0, pos.mV.Dot(pos.mAxis), 1e-15);
+    EXPECT_NEAR(0.0, pos.mU.Dot(pos.mV), 1e-15);
+    ExpectNear(neg.mWorldU, pos.mWorldU, 1e-15);
+    ExpectNear(neg.mWorldV, pos.mWorldV, 1e-15);
+}
+
+} // namespace

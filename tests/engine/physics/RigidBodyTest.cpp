@@ -123,6 +123,7 @@ TEST(RigidBody, AForceOrTorqueThatGrowsTooFastWithinTheStepShortensIt)
         const char* what;
         Vector3d startForce, midForce, startTorque, midTorque;
         bool shortened;
+        bool spunByOwner = false;
     };
     // Mass 2, smallest moment 0.5: the floors are 256 N and 64 N m.
     const Case cases[] = {
@@ -132,12 +133,16 @@ TEST(RigidBody, AForceOrTorqueThatGrowsTooFastWithinTheStepShortensIt)
         {"large start force turned round", {1e6, 0.0, 0.0}, {-1e6, 0.0, 0.0}, {}, {}, true},
         {"64.5 rad/s2 x smallest moment", {}, {}, {}, {0.0, 0.0, 32.25}, true},
         {"63.5 rad/s2 x smallest moment", {}, {}, {}, {0.0, 31.75, 0.0}, false},
+        // The owner turns the body itself: its torque limits nothing, its force still does.
+        {"spun by its owner, torque", {}, {}, {}, {0.0, 0.0, 1e6}, false, true},
+        {"spun by its owner, force", {}, {129.0, 0.0, 0.0}, {}, {}, true, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         RigidBody body;
         body.Init("box", 2.0, {0.8, 0.5, 0.7});
+        body.mSpunByOwner = c.spunByOwner;
         body.mForce = c.startForce;
         body.mTorque = c.startTorque;
         body.StoreAndIntegrate(0.005);
