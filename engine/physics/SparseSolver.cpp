@@ -22,6 +22,18 @@ int32_t CountProducts(double** m, int32_t i, int32_t j, bool mark)
     return products;
 }
 
+// b at list's row less the products of row's entries at list's indices with b.
+double LessProducts(const double* row, const SparseEntry& list, const double* b)
+{
+    double sum = b[list.row];
+    for (int32_t p = 0; p < list.numProducts; ++p)
+    {
+        const int32_t k = list.products[p];
+        sum -= row[k] * b[k];
+    }
+    return sum;
+}
+
 } // namespace
 
 void SparseSolver::Release()
@@ -216,14 +228,7 @@ void SparseSolver::Forward(double** a, double* b, int32_t j, double r) const
 {
     const SparseEntry& forward = mColumn[mTerms].nze[j];
     DIALOG_ASSERT(forward.row == j);
-    const double* const rowJ = a[j];
-    double sum = b[j];
-    for (int32_t p = 0; p < forward.numProducts; ++p)
-    {
-        const int32_t k = forward.products[p];
-        sum -= rowJ[k] * b[k];
-    }
-    b[j] = r * sum;
+    b[j] = r * LessProducts(a[j], forward, b);
 }
 
 void SparseSolver::Back(double** a, double* b) const
@@ -232,13 +237,6 @@ void SparseSolver::Back(double** a, double* b) const
     {
         const SparseEntry& list = mRowList[i];
         DIALOG_ASSERT(list.row == i);
-        const double* const rowI = a[i];
-        double sum = b[i];
-        for (int32_t p = 0; p < list.numProducts; ++p)
-        {
-            const int32_t k = list.products[p];
-            sum -= rowI[k] * b[k];
-        }
-        b[i] = sum;
+        b[i] = LessProducts(a[i], list, b);
     }
 }

@@ -197,58 +197,45 @@ TEST(MultibodySystem, PlaceRigidlyRefusesABodyOfAnotherSystem)
     EXPECT_EQ(Vector3d(), system.mBody[0].mPos);
 }
 
-TEST(MultibodySystem, TheNegativeHingeHalfStaysPerpendicularToItsAxis)
+// One half of a hinge leads with its body's directions across the axis and the other follows
+// them, staying perpendicular to its own axis: the positive half, unless its body is spun by
+// its owner. Either way here the hub leads and the wheel that turns about the axis follows.
+TEST(MultibodySystem, AHingesFollowingHalfStaysPerpendicularToItsAxis)
 {
-    test::TempDir dir;
-    MultibodySystem system;
-    ASSERT_EQ(0, test::LoadModelText(system, dir,
-                                     Bodies({"hub", "wheel"}) +
-                                         "[HINGE]\nposbody=hub negbody=wheel axis=(1,0.2,0)\n"));
-    RigidBody& wheel = system.mBody[1];
-    // The wheel turns about the hinge axis.
-    Vector3d axis{1.0, 0.2, 0.0};
-    axis.Normalize();
-    wheel.mOri.RotateByWorldVector(axis * 2.3);
-    system.UpdateConstraints();
-    const HalfHinge& neg = *system.mHinge[0].mNegHalf;
-    EXPECT_NEAR(0.0, neg.mU.Dot(neg.mAxis), 1e-15);
-    EXPECT_NEAR(0.0, neg.mV.Dot(neg.mAxis), 1e-15);
-    EXPECT_NEAR(0.0, neg.mU.Dot(neg.mV), 1e-15);
-    // And follows the positive half's directions in the world.
-    const HalfHinge& pos = *system.mHinge[0].mPosHalf;
-    ExpectNear(pos.mWorldU, neg.mWorldU, 1e-15);
-    ExpectNear(pos.mWorldV, neg.mWorldV, 1e-15);
+    struct Case
+    {
+        const char* hinge;
+        bool wheelPositive;
+        bool spunByOwner;
+    };
+    const Case cases[] = {
+        {"[HINGE]\nposbody=hub negbody=wheel axis=(1,0.2,0)\n", false, false},
+        {"[HINGE]\nposbody=wheel negbody=hub axis=(1,0.2,0)\n", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hinge);
+        test::TempDir dir;
+        MultibodySystem system;
+        ASSERT_EQ(0, test::LoadModelText(system, dir, Bodies({"hub", "wheel"}) + c.hinge));
+        RigidBody& wheel = system.mBody[1];
+        wheel.mSpunByOwner = c.spunByOwner;
+        system.UpdateConstraints();
+        const HalfHinge& hub = c.wheelPositive ? *system.mHinge[0].mNegHalf : *system.mHinge[0].mPosHalf;
+        const HalfHinge& turning = c.wheelPositive ? *system.mHinge[0].mPosHalf : *system.mHinge[0].mNegHalf;
+        const Vector3d worldU = hub.mWorldU;
+        const Vector3d worldV = hub.mWorldV;
+        // The wheel turns about the hinge axis; the directions stay the hub's.
+        Vector3d axis{1.0, 0.2, 0.0};
+        axis.Normalize();
+        wheel.mOri.RotateByWorldVector(axis * 2.3);
+        system.UpdateConstraints();
+        EXPECT_EQ(worldU, hub.mWorldU);
+        EXPECT_EQ(worldV, hub.mWorldV);
+        EXPECT_NEAR(0.0, turning.mU.Dot(turning.mAxis), 1e-15);
+        EXPECT_NEAR(0.0, turning.mV.Dot(turning.mAxis), 1e-15);
+        EXPECT_NEAR(0.0, turning.mU.Dot(turning.mV), 1e-15);
+        ExpectNear(hub.mWorldU, turning.mWorldU, 1e-15);
+        ExpectNear(hub.mWorldV, turning.mWorldV, 1e-15);
+    }
 }
-
-namespace
-{
-
-TEST(MultibodySystem, AHingeOnABodySpunByItsOwnerTakesItsDirectionsFromTheOtherBody)
-{
-    test::TempDir dir;
-    MultibodySystem system;
-    ASSERT_EQ(0, test::LoadModelText(system, dir,
-                                     Bodies({"hub", "wheel"}) +
-                                         "[HINGE]\nposbody=wheel negbody=hub axis=(1,0.2,0)\n"));
-    RigidBody& wheel = system.mBody[1];
-    wheel.mSpunByOwner = true;
-    system.UpdateConstraints();
-    const HalfHinge& neg = *system.mHinge[0].mNegHalf;
-    const Vector3d worldU = neg.mWorldU;
-    const Vector3d worldV = neg.mWorldV;
-    // The wheel turns about the hinge axis; the directions stay the hub's.
-    Vector3d axis{1.0, 0.2, 0.0};
-    axis.Normalize();
-    wheel.mOri.RotateByWorldVector(axis * 2.3);
-    system.UpdateConstraints();
-    EXPECT_EQ(worldU, neg.mWorldU);
-    EXPECT_EQ(worldV, neg.mWorldV);
-    const HalfHinge& pos = *system.mHinge[0].mPosHalf;
-    EXPECT_NEAR(0.0, pos.mU.Dot(pos.mAxis), 1e-15);
-    EXPECT_NEAR(0.0, pos.mV.Dot(pos.mAxis), 1e-15);
-    EXPECT_NEAR(0.0, pos.mU.Dot(pos.mV), 1e-15);
-    ExpectNear(neg.mWorldU, pos.mWorldU, 1e-15);
-    ExpectNear(neg.mWorldV, pos.mWorldV, 1e-15);
-}
-
-} // namespace
