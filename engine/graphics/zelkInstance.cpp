@@ -176,6 +176,13 @@ void zelkInstance::SetOrientation(float a, float b, float c)
     PlacementChanged();
 }
 
+void zelkInstance::SetOrientationAs(const zelkTransform& placed)
+{
+    mLocal.CopyOrientation(placed);
+    mLocal.SetPosition(mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]);
+    PlacementChanged();
+}
+
 void zelkInstance::Rotate(float da, float db, float dc)
 {
     SetOrientation(mLocal.mAngles[0] + da, mLocal.mAngles[1] + db, mLocal.mAngles[2] + dc);

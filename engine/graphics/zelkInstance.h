@@ -143,6 +143,9 @@ public:
     void SetPosition(float x, float y, float z);
     void Move(float dx, float dy, float dz);
     void SetOrientation(float a, float b, float c);
+    // SetOrientation with the angles placed was oriented by, taking its rotation as it stands
+    // (zelkTransform::CopyOrientation): a loader placing many instances alike computes it once.
+    void SetOrientationAs(const zelkTransform& placed);
     void Rotate(float da, float db, float dc);
     // Scales the local axes by the factors (once, on the orientation as it stands).
     void SetScale(float sx, float sy, float sz);

@@ -15,6 +15,7 @@
 #include "engine/graphics/zelkTextureStage.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +175,243 @@ bool NextSceneBlockLine(zelkTextParser& parser)
         if (state == ZELK_LINE_KEYWORD)
             return true;
     }
+}
+
+// What an instance block's line sets of the instance's placement, switches and tags, applied
+// in one order whatever the line's order of keys.
+enum SceneInstanceSetting : uint32_t
+{
+    kSceneSetPosition,
+    kSceneSetOrientation,
+    kSceneSetMoveable,
+    kSceneSetStamp,
+    kSceneSetBillboard,
+    kSceneSetRender,
+    kSceneSetTagA,
+    kSceneSetTagB,
+    kSceneSetNone,
+};
+
+struct SceneInstanceSettings
+{
+    uint32_t given = 0; // a bit for each SceneInstanceSetting the line holds
+    float position[3];
+    float angles[3];
+    bool switches[4]; // by setting, from kSceneSetMoveable
+    int32_t tags[2];  // by setting, from kSceneSetTagA
+};
+
+// The rotation of the angles the loader last gave an instance: instances placed alike (rows of
+// cones, lamps or barriers) share one computation of its sines and cosines.
+void SetSceneInstanceOrientation(zelkInstance& instance, const float (&angles)[3])
+{
+    struct Orientation
+    {
+        bool known = false;
+        float angles[3] = {};
+        zelkTransform placed;
+    };
+    thread_local Orientation last;
+    if (!last.known || std::memcmp(last.angles, angles, sizeof(angles)) != 0)
+    {
+        last.placed.SetOrientation(angles[0], angles[1], angles[2]);
+        std::memcpy(last.angles, angles, sizeof(angles));
+        last.known = true;
+    }
+    instance.SetOrientationAs(last.placed);
+}
+
+void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSettings& settings)
+{
+    const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
+    const auto on = [&settings](SceneInstanceSetting setting) { return settings.switches[setting - kSceneSetMoveable]; };
+    if (given(kSceneSetPosition))
+        instance.SetPosition(settings.position[0], settings.position[1], settings.position[2]);
+    if (given(kSceneSetOrientation))
+        SetSceneInstanceOrientation(instance, settings.angles);
+    if (given(kSceneSetMoveable))
+        instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on(kSceneSetMoveable));
+    if (given(kSceneSetStamp))
+        instance.SetFlagBits(on(kSceneSetStamp) ? ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_STAMP,
+                             on(kSceneSetStamp));
+    if (given(kSceneSetBillboard))
+        instance.SetFlagBits(on(kSceneSetBillboard) ? ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE
+                                                    : ZELK_INSTANCE_BILLBOARD,
+                             on(kSceneSetBillboard));
+    if (given(kSceneSetRender))
+        instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on(kSceneSetRender));
+    if (given(kSceneSetTagA))
+        instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
+    if (given(kSceneSetTagB))
+        instance.SetTag(static_cast<uint32_t>(settings.tags[1]), ZELK_INSTANCE_HAS_TAG_B);
+}
+
+// The setting of an instance line's key as the file spells it most often (upper case), or none.
+SceneInstanceSetting SceneInstanceKey(const char* key, size_t length)
+{
+    const auto is = [key](const char* name, size_t size) { return std::memcmp(key, name, size) == 0; };
+    switch (length)
+    {
+    case 3:
+        return is("POS", 3) ? kSceneSetPosition : kSceneSetNone;
+    case 5:
+        return is("STAMP", 5) ? kSceneSetStamp : kSceneSetNone;
+    case 6:
+        return is("ORIENT", 6) ? kSceneSetOrientation : is("RENDER", 6) ? kSceneSetRender : kSceneSetNone;
+    case 8:
+        return is("MOVEABLE", 8)   ? kSceneSetMoveable
+               : is("SPECIAL1", 8) ? kSceneSetTagA
+               : is("SPECIAL2", 8) ? kSceneSetTagB
+                                   : kSceneSetNone;
+    case 9:
+        return is("BILLBOARD", 9) ? kSceneSetBillboard : kSceneSetNone;
+    default:
+        return kSceneSetNone;
+    }
+}
+
+// Reads one value of the line straight from the file's bytes, as the parser's queries would
+// read it; false for a value they might read otherwise (a switch other than TRUE or FALSE, a
+// number not a plain decimal).
+bool ReadSceneInstanceValue(SceneInstanceSetting setting, const char* value, const char* end,
+                            SceneInstanceSettings& settings)
+{
+    switch (setting)
+    {
+    case kSceneSetPosition:
+        return zelkTextParser::ReadPlainFloats(value, end, &settings.position[0], &settings.position[1],
+                                               &settings.position[2]);
+    case kSceneSetOrientation:
+        return zelkTextParser::ReadPlainFloats(value, end, &settings.angles[0], &settings.angles[1],
+                                               &settings.angles[2]);
+    case kSceneSetTagA:
+    case kSceneSetTagB:
+        return zelkTextParser::ReadPlainInts(value, end, &settings.tags[setting - kSceneSetTagA]);
+    default:
+    {
+        const size_t length = static_cast<size_t>(end - value);
+        const bool on = length == 4 && std::memcmp(value, "TRUE", 4) == 0;
+        settings.switches[setting - kSceneSetMoveable] = on;
+        return on || (length == 5 && std::memcmp(value, "FALSE", 5) == 0);
+    }
+    }
+}
+
+// How the loader took an instance block's line from the file's bytes.
+enum SceneQuickLine
+{
+    kSceneQuickNotTaken, // for the parser: a key, a spelling or a value the loader does not take itself
+    kSceneQuickSettings, // settings read
+    kSceneQuickNothing,  // an empty line, or a lone '{'
+    kSceneQuickBlockEnd, // a lone '}'
+};
+
+// The bytes the loader reads a line's keys and values from itself: key bytes (upper-case letters
+// and digits) and value bytes (all but blanks, line ends, and the quote, comment, '=' and zero
+// bytes the parser reads its own way).
+enum : uint8_t
+{
+    kSceneKeyByte = 1,
+    kSceneValueByte = 2,
+};
+constexpr auto kSceneQuickBytes = []
+{
+    std::array<uint8_t, 256> kinds{};
+    for (int32_t c = 1; c < 256; ++c)
+        kinds[static_cast<size_t>(c)] = kSceneValueByte;
+    for (const char c : {' ', '\n', '\r', '=', '"', '/'})
+        kinds[static_cast<unsigned char>(c)] = 0;
+    for (int32_t c = 'A'; c <= 'Z'; ++c)
+        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
+    for (int32_t c = '0'; c <= '9'; ++c)
+        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
+    return kinds;
+}();
+
+uint8_t SceneQuickByte(char c)
+{
+    return kSceneQuickBytes[static_cast<unsigned char>(c)];
+}
+
+// The next line of the count bytes at bytes, when its feed lies within them: its first byte after
+// its leading blanks, its end (its feed, or a carriage return before it) and the bytes up to
+// its feed's end as used. Null for a line the parser is to read.
+const char* SceneQuickLineBounds(const char* bytes, int32_t count, const char*& end, int32_t& used)
+{
+    const char* feed = count > 0 ? static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(count))) : nullptr;
+    if (feed == nullptr)
+        return nullptr;
+    used = static_cast<int32_t>(feed - bytes) + 1;
+    const char* p = bytes;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    end = feed > p && feed[-1] == '\r' ? feed - 1 : feed;
+    return p;
+}
+
+// Takes the next line of an instance block from the count bytes readable at bytes when it is one
+// of the block's commonest: placement, switches and tags as KEY=value pairs in upper case, each
+// key once, separated by single spaces, with plain values (no quote, comment, '=' or space after
+// a comma). Such a line reads as the parser would read it; any other is left to the parser.
+SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanceSettings& settings, int32_t& used)
+{
+    const char* end = nullptr;
+    const char* p = SceneQuickLineBounds(bytes, count, end, used);
+    if (p == nullptr)
+        return kSceneQuickNotTaken;
+    if (p == end)
+        return kSceneQuickNothing;
+    if (p + 1 == end && (*p == '{' || *p == '}'))
+        return *p == '}' ? kSceneQuickBlockEnd : kSceneQuickNothing;
+    // The line's feed stops every scan below.
+    while (true)
+    {
+        const char* key = p;
+        while ((SceneQuickByte(*p) & kSceneKeyByte) != 0)
+            ++p;
+        if (*p != '=')
+            return kSceneQuickNotTaken;
+        const SceneInstanceSetting setting = SceneInstanceKey(key, static_cast<size_t>(p - key));
+        if (setting == kSceneSetNone || ((settings.given >> setting) & 1u) != 0)
+            return kSceneQuickNotTaken;
+        settings.given |= 1u << setting;
+        const char* value = ++p;
+        while ((SceneQuickByte(*p) & kSceneValueByte) != 0)
+            ++p;
+        if ((p != end && *p != ' ') || !ReadSceneInstanceValue(setting, value, p, settings))
+            return kSceneQuickNotTaken;
+        if (p == end)
+            return kSceneQuickSettings;
+        if (p[-1] == ',')
+            return kSceneQuickNotTaken;
+        ++p;
+    }
+}
+
+// The name of a top-level line "INSTANCE=name" (upper-cased as the parser's name form takes
+// it) from the count bytes at bytes, when the line is no more than that and the name plain
+// (letters, digits, '_', '-' and '.'); 0, or the bytes up to the line's feed's end.
+int32_t ReadSceneInstanceName(const zelkTextParser& parser, const char* bytes, int32_t count, char (&name)[kSceneNameSize])
+{
+    const char* end = nullptr;
+    int32_t used = 0;
+    const char* p = SceneQuickLineBounds(bytes, count, end, used);
+    constexpr size_t kKey = sizeof("INSTANCE=") - 1;
+    if (p == nullptr || static_cast<size_t>(end - p) <= kKey || std::memcmp(p, "INSTANCE=", kKey) != 0)
+        return 0;
+    p += kKey;
+    size_t length = 0;
+    for (; p + length < end && length + 1 < kSceneNameSize; ++length)
+    {
+        const char c = p[length];
+        if ((SceneQuickByte(c) & kSceneKeyByte) == 0 && (c < 'a' || c > 'z') && c != '_' && c != '-' && c != '.')
+            return 0;
+        name[length] = parser.UpperCase(c);
+    }
+    if (p + length != end)
+        return 0;
+    name[length] = '\0';
+    return used;
 }
 
 // Counts the view and instance blocks open on the stack while it lives.
@@ -351,15 +589,28 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
     parser.SetBuffer(*file);
     char text[kSceneNameSize];
     const zelkKeywordSet& keys = SceneKeywordSet();
-    while (parser.ReadLine() != ZELK_LINE_END)
+    while (true)
     {
-        if (parser.GetState() == ZELK_LINE_EMPTY)
+        // A line naming an instance and nothing else is taken from the file's bytes.
+        const char* bytes = nullptr;
+        const int32_t count = parser.PeekBytes(bytes);
+        const int32_t used = ReadSceneInstanceName(parser, bytes, count, text);
+        bool instance = used > 0;
+        if (instance)
+            parser.PassLines(used, false);
+        else if (parser.ReadLine() == ZELK_LINE_END)
+            break;
+        else if (parser.GetState() == ZELK_LINE_EMPTY)
             continue;
-        if (parser.MayHoldAny(keys, kSceneSettingKeys) && ParseSceneSettings(parser) != 0)
-            return -1;
-        if (SceneName(parser, SceneKey("VIEW"), text) && ParseView(text, nullptr, parser) != 0)
-            return -1;
-        if (SceneName(parser, SceneKey("INSTANCE"), text) && ParseInstance(text, nullptr, parser, nullptr) != 0)
+        else
+        {
+            if (parser.MayHoldAny(keys, kSceneSettingKeys) && ParseSceneSettings(parser) != 0)
+                return -1;
+            if (SceneName(parser, SceneKey("VIEW"), text) && ParseView(text, nullptr, parser) != 0)
+                return -1;
+            instance = SceneName(parser, SceneKey("INSTANCE"), text);
+        }
+        if (instance && ParseInstance(text, nullptr, parser, nullptr) != 0)
             return -1;
         if (SceneName(parser, SceneKey("LIGHT"), text) && ParseLight(text, nullptr, parser) != 0)
             return -1;
@@ -488,8 +739,25 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
     bool dropped = false;
     char text[kSceneNameSize];
     const zelkKeywordSet& keys = SceneKeywordSet();
-    while (NextSceneBlockLine(parser))
+    while (true)
     {
+        // Most of a scene is instance lines of placement, switches and tags: the loader takes
+        // those from the file's bytes itself, and leaves any other line to the parser.
+        const char* bytes = nullptr;
+        const int32_t count = parser.PeekBytes(bytes);
+        SceneInstanceSettings settings;
+        int32_t used = 0;
+        const SceneQuickLine quick = ReadSceneQuickLine(bytes, count, settings, used);
+        if (quick != kSceneQuickNotTaken)
+        {
+            parser.PassLines(used, quick == kSceneQuickBlockEnd);
+            if (quick == kSceneQuickBlockEnd)
+                break;
+            ApplySceneInstanceSettings(*instance, settings);
+            continue;
+        }
+        if (!NextSceneBlockLine(parser))
+            break;
         if (!parser.MayHoldAny(keys, kSceneInstanceBlockKeys))
         {
             ParseInstanceKeywords(*instance, parser);
@@ -668,33 +936,35 @@ int32_t zelkScene::ParseMeshLine(zelkInstance& instance, bool topLevel, zelkText
 void zelkScene::ParseInstanceKeywords(zelkInstance& instance, zelkTextParser& parser)
 {
     const zelkKeywordSet& keys = SceneKeywordSet();
-    float v[3] = {};
+    SceneInstanceSettings settings;
+    const auto given = [&settings](SceneInstanceSetting setting, bool present)
+    {
+        settings.given |= present ? 1u << setting : 0u;
+    };
     if (parser.MayHoldAny(keys, kScenePlacementKeys))
     {
-        if (parser.GetFloats(SceneKey("POS"), &v[0], &v[1], &v[2]) != 0)
-            instance.SetPosition(v[0], v[1], v[2]);
-        if (parser.GetFloats(SceneKey("ORIENT"), &v[0], &v[1], &v[2]) != 0)
-            instance.SetOrientation(v[0], v[1], v[2]);
+        float* const p = settings.position;
+        float* const a = settings.angles;
+        given(kSceneSetPosition, parser.GetFloats(SceneKey("POS"), &p[0], &p[1], &p[2]) != 0);
+        given(kSceneSetOrientation, parser.GetFloats(SceneKey("ORIENT"), &a[0], &a[1], &a[2]) != 0);
     }
-    bool on = false;
     if (parser.MayHoldAny(keys, kSceneInstanceSwitchKeys))
     {
-        if (SceneSwitch(parser, SceneKey("MOVEABLE"), on))
-            instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on);
-        if (SceneSwitch(parser, SceneKey("STAMP"), on))
-            instance.SetFlagBits(on ? ZELK_INSTANCE_STAMP | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_STAMP, on);
-        if (SceneSwitch(parser, SceneKey("BILLBOARD"), on))
-            instance.SetFlagBits(on ? ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE : ZELK_INSTANCE_BILLBOARD, on);
-        if (SceneSwitch(parser, SceneKey("RENDER"), on))
-            instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on);
+        bool* const on = settings.switches;
+        given(kSceneSetMoveable, SceneSwitch(parser, SceneKey("MOVEABLE"), on[kSceneSetMoveable - kSceneSetMoveable]));
+        given(kSceneSetStamp, SceneSwitch(parser, SceneKey("STAMP"), on[kSceneSetStamp - kSceneSetMoveable]));
+        given(kSceneSetBillboard, SceneSwitch(parser, SceneKey("BILLBOARD"), on[kSceneSetBillboard - kSceneSetMoveable]));
+        given(kSceneSetRender, SceneSwitch(parser, SceneKey("RENDER"), on[kSceneSetRender - kSceneSetMoveable]));
     }
-    if (!parser.MayHoldAny(keys, kSceneInstanceTagKeys))
+    const bool tagged = parser.MayHoldAny(keys, kSceneInstanceTagKeys);
+    if (tagged)
+    {
+        given(kSceneSetTagA, parser.GetInts(SceneKey("SPECIAL1"), &settings.tags[0]) != 0);
+        given(kSceneSetTagB, parser.GetInts(SceneKey("SPECIAL2"), &settings.tags[1]) != 0);
+    }
+    ApplySceneInstanceSettings(instance, settings);
+    if (!tagged)
         return;
-    int32_t tag = 0;
-    if (parser.GetInts(SceneKey("SPECIAL1"), &tag) != 0)
-        instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_A);
-    if (parser.GetInts(SceneKey("SPECIAL2"), &tag) != 0)
-        instance.SetTag(static_cast<uint32_t>(tag), ZELK_INSTANCE_HAS_TAG_B);
     char actor[kSceneNameSize];
     char response[kSceneNameSize];
     // An actor or response the game has not registered is reported; the load goes on.

@@ -454,6 +454,25 @@ inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int3
     }
 }
 
+void zelkTextParser::PassLines(int32_t count, bool blockEnd)
+{
+    mPosition += count;
+    mLine[0] = blockEnd ? '}' : '\0';
+    mLine[1] = '\0';
+    mLineLength = blockEnd ? 1 : 0;
+    mState = blockEnd ? ZELK_LINE_BLOCK_END : ZELK_LINE_EMPTY;
+    BeginIndex();
+}
+
+bool zelkTextParser::ReadPlainFloats(const char* value, const char* end, float* a, float* b, float* c)
+{
+    return ReadPlainNumbers(value, end, {a, b, c}, ReadPlainFloat);
+}
+
+bool zelkTextParser::ReadPlainInts(const char* value, const char* end, int32_t* a)
+{
+    return ReadPlainNumbers(value, end, {a}, ReadPlainInt);
+}
 
 int32_t zelkTextParser::ReadLine()
 {

@@ -187,6 +187,27 @@ public:
         return held != 0;
     }
 
+    // The unread bytes a reader may take its commonest lines from itself, without ReadLine: the
+    // count is the line buffer's reach, so a line whose feed lies beyond it is left to ReadLine.
+    int32_t PeekBytes(const char*& bytes) const
+    {
+        bytes = mData + mPosition;
+        const int32_t left = mSize - mPosition;
+        return left < kLineSize - 2 ? left : kLineSize - 2;
+    }
+    // Passes over whole lines (feeds included) a reader took from PeekBytes; the current line
+    // becomes a lone '}' when it was one, else an empty line, each without keys.
+    void PassLines(int32_t count, bool blockEnd);
+    // A value's numbers read in place as GetFloats and GetInts read them (the value's first
+    // character passed over, then each number and one separator after it, a number missing at
+    // the end 0): false when a number is not a plain decimal, for the reader to ask the queries.
+    static bool ReadPlainFloats(const char* value, const char* end, float* a, float* b = nullptr,
+                                float* c = nullptr);
+    static bool ReadPlainInts(const char* value, const char* end, int32_t* a);
+
+    // The byte's upper case as the parser takes keys and names, under the locale of SetData.
+    char UpperCase(char c) const { return static_cast<char>(mUpper[static_cast<unsigned char>(c)]); }
+
     const char* GetLine() const { return mLine; }
     const char* GetToken() const { return mToken; }
     int32_t GetState() const { return mState; }

@@ -29,6 +29,9 @@ public:
     void SetPosition(float x, float y, float z);
     // Each angle is first reduced modulo 2 pi, keeping its sign.
     void SetOrientation(float pitch, float yaw, float roll);
+    // The angles and rotation of source, whose rotation SetOrientation made: as SetOrientation
+    // with the angles source was given would leave this one, without its sines and cosines.
+    void CopyOrientation(const zelkTransform& source);
     void GetPosition(float* x, float* y, float* z) const;
     void GetAngles(float* pitch, float* yaw, float* roll) const;
     void ResetMatrix();

@@ -206,6 +206,45 @@ TEST_F(zelkInstanceTest, AReducedAngleHasTheBitsOfTheLibrarysRemainder)
     }
 }
 
+TEST_F(zelkInstanceTest, AnOrientationTakenFromAnotherPlacementMatchesOneComputed)
+{
+    // A loader computes the rotation of a set of angles once and hands it to every instance
+    // placed alike: instances and views must end bit for bit as SetOrientation leaves them.
+    const float cases[][3] = {{0.0f, 1.5708f, 0.0f}, {-0.0f, -3.0f, 7.0f}, {100.0f, -1e6f, 0.25f}};
+    for (const auto& angles : cases)
+    {
+        for (const int32_t mode : {ZELK_TRANSFORM_OBJECT, ZELK_TRANSFORM_VIEW})
+        {
+            for (const int32_t sourceMode : {ZELK_TRANSFORM_OBJECT, ZELK_TRANSFORM_VIEW})
+            {
+                zelkTransform source;
+                source.mMode = sourceMode;
+                source.SetOrientation(angles[0], angles[1], angles[2]);
+                zelkTransform computed;
+                zelkTransform copied;
+                computed.mMode = copied.mMode = mode;
+                computed.SetPosition(1.0f, -2.0f, 3.5f);
+                copied.SetPosition(1.0f, -2.0f, 3.5f);
+                computed.SetOrientation(angles[0], angles[1], angles[2]);
+                copied.CopyOrientation(source);
+                EXPECT_EQ(std::memcmp(&computed.mMatrix, &copied.mMatrix, sizeof(zelkMatrix)), 0)
+                    << angles[0] << " " << angles[1] << " " << angles[2] << " mode " << mode << " from " << sourceMode;
+                EXPECT_EQ(std::memcmp(computed.mAngles, copied.mAngles, sizeof(computed.mAngles)), 0);
+            }
+        }
+        zelkInstance* computed = Create("COMPUTED");
+        zelkInstance* copied = Create("COPIED");
+        zelkTransform source;
+        source.SetOrientation(angles[0], angles[1], angles[2]);
+        computed->SetPosition(4.0f, 5.0f, 6.0f);
+        copied->SetPosition(4.0f, 5.0f, 6.0f);
+        computed->SetOrientation(angles[0], angles[1], angles[2]);
+        copied->SetOrientationAs(source);
+        EXPECT_EQ(std::memcmp(&computed->GetLocal().mMatrix, &copied->GetLocal().mMatrix, sizeof(zelkMatrix)), 0);
+        EXPECT_EQ(computed->GetFlags(), copied->GetFlags());
+    }
+}
+
 TEST_F(zelkInstanceTest, TagsBySelector)
 {
     zelkInstance* car = Create("CAR");

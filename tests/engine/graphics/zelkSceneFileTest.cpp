@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,82 @@ TEST_F(zelkSceneFileTest, InstanceKeywords)
     EXPECT_EQ(stamp->GetFlags() & (ZELK_INSTANCE_STAMP | ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE),
               uint32_t{ZELK_INSTANCE_STAMP | ZELK_INSTANCE_BILLBOARD | ZELK_INSTANCE_MOVEABLE});
     EXPECT_TRUE(stamp->GetMesh(0)->HasFlag(ZELK_MESH_HIDDEN));
+}
+
+// The instance's placement, flags and tags, exactly, and its children's in turn.
+std::string InstanceState(const zelkInstance& instance)
+{
+    float p[6] = {};
+    instance.GetPositionAndOrientation(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+    uint32_t tagA = 0, tagB = 0;
+    instance.GetTag(&tagA, ZELK_INSTANCE_HAS_TAG_A);
+    instance.GetTag(&tagB, ZELK_INSTANCE_HAS_TAG_B);
+    std::string state = test::SceneDumpLine("flags 0x%x tags %u %u meshes %d", instance.GetFlags(), tagA, tagB,
+                                            instance.GetMeshCount());
+    for (const float value : p)
+        state += test::SceneDumpLine("%a", static_cast<double>(value));
+    for (int32_t c = 0; c < instance.GetChildCount(); ++c)
+        state += "child " + std::string(instance.GetChild(c)->GetName()) + "\n" + InstanceState(*instance.GetChild(c));
+    return state;
+}
+
+// The body with a comment at the end of each line, which makes the parser read every line the
+// full way.
+std::string CommentedLines(const std::string& body)
+{
+    std::string out;
+    size_t start = 0;
+    for (size_t feed = body.find('\n'); feed != std::string::npos; start = feed + 1, feed = body.find('\n', start))
+    {
+        const size_t end = feed > start && body[feed - 1] == '\r' ? feed - 1 : feed;
+        out += body.substr(start, end - start) + " // as written" + body.substr(end, feed + 1 - end);
+    }
+    return out;
+}
+
+TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
+{
+    // The loader takes common instance lines from the file's bytes itself: each body must leave
+    // the instance as the parser's full reading of the same lines (commented) does.
+    const char* const bodies[] = {
+        "POS=(1.5,-2,3.25)\nORIENT=(0,1.5708,0)\nMOVEABLE=TRUE RENDER=FALSE\nSPECIAL1=(12)\n",
+        "ORIENT=(0.25,1,-7) POS=(4,5,6) SPECIAL2=(-3) SPECIAL1=(8)\n",
+        "pos=(1,2,3)\nMoveable=true\nRender=False\n",
+        "STAMP=TRUE MOVEABLE=FALSE\nBILLBOARD=FALSE\n",
+        "MOVEABLE=FALSE BILLBOARD=TRUE\n",
+        "MOVEABLE=TRUE MOVEABLE=FALSE\nRENDER=FALSE RENDER=TRUE\n",
+        "POS=(1,2,3)\nPOS=(4,5,6)\nSPECIAL1=(1)\nSPECIAL1=(2)\n",
+        "LODIN=(5) POS=(1,2,3)\nPLANES=(4) MOVEABLE=TRUE\nJUNK\n{\n",
+        "POS=(1, 2, 3)\nORIENT=(0 ,1,0)\n",
+        "MOVEABLE=TRUE X\nRENDER=FALSE  STAMP=TRUE\nPOS=(1,2,3) \n",
+        "POS=(1e3,+2,0x10)\nORIENT=(.5,1.,-0)\nSPECIAL1=(99999999999999999999)\nSPECIAL2=(-0012)\n",
+        "MOVEABLE=(TRUE)\nRENDER=YES\nSTAMP=\nPOS=(1,2)\nORIENT=\n",
+        "\tPOS=(7,8,9)\r\n  \t MOVEABLE=TRUE\r\n\r\n   \nSPECIAL1=(5)\n",
+        "POS=(1,2,3)SPECIAL1=(4)\nMOVEABLE=TRUE=\nRENDER=\"FALSE\"\n",
+        "INSTANCE=KID\n{\nPOS=(1,2,3) MOVEABLE=TRUE\n}\nPOS=(4,5,6)\n",
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(bodies); ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "INSTANCE=QUICK" + n + "\n{\n" + bodies[i] + "}\nINSTANCE=FULL" + n + "\n{\n" +
+                CommentedLines(bodies[i]) + "}\n";
+    }
+    ASSERT_EQ(Load(text), 0) << LastError();
+    for (size_t i = 0; i < std::size(bodies); ++i)
+    {
+        SCOPED_TRACE(bodies[i]);
+        const zelkInstance* quick = Find(("QUICK" + std::to_string(i)).c_str());
+        const zelkInstance* full = Find(("FULL" + std::to_string(i)).c_str());
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(InstanceState(*quick), InstanceState(*full));
+    }
+    // Placed as the first body's lines say, the instance has the matrix SetOrientation computes.
+    zelkInstance placed("PLACED");
+    placed.SetPosition(1.5f, -2.0f, 3.25f);
+    placed.SetOrientation(0.0f, 1.5708f, 0.0f);
+    EXPECT_EQ(std::memcmp(&placed.GetLocal().mMatrix, &Find("QUICK0")->GetLocal().mMatrix, sizeof(zelkMatrix)), 0);
 }
 
 TEST_F(zelkSceneFileTest, VisibilityGroupsOutsideTheLoadMaskSkipTheBlockAndItsNestedBlocks)
