@@ -29,6 +29,37 @@ private:
     float mValue[kLength] = {};
 };
 
+// The tyres' part of the tables (braking, traction and lateral grip by load) as last built,
+// with every input it was built from. It depends on the wheels, brakes, drive and options
+// alone, not on the mass, downforce and drag that change through a race, so a rebuild after
+// damage takes it from here while those inputs are as they were.
+struct AIGripPart
+{
+    static constexpr int32_t kWheelInputs = 5;
+    struct Inputs
+    {
+        float maxLoad = 0.0f;
+        float wheelBase = 0.0f;
+        float wheelTrack = 0.0f;
+        float rideHeight = 0.0f;
+        float brakeGrip = 0.0f;
+        float tractionGrip = 0.0f;
+        float cornerGrip = 0.0f;
+        // Torque per input and base torque, front then rear.
+        float brakes[4] = {};
+        int32_t driveType = 0;
+        // Per wheel: weight share, load sensitivity's slope and scale, grip, radius.
+        float wheels[4][kWheelInputs] = {};
+    };
+
+    bool valid = false;
+    Inputs inputs;
+    float braking[AITable::kLength] = {};
+    float traction[AITable::kLength] = {};
+    float lateralNeg[AITable::kLength] = {};
+    float lateralPos[AITable::kLength] = {};
+};
+
 struct AITables
 {
     AITable mBraking;
@@ -44,6 +75,7 @@ struct AITables
     float mDragCoefficient = 0.0f;
     // Largest full-throttle power per kilogram over the engine's speed range.
     float mPeakSpecificPower = 0.0f;
+    AIGripPart mGripPart;
 };
 
 } // namespace qorv

@@ -516,6 +516,10 @@ private:
     void UpdateRecordedFrame();
     // The horn and traction-control cues of the car's current flags.
     void PlayCues();
+    // The braking, traction and lateral tables by load, scaled by their grip factors: taken
+    // from the tables' grip part when its inputs are as they were, else built afresh.
+    void BuildGripTables(float maxLoad, float wheelBase, float wheelTrack, float brakeGrip, float tractionGrip,
+                         float cornerGrip);
 
     // Set-up pieces, in their order.
     void SetUpWheelPositions(const VehicleLoadData& load);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace qorv
 {
@@ -54,6 +56,93 @@ bool Driven(int32_t driveType, int32_t wheel)
 
 } // namespace
 
+void Vehicle::BuildGripTables(float maxLoad, float wheelBase, float wheelTrack, float brakeGrip, float tractionGrip,
+                              float cornerGrip)
+{
+    AITables& t = mAITables;
+    AIGripPart& part = t.mGripPart;
+    const VehicleWheel* w = mWheel;
+    AIGripPart::Inputs inputs;
+    inputs.maxLoad = maxLoad;
+    inputs.wheelBase = wheelBase;
+    inputs.wheelTrack = wheelTrack;
+    inputs.rideHeight = mRideHeight;
+    inputs.brakeGrip = brakeGrip;
+    inputs.tractionGrip = tractionGrip;
+    inputs.cornerGrip = cornerGrip;
+    const float brakes[4] = {mFrontBrake.mTorquePerInput, mFrontBrake.mBaseTorque, mRearBrake.mTorquePerInput,
+                             mRearBrake.mBaseTorque};
+    std::copy(std::begin(brakes), std::end(brakes), inputs.brakes);
+    inputs.driveType = mDriveType;
+    for (int32_t i = 0; i < W_MAX; ++i)
+    {
+        const float wheel[AIGripPart::kWheelInputs] = {w[i].mWeightShare, w[i].mLoadSensitivity.slope,
+                                                       w[i].mLoadSensitivity.scale, w[i].mGrip, w[i].mRadius};
+        std::copy(std::begin(wheel), std::end(wheel), inputs.wheels[i]);
+    }
+    // Compared as bits: the same bits in give the same bits out, and a value that is not a
+    // number still matches itself.
+    static_assert(sizeof(AIGripPart::Inputs) == (12 + W_MAX * AIGripPart::kWheelInputs) * 4);
+    if (!part.valid || std::memcmp(&inputs, &part.inputs, sizeof inputs) != 0)
+    {
+        part.valid = true;
+        part.inputs = inputs;
+        for (int32_t g = 0; g < AITable::kLength; ++g)
+        {
+            const float total = static_cast<float>(g) * maxLoad * kOneFourteenth;
+            float l[W_MAX];
+            float sum = 0.0f;
+            for (int32_t i = 0; i < W_MAX; ++i)
+            {
+                l[i] = total * w[i].mWeightShare;
+                sum += WheelForce(w[i], l[i]);
+            }
+            const float along = wheelBase > 0.0f ? sum * mRideHeight / wheelBase * 0.5f : 0.0f;
+            const float across = wheelTrack > 0.0f ? sum * mRideHeight / wheelTrack * 0.5f : 0.0f;
+            // The brakes as the driver may use them: the input at which the first wheel reaches
+            // its grip (GetMaxBrake), on every wheel.
+            const float braked[W_MAX] = {l[W_FL] + along, l[W_FR] + along, l[W_RL] - along, l[W_RR] - along};
+            float input = 1.0f;
+            for (int32_t i = 0; i < W_MAX; ++i)
+                input = std::min(input, BrakeInputAtGrip(i < W_RL ? mFrontBrake : mRearBrake, w[i].mRadius,
+                                                         WheelForce(w[i], std::max(braked[i], 0.0f))));
+            input = std::max(input, 0.0f);
+            float braking = 0.0f;
+            for (int32_t i = 0; i < W_MAX; ++i)
+            {
+                const BrakeParams& brake = i < W_RL ? mFrontBrake : mRearBrake;
+                if (w[i].mRadius > 0.0f)
+                    braking += std::min(brake.mBaseTorque + input * brake.mTorquePerInput,
+                                        w[i].mRadius * WheelForce(w[i], std::max(braked[i], 0.0f))) /
+                               w[i].mRadius;
+            }
+            float traction = 0.0f;
+            for (int32_t i = 0; i < W_MAX; ++i)
+            {
+                if (Driven(mDriveType, i))
+                    traction += WheelForce(w[i], i >= W_RL ? l[i] + along : l[i] - along);
+            }
+            const float lateralNeg =
+                WheelForce(w[W_FR], l[W_FR] + across) + WheelForce(w[W_RR], l[W_RR] + across) +
+                WheelForce(w[W_FL], l[W_FL] - across) + WheelForce(w[W_RL], l[W_RL] - across);
+            const float lateralPos =
+                WheelForce(w[W_FL], l[W_FL] + across) + WheelForce(w[W_RL], l[W_RL] + across) +
+                WheelForce(w[W_FR], l[W_FR] - across) + WheelForce(w[W_RR], l[W_RR] - across);
+            part.braking[g] = braking * brakeGrip;
+            part.traction[g] = traction * tractionGrip;
+            part.lateralNeg[g] = lateralNeg * cornerGrip;
+            part.lateralPos[g] = lateralPos * cornerGrip;
+        }
+    }
+    for (int32_t g = 0; g < AITable::kLength; ++g)
+    {
+        t.mBraking.Set(g, part.braking[g]);
+        t.mTraction.Set(g, part.traction[g]);
+        t.mLateralNeg.Set(g, part.lateralNeg[g]);
+        t.mLateralPos.Set(g, part.lateralPos[g]);
+    }
+}
+
 void Vehicle::RebuildAITables(bool retune)
 {
     // A car no definition has set up (its file could not be read) keeps its tables.
@@ -78,52 +167,22 @@ void Vehicle::RebuildAITables(bool retune)
         0.5f;
     DIALOG_ASSERT((wheelBase > 0.0F) && (wheelTrack > 0.0F));
 
-    for (int32_t g = 0; g < AITable::kLength; ++g)
+    float brakeGrip = 0.97f;
+    float tractionGrip = 0.97f;
+    float cornerGrip = 0.0f;
+    if (retune)
     {
-        const float total = static_cast<float>(g) * maxLoad * kOneFourteenth;
-        float l[W_MAX];
-        float sum = 0.0f;
-        for (int32_t i = 0; i < W_MAX; ++i)
-        {
-            l[i] = total * w[i].mWeightShare;
-            sum += WheelForce(w[i], l[i]);
-        }
-        const float along = wheelBase > 0.0f ? sum * mRideHeight / wheelBase * 0.5f : 0.0f;
-        const float across = wheelTrack > 0.0f ? sum * mRideHeight / wheelTrack * 0.5f : 0.0f;
-        // The brakes as the driver may use them: the input at which the first wheel reaches
-        // its grip (GetMaxBrake), on every wheel.
-        const float braked[W_MAX] = {l[W_FL] + along, l[W_FR] + along, l[W_RL] - along, l[W_RR] - along};
-        float input = 1.0f;
-        for (int32_t i = 0; i < W_MAX; ++i)
-            input = std::min(input, BrakeInputAtGrip(i < W_RL ? mFrontBrake : mRearBrake, w[i].mRadius,
-                                                     WheelForce(w[i], std::max(braked[i], 0.0f))));
-        input = std::max(input, 0.0f);
-        float braking = 0.0f;
-        for (int32_t i = 0; i < W_MAX; ++i)
-        {
-            const BrakeParams& brake = i < W_RL ? mFrontBrake : mRearBrake;
-            if (w[i].mRadius > 0.0f)
-                braking += std::min(brake.mBaseTorque + input * brake.mTorquePerInput,
-                                    w[i].mRadius * WheelForce(w[i], std::max(braked[i], 0.0f))) /
-                           w[i].mRadius;
-        }
-        float traction = 0.0f;
-        for (int32_t i = 0; i < W_MAX; ++i)
-        {
-            if (Driven(mDriveType, i))
-                traction += WheelForce(w[i], i >= W_RL ? l[i] + along : l[i] - along);
-        }
-        const float lateralNeg =
-            WheelForce(w[W_FR], l[W_FR] + across) + WheelForce(w[W_RR], l[W_RR] + across) +
-            WheelForce(w[W_FL], l[W_FL] - across) + WheelForce(w[W_RL], l[W_RL] - across);
-        const float lateralPos =
-            WheelForce(w[W_FL], l[W_FL] + across) + WheelForce(w[W_RL], l[W_RL] + across) +
-            WheelForce(w[W_FR], l[W_FR] - across) + WheelForce(w[W_RR], l[W_RR] - across);
-        t.mBraking.Set(g, braking);
-        t.mTraction.Set(g, traction);
-        t.mLateralNeg.Set(g, lateralNeg);
-        t.mLateralPos.Set(g, lateralPos);
+        const float c = mCheatLevel != 0.0f ? 1.0f / mCheatLevel : 1.0f;
+        brakeGrip = c * 0.93f;
+        tractionGrip = c * 0.93f;
+        cornerGrip = c * 0.86f;
     }
+    else
+    {
+        brakeGrip = gPlrFile.GAMEOPT_ai_brake_grip_usage.Get();
+        cornerGrip = gPlrFile.GAMEOPT_ai_corner_grip_usage.Get();
+    }
+    BuildGripTables(maxLoad, wheelBase, wheelTrack, brakeGrip, tractionGrip, cornerGrip);
 
     float radiusSum = 0.0f;
     int32_t driven = 0;
@@ -151,30 +210,7 @@ void Vehicle::RebuildAITables(bool retune)
         mDragZ +
         ((rolling[W_RL] + rolling[W_RR]) * 0.275f + (rolling[W_FL] + rolling[W_FR]) * 0.225f) / 4096.0f;
 
-    float brakeGrip = 0.97f;
-    float tractionGrip = 0.97f;
-    float cornerGrip = 0.0f;
-    if (retune)
-    {
-        const float c = mCheatLevel != 0.0f ? 1.0f / mCheatLevel : 1.0f;
-        t.mMaxBrakingDecel *= 0.93f;
-        brakeGrip = c * 0.93f;
-        tractionGrip = c * 0.93f;
-        cornerGrip = c * 0.86f;
-    }
-    else
-    {
-        t.mMaxBrakingDecel *= gPlrFile.GAMEOPT_ai_brake_power_usage.Get();
-        brakeGrip = gPlrFile.GAMEOPT_ai_brake_grip_usage.Get();
-        cornerGrip = gPlrFile.GAMEOPT_ai_corner_grip_usage.Get();
-    }
-    for (int32_t g = 0; g < AITable::kLength; ++g)
-    {
-        t.mBraking.Set(g, t.mBraking.Get(g) * brakeGrip);
-        t.mTraction.Set(g, t.mTraction.Get(g) * tractionGrip);
-        t.mLateralNeg.Set(g, t.mLateralNeg.Get(g) * cornerGrip);
-        t.mLateralPos.Set(g, t.mLateralPos.Get(g) * cornerGrip);
-    }
+    t.mMaxBrakingDecel *= retune ? 0.93f : gPlrFile.GAMEOPT_ai_brake_power_usage.Get();
 
     // Corner speeds: where the better side's lateral grip meets the demand, by halving.
     for (int32_t j = 0; j < AITable::kLength; ++j)

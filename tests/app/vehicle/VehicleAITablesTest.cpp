@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace qorv
 {
@@ -163,6 +166,77 @@ TEST_F(VehicleAITablesTest, PeakSpecificPowerIsMeasuredAfreshForEveryCar)
         car.mTorqueCurve.Point(i).b *= 0.5f;
     car.RebuildAITables(false);
     EXPECT_LT(car.mAITables.mPeakSpecificPower, strong * 0.75f);
+}
+
+// Every value of the tables, as bits.
+std::vector<uint32_t> TableBits(const AITables& t)
+{
+    std::vector<uint32_t> bits;
+    const auto put = [&bits](float value)
+    {
+        uint32_t b = 0;
+        std::memcpy(&b, &value, sizeof b);
+        bits.push_back(b);
+    };
+    for (const AITable* table : {&t.mBraking, &t.mLateralNeg, &t.mLateralPos, &t.mTraction, &t.mCornerSpeed})
+    {
+        put(table->Scale());
+        for (int32_t g = 0; g < AITable::kLength; ++g)
+            put(table->Get(g));
+    }
+    for (const float value : {t.mMaxBrakingDecel, t.mDriveRadius, t.mDragCoefficient, t.mPeakSpecificPower})
+        put(value);
+    return bits;
+}
+
+TEST_F(VehicleAITablesTest, ARebuildFromTheKeptGripPartEqualsOneBuiltAfresh)
+{
+    const float savedUsage = gPlrFile.GAMEOPT_ai_brake_grip_usage.Get();
+    const float savedLoad = gPlrFile.GAMEOPT_ai_max_load.Get();
+    const struct
+    {
+        const char* what;
+        std::function<void(Vehicle&)> change;
+        bool retune;
+    } cases[] = {
+        {"nothing", [](Vehicle&) {}, false},
+        {"fuel burnt", [](Vehicle& car) { car.mMass -= 0.37f; car.mInvMass = 1.0f / car.mMass; }, false},
+        {"aero damage", [](Vehicle& car) { car.mDragZ += 0.05f; car.mDownforce *= 0.5f; }, false},
+        {"a worn tyre", [](Vehicle& car) { car.mWheel[W_RL].mGrip *= 0.9f; }, false},
+        {"weight moved", [](Vehicle& car) { car.mWheel[W_FR].mWeightShare += 0.01f; }, false},
+        {"a smaller wheel", [](Vehicle& car) { car.mWheel[W_FL].mRadius *= 0.95f; }, false},
+        {"load sensitivity", [](Vehicle& car) { car.mWheel[W_RR].mLoadSensitivity.slope *= 1.1f; }, false},
+        {"load scale", [](Vehicle& car) { car.mWheel[W_RR].mLoadSensitivity.scale *= 1.1f; }, false},
+        {"a wider track", [](Vehicle& car) { car.mWheel[W_FL].mLocalPos.x += 0.02f; }, false},
+        {"a longer base", [](Vehicle& car) { car.mWheel[W_RL].mLocalPos.z += 0.05f; }, false},
+        {"ride height", [](Vehicle& car) { car.mRideHeight += 0.01f; }, false},
+        {"front brake torque", [](Vehicle& car) { car.mFrontBrake.mTorquePerInput *= 0.8f; }, false},
+        {"rear base torque", [](Vehicle& car) { car.mRearBrake.mBaseTorque += 10.0f; }, false},
+        {"all-wheel drive", [](Vehicle& car) { car.mDriveType = 1; }, false},
+        {"brake grip usage", [](Vehicle&) { gPlrFile.GAMEOPT_ai_brake_grip_usage.Set(0.8f); }, false},
+        {"max load", [](Vehicle&) { gPlrFile.GAMEOPT_ai_max_load.Set(30000.0f); }, false},
+        {"retuned", [](Vehicle&) {}, true},
+        {"retuned at another level", [](Vehicle& car) { car.mCheatLevel = 0.9f; }, true},
+    };
+    for (const auto& c : cases)
+    {
+        // The car rebuilds after the change from its kept part; the reference forgets its part.
+        Vehicle car;
+        SetUpCar(car, "AW_12.HDC");
+        Vehicle reference;
+        SetUpCar(reference, "AW_12.HDC");
+        c.change(car);
+        c.change(reference);
+        car.RebuildAITables(c.retune);
+        reference.mAITables.mGripPart.valid = false;
+        reference.RebuildAITables(c.retune);
+        EXPECT_EQ(TableBits(car.mAITables), TableBits(reference.mAITables)) << c.what;
+        // And again with nothing changed since.
+        car.RebuildAITables(c.retune);
+        EXPECT_EQ(TableBits(car.mAITables), TableBits(reference.mAITables)) << c.what;
+        gPlrFile.GAMEOPT_ai_brake_grip_usage.Set(savedUsage);
+        gPlrFile.GAMEOPT_ai_max_load.Set(savedLoad);
+    }
 }
 
 } // namespace
