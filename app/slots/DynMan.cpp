@@ -104,7 +104,7 @@ void DynMan::UpdateSessionFlag()
     mLocalPlayer = gPlrFile.mNoPlayer == 0 && !gNetComm.IsDedicated();
 }
 
-Slot* DynMan::PSlot(int32_t index) const
+Slot* DynMan::PUnmappedSlot(int32_t index) const
 {
     DIALOG_ASSERT(((index >= 0) && (index < ((104) + TAVRIK_MAX_AUX_VEHICLES))) &&
                   "index not within valid range");

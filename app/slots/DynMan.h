@@ -74,8 +74,14 @@ public:
     void UpdateSessionFlag();
 
     // The slot at a mapped index 0 to 104. An index outside is reported; the auxiliary
-    // slot is returned in its place.
-    Slot* PSlot(int32_t index) const;
+    // slot is returned in its place. Inline where the index is mapped: the traffic scans ask
+    // for slots millions of times a race.
+    Slot* PSlot(int32_t index) const
+    {
+        if (index >= 0 && index < kSlotCount && mSlotMap[index] != nullptr)
+            return mSlotMap[index];
+        return PUnmappedSlot(index);
+    }
     Vehicle* PVehicle(int32_t index) const;
     VehGraphics* GetVehGraphics(int32_t index) const;
     // The slot of a slot ID 0 to 104, with or without a car; an ID outside is reported and
@@ -158,6 +164,8 @@ public:
     static float mWakeTable[kWakeRows][kWakeColumns];
 
 private:
+    // PSlot's answer and reports for an index outside or not mapped.
+    Slot* PUnmappedSlot(int32_t index) const;
     void RunTick(double t);
     void Run40HzWork(float t);
     bool StepsPlayerCar() const;
