@@ -330,6 +330,22 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
         OrderFaces(table);
         table.touched.assign((table.vertices.size() + 63) / 64, 0);
     }
+    mHasRestBounds = false;
+    bool finite = true;
+    for (const DeformMesh& table : mMeshes)
+        for (const Vector3& rest : table.restAt)
+        {
+            finite = finite && std::isfinite(rest.x) && std::isfinite(rest.y) && std::isfinite(rest.z);
+            mRestLow = mHasRestBounds ? Vector3{std::min(mRestLow.x, rest.x), std::min(mRestLow.y, rest.y),
+                                                std::min(mRestLow.z, rest.z)}
+                                      : rest;
+            mRestHigh = mHasRestBounds ? Vector3{std::max(mRestHigh.x, rest.x), std::max(mRestHigh.y, rest.y),
+                                                 std::max(mRestHigh.z, rest.z)}
+                                       : rest;
+            mHasRestBounds = true;
+        }
+    mHasRestBounds = mHasRestBounds && finite;
+    SummariseShifts();
     // Each zone lists the vertices that a dent within their limit can bring into it.
     for (const ForceFieldSphere& field : rules.forceFields)
     {
@@ -350,6 +366,9 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
 
 void Deformable::Release()
 {
+    mHasRestBounds = false;
+    mShiftBound = 0.0f;
+    mShiftsKept = true;
     mMeshes.clear();
     mZones.clear();
     mPart = nullptr;
@@ -372,6 +391,36 @@ void Deformable::ToRest()
         });
         table.maxShift = 0.0f;
     }
+    SummariseShifts();
+}
+
+void Deformable::SummariseShifts()
+{
+    // Within these limits a square neither underflows nor overflows, and the rounded root of
+    // a float's rounded square is the float.
+    constexpr float kSmallestKept = 0x1p-60f;
+    constexpr float kLargestKept = 0x1p60f;
+    mShiftBound = 0.0f;
+    mShiftsKept = true;
+    for (const DeformMesh& table : mMeshes)
+    {
+        const float shift = table.maxShift;
+        mShiftsKept = mShiftsKept && (shift == 0.0f || (shift >= kSmallestKept && shift <= kLargestKept));
+        mShiftBound = std::max(mShiftBound, shift);
+    }
+}
+
+bool Deformable::ReachesNoVertex(const Vector3& point, float range) const
+{
+    if (!mHasRestBounds || !mShiftsKept)
+        return false;
+    // In doubles, with a margin far beyond the float rounding of the tables' window and of
+    // their distance test; a point or range that is not finite compares false throughout.
+    const double reach = (static_cast<double>(range) + mShiftBound + kReachSlack) * 1.0001 + 1e-3;
+    const auto apart = [reach](float p, float low, float high)
+    { return static_cast<double>(low) - p > reach || static_cast<double>(p) - high > reach; };
+    return apart(point.x, mRestLow.x, mRestHigh.x) || apart(point.y, mRestLow.y, mRestHigh.y) ||
+           apart(point.z, mRestLow.z, mRestHigh.z);
 }
 
 void Deformable::ApplyImpact(const DeformAction& action)
@@ -381,8 +430,12 @@ void Deformable::ApplyImpact(const DeformAction& action)
     if (!(range > 0.0f))
         return;
     const float rangeSq = range * range;
+    // Most impacts of a race land where the section has no vertex: its tables are not read.
+    const bool reachesNone = ReachesNoVertex(action.point, range);
     for (DeformMesh& table : mMeshes)
     {
+        if (reachesNone)
+            break;
         // A vertex is never farther than maxShift from rest, so only those resting within
         // range + maxShift of the point can be reached (with a millimetre for rounding).
         const float reach = range + table.maxShift + kReachSlack;
@@ -407,6 +460,8 @@ void Deformable::ApplyImpact(const DeformAction& action)
         });
         table.maxShift = std::sqrt(shiftSq);
     }
+    if (!reachesNone)
+        SummariseShifts();
     for (const ForceFieldSphere& zone : mZones)
         for (const DeformVertex* vertex : zone.vertices)
         {
@@ -445,6 +500,7 @@ void Deformable::ApplyRepair()
         });
         table.maxShift = std::min(table.maxShift, kRepairDepth);
     }
+    SummariseShifts();
 }
 
 void Deformable::Finish()

@@ -187,11 +187,25 @@ private:
     void ApplyImpact(const DeformAction& action);
     void ApplyRepair();
     void Finish();
+    // Takes the tables' shifts into mShiftBound and mShiftsKept after they change.
+    void SummariseShifts();
+    // Whether an impact at point of range reaches no vertex of any table, by the rest bounds
+    // and the shift bound, with room for the rounding of the tables' own test.
+    bool ReachesNoVertex(const Vector3& point, float range) const;
 
     float mTime = 0.0f;
     const VehPart* mPart = nullptr;
     std::vector<DeformMesh> mMeshes;
     std::vector<ForceFieldSphere> mZones;
+    // Every table's rest positions lie within these bounds (false when there are none or one
+    // is not finite), and no table's maxShift is above mShiftBound. mShiftsKept: each
+    // table's maxShift is 0 or so far from a float's limits that the root of its square is
+    // itself, so an impact that reaches no vertex leaves it as it was.
+    bool mHasRestBounds = false;
+    Vector3 mRestLow;
+    Vector3 mRestHigh;
+    float mShiftBound = 0.0f;
+    bool mShiftsKept = true;
     int32_t mNumActions = 0;
     DeformAction mActions[MAX_ACTIONS];
 };

@@ -153,6 +153,55 @@ TEST_F(DeformableTest, AnImpactDentsWithinItsReachUpToTheLimits)
     }
 }
 
+TEST_F(DeformableTest, ImpactsBesideTheSectionDentAsIfEveryVertexWereLookedAt)
+{
+    // The reference section has one more vertex, far off and not a number in height, so its
+    // bounds never let an impact pass over its tables.
+    zelkInstance referenceInstance("REFERENCE", 0);
+    zelkMesh* reference = referenceInstance.AddMesh(GridMesh());
+    reference->AddVertex(100.0f, std::numeric_limits<float>::quiet_NaN(), 100.0f);
+    VehPart referencePart = mPart;
+    referencePart.ins = &referenceInstance;
+    Deformable referenceSection;
+    referenceSection.Setup(DamageRules{}, referencePart);
+    Build(DamageRules{});
+
+    // From every side of the grid (0.2 m from its centre to its edges, y = 1), at distances
+    // just inside and just beyond an impact's reach (its speed and 0.12 m), and a dent first
+    // so that the tables' shifts widen the reach.
+    std::vector<DeformAction> impacts = {Impact(1.0f, {0.0f, 1.0f, 0.0f}, {0.0f, -0.06f, 0.0f})};
+    const Vector3 sides[] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+                             {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};
+    float time = 2.0f;
+    for (const Vector3& side : sides)
+        for (const float beyond : {-0.01f, -0.001f, 0.001f, 0.01f, 0.07f, 0.5f, 30.0f})
+        {
+            const Vector3 velocity = side * -0.04f;
+            const float edge = side.y != 0.0f ? 0.0f : 0.2f;
+            impacts.push_back(Impact(time, Vector3{0.0f, 1.0f, 0.0f} + side * (edge + 0.16f + beyond), velocity));
+            time += 1.0f;
+        }
+    for (const DeformAction& impact : impacts)
+    {
+        mSection.AddAction(impact);
+        referenceSection.AddAction(impact);
+        for (int32_t v = 0; v < 25; ++v)
+        {
+            const Vector3 got = LiveAt(*mMesh, v);
+            const Vector3 want = LiveAt(*reference, v);
+            ASSERT_EQ(0, std::memcmp(&got, &want, sizeof got)) << impact.time << " vertex " << v;
+            const Vector3 gotNormal = NormalAt(*mMesh, v);
+            const Vector3 wantNormal = NormalAt(*reference, v);
+            ASSERT_EQ(0, std::memcmp(&gotNormal, &wantNormal, sizeof gotNormal)) << impact.time << " vertex " << v;
+            ASSERT_EQ(mMesh->GetVertexColor(v), reference->GetVertexColor(v)) << impact.time << " vertex " << v;
+        }
+        ASSERT_EQ(mSection.GetMeshes()[0].maxShift, referenceSection.GetMeshes()[0].maxShift) << impact.time;
+    }
+    // The impacts just inside the reach dented the grid's edges.
+    EXPECT_LT(At(2, 0).x, Rest(2, 0).x);
+    EXPECT_GT(At(0, -2).z, Rest(0, -2).z);
+}
+
 TEST_F(DeformableTest, ReplayingRewindingRepairingAndResetting)
 {
     const Vector3 left{-kGap * 2, 1.0f, 0.0f};
