@@ -139,7 +139,7 @@ bool RunsOn(unsigned char c)
 // with an optional point, not followed by a letter, a digit or a point, of at most 24 bits of
 // digits and ten after the point. Both the digits and the power of ten are then exact floats,
 // so one division rounds as the library does. False (nothing read) for anything else.
-bool ReadPlainFloat(const char*& text, const char* limit, float& out)
+[[gnu::always_inline]] inline bool ReadPlainFloat(const char*& text, const char* limit, float& out)
 {
     const char* p = text;
     const bool negative = p < limit && *p == '-';
@@ -173,7 +173,7 @@ bool ReadPlainFloat(const char*& text, const char* limit, float& out)
 
 // A plain decimal integer at text, before limit, read as ReadLineInt reads it: an optional '-'
 // and at most 18 digits. False (nothing read) for anything else.
-bool ReadPlainInt(const char*& text, const char* limit, int32_t& out)
+[[gnu::always_inline]] inline bool ReadPlainInt(const char*& text, const char* limit, int32_t& out)
 {
     const char* p = text;
     const bool negative = p < limit && *p == '-';
@@ -454,16 +454,6 @@ inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int3
     }
 }
 
-void zelkTextParser::PassLines(int32_t count, bool blockEnd)
-{
-    mPosition += count;
-    mLine[0] = blockEnd ? '}' : '\0';
-    mLine[1] = '\0';
-    mLineLength = blockEnd ? 1 : 0;
-    mState = blockEnd ? ZELK_LINE_BLOCK_END : ZELK_LINE_EMPTY;
-    BeginIndex();
-}
-
 bool zelkTextParser::ReadPlainFloats(const char* value, const char* end, float* a, float* b, float* c)
 {
     return ReadPlainNumbers(value, end, {a, b, c}, ReadPlainFloat);
@@ -650,15 +640,6 @@ void zelkTextParser::IndexLine()
     }
     // Signs after the first character: a line starting with '=' holds one at its start.
     mEqualsAfterFirst = equalsSeen - (mLineLength > 0 && mLine[0] == '=' ? 1 : 0);
-}
-
-void zelkTextParser::BeginIndex()
-{
-    mKeyCount = 0;
-    mKeyMask = 0;
-    mEqualsAfterFirst = 0;
-    for (uint64_t& word : mSetMask)
-        word = 0;
 }
 
 void zelkTextParser::AddKey(int32_t key, int32_t equals, int32_t end)

@@ -197,7 +197,15 @@ public:
     }
     // Passes over whole lines (feeds included) a reader took from PeekBytes; the current line
     // becomes a lone '}' when it was one, else an empty line, each without keys.
-    void PassLines(int32_t count, bool blockEnd);
+    void PassLines(int32_t count, bool blockEnd)
+    {
+        mPosition += count;
+        mLine[0] = blockEnd ? '}' : '\0';
+        mLine[1] = '\0';
+        mLineLength = blockEnd ? 1 : 0;
+        mState = blockEnd ? ZELK_LINE_BLOCK_END : ZELK_LINE_EMPTY;
+        BeginIndex();
+    }
     // A value's numbers read in place as GetFloats and GetInts read them (the value's first
     // character passed over, then each number and one separator after it, a number missing at
     // the end 0): false when a number is not a plain decimal, for the reader to ask the queries.
@@ -255,7 +263,14 @@ private:
     [[gnu::always_inline]] int32_t ReadPlainLine(const char* in, int32_t count, int32_t& used);
     // Empties the line's index; adds the pair whose key runs from key to its '=' at equals and
     // whose value ends at end.
-    void BeginIndex();
+    void BeginIndex()
+    {
+        mKeyCount = 0;
+        mKeyMask = 0;
+        mEqualsAfterFirst = 0;
+        for (uint64_t& word : mSetMask)
+            word = 0;
+    }
     void AddKey(int32_t key, int32_t equals, int32_t end);
     // The index of the pair whose key is the keyword, or -1. A keyword of the set is a look-up
     // in the line's index, inlined into the queries; any other is compared as text.
