@@ -18,6 +18,7 @@
 #include "app/dynamics/HDVehicleState.h"
 #include "app/dynamics/HeadModel.h"
 #include "app/dynamics/SpringDamper.h"
+#include "app/dynamics/TireGround.h"
 #include "app/race/PitModel.h"
 #include "app/vehicle/TireCurves.h"
 #include "app/vehicle/VehicleSetup.h"
@@ -140,22 +141,7 @@ struct HDWheel
     double mLoadSpeedFactor = 0.0;
     TireLoadSensCurve mLoadSensitivity;
     const HTreePoly* mTrackPoly = nullptr;
-    // The tyre's last ground lattice, kept between force stages: its points lie on a fixed
-    // world grid, so a point the lattice still covers keeps its triangle and bumped height for
-    // as long as that triangle lies at or below the query height (the answer the height tree
-    // gives with that triangle as the hint), and only new points are queried.
-    struct GroundLattice
-    {
-        static constexpr int32_t kSize = 4;
-        uint32_t mGeneration = 0; // the height tree's, when kept
-        double mSpacing = 0.0;
-        double mColumn = 0.0; // grid index of the first column and row
-        double mRow = 0.0;
-        const HTreePoly* mPoly[kSize * kSize] = {}; // null where nothing is kept
-        double mSurface[kSize * kSize] = {};        // the triangle's height there, without bumps
-        Vector3d mPoint[kSize * kSize];             // with bumps
-    };
-    GroundLattice mGroundLattice;
+    TireGround mGround; // the ground lattice under the tyre, kept between force stages
     double mTerrainGrip = 1.0;
     double mSurfaceWetness = 0.0; // 0..1
     double mGrooveGrip = 1.0;     // 0.94..1

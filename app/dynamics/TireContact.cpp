@@ -7,21 +7,6 @@
 namespace qorv
 {
 
-namespace
-{
-
-// The squared distance of p from the box of corners low and high; 0 inside it.
-double BoxDistanceSquared(const Vector3d& p, const Vector3d& low, const Vector3d& high)
-{
-    const auto gap = [](double v, double lo, double hi) { return v < lo ? lo - v : v > hi ? v - hi : 0.0; };
-    const double dx = gap(p.x, low.x, high.x);
-    const double dy = gap(p.y, low.y, high.y);
-    const double dz = gap(p.z, low.z, high.z);
-    return dx * dx + dy * dy + dz * dz;
-}
-
-} // namespace
-
 Vector3d ClosestPointOnTriangle(const Vector3d& p, const Vector3d& a, const Vector3d& b, const Vector3d& c)
 {
     const Vector3d ab = b - a;
@@ -54,23 +39,31 @@ Vector3d ClosestPointOnTriangle(const Vector3d& p, const Vector3d& a, const Vect
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
+double BallPenetration(const Sphere& ball, const Vector3d& a, const Vector3d& b, const Vector3d& c,
+                       Vector3d& point)
+{
+    point = ClosestPointOnTriangle(ball.mCentre, a, b, c);
+    const double distance = (ball.mCentre - point).Length();
+    if (distance >= ball.mRadius)
+        return 0.0;
+    return ball.mRadius - distance;
+}
+
 double TrianglePenetration(const Sphere (&shape)[2], const Vector3d& a, const Vector3d& b, const Vector3d& c,
                            Vector3d& contact)
 {
-    double depth[2];
-    Vector3d point[2];
     const Vector3d low{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
     const Vector3d high{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
+    double depth[2];
+    Vector3d point[2];
     for (int32_t k = 0; k < 2; ++k)
     {
         // The triangle lies inside its bounding box: a ball that misses the box misses it.
         if (BoxDistanceSquared(shape[k].mCentre, low, high) >= shape[k].mRadius * shape[k].mRadius)
             return 0.0;
-        point[k] = ClosestPointOnTriangle(shape[k].mCentre, a, b, c);
-        const double distance = (shape[k].mCentre - point[k]).Length();
-        if (distance >= shape[k].mRadius)
+        depth[k] = BallPenetration(shape[k], a, b, c, point[k]);
+        if (depth[k] == 0.0)
             return 0.0;
-        depth[k] = shape[k].mRadius - distance;
     }
     const int32_t k = depth[0] < depth[1] ? 0 : 1;
     contact = point[k];

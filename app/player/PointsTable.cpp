@@ -8,6 +8,7 @@
 #include "app/player/Season.h"
 #include "app/player/SeasonDriver.h"
 #include "app/player/VehMan.h"
+#include "engine/util/StringUtil.h"
 #include "platform/DataPath.h"
 
 #include <cstdio>
@@ -49,7 +50,7 @@ bool SameText(const char* a, const char* b)
 
 void CategoryTableName(const char* category, const char* word, char* out, size_t outSize)
 {
-    std::snprintf(out, outSize, "%s_%s", category != nullptr ? category : "", word);
+    FormatOut(out, outSize, "%s_%s", category != nullptr ? category : "", word);
 }
 
 float RaceCareer::GetPoints(int32_t place, int32_t share)

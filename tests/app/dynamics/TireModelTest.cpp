@@ -3,11 +3,13 @@
 // release, and the camber thrust at the optimum camber.
 #include "DetailedCar.h"
 #include "app/dynamics/TireCamber.h"
+#include "app/dynamics/TireGround.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -132,24 +134,24 @@ TEST_F(TireModel, TheStickSpringHoldsThePatchUntilItNeedsMoreThanTheGrip)
     EXPECT_EQ(1.002, mWheel->mStickTime);
 }
 
-// The tyre keeps its ground lattice between stages: a wheel rolling over the bump and down
-// again must get from its kept points what a wheel asking afresh gets, and a height tree built
-// again must never answer from the triangles of the old one.
+// The tyre keeps its ground lattice between stages: a wheel rolling over the bump, across the
+// crest's edge, diagonally across cells and up onto the kerb's other surface must get from its
+// kept points what a wheel asking afresh gets, and a height tree built again must never answer
+// from the triangles of the old one.
 TEST_F(TireModel, AKeptGroundLatticeAnswersAsAFreshOne)
 {
-    test::TrackSurface::Bump().Build();
     struct Result
     {
         double penetration;
         double load;
         Vector3d force;
     };
-    const auto update = [&](double x, double y, bool fresh)
+    const auto update = [&](double x, double y, double z, bool fresh)
     {
         if (fresh)
-            mWheel->mGroundLattice = {};
+            mWheel->mGround.Forget();
         RigidBody& body = *mWheel->mWheel;
-        body.mPos = {x, y, 1.0};
+        body.mPos = {x, y, z};
         body.mVel = {5.0, 0.0, 0.0};
         body.SetOrientationAndSpin(Matrix3d{}, {0.0, 0.0, 0.0});
         body.mForce = body.mTorque = {};
@@ -157,26 +159,131 @@ TEST_F(TireModel, AKeptGroundLatticeAnswersAsAFreshOne)
         mWheel->UpdateTire(1.0);
         return Result{mWheel->mPenetration, mWheel->mTireLoad, body.mForce};
     };
-    // Steps of 3 cm, a few to a lattice spacing, rising and sinking with the bump.
-    for (int32_t step = 0; step < 100; ++step)
+    const struct
     {
-        const double x = -2.5 + 0.03 * step;
-        const double y = mWheel->mRadius - 0.01 + 0.08 * std::exp(-x * x) + 0.02 * std::sin(step * 0.7);
-        const Result kept = update(x, y, false);
-        const Result fresh = update(x, y, true);
-        ASSERT_NEAR(fresh.penetration, kept.penetration, 1e-12) << step;
-        ASSERT_NEAR(fresh.load, kept.load, 1e-6) << step;
-        ASSERT_NEAR(0.0, (fresh.force - kept.force).Length(), 1e-6) << step;
+        const char* name;
+        test::TrackSurface (*surface)();
+        double (*height)(double x); // the ground's height along the path
+        double along;               // the path's step in z for each step in x
+    } cases[] = {
+        {"bump", test::TrackSurface::Bump, [](double x) { return 0.08 * std::exp(-x * x); }, 0.0},
+        {"crest diagonally", test::TrackSurface::Crest, [](double x) { return -0.05 * std::fabs(x); }, 1.0},
+        {"onto the kerb", test::TrackSurface::Kerb, [](double x) { return 0.3 * std::clamp(x, 0.0, 1.0); }, 0.3},
+    };
+    for (const auto& c : cases)
+    {
+        c.surface().Build();
+        mWheel->mTrackPoly = nullptr;
+        mWheel->mGround.Forget();
+        // Steps of 3 cm, a few to a lattice spacing, rising and sinking with the ground.
+        for (int32_t step = 0; step < 100; ++step)
+        {
+            const double x = -1.5 + 0.03 * step;
+            const double y = mWheel->mRadius - 0.01 + c.height(x) + 0.02 * std::sin(step * 0.7);
+            const double z = 1.0 + c.along * 0.03 * step;
+            const Result kept = update(x, y, z, false);
+            const Result fresh = update(x, y, z, true);
+            ASSERT_NEAR(fresh.penetration, kept.penetration, 1e-12) << c.name << " " << step;
+            ASSERT_NEAR(fresh.load, kept.load, 1e-6) << c.name << " " << step;
+            ASSERT_NEAR(0.0, (fresh.force - kept.force).Length(), 1e-6) << c.name << " " << step;
+        }
     }
 
     test::TrackSurface::Flat(0.5f).Build();
     mWheel->mTrackPoly = nullptr;
     const double y = mWheel->mRadius + 0.5 - 0.01;
-    EXPECT_NEAR(0.01, update(1.0, y, false).penetration, 1e-9);
-    update(1.01, y, false);
+    EXPECT_NEAR(0.01, update(1.0, y, 1.0, false).penetration, 1e-9);
+    update(1.01, y, 1.0, false);
     test::TrackSurface::Flat(0.49f).Build();
     mWheel->mTrackPoly = nullptr;
-    EXPECT_NEAR(0.0, update(1.01, y, false).penetration, 1e-6);
+    EXPECT_NEAR(0.0, update(1.01, y, 1.0, false).penetration, 1e-6);
+}
+
+// The lattice's deepest triangle, found with triangles passed over by bounds and the second
+// ball tested only where it can matter, is what testing every triangle in reach in full finds,
+// to the bit: balls over a cell's middle, its diagonal, its edges and corners, missing, grazing
+// and pressed in, upright and leaning, on flat ground, a bump, a crest and a kerb.
+TEST(TireGroundTest, TheDeepestTriangleIsEveryTriangleTestedInFull)
+{
+    using qorv::Sphere;
+    using qorv::TireGround;
+    const struct
+    {
+        const char* name;
+        test::TrackSurface (*surface)();
+        double x; // the first cell's corner
+        double z;
+    } surfaces[] = {
+        {"flat", [] { return test::TrackSurface::Flat(); }, 3.0, 1.0},
+        {"bump", test::TrackSurface::Bump, -0.5, 1.0},
+        {"crest", test::TrackSurface::Crest, -0.2, 2.0},
+        {"kerb", test::TrackSurface::Kerb, -0.1, 0.5},
+    };
+    // Where the ground point lies in its cell, as fractions of the spacing.
+    const double offsets[][2] = {{0.5, 0.5}, {0.3, 0.7}, {0.0, 0.4}, {0.6, 0.0}, {0.0, 0.0}, {0.98, 0.97}, {0.1, 0.2}};
+    const double depths[] = {-0.002, 0.0005, 0.01, 0.06};
+    const double radii[] = {0.31, 0.12};
+    const double leans[] = {0.0, 0.35, -0.6};
+    const double w = 0.1;
+    const double g = TireGround::Spacing(w);
+    int32_t touching = 0;
+    for (const auto& surface : surfaces)
+    {
+        surface.surface().Build();
+        for (const auto& offset : offsets)
+        {
+            const double xc = (std::floor(surface.x / g) + offset[0]) * g;
+            const double zc = (std::floor(surface.z / g) + offset[1]) * g;
+            double ground = 0.0;
+            ASSERT_NE(nullptr, qorv::QueryTireGround(xc, 5.0, zc, nullptr, false, &ground)) << surface.name;
+            TireGround lattice;
+            lattice.Sample(xc, zc, ground + 0.5, g, nullptr);
+            for (double depth : depths)
+                for (double r : radii)
+                    for (double lean : leans)
+                    {
+                        // A tyre of radius r leaning by lean: the tread ball and the larger ball
+                        // beside it along the axle, as the tyre model builds them.
+                        const Vector3d axle{std::cos(lean), std::sin(lean), 0.0};
+                        const Vector3d centre{xc, ground + r - depth, zc};
+                        const double q = r > w ? std::sqrt(r * r - w * w) : 0.0;
+                        const double wide = 2.0 * w + 1.0;
+                        const Sphere shape[2] = {{centre, std::max(r, w)},
+                                                 {centre + axle * (w + 1.0), std::sqrt(wide * wide + q * q)}};
+                        double want = 0.0;
+                        Vector3d wantContact;
+                        for (int32_t t = 0; t < TireGround::kTriangles; ++t)
+                        {
+                            if (lattice.OutOfReach(t, xc, zc))
+                                continue;
+                            const auto& corner = TireGround::Corners(t);
+                            Vector3d point;
+                            const double d = qorv::TrianglePenetration(shape, lattice.Point(corner[0]),
+                                                                       lattice.Point(corner[1]),
+                                                                       lattice.Point(corner[2]), point);
+                            if (d > want)
+                            {
+                                want = d;
+                                wantContact = point;
+                            }
+                        }
+                        Vector3d contact;
+                        const double got = lattice.Deepest(shape, xc, zc, contact);
+                        ASSERT_EQ(want, got) << surface.name << " " << offset[0] << "," << offset[1] << " depth "
+                                             << depth << " r " << r << " lean " << lean;
+                        if (want > 0.0)
+                        {
+                            ++touching;
+                            ASSERT_EQ(wantContact.x, contact.x) << surface.name;
+                            ASSERT_EQ(wantContact.y, contact.y) << surface.name;
+                            ASSERT_EQ(wantContact.z, contact.z) << surface.name;
+                        }
+                    }
+        }
+    }
+    qorv::gHTree.Clear();
+    // Most of the balls press in: the comparison is not one of misses.
+    EXPECT_GT(touching, 4 * 7 * 4 * 2 * 3 / 2);
 }
 
 TEST(TireCamberThrust, FullAtTheOptimumFromEitherSide)
