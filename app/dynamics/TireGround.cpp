@@ -67,6 +67,29 @@ constexpr CellTable MakeCellTable()
 
 constexpr CellTable kCell = MakeCellTable();
 
+// Whether triangle t of a lattice of spacing g lies wholly beyond the tyre's reach, by the
+// diagonal distances of its lattice corners from the ground point (cu = x + z, cv = x - z there).
+bool ReachesBeyond(const Vector3d (&point)[TireGround::kSamples], double g, int32_t t, double cu, double cv)
+{
+    const auto u = [&](int32_t i) { return point[i].x + point[i].z; };
+    const auto v = [&](int32_t i) { return point[i].x - point[i].z; };
+    const double near = kSqrt2 * g;
+    const double far = kCornerReach * g;
+    if (t == 0)
+        return u(0) < cu - far;
+    if (t >= 1 && t <= 3)
+        return u(5) < cu - near;
+    if (t == 4 || t == 5)
+        return v(6) > cv + near;
+    if (t == 12 || t == 13)
+        return v(9) < cv - near;
+    if (t >= 14 && t <= 16)
+        return u(10) > cu + near;
+    if (t == 17)
+        return u(15) > cu + far;
+    return false;
+}
+
 } // namespace
 
 const HTreePoly* QueryTireGround(double x, double y, double z, const HTreePoly* hint, bool always, double* height)
@@ -198,28 +221,9 @@ const int32_t (&TireGround::Corners(int32_t t))[3]
     return kTriangle[t];
 }
 
-// By the diagonal distances of the triangle's lattice corners from the ground point.
 bool TireGround::OutOfReach(int32_t t, double xc, double zc) const
 {
-    const double cu = xc + zc;
-    const double cv = xc - zc;
-    const auto u = [&](int32_t i) { return mPoint[i].x + mPoint[i].z; };
-    const auto v = [&](int32_t i) { return mPoint[i].x - mPoint[i].z; };
-    const double near = kSqrt2 * mSpacing;
-    const double far = kCornerReach * mSpacing;
-    if (t == 0)
-        return u(0) < cu - far;
-    if (t >= 1 && t <= 3)
-        return u(5) < cu - near;
-    if (t == 4 || t == 5)
-        return v(6) > cv + near;
-    if (t == 12 || t == 13)
-        return v(9) < cv - near;
-    if (t >= 14 && t <= 16)
-        return u(10) > cu + near;
-    if (t == 17)
-        return u(15) > cu + far;
-    return false;
+    return ReachesBeyond(mPoint, mSpacing, t, xc + zc, xc - zc);
 }
 
 // Triangles are passed over where the first ball misses the triangle's box (the closest-point
@@ -242,6 +246,8 @@ double TireGround::Deepest(const Sphere (&shape)[2], double xc, double zc, Vecto
         dx[i] = BoxGap(centre.x, mX[i], mX[i + 1]);
         dz[i] = BoxGap(centre.z, mZ[i], mZ[i + 1]);
     }
+    const double cu = xc + zc;
+    const double cv = xc - zc;
     struct Candidate
     {
         int32_t mTriangle;
@@ -267,7 +273,7 @@ double TireGround::Deepest(const Sphere (&shape)[2], double xc, double zc, Vecto
                 continue;
             const double beyond = std::max(kKeepOut[kCell.mLower[t]] * across - kBoundSlack, 0.0);
             const double bound = std::max(flat, beyond * beyond) + dy * dy;
-            if (bound >= reach || OutOfReach(t, xc, zc))
+            if (bound >= reach || ReachesBeyond(mPoint, mSpacing, t, cu, cv))
                 continue;
             candidate[count++] = {t, radius - std::sqrt(bound) + kBoundSlack};
         }
