@@ -164,11 +164,17 @@ TEST_F(TireModel, AKeptGroundLatticeAnswersAsAFreshOne)
         const char* name;
         test::TrackSurface (*surface)();
         double (*height)(double x); // the ground's height along the path
-        double along;               // the path's step in z for each step in x
+        double x;                   // where the path starts, and its steps along x and z
+        double dx;
+        double dz;
     } cases[] = {
-        {"bump", test::TrackSurface::Bump, [](double x) { return 0.08 * std::exp(-x * x); }, 0.0},
-        {"crest diagonally", test::TrackSurface::Crest, [](double x) { return -0.05 * std::fabs(x); }, 1.0},
-        {"onto the kerb", test::TrackSurface::Kerb, [](double x) { return 0.3 * std::clamp(x, 0.0, 1.0); }, 0.3},
+        {"bump", test::TrackSurface::Bump, [](double x) { return 0.08 * std::exp(-x * x); }, -1.5, 0.03, 0.0},
+        {"bump backwards", test::TrackSurface::Bump, [](double x) { return 0.08 * std::exp(-x * x); }, 1.5, -0.03,
+         -0.01},
+        {"crest diagonally", test::TrackSurface::Crest, [](double x) { return -0.05 * std::fabs(x); }, -1.5, 0.03,
+         0.03},
+        {"onto the kerb", test::TrackSurface::Kerb, [](double x) { return 0.3 * std::clamp(x, 0.0, 1.0); }, -1.5,
+         0.03, -0.01},
     };
     for (const auto& c : cases)
     {
@@ -178,9 +184,9 @@ TEST_F(TireModel, AKeptGroundLatticeAnswersAsAFreshOne)
         // Steps of 3 cm, a few to a lattice spacing, rising and sinking with the ground.
         for (int32_t step = 0; step < 100; ++step)
         {
-            const double x = -1.5 + 0.03 * step;
+            const double x = c.x + c.dx * step;
             const double y = mWheel->mRadius - 0.01 + c.height(x) + 0.02 * std::sin(step * 0.7);
-            const double z = 1.0 + c.along * 0.03 * step;
+            const double z = 1.0 + c.dz * step;
             const Result kept = update(x, y, z, false);
             const Result fresh = update(x, y, z, true);
             ASSERT_NEAR(fresh.penetration, kept.penetration, 1e-12) << c.name << " " << step;
