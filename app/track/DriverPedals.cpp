@@ -20,6 +20,9 @@ namespace
 
 // At this much of the lock a slow car is turning round, not taking a corner.
 constexpr float kRecoveryLock = 0.5f;
+// Up to this speed (m/s), or going backwards, a car whose rear slides is getting going, not
+// racing.
+constexpr float kGettingGoing = 4.0f;
 
 } // namespace
 
@@ -117,7 +120,7 @@ void Driver::ComputePedals()
     const float b = vehicle.mWheel[W_RR].mGripUsage;
     const float w = 0.7f * std::min(a, b) + 0.3f * std::max(a, b);
     float activity = 0.0f;
-    if (mTCGripThreshold > w && (mSpeed > 4.0f || mStuckCount != 0))
+    if (mTCGripThreshold > w && (mSpeed > kGettingGoing || mStuckCount != 0))
     {
         const float limit = std::min(1.0f, vehicle.GetTractionThrottle() * mTCThrottleFract);
         const float response = std::clamp((1.0f - w / mTCGripThreshold) * mTCResponse, 0.0f, 1.0f);
@@ -127,8 +130,10 @@ void Driver::ComputePedals()
             activity = std::clamp(4.0f * (mThrottle - d), 0.0f, 1.0f);
         // A car getting going again after it was stuck or spun is given the throttle at the
         // limit, which turns it round; eased like a racing car's below, it rocked to and fro
-        // where it had stopped.
-        if (mStuckCount != 0)
+        // where it had stopped or rolled backwards. The stuck count also runs while a car at
+        // speed slides sideways, still going forwards: given full throttle there, a car sliding
+        // into the hairpin at 25 m/s spun.
+        if (mStuckCount != 0 && (mSpeed <= kGettingGoing || vehicle.GetHeadingCosine() < 0.0f))
         {
             mThrottle = mThrottleGoal = limit;
         }

@@ -105,6 +105,7 @@ void RaceQuality::Look(double now)
         {
             ++car.spins;
             car.spinDistances.push_back(distance);
+            car.spinTimes.push_back(static_cast<float>(now - mBegin));
         }
         // A car that stopped or turned back to its heading may spin again.
         if (!spinning && (vehicle.GetSpeed() <= kSpinSpeed || vehicle.GetHeadingCosine() > 0.0f))
@@ -190,12 +191,13 @@ std::string RaceQuality::Report() const
         if (!car.spinDistances.empty())
         {
             out += "         spins at";
-            for (const float d : car.spinDistances)
+            for (size_t i = 0; i < car.spinDistances.size(); ++i)
             {
-                std::snprintf(line, sizeof(line), " %.0f", static_cast<double>(d));
+                std::snprintf(line, sizeof(line), " %.0f m (%.0f s)", static_cast<double>(car.spinDistances[i]),
+                              static_cast<double>(car.spinTimes[i]));
                 out += line;
             }
-            out += " m\n";
+            out += "\n";
         }
     }
     const int32_t laps = CarLaps();

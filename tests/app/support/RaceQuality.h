@@ -20,8 +20,9 @@ struct CarQuality
     // Where along the lap and when (seconds from Begin) that worst moment was.
     float worstOffDistance = 0.0f;
     float worstOffTime = 0.0f;
-    // Where along the lap each spin began, metres.
+    // Where along the lap each spin began, metres, and when (seconds from Begin).
     std::vector<float> spinDistances;
+    std::vector<float> spinTimes;
     std::vector<float> lapTimes;
     // The retirement reason's name, empty while the car runs, and whether the car was in the
     // pit lane when it retired (the pit crew's call, not the driving).

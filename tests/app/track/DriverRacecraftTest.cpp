@@ -120,6 +120,7 @@ TEST_F(DriverRacecraftTest, TractionControlTakesThrottleOffAndEasesTheBrakesOfAS
     Waypoint* w = Straight();
     const struct
     {
+        float speed;
         float rearGrip;
         float throttle;
         float brakes;
@@ -129,20 +130,27 @@ TEST_F(DriverRacecraftTest, TractionControlTakesThrottleOffAndEasesTheBrakesOfAS
         float expectedBrakes;
     } cases[] = {
         // Braking with the rear sliding at half the threshold's grip: half the brakes, no throttle.
-        {0.35f, 0.0f, 0.6f, 1.0f, 0, 0.0f, 0.3f},
-        {0.35f, 0.3f, 0.0f, 1.0f, 0, 0.3f, 0.0f},
-        {0.35f, 0.3f, 0.0f, 0.5f, 0, 0.3f, 0.0f},
-        {0.35f, 0.9f, 0.0f, 0.5f, 0, 0.5f, 0.0f},
+        {15.0f, 0.35f, 0.0f, 0.6f, 1.0f, 0, 0.0f, 0.3f},
+        {15.0f, 0.35f, 0.3f, 0.0f, 1.0f, 0, 0.3f, 0.0f},
+        {15.0f, 0.35f, 0.3f, 0.0f, 0.5f, 0, 0.3f, 0.0f},
+        {15.0f, 0.35f, 0.9f, 0.0f, 0.5f, 0, 0.5f, 0.0f},
         // Rear tyres within their grip: the pedals are left alone.
-        {1.0f, 0.9f, 0.0f, 0.5f, 0, 0.9f, 0.0f},
-        {1.0f, 0.0f, 0.6f, 1.0f, 0, 0.0f, 0.6f},
-        // Getting going again after being stuck: the throttle at the limit.
-        {0.35f, 0.3f, 0.0f, 1.0f, 5, 1.0f, 0.0f},
-        {0.35f, 0.9f, 0.0f, 0.5f, 5, 0.5f, 0.0f},
+        {15.0f, 1.0f, 0.9f, 0.0f, 0.5f, 0, 0.9f, 0.0f},
+        {15.0f, 1.0f, 0.0f, 0.6f, 1.0f, 0, 0.0f, 0.6f},
+        // Getting going again after being stuck, slow or rolling backwards (a negative speed):
+        // the throttle at the limit.
+        {3.0f, 0.35f, 0.3f, 0.0f, 1.0f, 5, 1.0f, 0.0f},
+        {3.0f, 0.35f, 0.9f, 0.0f, 0.5f, 5, 0.5f, 0.0f},
+        {-6.0f, 0.35f, 0.3f, 0.0f, 1.0f, 5, 1.0f, 0.0f},
+        // The stuck count also runs while a car at speed slides sideways: that car is racing,
+        // and its throttle is not opened (given full throttle at 25 m/s it spun).
+        {25.0f, 0.2f, 0.3f, 0.35f, 1.0f, 10, 0.3f, 0.1f},
+        {15.0f, 0.35f, 0.9f, 0.0f, 0.5f, 5, 0.5f, 0.0f},
     };
     for (const auto& c : cases)
     {
-        ReadyForPedals(*w, 15.0f);
+        ReadyForPedals(*w, c.speed);
+        AI().mSpeed = std::fabs(c.speed);
         Car().mVehicle.mWheel[W_RL].mGripUsage = c.rearGrip;
         Car().mVehicle.mWheel[W_RR].mGripUsage = c.rearGrip;
         const float traction = Car().mVehicle.GetTractionThrottle();
@@ -155,8 +163,9 @@ TEST_F(DriverRacecraftTest, TractionControlTakesThrottleOffAndEasesTheBrakesOfAS
         AI().mStuckCount = c.stuck;
         AI().ComputePedals();
         // A sliding rear keeps at least the throttle at which the engine neither drives nor drags.
-        const float floor = c.rearGrip < 0.7f && c.stuck == 0 ? Car().mVehicle.GetZeroTorqueThrottle() : 0.0f;
-        const std::string name = "rear grip " + std::to_string(c.rearGrip) + ", throttle " +
+        const float floor =
+            c.rearGrip < 0.7f && (c.stuck == 0 || c.speed > 4.0f) ? Car().mVehicle.GetZeroTorqueThrottle() : 0.0f;
+        const std::string name = "speed " + std::to_string(c.speed) + ", rear grip " + std::to_string(c.rearGrip) + ", throttle " +
                                  std::to_string(c.throttle) + ", brakes " + std::to_string(c.brakes) +
                                  ", limit " + std::to_string(c.limit) + ", stuck " + std::to_string(c.stuck);
         EXPECT_NEAR(AI().mThrottle, std::max(c.expectedThrottle, floor), 1e-5f) << name;
