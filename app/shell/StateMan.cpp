@@ -66,9 +66,12 @@ const char* ModeText(const PlayerFile& player)
 
 } // namespace
 
-StateMan::StateMan() : mSnapshot(kStateSize, 0)
+std::vector<uint8_t>& StateMan::Snapshot() const
 {
+    if (!mSnapshot.empty())
+        return mSnapshot;
     // Every slot record's vehicle, pit-model and damage states start as constructed.
+    mSnapshot.assign(kStateSize, 0);
     uint8_t damage[DamageState::kSize];
     DamageState().Write(damage);
     uint8_t vehicle[VehicleSnapshot::kSize];
@@ -83,6 +86,7 @@ StateMan::StateMan() : mSnapshot(kStateSize, 0)
         std::memcpy(at + SlotState::kCondition, damage, sizeof damage);
         std::memcpy(at + SlotState::kStoredCondition, damage, sizeof damage);
     }
+    return mSnapshot;
 }
 
 void StateMan::Setup()
@@ -135,7 +139,7 @@ std::string StateMan::CompanionPath(const char* statePath, const char* suffix)
 
 void StateMan::PutText(size_t offset, const char* text)
 {
-    uint8_t* field = mSnapshot.data() + offset;
+    uint8_t* field = Snapshot().data() + offset;
     std::memset(field, 0, kTextSize);
     if (text != nullptr)
         std::memcpy(field, text, strnlen(text, kTextSize - 1));
@@ -143,14 +147,14 @@ void StateMan::PutText(size_t offset, const char* text)
 
 const char* StateMan::GetText(size_t offset) const
 {
-    const char* field = reinterpret_cast<const char*>(mSnapshot.data() + offset);
+    const char* field = reinterpret_cast<const char*>(Snapshot().data() + offset);
     return std::memchr(field, '\0', kTextSize) != nullptr ? field : "";
 }
 
 void StateMan::StoreSettings()
 {
     const PlayerFile& p = gPlrFile;
-    uint8_t* block = mSnapshot.data() + kSettings;
+    uint8_t* block = Snapshot().data() + kSettings;
     PutText(kSettings + kTrackFile, p.SCENE_file.Get().c_str());
     PutText(kSettings + kAIDatabaseFile, p.SCENE_ai_database_file.Get().c_str());
     PutText(kSettings + kVehicleFile, p.DRIVER_vehicle_file.Get().c_str());
@@ -182,7 +186,7 @@ void StateMan::StoreSettings()
 
 void StateMan::CaptureState()
 {
-    uint8_t* s = mSnapshot.data();
+    uint8_t* s = Snapshot().data();
     PutFloat(s, kVersion, gGameState.mStateVersion);
     PutInt(s, kPhase, gGameState.mPhase);
     PutInt(s, kGameState, gGameState.GetState());
@@ -236,7 +240,7 @@ void StateMan::SaveState()
     if (gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_PROGRESS, "StateMan::SaveState()");
     // A failed save leaves the snapshot as the last good save made it.
-    std::vector<uint8_t> previous = mSnapshot;
+    std::vector<uint8_t> previous = Snapshot();
     std::string why;
     char path[kStateManMaxPath];
     GetStateFilePath(path, sizeof path);
@@ -280,18 +284,18 @@ std::string StateMan::WriteFiles(const char* path)
             return "the championship's career file cannot be read";
         files.push_back({CompanionPath(path, "Chp.sve"), std::move(bytes), true});
     }
-    files.push_back({path, mSnapshot, true});
+    files.push_back({path, Snapshot(), true});
     return SaveTogether(files);
 }
 
 bool StateMan::IsCurrentStateValid() const
 {
-    return mSnapshot[kInUse] != 0 && GetFloat(mSnapshot.data(), kVersion) == gGameState.mStateVersion;
+    return Snapshot()[kInUse] != 0 && GetFloat(Snapshot().data(), kVersion) == gGameState.mStateVersion;
 }
 
 int32_t StateMan::GetNumVehicles() const
 {
-    return GetInt(mSnapshot.data(), kNumVehicles);
+    return GetInt(Snapshot().data(), kNumVehicles);
 }
 
 int32_t StateMan::GetPlayerPlace() const
@@ -299,7 +303,7 @@ int32_t StateMan::GetPlayerPlace() const
     const int32_t count = std::min(GetNumVehicles(), kMaxRaceVehicles);
     for (int32_t index = 0; index < count; ++index)
     {
-        const uint8_t* record = mSnapshot.data() + kSlots + static_cast<size_t>(index) * SlotState::kSize;
+        const uint8_t* record = Snapshot().data() + kSlots + static_cast<size_t>(index) * SlotState::kSize;
         if (record[SlotState::kControl] == CONTROL_PLAYER)
             return GetInt(record, SlotState::kScoreBlock);
     }
@@ -308,12 +312,12 @@ int32_t StateMan::GetPlayerPlace() const
 
 int32_t StateMan::GetRaceSession() const
 {
-    return GetInt(mSnapshot.data(), kSettings + SET_RACE_SESSION);
+    return GetInt(Snapshot().data(), kSettings + SET_RACE_SESSION);
 }
 
 float StateMan::GetSessionTimeLeft() const
 {
-    const uint8_t* steward = mSnapshot.data() + kStewardBlock;
+    const uint8_t* steward = Snapshot().data() + kStewardBlock;
     return GetFloat(steward, kStewardEndTime) - GetFloat(steward, kStewardElapsed);
 }
 
@@ -329,12 +333,12 @@ const char* StateMan::GetGameDatabaseName() const
 
 float StateMan::GetSessionTime() const
 {
-    return GetFloat(mSnapshot.data(), kTimeOfDay);
+    return GetFloat(Snapshot().data(), kTimeOfDay);
 }
 
 int32_t StateMan::GetSession() const
 {
-    return GetInt(mSnapshot.data(), kSession);
+    return GetInt(Snapshot().data(), kSession);
 }
 
 void StateMan::FormatPlace(char* buffer, size_t size) const
@@ -349,7 +353,7 @@ void StateMan::FormatPlace(char* buffer, size_t size) const
 void StateMan::FormatTimeLeft(char* buffer, size_t size) const
 {
     const float left = GetSessionTimeLeft();
-    const bool openEnded = GetFloat(mSnapshot.data() + kStewardBlock, kStewardEndTime) == FLT_MAX;
+    const bool openEnded = GetFloat(Snapshot().data() + kStewardBlock, kStewardEndTime) == FLT_MAX;
     if (!(left > 0.0f) || openEnded)
     {
         CopyOut(buffer, size, "--:--:--");

@@ -81,8 +81,6 @@ public:
         SET_REAR_EXCHANGE = 600,
     };
 
-    StateMan();
-
     void Setup();
     void Update();
     // True while a restored snapshot waits to be applied; the view then pauses.
@@ -132,7 +130,7 @@ public:
     float GetSessionTimeLeft() const;
     const char* GetVehicleFile() const;
     const char* GetGameDatabaseName() const;
-    const uint8_t* GetSettings() const { return mSnapshot.data() + kSettings; }
+    const uint8_t* GetSettings() const { return Snapshot().data() + kSettings; }
     float GetSessionTime() const;
     int32_t GetSession() const;
     // "place/vehicles", or "" without a race session or without the player's record.
@@ -141,7 +139,7 @@ public:
     void FormatTimeLeft(char* buffer, size_t size) const;
 
     // The snapshot as the state file holds it.
-    const std::vector<uint8_t>& GetSnapshot() const { return mSnapshot; }
+    const std::vector<uint8_t>& GetSnapshot() const { return Snapshot(); }
 
 private:
     // Writes the files of a save; "" when done, else why nothing was changed.
@@ -155,7 +153,11 @@ private:
     void PutText(size_t offset, const char* text);
     const char* GetText(size_t offset) const;
 
-    std::vector<uint8_t> mSnapshot;
+    // The snapshot, made with every slot record as constructed on its first use: the
+    // program starts without its 3.6 MB.
+    std::vector<uint8_t>& Snapshot() const;
+
+    mutable std::vector<uint8_t> mSnapshot;
     bool mRestorePending = false;
     float mRestoreTimer = -1.0f;
 };

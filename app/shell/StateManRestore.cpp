@@ -249,7 +249,7 @@ int32_t StateMan::TakeSnapshot(std::vector<uint8_t>& bytes, const char* source)
 void StateMan::RestoreSettings()
 {
     PlayerFile& p = gPlrFile;
-    const uint8_t* b = mSnapshot.data() + kSettings;
+    const uint8_t* b = Snapshot().data() + kSettings;
     gSceneList.SelectByFile(GetText(kSettings + kTrackFile));
     gSceneList.StoreCurrentInPlayerFile(&p);
     p.DRIVER_vehicle_file.Set(GetText(kSettings + kVehicleFile));
@@ -286,7 +286,7 @@ void StateMan::SetUpSlots()
     int32_t playerSlot = -1;
     for (int32_t index = 0; index < count; ++index)
     {
-        const std::unique_ptr<SlotState> record = RecordAt(SlotRecord(mSnapshot.data(), index));
+        const std::unique_ptr<SlotState> record = RecordAt(SlotRecord(Snapshot().data(), index));
         Slot& slot = gSlots[index];
         slot.Clear();
         slot.SetSlotID(index);
@@ -355,12 +355,12 @@ void StateMan::RestoreGarage()
     const std::string& setup = gGarageAutoLoadData.GetTempSetupPath();
     if (name[0] != '\0' && !setup.empty() && gGarageAutoLoadData.LoadSetup(setup.c_str(), false) == 0)
         gGarageAutoLoadData.SetCurrentSetupName(name);
-    gSetupModel.mChanged = mSnapshot[kSetupModified] != 0;
+    gSetupModel.mChanged = Snapshot()[kSetupModified] != 0;
 }
 
 void StateMan::ApplyState()
 {
-    const uint8_t* s = mSnapshot.data();
+    const uint8_t* s = Snapshot().data();
     if (gPlrFile.GAMEOPT_settings_type.Get() == SETTING_CHAMPIONSHIP)
         gPlrFile.mCareer.PrepareNextEvent();
     gGame.SetPhase(GetInt(s, kPhase));
@@ -403,7 +403,7 @@ void StateMan::Update()
     if (!mRestorePending)
         return;
     gReplayMan.SetActivation(1);
-    const uint8_t* s = mSnapshot.data();
+    const uint8_t* s = Snapshot().data();
     const bool menusShown = s[kMenuMode] != 0;
     Slot* player = gDynMan.PPlayerOrNull();
     const float now = static_cast<float>(gSimClock.mTime);

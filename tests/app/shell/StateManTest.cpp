@@ -4,12 +4,15 @@
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
+#include "app/race/PitModel.h"
 #include "app/race/Steward.h"
+#include "app/shell/DamageState.h"
 #include "app/shell/SlotState.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/Slot.h"
 #include "app/vehicle/GarageAutoLoad.h"
 #include "app/vehicle/VehicleSetup.h"
+#include "app/vehicle/VehicleSnapshot.h"
 #include "engine/util/AtomicFile.h"
 #include "engine/util/LittleEndian.h"
 #include "platform/DataPath.h"
@@ -148,6 +151,39 @@ TEST_F(StateManTest, SavingWritesTheWholeSnapshotFieldByField)
     gStateMan.FormatPlace(text, sizeof text);
     EXPECT_STREQ(text, "");
     gSlots[2].mDriverInfo[0].mName[0] = '\0';
+}
+
+// The snapshot is made on its first use: a manager nothing has touched reads as one whose
+// every slot record holds the vehicle, pit-model and damage states as constructed.
+TEST(StateManFreshTest, AnUntouchedSnapshotReadsAsConstructed)
+{
+    const auto fresh = std::make_unique<StateMan>();
+    EXPECT_FALSE(fresh->IsCurrentStateValid());
+    EXPECT_EQ(fresh->GetNumVehicles(), 0);
+    EXPECT_EQ(fresh->GetSettings()[StateMan::SET_FULL_COURSE_YELLOWS], 0);
+    const std::vector<uint8_t>& snapshot = fresh->GetSnapshot();
+    ASSERT_EQ(snapshot.size(), StateMan::kStateSize);
+
+    std::vector<uint8_t> block(PitModel::kStateSize);
+    const auto expectBlock = [&snapshot, &block](size_t record, size_t offset, const char* what)
+    {
+        const uint8_t* at = snapshot.data() + StateMan::kSlots + record * SlotState::kSize + offset;
+        EXPECT_EQ(std::memcmp(at, block.data(), block.size()), 0) << what << " of record " << record;
+    };
+    for (const size_t record : {size_t{0}, size_t{57}, size_t{kMaxRaceVehicles}})
+    {
+        block.assign(VehicleSnapshot::kSize, 0);
+        VehicleSnapshot().Write(block.data());
+        expectBlock(record, SlotState::kVehicleBlock, "the vehicle block");
+        block.assign(PitModel::kStateSize, 0);
+        PitModel().SaveState(block.data());
+        expectBlock(record, SlotState::kPitModelBlock, "the pit model's block");
+        block.assign(DamageState::kSize, 0);
+        DamageState().Write(block.data());
+        expectBlock(record, SlotState::kCondition, "the condition");
+        expectBlock(record, SlotState::kStoredCondition, "the stored condition");
+    }
+    EXPECT_EQ(snapshot[StateMan::kInUse], 0);
 }
 
 TEST_F(StateManTest, AnotherVersionIsNotValid)
