@@ -95,7 +95,23 @@ bool PFData::Read(PFDataLines& lines)
     return true;
 }
 
-bool PFData::WriteLine(SmartFile& file, const char* name, const char* value, const char* description)
+void PFData::ReadBack()
+{
+    // A reader keeps no more of a line than its longest whole line.
+    std::string line = Line();
+    line.resize(std::min(line.size(), SmartFile::kMaxWholeLine));
+    const size_t equals = line.find('=');
+    const std::string_view rest =
+        equals == std::string::npos ? std::string_view() : std::string_view(line).substr(equals + 1);
+    Parse(ValueText(rest, HasDescription()).c_str());
+}
+
+bool PFData::Write(SmartFile& file) const
+{
+    return file.PutString((Line() + '\n').c_str());
+}
+
+std::string PFData::MakeLine(const char* name, const char* value, const char* description)
 {
     std::string line;
     AppendOneLine(line, name);
@@ -107,8 +123,7 @@ bool PFData::WriteLine(SmartFile& file, const char* name, const char* value, con
         line += " // ";
         AppendOneLine(line, description);
     }
-    line += '\n';
-    return file.PutString(line.c_str());
+    return line;
 }
 
 void PFDataSeparator::Init(const char* header)
@@ -124,12 +139,11 @@ void PFDataSeparator::Init(const char* header)
     Register();
 }
 
-bool PFDataSeparator::Write(SmartFile& file)
+std::string PFDataSeparator::Line() const
 {
     std::string line = "\n";
     AppendOneLine(line, mName.c_str());
-    line += '\n';
-    return file.PutString(line.c_str());
+    return line;
 }
 
 bool PFDataSeparator::Parse(const char*)
@@ -145,9 +159,9 @@ void PFDataString::Init(const char* name, const char* value, const char* descrip
     Register();
 }
 
-bool PFDataString::Write(SmartFile& file)
+std::string PFDataString::Line() const
 {
-    return WriteLine(file, mName.c_str(), mNotStored ? "" : mValue.c_str(), nullptr);
+    return MakeLine(mName.c_str(), mNotStored ? "" : mValue.c_str(), nullptr);
 }
 
 bool PFDataString::Parse(const char* text)
@@ -166,11 +180,22 @@ template <class T> bool PFDataValue<T>::Acceptable(T value)
         return true;
 }
 
-template <class T> bool PFDataValue<T>::Write(SmartFile& file)
+template <class T> std::string PFDataValue<T>::Line() const
 {
     char text[kValueTextSize];
     FormatValue(text, sizeof(text));
-    return WriteLine(file, mName.c_str(), text, mDescription.c_str());
+    return MakeLine(mName.c_str(), text, mDescription.c_str());
+}
+
+template <class T> void PFDataValue<T>::ReadBack()
+{
+    char text[kValueTextSize];
+    FormatValue(text, sizeof(text));
+    // A name near the length a reader keeps of a line reads back as the whole line would.
+    if (std::strlen(mName.c_str()) + 2 * sizeof(text) >= SmartFile::kMaxWholeLine)
+        PFData::ReadBack();
+    else
+        Parse(text);
 }
 
 template <class T> bool PFDataValue<T>::Parse(const char* text)
@@ -271,11 +296,27 @@ void PFDataControl::Define(const char* name, int32_t device, int32_t key)
     Register();
 }
 
-bool PFDataControl::Write(SmartFile& file)
+void PFDataControl::FormatBinding(char (&out)[kBindingTextSize]) const
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "(%d, %d)", mDevice, mKey);
-    return WriteLine(file, mName.c_str(), text, nullptr);
+    std::snprintf(out, sizeof(out), "(%d, %d)", mDevice, mKey);
+}
+
+std::string PFDataControl::Line() const
+{
+    char text[kBindingTextSize];
+    FormatBinding(text);
+    return MakeLine(mName.c_str(), text, nullptr);
+}
+
+void PFDataControl::ReadBack()
+{
+    char text[kBindingTextSize];
+    FormatBinding(text);
+    // A name near the length a reader keeps of a line reads back as the whole line would.
+    if (std::strlen(mName.c_str()) + 2 * sizeof(text) >= SmartFile::kMaxWholeLine)
+        PFData::ReadBack();
+    else
+        Parse(text);
 }
 
 bool PFDataControl::Parse(const char* text)

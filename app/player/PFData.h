@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class SmartFile;
 
@@ -25,7 +26,9 @@ public:
     virtual ~PFData() = default;
 
     // Writes the field's line; false when the file refused the text.
-    virtual bool Write(SmartFile& file) = 0;
+    bool Write(SmartFile& file) const;
+    // The text Write puts, without its last line feed.
+    virtual std::string Line() const = 0;
     // Takes a value text; true when it was taken.
     virtual bool Parse(const char* text) = 0;
     // Puts the default back.
@@ -37,6 +40,9 @@ public:
     // moves past the line only when the line stood there, so that fields may stand in any
     // order. False when the line is missing; the value is kept.
     bool Read(PFDataLines& lines);
+    // Takes the value the field's own line, as Write puts it, gives when it is read back:
+    // what reading a file just written does for a field that finds its own line there.
+    virtual void ReadBack();
 
     const char* GetName() const { return mName.c_str(); }
 
@@ -50,7 +56,7 @@ protected:
 
     // Name="value", then " // description" when one is given; carriage returns and line
     // feeds are dropped from all three so that no value can start another line.
-    static bool WriteLine(SmartFile& file, const char* name, const char* value, const char* description);
+    static std::string MakeLine(const char* name, const char* value, const char* description);
 };
 
 // A section header line such as "[ DRIVING AIDS ]".
@@ -59,7 +65,7 @@ class PFDataSeparator final : public PFData
 public:
     void Init(const char* header);
 
-    bool Write(SmartFile& file) override;
+    std::string Line() const override;
     // Any text is accepted and changes nothing.
     bool Parse(const char* text) override;
     void Reset() override {}
@@ -71,7 +77,7 @@ class PFDataString final : public PFData
 public:
     void Init(const char* name, const char* value, const char* description);
 
-    bool Write(SmartFile& file) override;
+    std::string Line() const override;
     bool Parse(const char* text) override;
     void Reset() override {}
 
@@ -121,7 +127,9 @@ public:
         return mValue;
     }
 
-    bool Write(SmartFile& file) override;
+    std::string Line() const override;
+    // The value text alone: a number's line holds it between quotes, whole.
+    void ReadBack() override;
     bool Parse(const char* text) override;
     void Reset() override { mValue = mDefault; }
 
@@ -206,7 +214,8 @@ public:
     // Fills default and value with the pair and registers the field.
     void Define(const char* name, int32_t device, int32_t key);
 
-    bool Write(SmartFile& file) override;
+    std::string Line() const override;
+    void ReadBack() override;
     // Reads "(%d, %d)"; both numbers start at 0 and are stored whatever was read; true only
     // when both were read.
     bool Parse(const char* text) override;
@@ -225,6 +234,11 @@ public:
 
 protected:
     bool HasDescription() const override { return false; }
+
+private:
+    static constexpr size_t kBindingTextSize = 64;
+    // "(device, key)", the value of the line.
+    void FormatBinding(char (&out)[kBindingTextSize]) const;
 };
 
 extern template class PFDataValue<uint8_t>;

@@ -2,6 +2,7 @@
 
 #include "app/player/PFDataLines.h"
 #include "engine/util/BlowFishFile.h"
+#include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -37,6 +38,27 @@ int32_t PFDataMasterList::Read(BlowFishFile& file, int32_t* unread)
     if (unread != nullptr)
         *unread = lines.CountUntaken();
     return found;
+}
+
+bool PFDataMasterList::ReadBack()
+{
+    // A name that is not its line's key.
+    const auto noKey = [](PFData& field)
+    {
+        const std::string_view name = field.GetName();
+        return name.find_first_of("=\r\n") != std::string_view::npos || name.substr(0, 2) == "//" ||
+               name.size() + 1 >= SmartFile::kMaxWholeLine;
+    };
+    if (mMaster.Find(noKey) != nullptr)
+        return false;
+    // A field without a name is neither written nor finds a written line.
+    ForEach(
+        [](PFData& field)
+        {
+            if (field.GetName()[0] != '\0')
+                field.ReadBack();
+        });
+    return true;
 }
 
 PFData* PFDataMasterList::Find(std::string_view name)

@@ -35,6 +35,12 @@ public:
     // option lines found (section headers not counted); unread (when given) receives the
     // number of the file's lines that no field took.
     int32_t Read(BlowFishFile& file, int32_t* unread = nullptr);
+    // Every field takes the value its own line gives when read back (PFData::ReadBack), as
+    // reading the file Write has just written does: there, with every line before its own
+    // taken, each field finds its own line first, also when two fields share a name. False,
+    // changing nothing, when a name would not be its line's key: one holding "=", a carriage
+    // return or a line feed, starting with "//", or as long as a reader's longest line.
+    bool ReadBack();
     // Every field back at its default.
     void ResetAll();
     // The header when one is given, then the line of every field with a name; false when the

@@ -119,7 +119,13 @@ int32_t PlayerFile::Setup()
     TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Setup()");
     if (Save() != 0)
         return 1;
-    return LoadCurrent() != 0 ? 1 : 0;
+    // The options are taken again as the file just written gives them, field by field in
+    // memory instead of from the disk; names that would not read back so read the file.
+    if (!mMasterList.ReadBack())
+        return LoadCurrent() != 0 ? 1 : 0;
+    TakeFileName(SafeFileName());
+    ApplyLoadedOptions();
+    return 0;
 }
 
 void PlayerFile::Restart()
@@ -255,20 +261,30 @@ int32_t PlayerFile::LoadCurrent()
     BlowFishFile file;
     if (safe.empty() || !file.ReadOpen(safe.c_str(), SFMODE_ASCII))
         return -1;
-
-    char decoded[SmartFile::kEncodedNameSize];
-    if (DecodeFileSafeName(safe.c_str(), decoded, sizeof(decoded)))
-        mFileName = decoded;
+    TakeFileName(safe);
 
     // The control bindings go back to the preset of the attached devices here once the
     // presets exist, so that bindings missing from the file keep the preset.
     int32_t unread = 0;
     const int32_t found = mMasterList.Read(file, &unread);
+    file.Close();
     if (found == 0)
         KeepDamagedProfile(safe);
     else if (unread > 0)
         KeepPartlyDamagedProfile(safe, unread, found);
+    ApplyLoadedOptions();
+    return 0;
+}
 
+void PlayerFile::TakeFileName(const std::string& safe)
+{
+    char decoded[SmartFile::kEncodedNameSize];
+    if (DecodeFileSafeName(safe.c_str(), decoded, sizeof(decoded)))
+        mFileName = decoded;
+}
+
+void PlayerFile::ApplyLoadedOptions()
+{
     gSceneList.SelectByFile(SCENE_file.Get().c_str());
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
     gDynMan.SetNumVehicles(CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode,
@@ -282,8 +298,6 @@ int32_t PlayerFile::LoadCurrent()
     // The garage's automatic setups belong to the player's own profile.
     if (this == &gPlrFile)
         gGarageAutoLoadData.LoadAll(*this);
-    file.Close();
-    return 0;
 }
 
 namespace

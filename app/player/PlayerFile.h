@@ -46,7 +46,8 @@ public:
 
     // Loads the first profile (LoadFirstProfile's result).
     int32_t Enter();
-    // Saves and reads the profile again. Non-zero ends the program.
+    // Saves the profile and takes its options again as they read back. Non-zero ends the
+    // program.
     int32_t Setup();
     void Restart();
     void Post();
@@ -186,6 +187,11 @@ public:
 
 private:
     int32_t LoadFirstProfile(bool placeholderMade);
+    // mFileName from the file-safe name of the profile read.
+    void TakeFileName(const std::string& safe);
+    // What a loaded profile's options set up: the scene, the session's vehicles, the
+    // difficulty database, the career and results, the settings mode and the garage's setups.
+    void ApplyLoadedOptions();
     // Keeps a copy of the damaged profile at path beside it, under a name no file takes yet,
     // reports it and resets the options.
     void KeepDamagedProfile(const std::string& path);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -317,6 +318,98 @@ TEST_F(PFDataTest, WriteThenReadRestoresEveryKind)
     EXPECT_EQ(-9.75f, readBack.ratio.Get());
     EXPECT_EQ(2, readBack.control.mDevice);
     EXPECT_EQ(-5, readBack.control.mKey);
+}
+
+// Reading the options back in memory gives what writing them and reading the file gives,
+// also where a value set in memory does not survive its line unchanged.
+TEST_F(PFDataTest, ReadingBackInMemoryGivesWhatTheWrittenFileGives)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Fields&)> set;
+    };
+    const Case cases[] = {
+        {"every kind as set",
+         [](Fields& f)
+         {
+             f.name.Set("a \"quoted\" text // with slashes");
+             f.count.Set(-42);
+         }},
+        {"a flag stored as 2", [](Fields& f) { f.flag.mValue = 2; }},
+        {"numbers beyond their limits",
+         [](Fields& f)
+         {
+             f.count.mValue = 1000;
+             f.ratio.mValue = -50.0f;
+             f.port.mValue = 80;
+         }},
+        {"a float that is no number",
+         [](Fields& f) { f.ratio.mValue = std::numeric_limits<float>::quiet_NaN(); }},
+        {"a text over lines", [](Fields& f) { f.name.Set("first\r\nsecond\nthird"); }},
+        {"a text closing its quote early", [](Fields& f) { f.name.Set("a\" // b\" c"); }},
+        {"an empty text", [](Fields& f) { f.name.Set(""); }},
+        {"a control pair",
+         [](Fields& f)
+         {
+             f.control.mDevice = -3;
+             f.control.mKey = 70000;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Fields inMemory;
+        c.set(inMemory);
+        Fields fromFile;
+        c.set(fromFile);
+        const std::string text = WriteText(fromFile);
+        ReadText(fromFile, text);
+        ASSERT_TRUE(inMemory.list.ReadBack()) << c.what;
+        EXPECT_EQ(WriteText(inMemory), WriteText(fromFile)) << c.what;
+        EXPECT_STREQ(inMemory.name.Get().c_str(), fromFile.name.Get().c_str()) << c.what;
+        EXPECT_EQ(inMemory.flag.mValue, fromFile.flag.mValue) << c.what;
+        EXPECT_EQ(inMemory.count.mValue, fromFile.count.mValue) << c.what;
+        EXPECT_EQ(std::isnan(inMemory.ratio.mValue), std::isnan(fromFile.ratio.mValue)) << c.what;
+        if (!std::isnan(fromFile.ratio.mValue))
+        {
+            EXPECT_EQ(inMemory.ratio.mValue, fromFile.ratio.mValue) << c.what;
+        }
+        EXPECT_EQ(inMemory.port.mValue, fromFile.port.mValue) << c.what;
+        EXPECT_EQ(inMemory.control.mDevice, fromFile.control.mDevice) << c.what;
+        EXPECT_EQ(inMemory.control.mKey, fromFile.control.mKey) << c.what;
+    }
+}
+
+// A name that would not be its line's key leaves the reading to the file; two fields of one
+// name each read their own line back, as they find them in the written file.
+TEST_F(PFDataTest, NamesThatAreNoKeysOfTheirLinesAreRefused)
+{
+    for (const char* name : {"Odd=Name", "// Count", "Bad\nName", "count"})
+    {
+        const bool shared = std::string(name) == "count";
+        Fields fields;
+        PFDataInt extra;
+        fields.list.AcceptEntries(true);
+        extra.Define(name, 5, 0, 100, "");
+        fields.list.AcceptEntries(false);
+        fields.count.mValue = 500;
+        extra.mValue = 500;
+        Fields written;
+        PFDataInt writtenExtra;
+        written.list.AcceptEntries(true);
+        writtenExtra.Define(name, 5, 0, 100, "");
+        written.list.AcceptEntries(false);
+        ReadText(written, WriteText(fields));
+
+        EXPECT_EQ(shared, fields.list.ReadBack()) << name;
+        EXPECT_EQ(shared ? 100 : 500, fields.count.mValue) << name;
+        EXPECT_EQ(shared ? 100 : 500, extra.mValue) << name;
+        if (shared)
+        {
+            EXPECT_EQ(writtenExtra.mValue, extra.mValue);
+            EXPECT_EQ(written.count.mValue, fields.count.mValue);
+        }
+    }
 }
 
 TEST_F(PFDataTest, SetClampsAndResetRestoresDefaults)
