@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace qorv
@@ -54,6 +55,53 @@ int32_t RoundToInt(float value)
     return ToInt(std::round(value));
 }
 
+// The keys of the file's lines the reader asks for, told apart once per line.
+enum AIWKey : uint32_t
+{
+    KEY_NUMBER_WAYPOINTS,
+    KEY_LEFT_HANDED_PITS,
+    KEY_GARAGE_DEPTH,
+    KEY_WORST_ADJUST,
+    KEY_MID_ADJUST,
+    KEY_BEST_ADJUST,
+    KEY_QUAL_RATIO,
+    KEY_RACE_RATIO,
+    KEY_LAP_LENGTH,
+    KEY_SECTOR_1_LENGTH,
+    KEY_SECTOR_2_LENGTH,
+    KEY_FUEL_USE,
+    KEY_GROOVE_WIDTH,
+    KEY_GROOVE_WIDTH_WET,
+    KEY_WP_BRANCH_ID,
+    KEY_WP_PATH,
+    KEY_WP_EVENT,
+    KEY_WP_WPSE,
+    KEY_WP_POS,
+    KEY_WP_GALPHA,
+    KEY_WP_GROOVE_LAT,
+    KEY_WP_SCORE,
+    KEY_WP_PERP,
+    KEY_WP_WIDTH,
+    KEY_WP_DWIDTH,
+    KEY_WP_BITFIELDS,
+    KEY_WP_PTRS,
+    KEY_COUNT,
+};
+// In the order of AIWKey.
+constexpr std::string_view kKeyNames[KEY_COUNT] = {
+    "number_waypoints", "LeftHandedPits", "GarageDepth",   "WorstAdjust",     "MidAdjust",       "BestAdjust",
+    "QualRatio",        "RaceRatio",      "lap_length",    "sector_1_length", "sector_2_length", "FuelUse",
+    "GrooveWidth",      "GrooveWidthWet", "wp_branchID",   "wp_path",         "wp_event",        "wp_wpse",
+    "wp_pos",           "wp_galpha",      "wp_groove_lat", "wp_score",        "wp_perp",         "wp_width",
+    "wp_dwidth",        "wp_bitfields",   "wp_ptrs",
+};
+static_assert(KEY_COUNT <= 32, "one bit a key");
+
+const char* KeyName(AIWKey key)
+{
+    return kKeyNames[key].data();
+}
+
 class AIWReader
 {
 public:
@@ -74,20 +122,13 @@ private:
     void AllocateWaypoints(int32_t count);
     // The keys of the line's pairs: a key not among them needs no search of the line.
     void CollectKeys(const FileLine& line);
-    // Taken as a view so that a literal key's length is known where it is asked for: most
-    // keys are told apart by their length before any character is compared.
-    bool Has(std::string_view key) const
-    {
-        return mMoreKeys || std::any_of(mKeys, mKeys + mNumKeys,
-                                        [key](std::string_view k)
-                                        { return k.size() == key.size() && platform::EqualsNoCase(k, key); });
-    }
+    bool Has(AIWKey key) const { return (mPresent >> key & 1u) != 0; }
 
     AIDatabase& mDb;
+    // Lines of more pairs than this have every key searched for.
     static constexpr size_t kMaxKeys = 16;
-    std::string_view mKeys[kMaxKeys];
-    size_t mNumKeys = 0;
-    bool mMoreKeys = false;
+    // A bit for each AIWKey among the line's pairs.
+    uint32_t mPresent = 0;
     AIWSection mSection = SECTION_NONE;
     int32_t mIndex = -1;
     // The waypoint the block keys go to; mDb.mNumWaypoints when there is none.
@@ -102,7 +143,8 @@ void AIWReader::Read(SmartFile& file)
     FileLine line;
     while (file.ReadLine(raw, static_cast<int32_t>(sizeof(raw))) != nullptr)
     {
-        if (mSection == SECTION_NONE)
+        // Every header starts with "[".
+        if (mSection == SECTION_NONE && std::strchr(raw, '[') != nullptr)
         {
             const SectionHeader* header =
                 std::find_if(std::begin(kHeaders), std::end(kHeaders),
@@ -146,8 +188,8 @@ void AIWReader::Read(SmartFile& file)
 
 void AIWReader::CollectKeys(const FileLine& line)
 {
-    mNumKeys = 0;
-    mMoreKeys = false;
+    mPresent = 0;
+    size_t pairs = 0;
     const std::string_view text(line.mLine);
     for (size_t start = 0; start < text.size();)
     {
@@ -156,15 +198,20 @@ void AIWReader::CollectKeys(const FileLine& line)
             end = text.size();
         const std::string_view pair = text.substr(start, end - start);
         const size_t equals = pair.find('=');
-        if (equals != std::string_view::npos)
+        if (equals != std::string_view::npos && ++pairs <= kMaxKeys)
         {
-            if (mNumKeys < kMaxKeys)
-                mKeys[mNumKeys++] = pair.substr(0, equals);
-            else
-                mMoreKeys = true;
+            // Most keys are told apart by their length before any character is compared.
+            const std::string_view key = pair.substr(0, equals);
+            for (uint32_t k = 0; k < KEY_COUNT; ++k)
+            {
+                if (kKeyNames[k].size() == key.size() && platform::EqualsNoCase(kKeyNames[k], key))
+                    mPresent |= 1u << k;
+            }
         }
         start = end + 1;
     }
+    if (pairs > kMaxKeys)
+        mPresent = ~0u;
 }
 
 void AIWReader::StartSection(AIWSection section)
@@ -277,7 +324,7 @@ void AIWReader::ReadPitsLine(FileLine& line)
 
 void AIWReader::ReadFileKeys(FileLine& line)
 {
-    if (Has("number_waypoints") && line.FindKeyword("number_waypoints"))
+    if (Has(KEY_NUMBER_WAYPOINTS) && line.FindKeyword("number_waypoints"))
     {
         int32_t count = 0;
         if (!line.ReadLongs("number_waypoints", &count))
@@ -291,7 +338,7 @@ void AIWReader::ReadFileKeys(FileLine& line)
         AllocateWaypoints(count);
         return;
     }
-    if (Has("LeftHandedPits") && line.FindKeyword("LeftHandedPits"))
+    if (Has(KEY_LEFT_HANDED_PITS) && line.FindKeyword("LeftHandedPits"))
     {
         int32_t value = 0;
         if (line.ReadLongs("LeftHandedPits", &value))
@@ -300,22 +347,25 @@ void AIWReader::ReadFileKeys(FileLine& line)
     }
     struct FloatKey
     {
-        const char* key;
+        AIWKey key;
         float* value;
     };
     const FloatKey keys[] = {
-        {"GarageDepth", &mDb.mGarageDepth},       {"WorstAdjust", &mDb.mWorstAdjust},
-        {"MidAdjust", &mDb.mMidAdjust},           {"BestAdjust", &mDb.mBestAdjust},
-        {"QualRatio", &mDb.mQualRatio},           {"RaceRatio", &mDb.mRaceRatio},
-        {"lap_length", &mDb.mLapLength},          {"sector_1_length", &mDb.mSector1Length},
-        {"sector_2_length", &mDb.mSector2Length}, {"FuelUse", &mDb.mFuelUse},
-        {"GrooveWidth", &mDb.mGrooveWidth},       {"GrooveWidthWet", &mDb.mGrooveWidthWet},
+        {KEY_GARAGE_DEPTH, &mDb.mGarageDepth},      {KEY_WORST_ADJUST, &mDb.mWorstAdjust},
+        {KEY_MID_ADJUST, &mDb.mMidAdjust},          {KEY_BEST_ADJUST, &mDb.mBestAdjust},
+        {KEY_QUAL_RATIO, &mDb.mQualRatio},          {KEY_RACE_RATIO, &mDb.mRaceRatio},
+        {KEY_LAP_LENGTH, &mDb.mLapLength},          {KEY_SECTOR_1_LENGTH, &mDb.mSector1Length},
+        {KEY_SECTOR_2_LENGTH, &mDb.mSector2Length}, {KEY_FUEL_USE, &mDb.mFuelUse},
+        {KEY_GROOVE_WIDTH, &mDb.mGrooveWidth},      {KEY_GROOVE_WIDTH_WET, &mDb.mGrooveWidthWet},
     };
-    for (const FloatKey& key : keys)
+    constexpr uint32_t kFloatKeys =
+        ((1u << (KEY_GROOVE_WIDTH_WET + 1)) - 1) & ~((1u << KEY_GARAGE_DEPTH) - 1);
+    for (const FloatKey& key :
+         (mPresent & kFloatKeys) != 0 ? std::span<const FloatKey>(keys) : std::span<const FloatKey>())
     {
-        if (!Has(key.key) || !line.FindKeyword(key.key))
+        if (!Has(key.key) || !line.FindKeyword(KeyName(key.key)))
             continue;
-        line.ReadFloats(key.key, key.value);
+        line.ReadFloats(KeyName(key.key), key.value);
         break;
     }
     mDb.mWorstAdjust = std::max(mDb.mWorstAdjust, 0.5f);
@@ -331,14 +381,14 @@ void AIWReader::AllocateWaypoints(int32_t count)
 
 void AIWReader::ReadWaypointKeys(FileLine& line)
 {
-    static const char* const kKeys[] = {"wp_branchID", "wp_path",       "wp_event", "wp_wpse", "wp_pos",
-                                        "wp_galpha",   "wp_groove_lat", "wp_score", "wp_perp", "wp_width",
-                                        "wp_dwidth",   "wp_bitfields",  "wp_ptrs"};
+    constexpr uint32_t kWaypointKeys = ((1u << (KEY_WP_PTRS + 1)) - 1) & ~((1u << KEY_WP_BRANCH_ID) - 1);
+    if ((mPresent & kWaypointKeys) == 0)
+        return;
     if (mCurrent >= mDb.mNumWaypoints)
     {
-        const bool any =
-            std::any_of(std::begin(kKeys), std::end(kKeys),
-                        [this, &line](const char* key) { return Has(key) && line.FindKeyword(key); });
+        bool any = false;
+        for (uint32_t key = KEY_WP_BRANCH_ID; key <= KEY_WP_PTRS && !any; ++key)
+            any = Has(static_cast<AIWKey>(key)) && line.FindKeyword(KeyName(static_cast<AIWKey>(key)));
         if (!any)
             return;
         // Keys before the count have nowhere to go; blocks past it would write past the array.
@@ -361,54 +411,54 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
     float b = 0.0f;
     float c = 0.0f;
     float d = 0.0f;
-    if (Has("wp_branchID"))
+    if (Has(KEY_WP_BRANCH_ID))
         line.ReadLongs("wp_branchID", &w.mBranchID);
-    if (Has("wp_path") && line.ReadFloats("wp_path", &a, &b))
+    if (Has(KEY_WP_PATH) && line.ReadFloats("wp_path", &a, &b))
     {
         w.mPathLatDry = a;
         w.mPathLatWet = b;
     }
-    if (Has("wp_event") && line.ReadFloats("wp_event", &a, &b, &c))
+    if (Has(KEY_WP_EVENT) && line.ReadFloats("wp_event", &a, &b, &c))
     {
         w.mGrip = a;
         w.mWpse[0] = RoundToInt(b);
         w.mWpse[1] = RoundToInt(c);
     }
     int32_t zone[2] = {w.mWpse[0], w.mWpse[1]};
-    if (Has("wp_wpse") && line.ReadLongs("wp_wpse", &zone[0], &zone[1]))
+    if (Has(KEY_WP_WPSE) && line.ReadLongs("wp_wpse", &zone[0], &zone[1]))
     {
         w.mWpse[0] = zone[0];
         w.mWpse[1] = zone[1];
     }
-    if (Has("wp_pos") && line.ReadFloats("wp_pos", &a, &b, &c))
+    if (Has(KEY_WP_POS) && line.ReadFloats("wp_pos", &a, &b, &c))
     {
         w.mPos = {a, b, c};
         w.mPathPoint = w.mPos;
     }
-    if (Has("wp_galpha"))
+    if (Has(KEY_WP_GALPHA))
         line.ReadFloats("wp_galpha", &w.mGrooveAlpha);
-    if (Has("wp_groove_lat"))
+    if (Has(KEY_WP_GROOVE_LAT))
         line.ReadFloats("wp_groove_lat", &w.mGrooveLat);
-    if (Has("wp_score") && line.ReadFloats("wp_score", &a, &b))
+    if (Has(KEY_WP_SCORE) && line.ReadFloats("wp_score", &a, &b))
     {
         w.mScoreIndex = ToInt(a);
         w.mLapDist = b;
     }
-    if (Has("wp_perp") && line.ReadFloats("wp_perp", &a, &b, &c))
+    if (Has(KEY_WP_PERP) && line.ReadFloats("wp_perp", &a, &b, &c))
         w.mPerp = {a, b, c};
-    if (Has("wp_width") && line.ReadFloats("wp_width", &a, &b, &c, &d))
+    if (Has(KEY_WP_WIDTH) && line.ReadFloats("wp_width", &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mWidth);
     }
-    if (Has("wp_dwidth") && line.ReadFloats("wp_dwidth", &a, &b, &c, &d))
+    if (Has(KEY_WP_DWIDTH) && line.ReadFloats("wp_dwidth", &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mDWidth);
     }
-    if (Has("wp_bitfields"))
+    if (Has(KEY_WP_BITFIELDS))
         line.ReadLongs("wp_bitfields", &w.mBitfields);
-    if (Has("wp_ptrs") && line.FindKeyword("wp_ptrs"))
+    if (Has(KEY_WP_PTRS) && line.FindKeyword("wp_ptrs"))
     {
         int32_t links[3] = {w.mPrevIndex, w.mNextIndex, w.mBranchIndex};
         if (line.ReadLongs("wp_ptrs", &links[0], &links[1], &links[2]))

@@ -128,6 +128,10 @@ TEST_F(AIWParseTest, ValuesFollowTheirRules)
         {"QualRatio=1.1 RaceRatio=0.9\n", 0.5f, 1.0f, 1.3f, 1.1f, 0.99f},
         {"RaceRatio=0.9 QualRatio=1.1\n", 0.5f, 1.0f, 1.3f, 1.1f, 0.99f},
         {"RaceRatio=0.9\n", 0.5f, 1.0f, 1.3f, 1.005f, 0.9f},
+        // Keys in any case; a key past a line's sixteenth pair is still found.
+        {"raceratio=0.8 midADJUST=2\n", 0.5f, 2.0f, 1.3f, 1.005f, 0.99f},
+        {"a=1 b=1 c=1 d=1 e=1 f=1 g=1 h=1 i=1 j=1 k=1 l=1 m=1 n=1 o=1 p=1 RaceRatio=0.7\n", 0.5f, 1.0f, 1.3f,
+         1.005f, 0.7f},
     };
     for (const Case& c : cases)
     {
