@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace qorv
 {
@@ -55,14 +56,41 @@ int32_t NumberKey(const char* number)
     return key;
 }
 
+// While the vehicle list is read, whether each data file tried can be opened: the cars of a
+// team look in the same folders for the same shared files.
+std::unordered_map<std::string, bool>* sOpenableDuringLoad = nullptr;
+
 bool CanOpenDataFile(const std::string& path)
 {
+    bool* known = nullptr;
+    if (sOpenableDuringLoad != nullptr)
+    {
+        const auto [entry, added] = sOpenableDuringLoad->try_emplace(path, false);
+        if (!added)
+            return entry->second;
+        known = &entry->second;
+    }
     BlowFishFile file;
-    if (!file.ReadOpen(path.c_str(), SFMODE_ASCII))
-        return false;
-    file.Close();
-    return true;
+    const bool opened = file.ReadOpen(path.c_str(), SFMODE_ASCII);
+    if (opened)
+        file.Close();
+    if (known != nullptr)
+        *known = opened;
+    return opened;
 }
+
+// Keeps the answers of CanOpenDataFile for one read of the vehicle list.
+class OpenableDuringLoad
+{
+public:
+    OpenableDuringLoad() { sOpenableDuringLoad = &mOpenable; }
+    ~OpenableDuringLoad() { sOpenableDuringLoad = nullptr; }
+    OpenableDuringLoad(const OpenableDuringLoad&) = delete;
+    OpenableDuringLoad& operator=(const OpenableDuringLoad&) = delete;
+
+private:
+    std::unordered_map<std::string, bool> mOpenable;
+};
 
 } // namespace
 
@@ -86,6 +114,7 @@ int32_t VehMan::LoadVehicles(const char* const* paths, int32_t count)
     if (mVehData == nullptr)
         return 0;
 
+    const OpenableDuringLoad openable;
     for (int32_t i = 0; i < count && mNumVehicles < kCapacity; ++i)
     {
         // Every read starts from a fresh record, so a file that failed leaves nothing behind.

@@ -140,6 +140,25 @@ TEST_F(VehManTest, LoadSortsByNumberAndDropsFailedFiles)
     EXPECT_EQ(1u, probe.Count());
 }
 
+// The cars of one list share what each search found; a list read later looks again.
+TEST_F(VehManTest, EveryReadOfTheListFindsTheDataFilesAsTheyAreThen)
+{
+    const std::vector<std::string> paths = {
+        WriteCar("A.car", "Number=1\nSounds=\"Shared.AUD\"\n"),
+        WriteCar("B.car", "Number=2\nSounds=\"Shared.AUD\"\n"),
+    };
+    Write("shared/Shared.AUD", "// sounds\n");
+    ASSERT_EQ(2, Load(paths));
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Season() + "shared\\Shared.AUD", gVehMan.GetVehicle(i)->mSoundFile.c_str()) << i;
+
+    // A file put nearer the cars between two reads is the one the second read finds.
+    Write("Teams/Maker/Shared.AUD", "// the maker's sounds\n");
+    ASSERT_EQ(2, Load(paths));
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(TeamFolder() + "..\\Shared.AUD", gVehMan.GetVehicle(i)->mSoundFile.c_str()) << i;
+}
+
 TEST_F(VehManTest, ImagesNamedLikeTheirFolderCount)
 {
     const std::string path = WriteCar("Car.car", "");
