@@ -2,7 +2,8 @@
 // car's position, orientation, velocity and angular velocity every half simulated second are
 // hashed, 60 s of the 21-car race and 20 s of the 104-car race. The label carries the hash;
 // with CHICANE_DIGEST_FILE set, each half second's hash is written to that file (one line a
-// half second) so that two builds' files show where they part.
+// half second, with each car's own hash after it) so that two builds' files show where and in
+// which car they part.
 #include "app/support/SampleRace.h"
 
 #include "app/slots/DynMan.h"
@@ -23,7 +24,9 @@ namespace
 
 using namespace qorv;
 
-// FNV-1a over bytes.
+// FNV-1a over bytes, from its offset basis.
+constexpr uint64_t kHashStart = 14695981039346656037ULL;
+
 uint64_t HashBytes(uint64_t hash, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -35,9 +38,10 @@ uint64_t HashBytes(uint64_t hash, const void* data, size_t size)
     return hash;
 }
 
-uint64_t HashCars(uint64_t hash, int32_t cars)
+// Cars first .. first + cars - 1.
+uint64_t HashCars(int32_t first, uint64_t hash, int32_t cars)
 {
-    for (int32_t i = 0; i < cars; ++i)
+    for (int32_t i = first; i < first + cars; ++i)
     {
         const Slot* slot = gDynMan.PSlot(i);
         if (slot == nullptr)
@@ -69,13 +73,19 @@ void BM_RaceDigest(benchmark::State& state)
         const char* path = std::getenv("CHICANE_DIGEST_FILE");
         FILE* out = path != nullptr ? std::fopen((std::string(path) + "." + std::to_string(cars)).c_str(), "w")
                                     : nullptr;
-        uint64_t hash = 14695981039346656037ULL;
+        uint64_t hash = kHashStart;
         for (double t = 0.0; t < seconds; t += 0.5)
         {
             race.Run(0.5);
-            hash = HashCars(hash, race.CarCount());
+            hash = HashCars(0, hash, race.CarCount());
             if (out != nullptr)
-                std::fprintf(out, "%.1f %016llx\n", t + 0.5, static_cast<unsigned long long>(hash));
+            {
+                // The running hash, then each car's own, so that the first car to differ shows.
+                std::fprintf(out, "%.1f %016llx", t + 0.5, static_cast<unsigned long long>(hash));
+                for (int32_t i = 0; i < race.CarCount(); ++i)
+                    std::fprintf(out, " %d:%016llx", i, static_cast<unsigned long long>(HashCars(i, kHashStart, 1)));
+                std::fprintf(out, "\n");
+            }
         }
         if (out != nullptr)
             std::fclose(out);

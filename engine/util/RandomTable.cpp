@@ -31,10 +31,19 @@ uint32_t CycleCounterLow()
 
 void RandomTable::Init()
 {
-    Init(platform::TickCountMs());
+    Fill(platform::TickCountMs());
+    mSeeded = false;
+    mState = CycleCounterLow();
 }
 
 void RandomTable::Init(uint32_t seed)
+{
+    Fill(seed);
+    mSeeded = true;
+    mState = seed;
+}
+
+void RandomTable::Fill(uint32_t seed)
 {
     mIndex = 0;
     qorv::GameSrand(seed);
@@ -42,16 +51,16 @@ void RandomTable::Init(uint32_t seed)
         value = static_cast<float>(qorv::GameRand()) * kUniformScale;
     for (float& value : mSigned)
         value = static_cast<float>(qorv::GameRand()) * kSignedScale - 1.0F;
-    mState = CycleCounterLow();
 }
 
 int32_t RandomTable::NextInt()
 {
-    const uint32_t cycles = CycleCounterLow();
+    // A seeded table leaves the clock out, so that its draws repeat with the seed.
+    const uint32_t cycles = mSeeded ? 0u : CycleCounterLow();
     mState = (mState + 2u) * 219837u;
     const float u = NextUniform();
-    const uint32_t ticks =
-        platform::TickCountMs() - static_cast<uint32_t>(static_cast<int32_t>(u * -3499.01F));
+    const uint32_t clock = mSeeded ? 0u : platform::TickCountMs();
+    const uint32_t ticks = clock - static_cast<uint32_t>(static_cast<int32_t>(u * -3499.01F));
     const uint32_t r = static_cast<uint32_t>(qorv::GameRand());
     return static_cast<int32_t>((cycles + mState) + ticks * (2u * r + 1u));
 }

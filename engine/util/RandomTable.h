@@ -12,8 +12,8 @@ public:
     // Fills both tables and seeds the integer generator; called once at start-up. The
     // tables are drawn from the millisecond tick count, so they differ from run to run.
     void Init();
-    // As Init, with the tables drawn from seed: the same seed fills the same tables in every
-    // process (the integer generator still mixes in the clock).
+    // As Init, with the tables and the integer generator drawn from seed alone: the same seed
+    // gives the same draws in every process (a race that is to repeat, such as a test's).
     void Init(uint32_t seed);
 
     // In [0, 1]; advances the index.
@@ -22,7 +22,8 @@ public:
     float NextSigned() { return mSigned[mIndex++ & 0xFF]; }
 
     // 32 bits mixed from the cycle counter, the generator state, a uniform value, the
-    // tick count and GameRand; advances the index once.
+    // tick count and GameRand (a seeded table leaves out the cycle counter and the tick
+    // count); advances the index once.
     int32_t NextInt();
     // About normal with mean 0 and deviation about 1, within +-16.5 / sqrt(8); advances
     // the index twice.
@@ -36,11 +37,16 @@ public:
     float SignedAt(int position) const { return mSigned[position & 0xFF]; }
 
 private:
+    // Fills both tables from seed and seeds GameRand with it.
+    void Fill(uint32_t seed);
+
     // Unsigned so that growing past 2^31 - 1 wraps instead of overflowing.
     uint32_t mIndex = 0;
     float mUniform[kSize] = {};
     float mSigned[kSize] = {};
     uint32_t mState = 0;
+    // Init(seed) was called: NextInt takes nothing from the clock.
+    bool mSeeded = false;
 };
 
 extern RandomTable gRandomTable;

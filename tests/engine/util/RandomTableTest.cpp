@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -131,4 +132,35 @@ TEST(RandomTable, BellValuesStayWithinTheirBoundsAndSpreadAboutOne)
     const double deviation = std::sqrt(sumSquares / draws - mean * mean);
     EXPECT_NEAR(0.0, mean, 0.1);
     EXPECT_NEAR(1.0, deviation, 0.15);
+}
+
+// A seeded table's integers and bell values repeat with the seed, however much time passes
+// between the draws: a race that is to repeat (a test's, a benchmark's) draws its cars'
+// mechanical failure times from them.
+TEST(RandomTable, SeededDrawsRepeatWithTheSeed)
+{
+    for (const uint32_t seed : {1u, 77u, 4000000000u})
+    {
+        RandomTable first;
+        first.Init(seed);
+        int32_t ints[8] = {};
+        float bells[8] = {};
+        for (int i = 0; i < 8; ++i)
+        {
+            ints[i] = first.NextInt();
+            bells[i] = first.NextBell();
+        }
+        // Enough for the cycle counter and the millisecond tick to move on.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+        RandomTable second;
+        second.Init(seed);
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(ints[i], second.NextInt()) << seed << " " << i;
+            EXPECT_EQ(bells[i], second.NextBell()) << seed << " " << i;
+        }
+    }
 }
