@@ -44,6 +44,11 @@ void VehGraphics::Restart(bool resetDeformation, bool reattach)
         std::memcpy(event->mPayload, &now, sizeof now);
     }
     mLastTerrainTime = 0.0f;
+    // The wheels' smoke, dust and marks start afresh: an emitter that remembered the last
+    // race's times and points would puff, or not, where the last race did not, and its
+    // draws from the shared random table would change the race that follows.
+    for (WheelEffectState& wheel : mWheelEffect)
+        wheel = WheelEffectState{};
     mWheelsShown = 1;
     mArmsEnabled = 1;
     SetViewMode(mViewMode, true);

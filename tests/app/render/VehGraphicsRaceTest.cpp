@@ -368,9 +368,24 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
     EXPECT_EQ(trackScene.GetShadowFocus(), player.mVehicle.mGraphics.mBody.ins);
 
     // A restart without the reset flag resets the dents through the event queue, at the
-    // clock's time; the backfire lasts its 32 frames.
+    // clock's time; the backfire lasts its 32 frames. The wheels' smoke and marks forget the
+    // last race: its last puff's time and point, the skid's opacity and the mark's end.
+    for (WheelEffectState& wheel : graphics.mWheelEffect)
+    {
+        wheel.lastEmitTime = 61.0f;
+        wheel.lastEmitPoint = {5.0f, 0.0f, 5.0f};
+        wheel.hardSkidAlpha = 0.5f;
+        wheel.hasMarkPoint = true;
+    }
     gMainQueue.Clear();
     graphics.Restart(false, true);
+    for (const WheelEffectState& wheel : graphics.mWheelEffect)
+    {
+        EXPECT_EQ(wheel.lastEmitTime, 0.0f);
+        EXPECT_EQ(wheel.lastEmitPoint.x, 0.0f);
+        EXPECT_EQ(wheel.hardSkidAlpha, 0.0f);
+        EXPECT_FALSE(wheel.hasMarkPoint);
+    }
     Event event;
     bool reset = false;
     gMainQueue.RewindIteration();
