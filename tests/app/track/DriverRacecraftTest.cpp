@@ -68,6 +68,52 @@ TEST_F(DriverRacecraftTest, TheCarBrakesAtOnceForASlowerWaypointAndOtherwiseOpen
     EXPECT_FLOAT_EQ(AI().mSpeedTarget, 9999.0f);
 }
 
+// Within 5 m/s of the braking curve of a waypoint ahead slower than the car, and not yet on it,
+// the car holds its speed: given full throttle there as soon as its brakes had taken it 3 m/s
+// under the curve, it braked again a moment later and the rear let go where the braking zone
+// curves. A car slower than every waypoint ahead (leaving its pit box) still opens the throttle.
+TEST_F(DriverRacecraftTest, NearTheBrakingCurveOfASlowerWaypointTheCarHoldsItsSpeed)
+{
+    Waypoint* w = Straight();
+    // The waypoint after the one the plan starts from takes the pit-lane limit.
+    Waypoint* slow = w->next->next->next;
+    slow->mWpse[0] = 1;
+    const float pitLimit = gSteward.mPitSpeedLimit;
+    Vehicle& car = Car().mVehicle;
+    const auto plan = [&](float speed, float brakes)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, speed);
+        AI().mSpeed = speed;
+        AI().mBrakes = brakes;
+        AI().mThrottle = 0.0f;
+        Driver::sStartInProgress = 0;
+        car.mTorqueCurve.mLastA = -40.0f;
+        car.mTorqueCurve.mLastB = 400.0f;
+        AI().PlanSpeed();
+    };
+    // The speed the car could still reach at the slow waypoint braking from 20 m/s.
+    gSteward.mPitSpeedLimit = 1.0f;
+    plan(20.0f, 0.0f);
+    const float reach = slow->mPlanSpeed;
+    ASSERT_GT(reach, 5.0f);
+    ASSERT_LT(reach, 17.0f);
+    // 4 m/s above what it could reach there, between the 3 m/s under which brakes already on
+    // stay on and the 5 m/s above which the throttle opens: no braking yet, and no more
+    // throttle than holds the speed, whether or not it braked the tick before.
+    gSteward.mPitSpeedLimit = reach + 4.0f;
+    for (const float brakes : {0.0f, 0.5f})
+    {
+        plan(20.0f, brakes);
+        EXPECT_EQ(AI().mBrakes, 0.0f) << brakes;
+        EXPECT_EQ(AI().mFirstSlowWaypoint, slow) << brakes;
+        const float hold = car.GetCruiseThrottle();
+        ASSERT_LT(hold, car.GetMaxThrottle());
+        EXPECT_FLOAT_EQ(AI().mThrottle, hold) << brakes;
+    }
+    gSteward.mPitSpeedLimit = pitLimit;
+    slow->mWpse[0] = 0;
+}
+
 TEST_F(DriverRacecraftTest, TheSpeedCapBrakesAThirdAtThreeAboveAndFullyAtFive)
 {
     Waypoint* w = Straight();
