@@ -235,12 +235,13 @@ void Driver::PlanSpeed()
             const float rate = 0.2f * (sStartInProgress != 0 ? mStartSkill : mRaceAbility);
             mThrottle = std::min(v, mThrottle + rate);
         }
-        else if (mFirstSlowWaypoint != nullptr)
+        else if (mFirstSlowWaypoint != nullptr && mBranch != BID_PIT)
         {
             // Within 5 m/s of the braking curve of a waypoint ahead slower than the car, the car
             // holds its speed. Given full throttle as soon as its brakes had taken it 3 m/s under
             // that curve, it braked again a moment later, and the load thrown to the rear and back
-            // to the front let the rear go where the braking zone before the hairpin curves.
+            // to the front let the rear go where the braking zone before the hairpin curves. Not in
+            // the pit lane: a car held at its limit there may never reach the lane's end.
             mThrottle = mThrottleGoal = std::min(vehicle.GetMaxThrottle(), vehicle.GetCruiseThrottle());
         }
         else
