@@ -307,8 +307,10 @@ std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit)
     {
         const zelkInstance& instance = *scene.GetInstance(i);
         const std::string bytes = MeshBytes(*instance.GetMesh(0), materialNames);
-        // The ground's large meshes are compressed, the small quads stored plain.
-        archive.Add(MeshFileName(instance), bytes, bytes.size() > 4096);
+        // The meshes are stored plain: the ground's are most of the archive, and inflating them
+        // cost every start more than reading their bytes; half the textures and the centre line
+        // are compressed.
+        archive.Add(MeshFileName(instance), bytes, false);
     }
     std::vector<SampleFile> textures;
     for (const SampleMaterial& material : kSampleMaterials)
