@@ -39,15 +39,24 @@ public:
         if (Room(size))
             mPos += size;
     }
-    // Copies size bytes straight (vertex streams); false past the end.
+    // Copies size bytes straight (the mesh's nodes); false past the end.
     bool Copy(uint8_t* out, size_t size)
     {
-        if (!Room(size))
+        const uint8_t* from = Skip(size);
+        if (from == nullptr)
             return false;
         if (size > 0)
-            std::memcpy(out, mData + mPos, size);
-        mPos += size;
+            std::memcpy(out, from, size);
         return true;
+    }
+    // The next size bytes where they lie, passed over; null past the end.
+    const uint8_t* Skip(size_t size)
+    {
+        if (!Room(size))
+            return nullptr;
+        const uint8_t* at = mData + mPos;
+        mPos += size;
+        return at;
     }
     bool Room(size_t size)
     {
@@ -106,23 +115,21 @@ int64_t StreamBytesPerVertex(uint32_t flags)
     return bytes;
 }
 
-// Interleaves one section's streams into its vertices and reads its indices.
+// Interleaves one section's streams into its vertices, straight from the file's bytes, and
+// reads its indices.
 bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
 {
     const size_t count = static_cast<size_t>(section.vertexCount);
     const bool bump = (section.flags & ZELK_SECTION_BUMP_STREAM) != 0;
-    std::vector<uint8_t> geometry(count * ZELK_HVX_GEOMETRY_SIZE);
-    std::vector<uint8_t> texture(count * ZELK_HVX_TEXTURE_SIZE);
-    std::vector<uint8_t> tangents(bump ? count * ZELK_HVX_BUMP_SIZE : 0);
-    if (!in.Copy(geometry.data(), geometry.size()))
-        return false;
+    const uint8_t* geometry = in.Skip(count * ZELK_HVX_GEOMETRY_SIZE);
     if ((section.flags & ZELK_SECTION_BLEND_STREAM) != 0)
         in.Pad(count * ZELK_HVX_BLEND_SIZE);
-    if (!in.Copy(texture.data(), texture.size()))
-        return false;
+    const uint8_t* texture = in.Skip(count * ZELK_HVX_TEXTURE_SIZE);
     if ((section.flags & ZELK_SECTION_TEXTURE_STREAM_1) != 0)
         in.Pad(count * ZELK_HVX_TEXTURE_SIZE);
-    if (bump && !in.Copy(tangents.data(), tangents.size()))
+    const uint8_t* tangents = bump ? in.Skip(count * ZELK_HVX_BUMP_SIZE) : nullptr;
+    const uint8_t* indices = in.Skip(static_cast<size_t>(section.indexCount) * 2);
+    if (geometry == nullptr || texture == nullptr || (bump && tangents == nullptr) || indices == nullptr)
         return false;
     section.flags |= bump ? ZELK_SECTION_STRIDE_88 : ZELK_SECTION_STRIDE_64;
     const size_t stride = static_cast<size_t>(section.Stride());
@@ -130,19 +137,20 @@ bool ReadSectionStreams(HVXIn& in, zelkMeshSection& section)
     for (size_t v = 0; v < count; ++v)
     {
         uint8_t* out = section.vertices.data() + v * stride;
-        std::memcpy(out, geometry.data() + v * ZELK_HVX_GEOMETRY_SIZE, ZELK_HVX_GEOMETRY_SIZE);
+        std::memcpy(out, geometry + v * ZELK_HVX_GEOMETRY_SIZE, ZELK_HVX_GEOMETRY_SIZE);
         size_t at = ZELK_HVX_GEOMETRY_SIZE;
         if (bump)
         {
-            std::memcpy(out + at, tangents.data() + v * ZELK_HVX_BUMP_SIZE, ZELK_HVX_BUMP_SIZE);
+            std::memcpy(out + at, tangents + v * ZELK_HVX_BUMP_SIZE, ZELK_HVX_BUMP_SIZE);
             at += ZELK_HVX_BUMP_SIZE;
         }
-        std::memcpy(out + at, texture.data() + v * ZELK_HVX_TEXTURE_SIZE, ZELK_HVX_TEXTURE_SIZE);
+        std::memcpy(out + at, texture + v * ZELK_HVX_TEXTURE_SIZE, ZELK_HVX_TEXTURE_SIZE);
     }
     section.indices.resize(static_cast<size_t>(section.indexCount));
-    for (uint16_t& index : section.indices)
+    if (section.indexCount > 0)
+        std::memcpy(section.indices.data(), indices, section.indices.size() * 2); // little-endian host
+    for (const uint16_t index : section.indices)
     {
-        in.Half(index);
         if (index >= count)
             return false;
     }
