@@ -39,6 +39,7 @@ struct ChildFigures
 {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
+    double systemSeconds = 0.0;
     double minorFaults = 0.0;
     double peakMegabytes = 0.0;
     bool ok = false;
@@ -64,7 +65,8 @@ template <typename Body> ChildFigures RunChild(Body body)
     if (wait4(child, &status, 0, &usage) != child)
         return figures;
     figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    figures.systemSeconds = Seconds(usage.ru_stime);
+    figures.cpuSeconds = Seconds(usage.ru_utime) + figures.systemSeconds;
     figures.minorFaults = static_cast<double>(usage.ru_minflt);
     figures.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -117,7 +119,7 @@ std::string FreshContent(int32_t run, bool demoProfile)
 }
 
 // Runs one child per iteration (runOne), takes its wall time as the iteration's and reports
-// the children's mean CPU time, minor faults and peak memory.
+// the children's mean CPU time (sys_ms of it in the kernel), minor faults and peak memory.
 template <typename RunOne> void MeasureChildren(benchmark::State& state, RunOne runOne, const char* failure)
 {
     ChildFigures total;
@@ -132,12 +134,14 @@ template <typename RunOne> void MeasureChildren(benchmark::State& state, RunOne 
         }
         state.SetIterationTime(figures.wallSeconds);
         total.cpuSeconds += figures.cpuSeconds;
+        total.systemSeconds += figures.systemSeconds;
         total.minorFaults += figures.minorFaults;
         total.peakMegabytes += figures.peakMegabytes;
         ++runs;
     }
     const double n = static_cast<double>(runs);
     state.counters["cpu_ms"] = total.cpuSeconds / n * 1e3;
+    state.counters["sys_ms"] = total.systemSeconds / n * 1e3;
     state.counters["minor_faults"] = total.minorFaults / n;
     state.counters["peak_MB"] = total.peakMegabytes / n;
 }
