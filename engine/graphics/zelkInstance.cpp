@@ -11,9 +11,13 @@
 #include <cstddef>
 #include <cstring>
 
-zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags)
+zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags) : zelkInstance(name.c_str(), creationFlags)
 {
-    SetName(name.c_str(), creationFlags);
+}
+
+zelkInstance::zelkInstance(const char* name, uint32_t creationFlags)
+{
+    SetName(name, creationFlags);
 }
 
 zelkInstance::~zelkInstance() = default;

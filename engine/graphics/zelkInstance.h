@@ -73,6 +73,8 @@ class alignas(64) zelkInstance
 public:
     // Constructed (flag 0x1), then named with SetName.
     explicit zelkInstance(const std::string& name = "", uint32_t creationFlags = 0);
+    // The same from a name's text, without a copy of it first (a loader makes thousands).
+    explicit zelkInstance(const char* name, uint32_t creationFlags = 0);
     ~zelkInstance();
     // Records are aligned to their cache line by hand over a plain allocation: the library's
     // aligned allocation splits a larger chunk and frees its ends for every record, several

@@ -246,53 +246,134 @@ void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSetti
         instance.SetTag(static_cast<uint32_t>(settings.tags[1]), ZELK_INSTANCE_HAS_TAG_B);
 }
 
-// The setting of an instance line's key as the file spells it most often (upper case), or none.
-SceneInstanceSetting SceneInstanceKey(const char* key, size_t length)
+// The bytes the loader reads a line's keys and values from itself: key bytes (upper-case letters
+// and digits) and value bytes (all but blanks, line ends, and the quote, comment, '=' and zero
+// bytes the parser reads its own way).
+enum : uint8_t
 {
-    const auto is = [key](const char* name, size_t size) { return std::memcmp(key, name, size) == 0; };
-    switch (length)
+    kSceneKeyByte = 1,
+    kSceneValueByte = 2,
+    kSceneNameByte = 4, // of a plain instance name: letters, digits, '_', '-' and '.'
+};
+constexpr auto kSceneQuickBytes = []
+{
+    std::array<uint8_t, 256> kinds{};
+    for (int32_t c = 1; c < 256; ++c)
+        kinds[static_cast<size_t>(c)] = kSceneValueByte;
+    for (const char c : {' ', '\n', '\r', '=', '"', '/'})
+        kinds[static_cast<unsigned char>(c)] = 0;
+    for (int32_t c = 'A'; c <= 'Z'; ++c)
+        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
+    for (int32_t c = '0'; c <= '9'; ++c)
+        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
+    for (size_t c = 0; c < 256; ++c)
     {
-    case 3:
-        return is("POS", 3) ? kSceneSetPosition : kSceneSetNone;
-    case 5:
-        return is("STAMP", 5) ? kSceneSetStamp : kSceneSetNone;
-    case 6:
-        return is("ORIENT", 6) ? kSceneSetOrientation : is("RENDER", 6) ? kSceneSetRender : kSceneSetNone;
-    case 8:
-        return is("MOVEABLE", 8)   ? kSceneSetMoveable
-               : is("SPECIAL1", 8) ? kSceneSetTagA
-               : is("SPECIAL2", 8) ? kSceneSetTagB
-                                   : kSceneSetNone;
-    case 9:
-        return is("BILLBOARD", 9) ? kSceneSetBillboard : kSceneSetNone;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (letter || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.')
+            kinds[c] |= kSceneNameByte;
+    }
+    return kinds;
+}();
+// The bytes that end a value (no value byte), for the parser's in-place number readers.
+constexpr auto kSceneValueStops = []
+{
+    std::array<uint8_t, 256> stops{};
+    for (size_t c = 0; c < 256; ++c)
+        stops[c] = (kSceneQuickBytes[c] & kSceneValueByte) == 0 ? 1 : 0;
+    return stops;
+}();
+
+uint8_t SceneQuickByte(char c)
+{
+    return kSceneQuickBytes[static_cast<unsigned char>(c)];
+}
+
+bool SceneValueByte(char c)
+{
+    return (SceneQuickByte(c) & kSceneValueByte) != 0;
+}
+
+// Whether the bytes at p spell word, compared one by one up to the first that differs (so a
+// line's feed or the data's zero end stops the comparison before anything beyond it is read).
+template <size_t Size>
+[[gnu::always_inline]] inline bool SceneSpells(const char* p, const char (&word)[Size])
+{
+#pragma GCC unroll 16
+    for (size_t i = 0; i + 1 < Size; ++i)
+    {
+        if (p[i] != word[i])
+            return false;
+    }
+    return true;
+}
+
+// The setting of the instance line's key at p as the file spells it most often (upper case,
+// then '='), with p moved past its '='; none, p unmoved, for any other key.
+[[gnu::always_inline]] inline SceneInstanceSetting ReadSceneInstanceKey(const char*& p)
+{
+    const auto take = [&p]<size_t Size>(const char (&key)[Size], SceneInstanceSetting setting)
+    {
+        if (!SceneSpells(p, key))
+            return kSceneSetNone;
+        p += Size - 1;
+        return setting;
+    };
+    switch (*p)
+    {
+    case 'P':
+        return take("POS=", kSceneSetPosition);
+    case 'O':
+        return take("ORIENT=", kSceneSetOrientation);
+    case 'R':
+        return take("RENDER=", kSceneSetRender);
+    case 'M':
+        return take("MOVEABLE=", kSceneSetMoveable);
+    case 'B':
+        return take("BILLBOARD=", kSceneSetBillboard);
+    case 'S':
+        if (p[1] == 'T')
+            return take("STAMP=", kSceneSetStamp);
+        if (!SceneSpells(p, "SPECIAL") || (p[7] != '1' && p[7] != '2') || p[8] != '=')
+            return kSceneSetNone;
+        p += 9;
+        return p[-2] == '1' ? kSceneSetTagA : kSceneSetTagB;
     default:
         return kSceneSetNone;
     }
 }
 
 // Reads one value of the line straight from the file's bytes, as the parser's queries would
-// read it; false for a value they might read otherwise (a switch other than TRUE or FALSE, a
-// number not a plain decimal).
-bool ReadSceneInstanceValue(SceneInstanceSetting setting, const char* value, const char* end,
-                            SceneInstanceSettings& settings)
+// read it, with p moved to the byte that ends it; false for a value they might read otherwise
+// (a switch other than TRUE or FALSE, a number not a plain decimal).
+[[gnu::always_inline]] inline bool ReadSceneInstanceValue(SceneInstanceSetting setting, const char*& p,
+                                                          SceneInstanceSettings& settings)
 {
+    const uint8_t* const stops = kSceneValueStops.data();
     switch (setting)
     {
     case kSceneSetPosition:
-        return zelkTextParser::ReadPlainFloats(value, end, &settings.position[0], &settings.position[1],
-                                               &settings.position[2]);
+        return zelkTextParser::ReadPlainFloatsTo(p, stops, p, &settings.position[0], &settings.position[1],
+                                                 &settings.position[2]);
     case kSceneSetOrientation:
-        return zelkTextParser::ReadPlainFloats(value, end, &settings.angles[0], &settings.angles[1],
-                                               &settings.angles[2]);
+        return zelkTextParser::ReadPlainFloatsTo(p, stops, p, &settings.angles[0], &settings.angles[1],
+                                                 &settings.angles[2]);
     case kSceneSetTagA:
     case kSceneSetTagB:
-        return zelkTextParser::ReadPlainInts(value, end, &settings.tags[setting - kSceneSetTagA]);
+        return zelkTextParser::ReadPlainIntsTo(p, stops, p, &settings.tags[setting - kSceneSetTagA]);
     default:
     {
-        const size_t length = static_cast<size_t>(end - value);
-        const bool on = length == 4 && std::memcmp(value, "TRUE", 4) == 0;
-        settings.switches[setting - kSceneSetMoveable] = on;
-        return on || (length == 5 && std::memcmp(value, "FALSE", 5) == 0);
+        bool& on = settings.switches[setting - kSceneSetMoveable];
+        if (SceneSpells(p, "TRUE") && !SceneValueByte(p[4]))
+        {
+            on = true;
+            p += 4;
+            return true;
+        }
+        on = false;
+        if (!SceneSpells(p, "FALSE") || SceneValueByte(p[5]))
+            return false;
+        p += 5;
+        return true;
     }
     }
 }
@@ -306,82 +387,48 @@ enum SceneQuickLine
     kSceneQuickBlockEnd, // a lone '}'
 };
 
-// The bytes the loader reads a line's keys and values from itself: key bytes (upper-case letters
-// and digits) and value bytes (all but blanks, line ends, and the quote, comment, '=' and zero
-// bytes the parser reads its own way).
-enum : uint8_t
+// The bytes from bytes up to the end of the line end at p (a feed, or a carriage return before
+// one), when it is one and lies within count; else 0.
+int32_t SceneQuickLineUsed(const char* bytes, int32_t count, const char* p)
 {
-    kSceneKeyByte = 1,
-    kSceneValueByte = 2,
-};
-constexpr auto kSceneQuickBytes = []
-{
-    std::array<uint8_t, 256> kinds{};
-    for (int32_t c = 1; c < 256; ++c)
-        kinds[static_cast<size_t>(c)] = kSceneValueByte;
-    for (const char c : {' ', '\n', '\r', '=', '"', '/'})
-        kinds[static_cast<unsigned char>(c)] = 0;
-    for (int32_t c = 'A'; c <= 'Z'; ++c)
-        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
-    for (int32_t c = '0'; c <= '9'; ++c)
-        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
-    return kinds;
-}();
-
-uint8_t SceneQuickByte(char c)
-{
-    return kSceneQuickBytes[static_cast<unsigned char>(c)];
-}
-
-// The next line of the count bytes at bytes, when its feed lies within them: its first byte after
-// its leading blanks, its end (its feed, or a carriage return before it) and the bytes up to
-// its feed's end as used. Null for a line the parser is to read.
-const char* SceneQuickLineBounds(const char* bytes, int32_t count, const char*& end, int32_t& used)
-{
-    const char* feed = count > 0 ? static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(count))) : nullptr;
-    if (feed == nullptr)
-        return nullptr;
-    used = static_cast<int32_t>(feed - bytes) + 1;
-    const char* p = bytes;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    end = feed > p && feed[-1] == '\r' ? feed - 1 : feed;
-    return p;
+    const char* feed = *p == '\r' ? p + 1 : p;
+    if (*feed != '\n' || feed - bytes >= count)
+        return 0;
+    return static_cast<int32_t>(feed - bytes) + 1;
 }
 
 // Takes the next line of an instance block from the count bytes readable at bytes when it is one
 // of the block's commonest: placement, switches and tags as KEY=value pairs in upper case, each
 // key once, separated by single spaces, with plain values (no quote, comment, '=' or space after
-// a comma). Such a line reads as the parser would read it; any other is left to the parser.
+// a comma). Such a line reads as the parser would read it; any other is left to the parser. The
+// bytes are read once, up to the line's feed, which must lie within count; the scans stop at the
+// data's zero end (PeekBytes).
 SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanceSettings& settings, int32_t& used)
 {
-    const char* end = nullptr;
-    const char* p = SceneQuickLineBounds(bytes, count, end, used);
-    if (p == nullptr)
-        return kSceneQuickNotTaken;
-    if (p == end)
+    const char* p = bytes;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '{' || *p == '}')
+    {
+        used = SceneQuickLineUsed(bytes, count, p + 1);
+        return used == 0 ? kSceneQuickNotTaken : *p == '}' ? kSceneQuickBlockEnd : kSceneQuickNothing;
+    }
+    used = SceneQuickLineUsed(bytes, count, p);
+    if (used != 0)
         return kSceneQuickNothing;
-    if (p + 1 == end && (*p == '{' || *p == '}'))
-        return *p == '}' ? kSceneQuickBlockEnd : kSceneQuickNothing;
-    // The line's feed stops every scan below.
     while (true)
     {
-        const char* key = p;
-        while ((SceneQuickByte(*p) & kSceneKeyByte) != 0)
-            ++p;
-        if (*p != '=')
-            return kSceneQuickNotTaken;
-        const SceneInstanceSetting setting = SceneInstanceKey(key, static_cast<size_t>(p - key));
+        const SceneInstanceSetting setting = ReadSceneInstanceKey(p);
         if (setting == kSceneSetNone || ((settings.given >> setting) & 1u) != 0)
             return kSceneQuickNotTaken;
         settings.given |= 1u << setting;
-        const char* value = ++p;
-        while ((SceneQuickByte(*p) & kSceneValueByte) != 0)
-            ++p;
-        if ((p != end && *p != ' ') || !ReadSceneInstanceValue(setting, value, p, settings))
+        if (!ReadSceneInstanceValue(setting, p, settings))
             return kSceneQuickNotTaken;
-        if (p == end)
-            return kSceneQuickSettings;
+        if (*p != ' ')
+        {
+            used = SceneQuickLineUsed(bytes, count, p);
+            return used == 0 ? kSceneQuickNotTaken : kSceneQuickSettings;
+        }
         if (p[-1] == ',')
             return kSceneQuickNotTaken;
         ++p;
@@ -393,25 +440,21 @@ SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanc
 // (letters, digits, '_', '-' and '.'); 0, or the bytes up to the line's feed's end.
 int32_t ReadSceneInstanceName(const zelkTextParser& parser, const char* bytes, int32_t count, char (&name)[kSceneNameSize])
 {
-    const char* end = nullptr;
-    int32_t used = 0;
-    const char* p = SceneQuickLineBounds(bytes, count, end, used);
-    constexpr size_t kKey = sizeof("INSTANCE=") - 1;
-    if (p == nullptr || static_cast<size_t>(end - p) <= kKey || std::memcmp(p, "INSTANCE=", kKey) != 0)
+    const char* p = bytes;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (!SceneSpells(p, "INSTANCE="))
         return 0;
-    p += kKey;
+    p += sizeof("INSTANCE=") - 1;
     size_t length = 0;
-    for (; p + length < end && length + 1 < kSceneNameSize; ++length)
+    for (; (SceneQuickByte(p[length]) & kSceneNameByte) != 0; ++length)
     {
-        const char c = p[length];
-        if ((SceneQuickByte(c) & kSceneKeyByte) == 0 && (c < 'a' || c > 'z') && c != '_' && c != '-' && c != '.')
+        if (length + 1 >= kSceneNameSize)
             return 0;
-        name[length] = parser.UpperCase(c);
+        name[length] = parser.UpperCase(p[length]);
     }
-    if (p + length != end)
-        return 0;
     name[length] = '\0';
-    return used;
+    return length == 0 ? 0 : SceneQuickLineUsed(bytes, count, p + length);
 }
 
 // Counts the view and instance blocks open on the stack while it lives.

@@ -135,32 +135,50 @@ bool RunsOn(unsigned char c)
     return std::isalnum(c) != 0;
 }
 
-// A plain decimal at text, before limit, read as ReadLineFloat reads it: an optional '-', digits
-// with an optional point, not followed by a letter, a digit or a point, of at most 24 bits of
-// digits and ten after the point. Both the digits and the power of ten are then exact floats,
-// so one division rounds as the library does. False (nothing read) for anything else.
-[[gnu::always_inline]] inline bool ReadPlainFloat(const char*& text, const char* limit, float& out)
+// Where a value read in place ends: before an end pointer, or at its first byte that a table
+// of stop bytes marks (none of them a digit, '-' or '.'). Digits never end a value, so a stop
+// table needs no test within a run of them.
+struct PlainBeforeEnd
+{
+    const char* end;
+    bool Within(const char* p) const { return p < end; }
+    bool DigitWithin(const char* p) const { return p < end; }
+};
+struct PlainBeforeStop
+{
+    const uint8_t* stops;
+    bool Within(const char* p) const { return stops[static_cast<unsigned char>(*p)] == 0; }
+    static bool DigitWithin(const char*) { return true; }
+};
+
+// A plain decimal at text, within the value, read as ReadLineFloat reads it: an optional '-',
+// digits with an optional point, not followed by a letter, a digit or a point, of at most 24
+// bits of digits and ten after the point. Both the digits and the power of ten are then exact
+// floats, so one division rounds as the library does. False (nothing read) for anything else.
+template <typename Limit>
+[[gnu::always_inline]] inline bool ReadPlainFloat(const char*& text, const Limit& limit, float& out)
 {
     const char* p = text;
-    const bool negative = p < limit && *p == '-';
+    const bool negative = limit.Within(p) && *p == '-';
     p += negative ? 1 : 0;
     // More than 18 digits may overflow the sum's bits, but are refused below; a signed sum
     // converts to a float in one step.
     uint64_t digits = 0;
     const char* first = p;
-    for (uint32_t d; p < limit && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+    for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
         digits = digits * 10 + d;
     int32_t count = static_cast<int32_t>(p - first);
     int32_t after = 0;
-    if (p < limit && *p == '.')
+    if (limit.Within(p) && *p == '.')
     {
         const char* point = ++p;
-        for (uint32_t d; p < limit && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+        for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10;
+             ++p)
             digits = digits * 10 + d;
         after = static_cast<int32_t>(p - point);
         count += after;
     }
-    if (count == 0 || count > 18 || (p < limit && RunsOn(static_cast<unsigned char>(*p))) ||
+    if (count == 0 || count > 18 || (limit.Within(p) && RunsOn(static_cast<unsigned char>(*p))) ||
         digits > (uint64_t{1} << 24) || after > 10)
         return false;
     float value = static_cast<float>(static_cast<int64_t>(digits));
@@ -171,16 +189,17 @@ bool RunsOn(unsigned char c)
     return true;
 }
 
-// A plain decimal integer at text, before limit, read as ReadLineInt reads it: an optional '-'
-// and at most 18 digits. False (nothing read) for anything else.
-[[gnu::always_inline]] inline bool ReadPlainInt(const char*& text, const char* limit, int32_t& out)
+// A plain decimal integer at text, within the value, read as ReadLineInt reads it: an optional
+// '-' and at most 18 digits. False (nothing read) for anything else.
+template <typename Limit>
+[[gnu::always_inline]] inline bool ReadPlainInt(const char*& text, const Limit& limit, int32_t& out)
 {
     const char* p = text;
-    const bool negative = p < limit && *p == '-';
+    const bool negative = limit.Within(p) && *p == '-';
     p += negative ? 1 : 0;
     const char* first = p;
     long value = 0;
-    for (; p < limit; ++p)
+    for (; limit.DigitWithin(p); ++p)
     {
         const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
         if (d >= 10)
@@ -196,23 +215,38 @@ bool RunsOn(unsigned char c)
     return true;
 }
 
-// Reads a value's numbers in place, as ReadNumbers reads a copy of the value ended at limit: a
-// number missing at the end is 0. False, with some places perhaps written, when a number is
-// not plain.
-template <typename T, typename ReadPlain>
-bool ReadPlainNumbers(const char* cursor, const char* limit, std::initializer_list<T*> places, ReadPlain read)
+// Reads a value's numbers in place, as ReadNumbers reads a copy of the value ended where limit
+// ends it: a number missing at the end is 0. False, with some places perhaps written, when a
+// number is not plain. The cursor is left after the last separator read.
+template <typename T, typename Limit, typename ReadPlain>
+[[gnu::always_inline]] inline bool ReadPlainNumbers(const char*& cursor, const Limit& limit,
+                                                    std::initializer_list<T*> places, ReadPlain read)
 {
-    cursor += cursor < limit ? 1 : 0;
+    cursor += limit.Within(cursor) ? 1 : 0;
     for (T* out : places)
     {
         if (out == nullptr)
             continue;
-        if (cursor >= limit)
+        if (!limit.Within(cursor))
             *out = T{};
         else if (!read(cursor, limit, *out))
             return false;
-        cursor += cursor < limit ? 1 : 0;
+        cursor += limit.Within(cursor) ? 1 : 0;
     }
+    return true;
+}
+
+// The same over a value ended by a stop byte, with end left at that byte.
+template <typename T, typename ReadPlain>
+[[gnu::always_inline]] inline bool ReadPlainNumbersTo(const char* value, const uint8_t* stops, const char*& end,
+                                                      std::initializer_list<T*> places, ReadPlain read)
+{
+    const PlainBeforeStop limit{stops};
+    if (!ReadPlainNumbers(value, limit, places, read))
+        return false;
+    while (limit.Within(value))
+        ++value;
+    end = value;
     return true;
 }
 
@@ -342,6 +376,7 @@ zelkTextParser::zelkTextParser()
 void zelkTextParser::SetData(const char* bytes, int32_t count)
 {
     mData = bytes;
+    mZeroEnded = false;
     mSize = bytes != nullptr && count > 0 ? count : 0;
     mPosition = 0;
     mState = ZELK_LINE_KEYWORD;
@@ -361,6 +396,7 @@ void zelkTextParser::FillCaseTable()
 void zelkTextParser::SetBuffer(const zelkFileBuffer& buffer)
 {
     SetData(reinterpret_cast<const char*>(buffer.data), buffer.size);
+    mZeroEnded = buffer.data != nullptr;
 }
 
 inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int32_t& used)
@@ -456,12 +492,23 @@ inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int3
 
 bool zelkTextParser::ReadPlainFloats(const char* value, const char* end, float* a, float* b, float* c)
 {
-    return ReadPlainNumbers(value, end, {a, b, c}, ReadPlainFloat);
+    return ReadPlainNumbers(value, PlainBeforeEnd{end}, {a, b, c}, ReadPlainFloat<PlainBeforeEnd>);
 }
 
 bool zelkTextParser::ReadPlainInts(const char* value, const char* end, int32_t* a)
 {
-    return ReadPlainNumbers(value, end, {a}, ReadPlainInt);
+    return ReadPlainNumbers(value, PlainBeforeEnd{end}, {a}, ReadPlainInt<PlainBeforeEnd>);
+}
+
+bool zelkTextParser::ReadPlainFloatsTo(const char* value, const uint8_t* stops, const char*& end, float* a, float* b,
+                                       float* c)
+{
+    return ReadPlainNumbersTo(value, stops, end, {a, b, c}, ReadPlainFloat<PlainBeforeStop>);
+}
+
+bool zelkTextParser::ReadPlainIntsTo(const char* value, const uint8_t* stops, const char*& end, int32_t* a)
+{
+    return ReadPlainNumbersTo(value, stops, end, {a}, ReadPlainInt<PlainBeforeStop>);
 }
 
 int32_t zelkTextParser::ReadLine()
@@ -832,7 +879,8 @@ int32_t zelkTextParser::GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b
     if (k < 0)
         return 0;
     const int32_t given = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr);
-    if (ReadPlainNumbers(mLine + mKeys[k].equals + 1, mLine + mKeys[k].end, {a, b, c, d}, ReadPlainInt))
+    const char* value = mLine + mKeys[k].equals + 1;
+    if (ReadPlainNumbers(value, PlainBeforeEnd{mLine + mKeys[k].end}, {a, b, c, d}, ReadPlainInt<PlainBeforeEnd>))
         return 1 + given;
     TakeValue(mKeys[k], true);
     const char* limit = mToken + mTokenLength;
@@ -846,7 +894,8 @@ int32_t zelkTextParser::GetFloatsFound(zelkKeyword keyword, float* a, float* b, 
     if (k < 0)
         return 0;
     const int32_t given = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr);
-    if (ReadPlainNumbers(mLine + mKeys[k].equals + 1, mLine + mKeys[k].end, {a, b, c, d}, ReadPlainFloat))
+    const char* value = mLine + mKeys[k].equals + 1;
+    if (ReadPlainNumbers(value, PlainBeforeEnd{mLine + mKeys[k].end}, {a, b, c, d}, ReadPlainFloat<PlainBeforeEnd>))
         return 1 + given;
     TakeValue(mKeys[k], true);
     const char* limit = mToken + mTokenLength;

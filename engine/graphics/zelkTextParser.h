@@ -189,10 +189,12 @@ public:
 
     // The unread bytes a reader may take its commonest lines from itself, without ReadLine: the
     // count is the line buffer's reach, so a line whose feed lies beyond it is left to ReadLine.
+    // The bytes from there on are readable up to the data's zero end (a file buffer's); without
+    // one (SetData) the count is 0.
     int32_t PeekBytes(const char*& bytes) const
     {
         bytes = mData + mPosition;
-        const int32_t left = mSize - mPosition;
+        const int32_t left = mZeroEnded ? mSize - mPosition : 0;
         return left < kLineSize - 2 ? left : kLineSize - 2;
     }
     // Passes over whole lines (feeds included) a reader took from PeekBytes; the current line
@@ -212,6 +214,13 @@ public:
     static bool ReadPlainFloats(const char* value, const char* end, float* a, float* b = nullptr,
                                 float* c = nullptr);
     static bool ReadPlainInts(const char* value, const char* end, int32_t* a);
+    // The same over a value that ends at its first byte whose entry in stops (256 bytes) is not
+    // zero, where end is left: the value's bytes are read once, without a search for its end
+    // first. Every byte from value on must be readable up to such a byte, and no digit, '-' or
+    // '.' may be a stop.
+    static bool ReadPlainFloatsTo(const char* value, const uint8_t* stops, const char*& end, float* a,
+                                  float* b = nullptr, float* c = nullptr);
+    static bool ReadPlainIntsTo(const char* value, const uint8_t* stops, const char*& end, int32_t* a);
 
     // The byte's upper case as the parser takes keys and names, under the locale of SetData.
     char UpperCase(char c) const { return static_cast<char>(mUpper[static_cast<unsigned char>(c)]); }
@@ -316,4 +325,6 @@ private:
     // The token's length as the last query took it (before any split wrote into it).
     int32_t mTokenLength = 0;
     const char* mData = nullptr;
+    // Whether a zero byte follows the data (SetBuffer).
+    bool mZeroEnded = false;
 };

@@ -156,6 +156,15 @@ TEST_F(zelkSceneFileTest, ALastLineWithoutLineFeedIsLost)
     float r = 1;
     mScene->GetAmbientColor(&r, nullptr, nullptr);
     EXPECT_FLOAT_EQ(r, 0.0f);
+    // So are an instance's last line and a last line naming an instance.
+    ASSERT_EQ(Load("INSTANCE=LAST\n{\nSPECIAL1=(4)\nPOS=(1,2,3)", 0, "last.scn"), 0);
+    ASSERT_NE(Find("LAST"), nullptr);
+    EXPECT_EQ(Find("LAST")->GetLocal().mPosition[0], 0.0f);
+    uint32_t tag = 0;
+    Find("LAST")->GetTag(&tag, ZELK_INSTANCE_HAS_TAG_A);
+    EXPECT_EQ(tag, 4u);
+    ASSERT_EQ(Load("INSTANCE=UNREAD", 0, "name.scn"), 0);
+    EXPECT_EQ(Find("UNREAD"), nullptr);
 }
 
 TEST_F(zelkSceneFileTest, Views)
@@ -297,6 +306,12 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
         "\tPOS=(7,8,9)\r\n  \t MOVEABLE=TRUE\r\n\r\n   \nSPECIAL1=(5)\n",
         "POS=(1,2,3)SPECIAL1=(4)\nMOVEABLE=TRUE=\nRENDER=\"FALSE\"\n",
         "INSTANCE=KID\n{\nPOS=(1,2,3) MOVEABLE=TRUE\n}\nPOS=(4,5,6)\n",
+        // Values ended by other bytes than a blank or the line's end, and keys like the loader's.
+        "POS=(1,2,3),\nORIENT=(1,2,3,4,5) SPECIAL1=(-7x)\nSPECIAL2=(3,4)\n",
+        "POS=(1,2/3)\nORIENT=(1,2)\rMOVEABLE=TRUE\nSTAMP=FALSE\tRENDER=TRUE\n",
+        "STAMPS=TRUE\nSTAMP=TRUEX\nSPECIAL3=(1)\nSPECIAL=(2)\nPOSE=(1,2,3)\nRENDER=FALS\n",
+        "SPECIAL1=\nBILLBOARD=TRUE\nPOS=(-1.5,-0.25)\nORIENT=(,,2)\n",
+        "  {  \n{\r\nPOS=(1,2,3)=\nMOVEABLE=FALSE,\n",
     };
     std::string text;
     for (size_t i = 0; i < std::size(bodies); ++i)

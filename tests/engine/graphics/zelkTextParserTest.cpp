@@ -226,6 +226,47 @@ TEST(zelkTextParser, NumbersReadAsStrtofReadsThem)
     }
 }
 
+// A value read in place up to its first stop byte gives what the reader bounded by the value's
+// end gives: the same answer, the same numbers bit for bit, and the end at the stop.
+TEST(zelkTextParser, NumbersReadToAStopByteReadAsToAnEnd)
+{
+    uint8_t stops[256] = {};
+    for (const char c : {' ', '\n', '\r', '=', '"', '/', '\0'})
+        stops[static_cast<unsigned char>(c)] = 1;
+    const char* values[] = {"(1.5,-2,3.25)", "(0,1.5708,0)", "(-0,-.5,1.)", "(1e3,2E-2,-3e+1)", "(+2,0x10,inf)",
+                            "(16777216,16777217,0.30000001)", "(123456.7891,0.0000000001,0.00000000001)",
+                            "(000000000000000000001.5,1234567890123456789,1.5.2)", "(7,8)", "(7,8,9,10)", "()",
+                            "", "(", "(,,2)", "(1,2,3),", "(-,-1,--1)", "(1x,2)", "1,2,3", "(99999999999999999999)",
+                            "(-0012,-2147483648,4294967295)", "(12\t3)", "(3\xc3\xa9,4)"};
+    for (const char* value : values)
+    {
+        for (const char* after : {"", " NEXT=1", "/", "=", "\r"})
+        {
+            const std::string text = std::string(value) + after + "\n";
+            const char* end = text.data() + std::strlen(value);
+            SCOPED_TRACE(text);
+            float bounded[3] = {-1, -1, -1}, stopped[3] = {-1, -1, -1};
+            const char* stop = nullptr;
+            const bool plain = zelkTextParser::ReadPlainFloats(text.data(), end, &bounded[0], &bounded[1], &bounded[2]);
+            EXPECT_EQ(zelkTextParser::ReadPlainFloatsTo(text.data(), stops, stop, &stopped[0], &stopped[1], &stopped[2]),
+                      plain);
+            if (plain)
+            {
+                EXPECT_EQ(std::memcmp(bounded, stopped, sizeof(bounded)), 0);
+                EXPECT_EQ(stop, end);
+            }
+            int32_t boundedInt = -1, stoppedInt = -1;
+            const bool plainInt = zelkTextParser::ReadPlainInts(text.data(), end, &boundedInt);
+            EXPECT_EQ(zelkTextParser::ReadPlainIntsTo(text.data(), stops, stop, &stoppedInt), plainInt);
+            if (plainInt)
+            {
+                EXPECT_EQ(boundedInt, stoppedInt);
+                EXPECT_EQ(stop, end);
+            }
+        }
+    }
+}
+
 // Each line's keys are found afresh: a key sharing the keyword's start is not the keyword,
 // and a query that split a value leaves the line whole for the next one.
 TEST(zelkTextParser, KeysBelongToTheirOwnLine)
