@@ -223,6 +223,7 @@ template <typename T, typename Limit, typename ReadPlain>
                                                     std::initializer_list<T*> places, ReadPlain read)
 {
     cursor += limit.Within(cursor) ? 1 : 0;
+#pragma GCC unroll 4
     for (T* out : places)
     {
         if (out == nullptr)
