@@ -785,20 +785,28 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
     while (true)
     {
         // Most of a scene is instance lines of placement, switches and tags: the loader takes
-        // those from the file's bytes itself, and leaves any other line to the parser.
+        // a run of those from the file's bytes itself, passes the parser over them at once, and
+        // leaves any other line to the parser.
         const char* bytes = nullptr;
         const int32_t count = parser.PeekBytes(bytes);
-        SceneInstanceSettings settings;
-        int32_t used = 0;
-        const SceneQuickLine quick = ReadSceneQuickLine(bytes, count, settings, used);
-        if (quick != kSceneQuickNotTaken)
+        int32_t taken = 0;
+        SceneQuickLine quick = kSceneQuickNotTaken;
+        while (true)
         {
-            parser.PassLines(used, quick == kSceneQuickBlockEnd);
+            SceneInstanceSettings settings;
+            int32_t used = 0;
+            quick = ReadSceneQuickLine(bytes + taken, count - taken, settings, used);
+            if (quick == kSceneQuickNotTaken)
+                break;
+            taken += used;
             if (quick == kSceneQuickBlockEnd)
                 break;
             ApplySceneInstanceSettings(*instance, settings);
-            continue;
         }
+        if (taken > 0)
+            parser.PassLines(taken, quick == kSceneQuickBlockEnd);
+        if (quick == kSceneQuickBlockEnd)
+            break;
         if (!NextSceneBlockLine(parser))
             break;
         if (!parser.MayHoldAny(keys, kSceneInstanceBlockKeys))

@@ -127,12 +127,19 @@ int32_t ReadLineInt(const char* text, const char* limit, char** end)
 // Powers of ten a float holds exactly.
 constexpr float kExactTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
-// Whether c, the byte after a number, would have ReadLineFloat hand the number to strtof.
+// Whether c, the byte after a number, would have ReadLineFloat hand the number to strtof: a
+// table for the ASCII bytes, the locale for the rest.
+constexpr auto kRunsOnAscii = []
+{
+    std::array<bool, 0x80> runs{};
+    for (size_t c = 0; c < runs.size(); ++c)
+        runs[c] = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '.';
+    return runs;
+}();
+
 bool RunsOn(unsigned char c)
 {
-    if (c < 0x80)
-        return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '.';
-    return std::isalnum(c) != 0;
+    return c < 0x80 ? kRunsOnAscii[c] : std::isalnum(c) != 0;
 }
 
 // Where a value read in place ends: before an end pointer, or at its first byte that a table

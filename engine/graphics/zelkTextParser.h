@@ -198,7 +198,7 @@ public:
         return left < kLineSize - 2 ? left : kLineSize - 2;
     }
     // Passes over whole lines (feeds included) a reader took from PeekBytes; the current line
-    // becomes a lone '}' when it was one, else an empty line, each without keys.
+    // becomes a lone '}' when the last of them was one, else an empty line, each without keys.
     void PassLines(int32_t count, bool blockEnd)
     {
         mPosition += count;
