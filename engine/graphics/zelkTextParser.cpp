@@ -143,19 +143,24 @@ bool RunsOn(unsigned char c)
 }
 
 // Where a value read in place ends: before an end pointer, or at its first byte that a table
-// of stop bytes marks (none of them a digit, '-' or '.'). Digits never end a value, so a stop
-// table needs no test within a run of them.
+// of stop bytes marks (ASCII bytes other than letters, digits, '-' and '.'). A stop is none of
+// the bytes a number is made of or runs on into, so a stop table needs no test where the byte
+// itself is tested: within a run of digits, for a sign or a point, or for a byte that runs on.
 struct PlainBeforeEnd
 {
     const char* end;
     bool Within(const char* p) const { return p < end; }
     bool DigitWithin(const char* p) const { return p < end; }
+    bool At(const char* p, char c) const { return p < end && *p == c; }
+    bool RunsOnWithin(const char* p) const { return p < end && RunsOn(static_cast<unsigned char>(*p)); }
 };
 struct PlainBeforeStop
 {
     const uint8_t* stops;
     bool Within(const char* p) const { return stops[static_cast<unsigned char>(*p)] == 0; }
     static bool DigitWithin(const char*) { return true; }
+    static bool At(const char* p, char c) { return *p == c; }
+    static bool RunsOnWithin(const char* p) { return RunsOn(static_cast<unsigned char>(*p)); }
 };
 
 // A plain decimal at text, within the value, read as ReadLineFloat reads it: an optional '-',
@@ -166,7 +171,7 @@ template <typename Limit>
 [[gnu::always_inline]] inline bool ReadPlainFloat(const char*& text, const Limit& limit, float& out)
 {
     const char* p = text;
-    const bool negative = limit.Within(p) && *p == '-';
+    const bool negative = limit.At(p, '-');
     p += negative ? 1 : 0;
     // More than 18 digits may overflow the sum's bits, but are refused below; a signed sum
     // converts to a float in one step.
@@ -176,7 +181,7 @@ template <typename Limit>
         digits = digits * 10 + d;
     int32_t count = static_cast<int32_t>(p - first);
     int32_t after = 0;
-    if (limit.Within(p) && *p == '.')
+    if (limit.At(p, '.'))
     {
         const char* point = ++p;
         for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10;
@@ -185,7 +190,7 @@ template <typename Limit>
         after = static_cast<int32_t>(p - point);
         count += after;
     }
-    if (count == 0 || count > 18 || (limit.Within(p) && RunsOn(static_cast<unsigned char>(*p))) ||
+    if (count == 0 || count > 18 || limit.RunsOnWithin(p) ||
         digits > (uint64_t{1} << 24) || after > 10)
         return false;
     float value = static_cast<float>(static_cast<int64_t>(digits));
@@ -202,7 +207,7 @@ template <typename Limit>
 [[gnu::always_inline]] inline bool ReadPlainInt(const char*& text, const Limit& limit, int32_t& out)
 {
     const char* p = text;
-    const bool negative = limit.Within(p) && *p == '-';
+    const bool negative = limit.At(p, '-');
     p += negative ? 1 : 0;
     const char* first = p;
     long value = 0;

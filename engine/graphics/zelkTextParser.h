@@ -216,8 +216,8 @@ public:
     static bool ReadPlainInts(const char* value, const char* end, int32_t* a);
     // The same over a value that ends at its first byte whose entry in stops (256 bytes) is not
     // zero, where end is left: the value's bytes are read once, without a search for its end
-    // first. Every byte from value on must be readable up to such a byte, and no digit, '-' or
-    // '.' may be a stop.
+    // first. Every byte from value on must be readable up to such a byte, and the stops must be
+    // ASCII bytes other than letters, digits, '-' and '.'.
     static bool ReadPlainFloatsTo(const char* value, const uint8_t* stops, const char*& end, float* a,
                                   float* b = nullptr, float* c = nullptr);
     static bool ReadPlainIntsTo(const char* value, const uint8_t* stops, const char*& end, int32_t* a);
