@@ -118,6 +118,49 @@ bool UnderTriangle(const Vector3& point, const Vector3& a, const Vector3& b, con
     return RayTriangleIntersect(point - Vector3{0.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, a, b, c, t, u, v, false);
 }
 
+// A particle's place on the screen, where it has one.
+struct ScreenPoint
+{
+    Vector3 at;
+    bool placed = false;
+};
+
+std::vector<ScreenPoint> ParticlePlaces(const zelkParticleSystem& system, size_t count)
+{
+    std::vector<ScreenPoint> places(count);
+    for (size_t i = 0; i < count; ++i)
+        places[i].placed = system.GetParticlePosition(static_cast<int32_t>(i), &places[i].at.x, &places[i].at.y,
+                                                      &places[i].at.z);
+    return places;
+}
+
+// The test straight up looks at the plan (x and z) alone: a point outside the triangle's plan
+// box, with room for rounding, is not under it.
+struct PlanBox
+{
+    float low[2];
+    float high[2];
+
+    PlanBox(const Vector3& a, const Vector3& b, const Vector3& c)
+    {
+        low[0] = std::min({a.x, b.x, c.x});
+        high[0] = std::max({a.x, b.x, c.x});
+        low[1] = std::min({a.z, b.z, c.z});
+        high[1] = std::max({a.z, b.z, c.z});
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const float room = 1e-3f * (1.0f + high[i] - low[i]);
+            low[i] -= room;
+            high[i] += room;
+        }
+    }
+
+    bool Holds(const Vector3& p) const
+    {
+        return p.x >= low[0] && p.x <= high[0] && p.z >= low[1] && p.z <= high[1];
+    }
+};
+
 } // namespace
 
 Windscreen::Windscreen(Vehicle* vehicle) : mVehicle(vehicle)
@@ -301,6 +344,9 @@ void Windscreen::BuildWipeLists()
     info.mNumLoops = -1;
     MotionInstance* sweep = mWiperActor->PlayMotion(mWiperMotion, info);
     const Vector3 screen = mScreen->GetPosition();
+    // The particles stay where they are while the blades sweep: their places are taken once.
+    const std::vector<ScreenPoint> drops = ParticlePlaces(*mDrops, mDropBirth.size());
+    const std::vector<ScreenPoint> spots = ParticlePlaces(*mDirt, mDirtOpacity.size());
     for (int32_t w = 0; w < mNumWipers; ++w)
     {
         zelkInstance* wiper = mWiper[w];
@@ -331,16 +377,16 @@ void Windscreen::BuildWipeLists()
             WipeList& list = mWipes[w][k];
             list.drops.clear();
             list.spots.clear();
-            float x = 0.0f;
-            float y = 0.0f;
-            float z = 0.0f;
-            for (int32_t i = 0; i < static_cast<int32_t>(mDropBirth.size()); ++i)
-                if (mDrops->GetParticlePosition(i, &x, &y, &z) && UnderTriangle({x, y, z}, pivot[k], tips[k], tips[k + 1]) &&
-                    !AddWipeEntry(list.drops, i))
+            const PlanBox box(pivot[k], tips[k], tips[k + 1]);
+            for (size_t i = 0; i < drops.size(); ++i)
+                if (drops[i].placed && box.Holds(drops[i].at) &&
+                    UnderTriangle(drops[i].at, pivot[k], tips[k], tips[k + 1]) &&
+                    !AddWipeEntry(list.drops, static_cast<int32_t>(i)))
                     break;
-            for (int32_t i = 0; i < static_cast<int32_t>(mDirtOpacity.size()); ++i)
-                if (mDirt->GetParticlePosition(i, &x, &y, &z) && UnderTriangle({x, y, z}, pivot[k], tips[k], tips[k + 1]) &&
-                    !AddWipeEntry(list.spots, i))
+            for (size_t i = 0; i < spots.size(); ++i)
+                if (spots[i].placed && box.Holds(spots[i].at) &&
+                    UnderTriangle(spots[i].at, pivot[k], tips[k], tips[k + 1]) &&
+                    !AddWipeEntry(list.spots, static_cast<int32_t>(i)))
                     break;
         }
     }

@@ -233,19 +233,45 @@ void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& r
     Vector3 best{(low[0] + high[0]) / 2.0f, (low[1] + high[1]) / 2.0f, (low[2] + high[2]) / 2.0f};
     const Vector3 size{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
     radius = size.Length() / 2.0f;
-    // The 125 candidate centres each pass over every vertex: the positions are taken out of
-    // the mesh once.
-    std::vector<Vector3> points(static_cast<size_t>(mesh->GetVertexCount()));
+    // The 125 candidate centres each need their farthest vertex. The vertices are taken out of
+    // the mesh once, farthest from the box's centre first: no vertex nearer that centre than r
+    // lies beyond r + d of a candidate d away from it, so a candidate's scan stops once that
+    // bound (with room for the rounding of the squared distances) falls short of the farthest
+    // found. The skipped vertices could not have been the farthest: the radii are unchanged.
+    struct Point
+    {
+        Vector3 at;
+        double fromMiddle;
+    };
+    const Vector3 middle = best;
+    const auto distance = [](const Vector3& a, const Vector3& b)
+    {
+        const double dx = static_cast<double>(a.x) - b.x;
+        const double dy = static_cast<double>(a.y) - b.y;
+        const double dz = static_cast<double>(a.z) - b.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    std::vector<Point> points(static_cast<size_t>(mesh->GetVertexCount()));
     for (size_t v = 0; v < points.size(); ++v)
     {
         const zelkVertexPosition p = mesh->GetVertex(static_cast<int32_t>(v));
-        points[v] = Vector3{p.x, p.y, p.z};
+        points[v].at = Vector3{p.x, p.y, p.z};
+        points[v].fromMiddle = distance(points[v].at, middle);
     }
-    auto reach = [&points](const Vector3& from)
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.fromMiddle > b.fromMiddle; });
+    auto reach = [&points, &middle, &distance](const Vector3& from)
     {
+        constexpr double kRoundingRoom = 1.0 + 1e-5;
+        const double offset = distance(from, middle);
         float farSq = 0.0f;
-        for (const Vector3& p : points)
-            farSq = std::max(farSq, (p - from).LengthSquared());
+        for (const Point& p : points)
+        {
+            const double bound = p.fromMiddle + offset;
+            if (bound * bound * kRoundingRoom < farSq)
+                break;
+            farSq = std::max(farSq, (p.at - from).LengthSquared());
+        }
         return std::sqrt(farSq);
     };
     for (int32_t a = -2; a <= 2; ++a)

@@ -92,9 +92,8 @@ double Mass(const VehicleSetup& setup)
     return setup.mVehicleMod[VM_FUEL].SimpleValue() * kFuelDensity + gVehicleDefs.mass;
 }
 
-} // namespace
-
-double VehicleSetup::DrivenRadius(int32_t driveType, double frontRadius, double rearRadius)
+// The driven wheels' radius from the front and rear tyre radius by the drive layout.
+double DrivenWheelRadius(int32_t driveType, double frontRadius, double rearRadius)
 {
     switch (driveType)
     {
@@ -108,6 +107,13 @@ double VehicleSetup::DrivenRadius(int32_t driveType, double frontRadius, double 
         DIALOG_ASSERT(!"Options vehicle load structure is invalid");
         return 0.0;
     }
+}
+
+} // namespace
+
+double VehicleSetup::DrivenRadius(int32_t driveType, double frontRadius, double rearRadius)
+{
+    return DrivenWheelRadius(driveType, frontRadius, rearRadius);
 }
 
 void VehicleSetup::GetAeroCoefficients(double& drag, double& lift) const
@@ -135,82 +141,113 @@ void VehicleSetup::GetAeroCoefficients(double& drag, double& lift) const
     lift = static_cast<double>(leftLift) + rightLift + frontLift + rearLift + bodyLift + diffuser;
 }
 
-double VehicleSetup::EstimateForwardAccel(double v) const
+namespace
 {
-    const TireCompoundWheel* front = nullptr;
-    const TireCompoundWheel* rear = nullptr;
-    if (!FindTires(*this, front, rear))
-        return 0.0;
-    const double rearShare = mVehicleMod[VM_CG_REAR].SimpleValue();
-    const double frontShare = 1.0 - rearShare;
-    const double m = Mass(*this);
-    if (m <= 0.0)
-        return 0.0;
 
+// The parts of the forward estimate that do not change with speed, taken once for a run of
+// estimates on one setup: the acceleration run and the top-speed search ask for hundreds.
+struct ForwardTerms
+{
+    bool usable = false;
+    double m = 0.0;
     int32_t driven = 2;
     double grip = 0.0;
     double loadShare = 0.0;
     double aeroShare = 0.0;
     TireLoadSensCurve curve;
+    double r = 0.0;
+    double drag = 0.0;
+    double lift = 0.0;
+    double revLimit = 0.0;
+    double idle = 0.0;
+    int32_t gears = 0;
+    double ratio[VM_GEAR_7 - VM_GEAR_1 + 1] = {};
+};
+
+ForwardTerms PrepareForwardTerms(const VehicleSetup& setup)
+{
+    ForwardTerms terms;
+    const TireCompoundWheel* front = nullptr;
+    const TireCompoundWheel* rear = nullptr;
+    if (!FindTires(setup, front, rear))
+        return terms;
+    const double rearShare = setup.mVehicleMod[VM_CG_REAR].SimpleValue();
+    const double frontShare = 1.0 - rearShare;
+    terms.m = Mass(setup);
+    if (terms.m <= 0.0)
+        return terms;
+
     switch (gVehicleDefs.driveType)
     {
     case DRIVE_REAR:
-        grip = rear->dryLatLong[1];
-        loadShare = 1.18 * rearShare;
-        aeroShare = rearShare;
-        curve = LoadCurve(*rear);
+        terms.grip = rear->dryLatLong[1];
+        terms.loadShare = 1.18 * rearShare;
+        terms.aeroShare = rearShare;
+        terms.curve = LoadCurve(*rear);
         break;
     case DRIVE_FOUR:
     {
-        driven = 4;
+        terms.driven = 4;
         const double total = 0.82 * frontShare + 1.18 * rearShare;
         DIALOG_ASSERT(total > 0.0);
         if (!(total > 0.0))
-            return 0.0;
-        grip =
+            return terms;
+        terms.grip =
             0.5 * (1.18 * rearShare * rear->dryLatLong[1] + 0.82 * frontShare * front->dryLatLong[1]) / total;
-        loadShare = 1.0;
-        aeroShare = 1.0;
-        curve = LoadCurve((front->loadSens[0] + rear->loadSens[0]) / 2.0,
-                          (front->loadSens[1] + rear->loadSens[1]) / 2.0,
-                          (front->loadSens[2] + rear->loadSens[2]) / 2.0);
+        terms.loadShare = 1.0;
+        terms.aeroShare = 1.0;
+        terms.curve = LoadCurve((front->loadSens[0] + rear->loadSens[0]) / 2.0,
+                                (front->loadSens[1] + rear->loadSens[1]) / 2.0,
+                                (front->loadSens[2] + rear->loadSens[2]) / 2.0);
         break;
     }
     case DRIVE_FRONT:
-        grip = front->dryLatLong[1];
-        loadShare = 0.82 * frontShare;
-        aeroShare = frontShare;
-        curve = LoadCurve(*front);
+        terms.grip = front->dryLatLong[1];
+        terms.loadShare = 0.82 * frontShare;
+        terms.aeroShare = frontShare;
+        terms.curve = LoadCurve(*front);
         break;
     default:
         break;
     }
-    const double r = DrivenRadius(gVehicleDefs.driveType, front->radius, rear->radius);
-    if (r <= 0.0)
-        return 0.0;
+    terms.r = DrivenWheelRadius(gVehicleDefs.driveType, front->radius, rear->radius);
+    if (terms.r <= 0.0)
+        return terms;
 
-    double drag = 0.0;
-    double lift = 0.0;
-    GetAeroCoefficients(drag, lift);
-    const double wheelLoad = (m * loadShare * kGravity - lift * v * v * aeroShare) / driven;
-    const double traction = curve.Evaluate(wheelLoad) * wheelLoad * driven * grip;
-
-    const double revLimit = mVehicleMod[VM_REV_LIMIT].SimpleValue();
-    const double idle = gVehicleDefs.idleRPMLogic[1];
-    double best = 0.0;
-    for (int32_t gear = VM_GEAR_1; gear <= VM_GEAR_7 && mVehicleMod[gear].avail; ++gear)
+    setup.GetAeroCoefficients(terms.drag, terms.lift);
+    terms.revLimit = setup.mVehicleMod[VM_REV_LIMIT].SimpleValue();
+    terms.idle = gVehicleDefs.idleRPMLogic[1];
+    for (int32_t gear = VM_GEAR_1; gear <= VM_GEAR_7 && setup.mVehicleMod[gear].avail; ++gear)
     {
-        const double ratio = GetGearRatio(gear);
+        const double ratio = setup.GetGearRatio(gear);
+        // A gear without a ratio leaves the car without an estimate.
         if (ratio <= 0.0)
-            return 0.0;
-        const double engineSpeed = ratio * v / r;
-        if (engineSpeed > revLimit)
+            return terms;
+        terms.ratio[terms.gears++] = ratio;
+    }
+    terms.usable = true;
+    return terms;
+}
+
+double ForwardAccel(const ForwardTerms& terms, double v)
+{
+    if (!terms.usable)
+        return 0.0;
+    const double wheelLoad = (terms.m * terms.loadShare * kGravity - terms.lift * v * v * terms.aeroShare) / terms.driven;
+    const double traction = terms.curve.Evaluate(wheelLoad) * wheelLoad * terms.driven * terms.grip;
+
+    double best = 0.0;
+    for (int32_t g = 0; g < terms.gears; ++g)
+    {
+        const double ratio = terms.ratio[g];
+        const double engineSpeed = ratio * v / terms.r;
+        if (engineSpeed > terms.revLimit)
             continue;
         double torque = FullThrottleTorque(engineSpeed);
-        if (gear == VM_GEAR_1)
+        if (g == 0)
         {
             // A launch slips the clutch: the best torque up to a tenth above idle counts.
-            const double launch = idle + (revLimit - idle) * 0.1;
+            const double launch = terms.idle + (terms.revLimit - terms.idle) * 0.1;
             const double step = (launch - engineSpeed) * 0.1;
             if (step > 0.0)
             {
@@ -218,9 +255,16 @@ double VehicleSetup::EstimateForwardAccel(double v) const
                     torque = std::max(torque, FullThrottleTorque(engineSpeed + i * step));
             }
         }
-        best = std::max(best, std::min(torque * ratio / r, traction));
+        best = std::max(best, std::min(torque * ratio / terms.r, traction));
     }
-    return (best - drag * v * v) / m;
+    return (best - terms.drag * v * v) / terms.m;
+}
+
+} // namespace
+
+double VehicleSetup::EstimateForwardAccel(double v) const
+{
+    return ForwardAccel(PrepareForwardTerms(*this), v);
 }
 
 double VehicleSetup::EstimateCorneringAccel(double v) const
@@ -296,13 +340,14 @@ void VehicleSetup::UpdateStatisticsText()
 
     CopyOut(word, sizeof(word), gDictionary.Translate("ACCELERATION"));
     FormatOut(label[0], kStatTextSize, "%s%s 0-%d %s / ", word, colon, shown, unit);
+    const ForwardTerms forward = PrepareForwardTerms(*this);
     double v = 0.0;
     for (double t = 0.0; t < kMaxRunTime; t += kRunStep)
     {
-        const double a1 = EstimateForwardAccel(v);
+        const double a1 = ForwardAccel(forward, v);
         if (a1 <= 0.0)
             break;
-        const double a2 = EstimateForwardAccel(v + a1 * 0.02);
+        const double a2 = ForwardAccel(forward, v + a1 * 0.02);
         if (a2 <= 0.0)
             break;
         const double increase = a2 * kRunStep;
@@ -321,7 +366,7 @@ void VehicleSetup::UpdateStatisticsText()
     CopyOut(word, sizeof(word), gDictionary.Translate("TOP SPEED"));
     FormatOut(label[1], kStatTextSize, "%s%s", word, colon);
     v = 0.0;
-    while (v < kMaxTopSpeed && EstimateForwardAccel(v) > 0.0)
+    while (v < kMaxTopSpeed && ForwardAccel(forward, v) > 0.0)
         v += kTopSpeedStep;
     FormatOut(value[1], kStatTextSize, "%d %s", static_cast<int32_t>(std::lround(v * factor)), unit);
 

@@ -9,10 +9,14 @@
 #include "app/track/SearchGrid.h"
 #include "app/vehicle/CollisionContact.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMesh.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -252,6 +256,86 @@ TEST(CollisionMan, MovedObjectsReportTheirLocationOnceAndShardsNever)
     events = Posted();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].GetType(), ETYPE_CONELOC);
+}
+
+// The search over 125 candidate centres, each against every vertex: the sphere a static
+// object must get, however the search skips vertices that cannot be the farthest.
+void PlainStaticSphere(const std::vector<Vector3>& points, Vector3& best, float& radius)
+{
+    Vector3 low = points[0];
+    Vector3 high = points[0];
+    for (const Vector3& p : points)
+    {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    best = {(low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, (low.z + high.z) / 2.0f};
+    const Vector3 size = high - low;
+    radius = size.Length() / 2.0f;
+    for (int32_t a = -2; a <= 2; ++a)
+        for (int32_t b = -2; b <= 2; ++b)
+            for (int32_t c = -2; c <= 2; ++c)
+            {
+                const Vector3 candidate = best + Vector3{0.02f * a * size.x, 0.02f * b * size.y, 0.02f * c * size.z};
+                float farSq = 0.0f;
+                for (const Vector3& p : points)
+                    farSq = std::max(farSq, (p - candidate).LengthSquared());
+                if (std::sqrt(farSq) < radius)
+                {
+                    best = candidate;
+                    radius = std::sqrt(farSq);
+                }
+            }
+}
+
+TEST(CollisionMan, StaticSpheresAreThoseOfTheSearchOverEveryVertex)
+{
+    struct Shape
+    {
+        const char* name;
+        Vector3 extent;
+        int32_t count;
+    };
+    const Shape shapes[] = {
+        {"long barrier", {40.0f, 1.2f, 0.6f}, 600},
+        {"flat sign", {3.0f, 2.0f, 0.05f}, 200},
+        {"tyre stack", {1.0f, 1.0f, 1.0f}, 300},
+        {"lone point", {0.0f, 0.0f, 0.0f}, 1},
+    };
+    uint32_t seed = 12345u;
+    const auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    for (const Shape& shape : shapes)
+    {
+        zelkInstance instance(shape.name, 0);
+        auto mesh = std::make_unique<zelkMesh>();
+        std::vector<Vector3> points;
+        for (int32_t i = 0; i < shape.count; ++i)
+        {
+            // Points scattered through a box, some of them repeats of earlier ones.
+            Vector3 p{next() * shape.extent.x, next() * shape.extent.y, next() * shape.extent.z};
+            if (i % 7 == 3)
+                p = points[static_cast<size_t>(i / 2)];
+            points.push_back(p + Vector3{5.0f, -2.0f, 30.0f});
+            mesh->AddVertex(points.back().x, points.back().y, points.back().z);
+        }
+        instance.AddMesh(std::move(mesh));
+        float centre[3] = {};
+        float radius = 0.0f;
+        ComputeStaticSphere(instance, centre, radius);
+        Vector3 expected;
+        float expectedRadius = 0.0f;
+        PlainStaticSphere(points, expected, expectedRadius);
+        EXPECT_EQ(radius, expectedRadius) << shape.name;
+        EXPECT_EQ(centre[0], expected.x) << shape.name;
+        EXPECT_EQ(centre[1], expected.y) << shape.name;
+        EXPECT_EQ(centre[2], expected.z) << shape.name;
+        for (const Vector3& p : points)
+            EXPECT_LE((p - Vector3{centre[0], centre[1], centre[2]}).Length(), radius * 1.000001f) << shape.name;
+    }
 }
 
 } // namespace
