@@ -161,6 +161,71 @@ struct PlanBox
     }
 };
 
+// A triangle of the screen mesh with its plan box, taken out of the mesh once for a run of
+// searches.
+struct ScreenTriangle
+{
+    Vector3 a;
+    Vector3 b;
+    Vector3 c;
+    PlanBox box;
+};
+
+std::vector<ScreenTriangle> ScreenTriangles(const zelkMesh& mesh)
+{
+    std::vector<ScreenTriangle> triangles;
+    triangles.reserve(static_cast<size_t>(std::max(mesh.GetTriangleCount(), 0)));
+    for (int32_t t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const zelkMeshTriangle& triangle = *mesh.GetTriangle(t);
+        const Vector3 a = TriangleVertex(mesh, triangle, 0);
+        const Vector3 b = TriangleVertex(mesh, triangle, 1);
+        const Vector3 c = TriangleVertex(mesh, triangle, 2);
+        triangles.push_back({a, b, c, PlanBox(a, b, c)});
+    }
+    return triangles;
+}
+
+// FindSurfacePoint over the screen's triangles taken out once; hasMesh says whether the screen
+// has a mesh at all (without one no random numbers are drawn).
+bool FindScreenPoint(const float (&bounds)[6], const std::vector<ScreenTriangle>& triangles, bool hasMesh,
+                     float margin, Windscreen::CrackSpot& out)
+{
+    out = Windscreen::CrackSpot{};
+    for (int32_t attempt = 0; hasMesh && attempt < Windscreen::kSurfaceTries; ++attempt)
+    {
+        const float fx = static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax);
+        const float fz = static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax);
+        const float x = bounds[0] + margin + fx * (bounds[3] - bounds[0] - 2.0f * margin);
+        const float z = bounds[2] + margin + fz * (bounds[5] - bounds[2] - 2.0f * margin);
+        const Vector3 origin{x, bounds[1] - 0.5f, z};
+        for (const ScreenTriangle& triangle : triangles)
+        {
+            const Vector3& a = triangle.a;
+            const Vector3& b = triangle.b;
+            const Vector3& c = triangle.c;
+            double along = 0.0;
+            double u = 0.0;
+            double v = 0.0;
+            // The ray goes straight up: it misses a triangle whose plan box does not hold it.
+            if (!triangle.box.Holds(origin) ||
+                !RayTriangleIntersect(origin, {0.0f, 1.0f, 0.0f}, a, b, c, along, u, v, false))
+                continue;
+            Vector3 n = Vector3::Cross(b - a, c - a);
+            const float length = std::sqrt(Vector3::Dot(n, n));
+            if (length > 0.0f)
+                n = n * (1.0f / length);
+            out.position = origin + Vector3{0.0f, static_cast<float>(along), 0.0f};
+            out.pitch = std::atan2(n.y, std::sqrt(n.z * n.z + n.x * n.x));
+            out.yaw = std::atan2(n.x, n.z) + kScreenHalfTurn;
+            return true;
+        }
+    }
+    DIALOG_ASSERT(!"No windscreen intersection found");
+    return false;
+}
+
+
 } // namespace
 
 Windscreen::Windscreen(Vehicle* vehicle) : mVehicle(vehicle)
@@ -260,19 +325,21 @@ bool Windscreen::CreateParticleSystems()
             mBounds[i + 3] = std::max(mBounds[i + 3], xyz[i]);
         }
     }
+    const std::vector<ScreenTriangle> triangles =
+        mesh != nullptr ? ScreenTriangles(*mesh) : std::vector<ScreenTriangle>{};
     CrackSpot spot;
     for (int32_t i = 0; i < static_cast<int32_t>(mDropBirth.size()); ++i)
     {
-        FindSurfacePoint(0.0f, spot);
+        FindScreenPoint(mBounds, triangles, mesh != nullptr, 0.0f, spot);
         PlaceParticle(*mDrops, i, mScreen, spot, false);
     }
     for (int32_t i = 0; i < static_cast<int32_t>(mDirtOpacity.size()); ++i)
     {
-        FindSurfacePoint(0.0f, spot);
+        FindScreenPoint(mBounds, triangles, mesh != nullptr, 0.0f, spot);
         PlaceParticle(*mDirt, i, mScreen, spot, false);
     }
     for (CrackSpot& crackSpot : mCrackSpots)
-        FindSurfacePoint(0.1f, crackSpot);
+        FindScreenPoint(mBounds, triangles, mesh != nullptr, 0.1f, crackSpot);
     for (int32_t i = 0; i < crack.maxVisible; ++i)
         PlaceParticle(*mCracks, i, mScreen, mCrackSpots[i % kCrackSpots], false);
 
@@ -287,38 +354,9 @@ bool Windscreen::CreateParticleSystems()
 
 bool Windscreen::FindSurfacePoint(float margin, CrackSpot& out) const
 {
-    out = CrackSpot{};
     const zelkMesh* mesh = mScreen != nullptr && mScreen->GetMeshCount() > 0 ? mScreen->GetMesh(0) : nullptr;
-    for (int32_t attempt = 0; mesh != nullptr && attempt < kSurfaceTries; ++attempt)
-    {
-        const float fx = static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax);
-        const float fz = static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax);
-        const float x = mBounds[0] + margin + fx * (mBounds[3] - mBounds[0] - 2.0f * margin);
-        const float z = mBounds[2] + margin + fz * (mBounds[5] - mBounds[2] - 2.0f * margin);
-        const Vector3 origin{x, mBounds[1] - 0.5f, z};
-        for (int32_t t = 0; t < mesh->GetTriangleCount(); ++t)
-        {
-            const zelkMeshTriangle& triangle = *mesh->GetTriangle(t);
-            const Vector3 a = TriangleVertex(*mesh, triangle, 0);
-            const Vector3 b = TriangleVertex(*mesh, triangle, 1);
-            const Vector3 c = TriangleVertex(*mesh, triangle, 2);
-            double along = 0.0;
-            double u = 0.0;
-            double v = 0.0;
-            if (!RayTriangleIntersect(origin, {0.0f, 1.0f, 0.0f}, a, b, c, along, u, v, false))
-                continue;
-            Vector3 n = Vector3::Cross(b - a, c - a);
-            const float length = std::sqrt(Vector3::Dot(n, n));
-            if (length > 0.0f)
-                n = n * (1.0f / length);
-            out.position = origin + Vector3{0.0f, static_cast<float>(along), 0.0f};
-            out.pitch = std::atan2(n.y, std::sqrt(n.z * n.z + n.x * n.x));
-            out.yaw = std::atan2(n.x, n.z) + kScreenHalfTurn;
-            return true;
-        }
-    }
-    DIALOG_ASSERT(!"No windscreen intersection found");
-    return false;
+    return FindScreenPoint(mBounds, mesh != nullptr ? ScreenTriangles(*mesh) : std::vector<ScreenTriangle>{},
+                           mesh != nullptr, margin, out);
 }
 
 bool Windscreen::AddWipeEntry(std::vector<int32_t>& list, int32_t index)

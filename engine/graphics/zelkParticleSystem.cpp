@@ -94,9 +94,12 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
     }
     mParticles.assign(static_cast<size_t>(mCapacity), zelkParticle{});
     mActive.assign(static_cast<size_t>(mCapacity), nullptr);
-    mVertexData.resize(SliceSize() * static_cast<size_t>(mCapacity));
+    // Each particle's slice starts as the template: the slices are appended rather than
+    // cleared first and then overwritten.
+    mVertexData.clear();
+    mVertexData.reserve(SliceSize() * static_cast<size_t>(mCapacity));
     for (int32_t i = 0; i < mCapacity; ++i)
-        std::memcpy(mVertexData.data() + SliceSize() * static_cast<size_t>(i), mTemplate.data(), SliceSize());
+        mVertexData.insert(mVertexData.end(), mTemplate.begin(), mTemplate.begin() + static_cast<ptrdiff_t>(SliceSize()));
     if (params.randomFrame != 0)
         ChooseAtlasFrames(params);
     BuildIndices();
