@@ -260,6 +260,12 @@ void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& r
     }
     std::sort(points.begin(), points.end(),
               [](const Point& a, const Point& b) { return a.fromMiddle > b.fromMiddle; });
+    // A vertex repeated for its normals or texture coordinates lies at the same distance:
+    // the copies next to each other count once.
+    points.erase(std::unique(points.begin(), points.end(),
+                             [](const Point& a, const Point& b)
+                             { return a.at.x == b.at.x && a.at.y == b.at.y && a.at.z == b.at.z; }),
+                 points.end());
     auto reach = [&points, &middle, &distance](const Vector3& from)
     {
         constexpr double kRoundingRoom = 1.0 + 1e-5;
