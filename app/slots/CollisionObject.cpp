@@ -221,6 +221,92 @@ void CentreMovableInstance(zelkInstance& instance, int32_t type)
     instance.MarkParentsDirty();
 }
 
+namespace
+{
+
+// The farthest of a mesh's vertices from points near a middle point, found without a pass over
+// every vertex. The vertices are taken out of the mesh once and sorted into the eight octants
+// around the middle, farthest from it first. A vertex r from the middle lies within
+// sqrt(r^2 + 2 r |a| + |d|^2) of a point at offset d from the middle, where a is the part of d
+// along the axes on which d points away from the vertex's octant: an octant's scan stops once
+// that bound (with room for the rounding of the squared distances) falls short of the farthest
+// found, and the octants d points most away from go first. A skipped vertex could not have
+// been the farthest: the distance is that of a pass over every vertex.
+class FarthestVertex
+{
+public:
+    FarthestVertex(const zelkMesh& mesh, const Vector3& middle) : mMiddle(middle)
+    {
+        for (int32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        {
+            const zelkVertexPosition p = mesh.GetVertex(v);
+            const double offset[3] = {Offset(p.x, middle.x), Offset(p.y, middle.y), Offset(p.z, middle.z)};
+            const int32_t octant = (offset[0] < 0.0 ? 1 : 0) | (offset[1] < 0.0 ? 2 : 0) | (offset[2] < 0.0 ? 4 : 0);
+            const double r = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+            mOctants[octant].push_back({Vector3{p.x, p.y, p.z}, r});
+        }
+        for (std::vector<Point>& points : mOctants)
+        {
+            std::sort(points.begin(), points.end(),
+                      [](const Point& a, const Point& b) { return a.fromMiddle > b.fromMiddle; });
+            // A vertex repeated for its normals or texture coordinates lies at the same
+            // distance: the copies next to each other count once.
+            points.erase(std::unique(points.begin(), points.end(),
+                                     [](const Point& a, const Point& b)
+                                     { return a.at.x == b.at.x && a.at.y == b.at.y && a.at.z == b.at.z; }),
+                         points.end());
+        }
+    }
+
+    float Reach(const Vector3& from) const
+    {
+        constexpr double kRoundingRoom = 1.0 + 1e-5;
+        const double d[3] = {Offset(from.x, mMiddle.x), Offset(from.y, mMiddle.y), Offset(from.z, mMiddle.z)};
+        const double offsetSq = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        double away[8] = {};
+        int32_t order[8] = {};
+        for (int32_t octant = 0; octant < 8; ++octant)
+        {
+            double awaySq = 0.0;
+            for (int32_t axis = 0; axis < 3; ++axis)
+            {
+                const bool below = (octant & (1 << axis)) != 0;
+                if (below ? d[axis] > 0.0 : d[axis] < 0.0)
+                    awaySq += d[axis] * d[axis];
+            }
+            away[octant] = std::sqrt(awaySq);
+            order[octant] = octant;
+        }
+        std::sort(order, order + 8, [&away](int32_t a, int32_t b) { return away[a] > away[b]; });
+        float farSq = 0.0f;
+        for (const int32_t octant : order)
+        {
+            for (const Point& p : mOctants[octant])
+            {
+                const double bound = p.fromMiddle * p.fromMiddle + 2.0 * p.fromMiddle * away[octant] + offsetSq;
+                if (bound * kRoundingRoom < farSq)
+                    break;
+                farSq = std::max(farSq, (p.at - from).LengthSquared());
+            }
+        }
+        return std::sqrt(farSq);
+    }
+
+private:
+    struct Point
+    {
+        Vector3 at;
+        double fromMiddle;
+    };
+
+    static double Offset(float value, float middle) { return static_cast<double>(value) - middle; }
+
+    Vector3 mMiddle;
+    std::vector<Point> mOctants[8];
+};
+
+} // namespace
+
 void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& radius)
 {
     DIALOG_ASSERT(!instance.IsMoveable());
@@ -233,60 +319,15 @@ void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& r
     Vector3 best{(low[0] + high[0]) / 2.0f, (low[1] + high[1]) / 2.0f, (low[2] + high[2]) / 2.0f};
     const Vector3 size{high[0] - low[0], high[1] - low[1], high[2] - low[2]};
     radius = size.Length() / 2.0f;
-    // The 125 candidate centres each need their farthest vertex. The vertices are taken out of
-    // the mesh once, farthest from the box's centre first: no vertex nearer that centre than r
-    // lies beyond r + d of a candidate d away from it, so a candidate's scan stops once that
-    // bound (with room for the rounding of the squared distances) falls short of the farthest
-    // found. The skipped vertices could not have been the farthest: the radii are unchanged.
-    struct Point
-    {
-        Vector3 at;
-        double fromMiddle;
-    };
-    const Vector3 middle = best;
-    const auto distance = [](const Vector3& a, const Vector3& b)
-    {
-        const double dx = static_cast<double>(a.x) - b.x;
-        const double dy = static_cast<double>(a.y) - b.y;
-        const double dz = static_cast<double>(a.z) - b.z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    };
-    std::vector<Point> points(static_cast<size_t>(mesh->GetVertexCount()));
-    for (size_t v = 0; v < points.size(); ++v)
-    {
-        const zelkVertexPosition p = mesh->GetVertex(static_cast<int32_t>(v));
-        points[v].at = Vector3{p.x, p.y, p.z};
-        points[v].fromMiddle = distance(points[v].at, middle);
-    }
-    std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.fromMiddle > b.fromMiddle; });
-    // A vertex repeated for its normals or texture coordinates lies at the same distance:
-    // the copies next to each other count once.
-    points.erase(std::unique(points.begin(), points.end(),
-                             [](const Point& a, const Point& b)
-                             { return a.at.x == b.at.x && a.at.y == b.at.y && a.at.z == b.at.z; }),
-                 points.end());
-    auto reach = [&points, &middle, &distance](const Vector3& from)
-    {
-        constexpr double kRoundingRoom = 1.0 + 1e-5;
-        const double offset = distance(from, middle);
-        float farSq = 0.0f;
-        for (const Point& p : points)
-        {
-            const double bound = p.fromMiddle + offset;
-            if (bound * bound * kRoundingRoom < farSq)
-                break;
-            farSq = std::max(farSq, (p.at - from).LengthSquared());
-        }
-        return std::sqrt(farSq);
-    };
+    // The 125 candidate centres each need their farthest vertex.
+    const FarthestVertex farthest(*mesh, best);
     for (int32_t a = -2; a <= 2; ++a)
         for (int32_t b = -2; b <= 2; ++b)
             for (int32_t c = -2; c <= 2; ++c)
             {
                 const Vector3 candidate =
                     best + Vector3{0.02f * a * size.x, 0.02f * b * size.y, 0.02f * c * size.z};
-                const float d = reach(candidate);
+                const float d = farthest.Reach(candidate);
                 if (d < radius)
                 {
                     best = candidate;
