@@ -3,21 +3,64 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
 namespace
 {
 
-void ReadBody(FileLine& line, const char* prefix, DetachedPartPhysics& body)
+// The keys of a detached body's values under its prefix.
+struct BodyKeys
 {
-    const std::string mass = std::string(prefix) + "MassInertia";
-    line.ReadFloats(mass.c_str(), &body.mass, &body.inertia[0], &body.inertia[1], &body.inertia[2]);
-    const std::string collision = std::string(prefix) + "CollParams";
-    line.ReadFloats(collision.c_str(), &body.spring, &body.damper, &body.friction);
+    std::string massInertia;
+    std::string collParams;
+
+    explicit BodyKeys(const std::string& prefix) : massInertia(prefix + "MassInertia"), collParams(prefix + "CollParams")
+    {
+    }
+};
+
+// The numbered keys of the wheels and parts, spelled once rather than for every line read.
+struct NumberedKeys
+{
+    struct Part
+    {
+        std::string detach;
+        std::string random;
+        std::string pos;
+        BodyKeys body;
+    };
+
+    BodyKeys frontWing{"FrontWing"};
+    BodyKeys rearWing{"RearWing"};
+    std::vector<BodyKeys> wheels;
+    std::vector<Part> parts;
+
+    NumberedKeys()
+    {
+        for (int32_t w = 0; w < W_MAX; ++w)
+            wheels.emplace_back("Wheel" + std::to_string(w));
+        for (int32_t p = 0; p < VehicleDamage::kNumParts; ++p)
+        {
+            const std::string part = "Part" + std::to_string(p);
+            parts.push_back({part + "Detach", part + "Random", part + "Pos", BodyKeys(part)});
+        }
+    }
+};
+
+const NumberedKeys& Keys()
+{
+    static const NumberedKeys keys;
+    return keys;
+}
+
+void ReadBody(FileLine& line, const BodyKeys& keys, DetachedPartPhysics& body)
+{
+    line.ReadFloats(keys.massInertia.c_str(), &body.mass, &body.inertia[0], &body.inertia[1], &body.inertia[2]);
+    line.ReadFloats(keys.collParams.c_str(), &body.spring, &body.damper, &body.friction);
 }
 
 void ReadDamageLine(FileLine& line, VehicleDamage& d)
@@ -45,28 +88,22 @@ void ReadDamageLine(FileLine& line, VehicleDamage& d)
     };
     for (const auto& value : values)
         line.ReadFloats(value.key, value.value);
+    const NumberedKeys& keys = Keys();
     line.ReadFloats("FrontWingPos", &d.frontWingPos[0], &d.frontWingPos[1], &d.frontWingPos[2]);
-    ReadBody(line, "FrontWing", d.frontWingBody);
+    ReadBody(line, keys.frontWing, d.frontWingBody);
     line.ReadFloats("RearWingPos", &d.rearWingPos[0], &d.rearWingPos[1], &d.rearWingPos[2]);
-    ReadBody(line, "RearWing", d.rearWingBody);
+    ReadBody(line, keys.rearWing, d.rearWingBody);
     line.ReadFloats("TireCutDull", &d.tireCutDull[0], &d.tireCutDull[1]);
     line.ReadFloats("TireCutSharp", &d.tireCutSharp[0], &d.tireCutSharp[1]);
-    char key[32];
     for (int32_t w = 0; w < W_MAX; ++w)
-    {
-        std::snprintf(key, sizeof(key), "Wheel%d", static_cast<int>(w));
-        ReadBody(line, key, d.wheelBody[w]);
-    }
+        ReadBody(line, keys.wheels[static_cast<size_t>(w)], d.wheelBody[w]);
     for (int32_t p = 0; p < VehicleDamage::kNumParts; ++p)
     {
-        std::snprintf(key, sizeof(key), "Part%dDetach", static_cast<int>(p));
-        line.ReadFloats(key, &d.partDetach[p]);
-        std::snprintf(key, sizeof(key), "Part%dRandom", static_cast<int>(p));
-        line.ReadFloats(key, &d.partRandom[p]);
-        std::snprintf(key, sizeof(key), "Part%dPos", static_cast<int>(p));
-        line.ReadFloats(key, &d.partPos[p][0], &d.partPos[p][1], &d.partPos[p][2]);
-        std::snprintf(key, sizeof(key), "Part%d", static_cast<int>(p));
-        ReadBody(line, key, d.partBody[p]);
+        const NumberedKeys::Part& part = keys.parts[static_cast<size_t>(p)];
+        line.ReadFloats(part.detach.c_str(), &d.partDetach[p]);
+        line.ReadFloats(part.random.c_str(), &d.partRandom[p]);
+        line.ReadFloats(part.pos.c_str(), &d.partPos[p][0], &d.partPos[p][1], &d.partPos[p][2]);
+        ReadBody(line, part.body, d.partBody[p]);
     }
     line.ReadString("RadiatorCoverInstance", d.radiatorCoverInstance);
     line.ReadString("DeactivateInstance", d.deactivateInstance);

@@ -4,10 +4,12 @@
 #include "app/player/SceneList.h"
 #include "app/support/DataFolderFixture.h"
 #include "app/support/LifeCycleTrace.h"
+#include "app/vehicle/DamageFile.h"
 #include "app/vehicle/DefinitionLimits.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/util/FileChecksum.h"
 #include "support/BoxProbe.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -671,6 +673,33 @@ TEST_F(VehLoadParserTest, PresenceFlagsStaySetOnTheSameRecord)
     EXPECT_TRUE(load.diffuserPresent);
     EXPECT_TRUE(load.leftFender.present);
     EXPECT_FALSE(load.rwPresent);
+}
+
+TEST(DamageFileTest, NumberedWheelAndPartKeysReachTheirOwnSlots)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("Car.DMG", "[PHYSICAL]\n"
+                                                  "Wheel0MassInertia=(11,1,2,3)\n"
+                                                  "Wheel3CollParams=(5,6,7)\n"
+                                                  "Part0Detach=100\n"
+                                                  "Part7Random=0.25\n"
+                                                  "Part7Pos=(1,2,3)\n"
+                                                  "Part4MassInertia=(8,0.1,0.2,0.3)\n"
+                                                  "RearWingCollParams=(9,10,11)\n"
+                                                  "\n"
+                                                  "Part1Detach=555\n");
+    VehicleDamage damage;
+    ASSERT_EQ(0, ReadDamageFile(path.c_str(), damage));
+    EXPECT_EQ(11.0f, damage.wheelBody[0].mass);
+    EXPECT_EQ(3.0f, damage.wheelBody[0].inertia[2]);
+    EXPECT_EQ(7.0f, damage.wheelBody[3].friction);
+    EXPECT_EQ(100.0f, damage.partDetach[0]);
+    EXPECT_EQ(0.25f, damage.partRandom[7]);
+    EXPECT_EQ(2.0f, damage.partPos[7][1]);
+    EXPECT_EQ(8.0f, damage.partBody[4].mass);
+    EXPECT_EQ(9.0f, damage.rearWingBody.spring);
+    EXPECT_EQ(VehicleDamage{}.partDetach[1], damage.partDetach[1]) << "the section ends at the blank line";
+    EXPECT_EQ(VehicleDamage{}.wheelBody[1].mass, damage.wheelBody[1].mass);
 }
 
 } // namespace
