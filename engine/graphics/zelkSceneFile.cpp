@@ -246,14 +246,13 @@ void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSetti
         instance.SetTag(static_cast<uint32_t>(settings.tags[1]), ZELK_INSTANCE_HAS_TAG_B);
 }
 
-// The bytes the loader reads a line's keys and values from itself: key bytes (upper-case letters
-// and digits) and value bytes (all but blanks, line ends, and the quote, comment, '=' and zero
-// bytes the parser reads its own way).
+// The bytes the loader reads a line's values and names from itself: value bytes (all but blanks,
+// line ends, and the quote, comment, '=' and zero bytes the parser reads its own way) and the
+// bytes of a plain instance name.
 enum : uint8_t
 {
-    kSceneKeyByte = 1,
-    kSceneValueByte = 2,
-    kSceneNameByte = 4, // of a plain instance name: letters, digits, '_', '-' and '.'
+    kSceneValueByte = 1,
+    kSceneNameByte = 2, // letters, digits, '_', '-' and '.'
 };
 constexpr auto kSceneQuickBytes = []
 {
@@ -262,10 +261,6 @@ constexpr auto kSceneQuickBytes = []
         kinds[static_cast<size_t>(c)] = kSceneValueByte;
     for (const char c : {' ', '\n', '\r', '=', '"', '/'})
         kinds[static_cast<unsigned char>(c)] = 0;
-    for (int32_t c = 'A'; c <= 'Z'; ++c)
-        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
-    for (int32_t c = '0'; c <= '9'; ++c)
-        kinds[static_cast<size_t>(c)] |= kSceneKeyByte;
     for (size_t c = 0; c < 256; ++c)
     {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
