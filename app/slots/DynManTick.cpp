@@ -15,6 +15,7 @@
 
 #include "app/slots/CollisionMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/TrafficList.h"
 
 #include <cmath>
 
@@ -61,8 +62,13 @@ void DynMan::Run40HzWork(float t)
 {
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
         RASlot(kind).mDriver.Update();
+    gTrafficList.Open();
     for (int32_t index = 0; index < gNumVehicles; ++index)
+    {
         PSlot(index)->mDriver.Update();
+        gTrafficList.Refresh(index);
+    }
+    gTrafficList.Close();
 
     gCollisionMan.StepObjects(t);
     ResolveContactsThenSurfaces();

@@ -55,12 +55,12 @@ void WriteBits(uint8_t* bytes, size_t count, uint64_t value)
 
 uint32_t ZipLoc::Word(size_t offset) const
 {
-    return GetU32(mPayload, offset);
+    return static_cast<uint32_t>(ReadBits(mPayload + offset, 4));
 }
 
 void ZipLoc::SetWord(size_t offset, uint32_t value)
 {
-    PutU32(mPayload, offset, value);
+    WriteBits(mPayload + offset, 4, value);
 }
 
 void ZipLoc::SetBits(size_t offset, uint32_t shift, uint32_t width, uint32_t value)

@@ -6,10 +6,12 @@
 // and throttle inputs and its gear requests.
 #pragma once
 
+#include "app/vehicle/CornerSpeedMemo.h"
 #include "engine/util/Vector3.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace qorv
 {
@@ -414,6 +416,9 @@ private:
     // Steps the pit menu's tyre choices towards the choice of that compound kind.
     void SetTyreChoice(int32_t kind);
     void ServeBrokenCar();
+
+    // The corner speeds asked lately, made on the first ask.
+    mutable std::unique_ptr<CornerSpeedMemo> mCornerSpeeds;
 };
 
 } // namespace qorv

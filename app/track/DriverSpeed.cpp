@@ -56,8 +56,10 @@ float PitLaneDistanceOf(const Waypoint& pit)
 
 float Driver::GetCornerSpeed(const Waypoint& w) const
 {
-    const float c = mSlot->mVehicle.ComputeMaxCornerSpeed(w.mVertCurvature, w.mLocalGravity, w.mCurvature,
-                                                          kDriverSpeedCornerSearchStep);
+    if (mCornerSpeeds == nullptr)
+        mCornerSpeeds = std::make_unique<CornerSpeedMemo>();
+    const float c = mCornerSpeeds->Get(mSlot->mVehicle, reinterpret_cast<uintptr_t>(&w) / sizeof(Waypoint),
+                                       w.mVertCurvature, w.mLocalGravity, w.mCurvature, kDriverSpeedCornerSearchStep);
     // In a race the pace multiplier carries the cold brain already (the pace is set from it and
     // the race tick builds the multiplier from the pace); counted twice it took a tenth off every
     // corner speed two minutes into a race.

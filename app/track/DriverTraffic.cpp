@@ -9,6 +9,7 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
+#include "app/track/TrafficList.h"
 
 #include <cmath>
 
@@ -46,17 +47,26 @@ void Driver::ScanTraffic()
         const int32_t laps = mSlot->mScore.mLaps;
         Slot* lapping = nullptr;
         float lappingBehind = kLappingSearch;
-        for (int32_t index = 0; index < gNumVehicles; ++index)
+        // Outside the drivers' updates of a tick the list is built for this scan alone.
+        const bool inTick = gTrafficList.IsOpen();
+        if (!inTick)
+            gTrafficList.Open();
+        const TrafficList& list = gTrafficList;
+        const float px = pos.x;
+        const float pz = pos.z;
+        const float hx = mHeadingX;
+        const float hz = mHeadingZ;
+        for (int32_t index = 0; index < list.Count(); ++index)
         {
-            Slot* other = gDynMan.PSlot(index);
-            if (other == mSlot || other->mVehicle.GetControl() == CONTROL_NONE ||
-                other->mDriver.mBranch >= gAIDatabase.mFirstGridBranch)
+            const TrafficList::Car& car = list.At(index);
+            Slot* other = car.mSlot;
+            if (other == mSlot || !car.mOnTrack)
                 continue;
-            const Vector3& at = other->mVehicle.mPosition;
-            const float d2 = HorizontalDistanceSquared(pos, at);
-            const float ahead = (at.z - pos.z) * mHeadingZ + (at.x - pos.x) * mHeadingX;
-            if (race && other->mScore.mLaps > laps && d2 < kLappingRange2 && -ahead > 0.0f &&
-                -ahead < lappingBehind)
+            const float dx = px - car.mX;
+            const float dz = pz - car.mZ;
+            const float d2 = dx * dx + dz * dz;
+            const float ahead = (car.mZ - pz) * hz + (car.mX - px) * hx;
+            if (race && car.mLaps > laps && d2 < kLappingRange2 && -ahead > 0.0f && -ahead < lappingBehind)
             {
                 lappingBehind = -ahead;
                 lapping = other;
@@ -70,6 +80,8 @@ void Driver::ScanTraffic()
             mNeighbours[slot].mCar = other;
             mNeighbours[slot].mDistance2 = d2;
         }
+        if (!inTick)
+            gTrafficList.Close();
         if (lapping != nullptr)
         {
             mYieldTarget = lapping;

@@ -9,11 +9,14 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
+#include "app/track/TrafficList.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace qorv
 {
@@ -231,6 +234,49 @@ TEST_F(DriverTrafficTest, FollowingACarBeyondTheLookAheadComparesWithNoPlannedSp
             EXPECT_NEAR(AI().mSpeedCap, 20.0f + 0.75f * 15.0f - 4.75f, 0.5f);
         else
             EXPECT_EQ(AI().mSpeedCap, Driver::kNoLimit);
+    }
+}
+
+// During the drivers' updates of a tick the scan reads the tick's list of cars: a car moved,
+// taken out or sent onto a grid branch by its own driver's update counts once its entry is
+// taken again, and the scan then finds what it finds with the cars read as they stand.
+TEST_F(DriverTrafficTest, TheTicksListOfCarsGivesTheScanOfTheCarsAsTheyStand)
+{
+    Waypoint* w = Straight();
+    const struct
+    {
+        const char* what;
+        void (*change)();
+    } cases[] = {
+        {"nothing", [] {}},
+        {"car 2 moved behind car 1", [] { PutAt(2, *Ahead(Straight(), 5), 0.0f, 1.0f, 20.0f); }},
+        {"car 1 taken out", [] { Car(1).mVehicle.mControl = CONTROL_NONE; }},
+        {"car 1 on a grid branch", [] { Car(1).mDriver.mBranch = gAIDatabase.mFirstGridBranch; }},
+    };
+    const auto neighbours = []
+    {
+        AI().ScanTraffic();
+        std::vector<std::pair<const Slot*, float>> found;
+        for (const Driver::Neighbour& entry : AI().mNeighbours)
+            found.emplace_back(entry.mCar, entry.mDistance2);
+        return found;
+    };
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        PutAt(1, *w, 15.0f, 0.0f, 15.0f);
+        PutAt(2, *w, 30.0f, -2.0f, 15.0f);
+        const int32_t control = Car(1).mVehicle.GetControl();
+        const int32_t branch = Car(1).mDriver.mBranch;
+        gTrafficList.Open();
+        c.change();
+        for (int32_t id = 0; id < 3; ++id)
+            gTrafficList.Refresh(id);
+        const auto inTick = neighbours();
+        gTrafficList.Close();
+        EXPECT_EQ(inTick, neighbours()) << c.what;
+        Car(1).mVehicle.mControl = control;
+        Car(1).mDriver.mBranch = branch;
     }
 }
 

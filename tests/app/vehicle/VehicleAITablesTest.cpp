@@ -1,5 +1,6 @@
 // The AI tables of a sample car and the performance queries that read them.
 #include "app/player/PlayerFile.h"
+#include "app/vehicle/CornerSpeedMemo.h"
 #include "app/support/SampleCarFixture.h"
 #include "support/BoxProbe.h"
 
@@ -126,6 +127,58 @@ TEST_F(VehicleAITablesTest, CornerSpeedQueries)
     // Weightless and pushed sideways in a tight bend: no grip at standstill and worse with
     // speed.
     EXPECT_EQ(0.0f, car.ComputeMaxCornerSpeed(0.0f, Vector3{-5.0f, 0.0f, 0.0f}, 0.5f, 4.0f));
+}
+
+// The memo gives the search's own answer to the bit, through every change of the car between
+// two asks and for different bends asked at one place.
+TEST_F(VehicleAITablesTest, TheCornerSpeedMemoAnswersAsTheSearchDoes)
+{
+    const float savedUsage = gPlrFile.GAMEOPT_ai_corner_grip_usage.Get();
+    const struct
+    {
+        const char* what;
+        std::function<void(Vehicle&)> change;
+    } cases[] = {
+        {"nothing", [](Vehicle&) {}},
+        {"fuel burnt", [](Vehicle& car) { car.mMass -= 0.37f; }},
+        {"downforce lost", [](Vehicle& car) { car.mDownforce *= 0.5f; }},
+        {"a worn tyre, rebuilt", [](Vehicle& car) { car.mWheel[W_RL].mGrip *= 0.9f; car.RebuildAITables(false); }},
+        {"corner grip usage, rebuilt",
+         [](Vehicle& car)
+         {
+             gPlrFile.GAMEOPT_ai_corner_grip_usage.Set(0.7f);
+             car.RebuildAITables(false);
+         }},
+    };
+    const struct
+    {
+        float kv;
+        Vector3 g;
+        float kl;
+    } bends[] = {
+        {0.0f, kLevel, 1.0f / 30.0f},   {0.0f, kLevel, -1.0f / 80.0f}, {0.01f, kLevel, 1.0f / 200.0f},
+        {0.0f, {1.5f, -9.7f, 0.3f}, 0.02f}, {0.0f, kLevel, 0.0f},
+    };
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    CornerSpeedMemo memo;
+    for (const auto& c : cases)
+    {
+        c.change(car);
+        for (int32_t round = 0; round < 2; ++round)
+        {
+            for (uintptr_t place = 0; place < 2; ++place)
+            {
+                for (const auto& b : bends)
+                {
+                    const float wanted = car.ComputeMaxCornerSpeed(b.kv, b.g, b.kl, 16.0f);
+                    const float got = memo.Get(car, place, b.kv, b.g, b.kl, 16.0f);
+                    EXPECT_EQ(0, std::memcmp(&wanted, &got, sizeof got)) << c.what << " " << b.kl;
+                }
+            }
+        }
+    }
+    gPlrFile.GAMEOPT_ai_corner_grip_usage.Set(savedUsage);
 }
 
 TEST_F(VehicleAITablesTest, AccelerationBrakingAndThrottleQueries)

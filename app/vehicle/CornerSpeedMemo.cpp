@@ -1,0 +1,57 @@
+#include "app/vehicle/CornerSpeedMemo.h"
+
+#include "app/vehicle/Vehicle.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+namespace qorv
+{
+
+namespace
+{
+
+static_assert(std::is_trivially_copyable_v<AITable> && sizeof(AITable) == sizeof(float) * (AITable::kLength + 1),
+              "a cornering table is compared by its bytes");
+static_assert(offsetof(AITables, mLateralPos) == offsetof(AITables, mLateralNeg) + sizeof(AITable) &&
+                  offsetof(AITables, mCornerSpeed) == offsetof(AITables, mLateralNeg) + 3 * sizeof(AITable),
+              "the lateral grip and corner speed tables lie in one block");
+
+} // namespace
+
+bool CornerSpeedMemo::Holds(const Vehicle& vehicle)
+{
+    const uint32_t mass = std::bit_cast<uint32_t>(vehicle.mMass);
+    const uint32_t downforce = std::bit_cast<uint32_t>(vehicle.mDownforce);
+    const void* tables = &vehicle.mAITables.mLateralNeg;
+    if (mFilled && mass == mMass && downforce == mDownforce && std::memcmp(mTables, tables, kTableBytes) == 0)
+        return true;
+    mMass = mass;
+    mDownforce = downforce;
+    std::memcpy(mTables, tables, kTableBytes);
+    mFilled = true;
+    for (Entry& entry : mEntry)
+        entry.mUsed = false;
+    return false;
+}
+
+float CornerSpeedMemo::Get(const Vehicle& vehicle, uintptr_t place, float kv, const Vector3& g, float kl,
+                           float step)
+{
+    const uint32_t inputs[kInputs] = {std::bit_cast<uint32_t>(kv),  std::bit_cast<uint32_t>(g.x),
+                                      std::bit_cast<uint32_t>(g.y),  std::bit_cast<uint32_t>(g.z),
+                                      std::bit_cast<uint32_t>(kl), std::bit_cast<uint32_t>(step)};
+    Entry& entry = mEntry[place % kEntries];
+    if (Holds(vehicle) && entry.mUsed && entry.mInput[0] == inputs[0] && entry.mInput[1] == inputs[1] &&
+        entry.mInput[2] == inputs[2] && entry.mInput[3] == inputs[3] && entry.mInput[4] == inputs[4] &&
+        entry.mInput[5] == inputs[5])
+        return entry.mSpeed;
+    entry.mSpeed = vehicle.ComputeMaxCornerSpeed(kv, g, kl, step);
+    std::memcpy(entry.mInput, inputs, sizeof inputs);
+    entry.mUsed = true;
+    return entry.mSpeed;
+}
+
+} // namespace qorv

@@ -1,0 +1,51 @@
+// The corner speeds a computer driver's speed plan asked of its car lately. The plan asks for
+// the same waypoints ahead tick after tick, and each corner speed is a search over the car's
+// cornering tables; the memo keeps each answer by the exact bits of the search's inputs, and
+// forgets them all as soon as the car's mass, downforce or cornering tables differ by a bit
+// from those the answers were found with, so an answer is always the one the search gives now.
+#pragma once
+
+#include "app/vehicle/AITable.h"
+#include "engine/util/Vector3.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qorv
+{
+
+class Vehicle;
+
+class CornerSpeedMemo
+{
+public:
+    // vehicle.ComputeMaxCornerSpeed(kv, g, kl, step), from the memo where it holds the answer.
+    // place is a number that tells apart the places asked for (a waypoint's place in its
+    // array), so that neighbouring places keep their answers side by side.
+    float Get(const Vehicle& vehicle, uintptr_t place, float kv, const Vector3& g, float kl, float step);
+
+private:
+    static constexpr int32_t kEntries = 64;
+    static constexpr int32_t kInputs = 6;
+    // The car's tables from the negative lateral grip through the corner speeds' first guess,
+    // one block of its AI tables.
+    static constexpr size_t kTableBytes = 4 * sizeof(AITable);
+    // The bits of one search's inputs (kv, g, kl, step) and its answer.
+    struct Entry
+    {
+        uint32_t mInput[kInputs] = {};
+        float mSpeed = 0.0f;
+        bool mUsed = false;
+    };
+    // True when the car's inputs to the search are those the entries were found with; else
+    // takes them and empties the entries.
+    bool Holds(const Vehicle& vehicle);
+
+    uint32_t mMass = 0;
+    uint32_t mDownforce = 0;
+    unsigned char mTables[kTableBytes] = {};
+    bool mFilled = false;
+    Entry mEntry[kEntries];
+};
+
+} // namespace qorv
