@@ -1,6 +1,7 @@
 #include "framework/NumberText.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -46,34 +47,72 @@ template <class T> NumberRead<T> Held(T value, NumberStatus status, T minimum, T
 }
 
 // A decimal number without its sign, as far as the text holds one: digits, an optional
-// fraction and an optional exponent. Returns the end, or start when it holds no digit.
-const char* DecimalEnd(const char* start)
+// fraction and an optional exponent. end is where it stops, start when it holds no digit.
+// Most numbers in data files are short decimals: with at most 15 significant digits (less
+// than 2^53, held exactly) and a power of ten up to 22 (also exact), one multiplication or
+// division rounds once, to the same value a full conversion gives; short then holds it.
+struct Decimal
 {
+    const char* end;
+    bool isShort;
+    double value;
+};
+
+Decimal ScanDecimal(const char* start)
+{
+    constexpr int kMaxPower = 22;
+    constexpr int kMaxDigits = 15;
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = start;
+    uint64_t mantissa = 0;
+    int significant = 0;
+    int exponent = 0;
     bool digits = false;
+    const auto take = [&](char c)
+    {
+        if (mantissa != 0 || c != '0')
+            ++significant;
+        if (significant <= kMaxDigits)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        digits = true;
+    };
     while (IsDigit(*p))
-        ++p, digits = true;
+        take(*p++);
     if (*p == '.')
     {
         ++p;
         while (IsDigit(*p))
-            ++p, digits = true;
-    }
-    if (!digits)
-        return start;
-    if (*p == 'e' || *p == 'E')
-    {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-')
-            ++exponent;
-        if (IsDigit(*exponent))
         {
-            p = exponent;
-            while (IsDigit(*p))
-                ++p;
+            take(*p++);
+            --exponent;
         }
     }
-    return p;
+    if (!digits)
+        return {start, false, 0.0};
+    if (*p == 'e' || *p == 'E')
+    {
+        const char* q = p + 1;
+        const bool negative = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (IsDigit(*q))
+        {
+            int written = 0;
+            for (; IsDigit(*q); ++q)
+                written = std::min(written * 10 + (*q - '0'), 10000);
+            exponent += negative ? -written : written;
+            p = q;
+        }
+    }
+    // Only where double arithmetic rounds each operation to double.
+    const bool isShort =
+        FLT_EVAL_METHOD == 0 && significant <= kMaxDigits && exponent >= -kMaxPower && exponent <= kMaxPower;
+    if (!isShort)
+        return {p, false, 0.0};
+    const double whole = static_cast<double>(mantissa);
+    return {p, true, exponent < 0 ? whole / kPowers[-exponent] : whole * kPowers[exponent]};
 }
 
 } // namespace
@@ -87,9 +126,12 @@ NumberRead<double> ReadDouble(const char* text, double minimum, double maximum)
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-')
         ++p;
-    const char* end = DecimalEnd(p);
+    const Decimal decimal = ScanDecimal(p);
+    const char* end = decimal.end;
     if (end == p)
         return Held(0.0, NumberStatus::NoNumber, minimum, maximum);
+    if (decimal.isShort)
+        return Held(negative ? -decimal.value : decimal.value, StatusAfter(end), minimum, maximum);
     double value = 0.0;
     const std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
     NumberStatus status = StatusAfter(result.ec == std::errc() ? result.ptr : end);

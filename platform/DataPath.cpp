@@ -43,8 +43,7 @@ bool FindNoCase(const std::string& folder, const std::string& component, std::st
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return EqualsAsciiNoCase(a, b);
 }
 
 std::string FoldedCase(std::string_view name)

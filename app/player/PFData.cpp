@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,11 +67,41 @@ void AppendOneLine(std::string& out, const char* text)
 {
     if (text == nullptr)
         return;
-    for (const char* p = text; *p != '\0'; ++p)
+    // Runs without a line end go in whole.
+    for (const char* p = text; *p != '\0';)
     {
-        if (*p != '\r' && *p != '\n')
-            out += *p;
+        const size_t run = std::strcspn(p, "\r\n");
+        out.append(p, run);
+        p += run;
+        while (*p == '\r' || *p == '\n')
+            ++p;
     }
+}
+
+// printf's "%.*f" of a finite value, or its "%d", written as printf writes them without its
+// cost (a profile writes hundreds at every save).
+void FormatFixed(char* out, size_t size, double value, int precision)
+{
+    if (std::isfinite(value))
+    {
+        const std::to_chars_result result =
+            std::to_chars(out, out + size - 1, value, std::chars_format::fixed, precision);
+        if (result.ec == std::errc())
+        {
+            *result.ptr = '\0';
+            return;
+        }
+    }
+    std::snprintf(out, size, "%.*f", precision, value);
+}
+
+void FormatInteger(char* out, size_t size, int32_t value)
+{
+    const std::to_chars_result result = std::to_chars(out, out + size - 1, value);
+    if (result.ec == std::errc())
+        *result.ptr = '\0';
+    else
+        std::snprintf(out, size, "%d", value);
 }
 
 } // namespace
@@ -217,7 +248,11 @@ template class PFDataValue<float>;
 
 void PFDataBool::FormatValue(char* out, size_t size) const
 {
-    std::snprintf(out, size, "%s", mValue != 0 ? "1" : "0");
+    if (size == 0)
+        return;
+    out[0] = size >= 2 ? (mValue != 0 ? '1' : '0') : '\0';
+    if (size >= 2)
+        out[1] = '\0';
 }
 
 bool PFDataBool::Convert(const char* text, uint8_t& out) const
@@ -228,7 +263,7 @@ bool PFDataBool::Convert(const char* text, uint8_t& out) const
 
 void PFDataInt::FormatValue(char* out, size_t size) const
 {
-    std::snprintf(out, size, "%d", mValue);
+    FormatInteger(out, size, mValue);
 }
 
 bool PFDataInt::Convert(const char* text, int32_t& out) const
@@ -239,7 +274,7 @@ bool PFDataInt::Convert(const char* text, int32_t& out) const
 
 void PFDataIndex::FormatValue(char* out, size_t size) const
 {
-    std::snprintf(out, size, "%d", static_cast<int32_t>(mValue));
+    FormatInteger(out, size, static_cast<int32_t>(mValue));
 }
 
 bool PFDataIndex::Convert(const char* text, uint32_t& out) const
@@ -253,7 +288,7 @@ bool PFDataIndex::Convert(const char* text, uint32_t& out) const
 
 void PFDataPort::FormatValue(char* out, size_t size) const
 {
-    std::snprintf(out, size, "%d", static_cast<int32_t>(mValue));
+    FormatInteger(out, size, static_cast<int32_t>(mValue));
 }
 
 bool PFDataPort::Convert(const char* text, uint16_t& out) const
@@ -269,7 +304,7 @@ void PFDataFloat::FormatValue(char* out, size_t size) const
     // Values such as 0.001953125 need more decimals to come back unchanged.
     for (int precision = decimals; precision <= 12; ++precision)
     {
-        std::snprintf(out, size, "%.*f", precision, value);
+        FormatFixed(out, size, value, precision);
         if (!std::isfinite(value) || ReadFloat(out).value == mValue)
             return;
     }

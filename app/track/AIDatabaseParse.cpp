@@ -6,9 +6,10 @@
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
-#include "platform/DataPath.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -97,6 +98,28 @@ constexpr std::string_view kKeyNames[KEY_COUNT] = {
 };
 static_assert(KEY_COUNT <= 32, "one bit a key");
 
+// For each length of a key, the keys of that length: most keys of a line are told apart by
+// their length before any character is compared.
+constexpr size_t kLongestKey = 16;
+struct KeysByLength
+{
+    uint32_t bits[kLongestKey + 1] = {};
+};
+constexpr KeysByLength MakeKeysByLength()
+{
+    KeysByLength table;
+    for (uint32_t k = 0; k < KEY_COUNT; ++k)
+    {
+        if (kKeyNames[k].size() <= kLongestKey)
+            table.bits[kKeyNames[k].size()] |= 1u << k;
+    }
+    return table;
+}
+constexpr KeysByLength kKeysByLength = MakeKeysByLength();
+static_assert(std::all_of(std::begin(kKeyNames), std::end(kKeyNames),
+                          [](std::string_view name) { return name.size() <= kLongestKey; }),
+              "every key is in the length table");
+
 const char* KeyName(AIWKey key)
 {
     return kKeyNames[key].data();
@@ -139,23 +162,23 @@ private:
 
 void AIWReader::Read(SmartFile& file)
 {
-    char raw[FileLine::kLineSize];
+    // Each line is read straight into the line's own room and normalised there.
     FileLine line;
-    while (file.ReadLine(raw, static_cast<int32_t>(sizeof(raw))) != nullptr)
+    const char* raw = line.mLine;
+    while (file.ReadLine(line.mLine, static_cast<int32_t>(line.Capacity())) != nullptr)
     {
         // Every header starts with "[".
         if (mSection == SECTION_NONE && std::strchr(raw, '[') != nullptr)
         {
             const SectionHeader* header =
                 std::find_if(std::begin(kHeaders), std::end(kHeaders),
-                             [&raw](const SectionHeader& h) { return std::strstr(raw, h.text) != nullptr; });
+                             [raw](const SectionHeader& h) { return std::strstr(raw, h.text) != nullptr; });
             if (header != std::end(kHeaders))
             {
                 StartSection(header->section);
                 continue;
             }
         }
-        std::memcpy(line.mLine, raw, sizeof(raw));
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_EMPTY)
         {
@@ -198,13 +221,14 @@ void AIWReader::CollectKeys(const FileLine& line)
             end = text.size();
         const std::string_view pair = text.substr(start, end - start);
         const size_t equals = pair.find('=');
-        if (equals != std::string_view::npos && ++pairs <= kMaxKeys)
+        if (equals != std::string_view::npos && ++pairs <= kMaxKeys && equals <= kLongestKey)
         {
-            // Most keys are told apart by their length before any character is compared.
             const std::string_view key = pair.substr(0, equals);
-            for (uint32_t k = 0; k < KEY_COUNT; ++k)
+            for (uint32_t candidates = kKeysByLength.bits[equals]; candidates != 0;
+                 candidates &= candidates - 1)
             {
-                if (kKeyNames[k].size() == key.size() && platform::EqualsNoCase(kKeyNames[k], key))
+                const auto k = static_cast<uint32_t>(std::countr_zero(candidates));
+                if (platform::EqualsAsciiNoCase(kKeyNames[k], key))
                     mPresent |= 1u << k;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "framework/DialogAssert.h"
 #include "framework/NumberText.h"
+#include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
 
 #include <cctype>
@@ -19,9 +20,22 @@ using qorv::ReadInteger;
 
 constexpr int kMaxValues = 8;
 
+// Blanks and upper case as the C library's current locale has them; ASCII, the same in
+// every locale, is told without a library call.
 bool IsBlank(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80)
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    return std::isspace(u) != 0;
+}
+
+char ToUpper(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80)
+        return u >= 'a' && u <= 'z' ? static_cast<char>(u - ('a' - 'A')) : c;
+    return static_cast<char>(std::toupper(u));
 }
 
 // strtok without hidden state: the next run of characters not in delimiters, starting at
@@ -40,6 +54,30 @@ char* NextToken(char*& cursor, const char* delimiters)
     return start;
 }
 
+// What ProcessStr does with each byte outside quotes: most are plain, kept and upper-cased
+// without a second look.
+struct CharTable
+{
+    bool plain[256] = {};
+    char upper[256] = {};
+};
+
+constexpr CharTable MakeCharTable()
+{
+    CharTable table;
+    for (int u = 0; u < 0x80; ++u)
+    {
+        const char c = static_cast<char>(u);
+        const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
+        const bool special = c == '\0' || c == '"' || c == '/' || c == '(' || c == ')';
+        table.plain[u] = !blank && !special;
+        table.upper[u] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    }
+    return table;
+}
+
+constexpr CharTable kChars = MakeCharTable();
+
 bool KeyMatches(const char* key, const char* name)
 {
     return key != nullptr && name != nullptr && platform::EqualsNoCase(key, name);
@@ -52,7 +90,7 @@ bool CopyUpper(const char* text, char* destination, size_t destinationSize)
     if (length >= destinationSize)
         return false;
     for (size_t i = 0; i <= length; ++i)
-        destination[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        destination[i] = ToUpper(text[i]);
     return true;
 }
 
@@ -96,9 +134,24 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
     int converted = 0;
     while (converted < count)
     {
-        const size_t length = tuple ? std::strcspn(p, ",)") : std::strlen(p);
-        const std::string element(p, length);
-        const NumberRead<T> read = ReadNumber(element.c_str(), static_cast<T*>(nullptr));
+        size_t length = 0;
+        while (p[length] != '\0' && (!tuple || (p[length] != ',' && p[length] != ')')))
+            ++length;
+        // The element alone, terminated: on the stack unless it is unusually long.
+        char shortElement[64];
+        std::string longElement;
+        const char* element = shortElement;
+        if (length < sizeof(shortElement))
+        {
+            std::memcpy(shortElement, p, length);
+            shortElement[length] = '\0';
+        }
+        else
+        {
+            longElement.assign(p, length);
+            element = longElement.c_str();
+        }
+        const NumberRead<T> read = ReadNumber(element, static_cast<T*>(nullptr));
         if (read.status == NumberStatus::NoNumber)
             break;
         values[converted++] = read.value;
@@ -195,8 +248,9 @@ int32_t FileLine::ProcessStr()
     if (length >= room)
         mLine[room - 1] = '\0'; // carry on with what fits
 
-    // The normalised text is built in the working copy's room, as large as the line's.
-    char* tbuf = mWork.data();
+    // The normalised text is written over the line itself: it never gets ahead of the
+    // character being read.
+    char* tbuf = mLine;
     size_t out = 0;
     bool inQuote = false;
     bool slashSeen = false;
@@ -208,6 +262,13 @@ int32_t FileLine::ProcessStr()
     for (; *p != '\0' && !comment; ++p)
     {
         const char c = *p;
+        const auto u = static_cast<unsigned char>(c);
+        if (kChars.plain[u] && !inQuote)
+        {
+            slashSeen = false;
+            tbuf[out++] = kChars.upper[u];
+            continue;
+        }
         if (c == '"')
             inQuote = !inQuote;
         if (inQuote)
@@ -244,12 +305,11 @@ int32_t FileLine::ProcessStr()
             break;
         default:
             if (depth == 0 || !IsBlank(c))
-                tbuf[out++] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                tbuf[out++] = ToUpper(c);
             break;
         }
     }
     tbuf[out] = '\0';
-    std::memcpy(mLine, tbuf, out + 1);
 
     // The first character is never trimmed.
     size_t end = out;
@@ -282,18 +342,45 @@ void FileLine::CopyLineToWork()
 
 bool FileLine::FindKeyword(const char* name)
 {
-    CopyLineToWork();
-    char* cursor = mWork.data();
-    char* key = NextToken(cursor, "=");
-    while (key != nullptr && !KeyMatches(key, name))
-    {
-        NextToken(cursor, " ");
-        key = NextToken(cursor, "=");
-    }
-    if (key == nullptr)
+    // The pairs are walked on the line itself, as NextToken would cut them from a copy of
+    // its first Capacity() - 1 characters; only the value found is copied out.
+    mValue = nullptr;
+    if (name == nullptr)
         return false;
-    mValue = NextToken(cursor, " ");
-    return mValue != nullptr;
+    const std::string_view wanted(name);
+    const char* p = mLine;
+    const char* const limit = mLine + (mWork.size() - 1);
+    const auto atEnd = [limit](const char* q) { return q == limit || *q == '\0'; };
+    for (;;)
+    {
+        while (!atEnd(p) && *p == '=')
+            ++p;
+        if (atEnd(p))
+            return false;
+        const char* key = p;
+        while (!atEnd(p) && *p != '=')
+            ++p;
+        const std::string_view keyText(key, static_cast<size_t>(p - key));
+        if (!atEnd(p))
+            ++p;
+        while (!atEnd(p) && *p == ' ')
+            ++p;
+        if (atEnd(p))
+            return false;
+        const char* value = p;
+        while (!atEnd(p) && *p != ' ')
+            ++p;
+        if (platform::EqualsAsciiNoCase(keyText, wanted))
+        {
+            const auto length = static_cast<size_t>(p - value);
+            std::memcpy(mWork.data(), value, length);
+            mWork[length] = '\0';
+            mValue = mWork.data();
+            return true;
+        }
+        if (!atEnd(p))
+            ++p;
+    }
 }
 
 int32_t FileLine::SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const

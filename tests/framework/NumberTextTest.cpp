@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using qorv::NumberStatus;
 
@@ -111,6 +115,85 @@ TEST(NumberTextTest, DoublesKeepTheirWiderRange)
     EXPECT_EQ(-DBL_MAX, qorv::ReadDouble("-1e400").value);
     EXPECT_EQ(kClamped, qorv::ReadDouble("-1e400").status);
     EXPECT_EQ(0.1, qorv::ReadDouble("0.1").value);
+}
+
+// Short decimals take a quicker way than long ones: both give the correctly rounded value, the
+// same bits strtod gives, at the edges of the quick way (15 and 16 digits, powers of ten up
+// to 22 and past) and over many generated numbers of a data file's kind.
+TEST(NumberTextTest, EveryDecimalReadsToTheCorrectlyRoundedValue)
+{
+    std::vector<std::string> texts = {
+        "0.1",
+        "1.262",
+        "-1.571",
+        "84",
+        "-0",
+        "0.000",
+        "123456789012345",
+        "1234567890123456",
+        "999999999999999",
+        "9999999999999999",
+        "9007199254740993",
+        "0.30000000000000004",
+        "1e22",
+        "1e23",
+        "1.5e-22",
+        "1.5e-23",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "123456.789e-5",
+        "4.35e+3",
+        "7.",
+        ".000125",
+        "00000000000000000000012.5",
+        "3.4028235e38",
+        "1.17549435e-38",
+        "2.2250738585072014e-308",
+        "1e-320",
+        "5e-324",
+        "8.589973e9",
+        "0.1e1",
+        "100000000000000000000000",
+        "-2.5E-3",
+        "1.000000000000000000001",
+    };
+    // Generated: up to 17 digits with the point anywhere, and exponents around the quick
+    // way's limits.
+    uint64_t seed = 12345;
+    const auto next = [&seed]()
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int digits = 1 + static_cast<int>(next() % 17);
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const int point = static_cast<int>(next() % static_cast<uint64_t>(digits + 1));
+        for (int d = 0; d < digits; ++d)
+        {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (next() % 3 == 0)
+            text += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+    {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const qorv::NumberRead<double> read = qorv::ReadDouble(text.c_str());
+        EXPECT_EQ(std::bit_cast<uint64_t>(expected), std::bit_cast<uint64_t>(read.value))
+            << '"' << text << '"';
+        EXPECT_EQ(kExact, read.status) << '"' << text << '"';
+        const float single = qorv::ReadFloat(text.c_str()).value;
+        if (std::fabs(expected) <= FLT_MAX)
+        {
+            EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(expected)), std::bit_cast<uint32_t>(single))
+                << '"' << text << '"';
+        }
+    }
 }
 
 TEST(NumberTextTest, StatusTextsNameTheProblem)

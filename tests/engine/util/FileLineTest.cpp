@@ -407,6 +407,56 @@ TEST_P(FileLineFixture, EveryLineEndingGivesTheSameLines)
 INSTANTIATE_TEST_SUITE_P(Endings, FileLineFixture,
                          ::testing::Values("lines-lf.txt", "lines-crlf.txt", "lines-cr.txt"));
 
+// A keyword is found past pairs of any kind, its value is cut at the next space, and an
+// element of any length is read whole.
+TEST(FileLine, KeywordsAreFoundPastOtherPairs)
+{
+    const Case cases[] = {
+        {.raw = "A==1 B=2",
+         .normalised = "A==1 B=2",
+         .read = Read::Longs,
+         .name = "b",
+         .outputs = 1,
+         .result = true,
+         .values = "2"},
+        {.raw = "=A=1",
+         .normalised = "=A=1",
+         .read = Read::Longs,
+         .name = "a",
+         .outputs = 1,
+         .result = true,
+         .values = "1"},
+        {.raw = "A=1 B=(2,3) C=4",
+         .normalised = "A=1 B=(2,3) C=4",
+         .read = Read::Longs,
+         .name = "c",
+         .outputs = 1,
+         .result = true,
+         .values = "4"},
+        {.raw = "A=1 B=",
+         .normalised = "A=1 B=",
+         .read = Read::Longs,
+         .name = "b",
+         .outputs = 1,
+         .values = "99"},
+        {.raw = "A=1 B",
+         .normalised = "A=1 B",
+         .read = Read::Longs,
+         .name = "b",
+         .outputs = 1,
+         .values = "99"},
+        {.raw = "N=(000000000000000000000000000000000000000000000000000000000000000000000000001.5,2)",
+         .normalised = "N=(000000000000000000000000000000000000000000000000000000000000000000000000001.5,2)",
+         .read = Read::Floats,
+         .name = "n",
+         .outputs = 2,
+         .result = true,
+         .values = "1.5 2"},
+    };
+    for (const Case& c : cases)
+        RunCase(c, c.raw);
+}
+
 // An integer list stops at a number with a fraction, as a scan of integers does: the
 // number before the point counts, the line is reported and the rest keep their values.
 TEST(FileLine, AnIntegerListStopsAtAFraction)
