@@ -1,12 +1,14 @@
 #include "app/player/PlayerOptionTable.h"
 
 #include "app/core/Config.h"
+#include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
 #include <array>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace qorv
@@ -78,7 +80,10 @@ bool PlayerOptionTable::GenerateFieldLabel(uint32_t mode, const char* fieldName,
     result[0] = '\0';
     if (fieldName == nullptr || mode >= SETTING_MAXIMUM)
         return false;
-    std::snprintf(result, size, "%s%s", kModeLabels[mode], fieldName);
+    // The two texts one after the other, cut to the buffer as a formatted print would cut them.
+    CopyOut(result, size, kModeLabels[mode]);
+    const size_t used = std::strlen(result);
+    CopyOut(result + used, size - used, fieldName);
     return true;
 }
 

@@ -342,6 +342,9 @@ TEST_F(PlayerOptionTableTest, FieldLabels)
     char small[8];
     EXPECT_TRUE(PlayerOptionTable::GenerateFieldLabel(SETTING_RACE, "Race Laps", small, sizeof(small)));
     EXPECT_STREQ("FRACE R", small);
+    char tiny[4];
+    EXPECT_TRUE(PlayerOptionTable::GenerateFieldLabel(SETTING_RACE, "Race Laps", tiny, sizeof(tiny)));
+    EXPECT_STREQ("FRA", tiny);
 }
 
 } // namespace
