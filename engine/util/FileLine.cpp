@@ -350,36 +350,35 @@ bool FileLine::FindKeyword(const char* name)
     const std::string_view wanted(name);
     const char* p = mLine;
     const char* const limit = mLine + (mWork.size() - 1);
-    const auto atEnd = [limit](const char* q) { return q == limit || *q == '\0'; };
-    for (;;)
+    // NextToken's cut with one delimiter: an empty view with no data at the end of the line.
+    const auto next = [&p, limit](char delimiter) -> std::string_view
     {
-        while (!atEnd(p) && *p == '=')
+        const auto atEnd = [limit](const char* q) { return q == limit || *q == '\0'; };
+        while (!atEnd(p) && *p == delimiter)
             ++p;
         if (atEnd(p))
-            return false;
-        const char* key = p;
-        while (!atEnd(p) && *p != '=')
+            return {};
+        const char* start = p;
+        while (!atEnd(p) && *p != delimiter)
             ++p;
-        const std::string_view keyText(key, static_cast<size_t>(p - key));
+        const std::string_view token(start, static_cast<size_t>(p - start));
         if (!atEnd(p))
             ++p;
-        while (!atEnd(p) && *p == ' ')
-            ++p;
-        if (atEnd(p))
+        return token;
+    };
+    for (;;)
+    {
+        const std::string_view key = next('=');
+        const std::string_view value = key.data() != nullptr ? next(' ') : std::string_view();
+        if (value.data() == nullptr)
             return false;
-        const char* value = p;
-        while (!atEnd(p) && *p != ' ')
-            ++p;
-        if (platform::EqualsAsciiNoCase(keyText, wanted))
+        if (platform::EqualsAsciiNoCase(key, wanted))
         {
-            const auto length = static_cast<size_t>(p - value);
-            std::memcpy(mWork.data(), value, length);
-            mWork[length] = '\0';
+            std::memcpy(mWork.data(), value.data(), value.size());
+            mWork[value.size()] = '\0';
             mValue = mWork.data();
             return true;
         }
-        if (!atEnd(p))
-            ++p;
     }
 }
 
