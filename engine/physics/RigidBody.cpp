@@ -110,24 +110,6 @@ void RigidBody::ApplyInverseInertia(const Vector3d& in, Vector3d& out) const
     out = mInvInertiaWorld.Transform(in);
 }
 
-void RigidBody::AddForceAtPoint(const Vector3d& offset, const Vector3d& force)
-{
-    mForce += force;
-    mTorque += offset.Cross(force);
-}
-
-void RigidBody::AddForceAtWorldPoint(const Vector3d& point, const Vector3d& force)
-{
-    mForce += force;
-    mTorque += (point - mPos).Cross(force);
-}
-
-void RigidBody::SubtractForceAtPoint(const Vector3d& offset, const Vector3d& force)
-{
-    mForce -= force;
-    mTorque -= offset.Cross(force);
-}
-
 void RigidBody::ApplyImpulse(const Vector3d& impulse, const Vector3d& toCentre)
 {
     mVel += impulse * mInvMass;

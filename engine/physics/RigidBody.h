@@ -61,10 +61,23 @@ public:
     void SetOrientationAndSpin(const Matrix3d& ori, const Vector3d& angVel);
     // At the centre of mass: no torque.
     void AddForce(const Vector3d& force) { mForce += force; }
-    // Offsets are in world axes from the centre of mass.
-    void AddForceAtPoint(const Vector3d& offset, const Vector3d& force);
-    void AddForceAtWorldPoint(const Vector3d& point, const Vector3d& force);
-    void SubtractForceAtPoint(const Vector3d& offset, const Vector3d& force);
+    // Offsets are in world axes from the centre of mass. Inline: every force stage and every
+    // constraint force of a step comes through them.
+    void AddForceAtPoint(const Vector3d& offset, const Vector3d& force)
+    {
+        mForce += force;
+        mTorque += offset.Cross(force);
+    }
+    void AddForceAtWorldPoint(const Vector3d& point, const Vector3d& force)
+    {
+        mForce += force;
+        mTorque += (point - mPos).Cross(force);
+    }
+    void SubtractForceAtPoint(const Vector3d& offset, const Vector3d& force)
+    {
+        mForce -= force;
+        mTorque -= offset.Cross(force);
+    }
     // toCentre runs from the point of application to the centre of mass.
     void ApplyImpulse(const Vector3d& impulse, const Vector3d& toCentre);
 

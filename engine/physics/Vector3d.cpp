@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void Vector3d::NormalizeIfNonZero()
-{
-    const double len2 = LengthSquared();
-    if (len2 > 0.0)
-        *this *= 1.0 / std::sqrt(len2);
-}
-
 void Vector3d::Normalize()
 {
     const double len2 = LengthSquared();

@@ -52,7 +52,12 @@ struct Vector3d
     // report, every component becomes NaN.
     void Normalize();
     // Scales to unit length when not zero; a zero vector stays as it is, unreported.
-    void NormalizeIfNonZero();
+    void NormalizeIfNonZero()
+    {
+        const double len2 = LengthSquared();
+        if (len2 > 0.0)
+            *this *= 1.0 / std::sqrt(len2);
+    }
 
     // The rotation vector that turns unit direction a onto unit direction b: a x b scaled to
     // the angle acos(min(a.b, 1)); zero when a x b is exactly zero.
