@@ -509,7 +509,8 @@ void Windscreen::Update(float rain)
             mNextDropTime += interval;
         }
     }
-    for (int32_t i = 0; i < pool; ++i)
+    // A dry screen has no drop to age: the pass over the pool is skipped.
+    for (int32_t i = 0; i < pool && mDrops->GetActiveCount() > 0; ++i)
     {
         if (!IsParticleActive(mDrops, i))
             continue;

@@ -177,15 +177,15 @@ void VehGraphics::UpdateSuspension()
 
 void VehGraphics::UpdateSteering()
 {
-    const float angle = mSteering * kSteeringWheelTurn;
-    for (zelkInstance* wheel : {mSteeringWheel, mSteeringWheelExt})
+    if (mSteeringWheel != nullptr || mSteeringWheelExt != nullptr)
     {
-        if (wheel == nullptr)
-            continue;
+        // The wheel inside and the one seen from outside turn alike: their angles are taken once.
         Matrix3 m;
-        AxisAngleToMatrix(m, mSteeringWheelAxis * angle);
+        AxisAngleToMatrix(m, mSteeringWheelAxis * (mSteering * kSteeringWheelTurn));
         const Vector3 angles = SteeringAngles(m);
-        wheel->SetOrientation(angles.x, angles.y, angles.z);
+        for (zelkInstance* wheel : {mSteeringWheel, mSteeringWheelExt})
+            if (wheel != nullptr)
+                wheel->SetOrientation(angles.x, angles.y, angles.z);
     }
     // The driver's animation takes the steering, throttle and brake with the driver model.
     if (mArms == nullptr || mArmsEnabled == 0)

@@ -60,6 +60,10 @@ void Vehicle::StepSimple(float tickTime)
         UpdateWheelContacts();
         Integrate();
     }
+    // Nothing in the passes reads the angles: they are taken once, from the tick's last
+    // orientation.
+    if (passes > 0)
+        mAngles = MatrixToEuler(mOrientation);
     mUpdateTime = tickTime;
 }
 
@@ -276,7 +280,6 @@ void Vehicle::Integrate()
     mPosition = mPosition + mVelocity * h;
     mVelocity = mVelocity + mAcceleration * h;
     AxisAngleToMatrix(mOrientation, mAngularVelocity * h);
-    mAngles = MatrixToEuler(mOrientation);
     for (int32_t a = 0; a < 3; ++a)
     {
         const float torque = a == 0 ? mTorque.x : (a == 1 ? mTorque.y : mTorque.z);

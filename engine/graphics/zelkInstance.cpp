@@ -175,7 +175,7 @@ void zelkInstance::Move(float dx, float dy, float dz)
 
 void zelkInstance::SetOrientation(float a, float b, float c)
 {
-    mLocal.SetOrientation(a, b, c);
+    mLocal.Reorient(a, b, c);
     mLocal.SetPosition(mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]);
     PlacementChanged();
 }
@@ -194,7 +194,7 @@ void zelkInstance::Rotate(float da, float db, float dc)
 
 void zelkInstance::SetPositionAndOrientation(float x, float y, float z, float a, float b, float c)
 {
-    mLocal.SetOrientation(a, b, c);
+    mLocal.Reorient(a, b, c);
     mLocal.SetPosition(x, y, z);
     PlacementChanged();
 }

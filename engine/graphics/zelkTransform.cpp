@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkTransform.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -18,7 +19,7 @@ float TransformWithinTurn(float angle)
 
 zelkTransform::zelkTransform()
     : mFlags(ZELK_TRANSFORM_MATRIX_SET), mMatrix(zelkMatrix::Identity()),
-      mMode(ZELK_TRANSFORM_OBJECT), mPosition{0, 0, 0}, mAngles{0, 0, 0}, mScale{1, 1, 1}
+      mMode(ZELK_TRANSFORM_OBJECT), mPosition{0, 0, 0}, mAngles{0, 0, 0}, mScale{1, 1, 1}, mAnglesMode(0)
 {
 }
 
@@ -47,6 +48,7 @@ void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
     mAngles[0] = TransformWithinTurn(pitch);
     mAngles[1] = TransformWithinTurn(yaw);
     mAngles[2] = TransformWithinTurn(roll);
+    mAnglesMode = mMode;
     const float sa = std::sin(mAngles[0]), ca = std::cos(mAngles[0]);
     const float sb = std::sin(mAngles[1]), cb = std::cos(mAngles[1]);
     const float sc = std::sin(mAngles[2]), cc = std::cos(mAngles[2]);
@@ -76,6 +78,20 @@ void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
     }
 }
 
+void zelkTransform::Reorient(float pitch, float yaw, float roll)
+{
+    // Bits, not values: the sines of -0 and +0 differ in sign.
+    const auto same = [](float angle, float held)
+    { return std::bit_cast<uint32_t>(TransformWithinTurn(angle)) == std::bit_cast<uint32_t>(held); };
+    if (mAnglesMode != mMode || !same(pitch, mAngles[0]) || !same(yaw, mAngles[1]) || !same(roll, mAngles[2]))
+    {
+        SetOrientation(pitch, yaw, roll);
+        return;
+    }
+    if (mMode == ZELK_TRANSFORM_VIEW)
+        SetPosition(mPosition[0], mPosition[1], mPosition[2]);
+}
+
 void zelkTransform::CopyOrientation(const zelkTransform& source)
 {
     if (source.mMode != mMode)
@@ -85,6 +101,7 @@ void zelkTransform::CopyOrientation(const zelkTransform& source)
     }
     for (int i = 0; i < 3; ++i)
         mAngles[i] = source.mAngles[i];
+    mAnglesMode = source.mAnglesMode;
     for (int r = 0; r < 3; ++r)
     {
         for (int c = 0; c < 4; ++c)
@@ -116,12 +133,14 @@ void zelkTransform::GetAngles(float* pitch, float* yaw, float* roll) const
 
 void zelkTransform::ResetMatrix()
 {
+    mAnglesMode = 0;
     mMatrix = zelkMatrix::Identity();
 }
 
 void zelkTransform::SetInverseOf(const zelkTransform& source)
 {
     const zelkMatrix s = source.mMatrix;
+    mAnglesMode = 0;
     auto& m = mMatrix.m;
     for (int r = 0; r < 3; ++r)
     {
@@ -153,6 +172,7 @@ void zelkTransform::ApplyScale()
     if ((mFlags & ZELK_TRANSFORM_SCALE_PENDING) == 0)
         return;
     mFlags &= ~ZELK_TRANSFORM_SCALE_PENDING;
+    mAnglesMode = 0;
     for (int r = 0; r < 3; ++r)
     {
         for (int c = 0; c < 3; ++c)

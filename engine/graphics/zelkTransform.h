@@ -29,6 +29,10 @@ public:
     void SetPosition(float x, float y, float z);
     // Each angle is first reduced modulo 2 pi, keeping its sign.
     void SetOrientation(float pitch, float yaw, float roll);
+    // SetOrientation, without its sines and cosines when the rotation stands as SetOrientation
+    // last built it from the same angles (bit for bit once reduced) in this mode: a part posed
+    // again as it stands, such as a wheel's carrier while the steering holds, costs a compare.
+    void Reorient(float pitch, float yaw, float roll);
     // The angles and rotation of source, whose rotation SetOrientation made: as SetOrientation
     // with the angles source was given would leave this one, without its sines and cosines.
     void CopyOrientation(const zelkTransform& source);
@@ -51,4 +55,9 @@ public:
     float mPosition[3];
     float mAngles[3];
     float mScale[3];
+
+private:
+    // The mode whose rotation SetOrientation last built from mAngles; 0 once anything else
+    // wrote the rotation (a copy, a scale, an inverse, a reset).
+    int32_t mAnglesMode;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numbers>
 
 namespace
@@ -308,3 +310,59 @@ TEST(zelkMath, PlanesProjectionsAndHelpers)
 }
 
 } // namespace
+
+// Reorient skips the sines only while the rotation is the one SetOrientation built from the same
+// angles: after anything else wrote the rotation, or for other bits (-0 against +0), it builds
+// it again, so it always leaves what SetOrientation leaves.
+TEST(zelkMath, ReorientLeavesWhatSetOrientationLeaves)
+{
+    zelkTransform other;
+    other.SetOrientation(0.9f, -0.2f, 0.4f);
+    other.SetPosition(1, 2, 3);
+    zelkTransform scaledSource;
+    scaledSource.SetOrientation(0.3f, 1.2f, -0.5f);
+    scaledSource.SetScale(2, 2, 2);
+    scaledSource.ApplyScale();
+    struct Case
+    {
+        const char* what;
+        float first[3];
+        std::function<void(zelkTransform&)> between;
+        float second[3];
+    };
+    const Case cases[] = {
+        {"the same angles", {0.3f, 1.2f, -0.5f}, [](zelkTransform&) {}, {0.3f, 1.2f, -0.5f}},
+        {"other angles", {0.3f, 1.2f, -0.5f}, [](zelkTransform&) {}, {0.3f, 1.25f, -0.5f}},
+        {"+0 then -0", {0.0f, 0.0f, 0.0f}, [](zelkTransform&) {}, {-0.0f, 0.0f, -0.0f}},
+        {"the same angle a turn on", {7.0f, 0.0f, 0.0f}, [](zelkTransform&) {}, {7.0f, 0.0f, 0.0f}},
+        {"after a scale", {0.3f, 1.2f, -0.5f},
+         [](zelkTransform& t)
+         {
+             t.SetScale(2, 3, 4);
+             t.ApplyScale();
+         },
+         {0.3f, 1.2f, -0.5f}},
+        {"after a reset", {0.3f, 1.2f, -0.5f}, [](zelkTransform& t) { t.ResetMatrix(); }, {0.3f, 1.2f, -0.5f}},
+        {"after an inverse", {0.9f, -0.2f, 0.4f}, [&](zelkTransform& t) { t.SetInverseOf(other); },
+         {0.9f, -0.2f, 0.4f}},
+        {"after a scaled copy", {0.3f, 1.2f, -0.5f}, [&](zelkTransform& t) { t.CopyOrientation(scaledSource); },
+         {0.3f, 1.2f, -0.5f}},
+        {"after a change to view mode", {0.3f, 1.2f, -0.5f},
+         [](zelkTransform& t) { t.mMode = ZELK_TRANSFORM_VIEW; }, {0.3f, 1.2f, -0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        zelkTransform reoriented;
+        zelkTransform built;
+        for (zelkTransform* t : {&reoriented, &built})
+        {
+            t->SetPosition(5, -6, 7);
+            t->SetOrientation(c.first[0], c.first[1], c.first[2]);
+            c.between(*t);
+        }
+        reoriented.Reorient(c.second[0], c.second[1], c.second[2]);
+        built.SetOrientation(c.second[0], c.second[1], c.second[2]);
+        EXPECT_EQ(std::memcmp(&reoriented.mMatrix, &built.mMatrix, sizeof(zelkMatrix)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(reoriented.mAngles, built.mAngles, sizeof built.mAngles), 0) << c.what;
+    }
+}
