@@ -225,7 +225,6 @@ bool FindScreenPoint(const float (&bounds)[6], const std::vector<ScreenTriangle>
     return false;
 }
 
-
 } // namespace
 
 Windscreen::Windscreen(Vehicle* vehicle) : mVehicle(vehicle)

@@ -12,7 +12,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <string_view>
 
 namespace qorv
@@ -348,10 +347,10 @@ void AIWReader::ReadPitsLine(FileLine& line)
 
 void AIWReader::ReadFileKeys(FileLine& line)
 {
-    if (Has(KEY_NUMBER_WAYPOINTS) && line.FindKeyword("number_waypoints"))
+    if (Has(KEY_NUMBER_WAYPOINTS) && line.FindKeyword(KeyName(KEY_NUMBER_WAYPOINTS)))
     {
         int32_t count = 0;
-        if (!line.ReadLongs("number_waypoints", &count))
+        if (!line.ReadLongs(KeyName(KEY_NUMBER_WAYPOINTS), &count))
             return;
         if (count < 0 || count > AIDatabase::kMaxWaypoints)
         {
@@ -362,10 +361,10 @@ void AIWReader::ReadFileKeys(FileLine& line)
         AllocateWaypoints(count);
         return;
     }
-    if (Has(KEY_LEFT_HANDED_PITS) && line.FindKeyword("LeftHandedPits"))
+    if (Has(KEY_LEFT_HANDED_PITS) && line.FindKeyword(KeyName(KEY_LEFT_HANDED_PITS)))
     {
         int32_t value = 0;
-        if (line.ReadLongs("LeftHandedPits", &value))
+        if (line.ReadLongs(KeyName(KEY_LEFT_HANDED_PITS), &value))
             mDb.mLeftHandedPits = value != 0;
         return;
     }
@@ -382,10 +381,7 @@ void AIWReader::ReadFileKeys(FileLine& line)
         {KEY_SECTOR_2_LENGTH, &mDb.mSector2Length}, {KEY_FUEL_USE, &mDb.mFuelUse},
         {KEY_GROOVE_WIDTH, &mDb.mGrooveWidth},      {KEY_GROOVE_WIDTH_WET, &mDb.mGrooveWidthWet},
     };
-    constexpr uint32_t kFloatKeys =
-        ((1u << (KEY_GROOVE_WIDTH_WET + 1)) - 1) & ~((1u << KEY_GARAGE_DEPTH) - 1);
-    for (const FloatKey& key :
-         (mPresent & kFloatKeys) != 0 ? std::span<const FloatKey>(keys) : std::span<const FloatKey>())
+    for (const FloatKey& key : keys)
     {
         if (!Has(key.key) || !line.FindKeyword(KeyName(key.key)))
             continue;
@@ -436,56 +432,56 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
     float c = 0.0f;
     float d = 0.0f;
     if (Has(KEY_WP_BRANCH_ID))
-        line.ReadLongs("wp_branchID", &w.mBranchID);
-    if (Has(KEY_WP_PATH) && line.ReadFloats("wp_path", &a, &b))
+        line.ReadLongs(KeyName(KEY_WP_BRANCH_ID), &w.mBranchID);
+    if (Has(KEY_WP_PATH) && line.ReadFloats(KeyName(KEY_WP_PATH), &a, &b))
     {
         w.mPathLatDry = a;
         w.mPathLatWet = b;
     }
-    if (Has(KEY_WP_EVENT) && line.ReadFloats("wp_event", &a, &b, &c))
+    if (Has(KEY_WP_EVENT) && line.ReadFloats(KeyName(KEY_WP_EVENT), &a, &b, &c))
     {
         w.mGrip = a;
         w.mWpse[0] = RoundToInt(b);
         w.mWpse[1] = RoundToInt(c);
     }
     int32_t zone[2] = {w.mWpse[0], w.mWpse[1]};
-    if (Has(KEY_WP_WPSE) && line.ReadLongs("wp_wpse", &zone[0], &zone[1]))
+    if (Has(KEY_WP_WPSE) && line.ReadLongs(KeyName(KEY_WP_WPSE), &zone[0], &zone[1]))
     {
         w.mWpse[0] = zone[0];
         w.mWpse[1] = zone[1];
     }
-    if (Has(KEY_WP_POS) && line.ReadFloats("wp_pos", &a, &b, &c))
+    if (Has(KEY_WP_POS) && line.ReadFloats(KeyName(KEY_WP_POS), &a, &b, &c))
     {
         w.mPos = {a, b, c};
         w.mPathPoint = w.mPos;
     }
     if (Has(KEY_WP_GALPHA))
-        line.ReadFloats("wp_galpha", &w.mGrooveAlpha);
+        line.ReadFloats(KeyName(KEY_WP_GALPHA), &w.mGrooveAlpha);
     if (Has(KEY_WP_GROOVE_LAT))
-        line.ReadFloats("wp_groove_lat", &w.mGrooveLat);
-    if (Has(KEY_WP_SCORE) && line.ReadFloats("wp_score", &a, &b))
+        line.ReadFloats(KeyName(KEY_WP_GROOVE_LAT), &w.mGrooveLat);
+    if (Has(KEY_WP_SCORE) && line.ReadFloats(KeyName(KEY_WP_SCORE), &a, &b))
     {
         w.mScoreIndex = ToInt(a);
         w.mLapDist = b;
     }
-    if (Has(KEY_WP_PERP) && line.ReadFloats("wp_perp", &a, &b, &c))
+    if (Has(KEY_WP_PERP) && line.ReadFloats(KeyName(KEY_WP_PERP), &a, &b, &c))
         w.mPerp = {a, b, c};
-    if (Has(KEY_WP_WIDTH) && line.ReadFloats("wp_width", &a, &b, &c, &d))
+    if (Has(KEY_WP_WIDTH) && line.ReadFloats(KeyName(KEY_WP_WIDTH), &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mWidth);
     }
-    if (Has(KEY_WP_DWIDTH) && line.ReadFloats("wp_dwidth", &a, &b, &c, &d))
+    if (Has(KEY_WP_DWIDTH) && line.ReadFloats(KeyName(KEY_WP_DWIDTH), &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mDWidth);
     }
     if (Has(KEY_WP_BITFIELDS))
-        line.ReadLongs("wp_bitfields", &w.mBitfields);
-    if (Has(KEY_WP_PTRS) && line.FindKeyword("wp_ptrs"))
+        line.ReadLongs(KeyName(KEY_WP_BITFIELDS), &w.mBitfields);
+    if (Has(KEY_WP_PTRS) && line.FindKeyword(KeyName(KEY_WP_PTRS)))
     {
         int32_t links[3] = {w.mPrevIndex, w.mNextIndex, w.mBranchIndex};
-        if (line.ReadLongs("wp_ptrs", &links[0], &links[1], &links[2]))
+        if (line.ReadLongs(KeyName(KEY_WP_PTRS), &links[0], &links[1], &links[2]))
         {
             w.mPrevIndex = links[0];
             w.mNextIndex = links[1];

@@ -111,11 +111,6 @@ double DrivenWheelRadius(int32_t driveType, double frontRadius, double rearRadiu
 
 } // namespace
 
-double VehicleSetup::DrivenRadius(int32_t driveType, double frontRadius, double rearRadius)
-{
-    return DrivenWheelRadius(driveType, frontRadius, rearRadius);
-}
-
 void VehicleSetup::GetAeroCoefficients(double& drag, double& lift) const
 {
     const VehicleLoadData& defs = gVehicleDefs;
@@ -318,7 +313,7 @@ double VehicleSetup::TopSpeedInGear(int32_t gear) const
     if (!(ratio > 0.0))
         return 0.0;
     return mVehicleMod[VM_REV_LIMIT].SimpleValue() / ratio *
-           DrivenRadius(gVehicleDefs.driveType, front->radius, rear->radius);
+           DrivenWheelRadius(gVehicleDefs.driveType, front->radius, rear->radius);
 }
 
 void VehicleSetup::UpdateStatisticsText()

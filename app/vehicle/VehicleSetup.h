@@ -299,8 +299,6 @@ private:
     void FormatSpringRate(char* out, size_t size, const Modification& mod, bool zeroAllowed) const;
     void FormatDamper(char* out, size_t size, const Modification& mod) const;
     void FormatFuel(char* out, size_t size, double litres) const;
-    // The driven wheels' radius from the front and rear tyre radius by the drive layout.
-    static double DrivenRadius(int32_t driveType, double frontRadius, double rearRadius);
 };
 
 // Registers rangeName (when given: base, step and count, base and step times factor) and
