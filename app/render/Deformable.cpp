@@ -336,13 +336,13 @@ void Deformable::Setup(const DamageRules& rules, const VehPart& part)
         for (const Vector3& rest : table.restAt)
         {
             finite = finite && std::isfinite(rest.x) && std::isfinite(rest.y) && std::isfinite(rest.z);
-            mRestLow = mHasRestBounds ? Vector3{std::min(mRestLow.x, rest.x), std::min(mRestLow.y, rest.y),
-                                                std::min(mRestLow.z, rest.z)}
-                                      : rest;
-            mRestHigh = mHasRestBounds ? Vector3{std::max(mRestHigh.x, rest.x), std::max(mRestHigh.y, rest.y),
-                                                 std::max(mRestHigh.z, rest.z)}
-                                       : rest;
+            if (!mHasRestBounds)
+                mRestLow = mRestHigh = rest;
             mHasRestBounds = true;
+            mRestLow =
+                Vector3{std::min(mRestLow.x, rest.x), std::min(mRestLow.y, rest.y), std::min(mRestLow.z, rest.z)};
+            mRestHigh =
+                Vector3{std::max(mRestHigh.x, rest.x), std::max(mRestHigh.y, rest.y), std::max(mRestHigh.z, rest.z)};
         }
     mHasRestBounds = mHasRestBounds && finite;
     SummariseShifts();
@@ -431,37 +431,36 @@ void Deformable::ApplyImpact(const DeformAction& action)
         return;
     const float rangeSq = range * range;
     // Most impacts of a race land where the section has no vertex: its tables are not read.
-    const bool reachesNone = ReachesNoVertex(action.point, range);
-    for (DeformMesh& table : mMeshes)
+    if (!ReachesNoVertex(action.point, range))
     {
-        if (reachesNone)
-            break;
-        // A vertex is never farther than maxShift from rest, so only those resting within
-        // range + maxShift of the point can be reached (with a millimetre for rounding).
-        const float reach = range + table.maxShift + kReachSlack;
-        float shiftSq = table.maxShift * table.maxShift;
-        const Vector3& point = action.point;
-        ForEachInWindow(table, point.x, reach, point.z - reach, point.z + reach, [&](size_t j) {
-            if (std::fabs(table.restAt[j].y - point.y) > reach)
-                return;
-            DeformVertex& vertex = table.vertices[j];
-            // A vertex not displaced since it was last put back is at rest: its live position
-            // need not be read.
-            const Vector3 v = vertex.displaced != 0 ? LivePosition(vertex.live) : vertex.rest;
-            const float d2 = (v - action.point).LengthSquared();
-            if (d2 >= rangeSq)
-                return;
-            const Vector3 moved = v + action.velocity * (1.0f - std::sqrt(d2) / range);
-            const Vector3 kept = WithinLimit(moved, vertex.rest, vertex.limitSq);
-            PutLiveVector(vertex.live, 0, kept);
-            vertex.displaced = 1;
-            Touch(table, j);
-            shiftSq = std::max(shiftSq, (kept - vertex.rest).LengthSquared());
-        });
-        table.maxShift = std::sqrt(shiftSq);
-    }
-    if (!reachesNone)
+        for (DeformMesh& table : mMeshes)
+        {
+            // A vertex is never farther than maxShift from rest, so only those resting within
+            // range + maxShift of the point can be reached (with a millimetre for rounding).
+            const float reach = range + table.maxShift + kReachSlack;
+            float shiftSq = table.maxShift * table.maxShift;
+            const Vector3& point = action.point;
+            ForEachInWindow(table, point.x, reach, point.z - reach, point.z + reach, [&](size_t j) {
+                if (std::fabs(table.restAt[j].y - point.y) > reach)
+                    return;
+                DeformVertex& vertex = table.vertices[j];
+                // A vertex not displaced since it was last put back is at rest: its live position
+                // need not be read.
+                const Vector3 v = vertex.displaced != 0 ? LivePosition(vertex.live) : vertex.rest;
+                const float d2 = (v - action.point).LengthSquared();
+                if (d2 >= rangeSq)
+                    return;
+                const Vector3 moved = v + action.velocity * (1.0f - std::sqrt(d2) / range);
+                const Vector3 kept = WithinLimit(moved, vertex.rest, vertex.limitSq);
+                PutLiveVector(vertex.live, 0, kept);
+                vertex.displaced = 1;
+                Touch(table, j);
+                shiftSq = std::max(shiftSq, (kept - vertex.rest).LengthSquared());
+            });
+            table.maxShift = std::sqrt(shiftSq);
+        }
         SummariseShifts();
+    }
     for (const ForceFieldSphere& zone : mZones)
         for (const DeformVertex* vertex : zone.vertices)
         {
