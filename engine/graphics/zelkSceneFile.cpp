@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -288,18 +289,49 @@ bool SceneValueByte(char c)
     return (SceneQuickByte(c) & kSceneValueByte) != 0;
 }
 
-// Whether the bytes at p spell word, compared one by one up to the first that differs (so a
-// line's feed or the data's zero end stops the comparison before anything beyond it is read).
+// Up to eight bytes of text from from on as one little-endian word, zeros after them.
+template <size_t Size>
+constexpr uint64_t SceneWordOf(const char (&text)[Size], size_t from)
+{
+    uint64_t word = 0;
+    for (size_t i = 0; i < 8 && from + i + 1 < Size; ++i)
+        word |= uint64_t{static_cast<unsigned char>(text[from + i])} << (8 * i);
+    return word;
+}
+
+uint64_t SceneLoadWord(const char* p)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// Whether the bytes at p spell word (of 1 to 16 bytes), compared a word at a time: the bytes at
+// p must be readable up to sixteen, as they are before the count of PeekBytes.
 template <size_t Size>
 [[gnu::always_inline]] inline bool SceneSpells(const char* p, const char (&word)[Size])
 {
-#pragma GCC unroll 16
-    for (size_t i = 0; i + 1 < Size; ++i)
+    constexpr size_t kLength = Size - 1;
+    static_assert(kLength >= 1 && kLength <= 16, "a word of one to sixteen bytes");
+    if constexpr (kLength < 8)
     {
-        if (p[i] != word[i])
-            return false;
+        constexpr uint64_t kMask = (uint64_t{1} << (8 * kLength)) - 1;
+        return (SceneLoadWord(p) & kMask) == SceneWordOf(word, 0);
     }
-    return true;
+    else
+        return SceneLoadWord(p) == SceneWordOf(word, 0) && SceneLoadWord(p + kLength - 8) == SceneWordOf(word, kLength - 8);
+}
+
+// Past the blanks at a line's start at p (readable as SceneSpells reads): up to eight spaces at
+// once, then byte by byte.
+[[gnu::always_inline]] inline const char* SkipSceneBlanks(const char* p)
+{
+    const uint64_t others = SceneLoadWord(p) ^ SceneWordOf("        ", 0);
+    if (others != 0)
+        p += std::countr_zero(others) >> 3;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return p;
 }
 
 // The setting of the instance line's key at p as the file spells it most often (upper case,
@@ -397,12 +429,13 @@ int32_t SceneQuickLineUsed(const char* bytes, int32_t count, const char* p)
 // key once, separated by single spaces, with plain values (no quote, comment, '=' or space after
 // a comma). Such a line reads as the parser would read it; any other is left to the parser. The
 // bytes are read once, up to the line's feed, which must lie within count; the scans stop at the
-// data's zero end (PeekBytes).
+// data's zero end, and keys and switches are compared a word at a time within the readable
+// bytes past the count (PeekBytes).
 SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanceSettings& settings, int32_t& used)
 {
-    const char* p = bytes;
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    if (count <= 0)
+        return kSceneQuickNotTaken;
+    const char* p = SkipSceneBlanks(bytes);
     if (*p == '{' || *p == '}')
     {
         used = SceneQuickLineUsed(bytes, count, p + 1);
@@ -413,6 +446,9 @@ SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanc
         return kSceneQuickNothing;
     while (true)
     {
+        // A key is read a word at a time: it must start before the count.
+        if (p - bytes >= count)
+            return kSceneQuickNotTaken;
         const SceneInstanceSetting setting = ReadSceneInstanceKey(p);
         if (setting == kSceneSetNone || ((settings.given >> setting) & 1u) != 0)
             return kSceneQuickNotTaken;
@@ -430,23 +466,38 @@ SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanc
     }
 }
 
-// The name of a top-level line "INSTANCE=name" (upper-cased as the parser's name form takes
-// it) from the count bytes at bytes, when the line is no more than that and the name plain
-// (letters, digits, '_', '-' and '.'); 0, or the bytes up to the line's feed's end.
-int32_t ReadSceneInstanceName(const zelkTextParser& parser, const char* bytes, int32_t count, char (&name)[kSceneNameSize])
+// The bytes of a plain instance name (letters, digits, '_', '-' and '.') upper-cased as the
+// parser's name form takes them; zero for any other byte.
+using SceneNameBytes = std::array<char, 256>;
+SceneNameBytes SceneNameBytesOf(const zelkTextParser& parser)
 {
-    const char* p = bytes;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (!SceneSpells(p, "INSTANCE="))
+    SceneNameBytes upper{};
+    for (size_t c = 0; c < upper.size(); ++c)
+    {
+        if ((kSceneQuickBytes[c] & kSceneNameByte) != 0)
+            upper[c] = parser.UpperCase(static_cast<char>(c));
+    }
+    return upper;
+}
+
+// The name of a top-level line "INSTANCE=name" (upper-cased as the parser's name form takes
+// it) from the count bytes at bytes, when the line is no more than that and the name plain;
+// 0, or the bytes up to the line's feed's end.
+int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, int32_t count,
+                              char (&name)[kSceneNameSize])
+{
+    if (count <= 0)
+        return 0;
+    const char* p = SkipSceneBlanks(bytes);
+    if (p - bytes >= count || !SceneSpells(p, "INSTANCE="))
         return 0;
     p += sizeof("INSTANCE=") - 1;
     size_t length = 0;
-    for (; (SceneQuickByte(p[length]) & kSceneNameByte) != 0; ++length)
+    for (char c; (c = upper[static_cast<unsigned char>(p[length])]) != '\0'; ++length)
     {
         if (length + 1 >= kSceneNameSize)
             return 0;
-        name[length] = parser.UpperCase(p[length]);
+        name[length] = c;
     }
     name[length] = '\0';
     return length == 0 ? 0 : SceneQuickLineUsed(bytes, count, p + length);
@@ -627,12 +678,13 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
     parser.SetBuffer(*file);
     char text[kSceneNameSize];
     const zelkKeywordSet& keys = SceneKeywordSet();
+    const SceneNameBytes nameBytes = SceneNameBytesOf(parser);
     while (true)
     {
         // A line naming an instance and nothing else is taken from the file's bytes.
         const char* bytes = nullptr;
         const int32_t count = parser.PeekBytes(bytes);
-        const int32_t used = ReadSceneInstanceName(parser, bytes, count, text);
+        const int32_t used = ReadSceneInstanceName(nameBytes, bytes, count, text);
         bool instance = used > 0;
         if (instance)
             parser.PassLines(used, false);

@@ -124,8 +124,24 @@ int32_t ReadLineInt(const char* text, const char* limit, char** end)
     return static_cast<int32_t>(std::strtol(text, end, 10));
 }
 
-// Powers of ten a float holds exactly.
-constexpr float kExactTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// Ten to the power of minus each count of decimals a plain decimal may have, as the nearest doubles.
+constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
+                              1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
+
+// The bits of a double below a float's precision, and their value halfway between two floats.
+constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
+constexpr uint64_t kFloatHalfway = uint64_t{1} << 28;
+// How far (in the double's last bits) the double product may lie from the decimal's exact value.
+constexpr uint64_t kProductSlack = 4;
+
+// The float nearest the decimal from first to end (digits with an optional point), exactly:
+// taken where the quick product lies too near a halfway point between two floats to round alone.
+[[gnu::cold, gnu::noinline]] float ExactDecimal(const char* first, const char* end)
+{
+    float value = 0.0f;
+    std::from_chars(first, end, value);
+    return value;
+}
 
 // Whether c, the byte after a number, would have ReadLineFloat hand the number to strtof: a
 // table for the ASCII bytes, the locale for the rest.
@@ -164,38 +180,41 @@ struct PlainBeforeStop
 };
 
 // A plain decimal at text, within the value, read as ReadLineFloat reads it: an optional '-',
-// digits with an optional point, not followed by a letter, a digit or a point, of at most 24
-// bits of digits and ten after the point. Both the digits and the power of ten are then exact
-// floats, so one division rounds as the library does. False (nothing read) for anything else.
+// digits with an optional point, not followed by a letter, a digit or a point, of at most 19
+// digits worth at most 2^53 without the point. The digits and the product are then doubles
+// within two of their last bits of the exact value (the power of ten rounded, the product
+// rounded), so the float nearest the product is the float nearest the decimal unless the
+// product lies that near a halfway point between two floats, which is then read exactly. The
+// decimal's value lies between 1e-19 and 2^53, where floats and doubles are normal. False
+// (nothing read) for anything else.
 template <typename Limit>
 [[gnu::always_inline]] inline bool ReadPlainFloat(const char*& text, const Limit& limit, float& out)
 {
     const char* p = text;
     const bool negative = limit.At(p, '-');
     p += negative ? 1 : 0;
-    // More than 18 digits may overflow the sum's bits, but are refused below; a signed sum
-    // converts to a float in one step.
+    // More than 19 digits may overflow the sum's bits, but are refused below.
     uint64_t digits = 0;
     const char* first = p;
     for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
         digits = digits * 10 + d;
-    int32_t count = static_cast<int32_t>(p - first);
+    const char* point = p;
     int32_t after = 0;
     if (limit.At(p, '.'))
     {
-        const char* point = ++p;
+        ++p;
         for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10;
              ++p)
             digits = digits * 10 + d;
-        after = static_cast<int32_t>(p - point);
-        count += after;
+        after = static_cast<int32_t>(p - point) - 1;
     }
-    if (count == 0 || count > 18 || limit.RunsOnWithin(p) ||
-        digits > (uint64_t{1} << 24) || after > 10)
+    const uint32_t count = static_cast<uint32_t>(point - first) + static_cast<uint32_t>(after);
+    if (count - 1 > 18u || digits > (uint64_t{1} << 53) || limit.RunsOnWithin(p))
         return false;
-    float value = static_cast<float>(static_cast<int64_t>(digits));
-    if (after > 0)
-        value /= kExactTens[after];
+    const double product = static_cast<double>(static_cast<int64_t>(digits)) * kTenths[after];
+    const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloat;
+    const float value = below - (kFloatHalfway - kProductSlack) <= 2 * kProductSlack ? ExactDecimal(first, p)
+                                                                                     : static_cast<float>(product);
     out = negative ? -value : value;
     text = p;
     return true;
@@ -390,6 +409,7 @@ void zelkTextParser::SetData(const char* bytes, int32_t count)
 {
     mData = bytes;
     mZeroEnded = false;
+    mTailFrom = -1;
     mSize = bytes != nullptr && count > 0 ? count : 0;
     mPosition = 0;
     mState = ZELK_LINE_KEYWORD;
@@ -404,6 +424,20 @@ void zelkTextParser::FillCaseTable()
 {
     for (int32_t c = 0; c < 256; ++c)
         mUpper[c] = static_cast<unsigned char>(std::toupper(c));
+}
+
+int32_t zelkTextParser::PeekTail(const char*& bytes, int32_t left)
+{
+    if (left <= 0)
+        return 0;
+    if (mTailFrom < 0 || mPosition < mTailFrom)
+    {
+        std::memcpy(mTail, mData + mPosition, static_cast<size_t>(left));
+        std::memset(mTail + left, 0, sizeof(mTail) - static_cast<size_t>(left));
+        mTailFrom = mPosition;
+    }
+    bytes = mTail + (mPosition - mTailFrom);
+    return left;
 }
 
 void zelkTextParser::SetBuffer(const zelkFileBuffer& buffer)
@@ -501,16 +535,6 @@ inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int3
             return -1;
         }
     }
-}
-
-bool zelkTextParser::ReadPlainFloats(const char* value, const char* end, float* a, float* b, float* c)
-{
-    return ReadPlainNumbers(value, PlainBeforeEnd{end}, {a, b, c}, ReadPlainFloat<PlainBeforeEnd>);
-}
-
-bool zelkTextParser::ReadPlainInts(const char* value, const char* end, int32_t* a)
-{
-    return ReadPlainNumbers(value, PlainBeforeEnd{end}, {a}, ReadPlainInt<PlainBeforeEnd>);
 }
 
 bool zelkTextParser::ReadPlainFloatsTo(const char* value, const uint8_t* stops, const char*& end, float* a, float* b,

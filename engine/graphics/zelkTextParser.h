@@ -189,13 +189,18 @@ public:
 
     // The unread bytes a reader may take its commonest lines from itself, without ReadLine: the
     // count is the line buffer's reach, so a line whose feed lies beyond it is left to ReadLine.
-    // The bytes from there on are readable up to the data's zero end (a file buffer's); without
-    // one (SetData) the count is 0.
-    int32_t PeekBytes(const char*& bytes) const
+    // The bytes from there on are readable up to the data's zero end (a file buffer's), and
+    // kPeekSlack bytes past the count are readable too (zeros past the data's end: the last
+    // lines are peeked at in a copy), so a reader may load a word anywhere before the count.
+    // Without a zero end (SetData) the count is 0.
+    static constexpr int32_t kPeekSlack = 32;
+    int32_t PeekBytes(const char*& bytes)
     {
-        bytes = mData + mPosition;
         const int32_t left = mZeroEnded ? mSize - mPosition : 0;
-        return left < kLineSize - 2 ? left : kLineSize - 2;
+        bytes = mData + mPosition;
+        if (left >= kLineSize - 2 + kPeekSlack)
+            return kLineSize - 2;
+        return PeekTail(bytes, left);
     }
     // Passes over whole lines (feeds included) a reader took from PeekBytes; the current line
     // becomes a lone '}' when the last of them was one, else an empty line, each without keys.
@@ -210,14 +215,11 @@ public:
     }
     // A value's numbers read in place as GetFloats and GetInts read them (the value's first
     // character passed over, then each number and one separator after it, a number missing at
-    // the end 0): false when a number is not a plain decimal, for the reader to ask the queries.
-    static bool ReadPlainFloats(const char* value, const char* end, float* a, float* b = nullptr,
-                                float* c = nullptr);
-    static bool ReadPlainInts(const char* value, const char* end, int32_t* a);
-    // The same over a value that ends at its first byte whose entry in stops (256 bytes) is not
-    // zero, where end is left: the value's bytes are read once, without a search for its end
-    // first. Every byte from value on must be readable up to such a byte, and the stops must be
-    // ASCII bytes other than letters, digits, '-' and '.'.
+    // the end 0), over a value that ends at its first byte whose entry in stops (256 bytes) is
+    // not zero, where end is left: false when a number is not a plain decimal, for the reader to
+    // ask the queries. The value's bytes are read once, without a search for its end first.
+    // Every byte from value on must be readable up to such a byte, and the stops must be ASCII
+    // bytes other than letters, digits, '-' and '.'.
     static bool ReadPlainFloatsTo(const char* value, const uint8_t* stops, const char*& end, float* a,
                                   float* b = nullptr, float* c = nullptr);
     static bool ReadPlainIntsTo(const char* value, const uint8_t* stops, const char*& end, int32_t* a);
@@ -249,6 +251,9 @@ private:
     int32_t GetFirstItemFound(zelkKeyword keyword, char* destination, size_t size);
     int32_t GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b, int32_t* c, int32_t* d);
     int32_t GetFloatsFound(zelkKeyword keyword, float* a, float* b, float* c, float* d);
+
+    // PeekBytes near the data's end: the left bytes from the position in a copy with zeros after.
+    int32_t PeekTail(const char*& bytes, int32_t left);
 
     // Where one KEY=VALUE pair of the current line lies: the key from start to its '=' at
     // equals, the value up to end (the next space, or the line's end).
@@ -325,6 +330,9 @@ private:
     // The token's length as the last query took it (before any split wrote into it).
     int32_t mTokenLength = 0;
     const char* mData = nullptr;
+    // The data's last bytes from mTailFrom on (-1: none copied) with zeros after them.
+    int32_t mTailFrom = -1;
+    char mTail[kLineSize + 2 * kPeekSlack] = {};
     // Whether a zero byte follows the data (SetBuffer).
     bool mZeroEnded = false;
 };

@@ -209,6 +209,13 @@ TEST(zelkTextParser, NumbersReadAsStrtofReadsThem)
                             "16777217", "3.4028235e38", "1.17549435e-38", "7.006e-46",
                             // Plain decimals about the limits of those read without the library.
                             "16777216", "-0", "0.30000001", "1677721.6", "0.0000000001", "0.00000000001",
+                            "9007199254740992", "9007199254740993", "0.9999999999999999999", "1234567890123456789",
+                            // Exactly halfway between two floats (ties to even), and decimals whose nearest
+                            // double is exactly halfway while they are not, so that rounding that double
+                            // again would go the wrong way.
+                            "16777217", "16777219", "3095945.125", "1881562.31250", "4034325120.00000",
+                            "82.59614944458008", "22.76045322418213", "0.00582780153490603", "0.003288229345344007",
+                            "87.41283798217773", "-0.5910630524158478",
                             "123456.7891", "000000000000000000001.5", "1.5.2", "7e"};
     for (const char* value : values)
     {
@@ -226,41 +233,55 @@ TEST(zelkTextParser, NumbersReadAsStrtofReadsThem)
     }
 }
 
-// A value read in place up to its first stop byte gives what the reader bounded by the value's
-// end gives: the same answer, the same numbers bit for bit, and the end at the stop.
-TEST(zelkTextParser, NumbersReadToAStopByteReadAsToAnEnd)
+// A value read in place up to its first stop byte gives what the queries read from the same value
+// in a line: where it reads the numbers as plain, the same numbers bit for bit, and the end at
+// the stop. Plain values are read so.
+TEST(zelkTextParser, NumbersReadToAStopByteReadAsTheQueriesReadThem)
 {
     uint8_t stops[256] = {};
     for (const char c : {' ', '\n', '\r', '=', '"', '/', '\0'})
         stops[static_cast<unsigned char>(c)] = 1;
-    const char* values[] = {"(1.5,-2,3.25)", "(0,1.5708,0)", "(-0,-.5,1.)", "(1e3,2E-2,-3e+1)", "(+2,0x10,inf)",
-                            "(16777216,16777217,0.30000001)", "(123456.7891,0.0000000001,0.00000000001)",
-                            "(000000000000000000001.5,1234567890123456789,1.5.2)", "(7,8)", "(7,8,9,10)", "()",
-                            "", "(", "(,,2)", "(1,2,3),", "(-,-1,--1)", "(1x,2)", "1,2,3", "(99999999999999999999)",
-                            "(-0012,-2147483648,4294967295)", "(12\t3)", "(3\xc3\xa9,4)"};
-    for (const char* value : values)
+    struct Case
+    {
+        const char* value;
+        bool plainFloats;
+    };
+    const Case cases[] = {{"(1.5,-2,3.25)", true}, {"(0,1.5708,0)", true}, {"(-0,-.5,1.)", true},
+                          {"(1e3,2E-2,-3e+1)", false}, {"(+2,0x10,inf)", false},
+                          {"(16777216,16777217,0.30000001)", true}, {"(123456.7891,0.0000000001,0.00000000001)", true},
+                          {"(82.59614944458008,3095945.125,-0.003288229345344007)", true},
+                          {"(000000000000000000001.5,1234567890123456789,1.5.2)", false}, {"(7,8)", true},
+                          {"(7,8,9,10)", true}, {"()", false}, {"", true}, {"(", true}, {"(,,2)", false},
+                          {"(1,2,3),", true}, {"(-,-1,--1)", false}, {"(1x,2)", false}, {"1,2,3", false},
+                          {"(99999999999999999999)", false}, {"(-0012,-2147483648,4294967295)", true},
+                          {"(12\t3)", true}, {"(3\xc3\xa9,4)", false}};
+    for (const Case& c : cases)
     {
         for (const char* after : {"", " NEXT=1", "/", "=", "\r"})
         {
-            const std::string text = std::string(value) + after + "\n";
-            const char* end = text.data() + std::strlen(value);
+            const std::string text = std::string(c.value) + after + "\n";
+            const char* end = text.data() + std::strlen(c.value);
             SCOPED_TRACE(text);
-            float bounded[3] = {-1, -1, -1}, stopped[3] = {-1, -1, -1};
+            const std::string line = "V=" + text;
+            zelkTextParser parser;
+            parser.SetData(line.data(), static_cast<int32_t>(line.size()));
+            ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD);
+            float queried[3] = {-1, -1, -1}, stopped[3] = {-1, -1, -1};
+            ASSERT_EQ(parser.GetFloats("V", &queried[0], &queried[1], &queried[2]), 4);
             const char* stop = nullptr;
-            const bool plain = zelkTextParser::ReadPlainFloats(text.data(), end, &bounded[0], &bounded[1], &bounded[2]);
-            EXPECT_EQ(zelkTextParser::ReadPlainFloatsTo(text.data(), stops, stop, &stopped[0], &stopped[1], &stopped[2]),
-                      plain);
+            const bool plain =
+                zelkTextParser::ReadPlainFloatsTo(text.data(), stops, stop, &stopped[0], &stopped[1], &stopped[2]);
+            EXPECT_EQ(plain, c.plainFloats);
             if (plain)
             {
-                EXPECT_EQ(std::memcmp(bounded, stopped, sizeof(bounded)), 0);
+                EXPECT_EQ(std::memcmp(queried, stopped, sizeof(queried)), 0);
                 EXPECT_EQ(stop, end);
             }
-            int32_t boundedInt = -1, stoppedInt = -1;
-            const bool plainInt = zelkTextParser::ReadPlainInts(text.data(), end, &boundedInt);
-            EXPECT_EQ(zelkTextParser::ReadPlainIntsTo(text.data(), stops, stop, &stoppedInt), plainInt);
-            if (plainInt)
+            int32_t queriedInt = -1, stoppedInt = -1;
+            ASSERT_EQ(parser.GetInts("V", &queriedInt), 2);
+            if (zelkTextParser::ReadPlainIntsTo(text.data(), stops, stop, &stoppedInt))
             {
-                EXPECT_EQ(boundedInt, stoppedInt);
+                EXPECT_EQ(queriedInt, stoppedInt);
                 EXPECT_EQ(stop, end);
             }
         }
