@@ -222,14 +222,11 @@ void SetSceneInstanceOrientation(zelkInstance& instance, const float (&angles)[3
     instance.SetOrientationAs(last.placed);
 }
 
-void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSettings& settings)
+// The switches of the settings, in their order.
+void ApplySceneInstanceSwitches(zelkInstance& instance, const SceneInstanceSettings& settings)
 {
     const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
     const auto on = [&settings](SceneInstanceSetting setting) { return settings.switches[setting - kSceneSetMoveable]; };
-    if (given(kSceneSetPosition))
-        instance.SetPosition(settings.position[0], settings.position[1], settings.position[2]);
-    if (given(kSceneSetOrientation))
-        SetSceneInstanceOrientation(instance, settings.angles);
     if (given(kSceneSetMoveable))
         instance.SetFlagBits(ZELK_INSTANCE_MOVEABLE, on(kSceneSetMoveable));
     if (given(kSceneSetStamp))
@@ -241,6 +238,24 @@ void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSetti
                              on(kSceneSetBillboard));
     if (given(kSceneSetRender))
         instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on(kSceneSetRender));
+}
+
+void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSettings& settings)
+{
+    const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
+    // A line most often gives one kind of setting: each kind is tested once before its settings.
+    constexpr uint32_t kPlacement = (1u << kSceneSetPosition) | (1u << kSceneSetOrientation);
+    constexpr uint32_t kSwitches = (1u << kSceneSetMoveable) | (1u << kSceneSetStamp) | (1u << kSceneSetBillboard) |
+                                   (1u << kSceneSetRender);
+    if ((settings.given & kPlacement) != 0)
+    {
+        if (given(kSceneSetPosition))
+            instance.SetPosition(settings.position[0], settings.position[1], settings.position[2]);
+        if (given(kSceneSetOrientation))
+            SetSceneInstanceOrientation(instance, settings.angles);
+    }
+    if ((settings.given & kSwitches) != 0)
+        ApplySceneInstanceSwitches(instance, settings);
     if (given(kSceneSetTagA))
         instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
     if (given(kSceneSetTagB))
@@ -328,7 +343,11 @@ template <size_t Size>
 {
     const uint64_t others = SceneLoadWord(p) ^ SceneWordOf("        ", 0);
     if (others != 0)
+    {
         p += std::countr_zero(others) >> 3;
+        if (*p != '\t')
+            return p;
+    }
     while (*p == ' ' || *p == '\t')
         ++p;
     return p;
@@ -436,14 +455,19 @@ SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanc
     if (count <= 0)
         return kSceneQuickNotTaken;
     const char* p = SkipSceneBlanks(bytes);
-    if (*p == '{' || *p == '}')
+    switch (*p)
     {
+    case '{':
+    case '}':
         used = SceneQuickLineUsed(bytes, count, p + 1);
         return used == 0 ? kSceneQuickNotTaken : *p == '}' ? kSceneQuickBlockEnd : kSceneQuickNothing;
+    case '\r':
+    case '\n':
+        used = SceneQuickLineUsed(bytes, count, p);
+        return used == 0 ? kSceneQuickNotTaken : kSceneQuickNothing;
+    default:
+        break;
     }
-    used = SceneQuickLineUsed(bytes, count, p);
-    if (used != 0)
-        return kSceneQuickNothing;
     while (true)
     {
         // A key is read a word at a time: it must start before the count.
@@ -492,14 +516,23 @@ int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, in
     if (p - bytes >= count || !SceneSpells(p, "INSTANCE="))
         return 0;
     p += sizeof("INSTANCE=") - 1;
+    // Four bytes a round while four more fit before the terminator's place; the byte after the
+    // name leaves its terminator.
     size_t length = 0;
-    for (char c; (c = upper[static_cast<unsigned char>(p[length])]) != '\0'; ++length)
+    const auto take = [&](size_t at)
+    {
+        const char c = upper[static_cast<unsigned char>(p[at])];
+        name[at] = c;
+        return c != '\0';
+    };
+    while (length + 4 < kSceneNameSize && take(length) && take(length + 1) && take(length + 2) && take(length + 3))
+        length += 4;
+    while (take(length))
     {
         if (length + 1 >= kSceneNameSize)
             return 0;
-        name[length] = c;
+        ++length;
     }
-    name[length] = '\0';
     return length == 0 ? 0 : SceneQuickLineUsed(bytes, count, p + length);
 }
 

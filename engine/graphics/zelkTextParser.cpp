@@ -208,8 +208,9 @@ template <typename Limit>
             digits = digits * 10 + d;
         after = static_cast<int32_t>(p - point) - 1;
     }
+    // Up to 15 digits are worth less than 2^53.
     const uint32_t count = static_cast<uint32_t>(point - first) + static_cast<uint32_t>(after);
-    if (count - 1 > 18u || digits > (uint64_t{1} << 53) || limit.RunsOnWithin(p))
+    if ((count - 1 > 14u && (count - 1 > 18u || digits > (uint64_t{1} << 53))) || limit.RunsOnWithin(p))
         return false;
     const double product = static_cast<double>(static_cast<int64_t>(digits)) * kTenths[after];
     const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloat;

@@ -337,6 +337,29 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
     EXPECT_EQ(std::memcmp(&placed.GetLocal().mMatrix, &Find("QUICK0")->GetLocal().mMatrix, sizeof(zelkMatrix)), 0);
 }
 
+TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
+{
+    // A line naming an instance is taken from the file's bytes: whatever the name's length, the
+    // instance is named as the parser's full reading of the line (commented) names it.
+    std::string text;
+    const size_t lengths[] = {1, 3, 4, 5, 8, 253, 254, 255, 256, 257, 300};
+    for (const size_t length : lengths)
+    {
+        std::string name(length, 'n');
+        name[length - 1] = 'z';
+        name[0] = 'a';
+        text += "INSTANCE=" + name + "\n{\n}\nINSTANCE=" + name + " // as written\n{\n}\n";
+    }
+    ASSERT_EQ(Load(text), 0) << LastError();
+    ASSERT_EQ(mScene->GetInstanceCount(), static_cast<int32_t>(2 * std::size(lengths)));
+    for (int32_t i = 0; i < mScene->GetInstanceCount(); i += 2)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(mScene->GetInstance(i)->GetName(), mScene->GetInstance(i + 1)->GetName());
+        EXPECT_EQ(mScene->GetInstance(i)->GetName()[0], 'A');
+    }
+}
+
 TEST_F(zelkSceneFileTest, VisibilityGroupsOutsideTheLoadMaskSkipTheBlockAndItsNestedBlocks)
 {
     gZELK->mLoadVisibilityMask = 1;
