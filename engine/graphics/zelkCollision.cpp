@@ -110,63 +110,66 @@ bool CollisionInside(const Vector3 corner[3], const Vector3& p, int32_t axis)
 
 void zelkInstance::CreateCollisionPoints(const float (*segments)[6], int32_t n)
 {
-    mCollision = std::make_unique<zelkCollisionObject>();
-    mCollision->points.resize(static_cast<size_t>(std::max(n, 0)));
+    std::unique_ptr<zelkCollisionObject>& collision = Extra().collision;
+    collision = std::make_unique<zelkCollisionObject>();
+    collision->points.resize(static_cast<size_t>(std::max(n, 0)));
     const Vector3 centre = CollisionLocalCentre(*this);
     for (int32_t i = 0; i < n; ++i)
     {
-        zelkCollisionPoint& point = mCollision->points[static_cast<size_t>(i)];
+        zelkCollisionPoint& point = collision->points[static_cast<size_t>(i)];
         if (segments != nullptr)
         {
             std::copy(segments[i], segments[i] + 3, point.start);
             std::copy(segments[i] + 3, segments[i] + 6, point.end);
         }
-        mCollision->radius = std::max({mCollision->radius, (CollisionVector(point.start) - centre).Length(),
+        collision->radius = std::max({collision->radius, (CollisionVector(point.start) - centre).Length(),
                                        (CollisionVector(point.end) - centre).Length()});
     }
 }
 
 int32_t zelkInstance::GetCollisionPointCount() const
 {
-    return mCollision != nullptr ? static_cast<int32_t>(mCollision->points.size()) : 0;
+    const zelkCollisionObject* object = Collision();
+    return object != nullptr ? static_cast<int32_t>(object->points.size()) : 0;
 }
 
 int32_t zelkInstance::SetCollisionPoint(const float segment[6], int32_t n)
 {
-    if (mCollision == nullptr)
+    if (Collision() == nullptr)
     {
-        ZelkSetLastError(this, -1, "No collision object in instance %s", mName.c_str());
+        ZelkSetLastError(this, -1, "No collision object in instance %s", GetName());
         return -1;
     }
     if (n < 0 || n >= GetCollisionPointCount())
     {
-        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", mName.c_str());
+        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", GetName());
         return -1;
     }
-    zelkCollisionPoint& point = mCollision->points[static_cast<size_t>(n)];
+    zelkCollisionPoint& point = Collision()->points[static_cast<size_t>(n)];
     std::copy(segment, segment + 3, point.start);
     std::copy(segment + 3, segment + 6, point.end);
     point.flags |= ZELK_POINT_SET;
     // The radius covers the moved segment too, or the broad test would miss what it reaches.
     const Vector3 centre = CollisionLocalCentre(*this);
-    mCollision->radius = std::max({mCollision->radius, (CollisionVector(point.start) - centre).Length(),
-                                   (CollisionVector(point.end) - centre).Length()});
+    float& radius = Collision()->radius;
+    radius = std::max({radius, (CollisionVector(point.start) - centre).Length(),
+                       (CollisionVector(point.end) - centre).Length()});
     return 0;
 }
 
 int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) const
 {
-    if (mCollision == nullptr)
+    if (Collision() == nullptr)
     {
-        ZelkSetLastError(this, -1, "No collision object in instance %s", mName.c_str());
+        ZelkSetLastError(this, -1, "No collision object in instance %s", GetName());
         return 0;
     }
     if (n < 0 || n >= GetCollisionPointCount())
     {
-        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", mName.c_str());
+        ZelkSetLastError(this, -1, "Invalid collision point index in instance %s", GetName());
         return 0;
     }
-    const zelkCollisionPoint& point = mCollision->points[static_cast<size_t>(n)];
+    const zelkCollisionPoint& point = Collision()->points[static_cast<size_t>(n)];
     if ((point.flags & ZELK_POINT_CONTACT) == 0)
         return 0;
     out = point.contact;
@@ -175,7 +178,7 @@ int32_t zelkInstance::GetCollisionContact(int32_t n, zelkCollisionContact& out) 
 
 void zelkInstance::ClearCollisionContact(int32_t n)
 {
-    if (mCollision == nullptr)
+    if (Collision() == nullptr)
         return;
     const auto clear = [](zelkCollisionPoint& point)
     {
@@ -184,18 +187,18 @@ void zelkInstance::ClearCollisionContact(int32_t n)
     };
     if (n == kAllPoints)
     {
-        for (zelkCollisionPoint& point : mCollision->points)
+        for (zelkCollisionPoint& point : Collision()->points)
             clear(point);
     }
     else if (n >= 0 && n < GetCollisionPointCount())
-        clear(mCollision->points[static_cast<size_t>(n)]);
+        clear(Collision()->points[static_cast<size_t>(n)]);
 }
 
 uint32_t zelkInstance::GetCollisionPointFlags(int32_t n) const
 {
     if (n < 0 || n >= GetCollisionPointCount())
         return 0;
-    return mCollision->points[static_cast<size_t>(n)].flags;
+    return Collision()->points[static_cast<size_t>(n)].flags;
 }
 
 void zelkInstance::SetCollisionPointSkip(int32_t n, uint32_t skipFlags)
@@ -203,15 +206,15 @@ void zelkInstance::SetCollisionPointSkip(int32_t n, uint32_t skipFlags)
     if (n < 0 || n >= GetCollisionPointCount())
         return;
     constexpr uint32_t kSkip = ZELK_POINT_DISABLED | ZELK_POINT_SKIPPED;
-    uint32_t& flags = mCollision->points[static_cast<size_t>(n)].flags;
+    uint32_t& flags = Collision()->points[static_cast<size_t>(n)].flags;
     flags = (flags & ~kSkip) | (skipFlags & kSkip);
 }
 
 void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
 {
-    if (other == nullptr || other == this || mCollision == nullptr)
+    if (other == nullptr || other == this || Collision() == nullptr)
         return;
-    zelkCollisionObject& object = *mCollision;
+    zelkCollisionObject& object = *Collision();
     const zelkMatrix world = CollisionWorldMatrix(*this);
     Vector3 centre;
     zelkMath::TransformPoint(CollisionLocalCentre(*this), centre, world);
@@ -310,7 +313,7 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
                 ++object.hitCount;
                 DispatchContact(contact);
                 // A callback that replaced the points ends the test.
-                if (mCollision.get() != &object)
+                if (Collision() != &object)
                     return false;
             }
             return true;

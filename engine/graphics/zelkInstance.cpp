@@ -2,6 +2,7 @@
 
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkInstanceBlocks.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
@@ -10,6 +11,9 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+
+// What the loader writes for each instance: five cache lines.
+static_assert(sizeof(zelkInstance) <= 5 * 64, "the instance record stays five cache lines");
 
 zelkInstance::zelkInstance(const std::string& name, uint32_t creationFlags) : zelkInstance(name.c_str(), creationFlags)
 {
@@ -44,16 +48,67 @@ void zelkInstance::operator delete(void* record, std::align_val_t)
     ::operator delete(block);
 }
 
+void zelkInstance::operator delete(zelkInstance* record, std::destroying_delete_t, std::align_val_t alignment)
+{
+    zelkInstanceBlock* block = record->mBlock;
+    record->~zelkInstance();
+    if (block != nullptr)
+        zelkInstanceBlocks::Give(block, record, sizeof(zelkInstance));
+    else
+        operator delete(static_cast<void*>(record), alignment);
+}
+
+std::unique_ptr<zelkInstance> zelkInstance::MakeIn(zelkInstanceBlocks& blocks, const char* name,
+                                                   uint32_t creationFlags)
+{
+    zelkInstanceBlock* block = nullptr;
+    void* room = blocks.Take(sizeof(zelkInstance), block);
+    std::unique_ptr<zelkInstance> instance(::new (room) zelkInstance(name, creationFlags));
+    instance->mBlock = block;
+    return instance;
+}
+
+void zelkInstanceName::Free()
+{
+    if (OnHeap())
+        delete[] HeapText();
+    mText[kInline] = 0;
+}
+
+char* zelkInstanceName::Assign(const char* text, size_t length)
+{
+    // The text may be this name's own (a name set again): an old heap text goes last.
+    char* old = OnHeap() ? HeapText() : nullptr;
+    char* out = mText;
+    if (length <= kInline)
+    {
+        std::memmove(mText, text, length);
+        mText[kInline] = 0;
+    }
+    else
+    {
+        out = new char[length + 1];
+        std::memcpy(out, text, length);
+        std::memcpy(mText, &out, sizeof(out));
+        mText[kInline] = 1;
+    }
+    delete[] old;
+    return out;
+}
+
 int32_t zelkInstance::SetName(const char* name, uint32_t creationFlags)
 {
-    mName = name != nullptr ? name : "";
-    for (char& c : mName)
+    const char* source = name != nullptr ? name : "";
+    const size_t length = std::strlen(source);
+    char* text = mName.Assign(source, length);
+    text[length] = '\0';
+    for (size_t i = 0; i < length; ++i)
     {
         // Upper-case letters and digits stay in every locale (a loader's names come upper-cased);
         // the rest go by the locale's upper case.
-        const unsigned char u = static_cast<unsigned char>(c);
+        const unsigned char u = static_cast<unsigned char>(text[i]);
         if ((u < 'A' || u > 'Z') && (u < '0' || u > '9'))
-            c = static_cast<char>(std::toupper(u));
+            text[i] = static_cast<char>(std::toupper(u));
     }
     if ((creationFlags & ZELK_INSTANCE_MOVEABLE) != 0)
         mFlags |= ZELK_INSTANCE_MOVEABLE;
@@ -240,9 +295,10 @@ bool zelkInstance::UpdateWorldTransform()
     mFlags &= ~uint32_t{ZELK_INSTANCE_TRANSFORM_CHANGED};
     zelkTransform buffer;
     const zelkTransform* source = &mLocal;
-    if (mTransformOverride != nullptr)
+    zelkTransformOverride* override = mExtra != nullptr ? mExtra->transformOverride : nullptr;
+    if (override != nullptr)
     {
-        if (const zelkTransform* replaced = mTransformOverride->Override(buffer, mLocal))
+        if (const zelkTransform* replaced = override->Override(buffer, mLocal))
             source = replaced;
     }
     if (mParent == nullptr)
@@ -389,18 +445,20 @@ constexpr uint32_t kInstanceBufferSelectors[3] = {0x1000, 0x8000, 0x10000};
 
 uintptr_t zelkInstance::GetBufferHandle(uint32_t selector) const
 {
+    if (mExtra == nullptr)
+        return 0;
     for (int32_t i = 0; i < 3; ++i)
     {
         if (selector == kInstanceBufferSelectors[i])
-            return mBufferHandles[i];
+            return mExtra->bufferHandles[i];
     }
     return 0;
 }
 
 void zelkInstance::SetBufferHandle(int32_t index, uintptr_t handle)
 {
-    if (index >= 0 && index < 3)
-        mBufferHandles[index] = handle;
+    if (index >= 0 && index < 3 && (handle != 0 || mExtra != nullptr))
+        Extra().bufferHandles[index] = handle;
 }
 
 std::unique_ptr<zelkInstance> zelkInstance::ReleaseChild(zelkInstance* child)
@@ -495,12 +553,50 @@ void zelkInstance::DetachChild(zelkInstance* child)
 
 zelkLight* zelkInstance::GetLight(int32_t index) const
 {
-    return index >= 0 && index < mLightCount ? mLights[index] : nullptr;
+    return index >= 0 && index < GetLightCount() ? mExtra->lights[index] : nullptr;
 }
 
 void zelkInstance::SetLights(zelkLight* const* lights, int32_t count)
 {
-    mLightCount = std::clamp(count, 0, ZELK_INSTANCE_MAX_LIGHTS);
-    for (int32_t i = 0; i < mLightCount; ++i)
-        mLights[i] = lights[i];
+    const int32_t kept = std::clamp(count, 0, ZELK_INSTANCE_MAX_LIGHTS);
+    if (kept == 0 && mExtra == nullptr)
+        return;
+    zelkInstanceExtra& extra = Extra();
+    extra.lightCount = kept;
+    for (int32_t i = 0; i < kept; ++i)
+        extra.lights[i] = lights[i];
+}
+
+zelkInstanceExtra& zelkInstance::Extra()
+{
+    if (mExtra == nullptr)
+        mExtra = std::make_unique<zelkInstanceExtra>();
+    return *mExtra;
+}
+
+void zelkInstance::AddDrawCounts(int32_t vertices, int32_t indices)
+{
+    if (vertices == 0 && indices == 0 && mExtra == nullptr)
+        return;
+    zelkInstanceExtra& extra = Extra();
+    extra.vertexTotal += vertices;
+    extra.indexTotal += indices;
+}
+
+void zelkInstance::SetDebugFlags(uint32_t flags)
+{
+    if (flags != 0 || mExtra != nullptr)
+        Extra().debugFlags = flags;
+}
+
+void zelkInstance::SetTransformOverride(zelkTransformOverride* override)
+{
+    if (override != nullptr || mExtra != nullptr)
+        Extra().transformOverride = override;
+}
+
+const std::vector<zelkResponseLink*>& zelkInstance::GetResponseLinks() const
+{
+    static const std::vector<zelkResponseLink*> kNone;
+    return mExtra != nullptr ? mExtra->responseLinks : kNone;
 }

@@ -1,8 +1,10 @@
 // A scene object of the graphics engine: its name, flags, meshes (owned), child instances
-// (owned), its local placement (a mode-2 transform) and world matrix, its bounding sphere, the
-// lights the renderer chose for it, two user tags and its collision points. A static
-// instance's meshes are in scene coordinates; a moveable one's are in its own frame, placed by
-// its local matrix (p x local: for angles (x, y, z) the rotation Ry(y) Rx(x) Rz(z)).
+// (owned), its local placement (a mode-2 transform) and world matrix, its bounding sphere and
+// two user tags; what few instances use (the lights the renderer chose for them, collision
+// points, actor and responses, device handles, draw counts) is kept in a side record made when
+// first set. A static instance's meshes are in scene coordinates; a moveable one's are in its
+// own frame, placed by its local matrix (p x local: for angles (x, y, z) the rotation
+// Ry(y) Rx(x) Rz(z)).
 #pragma once
 
 #include "engine/graphics/zelkActor.h"
@@ -12,6 +14,7 @@
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -68,6 +71,55 @@ public:
     virtual const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) = 0;
 };
 
+class zelkInstanceBlocks;
+struct zelkInstanceBlock;
+
+// An instance's name: up to kInline characters in place (most names), a longer one on the heap.
+class zelkInstanceName
+{
+public:
+    static constexpr size_t kInline = 15;
+    zelkInstanceName() = default;
+    ~zelkInstanceName() { Free(); }
+    zelkInstanceName(const zelkInstanceName&) = delete;
+    zelkInstanceName& operator=(const zelkInstanceName&) = delete;
+    // Replaces the name by the length characters of text; returns where they now stand (with
+    // room for the terminator, which the caller writes) to be worked on in place.
+    char* Assign(const char* text, size_t length);
+    const char* c_str() const { return OnHeap() ? HeapText() : mText; }
+
+private:
+    bool OnHeap() const { return mText[kInline] != 0; }
+    char* HeapText() const
+    {
+        char* text = nullptr;
+        std::memcpy(&text, mText, sizeof(text));
+        return text;
+    }
+    void Free();
+
+    // In place: the text and its terminator. On the heap: the text's address in the first
+    // bytes, and a non-zero last byte.
+    char mText[kInline + 1] = {};
+};
+
+// What few instances use, made on first use (zelkInstance keeps what the cull and the loader
+// touch for every instance in its own record).
+struct zelkInstanceExtra
+{
+    int32_t lightCount = 0;
+    zelkLight* lights[ZELK_INSTANCE_MAX_LIGHTS] = {};
+    uint32_t debugFlags = 0;
+    int32_t vertexTotal = 0;
+    int32_t indexTotal = 0;
+    int32_t textureFrame = 0;
+    uintptr_t bufferHandles[3] = {};
+    zelkTransformOverride* transformOverride = nullptr;
+    std::unique_ptr<zelkCollisionObject> collision;
+    zelkActor* actor = nullptr;
+    std::vector<zelkResponseLink*> responseLinks;
+};
+
 class alignas(64) zelkInstance
 {
 public:
@@ -81,6 +133,11 @@ public:
     // times the cost of the allocation itself when a scene makes thousands.
     static void* operator new(size_t size, std::align_val_t alignment);
     static void operator delete(void* record, std::align_val_t alignment);
+    // A record made in a scene's blocks goes back to its block, any other to the heap.
+    static void operator delete(zelkInstance* record, std::destroying_delete_t, std::align_val_t alignment);
+    // Constructed as by the constructor, in a scene's blocks: a scene's loader makes thousands.
+    static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, const char* name,
+                                                uint32_t creationFlags);
     zelkInstance(const zelkInstance&) = delete;
     zelkInstance& operator=(const zelkInstance&) = delete;
 
@@ -116,13 +173,9 @@ public:
     void RemoveMesh(zelkMesh* mesh);
     // The vertices and indices of the bound sections of meshes here and below (counted on the
     // topmost instance).
-    void AddDrawCounts(int32_t vertices, int32_t indices)
-    {
-        mVertexTotal += vertices;
-        mIndexTotal += indices;
-    }
-    int32_t GetVertexTotal() const { return mVertexTotal; }
-    int32_t GetIndexTotal() const { return mIndexTotal; }
+    void AddDrawCounts(int32_t vertices, int32_t indices);
+    int32_t GetVertexTotal() const { return mExtra != nullptr ? mExtra->vertexTotal : 0; }
+    int32_t GetIndexTotal() const { return mExtra != nullptr ? mExtra->indexTotal : 0; }
 
     // Appends the mesh (owned), makes it the mesh's instance when it has none and marks the
     // instance and its parents dirty.
@@ -176,12 +229,12 @@ public:
     Vector3 GetBoundCentre() const { return mBoundCentre; }
     Vector3 GetWorldCentre() const { return mWorldCentre; }
     float GetBoundRadius() const { return mBoundRadius; }
-    void SetTransformOverride(zelkTransformOverride* override) { mTransformOverride = override; }
+    void SetTransformOverride(zelkTransformOverride* override);
 
     // The debug overlays the device's DrawDebugObject draws (ZELK_DEBUG_* bits of
     // engine/device/zelkDrawAccess.h); set by whoever is debugging the instance.
-    uint32_t GetDebugFlags() const { return mDebugFlags; }
-    void SetDebugFlags(uint32_t flags) { mDebugFlags = flags; }
+    uint32_t GetDebugFlags() const { return mExtra != nullptr ? mExtra->debugFlags : 0; }
+    void SetDebugFlags(uint32_t flags);
 
     void Show();
     void Hide();
@@ -220,7 +273,7 @@ public:
     // of every section of its meshes whose stage at stageIndex of the current level (of
     // material, when given) is animated, where the frame is inside the stage's sequence.
     void SetTextureFrame(int32_t frame, const zelkMaterial* material = nullptr, int32_t stageIndex = 0);
-    int32_t GetTextureFrame() const { return mTextureFrame; }
+    int32_t GetTextureFrame() const { return mExtra != nullptr ? mExtra->textureFrame : 0; }
     // The frame count of the first such stage over the instance's meshes; 0 without one.
     int32_t GetTextureFrameCount(const zelkMaterial* material, int32_t stageIndex) const;
     // Every section of material (without one: of a material with an animated stage among the
@@ -247,7 +300,7 @@ public:
     void EnableProjectors(int32_t enable, int32_t recurse);
 
     // The lights the renderer chose (Part of the scene's light choice).
-    int32_t GetLightCount() const { return mLightCount; }
+    int32_t GetLightCount() const { return mExtra != nullptr ? mExtra->lightCount : 0; }
     zelkLight* GetLight(int32_t index) const;
     void SetLights(zelkLight* const* lights, int32_t count);
 
@@ -271,7 +324,10 @@ public:
     uint32_t GetCollisionPointFlags(int32_t n) const;
     void SetCollisionPointSkip(int32_t n, uint32_t skipFlags);
     // Null without collision points.
-    const zelkCollisionObject* GetCollisionObject() const { return mCollision.get(); }
+    const zelkCollisionObject* GetCollisionObject() const
+    {
+        return mExtra != nullptr ? mExtra->collision.get() : nullptr;
+    }
 
     // The points of this instance against other's meshes with ZELK_MESH_COLLTARGET (bit 0x1
     // of mode enables the test): each crossing from a triangle's front to its back leaves its
@@ -282,20 +338,23 @@ public:
     void DispatchContact(const zelkCollisionContact& contact);
 
     // The actor bound to the instance and the links of its responses (the scene owns them).
-    const zelkActor* GetActor() const { return mActor; }
-    const std::vector<zelkResponseLink*>& GetResponseLinks() const { return mResponseLinks; }
+    const zelkActor* GetActor() const { return mExtra != nullptr ? mExtra->actor : nullptr; }
+    const std::vector<zelkResponseLink*>& GetResponseLinks() const;
 
 private:
     friend class zelkScene;
     friend void ZelkDestroyInstance(zelkInstance* instance);
 
     void PlacementChanged();
+    // The side record, made when first asked for.
+    zelkInstanceExtra& Extra();
+    zelkCollisionObject* Collision() const { return mExtra != nullptr ? mExtra->collision.get() : nullptr; }
     // Takes child out of the children without destroying it; null when it is not one.
     std::unique_ptr<zelkInstance> ReleaseChild(zelkInstance* child);
 
     // What every view's culling reads, in its first line (the record starts on one): the
     // tests of an instance out of view, its meshes and its place in the tree; then its children
-    // and the world matrix its sections are placed through.
+    // and the world matrix its sections are placed through. The record is five lines.
     uint32_t mFlags = ZELK_INSTANCE_CONSTRUCTED;
     uint32_t mVisGroups = 0;
     Vector3 mWorldCentre;
@@ -305,20 +364,12 @@ private:
     zelkScene* mScene = nullptr;
     std::vector<std::unique_ptr<zelkInstance>> mChildren;
     zelkMatrixRecord mWorld;
-    uint32_t mDebugFlags = 0;
-    int32_t mVertexTotal = 0;
-    int32_t mIndexTotal = 0;
     Vector3 mBoundCentre;
-    uintptr_t mBufferHandles[3] = {};
     zelkTransform mLocal;
-    std::string mName;
-    int32_t mLightCount = 0;
-    zelkLight* mLights[ZELK_INSTANCE_MAX_LIGHTS] = {};
     uint32_t mTagA = 0;
     uint32_t mTagB = 0;
-    int32_t mTextureFrame = 0;
-    zelkTransformOverride* mTransformOverride = nullptr;
-    std::unique_ptr<zelkCollisionObject> mCollision;
-    zelkActor* mActor = nullptr;
-    std::vector<zelkResponseLink*> mResponseLinks;
+    std::unique_ptr<zelkInstanceExtra> mExtra;
+    // The block the record was made in (MakeIn); null for one of its own on the heap.
+    zelkInstanceBlock* mBlock = nullptr;
+    zelkInstanceName mName;
 };

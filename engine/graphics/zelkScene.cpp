@@ -151,6 +151,7 @@ void zelkScene::Release()
         ZelkDestroyInstance(mMoveable.back().get());
     while (!mStatic.empty())
         ZelkDestroyInstance(mStatic.back().get());
+    mInstanceBlocks.LetGo();
     // Casters of meshes outside every instance.
     for (auto& list : mCasters)
         list.clear();
@@ -214,7 +215,7 @@ int32_t zelkScene::SetInstanceActor(zelkInstance* instance, const char* actorNam
         return -1;
     }
     if (instance != nullptr)
-        instance->mActor = actor;
+        instance->Extra().actor = actor;
     return 0;
 }
 
@@ -234,7 +235,7 @@ int32_t zelkScene::AddInstanceResponse(zelkInstance* instance, const char* actor
         return -1;
     }
     if (instance != nullptr)
-        instance->mResponseLinks.push_back(GetResponseLink(actor, response));
+        instance->Extra().responseLinks.push_back(GetResponseLink(actor, response));
     return 0;
 }
 
@@ -251,11 +252,15 @@ zelkResponseLink* zelkScene::GetResponseLink(zelkActor* actor, zelkResponse* res
 
 int32_t zelkScene::CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags)
 {
-    zelkInstance* instance =
-        AddInstance(std::make_unique<zelkInstance>(name != nullptr ? name : "", creationFlags));
+    zelkInstance* instance = AddInstance(MakeInstance(name, creationFlags));
     if (out != nullptr)
         *out = instance;
     return 0;
+}
+
+std::unique_ptr<zelkInstance> zelkScene::MakeInstance(const char* name, uint32_t creationFlags)
+{
+    return zelkInstance::MakeIn(mInstanceBlocks, name != nullptr ? name : "", creationFlags);
 }
 
 zelkInstance* zelkScene::AddInstance(std::unique_ptr<zelkInstance> instance)
@@ -504,7 +509,6 @@ void zelkScene::SelectLights(int32_t, zelkInstance* instance, const zelkMesh* me
 {
     if (instance == nullptr)
         return;
-    instance->mLightCount = 0;
     struct Candidate
     {
         float key;
@@ -536,9 +540,10 @@ void zelkScene::SelectLights(int32_t, zelkInstance* instance, const zelkMesh* me
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
     const int32_t taken = std::min(static_cast<int32_t>(candidates.size()), limit);
+    zelkLight* chosen[ZELK_INSTANCE_MAX_LIGHTS] = {};
     for (int32_t i = 0; i < taken; ++i)
-        instance->mLights[i] = candidates[static_cast<size_t>(i)].light;
-    instance->mLightCount = taken;
+        chosen[i] = candidates[static_cast<size_t>(i)].light;
+    instance->SetLights(chosen, taken);
 }
 
 void zelkScene::GetAmbientColor(float* r, float* g, float* b) const
@@ -884,7 +889,8 @@ void ZelkDestroyInstance(zelkInstance* instance)
     for (const auto& mesh : instance->mMeshes)
         mesh->ReleaseBuffers();
     instance->mMeshes.clear();
-    instance->mCollision.reset();
+    if (instance->mExtra != nullptr)
+        instance->mExtra->collision.reset();
     if (scene != nullptr)
     {
         for (int32_t type : {ZELK_LIGHT_OMNI, ZELK_LIGHT_SPOT})

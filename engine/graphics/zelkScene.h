@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkInstanceBlocks.h"
 #include "engine/graphics/zelkLight.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkMesh.h"
@@ -145,6 +146,8 @@ public:
     // Instances.
     // Builds an instance of the name and creation flags in the moveable or static list.
     int32_t CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags);
+    // A detached instance of the name (null: "") and creation flags, made in the scene's blocks.
+    std::unique_ptr<zelkInstance> MakeInstance(const char* name, uint32_t creationFlags);
     // Appends a detached instance to the moveable or the static list by its moveable flag and
     // sets the list bit; null is ignored.
     zelkInstance* AddInstance(std::unique_ptr<zelkInstance> instance);
@@ -359,6 +362,8 @@ private:
     zelkMatrixRecord mReflectMatrix;
     std::vector<std::unique_ptr<zelkView>> mViews;
     std::vector<std::unique_ptr<zelkView>> mSecondViews;
+    // The blocks the scene's instances are made in (they may outlive it: see the blocks).
+    zelkInstanceBlocks mInstanceBlocks;
     std::vector<std::unique_ptr<zelkInstance>> mMoveable;
     std::vector<std::unique_ptr<zelkInstance>> mStatic;
     std::vector<std::unique_ptr<zelkResponseLink>> mResponseLinks;

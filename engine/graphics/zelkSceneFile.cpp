@@ -856,7 +856,7 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
         ZelkSetLastError(this, -1, "Blocks nested too deeply at instance %s", name);
         return -1;
     }
-    auto instance = std::make_unique<zelkInstance>(name, 0);
+    std::unique_ptr<zelkInstance> instance = MakeInstance(name, 0);
     instance->mScene = this;
     const bool topLevel = parent == nullptr;
     bool dropped = false;

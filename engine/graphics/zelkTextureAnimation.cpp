@@ -101,7 +101,8 @@ void zelkMesh::UpdateTextureAnimation(zelkInstance* owner)
 
 void zelkInstance::SetTextureFrame(int32_t frame, const zelkMaterial* material, int32_t stageIndex)
 {
-    mTextureFrame = frame;
+    if (frame != 0 || mExtra != nullptr)
+        Extra().textureFrame = frame;
     ForAnimatedStageSections(*this, material, stageIndex,
                              [frame](zelkMeshSection& section, const zelkTextureStage& stage)
                              {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -480,6 +481,100 @@ TEST_F(zelkInstanceTest, InViewAndMeshBuffersOfTheTree)
     car->ClearMeshCounters();
     // The mesh's vertices fill its section 0; the counted section is the one added after.
     EXPECT_EQ(car->GetMesh(0)->GetSection(1)->counter, 0);
+}
+
+// Names are kept upper-cased whatever their length (in place up to fifteen characters, on the
+// heap beyond), through every change between the two, and a name set again from its own text
+// stays whole.
+TEST_F(zelkInstanceTest, NamesOfEveryLengthAreKeptUpperCased)
+{
+    struct Case
+    {
+        const char* name;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"cone", "CONE"},
+        {"fifteen_chars_x", "FIFTEEN_CHARS_X"},
+        {"sixteen_chars_xy", "SIXTEEN_CHARS_XY"},
+        {"a much longer name of a kerb_01", "A MUCH LONGER NAME OF A KERB_01"},
+        {"Cone12", "CONE12"},
+        {nullptr, ""},
+    };
+    zelkInstance* instance = Create("START");
+    for (const Case& c : cases)
+    {
+        instance->SetName(c.name, 0);
+        EXPECT_STREQ(instance->GetName(), c.kept);
+        instance->SetName(instance->GetName(), 0);
+        EXPECT_STREQ(instance->GetName(), c.kept);
+        EXPECT_EQ(mScene->FindInstance(c.kept, nullptr), instance) << c.kept;
+    }
+    zelkInstance alone(std::string("wheel_front_left_hub"), 0);
+    EXPECT_STREQ(alone.GetName(), "WHEEL_FRONT_LEFT_HUB");
+}
+
+// A scene makes its instances in blocks it shares among them: more instances than one block
+// holds, destroyed in any order, and one taken out of the scene that outlives it are each
+// freed once (the sanitizer's build treats a block's records as it treats any allocation).
+TEST_F(zelkInstanceTest, InstancesMadeInTheScenesBlocksMayOutliveIt)
+{
+    zelkScene* scene = nullptr;
+    ASSERT_EQ(ZelkCreateScene(&scene), 0);
+    constexpr int32_t kCount = 500;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        zelkInstance* instance = nullptr;
+        scene->CreateInstance(&instance, ("I" + std::to_string(i)).c_str(), i % 2 == 0 ? ZELK_INSTANCE_MOVEABLE : 0);
+        instance->SetTag(static_cast<uint32_t>(i), ZELK_INSTANCE_HAS_TAG_A);
+    }
+    for (int32_t i = 0; i < kCount; i += 3)
+        ZelkDestroyInstance(scene->FindInstance(("I" + std::to_string(i)).c_str(), nullptr));
+    std::unique_ptr<zelkInstance> kept = scene->ReleaseInstance(scene->FindInstance("I250", nullptr));
+    ASSERT_NE(kept, nullptr);
+    kept->SetDebugFlags(ZELK_DEBUG_AXES);
+    std::unique_ptr<zelkInstance> unused = scene->MakeInstance("spare_part_never_added", 0);
+    EXPECT_EQ(scene->GetInstanceCount(), kCount - (kCount + 2) / 3 - 1);
+    ZelkDestroyScene(scene);
+    uint32_t tag = 0;
+    kept->GetTag(&tag, ZELK_INSTANCE_HAS_TAG_A);
+    EXPECT_EQ(tag, 250u);
+    EXPECT_STREQ(kept->GetName(), "I250");
+    EXPECT_EQ(kept->GetDebugFlags(), uint32_t{ZELK_DEBUG_AXES});
+    EXPECT_STREQ(unused->GetName(), "SPARE_PART_NEVER_ADDED");
+    kept.reset();
+    unused.reset();
+}
+
+// What few instances use reads as unset until set, and setting it to nothing on an instance
+// that never had it leaves it so.
+TEST_F(zelkInstanceTest, RarelyUsedSettingsReadUnsetUntilSet)
+{
+    zelkInstance* cone = Create("CONE");
+    cone->SetLights(nullptr, 0);
+    cone->SetDebugFlags(0);
+    cone->SetTransformOverride(nullptr);
+    cone->SetBufferHandle(0, 0);
+    cone->AddDrawCounts(0, 0);
+    EXPECT_EQ(cone->GetLightCount(), 0);
+    EXPECT_EQ(cone->GetLight(0), nullptr);
+    EXPECT_EQ(cone->GetActor(), nullptr);
+    EXPECT_TRUE(cone->GetResponseLinks().empty());
+    EXPECT_EQ(cone->GetDebugFlags(), 0u);
+    EXPECT_EQ(cone->GetVertexTotal(), 0);
+    EXPECT_EQ(cone->GetTextureFrame(), 0);
+    EXPECT_EQ(cone->GetCollisionObject(), nullptr);
+    EXPECT_EQ(cone->GetCollisionPointCount(), 0);
+    EXPECT_EQ(cone->GetBufferHandle(0x1000), 0u);
+    zelkLight* lamp = nullptr;
+    mScene->CreateLight(&lamp, "LAMP", ZELK_LIGHT_OMNI, 0);
+    cone->SetLights(&lamp, 1);
+    EXPECT_EQ(cone->GetLightCount(), 1);
+    EXPECT_EQ(cone->GetLight(0), lamp);
+    cone->SetLights(&lamp, 0);
+    EXPECT_EQ(cone->GetLightCount(), 0);
+    EXPECT_EQ(cone->GetLight(0), nullptr);
 }
 
 TEST_F(zelkInstanceTest, BufferHandlesBySelector)
