@@ -123,7 +123,7 @@ void zelkInstance::CreateCollisionPoints(const float (*segments)[6], int32_t n)
             std::copy(segments[i] + 3, segments[i] + 6, point.end);
         }
         collision->radius = std::max({collision->radius, (CollisionVector(point.start) - centre).Length(),
-                                       (CollisionVector(point.end) - centre).Length()});
+                                      (CollisionVector(point.end) - centre).Length()});
     }
 }
 

@@ -75,41 +75,52 @@ void zelkInstanceName::Free()
     mText[kInline] = 0;
 }
 
-char* zelkInstanceName::Assign(const char* text, size_t length)
+namespace
 {
-    // The text may be this name's own (a name set again): an old heap text goes last.
+
+// Upper-case letters and digits stay in every locale (a loader's names come upper-cased); the
+// rest go by the locale's upper case.
+char InstanceNameUpper(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+        return c;
+    return static_cast<char>(std::toupper(u));
+}
+
+} // namespace
+
+void zelkInstanceName::AssignUpper(const char* text)
+{
+    // The text may be this name's own (a name set again): an old heap text goes last, and one
+    // in place is read at each byte before that byte is written.
     char* old = OnHeap() ? HeapText() : nullptr;
-    char* out = mText;
-    if (length <= kInline)
+    for (size_t i = 0; i <= kInline; ++i)
     {
-        std::memmove(mText, text, length);
-        mText[kInline] = 0;
+        const char c = text[i];
+        if (c == '\0')
+        {
+            mText[i] = '\0';
+            mText[kInline] = 0;
+            delete[] old;
+            return;
+        }
+        mText[i] = InstanceNameUpper(c);
     }
-    else
-    {
-        out = new char[length + 1];
-        std::memcpy(out, text, length);
-        std::memcpy(mText, &out, sizeof(out));
-        mText[kInline] = 1;
-    }
+    // Longer than the room: the text so far is upper-cased in mText, the rest still in text.
+    const size_t length = kInline + 1 + std::strlen(text + kInline + 1);
+    char* heap = new char[length + 1];
+    std::memcpy(heap, mText, kInline + 1);
+    for (size_t i = kInline + 1; i <= length; ++i)
+        heap[i] = InstanceNameUpper(text[i]);
+    std::memcpy(mText, &heap, sizeof(heap));
+    mText[kInline] = 1;
     delete[] old;
-    return out;
 }
 
 int32_t zelkInstance::SetName(const char* name, uint32_t creationFlags)
 {
-    const char* source = name != nullptr ? name : "";
-    const size_t length = std::strlen(source);
-    char* text = mName.Assign(source, length);
-    text[length] = '\0';
-    for (size_t i = 0; i < length; ++i)
-    {
-        // Upper-case letters and digits stay in every locale (a loader's names come upper-cased);
-        // the rest go by the locale's upper case.
-        const unsigned char u = static_cast<unsigned char>(text[i]);
-        if ((u < 'A' || u > 'Z') && (u < '0' || u > '9'))
-            text[i] = static_cast<char>(std::toupper(u));
-    }
+    mName.AssignUpper(name != nullptr ? name : "");
     if ((creationFlags & ZELK_INSTANCE_MOVEABLE) != 0)
         mFlags |= ZELK_INSTANCE_MOVEABLE;
     if ((creationFlags & ZELK_INSTANCE_STAMP) != 0)

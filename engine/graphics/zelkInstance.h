@@ -83,9 +83,8 @@ public:
     ~zelkInstanceName() { Free(); }
     zelkInstanceName(const zelkInstanceName&) = delete;
     zelkInstanceName& operator=(const zelkInstanceName&) = delete;
-    // Replaces the name by the length characters of text; returns where they now stand (with
-    // room for the terminator, which the caller writes) to be worked on in place.
-    char* Assign(const char* text, size_t length);
+    // Replaces the name by text, upper-cased as zelkInstance::SetName says.
+    void AssignUpper(const char* text);
     const char* c_str() const { return OnHeap() ? HeapText() : mText; }
 
 private:

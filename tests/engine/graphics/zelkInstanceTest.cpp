@@ -526,7 +526,8 @@ TEST_F(zelkInstanceTest, InstancesMadeInTheScenesBlocksMayOutliveIt)
     for (int32_t i = 0; i < kCount; ++i)
     {
         zelkInstance* instance = nullptr;
-        scene->CreateInstance(&instance, ("I" + std::to_string(i)).c_str(), i % 2 == 0 ? ZELK_INSTANCE_MOVEABLE : 0);
+        const uint32_t flags = i % 2 == 0 ? uint32_t{ZELK_INSTANCE_MOVEABLE} : 0u;
+        scene->CreateInstance(&instance, ("I" + std::to_string(i)).c_str(), flags);
         instance->SetTag(static_cast<uint32_t>(i), ZELK_INSTANCE_HAS_TAG_A);
     }
     for (int32_t i = 0; i < kCount; i += 3)
