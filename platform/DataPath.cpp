@@ -1,11 +1,10 @@
 #include "platform/DataPath.h"
 #include "platform/AsciiCase.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <vector>
 
 namespace platform
 {
@@ -16,27 +15,6 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
-}
-
-// The entry of folder whose name equals component without regard to case; the
-// alphabetically first when several do, so that the choice does not depend on the
-// order the file system lists them in.
-bool FindNoCase(const std::string& folder, const std::string& component, std::string& found)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return false;
-    std::vector<std::string> matches;
-    while (dirent* entry = ::readdir(dir))
-    {
-        if (EqualsNoCase(entry->d_name, component))
-            matches.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    if (matches.empty())
-        return false;
-    found = *std::min_element(matches.begin(), matches.end());
-    return true;
 }
 
 } // namespace
@@ -84,13 +62,14 @@ std::string ResolveDataPath(std::string_view name)
 
         if (matching && !component.empty() && component != "." && component != "..")
         {
-            std::string candidate = resolved + component;
-            std::string found;
-            if (!Exists(candidate))
+            // An exact match, else the alphabetically first of the folder's entries equal
+            // without regard to case, so that the choice does not depend on the order the
+            // file system lists them in.
+            if (!Exists(resolved + component))
             {
-                const std::string folder = resolved.empty() ? std::string(".") : resolved;
-                if (FindNoCase(folder, component, found))
-                    component = found;
+                std::string found;
+                if (FindFolderEntry(resolved, component, found))
+                    component = std::move(found);
                 else
                     matching = false;
             }

@@ -3,21 +3,14 @@
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
 #include "platform/FileAttributes.h"
+#include "platform/FolderListing.h"
 
-#include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace platform
 {
 namespace
 {
-
-bool LessNoCase(const std::string& a, const std::string& b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
-}
 
 constexpr int64_t kTicksFrom1601To1970 = 116444736000000000LL;
 
@@ -93,16 +86,15 @@ bool FileSearch::First(std::string_view pattern, FindData& data)
     if (!mFolder.empty() && mFolder.back() != '/')
         mFolder += '/';
 
-    DIR* dir = ::opendir(mFolder.empty() ? "." : mFolder.c_str());
-    if (dir == nullptr)
+    const std::shared_ptr<const FolderListing> listing = ListFolder(mFolder);
+    if (listing == nullptr)
         return false;
-    while (dirent* entry = ::readdir(dir))
+    // The listing's order is the search's: by name without regard to case.
+    for (const FolderListingEntry& entry : listing->entries)
     {
-        if (WildcardMatch(namePattern, entry->d_name))
-            mNames.emplace_back(entry->d_name);
+        if (WildcardMatch(namePattern, entry.name))
+            mNames.push_back(entry.name);
     }
-    ::closedir(dir);
-    std::sort(mNames.begin(), mNames.end(), LessNoCase);
     return Next(data);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/DataPath.h"
 #include "platform/File.h"
 #include "platform/FileSearch.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -144,6 +145,32 @@ bool FindCandidate(const LocatorState& s, bool useArchives, bool useSearchList2,
     return false;
 }
 
+// Records folder (normalised) and the folders below it, depth first; diskFolder is where it
+// lies on the disk, so that the folders below are listed by their own names.
+void ScanFolderTree(LocatorState& s, const std::string& folder, const std::string& diskFolder)
+{
+    if (s.folderMap.count(folder) != 0)
+        return;
+    auto record = std::make_unique<DirectoryRecord>();
+    record->path = folder;
+    if (const auto listing = platform::ListFolder(diskFolder))
+    {
+        for (const platform::FolderListingEntry& entry : listing->entries)
+        {
+            // Links are not followed: neither listed nor scanned through.
+            if (entry.kind == platform::FolderEntryKind::Link || entry.name.size() >= zelkFileLocator::kMaxName)
+                continue;
+            const std::string name = Upper(entry.name);
+            if (entry.kind != platform::FolderEntryKind::Folder)
+                record->names.insert(name);
+            else if (name[0] != '.' && folder.size() + name.size() + 1 < zelkFileLocator::kMaxName)
+                ScanFolderTree(s, folder + name + "\\", diskFolder + entry.name + '/');
+        }
+    }
+    s.folderMap[folder] = record.get();
+    s.directories.push_back(std::move(record));
+}
+
 } // namespace
 
 std::string zelkFileLocator::NormalizeDirectory(const char* path)
@@ -173,27 +200,9 @@ std::string zelkFileLocator::NormalizeDirectory(const char* path)
 
 void zelkFileLocator::ScanDirectory(const char* path)
 {
-    LocatorState& s = State();
     const std::string folder = NormalizeDirectory(path);
-    if (folder.empty() || s.folderMap.count(folder) != 0)
-        return;
-    auto record = std::make_unique<DirectoryRecord>();
-    record->path = folder;
-    platform::FileSearch search;
-    platform::FindData data;
-    for (bool more = search.First(folder + "*.*", data); more; more = search.Next(data))
-    {
-        // Links are not followed: neither listed nor scanned through.
-        if ((data.attributes & platform::FILE_ATTR_LINK) != 0 || data.name.size() >= kMaxName)
-            continue;
-        const std::string name = Upper(data.name);
-        if ((data.attributes & platform::FILE_ATTR_DIRECTORY) == 0)
-            record->names.insert(name);
-        else if (name[0] != '.' && folder.size() + name.size() + 1 < kMaxName)
-            ScanDirectory((folder + name + "\\").c_str());
-    }
-    s.folderMap[folder] = record.get();
-    s.directories.push_back(std::move(record));
+    if (!folder.empty())
+        ScanFolderTree(State(), folder, platform::ResolveDataPath(folder));
 }
 
 void zelkFileLocator::AddCurrentDirectory()
@@ -265,10 +274,11 @@ bool zelkFileLocator::Locate(bool useArchives, bool useSearchList2, const char* 
     if (HasDrive(text) || text.rfind('/', 0) == 0)
     {
         // An absolute name (a drive, or a path from the root): used as it is, unchecked; never
-        // while restricted to one archive.
+        // while restricted to one archive. A path from the root keeps its letters' case, so
+        // that it opens without a search of each folder on the way for its case.
         if (s.restricted)
             return false;
-        out.diskPath = text;
+        out.diskPath = HasDrive(text) ? text : name;
         return true;
     }
     for (const auto& special : kSpecialNames)

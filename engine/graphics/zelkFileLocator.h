@@ -3,7 +3,8 @@
 // in live folders looked at on disk at every query, and in opened MAS archives. All names it
 // keeps are upper case with '\' as separator; a normalised folder starts with ".\" or a drive
 // ("C:") and ends with '\'. Disk paths it hands out are opened through
-// platform::ResolveDataPath, which matches each component without regard to case.
+// platform::ResolveDataPath, which matches each component without regard to case; a path from
+// the root is handed out with its letters as given, so that it opens without that search.
 //
 // Two owners fill the lists: list 1 is a scene's (its SEARCHPATH and MASFILE lines, emptied
 // after each successful scene load), list 2 the game's.

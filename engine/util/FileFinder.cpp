@@ -4,6 +4,7 @@
 #include "engine/util/String.h"
 #include "framework/FileHandle.h"
 #include "platform/DataPath.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -114,25 +115,35 @@ struct FileFinder::List
         mEntries.Append(new Entry{record, String(path.c_str())}, true);
     }
 
-    // folder ends in "\".
-    void ScanFolder(const char* pattern, bool recursive, const std::string& folder)
+    // folder ends in "\", diskFolder (where it lies on the disk) in "/". Each folder is listed
+    // once for its sub-folders and its files; a pattern that names folders of its own is
+    // searched through them.
+    void ScanFolder(const char* pattern, bool recursive, const std::string& folder, const std::string& diskFolder)
     {
-        platform::FindData record;
-        if (recursive)
+        const std::shared_ptr<const platform::FolderListing> listing = platform::ListFolder(diskFolder);
+        if (recursive && listing != nullptr)
         {
-            if (qorv::FindHandle* search = qorv::FindFile_First((folder + "*.*").c_str(), record))
+            // A link is never entered.
+            for (const platform::FolderListingEntry& entry : listing->entries)
             {
-                do
-                {
-                    const bool folderEntry = (record.attributes & platform::FILE_ATTR_DIRECTORY) != 0 &&
-                                             (record.attributes & platform::FILE_ATTR_LINK) == 0;
-                    if (folderEntry && record.name != "." && record.name != "..")
-                        ScanFolder(pattern, recursive, folder + record.name + '\\');
-                } while (qorv::FindFile_Next(search, record));
-                qorv::FindFile_Close(search);
+                if (entry.kind == platform::FolderEntryKind::Folder && entry.name != "." && entry.name != "..")
+                    ScanFolder(pattern, recursive, folder + entry.name + '\\', diskFolder + entry.name + '/');
             }
         }
-        if (qorv::FindHandle* search = qorv::FindFile_First((folder + pattern).c_str(), record))
+        platform::FindData record;
+        if (std::strpbrk(pattern, "/\\") == nullptr)
+        {
+            if (listing == nullptr)
+                return;
+            for (const platform::FolderListingEntry& entry : listing->entries)
+            {
+                if (entry.kind != platform::FolderEntryKind::Folder && platform::WildcardMatch(pattern, entry.name) &&
+                    platform::StatFindData(diskFolder + entry.name, record) &&
+                    (record.attributes & platform::FILE_ATTR_DIRECTORY) == 0)
+                    Add(record, folder + entry.name);
+            }
+        }
+        else if (qorv::FindHandle* search = qorv::FindFile_First((folder + pattern).c_str(), record))
         {
             const std::string found = FolderOfPattern(folder, pattern);
             do
@@ -162,7 +173,8 @@ void FileFinder::Scan(const char* pattern, bool recursive, const std::string& fo
         root.back() = '\\';
     else if (root.back() != '\\')
         root += '\\';
-    mpList->ScanFolder(pattern, recursive, root);
+    const std::string diskRoot = platform::ResolveDataPath(root);
+    mpList->ScanFolder(pattern, recursive, root, diskRoot);
     First();
 }
 

@@ -69,6 +69,7 @@ TEST_F(zelkFileLocatorTest, NamesResolveInTheirOrder)
         {"textures\\body.tga", "car_", true, false, ".\\TEXTURES\\BODY.TGA",
          "BODY.TGA"}, // prefix kept as given
         {"c:\\temp\\x.txt", nullptr, true, false, "C:\\TEMP\\X.TXT", ""},
+        {"/Temp/Folder\\x.txt", nullptr, true, false, "/Temp/Folder\\x.txt", ""},
         {"userdata\\log\\tmp.trk", nullptr, true, false, "USERDATA\\LOG\\TMP.TRK", "TMP.TRK"},
         {"UserData\\Log_Dedicated\\VehGen.scn", nullptr, true, false, "USERDATA\\LOG_DEDICATED\\VEHGEN.SCN",
          "VEHGEN.SCN"},

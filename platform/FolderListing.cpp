@@ -1,0 +1,241 @@
+#include "platform/FolderListing.h"
+
+#include "platform/AsciiCase.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
+#include <unordered_map>
+
+namespace platform
+{
+namespace
+{
+
+// A folder whose last change is this recent may change again under the same time stamp.
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+int64_t Nanoseconds(const timespec& time)
+{
+    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The order the folder searches have always listed names in: by folded name, its characters
+// compared as the signed chars they are. The second name is folded on the way.
+int CompareFolded(std::string_view folded, std::string_view name)
+{
+    const size_t common = std::min(folded.size(), name.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        const char a = folded[i];
+        const char b = AsciiLower(name[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return folded.size() < name.size() ? -1 : (folded.size() > name.size() ? 1 : 0);
+}
+
+bool EntryLess(const FolderListingEntry& a, const FolderListingEntry& b)
+{
+    const int order = CompareFolded(a.folded, b.folded);
+    return order != 0 ? order < 0 : a.name < b.name;
+}
+
+std::string Folded(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        c = AsciiLower(c);
+    return out;
+}
+
+FolderEntryKind KindOf(DIR* folder, const dirent& entry)
+{
+    switch (entry.d_type)
+    {
+    case DT_DIR:
+        return FolderEntryKind::Folder;
+    case DT_LNK:
+        return FolderEntryKind::Link;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return FolderEntryKind::File;
+    }
+    // Some file systems leave the type to a stat of the entry itself.
+    struct stat info;
+    if (::fstatat(::dirfd(folder), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return FolderEntryKind::File;
+    if (S_ISLNK(info.st_mode))
+        return FolderEntryKind::Link;
+    return S_ISDIR(info.st_mode) ? FolderEntryKind::Folder : FolderEntryKind::File;
+}
+
+std::shared_ptr<FolderListing> ReadListing(const std::string& path)
+{
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr)
+        return nullptr;
+    std::vector<FolderListingEntry> read;
+    while (const dirent* entry = ::readdir(folder))
+        read.push_back({entry->d_name, Folded(entry->d_name), KindOf(folder, *entry)});
+    ::closedir(folder);
+    // The entries are put in order through their indices, each moved once.
+    std::vector<uint32_t> order(read.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&read](uint32_t a, uint32_t b) { return EntryLess(read[a], read[b]); });
+    auto listing = std::make_shared<FolderListing>();
+    listing->entries.reserve(read.size());
+    for (const uint32_t i : order)
+        listing->entries.push_back(std::move(read[i]));
+    return listing;
+}
+
+struct KeptListing
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t modified = 0;
+    // The last change of the folder's own record (its times set included): a folder made
+    // again under the same name, whose number the system reused and whose time was set back
+    // to the old one, still differs here.
+    int64_t changed = 0;
+    std::shared_ptr<const FolderListing> listing;
+};
+
+struct ListingCache
+{
+    std::mutex lock;
+    std::unordered_map<std::string, KeptListing> folders;
+};
+
+ListingCache& Cache()
+{
+    static ListingCache sCache;
+    return sCache;
+}
+
+// What a stat of a folder tells of it: whether it is one, whether its last change is old enough
+// for a listing of it to be kept, and the listing kept of it while that still stands.
+struct FolderLook
+{
+    bool folder = false;
+    bool settled = false;
+    KeptListing stamp;
+    std::shared_ptr<const FolderListing> kept;
+};
+
+FolderLook Look(const std::string& path)
+{
+    FolderLook look;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat info;
+    ListingCache& cache = Cache();
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    {
+        const std::lock_guard<std::mutex> guard(cache.lock);
+        cache.folders.erase(path);
+        return look;
+    }
+    look.folder = true;
+    look.stamp =
+        KeptListing{info.st_dev, info.st_ino, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim), nullptr};
+    look.settled = look.stamp.modified + kSettledNanoseconds < Nanoseconds(now);
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    const auto kept = cache.folders.find(path);
+    if (kept != cache.folders.end())
+    {
+        const KeptListing& k = kept->second;
+        if (k.device == look.stamp.device && k.inode == look.stamp.inode && k.modified == look.stamp.modified &&
+            k.changed == look.stamp.changed)
+            look.kept = k.listing;
+        else
+            cache.folders.erase(kept);
+    }
+    return look;
+}
+
+void Keep(const std::string& path, KeptListing stamp, std::shared_ptr<const FolderListing> listing)
+{
+    stamp.listing = std::move(listing);
+    ListingCache& cache = Cache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    cache.folders[path] = std::move(stamp);
+}
+
+} // namespace
+
+const FolderListingEntry* FolderListing::FindNoCase(std::string_view name) const
+{
+    auto at = std::lower_bound(entries.begin(), entries.end(), name,
+                               [](const FolderListingEntry& entry, std::string_view key)
+                               { return CompareFolded(entry.folded, key) < 0; });
+    const FolderListingEntry* first = nullptr;
+    for (; at != entries.end() && CompareFolded(at->folded, name) == 0; ++at)
+    {
+        if (at->name == name)
+            return &*at;
+        if (first == nullptr)
+            first = &*at;
+    }
+    return first;
+}
+
+std::shared_ptr<const FolderListing> ListFolder(const std::string& folder)
+{
+    const std::string path = folder.empty() ? std::string(".") : folder;
+    const FolderLook look = Look(path);
+    if (!look.folder || look.kept != nullptr)
+        return look.kept;
+    std::shared_ptr<const FolderListing> listing = ReadListing(path);
+    if (listing != nullptr && look.settled)
+        Keep(path, look.stamp, listing);
+    return listing;
+}
+
+bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found)
+{
+    const std::string path = folder.empty() ? std::string(".") : folder;
+    const FolderLook look = Look(path);
+    if (!look.folder)
+        return false;
+    if (look.kept != nullptr || look.settled)
+    {
+        std::shared_ptr<const FolderListing> listing = look.kept;
+        if (listing == nullptr)
+        {
+            listing = ReadListing(path);
+            if (listing == nullptr)
+                return false;
+            Keep(path, look.stamp, listing);
+        }
+        const FolderListingEntry* entry = listing->FindNoCase(name);
+        if (entry != nullptr)
+            found = entry->name;
+        return entry != nullptr;
+    }
+    // A folder that may still change is read for this one name, its entries not kept.
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr)
+        return false;
+    bool any = false;
+    bool exact = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (exact || !EqualsAsciiNoCase(entry->d_name, name))
+            continue;
+        exact = name == entry->d_name;
+        if (exact || !any || found.compare(entry->d_name) > 0)
+            found = entry->d_name;
+        any = true;
+    }
+    ::closedir(dir);
+    return any;
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+// The names in a folder, read from the disk once and kept while the folder stays unchanged:
+// the data paths' case matching, the folder searches and the file locator's scan all read a
+// folder through here, so a start that looks into the same folders hundreds of times lists
+// each of them once. A kept listing is checked against the folder's identity, modification
+// and change times (one stat) before each use; a folder changed within the last two seconds is
+// read again every time, since a file system's clock may stamp two changes that close alike.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+
+enum class FolderEntryKind : uint8_t
+{
+    File, // anything that is neither a folder nor a link: files, pipes, devices
+    Folder,
+    Link, // a symbolic link, whatever it points to
+};
+
+struct FolderListingEntry
+{
+    std::string name;
+    std::string folded; // name with its ASCII letters in lower case
+    FolderEntryKind kind = FolderEntryKind::File;
+};
+
+struct FolderListing
+{
+    // Every entry, "." and ".." included, ordered by folded name and then by name byte by byte.
+    std::vector<FolderListingEntry> entries;
+
+    // The entry an exact match names, else the first by byte order of those equal to name
+    // without regard to case; null when there is none.
+    const FolderListingEntry* FindNoCase(std::string_view name) const;
+};
+
+// The listing of folder (a path as it opens, "" for the current folder); null when the
+// folder cannot be read. The listing stays valid while the caller holds it.
+std::shared_ptr<const FolderListing> ListFolder(const std::string& folder);
+
+// The entry of folder that name stands for, as FolderListing::FindNoCase finds it, in found;
+// false when there is none or the folder cannot be read. A folder that may still change is
+// read for this name alone, without sorting or keeping its entries.
+bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found);
+
+} // namespace platform

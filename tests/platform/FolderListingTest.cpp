@@ -1,0 +1,118 @@
+#include "platform/DataPath.h"
+#include "platform/FolderListing.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+using platform::FolderEntryKind;
+using platform::ListFolder;
+
+namespace
+{
+
+// Gives the folder a modification time an hour back, as an installed game's folders have.
+void Settle(const std::string& folder)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, folder.c_str(), times, 0));
+}
+
+std::vector<std::string> Names(const platform::FolderListing& listing)
+{
+    std::vector<std::string> names;
+    for (const platform::FolderListingEntry& entry : listing.entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+} // namespace
+
+TEST(FolderListing, ListsEveryEntryByNameWithoutRegardToCaseWithItsKind)
+{
+    test::TempDir dir;
+    dir.Write("b.txt", "");
+    dir.Write("A.txt", "");
+    dir.Write("a.txt", "");
+    dir.Write("Sub/x", "");
+    ASSERT_EQ(0, ::symlink((dir / "Sub").c_str(), (dir / "link").c_str()));
+    const auto listing = ListFolder(dir.Path() + "/");
+    ASSERT_NE(nullptr, listing);
+    // Names equal without regard to case come by byte order.
+    EXPECT_EQ((std::vector<std::string>{".", "..", "A.txt", "a.txt", "b.txt", "link", "Sub"}), Names(*listing));
+    const struct
+    {
+        const char* name;
+        const char* found; // null: none
+        FolderEntryKind kind;
+    } cases[] = {
+        {"a.txt", "a.txt", FolderEntryKind::File},     {"A.txt", "A.txt", FolderEntryKind::File},
+        {"A.TXT", "A.txt", FolderEntryKind::File},     {"B.Txt", "b.txt", FolderEntryKind::File},
+        {"SUB", "Sub", FolderEntryKind::Folder},       {"LINK", "link", FolderEntryKind::Link},
+        {"c.txt", nullptr, FolderEntryKind::File},     {"a.tx", nullptr, FolderEntryKind::File},
+        {"", nullptr, FolderEntryKind::File},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const platform::FolderListingEntry* entry = listing->FindNoCase(c.name);
+        std::string found;
+        EXPECT_EQ(c.found != nullptr, platform::FindFolderEntry(dir.Path(), c.name, found));
+        if (c.found == nullptr)
+        {
+            EXPECT_EQ(nullptr, entry);
+            continue;
+        }
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(c.found, entry->name);
+        EXPECT_EQ(c.kind, entry->kind);
+        EXPECT_EQ(c.found, found);
+    }
+    EXPECT_EQ(nullptr, ListFolder(dir / "b.txt"));
+    EXPECT_EQ(nullptr, ListFolder(dir / "missing"));
+}
+
+TEST(FolderListing, ASettledFolderIsListedOnceUntilItChanges)
+{
+    test::TempDir dir;
+    dir.Write("Data/old.txt", "");
+    const std::string folder = dir / "Data";
+
+    // Changed a moment ago: read again at every look, since a change within the file
+    // system's clock step could keep the same time stamp.
+    EXPECT_NE(ListFolder(folder), ListFolder(folder));
+
+    Settle(folder);
+    const auto first = ListFolder(folder);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, ListFolder(folder));
+    EXPECT_EQ(dir / "Data/old.txt", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
+
+    // A name that sorts before the one found, added since: the data path takes it now.
+    dir.Write("Data/OLD.txt", "");
+    const auto second = ListFolder(folder);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ((std::vector<std::string>{".", "..", "OLD.txt", "old.txt"}), Names(*second));
+    EXPECT_EQ(dir / "Data/OLD.txt", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
+
+    // Removed, and another folder made under the same name with the same old time.
+    ASSERT_EQ(0, ::unlink((dir / "Data/OLD.txt").c_str()));
+    ASSERT_EQ(0, ::unlink((dir / "Data/old.txt").c_str()));
+    ASSERT_EQ(0, ::rmdir(folder.c_str()));
+    dir.Write("Data/new.txt", "");
+    Settle(folder);
+    const auto third = ListFolder(folder);
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ((std::vector<std::string>{".", "..", "new.txt"}), Names(*third));
+    EXPECT_EQ(dir / "Data/OLD.TXT", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
+}
