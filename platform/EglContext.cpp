@@ -1,6 +1,6 @@
 #include "platform/EglContext.h"
 
-#include <epoxy/egl.h>
+#include "platform/EpoxyLibrary.h"
 
 namespace platform
 {
@@ -43,6 +43,13 @@ std::unique_ptr<EglContext> EglContext::Create(std::string* error)
             *error = text;
         return nullptr;
     };
+    std::string why;
+    if (OpenEpoxy(&why) == nullptr)
+    {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    }
     bool surfaceless = false;
     EGLDisplay display = OpenHeadlessDisplay(&surfaceless);
     if (display == EGL_NO_DISPLAY)

@@ -1,6 +1,6 @@
 #include "platform/GlFixedFunction.h"
 
-#include <epoxy/gl.h>
+#include "platform/EpoxyLibrary.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "platform/GlFixedFunction.h"
 #include "platform/GlShaderPrograms.h"
 
-#include <epoxy/gl.h>
+#include "platform/EpoxyLibrary.h"
 
 #include <algorithm>
 #include <cstring>

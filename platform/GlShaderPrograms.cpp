@@ -1,6 +1,6 @@
 #include "platform/GlShaderPrograms.h"
 
-#include <epoxy/gl.h>
+#include "platform/EpoxyLibrary.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "platform/SdlGlContext.h"
 
+#include "platform/EpoxyLibrary.h"
 #include "platform/SdlLibrary.h"
 
 namespace platform
@@ -36,6 +37,14 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Create(SDL_Window* window, std::stri
     {
         if (error != nullptr)
             *error = "No window";
+        return nullptr;
+    }
+    // The driver's calls on the context go through libepoxy.
+    std::string why;
+    if (OpenEpoxy(&why) == nullptr)
+    {
+        if (error != nullptr)
+            *error = why;
         return nullptr;
     }
     std::unique_ptr<SdlGlContext> context(new SdlGlContext());
