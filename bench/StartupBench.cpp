@@ -16,6 +16,7 @@
 #include "bench/BenchFolder.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
+#include "platform/HeapSettings.h"
 #include "support/CopyFolder.h"
 #include "support/FileBytes.h"
 
@@ -77,6 +78,7 @@ template <typename Body> ChildFigures RunChild(Body body)
 // with "skipoptions": the menus, which wait for the player, are left out.
 int StartToFirstFrame()
 {
+    platform::KeepLargeBlocksOnTheHeap();
     RegisterResourceFactories();
     zelkFileLocator::AddCurrentDirectory();
     BlowFishFile::CreateCipher();

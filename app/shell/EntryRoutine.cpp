@@ -12,6 +12,7 @@
 #include "app/shell/SharedMemory.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/BlowFishFile.h"
+#include "platform/HeapSettings.h"
 
 #include <cstdio>
 #include <string>
@@ -21,6 +22,7 @@ namespace qorv
 
 int32_t RunGame(const CommandLine& line)
 {
+    platform::KeepLargeBlocksOnTheHeap();
     RegisterResourceFactories();
     zelkFileLocator::AddCurrentDirectory();
     BlowFishFile::CreateCipher();
