@@ -6,11 +6,14 @@
 #include "app/player/SceneList.h"
 #include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorv
@@ -22,6 +25,8 @@ namespace
 // Group order of the file, and each group's key prefix.
 constexpr int32_t kFileGroups[CareerStats::kGroups] = {2, 1, 0};
 constexpr const char* kGroupPrefix[CareerStats::kGroups] = {"Arcade", "Pro", ""};
+// Keys of one statistics line cut before its statistics are looked for.
+constexpr int32_t kMaxLineKeys = 16;
 
 float Limit(float value, float low, float high)
 {
@@ -265,17 +270,33 @@ void CareerStats::Read(SmartFile& file)
             continue;
         }
         line.ReadLongs("AbortedSeasons", &AbortedSeasons);
+        // The line's keys, cut once: a statistic not among them is not searched for. A line
+        // too long or of too many keys to cut whole has every statistic searched for.
+        char keyBuffer[FileLine::kLineSize];
+        const char* keys[kMaxLineKeys];
+        const int32_t keyCount = line.SplitKeys(keyBuffer, keys, kMaxLineKeys);
+        const bool allKeys = keyCount == kMaxLineKeys || strnlen(line.mLine, FileLine::kLineSize) >= FileLine::kLineSize - 1;
         for (int32_t g : kFileGroups)
         {
-            const std::string p = kGroupPrefix[g];
+            const std::string_view p = kGroupPrefix[g];
+            const auto present = [&](std::string_view key)
+            {
+                return allKeys || std::any_of(keys, keys + keyCount,
+                                              [&](std::string_view k)
+                                              {
+                                                  return k.size() == p.size() + key.size() &&
+                                                         platform::EqualsAsciiNoCase(k.substr(0, p.size()), p) &&
+                                                         platform::EqualsAsciiNoCase(k.substr(p.size()), key);
+                                              });
+            };
             const auto integer = [&](const char* key, int32_t* value)
             {
-                if (line.ReadLongs((p + key).c_str(), value))
+                if (present(key) && line.ReadLongs((std::string(p) + key).c_str(), value))
                     group = g;
             };
             const auto real = [&](const char* key, float* value)
             {
-                if (line.ReadFloats((p + key).c_str(), value))
+                if (present(key) && line.ReadFloats((std::string(p) + key).c_str(), value))
                     group = g;
             };
             integer("TotalLaps", &TotalLaps[g]);

@@ -20,6 +20,11 @@ namespace qorv
 class PFDataLines
 {
 public:
+    PFDataLines() = default;
+    // The index looks into the lines' own texts.
+    PFDataLines(const PFDataLines&) = delete;
+    PFDataLines& operator=(const PFDataLines&) = delete;
+
     // Every line of the file from its current position on: "//" lines and lines empty once
     // cut at their first carriage return or line feed are left out.
     void Read(BlowFishFile& file);
@@ -28,7 +33,11 @@ public:
     // -1 when there is none.
     int32_t Find(const char* name) const;
     // What follows the line's first "=" ("" without one).
-    std::string_view Rest(int32_t line) const { return mLines[static_cast<size_t>(line)].rest; }
+    std::string_view Rest(int32_t line) const
+    {
+        const Line& l = mLines[static_cast<size_t>(line)];
+        return std::string_view(l.text).substr(l.rest);
+    }
     // The field of line was read: the position moves past it when it stood at the position.
     void Taken(int32_t line);
 
@@ -40,15 +49,22 @@ public:
 private:
     struct Line
     {
-        std::string rest;
+        // The key folded to lower case, then the rest after its "=" as the file has it.
+        std::string text;
+        // Where the rest starts in text (its size without an "=").
+        size_t rest = 0;
+        // The next line of the same key, -1 after the last.
+        int32_t next = -1;
         bool taken = false;
     };
 
-    static std::string Folded(std::string_view key);
+    // Lower case: ASCII without the locale, other bytes as the C library's locale has them.
+    static char FoldChar(char c);
+    static void Fold(std::string_view key, std::string& folded);
 
     std::vector<Line> mLines;
-    // The lines of each folded key, in file order.
-    std::unordered_map<std::string, std::vector<int32_t>> mByKey;
+    // Each folded key (a view of its first line's text) to its first line.
+    std::unordered_map<std::string_view, int32_t> mFirstByKey;
     int32_t mPosition = 0;
 };
 

@@ -6,6 +6,8 @@
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
+
 namespace qorv
 {
 
@@ -46,7 +48,8 @@ bool PFDataMasterList::ReadBack()
     const auto noKey = [](PFData& field)
     {
         const std::string_view name = field.GetName();
-        return name.find_first_of("=\r\n") != std::string_view::npos || name.substr(0, 2) == "//" ||
+        return std::any_of(name.begin(), name.end(), [](char c) { return c == '=' || c == '\r' || c == '\n'; }) ||
+               name.substr(0, 2) == "//" ||
                name.size() + 1 >= SmartFile::kMaxWholeLine;
     };
     if (mMaster.Find(noKey) != nullptr)
@@ -82,17 +85,24 @@ void PFDataMasterList::ResetAll()
 
 bool PFDataMasterList::Write(SmartFile& file, const char* header)
 {
-    bool written = true;
-    if (header != nullptr && header[0] != '\0')
-        written = file.PutString(header);
     DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
                        "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot write\"");
-    for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
-    {
-        if (field->mName.c_str()[0] != '\0')
-            written = field->Write(file) && written;
-    }
-    return written;
+    return file.PutString(Text(header).c_str());
+}
+
+std::string PFDataMasterList::Text(const char* header) const
+{
+    std::string text = header != nullptr ? header : "";
+    ForEach(
+        [&text](const PFData& field)
+        {
+            if (field.GetName()[0] != '\0')
+            {
+                text += field.Line();
+                text += '\n';
+            }
+        });
+    return text;
 }
 
 } // namespace qorv

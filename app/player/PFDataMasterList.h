@@ -46,6 +46,8 @@ public:
     // The header when one is given, then the line of every field with a name; false when the
     // file refused any of it.
     bool Write(SmartFile& file, const char* header);
+    // The text Write puts.
+    std::string Text(const char* header) const;
 
     int32_t Count() const { return mMaster.Count(); }
     // The field at index in registration order, or null.

@@ -267,6 +267,11 @@ int32_t PlayerFile::LoadCurrent()
     // presets exist, so that bindings missing from the file keep the preset.
     int32_t unread = 0;
     const int32_t found = mMasterList.Read(file, &unread);
+    std::string text;
+    if (file.GetWholeText(text))
+        RememberStored(safe, std::move(text));
+    else
+        mStored = {};
     file.Close();
     if (found == 0)
         KeepDamagedProfile(safe);
@@ -370,16 +375,27 @@ int32_t PlayerFile::Save()
     // The enciphered text replaces the profile in one rename at the close, and only when it
     // was written whole: at every moment the old or the new profile is there. A file not
     // closed is dropped.
-    BlowFishFile file;
-    bool written = file.WriteOpen(target.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
-    written = written && mMasterList.Write(file, kHeader);
-    written = written && file.Close();
-    if (TraceAllowed())
-        TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", written ? 0 : -1, target.c_str());
-    if (!written)
+    std::string text = mMasterList.Text(kHeader);
+    if (HoldsStored(target, text))
     {
-        ReportFailedSave(target.c_str());
-        return -1;
+        if (TraceAllowed())
+            TRACE_LINE(TRACE_PROGRESS, "%s holds these options already: not written", target.c_str());
+    }
+    else
+    {
+        BlowFishFile file;
+        bool written = file.WriteOpen(target.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
+        written = written && file.PutString(text.c_str());
+        written = written && file.Close();
+        if (TraceAllowed())
+            TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", written ? 0 : -1, target.c_str());
+        if (!written)
+        {
+            mStored = {};
+            ReportFailedSave(target.c_str());
+            return -1;
+        }
+        RememberStored(target, std::move(text));
     }
 
     SaveCareer();
@@ -390,6 +406,34 @@ int32_t PlayerFile::Save()
     if (GetResultsFileName(results))
         mCareerResults.Save(results.c_str());
     return 0;
+}
+
+void PlayerFile::RememberStored(const std::string& path, std::string text)
+{
+    const std::string resolved = platform::ResolveDataPath(path);
+    std::error_code sizeError;
+    std::error_code timeError;
+    mStored.size = std::filesystem::file_size(resolved, sizeError);
+    mStored.time = std::filesystem::last_write_time(resolved, timeError);
+    if (sizeError || timeError)
+    {
+        mStored = {};
+        return;
+    }
+    mStored.path = path;
+    mStored.text = std::move(text);
+}
+
+bool PlayerFile::HoldsStored(const std::string& path, const std::string& text) const
+{
+    if (mStored.path.empty() || mStored.path != path || mStored.text != text)
+        return false;
+    const std::string resolved = platform::ResolveDataPath(path);
+    std::error_code sizeError;
+    std::error_code timeError;
+    const uintmax_t size = std::filesystem::file_size(resolved, sizeError);
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(resolved, timeError);
+    return !sizeError && !timeError && size == mStored.size && time == mStored.time;
 }
 
 int32_t PlayerFile::Create(const char* text)

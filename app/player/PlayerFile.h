@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class DataNode;
@@ -211,7 +212,22 @@ private:
     // program's settings name one, copied into the new profile's folder.
     void CopyDefaultSettings();
 
+    // The profile file as this object last read it whole or wrote it. A save of the same text
+    // to the same file, untouched since (its size and time as they were then), writes
+    // nothing: a start saves the profile it has just read.
+    struct StoredProfile
+    {
+        std::string path;
+        std::string text;
+        uintmax_t size = 0;
+        std::filesystem::file_time_type time{};
+    };
+    // path (file-safe) now holds text; forgotten when its size and time cannot be taken.
+    void RememberStored(const std::string& path, std::string text);
+    bool HoldsStored(const std::string& path, const std::string& text) const;
+
     std::string mFileName;
+    StoredProfile mStored;
 };
 
 extern PlayerFile gPlrFile;

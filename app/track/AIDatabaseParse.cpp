@@ -478,7 +478,7 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
     }
     if (Has(KEY_WP_BITFIELDS))
         line.ReadLongs(KeyName(KEY_WP_BITFIELDS), &w.mBitfields);
-    if (Has(KEY_WP_PTRS) && line.FindKeyword(KeyName(KEY_WP_PTRS)))
+    if (Has(KEY_WP_PTRS))
     {
         int32_t links[3] = {w.mPrevIndex, w.mNextIndex, w.mBranchIndex};
         if (line.ReadLongs(KeyName(KEY_WP_PTRS), &links[0], &links[1], &links[2]))
@@ -487,7 +487,9 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
             w.mNextIndex = links[1];
             w.mBranchIndex = links[2];
         }
-        ++mCurrent;
+        // The block ends with its wp_ptrs line, also when its links do not scan.
+        if (line.mValue != nullptr)
+            ++mCurrent;
     }
 }
 

@@ -169,8 +169,21 @@ bool BlowFishFile::LoadDecrypted()
     // Only what the file really holds is served, should it have shrunk since the open.
     m_size = std::min(length, static_cast<int32_t>(got));
     m_BlowFish->DecryptBuffer(m_buffer.get(), m_buffer.get(), static_cast<uint32_t>(m_capacity));
+    m_whole = got == static_cast<size_t>(m_capacity) &&
+              std::all_of(m_buffer.get() + length, m_buffer.get() + m_capacity,
+                          [](unsigned char padding) { return padding == 0; });
     qorv::FileHandle_Close(mUncFile);
     mUncFile = nullptr;
+    return true;
+}
+
+bool BlowFishFile::GetWholeText(std::string& text)
+{
+    if (m_mode != MODE_ENCRYPTED || !LoadDecrypted() || !m_whole)
+        return false;
+    text.resize(static_cast<size_t>(m_size));
+    for (int32_t i = 0; i < m_size; ++i)
+        text[static_cast<size_t>(i)] = static_cast<char>(m_buffer[static_cast<size_t>(i)] ^ kDataFileByteMask);
     return true;
 }
 
@@ -213,6 +226,7 @@ bool BlowFishFile::Close()
     if (m_mode == MODE_ENCRYPTED)
     {
         m_buffer.reset();
+        m_whole = false;
         m_capacity = 0;
         m_fp = 0;
         if (mUncFile != nullptr)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BlowFish;
 
@@ -65,6 +66,10 @@ public:
     int32_t Tell();
 
     int32_t GetFileMode() const { return m_mode; }
+    // An enciphered file being read: its whole plaintext into text, when the file holds
+    // exactly the bytes that writing that text enciphered puts (its length, every block, a
+    // zero padding). False otherwise, text then unchanged.
+    bool GetWholeText(std::string& text);
     // Bytes the write buffer can hold before it grows.
     int32_t GetCapacity() const { return m_capacity; }
 
@@ -82,6 +87,8 @@ private:
     int32_t m_size; // plaintext bytes in the deciphered copy
     int32_t m_fp;   // read position, or bytes collected when writing
     int32_t m_mode;
+    // The deciphered copy is the whole file as a write of its text puts it.
+    bool m_whole = false;
 
     static BlowFish* m_BlowFish;
 };

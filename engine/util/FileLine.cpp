@@ -259,16 +259,22 @@ int32_t FileLine::ProcessStr()
     const char* p = mLine;
     while (IsBlank(*p))
         ++p;
-    for (; *p != '\0' && !comment; ++p)
+    for (; !comment; ++p)
     {
-        const char c = *p;
-        const auto u = static_cast<unsigned char>(c);
+        // A run of plain characters outside quotes is copied upper-cased in one tight loop.
+        auto u = static_cast<unsigned char>(*p);
         if (kChars.plain[u] && !inQuote)
         {
             slashSeen = false;
-            tbuf[out++] = kChars.upper[u];
-            continue;
+            do
+            {
+                tbuf[out++] = kChars.upper[u];
+                u = static_cast<unsigned char>(*++p);
+            } while (kChars.plain[u]);
         }
+        const char c = *p;
+        if (c == '\0')
+            break;
         if (c == '"')
             inQuote = !inQuote;
         if (inQuote)
@@ -349,20 +355,19 @@ bool FileLine::FindKeyword(const char* name)
         return false;
     const std::string_view wanted(name);
     const char* p = mLine;
-    const char* const limit = mLine + (mWork.size() - 1);
+    const char* const end = mLine + strnlen(mLine, mWork.size() - 1);
     // NextToken's cut with one delimiter: an empty view with no data at the end of the line.
-    const auto next = [&p, limit](char delimiter) -> std::string_view
+    const auto next = [&p, end](char delimiter) -> std::string_view
     {
-        const auto atEnd = [limit](const char* q) { return q == limit || *q == '\0'; };
-        while (!atEnd(p) && *p == delimiter)
+        while (p != end && *p == delimiter)
             ++p;
-        if (atEnd(p))
+        if (p == end)
             return {};
         const char* start = p;
-        while (!atEnd(p) && *p != delimiter)
-            ++p;
+        const void* found = std::memchr(p, delimiter, static_cast<size_t>(end - p));
+        p = found != nullptr ? static_cast<const char*>(found) : end;
         const std::string_view token(start, static_cast<size_t>(p - start));
-        if (!atEnd(p))
+        if (p != end)
             ++p;
         return token;
     };

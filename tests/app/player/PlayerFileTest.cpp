@@ -330,10 +330,46 @@ TEST_F(PlayerFileTest, SetupSavesAndReadsBack)
     ASSERT_EQ(0, other.Load("Cycle"));
     EXPECT_EQ(33, other.RACECOND_race_timer.Get());
 
+    // A changed option must be written: a write that fails ends the setup.
+    file.RACECOND_race_timer.Set(34);
     test::FailingWrite failure(3);
     testing::internal::CaptureStderr();
     EXPECT_EQ(1, file.Setup());
     testing::internal::GetCapturedStderr();
+}
+
+// A save of the options the profile file holds, untouched since it was read or written,
+// leaves the file alone; a changed option, or a file changed on the disk since, is written,
+// to the bytes a write of that text always gives.
+TEST_F(PlayerFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone)
+{
+    namespace fs = std::filesystem;
+    PlayerFile file;
+    ASSERT_EQ(0, file.Create("Still"));
+    ASSERT_EQ(0, file.LoadCurrent());
+    ASSERT_EQ(0, file.Save()); // loading settled the game mode's session
+    const std::string path = Profile("Still");
+    const std::string settled = test::TempDir::Read(path);
+    // An hour back: a write would give the file the time of now.
+    const fs::file_time_type earlier = fs::last_write_time(path) - std::chrono::hours(1);
+    fs::last_write_time(path, earlier);
+
+    PlayerFile loaded;
+    ASSERT_EQ(0, loaded.Load("Still"));
+    EXPECT_EQ(0, loaded.Setup());
+    EXPECT_EQ(earlier, fs::last_write_time(path));
+    EXPECT_EQ(settled, test::TempDir::Read(path));
+
+    loaded.RACECOND_race_timer.Set(loaded.RACECOND_race_timer.Get() + 1);
+    EXPECT_EQ(0, loaded.Save());
+    EXPECT_NE(earlier, fs::last_write_time(path));
+    const std::string changed = test::TempDir::Read(path);
+    EXPECT_NE(settled, changed);
+
+    // The same options in plain text on the disk: written enciphered again.
+    mDir.Write("UserData/Still/Still.PLR", Deciphered(path));
+    EXPECT_EQ(0, loaded.Save());
+    EXPECT_EQ(changed, test::TempDir::Read(path));
 }
 
 TEST_F(PlayerFileTest, ProfileNamesStayOneSafeNameUnderTheSaveFolder)

@@ -143,6 +143,39 @@ TEST_F(BlowFishFileTest, ClassifiesFilesBySizeAndLengthField)
     EXPECT_EQ(0u, probe.Count());
 }
 
+// The whole text comes back only from an enciphered file that a write of it would give again,
+// byte for byte: not from a plain file, nor from one whose padding deciphers to other bytes.
+TEST_F(BlowFishFileTest, TheWholeTextComesOnlyFromAFileItsWriteWouldGive)
+{
+    const std::string text = "thirteen byte";
+    const std::string written = test::TempDir::Read(WriteEnciphered("whole.dat", text));
+    std::string padded = written;
+    padded.back() = static_cast<char>(padded.back() ^ 0x5A); // the last block deciphers to other bytes
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"written", written, true},
+        {"other padding", padded, false},
+        {"plain", text, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = mDir->Write("whole-case.dat", c.bytes);
+        BlowFishFile file;
+        ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+        char first[4];
+        ASSERT_NE(nullptr, file.ReadLine(first, sizeof(first))); // read partly before
+        std::string whole = "unchanged";
+        EXPECT_EQ(c.whole, file.GetWholeText(whole));
+        EXPECT_EQ(c.whole ? text : "unchanged", whole);
+    }
+}
+
 TEST_F(BlowFishFileTest, EmptyEncipheredFileReadsAsEmpty)
 {
     const std::string path = WriteEnciphered("empty.dat", "");
