@@ -97,9 +97,30 @@ constexpr std::string_view kKeyNames[KEY_COUNT] = {
 };
 static_assert(KEY_COUNT <= 32, "one bit a key");
 
+// The key names upper-cased, as a normalised line spells them: compared with a line's keys
+// (without regard to case, so the same matches), most characters are equal at the first test.
+constexpr size_t kLongestKey = 16;
+struct UpperKeyNames
+{
+    char text[KEY_COUNT][kLongestKey + 1] = {};
+};
+constexpr UpperKeyNames MakeUpperKeyNames()
+{
+    UpperKeyNames names;
+    for (size_t k = 0; k < KEY_COUNT; ++k)
+    {
+        for (size_t i = 0; i < kKeyNames[k].size() && i < kLongestKey; ++i)
+        {
+            const char c = kKeyNames[k][i];
+            names.text[k][i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+    return names;
+}
+constexpr UpperKeyNames kUpperKeyNames = MakeUpperKeyNames();
+
 // For each length of a key, the keys of that length: most keys of a line are told apart by
 // their length before any character is compared.
-constexpr size_t kLongestKey = 16;
 struct KeysByLength
 {
     uint32_t bits[kLongestKey + 1] = {};
@@ -227,7 +248,7 @@ void AIWReader::CollectKeys(const FileLine& line)
                  candidates &= candidates - 1)
             {
                 const auto k = static_cast<uint32_t>(std::countr_zero(candidates));
-                if (platform::EqualsAsciiNoCase(kKeyNames[k], key))
+                if (platform::EqualsAsciiNoCase(std::string_view(kUpperKeyNames.text[k], equals), key))
                     mPresent |= 1u << k;
             }
         }
