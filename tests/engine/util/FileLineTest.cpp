@@ -248,15 +248,6 @@ const Case kCases[] = {
     {.raw = "x=1 ///", .normalised = "X=1"},
     {.raw = "\"//quoted\" // real comment", .normalised = "\"//quoted\""},
     {.raw = "a/b=1 /x", .normalised = "A/B=1 /X"},
-    // Runs of plain characters end at every special one, whatever follows.
-    {.raw = "ab//cd", .normalised = "AB"},
-    {.raw = "a/b/c", .normalised = "A/B/C"},
-    {.raw = "a/ /b", .normalised = "A/ /B"},
-    {.raw = "key=ab\"Cd eF\"gh x", .normalised = "KEY=AB\"Cd eF\"GH X"},
-    {.raw = "k=(a b)c d", .normalised = "K=(AB)C D"},
-    {.raw = "k=a)b(c d)e", .normalised = "K=A)B(C D)E"},
-    {.raw = "\"q\"", .normalised = "\"q\""},
-    {.raw = "//", .normalised = "", .lineClass = FILELINE_COMMENT},
 };
 
 std::string Join(const std::vector<std::string>& parts, const char* separator)
@@ -461,6 +452,23 @@ TEST(FileLine, KeywordsAreFoundPastOtherPairs)
          .outputs = 2,
          .result = true,
          .values = "1.5 2"},
+    };
+    for (const Case& c : cases)
+        RunCase(c, c.raw);
+}
+
+// A run of plain characters ends at every special character, whatever follows it.
+TEST(FileLine, PlainRunsEndAtEverySpecialCharacter)
+{
+    const Case cases[] = {
+        {.raw = "ab//cd", .normalised = "AB"},
+        {.raw = "a/b/c", .normalised = "A/B/C"},
+        {.raw = "a/ /b", .normalised = "A/ /B"},
+        {.raw = "key=ab\"Cd eF\"gh x", .normalised = "KEY=AB\"Cd eF\"GH X"},
+        {.raw = "k=(a b)c d", .normalised = "K=(AB)C D"},
+        {.raw = "k=a)b(c d)e", .normalised = "K=A)B(C D)E"},
+        {.raw = "\"q\"", .normalised = "\"q\""},
+        {.raw = "//", .normalised = "", .lineClass = FILELINE_COMMENT},
     };
     for (const Case& c : cases)
         RunCase(c, c.raw);
