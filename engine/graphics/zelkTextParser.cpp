@@ -230,19 +230,13 @@ template <typename Limit>
     const bool negative = limit.At(p, '-');
     p += negative ? 1 : 0;
     const char* first = p;
-    long value = 0;
-    for (; limit.DigitWithin(p); ++p)
-    {
-        const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0';
-        if (d >= 10)
-            break;
-        if (p - first >= 18)
-            return false;
-        value = value * 10 + static_cast<long>(d);
-    }
-    if (p == first)
+    // More than 18 digits may overflow the sum's bits, but are refused below.
+    uint64_t value = 0;
+    for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+        value = value * 10 + d;
+    if (static_cast<size_t>(p - first) - 1 > 17u)
         return false;
-    out = static_cast<int32_t>(negative ? -value : value);
+    out = static_cast<int32_t>(negative ? 0 - value : value);
     text = p;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -282,6 +283,7 @@ TEST(zelkTextParser, NumbersReadToAStopByteReadAsTheQueriesReadThem)
             if (zelkTextParser::ReadPlainIntsTo(text.data(), stops, stop, &stoppedInt))
             {
                 EXPECT_EQ(queriedInt, stoppedInt);
+                EXPECT_EQ(stoppedInt, static_cast<int32_t>(std::strtol(text.data() + 1, nullptr, 10)));
                 EXPECT_EQ(stop, end);
             }
         }
