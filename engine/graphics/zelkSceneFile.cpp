@@ -314,13 +314,6 @@ constexpr uint64_t SceneWordOf(const char (&text)[Size], size_t from)
     return word;
 }
 
-uint64_t SceneLoadWord(const char* p)
-{
-    uint64_t word = 0;
-    std::memcpy(&word, p, sizeof(word));
-    return word;
-}
-
 // Whether the bytes at p spell word (of 1 to 16 bytes), compared a word at a time: the bytes at
 // p must be readable up to sixteen, as they are before the count of PeekBytes.
 template <size_t Size>
@@ -331,17 +324,17 @@ template <size_t Size>
     if constexpr (kLength < 8)
     {
         constexpr uint64_t kMask = (uint64_t{1} << (8 * kLength)) - 1;
-        return (SceneLoadWord(p) & kMask) == SceneWordOf(word, 0);
+        return (ZelkTextWord(p) & kMask) == SceneWordOf(word, 0);
     }
     else
-        return SceneLoadWord(p) == SceneWordOf(word, 0) && SceneLoadWord(p + kLength - 8) == SceneWordOf(word, kLength - 8);
+        return ZelkTextWord(p) == SceneWordOf(word, 0) && ZelkTextWord(p + kLength - 8) == SceneWordOf(word, kLength - 8);
 }
 
 // Past the blanks at a line's start at p (readable as SceneSpells reads): up to eight spaces at
 // once, then byte by byte.
 [[gnu::always_inline]] inline const char* SkipSceneBlanks(const char* p)
 {
-    const uint64_t others = SceneLoadWord(p) ^ SceneWordOf("        ", 0);
+    const uint64_t others = ZelkTextWord(p) ^ SceneWordOf("        ", 0);
     if (others != 0)
     {
         p += std::countr_zero(others) >> 3;

@@ -45,13 +45,6 @@ static_assert(std::endian::native == std::endian::little, "the line scans need a
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-uint64_t LoadWord(const char* bytes)
-{
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
-
 // The high bit of each byte of word that equals c. Exact up to the lowest such byte; a borrow
 // may mark bytes above it, so only the lowest mark is to be used.
 uint64_t MatchBytes(uint64_t word, unsigned char c)
@@ -67,7 +60,7 @@ const char* FindLineByte(const char* bytes, size_t count, char a, char b)
     size_t i = 0;
     for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t))
     {
-        const uint64_t word = LoadWord(bytes + i);
+        const uint64_t word = ZelkTextWord(bytes + i);
         const uint64_t found = MatchBytes(word, static_cast<unsigned char>(a)) |
                                MatchBytes(word, static_cast<unsigned char>(b));
         if (found != 0)
@@ -384,7 +377,7 @@ int32_t zelkKeywordSet::FindPadded(const unsigned char (&upper)[256], const char
 {
     if (length == 0 || length > sizeof(uint64_t))
         return Find(upper, key, length);
-    const uint64_t head = LoadWord(key) & (~uint64_t{0} >> (64 - 8 * length));
+    const uint64_t head = ZelkTextWord(key) & (~uint64_t{0} >> (64 - 8 * length));
     for (uint32_t slot = Hash(upper, key, length) % kSlots;; slot = (slot + 1) % kSlots)
     {
         const int32_t index = mSlots[slot];
@@ -577,7 +570,7 @@ int32_t zelkTextParser::ReadLine()
     // Whole words without a line feed or a zero byte go at once; the rest byte by byte.
     for (; length + static_cast<int32_t>(sizeof(uint64_t)) <= cap; length += static_cast<int32_t>(sizeof(uint64_t)))
     {
-        const uint64_t word = LoadWord(start + length);
+        const uint64_t word = ZelkTextWord(start + length);
         if ((MatchBytes(word, '\n') | MatchBytes(word, '\0')) != 0)
             break;
         std::memcpy(mLine + length - lead, &word, sizeof(word));

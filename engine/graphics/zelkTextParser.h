@@ -14,11 +14,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
 
 class zelkFileBuffer;
+
+// Eight bytes from bytes as one word, as the line scans and the readers of PeekBytes read them
+// (on this little-endian machine the first byte is the lowest).
+inline uint64_t ZelkTextWord(const char* bytes)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
 
 // A keyword a query names: its text, and where it comes from a keyword set, its index there
 // (SetKeywordOf makes one at compile time, its text the set's own). Small enough to pass in
