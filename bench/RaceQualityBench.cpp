@@ -8,8 +8,9 @@
 // To see why a car spun, CHICANE_TRACE_CAR=<slot> writes that car's state after every frame to
 // stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time: speed, heading against
 // the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck count and speed
-// cap, the car's pedals and gear, and each wheel's load, steady grip, grip used, brake torque and
-// rim speed (front left, front right, rear left, rear right).
+// cap, the car's pedals and gear, the steering that would point the front wheels the way the
+// front axle travels, the driver's drive state, and each wheel's load, steady grip, grip used,
+// brake torque and rim speed (front left, front right, rear left, rear right).
 #include "app/support/RaceQuality.h"
 #include "app/support/SampleRace.h"
 
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,6 +59,11 @@ void TraceCar(double now)
         static_cast<double>(d.mBrakes), static_cast<double>(d.mSteering), d.mStuckCount,
         static_cast<double>(d.mSpeedCap), static_cast<double>(v.mThrottle), static_cast<double>(v.mBrake),
         v.mGear);
+    // The steering that would point the front wheels the way the front axle travels.
+    const Vector3 f = (v.mWheel[qorv::W_FL].mPointVelocity + v.mWheel[qorv::W_FR].mPointVelocity) * 0.5f;
+    const float travel =
+        f.z < 0.0f && v.mMaxSteerAngle > 0.0f ? std::atan(f.x / f.z) / v.mMaxSteerAngle : 0.0f;
+    std::fprintf(stderr, " front travel %.2f state %d", static_cast<double>(travel), d.mDriveState);
     for (const qorv::VehicleWheel& w : v.mWheel)
         std::fprintf(stderr, " [%.0f N grip %.0f used %.2f brake %.0f rim %.1f]",
                      static_cast<double>(w.mLoad), static_cast<double>(w.mSteadyFriction),

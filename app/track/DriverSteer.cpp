@@ -14,6 +14,29 @@
 namespace qorv
 {
 
+namespace
+{
+
+// The rear axle slides once its wheels travel this many times their tyres' peak slip off
+// their own direction.
+constexpr float kRearSlide = 2.0f;
+// Above this speed (m/s) a car whose rear slides is caught by the steering.
+constexpr float kCatchSpeed = 10.0f;
+// How far ahead (s) the steering looks at the car's yaw as a slide is caught: the front wheels
+// are turned back by this much of the yaw rate that brings the car straight.
+constexpr float kCatchLead = 0.1f;
+
+// The steer angle (rad) at which an axle's wheels would roll the way the axle travels, from
+// their point velocities in the car's frame (the car faces -z). 0 when the axle does not travel
+// forwards.
+float AxleCourse(const Vehicle& vehicle, int32_t left, int32_t right)
+{
+    const Vector3 u = (vehicle.mWheel[left].mPointVelocity + vehicle.mWheel[right].mPointVelocity) * 0.5f;
+    return u.z < -1.0f ? std::atan(u.x / u.z) : 0.0f;
+}
+
+} // namespace
+
 void Driver::Steer()
 {
     Vehicle& vehicle = mSlot->mVehicle;
@@ -129,6 +152,25 @@ void Driver::Steer()
         wish = mSteeringLock > 0.0f ? a / mSteeringLock : 0.0f;
         if (mDriveState == 6)
             wish = -wish;
+    }
+    // A racing driver catches a sliding rear by pointing the front wheels the way the front
+    // of the car travels, no further into the turn and at most the front tyres' peak slip
+    // beyond it, and turns them back as the yaw that brings the car straight builds up. Aimed
+    // at the line alone the steering lagged the slide and kept the front tyres turning the car
+    // into it; following the front's travel alone it held the counter-steer as the rear gripped
+    // again and threw the car the other way.
+    if (mDriveState == 0 && mSpeed > kCatchSpeed && mSteeringLock > 0.0f)
+    {
+        const float peak = 1.0f / vehicle.mWheel[W_FL].mSlipStiffness;
+        const float rear = AxleCourse(vehicle, W_RL, W_RR);
+        if (std::fabs(rear) > kRearSlide * peak)
+        {
+            const float along = AxleCourse(vehicle, W_FL, W_FR) / mSteeringLock;
+            const float side = rear > 0.0f ? 1.0f : -1.0f;
+            const float recovering = std::max(0.0f, side * vehicle.mAngularVelocity.y);
+            wish = along + side * (std::clamp(side * (wish - along), 0.0f, peak / mSteeringLock) -
+                                   kCatchLead * recovering / mSteeringLock);
+        }
     }
 
     const float s = mSteering;

@@ -219,6 +219,57 @@ TEST_F(DriverTickTest, ADeadEngineBrakesByTheOffsetFromThePath)
     v.mFailureState = 0;
 }
 
+// A car whose rear slides at speed is caught by the steering: the front wheels turn the way the
+// front of the car travels, not into the turn the line asks for, and back by a tenth of a
+// second of the yaw that is bringing the car straight; a rear that grips leaves the steering
+// to the line.
+TEST_F(DriverTickTest, ASlidingRearIsCaughtByTurningTheFrontWheelsTheWayTheFrontTravels)
+{
+    Vehicle& v = Car().mVehicle;
+    const Waypoint* w = AI().CurrentWaypoint()->next->next;
+    const float lock = v.mMaxSteerAngle;
+    ASSERT_GT(lock, 0.0f);
+    // Held in place, the car would otherwise be taken for one making no progress.
+    AI().mCheckTime = static_cast<float>(gSimClock.mTime) + 100.0f;
+    // The steering (as a wheel angle) after enough ticks to settle, the car held at 30 m/s
+    // with its axles travelling at these angles (rad) off its wheels and this yaw rate.
+    const auto settle = [&](float rear, float front, float yawRate)
+    {
+        AI().mSteering = 0.0f;
+        for (int32_t tick = 0; tick < 12; ++tick)
+        {
+            PutAt(*w, 0.0f, 30.0f);
+            v.mAngularVelocity.y = yawRate;
+            for (int32_t i = 0; i < W_MAX; ++i)
+            {
+                const float angle = i < W_RL ? front : rear;
+                v.mWheel[i].mPointVelocity = Vector3{-30.0f * std::tan(angle), 0.0f, -30.0f};
+            }
+            Tick();
+        }
+        return AI().mSteering * lock;
+    };
+    const struct
+    {
+        float rear;
+        float front;
+        float yawRate;
+        float steer;
+    } cases[] = {
+        {-0.4f, -0.15f, 0.5f, -0.15f},  // sliding: the front wheels follow the front's travel
+        {-0.4f, -0.15f, -1.0f, -0.05f}, // the yaw bringing the car straight turns them back
+        {0.4f, 0.15f, -1.0f, 0.15f},    // sliding the other way, that yaw still feeds the slide
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(settle(c.rear, c.front, c.yawRate), c.steer, 1e-3f) << c.rear << " " << c.yawRate;
+        EXPECT_EQ(AI().mDriveState, 0);
+    }
+    // A rear that grips leaves the steering to the line, which runs straight on here.
+    EXPECT_LT(std::fabs(settle(0.03f, 0.15f, -1.0f)), 0.1f);
+    EXPECT_EQ(AI().mDriveState, 0);
+}
+
 TEST_F(DriverTickTest, ThePlayersCarOnlyTracksThePath)
 {
     Vehicle& v = Car().mVehicle;
