@@ -1,6 +1,7 @@
 #include "platform/FolderListing.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/DataPath.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -44,14 +45,6 @@ bool EntryLess(const FolderListingEntry& a, const FolderListingEntry& b)
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
-std::string Folded(std::string_view name)
-{
-    std::string out(name);
-    for (char& c : out)
-        c = AsciiLower(c);
-    return out;
-}
-
 FolderEntryKind KindOf(DIR* folder, const dirent& entry)
 {
     switch (entry.d_type)
@@ -81,7 +74,7 @@ std::shared_ptr<FolderListing> ReadListing(const std::string& path)
         return nullptr;
     std::vector<FolderListingEntry> read;
     while (const dirent* entry = ::readdir(folder))
-        read.push_back({entry->d_name, Folded(entry->d_name), KindOf(folder, *entry)});
+        read.push_back({entry->d_name, FoldedCase(entry->d_name), KindOf(folder, *entry)});
     ::closedir(folder);
     // The entries are put in order through their indices, each moved once.
     std::vector<uint32_t> order(read.size());
