@@ -43,4 +43,11 @@ void GameSrand(uint32_t seed)
     sState = seed;
 }
 
+GameRandSequence GameRandNow()
+{
+    GameRandSequence sequence;
+    sequence.Seed(sState);
+    return sequence;
+}
+
 } // namespace qorv

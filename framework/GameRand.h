@@ -17,6 +17,10 @@ int GameRand();
 // Restarts the calling thread's sequence.
 void GameSrand(uint32_t seed);
 
+class GameRandSequence;
+// A copy of the calling thread's sequence as it stands: it draws what GameRand would draw next.
+GameRandSequence GameRandNow();
+
 // A sequence of its own with GameRand's formula, for a user whose draws must move no one
 // else's; it starts as if seeded with 1.
 class GameRandSequence

@@ -7,7 +7,9 @@
 #include "app/effects/MarkPoint.h"
 #include "app/effects/SpecialEffect.h"
 #include "engine/graphics/zelkParticleSystem.h"
+#include "engine/util/RandomTable.h"
 #include "engine/util/Vector3.h"
+#include "framework/GameRand.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,8 +82,11 @@ public:
     // Interchangeable: the same type, sizes, growths, spray values and envelope, and
     // descriptions that agree in everything drawn. DISTRIB, MAX and EMISSIVE take no part.
     bool IsSame(const Reaction& compare) const;
-    // Makes the engine particle system in the track scene and the pool. With scaleByDetail
-    // the "Special FX" level scales the count (level 0: none); without a count, no system.
+    // Makes the engine particle system in the track scene and sets the pool up. With
+    // scaleByDetail the "Special FX" level scales the count (level 0: none); without a count,
+    // no system. The pool's records are made on the first activation, with the randomness
+    // they would have drawn here: the shared table and integer generator move on now as if
+    // they had.
     void CreateParticleSystem(bool scaleByDetail, bool secondList);
     // The next record of the ring, made active; a record still active is the oldest particle
     // and is handed out again in its place.
@@ -147,12 +152,20 @@ public:
     // Owned by the scene; null when the reaction has none.
     zelkParticleSystem* mParticleSystem = nullptr;
     int32_t mNumEffects = 0;
+    // Empty until the first activation, as is mActive.
     std::vector<SpecialEffect> mEffect;
     int32_t mNextEffect = 0;
     int32_t mNumActive = 0;
     std::vector<SpecialEffect*> mActive;
 
 private:
+    // The pool's records and active list, drawn from what the creation set aside.
+    void MakePool();
+    // The shared table as it stood at the system's creation, at its index then, and the
+    // integer generator's place then; null once the pool is made or without a system.
+    std::unique_ptr<RandomTable> mPoolTable;
+    GameRandSequence mPoolIntegers;
+
     void ResetNumbers();
     void ReadNames(FileLine& line);
     void ReadFlagsAndColours(FileLine& line);

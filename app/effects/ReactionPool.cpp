@@ -84,22 +84,37 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
     }
     ReportUntexturedParticles(*mParticleSystem);
 
-    mEffect.assign(static_cast<size_t>(mNumEffects), SpecialEffect{});
+    mEffect.clear();
     mNextEffect = 0;
     mInverseDuration = mDuration > 0.0f ? 1.0f / mDuration : 0.0f;
     mNumActive = 0;
+    mActive.clear();
+    // Many reactions show no particle in a session: their records are drawn when first
+    // needed, from a copy of what they would have drawn from now.
+    mPoolTable = std::make_unique<RandomTable>(gRandomTable);
+    mPoolIntegers = GameRandNow();
+    gRandomTable.SetIndex(gRandomTable.Index() + SpecialEffect::kTableDraws * mNumEffects);
+    for (int32_t i = 0; i < SpecialEffect::kIntegerDraws * mNumEffects; ++i)
+        GameRand();
+    if (mType == RT_RAIN)
+        BuildRainTables();
+    if (IsMarkReaction(mType))
+        mParticleSystem->SetDepthBias(gPlrFile.GRAPHIC_overlay_z_bias.Get());
+}
+
+void Reaction::MakePool()
+{
+    mEffect.assign(static_cast<size_t>(mNumEffects), SpecialEffect{});
     mActive.assign(static_cast<size_t>(mNumEffects), nullptr);
     for (int32_t i = 0; i < mNumEffects; ++i)
     {
         SpecialEffect& effect = mEffect[static_cast<size_t>(i)];
         effect.index = i;
         effect.active = -1;
-        effect.Init(mDuration, mAttack, mSustain, mDecay, mDistribProbability, mDistribFactor);
+        effect.Init(mDuration, mAttack, mSustain, mDecay, mDistribProbability, mDistribFactor, *mPoolTable,
+                    mPoolIntegers);
     }
-    if (mType == RT_RAIN)
-        BuildRainTables();
-    if (IsMarkReaction(mType))
-        mParticleSystem->SetDepthBias(gPlrFile.GRAPHIC_overlay_z_bias.Get());
+    mPoolTable.reset();
 }
 
 SpecialEffect* Reaction::ActivateEffect()
@@ -107,6 +122,8 @@ SpecialEffect* Reaction::ActivateEffect()
     // clang-format off
     DIALOG_ASSERT((mNumEffects > 0) && "Misuse of function");
     // clang-format on
+    if (mNumEffects > 0 && mEffect.empty() && mPoolTable != nullptr)
+        MakePool();
     if (mNumEffects <= 0 || mEffect.size() < static_cast<size_t>(mNumEffects))
         return nullptr;
     SpecialEffect* effect = &mEffect[static_cast<size_t>(mNextEffect)];

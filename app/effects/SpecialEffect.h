@@ -7,17 +7,25 @@
 
 #include <cstdint>
 
+class RandomTable;
+
 namespace qorv
 {
 
+class GameRandSequence;
+
 struct SpecialEffect
 {
-    // Draws the record's randomness from the shared RandomTable (signed s and uniform u in
-    // this order): life and the three phases each x (1 + 0.2 s); with u below
-    // distribProbability, life, sustain and decay x distribFactor; alpha 214 + 40 s; size
-    // 1 + 0.2 s; the direction from three more signed values.
+    // The table values and integers one Init draws, whatever it draws them for.
+    static constexpr int32_t kTableDraws = 10;
+    static constexpr int32_t kIntegerDraws = 1;
+
+    // Draws the record's randomness from table (signed s and uniform u in this order): life
+    // and the three phases each x (1 + 0.2 s); with u below distribProbability, life, sustain
+    // and decay x distribFactor; alpha 214 + 40 s; size 1 + 0.2 s; the direction from three
+    // more signed values; then the rain streak from integers.
     void Init(float duration, float attack, float sustain, float decay, float distribProbability,
-              float distribFactor);
+              float distribFactor, RandomTable& table, GameRandSequence& integers);
 
     // Particle number in the engine system (its place in the pool).
     int32_t index = -1;

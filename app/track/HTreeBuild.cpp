@@ -133,6 +133,9 @@ void HTree::CollectScene(const zelkScene& scene, HTreePolyList* list)
     mSceneCollected = true;
     uint32_t weight = kChecksumFirstWeight;
     std::string previousName;
+    // Runs of triangles share a material: its name is compared only where the material changes.
+    const zelkMaterial* previousMaterial = nullptr;
+    bool anyMaterial = false;
     int32_t terrainID = -1;
     const TerrainMaterial* terrain = nullptr;
     for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
@@ -148,12 +151,17 @@ void HTree::CollectScene(const zelkScene& scene, HTreePolyList* list)
             for (int32_t t = 0; t < mesh->GetTriangleCount(); ++t)
             {
                 const zelkMaterial* material = mesh->GetTriangleMaterial(t);
-                const char* name = material != nullptr ? material->GetName() : "";
-                if (previousName != name)
+                if (!anyMaterial || material != previousMaterial)
                 {
-                    previousName = name;
-                    terrainID = gSpecialFX.FindTerrain(name);
-                    terrain = gSpecialFX.GetTerrain(terrainID);
+                    anyMaterial = true;
+                    previousMaterial = material;
+                    const char* name = material != nullptr ? material->GetName() : "";
+                    if (previousName != name)
+                    {
+                        previousName = name;
+                        terrainID = gSpecialFX.FindTerrain(name);
+                        terrain = gSpecialFX.GetTerrain(terrainID);
+                    }
                 }
                 if (terrain == nullptr || terrain->mDryGrip == 0.0f)
                     continue;

@@ -51,6 +51,25 @@ private:
     std::vector<uint8_t>& mOut;
 };
 
+// A little-endian value of sizeof(T) bytes at data.
+template <typename T> T LoadLittle(const uint8_t* data)
+{
+    T value;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // The file's order is the machine's: one copy per field.
+        std::memcpy(&value, data, sizeof(T));
+    }
+    else
+    {
+        uint64_t result = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            result |= static_cast<uint64_t>(data[i]) << (8 * i);
+        value = static_cast<T>(result);
+    }
+    return value;
+}
+
 // Every Get is false, leaving its output, when fewer bytes remain than it needs.
 class HTreeByteReader
 {
@@ -65,6 +84,15 @@ public:
         std::memcpy(out, mData + mPos, size);
         mPos += size;
         return true;
+    }
+    // The next size bytes, passed over; null, passing nothing, when fewer remain.
+    const uint8_t* Take(size_t size)
+    {
+        if (Remaining() < size)
+            return nullptr;
+        const uint8_t* at = mData + mPos;
+        mPos += size;
+        return at;
     }
     bool GetU8(uint8_t& value) { return GetBytes(&value, 1); }
     bool GetU16(uint16_t& value) { return GetLittle(value, 2); }
@@ -100,18 +128,7 @@ private:
     {
         if (Remaining() < static_cast<size_t>(bytes))
             return false;
-        if constexpr (std::endian::native == std::endian::little)
-        {
-            // The file's order is the machine's: one copy per field.
-            std::memcpy(&value, mData + mPos, sizeof(T));
-        }
-        else
-        {
-            uint64_t result = 0;
-            for (int32_t i = 0; i < bytes; ++i)
-                result |= static_cast<uint64_t>(mData[mPos + static_cast<size_t>(i)]) << (8 * i);
-            value = static_cast<T>(result);
-        }
+        value = LoadLittle<T>(mData + mPos);
         mPos += static_cast<size_t>(bytes);
         return true;
     }
@@ -159,6 +176,37 @@ public:
 private:
     HTreeByteReader& mIn;
     bool mGood = true;
+};
+
+// Gets fields from bytes known to hold them all (HTreeByteReader::Take), with no check per
+// field.
+class HTreeFieldUnpacker
+{
+public:
+    explicit HTreeFieldUnpacker(const uint8_t* data) : mAt(data) {}
+    void Bytes(char* data, size_t size)
+    {
+        std::memcpy(data, mAt, size);
+        mAt += size;
+    }
+    void U8(uint8_t& value) { value = *mAt++; }
+    void U16(uint16_t& value) { Next(value); }
+    void U32(uint32_t& value) { Next(value); }
+    void U64(uint64_t& value) { Next(value); }
+    void I32(int32_t& value) { value = static_cast<int32_t>(Take<uint32_t>()); }
+    void Float(float& value) { value = std::bit_cast<float>(Take<uint32_t>()); }
+    void Double(double& value) { value = std::bit_cast<double>(Take<uint64_t>()); }
+
+private:
+    template <typename T> T Take()
+    {
+        const T value = LoadLittle<T>(mAt);
+        mAt += sizeof(T);
+        return value;
+    }
+    template <typename T> void Next(T& value) { value = Take<T>(); }
+
+    const uint8_t* mAt;
 };
 
 class HTreeFieldSize

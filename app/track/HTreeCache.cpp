@@ -18,6 +18,7 @@
 #include "engine/util/FileUtil.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
+#include "platform/MappedFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,13 +105,12 @@ int64_t RecordBytes(CacheVersion version, const HTreeCacheHead& head, bool large
                                 uint64_t(head.polys) * kFittingRecordSize + nodes);
 }
 
-int32_t ReadFittedRecord(HTreePoly& poly, HTreeByteReader& in)
+// One record of FittedRecordSize() bytes at record.
+int32_t ReadFittedRecord(HTreePoly& poly, const uint8_t* record)
 {
     uint16_t terrain = 0;
-    HTreeFieldReader reader(in);
+    HTreeFieldUnpacker reader(record);
     HTreeFittedFields(reader, poly, terrain);
-    if (!reader.Good())
-        return -1;
     // A terrain the table does not hold would leave the triangle without one.
     poly.mTerrain = gSpecialFX.GetTerrain(terrain);
     if (poly.mTerrain == nullptr || poly.mOverlaps > 1)
@@ -187,12 +187,21 @@ int32_t HTreeSection::Read(HTreeByteReader& in, HTreePackContext& context, int32
             return -1;
         mChildren = context.mNumPolys;
         context.mNumPolys += count;
-        for (int32_t i = 0; i < count; ++i)
+        if (!context.fitted)
         {
-            HTreePoly& poly = context.tree.GetPoly(mChildren + i);
-            if ((context.fitted ? ReadFittedRecord(poly, in) : ReadFittingRecord(poly, in, context)) != 0)
-                return -1;
+            for (int32_t i = 0; i < count; ++i)
+                if (ReadFittingRecord(context.tree.GetPoly(mChildren + i), in, context) != 0)
+                    return -1;
+            return 0;
         }
+        // The leaf's records are taken whole, then unpacked without a check per field.
+        static const size_t recordSize = FittedRecordSize();
+        const uint8_t* records = in.Take(recordSize * static_cast<size_t>(count));
+        if (records == nullptr)
+            return -1;
+        for (int32_t i = 0; i < count; ++i)
+            if (ReadFittedRecord(context.tree.GetPoly(mChildren + i), records + recordSize * static_cast<size_t>(i)) != 0)
+                return -1;
         return 0;
     }
     uint8_t angles;
@@ -303,8 +312,22 @@ int32_t HTree::DecodeCache(const uint8_t* data, size_t size)
 
 int32_t HTree::ReadCache(const std::string& path)
 {
+    if (path.empty())
+        return -1;
+    // A cache as this version writes it, uncompressed, is decoded straight from the file's
+    // pages: no copy of its bytes is made. It is only ever replaced through a rename, so the
+    // mapped bytes stay whole while they are read.
+    char encoded[SmartFile::kEncodedNameSize];
+    platform::MappedFile mapped;
+    if (path.rfind(SmartFile::kMemoryPrefix, 0) != 0 && EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded)) &&
+        mapped.Open(platform::ResolveDataPath(encoded), kMaxCacheBytes) && mapped.Size() >= kCacheHeaderSize &&
+        (std::memcmp(mapped.Data(), kCacheHeader, kCacheHeaderSize) == 0 ||
+         std::memcmp(mapped.Data(), kFittingCacheHeader, kCacheHeaderSize) == 0))
+        return DecodeCache(mapped.Data(), mapped.Size());
+    mapped.Close();
+    // Anything else (a gzip stream, a file in memory) is read through the smart file.
     SmartFile file;
-    if (path.empty() || !file.ReadOpen(path.c_str(), SFMODE_BINARY))
+    if (!file.ReadOpen(path.c_str(), SFMODE_BINARY))
         return -1;
     // The head's counts bound the rest: a stream that inflates beyond them is refused as soon
     // as it does, not after it filled memory.
@@ -319,6 +342,7 @@ int32_t HTree::ReadCache(const std::string& path)
     if (records < 0)
         return -1;
     const uint64_t largest = std::min<uint64_t>(headSize + static_cast<uint64_t>(records), kMaxCacheBytes);
+    bytes.reserve(static_cast<size_t>(largest));
     uint8_t piece[65536];
     for (;;)
     {

@@ -84,6 +84,14 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
         ZelkSetLastError(this, -1, "Invalid number of particles for system");
         return -1;
     }
+    // A system built again starts without storage.
+    if (mVertexBuffer != nullptr || mIndexBuffer != nullptr)
+        ReleaseDeviceBuffers();
+    mParticles.clear();
+    mActive.clear();
+    mVertexData.clear();
+    mIndices.clear();
+    mActiveCount = 0;
     const int32_t result = (params.flags & ZELK_PARTICLE_MESH) != 0 ? BuildMesh(scene, params) : BuildQuad(params);
     if (result != 0)
         return -1;
@@ -92,6 +100,19 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
         ZelkSetLastError(this, -1, "Invalid number of particles for system");
         return -1;
     }
+    // An atlas of fewer than one frame, column or row is taken as one.
+    mAtlasFrames = std::max(1, params.atlasFrames);
+    mAtlasColumns = std::max(1, params.atlasColumns);
+    mAtlasRows = std::max(1, params.atlasRows);
+    mRandomFrame = params.randomFrame != 0;
+    mRender.vertexCount = mCapacity * mVerticesPerParticle;
+    mRender.indexCount = mCapacity * mIndicesPerParticle;
+    mRender.primitiveCount = mRender.indexCount / 3;
+    return 0;
+}
+
+void zelkParticleSystem::MakeStorage()
+{
     mParticles.assign(static_cast<size_t>(mCapacity), zelkParticle{});
     mActive.assign(static_cast<size_t>(mCapacity), nullptr);
     // Each particle's slice starts as the template: the slices are appended rather than
@@ -100,13 +121,11 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
     mVertexData.reserve(SliceSize() * static_cast<size_t>(mCapacity));
     for (int32_t i = 0; i < mCapacity; ++i)
         mVertexData.insert(mVertexData.end(), mTemplate.begin(), mTemplate.begin() + static_cast<ptrdiff_t>(SliceSize()));
-    if (params.randomFrame != 0)
-        ChooseAtlasFrames(params);
+    if (mRandomFrame)
+        ChooseAtlasFrames();
     BuildIndices();
-    mRender.vertexCount = mCapacity * mVerticesPerParticle;
-    mRender.indexCount = mCapacity * mIndicesPerParticle;
-    mRender.primitiveCount = mRender.indexCount / 3;
-    return BuildDeviceBuffers();
+    // Without the device's buffers the system draws nothing; a draw tries to make them again.
+    BuildDeviceBuffers();
 }
 
 void zelkParticleSystem::ReleaseDeviceBuffers()
@@ -288,13 +307,12 @@ void zelkParticleSystem::BuildIndices()
     }
 }
 
-void zelkParticleSystem::ChooseAtlasFrames(const zelkParticleParams& params)
+void zelkParticleSystem::ChooseAtlasFrames()
 {
-    // An atlas of fewer than one frame, column or row is taken as one.
-    const int32_t frames = std::max(1, params.atlasFrames);
-    const int32_t columns = std::max(1, params.atlasColumns);
+    const int32_t frames = mAtlasFrames;
+    const int32_t columns = mAtlasColumns;
     const float width = 1.0f / static_cast<float>(columns);
-    const float height = 1.0f / static_cast<float>(std::max(1, params.atlasRows));
+    const float height = 1.0f / static_cast<float>(mAtlasRows);
     ParticleFrameRandom random(kParticleFrameSeed);
     for (int32_t i = 0; i < mCapacity; ++i)
     {
@@ -310,12 +328,20 @@ void zelkParticleSystem::ChooseAtlasFrames(const zelkParticleParams& params)
 
 const zelkParticle* zelkParticleSystem::GetParticle(int32_t n) const
 {
-    return n >= 0 && n < mCapacity ? &mParticles[static_cast<size_t>(n)] : nullptr;
+    if (n < 0 || n >= mCapacity)
+        return nullptr;
+    if (!HasStorage())
+    {
+        static const zelkParticle kAsMade;
+        return &kAsMade;
+    }
+    return &mParticles[static_cast<size_t>(n)];
 }
 
 zelkParticle* zelkParticleSystem::ActiveParticle(int32_t n)
 {
-    if (n < 0 || n >= mCapacity)
+    // Without storage no particle is active.
+    if (n < 0 || n >= mCapacity || !HasStorage())
         return nullptr;
     zelkParticle& particle = mParticles[static_cast<size_t>(n)];
     return (particle.flags & ZELK_PARTICLE_ACTIVE) != 0 ? &particle : nullptr;
@@ -325,6 +351,8 @@ void zelkParticleSystem::ActivateParticle(int32_t n)
 {
     if (mActiveCount >= mCapacity || n < 0 || n >= mCapacity)
         return;
+    if (!HasStorage())
+        MakeStorage();
     zelkParticle& particle = mParticles[static_cast<size_t>(n)];
     if ((particle.flags & ZELK_PARTICLE_ACTIVE) != 0)
         return;
@@ -417,8 +445,11 @@ bool zelkParticleSystem::GetParticlePosition(int32_t n, float* x, float* y, floa
 
 void zelkParticleSystem::SetParticleParent(int32_t n, zelkInstance* parent)
 {
-    if (n >= 0 && n < mCapacity)
-        mParticles[static_cast<size_t>(n)].parent = parent;
+    if (n < 0 || n >= mCapacity)
+        return;
+    if (!HasStorage())
+        MakeStorage();
+    mParticles[static_cast<size_t>(n)].parent = parent;
 }
 
 void zelkParticleSystem::SetDepthBias(int32_t n)

@@ -96,6 +96,9 @@ public:
     zelkParticleSystem& operator=(const zelkParticleSystem&) = delete;
 
     // Builds the system in scene from the description: 0, or -1 with the engine's last error.
+    // What each particle needs (its record, vertex slice and indices, and the device's
+    // buffers) is made when the first particle is activated: many systems show none in a
+    // session.
     int32_t Build(zelkScene* scene, const zelkParticleParams& params);
 
     void ActivateParticle(int32_t n);
@@ -109,7 +112,8 @@ public:
     // Per-vertex systems with their own vertices, active particles only: vertex m of particle n.
     void SetParticleVertex(int32_t n, int32_t m, float x, float y, float z, uint32_t argb);
     void SetParticleVertexColor(int32_t n, int32_t m, uint32_t argb);
-    // Any particle below the capacity; false above it.
+    // Any particle below the capacity; false above it. Before the first activation every
+    // particle is as made.
     bool GetParticlePosition(int32_t n, float* x, float* y, float* z) const;
     void SetParticleParent(int32_t n, zelkInstance* parent);
     // 0 .. 15, else ignored.
@@ -119,6 +123,8 @@ public:
     // view, and has the device draw them.
     void Draw(zelkScene* scene, zelkView* view);
 
+    // Null at or above the capacity; before the first activation one record as made stands
+    // for every particle.
     const zelkParticle* GetParticle(int32_t n) const;
     int32_t GetActiveCount() const { return mActiveCount; }
     const zelkParticle* GetActive(int32_t i) const { return mActive[static_cast<size_t>(i)]; }
@@ -137,18 +143,19 @@ public:
     std::vector<uint8_t> mTemplate;
     std::vector<uint16_t> mIndexTemplate;
     // Every particle's indices: the template's plus its number times the vertices a particle.
+    // Empty until the first activation, as are the vertices.
     std::vector<uint16_t> mIndices;
     // capacity x verticesPerParticle vertices, each active particle's at its slot.
     std::vector<uint8_t> mVertexData;
     float mRadius = 0.0f;
-    // The device's buffers, made once when the system is built.
+    // The device's buffers, made with the particles' storage.
     zelkVertexBuffer* mVertexBuffer = nullptr;
     zelkIndexBuffer* mIndexBuffer = nullptr;
 
     // The device buffers go (a device reset), and come back filled from the system's own
-    // vertices and indices: 0 or -1.
+    // vertices and indices: 0 or -1. A system whose storage is not made yet makes them with it.
     void ReleaseDeviceBuffers();
-    int32_t RestoreDeviceBuffers() { return BuildDeviceBuffers(); }
+    int32_t RestoreDeviceBuffers() { return HasStorage() ? BuildDeviceBuffers() : 0; }
 
 private:
     int32_t BuildDeviceBuffers();
@@ -158,11 +165,20 @@ private:
     int32_t WritePerVertexParticles(zelkView* view, uint8_t* out, int32_t room);
     int32_t BuildQuad(const zelkParticleParams& params);
     int32_t BuildMesh(zelkScene* scene, const zelkParticleParams& params);
+    bool HasStorage() const { return !mParticles.empty(); }
+    // The particles' records, vertex slices (with their atlas frames) and indices, and the
+    // device's buffers.
+    void MakeStorage();
     void BuildIndices();
-    void ChooseAtlasFrames(const zelkParticleParams& params);
+    void ChooseAtlasFrames();
     zelkParticle* ActiveParticle(int32_t n);
     size_t SliceSize() const { return static_cast<size_t>(mVerticesPerParticle) * ZELK_VERTEX_SIZE_64; }
 
+    // The description's atlas, for the frames chosen when the storage is made.
+    int32_t mAtlasFrames = 1;
+    int32_t mAtlasColumns = 1;
+    int32_t mAtlasRows = 1;
+    bool mRandomFrame = false;
     int32_t mActiveCount = 0;
     std::vector<zelkParticle> mParticles;
     std::vector<zelkParticle*> mActive;

@@ -1,4 +1,5 @@
 #include "platform/File.h"
+#include "platform/MappedFile.h"
 #include "platform/SystemError.h"
 #include "support/Fifo.h"
 #include "support/TempDir.h"
@@ -170,4 +171,37 @@ TEST(File, OnDiskSizeIsTheSizeUnlessSparse)
     ASSERT_TRUE(platform::GetOnDiskSize(sparse, onDisk));
     EXPECT_LT(onDisk, 64u * 1024 * 1024);
     EXPECT_FALSE(platform::GetOnDiskSize(dir / "missing", onDisk));
+}
+
+// A mapping holds the file's bytes as they are; anything that is not a regular file with
+// bytes, within the size asked for, maps nothing.
+TEST(File, AMappingHoldsTheWholeFileOrNothing)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("mapped.bin", "0123456789");
+    dir.Write("empty.bin", "");
+    const struct
+    {
+        const char* name;
+        std::string path;
+        size_t maxSize;
+        bool maps;
+    } cases[] = {
+        {"a file", path, 10, true},
+        {"a file over the size allowed", path, 9, false},
+        {"an empty file", dir / "empty.bin", 100, false},
+        {"a missing file", dir / "missing.bin", 100, false},
+        {"a folder", dir.Path(), 100, false},
+    };
+    for (const auto& c : cases)
+    {
+        platform::MappedFile mapped;
+        EXPECT_EQ(c.maps, mapped.Open(c.path, c.maxSize)) << c.name;
+        EXPECT_EQ(c.maps, mapped.Data() != nullptr) << c.name;
+        EXPECT_EQ(c.maps ? 10u : 0u, mapped.Size()) << c.name;
+        if (c.maps)
+        {
+            EXPECT_EQ("0123456789", std::string(reinterpret_cast<const char*>(mapped.Data()), mapped.Size()));
+        }
+    }
 }

@@ -163,6 +163,8 @@ TEST_F(ReactionParticlesTest, SmokeFlowsOverTheCarsItsEmitterNames)
 TEST_F(ReactionParticlesTest, TheEnvelopeRisesHoldsAndFalls)
 {
     Reaction& smoke = Make("REACTION=EXHAUST MAX=1 ASDENVELOPE=(1,2,1)");
+    // The pool is made on its first activation; the ring comes back to its one record.
+    smoke.DeactivateEffect(smoke.ActivateEffect());
     SpecialEffect& effect = smoke.mEffect[0];
     effect.attackEnd = 1.0f;
     effect.sustainEnd = 3.0f;
@@ -296,6 +298,50 @@ TEST_F(ReactionParticlesTest, SparksAreThinnedByTheEffectsLevel)
     gCamMan.Post();
     sparks.EmitSparksOrRain({50.0f, 0.5f, 50.0f}, 12, {10.0f, 0.0f, 0.0f}, 8, nullptr);
     EXPECT_EQ(3, sparks.mNumActive);
+}
+
+// A pool is made on its first activation, but with the draws it would have taken when its
+// system was made: the shared table and integer generator move on at once, and the records
+// hold what a pool drawn then would hold.
+TEST_F(ReactionParticlesTest, APoolMadeOnFirstUseHoldsWhatItsCreationWouldHaveDrawn)
+{
+    gRandomTable.Init(11);
+    gRandomTable.SetIndex(40);
+    GameSrand(5);
+    RandomTable table = gRandomTable;
+    GameRandSequence integers = GameRandNow();
+    Reaction& smoke = Make("REACTION=TIRESMOKE MAX=6 DISTRIB=(0.5,2)");
+    EXPECT_TRUE(smoke.mEffect.empty());
+    EXPECT_EQ(40 + 6 * SpecialEffect::kTableDraws, gRandomTable.Index());
+    GameRandSequence after = integers;
+    for (int32_t i = 0; i < 6 * SpecialEffect::kIntegerDraws; ++i)
+        after.Next();
+    EXPECT_EQ(after.Next(), GameRandNow().Next());
+
+    // Whatever the shared ones draw meanwhile, the records are the creation's.
+    gRandomTable.Init(12);
+    GameSrand(99);
+    ASSERT_NE(nullptr, smoke.ActivateEffect());
+    ASSERT_EQ(6u, smoke.mEffect.size());
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        SpecialEffect expected;
+        expected.Init(smoke.mDuration, smoke.mAttack, smoke.mSustain, smoke.mDecay, smoke.mDistribProbability,
+                      smoke.mDistribFactor, table, integers);
+        const SpecialEffect& made = smoke.mEffect[static_cast<size_t>(i)];
+        EXPECT_EQ(i, made.index);
+        EXPECT_EQ(expected.life, made.life) << i;
+        EXPECT_EQ(expected.total, made.total) << i;
+        EXPECT_EQ(expected.color, made.color) << i;
+        EXPECT_EQ(expected.sizeFactor, made.sizeFactor) << i;
+        EXPECT_EQ(expected.direction.x, made.direction.x) << i;
+        EXPECT_EQ(expected.blurIndex, made.blurIndex) << i;
+    }
+    // Without a system there is no pool to make.
+    Reaction bare;
+    bare.mNumEffects = 4;
+    EXPECT_EQ(nullptr, bare.ActivateEffect());
+    EXPECT_TRUE(bare.mEffect.empty());
 }
 
 TEST(FlowPush, ASphereUnderACarLiftsAndShrinksAParticle)

@@ -225,7 +225,8 @@ TEST(SpecialEffect, InitDrawsFromTheRandomTableInOrder)
     gRandomTable.Init(7);
     gRandomTable.SetIndex(0);
     SpecialEffect effect;
-    effect.Init(10.0f, 1.0f, 2.0f, 4.0f, 1.0f, 0.5f);
+    GameRandSequence integers;
+    effect.Init(10.0f, 1.0f, 2.0f, 4.0f, 1.0f, 0.5f, gRandomTable, integers);
     const auto s = [](int i) { return gRandomTable.SignedAt(i); };
     // Probability 1: every record takes the factor on life, sustain and decay.
     const float attack = 1.0f * (1.0f + 0.2f * s(1));
@@ -283,6 +284,9 @@ TEST_F(ReactionSystemTest, TheEffectsLevelSizesTheSystems)
             continue;
         EXPECT_EQ(c.count, reaction.mParticleSystem->mCapacity) << c.line;
         EXPECT_EQ("REACTION05", reaction.mParticleSystem->mName) << c.line;
+        // The pool is made whole on the first activation.
+        EXPECT_TRUE(reaction.mEffect.empty()) << c.line;
+        reaction.DeactivateEffect(reaction.ActivateEffect());
         EXPECT_EQ(c.count, static_cast<int32_t>(reaction.mEffect.size())) << c.line;
         EXPECT_EQ(c.count - 1, reaction.mEffect.back().index) << c.line;
     }

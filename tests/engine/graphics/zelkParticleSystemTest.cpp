@@ -88,10 +88,12 @@ TEST_F(zelkParticleSystemTest, QuadsAreDoubleSidedUnlessTheyFaceTheViewOrSaySo)
         zelkParticleSystem system;
         ASSERT_EQ(system.Build(mScene, Quads(3, c.flags)), 0) << LastError();
         EXPECT_EQ(system.mIndicesPerParticle, c.indices) << std::hex << c.flags;
-        EXPECT_EQ(system.mFlags, c.systemFlags | ZELK_PARTICLE_BUFFERS_BUILT) << std::hex << c.flags;
+        EXPECT_EQ(system.mFlags, c.systemFlags) << std::hex << c.flags;
         EXPECT_EQ(system.mName, "SMOKE");
         EXPECT_EQ(system.mRadius, 4.0f);
         EXPECT_NE(system.GetShader(), nullptr);
+        system.ActivateParticle(0);
+        EXPECT_EQ(system.mFlags, c.systemFlags | ZELK_PARTICLE_BUFFERS_BUILT) << std::hex << c.flags;
         // Particle i's indices are the template's plus 4 i.
         ASSERT_EQ(system.mIndices.size(), static_cast<size_t>(3 * c.indices));
         for (int32_t i = 0; i < c.indices; ++i)
@@ -132,6 +134,7 @@ TEST_F(zelkParticleSystemTest, RandomAtlasFramesComeFromTheAtlasAndAtLeastOneFra
     params.randomFrame = 1;
     zelkParticleSystem system;
     ASSERT_EQ(system.Build(mScene, params), 0);
+    system.ActivateParticle(0);
     bool varied = false;
     for (int32_t i = 0; i < 64; ++i)
     {
@@ -145,6 +148,7 @@ TEST_F(zelkParticleSystemTest, RandomAtlasFramesComeFromTheAtlasAndAtLeastOneFra
     params.atlasColumns = 0;
     zelkParticleSystem single;
     ASSERT_EQ(single.Build(mScene, params), 0);
+    single.ActivateParticle(0);
     for (int32_t i = 0; i < 64; ++i)
         EXPECT_EQ(U(single, i, 2), 1.0f);
 }
@@ -209,6 +213,7 @@ TEST_F(zelkParticleSystemTest, AMeshSystemNeedsOneTriangleListSection)
         zelkParticleSystem system;
         const int32_t result = system.Build(mScene, params);
         EXPECT_EQ(result, c.text[0] == '\0' ? 0 : -1) << c.text;
+        system.ActivateParticle(0);
         if (result != 0)
             EXPECT_EQ(LastError(), c.text);
         else
@@ -222,10 +227,54 @@ TEST_F(zelkParticleSystemTest, AMeshSystemNeedsOneTriangleListSection)
     EXPECT_EQ(LastError(), "Error initializing HVX particle");
 }
 
+// Nothing per particle is made before the first activation: a particle read before it is as
+// made, and the first activation makes the records, the slices, the indices and the device's
+// buffers at once.
+TEST_F(zelkParticleSystemTest, ParticlesTakeMemoryFromTheFirstActivationOn)
+{
+    zelkParticleSystem system;
+    ASSERT_EQ(system.Build(mScene, Quads(3)), 0);
+    EXPECT_TRUE(system.mVertexData.empty());
+    EXPECT_TRUE(system.mIndices.empty());
+    EXPECT_EQ(system.mVertexBuffer, nullptr);
+    EXPECT_EQ(system.mIndexBuffer, nullptr);
+    EXPECT_EQ(system.mRender.indexCount, 36);
+    ASSERT_NE(system.GetParticle(2), nullptr);
+    EXPECT_EQ(system.GetParticle(2)->flags, 0u);
+    EXPECT_EQ(system.GetParticle(3), nullptr);
+    float x = 1, y = 1, z = 1;
+    EXPECT_TRUE(system.GetParticlePosition(2, &x, &y, &z));
+    EXPECT_EQ(x, 0.0f);
+    // Calls on particles that are not active make nothing; a device reset has nothing to give
+    // back.
+    system.SetParticlePosition(1, 1, 2, 3);
+    system.SetParticleColor(1, 0xFF);
+    system.DeactivateParticle(1);
+    system.SetActiveCount(0);
+    system.ReleaseDeviceBuffers();
+    EXPECT_EQ(system.RestoreDeviceBuffers(), 0);
+    EXPECT_TRUE(system.mVertexData.empty());
+    EXPECT_EQ(system.mVertexBuffer, nullptr);
+
+    system.ActivateParticle(1);
+    EXPECT_EQ(system.GetActiveCount(), 1);
+    EXPECT_EQ(system.mVertexData.size(), 3u * 4 * 64);
+    EXPECT_EQ(system.mIndices.size(), 36u);
+    EXPECT_NE(system.mVertexBuffer, nullptr);
+    EXPECT_NE(system.GetParticle(1)->flags & ZELK_PARTICLE_ACTIVE, 0u);
+
+    // A parent is a particle's own: setting one makes the storage too.
+    zelkParticleSystem parented;
+    ASSERT_EQ(parented.Build(mScene, Quads(2)), 0);
+    parented.SetParticleParent(1, nullptr);
+    EXPECT_FALSE(parented.mIndices.empty());
+}
+
 TEST_F(zelkParticleSystemTest, TheDeviceBuffersHoldEveryParticlesIndicesAndTheTemplate)
 {
     zelkParticleSystem system;
     ASSERT_EQ(system.Build(mScene, Quads(3)), 0);
+    system.ActivateParticle(0);
     ASSERT_NE(system.mVertexBuffer, nullptr);
     EXPECT_EQ(system.mVertexBuffer->capacity, 12);
     EXPECT_NE(system.mFlags & ZELK_PARTICLE_BUFFERS_BUILT, 0u);
