@@ -84,9 +84,9 @@ public:
     bool IsSame(const Reaction& compare) const;
     // Makes the engine particle system in the track scene and sets the pool up. With
     // scaleByDetail the "Special FX" level scales the count (level 0: none); without a count,
-    // no system. The pool's records are made on the first activation, with the randomness
-    // they would have drawn here: the shared table and integer generator move on now as if
-    // they had.
+    // no system. Each of the pool's records is made when the ring first reaches it, with the
+    // randomness it would have drawn here: the shared table and integer generator move on now
+    // as if every record had drawn.
     void CreateParticleSystem(bool scaleByDetail, bool secondList);
     // The next record of the ring, made active; a record still active is the oldest particle
     // and is handed out again in its place.
@@ -152,17 +152,18 @@ public:
     // Owned by the scene; null when the reaction has none.
     zelkParticleSystem* mParticleSystem = nullptr;
     int32_t mNumEffects = 0;
-    // Empty until the first activation, as is mActive.
+    // The records the ring has reached (never moved once made); mActive is empty until the
+    // first.
     std::vector<SpecialEffect> mEffect;
     int32_t mNextEffect = 0;
     int32_t mNumActive = 0;
     std::vector<SpecialEffect*> mActive;
 
 private:
-    // The pool's records and active list, drawn from what the creation set aside.
-    void MakePool();
-    // The shared table as it stood at the system's creation, at its index then, and the
-    // integer generator's place then; null once the pool is made or without a system.
+    // The pool's next record, drawn from what the creation set aside.
+    void MakeRecord();
+    // The shared table as it stood at the system's creation, at the next record's index, and
+    // the integer generator's place for it; null once every record is made or without a system.
     std::unique_ptr<RandomTable> mPoolTable;
     GameRandSequence mPoolIntegers;
 

@@ -89,8 +89,8 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
     mInverseDuration = mDuration > 0.0f ? 1.0f / mDuration : 0.0f;
     mNumActive = 0;
     mActive.clear();
-    // Many reactions show no particle in a session: their records are drawn when first
-    // needed, from a copy of what they would have drawn from now.
+    // Many reactions show no particle in a session, and few reach the end of their ring: each
+    // record is drawn when first needed, from a copy of what it would have drawn from now.
     mPoolTable = std::make_unique<RandomTable>(gRandomTable);
     mPoolIntegers = GameRandNow();
     gRandomTable.SetIndex(gRandomTable.Index() + SpecialEffect::kTableDraws * mNumEffects);
@@ -102,19 +102,22 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
         mParticleSystem->SetDepthBias(gPlrFile.GRAPHIC_overlay_z_bias.Get());
 }
 
-void Reaction::MakePool()
+void Reaction::MakeRecord()
 {
-    mEffect.assign(static_cast<size_t>(mNumEffects), SpecialEffect{});
-    mActive.assign(static_cast<size_t>(mNumEffects), nullptr);
-    for (int32_t i = 0; i < mNumEffects; ++i)
+    const size_t count = static_cast<size_t>(mNumEffects);
+    if (mEffect.empty())
     {
-        SpecialEffect& effect = mEffect[static_cast<size_t>(i)];
-        effect.index = i;
-        effect.active = -1;
-        effect.Init(mDuration, mAttack, mSustain, mDecay, mDistribProbability, mDistribFactor, *mPoolTable,
-                    mPoolIntegers);
+        // Room for the whole ring at once: the active list points at the records.
+        mEffect.reserve(count);
+        mActive.assign(count, nullptr);
     }
-    mPoolTable.reset();
+    SpecialEffect& effect = mEffect.emplace_back();
+    effect.index = static_cast<int32_t>(mEffect.size()) - 1;
+    effect.active = -1;
+    effect.Init(mDuration, mAttack, mSustain, mDecay, mDistribProbability, mDistribFactor, *mPoolTable,
+                mPoolIntegers);
+    if (mEffect.size() == count)
+        mPoolTable.reset();
 }
 
 SpecialEffect* Reaction::ActivateEffect()
@@ -122,9 +125,10 @@ SpecialEffect* Reaction::ActivateEffect()
     // clang-format off
     DIALOG_ASSERT((mNumEffects > 0) && "Misuse of function");
     // clang-format on
-    if (mNumEffects > 0 && mEffect.empty() && mPoolTable != nullptr)
-        MakePool();
-    if (mNumEffects <= 0 || mEffect.size() < static_cast<size_t>(mNumEffects))
+    // The ring reaches its records in turn: the next one is made when first reached.
+    if (mNumEffects > 0 && mPoolTable != nullptr && mEffect.size() == static_cast<size_t>(mNextEffect))
+        MakeRecord();
+    if (mNumEffects <= 0 || static_cast<size_t>(mNextEffect) >= mEffect.size())
         return nullptr;
     SpecialEffect* effect = &mEffect[static_cast<size_t>(mNextEffect)];
     if (++mNextEffect >= mNumEffects)

@@ -23,6 +23,7 @@ class ParticleFrameRandom
 {
 public:
     explicit ParticleFrameRandom(uint32_t seed) : mState(seed) {}
+    uint32_t State() const { return mState; }
     uint32_t Next()
     {
         mState = mState * 1664525u + 1013904223u;
@@ -113,19 +114,42 @@ int32_t zelkParticleSystem::Build(zelkScene* scene, const zelkParticleParams& pa
 
 void zelkParticleSystem::MakeStorage()
 {
-    mParticles.assign(static_cast<size_t>(mCapacity), zelkParticle{});
+    // Records and slices are pointed at: they are never moved.
+    mParticles.reserve(static_cast<size_t>(mCapacity));
     mActive.assign(static_cast<size_t>(mCapacity), nullptr);
-    // Each particle's slice starts as the template: the slices are appended rather than
-    // cleared first and then overwritten.
-    mVertexData.clear();
     mVertexData.reserve(SliceSize() * static_cast<size_t>(mCapacity));
-    for (int32_t i = 0; i < mCapacity; ++i)
-        mVertexData.insert(mVertexData.end(), mTemplate.begin(), mTemplate.begin() + static_cast<ptrdiff_t>(SliceSize()));
-    if (mRandomFrame)
-        ChooseAtlasFrames();
-    BuildIndices();
+    mFrameState = kParticleFrameSeed;
     // Without the device's buffers the system draws nothing; a draw tries to make them again.
     BuildDeviceBuffers();
+}
+
+void zelkParticleSystem::GrowParticles(int32_t count)
+{
+    while (static_cast<int32_t>(mParticles.size()) < count)
+        mParticles.emplace_back();
+}
+
+void zelkParticleSystem::GrowSlices(int32_t count)
+{
+    const float width = 1.0f / static_cast<float>(mAtlasColumns);
+    const float height = 1.0f / static_cast<float>(mAtlasRows);
+    ParticleFrameRandom random(mFrameState);
+    // Each slice starts as the template: the slices are appended rather than cleared first
+    // and then overwritten.
+    for (size_t slot = mVertexData.size() / SliceSize(); slot < static_cast<size_t>(count); ++slot)
+    {
+        mVertexData.insert(mVertexData.end(), mTemplate.begin(), mTemplate.begin() + static_cast<ptrdiff_t>(SliceSize()));
+        if (!mRandomFrame)
+            continue;
+        const int32_t frame = static_cast<int32_t>(random.Next() % static_cast<uint32_t>(mAtlasFrames));
+        const float u = static_cast<float>(frame % mAtlasColumns) * width;
+        const float v = static_cast<float>(frame / mAtlasColumns) * height;
+        const float corners[4][2] = {{u, v}, {u, v + height}, {u + width, v + height}, {u + width, v}};
+        uint8_t* slice = mVertexData.data() + SliceSize() * slot;
+        for (int32_t k = 0; k < std::min(4, mVerticesPerParticle); ++k)
+            std::memcpy(slice + k * ZELK_VERTEX_SIZE_64 + ZELK_VERTEX_UV0_64, corners[k], sizeof corners[k]);
+    }
+    mFrameState = random.State();
 }
 
 void zelkParticleSystem::ReleaseDeviceBuffers()
@@ -152,16 +176,20 @@ int32_t zelkParticleSystem::BuildDeviceBuffers()
         device->CreateIndexBuffer(&mIndexBuffer, indexCount, 0) != 0)
         return -1;
     // Only what the lock gave and the buffer holds is written.
+    // The slices made so far; the others are written when drawn.
     device->LockVertexBuffer(mVertexBuffer, 0, 0, 0);
     if (mVertexBuffer->data != nullptr)
     {
-        const int32_t fits = std::min(vertexCount, mVertexBuffer->capacity);
-        std::memcpy(mVertexBuffer->data, mVertexData.data(), static_cast<size_t>(fits) * ZELK_VERTEX_SIZE_64);
+        const size_t made = mVertexData.size() / ZELK_VERTEX_SIZE_64;
+        const size_t fits = std::min({static_cast<size_t>(vertexCount), static_cast<size_t>(mVertexBuffer->capacity), made});
+        std::memcpy(mVertexBuffer->data, mVertexData.data(), fits * ZELK_VERTEX_SIZE_64);
     }
     device->UnlockVertexBuffer(mVertexBuffer, 0);
     device->LockIndexBuffer(mIndexBuffer, 0, 0);
     if (mIndexBuffer->data != nullptr)
     {
+        if (mIndices.empty())
+            BuildIndices();
         const int32_t fits = std::min(indexCount, mIndexBuffer->capacity);
         std::memcpy(mIndexBuffer->data, mIndices.data(), static_cast<size_t>(fits) * sizeof(uint16_t));
     }
@@ -307,30 +335,11 @@ void zelkParticleSystem::BuildIndices()
     }
 }
 
-void zelkParticleSystem::ChooseAtlasFrames()
-{
-    const int32_t frames = mAtlasFrames;
-    const int32_t columns = mAtlasColumns;
-    const float width = 1.0f / static_cast<float>(columns);
-    const float height = 1.0f / static_cast<float>(mAtlasRows);
-    ParticleFrameRandom random(kParticleFrameSeed);
-    for (int32_t i = 0; i < mCapacity; ++i)
-    {
-        const int32_t frame = static_cast<int32_t>(random.Next() % static_cast<uint32_t>(frames));
-        const float u = static_cast<float>(frame % columns) * width;
-        const float v = static_cast<float>(frame / columns) * height;
-        const float corners[4][2] = {{u, v}, {u, v + height}, {u + width, v + height}, {u + width, v}};
-        uint8_t* slice = mVertexData.data() + SliceSize() * static_cast<size_t>(i);
-        for (int32_t k = 0; k < std::min(4, mVerticesPerParticle); ++k)
-            std::memcpy(slice + k * ZELK_VERTEX_SIZE_64 + ZELK_VERTEX_UV0_64, corners[k], sizeof corners[k]);
-    }
-}
-
 const zelkParticle* zelkParticleSystem::GetParticle(int32_t n) const
 {
     if (n < 0 || n >= mCapacity)
         return nullptr;
-    if (!HasStorage())
+    if (n >= static_cast<int32_t>(mParticles.size()))
     {
         static const zelkParticle kAsMade;
         return &kAsMade;
@@ -340,8 +349,8 @@ const zelkParticle* zelkParticleSystem::GetParticle(int32_t n) const
 
 zelkParticle* zelkParticleSystem::ActiveParticle(int32_t n)
 {
-    // Without storage no particle is active.
-    if (n < 0 || n >= mCapacity || !HasStorage())
+    // A particle without its record was never activated.
+    if (n < 0 || n >= static_cast<int32_t>(mParticles.size()))
         return nullptr;
     zelkParticle& particle = mParticles[static_cast<size_t>(n)];
     return (particle.flags & ZELK_PARTICLE_ACTIVE) != 0 ? &particle : nullptr;
@@ -353,6 +362,8 @@ void zelkParticleSystem::ActivateParticle(int32_t n)
         return;
     if (!HasStorage())
         MakeStorage();
+    GrowParticles(n + 1);
+    GrowSlices(mActiveCount + 1);
     zelkParticle& particle = mParticles[static_cast<size_t>(n)];
     if ((particle.flags & ZELK_PARTICLE_ACTIVE) != 0)
         return;
@@ -449,6 +460,7 @@ void zelkParticleSystem::SetParticleParent(int32_t n, zelkInstance* parent)
         return;
     if (!HasStorage())
         MakeStorage();
+    GrowParticles(n + 1);
     mParticles[static_cast<size_t>(n)].parent = parent;
 }
 

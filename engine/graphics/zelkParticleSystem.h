@@ -96,9 +96,9 @@ public:
     zelkParticleSystem& operator=(const zelkParticleSystem&) = delete;
 
     // Builds the system in scene from the description: 0, or -1 with the engine's last error.
-    // What each particle needs (its record, vertex slice and indices, and the device's
-    // buffers) is made when the first particle is activated: many systems show none in a
-    // session.
+    // The device's buffers are made when the first particle is activated (many systems show
+    // none in a session), a particle's record when it is first activated or given a parent,
+    // and a vertex slice when that many particles are first active at once.
     int32_t Build(zelkScene* scene, const zelkParticleParams& params);
 
     void ActivateParticle(int32_t n);
@@ -143,9 +143,10 @@ public:
     std::vector<uint8_t> mTemplate;
     std::vector<uint16_t> mIndexTemplate;
     // Every particle's indices: the template's plus its number times the vertices a particle.
-    // Empty until the first activation, as are the vertices.
+    // Made when the device's index buffer first takes them.
     std::vector<uint16_t> mIndices;
-    // capacity x verticesPerParticle vertices, each active particle's at its slot.
+    // verticesPerParticle vertices a slot, each active particle's at its slot: the slots that
+    // have been used, room kept for the capacity's (a slot never moves).
     std::vector<uint8_t> mVertexData;
     float mRadius = 0.0f;
     // The device's buffers, made with the particles' storage.
@@ -165,12 +166,14 @@ private:
     int32_t WritePerVertexParticles(zelkView* view, uint8_t* out, int32_t room);
     int32_t BuildQuad(const zelkParticleParams& params);
     int32_t BuildMesh(zelkScene* scene, const zelkParticleParams& params);
-    bool HasStorage() const { return !mParticles.empty(); }
-    // The particles' records, vertex slices (with their atlas frames) and indices, and the
-    // device's buffers.
+    bool HasStorage() const { return !mActive.empty(); }
+    // Room for the capacity's records and slices, the active list and the device's buffers.
     void MakeStorage();
+    // Records up to particle count - 1 and slices up to slot count - 1, made as the template
+    // (a slice with its atlas frame).
+    void GrowParticles(int32_t count);
+    void GrowSlices(int32_t count);
     void BuildIndices();
-    void ChooseAtlasFrames();
     zelkParticle* ActiveParticle(int32_t n);
     size_t SliceSize() const { return static_cast<size_t>(mVerticesPerParticle) * ZELK_VERTEX_SIZE_64; }
 
@@ -179,6 +182,8 @@ private:
     int32_t mAtlasColumns = 1;
     int32_t mAtlasRows = 1;
     bool mRandomFrame = false;
+    // The atlas frames' generator, at the next slice's draw.
+    uint32_t mFrameState = 0;
     int32_t mActiveCount = 0;
     std::vector<zelkParticle> mParticles;
     std::vector<zelkParticle*> mActive;

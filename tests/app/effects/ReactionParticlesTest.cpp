@@ -300,9 +300,9 @@ TEST_F(ReactionParticlesTest, SparksAreThinnedByTheEffectsLevel)
     EXPECT_EQ(3, sparks.mNumActive);
 }
 
-// A pool is made on its first activation, but with the draws it would have taken when its
-// system was made: the shared table and integer generator move on at once, and the records
-// hold what a pool drawn then would hold.
+// A pool's records are made as the ring reaches them, but with the draws they would have taken
+// when the system was made: the shared table and integer generator move on at once, and the
+// records hold what a pool drawn then would hold.
 TEST_F(ReactionParticlesTest, APoolMadeOnFirstUseHoldsWhatItsCreationWouldHaveDrawn)
 {
     gRandomTable.Init(11);
@@ -322,7 +322,13 @@ TEST_F(ReactionParticlesTest, APoolMadeOnFirstUseHoldsWhatItsCreationWouldHaveDr
     gRandomTable.Init(12);
     GameSrand(99);
     ASSERT_NE(nullptr, smoke.ActivateEffect());
+    EXPECT_EQ(1u, smoke.mEffect.size());
+    const SpecialEffect* first = &smoke.mEffect[0];
+    for (int32_t i = 1; i < 6; ++i)
+        ASSERT_NE(nullptr, smoke.ActivateEffect());
     ASSERT_EQ(6u, smoke.mEffect.size());
+    EXPECT_EQ(first, &smoke.mEffect[0]);
+    EXPECT_EQ(first, smoke.ActivateEffect()); // the ring comes round to the oldest
     for (int32_t i = 0; i < 6; ++i)
     {
         SpecialEffect expected;

@@ -284,9 +284,12 @@ TEST_F(ReactionSystemTest, TheEffectsLevelSizesTheSystems)
             continue;
         EXPECT_EQ(c.count, reaction.mParticleSystem->mCapacity) << c.line;
         EXPECT_EQ("REACTION05", reaction.mParticleSystem->mName) << c.line;
-        // The pool is made whole on the first activation.
+        // Each record is made when the ring first reaches it.
         EXPECT_TRUE(reaction.mEffect.empty()) << c.line;
         reaction.DeactivateEffect(reaction.ActivateEffect());
+        EXPECT_EQ(1u, reaction.mEffect.size()) << c.line;
+        for (int32_t i = 1; i < c.count; ++i)
+            reaction.DeactivateEffect(reaction.ActivateEffect());
         EXPECT_EQ(c.count, static_cast<int32_t>(reaction.mEffect.size())) << c.line;
         EXPECT_EQ(c.count - 1, reaction.mEffect.back().index) << c.line;
     }

@@ -75,6 +75,9 @@ TEST_F(DeviceReset, RenderTargetsComeBackBlackAndParticleBuffersByTheirList)
     ASSERT_NE(gZELK->mDirectX->UpdateTexture(target), 0);
     zelkParticleSystem* opaque = Particles("dust", 0, true);
     zelkParticleSystem* third = Particles("rain", 0x20, true);
+    // A system makes its buffers with its first active particle.
+    opaque->ActivateParticle(0);
+    third->ActivateParticle(0);
     ASSERT_NE(opaque->mVertexBuffer, nullptr);
     ASSERT_NE(third->mVertexBuffer, nullptr);
     ASSERT_EQ(scene->GetParticleSystem(ZELK_PARTICLES_SECOND_TRANSPARENT, 0), third);

@@ -134,7 +134,7 @@ TEST_F(zelkParticleSystemTest, RandomAtlasFramesComeFromTheAtlasAndAtLeastOneFra
     params.randomFrame = 1;
     zelkParticleSystem system;
     ASSERT_EQ(system.Build(mScene, params), 0);
-    system.ActivateParticle(0);
+    system.SetActiveCount(64);
     bool varied = false;
     for (int32_t i = 0; i < 64; ++i)
     {
@@ -148,7 +148,7 @@ TEST_F(zelkParticleSystemTest, RandomAtlasFramesComeFromTheAtlasAndAtLeastOneFra
     params.atlasColumns = 0;
     zelkParticleSystem single;
     ASSERT_EQ(single.Build(mScene, params), 0);
-    single.ActivateParticle(0);
+    single.SetActiveCount(64);
     for (int32_t i = 0; i < 64; ++i)
         EXPECT_EQ(U(single, i, 2), 1.0f);
 }
@@ -227,9 +227,9 @@ TEST_F(zelkParticleSystemTest, AMeshSystemNeedsOneTriangleListSection)
     EXPECT_EQ(LastError(), "Error initializing HVX particle");
 }
 
-// Nothing per particle is made before the first activation: a particle read before it is as
-// made, and the first activation makes the records, the slices, the indices and the device's
-// buffers at once.
+// Nothing per particle is made before the first activation, which makes the device's buffers
+// and the indices; a particle's record is made when it is first activated (read before, it is
+// as made), a vertex slice when that many particles are first active at once.
 TEST_F(zelkParticleSystemTest, ParticlesTakeMemoryFromTheFirstActivationOn)
 {
     zelkParticleSystem system;
@@ -258,10 +258,16 @@ TEST_F(zelkParticleSystemTest, ParticlesTakeMemoryFromTheFirstActivationOn)
 
     system.ActivateParticle(1);
     EXPECT_EQ(system.GetActiveCount(), 1);
-    EXPECT_EQ(system.mVertexData.size(), 3u * 4 * 64);
+    EXPECT_EQ(system.mVertexData.size(), 4u * 64);
     EXPECT_EQ(system.mIndices.size(), 36u);
     EXPECT_NE(system.mVertexBuffer, nullptr);
     EXPECT_NE(system.GetParticle(1)->flags & ZELK_PARTICLE_ACTIVE, 0u);
+    EXPECT_EQ(system.GetParticle(2)->flags, 0u);
+    const zelkParticle* one = system.GetParticle(1);
+    system.SetActiveCount(3);
+    EXPECT_EQ(system.mVertexData.size(), 3u * 4 * 64);
+    EXPECT_EQ(system.GetParticle(1), one); // records never move
+    EXPECT_EQ(system.GetActive(2)->vertices, system.mVertexData.data() + 2 * 4 * 64);
 
     // A parent is a particle's own: setting one makes the storage too.
     zelkParticleSystem parented;
@@ -274,7 +280,11 @@ TEST_F(zelkParticleSystemTest, TheDeviceBuffersHoldEveryParticlesIndicesAndTheTe
 {
     zelkParticleSystem system;
     ASSERT_EQ(system.Build(mScene, Quads(3)), 0);
-    system.ActivateParticle(0);
+    // The slices made so far go into the buffers as a device reset gives them back.
+    system.SetActiveCount(3);
+    system.ReleaseDeviceBuffers();
+    EXPECT_EQ(system.mVertexBuffer, nullptr);
+    ASSERT_EQ(system.RestoreDeviceBuffers(), 0);
     ASSERT_NE(system.mVertexBuffer, nullptr);
     EXPECT_EQ(system.mVertexBuffer->capacity, 12);
     EXPECT_NE(system.mFlags & ZELK_PARTICLE_BUFFERS_BUILT, 0u);
