@@ -206,7 +206,7 @@ void VehSound::PlaySound(int32_t type, int32_t priority, float volume, float pit
     if (mSlot != nullptr && mSlot->mVehicle.GetControl() == CONTROL_PLAYER)
         ++priority;
     DIALOG_ASSERT((priority >= TONK_SFX_PRIO_LOW) && (priority <= TONK_SFX_PRIO_VERYHIGH));
-    SoundRequest& request = mRequests[type];
+    SoundRequest& request = Request(type);
     request.mRequested = 1;
     request.mPriority = std::clamp(priority, static_cast<int32_t>(TONK_SFX_PRIO_LOW),
                                    static_cast<int32_t>(TONK_SFX_PRIO_VERYHIGH));
@@ -220,8 +220,9 @@ void VehSound::PlaySoundAt(int32_t type, int32_t priority, float volume, float p
     PlaySound(type, priority, volume, pitch);
     if (!IsVehSoundType(type))
         return;
-    mRequests[type].mHasPosition = 1;
-    mRequests[type].mPosition = localPosition;
+    SoundRequest& request = Request(type);
+    request.mHasPosition = 1;
+    request.mPosition = localPosition;
 }
 
 void VehSound::StopSound(int32_t type)
@@ -231,7 +232,8 @@ void VehSound::StopSound(int32_t type)
         DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
         return;
     }
-    mRequests[type].mRequested = 0;
+    if (mRequests != nullptr)
+        mRequests[type].mRequested = 0;
     mActive[type] = 1;
 }
 
@@ -242,13 +244,24 @@ float VehSound::GetRequestedVolume(int32_t type) const
         DIALOG_ASSERT((type > VS_NONE) && (type < VS_MAXIMUM));
         return 0.0f;
     }
-    return mRequests[type].mRequested != 0 ? mRequests[type].mVolume : 0.0f;
+    return mRequests != nullptr && mRequests[type].mRequested != 0 ? mRequests[type].mVolume : 0.0f;
 }
 
 const SoundRequest& VehSound::GetRequest(int32_t type) const
 {
     static const SoundRequest sNoSoundRequest;
-    return IsVehSoundType(type) ? mRequests[type] : sNoSoundRequest;
+    if (!IsVehSoundType(type))
+        return sNoSoundRequest;
+    // The table is made here too, so that the request stays where it was asked for: a caller
+    // may keep it while later requests fill it. Every car's sounds live in a slot, never const.
+    return const_cast<VehSound*>(this)->Request(type);
+}
+
+SoundRequest& VehSound::Request(int32_t type)
+{
+    if (mRequests == nullptr)
+        mRequests = std::make_unique<SoundRequest[]>(VS_MAXIMUM);
+    return mRequests[type];
 }
 
 void VehSound::StopAllSounds()
@@ -257,7 +270,8 @@ void VehSound::StopAllSounds()
     for (int32_t t = 0; t < VS_MAXIMUM; ++t)
     {
         mActive[t] = 1;
-        mRequests[t].mRequested = 0;
+        if (mRequests != nullptr)
+            mRequests[t].mRequested = 0;
     }
     const EngineSoundSet& set = ViewSet();
     if (set.mSounds == nullptr)

@@ -13,6 +13,7 @@
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qorv
@@ -202,7 +203,11 @@ private:
     // Posts the sound event of a shift or rev-limit sound for a car simulated here.
     void PostSoundEvent(int32_t type, float volume, float pitch, int32_t sendMode);
 
-    SoundRequest mRequests[VS_MAXIMUM];
+    // The request of each type, made at the first request: a slot without a car in it never
+    // asks for a sound, and until a car does every type counts as not requested.
+    SoundRequest& Request(int32_t type);
+
+    std::unique_ptr<SoundRequest[]> mRequests;
     EngineSoundSet mEngineSets[2];
 };
 

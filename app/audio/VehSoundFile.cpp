@@ -9,11 +9,14 @@
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorv
@@ -36,7 +39,7 @@ struct AudEngineVolume
 // "POWER_ENGINE_5" and "ENGINE_STARTING" before "ENGINE_STARTER".
 struct AudTypeKey
 {
-    const char* mKey;
+    std::string_view mKey;
     int32_t mType;
 };
 
@@ -164,12 +167,34 @@ private:
     void ReadRevEntry(const std::vector<std::string>& lines, size_t& next, int32_t index, uint32_t blocks);
     void ReadTrannyLine();
     void ReadGeneralLine();
+    // The line's keys, taken once for a line that many keywords are tried on: a keyword read
+    // is made only for a key the line has, and finds what it would have found.
+    void TakeKeys();
+    bool HasKey(std::string_view name) const;
 
     VehSound& mSound;
     VehSoundNames& mInside;
     VehSoundNames& mOutside;
     FileLine mLine;
+    char mKeyText[FileLine::kLineSize];
+    const char* mKeys[FileLine::kLineSize / 2];
+    int32_t mNumKeys = 0;
 };
+
+void AudReader::TakeKeys()
+{
+    mNumKeys = mLine.SplitKeys(mKeyText, mKeys, static_cast<int32_t>(std::size(mKeys)));
+}
+
+bool AudReader::HasKey(std::string_view name) const
+{
+    for (int32_t i = 0; i < mNumKeys; ++i)
+    {
+        if (platform::EqualsAsciiNoCase(mKeys[i], name))
+            return true;
+    }
+    return false;
+}
 
 bool AudReader::Take(const std::string& raw)
 {
@@ -211,12 +236,16 @@ void AudReader::Read(const std::vector<std::string>& lines)
 
 void AudReader::ReadNameLine(const char* rest, VehSoundNames& names)
 {
+    // The key runs to the first '=': the table's first key equal to it names the type.
+    const char* equals = std::strchr(rest, '=');
+    if (equals == nullptr)
+        return;
+    const std::string_view given(rest, static_cast<size_t>(equals - rest));
     for (const AudTypeKey& key : AudTypeKeys())
     {
-        const size_t length = std::strlen(key.mKey);
-        if (std::strncmp(rest, key.mKey, length) != 0 || rest[length] != '=')
+        if (key.mKey != given)
             continue;
-        const char* value = rest + length + 1;
+        const char* value = equals + 1;
         std::string name(value, std::strcspn(value, " \t"));
         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
         std::transform(name.begin(), name.end(), name.begin(),
@@ -305,9 +334,10 @@ void AudReader::ReadTrannyLine()
         {"TrannyPower1RPMTorqueOutside", &outside, VS_POWER_TRANNY_1},
         {"TrannyPower2RPMTorqueOutside", &outside, VS_POWER_TRANNY_2},
     };
+    TakeKeys();
     for (const TrannyKey& key : keys)
     {
-        if (!mLine.ReadFloats(key.mKey, &a, &b))
+        if (!HasKey(key.mKey) || !mLine.ReadFloats(key.mKey, &a, &b))
             continue;
         if (key.mTarget == -1)
             key.mSet->SetCoastBlendRPM(a, b);
@@ -317,7 +347,7 @@ void AudReader::ReadTrannyLine()
             key.mSet->SetTrannyRPMTorque(key.mTarget, a, b);
         return;
     }
-    if (mLine.ReadFloats("TrannyInitialRampRPM", &a) && !std::isnan(a))
+    if (HasKey("TrannyInitialRampRPM") && mLine.ReadFloats("TrannyInitialRampRPM", &a) && !std::isnan(a))
         mSound.mInvTrannyRampSpeed = 1.0f / (std::max(a, 1.0f) * kVehSoundRpmToRps);
 }
 
@@ -327,9 +357,13 @@ void AudReader::ReadGeneralLine()
     float b = 0.0f;
     EngineSoundSet& inside = mSound.GetEngineSet(VehSound::kInside);
     EngineSoundSet& outside = mSound.GetEngineSet(VehSound::kOutside);
-    if (mLine.ReadFloats("EngineLoadBlendInside", &a, &b))
+    TakeKeys();
+    // A keyword the line has is read, in the order of the keywords below.
+    const auto read = [this](const char* key, float* first, float* second = nullptr)
+    { return HasKey(key) && mLine.ReadFloats(key, first, second); };
+    if (read("EngineLoadBlendInside", &a, &b))
         inside.SetLoadBlend(a, b);
-    if (mLine.ReadFloats("EngineLoadBlendOutside", &a, &b))
+    if (read("EngineLoadBlendOutside", &a, &b))
         outside.SetLoadBlend(a, b);
     const struct
     {
@@ -365,16 +399,16 @@ void AudReader::ReadGeneralLine()
         {"SpeedLimitLength", &mSound.mSpeedLimitLength},
     };
     for (const auto& key : plain)
-        mLine.ReadFloats(key.mKey, key.mValue);
-    if (mLine.ReadFloats("BrakeRampSpeed", &a))
+        read(key.mKey, key.mValue);
+    if (read("BrakeRampSpeed", &a))
         mSound.mBrakeRamp = a * kAudBrakeSpeedScale;
-    if (mLine.ReadFloats("BrakeBlendSpeeds", &a, &b) &&
+    if (read("BrakeBlendSpeeds", &a, &b) &&
         !ReadBrakePair(a, b, mSound.mBrakeBlendLow, mSound.mBrakeBlendHigh, mSound.mInvBrakeBlend))
         DIALOG_ASSERT(!"BrakeBlendSpeeds out of order");
-    if (mLine.ReadFloats("BrakeFadeSpeeds", &a, &b) &&
+    if (read("BrakeFadeSpeeds", &a, &b) &&
         !ReadBrakePair(a, b, mSound.mBrakeFadeLow, mSound.mBrakeFadeHigh, mSound.mInvBrakeFade))
         DIALOG_ASSERT(!"BrakeFadeSpeeds out of order");
-    if (mLine.ReadFloats("BrakePressure", &a) && a > 0.0f && std::isfinite(1.0f / a))
+    if (read("BrakePressure", &a) && a > 0.0f && std::isfinite(1.0f / a))
         mSound.mInvBrakePressure = 1.0f / a;
 }
 

@@ -90,15 +90,15 @@ void VehSound::PlayRequests(const EngineSoundSet& set, float engineVolume, const
     {
         if (mActive[t] == 0)
             continue;
-        SoundRequest& request = mRequests[t];
         TonkSound* sound = set.GetSound(t);
-        if (request.mRequested == 0)
+        if (mRequests == nullptr || mRequests[t].mRequested == 0)
         {
             if (sound != nullptr && sound->GetMode() == TonkSound::kModeLooped)
                 sound->Stop();
             mActive[t] = 0;
             continue;
         }
+        SoundRequest& request = mRequests[t];
         if (sound != nullptr)
         {
             float gain = effects;

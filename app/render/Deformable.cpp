@@ -575,6 +575,13 @@ void Deformable::Rebuild(float t, int32_t first)
         Finish();
 }
 
+DeformAction* Deformable::Actions()
+{
+    if (mActions == nullptr)
+        mActions = std::make_unique<DeformAction[]>(MAX_ACTIONS);
+    return mActions.get();
+}
+
 void Deformable::Restore(const DeformHistory& saved, float now)
 {
     mNumActions = 0;
@@ -583,8 +590,9 @@ void Deformable::Restore(const DeformHistory& saved, float now)
     {
         if (!saved.actions[i].IsSound())
             continue;
-        mActions[mNumActions] = saved.actions[i];
-        mActions[mNumActions].time = now;
+        DeformAction* actions = Actions();
+        actions[mNumActions] = saved.actions[i];
+        actions[mNumActions].time = now;
         ++mNumActions;
     }
     // The restored actions replace whatever the section showed.
@@ -598,7 +606,7 @@ void Deformable::Store(DeformHistory& out) const
 {
     out.count = mNumActions;
     for (int32_t i = 0; i < MAX_ACTIONS; ++i)
-        out.actions[i] = mActions[i];
+        out.actions[i] = mActions != nullptr ? mActions[i] : DeformAction{};
 }
 
 void Deformable::AddAction(const DeformAction& action)
@@ -643,12 +651,13 @@ void Deformable::AddAction(const DeformAction& action)
     DIALOG_ASSERT(mNumActions < MAX_ACTIONS);
     if (mNumActions >= MAX_ACTIONS)
         return;
+    DeformAction* actions = Actions();
     int32_t at = 0;
-    while (at < mNumActions && mActions[at].time <= action.time)
+    while (at < mNumActions && actions[at].time <= action.time)
         ++at;
     for (int32_t i = mNumActions; i > at; --i)
-        mActions[i] = mActions[i - 1];
-    mActions[at] = action;
+        actions[i] = actions[i - 1];
+    actions[at] = action;
     ++mNumActions;
     Rebuild(action.time, at);
 }

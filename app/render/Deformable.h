@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class zelkMesh;
@@ -178,11 +179,14 @@ public:
 
     float GetTime() const { return mTime; }
     int32_t GetNumActions() const { return mNumActions; }
+    // Action i, 0 .. GetNumActions() - 1.
     const DeformAction& GetAction(int32_t i) const { return mActions[i]; }
     const std::vector<DeformMesh>& GetMeshes() const { return mMeshes; }
     const std::vector<ForceFieldSphere>& GetZones() const { return mZones; }
 
 private:
+    // The history's entries, made on first use.
+    DeformAction* Actions();
     void ToRest();
     void ApplyImpact(const DeformAction& action);
     void ApplyRepair();
@@ -207,7 +211,10 @@ private:
     float mShiftBound = 0.0f;
     bool mShiftsKept = true;
     int32_t mNumActions = 0;
-    DeformAction mActions[MAX_ACTIONS];
+    // The history's MAX_ACTIONS entries, made when the first action is added or restored:
+    // most sections of most cars are never dented, and every slot's car has eleven. Once made
+    // they stay, with what a shorter history left beyond its count, as a saved state stores.
+    std::unique_ptr<DeformAction[]> mActions;
 };
 
 } // namespace qorv

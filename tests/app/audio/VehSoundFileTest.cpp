@@ -195,6 +195,22 @@ TEST_F(VehSoundFileTest, LoadBlendRampAndGeneralKeys)
     EXPECT_NEAR(Sound().mInvBrakeBlend, 0.1f, 1e-6f);
 }
 
+TEST_F(VehSoundFileTest, KeysAreFoundInAnyCaseAnywhereOnTheLine)
+{
+    Read("StoneChipMinVolume=0.2 enginerange=55 OTHERAMBIENT=7 SplutterAmount=\n"
+         "TrannyCoastBlendRPMOutside=(100,200) trannyinitialramprpm=2000\n"
+         "TRANNYINITIALRAMPRPM=3000\n"
+         "RumbleVolume\n");
+    EXPECT_FLOAT_EQ(Sound().mStoneChipMinVolume, 0.2f);
+    EXPECT_FLOAT_EQ(qorv::gVehSoundDistance[qorv::VSGROUP_ENGINE].mRange, 55.0f);
+    EXPECT_FLOAT_EQ(qorv::gVehSoundDistance[qorv::VSGROUP_OTHER].mAmbient, 7.0f);
+    EXPECT_FLOAT_EQ(Sound().mSplutterAmount, 0.0f);
+    EXPECT_FLOAT_EQ(Sound().mRumbleVolume, 1.0f);
+    // A transmission line takes the first of its keys that the table knows, so only the ramp
+    // on a line of its own counts.
+    EXPECT_FLOAT_EQ(Sound().mInvTrannyRampSpeed, 1.0f / (3000.0f * kFileRps));
+}
+
 TEST_F(VehSoundFileTest, VolumeAndPriorityFollowTheDriver)
 {
     qorv::gPlrFile.SOUND_other_volume_ratio.Set(0.8f);

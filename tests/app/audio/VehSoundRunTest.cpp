@@ -78,6 +78,24 @@ TEST_F(VehSoundRunTest, ALoopStopsTheFrameAfterItsLastRequestAndAOneShotPlaysOn)
     EXPECT_FLOAT_EQ(Volume(qorv::VS_SHIFT_UP_1), 0.5f);
 }
 
+TEST_F(VehSoundRunTest, ACarThatAskedForNothingHasNoRequestUntilItAsks)
+{
+    // A request taken before the car asked for anything is the one its asking fills.
+    const qorv::SoundRequest& horn = Sound().GetRequest(qorv::VS_HORN);
+    EXPECT_EQ(horn.mRequested, 0);
+    for (int32_t type : {qorv::VS_HORN, qorv::VS_WIND_NOISE})
+        EXPECT_EQ(Sound().GetRequestedVolume(type), 0.0f);
+    Sound().StopSound(qorv::VS_HORN);
+    Sound().StopAllSounds();
+    Sound().Update();
+    EXPECT_EQ(Volume(qorv::VS_HORN), 0.0f);
+    Sound().PlaySoundAt(qorv::VS_HORN, 1, 0.5f, 1.0f, {1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(horn.mHasPosition, 1);
+    EXPECT_FLOAT_EQ(Sound().GetRequestedVolume(qorv::VS_HORN), 0.5f * Sound().mCarVolume);
+    Sound().Update();
+    EXPECT_GT(Volume(qorv::VS_HORN), 0.0f);
+}
+
 TEST_F(VehSoundRunTest, PrioritiesAndTypesOfRequests)
 {
     struct Case

@@ -406,6 +406,28 @@ TEST(DeformHistoryTest, ARestoredHistoryIsStampedAndCleaned)
     EXPECT_EQ(s.GetNumActions(), 0);
 }
 
+TEST(DeformHistoryTest, AStoredHistoryKeepsWhatAnEmptiedOneLeft)
+{
+    // A section never dented stores no action and default entries; one emptied stores its
+    // count of 0 with the entries it had, as a saved state always carried them.
+    Deformable s;
+    DeformHistory out;
+    out.actions[0].kind = DeformAction::kReset;
+    s.Store(out);
+    EXPECT_EQ(out.count, 0);
+    EXPECT_TRUE(out.actions[0].SameAs(DeformAction{}));
+    EXPECT_TRUE(out.actions[DeformHistory::kMaxActions - 1].SameAs(DeformAction{}));
+    const DeformAction first = Impact(1.0f, {0.0f, 1.0f, 0.0f}, {0.0f, -0.1f, 0.0f});
+    s.AddAction(first);
+    s.AddAction(Marker(DeformAction::kRepair, 2.0f));
+    s.ClearActions();
+    s.Store(out);
+    EXPECT_EQ(out.count, 0);
+    EXPECT_TRUE(out.actions[0].SameAs(first));
+    EXPECT_EQ(out.actions[1].kind, DeformAction::kRepair);
+    EXPECT_TRUE(out.actions[2].SameAs(DeformAction{}));
+}
+
 TEST(DamageRulesTest, TheDamageFileGivesLimitsAndSpheres)
 {
     test::TempDir dir;
