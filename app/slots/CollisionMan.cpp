@@ -65,11 +65,14 @@ void CollisionMan::Clear()
 
 LooseBody* CollisionMan::LooseTable::Body(int32_t i) const
 {
+    if (i < fixed)
+        return pieces[static_cast<size_t>(i)].get();
+    const auto own = static_cast<size_t>(i - fixed);
     if (plain)
-        return &plain[static_cast<size_t>(i)];
+        return &plain[own];
     if (wheels)
-        return &wheels[static_cast<size_t>(i)];
-    return &debris[static_cast<size_t>(i)];
+        return &wheels[own];
+    return &debris[own];
 }
 
 void CollisionMan::Activate(CollisionObject* obj)

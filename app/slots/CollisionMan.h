@@ -108,14 +108,23 @@ private:
     struct LooseTable
     {
         int32_t max = 0;
+        // The cars' pieces, a slot's after another's, come before the scene's own objects.
+        int32_t fixed = 0;
         std::unique_ptr<CollisionObject[]> objects;
+        // The scene's objects' bodies, object fixed + i in entry i.
         std::unique_ptr<LooseBody[]> plain;
         std::unique_ptr<WheelBody[]> wheels;
         std::unique_ptr<DebrisBody[]> debris;
+        // The cars' pieces' bodies, each made when its slot's car first binds its pieces or
+        // loses one: most of the 105 slots never hold a car. Null until then.
+        std::vector<std::unique_ptr<LooseBody>> pieces;
+        // Null for a car's piece whose body is not made yet.
         LooseBody* Body(int32_t i) const;
     };
 
     void InitLoose(int32_t type, int32_t fixed, const std::vector<zelkInstance*>& instances);
+    // Gives the piece objects of slot slotID (a race slot) the bodies they do not have yet.
+    void MakePieceBodies(int32_t slotID);
     // The kind, object index and state of a loose-object location; false (traced when the
     // state is not finite) for a bad type, index or state.
     bool DecodeLocation(const Event& event, int32_t& kind, int32_t& index, LooseState& state) const;

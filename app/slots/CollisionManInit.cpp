@@ -59,6 +59,30 @@ private:
     size_t mLimit;
 };
 
+// A loose body's mass, inertia and contact by its kind: a sign's inertia from the size of its
+// instance (which a sign always has).
+void SetUpBody(LooseBody& body, int32_t type, const zelkInstance* instance)
+{
+    const KindConstants& constants = kKinds[type];
+    float inertia[3] = {constants.inertia[0], constants.inertia[1], constants.inertia[2]};
+    if (type == COT_SIGN)
+    {
+        float low[3] = {};
+        float high[3] = {};
+        ComputeInstanceBounds(*instance, low, high);
+        const float dx = high[0] - low[0];
+        const float dy = high[1] - low[1];
+        const float dz = high[2] - low[2];
+        inertia[0] = 5.0f / 12.0f * (dy * dy + dz * dz);
+        inertia[1] = 5.0f / 12.0f * (dx * dx + dz * dz);
+        inertia[2] = 5.0f / 12.0f * (dx * dx + dy * dy);
+        body.mLinearDrag = 0.005;
+        body.mAngularDrag = 0.005;
+    }
+    body.SetMass(constants.mass, inertia);
+    body.SetContact(constants.spring, constants.damper, constants.friction);
+}
+
 } // namespace
 
 void CollisionMan::Init()
@@ -75,43 +99,57 @@ void CollisionMan::SetStewardPolygons(const std::vector<zelkInstance*>& polygons
 void CollisionMan::InitLoose(int32_t type, int32_t fixed, const std::vector<zelkInstance*>& instances)
 {
     LooseTable& table = mLoose[type];
+    table.fixed = fixed;
     table.max = fixed + static_cast<int32_t>(instances.size());
-    const size_t n = static_cast<size_t>(table.max);
-    table.objects = std::make_unique<CollisionObject[]>(n);
+    table.objects = std::make_unique<CollisionObject[]>(static_cast<size_t>(table.max));
+    table.pieces.clear();
+    table.pieces.resize(static_cast<size_t>(fixed));
+    const size_t own = instances.size();
     if (type == COT_WHEEL)
-        table.wheels = std::make_unique<WheelBody[]>(n);
+        table.wheels = std::make_unique<WheelBody[]>(own);
     else if (type >= COT_WING)
-        table.debris = std::make_unique<DebrisBody[]>(n);
+        table.debris = std::make_unique<DebrisBody[]>(own);
     else
-        table.plain = std::make_unique<LooseBody[]>(n);
-    const KindConstants& constants = kKinds[type];
+        table.plain = std::make_unique<LooseBody[]>(own);
     for (int32_t i = 0; i < table.max; ++i)
     {
         CollisionObject& object = table.objects[static_cast<size_t>(i)];
-        LooseBody* body = table.Body(i);
         object.mIndex = static_cast<int16_t>(i);
         object.mType = type;
+        if (i < fixed)
+            continue; // a car's piece gets its body with its car
+        LooseBody* body = table.Body(i);
         object.mObject = body;
-        zelkInstance* instance = i >= fixed ? instances[static_cast<size_t>(i - fixed)] : nullptr;
-        float inertia[3] = {constants.inertia[0], constants.inertia[1], constants.inertia[2]};
-        if (type == COT_SIGN)
-        {
-            float low[3] = {};
-            float high[3] = {};
-            ComputeInstanceBounds(*instance, low, high);
-            const float dx = high[0] - low[0];
-            const float dy = high[1] - low[1];
-            const float dz = high[2] - low[2];
-            inertia[0] = 5.0f / 12.0f * (dy * dy + dz * dz);
-            inertia[1] = 5.0f / 12.0f * (dx * dx + dz * dz);
-            inertia[2] = 5.0f / 12.0f * (dx * dx + dy * dy);
-            body->mLinearDrag = 0.005;
-            body->mAngularDrag = 0.005;
-        }
-        body->SetMass(constants.mass, inertia);
-        body->SetContact(constants.spring, constants.damper, constants.friction);
+        zelkInstance* instance = instances[static_cast<size_t>(i - fixed)];
+        SetUpBody(*body, type, instance);
         if (instance != nullptr)
             object.AttachInstance(instance, false);
+    }
+}
+
+void CollisionMan::MakePieceBodies(int32_t slotID)
+{
+    if (slotID < 0 || slotID >= kSlotCount)
+        return;
+    const int32_t kinds[3] = {COT_WHEEL, COT_WING, COT_PART};
+    const int32_t counts[3] = {kWheelsPerSlot, kWingsPerSlot, kPartsPerSlot};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        LooseTable& table = mLoose[kinds[k]];
+        for (int32_t piece = 0; piece < counts[k]; ++piece)
+        {
+            const int32_t i = counts[k] * slotID + piece;
+            if (i >= table.fixed || table.pieces[static_cast<size_t>(i)] != nullptr)
+                continue;
+            std::unique_ptr<LooseBody> body;
+            if (kinds[k] == COT_WHEEL)
+                body = std::make_unique<WheelBody>();
+            else
+                body = std::make_unique<DebrisBody>();
+            SetUpBody(*body, kinds[k], nullptr);
+            table.objects[static_cast<size_t>(i)].mObject = body.get();
+            table.pieces[static_cast<size_t>(i)] = std::move(body);
+        }
     }
 }
 

@@ -57,12 +57,18 @@ int32_t KindOfLocation(const Event& event)
 
 // The car's piece behind a piece object index of kind, with its slot and number on the car;
 // false for the scene's own pieces.
+// A slot's pieces of kind; 0 for a kind that is not a car's piece.
+int32_t PiecesPerSlot(int32_t kind)
+{
+    return kind == COT_WHEEL  ? CollisionMan::kWheelsPerSlot
+           : kind == COT_WING ? CollisionMan::kWingsPerSlot
+           : kind == COT_PART ? CollisionMan::kPartsPerSlot
+                              : 0;
+}
+
 bool CarPiece(int32_t kind, int32_t index, int32_t& slotID, int32_t& piece)
 {
-    const int32_t perSlot = kind == COT_WHEEL  ? CollisionMan::kWheelsPerSlot
-                            : kind == COT_WING ? CollisionMan::kWingsPerSlot
-                            : kind == COT_PART ? CollisionMan::kPartsPerSlot
-                                               : 0;
+    const int32_t perSlot = PiecesPerSlot(kind);
     if (perSlot == 0 || index >= perSlot * kMaxRaceVehicles)
         return false;
     slotID = index / perSlot;
@@ -141,6 +147,7 @@ void CollisionMan::DetachVehiclePart(int32_t kind, const DetachedPartPhysics& ph
     if (partID < 0 || partID >= perSlot)
         return;
     instance = PieceInstance(graphics, kind, partID);
+    MakePieceBodies(slotID);
     CollisionObject* object = GetObject(kind, perSlot * slotID + partID);
     DIALOG_ASSERT(object != 0 && "(id >= 0) && (id < mMax)");
     // A car whose model has no such piece has nothing to show flying off.
@@ -158,6 +165,8 @@ void CollisionMan::BindVehicleParts(int32_t slotID, bool bind)
     DIALOG_ASSERT((slotID >= 0) && (slotID < ((104) + TAVRIK_MAX_AUX_VEHICLES)));
     if (slotID < 0 || slotID >= kMaxRaceVehicles)
         return; // the safety car has no piece objects
+    if (bind)
+        MakePieceBodies(slotID);
     const VehGraphics& graphics = gSlots[slotID].mVehicle.mGraphics;
     const int32_t kinds[3] = {COT_WHEEL, COT_WING, COT_PART};
     const int32_t counts[3] = {kWheelsPerSlot, kWingsPerSlot, kPartsPerSlot};
@@ -175,7 +184,7 @@ void CollisionMan::ReleasePart(const zelkInstance* instance)
         for (int32_t i = 0; i < MaxOf(kind); ++i)
         {
             CollisionObject* object = GetObject(kind, i);
-            if (object->Body()->mInstance != instance)
+            if (object->Instance() != instance)
                 continue;
             if (object->mActiveIndex >= 0)
             {
@@ -271,6 +280,9 @@ void CollisionMan::ApplyRemoteLocation(const Event& event)
                    index);
         return;
     }
+    // A car's piece takes the body its car would have given it.
+    if (const int32_t perSlot = PiecesPerSlot(kind); perSlot > 0)
+        MakePieceBodies(index / perSlot);
     CollisionObject* object = GetObject(kind, index);
     int32_t slotID = 0;
     int32_t piece = 0;

@@ -30,7 +30,10 @@ Vehicle* CollisionObject::Car() const
 zelkInstance* CollisionObject::Instance() const
 {
     if (IsLooseType(mType))
-        return Body()->mInstance;
+    {
+        const LooseBody* body = Body();
+        return body != nullptr ? body->mInstance : nullptr;
+    }
     if (mType == COT_SCORING || mType == COT_TRACK)
         return static_cast<zelkInstance*>(mObject);
     return nullptr;
@@ -161,7 +164,11 @@ bool CollisionObject::Step(float tickTime)
 void CollisionObject::UpdateDisplay(float now)
 {
     if (IsLooseType(mType))
-        Body()->ShowAt(now);
+    {
+        // A car's piece without a body has never been off its car.
+        if (const LooseBody* body = Body())
+            body->ShowAt(now);
+    }
     else if (mType == COT_VEHICLE)
     {
         Car()->UpdateFrame(now);

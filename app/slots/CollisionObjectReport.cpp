@@ -81,7 +81,8 @@ void CollisionObject::SetPieceInstance(zelkInstance* instance)
         DIALOG_ASSERT(!"Bad type");
         return;
     }
-    Body()->mInstance = instance;
+    if (LooseBody* body = Body())
+        body->mInstance = instance;
 }
 
 } // namespace qorv

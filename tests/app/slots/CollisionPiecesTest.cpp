@@ -134,6 +134,33 @@ TEST_F(CollisionPiecesTest, ARemoteReportOfWheelSixTakesWheelTwoOffSlotOnesCar)
     EXPECT_EQ(wheel.Body()->mExpiryET, std::numeric_limits<float>::max());
 }
 
+TEST_F(CollisionPiecesTest, ACarsPiecesTakeTheirBodiesWithTheCar)
+{
+    test::BoxProbe boxes;
+    // Slot 1's car bound its pieces; slot 50 never held a car, and its pieces have no body
+    // until something needs one.
+    const CollisionObject& bound = *gCollisionMan.GetObject(COT_WHEEL, 4 + W_FL);
+    ASSERT_NE(bound.Body(), nullptr);
+    EXPECT_FLOAT_EQ(bound.GetMass(), 15.0f);
+    EXPECT_EQ(bound.Instance(), mWheels[W_FL].get());
+    const CollisionObject& unused = *gCollisionMan.GetObject(COT_PART, 8 * 50 + 3);
+    EXPECT_EQ(unused.Body(), nullptr);
+    EXPECT_EQ(unused.Instance(), nullptr);
+    EXPECT_EQ(unused.GetMass(), 0.0f);
+    gCollisionMan.RefreshLooseObjects();
+    gCollisionMan.ReleasePart(mWing.get());
+    // A remote report of a wheel of the auxiliary slot, whose car binds none, moves a body
+    // made for it.
+    const auto auxWheel = static_cast<int16_t>(CollisionMan::kWheelsPerSlot * kMaxRaceVehicles + 1);
+    gCollisionMan.ApplyRemoteLocation(Location(ETYPE_WHEELLOC, auxWheel, {1.0f, 0.5f, 2.0f}, {0.0f, 0.0f, 4.0f}));
+    const CollisionObject& aux = *gCollisionMan.GetObject(COT_WHEEL, auxWheel);
+    ASSERT_NE(aux.Body(), nullptr);
+    EXPECT_FLOAT_EQ(aux.GetMass(), 15.0f);
+    EXPECT_NEAR(aux.Body()->mBody.mVel.z, 4.0, 1e-3);
+    EXPECT_GE(aux.mActiveIndex, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(CollisionPiecesTest, APeerCannotKnockPiecesOffCarsSimulatedHere)
 {
     // The report comes from slot 0's remote car but names slot 1's wheel, and slot 1 is a
