@@ -2,6 +2,7 @@
 // repairs and resets they record, and the damage state that saved games and the in-race
 // replay keep.
 #include "app/core/Trace.h"
+#include "app/player/PlayerFile.h"
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/render/DamageRules.h"
@@ -14,8 +15,15 @@
 #include "app/vehicle/VehicleLoadData.h"
 #include "engine/util/RecordFields.h"
 #include "framework/DialogAssert.h"
+#include "platform/DataPath.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qorv
 {
@@ -129,22 +137,103 @@ void VehGraphics::SetupDeformables(const DamageRules& rules)
     DIALOG_ASSERT(mNumDeformables <= (1 + (2) + (8)));
 }
 
+namespace
+{
+
+// A file as the disk knows it: the same file by any path, and whether it changed.
+struct DamageFileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const DamageFileStamp&) const = default;
+};
+
+bool StampDamageFile(const char* path, DamageFileStamp& out)
+{
+    struct stat status = {};
+    if (path == nullptr || path[0] == '\0' || stat(platform::ResolveDataPath(path).c_str(), &status) != 0)
+        return false;
+    out.device = status.st_dev;
+    out.inode = status.st_ino;
+    out.size = status.st_size;
+    out.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return true;
+}
+
+// The rules a car definition's damage file gave, kept for the next car of that definition:
+// locating its damage file reads the whole definition. Taken again only while neither file
+// changed and the low-damage choice is the same.
+struct DamageRulesMemo
+{
+    DamageFileStamp definition;
+    bool lowDamage = false;
+    std::string damageFile;
+    DamageFileStamp damage;
+    DamageRules rules;
+};
+
+std::vector<DamageRulesMemo> sDamageRulesMemos;
+
+const DamageRules* RememberedDamageRules(const DamageFileStamp& definition, bool lowDamage)
+{
+    for (const DamageRulesMemo& memo : sDamageRulesMemos)
+    {
+        DamageFileStamp damage;
+        if (memo.definition == definition && memo.lowDamage == lowDamage &&
+            StampDamageFile(memo.damageFile.c_str(), damage) && damage == memo.damage)
+            return &memo.rules;
+    }
+    return nullptr;
+}
+
+// One memo a definition and choice: a changed file's rules replace what it gave before.
+void RememberDamageRules(DamageRulesMemo memo)
+{
+    for (DamageRulesMemo& known : sDamageRulesMemos)
+    {
+        if (known.definition == memo.definition && known.lowDamage == memo.lowDamage)
+        {
+            known = std::move(memo);
+            return;
+        }
+    }
+    sDamageRulesMemos.push_back(std::move(memo));
+}
+
+} // namespace
+
 void VehGraphics::LoadDamageRules()
 {
-    const VehData* vd = mSlot != nullptr && mSlot->mVehicleIndex >= 0 && mSlot->mVehicleIndex < gVehMan.NumVehicles()
-                            ? gVehMan.GetVehicle(mSlot->mVehicleIndex)
-                            : nullptr;
+    const VehData* vd =
+        mSlot != nullptr && mSlot->mVehicleIndex >= 0 && mSlot->mVehicleIndex < gVehMan.NumVehicles()
+            ? gVehMan.GetVehicle(mSlot->mVehicleIndex)
+            : nullptr;
     DIALOG_ASSERT(vd != 0);
     DamageRules rules;
     if (vd != nullptr)
     {
+        const bool lowDamage = gPlrFile.GAMEOPT_low_damage_file.Get() != 0;
+        DamageFileStamp definition;
+        const bool stamped = StampDamageFile(vd->mPhysicsFile.c_str(), definition);
+        if (const DamageRules* known = stamped ? RememberedDamageRules(definition, lowDamage) : nullptr)
+        {
+            SetupDeformables(*known);
+            return;
+        }
         // The definition names the damage file; locating it takes the low-damage variant
         // when the player asks for it.
         auto load = std::make_unique<VehicleLoadData>();
         auto setup = std::make_unique<VehicleSetup>();
         if (LoadVehicleFile(*load, vd->mPhysicsFile.c_str(), *setup, VEHFILE_LOCATE) == 0 &&
             load->damageFile.c_str()[0] != '\0')
-            ReadDamageRules(load->damageFile.c_str(), rules);
+        {
+            DamageFileStamp damage;
+            const bool read = ReadDamageRules(load->damageFile.c_str(), rules);
+            if (stamped && read && StampDamageFile(load->damageFile.c_str(), damage))
+                RememberDamageRules({definition, lowDamage, load->damageFile.c_str(), damage, rules});
+        }
     }
     SetupDeformables(rules);
 }

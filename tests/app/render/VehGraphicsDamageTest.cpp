@@ -4,6 +4,7 @@
 // back; the headlight projectors, disc glow, spin-blur frames, tread frames and the dirt
 // screen's animation.
 #include "app/core/SimClock.h"
+#include "app/player/VehMan.h"
 #include "app/render/VehGraphics.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/Slot.h"
@@ -11,9 +12,11 @@
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkProjector.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,6 +263,40 @@ TEST_F(VehGraphicsDamageTest, TheSectionsFollowThePartsInTheirOrder)
         expected.push_back(meshOf(part));
     EXPECT_EQ(sectionsOf(G()), expected);
     EXPECT_EQ(G().mNumDeformables, 11);
+}
+
+TEST_F(VehGraphicsDamageTest, CarsOfOneDefinitionShareItsDamageRulesUntilAFileChanges)
+{
+    test::TempDir dir;
+    dir.Write("Car.HDC", "[GENERAL]\nDamageFile=\"Car\"\n");
+    const std::string damage = dir.Write("Car.DMG", "ForceFieldSphere=(0,0,0,0.5)\n");
+    for (const char* data : {"Car.HED", "Car.CAS", "Car.AUD"})
+        dir.Write(data, "// data\n");
+    dir.Write("Car.car",
+              "HDVehicle=\"Car.HDC\"\nHeadPhysics=\"Car.HED\"\nGraphics=\"Car.CAS\"\nSounds=\"Car.AUD\"\n");
+    // The definition's files are found beside it, in the folder before its last '\\'.
+    const std::string car = dir.Path() + "\\Car.car";
+    const char* paths[] = {car.c_str()};
+    ASSERT_EQ(gVehMan.LoadVehicles(paths, 1), 1);
+    for (int32_t slot : {kDamageSlot, kFreshSlot})
+        gSlots[slot].mVehicleIndex = 0;
+    G().LoadDamageRules();
+    Fresh().LoadDamageRules();
+    for (VehGraphics* g : {&G(), &Fresh()})
+    {
+        ASSERT_GT(g->mNumDeformables, 0);
+        EXPECT_EQ(g->mDeformable[0].GetZones().size(), 1u);
+    }
+    // A damage file written again, a size of its own, is read again.
+    dir.Write("Car.DMG", "ForceFieldSphere=(0,0,0,0.5)\nForceFieldSphere=(0,0,1,0.25)\n");
+    Fresh().LoadDamageRules();
+    EXPECT_EQ(Fresh().mDeformable[0].GetZones().size(), 2u);
+    std::filesystem::remove(damage);
+    G().LoadDamageRules();
+    EXPECT_EQ(G().mDeformable[0].GetZones().size(), 0u);
+    for (int32_t slot : {kDamageSlot, kFreshSlot})
+        gSlots[slot].mVehicleIndex = -1;
+    gVehMan.LoadVehicles(nullptr, 0);
 }
 
 TEST_F(VehGraphicsDamageTest, AHitsContactIsHandedOnOnlyByACarWithSections)
