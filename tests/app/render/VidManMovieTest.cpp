@@ -60,9 +60,17 @@ protected:
 
 TEST_F(VidManMovieTest, KeysSkipOnlyASkippableMovie)
 {
-    // The sample movie lasts two seconds: 50 frames at 25 a second.
+    // The sample movie lasts two seconds: 50 frames at 25 a second. Held keys do not stop a
+    // movie that is not skippable: it plays to its last frame. Playing it first also opens the
+    // movie libraries, which under a sanitizer on a busy machine can take a second, so that the
+    // skips below measure only the movie.
     int32_t result = 0;
     mDevices.SetKey(KEY_ESCAPE, true);
+    EXPECT_GE(Play("MovieFiles\\PreRace.bik", false, result), 1.9);
+    EXPECT_EQ(result, 0);
+    // The movie is released: nothing of it stays registered.
+    EXPECT_EQ(ZelkFindVideo("MovieFiles\\PreRace.bik"), nullptr);
+
     EXPECT_LT(Play("MovieFiles\\PreRace.bik", true, result), 1.0);
     EXPECT_EQ(result, -1);
     mDevices.SetKey(KEY_ESCAPE, false);
@@ -71,13 +79,6 @@ TEST_F(VidManMovieTest, KeysSkipOnlyASkippableMovie)
     mDevices.SetKey(KEY_G, true);
     EXPECT_LT(Play("MOVIEFILES\\PRERACE.BIK", true, result), 1.0);
     EXPECT_EQ(result, 0);
-
-    // Held keys do not stop a movie that is not skippable: it plays to its last frame.
-    mDevices.SetKey(KEY_ESCAPE, true);
-    EXPECT_GE(Play("MovieFiles\\PreRace.bik", false, result), 1.9);
-    EXPECT_EQ(result, 0);
-    // The movie is released: nothing of it stays registered.
-    EXPECT_EQ(ZelkFindVideo("MovieFiles\\PreRace.bik"), nullptr);
 }
 
 TEST_F(VidManMovieTest, AMissingMovieAnswersOne)
