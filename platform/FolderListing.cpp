@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
+#include "platform/FileStamp.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -18,11 +19,6 @@ namespace
 
 // A folder whose last change is this recent may change again under the same time stamp.
 constexpr int64_t kSettledNanoseconds = 2'000'000'000;
-
-int64_t Nanoseconds(const timespec& time)
-{
-    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
 
 // The order the folder searches have always listed names in: by folded name, its characters
 // compared as the signed chars they are. The second name is folded on the way.
@@ -90,13 +86,7 @@ std::shared_ptr<FolderListing> ReadListing(const std::string& path)
 
 struct KeptListing
 {
-    dev_t device = 0;
-    ino_t inode = 0;
-    int64_t modified = 0;
-    // The last change of the folder's own record (its times set included): a folder made
-    // again under the same name, whose number the system reused and whose time was set back
-    // to the old one, still differs here.
-    int64_t changed = 0;
+    FileStamp stamp;
     std::shared_ptr<const FolderListing> listing;
 };
 
@@ -118,7 +108,7 @@ struct FolderLook
 {
     bool folder = false;
     bool settled = false;
-    KeptListing stamp;
+    FileStamp stamp;
     std::shared_ptr<const FolderListing> kept;
 };
 
@@ -127,38 +117,33 @@ FolderLook Look(const std::string& path)
     FolderLook look;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    struct stat info;
     ListingCache& cache = Cache();
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!StampOf(path, look.stamp) || !look.stamp.folder)
     {
         const std::lock_guard<std::mutex> guard(cache.lock);
         cache.folders.erase(path);
         return look;
     }
     look.folder = true;
-    look.stamp =
-        KeptListing{info.st_dev, info.st_ino, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim), nullptr};
-    look.settled = look.stamp.modified + kSettledNanoseconds < Nanoseconds(now);
+    const int64_t nowNanoseconds = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    look.settled = look.stamp.modified + kSettledNanoseconds < nowNanoseconds;
     const std::lock_guard<std::mutex> guard(cache.lock);
     const auto kept = cache.folders.find(path);
     if (kept != cache.folders.end())
     {
-        const KeptListing& k = kept->second;
-        if (k.device == look.stamp.device && k.inode == look.stamp.inode && k.modified == look.stamp.modified &&
-            k.changed == look.stamp.changed)
-            look.kept = k.listing;
+        if (kept->second.stamp == look.stamp)
+            look.kept = kept->second.listing;
         else
             cache.folders.erase(kept);
     }
     return look;
 }
 
-void Keep(const std::string& path, KeptListing stamp, std::shared_ptr<const FolderListing> listing)
+void Keep(const std::string& path, const FileStamp& stamp, std::shared_ptr<const FolderListing> listing)
 {
-    stamp.listing = std::move(listing);
     ListingCache& cache = Cache();
     const std::lock_guard<std::mutex> guard(cache.lock);
-    cache.folders[path] = std::move(stamp);
+    cache.folders[path] = KeptListing{stamp, std::move(listing)};
 }
 
 } // namespace

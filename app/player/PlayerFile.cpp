@@ -408,26 +408,9 @@ int32_t PlayerFile::Save()
     return 0;
 }
 
-namespace
-{
-
-// The size and modification time of the profile file at path (file-safe); false when either
-// cannot be taken.
-bool StoredStamp(const std::string& path, uintmax_t& size, std::filesystem::file_time_type& time)
-{
-    const std::string resolved = platform::ResolveDataPath(path);
-    std::error_code sizeError;
-    std::error_code timeError;
-    size = std::filesystem::file_size(resolved, sizeError);
-    time = std::filesystem::last_write_time(resolved, timeError);
-    return !sizeError && !timeError;
-}
-
-} // namespace
-
 void PlayerFile::RememberStored(const std::string& path, std::string text)
 {
-    if (!StoredStamp(path, mStored.size, mStored.time))
+    if (!platform::StampOf(platform::ResolveDataPath(path), mStored.stamp))
     {
         mStored = {};
         return;
@@ -440,9 +423,8 @@ bool PlayerFile::HoldsStored(const std::string& path, const std::string& text) c
 {
     if (mStored.path.empty() || mStored.path != path || mStored.text != text)
         return false;
-    uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    return StoredStamp(path, size, time) && size == mStored.size && time == mStored.time;
+    platform::FileStamp stamp;
+    return platform::StampOf(platform::ResolveDataPath(path), stamp) && stamp == mStored.stamp;
 }
 
 int32_t PlayerFile::Create(const char* text)

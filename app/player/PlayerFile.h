@@ -13,10 +13,10 @@
 #include "app/player/CareerResults.h"
 #include "app/player/PlayerOptionTable.h"
 #include "app/player/RaceCareer.h"
+#include "platform/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 class DataNode;
@@ -213,16 +213,15 @@ private:
     void CopyDefaultSettings();
 
     // The profile file as this object last read it whole or wrote it. A save of the same text
-    // to the same file, untouched since (its size and time as they were then), writes
+    // to the same file, untouched since (its stamp as it was then), writes
     // nothing: a start saves the profile it has just read.
     struct StoredProfile
     {
         std::string path;
         std::string text;
-        uintmax_t size = 0;
-        std::filesystem::file_time_type time{};
+        platform::FileStamp stamp;
     };
-    // path (file-safe) now holds text; forgotten when its size and time cannot be taken.
+    // path (file-safe) now holds text; forgotten when its stamp cannot be taken.
     void RememberStored(const std::string& path, std::string text);
     bool HoldsStored(const std::string& path, const std::string& text) const;
 

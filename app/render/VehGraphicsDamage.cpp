@@ -16,8 +16,7 @@
 #include "engine/util/RecordFields.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
-
-#include <sys/stat.h>
+#include "platform/FileStamp.h"
 
 #include <cstdint>
 #include <memory>
@@ -140,26 +139,10 @@ void VehGraphics::SetupDeformables(const DamageRules& rules)
 namespace
 {
 
-// A file as the disk knows it: the same file by any path, and whether it changed.
-struct DamageFileStamp
+// The stamp of a data file named by path; false when there is none.
+bool StampDamageFile(const char* path, platform::FileStamp& out)
 {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified = 0;
-    bool operator==(const DamageFileStamp&) const = default;
-};
-
-bool StampDamageFile(const char* path, DamageFileStamp& out)
-{
-    struct stat status = {};
-    if (path == nullptr || path[0] == '\0' || stat(platform::ResolveDataPath(path).c_str(), &status) != 0)
-        return false;
-    out.device = status.st_dev;
-    out.inode = status.st_ino;
-    out.size = status.st_size;
-    out.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    return true;
+    return path != nullptr && path[0] != '\0' && platform::StampOf(platform::ResolveDataPath(path), out);
 }
 
 // The rules a car definition's damage file gave, kept for the next car of that definition:
@@ -167,20 +150,20 @@ bool StampDamageFile(const char* path, DamageFileStamp& out)
 // changed and the low-damage choice is the same.
 struct DamageRulesMemo
 {
-    DamageFileStamp definition;
+    platform::FileStamp definition;
     bool lowDamage = false;
     std::string damageFile;
-    DamageFileStamp damage;
+    platform::FileStamp damage;
     DamageRules rules;
 };
 
 std::vector<DamageRulesMemo> sDamageRulesMemos;
 
-const DamageRules* RememberedDamageRules(const DamageFileStamp& definition, bool lowDamage)
+const DamageRules* RememberedDamageRules(const platform::FileStamp& definition, bool lowDamage)
 {
     for (const DamageRulesMemo& memo : sDamageRulesMemos)
     {
-        DamageFileStamp damage;
+        platform::FileStamp damage;
         if (memo.definition == definition && memo.lowDamage == lowDamage &&
             StampDamageFile(memo.damageFile.c_str(), damage) && damage == memo.damage)
             return &memo.rules;
@@ -215,7 +198,7 @@ void VehGraphics::LoadDamageRules()
     if (vd != nullptr)
     {
         const bool lowDamage = gPlrFile.GAMEOPT_low_damage_file.Get() != 0;
-        DamageFileStamp definition;
+        platform::FileStamp definition;
         const bool stamped = StampDamageFile(vd->mPhysicsFile.c_str(), definition);
         if (const DamageRules* known = stamped ? RememberedDamageRules(definition, lowDamage) : nullptr)
         {
@@ -229,7 +212,7 @@ void VehGraphics::LoadDamageRules()
         if (LoadVehicleFile(*load, vd->mPhysicsFile.c_str(), *setup, VEHFILE_LOCATE) == 0 &&
             load->damageFile.c_str()[0] != '\0')
         {
-            DamageFileStamp damage;
+            platform::FileStamp damage;
             const bool read = ReadDamageRules(load->damageFile.c_str(), rules);
             if (stamped && read && StampDamageFile(load->damageFile.c_str(), damage))
                 RememberDamageRules({definition, lowDamage, load->damageFile.c_str(), damage, rules});

@@ -1,0 +1,32 @@
+// What one stat tells of a file or folder that says whether it is still the one seen before:
+// the same entry by any path, unchanged since. Kept beside what was read from it, so that a
+// later look that finds the same stamp can take what was read instead of reading again.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform
+{
+
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t size = 0;
+    // Nanoseconds since the epoch: the last change of the contents, and of the entry's own
+    // record (its times set included), so that an entry made again under the same name, whose
+    // number the system reused and whose time was set back, still differs.
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool folder = false;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the entry at path (as it opens, links followed); false when it cannot be taken.
+bool StampOf(const std::string& path, FileStamp& stamp);
+
+} // namespace platform
