@@ -116,3 +116,32 @@ TEST(FolderListing, ASettledFolderIsListedOnceUntilItChanges)
     EXPECT_EQ((std::vector<std::string>{".", "..", "new.txt"}), Names(*third));
     EXPECT_EQ(dir / "Data/OLD.TXT", platform::ResolveDataPath(dir.Path() + "/Data/OLD.TXT"));
 }
+
+TEST(FolderListing, ARenameOrAFileInTheFoldersPlaceIsSeenAtTheNextLook)
+{
+    test::TempDir dir;
+    dir.Write("Data/one.txt", "");
+    const std::string folder = dir / "Data";
+    Settle(folder);
+    const auto kept = ListFolder(folder);
+    ASSERT_NE(nullptr, kept);
+    std::string found;
+    EXPECT_TRUE(platform::FindFolderEntry(folder, "ONE.TXT", found));
+
+    // Renamed in place: as many names, the folder's size unchanged.
+    ASSERT_EQ(0, ::rename((dir / "Data/one.txt").c_str(), (dir / "Data/two.txt").c_str()));
+    const auto renamed = ListFolder(folder);
+    ASSERT_NE(nullptr, renamed);
+    EXPECT_EQ((std::vector<std::string>{".", "..", "two.txt"}), Names(*renamed));
+    EXPECT_FALSE(platform::FindFolderEntry(folder, "ONE.TXT", found));
+    EXPECT_TRUE(platform::FindFolderEntry(folder, "TWO.TXT", found));
+    EXPECT_EQ("two.txt", found);
+
+    // The folder gone and a file made under its name.
+    ASSERT_EQ(0, ::unlink((dir / "Data/two.txt").c_str()));
+    ASSERT_EQ(0, ::rmdir(folder.c_str()));
+    dir.Write("Data", "x");
+    EXPECT_EQ(nullptr, ListFolder(folder));
+    EXPECT_FALSE(platform::FindFolderEntry(folder, "TWO.TXT", found));
+    EXPECT_EQ(nullptr, ListFolder(folder + "/"));
+}

@@ -312,6 +312,17 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
         "STAMPS=TRUE\nSTAMP=TRUEX\nSPECIAL3=(1)\nSPECIAL=(2)\nPOSE=(1,2,3)\nRENDER=FALS\n",
         "SPECIAL1=\nBILLBOARD=TRUE\nPOS=(-1.5,-0.25)\nORIENT=(,,2)\n",
         "  {  \n{\r\nPOS=(1,2,3)=\nMOVEABLE=FALSE,\n",
+        // Numbers longer than a word's digits, beyond a float's range or below its least, and
+        // tags beyond 32 bits.
+        "POS=(123456789012345678901234567890,0.1000000000000000055511151231257827,16777217)\n"
+        "ORIENT=(3402823669209384634633746074317682114550,0.0000000000000000000000000000000000000000000014,-0)\n",
+        "POS=(0.00000000000000000000000000000000000000000000000000001,000000000000000000000001.5,"
+        "1.00000005960464477539062500000000001)\nORIENT=(16777216.5,0.3333333333333333333333333333333,9999999999)\n",
+        "SPECIAL1=(2147483648) SPECIAL2=(-2147483649)\nSPECIAL1=(99999999999999999999)\n",
+        "SPECIAL1=(4294967296) SPECIAL2=(-2147483648)\nSPECIAL2=(000000000000000000000000000007)\n",
+        // Keys spelled otherwise, values without brackets or with stray bytes after them.
+        "POS =(1,2,3)\nPOS= (4,5,6)\nSPECIAL01=(3)\nSPECIAL1 =(3)\nORIENT=(1,2,3)(4)\n",
+        "POS=1,2,3\nORIENT=((1,2,3))\nSPECIAL1=5\nMOVEABLE=TRUE\x01\nRENDER=FALSE\r\r\nSTAMP=TRUE\r\n",
     };
     std::string text;
     for (size_t i = 0; i < std::size(bodies); ++i)
