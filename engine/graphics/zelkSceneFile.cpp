@@ -10,6 +10,7 @@
 #include "engine/graphics/zelkLoadFile.h"
 #include "engine/graphics/zelkMaterial.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
+#include "engine/graphics/zelkPlainNumbers.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkTextParser.h"
 #include "engine/graphics/zelkTextureStage.h"
@@ -388,17 +389,30 @@ template <size_t Size>
                                                           SceneInstanceSettings& settings)
 {
     const uint8_t* const stops = kSceneValueStops.data();
+    // The commonest spelling, "(a,b,c)", is read inline; any other as the parser reads it in place.
+    const auto list = [&p, stops](const auto& places)
+    {
+        const char* q = p;
+        if (!ZelkReadPlainList(q, places) || stops[static_cast<unsigned char>(*q)] == 0)
+            return false;
+        p = q;
+        return true;
+    };
     switch (setting)
     {
     case kSceneSetPosition:
-        return zelkTextParser::ReadPlainFloatsTo(p, stops, p, &settings.position[0], &settings.position[1],
-                                                 &settings.position[2]);
     case kSceneSetOrientation:
-        return zelkTextParser::ReadPlainFloatsTo(p, stops, p, &settings.angles[0], &settings.angles[1],
-                                                 &settings.angles[2]);
+    {
+        float(&values)[3] = setting == kSceneSetPosition ? settings.position : settings.angles;
+        float* const places[] = {&values[0], &values[1], &values[2]};
+        return list(places) || zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]);
+    }
     case kSceneSetTagA:
     case kSceneSetTagB:
-        return zelkTextParser::ReadPlainIntsTo(p, stops, p, &settings.tags[setting - kSceneSetTagA]);
+    {
+        int32_t* const places[] = {&settings.tags[setting - kSceneSetTagA]};
+        return list(places) || zelkTextParser::ReadPlainIntsTo(p, stops, p, places[0]);
+    }
     default:
     {
         bool& on = settings.switches[setting - kSceneSetMoveable];

@@ -1,6 +1,7 @@
 #include "engine/graphics/zelkTextParser.h"
 
 #include "engine/graphics/zelkFileBuffer.h"
+#include "engine/graphics/zelkPlainNumbers.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+[[gnu::cold, gnu::noinline]] float ZelkExactDecimal(const char* first, const char* end)
+{
+    float value = 0.0f;
+    std::from_chars(first, end, value);
+    return value;
+}
 
 namespace
 {
@@ -117,25 +125,6 @@ int32_t ReadLineInt(const char* text, const char* limit, char** end)
     return static_cast<int32_t>(std::strtol(text, end, 10));
 }
 
-// Ten to the power of minus each count of decimals a plain decimal may have, as the nearest doubles.
-constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
-                              1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
-
-// The bits of a double below a float's precision, and their value halfway between two floats.
-constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
-constexpr uint64_t kFloatHalfway = uint64_t{1} << 28;
-// How far (in the double's last bits) the double product may lie from the decimal's exact value.
-constexpr uint64_t kProductSlack = 4;
-
-// The float nearest the decimal from first to end (digits with an optional point), exactly:
-// taken where the quick product lies too near a halfway point between two floats to round alone.
-[[gnu::cold, gnu::noinline]] float ExactDecimal(const char* first, const char* end)
-{
-    float value = 0.0f;
-    std::from_chars(first, end, value);
-    return value;
-}
-
 // Whether c, the byte after a number, would have ReadLineFloat hand the number to strtof: a
 // table for the ASCII bytes, the locale for the rest.
 constexpr auto kRunsOnAscii = []
@@ -171,68 +160,6 @@ struct PlainBeforeStop
     static bool At(const char* p, char c) { return *p == c; }
     static bool RunsOnWithin(const char* p) { return RunsOn(static_cast<unsigned char>(*p)); }
 };
-
-// A plain decimal at text, within the value, read as ReadLineFloat reads it: an optional '-',
-// digits with an optional point, not followed by a letter, a digit or a point, of at most 19
-// digits worth at most 2^53 without the point. The digits and the product are then doubles
-// within two of their last bits of the exact value (the power of ten rounded, the product
-// rounded), so the float nearest the product is the float nearest the decimal unless the
-// product lies that near a halfway point between two floats, which is then read exactly. The
-// decimal's value lies between 1e-19 and 2^53, where floats and doubles are normal. False
-// (nothing read) for anything else.
-template <typename Limit>
-[[gnu::always_inline]] inline bool ReadPlainFloat(const char*& text, const Limit& limit, float& out)
-{
-    const char* p = text;
-    const bool negative = limit.At(p, '-');
-    p += negative ? 1 : 0;
-    // More than 19 digits may overflow the sum's bits, but are refused below.
-    uint64_t digits = 0;
-    const char* first = p;
-    for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
-        digits = digits * 10 + d;
-    const char* point = p;
-    int32_t after = 0;
-    if (limit.At(p, '.'))
-    {
-        ++p;
-        for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10;
-             ++p)
-            digits = digits * 10 + d;
-        after = static_cast<int32_t>(p - point) - 1;
-    }
-    // Up to 15 digits are worth less than 2^53.
-    const uint32_t count = static_cast<uint32_t>(point - first) + static_cast<uint32_t>(after);
-    if ((count - 1 > 14u && (count - 1 > 18u || digits > (uint64_t{1} << 53))) || limit.RunsOnWithin(p))
-        return false;
-    const double product = static_cast<double>(static_cast<int64_t>(digits)) * kTenths[after];
-    const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloat;
-    const float value = below - (kFloatHalfway - kProductSlack) <= 2 * kProductSlack ? ExactDecimal(first, p)
-                                                                                     : static_cast<float>(product);
-    out = negative ? -value : value;
-    text = p;
-    return true;
-}
-
-// A plain decimal integer at text, within the value, read as ReadLineInt reads it: an optional
-// '-' and at most 18 digits. False (nothing read) for anything else.
-template <typename Limit>
-[[gnu::always_inline]] inline bool ReadPlainInt(const char*& text, const Limit& limit, int32_t& out)
-{
-    const char* p = text;
-    const bool negative = limit.At(p, '-');
-    p += negative ? 1 : 0;
-    const char* first = p;
-    // More than 18 digits may overflow the sum's bits, but are refused below.
-    uint64_t value = 0;
-    for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
-        value = value * 10 + d;
-    if (static_cast<size_t>(p - first) - 1 > 17u)
-        return false;
-    out = static_cast<int32_t>(negative ? 0 - value : value);
-    text = p;
-    return true;
-}
 
 // Reads a value's numbers in place, as ReadNumbers reads a copy of the value ended where limit
 // ends it: a number missing at the end is 0. False, with some places perhaps written, when a
@@ -528,12 +455,12 @@ inline int32_t zelkTextParser::ReadPlainLine(const char* in, int32_t count, int3
 bool zelkTextParser::ReadPlainFloatsTo(const char* value, const uint8_t* stops, const char*& end, float* a, float* b,
                                        float* c)
 {
-    return ReadPlainNumbersTo(value, stops, end, {a, b, c}, ReadPlainFloat<PlainBeforeStop>);
+    return ReadPlainNumbersTo(value, stops, end, {a, b, c}, ZelkReadPlainFloat<PlainBeforeStop>);
 }
 
 bool zelkTextParser::ReadPlainIntsTo(const char* value, const uint8_t* stops, const char*& end, int32_t* a)
 {
-    return ReadPlainNumbersTo(value, stops, end, {a}, ReadPlainInt<PlainBeforeStop>);
+    return ReadPlainNumbersTo(value, stops, end, {a}, ZelkReadPlainInt<PlainBeforeStop>);
 }
 
 int32_t zelkTextParser::ReadLine()
@@ -905,7 +832,7 @@ int32_t zelkTextParser::GetIntsFound(zelkKeyword keyword, int32_t* a, int32_t* b
         return 0;
     const int32_t given = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr);
     const char* value = mLine + mKeys[k].equals + 1;
-    if (ReadPlainNumbers(value, PlainBeforeEnd{mLine + mKeys[k].end}, {a, b, c, d}, ReadPlainInt<PlainBeforeEnd>))
+    if (ReadPlainNumbers(value, PlainBeforeEnd{mLine + mKeys[k].end}, {a, b, c, d}, ZelkReadPlainInt<PlainBeforeEnd>))
         return 1 + given;
     TakeValue(mKeys[k], true);
     const char* limit = mToken + mTokenLength;
@@ -920,7 +847,7 @@ int32_t zelkTextParser::GetFloatsFound(zelkKeyword keyword, float* a, float* b, 
         return 0;
     const int32_t given = (a != nullptr) + (b != nullptr) + (c != nullptr) + (d != nullptr);
     const char* value = mLine + mKeys[k].equals + 1;
-    if (ReadPlainNumbers(value, PlainBeforeEnd{mLine + mKeys[k].end}, {a, b, c, d}, ReadPlainFloat<PlainBeforeEnd>))
+    if (ReadPlainNumbers(value, PlainBeforeEnd{mLine + mKeys[k].end}, {a, b, c, d}, ZelkReadPlainFloat<PlainBeforeEnd>))
         return 1 + given;
     TakeValue(mKeys[k], true);
     const char* limit = mToken + mTokenLength;

@@ -1,3 +1,4 @@
+#include "engine/graphics/zelkPlainNumbers.h"
 #include "engine/graphics/zelkTextParser.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,8 @@ TEST(zelkTextParser, NumbersReadToAStopByteReadAsTheQueriesReadThem)
                           {"(7,8,9,10)", true}, {"()", false}, {"", true}, {"(", true}, {"(,,2)", false},
                           {"(1,2,3),", true}, {"(-,-1,--1)", false}, {"(1x,2)", false}, {"1,2,3", false},
                           {"(99999999999999999999)", false}, {"(-0012,-2147483648,4294967295)", true},
-                          {"(12\t3)", true}, {"(3\xc3\xa9,4)", false}};
+                          {"(12\t3)", true}, {"(3\xc3\xa9,4)", false}, {"(5)", true}, {"(-7)", true},
+                          {"(1,2,3)x", true}, {"(1,2,3))", true}, {"(1,2,3", true}};
     for (const Case& c : cases)
     {
         for (const char* after : {"", " NEXT=1", "/", "=", "\r"})
@@ -278,8 +280,27 @@ TEST(zelkTextParser, NumbersReadToAStopByteReadAsTheQueriesReadThem)
                 EXPECT_EQ(std::memcmp(queried, stopped, sizeof(queried)), 0);
                 EXPECT_EQ(stop, end);
             }
+            // The list readers, where they take the value, read what the queries read, and end
+            // after its ')'.
+            float listed[3] = {-1, -1, -1};
+            const char* listEnd = text.data();
+            if (ZelkReadPlainList(listEnd, {&listed[0], &listed[1], &listed[2]}))
+            {
+                EXPECT_EQ(std::memcmp(queried, listed, sizeof(queried)), 0);
+                EXPECT_EQ(listEnd[-1], ')');
+                EXPECT_TRUE(!stops[static_cast<unsigned char>(*listEnd)] || listEnd == end);
+            }
+            else
+                EXPECT_EQ(listEnd, text.data());
             int32_t queriedInt = -1, stoppedInt = -1;
             ASSERT_EQ(parser.GetInts("V", &queriedInt), 2);
+            int32_t listedInt = -1;
+            listEnd = text.data();
+            if (ZelkReadPlainList(listEnd, {&listedInt}))
+            {
+                EXPECT_EQ(listedInt, queriedInt);
+                EXPECT_EQ(listEnd[-1], ')');
+            }
             if (zelkTextParser::ReadPlainIntsTo(text.data(), stops, stop, &stoppedInt))
             {
                 EXPECT_EQ(queriedInt, stoppedInt);
