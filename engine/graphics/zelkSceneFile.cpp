@@ -98,6 +98,7 @@ constexpr zelkKeywordMask kSceneSettingKeys =
                    SceneKey("FOGDENSITY"), SceneKey("REFLECTPLANE")});
 constexpr zelkKeywordMask kSceneInstanceBlockKeys = KeywordMaskOf(
     {SceneKey("VISGROUPS"), SceneKey("INSTANCE"), SceneKey("LIGHT"), SceneKey("PROJECTOR"), SceneKey("MESHFILE")});
+constexpr zelkKeywordMask kSceneLightKeys = KeywordMaskOf({SceneKey("LIGHT"), SceneKey("REFLECTIONMAPPER")});
 constexpr zelkKeywordMask kScenePlacementKeys = KeywordMaskOf({SceneKey("POS"), SceneKey("ORIENT")});
 constexpr zelkKeywordMask kSceneInstanceSwitchKeys =
     KeywordMaskOf({SceneKey("MOVEABLE"), SceneKey("STAMP"), SceneKey("BILLBOARD"), SceneKey("RENDER")});
@@ -243,6 +244,21 @@ void ApplySceneInstanceSwitches(zelkInstance& instance, const SceneInstanceSetti
 
 void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSettings& settings)
 {
+    // A line most often gives one setting: it is applied by its kind alone.
+    switch (settings.given)
+    {
+    case 1u << kSceneSetPosition:
+        instance.SetPosition(settings.position[0], settings.position[1], settings.position[2]);
+        return;
+    case 1u << kSceneSetOrientation:
+        SetSceneInstanceOrientation(instance, settings.angles);
+        return;
+    case 1u << kSceneSetTagA:
+        instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
+        return;
+    default:
+        break;
+    }
     const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
     // A line most often gives one kind of setting: each kind is tested once before its settings.
     constexpr uint32_t kPlacement = (1u << kSceneSetPosition) | (1u << kSceneSetOrientation);
@@ -742,6 +758,8 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
         }
         if (instance && ParseInstance(text, nullptr, parser, nullptr) != 0)
             return -1;
+        if (!parser.MayHoldAny(keys, kSceneLightKeys))
+            continue;
         if (SceneName(parser, SceneKey("LIGHT"), text) && ParseLight(text, nullptr, parser) != 0)
             return -1;
         if (SceneName(parser, SceneKey("REFLECTIONMAPPER"), text) && ParseReflectionMapper(text, parser) != 0)
