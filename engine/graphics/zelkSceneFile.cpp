@@ -242,23 +242,9 @@ void ApplySceneInstanceSwitches(zelkInstance& instance, const SceneInstanceSetti
         instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on(kSceneSetRender));
 }
 
-void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSettings& settings)
+// The settings of a line in their order.
+void ApplySceneInstanceSettingsInOrder(zelkInstance& instance, const SceneInstanceSettings& settings)
 {
-    // A line most often gives one setting: it is applied by its kind alone.
-    switch (settings.given)
-    {
-    case 1u << kSceneSetPosition:
-        instance.SetPosition(settings.position[0], settings.position[1], settings.position[2]);
-        return;
-    case 1u << kSceneSetOrientation:
-        SetSceneInstanceOrientation(instance, settings.angles);
-        return;
-    case 1u << kSceneSetTagA:
-        instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
-        return;
-    default:
-        break;
-    }
     const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
     // A line most often gives one kind of setting: each kind is tested once before its settings.
     constexpr uint32_t kPlacement = (1u << kSceneSetPosition) | (1u << kSceneSetOrientation);
@@ -277,6 +263,27 @@ void ApplySceneInstanceSettings(zelkInstance& instance, const SceneInstanceSetti
         instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
     if (given(kSceneSetTagB))
         instance.SetTag(static_cast<uint32_t>(settings.tags[1]), ZELK_INSTANCE_HAS_TAG_B);
+}
+
+// The same, a line of one setting (the commonest) applied by its kind alone.
+[[gnu::always_inline]] inline void ApplySceneInstanceSettings(zelkInstance& instance,
+                                                              const SceneInstanceSettings& settings)
+{
+    switch (settings.given)
+    {
+    case 1u << kSceneSetPosition:
+        instance.SetPosition(settings.position[0], settings.position[1], settings.position[2]);
+        return;
+    case 1u << kSceneSetOrientation:
+        SetSceneInstanceOrientation(instance, settings.angles);
+        return;
+    case 1u << kSceneSetTagA:
+        instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
+        return;
+    default:
+        ApplySceneInstanceSettingsInOrder(instance, settings);
+        return;
+    }
 }
 
 // The bytes the loader reads a line's values and names from itself: value bytes (all but blanks,
@@ -447,70 +454,90 @@ template <size_t Size>
     }
 }
 
-// How the loader took an instance block's line from the file's bytes.
-enum SceneQuickLine
+// How the loader's reading of an instance block's lines from the file's bytes stopped.
+enum SceneQuickLines
 {
-    kSceneQuickNotTaken, // for the parser: a key, a spelling or a value the loader does not take itself
-    kSceneQuickSettings, // settings read
-    kSceneQuickNothing,  // an empty line, or a lone '{'
-    kSceneQuickBlockEnd, // a lone '}'
+    kSceneQuickNotTaken, // at a line for the parser: a key, a spelling or a value the loader does not take itself
+    kSceneQuickBlockEnd, // after a lone '}'
 };
 
-// The bytes from bytes up to the end of the line end at p (a feed, or a carriage return before
-// one), when it is one and lies within count; else 0.
-int32_t SceneQuickLineUsed(const char* bytes, int32_t count, const char* p)
+// The end of the line whose last byte before its line end is at p (a feed, or a carriage return
+// before one), past its feed, when it is one and the feed lies before limit; else null.
+const char* SceneQuickLineEnd(const char* p, const char* limit)
 {
     const char* feed = *p == '\r' ? p + 1 : p;
-    if (*feed != '\n' || feed - bytes >= count)
-        return 0;
-    return static_cast<int32_t>(feed - bytes) + 1;
+    return *feed == '\n' && feed < limit ? feed + 1 : nullptr;
 }
 
-// Takes the next line of an instance block from the count bytes readable at bytes when it is one
-// of the block's commonest: placement, switches and tags as KEY=value pairs in upper case, each
-// key once, separated by single spaces, with plain values (no quote, comment, '=' or space after
-// a comma). Such a line reads as the parser would read it; any other is left to the parser. The
-// bytes are read once, up to the line's feed, which must lie within count; the scans stop at the
-// data's zero end, and keys and switches are compared a word at a time within the readable
-// bytes past the count (PeekBytes).
-SceneQuickLine ReadSceneQuickLine(const char* bytes, int32_t count, SceneInstanceSettings& settings, int32_t& used)
+// Reads the KEY=value pairs of an instance line from p on into settings: placement, switches
+// and tags in upper case, each key once, separated by single spaces, with plain values (no
+// quote, comment, '=' or space after a comma); p is left at the byte after the last value.
+// False for any other key, spelling or value. Keys must start before limit.
+[[gnu::always_inline]] inline bool ReadSceneInstancePairs(const char*& p, const char* limit,
+                                                          SceneInstanceSettings& settings)
 {
-    if (count <= 0)
-        return kSceneQuickNotTaken;
-    const char* p = SkipSceneBlanks(bytes);
-    switch (*p)
-    {
-    case '{':
-    case '}':
-        used = SceneQuickLineUsed(bytes, count, p + 1);
-        return used == 0 ? kSceneQuickNotTaken : *p == '}' ? kSceneQuickBlockEnd : kSceneQuickNothing;
-    case '\r':
-    case '\n':
-        used = SceneQuickLineUsed(bytes, count, p);
-        return used == 0 ? kSceneQuickNotTaken : kSceneQuickNothing;
-    default:
-        break;
-    }
     while (true)
     {
-        // A key is read a word at a time: it must start before the count.
-        if (p - bytes >= count)
-            return kSceneQuickNotTaken;
+        // A key is read a word at a time: it must start before the limit.
+        if (p >= limit)
+            return false;
         const SceneInstanceSetting setting = ReadSceneInstanceKey(p);
         if (setting == kSceneSetNone || ((settings.given >> setting) & 1u) != 0)
-            return kSceneQuickNotTaken;
+            return false;
         settings.given |= 1u << setting;
         if (!ReadSceneInstanceValue(setting, p, settings))
-            return kSceneQuickNotTaken;
+            return false;
         if (*p != ' ')
-        {
-            used = SceneQuickLineUsed(bytes, count, p);
-            return used == 0 ? kSceneQuickNotTaken : kSceneQuickSettings;
-        }
+            return true;
         if (p[-1] == ',')
-            return kSceneQuickNotTaken;
+            return false;
         ++p;
     }
+}
+
+// Takes an instance block's lines from bytes on while they are its commonest: empty lines, a
+// lone '{', and lines of placement, switches and tags (ReadSceneInstancePairs), each applied to
+// the instance as it ends, up to a lone '}'. Such lines read as the parser would read them; at
+// any other the reading stops, with next at its start, for the parser. Every line's feed must
+// lie before limit; the bytes are read once, the scans stopping at the data's zero end, and keys
+// and switches are compared a word at a time within the readable bytes past the limit
+// (PeekBytes). After a lone '}', next is past its feed.
+SceneQuickLines ReadSceneInstanceLines(const char* bytes, const char* limit, zelkInstance& instance,
+                                       const char*& next)
+{
+    next = bytes;
+    while (next < limit)
+    {
+        const char* p = SkipSceneBlanks(next);
+        SceneInstanceSettings settings;
+        const char* end = nullptr;
+        switch (*p)
+        {
+        case '}':
+            end = SceneQuickLineEnd(p + 1, limit);
+            if (end == nullptr)
+                return kSceneQuickNotTaken;
+            next = end;
+            return kSceneQuickBlockEnd;
+        case '{':
+            end = SceneQuickLineEnd(p + 1, limit);
+            break;
+        case '\r':
+        case '\n':
+            end = SceneQuickLineEnd(p, limit);
+            break;
+        default:
+            if (ReadSceneInstancePairs(p, limit, settings))
+                end = SceneQuickLineEnd(p, limit);
+            break;
+        }
+        if (end == nullptr)
+            return kSceneQuickNotTaken;
+        next = end;
+        if (settings.given != 0)
+            ApplySceneInstanceSettings(instance, settings);
+    }
+    return kSceneQuickNotTaken;
 }
 
 // The bytes of a plain instance name (letters, digits, '_', '-' and '.') upper-cased as the
@@ -556,7 +583,8 @@ int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, in
             return 0;
         ++length;
     }
-    return length == 0 ? 0 : SceneQuickLineUsed(bytes, count, p + length);
+    const char* end = length == 0 ? nullptr : SceneQuickLineEnd(p + length, bytes + count);
+    return end == nullptr ? 0 : static_cast<int32_t>(end - bytes);
 }
 
 // Counts the view and instance blocks open on the stack while it lives.
@@ -894,22 +922,10 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
         // leaves any other line to the parser.
         const char* bytes = nullptr;
         const int32_t count = parser.PeekBytes(bytes);
-        int32_t taken = 0;
-        SceneQuickLine quick = kSceneQuickNotTaken;
-        while (true)
-        {
-            SceneInstanceSettings settings;
-            int32_t used = 0;
-            quick = ReadSceneQuickLine(bytes + taken, count - taken, settings, used);
-            if (quick == kSceneQuickNotTaken)
-                break;
-            taken += used;
-            if (quick == kSceneQuickBlockEnd)
-                break;
-            ApplySceneInstanceSettings(*instance, settings);
-        }
-        if (taken > 0)
-            parser.PassLines(taken, quick == kSceneQuickBlockEnd);
+        const char* next = bytes;
+        const SceneQuickLines quick = ReadSceneInstanceLines(bytes, bytes + count, *instance, next);
+        if (next != bytes)
+            parser.PassLines(static_cast<int32_t>(next - bytes), quick == kSceneQuickBlockEnd);
         if (quick == kSceneQuickBlockEnd)
             break;
         if (!NextSceneBlockLine(parser))
