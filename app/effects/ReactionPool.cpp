@@ -93,7 +93,9 @@ void Reaction::CreateParticleSystem(bool scaleByDetail, bool secondList)
     // record is drawn when first needed, from a copy of what it would have drawn from now.
     mPoolTable = std::make_unique<RandomTable>(gRandomTable);
     mPoolIntegers = GameRandNow();
-    gRandomTable.SetIndex(gRandomTable.Index() + SpecialEffect::kTableDraws * mNumEffects);
+    // The index wraps as drawing would: its sum is taken unsigned.
+    gRandomTable.SetIndex(static_cast<int32_t>(static_cast<uint32_t>(gRandomTable.Index()) +
+                                               static_cast<uint32_t>(SpecialEffect::kTableDraws * mNumEffects)));
     for (int32_t i = 0; i < SpecialEffect::kIntegerDraws * mNumEffects; ++i)
         GameRand();
     if (mType == RT_RAIN)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -348,6 +349,27 @@ TEST_F(ReactionParticlesTest, APoolMadeOnFirstUseHoldsWhatItsCreationWouldHaveDr
     bare.mNumEffects = 4;
     EXPECT_EQ(nullptr, bare.ActivateEffect());
     EXPECT_TRUE(bare.mEffect.empty());
+}
+
+// A shared table whose running index is about to pass 2^31 moves on past it as drawing would,
+// and the records still take what drawing from it would have given.
+TEST_F(ReactionParticlesTest, APoolMadeAsTheTableIndexWrapsDrawsAsDrawingWould)
+{
+    gRandomTable.Init(11);
+    gRandomTable.SetIndex(INT32_MAX - 5);
+    RandomTable table = gRandomTable;
+    GameRandSequence integers = GameRandNow();
+    Reaction& smoke = Make("REACTION=TIRESMOKE MAX=6 DISTRIB=(0.5,2)");
+    RandomTable drawn = table;
+    for (int32_t i = 0; i < 6 * SpecialEffect::kTableDraws; ++i)
+        drawn.NextSigned();
+    EXPECT_EQ(drawn.Index(), gRandomTable.Index());
+    ASSERT_NE(nullptr, smoke.ActivateEffect());
+    SpecialEffect expected;
+    expected.Init(smoke.mDuration, smoke.mAttack, smoke.mSustain, smoke.mDecay, smoke.mDistribProbability,
+                  smoke.mDistribFactor, table, integers);
+    EXPECT_EQ(expected.life, smoke.mEffect[0].life);
+    EXPECT_EQ(expected.direction.x, smoke.mEffect[0].direction.x);
 }
 
 TEST(FlowPush, ASphereUnderACarLiftsAndShrinksAParticle)
