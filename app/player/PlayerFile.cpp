@@ -258,6 +258,10 @@ int32_t PlayerFile::Load(const char* text, bool)
 int32_t PlayerFile::LoadCurrent()
 {
     const std::string safe = SafeFileName();
+    // The text read is remembered only where the file's stamp is the same before and after:
+    // a file changed while it is read is written at the next save.
+    platform::FileStamp before;
+    const bool stamped = !safe.empty() && platform::StampOf(platform::ResolveDataPath(safe), before);
     BlowFishFile file;
     if (safe.empty() || !file.ReadOpen(safe.c_str(), SFMODE_ASCII))
         return -1;
@@ -268,9 +272,11 @@ int32_t PlayerFile::LoadCurrent()
     int32_t unread = 0;
     const int32_t found = mMasterList.Read(file, &unread);
     std::string text;
-    if (file.GetWholeText(text))
+    if (stamped && file.GetWholeText(text))
         RememberStored(safe, std::move(text));
     else
+        mStored = {};
+    if (mStored.stamp != before)
         mStored = {};
     file.Close();
     if (found == 0)

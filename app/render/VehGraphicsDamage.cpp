@@ -212,9 +212,12 @@ void VehGraphics::LoadDamageRules()
         if (LoadVehicleFile(*load, vd->mPhysicsFile.c_str(), *setup, VEHFILE_LOCATE) == 0 &&
             load->damageFile.c_str()[0] != '\0')
         {
+            // Stamped before it is read: a file changed while it is read is read again by the
+            // next car, never kept under the stamp of what it became.
             platform::FileStamp damage;
+            const bool damageStamped = StampDamageFile(load->damageFile.c_str(), damage);
             const bool read = ReadDamageRules(load->damageFile.c_str(), rules);
-            if (stamped && read && StampDamageFile(load->damageFile.c_str(), damage))
+            if (stamped && read && damageStamped)
                 RememberDamageRules({definition, lowDamage, load->damageFile.c_str(), damage, rules});
         }
     }
