@@ -225,7 +225,8 @@ void SetSceneInstanceOrientation(zelkInstance& instance, const float (&angles)[3
 }
 
 // The switches of the settings, in their order.
-void ApplySceneInstanceSwitches(zelkInstance& instance, const SceneInstanceSettings& settings)
+[[gnu::always_inline]] inline void ApplySceneInstanceSwitches(zelkInstance& instance,
+                                                              const SceneInstanceSettings& settings)
 {
     const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
     const auto on = [&settings](SceneInstanceSetting setting) { return settings.switches[setting - kSceneSetMoveable]; };
@@ -242,14 +243,15 @@ void ApplySceneInstanceSwitches(zelkInstance& instance, const SceneInstanceSetti
         instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on(kSceneSetRender));
 }
 
+constexpr uint32_t kSceneSwitchSettings = (1u << kSceneSetMoveable) | (1u << kSceneSetStamp) |
+                                         (1u << kSceneSetBillboard) | (1u << kSceneSetRender);
+
 // The settings of a line in their order.
 void ApplySceneInstanceSettingsInOrder(zelkInstance& instance, const SceneInstanceSettings& settings)
 {
     const auto given = [&settings](SceneInstanceSetting setting) { return ((settings.given >> setting) & 1u) != 0; };
     // A line most often gives one kind of setting: each kind is tested once before its settings.
     constexpr uint32_t kPlacement = (1u << kSceneSetPosition) | (1u << kSceneSetOrientation);
-    constexpr uint32_t kSwitches = (1u << kSceneSetMoveable) | (1u << kSceneSetStamp) | (1u << kSceneSetBillboard) |
-                                   (1u << kSceneSetRender);
     if ((settings.given & kPlacement) != 0)
     {
         if (given(kSceneSetPosition))
@@ -257,7 +259,7 @@ void ApplySceneInstanceSettingsInOrder(zelkInstance& instance, const SceneInstan
         if (given(kSceneSetOrientation))
             SetSceneInstanceOrientation(instance, settings.angles);
     }
-    if ((settings.given & kSwitches) != 0)
+    if ((settings.given & kSceneSwitchSettings) != 0)
         ApplySceneInstanceSwitches(instance, settings);
     if (given(kSceneSetTagA))
         instance.SetTag(static_cast<uint32_t>(settings.tags[0]), ZELK_INSTANCE_HAS_TAG_A);
@@ -265,10 +267,16 @@ void ApplySceneInstanceSettingsInOrder(zelkInstance& instance, const SceneInstan
         instance.SetTag(static_cast<uint32_t>(settings.tags[1]), ZELK_INSTANCE_HAS_TAG_B);
 }
 
-// The same, a line of one setting (the commonest) applied by its kind alone.
+// The same, a line of one setting (the commonest) applied by its kind alone, and a line of
+// switches alone by their tests alone.
 [[gnu::always_inline]] inline void ApplySceneInstanceSettings(zelkInstance& instance,
                                                               const SceneInstanceSettings& settings)
 {
+    if ((settings.given & ~kSceneSwitchSettings) == 0)
+    {
+        ApplySceneInstanceSwitches(instance, settings);
+        return;
+    }
     switch (settings.given)
     {
     case 1u << kSceneSetPosition:
@@ -412,15 +420,8 @@ template <size_t Size>
                                                           SceneInstanceSettings& settings)
 {
     const uint8_t* const stops = kSceneValueStops.data();
-    // The commonest spelling, "(a,b,c)", is read inline; any other as the parser reads it in place.
-    const auto list = [&p, stops](const auto& places)
-    {
-        const char* q = p;
-        if (!ZelkReadPlainList(q, places) || stops[static_cast<unsigned char>(*q)] == 0)
-            return false;
-        p = q;
-        return true;
-    };
+    // The commonest spelling, "(a,b,c)", is read inline, the byte after its ')' left for the
+    // line's reading to judge; any other is read in place as the parser reads it.
     switch (setting)
     {
     case kSceneSetPosition:
@@ -428,13 +429,13 @@ template <size_t Size>
     {
         float(&values)[3] = setting == kSceneSetPosition ? settings.position : settings.angles;
         float* const places[] = {&values[0], &values[1], &values[2]};
-        return list(places) || zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]);
+        return ZelkReadPlainList(p, places) || zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]);
     }
     case kSceneSetTagA:
     case kSceneSetTagB:
     {
         int32_t* const places[] = {&settings.tags[setting - kSceneSetTagA]};
-        return list(places) || zelkTextParser::ReadPlainIntsTo(p, stops, p, places[0]);
+        return ZelkReadPlainList(p, places) || zelkTextParser::ReadPlainIntsTo(p, stops, p, places[0]);
     }
     default:
     {
