@@ -488,8 +488,9 @@ const char* SceneQuickLineEnd(const char* p, const char* limit)
         settings.given |= 1u << setting;
         if (!ReadSceneInstanceValue(setting, p, settings))
             return false;
+        // A line whose last byte is '}' ends the block to the parser, whatever stands before it.
         if (*p != ' ')
-            return true;
+            return p[-1] != '}';
         if (p[-1] == ',')
             return false;
         ++p;

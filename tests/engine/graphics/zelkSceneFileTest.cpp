@@ -4,6 +4,7 @@
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/FileBytes.h"
+#include "support/FuzzSeeds.h"
 #include "support/HVXSamples.h"
 
 #include "EngineWithImages.h"
@@ -323,6 +324,13 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
         // Keys spelled otherwise, values without brackets or with stray bytes after them.
         "POS =(1,2,3)\nPOS= (4,5,6)\nSPECIAL01=(3)\nSPECIAL1 =(3)\nORIENT=(1,2,3)(4)\n",
         "POS=1,2,3\nORIENT=((1,2,3))\nSPECIAL1=5\nMOVEABLE=TRUE\x01\nRENDER=FALSE\r\r\nSTAMP=TRUE\r\n",
+        // A line whose last byte is '}' ends the block, whatever stands before it.
+        "SPECIAL1=(7)}\n",
+        "POS=(1,2,3)}\n",
+        "SPECIAL2=(-9)x}\n",
+        "POS=(1,2,3)x}\n",
+        "MOVEABLE=TRUE SPECIAL1=(7)}\r\n",
+        "ORIENT=(1,2,3}\n",
     };
     std::string text;
     for (size_t i = 0; i < std::size(bodies); ++i)
@@ -346,6 +354,44 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
     placed.SetPosition(1.5f, -2.0f, 3.25f);
     placed.SetOrientation(0.0f, 1.5708f, 0.0f);
     EXPECT_EQ(std::memcmp(&placed.GetLocal().mMatrix, &Find("QUICK0")->GetLocal().mMatrix, sizeof(zelkMatrix)), 0);
+}
+
+// Small random edits of instance blocks (their keys, numbers, blanks, brackets and line ends)
+// leave every instance as the parser's full reading of the same lines (commented) leaves it.
+TEST_F(zelkSceneFileTest, EditedInstanceBlocksReadAlikeBothWays)
+{
+    std::vector<std::string> seeds;
+    for (std::string& seed : test::LoadFuzzSeeds("scenefile"))
+        if (seed.find('"') == std::string::npos)
+            seeds.push_back(std::move(seed));
+    ASSERT_FALSE(seeds.empty());
+    seeds.push_back("INSTANCE=P\n{\nPOS=(1.25,-2,3) ORIENT=(0,0.5,-1)\nMOVEABLE=TRUE RENDER=FALSE STAMP=TRUE\n"
+                    "BILLBOARD=FALSE SPECIAL1=(7) SPECIAL2=(-9)\n}\nINSTANCE=Q\n{\n  POS=(4,5,6)\r\n}\n");
+    // Both files are found by the locator once; each round writes them again.
+    AddFile("quick.scn", {});
+    AddFile("full.scn", {});
+    const auto read = [this](const std::string& name, const std::string& text)
+    {
+        mDir.Write(name, text);
+        zelkScene* scene = nullptr;
+        ZelkCreateScene(&scene);
+        std::string state = std::to_string(scene->LoadSceneFile(name.c_str(), 0)) + "\n";
+        for (int32_t i = 0; i < scene->GetInstanceCount(); ++i)
+            state += std::string(scene->GetInstance(i)->GetName()) + "\n" + InstanceState(*scene->GetInstance(i));
+        ZelkDestroyScene(scene);
+        return state;
+    };
+    int32_t compared = 0;
+    for (const std::string& text : test::MutateSeeds(seeds, 20261216, 100, "=(),.-+0123456789 \t\r\n{}ETS"))
+    {
+        // A quote or a line near the line buffer's length reads otherwise with a comment after it.
+        if (text.find('"') != std::string::npos || text.size() > 4000)
+            continue;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(read("quick.scn", text), read("full.scn", CommentedLines(text)));
+        ++compared;
+    }
+    EXPECT_GT(compared, 80);
 }
 
 TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
