@@ -11,8 +11,9 @@
 #include <type_traits>
 
 // Ten to the power of minus each count of decimals a plain decimal may have, as the nearest doubles.
-inline constexpr double kZelkTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
-                              1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
+inline constexpr double kZelkTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
+                                         1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
+                                         1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
 
 // The bits of a double below a float's precision, and their value halfway between two floats.
 inline constexpr uint64_t kZelkBelowFloat = (uint64_t{1} << 29) - 1;
@@ -50,14 +51,16 @@ template <typename Limit>
     // More than 19 digits may overflow the sum's bits, but are refused below.
     uint64_t digits = 0;
     const char* first = p;
-    for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+    for (uint32_t d;
+         limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
         digits = digits * 10 + d;
     const char* point = p;
     int32_t after = 0;
     if (limit.At(p, '.'))
     {
         ++p;
-        for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10;
+        for (uint32_t d;
+             limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10;
              ++p)
             digits = digits * 10 + d;
         after = static_cast<int32_t>(p - point) - 1;
@@ -68,8 +71,9 @@ template <typename Limit>
         return false;
     const double product = static_cast<double>(static_cast<int64_t>(digits)) * kZelkTenths[after];
     const uint64_t below = std::bit_cast<uint64_t>(product) & kZelkBelowFloat;
-    const float value = below - (kZelkFloatHalfway - kZelkProductSlack) <= 2 * kZelkProductSlack ? ZelkExactDecimal(first, p)
-                                                                                     : static_cast<float>(product);
+    const float value = below - (kZelkFloatHalfway - kZelkProductSlack) <= 2 * kZelkProductSlack
+                            ? ZelkExactDecimal(first, p)
+                            : static_cast<float>(product);
     out = negative ? -value : value;
     text = p;
     return true;
@@ -86,7 +90,8 @@ template <typename Limit>
     const char* first = p;
     // More than 18 digits may overflow the sum's bits, but are refused below.
     uint64_t value = 0;
-    for (uint32_t d; limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+    for (uint32_t d;
+         limit.DigitWithin(p) && (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
         value = value * 10 + d;
     if (static_cast<size_t>(p - first) - 1 > 17u)
         return false;

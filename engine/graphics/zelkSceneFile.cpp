@@ -243,8 +243,8 @@ void SetSceneInstanceOrientation(zelkInstance& instance, const float (&angles)[3
         instance.SetFlagBits(ZELK_INSTANCE_NO_RENDER, !on(kSceneSetRender));
 }
 
-constexpr uint32_t kSceneSwitchSettings = (1u << kSceneSetMoveable) | (1u << kSceneSetStamp) |
-                                         (1u << kSceneSetBillboard) | (1u << kSceneSetRender);
+constexpr uint32_t kSceneSwitchSettings =
+    (1u << kSceneSetMoveable) | (1u << kSceneSetStamp) | (1u << kSceneSetBillboard) | (1u << kSceneSetRender);
 
 // The settings of a line in their order.
 void ApplySceneInstanceSettingsInOrder(zelkInstance& instance, const SceneInstanceSettings& settings)
@@ -429,7 +429,8 @@ template <size_t Size>
     {
         float(&values)[3] = setting == kSceneSetPosition ? settings.position : settings.angles;
         float* const places[] = {&values[0], &values[1], &values[2]};
-        return ZelkReadPlainList(p, places) || zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]);
+        return ZelkReadPlainList(p, places) ||
+               zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]);
     }
     case kSceneSetTagA:
     case kSceneSetTagB:
@@ -458,7 +459,7 @@ template <size_t Size>
 // How the loader's reading of an instance block's lines from the file's bytes stopped.
 enum SceneQuickLines
 {
-    kSceneQuickNotTaken, // at a line for the parser: a key, a spelling or a value the loader does not take itself
+    kSceneQuickNotTaken, // at a line for the parser: a key, spelling or value the loader does not take
     kSceneQuickBlockEnd, // after a lone '}'
 };
 

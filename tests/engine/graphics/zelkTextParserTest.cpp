@@ -1,5 +1,5 @@
-#include "engine/graphics/zelkPlainNumbers.h"
 #include "engine/graphics/zelkTextParser.h"
+#include "engine/graphics/zelkPlainNumbers.h"
 
 #include <gtest/gtest.h>
 
