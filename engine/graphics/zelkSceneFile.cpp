@@ -421,7 +421,9 @@ template <size_t Size>
 {
     const uint8_t* const stops = kSceneValueStops.data();
     // The commonest spelling, "(a,b,c)", is read inline, the byte after its ')' left for the
-    // line's reading to judge; any other is read in place as the parser reads it.
+    // line's reading to judge; any other is read in place as the parser reads it, but not a value
+    // ending in '}': a line whose last byte is '}' ends the block to the parser, whatever stands
+    // before it. (A switch's TRUE or FALSE is followed by no value byte, so never by '}'.)
     switch (setting)
     {
     case kSceneSetPosition:
@@ -430,13 +432,15 @@ template <size_t Size>
         float(&values)[3] = setting == kSceneSetPosition ? settings.position : settings.angles;
         float* const places[] = {&values[0], &values[1], &values[2]};
         return ZelkReadPlainList(p, places) ||
-               zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]);
+               (zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]) &&
+                p[-1] != '}');
     }
     case kSceneSetTagA:
     case kSceneSetTagB:
     {
         int32_t* const places[] = {&settings.tags[setting - kSceneSetTagA]};
-        return ZelkReadPlainList(p, places) || zelkTextParser::ReadPlainIntsTo(p, stops, p, places[0]);
+        return ZelkReadPlainList(p, places) ||
+               (zelkTextParser::ReadPlainIntsTo(p, stops, p, places[0]) && p[-1] != '}');
     }
     default:
     {
@@ -489,9 +493,8 @@ const char* SceneQuickLineEnd(const char* p, const char* limit)
         settings.given |= 1u << setting;
         if (!ReadSceneInstanceValue(setting, p, settings))
             return false;
-        // A line whose last byte is '}' ends the block to the parser, whatever stands before it.
         if (*p != ' ')
-            return p[-1] != '}';
+            return true;
         if (p[-1] == ',')
             return false;
         ++p;
