@@ -273,6 +273,20 @@ std::string InstanceState(const zelkInstance& instance)
     return state;
 }
 
+// Whether a comment after each line leaves its reading alone: no line near the line buffer's
+// length, none with an odd count of quotes.
+bool LinesCommentable(const std::string& text)
+{
+    size_t start = 0;
+    for (size_t feed = text.find('\n'); feed != std::string::npos; start = feed + 1, feed = text.find('\n', start))
+    {
+        const std::string line = text.substr(start, feed - start);
+        if (line.size() > 900 || std::count(line.begin(), line.end(), '"') % 2 != 0)
+            return false;
+    }
+    return true;
+}
+
 // The body with a comment at the end of each line, which makes the parser read every line the
 // full way.
 std::string CommentedLines(const std::string& body)
@@ -385,13 +399,51 @@ TEST_F(zelkSceneFileTest, EditedInstanceBlocksReadAlikeBothWays)
     for (const std::string& text : test::MutateSeeds(seeds, 20261216, 100, "=(),.-+0123456789 \t\r\n{}ETS"))
     {
         // A quote or a line near the line buffer's length reads otherwise with a comment after it.
-        if (text.find('"') != std::string::npos || text.size() > 4000)
+        if (text.find('"') != std::string::npos || !LinesCommentable(text))
             continue;
         SCOPED_TRACE(text);
         EXPECT_EQ(read("quick.scn", text), read("full.scn", CommentedLines(text)));
         ++compared;
     }
     EXPECT_GT(compared, 80);
+}
+
+// Small random edits of the scene that uses every kind of line leave the whole scene (settings,
+// views, lights, instances, meshes, projectors) as the full reading of the same lines leaves it.
+TEST_F(zelkSceneFileTest, EditedScenesReadAlikeBothWays)
+{
+    const std::string fixtures = std::string(CHICANE_FIXTURES_DIR) + "/engine/scene/";
+    AddFile("meshes/kerb.hvx", test::MakeHVXFile({"BOX"}));
+    AddArchive("crafted.mas", "arch.hvx", HVXText({"ARCH", 2}));
+    for (const char* name : {"crafted_inc.scn", "chain_b.scn", "chain_c.scn"})
+        AddFile(name, SceneText(test::ReadAll(fixtures + name)));
+    std::vector<std::string> seeds;
+    for (std::string& seed : test::LoadFuzzSeeds("scenefile"))
+        if (seed.find("INSTANCE") != std::string::npos)
+            seeds.push_back(std::move(seed));
+    AddFile("quick.scn", {});
+    AddFile("full.scn", {});
+    const auto read = [this](const std::string& name, const std::string& text)
+    {
+        mDir.Write(name, text);
+        zelkScene* scene = nullptr;
+        ZelkCreateScene(&scene);
+        std::string state = std::to_string(scene->LoadSceneFile(name.c_str(), 0)) + "\n";
+        state += test::DumpScene(*scene);
+        ZelkDestroyScene(scene);
+        zelkFileLocator::ClearSceneLists();
+        return state;
+    };
+    int32_t compared = 0;
+    for (const std::string& text : test::MutateSeeds(seeds, 20261217, 40, "=(),.-+0123456789 \t\r\n{}\"ETS"))
+    {
+        if (!LinesCommentable(text))
+            continue;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(read("quick.scn", text), read("full.scn", CommentedLines(text)));
+        ++compared;
+    }
+    EXPECT_GT(compared, 25);
 }
 
 TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
