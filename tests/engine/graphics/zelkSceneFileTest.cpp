@@ -345,6 +345,9 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
         "POS=(1,2,3)x}\n",
         "MOVEABLE=TRUE SPECIAL1=(7)}\r\n",
         "ORIENT=(1,2,3}\n",
+        // Bracketed lists followed by bytes other than a blank or the line's end, or cut short.
+        "POS=(1,2,3)x\nORIENT=(4,5,6)\tMOVEABLE=TRUE\nSPECIAL1=(7)x SPECIAL2=(8)\n",
+        "POS=(1,2,3))\nORIENT=(-.5,1.,-0) RENDER=FALSE\nSPECIAL1=(9)/\nSPECIAL2=(-4)=\nPOS=(1,2,3\n",
     };
     std::string text;
     for (size_t i = 0; i < std::size(bodies); ++i)
