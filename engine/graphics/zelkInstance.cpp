@@ -68,6 +68,45 @@ std::unique_ptr<zelkInstance> zelkInstance::MakeIn(zelkInstanceBlocks& blocks, c
     return instance;
 }
 
+std::unique_ptr<zelkInstance> zelkInstance::MakeIn(zelkInstanceBlocks& blocks, zelkScene* scene, const char* upper,
+                                                   size_t length)
+{
+    zelkInstanceBlock* block = nullptr;
+    void* room = blocks.Take(sizeof(zelkInstance), block);
+    return std::unique_ptr<zelkInstance>(::new (room) zelkInstance(block, scene, upper, length));
+}
+
+zelkInstanceName::zelkInstanceName(const char* upper, size_t length)
+{
+    if (length <= kInline)
+    {
+        // Two overlapping words of the largest size that fits instead of a library call.
+        const auto copy = [&](auto word)
+        {
+            std::memcpy(&word, upper, sizeof(word));
+            std::memcpy(mText, &word, sizeof(word));
+            std::memcpy(&word, upper + length - sizeof(word), sizeof(word));
+            std::memcpy(mText + length - sizeof(word), &word, sizeof(word));
+        };
+        if (length >= 8)
+            copy(uint64_t{});
+        else if (length >= 4)
+            copy(uint32_t{});
+        else
+        {
+            for (size_t i = 0; i < length; ++i)
+                mText[i] = upper[i];
+        }
+        mText[length] = '\0';
+        return;
+    }
+    char* heap = new char[length + 1];
+    std::memcpy(heap, upper, length);
+    heap[length] = '\0';
+    std::memcpy(mText, &heap, sizeof(heap));
+    mText[kInline] = 1;
+}
+
 void zelkInstanceName::Free()
 {
     if (OnHeap())
@@ -206,25 +245,12 @@ const zelkMesh* zelkInstance::GetLargestMesh() const
     return best;
 }
 
-void zelkInstance::PlacementChanged()
-{
-    if (mParent != nullptr)
-        mParent->MarkParentsDirty();
-    mFlags |= ZELK_INSTANCE_TRANSFORM_CHANGED;
-}
-
 void zelkInstance::MarkParentsDirty()
 {
     mFlags |= ZELK_INSTANCE_DIRTY;
     for (zelkInstance* up = mParent; up != nullptr && (up->mFlags & ZELK_INSTANCE_BOUNDS_DIRTY) == 0;
          up = up->mParent)
         up->mFlags |= ZELK_INSTANCE_DIRTY;
-}
-
-void zelkInstance::SetPosition(float x, float y, float z)
-{
-    mLocal.SetPosition(x, y, z);
-    PlacementChanged();
 }
 
 void zelkInstance::SetScale(float sx, float sy, float sz)
@@ -242,13 +268,6 @@ void zelkInstance::Move(float dx, float dy, float dz)
 void zelkInstance::SetOrientation(float a, float b, float c)
 {
     mLocal.Reorient(a, b, c);
-    mLocal.SetPosition(mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]);
-    PlacementChanged();
-}
-
-void zelkInstance::SetOrientationAs(const zelkTransform& placed)
-{
-    mLocal.CopyOrientation(placed);
     mLocal.SetPosition(mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]);
     PlacementChanged();
 }

@@ -80,6 +80,8 @@ class zelkInstanceName
 public:
     static constexpr size_t kInline = 15;
     zelkInstanceName() = default;
+    // The text of length characters, already upper-cased, copied once into its place.
+    zelkInstanceName(const char* upper, size_t length);
     ~zelkInstanceName() { Free(); }
     zelkInstanceName(const zelkInstanceName&) = delete;
     zelkInstanceName& operator=(const zelkInstanceName&) = delete;
@@ -137,6 +139,11 @@ public:
     // Constructed as by the constructor, in a scene's blocks: a scene's loader makes thousands.
     static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, const char* name,
                                                 uint32_t creationFlags);
+    // The same without creation flags for a name of length characters already upper-cased (a
+    // loader's, upper-cased as it was read), the scene set: each of the record's lines is
+    // written once, the name copied straight into its place.
+    static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, zelkScene* scene, const char* upper,
+                                                size_t length);
     zelkInstance(const zelkInstance&) = delete;
     zelkInstance& operator=(const zelkInstance&) = delete;
 
@@ -194,12 +201,21 @@ public:
 
     // Placement: each rebuilds the local matrix, sets 0x40 here and 0xC0 up the parent chain.
     // Angles are radians, reduced modulo 2 pi keeping their sign.
-    void SetPosition(float x, float y, float z);
+    void SetPosition(float x, float y, float z)
+    {
+        mLocal.SetPosition(x, y, z);
+        PlacementChanged();
+    }
     void Move(float dx, float dy, float dz);
     void SetOrientation(float a, float b, float c);
     // SetOrientation with the angles placed was oriented by, taking its rotation as it stands
     // (zelkTransform::CopyOrientation): a loader placing many instances alike computes it once.
-    void SetOrientationAs(const zelkTransform& placed);
+    void SetOrientationAs(const zelkTransform& placed)
+    {
+        // An instance's placement is an object's: its position row stands as the copy leaves it.
+        mLocal.CopyOrientation(placed);
+        PlacementChanged();
+    }
     void Rotate(float da, float db, float dc);
     // Scales the local axes by the factors (once, on the orientation as it stands).
     void SetScale(float sx, float sy, float sz);
@@ -344,7 +360,16 @@ private:
     friend class zelkScene;
     friend void ZelkDestroyInstance(zelkInstance* instance);
 
-    void PlacementChanged();
+    zelkInstance(zelkInstanceBlock* block, zelkScene* scene, const char* upper, size_t length)
+        : mScene(scene), mBlock(block), mName(upper, length)
+    {
+    }
+    void PlacementChanged()
+    {
+        if (mParent != nullptr)
+            mParent->MarkParentsDirty();
+        mFlags |= ZELK_INSTANCE_TRANSFORM_CHANGED;
+    }
     // The side record, made when first asked for.
     zelkInstanceExtra& Extra();
     zelkCollisionObject* Collision() const { return mExtra != nullptr ? mExtra->collision.get() : nullptr; }

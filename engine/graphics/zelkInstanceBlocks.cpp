@@ -1,7 +1,6 @@
 #include "engine/graphics/zelkInstanceBlocks.h"
 
 #include <new>
-#include <sanitizer/asan_interface.h>
 
 namespace
 {
@@ -14,23 +13,12 @@ void FreeInstanceBlock(zelkInstanceBlock* block)
 
 } // namespace
 
-void* zelkInstanceBlocks::Take(size_t size, zelkInstanceBlock*& block)
+void zelkInstanceBlocks::StartBlock()
 {
-    const size_t bytes = (size + kLine - 1) & ~(kLine - 1);
-    if (mFilling != nullptr && kLine + static_cast<size_t>(mFilling->used + 1) * bytes > kBlockBytes)
-        LetGo();
-    if (mFilling == nullptr)
-    {
-        void* memory = ::operator new(kBlockBytes, std::align_val_t{kLine});
-        mFilling = ::new (memory) zelkInstanceBlock{1, 0};
-        ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kLine, kBlockBytes - kLine);
-    }
-    block = mFilling;
-    char* record = reinterpret_cast<char*>(mFilling) + kLine + static_cast<size_t>(mFilling->used) * bytes;
-    ASAN_UNPOISON_MEMORY_REGION(record, size);
-    ++mFilling->used;
-    ++mFilling->holders;
-    return record;
+    LetGo();
+    void* memory = ::operator new(kBlockBytes, std::align_val_t{kLine});
+    mFilling = ::new (memory) zelkInstanceBlock{1, 0};
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kLine, kBlockBytes - kLine);
 }
 
 void zelkInstanceBlocks::Give(zelkInstanceBlock* block, void* record, size_t size)

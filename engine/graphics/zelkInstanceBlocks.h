@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sanitizer/asan_interface.h>
 
 // A block's header, on its first cache line; the records follow.
 struct zelkInstanceBlock
@@ -27,7 +28,18 @@ public:
 
     // Room for one record of size bytes (every record of a scene is one size), aligned to its
     // cache line, and the block it stands in, which counts the record until Give.
-    void* Take(size_t size, zelkInstanceBlock*& block);
+    void* Take(size_t size, zelkInstanceBlock*& block)
+    {
+        const size_t bytes = (size + kLine - 1) & ~(kLine - 1);
+        if (mFilling == nullptr || kLine + static_cast<size_t>(mFilling->used + 1) * bytes > kBlockBytes)
+            StartBlock();
+        block = mFilling;
+        char* record = reinterpret_cast<char*>(mFilling) + kLine + static_cast<size_t>(mFilling->used) * bytes;
+        ASAN_UNPOISON_MEMORY_REGION(record, size);
+        ++mFilling->used;
+        ++mFilling->holders;
+        return record;
+    }
     // The record of size bytes at record, of the block, was destroyed.
     static void Give(zelkInstanceBlock* block, void* record, size_t size);
     // Stops filling the current block; the next Take starts a new one.
@@ -37,5 +49,8 @@ public:
     static constexpr size_t kBlockBytes = 64 * 1024;
 
 private:
+    // Lets go of the block being filled, if any, and starts a new one.
+    void StartBlock();
+
     zelkInstanceBlock* mFilling = nullptr;
 };

@@ -6,11 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-zelkMatrix zelkMatrix::Identity()
-{
-    return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-}
-
 zelkMath::zelkMath() : mSavedPrecision(GetFPUPrecision())
 {
 }

@@ -19,7 +19,8 @@ struct zelkMatrix
 {
     float m[4][4];
 
-    static zelkMatrix Identity();
+    // Inline: records that embed a matrix are made by the thousand and take it as plain stores.
+    static constexpr zelkMatrix Identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
 };
 
 // A matrix with a flags word in front, as the engine's records store them.

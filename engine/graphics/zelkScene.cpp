@@ -263,18 +263,6 @@ std::unique_ptr<zelkInstance> zelkScene::MakeInstance(const char* name, uint32_t
     return zelkInstance::MakeIn(mInstanceBlocks, name != nullptr ? name : "", creationFlags);
 }
 
-zelkInstance* zelkScene::AddInstance(std::unique_ptr<zelkInstance> instance)
-{
-    if (instance == nullptr)
-        return nullptr;
-    instance->mScene = this;
-    const bool moveable = instance->IsMoveable();
-    instance->mFlags |= moveable ? ZELK_INSTANCE_IN_MOVEABLE_LIST : ZELK_INSTANCE_IN_STATIC_LIST;
-    auto& list = moveable ? mMoveable : mStatic;
-    list.push_back(std::move(instance));
-    return list.back().get();
-}
-
 std::unique_ptr<zelkInstance> zelkScene::ReleaseInstance(zelkInstance* instance)
 {
     std::unique_ptr<zelkInstance> owned = TakeOutOf(mMoveable, instance);

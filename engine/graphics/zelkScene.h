@@ -148,9 +148,25 @@ public:
     int32_t CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags);
     // A detached instance of the name (null: "") and creation flags, made in the scene's blocks.
     std::unique_ptr<zelkInstance> MakeInstance(const char* name, uint32_t creationFlags);
+    // One of a name of length characters already upper-cased (a loader's, read upper-cased),
+    // without creation flags, its scene set.
+    std::unique_ptr<zelkInstance> MakeLoadedInstance(const char* upper, size_t length)
+    {
+        return zelkInstance::MakeIn(mInstanceBlocks, this, upper, length);
+    }
     // Appends a detached instance to the moveable or the static list by its moveable flag and
     // sets the list bit; null is ignored.
-    zelkInstance* AddInstance(std::unique_ptr<zelkInstance> instance);
+    // (Inline: a loader adds thousands, each one pointer pushed.)
+    zelkInstance* AddInstance(std::unique_ptr<zelkInstance> instance)
+    {
+        if (instance == nullptr)
+            return nullptr;
+        instance->mScene = this;
+        const bool moveable = instance->IsMoveable();
+        instance->mFlags |= moveable ? ZELK_INSTANCE_IN_MOVEABLE_LIST : ZELK_INSTANCE_IN_STATIC_LIST;
+        auto& list = moveable ? mMoveable : mStatic;
+        return list.emplace_back(std::move(instance)).get();
+    }
     // Depth first: each instance's children before its own name; exact comparison (names are
     // stored upper-cased). Over the parent's children, else the moveable then the static list.
     zelkInstance* FindInstance(const char* name, zelkInstance* parent) const;
@@ -305,8 +321,10 @@ public:
     int32_t ParseView(const char* name, zelkView* parent, zelkTextParser& parser);
     // A top-level instance joins the scene, a nested one its parent's children; out (when
     // given) gets it, or null when the block was skipped (its visibility groups are not
-    // loaded) or dropped (its meshes were shadow objects the scene does not use).
-    int32_t ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out);
+    // loaded) or dropped (its meshes were shadow objects the scene does not use). upperLength
+    // is the name's length when the loader read it upper-cased, else -1.
+    int32_t ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out,
+                          int32_t upperLength = -1);
     int32_t ParseLight(const char* name, zelkInstance* instance, zelkTextParser& parser);
     // A texture projector that follows the instance (null: none); 0 or -1.
     int32_t ParseProjector(const char* name, zelkInstance* instance, zelkTextParser& parser);

@@ -562,9 +562,9 @@ SceneNameBytes SceneNameBytesOf(const zelkTextParser& parser)
 
 // The name of a top-level line "INSTANCE=name" (upper-cased as the parser's name form takes
 // it) from the count bytes at bytes, when the line is no more than that and the name plain;
-// 0, or the bytes up to the line's feed's end.
+// 0, or the bytes up to the line's feed's end with the name's length in length.
 int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, int32_t count,
-                              char (&name)[kSceneNameSize])
+                              char (&name)[kSceneNameSize], int32_t& nameLength)
 {
     if (count <= 0)
         return 0;
@@ -589,6 +589,7 @@ int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, in
             return 0;
         ++length;
     }
+    nameLength = static_cast<int32_t>(length);
     const char* end = length == 0 ? nullptr : SceneQuickLineEnd(p + length, bytes + count);
     return end == nullptr ? 0 : static_cast<int32_t>(end - bytes);
 }
@@ -774,7 +775,8 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
         // A line naming an instance and nothing else is taken from the file's bytes.
         const char* bytes = nullptr;
         const int32_t count = parser.PeekBytes(bytes);
-        const int32_t used = ReadSceneInstanceName(nameBytes, bytes, count, text);
+        int32_t length = 0;
+        const int32_t used = ReadSceneInstanceName(nameBytes, bytes, count, text, length);
         bool instance = used > 0;
         if (instance)
             parser.PassLines(used, false);
@@ -790,7 +792,7 @@ int32_t zelkScene::ParseSceneFile(zelkFileBuffer* file)
                 return -1;
             instance = SceneName(parser, SceneKey("INSTANCE"), text);
         }
-        if (instance && ParseInstance(text, nullptr, parser, nullptr) != 0)
+        if (instance && ParseInstance(text, nullptr, parser, nullptr, used > 0 ? length : -1) != 0)
             return -1;
         if (!parser.MayHoldAny(keys, kSceneLightKeys))
             continue;
@@ -905,7 +907,8 @@ int32_t zelkScene::ParseView(const char* name, zelkView* parent, zelkTextParser&
     return 0;
 }
 
-int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out)
+int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTextParser& parser, zelkInstance** out,
+                                 int32_t upperLength)
 {
     if (out != nullptr)
         *out = nullptr;
@@ -915,7 +918,8 @@ int32_t zelkScene::ParseInstance(const char* name, zelkInstance* parent, zelkTex
         ZelkSetLastError(this, -1, "Blocks nested too deeply at instance %s", name);
         return -1;
     }
-    std::unique_ptr<zelkInstance> instance = MakeInstance(name, 0);
+    std::unique_ptr<zelkInstance> instance =
+        upperLength >= 0 ? MakeLoadedInstance(name, static_cast<size_t>(upperLength)) : MakeInstance(name, 0);
     instance->mScene = this;
     const bool topLevel = parent == nullptr;
     bool dropped = false;

@@ -17,12 +17,6 @@ float TransformWithinTurn(float angle)
 
 } // namespace
 
-zelkTransform::zelkTransform()
-    : mFlags(ZELK_TRANSFORM_MATRIX_SET), mMatrix(zelkMatrix::Identity()),
-      mMode(ZELK_TRANSFORM_OBJECT), mPosition{0, 0, 0}, mAngles{0, 0, 0}, mScale{1, 1, 1}, mAnglesMode(0)
-{
-}
-
 void zelkTransform::SetPosition(float x, float y, float z)
 {
     mPosition[0] = x;

@@ -24,7 +24,12 @@ enum zelkTransformMode : int32_t
 class zelkTransform
 {
 public:
-    zelkTransform();
+    // An object placement at the origin, unrotated and unscaled (inline: instances embed one).
+    zelkTransform()
+        : mFlags(ZELK_TRANSFORM_MATRIX_SET), mMatrix(zelkMatrix::Identity()), mMode(ZELK_TRANSFORM_OBJECT),
+          mPosition{0, 0, 0}, mAngles{0, 0, 0}, mScale{1, 1, 1}, mAnglesMode(0)
+    {
+    }
 
     void SetPosition(float x, float y, float z);
     // Each angle is first reduced modulo 2 pi, keeping its sign.
