@@ -454,7 +454,7 @@ TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
     // A line naming an instance is taken from the file's bytes: whatever the name's length, the
     // instance is named as the parser's full reading of the line (commented) names it.
     std::string text;
-    const size_t lengths[] = {1, 3, 4, 5, 8, 253, 254, 255, 256, 257, 300};
+    const size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 253, 254, 255, 256, 257, 300};
     for (const size_t length : lengths)
     {
         std::string name(length, 'n');
@@ -468,6 +468,14 @@ TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
     {
         SCOPED_TRACE(i);
         EXPECT_STREQ(mScene->GetInstance(i)->GetName(), mScene->GetInstance(i + 1)->GetName());
+        const size_t length = lengths[i / 2];
+        if (length <= 255)
+        {
+            std::string upper(length, 'N');
+            upper[length - 1] = 'Z';
+            upper[0] = 'A';
+            EXPECT_EQ(mScene->GetInstance(i)->GetName(), upper);
+        }
         EXPECT_EQ(mScene->GetInstance(i)->GetName()[0], 'A');
     }
 }
