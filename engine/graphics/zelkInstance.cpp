@@ -68,38 +68,8 @@ std::unique_ptr<zelkInstance> zelkInstance::MakeIn(zelkInstanceBlocks& blocks, c
     return instance;
 }
 
-std::unique_ptr<zelkInstance> zelkInstance::MakeIn(zelkInstanceBlocks& blocks, zelkScene* scene, const char* upper,
-                                                   size_t length)
+void zelkInstanceName::AssignLong(const char* upper, size_t length)
 {
-    zelkInstanceBlock* block = nullptr;
-    void* room = blocks.Take(sizeof(zelkInstance), block);
-    return std::unique_ptr<zelkInstance>(::new (room) zelkInstance(block, scene, upper, length));
-}
-
-zelkInstanceName::zelkInstanceName(const char* upper, size_t length)
-{
-    if (length <= kInline)
-    {
-        // Two overlapping words of the largest size that fits instead of a library call.
-        const auto copy = [&](auto word)
-        {
-            std::memcpy(&word, upper, sizeof(word));
-            std::memcpy(mText, &word, sizeof(word));
-            std::memcpy(&word, upper + length - sizeof(word), sizeof(word));
-            std::memcpy(mText + length - sizeof(word), &word, sizeof(word));
-        };
-        if (length >= 8)
-            copy(uint64_t{});
-        else if (length >= 4)
-            copy(uint32_t{});
-        else
-        {
-            for (size_t i = 0; i < length; ++i)
-                mText[i] = upper[i];
-        }
-        mText[length] = '\0';
-        return;
-    }
     char* heap = new char[length + 1];
     std::memcpy(heap, upper, length);
     heap[length] = '\0';
@@ -442,20 +412,6 @@ void zelkInstance::ClearMeshCounters()
     }
     for (const auto& child : mChildren)
         child->ClearMeshCounters();
-}
-
-void zelkInstance::SetTag(uint32_t value, uint32_t selector)
-{
-    if ((selector & ZELK_INSTANCE_HAS_TAG_A) != 0)
-    {
-        mTagA = value;
-        mFlags |= ZELK_INSTANCE_HAS_TAG_A;
-    }
-    else if ((selector & ZELK_INSTANCE_HAS_TAG_B) != 0)
-    {
-        mTagB = value;
-        mFlags |= ZELK_INSTANCE_HAS_TAG_B;
-    }
 }
 
 void zelkInstance::GetTag(uint32_t* out, uint32_t selector) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/graphics/zelkActor.h"
+#include "engine/graphics/zelkInstanceBlocks.h"
 #include "engine/graphics/zelkCollisionPoint.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkTransform.h"
@@ -71,8 +72,6 @@ public:
     virtual const zelkTransform* Override(zelkTransform& buffer, const zelkTransform& local) = 0;
 };
 
-class zelkInstanceBlocks;
-struct zelkInstanceBlock;
 
 // An instance's name: up to kInline characters in place (most names), a longer one on the heap.
 class zelkInstanceName
@@ -81,7 +80,32 @@ public:
     static constexpr size_t kInline = 15;
     zelkInstanceName() = default;
     // The text of length characters, already upper-cased, copied once into its place.
-    zelkInstanceName(const char* upper, size_t length);
+    zelkInstanceName(const char* upper, size_t length)
+    {
+        if (length > kInline)
+        {
+            AssignLong(upper, length);
+            return;
+        }
+        // Two overlapping words of the largest size that fits instead of a library call.
+        const auto copy = [&](auto word)
+        {
+            std::memcpy(&word, upper, sizeof(word));
+            std::memcpy(mText, &word, sizeof(word));
+            std::memcpy(&word, upper + length - sizeof(word), sizeof(word));
+            std::memcpy(mText + length - sizeof(word), &word, sizeof(word));
+        };
+        if (length >= 8)
+            copy(uint64_t{});
+        else if (length >= 4)
+            copy(uint32_t{});
+        else
+        {
+            for (size_t i = 0; i < length; ++i)
+                mText[i] = upper[i];
+        }
+        mText[length] = '\0';
+    }
     ~zelkInstanceName() { Free(); }
     zelkInstanceName(const zelkInstanceName&) = delete;
     zelkInstanceName& operator=(const zelkInstanceName&) = delete;
@@ -98,6 +122,8 @@ private:
         return text;
     }
     void Free();
+    // The heap form of the constructor above.
+    void AssignLong(const char* upper, size_t length);
 
     // In place: the text and its terminator. On the heap: the text's address in the first
     // bytes, and a non-zero last byte.
@@ -143,7 +169,12 @@ public:
     // loader's, upper-cased as it was read), the scene set: each of the record's lines is
     // written once, the name copied straight into its place.
     static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, zelkScene* scene, const char* upper,
-                                                size_t length);
+                                                size_t length)
+    {
+        zelkInstanceBlock* block = nullptr;
+        void* room = blocks.Take(sizeof(zelkInstance), block);
+        return std::unique_ptr<zelkInstance>(::new (room) zelkInstance(block, scene, upper, length));
+    }
     zelkInstance(const zelkInstance&) = delete;
     zelkInstance& operator=(const zelkInstance&) = delete;
 
@@ -281,7 +312,19 @@ public:
     void ClearMeshCounters();
 
     // Selector bit 0x800 sets tag A, else 0x1000 tag B.
-    void SetTag(uint32_t value, uint32_t selector);
+    void SetTag(uint32_t value, uint32_t selector)
+    {
+        if ((selector & ZELK_INSTANCE_HAS_TAG_A) != 0)
+        {
+            mTagA = value;
+            mFlags |= ZELK_INSTANCE_HAS_TAG_A;
+        }
+        else if ((selector & ZELK_INSTANCE_HAS_TAG_B) != 0)
+        {
+            mTagB = value;
+            mFlags |= ZELK_INSTANCE_HAS_TAG_B;
+        }
+    }
     // Writes tag A or B when the instance and the selector both carry its bit; else nothing.
     void GetTag(uint32_t* out, uint32_t selector) const;
     // The frame shown by the instance's animated textures (a light's state, say): the cursor
