@@ -301,6 +301,37 @@ std::string CommentedLines(const std::string& body)
     return out;
 }
 
+// The edits of the seeds (MutateSeeds with randomSeed, count and syntax) that a comment after
+// each line leaves alone, each loaded as it stands and with a comment after every line into a
+// scene of its own, from quick.scn and full.scn of dir (found by the locator already): both
+// must leave the same scene, every instance placed alike to the bit. How many were compared.
+int32_t CompareEditsReadBothWays(test::TempDir& dir, const std::vector<std::string>& seeds, uint32_t randomSeed,
+                                 int count, const std::string& syntax)
+{
+    const auto read = [&dir](const std::string& name, const std::string& text)
+    {
+        dir.Write(name, text);
+        zelkScene* scene = nullptr;
+        ZelkCreateScene(&scene);
+        std::string state = std::to_string(scene->LoadSceneFile(name.c_str(), 0)) + "\n" + test::DumpScene(*scene);
+        for (int32_t i = 0; i < scene->GetInstanceCount(); ++i)
+            state += InstanceState(*scene->GetInstance(i));
+        ZelkDestroyScene(scene);
+        zelkFileLocator::ClearSceneLists();
+        return state;
+    };
+    int32_t compared = 0;
+    for (const std::string& text : test::MutateSeeds(seeds, randomSeed, count, syntax))
+    {
+        if (!LinesCommentable(text))
+            continue;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(read("quick.scn", text), read("full.scn", CommentedLines(text)));
+        ++compared;
+    }
+    return compared;
+}
+
 TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
 {
     // The loader takes common instance lines from the file's bytes itself: each body must leave
@@ -384,31 +415,9 @@ TEST_F(zelkSceneFileTest, EditedInstanceBlocksReadAlikeBothWays)
     ASSERT_FALSE(seeds.empty());
     seeds.push_back("INSTANCE=P\n{\nPOS=(1.25,-2,3) ORIENT=(0,0.5,-1)\nMOVEABLE=TRUE RENDER=FALSE STAMP=TRUE\n"
                     "BILLBOARD=FALSE SPECIAL1=(7) SPECIAL2=(-9)\n}\nINSTANCE=Q\n{\n  POS=(4,5,6)\r\n}\n");
-    // Both files are found by the locator once; each round writes them again.
     AddFile("quick.scn", {});
     AddFile("full.scn", {});
-    const auto read = [this](const std::string& name, const std::string& text)
-    {
-        mDir.Write(name, text);
-        zelkScene* scene = nullptr;
-        ZelkCreateScene(&scene);
-        std::string state = std::to_string(scene->LoadSceneFile(name.c_str(), 0)) + "\n";
-        for (int32_t i = 0; i < scene->GetInstanceCount(); ++i)
-            state += std::string(scene->GetInstance(i)->GetName()) + "\n" + InstanceState(*scene->GetInstance(i));
-        ZelkDestroyScene(scene);
-        return state;
-    };
-    int32_t compared = 0;
-    for (const std::string& text : test::MutateSeeds(seeds, 20261216, 100, "=(),.-+0123456789 \t\r\n{}ETS"))
-    {
-        // A quote or a line near the line buffer's length reads otherwise with a comment after it.
-        if (text.find('"') != std::string::npos || !LinesCommentable(text))
-            continue;
-        SCOPED_TRACE(text);
-        EXPECT_EQ(read("quick.scn", text), read("full.scn", CommentedLines(text)));
-        ++compared;
-    }
-    EXPECT_GT(compared, 80);
+    EXPECT_GT(CompareEditsReadBothWays(mDir, seeds, 20261216, 100, "=(),.-+0123456789 \t\r\n{}ETS"), 80);
 }
 
 // Small random edits of the scene that uses every kind of line leave the whole scene (settings,
@@ -426,27 +435,7 @@ TEST_F(zelkSceneFileTest, EditedScenesReadAlikeBothWays)
             seeds.push_back(std::move(seed));
     AddFile("quick.scn", {});
     AddFile("full.scn", {});
-    const auto read = [this](const std::string& name, const std::string& text)
-    {
-        mDir.Write(name, text);
-        zelkScene* scene = nullptr;
-        ZelkCreateScene(&scene);
-        std::string state = std::to_string(scene->LoadSceneFile(name.c_str(), 0)) + "\n";
-        state += test::DumpScene(*scene);
-        ZelkDestroyScene(scene);
-        zelkFileLocator::ClearSceneLists();
-        return state;
-    };
-    int32_t compared = 0;
-    for (const std::string& text : test::MutateSeeds(seeds, 20261217, 40, "=(),.-+0123456789 \t\r\n{}\"ETS"))
-    {
-        if (!LinesCommentable(text))
-            continue;
-        SCOPED_TRACE(text);
-        EXPECT_EQ(read("quick.scn", text), read("full.scn", CommentedLines(text)));
-        ++compared;
-    }
-    EXPECT_GT(compared, 25);
+    EXPECT_GT(CompareEditsReadBothWays(mDir, seeds, 20261217, 40, "=(),.-+0123456789 \t\r\n{}\"ETS"), 25);
 }
 
 TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
