@@ -86,25 +86,6 @@ void zelkTransform::Reorient(float pitch, float yaw, float roll)
         SetPosition(mPosition[0], mPosition[1], mPosition[2]);
 }
 
-void zelkTransform::CopyOrientation(const zelkTransform& source)
-{
-    if (source.mMode != mMode)
-    {
-        SetOrientation(source.mAngles[0], source.mAngles[1], source.mAngles[2]);
-        return;
-    }
-    for (int i = 0; i < 3; ++i)
-        mAngles[i] = source.mAngles[i];
-    mAnglesMode = source.mAnglesMode;
-    for (int r = 0; r < 3; ++r)
-    {
-        for (int c = 0; c < 4; ++c)
-            mMatrix.m[r][c] = source.mMatrix.m[r][c];
-    }
-    if (mMode == ZELK_TRANSFORM_VIEW)
-        SetPosition(mPosition[0], mPosition[1], mPosition[2]);
-}
-
 void zelkTransform::GetPosition(float* x, float* y, float* z) const
 {
     if (x != nullptr)

@@ -40,7 +40,25 @@ public:
     void Reorient(float pitch, float yaw, float roll);
     // The angles and rotation of source, whose rotation SetOrientation made: as SetOrientation
     // with the angles source was given would leave this one, without its sines and cosines.
-    void CopyOrientation(const zelkTransform& source);
+    // (Inline: a loader placing thousands of instances alike copies one rotation to each.)
+    void CopyOrientation(const zelkTransform& source)
+    {
+        if (source.mMode != mMode)
+        {
+            SetOrientation(source.mAngles[0], source.mAngles[1], source.mAngles[2]);
+            return;
+        }
+        for (int i = 0; i < 3; ++i)
+            mAngles[i] = source.mAngles[i];
+        mAnglesMode = source.mAnglesMode;
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int c = 0; c < 4; ++c)
+                mMatrix.m[r][c] = source.mMatrix.m[r][c];
+        }
+        if (mMode == ZELK_TRANSFORM_VIEW)
+            SetPosition(mPosition[0], mPosition[1], mPosition[2]);
+    }
     void GetPosition(float* x, float* y, float* z) const;
     void GetAngles(float* pitch, float* yaw, float* roll) const;
     void ResetMatrix();
