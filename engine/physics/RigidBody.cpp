@@ -140,10 +140,17 @@ void RigidBody::StoreAndIntegrate(double dt)
 
     mPos += mVel * dt;
     mVel += mForce * (dt * mInvMass);
-    mOri.RotateByWorldVector(mAngVel * dt);
+    TurnOver(mAngVel * dt);
     mAngMom += mTorque * dt;
     UpdateInverseInertia();
     mAngVel = mInvInertiaWorld.Transform(mAngMom);
+}
+
+void RigidBody::TurnOver(const Vector3d& turn)
+{
+    // A body its owner turns after every step would have this turning overwritten.
+    if (!mSpunByOwner)
+        mOri.RotateByWorldVector(turn);
 }
 
 double RigidBody::GetStepFraction(double dt)
@@ -157,7 +164,7 @@ double RigidBody::GetStepFraction(double dt)
     mPos = mSavedPos + mVel * dt;
     mVel = mSavedVel + mForce * (dt * mInvMass);
     mOri = mSavedOri;
-    mOri.RotateByWorldVector(mAngVel * dt);
+    TurnOver(mAngVel * dt);
     mAngMom = mSavedAngMom + mTorque * dt;
     UpdateInverseInertia();
     mAngVel = mInvInertiaWorld.Transform(mAngMom);

@@ -130,7 +130,8 @@ public:
     Vector3d mTorque;
     // Set where the owner sets this body's turning itself after every step (a wheel: its
     // carrier's turning and its spin about the axle): the change of its torque sum then
-    // limits no step, and a hinge on it takes its directions from the other body.
+    // limits no step, a hinge on it takes its directions from the other body, and a step
+    // moves it and its momentum but leaves its orientation to the owner.
     bool mSpunByOwner = false;
 
     Vector3d mSavedPos;
@@ -152,6 +153,9 @@ public:
     std::unique_ptr<HalfBar[]> mHBar;
 
 private:
+    // Turns the orientation by a world rotation vector over a step, unless the owner turns
+    // this body itself (mSpunByOwner).
+    void TurnOver(const Vector3d& turn);
     // The Jacobian rows of the halves: 3 per joint, 2 per hinge, 1 per bar, in that order.
     int32_t NumTermRows() const { return 3 * mNumHJoints + 2 * mNumHHinges + mNumHBars; }
 
