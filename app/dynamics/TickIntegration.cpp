@@ -20,6 +20,10 @@ constexpr double kTickIntegrationTwoPi = 6.283185307179586;
 // Share of a disc's thickness range below which the brakes are asked for at the next stop
 // (the single-precision constant, widened).
 constexpr float kBrakeWarnShare = 0.33f;
+// Solves that take the constraint matrix of a whole solve before the next is assembled: the
+// matrix of one step's start serves its midpoint and the next two steps (it moves by a
+// fraction of a percent a step: braking from 50 m/s stops 6 mm further in 96 m).
+constexpr int32_t kHeldSolvesPerMatrix = 5;
 // Pit-menu item of the brakes.
 constexpr int32_t kPitItemBrakes = PMC_BRAKES;
 
@@ -105,7 +109,7 @@ void HDVehicle::HalfStep(double half)
 {
     SaveStepStart();
     DriveLine(*this).Solve(half);
-    mSystem.SolveConstraints();
+    mSystem.SolveRefreshingAfter(kHeldSolvesPerMatrix);
     mSystem.ApplyConstraintForces();
     mSystem.StoreAndIntegrate(half);
     SyncWheelBodies();

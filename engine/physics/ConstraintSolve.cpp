@@ -128,6 +128,7 @@ int32_t MultibodySystem::SolveConstraints()
         return -1;
     mHoldsFactors = true;
     mHeldDisabled = disabled;
+    mHeldSolves = 0;
     if (mKernel != nullptr)
         mKernel->SetHolder(this);
     return 0;
@@ -150,6 +151,7 @@ int32_t MultibodySystem::SolveWithHeldMatrix()
             mRhs[k] = 0.0;
     }
 
+    ++mHeldSolves;
     bool solved = true;
     if (mKernel != nullptr)
         mKernel->Substitute();

@@ -79,6 +79,13 @@ public:
     // this system are held (none yet, or a failed solve, a disabled row, another system's
     // solve on a shared kernel since).
     int32_t SolveWithHeldMatrix();
+    // For a step's start: a whole solve once `held` solves have taken the factors of the last
+    // whole one, else the same as SolveWithHeldMatrix. The matrix moves by a fraction of a
+    // percent a step, which the feedback of the right-hand side takes up.
+    int32_t SolveRefreshingAfter(int32_t held)
+    {
+        return mHeldSolves >= held ? SolveConstraints() : SolveWithHeldMatrix();
+    }
     void ApplyConstraintForces();
     // Makes row k trivial: its solution becomes 0 and it decouples from the others.
     void DisableRow(int32_t k);
@@ -152,6 +159,7 @@ private:
     bool mLastSolveFailed = false;
     bool mHoldsFactors = false; // the matrix storage holds the factors of the last solve
     DisabledSet mHeldDisabled;  // the disabled rows of those factors
+    int32_t mHeldSolves = 0;    // solves on those factors since they were made
     bool mLastStepPutBack = false;
     int32_t mFailedSteps = 0;
 };

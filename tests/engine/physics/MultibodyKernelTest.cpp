@@ -453,3 +453,57 @@ TEST(MultibodyKernel, AHeldMatrixSolvesNewForcesAsAWholeSolveDoes)
         EXPECT_NE(held, std::vector<double>(system.mRhs, system.mRhs + system.mNumUnknowns));
     }
 }
+
+// A step's start may take the factors of an earlier whole solve for a given number of solves:
+// until then it gives what a solve against the held matrix gives, after that a whole solve.
+TEST(MultibodyKernel, ASolveRefreshingAfterSomeSolvesTakesTheHeldFactorsThatOften)
+{
+    for (const bool kernel : {true, false})
+    {
+        SCOPED_TRACE(kernel ? "kernel" : "general path");
+        test::TempDir dir;
+        const std::string path = test::CopySampleModel(dir, "AW_34.SP");
+        // Solved whole where it stands, then turned a little: the solutions held and whole.
+        auto solveTurned = [&](auto&& afterTurning)
+        {
+            MultibodySystem system;
+            system.AllowKernels(kernel);
+            EXPECT_EQ(0, system.LoadPhysicalModel(path.c_str(), dir.Path().c_str()));
+            system.ClearForces();
+            for (int32_t i = 0; i < system.mNumBodies; ++i)
+            {
+                system.mBody[i].mVel = {0.0, 0.0, -20.0};
+                system.mBody[i].mForce.y -= 9.81 * system.mBody[i].mMass;
+            }
+            EXPECT_EQ(0, system.SolveConstraints());
+            system.mBody[0].mOri.RotateByWorldVector({0.01, 0.0, 0.02});
+            system.mBody[0].UpdateInverseInertia();
+            return afterTurning(system);
+        };
+        using Solution = std::vector<double>;
+        auto solution = [](const MultibodySystem& s) { return Solution(s.mRhs, s.mRhs + s.mNumUnknowns); };
+        const Solution held = solveTurned(
+            [&](MultibodySystem& s)
+            {
+                EXPECT_EQ(0, s.SolveWithHeldMatrix());
+                return solution(s);
+            });
+        const Solution whole = solveTurned(
+            [&](MultibodySystem& s)
+            {
+                EXPECT_EQ(0, s.SolveConstraints());
+                return solution(s);
+            });
+        ASSERT_NE(held, whole);
+        solveTurned(
+            [&](MultibodySystem& s)
+            {
+                for (const Solution* expected : {&held, &held, &whole, &whole})
+                {
+                    EXPECT_EQ(0, s.SolveRefreshingAfter(2));
+                    EXPECT_EQ(*expected, solution(s));
+                }
+                return 0;
+            });
+    }
+}
