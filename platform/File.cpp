@@ -61,10 +61,12 @@ struct SharingTable
     std::map<FileDescriptor, OpenDescriptor> descriptors;
 };
 
+// Never destroyed: files still open when the process exits (an archive some static still holds)
+// are closed from static destructors that may run after this table's would have.
 SharingTable& Table()
 {
-    static SharingTable table;
-    return table;
+    static SharingTable* table = new SharingTable;
+    return *table;
 }
 
 bool Conflicts(const OpenEntry& entry, const OpenMode& mode)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +43,24 @@ TEST(File, SharingRulesHoldBetweenOurOwnOpens)
     EXPECT_NE(INVALID_FILE, again);
     CloseFile(again);
     CloseFile(INVALID_FILE);
+}
+
+// A file some static object still holds as the process exits is closed from that object's
+// destructor, which runs after the destructors of every static made later than it.
+TEST(File, AFileStillHeldAsTheProcessExitsClosesCleanly)
+{
+    EXPECT_EXIT(
+        {
+            struct Holder
+            {
+                int file = INVALID_FILE;
+                ~Holder() { CloseFile(file); }
+            };
+            static Holder holder;
+            holder.file = OpenFileForReading("/proc/self/exe", FILE_SHARE_READ_WRITE);
+            std::exit(holder.file == INVALID_FILE ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(File, FoldersAndMissingFilesDoNotOpen)
