@@ -26,6 +26,9 @@
 #include <strings.h>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -547,23 +550,68 @@ SceneQuickLines ReadSceneInstanceLines(const char* bytes, const char* limit, zel
 }
 
 // The bytes of a plain instance name (letters, digits, '_', '-' and '.') upper-cased as the
-// parser's name form takes them; zero for any other byte.
-using SceneNameBytes = std::array<char, 256>;
+// parser's name form takes them, zero for any other byte; and whether that is the plain ASCII
+// upper case (as in the C and UTF-8 locales), which a name may then take sixteen bytes at once.
+struct SceneNameBytes
+{
+    std::array<char, 256> upper{};
+    bool ascii = true;
+};
 SceneNameBytes SceneNameBytesOf(const zelkTextParser& parser)
 {
-    SceneNameBytes upper{};
-    for (size_t c = 0; c < upper.size(); ++c)
+    SceneNameBytes bytes;
+    for (size_t c = 0; c < bytes.upper.size(); ++c)
     {
-        if ((kSceneQuickBytes[c] & kSceneNameByte) != 0)
-            upper[c] = parser.UpperCase(static_cast<char>(c));
+        if ((kSceneQuickBytes[c] & kSceneNameByte) == 0)
+            continue;
+        bytes.upper[c] = parser.UpperCase(static_cast<char>(c));
+        const size_t ascii = c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+        bytes.ascii &= static_cast<unsigned char>(bytes.upper[c]) == ascii;
     }
-    return upper;
+    return bytes;
 }
+
+#if defined(__SSE2__)
+// The length of the plain name at p, upper-cased into name as its bytes are read sixteen at a
+// time (a name byte is one kSceneNameByte marks, upper-cased in ASCII); -1 when its end does not
+// lie within reach bytes of p (the bytes are readable up to there) or leaves no room for the
+// terminator (the name is then read byte by byte).
+int32_t SceneAsciiNameLength(const char* p, ptrdiff_t reach, char (&name)[kSceneNameSize])
+{
+    const auto within = [](__m128i v, char first, char last)
+    { // signed: v - first + 0x80 below last - first + 1 + 0x80
+        return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - first))),
+                              _mm_set1_epi8(static_cast<char>(0x80 + last - first + 1)));
+    };
+    for (size_t length = 0; length + 16 <= kSceneNameSize && static_cast<ptrdiff_t>(length + 16) <= reach;
+         length += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length));
+        const __m128i lower = within(v, 'a', 'z');
+        const __m128i named =
+            _mm_or_si128(_mm_or_si128(lower, within(v, 'A', 'Z')),
+                         _mm_or_si128(_mm_or_si128(within(v, '0', '9'), within(v, '-', '.')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(name + length),
+                         _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+        const uint32_t others = ~static_cast<uint32_t>(_mm_movemask_epi8(named)) & 0xFFFFu;
+        if (others != 0)
+        {
+            const size_t end = length + static_cast<size_t>(std::countr_zero(others));
+            if (end + 1 >= kSceneNameSize)
+                return -1;
+            name[end] = '\0';
+            return static_cast<int32_t>(end);
+        }
+    }
+    return -1;
+}
+#endif
 
 // The name of a top-level line "INSTANCE=name" (upper-cased as the parser's name form takes
 // it) from the count bytes at bytes, when the line is no more than that and the name plain;
 // 0, or the bytes up to the line's feed's end with the name's length in length.
-int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, int32_t count,
+int32_t ReadSceneInstanceName(const SceneNameBytes& nameBytes, const char* bytes, int32_t count,
                               char (&name)[kSceneNameSize], int32_t& nameLength)
 {
     if (count <= 0)
@@ -572,22 +620,33 @@ int32_t ReadSceneInstanceName(const SceneNameBytes& upper, const char* bytes, in
     if (p - bytes >= count || !SceneSpells(p, "INSTANCE="))
         return 0;
     p += sizeof("INSTANCE=") - 1;
-    // Four bytes a round while four more fit before the terminator's place; the byte after the
-    // name leaves its terminator.
+    int32_t known = -1;
+#if defined(__SSE2__)
+    if (nameBytes.ascii)
+        known = SceneAsciiNameLength(p, bytes + count + zelkTextParser::kPeekSlack - p, name);
+#endif
     size_t length = 0;
-    const auto take = [&](size_t at)
+    if (known >= 0)
+        length = static_cast<size_t>(known);
+    else
     {
-        const char c = upper[static_cast<unsigned char>(p[at])];
-        name[at] = c;
-        return c != '\0';
-    };
-    while (length + 4 < kSceneNameSize && take(length) && take(length + 1) && take(length + 2) && take(length + 3))
-        length += 4;
-    while (take(length))
-    {
-        if (length + 1 >= kSceneNameSize)
-            return 0;
-        ++length;
+        // Four bytes a round while four more fit before the terminator's place; the byte after
+        // the name leaves its terminator.
+        const auto take = [&](size_t at)
+        {
+            const char c = nameBytes.upper[static_cast<unsigned char>(p[at])];
+            name[at] = c;
+            return c != '\0';
+        };
+        while (length + 4 < kSceneNameSize && take(length) && take(length + 1) && take(length + 2) &&
+               take(length + 3))
+            length += 4;
+        while (take(length))
+        {
+            if (length + 1 >= kSceneNameSize)
+                return 0;
+            ++length;
+        }
     }
     nameLength = static_cast<int32_t>(length);
     const char* end = length == 0 ? nullptr : SceneQuickLineEnd(p + length, bytes + count);

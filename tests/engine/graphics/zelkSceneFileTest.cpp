@@ -443,7 +443,7 @@ TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
     // A line naming an instance is taken from the file's bytes: whatever the name's length, the
     // instance is named as the parser's full reading of the line (commented) names it.
     std::string text;
-    const size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 253, 254, 255, 256, 257, 300};
+    const size_t lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 239, 240, 241, 253, 254, 255, 256, 257, 300};
     for (const size_t length : lengths)
     {
         std::string name(length, 'n');
@@ -467,6 +467,28 @@ TEST_F(zelkSceneFileTest, InstanceNamesOfAnyLengthReadAlikeBothWays)
         }
         EXPECT_EQ(mScene->GetInstance(i)->GetName()[0], 'A');
     }
+}
+
+TEST_F(zelkSceneFileTest, InstanceNamesOfEveryByteReadAlikeBothWays)
+{
+    // Names are upper-cased as they are read from the file's bytes: every kind of name byte, and
+    // the bytes just outside each kind (which end the name or send the line to the parser), at
+    // either side of the sixteen bytes read at once, name the instance as the full reading does.
+    const char* const names[] = {"aZ09_-.mM", "Cone12345", "zzzzzzzzzzzzzzz.", "ZZZZZZZZZZZZZZZZ-", "a@b", "a[b",
+                                 "a`b", "a{b", "a/b", "a,b", "a+b", "a:b", "a^b", "abcdefghijklmnop\xC3\xA9", "a\x7F",
+                                 "abcdefghijklmnopqrstuvwxyz\xE1", "a\tb", "a b", "ABCDEFGHIJKLMNO\x80"};
+    std::string text;
+    for (const char* name : names)
+        text += std::string("INSTANCE=") + name + "\n{\n}\nINSTANCE=" + name + " // as written\n{\n}\n";
+    ASSERT_EQ(Load(text), 0) << LastError();
+    ASSERT_EQ(mScene->GetInstanceCount(), static_cast<int32_t>(2 * std::size(names)));
+    for (int32_t i = 0; i < mScene->GetInstanceCount(); i += 2)
+    {
+        SCOPED_TRACE(names[i / 2]);
+        EXPECT_STREQ(mScene->GetInstance(i)->GetName(), mScene->GetInstance(i + 1)->GetName());
+    }
+    EXPECT_STREQ(mScene->GetInstance(0)->GetName(), "AZ09_-.MM");
+    EXPECT_STREQ(mScene->GetInstance(2)->GetName(), "CONE12345");
 }
 
 TEST_F(zelkSceneFileTest, VisibilityGroupsOutsideTheLoadMaskSkipTheBlockAndItsNestedBlocks)
