@@ -251,7 +251,9 @@ std::vector<SampleFile> MakeSampleCarFiles()
             std::unique_ptr<zelkMesh> box = SampleBox(name.c_str(), material, mesh.centre, mesh.half);
             if (name == "ARMS")
                 SampleArmNodes(*box);
-            archive.Add(mesh.file, SampleMeshBytes(*box), true);
+            // Stored plain: inflating the two cars' meshes cost every start more than reading
+            // their bytes.
+            archive.Add(mesh.file, SampleMeshBytes(*box), false);
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 materials.push_back(material);
         }
