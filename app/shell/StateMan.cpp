@@ -232,6 +232,7 @@ void StateMan::CaptureState()
     PutInt(s, kNumVehicles, count);
     // The garage's setup in use and whether it has unsaved changes.
     PutText(kSetupName, gGarageAutoLoadData.GetCurrentSetupName().c_str());
+    gGarageAutoLoadData.LoadPendingSetup();
     s[kSetupModified] = gSetupModel.mChanged ? 1 : 0;
 }
 

@@ -202,6 +202,7 @@ bool GarageAutoLoadTable::WriteFile(const char* name) const
 void GarageAutoLoadTable::Clear()
 {
     mTempSetupPath.clear();
+    mPendingSetup.clear();
     mCurrentSetupName.clear();
     mSelection.clear();
     mEntries.clear();
@@ -283,10 +284,11 @@ void GarageAutoLoadTable::RemoveEntry(const char* file)
         mSelection.clear();
 }
 
-void GarageAutoLoadTable::GetSetupName(char* out, size_t size, bool& modified) const
+void GarageAutoLoadTable::GetSetupName(char* out, size_t size, bool& modified)
 {
     if (out == nullptr || size == 0)
         return;
+    LoadPendingSetup();
     const std::string root = gGarageFileManager.GetRoot();
     std::string name = mCurrentSetupName;
     if (!root.empty() && name.size() >= root.size() &&
@@ -307,8 +309,19 @@ void GarageAutoLoadTable::GetSetupName(char* out, size_t size, bool& modified) c
     CopyOut(out, size, name.c_str());
 }
 
+void GarageAutoLoadTable::LoadPendingSetup()
+{
+    if (mPendingSetup.empty())
+        return;
+    std::string path;
+    path.swap(mPendingSetup);
+    LoadSetup(path.c_str(), false);
+}
+
 int32_t GarageAutoLoadTable::LoadSetup(const char* path, bool remember)
 {
+    // A setup loaded here replaces the one that waited.
+    mPendingSetup.clear();
     if (path == nullptr || path[0] == '\0')
     {
         DIALOG_ASSERT(!"Trying to load empty file!");
@@ -343,6 +356,7 @@ int32_t GarageAutoLoadTable::LoadSetup(const char* path, bool remember)
 
 int32_t GarageAutoLoadTable::SaveSetupAs(const char* path, bool remember)
 {
+    LoadPendingSetup();
     if (path == nullptr || gSetupModel.WriteFile(path, true) != 0)
         return 1;
     if (remember)
@@ -352,6 +366,7 @@ int32_t GarageAutoLoadTable::SaveSetupAs(const char* path, bool remember)
 
 void GarageAutoLoadTable::SaveTempSetup()
 {
+    LoadPendingSetup();
     const bool changed = gSetupModel.mChanged;
     gSetupModel.WriteFile(mTempSetupPath.c_str(), true);
     gSetupModel.mChanged = changed;
@@ -359,6 +374,8 @@ void GarageAutoLoadTable::SaveTempSetup()
 
 void GarageAutoLoadTable::ClearSetup()
 {
+    // The defaults are the definition's, taken when the setup waiting is loaded.
+    LoadPendingSetup();
     gSetupModel.ResetToDefaults();
     mCurrentSetupName.clear();
 }
@@ -481,7 +498,8 @@ void GarageAutoLoadTable::PrepareSlotSetups(int32_t index)
         {
             CopyOut(slot->mSetupFile, sizeof(slot->mSetupFile), mTempSetupPath.c_str());
         }
-        LoadSetup(mTempSetupPath.c_str(), false);
+        // The garage shows it: it is loaded there when the garage's setup is first asked for.
+        mPendingSetup = mTempSetupPath;
     }
 }
 

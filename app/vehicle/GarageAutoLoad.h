@@ -77,12 +77,17 @@ public:
     void RemoveEntry(const char* file);
     // The name the garage shows for the setup loaded: below the root with its folders, else
     // the file name, without extension; "*" added while it has unsaved changes.
-    void GetSetupName(char* out, size_t size, bool& modified) const;
+    void GetSetupName(char* out, size_t size, bool& modified);
 
     // Loads the player's car's definition and then path into the garage's setup: 0, or 1
     // (no local player or vehicle, or a file that cannot be read). With remember, path
     // becomes the setup shown and the temporary setup.
     int32_t LoadSetup(const char* path, bool remember);
+    // Loads the temporary setup the session's start gave the player's car into the garage's
+    // setup, when it waits to be: whatever reads or writes gSetupModel and gVehicleDefs calls
+    // this first. A start reads the car's definition and setup for the car itself; the
+    // garage's copy of them is read only where the garage's setup is asked for.
+    void LoadPendingSetup();
     // 0 when written, 1 when not.
     int32_t SaveSetupAs(const char* path, bool remember);
     // Writes the garage's setup to the temporary setup, keeping its changed flag.
@@ -120,6 +125,8 @@ private:
     std::string ChooseAISetup(const char* vehicleFile, const std::string& aiSetup) const;
 
     std::string mTempSetupPath;
+    // The temporary setup LoadPendingSetup loads; "" when none waits.
+    std::string mPendingSetup;
     std::string mCurrentSetupName;
     std::string mSelection;
     bool mLoaded = false;

@@ -311,7 +311,8 @@ void BindModKeywords(KeywordParser& parser, Modification& mod, const char* range
 // emptied first). False when the file cannot be opened.
 bool ReadSetupHeader(const char* path, String* createdBy, String* car, String* notes);
 
-// The setup the garage pages show and edit.
+// The setup the garage pages show and edit; the setup a session's start gives the player's car
+// joins it at gGarageAutoLoadData.LoadPendingSetup().
 extern VehicleSetup gSetupModel;
 
 } // namespace qorv

@@ -202,6 +202,18 @@ TEST_F(GarageAutoLoadTest, ThePlayersCarTakesItsSetupThroughTheTemporarySetup)
     EXPECT_EQ("[GENERAL]\nNotes=\"mine\"\n", test::TempDir::Read(ProfileFolder() + "/tempGarage.svm"));
     EXPECT_EQ(Setup("Harwick\\Fast.svm"), gGarageAutoLoadData.GetCurrentSetupName());
     EXPECT_EQ(gConfig.GetFolder(CONFIG_SAVEDIR) + std::string("Defaults\\Fast.svm"), gSlots[1].mSetupFile);
+    // The garage's setup holds it as soon as anything asks: written back to the temporary
+    // setup, or shown.
+    gGarageAutoLoadData.SaveTempSetup();
+    EXPECT_STREQ("mine", gSetupModel.mNotes.c_str());
+    EXPECT_NE(std::string::npos, test::TempDir::Read(ProfileFolder() + "/tempGarage.svm").find("mine"));
+    gSetupModel.mNotes.Assign("");
+    gGarageAutoLoadData.PrepareSlotSetups(-1);
+    char shown[64];
+    bool modified = true;
+    gGarageAutoLoadData.GetSetupName(shown, sizeof(shown), modified);
+    EXPECT_FALSE(modified);
+    EXPECT_STREQ("mine", gSetupModel.mNotes.c_str());
 
     // A setup that is gone stops being offered, and the old temporary setup goes with it.
     std::filesystem::remove(Root() + "/Harwick/Fast.svm");
