@@ -265,7 +265,10 @@ public:
         }
     }
 
-    float Reach(const Vector3& from) const
+    // The farthest distance from from. hint, when not null, is a vertex to start from (the
+    // farthest from the previous point asked): the nearer the points asked, the sooner the
+    // octants' scans stop. It becomes the farthest vertex found.
+    float Reach(const Vector3& from, const Vector3*& hint) const
     {
         constexpr double kRoundingRoom = 1.0 + 1e-5;
         const double d[3] = {Offset(from.x, mMiddle.x), Offset(from.y, mMiddle.y), Offset(from.z, mMiddle.z)};
@@ -285,7 +288,7 @@ public:
             order[octant] = octant;
         }
         std::sort(order, order + 8, [&away](int32_t a, int32_t b) { return away[a] > away[b]; });
-        float farSq = 0.0f;
+        float farSq = hint != nullptr ? (*hint - from).LengthSquared() : 0.0f;
         for (const int32_t octant : order)
         {
             for (const Point& p : mOctants[octant])
@@ -293,7 +296,12 @@ public:
                 const double bound = p.fromMiddle * p.fromMiddle + 2.0 * p.fromMiddle * away[octant] + offsetSq;
                 if (bound * kRoundingRoom < farSq)
                     break;
-                farSq = std::max(farSq, (p.at - from).LengthSquared());
+                const float distanceSq = (p.at - from).LengthSquared();
+                if (distanceSq > farSq)
+                {
+                    farSq = distanceSq;
+                    hint = &p.at;
+                }
             }
         }
         return std::sqrt(farSq);
@@ -328,13 +336,14 @@ void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& r
     radius = size.Length() / 2.0f;
     // The 125 candidate centres each need their farthest vertex.
     const FarthestVertex farthest(*mesh, best);
+    const Vector3* hint = nullptr;
     for (int32_t a = -2; a <= 2; ++a)
         for (int32_t b = -2; b <= 2; ++b)
             for (int32_t c = -2; c <= 2; ++c)
             {
                 const Vector3 candidate =
                     best + Vector3{0.02f * a * size.x, 0.02f * b * size.y, 0.02f * c * size.z};
-                const float d = farthest.Reach(candidate);
+                const float d = farthest.Reach(candidate, hint);
                 if (d < radius)
                 {
                     best = candidate;
