@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -24,8 +25,9 @@ std::string Upper(std::string text)
     return text;
 }
 
-// Short codes of shader names written by older tools, and the names they stand for.
-const char* const kLegacyNames[][2] = {
+// Short codes of shader names written by older tools, and the names they stand for. Views,
+// so that a name of another length is told apart by its length alone.
+constexpr std::string_view kLegacyNames[][2] = {
     {"S000", "L0SCREENT0"},
     {"N000", "L0NOLIGHTING"},
     {"N001", "L1USEVERTEXONLY"},
@@ -205,7 +207,7 @@ std::string ZelkShaderLookupName(const char* name)
     for (const auto& legacy : kLegacyNames)
     {
         if (upper == legacy[0])
-            return legacy[1];
+            return std::string(legacy[1]);
     }
     return upper;
 }

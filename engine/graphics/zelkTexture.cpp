@@ -41,13 +41,17 @@ bool IsTextureSide(int32_t side)
     return side == 0 || (side > 0 && side <= ZELK_TEXTURE_MAX_SIDE && (side & (side - 1)) == 0);
 }
 
-bool SameTextureName(const char* candidate, const char* wanted, bool withExtension)
+// Whether candidate is wanted (wantedLength characters), or, without an extension asked for,
+// wanted with one: its part before its first '.' is wanted, which holds no '.'. Most
+// candidates differ at their first character.
+bool SameTextureName(const char* candidate, const char* wanted, size_t wantedLength, bool withExtension)
 {
+    if (wantedLength > 0 && candidate[0] != wanted[0])
+        return false;
     if (withExtension)
         return std::strcmp(candidate, wanted) == 0;
-    const char* dot = std::strchr(candidate, '.');
-    const size_t length = dot != nullptr ? static_cast<size_t>(dot - candidate) : std::strlen(candidate);
-    return std::strlen(wanted) == length && std::strncmp(candidate, wanted, length) == 0;
+    return std::strncmp(candidate, wanted, wantedLength) == 0 &&
+           (candidate[wantedLength] == '\0' || candidate[wantedLength] == '.');
 }
 
 // The first record of a registered texture of that name, with a new holder; null when none.
@@ -185,19 +189,23 @@ zelkTexture* ZelkFindTexture(const char* name, int32_t frameCount)
         wanted[length++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     wanted[length] = '\0';
     const bool withExtension = std::strchr(wanted, '.') != nullptr;
-    const PtrList<zelkTexture>& textures = TextureRegistry().mTextures;
-    for (int32_t t = 0; t < textures.Count(); ++t)
-    {
-        zelkTexture* texture = textures.PeekAt(t);
-        if (texture->mFrameCount < frameCount)
-            continue;
-        for (int32_t f = 0; f < texture->mFrameCount; ++f)
+    const size_t wantedLength = static_cast<size_t>(length);
+    // One walk along the registry's list, in its order.
+    zelkTexture* found = nullptr;
+    TextureRegistry().mTextures.Find(
+        [&](zelkTexture& frames)
         {
-            if (SameTextureName(texture[f].mName, wanted, withExtension))
-                return &texture[f];
-        }
-    }
-    return nullptr;
+            for (int32_t f = 0; f < frames.mFrameCount && frames.mFrameCount >= frameCount; ++f)
+            {
+                if (SameTextureName((&frames)[f].mName, wanted, wantedLength, withExtension))
+                {
+                    found = &(&frames)[f];
+                    return true;
+                }
+            }
+            return false;
+        });
+    return found;
 }
 
 zelkTexture* ZelkAllocateTextureFrames(int32_t count)

@@ -47,6 +47,9 @@ TEST_F(zelkTextureTest, ASequenceIsFoundByAnyFrameWithEnoughFrames)
     EXPECT_EQ(ZelkFindTexture("SIGN00", 5), nullptr);
     EXPECT_EQ(ZelkFindTexture("SIGN02.DDS", 1), &frames[2]);
     EXPECT_EQ(ZelkFindTexture("SIGN02.BMP", 1), nullptr);
+    // A name's beginning is not the name.
+    EXPECT_EQ(ZelkFindTexture("SIGN0", 1), nullptr);
+    EXPECT_EQ(ZelkFindTexture("SIGN02.DD", 1), nullptr);
     // A holder of any frame holds the whole array, through its first record.
     zelkTexture* shared = nullptr;
     ASSERT_EQ(ZelkCreateTexture(nullptr, &shared, "SIGN03", 0, 0, 0, 1, 4, 0), 0);
