@@ -152,7 +152,8 @@ void CopyVehSetFile(const char* setFile, std::FILE* out)
     {
         if (line.ProcessStr() == FILELINE_COMMENT)
             continue;
-        std::fprintf(out, "%s\n", line.mLine);
+        std::fputs(line.mLine, out);
+        std::fputc('\n', out);
     }
     set.Close();
 }
@@ -286,7 +287,8 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
             continue;
         expanded.clear();
         ExpandVehSceneLine(line.mLine, tokens, reports, expanded);
-        std::fprintf(out, "%s\n", expanded.c_str());
+        std::fputs(expanded.c_str(), out);
+        std::fputc('\n', out);
     }
     std::fputs("\n", out);
     const bool written = std::fclose(out) == 0;
