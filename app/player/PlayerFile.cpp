@@ -119,10 +119,15 @@ int32_t PlayerFile::Setup()
     TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Setup()");
     if (Save() != 0)
         return 1;
+    return TakeWritten() != 0 ? 1 : 0;
+}
+
+int32_t PlayerFile::TakeWritten()
+{
     // The options are taken again as the file just written gives them, field by field in
     // memory instead of from the disk; names that would not read back so read the file.
     if (!mMasterList.ReadBack())
-        return LoadCurrent() != 0 ? 1 : 0;
+        return LoadCurrent();
     TakeFileName(SafeFileName());
     ApplyLoadedOptions();
     return 0;
@@ -207,24 +212,17 @@ std::string PlayerFile::SafeFolderName() const
 
 int32_t PlayerFile::LoadFirstProfile()
 {
-    return LoadFirstProfile(false);
-}
-
-int32_t PlayerFile::LoadFirstProfile(bool placeholderMade)
-{
     FileFinder finder;
     finder.Scan("*.PLR", true, gConfig.GetFolder(CONFIG_SAVEDIR));
     finder.Sort(FILEFINDER_SORT_NEWEST_FIRST);
     if (finder.First())
         return Load(finder.GetPath());
 
-    // A placeholder that could not be written is not searched for again.
-    if (placeholderMade)
-        return -1;
     const int32_t created = Create(kPlaceholderProfile);
     if (created != 0)
         return created;
-    const int32_t result = LoadFirstProfile(true);
+    // The placeholder just written is the only profile there is: it is taken as written.
+    const int32_t result = TakeWritten();
     mAskForProfile = true;
     mPlaceholderProfile = true;
     return result;

@@ -187,7 +187,9 @@ public:
     RaceCareer mCareer{this};
 
 private:
-    int32_t LoadFirstProfile(bool placeholderMade);
+    // Takes the options of the profile just saved as its file gives them, as LoadCurrent
+    // would: 0, or LoadCurrent's failure where the file must be read.
+    int32_t TakeWritten();
     // mFileName from the file-safe name of the profile read.
     void TakeFileName(const std::string& safe);
     // What a loaded profile's options set up: the scene, the session's vehicles, the

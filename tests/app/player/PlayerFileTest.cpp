@@ -90,6 +90,8 @@ TEST_F(PlayerFileTest, AnEmptySaveFolderGetsThePlaceholderProfile)
     EXPECT_FALSE(again.mAskForProfile);
     EXPECT_FALSE(again.mPlaceholderProfile);
     EXPECT_STREQ(file->GetFileName(), again.GetFileName());
+    // The placeholder was taken as written, as a read of its file gives it.
+    EXPECT_EQ(again.mMasterList.Text(nullptr), file->mMasterList.Text(nullptr));
 }
 
 TEST_F(PlayerFileTest, AnUnwritableSaveFolderFailsOnceInsteadOfLooping)
