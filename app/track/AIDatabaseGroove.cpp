@@ -117,29 +117,36 @@ void AIDatabase::PaintRaceGroove()
     gSpecialFX.ClearReactionMarks(RT_WETGROOVE);
     const uint16_t precision = SetFPUPrecision(kFPUPrecisionDouble);
     const float intensity = GetGrooveIntensity();
+    // A waypoint's marks end one segment and start the next: each is laid on the ground once.
     const Waypoint* wp = first;
+    MarkPoint dryFrom;
+    bool dryFromLaid = false;
+    MarkPoint wetFrom;
+    GetGrooveMark(*wp, wetFrom, 1);
     do
     {
         const Waypoint* n = wp->next;
         const uint32_t alpha = GrooveAlpha(intensity, wp->mGrooveAlpha);
         const uint32_t nextAlpha = GrooveAlpha(intensity, n->mGrooveAlpha);
-        if (alpha != 0 || nextAlpha != 0)
+        MarkPoint dryTo;
+        const bool dry = alpha != 0 || nextAlpha != 0;
+        if (dry)
         {
-            MarkPoint from;
-            MarkPoint to;
-            GetGrooveMark(*wp, from, 0);
-            GetGrooveMark(*n, to, 0);
-            from.mAlpha = alpha << 24 | kWhite;
-            to.mAlpha = nextAlpha << 24 | kWhite;
-            gSpecialFX.AddReactionMark(RT_GROOVE, from, to);
+            if (!dryFromLaid)
+                GetGrooveMark(*wp, dryFrom, 0);
+            GetGrooveMark(*n, dryTo, 0);
+            dryFrom.mAlpha = alpha << 24 | kWhite;
+            dryTo.mAlpha = nextAlpha << 24 | kWhite;
+            gSpecialFX.AddReactionMark(RT_GROOVE, dryFrom, dryTo);
         }
-        MarkPoint from;
-        MarkPoint to;
-        GetGrooveMark(*wp, from, 1);
-        GetGrooveMark(*n, to, 1);
-        from.mAlpha = kWhite;
-        to.mAlpha = kWhite;
-        gSpecialFX.AddReactionMark(RT_WETGROOVE, from, to);
+        MarkPoint wetTo;
+        GetGrooveMark(*n, wetTo, 1);
+        wetFrom.mAlpha = kWhite;
+        wetTo.mAlpha = kWhite;
+        gSpecialFX.AddReactionMark(RT_WETGROOVE, wetFrom, wetTo);
+        dryFrom = dryTo;
+        dryFromLaid = dry;
+        wetFrom = wetTo;
         wp = n;
     } while (wp != first);
     RestoreFPUPrecision(precision);

@@ -161,17 +161,28 @@ private:
     void ReadSpotLine(FileLine& line, std::vector<TrackSpot>& table);
     void ReadPitsLine(FileLine& line);
     void ReadFileKeys(FileLine& line);
+    // The adjustments read so far kept within their bounds.
+    void ClampAdjusts();
     void ReadWaypointKeys(FileLine& line);
     void AllocateWaypoints(int32_t count);
-    // The keys of the line's pairs: a key not among them needs no search of the line.
+    // The keys of the line's pairs, walked as FindKeyword walks them, each with the value of
+    // its first pair: the keys' reads need no search of the line.
     void CollectKeys(const FileLine& line);
     bool Has(AIWKey key) const { return (mPresent >> key & 1u) != 0; }
+    // Makes key's value the line's value found, as FindKeyword(key) would: false without it.
+    bool Take(FileLine& line, AIWKey key) const
+    {
+        if (!Has(key))
+            return false;
+        line.TakeValue(mValues[key]);
+        return true;
+    }
 
     AIDatabase& mDb;
-    // Lines of more pairs than this have every key searched for.
-    static constexpr size_t kMaxKeys = 16;
     // A bit for each AIWKey among the line's pairs.
     uint32_t mPresent = 0;
+    // The value of each key's first pair on the line, where its bit is set.
+    std::string_view mValues[KEY_COUNT];
     AIWSection mSection = SECTION_NONE;
     int32_t mIndex = -1;
     // The waypoint the block keys go to; mDb.mNumWaypoints when there is none.
@@ -232,30 +243,43 @@ void AIWReader::Read(SmartFile& file)
 void AIWReader::CollectKeys(const FileLine& line)
 {
     mPresent = 0;
-    size_t pairs = 0;
-    const std::string_view text(line.mLine);
-    for (size_t start = 0; start < text.size();)
+    const char* p = line.mLine;
+    const char* const end = p + strnlen(p, line.Capacity() - 1);
+    // A run up to the next delimiter after any delimiters; an empty view with no data at the
+    // line's end.
+    const auto next = [&p, end](char delimiter) -> std::string_view
     {
-        size_t end = text.find(' ', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view pair = text.substr(start, end - start);
-        const size_t equals = pair.find('=');
-        if (equals != std::string_view::npos && ++pairs <= kMaxKeys && equals <= kLongestKey)
+        while (p != end && *p == delimiter)
+            ++p;
+        if (p == end)
+            return {};
+        const char* start = p;
+        while (p != end && *p != delimiter)
+            ++p;
+        const std::string_view token(start, static_cast<size_t>(p - start));
+        if (p != end)
+            ++p;
+        return token;
+    };
+    for (;;)
+    {
+        const std::string_view key = next('=');
+        const std::string_view value = key.data() != nullptr ? next(' ') : std::string_view();
+        if (value.data() == nullptr)
+            return;
+        if (key.size() > kLongestKey)
+            continue;
+        for (uint32_t candidates = kKeysByLength.bits[key.size()] & ~mPresent; candidates != 0;
+             candidates &= candidates - 1)
         {
-            const std::string_view key = pair.substr(0, equals);
-            for (uint32_t candidates = kKeysByLength.bits[equals]; candidates != 0;
-                 candidates &= candidates - 1)
+            const auto k = static_cast<uint32_t>(std::countr_zero(candidates));
+            if (platform::EqualsAsciiNoCase(std::string_view(kUpperKeyNames.text[k], key.size()), key))
             {
-                const auto k = static_cast<uint32_t>(std::countr_zero(candidates));
-                if (platform::EqualsAsciiNoCase(std::string_view(kUpperKeyNames.text[k], equals), key))
-                    mPresent |= 1u << k;
+                mPresent |= 1u << k;
+                mValues[k] = value;
             }
         }
-        start = end + 1;
     }
-    if (pairs > kMaxKeys)
-        mPresent = ~0u;
 }
 
 void AIWReader::StartSection(AIWSection section)
@@ -368,10 +392,16 @@ void AIWReader::ReadPitsLine(FileLine& line)
 
 void AIWReader::ReadFileKeys(FileLine& line)
 {
-    if (Has(KEY_NUMBER_WAYPOINTS) && line.FindKeyword(KeyName(KEY_NUMBER_WAYPOINTS)))
+    constexpr uint32_t kFileKeys = (1u << KEY_WP_BRANCH_ID) - 1;
+    if ((mPresent & kFileKeys) == 0)
+    {
+        ClampAdjusts();
+        return;
+    }
+    if (Take(line, KEY_NUMBER_WAYPOINTS))
     {
         int32_t count = 0;
-        if (!line.ReadLongs(KeyName(KEY_NUMBER_WAYPOINTS), &count))
+        if (!line.ScanLongs(KeyName(KEY_NUMBER_WAYPOINTS), &count))
             return;
         if (count < 0 || count > AIDatabase::kMaxWaypoints)
         {
@@ -382,10 +412,10 @@ void AIWReader::ReadFileKeys(FileLine& line)
         AllocateWaypoints(count);
         return;
     }
-    if (Has(KEY_LEFT_HANDED_PITS) && line.FindKeyword(KeyName(KEY_LEFT_HANDED_PITS)))
+    if (Take(line, KEY_LEFT_HANDED_PITS))
     {
         int32_t value = 0;
-        if (line.ReadLongs(KeyName(KEY_LEFT_HANDED_PITS), &value))
+        if (line.ScanLongs(KeyName(KEY_LEFT_HANDED_PITS), &value))
             mDb.mLeftHandedPits = value != 0;
         return;
     }
@@ -404,11 +434,16 @@ void AIWReader::ReadFileKeys(FileLine& line)
     };
     for (const FloatKey& key : keys)
     {
-        if (!Has(key.key) || !line.FindKeyword(KeyName(key.key)))
+        if (!Take(line, key.key))
             continue;
-        line.ReadFloats(KeyName(key.key), key.value);
+        line.ScanFloats(KeyName(key.key), key.value);
         break;
     }
+    ClampAdjusts();
+}
+
+void AIWReader::ClampAdjusts()
+{
     mDb.mWorstAdjust = std::max(mDb.mWorstAdjust, 0.5f);
     mDb.mBestAdjust = std::min(mDb.mBestAdjust, 1.3f);
 }
@@ -427,11 +462,6 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
         return;
     if (mCurrent >= mDb.mNumWaypoints)
     {
-        bool any = false;
-        for (uint32_t key = KEY_WP_BRANCH_ID; key <= KEY_WP_PTRS && !any; ++key)
-            any = Has(static_cast<AIWKey>(key)) && line.FindKeyword(KeyName(static_cast<AIWKey>(key)));
-        if (!any)
-            return;
         // Keys before the count have nowhere to go; blocks past it would write past the array.
         if (mDb.mWaypoints == nullptr && !mReportedEarlyKeys)
         {
@@ -452,65 +482,64 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
     float b = 0.0f;
     float c = 0.0f;
     float d = 0.0f;
-    if (Has(KEY_WP_BRANCH_ID))
-        line.ReadLongs(KeyName(KEY_WP_BRANCH_ID), &w.mBranchID);
-    if (Has(KEY_WP_PATH) && line.ReadFloats(KeyName(KEY_WP_PATH), &a, &b))
+    if (Take(line, KEY_WP_BRANCH_ID))
+        line.ScanLongs(KeyName(KEY_WP_BRANCH_ID), &w.mBranchID);
+    if (Take(line, KEY_WP_PATH) && line.ScanFloats(KeyName(KEY_WP_PATH), &a, &b))
     {
         w.mPathLatDry = a;
         w.mPathLatWet = b;
     }
-    if (Has(KEY_WP_EVENT) && line.ReadFloats(KeyName(KEY_WP_EVENT), &a, &b, &c))
+    if (Take(line, KEY_WP_EVENT) && line.ScanFloats(KeyName(KEY_WP_EVENT), &a, &b, &c))
     {
         w.mGrip = a;
         w.mWpse[0] = RoundToInt(b);
         w.mWpse[1] = RoundToInt(c);
     }
     int32_t zone[2] = {w.mWpse[0], w.mWpse[1]};
-    if (Has(KEY_WP_WPSE) && line.ReadLongs(KeyName(KEY_WP_WPSE), &zone[0], &zone[1]))
+    if (Take(line, KEY_WP_WPSE) && line.ScanLongs(KeyName(KEY_WP_WPSE), &zone[0], &zone[1]))
     {
         w.mWpse[0] = zone[0];
         w.mWpse[1] = zone[1];
     }
-    if (Has(KEY_WP_POS) && line.ReadFloats(KeyName(KEY_WP_POS), &a, &b, &c))
+    if (Take(line, KEY_WP_POS) && line.ScanFloats(KeyName(KEY_WP_POS), &a, &b, &c))
     {
         w.mPos = {a, b, c};
         w.mPathPoint = w.mPos;
     }
-    if (Has(KEY_WP_GALPHA))
-        line.ReadFloats(KeyName(KEY_WP_GALPHA), &w.mGrooveAlpha);
-    if (Has(KEY_WP_GROOVE_LAT))
-        line.ReadFloats(KeyName(KEY_WP_GROOVE_LAT), &w.mGrooveLat);
-    if (Has(KEY_WP_SCORE) && line.ReadFloats(KeyName(KEY_WP_SCORE), &a, &b))
+    if (Take(line, KEY_WP_GALPHA))
+        line.ScanFloats(KeyName(KEY_WP_GALPHA), &w.mGrooveAlpha);
+    if (Take(line, KEY_WP_GROOVE_LAT))
+        line.ScanFloats(KeyName(KEY_WP_GROOVE_LAT), &w.mGrooveLat);
+    if (Take(line, KEY_WP_SCORE) && line.ScanFloats(KeyName(KEY_WP_SCORE), &a, &b))
     {
         w.mScoreIndex = ToInt(a);
         w.mLapDist = b;
     }
-    if (Has(KEY_WP_PERP) && line.ReadFloats(KeyName(KEY_WP_PERP), &a, &b, &c))
+    if (Take(line, KEY_WP_PERP) && line.ScanFloats(KeyName(KEY_WP_PERP), &a, &b, &c))
         w.mPerp = {a, b, c};
-    if (Has(KEY_WP_WIDTH) && line.ReadFloats(KeyName(KEY_WP_WIDTH), &a, &b, &c, &d))
+    if (Take(line, KEY_WP_WIDTH) && line.ScanFloats(KeyName(KEY_WP_WIDTH), &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mWidth);
     }
-    if (Has(KEY_WP_DWIDTH) && line.ReadFloats(KeyName(KEY_WP_DWIDTH), &a, &b, &c, &d))
+    if (Take(line, KEY_WP_DWIDTH) && line.ScanFloats(KeyName(KEY_WP_DWIDTH), &a, &b, &c, &d))
     {
         const float width[4] = {a, b, c, d};
         std::copy(std::begin(width), std::end(width), w.mDWidth);
     }
-    if (Has(KEY_WP_BITFIELDS))
-        line.ReadLongs(KeyName(KEY_WP_BITFIELDS), &w.mBitfields);
-    if (Has(KEY_WP_PTRS))
+    if (Take(line, KEY_WP_BITFIELDS))
+        line.ScanLongs(KeyName(KEY_WP_BITFIELDS), &w.mBitfields);
+    if (Take(line, KEY_WP_PTRS))
     {
         int32_t links[3] = {w.mPrevIndex, w.mNextIndex, w.mBranchIndex};
-        if (line.ReadLongs(KeyName(KEY_WP_PTRS), &links[0], &links[1], &links[2]))
+        if (line.ScanLongs(KeyName(KEY_WP_PTRS), &links[0], &links[1], &links[2]))
         {
             w.mPrevIndex = links[0];
             w.mNextIndex = links[1];
             w.mBranchIndex = links[2];
         }
         // The block ends with its wp_ptrs line, also when its links do not scan.
-        if (line.mValue != nullptr)
-            ++mCurrent;
+        ++mCurrent;
     }
 }
 

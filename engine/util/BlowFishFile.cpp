@@ -29,6 +29,14 @@ int32_t SaneLength(int32_t length)
     return (length < 0 || length > INT32_MAX - 7) ? 0 : length;
 }
 
+// Masks or unmasks count bytes of from into to (which may be from itself), in one pass the
+// compiler can widen: a profile is tens of kilobytes.
+void ToggleMask(const unsigned char* from, unsigned char* to, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        to[i] = from[i] ^ kDataFileByteMask;
+}
+
 } // namespace
 
 void BlowFishFile::CreateCipher()
@@ -182,8 +190,7 @@ bool BlowFishFile::GetWholeText(std::string& text)
     if (m_mode != MODE_ENCRYPTED || !LoadDecrypted() || !m_whole)
         return false;
     text.resize(static_cast<size_t>(m_size));
-    for (int32_t i = 0; i < m_size; ++i)
-        text[static_cast<size_t>(i)] = static_cast<char>(m_buffer[static_cast<size_t>(i)] ^ kDataFileByteMask);
+    ToggleMask(m_buffer.get(), reinterpret_cast<unsigned char*>(text.data()), text.size());
     return true;
 }
 
@@ -198,8 +205,7 @@ bool BlowFishFile::WriteEnciphered()
     bool written = m_BlowFish != nullptr;
     if (written && length > 0)
     {
-        for (int32_t i = 0; i < length; ++i)
-            m_buffer[i] ^= kDataFileByteMask;
+        ToggleMask(m_buffer.get(), m_buffer.get(), static_cast<size_t>(length));
         m_BlowFish->EncryptBuffer(m_buffer.get(), block.get(), static_cast<uint32_t>(length));
     }
     const unsigned char lengthBytes[4] = {
@@ -282,10 +288,8 @@ int32_t BlowFishFile::Read(void* destination, int32_t length)
     {
         if (!LoadDecrypted() || destination == nullptr || length <= 0)
             return 0;
-        const int32_t count = std::min(length, m_size - m_fp);
-        unsigned char* out = static_cast<unsigned char*>(destination);
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = m_buffer[static_cast<size_t>(m_fp + i)] ^ kDataFileByteMask;
+        const int32_t count = std::max(std::min(length, m_size - m_fp), 0);
+        ToggleMask(m_buffer.get() + m_fp, static_cast<unsigned char*>(destination), static_cast<size_t>(count));
         m_fp += count;
         DIALOG_ASSERT(m_fp <= m_size);
         return count;
@@ -325,8 +329,7 @@ char* BlowFishFile::ReadLine(char* buffer, int32_t size)
     const void* end = std::memchr(from, '\n' ^ kDataFileByteMask, static_cast<size_t>(most));
     const int32_t stored =
         end == nullptr ? most : static_cast<int32_t>(static_cast<const unsigned char*>(end) - from) + 1;
-    for (int32_t i = 0; i < stored; ++i)
-        buffer[i] = static_cast<char>(from[i] ^ kDataFileByteMask);
+    ToggleMask(from, reinterpret_cast<unsigned char*>(buffer), static_cast<size_t>(stored));
     m_fp += stored;
     buffer[stored] = '\0';
     return buffer;

@@ -5,6 +5,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -176,11 +177,12 @@ void ReportOutOfRange(const FileLine& line, const char* name)
                                                                                    << line.mValue << "'");
 }
 
-// The shared scheme of the numeric reads: Value is what is scanned, Output what is stored.
+// The shared scheme of the numeric reads of the value found: Value is what is scanned,
+// Output what is stored.
 template <class Value, class Output, size_t N>
-bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N])
+bool ScanFound(FileLine& line, const char* name, Output* const (&outputs)[N])
 {
-    if (!line.FindKeyword(name))
+    if (line.mValue == nullptr)
         return false;
     const int count = GivenCount(outputs);
     Value values[kMaxValues] = {};
@@ -197,6 +199,12 @@ bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N])
     else if (clamped)
         ReportOutOfRange(line, name);
     return scanned;
+}
+
+template <class Value, class Output, size_t N>
+bool ReadValues(FileLine& line, const char* name, Output* const (&outputs)[N])
+{
+    return line.FindKeyword(name) && ScanFound<Value>(line, name, outputs);
 }
 
 } // namespace
@@ -387,6 +395,14 @@ bool FileLine::FindKeyword(const char* name)
     }
 }
 
+void FileLine::TakeValue(std::string_view value)
+{
+    const size_t length = std::min(value.size(), mWork.size() - 1);
+    std::memmove(mWork.data(), value.data(), length);
+    mWork[length] = '\0';
+    mValue = mWork.data();
+}
+
 int32_t FileLine::SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const
 {
     const size_t length = strnlen(mLine, kLineSize - 1);
@@ -474,4 +490,16 @@ bool FileLine::ReadDoubles(const char* name, double* d1, double* d2, double* d3,
 {
     double* const outputs[] = {d1, d2, d3, d4};
     return ReadValues<double>(*this, name, outputs);
+}
+
+bool FileLine::ScanLongs(const char* name, int32_t* l1, int32_t* l2, int32_t* l3, int32_t* l4)
+{
+    int32_t* const outputs[] = {l1, l2, l3, l4};
+    return ScanFound<int32_t>(*this, name, outputs);
+}
+
+bool FileLine::ScanFloats(const char* name, float* f1, float* f2, float* f3, float* f4)
+{
+    float* const outputs[] = {f1, f2, f3, f4};
+    return ScanFound<float>(*this, name, outputs);
 }

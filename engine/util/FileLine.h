@@ -44,6 +44,10 @@ public:
     // at its value. Pairs are separated by exactly one space and a value ends at a space.
     bool FindKeyword(const char* name);
 
+    // Takes value, the value of one of the line's pairs found by the caller's own walk of
+    // the pairs (as FindKeyword walks them), as FindKeyword would have found it.
+    void TakeValue(std::string_view value);
+
     // The keys of the line's pairs in line order, walked as FindKeyword walks them, cut from
     // a copy of the line's first kLineSize - 1 characters in buffer (kLineSize bytes); at
     // most maxKeys. Returns their number.
@@ -91,6 +95,11 @@ public:
                     float* f8 = nullptr);
     bool ReadDoubles(const char* name, double* d1, double* d2 = nullptr, double* d3 = nullptr,
                      double* d4 = nullptr);
+    // The same reads of the value FindKeyword or TakeValue found last, without a search; name
+    // only names the keyword in a report. False when none was found.
+    bool ScanLongs(const char* name, int32_t* l1, int32_t* l2 = nullptr, int32_t* l3 = nullptr,
+                   int32_t* l4 = nullptr);
+    bool ScanFloats(const char* name, float* f1, float* f2 = nullptr, float* f3 = nullptr, float* f4 = nullptr);
 
     // The value text of the keyword last found (inside mWork), null when none.
     const char* mValue;

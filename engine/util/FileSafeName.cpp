@@ -21,6 +21,13 @@ constexpr std::string_view kReservedNames[] = {
 
 // Longest reserved name plus the character after it.
 constexpr size_t kLongestReservedName = 6;
+// A bit for each length a reserved name has.
+constexpr uint32_t kReservedLengths = [] {
+    uint32_t lengths = 0;
+    for (const std::string_view name : kReservedNames)
+        lengths |= 1u << name.size();
+    return lengths;
+}();
 constexpr size_t kReservedProbeLength = kLongestReservedName + 1;
 
 // Appends piece to out when it fits with the terminator.
@@ -134,12 +141,24 @@ bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
             for (runEnd = p; !EndsDeviceProbe(*runEnd);)
                 ++runEnd;
         const unsigned char byte = static_cast<unsigned char>(*p);
+        const size_t rest = static_cast<size_t>(runEnd - p);
+        // Only a run's last characters may start a reserved name, and only one of its lengths.
+        const bool mayBeReserved = rest <= kLongestReservedName && (kReservedLengths >> rest & 1u) != 0;
+        if (IsFileSafeChar(*p) && *p != '+' && !mayBeReserved)
+        {
+            // Most characters stand as they are.
+            if (length + 1 >= outSize)
+            {
+                out[0] = '\0';
+                return false;
+            }
+            out[length++] = *p;
+            continue;
+        }
         char piece[5];
         size_t pieceLength = 1;
         piece[0] = *p;
-        const size_t rest = static_cast<size_t>(runEnd - p);
-        if ((rest != 0 && rest <= kLongestReservedName && IsReservedDeviceName(p)) ||
-            (!IsFileSafeChar(*p) && *p != '+'))
+        if ((mayBeReserved && IsReservedDeviceName(p)) || (!IsFileSafeChar(*p) && *p != '+'))
         {
             std::snprintf(piece, sizeof(piece), "%c%c%x%x", '+', '~', byte >> 4, byte & 0xF);
             pieceLength = 4;
@@ -156,6 +175,7 @@ bool EncodeFileSafeName(const char* name, char* out, size_t outSize)
             return false;
         }
     }
+    out[length] = '\0';
     return true;
 }
 

@@ -332,6 +332,29 @@ bool RunRead(FileLine& line, const Case& c, std::string& values)
     return false;
 }
 
+// The case's read of longs or floats as a reader of its own walk over the pairs makes it: the
+// value found taken on a fresh line, then scanned.
+bool RunScan(const Case& c, const std::string& value, std::string& values)
+{
+    FileLine line;
+    line.mStrict = c.strict;
+    line.TakeValue(value);
+    const int n = c.outputs;
+    if (c.read == Read::Longs)
+    {
+        int32_t l[4] = {99, 99, 99, 99};
+        const bool result = line.ScanLongs(c.name, n > 0 ? &l[0] : nullptr, n > 1 ? &l[1] : nullptr,
+                                           n > 2 ? &l[2] : nullptr, n > 3 ? &l[3] : nullptr);
+        values = Numbers(l, n);
+        return result;
+    }
+    float f[4] = {99, 99, 99, 99};
+    const bool result = line.ScanFloats(c.name, n > 0 ? &f[0] : nullptr, n > 1 ? &f[1] : nullptr,
+                                        n > 2 ? &f[2] : nullptr, n > 3 ? &f[3] : nullptr);
+    values = Numbers(f, n);
+    return result;
+}
+
 // Each line with its own ending: LF, CRLF or a lone CR.
 std::vector<std::string> LinesWithEndings(const std::string& bytes)
 {
@@ -386,6 +409,27 @@ void RunCase(const Case& c, const std::string& raw)
               probe.LastText());
 }
 
+// A value found by the reader's own walk reads as the keyword's read finds it, and is
+// reported the same.
+void RunFoundCase(const Case& c, const std::string& raw)
+{
+    if ((c.read != Read::Longs && c.read != Read::Floats) || c.outputs > 4)
+        return;
+    SCOPED_TRACE(c.raw);
+    FileLine line;
+    line.mStrict = c.strict;
+    std::memcpy(line.mLine, raw.c_str(), raw.size() + 1);
+    line.ProcessStr();
+    if (!line.FindKeyword(c.name))
+        return;
+    const std::string value = line.mValue;
+    BoxProbe probe;
+    std::string values;
+    EXPECT_EQ(c.result, RunScan(c, value, values));
+    EXPECT_EQ(c.values, values);
+    EXPECT_EQ(c.failure == nullptr ? 0u : 1u, probe.Count());
+}
+
 class FileLineFixture : public ::testing::TestWithParam<const char*>
 {
 };
@@ -401,6 +445,7 @@ TEST_P(FileLineFixture, EveryLineEndingGivesTheSameLines)
     {
         ASSERT_EQ(kCases[i].raw, WithoutEnding(lines[i])) << "fixture line " << i + 1;
         RunCase(kCases[i], lines[i]);
+        RunFoundCase(kCases[i], lines[i]);
     }
 }
 
