@@ -7,6 +7,7 @@
 #include "platform/DataPath.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace qorv
 {
@@ -34,7 +35,8 @@ int32_t PFDataMasterList::Read(BlowFishFile& file, int32_t* unread)
     int32_t found = 0;
     for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
     {
-        if (field->Read(lines) && dynamic_cast<PFDataSeparator*>(field) == nullptr)
+        // A separator's class is final: its type tells it without a cast's search.
+        if (field->Read(lines) && typeid(*field) != typeid(PFDataSeparator))
             ++found;
     }
     if (unread != nullptr)
