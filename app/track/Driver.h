@@ -301,6 +301,8 @@ public:
     int32_t mPassingSide = 0;
     int32_t mYieldTimer = 0;
     float mYieldDistance = 0.0f;
+    // The squared distance of the fifth nearest car at the last traffic scan.
+    float mNearestReach = kNoLimit;
 
     // The driver's attributes; the working values after LoadAttributes.
     float mMinRacingSkill = 0.9f;

@@ -171,6 +171,8 @@ void Driver::DecideLine()
     // 6. Candidates ranked by the time to reach them.
     Candidate candidates[kNeighbours];
     int32_t numCandidates = 0;
+    const float yawCos = std::cos(vehicle.mAngles.y);
+    const float yawSin = std::sin(vehicle.mAngles.y);
     for (Neighbour& entry : mNeighbours)
     {
         entry.mRank = -1;
@@ -199,8 +201,7 @@ void Driver::DecideLine()
         entry.mLateralSpeed = t2 > 0.0f ? (ov.x * t.z - ov.z * t.x) / t2 : 0.0f;
         const float dx = at.x - pos.x;
         const float dz = at.z - pos.z;
-        const float yaw = vehicle.mAngles.y;
-        entry.mLateral = -dx * std::cos(yaw) + dz * std::sin(yaw);
+        entry.mLateral = -dx * yawCos + dz * yawSin;
         entry.mAhead = dz * mHeadingZ + dx * mHeadingX;
 
         float time = (entry.mAhead - 5.0f) / std::max(0.01f, mSpeed - along);

@@ -11,6 +11,7 @@
 #include "app/track/DriverShared.h"
 #include "app/track/TrafficList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -24,6 +25,8 @@ constexpr float kBehindLimit = -5.5f;
 constexpr float kLappingRange2 = 10000.0f;
 constexpr float kLappingSearch = 100.0f;
 constexpr int32_t kYieldTicks = 160;
+// How much further than the last scan's fifth nearest car a scan looks first, m.
+constexpr float kReachSlack = 10.0f;
 
 bool TrafficInQualifying()
 {
@@ -56,29 +59,85 @@ void Driver::ScanTraffic()
         const float pz = pos.z;
         const float hx = mHeadingX;
         const float hz = mHeadingZ;
+        // The nearest cars are ranked on their distances alone; the records follow once at the
+        // end (a record moved down the ranking keeps what it held, a new one starts afresh).
+        float nearest[kNeighbours];
+        Slot* nearestCar[kNeighbours];
+        int32_t heldFrom[kNeighbours];
+        for (int32_t k = 0; k < kNeighbours; ++k)
+        {
+            nearest[k] = mNeighbours[k].mDistance2;
+            nearestCar[k] = nullptr;
+            heldFrom[k] = k;
+        }
+        float distances[kMaxRaceVehicles];
+        float aheads[kMaxRaceVehicles];
+        list.Measure(px, pz, hx, hz, distances, aheads);
+        const auto rank = [&](int32_t index)
+        {
+            const float d2 = distances[index];
+            if (d2 >= nearest[kNeighbours - 1])
+                return;
+            int32_t slot = kNeighbours - 1;
+            for (; slot > 0 && nearest[slot - 1] > d2; --slot)
+            {
+                nearest[slot] = nearest[slot - 1];
+                nearestCar[slot] = nearestCar[slot - 1];
+                heldFrom[slot] = heldFrom[slot - 1];
+            }
+            nearest[slot] = d2;
+            nearestCar[slot] = list.SlotAt(index);
+            heldFrom[slot] = -1;
+        };
+        // The cars within a little more than the last scan's fifth nearest are ranked first;
+        // when there are enough of them, every car further out ranks behind them all and the
+        // ranking is the same as over every car, without moving the places for the far ones.
+        const float reach = std::sqrt(mNearestReach) + kReachSlack;
+        const float guess = std::min(reach * reach, kNoLimit);
+        int32_t picked[kMaxRaceVehicles];
+        int32_t numPicked = 0;
         for (int32_t index = 0; index < list.Count(); ++index)
         {
-            const TrafficList::Car& car = list.At(index);
-            Slot* other = car.mSlot;
-            if (other == mSlot || !car.mOnTrack)
+            Slot* other = list.SlotAt(index);
+            if (other == mSlot || !list.OnTrackAt(index))
                 continue;
-            const float dx = px - car.mX;
-            const float dz = pz - car.mZ;
-            const float d2 = dx * dx + dz * dz;
-            const float ahead = (car.mZ - pz) * hz + (car.mX - px) * hx;
-            if (race && car.mLaps > laps && d2 < kLappingRange2 && -ahead > 0.0f && -ahead < lappingBehind)
+            const float d2 = distances[index];
+            const float ahead = aheads[index];
+            if (race && list.LapsAt(index) > laps && d2 < kLappingRange2 && -ahead > 0.0f && -ahead < lappingBehind)
             {
                 lappingBehind = -ahead;
                 lapping = other;
             }
-            if (ahead < kBehindLimit || d2 >= mNeighbours[kNeighbours - 1].mDistance2)
+            if (ahead < kBehindLimit || d2 >= guess)
                 continue;
-            int32_t slot = kNeighbours - 1;
-            for (; slot > 0 && mNeighbours[slot - 1].mDistance2 > d2; --slot)
-                mNeighbours[slot] = mNeighbours[slot - 1];
-            mNeighbours[slot] = Neighbour{};
-            mNeighbours[slot].mCar = other;
-            mNeighbours[slot].mDistance2 = d2;
+            picked[numPicked++] = index;
+        }
+        if (numPicked >= kNeighbours)
+        {
+            for (int32_t p = 0; p < numPicked; ++p)
+                rank(picked[p]);
+        }
+        else
+        {
+            for (int32_t index = 0; index < list.Count(); ++index)
+                if (list.SlotAt(index) != mSlot && list.OnTrackAt(index) && !(aheads[index] < kBehindLimit))
+                    rank(index);
+        }
+        mNearestReach = nearest[kNeighbours - 1];
+        // From the last place up: a held record only ever moves down, so its old place is
+        // still unwritten when it is copied.
+        for (int32_t k = kNeighbours - 1; k >= 0; --k)
+        {
+            if (heldFrom[k] < 0)
+            {
+                mNeighbours[k] = Neighbour{};
+                mNeighbours[k].mCar = nearestCar[k];
+                mNeighbours[k].mDistance2 = nearest[k];
+            }
+            else if (heldFrom[k] != k)
+            {
+                mNeighbours[k] = mNeighbours[heldFrom[k]];
+            }
         }
         if (!inTick)
             gTrafficList.Close();

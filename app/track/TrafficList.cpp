@@ -14,13 +14,23 @@ TrafficList gTrafficList;
 void TrafficList::Take(int32_t index)
 {
     Slot* slot = gDynMan.PSlot(index);
-    Car& car = mCar[index];
-    car.mSlot = slot;
-    car.mX = slot->mVehicle.mPosition.x;
-    car.mZ = slot->mVehicle.mPosition.z;
-    car.mLaps = slot->mScore.mLaps;
-    car.mOnTrack =
-        slot->mVehicle.GetControl() != CONTROL_NONE && slot->mDriver.mBranch < gAIDatabase.mFirstGridBranch;
+    mSlot[index] = slot;
+    mX[index] = slot->mVehicle.mPosition.x;
+    mZ[index] = slot->mVehicle.mPosition.z;
+    mLaps[index] = slot->mScore.mLaps;
+    mOnTrack[index] =
+        slot->mVehicle.GetControl() != CONTROL_NONE && slot->mDriver.mBranch < gAIDatabase.mFirstGridBranch ? 1 : 0;
+}
+
+void TrafficList::Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const
+{
+    for (int32_t index = 0; index < mCount; ++index)
+    {
+        const float dx = x - mX[index];
+        const float dz = z - mZ[index];
+        distance2[index] = dx * dx + dz * dz;
+        ahead[index] = (mZ[index] - z) * hz + (mX[index] - x) * hx;
+    }
 }
 
 void TrafficList::Open()
@@ -28,6 +38,7 @@ void TrafficList::Open()
     mCount = std::clamp(gNumVehicles, 0, kMaxRaceVehicles);
     for (int32_t index = 0; index < mCount; ++index)
         Take(index);
+    ++mOpenings;
     mOpen = true;
 }
 

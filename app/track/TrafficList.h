@@ -18,16 +18,6 @@ class Slot;
 class TrafficList
 {
 public:
-    struct Car
-    {
-        Slot* mSlot = nullptr;
-        float mX = 0.0f;
-        float mZ = 0.0f;
-        int32_t mLaps = 0;
-        // Whether the car holds a driver off the start grid's branches: one a scan may see.
-        bool mOnTrack = false;
-    };
-
     // Every race slot's entry from the slots as they stand; the list stays open for the scans
     // until Close.
     void Open();
@@ -35,15 +25,30 @@ public:
     void Refresh(int32_t index);
     void Close() { mOpen = false; }
     bool IsOpen() const { return mOpen; }
+    // Counts the openings: what is worked out from the cars while the list is open holds
+    // until the list is opened again.
+    uint32_t Opening() const { return mOpenings; }
 
     int32_t Count() const { return mCount; }
-    const Car& At(int32_t index) const { return mCar[index]; }
+    Slot* SlotAt(int32_t index) const { return mSlot[index]; }
+    int32_t LapsAt(int32_t index) const { return mLaps[index]; }
+    // Whether the car holds a driver off the start grid's branches: one a scan may see.
+    bool OnTrackAt(int32_t index) const { return mOnTrack[index] != 0; }
+    // For every car of the list, its squared horizontal distance from (x, z) and how far it
+    // lies ahead of that point along the heading (hx, hz), in one pass over the places.
+    void Measure(float x, float z, float hx, float hz, float* distance2, float* ahead) const;
 
 private:
     void Take(int32_t index);
 
-    Car mCar[kMaxRaceVehicles];
+    // One array a field, so that a scan's pass over the places runs several cars at once.
+    Slot* mSlot[kMaxRaceVehicles] = {};
+    float mX[kMaxRaceVehicles] = {};
+    float mZ[kMaxRaceVehicles] = {};
+    int32_t mLaps[kMaxRaceVehicles] = {};
+    uint8_t mOnTrack[kMaxRaceVehicles] = {};
     int32_t mCount = 0;
+    uint32_t mOpenings = 0;
     bool mOpen = false;
 };
 

@@ -443,6 +443,13 @@ public:
     float mDamagedDownforce = 0.0f;
     Waypoint* mBestWaypoint = nullptr;
     Vector3 mBestWaypointPos;
+    // The last track distance taken during the drivers' updates of a tick, with the waypoint
+    // and place it was taken from and the opening of the tick's traffic list: the drivers ask
+    // for every nearby car's several times between two moves.
+    const Waypoint* mTrackDistanceWaypoint = nullptr;
+    float mTrackDistanceFrom[3] = {};
+    float mTrackDistance = 0.0f;
+    uint32_t mTrackDistanceOpening = 0;
     Vector3 mObjectQueryPos;
     Vector3 mSourcePoint[kNumSourcePoints];
     Vector3 mMarkerLocal;

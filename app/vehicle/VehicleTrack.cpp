@@ -4,12 +4,14 @@
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/TrafficList.h"
 #include "app/vehicle/CheckpointCrossing.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qorv
 {
@@ -54,6 +56,13 @@ float Vehicle::GetTrackDistance()
     if (w == nullptr)
         return 0.0f;
     const float length = gAIDatabase.mLapLength;
+    // Within a tick's drivers' updates the waypoints stand still: a car in the same place
+    // (bits, not values) at the same waypoint has the distance it had.
+    const bool inTick = gTrafficList.IsOpen();
+    const float from[3] = {mPosition.x, mPosition.y, mPosition.z};
+    if (inTick && mTrackDistanceOpening == gTrafficList.Opening() && w == mTrackDistanceWaypoint &&
+        std::memcmp(from, mTrackDistanceFrom, sizeof from) == 0)
+        return mTrackDistance;
     float r = ProjectedDistance(*w, mPosition);
     if (r < 0.0f)
     {
@@ -64,6 +73,13 @@ float Vehicle::GetTrackDistance()
     {
         r -= length;
         r = std::min(r, length);
+    }
+    if (inTick)
+    {
+        mTrackDistanceOpening = gTrafficList.Opening();
+        mTrackDistanceWaypoint = w;
+        std::memcpy(mTrackDistanceFrom, from, sizeof from);
+        mTrackDistance = r;
     }
     return r;
 }

@@ -10,6 +10,7 @@
 #include "engine/graphics/zelkMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -234,6 +235,15 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
     }
     if (!other->IsVisible() || object.hitCount >= static_cast<int32_t>(object.points.size()))
         return;
+    // A car's segments all start at one point: a triangle whose front that point is not in
+    // front of can take no segment, and is dropped before its corners are placed.
+    const auto sameStart = [&object](const zelkCollisionPoint& point)
+    {
+        return std::equal(point.worldStart, point.worldStart + 3, object.points.front().worldStart,
+                          [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); });
+    };
+    const bool oneStart = std::all_of(object.points.begin(), object.points.end(), sameStart);
+    const Vector3 commonStart = CollisionVector(object.points.front().worldStart);
     // A static instance's meshes are in scene coordinates unless a parent places it.
     const bool placed = other->IsMoveable() || other->GetParent() != nullptr;
     const zelkMatrix otherWorld = placed ? CollisionWorldMatrix(*other) : zelkMatrix::Identity();
@@ -280,8 +290,11 @@ void zelkInstance::TestCollision(zelkInstance* other, int32_t mode)
             zelkVertexPosition vb;
             zelkVertexPosition vc;
             mesh.GetTriangleVertices(k, va, vb, vc);
-            const Vector3 corner[3] = {toWorld(va), toWorld(vb), toWorld(vc)};
-            const float d = Vector3::Dot(n, corner[0]);
+            const Vector3 first = toWorld(va);
+            const float d = Vector3::Dot(n, first);
+            if (oneStart && !(Vector3::Dot(n, commonStart) > d))
+                return true;
+            const Vector3 corner[3] = {first, toWorld(vb), toWorld(vc)};
             const int32_t axis = placed ? ZelkDominantAxis(n) : triangle.axis;
             for (size_t i = 0; i < object.points.size(); ++i)
             {

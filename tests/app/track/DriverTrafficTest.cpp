@@ -280,6 +280,38 @@ TEST_F(DriverTrafficTest, TheTicksListOfCarsGivesTheScanOfTheCarsAsTheyStand)
     }
 }
 
+// A field of eight: the scan keeps the five nearest cars that are not behind, nearest first,
+// whatever the last scan's fifth nearest led it to look at first.
+class DriverTrafficFieldTest : public test::DriverFixture
+{
+protected:
+    DriverTrafficFieldTest() { mFieldSize = 8; }
+};
+
+TEST_F(DriverTrafficFieldTest, TheNearestFiveAreTheSameWhateverTheLastScanFound)
+{
+    Waypoint* w = Straight();
+    // Car 5 is behind car 0; car 3 is the sixth nearest ahead.
+    const float along[] = {0.0f, 40.0f, 12.0f, 75.0f, 25.0f, -30.0f, 18.0f, 60.0f};
+    for (int32_t id = 0; id < 8; ++id)
+        PutAt(id, *w, along[id], id % 2 == 0 ? 1.0f : -1.0f, 20.0f);
+    const Slot* nearest[] = {&Car(2), &Car(6), &Car(4), &Car(1), &Car(7)};
+    for (const float reach : {Driver::kNoLimit, 0.0f, 100.0f, 2000.0f, 3600.0f})
+    {
+        AI().mNearestReach = reach;
+        AI().ScanTraffic();
+        for (int32_t k = 0; k < Driver::kNeighbours; ++k)
+        {
+            EXPECT_EQ(AI().mNeighbours[k].mCar, nearest[k]) << reach << " place " << k;
+            if (k > 0)
+            {
+                EXPECT_LT(AI().mNeighbours[k - 1].mDistance2, AI().mNeighbours[k].mDistance2) << reach;
+            }
+        }
+        EXPECT_FLOAT_EQ(AI().mNearestReach, AI().mNeighbours[Driver::kNeighbours - 1].mDistance2) << reach;
+    }
+}
+
 TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandingInItsBox)
 {
     Waypoint* entry = nullptr;
