@@ -54,3 +54,45 @@ function(chicane_unity target batch)
     set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
+
+# chicane_unity_folders(target batch): like chicane_unity, but a batch holds the files of one folder
+# only, in name order and at most `batch` of them (a larger folder is split into batches of even
+# size), so a name local to one file must not repeat in another file of its folder, and a file's
+# batch changes only with its own folder. Every batch parses its headers and compiles the inline
+# functions and templates its files use once for all of them, which is most of a test batch's
+# cost: the tests take large batches.
+function(chicane_unity_folders target batch)
+  chicane_unity(${target} ${batch})
+  if(NOT CHICANE_UNITY OR batch LESS 2)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "FuzzTest\\.cpp$")
+  list(SORT sources)
+  # The sources of each folder, in name order.
+  set(folders)
+  foreach(source IN LISTS sources)
+    cmake_path(GET source PARENT_PATH folder)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE key)
+    string(MAKE_C_IDENTIFIER "${key}" key)
+    if(NOT key IN_LIST folders)
+      list(APPEND folders ${key})
+      set(files_${key})
+    endif()
+    list(APPEND files_${key} ${source})
+  endforeach()
+  # A source without a group is compiled alone, as the fuzz-entry tests are.
+  foreach(key IN LISTS folders)
+    list(LENGTH files_${key} count)
+    math(EXPR batches "(${count} + ${batch} - 1) / ${batch}")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set(index 0)
+    foreach(source IN LISTS files_${key})
+      math(EXPR part "${index} / ${size}")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${key}_${part})
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+endfunction()

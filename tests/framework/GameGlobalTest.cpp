@@ -18,7 +18,7 @@ struct Named
     std::vector<int> values{1, 2, 3};
 };
 
-struct Plain
+struct PlainRecord
 {
     int32_t count;
     float level;
@@ -26,7 +26,7 @@ struct Plain
 
 int32_t gTestCount = 7;
 GAME_GLOBAL(gTestCount);
-Plain gTestPlain = {3, 0.5f};
+PlainRecord gTestPlain = {3, 0.5f};
 GAME_GLOBAL(gTestPlain);
 Named gTestNamed;
 GAME_GLOBAL(gTestNamed);

@@ -1,6 +1,7 @@
 #include "engine/util/BlowFishFile.h"
 #include "framework/BlowFish.h"
 #include "support/BoxProbe.h"
+#include "support/SmartFileLines.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,6 @@ std::string Int32LE(int32_t value)
     std::string out;
     for (int shift = 0; shift < 32; shift += 8)
         out += static_cast<char>((static_cast<uint32_t>(value) >> shift) & 0xFF);
-    return out;
-}
-
-std::string ReadLines(SmartFile& file, int32_t size = 512)
-{
-    std::string out;
-    std::string buffer(static_cast<size_t>(size), '\0');
-    while (file.ReadLine(buffer.data(), size) != nullptr)
-        out += buffer.c_str();
     return out;
 }
 
@@ -83,7 +75,7 @@ TEST_F(BlowFishFileTest, WrittenFilesReadBack)
     ASSERT_TRUE(reader.ReadOpen((*mDir / "PROFILE.PLR").c_str(), SFMODE_BINARY));
     EXPECT_EQ(BlowFishFile::MODE_ENCRYPTED, reader.GetFileMode());
     EXPECT_STREQ((*mDir / "PROFILE.PLR").c_str(), reader.GetName()); // as given
-    EXPECT_EQ(text, ReadLines(reader));
+    EXPECT_EQ(text, test::ReadLines(reader));
     EXPECT_TRUE(reader.Rewind());
     char all[100] = {};
     EXPECT_EQ(static_cast<int32_t>(text.size()), reader.Read(all, sizeof(all)));
@@ -232,10 +224,10 @@ TEST_F(BlowFishFileTest, PlainTextReadsLineByLineLikeASmartFile)
         SCOPED_TRACE(size);
         EXPECT_TRUE(file.Rewind());
         EXPECT_TRUE(smart.Rewind());
-        EXPECT_EQ(ReadLines(smart, size), ReadLines(file, size));
+        EXPECT_EQ(test::ReadLines(smart, size), test::ReadLines(file, size));
     }
     EXPECT_TRUE(file.Rewind());
-    EXPECT_EQ(text, ReadLines(file));
+    EXPECT_EQ(text, test::ReadLines(file));
     EXPECT_EQ(3, file.Seek(3));
     EXPECT_EQ(3, file.Tell());
     EXPECT_EQ(0, file.Skip(2));
@@ -314,7 +306,7 @@ TEST_F(BlowFishFileTest, TheTargetIsReplacedOnlyAtClose)
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(1, std::distance(fs::directory_iterator(mDir->Path()), fs::directory_iterator()));
     ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_BINARY));
-    EXPECT_EQ("new content", ReadLines(file));
+    EXPECT_EQ("new content", test::ReadLines(file));
 }
 
 TEST_F(BlowFishFileTest, ReadOpenFinishesAFileStillBeingWritten)
@@ -325,7 +317,7 @@ TEST_F(BlowFishFileTest, ReadOpenFinishesAFileStillBeingWritten)
     file.PutString("pending\n");
     ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_BINARY));
     EXPECT_EQ(BlowFishFile::MODE_ENCRYPTED, file.GetFileMode());
-    EXPECT_EQ("pending\n", ReadLines(file));
+    EXPECT_EQ("pending\n", test::ReadLines(file));
 }
 
 TEST_F(BlowFishFileTest, CloseReportsAFailedWrite)
@@ -361,7 +353,7 @@ TEST_F(BlowFishFileTest, WriteOpenRefusesWhatCannotBeWritten)
     file.PutString("replaced");
     EXPECT_TRUE(file.Close());
     ASSERT_TRUE(file.ReadOpen(locked.c_str(), SFMODE_BINARY));
-    EXPECT_EQ("replaced", ReadLines(file));
+    EXPECT_EQ("replaced", test::ReadLines(file));
 }
 
 TEST_F(BlowFishFileTest, WritingLinksReplacesTheFileTheyName)
@@ -372,7 +364,7 @@ TEST_F(BlowFishFileTest, WritingLinksReplacesTheFileTheyName)
     EXPECT_TRUE(fs::is_symlink(*mDir / "link.dat"));
     BlowFishFile file;
     ASSERT_TRUE(file.ReadOpen(target.c_str(), SFMODE_BINARY));
-    EXPECT_EQ("new", ReadLines(file));
+    EXPECT_EQ("new", test::ReadLines(file));
 }
 
 TEST_F(BlowFishFileTest, MisuseIsReported)
@@ -420,7 +412,7 @@ TEST_F(BlowFishFileTest, MisuseIsReported)
         probe.LastText());
     EXPECT_TRUE(file.Close());
     ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_BINARY));
-    EXPECT_EQ(huge, ReadLines(file)); // written whole
+    EXPECT_EQ(huge, test::ReadLines(file)); // written whole
 }
 
 TEST_F(BlowFishFileTest, TheCipherIsCreatedOnce)
@@ -441,7 +433,7 @@ TEST_F(BlowFishFileTest, GoldenEncipheredFile)
     BlowFishFile file;
     ASSERT_TRUE(file.ReadOpen(golden.c_str(), SFMODE_BINARY));
     EXPECT_EQ(BlowFishFile::MODE_ENCRYPTED, file.GetFileMode());
-    EXPECT_EQ(kGoldenText, ReadLines(file));
+    EXPECT_EQ(kGoldenText, test::ReadLines(file));
 
     const std::string path = WriteEnciphered("again.txt", kGoldenText);
     EXPECT_EQ(test::TempDir::Read(golden), test::TempDir::Read(path));

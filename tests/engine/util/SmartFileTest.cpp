@@ -5,6 +5,7 @@
 #include "support/BoxProbe.h"
 #include "support/FailingWrite.h"
 #include "support/Fifo.h"
+#include "support/SmartFileLines.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,6 @@ std::string Header(char text, const std::string& version, char flag, int32_t val
 }
 
 const std::string kBody = "first line\r\nsecond\n";
-
-std::string ReadLines(SmartFile& file, int32_t size = 512)
-{
-    std::string out;
-    std::string buffer(static_cast<size_t>(size), '\0');
-    while (file.ReadLine(buffer.data(), size) != nullptr)
-        out += buffer.c_str();
-    return out;
-}
 
 std::string ReadAll(SmartFile& file)
 {
@@ -144,7 +136,7 @@ TEST(SmartFile, HeaderIsReadAndSkipped)
         EXPECT_EQ(12, file.Tell());
         EXPECT_TRUE(file.Rewind());
         EXPECT_EQ(0, file.Tell());
-        EXPECT_EQ(kBody, ReadLines(file));
+        EXPECT_EQ(kBody, test::ReadLines(file));
 
         // Seek counts from the first byte of the header.
         EXPECT_NE(-1, file.Seek(0));
@@ -203,7 +195,7 @@ TEST(SmartFile, EachCompressionLevelWritesAFileThatReadsBack)
         EXPECT_LT(stored.size(), text.size() / 4);
         SmartFile reader;
         ASSERT_TRUE(reader.ReadOpen(path.c_str(), SFMODE_BINARY));
-        EXPECT_EQ(text, ReadLines(reader));
+        EXPECT_EQ(text, test::ReadLines(reader));
         EXPECT_FALSE(reader.SeekEnd()); // the gzip layer cannot
         EXPECT_EQ(static_cast<int32_t>(text.size()), reader.Tell());
     }
@@ -326,7 +318,7 @@ TEST(SmartFile, MemoryNamesKeepTheFileInMemory)
     SmartFile reader;
     ASSERT_TRUE(reader.ReadOpen("?|lap.RPL", SFMODE_BINARY));
     EXPECT_EQ(SFCOMPRESS_MEMORY, reader.GetCompress());
-    EXPECT_EQ("alpha\nbeta 2\ngamma", ReadLines(reader));
+    EXPECT_EQ("alpha\nbeta 2\ngamma", test::ReadLines(reader));
     EXPECT_TRUE(reader.Close());
     // The same object that wrote it reads it too.
     ASSERT_TRUE(writer.ReadOpen("?|Lap.rpl", SFMODE_BINARY));
@@ -532,7 +524,7 @@ TEST(SmartFile, GoldenGzipFileWithHeaderStillReads)
     EXPECT_EQ(104, file.GetHeader().mValue1);
     EXPECT_EQ(-1, file.GetHeader().mValue2);
     EXPECT_EQ(SFCOMPRESS_LEVEL9, file.GetHeader().mCompress);
-    EXPECT_EQ("[SESSION]\r\nLaps=12\r\nTrack=\"Oschersleben\"\r\n", ReadLines(file));
+    EXPECT_EQ("[SESSION]\r\nLaps=12\r\nTrack=\"Oschersleben\"\r\n", test::ReadLines(file));
 }
 
 // A pipe under a file's name is reported and never waited on, by the gzip reader behind every
