@@ -1,4 +1,5 @@
 // The built program on a copy of the sample content, interrupted like Ctrl+C.
+#include "app/support/GameProgram.h"
 #include "app/support/LifeCycleTrace.h"
 
 #include "app/effects/SpecialFX.h"
@@ -17,13 +18,6 @@
 
 namespace
 {
-
-std::string ProgramPath()
-{
-    // The tests sit in the "tests" folder of the build, the program at its top.
-    return (std::filesystem::path(platform::ExecutablePath()).parent_path().parent_path() / "chicane")
-        .string();
-}
 
 // Waits until the file holds text; false after the time limit.
 bool WaitForText(const std::string& file, const std::string& text)
@@ -58,7 +52,7 @@ std::string CopyContent(const test::TempDir& dir, const std::string& name = "")
 
 TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
     test::TempDir dir;
     const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
@@ -82,7 +76,7 @@ TEST(ProgramRun, SkipOptionsRunsOneSessionUntilInterruptedAndLeavesCleanly)
 // trigger polygons and lights in it.
 TEST(ProgramRun, TheSessionLoadsTheSampleTrackSceneOnTheNullDevice)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " is built with the tests";
     test::TempDir dir;
     const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
@@ -124,7 +118,7 @@ TEST(ProgramRun, TheSessionLoadsTheSampleTrackSceneOnTheNullDevice)
 // close path short, which saves the profile and the configuration.
 TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     test::TempDir dir;
     const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
     platform::ChildProcess child;
@@ -142,7 +136,7 @@ TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
 // program never waits on one, names each, and runs on with what it could read.
 TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     test::TempDir dir;
     const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
     const std::string teams = "GameData/Teams/KVLS_2006/";
@@ -191,7 +185,7 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
 // load: the program says so and ends.
 TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     struct Case
     {
         const char* pipe;
@@ -218,7 +212,7 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
 // A misspelt switch does nothing, and the player is told which word it was.
 TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     test::TempDir dir;
     const std::string install = CopyContent(dir, "install");
     platform::ChildOptions options;
@@ -238,7 +232,7 @@ TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
 // folder goes): the program names the file it could not save and ends with a failure.
 TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     test::TempDir dir;
     const std::string install = CopyContent(dir, "install");
     dir.Write("install/UserData/PlayerNameNeverUsed", "not a folder");
@@ -259,7 +253,7 @@ TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
 TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
 {
     namespace fs = std::filesystem;
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     test::TempDir dir;
     const std::string install = CopyContent(dir, "install");
     const std::string locked = dir / "locked";

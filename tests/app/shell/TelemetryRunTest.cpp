@@ -1,6 +1,7 @@
 // The telemetry block of the built program, read from this test's own process while the
 // program runs a session: under a name of this test's own, filled once "Write Shared Memory"
 // is on, and gone when the program has ended.
+#include "app/support/GameProgram.h"
 #include "engine/util/LittleEndian.h"
 #include "platform/ChildProcess.h"
 #include "support/CopyFolder.h"
@@ -18,11 +19,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-std::string ProgramPath()
-{
-    return (fs::path(platform::ExecutablePath()).parent_path().parent_path() / "chicane").string();
-}
 
 // Waits until check() holds; false after the time limit.
 template <class Check> bool WaitFor(Check check)
@@ -55,7 +51,7 @@ void RunSession(const std::string& program, const std::string& folder, const std
 
 TEST(TelemetryRun, ASecondProcessReadsTheRunningSessionsBlock)
 {
-    const std::string program = ProgramPath();
+    const std::string program = test::GameProgramPath();
     test::TempDir dir;
     const std::string folder = dir / "install";
     std::error_code failed;
