@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr double kDt = 1.0 / 400.0;
+constexpr double kLoopDt = 1.0 / 400.0;
 
 // A model whose sub-steps report the fractions given, in turn (1 once they are used up), and
 // that records the length of every sub-step it is asked to finish.
@@ -41,23 +41,23 @@ TEST(SubstepLoop, AShortenedSubstepIsTakenOnceAndTheRestFollows)
         std::vector<double> fractions;
         std::vector<double> lengths; // of the sub-steps finished, in order
     };
-    const double cut03 = 0.3 * 0.999 * kDt;
+    const double cut03 = 0.3 * 0.999 * kLoopDt;
     const Case cases[] = {
-        {"forces that change little", kDt, false, {1.0}, {kDt}},
-        {"not a number", kDt, false, {nan}, {kDt}},
-        {"0.8 halves, then the other half", kDt, false, {0.8, 0.2}, {kDt, kDt / 2, kDt / 2}},
-        {"0.3 cuts to 0.2997", kDt, false, {0.3}, {kDt, cut03, kDt - cut03}},
-        {"the floor is 2^-18 s", kDt, false, {1e-9}, {kDt, 3.814697265625e-6, kDt - 3.814697265625e-6}},
+        {"forces that change little", kLoopDt, false, {1.0}, {kLoopDt}},
+        {"not a number", kLoopDt, false, {nan}, {kLoopDt}},
+        {"0.8 halves, then the other half", kLoopDt, false, {0.8, 0.2}, {kLoopDt, kLoopDt / 2, kLoopDt / 2}},
+        {"0.3 cuts to 0.2997", kLoopDt, false, {0.3}, {kLoopDt, cut03, kLoopDt - cut03}},
+        {"the floor is 2^-18 s", kLoopDt, false, {1e-9}, {kLoopDt, 3.814697265625e-6, kLoopDt - 3.814697265625e-6}},
         {"half rate measures a short sub-step against the whole step",
-         2 * kDt,
+         2 * kLoopDt,
          true,
          {0.8, 1.0, 0.4},
-         {2 * kDt, kDt, kDt, kDt / 2, kDt / 2}},
+         {2 * kLoopDt, kLoopDt, kLoopDt, kLoopDt / 2, kLoopDt / 2}},
         {"half rate keeps a short sub-step that the whole step allows",
-         2 * kDt,
+         2 * kLoopDt,
          true,
          {0.8, 1.0, 0.6},
-         {2 * kDt, kDt, kDt}},
+         {2 * kLoopDt, kLoopDt, kLoopDt}},
     };
     for (const Case& c : cases)
     {
@@ -79,11 +79,11 @@ TEST(SubstepLoop, TheFloorIsExactAndTheClockEndsAtTheStepsEnd)
     ScriptedModel model;
     model.fractions = {1e-9};
     double clock = 0.0;
-    qorv::RunSubsteps(model, clock, kDt, false);
+    qorv::RunSubsteps(model, clock, kLoopDt, false);
     ASSERT_GE(model.finished.size(), 2u);
     EXPECT_EQ(std::ldexp(1.0, -18), model.finished[1]);
     EXPECT_EQ(1, model.rewinds);
-    EXPECT_DOUBLE_EQ(kDt, clock);
+    EXPECT_DOUBLE_EQ(kLoopDt, clock);
 }
 
 } // namespace

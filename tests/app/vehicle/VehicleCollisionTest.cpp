@@ -23,6 +23,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
 #include "support/BoxProbe.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -82,13 +83,6 @@ void SetVelocity(Vehicle& car, const Vector3& velocity)
 {
     car.mVelocity = velocity;
     car.mLocalVelocity = velocity; // upright and facing -z
-}
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 // The events posted to the main queue since the last processing.
@@ -175,7 +169,7 @@ TEST_F(VehicleCollisionTest, ACarAloneMakesNoContactSoundOrEvent)
     EXPECT_EQ(gNumContacts, 0);
     EXPECT_FALSE(AnySound(Car(0)));
     EXPECT_TRUE(Posted().empty());
-    ExpectNear(Car(0).mVelocity, {5.0f, 0.0f, -20.0f});
+    test::ExpectNear(Car(0).mVelocity, {5.0f, 0.0f, -20.0f});
 }
 
 TEST_F(VehicleCollisionTest, TwoEqualCarsTakeOppositeImpulsesAndHalfTheDepthEach)
@@ -187,13 +181,13 @@ TEST_F(VehicleCollisionTest, TwoEqualCarsTakeOppositeImpulsesAndHalfTheDepthEach
     for (int32_t i = 0; i < gNumContacts; ++i)
     {
         EXPECT_EQ(gContacts[i].kind, COT_VEHICLE);
-        ExpectNear(gContacts[i].normal, {-1.0f, 0.0f, 0.0f});
+        test::ExpectNear(gContacts[i].normal, {-1.0f, 0.0f, 0.0f});
     }
     const Vector3 a = Car(0).mVelocity - Vector3{3.0f, 0.0f, 0.0f};
     const Vector3 b = Car(1).mVelocity;
     EXPECT_LT(a.x, -0.5f);
-    ExpectNear(a, b * -1.0f);
-    ExpectNear(Car(0).mAngularVelocity, Car(1).mAngularVelocity * -1.0f, 1e-5f);
+    test::ExpectNear(a, b * -1.0f);
+    test::ExpectNear(Car(0).mAngularVelocity, Car(1).mAngularVelocity * -1.0f, 1e-5f);
     // The 0.1 m overlap is taken half by each car.
     EXPECT_NEAR(Car(0).mPosition.x, -0.05f, 1e-4f);
     EXPECT_NEAR(Car(1).mPosition.x, 1.75f, 1e-4f);
@@ -252,14 +246,14 @@ TEST_F(VehicleCollisionTest, TheSafetyCarAndACarInPitState3AreNotPushed)
         if (safety)
         {
             // The safety car keeps its motion and place; the race car takes all.
-            ExpectNear(searching.mVelocity, {3.0f, 0.0f, 0.0f});
+            test::ExpectNear(searching.mVelocity, {3.0f, 0.0f, 0.0f});
             EXPECT_NEAR(searching.mPosition.x, 0.0f, 1e-6f);
             EXPECT_GT(other.mVelocity.x, 0.5f);
             EXPECT_NEAR(other.mPosition.x, 1.8f, 1e-4f);
         }
         else
         {
-            ExpectNear(other.mVelocity, {});
+            test::ExpectNear(other.mVelocity, {});
             EXPECT_NEAR(other.mPosition.x, 1.7f, 1e-6f);
             EXPECT_LT(searching.mVelocity.x, 2.5f);
             EXPECT_NEAR(searching.mPosition.x, -0.1f, 1e-4f);
@@ -281,7 +275,7 @@ TEST_F(VehicleCollisionTest, APointOnTheSafetyCarsBodyMeetsStaticGeometry)
     // Like a wall: the car takes the whole depth, the safety car nothing.
     EXPECT_NEAR(Car(0).mPosition.x, -0.1f, 1e-4f);
     EXPECT_NEAR(Car(kMaxRaceVehicles).mPosition.x, 1.7f, 1e-6f);
-    ExpectNear(Car(kMaxRaceVehicles).mVelocity, {});
+    test::ExpectNear(Car(kMaxRaceVehicles).mVelocity, {});
 }
 
 TEST_F(VehicleCollisionTest, TouchingWheelsRubWithMoreFriction)
@@ -305,9 +299,9 @@ TEST_F(VehicleCollisionTest, TouchingWheelsRubWithMoreFriction)
         const CollisionContact& front = gContacts[0];
         ASSERT_EQ(front.sourcePoint, 0);
         if (c.wheelRadius > 0.1f)
-            ExpectNear(front.point, {0.85f, 0.5f, -1.3f}); // between the two wheel centres
+            test::ExpectNear(front.point, {0.85f, 0.5f, -1.3f}); // between the two wheel centres
         else
-            ExpectNear(front.point, {0.85f, 0.5f, (-1.9556f - 2.2f) / 2.0f}, 1e-3f); // hit and corner
+            test::ExpectNear(front.point, {0.85f, 0.5f, (-1.9556f - 2.2f) / 2.0f}, 1e-3f); // hit and corner
         // The direction is this car's; the magnitude was reversed for the partner.
         const Vector3 p = front.impulseDir;
         const float normal = Vector3::Dot(p, front.normal);
@@ -329,8 +323,8 @@ TEST_F(VehicleCollisionTest, ASeparatingContactHasNoImpulse)
         EXPECT_EQ(gContacts[i].impulse, 0.0f);
         EXPECT_EQ(gContacts[i].impulseDir.LengthSquared(), 0.0f);
     }
-    ExpectNear(Car(0).mVelocity, {-3.0f, 0.0f, 0.0f});
-    ExpectNear(Car(1).mVelocity, {});
+    test::ExpectNear(Car(0).mVelocity, {-3.0f, 0.0f, 0.0f});
+    test::ExpectNear(Car(1).mVelocity, {});
     // The overlap is still taken out.
     EXPECT_NEAR(Car(1).mPosition.x - Car(0).mPosition.x, 1.8f, 1e-4f);
 }
@@ -421,8 +415,8 @@ TEST_F(ContactResponseTest, SimultaneousContactsCarryTheStrongestOnesShare)
     Car(0).RespondToContacts();
     EXPECT_FLOAT_EQ(gContacts[0].impulse, -2250.0f);
     EXPECT_FLOAT_EQ(gContacts[1].impulse, -750.0f);
-    ExpectNear(Car(0).mVelocity, {2.25f, 0.0f, 0.75f});
-    ExpectNear(Car(0).mPosition, {0.225f, 0.5f, 0.075f});
+    test::ExpectNear(Car(0).mVelocity, {2.25f, 0.0f, 0.75f});
+    test::ExpectNear(Car(0).mPosition, {0.225f, 0.5f, 0.075f});
 }
 
 TEST_F(ContactResponseTest, CarHitsSoundFromAbove1000NewtonSeconds)
@@ -525,8 +519,8 @@ TEST_F(ContactResponseTest, AContactOfAnUnknownKindIsSkippedWithAReport)
         test::BoxProbe probe;
         Car(0).RespondToContacts();
         EXPECT_EQ(probe.Count(), 1u) << kind;
-        ExpectNear(Car(0).mVelocity, {});
-        ExpectNear(Car(0).mPosition, {0.0f, 0.5f, 0.0f});
+        test::ExpectNear(Car(0).mVelocity, {});
+        test::ExpectNear(Car(0).mPosition, {0.0f, 0.5f, 0.0f});
     }
 }
 
@@ -571,8 +565,8 @@ TEST_F(ContactResponseTest, ARemoteCarTakesTheHitInItsNextLocationEvent)
     Event* held = gNetComm.GetNextExtrapolationEvent(1);
     ASSERT_NE(held, nullptr);
     ZipLoc changed(*held);
-    ExpectNear(changed.GetVelocity(), {2.0f, 0.0f, -10.0f}, 0.02f);
-    ExpectNear(changed.GetExpandedPosition(), {1.9f, 0.5f, -5.0f});
+    test::ExpectNear(changed.GetVelocity(), {2.0f, 0.0f, -10.0f}, 0.02f);
+    test::ExpectNear(changed.GetExpandedPosition(), {1.9f, 0.5f, -5.0f});
 
     // Without a pending event the hit is lost, quietly.
     gNetComm.mPolators[1].Reset();

@@ -8,6 +8,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
 #include "support/BoxProbe.h"
+#include "support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@ using namespace qorv;
 
 namespace
 {
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // The player's car in slot 0 with wheels, a reference offset and a pose.
 class VehicleTest : public ::testing::Test
@@ -75,10 +69,10 @@ TEST_F(VehicleTest, PlacingAtTheReferencePoseMovesNothing)
     Vector3 refAngles;
     car.GetReferencePose(refPos, refAngles);
     car.PlaceAt(refPos, refAngles);
-    ExpectNear(car.mPosition, position);
-    ExpectNear(car.mAngles, {0.02f, 1.1f, -0.03f});
+    test::ExpectNear(car.mPosition, position);
+    test::ExpectNear(car.mAngles, {0.02f, 1.1f, -0.03f});
     // The reference point lies on the ground below the front axle.
-    ExpectNear(WorldToLocal(car.mOrientation, car.mPosition, refPos), {0.0f, 0.05f - 0.32f, -1.3f});
+    test::ExpectNear(WorldToLocal(car.mOrientation, car.mPosition, refPos), {0.0f, 0.05f - 0.32f, -1.3f});
 }
 
 TEST_F(VehicleTest, HandOverToTheDetailedModelMovesThePoseSpeedFuelTyresAndLimiter)
@@ -275,7 +269,7 @@ TEST_F(VehicleTest, PointResponseOfAStraightImpulse)
     car.GetPointResponse({0.0f, 0.0f, -2.0f}, {1.0f, 0.0f, 0.0f}, normalSpeed, invEffMass, &tangential);
     EXPECT_FLOAT_EQ(normalSpeed, -2.0f);
     EXPECT_FLOAT_EQ(invEffMass, 0.001f + 4.0f * 0.002f);
-    ExpectNear(tangential, {0.0f, 0.0f, -10.0f});
+    test::ExpectNear(tangential, {0.0f, 0.0f, -10.0f});
 }
 
 TEST_F(VehicleTest, SnapshotKeepsTheCarsStateThroughItsBytes)
@@ -306,8 +300,8 @@ TEST_F(VehicleTest, SnapshotKeepsTheCarsStateThroughItsBytes)
     EXPECT_FLOAT_EQ(car.mFailureTimer[2], 120.0f);
     EXPECT_FLOAT_EQ(car.mWheel[W_RR].mWear, 0.9f);
     EXPECT_EQ(car.mWheel[W_RR].mFlat, 1);
-    ExpectNear(car.mPosition, {100.0f, 2.0f, -50.0f}, 1e-3f);
-    ExpectNear(car.mVelocity, {1.0f, 0.0f, -30.0f});
+    test::ExpectNear(car.mPosition, {100.0f, 2.0f, -50.0f}, 1e-3f);
+    test::ExpectNear(car.mVelocity, {1.0f, 0.0f, -30.0f});
     EXPECT_TRUE(car.mAngularVelocity.IsZero());
     EXPECT_FLOAT_EQ(car.mLimiterCutTimer, 0.02f);
     // Fuel first, then the damage record: the failure state follows 4 + 748 bytes in.
