@@ -23,7 +23,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/graphics/zelkInstance.h"
 #include "support/BoxProbe.h"
-#include "support/VectorNear.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 

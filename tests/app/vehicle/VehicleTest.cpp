@@ -8,7 +8,7 @@
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Rotation.h"
 #include "support/BoxProbe.h"
-#include "support/VectorNear.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/physics/MultibodySystem.h"
-#include "ExpectNear.h"
 #include "ModelFiles.h"
 #include "support/BoxProbe.h"
+#include "support/ExpectNear.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/physics/RigidBody.h"
-#include "ExpectNear.h"
 #include "support/BoxProbe.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 

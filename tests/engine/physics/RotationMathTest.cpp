@@ -1,7 +1,7 @@
-#include "ExpectNear.h"
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/Vector3d.h"
 #include "support/BoxProbe.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 

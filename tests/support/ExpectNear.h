@@ -1,13 +1,22 @@
-// Element-wise comparisons of the solver's vectors and matrices for the tests.
+// Element-wise comparisons of vectors and matrices within a tolerance: the game's vectors and the
+// solver's vectors and matrices.
 #pragma once
 
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/Vector3d.h"
+#include "engine/util/Vector3.h"
 
 #include <gtest/gtest.h>
 
 namespace test
 {
+
+inline void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
 
 inline void ExpectNear(const Vector3d& expected, const Vector3d& actual, double tolerance = 1e-12)
 {
