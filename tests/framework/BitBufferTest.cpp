@@ -14,7 +14,7 @@
 using qorv::MemoryInBitBuffer;
 using qorv::MemoryOutBitBuffer;
 using qorv::SafePointer;
-using Bytes = std::vector<uint8_t>;
+using BitBytes = std::vector<uint8_t>;
 
 namespace
 {
@@ -26,22 +26,22 @@ struct Field
 };
 
 // The flushed message of a writer.
-Bytes MessageOf(MemoryOutBitBuffer& out)
+BitBytes MessageOf(MemoryOutBitBuffer& out)
 {
     out.flush();
     const uint8_t* data = reinterpret_cast<const uint8_t*>(out.getData());
-    return Bytes(data, data + out.getPosition());
+    return BitBytes(data, data + out.getPosition());
 }
 
-Bytes ReadFixture(const std::string& name)
+BitBytes ReadFixture(const std::string& name)
 {
     std::ifstream file(std::string(CHICANE_FIXTURES_DIR) + "/framework/bit_buffer/" + name, std::ios::binary);
     EXPECT_TRUE(file.good()) << name;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return BitBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Exactly size bytes on the heap, so that a read past them is caught by the sanitizer.
-std::unique_ptr<uint8_t[]> ExactCopy(const Bytes& bytes)
+std::unique_ptr<uint8_t[]> ExactCopy(const BitBytes& bytes)
 {
     auto copy = std::make_unique<uint8_t[]>(bytes.size());
     std::memcpy(copy.get(), bytes.data(), bytes.size());
@@ -72,14 +72,14 @@ TEST(BitBuffer, FieldsGoMostSignificantBitFirst)
     out.setCapacity(64);
     out.writeBits(5, 3);
     out.writeBits(1, 1);
-    EXPECT_EQ(Bytes{0xB0}, MessageOf(out));
+    EXPECT_EQ(BitBytes{0xB0}, MessageOf(out));
 
     // 28 bits fill the first word up to its last 4 bits; 32 more cross into the second.
     out.writeBits(0xABCDEF1, 28);
     out.writeBits(0x89ABCDEF, 32);
-    EXPECT_EQ((Bytes{0xBA, 0xBC, 0xDE, 0xF1, 0x89, 0xAB, 0xCD, 0xEF}), MessageOf(out));
+    EXPECT_EQ((BitBytes{0xBA, 0xBC, 0xDE, 0xF1, 0x89, 0xAB, 0xCD, 0xEF}), MessageOf(out));
 
-    const Bytes message = MessageOf(out);
+    const BitBytes message = MessageOf(out);
     MemoryInBitBuffer in;
     in.setData(message.data(), 64);
     EXPECT_EQ(0xBu, in.readBits(4));
@@ -96,7 +96,7 @@ TEST(BitBuffer, PartialBytesAreZeroFilledAndCountAsWholeBytes)
     out.writeBits(0x1FF, 9);
     EXPECT_EQ(9u, out.getBitSize());
     EXPECT_EQ(2u, out.getPosition());
-    EXPECT_EQ((Bytes{0xFF, 0x80}), MessageOf(out));
+    EXPECT_EQ((BitBytes{0xFF, 0x80}), MessageOf(out));
     EXPECT_EQ(1024u - 9u, out.getRemainingBits());
 }
 
@@ -110,7 +110,7 @@ TEST(BitBuffer, MixedMessageMatchesItsGoldenImage)
     out.writeBits(kMixedLastWord, 32);
     EXPECT_FALSE(out.hasOverflow());
     EXPECT_EQ(155u, out.getBitSize());
-    const Bytes golden = ReadFixture("mixed_fields.bin");
+    const BitBytes golden = ReadFixture("mixed_fields.bin");
     EXPECT_EQ(golden, MessageOf(out));
 
     // The received image is 20 bytes, not a multiple of four: the reader stays inside it.
@@ -146,7 +146,7 @@ TEST(BitBuffer, FillingTheCapacityExactlyIsNoOverflowButOneBitMoreIs)
     EXPECT_EQ(ReadFixture("full_1024.bin"), MessageOf(out));
 
     MemoryInBitBuffer in;
-    const Bytes golden = ReadFixture("full_1024.bin");
+    const BitBytes golden = ReadFixture("full_1024.bin");
     in.setData(golden.data(), 1024);
     for (const Field& field : FullMessageFields())
         EXPECT_EQ(field.value, in.readBits(field.bitCount));
@@ -164,7 +164,7 @@ TEST(BitBuffer, AWriteThatDoesNotFitKeepsItsHighBitsAndStopsTheWriter)
     // Every later write is dropped, however small.
     out.writeBits(1, 1);
     EXPECT_EQ(28u, out.getBitPosition());
-    EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF, 0xFA}), Bytes(reinterpret_cast<const uint8_t*>(out.getData()),
+    EXPECT_EQ((BitBytes{0xFF, 0xFF, 0xFF, 0xFA}), BitBytes(reinterpret_cast<const uint8_t*>(out.getData()),
                                                      reinterpret_cast<const uint8_t*>(out.getData()) + 4));
 
     // A seek clears the overflow.
@@ -195,7 +195,7 @@ TEST(BitBuffer, SeekingBackRewritesOnlyThatField)
     out.seekBits(end);
     out.writeBits(0x1F, 5);
 
-    const Bytes message = MessageOf(out);
+    const BitBytes message = MessageOf(out);
     MemoryInBitBuffer in;
     in.setData(message.data(), 68);
     EXPECT_EQ(0xFFFFu, in.readBits(16));
@@ -212,7 +212,7 @@ TEST(BitBuffer, SeekingBackRewritesOnlyThatField)
     full.writeBits(0x11, 8);
     full.seekBits(32);
     EXPECT_FALSE(full.hasOverflow());
-    EXPECT_EQ((Bytes{0xCA, 0x11, 0xF0, 0x0D}), MessageOf(full));
+    EXPECT_EQ((BitBytes{0xCA, 0x11, 0xF0, 0x0D}), MessageOf(full));
     full.writeBits(1, 1);
     EXPECT_TRUE(full.hasOverflow());
 }
@@ -243,10 +243,10 @@ TEST(BitBuffer, ProgrammingErrorsAreReported)
     out.writeBits(0, 0);
     EXPECT_EQ(test::AssertBoxText("bitsToAdd > 0 && bitsToAdd <= 32"), probe.LastText());
     EXPECT_EQ(4u, out.getBitPosition());
-    EXPECT_EQ(Bytes{0xF0}, MessageOf(out)); // the high bit of 0x1F was dropped
+    EXPECT_EQ(BitBytes{0xF0}, MessageOf(out)); // the high bit of 0x1F was dropped
 
     MemoryInBitBuffer in;
-    const Bytes data = {0xFF};
+    const BitBytes data = {0xFF};
     in.setData(data.data(), 8);
     EXPECT_EQ(0u, in.readBits(0));
     EXPECT_EQ(test::AssertBoxText("This method doesn't work when reading zero bits"), probe.LastText());
@@ -256,14 +256,14 @@ TEST(BitBuffer, ProgrammingErrorsAreReported)
 
 TEST(BitBuffer, ReadingPastTheEndReturnsZeroWithoutAReport)
 {
-    const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05};
+    const BitBytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05};
     const auto received = ExactCopy(bytes);
     MemoryInBitBuffer in;
     in.setData(received.get(), 40);
     EXPECT_EQ(5u, in.getByteSize());
     uint8_t read[5] = {};
     EXPECT_EQ(5u, in.read(read, 5));
-    EXPECT_EQ(bytes, Bytes(read, read + 5));
+    EXPECT_EQ(bytes, BitBytes(read, read + 5));
     EXPECT_TRUE(in.isAtEnd());
 
     // No box is expected: the data may come from a peer.
@@ -283,7 +283,7 @@ TEST(BitBuffer, ReadingPastTheEndReturnsZeroWithoutAReport)
         uint8_t more[8];
         std::memset(more, 0xee, sizeof(more));
         EXPECT_EQ((40u - start) / 8, source.read(more, sizeof(more))) << start;
-        EXPECT_EQ(Bytes(8 - (40u - start) / 8, 0), Bytes(more + (40u - start) / 8, more + 8)) << start;
+        EXPECT_EQ(BitBytes(8 - (40u - start) / 8, 0), BitBytes(more + (40u - start) / 8, more + 8)) << start;
         EXPECT_EQ(0u, source.read(more, 1)) << start;
     }
     EXPECT_TRUE(in.hasOverflow());
@@ -291,7 +291,7 @@ TEST(BitBuffer, ReadingPastTheEndReturnsZeroWithoutAReport)
 
 TEST(BitBuffer, SkipsBeyondTheDataLeaveNothingToRead)
 {
-    const Bytes bytes = {0xAB, 0xCD, 0xEF};
+    const BitBytes bytes = {0xAB, 0xCD, 0xEF};
     const auto received = ExactCopy(bytes);
     struct Case
     {
@@ -327,7 +327,7 @@ TEST(BitBuffer, AppendBitsCopiesWholeBlocksThenOctetsThenBits)
 {
     // 8203 bits: one block of 1024 octets, one octet, then 3 bits.
     constexpr uint32_t kBits = 8203;
-    Bytes source((kBits + 7) / 8);
+    BitBytes source((kBits + 7) / 8);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<uint8_t>(i * 131 + 7);
     source.back() &= 0xE0;
@@ -345,7 +345,7 @@ TEST(BitBuffer, AppendBitsCopiesWholeBlocksThenOctetsThenBits)
         EXPECT_EQ(kBits + offset, out.getBitPosition());
         EXPECT_TRUE(in->isAtEnd());
 
-        const Bytes copy = MessageOf(out);
+        const BitBytes copy = MessageOf(out);
         MemoryInBitBuffer check;
         check.setData(copy.data(), kBits + offset);
         if (offset != 0)

@@ -11,11 +11,11 @@
 namespace
 {
 
-using Bytes = std::vector<unsigned char>;
+using CipherBytes = std::vector<unsigned char>;
 
-Bytes FromHex(const std::string& hex)
+CipherBytes FromHex(const std::string& hex)
 {
-    Bytes bytes;
+    CipherBytes bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
     {
         bytes.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
@@ -24,46 +24,46 @@ Bytes FromHex(const std::string& hex)
 }
 
 // The published vectors are big-endian; a buffer holds each 4-byte half the other way round.
-Bytes SwapHalves(Bytes block)
+CipherBytes SwapHalves(CipherBytes block)
 {
     std::reverse(block.begin(), block.begin() + 4);
     std::reverse(block.begin() + 4, block.end());
     return block;
 }
 
-std::uint32_t BigEndianWord(const Bytes& bytes, std::size_t at)
+std::uint32_t BigEndianWord(const CipherBytes& bytes, std::size_t at)
 {
     return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
            std::uint32_t(bytes[at + 2]) << 8 | std::uint32_t(bytes[at + 3]);
 }
 
-std::uint32_t LittleEndianWord(const Bytes& bytes, std::size_t at)
+std::uint32_t LittleEndianWord(const CipherBytes& bytes, std::size_t at)
 {
     return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
            std::uint32_t(bytes[at + 3]) << 24;
 }
 
-Bytes LittleEndianBytes(std::uint32_t word)
+CipherBytes LittleEndianBytes(std::uint32_t word)
 {
     return {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
             static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
 }
 
-void Key(BlowFish& cipher, const Bytes& key)
+void Key(BlowFish& cipher, const CipherBytes& key)
 {
     cipher.SetKey(key.data(), static_cast<std::int32_t>(key.size()));
 }
 
-Bytes Encrypted(const BlowFish& cipher, const Bytes& plain)
+CipherBytes Encrypted(const BlowFish& cipher, const CipherBytes& plain)
 {
-    Bytes out(BlowFish::PaddedLength(static_cast<std::uint32_t>(plain.size())));
+    CipherBytes out(BlowFish::PaddedLength(static_cast<std::uint32_t>(plain.size())));
     cipher.EncryptBuffer(plain.data(), out.data(), static_cast<std::uint32_t>(plain.size()));
     return out;
 }
 
-Bytes Patterned(std::size_t count, unsigned seed)
+CipherBytes Patterned(std::size_t count, unsigned seed)
 {
-    Bytes bytes(count);
+    CipherBytes bytes(count);
     for (std::size_t i = 0; i < count; ++i)
     {
         bytes[i] = static_cast<unsigned char>(i * 31 + seed);
@@ -116,8 +116,8 @@ TEST(BlowFish, PublishedVectorsOnBlocks)
         SCOPED_TRACE(vector.key);
         BlowFish cipher;
         Key(cipher, FromHex(vector.key));
-        const Bytes plain = FromHex(vector.plain);
-        const Bytes expected = FromHex(vector.cipher);
+        const CipherBytes plain = FromHex(vector.plain);
+        const CipherBytes expected = FromHex(vector.cipher);
 
         std::uint32_t left = BigEndianWord(plain, 0);
         std::uint32_t right = BigEndianWord(plain, 4);
@@ -137,10 +137,10 @@ TEST(BlowFish, PublishedVectorsInBuffersHaveEachHalfByteReversed)
         SCOPED_TRACE(vector.key);
         BlowFish cipher;
         Key(cipher, FromHex(vector.key));
-        const Bytes plain = SwapHalves(FromHex(vector.plain));
-        const Bytes expected = SwapHalves(FromHex(vector.cipher));
+        const CipherBytes plain = SwapHalves(FromHex(vector.plain));
+        const CipherBytes expected = SwapHalves(FromHex(vector.cipher));
 
-        Bytes out(8);
+        CipherBytes out(8);
         EXPECT_EQ(8u, cipher.EncryptBuffer(plain.data(), out.data(), 8));
         EXPECT_EQ(expected, out);
         cipher.DecryptBuffer(out.data(), out.data(), 8);
@@ -150,8 +150,8 @@ TEST(BlowFish, PublishedVectorsInBuffersHaveEachHalfByteReversed)
 
 TEST(BlowFish, PublishedVectorsForEveryKeyLength)
 {
-    const Bytes longKey = FromHex(kLongKey);
-    const Bytes plain = FromHex("FEDCBA9876543210");
+    const CipherBytes longKey = FromHex(kLongKey);
+    const CipherBytes plain = FromHex("FEDCBA9876543210");
     for (std::size_t length = 1; length <= std::size(kByKeyLength); ++length)
     {
         SCOPED_TRACE(length);
@@ -174,56 +174,56 @@ TEST(BlowFish, EmptyAndWholeBlockBuffersWriteNoPadding)
 {
     BlowFish cipher;
     Key(cipher, FromHex("0123456789ABCDEF"));
-    const Bytes plain = Patterned(8, 1);
+    const CipherBytes plain = Patterned(8, 1);
 
-    Bytes out(16, 0xEE);
+    CipherBytes out(16, 0xEE);
     EXPECT_EQ(0u, cipher.EncryptBuffer(plain.data(), out.data(), 0));
-    EXPECT_EQ(Bytes(16, 0xEE), out);
+    EXPECT_EQ(CipherBytes(16, 0xEE), out);
     cipher.DecryptBuffer(out.data(), out.data(), 0);
-    EXPECT_EQ(Bytes(16, 0xEE), out);
+    EXPECT_EQ(CipherBytes(16, 0xEE), out);
 
     EXPECT_EQ(8u, cipher.EncryptBuffer(plain.data(), out.data(), 8));
-    EXPECT_EQ(Bytes(8, 0xEE), Bytes(out.begin() + 8, out.end()));
+    EXPECT_EQ(CipherBytes(8, 0xEE), CipherBytes(out.begin() + 8, out.end()));
     std::uint32_t left = LittleEndianWord(plain, 0);
     std::uint32_t right = LittleEndianWord(plain, 4);
     cipher.EncryptBlock(&left, &right);
-    Bytes expected = LittleEndianBytes(left);
-    const Bytes rightBytes = LittleEndianBytes(right);
+    CipherBytes expected = LittleEndianBytes(left);
+    const CipherBytes rightBytes = LittleEndianBytes(right);
     expected.insert(expected.end(), rightBytes.begin(), rightBytes.end());
-    EXPECT_EQ(expected, Bytes(out.begin(), out.begin() + 8));
+    EXPECT_EQ(expected, CipherBytes(out.begin(), out.begin() + 8));
 }
 
 TEST(BlowFish, PartialLastBlockIsZeroFilledInPlaceAndOutOfPlace)
 {
     BlowFish cipher;
     Key(cipher, FromHex("FEDCBA9876543210"));
-    const Bytes plain = Patterned(13, 5);
+    const CipherBytes plain = Patterned(13, 5);
 
     // The second block must be bytes 8-12 and three zeros, enciphered on their own.
-    Bytes tail(plain.begin() + 8, plain.end());
+    CipherBytes tail(plain.begin() + 8, plain.end());
     tail.resize(8, 0);
-    const Bytes firstBlock = Encrypted(cipher, Bytes(plain.begin(), plain.begin() + 8));
-    const Bytes secondBlock = Encrypted(cipher, tail);
+    const CipherBytes firstBlock = Encrypted(cipher, CipherBytes(plain.begin(), plain.begin() + 8));
+    const CipherBytes secondBlock = Encrypted(cipher, tail);
 
-    Bytes inPlace = plain;
+    CipherBytes inPlace = plain;
     inPlace.resize(24, 0xEE);
     EXPECT_EQ(16u, cipher.EncryptBuffer(inPlace.data(), inPlace.data(), 13));
 
-    const Bytes input = plain; // exactly 13 bytes, so a read past them is caught by the sanitizer
-    Bytes outOfPlace(24, 0xEE);
+    const CipherBytes input = plain; // exactly 13 bytes, so a read past them is caught by the sanitizer
+    CipherBytes outOfPlace(24, 0xEE);
     EXPECT_EQ(16u, cipher.EncryptBuffer(input.data(), outOfPlace.data(), 13));
     EXPECT_EQ(plain, input);
 
-    for (const Bytes* out : {&inPlace, &outOfPlace})
+    for (const CipherBytes* out : {&inPlace, &outOfPlace})
     {
-        EXPECT_EQ(firstBlock, Bytes(out->begin(), out->begin() + 8));
-        EXPECT_EQ(secondBlock, Bytes(out->begin() + 8, out->begin() + 16));
-        EXPECT_EQ(Bytes(8, 0xEE), Bytes(out->begin() + 16, out->end()));
+        EXPECT_EQ(firstBlock, CipherBytes(out->begin(), out->begin() + 8));
+        EXPECT_EQ(secondBlock, CipherBytes(out->begin() + 8, out->begin() + 16));
+        EXPECT_EQ(CipherBytes(8, 0xEE), CipherBytes(out->begin() + 16, out->end()));
     }
 
-    Bytes restored(16);
+    CipherBytes restored(16);
     cipher.DecryptBuffer(outOfPlace.data(), restored.data(), 13);
-    Bytes expected = plain;
+    CipherBytes expected = plain;
     expected.resize(16, 0);
     EXPECT_EQ(expected, restored);
 }
@@ -232,8 +232,8 @@ TEST(BlowFish, ShortInputIsReadNoFurtherThanItsCount)
 {
     BlowFish cipher;
     Key(cipher, FromHex("0123456789ABCDEF"));
-    const Bytes five = {1, 2, 3, 4, 5}; // heap block of exactly five bytes
-    Bytes out(8);
+    const CipherBytes five = {1, 2, 3, 4, 5}; // heap block of exactly five bytes
+    CipherBytes out(8);
     EXPECT_EQ(8u, cipher.EncryptBuffer(five.data(), out.data(), 5));
     EXPECT_EQ(Encrypted(cipher, {1, 2, 3, 4, 5, 0, 0, 0}), out);
 }
@@ -245,44 +245,44 @@ TEST(BlowFish, DecryptRestoresEveryLengthAndEqualBlocksEncipherAlike)
     for (std::uint32_t count : {1u, 7u, 8u, 9u, 64u, 1000u, 1536u})
     {
         SCOPED_TRACE(count);
-        const Bytes plain = Patterned(count, count);
-        Bytes buffer = Encrypted(cipher, plain);
-        EXPECT_NE(Bytes(plain.begin(), plain.begin() + std::min(count, 8u)),
-                  Bytes(buffer.begin(), buffer.begin() + std::min(count, 8u)));
+        const CipherBytes plain = Patterned(count, count);
+        CipherBytes buffer = Encrypted(cipher, plain);
+        EXPECT_NE(CipherBytes(plain.begin(), plain.begin() + std::min(count, 8u)),
+                  CipherBytes(buffer.begin(), buffer.begin() + std::min(count, 8u)));
         cipher.DecryptBuffer(buffer.data(), buffer.data(), count);
-        Bytes expected = plain;
+        CipherBytes expected = plain;
         expected.resize(buffer.size(), 0);
         EXPECT_EQ(expected, buffer);
     }
 
-    const Bytes repeated = {9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    const Bytes out = Encrypted(cipher, repeated);
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), Bytes(out.begin() + 8, out.end()));
+    const CipherBytes repeated = {9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    const CipherBytes out = Encrypted(cipher, repeated);
+    EXPECT_EQ(CipherBytes(out.begin(), out.begin() + 8), CipherBytes(out.begin() + 8, out.end()));
 }
 
 TEST(BlowFish, ShortKeysRepeatAndBytesPastTheSeventySecondAreUnused)
 {
-    const Bytes plain = Patterned(32, 3);
-    const auto keyed = [&plain](const Bytes& key)
+    const CipherBytes plain = Patterned(32, 3);
+    const auto keyed = [&plain](const CipherBytes& key)
     {
         BlowFish cipher;
         Key(cipher, key);
         return Encrypted(cipher, plain);
     };
 
-    EXPECT_EQ(keyed({0xA5}), keyed(Bytes(72, 0xA5)));
-    EXPECT_EQ(keyed({0x00}), keyed(Bytes(8, 0x00)));
+    EXPECT_EQ(keyed({0xA5}), keyed(CipherBytes(72, 0xA5)));
+    EXPECT_EQ(keyed({0x00}), keyed(CipherBytes(8, 0x00)));
     EXPECT_NE(keyed({0xA5}), keyed({0xA6}));
 
-    Bytes abc;
+    CipherBytes abc;
     for (int i = 0; i < 24; ++i)
     {
         abc.insert(abc.end(), {'a', 'b', 'c'});
     }
     EXPECT_EQ(keyed({'a', 'b', 'c'}), keyed(abc));
 
-    Bytes long1 = Patterned(72, 11);
-    Bytes long2 = long1;
+    CipherBytes long1 = Patterned(72, 11);
+    CipherBytes long2 = long1;
     long1.resize(100, 0x11);
     long2.resize(90, 0x77);
     EXPECT_EQ(keyed(long1), keyed(long2));
@@ -290,10 +290,10 @@ TEST(BlowFish, ShortKeysRepeatAndBytesPastTheSeventySecondAreUnused)
 
 TEST(BlowFish, RekeyingEqualsAFreshObject)
 {
-    const Bytes plain = Patterned(40, 17);
+    const CipherBytes plain = Patterned(40, 17);
     BlowFish rekeyed;
     Key(rekeyed, FromHex("0123456789ABCDEF"));
-    const Bytes first = Encrypted(rekeyed, plain);
+    const CipherBytes first = Encrypted(rekeyed, plain);
     Key(rekeyed, FromHex("F0E1D2C3"));
 
     BlowFish fresh;
@@ -304,11 +304,11 @@ TEST(BlowFish, RekeyingEqualsAFreshObject)
 
 TEST(BlowFish, EmptyOrMissingKeyIsReportedAndChangesNothing)
 {
-    const Bytes plain = Patterned(16, 2);
-    const Bytes key = FromHex("0123456789ABCDEF");
+    const CipherBytes plain = Patterned(16, 2);
+    const CipherBytes key = FromHex("0123456789ABCDEF");
     BlowFish cipher;
     Key(cipher, key);
-    const Bytes before = Encrypted(cipher, plain);
+    const CipherBytes before = Encrypted(cipher, plain);
 
     test::BoxProbe probe(platform::BOX_RESULT_YES);
     cipher.SetKey(key.data(), 0);
