@@ -245,28 +245,10 @@ void AIWReader::CollectKeys(const FileLine& line)
     mPresent = 0;
     const char* p = line.mLine;
     const char* const end = p + strnlen(p, line.Capacity() - 1);
-    // A run up to the next delimiter after any delimiters; an empty view with no data at the
-    // line's end.
-    const auto next = [&p, end](char delimiter) -> std::string_view
+    std::string_view key;
+    std::string_view value;
+    while (FileLine::NextPair(p, end, key, value))
     {
-        while (p != end && *p == delimiter)
-            ++p;
-        if (p == end)
-            return {};
-        const char* start = p;
-        while (p != end && *p != delimiter)
-            ++p;
-        const std::string_view token(start, static_cast<size_t>(p - start));
-        if (p != end)
-            ++p;
-        return token;
-    };
-    for (;;)
-    {
-        const std::string_view key = next('=');
-        const std::string_view value = key.data() != nullptr ? next(' ') : std::string_view();
-        if (value.data() == nullptr)
-            return;
         if (key.size() > kLongestKey)
             continue;
         for (uint32_t candidates = kKeysByLength.bits[key.size()] & ~mPresent; candidates != 0;

@@ -364,6 +364,23 @@ bool FileLine::FindKeyword(const char* name)
     const std::string_view wanted(name);
     const char* p = mLine;
     const char* const end = mLine + strnlen(mLine, mWork.size() - 1);
+    std::string_view key;
+    std::string_view value;
+    while (NextPair(p, end, key, value))
+    {
+        if (platform::EqualsAsciiNoCase(key, wanted))
+        {
+            std::memcpy(mWork.data(), value.data(), value.size());
+            mWork[value.size()] = '\0';
+            mValue = mWork.data();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FileLine::NextPair(const char*& p, const char* end, std::string_view& key, std::string_view& value)
+{
     // NextToken's cut with one delimiter: an empty view with no data at the end of the line.
     const auto next = [&p, end](char delimiter) -> std::string_view
     {
@@ -379,20 +396,9 @@ bool FileLine::FindKeyword(const char* name)
             ++p;
         return token;
     };
-    for (;;)
-    {
-        const std::string_view key = next('=');
-        const std::string_view value = key.data() != nullptr ? next(' ') : std::string_view();
-        if (value.data() == nullptr)
-            return false;
-        if (platform::EqualsAsciiNoCase(key, wanted))
-        {
-            std::memcpy(mWork.data(), value.data(), value.size());
-            mWork[value.size()] = '\0';
-            mValue = mWork.data();
-            return true;
-        }
-    }
+    key = next('=');
+    value = key.data() != nullptr ? next(' ') : std::string_view();
+    return value.data() != nullptr;
 }
 
 void FileLine::TakeValue(std::string_view value)

@@ -44,6 +44,9 @@ public:
     // at its value. Pairs are separated by exactly one space and a value ends at a space.
     bool FindKeyword(const char* name);
 
+    // One step of the walk over a line's pairs from p up to end, as FindKeyword walks them:
+    // the pair's key and value, p then past them. False at the line's end.
+    static bool NextPair(const char*& p, const char* end, std::string_view& key, std::string_view& value);
     // Takes value, the value of one of the line's pairs found by the caller's own walk of
     // the pairs (as FindKeyword walks them), as FindKeyword would have found it.
     void TakeValue(std::string_view value);
