@@ -355,6 +355,8 @@ void StateMan::RestoreGarage()
     const std::string& setup = gGarageAutoLoadData.GetTempSetupPath();
     if (name[0] != '\0' && !setup.empty() && gGarageAutoLoadData.LoadSetup(setup.c_str(), false) == 0)
         gGarageAutoLoadData.SetCurrentSetupName(name);
+    // The garage's setup is read before its flag is set, so that reading it later cannot clear it.
+    gGarageAutoLoadData.LoadPendingSetup();
     gSetupModel.mChanged = Snapshot()[kSetupModified] != 0;
 }
 
