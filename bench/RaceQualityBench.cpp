@@ -60,9 +60,8 @@ void TraceCar(double now)
         static_cast<double>(d.mSpeedCap), static_cast<double>(v.mThrottle), static_cast<double>(v.mBrake),
         v.mGear);
     // The steering that would point the front wheels the way the front axle travels.
-    const Vector3 f = (v.mWheel[qorv::W_FL].mPointVelocity + v.mWheel[qorv::W_FR].mPointVelocity) * 0.5f;
     const float travel =
-        f.z < 0.0f && v.mMaxSteerAngle > 0.0f ? std::atan(f.x / f.z) / v.mMaxSteerAngle : 0.0f;
+        v.mMaxSteerAngle > 0.0f ? qorv::AxleCourse(v, qorv::W_FL, qorv::W_FR) / v.mMaxSteerAngle : 0.0f;
     std::fprintf(stderr, " front travel %.2f state %d", static_cast<double>(travel), d.mDriveState);
     for (const qorv::VehicleWheel& w : v.mWheel)
         std::fprintf(stderr, " [%.0f N grip %.0f used %.2f brake %.0f rim %.1f]",

@@ -10,13 +10,10 @@
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
 #include "app/core/Dictionary.h"
+#include "app/shell/EntryRoutine.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
-#include "app/shell/ResourceFactories.h"
 #include "bench/BenchFolder.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "engine/util/BlowFishFile.h"
-#include "platform/HeapSettings.h"
 #include "support/CopyFolder.h"
 #include "support/FileBytes.h"
 
@@ -78,10 +75,7 @@ template <typename Body> ChildFigures RunChild(Body body)
 // with "skipoptions": the menus, which wait for the player, are left out.
 int StartToFirstFrame()
 {
-    platform::KeepLargeBlocksOnTheHeap();
-    RegisterResourceFactories();
-    zelkFileLocator::AddCurrentDirectory();
-    BlowFishFile::CreateCipher();
+    PrepareProcess();
     if (!gConfig.Load(nullptr))
         return 2;
     gDictionary.SetLanguageColumn(gConfig.mLanguageIndex);

@@ -146,6 +146,17 @@ void Keep(const std::string& path, const FileStamp& stamp, std::shared_ptr<const
     cache.folders[path] = KeptListing{stamp, std::move(listing)};
 }
 
+// The listing a look found kept, else the folder read now and kept when it has settled.
+std::shared_ptr<const FolderListing> KeptOrRead(const std::string& path, const FolderLook& look)
+{
+    if (look.kept != nullptr)
+        return look.kept;
+    std::shared_ptr<const FolderListing> listing = ReadListing(path);
+    if (listing != nullptr && look.settled)
+        Keep(path, look.stamp, listing);
+    return listing;
+}
+
 } // namespace
 
 const FolderListingEntry* FolderListing::FindNoCase(std::string_view name) const
@@ -168,12 +179,7 @@ std::shared_ptr<const FolderListing> ListFolder(const std::string& folder)
 {
     const std::string path = folder.empty() ? std::string(".") : folder;
     const FolderLook look = Look(path);
-    if (!look.folder || look.kept != nullptr)
-        return look.kept;
-    std::shared_ptr<const FolderListing> listing = ReadListing(path);
-    if (listing != nullptr && look.settled)
-        Keep(path, look.stamp, listing);
-    return listing;
+    return look.folder ? KeptOrRead(path, look) : nullptr;
 }
 
 bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found)
@@ -184,14 +190,9 @@ bool FindFolderEntry(const std::string& folder, std::string_view name, std::stri
         return false;
     if (look.kept != nullptr || look.settled)
     {
-        std::shared_ptr<const FolderListing> listing = look.kept;
+        const std::shared_ptr<const FolderListing> listing = KeptOrRead(path, look);
         if (listing == nullptr)
-        {
-            listing = ReadListing(path);
-            if (listing == nullptr)
-                return false;
-            Keep(path, look.stamp, listing);
-        }
+            return false;
         const FolderListingEntry* entry = listing->FindNoCase(name);
         if (entry != nullptr)
             found = entry->name;

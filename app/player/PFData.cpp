@@ -137,11 +137,6 @@ void PFData::ReadBack()
     Parse(ValueText(rest, HasDescription()).c_str());
 }
 
-bool PFData::Write(SmartFile& file) const
-{
-    return file.PutString((Line() + '\n').c_str());
-}
-
 std::string PFData::MakeLine(const char* name, const char* value, const char* description)
 {
     std::string line;

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-class SmartFile;
-
 namespace qorv
 {
 
@@ -25,9 +23,7 @@ public:
     PFData& operator=(const PFData&) = default;
     virtual ~PFData() = default;
 
-    // Writes the field's line; false when the file refused the text.
-    bool Write(SmartFile& file) const;
-    // The text Write puts, without its last line feed.
+    // The field's line in the profile, without its line feed.
     virtual std::string Line() const = 0;
     // Takes a value text; true when it was taken.
     virtual bool Parse(const char* text) = 0;

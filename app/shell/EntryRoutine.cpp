@@ -20,12 +20,17 @@
 namespace qorv
 {
 
-int32_t RunGame(const CommandLine& line)
+void PrepareProcess()
 {
     platform::KeepLargeBlocksOnTheHeap();
     RegisterResourceFactories();
     zelkFileLocator::AddCurrentDirectory();
     BlowFishFile::CreateCipher();
+}
+
+int32_t RunGame(const CommandLine& line)
+{
+    PrepareProcess();
 
     // Dialogs and texts are built into this program, so no localisation library is loaded;
     // the process is not pinned to one processor, as the monotonic clock agrees across them.

@@ -9,6 +9,10 @@ namespace qorv
 
 class CommandLine;
 
+// The process made ready before the configuration is read: the heap's settings, the resource
+// factories, the working folder among the file locator's folders and the profile's cipher.
+void PrepareProcess();
+
 // The whole run; the exit status: 0, -1 when the configuration cannot be loaded, 1 when the
 // game could not start (Game::GetExitStatus).
 int32_t RunGame(const CommandLine& line);

@@ -177,12 +177,10 @@ void CollisionMan::Update(float now)
 void CollisionMan::ResetObjects()
 {
     mLastRecordET = 0.0f;
-    const int32_t firstScene[kLooseKinds] = {
-        0, 0, 0, kWheelsPerSlot * kSlotCount, kWingsPerSlot * kSlotCount, kPartsPerSlot * kSlotCount, 0};
-    for (int32_t type = 0; type < kLooseKinds; ++type)
+    for (const LooseTable& table : mLoose)
     {
-        const LooseTable& table = mLoose[type];
-        for (int32_t i = firstScene[type]; i < table.max; ++i)
+        // The cars' own pieces come first; only the scene's are reset.
+        for (int32_t i = table.fixed; i < table.max; ++i)
         {
             CollisionObject* object = &table.objects[static_cast<size_t>(i)];
             if (object->Body()->mInstance == nullptr)

@@ -55,8 +55,6 @@ int32_t KindOfLocation(const Event& event)
     return -1;
 }
 
-// The car's piece behind a piece object index of kind, with its slot and number on the car;
-// false for the scene's own pieces.
 // A slot's pieces of kind; 0 for a kind that is not a car's piece.
 int32_t PiecesPerSlot(int32_t kind)
 {
@@ -66,6 +64,8 @@ int32_t PiecesPerSlot(int32_t kind)
                               : 0;
 }
 
+// The car's piece behind a piece object index of kind, with its slot and number on the car;
+// false for the scene's own pieces.
 bool CarPiece(int32_t kind, int32_t index, int32_t& slotID, int32_t& piece)
 {
     const int32_t perSlot = PiecesPerSlot(kind);

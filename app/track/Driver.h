@@ -17,10 +17,16 @@ namespace qorv
 {
 
 class Slot;
+class Vehicle;
 struct Waypoint;
 
 // b - a brought into (-pi, pi].
 float AngleDifference(float a, float b);
+
+// The steer angle (rad) at which an axle's wheels would roll the way the axle travels, from
+// their point velocities in the car's frame (the car faces -z). 0 when the axle does not travel
+// forwards.
+float AxleCourse(const Vehicle& vehicle, int32_t left, int32_t right);
 
 class Driver
 {

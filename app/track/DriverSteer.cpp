@@ -26,16 +26,13 @@ constexpr float kCatchSpeed = 10.0f;
 // are turned back by this much of the yaw rate that brings the car straight.
 constexpr float kCatchLead = 0.1f;
 
-// The steer angle (rad) at which an axle's wheels would roll the way the axle travels, from
-// their point velocities in the car's frame (the car faces -z). 0 when the axle does not travel
-// forwards.
+} // namespace
+
 float AxleCourse(const Vehicle& vehicle, int32_t left, int32_t right)
 {
     const Vector3 u = (vehicle.mWheel[left].mPointVelocity + vehicle.mWheel[right].mPointVelocity) * 0.5f;
     return u.z < -1.0f ? std::atan(u.x / u.z) : 0.0f;
 }
-
-} // namespace
 
 void Driver::Steer()
 {

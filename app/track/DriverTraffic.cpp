@@ -59,16 +59,14 @@ void Driver::ScanTraffic()
         const float pz = pos.z;
         const float hx = mHeadingX;
         const float hz = mHeadingZ;
-        // The nearest cars are ranked on their distances alone; the records follow once at the
-        // end (a record moved down the ranking keeps what it held, a new one starts afresh).
+        // The nearest cars are ranked on their distances alone; their records are written once
+        // at the end, over the emptied ones.
         float nearest[kNeighbours];
         Slot* nearestCar[kNeighbours];
-        int32_t heldFrom[kNeighbours];
         for (int32_t k = 0; k < kNeighbours; ++k)
         {
-            nearest[k] = mNeighbours[k].mDistance2;
+            nearest[k] = kNoLimit;
             nearestCar[k] = nullptr;
-            heldFrom[k] = k;
         }
         float distances[kMaxRaceVehicles];
         float aheads[kMaxRaceVehicles];
@@ -83,11 +81,9 @@ void Driver::ScanTraffic()
             {
                 nearest[slot] = nearest[slot - 1];
                 nearestCar[slot] = nearestCar[slot - 1];
-                heldFrom[slot] = heldFrom[slot - 1];
             }
             nearest[slot] = d2;
             nearestCar[slot] = list.SlotAt(index);
-            heldFrom[slot] = -1;
         };
         // The cars within a little more than the last scan's fifth nearest are ranked first;
         // when there are enough of them, every car further out ranks behind them all and the
@@ -124,20 +120,11 @@ void Driver::ScanTraffic()
                     rank(index);
         }
         mNearestReach = nearest[kNeighbours - 1];
-        // From the last place up: a held record only ever moves down, so its old place is
-        // still unwritten when it is copied.
-        for (int32_t k = kNeighbours - 1; k >= 0; --k)
+        for (int32_t k = 0; k < kNeighbours && nearestCar[k] != nullptr; ++k)
         {
-            if (heldFrom[k] < 0)
-            {
-                mNeighbours[k] = Neighbour{};
-                mNeighbours[k].mCar = nearestCar[k];
-                mNeighbours[k].mDistance2 = nearest[k];
-            }
-            else if (heldFrom[k] != k)
-            {
-                mNeighbours[k] = mNeighbours[heldFrom[k]];
-            }
+            mNeighbours[k] = Neighbour{};
+            mNeighbours[k].mCar = nearestCar[k];
+            mNeighbours[k].mDistance2 = nearest[k];
         }
         if (!inTick)
             gTrafficList.Close();

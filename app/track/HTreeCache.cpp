@@ -319,7 +319,7 @@ int32_t HTree::ReadCache(const std::string& path)
     // mapped bytes stay whole while they are read.
     char encoded[SmartFile::kEncodedNameSize];
     platform::MappedFile mapped;
-    if (path.rfind(SmartFile::kMemoryPrefix, 0) != 0 && EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded)) &&
+    if (!SmartFile::IsMemoryName(path.c_str()) && EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded)) &&
         mapped.Open(platform::ResolveDataPath(encoded), kMaxCacheBytes) && mapped.Size() >= kCacheHeaderSize &&
         (std::memcmp(mapped.Data(), kCacheHeader, kCacheHeaderSize) == 0 ||
          std::memcmp(mapped.Data(), kFittingCacheHeader, kCacheHeaderSize) == 0))

@@ -166,14 +166,13 @@ public:
     static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, const char* name,
                                                 uint32_t creationFlags);
     // The same without creation flags for a name of length characters already upper-cased (a
-    // loader's, upper-cased as it was read), the scene set: each of the record's lines is
-    // written once, the name copied straight into its place.
-    static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, zelkScene* scene, const char* upper,
-                                                size_t length)
+    // loader's, upper-cased as it was read): each of the record's lines is written once, the
+    // name copied straight into its place.
+    static std::unique_ptr<zelkInstance> MakeIn(zelkInstanceBlocks& blocks, const char* upper, size_t length)
     {
         zelkInstanceBlock* block = nullptr;
         void* room = blocks.Take(sizeof(zelkInstance), block);
-        return std::unique_ptr<zelkInstance>(::new (room) zelkInstance(block, scene, upper, length));
+        return std::unique_ptr<zelkInstance>(::new (room) zelkInstance(block, upper, length));
     }
     zelkInstance(const zelkInstance&) = delete;
     zelkInstance& operator=(const zelkInstance&) = delete;
@@ -403,8 +402,8 @@ private:
     friend class zelkScene;
     friend void ZelkDestroyInstance(zelkInstance* instance);
 
-    zelkInstance(zelkInstanceBlock* block, zelkScene* scene, const char* upper, size_t length)
-        : mScene(scene), mBlock(block), mName(upper, length)
+    zelkInstance(zelkInstanceBlock* block, const char* upper, size_t length)
+        : mBlock(block), mName(upper, length)
     {
     }
     void PlacementChanged()

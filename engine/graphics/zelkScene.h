@@ -149,10 +149,10 @@ public:
     // A detached instance of the name (null: "") and creation flags, made in the scene's blocks.
     std::unique_ptr<zelkInstance> MakeInstance(const char* name, uint32_t creationFlags);
     // One of a name of length characters already upper-cased (a loader's, read upper-cased),
-    // without creation flags, its scene set.
+    // without creation flags.
     std::unique_ptr<zelkInstance> MakeLoadedInstance(const char* upper, size_t length)
     {
-        return zelkInstance::MakeIn(mInstanceBlocks, this, upper, length);
+        return zelkInstance::MakeIn(mInstanceBlocks, upper, length);
     }
     // Appends a detached instance to the moveable or the static list by its moveable flag and
     // sets the list bit; null is ignored.

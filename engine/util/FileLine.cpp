@@ -370,9 +370,7 @@ bool FileLine::FindKeyword(const char* name)
     {
         if (platform::EqualsAsciiNoCase(key, wanted))
         {
-            std::memcpy(mWork.data(), value.data(), value.size());
-            mWork[value.size()] = '\0';
-            mValue = mWork.data();
+            TakeValue(value);
             return true;
         }
     }

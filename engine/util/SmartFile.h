@@ -137,12 +137,13 @@ public:
     // feed (not a scrambled EncryptedSmartFile).
     static constexpr size_t kMaxWholeLine = 65536;
     bool ReadWholeLine(std::string& line, size_t maxLength = kMaxWholeLine);
+    // Whether name is one of the files kept in memory (kMemoryPrefix) rather than on disk.
+    static bool IsMemoryName(const char* name);
 
 protected:
     // Formatted texts of this length or more are reported by FPrintf.
     static constexpr int32_t kFormatBufferSize = 2048;
 
-    static bool IsMemoryName(const char* name);
     // Formats the whole text into out; its length, or -1 when the format fails.
     static int32_t FormatText(std::string& out, const char* format, va_list arguments);
     void ResetHeader();

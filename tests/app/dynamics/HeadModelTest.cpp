@@ -8,6 +8,7 @@
 #include "engine/physics/Matrix3d.h"
 #include "engine/physics/RigidBody.h"
 #include "support/BoxProbe.h"
+#include "support/ExpectNear.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,13 @@ namespace
 {
 
 using namespace qorv;
+using test::ExpectNear;
 
 constexpr double kDeg = 0.017453292519943295;
 
 std::string SampleHeadFile()
 {
     return test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/GameData/shared/Standard.HED");
-}
-
-void ExpectNear(const Vector3d& expected, const Vector3d& actual, double tolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 class HeadModelTest : public testing::Test
