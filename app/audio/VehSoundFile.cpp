@@ -107,27 +107,17 @@ constexpr AudRevKey kAudRevKeys[] = {
     {"EngineRPMOutside", AudOutside(kAudCoast | kAudPower)},
 };
 
-// A file's lines as its reader gives them: at most FileLine::kLineSize - 1 characters, a
-// longer line going on as the next one.
+// A file's lines, each whole however long: a line cut into pieces would have its rest read as
+// a line of its own, so that the tail of a long comment could set a key.
 void SplitAudLines(const char* text, size_t size, std::vector<std::string>& lines)
 {
-    constexpr size_t kMax = FileLine::kLineSize - 1;
     size_t start = 0;
     while (start < size)
     {
-        size_t end = start;
-        while (end < size && end - start < kMax && text[end] != '\n')
-            ++end;
-        if (end < size && text[end] == '\n' && end - start < kMax)
-        {
-            lines.emplace_back(text + start, end - start + 1);
-            start = end + 1;
-        }
-        else
-        {
-            lines.emplace_back(text + start, end - start);
-            start = end;
-        }
+        const void* feed = std::memchr(text + start, '\n', size - start);
+        const size_t end = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - text) + 1 : size;
+        lines.emplace_back(text + start, end - start);
+        start = end;
     }
 }
 
@@ -179,15 +169,21 @@ private:
     char mKeyText[FileLine::kLineSize];
     const char* mKeys[FileLine::kLineSize / 2];
     int32_t mNumKeys = 0;
+    bool mAllKeys = false;
 };
 
 void AudReader::TakeKeys()
 {
     mNumKeys = mLine.SplitKeys(mKeyText, mKeys, static_cast<int32_t>(std::size(mKeys)));
+    // The keys are cut from the line's first kLineSize - 1 characters: a longer line may hold
+    // more, so every keyword is tried on it.
+    mAllKeys = strnlen(mLine.mLine, FileLine::kLineSize) >= FileLine::kLineSize - 1;
 }
 
 bool AudReader::HasKey(std::string_view name) const
 {
+    if (mAllKeys)
+        return true;
     for (int32_t i = 0; i < mNumKeys; ++i)
     {
         if (platform::EqualsAsciiNoCase(mKeys[i], name))
@@ -452,15 +448,10 @@ bool VehSound::ReadSoundFileText(const char* path, std::string& text)
     BlowFishFile file;
     if (path == nullptr || path[0] == '\0' || !file.ReadOpen(path, SFMODE_ASCII))
         return false;
-    char buffer[FileLine::kLineSize];
-    while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
-    {
-        const size_t length = std::strlen(buffer);
-        text.append(buffer, length);
-        // A line cut at the buffer's size goes on as the next line.
-        if (length == 0 || buffer[length - 1] != '\n')
-            text.push_back('\n');
-    }
+    // The bytes as they stand: a zero byte ends its line's text when the line is read.
+    char piece[4096];
+    for (int32_t count; (count = file.Read(piece, static_cast<int32_t>(sizeof(piece)))) > 0;)
+        text.append(piece, static_cast<size_t>(count));
     file.Close();
     return true;
 }

@@ -211,6 +211,52 @@ TEST_F(VehSoundFileTest, KeysAreFoundInAnyCaseAnywhereOnTheLine)
     EXPECT_FLOAT_EQ(Sound().mInvTrannyRampSpeed, 1.0f / (3000.0f * kFileRps));
 }
 
+// A line longer than a line buffer is read whole, from the text and from a file alike: the
+// tail of a long comment is no line of its own, and a key past the buffer's end is found.
+TEST_F(VehSoundFileTest, ALongLineIsReadWhole)
+{
+    const auto padded = [](const std::string& head, size_t length, const std::string& tail)
+    { return head + std::string(length - head.size(), 'x') + tail; };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        float shiftRange;
+        float engineRange;
+        const char* wet;
+    } cases[] = {
+        {"a comment's tail at byte 511", padded("EngineRange=5 //", 511, "VS_INSIDE_SKID_WET=wet.wav ShiftRange=9\n"),
+         -1.0f, 5.0f, ""},
+        {"a comment's tail two buffers on", padded("EngineRange=6 //", 1022, " ShiftRange=9\n"), -1.0f, 6.0f, ""},
+        {"a key past byte 511", padded("EngineRange=7 Pad=", 700, " ShiftRange=9\n"), 9.0f, 7.0f, ""},
+        {"a name line after a long line", padded("//", 600, "\nVS_INSIDE_SKID_WET=wet.wav\nShiftRange=3"), 3.0f,
+         -1.0f, "WET.WAV"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool fromFile : {false, true})
+        {
+            // Values no file gives: a key not read leaves them.
+            qorv::gVehSoundDistance[qorv::VSGROUP_SHIFT].mRange = -1.0f;
+            qorv::gVehSoundDistance[qorv::VSGROUP_ENGINE].mRange = -1.0f;
+            mInside[qorv::VS_SKID_WET] = qorv::StreamFileEntry();
+            if (fromFile)
+            {
+                mDir.Write("Long.AUD", c.text);
+                EXPECT_EQ(0, Sound().ReadSoundFile("Long.AUD", mInside, mOutside)) << c.name;
+            }
+            else
+            {
+                Read(c.text);
+            }
+            EXPECT_FLOAT_EQ(qorv::gVehSoundDistance[qorv::VSGROUP_SHIFT].mRange, c.shiftRange) << c.name << fromFile;
+            EXPECT_FLOAT_EQ(qorv::gVehSoundDistance[qorv::VSGROUP_ENGINE].mRange, c.engineRange)
+                << c.name << fromFile;
+            EXPECT_STREQ(mInside[qorv::VS_SKID_WET].mName.c_str(), c.wet) << c.name << fromFile;
+        }
+    }
+}
+
 TEST_F(VehSoundFileTest, VolumeAndPriorityFollowTheDriver)
 {
     qorv::gPlrFile.SOUND_other_volume_ratio.Set(0.8f);
