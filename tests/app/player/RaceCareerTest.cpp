@@ -271,6 +271,30 @@ TEST_F(CareerTest, StatisticsReadEveryGroupAndBlock)
     EXPECT_EQ(read.FindDuelStat("3harwick")->Difficulty, 2);
 }
 
+// A statistic is found wherever it stands on its line: past the line buffer's 511 characters,
+// or after more keys than the reader cuts from a line before it looks.
+TEST_F(CareerTest, StatisticsAreFoundAnywhereOnALongOrCrowdedLine)
+{
+    std::string crowded;
+    for (int32_t k = 0; k < 16; ++k)
+        crowded += "Other" + std::to_string(k) + "=1 ";
+    const struct
+    {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"past 511 characters", "Pad=" + std::string(600, 'x') + " ProTotalWins=7 TotalLaps=9"},
+        {"after sixteen keys", crowded + "ProTotalWins=7 TotalLaps=9"},
+    };
+    for (const auto& c : cases)
+    {
+        CareerStats stats;
+        ReadText(stats, mDir, "[CAREER]\n" + c.line + "\n\n");
+        EXPECT_EQ(7, stats.TotalWins[1]) << c.name;
+        EXPECT_EQ(9, stats.TotalLaps[2]) << c.name;
+    }
+}
+
 TEST_F(CareerTest, StatisticsBlocksOneAfterAnotherAllLoad)
 {
     std::string text = "[CAREER]\n";
