@@ -7,6 +7,8 @@
 #include "app/track/HTreeBytes.h"
 #include "app/track/HTreePolyList.h"
 #include "engine/util/SmartFile.h"
+#include "platform/MappedFile.h"
+#include "support/FailingWrite.h"
 #include "support/FuzzSeeds.h"
 #include "support/TempDir.h"
 
@@ -597,6 +599,45 @@ TEST(HTreeCachePath, NamesASingleFileBelowTheLogFolder)
     EXPECT_TRUE(HTree::MakeCachePath("", (std::string(250, 'a') + ".TRK").c_str(), path));
     EXPECT_FALSE(HTree::MakeCachePath("", (std::string(252, 'a') + ".TRK").c_str(), path));
     EXPECT_EQ("", path);
+}
+
+// Another instance in the same folder may hold the cache mapped while this one writes a new
+// cache: the file is replaced, never written in place, so the mapped bytes stay the old ones
+// (a file cut short under a mapping would end its reader), and a write that fails leaves the
+// old cache whole.
+TEST_F(HTreeCacheTest, ReplacingTheCacheLeavesAMappedReaderItsBytes)
+{
+    const auto bytesOf = [](const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const test::TrackSurface first = Sample();
+    HTree built;
+    ASSERT_TRUE(BuildAndWasWritten(built, first));
+    const std::vector<uint8_t> old = bytesOf(mSources.cachePath);
+    platform::MappedFile mapped;
+    ASSERT_TRUE(mapped.Open(mSources.cachePath, old.size()));
+
+    const test::TrackSurface second = Sample(0.2f);
+    HTree rebuilt;
+    ASSERT_TRUE(BuildAndWasWritten(rebuilt, second));
+    const std::vector<uint8_t> replaced = bytesOf(mSources.cachePath);
+    ASSERT_NE(old, replaced);
+    ASSERT_EQ(old.size(), mapped.Size());
+    EXPECT_TRUE(std::equal(old.begin(), old.end(), mapped.Data()));
+
+    {
+        const test::FailingWrite failing(1);
+        const test::TrackSurface third = Sample(0.3f);
+        HTree failed;
+        mSources.scene = &third.Scene();
+        EXPECT_EQ(0, failed.Build(mSources, 2));
+    }
+    EXPECT_EQ(replaced, bytesOf(mSources.cachePath));
+    // Nothing of the failed write is left beside the cache.
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(mDir / "Log/HAT"), fs::directory_iterator()));
+    EXPECT_TRUE(std::equal(old.begin(), old.end(), mapped.Data()));
 }
 
 TEST_F(HTreeCacheTest, WritingReplacesALinkInsteadOfFollowingIt)
