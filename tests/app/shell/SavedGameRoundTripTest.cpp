@@ -1,8 +1,8 @@
 // A saved game taken back whole: a race on the sample content is saved while it runs, the
 // game is left, entered again and restored from the state file, and every car stands where
 // it stood, moving as it moved, with its place, its pit state, its damage and wear, the
-// player's detailed model with its fuel, gear and engine; in a quick race and in a
-// championship.
+// player's detailed model with its fuel, gear and engine, and the garage's setup marked as
+// changed; in a quick race and in a championship.
 #include "app/support/SampleRace.h"
 
 #include "app/dynamics/HDVehicle.h"
@@ -12,6 +12,8 @@
 #include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/vehicle/GarageAutoLoad.h"
+#include "app/vehicle/VehicleSetup.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,13 @@ TEST_P(SavedGameRoundTripTest, ASavedRaceComesBackWithTheSameCarsInTheSamePlaces
         saved = LookAtField();
         ASSERT_TRUE(gDynMan.PPlayerOrNull() != nullptr && gDynMan.PPlayerOrNull()->ServedByDetailedModel());
         detailed = LookAtDetailedModel();
+        // The player changed the garage's setup, one of no name of its own, and did not save it.
+        gGarageAutoLoadData.SetCurrentSetupName("");
+        char shown[64];
+        bool modified = true;
+        gGarageAutoLoadData.GetSetupName(shown, sizeof(shown), modified);
+        EXPECT_FALSE(modified);
+        gSetupModel.mChanged = true;
         gStateMan.SaveState();
         race.Stop();
     }
@@ -162,6 +171,12 @@ TEST_P(SavedGameRoundTripTest, ASavedRaceComesBackWithTheSameCarsInTheSamePlaces
     EXPECT_NEAR(now.fuel, detailed.fuel, 1.0e-6);
     EXPECT_EQ(now.engineLife, detailed.engineLife);
     EXPECT_EQ(now.gear, detailed.gear);
+    // The garage shows the restored setup still marked as changed.
+    char shown[64];
+    bool modified = false;
+    gGarageAutoLoadData.GetSetupName(shown, sizeof(shown), modified);
+    EXPECT_TRUE(modified);
+    gSetupModel.mChanged = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(QuickRaceAndChampionship, SavedGameRoundTripTest,
