@@ -34,7 +34,7 @@ struct zelkPlainListItem
     static bool RunsOnWithin(const char*) { return false; }
 };
 
-// A plain decimal at text, within the value, read as ReadLineFloat reads it: an optional '-',
+// A plain decimal without a sign at text, within the value, read as ReadLineFloat reads it:
 // digits with an optional point, not followed by a letter, a digit or a point, of at most 19
 // digits worth at most 2^53 without the point. The digits and the product are then doubles
 // within two of their last bits of the exact value (the power of ten rounded, the product
@@ -43,11 +43,10 @@ struct zelkPlainListItem
 // decimal's value lies between 1e-19 and 2^53, where floats and doubles are normal. False
 // (nothing read) for anything else.
 template <typename Limit>
-[[gnu::always_inline]] inline bool ZelkReadPlainFloat(const char*& text, const Limit& limit, float& out)
+[[gnu::always_inline]] inline bool ZelkReadPlainUnsignedFloat(const char*& text, const Limit& limit,
+                                                              float& out)
 {
     const char* p = text;
-    const bool negative = limit.At(p, '-');
-    p += negative ? 1 : 0;
     // More than 19 digits may overflow the sum's bits, but are refused below.
     uint64_t digits = 0;
     const char* first = p;
@@ -71,10 +70,25 @@ template <typename Limit>
         return false;
     const double product = static_cast<double>(static_cast<int64_t>(digits)) * kZelkTenths[after];
     const uint64_t below = std::bit_cast<uint64_t>(product) & kZelkBelowFloat;
-    const float value = below - (kZelkFloatHalfway - kZelkProductSlack) <= 2 * kZelkProductSlack
-                            ? ZelkExactDecimal(first, p)
-                            : static_cast<float>(product);
-    out = negative ? -value : value;
+    out = below - (kZelkFloatHalfway - kZelkProductSlack) <= 2 * kZelkProductSlack
+              ? ZelkExactDecimal(first, p)
+              : static_cast<float>(product);
+    text = p;
+    return true;
+}
+
+// The same with an optional '-' first. The sign is a branch of its own: carried through the
+// reading as a flag, it cost more instructions and a longer chain of them.
+template <typename Limit>
+[[gnu::always_inline]] inline bool ZelkReadPlainFloat(const char*& text, const Limit& limit, float& out)
+{
+    if (!limit.At(text, '-')) [[likely]]
+        return ZelkReadPlainUnsignedFloat(text, limit, out);
+    const char* p = text + 1;
+    float value = 0.0f;
+    if (!ZelkReadPlainUnsignedFloat(p, limit, value))
+        return false;
+    out = -value;
     text = p;
     return true;
 }

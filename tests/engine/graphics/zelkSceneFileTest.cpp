@@ -58,6 +58,8 @@ protected:
         return mScene->LoadSceneFile(name.c_str(), flags);
     }
     zelkInstance* Find(const char* name) { return mScene->FindInstance(name, nullptr); }
+    // Loads BlocksReadBothWays of the bodies: each QUICKi must be left as FULLi.
+    void ExpectBlocksReadAlikeBothWays(const std::vector<std::string>& bodies);
     zelkView* View(const char* name) { return mScene->FindView(name, nullptr); }
     void AddArchive(const std::string& name, const std::string& entry, const std::string& bytes)
     {
@@ -301,6 +303,19 @@ std::string CommentedLines(const std::string& body)
     return out;
 }
 
+// Each body as the block of instance QUICKi as it stands and of FULLi with its lines commented.
+std::string BlocksReadBothWays(const std::vector<std::string>& bodies)
+{
+    std::string text;
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "INSTANCE=QUICK" + n + "\n{\n" + bodies[i] + "}\nINSTANCE=FULL" + n + "\n{\n" +
+                CommentedLines(bodies[i]) + "}\n";
+    }
+    return text;
+}
+
 // The edits of the seeds (MutateSeeds with randomSeed, count and syntax) that a comment after
 // each line leaves alone, each loaded as it stands and with a comment after every line into a
 // scene of its own, from quick.scn and full.scn of dir (found by the locator already): both
@@ -330,6 +345,20 @@ int32_t CompareEditsReadBothWays(test::TempDir& dir, const std::vector<std::stri
         ++compared;
     }
     return compared;
+}
+
+void zelkSceneFileTest::ExpectBlocksReadAlikeBothWays(const std::vector<std::string>& bodies)
+{
+    ASSERT_EQ(Load(BlocksReadBothWays(bodies)), 0) << LastError();
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        SCOPED_TRACE(bodies[i]);
+        const zelkInstance* quick = Find(("QUICK" + std::to_string(i)).c_str());
+        const zelkInstance* full = Find(("FULL" + std::to_string(i)).c_str());
+        ASSERT_NE(quick, nullptr);
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(InstanceState(*quick), InstanceState(*full));
+    }
 }
 
 TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
@@ -380,28 +409,30 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
         "POS=(1,2,3)x\nORIENT=(4,5,6)\tMOVEABLE=TRUE\nSPECIAL1=(7)x SPECIAL2=(8)\n",
         "POS=(1,2,3))\nORIENT=(-.5,1.,-0) RENDER=FALSE\nSPECIAL1=(9)/\nSPECIAL2=(-4)=\nPOS=(1,2,3\n",
     };
-    std::string text;
-    for (size_t i = 0; i < std::size(bodies); ++i)
-    {
-        const std::string n = std::to_string(i);
-        text += "INSTANCE=QUICK" + n + "\n{\n" + bodies[i] + "}\nINSTANCE=FULL" + n + "\n{\n" +
-                CommentedLines(bodies[i]) + "}\n";
-    }
-    ASSERT_EQ(Load(text), 0) << LastError();
-    for (size_t i = 0; i < std::size(bodies); ++i)
-    {
-        SCOPED_TRACE(bodies[i]);
-        const zelkInstance* quick = Find(("QUICK" + std::to_string(i)).c_str());
-        const zelkInstance* full = Find(("FULL" + std::to_string(i)).c_str());
-        ASSERT_NE(quick, nullptr);
-        ASSERT_NE(full, nullptr);
-        EXPECT_EQ(InstanceState(*quick), InstanceState(*full));
-    }
+    ExpectBlocksReadAlikeBothWays(std::vector<std::string>(std::begin(bodies), std::end(bodies)));
     // Placed as the first body's lines say, the instance has the matrix SetOrientation computes.
     zelkInstance placed("PLACED");
     placed.SetPosition(1.5f, -2.0f, 3.25f);
     placed.SetOrientation(0.0f, 1.5708f, 0.0f);
     EXPECT_EQ(std::memcmp(&placed.GetLocal().mMatrix, &Find("QUICK0")->GetLocal().mMatrix, sizeof(zelkMatrix)), 0);
+}
+
+TEST_F(zelkSceneFileTest, RepeatedOrientationsReadAlikeBothWays)
+{
+    // The loader compares an orientation with the last one it read as a list: spelt again, cut
+    // short, lengthened, or followed by other bytes, about the two words it compares (lists of
+    // 7 to 9 and 15 to 17 bytes), each instance is placed as the parser's full reading places it.
+    const char* const orientations[] = {
+        "(0,1.5708,0)", "(0,1.5708,0)", "(0,1.5708,0.5)", "(0,1.5708,0)", "(0,1.5708,0)x", "(0,1.5708,0)",
+        "(0,1.5708,0", "(0,1.5708,0)}", "(0,1.5708,0) RENDER=FALSE", "(0,1.5708,0)", "(0,1.5708,01)",
+        "(1.25,-2.5,3.12)", "(1.25,-2.5,3.12)", "(1.25,-2.5,3.125)", "(1.25,-2.5,3.125)", "(1.25,-2.5,3.12)",
+        "(1.25,-2.5,3.1)", "(1.25,-2.5,3.12)5", "(1,2,3)", "(1,2,3)", "(1,2,35)", "(1,2,35)", "(1,2,3.5)",
+        "(1,2,3.5)", "(1,2,3)", "(1,2)", "(1,2,3", "(1,2,3)", "(1e0,2,3)", "(1,2,3)",
+    };
+    std::vector<std::string> bodies;
+    for (const char* orientation : orientations)
+        bodies.push_back(std::string("ORIENT=") + orientation + "\n");
+    ExpectBlocksReadAlikeBothWays(bodies);
 }
 
 // Small random edits of instance blocks (their keys, numbers, blanks, brackets and line ends)
