@@ -365,17 +365,11 @@ template <size_t Size>
         return ZelkTextWord(p) == SceneWordOf(word, 0) && ZelkTextWord(p + kLength - 8) == SceneWordOf(word, kLength - 8);
 }
 
-// Past the blanks at a line's start at p (readable as SceneSpells reads): up to eight spaces at
-// once, then byte by byte.
+// Past the blanks at a line's start at p, byte by byte: a file's indentation repeats, so the
+// loop's end is predicted and the line's reading goes on without waiting for the bytes (a word's
+// count of blanks put a load, a bit count and an add before every line's first byte).
 [[gnu::always_inline]] inline const char* SkipSceneBlanks(const char* p)
 {
-    const uint64_t others = ZelkTextWord(p) ^ SceneWordOf("        ", 0);
-    if (others != 0)
-    {
-        p += std::countr_zero(others) >> 3;
-        if (*p != '\t')
-            return p;
-    }
     while (*p == ' ' || *p == '\t')
         ++p;
     return p;
