@@ -126,6 +126,7 @@ void HDVehicle::Teleport(const double position[3], const double angles[3])
     const Matrix3d r = Matrix3d::FromEuler(euler);
     const Vector3d chassis = FromDoubles(position) - r.Transform(mGraphicsOffset);
     mSystem.PlaceRigidly(mBody, chassis, euler, false);
+    mSystem.DropHeldFactors();
     // No tyre keeps a stick point across a jump.
     for (HDWheel& wheel : mWheel)
         wheel.mStickTime = wheel.mPrevStickTime = HDWheel::kNoAnchor;

@@ -86,6 +86,9 @@ public:
     {
         return mHeldSolves >= held ? SolveConstraints() : SolveWithHeldMatrix();
     }
+    // For bodies that jumped (a car put somewhere else): the factors held belong to where they
+    // stood, so the next solve is a whole one.
+    void DropHeldFactors() { mHoldsFactors = false; }
     void ApplyConstraintForces();
     // Makes row k trivial: its solution becomes 0 and it decouples from the others.
     void DisableRow(int32_t k);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -94,6 +95,25 @@ TEST_F(SlotOperations, ATeleportedCarStartsWithoutStickPoints)
     hd.Step(hd.mSimTime + hd.mStepTime);
     for (const qorv::HDWheel& wheel : hd.mWheel)
         EXPECT_EQ(qorv::HDWheel::kNoAnchor, wheel.mPrevStickTime);
+}
+
+// A car put down turned a quarter round is solved whole at its next step's start: the
+// factors held from where it stood would give its joints the forces of another heading.
+TEST_F(SlotOperations, ATeleportedCarIsSolvedWholeAtItsNextStep)
+{
+    HD& hd = Car();
+    hd.Step(hd.mSimTime + hd.mStepTime);
+    double reference[3];
+    hd.GetReferencePoint(reference);
+    const double angles[3] = {0.0, 1.5707963267948966, 0.0};
+    hd.Teleport(reference, angles);
+    MultibodySystem& system = hd.mSystem;
+    // A sideways push on the chassis makes the joints carry it to the rest of the car.
+    hd.mBody->mForce.x += 20000.0;
+    ASSERT_EQ(0, system.SolveRefreshingAfter(5));
+    const std::vector<double> atStart(system.mRhs, system.mRhs + system.mNumUnknowns);
+    ASSERT_EQ(0, system.SolveConstraints());
+    EXPECT_EQ(std::vector<double>(system.mRhs, system.mRhs + system.mNumUnknowns), atStart);
 }
 
 TEST_F(SlotOperations, TheJacksLiftTheCornersAndLetGo)
