@@ -8,12 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <type_traits>
 
 // Ten to the power of minus each count of decimals a plain decimal may have, as the nearest doubles.
 inline constexpr double kZelkTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
                                          1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
                                          1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19};
+
+// Ten to the power of each count of decimals a decimal of at most kZelkFloatDigits digits may have.
+inline constexpr uint32_t kZelkFloatDigits = 7;
+inline constexpr float kZelkTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+static_assert(std::size(kZelkTens) == kZelkFloatDigits + 1);
 
 // The bits of a double below a float's precision, and their value halfway between two floats.
 inline constexpr uint64_t kZelkBelowFloat = (uint64_t{1} << 29) - 1;
@@ -36,12 +42,12 @@ struct zelkPlainListItem
 
 // A plain decimal without a sign at text, within the value, read as ReadLineFloat reads it:
 // digits with an optional point, not followed by a letter, a digit or a point, of at most 19
-// digits worth at most 2^53 without the point. The digits and the product are then doubles
-// within two of their last bits of the exact value (the power of ten rounded, the product
-// rounded), so the float nearest the product is the float nearest the decimal unless the
-// product lies that near a halfway point between two floats, which is then read exactly. The
-// decimal's value lies between 1e-19 and 2^53, where floats and doubles are normal. False
-// (nothing read) for anything else.
+// digits worth at most 2^53 without the point. Past 7 digits, the digits and their product with
+// the power of ten are doubles within two of their last bits of the exact value (the power of
+// ten rounded, the product rounded), so the float nearest the product is the float nearest the
+// decimal unless the product lies that near a halfway point between two floats, which is then
+// read exactly. The decimal's value lies between 1e-19 and 2^53, where floats and doubles are
+// normal. False (nothing read) for anything else.
 template <typename Limit>
 [[gnu::always_inline]] inline bool ZelkReadPlainUnsignedFloat(const char*& text, const Limit& limit,
                                                               float& out)
@@ -68,6 +74,14 @@ template <typename Limit>
     const uint32_t count = static_cast<uint32_t>(point - first) + static_cast<uint32_t>(after);
     if ((count - 1 > 14u && (count - 1 > 18u || digits > (uint64_t{1} << 53))) || limit.RunsOnWithin(p))
         return false;
+    // Up to 7 digits and their power of ten are floats exactly, so one float division rounds the
+    // decimal as the library does, quicker than the product and its test.
+    if (count <= kZelkFloatDigits)
+    {
+        out = static_cast<float>(static_cast<int32_t>(digits)) / kZelkTens[after];
+        text = p;
+        return true;
+    }
     const double product = static_cast<double>(static_cast<int64_t>(digits)) * kZelkTenths[after];
     const uint64_t below = std::bit_cast<uint64_t>(product) & kZelkBelowFloat;
     out = below - (kZelkFloatHalfway - kZelkProductSlack) <= 2 * kZelkProductSlack

@@ -235,6 +235,62 @@ TEST(zelkTextParser, NumbersReadAsStrtofReadsThem)
     }
 }
 
+// Decimals of every count of digits up to 20, with the point before, among or after them or
+// none, with and without a sign: the queries read each as strtof reads it, and the in-place
+// readers (to a stop byte, and as a list ending its buffer) read the same float where they take
+// it, refusing no digits, more than 19, or digits worth more than 2^53.
+TEST(zelkTextParser, DecimalsOfEveryLengthReadAsStrtofReadsThem)
+{
+    const std::string digits = "73952418609999999999";
+    uint8_t stops[256] = {};
+    stops[0] = stops[static_cast<unsigned char>(' ')] = 1;
+    for (size_t count = 0; count <= digits.size(); ++count)
+    {
+        for (size_t point = 0; point <= count + 1; ++point)
+        {
+            for (const std::string sign : {"", "-"})
+            {
+                std::string number = sign + digits.substr(0, count);
+                if (point <= count)
+                    number.insert(sign.size() + point, ".");
+                SCOPED_TRACE(number);
+                const std::string line = "V=(" + number + ",9)\n";
+                zelkTextParser parser;
+                parser.SetData(line.data(), static_cast<int32_t>(line.size()));
+                ASSERT_EQ(parser.ReadLine(), ZELK_LINE_KEYWORD);
+                float queried = -1.0f, second = -1.0f;
+                ASSERT_EQ(parser.GetFloats("V", &queried, &second), 3);
+                const float expected = std::strtof(number.c_str(), nullptr);
+                if (count > 0)
+                {
+                    EXPECT_EQ(std::memcmp(&queried, &expected, sizeof(float)), 0);
+                }
+                // Digits worth more than 2^53 are left to the library too.
+                const bool plain = count > 0 && count <= 19 &&
+                                   std::stoull(digits.substr(0, count)) <= (uint64_t{1} << 53);
+                const std::string value = "(" + number + ") ";
+                const char* end = nullptr;
+                float stopped = -1.0f;
+                EXPECT_EQ(zelkTextParser::ReadPlainFloatsTo(value.c_str(), stops, end, &stopped), plain);
+                if (plain)
+                {
+                    EXPECT_EQ(std::memcmp(&stopped, &expected, sizeof(float)), 0);
+                }
+                // The list is the buffer's last bytes: nothing past its ')' is read.
+                const std::vector<char> list(value.begin(), value.end() - 1);
+                const char* cursor = list.data();
+                float listed = -1.0f;
+                EXPECT_EQ(ZelkReadPlainList(cursor, {&listed}), plain);
+                if (plain)
+                {
+                    EXPECT_EQ(std::memcmp(&listed, &expected, sizeof(float)), 0);
+                    EXPECT_EQ(cursor, list.data() + list.size());
+                }
+            }
+        }
+    }
+}
+
 // A value read in place up to its first stop byte gives what the queries read from the same value
 // in a line: where it reads the numbers as plain, the same numbers bit for bit, and the end at
 // the stop. Plain values are read so.
