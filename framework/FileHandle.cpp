@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace qorv
 {
@@ -74,6 +75,14 @@ int32_t FileHandle_Tell(FileHandle* handle)
     if (position < 0 || position > INT32_MAX)
         return -1;
     return static_cast<int32_t>(position);
+}
+
+int32_t FileHandle_Size(FileHandle* handle)
+{
+    struct stat info;
+    if (::fstat(fileno(handle->stream), &info) != 0 || info.st_size > INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(info.st_size);
 }
 
 int FileHandle_Stat(const char* name, platform::FindData& record)

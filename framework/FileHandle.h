@@ -39,6 +39,10 @@ size_t FileHandle_Write(const void* buffer, size_t size, size_t count, FileHandl
 int FileHandle_Seek(FileHandle* handle, int32_t offset, FileSeekOrigin origin);
 // The position, or -1 on failure or when it does not fit in 32 bits.
 int32_t FileHandle_Tell(FileHandle* handle);
+// The open file's size on the disk, by one stat instead of seeking to its end and back (which
+// makes the stream read its buffer again twice); -1 on failure or when it does not fit in 32
+// bits. Data still in the stream's buffer are not counted.
+int32_t FileHandle_Size(FileHandle* handle);
 // Describes the file named (resolved as a data path): 0, or -1 when it does not exist.
 int FileHandle_Stat(const char* name, platform::FindData& record);
 // Non-zero once a read has hit the end, not merely when the position equals the size.

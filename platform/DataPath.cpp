@@ -1,10 +1,14 @@
 #include "platform/DataPath.h"
 #include "platform/AsciiCase.h"
+#include "platform/FileStamp.h"
 #include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
 
 namespace platform
 {
@@ -15,6 +19,91 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A folder whose entries decided a component's letter case, as it stood then.
+struct CaseChoice
+{
+    std::string folder;
+    FileStamp stamp;
+};
+
+// Leading parts of names as written in another case than the disk's, each with the path a
+// walk found for it: a start opens hundreds of files through names like "GAMEDATA/TEAMS/...",
+// and a walk costs up to two system calls for each component. A remembered path is taken while
+// it exists and every folder whose entries chose a component's case still has the stamp it
+// had then (a stat each, only for those folders): a walk would choose the same. Names that
+// exist as written are never remembered, and are tried first.
+class ResolvedNames
+{
+public:
+    // The longest leading part of path, ending at a separator or at its end, whose remembered
+    // path still stands, in resolved with the choices it rests on; its length, or 0 when
+    // there is none.
+    size_t Longest(const std::string& path, std::string& resolved, std::vector<CaseChoice>& choices)
+    {
+        for (size_t end = path.size(); end > 0 && end != std::string::npos; end = path.rfind('/', end - 1))
+        {
+            const std::string written = path.substr(0, end);
+            if (!Find(written, resolved, choices))
+                continue;
+            if (Stands(resolved, choices))
+                return end;
+            const std::lock_guard<std::mutex> guard(mLock);
+            mPaths.erase(written);
+        }
+        resolved.clear();
+        choices.clear();
+        return 0;
+    }
+
+    void Keep(std::string written, const std::string& resolved, const std::vector<CaseChoice>& choices)
+    {
+        const std::lock_guard<std::mutex> guard(mLock);
+        if (mPaths.size() >= kMostNames)
+            mPaths.clear();
+        mPaths.insert_or_assign(std::move(written), Remembered{resolved, choices});
+    }
+
+private:
+    struct Remembered
+    {
+        std::string resolved;
+        std::vector<CaseChoice> choices;
+    };
+
+    bool Find(const std::string& written, std::string& resolved, std::vector<CaseChoice>& choices)
+    {
+        const std::lock_guard<std::mutex> guard(mLock);
+        const auto found = mPaths.find(written);
+        if (found == mPaths.end())
+            return false;
+        resolved = found->second.resolved;
+        choices = found->second.choices;
+        return true;
+    }
+
+    static bool Stands(const std::string& resolved, const std::vector<CaseChoice>& choices)
+    {
+        for (const CaseChoice& choice : choices)
+        {
+            FileStamp now;
+            if (!StampOf(choice.folder, now) || !(now == choice.stamp))
+                return false;
+        }
+        return Exists(resolved);
+    }
+
+    static constexpr size_t kMostNames = 8192;
+    std::mutex mLock;
+    std::unordered_map<std::string, Remembered> mPaths;
+};
+
+// Never destroyed: static destructors that save files may resolve names after it would be.
+ResolvedNames& Resolved()
+{
+    static ResolvedNames* sNames = new ResolvedNames;
+    return *sNames;
 }
 
 } // namespace
@@ -44,14 +133,25 @@ std::string ResolveDataPath(std::string_view name)
     if (path.empty() || Exists(path))
         return path;
 
+    ResolvedNames& remembered = Resolved();
     std::string resolved;
-    size_t start = 0;
-    if (path[0] == '/')
+    std::vector<CaseChoice> choices;
+    size_t start = remembered.Longest(path, resolved, choices);
+    if (start == path.size())
+        return resolved;
+    if (start > 0)
+    {
+        resolved += '/';
+        ++start;
+    }
+    else if (path[0] == '/')
     {
         resolved = "/";
         start = 1;
     }
     bool matching = true;
+    // Whether what the walk finds may be remembered: every case chosen in a settled folder.
+    bool steady = true;
     while (start <= path.size())
     {
         size_t end = path.find('/', start);
@@ -67,14 +167,20 @@ std::string ResolveDataPath(std::string_view name)
             // file system lists them in.
             if (!Exists(resolved + component))
             {
+                // Stamped before the look, so that a change in between shows at the next.
+                CaseChoice choice{resolved.empty() ? std::string(".") : resolved, {}};
+                steady = steady && SettledFolderStamp(choice.folder, choice.stamp);
                 std::string found;
                 if (FindFolderEntry(resolved, component, found))
                     component = std::move(found);
                 else
                     matching = false;
+                choices.push_back(std::move(choice));
             }
         }
         resolved += component;
+        if (matching && steady && !component.empty() && path.compare(0, end, resolved) != 0)
+            remembered.Keep(path.substr(0, end), resolved, choices);
         if (!last)
             resolved += '/';
         start = end + 1;

@@ -171,8 +171,8 @@ FileDescriptor OpenRegularFile(int folder, const std::string& name, FileAccess a
         errno = NotAFileCode(info.st_mode);
         return INVALID_FILE;
     }
-    const int status = ::fcntl(file, F_GETFL);
-    if (status == -1 || ::fcntl(file, F_SETFL, status & ~O_NONBLOCK) == -1)
+    // F_SETFL sets only the status flags: the open's own, without O_NONBLOCK.
+    if (::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) == -1)
     {
         CloseKeepingError(file);
         return INVALID_FILE;
@@ -247,9 +247,7 @@ FileDescriptor OpenRegularStream(const std::string& path, int flags, bool trunca
         ::close(file);
         return refuse(info.st_mode);
     }
-    const int status = ::fcntl(file, F_GETFL);
-    if (status == -1 || ::fcntl(file, F_SETFL, status & ~O_NONBLOCK) == -1 ||
-        (truncate && ::ftruncate(file, 0) != 0))
+    if (::fcntl(file, F_SETFL, flags) == -1 || (truncate && ::ftruncate(file, 0) != 0))
     {
         CloseKeepingError(file);
         return INVALID_FILE;

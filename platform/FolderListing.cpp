@@ -112,21 +112,31 @@ struct FolderLook
     std::shared_ptr<const FolderListing> kept;
 };
 
+// The stamp of the entry at path, and whether it is a folder whose last change is old enough
+// (the clock read before the stat) that an equal stamp taken later means the same entries.
+bool StampSettled(const std::string& path, FileStamp& stamp, bool& settled)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    settled = false;
+    if (!StampOf(path, stamp) || !stamp.folder)
+        return false;
+    const int64_t nowNanoseconds = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    settled = stamp.modified + kSettledNanoseconds < nowNanoseconds;
+    return true;
+}
+
 FolderLook Look(const std::string& path)
 {
     FolderLook look;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
     ListingCache& cache = Cache();
-    if (!StampOf(path, look.stamp) || !look.stamp.folder)
+    if (!StampSettled(path, look.stamp, look.settled))
     {
         const std::lock_guard<std::mutex> guard(cache.lock);
         cache.folders.erase(path);
         return look;
     }
     look.folder = true;
-    const int64_t nowNanoseconds = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    look.settled = look.stamp.modified + kSettledNanoseconds < nowNanoseconds;
     const std::lock_guard<std::mutex> guard(cache.lock);
     const auto kept = cache.folders.find(path);
     if (kept != cache.folders.end())
@@ -180,6 +190,12 @@ std::shared_ptr<const FolderListing> ListFolder(const std::string& folder)
     const std::string path = folder.empty() ? std::string(".") : folder;
     const FolderLook look = Look(path);
     return look.folder ? KeptOrRead(path, look) : nullptr;
+}
+
+bool SettledFolderStamp(const std::string& folder, FileStamp& stamp)
+{
+    bool settled = false;
+    return StampSettled(folder.empty() ? std::string(".") : folder, stamp, settled) && settled;
 }
 
 bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found)

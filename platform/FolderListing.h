@@ -6,6 +6,8 @@
 // read again every time, since a file system's clock may stamp two changes that close alike.
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +44,11 @@ struct FolderListing
 // The listing of folder (a path as it opens, "" for the current folder); null when the
 // folder cannot be read. The listing stays valid while the caller holds it.
 std::shared_ptr<const FolderListing> ListFolder(const std::string& folder);
+
+// The stamp of folder (a path as FindFolderEntry takes it) when its last change is old enough
+// that the same stamp taken later means the same entries; false otherwise or when it is no
+// folder. What was found in a folder stands while a new look finds this stamp.
+bool SettledFolderStamp(const std::string& folder, FileStamp& stamp);
 
 // The entry of folder that name stands for, as FolderListing::FindNoCase finds it, in found;
 // false when there is none or the folder cannot be read. A folder that may still change is

@@ -131,8 +131,7 @@ bool BlowFishFile::ReadOpen(const char* name, int32_t mode)
     const bool hasLength =
         qorv::FileHandle_Read(lengthBytes, 1, sizeof(lengthBytes), file) == sizeof(lengthBytes);
     const int32_t length = hasLength ? ReadInt32LE(lengthBytes) : -1;
-    qorv::FileHandle_Seek(file, 0, qorv::FILE_SEEK_END);
-    const int32_t size = qorv::FileHandle_Tell(file);
+    const int32_t size = qorv::FileHandle_Size(file);
     qorv::FileHandle_Seek(file, 0, qorv::FILE_SEEK_START);
 
     mReadOnly = true;

@@ -145,3 +145,32 @@ TEST(FolderListing, ARenameOrAFileInTheFoldersPlaceIsSeenAtTheNextLook)
     EXPECT_FALSE(platform::FindFolderEntry(folder, "TWO.TXT", found));
     EXPECT_EQ(nullptr, ListFolder(folder + "/"));
 }
+
+TEST(FolderListing, ADataPathTakenAgainFollowsTheFoldersThatChoseItsCase)
+{
+    test::TempDir dir;
+    dir.Write("Data/Cars/car.txt", "x");
+    for (const char* folder : {"Data/Cars", "Data", ""})
+        Settle(dir / folder);
+    const std::string written = dir.Path() + "/DATA/CARS/CAR.TXT";
+    EXPECT_EQ(dir / "Data/Cars/car.txt", platform::ResolveDataPath(written));
+    EXPECT_EQ(dir / "Data/Cars/car.txt", platform::ResolveDataPath(written));
+    EXPECT_EQ(dir / "Data/Cars/New.txt", platform::ResolveDataPath(dir.Path() + "/data/cars/New.txt"));
+
+    // A name that sorts first, added where the case was chosen, even with the old time set back.
+    dir.Write("Data/Cars/CAR.txt", "x");
+    Settle(dir / "Data/Cars");
+    EXPECT_EQ(dir / "Data/Cars/CAR.txt", platform::ResolveDataPath(written));
+
+    // A folder of the path renamed, another made in a different case.
+    ASSERT_EQ(0, ::rename((dir / "Data/Cars").c_str(), (dir / "Data/Old").c_str()));
+    dir.Write("Data/CaRs/car.txt", "x");
+    for (const char* folder : {"Data/CaRs", "Data"})
+        Settle(dir / folder);
+    EXPECT_EQ(dir / "Data/CaRs/car.txt", platform::ResolveDataPath(written));
+    EXPECT_EQ(dir / "Data/CaRs/car.txt", platform::ResolveDataPath(written));
+
+    // The name as written made: it wins.
+    dir.Write("DATA/CARS/CAR.TXT", "x");
+    EXPECT_EQ(written, platform::ResolveDataPath(written));
+}
