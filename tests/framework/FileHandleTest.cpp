@@ -50,6 +50,8 @@ TEST(FileHandle, WritesReadsSeeksAndTells)
     EXPECT_STREQ("abcd\n", line);
     ASSERT_EQ(line, FileHandle_Gets(line, sizeof(line), in));
     EXPECT_STREQ("line tw", line); // at most size - 1 characters
+    EXPECT_EQ(23, FileHandle_Size(in));
+    EXPECT_EQ(12, FileHandle_Tell(in)); // the size leaves the position
     EXPECT_EQ(0, FileHandle_Seek(in, -2, FILE_SEEK_END));
     EXPECT_EQ('o', FileHandle_Getc(in));
     EXPECT_EQ(0, FileHandle_Seek(in, 1, FILE_SEEK_START));
