@@ -1,9 +1,23 @@
 #include "platform/HeapSettings.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 namespace platform
 {
+namespace
+{
+
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+// What the heap grows by at once, as huge pages where the system gives them on request.
+constexpr size_t kHeapReserve = size_t{16} << 20;
+
+} // namespace
 
 void KeepLargeBlocksOnTheHeap()
 {
@@ -11,6 +25,20 @@ void KeepLargeBlocksOnTheHeap()
     // 64 MB of it lie free.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+
+    // The heap grown now by kHeapReserve in one step (a block taken and given back, which
+    // stays with the heap below the trim threshold), and the whole 2 MB pages of that range
+    // marked for huge pages: a first touch there faults once for 2 MB instead of once for each
+    // 4 KB (a start's page faults 2,260 to about 1,400). Untouched, the reserve costs no
+    // memory; a touched huge page is resident whole (a start's peak 14.7 to 17.5 MB).
+    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    void* volatile block = std::malloc(kHeapReserve);
+    std::free(block);
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = after & ~(kHugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 } // namespace platform
