@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -263,9 +264,18 @@ private:
             else
             {
                 CopyOut(block.fileName, sizeof(block.fileName), words[0]);
-                zelkShaderFiles* files = mDevice.mShaderFiles;
-                if (files == nullptr || !files->Load(block.fileName, block.source))
-                    return Fail("Error opening shader source %s", block.fileName);
+                const auto known = mSources.find(block.fileName);
+                if (known != mSources.end())
+                {
+                    block.source = known->second;
+                }
+                else
+                {
+                    zelkShaderFiles* files = mDevice.mShaderFiles;
+                    if (files == nullptr || !files->Load(block.fileName, block.source))
+                        return Fail("Error opening shader source %s", block.fileName);
+                    mSources.emplace(block.fileName, block.source);
+                }
                 block.hasFile = true;
             }
             return 0;
@@ -494,6 +504,9 @@ private:
     char mVertexName[kGfxNameSize] = {};
     char mPixelName[kGfxNameSize] = {};
     GfxShaderBlock mShader;
+    // Each source file named in this file, by its name as written, read once: many blocks
+    // compile one source with other defines.
+    std::unordered_map<std::string, std::string> mSources;
 };
 
 } // namespace

@@ -28,6 +28,8 @@ public:
     std::vector<std::pair<std::string, std::string>> archive;
     bool archiveOpens = false;
     std::vector<std::string> log;
+    // The names Load was asked for, in order.
+    std::vector<std::string> loaded;
 
     void AddScanFolder(const char* name) override { log.push_back(std::string("add ") + name); }
     void RemoveScanFolder(const char* name) override { log.push_back(std::string("remove ") + name); }
@@ -39,6 +41,7 @@ public:
     }
     bool Load(const char* name, std::string& bytes) override
     {
+        loaded.push_back(name);
         for (const auto& file : folder)
         {
             if (strcasecmp(file.first.c_str(), name) == 0)

@@ -230,6 +230,20 @@ TEST_F(ShaderDefinitions, ALevelTwoBlockOnPixelShaderOneHardwareMakesOnlyItsVert
     EXPECT_EQ(device.FindShader("HIGH", 0), nullptr);
 }
 
+TEST_F(ShaderDefinitions, ASourceNamedByManyBlocksOfAFileIsReadOnce)
+{
+    const std::string vertex = "    FILE=test.glsl\n    VERTEXDECL=NSHADEDECL\n";
+    const std::string pixel = "    FILE=test.glsl\n    DEFINE=(TWO,1)\n";
+    files.loaded.clear();
+    ASSERT_EQ(Parse(OnePass("ONE", 1, vertex, pixel) + OnePass("TWO", 1, vertex, pixel)), 0) << LastError();
+    EXPECT_EQ(files.loaded, std::vector<std::string>{"TEST.GLSL"});
+    for (const char* set : {"ONE", "TWO"})
+    {
+        EXPECT_NE(device.FindVertexShader((std::string("vs_") + set).c_str()), nullptr) << set;
+        EXPECT_NE(device.FindPixelShader((std::string("ps_") + set).c_str()), nullptr) << set;
+    }
+}
+
 TEST_F(ShaderDefinitions, FileErrorsEndTheFile)
 {
     test::BoxProbe probe;
