@@ -227,6 +227,9 @@ void Driver::DecideLine()
 
     // 7. Each candidate in turn.
     bool followed = false;
+    // This car's place on the lap, taken when the first candidate's gap asks for it.
+    float ownDistance = 0.0f;
+    bool ownDistanceTaken = false;
     for (int32_t rank = 0; rank < numCandidates; ++rank)
     {
         const Candidate& cand = candidates[rank];
@@ -255,7 +258,12 @@ void Driver::DecideLine()
         if (std::fabs(AngleDifference(c->mHeading, r->mHeading)) > 0.8f)
             continue;
         // 7.2 Gap along the lap.
-        float g = WrapHalfLap(o->mVehicle.GetTrackDistance() - vehicle.GetTrackDistance());
+        if (!ownDistanceTaken)
+        {
+            ownDistance = vehicle.GetTrackDistance();
+            ownDistanceTaken = true;
+        }
+        float g = WrapHalfLap(o->mVehicle.GetTrackDistance() - ownDistance);
         if (g > 0.0f)
             g = std::max(0.0f, g - mTravelled);
         // 7.3 Follow distance.

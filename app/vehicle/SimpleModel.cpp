@@ -33,6 +33,16 @@ void Vehicle::StepSimple(float tickTime)
     mStep = fine ? mAIStepFine : mAIStep;
     for (VehicleWheel& wheel : mWheel)
         wheel.mStep = mStep;
+    // The steering stands through the passes: the front wheels' angle is turned once a tick.
+    const float steer = mMaxSteerAngle * mSteering;
+    const float steerCos = std::cos(steer);
+    const float steerSin = std::sin(steer);
+    for (VehicleWheel* front : {&mWheel[W_FL], &mWheel[W_FR]})
+    {
+        front->mSteerAngle = steer;
+        front->mSteerCos = steerCos;
+        front->mSteerSin = steerSin;
+    }
 
     // The rev limiter's ignition cut, counted once per tick.
     mLimiterCutTimer -= mStep;
@@ -100,13 +110,6 @@ void Vehicle::UpdateWheelContacts()
         const Vector3 rest{w.mLocalPos.x, w.mRestHeight, w.mLocalPos.z};
         w.mWorldPos = Matrix3Transform(mOrientation, rest) + mPosition;
         w.mPointVelocity = GetPointVelocity(rest);
-
-        if (i == W_FL || i == W_FR)
-        {
-            w.mSteerAngle = mMaxSteerAngle * mSteering;
-            w.mSteerCos = std::cos(w.mSteerAngle);
-            w.mSteerSin = std::sin(w.mSteerAngle);
-        }
 
         Vector3 worldNormal;
         const float clearance = w.FindGround(worldNormal);

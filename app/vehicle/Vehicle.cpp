@@ -505,17 +505,6 @@ void Vehicle::UpdateGraphicsTransform()
     mGraphics.PlaceBody();
 }
 
-Vector3 Vehicle::GetPointVelocity(const Vector3& r) const
-{
-    return mLocalVelocity + Vector3::Cross(mAngularVelocity, r);
-}
-
-void Vehicle::AddForceAtPoint(const Vector3& r, const Vector3& force)
-{
-    mForce = mForce + force;
-    mTorque = mTorque + Vector3::Cross(r, force);
-}
-
 float Vehicle::GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const
 {
     const Vector3 rn = Vector3::Cross(r, n);

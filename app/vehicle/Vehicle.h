@@ -120,8 +120,12 @@ public:
     void StartEngine(bool instant);
 
     // Body-frame rigid-body operations.
-    Vector3 GetPointVelocity(const Vector3& r) const;
-    void AddForceAtPoint(const Vector3& r, const Vector3& force);
+    Vector3 GetPointVelocity(const Vector3& r) const { return mLocalVelocity + Vector3::Cross(mAngularVelocity, r); }
+    void AddForceAtPoint(const Vector3& r, const Vector3& force)
+    {
+        mForce = mForce + force;
+        mTorque = mTorque + Vector3::Cross(r, force);
+    }
     float GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const;
     void GetPointResponse(const Vector3& worldPoint, const Vector3& worldDirection, float& normalSpeed,
                           float& invEffMass, Vector3* tangentialVelocity) const;

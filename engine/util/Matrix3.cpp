@@ -34,20 +34,3 @@ Matrix3 Matrix3Multiply(const Matrix3& a, const Matrix3& b)
     }
     return out;
 }
-
-Vector3 Matrix3Transform(const Matrix3& m, const Vector3& v)
-{
-    return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
-            m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
-}
-
-Vector3 Matrix3TransposeTransform(const Matrix3& m, const Vector3& v)
-{
-    return {m(0, 0) * v.x + m(1, 0) * v.y + m(2, 0) * v.z, m(0, 1) * v.x + m(1, 1) * v.y + m(2, 1) * v.z,
-            m(0, 2) * v.x + m(1, 2) * v.y + m(2, 2) * v.z};
-}
-
-Vector3 WorldToLocal(const Matrix3& orientation, const Vector3& position, const Vector3& point)
-{
-    return Matrix3TransposeTransform(orientation, point - position);
-}

@@ -17,9 +17,22 @@ struct Matrix3
 
 // a x b.
 Matrix3 Matrix3Multiply(const Matrix3& a, const Matrix3& b);
-// m x v.
-Vector3 Matrix3Transform(const Matrix3& m, const Vector3& v);
+// m x v. The transforms are inline: the cars' steps take them several times a wheel.
+inline Vector3 Matrix3Transform(const Matrix3& m, const Vector3& v)
+{
+    return {m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z,
+            m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z};
+}
+
 // transpose(m) x v: a world direction in the frame whose axes are m's columns.
-Vector3 Matrix3TransposeTransform(const Matrix3& m, const Vector3& v);
+inline Vector3 Matrix3TransposeTransform(const Matrix3& m, const Vector3& v)
+{
+    return {m(0, 0) * v.x + m(1, 0) * v.y + m(2, 0) * v.z, m(0, 1) * v.x + m(1, 1) * v.y + m(2, 1) * v.z,
+            m(0, 2) * v.x + m(1, 2) * v.y + m(2, 2) * v.z};
+}
+
 // The body-frame point of a world point: transpose(orientation) x (point - position).
-Vector3 WorldToLocal(const Matrix3& orientation, const Vector3& position, const Vector3& point);
+inline Vector3 WorldToLocal(const Matrix3& orientation, const Vector3& position, const Vector3& point)
+{
+    return Matrix3TransposeTransform(orientation, point - position);
+}
