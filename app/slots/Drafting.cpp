@@ -125,14 +125,19 @@ void DynMan::ComputeDrafting()
 {
     const int32_t count = std::min(NumVehicles(), kMaxRaceVehicles);
     WakeRecord wakes[kMaxRaceVehicles];
+    // Each car's part is looked up once, not once for every follower.
+    bool takesPart[kMaxRaceVehicles];
     for (int32_t k = 0; k < count; ++k)
+    {
         wakes[k] = MakeWake(PSlot(k)->mVehicle);
+        takesPart[k] = TakesPart(*PSlot(k));
+    }
 
     for (int32_t j = 0; j < count; ++j)
     {
-        Slot& follower = *PSlot(j);
-        if (!TakesPart(follower))
+        if (!takesPart[j])
             continue;
+        Slot& follower = *PSlot(j);
         const Vector3& q = follower.mVehicle.mPosition;
         float sumX = 0.0f;
         float sumZ = 0.0f;
@@ -141,7 +146,7 @@ void DynMan::ComputeDrafting()
         for (int32_t k = 0; k < count; ++k)
         {
             const WakeRecord& wake = wakes[k];
-            if (k == j || !TakesPart(*PSlot(k)) || (q - wake.mPos).LengthSquared() >= wake.mReachSq)
+            if (k == j || !takesPart[k] || (q - wake.mPos).LengthSquared() >= wake.mReachSq)
                 continue;
             const float phi = std::atan2(q.x - wake.mCentreX, q.z - wake.mCentreZ);
             float d = wake.mSignedSpeed > 0.0f ? wake.mAngle - phi : phi - wake.mAngle;

@@ -7,6 +7,7 @@
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/Rotation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv
@@ -243,7 +244,7 @@ void Vehicle::AddTireForce(VehicleWheel& w, bool flat)
     {
         w.mAnchorX = w.mWorldPos.x;
         w.mAnchorZ = w.mWorldPos.z;
-        const float k = fmax * w.mSlipStiffness / std::fmax(1.0f, std::sqrt(u * u + along * along));
+        const float k = fmax * w.mSlipStiffness / std::max(1.0f, std::sqrt(u * u + along * along));
         fu = -k * u;
         fw = -k * slip;
         const float sq = fu * fu + fw * fw;
