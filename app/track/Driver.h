@@ -119,7 +119,8 @@ public:
     void StopCar();
 
     // Speed and pedals.
-    float GetCornerSpeed(const Waypoint& w) const;
+    // held: the car is unchanged since the last call, which checked its inputs.
+    float GetCornerSpeed(const Waypoint& w, bool held = false) const;
     void CapSpeed(float v);
     void PlanSpeed();
     void ComputePedals();

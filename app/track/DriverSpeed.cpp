@@ -54,12 +54,15 @@ float PitLaneDistanceOf(const Waypoint& pit)
 
 } // namespace
 
-float Driver::GetCornerSpeed(const Waypoint& w) const
+float Driver::GetCornerSpeed(const Waypoint& w, bool held) const
 {
     if (mCornerSpeeds == nullptr)
         mCornerSpeeds = std::make_unique<CornerSpeedMemo>();
-    const float c = mCornerSpeeds->Get(mSlot->mVehicle, reinterpret_cast<uintptr_t>(&w) / sizeof(Waypoint),
-                                       w.mVertCurvature, w.mLocalGravity, w.mCurvature, kDriverSpeedCornerSearchStep);
+    const uintptr_t place = reinterpret_cast<uintptr_t>(&w) / sizeof(Waypoint);
+    const float c = held ? mCornerSpeeds->GetHeld(mSlot->mVehicle, place, w.mVertCurvature, w.mLocalGravity,
+                                                  w.mCurvature, kDriverSpeedCornerSearchStep)
+                         : mCornerSpeeds->Get(mSlot->mVehicle, place, w.mVertCurvature, w.mLocalGravity,
+                                              w.mCurvature, kDriverSpeedCornerSearchStep);
     // In a race the pace multiplier carries the cold brain already (the pace is set from it and
     // the race tick builds the multiplier from the pace); counted twice it took a tenth off every
     // corner speed two minutes into a race.
@@ -143,6 +146,14 @@ void Driver::PlanSpeed()
         }
     }
 
+    // Nothing in the plan changes the car: the first corner speed checks its inputs for all.
+    bool held = false;
+    const auto cornerSpeed = [&](const Waypoint& w)
+    {
+        const float speed = GetCornerSpeed(w, held);
+        held = true;
+        return speed;
+    };
     int32_t filled = 0;
     float c = mSpeed;
     float g = kNever;
@@ -155,7 +166,7 @@ void Driver::PlanSpeed()
         if (f->mWpse[0] == 1)
             m = static_cast<float>(f->mWpse[1]) * 10.0f / 13.0f;
         else
-            m = GetCornerSpeed(*f);
+            m = cornerSpeed(*f);
         if (approaching && f == mPitWaypoint->branch)
             m = 4.0f;
         else if (approaching && mPitWaypoint->branch != nullptr && f == Successor(mPitWaypoint->branch))
@@ -189,7 +200,7 @@ void Driver::PlanSpeed()
                      mWantedBranch != BID_PIT && p->branch->mBranchID != BID_MAIN)
                 l = kSideBranchSpeed;
             else
-                l = GetCornerSpeed(*p);
+                l = cornerSpeed(*p);
             if (approaching && p == mPitWaypoint->branch)
                 l = 4.0f;
             if (l < mSpeed && mFirstSlowWaypoint == nullptr)

@@ -23,6 +23,9 @@ public:
     // place is a number that tells apart the places asked for (a waypoint's place in its
     // array), so that neighbouring places keep their answers side by side.
     float Get(const Vehicle& vehicle, uintptr_t place, float kv, const Vector3& g, float kl, float step);
+    // As Get, for a car unchanged since a Get of this memo took its inputs: without comparing
+    // them again.
+    float GetHeld(const Vehicle& vehicle, uintptr_t place, float kv, const Vector3& g, float kl, float step);
 
 private:
     static constexpr int32_t kEntries = 64;
