@@ -167,12 +167,17 @@ TEST_F(VehicleAITablesTest, TheCornerSpeedMemoAnswersAsTheSearchDoes)
         c.change(car);
         for (int32_t round = 0; round < 2; ++round)
         {
+            // The second round asks as a speed plan does: the first ask checks the car, the
+            // rest are held.
+            bool held = false;
             for (uintptr_t place = 0; place < 2; ++place)
             {
                 for (const auto& b : bends)
                 {
                     const float wanted = car.ComputeMaxCornerSpeed(b.kv, b.g, b.kl, 16.0f);
-                    const float got = memo.Get(car, place, b.kv, b.g, b.kl, 16.0f);
+                    const float got = held ? memo.GetHeld(car, place, b.kv, b.g, b.kl, 16.0f)
+                                           : memo.Get(car, place, b.kv, b.g, b.kl, 16.0f);
+                    held = round == 1;
                     EXPECT_EQ(0, std::memcmp(&wanted, &got, sizeof got)) << c.what << " " << b.kl;
                 }
             }
