@@ -40,7 +40,10 @@ uint64_t DataLineReader::FindCuts(const char* window)
     return cuts;
 }
 
-DataLineReader::DataLineReader(BlowFishFile& file) : mFile(file), mBuffer(new char[kPieceSize + kPadding]())
+// Left uninitialised: no byte is read before Refill writes it or zeroes the padding after it,
+// and clearing 64 KB for each file cost more than reading most of the files.
+DataLineReader::DataLineReader(BlowFishFile& file)
+    : mFile(file), mBuffer(std::make_unique_for_overwrite<char[]>(kPieceSize + kPadding))
 {
 }
 
