@@ -29,10 +29,11 @@ const char* SkipSpace(const char* p)
     return p;
 }
 
-// Exact when only blanks follow the number.
-NumberStatus StatusAfter(const char* end)
+// Exact when only blanks follow the number up to the text's end: its terminator or stop.
+NumberStatus StatusAfter(const char* end, const char* stop)
 {
-    return *SkipSpace(end) == '\0' ? NumberStatus::Exact : NumberStatus::Trailing;
+    const char* after = SkipSpace(end);
+    return *after == '\0' || after == stop ? NumberStatus::Exact : NumberStatus::Trailing;
 }
 
 template <class T> NumberRead<T> Held(T value, NumberStatus status, T minimum, T maximum)
@@ -115,9 +116,8 @@ Decimal ScanDecimal(const char* start)
     return {p, true, exponent < 0 ? whole / kPowers[-exponent] : whole * kPowers[exponent]};
 }
 
-} // namespace
-
-NumberRead<double> ReadDouble(const char* text, double minimum, double maximum)
+// The reads below of the text up to stop (null: up to its terminator).
+NumberRead<double> ReadDoubleUpTo(const char* text, const char* stop, double minimum, double maximum)
 {
     if (text == nullptr)
         return Held(0.0, NumberStatus::NoNumber, minimum, maximum);
@@ -131,10 +131,10 @@ NumberRead<double> ReadDouble(const char* text, double minimum, double maximum)
     if (end == p)
         return Held(0.0, NumberStatus::NoNumber, minimum, maximum);
     if (decimal.isShort)
-        return Held(negative ? -decimal.value : decimal.value, StatusAfter(end), minimum, maximum);
+        return Held(negative ? -decimal.value : decimal.value, StatusAfter(end, stop), minimum, maximum);
     double value = 0.0;
     const std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
-    NumberStatus status = StatusAfter(result.ec == std::errc() ? result.ptr : end);
+    NumberStatus status = StatusAfter(result.ec == std::errc() ? result.ptr : end, stop);
     if (result.ec == std::errc::result_out_of_range)
     {
         // Too small to tell from 0 reads as 0; too large saturates.
@@ -153,9 +153,9 @@ NumberRead<double> ReadDouble(const char* text, double minimum, double maximum)
     return {held.value, status == NumberStatus::Clamped ? status : held.status};
 }
 
-NumberRead<float> ReadFloat(const char* text, float minimum, float maximum)
+NumberRead<float> ReadFloatUpTo(const char* text, const char* stop, float minimum, float maximum)
 {
-    const NumberRead<double> read = ReadDouble(text);
+    const NumberRead<double> read = ReadDoubleUpTo(text, stop, -DBL_MAX, DBL_MAX);
     NumberStatus status = read.status;
     double value = read.value;
     if (std::fabs(value) > std::numeric_limits<float>::max())
@@ -167,9 +167,9 @@ NumberRead<float> ReadFloat(const char* text, float minimum, float maximum)
     return {held.value, status == NumberStatus::Clamped ? status : held.status};
 }
 
-NumberRead<int32_t> ReadInteger(const char* text, int32_t minimum, int32_t maximum)
+NumberRead<int32_t> ReadIntegerUpTo(const char* text, const char* stop, int32_t minimum, int32_t maximum)
 {
-    const NumberRead<double> read = ReadDouble(text);
+    const NumberRead<double> read = ReadDoubleUpTo(text, stop, -DBL_MAX, DBL_MAX);
     const double whole = std::trunc(read.value);
     NumberStatus status = read.status;
     if (status == NumberStatus::Exact && whole != read.value)
@@ -181,6 +181,38 @@ NumberRead<int32_t> ReadInteger(const char* text, int32_t minimum, int32_t maxim
     }
     const NumberRead<int32_t> held = Held(static_cast<int32_t>(whole), status, minimum, maximum);
     return {held.value, status == NumberStatus::Clamped ? status : held.status};
+}
+
+} // namespace
+
+NumberRead<double> ReadDouble(const char* text, double minimum, double maximum)
+{
+    return ReadDoubleUpTo(text, nullptr, minimum, maximum);
+}
+
+NumberRead<float> ReadFloat(const char* text, float minimum, float maximum)
+{
+    return ReadFloatUpTo(text, nullptr, minimum, maximum);
+}
+
+NumberRead<int32_t> ReadInteger(const char* text, int32_t minimum, int32_t maximum)
+{
+    return ReadIntegerUpTo(text, nullptr, minimum, maximum);
+}
+
+NumberRead<double> ReadDoubleBefore(const char* text, const char* stop)
+{
+    return ReadDoubleUpTo(text, stop, -DBL_MAX, DBL_MAX);
+}
+
+NumberRead<float> ReadFloatBefore(const char* text, const char* stop)
+{
+    return ReadFloatUpTo(text, stop, -FLT_MAX, FLT_MAX);
+}
+
+NumberRead<int32_t> ReadIntegerBefore(const char* text, const char* stop)
+{
+    return ReadIntegerUpTo(text, stop, INT32_MIN, INT32_MAX);
 }
 
 const char* NumberStatusText(NumberStatus status)

@@ -37,6 +37,14 @@ NumberRead<int32_t> ReadInteger(const char* text, int32_t minimum = INT32_MIN, i
 NumberRead<float> ReadFloat(const char* text, float minimum = -FLT_MAX, float maximum = FLT_MAX);
 NumberRead<double> ReadDouble(const char* text, double minimum = -DBL_MAX, double maximum = DBL_MAX);
 
+// The same reads, over the whole range of the type, of a text that ends at stop, where a
+// tuple's element ends: stop points at a character that no number nor blank holds ("," or
+// ")" in the text itself, or its terminator). The element is read where it lies, as a copy of
+// it up to stop would be read.
+NumberRead<int32_t> ReadIntegerBefore(const char* text, const char* stop);
+NumberRead<float> ReadFloatBefore(const char* text, const char* stop);
+NumberRead<double> ReadDoubleBefore(const char* text, const char* stop);
+
 // For reports: "" for Exact, else "has characters after the number", "is no number", "is
 // out of range" or "has a fraction, which was dropped".
 const char* NumberStatusText(NumberStatus status);

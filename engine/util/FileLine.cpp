@@ -15,9 +15,6 @@ namespace
 
 using qorv::NumberRead;
 using qorv::NumberStatus;
-using qorv::ReadDouble;
-using qorv::ReadFloat;
-using qorv::ReadInteger;
 
 constexpr int kMaxValues = 8;
 
@@ -106,26 +103,27 @@ template <class T, size_t N> int GivenCount(T* const (&outputs)[N])
     return count;
 }
 
-NumberRead<int32_t> ReadNumber(const char* text, int32_t*)
+NumberRead<int32_t> ReadNumber(const char* text, const char* stop, int32_t*)
 {
-    return ReadInteger(text);
+    return qorv::ReadIntegerBefore(text, stop);
 }
 
-NumberRead<float> ReadNumber(const char* text, float*)
+NumberRead<float> ReadNumber(const char* text, const char* stop, float*)
 {
-    return ReadFloat(text);
+    return qorv::ReadFloatBefore(text, stop);
 }
 
-NumberRead<double> ReadNumber(const char* text, double*)
+NumberRead<double> ReadNumber(const char* text, const char* stop, double*)
 {
-    return ReadDouble(text);
+    return qorv::ReadDoubleBefore(text, stop);
 }
 
 // Scans count values (1 to 8): a tuple "(a,b,...)" or, for a single value, also a bare one.
 // Scanning stops at the first element that holds no number or has other characters after
 // its number, a fraction of an integer included (that number still counts, without its
 // fraction): "(7.9,1)" read as two integers gives 7 and fails. Returns the number of values converted;
-// clamped tells whether one of them was beyond its type's range.
+// clamped tells whether one of them was beyond its type's range. Each element is read where
+// it lies, up to the "," or ")" or terminator that ends it.
 template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxValues], bool& clamped)
 {
     const bool tuple = *text == '(';
@@ -135,32 +133,17 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
     int converted = 0;
     while (converted < count)
     {
-        size_t length = 0;
-        while (p[length] != '\0' && (!tuple || (p[length] != ',' && p[length] != ')')))
-            ++length;
-        // The element alone, terminated: on the stack unless it is unusually long.
-        char shortElement[64];
-        std::string longElement;
-        const char* element = shortElement;
-        if (length < sizeof(shortElement))
-        {
-            std::memcpy(shortElement, p, length);
-            shortElement[length] = '\0';
-        }
-        else
-        {
-            longElement.assign(p, length);
-            element = longElement.c_str();
-        }
-        const NumberRead<T> read = ReadNumber(element, static_cast<T*>(nullptr));
+        const char* stop = p;
+        while (*stop != '\0' && (!tuple || (*stop != ',' && *stop != ')')))
+            ++stop;
+        const NumberRead<T> read = ReadNumber(p, stop, static_cast<T*>(nullptr));
         if (read.status == NumberStatus::NoNumber)
             break;
         values[converted++] = read.value;
         clamped = clamped || read.status == NumberStatus::Clamped;
-        if (read.status == NumberStatus::Trailing || read.status == NumberStatus::Fraction ||
-            p[length] != ',')
+        if (read.status == NumberStatus::Trailing || read.status == NumberStatus::Fraction || *stop != ',')
             break;
-        p += length + 1;
+        p = stop + 1;
     }
     return converted;
 }

@@ -204,3 +204,34 @@ TEST(NumberTextTest, StatusTextsNameTheProblem)
     EXPECT_STREQ("has characters after the number", qorv::NumberStatusText(kTrailing));
     EXPECT_STREQ("has a fraction, which was dropped", qorv::NumberStatusText(kFraction));
 }
+
+TEST(NumberTextTest, AnElementReadWhereItLiesReadsAsItsCopy)
+{
+    // Each text's element runs from its start to its first "," or ")" (or its end).
+    const char* const texts[] = {
+        "12,3",     "-0.5)",       " 7 ,",         "7 8,",       ",",          ")",
+        "",         "-,",          "+)",           "1e,",        "1e-)",       "2.5e3,",
+        "1e400,",   "-1e400)",     "1e-400,",      "12.7,",      "3abc,",      "0x10)",
+        "  ,",      "4.",          "1234567890123456789,", "2147483648,", "-2147483649)", ".5,",
+    };
+    for (const char* text : texts)
+    {
+        const char* stop = text;
+        while (*stop != '\0' && *stop != ',' && *stop != ')')
+            ++stop;
+        const std::string copy(text, stop);
+        SCOPED_TRACE(text);
+        const auto integer = qorv::ReadIntegerBefore(text, stop);
+        const auto integerCopy = qorv::ReadInteger(copy.c_str());
+        EXPECT_EQ(integerCopy.value, integer.value);
+        EXPECT_EQ(integerCopy.status, integer.status);
+        const auto single = qorv::ReadFloatBefore(text, stop);
+        const auto singleCopy = qorv::ReadFloat(copy.c_str());
+        EXPECT_EQ(std::bit_cast<uint32_t>(singleCopy.value), std::bit_cast<uint32_t>(single.value));
+        EXPECT_EQ(singleCopy.status, single.status);
+        const auto wide = qorv::ReadDoubleBefore(text, stop);
+        const auto wideCopy = qorv::ReadDouble(copy.c_str());
+        EXPECT_EQ(std::bit_cast<uint64_t>(wideCopy.value), std::bit_cast<uint64_t>(wide.value));
+        EXPECT_EQ(wideCopy.status, wide.status);
+    }
+}
