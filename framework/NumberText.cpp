@@ -12,9 +12,10 @@ namespace qorv
 namespace
 {
 
+// A space, or one of tab, line feed, vertical tab, form feed and carriage return (9 to 13).
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
 bool IsDigit(char c)
@@ -66,30 +67,35 @@ Decimal ScanDecimal(const char* start)
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // The significant digits run from the first that is not a leading zero; the mantissa
+    // takes them all (wrapping past 19, when the number is not short anyway).
     const char* p = start;
+    while (*p == '0')
+        ++p;
+    bool digits = p != start;
     uint64_t mantissa = 0;
-    int significant = 0;
-    int exponent = 0;
-    bool digits = false;
-    const auto take = [&](char c)
-    {
-        if (mantissa != 0 || c != '0')
-            ++significant;
-        if (significant <= kMaxDigits)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-        digits = true;
-    };
+    const char* first = p;
     while (IsDigit(*p))
-        take(*p++);
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    ptrdiff_t significant = p - first;
+    int exponent = 0;
     if (*p == '.')
     {
-        ++p;
-        while (IsDigit(*p))
+        const char* fraction = ++p;
+        // Zeros after the point are leading ones while no other digit came before.
+        if (significant == 0)
         {
-            take(*p++);
-            --exponent;
+            while (*p == '0')
+                ++p;
         }
+        first = p;
+        while (IsDigit(*p))
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+        significant += p - first;
+        exponent = -static_cast<int>(std::min<ptrdiff_t>(p - fraction, 100000));
+        digits = digits || p != fraction;
     }
+    digits = digits || significant != 0;
     if (!digits)
         return {start, false, 0.0};
     if (*p == 'e' || *p == 'E')
