@@ -85,6 +85,14 @@ enum AIWKey : uint32_t
     KEY_WP_DWIDTH,
     KEY_WP_BITFIELDS,
     KEY_WP_PTRS,
+    KEY_GRID_INDEX,
+    KEY_POS,
+    KEY_ORI,
+    KEY_TEAM_INDEX,
+    KEY_PIT_POS,
+    KEY_PIT_ORI,
+    KEY_GAR_POS,
+    KEY_GAR_ORI,
     KEY_COUNT,
 };
 // In the order of AIWKey.
@@ -93,9 +101,10 @@ constexpr std::string_view kKeyNames[KEY_COUNT] = {
     "QualRatio",        "RaceRatio",      "lap_length",    "sector_1_length", "sector_2_length", "FuelUse",
     "GrooveWidth",      "GrooveWidthWet", "wp_branchID",   "wp_path",         "wp_event",        "wp_wpse",
     "wp_pos",           "wp_galpha",      "wp_groove_lat", "wp_score",        "wp_perp",         "wp_width",
-    "wp_dwidth",        "wp_bitfields",   "wp_ptrs",
+    "wp_dwidth",        "wp_bitfields",   "wp_ptrs",       "GridIndex",       "Pos",             "Ori",
+    "TeamIndex",        "PitPos",         "PitOri",        "GarPos",          "GarOri",
 };
-static_assert(KEY_COUNT <= 32, "one bit a key");
+static_assert(KEY_COUNT <= 64, "one bit a key");
 
 // The key names upper-cased, as a normalised line spells them: compared with a line's keys
 // (without regard to case, so the same matches), most characters are equal at the first test.
@@ -123,7 +132,7 @@ constexpr UpperKeyNames kUpperKeyNames = MakeUpperKeyNames();
 // their length before any character is compared.
 struct KeysByLength
 {
-    uint32_t bits[kLongestKey + 1] = {};
+    uint64_t bits[kLongestKey + 1] = {};
 };
 constexpr KeysByLength MakeKeysByLength()
 {
@@ -131,7 +140,7 @@ constexpr KeysByLength MakeKeysByLength()
     for (uint32_t k = 0; k < KEY_COUNT; ++k)
     {
         if (kKeyNames[k].size() <= kLongestKey)
-            table.bits[kKeyNames[k].size()] |= 1u << k;
+            table.bits[kKeyNames[k].size()] |= uint64_t{1} << k;
     }
     return table;
 }
@@ -180,7 +189,7 @@ private:
 
     AIDatabase& mDb;
     // A bit for each AIWKey among the line's pairs.
-    uint32_t mPresent = 0;
+    uint64_t mPresent = 0;
     // The value of each key's first pair on the line, where its bit is set.
     std::string_view mValues[KEY_COUNT];
     AIWSection mSection = SECTION_NONE;
@@ -251,13 +260,13 @@ void AIWReader::CollectKeys(const FileLine& line)
     {
         if (key.size() > kLongestKey)
             continue;
-        for (uint32_t candidates = kKeysByLength.bits[key.size()] & ~mPresent; candidates != 0;
+        for (uint64_t candidates = kKeysByLength.bits[key.size()] & ~mPresent; candidates != 0;
              candidates &= candidates - 1)
         {
             const auto k = static_cast<uint32_t>(std::countr_zero(candidates));
             if (platform::EqualsAsciiNoCase(std::string_view(kUpperKeyNames.text[k], key.size()), key))
             {
-                mPresent |= 1u << k;
+                mPresent |= uint64_t{1} << k;
                 mValues[k] = value;
             }
         }
@@ -303,18 +312,19 @@ void AIWReader::ReadFeatures(FileLine& line)
 
 void AIWReader::ReadSpotLine(FileLine& line, std::vector<TrackSpot>& table)
 {
-    if (line.FindKeyword("GridIndex"))
+    if (Take(line, KEY_GRID_INDEX))
     {
-        line.ReadLongs("GridIndex", &mIndex);
+        line.ScanLongs(KeyName(KEY_GRID_INDEX), &mIndex);
         return;
     }
-    const bool pos = line.FindKeyword("Pos");
-    if (!pos && !line.FindKeyword("Ori"))
+    const bool pos = Has(KEY_POS);
+    if (!pos && !Has(KEY_ORI))
         return;
     const int32_t gridIndex = mIndex;
     DIALOG_ASSERT((gridIndex >= 0) && (gridIndex < (104)));
     Vector3 value;
-    if (!line.ReadFloats(pos ? "Pos" : "Ori", &value.x, &value.y, &value.z))
+    const AIWKey key = pos ? KEY_POS : KEY_ORI;
+    if (!Take(line, key) || !line.ScanFloats(KeyName(key), &value.x, &value.y, &value.z))
         return;
     if (gridIndex < 0 || gridIndex >= AIDatabase::kFileGridSpots ||
         gridIndex >= static_cast<int32_t>(table.size()))
@@ -325,33 +335,34 @@ void AIWReader::ReadSpotLine(FileLine& line, std::vector<TrackSpot>& table)
 
 void AIWReader::ReadPitsLine(FileLine& line)
 {
-    if (line.FindKeyword("TeamIndex"))
+    if (Take(line, KEY_TEAM_INDEX))
     {
-        line.ReadLongs("TeamIndex", &mIndex);
+        line.ScanLongs(KeyName(KEY_TEAM_INDEX), &mIndex);
         return;
     }
     struct SpotKey
     {
-        const char* key;
+        AIWKey key;
         bool garage;
         bool position;
     };
     constexpr SpotKey kKeys[] = {
-        {"PitPos", false, true},
-        {"PitOri", false, false},
-        {"GarPos", true, true},
-        {"GarOri", true, false},
+        {KEY_PIT_POS, false, true},
+        {KEY_PIT_ORI, false, false},
+        {KEY_GAR_POS, true, true},
+        {KEY_GAR_ORI, true, false},
     };
-    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                    [&line](const SpotKey& k) { return line.FindKeyword(k.key); });
+    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys), [this](const SpotKey& k) { return Has(k.key); });
     if (found == std::end(kKeys))
         return;
 
     const int32_t teamIndex = mIndex;
     float garage = 0.0f;
     Vector3 value;
-    const bool scanned = found->garage ? line.ReadFloats(found->key, &garage, &value.x, &value.y, &value.z)
-                                       : line.ReadFloats(found->key, &value.x, &value.y, &value.z);
+    Take(line, found->key);
+    const char* name = KeyName(found->key);
+    const bool scanned = found->garage ? line.ScanFloats(name, &garage, &value.x, &value.y, &value.z)
+                                       : line.ScanFloats(name, &value.x, &value.y, &value.z);
     if (!scanned)
         return;
     DIALOG_ASSERT((teamIndex >= 0) && (teamIndex < (52)));

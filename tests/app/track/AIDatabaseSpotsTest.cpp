@@ -141,5 +141,41 @@ TEST_F(AIDatabaseSpotsTest, PitBoxesKeepTheirPitLaneWaypointAndGaragesTheirTeamC
     EXPECT_FALSE(gAIDatabase.mPitSpots[3].IsEmpty());
 }
 
+// A line's keys are found in any case and anywhere on it; an index key takes its line, the
+// first of two pairs of a key counts, and a position goes before an orientation.
+TEST_F(AIDatabaseSpotsTest, ASpotLineTakesItsKeysInAnyCaseAndOrder)
+{
+    struct Case
+    {
+        const char* lines;
+        Vector3 pos;
+        Vector3 ori;
+    };
+    const Case cases[] = {
+        {"GridIndex=0\npos=(7,0,7)\nORI=(0,1,0)\n", {7.0f, 0.0f, 7.0f}, {0.0f, 1.0f, 0.0f}},
+        {"GridIndex=0\nOri=(0,2,0) Pos=(5,0,5)\n", {5.0f, 0.0f, 5.0f}, {}},
+        {"GridIndex=0\nPos=(1,0,1) Pos=(2,0,2)\n", {1.0f, 0.0f, 1.0f}, {}},
+        {"GridIndex=0 Pos=(3,0,3)\n", {}, {}},
+        {"GridIndex=1\nPos=(9,0,9) gridindex=0\nGridIndex=0\nPos=(4,0,4)\n", {4.0f, 0.0f, 4.0f}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        test::LoadAIW(std::string("[GRID]\n") + c.lines);
+        SCOPED_TRACE(c.lines);
+        Vector3 pos;
+        Vector3 ori;
+        gAIDatabase.GetGridPosition(0, pos, ori);
+        test::ExpectVector(pos, c.pos);
+        test::ExpectVector(ori, c.ori);
+    }
+
+    // Of a pit line's keys, a pit box's go before a garage's.
+    test::LoadAIW("[Features]\npitspots=60\n\n[PITS]\nTeamIndex=2\ngarori=(1,0,3,0) PitOri=(0,1.5,0)\n"
+                  "GARPOS=(1,170,0,10) teamindex=5\n");
+    test::ExpectVector(gAIDatabase.mPitSpots[2].mOri, {0.0f, 1.5f, 0.0f});
+    test::ExpectVector(gAIDatabase.mGarageSpots[62].mOri, {});
+    test::ExpectVector(gAIDatabase.mGarageSpots[62].mPos, {});
+}
+
 } // namespace
 } // namespace qorv
