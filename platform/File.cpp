@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -387,6 +388,21 @@ int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count)
     ssize_t delivered = -1;
     do
         delivered = ::read(file, destination, bytes);
+    while (delivered < 0 && errno == EINTR);
+    return delivered;
+}
+
+int64_t ReadFileAt(FileDescriptor file, uint64_t position, void* destination, uint32_t count)
+{
+    if (position > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    const size_t bytes = std::min<size_t>(count, 0x7ffff000u);
+    ssize_t delivered = -1;
+    do
+        delivered = ::pread(file, destination, bytes, static_cast<off_t>(position));
     while (delivered < 0 && errno == EINTR);
     return delivered;
 }

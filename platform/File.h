@@ -75,6 +75,9 @@ bool SyncFile(FileDescriptor file);
 // One system read of at most count bytes: the bytes delivered (0 at the end), or -1 on
 // failure.
 int64_t ReadFile(FileDescriptor file, void* destination, uint32_t count);
+// The same from position, one system call, the file's position left where it was; a position
+// of 2^63 or more fails.
+int64_t ReadFileAt(FileDescriptor file, uint64_t position, void* destination, uint32_t count);
 // One system write of at most count bytes: the bytes written, or -1 on failure.
 int64_t WriteFile(FileDescriptor file, const void* source, uint32_t count);
 bool GetFilePosition(FileDescriptor file, uint64_t& position);

@@ -106,13 +106,11 @@ bool zelkMASFile::ReadAt(uint64_t offset, void* destination, uint32_t count)
 {
     if (mFile == platform::INVALID_FILE || offset > mFileSize || count > mFileSize - offset)
         return false;
-    if (!platform::SetFilePosition(mFile, offset))
-        return false;
     auto* bytes = static_cast<uint8_t*>(destination);
     uint32_t done = 0;
     while (done < count)
     {
-        const int64_t got = platform::ReadFile(mFile, bytes + done, count - done);
+        const int64_t got = platform::ReadFileAt(mFile, offset + done, bytes + done, count - done);
         if (got <= 0)
             return false;
         done += static_cast<uint32_t>(got);

@@ -169,8 +169,16 @@ TEST(File, PositionsAndSizes)
     char bytes[8] = {};
     EXPECT_EQ(2, platform::ReadFile(file, bytes, 8));
     EXPECT_EQ(0, platform::ReadFile(file, bytes, 8));
+    // A read at a position leaves the file's own where it was.
+    EXPECT_EQ(3, platform::ReadFileAt(file, 1, bytes, 3));
+    EXPECT_EQ("bcd", std::string(bytes, 3));
+    EXPECT_EQ(0, platform::ReadFileAt(file, 6, bytes, 8));
+    EXPECT_EQ(-1, platform::ReadFileAt(file, uint64_t{1} << 63, bytes, 8));
+    EXPECT_TRUE(platform::GetFilePosition(file, position));
+    EXPECT_EQ(6u, position);
     CloseFile(file);
     EXPECT_EQ(-1, platform::ReadFile(INVALID_FILE, bytes, 8));
+    EXPECT_EQ(-1, platform::ReadFileAt(INVALID_FILE, 0, bytes, 8));
 }
 
 TEST(File, OnDiskSizeIsTheSizeUnlessSparse)
