@@ -410,52 +410,9 @@ template <size_t Size>
     }
 }
 
-// A list "(a,b,c)" of at most sixteen bytes the loader read, and its numbers: scenes give many
-// instances one orientation, whose text is then compared instead of read again (a list's numbers
-// and end depend on its own bytes alone).
-struct SceneListText
-{
-    uint64_t words[2] = {};
-    uint64_t masks[2] = {};
-    size_t length = 0; // 0: none kept
-    float values[3] = {};
-};
-
-// Whether the bytes at p (sixteen of them readable) spell the kept list: its numbers are then
-// values, and p is moved past it.
-[[gnu::always_inline]] inline bool RecallSceneList(const SceneListText& kept, const char*& p,
-                                                   float (&values)[3])
-{
-    const uint64_t differ = ((ZelkTextWord(p) ^ kept.words[0]) & kept.masks[0]) |
-                            ((ZelkTextWord(p + 8) ^ kept.words[1]) & kept.masks[1]);
-    if (differ != 0 || kept.length == 0)
-        return false;
-    std::memcpy(values, kept.values, sizeof(values));
-    p += kept.length;
-    return true;
-}
-
-// Keeps the list from start to end (sixteen bytes readable from start) read as values, when it
-// is short enough to compare in two words.
-void KeepSceneList(SceneListText& kept, const char* start, const char* end, const float (&values)[3])
-{
-    const size_t length = static_cast<size_t>(end - start);
-    if (length > 2 * sizeof(uint64_t))
-        return;
-    const auto mask = [](size_t bytes)
-    { return bytes >= sizeof(uint64_t) ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; };
-    kept.masks[0] = mask(length);
-    kept.masks[1] = length > sizeof(uint64_t) ? mask(length - sizeof(uint64_t)) : 0;
-    kept.words[0] = ZelkTextWord(start) & kept.masks[0];
-    kept.words[1] = ZelkTextWord(start + sizeof(uint64_t)) & kept.masks[1];
-    kept.length = length;
-    std::memcpy(kept.values, values, sizeof(values));
-}
-
 // Reads one value of the line straight from the file's bytes, as the parser's queries would
 // read it, with p moved to the byte that ends it; false for a value they might read otherwise
-// (a switch other than TRUE or FALSE, a number not a plain decimal). Sixteen bytes from the
-// value's start must be readable.
+// (a switch other than TRUE or FALSE, a number not a plain decimal).
 [[gnu::always_inline]] inline bool ReadSceneInstanceValue(SceneInstanceSetting setting, const char*& p,
                                                           SceneInstanceSettings& settings)
 {
@@ -469,22 +426,11 @@ void KeepSceneList(SceneListText& kept, const char* start, const char* end, cons
     case kSceneSetPosition:
     case kSceneSetOrientation:
     {
-        // An orientation spelt as the last one read is taken as it was read.
-        thread_local SceneListText sLastOrientation;
-        const bool orientation = setting == kSceneSetOrientation;
-        float(&values)[3] = orientation ? settings.angles : settings.position;
-        if (orientation && RecallSceneList(sLastOrientation, p, values))
-            return true;
+        float(&values)[3] = setting == kSceneSetPosition ? settings.position : settings.angles;
         float* const places[] = {&values[0], &values[1], &values[2]};
-        const char* const start = p;
-        if (ZelkReadPlainList(p, places))
-        {
-            if (orientation)
-                KeepSceneList(sLastOrientation, start, p, values);
-            return true;
-        }
-        return zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]) &&
-               p[-1] != '}';
+        return ZelkReadPlainList(p, places) ||
+               (zelkTextParser::ReadPlainFloatsTo(p, stops, p, places[0], places[1], places[2]) &&
+                p[-1] != '}');
     }
     case kSceneSetTagA:
     case kSceneSetTagB:
@@ -533,9 +479,6 @@ const char* SceneQuickLineEnd(const char* p, const char* limit)
 [[gnu::always_inline]] inline bool ReadSceneInstancePairs(const char*& p, const char* limit,
                                                           SceneInstanceSettings& settings)
 {
-    // A value starts at most a key's length past the limit, and sixteen bytes from there on are
-    // read at once.
-    static_assert(sizeof("BILLBOARD=") - 1 + 2 * sizeof(uint64_t) <= zelkTextParser::kPeekSlack);
     while (true)
     {
         // A key is read a word at a time: it must start before the limit.

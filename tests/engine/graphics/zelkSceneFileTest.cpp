@@ -419,9 +419,8 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
 
 TEST_F(zelkSceneFileTest, RepeatedOrientationsReadAlikeBothWays)
 {
-    // The loader compares an orientation with the last one it read as a list: spelt again, cut
-    // short, lengthened, or followed by other bytes, about the two words it compares (lists of
-    // 7 to 9 and 15 to 17 bytes), each instance is placed as the parser's full reading places it.
+    // Orientations spelt again, cut short, lengthened, or followed by other bytes, in lists of
+    // 7 to 9 and 15 to 17 bytes: each instance is placed as the parser's full reading places it.
     const char* const orientations[] = {
         "(0,1.5708,0)", "(0,1.5708,0)", "(0,1.5708,0.5)", "(0,1.5708,0)", "(0,1.5708,0)x", "(0,1.5708,0)",
         "(0,1.5708,0", "(0,1.5708,0)}", "(0,1.5708,0) RENDER=FALSE", "(0,1.5708,0)", "(0,1.5708,01)",
