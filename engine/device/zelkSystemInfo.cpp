@@ -64,13 +64,14 @@ uint32_t SaturatedBytes(uint64_t bytes)
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
-// One clock sample: the cycles counted over a millisecond of the performance counter, divided
-// by the time that actually passed. The counter reads to well under a microsecond, so a
-// millisecond gives the clock to a few parts in ten thousand; a tenth of a second a sample
-// cost half a second of busy waiting at every start.
+// One clock sample: the cycles counted over a quarter of a millisecond of the performance
+// counter, divided by the time that actually passed. The counter reads to well under a
+// microsecond, so a quarter of a millisecond gives the clock to about a part in a thousand (a
+// megahertz or two), and the five samples busy-wait about a millisecond and a quarter of every
+// start (a tenth of a second a sample cost half a second).
 int32_t MeasureClockSample()
 {
-    constexpr double kSampleSeconds = 0.001;
+    constexpr double kSampleSeconds = 0.00025;
     HiResTimer timer;
     timer.Init(HiResTimer::kUseCounter);
     timer.Reset();
