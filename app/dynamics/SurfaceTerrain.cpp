@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace qorv
 {
@@ -31,7 +32,12 @@ double BumpSine(double x)
     constexpr double kInvPi = 0.3183098861837907;
     if (!(std::fabs(x) < 1.0e6))
         return std::sin(x);
-    const double k = std::round(x * kInvPi);
+    // std::round without the library call: the truncation, signed as y (so that a zero keeps
+    // its sign), moved away from zero from a fraction of a half; y - k is exact below 2^52.
+    const double y = x * kInvPi;
+    double k = std::copysign(static_cast<double>(static_cast<int64_t>(y)), y);
+    if (std::fabs(y - k) >= 0.5)
+        k += std::copysign(1.0, y);
     const double r = (x - k * kPiHigh) - k * kPiLow;
     const double r2 = r * r;
     // 1/3!, 1/5!, ... 1/17! with alternating signs, by Horner's rule.

@@ -161,9 +161,9 @@ TEST(SurfaceTerrainTest, TheBumpSineFollowsTheLibrarySine)
     unit.mBumpAmplitude = 1.0f;
     unit.mBumpFrequency = 1.0f;
     const double pi = 3.141592653589793;
-    const double xs[] = {0.0,        1e-9,       0.5,        pi / 2.0,    pi - 1e-6, pi,      pi + 1e-6,
-                         -pi / 2.0,  -2.0 * pi,  7.5 * pi,   -123.456789, 2500.25,   -9999.9, 12345.678,
-                         99999.0001, 3.0e5 + 0.1};
+    const double xs[] = {0.0,        1e-9,        0.5,       pi / 2.0,    pi - 1e-6,       pi,      pi + 1e-6,
+                         -pi / 2.0,  -2.0 * pi,   7.5 * pi,  -123.456789, 2500.25,         -9999.9, 12345.678,
+                         99999.0001, 3.0e5 + 0.1, -7.5 * pi, -2.5 * pi,   0.5 * pi + 1e-12};
     for (double x : xs)
     {
         EXPECT_NEAR(std::sin(x), BumpHeight(unit, x, 0.0), 1e-12 * (1.0 + std::fabs(x) * 1e-3)) << x;
