@@ -255,27 +255,29 @@ double TireGround::Deepest(const Sphere (&shape)[2], double xc, double zc, Vecto
     };
     Candidate candidate[kTriangles];
     int32_t count = 0;
-    for (int32_t cell = 0; cell < kCells; ++cell)
+    for (int32_t row = 0; row + 1 < kSize; ++row)
     {
-        const int32_t column = cell % (kSize - 1);
-        const int32_t row = cell / (kSize - 1);
-        const double flat = dx[column] * dx[column] + dz[row] * dz[row];
-        // The cell's box holds both triangles' boxes.
-        const double cellGap = BoxGap(centre.y, mCellLow[cell], mCellHigh[cell]);
-        if (dx[column] * dx[column] + cellGap * cellGap + dz[row] * dz[row] >= reach)
-            continue;
-        // How far the centre lies beyond the diagonal x + z = x0 + z0 + g.
-        const double across = ((centre.x - mX[column]) + (centre.z - mZ[row]) - mSpacing) * kHalfSqrt2;
-        for (int32_t t : kCell.mTriangles[cell])
+        for (int32_t column = 0; column + 1 < kSize; ++column)
         {
-            const double dy = BoxGap(centre.y, mLow[t], mHigh[t]);
-            if (dx[column] * dx[column] + dy * dy + dz[row] * dz[row] >= reach)
+            const int32_t cell = row * (kSize - 1) + column;
+            const double flat = dx[column] * dx[column] + dz[row] * dz[row];
+            // The cell's box holds both triangles' boxes.
+            const double cellGap = BoxGap(centre.y, mCellLow[cell], mCellHigh[cell]);
+            if (dx[column] * dx[column] + cellGap * cellGap + dz[row] * dz[row] >= reach)
                 continue;
-            const double beyond = std::max(kKeepOut[kCell.mLower[t]] * across - kBoundSlack, 0.0);
-            const double bound = std::max(flat, beyond * beyond) + dy * dy;
-            if (bound >= reach || ReachesBeyond(mPoint, mSpacing, t, cu, cv))
-                continue;
-            candidate[count++] = {t, radius - std::sqrt(bound) + kBoundSlack};
+            // How far the centre lies beyond the diagonal x + z = x0 + z0 + g.
+            const double across = ((centre.x - mX[column]) + (centre.z - mZ[row]) - mSpacing) * kHalfSqrt2;
+            for (int32_t t : kCell.mTriangles[cell])
+            {
+                const double dy = BoxGap(centre.y, mLow[t], mHigh[t]);
+                if (dx[column] * dx[column] + dy * dy + dz[row] * dz[row] >= reach)
+                    continue;
+                const double beyond = std::max(kKeepOut[kCell.mLower[t]] * across - kBoundSlack, 0.0);
+                const double bound = std::max(flat, beyond * beyond) + dy * dy;
+                if (bound >= reach || ReachesBeyond(mPoint, mSpacing, t, cu, cv))
+                    continue;
+                candidate[count++] = {t, radius - std::sqrt(bound) + kBoundSlack};
+            }
         }
     }
 
