@@ -181,8 +181,10 @@ void HDWheel::UpdateTire(double time)
 
     // 9. Peak slip and the slip curves' force per unit slip.
     const double peakLoad = speed * mLoadSpeedFactor + fz;
-    const double peakLat = mPeakSlipLat.Evaluate(peakLoad);
-    const double peak = peakLat + (mPeakSlipLong.Evaluate(peakLoad) - peakLat) * lambda;
+    double peakLat = 0.0;
+    double peakLong = 0.0;
+    TirePeakCurve::EvaluatePair(mPeakSlipLat, mPeakSlipLong, peakLoad, peakLat, peakLong);
+    const double peak = peakLat + (peakLong - peakLat) * lambda;
     DIALOG_ASSERT((mTireSlipCurveLat != 0) && (mTireSlipCurveBraking != 0) && (mTireSlipCurveTractive != 0));
     if (mTireSlipCurveLat == nullptr || mTireSlipCurveBraking == nullptr || mTireSlipCurveTractive == nullptr)
         return;

@@ -79,6 +79,22 @@ double TirePeakCurve::Evaluate(double tireLoad) const
     return mid + halfDiff * std::cos(tireLoad * inverseLoadFactor * 3.14159265358979323846);
 }
 
+void TirePeakCurve::EvaluatePair(const TirePeakCurve& first, const TirePeakCurve& second, double tireLoad,
+                                 double& firstPeak, double& secondPeak)
+{
+    if (first.loadFactor != second.loadFactor || first.inverseLoadFactor != second.inverseLoadFactor ||
+        tireLoad > first.loadFactor)
+    {
+        firstPeak = first.Evaluate(tireLoad);
+        secondPeak = second.Evaluate(tireLoad);
+        return;
+    }
+    DIALOG_ASSERT(tireLoad >= 0.0);
+    const double wave = std::cos(tireLoad * first.inverseLoadFactor * 3.14159265358979323846);
+    firstPeak = first.mid + first.halfDiff * wave;
+    secondPeak = second.mid + second.halfDiff * wave;
+}
+
 void TireAISens::Set(double a, double b)
 {
     scale = b > 0.0 ? static_cast<float>(b) : FLT_MAX;

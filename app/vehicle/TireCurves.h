@@ -29,6 +29,9 @@ struct TirePeakCurve
     // The peak slip at a load: a half cosine from a at no load to b at the load factor and
     // beyond.
     double Evaluate(double tireLoad) const;
+    // Evaluate of two curves at one load, with one cosine where their load factors are one.
+    static void EvaluatePair(const TirePeakCurve& first, const TirePeakCurve& second, double tireLoad,
+                             double& firstPeak, double& secondPeak);
 };
 
 // Grip factor 1 + slope × min(load, scale): reaches a at the load b.

@@ -60,6 +60,29 @@ TEST(TireCurves, PeakRecordAndItsLoadFactor)
     EXPECT_EQ(1.0 / 30000.0, peak.inverseLoadFactor);
 }
 
+// The pair takes one cosine for both curves where their load factors agree; either way each
+// value is its own curve's to the bit, below, at and beyond the factor.
+TEST(TireCurves, APairOfPeakCurvesGivesEachCurvesOwnValues)
+{
+    TirePeakCurve lat;
+    TirePeakCurve sameFactor;
+    TirePeakCurve otherFactor;
+    lat.Init(0.095, 0.085, 28000.0);
+    sameFactor.Init(0.080, 0.070, 28000.0);
+    otherFactor.Init(0.080, 0.070, 21000.0);
+    for (const TirePeakCurve* second : {&sameFactor, &otherFactor})
+    {
+        for (double load : {0.0, 1234.5678, 6000.0, 20999.0, 27999.99, 28000.0, 28000.01, 45000.0})
+        {
+            double a = 0.0;
+            double b = 0.0;
+            TirePeakCurve::EvaluatePair(lat, *second, load, a, b);
+            EXPECT_EQ(lat.Evaluate(load), a) << load;
+            EXPECT_EQ(second->Evaluate(load), b) << load;
+        }
+    }
+}
+
 TEST(TireCurves, SimplerModelSensitivity)
 {
     TireAISens sens;
