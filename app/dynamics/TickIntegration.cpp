@@ -21,9 +21,10 @@ constexpr double kTickIntegrationTwoPi = 6.283185307179586;
 // (the single-precision constant, widened).
 constexpr float kBrakeWarnShare = 0.33f;
 // Solves that take the constraint matrix of a whole solve before the next is assembled: the
-// matrix of one step's start serves its midpoint and the next two steps (it moves by a
-// fraction of a percent a step: braking from 50 m/s stops 6 mm further in 96 m).
-constexpr int32_t kHeldSolvesPerMatrix = 5;
+// matrix of one step's start serves its midpoint and the next five steps (it moves by a
+// fraction of a percent a step: braking from 50 m/s stops 21 mm further in 96 m than with a
+// matrix of every step, about what halving the step moves it).
+constexpr int32_t kHeldSolvesPerMatrix = 11;
 // Pit-menu item of the brakes.
 constexpr int32_t kPitItemBrakes = PMC_BRAKES;
 
