@@ -1,5 +1,7 @@
 #include "engine/util/FileLine.h"
 
+#include "engine/util/SmartFile.h"
+
 #include "framework/DialogAssert.h"
 #include "framework/NumberText.h"
 #include "platform/AsciiCase.h"
@@ -227,6 +229,41 @@ void FileLine::SetLine(std::string_view text)
     std::memcpy(mLine, text.data(), text.size());
     mLine[text.size()] = '\0';
     mValue = nullptr;
+}
+
+bool FileLine::ReadFrom(SmartFile& file)
+{
+    // ReadLine puts its terminator in the room's last byte only when it fills the room: a byte
+    // set there first tells a full room from a line that ended, zero bytes in it or not.
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t room = mLineRoom.size();
+        mLine[room - 1] = '\n';
+        if (file.ReadLine(mLine + start, static_cast<int32_t>(room - start)) == nullptr)
+        {
+            mLine[start] = '\0';
+            return start > 0;
+        }
+        if (mLine[room - 1] != '\0' || mLine[room - 2] == '\n')
+            break;
+        if (room >= kMaxLine || std::strlen(mLine + start) < room - 1 - start)
+        {
+            // The text has ended: the rest of the line is read and dropped.
+            char rest[kLineSize];
+            do
+                rest[kLineSize - 1] = '\n';
+            while (file.ReadLine(rest, static_cast<int32_t>(kLineSize)) != nullptr && rest[kLineSize - 1] == '\0' &&
+                   rest[kLineSize - 2] != '\n');
+            break;
+        }
+        start = room - 1;
+        mLineRoom.resize(room * 2);
+        mWork.resize(room * 2);
+        mLine = mLineRoom.data();
+    }
+    mValue = nullptr;
+    return true;
 }
 
 int32_t FileLine::ProcessStr()

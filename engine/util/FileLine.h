@@ -20,6 +20,8 @@ enum FileLineClass : int32_t
     FILELINE_NOWORD = 4,  // characters, but no word
 };
 
+class SmartFile;
+
 class FileLine
 {
 public:
@@ -34,6 +36,12 @@ public:
     size_t Capacity() const { return mLineRoom.size(); }
     // Makes text the line, growing the line's room as it needs.
     void SetLine(std::string_view text);
+    // Reads the file's next line whole into mLine, its line feed kept, growing the room as it
+    // needs: a line cut at the room's end would have its rest read as a line of its own. Text
+    // past a zero byte or past kMaxLine characters is dropped, up to the line's feed. False at
+    // the end of the file. For files whose ReadLine keeps the line feed.
+    static constexpr size_t kMaxLine = 65536;
+    bool ReadFrom(SmartFile& file);
 
     // Normalises mLine in place: leading and trailing blanks and line ends go, a "//"
     // comment is cut off, blanks inside parentheses go, and everything outside double

@@ -1,4 +1,6 @@
+#include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/MemFile.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -674,6 +677,68 @@ TEST(FileLine, ALineOfAnyLengthIsTakenWholeAndReadIntoAText)
     copy = line;
     EXPECT_STREQ("X=1", copy.mLine);
     EXPECT_NE(line.mLine, copy.mLine);
+}
+
+// Every line is read whole from every kind of file: a line past the first room is no two
+// lines; text past a zero byte or past kMaxLine characters is dropped up to the line's feed.
+TEST(FileLine, ReadFromTakesEachLineWholeFromEveryKindOfFile)
+{
+    const std::string huge(FileLine::kMaxLine + 10, 'm');
+    const std::pair<std::string, std::string> lines[] = {
+        {"A=1\n", "A=1\n"},
+        {std::string(FileLine::kLineSize - 2, 'p') + "\n", std::string(FileLine::kLineSize - 2, 'p') + "\n"},
+        {std::string(FileLine::kLineSize - 1, 'q') + "\n", std::string(FileLine::kLineSize - 1, 'q') + "\n"},
+        {"// " + std::string(600, 'c') + " KEY=9\r\n", "// " + std::string(600, 'c') + " KEY=9\r\n"},
+        {std::string(20, 'z') + '\0' + std::string(1200, 'y') + "\n", std::string(20, 'z')},
+        {huge + "\n", huge.substr(0, FileLine::kMaxLine - 1)},
+        {"B=2\n", "B=2\n"},
+        {"LAST=" + std::string(600, 'l'), "LAST=" + std::string(600, 'l')},
+    };
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line.first;
+
+    test::TempDir dir;
+    const auto written = [&](SmartFile& file, const std::string& name, int32_t compression)
+    {
+        // A compressed text is written and read as bytes.
+        const int32_t mode = compression == SFCOMPRESS_OFF ? SFMODE_ASCII : SFMODE_BINARY;
+        EXPECT_TRUE(file.WriteOpen(name.c_str(), compression, mode, false, false));
+        EXPECT_EQ(static_cast<int32_t>(bytes.size()), file.Write(bytes.data(), static_cast<int32_t>(bytes.size())));
+        EXPECT_TRUE(file.Close());
+        return name;
+    };
+    BlowFishFile::CreateCipher();
+    SmartFile writer;
+    BlowFishFile cipherWriter;
+    const std::string memoryName = "?|FileLineReadFrom";
+    const struct
+    {
+        std::string path;
+        bool enciphered;
+    } files[] = {
+        {dir.Write("plain.txt", bytes), false},
+        {written(writer, dir / "packed.gz", SFCOMPRESS_LEVEL9), false},
+        {written(writer, memoryName, SFCOMPRESS_OFF), false},
+        {written(cipherWriter, dir / "enciphered.dat", SFCOMPRESS_OFF), true},
+    };
+    for (const auto& f : files)
+    {
+        std::unique_ptr<SmartFile> file =
+            f.enciphered ? std::make_unique<BlowFishFile>() : std::make_unique<SmartFile>();
+        ASSERT_TRUE(file->ReadOpen(f.path.c_str(), SFMODE_BINARY)) << f.path;
+        FileLine line;
+        for (const auto& expected : lines)
+        {
+            ASSERT_TRUE(line.ReadFrom(*file)) << f.path;
+            EXPECT_EQ(expected.second, line.mLine) << f.path;
+        }
+        EXPECT_FALSE(line.ReadFrom(*file)) << f.path;
+        EXPECT_STREQ("", line.mLine) << f.path;
+        file->Close();
+    }
+    DestroyMemFile(memoryName.c_str());
+    BlowFishFile::DestroyCipher();
 }
 
 TEST(FileLine, NamePairUpperCasesAQuotedValue)
