@@ -89,7 +89,7 @@ bool HeadModel::Load(RigidBody* head, const char* fileName, const Vector3d& refP
     // The body-frame car points are taken relative to the reference pose.
     const Matrix3d reference = Matrix3d::FromEuler(refOri);
     FileLine line;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         if (line.ProcessStr() != FILELINE_DATA)
             continue;

@@ -67,7 +67,7 @@ template <typename Visit> void ForEachSectionLine(BlowFishFile& file, Visit&& vi
     line.mStrict = false;
     FileSection section = SECTION_NONE;
     bool first = false;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         const int32_t kind = line.ProcessStr();
         if (section == SECTION_NONE)

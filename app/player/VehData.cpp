@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorv
 {
@@ -108,15 +109,14 @@ int32_t VehData::Read(int32_t difficultyType)
     FileLine line;
     line.mStrict = true;
     VehDataReading reading{*this, line, modePhysicsKey};
-    char keyBuffer[FileLine::kLineSize];
-    const char* keys[FileLine::kLineSize / 2];
-    const int32_t maxKeys = static_cast<int32_t>(sizeof(keys) / sizeof(keys[0]));
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    std::vector<char> keyBuffer;
+    std::vector<const char*> keys;
+    while (line.ReadFrom(file))
     {
         line.ProcessStr();
         // Each key of the line is looked up once; a key given twice on a line counts once,
         // as the keyword reads find its first pair.
-        const int32_t count = line.SplitKeys(keyBuffer, keys, maxKeys);
+        const int32_t count = line.SplitKeys(keyBuffer, keys);
         for (int32_t i = 0; i < count; ++i)
         {
             char* key = const_cast<char*>(keys[i]);

@@ -30,7 +30,7 @@ bool ReadDamageRules(const char* path, DamageRules& rules)
     size_t maxRestrictions = 0;
     size_t maxForceFields = 0;
     float v[4];
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         line.ProcessStr();
         maxRestrictions += ReadSphereLine(line, "RestrictionSphere", v) ? 1 : 0;
@@ -42,7 +42,7 @@ bool ReadDamageRules(const char* path, DamageRules& rules)
     rules.restrictions.reserve(maxRestrictions);
     rules.forceFields.reserve(maxForceFields);
     float limitSq = 1.0f;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         line.ProcessStr();
         float value = 0.0f;

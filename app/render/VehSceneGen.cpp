@@ -148,7 +148,7 @@ void CopyVehSetFile(const char* setFile, std::FILE* out)
     if (!set.ReadOpen(setFile, SFMODE_ASCII))
         return;
     FileLine line;
-    while (set.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(set))
     {
         if (line.ProcessStr() == FILELINE_COMMENT)
             continue;
@@ -281,7 +281,7 @@ bool GenerateVehicleSceneFile(const std::string& output, int32_t vehicleIndex, i
     reports.fileName = graphicsFile;
     FileLine line;
     std::string expanded;
-    while (generation.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(generation))
     {
         if (line.ProcessStr() == FILELINE_COMMENT)
             continue;
@@ -324,7 +324,7 @@ VehArchiveProbe PlanVehicleArchiveProbe(const VehData& vehicle, const char* skin
     plan.generationFileOpened = true;
     FileLine line;
     std::string value;
-    while (generation.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(generation))
     {
         if (line.ProcessStr() != FILELINE_DATA)
             continue;

@@ -129,7 +129,7 @@ int32_t ReadDamageFile(const char* path, VehicleDamage& damage)
         return -1;
     FileLine line;
     bool inSection = false;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         const int32_t kind = line.ProcessStr();
         if (!inSection)

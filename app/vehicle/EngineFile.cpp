@@ -141,7 +141,7 @@ void ReadEngineFile(const char* path, VehicleLoadData& load, VehicleSetup& setup
         return;
     EngineReader reader(load, setup);
     FileLine line;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_EMPTY || kind == FILELINE_NOWORD)

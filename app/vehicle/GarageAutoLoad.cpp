@@ -81,7 +81,7 @@ int32_t GarageAutoLoadData::Load(SmartFile* fp)
     FileLine line;
     // A value that does not scan is skipped without a report: the file is outside data.
     line.mStrict = false;
-    while (fp->ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(*fp))
     {
         if (line.ProcessStr() == FILELINE_EMPTY)
             break;
@@ -154,7 +154,7 @@ bool GarageAutoLoadTable::ReadFile(const char* name, const char* profileFolder)
     if (!file.ReadOpen(name, SFMODE_ASCII))
         return false;
     FileLine line;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         if (line.ProcessStr() != FILELINE_DATA || !StrIEqual(line.mLine, "AutoLoadEntry"))
             continue;

@@ -57,7 +57,7 @@ void VehicleSetup::LoadGearFile(const char* path)
         GearList list = LIST_NONE;
         FileLine line;
         line.mStrict = true;
-        while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+        while (line.ReadFrom(file))
         {
             const int32_t kind = line.ProcessStr();
             if (list == LIST_NONE)

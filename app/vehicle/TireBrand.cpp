@@ -39,7 +39,7 @@ void BrandName(const char* path, String& name)
 
 bool ReadLine(BlowFishFile& file, FileLine& line)
 {
-    if (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) == nullptr)
+    if (!line.ReadFrom(file))
         return false;
     line.ProcessStr();
     return true;

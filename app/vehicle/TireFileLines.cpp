@@ -10,7 +10,7 @@ namespace qorv
 
 bool NextTireSectionLine(BlowFishFile& file, FileLine& line)
 {
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
+    while (line.ReadFrom(file))
     {
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_EMPTY || kind == FILELINE_NOWORD)

@@ -139,7 +139,7 @@ int32_t ModelReader::Error(const char* format, ...)
 
 bool ModelReader::NextSectionLine()
 {
-    while (mFile.ReadLine(mLine.mLine, FileLine::kLineSize) != nullptr)
+    while (mLine.ReadFrom(mFile))
     {
         const int32_t kind = mLine.ProcessStr();
         if (kind == FILELINE_EMPTY)
@@ -314,7 +314,7 @@ int32_t ModelReader::Load(const char* path)
     if (!mFile.ReadOpen(path, SFMODE_ASCII))
         return Error("Could not open %s\n", path);
 
-    while (mFile.ReadLine(mLine.mLine, FileLine::kLineSize) != nullptr)
+    while (mLine.ReadFrom(mFile))
     {
         if (mLine.ProcessStr() == FILELINE_DATA)
             mCounted.Add(SectionOf(mLine.mLine));
@@ -339,7 +339,7 @@ int32_t ModelReader::Load(const char* path)
     mSystem.mBar = std::make_unique<Bar[]>(static_cast<size_t>(mCounted.bars));
 
     mFile.Rewind();
-    while (mFile.ReadLine(mLine.mLine, FileLine::kLineSize) != nullptr)
+    while (mLine.ReadFrom(mFile))
     {
         if (mLine.ProcessStr() != FILELINE_DATA)
             continue;

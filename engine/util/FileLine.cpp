@@ -429,8 +429,21 @@ void FileLine::TakeValue(std::string_view value)
 
 int32_t FileLine::SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const
 {
-    const size_t length = strnlen(mLine, kLineSize - 1);
-    std::memcpy(buffer, mLine, length);
+    return CutKeys(mLine, strnlen(mLine, kLineSize - 1), buffer, keys, maxKeys);
+}
+
+int32_t FileLine::SplitKeys(std::vector<char>& buffer, std::vector<const char*>& keys) const
+{
+    // A key and its "=" take two characters at least.
+    const size_t length = std::strlen(mLine);
+    buffer.resize(std::max(buffer.size(), length + 1));
+    keys.resize(std::max(keys.size(), length / 2 + 1));
+    return CutKeys(mLine, length, buffer.data(), keys.data(), static_cast<int32_t>(keys.size()));
+}
+
+int32_t FileLine::CutKeys(const char* line, size_t length, char* buffer, const char** keys, int32_t maxKeys)
+{
+    std::memcpy(buffer, line, length);
     buffer[length] = '\0';
     char* cursor = buffer;
     int32_t count = 0;

@@ -64,6 +64,8 @@ public:
     // most maxKeys. Returns their number.
     // A reader of many keywords looks each key up once instead of every keyword per line.
     int32_t SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const;
+    // The keys of the whole line, however long, the same way: buffer and keys grow as they need.
+    int32_t SplitKeys(std::vector<char>& buffer, std::vector<const char*>& keys) const;
 
     // The value of the line's first pair when its key is name: the text up to the next
     // double quote, leading quotes skipped, so a quoted text keeps its case and blanks.
@@ -121,6 +123,8 @@ public:
     char* mLine;
 
 private:
+    // The keys of line's first length characters cut into buffer (length + 1 bytes), at most maxKeys.
+    static int32_t CutKeys(const char* line, size_t length, char* buffer, const char** keys, int32_t maxKeys);
     void CopyLineToWork();
     // The value of the line's first pair when its key is name, as ReadString takes it.
     const char* FindStringValue(const char* name);

@@ -82,6 +82,27 @@ TEST_F(VehDataTest, EyepointSetsCameraTargetAndMirrorUnlessGivenBefore)
     ExpectVector(1.0f, 1.91f, 2.05f, after.mMirrorPos);
 }
 
+// A line is read whole however long: a long comment's tail sets nothing, and a key past the
+// line's 511th character or after more keys than a short line can hold is read.
+TEST_F(VehDataTest, ALongLineIsReadWhole)
+{
+    std::string manyKeys;
+    for (int32_t i = 0; i < 300; ++i)
+        manyKeys += "K" + std::to_string(i) + "=1 ";
+    const struct
+    {
+        const char* name;
+        std::string body;
+        float time; // a percentage
+    } cases[] = {
+        {"a comment's tail at byte 511", "//" + std::string(509, 'x') + " ComparativeTime=7\n", 1.0f},
+        {"a key past byte 511", "PAD=" + std::string(700, 'x') + " ComparativeTime=7\n", 0.07f},
+        {"a key after 300 keys", manyKeys + "ComparativeTime=7\n", 0.07f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.time, ReadCar(c.body).mComparativeTime) << c.name;
+}
+
 TEST_F(VehDataTest, TextsAndNumbers)
 {
     const VehData record = ReadCar("Number=12\nTeam=\"Aurel Works\"\nDriver=\"First\"\nDriver1=\"Later\"\n"
