@@ -252,6 +252,7 @@ bool CareerResults::Load(const char* path)
     FileLine line;
     line.mStrict = false;
     bool damaged = false;
+    bool longLines = false;
     bool endedEmpty = false;
     while (file.ReadLine(line.mLine, static_cast<int32_t>(FileLine::kLineSize)) != nullptr)
     {
@@ -259,6 +260,14 @@ bool CareerResults::Load(const char* path)
         {
             damaged = true;
             break;
+        }
+        // Names are written at most 63 characters long, so no line written fills the room: one
+        // that does is damaged, and its rest, which a scrambled read drops, is lost. It is
+        // skipped whole rather than read in half.
+        if (strnlen(line.mLine, FileLine::kLineSize) >= FileLine::kLineSize - 1)
+        {
+            longLines = true;
+            continue;
         }
         const int32_t kind = line.ProcessStr();
         endedEmpty = kind == FILELINE_EMPTY;
@@ -299,10 +308,10 @@ bool CareerResults::Load(const char* path)
 
     // Every section ends with an empty line, the last one too: a file that does not was cut
     // short, and its unfinished section is dropped with it.
-    const bool whole = !damaged && endedEmpty;
+    const bool whole = !damaged && !longLines && endedEmpty;
     if (!whole && gGameState.GetState() != GSTATE_DYN)
         TRACE_LINE(TRACE_ERROR, "Results file %s is %s; only its whole entries were read", path,
-                   damaged ? "damaged" : "cut short");
+                   damaged || longLines ? "damaged" : "cut short");
     Recount();
     return whole;
 }

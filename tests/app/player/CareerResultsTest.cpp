@@ -426,6 +426,21 @@ TEST_F(CareerResultsTest, ADamagedFileIsRefusedWithoutReadingPastItsLines)
     EXPECT_EQ(CHALLENGE_PASS, results.mChallenges.PeekAt(1)->Result);
 }
 
+// No line written fills a line's room: one that does is damage, skipped whole and not read
+// in half, and the file is not whole.
+TEST_F(CareerResultsTest, ALineThatFillsItsRoomIsSkippedWhole)
+{
+    const std::string path = mFiles.Write(
+        "fill.stc", Enciphered("Credits=0\n\n[CHALLENGE]\nChallenge=\"A\"\nResult=4 " + std::string(900, 'x') +
+                               "\nBestTime=12.5\n\n"));
+    CareerResults results;
+    EXPECT_FALSE(results.Load(path.c_str()));
+    ASSERT_EQ(1, results.mChallenges.Count());
+    EXPECT_STREQ("A", results.mChallenges.PeekAt(0)->Name);
+    EXPECT_EQ(0, results.mChallenges.PeekAt(0)->Result);
+    EXPECT_FLOAT_EQ(12.5f, results.mChallenges.PeekAt(0)->BestTime);
+}
+
 TEST_F(CareerResultsTest, NumbersBeyondTheFieldsAreNotTaken)
 {
     const std::string path = mFiles.Write("stats.stc", Enciphered("[CHAMPIONSHIP]\nChampionship=\"A\"\n"
