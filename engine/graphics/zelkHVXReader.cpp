@@ -39,16 +39,6 @@ public:
         if (Room(size))
             mPos += size;
     }
-    // Copies size bytes straight (the mesh's nodes); false past the end.
-    bool Copy(uint8_t* out, size_t size)
-    {
-        const uint8_t* from = Skip(size);
-        if (from == nullptr)
-            return false;
-        if (size > 0)
-            std::memcpy(out, from, size);
-        return true;
-    }
     // The next size bytes where they lie, passed over; null past the end.
     const uint8_t* Skip(size_t size)
     {
@@ -248,8 +238,11 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
         ZelkVisitHVXPlane(plane, in);
     if (!HVXFits(in, header.nodeCount, ZELK_MESH_NODE_SIZE))
         return CorruptHVX(this, path, "node count");
-    mNodes.resize(static_cast<size_t>(header.nodeCount) * ZELK_MESH_NODE_SIZE);
-    in.Copy(mNodes.data(), mNodes.size());
+    const size_t nodeBytes = static_cast<size_t>(header.nodeCount) * ZELK_MESH_NODE_SIZE;
+    if (const uint8_t* nodes = in.Skip(nodeBytes))
+        mNodes.assign(nodes, nodes + nodeBytes);
+    else
+        mNodes.clear();
 
     const bool list = (mFlags & ZELK_MESH_TRIANGLE_LIST) != 0;
     for (const auto& section : mSections)

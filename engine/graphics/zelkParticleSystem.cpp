@@ -311,7 +311,7 @@ int32_t zelkParticleSystem::BuildMesh(zelkScene* scene, const zelkParticleParams
     // 88-byte vertices do not fit the 64-byte template and are left out.
     if (section.Stride() == ZELK_VERTEX_SIZE_64)
         std::copy(section.vertices.begin(), section.vertices.end(), mTemplate.begin());
-    mIndexTemplate = section.indices;
+    mIndexTemplate.assign(section.indices.begin(), section.indices.end());
     mIndicesPerParticle = static_cast<int32_t>(mIndexTemplate.size());
     mFlags = ZELK_PARTICLE_MESH | (params.flags & (ZELK_PARTICLE_FACE_VIEW | ZELK_PARTICLE_FACE_VERTICAL |
                                                    ZELK_PARTICLE_PASSED_ON));
