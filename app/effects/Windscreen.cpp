@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qorv
 {
@@ -185,6 +187,38 @@ std::vector<ScreenTriangle> ScreenTriangles(const zelkMesh& mesh)
     }
     return triangles;
 }
+
+// The placed particles in the order of their x, so that a blade's plan box looks only at those
+// within its run of x.
+class PlacesAlongX
+{
+public:
+    explicit PlacesAlongX(const std::vector<ScreenPoint>& places) : mPlaces(places)
+    {
+        for (size_t i = 0; i < places.size(); ++i)
+            if (places[i].placed && !std::isnan(places[i].at.x))
+                mOrder.push_back(static_cast<int32_t>(i));
+        std::sort(mOrder.begin(), mOrder.end(),
+                  [&places](int32_t a, int32_t b) { return places[a].at.x < places[b].at.x; });
+    }
+
+    // The particles the triangle abc covers (its plan box is box), in the order of their numbers.
+    void Under(const PlanBox& box, const Vector3& a, const Vector3& b, const Vector3& c,
+               std::vector<int32_t>& out) const
+    {
+        out.clear();
+        auto at = std::lower_bound(mOrder.begin(), mOrder.end(), box.low[0],
+                                   [this](int32_t i, float x) { return mPlaces[i].at.x < x; });
+        for (; at != mOrder.end() && mPlaces[*at].at.x <= box.high[0]; ++at)
+            if (box.Holds(mPlaces[*at].at) && UnderTriangle(mPlaces[*at].at, a, b, c))
+                out.push_back(*at);
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    const std::vector<ScreenPoint>& mPlaces;
+    std::vector<int32_t> mOrder;
+};
 
 // FindSurfacePoint over the screen's triangles taken out once; hasMesh says whether the screen
 // has a mesh at all (without one no random numbers are drawn).
@@ -382,8 +416,11 @@ void Windscreen::BuildWipeLists()
     MotionInstance* sweep = mWiperActor->PlayMotion(mWiperMotion, info);
     const Vector3 screen = mScreen->GetPosition();
     // The particles stay where they are while the blades sweep: their places are taken once.
-    const std::vector<ScreenPoint> drops = ParticlePlaces(*mDrops, mDropBirth.size());
-    const std::vector<ScreenPoint> spots = ParticlePlaces(*mDirt, mDirtOpacity.size());
+    const std::vector<ScreenPoint> dropPlaces = ParticlePlaces(*mDrops, mDropBirth.size());
+    const std::vector<ScreenPoint> spotPlaces = ParticlePlaces(*mDirt, mDirtOpacity.size());
+    const PlacesAlongX drops(dropPlaces);
+    const PlacesAlongX spots(spotPlaces);
+    std::vector<int32_t> under;
     for (int32_t w = 0; w < mNumWipers; ++w)
     {
         zelkInstance* wiper = mWiper[w];
@@ -415,16 +452,13 @@ void Windscreen::BuildWipeLists()
             list.drops.clear();
             list.spots.clear();
             const PlanBox box(pivot[k], tips[k], tips[k + 1]);
-            for (size_t i = 0; i < drops.size(); ++i)
-                if (drops[i].placed && box.Holds(drops[i].at) &&
-                    UnderTriangle(drops[i].at, pivot[k], tips[k], tips[k + 1]) &&
-                    !AddWipeEntry(list.drops, static_cast<int32_t>(i)))
-                    break;
-            for (size_t i = 0; i < spots.size(); ++i)
-                if (spots[i].placed && box.Holds(spots[i].at) &&
-                    UnderTriangle(spots[i].at, pivot[k], tips[k], tips[k + 1]) &&
-                    !AddWipeEntry(list.spots, static_cast<int32_t>(i)))
-                    break;
+            for (const auto& [places, entries] : {std::pair{&drops, &list.drops}, std::pair{&spots, &list.spots}})
+            {
+                places->Under(box, pivot[k], tips[k], tips[k + 1], under);
+                for (const int32_t i : under)
+                    if (!AddWipeEntry(*entries, i))
+                        break;
+            }
         }
     }
     mWiperActor->StopMotion(sweep, 0.0f);
