@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -272,6 +273,24 @@ TEST_F(WindscreenTest, WipersClearDropsAndThinSpotsOverThreeToTenPasses)
     }
     EXPECT_EQ(0u, probe.Count());
     EXPECT_EQ(1, test::Occurrences(test::TraceCapture::Take(), "Too small buffer for the wipers"));
+}
+
+// A step's list holds its particles in the order of their numbers; one with more under it
+// than a list takes keeps the lowest numbers.
+TEST_F(WindscreenTest, AWipeListKeepsTheOrderOfTheParticlesNumbers)
+{
+    gRainScreenSettings.maxRaindrops = 16000;
+    Windscreen& screen = Load();
+    size_t longest = 0;
+    for (const Windscreen::WipeList& list : screen.mWipes[0])
+    {
+        for (size_t i = 1; i < list.drops.size(); ++i)
+            EXPECT_LT(list.drops[i - 1], list.drops[i]);
+        longest = std::max(longest, list.drops.size());
+        if (list.drops.size() == Windscreen::kMaxWipeEntries - 1)
+            EXPECT_LT(list.drops.back(), 12000) << "the lowest numbers are kept";
+    }
+    EXPECT_EQ(static_cast<size_t>(Windscreen::kMaxWipeEntries - 1), longest);
 }
 
 TEST_F(WindscreenTest, CracksStopAtTheLimitAndTheFourthStoneHitsTheWindowOnly)
