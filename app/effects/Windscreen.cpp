@@ -348,16 +348,17 @@ bool Windscreen::CreateParticleSystems()
         mBounds[i + 3] = -100.0f;
     }
     const zelkMesh* mesh = mScreen->GetMeshCount() > 0 ? mScreen->GetMesh(0) : nullptr;
-    for (int32_t v = 0; mesh != nullptr && v < mesh->GetVertexCount(); ++v)
-    {
-        const zelkVertexPosition p = mesh->GetVertex(v);
-        const float xyz[3] = {p.x, p.y, p.z};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            mBounds[i] = std::min(mBounds[i], xyz[i]);
-            mBounds[i + 3] = std::max(mBounds[i + 3], xyz[i]);
-        }
-    }
+    if (mesh != nullptr)
+        mesh->ForEachVertexPosition(
+            [this](const Vector3& p)
+            {
+                const float xyz[3] = {p.x, p.y, p.z};
+                for (int32_t i = 0; i < 3; ++i)
+                {
+                    mBounds[i] = std::min(mBounds[i], xyz[i]);
+                    mBounds[i + 3] = std::max(mBounds[i + 3], xyz[i]);
+                }
+            });
     const std::vector<ScreenTriangle> triangles =
         mesh != nullptr ? ScreenTriangles(*mesh) : std::vector<ScreenTriangle>{};
     CrackSpot spot;
@@ -427,16 +428,16 @@ void Windscreen::BuildWipeLists()
         const zelkMesh* mesh = wiper->GetMeshCount() > 0 ? wiper->GetMesh(0) : nullptr;
         Vector3 tip;
         float farthest = -1.0f;
-        for (int32_t v = 0; mesh != nullptr && v < mesh->GetVertexCount(); ++v)
-        {
-            const zelkVertexPosition p = mesh->GetVertex(v);
-            const Vector3 at{p.x, p.y, p.z};
-            if (Vector3::Dot(at, at) > farthest)
-            {
-                farthest = Vector3::Dot(at, at);
-                tip = at;
-            }
-        }
+        if (mesh != nullptr)
+            mesh->ForEachVertexPosition(
+                [&tip, &farthest](const Vector3& at)
+                {
+                    if (Vector3::Dot(at, at) > farthest)
+                    {
+                        farthest = Vector3::Dot(at, at);
+                        tip = at;
+                    }
+                });
         Vector3 pivot[kWiperSteps + 1];
         Vector3 tips[kWiperSteps + 1];
         for (int32_t k = 0; k <= kWiperSteps; ++k)

@@ -33,11 +33,7 @@ template <typename Visit> void ForEachTopVertex(const zelkInstance& instance, Vi
         const zelkMesh* mesh = instance.GetMesh(m);
         if (mesh == nullptr || MeshDetailRank(*mesh) != top)
             continue;
-        for (int32_t v = 0; v < mesh->GetVertexCount(); ++v)
-        {
-            const zelkVertexPosition& p = mesh->GetVertex(v);
-            visit(p.x, p.y, p.z);
-        }
+        mesh->ForEachVertexPosition([&visit](const Vector3& p) { visit(p.x, p.y, p.z); });
     }
 }
 

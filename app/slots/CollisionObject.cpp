@@ -244,14 +244,15 @@ class FarthestVertex
 public:
     FarthestVertex(const zelkMesh& mesh, const Vector3& middle) : mMiddle(middle)
     {
-        for (int32_t v = 0; v < mesh.GetVertexCount(); ++v)
-        {
-            const zelkVertexPosition p = mesh.GetVertex(v);
-            const double offset[3] = {Offset(p.x, middle.x), Offset(p.y, middle.y), Offset(p.z, middle.z)};
-            const int32_t octant = (offset[0] < 0.0 ? 1 : 0) | (offset[1] < 0.0 ? 2 : 0) | (offset[2] < 0.0 ? 4 : 0);
-            const double r = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
-            mOctants[octant].push_back({Vector3{p.x, p.y, p.z}, r});
-        }
+        mesh.ForEachVertexPosition(
+            [this, &middle](const Vector3& p)
+            {
+                const double offset[3] = {Offset(p.x, middle.x), Offset(p.y, middle.y), Offset(p.z, middle.z)};
+                const int32_t octant =
+                    (offset[0] < 0.0 ? 1 : 0) | (offset[1] < 0.0 ? 2 : 0) | (offset[2] < 0.0 ? 4 : 0);
+                const double r = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+                mOctants[octant].push_back({p, r});
+            });
         for (std::vector<Point>& points : mOctants)
         {
             std::sort(points.begin(), points.end(),

@@ -221,6 +221,15 @@ public:
     int32_t GetVertexCount() const;
     // The position; the origin for an index outside the mesh.
     zelkVertexPosition GetVertex(int32_t index) const;
+    // Calls visit with every vertex's position in the order of the mesh-wide indices, without
+    // finding each index's section.
+    template <typename Visit>
+    void ForEachVertexPosition(Visit visit) const
+    {
+        for (const auto& section : mSections)
+            for (int32_t v = 0; v < section->vertexCount; ++v)
+                visit(section->Position(v));
+    }
     // The vertex's bytes for kind ZELK_VERTEX_OWN_STRIDE, or for ZELK_VERTEX_64 / _88 when
     // that is the section's stride; null for other kinds or an index outside the mesh.
     const uint8_t* GetVertex(int32_t index, uint32_t kind) const;
