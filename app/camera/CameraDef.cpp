@@ -118,10 +118,8 @@ int32_t CameraDef::ReadBlock(SmartFile& file, const char* name)
     CameraLook look = CameraBlockDefaults();
     FileLine line;
     line.mStrict = true;
-    char buffer[FileLine::kLineSize];
-    while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
+    while (line.ReadFrom(file))
     {
-        line.SetLine(buffer);
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_NOWORD)
             return 1;

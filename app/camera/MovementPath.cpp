@@ -34,10 +34,8 @@ int32_t MovementPath::Read(SmartFile& file)
     std::vector<Vector3> read;
     FileLine line;
     line.mStrict = true;
-    char buffer[FileLine::kLineSize];
-    while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
+    while (line.ReadFrom(file))
     {
-        line.SetLine(buffer);
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_NOWORD)
             break;

@@ -97,11 +97,9 @@ int32_t OnboardCameraManager::Load(const char* fileName)
     int32_t count = 0;
     FileLine line;
     line.mStrict = true;
-    char buffer[FileLine::kLineSize];
     char name[FileLine::kLineSize];
-    while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
+    while (line.ReadFrom(file))
     {
-        line.SetLine(buffer);
         if (line.ProcessStr() != FILELINE_DATA || !line.ReadNamePair("LOCALCAM", name))
             continue;
         int32_t place = -1;

@@ -91,13 +91,11 @@ int32_t TracksideCameraManager::LoadKind(const char* fileName, const char* kind,
     std::vector<std::unique_ptr<StaticCam>> read;
     FileLine line;
     line.mStrict = true;
-    char buffer[FileLine::kLineSize];
     char name[FileLine::kLineSize];
     bool anyLine = false;
-    while (file.ReadLine(buffer, static_cast<int32_t>(sizeof(buffer))) != nullptr)
+    while (line.ReadFrom(file))
     {
         anyLine = true;
-        line.SetLine(buffer);
         if (line.ProcessStr() != FILELINE_DATA || !line.ReadNamePair(kind, name))
             continue;
         if (static_cast<int32_t>(read.size()) >= kMaxCameras)

@@ -83,6 +83,34 @@ TEST_F(CameraFileTest, AnOnboardFileOfListCamerasStillGivesNinePlaces)
     EXPECT_FLOAT_EQ(1200.0f, onboard.GetSceneFarClip());
 }
 
+// A block's line is read whole however long: a long comment's tail sets nothing, and a key
+// past the line's 511th character is read.
+TEST_F(CameraFileTest, ALongLineIsReadWhole)
+{
+    const float unset = [&]
+    {
+        OnboardCameraManager onboard;
+        EXPECT_EQ(0, onboard.Load(Write("LocalCam=MyCam\n{\n}\n").c_str()));
+        return onboard.GetListCamera(0)->mKeys.radius;
+    }();
+    const struct
+    {
+        const char* name;
+        std::string line;
+        float radius;
+    } cases[] = {
+        {"a comment's tail at byte 511", "//" + std::string(509, 'x') + " Radius=9", unset},
+        {"a key past byte 511", "Name=\"" + std::string(700, 'x') + "\" Radius=9", 9.0f},
+    };
+    for (const auto& c : cases)
+    {
+        OnboardCameraManager onboard;
+        ASSERT_EQ(0, onboard.Load(Write("LocalCam=MyCam\n{\n" + c.line + "\n}\n").c_str())) << c.name;
+        ASSERT_EQ(1, onboard.GetListCount()) << c.name;
+        EXPECT_FLOAT_EQ(c.radius, onboard.GetListCamera(0)->mKeys.radius) << c.name;
+    }
+}
+
 TEST_F(CameraFileTest, TooManyBlocksAreReportedOnceAndSkipped)
 {
     test::BoxProbe probe;
