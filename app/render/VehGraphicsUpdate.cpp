@@ -113,8 +113,7 @@ void VehGraphics::Update()
     {
         for (const VehPart* part : {&wheel.tire, &wheel.spindle})
             if (part->IsAttached())
-                part->ins->SetPositionAndOrientation(part->pos.x, part->pos.y, part->pos.z, part->ori.x, part->ori.y,
-                                                     part->ori.z);
+                part->ins->SetPositionAndRotation(part->pos, part->ori, part->rot);
         // The glow is written into the discs' vertices only when its alpha changes.
         const int32_t glowAlpha = DiscGlowAlpha(wheel.brakeGlowIntensity);
         if (wheel.glowMesh[0] != nullptr && glowAlpha != wheel.glowAlpha)
@@ -141,8 +140,7 @@ void VehGraphics::UpdateAuxWheels()
         if (aux.ins == nullptr)
             continue;
         const VehPart& tire = mWheel[aux.wheel].tire;
-        const Vector3 at = tire.pos + aux.offset;
-        aux.ins->SetPositionAndOrientation(at.x, at.y, at.z, tire.ori.x, tire.ori.y, tire.ori.z);
+        aux.ins->SetPositionAndRotation(tire.pos + aux.offset, tire.ori, tire.rot);
         int32_t shown = 0;
         int32_t rendered = 0;
         if (mViewMode == 0 && mBody.ins != nullptr)

@@ -254,6 +254,13 @@ void zelkInstance::SetPositionAndOrientation(float x, float y, float z, float a,
     PlacementChanged();
 }
 
+void zelkInstance::SetPositionAndRotation(const Vector3& position, const Vector3& angles, const Matrix3& rotation)
+{
+    mLocal.SetRotation(angles, rotation);
+    mLocal.SetPosition(position.x, position.y, position.z);
+    PlacementChanged();
+}
+
 void zelkInstance::GetPositionAndOrientation(float* x, float* y, float* z, float* a, float* b, float* c) const
 {
     mLocal.GetPosition(x, y, z);

@@ -86,6 +86,28 @@ void zelkTransform::Reorient(float pitch, float yaw, float roll)
         SetPosition(mPosition[0], mPosition[1], mPosition[2]);
 }
 
+void zelkTransform::SetRotation(const Vector3& angles, const Matrix3& rotation)
+{
+    if (mMode == ZELK_TRANSFORM_VIEW)
+    {
+        SetOrientation(angles.x, angles.y, angles.z);
+        return;
+    }
+    mAngles[0] = TransformWithinTurn(angles.x);
+    mAngles[1] = TransformWithinTurn(angles.y);
+    mAngles[2] = TransformWithinTurn(angles.z);
+    // Rounding apart from SetOrientation's: Reorient must build again even for these angles.
+    mAnglesMode = 0;
+    // Rows here are points' images (row vectors): the transpose of the column-vector rotation.
+    auto& m = mMatrix.m;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            m[r][c] = rotation(c, r);
+        m[r][3] = 0.0f;
+    }
+}
+
 void zelkTransform::GetPosition(float* x, float* y, float* z) const
 {
     if (x != nullptr)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/graphics/zelkMath.h"
+#include "engine/util/Matrix3.h"
 
 #include <cstdint>
 
@@ -38,6 +39,10 @@ public:
     // last built it from the same angles (bit for bit once reduced) in this mode: a part posed
     // again as it stands, such as a wheel's carrier while the steering holds, costs a compare.
     void Reorient(float pitch, float yaw, float roll);
+    // SetOrientation(angles), with rotation (column vectors, as Matrix3 composes them) standing
+    // for its sines and cosines: the caller already holds both, as MatrixToEuler and
+    // EulerToMatrix relate them, so only rounding separates the result from SetOrientation's.
+    void SetRotation(const Vector3& angles, const Matrix3& rotation);
     // The angles and rotation of source, whose rotation SetOrientation made: as SetOrientation
     // with the angles source was given would leave this one, without its sines and cosines.
     // (Inline: a loader placing thousands of instances alike copies one rotation to each.)

@@ -1,5 +1,6 @@
 #include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkTransform.h"
+#include "engine/util/Rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -365,4 +366,53 @@ TEST(zelkMath, ReorientLeavesWhatSetOrientationLeaves)
         EXPECT_EQ(std::memcmp(&reoriented.mMatrix, &built.mMatrix, sizeof(zelkMatrix)), 0) << c.what;
         EXPECT_EQ(std::memcmp(reoriented.mAngles, built.mAngles, sizeof built.mAngles), 0) << c.what;
     }
+}
+
+// A wheel hands its instance the rotation it composed (carrier angles, then the spin about the
+// axle) with that rotation's angles: what is drawn must be SetOrientation's matrix for those
+// angles up to rounding, the gimbal edges (pitch at or near a quarter turn) included. Within a
+// ten-thousandth of the edge the angles' sine of 1 - 5e-9 rounds to 1, so the angles themselves
+// carry about 1e-4 of error there: the tolerance allows that, not more.
+TEST(zelkMath, SetRotationDrawsWhatTheAnglesDraw)
+{
+    constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
+    struct Case
+    {
+        Vector3 carrier;
+        float spin;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 0.0f},
+        {{0.0f, 0.05f, -0.03f}, 1.3f},
+        {{0.0f, -0.6f, 0.04f}, -2.9f},
+        {{0.0f, 0.3f, 0.0f}, kQuarter},
+        {{0.0f, 0.3f, 0.0f}, -kQuarter},
+        {{0.0f, -1.1f, 0.0f}, kQuarter - 1e-4f},
+        {{0.0f, 2.5f, 0.0f}, -kQuarter + 1e-4f},
+        {{kQuarter, 0.4f, 0.2f}, 0.0f},
+        {{-kQuarter, -0.4f, 0.7f}, 0.0f},
+        {{0.2f, 3.1f, -3.1f}, 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix3 rotation = EulerToMatrix(c.carrier);
+        Vector3 angles;
+        RotateMatrixAboutX(rotation, c.spin, angles);
+        zelkTransform given;
+        zelkTransform built;
+        given.SetRotation(angles, rotation);
+        built.SetOrientation(angles.x, angles.y, angles.z);
+        ExpectNear(given.mMatrix, built.mMatrix, 2e-4f, "wheel rotation");
+        EXPECT_EQ(std::memcmp(given.mAngles, built.mAngles, sizeof built.mAngles), 0);
+        // Reorient to the same angles builds SetOrientation's own bits again.
+        given.Reorient(angles.x, angles.y, angles.z);
+        EXPECT_EQ(std::memcmp(&given.mMatrix, &built.mMatrix, sizeof(zelkMatrix)), 0);
+    }
+    zelkTransform view;
+    zelkTransform viewBuilt;
+    view.mMode = viewBuilt.mMode = ZELK_TRANSFORM_VIEW;
+    const Vector3 angles{0.3f, -0.8f, 0.1f};
+    view.SetRotation(angles, EulerToMatrix(angles));
+    viewBuilt.SetOrientation(angles.x, angles.y, angles.z);
+    EXPECT_EQ(std::memcmp(&view.mMatrix, &viewBuilt.mMatrix, sizeof(zelkMatrix)), 0);
 }
