@@ -207,17 +207,20 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
     if (header.planeCount < 0 ||
         planesAt + static_cast<int64_t>(header.planeCount) * ZELK_HVX_PLANE_SIZE > static_cast<int64_t>(in.Left()))
         return CorruptHVX(this, path, "plane count");
-    mTriangles.resize(static_cast<size_t>(header.triangleCount));
+    // Each record is built whole and then added: sizing the list first would clear every one.
+    mTriangles.clear();
+    mTriangles.reserve(static_cast<size_t>(header.triangleCount));
     mCollisionGrid.reset();
-    for (zelkMeshTriangle& triangle : mTriangles)
+    for (int32_t t = 0; t < header.triangleCount; ++t)
     {
+        zelkMeshTriangle triangle;
         zelkHVXTriangle stored;
         ZelkVisitHVXTriangle(stored, in);
         if (stored.sectionOffset % ZELK_HVX_SECTION_STEP != 0 ||
             stored.sectionOffset / ZELK_HVX_SECTION_STEP >= static_cast<uint32_t>(header.sectionCount))
             return CorruptHVX(this, path, "triangle section");
         triangle.section = static_cast<int32_t>(stored.sectionOffset / ZELK_HVX_SECTION_STEP);
-        const zelkMeshSection& section = *GetSection(triangle.section);
+        const zelkMeshSection& section = *mSections[static_cast<size_t>(triangle.section)];
         for (int32_t i = 0; i < 3; ++i)
         {
             if (stored.vertex[i] >= section.vertexCount)
@@ -232,10 +235,16 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
         triangle.axis = stored.axis;
         triangle.centroid = stored.centroid;
         triangle.radius = stored.radius;
+        mTriangles.push_back(triangle);
     }
-    mPlanes.resize(static_cast<size_t>(header.planeCount));
-    for (zelkPlane& plane : mPlanes)
+    mPlanes.clear();
+    mPlanes.reserve(static_cast<size_t>(header.planeCount));
+    for (int32_t p = 0; p < header.planeCount; ++p)
+    {
+        zelkPlane plane;
         ZelkVisitHVXPlane(plane, in);
+        mPlanes.push_back(plane);
+    }
     if (!HVXFits(in, header.nodeCount, ZELK_MESH_NODE_SIZE))
         return CorruptHVX(this, path, "node count");
     const size_t nodeBytes = static_cast<size_t>(header.nodeCount) * ZELK_MESH_NODE_SIZE;
