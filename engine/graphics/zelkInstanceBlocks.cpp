@@ -17,7 +17,9 @@ void zelkInstanceBlocks::StartBlock()
 {
     LetGo();
     void* memory = ::operator new(kBlockBytes, std::align_val_t{kLine});
-    mFilling = ::new (memory) zelkInstanceBlock{1, 0};
+    mFilling = ::new (memory) zelkInstanceBlock{1};
+    mNext = static_cast<char*>(memory) + kLine;
+    mEnd = static_cast<char*>(memory) + kBlockBytes;
     ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kLine, kBlockBytes - kLine);
 }
 
@@ -33,4 +35,6 @@ void zelkInstanceBlocks::LetGo()
     if (mFilling != nullptr && --mFilling->holders == 0)
         FreeInstanceBlock(mFilling);
     mFilling = nullptr;
+    mNext = nullptr;
+    mEnd = nullptr;
 }

@@ -14,8 +14,6 @@ struct zelkInstanceBlock
 {
     // The records of the block alive, plus one while a scene fills it.
     int32_t holders = 0;
-    // Records handed out so far.
-    int32_t used = 0;
 };
 
 class zelkInstanceBlocks
@@ -31,12 +29,12 @@ public:
     void* Take(size_t size, zelkInstanceBlock*& block)
     {
         const size_t bytes = (size + kLine - 1) & ~(kLine - 1);
-        if (mFilling == nullptr || kLine + static_cast<size_t>(mFilling->used + 1) * bytes > kBlockBytes)
+        if (static_cast<size_t>(mEnd - mNext) < bytes)
             StartBlock();
         block = mFilling;
-        char* record = reinterpret_cast<char*>(mFilling) + kLine + static_cast<size_t>(mFilling->used) * bytes;
+        char* record = mNext;
+        mNext += bytes;
         ASAN_UNPOISON_MEMORY_REGION(record, size);
-        ++mFilling->used;
         ++mFilling->holders;
         return record;
     }
@@ -53,4 +51,7 @@ private:
     void StartBlock();
 
     zelkInstanceBlock* mFilling = nullptr;
+    // The filling block's room not yet handed out.
+    char* mNext = nullptr;
+    char* mEnd = nullptr;
 };

@@ -157,7 +157,7 @@ public:
     // Appends a detached instance to the moveable or the static list by its moveable flag and
     // sets the list bit; null is ignored.
     // (Inline: a loader adds thousands, each one pointer pushed.)
-    zelkInstance* AddInstance(std::unique_ptr<zelkInstance> instance)
+    zelkInstance* AddInstance(std::unique_ptr<zelkInstance>&& instance)
     {
         if (instance == nullptr)
             return nullptr;

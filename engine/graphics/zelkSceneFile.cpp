@@ -208,22 +208,29 @@ struct SceneInstanceSettings
 };
 
 // The rotation of the angles the loader last gave an instance: instances placed alike (rows of
-// cones, lamps or barriers) share one computation of its sines and cosines.
-void SetSceneInstanceOrientation(zelkInstance& instance, const float (&angles)[3])
+// cones, lamps or barriers) share one computation of its sines and cosines. The angles are
+// told apart by their bits, a word each.
+struct SceneOrientation
 {
-    struct Orientation
-    {
-        bool known = false;
-        float angles[3] = {};
-        zelkTransform placed;
-    };
-    thread_local Orientation last;
-    if (!last.known || std::memcmp(last.angles, angles, sizeof(angles)) != 0)
-    {
-        last.placed.SetOrientation(angles[0], angles[1], angles[2]);
-        std::memcpy(last.angles, angles, sizeof(angles));
-        last.known = true;
-    }
+    uint32_t bits[3] = {};
+    bool known = false;
+    zelkTransform placed;
+};
+
+[[gnu::noinline]] void ComputeSceneOrientation(SceneOrientation& last, const float (&angles)[3])
+{
+    last.placed.SetOrientation(angles[0], angles[1], angles[2]);
+    std::memcpy(last.bits, angles, sizeof(angles));
+    last.known = true;
+}
+
+[[gnu::always_inline]] inline void SetSceneInstanceOrientation(zelkInstance& instance, const float (&angles)[3])
+{
+    thread_local SceneOrientation last;
+    uint32_t bits[3];
+    std::memcpy(bits, angles, sizeof(angles));
+    if (((bits[0] ^ last.bits[0]) | (bits[1] ^ last.bits[1]) | (bits[2] ^ last.bits[2])) != 0 || !last.known)
+        ComputeSceneOrientation(last, angles);
     instance.SetOrientationAs(last.placed);
 }
 

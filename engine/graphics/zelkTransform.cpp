@@ -17,26 +17,6 @@ float TransformWithinTurn(float angle)
 
 } // namespace
 
-void zelkTransform::SetPosition(float x, float y, float z)
-{
-    mPosition[0] = x;
-    mPosition[1] = y;
-    mPosition[2] = z;
-    auto& m = mMatrix.m;
-    if (mMode == ZELK_TRANSFORM_VIEW)
-    {
-        for (int j = 0; j < 3; ++j)
-            m[3][j] = x * m[0][j] + y * m[1][j] + z * m[2][j];
-        m[3][3] = 1.0f;
-    }
-    else
-    {
-        m[3][0] = x;
-        m[3][1] = y;
-        m[3][2] = z;
-    }
-}
-
 void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
 {
     mAngles[0] = TransformWithinTurn(pitch);

@@ -32,7 +32,26 @@ public:
     {
     }
 
-    void SetPosition(float x, float y, float z);
+    // (Inline: a loader places thousands of instances.)
+    void SetPosition(float x, float y, float z)
+    {
+        mPosition[0] = x;
+        mPosition[1] = y;
+        mPosition[2] = z;
+        auto& m = mMatrix.m;
+        if (mMode == ZELK_TRANSFORM_VIEW)
+        {
+            for (int j = 0; j < 3; ++j)
+                m[3][j] = x * m[0][j] + y * m[1][j] + z * m[2][j];
+            m[3][3] = 1.0f;
+        }
+        else
+        {
+            m[3][0] = x;
+            m[3][1] = y;
+            m[3][2] = z;
+        }
+    }
     // Each angle is first reduced modulo 2 pi, keeping its sign.
     void SetOrientation(float pitch, float yaw, float roll);
     // SetOrientation, without its sines and cosines when the rotation stands as SetOrientation
