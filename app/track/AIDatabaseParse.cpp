@@ -202,11 +202,12 @@ private:
 
 void AIWReader::Read(SmartFile& file)
 {
-    // Each line is read straight into the line's own room and normalised there.
+    // Each line is read whole straight into the line's own room, which a long line grows, and
+    // normalised there.
     FileLine line;
-    const char* raw = line.mLine;
-    while (file.ReadLine(line.mLine, static_cast<int32_t>(line.Capacity())) != nullptr)
+    while (line.ReadFrom(file))
     {
+        const char* const raw = line.mLine;
         // Every header starts with "[".
         if (mSection == SECTION_NONE && std::strchr(raw, '[') != nullptr)
         {

@@ -121,7 +121,16 @@ TEST_F(AIWParseTest, ValuesFollowTheirRules)
         float qual;
         float race;
     };
+    // Lines longer than a 512-byte read: a comment's tail past the cut sets nothing, and a key
+    // past it belongs to its own line, where only the first file key counts.
+    std::string padding;
+    for (int i = 0; i < 130; ++i)
+        padding += "a=1 ";
+    const std::string longComment = "// " + std::string(520, 'x') + " RaceRatio=0.8\n";
+    const std::string longPairs = "QualRatio=1.1 " + padding + "RaceRatio=0.9\n";
     const Case cases[] = {
+        {longComment.c_str(), 0.5f, 1.0f, 1.3f, 1.005f, 0.99f},
+        {longPairs.c_str(), 0.5f, 1.0f, 1.3f, 1.1f, 0.99f},
         {"WorstAdjust=0.2\nMidAdjust=5\nBestAdjust=2\n", 0.5f, 5.0f, 1.3f, 1.005f, 0.99f},
         {"WorstAdjust=0.7\nBestAdjust=1.2\n", 0.7f, 1.0f, 1.2f, 1.005f, 0.99f},
         // Only the first file key of a line counts.
