@@ -470,15 +470,25 @@ bool SmartFile::ReadWholeLine(std::string& line, size_t maxLength)
     constexpr int32_t kPieceSize = 384;
     line.clear();
     bool any = false;
+    // Past a zero byte the text has ended: the rest of the line is read and dropped.
+    bool dropping = false;
     char piece[kPieceSize];
-    while (ReadLine(piece, kPieceSize) != nullptr)
+    for (;;)
     {
-        any = true;
-        const size_t length = std::strlen(piece);
-        if (line.size() < maxLength)
-            line.append(piece, std::min(length, maxLength - line.size()));
-        if (length > 0 && piece[length - 1] == '\n')
+        // ReadLine puts its terminator in the piece's last byte only when it fills the piece: a
+        // byte set there first tells a full piece from a line that ended, zero bytes in it or not
+        // (a zero byte's strlen would join the line to the next).
+        piece[kPieceSize - 1] = '\n';
+        if (ReadLine(piece, kPieceSize) == nullptr)
             break;
+        any = true;
+        const bool ended = piece[kPieceSize - 1] != '\0' || piece[kPieceSize - 2] == '\n';
+        const size_t length = std::strlen(piece);
+        if (!dropping && line.size() < maxLength)
+            line.append(piece, std::min(length, maxLength - line.size()));
+        if (ended)
+            break;
+        dropping = dropping || length < kPieceSize - 1;
     }
     return any;
 }

@@ -132,8 +132,8 @@ public:
     }
 
     // The next line whole, its line feed included when it has one, however long: ReadLine's
-    // pieces put together. Characters beyond maxLength are dropped, and the line still ends at
-    // its line feed. False at the end of the file. Only for files whose ReadLine keeps the line
+    // pieces put together. Characters beyond maxLength or past a zero byte are dropped, and the
+    // line still ends at its line feed. False at the end of the file. Only for files whose ReadLine keeps the line
     // feed (not a scrambled EncryptedSmartFile).
     static constexpr size_t kMaxWholeLine = 65536;
     bool ReadWholeLine(std::string& line, size_t maxLength = kMaxWholeLine);

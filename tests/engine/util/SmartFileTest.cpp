@@ -82,6 +82,36 @@ TEST(SmartFile, PlainFileReadsUnchangedThroughTheGzipReader)
     EXPECT_FALSE(file.Close());
 }
 
+TEST(SmartFile, AWholeLineEndsAtItsOwnLineFeedWhateverItHolds)
+{
+    // Lines longer than a piece are put together; past a zero byte the rest of the line is
+    // dropped, and the next line stays a line of its own.
+    const std::string longLine = std::string(500, 'w') + "\n";
+    const std::pair<std::string, std::string> lines[] = {
+        {"A=1\n", "A=1\n"},
+        {std::string("ab\0x", 4) + "\n", "ab"},
+        {"Other=1\n", "Other=1\n"},
+        {std::string(10, 'z') + '\0' + std::string(500, 'y') + "\n", std::string(10, 'z')},
+        {longLine, longLine},
+        {std::string(383, 'v') + std::string("\0", 1) + "\n", std::string(383, 'v')},
+        {"END", "END"},
+    };
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line.first;
+    const auto dirOwner = std::make_unique<test::TempDir>();
+    const test::TempDir& dir = *dirOwner;
+    SmartFile file;
+    ASSERT_TRUE(file.ReadOpen(dir.Write("lines.txt", bytes).c_str(), SFMODE_BINARY));
+    std::string line;
+    for (const auto& expected : lines)
+    {
+        ASSERT_TRUE(file.ReadWholeLine(line));
+        EXPECT_EQ(expected.second, line);
+    }
+    EXPECT_FALSE(file.ReadWholeLine(line));
+}
+
 TEST(SmartFile, MissingAndEmptyFiles)
 {
     const auto dirOwner = std::make_unique<test::TempDir>();
