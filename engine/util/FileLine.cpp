@@ -235,6 +235,7 @@ bool FileLine::ReadFrom(SmartFile& file)
 {
     // ReadLine puts its terminator in the room's last byte only when it fills the room: a byte
     // set there first tells a full room from a line that ended, zero bytes in it or not.
+    mValue = nullptr;
     size_t start = 0;
     for (;;)
     {
@@ -262,7 +263,6 @@ bool FileLine::ReadFrom(SmartFile& file)
         mWork.resize(room * 2);
         mLine = mLineRoom.data();
     }
-    mValue = nullptr;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // One line of a keyword-line data file: KEY=value pairs (numbers, words, tuples in
-// parentheses, quoted texts), section headers and "//" comments. A loader fills mLine (or
-// hands a line of any length to SetLine), calls ProcessStr to normalise and classify it,
-// then reads the keywords it expects.
+// parentheses, quoted texts), section headers and "//" comments. A loader reads a file's line
+// whole with ReadFrom (or hands a line of any length to SetLine), calls ProcessStr to
+// normalise and classify it, then reads the keywords it expects.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,7 @@ public:
     FileLine(const FileLine& other);
     FileLine& operator=(const FileLine& other);
 
-    // Bytes mLine holds, its terminator included: kLineSize until SetLine grows it.
+    // Bytes mLine holds, its terminator included: kLineSize until SetLine or ReadFrom grows it.
     size_t Capacity() const { return mLineRoom.size(); }
     // Makes text the line, growing the line's room as it needs.
     void SetLine(std::string_view text);
