@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 namespace qorv
 {
@@ -79,10 +78,10 @@ int32_t FileHandle_Tell(FileHandle* handle)
 
 int32_t FileHandle_Size(FileHandle* handle)
 {
-    struct stat info;
-    if (::fstat(fileno(handle->stream), &info) != 0 || info.st_size > INT32_MAX)
+    uint64_t size = 0;
+    if (!platform::GetStreamSize(handle->stream, size) || size > INT32_MAX)
         return -1;
-    return static_cast<int32_t>(info.st_size);
+    return static_cast<int32_t>(size);
 }
 
 int FileHandle_Stat(const char* name, platform::FindData& record)

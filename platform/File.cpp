@@ -445,6 +445,11 @@ bool GetFileSize(FileDescriptor file, uint64_t& size)
     return true;
 }
 
+bool GetStreamSize(std::FILE* stream, uint64_t& size)
+{
+    return GetFileSize(fileno(stream), size);
+}
+
 bool SetFileSize(FileDescriptor file, uint64_t size)
 {
     if (size > static_cast<uint64_t>(INT64_MAX))

@@ -51,6 +51,8 @@ FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string
 // or a folder is refused without waiting on it and left as it is: null then, with notAFile
 // set (when given) to true. Outside the sharing table, as C streams always were.
 std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile = nullptr);
+// The size of the file a C stream reads, by one system call (the stream's buffer untouched).
+bool GetStreamSize(std::FILE* stream, uint64_t& size);
 // The same as a plain descriptor for reading, for readers that hand it on (the gzip
 // reader); closed with CloseFile or by the reader it was handed to.
 FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile = nullptr);
