@@ -166,24 +166,18 @@ private:
     VehSoundNames& mInside;
     VehSoundNames& mOutside;
     FileLine mLine;
-    char mKeyText[FileLine::kLineSize];
-    const char* mKeys[FileLine::kLineSize / 2];
+    std::vector<char> mKeyText;
+    std::vector<const char*> mKeys;
     int32_t mNumKeys = 0;
-    bool mAllKeys = false;
 };
 
 void AudReader::TakeKeys()
 {
-    mNumKeys = mLine.SplitKeys(mKeyText, mKeys, static_cast<int32_t>(std::size(mKeys)));
-    // The keys are cut from the line's first kLineSize - 1 characters: a longer line may hold
-    // more, so every keyword is tried on it.
-    mAllKeys = strnlen(mLine.mLine, FileLine::kLineSize) >= FileLine::kLineSize - 1;
+    mNumKeys = mLine.SplitKeys(mKeyText, mKeys);
 }
 
 bool AudReader::HasKey(std::string_view name) const
 {
-    if (mAllKeys)
-        return true;
     for (int32_t i = 0; i < mNumKeys; ++i)
     {
         if (platform::EqualsAsciiNoCase(mKeys[i], name))
