@@ -419,8 +419,9 @@ TEST_F(zelkSceneFileTest, InstanceLinesReadAlikeInAnySpellingOrderOrRepetition)
 
 TEST_F(zelkSceneFileTest, RepeatedOrientationsReadAlikeBothWays)
 {
-    // Orientations spelt again, cut short, lengthened, or followed by other bytes, in lists of
-    // 7 to 9 and 15 to 17 bytes: each instance is placed as the parser's full reading places it.
+    // Orientations spelt again, changed, cut short, lengthened, or followed by other bytes: each
+    // instance is placed as the parser's full reading places it, though the loader shares one
+    // rotation among instances whose angles repeat.
     const char* const orientations[] = {
         "(0,1.5708,0)", "(0,1.5708,0)", "(0,1.5708,0.5)", "(0,1.5708,0)", "(0,1.5708,0)x", "(0,1.5708,0)",
         "(0,1.5708,0", "(0,1.5708,0)}", "(0,1.5708,0) RENDER=FALSE", "(0,1.5708,0)", "(0,1.5708,01)",
