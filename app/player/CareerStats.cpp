@@ -25,8 +25,6 @@ namespace
 // Group order of the file, and each group's key prefix.
 constexpr int32_t kFileGroups[CareerStats::kGroups] = {2, 1, 0};
 constexpr const char* kGroupPrefix[CareerStats::kGroups] = {"Arcade", "Pro", ""};
-// Keys of one statistics line cut before its statistics are looked for.
-constexpr int32_t kMaxLineKeys = 16;
 
 float Limit(float value, float low, float high)
 {
@@ -254,6 +252,8 @@ void CareerStats::Read(SmartFile& file)
     int32_t tracksDropped = 0;
     int32_t duelsDropped = 0;
     FileLine line;
+    std::vector<char> keyBuffer;
+    std::vector<const char*> keys;
     for (int32_t kind = ReadCareerLine(file, line); kind >= 0 && kind != FILELINE_EMPTY;
          kind = ReadCareerLine(file, line))
     {
@@ -270,18 +270,15 @@ void CareerStats::Read(SmartFile& file)
             continue;
         }
         line.ReadLongs("AbortedSeasons", &AbortedSeasons);
-        // The line's keys, cut once: a statistic not among them is not searched for. A line
-        // too long or of too many keys to cut whole has every statistic searched for.
-        char keyBuffer[FileLine::kLineSize];
-        const char* keys[kMaxLineKeys];
-        const int32_t keyCount = line.SplitKeys(keyBuffer, keys, kMaxLineKeys);
-        const bool allKeys = keyCount == kMaxLineKeys || strnlen(line.mLine, FileLine::kLineSize) >= FileLine::kLineSize - 1;
+        // The line's keys, cut once from the whole line: a statistic not among them is not
+        // searched for.
+        const int32_t keyCount = line.SplitKeys(keyBuffer, keys);
         for (int32_t g : kFileGroups)
         {
             const std::string_view p = kGroupPrefix[g];
             const auto present = [&](std::string_view key)
             {
-                return allKeys || std::any_of(keys, keys + keyCount,
+                return std::any_of(keys.data(), keys.data() + keyCount,
                                               [&](std::string_view k)
                                               {
                                                   return k.size() == p.size() + key.size() &&
