@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class MultibodySystem;
 class zelkInstance;
 
 namespace qorv
@@ -266,11 +267,12 @@ public:
     // Set-up from the definition and the setup: wheels, masses, suspension, engine, gearbox,
     // brakes, aerodynamics, collision points and the failure schedule.
     void SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadData& load);
-    // Unsprung mass and its height from the physical model file; both 0 when it does not load.
-    void GetUnsprungMass(const char* file, float& mass, float& height) const;
+    // Unsprung mass and its height from the loaded physical model; both 0 without one (nullptr:
+    // the file did not load).
+    void GetUnsprungMass(MultibodySystem* model, float& mass, float& height) const;
     // out[0] is 0, out[1] the ballast height: the "penalty" body's height, 0.4 without one,
-    // 0 without ballast or when the file does not load.
-    void GetBallastHeight(const char* file, float out[2]) const;
+    // 0 without ballast or without a loaded model.
+    void GetBallastHeight(MultibodySystem* model, float out[2]) const;
     // Draws the four failure times.
     void ScheduleFailures(const VehicleLoadData& load);
     // The grip, corner-speed and single-figure tables of the AI; retune takes the

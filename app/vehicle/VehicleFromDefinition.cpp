@@ -137,11 +137,17 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
     o.z = graphicalOffset.z - (frontZ * (1.0f - b) + rearZ * b);
     for (int32_t i = 0; i < W_MAX; ++i)
         mWheel[i].mLocalPos.y = h0 - Vw(setup, i, WM_RIDE_HEIGHT) + mWheel[i].mRadius;
+    // The physical model file is read once for both of its figures.
+    const char* const physicalFile = load.physicalModelFile.c_str();
+    MultibodySystem physical;
+    const bool physicalLoaded = physicalFile != nullptr && physicalFile[0] != '\0' &&
+                                physical.LoadPhysicalModel(physicalFile, gConfig.GetFolder(CONFIG_LOGDIR)) == 0;
+    MultibodySystem* const physicalModel = physicalLoaded ? &physical : nullptr;
     float mu = 0.0f;
     float hu = 0.0f;
-    GetUnsprungMass(load.physicalModelFile.c_str(), mu, hu);
+    GetUnsprungMass(physicalModel, mu, hu);
     float ballast[2] = {};
-    GetBallastHeight(load.physicalModelFile.c_str(), ballast);
+    GetBallastHeight(physicalModel, ballast);
     const double mf = V(setup, VM_FUEL) * kFuelDensity + 1.0;
     const double hf = h0 + load.fuelTankPos[1];
     const double totalMass = mf + load.mass + mWeightPenalty;
@@ -665,13 +671,11 @@ void Vehicle::SetUpBodyPoints(const VehicleLoadData& load, const Vector3& frontC
     }
 }
 
-void Vehicle::GetUnsprungMass(const char* file, float& mass, float& height) const
+void Vehicle::GetUnsprungMass(MultibodySystem* model, float& mass, float& height) const
 {
     mass = 0.0f;
     height = 0.0f;
-    MultibodySystem model;
-    if (file == nullptr || file[0] == '\0' ||
-        model.LoadPhysicalModel(file, gConfig.GetFolder(CONFIG_LOGDIR)) != 0)
+    if (model == nullptr)
         return;
     static const char* const kBodies[W_MAX][2] = {{"fl_wheel", "fl_spindle"},
                                                   {"fr_wheel", "fr_spindle"},
@@ -683,17 +687,17 @@ void Vehicle::GetUnsprungMass(const char* file, float& mass, float& height) cons
     {
         for (const char* name : kBodies[w])
         {
-            const RigidBody* body = model.FindBody(name);
+            const RigidBody* body = model->FindBody(name);
             if (body == nullptr)
                 continue;
             sum += body->mMass;
             moment += body->mMass * mWheel[w].mLocalPos.y;
         }
     }
-    if (const RigidBody* axle = model.FindBody("rear_axle"))
+    if (const RigidBody* axle = model->FindBody("rear_axle"))
     {
-        const RigidBody* left = model.FindBody("rl_wheel");
-        const RigidBody* right = model.FindBody("rr_wheel");
+        const RigidBody* left = model->FindBody("rl_wheel");
+        const RigidBody* right = model->FindBody("rr_wheel");
         // A missing wheel body counts at the axle's own height.
         const double leftY = left != nullptr ? left->mPos.y : axle->mPos.y;
         const double rightY = right != nullptr ? right->mPos.y : axle->mPos.y;
@@ -706,15 +710,13 @@ void Vehicle::GetUnsprungMass(const char* file, float& mass, float& height) cons
         height = static_cast<float>(moment / sum);
 }
 
-void Vehicle::GetBallastHeight(const char* file, float out[2]) const
+void Vehicle::GetBallastHeight(MultibodySystem* model, float out[2]) const
 {
     out[0] = 0.0f;
     out[1] = 0.0f;
-    MultibodySystem model;
-    if (file == nullptr || file[0] == '\0' ||
-        model.LoadPhysicalModel(file, gConfig.GetFolder(CONFIG_LOGDIR)) != 0)
+    if (model == nullptr)
         return;
-    const RigidBody* penalty = model.FindBody("penalty");
+    const RigidBody* penalty = model->FindBody("penalty");
     const float y = penalty != nullptr ? static_cast<float>(penalty->mPos.y) : 0.4f;
     float height = mWeightPenalty * y;
     if (mWeightPenalty > 0.0f)
