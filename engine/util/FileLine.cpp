@@ -233,29 +233,20 @@ void FileLine::SetLine(std::string_view text)
 
 bool FileLine::ReadFrom(SmartFile& file)
 {
-    // ReadLine puts its terminator in the room's last byte only when it fills the room: a byte
-    // set there first tells a full room from a line that ended, zero bytes in it or not.
     mValue = nullptr;
     size_t start = 0;
+    SmartFile::LinePiece piece;
     for (;;)
     {
         const size_t room = mLineRoom.size();
-        mLine[room - 1] = '\n';
-        if (file.ReadLine(mLine + start, static_cast<int32_t>(room - start)) == nullptr)
-        {
-            mLine[start] = '\0';
+        if (!file.ReadLinePiece(mLine + start, static_cast<int32_t>(room - start), piece))
             return start > 0;
-        }
-        if (mLine[room - 1] != '\0' || mLine[room - 2] == '\n')
+        if (piece.mEnded)
             break;
-        if (room >= kMaxLine || std::strlen(mLine + start) < room - 1 - start)
+        // Past a zero byte or at the largest room the text has ended.
+        if (room >= kMaxLine || piece.mLength < room - 1 - start)
         {
-            // The text has ended: the rest of the line is read and dropped.
-            char rest[kLineSize];
-            do
-                rest[kLineSize - 1] = '\n';
-            while (file.ReadLine(rest, static_cast<int32_t>(kLineSize)) != nullptr && rest[kLineSize - 1] == '\0' &&
-                   rest[kLineSize - 2] != '\n');
+            file.SkipLineRest();
             break;
         }
         start = room - 1;

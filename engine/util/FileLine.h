@@ -4,6 +4,8 @@
 // normalise and classify it, then reads the keywords it expects.
 #pragma once
 
+#include "engine/util/SmartFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,8 +21,6 @@ enum FileLineClass : int32_t
     FILELINE_COMMENT = 3, // a comment and nothing else
     FILELINE_NOWORD = 4,  // characters, but no word
 };
-
-class SmartFile;
 
 class FileLine
 {
@@ -40,7 +40,7 @@ public:
     // needs: a line cut at the room's end would have its rest read as a line of its own. Text
     // past a zero byte or past kMaxLine characters is dropped, up to the line's feed. False at
     // the end of the file. For files whose ReadLine keeps the line feed.
-    static constexpr size_t kMaxLine = 65536;
+    static constexpr size_t kMaxLine = SmartFile::kMaxWholeLine;
     bool ReadFrom(SmartFile& file);
 
     // Normalises mLine in place: leading and trailing blanks and line ends go, a "//"

@@ -465,32 +465,55 @@ char* SmartFile::ReadLine(char* buffer, int32_t length)
     return atEnd ? nullptr : buffer;
 }
 
+bool SmartFile::ReadLinePiece(char* buffer, int32_t size, LinePiece& piece)
+{
+    // ReadLine puts its terminator in the buffer's last byte only when it fills the buffer: a
+    // byte set there first tells a full buffer from a line that ended, zero bytes in it or not
+    // (a zero byte's strlen would join the line to the next).
+    buffer[size - 1] = '\n';
+    if (ReadLine(buffer, size) == nullptr)
+    {
+        buffer[0] = '\0';
+        return false;
+    }
+    piece.mEnded = buffer[size - 1] != '\0' || buffer[size - 2] == '\n';
+    piece.mLength = std::strlen(buffer);
+    return true;
+}
+
+void SmartFile::SkipLineRest()
+{
+    constexpr int32_t kPieceSize = 512;
+    char rest[kPieceSize];
+    LinePiece piece;
+    while (ReadLinePiece(rest, kPieceSize, piece) && !piece.mEnded)
+    {
+    }
+}
+
 bool SmartFile::ReadWholeLine(std::string& line, size_t maxLength)
 {
     constexpr int32_t kPieceSize = 384;
     line.clear();
-    bool any = false;
-    // Past a zero byte the text has ended: the rest of the line is read and dropped.
-    bool dropping = false;
-    char piece[kPieceSize];
+    char text[kPieceSize];
+    LinePiece piece;
+    if (!ReadLinePiece(text, kPieceSize, piece))
+        return false;
     for (;;)
     {
-        // ReadLine puts its terminator in the piece's last byte only when it fills the piece: a
-        // byte set there first tells a full piece from a line that ended, zero bytes in it or not
-        // (a zero byte's strlen would join the line to the next).
-        piece[kPieceSize - 1] = '\n';
-        if (ReadLine(piece, kPieceSize) == nullptr)
+        line.append(text, std::min(piece.mLength, maxLength - line.size()));
+        if (piece.mEnded)
             break;
-        any = true;
-        const bool ended = piece[kPieceSize - 1] != '\0' || piece[kPieceSize - 2] == '\n';
-        const size_t length = std::strlen(piece);
-        if (!dropping && line.size() < maxLength)
-            line.append(piece, std::min(length, maxLength - line.size()));
-        if (ended)
+        // Past a zero byte or past maxLength the text has ended.
+        if (piece.mLength < kPieceSize - 1 || line.size() >= maxLength)
+        {
+            SkipLineRest();
             break;
-        dropping = dropping || length < kPieceSize - 1;
+        }
+        if (!ReadLinePiece(text, kPieceSize, piece))
+            break;
     }
-    return any;
+    return true;
 }
 
 bool SmartFile::PutString(const char* text)

@@ -131,10 +131,24 @@ public:
         return ::DecodeFileSafeName(encoded, out, outSize);
     }
 
+    // The line readers below are only for files whose ReadLine keeps the line feed (not a
+    // scrambled EncryptedSmartFile).
+    // What ReadLinePiece read of the current line.
+    struct LinePiece
+    {
+        // Characters before the piece's first zero byte, its line feed included.
+        size_t mLength;
+        // The line's feed or the file's end was read: the next piece starts a new line.
+        bool mEnded;
+    };
+    // The next piece of the current line into buffer (size bytes, at least 2), as ReadLine
+    // reads it. False at the end of the file, buffer then empty.
+    bool ReadLinePiece(char* buffer, int32_t size, LinePiece& piece);
+    // Reads and drops what is left of the current line, its line feed included.
+    void SkipLineRest();
     // The next line whole, its line feed included when it has one, however long: ReadLine's
     // pieces put together. Characters beyond maxLength or past a zero byte are dropped, and the
-    // line still ends at its line feed. False at the end of the file. Only for files whose ReadLine keeps the line
-    // feed (not a scrambled EncryptedSmartFile).
+    // line still ends at its line feed. False at the end of the file.
     static constexpr size_t kMaxWholeLine = 65536;
     bool ReadWholeLine(std::string& line, size_t maxLength = kMaxWholeLine);
     // Whether name is one of the files kept in memory (kMemoryPrefix) rather than on disk.
