@@ -465,22 +465,6 @@ char* SmartFile::ReadLine(char* buffer, int32_t length)
     return atEnd ? nullptr : buffer;
 }
 
-bool SmartFile::ReadLinePiece(char* buffer, int32_t size, LinePiece& piece)
-{
-    // ReadLine puts its terminator in the buffer's last byte only when it fills the buffer: a
-    // byte set there first tells a full buffer from a line that ended, zero bytes in it or not
-    // (a zero byte's strlen would join the line to the next).
-    buffer[size - 1] = '\n';
-    if (ReadLine(buffer, size) == nullptr)
-    {
-        buffer[0] = '\0';
-        return false;
-    }
-    piece.mEnded = buffer[size - 1] != '\0' || buffer[size - 2] == '\n';
-    piece.mLength = std::strlen(buffer);
-    return true;
-}
-
 void SmartFile::SkipLineRest()
 {
     constexpr int32_t kPieceSize = 512;
@@ -501,7 +485,8 @@ bool SmartFile::ReadWholeLine(std::string& line, size_t maxLength)
         return false;
     for (;;)
     {
-        line.append(text, std::min(piece.mLength, maxLength - line.size()));
+        const size_t length = piece.mEnded ? std::strlen(text) : piece.mLength;
+        line.append(text, std::min(length, maxLength - line.size()));
         if (piece.mEnded)
             break;
         // Past a zero byte or past maxLength the text has ended.

@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -136,14 +137,30 @@ public:
     // What ReadLinePiece read of the current line.
     struct LinePiece
     {
-        // Characters before the piece's first zero byte, its line feed included.
-        size_t mLength;
         // The line's feed or the file's end was read: the next piece starts a new line.
         bool mEnded;
+        // Of a piece that did not end its line: the characters before its first zero byte
+        // (size - 1 when it holds none). Not measured for an ended piece, to keep short lines cheap.
+        size_t mLength;
     };
     // The next piece of the current line into buffer (size bytes, at least 2), as ReadLine
     // reads it. False at the end of the file, buffer then empty.
-    bool ReadLinePiece(char* buffer, int32_t size, LinePiece& piece);
+    // Inline: it runs once for every line the keyword-line readers read.
+    bool ReadLinePiece(char* buffer, int32_t size, LinePiece& piece)
+    {
+        // ReadLine puts its terminator in the buffer's last byte only when it fills the buffer:
+        // a byte set there first tells a full buffer from a line that ended, zero bytes in it
+        // or not (a zero byte's strlen would join the line to the next).
+        buffer[size - 1] = '\n';
+        if (ReadLine(buffer, size) == nullptr)
+        {
+            buffer[0] = '\0';
+            return false;
+        }
+        piece.mEnded = buffer[size - 1] != '\0' || buffer[size - 2] == '\n';
+        piece.mLength = piece.mEnded ? 0 : std::strlen(buffer);
+        return true;
+    }
     // Reads and drops what is left of the current line, its line feed included.
     void SkipLineRest();
     // The next line whole, its line feed included when it has one, however long: ReadLine's
