@@ -171,8 +171,9 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
     }
     EXPECT_TRUE(running);
     ASSERT_TRUE(child.Interrupt());
-    EXPECT_EQ(child.Wait(), 0);
+    const int32_t status = child.Wait();
     const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_EQ(status, 0) << printed;
     for (const std::string& pipe : pipes)
     {
         const std::string name = std::filesystem::path(pipe).filename().string();
