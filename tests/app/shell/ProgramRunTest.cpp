@@ -160,6 +160,10 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
     }
     platform::ChildOptions options;
     options.errorFile = dir / "stderr.txt";
+    // Under a sanitizer build the leak checker's own tracer has failed now and then at this run's
+    // interrupted exit on a loaded machine (a fatal error of the checker, not a leak); leaks are
+    // checked by the other program runs.
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
     platform::ChildProcess child;
     ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path(), options));
     const bool running = WaitForText(trace, "Entered Reflections::Restart()");
