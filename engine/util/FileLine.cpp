@@ -418,29 +418,19 @@ void FileLine::TakeValue(std::string_view value)
     mValue = mWork.data();
 }
 
-int32_t FileLine::SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const
-{
-    return CutKeys(mLine, strnlen(mLine, kLineSize - 1), buffer, keys, maxKeys);
-}
-
 int32_t FileLine::SplitKeys(std::vector<char>& buffer, std::vector<const char*>& keys) const
 {
     // A key and its "=" take two characters at least.
     const size_t length = std::strlen(mLine);
     buffer.resize(std::max(buffer.size(), length + 1));
     keys.resize(std::max(keys.size(), length / 2 + 1));
-    return CutKeys(mLine, length, buffer.data(), keys.data(), static_cast<int32_t>(keys.size()));
-}
-
-int32_t FileLine::CutKeys(const char* line, size_t length, char* buffer, const char** keys, int32_t maxKeys)
-{
-    std::memcpy(buffer, line, length);
-    buffer[length] = '\0';
-    char* cursor = buffer;
+    std::memcpy(buffer.data(), mLine, length + 1);
+    char* cursor = buffer.data();
     int32_t count = 0;
-    for (char* key = NextToken(cursor, "="); key != nullptr && count < maxKeys; key = NextToken(cursor, "="))
+    for (char* key = NextToken(cursor, "="); key != nullptr && static_cast<size_t>(count) < keys.size();
+         key = NextToken(cursor, "="))
     {
-        keys[count++] = key;
+        keys[static_cast<size_t>(count++)] = key;
         NextToken(cursor, " ");
     }
     return count;

@@ -59,12 +59,9 @@ public:
     // the pairs (as FindKeyword walks them), as FindKeyword would have found it.
     void TakeValue(std::string_view value);
 
-    // The keys of the line's pairs in line order, walked as FindKeyword walks them, cut from
-    // a copy of the line's first kLineSize - 1 characters in buffer (kLineSize bytes); at
-    // most maxKeys. Returns their number.
+    // The keys of the whole line's pairs in line order, walked as FindKeyword walks them, cut
+    // from a copy of the line in buffer; buffer and keys grow as they need. Returns their number.
     // A reader of many keywords looks each key up once instead of every keyword per line.
-    int32_t SplitKeys(char* buffer, const char** keys, int32_t maxKeys) const;
-    // The keys of the whole line, however long, the same way: buffer and keys grow as they need.
     int32_t SplitKeys(std::vector<char>& buffer, std::vector<const char*>& keys) const;
 
     // The value of the line's first pair when its key is name: the text up to the next
@@ -123,8 +120,6 @@ public:
     char* mLine;
 
 private:
-    // The keys of line's first length characters cut into buffer (length + 1 bytes), at most maxKeys.
-    static int32_t CutKeys(const char* line, size_t length, char* buffer, const char** keys, int32_t maxKeys);
     void CopyLineToWork();
     // The value of the line's first pair when its key is name, as ReadString takes it.
     const char* FindStringValue(const char* name);

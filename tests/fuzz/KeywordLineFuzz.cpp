@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -61,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t kind = line.ProcessStr();
         if (kind < FILELINE_DATA || kind > FILELINE_NOWORD || std::strlen(line.mLine) >= FileLine::kLineSize)
             std::abort();
-        char buffer[FileLine::kLineSize];
-        const char* keys[16];
-        const int32_t count = line.SplitKeys(buffer, keys, 16);
-        if (count < 0 || count > 16)
+        std::vector<char> buffer;
+        std::vector<const char*> keys;
+        const int32_t count = line.SplitKeys(buffer, keys);
+        if (count < 0 || static_cast<size_t>(count) > keys.size())
             std::abort();
         for (int32_t i = 0; i < count; ++i)
         {
-            if (keys[i] < buffer || keys[i] >= buffer + sizeof(buffer))
+            if (keys[i] < buffer.data() || keys[i] >= buffer.data() + buffer.size())
                 std::abort();
             const std::string key = keys[i];
             ReadEveryWay(line, key.c_str());
