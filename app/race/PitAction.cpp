@@ -15,10 +15,10 @@
 #include "app/track/AIDatabase.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/SmartFile.h"
 #include "framework/DialogAssert.h"
 
 #include <cstdio>
-#include <fstream>
 #include <strings.h>
 
 namespace qorv
@@ -67,7 +67,7 @@ std::string FirstPart(const char* value)
 
 struct TireScan
 {
-    std::ifstream& file;
+    SmartFile& file;
     int32_t detail;
     std::vector<TireMesh>* lists;
     std::vector<std::string>* folders;
@@ -77,11 +77,9 @@ struct TireScan
 // Reads an instance's block up to its "}" (or the end of the file).
 void CollectTireMeshes(TireScan& scan, int32_t wheel, int32_t depth)
 {
-    std::string raw;
     FileLine line;
-    while (std::getline(scan.file, raw))
+    while (line.ReadFrom(scan.file))
     {
-        line.SetLine(raw.substr(0, FileLine::kLineSize - 1));
         const int32_t kind = line.ProcessStr();
         if (kind == FILELINE_BRACE && line.mLine[0] == '}' && line.mLine[1] == '\0' && depth > 0)
             return;
@@ -175,11 +173,12 @@ bool PitAction::ReadTireMeshes(const char* path, int32_t detail, std::vector<Tir
     DIALOG_ASSERT(path != 0);
     if (path == nullptr)
         return false;
-    std::ifstream file(path);
-    if (!file)
+    SmartFile file;
+    if (!file.ReadOpen(path, SFMODE_ASCII))
         return false;
     TireScan scan{file, detail, lists, folders, archives};
     CollectTireMeshes(scan, -1, 0);
+    file.Close();
     return true;
 }
 

@@ -111,6 +111,24 @@ TEST(PitActionTires, SceneListsPastTheirBoundsAndAnOpenBlockStopSafely)
     EXPECT_EQ(lists[0].size(), 1u);
 }
 
+TEST(PitActionTires, KeywordsPastALongLinesFirstCharactersAreRead)
+{
+    // Pairs beyond the first 511 (and 1,023) characters of a line count as any other.
+    test::TempDir dir;
+    const std::string pad = "PAD=" + std::string(1200, 'X') + " ";
+    const std::string path = dir.Write("vehgen.scn", pad + "SEARCHPATH=CARS\\LONG\n" + pad + "MASFILE=TAIL.MAS\n" +
+                                                         pad + "INSTANCE=LFTIRE\n{\n" + pad +
+                                                         "MESHFILE=TIRE_LONG LODOUT=(50)\n}\nMASFILE=NEXT.MAS\n");
+    std::vector<TireMesh> lists[4];
+    std::vector<std::string> folders;
+    std::vector<std::string> archives;
+    ASSERT_TRUE(PitAction::ReadTireMeshes(path.c_str(), 0, lists, &folders, &archives));
+    EXPECT_EQ(folders, std::vector<std::string>{"CARS\\LONG"});
+    EXPECT_EQ(archives, (std::vector<std::string>{"TAIL.MAS", "NEXT.MAS"}));
+    ASSERT_EQ(lists[0].size(), 1u);
+    EXPECT_EQ(lists[0][0].mName, "TIRE_LONG.HVX");
+}
+
 class PitActionSetUpTest : public test::CrewFixture
 {
 protected:
