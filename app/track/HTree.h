@@ -100,7 +100,8 @@ public:
     // Packs the list into the tree, finds each grid cell's section and encodes the cache into
     // mPackedCache.
     void Pack(HTreePolyList& list);
-    // Writes mPackedCache to path through a temporary file; false when that fails.
+    // Writes mPackedCache to path through a new file of its own beside it, renamed over path (a
+    // link there is replaced); false when that fails.
     bool WriteCache(const std::string& path) const;
     // 0 when the file was read whole and matches the scene, -1 otherwise (the tree is then
     // left for the caller to clear). A tree read is whole: its grid cells point at their

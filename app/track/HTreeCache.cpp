@@ -14,15 +14,14 @@
 #include "app/track/HTreePackContext.h"
 #include "app/track/HTreePolyList.h"
 #include "app/track/HTreeSection.h"
+#include "engine/util/AtomicFile.h"
 #include "engine/util/FileSafeName.h"
-#include "engine/util/FileUtil.h"
 #include "engine/util/SmartFile.h"
 #include "platform/DataPath.h"
 #include "platform/MappedFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace qorv
@@ -359,32 +358,16 @@ int32_t HTree::ReadCache(const std::string& path)
 
 bool HTree::WriteCache(const std::string& path) const
 {
-    if (path.empty() || mPackedCache.empty())
+    if (path.empty() || mPackedCache.empty() || SmartFile::IsMemoryName(path.c_str()))
         return false;
-    const std::string temporary = path + ".tmp";
-    char encodedTemporary[SmartFile::kEncodedNameSize];
-    char encodedTarget[SmartFile::kEncodedNameSize];
-    if (!EncodeFileSafeName(temporary.c_str(), encodedTemporary, sizeof(encodedTemporary)) ||
-        !EncodeFileSafeName(path.c_str(), encodedTarget, sizeof(encodedTarget)))
+    char encoded[SmartFile::kEncodedNameSize];
+    if (!EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded)))
         return false;
-    // Removing first means the open never writes through a link left at the temporary name.
-    ULVRemoveFile(encodedTemporary);
-    SmartFile file;
     // Uncompressed: its doubles and floats shrink by a third at most, and inflating them took
-    // longer at every start than reading the bytes.
-    if (!file.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true))
-        return false;
-    const bool written = file.Write(mPackedCache.data(), static_cast<int32_t>(mPackedCache.size())) ==
-                         static_cast<int32_t>(mPackedCache.size());
-    const bool closed = file.Close();
-    const std::string from = platform::ResolveDataPath(encodedTemporary);
-    if (!written || !closed)
-    {
-        std::remove(from.c_str());
-        return false;
-    }
-    // One rename replaces the old cache (a link at its name is replaced, never followed).
-    return std::rename(from.c_str(), platform::ResolveDataPath(encodedTarget).c_str()) == 0;
+    // longer at every start than reading the bytes. Each writer's new file has a name of its
+    // own, so two writers of one cache never meet, and a link at the cache's name is replaced,
+    // never followed.
+    return AtomicFile::Save(encoded, mPackedCache.data(), mPackedCache.size(), nullptr, AtomicFile::Link::Replace);
 }
 
 } // namespace qorv

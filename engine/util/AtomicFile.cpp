@@ -109,7 +109,16 @@ void AtomicFile::MarkFailed(const std::string& reason)
     Fail(reason, 0);
 }
 
-bool AtomicFile::Open(const char* name)
+fs::file_status AtomicFile::TargetStatus() const
+{
+    std::error_code error;
+    if (mLink == Link::Follow)
+        return fs::status(mTargetPath, error);
+    const fs::file_status status = fs::symlink_status(mTargetPath, error);
+    return fs::is_symlink(status) ? fs::file_status(fs::file_type::not_found) : status;
+}
+
+bool AtomicFile::Open(const char* name, Link link)
 {
     Discard();
     mError.clear();
@@ -119,10 +128,10 @@ bool AtomicFile::Open(const char* name)
         mError = "no file name";
         return false;
     }
-    mTargetPath = ReplacedPath(name);
+    mLink = link;
+    mTargetPath = link == Link::Follow ? ReplacedPath(name) : platform::ResolveDataPath(name);
 
-    std::error_code error;
-    const fs::file_status status = fs::status(mTargetPath, error);
+    const fs::file_status status = TargetStatus();
     mTargetExists = fs::exists(status);
     unsigned mode = kNewFileMode;
     if (mTargetExists)
@@ -260,7 +269,7 @@ bool AtomicFile::Commit()
     Flush();
     // The target's bits again, should they have changed while the content was written.
     std::error_code error;
-    const fs::file_status status = fs::status(mTargetPath, error);
+    const fs::file_status status = TargetStatus();
     if (!mFailed && fs::exists(status) &&
         !platform::SetFilePermissions(mFile, static_cast<unsigned>(status.permissions()) & kPermissionBits))
         Fail("cannot give " + mTemporaryPath + " the permissions of " + mTargetPath,
@@ -312,10 +321,10 @@ void AtomicFile::Discard()
     Remove();
 }
 
-bool AtomicFile::Save(const char* name, const void* data, size_t size, std::string* error)
+bool AtomicFile::Save(const char* name, const void* data, size_t size, std::string* error, Link link)
 {
     AtomicFile file;
-    const bool saved = file.Open(name) && file.Write(data, size) && file.Commit();
+    const bool saved = file.Open(name, link) && file.Write(data, size) && file.Commit();
     if (!saved && error != nullptr)
         *error = file.GetError();
     return saved;

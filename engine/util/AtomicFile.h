@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,14 @@ public:
     // the target's folder under a name no other writer uses, created exclusively under exactly
     // that name, with the target's permissions. False, with the reason in GetError, when the
     // target is not a regular file, is read-only, or the new file cannot be made.
-    bool Open(const char* name);
+    // With Link::Replace a link at the name is itself replaced by the new file and what it names
+    // is left alone: for files made from others (caches) in folders anyone may write.
+    enum class Link
+    {
+        Follow,
+        Replace,
+    };
+    bool Open(const char* name, Link link = Link::Follow);
     bool IsOpen() const { return mFile != platform::INVALID_FILE; }
 
     // Writes at the current position. False once any write has failed: a failure sticks until
@@ -62,7 +70,8 @@ public:
     const std::string& GetTemporaryPath() const { return mTemporaryPath; }
 
     // Saves size bytes as the whole new content of name in one call; false on any failure.
-    static bool Save(const char* name, const void* data, size_t size, std::string* error = nullptr);
+    static bool Save(const char* name, const void* data, size_t size, std::string* error = nullptr,
+                     Link link = Link::Follow);
 
     // For tests: the count-th system write of any atomic file from now on (1 the next one)
     // fails as a full disk would; 0 turns it off.
@@ -75,6 +84,8 @@ private:
     void Fail(const std::string& what, int code);
     // Closes and removes the new file.
     void Remove();
+    // What is at the target's name; a link there counts as nothing when it is to be replaced.
+    std::filesystem::file_status TargetStatus() const;
 
     platform::FileDescriptor mFile = platform::INVALID_FILE;
     std::string mTargetPath;
@@ -85,5 +96,6 @@ private:
     uint64_t mFilePosition = 0;
     uint64_t mFileSize = 0;
     bool mTargetExists = false;
+    Link mLink = Link::Follow;
     bool mFailed = false;
 };

@@ -640,19 +640,23 @@ TEST_F(HTreeCacheTest, ReplacingTheCacheLeavesAMappedReaderItsBytes)
     EXPECT_TRUE(std::equal(old.begin(), old.end(), mapped.Data()));
 }
 
-TEST_F(HTreeCacheTest, WritingReplacesALinkInsteadOfFollowingIt)
+// Another writer of the same cache (a second session, a server beside a game) may be writing
+// its own new file beside it: the write neither removes nor replaces it.
+TEST_F(HTreeCacheTest, WritingReplacesALinkAndLeavesAnotherWritersFileAlone)
 {
     const std::string outside = mDir.Write("outside.txt", "keep");
-    fs::create_directories(mDir / "Log/HAT");
+    const std::string otherWriters = mDir.Write("Log/HAT/Track.hat.tmp", "half written");
     fs::create_symlink(outside, mSources.cachePath);
-    fs::create_symlink(outside, mSources.cachePath + ".tmp");
     const test::TrackSurface surface = Sample();
     HTree built;
     mSources.scene = &surface.Scene();
     ASSERT_EQ(0, built.Build(mSources, 2));
     EXPECT_EQ("keep", test::TempDir::Read(outside));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mSources.cachePath)));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(mSources.cachePath + ".tmp")));
+    EXPECT_EQ("half written", test::TempDir::Read(otherWriters));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(mDir / "Log/HAT"), fs::directory_iterator()));
+    HTree read;
+    EXPECT_FALSE(BuildAndWasWritten(read, surface));
 }
 
 } // namespace

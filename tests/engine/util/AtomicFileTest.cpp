@@ -242,6 +242,21 @@ TEST(AtomicFile, ALinkStaysAndTheFileItNamesIsReplaced)
     EXPECT_EQ("new", test::TempDir::Read(real));
 }
 
+TEST(AtomicFile, ALinkToReplaceGoesAndTheFileItNamesStays)
+{
+    test::TempDir dir;
+    const std::string real = dir.Write("data/real.txt", "old");
+    fs::permissions(real, fs::perms::owner_read, fs::perm_options::replace);
+    fs::create_symlink(real, dir / "link.txt");
+    ASSERT_TRUE(AtomicFile::Save((dir / "link.txt").c_str(), "new", 3, nullptr, AtomicFile::Link::Replace));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "link.txt")));
+    EXPECT_EQ("new", test::TempDir::Read(dir / "link.txt"));
+    // Not the read-only bits of the file the link named.
+    EXPECT_NE(0u, Permissions(dir / "link.txt") & 0200u);
+    EXPECT_EQ("old", test::TempDir::Read(real));
+    EXPECT_TRUE(Leftovers(dir.Path(), {"data", "link.txt"}).empty());
+}
+
 TEST(AtomicFile, NothingChangesUntilTheCommit)
 {
     test::TempDir dir;
