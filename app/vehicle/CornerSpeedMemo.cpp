@@ -21,26 +21,25 @@ static_assert(offsetof(AITables, mLateralPos) == offsetof(AITables, mLateralNeg)
 
 } // namespace
 
-bool CornerSpeedMemo::Holds(const Vehicle& vehicle)
+void CornerSpeedMemo::TakeInputs(const Vehicle& vehicle)
 {
     const uint32_t mass = std::bit_cast<uint32_t>(vehicle.mMass);
     const uint32_t downforce = std::bit_cast<uint32_t>(vehicle.mDownforce);
     const void* tables = &vehicle.mAITables.mLateralNeg;
     if (mFilled && mass == mMass && downforce == mDownforce && std::memcmp(mTables, tables, kTableBytes) == 0)
-        return true;
+        return;
     mMass = mass;
     mDownforce = downforce;
     std::memcpy(mTables, tables, kTableBytes);
     mFilled = true;
     for (Entry& entry : mEntry)
         entry.mUsed = false;
-    return false;
 }
 
 float CornerSpeedMemo::Get(const Vehicle& vehicle, uintptr_t place, float kv, const Vector3& g, float kl,
                            float step)
 {
-    Holds(vehicle);
+    TakeInputs(vehicle);
     return GetHeld(vehicle, place, kv, g, kl, step);
 }
 

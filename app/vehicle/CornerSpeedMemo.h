@@ -40,9 +40,9 @@ private:
         float mSpeed = 0.0f;
         bool mUsed = false;
     };
-    // True when the car's inputs to the search are those the entries were found with; else
-    // takes them and empties the entries.
-    bool Holds(const Vehicle& vehicle);
+    // Takes the car's inputs to the search, emptying the entries when they differ from those
+    // the entries were found with.
+    void TakeInputs(const Vehicle& vehicle);
 
     uint32_t mMass = 0;
     uint32_t mDownforce = 0;
