@@ -81,6 +81,29 @@ private:
     bool mOverrun = false;
 };
 
+// Reads fixed-size records from bytes already known to hold them whole (the caller checked
+// the block against what is left), so a field costs one load and no bound test.
+class HVXRecordIn
+{
+public:
+    explicit HVXRecordIn(const uint8_t* at) : mAt(at) {}
+
+    void Word(uint32_t& value) { Take(&value, 4); }
+    void Float(float& value) { Take(&value, 4); }
+    void Half(uint16_t& value) { Take(&value, 2); }
+    void Byte(uint8_t& value) { Take(&value, 1); }
+    void Pad(size_t size) { mAt += size; }
+
+private:
+    void Take(void* out, size_t size)
+    {
+        std::memcpy(out, mAt, size); // little-endian host
+        mAt += size;
+    }
+
+    const uint8_t* mAt;
+};
+
 int32_t CorruptHVX(const zelkMesh* mesh, const char* path, const char* what)
 {
     ZelkSetLastError(mesh, -1, "Corrupt HVX file %s (%s)", path, what);
@@ -211,11 +234,13 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
     mTriangles.clear();
     mTriangles.reserve(static_cast<size_t>(header.triangleCount));
     mCollisionGrid.reset();
+    const uint8_t* triangles = in.Skip(static_cast<size_t>(planesAt));
     for (int32_t t = 0; t < header.triangleCount; ++t)
     {
         zelkMeshTriangle triangle;
         zelkHVXTriangle stored;
-        ZelkVisitHVXTriangle(stored, in);
+        HVXRecordIn record(triangles + static_cast<size_t>(t) * ZELK_HVX_TRIANGLE_SIZE);
+        ZelkVisitHVXTriangle(stored, record);
         if (stored.sectionOffset % ZELK_HVX_SECTION_STEP != 0 ||
             stored.sectionOffset / ZELK_HVX_SECTION_STEP >= static_cast<uint32_t>(header.sectionCount))
             return CorruptHVX(this, path, "triangle section");
@@ -239,10 +264,12 @@ int32_t zelkMesh::ReadGeometry(const uint8_t* data, size_t size, size_t& positio
     }
     mPlanes.clear();
     mPlanes.reserve(static_cast<size_t>(header.planeCount));
+    const uint8_t* planes = in.Skip(static_cast<size_t>(header.planeCount) * ZELK_HVX_PLANE_SIZE);
     for (int32_t p = 0; p < header.planeCount; ++p)
     {
         zelkPlane plane;
-        ZelkVisitHVXPlane(plane, in);
+        HVXRecordIn record(planes + static_cast<size_t>(p) * ZELK_HVX_PLANE_SIZE);
+        ZelkVisitHVXPlane(plane, record);
         mPlanes.push_back(plane);
     }
     if (!HVXFits(in, header.nodeCount, ZELK_MESH_NODE_SIZE))
