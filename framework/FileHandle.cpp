@@ -34,6 +34,17 @@ FileHandle* FileHandle_Open(const char* name, const char* mode)
     return new FileHandle{stream};
 }
 
+bool FileHandle_CanRead(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    bool notAFile = false;
+    const bool readable = platform::IsReadableFile(platform::ResolveDataPath(name), &notAFile);
+    if (notAFile)
+        ReportNotAFile(name);
+    return readable;
+}
+
 int FileHandle_Close(FileHandle* handle)
 {
     // A write that failed earlier leaves only the stream's error flag behind.

@@ -28,6 +28,9 @@ enum FileSeekOrigin : int
 // Null when name or mode is null or the stream cannot be opened. Only a regular file opens
 // (or a missing one is made): anything else is reported and never waited on.
 FileHandle* FileHandle_Open(const char* name, const char* mode);
+// Whether FileHandle_Open(name, "rb") would open the file, found without opening it; what
+// is there but no regular file is reported as the open reports it.
+bool FileHandle_CanRead(const char* name);
 // Closes the stream and frees the handle; 0 on success, EOF when the close or any earlier
 // read or write on the stream failed.
 int FileHandle_Close(FileHandle* handle);

@@ -278,6 +278,23 @@ std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAF
     return stream;
 }
 
+bool IsReadableFile(const std::string& path, bool* notAFile)
+{
+    if (notAFile != nullptr)
+        *notAFile = false;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+    {
+        if (notAFile != nullptr)
+            *notAFile = true;
+        errno = NotAFileCode(info.st_mode);
+        return false;
+    }
+    return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
 FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile)
 {
     return OpenRegularStream(path, O_RDONLY, false, notAFile);

@@ -51,6 +51,10 @@ FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string
 // or a folder is refused without waiting on it and left as it is: null then, with notAFile
 // set (when given) to true. Outside the sharing table, as C streams always were.
 std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile = nullptr);
+// Whether path (as it opens) names a regular file this process may read, as a read open by
+// OpenFileStream would find it, told by a stat and an access check without opening it;
+// notAFile as OpenFileStream sets it.
+bool IsReadableFile(const std::string& path, bool* notAFile = nullptr);
 // The size of the file a C stream reads, by one system call (the stream's buffer untouched).
 bool GetStreamSize(std::FILE* stream, uint64_t& size);
 // The same as a plain descriptor for reading, for readers that hand it on (the gzip

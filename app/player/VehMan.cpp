@@ -3,9 +3,11 @@
 #include "app/core/Config.h"
 #include "app/core/Trace.h"
 #include "app/player/GameDatabase.h"
-#include "engine/util/BlowFishFile.h"
+#include "engine/util/FileSafeName.h"
+#include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
+#include "framework/FileHandle.h"
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
@@ -70,10 +72,9 @@ bool CanOpenDataFile(const std::string& path)
             return entry->second;
         known = &entry->second;
     }
-    BlowFishFile file;
-    const bool opened = file.ReadOpen(path.c_str(), SFMODE_ASCII);
-    if (opened)
-        file.Close();
+    // A read open of the file would take its encoded name; one stat answers without opening it.
+    char encoded[SmartFile::kEncodedNameSize];
+    const bool opened = EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded)) && FileHandle_CanRead(encoded);
     if (known != nullptr)
         *known = opened;
     return opened;

@@ -106,6 +106,43 @@ TEST(FileHandle, NamesResolveWithoutRegardToCaseAndSeparator)
     EXPECT_EQ(0, FileHandle_Stat((dir.Path() + "/DATA/cars.txt").c_str(), record));
 }
 
+// CanRead answers what a read open finds, for names in another case and entries that are no file.
+TEST(FileHandle, CanReadAgreesWithAReadOpen)
+{
+    test::TempDir dir;
+    dir.Write("Cars/Team.CAR", "car");
+    dir.Write("Cars/Folder/inside.txt", "x");
+    ASSERT_TRUE(test::MakeFifo(dir / "pipe.txt"));
+    const struct
+    {
+        std::string name;
+        bool readable;
+    } cases[] = {
+        {dir / "Cars/Team.CAR", true},
+        {dir.Path() + "\\cars\\team.car", true},
+        {dir / "Cars/missing.car", false},
+        {dir / "Nowhere/Team.CAR", false},
+        {dir / "Cars/Folder", false},
+        {dir / "pipe.txt", false},
+    };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        const bool readable = FileHandle_CanRead(c.name.c_str());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.readable, readable) << c.name;
+        if (c.name.find("pipe") != std::string::npos)
+            continue; // opening a pipe is the other test's
+        testing::internal::CaptureStderr();
+        FileHandle* in = FileHandle_Open(c.name.c_str(), "rb");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readable, in != nullptr) << c.name;
+        if (in != nullptr)
+            FileHandle_Close(in);
+    }
+    EXPECT_FALSE(FileHandle_CanRead(nullptr));
+}
+
 TEST(FileHandle, PrintfRefusesNullArguments)
 {
     test::TempDir dir;
