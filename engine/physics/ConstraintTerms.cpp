@@ -39,12 +39,19 @@ void RigidBody::AddConstraintRhs()
     const Vector3d& w = mAngVel;
     const Vector3d a = mForce * mInvMass;
     const Vector3d alpha = mInvInertiaWorld.Transform(mTorque - w.Cross(mAngMom));
+    const Vector3d q = alpha + w * kv;
 
     // Feedback on the world position of a point at offset r: position, velocity and free
-    // acceleration terms. The positive half subtracts, the negative half adds, so the sum
-    // over both halves is the law applied to the separation.
-    auto pointTerm = [&](const Vector3d& r)
-    { return (mPos + r) * kp + (mVel + w.Cross(r)) * kv + a + alpha.Cross(r) + w.Cross(w.Cross(r)); };
+    // acceleration terms, (p + r) kp + (v + w x r) kv + a + alpha x r + w x (w x r). It is
+    // linear in r, so it is taken once a body as c + G r with G = kp I + [q]x + w w^T - |w|^2 I.
+    // The positive half subtracts, the negative half adds, so the sum over both halves is the
+    // law applied to the separation.
+    const Vector3d c = mPos * kp + mVel * kv + a;
+    const double diagonal = kp - w.LengthSquared();
+    const Matrix3d g{{diagonal + w.x * w.x, w.x * w.y - q.z, w.x * w.z + q.y,
+                      w.y * w.x + q.z, diagonal + w.y * w.y, w.y * w.z - q.x,
+                      w.z * w.x - q.y, w.z * w.y + q.x, diagonal + w.z * w.z}};
+    auto pointTerm = [&](const Vector3d& r) { return c + g.Transform(r); };
 
     for (int32_t h = 0; h < mNumHJoints; ++h)
     {
@@ -60,7 +67,6 @@ void RigidBody::AddConstraintRhs()
         const Vector3d& u = half.mWorldU;
         const Vector3d& v = half.mWorldV;
         const Vector3d z = u.Cross(v);
-        const Vector3d q = alpha + w * kv;
         const double su = w.Dot(v) * w.Dot(z);
         const double sv = w.Dot(u) * w.Dot(z);
         if (half.mSign != 0)
@@ -84,11 +90,11 @@ void RigidBody::AddConstraintRhs()
     for (int32_t h = 0; h < mNumHBars; ++h)
     {
         const HalfBar& half = mHBar[h];
-        const double c = pointTerm(half.mWorldOffset).Dot(half.mWorldDir);
+        const double term = pointTerm(half.mWorldOffset).Dot(half.mWorldDir);
         if (half.mSign != 0)
-            mRhs[half.mRow] -= c - kp * half.mRestLength; // only the positive half holds the length
+            mRhs[half.mRow] -= term - kp * half.mRestLength; // only the positive half holds the length
         else
-            mRhs[half.mRow] += c;
+            mRhs[half.mRow] += term;
     }
 }
 
