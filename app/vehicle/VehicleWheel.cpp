@@ -1,11 +1,11 @@
 #include "app/vehicle/VehicleWheel.h"
 
+#include "app/dynamics/SurfaceTerrain.h"
 #include "app/effects/TerrainMaterial.h"
 #include "app/track/HTree.h"
 #include "app/vehicle/TireFriction.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qorv
 {
@@ -56,10 +56,7 @@ float VehicleWheel::FindGround(Vector3& worldNormal)
     worldNormal = {normal[0], normal[1], normal[2]};
     double surface = query.height;
     if (const TerrainMaterial* terrain = poly->mTerrain)
-    {
-        const double f = terrain->mBumpFrequency;
-        surface += (std::sin(mWorldPos.z * f) + std::sin(f * mWorldPos.x)) * terrain->mBumpAmplitude;
-    }
+        surface += BumpHeight(*terrain, mWorldPos.x, mWorldPos.z);
     return static_cast<float>((mWorldPos.y - surface - mSink) * worldNormal.y);
 }
 
