@@ -3,6 +3,7 @@
 // it stood, moving as it moved, with its place, its pit state, its damage and wear, the
 // player's detailed model with its fuel, gear and engine, and the garage's setup marked as
 // changed; in a quick race and in a championship.
+#include "app/support/KeptGarage.h"
 #include "app/support/SampleRace.h"
 
 #include "app/dynamics/HDVehicle.h"
@@ -101,6 +102,9 @@ DetailedState LookAtDetailedModel()
 
 class SavedGameRoundTripTest : public ::testing::TestWithParam<int32_t>
 {
+protected:
+    // The player's changed, unnamed setup set below goes with the test.
+    test::KeptGarage mGarage;
 };
 
 TEST_P(SavedGameRoundTripTest, ASavedRaceComesBackWithTheSameCarsInTheSamePlaces)
@@ -176,7 +180,6 @@ TEST_P(SavedGameRoundTripTest, ASavedRaceComesBackWithTheSameCarsInTheSamePlaces
     bool modified = false;
     gGarageAutoLoadData.GetSetupName(shown, sizeof(shown), modified);
     EXPECT_TRUE(modified);
-    gSetupModel.mChanged = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(QuickRaceAndChampionship, SavedGameRoundTripTest,

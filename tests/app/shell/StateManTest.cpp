@@ -1,3 +1,4 @@
+#include "app/support/KeptGarage.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/RaceField.h"
 
@@ -222,6 +223,7 @@ std::string ReadOrNone(const std::string& path)
 
 TEST_F(StateManTest, TheGarageSetupIsSavedBesideTheState)
 {
+    const test::KeptGarage keptGarage;
     test::TempDir dir;
     test::ProfileFixture profile(dir.Path(), gPlrFile);
     gGarageAutoLoadData.LoadAll(gPlrFile);
@@ -241,8 +243,6 @@ TEST_F(StateManTest, TheGarageSetupIsSavedBesideTheState)
     std::ofstream(setup) << "FrontWingSetting=9\n";
     gStateMan.SaveState();
     EXPECT_EQ(ReadOrNone(paths.garage), "FrontWingSetting=9\n");
-    gSetupModel.mChanged = false;
-    gGarageAutoLoadData.SetCurrentSetupName("");
 }
 
 TEST_F(StateManTest, AChampionshipSaveCopiesTheCareerBesideTheState)
@@ -260,6 +260,7 @@ TEST_F(StateManTest, AChampionshipSaveCopiesTheCareerBesideTheState)
 
 TEST_F(StateManTest, AFailedSaveChangesNoFileAndSaysWhy)
 {
+    const test::KeptGarage keptGarage;
     test::TempDir dir;
     test::ProfileFixture profile(dir.Path(), gPlrFile);
     gGarageAutoLoadData.LoadAll(gPlrFile);
