@@ -3,6 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+namespace
+{
+
+// Below this turn, in radians, Rotation takes its sine and cosine from their series.
+constexpr double kSeriesAngle = 0.125;
+
+} // namespace
+
 void Matrix3d::SetIdentity()
 {
     *this = Matrix3d();
@@ -94,9 +102,22 @@ Matrix3d Matrix3d::Rotation(const Vector3d& w)
         return r;
     const double angle = std::sqrt(length2);
     const Vector3d u = w * (1.0 / angle);
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    const double t = 1.0 - c;
+    double s = 0.0;
+    double t = 0.0;
+    if (angle < kSeriesAngle)
+    {
+        // A body's turn over a step: sin to angle^9 and 1 - cos to angle^10, the terms left
+        // out below a part in 1e-17, for a fraction of the library's cost.
+        const double a2 = length2;
+        s = angle * (1.0 + a2 * (-1.0 / 6.0 + a2 * (1.0 / 120.0 + a2 * (-1.0 / 5040.0 + a2 * (1.0 / 362880.0)))));
+        t = a2 * (0.5 + a2 * (-1.0 / 24.0 + a2 * (1.0 / 720.0 + a2 * (-1.0 / 40320.0 + a2 * (1.0 / 3628800.0)))));
+    }
+    else
+    {
+        s = std::sin(angle);
+        t = 1.0 - std::cos(angle);
+    }
+    const double c = 1.0 - t;
     r.m[0] = c + t * u.x * u.x;
     r.m[1] = t * u.x * u.y - s * u.z;
     r.m[2] = t * u.x * u.z + s * u.y;

@@ -93,6 +93,22 @@ TEST(Matrix3d, RotationsTurnAboutWorldOrBodyAxesAndAZeroVectorChangesNothing)
     }
 }
 
+// A step's small turns take their sine and cosine from series: about every axis, on both
+// sides of where the series hands over to the library, the rotation stays the exact one to
+// the last bits.
+TEST(Matrix3d, SmallTurnsMatchTheLibrarysSineAndCosine)
+{
+    for (double a : {1e-9, -1e-4, 0.003, -0.06, 0.1249, 0.1251, -0.5})
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            Vector3d w;
+            (axis == 0 ? w.x : axis == 1 ? w.y : w.z) = a;
+            ExpectNear(AxisRotation(axis, a), Matrix3d::Rotation(w), 4e-16);
+        }
+    }
+}
+
 TEST(Vector3d, RotationBetweenDirections)
 {
     struct Case
