@@ -8,9 +8,12 @@
 #include "app/slots/Slot.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "platform/DataPath.h"
+#include "platform/FileStamp.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace qorv
@@ -22,19 +25,51 @@ GAME_GLOBAL(gVehSoundDistance);
 namespace
 {
 
-// "default.aud", read at the first load of a run that is not refused. Its text is kept, not
-// its result: the names and every car's engine, drive-line and brake values come from it, so
-// each car reads it over its own fresh sets.
+// "default.aud", read once and applied to every car's own fresh sets (the names and every
+// car's engine, drive-line and brake values come from it). Kept while the file's stamp stays.
 struct VehSoundDefaults
 {
-    std::string mText;
-    bool mRead = false;
+    std::shared_ptr<const VehSoundScript> mScript;
+    std::string mPath;
+    platform::FileStamp mStamp;
     // A missing file is tried again at every load, but reported once a run.
     bool mFailureReported = false;
 };
 
 VehSoundDefaults gVehSoundDefaults;
 GAME_GLOBAL(gVehSoundDefaults);
+
+std::shared_ptr<const VehSoundScript> DefaultSoundScript()
+{
+    VehSoundDefaults& kept = gVehSoundDefaults;
+    const std::string path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
+                             gConfig.GetFolder(CONFIG_VEHICLESDIR) + "default.aud";
+    // Stamped before it is read: a file changed while it is read is read again next time.
+    platform::FileStamp stamp;
+    const bool stamped = platform::StampOf(platform::ResolveDataPath(path), stamp);
+    if (kept.mScript != nullptr && stamped && path == kept.mPath && stamp == kept.mStamp)
+        return kept.mScript;
+    kept.mScript.reset();
+    std::string text;
+    if (!VehSound::ReadSoundFileText(path.c_str(), text))
+    {
+        if (!kept.mFailureReported)
+        {
+            kept.mFailureReported = true;
+            DIALOG_ASSERT(!"Unable to load default vehicle sound effects file.");
+        }
+        return nullptr;
+    }
+    std::shared_ptr<const VehSoundScript> script = VehSound::ParseSoundText(text.data(), text.size());
+    // Kept only under a stamp: without one it serves this car alone.
+    if (stamped)
+    {
+        kept.mScript = script;
+        kept.mPath = path;
+        kept.mStamp = stamp;
+    }
+    return script;
+}
 
 constexpr float kDefaultTrannyRampRPM = 1200.0f;
 constexpr float kBrakeSpeedScale = 10.0f / 3.0f;
@@ -111,20 +146,8 @@ int32_t VehSound::Load()
     if (gNetComm.IsDedicated())
         return 0;
 
-    if (!gVehSoundDefaults.mRead)
-    {
-        const std::string path = std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) +
-                                 gConfig.GetFolder(CONFIG_VEHICLESDIR) + "default.aud";
-        if (ReadSoundFileText(path.c_str(), gVehSoundDefaults.mText))
-            gVehSoundDefaults.mRead = true;
-        else if (!gVehSoundDefaults.mFailureReported)
-        {
-            gVehSoundDefaults.mFailureReported = true;
-            DIALOG_ASSERT(!"Unable to load default vehicle sound effects file.");
-        }
-    }
-    if (gVehSoundDefaults.mRead)
-        ReadSoundText(gVehSoundDefaults.mText.data(), gVehSoundDefaults.mText.size(), inside, outside);
+    if (const std::shared_ptr<const VehSoundScript> defaults = DefaultSoundScript())
+        ApplySoundScript(*defaults, inside, outside);
     if (mSlot != nullptr)
     {
         const int32_t index = gVehMan.FindIndex(mSlot->mVehicleFile);

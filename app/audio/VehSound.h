@@ -20,6 +20,8 @@ namespace qorv
 {
 
 class Slot;
+struct VehSoundEffect;
+struct VehSoundScript;
 
 // One sound type's request of this frame.
 struct SoundRequest
@@ -74,6 +76,10 @@ public:
     int32_t ReadSoundFile(const char* path, VehSoundNames& inside, VehSoundNames& outside);
     // The same over the text of a file.
     void ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside);
+    // What a sound file's text sets, read once and applied to any number of cars: applying it
+    // does what ReadSoundText over the same text does.
+    static std::shared_ptr<const VehSoundScript> ParseSoundText(const char* text, size_t size);
+    void ApplySoundScript(const VehSoundScript& script, VehSoundNames& inside, VehSoundNames& outside);
     // A sound file's text, plain or enciphered: true when it opened.
     static bool ReadSoundFileText(const char* path, std::string& text);
 
@@ -197,6 +203,7 @@ public:
 
 private:
     void ResetDriveAndBrakes();
+    void ApplyRevEntry(const VehSoundEffect& effect);
     void CreateTypeSounds(const VehSoundNames& inside, const VehSoundNames& outside);
     void UpdateTransmission(const EngineSoundSet& set);
     void PlayRequests(const EngineSoundSet& set, float engineVolume, const Vector3& source);

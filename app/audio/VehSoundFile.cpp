@@ -136,23 +136,91 @@ bool ReadBrakePair(float low, float high, float& storedLow, float& storedHigh, f
     return true;
 }
 
+// The general keys read straight into a value, in the order they are tried.
+constexpr const char* kAudPlainKeys[] = {
+    "EnginePowerFreeBlendInside",
+    "EnginePowerFreeBlendOutside",
+    "playerEngineVolumeMinimum",
+    "playerEngineVolumeThrottleFraction",
+    "playerEngineVolumeRevFraction",
+    "non-playerEngineVolumeMinimum",
+    "non-playerEngineVolumeThrottleFraction",
+    "non-playerEngineVolumeRevFraction",
+    "EngineRange",
+    "EngineShape",
+    "EngineAmbient",
+    "ShiftRange",
+    "ShiftShape",
+    "ShiftAmbient",
+    "OtherRange",
+    "OtherShape",
+    "OtherAmbient",
+    "SplutterAmount",
+    "BackfireAmount",
+    "RumbleVolume",
+    "DustSoundVolumeMultiplier",
+    "SpraySoundVolumeMultiplier",
+    "StoneChipMinVolume",
+    "StoneChipMaxVolume",
+    "StoneChipPitchVariation",
+    "RevLimitLength",
+    "SpeedLimitLength",
+};
+
+} // namespace
+
+// One thing a sound file sets, as its text gave it: applied in the file's order to a car's
+// sets, the effects do what reading the text over them did.
+struct VehSoundEffect
+{
+    enum Kind : uint8_t
+    {
+        kName,     // view, target (type), name
+        kBadName,  // name: reported
+        kRevEntry, // target (entry), blocks, present (bit 0 minimum, 1 maximum, 2 natural), values
+        kTranny,   // view, target (-1 coast blend, -2 power blend, else the pair's type), values 0-1
+        kTrannyRamp,
+        kLoadBlend, // view, values 0-1
+        kPlain,     // target (kAudPlainKeys), value 0
+        kBrakeRamp,
+        kBrakeBlend,
+        kBrakeFade,
+        kBrakePressure,
+    };
+    Kind kind = kName;
+    uint8_t view = 0;
+    uint8_t present = 0;
+    int32_t target = 0;
+    uint32_t blocks = 0;
+    float values[3] = {};
+    std::string name;
+};
+
+struct VehSoundScript
+{
+    std::vector<VehSoundEffect> effects;
+};
+
+namespace
+{
+
 class AudReader
 {
 public:
-    AudReader(VehSound& sound, VehSoundNames& inside, VehSoundNames& outside)
-        : mSound(sound), mInside(inside), mOutside(outside)
-    {
-    }
+    explicit AudReader(VehSoundScript& script) : mScript(script) {}
 
     void Read(const std::vector<std::string>& lines);
-
-    AudEngineVolume mPlayer;
-    AudEngineVolume mOther;
 
 private:
     // Normalises raw into mLine; false for a line with no keys.
     bool Take(const std::string& raw);
-    void ReadNameLine(const char* rest, VehSoundNames& names);
+    VehSoundEffect& Add(VehSoundEffect::Kind kind)
+    {
+        VehSoundEffect& effect = mScript.effects.emplace_back();
+        effect.kind = kind;
+        return effect;
+    }
+    void ReadNameLine(const char* rest, uint8_t view);
     // Reads the entry lines after index next - 1; next ends after the closing line.
     void ReadRevEntry(const std::vector<std::string>& lines, size_t& next, int32_t index, uint32_t blocks);
     void ReadTrannyLine();
@@ -162,9 +230,7 @@ private:
     void TakeKeys();
     bool HasKey(std::string_view name) const;
 
-    VehSound& mSound;
-    VehSoundNames& mInside;
-    VehSoundNames& mOutside;
+    VehSoundScript& mScript;
     FileLine mLine;
     std::vector<char> mKeyText;
     std::vector<const char*> mKeys;
@@ -202,9 +268,9 @@ void AudReader::Read(const std::vector<std::string>& lines)
             continue;
         const char* text = mLine.mLine;
         if (std::strncmp(text, "VS_INSIDE_", 10) == 0)
-            ReadNameLine(text + 10, mInside);
+            ReadNameLine(text + 10, VehSound::kInside);
         else if (std::strncmp(text, "VS_OUTSIDE_", 11) == 0)
-            ReadNameLine(text + 11, mOutside);
+            ReadNameLine(text + 11, VehSound::kOutside);
         else if (std::strncmp(text, "ENGINERPM", 9) == 0)
         {
             for (const AudRevKey& key : kAudRevKeys)
@@ -224,7 +290,7 @@ void AudReader::Read(const std::vector<std::string>& lines)
     }
 }
 
-void AudReader::ReadNameLine(const char* rest, VehSoundNames& names)
+void AudReader::ReadNameLine(const char* rest, uint8_t view)
 {
     // The key runs to the first '=': the table's first key equal to it names the type.
     const char* equals = std::strchr(rest, '=');
@@ -240,12 +306,11 @@ void AudReader::ReadNameLine(const char* rest, VehSoundNames& names)
         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
         std::transform(name.begin(), name.end(), name.begin(),
                        [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-        if (name.size() >= TonkSystem::kNameBufferSize - 4 || !TonkNameStaysBelow(name.c_str()))
-        {
-            DIALOG_ASSERT_TEXT(false, "Sound name '" << name << "' in *.AUD file must stay below the sound folders");
-            return;
-        }
-        names[key.mType] = StreamFileEntry(name.c_str());
+        const bool good = name.size() < TonkSystem::kNameBufferSize - 4 && TonkNameStaysBelow(name.c_str());
+        VehSoundEffect& effect = Add(good ? VehSoundEffect::kName : VehSoundEffect::kBadName);
+        effect.view = view;
+        effect.target = key.mType;
+        effect.name = std::move(name);
         return;
     }
 }
@@ -271,21 +336,134 @@ void AudReader::ReadRevEntry(const std::vector<std::string>& lines, size_t& next
         if (length > 0 && mLine.mLine[length - 1] == '}')
             break;
     }
-    EngineSoundSet* sets[2] = {&mSound.GetEngineSet(VehSound::kInside), &mSound.GetEngineSet(VehSound::kOutside)};
+    VehSoundEffect& effect = Add(VehSoundEffect::kRevEntry);
+    effect.target = index;
+    effect.blocks = blocks;
+    effect.present = static_cast<uint8_t>((anyMinimum ? 1 : 0) | (anyMaximum ? 2 : 0) | (anyNatural ? 4 : 0));
+    effect.values[0] = minimum;
+    effect.values[1] = maximum;
+    effect.values[2] = natural;
+}
+
+void AudReader::ReadTrannyLine()
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    struct TrannyKey
+    {
+        const char* mKey;
+        uint8_t mView;
+        // -1 coast blend, -2 power blend, else the pair's type.
+        int32_t mTarget;
+    };
+    constexpr uint8_t kIn = VehSound::kInside;
+    constexpr uint8_t kOut = VehSound::kOutside;
+    const TrannyKey keys[] = {
+        {"TrannyCoastBlendRPMInside", kIn, -1},
+        {"TrannyCoast1RPMTorqueInside", kIn, VS_COAST_TRANNY_1},
+        {"TrannyCoast2RPMTorqueInside", kIn, VS_COAST_TRANNY_2},
+        {"TrannyPowerBlendRPMInside", kIn, -2},
+        {"TrannyPower1RPMTorqueInside", kIn, VS_POWER_TRANNY_1},
+        {"TrannyPower2RPMTorqueInside", kIn, VS_POWER_TRANNY_2},
+        {"TrannyCoastBlendRPMOutside", kOut, -1},
+        {"TrannyCoast1RPMTorqueOutside", kOut, VS_COAST_TRANNY_1},
+        {"TrannyCoast2RPMTorqueOutside", kOut, VS_COAST_TRANNY_2},
+        {"TrannyPowerBlendRPMOutside", kOut, -2},
+        {"TrannyPower1RPMTorqueOutside", kOut, VS_POWER_TRANNY_1},
+        {"TrannyPower2RPMTorqueOutside", kOut, VS_POWER_TRANNY_2},
+    };
+    TakeKeys();
+    for (const TrannyKey& key : keys)
+    {
+        if (!HasKey(key.mKey) || !mLine.ReadFloats(key.mKey, &a, &b))
+            continue;
+        VehSoundEffect& effect = Add(VehSoundEffect::kTranny);
+        effect.view = key.mView;
+        effect.target = key.mTarget;
+        effect.values[0] = a;
+        effect.values[1] = b;
+        return;
+    }
+    if (HasKey("TrannyInitialRampRPM") && mLine.ReadFloats("TrannyInitialRampRPM", &a) && !std::isnan(a))
+        Add(VehSoundEffect::kTrannyRamp).values[0] = 1.0f / (std::max(a, 1.0f) * kVehSoundRpmToRps);
+}
+
+void AudReader::ReadGeneralLine()
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    TakeKeys();
+    // A keyword the line has is read, in the order of the keywords below.
+    const auto read = [this](const char* key, float* first, float* second = nullptr)
+    { return HasKey(key) && mLine.ReadFloats(key, first, second); };
+    const auto pair = [this, &a, &b](VehSoundEffect::Kind kind, uint8_t view)
+    {
+        VehSoundEffect& effect = Add(kind);
+        effect.view = view;
+        effect.values[0] = a;
+        effect.values[1] = b;
+    };
+    if (read("EngineLoadBlendInside", &a, &b))
+        pair(VehSoundEffect::kLoadBlend, VehSound::kInside);
+    if (read("EngineLoadBlendOutside", &a, &b))
+        pair(VehSoundEffect::kLoadBlend, VehSound::kOutside);
+    for (int32_t k = 0; k < static_cast<int32_t>(std::size(kAudPlainKeys)); ++k)
+    {
+        float value = 0.0f;
+        if (!read(kAudPlainKeys[k], &value))
+            continue;
+        VehSoundEffect& effect = Add(VehSoundEffect::kPlain);
+        effect.target = k;
+        effect.values[0] = value;
+    }
+    if (read("BrakeRampSpeed", &a))
+        Add(VehSoundEffect::kBrakeRamp).values[0] = a * kAudBrakeSpeedScale;
+    if (read("BrakeBlendSpeeds", &a, &b))
+        pair(VehSoundEffect::kBrakeBlend, 0);
+    if (read("BrakeFadeSpeeds", &a, &b))
+        pair(VehSoundEffect::kBrakeFade, 0);
+    if (read("BrakePressure", &a) && a > 0.0f && std::isfinite(1.0f / a))
+        Add(VehSoundEffect::kBrakePressure).values[0] = 1.0f / a;
+}
+
+} // namespace
+
+std::shared_ptr<const VehSoundScript> VehSound::ParseSoundText(const char* text, size_t size)
+{
+    std::vector<std::string> lines;
+    SplitAudLines(text, size, lines);
+    auto script = std::make_shared<VehSoundScript>();
+    AudReader reader(*script);
+    reader.Read(lines);
+    return script;
+}
+
+void VehSound::ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside)
+{
+    ApplySoundScript(*ParseSoundText(text, size), inside, outside);
+}
+
+void VehSound::ApplyRevEntry(const VehSoundEffect& effect)
+{
+    const int32_t index = effect.target;
+    EngineSoundSet* sets[2] = {&mEngineSets[kInside], &mEngineSets[kOutside]};
     for (int32_t view = 0; view < 2; ++view)
     {
         EngineRevBlock* view_blocks[3] = {&sets[view]->mCoast, &sets[view]->mPower, &sets[view]->mFree};
         for (int32_t b = 0; b < 3; ++b)
         {
-            if ((blocks >> (view * 3 + b) & 1u) == 0)
+            if ((effect.blocks >> (view * 3 + b) & 1u) == 0)
                 continue;
             EngineRevEntry entry = view_blocks[b]->mEngineRevSound[index];
-            if (anyMinimum)
-                entry.mMinRPS = minimum * kVehSoundRpmToRps;
-            if (anyMaximum)
-                entry.mMaxRPS = maximum * kVehSoundRpmToRps;
-            if (anyNatural)
+            if ((effect.present & 1u) != 0)
+                entry.mMinRPS = effect.values[0] * kVehSoundRpmToRps;
+            if ((effect.present & 2u) != 0)
+                entry.mMaxRPS = effect.values[1] * kVehSoundRpmToRps;
+            if ((effect.present & 4u) != 0)
+            {
+                const float natural = effect.values[2];
                 entry.mInvNaturalRPS = natural > 0.0f ? 1.0f / (natural * kVehSoundRpmToRps) : 0.0f;
+            }
             if (!(entry.mMaxRPS > entry.mMinRPS) || !std::isfinite(entry.mInvNaturalRPS))
             {
                 DIALOG_ASSERT_TEXT(false, "Engine sound entry " << index
@@ -297,119 +475,90 @@ void AudReader::ReadRevEntry(const std::vector<std::string>& lines, size_t& next
     }
 }
 
-void AudReader::ReadTrannyLine()
+void VehSound::ApplySoundScript(const VehSoundScript& script, VehSoundNames& inside, VehSoundNames& outside)
 {
-    float a = 0.0f;
-    float b = 0.0f;
-    EngineSoundSet& inside = mSound.GetEngineSet(VehSound::kInside);
-    EngineSoundSet& outside = mSound.GetEngineSet(VehSound::kOutside);
-    struct TrannyKey
-    {
-        const char* mKey;
-        EngineSoundSet* mSet;
-        // -1 coast blend, -2 power blend, else the pair's type.
-        int32_t mTarget;
+    AudEngineVolume player;
+    AudEngineVolume other;
+    float* const plain[] = {
+        &mEngineSets[kInside].mPowerFreeBlend,
+        &mEngineSets[kOutside].mPowerFreeBlend,
+        &player.mMinimum,
+        &player.mThrottleFraction,
+        &player.mRevFraction,
+        &other.mMinimum,
+        &other.mThrottleFraction,
+        &other.mRevFraction,
+        &gVehSoundDistance[VSGROUP_ENGINE].mRange,
+        &gVehSoundDistance[VSGROUP_ENGINE].mShape,
+        &gVehSoundDistance[VSGROUP_ENGINE].mAmbient,
+        &gVehSoundDistance[VSGROUP_SHIFT].mRange,
+        &gVehSoundDistance[VSGROUP_SHIFT].mShape,
+        &gVehSoundDistance[VSGROUP_SHIFT].mAmbient,
+        &gVehSoundDistance[VSGROUP_OTHER].mRange,
+        &gVehSoundDistance[VSGROUP_OTHER].mShape,
+        &gVehSoundDistance[VSGROUP_OTHER].mAmbient,
+        &mSplutterAmount,
+        &mBackfireAmount,
+        &mRumbleVolume,
+        &mDustMultiplier,
+        &mSprayMultiplier,
+        &mStoneChipMinVolume,
+        &mStoneChipMaxVolume,
+        &mStoneChipPitchVariation,
+        &mRevLimitLength,
+        &mSpeedLimitLength,
     };
-    const TrannyKey keys[] = {
-        {"TrannyCoastBlendRPMInside", &inside, -1},
-        {"TrannyCoast1RPMTorqueInside", &inside, VS_COAST_TRANNY_1},
-        {"TrannyCoast2RPMTorqueInside", &inside, VS_COAST_TRANNY_2},
-        {"TrannyPowerBlendRPMInside", &inside, -2},
-        {"TrannyPower1RPMTorqueInside", &inside, VS_POWER_TRANNY_1},
-        {"TrannyPower2RPMTorqueInside", &inside, VS_POWER_TRANNY_2},
-        {"TrannyCoastBlendRPMOutside", &outside, -1},
-        {"TrannyCoast1RPMTorqueOutside", &outside, VS_COAST_TRANNY_1},
-        {"TrannyCoast2RPMTorqueOutside", &outside, VS_COAST_TRANNY_2},
-        {"TrannyPowerBlendRPMOutside", &outside, -2},
-        {"TrannyPower1RPMTorqueOutside", &outside, VS_POWER_TRANNY_1},
-        {"TrannyPower2RPMTorqueOutside", &outside, VS_POWER_TRANNY_2},
-    };
-    TakeKeys();
-    for (const TrannyKey& key : keys)
+    static_assert(std::size(plain) == std::size(kAudPlainKeys));
+    for (const VehSoundEffect& effect : script.effects)
     {
-        if (!HasKey(key.mKey) || !mLine.ReadFloats(key.mKey, &a, &b))
-            continue;
-        if (key.mTarget == -1)
-            key.mSet->SetCoastBlendRPM(a, b);
-        else if (key.mTarget == -2)
-            key.mSet->SetPowerBlendRPM(a, b);
-        else
-            key.mSet->SetTrannyRPMTorque(key.mTarget, a, b);
-        return;
+        const float a = effect.values[0];
+        const float b = effect.values[1];
+        EngineSoundSet& set = mEngineSets[effect.view];
+        switch (effect.kind)
+        {
+        case VehSoundEffect::kName:
+            (effect.view == kInside ? inside : outside)[effect.target] = StreamFileEntry(effect.name.c_str());
+            break;
+        case VehSoundEffect::kBadName:
+            DIALOG_ASSERT_TEXT(false, "Sound name '" << effect.name
+                                                     << "' in *.AUD file must stay below the sound folders");
+            break;
+        case VehSoundEffect::kRevEntry:
+            ApplyRevEntry(effect);
+            break;
+        case VehSoundEffect::kTranny:
+            if (effect.target == -1)
+                set.SetCoastBlendRPM(a, b);
+            else if (effect.target == -2)
+                set.SetPowerBlendRPM(a, b);
+            else
+                set.SetTrannyRPMTorque(effect.target, a, b);
+            break;
+        case VehSoundEffect::kTrannyRamp:
+            mInvTrannyRampSpeed = a;
+            break;
+        case VehSoundEffect::kLoadBlend:
+            set.SetLoadBlend(a, b);
+            break;
+        case VehSoundEffect::kPlain:
+            *plain[effect.target] = a;
+            break;
+        case VehSoundEffect::kBrakeRamp:
+            mBrakeRamp = a;
+            break;
+        case VehSoundEffect::kBrakeBlend:
+            if (!ReadBrakePair(a, b, mBrakeBlendLow, mBrakeBlendHigh, mInvBrakeBlend))
+                DIALOG_ASSERT(!"BrakeBlendSpeeds out of order");
+            break;
+        case VehSoundEffect::kBrakeFade:
+            if (!ReadBrakePair(a, b, mBrakeFadeLow, mBrakeFadeHigh, mInvBrakeFade))
+                DIALOG_ASSERT(!"BrakeFadeSpeeds out of order");
+            break;
+        case VehSoundEffect::kBrakePressure:
+            mInvBrakePressure = a;
+            break;
+        }
     }
-    if (HasKey("TrannyInitialRampRPM") && mLine.ReadFloats("TrannyInitialRampRPM", &a) && !std::isnan(a))
-        mSound.mInvTrannyRampSpeed = 1.0f / (std::max(a, 1.0f) * kVehSoundRpmToRps);
-}
-
-void AudReader::ReadGeneralLine()
-{
-    float a = 0.0f;
-    float b = 0.0f;
-    EngineSoundSet& inside = mSound.GetEngineSet(VehSound::kInside);
-    EngineSoundSet& outside = mSound.GetEngineSet(VehSound::kOutside);
-    TakeKeys();
-    // A keyword the line has is read, in the order of the keywords below.
-    const auto read = [this](const char* key, float* first, float* second = nullptr)
-    { return HasKey(key) && mLine.ReadFloats(key, first, second); };
-    if (read("EngineLoadBlendInside", &a, &b))
-        inside.SetLoadBlend(a, b);
-    if (read("EngineLoadBlendOutside", &a, &b))
-        outside.SetLoadBlend(a, b);
-    const struct
-    {
-        const char* mKey;
-        float* mValue;
-    } plain[] = {
-        {"EnginePowerFreeBlendInside", &inside.mPowerFreeBlend},
-        {"EnginePowerFreeBlendOutside", &outside.mPowerFreeBlend},
-        {"playerEngineVolumeMinimum", &mPlayer.mMinimum},
-        {"playerEngineVolumeThrottleFraction", &mPlayer.mThrottleFraction},
-        {"playerEngineVolumeRevFraction", &mPlayer.mRevFraction},
-        {"non-playerEngineVolumeMinimum", &mOther.mMinimum},
-        {"non-playerEngineVolumeThrottleFraction", &mOther.mThrottleFraction},
-        {"non-playerEngineVolumeRevFraction", &mOther.mRevFraction},
-        {"EngineRange", &gVehSoundDistance[VSGROUP_ENGINE].mRange},
-        {"EngineShape", &gVehSoundDistance[VSGROUP_ENGINE].mShape},
-        {"EngineAmbient", &gVehSoundDistance[VSGROUP_ENGINE].mAmbient},
-        {"ShiftRange", &gVehSoundDistance[VSGROUP_SHIFT].mRange},
-        {"ShiftShape", &gVehSoundDistance[VSGROUP_SHIFT].mShape},
-        {"ShiftAmbient", &gVehSoundDistance[VSGROUP_SHIFT].mAmbient},
-        {"OtherRange", &gVehSoundDistance[VSGROUP_OTHER].mRange},
-        {"OtherShape", &gVehSoundDistance[VSGROUP_OTHER].mShape},
-        {"OtherAmbient", &gVehSoundDistance[VSGROUP_OTHER].mAmbient},
-        {"SplutterAmount", &mSound.mSplutterAmount},
-        {"BackfireAmount", &mSound.mBackfireAmount},
-        {"RumbleVolume", &mSound.mRumbleVolume},
-        {"DustSoundVolumeMultiplier", &mSound.mDustMultiplier},
-        {"SpraySoundVolumeMultiplier", &mSound.mSprayMultiplier},
-        {"StoneChipMinVolume", &mSound.mStoneChipMinVolume},
-        {"StoneChipMaxVolume", &mSound.mStoneChipMaxVolume},
-        {"StoneChipPitchVariation", &mSound.mStoneChipPitchVariation},
-        {"RevLimitLength", &mSound.mRevLimitLength},
-        {"SpeedLimitLength", &mSound.mSpeedLimitLength},
-    };
-    for (const auto& key : plain)
-        read(key.mKey, key.mValue);
-    if (read("BrakeRampSpeed", &a))
-        mSound.mBrakeRamp = a * kAudBrakeSpeedScale;
-    if (read("BrakeBlendSpeeds", &a, &b) &&
-        !ReadBrakePair(a, b, mSound.mBrakeBlendLow, mSound.mBrakeBlendHigh, mSound.mInvBrakeBlend))
-        DIALOG_ASSERT(!"BrakeBlendSpeeds out of order");
-    if (read("BrakeFadeSpeeds", &a, &b) &&
-        !ReadBrakePair(a, b, mSound.mBrakeFadeLow, mSound.mBrakeFadeHigh, mSound.mInvBrakeFade))
-        DIALOG_ASSERT(!"BrakeFadeSpeeds out of order");
-    if (read("BrakePressure", &a) && a > 0.0f && std::isfinite(1.0f / a))
-        mSound.mInvBrakePressure = 1.0f / a;
-}
-
-} // namespace
-
-void VehSound::ReadSoundText(const char* text, size_t size, VehSoundNames& inside, VehSoundNames& outside)
-{
-    std::vector<std::string> lines;
-    SplitAudLines(text, size, lines);
-    AudReader reader(*this, inside, outside);
-    reader.Read(lines);
 
     if (mSlot == nullptr)
     {
@@ -417,12 +566,12 @@ void VehSound::ReadSoundText(const char* text, size_t size, VehSoundNames& insid
         DIALOG_ASSERT(mSlot != 0);
         return;
     }
-    const AudEngineVolume* volume = &reader.mOther;
+    const AudEngineVolume* volume = &other;
     if (mSlot->IsPlayer())
     {
         mCarVolume = gPlrFile.SOUND_player_volume_ratio.Get();
         mEnginePriority = 3;
-        volume = &reader.mPlayer;
+        volume = &player;
     }
     else
     {

@@ -294,7 +294,7 @@ TEST_F(VehSoundFileTest, VolumeAndPriorityFollowTheDriver)
     EXPECT_FLOAT_EQ(loose.mCarVolume, 0.3f);
 }
 
-TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceARunAndAgainAfterAFailure)
+TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceWhileUnchangedAndAgainAfterAFailureOrAChange)
 {
     {
         test::BoxProbe boxes;
@@ -306,7 +306,8 @@ TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceARunAndAgainAfterAFailure)
         EXPECT_EQ(boxes.Count(), 1u);
         Sound().Unload();
     }
-    WriteSound("horn");
+    for (const char* name : {"horn", "wind"})
+        WriteSound(name);
     WriteDefaults("VS_INSIDE_HORN=HORN.WAV\nVS_OUTSIDE_HORN=HORN.WAV\n"
                   "EngineRPM=0\n{\nMinimumRPM=0\nMaximumRPM=5000\nNaturalRPM=3000\n}\n");
     Sound().Init();
@@ -317,17 +318,25 @@ TEST_F(VehSoundFileTest, TheDefaultsAreReadOnceARunAndAgainAfterAFailure)
     Sound().Update();
     EXPECT_EQ(Sound().GetRequest(qorv::VS_WIND_NOISE).mRequested, 0);
     Sound().Unload();
-    // Once read, the file is not read again this run, yet every later load (the next car's)
-    // gets its names and its engine speeds.
-    WriteDefaults("");
-    Sound().Init();
-    EXPECT_NE(Sound().GetEngineSet(VehSound::kInside).GetSound(qorv::VS_HORN), nullptr);
-    for (int32_t view : {VehSound::kInside, VehSound::kOutside})
+    // Every later load (the next car's) gets its names and its engine speeds, each over its
+    // own fresh sets.
+    for (int32_t load = 0; load < 2; ++load)
     {
-        const EngineSoundSet& set = Sound().GetEngineSet(view);
-        for (const EngineRevBlock* block : {&set.mCoast, &set.mPower, &set.mFree})
-            EXPECT_NEAR(block->mEngineRevSound[0].mMaxRPS, 5000.0f * kFileRps, 1e-3f) << view;
+        Sound().Init();
+        EXPECT_NE(Sound().GetEngineSet(VehSound::kInside).GetSound(qorv::VS_HORN), nullptr);
+        for (int32_t view : {VehSound::kInside, VehSound::kOutside})
+        {
+            const EngineSoundSet& set = Sound().GetEngineSet(view);
+            for (const EngineRevBlock* block : {&set.mCoast, &set.mPower, &set.mFree})
+                EXPECT_NEAR(block->mEngineRevSound[0].mMaxRPS, 5000.0f * kFileRps, 1e-3f) << view;
+        }
+        Sound().Unload();
     }
+    // A changed file is read again.
+    WriteDefaults("VS_INSIDE_WIND_NOISE=WIND.WAV\n");
+    Sound().Init();
+    EXPECT_EQ(Sound().GetEngineSet(VehSound::kInside).GetSound(qorv::VS_HORN), nullptr);
+    EXPECT_NE(Sound().GetEngineSet(VehSound::kInside).GetSound(qorv::VS_WIND_NOISE), nullptr);
 }
 
 TEST_F(VehSoundFileTest, ADedicatedServerLoadsNothing)
