@@ -281,8 +281,9 @@ int32_t HTree::Build(const HTreeBuildSources& sources, int32_t filterPasses)
         ApplyFilters(filterPasses, list);
         SetGrid(list);
         Pack(list);
-        if (!sources.cachePath.empty())
-            WriteCache(sources.cachePath);
+        // The tree is whole without its cache; the next start builds it again.
+        if (!sources.cachePath.empty() && !WriteCache(sources.cachePath))
+            TRACE_LINE(TRACE_ERROR, "Height tree: the cache \"%s\" could not be written", sources.cachePath.c_str());
     }
     RestoreFPUPrecision(precision);
     if (!sources.cachePath.empty() && GetNumPolys() > 0)

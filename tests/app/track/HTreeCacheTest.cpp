@@ -628,11 +628,15 @@ TEST_F(HTreeCacheTest, ReplacingTheCacheLeavesAMappedReaderItsBytes)
     EXPECT_TRUE(std::equal(old.begin(), old.end(), mapped.Data()));
 
     {
+        ASSERT_TRUE(test::TraceCapture::Start());
         const test::FailingWrite failing(1);
         const test::TrackSurface third = Sample(0.3f);
         HTree failed;
         mSources.scene = &third.Scene();
         EXPECT_EQ(0, failed.Build(mSources, 2));
+        const std::string trace = test::TraceCapture::Take();
+        EXPECT_NE(trace.find("the cache \"" + mSources.cachePath + "\" could not be written"), std::string::npos)
+            << trace;
     }
     EXPECT_EQ(replaced, bytesOf(mSources.cachePath));
     // Nothing of the failed write is left beside the cache.
