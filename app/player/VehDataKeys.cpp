@@ -6,6 +6,7 @@
 #include "platform/DataPath.h"
 
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,8 @@ class KeyTable
 public:
     KeyTable()
     {
+        // Room for every key at once: the table is not grown key by key.
+        mKeys.reserve(kRoom);
         AddSimpleKeys();
         AddNumberedKeys();
     }
@@ -131,11 +134,10 @@ public:
 private:
     void Add(const std::string& key, VehDataKeyAction action, int32_t index = 0)
     {
-        std::string upper = key;
+        std::string& upper = mNames.emplace_back(key);
         for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        mNames.push_back(std::make_unique<std::string>(std::move(upper)));
-        mKeys.emplace(*mNames.back(), VehDataKey{action, index});
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        mKeys.emplace(upper, VehDataKey{action, index});
     }
 
     void AddSimpleKeys()
@@ -421,8 +423,9 @@ private:
             n);
     }
 
-    // The names live here; the map's keys point into them.
-    std::vector<std::unique_ptr<std::string>> mNames;
+    static constexpr size_t kRoom = 512;
+    // The names live here, each where it was put; the map's keys point into them.
+    std::deque<std::string> mNames;
     std::unordered_map<std::string_view, VehDataKey> mKeys;
 };
 
