@@ -63,12 +63,15 @@ bool KeyBefore(const std::unique_ptr<DictionaryEntry>& entry, const char* key)
 // whole, so that its rest is not taken for a line of its own. False at the end.
 bool NextLine(gzFile file, char* line)
 {
+    constexpr size_t kLast = Dictionary::kLineSize - 1;
     for (;;)
     {
+        // gzgets puts its terminator in the last byte only when it fills the buffer: a byte set
+        // there first tells a full buffer from a line that ended, zero bytes in it or not.
+        line[kLast] = '\n';
         if (gzgets(file, line, static_cast<int>(Dictionary::kLineSize)) == nullptr)
             return false;
-        const size_t length = std::strlen(line);
-        if (length + 1 < Dictionary::kLineSize || line[length - 1] == '\n')
+        if (line[kLast] != '\0' || line[kLast - 1] == '\n')
             return true;
         int c;
         do

@@ -147,6 +147,15 @@ TEST(Dictionary, OverlongLinesAreSkippedWhole)
     EXPECT_EQ(2, dictionary.Load((dir.Path() + "/").c_str(), nullptr));
     EXPECT_EQ(nullptr, dictionary.Find("Tail"));
     EXPECT_NE(nullptr, dictionary.Find("Last"));
+
+    // So is one with a zero byte before the cut: its rest is no line of its own.
+    const std::string head = std::string("Zero\t\t3") + '\0';
+    dir.Write("ZERO.DIC", head + std::string(Dictionary::kLineSize - 1 - head.size(), 'x') +
+                              "Tail\t\tbogus\nLast\t\t2\n");
+    Dictionary zero;
+    EXPECT_EQ(1, zero.Load((dir.Path() + "/").c_str(), "ZERO.DIC"));
+    EXPECT_EQ(nullptr, zero.Find("Tail"));
+    EXPECT_NE(nullptr, zero.Find("Last"));
 }
 
 TEST(Dictionary, AMissingFileAddsNothing)
