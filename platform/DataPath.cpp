@@ -42,13 +42,18 @@ public:
     // there is none.
     size_t Longest(const std::string& path, std::string& resolved, std::vector<CaseChoice>& choices)
     {
+        Remembered remembered;
         for (size_t end = path.size(); end > 0 && end != std::string::npos; end = path.rfind('/', end - 1))
         {
             const std::string written = path.substr(0, end);
-            if (!Find(written, resolved, choices))
+            if (!Find(written, remembered))
                 continue;
-            if (Stands(resolved, choices))
+            if (Stands(remembered))
+            {
+                resolved = std::move(remembered.resolved);
+                choices = std::move(remembered.choices);
                 return end;
+            }
             const std::lock_guard<std::mutex> guard(mLock);
             mPaths.erase(written);
         }
@@ -57,12 +62,13 @@ public:
         return 0;
     }
 
-    void Keep(std::string written, const std::string& resolved, const std::vector<CaseChoice>& choices)
+    void Keep(std::string written, const std::string& resolved, const std::vector<CaseChoice>& choices,
+              bool lastChosen)
     {
         const std::lock_guard<std::mutex> guard(mLock);
         if (mPaths.size() >= kMostNames)
             mPaths.clear();
-        mPaths.insert_or_assign(std::move(written), Remembered{resolved, choices});
+        mPaths.insert_or_assign(std::move(written), Remembered{resolved, choices, lastChosen});
     }
 
 private:
@@ -70,28 +76,29 @@ private:
     {
         std::string resolved;
         std::vector<CaseChoice> choices;
+        bool lastChosen = false; // the last component's case chosen in the last choice's folder
     };
 
-    bool Find(const std::string& written, std::string& resolved, std::vector<CaseChoice>& choices)
+    bool Find(const std::string& written, Remembered& remembered)
     {
         const std::lock_guard<std::mutex> guard(mLock);
         const auto found = mPaths.find(written);
         if (found == mPaths.end())
             return false;
-        resolved = found->second.resolved;
-        choices = found->second.choices;
+        remembered = found->second;
         return true;
     }
 
-    static bool Stands(const std::string& resolved, const std::vector<CaseChoice>& choices)
+    // A last component chosen in the last folder stamped exists while that folder stands.
+    static bool Stands(const Remembered& remembered)
     {
-        for (const CaseChoice& choice : choices)
+        for (const CaseChoice& choice : remembered.choices)
         {
             FileStamp now;
             if (!StampOf(choice.folder, now) || !(now == choice.stamp))
                 return false;
         }
-        return Exists(resolved);
+        return remembered.lastChosen || Exists(remembered.resolved);
     }
 
     static constexpr size_t kMostNames = 8192;
@@ -130,13 +137,18 @@ std::string NativeSeparators(std::string_view name)
 std::string ResolveDataPath(std::string_view name)
 {
     const std::string path = NativeSeparators(name);
-    if (path.empty() || Exists(path))
+    if (path.empty())
         return path;
 
+    // A remembered leading part that stands differs from the name as written in a component
+    // that its folder, unchanged since, held in no other case: the name as written does not
+    // exist, and is not tried.
     ResolvedNames& remembered = Resolved();
     std::string resolved;
     std::vector<CaseChoice> choices;
     size_t start = remembered.Longest(path, resolved, choices);
+    if (start == 0 && Exists(path))
+        return path;
     if (start == path.size())
         return resolved;
     if (start > 0)
@@ -160,6 +172,7 @@ std::string ResolveDataPath(std::string_view name)
         std::string component = path.substr(start, end - start);
         const bool last = end == path.size();
 
+        bool chosen = false;
         if (matching && !component.empty() && component != "." && component != "..")
         {
             // An exact match, else the alphabetically first of the folder's entries equal
@@ -167,20 +180,23 @@ std::string ResolveDataPath(std::string_view name)
             // file system lists them in.
             if (!Exists(resolved + component))
             {
-                // Stamped before the look, so that a change in between shows at the next.
+                // The folder's stamp as it was before its entries were looked at, so that a
+                // change in between shows at the next.
                 CaseChoice choice{resolved.empty() ? std::string(".") : resolved, {}};
-                steady = steady && SettledFolderStamp(choice.folder, choice.stamp);
+                bool settled = false;
                 std::string found;
-                if (FindFolderEntry(resolved, component, found))
+                if (FindFolderEntry(resolved, component, found, choice.stamp, settled))
                     component = std::move(found);
                 else
                     matching = false;
+                steady = steady && settled;
                 choices.push_back(std::move(choice));
+                chosen = true;
             }
         }
         resolved += component;
         if (matching && steady && !component.empty() && path.compare(0, end, resolved) != 0)
-            remembered.Keep(path.substr(0, end), resolved, choices);
+            remembered.Keep(path.substr(0, end), resolved, choices, chosen);
         if (!last)
             resolved += '/';
         start = end + 1;

@@ -192,16 +192,20 @@ std::shared_ptr<const FolderListing> ListFolder(const std::string& folder)
     return look.folder ? KeptOrRead(path, look) : nullptr;
 }
 
-bool SettledFolderStamp(const std::string& folder, FileStamp& stamp)
+bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found)
 {
+    FileStamp stamp;
     bool settled = false;
-    return StampSettled(folder.empty() ? std::string(".") : folder, stamp, settled) && settled;
+    return FindFolderEntry(folder, name, found, stamp, settled);
 }
 
-bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found)
+bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found, FileStamp& stamp,
+                     bool& settled)
 {
     const std::string path = folder.empty() ? std::string(".") : folder;
     const FolderLook look = Look(path);
+    stamp = look.stamp;
+    settled = look.folder && look.settled;
     if (!look.folder)
         return false;
     if (look.kept != nullptr || look.settled)

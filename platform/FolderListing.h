@@ -45,14 +45,14 @@ struct FolderListing
 // folder cannot be read. The listing stays valid while the caller holds it.
 std::shared_ptr<const FolderListing> ListFolder(const std::string& folder);
 
-// The stamp of folder (a path as FindFolderEntry takes it) when its last change is old enough
-// that the same stamp taken later means the same entries; false otherwise or when it is no
-// folder. What was found in a folder stands while a new look finds this stamp.
-bool SettledFolderStamp(const std::string& folder, FileStamp& stamp);
-
 // The entry of folder that name stands for, as FolderListing::FindNoCase finds it, in found;
 // false when there is none or the folder cannot be read. A folder that may still change is
 // read for this name alone, without sorting or keeping its entries.
 bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found);
+// As above, with the folder's stamp as it was before its entries were looked at, and whether
+// its last change was then old enough that the same stamp taken later means the same entries:
+// what was found in a settled folder stands while a new look finds this stamp.
+bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found, FileStamp& stamp,
+                     bool& settled);
 
 } // namespace platform

@@ -170,6 +170,15 @@ TEST(FolderListing, ADataPathTakenAgainFollowsTheFoldersThatChoseItsCase)
     EXPECT_EQ(dir / "Data/CaRs/car.txt", platform::ResolveDataPath(written));
     EXPECT_EQ(dir / "Data/CaRs/car.txt", platform::ResolveDataPath(written));
 
+    // The file whose case was chosen removed, its folder's time set back: the name goes as written.
+    ASSERT_EQ(0, ::unlink((dir / "Data/CaRs/car.txt").c_str()));
+    Settle(dir / "Data/CaRs");
+    EXPECT_EQ(dir / "Data/CaRs/CAR.TXT", platform::ResolveDataPath(written));
+    dir.Write("Data/CaRs/Car.txt", "x");
+    Settle(dir / "Data/CaRs");
+    EXPECT_EQ(dir / "Data/CaRs/Car.txt", platform::ResolveDataPath(written));
+    EXPECT_EQ(dir / "Data/CaRs/Car.txt", platform::ResolveDataPath(written));
+
     // The name as written made: it wins.
     dir.Write("DATA/CARS/CAR.TXT", "x");
     EXPECT_EQ(written, platform::ResolveDataPath(written));
