@@ -29,4 +29,17 @@ struct FileStamp
 // The stamp of the entry at path (as it opens, links followed); false when it cannot be taken.
 bool StampOf(const std::string& path, FileStamp& stamp);
 
+// A file system may give changes within its clock's resolution (up to two seconds) the same
+// times: a stamp tells every later change apart only when the entry's last change was at least
+// this long before it was taken.
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+// The system clock now, in nanoseconds since the epoch, as stamps give their times.
+int64_t NowNanoseconds();
+
+// StampOf, and in settled whether the entry's last change of any kind (its change time, which
+// no one can set back) was kSettledNanoseconds or more before the stat: an equal stamp taken
+// later then means that nothing changed in between.
+bool SettledStampOf(const std::string& path, FileStamp& stamp, bool& settled);
+
 } // namespace platform

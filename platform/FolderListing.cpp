@@ -9,16 +9,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <time.h>
 #include <unordered_map>
 
 namespace platform
 {
 namespace
 {
-
-// A folder whose last change is this recent may change again under the same time stamp.
-constexpr int64_t kSettledNanoseconds = 2'000'000'000;
 
 // The order the folder searches have always listed names in: by folded name, its characters
 // compared as the signed chars they are. The second name is folded on the way.
@@ -116,13 +112,11 @@ struct FolderLook
 // (the clock read before the stat) that an equal stamp taken later means the same entries.
 bool StampSettled(const std::string& path, FileStamp& stamp, bool& settled)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t now = NowNanoseconds();
     settled = false;
     if (!StampOf(path, stamp) || !stamp.folder)
         return false;
-    const int64_t nowNanoseconds = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    settled = stamp.modified + kSettledNanoseconds < nowNanoseconds;
+    settled = stamp.modified + kSettledNanoseconds < now;
     return true;
 }
 

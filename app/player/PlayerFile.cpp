@@ -414,7 +414,10 @@ int32_t PlayerFile::Save()
 
 void PlayerFile::RememberStored(const std::string& path, std::string text)
 {
-    if (!platform::StampOf(platform::ResolveDataPath(path), mStored.stamp))
+    // Taken after the write's rename or the read: a writer in between, or one within the
+    // file system's clock resolution after it, may leave this stamp on other text, so a stamp
+    // of a change that recent is not proof alone.
+    if (!platform::SettledStampOf(platform::ResolveDataPath(path), mStored.stamp, mStored.settled))
     {
         mStored = {};
         return;
@@ -428,7 +431,13 @@ bool PlayerFile::HoldsStored(const std::string& path, const std::string& text) c
     if (mStored.path.empty() || mStored.path != path || mStored.text != text)
         return false;
     platform::FileStamp stamp;
-    return platform::StampOf(platform::ResolveDataPath(path), stamp) && stamp == mStored.stamp;
+    if (!platform::StampOf(platform::ResolveDataPath(path), stamp) || stamp != mStored.stamp)
+        return false;
+    if (mStored.settled)
+        return true;
+    BlowFishFile file;
+    std::string held;
+    return file.ReadOpen(path.c_str(), SFMODE_ASCII) && file.GetWholeText(held) && held == text;
 }
 
 int32_t PlayerFile::Create(const char* text)

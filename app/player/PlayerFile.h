@@ -222,6 +222,9 @@ private:
         std::string path;
         std::string text;
         platform::FileStamp stamp;
+        // The stamp was taken long enough after the file's last change that an equal stamp
+        // later means no change since; otherwise the file is read to tell.
+        bool settled = false;
     };
     // path (file-safe) now holds text; forgotten when its stamp cannot be taken.
     void RememberStored(const std::string& path, std::string text);

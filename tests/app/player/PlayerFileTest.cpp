@@ -352,6 +352,11 @@ TEST_F(PlayerFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone)
     ASSERT_EQ(0, file.Save()); // loading settled the game mode's session
     const std::string path = Profile("Still");
     const std::string settled = test::TempDir::Read(path);
+    // Saved again at once: a stamp taken so soon after the write proves nothing alone, so the
+    // file is read, and found holding the text, left alone.
+    const fs::file_time_type written = fs::last_write_time(path);
+    ASSERT_EQ(0, file.Save());
+    EXPECT_EQ(written, fs::last_write_time(path));
     // An hour back: a write would give the file the time of now.
     const fs::file_time_type earlier = fs::last_write_time(path) - std::chrono::hours(1);
     fs::last_write_time(path, earlier);
