@@ -4,6 +4,7 @@
 
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/SmartFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,22 +23,15 @@ bool ReadHeaderLine(BlowFishFile& file, char (&line)[kHeaderLineLength + 3])
 {
     for (;;)
     {
-        if (file.ReadLine(line, static_cast<int32_t>(sizeof(line))) == nullptr)
+        SmartFile::LinePiece piece;
+        if (!file.ReadLinePiece(line, static_cast<int32_t>(sizeof(line)), piece))
             return false;
-        size_t length = std::strlen(line);
-        bool whole = length > 0 && line[length - 1] == '\n';
-        if (!whole && length + 1 == sizeof(line))
+        if (!piece.mEnded)
         {
-            // The rest of an overlong line, piece by piece.
-            char rest[kHeaderLineLength + 3];
-            while (file.ReadLine(rest, static_cast<int32_t>(sizeof(rest))) != nullptr)
-            {
-                const size_t restLength = std::strlen(rest);
-                if (restLength > 0 && rest[restLength - 1] == '\n')
-                    break;
-            }
+            file.SkipLineRest();
             continue;
         }
+        size_t length = std::strlen(line);
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
             line[--length] = '\0';
         if (length <= kHeaderLineLength)

@@ -52,6 +52,25 @@ TEST(SetupHeader, SkipsOverlongLinesAndOpenQuotes)
     EXPECT_STREQ("Cy", createdBy.c_str());
 }
 
+TEST(SetupHeader, AZeroByteNeitherSplitsALineNorSwallowsTheNext)
+{
+    // A line read in 257-byte pieces: one with a zero byte in its first piece is overlong all
+    // the same (its rest is no line of its own), and one with a zero byte in its rest ends at
+    // its own line feed.
+    test::TempDir dir;
+    const std::string head = std::string("Car=\"Zero\"") + '\0';
+    const std::string path =
+        dir.Write("Zero.svm", head + std::string(257 - head.size(), 'c') + "Notes=\"bogus\"\n" +
+                                  "Notes=\"" + std::string(300, 'n') + '\0' + "\"\n" + "CreatedBy=\"Dee\"\n");
+    String createdBy;
+    String car("old");
+    String notes("old");
+    EXPECT_TRUE(ReadSetupHeader(path.c_str(), &createdBy, &car, &notes));
+    EXPECT_STREQ("", car.c_str());
+    EXPECT_STREQ("", notes.c_str());
+    EXPECT_STREQ("Dee", createdBy.c_str());
+}
+
 TEST(SetupHeader, AMissingFileEmptiesTheOutputs)
 {
     test::TempDir dir;
