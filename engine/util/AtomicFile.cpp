@@ -188,6 +188,7 @@ bool AtomicFile::Open(const char* name, Link link)
     mBuffer.reserve(kBufferSize);
     mFilePosition = 0;
     mFileSize = 0;
+    mDuplicated = false;
     return true;
 }
 
@@ -255,7 +256,33 @@ platform::FileDescriptor AtomicFile::Duplicate()
 {
     if (!IsOpen() || !Flush())
         return platform::INVALID_FILE;
+    mDuplicated = true;
     return platform::DuplicateFile(mFile);
+}
+
+bool AtomicFile::TargetHoldsTheBuffer() const
+{
+    if (mLink != Link::Follow || !mTargetExists || mDuplicated || mFilePosition != 0 || mFileSize != 0)
+        return false;
+    const platform::FileDescriptor file = platform::OpenFileForReading(mTargetPath, platform::FILE_SHARE_READ_WRITE);
+    if (file == platform::INVALID_FILE)
+        return false;
+    // One byte more than the buffer, to tell a longer file.
+    std::vector<unsigned char> held(mBuffer.size() + 1);
+    size_t got = 0;
+    while (got < held.size())
+    {
+        const int64_t read = platform::ReadFile(file, held.data() + got, static_cast<uint32_t>(held.size() - got));
+        if (read < 0)
+            got = held.size(); // unreadable: not known to hold the content
+        if (read <= 0)
+            break;
+        got += static_cast<size_t>(read);
+    }
+    const bool same = got == mBuffer.size() && std::memcmp(held.data(), mBuffer.data(), got) == 0 &&
+                      platform::SyncFile(file);
+    platform::CloseFile(file);
+    return same;
 }
 
 bool AtomicFile::Commit()
@@ -265,6 +292,11 @@ bool AtomicFile::Commit()
         if (mError.empty())
             mError = "no file open";
         return false;
+    }
+    if (!mFailed && TargetHoldsTheBuffer())
+    {
+        Remove();
+        return true;
     }
     Flush();
     // The target's bits again, should they have changed while the content was written.

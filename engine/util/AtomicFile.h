@@ -58,7 +58,9 @@ public:
 
     // Writes what is buffered, flushes the file to the disk, gives it the target's
     // permissions and renames it over the target. False, with the old file kept and the new
-    // one removed, when anything failed since Open.
+    // one removed, when anything failed since Open. A target (followed, not one to replace)
+    // that already holds exactly the new content, all of it still in the buffer, is flushed
+    // to the disk and left alone: its time and its place stay, the new file goes.
     bool Commit();
     // Drops the new content; the target stays as it was.
     void Discard();
@@ -86,6 +88,9 @@ private:
     void Remove();
     // What is at the target's name; a link there counts as nothing when it is to be replaced.
     std::filesystem::file_status TargetStatus() const;
+    // Whether the target holds exactly the bytes of the buffer, the whole new content, now;
+    // it is then flushed to the disk as the new file would have been.
+    bool TargetHoldsTheBuffer() const;
 
     platform::FileDescriptor mFile = platform::INVALID_FILE;
     std::string mTargetPath;
@@ -96,6 +101,8 @@ private:
     uint64_t mFilePosition = 0;
     uint64_t mFileSize = 0;
     bool mTargetExists = false;
+    // A stream writes the new file through a descriptor of its own: the buffer is not all.
+    bool mDuplicated = false;
     Link mLink = Link::Follow;
     bool mFailed = false;
 };

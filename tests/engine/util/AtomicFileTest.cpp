@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -71,6 +73,40 @@ TEST(AtomicFile, SavesWholeAndKeepsTheTargetsPermissions)
     EXPECT_TRUE(
         Leftovers(dir.Path(), {"file384", "file416", "file420", "file432", "fresh.txt", "reference.txt"})
             .empty());
+}
+
+// A save of the very bytes a file holds leaves it alone (no new file renamed over it); a
+// different byte, a longer or shorter content, or a content too large to compare in memory is
+// written.
+TEST(AtomicFile, ASaveOfTheBytesTheFileHoldsLeavesItAlone)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("same.txt", "career 1\n");
+    struct stat before{};
+    ASSERT_EQ(0, ::stat(path.c_str(), &before));
+    ASSERT_TRUE(AtomicFile::Save(path.c_str(), "career 1\n", 9));
+    struct stat after{};
+    ASSERT_EQ(0, ::stat(path.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_TRUE(Leftovers(dir.Path(), {"same.txt"}).empty());
+
+    for (const std::string& text : {std::string("career 2\n"), std::string("career 1\n\n"), std::string("career"),
+                                    std::string(), LargeText('s')})
+    {
+        ASSERT_TRUE(AtomicFile::Save(path.c_str(), text.data(), text.size()));
+        EXPECT_EQ(text, test::TempDir::Read(path));
+        struct stat now{};
+        ASSERT_EQ(0, ::stat(path.c_str(), &now));
+        EXPECT_NE(after.st_ino, now.st_ino) << text.size();
+        after = now;
+    }
+    // The large content again: written, since it went to the new file piece by piece.
+    const std::string large = LargeText('s');
+    ASSERT_TRUE(AtomicFile::Save(path.c_str(), large.data(), large.size()));
+    struct stat last{};
+    ASSERT_EQ(0, ::stat(path.c_str(), &last));
+    EXPECT_NE(after.st_ino, last.st_ino);
+    EXPECT_TRUE(Leftovers(dir.Path(), {"same.txt"}).empty());
 }
 
 TEST(AtomicFile, StaleWorkFilesInAnyLetterCaseDoNotBlock)
