@@ -268,10 +268,15 @@ public:
 
     // The farthest distance from from. hint, when not null, is a vertex to start from (the
     // farthest from the previous point asked): the nearer the points asked, the sooner the
-    // octants' scans stop. It becomes the farthest vertex found.
-    float Reach(const Vector3& from, const Vector3*& hint) const
+    // octants' scans stop. It becomes the farthest vertex found. A vertex found at limit or
+    // beyond ends the search: the distance returned is then at least limit, though not always
+    // the farthest.
+    float Reach(const Vector3& from, const Vector3*& hint, float limit) const
     {
         constexpr double kRoundingRoom = 1.0 + 1e-5;
+        float farSq = hint != nullptr ? (*hint - from).LengthSquared() : 0.0f;
+        if (std::sqrt(farSq) >= limit)
+            return std::sqrt(farSq);
         const double d[3] = {Offset(from.x, mMiddle.x), Offset(from.y, mMiddle.y), Offset(from.z, mMiddle.z)};
         const double offsetSq = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         double away[8] = {};
@@ -289,7 +294,6 @@ public:
             order[octant] = octant;
         }
         std::sort(order, order + 8, [&away](int32_t a, int32_t b) { return away[a] > away[b]; });
-        float farSq = hint != nullptr ? (*hint - from).LengthSquared() : 0.0f;
         for (const int32_t octant : order)
         {
             for (const Point& p : mOctants[octant])
@@ -302,6 +306,8 @@ public:
                 {
                     farSq = distanceSq;
                     hint = &p.at;
+                    if (std::sqrt(farSq) >= limit)
+                        return std::sqrt(farSq);
                 }
             }
         }
@@ -344,7 +350,8 @@ void ComputeStaticSphere(const zelkInstance& instance, float centre[3], float& r
             {
                 const Vector3 candidate =
                     best + Vector3{0.02f * a * size.x, 0.02f * b * size.y, 0.02f * c * size.z};
-                const float d = farthest.Reach(candidate, hint);
+                // A candidate no nearer than the best so far is not taken: its search may stop there.
+                const float d = farthest.Reach(candidate, hint, radius);
                 if (d < radius)
                 {
                     best = candidate;
