@@ -2,9 +2,10 @@
 
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
-#include "platform/DataPath.h"
 #include "platform/SystemFolders.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,24 @@ constexpr uint32_t kReservedLengths = [] {
     return lengths;
 }();
 constexpr size_t kReservedProbeLength = kLongestReservedName + 1;
+
+// A name of up to eight bytes as one number, a byte a character from the lowest up: names
+// without zero bytes are equal exactly when their numbers are.
+constexpr uint64_t PackedName(std::string_view name)
+{
+    uint64_t packed = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        packed |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return packed;
+}
+
+constexpr auto kPackedReservedNames = []
+{
+    std::array<uint64_t, std::size(kReservedNames)> packed{};
+    for (size_t i = 0; i < packed.size(); ++i)
+        packed[i] = PackedName(kReservedNames[i]);
+    return packed;
+}();
 
 // Appends piece to out when it fits with the terminator.
 bool AppendPiece(char* out, size_t& length, size_t outSize, const char* piece, size_t pieceLength)
@@ -87,17 +106,18 @@ bool IsReservedDeviceName(const char* text)
     default:
         return false;
     }
-    // The text up to its first separator or dot, within the probe's length.
+    // The text up to its first separator or dot, within the probe's length, with its ASCII
+    // letters in upper case as the names are.
     size_t length = 0;
-    while (length < kReservedProbeLength && !EndsDeviceProbe(text[length]))
-        ++length;
-    const std::string_view probe(text, length);
-    for (const std::string_view reserved : kReservedNames)
+    uint64_t probe = 0;
+    for (; length < kReservedProbeLength && !EndsDeviceProbe(text[length]); ++length)
     {
-        if (reserved.size() == length && platform::EqualsNoCase(probe, reserved))
-            return true;
+        const uint64_t c = static_cast<unsigned char>(text[length]);
+        probe |= (c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) << (8 * length);
     }
-    return false;
+    if ((kReservedLengths >> length & 1u) == 0)
+        return false;
+    return std::find(kPackedReservedNames.begin(), kPackedReservedNames.end(), probe) != kPackedReservedNames.end();
 }
 
 bool IsFileSafeChar(char c)

@@ -135,9 +135,12 @@ TEST(FileSafeName, NullArgumentsAssertAndFail)
 TEST(FileSafeName, ReservedDeviceNames)
 {
     for (const char* name : {"con", "PRN", "Aux", "CLOCK$", "com1", "COM9", "lpt1", "LPT9", "NUL", "con.txt",
-                             "nul/", "aux:", "prn\\x", "COM1.dat"})
+                             "nul/", "aux:", "prn\\x", "COM1.dat", "cOm5", "Lpt7.tar.gz", "clock$.log", "aUX.",
+                             "CON/saves/x.txt", "lPt3:"})
         EXPECT_TRUE(IsReservedDeviceName(name)) << name;
-    for (const char* name : {"console", "com0", "COM10", "lpt", "clock", "nul_", " con", "", "CONX.txt"})
+    for (const char* name : {"console", "com0", "COM10", "lpt", "clock", "nul_", " con", "", "CONX.txt", "CONX",
+                             "COM0", "LPT0", "LPT10", "lpt10.txt", "CLOCK$$", "clock%", "COM\xb9", "N\xd5L", "NU",
+                             "AUX1", "PRN ", "co", "c", "CO\xcd", "saves/con", "xnul"})
         EXPECT_FALSE(IsReservedDeviceName(name)) << name;
     EXPECT_FALSE(IsReservedDeviceName(nullptr));
 }
