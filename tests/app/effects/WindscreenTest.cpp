@@ -288,7 +288,9 @@ TEST_F(WindscreenTest, AWipeListKeepsTheOrderOfTheParticlesNumbers)
             EXPECT_LT(list.drops[i - 1], list.drops[i]);
         longest = std::max(longest, list.drops.size());
         if (list.drops.size() == Windscreen::kMaxWipeEntries - 1)
+        {
             EXPECT_LT(list.drops.back(), 12000) << "the lowest numbers are kept";
+        }
     }
     EXPECT_EQ(static_cast<size_t>(Windscreen::kMaxWipeEntries - 1), longest);
 }
