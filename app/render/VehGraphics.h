@@ -114,6 +114,7 @@ struct VehPart
 
     zelkInstance* ins = nullptr;
     Vector3 pos;
+    // The rest angles (a carrier's follow its steering); a wheel's tyre turns by rot alone.
     Vector3 ori;
     Matrix3 rot;
     uint8_t attached = 0;

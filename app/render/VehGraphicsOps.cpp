@@ -115,7 +115,7 @@ void VehGraphics::InitWheelPose(int32_t i, const Vector3& position, float spin, 
     wheel.spindle.ori.z = angleZ;
     wheel.spindle.rot = EulerToMatrix(wheel.spindle.ori);
     wheel.tire.rot = wheel.spindle.rot;
-    RotateMatrixAboutX(wheel.tire.rot, spin, wheel.tire.ori);
+    RotateMatrixAboutX(wheel.tire.rot, spin);
 }
 
 void VehGraphics::SetWheelPose(int32_t i, float height, float spin, float steerChange)
@@ -135,7 +135,7 @@ void VehGraphics::SetWheelPose(int32_t i, float height, float spin, float steerC
         wheel.spindle.rot = EulerToMatrix(wheel.spindle.ori);
     }
     wheel.tire.rot = wheel.spindle.rot;
-    RotateMatrixAboutX(wheel.tire.rot, spin, wheel.tire.ori);
+    RotateMatrixAboutX(wheel.tire.rot, spin);
 }
 
 void VehGraphics::SetWheelPoseFromMatrices(int32_t i, const Vector3& position, const Matrix3& tyre,
@@ -150,7 +150,6 @@ void VehGraphics::SetWheelPoseFromMatrices(int32_t i, const Vector3& position, c
     wheel.tire.pos = wheel.spindle.pos = position - mModelOffset;
     wheel.tire.rot = tyre;
     wheel.spindle.rot = spindle;
-    wheel.tire.ori = MatrixToEuler(tyre);
     wheel.spindle.ori = MatrixToEuler(spindle);
 }
 

@@ -40,7 +40,7 @@ void VehGraphics::AttachPartRecord(VehPart& part)
         return;
     if (mBody.ins != nullptr && part.ins->GetParent() != mBody.ins)
         mBody.ins->AttachChild(part.ins);
-    part.ins->SetPositionAndOrientation(part.pos.x, part.pos.y, part.pos.z, part.ori.x, part.ori.y, part.ori.z);
+    part.ins->SetPositionAndRotation(part.pos, part.rot);
     part.attached = 1;
     SetViewMode(mViewMode, true);
     // A replay plays its loose pieces back from the recording.

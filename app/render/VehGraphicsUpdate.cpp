@@ -113,7 +113,7 @@ void VehGraphics::Update()
     {
         for (const VehPart* part : {&wheel.tire, &wheel.spindle})
             if (part->IsAttached())
-                part->ins->SetPositionAndRotation(part->pos, part->ori, part->rot);
+                part->ins->SetPositionAndRotation(part->pos, part->rot);
         // The glow is written into the discs' vertices only when its alpha changes.
         const int32_t glowAlpha = DiscGlowAlpha(wheel.brakeGlowIntensity);
         if (wheel.glowMesh[0] != nullptr && glowAlpha != wheel.glowAlpha)
@@ -140,7 +140,7 @@ void VehGraphics::UpdateAuxWheels()
         if (aux.ins == nullptr)
             continue;
         const VehPart& tire = mWheel[aux.wheel].tire;
-        aux.ins->SetPositionAndRotation(tire.pos + aux.offset, tire.ori, tire.rot);
+        aux.ins->SetPositionAndRotation(tire.pos + aux.offset, tire.rot);
         int32_t shown = 0;
         int32_t rendered = 0;
         if (mViewMode == 0 && mBody.ins != nullptr)

@@ -83,6 +83,8 @@ template <class Visitor> void ZelkVisitHVXVector(Vector3& v, Visitor& visitor)
 // The placement block of the header and of node records (108 bytes).
 template <class Visitor> void ZelkVisitHVXPlacement(zelkTransform& p, Visitor& v)
 {
+    // A record holds its angles, never a pending mark.
+    p.SettleAngles();
     v.Word(p.mFlags);
     for (auto& row : p.mMatrix.m)
     {

@@ -244,6 +244,7 @@ void zelkInstance::SetOrientation(float a, float b, float c)
 
 void zelkInstance::Rotate(float da, float db, float dc)
 {
+    mLocal.SettleAngles();
     SetOrientation(mLocal.mAngles[0] + da, mLocal.mAngles[1] + db, mLocal.mAngles[2] + dc);
 }
 
@@ -254,9 +255,9 @@ void zelkInstance::SetPositionAndOrientation(float x, float y, float z, float a,
     PlacementChanged();
 }
 
-void zelkInstance::SetPositionAndRotation(const Vector3& position, const Vector3& angles, const Matrix3& rotation)
+void zelkInstance::SetPositionAndRotation(const Vector3& position, const Matrix3& rotation)
 {
-    mLocal.SetRotation(angles, rotation);
+    mLocal.SetRotation(rotation);
     mLocal.SetPosition(position.x, position.y, position.z);
     PlacementChanged();
 }

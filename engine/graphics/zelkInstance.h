@@ -250,9 +250,9 @@ public:
     // Scales the local axes by the factors (once, on the orientation as it stands).
     void SetScale(float sx, float sy, float sz);
     void SetPositionAndOrientation(float x, float y, float z, float a, float b, float c);
-    // SetPositionAndOrientation for a caller holding the angles' rotation matrix as well
-    // (zelkTransform::SetRotation): no sines and cosines.
-    void SetPositionAndRotation(const Vector3& position, const Vector3& angles, const Matrix3& rotation);
+    // SetPositionAndOrientation for a caller holding the rotation matrix rather than angles
+    // (zelkTransform::SetRotation): no sines and cosines, and the angles only when read.
+    void SetPositionAndRotation(const Vector3& position, const Matrix3& rotation);
     void GetPositionAndOrientation(float* x, float* y, float* z, float* a, float* b, float* c) const;
     void GetOrientation(float* a, float* b, float* c) const;
     // A moveable instance's transform position; a static one's first mesh's reference point

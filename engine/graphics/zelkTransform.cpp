@@ -15,10 +15,27 @@ float TransformWithinTurn(float angle)
     return std::fabs(angle) < kTwoPi ? angle : std::fmod(angle, kTwoPi);
 }
 
+// The angles of an object's rotation rows (the transpose of the column-vector rotation), each
+// within a turn, as SetRotation's caller once took them with MatrixToEuler.
+void AnglesOfRows(const zelkMatrix& matrix, float angles[3])
+{
+    Matrix3 rotation;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            rotation(c, r) = matrix.m[r][c];
+    }
+    const Vector3 euler = rotation.MatrixToEuler();
+    angles[0] = TransformWithinTurn(euler.x);
+    angles[1] = TransformWithinTurn(euler.y);
+    angles[2] = TransformWithinTurn(euler.z);
+}
+
 } // namespace
 
 void zelkTransform::SetOrientation(float pitch, float yaw, float roll)
 {
+    mFlags &= ~ZELK_TRANSFORM_ANGLES_PENDING;
     mAngles[0] = TransformWithinTurn(pitch);
     mAngles[1] = TransformWithinTurn(yaw);
     mAngles[2] = TransformWithinTurn(roll);
@@ -66,18 +83,17 @@ void zelkTransform::Reorient(float pitch, float yaw, float roll)
         SetPosition(mPosition[0], mPosition[1], mPosition[2]);
 }
 
-void zelkTransform::SetRotation(const Vector3& angles, const Matrix3& rotation)
+void zelkTransform::SetRotation(const Matrix3& rotation)
 {
     if (mMode == ZELK_TRANSFORM_VIEW)
     {
+        const Vector3 angles = rotation.MatrixToEuler();
         SetOrientation(angles.x, angles.y, angles.z);
         return;
     }
-    mAngles[0] = TransformWithinTurn(angles.x);
-    mAngles[1] = TransformWithinTurn(angles.y);
-    mAngles[2] = TransformWithinTurn(angles.z);
     // Rounding apart from SetOrientation's: Reorient must build again even for these angles.
     mAnglesMode = 0;
+    mFlags |= ZELK_TRANSFORM_ANGLES_PENDING;
     // Rows here are points' images (row vectors): the transpose of the column-vector rotation.
     auto& m = mMatrix.m;
     for (int r = 0; r < 3; ++r)
@@ -86,6 +102,14 @@ void zelkTransform::SetRotation(const Vector3& angles, const Matrix3& rotation)
             m[r][c] = rotation(c, r);
         m[r][3] = 0.0f;
     }
+}
+
+void zelkTransform::SettleAngles()
+{
+    if ((mFlags & ZELK_TRANSFORM_ANGLES_PENDING) == 0)
+        return;
+    mFlags &= ~ZELK_TRANSFORM_ANGLES_PENDING;
+    AnglesOfRows(mMatrix, mAngles);
 }
 
 void zelkTransform::GetPosition(float* x, float* y, float* z) const
@@ -100,16 +124,20 @@ void zelkTransform::GetPosition(float* x, float* y, float* z) const
 
 void zelkTransform::GetAngles(float* pitch, float* yaw, float* roll) const
 {
+    float angles[3] = {mAngles[0], mAngles[1], mAngles[2]};
+    if ((mFlags & ZELK_TRANSFORM_ANGLES_PENDING) != 0)
+        AnglesOfRows(mMatrix, angles);
     if (pitch != nullptr)
-        *pitch = mAngles[0];
+        *pitch = angles[0];
     if (yaw != nullptr)
-        *yaw = mAngles[1];
+        *yaw = angles[1];
     if (roll != nullptr)
-        *roll = mAngles[2];
+        *roll = angles[2];
 }
 
 void zelkTransform::ResetMatrix()
 {
+    SettleAngles();
     mAnglesMode = 0;
     mMatrix = zelkMatrix::Identity();
 }
@@ -117,6 +145,7 @@ void zelkTransform::ResetMatrix()
 void zelkTransform::SetInverseOf(const zelkTransform& source)
 {
     const zelkMatrix s = source.mMatrix;
+    SettleAngles();
     mAnglesMode = 0;
     auto& m = mMatrix.m;
     for (int r = 0; r < 3; ++r)
@@ -149,6 +178,7 @@ void zelkTransform::ApplyScale()
     if ((mFlags & ZELK_TRANSFORM_SCALE_PENDING) == 0)
         return;
     mFlags &= ~ZELK_TRANSFORM_SCALE_PENDING;
+    SettleAngles();
     mAnglesMode = 0;
     for (int r = 0; r < 3; ++r)
     {
@@ -159,6 +189,7 @@ void zelkTransform::ApplyScale()
 
 void zelkTransform::Rebuild()
 {
+    SettleAngles();
     SetOrientation(mAngles[0], mAngles[1], mAngles[2]);
     SetPosition(mPosition[0], mPosition[1], mPosition[2]);
     ApplyScale();

@@ -14,6 +14,8 @@ enum zelkTransformFlag : uint32_t
 {
     ZELK_TRANSFORM_MATRIX_SET = 0x1,
     ZELK_TRANSFORM_SCALE_PENDING = 0x2,
+    // mAngles not yet taken from the rotation SetRotation was handed (SettleAngles takes them).
+    ZELK_TRANSFORM_ANGLES_PENDING = 0x4,
 };
 
 enum zelkTransformMode : int32_t
@@ -58,10 +60,12 @@ public:
     // last built it from the same angles (bit for bit once reduced) in this mode: a part posed
     // again as it stands, such as a wheel's carrier while the steering holds, costs a compare.
     void Reorient(float pitch, float yaw, float roll);
-    // SetOrientation(angles), with rotation (column vectors, as Matrix3 composes them) standing
-    // for its sines and cosines: the caller already holds both, as MatrixToEuler and
-    // EulerToMatrix relate them, so only rounding separates the result from SetOrientation's.
-    void SetRotation(const Vector3& angles, const Matrix3& rotation);
+    // The rotation (column vectors, as Matrix3 composes them) as it stands, its angles (as
+    // MatrixToEuler tells them) taken only when something reads or rebuilds from them: a
+    // wheel's parts are posed every frame and their angles hardly ever read.
+    void SetRotation(const Matrix3& rotation);
+    // mAngles from the rotation SetRotation was handed, if they are still pending.
+    void SettleAngles();
     // The angles and rotation of source, whose rotation SetOrientation made: as SetOrientation
     // with the angles source was given would leave this one, without its sines and cosines.
     // (Inline: a loader placing thousands of instances alike copies one rotation to each.)
@@ -69,11 +73,14 @@ public:
     {
         if (source.mMode != mMode)
         {
-            SetOrientation(source.mAngles[0], source.mAngles[1], source.mAngles[2]);
+            float angles[3];
+            source.GetAngles(&angles[0], &angles[1], &angles[2]);
+            SetOrientation(angles[0], angles[1], angles[2]);
             return;
         }
         for (int i = 0; i < 3; ++i)
             mAngles[i] = source.mAngles[i];
+        mFlags = (mFlags & ~ZELK_TRANSFORM_ANGLES_PENDING) | (source.mFlags & ZELK_TRANSFORM_ANGLES_PENDING);
         mAnglesMode = source.mAnglesMode;
         for (int r = 0; r < 3; ++r)
         {

@@ -154,7 +154,7 @@ void AxisAngleToMatrix(Matrix3& matrix, const Vector3& rotation)
     }
 }
 
-void RotateMatrixAboutX(Matrix3& matrix, float angle, Vector3& euler)
+void RotateMatrixAboutX(Matrix3& matrix, float angle)
 {
     const float c = std::cos(angle), s = std::sin(angle);
     for (int row = 0; row < 3; ++row)
@@ -163,6 +163,11 @@ void RotateMatrixAboutX(Matrix3& matrix, float angle, Vector3& euler)
         matrix(row, 1) = c * b + s * d;
         matrix(row, 2) = c * d - s * b;
     }
+}
+
+void RotateMatrixAboutX(Matrix3& matrix, float angle, Vector3& euler)
+{
+    RotateMatrixAboutX(matrix, angle);
     euler = matrix.MatrixToEuler();
 }
 

@@ -23,6 +23,8 @@ void YZAnglesToMatrix(float a, float b, Matrix3& out);
 // matrix = matrix R(rotation); nothing for a zero vector.
 void AxisAngleToMatrix(Matrix3& matrix, const Vector3& rotation);
 
+// matrix = matrix Rx(angle).
+void RotateMatrixAboutX(Matrix3& matrix, float angle);
 // matrix = matrix Rx(angle) (Ry, Rz), then euler = MatrixToEuler(matrix).
 void RotateMatrixAboutX(Matrix3& matrix, float angle, Vector3& euler);
 void RotateMatrixAboutY(Matrix3& matrix, float angle, Vector3& euler);

@@ -369,10 +369,11 @@ TEST(zelkMath, ReorientLeavesWhatSetOrientationLeaves)
 }
 
 // A wheel hands its instance the rotation it composed (carrier angles, then the spin about the
-// axle) with that rotation's angles: what is drawn must be SetOrientation's matrix for those
-// angles up to rounding, the gimbal edges (pitch at or near a quarter turn) included. Within a
-// ten-thousandth of the edge the angles' sine of 1 - 5e-9 rounds to 1, so the angles themselves
-// carry about 1e-4 of error there: the tolerance allows that, not more.
+// axle) without angles: what is drawn must be SetOrientation's matrix for that rotation's angles
+// up to rounding, the gimbal edges (pitch at or near a quarter turn) and wrapped turns included,
+// and the angles read back later must be MatrixToEuler's to the bit. Within a ten-thousandth of
+// the edge the angles' sine of 1 - 5e-9 rounds to 1, so the angles themselves carry about 1e-4
+// of error there: the tolerance allows that, not more.
 TEST(zelkMath, SetRotationDrawsWhatTheAnglesDraw)
 {
     constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
@@ -400,10 +401,20 @@ TEST(zelkMath, SetRotationDrawsWhatTheAnglesDraw)
         RotateMatrixAboutX(rotation, c.spin, angles);
         zelkTransform given;
         zelkTransform built;
-        given.SetRotation(angles, rotation);
+        given.SetRotation(rotation);
         built.SetOrientation(angles.x, angles.y, angles.z);
         ExpectNear(given.mMatrix, built.mMatrix, 2e-4f, "wheel rotation");
-        EXPECT_EQ(std::memcmp(given.mAngles, built.mAngles, sizeof built.mAngles), 0);
+        float read[3];
+        given.GetAngles(&read[0], &read[1], &read[2]);
+        EXPECT_EQ(std::memcmp(read, built.mAngles, sizeof read), 0);
+        // A copy carries the pending angles; a scale settles them before it changes the rows.
+        zelkTransform copy;
+        copy.CopyOrientation(given);
+        copy.SetScale(2.0f, 2.0f, 2.0f);
+        copy.ApplyScale();
+        EXPECT_EQ(std::memcmp(copy.mAngles, built.mAngles, sizeof read), 0);
+        given.SettleAngles();
+        EXPECT_EQ(std::memcmp(given.mAngles, built.mAngles, sizeof read), 0);
         // Reorient to the same angles builds SetOrientation's own bits again.
         given.Reorient(angles.x, angles.y, angles.z);
         EXPECT_EQ(std::memcmp(&given.mMatrix, &built.mMatrix, sizeof(zelkMatrix)), 0);
@@ -412,7 +423,7 @@ TEST(zelkMath, SetRotationDrawsWhatTheAnglesDraw)
     zelkTransform viewBuilt;
     view.mMode = viewBuilt.mMode = ZELK_TRANSFORM_VIEW;
     const Vector3 angles{0.3f, -0.8f, 0.1f};
-    view.SetRotation(angles, EulerToMatrix(angles));
+    view.SetRotation(EulerToMatrix(angles));
     viewBuilt.SetOrientation(angles.x, angles.y, angles.z);
-    EXPECT_EQ(std::memcmp(&view.mMatrix, &viewBuilt.mMatrix, sizeof(zelkMatrix)), 0);
+    ExpectNear(view.mMatrix, viewBuilt.mMatrix, 1e-5f, "view rotation");
 }
