@@ -171,6 +171,24 @@ struct ScreenTriangle
     Vector3 b;
     Vector3 c;
     PlanBox box;
+    // The turn a particle lying on the triangle takes (radians), worked out at the triangle's
+    // first hit: every hit on it takes the same.
+    bool faced = false;
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+
+    void Face()
+    {
+        if (faced)
+            return;
+        Vector3 n = Vector3::Cross(b - a, c - a);
+        const float length = std::sqrt(Vector3::Dot(n, n));
+        if (length > 0.0f)
+            n = n * (1.0f / length);
+        pitch = std::atan2(n.y, std::sqrt(n.z * n.z + n.x * n.x));
+        yaw = std::atan2(n.x, n.z) + kScreenHalfTurn;
+        faced = true;
+    }
 };
 
 std::vector<ScreenTriangle> ScreenTriangles(const zelkMesh& mesh)
@@ -222,7 +240,7 @@ private:
 
 // FindSurfacePoint over the screen's triangles taken out once; hasMesh says whether the screen
 // has a mesh at all (without one no random numbers are drawn).
-bool FindScreenPoint(const float (&bounds)[6], const std::vector<ScreenTriangle>& triangles, bool hasMesh,
+bool FindScreenPoint(const float (&bounds)[6], std::vector<ScreenTriangle>& triangles, bool hasMesh,
                      float margin, Windscreen::CrackSpot& out)
 {
     out = Windscreen::CrackSpot{};
@@ -233,7 +251,7 @@ bool FindScreenPoint(const float (&bounds)[6], const std::vector<ScreenTriangle>
         const float x = bounds[0] + margin + fx * (bounds[3] - bounds[0] - 2.0f * margin);
         const float z = bounds[2] + margin + fz * (bounds[5] - bounds[2] - 2.0f * margin);
         const Vector3 origin{x, bounds[1] - 0.5f, z};
-        for (const ScreenTriangle& triangle : triangles)
+        for (ScreenTriangle& triangle : triangles)
         {
             const Vector3& a = triangle.a;
             const Vector3& b = triangle.b;
@@ -245,13 +263,10 @@ bool FindScreenPoint(const float (&bounds)[6], const std::vector<ScreenTriangle>
             if (!triangle.box.Holds(origin) ||
                 !RayTriangleIntersect(origin, {0.0f, 1.0f, 0.0f}, a, b, c, along, u, v, false))
                 continue;
-            Vector3 n = Vector3::Cross(b - a, c - a);
-            const float length = std::sqrt(Vector3::Dot(n, n));
-            if (length > 0.0f)
-                n = n * (1.0f / length);
+            triangle.Face();
             out.position = origin + Vector3{0.0f, static_cast<float>(along), 0.0f};
-            out.pitch = std::atan2(n.y, std::sqrt(n.z * n.z + n.x * n.x));
-            out.yaw = std::atan2(n.x, n.z) + kScreenHalfTurn;
+            out.pitch = triangle.pitch;
+            out.yaw = triangle.yaw;
             return true;
         }
     }
@@ -359,7 +374,7 @@ bool Windscreen::CreateParticleSystems()
                     mBounds[i + 3] = std::max(mBounds[i + 3], xyz[i]);
                 }
             });
-    const std::vector<ScreenTriangle> triangles =
+    std::vector<ScreenTriangle> triangles =
         mesh != nullptr ? ScreenTriangles(*mesh) : std::vector<ScreenTriangle>{};
     CrackSpot spot;
     for (int32_t i = 0; i < static_cast<int32_t>(mDropBirth.size()); ++i)
@@ -389,8 +404,8 @@ bool Windscreen::CreateParticleSystems()
 bool Windscreen::FindSurfacePoint(float margin, CrackSpot& out) const
 {
     const zelkMesh* mesh = mScreen != nullptr && mScreen->GetMeshCount() > 0 ? mScreen->GetMesh(0) : nullptr;
-    return FindScreenPoint(mBounds, mesh != nullptr ? ScreenTriangles(*mesh) : std::vector<ScreenTriangle>{},
-                           mesh != nullptr, margin, out);
+    std::vector<ScreenTriangle> triangles = mesh != nullptr ? ScreenTriangles(*mesh) : std::vector<ScreenTriangle>{};
+    return FindScreenPoint(mBounds, triangles, mesh != nullptr, margin, out);
 }
 
 bool Windscreen::AddWipeEntry(std::vector<int32_t>& list, int32_t index)
