@@ -20,7 +20,6 @@
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,24 +61,6 @@ void SetShown(zelkInstance* instance, bool shown)
 {
     if (instance != nullptr)
         instance->SetVisible(shown ? 1 : 0, shown ? 1 : 0, 1);
-}
-
-// The orientation angles of a rotation matrix as the steering wheel takes them.
-Vector3 SteeringAngles(const Matrix3& m)
-{
-    Vector3 angles;
-    angles.x = -std::asin(std::clamp(m(1, 2), -1.0f, 1.0f));
-    if (std::fabs(m(1, 2)) == 1.0f)
-    {
-        angles.z = 0.0f;
-        angles.y = std::atan2(-m(2, 0), m(0, 0));
-    }
-    else
-    {
-        angles.y = std::atan2(m(0, 2), m(2, 2));
-        angles.z = std::atan2(m(1, 0), m(1, 1));
-    }
-    return angles;
 }
 
 // The game clock, or the replay's while one plays back.
@@ -177,13 +158,12 @@ void VehGraphics::UpdateSteering()
 {
     if (mSteeringWheel != nullptr || mSteeringWheelExt != nullptr)
     {
-        // The wheel inside and the one seen from outside turn alike: their angles are taken once.
+        // The wheel inside and the one seen from outside turn alike, by one rotation.
         Matrix3 m;
         AxisAngleToMatrix(m, mSteeringWheelAxis * (mSteering * kSteeringWheelTurn));
-        const Vector3 angles = SteeringAngles(m);
         for (zelkInstance* wheel : {mSteeringWheel, mSteeringWheelExt})
             if (wheel != nullptr)
-                wheel->SetOrientation(angles.x, angles.y, angles.z);
+                wheel->SetRotation(m);
     }
     // The driver's animation takes the steering, throttle and brake with the driver model.
     if (mArms == nullptr || mArmsEnabled == 0)

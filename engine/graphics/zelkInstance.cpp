@@ -242,6 +242,13 @@ void zelkInstance::SetOrientation(float a, float b, float c)
     PlacementChanged();
 }
 
+void zelkInstance::SetRotation(const Matrix3& rotation)
+{
+    mLocal.SetRotation(rotation);
+    mLocal.SetPosition(mLocal.mPosition[0], mLocal.mPosition[1], mLocal.mPosition[2]);
+    PlacementChanged();
+}
+
 void zelkInstance::Rotate(float da, float db, float dc)
 {
     mLocal.SettleAngles();

@@ -238,6 +238,8 @@ public:
     }
     void Move(float dx, float dy, float dz);
     void SetOrientation(float a, float b, float c);
+    // SetOrientation for a caller holding the rotation matrix (zelkTransform::SetRotation).
+    void SetRotation(const Matrix3& rotation);
     // SetOrientation with the angles placed was oriented by, taking its rotation as it stands
     // (zelkTransform::CopyOrientation): a loader placing many instances alike computes it once.
     void SetOrientationAs(const zelkTransform& placed)
