@@ -82,10 +82,23 @@ struct SafeCharTable
 };
 constexpr SafeCharTable kSafeChars;
 
+// The bytes that end the run of text a reserved device name is looked for in. A table, since
+// every character of every name opened is looked up.
+struct ProbeEndTable
+{
+    bool ends[256] = {};
+    constexpr ProbeEndTable()
+    {
+        for (const char c : std::string_view("\0./:\\", 5))
+            ends[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ProbeEndTable kProbeEnds;
+
 // Whether c ends the run of text a reserved device name is looked for in.
 bool EndsDeviceProbe(char c)
 {
-    return c == '\0' || c == '.' || c == '/' || c == ':' || c == '\\';
+    return kProbeEnds.ends[static_cast<unsigned char>(c)];
 }
 
 } // namespace
