@@ -502,7 +502,6 @@ void Vehicle::PushAlongHeading(float speed)
 void Vehicle::UpdateGraphicsTransform()
 {
     mGraphics.SetTransform(mPosition, mAngles, mOrientation);
-    mGraphics.PlaceBody();
 }
 
 float Vehicle::GetInverseEffectiveMass(const Vector3& r, const Vector3& n) const
