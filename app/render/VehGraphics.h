@@ -104,6 +104,8 @@ struct VehPart
     void Set(bool isDetachable, bool registerCollision, int32_t kind);
     bool IsAttached() const { return ins != nullptr && attached != 0; }
     bool IsShown() const { return ins != nullptr && attached != 0 && visible != 0; }
+    // An existing part that has come off the car.
+    bool IsOff() const { return ins != nullptr && attached == 0; }
     // A record without an instance that counts as on the car.
     static VehPart OnCar()
     {

@@ -189,8 +189,7 @@ int32_t VehGraphics::GetPartState(int32_t part) const
         return mWheel[part].tire.IsAttached() ? 0 : 1;
     if (part >= W_MAX && part < kNumParts)
     {
-        const VehPart& piece = Piece(part - W_MAX);
-        return piece.ins != nullptr && piece.attached == 0 ? 1 : 0;
+        return Piece(part - W_MAX).IsOff() ? 1 : 0;
     }
     DIALOG_ASSERT(!"Bad part");
     return 0;
@@ -208,7 +207,7 @@ bool VehGraphics::IsAnyPartDetached() const
         if (!mWheel[w].tire.IsAttached())
             return true;
     for (int32_t k = 0; k < kNumBodyPieces; ++k)
-        if (Piece(k).ins != nullptr && Piece(k).attached == 0)
+        if (Piece(k).IsOff())
             return true;
     return false;
 }

@@ -35,10 +35,10 @@ uint32_t PartFlags(const VehGraphics& graphics)
         if (graphics.mWheel[w].tire.attached == 0)
             flags |= 1u << w;
     }
-    for (int32_t part = 0; part < VehGraphics::kNumBodyPieces; ++part)
+    for (int32_t k = 0; k < VehGraphics::kNumBodyPieces; ++k)
     {
-        if (graphics.GetPartState(W_MAX + part) != 0)
-            flags |= 1u << (W_MAX + part);
+        if (graphics.Piece(k).IsOff())
+            flags |= 1u << (W_MAX + k);
     }
     return flags;
 }
