@@ -145,6 +145,32 @@ constexpr KeysByLength MakeKeysByLength()
     return table;
 }
 constexpr KeysByLength kKeysByLength = MakeKeysByLength();
+
+// For each byte, the keys whose first (or last) character it is in either case: with the
+// length they leave one key to compare for nearly every key of a line.
+struct KeysByByte
+{
+    uint64_t first[256] = {};
+    uint64_t last[256] = {};
+};
+constexpr KeysByByte MakeKeysByByte()
+{
+    const auto mark = [](uint64_t(&bits)[256], char upper, uint32_t key)
+    {
+        const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper - 'A' + 'a') : upper;
+        bits[static_cast<unsigned char>(upper)] |= uint64_t{1} << key;
+        bits[static_cast<unsigned char>(lower)] |= uint64_t{1} << key;
+    };
+    KeysByByte table;
+    for (uint32_t k = 0; k < KEY_COUNT; ++k)
+    {
+        const std::string_view upper(kUpperKeyNames.text[k], kKeyNames[k].size());
+        mark(table.first, upper.front(), k);
+        mark(table.last, upper.back(), k);
+    }
+    return table;
+}
+constexpr KeysByByte kKeysByByte = MakeKeysByByte();
 static_assert(std::all_of(std::begin(kKeyNames), std::end(kKeyNames),
                           [](std::string_view name) { return name.size() <= kLongestKey; }),
               "every key is in the length table");
@@ -259,13 +285,18 @@ void AIWReader::CollectKeys(const FileLine& line)
     std::string_view value;
     while (FileLine::NextPair(p, end, key, value))
     {
-        if (key.size() > kLongestKey)
+        if (key.empty() || key.size() > kLongestKey)
             continue;
-        for (uint64_t candidates = kKeysByLength.bits[key.size()] & ~mPresent; candidates != 0;
-             candidates &= candidates - 1)
+        const auto first = static_cast<unsigned char>(key.front());
+        const auto last = static_cast<unsigned char>(key.back());
+        for (uint64_t candidates = kKeysByLength.bits[key.size()] & kKeysByByte.first[first] &
+                                   kKeysByByte.last[last] & ~mPresent;
+             candidates != 0; candidates &= candidates - 1)
         {
             const auto k = static_cast<uint32_t>(std::countr_zero(candidates));
-            if (platform::EqualsAsciiNoCase(std::string_view(kUpperKeyNames.text[k], key.size()), key))
+            // A normalised line spells its keys upper-cased, outside quotes.
+            const std::string_view name(kUpperKeyNames.text[k], key.size());
+            if (name == key || platform::EqualsAsciiNoCase(name, key))
             {
                 mPresent |= uint64_t{1} << k;
                 mValues[k] = value;

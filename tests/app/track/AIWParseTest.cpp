@@ -139,6 +139,10 @@ TEST_F(AIWParseTest, ValuesFollowTheirRules)
         {"RaceRatio=0.9\n", 0.5f, 1.0f, 1.3f, 1.005f, 0.9f},
         // Keys in any case; a key past a line's sixteenth pair is still found.
         {"raceratio=0.8 midADJUST=2\n", 0.5f, 2.0f, 1.3f, 1.005f, 0.99f},
+        // Near misses of a key's length, first or last letter or middle are other keys.
+        {"RaceRatio2=0.8 XaceRatio=0.7 RaceRatiX=0.6 RaceRbtio=0.5 MidAdjust=2\n", 0.5f, 2.0f, 1.3f, 1.005f,
+         0.99f},
+        {"RaceRatiX=0.6 RaceRatio=0.85\n", 0.5f, 1.0f, 1.3f, 1.005f, 0.85f},
         {"a=1 b=1 c=1 d=1 e=1 f=1 g=1 h=1 i=1 j=1 k=1 l=1 m=1 n=1 o=1 p=1 RaceRatio=0.7\n", 0.5f, 1.0f, 1.3f,
          1.005f, 0.7f},
     };
