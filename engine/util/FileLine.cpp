@@ -8,6 +8,7 @@
 #include "platform/DataPath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -77,6 +78,76 @@ constexpr CharTable MakeCharTable()
 }
 
 constexpr CharTable kChars = MakeCharTable();
+
+// Eight bytes at a time, as a little-endian word whatever the machine's order, so that a
+// byte's place in the word is its place in the text.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+uint64_t LoadWord(const char* text)
+{
+    uint64_t word;
+    std::memcpy(&word, text, sizeof(word));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+void StoreWord(char* text, uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    std::memcpy(text, &word, sizeof(word));
+}
+
+// The high bit of each byte of x (bytes below 0x80) that is below n.
+constexpr uint64_t BytesBelow(uint64_t x, unsigned n)
+{
+    return ~(x + (0x80u - n) * kOnes) & kHighs;
+}
+
+// Word upper-cased; right for its bytes below 0x80 only.
+constexpr uint64_t UpperWord(uint64_t word)
+{
+    const uint64_t x = word & ~kHighs;
+    const uint64_t lower = BytesBelow(x, 'z' + 1) & ~BytesBelow(x, 'a');
+    return word ^ (lower >> 2);
+}
+
+// The high bit of each byte of word outside '!' to 0x7F, and of each '"' and '/'.
+constexpr uint64_t NotSimpleBytes(uint64_t word)
+{
+    const uint64_t x = word & ~kHighs;
+    return (word & kHighs) | BytesBelow(x, '!') | BytesBelow(x ^ ('"' * kOnes), 1) | BytesBelow(x ^ ('/' * kOnes), 1);
+}
+
+// Upper-cases in place text (length at least 1, in a room of at least 8 bytes) when it holds
+// only bytes from '!' to 0x7F but '"' and '/', which is all the normalisation such a text
+// needs. False for any other text, some of whose words may be upper-cased already: the
+// normalisation of the whole text then does that again to the same result.
+bool UpperCaseIfSimple(char* text, size_t length)
+{
+    if (length < 8)
+    {
+        const uint64_t word = LoadWord(text);
+        const uint64_t inText = ~0ull >> (64 - 8 * length);
+        if ((NotSimpleBytes(word) & inText) != 0)
+            return false;
+        StoreWord(text, (UpperWord(word) & inText) | (word & ~inText));
+        return true;
+    }
+    // The last word ends at the text's end, over bytes upper-cased already.
+    for (size_t i = 0;; i += 8)
+    {
+        const size_t at = std::min(i, length - 8);
+        const uint64_t word = LoadWord(text + at);
+        if (NotSimpleBytes(word) != 0)
+            return false;
+        StoreWord(text + at, UpperWord(word));
+        if (at == length - 8)
+            return true;
+    }
+}
 
 bool KeyMatches(const char* key, const char* name)
 {
@@ -266,6 +337,17 @@ int32_t FileLine::ProcessStr()
                                       "enough to store internal buffer in FileLine::ProcessStr()\"");
     if (length >= room)
         mLine[room - 1] = '\0'; // carry on with what fits
+
+    // Most data lines are one pair or a section without blanks: only their line end goes.
+    size_t body = std::min(length, room - 1);
+    while (body > 0 && (mLine[body - 1] == '\n' || mLine[body - 1] == '\r'))
+        --body;
+    static_assert(kLineSize >= 8, "a line's room holds a word");
+    if (body > 0 && UpperCaseIfSimple(mLine, body))
+    {
+        mLine[body] = '\0';
+        return mLine[body - 1] == '}' ? FILELINE_BRACE : FILELINE_DATA;
+    }
 
     // The normalised text is written over the line itself: it never gets ahead of the
     // character being read.
