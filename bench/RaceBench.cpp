@@ -78,8 +78,10 @@ BENCHMARK(BM_Race)->Arg(21)->Arg(104)->Iterations(1)->UseManualTime()->Unit(benc
 // A race of the player's car alone, some seconds in, to time its model.
 bool StartAlone(test::SampleRace& race, benchmark::State& state, const char* name)
 {
-    // The benchmark library calls a benchmark more than once; each call gets a fresh copy.
+    // The benchmark library calls a benchmark more than once; each call gets a fresh copy and
+    // the game's globals as a new process has them, so every call starts the same race.
     static int32_t run = 0;
+    FreshGame();
     if (!race.Start(BenchFolder(std::string(name) + std::to_string(run++)), 21))
     {
         state.SkipWithError(race.Error().c_str());
@@ -95,7 +97,10 @@ bool StartAlone(test::SampleRace& race, benchmark::State& state, const char* nam
     return true;
 }
 
-// One tick of the detailed car: every sub-step of it and the copy back into the slot.
+// One tick of the detailed car: every sub-step of it and the copy back into the slot. The car
+// runs alone without inputs and its time per tick changes along its path, so every call times
+// the same kTimedTicks from a fresh start (the start is not timed), repeated for the spread.
+constexpr int64_t kTimedTicks = 2000;
 void BM_DetailedCarTick(benchmark::State& state)
 {
     test::SampleRace race;
@@ -109,8 +114,11 @@ void BM_DetailedCarTick(benchmark::State& state)
         car.Update(static_cast<float>(t));
         benchmark::DoNotOptimize(car.mPosition);
     }
+    // Where the stretch ended: the same in every repetition, and close between builds whose
+    // rounding differs.
+    state.counters["end_x"] = car.mPosition.x;
 }
-BENCHMARK(BM_DetailedCarTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetailedCarTick)->Iterations(kTimedTicks)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // The constraint solve of the detailed car's model alone, at the forces of its last step.
 void BM_DetailedCarSolve(benchmark::State& state)
