@@ -121,32 +121,34 @@ constexpr uint64_t NotSimpleBytes(uint64_t word)
     return (word & kHighs) | BytesBelow(x, '!') | BytesBelow(x ^ ('"' * kOnes), 1) | BytesBelow(x ^ ('/' * kOnes), 1);
 }
 
-// Upper-cases in place text (length at least 1, in a room of at least 8 bytes) when it holds
-// only bytes from '!' to 0x7F but '"' and '/', which is all the normalisation such a text
-// needs. False for any other text, some of whose words may be upper-cased already: the
-// normalisation of the whole text then does that again to the same result.
-bool UpperCaseIfSimple(char* text, size_t length)
+// Upper-cases in place the bytes of text from '!' to 0x7F but '"' and '/' up to the first
+// other byte or the end of its room, eight at a time, and returns their number. A text of only
+// such bytes needs nothing else of the normalisation; of any other text, the normalisation
+// upper-cases that part again to the same result.
+size_t UpperCaseSimplePrefix(char* text, size_t room)
 {
-    if (length < 8)
+    size_t i = 0;
+    for (; room - i >= 8; i += 8)
     {
-        const uint64_t word = LoadWord(text);
-        const uint64_t inText = ~0ull >> (64 - 8 * length);
-        if ((NotSimpleBytes(word) & inText) != 0)
-            return false;
-        StoreWord(text, (UpperWord(word) & inText) | (word & ~inText));
-        return true;
+        const uint64_t word = LoadWord(text + i);
+        const uint64_t stops = NotSimpleBytes(word);
+        if (stops != 0)
+        {
+            const int simple = std::countr_zero(stops) / 8;
+            const uint64_t kept = ~0ull << (8 * simple);
+            StoreWord(text + i, (UpperWord(word) & ~kept) | (word & kept));
+            return i + static_cast<size_t>(simple);
+        }
+        StoreWord(text + i, UpperWord(word));
     }
-    // The last word ends at the text's end, over bytes upper-cased already.
-    for (size_t i = 0;; i += 8)
+    for (; i < room; ++i)
     {
-        const size_t at = std::min(i, length - 8);
-        const uint64_t word = LoadWord(text + at);
-        if (NotSimpleBytes(word) != 0)
-            return false;
-        StoreWord(text + at, UpperWord(word));
-        if (at == length - 8)
-            return true;
+        const auto u = static_cast<unsigned char>(text[i]);
+        if ((NotSimpleBytes(u) & 0x80) != 0)
+            break;
+        text[i] = kChars.upper[u];
     }
+    return i;
 }
 
 bool KeyMatches(const char* key, const char* name)
@@ -331,23 +333,24 @@ bool FileLine::ReadFrom(SmartFile& file)
 int32_t FileLine::ProcessStr()
 {
     const size_t room = mLineRoom.size();
+
+    // Most data lines are one pair or a section without blanks: only their line end goes.
+    const size_t body = UpperCaseSimplePrefix(mLine, room);
+    size_t lineEnd = body;
+    while (lineEnd < room && (mLine[lineEnd] == '\n' || mLine[lineEnd] == '\r'))
+        ++lineEnd;
+    if (body > 0 && lineEnd < room && mLine[lineEnd] == '\0')
+    {
+        mLine[body] = '\0';
+        return mLine[body - 1] == '}' ? FILELINE_BRACE : FILELINE_DATA;
+    }
+
     const void* terminator = std::memchr(mLine, '\0', room);
     const size_t length = terminator != nullptr ? static_cast<const char*>(terminator) - mLine : room;
     DIALOG_ASSERT_TEXT(length < room, "( strlen( buf ) < sizeof( tbuf )) && \"Temporary buffer not big "
                                       "enough to store internal buffer in FileLine::ProcessStr()\"");
     if (length >= room)
         mLine[room - 1] = '\0'; // carry on with what fits
-
-    // Most data lines are one pair or a section without blanks: only their line end goes.
-    size_t body = std::min(length, room - 1);
-    while (body > 0 && (mLine[body - 1] == '\n' || mLine[body - 1] == '\r'))
-        --body;
-    static_assert(kLineSize >= 8, "a line's room holds a word");
-    if (body > 0 && UpperCaseIfSimple(mLine, body))
-    {
-        mLine[body] = '\0';
-        return mLine[body - 1] == '}' ? FILELINE_BRACE : FILELINE_DATA;
-    }
 
     // The normalised text is written over the line itself: it never gets ahead of the
     // character being read.

@@ -183,3 +183,31 @@ TEST(FileLineProcess, ARoomWithoutTerminatorMatchesTheCutLine)
     EXPECT_EQ(1u, probe.Count());
     EXPECT_EQ(std::string(expected.begin(), expected.end()), std::string(line.mLine, line.Capacity()));
 }
+
+// A room grown to any size is read to its last byte, whether a terminator ends its line or not.
+TEST(FileLineProcess, AGrownRoomMatchesToItsLastByte)
+{
+    for (size_t length = 600; length < 616; ++length)
+    {
+        for (const char* end : {"", "\r\n", " x", "}"})
+        {
+            const std::string text = "k=" + std::string(length - 2, 'a') + end;
+            FileLine line;
+            line.SetLine(text);
+            std::vector<char> expected(line.mLine, line.mLine + line.Capacity());
+            const int32_t expectedClass = ProcessOneByteAtATime(expected);
+            EXPECT_EQ(expectedClass, line.ProcessStr()) << length;
+            EXPECT_EQ(std::string(expected.begin(), expected.end()), std::string(line.mLine, line.Capacity()))
+                << length;
+
+            std::memset(line.mLine, 'b', line.Capacity());
+            std::vector<char> cut(line.mLine, line.mLine + line.Capacity());
+            cut.back() = '\0';
+            const int32_t cutClass = ProcessOneByteAtATime(cut);
+            test::BoxProbe probe;
+            EXPECT_EQ(cutClass, line.ProcessStr()) << length;
+            EXPECT_EQ(1u, probe.Count());
+            EXPECT_EQ(std::string(cut.begin(), cut.end()), std::string(line.mLine, line.Capacity())) << length;
+        }
+    }
+}
