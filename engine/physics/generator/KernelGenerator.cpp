@@ -415,20 +415,22 @@ int main(int argc, char** argv)
     const std::string tablePath = argv[1];
     emitter.Emit(code, argv[2], tablePath.substr(tablePath.find_last_of('/') + 1));
 
-    // Written through a temporary file so that a failed run leaves no half file behind.
+    // Written through a temporary file so that a failed run leaves no half file behind, and
+    // the temporary file goes with the failure.
     const std::string output = argv[3];
     const std::string temporary = output + ".tmp";
+    std::ofstream out(temporary, std::ios::binary);
+    out << code.str();
+    out.close();
+    if (!out)
     {
-        std::ofstream out(temporary, std::ios::binary);
-        out << code.str();
-        if (!out)
-        {
-            Fail("cannot write " + temporary);
-            return 1;
-        }
+        std::remove(temporary.c_str());
+        Fail("cannot write " + temporary);
+        return 1;
     }
     if (std::rename(temporary.c_str(), output.c_str()) != 0)
     {
+        std::remove(temporary.c_str());
         Fail("cannot replace " + output);
         return 1;
     }
