@@ -186,13 +186,6 @@ std::shared_ptr<const FolderListing> ListFolder(const std::string& folder)
     return look.folder ? KeptOrRead(path, look) : nullptr;
 }
 
-bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found)
-{
-    FileStamp stamp;
-    bool settled = false;
-    return FindFolderEntry(folder, name, found, stamp, settled);
-}
-
 bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found, FileStamp& stamp,
                      bool& settled)
 {

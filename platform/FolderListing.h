@@ -47,11 +47,10 @@ std::shared_ptr<const FolderListing> ListFolder(const std::string& folder);
 
 // The entry of folder that name stands for, as FolderListing::FindNoCase finds it, in found;
 // false when there is none or the folder cannot be read. A folder that may still change is
-// read for this name alone, without sorting or keeping its entries.
-bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found);
-// As above, with the folder's stamp as it was before its entries were looked at, and whether
-// its last change was then old enough that the same stamp taken later means the same entries:
-// what was found in a settled folder stands while a new look finds this stamp.
+// read for this name alone, without sorting or keeping its entries. Also gives the folder's
+// stamp as it was before its entries were looked at, and whether its last change was then old
+// enough that the same stamp taken later means the same entries: what was found in a settled
+// folder stands while a new look finds this stamp.
 bool FindFolderEntry(const std::string& folder, std::string_view name, std::string& found, FileStamp& stamp,
                      bool& settled);
 

@@ -27,6 +27,14 @@ void Settle(const std::string& folder)
     ASSERT_EQ(0, ::utimensat(AT_FDCWD, folder.c_str(), times, 0));
 }
 
+// The folder's entry for name, its stamp and settling left aside.
+bool FoundEntry(const std::string& folder, std::string_view name, std::string& found)
+{
+    platform::FileStamp stamp;
+    bool settled = false;
+    return platform::FindFolderEntry(folder, name, found, stamp, settled);
+}
+
 std::vector<std::string> Names(const platform::FolderListing& listing)
 {
     std::vector<std::string> names;
@@ -66,7 +74,7 @@ TEST(FolderListing, ListsEveryEntryByNameWithoutRegardToCaseWithItsKind)
         SCOPED_TRACE(c.name);
         const platform::FolderListingEntry* entry = listing->FindNoCase(c.name);
         std::string found;
-        EXPECT_EQ(c.found != nullptr, platform::FindFolderEntry(dir.Path(), c.name, found));
+        EXPECT_EQ(c.found != nullptr, FoundEntry(dir.Path(), c.name, found));
         if (c.found == nullptr)
         {
             EXPECT_EQ(nullptr, entry);
@@ -126,15 +134,15 @@ TEST(FolderListing, ARenameOrAFileInTheFoldersPlaceIsSeenAtTheNextLook)
     const auto kept = ListFolder(folder);
     ASSERT_NE(nullptr, kept);
     std::string found;
-    EXPECT_TRUE(platform::FindFolderEntry(folder, "ONE.TXT", found));
+    EXPECT_TRUE(FoundEntry(folder, "ONE.TXT", found));
 
     // Renamed in place: as many names, the folder's size unchanged.
     ASSERT_EQ(0, ::rename((dir / "Data/one.txt").c_str(), (dir / "Data/two.txt").c_str()));
     const auto renamed = ListFolder(folder);
     ASSERT_NE(nullptr, renamed);
     EXPECT_EQ((std::vector<std::string>{".", "..", "two.txt"}), Names(*renamed));
-    EXPECT_FALSE(platform::FindFolderEntry(folder, "ONE.TXT", found));
-    EXPECT_TRUE(platform::FindFolderEntry(folder, "TWO.TXT", found));
+    EXPECT_FALSE(FoundEntry(folder, "ONE.TXT", found));
+    EXPECT_TRUE(FoundEntry(folder, "TWO.TXT", found));
     EXPECT_EQ("two.txt", found);
 
     // The folder gone and a file made under its name.
@@ -142,7 +150,7 @@ TEST(FolderListing, ARenameOrAFileInTheFoldersPlaceIsSeenAtTheNextLook)
     ASSERT_EQ(0, ::rmdir(folder.c_str()));
     dir.Write("Data", "x");
     EXPECT_EQ(nullptr, ListFolder(folder));
-    EXPECT_FALSE(platform::FindFolderEntry(folder, "TWO.TXT", found));
+    EXPECT_FALSE(FoundEntry(folder, "TWO.TXT", found));
     EXPECT_EQ(nullptr, ListFolder(folder + "/"));
 }
 
