@@ -6,14 +6,20 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace qorv
 {
 
+// The stream reads and writes through a buffer of its own: a stream left to allocate one
+// asks the system for the file's block size first, one stat for every file opened.
+constexpr size_t kStreamBufferSize = 8192;
+
 struct FileHandle
 {
     std::FILE* stream;
+    std::unique_ptr<char[]> buffer; // outlives the stream: freed after its close
 };
 
 struct FindHandle
@@ -31,7 +37,9 @@ FileHandle* FileHandle_Open(const char* name, const char* mode)
         ReportNotAFile(name);
     if (stream == nullptr)
         return nullptr;
-    return new FileHandle{stream};
+    auto* handle = new FileHandle{stream, std::make_unique<char[]>(kStreamBufferSize)};
+    std::setvbuf(stream, handle->buffer.get(), _IOFBF, kStreamBufferSize);
+    return handle;
 }
 
 bool FileHandle_CanRead(const char* name)
