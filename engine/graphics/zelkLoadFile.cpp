@@ -16,16 +16,22 @@ namespace
 
 zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
 {
+    // The name is encoded and resolved once, as the open would: the open then finds it as
+    // written, without looking again at the folders whose entries chose its letters' case.
+    char encoded[SmartFile::kEncodedNameSize];
+    const std::string resolved = EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded))
+                                     ? platform::ResolveDataPath(encoded)
+                                     : std::string();
     // A buffer's size is a 32-bit count with room for the zero byte after it.
     std::error_code error;
-    const uintmax_t bytes = std::filesystem::file_size(platform::ResolveDataPath(path), error);
+    const uintmax_t bytes = resolved.empty() ? 0 : std::filesystem::file_size(resolved, error);
     if (!error && bytes >= static_cast<uintmax_t>(INT32_MAX))
     {
         ZelkSetLastError(caller, -2, "File %s is too large", path.c_str());
         return nullptr;
     }
     BlowFishFile file;
-    if (!file.ReadOpen(path.c_str(), 0))
+    if (resolved.empty() || !file.ReadOpen(resolved.c_str(), 0))
     {
         ZelkSetLastError(caller, -2, "fopen('%s') failed", path.c_str());
         return nullptr;
