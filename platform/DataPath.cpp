@@ -39,27 +39,41 @@ class ResolvedNames
 public:
     // The longest leading part of path, ending at a separator or at its end, whose remembered
     // path still stands, in resolved with the choices it rests on; its length, or 0 when
-    // there is none.
-    size_t Longest(const std::string& path, std::string& resolved, std::vector<CaseChoice>& choices)
+    // there is none. A part shorter than path whose last component was not chosen is taken
+    // without a look for it (unchecked set): the caller's look for the whole path, which
+    // passes through it, shows that it exists, and only a failed one needs Confirm.
+    size_t Longest(const std::string& path, std::string& resolved, std::vector<CaseChoice>& choices,
+                   bool& unchecked)
     {
         Remembered remembered;
+        unchecked = false;
         for (size_t end = path.size(); end > 0 && end != std::string::npos; end = path.rfind('/', end - 1))
         {
             const std::string written = path.substr(0, end);
             if (!Find(written, remembered))
                 continue;
-            if (Stands(remembered))
+            const bool deferred = end < path.size() && !remembered.lastChosen;
+            if (Stands(remembered, deferred))
             {
                 resolved = std::move(remembered.resolved);
                 choices = std::move(remembered.choices);
+                unchecked = deferred;
                 return end;
             }
-            const std::lock_guard<std::mutex> guard(mLock);
-            mPaths.erase(written);
+            Forget(written);
         }
         resolved.clear();
         choices.clear();
         return 0;
+    }
+
+    // Whether an unchecked part that Longest gave for written exists; forgotten when not.
+    bool Confirm(const std::string& written, const std::string& resolved)
+    {
+        if (Exists(resolved))
+            return true;
+        Forget(written);
+        return false;
     }
 
     void Keep(std::string written, const std::string& resolved, const std::vector<CaseChoice>& choices,
@@ -89,8 +103,15 @@ private:
         return true;
     }
 
-    // A last component chosen in the last folder stamped exists while that folder stands.
-    static bool Stands(const Remembered& remembered)
+    void Forget(const std::string& written)
+    {
+        const std::lock_guard<std::mutex> guard(mLock);
+        mPaths.erase(written);
+    }
+
+    // A last component chosen in the last folder stamped exists while that folder stands;
+    // one not chosen is looked for unless the caller defers that look.
+    static bool Stands(const Remembered& remembered, bool deferred)
     {
         for (const CaseChoice& choice : remembered.choices)
         {
@@ -98,7 +119,7 @@ private:
             if (!StampOf(choice.folder, now) || !(now == choice.stamp))
                 return false;
         }
-        return remembered.lastChosen || Exists(remembered.resolved);
+        return remembered.lastChosen || deferred || Exists(remembered.resolved);
     }
 
     static constexpr size_t kMostNames = 8192;
@@ -146,13 +167,29 @@ std::string ResolveDataPath(std::string_view name)
     ResolvedNames& remembered = Resolved();
     std::string resolved;
     std::vector<CaseChoice> choices;
-    size_t start = remembered.Longest(path, resolved, choices);
-    if (start == 0 && Exists(path))
-        return path;
+    bool unchecked = false;
+    // A path just looked for and not found, not looked for again by the walk.
+    std::string missing;
+    size_t start = remembered.Longest(path, resolved, choices, unchecked);
+    if (start == 0)
+    {
+        if (Exists(path))
+            return path;
+        missing = path;
+    }
     if (start == path.size())
         return resolved;
     if (start > 0)
     {
+        // The rest as written under the remembered part: where that exists, every component
+        // of the rest exists as written (the system resolved each to reach it), and the walk
+        // below would keep each as it is.
+        std::string whole = resolved + path.substr(start);
+        if (Exists(whole))
+            return whole;
+        missing = std::move(whole);
+        if (unchecked && !remembered.Confirm(path.substr(0, start), resolved))
+            return ResolveDataPath(name);
         resolved += '/';
         ++start;
     }
@@ -178,7 +215,8 @@ std::string ResolveDataPath(std::string_view name)
             // An exact match, else the alphabetically first of the folder's entries equal
             // without regard to case, so that the choice does not depend on the order the
             // file system lists them in.
-            if (!Exists(resolved + component))
+            const std::string candidate = resolved + component;
+            if (candidate == missing || !Exists(candidate))
             {
                 // The folder's stamp as it was before its entries were looked at, so that a
                 // change in between shows at the next.

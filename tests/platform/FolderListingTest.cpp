@@ -191,3 +191,37 @@ TEST(FolderListing, ADataPathTakenAgainFollowsTheFoldersThatChoseItsCase)
     dir.Write("DATA/CARS/CAR.TXT", "x");
     EXPECT_EQ(written, platform::ResolveDataPath(written));
 }
+
+TEST(FolderListing, ARememberedPartOfADataPathStandsOnlyWhileItExists)
+{
+    test::TempDir dir;
+    dir.Write("Data/Cars/car.txt", "x");
+    dir.Write("Data/Cars/Sub/part.txt", "x");
+    for (const char* folder : {"Data/Cars/Sub", "Data/Cars", "Data", ""})
+        Settle(dir / folder);
+    const std::string root = dir.Path() + "/DATA/Cars/";
+    // "DATA" chosen in the settled top folder, "Cars" as written: the rest of each name is
+    // looked for as written under the remembered part.
+    EXPECT_EQ(dir / "Data/Cars/car.txt", platform::ResolveDataPath(root + "car.txt"));
+    EXPECT_EQ(dir / "Data/Cars/Sub/part.txt", platform::ResolveDataPath(root + "Sub/part.txt"));
+    EXPECT_EQ(dir / "Data/Cars/Sub/../car.txt", platform::ResolveDataPath(root + "Sub/../car.txt"));
+    EXPECT_EQ(dir / "Data/Cars/Sub/part.txt", platform::ResolveDataPath(root + "SUB/PART.TXT"));
+    EXPECT_EQ(dir / "Data/Cars/New.txt", platform::ResolveDataPath(root + "New.txt"));
+
+    // A file added under the remembered part, by its name as written and in another case.
+    dir.Write("Data/Cars/Added.txt", "x");
+    EXPECT_EQ(dir / "Data/Cars/Added.txt", platform::ResolveDataPath(root + "Added.txt"));
+    EXPECT_EQ(dir / "Data/Cars/Added.txt", platform::ResolveDataPath(root + "ADDED.TXT"));
+
+    // The folder written as it was renamed away and another made in a different case: the
+    // top folder, where the case was chosen, is unchanged, yet the names follow the new one.
+    ASSERT_EQ(0, ::rename((dir / "Data/Cars").c_str(), (dir / "Data/Old").c_str()));
+    dir.Write("Data/CARS/car.txt", "x");
+    dir.Write("Data/CARS/Sub/part.txt", "x");
+    for (const char* folder : {"Data/CARS/Sub", "Data/CARS", "Data"})
+        Settle(dir / folder);
+    EXPECT_EQ(dir / "Data/CARS/car.txt", platform::ResolveDataPath(root + "car.txt"));
+    EXPECT_EQ(dir / "Data/CARS/Sub/part.txt", platform::ResolveDataPath(root + "Sub/part.txt"));
+    EXPECT_EQ(dir / "Data/CARS/Missing.txt", platform::ResolveDataPath(root + "Missing.txt"));
+    EXPECT_EQ(dir / "Data/CARS/car.txt", platform::ResolveDataPath(root + "car.txt"));
+}
