@@ -269,9 +269,9 @@ int32_t PlayerFile::LoadCurrent()
     // presets exist, so that bindings missing from the file keep the preset.
     int32_t unread = 0;
     const int32_t found = mMasterList.Read(file, &unread);
-    std::string text;
-    if (stamped && file.GetWholeText(text))
-        RememberStored(safe, std::move(text));
+    BlowFishImage image;
+    if (stamped && file.GetWholeImage(image))
+        RememberStored(safe, std::move(image));
     else
         mStored = {};
     if (mStored.stamp != before)
@@ -387,10 +387,12 @@ int32_t PlayerFile::Save()
     }
     else
     {
+        // The blocks of the text as last read or written that are unchanged are taken as they are.
         BlowFishFile file;
+        BlowFishImage image;
         bool written = file.WriteOpen(target.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false);
         written = written && file.PutString(text.c_str());
-        written = written && file.Close();
+        written = written && file.CloseReusing(mStored.image, image);
         if (TraceAllowed())
             TRACE_LINE(TRACE_PROGRESS, "Retcode: %d for renaming to %s", written ? 0 : -1, target.c_str());
         if (!written)
@@ -399,7 +401,7 @@ int32_t PlayerFile::Save()
             ReportFailedSave(target.c_str());
             return -1;
         }
-        RememberStored(target, std::move(text));
+        RememberStored(target, std::move(image));
     }
 
     SaveCareer();
@@ -412,7 +414,7 @@ int32_t PlayerFile::Save()
     return 0;
 }
 
-void PlayerFile::RememberStored(const std::string& path, std::string text)
+void PlayerFile::RememberStored(const std::string& path, BlowFishImage image)
 {
     // Taken after the write's rename or the read: a writer in between, or one within the
     // file system's clock resolution after it, may leave this stamp on other text, so a stamp
@@ -423,12 +425,12 @@ void PlayerFile::RememberStored(const std::string& path, std::string text)
         return;
     }
     mStored.path = path;
-    mStored.text = std::move(text);
+    mStored.image = std::move(image);
 }
 
 bool PlayerFile::HoldsStored(const std::string& path, const std::string& text) const
 {
-    if (mStored.path.empty() || mStored.path != path || mStored.text != text)
+    if (mStored.path.empty() || mStored.path != path || mStored.image.text != text)
         return false;
     platform::FileStamp stamp;
     if (!platform::StampOf(platform::ResolveDataPath(path), stamp) || stamp != mStored.stamp)
@@ -436,8 +438,8 @@ bool PlayerFile::HoldsStored(const std::string& path, const std::string& text) c
     if (mStored.settled)
         return true;
     BlowFishFile file;
-    std::string held;
-    return file.ReadOpen(path.c_str(), SFMODE_ASCII) && file.GetWholeText(held) && held == text;
+    BlowFishImage held;
+    return file.ReadOpen(path.c_str(), SFMODE_ASCII) && file.GetWholeImage(held) && held.text == text;
 }
 
 int32_t PlayerFile::Create(const char* text)

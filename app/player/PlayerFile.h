@@ -13,6 +13,7 @@
 #include "app/player/CareerResults.h"
 #include "app/player/PlayerOptionTable.h"
 #include "app/player/RaceCareer.h"
+#include "engine/util/BlowFishFile.h"
 #include "platform/FileStamp.h"
 
 #include <cstddef>
@@ -220,14 +221,15 @@ private:
     struct StoredProfile
     {
         std::string path;
-        std::string text;
+        // Its text and blocks; the blocks serve any later save, whatever became of the file.
+        BlowFishImage image;
         platform::FileStamp stamp;
         // The stamp was taken long enough after the file's last change that an equal stamp
         // later means no change since; otherwise the file is read to tell.
         bool settled = false;
     };
     // path (file-safe) now holds text; forgotten when its stamp cannot be taken.
-    void RememberStored(const std::string& path, std::string text);
+    void RememberStored(const std::string& path, BlowFishImage image);
     bool HoldsStored(const std::string& path, const std::string& text) const;
 
     std::string mFileName;

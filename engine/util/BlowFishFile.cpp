@@ -37,6 +37,34 @@ void ToggleMask(const unsigned char* from, unsigned char* to, size_t count)
         to[i] = from[i] ^ kDataFileByteMask;
 }
 
+constexpr uint32_t kBlock = 8;
+
+// The text being written against a previous image: whether the block at offset holds the
+// same bytes, as many of them, as the previous text's block there.
+struct BlockSource
+{
+    const unsigned char* text;
+    uint32_t length;
+    const BlowFishImage* previous; // null: no block is shared
+
+    bool Shares(uint32_t offset) const
+    {
+        if (previous == nullptr || offset >= previous->text.size())
+            return false;
+        const uint32_t count = std::min(kBlock, length - offset);
+        const size_t before = previous->text.size() - offset;
+        if (count != std::min<size_t>(kBlock, before))
+            return false;
+        if (count < kBlock)
+            return std::memcmp(text + offset, previous->text.data() + offset, count) == 0;
+        uint64_t now = 0;
+        uint64_t then = 0;
+        std::memcpy(&now, text + offset, kBlock);
+        std::memcpy(&then, previous->text.data() + offset, kBlock);
+        return now == then;
+    }
+};
+
 } // namespace
 
 void BlowFishFile::CreateCipher()
@@ -171,11 +199,12 @@ bool BlowFishFile::LoadDecrypted()
     qorv::FileHandle_Read(lengthBytes, 1, sizeof(lengthBytes), mUncFile);
     const int32_t length = SaneLength(ReadInt32LE(lengthBytes));
     m_capacity = static_cast<int32_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length)));
+    m_blocks.assign(static_cast<size_t>(m_capacity), '\0');
     m_buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(m_capacity));
-    const size_t got = qorv::FileHandle_Read(m_buffer.get(), 1, static_cast<size_t>(m_capacity), mUncFile);
+    const size_t got = qorv::FileHandle_Read(m_blocks.data(), 1, m_blocks.size(), mUncFile);
     // Only what the file really holds is served, should it have shrunk since the open.
     m_size = std::min(length, static_cast<int32_t>(got));
-    m_BlowFish->DecryptBuffer(m_buffer.get(), m_buffer.get(), static_cast<uint32_t>(m_capacity));
+    m_BlowFish->DecryptBuffer(m_blocks.data(), m_buffer.get(), static_cast<uint32_t>(m_capacity));
     m_whole = got == static_cast<size_t>(m_capacity) &&
               std::all_of(m_buffer.get() + length, m_buffer.get() + m_capacity,
                           [](unsigned char padding) { return padding == 0; });
@@ -184,37 +213,63 @@ bool BlowFishFile::LoadDecrypted()
     return true;
 }
 
-bool BlowFishFile::GetWholeText(std::string& text)
+bool BlowFishFile::GetWholeImage(BlowFishImage& image)
 {
     if (m_mode != MODE_ENCRYPTED || !LoadDecrypted() || !m_whole)
         return false;
-    text.resize(static_cast<size_t>(m_size));
-    ToggleMask(m_buffer.get(), reinterpret_cast<unsigned char*>(text.data()), text.size());
+    image.text.resize(static_cast<size_t>(m_size));
+    ToggleMask(m_buffer.get(), reinterpret_cast<unsigned char*>(image.text.data()), image.text.size());
+    image.blocks = m_blocks;
     return true;
 }
 
-bool BlowFishFile::WriteEnciphered()
+bool BlowFishFile::WriteEnciphered(const BlowFishImage* previous, BlowFishImage* written)
 {
     // clang-format off
     DIALOG_ASSERT(( m_BlowFish != 0 ) && "BlowFishFile::CreateCipher() was not called");
     // clang-format on
     const int32_t length = m_fp;
     const uint32_t padded = BlowFish::PaddedLength(static_cast<uint32_t>(length));
-    std::unique_ptr<unsigned char[]> block = std::make_unique<unsigned char[]>(padded);
-    bool written = m_BlowFish != nullptr;
-    if (written && length > 0)
+    std::string blocks(padded, '\0');
+    bool ready = m_BlowFish != nullptr;
+    if (ready && written != nullptr)
+        written->text.assign(reinterpret_cast<const char*>(m_buffer.get()), static_cast<size_t>(length));
+    if (ready && length > 0)
     {
-        ToggleMask(m_buffer.get(), m_buffer.get(), static_cast<size_t>(length));
-        m_BlowFish->EncryptBuffer(m_buffer.get(), block.get(), static_cast<uint32_t>(length));
+        unsigned char* plain = m_buffer.get();
+        auto* out = reinterpret_cast<unsigned char*>(blocks.data());
+        const bool reusable =
+            previous != nullptr &&
+            previous->blocks.size() == BlowFish::PaddedLength(static_cast<uint32_t>(previous->text.size()));
+        const BlockSource source{plain, static_cast<uint32_t>(length), reusable ? previous : nullptr};
+        // Runs of blocks not found in previous are masked in place and enciphered together;
+        // a block is compared before its run masks it.
+        uint32_t offset = 0;
+        while (offset < padded)
+        {
+            const uint32_t start = offset;
+            while (offset < padded && !source.Shares(offset))
+                offset += kBlock;
+            const uint32_t end = std::min(offset, static_cast<uint32_t>(length));
+            if (end > start)
+            {
+                ToggleMask(plain + start, plain + start, end - start);
+                m_BlowFish->EncryptBuffer(plain + start, out + start, end - start);
+            }
+            for (; offset < padded && source.Shares(offset); offset += kBlock)
+                std::memcpy(out + offset, previous->blocks.data() + offset, kBlock);
+        }
     }
     const unsigned char lengthBytes[4] = {
         static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
         static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-    written = written && mSaveFile->Write(lengthBytes, sizeof(lengthBytes));
-    written = written && mSaveFile->Write(block.get(), padded);
-    written = written && mSaveFile->Commit();
+    bool done = ready && mSaveFile->Write(lengthBytes, sizeof(lengthBytes));
+    done = done && mSaveFile->Write(blocks.data(), padded);
+    done = done && mSaveFile->Commit();
     mSaveFile.reset();
-    return written;
+    if (done && written != nullptr)
+        written->blocks = std::move(blocks);
+    return done;
 }
 
 void BlowFishFile::DiscardWrite()
@@ -231,6 +286,7 @@ bool BlowFishFile::Close()
     if (m_mode == MODE_ENCRYPTED)
     {
         m_buffer.reset();
+        m_blocks = std::string();
         m_whole = false;
         m_capacity = 0;
         m_fp = 0;
@@ -242,15 +298,25 @@ bool BlowFishFile::Close()
         return true;
     }
     if (m_mode == MODE_WRITEENCRYPTED)
-    {
-        const bool written = WriteEnciphered();
-        m_buffer.reset();
-        m_fp = 0;
-        m_capacity = 0;
-        m_mode = MODE_NONE;
-        return written;
-    }
+        return FinishWrite(nullptr, nullptr);
     return SmartFile::Close();
+}
+
+bool BlowFishFile::CloseReusing(const BlowFishImage& previous, BlowFishImage& written)
+{
+    if (m_mode != MODE_WRITEENCRYPTED)
+        return Close();
+    return FinishWrite(&previous, &written);
+}
+
+bool BlowFishFile::FinishWrite(const BlowFishImage* previous, BlowFishImage* written)
+{
+    const bool done = WriteEnciphered(previous, written);
+    m_buffer.reset();
+    m_fp = 0;
+    m_capacity = 0;
+    m_mode = MODE_NONE;
+    return done;
 }
 
 int32_t BlowFishFile::Write(const void* pData, int32_t length)

@@ -16,6 +16,16 @@
 
 class BlowFish;
 
+// An enciphered file's plaintext beside its blocks as the file holds them (its length word
+// left out). The one cipher of the data files takes each 8-byte block alone, under one key,
+// so a block of another text equal to this text's block at the same place, with as many of
+// its bytes, enciphers to the block kept here.
+struct BlowFishImage
+{
+    std::string text;
+    std::string blocks; // BlowFish::PaddedLength(text.size()) bytes
+};
+
 class BlowFishFile : public SmartFile
 {
 public:
@@ -50,6 +60,10 @@ public:
     // A written file is enciphered into a new file that then replaces the target (AtomicFile);
     // false, with the target as it was, when a write, the flush or the replacement failed.
     bool Close() override;
+    // Close, where a file being written takes from previous the blocks of its text that
+    // previous holds at the same places instead of enciphering them again (the same bytes),
+    // and leaves in written what it wrote when the write succeeded.
+    bool CloseReusing(const BlowFishImage& previous, BlowFishImage& written);
     int32_t Write(const void* pData, int32_t length) override;
     int32_t Read(void* destination, int32_t length) override;
     __attribute__((format(printf, 2, 3))) bool FPrintf(const char* format, ...) override;
@@ -66,10 +80,10 @@ public:
     int32_t Tell();
 
     int32_t GetFileMode() const { return m_mode; }
-    // An enciphered file being read: its whole plaintext into text, when the file holds
-    // exactly the bytes that writing that text enciphered puts (its length, every block, a
-    // zero padding). False otherwise, text then unchanged.
-    bool GetWholeText(std::string& text);
+    // An enciphered file being read: its whole plaintext and its blocks into image, when the
+    // file holds exactly the bytes that writing that text enciphered puts (its length, every
+    // block, a zero padding). False otherwise, image then unchanged.
+    bool GetWholeImage(BlowFishImage& image);
     // Bytes the write buffer can hold before it grows.
     int32_t GetCapacity() const { return m_capacity; }
 
@@ -78,11 +92,14 @@ private:
 
     // Reads and deciphers the whole file on first use; false when there is nothing to read.
     bool LoadDecrypted();
-    bool WriteEnciphered();
+    // previous and written may be null.
+    bool WriteEnciphered(const BlowFishImage* previous, BlowFishImage* written);
+    bool FinishWrite(const BlowFishImage* previous, BlowFishImage* written);
     // Drops the new content of a write; the target stays as it was.
     void DiscardWrite();
 
     std::unique_ptr<unsigned char[]> m_buffer;
+    std::string m_blocks; // an enciphered file's blocks as read, beside their plaintext
     int32_t m_capacity;
     int32_t m_size; // plaintext bytes in the deciphered copy
     int32_t m_fp;   // read position, or bytes collected when writing

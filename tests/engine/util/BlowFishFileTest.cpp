@@ -162,10 +162,73 @@ TEST_F(BlowFishFileTest, TheWholeTextComesOnlyFromAFileItsWriteWouldGive)
         ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
         char first[4];
         ASSERT_NE(nullptr, file.ReadLine(first, sizeof(first))); // read partly before
-        std::string whole = "unchanged";
-        EXPECT_EQ(c.whole, file.GetWholeText(whole));
-        EXPECT_EQ(c.whole ? text : "unchanged", whole);
+        BlowFishImage whole{"unchanged", ""};
+        EXPECT_EQ(c.whole, file.GetWholeImage(whole));
+        EXPECT_EQ(c.whole ? text : "unchanged", whole.text);
+        EXPECT_EQ(c.whole ? written.substr(4) : "", whole.blocks);
     }
+}
+
+// A write that takes unchanged blocks from an earlier image puts the bytes a write without it
+// puts, whatever the earlier text shares with the new one, and its image reads back as such.
+TEST_F(BlowFishFileTest, BlocksTakenFromAnEarlierImageAreTheBytesEncipheringGives)
+{
+    const std::string earlier = "Name=\"Anna\"\r\nRaces=12\r\nWins=3\r\nLast line\r\n"; // 43 bytes
+    BlowFishImage image;
+    {
+        const std::string path = WriteEnciphered("earlier.plr", earlier);
+        BlowFishFile file;
+        ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+        ASSERT_TRUE(file.GetWholeImage(image));
+    }
+    BlowFishImage unlike = image;
+    unlike.blocks.pop_back(); // blocks that cannot belong to the text are not taken
+    std::string otherBlocks = image.blocks;
+    otherBlocks[3] = static_cast<char>(otherBlocks[3] ^ 1);
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const BlowFishImage& previous;
+    };
+    const BlowFishImage none;
+    const Case cases[] = {
+        {"the same", earlier, image},
+        {"one block changed", "Name=\"Anna\"\r\nRaces=13\r\nWins=3\r\nLast line\r\n", image},
+        {"the last partial block changed", earlier.substr(0, 42) + "!", image},
+        {"shorter in the last block", earlier.substr(0, 41), image},
+        {"shorter by blocks", earlier.substr(0, 24), image},
+        {"a block longer", earlier + "Extra=1\r\n", image},
+        {"a whole block's padding", earlier.substr(0, 40), image},
+        {"a byte past the end that masks to zero", earlier + "E", image},
+        {"empty", "", image},
+        {"no earlier image", earlier, none},
+        {"blocks of another length", earlier, unlike},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string plain = test::TempDir::Read(WriteEnciphered("plain.plr", c.text));
+        const std::string path = *mDir / "reused.plr";
+        BlowFishFile file;
+        BlowFishImage written;
+        ASSERT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+        ASSERT_EQ(static_cast<int32_t>(c.text.size()), file.Write(c.text.data(), static_cast<int32_t>(c.text.size())));
+        ASSERT_TRUE(file.CloseReusing(c.previous, written));
+        EXPECT_EQ(plain, test::TempDir::Read(path));
+        EXPECT_EQ(c.text, written.text);
+        EXPECT_EQ(plain.substr(4), written.blocks);
+    }
+    // The taken blocks are those of the image, not enciphered again: a block of the image that
+    // encipherment would not give shows in the file.
+    BlowFishImage forged{earlier, otherBlocks};
+    BlowFishImage written;
+    BlowFishFile file;
+    const std::string path = *mDir / "forged.plr";
+    ASSERT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+    ASSERT_TRUE(file.PutString(earlier.c_str()));
+    ASSERT_TRUE(file.CloseReusing(forged, written));
+    EXPECT_EQ(otherBlocks, test::TempDir::Read(path).substr(4));
 }
 
 TEST_F(BlowFishFileTest, EmptyEncipheredFileReadsAsEmpty)
