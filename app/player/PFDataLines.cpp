@@ -1,6 +1,7 @@
 #include "app/player/PFDataLines.h"
 
 #include "engine/util/BlowFishFile.h"
+#include "engine/util/SmartFile.h"
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
@@ -12,31 +13,56 @@ namespace qorv
 
 void PFDataLines::Read(BlowFishFile& file)
 {
-    std::string line;
-    std::string key;
-    while (file.ReadWholeLine(line))
+    // The whole rest of the file at once, plain or enciphered: its lines are cut in place.
+    mText.clear();
+    mLines.clear();
+    mFirstByKey.clear();
+    mPosition = 0;
+    constexpr size_t kPiece = 65536;
+    for (;;)
     {
-        if (line.compare(0, 2, "//") == 0)
-            continue;
-        // A search of the two ends at every character costs more than the line's one pass.
-        line.erase(std::find_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                   line.end());
-        if (line.empty())
-            continue;
-        const size_t equals = std::min(line.find('='), line.size());
-        Fold(std::string_view(line).substr(0, equals), key);
-        Line& added = mLines.emplace_back();
-        added.text = key;
-        added.rest = key.size();
-        if (equals < line.size())
-            added.text.append(line, equals + 1);
+        const size_t held = mText.size();
+        mText.resize(held + kPiece);
+        const int32_t got = std::max(file.Read(mText.data() + held, static_cast<int32_t>(kPiece)), 0);
+        mText.resize(held + static_cast<size_t>(got));
+        // A short read is the file's end.
+        if (static_cast<size_t>(got) < kPiece)
+            break;
     }
-    // The views of the index look into the lines' texts, which stay where they are from here.
-    // Walked from the end, each key's first line is the last one seen and heads the chain.
+    // A line is what the files' line reader gives of it (SmartFile::ReadWholeLine): it ends at
+    // its first zero byte and after kMaxWholeLine characters, and is cut at its first carriage
+    // return or line feed. Each is found by one search of the line.
+    char* const text = mText.data();
+    const size_t size = mText.size();
+    const auto find = [text](size_t from, size_t to, char c)
+    { return static_cast<const char*>(std::memchr(text + from, c, to - from)); };
+    const auto at = [text](const char* found, size_t otherwise)
+    { return found == nullptr ? otherwise : static_cast<size_t>(found - text); };
+    for (size_t start = 0; start < size;)
+    {
+        const size_t feed = at(find(start, size, '\n'), size);
+        size_t end = std::min(feed, start + SmartFile::kMaxWholeLine);
+        end = at(find(start, end, '\r'), end);
+        end = at(find(start, end, '\0'), end);
+        const bool comment = end - start >= 2 && text[start] == '/' && text[start + 1] == '/';
+        if (end > start && !comment)
+        {
+            Line& added = mLines.emplace_back();
+            added.start = start;
+            added.keyEnd = at(find(start, end, '='), end);
+            added.rest = std::min(added.keyEnd + 1, end);
+            added.end = end;
+            std::transform(text + start, text + added.keyEnd, text + start, FoldChar);
+        }
+        start = feed + 1;
+    }
+    // The views of the index look into mText, which stays as it is from here. Walked from the
+    // end, each key's first line is the last one seen and heads the chain.
     mFirstByKey.reserve(mLines.size());
     for (size_t i = mLines.size(); i-- > 0;)
     {
-        const std::string_view folded = std::string_view(mLines[i].text).substr(0, mLines[i].rest);
+        const Line& line = mLines[i];
+        const std::string_view folded = std::string_view(mText).substr(line.start, line.keyEnd - line.start);
         const auto [first, added] = mFirstByKey.try_emplace(folded, static_cast<int32_t>(i));
         if (!added)
         {

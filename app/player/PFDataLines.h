@@ -25,8 +25,9 @@ public:
     PFDataLines(const PFDataLines&) = delete;
     PFDataLines& operator=(const PFDataLines&) = delete;
 
-    // Every line of the file from its current position on: "//" lines and lines empty once
-    // cut at their first carriage return or line feed are left out.
+    // Every line of the file from its current position on, in place of what was read before:
+    // "//" lines and lines empty once cut at their first carriage return or line feed are
+    // left out.
     void Read(BlowFishFile& file);
 
     // The first line at or after the position whose key equals name without regard to case;
@@ -36,7 +37,7 @@ public:
     std::string_view Rest(int32_t line) const
     {
         const Line& l = mLines[static_cast<size_t>(line)];
-        return std::string_view(l.text).substr(l.rest);
+        return std::string_view(mText).substr(l.rest, l.end - l.rest);
     }
     // The field of line was read: the position moves past it when it stood at the position.
     void Taken(int32_t line);
@@ -47,12 +48,13 @@ public:
     int32_t Position() const { return mPosition; }
 
 private:
+    // A line's parts in mText.
     struct Line
     {
-        // The key folded to lower case, then the rest after its "=" as the file has it.
-        std::string text;
-        // Where the rest starts in text (its size without an "=").
-        size_t rest = 0;
+        size_t start = 0;
+        size_t keyEnd = 0; // the key, folded to lower case in place
+        size_t rest = 0;   // after its "=" (keyEnd without one)
+        size_t end = 0;
         // The next line of the same key, -1 after the last.
         int32_t next = -1;
         bool taken = false;
@@ -62,8 +64,10 @@ private:
     static char FoldChar(char c);
     static void Fold(std::string_view key, std::string& folded);
 
+    // The file's text from where it was read on, read whole.
+    std::string mText;
     std::vector<Line> mLines;
-    // Each folded key (a view of its first line's text) to its first line.
+    // Each folded key (a view into mText) to its first line.
     std::unordered_map<std::string_view, int32_t> mFirstByKey;
     int32_t mPosition = 0;
 };

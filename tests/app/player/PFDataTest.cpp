@@ -247,6 +247,51 @@ TEST_F(PFDataTest, FieldsInOrderMoveThePositionOnAndOthersLeaveIt)
     EXPECT_FALSE(fields.list.GetField(0)->Read(again));
 }
 
+// Each line is cut as the files' line reader cuts it: at its first carriage return, line feed
+// or zero byte, and after SmartFile::kMaxWholeLine characters; comments and empty lines are left
+// out. Plain and enciphered files read alike.
+TEST_F(PFDataTest, LinesAreCutAsTheLineReaderCutsThem)
+{
+    const std::string longRest(SmartFile::kMaxWholeLine, 'v');
+    const std::string text = std::string("A=1\r\n// note\n\n\r\nB=2\rhidden\nC=3") + '\0' +
+                             "hidden\nKEY\xC4=4\nD=" + longRest + "\nNoEquals\nE==5\n/x=6\n" + '\0' +
+                             "\n  G = 7 \nF=last";
+    struct Expected
+    {
+        const char* name;
+        std::string rest;
+    };
+    const Expected expected[] = {
+        {"a", "1"},      {"B", "2"},    {"c", "3"},         {"key\xC4", "4"},
+        {"D", longRest.substr(0, SmartFile::kMaxWholeLine - 2)}, {"noequals", ""},
+        {"E", "=5"},     {"/X", "6"},   {"  g ", " 7 "},    {"F", "last"},
+    };
+    const std::string plain = mDir.Write("plain.txt", text);
+    const std::string enciphered = mDir / "enciphered.txt";
+    {
+        BlowFishFile writer;
+        ASSERT_TRUE(writer.WriteOpen(enciphered.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
+        ASSERT_EQ(static_cast<int32_t>(text.size()), writer.Write(text.data(), static_cast<int32_t>(text.size())));
+        ASSERT_TRUE(writer.Close());
+    }
+    for (const std::string& path : {plain, enciphered})
+    {
+        SCOPED_TRACE(path);
+        BlowFishFile file;
+        ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+        PFDataLines lines;
+        lines.Read(file);
+        ASSERT_EQ(static_cast<int32_t>(std::size(expected)), lines.Count());
+        for (int32_t i = 0; i < lines.Count(); ++i)
+        {
+            const Expected& e = expected[i];
+            EXPECT_EQ(i, lines.Find(e.name)) << e.name;
+            EXPECT_EQ(e.rest, lines.Rest(i)) << e.name;
+        }
+        EXPECT_EQ(-1, lines.Find("hidden"));
+    }
+}
+
 TEST_F(PFDataTest, WritesTheLineFormat)
 {
     Fields fields;
