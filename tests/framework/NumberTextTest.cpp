@@ -97,7 +97,9 @@ TEST(NumberTextTest, FloatsAreFiniteAndHeldToTheirRange)
         {"1e39", -FLT_MAX, FLT_MAX, FLT_MAX, kClamped},  {"-1e39", -FLT_MAX, FLT_MAX, -FLT_MAX, kClamped},
         {"1e400", -FLT_MAX, FLT_MAX, FLT_MAX, kClamped}, {"1e30", 80.0f, 120.0f, 120.0f, kClamped},
         {"-1e400", 80.0f, 120.0f, 80.0f, kClamped},      {"nan", 80.0f, 120.0f, 80.0f, kNoNumber},
-        {"100.5", 80.0f, 120.0f, 100.5f, kExact},
+        {"100.5", 80.0f, 120.0f, 100.5f, kExact},        {"1.2.3", -FLT_MAX, FLT_MAX, 1.2f, kTrailing},
+        {"-.", -FLT_MAX, FLT_MAX, 0.0f, kNoNumber},      {"2.5e+", -FLT_MAX, FLT_MAX, 2.5f, kTrailing},
+        {"..5", -FLT_MAX, FLT_MAX, 0.0f, kNoNumber},     {"3.-1", -FLT_MAX, FLT_MAX, 3.0f, kTrailing},
     };
     for (const FloatCase& c : cases)
     {
@@ -117,9 +119,10 @@ TEST(NumberTextTest, DoublesKeepTheirWiderRange)
     EXPECT_EQ(0.1, qorv::ReadDouble("0.1").value);
 }
 
-// Short decimals take a quicker way than long ones: both give the correctly rounded value, the
-// same bits strtod gives, at the edges of the quick way (15 and 16 digits, powers of ten up
-// to 22 and past) and over many generated numbers of a data file's kind.
+// Short decimals take a quicker way than long ones, and the commonest spellings (at most 15
+// digits in all, no exponent) a quicker one still: each gives the correctly rounded value, the
+// same bits strtod gives, at the edges of the quick ways (15 and 16 digits, leading zeros,
+// powers of ten up to 22 and past) and over many generated numbers of a data file's kind.
 TEST(NumberTextTest, EveryDecimalReadsToTheCorrectlyRoundedValue)
 {
     std::vector<std::string> texts = {
@@ -156,6 +159,16 @@ TEST(NumberTextTest, EveryDecimalReadsToTheCorrectlyRoundedValue)
         "100000000000000000000000",
         "-2.5E-3",
         "1.000000000000000000001",
+        "5.e3",
+        "0.",
+        "00.00",
+        "+7.25",
+        "-.5",
+        "000000000000000012.5",
+        "123456789012345.0",
+        "0.12345678901234",
+        "0.123456789012345",
+        "12345678901234.5",
     };
     // Generated: up to 17 digits with the point anywhere, and exponents around the quick
     // way's limits.

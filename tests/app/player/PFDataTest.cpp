@@ -262,16 +262,24 @@ TEST_F(PFDataTest, LinesAreCutAsTheLineReaderCutsThem)
         std::string rest;
     };
     const Expected expected[] = {
-        {"a", "1"},      {"B", "2"},    {"c", "3"},         {"key\xC4", "4"},
-        {"D", longRest.substr(0, SmartFile::kMaxWholeLine - 2)}, {"noequals", ""},
-        {"E", "=5"},     {"/X", "6"},   {"  g ", " 7 "},    {"F", "last"},
+        {"a", "1"},
+        {"B", "2"},
+        {"c", "3"},
+        {"key\xC4", "4"},
+        {"D", longRest.substr(0, SmartFile::kMaxWholeLine - 2)},
+        {"noequals", ""},
+        {"E", "=5"},
+        {"/X", "6"},
+        {"  g ", " 7 "},
+        {"F", "last"},
     };
     const std::string plain = mDir.Write("plain.txt", text);
     const std::string enciphered = mDir / "enciphered.txt";
     {
         BlowFishFile writer;
         ASSERT_TRUE(writer.WriteOpen(enciphered.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
-        ASSERT_EQ(static_cast<int32_t>(text.size()), writer.Write(text.data(), static_cast<int32_t>(text.size())));
+        ASSERT_EQ(static_cast<int32_t>(text.size()),
+                  writer.Write(text.data(), static_cast<int32_t>(text.size())));
         ASSERT_TRUE(writer.Close());
     }
     for (const std::string& path : {plain, enciphered})

@@ -213,7 +213,8 @@ TEST_F(BlowFishFileTest, BlocksTakenFromAnEarlierImageAreTheBytesEncipheringGive
         BlowFishFile file;
         BlowFishImage written;
         ASSERT_TRUE(file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, false, false));
-        ASSERT_EQ(static_cast<int32_t>(c.text.size()), file.Write(c.text.data(), static_cast<int32_t>(c.text.size())));
+        ASSERT_EQ(static_cast<int32_t>(c.text.size()),
+                  file.Write(c.text.data(), static_cast<int32_t>(c.text.size())));
         ASSERT_TRUE(file.CloseReusing(c.previous, written));
         EXPECT_EQ(plain, test::TempDir::Read(path));
         EXPECT_EQ(c.text, written.text);
