@@ -32,7 +32,9 @@ FileHandle* FileHandle_Open(const char* name, const char* mode)
     if (name == nullptr || mode == nullptr)
         return nullptr;
     bool notAFile = false;
-    std::FILE* stream = platform::OpenFileStream(platform::ResolveDataPath(name), mode, &notAFile);
+    platform::DataPathLook look;
+    const std::string path = platform::ResolveDataPath(name, &look);
+    std::FILE* stream = platform::OpenFileStream(path, mode, &notAFile, &look);
     if (notAFile)
         ReportNotAFile(name);
     if (stream == nullptr)
@@ -47,7 +49,9 @@ bool FileHandle_CanRead(const char* name)
     if (name == nullptr)
         return false;
     bool notAFile = false;
-    const bool readable = platform::IsReadableFile(platform::ResolveDataPath(name), &notAFile);
+    platform::DataPathLook look;
+    const std::string path = platform::ResolveDataPath(name, &look);
+    const bool readable = platform::IsReadableFile(path, &notAFile, &look);
     if (notAFile)
         ReportNotAFile(name);
     return readable;

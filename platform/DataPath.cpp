@@ -4,6 +4,7 @@
 #include "platform/FolderListing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -15,10 +16,19 @@ namespace platform
 namespace
 {
 
-bool Exists(const std::string& path)
+// Whether an entry is at path, its last component not followed; what was seen goes to look.
+bool Exists(const std::string& path, DataPathLook* look)
 {
     struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
+    const bool found = ::lstat(path.c_str(), &info) == 0;
+    if (look != nullptr)
+    {
+        look->path = path;
+        look->looked = true;
+        look->error = found ? 0 : errno;
+        look->mode = found ? info.st_mode : 0;
+    }
+    return found;
 }
 
 // A folder whose entries decided a component's letter case, as it stood then.
@@ -43,7 +53,7 @@ public:
     // without a look for it (unchecked set): the caller's look for the whole path, which
     // passes through it, shows that it exists, and only a failed one needs Confirm.
     size_t Longest(const std::string& path, std::string& resolved, std::vector<CaseChoice>& choices,
-                   bool& unchecked)
+                   bool& unchecked, DataPathLook* look)
     {
         Remembered remembered;
         unchecked = false;
@@ -53,7 +63,7 @@ public:
             if (!Find(written, remembered))
                 continue;
             const bool deferred = end < path.size() && !remembered.lastChosen;
-            if (Stands(remembered, deferred))
+            if (Stands(remembered, deferred, look))
             {
                 resolved = std::move(remembered.resolved);
                 choices = std::move(remembered.choices);
@@ -68,9 +78,9 @@ public:
     }
 
     // Whether an unchecked part that Longest gave for written exists; forgotten when not.
-    bool Confirm(const std::string& written, const std::string& resolved)
+    bool Confirm(const std::string& written, const std::string& resolved, DataPathLook* look)
     {
-        if (Exists(resolved))
+        if (Exists(resolved, look))
             return true;
         Forget(written);
         return false;
@@ -111,7 +121,7 @@ private:
 
     // A last component chosen in the last folder stamped exists while that folder stands;
     // one not chosen is looked for unless the caller defers that look.
-    static bool Stands(const Remembered& remembered, bool deferred)
+    static bool Stands(const Remembered& remembered, bool deferred, DataPathLook* look)
     {
         for (const CaseChoice& choice : remembered.choices)
         {
@@ -119,7 +129,7 @@ private:
             if (!StampOf(choice.folder, now) || !(now == choice.stamp))
                 return false;
         }
-        return remembered.lastChosen || deferred || Exists(remembered.resolved);
+        return remembered.lastChosen || deferred || Exists(remembered.resolved, look);
     }
 
     static constexpr size_t kMostNames = 8192;
@@ -155,7 +165,10 @@ std::string NativeSeparators(std::string_view name)
     return out;
 }
 
-std::string ResolveDataPath(std::string_view name)
+namespace
+{
+
+std::string Resolve(std::string_view name, DataPathLook* look)
 {
     const std::string path = NativeSeparators(name);
     if (path.empty())
@@ -169,13 +182,13 @@ std::string ResolveDataPath(std::string_view name)
     std::vector<CaseChoice> choices;
     bool unchecked = false;
     // A path just looked for and not found, not looked for again by the walk.
-    std::string missing;
-    size_t start = remembered.Longest(path, resolved, choices, unchecked);
+    DataPathLook missing;
+    size_t start = remembered.Longest(path, resolved, choices, unchecked, look);
     if (start == 0)
     {
-        if (Exists(path))
+        if (Exists(path, look))
             return path;
-        missing = path;
+        missing = DataPathLook{path, true, errno, 0};
     }
     if (start == path.size())
         return resolved;
@@ -185,11 +198,11 @@ std::string ResolveDataPath(std::string_view name)
         // of the rest exists as written (the system resolved each to reach it), and the walk
         // below would keep each as it is.
         std::string whole = resolved + path.substr(start);
-        if (Exists(whole))
+        if (Exists(whole, look))
             return whole;
-        missing = std::move(whole);
-        if (unchecked && !remembered.Confirm(path.substr(0, start), resolved))
-            return ResolveDataPath(name);
+        missing = DataPathLook{std::move(whole), true, errno, 0};
+        if (unchecked && !remembered.Confirm(path.substr(0, start), resolved, look))
+            return Resolve(name, look);
         resolved += '/';
         ++start;
     }
@@ -216,7 +229,10 @@ std::string ResolveDataPath(std::string_view name)
             // without regard to case, so that the choice does not depend on the order the
             // file system lists them in.
             const std::string candidate = resolved + component;
-            if (candidate == missing || !Exists(candidate))
+            const bool seenMissing = candidate == missing.path;
+            if (seenMissing && look != nullptr)
+                *look = missing;
+            if (seenMissing || !Exists(candidate, look))
             {
                 // The folder's stamp as it was before its entries were looked at, so that a
                 // change in between shows at the next.
@@ -239,6 +255,19 @@ std::string ResolveDataPath(std::string_view name)
             resolved += '/';
         start = end + 1;
     }
+    return resolved;
+}
+
+} // namespace
+
+std::string ResolveDataPath(std::string_view name, DataPathLook* look)
+{
+    if (look != nullptr)
+        look->looked = false;
+    std::string resolved = Resolve(name, look);
+    // Only a look at the very path given tells of it.
+    if (look != nullptr && look->looked && look->path != resolved)
+        look->looked = false;
     return resolved;
 }
 

@@ -10,10 +10,21 @@ namespace platform
 // The name with every backslash turned into a slash.
 std::string NativeSeparators(std::string_view name);
 
+// What ResolveDataPath's last look at the disk saw, when that look was at the very path it
+// gave (a look that does not follow a link in the last place), so that an open right after
+// need not look again.
+struct DataPathLook
+{
+    std::string path;
+    bool looked = false; // false: the path was given without a look at it
+    int error = 0;       // the look's error code; 0 when an entry was there
+    unsigned mode = 0;   // that entry's type and permission bits
+};
+
 // The path to open for a name. Each component that exists is matched without regard to
 // letter case (an exact match first); from the first component that does not exist on,
 // the rest is kept as given, so a new file is created under the name as written.
-std::string ResolveDataPath(std::string_view name);
+std::string ResolveDataPath(std::string_view name, DataPathLook* look = nullptr);
 
 // Whether the file a name resolves to lies inside folder (both resolved as above and made
 // absolute): absolute names elsewhere and ".." components that climb out are outside.

@@ -217,11 +217,34 @@ bool StreamFlags(const char* mode, int& flags, bool& truncate)
     }
 }
 
+// The type and permission bits of the entry at path, links followed, as a stat finds them:
+// the resolver's look at that path where it saw no link in the last place (a stat would find
+// the same), else a stat now. False, with the error code set, when there is none.
+bool ModeBeforeOpen(const std::string& path, const DataPathLook* look, mode_t& mode)
+{
+    if (look != nullptr && look->looked && look->path == path && (look->error != 0 || !S_ISLNK(look->mode)))
+    {
+        if (look->error != 0)
+        {
+            errno = look->error;
+            return false;
+        }
+        mode = static_cast<mode_t>(look->mode);
+        return true;
+    }
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    mode = info.st_mode;
+    return true;
+}
+
 // Opens path with flags when it is a regular file or missing (and flags create it). The
 // entry is looked at before the open and the opened file again after it, since the entry
 // may change in between; the open itself never waits. Emptied only once it is known to be
 // a regular file.
-FileDescriptor OpenRegularStream(const std::string& path, int flags, bool truncate, bool* notAFile)
+FileDescriptor OpenRegularStream(const std::string& path, int flags, bool truncate, bool* notAFile,
+                                 const DataPathLook* look)
 {
     if (notAFile != nullptr)
         *notAFile = false;
@@ -232,9 +255,10 @@ FileDescriptor OpenRegularStream(const std::string& path, int flags, bool trunca
         errno = NotAFileCode(mode);
         return INVALID_FILE;
     };
+    mode_t before = 0;
+    if (ModeBeforeOpen(path, look, before) && !S_ISREG(before))
+        return refuse(before);
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return refuse(info.st_mode);
     const FileDescriptor file = OpenNoInterrupt(AT_FDCWD, path, flags | O_CLOEXEC | O_NONBLOCK);
     if (file < 0)
         return INVALID_FILE;
@@ -258,7 +282,7 @@ FileDescriptor OpenRegularStream(const std::string& path, int flags, bool trunca
 
 } // namespace
 
-std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile)
+std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile, const DataPathLook* look)
 {
     int flags = 0;
     bool truncate = false;
@@ -269,7 +293,7 @@ std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAF
         errno = EINVAL;
         return nullptr;
     }
-    const FileDescriptor file = OpenRegularStream(path, flags, truncate, notAFile);
+    const FileDescriptor file = OpenRegularStream(path, flags, truncate, notAFile, look);
     if (file == INVALID_FILE)
         return nullptr;
     std::FILE* stream = ::fdopen(file, mode);
@@ -278,26 +302,26 @@ std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAF
     return stream;
 }
 
-bool IsReadableFile(const std::string& path, bool* notAFile)
+bool IsReadableFile(const std::string& path, bool* notAFile, const DataPathLook* look)
 {
     if (notAFile != nullptr)
         *notAFile = false;
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
+    mode_t mode = 0;
+    if (!ModeBeforeOpen(path, look, mode))
         return false;
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(mode))
     {
         if (notAFile != nullptr)
             *notAFile = true;
-        errno = NotAFileCode(info.st_mode);
+        errno = NotAFileCode(mode);
         return false;
     }
     return ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
-FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile)
+FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile, const DataPathLook* look)
 {
-    return OpenRegularStream(path, O_RDONLY, false, notAFile);
+    return OpenRegularStream(path, O_RDONLY, false, notAFile, look);
 }
 
 int SharingViolationCode()

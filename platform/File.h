@@ -6,6 +6,7 @@
 // rules hold between those opens.
 #pragma once
 
+#include "platform/DataPath.h"
 #include "platform/FileSearch.h"
 
 #include <cstdint>
@@ -50,16 +51,20 @@ FileDescriptor CreateFileForWriting(const FolderBelow& folder, const std::string
 // when it is a regular file, or missing and the mode creates it. A pipe, a device, a socket
 // or a folder is refused without waiting on it and left as it is: null then, with notAFile
 // set (when given) to true. Outside the sharing table, as C streams always were.
-std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile = nullptr);
+// A look that ResolveDataPath took at path, when given, stands for the look before the open
+// where it saw no link in the last place (a look that follows links would see the same).
+std::FILE* OpenFileStream(const std::string& path, const char* mode, bool* notAFile = nullptr,
+                          const DataPathLook* look = nullptr);
 // Whether path (as it opens) names a regular file this process may read, as a read open by
-// OpenFileStream would find it, told by a stat and an access check without opening it;
-// notAFile as OpenFileStream sets it.
-bool IsReadableFile(const std::string& path, bool* notAFile = nullptr);
+// OpenFileStream would find it, told by a stat (or the resolver's look, as above) and an
+// access check without opening it; notAFile as OpenFileStream sets it.
+bool IsReadableFile(const std::string& path, bool* notAFile = nullptr, const DataPathLook* look = nullptr);
 // The size of the file a C stream reads, by one system call (the stream's buffer untouched).
 bool GetStreamSize(std::FILE* stream, uint64_t& size);
 // The same as a plain descriptor for reading, for readers that hand it on (the gzip
 // reader); closed with CloseFile or by the reader it was handed to.
-FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile = nullptr);
+FileDescriptor OpenStreamForReading(const std::string& path, bool* notAFile = nullptr,
+                                    const DataPathLook* look = nullptr);
 // Opens a file for appending, creating it when missing, shared for reading only; a link in
 // the last place of the path is refused (access denied), never followed.
 FileDescriptor OpenFileForAppending(const std::string& path);

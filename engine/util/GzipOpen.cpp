@@ -6,13 +6,16 @@
 
 #include <zlib.h>
 
+#include <string>
+
 gzFile_s* OpenGzipForReading(const char* name)
 {
     if (name == nullptr)
         return nullptr;
     bool notAFile = false;
-    const platform::FileDescriptor file =
-        platform::OpenStreamForReading(platform::ResolveDataPath(name), &notAFile);
+    platform::DataPathLook look;
+    const std::string path = platform::ResolveDataPath(name, &look);
+    const platform::FileDescriptor file = platform::OpenStreamForReading(path, &notAFile, &look);
     if (notAFile)
         qorv::ReportNotAFile(name);
     if (file == platform::INVALID_FILE)

@@ -232,3 +232,68 @@ TEST(File, AMappingHoldsTheWholeFileOrNothing)
         }
     }
 }
+
+// The resolver's look at a path stands for the look before an open only where it saw no link:
+// a link to a pipe is followed and refused, a look at another path is not taken, and a file
+// seen missing by the look is still made by a write open.
+TEST(File, TheResolversLookStandsForTheLookBeforeTheOpen)
+{
+    test::TempDir dir;
+    const std::string file = dir.Write("Data.txt", "abc");
+    const std::string pipe = dir / "pipe";
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    std::filesystem::create_symlink(pipe, dir / "LinkToPipe");
+
+    platform::DataPathLook look;
+    EXPECT_EQ(file, platform::ResolveDataPath(dir.Path() + "/Data.txt", &look));
+    EXPECT_TRUE(look.looked);
+    EXPECT_TRUE(platform::IsReadableFile(file, nullptr, &look));
+    std::FILE* stream = platform::OpenFileStream(file, "rb", nullptr, &look);
+    ASSERT_NE(nullptr, stream);
+    std::fclose(stream);
+    const std::string linkToData = dir / "LinkToData";
+    std::filesystem::create_symlink(file, linkToData);
+    ASSERT_EQ(linkToData, platform::ResolveDataPath(linkToData, &look));
+    EXPECT_TRUE(platform::IsReadableFile(linkToData, nullptr, &look));
+    stream = platform::OpenFileStream(linkToData, "rb", nullptr, &look);
+    ASSERT_NE(nullptr, stream);
+    std::fclose(stream);
+
+    struct Case
+    {
+        std::string name;
+        bool looked;
+    };
+    for (const Case& c : {Case{"pipe", true}, Case{"PIPE", false}, Case{"LinkToPipe", true}, Case{"linktopipe", false}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = platform::ResolveDataPath(dir.Path() + "/" + c.name, &look);
+        EXPECT_EQ(c.looked, look.looked);
+        bool notAFile = false;
+        EXPECT_FALSE(platform::IsReadableFile(path, &notAFile, &look));
+        EXPECT_TRUE(notAFile);
+        EXPECT_TRUE(test::FinishesWithoutBlocking(pipe,
+                                                  [&]
+                                                  {
+                                                      notAFile = false;
+                                                      EXPECT_EQ(nullptr,
+                                                                platform::OpenFileStream(path, "rb", &notAFile, &look));
+                                                      EXPECT_TRUE(notAFile);
+                                                  }));
+    }
+
+    // A look at the file stands for nothing at the pipe's path.
+    ASSERT_EQ(file, platform::ResolveDataPath(file, &look));
+    bool notAFile = false;
+    EXPECT_FALSE(platform::IsReadableFile(pipe, &notAFile, &look));
+    EXPECT_TRUE(notAFile);
+
+    const std::string made = platform::ResolveDataPath(dir.Path() + "/New.txt", &look);
+    ASSERT_TRUE(look.looked);
+    EXPECT_EQ(ENOENT, look.error);
+    EXPECT_FALSE(platform::IsReadableFile(made, nullptr, &look));
+    stream = platform::OpenFileStream(made, "wb", nullptr, &look);
+    ASSERT_NE(nullptr, stream);
+    std::fclose(stream);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "New.txt"));
+}
