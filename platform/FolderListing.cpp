@@ -5,10 +5,12 @@
 #include "platform/FileStamp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace platform
@@ -37,7 +39,7 @@ bool EntryLess(const FolderListingEntry& a, const FolderListingEntry& b)
     return order != 0 ? order < 0 : a.name < b.name;
 }
 
-FolderEntryKind KindOf(DIR* folder, const dirent& entry)
+FolderEntryKind KindOf(int folder, const dirent64& entry)
 {
     switch (entry.d_type)
     {
@@ -52,22 +54,47 @@ FolderEntryKind KindOf(DIR* folder, const dirent& entry)
     }
     // Some file systems leave the type to a stat of the entry itself.
     struct stat info;
-    if (::fstatat(::dirfd(folder), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return FolderEntryKind::File;
     if (S_ISLNK(info.st_mode))
         return FolderEntryKind::Link;
     return S_ISDIR(info.st_mode) ? FolderEntryKind::Folder : FolderEntryKind::File;
 }
 
+// Hands each entry of the folder at path, "." and ".." included, to take with the folder's
+// descriptor; false when the folder cannot be opened. A failed read ends the entries, as it
+// ends a directory stream's. The folder is read by the system's own call, without the stat
+// that a directory stream makes at its open.
+template <typename Take> bool ReadEntries(const std::string& path, Take take)
+{
+    int folder = -1;
+    do
+        folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    while (folder < 0 && errno == EINTR);
+    if (folder < 0)
+        return false;
+    constexpr size_t kBufferSize = 32768;
+    const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize);
+    ssize_t bytes = 0;
+    while ((bytes = ::getdents64(folder, buffer.get(), kBufferSize)) > 0)
+    {
+        for (ssize_t at = 0; at < bytes;)
+        {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            take(folder, *entry);
+            at += entry->d_reclen;
+        }
+    }
+    ::close(folder);
+    return true;
+}
+
 std::shared_ptr<FolderListing> ReadListing(const std::string& path)
 {
-    DIR* folder = ::opendir(path.c_str());
-    if (folder == nullptr)
-        return nullptr;
     std::vector<FolderListingEntry> read;
-    while (const dirent* entry = ::readdir(folder))
-        read.push_back({entry->d_name, FoldedCase(entry->d_name), KindOf(folder, *entry)});
-    ::closedir(folder);
+    if (!ReadEntries(path, [&read](int folder, const dirent64& entry)
+                     { read.push_back({entry.d_name, FoldedCase(entry.d_name), KindOf(folder, entry)}); }))
+        return nullptr;
     // The entries are put in order through their indices, each moved once.
     std::vector<uint32_t> order(read.size());
     for (uint32_t i = 0; i < order.size(); ++i)
@@ -206,22 +233,19 @@ bool FindFolderEntry(const std::string& folder, std::string_view name, std::stri
         return entry != nullptr;
     }
     // A folder that may still change is read for this one name, its entries not kept.
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr)
-        return false;
     bool any = false;
     bool exact = false;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (exact || !EqualsAsciiNoCase(entry->d_name, name))
-            continue;
-        exact = name == entry->d_name;
-        if (exact || !any || found.compare(entry->d_name) > 0)
-            found = entry->d_name;
-        any = true;
-    }
-    ::closedir(dir);
-    return any;
+    const bool read = ReadEntries(path,
+                                  [&](int, const dirent64& entry)
+                                  {
+                                      if (exact || !EqualsAsciiNoCase(entry.d_name, name))
+                                          return;
+                                      exact = name == entry.d_name;
+                                      if (exact || !any || found.compare(entry.d_name) > 0)
+                                          found = entry.d_name;
+                                      any = true;
+                                  });
+    return read && any;
 }
 
 } // namespace platform
