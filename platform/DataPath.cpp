@@ -27,6 +27,7 @@ bool Exists(const std::string& path, DataPathLook* look)
         look->looked = true;
         look->error = found ? 0 : errno;
         look->mode = found ? info.st_mode : 0;
+        look->size = found ? static_cast<int64_t>(info.st_size) : 0;
     }
     return found;
 }
@@ -188,7 +189,7 @@ std::string Resolve(std::string_view name, DataPathLook* look)
     {
         if (Exists(path, look))
             return path;
-        missing = DataPathLook{path, true, errno, 0};
+        missing = DataPathLook{path, true, errno, 0, 0};
     }
     if (start == path.size())
         return resolved;
@@ -200,7 +201,7 @@ std::string Resolve(std::string_view name, DataPathLook* look)
         std::string whole = resolved + path.substr(start);
         if (Exists(whole, look))
             return whole;
-        missing = DataPathLook{std::move(whole), true, errno, 0};
+        missing = DataPathLook{std::move(whole), true, errno, 0, 0};
         if (unchecked && !remembered.Confirm(path.substr(0, start), resolved, look))
             return Resolve(name, look);
         resolved += '/';

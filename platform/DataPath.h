@@ -1,6 +1,7 @@
 // Names of files as data files and players write them: either separator, any letter case.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ struct DataPathLook
     bool looked = false; // false: the path was given without a look at it
     int error = 0;       // the look's error code; 0 when an entry was there
     unsigned mode = 0;   // that entry's type and permission bits
+    int64_t size = 0;    // and its size in bytes
 };
 
 // The path to open for a name. Each component that exists is matched without regard to

@@ -10,6 +10,7 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -19,12 +20,18 @@ zelkFileBuffer* LoadFromDisk(const void* caller, const std::string& path)
     // The name is encoded and resolved once, as the open would: the open then finds it as
     // written, without looking again at the folders whose entries chose its letters' case.
     char encoded[SmartFile::kEncodedNameSize];
+    platform::DataPathLook look;
     const std::string resolved = EncodeFileSafeName(path.c_str(), encoded, sizeof(encoded))
-                                     ? platform::ResolveDataPath(encoded)
+                                     ? platform::ResolveDataPath(encoded, &look)
                                      : std::string();
-    // A buffer's size is a 32-bit count with room for the zero byte after it.
+    // A buffer's size is a 32-bit count with room for the zero byte after it. The resolver's
+    // look gives the size of a file it saw (not a link, which the size follows).
     std::error_code error;
-    const uintmax_t bytes = resolved.empty() ? 0 : std::filesystem::file_size(resolved, error);
+    uintmax_t bytes = 0;
+    if (look.looked && look.error == 0 && S_ISREG(look.mode))
+        bytes = static_cast<uintmax_t>(look.size);
+    else if (!resolved.empty())
+        bytes = std::filesystem::file_size(resolved, error);
     if (!error && bytes >= static_cast<uintmax_t>(INT32_MAX))
     {
         ZelkSetLastError(caller, -2, "File %s is too large", path.c_str());

@@ -116,6 +116,12 @@ TEST_F(zelkLoadFileTest, AFileOfTwoGigabytesOrMoreIsRefused)
     int32_t code = 0;
     EXPECT_EQ(LastError(&code), "File .\\DATA\\HUGE.BIN is too large");
     EXPECT_EQ(code, -2);
+
+    // A link's own size is small: the size is that of the file it leads to.
+    const std::string link = mDir / "Data/Link.bin";
+    std::filesystem::create_symlink(huge, link);
+    EXPECT_EQ(ZelkLoadFile(nullptr, link.c_str()), nullptr);
+    EXPECT_EQ(LastError(), "File " + link + " is too large");
 }
 
 TEST(zelkFileBuffer, ReadsStayInsideTheFileAndNamesAreCut)
