@@ -63,6 +63,35 @@ struct BlockSource
         std::memcpy(&then, previous->text.data() + offset, kBlock);
         return now == then;
     }
+
+    // Copies previous's blocks into out from offset on as long as they are shared, and gives
+    // the offset after the last one copied. Blocks whole in both texts are compared as words.
+    uint32_t CopyShared(uint32_t offset, uint32_t padded, unsigned char* out) const
+    {
+        if (previous == nullptr)
+            return offset;
+        const auto* then = reinterpret_cast<const unsigned char*>(previous->text.data());
+        const auto* blocks = reinterpret_cast<const unsigned char*>(previous->blocks.data());
+        const auto whole =
+            static_cast<uint32_t>(std::min<size_t>(length, previous->text.size()) & ~size_t{kBlock - 1});
+        for (; offset < whole; offset += kBlock)
+        {
+            uint64_t now = 0;
+            uint64_t before = 0;
+            std::memcpy(&now, text + offset, kBlock);
+            std::memcpy(&before, then + offset, kBlock);
+            if (now != before)
+                return offset;
+            std::memcpy(out + offset, blocks + offset, kBlock);
+        }
+        // Past the whole blocks only a last block that ends both texts alike can be shared.
+        if (offset < padded && Shares(offset))
+        {
+            std::memcpy(out + offset, blocks + offset, kBlock);
+            offset += kBlock;
+        }
+        return offset;
+    }
 };
 
 } // namespace
@@ -256,8 +285,7 @@ bool BlowFishFile::WriteEnciphered(const BlowFishImage* previous, BlowFishImage*
                 ToggleMask(plain + start, plain + start, end - start);
                 m_BlowFish->EncryptBuffer(plain + start, out + start, end - start);
             }
-            for (; offset < padded && source.Shares(offset); offset += kBlock)
-                std::memcpy(out + offset, previous->blocks.data() + offset, kBlock);
+            offset = source.CopyShared(offset, padded, out);
         }
     }
     const unsigned char lengthBytes[4] = {
