@@ -39,7 +39,7 @@ FileHandle* FileHandle_Open(const char* name, const char* mode)
         ReportNotAFile(name);
     if (stream == nullptr)
         return nullptr;
-    auto* handle = new FileHandle{stream, std::make_unique<char[]>(kStreamBufferSize)};
+    auto* handle = new FileHandle{stream, std::make_unique_for_overwrite<char[]>(kStreamBufferSize)};
     std::setvbuf(stream, handle->buffer.get(), _IOFBF, kStreamBufferSize);
     return handle;
 }

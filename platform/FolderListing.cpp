@@ -74,7 +74,7 @@ template <typename Take> bool ReadEntries(const std::string& path, Take take)
     if (folder < 0)
         return false;
     constexpr size_t kBufferSize = 32768;
-    const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize);
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     ssize_t bytes = 0;
     while ((bytes = ::getdents64(folder, buffer.get(), kBufferSize)) > 0)
     {
