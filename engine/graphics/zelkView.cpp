@@ -21,6 +21,10 @@ void ViewBackBuffer(int32_t& width, int32_t& height)
     height = device != nullptr ? device->mBackBufferHeight : 0;
 }
 
+// The largest viewport position or extent in pixels: far beyond any surface, and small enough
+// that a position plus an extent stays within an int.
+constexpr int32_t kViewMaxPixels = 1 << 16;
+
 // value clamped to [low, high] before it becomes a pixel; NaN gives low.
 int32_t ViewClampedPixel(float value, int32_t low, int32_t high)
 {
@@ -106,10 +110,11 @@ void zelkView::SetViewport(float x, float y, float width, float height, uint32_t
     const bool fractions = (flags & ZELK_VIEW_FRACTIONS) != 0;
     const float sx = fractions ? static_cast<float>(backWidth) : 1.0f;
     const float sy = fractions ? static_cast<float>(backHeight) : 1.0f;
-    mWidth = width < 0.0f ? backWidth : static_cast<int32_t>(sx * width);
-    mHeight = height < 0.0f ? backHeight : static_cast<int32_t>(sy * height);
-    mX = x < 0.0f ? 0 : static_cast<int32_t>(sx * x);
-    mY = y < 0.0f ? 0 : static_cast<int32_t>(sy * y);
+    // A file's viewport may be huge or NaN: each part is held to the pixels a surface may have.
+    mWidth = width < 0.0f ? backWidth : ViewClampedPixel(sx * width, 0, kViewMaxPixels);
+    mHeight = height < 0.0f ? backHeight : ViewClampedPixel(sy * height, 0, kViewMaxPixels);
+    mX = x < 0.0f ? 0 : ViewClampedPixel(sx * x, 0, kViewMaxPixels);
+    mY = y < 0.0f ? 0 : ViewClampedPixel(sy * y, 0, kViewMaxPixels);
     mCentreX = mX + (mWidth >> 1);
     mCentreY = mY + (mHeight >> 1);
     mAspect = mHeight > 0 ? static_cast<float>(mWidth) / static_cast<float>(mHeight) : 1.0f;

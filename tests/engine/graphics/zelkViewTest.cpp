@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,15 @@ TEST_F(zelkViewTest, ViewportCases)
         uint32_t flags;
         int32_t ex, ey, ewidth, eheight;
     };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {0.25f, 0.5f, 0.5f, 0.5f, 0x4000, 200, 300, 400, 300},
         {0.0f, 0.0f, -1.0f, -1.0f, 0, 0, 0, 800, 600},
         {-5.0f, -1.0f, 100.7f, 50.2f, 0, 0, 0, 100, 50},
         {10.9f, 20.5f, 640.0f, 480.0f, 0, 10, 20, 640, 480},
+        // A scene file's viewport beyond any surface is held to the largest one, NaN to 0.
+        {5.5e12f, 3e9f, 1e30f, 2.5e9f, 0, 65536, 65536, 65536, 65536},
+        {kNaN, kNaN, kNaN, 480.0f, 0, 0, 0, 0, 480},
     };
     for (const Case& c : cases)
     {
