@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     __builtin_trap(); // every entry read is a terminated text
                 ZelkFreeFile(nullptr, buffer);
             }
-            archive.ReadEntry("NOT-THERE");
+            // An entry may have that name too.
+            ZelkFreeFile(nullptr, archive.ReadEntry("NOT-THERE"));
         }
     }
     std::filesystem::remove_all(folder, error);
