@@ -224,7 +224,7 @@ void DrawNameTags()
         const int32_t control = slot.mVehicle.GetControl();
         if (control == CONTROL_NONE || control == CONTROL_PLAYER || (slot.mSlotFlags & SLOTFLAG_ACTIVE) == 0)
             continue;
-        const Vector3 top = slot.mVehicle.mPosition + Vector3(0.0f, kNameTagLift, 0.0f);
+        const Vector3 top = slot.mVehicle.mPosition + Vector3{0.0f, kNameTagLift, 0.0f};
         NameTagCandidate candidate{&slot, 0, 0, 0.0f};
         if (ProjectToView(view, top, &candidate.x, &candidate.y, &candidate.distance, reach) &&
             band.Inside(candidate.x, candidate.y) && candidate.distance > kNameTagNearest)

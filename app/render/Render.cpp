@@ -221,7 +221,7 @@ void Render::UpdateCarVisibility()
             return;
         const Vector3 origin = current->mVehicle.mPosition;
         const Vector3 angles = camera != nullptr ? camera->mOrientation : Vector3();
-        const Matrix3 view = EulerToMatrix(Vector3(angles.x, 3.1415927f - angles.y, angles.z));
+        const Matrix3 view = EulerToMatrix(Vector3{angles.x, 3.1415927f - angles.y, angles.z});
         std::vector<float> distances(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
         {
