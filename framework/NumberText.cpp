@@ -147,6 +147,44 @@ Decimal ScanCommonDecimal(const char* start)
     return {p, true, point == nullptr ? whole : whole / kPowers[p - point - 1]};
 }
 
+// Of a decimal without its sign that is out of the double's range (p to end): whether it is
+// too large rather than too small, by the place of its first significant digit, which is
+// hundreds of powers of ten away from 0 either way. The exponent's sign alone does not tell:
+// "1" and 400 zeros "e-1" is too large, "0." and 400 zeros "1e5" too small. Apart, so that the
+// common reads keep their registers.
+[[gnu::cold, gnu::noinline]] bool BeyondLargest(const char* p, const char* end)
+{
+    int64_t place = 0;
+    bool point = false;
+    bool significant = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p)
+    {
+        if (*p == '.')
+            point = true;
+        else if (*p != '0' || significant)
+        {
+            significant = true;
+            if (point)
+                break;
+            ++place;
+        }
+        else if (point)
+            --place;
+    }
+    while (p != end && *p != 'e' && *p != 'E')
+        ++p;
+    int64_t written = 0;
+    if (p != end)
+    {
+        const bool negative = p[1] == '-';
+        for (p += p[1] == '-' || p[1] == '+' ? 2 : 1; p != end && IsDigit(*p); ++p)
+            written = std::min<int64_t>(written * 10 + (*p - '0'), int64_t{1} << 40);
+        if (negative)
+            written = -written;
+    }
+    return place + written > 0;
+}
+
 // The reads below of the text up to stop (null: up to its terminator).
 NumberRead<double> ReadDoubleUpTo(const char* text, const char* stop, double minimum, double maximum)
 {
@@ -169,8 +207,7 @@ NumberRead<double> ReadDoubleUpTo(const char* text, const char* stop, double min
     if (result.ec == std::errc::result_out_of_range)
     {
         // Too small to tell from 0 reads as 0; too large saturates.
-        const char* exponent = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
-        if (exponent != end && exponent[1] == '-')
+        if (!BeyondLargest(p, end))
             value = 0.0;
         else
         {

@@ -117,6 +117,13 @@ TEST(NumberTextTest, DoublesKeepTheirWiderRange)
     EXPECT_EQ(-DBL_MAX, qorv::ReadDouble("-1e400").value);
     EXPECT_EQ(kClamped, qorv::ReadDouble("-1e400").status);
     EXPECT_EQ(0.1, qorv::ReadDouble("0.1").value);
+    // Out of range whatever the exponent's sign says: too large saturates, too small is 0.
+    const std::string large = "1" + std::string(400, '0') + "e-1";
+    const std::string small = "0." + std::string(400, '0') + "1e5";
+    EXPECT_EQ(DBL_MAX, qorv::ReadDouble(large.c_str()).value);
+    EXPECT_EQ(kClamped, qorv::ReadDouble(large.c_str()).status);
+    EXPECT_EQ(0.0, qorv::ReadDouble(small.c_str()).value);
+    EXPECT_EQ(kExact, qorv::ReadDouble(small.c_str()).status);
 }
 
 // Short decimals take a quicker way than long ones, and the commonest spellings (at most 15
