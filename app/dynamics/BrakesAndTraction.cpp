@@ -53,11 +53,13 @@ void HDVehicle::TractionControl()
 
 void HDVehicle::UpdateBrakes()
 {
-    // 1. Distribution by the bias.
+    // 1. Distribution by the bias, a share: a car file's range may run beyond 0..1, where one
+    // axle's brakes would drive its wheels.
     const double total = mBrakePressure * mBrake;
+    const double rear = std::clamp(mRearBrakeBias, 0.0, 1.0);
     double demand[W_MAX];
-    demand[W_FL] = demand[W_FR] = total * (1.0 - mRearBrakeBias);
-    demand[W_RL] = demand[W_RR] = total * mRearBrakeBias;
+    demand[W_FL] = demand[W_FR] = total * (1.0 - rear);
+    demand[W_RL] = demand[W_RR] = total * rear;
 
     // 2. Stability control brakes one side against a slide the driver does not ask for.
     const int32_t stability = mStepAidLevel[AID_STABILITY];

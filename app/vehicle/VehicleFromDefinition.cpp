@@ -430,7 +430,8 @@ void Vehicle::SetUpBrakes(const VehicleSetup& setup, const VehicleLoadData& load
     };
     mFrontBrake = axle(W_FL, W_FR);
     mRearBrake = axle(W_RL, W_RR);
-    const float rearShare = V(setup, VM_REAR_BRAKE);
+    // A share, whatever range the file gives it.
+    const float rearShare = std::clamp(V(setup, VM_REAR_BRAKE), 0.0f, 1.0f);
     mFrontBrake.mTorquePerInput *= 1.0f - rearShare;
     mRearBrake.mTorquePerInput *= rearShare;
     for (int32_t i = 0; i < W_MAX; ++i)
