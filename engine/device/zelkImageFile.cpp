@@ -155,7 +155,8 @@ bool ReadBmpInfo(const uint8_t* data, size_t size, zelkImageInfo& info, BmpLayou
     size_t masksAt = kBmpFileHeader + 40;
     const size_t afterHeader = kBmpFileHeader + headerSize;
     const size_t masksEnd = afterHeader + (headerSize == 40 && compression == kBmpBitFields ? 12 : 0);
-    if (masksEnd > size)
+    // A header of 41 to 43 bytes ends before the red mask does.
+    if (masksEnd > size || (compression == kBmpBitFields && masksAt + 4 > size))
         return false;
     const uint32_t red = compression == kBmpBitFields ? ImageU32(data, masksAt) : 0;
     const uint32_t alpha = compression == kBmpBitFields && headerSize >= 56 ? ImageU32(data, masksAt + 12) : 0;

@@ -125,11 +125,9 @@ TEST(zelkImageFileTest, UnsoundFilesAreRefused)
             bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
         return bytes;
     };
-    const auto cut = [](std::vector<uint8_t> bytes, size_t count)
-    {
-        bytes.resize(bytes.size() - count);
-        return bytes;
-    };
+    // A copy of its own size, so a read past the cut is a read past the allocation.
+    const auto cut = [](const std::vector<uint8_t>& bytes, size_t count)
+    { return std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<ptrdiff_t>(count)); };
     struct Case
     {
         const char* name;
@@ -152,6 +150,8 @@ TEST(zelkImageFileTest, UnsoundFilesAreRefused)
         {"BMP whose palette passes the end", patched(bmp, 46, 255 * 4)},
         {"BMP whose pixels start past the end", patched(bmp, 10, 0xFFFFFF)},
         {"BMP one row short", cut(bmp, 8)},
+        {"BMP of bit fields whose header ends inside the red mask",
+         cut(patched(patched(bmp, 14, 43), 30, 3), bmp.size() - 57)},
         {"TGA of width 0", patched(tga, 12, 0, 2)},
         {"TGA of 8 bits", patched(tga, 16, 8, 1)},
         {"TGA of a colour-mapped type", patched(tga, 2, 1, 1)},
