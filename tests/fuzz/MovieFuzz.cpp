@@ -1,6 +1,7 @@
 // Fuzz target for movies: bytes that open as a movie give a frame size and count the decoder
-// keeps to, and every frame decodes and copies into a buffer of the movie's size without
-// touching anything beyond it, its sound queued on a recording output.
+// keeps to (a placeholder may have no frames; the video layer refuses those), and every frame
+// decodes and copies into a buffer of the movie's size without touching anything beyond it, its
+// sound queued on a recording output.
 //
 // The platform tests include this file and run it over tests/fuzz/seeds/movie (the sample
 // movie and a placeholder movie) and fixed mutations of them; a libFuzzer build links it alone
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const platform::MovieSummary summary = movie->GetSummary();
     if (summary.width <= 0 || summary.height <= 0 || summary.width > 8192 || summary.height > 8192 ||
-        summary.frameCount <= 0)
+        summary.frameCount < 0)
         __builtin_trap();
     // Small movies only: a large frame says nothing more and costs the run.
     if (static_cast<int64_t>(summary.width) * summary.height > 256 * 256)
