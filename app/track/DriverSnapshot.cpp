@@ -184,7 +184,8 @@ constexpr size_t kBranchAt = 264;
 constexpr size_t kPlannedStopsAt = 324;
 constexpr size_t kStopIndexAt = 908;
 
-const char* CheckIndices(const uint8_t* record)
+// The indices whose range needs no track.
+const char* CheckFixedIndices(const uint8_t* record)
 {
     const int32_t driveState = IntAt(record, kDriveStateAt);
     if (driveState < 0 || driveState > Driver::kLastDriveState)
@@ -192,11 +193,7 @@ const char* CheckIndices(const uint8_t* record)
     const int32_t wanted = IntAt(record, kWantedBranchAt);
     if (wanted != BID_MAIN && wanted != BID_PIT)
         return "an unknown wanted branch";
-    // A car may stand on any branch the track has, up to its garage approaches.
-    const int32_t branch = IntAt(record, kBranchAt);
-    const AIDatabase& track = gAIDatabase;
-    const int32_t branches = track.mFirstGarageBranch + track.mNumGarageSpots * track.mNumPitSpots;
-    if (branch < BID_MAIN || branch >= branches)
+    if (IntAt(record, kBranchAt) < BID_MAIN)
         return "an unknown branch";
     const int32_t planned = IntAt(record, kPlannedStopsAt);
     if (planned < 0 || planned >= Driver::kPlannedStops)
@@ -220,13 +217,17 @@ const char* DriverSnapshot::CheckCells(const uint8_t* record)
     Checker checker(record);
     const Driver fields;
     VisitCells(fields, checker);
-    return checker.mFault;
+    return checker.mFault != nullptr ? checker.mFault : CheckFixedIndices(record);
 }
 
 const char* Driver::CheckSnapshot(const uint8_t* record) const
 {
-    const char* fault = DriverSnapshot::CheckCells(record);
-    return fault != nullptr ? fault : CheckIndices(record);
+    if (const char* fault = DriverSnapshot::CheckCells(record); fault != nullptr)
+        return fault;
+    // A car may stand on any branch the track has, up to its garage approaches.
+    const AIDatabase& track = gAIDatabase;
+    const int32_t branches = track.mFirstGarageBranch + track.mNumGarageSpots * track.mNumPitSpots;
+    return IntAt(record, kBranchAt) >= branches ? "an unknown branch" : nullptr;
 }
 
 bool Driver::RestoreSnapshot(const uint8_t* record)

@@ -12,8 +12,9 @@ struct DriverSnapshot
 {
     static constexpr size_t kSize = 936;
 
-    // The checks that need no track: finite numbers and a terminated script name. Null, or
-    // the first fault.
+    // The checks that need no track: finite numbers, a terminated script name, a known drive
+    // state and wanted branch, a branch not below the main one, and stop counts and indices in
+    // range. Null, or the first fault.
     static const char* CheckCells(const uint8_t* record);
 };
 

@@ -1,7 +1,8 @@
 // Fuzz target for a slot's record of a saved game and its damage records. A record of any
-// bytes either is refused by its check, or restores into a slot that saves it again as a
-// record the check takes; the record's damage state, repaired for a while and finished,
-// still passes its check, and one captured from a car applies to a car without a report.
+// bytes either is refused by its check (or, for a branch the track lacks, by the slot, which
+// then stays as it was), or restores into a slot that saves it again as a record the check
+// takes; the record's damage state, repaired for a while and finished, still passes its
+// check, and one captured from a car applies to a car without a report.
 // Inputs shorter than a record are padded with zeros, longer ones cut.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/slotrecord and fixed
@@ -26,11 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // Read and apply: a spare slot, given the record's car control as a restore sets it up,
-    // takes the record whole and saves it again.
+    // takes the record whole and saves it again. What the record's check cannot know (the
+    // track's branches) the slot refuses, and then it is left as it was.
     qorv::Slot& slot = qorv::gSlots[qorv::kMaxRaceVehicles - 1];
     slot.mVehicle.SetControl(record->GetControl(), false);
+    auto before = std::make_unique<qorv::SlotState>();
+    slot.SaveState(*before);
     if (!slot.LoadState(*record))
-        std::abort();
+    {
+        auto after = std::make_unique<qorv::SlotState>();
+        slot.SaveState(*after);
+        if (std::memcmp(before->mBytes, after->mBytes, sizeof after->mBytes) != 0)
+            std::abort();
+        return 0;
+    }
     auto again = std::make_unique<qorv::SlotState>();
     slot.SaveState(*again);
     if (!again->Check(nullptr))

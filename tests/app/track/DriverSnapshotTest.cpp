@@ -221,13 +221,16 @@ TEST(DriverSnapshotTest, AnUnsoundRecordIsRefusedWhole)
         const char* what;
         size_t offset;
         uint32_t value;
+        // Only a branch past the track's last one needs the track to be told unsound; the
+        // rest a saved game's check refuses before any slot is restored.
+        bool needsTrack = false;
     };
     const Case cases[] = {
         {"drive state", 180, 8},
         {"negative drive state", 180, 0xFFFFFFFFu},
         {"wanted branch", 260, 2},
         {"branch", 264, 0xFFFFFFFFu},
-        {"branch past the garages", 264, 1u << 20},
+        {"branch past the garages", 264, 1u << 20, true},
         {"planned stops", 324, 36},
         {"stop index", 908, 0xFFFFFFFBu},
         {"pace", 244, nan},
@@ -243,6 +246,7 @@ TEST(DriverSnapshotTest, AnUnsoundRecordIsRefusedWhole)
         EXPECT_FALSE(d.RestoreSnapshot(record.data())) << c.what;
         EXPECT_EQ(d.mDriveState, 5) << c.what;
         EXPECT_EQ(d.mPace, 0.75f) << c.what;
+        EXPECT_EQ(DriverSnapshot::CheckCells(record.data()) == nullptr, c.needsTrack) << c.what;
     }
 
     // A script name that fills its 20 bytes without an end.
