@@ -169,6 +169,8 @@ void OnboardCameraManager::CreateDefaultCameras()
         mPlaces[i] = std::make_unique<LocalCam>();
         mPlaces[i]->SetOrientationRate(&rate);
     }
+    if (mPlaces[4] == nullptr)
+        CreateBuiltInPlaces();
     if (mList.empty())
     {
         auto camera = std::make_unique<LocalCam>();

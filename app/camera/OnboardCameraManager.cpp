@@ -165,17 +165,20 @@ void OnboardCameraManager::SelectMode(int32_t mode, int32_t step, int32_t apply)
         else if (count > 0)
             mMode = ONBOARD_LIST;
     }
-    else
+    else if (mode == ONBOARD_LEFT_OF_PITS || mode == ONBOARD_RIGHT_OF_PITS)
     {
+        // Before the cameras are loaded there is no pit-side place to look from.
+        LocalCam* side = GetPlace(mode);
+        if (side == nullptr)
+            return;
         mMode = mode;
-        if (mode == ONBOARD_LEFT_OF_PITS || mode == ONBOARD_RIGHT_OF_PITS)
-        {
-            const Vector3 zero;
-            GetPlace(mode)->SetOrbitAngles(&zero);
-            gPitSideFrames = 0;
-            GetPlace(mode)->Reset();
-        }
+        const Vector3 zero;
+        side->SetOrbitAngles(&zero);
+        gPitSideFrames = 0;
+        side->Reset();
     }
+    else
+        mMode = mode;
     SetViewedCarViewMode(0);
     TurnMirrorOff();
     SetMode(mMode);

@@ -62,7 +62,8 @@ public:
     // -1, 0 or +1 each, from the replay's camera keys.
     void NudgeCurrentCamera(int32_t radius, int32_t pitch, int32_t yaw);
     void ResetSwingmanOrientation();
-    // Every missing file place, and a missing list, as default cameras.
+    // Every missing file place, the built-in places (the seaters' and the pit sides') and a
+    // missing list, as default cameras.
     void CreateDefaultCameras();
     // The rear-view mirror: the scene's "REARVIEW" view drawn on the screen (virtual mirror)
     // or into the car's "MIRROR.BMP" render texture. 0.

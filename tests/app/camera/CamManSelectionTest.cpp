@@ -53,6 +53,12 @@ TEST_F(CamManSelectionTest, WithoutCameraFilesTheBuiltInCamerasServe)
     EXPECT_EQ(before, gCamMan.GetActiveManager());
     gCamMan.Update();
     EXPECT_EQ(before, gCamMan.GetActiveManager());
+    // A pit stop filmed from the pit side, as a stop without its script is.
+    gCamMan.SelectSpecialCamera(VCAM_LEFT_OF_PITS);
+    EXPECT_EQ(VCAM_LEFT_OF_PITS, gCamMan.GetActiveType());
+    EXPECT_EQ(gCamMan.GetOnboard()->GetPlace(ONBOARD_LEFT_OF_PITS), gCamMan.GetActiveCamera());
+    gCamMan.Update();
+    gCamMan.Update();
 }
 
 TEST_F(CamManSelectionTest, TypesPickTheirManagerAndMode)
