@@ -6,6 +6,7 @@
 #include "engine/util/FileLine.h"
 #include "engine/util/SmartFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -35,11 +36,15 @@ const CameraKey kCameraLookKeys[] = {
 constexpr float kCameraFovMin = 0.01f;
 constexpr float kCameraFovMax = 179.99f;
 constexpr float kCameraClipGap = 0.01f;
+// Below 131,072 m a float's step is finer than the gap, so a near plane held here always has a
+// far plane beyond it (a near plane of 1e15 once took the gap as nothing and met the far one).
+constexpr float kCameraNearMax = 1.0e5f;
 
 void KeepCameraLookSound(CameraLook& look)
 {
     for (float& angle : look.fov)
         ClampFloat(angle, kCameraFovMin, kCameraFovMax);
+    look.clipPlanes[0] = std::min(look.clipPlanes[0], kCameraNearMax);
     if (!(look.clipPlanes[1] >= look.clipPlanes[0] + kCameraClipGap))
         look.clipPlanes[1] = look.clipPlanes[0] + kCameraClipGap;
 }

@@ -147,10 +147,11 @@ TEST_F(CameraFileTest, BlockKeysTakeTheirValuesOrTheirDefaults)
     const std::string file = Write("StaticCam=Plain\n{\n}\n"
                                    "StaticCam=Given\n{\n  Fov=(70,50) ClipPlanes=(1,1000)\n  Clear=no\n"
                                    "  Position=(1,2,3) Orientation=(0.1,0.2,0.3)\n}\n"
-                                   "StaticCam=Dark\n{\n  CLEAR=false\n  Fov=(0,200)\n  ClipPlanes=(5,2)\n}\n");
+                                   "StaticCam=Dark\n{\n  CLEAR=false\n  Fov=(0,200)\n  ClipPlanes=(5,2)\n}\n"
+                                   "StaticCam=Far\n{\n  ClipPlanes=(1e15,1200)\n}\n");
     StaticCameraManager fixed;
     ASSERT_EQ(0, fixed.Load(file.c_str()));
-    ASSERT_EQ(3, fixed.GetCount());
+    ASSERT_EQ(4, fixed.GetCount());
 
     const StaticCam& plain = *fixed.GetCamera(0);
     EXPECT_FLOAT_EQ(60.0f, plain.mFov[0]);
@@ -182,6 +183,11 @@ TEST_F(CameraFileTest, BlockKeysTakeTheirValuesOrTheirDefaults)
     EXPECT_LT(dark.mFov[1], 180.0f);
     EXPECT_GT(dark.mLook.clipPlanes[1], dark.mLook.clipPlanes[0]);
     dark.GetViewClipPlanes(&nearClip, &farClip);
+    EXPECT_GT(farClip, nearClip);
+    // A near plane so far that a centimetre is below its float step.
+    const StaticCam& far = *fixed.GetCamera(3);
+    EXPECT_GT(far.mLook.clipPlanes[1], far.mLook.clipPlanes[0]);
+    far.GetViewClipPlanes(&nearClip, &farClip);
     EXPECT_GT(farClip, nearClip);
 }
 
