@@ -66,11 +66,16 @@ bool SharedBlock::Create(const std::string& name, size_t size, bool* inUse)
     const auto createNew = [&name]
     { return shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, kBlockMode); };
     int fd = createNew();
-    if (fd < 0 && errno == EEXIST && RemoveAbandoned(name, size))
+    // Taken before the removal's look at the old block, whose failed lock sets errno anew.
+    bool taken = fd < 0 && errno == EEXIST;
+    if (taken && RemoveAbandoned(name, size))
+    {
         fd = createNew();
+        taken = fd < 0 && errno == EEXIST;
+    }
     if (fd < 0)
     {
-        if (errno == EEXIST && inUse != nullptr)
+        if (taken && inUse != nullptr)
             *inUse = true;
         return false;
     }

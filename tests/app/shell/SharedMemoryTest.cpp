@@ -185,8 +185,11 @@ TEST_F(SharedMemoryTest, ASecondGameOnTheSameNameLeavesTheFirstBlockAlone)
     ASSERT_NE(place, -1);
     {
         SharedMemory second;
+        testing::internal::CaptureStderr();
         second.Open(mName);
         EXPECT_FALSE(second.IsOpen());
+        // Told as a name in use, not as a block that cannot be made.
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is in use by another running game"), std::string::npos);
         second.Close();
     }
     EXPECT_TRUE(std::filesystem::exists("/dev/shm" + mName));
