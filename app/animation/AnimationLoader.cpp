@@ -16,10 +16,11 @@
 #include "framework/GameGlobal.h"
 
 #include "platform/DataPath.h"
+#include "platform/File.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstdio>
 
 namespace qorv
 {
@@ -97,11 +98,20 @@ bool ReadAnimationFile(const char* fileName, std::vector<uint8_t>& bytes)
         return false;
     for (const char* folder : kAnimationFolders)
     {
-        std::ifstream in(platform::ResolveDataPath(std::string(folder) + fileName), std::ios::binary);
-        if (!in)
+        // Only a regular file is read: a name that is a folder ("." or "Pit") opens as one,
+        // and its first read threw out of the stream's iterator and ended the program.
+        std::FILE* file = platform::OpenFileStream(platform::ResolveDataPath(std::string(folder) + fileName), "rb");
+        if (file == nullptr)
             continue;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.bad())
+        uint64_t size = 0;
+        bool read = platform::GetStreamSize(file, size);
+        if (read)
+        {
+            bytes.resize(static_cast<size_t>(size));
+            read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        }
+        std::fclose(file);
+        if (read)
             return true;
     }
     return false;

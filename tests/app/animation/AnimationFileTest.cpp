@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,30 @@ TEST(AnimationFileTest, ChunksTheReaderDoesNotKnowAreSkippedAndForeignOnesEndThe
         EXPECT_FLOAT_EQ(0.0f, track.GetKey(0).mTime);
         EXPECT_FLOAT_EQ(1.0f, track.GetKey(1).mTime);
     }
+}
+
+TEST(AnimationFileTest, TheLoaderReadsFilesOnlyAndPassesOverFoldersOfTheName)
+{
+    test::TempDir dir;
+    test::CurrentFolder current{dir.Path()};
+    AnimationFileWriter rig(true);
+    rig.AddNode("Bip01", "", {0.0f, 1.0f, 0.0f});
+    const std::vector<uint8_t>& bytes = rig.Bytes();
+    // RIG.FXA is a folder here and a file in a later animation folder.
+    std::filesystem::create_directories(dir / "RIG.FXA");
+    dir.Write("GameData/Animations/Pit/RIG.FXA", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::create_directories(dir / "GameData/Animations/Pit/EMPTY.FXM");
+    AnimationLoader loader;
+    // A folder named where a file was expected used to end the program at its first read.
+    for (const char* name : {".", "GameData", "Pit", "EMPTY.FXM"})
+    {
+        EXPECT_EQ(nullptr, loader.LoadActor(name, 1)) << name;
+        EXPECT_EQ(nullptr, loader.LoadMotion(name)) << name;
+    }
+    AnimationActor* actor = loader.LoadActor("RIG.FXA", 1);
+    ASSERT_NE(nullptr, actor);
+    EXPECT_EQ(1, actor->GetNumNodes());
+    loader.UnloadActor(actor);
 }
 
 TEST(AnimationFileTest, TheObjectsFileSplitsItsMotionSetsAndSkipsWhatItCannotBuild)
