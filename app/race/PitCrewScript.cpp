@@ -268,7 +268,13 @@ void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& ve
 
         char meshName[kCrewLineSize] = {};
         char skeletonName[kCrewLineSize] = {};
-        if (line.ReadNamePair("MESH", meshName, sizeof meshName, skeletonName, sizeof skeletonName))
+        const bool meshLine = line.ReadNamePair("MESH", meshName, sizeof meshName, skeletonName, sizeof skeletonName);
+        if (meshLine && actor.HasInstance())
+        {
+            // An actor has one mesh: a second would have left the first, and its skeleton, with no owner.
+            TRACE_LINE(TRACE_ERROR, "pitcrew: actor %s has its mesh; another MESH line is ignored", actor.mName);
+        }
+        else if (meshLine)
         {
             int32_t wheel = 0;
             bool on = false;

@@ -135,7 +135,7 @@ protected:
     void SetUp() override
     {
         CrewFixture::SetUp();
-        AnimationLoader::RegisterSkeleton("PITMARSHALL.SKL", &MakeMan);
+        AnimationLoader::RegisterSkeleton("PITMARSHALL.SKL", &test::MakeCrewMan);
         AnimationLoader::RegisterObject("PitMarshall.ani", {"PITMARSHAL", "PitMarshall.skl", "MAN.HVX", {"IDLE.FXM", "WORK.FXM", "WORK.FXM"}});
         mDir.Write("CAR.GEN", "INSTANCE=LFTIRE\n{\nMESHFILE=WHEEL.HVX LODIN=(0.0) LODOUT=(50.0)\n}\n");
         gDynMan.SetNumVehicles(1);

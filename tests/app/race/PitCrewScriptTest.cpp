@@ -195,6 +195,26 @@ TEST_F(PitCrewScriptTest, FailuresDropTheActorOrTheLineAndTheReadGoesOn)
     EXPECT_STREQ(mCrew.mActor[19].mName, "P17");
 }
 
+TEST_F(PitCrewScriptTest, AnActorKeepsItsFirstMeshAndSkeleton)
+{
+    // A second MESH line used to leave the first mesh below the crew and its skeleton with no
+    // owner (found by libFuzzer).
+    Read("ACTOR WTL\nMESH=MAN.HVX,MAN.SKL\nMESH=PROP.HVX\nMESH=MAN.HVX,MAN.SKL\n"
+         "ACTOR WFLON\nMESH=X,Y\nMESH=X,Y\n");
+    ASSERT_EQ(mCrew.mNumActors, 1);
+    const PitCrewActor& man = mCrew.mActor[0];
+    ASSERT_TRUE(man.HasInstance());
+    EXPECT_NE(man.mSkeleton, nullptr);
+    EXPECT_EQ(mCrew.mInstance->GetChildCount(), 1);
+    EXPECT_EQ(mCrew.mInstance->GetChild(0), man.mInstance);
+
+    mVehicle.mWheelMeshes[0] = {"WHEEL.HVX"};
+    Read("ACTOR WFLON\nMESH=X,Y\nMESH=X,Y\n");
+    ASSERT_EQ(mCrew.mNumActors, 2);
+    EXPECT_EQ(mCrew.mInstance->GetChildCount(), 2);
+    EXPECT_EQ(mCrew.mInstance->GetChild(1), mCrew.mActor[1].mInstance);
+}
+
 TEST_F(PitCrewScriptTest, ReducedDetailReadsTheFirstScriptThatOpens)
 {
     AddFile("PITCREWRR.ANI", {});
