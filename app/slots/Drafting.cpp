@@ -7,6 +7,7 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace qorv
@@ -37,12 +38,13 @@ struct WakeRecord
     float mRadius = 0.0f;
 };
 
-float DraftingValue(const DataNode* drafting, const char* key, float fallback)
+// The key's number held to [minimum, maximum]; fallback when it is missing or no number.
+float DraftingValue(const DataNode* drafting, const char* key, float fallback, float minimum, float maximum)
 {
     const DataNode* node = drafting != nullptr ? drafting->FindChild(key) : nullptr;
     if (node == nullptr)
         return fallback;
-    const NumberRead<float> read = ReadDataFloat(key, node->GetValue());
+    const NumberRead<float> read = ReadDataFloat(key, node->GetValue(), minimum, maximum);
     return read.status == NumberStatus::NoNumber ? fallback : read.value;
 }
 
@@ -92,9 +94,11 @@ WakeRecord MakeWake(const Vehicle& car)
 void DynMan::LoadDraftingTable()
 {
     const DataNode* drafting = gGameDatabase.Find("Drafting");
-    const float base = DraftingValue(drafting, "BaseDropoff", 0.195f);
-    const float leading = DraftingValue(drafting, "LeadingExponent", 2.0f);
-    const float following = DraftingValue(drafting, "FollowingExponent", 2.0f);
+    // A wake is at most as strong as the air its car moves, and fades away from the car: with a
+    // negative exponent it grew without bound, and its infinite wind broke the followers' physics.
+    const float base = DraftingValue(drafting, "BaseDropoff", 0.195f, -1.0f, 1.0f);
+    const float leading = DraftingValue(drafting, "LeadingExponent", 2.0f, 0.0f, FLT_MAX);
+    const float following = DraftingValue(drafting, "FollowingExponent", 2.0f, 0.0f, FLT_MAX);
     for (int32_t z = 0; z < kWakeRows; ++z)
     {
         const float row = static_cast<float>(z);

@@ -109,6 +109,31 @@ TEST_F(DraftingTest, BaseDropoffScalesEveryWake)
     EXPECT_NEAR(DynMan::mWakeTable[25][0], 0.39f, 0.002f);
 }
 
+TEST_F(DraftingTest, ValuesBeyondTheirRangesAreHeldAndTheWindStaysFinite)
+{
+    // A negative exponent or a huge base once made the table, and the wind, infinite (found by
+    // libFuzzer on the game database).
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    };
+    for (const Case& c : {Case{"FollowingExponent", "-100"}, Case{"LeadingExponent", "-10"},
+                          Case{"BaseDropoff", "3e38"}, Case{"BaseDropoff", "-1e30"}, Case{"LeadingExponent", "1e38"}})
+    {
+        gGameDatabase.Clear();
+        DataNode* drafting = gGameDatabase.AddNode("Drafting", nullptr, nullptr, nullptr);
+        gGameDatabase.AddNode(c.key, c.value, nullptr, drafting);
+        DynMan::LoadDraftingTable();
+        for (const auto& row : DynMan::mWakeTable)
+            for (const float value : row)
+                ASSERT_LE(std::fabs(value), 3.0f) << c.key << " = " << c.value;
+        gDynMan.ComputeDrafting();
+        EXPECT_TRUE(std::isfinite(Follower().mVehicle.mWind.LengthSquared())) << c.key << " = " << c.value;
+        EXPECT_LE(Follower().mVehicle.mWind.LengthSquared(), 50.0f * 50.0f) << c.key << " = " << c.value;
+    }
+}
+
 TEST_F(DraftingTest, GhostsNeitherMakeNorFeelWakes)
 {
     Leader().mVehicle.mControl = CONTROL_TIMETRIAL;
