@@ -424,5 +424,22 @@ TEST_F(CinematicTest, ScriptsThatCannotRunSaySo)
     manager.Stop();
 }
 
+// The walk-through waits for the presentation to end: the sample track's must end once it has
+// walked the grid, or a race sits on its grid for the walk-through's five minutes.
+TEST_F(CinematicTest, TheSampleTracksPresentationEndsAfterItsGridWalk)
+{
+    GridOf(8, 6.0f);
+    CinematicManager manager;
+    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content/GameData/";
+    ASSERT_TRUE(manager.LoadScripts((content + "Locations/Eastmoor/2006_Eastmoor.grd").c_str()));
+    ASSERT_TRUE(manager.SelectScript("PreRacePresentation"));
+    ASSERT_TRUE(manager.Start());
+    int32_t frames = 0;
+    while (manager.Update() == CINEMATIC_RUNNING && frames < 600)
+        ++frames;
+    EXPECT_EQ(CINEMATIC_ENDED, manager.GetStatus()) << "after " << frames << " frames of 0.1 s";
+    EXPECT_FALSE(manager.HoldsControl()) << "the camera is the player's again";
+}
+
 } // namespace
 } // namespace qorv
