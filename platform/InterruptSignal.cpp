@@ -1,6 +1,6 @@
 #include "platform/InterruptSignal.h"
 
-#include <csignal>
+#include <atomic>
 #include <signal.h>
 
 namespace platform
@@ -8,7 +8,10 @@ namespace platform
 namespace
 {
 
-volatile std::sig_atomic_t sRequested = 0;
+// The handler runs on whichever thread the system picks, the main loop takes the request on
+// its own: a lock-free atomic, which a signal handler may use, carries it between them.
+std::atomic<int> sRequested{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only async-signal-safe work here: a flag, which a repeated request leaves set.
 void OnInterrupt(int)
@@ -43,10 +46,7 @@ void RemoveInterruptHandler()
 
 bool TakeInterruptRequest()
 {
-    if (sRequested == 0)
-        return false;
-    sRequested = 0;
-    return true;
+    return sRequested.exchange(0) != 0;
 }
 
 } // namespace platform

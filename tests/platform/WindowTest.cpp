@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <pthread.h>
+#include <thread>
 
 using namespace platform;
 
@@ -57,6 +60,25 @@ TEST(InterruptSignal, ARequestIsTakenOnce)
     EXPECT_FALSE(TakeInterruptRequest());
     std::raise(SIGTERM);
     EXPECT_TRUE(TakeInterruptRequest());
+    RemoveInterruptHandler();
+}
+
+// The system may run the handler on any thread that does not block the signal (the sound
+// streaming thread, a graphics driver's): the main loop, polling meanwhile, takes it once.
+TEST(InterruptSignal, ARequestHandledOnAnotherThreadIsTakenOnTheMainOne)
+{
+    InstallInterruptHandler();
+    std::thread other([] { pthread_kill(pthread_self(), SIGTERM); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool taken = false;
+    while (!taken && std::chrono::steady_clock::now() < end)
+    {
+        taken = TakeInterruptRequest();
+        std::this_thread::yield();
+    }
+    other.join();
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(TakeInterruptRequest());
     RemoveInterruptHandler();
 }
 
