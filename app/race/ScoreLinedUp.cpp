@@ -53,9 +53,11 @@ bool Score::CheckLinedUp(bool atStart, bool showMessage)
     if (!atStart && speed > kLinedUpMaxSpeed)
         return false;
 
+    // A car without a grid place is on no grid spot.
     Vector3 spot;
     Vector3 spotAngles;
-    gSteward.GetGridPosition(*mSlot, spot, spotAngles);
+    if (!gSteward.GetGridPosition(*mSlot, spot, spotAngles))
+        return false;
     Vector3 position;
     Vector3 angles;
     vehicle.GetReferencePose(position, angles);

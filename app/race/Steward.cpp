@@ -200,11 +200,13 @@ void Steward::ReleaseObjectList()
     // The pre-start scene objects come with race control; until then there is no list.
 }
 
-void Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const
+bool Steward::GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const
 {
-    const int32_t gridIndex =
-        slot.mSlotID >= kMaxRaceVehicles ? kMaxRaceVehicles : slot.mScore.mStartPlace - 1;
-    gAIDatabase.GetGridPosition(gridIndex, pos, ori);
+    const bool safetyCar = slot.mSlotID >= kMaxRaceVehicles;
+    const int32_t place = slot.mScore.mStartPlace;
+    const bool placed = safetyCar || (place >= 1 && place <= kMaxRaceVehicles);
+    gAIDatabase.GetGridPosition(safetyCar ? kMaxRaceVehicles : placed ? place - 1 : 0, pos, ori);
+    return placed;
 }
 
 namespace

@@ -208,8 +208,9 @@ public:
     // Releases the list of pre-start scene objects when there is one.
     void ReleaseObjectList();
     // The slot's spot on the starting grid: the AI database's spot of its start place; the
-    // safety car's slot has the spot after the race slots'.
-    void GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
+    // safety car's slot has the spot after the race slots'. False for a race car without a
+    // start place (before a weekend's grid is set), which is given the pole spot.
+    bool GetGridPosition(const Slot& slot, Vector3& pos, Vector3& ori) const;
     // The slot's pit box and garage spot, assigning the garage first when the slot has none.
     void GetPitPosition(Slot& slot, Vector3& pos, Vector3& ori) const;
     void GetGaragePosition(Slot& slot, Vector3& pos, Vector3& ori) const;

@@ -183,5 +183,31 @@ TEST_F(StewardStartPositionsTest, APitStarterLinesUpOnlyAtTheFormationLapsStartU
     slot.mPitStart = false;
 }
 
+// Before a weekend's grid is set (its practice) a car has no start place: it has no grid
+// spot and is on none, where the database was asked for spot -2 and reported it.
+TEST_F(StewardStartPositionsTest, ACarWithoutAStartPlaceHasNoGridSpot)
+{
+    const struct
+    {
+        int32_t startPlace;
+        bool placed;
+        float z;
+    } cases[] = {{-1, false, 1.0f}, {0, false, 1.0f}, {105, false, 1.0f}, {1, true, 1.0f}, {2, true, 9.0f}};
+    Slot& slot = gSlots[1];
+    const int32_t kept = slot.mScore.mStartPlace;
+    for (const auto& c : cases)
+    {
+        slot.mScore.mStartPlace = c.startPlace;
+        Vector3 pos;
+        Vector3 ori;
+        EXPECT_EQ(gSteward.GetGridPosition(slot, pos, ori), c.placed) << c.startPlace;
+        EXPECT_FLOAT_EQ(pos.z, c.z) << c.startPlace;
+        // Standing still on the pole spot lines up only the car whose spot it is.
+        slot.mVehicle.PlaceAt({0.0f, 0.0f, 1.0f}, ori);
+        EXPECT_EQ(slot.mScore.CheckLinedUp(false, false), c.placed && c.startPlace == 1) << c.startPlace;
+    }
+    slot.mScore.mStartPlace = kept;
+}
+
 } // namespace
 } // namespace qorv

@@ -118,6 +118,19 @@ TEST_F(SlotSessionTest, AFullRestartPutsTheCarOnItsGridSpotAndTheScoreAtItsStart
     EXPECT_EQ(gGroundlessDrops, 1);
 }
 
+TEST_F(SlotSessionTest, APracticeBeforeAnyGridIsSetRestartsWithoutAReport)
+{
+    // A race weekend opens with practice: no car has a grid place yet, and none is needed.
+    gGameState.mSession = GSESS_PRACTICE1;
+    Slot& car = gSlots[1];
+    car.mScore.mPlace = -1;
+    car.mScore.mStartPlace = -1;
+    test::BoxProbe boxes;
+    car.Restart(true);
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.LastText();
+    EXPECT_EQ(car.mScore.mStartPlace, -1);
+}
+
 TEST_F(SlotSessionTest, InitMakesTheCarACollisionObjectAndTheProfileItsDriver)
 {
     gPlrFile.DRIVER_nationality.Set("Finland");
