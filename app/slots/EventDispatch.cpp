@@ -4,6 +4,7 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/effects/Weather.h"
+#include "app/render/Presentation.h"
 #include "app/replay/ReplayMan.h"
 
 #include "app/slots/DynMan.h"
@@ -11,7 +12,6 @@
 #include "app/slots/Slot.h"
 #include "app/slots/SysEventRules.h"
 #include "engine/util/LittleEndian.h"
-#include "engine/util/RandomTable.h"
 #include "framework/GameRand.h"
 
 #include <algorithm>
@@ -89,7 +89,8 @@ void DispatchEffect(const Event& event)
         {
             // In playback the replay's own time stamps the flame once the replay keeps one.
             const float now = static_cast<float>(gSimClock.mTime);
-            const float u = gRandomTable.NextUniform();
+            // The sound is the presentation's choice: it must not move the race's sequence.
+            const float u = gPresentationTable.NextUniform();
             const int32_t sound = u < 1.0f / 3.0f ? 37 : (u < 2.0f / 3.0f ? 36 : 35);
             gHandlers->Backfire(*slot, now, sound);
         }

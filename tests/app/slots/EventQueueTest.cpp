@@ -7,6 +7,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "engine/util/LittleEndian.h"
+#include "engine/util/RandomTable.h"
 #include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ public:
     void ApplyRemoteObjectLocation(const Event&) override { mCalls.push_back("object"); }
     void ApplyTerrain(Slot& slot, const uint8_t*) override { Note("terrain", slot); }
     void PlayVehicleSound(Slot& slot, int32_t, int32_t, float, float) override { Note("sound", slot); }
+    // One of the three backfire sounds, 35 to 37.
+    void Backfire(Slot& slot, float, int32_t sound) override
+    {
+        EXPECT_GE(sound, 35);
+        EXPECT_LE(sound, 37);
+        Note("backfire", slot);
+    }
     void SetFlag(int32_t flag, int32_t cause) override
     {
         mCalls.push_back("flag " + std::to_string(flag) + " " + std::to_string(cause));
@@ -275,6 +283,18 @@ TEST_F(EventQueueTest, DispatchByClassTypeAndRole)
     }
     gSlots[1].mVehicle.SetControl(CONTROL_AI, false);
     gGameState.mPhase = GPHASE_BEFORE;
+}
+
+// A backfire is heard, not raced: a race that repeats from its seed must not depend on which
+// cars backfired.
+TEST_F(EventQueueTest, ABackfireLeavesTheRacesRandomSequenceAlone)
+{
+    const int32_t index = gRandomTable.Index();
+    Event event;
+    event.Set(ECLASS_EFFECT, ETYPE_BACKFIRE, 0, 1, 0.0f, ESEND_NORMAL);
+    DispatchEvent(event);
+    EXPECT_EQ(mRecorder.mCalls, std::vector<std::string>{"backfire 1"});
+    EXPECT_EQ(index, gRandomTable.Index());
 }
 
 TEST_F(EventQueueTest, ThunderIsSilentWhileTheMenusShow)
