@@ -116,7 +116,7 @@ void HDVehicle::Reset()
     mDrivelineFactor = 1.0;
     mDrivelineLoad = 0.0;
     mEngineSpeed = mPrevEngineSpeed = mGearboxInputSpeed = mPrevGearboxInputSpeed = 0.0;
-    mMaxEngineSpeed = mEngineBrakingMap = 0.0;
+    mEngineBrakingMap = 0.0;
     mSpeedLimiter = false;
     mEngineInertia = mInvEngineInertia = mIdleThrottle = 0.0;
     mIdleSpeed[0] = mIdleSpeed[1] = 0.0;

@@ -704,7 +704,6 @@ public:
     double mPrevEngineSpeed = 0.0;
     double mGearboxInputSpeed = 0.0;
     double mPrevGearboxInputSpeed = 0.0;
-    double mMaxEngineSpeed = 0.0;
     double mEngineBrakingMap = 0.0;
     bool mSpeedLimiter = false;
     double mEngineInertia = 0.0;

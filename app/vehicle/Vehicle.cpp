@@ -322,7 +322,8 @@ void Vehicle::SyncFromDetailedModel()
         break;
     }
     mGear = hd.mGear;
-    mEngineSpeed = static_cast<float>(std::clamp(hd.mEngineSpeed, 0.0, std::max(0.0, hd.mMaxEngineSpeed)));
+    // The detailed engine's top is its torque table's: it keeps no other maximum.
+    mEngineSpeed = static_cast<float>(std::clamp(hd.mEngineSpeed, 0.0, std::max(0.0, hd.mMaxTableSpeed)));
     mThrottle = static_cast<float>(hd.mThrottle);
     mSteering = static_cast<float>(hd.mSteer);
     mBrake = static_cast<float>(hd.mBrake);

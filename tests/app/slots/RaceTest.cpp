@@ -249,6 +249,10 @@ TEST_F(RaceTest, ThePlayersDetailedCarLeavesTheGridWithTheField)
     const Vehicle& player = Car(0);
     ASSERT_TRUE(Finite(player.mPosition) && Finite(player.mVelocity));
     EXPECT_GT(player.GetSpeed(), 30.0f);
+    // The car shows the engine speed of its detailed model (read by the HUD, the sounds and
+    // the telemetry).
+    EXPECT_FLOAT_EQ(static_cast<float>(gHDVehicle.mEngineSpeed), player.mEngineSpeed);
+    EXPECT_GT(player.mEngineSpeed, player.mIdleSpeed);
     EXPECT_GT(player.mOrientation(1, 1), kUpright);
     int32_t onGround = 0;
     for (const VehicleWheel& wheel : player.mWheel)
