@@ -174,6 +174,9 @@ private:
     bool FollowMouseLatch(bool down, bool& latch, float& direction);
 
     bool mDetailedModel = true;
+    // The session's cars are loaded: a load that stopped before them (a track that could not
+    // be read) has none for Post to unload.
+    bool mCarsLoaded = false;
     Slot* mSlotMap[kMaxRaceVehicles + TAVRIK_MAX_AUX_VEHICLES] = {};
     Slot* mPlayerSlot = nullptr;
     Slot* mCurrentSlot = nullptr;

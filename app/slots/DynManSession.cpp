@@ -73,6 +73,7 @@ void DynMan::Init()
     }
     MapSlots();
 
+    mCarsLoaded = true;
     for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
     {
         Slot& aux = RASlot(kind);
@@ -139,10 +140,14 @@ void DynMan::Restart(int32_t fullReset)
 void DynMan::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered DynMan::Post()");
-    for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
-        RASlot(kind).Unload();
-    for (int32_t index = 0; index < gNumVehicles; ++index)
-        PSlot(index)->Unload();
+    if (mCarsLoaded)
+    {
+        for (int32_t kind = 0; kind < TAVRIK_MAX_AUX_VEHICLES; ++kind)
+            RASlot(kind).Unload();
+        for (int32_t index = 0; index < gNumVehicles; ++index)
+            PSlot(index)->Unload();
+    }
+    mCarsLoaded = false;
     gNumVehicles = 0;
     gHDVehicle.Clear();
     ResetSlots();

@@ -136,6 +136,20 @@ TEST(DynManTest, ResetSlotsTakesEveryCarOut)
     }
 }
 
+// A load that stopped before the cars (the track could not be read) still ends with Post:
+// cars it never loaded are not unloaded, where each one's removal from the collision objects
+// put up an assertion box.
+TEST(DynManTest, ASessionWhoseCarsWereNeverLoadedEndsWithoutAReport)
+{
+    CarsIn cars({0, 1});
+    gGameState.SetState(GSTATE_POST);
+    test::BoxProbe boxes;
+    gDynMan.Post();
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.LastText();
+    EXPECT_EQ(gNumVehicles, 0);
+    gGameState.SetState(GSTATE_SETUP);
+}
+
 struct TimingCase
 {
     const char* name;
