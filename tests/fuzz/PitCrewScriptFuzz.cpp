@@ -8,7 +8,8 @@
 // CrewWorld.h). The app tests include this file and run it over tests/fuzz/seeds/pitcrew and
 // fixed mutations with that world set up; a libFuzzer build links it alone (with
 // tests/support/HVXSamples.cpp) with -fsanitize=fuzzer and makes the world itself: the engine
-// on the null device, in a temporary current folder.
+// on the null device, in a temporary current folder (so its corpus and -artifact_prefix must be
+// given as absolute paths).
 #include "app/race/PitCrew.h"
 #include "app/race/PitCrewScript.h"
 #include "app/race/PitCrewState.h"
