@@ -81,6 +81,14 @@ public:
     {
         if (mSdl == nullptr)
             return InputResult::NotInitialised;
+        // A key let go in the read before, after it went down in it, is up from this read on.
+        for (int32_t code = 0; code < 256; ++code)
+        {
+            if (mUpAfterRead[code] != 0)
+                mKeys[code] = 0;
+        }
+        std::memset(mDownInRead, 0, sizeof(mDownInRead));
+        std::memset(mUpAfterRead, 0, sizeof(mUpAfterRead));
         SDL_Event events[32];
         int count = 0;
         while ((count = mSdl->SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
@@ -96,14 +104,31 @@ public:
         return InputResult::Ok;
     }
 
+    // A key pressed and let go between two reads (a tap shorter than a frame) reads down once,
+    // so that the game sees every press.
     void OnKey(int32_t sdlScancode, bool down)
     {
         const int32_t code = ScanCodeFromSdl(sdlScancode);
-        if (code > 0)
-            mKeys[code] = down ? 0x80 : 0;
+        if (code <= 0)
+            return;
+        if (down)
+        {
+            mKeys[code] = 0x80;
+            mDownInRead[code] = 1;
+            mUpAfterRead[code] = 0;
+        }
+        else if (mDownInRead[code] != 0)
+            mUpAfterRead[code] = 1;
+        else
+            mKeys[code] = 0;
     }
 
-    void ClearKeys() { std::memset(mKeys, 0, sizeof(mKeys)); }
+    void ClearKeys()
+    {
+        std::memset(mKeys, 0, sizeof(mKeys));
+        std::memset(mDownInRead, 0, sizeof(mDownInRead));
+        std::memset(mUpAfterRead, 0, sizeof(mUpAfterRead));
+    }
 
     int32_t CountControllers() override
     {
@@ -233,6 +258,9 @@ private:
     // Set once the joystick and event subsystems started.
     const platform::SdlCalls* mSdl = nullptr;
     uint8_t mKeys[256] = {};
+    // Keys that went down during the current read, and those of them let go in it too.
+    uint8_t mDownInRead[256] = {};
+    uint8_t mUpAfterRead[256] = {};
     std::vector<Opened> mOpened;
 };
 

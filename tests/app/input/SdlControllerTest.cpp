@@ -107,6 +107,26 @@ TEST(SdlKeyboardTest, AWindowsKeyEventsSetTheStateAndTextEventsDoNotPileUp)
     push(SDL_KEYUP, SDL_SCANCODE_A);
     ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
     EXPECT_EQ(0, state[30]);
+
+    // A tap between two reads (Escape down and up within a frame) reads down once, then up;
+    // a key held down over the tap's release is not let go by it.
+    push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    push(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    push(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
+    EXPECT_EQ(0x80, state[1]);
+    EXPECT_EQ(0x80, state[200]);
+    ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
+    EXPECT_EQ(0, state[1]);
+    EXPECT_EQ(0x80, state[200]);
+    // Up, down and up again in one read: the last press is still seen.
+    push(SDL_KEYUP, SDL_SCANCODE_UP);
+    push(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    push(SDL_KEYUP, SDL_SCANCODE_UP);
+    ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
+    EXPECT_EQ(0x80, state[200]);
+    ASSERT_EQ(InputResult::Ok, sdl.ReadKeyboard(state));
+    EXPECT_EQ(0, state[200]);
     ReleaseSdlKeys();
 }
 
