@@ -111,8 +111,8 @@ TEST_F(DraftingTest, BaseDropoffScalesEveryWake)
 
 TEST_F(DraftingTest, ValuesBeyondTheirRangesAreHeldAndTheWindStaysFinite)
 {
-    // A negative exponent or a huge base once made the table, and the wind, infinite (found by
-    // libFuzzer on the game database).
+    // A negative exponent or a huge base once made the table, and the wind, infinite (found while
+    // writing the game database's fuzz entry, whose check fails on such a database).
     struct Case
     {
         const char* key;
