@@ -344,6 +344,18 @@ void PlayerFile::KeepDamagedProfile(const std::string& path)
         TRACE_LINE(TRACE_ERROR, "Damaged profile %s: %s %s; defaults loaded", path.c_str(),
                    copied ? "kept as" : "could not be kept as", kept.c_str());
     mMasterList.ResetAll();
+    // The default track and car need not be installed: a load of them would fail every time.
+    TakeCurrentSceneAndVehicle();
+}
+
+void PlayerFile::TakeCurrentSceneAndVehicle()
+{
+    gSceneList.StoreCurrentInPlayerFile(this);
+    if (const VehData* vehicle = gVehMan.GetCurrentVehicle())
+    {
+        DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
+        DRIVER_name.Set(vehicle->mDrivers[0]);
+    }
 }
 
 void PlayerFile::KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found)
@@ -456,13 +468,7 @@ int32_t PlayerFile::Create(const char* text)
     if (!MakeDirectoryPath(SafeFolderName().c_str()))
         return -1;
 
-    // The current scene and vehicle, when the lists hold them.
-    gSceneList.StoreCurrentInPlayerFile(this);
-    if (const VehData* vehicle = gVehMan.GetCurrentVehicle())
-    {
-        DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
-        DRIVER_name.Set(vehicle->mDrivers[0]);
-    }
+    TakeCurrentSceneAndVehicle();
     CopyDefaultSettings();
     if (this == &gPlrFile)
         SetNewProfileDefaults(true);

@@ -197,8 +197,10 @@ private:
     // difficulty database, the career and results, the settings mode and the garage's setups.
     void ApplyLoadedOptions();
     // Keeps a copy of the damaged profile at path beside it, under a name no file takes yet,
-    // reports it and resets the options.
+    // reports it and resets the options as a new profile has them.
     void KeepDamagedProfile(const std::string& path);
+    // The scene and vehicle lists' current scene and vehicle, when the lists hold them.
+    void TakeCurrentSceneAndVehicle();
     // The same copy and report for a profile of which unread lines could not be read (found
     // options were): those options keep their defaults.
     void KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found);

@@ -216,6 +216,28 @@ TEST_F(PlayerFileLoadTest, ANewProfileTakesTheCurrentSceneAndVehicle)
     EXPECT_STREQ("2006_Eastmoor", loaded.SCENE_desc.Get().c_str());
 }
 
+// A damaged profile goes on as a new one would: the default track and car may not be
+// installed (the sample has neither), and every session's load of them failed.
+TEST_F(PlayerFileLoadTest, ADamagedProfileTakesTheCurrentSceneAndVehicle)
+{
+    BuildSampleScene();
+    const std::string car = WriteCar("A.car", "Number=4\nDriver=\"Ada Quick\"\n");
+    const char* paths[] = {car.c_str()};
+    ASSERT_EQ(1, gVehMan.LoadVehicles(paths, 1));
+    gVehMan.SelectByName(car.c_str());
+    PlayerFile maker;
+    ASSERT_EQ(0, maker.Create("Broken"));
+    mDir.Write("UserData/Broken/Broken.PLR", "no options here\n");
+
+    PlayerFile file;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, file.Load("Broken"));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("is damaged"));
+    EXPECT_EQ(gSceneList.GetCurrentEntry()->mPath + std::string(".TRK"), file.SCENE_file.Get().c_str());
+    EXPECT_EQ(car, file.DRIVER_vehicle_file.Get().c_str());
+    EXPECT_STREQ("Ada Quick", file.DRIVER_name.Get().c_str());
+}
+
 TEST_F(PlayerFileLoadTest, WithoutScenesOrVehiclesANewProfileKeepsItsOptions)
 {
     PlayerFile file;
