@@ -325,9 +325,9 @@ void Vehicle::SetUpFromDefinition(const VehicleSetup& setup, const VehicleLoadDa
     mTractionControl = 0.0f;
     mRevLimitHit = 0;
     mFrameCount = std::rand();
-    // A top gear without a positive ratio leaves the rev limit as the highest speed.
-    const float topRatio = mGearRatio[mNumGears];
-    mMaxEngineSpeed = topRatio > 0.0f ? mRevLimit / topRatio : mRevLimit;
+    // The rev counter's and the gear light's full scale is an engine speed: the rev limit, not
+    // the driven wheels' speed at it in top gear (a quarter of it, every rev light lit).
+    mMaxEngineSpeed = mRevLimit;
 
     SetUpBodyPoints(load, frontCentre, rearCentre);
 }

@@ -57,7 +57,8 @@ TEST_F(VehicleFromDefinitionTest, SampleCarStandsOnItsWheelsWithItsEngineAndGear
     for (int32_t g = 2; g <= 5; ++g)
         EXPECT_LT(car.mGearRatio[g], car.mGearRatio[g - 1]);
     EXPECT_NEAR(8000.0f * 2.0f * 3.1415927f / 60.0f, car.mRevLimit, 0.01f);
-    EXPECT_NEAR(car.mRevLimit / car.mGearRatio[5], car.mMaxEngineSpeed, 1e-3f);
+    // The rev counter's full scale is the engine's, not the driven wheels' speed in top gear.
+    EXPECT_EQ(car.mRevLimit, car.mMaxEngineSpeed);
     EXPECT_FLOAT_EQ(car.mRevLimit * 0.975f, car.mLaunchSpeedCap);
     EXPECT_FLOAT_EQ(1000.0f + car.mFuel * kFuelDensity, car.mMass);
     EXPECT_GT(car.mDragZ, 0.0f);
