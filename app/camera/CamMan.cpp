@@ -21,6 +21,7 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -446,9 +447,10 @@ bool CamMan::IsRearLookActive() const
 
 void CamMan::ResetActiveCamera()
 {
-    // The scene's pending view values come with the scene's view smoothing.
     if (mActive != nullptr)
         mActive->ResetCamera();
+    if (zelkScene* scene = gVidMan.GetTrackScene())
+        scene->ResetCameraWords();
 }
 
 int32_t CamMan::ForceCockpitCamera()

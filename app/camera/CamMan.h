@@ -98,8 +98,8 @@ public:
     // cameras move. The last such car is kept, -1 before any.
     void OnNewBestSplit(int32_t slotID, int32_t) { mBestSplitSlot = slotID; }
     int32_t GetBestSplitSlot() const { return mBestSplitSlot; }
-    // The player's car left the pit lane: the director may cut away from the pits once the
-    // cameras move; until then the exits are counted.
+    // The player's car left the pit lane. No camera choice follows from it; the exits are
+    // counted so that race control's call can be seen.
     void OnPitLaneExit() { ++mPitLaneExits; }
     int32_t GetPitLaneExits() const { return mPitLaneExits; }
 

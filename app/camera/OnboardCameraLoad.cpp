@@ -84,8 +84,7 @@ int32_t OnboardCameraManager::Load(const char* fileName)
         return 1;
     view->SetActive(1);
     mView = view;
-    // The swingman's keypad keys are held keys; the keyboard's per-key modes come with the
-    // keyboard, so nothing is set yet.
+    HoldSwingmanKeys();
     if (fileName == nullptr)
         return 1;
     BlowFishFile file;

@@ -12,6 +12,7 @@
 #include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/Rotation.h"
@@ -100,6 +101,28 @@ void OnboardCameraManager::SetViewedCarViewMode(int32_t viewMode) const
     Slot* slot = ViewedSlot();
     if (slot != nullptr)
         slot->mVehicle.mGraphics.SetViewMode(viewMode, true);
+}
+
+void OnboardCameraManager::ShowViewedCarForRearLook() const
+{
+    Slot* slot = ViewedSlot();
+    if (slot == nullptr)
+        return;
+    VehGraphics& graphics = slot->mVehicle.mGraphics;
+    const int32_t viewMode = graphics.mViewMode;
+    // From the TV cockpit the car may be seen from outside (view mode 0) and still sit in front
+    // of the look back.
+    if (viewMode != 1 && viewMode != 2 && !(viewMode == 0 && mMode == ONBOARD_TVCOCKPIT))
+        return;
+    zelkInstance* body = graphics.mBody.ins;
+    if (mRearLook == 0)
+        graphics.SetViewMode(viewMode, true);
+    else if (body != nullptr)
+    {
+        // The body node alone: the parts under it keep what the view mode gave them.
+        body->SetVisible(1, 0, 0);
+        body->EnableProjectors(0, 0);
+    }
 }
 
 void OnboardCameraManager::SetMode(int32_t mode)
@@ -252,6 +275,13 @@ void OnboardCameraManager::NudgeCurrentCamera(int32_t radius, int32_t pitch, int
         camera->NudgeYaw(yaw < 0, 1, frame);
 }
 
+void OnboardCameraManager::HoldSwingmanKeys()
+{
+    // Held keys fire on every poll, so the swingman moves for as long as its key is down.
+    for (int32_t key : {kKeypad7, kKeypad8, kKeypad9, kKeypad4, kKeypad6, kKeypad2})
+        gHWInput.mKeyboard.mKeyModes[key] = 2;
+}
+
 void OnboardCameraManager::ResetSwingmanOrientation()
 {
     const Vector3 offset{-0.2f, 0.0f, 0.0f};
@@ -272,7 +302,7 @@ void OnboardCameraManager::HandleControls()
     {
         mRearLook = rearLook;
         ResetCamera();
-        // Hiding the car's body for the look back comes with the car's instances.
+        ShowViewedCarForRearLook();
     }
 
     float pitchTarget = 0.0f;

@@ -119,7 +119,12 @@ private:
     // the viewed car's own instances each shows.
     static void MainPreRender(void* manager);
     static void MirrorPreRender(void* manager);
+    // The swingman's keypad keys (7, 8, 9, 4, 6 and 2) become held keys of the keyboard.
+    static void HoldSwingmanKeys();
     void SetViewedCarViewMode(int32_t viewMode) const;
+    // On a change of rear look from the cockpit views: the viewed car's body node is not
+    // drawn while looking back, and its view mode is applied again after.
+    void ShowViewedCarForRearLook() const;
     void ApplyCockpitMirror(int32_t mode);
 };
 

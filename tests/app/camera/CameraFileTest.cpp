@@ -1,6 +1,7 @@
 #include "app/camera/OnboardCameraManager.h"
 #include "app/camera/StaticCameraManager.h"
 #include "app/camera/TrackingCameraManager.h"
+#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/support/TrackSceneOnDevice.h"
 #include "support/BoxProbe.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace qorv
@@ -41,6 +43,23 @@ protected:
     test::TempDir mFolder;
     zelkView* mView = nullptr;
 };
+
+// Loading, even without a file, makes the swingman's keypad keys held keys so that they move
+// it on every poll while down; keypad 5, its reset, keeps the mode it had.
+TEST_F(CameraFileTest, TheOnboardLoadHoldsTheSwingmansKeypadKeys)
+{
+    uint8_t* modes = gHWInput.mKeyboard.mKeyModes;
+    uint8_t kept[256];
+    std::copy(modes, modes + 256, kept);
+    gHWInput.mKeyboard.SetAllKeyModes(1);
+    OnboardCameraManager onboard;
+    EXPECT_EQ(1, onboard.Load(nullptr));
+    for (int32_t key : {71, 72, 73, 75, 77, 80})
+        EXPECT_EQ(2, modes[key]) << key;
+    EXPECT_EQ(1, modes[76]);
+    EXPECT_EQ(1, modes[79]);
+    std::copy(kept, kept + 256, modes);
+}
 
 TEST_F(CameraFileTest, AnOnboardFileOfListCamerasStillGivesNinePlaces)
 {

@@ -1,6 +1,7 @@
 #include "app/camera/OnboardCameraManager.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
+#include "app/input/HWInput.h"
 #include "app/support/CameraFixture.h"
 #include "app/support/LifeCycleTrace.h"
 #include "engine/graphics/zelkInstance.h"
@@ -248,6 +249,48 @@ TEST_F(MirrorTest, ThePreRenderStepsSwitchShadowsOwnCarAndFrame)
     EXPECT_FALSE(cockpit->IsRendered());
     graphics.mBody.ins = nullptr;
     graphics.mSuspension = nullptr;
+    graphics.mCockpit = nullptr;
+    graphics.mViewMode = 0;
+}
+
+// Looking back from the cockpit views leaves the viewed car's body node undrawn and its cockpit
+// as it was; letting go applies the view mode again. From the swingman the car stays drawn.
+TEST_F(MirrorTest, TheLookBackLeavesTheBodyNodeUndrawnFromTheCockpitViews)
+{
+    VehGraphics& graphics = gSlots[0].mVehicle.mGraphics;
+    zelkInstance* body = Create("SLOT000");
+    zelkInstance* cockpit = Create("COCKPIT");
+    graphics.mBody.ins = body;
+    graphics.mCockpit = cockpit;
+    struct Case
+    {
+        int32_t type;
+        int32_t viewMode;
+        bool undrawn;
+    };
+    const Case cases[] = {{VCAM_COCKPIT, 1, true},
+                          {VCAM_TVCOCKPIT, 2, true},
+                          {VCAM_TVCOCKPIT, 0, true},
+                          {VCAM_SWINGMAN, 0, false}};
+    for (const Case& c : cases)
+    {
+        gHWInput.SetControl(CF_LOOK_BEHIND, 0);
+        gCamMan.SelectCamera(c.type, 0);
+        gCamMan.Update();
+        graphics.SetViewMode(c.viewMode, true);
+        body->SetVisible(1, 1, 0);
+        gHWInput.SetControl(CF_LOOK_BEHIND, 1);
+        gCamMan.Update();
+        ASSERT_TRUE(gCamMan.IsRearLookActive()) << c.type;
+        EXPECT_EQ(c.undrawn, !body->IsRendered()) << c.type << " " << c.viewMode;
+        EXPECT_TRUE(body->IsVisible());
+        EXPECT_EQ(c.viewMode != 0, cockpit->IsRendered()) << c.type << " " << c.viewMode;
+        gHWInput.SetControl(CF_LOOK_BEHIND, 0);
+        gCamMan.Update();
+        EXPECT_EQ(c.viewMode == 0, body->IsRendered()) << c.type << " " << c.viewMode;
+        EXPECT_EQ(c.viewMode != 0, cockpit->IsRendered()) << c.type << " " << c.viewMode;
+    }
+    graphics.mBody.ins = nullptr;
     graphics.mCockpit = nullptr;
     graphics.mViewMode = 0;
 }
