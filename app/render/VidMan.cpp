@@ -5,6 +5,7 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/net/NetComm.h"
+#include "app/player/PlayerFile.h"
 #include "app/replay/ReplayMan.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
@@ -33,7 +34,8 @@ GAME_GLOBAL(gVidMan);
 namespace
 {
 
-// The video modes come with the graphics engine; until then the window takes this size.
+// The window opens at this size before the engine lists the video modes (the OpenGL context
+// needs a window); the configured mode then sizes it. On the null device it stays.
 constexpr int32_t kWindowWidth = 640;
 constexpr int32_t kWindowHeight = 480;
 // The refresh a display gives when the configuration names none.
@@ -146,8 +148,7 @@ int32_t VidMan::StartEngine(platform::GraphicsDriver* driver)
     if (!graphics)
     {
         TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on the null device");
-        // Clearing the first frame, the weather's fog bucket and the menu canvas come with the
-        // menus.
+        ShowFirstFrame();
         return 0;
     }
     // The configured mode of the configured adapter; a window only where the desktop shows
@@ -166,7 +167,19 @@ int32_t VidMan::StartEngine(platform::GraphicsDriver* driver)
         return 1;
     SetScreenSize(mode->mWidth, mode->mHeight);
     TRACE_LINE(TRACE_PROGRESS, "Graphics engine started on OpenGL at %d x %d", mode->mWidth, mode->mHeight);
+    ShowFirstFrame();
     return 0;
+}
+
+void VidMan::ShowFirstFrame()
+{
+    zelkGraphicsDevice* device = gZELK->mGDev;
+    if (zelkSurfaceData* screen = device->GetScreenMode())
+        device->ColorFill(screen, 0, 0, screen->mWidth, screen->mHeight, 0);
+    ZelkBeginFrame(this, 0);
+    if (gPlrFile.RACECOND_weather[SETTING_CURRENT].Get() == 1)
+        device->SetBucketFog(1, 0);
+    // Setting up the menus' canvas comes with the menus' pages.
 }
 
 const zelkDisplayMode* VidMan::ConfiguredMode() const

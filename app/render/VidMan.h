@@ -44,9 +44,9 @@ public:
     void Exit();
     void BeginScene();
     void EndScene();
-    // Starts the next frame. No device presents the frames yet, so it waits for the
-    // display refresh that presenting would wait for: a frame loop with nothing to draw
-    // leaves the processor to others.
+    // Presents the frame through the device and starts the next. Presenting in a window, and
+    // on the null device, waits for no display refresh, so the frame waits for it here: a
+    // frame loop that could run faster than the display leaves the processor to others.
     void BeginFrame(bool flag);
     // Once per session frame after the simulation: the frame-rate display key, the time
     // scale keys, video capture, the pause keys, then the clock step.
@@ -116,6 +116,9 @@ public:
     // Mode VIDEOMODE of adapter VIDEODRIVER's list, its first mode when it lists no such
     // mode; null (traced) without the adapter or its modes.
     const zelkDisplayMode* ConfiguredMode() const;
+    // The end of the engine's start: a black first frame presented, and under weather 1
+    // render bucket 1 without fog.
+    void ShowFirstFrame();
     // The configured adapter (VIDEODRIVER) against Config.ini's VIDEOGUID: a changed or
     // unrecorded identity is written into the configuration and the game goes on; 1 when
     // VIDEODRIVER names no adapter of a device that lists adapters.
@@ -124,8 +127,8 @@ public:
     // Bits per pixel of the display: the device's back buffer when it reports them, else
     // mDisplayBitDepth.
     int32_t GetDisplayBitDepth() const;
-    // The screen in pixels: the video mode in use. Switching modes comes with the display
-    // device; until then it is the main window's size, which a test may set.
+    // The screen in pixels: the video mode the engine started in, on the null device the
+    // main window's size; a test may set it.
     int32_t GetScreenWidth() const { return mScreenWidth; }
     int32_t GetScreenHeight() const { return mScreenHeight; }
     void SetScreenSize(int32_t width, int32_t height)

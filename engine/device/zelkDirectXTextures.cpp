@@ -658,7 +658,9 @@ int32_t zelkDirectX::ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, i
     void* object = surface->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_SURFACE)];
     if (object == nullptr)
         object = surface->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_TEXTURE)];
-    if (object == nullptr)
+    // The back buffer has no object of its own: it is render target 0.
+    const bool backBuffer = (surface->mFlags & ZELK_SURFACE_BACK_BUFFER) != 0;
+    if (object == nullptr && !backBuffer)
         return -1;
     // Drawn into for the clear, then the previous target and depth surface come back.
     zelkSurfaceData* previous = mCurrentRenderTarget;
@@ -671,7 +673,7 @@ int32_t zelkDirectX::ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, i
             GraphicsObjectHandle(held != nullptr ? held
                                                  : previous->mDeviceObjects[ZelkSurfaceCopyIndex(ZELK_SURFACE_VIDEO_TEXTURE)]);
     }
-    const GraphicsHandle target = GraphicsObjectHandle(object);
+    const GraphicsHandle target = backBuffer ? 0 : GraphicsObjectHandle(object);
     if (target != previousTarget)
     {
         mDriver->SetRenderTarget(target);

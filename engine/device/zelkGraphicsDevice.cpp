@@ -466,6 +466,12 @@ uint8_t zelkGraphicsDevice::GetBucketFog(int32_t bucket) const
     return bucket >= 0 && bucket < ZELK_RENDER_CLASSES ? mBucketFog[bucket] : 0;
 }
 
+void zelkGraphicsDevice::SetBucketFog(int32_t bucket, uint8_t fog)
+{
+    if (bucket >= 0 && bucket < ZELK_RENDER_CLASSES)
+        mBucketFog[bucket] = fog;
+}
+
 void zelkGraphicsDevice::UnqueueEntry(zelkBucketEntry& entry, int32_t bucket)
 {
     zelkShader* shader = entry.mShader;

@@ -144,8 +144,10 @@ public:
     // list of the bucket (each material losing its queued flag and items) and forgets its
     // entry there.
     void ClearRenderBuckets(bool unqueue);
-    // The fog flag of a bucket (1 from construction; 0 outside 0 .. 6).
+    // The fog flag of a bucket (1 from construction; 0 outside 0 .. 6). A bucket whose flag
+    // is 0 draws without fog; a bucket outside 0 .. 6 is not set.
     uint8_t GetBucketFog(int32_t bucket) const;
+    void SetBucketFog(int32_t bucket, uint8_t fog);
 
     // While a pass draws geometry that its transforms mirror, its triangles are wound the other
     // way round on screen: every cull mode set meanwhile is turned round, and the mode in use

@@ -1,8 +1,11 @@
 // The video manager's display settings: FSAA's multisampling, the shader level limits, the
 // adapter identity kept in Config.ini, and a failed video-mode switch.
 #include "app/core/Config.h"
+#include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
+#include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkPixelFormat.h"
+#include "engine/graphics/zelkEngine.h"
 #include "platform/RecordingGraphicsDriver.h"
 #include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -172,6 +176,36 @@ TEST_F(VidManAdapterTest, EnterTakesTheConfiguredModeOfTheConfiguredAdapter)
         }
         gVidMan.Exit();
     }
+}
+
+// The start ends with a black first frame presented; under weather 1 render bucket 1 draws
+// without fog, and the other buckets keep theirs.
+TEST_F(VidManAdapterTest, TheStartPresentsABlackFirstFrame)
+{
+    test::CurrentFolder current(mDir.Path());
+    platform::RecordingGraphicsDriver driver;
+    driver.adapters = {test::CapableAdapter("first")};
+    driver.adapters[0].modes = {{800, 600, 60, platform::GFMT_X8R8G8B8}};
+    gConfig.mVideoDriver = 0;
+    gConfig.mVideoMode = 0;
+    gConfig.mWindowedMode = false;
+    auto& weather = gPlrFile.RACECOND_weather[SETTING_CURRENT];
+    const auto kept = weather.Get();
+    for (int32_t w : {0, 1, 2})
+    {
+        weather.Set(w);
+        gConfig.mVideoGuid = "";
+        driver.Clear();
+        ASSERT_EQ(gVidMan.StartEngine(&driver), 0) << w;
+        const std::vector<std::string> calls = driver.CallsNamed({"Clear", "Present"});
+        ASSERT_GE(calls.size(), 2u) << w;
+        EXPECT_EQ(calls[calls.size() - 2], "Clear(0,0,800,600,1,0,0,0)") << w;
+        EXPECT_EQ(calls.back(), "Present()") << w;
+        EXPECT_EQ(gZELK->mGDev->GetBucketFog(1), w == 1 ? 0 : 1) << w;
+        EXPECT_EQ(gZELK->mGDev->GetBucketFog(0), 1) << w;
+        gVidMan.Exit();
+    }
+    weather.Set(kept);
 }
 
 TEST(VidManMode, AFailedVideoModeSwitchAnswersOne)

@@ -190,6 +190,27 @@ void MakeCountingSurface(zelkDirectX& device, zelkSurfaceData& surface, int32_t 
     device.UnlockSurface(&surface, 0, 0);
 }
 
+// The back buffer has no surface object: a fill clears render target 0, whichever target is
+// current; another render target without its object fails.
+TEST_F(TexturesOnRecordingDriver, AFillOfTheBackBufferClearsRenderTargetZero)
+{
+    zelkSurfaceData screen;
+    screen.mWidth = 8;
+    screen.mHeight = 6;
+    screen.mFormat = ZELK_FORMAT_X8R8G8B8;
+    screen.mFlags = ZELK_SURFACE_BACK_BUFFER | ZELK_SURFACE_RENDER_TARGET | ZELK_SURFACE_VIDEO_SURFACE;
+    driver.Clear();
+    ASSERT_EQ(device.ColorFill(&screen, 2, 1, 10, 3, 0), 0);
+    EXPECT_EQ(driver.CallsNamed({"Clear", "SetRenderTarget"}), std::vector<std::string>{"Clear(2,1,8,4,1,0,0,0)"});
+    EXPECT_NE(screen.mFlags & ZELK_SURFACE_UP_TO_DATE, 0u);
+
+    zelkSurfaceData target = screen;
+    target.mFlags = ZELK_SURFACE_RENDER_TARGET | ZELK_SURFACE_VIDEO_SURFACE;
+    driver.Clear();
+    EXPECT_EQ(device.ColorFill(&target, 0, 0, 8, 6, 0), -1);
+    EXPECT_TRUE(driver.CallsNamed({"Clear"}).empty());
+}
+
 TEST_F(TexturesOnRecordingDriver, MemoryCopiesFillAndCopyWithinTheirSurfaces)
 {
     zelkSurfaceData surface;
