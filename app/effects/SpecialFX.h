@@ -1,8 +1,8 @@
 // The special effects: particles, surface reactions and animated track-side objects, the terrain table and
 // the track's height tree. The special-effects file gives the terrain table, the reactions with their
 // particle systems and the windscreen and stone-chip settings; the cars' emitters feed the reactions, and
-// every frame the reactions move, fade and expire their particles and marks. Stone chips and swaying
-// trees come with the track-side animations.
+// every frame the reactions move, fade and expire their particles and marks, stones chip the player's
+// windscreen and the track's trees sway.
 #pragma once
 
 #include "app/effects/EffectSettings.h"

@@ -392,8 +392,8 @@ public:
     // Sparks or rain at every effect record that holds a request, placed by the car's pose.
     void EmitSparks(const Matrix3& orientation, const Vector3& position, const HTreePoly* hint) const;
 
-    // The world position of the car's eye point and the car's angles. The eye points come
-    // with the car's model; until then the eye is the car's shown pose.
+    // The world position of the car's eye point (the vehicle file's, with the seat adjustment)
+    // and the car's angles turned by the head's rotation.
     void GetEyePose(Vector3* position, Vector3* orientation) const;
     // The driver's eye moved by the head's translation (car frame, m), in the world.
     void GetCockpitEyePose(Vector3* position, Vector3* orientation, const Vector3& head) const;

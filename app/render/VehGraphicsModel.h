@@ -1,8 +1,8 @@
 // What a car's set-up reads from its graphics model and hands back to it: the wheel centres,
 // the bounding box and reference height, the scene instances of the body, wheels, wings and
 // detachable parts with their positions and vertices, and, written by the set-up, the body
-// offset, wheel alignment, collision segments and body points. Filled from
-// the car's meshes once the vehicle rendering loads them; until then it keeps what it is
+// offset, wheel alignment, collision segments and body points. Filled from the car's meshes
+// when its scene loads; without a scene (dedicated server, headless test) it keeps what it is
 // given, and a car whose definition gives its wheel tracks, wheel bases and feelers needs
 // nothing more.
 #pragma once

@@ -140,7 +140,8 @@ void zelkScene::Release()
         count = 0;
     for (auto& list : mParticleLists)
         list.clear();
-    // Keyframe data and scene groups come with their records. The engine's actor and
+    // Keyframe data belongs to the code that fills it (a car keeps its arm steering) and the
+    // renderer keeps no groups, so neither is the scene's to free. The engine's actor and
     // response registries stay until the engine's release.
     mMappers.clear();
     mStaticReceivers.clear();
@@ -876,6 +877,7 @@ void ZelkDestroyInstance(zelkInstance* instance)
         ZelkDestroyInstance(instance->GetChild(0));
     for (const auto& mesh : instance->mMeshes)
         mesh->ReleaseBuffers();
+    // A mesh takes its keyframe animations with it.
     instance->mMeshes.clear();
     if (instance->mExtra != nullptr)
         instance->mExtra->collision.reset();
@@ -905,7 +907,6 @@ void ZelkDestroyInstance(zelkInstance* instance)
     }
     if (scene != nullptr)
         scene->ForgetInstanceRecords(instance);
-    // Collision objects and animation data come with their records.
     if (instance->mParent != nullptr)
     {
         instance->mParent->ReleaseChild(instance);
