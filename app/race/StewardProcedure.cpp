@@ -12,6 +12,7 @@
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitSounds.h"
+#include "app/render/Render.h"
 #include "app/shell/Game.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -231,14 +232,15 @@ void Steward::UpdateRaceProcedure(float now, float dt)
     case GPHASE_COUNTDOWN:
         if (mCountdownStarted == 0)
         {
-            // The display's gamma takes its race preset here once it exists. A presentation
-            // that played gives the view and the TV pages back.
+            // A presentation that played gives the view and the TV pages back.
             if (mCinematics.IsActive() || mCinematics.GetStatus() == CINEMATIC_ENDED)
                 mCinematics.Stop();
             else
                 mCinematics.Reset();
             gCamMan.SelectPreferredCamera();
             mCountdownStarted = 1;
+            // The picture back at its identity ramp, after a skip's black.
+            gRender.SetGammaPreset(2);
         }
         if (now >= mPhaseStart)
         {
@@ -411,7 +413,8 @@ void Steward::UpdateFormationLap(float now, float dt, Slot* player)
         return;
     if (now > mSkipTime)
     {
-        // The display's gamma goes back to its normal preset here once presets exist.
+        // Black until the countdown gives the picture back.
+        gRender.SetGammaPreset(0);
         RemoveStewardText("Skipping Formation Lap ...");
         mSkipTime = -FLT_MAX;
         if (gGameState.IsRollingStart())

@@ -23,6 +23,8 @@
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Waypoint.h"
+#include "engine/graphics/zelkEngine.h"
+#include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +341,36 @@ TEST_F(StewardRaceScriptTest, SpaceSkipsTheFormationLapThreeSecondsLaterSilently
         EXPECT_FALSE(Shows("Skipping Formation Lap ...")) << c.name;
     }
     gNetComm.SetMode(NETMODE_NONE);
+}
+
+TEST_F(StewardRaceScriptTest, ASkippedFormationLapBlacksThePictureUntilTheCountdown)
+{
+    test::RecordingDevice::Calls().clear();
+    ZelkSetDeviceFactory(&test::RecordingDevice::Make);
+    zelkEngine* engine = nullptr;
+    zelkEngineParams params;
+    params.Init();
+    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    test::RecordingDevice& device = *test::RecordingDevice::Last();
+    gSteward.mSkipTime = FLT_MAX;
+    gGameState.mStartMode = GSTART_FORMATION;
+    gSteward.SetUpRaceStart();
+    ASSERT_TRUE(RunToPhase(GPHASE_FORMATION, 10.0));
+    EXPECT_TRUE(device.gammaRamp.empty());
+    gHWInput.mKeyboard.mKeyState[KEY_SPACE] = HWInput::kKeyFired;
+    Frame();
+    gHWInput.mKeyboard.mKeyState[KEY_SPACE] = 0;
+    EXPECT_TRUE(device.gammaRamp.empty());
+
+    // The skip takes effect black; the countdown's first frame brings the identity ramp.
+    ASSERT_TRUE(RunToPhase(GPHASE_COUNTDOWN, 3.5));
+    ASSERT_EQ(device.gammaRamp.size(), 3u * 256u);
+    EXPECT_EQ(device.gammaRamp[255], 0);
+    Frame();
+    EXPECT_EQ(device.gammaRamp[255], 0xFF00);
+    EXPECT_EQ(device.gammaRamp[1], 256);
+    ZelkDestroyEngine(&engine);
+    ZelkSetDeviceFactory(nullptr);
 }
 
 } // namespace
