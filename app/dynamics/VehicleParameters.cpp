@@ -9,6 +9,7 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/effects/SpecialFX.h"
+#include "app/effects/Weather.h"
 #include "app/player/PlayerFile.h"
 #include "app/vehicle/VehicleLoadData.h"
 #include "engine/util/PhysicalConstants.h"
@@ -38,10 +39,10 @@ SpringStops ThirdStops(const double values[8])
     return {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]};
 }
 
-// The air temperature of the session; the weather's own comes with the weather.
+// The session's air temperature, K.
 double AmbientKelvin()
 {
-    return 20.0 + kCelsiusToKelvin;
+    return gWeather.mConditions.ambientTemp + kCelsiusToKelvin;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DetailedCar.h"
 #include "app/effects/SpecialFX.h"
+#include "app/effects/Weather.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,30 @@ TEST_F(SetupModel, ParametersComeFromTheDefinitionHeldToTheirRanges)
     EXPECT_EQ(0.0, gHDVehicle.mUpshiftLiftThrottle);
     EXPECT_LT(gHDVehicle.mEngineLife, DBL_MAX);
     EXPECT_GT(gHDVehicle.mWheel[W_RR].mBrakeWear, 0.0);
+}
+
+TEST_F(SetupModel, BrakesOilAndWaterStartAtTheSessionsAirTemperature)
+{
+    const float saved = qorv::gWeather.mConditions.ambientTemp;
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    const int32_t difficulty = gPlrFile.GAMEOPT_difficulty_type.Get();
+    // A race weekend at a difficulty above the lowest: the brakes start cold.
+    gPlrFile.GAMEOPT_settings_type.Set(qorv::SETTING_RACE);
+    gPlrFile.GAMEOPT_difficulty_type.Set(1);
+    for (const float celsius : {-5.0f, 20.0f, 38.5f})
+    {
+        SCOPED_TRACE(celsius);
+        qorv::gWeather.mConditions.ambientTemp = celsius;
+        ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+        const double air = static_cast<double>(celsius) + 273.16;
+        for (int32_t i = 0; i < W_MAX; ++i)
+            EXPECT_NEAR(air, gHDVehicle.mWheel[i].mBrakeTemp, 1e-9) << i;
+        EXPECT_NEAR(air, gHDVehicle.mWaterTemp, 1e-9);
+        EXPECT_NEAR((mLoad->optimumOilTemp + air) * 0.5, gHDVehicle.mOilTemp, 1e-9);
+    }
+    qorv::gWeather.mConditions.ambientTemp = saved;
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gPlrFile.GAMEOPT_difficulty_type.Set(difficulty);
 }
 
 TEST_F(SetupModel, AGearCountOutsideItsRangeIsHeldToItAndReported)
