@@ -2,6 +2,7 @@
 // function keys, the car's reset onto the track, the force-feedback effects, the seat and the
 // field of view by keys or mouse, and the countdown and hand-over of the player's car between
 // player and AI; with the seat's clamp at session load and the ".spt" generation.
+#include "app/camera/CamMan.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
@@ -152,11 +153,12 @@ void DynMan::HandleInCarCommands()
             AdjustUp(-kSeatKeyStep);
     }
 
-    // The onboard camera's look behind comes with the cameras; until then it never looks back.
-    if (gPlrFile.GRAPHIC_allow_mouse_fov_adjustment.Get() != 0 &&
+    // The mouse moves neither the view nor the seat while the onboard camera looks back.
+    const bool lookingBack = gCamMan.IsRearLookActive();
+    if (gPlrFile.GRAPHIC_allow_mouse_fov_adjustment.Get() != 0 && !lookingBack &&
         (KeyDown(KEY_LCONTROL) || KeyDown(KEY_LSHIFT)))
         AdjustFovWithMouse();
-    if (gPlrFile.GRAPHIC_allow_mouse_seat_adjustment.Get() != 0)
+    if (gPlrFile.GRAPHIC_allow_mouse_seat_adjustment.Get() != 0 && !lookingBack)
         AdjustSeatWithMouse();
 
     if (player == nullptr || pending == FLT_MAX)

@@ -1,5 +1,7 @@
+#include "app/support/CameraFixture.h"
 #include "app/support/RaceField.h"
 
+#include "app/camera/CamMan.h"
 #include "app/core/SimClock.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
@@ -233,6 +235,62 @@ TEST(SptFileNameTest, TheNameStaysOneFileName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DynMan::SptFileName(c.vehicle, c.track), c.expected) << c.expected;
+}
+
+// The mouse leaves the view and the seat alone while the onboard camera looks back.
+class InCarCommandsLookingBackTest : public test::CameraFixture
+{
+protected:
+    void TearDown() override
+    {
+        gHWInput.SetControl(CF_LOOK_BEHIND, 0);
+        gHWInput.mKeyboard.mKeyState[29] = 0;
+        gHWInput.mMouse.mButtons[0] = 0;
+        gHWInput.mMouse.mY = 0;
+        gDynMan.mMouseLatchLeft = false;
+        gPlrFile.GRAPHIC_allow_mouse_fov_adjustment.Set(mFovAllowed);
+        gPlrFile.GRAPHIC_allow_mouse_seat_adjustment.Set(mSeatAllowed);
+        CameraFixture::TearDown();
+    }
+    // Presses at y 300 and drags to 320 over two frames; the changes of the FOV multiplier
+    // (Left Ctrl held) or of the seat's aft adjustment.
+    static float Drag(bool fov)
+    {
+        PFDataFloat& option = fov ? gPlrFile.GRAPHIC_fov_multiplier : gPlrFile.GRAPHIC_seat_adjustment_aft;
+        option.Set(fov ? 1.0f : 0.0f);
+        const float before = option.Get();
+        gDynMan.mMouseLatchLeft = false;
+        gHWInput.mKeyboard.mKeyState[29] = fov ? HWInput::kKeyFired : 0;
+        gHWInput.mMouse.mButtons[0] = 1;
+        gHWInput.mMouse.mY = 300;
+        gDynMan.HandleInCarCommands();
+        gHWInput.mMouse.mY = 320;
+        gDynMan.HandleInCarCommands();
+        gHWInput.mMouse.mButtons[0] = 0;
+        gDynMan.HandleInCarCommands();
+        return option.Get() - before;
+    }
+
+    int32_t mFovAllowed = gPlrFile.GRAPHIC_allow_mouse_fov_adjustment.Get();
+    int32_t mSeatAllowed = gPlrFile.GRAPHIC_allow_mouse_seat_adjustment.Get();
+};
+
+TEST_F(InCarCommandsLookingBackTest, TheMouseMovesNeitherViewNorSeatWhileLookingBack)
+{
+    gDynMan.mLocalPlayer = true;
+    gPlrFile.GRAPHIC_allow_mouse_fov_adjustment.Set(1);
+    gPlrFile.GRAPHIC_allow_mouse_seat_adjustment.Set(1);
+    gPlrFile.CONTROL_mouse_throttle.Set(0);
+    gPlrFile.CONTROL_mouse_brakes.Set(0);
+    gCamMan.SelectCamera(VCAM_COCKPIT, 0);
+    for (const bool back : {false, true, false})
+    {
+        gHWInput.SetControl(CF_LOOK_BEHIND, back ? 1 : 0);
+        gCamMan.Update();
+        ASSERT_EQ(back, gCamMan.IsRearLookActive());
+        EXPECT_NEAR(Drag(true), back ? 0.0f : 0.0025f, 1e-6f) << back;
+        EXPECT_NEAR(Drag(false), back ? 0.0f : 0.0025f, 1e-6f) << back;
+    }
 }
 
 } // namespace
