@@ -4,6 +4,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -237,8 +238,8 @@ void Slot::ToggleDriverControl()
     {
     case CONTROL_AI:
         mVehicle.SetControl(CONTROL_PLAYER, true);
-        // The input system takes the car's steering here once the controls exist, so that
-        // the wheel does not jump.
+        // The steering ramp starts where the AI left the wheel, so that it does not jump.
+        gHWInput.mDriving.mSteering = mVehicle.mSteering;
         break;
     case CONTROL_PLAYER:
         mVehicle.SetControl(CONTROL_AI, true);

@@ -3,6 +3,7 @@
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/dynamics/HDVehicle.h"
+#include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/CollisionMan.h"
 #include "app/slots/DynMan.h"
@@ -160,9 +161,13 @@ TEST_F(SlotSessionTest, OnlyThePlayersOwnCarChangesHandsBetweenPlayerAndAI)
     gGameState.SetState(GSTATE_DYN);
     Player().mVehicle.SetControl(CONTROL_AI, false);
     Player().mVehicle.mFuel = 20.0f;
+    Player().mVehicle.mSteering = -0.35f;
+    gHWInput.mDriving.mSteering = 0.0f;
     Player().ToggleDriverControl();
     EXPECT_EQ(Player().mVehicle.GetControl(), CONTROL_PLAYER);
     EXPECT_DOUBLE_EQ(gHDVehicle.mFuel, 20.0);
+    // The player's steering takes over from where the car's wheel stands.
+    EXPECT_FLOAT_EQ(gHWInput.mDriving.mSteering, -0.35f);
 
     Player().mScore.mValidLap = 1;
     Player().mScore.mCutActive = 1;
