@@ -6,6 +6,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/CareerText.h"
 #include "app/player/SceneList.h"
@@ -110,7 +111,6 @@ void PlayerFile::ParseCommandLine(const CommandLine& line)
 int32_t PlayerFile::Enter()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered PlayerFile::Enter()");
-    // The player's vehicle slot is taken here once the vehicle slots exist.
     return LoadFirstProfile();
 }
 
@@ -265,8 +265,8 @@ int32_t PlayerFile::LoadCurrent()
         return -1;
     TakeFileName(safe);
 
-    // The control bindings go back to the preset of the attached devices here once the
-    // presets exist, so that bindings missing from the file keep the preset.
+    // Bindings missing from the file keep the preset of the attached devices.
+    ApplyControlPreset(gHWInput.IsJoystickAttached(0) ? 2 : 1, 0);
     int32_t unread = 0;
     const int32_t found = mMasterList.Read(file, &unread);
     BlowFishImage image;
@@ -297,7 +297,7 @@ void PlayerFile::ApplyLoadedOptions()
     gSceneList.SelectByFile(SCENE_file.Get().c_str());
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
     gDynMan.SetNumVehicles(CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode,
-                                                gDynMan.GetDetailedModelFlag(), SceneVehicleLimit()));
+                                                gDynMan.mLocalPlayer, SceneVehicleLimit()));
     LoadDifficultyDatabase();
     LoadCareer();
     std::string results;

@@ -60,10 +60,6 @@ public:
     // and cut to them.
     void SetNumVehicles(int32_t num);
     int32_t NumVehicles() const { return gNumVehicles; }
-    // Whether the local player drives his car with the detailed model, so that his car adds
-    // to the number of vehicles. The session start decides it once the vehicle slots exist.
-    bool GetDetailedModelFlag() const { return mDetailedModel; }
-    void SetDetailedModelFlag(bool detailed) { mDetailedModel = detailed; }
     // Slots that hold a car first, in slot order, then the other race slots; the auxiliary
     // slot stays at mapped index 104. Returns the number of slots with a car.
     int32_t MapSlots();
@@ -149,7 +145,8 @@ public:
     bool mSlotDataReady = false;
     // The ".spt" generation: 0 off, 1 requested ("+gentelem"), 2 armed.
     int32_t mSptState = 0;
-    // A local player drives a car on this machine.
+    // A local player drives a car on this machine, with the detailed model; the player file
+    // counts that car among the session's vehicles.
     bool mLocalPlayer = true;
     // Simulation time of a pending hand-over of the player's car; FLT_MAX when none.
     float mDriveHandOverTime = FLT_MAX;
@@ -173,7 +170,6 @@ private:
     // frames give the direction from it (-1 above, 1 below, 0 level) and true.
     bool FollowMouseLatch(bool down, bool& latch, float& direction);
 
-    bool mDetailedModel = true;
     // The session's cars are loaded: a load that stopped before them (a track that could not
     // be read) has none for Post to unload.
     bool mCarsLoaded = false;

@@ -40,7 +40,7 @@ protected:
     {
         gSceneList.Clear();
         gVehMan.LoadVehicles(nullptr, 0);
-        gDynMan.SetDetailedModelFlag(true);
+        gDynMan.mLocalPlayer = true;
         gConfig.SetFolder(CONFIG_SAVEDIR, mSaveFolder.c_str());
         BlowFishFile::DestroyCipher();
         VehicleFixture::TearDown();

@@ -1,6 +1,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
+#include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/slots/DynMan.h"
 #include "app/support/SampleContent.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ protected:
     {
         gConfig.SetFolder(CONFIG_SAVEDIR, mSaveFolder.c_str());
         gConfig.SetFolder(CONFIG_SEASONDIR, mSeasonFolder.c_str());
-        gDynMan.SetDetailedModelFlag(true);
+        gDynMan.mLocalPlayer = true;
         BlowFishFile::DestroyCipher();
     }
 
@@ -191,6 +193,29 @@ TEST_F(PlayerFileTest, APlainProfileLoadsToo)
     ASSERT_EQ(0, file.Load("Plain"));
     EXPECT_STREQ("GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk", file.SCENE_file.Get().c_str());
     EXPECT_EQ(50, file.RACECOND_race_timer.Get());
+}
+
+TEST_F(PlayerFileTest, BindingsTheProfileLacksTakeThePresetOfTheAttachedDevices)
+{
+    mDir.Write("UserData/Bare/Bare.PLR", std::string(PlayerFile::kHeader) + "\n[ TRACK ]\nRace Timer=\"50\"\r\n");
+    const uint32_t mask = gHWInput.mJoysticks[0].mMask;
+    const struct
+    {
+        bool joystick;
+        std::pair<int32_t, int32_t> steerRight; // device, key
+    } cases[] = {{false, {0, 205}}, {true, {1, 1}}};
+    for (const auto& c : cases)
+    {
+        gHWInput.mJoysticks[0].mMask = c.joystick ? HWJoystick::kPresentMask : 0;
+        PlayerFile file;
+        file.ApplyControlPreset(4, 0);
+        ASSERT_EQ(0, file.Load("Bare"));
+        const auto* binding = dynamic_cast<PFDataControl*>(file.mMasterList.Find("Control - Steer Right"));
+        ASSERT_NE(binding, nullptr);
+        EXPECT_EQ(std::pair(binding->mDevice, binding->mKey), c.steerRight) << c.joystick;
+        EXPECT_EQ(50, file.RACECOND_race_timer.Get());
+    }
+    gHWInput.mJoysticks[0].mMask = mask;
 }
 
 TEST_F(PlayerFileTest, TheGoldenProfileReadsAndIsWrittenAgain)
@@ -502,11 +527,11 @@ TEST_F(PlayerFileTest, VehicleCountFollowsModeOpponentsAndTheSceneLimit)
     file.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
     file.GAMEOPT_opponents[SETTING_QUICKRACE].Set(20);
     ASSERT_EQ(0, file.Create("Counter"));
-    gDynMan.SetDetailedModelFlag(false);
+    gDynMan.mLocalPlayer = false;
     ASSERT_EQ(0, file.LoadCurrent());
     EXPECT_EQ(16, gNumVehicles);
     file.GAMEOPT_opponents[SETTING_QUICKRACE].Set(3);
-    gDynMan.SetDetailedModelFlag(true);
+    gDynMan.mLocalPlayer = true;
     ASSERT_EQ(0, file.Setup());
     EXPECT_EQ(4, gNumVehicles);
     file.GAMEOPT_settings_type.Set(SETTING_MULTIPLAYER);
