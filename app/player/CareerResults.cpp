@@ -8,6 +8,7 @@
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
+#include "app/render/VidMan.h"
 
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -584,7 +585,8 @@ bool CareerResults::GetAwardPage(char* page, size_t size)
     }
     if (pageName != nullptr)
         CopyOut(page, size, pageName);
-    // The award movie plays here once movies exist (unless "Play Movies" is off).
+    if (!mAwardMovie.empty() && gPlrFile.GAMEOPT_play_movies.Get() != 0)
+        gVidMan.PlayMovie(mAwardMovie.c_str(), false);
     return show;
 }
 
