@@ -86,7 +86,9 @@ void Steward::SetFlag(int32_t flag, int32_t)
     if (flag == RF_RESTART)
     {
         gMessageCenter.RemoveMessage(gDictionary.Translate("Cannot Wave Green Yet"), false);
-        // The player's following check after the caution comes with the driving rules.
+        // A player who passed in line as green comes is penalised at once, not first warned.
+        if (Slot* player = gDynMan.PPlayerOrNull())
+            player->mScore.CheckFollowing(0.0f, PEN_IMM_GREEN);
     }
     if (flag == RF_FULL_COURSE_YELLOW)
     {

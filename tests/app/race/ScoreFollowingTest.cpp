@@ -205,6 +205,23 @@ TEST_F(ScoreFollowingTest, APassIsWarnedOrPenalisedByTheMomentItIsJudgedAt)
     }
 }
 
+TEST_F(ScoreFollowingTest, TheRestartFlagPenalisesThePlayersPassAtOnce)
+{
+    // The player 30 m ahead of the car he should follow as the safety car comes in.
+    LineUp({1, 0});
+    Place(Car(1), 500.0f, kPace);
+    Place(Car(0), 530.0f, kPace);
+    gSteward.mRaceFlag = RF_SAFETY_CAR_IN;
+    Player().mInLine = 1;
+    Player().mLastPassPenalty = -1.0e30f;
+    gMainQueue.Clear();
+    gSteward.SetFlag(RF_RESTART, 255);
+    EXPECT_TRUE(Shows("Stop/Go Penalty: Illegally Passed Before Green"));
+    EXPECT_FALSE(Shows("Warning: You Are Ahead Of The Car You Should Be Following"));
+    EXPECT_EQ(test::TakeQueuedTypes(), std::vector<int32_t>{ETYPE_STOPGO});
+    EXPECT_EQ(Player().mPassReported, 1);
+}
+
 TEST_F(ScoreFollowingTest, ThePlayerEnteringThePitLaneUnderCautionIsJudgedForItsPassOnce)
 {
     struct Case

@@ -79,6 +79,8 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
         {RF_RED, "Red Flag Detected", false, GPHASE_RED},
     };
     const test::PitRadio radio;
+    // Without a local player: the restart's check of his place in line has tests of its own.
+    gDynMan.mLocalPlayer = false;
     for (const auto& c : cases)
     {
         gMessageCenter.Clear();
@@ -102,6 +104,7 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
         EXPECT_EQ(gSteward.mTrackOrder.Contains(gDynMan.PSlot(0)), !reset) << c.flag;
         gSteward.mTrackOrder.Clear();
     }
+    gDynMan.mLocalPlayer = true;
 }
 
 TEST_F(StewardFlagsTest, TheSafetyCarOutFlagMarksWhereADeployedCarWentOut)
