@@ -1,6 +1,6 @@
-// The steward: race control over sessions, phases, flags, starts and results. The session
-// values and the queries the flow needs are here; the rest of its own work comes with its
-// subsystem, and until then each life-cycle step only writes its trace line.
+// The steward: race control over sessions, phases, flags, starts and results. Its life-cycle
+// steps find the track scene's lights, triggers and pit dressing and reset the session's
+// values; once a frame it runs the start procedure, the flags, the cautions and the timing.
 #pragma once
 
 #include "app/camera/CinematicManager.h"
