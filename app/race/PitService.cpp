@@ -747,7 +747,7 @@ void PitModel::WorkJacks(float now)
 
 bool PitModel::IsLocalDetailed() const
 {
-    // The detailed model drives this car here once it has been set up for it.
+    // The local player's car, while the detailed model is set up for it and drives it.
     return mSlot->mVehicle.IsLocalDetailedCar() && gHDVehicle.mSlot == mSlot;
 }
 
