@@ -142,11 +142,12 @@ void Score::ResetFollowing()
 
 void Score::OnResetToStart()
 {
-    // Placing the car at its garage spot before the races comes with the vehicle model.
     const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
     if (gGameState.mSession >= GSESS_TESTDAY && gGameState.mSession <= GSESS_WARMUP &&
         (control == CONTROL_PLAYER || control == CONTROL_AI))
     {
+        // Before the races the car goes back to its garage, past the timing lines on the way.
+        mSlot->mVehicle.SweepToGarage();
         if (mTimingState == 2)
             mTimingState = 1;
         std::fill(std::begin(mCurLap), std::end(mCurLap), -1.0f);

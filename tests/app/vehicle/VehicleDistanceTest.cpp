@@ -1,6 +1,7 @@
 #include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
 
+#include "app/core/GameState.h"
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -215,6 +216,29 @@ TEST_F(VehicleDistanceTest, TheSweepEndsAtTheStartOfTheLap)
         onWaypoint = onWaypoint || (gAIDatabase.GetWaypoint(i)->mPos - car.mPosition).LengthSquared() < 1e-6f;
     EXPECT_TRUE(onWaypoint);
     car.mBestWaypoint = nullptr;
+    gAIDatabase.Post();
+}
+
+TEST_F(VehicleDistanceTest, AResetToTheStartSweepsTheCarToItsGarageOnlyBeforeTheRaces)
+{
+    std::vector<test::AIWWaypoint> loop = test::CircleLoop(12, 100.0f);
+    test::LoadAIW(test::WaypointBlocks(loop));
+    const int32_t session = gGameState.mSession;
+    for (const int32_t type : {GSESS_PRACTICE1, GSESS_WARMUP, GSESS_RACE1})
+    {
+        SCOPED_TRACE(type);
+        gGameState.mSession = type;
+        Car().mScore.mSector = 0;
+        Vehicle& car = Car().mVehicle;
+        car.mPosition = {0.0f, 0.0f, 100.0f};
+        car.mBestWaypoint = nullptr;
+        Car().mScore.OnResetToStart();
+        const bool swept = type != GSESS_RACE1;
+        EXPECT_EQ(car.mBestWaypoint != nullptr, swept);
+        EXPECT_EQ(car.mPosition.z == 100.0f, !swept);
+    }
+    gGameState.mSession = session;
+    Car().mVehicle.mBestWaypoint = nullptr;
     gAIDatabase.Post();
 }
 
