@@ -221,7 +221,7 @@ void PitModel::SettleInBox(float now)
     mCarSettled = speedSq <= kStillSpeedSq ? 1 : 0;
     if (mCarSettled == 0 && speedSq < 150.0f)
         gPitSounds.Play(PIT_SOUND_STILL_ROLLING, mSlot);
-    car.SetPitHold(true);
+    car.SetHeld(true);
     const int32_t control = car.GetControl();
     DIALOG_ASSERT((control == CONTROL_AI) || (control == CONTROL_PLAYER));
     if (control == CONTROL_AI)
@@ -617,8 +617,8 @@ void PitModel::EndService(float now)
         mSlot->mDriver.OnStopDone();
         mSlot->mDriver.OnRaceEvent(15, nullptr);
     }
-    car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
-    car.SetPitHold(false);
+    car.SetWheelSink(0.0f, 0.0f, 0.0f, 0.0f);
+    car.SetHeld(false);
     if (crewWorking && mActiveCrew->ShowWheelDiscs(false))
         car.mGraphics.SetPitStopFlag(1);
     mCarSettled = 0;
@@ -702,7 +702,7 @@ void PitModel::WorkJacks(float now)
     {
         if (now < end + 0.1f)
             gPitSounds.Play(PIT_SOUND_METAL_CLANK, mSlot);
-        car.SetJackLift(0.0f, 0.0f, 0.0f, 0.0f);
+        car.SetWheelSink(0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
     const bool crew = mActiveCrew != nullptr && mActiveCrew->InCycle();
@@ -742,7 +742,7 @@ void PitModel::WorkJacks(float now)
                                               {PIT_SOUND_AIRJACK, PIT_SOUND_AIRWRENCH2}}));
     const float hR = std::max(0.0f, lift(Axle{rear, 1.4f, 2.0f, 7.0f, PIT_SOUND_AIRWRENCH2,
                                               {PIT_SOUND_AIRWRENCH, PIT_SOUND_IMPACT_WRENCH}}));
-    car.SetJackLift(hF, hF, hR, hR);
+    car.SetWheelSink(hF, hF, hR, hR);
 }
 
 bool PitModel::IsLocalDetailed() const

@@ -237,19 +237,6 @@ public:
 
     void SetPitLimiter(bool on);
     void SetFuel(float litres);
-    // The pit box's hold on the car and the jacks' lift of its wheels (front left, front right,
-    // rear left, rear right, m) while it is served. The driving models and the wheels' shown
-    // height take them with the pit-stop display; the car keeps them until then.
-    void SetPitHold(bool on) { mPitHold = on ? 1 : 0; }
-    void SetJackLift(float frontLeft, float frontRight, float rearLeft, float rearRight)
-    {
-        mJackLift[0] = frontLeft;
-        mJackLift[1] = frontRight;
-        mJackLift[2] = rearLeft;
-        mJackLift[3] = rearRight;
-    }
-    uint8_t mPitHold = 0;
-    float mJackLift[4] = {};
     // The player's car driven by the detailed model on this machine.
     bool IsLocalDetailedCar() const;
     // Ballast in kg; 0 is kept as 0.1 kg.
@@ -258,7 +245,10 @@ public:
     void SetTireCompound(int32_t wheel, int32_t index, bool refresh);
     void SetTireCompounds(int32_t front, int32_t rear, bool refresh);
     const char* GetTireCompoundName() const;
+    // The pit box's hold while the crew works: the player's detailed model holds its brakes,
+    // another car stops where it stands.
     void SetHeld(bool held);
+    // The jacks' lift of each wheel off the ground while the car is served, m; 0 lowers it.
     void SetWheelSink(float fl, float fr, float rl, float rr);
     // Rebuilds the AI tables without the performance level, lets the AI database plan the
     // track's speeds for this car from them, and rebuilds them with it.

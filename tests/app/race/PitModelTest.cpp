@@ -587,7 +587,7 @@ TEST_F(PitModelTest, TheCrewCallsThePlayersCarToAndFromItsBox)
     pit.SettleInBox(100.0f);
     EXPECT_EQ(test::PitRadio::TakeOne(), PIT_SOUND_STILL_ROLLING);
     Car(0).mVehicle.mVelocity = Vector3{0.0f, 0.0f, 0.0f};
-    Car(0).mVehicle.SetPitHold(false);
+    Car(0).mVehicle.SetHeld(false);
     // On the way out with the engine still off, 2.5 to 3.5 s after the stop.
     pit.mState = PITSTATE_LEAVING;
     pit.mServiceStart = 90.0f;

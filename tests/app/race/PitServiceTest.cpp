@@ -365,8 +365,8 @@ TEST_F(PitServiceTest, TheServiceFillsLiftsAndReleasesTheCarAndResumesAfterASnap
     for (const auto& l : lifts)
     {
         pit.UpdateService(s + l.at);
-        EXPECT_NEAR(car.mJackLift[0], l.front, 1e-4f) << l.at;
-        EXPECT_NEAR(car.mJackLift[3], l.rear, 1e-4f) << l.at;
+        EXPECT_NEAR(car.mWheel[W_FL].mSink, l.front, 1e-4f) << l.at;
+        EXPECT_NEAR(car.mWheel[W_RR].mSink, l.rear, 1e-4f) << l.at;
     }
     // The fuel flows at 2.9 l/s from its start.
     pit.UpdateService(pit.mFuelFlowStart + 2.0f);
@@ -392,8 +392,7 @@ TEST_F(PitServiceTest, TheServiceFillsLiftsAndReleasesTheCarAndResumesAfterASnap
     pit.UpdateService(end);
     EXPECT_EQ(pit.mState, PITSTATE_LEAVING);
     EXPECT_FLOAT_EQ(car.mFuel, 50.0f);
-    EXPECT_EQ(car.mJackLift[0], 0.0f);
-    EXPECT_EQ(car.mPitHold, 0);
+    EXPECT_EQ(car.mWheel[W_FL].mSink, 0.0f);
     EXPECT_EQ(Car(1).mScore.mDnfReason, 0);
     EXPECT_FLOAT_EQ(pit.mStopDuration, end - pit.mArrivalTime);
 }
@@ -506,8 +505,8 @@ TEST_F(PitServiceTest, AComputerCarsServiceStartsOnTheFirstStillTick)
     pit.Update(100.0f);
     EXPECT_EQ(pit.mState, PITSTATE_SERVICE);
     EXPECT_EQ(pit.mCarSettled, 0);
-    EXPECT_EQ(car.mPitHold, 1);
-    car.mVelocity = Vector3{};
+    // The hold stops the rolling car.
+    EXPECT_EQ(car.mVelocity.LengthSquared(), 0.0f);
     gSimClock.mTime = 101.0;
     pit.Update(101.0f);
     EXPECT_EQ(pit.mCarSettled, 1);
@@ -519,7 +518,6 @@ TEST_F(PitServiceTest, AComputerCarsServiceStartsOnTheFirstStillTick)
     gSimClock.mTime = pit.mServiceEnd;
     pit.Update(pit.mServiceEnd);
     EXPECT_EQ(pit.mState, PITSTATE_LEAVING);
-    EXPECT_EQ(car.mPitHold, 0);
     pit.mState = 0;
     pit.mCarSettled = 0;
 }
@@ -591,7 +589,7 @@ TEST_F(PitServiceTest, ThePlayerTakesTheCarBackInTheBoxUnlessTheComputerDrivesTh
     slot.mDriver.mDriveState = 0;
     pit.mState = 0;
     pit.mCarSettled = 0;
-    car.SetPitHold(false);
+    car.SetHeld(false);
 }
 
 // The player's running engine holds the fuel back: the flow, the end of the stop and the
