@@ -6,6 +6,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/dynamics/HDVehicle.h"
 #include "app/hud/MessageCenter.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
@@ -130,13 +131,32 @@ void DynMan::HandleInCarCommands()
         ToggleDrivingAid(row.aid, gPlrFile.*row.option, highest, row.label);
     }
 
-    // The speed limiter, the brake bias, the ignition and the starter reach the detailed
-    // model with its driver controls.
+    // The speed limiter, the brake bias, the ignition and the starter are the detailed model's.
+    HDVehicle& detailed = gHDVehicle;
+    const bool setUp = detailed.IsSetUp();
+    if (setUp && Fired(CF_SPEED_LIMITER) && detailed.mIgnition && detailed.mLimiterAllowed != 0)
+        detailed.SetPitLimiter(!detailed.mPitLimiter, false);
+    if (setUp && gHWInput.Control(CF_BIAS_FORWARD).mTriggerMode == 2)
+    {
+        detailed.SetBrakeBiasFromAxis();
+    }
+    else if (setUp)
+    {
+        if (Fired(CF_BIAS_FORWARD))
+            detailed.StepBrakeBias(-1);
+        if (Fired(CF_BIAS_REARWARD))
+            detailed.StepBrakeBias(1);
+    }
 
     Slot* player = PPlayerOrNull();
     if (Fired(CF_RESET_CAR) && !gNetComm.IsActive() && player != nullptr &&
         player->mVehicle.GetControl() == CONTROL_PLAYER)
         player->mVehicle.ResetToTrack();
+
+    if (setUp && Fired(CF_IGNITION))
+        detailed.mIgnition = !detailed.mIgnition;
+    if (setUp && Fired(CF_STARTER) && detailed.CanStartEngine())
+        detailed.StartEngine(false);
 
     if (KeyDown(KEY_LALT) && KeyDown(KEY_F) && gPlrFile.CONTROL_force_feedback.Get() != 0)
         gHWInput.mForceFeedback.Setup();

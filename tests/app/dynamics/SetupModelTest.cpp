@@ -1,6 +1,8 @@
 #include "DetailedCar.h"
 #include "app/effects/SpecialFX.h"
 #include "app/effects/Weather.h"
+#include "app/input/HWInput.h"
+#include "app/slots/DynMan.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,30 @@ TEST_F(SetupModel, BrakesOilAndWaterStartAtTheSessionsAirTemperature)
     qorv::gWeather.mConditions.ambientTemp = saved;
     gPlrFile.GAMEOPT_settings_type.Set(mode);
     gPlrFile.GAMEOPT_difficulty_type.Set(difficulty);
+}
+
+TEST_F(SetupModel, TheInCarIgnitionAndLimiterKeysReachTheDetailedModel)
+{
+    ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
+    qorv::gDynMan.mLocalPlayer = true;
+    gHDVehicle.mIgnition = false;
+    gHDVehicle.mLimiterAllowed = 1;
+    const auto press = [](int32_t control) {
+        qorv::gHWInput.SetControl(control, 1);
+        qorv::gDynMan.HandleInCarCommands();
+        qorv::gHWInput.SetControl(control, 0);
+    };
+    // The limiter waits for the ignition; the ignition key switches it over each press.
+    press(qorv::CF_SPEED_LIMITER);
+    EXPECT_FALSE(gHDVehicle.mPitLimiter);
+    press(qorv::CF_IGNITION);
+    EXPECT_TRUE(gHDVehicle.mIgnition);
+    press(qorv::CF_SPEED_LIMITER);
+    EXPECT_TRUE(gHDVehicle.mPitLimiter);
+    press(qorv::CF_SPEED_LIMITER);
+    EXPECT_FALSE(gHDVehicle.mPitLimiter);
+    press(qorv::CF_IGNITION);
+    EXPECT_FALSE(gHDVehicle.mIgnition);
 }
 
 TEST_F(SetupModel, AGearCountOutsideItsRangeIsHeldToItAndReported)
