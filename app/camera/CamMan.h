@@ -79,6 +79,9 @@ public:
     void ResetActiveCamera();
     int32_t ForceCockpitCamera();
     void RestorePreviousCamera();
+    // Ends a temporary override without selecting its saved camera again.
+    void ClearTemporaryOverride() { mOverride = 0; }
+    bool IsTemporaryOverrideOn() const { return mOverride != 0; }
     void SelectSpecialCamera(int32_t type);
     int32_t RestoreNormalCamera();
     void ResumeSwingman();

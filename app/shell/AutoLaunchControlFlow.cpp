@@ -2,8 +2,11 @@
 // quick race, its first frame, and the settings put back when it ends.
 #include "app/shell/AutoLaunchControl.h"
 
+#include "app/audio/Sound.h"
+#include "app/camera/CamMan.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
@@ -24,6 +27,12 @@ namespace
 constexpr float kMaxIdleStep = 0.5f;
 // The input manager's key mask while a launched race runs: the menu keys only.
 constexpr uint32_t kLaunchKeyMask = 2;
+
+// The launched race's music plays unless its volume is off.
+bool MusicAudible()
+{
+    return gPlrFile.SOUND_music_volume.Get() > 0.0f;
+}
 
 // Until a page has been asked for, the front end stands on its first page, the main menu.
 bool OnMainMenu()
@@ -79,11 +88,14 @@ void AutoLaunchControl::Update(float frameSeconds)
             mIdleTime = 0.0f;
         }
     }
-    else if (state == GSTATE_DYN && mLaunched && !mStarted)
+    else if (state == GSTATE_DYN && mLaunched)
     {
-        // The music's per-frame update joins here with the music.
-        StartLaunched();
-        mStarted = true;
+        gSound.UpdateMusic(-1.0f);
+        if (!mStarted)
+        {
+            StartLaunched();
+            mStarted = true;
+        }
     }
 }
 
@@ -111,7 +123,7 @@ void AutoLaunchControl::Launch()
         mSavedSettingsType = gPlrFile.GAMEOPT_settings_type.Get();
         gPlrFile.GAMEOPT_settings_type.Set(SETTING_QUICKRACE);
         gOptions.RequestStart();
-        // The cameras switch between the cars by themselves with the camera manager.
+        gCamMan.SetAutoSwitchInterval(1, 15);
         gPlrFile.GAMEOPT_race_length[SETTING_CURRENT].Set(0.05f);
         mSavedKeyMask = gHWInput.mKeyboard.mEnabledKeyMask;
         mKeyMaskSaved = true;
@@ -133,8 +145,25 @@ void AutoLaunchControl::Launch()
 
 void AutoLaunchControl::StartLaunched()
 {
-    // The cameras' automatic switching, the TV overlay's results page and the music of the
-    // launched race start here with the cameras, the overlays and the music.
+    switch (mMode)
+    {
+    case ALM_QUICKRACE:
+        gCamMan.SetAutoSwitchInterval(1, 15);
+        gTvOverlayMan.SetRequestedPage(1);
+        if (MusicAudible())
+        {
+            gSound.StartMusic();
+            gSound.FadeInMusic(3.0f);
+        }
+        break;
+    case ALM_REPLAY:
+    case ALM_MULTISERVER:
+    case ALM_MULTICLIENT:
+        break;
+    default:
+        DIALOG_ASSERT(!"Unknown mode set in AutoLaunchControlImpl::Launch()");
+        break;
+    }
 }
 
 void AutoLaunchControl::PostLaunchRestore()
@@ -146,7 +175,9 @@ void AutoLaunchControl::PostLaunchRestore()
     case ALM_QUICKRACE:
         gPlrFile.mNoPlayer = mSavedNoPlayer;
         gPlrFile.GAMEOPT_settings_type.Set(mSavedSettingsType);
-        // The cameras' temporary override ends and the music stops here with them.
+        gCamMan.ClearTemporaryOverride();
+        if (MusicAudible())
+            gSound.StopMusic();
         [[fallthrough]];
     case ALM_REPLAY:
         // Only a mask that was saved is put back.

@@ -1,6 +1,8 @@
 #include "app/shell/Options.h"
 
 #include "app/animation/AnimationLoader.h"
+#include "app/audio/Sound.h"
+#include "app/camera/CamMan.h"
 #include "app/camera/ScreenFade.h"
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
@@ -8,6 +10,8 @@
 #include "app/core/SimClock.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/hud/OnScreen.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
@@ -64,6 +68,13 @@ bool IsRaceSession(int32_t session)
 bool PlayMoviesOn()
 {
     return gPlrFile.GAMEOPT_play_movies.Get() == 1;
+}
+
+// The music plays while driving when the option of the driving model in use asks for it.
+bool MusicOnTrack()
+{
+    return (gPlrFile.GAMEOPT_arcade_mode.Get() == 1 ? gPlrFile.SOUND_music_on_track_arcade.Get()
+                                                     : gPlrFile.SOUND_music_on_track_sim.Get()) == 1;
 }
 
 // The season status the menus take as a season to resume from its saved state.
@@ -332,8 +343,8 @@ int32_t Options::PrepareSession()
     else if (mode >= SETTING_TESTDAY && mode <= SETTING_DRIVINGSCHOOL)
     {
         SetMenuMode(true);
-        // The axis settings and the key bindings are applied here once the input devices
-        // exist.
+        gHWInput.ApplyAxisSettings();
+        gHWInput.LoadBindings();
         gPlrFile.ApplyAidRestrictions(false);
         gPlrFile.ApplyDifficultyAI(false);
     }
@@ -346,8 +357,8 @@ void Options::EnterFrontEnd()
 {
     gHWInput.ShowMouseCursor();
     SetMenuMode(false);
-    // The menu music starts here once the sound exists.
     RefreshGizmo();
+    gSound.StartMusic();
 }
 
 void Options::EnterSessionMenus()
@@ -406,9 +417,9 @@ int32_t Options::ShowMonitorPage()
 int32_t Options::PlayMovie(const std::string& name)
 {
     mLastMovie = std::string(gConfig.GetFolder(CONFIG_MOVIEDIR)) + name;
-    // The video manager plays the movie here once it plays movies; until then none can be
-    // played, and a movie that could not be played counts as 0.
-    return 0;
+    // Skipped with Escape (-1) counts as played.
+    const int32_t result = gVidMan.PlayMovie(mLastMovie.c_str(), true);
+    return result == -1 ? 0 : result;
 }
 
 int32_t Options::EnterRace()
@@ -423,10 +434,13 @@ int32_t Options::EnterRace()
 
     SetMenuMode(false);
     gGame.SetPaused(false);
-    // The video time scale and the key modes are set here once the video and the input
-    // devices exist.
-    // The cameras return to their normal and preferred views here once the cameras exist.
+    gVidMan.SetTimeScale(0);
+    gHWInput.RebuildKeyModes();
+    gCamMan.ClearTemporaryOverride();
+    gCamMan.RestoreNormalCamera();
     gDynMan.SetCurrentIndex(gDynMan.GetPlayerIndex());
+    gCamMan.SelectPreferredCamera();
+    gCamMan.ResetActiveCamera();
     if (gPlrFile.GRAPHIC_letterbox_mode.Get() == 1)
         gScreenFade.FadeUp(1.0f);
     else
@@ -441,11 +455,18 @@ int32_t Options::EnterRace()
         player->mVehicle.SetControl(CONTROL_PLAYER, false);
         // The garage's setup is reloaded here once the garage exists.
         player->Restart(0);
-        // The pit crew goes to the player's pit and the car's track position is
-        // synchronised here once the pit crew and the car model exist.
+        // The pit crew's idle pose and its place at the player's pit come with the pit crew's
+        // show and place operations.
+        player->mVehicle.ResyncTrackPosition();
     }
     // The time trial arms its attempt here once it exists.
-    // The music on track starts and the pit sounds stop here once the sound exists.
+    if (MusicOnTrack())
+    {
+        gSound.StartMusic();
+        gSound.FadeInMusic(2.0f);
+        gSound.UpdateMusic(-1.0f);
+    }
+    // The pit sounds stop here once the sound manager stops them.
     gAnimationLoader.Restart();
     return result;
 }
@@ -468,6 +489,8 @@ void Options::LeaveRace(bool showResults)
         if (mode != SETTING_MULTIPLAYER)
         {
             // The post-race grid widget is refilled here once the menus exist.
+            if (player != nullptr)
+                player->mVehicle.ResetMotionState();
         }
         GoToPage(gPlrFile.GAMEOPT_endurance_event.Get() != 0 ? "ENDURANCE POST RACE MONITOR"
                                                              : "POST RACE MONITOR");
@@ -479,16 +502,29 @@ void Options::LeaveRace(bool showResults)
     SetMenuMode(true);
     if (player != nullptr)
     {
-        // The car's motion is reset here once the car model exists.
+        player->mVehicle.ResetMotionState();
         player->Restart(0);
         player->mScore.mPhase = 0;
     }
+    // The sound manager's pit sounds and system effect are reset here once it has them.
     gPitSounds.Reset();
-    // The vehicles' outside sounds and the music stop here once the sound exists; the
-    // vehicles' graphics load here once the vehicle graphics exist.
-    // The cameras view the player's car, and the TV overlays and the on-screen display are
-    // reset, here once the cameras and the HUD exist.
+    // Vehicles whose graphics are not loaded yet load here once the vehicle graphics can
+    // load on demand.
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        gDynMan.PSlot(index)->mVehicle.mSound.SetOutside();
+    gCamMan.RestoreNormalCamera();
+    gCamMan.RestorePreviousCamera();
+    gCamMan.ViewVehicle(gDynMan.GetPlayerSlotID());
+    // The mirror's view and the camera input are reset here once the camera managers
+    // offer it.
     gScreenFade.FadeDown(0.0f);
+    gTvOverlayMan.ShowPage(-1, 0);
+    gOnScreen.SetMode(0);
+    if (MusicOnTrack())
+    {
+        gSound.StopMusic();
+        gSound.UpdateMusic(-1.0f);
+    }
     gAnimationLoader.Restart();
     // The driving school's attempt ends and its results are recorded here once the school
     // runs lessons.

@@ -3,11 +3,15 @@
 // settings put back afterwards.
 #include "app/support/RaceField.h"
 
+#include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
+#include "app/camera/CamMan.h"
 #include "app/core/GameState.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Options.h"
+#include "platform/AudioRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,42 @@ TEST_F(AutoLaunchFlowTest, MovingTheMouseOrChangingThePageStartsTheCountAgain)
     mControl.SetMode(ALM_OFF);
     IdleFor(700.0f);
     EXPECT_FALSE(mControl.HasLaunched());
+}
+
+// The launched race plays music and switches cameras by itself unless the music is off; its
+// end stops the music and ends a camera override.
+TEST_F(AutoLaunchFlowTest, TheLaunchedRacePlaysMusicWhenItsVolumeIsUp)
+{
+    TonkSystem::Instance().SetStreamThread(false);
+    TonkSystem::Instance().UseOutput(std::make_unique<AudioRecorder>());
+    ASSERT_EQ(gSound.Enter(), 0);
+    for (const float volume : {0.9f, 0.0f})
+    {
+        SCOPED_TRACE(volume);
+        gPlrFile.SOUND_music_volume.Set(volume);
+        gSound.StopMusic();
+        gCamMan.SetAutoSwitch(false);
+        gGameState.SetState(GSTATE_SETUP);
+        mControl.Reset();
+        IdleFor(600.0f);
+        ASSERT_TRUE(mControl.HasLaunched());
+        EXPECT_TRUE(gCamMan.IsAutoSwitchOn());
+        gGameState.SetState(GSTATE_DYN);
+        mControl.Update(0.02f);
+        EXPECT_EQ(gSound.mMusicOn, volume > 0.0f ? 1 : 0);
+
+        gCamMan.ForceCockpitCamera();
+        mControl.EndLaunch();
+        EXPECT_FALSE(gCamMan.IsTemporaryOverrideOn());
+        // The front end's own music starts again after the launch's stopped.
+        EXPECT_EQ(gSound.mMusicOn, volume > 0.0f ? 0 : 1);
+    }
+    gCamMan.SetAutoSwitch(false);
+    gCamMan.SetLocked(false);
+    gGameState.SetState(GSTATE_SETUP);
+    gSound.Exit();
+    TonkSystem::Instance().UseOutput(nullptr);
+    TonkSystem::Instance().SetStreamThread(true);
 }
 
 TEST_F(AutoLaunchFlowTest, AModeThatLaunchesNothingLeavesTheNextSessionAlone)

@@ -1,6 +1,9 @@
 #include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
 
+#include "app/audio/Sound.h"
+#include "app/audio/TonkSystem.h"
+#include "app/camera/CamMan.h"
 #include "app/camera/ScreenFade.h"
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
@@ -18,6 +21,7 @@
 #include "app/slots/Slot.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/BlowFishFile.h"
+#include "platform/AudioRecorder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -505,7 +509,8 @@ TEST_F(OptionsTest, EnteringARaceByModeAndSession)
         gHWInput.ShowMouseCursor();
         options.SetMenuMode(true);
 
-        EXPECT_EQ(options.EnterRace(), 0);
+        // Without a graphics engine the pre-race movie cannot be opened (1).
+        EXPECT_EQ(options.EnterRace(), c.movie[0] != '\0' ? 1 : 0);
         EXPECT_FALSE(gHWInput.IsMouseCursorVisible());
         EXPECT_FALSE(gGameState.IsMenuMode());
         EXPECT_EQ(options.GetMenuFrame(), 0);
@@ -641,6 +646,90 @@ TEST_F(OptionsTest, LeavingARaceByModeSessionAndResults)
     mOptions.LeaveRace(true);
     EXPECT_EQ(Player().mPhase, 10);
     EXPECT_TRUE(gGameState.IsMenuMode());
+}
+
+// Into the driving view the clock runs at its normal rate, the driving keys take their
+// modes and a temporary camera override ends; back in the menus every car sounds as heard
+// from outside.
+TEST_F(OptionsTest, EnteringAndLeavingTheDrivingViewResetTheClockKeysCamerasAndCarSounds)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gSimClock.mTimeScale = 30.0;
+    // Left Ctrl is a driving key held down; a menu frame had set it to a tap.
+    gHWInput.mKeyboard.mKeyModes[29] = 0;
+    gCamMan.ForceCockpitCamera();
+    ASSERT_TRUE(gCamMan.IsTemporaryOverrideOn());
+    mOptions.SetMenuMode(true);
+    mOptions.EnterRace();
+    EXPECT_EQ(gSimClock.mTimeScale, 1.0);
+    EXPECT_EQ(gHWInput.mKeyboard.mKeyModes[29], 2);
+    EXPECT_FALSE(gCamMan.IsTemporaryOverrideOn());
+    EXPECT_FALSE(gCamMan.IsLocked());
+
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        gDynMan.PSlot(index)->mVehicle.mSound.SetInside();
+    mOptions.LeaveRace(false);
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        EXPECT_EQ(gDynMan.PSlot(index)->mVehicle.mSound.mInsideFlag, 0) << index;
+    EXPECT_TRUE(gGameState.IsMenuMode());
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+}
+
+// The sound manager on a recording output, so that the music's switch can be read.
+class OptionsMusicTest : public OptionsTest
+{
+protected:
+    // The sound manager starts and stops outside a running session, where it may trace.
+    void SetUp() override
+    {
+        mMusicVolume = gPlrFile.SOUND_music_volume.Get();
+        gPlrFile.SOUND_music_volume.Set(0.9f);
+        TonkSystem::Instance().SetStreamThread(false);
+        TonkSystem::Instance().UseOutput(std::make_unique<AudioRecorder>());
+        ASSERT_EQ(gSound.Enter(), 0);
+        ASSERT_NE(gSound.mTonk, nullptr);
+        OptionsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OptionsTest::TearDown();
+        gSound.Exit();
+        TonkSystem::Instance().UseOutput(nullptr);
+        TonkSystem::Instance().SetStreamThread(true);
+        gPlrFile.SOUND_music_volume.Set(mMusicVolume);
+        gPlrFile.SOUND_music_on_track_arcade.Set(0);
+        gPlrFile.SOUND_music_on_track_sim.Set(0);
+        gPlrFile.GAMEOPT_arcade_mode.Set(0);
+    }
+    float mMusicVolume = 0.0f;
+};
+
+TEST_F(OptionsMusicTest, TheFrontEndPlaysMusicAndTheTrackFollowsItsOption)
+{
+    mOptions.EnterFrontEnd();
+    EXPECT_EQ(gSound.mMusicOn, 1);
+
+    struct Case
+    {
+        uint8_t simOption;
+        uint8_t onTrack; // the music while driving
+    };
+    for (const Case c : {Case{1, 1}, Case{0, 0}})
+    {
+        SCOPED_TRACE(c.simOption);
+        gPlrFile.SOUND_music_on_track_sim.Set(c.simOption);
+        // The arcade option speaks only for the arcade mode.
+        gPlrFile.SOUND_music_on_track_arcade.Set(1 - c.simOption);
+        gSound.StopMusic();
+        mOptions.SetMenuMode(true);
+        mOptions.EnterRace();
+        EXPECT_EQ(gSound.mMusicOn, c.onTrack);
+        // Leaving stops only the music it started.
+        mOptions.EnterFrontEnd();
+        mOptions.LeaveRace(false);
+        EXPECT_EQ(gSound.mMusicOn, 1 - c.onTrack);
+    }
 }
 
 TEST_F(OptionsTest, TheMouseCursorShowsInTheFrontEndAndHidesForASessionSwitch)
