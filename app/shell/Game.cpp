@@ -35,6 +35,7 @@
 #include "app/shell/SharedMemory.h"
 #include "app/shell/StateMan.h"
 #include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
 #include "app/slots/EventQueue.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/SearchGrid.h"
@@ -126,8 +127,9 @@ void LoadDriverAndPitFiles(const std::string& folder)
 
 void Game::SetPaused(bool paused)
 {
-    // The player's car graphics pause here too once the vehicle slots exist.
     gSpecialFX.SetAnimationPaused(paused);
+    if (Slot* player = gDynMan.PPlayerOrNull())
+        player->mVehicle.mGraphics.SetDirtScreenAnimMode(paused);
     gGameState.mPaused = paused ? 1 : 0;
 }
 

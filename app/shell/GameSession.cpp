@@ -3,6 +3,7 @@
 #include "app/core/Dictionary.h"
 #include "app/core/Trace.h"
 #include "app/hud/MessageCenter.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
@@ -210,7 +211,8 @@ void BeginFormationLap()
         const char* text = skipFormation ? "Prepare for Race Start..." : "Begin Formation Lap";
         gMessageCenter.PostMessage(gDictionary.Translate(text), 3, MSG_DEFAULT_COLOUR, 5.0f);
     }
-    // "Display Pit Board" shows the TV lap-time page here once the TV overlays exist.
+    if (gPlrFile.GAMEOPT_display_pit_board.Get() == 1)
+        gTvOverlayMan.ShowPitBoard(1);
 
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         gDynMan.PSlot(index)->mDriver.ResetState();

@@ -54,6 +54,8 @@ constexpr int32_t kMaxSimulationSteps = 4000;
 
 // The leader's finish must lie this long back before a beaten player leaves by himself.
 constexpr float kLeaderFinishedLongAgo = 60.0f;
+// The TV overlay's race classification, shown as the leader completes a lap or finishes.
+constexpr int32_t kTvClassificationPage = 19;
 
 int32_t GameMode()
 {
@@ -754,11 +756,14 @@ int32_t Options::PlayTrackMovie()
     return PlayMovie(std::string(PathFileName(scene->mPath)) + ".bik");
 }
 
-void Options::OnRaceLap(const Slot&)
+void Options::OnRaceLap(const Slot& slot)
 {
-    // The TV overlay's page for the leader and the player's lap page show here once the
-    // overlays exist; the arcade mode's place call-out waits for an arcade mode that can be
-    // switched on.
+    if (slot.mScore.mPlace == 1 && gPlrFile.GRAPHIC_hud.Get() == 1)
+        gTvOverlayMan.ShowPage(kTvClassificationPage, 0);
+    // The arcade mode's place call-out waits for an arcade mode that can be switched on.
+    if (&slot == gDynMan.PPlayerOrNull() && slot.mVehicle.GetControl() == CONTROL_PLAYER &&
+        slot.mScore.mLaps < gSteward.mMaxLaps)
+        gTvOverlayMan.ShowPitBoard(1);
 }
 
 void Options::OnSlotFinished(Slot& slot)
@@ -766,7 +771,7 @@ void Options::OnSlotFinished(Slot& slot)
     Slot* player = gDynMan.PPlayerOrNull();
     if (&slot == player)
     {
-        // The tracking camera is selected here once the cameras exist.
+        gCamMan.SelectCamera(VCAM_TRACKING, 1);
         player->mVehicle.SetControl(CONTROL_AI, false);
         if (player->mScore.mPlace == 1)
             gPitSounds.Play(PIT_SOUND_RACE_WINNER, nullptr);
@@ -785,7 +790,8 @@ void Options::OnSlotFinished(Slot& slot)
             }
         }
     }
-    // The TV overlay's results page shows for the winner here once the overlays exist.
+    if (slot.mScore.mPlace == 1)
+        gTvOverlayMan.ShowPage(kTvClassificationPage, 0);
 }
 
 void Options::StartLeaveCountdown()
@@ -813,8 +819,7 @@ void Options::CheckAutoLeave()
         return;
     const int32_t status = player->mScore.mFinishStatus;
     const bool disqualifiedOnline = status == FINISH_DQ && gNetComm.IsActive();
-    // No TV overlay page can show yet.
-    const bool overlayShown = false;
+    const bool overlayShown = gTvOverlayMan.GetShownPage() != kTvNoPage;
     if ((gPlrFile.DRIVEAIDS_no_ai_control.Get() == 0 || disqualifiedOnline) && !gGameState.mMenuMode &&
         (!overlayShown || status == FINISH_DQ) && (status == FINISH_FINISHED || status == FINISH_DQ))
         StartLeaveCountdown();

@@ -1,5 +1,6 @@
 #include "app/support/PitRadio.h"
 #include "app/support/RaceField.h"
+#include "app/support/TvTestPages.h"
 
 #include "app/audio/Sound.h"
 #include "app/audio/TonkSystem.h"
@@ -340,6 +341,55 @@ TEST_F(OptionsTest, ABeatenPlayerLeavesWhenTheLeaderFinishedLongAgo)
     gSimClock.mTime = 371.0;
     mOptions.OnSlotFinished(gSlots[0]);
     EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
+}
+
+// The race classification shows on the TV as the leader completes a lap (with the full HUD)
+// or finishes; the finished player watches from the tracking camera and, while a TV page
+// shows, stays on track until it has gone.
+TEST_F(OptionsTest, TheLeadersClassificationShowsAndHoldsTheFinishedPlayerOnTrack)
+{
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    gPlrFile.GAMEOPT_settings_type.Set(SETTING_RACE);
+    gGameState.mSession = GSESS_RACE1;
+    // The overlays are made and released outside the running session, as the game does.
+    gGameState.SetState(GSTATE_RESTART);
+    gTvOverlayMan.SetOverlayMaker(&test::MakeEveryTvTestOverlay);
+    gTvOverlayMan.CreateOverlays();
+    gGameState.SetState(GSTATE_DYN);
+    struct Case
+    {
+        int32_t place;
+        int32_t hud;
+        int32_t shown;
+    };
+    for (const Case c : {Case{1, 1, 19}, Case{1, 0, kTvNoPage}, Case{2, 1, kTvNoPage}})
+    {
+        SCOPED_TRACE(std::to_string(c.place) + " " + std::to_string(c.hud));
+        gTvOverlayMan.ShowPage(kTvNoPage, 0);
+        gPlrFile.GRAPHIC_hud.Set(c.hud);
+        gSlots[1].mScore.mPlace = c.place;
+        mOptions.OnRaceLap(gSlots[1]);
+        EXPECT_EQ(gTvOverlayMan.GetShownPage(), c.shown);
+    }
+
+    gTvOverlayMan.ShowPage(kTvNoPage, 0);
+    Player().mPlace = 1;
+    Player().mFinishStatus = FINISH_FINISHED;
+    mOptions.OnSlotFinished(gSlots[0]);
+    EXPECT_EQ(gTvOverlayMan.GetShownPage(), 19);
+    EXPECT_EQ(gCamMan.GetActiveType(), VCAM_TRACKING);
+    mOptions.Update();
+    EXPECT_FALSE(mOptions.IsLeaveCountdownActive());
+    gTvOverlayMan.ShowPage(kTvNoPage, 0);
+    mOptions.Update();
+    EXPECT_TRUE(mOptions.IsLeaveCountdownActive());
+
+    gGameState.SetState(GSTATE_RESTART);
+    gTvOverlayMan.Release();
+    gTvOverlayMan.SetOverlayMaker(&CreateTvOverlay);
+    gPlrFile.GRAPHIC_hud.Set(1);
+    gPlrFile.GAMEOPT_settings_type.Set(mode);
+    gSlots[0].mVehicle.SetControl(CONTROL_PLAYER, false);
 }
 
 // The winner hears it on the pit radio; leaving the race for the post-race monitor silences

@@ -5,6 +5,7 @@
 
 #include "app/core/Dictionary.h"
 #include "app/hud/MessageCenter.h"
+#include "app/hud/TvOverlayMan.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/SafetyCar.h"
@@ -139,6 +140,19 @@ TEST_F(StartPhaseTest, TheFormationLapIsAnnouncedOnTheHud)
     EXPECT_EQ(entry.mPriority, 3);
     EXPECT_EQ(entry.mColour, 0xFFFEA500u); // the default colour of priority 3
     EXPECT_EQ(entry.mSeconds, 5.0f);
+}
+
+TEST_F(StartPhaseTest, TheFormationLapShowsThePitBoardWhenTheOptionAsks)
+{
+    for (const uint8_t option : {uint8_t{1}, uint8_t{0}})
+    {
+        gGameState.mPhase = GPHASE_BEFORE;
+        gTvOverlayMan.HidePitBoard();
+        gPlrFile.GAMEOPT_display_pit_board.Set(option);
+        gGame.SetPhase(GPHASE_FORMATION);
+        EXPECT_EQ(gTvOverlayMan.IsPitBoardShown(), option == 1) << int{option};
+    }
+    gTvOverlayMan.HidePitBoard();
 }
 
 TEST_F(StartPhaseTest, AFormationStartPlacesTheSafetyCarAndResetsTheDrivers)
