@@ -144,7 +144,7 @@ int32_t Game::Enter()
         mExitStatus = 1;
         return 1;
     }
-    // The graphics engine's message handler is installed here once the engine exists.
+    // The graphics engine's message handler is installed here once the engine takes one.
 
     gSpecialFX.Enter();
     gDynMan.Enter();

@@ -145,10 +145,11 @@ int32_t Options::Setup()
         return 1;
     }
 
-    // Each menu frame polls the input devices and draws the menus here once they exist.
+    // Each menu frame draws the menus here once they exist.
     gAutoLaunchControl.Reset();
     for (;;)
     {
+        gHWInput.PollDevices(static_cast<float>(gVidMan.GetRealFrameTime()));
         // Paced like the session's frames, so the menus leave the processor to others.
         gVidMan.BeginFrame(false);
         gVidMan.MeasureRealFrameTime();

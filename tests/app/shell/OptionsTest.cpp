@@ -104,6 +104,19 @@ TEST_F(OptionsTest, MenuResultsInSetup)
     gDynMan.mSlotDataReady = false;
 }
 
+// Each menu frame reads the input devices, so the keyboard's clock runs on by the frames'
+// real time.
+TEST_F(OptionsTest, MenuFramesReadTheInputDevices)
+{
+    gGameState.SetState(GSTATE_SETUP);
+    mOptions.RequestStart();
+    ASSERT_EQ(mOptions.Setup(), 0);
+    const double before = gHWInput.mKeyboard.mRunClock;
+    mOptions.RequestStart();
+    ASSERT_EQ(mOptions.Setup(), 0);
+    EXPECT_GT(gHWInput.mKeyboard.mRunClock, before);
+}
+
 // Each menu frame waits for the display's refresh as a session frame does: seven frames
 // take at least six refresh periods, so a menu loop with nothing to draw does not spin.
 TEST_F(OptionsTest, MenuFramesArePacedLikeSessionFrames)
