@@ -529,14 +529,17 @@ void Options::LeaveRace(bool showResults)
         gSound.UpdateMusic(-1.0f);
     }
     gAnimationLoader.Restart();
+    if (mode == SETTING_DRIVINGSCHOOL)
+        gSound.StopAll();
     // The driving school's attempt ends and its results are recorded here once the school
     // runs lessons.
 }
 
 void Options::FinishSessionBySimulation()
 {
-    // The sounds stop here with the sound layer. The frame's events, the player's
-    // retirement among them, apply before the simulation takes over and empties the queues.
+    gSound.StopAll();
+    // The frame's events, the player's retirement among them, apply before the simulation
+    // takes over and empties the queues.
     gMainQueue.Process();
     const int32_t session = gGameState.mSession;
     float timeLimit = 0.0f;
