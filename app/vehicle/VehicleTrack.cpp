@@ -196,7 +196,8 @@ void Vehicle::SweepToGarage()
     DIALOG_ASSERT((mControl == CONTROL_PLAYER) || (mControl == CONTROL_AI));
     if (mSlot == nullptr)
         return;
-    // Whether the scoring counts this car's crossings at all comes with race control's timing.
+    // The sweep does not yet ask the scoring whether this car's crossings count, nor test the
+    // car against the timing lines on its way (below): the scoring sees none of its crossings.
     Vector3 garage;
     Vector3 garageAngles;
     gSteward.GetGaragePosition(*mSlot, garage, garageAngles);
@@ -271,8 +272,7 @@ void Vehicle::SweepToGarage()
         mPosition = x->mPos;
         UpdateGraphicsTransform();
         mMarkerWorld = Matrix3Transform(mOrientation, mMarkerLocal) + mPosition;
-        // Testing the car against the finish and sector lines here comes with race control's
-        // timing lines in the scene.
+        // The car is not yet tested here against the finish and sector lines it passes.
         if (phase == 1)
         {
             if (x == garageWaypoint)
