@@ -13,14 +13,11 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/util/FileUtil.h"
 #include "framework/GameGlobal.h"
-
-#include "platform/DataPath.h"
-#include "platform/File.h"
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 
 namespace qorv
 {
@@ -98,20 +95,9 @@ bool ReadAnimationFile(const char* fileName, std::vector<uint8_t>& bytes)
         return false;
     for (const char* folder : kAnimationFolders)
     {
-        // Only a regular file is read: a name that is a folder ("." or "Pit") opens as one,
+        // Only a regular file is read: a name that is a folder ("." or "Pit") opened as one,
         // and its first read threw out of the stream's iterator and ended the program.
-        std::FILE* file = platform::OpenFileStream(platform::ResolveDataPath(std::string(folder) + fileName), "rb");
-        if (file == nullptr)
-            continue;
-        uint64_t size = 0;
-        bool read = platform::GetStreamSize(file, size);
-        if (read)
-        {
-            bytes.resize(static_cast<size_t>(size));
-            read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
-        std::fclose(file);
-        if (read)
+        if (ReadWholeFile((std::string(folder) + fileName).c_str(), bytes))
             return true;
     }
     return false;

@@ -146,7 +146,7 @@ void Score::OnResetToStart()
     if (gGameState.mSession >= GSESS_TESTDAY && gGameState.mSession <= GSESS_WARMUP &&
         (control == CONTROL_PLAYER || control == CONTROL_AI))
     {
-        // Before the races the car goes back to its garage, past the timing lines on the way.
+        // Before the races the car goes back to its garage through the pit lane.
         mSlot->mVehicle.SweepToGarage();
         if (mTimingState == 2)
             mTimingState = 1;

@@ -2,12 +2,8 @@
 
 #include "engine/util/AtomicFile.h"
 #include "engine/util/FileUtil.h"
-#include "platform/DataPath.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace qorv
 {
@@ -31,29 +27,6 @@ void PutBack(const SavedFile& file, const Earlier& earlier)
 }
 
 } // namespace
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    bytes.clear();
-    if (path == nullptr || path[0] == '\0')
-        return false;
-    const std::string resolved = platform::ResolveDataPath(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(resolved, error))
-        return false;
-    std::FILE* file = std::fopen(resolved.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    uint8_t piece[65536];
-    size_t count = 0;
-    while ((count = std::fread(piece, 1, sizeof piece, file)) > 0)
-        bytes.insert(bytes.end(), piece, piece + count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        bytes.clear();
-    return !failed;
-}
 
 std::string SaveTogether(const std::vector<SavedFile>& files)
 {

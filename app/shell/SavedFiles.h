@@ -22,8 +22,4 @@ struct SavedFile
 // Saves the files in their order; "" when all were saved, else why nothing was changed.
 std::string SaveTogether(const std::vector<SavedFile>& files);
 
-// The whole content of a regular file; false for a file that is missing, not a regular file
-// (a folder, a pipe) or cannot be read.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
-
 } // namespace qorv

@@ -77,3 +77,22 @@ bool CopyFile(const char* source, const char* destination)
     std::fclose(in);
     return copied && out.Commit();
 }
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    std::FILE* file = platform::OpenFileStream(platform::ResolveDataPath(path), "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t piece[65536];
+    size_t count = 0;
+    while ((count = std::fread(piece, 1, sizeof piece, file)) > 0)
+        bytes.insert(bytes.end(), piece, piece + count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        bytes.clear();
+    return !failed;
+}

@@ -2,6 +2,9 @@
 // separator) but are not file-safe encoded.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // Removes a file, read-only or not. False for a null name or a file that cannot be removed.
 bool ULVRemoveFile(const char* file);
 
@@ -13,3 +16,7 @@ bool MakeWritable(const char* file);
 // read and write succeeded, so a failed copy leaves it as it was. A read-only destination is
 // refused.
 bool CopyFile(const char* source, const char* destination);
+
+// The whole content of a regular file; false for a file that is missing, not a regular file
+// (a folder, a pipe) or cannot be read.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
