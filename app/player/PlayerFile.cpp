@@ -294,6 +294,8 @@ void PlayerFile::TakeFileName(const std::string& safe)
 
 void PlayerFile::ApplyLoadedOptions()
 {
+    if (gSceneList.FindIndexByFile(SCENE_file.Get().c_str()) < 0)
+        TakeCurrentSceneForMissingTrack();
     gSceneList.SelectByFile(SCENE_file.Get().c_str());
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
     gDynMan.SetNumVehicles(CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode,
@@ -356,6 +358,20 @@ void PlayerFile::TakeCurrentSceneAndVehicle()
         DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
         DRIVER_name.Set(vehicle->mDrivers[0]);
     }
+}
+
+void PlayerFile::TakeCurrentSceneForMissingTrack()
+{
+    if (gSceneList.GetCurrentEntry() == nullptr)
+        return;
+    const std::string missing = SCENE_file.Get().c_str();
+    gSceneList.StoreCurrentInPlayerFile(this);
+    std::fprintf(stderr,
+                 "The profile's track \"%s\" is not installed: the profile goes on with the track \"%s\".\n",
+                 missing.c_str(), SCENE_file.Get().c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_ERROR, "Track %s not installed; %s taken", missing.c_str(),
+                   SCENE_file.Get().c_str());
 }
 
 void PlayerFile::KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found)

@@ -201,6 +201,10 @@ private:
     void KeepDamagedProfile(const std::string& path);
     // The scene and vehicle lists' current scene and vehicle, when the lists hold them.
     void TakeCurrentSceneAndVehicle();
+    // A track that is not installed would fail every session's load: the profile takes the
+    // scene list's current scene, as a new profile does, and says so once. Nothing without
+    // scenes.
+    void TakeCurrentSceneForMissingTrack();
     // The same copy and report for a profile of which unread lines could not be read (found
     // options were): those options keep their defaults.
     void KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found);

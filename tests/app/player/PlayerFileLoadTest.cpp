@@ -238,6 +238,44 @@ TEST_F(PlayerFileLoadTest, ADamagedProfileTakesTheCurrentSceneAndVehicle)
     EXPECT_STREQ("Ada Quick", file.DRIVER_name.Get().c_str());
 }
 
+// A profile naming a track that is not installed goes on with the current scene, as a new one
+// would: every session's load of its own track failed, and the unattended quick race tried
+// again each second. It is said once, not again when the profile is saved and taken back.
+TEST_F(PlayerFileLoadTest, AProfileWhoseTrackIsNotInstalledTakesTheCurrentScene)
+{
+    BuildSampleScene();
+    const std::string missing = "GAMEDATA\\Locations\\Nowhere\\1999_Nowhere.trk";
+    {
+        PlayerFile maker;
+        ASSERT_EQ(0, maker.Create("Tester"));
+        maker.SCENE_file.Set(missing.c_str());
+        maker.SCENE_desc.Set("Nowhere");
+        ASSERT_EQ(0, maker.Save());
+    }
+
+    PlayerFile file;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, file.Load("Tester"));
+    ASSERT_EQ(0, file.Setup());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("\"" + missing + "\" is not installed")) << said;
+    EXPECT_EQ(said.find("is not installed"), said.rfind("is not installed")) << said;
+    const std::string scene = gSceneList.GetCurrentEntry()->mPath;
+    EXPECT_EQ(scene + ".TRK", file.SCENE_file.Get().c_str());
+    EXPECT_STREQ("2006_Eastmoor", file.SCENE_desc.Get().c_str());
+    EXPECT_EQ(scene + ".AIW", file.SCENE_ai_database_file.Get().c_str());
+
+    // Without any scene there is nothing to take: the profile keeps its track, silently.
+    gSceneList.Clear();
+    PlayerFile kept;
+    kept.SCENE_file.Set(missing.c_str());
+    ASSERT_EQ(0, kept.Create("Other"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, kept.Load("Other"));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(missing, kept.SCENE_file.Get().c_str());
+}
+
 TEST_F(PlayerFileLoadTest, WithoutScenesOrVehiclesANewProfileKeepsItsOptions)
 {
     PlayerFile file;
