@@ -45,7 +45,8 @@ public:
     void SetIP(const char* ipAddress);
     const std::string& GetIP() const { return mIPAddress; }
 
-    // A new visit to the menus: nothing launched, no idleness counted.
+    // A new visit to the menus: nothing launched, no idleness counted. A launch whose race
+    // never ran (its session did not load) has its changes put back and ends the launches.
     void Reset();
     // Once per menu frame and once per game frame: counts idleness on the main menu and
     // launches; on the launched session's first frame starts its show. The frame's real
@@ -72,6 +73,7 @@ private:
     int32_t mInputSnapshot[kMouseValues] = {};
     bool mLaunched = false;
     bool mStarted = false;
+    bool mLoadFailed = false;
     float mIdleTime = 0.0f;
     int32_t mSavedNoPlayer = 0;
     int32_t mSavedSettingsType = 0;

@@ -6,6 +6,7 @@
 #include "app/camera/CamMan.h"
 #include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
+#include "app/core/Trace.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
@@ -53,6 +54,14 @@ void ReadMouse(int32_t (&state)[AutoLaunchControl::kMouseValues])
 
 void AutoLaunchControl::Reset()
 {
+    // Back at the menus from a launch whose race never ran: its session did not load. The
+    // player's settings come back, and the same load is not tried again at every launch time.
+    if (mLaunched && !mStarted)
+    {
+        PostLaunchRestore();
+        mLoadFailed = true;
+        TRACE_LINE(TRACE_ERROR, "The auto-launched race did not load: no further launches this run");
+    }
     mLaunched = false;
     mStarted = false;
     mIdleTime = 0.0f;
@@ -65,7 +74,7 @@ void AutoLaunchControl::Update()
 
 void AutoLaunchControl::Update(float frameSeconds)
 {
-    if (mMode == ALM_OFF)
+    if (mMode == ALM_OFF || mLoadFailed)
         return;
     if (!OnMainMenu())
     {

@@ -92,6 +92,26 @@ TEST_F(AutoLaunchFlowTest, SixHundredIdleSecondsOnTheMainMenuLaunchAComputerQuic
     EXPECT_FALSE(mControl.HasLaunched());
 }
 
+// A launched race whose session does not load brings the menus back without a first frame: the
+// launch's settings went with the player's profile and the same failing load began again at
+// every launch time, its errors each time.
+TEST_F(AutoLaunchFlowTest, ALaunchWhoseRaceDoesNotLoadPutsTheSettingsBackAndLaunchesNoMore)
+{
+    IdleFor(600.0f);
+    ASSERT_TRUE(mControl.HasLaunched());
+    ASSERT_EQ(gPlrFile.mNoPlayer, 1);
+
+    // The next visit to the menus, the session never having run.
+    mControl.Reset();
+    EXPECT_FALSE(mControl.HasLaunched());
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
+    EXPECT_EQ(gPlrFile.mNoPlayer, 0);
+    EXPECT_EQ(gHWInput.mKeyboard.mEnabledKeyMask, 3u);
+    IdleFor(1800.0f);
+    EXPECT_FALSE(mControl.HasLaunched());
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
+}
+
 TEST_F(AutoLaunchFlowTest, BeforeAnyPageIsAskedForTheFrontEndStandsOnTheMainMenu)
 {
     gOptions = Options{};
