@@ -100,8 +100,16 @@ void Steward::SetFlag(int32_t flag, int32_t)
         gSafetyCar.mSector = 1;
         mTrackOrder.Clear();
     }
-    // On green every car leaves the caution and its driver races again once cautions and
-    // the drivers' caution states exist.
+    // On green the whole field leaves the caution at once, not each car at its next line.
+    if (flag == RF_GREEN)
+    {
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        {
+            Slot& slot = *gDynMan.PSlot(index);
+            slot.mScore.SetCaution(false);
+            slot.mDriver.mRacing = 1;
+        }
+    }
     if (const char* message = FlagMessage(flag))
         gMessageCenter.PostMessage(gDictionary.Translate(message), kFlagMessagePriority, MSG_DEFAULT_COLOUR,
                                    kFlagMessageSeconds);

@@ -107,6 +107,34 @@ TEST_F(StewardFlagsTest, EachFlagShowsItsMessageSoundsItsCallAndSetsItsPhase)
     gDynMan.mLocalPlayer = true;
 }
 
+TEST_F(StewardFlagsTest, GreenAfterTheSafetyCarTakesEveryCarOutOfTheCautionAtOnce)
+{
+    // The restart leaves each car in the caution until its next finish line; green takes the
+    // whole field out, drivers racing again.
+    gDynMan.mLocalPlayer = false;
+    for (const int32_t flag : {RF_RESTART, RF_GREEN})
+    {
+        gGameState.mPhase = GPHASE_SAFETY_CAR;
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        {
+            Slot& slot = *gDynMan.PSlot(index);
+            slot.mScore.SetCaution(true);
+            slot.mDriver.mRacing = 0;
+        }
+        gSteward.SetFlag(flag, 255);
+        const bool out = flag == RF_GREEN;
+        for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        {
+            const Slot& slot = *gDynMan.PSlot(index);
+            EXPECT_EQ(slot.mScore.mPhase, out ? GPHASE_GREEN : kScorePhaseCaution) << flag << " " << index;
+            EXPECT_EQ(slot.mDriver.mRacing, out ? 1 : 0) << flag << " " << index;
+        }
+    }
+    for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
+        gDynMan.PSlot(index)->mScore.mPhase = 0;
+    gDynMan.mLocalPlayer = true;
+}
+
 TEST_F(StewardFlagsTest, TheSafetyCarOutFlagMarksWhereADeployedCarWentOut)
 {
     Slot& car = gSlots[kMaxRaceVehicles + AV_SAFETY_CAR];
