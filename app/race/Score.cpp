@@ -146,10 +146,12 @@ void Score::OnResetToStart()
     if (gGameState.mSession >= GSESS_TESTDAY && gGameState.mSession <= GSESS_WARMUP &&
         (control == CONTROL_PLAYER || control == CONTROL_AI))
     {
-        // Before the races the car goes back to its garage through the pit lane.
+        // Before the races the car goes back to its garage through the pit lane, its laps and
+        // sectors counting the lines on the way. Its running lap is abandoned first, so that
+        // those crossings time nothing, and again after, as the finish line starts a new one.
+        StopTimingInPits();
         mSlot->mVehicle.SweepToGarage();
-        if (mTimingState == 2)
-            mTimingState = 1;
+        StopTimingInPits();
         std::fill(std::begin(mCurLap), std::end(mCurLap), -1.0f);
     }
     mWrongWayDist = 0.0f;

@@ -136,7 +136,9 @@ public:
     // but not behind the caution, the time trial, driver duel and driving school).
     void CheckTrackCut(float dt);
     // The car is put back on its start spot: a running lap outside the races is abandoned
-    // and the rules' episode state starts afresh.
+    // and the rules' episode state starts afresh. Before the races the car is first swept
+    // through the pit lane to its garage, the lines on the way counting its laps and sectors
+    // but timing nothing.
     void OnResetToStart();
 
     // A crossing of a timing line by this car. It counts only in the lines' order (the
@@ -145,6 +147,9 @@ public:
     // by where the car crossed. A counted crossing is posted for the replay and the other
     // machines and applied here (ProcessCrossing).
     void OnCheckpointCrossed(const TriggerCrossing& crossing);
+    // Whether the car's crossings of the timing lines count now: it is neither finished nor
+    // disqualified, and the game is in the formation, green, safety-car or chequered phase.
+    bool IsTimingActive() const;
     // A counted crossing at time t of checkpoint 0..2, with value the lap or split time (-1
     // untimed) and laps the laps completed before it: splits and bests, the lap count with
     // its times and places, and the end of the car's session.

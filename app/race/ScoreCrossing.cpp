@@ -136,17 +136,17 @@ bool HasPenaltyDueNextLap(const Score& score)
     return false;
 }
 
-bool CrossingCounts(const Score& score)
+} // namespace
+
+bool Score::IsTimingActive() const
 {
-    // Crossings are found only while the session runs, so the game is running here.
-    if (score.mFinishStatus == FINISH_FINISHED || score.mFinishStatus == FINISH_DQ)
+    // The game's running state is not asked: lines are tested only while a session runs.
+    if (mFinishStatus == FINISH_FINISHED || mFinishStatus == FINISH_DQ)
         return false;
     const int32_t phase = gGameState.mPhase;
     return phase == GPHASE_FORMATION || phase == GPHASE_GREEN || phase == GPHASE_SAFETY_CAR ||
            phase == GPHASE_CHECKERED;
 }
-
-} // namespace
 
 void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
 {
@@ -165,7 +165,7 @@ void Score::OnCheckpointCrossed(const TriggerCrossing& crossing)
         if (classPlace >= 0 && gPlrFile.GAMEOPT_endurance_event.Get() != 0)
             AnnounceQuarterPoints(*this, classPlace);
     }
-    if (!IsNextLine(mSector, checkpoint) || !CrossingCounts(*this))
+    if (!IsNextLine(mSector, checkpoint) || !IsTimingActive())
         return;
     const float value = mTimingState == 2 ? t - mLapStartET : -1.0f;
 

@@ -341,6 +341,13 @@ public:
     // crossing goes to its response. A move longer than any car drives in a tick is the car
     // being put somewhere else and crosses nothing.
     void TestTriggerPolygons();
+    // One place of a car's sweep to its garage outside the tick, tested against the finish
+    // and sector lines alone, each crossing going to the timing response: a car with an
+    // instance by its collision segments as set for this place (its old contacts cleared
+    // first), the way the collision pass tests it; one without by its move from `from` to
+    // where it stands, the way TestTriggerPolygons tests it, which makes that its last
+    // tested place.
+    void TestSweptCar(Slot& slot, const Vector3& from);
     // The responses to a crossing. Each clears the crossing's contact, so that it is reported
     // once; a slot ID outside 0..104 does nothing else but a trace line.
     // A timing line: a car's score takes the crossing and its driver the event of the line (1
@@ -357,6 +364,9 @@ public:
     int32_t OnCornerResponse(const TriggerCrossing& crossing);
 
 private:
+    // A car's move from `from` to `to` against the trigger polygons from index first on, and
+    // with corners against the corner polygons; each crossing goes to its response.
+    void TestTriggerMove(int32_t slotID, const Vector3& from, const Vector3& to, int32_t first, bool corners);
     // The parts of the procedure step.
     void UpdateRaceProcedure(float now, float dt);
     void UpdateFormationLap(float now, float dt, Slot* player);

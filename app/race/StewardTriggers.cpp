@@ -45,6 +45,9 @@ constexpr TriggerName kTriggers[Steward::kNumTriggers] = {
     {"XFINISH", XID_FINISH, "No finish poly found"},     {"XSECTOR1", XID_SECTOR1, "No sector 1 poly found"},
     {"XSECTOR2", XID_SECTOR2, "No sector 2 poly found"},
 };
+// The timing lines follow the pit-lane lines.
+constexpr int32_t kFirstTimingTrigger = 2;
+static_assert(kTriggers[kFirstTimingTrigger].tag == XID_FINISH);
 
 // The corner polygons in marker order.
 constexpr const char* kCornerNames[Steward::kNumCornerPolys] = {
@@ -212,29 +215,8 @@ void Steward::TestTriggerPolygons()
         const bool moved = mTriggerFromSet[id] != 0 && (to - from).Length() <= kLongestStep;
         mTriggerFrom[id] = to;
         mTriggerFromSet[id] = 1;
-        if (!moved)
-            return;
-        for (int32_t i = 0; i < kNumTriggers; ++i)
-        {
-            if (mTriggerPolys[i] == nullptr)
-                continue;
-            const float share = CrossingShare(from, to, *mTriggerPolys[i]);
-            if (share < 0.0f)
-                continue;
-            const TriggerCrossing crossing{id, kTriggers[i].tag, share};
-            if (kTriggers[i].tag >= XID_FINISH)
-                OnTimingResponse(crossing);
-            else
-                OnPitStopResponse(crossing);
-        }
-        for (int32_t i = 0; i < kNumCornerPolys; ++i)
-        {
-            if (mCornerPolys[i] == nullptr)
-                continue;
-            const float share = CrossingShare(from, to, *mCornerPolys[i]);
-            if (share >= 0.0f)
-                OnCornerResponse(TriggerCrossing{id, XID_CORNER + i, share});
-        }
+        if (moved)
+            TestTriggerMove(id, from, to, 0, true);
     };
     bool any = false;
     for (zelkInstance* polygon : mTriggerPolys)
@@ -246,6 +228,58 @@ void Steward::TestTriggerPolygons()
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
         test(*gDynMan.PSlot(index));
     test(gDynMan.RASlot(AV_SAFETY_CAR));
+}
+
+void Steward::TestSweptCar(Slot& slot, const Vector3& from)
+{
+    if (zelkInstance* instance = slot.mVehicle.mGraphics.mBody.ins)
+    {
+        instance->ClearCollisionContact(zelkInstance::kAllPoints);
+        for (int32_t i = kFirstTimingTrigger; i < kNumTriggers; ++i)
+        {
+            zelkInstance* line = mTriggerPolys[i];
+            if (line == nullptr)
+                continue;
+            line->SetMeshFlag(1, 0);
+            instance->TestCollision(line, 1);
+            line->SetMeshFlag(0, 0);
+        }
+        return;
+    }
+    const int32_t id = slot.mSlotID;
+    if (id < 0 || id >= kSlotCount)
+        return;
+    const Vector3 to = slot.mVehicle.mPosition;
+    TestTriggerMove(id, from, to, kFirstTimingTrigger, false);
+    mTriggerFrom[id] = to;
+    mTriggerFromSet[id] = 1;
+}
+
+void Steward::TestTriggerMove(int32_t slotID, const Vector3& from, const Vector3& to, int32_t first, bool corners)
+{
+    for (int32_t i = first; i < kNumTriggers; ++i)
+    {
+        if (mTriggerPolys[i] == nullptr)
+            continue;
+        const float share = CrossingShare(from, to, *mTriggerPolys[i]);
+        if (share < 0.0f)
+            continue;
+        const TriggerCrossing crossing{slotID, kTriggers[i].tag, share};
+        if (kTriggers[i].tag >= XID_FINISH)
+            OnTimingResponse(crossing);
+        else
+            OnPitStopResponse(crossing);
+    }
+    if (!corners)
+        return;
+    for (int32_t i = 0; i < kNumCornerPolys; ++i)
+    {
+        if (mCornerPolys[i] == nullptr)
+            continue;
+        const float share = CrossingShare(from, to, *mCornerPolys[i]);
+        if (share >= 0.0f)
+            OnCornerResponse(TriggerCrossing{slotID, XID_CORNER + i, share});
+    }
 }
 
 int32_t Steward::OnTimingResponse(const TriggerCrossing& crossing)

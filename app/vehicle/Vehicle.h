@@ -151,8 +151,9 @@ public:
     float GetLineCrossingTime(const CheckpointCrossing& line) const;
     // 1 moving straight ahead, -1 straight backwards, 0 standing still.
     float GetHeadingCosine() const;
-    // Carries the car through the pit lane to its garage and on to the start of the lap, past
-    // the timing lines on the way; a car already at its garage spot stays.
+    // Carries the car through the pit lane to its garage and on to the start of the lap, the
+    // scoring counting the finish and sector lines it crosses on the way. A car whose
+    // crossings do not count now, or already at its garage spot, stays.
     void SweepToGarage();
     // The 8 Hz recovery of a car driven here: overturned, airborne and stuck cars.
     void UpdateRecovery(float dt);

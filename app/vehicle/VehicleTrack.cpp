@@ -7,6 +7,7 @@
 #include "app/track/TrafficList.h"
 #include "app/vehicle/CheckpointCrossing.h"
 #include "app/vehicle/Vehicle.h"
+#include "engine/graphics/zelkInstance.h"
 #include "engine/util/Rotation.h"
 #include "framework/DialogAssert.h"
 
@@ -194,10 +195,8 @@ float Vehicle::GetHeadingCosine() const
 void Vehicle::SweepToGarage()
 {
     DIALOG_ASSERT((mControl == CONTROL_PLAYER) || (mControl == CONTROL_AI));
-    if (mSlot == nullptr)
+    if (mSlot == nullptr || !mSlot->mScore.IsTimingActive())
         return;
-    // The sweep does not yet ask the scoring whether this car's crossings count, nor test the
-    // car against the timing lines on its way (below): the scoring sees none of its crossings.
     Vector3 garage;
     Vector3 garageAngles;
     gSteward.GetGaragePosition(*mSlot, garage, garageAngles);
@@ -267,12 +266,15 @@ void Vehicle::SweepToGarage()
         if (steps > failSafe + 1)
         {
             DIALOG_ASSERT(!"Reached fail-safe while proceeding to garage");
-            return;
+            break;
         }
+        const Vector3 from = mPosition;
         mPosition = x->mPos;
         UpdateGraphicsTransform();
+        // The segments start where the marker stood at the last place: they span the step.
+        SetCollisionSegments(nullptr);
         mMarkerWorld = Matrix3Transform(mOrientation, mMarkerLocal) + mPosition;
-        // The car is not yet tested here against the finish and sector lines it passes.
+        gSteward.TestSweptCar(*mSlot, from);
         if (phase == 1)
         {
             if (x == garageWaypoint)
@@ -283,10 +285,13 @@ void Vehicle::SweepToGarage()
         {
             DIALOG_ASSERT(phase == 2 && "step == 2");
             if (x->mScoreIndex == 0)
-                return;
+                break;
             x = x->next;
         }
     }
+    // A line's contact left on the instance would meet the car in the next collision pass.
+    if (zelkInstance* instance = mGraphics.mBody.ins)
+        instance->ClearCollisionContact(zelkInstance::kAllPoints);
 }
 
 } // namespace qorv

@@ -187,6 +187,37 @@ TEST_F(StewardTimingTest, ACarWithAnInstanceIsTimedByItsContactWithTheLine)
     EXPECT_EQ(body->GetCollisionContact(0, contact), 0);
 }
 
+TEST_F(StewardTimingTest, ASweptCarWithAnInstanceIsTestedByItsSegmentsAgainstTheTimingLinesAlone)
+{
+    gSteward.Setup();
+    zelkInstance* finish = mScene.FindInstance("XFINISH", nullptr);
+    zelkInstance* pitIn = mScene.FindInstance("XPITIN", nullptr);
+    ASSERT_NE(finish, nullptr);
+    ASSERT_NE(pitIn, nullptr);
+    ASSERT_EQ(mScene.AddInstanceResponse(finish, "VEHICLE", "TIMING"), 0);
+    ASSERT_EQ(mScene.AddInstanceResponse(pitIn, "VEHICLE", "PITSTOP"), 0);
+    // The pit-lane entry would collide; the finish line collides only for the sweep's test.
+    pitIn->SetMeshFlag(1, 0);
+    zelkInstance* body = nullptr;
+    mScene.CreateInstance(&body, "CARBODY", ZELK_INSTANCE_MOVEABLE);
+    ASSERT_EQ(mScene.SetInstanceActor(body, "VEHICLE"), 0);
+    body->SetTag(static_cast<uint32_t>(Car().mSlotID), 2048);
+    // One segment across the finish line, one across the pit-lane entry.
+    const float segments[2][6] = {{29.5f, 0.0f, 0.0f, 30.5f, 0.0f, 0.0f}, {40.0f, 0.0f, 14.5f, 40.0f, 0.0f, 15.5f}};
+    body->CreateCollisionPoints(segments, 2);
+    Car().mVehicle.mGraphics.mBody.ins = body;
+    Car().mScore.mSector = 2;
+
+    gSteward.TestSweptCar(Car(), {});
+    EXPECT_EQ(Car().mScore.mLaps, 1);
+    EXPECT_EQ(Car().mScore.mSector, 0);
+    EXPECT_EQ(Car().mVehicle.mPitModel.mInPitLane, 0);
+    EXPECT_EQ(finish->GetMeshFlag(0), 0);
+    zelkCollisionContact contact;
+    EXPECT_EQ(body->GetCollisionContact(0, contact), 0);
+    EXPECT_EQ(body->GetCollisionContact(1, contact), 0);
+}
+
 TEST_F(StewardTimingTest, ThePitLanesLinesTellTheDriverAndThePitModel)
 {
     Driver& driver = Car().mDriver;

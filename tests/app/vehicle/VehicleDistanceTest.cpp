@@ -36,6 +36,8 @@ protected:
         mLine.next = &mAfter;
         mSavedLength = gAIDatabase.mLapLength;
         gAIDatabase.mLapLength = 4000.0f;
+        // The sweep moves only a car whose line crossings count.
+        gGameState.mPhase = GPHASE_GREEN;
     }
     void TearDown() override
     {
