@@ -271,7 +271,9 @@ void Vehicle::SetControl(int32_t control, bool handOver)
         driver != nullptr)
     {
         const Waypoint* waypoint = GetBestWaypoint();
-        driver->CheckOutOfRace();
+        // The computer drives the car on from where it is (a player's car that took the flag
+        // included): a driver left waiting for a start would stop it on the racing line.
+        driver->ReleaseIfRunning();
         driver->SetBranch(waypoint != nullptr && waypoint->mBranchID == BID_PIT ? 1 : 0);
     }
 }

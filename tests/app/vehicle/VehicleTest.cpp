@@ -133,6 +133,26 @@ TEST_F(VehicleTest, HandBackTakesTheStarterAndTyresWhateverTheFlag)
     EXPECT_EQ(gSlots[0].mDriver.mPathChanged, 1);
 }
 
+TEST_F(VehicleTest, TheAITakingOverTheRunningCarDrivesItOn)
+{
+    // The player's car handed to the computer as it takes the flag: its driver never waited
+    // for a start, and is released unless it is out of the race.
+    Vehicle& car = Car();
+    Driver& driver = gSlots[0].mDriver;
+    for (const uint8_t outOfRace : {0, 1})
+    {
+        gGameState.SetState(GSTATE_SETUP);
+        car.SetControl(CONTROL_PLAYER, false);
+        driver.mDrivingReleased = 0;
+        driver.mOutOfRace = outOfRace;
+        gGameState.SetState(GSTATE_DYN);
+        car.SetControl(CONTROL_AI, false);
+        EXPECT_EQ(driver.mDrivingReleased, outOfRace == 0 ? 1 : 0) << int{outOfRace};
+    }
+    driver.ClearOutOfRace();
+    driver.mDrivingReleased = 0;
+}
+
 TEST_F(VehicleTest, AGhostHandedToTheAIOnlyResetsTheDriver)
 {
     Vehicle& car = Car();
