@@ -140,10 +140,6 @@ void AddFacingTriangle(zelkMesh& mesh, int32_t a, int32_t b, int32_t c)
     mesh.AddTriangle(a, b, c, nullptr);
 }
 
-namespace
-{
-} // namespace
-
 SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
 {
     MakeStations();

@@ -196,10 +196,13 @@ void SampleCircuit::AddWall(zelkMesh& mesh, double offset, size_t first, size_t 
         const auto z = static_cast<float>(station.z + offset * station.nz);
         const int32_t low = mesh.AddVertex(x, static_cast<float>(station.y - kWallBelow), z);
         const int32_t high = mesh.AddVertex(x, static_cast<float>(station.y + kWallAbove), z);
+        // A wall stops what crosses it from its front, so each faces the track: those to the
+        // left of travel are wound the other way round from those to the right.
+        const bool left = offset > 0.0;
         if (previousLow >= 0)
         {
-            AddFacingTriangle(mesh, previousLow, low, high);
-            AddFacingTriangle(mesh, previousLow, high, previousHigh);
+            AddFacingTriangle(mesh, previousLow, left ? high : low, left ? low : high);
+            AddFacingTriangle(mesh, previousLow, left ? previousHigh : high, left ? high : previousHigh);
         }
         previousLow = low;
         previousHigh = high;

@@ -5,6 +5,8 @@
 #include "app/track/HTree.h"
 #include "engine/graphics/zelkFileBuffer.h"
 #include "engine/graphics/zelkMASFile.h"
+#include "engine/graphics/zelkMesh.h"
+#include "engine/graphics/zelkScene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,47 @@ TEST_F(SampleCircuitTest, AGrassRunOffLiesBesideTheTrackAllRound)
             EXPECT_NEAR(lap[i].y, query.height, 1.0) << i << " " << offset;
         }
     }
+}
+
+// A wall stops only what crosses it from its front: every wall faces the track it runs beside
+// (triangles standing over the other road where the lap crosses itself are left out).
+TEST_F(SampleCircuitTest, EveryWallFacesTheTrack)
+{
+    const std::vector<tools::CentrePoint> lap = Lap();
+    const zelkInstance* walls = sCircuit->Scene().FindInstance("EM_WALLS", nullptr);
+    ASSERT_NE(nullptr, walls);
+    const zelkMesh& mesh = *walls->GetMesh(0);
+    int32_t checked = 0;
+    for (int32_t t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        zelkVertexPosition a;
+        zelkVertexPosition b;
+        zelkVertexPosition c;
+        zelkPlane plane;
+        ASSERT_TRUE(mesh.GetTriangleVertices(t, a, b, c));
+        ASSERT_TRUE(mesh.GetTrianglePlane(t, plane));
+        const double x = (a.x + b.x + c.x) / 3.0;
+        const double y = (a.y + b.y + c.y) / 3.0;
+        const double z = (a.z + b.z + c.z) / 3.0;
+        const tools::CentrePoint* nearest = nullptr;
+        double best = 1e30;
+        for (const tools::CentrePoint& point : lap)
+        {
+            const double d = std::hypot(point.x - x, point.y - y, point.z - z);
+            if (d < best)
+            {
+                best = d;
+                nearest = &point;
+            }
+        }
+        const double towardX = nearest->x - x;
+        const double towardZ = nearest->z - z;
+        if (std::hypot(towardX, towardZ) < 25.0)
+            continue;
+        EXPECT_GT(plane.a * towardX + plane.c * towardZ, 0.0) << t << " at " << x << " " << z;
+        ++checked;
+    }
+    EXPECT_GT(checked, mesh.GetTriangleCount() / 2);
 }
 
 } // namespace
