@@ -11,6 +11,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "app/race/SafetyCar.h"
+#include "app/race/Score.h"
 #include "app/race/TrackSectors.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -31,8 +32,6 @@ namespace qorv
 namespace
 {
 
-// The score phase of a car that has joined the caution line.
-constexpr int32_t kScoreInCautionLine = 10;
 // A remote car heard from within this long can lead the caution.
 constexpr float kCautionLeaderHeard = 3.0f;
 // Green waits this long after the track order last changed.
@@ -185,7 +184,7 @@ void Steward::UpdateCaution(bool trigger, int32_t causeIndex)
             }
             break;
         case RF_FULL_COURSE_YELLOW:
-            if (leader->mScore.mPhase == kScoreInCautionLine)
+            if (leader->mScore.mPhase == kScorePhaseCaution)
             {
                 mSafetyCarLaps = 2 + (gRandomTable.NextUniform() < 0.5f ? 0 : 1);
                 PostFlagEvent(RF_SAFETY_CAR_OUT, -1);
@@ -210,7 +209,7 @@ void Steward::UpdateCaution(bool trigger, int32_t causeIndex)
                 PostFlagEvent(RF_RESTART, -1);
             break;
         case RF_RESTART:
-            if (!gSafetyCar.mDeployed && leader->mScore.mPhase != kScoreInCautionLine)
+            if (!gSafetyCar.mDeployed && leader->mScore.mPhase != kScorePhaseCaution)
                 PostFlagEvent(RF_GREEN, -1);
             break;
         default:
