@@ -7,7 +7,8 @@
 // for one simulated second on flat ground: it neither explodes nor stands frozen.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/vehicle and fixed
-// mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.
+// mutations of those seeds; a libFuzzer build links it alone (with
+// tests/app/support/TrackSurface.cpp, the flat ground) with -fsanitize=fuzzer.
 #include "app/core/Config.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/slots/Slot.h"
