@@ -36,6 +36,7 @@
 #include "framework/GameGlobal.h"
 
 #include <cfloat>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,6 +141,11 @@ int32_t Options::Setup()
         if (mFirstSkipSession)
         {
             mFirstSkipSession = false;
+            if (const char* standIn = SkipSessionStandIn(GameMode()))
+            {
+                std::fprintf(stderr, "%s\n", standIn);
+                TRACE_LINE(TRACE_ERROR, "%s", standIn);
+            }
             return 0;
         }
         return 1;
@@ -408,6 +414,27 @@ const char* Options::MonitorPageName(int32_t mode, int32_t session, bool server)
         return "MONITOR_SCHOOL";
     default:
         return "";
+    }
+}
+
+const char* Options::SkipSessionStandIn(int32_t mode)
+{
+    switch (mode)
+    {
+    case SETTING_CHAMPIONSHIP:
+        return "Championship without menus: a season's event is prepared by the menus, so this session "
+               "is a first practice with opponents drawn as for a race, not the season's field.";
+    case SETTING_MULTIPLAYER:
+        return "Multiplayer without menus: no network game is joined or hosted, so this session has no "
+               "cars.";
+    case SETTING_REPLAY_PLAYBACK:
+        return "Replay playback without menus: the replay studio is not built, so the player drives a "
+               "first practice.";
+    case SETTING_DRIVINGSCHOOL:
+        return "Driving school without menus: the lessons are not built, so the pupil drives a test day "
+               "alone.";
+    default:
+        return nullptr;
     }
 }
 

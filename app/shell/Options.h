@@ -68,6 +68,9 @@ public:
     int32_t ShowMonitorPage();
     // The in-session page of a game mode; "" for none.
     static const char* MonitorPageName(int32_t mode, int32_t session, bool server);
+    // What the one session of "skipoptions" runs in place of a game mode whose own start
+    // belongs to the menus or to a subsystem not built yet; null for a mode that runs as itself.
+    static const char* SkipSessionStandIn(int32_t mode);
 
     // Menus to driving: the pre-race movie's result, 0 when none.
     int32_t EnterRace();

@@ -85,6 +85,49 @@ TEST_F(OptionsTest, SkipOptionsRunsExactlyOneSession)
     EXPECT_EQ(other.GetMenuFrame(), 1);
 }
 
+TEST_F(OptionsTest, SkipOptionsSaysOnceWhatRunsInPlaceOfAModeItCannotStart)
+{
+    struct Case
+    {
+        int32_t mode;
+        const char* words; // nullptr: the mode runs as itself and nothing is said
+    };
+    const Case cases[] = {
+        {SETTING_TESTDAY, nullptr},
+        {SETTING_QUICKRACE, nullptr},
+        {SETTING_RACE, nullptr},
+        {SETTING_CHAMPIONSHIP, "not the season's field"},
+        {SETTING_MULTIPLAYER, "no cars"},
+        {SETTING_REPLAY_PLAYBACK, "replay studio is not built"},
+        {SETTING_TIMETRIAL, nullptr},
+        {SETTING_DRIVERDUEL, nullptr},
+        {SETTING_DRIVINGSCHOOL, "lessons are not built"},
+    };
+    const int32_t modeBefore = gPlrFile.GAMEOPT_settings_type.Get();
+    gGameState.SetState(GSTATE_SETUP);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        gPlrFile.GAMEOPT_settings_type.Set(c.mode);
+        Options options;
+        options.ParseCommandLine(CommandLine("skipoptions"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(options.Setup(), 0);
+        EXPECT_EQ(options.Setup(), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.words == nullptr)
+        {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(Options::SkipSessionStandIn(c.mode), nullptr);
+            continue;
+        }
+        EXPECT_NE(said.find(c.words), std::string::npos) << said;
+        // Once, for the one session.
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+    gPlrFile.GAMEOPT_settings_type.Set(modeBefore);
+}
+
 TEST_F(OptionsTest, MenuResultsInSetup)
 {
     gGameState.SetState(GSTATE_SETUP);
