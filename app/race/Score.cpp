@@ -143,8 +143,13 @@ void Score::ResetFollowing()
 void Score::OnResetToStart()
 {
     const int32_t control = mSlot != nullptr ? mSlot->mVehicle.GetControl() : CONTROL_NONE;
+    Vector3 start;
+    Vector3 angles;
+    // A car that starts away from its garage (the time trial's and the driver duel's on the
+    // grid) is not swept: the walk to the garage would take it round the whole lap and count it.
     if (gGameState.mSession >= GSESS_TESTDAY && gGameState.mSession <= GSESS_WARMUP &&
-        (control == CONTROL_PLAYER || control == CONTROL_AI))
+        (control == CONTROL_PLAYER || control == CONTROL_AI) &&
+        !gSteward.GetStartPosition(*mSlot, start, angles))
     {
         // Before the races the car goes back to its garage through the pit lane, its laps and
         // sectors counting the lines on the way. Its running lap is abandoned first, so that

@@ -7,6 +7,7 @@
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/player/PlayerFile.h"
 #include "app/race/Steward.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
@@ -144,6 +145,31 @@ TEST_F(VehicleSweepTest, ACarSweptFromMidLapCountsTheLinesOnItsWayWithoutATime)
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->mScoreIndex, 0);
     EXPECT_LT((end->mPos - Car().mVehicle.mPosition).Length(), 1e-3f);
+}
+
+TEST_F(VehicleSweepTest, ACarThatStartsOnTheGridIsNotWalkedRoundALapToTheGarage)
+{
+    // The time trial and the driver duel start their car on the grid: the reset at the
+    // session's start swept it from there round the whole lap into the pit lane, so a car that
+    // had not moved showed its second lap.
+    const int32_t modeBefore = gPlrFile.GAMEOPT_settings_type.Get();
+    for (const int32_t mode : {SETTING_TIMETRIAL, SETTING_DRIVERDUEL})
+    {
+        SCOPED_TRACE(mode);
+        gPlrFile.GAMEOPT_settings_type.Set(mode);
+        Score& score = Car().mScore;
+        score.ResetForSession();
+        Vector3 grid;
+        Vector3 angles;
+        gSteward.GetGridPosition(Car(), grid, angles);
+        Car().mVehicle.PlaceAt(grid, angles);
+        const Vector3 before = Car().mVehicle.mPosition;
+        score.OnResetToStart();
+        EXPECT_TRUE(PostedCrossings().empty());
+        EXPECT_EQ(score.mLaps, 0);
+        EXPECT_EQ((Car().mVehicle.mPosition - before).LengthSquared(), 0.0f);
+    }
+    gPlrFile.GAMEOPT_settings_type.Set(modeBefore);
 }
 
 TEST_F(VehicleSweepTest, ACarWhoseCrossingsDoNotCountStaysWhereItIs)
