@@ -315,22 +315,26 @@ void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& ve
             ReadCrewMove(crew, current, line, vehicle);
             continue;
         }
+        // sscanf takes "nan" and "inf"; a line with one keeps the value it had, as the crew's
+        // pose events pack only finite offsets.
         float x = 0.0f;
         float y = 0.0f;
         float z = 0.0f;
         if (const char* at = std::strstr(content, "OFFSET"))
         {
-            if (std::sscanf(at, "OFFSET %f %f %f", &x, &y, &z) == 3)
+            if (std::sscanf(at, "OFFSET %f %f %f", &x, &y, &z) == 3 && std::isfinite(x) && std::isfinite(y) &&
+                std::isfinite(z))
                 actor.mOffset = {x, y, z};
         }
         else if (const char* rotation = std::strstr(content, "ROTATION"))
         {
-            if (std::sscanf(rotation, "ROTATION %f", &y) == 1)
+            if (std::sscanf(rotation, "ROTATION %f", &y) == 1 && std::isfinite(y))
                 actor.mRotation.y = y * kCrewDegrees;
         }
         else if (const char* place = std::strstr(content, "POSITION"))
         {
-            if (std::sscanf(place, "POSITION %f %f %f", &x, &y, &z) == 3)
+            if (std::sscanf(place, "POSITION %f %f %f", &x, &y, &z) == 3 && std::isfinite(x) && std::isfinite(y) &&
+                std::isfinite(z))
                 actor.mPosition = {x, y, z};
         }
         else if (std::strstr(content, "ALWAYSON") != nullptr)

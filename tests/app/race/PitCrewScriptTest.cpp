@@ -215,6 +215,20 @@ TEST_F(PitCrewScriptTest, AnActorKeepsItsFirstMeshAndSkeleton)
     EXPECT_EQ(mCrew.mInstance->GetChild(1), mCrew.mActor[1].mInstance);
 }
 
+TEST_F(PitCrewScriptTest, APlacementLineWithANumberThatIsNotFiniteKeepsThePlacement)
+{
+    // An offset of "nan" reached the crew's pose events, whose packing turned it into an
+    // integer (found by libFuzzer).
+    Read("ACTOR TE\nMESH=MAN.HVX,MAN.SKL\nOFFSET 1 2 3\nROTATION 90\nPOSITION 4 5 6\n"
+         "OFFSET 0.5 nan -1\nROTATION inf\nPOSITION 1 2 -inf\n");
+    ASSERT_EQ(mCrew.mNumActors, 1);
+    const PitCrewActor& te = mCrew.mActor[0];
+    EXPECT_FLOAT_EQ(te.mOffset.x, 1.0f);
+    EXPECT_FLOAT_EQ(te.mOffset.y, 2.0f);
+    EXPECT_FLOAT_EQ(te.mRotation.y, 90.0f * 0.01745433f);
+    EXPECT_FLOAT_EQ(te.mPosition.z, 6.0f);
+}
+
 TEST_F(PitCrewScriptTest, ReducedDetailReadsTheFirstScriptThatOpens)
 {
     AddFile("PITCREWRR.ANI", {});
