@@ -118,7 +118,12 @@ void DynMan::Run40HzWork(float t)
     {
         Slot& slot = *PSlot(index);
         if (slot.mScore.mFinishStatus != FINISH_DNF)
+        {
+            // The distance into the lap is also the results file's and the simulated
+            // finish's: how much of its lap a car had run when the race was left.
             slot.mScore.mTrackDist = slot.mVehicle.GetTrackDistance();
+            slot.mScore.mLapDistTravelled = slot.mScore.mTrackDist;
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/support/AIWText.h"
 #include "app/support/RaceField.h"
 
 #include "app/core/SimClock.h"
@@ -201,6 +202,20 @@ TEST_F(PhysicsTickTest, OnlyThePlayersRulesAreCheckedOffADedicatedServer)
     EXPECT_GT(Player().mScore.mPitSpeeding, 0.0f);
     EXPECT_TRUE(BlueFlagChecked(Player()));
     EXPECT_FALSE(BlueFlagChecked(AICar()));
+}
+
+// The results file and the simulated finish of a race the player leaves read how far into
+// its lap each car is.
+TEST_F(PhysicsTickTest, EachTickStoresHowFarIntoItsLapEveryCarIs)
+{
+    const std::vector<test::AIWWaypoint> loop = test::CircleLoop(100, 159.155f);
+    test::LoadAIW("lap_length=1000\n" + test::WaypointBlocks(loop));
+    AICar().mVehicle.mPosition = loop[40].pos;
+    AICar().mVehicle.mBestWaypoint = nullptr;
+    AICar().mSlotFlags &= ~SLOTFLAG_MOVING;
+    RunTo(DynMan::kTickLength);
+    EXPECT_NEAR(AICar().mScore.mLapDistTravelled, loop[40].lapDist, 0.5f);
+    EXPECT_EQ(AICar().mScore.mLapDistTravelled, AICar().mScore.mTrackDist);
 }
 
 TEST_F(PhysicsTickTest, TheTickFollowsAJumpOfTheClock)
