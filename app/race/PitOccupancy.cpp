@@ -154,7 +154,11 @@ Slot* PitOccupancy::FindNearestAhead(int32_t slotId) const
         }
         if (w == nullptr)
             continue;
-        const float d = self.GetWaypointGap(w);
+        float d = self.GetWaypointGap(w);
+        // Of two cars at the same waypoint the one further along the lane is ahead, by as much:
+        // taken as level, a car that had caught up with the car ahead lost it from view.
+        if (d == 0.0f && w == self.CurrentWaypoint())
+            d = Vector3::Dot(other->mVehicle.mPosition - mCar[slotId]->mVehicle.mPosition, w->mDir);
         if (d > 0.0f && d < bound)
         {
             bound = d;

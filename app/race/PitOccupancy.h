@@ -28,7 +28,8 @@ public:
     // outside a race, and at least 4 s after the car before it (time trial and the driving
     // school need no spacing).
     bool MayLeaveGarage(Slot& slot);
-    // The nearest car ahead of a marked car along the pit lane; null when none.
+    // The nearest car ahead of a marked car along the pit lane, by the cars' waypoints and, at
+    // the same waypoint, by their places along it; null when none.
     Slot* FindNearestAhead(int32_t slotId) const;
 
     Slot* mCar[kMaxRaceVehicles] = {};

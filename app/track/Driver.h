@@ -41,6 +41,9 @@ public:
     static constexpr int32_t kLastDriveState = 7;
     // "No limit" of a speed or a distance.
     static constexpr float kNoLimit = 999999.0f;
+    // The squared distance the traffic scan gives the car ahead in the pit lane, its only
+    // neighbour there.
+    static constexpr float kPitLaneAhead2 = 1.0f;
 
     Driver();
 
@@ -132,6 +135,9 @@ public:
     // Traffic.
     void ScanTraffic();
     void DecideLine();
+    // In the pit lane, brakes the car to a stop behind a car standing or moving slowly in its
+    // path ahead, after the pedals; true while it holds the car there.
+    bool HoldBehindInPitLane();
     // Called on the car ahead by a follower distance behind it: whether this car lets it
     // pass, starting its slow-down when it does.
     bool ConsiderYield(Slot* follower, float distance);

@@ -98,13 +98,23 @@ void Driver::Update()
         RaceStartTick();
     Steer();
     ComputePedals();
+    const bool held = HoldBehindInPitLane();
     ChooseGear();
 
     switch (mDriveState)
     {
     case 0:
     case 6:
-        CheckStuck();
+        // A car waiting behind another in the pit lane is not stuck: it waits where it stands.
+        if (held)
+        {
+            mCheckPosition = vehicle.mPosition;
+            mCheckTime = mTickTime + kCheckInterval;
+        }
+        else
+        {
+            CheckStuck();
+        }
         break;
     case 1:
         mBrakes = 1.0f;

@@ -27,6 +27,16 @@ constexpr float kLappingSearch = 100.0f;
 constexpr int32_t kYieldTicks = 160;
 // How much further than the last scan's fifth nearest car a scan looks first, m.
 constexpr float kReachSlack = 10.0f;
+// A car in the pit lane stops with its centre this far behind the centre of a car standing in
+// its path (a car's length and some 3 m), m; closer it stands still.
+constexpr float kQueueSpacing = 8.0f;
+// Within this lateral distance, m, the car ahead in the lane is in this car's path: a car's width
+// and a little; further aside this car passes it.
+constexpr float kQueuePath = 2.2f;
+// The deceleration a car in the pit lane plans to stop behind the car ahead with, m/s^2.
+constexpr float kQueueDecel = 3.0f;
+// Braking eases in over this much speed above the speed that still stops in time, m/s.
+constexpr float kQueueBrakeRamp = 2.0f;
 
 bool TrafficInQualifying()
 {
@@ -41,7 +51,7 @@ void Driver::ScanTraffic()
     if (Slot* ahead = gPitOccupancy.FindNearestAhead(mSlotId))
     {
         mNeighbours[0].mCar = ahead;
-        mNeighbours[0].mDistance2 = 1.0f;
+        mNeighbours[0].mDistance2 = kPitLaneAhead2;
     }
     else
     {
@@ -166,6 +176,49 @@ void Driver::ScanTraffic()
         for (Memory& record : mMemory)
             record.mPressure = 500.0f;
     }
+}
+
+// The traffic rules cap the speed at no less than 5 m/s, which is right on the track, where a
+// faster car passes; but after the flag, with the whole field coming in together, a car
+// following another down the pit lane kept that speed up to the car ahead parking in its box,
+// or standing broken in the lane, and pushed it along. Here a car that has taken the flag
+// brakes to the speed that still stops it behind that car, and stands while it stands.
+bool Driver::HoldBehindInPitLane()
+{
+    const Neighbour& entry = mNeighbours[0];
+    if (mBranch != BID_PIT || mDriveState != 0 || entry.mCar == nullptr || entry.mDistance2 != kPitLaneAhead2)
+        return false;
+    if (!gGameState.IsRaceSession() || mSlot->mScore.mFinishStatus == FINISH_RUNNING)
+        return false;
+    // A car standing in its box or garage is off the lane: a car leaving its own box along the
+    // row of boxes drives past the next one.
+    const int32_t aheadState = entry.mCar->mDriver.mDriveState;
+    if (entry.mCar->mVehicle.GetControl() == CONTROL_AI && (aheadState == 4 || aheadState == 5))
+        return false;
+    const Vehicle& vehicle = mSlot->mVehicle;
+    const Vehicle& other = entry.mCar->mVehicle;
+    const float dx = other.mPosition.x - vehicle.mPosition.x;
+    const float dz = other.mPosition.z - vehicle.mPosition.z;
+    const float ahead = dz * mHeadingZ + dx * mHeadingX;
+    const float lateral = dx * mHeadingZ - dz * mHeadingX;
+    if (ahead <= 0.0f || std::fabs(lateral) >= kQueuePath)
+        return false;
+    const float along = std::max(0.0f, other.mVelocity.x * mHeadingX + other.mVelocity.z * mHeadingZ);
+    const float room = ahead - kQueueSpacing;
+    if (room > 0.0f)
+    {
+        const float excess = mSpeed - along - std::sqrt(2.0f * kQueueDecel * room);
+        if (excess <= 0.0f)
+            return false;
+        mBrakes = std::max(mBrakes, vehicle.GetMaxBrake() * std::min(1.0f, excess / kQueueBrakeRamp));
+    }
+    else
+    {
+        mBrakes = std::max(mBrakes, vehicle.GetMaxBrake());
+    }
+    mThrottle = 0.0f;
+    mThrottleGoal = 0.0f;
+    return true;
 }
 
 bool Driver::HasQualifyingPriority() const

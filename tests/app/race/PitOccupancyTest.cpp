@@ -264,4 +264,26 @@ TEST_F(PitOccupancyTest, TheCarAheadCountsMarkedCarsAndUnmarkedCarsNotDrivenByTh
     gSlots[7].mVehicle.mBestWaypoint = nullptr;
 }
 
+// At the same waypoint the car further along the lane is ahead, the other is not; a car level
+// with this one is not ahead either.
+TEST_F(PitOccupancyTest, OfTwoCarsAtTheSameWaypointTheOneFurtherAlongIsAhead)
+{
+    Slot& self = InLane(1, 100.0f, 3.0f);
+    Waypoint* w = self.mDriver.mLookAhead[0];
+    w->mDir = {0.0f, 0.0f, -1.0f};
+    self.mVehicle.mPosition = {5.0f, 0.0f, 0.0f};
+    Slot& other = InLane(5, 100.0f, 0.0f);
+    other.mDriver.mLookAhead[0] = w;
+    for (const float z : {-6.0f, 6.0f, 0.0f})
+    {
+        other.mVehicle.mPosition = {4.0f, 0.0f, z};
+        EXPECT_EQ(gPitOccupancy.FindNearestAhead(1), z < 0.0f ? &other : nullptr) << z;
+        EXPECT_EQ(gPitOccupancy.FindNearestAhead(5), z > 0.0f ? &self : nullptr) << z;
+    }
+    // A car on the next waypoint further on is behind one just ahead at this waypoint.
+    InLane(6, 110.0f, 0.0f);
+    other.mVehicle.mPosition = {5.0f, 0.0f, -3.0f};
+    EXPECT_EQ(gPitOccupancy.FindNearestAhead(1), &other);
+}
+
 } // namespace

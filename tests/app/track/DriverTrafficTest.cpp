@@ -5,6 +5,7 @@
 
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
+#include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -52,6 +54,17 @@ protected:
         for (const Driver::Neighbour& entry : AI().mNeighbours)
             if (entry.mCar == &Car(id))
                 return &entry;
+        return nullptr;
+    }
+    // The main-line waypoint that branches into the pit lane.
+    static Waypoint* PitEntry()
+    {
+        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
+            Waypoint* w = gAIDatabase.GetWaypoint(i);
+            if (w->mBranchID == BID_MAIN && w->branch != nullptr && w->branch->mBranchID == BID_PIT)
+                return w;
+        }
         return nullptr;
     }
     // Parks car 2 far away, off the decision.
@@ -314,13 +327,7 @@ TEST_F(DriverTrafficFieldTest, TheNearestFiveAreTheSameWhateverTheLastScanFound)
 
 TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandingInItsBox)
 {
-    Waypoint* entry = nullptr;
-    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints && entry == nullptr; ++i)
-    {
-        Waypoint* w = gAIDatabase.GetWaypoint(i);
-        if (w->mBranchID == BID_MAIN && w->branch != nullptr && w->branch->mBranchID == BID_PIT)
-            entry = w;
-    }
+    Waypoint* entry = PitEntry();
     ASSERT_NE(entry, nullptr);
     Park(2);
     // The boxes lie 2.5 m to one side of the lane's line; a car stands in one 30 m ahead.
@@ -346,6 +353,97 @@ TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandi
         d.DecideLine();
         EXPECT_NEAR(d.mLateralTarget, 0.0f, 0.1f) << box;
     }
+}
+
+// A car that has taken the flag, coming down the pit lane with the field, stops behind a car
+// standing in its path, whether it comes at the limit or creeps up in a queue, and stays there; a car standing a little aside it stops
+// behind or squeezes past, and a car standing in its box beside the lane it drives past.
+TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
+{
+    Waypoint* entry = PitEntry();
+    ASSERT_NE(entry, nullptr);
+    std::vector<Waypoint*> lane;
+    for (Waypoint* w = entry->branch; w != nullptr && w->mBranchID == BID_PIT && lane.size() < 200; w = w->next)
+        lane.push_back(w);
+    // The standing car some 90 m down the lane.
+    size_t standing = 0;
+    while (standing + 1 < lane.size() && lane[standing]->mPitLaneDist < 90.0f)
+        ++standing;
+    ASSERT_GT(lane[standing]->mPitLaneDist, 80.0f);
+    gSteward.mPitSpeedLimit = 22.2f;
+    Car(0).mScore.mFinishStatus = FINISH_FINISHED;
+    Car(1).mVehicle.SetControl(CONTROL_NONE, false);
+    Car(2).mVehicle.SetControl(CONTROL_NONE, false);
+    enum Outcome
+    {
+        kStops,
+        kStopsOrPasses,
+        kPasses
+    };
+    const struct
+    {
+        float behind;
+        float speed;
+        float across;
+        Outcome outcome;
+    } cases[] = {
+        {80.0f, 22.0f, 0.0f, kStops},
+        {12.0f, 5.0f, 0.0f, kStops},
+        {12.0f, 5.0f, 1.0f, kStopsOrPasses},
+        // Standing in its box, 2.5 m to the side of the lane's line.
+        {30.0f, 10.0f, 2.5f, kPasses},
+    };
+    for (const auto& c : cases)
+    {
+        size_t from = standing;
+        while (from > 0 && lane[standing]->mPitLaneDist - lane[from]->mPitLaneDist < c.behind)
+            --from;
+        for (const int32_t id : {0, 1})
+        {
+            AI(id).mBranch = BID_PIT;
+            AI(id).mWantedBranch = BID_PIT;
+        }
+        PutAt(1, *lane[standing], 0.0f, c.across, 0.0f);
+        Car(1).mVehicle.mThrottle = 0.0f;
+        Car(1).mVehicle.mBrake = 1.0f;
+        Driver& d = AI();
+        d.mDriveState = 0;
+        d.mPitApproach = 0;
+        d.mStartRun = 0;
+        d.mStuckCount = 0;
+        PutAt(0, *lane[from], 0.0f, 0.0f, c.speed);
+        gPitOccupancy.Set(Car(0), true);
+        gPitOccupancy.Set(Car(1), true);
+        const Vector3 standingAt = Car(1).mVehicle.mPosition;
+        float nearest = FLT_MAX;
+        float passed = -FLT_MAX;
+        bool overlapped = false;
+        for (int32_t quarter = 0; quarter < 60; ++quarter)
+        {
+            Run(0.25f);
+            const Vector3 gap = Car(1).mVehicle.mPosition - Car(0).mVehicle.mPosition;
+            const float ahead = gap.x * d.mHeadingX + gap.z * d.mHeadingZ;
+            const float lateral = gap.x * d.mHeadingZ - gap.z * d.mHeadingX;
+            nearest = std::min(nearest, std::hypot(gap.x, gap.z));
+            passed = std::max(passed, -ahead);
+            // Two sample cars' bodies overlap.
+            overlapped = overlapped || (std::fabs(ahead) < 4.5f && std::fabs(lateral) < 1.9f);
+        }
+        ASSERT_LT((Car(1).mVehicle.mPosition - standingAt).Length(), 0.5f) << c.behind;
+        EXPECT_FALSE(overlapped) << c.behind << " across " << c.across;
+        if (c.outcome == kStops)
+        {
+            // A car's length and then some, standing still, not backing away.
+            EXPECT_GT(nearest, 6.0f) << c.behind << " across " << c.across;
+            EXPECT_LT(nearest, 10.0f) << c.behind << " across " << c.across;
+            EXPECT_LT(d.mSpeed, 0.3f) << c.behind << " across " << c.across;
+        }
+        else if (c.outcome == kPasses)
+        {
+            EXPECT_GT(passed, 20.0f) << c.behind << " across " << c.across;
+        }
+    }
+    Car(0).mScore.mFinishStatus = FINISH_RUNNING;
 }
 
 } // namespace
