@@ -185,6 +185,26 @@ TEST_F(SlotSessionTest, OnlyThePlayersOwnCarChangesHandsBetweenPlayerAndAI)
     Player().mVehicle.SetControl(CONTROL_PLAYER, false);
 }
 
+// The player who hands his car to the computer under the chequered flag, before his own finish,
+// leaves it driving: the take-over's reset keeps the driver released.
+TEST_F(SlotSessionTest, TheCarHandedToTheComputerUnderTheFlagDrivesOn)
+{
+    const int32_t session = gGameState.mSession;
+    const int32_t phase = gGameState.mPhase;
+    gGameState.mSession = GSESS_RACE1;
+    gGameState.mPhase = GPHASE_CHECKERED;
+    gGameState.SetState(GSTATE_DYN);
+    Player().mVehicle.SetControl(CONTROL_PLAYER, false);
+    Player().mScore.mFinishStatus = FINISH_RUNNING;
+    Player().mDriver.mDrivingReleased = 0;
+    Player().ToggleDriverControl();
+    EXPECT_EQ(Player().mVehicle.GetControl(), CONTROL_AI);
+    EXPECT_EQ(Player().mDriver.mDrivingReleased, 1);
+    Player().mVehicle.SetControl(CONTROL_PLAYER, false);
+    gGameState.mSession = session;
+    gGameState.mPhase = phase;
+}
+
 TEST_F(SlotSessionTest, ACarLinedUpOnItsGridSpotIsLeftWhereItStands)
 {
     // Before a race's start, where a car off its spot is put back on it.
