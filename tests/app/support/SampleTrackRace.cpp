@@ -186,4 +186,15 @@ float SampleTrackRace::Driven(int32_t index) const
            mStartDist[index];
 }
 
+qorv::Waypoint* SampleTrackRace::PitEntry()
+{
+    for (int32_t i = 0; i < qorv::gAIDatabase.mNumWaypoints; ++i)
+    {
+        qorv::Waypoint* w = qorv::gAIDatabase.GetWaypoint(i);
+        if (w->mBranchID == qorv::BID_MAIN && w->branch != nullptr && w->branch->mBranchID == qorv::BID_PIT)
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace test

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace qorv
+{
+struct Waypoint;
+}
+
 namespace test
 {
 
@@ -32,6 +37,8 @@ protected:
     // The distance driven since the start along the lap, laps included, of the car at
     // mapped index.
     float Driven(int32_t index) const;
+    // The main-path waypoint that branches into the pit lane; null without one.
+    static qorv::Waypoint* PitEntry();
 
     static constexpr int32_t kMaxCars = 24;
     int32_t mCars = 0;

@@ -38,17 +38,6 @@ protected:
         gSimClock.mTime += 0.025;
         AI().Update();
     }
-    // The first waypoint of the pit lane and the main-path waypoint it branches from.
-    static Waypoint* PitEntry()
-    {
-        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
-        {
-            Waypoint* w = gAIDatabase.GetWaypoint(i);
-            if (w->mBranchID == BID_MAIN && w->branch != nullptr && w->branch->mBranchID == BID_PIT)
-                return w;
-        }
-        return nullptr;
-    }
     // Puts the car on w's driving line, pointing along it, offset sideways, moving at speed.
     static void PutAt(const Waypoint& w, float offset, float speed)
     {

@@ -56,17 +56,6 @@ protected:
                 return &entry;
         return nullptr;
     }
-    // The main-line waypoint that branches into the pit lane.
-    static Waypoint* PitEntry()
-    {
-        for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
-        {
-            Waypoint* w = gAIDatabase.GetWaypoint(i);
-            if (w->mBranchID == BID_MAIN && w->branch != nullptr && w->branch->mBranchID == BID_PIT)
-                return w;
-        }
-        return nullptr;
-    }
     // Parks car 2 far away, off the decision.
     static void Park(int32_t id) { PutAt(id, *Ahead(Straight(), 60), 0.0f, 0.0f, 0.0f); }
 };
