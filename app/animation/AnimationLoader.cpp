@@ -95,8 +95,7 @@ bool ReadAnimationFile(const char* fileName, std::vector<uint8_t>& bytes)
         return false;
     for (const char* folder : kAnimationFolders)
     {
-        // Only a regular file is read: a name that is a folder ("." or "Pit") opened as one,
-        // and its first read threw out of the stream's iterator and ended the program.
+        // Regular files only: a name that is a folder ("." or "Pit") is not an animation.
         if (ReadWholeFile((std::string(folder) + fileName).c_str(), bytes))
             return true;
     }

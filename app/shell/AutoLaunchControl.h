@@ -66,6 +66,7 @@ public:
 
 private:
     void Launch();
+    // The launched race's first frame: the cameras' own switching, the TV page and the music.
     void StartLaunched();
     // Puts back what a launch changed; only a launch that took place restores anything.
     void PostLaunchRestore();

@@ -154,24 +154,13 @@ void AutoLaunchControl::Launch()
 
 void AutoLaunchControl::StartLaunched()
 {
-    switch (mMode)
+    // Only a quick race is ever launched (Launch starts nothing for the other modes).
+    gCamMan.SetAutoSwitchInterval(1, 15);
+    gTvOverlayMan.SetRequestedPage(1);
+    if (MusicAudible())
     {
-    case ALM_QUICKRACE:
-        gCamMan.SetAutoSwitchInterval(1, 15);
-        gTvOverlayMan.SetRequestedPage(1);
-        if (MusicAudible())
-        {
-            gSound.StartMusic();
-            gSound.FadeInMusic(3.0f);
-        }
-        break;
-    case ALM_REPLAY:
-    case ALM_MULTISERVER:
-    case ALM_MULTICLIENT:
-        break;
-    default:
-        DIALOG_ASSERT(!"Unknown mode set in AutoLaunchControlImpl::Launch()");
-        break;
+        gSound.StartMusic();
+        gSound.FadeInMusic(3.0f);
     }
 }
 

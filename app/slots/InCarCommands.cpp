@@ -134,18 +134,21 @@ void DynMan::HandleInCarCommands()
     // The speed limiter, the brake bias, the ignition and the starter are the detailed model's.
     HDVehicle& detailed = gHDVehicle;
     const bool setUp = detailed.IsSetUp();
-    if (setUp && Fired(CF_SPEED_LIMITER) && detailed.mIgnition && detailed.mLimiterAllowed != 0)
-        detailed.SetPitLimiter(!detailed.mPitLimiter, false);
-    if (setUp && gHWInput.Control(CF_BIAS_FORWARD).mTriggerMode == 2)
+    if (setUp)
     {
-        detailed.SetBrakeBiasFromAxis();
-    }
-    else if (setUp)
-    {
-        if (Fired(CF_BIAS_FORWARD))
-            detailed.StepBrakeBias(-1);
-        if (Fired(CF_BIAS_REARWARD))
-            detailed.StepBrakeBias(1);
+        if (Fired(CF_SPEED_LIMITER) && detailed.mIgnition && detailed.mLimiterAllowed != 0)
+            detailed.SetPitLimiter(!detailed.mPitLimiter, false);
+        if (gHWInput.Control(CF_BIAS_FORWARD).mTriggerMode == 2)
+        {
+            detailed.SetBrakeBiasFromAxis();
+        }
+        else
+        {
+            if (Fired(CF_BIAS_FORWARD))
+                detailed.StepBrakeBias(-1);
+            if (Fired(CF_BIAS_REARWARD))
+                detailed.StepBrakeBias(1);
+        }
     }
 
     Slot* player = PPlayerOrNull();
@@ -153,10 +156,13 @@ void DynMan::HandleInCarCommands()
         player->mVehicle.GetControl() == CONTROL_PLAYER)
         player->mVehicle.ResetToTrack();
 
-    if (setUp && Fired(CF_IGNITION))
-        detailed.mIgnition = !detailed.mIgnition;
-    if (setUp && Fired(CF_STARTER) && detailed.CanStartEngine())
-        detailed.StartEngine(false);
+    if (setUp)
+    {
+        if (Fired(CF_IGNITION))
+            detailed.mIgnition = !detailed.mIgnition;
+        if (Fired(CF_STARTER) && detailed.CanStartEngine())
+            detailed.StartEngine(false);
+    }
 
     if (KeyDown(KEY_LALT) && KeyDown(KEY_F) && gPlrFile.CONTROL_force_feedback.Get() != 0)
         gHWInput.mForceFeedback.Setup();
