@@ -1,9 +1,12 @@
 #include "platform/SdlWindowSystem.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/SdlLibrary.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 namespace platform
 {
@@ -11,42 +14,100 @@ namespace platform
 namespace
 {
 
-bool SdlVideoDriverIsHeadless(const char* driver)
-{
-    return driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
-}
-
 // A client position as a mouse message carries it: 0 .. 65535.
 int32_t SdlMouseCoordinate(int32_t value)
 {
     return std::clamp(value, 0, 65535);
 }
 
+// Whether SDL_VIDEODRIVER, a list of SDL's drivers separated by commas, names this one.
+bool SdlVideoDriverAskedFor(std::string_view driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string_view rest = asked != nullptr ? asked : "";
+    while (!rest.empty())
+    {
+        const size_t comma = rest.find(',');
+        if (EqualsAsciiNoCase(rest.substr(0, comma), driver))
+            return true;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return false;
+}
+
+// The display named as the environment names it (X's first), and why it did not open.
+std::string DisplayFailure(const std::string& why)
+{
+    const char* named = EnvironmentNames("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+    const std::string display = named != nullptr && named[0] != '\0' ? std::string(" \"") + named + "\"" : "";
+    return "the display" + display + " could not be opened (" + why + ")";
+}
+
 } // namespace
 
-bool SdlVideoUsable(std::string* unloaded)
+bool SdlVideoDriverIsHeadless(const char* driver)
+{
+    // "evdev" is the dummy driver reading the keyboard from the kernel's devices.
+    static constexpr std::string_view kHeadless[] = {"dummy", "evdev", "offscreen"};
+    return driver == nullptr ||
+           std::any_of(std::begin(kHeadless), std::end(kHeadless),
+                       [driver](std::string_view name) { return EqualsAsciiNoCase(name, driver); });
+}
+
+SdlVideoProbe ProbeSdlVideo()
 {
     // Without a display server named and no driver asked for there is nothing to show a
     // window on, and probing SDL's back ends would only print their complaints.
+    SdlVideoProbe probe;
     if (!DisplayNamed())
-        return false;
-    const SdlCalls* sdl = OpenSdl(unloaded);
+        return probe;
+    std::string unloaded;
+    const SdlCalls* sdl = OpenSdl(&unloaded);
     if (sdl == nullptr)
-        return false;
+    {
+        probe.failure = "SDL2 cannot be loaded (" + unloaded + ")";
+        return probe;
+    }
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    const bool usable = !SdlVideoDriverIsHeadless(sdl->SDL_GetCurrentVideoDriver());
+    {
+        probe.failure = DisplayFailure(sdl->SDL_GetError());
+        return probe;
+    }
+    const char* driver = sdl->SDL_GetCurrentVideoDriver();
+    if (!SdlVideoDriverIsHeadless(driver))
+        probe.driver = driver;
+    else if (driver != nullptr && !SdlVideoDriverAskedFor(driver))
+        probe.failure = DisplayFailure(std::string("SDL found only its \"") + driver + "\" driver");
     sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return usable;
+    return probe;
 }
 
-SdlWindowSystem::SdlWindowSystem() : mSdl(OpenSdl())
+SdlWindowSystem::SdlWindowSystem(const std::string& driver) : mSdl(OpenSdl())
 {
     if (mSdl == nullptr)
+    {
+        mFailure = "SDL2 cannot be loaded";
         return;
+    }
     mSdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    mUsable = mSdl->SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // SDL_VIDEODRIVER, when set, still rules over the hint, as it did in the probe.
+    mSdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.empty() ? nullptr : driver.c_str());
+    if (mSdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        mFailure = DisplayFailure((driver.empty() ? "" : "SDL's \"" + driver + "\" driver: ") + mSdl->SDL_GetError());
+        return;
+    }
+    const char* started = mSdl->SDL_GetCurrentVideoDriver();
+    if (!driver.empty() && SdlVideoDriverIsHeadless(started))
+    {
+        mFailure = DisplayFailure("SDL started its \"" + std::string(started != nullptr ? started : "") +
+                                  "\" driver in place of \"" + driver + "\"");
+        mSdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    mUsable = true;
 }
 
 SdlWindowSystem::~SdlWindowSystem()

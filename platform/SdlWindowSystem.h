@@ -17,20 +17,35 @@ namespace platform
 
 struct SdlCalls;
 
-// Whether SDL's video can start on a real display: false without a display server named
-// (DISPLAY, WAYLAND_DISPLAY) or a driver asked for (SDL_VIDEODRIVER), then without loading
-// SDL; false too when SDL cannot be loaded (the reason in *unloaded when given), when its
-// video cannot start, or when its driver is "dummy" or "offscreen". The video subsystem is
-// left closed.
-bool SdlVideoUsable(std::string* unloaded = nullptr);
+// What a probe of SDL's video found, its video subsystem left closed.
+struct SdlVideoProbe
+{
+    // SDL's driver that opened a display ("x11", "wayland"); empty when none did.
+    std::string driver;
+    // Why none did although a display was named: SDL cannot be loaded, its video does not
+    // start, or it starts only on a headless driver that SDL_VIDEODRIVER does not ask for.
+    // Empty without a display or driver named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER;
+    // SDL is then not loaded) and when SDL_VIDEODRIVER asks for the headless driver found.
+    std::string failure;
+
+    bool Usable() const { return !driver.empty(); }
+};
+SdlVideoProbe ProbeSdlVideo();
+
+// Whether SDL's video driver of that name shows nothing on a screen; no name is none.
+bool SdlVideoDriverIsHeadless(const char* driver);
 
 class SdlWindowSystem : public WindowSystem
 {
 public:
-    // Loads SDL and opens its video subsystem; Usable() says whether both worked.
-    SdlWindowSystem();
+    // Loads SDL and opens its video subsystem; Usable() says whether both worked. Given the
+    // driver that a probe found, SDL tries that driver alone and a display is expected: a
+    // video that does not start, or starts headless (a display lost since the probe, where
+    // SDL would fall back to "offscreen"), leaves it closed, the reason in Failure().
+    explicit SdlWindowSystem(const std::string& driver = {});
     ~SdlWindowSystem() override;
     bool Usable() const { return mUsable; }
+    const std::string& Failure() const { return mFailure; }
     // The SDL window of the main window, null before the first.
     SDL_Window* Window() const { return mWindow; }
 
@@ -54,6 +69,7 @@ private:
 
     const SdlCalls* mSdl = nullptr;
     bool mUsable = false;
+    std::string mFailure;
     SDL_Window* mWindow = nullptr;
     // The main window was destroyed (it stays hidden until the system goes).
     bool mDestroyed = false;

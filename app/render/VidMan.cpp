@@ -23,6 +23,7 @@
 #include "platform/SdlWindowSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace qorv
@@ -47,6 +48,13 @@ void TraceEngineReport(int32_t code, const char* text)
     TRACE_LINE(TRACE_ERROR, "ZELK error %d: %s", code, text != nullptr ? text : "");
 }
 
+// A display was named but shows no window: said once, on the console and in the trace.
+void ReportNoWindow(const std::string& failure)
+{
+    std::fprintf(stderr, "No window: %s; the game runs headless.\n", failure.c_str());
+    TRACE_LINE(TRACE_ERROR, "No window: %s; the game runs headless", failure.c_str());
+}
+
 void* AsEngineWindow(platform::WindowId window)
 {
     return reinterpret_cast<void*>(static_cast<intptr_t>(window));
@@ -63,21 +71,23 @@ VidMan::~VidMan()
 
 bool VidMan::OpenGraphicsDriver()
 {
-    // No display to draw on (SDL's video cannot start, or its driver is "dummy" or
-    // "offscreen") and the dedicated server run on the null device.
+    // No display to draw on (SDL's video cannot start, or starts only on a headless driver)
+    // and the dedicated server run on the null device.
     if (gNetComm.IsDedicated())
         return false;
-    std::string unloaded;
-    if (!platform::SdlVideoUsable(&unloaded))
+    // The window system opens on the driver the probe found: a display lost since then is
+    // told, not taken for SDL's headless "offscreen" driver with a display of no modes.
+    const platform::SdlVideoProbe probe = platform::ProbeSdlVideo();
+    std::unique_ptr<platform::SdlWindowSystem> windows;
+    if (probe.Usable())
+        windows = std::make_unique<platform::SdlWindowSystem>(probe.driver);
+    if (windows == nullptr || !windows->Usable())
     {
-        // A display without SDL to open it runs headless too, and says why once.
-        if (!unloaded.empty())
-            TRACE_LINE(TRACE_ERROR, "No window: SDL2 cannot be loaded (%s)", unloaded.c_str());
+        const std::string& failure = windows != nullptr ? windows->Failure() : probe.failure;
+        if (!failure.empty())
+            ReportNoWindow(failure);
         return false;
     }
-    auto windows = std::make_unique<platform::SdlWindowSystem>();
-    if (!windows->Usable())
-        return false;
     platform::SetWindowSystem(windows.get());
     mWindowSystem = std::move(windows);
     if (gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)

@@ -1,4 +1,4 @@
-// The SDL window system on SDL's dummy video driver: no window opens, but its queue turns
+// The SDL window system on SDL's headless video drivers: no window opens, but its queue turns
 // SDL's events into window messages.
 #include "platform/SdlWindowSystem.h"
 #include "support/ScopedEnv.h"
@@ -13,10 +13,72 @@ namespace
 
 using namespace platform;
 
-TEST(SdlWindowSystem, TheDummyDriverIsNoDisplay)
+TEST(SdlWindowSystem, HeadlessDriversAreTold)
 {
-    test::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
-    EXPECT_FALSE(SdlVideoUsable());
+    for (const char* driver : {"dummy", "evdev", "offscreen", "OFFSCREEN"})
+        EXPECT_TRUE(SdlVideoDriverIsHeadless(driver)) << driver;
+    EXPECT_TRUE(SdlVideoDriverIsHeadless(nullptr));
+    for (const char* driver : {"x11", "wayland", "KMSDRM"})
+        EXPECT_FALSE(SdlVideoDriverIsHeadless(driver)) << driver;
+}
+
+// No display is ever reached here: DISPLAY names one that nobody serves, and Wayland's
+// socket path is absent.
+struct SdlProbeCase
+{
+    const char* display;
+    const char* videoDriver;
+    // Part of the failure told; null for none.
+    const char* failure;
+};
+
+TEST(SdlWindowSystem, TheProbeTellsADisplayItCannotOpenButNotAHeadlessDriverAskedFor)
+{
+    const SdlProbeCase cases[] = {
+        {nullptr, "dummy", nullptr},
+        {nullptr, "x11,offscreen", nullptr},
+        {":4094", nullptr, "could not be opened"},
+        {":4094", "x11", "could not be opened"},
+    };
+    const test::ScopedEnv wayland("WAYLAND_DISPLAY", "/nonexistent/wayland-0");
+    for (const SdlProbeCase& each : cases)
+    {
+        const test::ScopedEnv display("DISPLAY", each.display);
+        const test::ScopedEnv driver("SDL_VIDEODRIVER", each.videoDriver);
+        const SdlVideoProbe probe = ProbeSdlVideo();
+        const std::string label = std::string(each.display != nullptr ? each.display : "-") + " " +
+                                  (each.videoDriver != nullptr ? each.videoDriver : "-");
+        EXPECT_EQ(probe.driver, "") << label;
+        if (each.failure == nullptr)
+            EXPECT_EQ(probe.failure, "") << label;
+        else
+            EXPECT_NE(probe.failure.find(each.failure), std::string::npos) << label << ": " << probe.failure;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << label;
+    }
+}
+
+// The display the probe opened is gone when the window system starts (another client took
+// the server's last place): SDL must not fall back to its "offscreen" driver, whose one
+// display has a mode of 0 x 0, and the window system stays closed with the reason.
+TEST(SdlWindowSystem, ADisplayLostAfterTheProbeLeavesTheWindowSystemClosed)
+{
+    const test::ScopedEnv wayland("WAYLAND_DISPLAY", "/nonexistent/wayland-0");
+    const test::ScopedEnv display("DISPLAY", ":4094");
+    {
+        const test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        SdlWindowSystem windows("x11");
+        EXPECT_FALSE(windows.Usable());
+        EXPECT_NE(windows.Failure().find("\"x11\""), std::string::npos) << windows.Failure();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+    {
+        // SDL_VIDEODRIVER rules over the driver asked for, and here starts the headless one.
+        const test::ScopedEnv driver("SDL_VIDEODRIVER", "x11,offscreen");
+        SdlWindowSystem windows("x11");
+        EXPECT_FALSE(windows.Usable());
+        EXPECT_NE(windows.Failure().find("\"offscreen\""), std::string::npos) << windows.Failure();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
 }
 
 TEST(SdlWindowSystem, WindowMouseAndQuitEventsBecomeMessagesAndKeysStayForTheInput)

@@ -121,9 +121,9 @@ TEST(SystemLibrary, AStartWithoutADisplayIsHeadless)
     const test::ScopedEnv driver("SDL_VIDEODRIVER", "");
     const test::ScopedEnv sound("ALSOFT_DRIVERS", nullptr);
     EXPECT_FALSE(platform::DisplayNamed());
-    std::string unloaded;
-    EXPECT_FALSE(platform::SdlVideoUsable(&unloaded));
-    EXPECT_EQ("", unloaded);
+    const platform::SdlVideoProbe probe = platform::ProbeSdlVideo();
+    EXPECT_FALSE(probe.Usable());
+    EXPECT_EQ("", probe.failure);
     const std::unique_ptr<qorv::AudioOutput> output = qorv::CreateDeviceAudioOutput();
     EXPECT_FALSE(output->OpenDriver(44100));
     EXPECT_NE(std::string::npos, output->LastError().find("headless")) << output->LastError();
