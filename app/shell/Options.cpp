@@ -146,6 +146,10 @@ int32_t Options::Setup()
                 std::fprintf(stderr, "%s\n", standIn);
                 TRACE_LINE(TRACE_ERROR, "%s", standIn);
             }
+            // A multiplayer session's cars come from the network game, here none: its slots
+            // count as filled, not drawn from a field of no cars (an assertion).
+            if (GameMode() == SETTING_MULTIPLAYER)
+                gDynMan.mSlotDataReady = true;
             return 0;
         }
         return 1;

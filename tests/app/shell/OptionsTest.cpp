@@ -104,6 +104,7 @@ TEST_F(OptionsTest, SkipOptionsSaysOnceWhatRunsInPlaceOfAModeItCannotStart)
         {SETTING_DRIVINGSCHOOL, "lessons are not built"},
     };
     const int32_t modeBefore = gPlrFile.GAMEOPT_settings_type.Get();
+    const bool slotsBefore = gDynMan.mSlotDataReady;
     gGameState.SetState(GSTATE_SETUP);
     for (const Case& c : cases)
     {
@@ -112,9 +113,12 @@ TEST_F(OptionsTest, SkipOptionsSaysOnceWhatRunsInPlaceOfAModeItCannotStart)
         Options options;
         options.ParseCommandLine(CommandLine("skipoptions"));
         testing::internal::CaptureStderr();
+        gDynMan.mSlotDataReady = false;
         EXPECT_EQ(options.Setup(), 0);
         EXPECT_EQ(options.Setup(), 1);
         const std::string said = testing::internal::GetCapturedStderr();
+        // Only the network fills a multiplayer session's slots; the others are drawn.
+        EXPECT_EQ(gDynMan.mSlotDataReady, c.mode == SETTING_MULTIPLAYER);
         if (c.words == nullptr)
         {
             EXPECT_EQ(said, "");
@@ -126,6 +130,7 @@ TEST_F(OptionsTest, SkipOptionsSaysOnceWhatRunsInPlaceOfAModeItCannotStart)
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     }
     gPlrFile.GAMEOPT_settings_type.Set(modeBefore);
+    gDynMan.mSlotDataReady = slotsBefore;
 }
 
 TEST_F(OptionsTest, MenuResultsInSetup)
