@@ -76,12 +76,24 @@ void AutoLaunchControl::Update(float frameSeconds)
 {
     if (mMode == ALM_OFF || mLoadFailed)
         return;
+    const int32_t state = gGameState.GetState();
+    // The launched session's frames run under the page the front end shows after it (its
+    // monitor page, asked for as it loads): only the idleness is counted on the main menu.
+    if (state == GSTATE_DYN && mLaunched)
+    {
+        gSound.UpdateMusic(-1.0f);
+        if (!mStarted)
+        {
+            StartLaunched();
+            mStarted = true;
+        }
+        return;
+    }
     if (!OnMainMenu())
     {
         mIdleTime = 0.0f;
         return;
     }
-    const int32_t state = gGameState.GetState();
     if (state == GSTATE_SETUP)
     {
         int32_t mouse[kMouseValues];
@@ -95,15 +107,6 @@ void AutoLaunchControl::Update(float frameSeconds)
         {
             Launch();
             mIdleTime = 0.0f;
-        }
-    }
-    else if (state == GSTATE_DYN && mLaunched)
-    {
-        gSound.UpdateMusic(-1.0f);
-        if (!mStarted)
-        {
-            StartLaunched();
-            mStarted = true;
         }
     }
 }

@@ -112,6 +112,27 @@ TEST_F(AutoLaunchFlowTest, ALaunchWhoseRaceDoesNotLoadPutsTheSettingsBackAndLaun
     EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
 }
 
+// The launched session asks for its monitor page as it loads; its frames still start the
+// launch, and after its end the next idle spell launches again. Taken for a launch that did
+// not load, the demonstration ran once a run.
+TEST_F(AutoLaunchFlowTest, ALaunchedRaceThatRanIsFollowedByTheNextLaunch)
+{
+    for (int32_t launch = 0; launch < 2; ++launch)
+    {
+        SCOPED_TRACE(launch);
+        gGameState.SetState(GSTATE_SETUP);
+        mControl.Reset();
+        IdleFor(600.0f);
+        ASSERT_TRUE(mControl.HasLaunched());
+        gOptions.ShowMonitorPage();
+        gGameState.SetState(GSTATE_DYN);
+        mControl.Update(0.02f);
+        mControl.EndLaunch();
+        EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
+    }
+    gCamMan.SetAutoSwitch(false);
+}
+
 TEST_F(AutoLaunchFlowTest, BeforeAnyPageIsAskedForTheFrontEndStandsOnTheMainMenu)
 {
     gOptions = Options{};
