@@ -53,7 +53,7 @@ float CarQuality::MedianLap() const
     return n % 2 != 0 ? sorted[n / 2] : 0.5f * (sorted[n / 2 - 1] + sorted[n / 2]);
 }
 
-void RaceQuality::Begin(double now)
+void RaceQuality::Begin(double now, bool withPlayer)
 {
     mBegin = now;
     mCars.clear();
@@ -61,7 +61,8 @@ void RaceQuality::Begin(double now)
     for (int32_t i = 0; i < gNumVehicles; ++i)
     {
         Slot* slot = gDynMan.PSlot(i);
-        if (slot == nullptr || slot->mVehicle.GetControl() != CONTROL_AI)
+        const int32_t control = slot != nullptr ? slot->mVehicle.GetControl() : CONTROL_NONE;
+        if (control != CONTROL_AI && !(withPlayer && control == CONTROL_PLAYER))
             continue;
         CarQuality car;
         car.slot = i;

@@ -36,8 +36,9 @@ struct CarQuality
 class RaceQuality
 {
 public:
-    // Watches every computer-driven car of the running session from now on.
-    void Begin(double now);
+    // Watches every computer-driven car of the running session from now on, and the player's
+    // car with them when withPlayer (driven by its computer driver).
+    void Begin(double now, bool withPlayer = false);
     void Look(double now);
 
     const std::vector<CarQuality>& Cars() const { return mCars; }

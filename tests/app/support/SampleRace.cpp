@@ -50,6 +50,8 @@ constexpr double kCountdown = 2.0;
 constexpr const char* kPlayerCar = "34";
 // The random tables' fill when CHICANE_RACE_SEED names no other.
 constexpr uint32_t kDefaultTableSeed = 1;
+// Simulated seconds a timed session may take from its restart to its green light.
+constexpr double kLongestWaitForGreen = 120.0;
 
 uint32_t TableSeed()
 {
@@ -271,6 +273,24 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     Run(kCountdown);
     gGame.SetPhase(GPHASE_GREEN);
     gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime);
+    mGreenTime = gSimClock.mTime;
+}
+
+void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
+{
+    GameSrand(seed);
+    gRandomTable.SetIndex(static_cast<int32_t>(seed));
+    gGameState.mSession = session;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        gDynMan.PSlot(i)->mConditionCaptured = false;
+    gGame.Restart(1, false);
+    gGameState.SetState(GSTATE_DYN);
+    gSimClock.Reset();
+    gDynMan.SetTickFromTime(0.0);
+    // The steward turns the pit-exit light green 30 s after the restart; a session that has not
+    // gone green in four times that is left where it stands.
+    while (gGameState.mPhase < GPHASE_GREEN && gSimClock.mTime < kLongestWaitForGreen)
+        Run(1.0 / 40.0);
     mGreenTime = gSimClock.mTime;
 }
 

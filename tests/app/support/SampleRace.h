@@ -42,6 +42,9 @@ public:
     // Starts a race afresh (no car carries the condition the last one left it in) with the
     // game's random generators at seed: the countdown on the grid, then the green flag.
     void RestartAndGoGreen(uint32_t seed);
+    // Starts a test day, practice, qualifying or warm-up afresh with the game's random
+    // generators at seed, the cars in their garages, and runs it until its green light.
+    void RestartTimedSession(uint32_t seed, int32_t session);
     // Runs frames of frameSeconds of simulated time until seconds more have passed; frames
     // of 1/40 s meet the computer drivers' tick once each.
     void Run(double seconds, double frameSeconds = 1.0 / 40.0);

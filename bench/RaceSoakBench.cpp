@@ -1,0 +1,514 @@
+// A soak of the racing over the sessions a player meets: BM_RaceSoak/<kind>/<seed>/<cars> runs one
+// session of the sample content from its start, watched after every frame by the tests'
+// RaceQuality and for the faults a steward would stop a session for: a car standing on the track
+// for 30 s (not in the pit lane or its garage), a car state that is not finite, a car that spins
+// twice within 50 m of the lap, laps the timing lines did not count, a race that does not end,
+// and a results file whose cars, laps and times do not agree with the scores. Kinds: 0 the
+// sample's quick race to its end, 1 practice, 2 qualifying, 3 warm-up (five minutes from the
+// green light, then the session's end and the cars' way home), 4 a twelve-lap race with fuel used
+// as in a season (pit stops), 5 the quick race in heavy rain, 6 a twelve-lap race under the
+// weekend's changing weather, 7 a twelve-lap race on the track with marshal posts (race control
+// runs its caution cycle only there) with full-course yellows allowed and one called 90 s after
+// the green flag (safety car), 8 a time trial (the player's car alone, on its computer driver,
+// watched with the rest). Seeds 11 and 12 at 21 cars are registered; CHICANE_SOAK_SEEDS=
+// <first>-<last> and CHICANE_SOAK_CARS=<cars> register others. Each session's notes go to stderr;
+// CHICANE_TRACE_CAR follows one car (bench/TraceCar.h):
+//     CHICANE_SOAK_SEEDS=11-60 chicane_bench --benchmark_filter='BM_RaceSoak/0/'
+#include "app/support/RaceQuality.h"
+#include "app/support/SampleRace.h"
+#include "app/support/TimingLines.h"
+
+#include "app/core/GameState.h"
+#include "app/core/SimClock.h"
+#include "app/effects/Weather.h"
+#include "app/player/PlayerFile.h"
+#include "app/player/SettingsMode.h"
+#include "app/race/Score.h"
+#include "app/race/Steward.h"
+#include "app/shell/Game.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/Driver.h"
+#include "app/track/Waypoint.h"
+#include "bench/BenchFolder.h"
+#include "bench/FreshGame.h"
+#include "bench/TraceCar.h"
+#include "platform/DataPath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace qorv;
+
+enum SoakKind
+{
+    SOAK_QUICK_RACE,
+    SOAK_PRACTICE,
+    SOAK_QUALIFYING,
+    SOAK_WARMUP,
+    SOAK_PIT_STOPS,
+    SOAK_RAIN,
+    SOAK_CHANGING_WEATHER,
+    SOAK_SAFETY_CAR,
+    SOAK_TIME_TRIAL,
+    SOAK_KINDS
+};
+
+constexpr double kSoakFrame = 1.0 / 40.0;
+// A timed session is watched this long from its green light, then ended.
+constexpr double kTimedSeconds = 300.0;
+// After a timed session's end its cars have this long to reach their garages.
+constexpr double kHomeSeconds = 240.0;
+// A race that has not ended this long after its leader could have run every lap at 150 s a
+// lap has not ended.
+constexpr double kLapAllowance = 150.0;
+constexpr double kRaceGrace = 300.0;
+// The laps of the longer races.
+constexpr int32_t kLongRaceLaps = 12;
+// The caution of the safety-car race is called this long after the green flag.
+constexpr double kCautionAt = 90.0;
+// A car that has not moved this far in this long, out on the track, is stuck.
+constexpr float kStuckMetres = 2.0f;
+constexpr double kStuckSeconds = 30.0;
+// Two spins of one car this close together along the lap are one place it keeps spinning at.
+constexpr float kSamePlaceMetres = 50.0f;
+// A results time may differ from the scores' by the file's millisecond rounding of each lap.
+constexpr float kTimeSlack = 0.01f;
+
+bool Finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// What the soak notes besides the race quality.
+struct SoakFaults
+{
+    struct Watch
+    {
+        Vector3 anchor;
+        double since = 0.0;
+        bool stuck = false;
+        bool notFinite = false;
+    };
+    std::vector<Watch> watch;
+    int32_t stuck = 0;
+    int32_t notFinite = 0;
+
+    void Begin(double now)
+    {
+        watch.assign(static_cast<size_t>(gNumVehicles), Watch{});
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            watch[static_cast<size_t>(i)].anchor = gDynMan.PSlot(i)->mVehicle.mPosition;
+            watch[static_cast<size_t>(i)].since = now;
+        }
+    }
+
+    void Look(double now)
+    {
+        for (int32_t i = 0; i < gNumVehicles; ++i)
+        {
+            Slot& slot = *gDynMan.PSlot(i);
+            Vehicle& v = slot.mVehicle;
+            Watch& w = watch[static_cast<size_t>(i)];
+            if (!w.notFinite && (!Finite(v.mPosition) || !Finite(v.mVelocity) || !std::isfinite(v.GetSpeed())))
+            {
+                w.notFinite = true;
+                ++notFinite;
+                std::fprintf(stderr, "  car %d: state not finite at %.1f s\n", i, now);
+            }
+            const Waypoint* at = v.GetBestWaypoint();
+            const bool away = slot.mScore.mFinishStatus != FINISH_RUNNING || slot.mDriver.CheckOutOfRace() ||
+                              v.IsInGarage() || v.mPitModel.mInPitLane != 0 ||
+                              (at != nullptr && at->mBranchID != BID_MAIN);
+            const bool running = gGameState.mPhase >= GPHASE_GREEN && gGameState.mPhase <= GPHASE_SAFETY_CAR;
+            if (away || !running || (v.mPosition - w.anchor).Length() > kStuckMetres)
+            {
+                w.anchor = v.mPosition;
+                w.since = now;
+                continue;
+            }
+            if (!w.stuck && now - w.since > kStuckSeconds)
+            {
+                w.stuck = true;
+                ++stuck;
+                std::fprintf(stderr, "  car %d: stuck at %.0f m since %.1f s (speed cap %.1f, state %d)\n", i,
+                             static_cast<double>(v.GetTrackDistance()), w.since,
+                             static_cast<double>(slot.mDriver.mSpeedCap), slot.mDriver.mDriveState);
+            }
+        }
+    }
+};
+
+// Cars that spun twice or more within kSamePlaceMetres of one place along the lap.
+int32_t RepeatedSpinPlaces(const test::RaceQuality& quality, float lapLength)
+{
+    int32_t places = 0;
+    for (const test::CarQuality& car : quality.Cars())
+    {
+        bool repeated = false;
+        for (size_t a = 0; a < car.spinDistances.size() && !repeated; ++a)
+            for (size_t b = a + 1; b < car.spinDistances.size() && !repeated; ++b)
+            {
+                const float gap = std::fabs(car.spinDistances[a] - car.spinDistances[b]);
+                repeated = std::min(gap, lapLength - gap) < kSamePlaceMetres;
+            }
+        places += repeated ? 1 : 0;
+    }
+    return places;
+}
+
+// Cars whose score counted fewer laps than they were seen to drive across the line, less one
+// for a lap begun before watching and one for the lap of a car parked after the flag.
+int32_t UncountedLaps(const test::RaceQuality& quality)
+{
+    int32_t cars = 0;
+    for (const test::CarQuality& car : quality.Cars())
+    {
+        const Score& score = gDynMan.PSlot(car.slot)->mScore;
+        if (static_cast<int32_t>(car.lapTimes.size()) > score.mLaps)
+        {
+            ++cars;
+            std::fprintf(stderr, "  car %d: seen to drive %zu laps, counted %d\n", car.slot, car.lapTimes.size(),
+                         score.mLaps);
+        }
+    }
+    return cars;
+}
+
+// Seconds of "h:mm:ss.sss" or "m:ss.sss"; -1 for anything else.
+double ClockSeconds(const std::string& text)
+{
+    double total = 0.0;
+    std::stringstream in(text);
+    std::string part;
+    int32_t parts = 0;
+    while (std::getline(in, part, ':'))
+    {
+        char* end = nullptr;
+        const double value = std::strtod(part.c_str(), &end);
+        if (end == part.c_str())
+            return -1.0;
+        total = total * 60.0 + value;
+        ++parts;
+    }
+    return parts >= 2 ? total : -1.0;
+}
+
+// The faults of the race's results file against the scores: a car in the race missing from
+// it or in it twice, laps that differ, a finished car whose race time is not the sum of its
+// laps, a finisher placed ahead of one that ran more laps or the same laps in less time.
+int32_t ResultsFaults()
+{
+    std::string path;
+    if (!gSteward.GetResultsPath(path, false, false))
+    {
+        std::fprintf(stderr, "  no results file\n");
+        return 1;
+    }
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::ifstream file(platform::ResolveDataPath(path));
+    if (!file)
+    {
+        std::fprintf(stderr, "  results file %s does not open\n", path.c_str());
+        return 1;
+    }
+    struct Entry
+    {
+        int32_t slot = -1;
+        int32_t laps = -1;
+        double lapSum = 0.0;
+        double raceTime = -1.0;
+    };
+    std::vector<Entry> entries;
+    bool ended = false;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (line.rfind("[Slot", 0) == 0)
+            entries.push_back(Entry{std::atoi(line.c_str() + 5), -1, 0.0, -1.0});
+        else if (line == "[END]")
+            ended = true;
+        else if (!entries.empty() && line.rfind("Laps=", 0) == 0)
+            entries.back().laps = std::atoi(line.c_str() + 5);
+        else if (!entries.empty() && line.rfind("Lap=(", 0) == 0)
+        {
+            const size_t comma = line.rfind(", ");
+            entries.back().lapSum += ClockSeconds(line.substr(comma + 2, line.size() - comma - 3));
+        }
+        else if (!entries.empty() && line.rfind("RaceTime=", 0) == 0)
+            entries.back().raceTime = ClockSeconds(line.substr(9));
+    }
+    int32_t faults = ended ? 0 : 1;
+    if (!ended)
+        std::fprintf(stderr, "  results file without its end\n");
+    std::vector<int32_t> seen(static_cast<size_t>(gNumVehicles), 0);
+    for (const Entry& e : entries)
+    {
+        if (e.slot < 0 || e.slot >= gNumVehicles)
+        {
+            ++faults;
+            std::fprintf(stderr, "  results of slot %d outside the field\n", e.slot);
+            continue;
+        }
+        ++seen[static_cast<size_t>(e.slot)];
+        const Score& score = gDynMan.PSlot(e.slot)->mScore;
+        const double laps = e.lapSum;
+        const bool lapsWrong = e.laps != score.mLaps;
+        const bool timeWrong = score.mFinishStatus == FINISH_FINISHED &&
+                               std::fabs(laps - e.raceTime) > kTimeSlack * std::max(score.mLaps, 1);
+        if (lapsWrong || timeWrong)
+        {
+            ++faults;
+            std::fprintf(stderr, "  results of car %d: %d laps (score %d), race time %.3f s, laps add to %.3f s\n",
+                         e.slot, e.laps, score.mLaps, e.raceTime, laps);
+        }
+    }
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        const Score& score = gDynMan.PSlot(i)->mScore;
+        if (seen[static_cast<size_t>(i)] != 1 && score.mLaps > 0)
+        {
+            ++faults;
+            std::fprintf(stderr, "  car %d (%d laps) is in the results %d times\n", i, score.mLaps,
+                         seen[static_cast<size_t>(i)]);
+        }
+        if (score.mFinishStatus != FINISH_FINISHED)
+            continue;
+        for (int32_t j = 0; j < gNumVehicles; ++j)
+        {
+            const Score& other = gDynMan.PSlot(j)->mScore;
+            if (other.mFinishStatus != FINISH_FINISHED || other.mPlace <= score.mPlace)
+                continue;
+            const bool ahead = other.mLaps > score.mLaps ||
+                               (other.mLaps == score.mLaps && other.mRaceTime < score.mRaceTime - kTimeSlack);
+            if (ahead)
+            {
+                ++faults;
+                std::fprintf(stderr, "  car %d placed %d (%d laps, %.3f s) ahead of car %d placed %d (%d laps, %.3f s)\n",
+                             i, score.mPlace, score.mLaps, static_cast<double>(score.mRaceTime), j, other.mPlace,
+                             other.mLaps, static_cast<double>(other.mRaceTime));
+            }
+        }
+    }
+    return faults;
+}
+
+// What the lights going out do besides the green flag, which the race fixture leaves as the
+// earlier runs of its benchmarks had them: the race's time and every car's first lap run from
+// now (the fixture's race would otherwise end at the first crossing after 300 s, and its
+// first laps would be timed from the line).
+void TimeTheRaceFromGreen()
+{
+    gSteward.mPhaseEnd = gSteward.mPhaseStart + gSteward.mRaceDuration;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        gDynMan.PSlot(i)->mScore.StartTiming(gSteward.mPhaseStart);
+}
+
+// A race condition of the quick race: the mode's own value, which the game copies into the
+// session's current one when the mode is chosen, and the current one.
+template <class Options, class Value> void SetQuickRaceOption(Options& options, Value value)
+{
+    options[SETTING_QUICKRACE].Set(value);
+    options[SETTING_CURRENT].Set(value);
+}
+
+bool IsTimed(int32_t kind)
+{
+    return kind == SOAK_PRACTICE || kind == SOAK_QUALIFYING || kind == SOAK_WARMUP;
+}
+
+int32_t TimedSession(int32_t kind)
+{
+    return kind == SOAK_PRACTICE ? GSESS_PRACTICE1 : kind == SOAK_QUALIFYING ? GSESS_QUALIFY : GSESS_WARMUP;
+}
+
+// Every car of the race has finished or retired.
+bool RaceOver()
+{
+    if (gGameState.mPhase != GPHASE_CHECKERED)
+        return false;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        if (gDynMan.PSlot(i)->mScore.mFinishStatus == FINISH_RUNNING)
+            return false;
+    return true;
+}
+
+// The computer cars not in their garages.
+int32_t CarsAway()
+{
+    int32_t away = 0;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+    {
+        const Slot& slot = *gDynMan.PSlot(i);
+        if (slot.mVehicle.GetControl() == CONTROL_AI && !slot.mVehicle.IsInGarage() &&
+            slot.mScore.mFinishStatus != FINISH_DNF && !slot.mDriver.CheckOutOfRace())
+            ++away;
+    }
+    return away;
+}
+
+void BM_RaceSoak(benchmark::State& state)
+{
+    const auto kind = static_cast<int32_t>(state.range(0));
+    const auto seed = static_cast<uint32_t>(state.range(1));
+    const auto cars = static_cast<int32_t>(state.range(2));
+    for (auto _ : state)
+    {
+        setenv("CHICANE_RACE_SEED", std::to_string(seed).c_str(), 1);
+        FreshGame();
+        test::SampleRace race;
+        race.mProfileOptions = [kind]
+        {
+            gPlrFile.GAMEOPT_extra_stats.Set(1);
+            if (kind == SOAK_RAIN)
+                SetQuickRaceOption(gPlrFile.RACECOND_weather, 3);
+            if (kind == SOAK_CHANGING_WEATHER)
+                SetQuickRaceOption(gPlrFile.RACECOND_weather, 0);
+            if (kind == SOAK_SAFETY_CAR)
+                SetQuickRaceOption(gPlrFile.RACECOND_full_course_yellows, 1);
+        };
+        const std::string folder = "soak" + std::to_string(kind) + "_" + std::to_string(seed) + "_" +
+                                   std::to_string(cars);
+        if (!race.Start(BenchFolder(folder), cars, kind == SOAK_TIME_TRIAL ? SETTING_TIMETRIAL : SETTING_QUICKRACE))
+        {
+            state.SkipWithError(race.Error().c_str());
+            return;
+        }
+        if (kind == SOAK_PIT_STOPS || kind == SOAK_CHANGING_WEATHER || kind == SOAK_SAFETY_CAR)
+        {
+            gPlrFile.GAMEOPT_race_laps[SETTING_CURRENT].Set(kLongRaceLaps);
+            gPlrFile.GAMEOPT_race_distance_in_laps.Set(1);
+            if (kind == SOAK_PIT_STOPS)
+                gPlrFile.GAMEOPT_fuel_mult[SETTING_CURRENT].Set(1);
+        }
+        if (IsTimed(kind))
+            race.RestartTimedSession(seed, TimedSession(kind));
+        else if (kind == SOAK_TIME_TRIAL)
+            race.RestartTimedSession(seed, GSESS_TESTDAY);
+        else
+        {
+            race.RestartAndGoGreen(seed);
+            TimeTheRaceFromGreen();
+        }
+        test::RaceQuality quality;
+        quality.Begin(race.Now(), kind == SOAK_TIME_TRIAL);
+        SoakFaults faults;
+        faults.Begin(race.Now());
+        const bool isRace = !IsTimed(kind) && kind != SOAK_TIME_TRIAL;
+        const double limit = isRace ? gSteward.mMaxLaps * kLapAllowance + kRaceGrace : kTimedSeconds;
+        bool cautionCalled = false;
+        int32_t phaseSafetyCar = 0;
+        // Race control runs its caution cycle on a track with marshal posts only.
+        std::optional<test::SampleMarshalPosts> posts;
+        if (kind == SOAK_SAFETY_CAR)
+            posts.emplace();
+        float leastRain = gWeather.GetRain();
+        float mostRain = leastRain;
+        while (race.Now() < limit && !(isRace && RaceOver()))
+        {
+            race.Run(kSoakFrame);
+            if (kind == SOAK_CHANGING_WEATHER)
+                gWeather.Update(nullptr);
+            if (kind == SOAK_SAFETY_CAR && !cautionCalled && race.Now() >= kCautionAt)
+            {
+                cautionCalled = true;
+                gSteward.UpdateCaution(true, -1);
+            }
+            phaseSafetyCar += gGameState.mPhase == GPHASE_SAFETY_CAR ? 1 : 0;
+            leastRain = std::min(leastRain, gWeather.GetRain());
+            mostRain = std::max(mostRain, gWeather.GetRain());
+            quality.Look(race.Now());
+            faults.Look(race.Now());
+            TraceCar(race.Now());
+        }
+        int32_t unended = 0;
+        int32_t notHome = 0;
+        int32_t results = 0;
+        if (isRace)
+        {
+            unended = RaceOver() ? 0 : 1;
+            if (unended != 0)
+                std::fprintf(stderr, "  the race has not ended at %.0f s (phase %d)\n", race.Now(),
+                             gGameState.mPhase);
+            // The session's end writes the cars not yet in the file and closes it.
+            gSteward.WriteSessionResults(true, true);
+            results = ResultsFaults();
+        }
+        else if (IsTimed(kind))
+        {
+            // The session's clock runs out now; its cars drive home.
+            gSteward.mPhaseEnd = static_cast<float>(gSimClock.mTime);
+            const double end = race.Now() + kHomeSeconds;
+            while (race.Now() < end && !(gGameState.mPhase == GPHASE_CHECKERED && CarsAway() == 0))
+            {
+                race.Run(kSoakFrame);
+                faults.Look(race.Now());
+            }
+            unended = gGameState.mPhase == GPHASE_CHECKERED ? 0 : 1;
+            notHome = CarsAway();
+            if (notHome != 0)
+                std::fprintf(stderr, "  %d cars not in their garages %.0f s after the session's end\n", notHome,
+                             kHomeSeconds);
+        }
+        const int32_t uncounted = UncountedLaps(quality);
+        const int32_t repeated = RepeatedSpinPlaces(quality, race.LapLength());
+        std::fprintf(stderr, "kind %d seed %u cars %d: %d laps, ended at %.0f s, rain %.2f to %.2f\n%s", kind, seed,
+                     cars, gSteward.mMaxLaps, race.Now(), static_cast<double>(leastRain),
+                     static_cast<double>(mostRain), quality.Report().c_str());
+        std::fprintf(stderr,
+                     "stuck %d, not finite %d, repeated spins %d, uncounted laps %d, unended %d, not home %d, "
+                     "results faults %d\n",
+                     faults.stuck, faults.notFinite, repeated, uncounted, unended, notHome, results);
+        const int32_t laps = quality.CarLaps();
+        state.counters["car_laps"] = laps;
+        state.counters["spins"] = quality.Spins();
+        state.counters["worst_off_m"] = quality.WorstOffTrack();
+        state.counters["unplanned_retired"] = quality.UnplannedRetirements();
+        state.counters["stuck"] = faults.stuck;
+        state.counters["not_finite"] = faults.notFinite;
+        state.counters["repeated_spins"] = repeated;
+        state.counters["uncounted_laps"] = uncounted;
+        state.counters["unended"] = unended;
+        state.counters["not_home"] = notHome;
+        state.counters["results_faults"] = results;
+        if (kind == SOAK_SAFETY_CAR)
+            state.counters["safety_car_s"] = phaseSafetyCar * kSoakFrame;
+    }
+}
+
+// The registered runs: seeds 11 and 12 at 21 cars of every kind unless the environment asks
+// for others.
+[[maybe_unused]] const bool gSoakRegistered = []
+{
+    int64_t first = 11;
+    int64_t last = 12;
+    if (const char* seeds = std::getenv("CHICANE_SOAK_SEEDS"))
+    {
+        char* end = nullptr;
+        first = std::strtol(seeds, &end, 10);
+        last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
+    }
+    const char* carsText = std::getenv("CHICANE_SOAK_CARS");
+    const int64_t cars = carsText != nullptr ? std::strtol(carsText, nullptr, 10) : 21;
+    benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark("BM_RaceSoak", BM_RaceSoak);
+    for (int64_t kind = 0; kind < SOAK_KINDS; ++kind)
+        for (int64_t seed = first; seed <= last; ++seed)
+            bench->Args({kind, seed, kind == SOAK_TIME_TRIAL ? 1 : cars});
+    bench->Iterations(1)->Unit(benchmark::kSecond);
+    return true;
+}();
+
+} // namespace

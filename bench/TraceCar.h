@@ -1,0 +1,52 @@
+// A car's state after every frame, for finding why it spun: CHICANE_TRACE_CAR=<slot> writes that
+// car's state to stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time: speed,
+// heading against the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck
+// count and speed cap, the car's pedals and gear, the steering that would point the front wheels
+// the way the front axle travels, the driver's drive state, the branch it follows and the one it wants, and each wheel's load, steady grip,
+// grip used, brake torque and rim speed (front left, front right, rear left, rear right).
+#pragma once
+
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "app/track/Driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+inline void TraceCar(double now)
+{
+    static const char* slotText = std::getenv("CHICANE_TRACE_CAR");
+    static const char* fromText = std::getenv("CHICANE_TRACE_FROM");
+    static const char* toText = std::getenv("CHICANE_TRACE_TO");
+    if (slotText == nullptr)
+        return;
+    const int32_t index = std::atoi(slotText);
+    if ((fromText != nullptr && now < std::atof(fromText)) || (toText != nullptr && now > std::atof(toText)))
+        return;
+    qorv::Slot* slot = index >= 0 && index < qorv::gNumVehicles ? qorv::gDynMan.PSlot(index) : nullptr;
+    if (slot == nullptr)
+        return;
+    qorv::Vehicle& v = slot->mVehicle;
+    const qorv::Driver& d = slot->mDriver;
+    std::fprintf(
+        stderr,
+        "t %.3f at %.1f m v %.2f cos %.3f yaw %.3f side %.2f | driver throttle %.2f brake %.2f steer %.2f "
+        "stuck %d cap %.1f | car throttle %.2f brake %.2f gear %d |",
+        now, static_cast<double>(v.GetTrackDistance()), static_cast<double>(v.GetSpeed()),
+        static_cast<double>(v.GetHeadingCosine()), static_cast<double>(v.mAngularVelocity.y),
+        static_cast<double>(v.mLocalVelocity.x), static_cast<double>(d.mThrottle),
+        static_cast<double>(d.mBrakes), static_cast<double>(d.mSteering), d.mStuckCount,
+        static_cast<double>(d.mSpeedCap), static_cast<double>(v.mThrottle), static_cast<double>(v.mBrake),
+        v.mGear);
+    // The steering that would point the front wheels the way the front axle travels.
+    const float travel =
+        v.mMaxSteerAngle > 0.0f ? qorv::AxleCourse(v, qorv::W_FL, qorv::W_FR) / v.mMaxSteerAngle : 0.0f;
+    std::fprintf(stderr, " front travel %.2f state %d branch %d wants %d", static_cast<double>(travel), d.mDriveState,
+                 d.mBranch, d.mWantedBranch);
+    for (const qorv::VehicleWheel& w : v.mWheel)
+        std::fprintf(stderr, " [%.0f N grip %.0f used %.2f brake %.0f rim %.1f]",
+                     static_cast<double>(w.mLoad), static_cast<double>(w.mSteadyFriction),
+                     static_cast<double>(w.mGripUsage), static_cast<double>(w.mBrakeTorque),
+                     static_cast<double>(-w.mSpin * w.mRadius));
+    std::fprintf(stderr, "\n");
+}
