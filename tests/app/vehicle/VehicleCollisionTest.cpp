@@ -329,6 +329,72 @@ TEST_F(VehicleCollisionTest, ASeparatingContactHasNoImpulse)
     EXPECT_NEAR(Car(1).mPosition.x - Car(0).mPosition.x, 1.8f, 1e-4f);
 }
 
+TEST_F(VehicleCollisionTest, AContactIsHitAndDamagedOnlyWhileItCloses)
+{
+    // Before each of three updates car 0 stands 0.1 m into car 1 again, as a car does whose
+    // braked wheels pull it back to where they stopped it. The impulse is what stops the
+    // closing speed at the point, so cars touching at rest are only moved apart, however often
+    // their collisions run. Each corner's impulse also turns the car, so the two corners
+    // together take about half of a closing speed at one update and the rest at later ones; a
+    // car that closes again before every update (the pull-back does that) is hit at every one.
+    // A contact damages when its impulse is above "aeroMin" (0.6 N s here): a body hit for each
+    // of the two contacts on each car.
+    struct Case
+    {
+        const char* what;
+        float closing;     // m/s, car 0 towards car 1 before the first update
+        bool keepsClosing; // and again before each later one
+        float impulse[3];  // N s, both contacts' together at each update
+        int32_t hits[3];   // body hits at each update
+        float drag;        // both cars', after the three updates
+    };
+    const Case cases[] = {
+        {"touching at rest", 0.0f, false, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0.4f},
+        {"crawling below the threshold", 0.002f, false, {0.5158f, 0.2497f, 0.1209f}, {0, 0, 0}, 0.4f},
+        {"pushed once slowly", 0.1f, false, {25.788f, 12.485f, 6.0458f}, {4, 4, 4}, 0.40029916f},
+        {"closing slowly before every update", 0.1f, true, {25.788f, 25.785f, 25.784f}, {4, 4, 4}, 0.4005222f},
+        {"a real impact", 3.0f, false, {773.64f, 374.55f, 181.37f}, {4, 4, 4}, 0.40897453f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SideBySide();
+        for (int32_t id : {0, 1})
+        {
+            Car(id).mDamage.aeroMin = 0.6f;
+            Car(id).mDamage.aeroDiv = 1e-4f;
+            Car(id).mDragZ = 0.4f;
+            Car(id).mBaseDragZ = 0.4f;
+        }
+        SetVelocity(Car(0), {c.closing, 0.0f, 0.0f});
+        for (int32_t update = 0; update < 3; ++update)
+        {
+            if (update > 0)
+            {
+                Car(0).mPosition.x = Car(1).mPosition.x - 1.7f;
+                Car(0).UpdateGraphicsTransform();
+                if (c.keepsClosing)
+                    SetVelocity(Car(0), Car(1).mVelocity + Vector3{c.closing, 0.0f, 0.0f});
+            }
+            gCollisionMan.StepObjects(1.0f);
+            Car(0).UpdateCollisions();
+            ASSERT_EQ(gNumContacts, 2) << update;
+            EXPECT_NEAR(std::fabs(gContacts[0].impulse) + std::fabs(gContacts[1].impulse), c.impulse[update],
+                        1e-3f * c.impulse[update])
+                << update;
+            int32_t hits = 0;
+            for (const Event& e : Posted())
+                hits += e.GetClass() == ECLASS_EFFECT && e.GetType() == ETYPE_BODY_HIT ? 1 : 0;
+            gMainQueue.Clear();
+            EXPECT_EQ(hits, c.hits[update]) << update;
+        }
+        EXPECT_FLOAT_EQ(Car(0).mDragZ, c.drag);
+        EXPECT_FLOAT_EQ(Car(1).mDragZ, c.drag);
+        gCollisionMan.RemoveVehicle(Car(0));
+        gCollisionMan.RemoveVehicle(Car(1));
+    }
+}
+
 TEST_F(VehicleCollisionTest, TheTickResolvesEveryCollisionBeforeAnySurfaceEffect)
 {
     // Car 0's own points sit at its centre, so only car 1's collisions find the two cars'
