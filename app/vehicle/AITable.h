@@ -3,7 +3,10 @@
 // a few single figures. Built by Vehicle::RebuildAITables from the car's set-up.
 #pragma once
 
+#include "app/vehicle/TorqueCurve.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace qorv
 {
@@ -58,6 +61,26 @@ struct AIGripPart
     float traction[AITable::kLength] = {};
     float lateralNeg[AITable::kLength] = {};
     float lateralPos[AITable::kLength] = {};
+};
+
+// The corner speeds and the peak specific power as last built, with every input they were
+// built from: the cornering tables, the curvature range, the mass, the downforce, the rev
+// limit and the torque curve. None of them is the drag that aerodynamic damage adds to, so a
+// car pressed against another and damaged at every collision update while it stands takes
+// them from here. Kept beside the tables rather than in them, whose layout is compared by
+// offsets.
+struct AISpeedPart
+{
+    // Bits of the curvature range, mass, inverse mass, downforce and rev limit.
+    static constexpr int32_t kInputs = 5;
+
+    bool valid = false;
+    uint32_t inputs[kInputs] = {};
+    AITable lateralNeg;
+    AITable lateralPos;
+    std::vector<TorquePoint> torque;
+    float cornerSpeed[AITable::kLength] = {};
+    float peakSpecificPower = 0.0f;
 };
 
 struct AITables

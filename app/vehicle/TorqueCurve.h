@@ -26,6 +26,7 @@ public:
     int32_t Size() const { return static_cast<int32_t>(mTable.size()); }
     TorquePoint& Point(int32_t i) { return mTable[static_cast<size_t>(i)]; }
     const TorquePoint& Point(int32_t i) const { return mTable[static_cast<size_t>(i)]; }
+    const std::vector<TorquePoint>& Points() const { return mTable; }
 
     // a(w) + t b(w), interpolated between the points around w. Speeds below 0 or beyond the
     // table hold its first or last segment's line. With store, a(w) and b(w) are kept as the

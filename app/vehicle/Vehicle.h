@@ -501,6 +501,7 @@ public:
     float mEngineSoundOffsetX = 0.0f;
     TorqueCurve mTorqueCurve;
     AITables mAITables;
+    AISpeedPart mAISpeedPart;
     // Set up from a definition since the last clear: only then are there wheels to build the
     // AI tables from.
     bool mSetUpFromDefinition = false;
@@ -524,6 +525,9 @@ private:
     // from the tables' grip part when its inputs are as they were, else built afresh.
     void BuildGripTables(float maxLoad, float wheelBase, float wheelTrack, float brakeGrip, float tractionGrip,
                          float cornerGrip);
+    // The corner speeds by curvature up to maxCurvature and the peak specific power: taken
+    // from the speed part when its inputs are as they were, else built afresh.
+    void BuildSpeedTables(float maxCurvature);
 
     // Set-up pieces, in their order.
     void SetUpWheelPositions(const VehicleLoadData& load);

@@ -9,9 +9,12 @@
 #include "framework/DialogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
+#include <vector>
 
 namespace qorv
 {
@@ -143,6 +146,75 @@ void Vehicle::BuildGripTables(float maxLoad, float wheelBase, float wheelTrack, 
     }
 }
 
+void Vehicle::BuildSpeedTables(float maxCurvature)
+{
+    AITables& t = mAITables;
+    AISpeedPart& part = mAISpeedPart;
+    const uint32_t inputs[AISpeedPart::kInputs] = {
+        std::bit_cast<uint32_t>(maxCurvature), std::bit_cast<uint32_t>(mMass),
+        std::bit_cast<uint32_t>(mInvMass), std::bit_cast<uint32_t>(mDownforce),
+        std::bit_cast<uint32_t>(mRevLimit)};
+    const std::vector<TorquePoint>& torque = mTorqueCurve.Points();
+    // Compared as bits, as the grip part's inputs are.
+    static_assert(std::is_trivially_copyable_v<AITable> && std::is_trivially_copyable_v<TorquePoint>);
+    const bool held = part.valid && std::memcmp(inputs, part.inputs, sizeof inputs) == 0 &&
+                      std::memcmp(&t.mLateralNeg, &part.lateralNeg, sizeof(AITable)) == 0 &&
+                      std::memcmp(&t.mLateralPos, &part.lateralPos, sizeof(AITable)) == 0 &&
+                      torque.size() == part.torque.size() &&
+                      (torque.empty() || std::memcmp(torque.data(), part.torque.data(),
+                                                     torque.size() * sizeof(TorquePoint)) == 0);
+    if (!held)
+    {
+        part.valid = true;
+        std::memcpy(part.inputs, inputs, sizeof inputs);
+        part.lateralNeg = t.mLateralNeg;
+        part.lateralPos = t.mLateralPos;
+        part.torque = torque;
+        // Corner speeds: where the better side's lateral grip meets the demand, by halving.
+        for (int32_t j = 0; j < AITable::kLength; ++j)
+        {
+            const float k = static_cast<float>(j) * maxCurvature * kOneFourteenth;
+            float v = 0.0f;
+            float step = 128.0f;
+            float previousRatio = 0.0f;
+            float vPrevious = 0.0f;
+            float ratio = 0.0f;
+            for (;;)
+            {
+                const float load = v * v * mDownforce + kVehicleAITablesGravity * mMass;
+                const float grip = std::max(t.mLateralNeg.Lookup(load), t.mLateralPos.Lookup(load));
+                const float demand = v * v * mMass * k;
+                previousRatio = ratio;
+                ratio = demand != 0.0f ? grip / demand : 1024.0f;
+                if (step < 0.4f)
+                    break;
+                vPrevious = v;
+                v += grip >= demand ? step : -step;
+                step *= 0.5f;
+            }
+            if (ratio != previousRatio)
+            {
+                const float q = std::clamp((ratio - 1.0f) / (ratio - previousRatio), -1.0f, 2.0f);
+                v += q * (vPrevious - v);
+            }
+            part.cornerSpeed[j] = std::max(v, 0.0f);
+        }
+
+        // Measured from 0, so a slot that loads a weaker car does not keep the figure of the
+        // car before.
+        part.peakSpecificPower = 0.0f;
+        for (int32_t k = 0; k < 128; ++k)
+        {
+            const float e = static_cast<float>(k) * mRevLimit / 128.0f;
+            const float power = mTorqueCurve.Evaluate(e, 1.0f) * mInvMass * e;
+            part.peakSpecificPower = std::max(part.peakSpecificPower, power);
+        }
+    }
+    for (int32_t j = 0; j < AITable::kLength; ++j)
+        t.mCornerSpeed.Set(j, part.cornerSpeed[j]);
+    t.mPeakSpecificPower = part.peakSpecificPower;
+}
+
 void Vehicle::RebuildAITables(bool retune)
 {
     // A car no definition has set up (its file could not be read) keeps its tables.
@@ -212,45 +284,7 @@ void Vehicle::RebuildAITables(bool retune)
 
     t.mMaxBrakingDecel *= retune ? 0.93f : gPlrFile.GAMEOPT_ai_brake_power_usage.Get();
 
-    // Corner speeds: where the better side's lateral grip meets the demand, by halving.
-    for (int32_t j = 0; j < AITable::kLength; ++j)
-    {
-        const float k = static_cast<float>(j) * maxCurvature * kOneFourteenth;
-        float v = 0.0f;
-        float step = 128.0f;
-        float previousRatio = 0.0f;
-        float vPrevious = 0.0f;
-        float ratio = 0.0f;
-        for (;;)
-        {
-            const float load = v * v * mDownforce + kVehicleAITablesGravity * mMass;
-            const float grip = std::max(t.mLateralNeg.Lookup(load), t.mLateralPos.Lookup(load));
-            const float demand = v * v * mMass * k;
-            previousRatio = ratio;
-            ratio = demand != 0.0f ? grip / demand : 1024.0f;
-            if (step < 0.4f)
-                break;
-            vPrevious = v;
-            v += grip >= demand ? step : -step;
-            step *= 0.5f;
-        }
-        if (ratio != previousRatio)
-        {
-            const float q = std::clamp((ratio - 1.0f) / (ratio - previousRatio), -1.0f, 2.0f);
-            v += q * (vPrevious - v);
-        }
-        t.mCornerSpeed.Set(j, std::max(v, 0.0f));
-    }
-
-    // Every rebuild measures afresh, so a slot that loads a weaker car does not keep the
-    // figure of the car before.
-    t.mPeakSpecificPower = 0.0f;
-    for (int32_t k = 0; k < 128; ++k)
-    {
-        const float e = static_cast<float>(k) * mRevLimit / 128.0f;
-        const float power = mTorqueCurve.Evaluate(e, 1.0f) * mInvMass * e;
-        t.mPeakSpecificPower = std::max(t.mPeakSpecificPower, power);
-    }
+    BuildSpeedTables(maxCurvature);
 }
 
 float Vehicle::PathLoad(float v, float kv, const Vector3& g) const

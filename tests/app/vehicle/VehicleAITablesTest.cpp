@@ -247,10 +247,11 @@ std::vector<uint32_t> TableBits(const AITables& t)
     return bits;
 }
 
-TEST_F(VehicleAITablesTest, ARebuildFromTheKeptGripPartEqualsOneBuiltAfresh)
+TEST_F(VehicleAITablesTest, ARebuildFromTheKeptPartsEqualsOneBuiltAfresh)
 {
     const float savedUsage = gPlrFile.GAMEOPT_ai_brake_grip_usage.Get();
     const float savedLoad = gPlrFile.GAMEOPT_ai_max_load.Get();
+    const float savedRadius = gPlrFile.GAMEOPT_ai_min_radius.Get();
     const struct
     {
         const char* what;
@@ -260,6 +261,30 @@ TEST_F(VehicleAITablesTest, ARebuildFromTheKeptGripPartEqualsOneBuiltAfresh)
         {"nothing", [](Vehicle&) {}, false},
         {"fuel burnt", [](Vehicle& car) { car.mMass -= 0.37f; car.mInvMass = 1.0f / car.mMass; }, false},
         {"aero damage", [](Vehicle& car) { car.mDragZ += 0.05f; car.mDownforce *= 0.5f; }, false},
+        {"drag alone", [](Vehicle& car) { car.mDragZ += 0.0001f; }, false},
+        {"downforce alone", [](Vehicle& car) { car.mDownforce *= 0.999f; }, false},
+        {"mass alone", [](Vehicle& car) { car.mMass += 1.0f; }, false},
+        {"inverse mass alone", [](Vehicle& car) { car.mInvMass *= 1.001f; }, false},
+        {"rev limit", [](Vehicle& car) { car.mRevLimit *= 0.9f; }, false},
+        {"a weaker engine",
+         [](Vehicle& car)
+         {
+             for (int32_t i = 0; i < car.mTorqueCurve.Size(); ++i)
+                 car.mTorqueCurve.Point(i).b *= 0.9f;
+         },
+         false},
+        {"half the torque curve",
+         [](Vehicle& car)
+         {
+             TorqueCurve shorter;
+             shorter.Allocate(car.mTorqueCurve.Size() / 2);
+             for (int32_t i = 0; i < shorter.Size(); ++i)
+                 shorter.Point(i) = car.mTorqueCurve.Point(i);
+             car.mTorqueCurve = shorter;
+         },
+         false},
+        {"rolling resistance", [](Vehicle& car) { car.mWheel[W_FR].mRollingResistance *= 1.2f; }, false},
+        {"min radius", [savedRadius](Vehicle&) { gPlrFile.GAMEOPT_ai_min_radius.Set(savedRadius * 2.0f); }, false},
         {"a worn tyre", [](Vehicle& car) { car.mWheel[W_RL].mGrip *= 0.9f; }, false},
         {"weight moved", [](Vehicle& car) { car.mWheel[W_FR].mWeightShare += 0.01f; }, false},
         {"a smaller wheel", [](Vehicle& car) { car.mWheel[W_FL].mRadius *= 0.95f; }, false},
@@ -287,6 +312,7 @@ TEST_F(VehicleAITablesTest, ARebuildFromTheKeptGripPartEqualsOneBuiltAfresh)
         c.change(reference);
         car.RebuildAITables(c.retune);
         reference.mAITables.mGripPart.valid = false;
+        reference.mAISpeedPart.valid = false;
         reference.RebuildAITables(c.retune);
         EXPECT_EQ(TableBits(car.mAITables), TableBits(reference.mAITables)) << c.what;
         // And again with nothing changed since.
@@ -294,6 +320,7 @@ TEST_F(VehicleAITablesTest, ARebuildFromTheKeptGripPartEqualsOneBuiltAfresh)
         EXPECT_EQ(TableBits(car.mAITables), TableBits(reference.mAITables)) << c.what;
         gPlrFile.GAMEOPT_ai_brake_grip_usage.Set(savedUsage);
         gPlrFile.GAMEOPT_ai_max_load.Set(savedLoad);
+        gPlrFile.GAMEOPT_ai_min_radius.Set(savedRadius);
     }
 }
 
