@@ -100,6 +100,30 @@ TEST_F(SimpleModelTest, TheStaticAnchorHoldsOnASlopeAndLetsGoBeyondItsReach)
     EXPECT_NEAR(far.mWorldPos.x, far.mAnchorX, 1e-4f);
 }
 
+TEST_F(SimpleModelTest, AStandingCarMovedOffItsAnchorsIsPulledBack)
+{
+    // A collision moves a car out of the car it stands against, but not its wheels' anchors:
+    // the ticks after pull it back towards them, so that it closes on that car again.
+    test::TrackSurface::Flat().Build();
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, 0.0f, 0.05f);
+    Run(car, 2.0f);
+    float anchorZ[W_MAX] = {};
+    for (int32_t w = 0; w < W_MAX; ++w)
+    {
+        ASSERT_EQ(0.0f, car.mWheel[w].mSpin);
+        anchorZ[w] = car.mWheel[w].mAnchorZ;
+    }
+    const float stood = car.mPosition.z;
+    car.mPosition.z += 0.01f;
+    Run(car, 2.0f * kTick);
+    for (int32_t w = 0; w < W_MAX; ++w)
+        EXPECT_EQ(anchorZ[w], car.mWheel[w].mAnchorZ);
+    EXPECT_LT(car.mVelocity.z, -0.01f);
+    EXPECT_LT(car.mPosition.z, stood + 0.01f);
+}
+
 TEST_F(SimpleModelTest, AHangingWheelFadesItsLoadShareIn)
 {
     test::TrackSurface::Flat().Build();
