@@ -10,6 +10,7 @@
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace qorv
@@ -72,12 +73,22 @@ void AIDatabase::Init()
         TRACE_LINE(TRACE_ERROR, "AI file \"%s\" lies outside the data folder", mFileName);
     if (opened)
     {
-        ParseAIW(&file);
+        const int32_t read = ParseAIW(&file);
         if (file.IsOpen())
             file.Close();
+        // The session still loads (a player may drive alone), but no computer car moves.
+        if (read == 0)
+        {
+            std::fprintf(stderr,
+                         "The AI file \"%s\" holds no waypoints: the computer cars have no path round the "
+                         "track.\n",
+                         mFileName);
+            TRACE_LINE(TRACE_ERROR, "AI file \"%s\" holds no waypoints", mFileName);
+        }
     }
     else
     {
+        TRACE_LINE(TRACE_ERROR, "AI file \"%s\" could not be opened", mFileName);
         DIALOG_ASSERT(!"Unable to open AIW.");
         ParseAIW(nullptr);
     }

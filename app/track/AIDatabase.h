@@ -69,8 +69,9 @@ public:
     void Post();
 
     // Reads an open AIW file; with null only the post-processing runs (two default
-    // waypoints and zeroed spot tables).
-    void ParseAIW(SmartFile* file);
+    // waypoints and zeroed spot tables). Returns the waypoints read from the file: 0 when the
+    // defaults stand in.
+    int32_t ParseAIW(SmartFile* file);
     // Branch-id bases and new, zeroed spot tables from the current feature counts.
     void AllocateSpots();
     // Link indices to pointers; an index outside the array becomes -1 and null.

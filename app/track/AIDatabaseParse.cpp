@@ -570,28 +570,37 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
 
 } // namespace
 
-void AIDatabase::ParseAIW(SmartFile* file)
+int32_t AIDatabase::ParseAIW(SmartFile* file)
 {
     mWaypoints.reset();
     mNumWaypoints = 0;
     AllocateSpots();
     mLeftHandedPits = false;
 
-    int32_t completed = 0;
     if (file != nullptr)
     {
         AIWReader reader(*this);
         reader.Read(*file);
-        completed = reader.Completed();
+        // Blocks the count promised but the file never finished (a cut file) are no
+        // waypoints: at the origin on no branch, they would be found as the nearest one.
+        const int32_t completed = reader.Completed();
+        if (completed < mNumWaypoints)
+        {
+            TRACE_LINE(TRACE_ERROR, "AIW: %d of number_waypoints=%d waypoint blocks complete, the rest dropped",
+                       completed, mNumWaypoints);
+            mNumWaypoints = completed;
+        }
     }
+    const int32_t read = mNumWaypoints;
 
     for (TrackSpot& spot : mPitSpots)
         spot.mWaypoint = FindNearestWaypointInList(spot.mPos, BID_PIT);
     if (mNumWaypoints == 0)
         MakeDefaultWaypoints();
     LinkWaypoints();
-    for (int32_t i = 0; i < completed && i < mNumWaypoints; ++i)
+    for (int32_t i = 0; i < read; ++i)
         mWaypoints[static_cast<size_t>(i)].ComputeForward();
+    return read;
 }
 
 void AIDatabase::MakeDefaultWaypoints()

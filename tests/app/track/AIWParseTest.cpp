@@ -268,6 +268,35 @@ TEST_F(AIWParseTest, BrokenCountsAreRefusedAndStrayBlocksDroppedWithOneLineEach)
     EXPECT_EQ(count("waypoint blocks beyond number_waypoints=2 dropped"), 1u) << trace;
 }
 
+// A file cut inside its waypoint list keeps the blocks it finished: the rest the count
+// promised lay at the origin on no branch, where the nearest-waypoint queries found them.
+// A file that finishes none has no waypoints of its own, which the caller is told.
+TEST_F(AIWParseTest, ACutFileKeepsOnlyItsFinishedWaypointBlocks)
+{
+    const bool tracing = test::TraceCapture::Start();
+    test::TraceCapture::Take();
+    const std::string whole = test::WaypointBlocks(test::CircleLoop(4, 50.0f));
+    const std::string cut = whole.substr(0, whole.rfind("wp_ptrs"));
+    test::LoadAIW(cut);
+    ASSERT_EQ(gAIDatabase.mNumWaypoints, 3);
+    EXPECT_EQ(gAIDatabase.GetWaypoint(2)->next, nullptr);
+    EXPECT_EQ(gAIDatabase.GetWaypoint(1)->next, gAIDatabase.GetWaypoint(2));
+
+    test::TempDir dir;
+    for (const std::string& text : {cut.substr(0, cut.find("wp_ptrs")), std::string("[Features]\n")})
+    {
+        SmartFile file;
+        ASSERT_TRUE(file.ReadOpen(dir.Write("none.AIW", text).c_str(), SFMODE_ASCII));
+        EXPECT_EQ(gAIDatabase.ParseAIW(&file), 0) << text;
+        EXPECT_EQ(gAIDatabase.mNumWaypoints, 2);
+    }
+
+    if (!tracing)
+        GTEST_SKIP() << "the trace log was opened elsewhere by an earlier test of this process";
+    const std::string trace = test::TraceCapture::Take();
+    EXPECT_NE(trace.find("3 of number_waypoints=4 waypoint blocks complete"), std::string::npos) << trace;
+}
+
 TEST_F(AIWParseTest, LinksOutsideTheArrayBecomeNull)
 {
     std::vector<test::AIWWaypoint> waypoints = test::CircleLoop(4, 50.0f);
