@@ -309,7 +309,12 @@ int32_t GenerateSlotData(const char* filter)
     const bool local = gDynMan.mLocalPlayer;
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     // The option's text is copied: filtering may make other options current.
-    const std::string playerFile = local ? gPlrFile.DRIVER_vehicle_file.Get().c_str() : "";
+    const std::string profileFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    // Slot 0 takes the profile's car, under the computer without a local player: a car drawn
+    // for it would be replaced, and its place in the field taken by a second copy of a car
+    // drawn for another slot. Without a local player and without that car it is drawn too.
+    const bool ownCar = local || gVehMan.FindVehicle(profileFile.c_str()) != nullptr;
+    const std::string playerFile = ownCar ? profileFile : "";
 
     bool generate = true;
     if (gNumVehicles < 1)
@@ -331,7 +336,7 @@ int32_t GenerateSlotData(const char* filter)
 
     if (generate)
     {
-        const int32_t first = local ? 1 : 0;
+        const int32_t first = ownCar ? 1 : 0;
         const int32_t count = gNumVehicles - first;
         OpponentGenerator generator;
         if (generator.GenerateOpponents(count, playerFile.c_str(), filter) != count)
@@ -353,7 +358,7 @@ int32_t GenerateSlotData(const char* filter)
     Slot& own = gSlots[0];
     own.mVehicle.SetControl(local ? CONTROL_PLAYER : CONTROL_AI, false);
     gVehMan.SelectByName(gPlrFile.DRIVER_vehicle_file.Get().c_str());
-    if (gVehMan.GetCurrentVehicle() != nullptr)
+    if (ownCar && gVehMan.GetCurrentVehicle() != nullptr)
         own.SetVehicleData(gVehMan.GetCurrentIndex());
     own.SetSlotID(0);
     return 0;

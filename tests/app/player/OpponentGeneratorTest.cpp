@@ -177,6 +177,37 @@ TEST_F(OpponentGeneratorTest, WithoutALocalPlayerSlotZeroIsTheProfilesCarUnderAI
     EXPECT_EQ(CONTROL_AI, gSlots[2].mVehicle.GetControl());
 }
 
+// The profile's car in slot 0 under the computer is on the grid when the others are drawn: a
+// car drawn for slot 0 went under it, and a second copy of the car drawn for slot 0 ran in
+// the field (the auto-launched race had the same car and driver twice). A profile whose car
+// is not installed leaves slot 0 to the draw.
+TEST_F(OpponentGeneratorTest, WithoutALocalPlayerNoCarRunsTwice)
+{
+    UseCars(kFourCars);
+    Mode(SETTING_QUICKRACE);
+    gDynMan.mLocalPlayer = false;
+    for (const bool installed : {true, false})
+    {
+        SCOPED_TRACE(installed);
+        if (!installed)
+            gPlrFile.DRIVER_vehicle_file.Set("GAMEDATA\\TEAMS\\Gone.car");
+        for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u})
+        {
+            GameSrand(seed);
+            gDynMan.SetNumVehicles(4);
+            GenerateSlotData("TOURING");
+            ASSERT_EQ(4, gNumVehicles);
+            std::vector<std::string> files = FieldFiles();
+            if (installed)
+            {
+                EXPECT_EQ("Own.car", files[0]);
+            }
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files) << seed;
+        }
+    }
+}
+
 TEST_F(OpponentGeneratorTest, TheStartingPositionOptionPlacesThePlayer)
 {
     UseCars(kFourCars);
