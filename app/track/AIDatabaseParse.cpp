@@ -568,6 +568,29 @@ void AIWReader::ReadWaypointKeys(FileLine& line)
     }
 }
 
+// The lap's length, when the file gives none or one shorter than its own main path (the
+// default of 3 m wrapped every lap distance and no car left its grid spot): the main path's
+// furthest waypoint's lap distance and the step from it to its next one.
+void FitLapLength(AIDatabase& db, int32_t read)
+{
+    const Waypoint* furthest = nullptr;
+    for (int32_t i = 0; i < read; ++i)
+    {
+        const Waypoint& w = *db.GetWaypoint(i);
+        if (w.mBranchID == BID_MAIN && std::isfinite(w.mLapDist) &&
+            (furthest == nullptr || w.mLapDist > furthest->mLapDist))
+            furthest = &w;
+    }
+    if (furthest == nullptr || db.mLapLength > furthest->mLapDist)
+        return;
+    const float step = furthest->next != nullptr ? (furthest->next->mPos - furthest->mPos).Length() : 0.0f;
+    const float given = db.mLapLength;
+    db.mLapLength = furthest->mLapDist + step;
+    TRACE_LINE(TRACE_ERROR, "AIW: lap_length=%g is not longer than the main path's %g m: the lap is taken as %g m",
+               static_cast<double>(given), static_cast<double>(furthest->mLapDist),
+               static_cast<double>(db.mLapLength));
+}
+
 } // namespace
 
 int32_t AIDatabase::ParseAIW(SmartFile* file)
@@ -600,6 +623,7 @@ int32_t AIDatabase::ParseAIW(SmartFile* file)
     LinkWaypoints();
     for (int32_t i = 0; i < read; ++i)
         mWaypoints[static_cast<size_t>(i)].ComputeForward();
+    FitLapLength(*this, read);
     return read;
 }
 

@@ -297,6 +297,26 @@ TEST_F(AIWParseTest, ACutFileKeepsOnlyItsFinishedWaypointBlocks)
     EXPECT_NE(trace.find("3 of number_waypoints=4 waypoint blocks complete"), std::string::npos) << trace;
 }
 
+// A file without lap_length, or with one shorter than its main path, had a lap of the default
+// 3 m: every lap distance wrapped and no computer car left its grid spot, without a word. The
+// lap becomes the main path's length; a length longer than the path stands.
+TEST_F(AIWParseTest, ALapShorterThanTheMainPathIsTakenFromTheWaypoints)
+{
+    const std::vector<test::AIWWaypoint> loop = test::CircleLoop(8, 50.0f);
+    const float path = loop.back().lapDist + (loop.front().pos - loop.back().pos).Length();
+    const struct
+    {
+        const char* head;
+        float lap;
+    } cases[] = {{"", path}, {"lap_length=100\n", path}, {"lap_length=400\n", 400.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.head);
+        test::LoadAIW(c.head + test::WaypointBlocks(loop));
+        EXPECT_FLOAT_EQ(gAIDatabase.mLapLength, c.lap);
+    }
+}
+
 TEST_F(AIWParseTest, LinksOutsideTheArrayBecomeNull)
 {
     std::vector<test::AIWWaypoint> waypoints = test::CircleLoop(4, 50.0f);
