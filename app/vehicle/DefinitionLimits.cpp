@@ -126,11 +126,11 @@ std::string FindValueBeyondLimits(const VehicleLoadData& load, const VehicleSetu
         for (const auto& rate : wheelRates)
             check.Range(rate.key, *setup.WheelMod(w, rate.type), kRateLimit);
     }
-    // A gear file that was found but gives no gear or no final drive leaves the car no gears.
+    // A gear file that is missing or gives no gear or no final drive leaves the car no gears.
     if (check.Message().empty() && load.gearFile.c_str()[0] != '\0' &&
         (setup.mGearTable.mGear.empty() || setup.mGearTable.mFinal.empty()))
         return std::string(file != nullptr ? file : "") + ": GearFile=" + load.gearFile.c_str() +
-               " holds no gear ratios";
+               " is missing or holds no gear ratios";
     return check.Message();
 }
 

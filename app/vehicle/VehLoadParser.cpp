@@ -177,6 +177,10 @@ void VehLoadParser::ReadReferencedFiles()
         const bool normalFound =
             normalEngineName[0] != '\0' && Locate(normalEngineName, ".ENG", scratch.normalEngineFile) == 0;
         const bool found = restrictor ? restrictorFound : normalFound;
+        const char* wanted = restrictor ? restrictorEngineName : normalEngineName;
+        if (!found && wanted[0] != '\0' && mode == VEHFILE_VEHICLE && gGameState.GetState() != GSTATE_DYN)
+            TRACE_LINE(TRACE_ERROR, "%s: the engine file \"%s\" was not found; the car keeps its engine values",
+                       fileName.c_str(), wanted);
         if (found && mode == VEHFILE_VEHICLE)
         {
             engineRead.Assign(restrictor ? scratch.restrictorEngineFile.c_str()
@@ -226,7 +230,17 @@ void VehLoadParser::TakeGearFile(const char* name)
         return;
     String found;
     if (Locate(name, ".GRB", found) != 0)
+    {
+        // A gear file named but not found leaves the car no gears, as one that gives none:
+        // the definition is refused (the limits name it) instead of asserting at every tick.
+        if (mode == VEHFILE_VEHICLE)
+        {
+            setupScratch.mGearTable.mGear.clear();
+            setupScratch.mGearTable.mFinal.clear();
+            scratch.gearFile.Assign(name);
+        }
         return;
+    }
     if (mode != VEHFILE_LOCATE)
         setupScratch.LoadGearFile(found.c_str());
     scratch.gearFile = found;

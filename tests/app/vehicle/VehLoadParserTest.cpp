@@ -209,6 +209,8 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         {"[SUSPENSION]\nFrontAntiSwayRange=(1e9,1000,5)\n", "FrontAntiSwayRange=1e+09"},
         {"[SUSPENSION]\nRear3rdSpringRange=(2e9,0,1)\n", "Rear3rdSpringRange=2e+09"},
         {"[DRIVELINE]\nGearFile=\"Empty\"\n", "GearFile="},
+        // Not found, the car had no gears either and asserted at every tick.
+        {"[DRIVELINE]\nGearFile=\"Missing\"\n", "GearFile="},
     };
     WriteCarFile("Empty.GRB", "");
     for (const Case& c : cases)
@@ -283,6 +285,21 @@ TEST_F(VehLoadParserTest, AnEngineValueBeyondAnyEngineRefusesTheCar)
     }
 }
 
+// An engine file named but not found is said once in the trace; the car loads with the engine
+// values it had.
+TEST_F(VehLoadParserTest, AMissingEngineFileIsNamed)
+{
+    ASSERT_TRUE(test::TraceCapture::Start());
+    const std::string definition = Definition("[ENGINE]\nNormal=\"Gone\"\n");
+    test::TraceCapture::Take();
+    VehicleLoadData load;
+    VehicleSetup setup;
+    EXPECT_EQ(0, LoadVehicleFile(load, definition.c_str(), setup, VEHFILE_VEHICLE));
+    EXPECT_EQ(0, load.numEnginePoints);
+    const std::string trace = test::TraceCapture::Take();
+    EXPECT_NE(std::string::npos, trace.find(definition + ": the engine file \"Gone\" was not found")) << trace;
+}
+
 TEST_F(VehLoadParserTest, ReferencedFilesAreFoundInTheirSearchOrder)
 {
     // The first that exists wins: the car's folder, its parent, its grandparent, the vehicles
@@ -323,7 +340,8 @@ TEST_F(VehLoadParserTest, NamesThatLeaveTheDataFoldersAreRefused)
                                                               "\"\n[DRIVELINE]\nGearFile=\"" + name + "\"\n");
         VehicleLoadData load;
         VehicleSetup setup;
-        ASSERT_EQ(0, LoadVehicleFile(load, file.c_str(), setup, VEHFILE_VEHICLE)) << name;
+        // The gear file it may not read leaves the car no gears: the definition is refused.
+        ASSERT_EQ(-1, LoadVehicleFile(load, file.c_str(), setup, VEHFILE_VEHICLE)) << name;
         EXPECT_STREQ("", load.damageFile.c_str()) << name;
         EXPECT_STREQ("", load.gearFile.c_str()) << name;
         EXPECT_EQ(0, setup.mGearTable.NumGears()) << name;
