@@ -297,6 +297,9 @@ void PlayerFile::ApplyLoadedOptions()
     if (gSceneList.FindIndexByFile(SCENE_file.Get().c_str()) < 0)
         TakeCurrentSceneForMissingTrack();
     gSceneList.SelectByFile(SCENE_file.Get().c_str());
+    if (DRIVER_vehicle_file.Get().c_str()[0] != '\0' &&
+        gVehMan.FindVehicle(DRIVER_vehicle_file.Get().c_str()) == nullptr)
+        TakeCurrentVehicleForMissingCar();
     const int32_t mode = std::clamp(GAMEOPT_settings_type.Get(), 0, SETTING_MAXIMUM - 1);
     gDynMan.SetNumVehicles(CountSessionVehicles(GAMEOPT_opponents[mode].Get(), mode,
                                                 gDynMan.mLocalPlayer, SceneVehicleLimit()));
@@ -372,6 +375,22 @@ void PlayerFile::TakeCurrentSceneForMissingTrack()
     if (TraceAllowed())
         TRACE_LINE(TRACE_ERROR, "Track %s not installed; %s taken", missing.c_str(),
                    SCENE_file.Get().c_str());
+}
+
+void PlayerFile::TakeCurrentVehicleForMissingCar()
+{
+    const VehData* vehicle = gVehMan.GetCurrentVehicle();
+    if (vehicle == nullptr)
+        return;
+    const std::string missing = DRIVER_vehicle_file.Get().c_str();
+    DRIVER_vehicle_file.Set(vehicle->mFilePath.c_str());
+    DRIVER_name.Set(vehicle->mDrivers[0]);
+    std::fprintf(stderr,
+                 "The profile's car \"%s\" is not installed: the profile goes on with the car \"%s\".\n",
+                 missing.c_str(), DRIVER_vehicle_file.Get().c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_ERROR, "Car %s not installed; %s taken", missing.c_str(),
+                   DRIVER_vehicle_file.Get().c_str());
 }
 
 void PlayerFile::KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found)

@@ -205,6 +205,9 @@ private:
     // scene list's current scene, as a new profile does, and says so once. Nothing without
     // scenes.
     void TakeCurrentSceneForMissingTrack();
+    // The same for a car that is not installed: the vehicle list's current car, said once.
+    // Nothing without cars, and nothing for a profile that names no car.
+    void TakeCurrentVehicleForMissingCar();
     // The same copy and report for a profile of which unread lines could not be read (found
     // options were): those options keep their defaults.
     void KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found);

@@ -586,7 +586,8 @@ void FitLapLength(AIDatabase& db, int32_t read)
     const float step = furthest->next != nullptr ? (furthest->next->mPos - furthest->mPos).Length() : 0.0f;
     const float given = db.mLapLength;
     db.mLapLength = furthest->mLapDist + step;
-    TRACE_LINE(TRACE_ERROR, "AIW: lap_length=%g is not longer than the main path's %g m: the lap is taken as %g m",
+    TRACE_LINE(TRACE_ERROR,
+               "AIW: lap_length=%g is not longer than the main path's %g m: the lap is taken as %g m",
                static_cast<double>(given), static_cast<double>(furthest->mLapDist),
                static_cast<double>(db.mLapLength));
 }
@@ -609,8 +610,9 @@ int32_t AIDatabase::ParseAIW(SmartFile* file)
         const int32_t completed = reader.Completed();
         if (completed < mNumWaypoints)
         {
-            TRACE_LINE(TRACE_ERROR, "AIW: %d of number_waypoints=%d waypoint blocks complete, the rest dropped",
-                       completed, mNumWaypoints);
+            TRACE_LINE(TRACE_ERROR,
+                       "AIW: %d of number_waypoints=%d waypoint blocks complete, the rest dropped", completed,
+                       mNumWaypoints);
             mNumWaypoints = completed;
         }
     }

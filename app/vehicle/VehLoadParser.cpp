@@ -179,7 +179,8 @@ void VehLoadParser::ReadReferencedFiles()
         const bool found = restrictor ? restrictorFound : normalFound;
         const char* wanted = restrictor ? restrictorEngineName : normalEngineName;
         if (!found && wanted[0] != '\0' && mode == VEHFILE_VEHICLE && gGameState.GetState() != GSTATE_DYN)
-            TRACE_LINE(TRACE_ERROR, "%s: the engine file \"%s\" was not found; the car keeps its engine values",
+            TRACE_LINE(TRACE_ERROR,
+                       "%s: the engine file \"%s\" was not found; the car keeps its engine values",
                        fileName.c_str(), wanted);
         if (found && mode == VEHFILE_VEHICLE)
         {

@@ -203,7 +203,8 @@ TEST_F(OpponentGeneratorTest, WithoutALocalPlayerNoCarRunsTwice)
                 EXPECT_EQ("Own.car", files[0]);
             }
             std::sort(files.begin(), files.end());
-            EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files) << seed;
+            EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files)
+                << seed;
         }
     }
 }

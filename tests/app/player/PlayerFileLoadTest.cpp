@@ -276,6 +276,44 @@ TEST_F(PlayerFileLoadTest, AProfileWhoseTrackIsNotInstalledTakesTheCurrentScene)
     EXPECT_EQ(missing, kept.SCENE_file.Get().c_str());
 }
 
+// A profile naming a car that is not installed goes on with the current car and says so once:
+// the session put whichever car was current under it without a word. A profile naming no car
+// is left as it is.
+TEST_F(PlayerFileLoadTest, AProfileWhoseCarIsNotInstalledTakesTheCurrentCar)
+{
+    BuildSampleScene();
+    const std::string car = WriteCar("A.car", "Number=4\nDriver=\"Ada Quick\"\n");
+    const char* paths[] = {car.c_str()};
+    ASSERT_EQ(1, gVehMan.LoadVehicles(paths, 1));
+    gVehMan.SelectByName(car.c_str());
+    const std::string missing = "GAMEDATA\\Teams\\Gone\\Gone.car";
+    for (const std::string& named : {missing, std::string()})
+    {
+        {
+            PlayerFile maker;
+            ASSERT_EQ(0, maker.Create("Tester"));
+            maker.DRIVER_vehicle_file.Set(named.c_str());
+            maker.DRIVER_name.Set("Kim Racer");
+            ASSERT_EQ(0, maker.Save());
+        }
+        PlayerFile file;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(0, file.Load("Tester"));
+        ASSERT_EQ(0, file.Setup());
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (named.empty())
+        {
+            EXPECT_EQ("", said);
+            EXPECT_STREQ("", file.DRIVER_vehicle_file.Get().c_str());
+            continue;
+        }
+        EXPECT_NE(std::string::npos, said.find("\"" + missing + "\" is not installed")) << said;
+        EXPECT_EQ(said.find("is not installed"), said.rfind("is not installed")) << said;
+        EXPECT_EQ(car, file.DRIVER_vehicle_file.Get().c_str());
+        EXPECT_STREQ("Ada Quick", file.DRIVER_name.Get().c_str());
+    }
+}
+
 TEST_F(PlayerFileLoadTest, WithoutScenesOrVehiclesANewProfileKeepsItsOptions)
 {
     PlayerFile file;

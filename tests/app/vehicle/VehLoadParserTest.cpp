@@ -297,7 +297,8 @@ TEST_F(VehLoadParserTest, AMissingEngineFileIsNamed)
     EXPECT_EQ(0, LoadVehicleFile(load, definition.c_str(), setup, VEHFILE_VEHICLE));
     EXPECT_EQ(0, load.numEnginePoints);
     const std::string trace = test::TraceCapture::Take();
-    EXPECT_NE(std::string::npos, trace.find(definition + ": the engine file \"Gone\" was not found")) << trace;
+    EXPECT_NE(std::string::npos, trace.find(definition + ": the engine file \"Gone\" was not found"))
+        << trace;
 }
 
 TEST_F(VehLoadParserTest, ReferencedFilesAreFoundInTheirSearchOrder)
