@@ -161,14 +161,22 @@ bool CanAppendResults(const std::string& path)
 }
 
 // Opens a results file for writing from empty or for appending; a file that cannot be opened
-// is reported once.
+// is reported once. A file whose header could not be written still holds an earlier session's
+// results (its folder closed, the file itself writable): this session's cars are not added to
+// it, as the report says.
 bool OpenResultsFile(SmartFile& file, const std::string& path, bool append, std::string& failedPath)
 {
+    if (append && failedPath == path)
+        return false;
     const bool opened = CanAppendResults(path) &&
                         (append ? file.AppendOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true)
                                 : file.WriteOpen(path.c_str(), SFCOMPRESS_OFF, SFMODE_ASCII, true, false));
     if (opened)
+    {
+        if (!append && failedPath == path)
+            failedPath.clear();
         return true;
+    }
     if (failedPath != path)
     {
         TRACE_LINE(TRACE_ERROR, "The results file \"%s\" cannot be opened; nothing is written to it",

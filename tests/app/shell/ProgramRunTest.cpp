@@ -214,6 +214,41 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
     }
 }
 
+// A race whose results folder the player cannot write, its last results file writable: the
+// new file cannot be put in place, so the race's cars were added to the last race's file under
+// the report that nothing is written to it. The last file stays as it was.
+TEST(ProgramRun, AResultsFileThatCannotBeReplacedIsNotAddedTo)
+{
+    namespace fs = std::filesystem;
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    dir.Write("install/UserData/Racer/Racer.PLR",
+              "Track File=\"GAMEDATA\\Locations\\Eastmoor\\2006_Eastmoor.trk\"\nSettings Type=\"2\"\n");
+    const std::string results = install + "/UserData/Log/Results";
+    const std::string last = "[Header]\nGame=Chicane\n\n[Slot000]\nDriver=Last Race\n\n";
+    dir.Write("install/UserData/Log/Results/raceresults.txt", last);
+    // Run as an unprivileged user by root: everything open to it but the results folder.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install))
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(install, fs::perms::all, fs::perm_options::add);
+    fs::permissions(results, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    platform::ChildOptions options;
+    options.withoutPrivileges = true;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, options));
+    const std::string trace = install + "/UserData/Log/trace.txt";
+    ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
+    // The leave writes the session's cars.
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(test::TempDir::Read(results + "/raceresults.txt"), last);
+    EXPECT_NE(test::TempDir::Read(trace).find("raceresults.txt\" cannot be opened; nothing is written to it"),
+              std::string::npos);
+}
+
 // A misspelt switch does nothing, and the player is told which word it was.
 TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
 {
