@@ -310,11 +310,16 @@ int32_t GenerateSlotData(const char* filter)
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     // The option's text is copied: filtering may make other options current.
     const std::string profileFile = gPlrFile.DRIVER_vehicle_file.Get().c_str();
-    // Slot 0 takes the profile's car, under the computer without a local player: a car drawn
-    // for it would be replaced, and its place in the field taken by a second copy of a car
-    // drawn for another slot. Without a local player and without that car it is drawn too.
-    const bool ownCar = local || gVehMan.FindVehicle(profileFile.c_str()) != nullptr;
-    const std::string playerFile = ownCar ? profileFile : "";
+    // Slot 0 takes the profile's car, under the computer without a local player; a local
+    // player whose profile names no installed car takes the vehicle list's current one. The
+    // draw knows that car: a car drawn for slot 0 would be replaced, and the car drawn again for
+    // another slot would run twice. Without a local player and without the profile's car slot 0
+    // is drawn too.
+    const VehData* ownVehicle = gVehMan.FindVehicle(profileFile.c_str());
+    if (ownVehicle == nullptr && local)
+        ownVehicle = gVehMan.GetCurrentVehicle();
+    const bool ownCar = local || ownVehicle != nullptr;
+    const std::string playerFile = ownVehicle != nullptr ? ownVehicle->mFilePath.c_str() : "";
 
     bool generate = true;
     if (gNumVehicles < 1)

@@ -186,6 +186,7 @@ TEST_F(OpponentGeneratorTest, WithoutALocalPlayerNoCarRunsTwice)
     UseCars(kFourCars);
     Mode(SETTING_QUICKRACE);
     gDynMan.mLocalPlayer = false;
+    gVehMan.SelectByName(mPaths[0].c_str());
     for (const bool installed : {true, false})
     {
         SCOPED_TRACE(installed);
@@ -206,6 +207,27 @@ TEST_F(OpponentGeneratorTest, WithoutALocalPlayerNoCarRunsTwice)
             EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files)
                 << seed;
         }
+    }
+}
+
+// A local player whose profile names no car drives the vehicle list's current car: the draw
+// did not know it, so the sample's quick race ran the player's car 3 a second time.
+TEST_F(OpponentGeneratorTest, APlayerWithoutACarOfHisOwnDrivesTheCurrentCarOnce)
+{
+    UseCars(kFourCars);
+    Mode(SETTING_QUICKRACE);
+    gPlrFile.DRIVER_vehicle_file.Set("");
+    gVehMan.SelectByName(mPaths[0].c_str());
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u})
+    {
+        GameSrand(seed);
+        gDynMan.SetNumVehicles(4);
+        GenerateSlotData("TOURING");
+        ASSERT_EQ(4, gNumVehicles);
+        std::vector<std::string> files = FieldFiles();
+        EXPECT_EQ("Own.car", files[0]);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files) << seed;
     }
 }
 
