@@ -54,34 +54,42 @@ bool SdlVideoDriverIsHeadless(const char* driver)
                        [driver](std::string_view name) { return EqualsAsciiNoCase(name, driver); });
 }
 
-SdlVideoProbe ProbeSdlVideo()
+SdlVideoProbe::SdlVideoProbe()
 {
     // Without a display server named and no driver asked for there is nothing to show a
     // window on, and probing SDL's back ends would only print their complaints.
-    SdlVideoProbe probe;
     if (!DisplayNamed())
-        return probe;
+        return;
     std::string unloaded;
     const SdlCalls* sdl = OpenSdl(&unloaded);
     if (sdl == nullptr)
     {
-        probe.failure = "SDL2 cannot be loaded (" + unloaded + ")";
-        return probe;
+        mFailure = "SDL2 cannot be loaded (" + unloaded + ")";
+        return;
     }
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        probe.failure = DisplayFailure(sdl->SDL_GetError());
-        return probe;
+        mFailure = DisplayFailure(sdl->SDL_GetError());
+        return;
     }
     const char* driver = sdl->SDL_GetCurrentVideoDriver();
     if (!SdlVideoDriverIsHeadless(driver))
-        probe.driver = driver;
-    else if (driver != nullptr && !SdlVideoDriverAskedFor(driver))
-        probe.failure = DisplayFailure(std::string("SDL found only its \"") + driver + "\" driver");
+    {
+        mDriver = driver;
+        mHeld = sdl;
+        return;
+    }
+    if (driver != nullptr && !SdlVideoDriverAskedFor(driver))
+        mFailure = DisplayFailure(std::string("SDL found only its \"") + driver + "\" driver");
     sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return probe;
+}
+
+SdlVideoProbe::~SdlVideoProbe()
+{
+    if (mHeld != nullptr)
+        mHeld->SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 SdlWindowSystem::SdlWindowSystem(const std::string& driver) : mSdl(OpenSdl())
@@ -153,7 +161,10 @@ WindowId SdlWindowSystem::CreateWindow(const WindowDesc& desc)
     const uint32_t flags = SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     mWindow = mSdl->SDL_CreateWindow(desc.title.c_str(), desc.rect.left, desc.rect.top, width, height, flags);
     if (mWindow == nullptr)
+    {
+        mFailure = std::string("the window could not be made (") + mSdl->SDL_GetError() + ")";
         return 0;
+    }
     mClientRect = {desc.rect.left, desc.rect.top, desc.rect.left + width, desc.rect.top + height};
     return SDL_MAIN_WINDOW;
 }

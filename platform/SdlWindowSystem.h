@@ -17,20 +17,32 @@ namespace platform
 
 struct SdlCalls;
 
-// What a probe of SDL's video found, its video subsystem left closed.
-struct SdlVideoProbe
+// A probe of SDL's video. One that finds a display keeps SDL's video open while it lives, so
+// that a window system made meanwhile goes on over the same display connection: an X server
+// whose last client leaves resets itself, and refuses the connections made in that moment.
+class SdlVideoProbe
 {
+public:
+    SdlVideoProbe();
+    ~SdlVideoProbe();
+    SdlVideoProbe(const SdlVideoProbe&) = delete;
+    SdlVideoProbe& operator=(const SdlVideoProbe&) = delete;
+
+    bool Usable() const { return !mDriver.empty(); }
     // SDL's driver that opened a display ("x11", "wayland"); empty when none did.
-    std::string driver;
+    const std::string& Driver() const { return mDriver; }
     // Why none did although a display was named: SDL cannot be loaded, its video does not
     // start, or it starts only on a headless driver that SDL_VIDEODRIVER does not ask for.
     // Empty without a display or driver named (DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER;
     // SDL is then not loaded) and when SDL_VIDEODRIVER asks for the headless driver found.
-    std::string failure;
+    const std::string& Failure() const { return mFailure; }
 
-    bool Usable() const { return !driver.empty(); }
+private:
+    // The calls while the probe holds SDL's video open.
+    const SdlCalls* mHeld = nullptr;
+    std::string mDriver;
+    std::string mFailure;
 };
-SdlVideoProbe ProbeSdlVideo();
 
 // Whether SDL's video driver of that name shows nothing on a screen; no name is none.
 bool SdlVideoDriverIsHeadless(const char* driver);
@@ -45,6 +57,7 @@ public:
     explicit SdlWindowSystem(const std::string& driver = {});
     ~SdlWindowSystem() override;
     bool Usable() const { return mUsable; }
+    // Why the video did not start, or why the last window could not be made.
     const std::string& Failure() const { return mFailure; }
     // The SDL window of the main window, null before the first.
     SDL_Window* Window() const { return mWindow; }

@@ -75,15 +75,16 @@ bool VidMan::OpenGraphicsDriver()
     // and the dedicated server run on the null device.
     if (gNetComm.IsDedicated())
         return false;
-    // The window system opens on the driver the probe found: a display lost since then is
-    // told, not taken for SDL's headless "offscreen" driver with a display of no modes.
-    const platform::SdlVideoProbe probe = platform::ProbeSdlVideo();
+    // The window system opens on the driver the probe found, while the probe still holds the
+    // display: a display lost all the same is told, not taken for SDL's headless "offscreen"
+    // driver with a display of no modes.
+    const platform::SdlVideoProbe probe;
     std::unique_ptr<platform::SdlWindowSystem> windows;
     if (probe.Usable())
-        windows = std::make_unique<platform::SdlWindowSystem>(probe.driver);
+        windows = std::make_unique<platform::SdlWindowSystem>(probe.Driver());
     if (windows == nullptr || !windows->Usable())
     {
-        const std::string& failure = windows != nullptr ? windows->Failure() : probe.failure;
+        const std::string& failure = windows != nullptr ? windows->Failure() : probe.Failure();
         if (!failure.empty())
             ReportNoWindow(failure);
         return false;
@@ -91,16 +92,21 @@ bool VidMan::OpenGraphicsDriver()
     platform::SetWindowSystem(windows.get());
     mWindowSystem = std::move(windows);
     if (gOSMan.CreateMainWindow(kWindowWidth, kWindowHeight, 0) != 0)
-        return false;
+        return CloseFailedWindow(mWindowSystem->Failure());
     std::string error;
     mGlContext = platform::SdlGlContext::Create(mWindowSystem->Window(), &error);
     if (mGlContext == nullptr)
-    {
-        TRACE_LINE(TRACE_ERROR, "No OpenGL context on the window: %s", error.c_str());
-        return false;
-    }
+        return CloseFailedWindow("no OpenGL context on the window (" + error + ")");
     mDriver = std::make_unique<platform::GlGraphicsDriver>(*mGlContext);
     return true;
+}
+
+bool VidMan::CloseFailedWindow(const std::string& failure)
+{
+    ReportNoWindow(failure.empty() ? "the window could not be made" : failure);
+    gOSMan.DestroyWindows();
+    CloseGraphicsDriver();
+    return false;
 }
 
 void VidMan::CloseGraphicsDriver()

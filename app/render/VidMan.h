@@ -150,6 +150,9 @@ private:
     // the engine must run on the null device.
     bool OpenGraphicsDriver();
     void CloseGraphicsDriver();
+    // A window that cannot be drawn on after all: said once, the SDL window and its system
+    // closed, so the start goes on headless. Always false.
+    bool CloseFailedWindow(const std::string& failure);
     void AddTrackFolders();
     // Takes out of search list 1 what AddTrackFolders put there, after a load that failed.
     void RemoveTrackFolders();

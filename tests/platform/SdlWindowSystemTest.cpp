@@ -45,14 +45,15 @@ TEST(SdlWindowSystem, TheProbeTellsADisplayItCannotOpenButNotAHeadlessDriverAske
     {
         const test::ScopedEnv display("DISPLAY", each.display);
         const test::ScopedEnv driver("SDL_VIDEODRIVER", each.videoDriver);
-        const SdlVideoProbe probe = ProbeSdlVideo();
+        const SdlVideoProbe probe;
         const std::string label = std::string(each.display != nullptr ? each.display : "-") + " " +
                                   (each.videoDriver != nullptr ? each.videoDriver : "-");
-        EXPECT_EQ(probe.driver, "") << label;
+        EXPECT_EQ(probe.Driver(), "") << label;
         if (each.failure == nullptr)
-            EXPECT_EQ(probe.failure, "") << label;
+            EXPECT_EQ(probe.Failure(), "") << label;
         else
-            EXPECT_NE(probe.failure.find(each.failure), std::string::npos) << label << ": " << probe.failure;
+            EXPECT_NE(probe.Failure().find(each.failure), std::string::npos) << label << ": " << probe.Failure();
+        // A probe that found no display holds nothing open.
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << label;
     }
 }
@@ -79,6 +80,21 @@ TEST(SdlWindowSystem, ADisplayLostAfterTheProbeLeavesTheWindowSystemClosed)
         EXPECT_NE(windows.Failure().find("\"offscreen\""), std::string::npos) << windows.Failure();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
+}
+
+// The dummy driver has no OpenGL, so the game's window cannot be made there: the window system
+// says why, for the start to tell it and go on headless.
+TEST(SdlWindowSystem, AWindowThatCannotBeMadeGivesItsReason)
+{
+    test::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    SdlWindowSystem windows;
+    ASSERT_TRUE(windows.Usable());
+    ASSERT_TRUE(windows.RegisterWindowClass("Main"));
+    WindowDesc desc;
+    desc.className = "Main";
+    desc.rect = {0, 0, 640, 480};
+    EXPECT_EQ(windows.CreateWindow(desc), 0u);
+    EXPECT_NE(windows.Failure().find("the window could not be made ("), std::string::npos) << windows.Failure();
 }
 
 TEST(SdlWindowSystem, WindowMouseAndQuitEventsBecomeMessagesAndKeysStayForTheInput)

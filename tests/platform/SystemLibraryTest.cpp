@@ -121,9 +121,9 @@ TEST(SystemLibrary, AStartWithoutADisplayIsHeadless)
     const test::ScopedEnv driver("SDL_VIDEODRIVER", "");
     const test::ScopedEnv sound("ALSOFT_DRIVERS", nullptr);
     EXPECT_FALSE(platform::DisplayNamed());
-    const platform::SdlVideoProbe probe = platform::ProbeSdlVideo();
+    const platform::SdlVideoProbe probe;
     EXPECT_FALSE(probe.Usable());
-    EXPECT_EQ("", probe.failure);
+    EXPECT_EQ("", probe.Failure());
     const std::unique_ptr<qorv::AudioOutput> output = qorv::CreateDeviceAudioOutput();
     EXPECT_FALSE(output->OpenDriver(44100));
     EXPECT_NE(std::string::npos, output->LastError().find("headless")) << output->LastError();
