@@ -1,5 +1,5 @@
-// A car's state after every frame, for finding why it spun: CHICANE_TRACE_CAR=<slot> writes that
-// car's state to stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time: speed,
+// A car's state after every frame, for finding why it spun: CHICANE_TRACE_CAR=<slot> (104 the safety
+// car) writes that car's state to stderr from CHICANE_TRACE_FROM to CHICANE_TRACE_TO seconds of race time: speed,
 // heading against the velocity, yaw rate, sideways speed, the driver's pedals, steering, stuck
 // count and speed cap, the car's pedals and gear, the steering that would point the front wheels
 // the way the front axle travels, the driver's drive state, the branch it follows and the one it wants, and each wheel's load, steady grip,
@@ -24,6 +24,8 @@ inline void TraceCar(double now)
     if ((fromText != nullptr && now < std::atof(fromText)) || (toText != nullptr && now > std::atof(toText)))
         return;
     qorv::Slot* slot = index >= 0 && index < qorv::gNumVehicles ? qorv::gDynMan.PSlot(index) : nullptr;
+    if (index == qorv::kMaxRaceVehicles)
+        slot = &qorv::gDynMan.RASlot(qorv::AV_SAFETY_CAR);
     if (slot == nullptr)
         return;
     qorv::Vehicle& v = slot->mVehicle;

@@ -92,8 +92,14 @@ void SafetyCar::Deploy(bool holdForField)
         gSteward.GetPitPosition(slot, pos, ori);
     else
         gSteward.GetGridPosition(slot, pos, ori);
-    if (AIDatabase::IsSpotDefined(pos, ori))
+    const bool placed = AIDatabase::IsSpotDefined(pos, ori);
+    if (placed)
         slot.mVehicle.PlaceAt(pos, ori);
+    // Under a caution its driver starts afresh where it stands (its box on the pit lane) and
+    // waits for the field until Update lets it go; the formation lap's start prepares the
+    // drivers itself.
+    if (holdForField)
+        slot.mDriver.PrepareStart(placed);
     mLaps = 0;
     mHoldForField = holdForField;
     SetDeployed(true);
@@ -149,7 +155,11 @@ bool SafetyCar::Update()
             {
                 const float gap = GapAhead(*car);
                 if (gap >= -kNearGap && gap < kCloseUpGap)
+                {
+                    // The driver, waiting since it was sent out, now leads the field away.
                     mHoldForField = false;
+                    SafetyCarSlot().mDriver.ReleaseIfRunning();
+                }
             }
         }
         if (flag == RF_GREEN)

@@ -349,6 +349,29 @@ TEST_F(StewardCautionTest, TheSafetyCarHoldsUntilTheFirstCarIsWithin30Metres)
     }
 }
 
+// Sent out under a caution the safety car waits where it was put until the field comes by, then
+// leads it: a driver left waiting held the car where it stood for the rest of the race, on a
+// track without a box for it on the racing line, where the field ran into it.
+TEST_F(StewardCautionTest, TheSafetyCarsDriverWaitsForTheFieldAndThenDrivesOff)
+{
+    gSteward.mRaceFlag = RF_SAFETY_CAR_OUT;
+    gSteward.mTrackOrder.Clear();
+    gSteward.mTrackOrder.AddToOutsideLine(&Leader());
+    // Parked after its last run: out of the race, its driver waiting.
+    SafetyCarSlot().mDriver.TakeOutOfRace();
+    Place(SafetyCarSlot(), 500.0f, 1);
+    Place(Leader(), 400.0f, 1);
+    gSafetyCar.Deploy(true);
+    gSafetyCar.Update();
+    EXPECT_TRUE(gSafetyCar.mHoldForField);
+    EXPECT_FALSE(SafetyCarSlot().mDriver.CheckOutOfRace());
+    EXPECT_EQ(SafetyCarSlot().mDriver.mDrivingReleased, 0);
+    Place(Leader(), 480.0f, 1);
+    gSafetyCar.Update();
+    EXPECT_FALSE(gSafetyCar.mHoldForField);
+    EXPECT_NE(SafetyCarSlot().mDriver.mDrivingReleased, 0);
+}
+
 TEST_F(StewardCautionTest, TheSafetyCarIsInAtItsFirstUpdateOnThePitPathAndPublishesEachChangeOnce)
 {
     gSteward.mRaceFlag = RF_SAFETY_CAR_IN;

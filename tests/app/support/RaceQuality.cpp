@@ -89,6 +89,8 @@ void RaceQuality::Look(double now)
             {
                 car.retired = GetDnfReasonName(slot.mScore.mDnfReason);
                 car.retiredInPits = seen.inPits;
+                car.retiredDistance = vehicle.GetTrackDistance();
+                car.retiredTime = static_cast<float>(now - mBegin);
             }
             continue;
         }
@@ -182,6 +184,12 @@ std::string RaceQuality::Report() const
             car.retired.empty() ? "" : (car.retiredInPits ? ", retired in the pits: " : ", retired: "),
             car.retired.c_str());
         out += line;
+        if (!car.retired.empty())
+        {
+            std::snprintf(line, sizeof(line), "         retired at %.0f m (%.0f s)\n",
+                          static_cast<double>(car.retiredDistance), static_cast<double>(car.retiredTime));
+            out += line;
+        }
         out += "         laps";
         for (const float t : car.lapTimes)
         {

@@ -28,6 +28,9 @@ struct CarQuality
     // pit lane when it retired (the pit crew's call, not the driving).
     std::string retired;
     bool retiredInPits = false;
+    // Where along the lap and when (seconds from Begin) the car retired.
+    float retiredDistance = 0.0f;
+    float retiredTime = 0.0f;
 
     float BestLap() const;
     float MedianLap() const;
