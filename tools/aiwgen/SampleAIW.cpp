@@ -19,11 +19,14 @@ constexpr double kMaxLateral = 4.5;
 // generator lays beside the circuit, this far from its centre line.
 constexpr double kCorridor = 30.0;
 // Pit boxes from this pit-lane point on, this many points apart; the box 2.5 m to the right
-// of the lane's centre, the garages 4.5 m.
+// of the lane's centre, the garages 6.5 m. A car in its garage faces the lane, its nose some
+// 2 m nearer: 4 m keeps it clear of a car in the box in front of it (whose side lies 1 m out
+// from the box) and of a car driving into a box beside it.
 constexpr int32_t kFirstBox = 14;
 constexpr int32_t kBoxStride = 4;
 constexpr double kBoxOffset = 2.5;
-constexpr double kGarageOffset = 4.5;
+constexpr double kGarageOffset = 6.5;
+constexpr double kGarageCorridor = kGarageOffset + 3.0;
 // The closer boxes end at this pit-lane point, before the lane turns back to the track; their
 // garages lie this far apart along the lane and their approaches this far before them.
 constexpr int32_t kLastTightBox = 111;
@@ -242,7 +245,9 @@ std::string SampleAIW::Write() const
         const int32_t m = nearestMain(st.x, st.z);
         Waypoint w = placed(st, 1, m * step);
         const double width[4] = {st.left, st.right, st.left, st.right - 1.0};
-        const double dwidth[4] = {5.5, 5.5, 0.5, 0.5};
+        // The corridor reaches over the garages on the right: a car standing in its garage is in
+        // the lane, not beside the track, whose corridor reaches that far too.
+        const double dwidth[4] = {5.5, kGarageCorridor, 0.5, 0.5};
         std::copy(std::begin(width), std::end(width), w.width);
         std::copy(std::begin(dwidth), std::end(dwidth), w.dwidth);
         w.zone = k <= limitEnd ? 1 : 0;

@@ -31,7 +31,7 @@ constexpr double kStartX = 90.0;
 // Cross-section (metres to the left of travel): road to 6, kerb ramp to 6.3, kerb top to 7,
 // grass falling 3% to 15 and on as a run-off to 30 (level beside the pit lane, which takes
 // the run-off's place along the straight): the pit lane from -15 to -26, its centre line at
-// -21 and its garages 4.5 m outside that, with grass beyond it to -56. A computer car that
+// -21, with grass beyond it to -56 level with it, where the garages stand. A computer car that
 // spun to a stop facing away from the track turns back at full lock on a circle of about
 // 7.5 m: the run-off holds that turn from anywhere on the verge.
 constexpr double kRoadHalf = 6.0;

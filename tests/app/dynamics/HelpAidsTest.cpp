@@ -320,7 +320,7 @@ TEST_F(HelpAids, SpinRecoveryTurnsAStoppedCarButKeepsOutWhereItShould)
         {"on its side", 50.0, 0.0, 150.0, 90.0, 0.0, 0, 1, 0, false},
         {"finished", 50.0, 0.0, 150.0, 0.0, 0.0, 1, 1, 0, false},
         {"retired", 50.0, 0.0, 150.0, 0.0, 0.0, 2, 1, 0, false},
-        {"in its garage", 140.0, -25.5 + 2.5, 150.0, 0.0, 0.0, 0, 1, 0, false},
+        {"in its garage", 140.0, -27.5 + 2.5, 150.0, 0.0, 0.0, 0, 1, 0, false},
         {"in its pit box", 140.0, -23.3, 150.0, 0.0, 0.0, 0, 1, 0, false},
         // 9 m to the left of the track's centre, 2 m off it, facing the next waypoint 10 m on.
         {"off, facing back, level 2", 50.0, 9.0, 42.0, 0.0, 0.0, 0, 2, 0, true},

@@ -167,7 +167,8 @@ TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
 
 // A full field has a grid spot on the track for every car, the places 8 m apart round the lap
 // behind the line and facing along it, and a garage spot for every car; the cars standing in
-// the boxes and garages keep clear of each other.
+// the boxes and garages keep clear of each other, also a car in a garage, which faces the lane,
+// of a car in the box in front of it.
 TEST_F(SampleAIWTest, AFullFieldHasAGridSpotOnTheTrackAndAGarageSpotForEveryCar)
 {
     const auto horizontal = [](const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
@@ -214,6 +215,27 @@ TEST_F(SampleAIWTest, AFullFieldHasAGridSpotOnTheTrackAndAGarageSpotForEveryCar)
             {
                 EXPECT_GT(horizontal(first.mPos, second.mPos), 3.0f) << "garages " << a << " " << b;
             }
+        }
+    }
+    // A car is at most 4.6 m long and 2 m wide; standing turned to each other, their centres
+    // lie at least half of both and some room apart along or across the box.
+    constexpr float kClear = (4.6f + 2.0f) / 2.0f + 0.3f;
+    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+    {
+        const qorv::TrackSpot& box = gAIDatabase.mPitSpots[static_cast<size_t>(team)];
+        const float fx = -std::sin(box.mOri.y);
+        const float fz = -std::cos(box.mOri.y);
+        for (size_t g = 0; g < garageSpots; ++g)
+        {
+            const qorv::TrackSpot& garage = gAIDatabase.mGarageSpots[g];
+            if (garage.IsEmpty())
+                continue;
+            const float dx = garage.mPos.x - box.mPos.x;
+            const float dz = garage.mPos.z - box.mPos.z;
+            const float along = dx * fx + dz * fz;
+            const float across = dx * fz - dz * fx;
+            EXPECT_TRUE(std::fabs(along) > kClear || std::fabs(across) > kClear)
+                << "box " << team << " garage " << g << ": " << along << " along, " << across << " across";
         }
     }
 }
