@@ -135,8 +135,8 @@ public:
     // Traffic.
     void ScanTraffic();
     void DecideLine();
-    // In the pit lane, brakes the car to a stop behind a car standing or moving slowly in its
-    // path ahead, after the pedals; true while it holds the car there.
+    // In the pit lane, brakes the car to the speed that stops it behind every car in its path
+    // ahead, after the pedals; true while it brakes or stands for one.
     bool HoldBehindInPitLane();
     // Called on the car ahead by a follower distance behind it: whether this car lets it
     // pass, starting its slow-down when it does.

@@ -10,6 +10,7 @@
 #include "app/track/AIDatabase.h"
 #include "app/track/DriverShared.h"
 #include "app/track/TrafficList.h"
+#include "app/track/Waypoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,99 @@ constexpr float kQueueSpacing = 8.0f;
 // Within this lateral distance, m, the car ahead in the lane is in this car's path: a car's width
 // and a little; further aside this car passes it.
 constexpr float kQueuePath = 2.2f;
+// Within this distance along the lane, m, a car ahead in this car's heading is in its path too.
+constexpr float kQueueNear = 15.0f;
 // The deceleration a car in the pit lane plans to stop behind the car ahead with, m/s^2.
 constexpr float kQueueDecel = 3.0f;
+// The time a car in the pit lane keeps between itself and the spacing behind the car ahead, s:
+// its reaction and the rise of its brakes.
+constexpr float kQueueHeadway = 0.5f;
+// A car closer than it needs to the car ahead slows to this much below that car's speed, m/s.
+constexpr float kQueueDropBack = 1.0f;
 // Braking eases in over this much speed above the speed that still stops in time, m/s.
 constexpr float kQueueBrakeRamp = 2.0f;
+
+// A car's place in the pit lane from its waypoint there (the next one it has not passed): its
+// distance along the lane from the entry and its offset across the lane's driving line, m,
+// against the stretch of the line the car is on. Measured against the waypoint's own direction,
+// two cars nose to tail where the lane bends stood metres apart across it.
+struct LanePlace
+{
+    float mAlong = 0.0f;
+    float mAcross = 0.0f;
+    // False for a car still on the track, heading into the lane: it is taken to be on the
+    // lane's line, where it will drive.
+    bool mInLane = true;
+};
+
+LanePlace PlaceInLane(const Vector3& position, const Waypoint& w)
+{
+    // Before the lane's first waypoint its first stretch reaches back to the car.
+    const Waypoint* from = w.prev != nullptr && w.prev->mBranchID == BID_PIT ? w.prev : &w;
+    const Waypoint* to = from == &w ? w.next : &w;
+    const Vector3 offset = position - from->mPathPoint;
+    float ux = from->mDir.x;
+    float uz = from->mDir.z;
+    if (to != nullptr)
+    {
+        const float dx = to->mPathPoint.x - from->mPathPoint.x;
+        const float dz = to->mPathPoint.z - from->mPathPoint.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length > 0.0f)
+        {
+            ux = dx / length;
+            uz = dz / length;
+        }
+    }
+    return {from->mPitLaneDist + offset.x * ux + offset.z * uz, offset.x * uz - offset.z * ux};
+}
+
+// The place of a car against the pit lane it drives in or towards, from the first lane waypoint
+// of its look-ahead (the distance along the lane negative before the entry); false when there
+// is none.
+bool PlaceAhead(const Waypoint* const* lookAhead, const Vector3& position, LanePlace& place)
+{
+    const Waypoint* w = lookAhead[0];
+    if (w == nullptr)
+        return false;
+    // From the car to w's path point, then along the path points.
+    float before = -HorizontalDot(position - w->mPathPoint, w->mDir);
+    for (int32_t i = 0; w->mBranchID != BID_PIT; ++i)
+    {
+        const Waypoint* next = i + 1 < Driver::kLookAhead ? lookAhead[i + 1] : nullptr;
+        if (next == nullptr)
+            return false;
+        before += std::sqrt(HorizontalDistanceSquared(w->mPathPoint, next->mPathPoint));
+        w = next;
+    }
+    place = PlaceInLane(position, *w);
+    if (w != lookAhead[0])
+        place = {w->mPitLaneDist - before, 0.0f, false};
+    return true;
+}
+
+// The place of another car against the pit lane. A car in the pit-lane table, or a computer-
+// driven car heading into the lane, by its driver's look-ahead, unless the computer drives it
+// and it stands in its box or garage, off the lane (a car leaving its own box along the row of
+// boxes drives past the next one); another car by its vehicle's nearest waypoint, when that is
+// in the lane.
+bool OtherPlace(const Slot& other, LanePlace& place)
+{
+    const Vehicle& vehicle = other.mVehicle;
+    const int32_t control = vehicle.GetControl();
+    if (control == CONTROL_AI || gPitOccupancy.IsSet(other.mSlotID))
+    {
+        const int32_t state = other.mDriver.mDriveState;
+        if (control == CONTROL_AI && (state == 4 || state == 5))
+            return false;
+        return PlaceAhead(other.mDriver.mLookAhead, vehicle.mPosition, place);
+    }
+    const Waypoint* w = vehicle.mBestWaypoint;
+    if (control == CONTROL_NONE || w == nullptr || w->mBranchID != BID_PIT)
+        return false;
+    place = PlaceInLane(vehicle.mPosition, *w);
+    return true;
+}
 
 bool TrafficInQualifying()
 {
@@ -179,43 +269,76 @@ void Driver::ScanTraffic()
 }
 
 // The traffic rules cap the speed at no less than 5 m/s, which is right on the track, where a
-// faster car passes; but after the flag, with the whole field coming in together, a car
-// following another down the pit lane kept that speed up to the car ahead parking in its box,
-// or standing broken in the lane, and pushed it along. Here a car that has taken the flag
-// brakes to the speed that still stops it behind that car, and stands while it stands.
+// faster car passes; but in the pit lane a car following another kept that speed up to the car
+// ahead parking in its box, or standing broken in the lane, and pushed it along, and after the
+// flag, with the whole field coming in together, the queue reached back to the entry, where the
+// cars still on the track ran into it. Here a car in the lane or heading into it brakes to the
+// speed that still stops it behind every car in its path ahead, should that car brake as hard,
+// and stands while such a car stands close ahead. Every car counts, not only the nearest ahead
+// in the lane: that may stand beside the path, with the car to stop behind further on.
 bool Driver::HoldBehindInPitLane()
 {
-    const Neighbour& entry = mNeighbours[0];
-    if (mBranch != BID_PIT || mDriveState != 0 || entry.mCar == nullptr || entry.mDistance2 != kPitLaneAhead2)
-        return false;
-    if (!gGameState.IsRaceSession() || mSlot->mScore.mFinishStatus == FINISH_RUNNING)
-        return false;
-    // A car standing in its box or garage is off the lane: a car leaving its own box along the
-    // row of boxes drives past the next one.
-    const int32_t aheadState = entry.mCar->mDriver.mDriveState;
-    if (entry.mCar->mVehicle.GetControl() == CONTROL_AI && (aheadState == 4 || aheadState == 5))
+    if ((mBranch != BID_PIT && mWantedBranch != BID_PIT) || mDriveState != 0)
         return false;
     const Vehicle& vehicle = mSlot->mVehicle;
-    const Vehicle& other = entry.mCar->mVehicle;
-    const float dx = other.mPosition.x - vehicle.mPosition.x;
-    const float dz = other.mPosition.z - vehicle.mPosition.z;
-    const float ahead = dz * mHeadingZ + dx * mHeadingX;
-    const float lateral = dx * mHeadingZ - dz * mHeadingX;
-    if (ahead <= 0.0f || std::fabs(lateral) >= kQueuePath)
+    LanePlace self;
+    if (!PlaceAhead(mLookAhead, vehicle.mPosition, self))
         return false;
-    const float along = std::max(0.0f, other.mVelocity.x * mHeadingX + other.mVelocity.z * mHeadingZ);
-    const float room = ahead - kQueueSpacing;
-    if (room > 0.0f)
+    // The room a car needs at its speed: the spacing and the way it covers while it reacts.
+    const float needed = kQueueSpacing + kQueueHeadway * mSpeed;
+    // The stretch across the lane the car sweeps: from where it is to its lateral target, and
+    // the lane's line, to which it comes back after passing a car (a car driving into its box
+    // heads for the box instead). A car still on the track is on the line.
+    float sweptFrom = std::min(self.mAcross, self.mInLane ? mLateralTarget : 0.0f);
+    float sweptTo = std::max(self.mAcross, self.mInLane ? mLateralTarget : 0.0f);
+    if (mBoxLateral == 0.0f)
     {
-        const float excess = mSpeed - along - std::sqrt(2.0f * kQueueDecel * room);
-        if (excess <= 0.0f)
-            return false;
-        mBrakes = std::max(mBrakes, vehicle.GetMaxBrake() * std::min(1.0f, excess / kQueueBrakeRamp));
+        sweptFrom = std::min(sweptFrom, 0.0f);
+        sweptTo = std::max(sweptTo, 0.0f);
     }
-    else
+    float allowed = kNoLimit;
+    bool close = false;
+    for (int32_t i = 0; i < gDynMan.NumVehicles(); ++i)
     {
-        mBrakes = std::max(mBrakes, vehicle.GetMaxBrake());
+        const Slot* other = gDynMan.PSlot(i);
+        LanePlace place;
+        if (other == nullptr || other == mSlot || !OtherPlace(*other, place))
+            continue;
+        const float gap = place.mAlong - self.mAlong;
+        if (gap <= 0.0f)
+            continue;
+        // The car's path is the stretch across the lane it sweeps; close ahead its heading tells
+        // the path as well, and alone where either car is still on the track: there it heads
+        // along the track, across the lane's first stretch.
+        const Vector3& at = other->mVehicle.mPosition;
+        const float dx = at.x - vehicle.mPosition.x;
+        const float dz = at.z - vehicle.mPosition.z;
+        const bool swept = place.mAcross > sweptFrom - kQueuePath && place.mAcross < sweptTo + kQueuePath;
+        const bool inPath =
+            gap >= kQueueNear ? swept
+                              : (self.mInLane && place.mInLane && swept) ||
+                                    (std::fabs(dx * mHeadingZ - dz * mHeadingX) < kQueuePath &&
+                                     dz * mHeadingZ + dx * mHeadingX > 0.0f);
+        if (!inPath)
+            continue;
+        const Vector3& velocity = other->mVehicle.mVelocity;
+        const float speed = std::max(0.0f, velocity.x * mHeadingX + velocity.z * mHeadingZ);
+        const float room = gap - needed;
+        // Closer than the room it needs, the car drops back, and stands behind a car standing.
+        if (room <= 0.0f)
+        {
+            close = true;
+            allowed = std::min(allowed, std::max(0.0f, speed - kQueueDropBack));
+        }
+        else
+        {
+            allowed = std::min(allowed, std::sqrt(speed * speed + 2.0f * kQueueDecel * room));
+        }
     }
+    const float excess = mSpeed - allowed;
+    if (excess <= 0.0f && !close)
+        return false;
+    mBrakes = std::max(mBrakes, vehicle.GetMaxBrake() * std::clamp(excess / kQueueBrakeRamp, 0.0f, 1.0f));
     mThrottle = 0.0f;
     mThrottleGoal = 0.0f;
     return true;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -344,9 +345,12 @@ TEST_F(DriverTrafficTest, ACarEnteringThePitLaneKeepsToTheLaneLinePastACarStandi
     }
 }
 
-// A car that has taken the flag, coming down the pit lane with the field, stops behind a car
-// standing in its path, whether it comes at the limit or creeps up in a queue, and stays there; a car standing a little aside it stops
-// behind or squeezes past, and a car standing in its box beside the lane it drives past.
+// A car coming down the pit lane stops behind a car standing in its path, whether it comes at
+// the limit or creeps up in a queue, and stays there; a car standing a little aside it stops
+// behind or squeezes past, and a car standing in its box beside the lane it drives past. The
+// nearest car ahead standing in its box, the car stops behind the next one, in its path; and a
+// car still on the track, heading in, stops behind a queue that reaches back to the lane's
+// entry. So it does racing, and with the flag taken.
 TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
 {
     Waypoint* entry = PitEntry();
@@ -354,13 +358,11 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
     std::vector<Waypoint*> lane;
     for (Waypoint* w = entry->branch; w != nullptr && w->mBranchID == BID_PIT && lane.size() < 200; w = w->next)
         lane.push_back(w);
-    // The standing car some 90 m down the lane.
-    size_t standing = 0;
-    while (standing + 1 < lane.size() && lane[standing]->mPitLaneDist < 90.0f)
-        ++standing;
-    ASSERT_GT(lane[standing]->mPitLaneDist, 80.0f);
+    // The track before the lane's entry, nearest first.
+    std::vector<Waypoint*> track;
+    for (Waypoint* w = entry; w != nullptr && track.size() < 20; w = w->prev)
+        track.push_back(w);
     gSteward.mPitSpeedLimit = 22.2f;
-    Car(0).mScore.mFinishStatus = FINISH_FINISHED;
     Car(1).mVehicle.SetControl(CONTROL_NONE, false);
     Car(2).mVehicle.SetControl(CONTROL_NONE, false);
     enum Outcome
@@ -371,22 +373,43 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
     };
     const struct
     {
+        // Where car 1 stands, m down the lane, and how far behind it car 0 starts, along the
+        // lane or, when it starts on the track, before the entry.
+        float standing;
         float behind;
+        bool onTrack;
         float speed;
         float across;
+        // Car 2 standing in its box this far before car 1; 0 for none.
+        float boxBefore;
+        int32_t finish;
         Outcome outcome;
     } cases[] = {
-        {80.0f, 22.0f, 0.0f, kStops},
-        {12.0f, 5.0f, 0.0f, kStops},
-        {12.0f, 5.0f, 1.0f, kStopsOrPasses},
+        {90.0f, 80.0f, false, 22.0f, 0.0f, 0.0f, FINISH_FINISHED, kStops},
+        {90.0f, 80.0f, false, 22.0f, 0.0f, 0.0f, FINISH_RUNNING, kStops},
+        {90.0f, 12.0f, false, 5.0f, 0.0f, 0.0f, FINISH_FINISHED, kStops},
+        {90.0f, 12.0f, false, 5.0f, 1.0f, 0.0f, FINISH_FINISHED, kStopsOrPasses},
         // Standing in its box, 2.5 m to the side of the lane's line.
-        {30.0f, 10.0f, 2.5f, kPasses},
+        {90.0f, 30.0f, false, 10.0f, 2.5f, 0.0f, FINISH_FINISHED, kPasses},
+        {90.0f, 60.0f, false, 12.0f, 0.0f, 10.0f, FINISH_FINISHED, kStops},
+        {10.0f, 80.0f, true, 20.0f, 0.0f, 0.0f, FINISH_FINISHED, kStops},
     };
     for (const auto& c : cases)
     {
+        size_t standing = 0;
+        while (standing + 1 < lane.size() && lane[standing]->mPitLaneDist < c.standing)
+            ++standing;
         size_t from = standing;
         while (from > 0 && lane[standing]->mPitLaneDist - lane[from]->mPitLaneDist < c.behind)
             --from;
+        size_t before = 0;
+        while (before + 1 < track.size() && entry->mLapDist - track[before]->mLapDist < c.behind)
+            ++before;
+        size_t box = standing;
+        while (box > 0 && lane[standing]->mPitLaneDist - lane[box]->mPitLaneDist < c.boxBefore)
+            --box;
+        Car(0).mScore.mFinishStatus = c.finish;
+        gPitOccupancy.Restart();
         for (const int32_t id : {0, 1})
         {
             AI(id).mBranch = BID_PIT;
@@ -395,14 +418,33 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
         PutAt(1, *lane[standing], 0.0f, c.across, 0.0f);
         Car(1).mVehicle.mThrottle = 0.0f;
         Car(1).mVehicle.mBrake = 1.0f;
+        gPitOccupancy.Set(Car(1), true);
+        if (c.boxBefore > 0.0f)
+        {
+            AI(2).mBranch = BID_PIT;
+            PutAt(2, *lane[box], 0.0f, 2.5f, 0.0f);
+            gPitOccupancy.Set(Car(2), true);
+        }
+        else
+        {
+            // Out of the way, on the track behind every start.
+            PutAt(2, *track.back(), 0.0f, 0.0f, 0.0f);
+        }
         Driver& d = AI();
         d.mDriveState = 0;
         d.mPitApproach = 0;
         d.mStartRun = 0;
         d.mStuckCount = 0;
-        PutAt(0, *lane[from], 0.0f, 0.0f, c.speed);
-        gPitOccupancy.Set(Car(0), true);
-        gPitOccupancy.Set(Car(1), true);
+        if (c.onTrack)
+        {
+            d.mBranch = BID_MAIN;
+            PutAt(0, *track[before], 0.0f, 0.0f, c.speed);
+        }
+        else
+        {
+            PutAt(0, *lane[from], 0.0f, 0.0f, c.speed);
+            gPitOccupancy.Set(Car(0), true);
+        }
         const Vector3 standingAt = Car(1).mVehicle.mPosition;
         float nearest = FLT_MAX;
         float passed = -FLT_MAX;
@@ -418,18 +460,20 @@ TEST_F(DriverTrafficTest, ACarInThePitLaneStopsBehindACarStandingInTheLane)
             // Two sample cars' bodies overlap.
             overlapped = overlapped || (std::fabs(ahead) < 4.5f && std::fabs(lateral) < 1.9f);
         }
-        ASSERT_LT((Car(1).mVehicle.mPosition - standingAt).Length(), 0.5f) << c.behind;
-        EXPECT_FALSE(overlapped) << c.behind << " across " << c.across;
+        const std::string what = std::to_string(c.behind) + " behind, across " + std::to_string(c.across) +
+                                 (c.onTrack ? ", from the track" : "") + ", finish " + std::to_string(c.finish);
+        ASSERT_LT((Car(1).mVehicle.mPosition - standingAt).Length(), 0.5f) << what;
+        EXPECT_FALSE(overlapped) << what;
         if (c.outcome == kStops)
         {
             // A car's length and then some, standing still, not backing away.
-            EXPECT_GT(nearest, 6.0f) << c.behind << " across " << c.across;
-            EXPECT_LT(nearest, 10.0f) << c.behind << " across " << c.across;
-            EXPECT_LT(d.mSpeed, 0.3f) << c.behind << " across " << c.across;
+            EXPECT_GT(nearest, 6.0f) << what;
+            EXPECT_LT(nearest, 10.0f) << what;
+            EXPECT_LT(d.mSpeed, 0.3f) << what;
         }
         else if (c.outcome == kPasses)
         {
-            EXPECT_GT(passed, 20.0f) << c.behind << " across " << c.across;
+            EXPECT_GT(passed, 20.0f) << what;
         }
     }
     Car(0).mScore.mFinishStatus = FINISH_RUNNING;
