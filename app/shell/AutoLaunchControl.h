@@ -59,6 +59,10 @@ public:
     // Escape or the end of the launched race: back to the main menu with the player's
     // settings.
     void EndLaunch();
+    // Puts back what a launch changed, once; only a launch that took place restores anything.
+    // Every session's end calls it before the profile is saved, so that a launched race left
+    // otherwise (a quit) does not leave its settings in the player's profile.
+    void PostLaunchRestore();
     float GetIdleTime() const { return mIdleTime; }
 
     // The mouse values compared between frames: position x and y, buttons 0 to 2.
@@ -68,8 +72,6 @@ private:
     void Launch();
     // The launched race's first frame: the cameras' own switching, the TV page and the music.
     void StartLaunched();
-    // Puts back what a launch changed; only a launch that took place restores anything.
-    void PostLaunchRestore();
 
     int32_t mInputSnapshot[kMouseValues] = {};
     bool mLaunched = false;
@@ -80,6 +82,8 @@ private:
     int32_t mSavedSettingsType = 0;
     uint32_t mSavedKeyMask = 1;
     bool mKeyMaskSaved = false;
+    // The launch's changes were put back.
+    bool mRestored = false;
     int32_t mLaunchTime = 600;
     int32_t mMode = ALM_OFF;
     bool mVCRCycle = false;

@@ -144,6 +144,7 @@ void AutoLaunchControl::Launch()
         // Only a launch that started something counts as one.
         mLaunched = true;
         mStarted = false;
+        mRestored = false;
         break;
     case ALM_REPLAY:
     case ALM_MULTISERVER:
@@ -169,8 +170,9 @@ void AutoLaunchControl::StartLaunched()
 
 void AutoLaunchControl::PostLaunchRestore()
 {
-    if (!mLaunched)
+    if (!mLaunched || mRestored)
         return;
+    mRestored = true;
     switch (mMode)
     {
     case ALM_QUICKRACE:

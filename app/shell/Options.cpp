@@ -317,6 +317,9 @@ void Options::Post()
 {
     TRACE_LINE(TRACE_PROGRESS, "Entered Options::Post()");
     mMenuFrame = 0;
+    // The profile is saved after this: a launched race quit before its end takes its settings
+    // back first.
+    gAutoLaunchControl.PostLaunchRestore();
 }
 
 void Options::SetMenuMode(bool menuMode)

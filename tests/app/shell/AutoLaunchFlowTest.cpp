@@ -133,6 +133,40 @@ TEST_F(AutoLaunchFlowTest, ALaunchedRaceThatRanIsFollowedByTheNextLaunch)
     gCamMan.SetAutoSwitch(false);
 }
 
+// A launched race quit before its end (Ctrl+C, the window's close) leaves through the
+// session's end without the launch's end: the profile, saved there before the menus put the
+// settings back, kept the quick race's settings. The session's end puts them back first, once.
+TEST_F(AutoLaunchFlowTest, AQuitDuringTheLaunchedRaceLeavesThePlayersSettingsToBeSaved)
+{
+    AutoLaunchControl& control = gAutoLaunchControl;
+    const int32_t mode = control.GetMode();
+    const int32_t launchTime = control.GetLaunchTime();
+    control.SetMode(ALM_QUICKRACE);
+    control.SetLaunchTime(1);
+    control.Reset();
+    control.Update(0.5f);
+    control.Update(0.5f);
+    ASSERT_TRUE(control.HasLaunched());
+    gGameState.SetState(GSTATE_DYN);
+    control.Update(0.02f);
+    ASSERT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
+
+    gGameState.SetState(GSTATE_POST);
+    gOptions.Post();
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_CHAMPIONSHIP);
+    EXPECT_EQ(gPlrFile.mNoPlayer, 0);
+    EXPECT_EQ(gHWInput.mKeyboard.mEnabledKeyMask, 3u);
+    // Put back once: a key mask changed since stays.
+    gHWInput.mKeyboard.mEnabledKeyMask = 1;
+    control.PostLaunchRestore();
+    EXPECT_EQ(gHWInput.mKeyboard.mEnabledKeyMask, 1u);
+
+    gGameState.SetState(GSTATE_SETUP);
+    control.Reset();
+    control.SetMode(mode);
+    control.SetLaunchTime(launchTime);
+}
+
 TEST_F(AutoLaunchFlowTest, BeforeAnyPageIsAskedForTheFrontEndStandsOnTheMainMenu)
 {
     gOptions = Options{};
