@@ -22,8 +22,15 @@ TEST(SdlWindowSystem, HeadlessDriversAreTold)
         EXPECT_FALSE(SdlVideoDriverIsHeadless(driver)) << driver;
 }
 
-// No display is ever reached here: DISPLAY names one that nobody serves, and Wayland's
-// socket path is absent.
+// No display is ever reached here: DISPLAY names one that nobody serves and Wayland's socket
+// path is absent. Nor is a session bus looked for: with a DISPLAY and no bus address, libdbus
+// (which SDL asks) tries to start one through that display and leaks what it allocated.
+struct UnreachableDisplay
+{
+    test::ScopedEnv wayland{"WAYLAND_DISPLAY", "/nonexistent/wayland-0"};
+    test::ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+};
+
 struct SdlProbeCase
 {
     const char* display;
@@ -40,7 +47,7 @@ TEST(SdlWindowSystem, TheProbeTellsADisplayItCannotOpenButNotAHeadlessDriverAske
         {":4094", nullptr, "could not be opened"},
         {":4094", "x11", "could not be opened"},
     };
-    const test::ScopedEnv wayland("WAYLAND_DISPLAY", "/nonexistent/wayland-0");
+    const UnreachableDisplay unreachable;
     for (const SdlProbeCase& each : cases)
     {
         const test::ScopedEnv display("DISPLAY", each.display);
@@ -63,7 +70,7 @@ TEST(SdlWindowSystem, TheProbeTellsADisplayItCannotOpenButNotAHeadlessDriverAske
 // display has a mode of 0 x 0, and the window system stays closed with the reason.
 TEST(SdlWindowSystem, ADisplayLostAfterTheProbeLeavesTheWindowSystemClosed)
 {
-    const test::ScopedEnv wayland("WAYLAND_DISPLAY", "/nonexistent/wayland-0");
+    const UnreachableDisplay unreachable;
     const test::ScopedEnv display("DISPLAY", ":4094");
     {
         const test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
