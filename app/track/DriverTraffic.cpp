@@ -86,22 +86,21 @@ LanePlace PlaceInLane(const Vector3& position, const Waypoint& w)
 // is none.
 bool PlaceAhead(const Waypoint* const* lookAhead, const Vector3& position, LanePlace& place)
 {
-    const Waypoint* w = lookAhead[0];
-    if (w == nullptr)
+    // Most cars head nowhere near the lane: they are told apart before any distance is taken.
+    int32_t lane = 0;
+    while (lane < Driver::kLookAhead && lookAhead[lane] != nullptr && lookAhead[lane]->mBranchID != BID_PIT)
+        ++lane;
+    if (lane == Driver::kLookAhead || lookAhead[lane] == nullptr)
         return false;
-    // From the car to w's path point, then along the path points.
-    float before = -HorizontalDot(position - w->mPathPoint, w->mDir);
-    for (int32_t i = 0; w->mBranchID != BID_PIT; ++i)
-    {
-        const Waypoint* next = i + 1 < Driver::kLookAhead ? lookAhead[i + 1] : nullptr;
-        if (next == nullptr)
-            return false;
-        before += std::sqrt(HorizontalDistanceSquared(w->mPathPoint, next->mPathPoint));
-        w = next;
-    }
-    place = PlaceInLane(position, *w);
-    if (w != lookAhead[0])
-        place = {w->mPitLaneDist - before, 0.0f, false};
+    const Waypoint& w = *lookAhead[lane];
+    place = PlaceInLane(position, w);
+    if (lane == 0)
+        return true;
+    // From the car to the first waypoint's path point, then along the path points.
+    float before = -HorizontalDot(position - lookAhead[0]->mPathPoint, lookAhead[0]->mDir);
+    for (int32_t i = 0; i < lane; ++i)
+        before += std::sqrt(HorizontalDistanceSquared(lookAhead[i]->mPathPoint, lookAhead[i + 1]->mPathPoint));
+    place = {w.mPitLaneDist - before, 0.0f, false};
     return true;
 }
 
