@@ -177,21 +177,34 @@ TEST_F(OpponentGeneratorTest, WithoutALocalPlayerSlotZeroIsTheProfilesCarUnderAI
     EXPECT_EQ(CONTROL_AI, gSlots[2].mVehicle.GetControl());
 }
 
-// The profile's car in slot 0 under the computer is on the grid when the others are drawn: a
-// car drawn for slot 0 went under it, and a second copy of the car drawn for slot 0 ran in
-// the field (the auto-launched race had the same car and driver twice). A profile whose car
-// is not installed leaves slot 0 to the draw.
-TEST_F(OpponentGeneratorTest, WithoutALocalPlayerNoCarRunsTwice)
+// The car slot 0 takes is known to the draw, so no car runs twice: the profile's car under the
+// computer (a car drawn for slot 0 went under it, and a second copy of the car drawn for slot 0
+// ran in the field: the auto-launched race had the same car and driver twice), and a local
+// player's current car when the profile names none (the sample's quick race ran the player's
+// car 3 a second time). Without a local player, a profile whose car is not installed leaves
+// slot 0 to the draw.
+TEST_F(OpponentGeneratorTest, NoCarRunsTwice)
 {
+    struct Case
+    {
+        bool local;
+        const char* profileCar; // nullptr keeps the fixture's own car
+        bool ownCarInSlot0;
+    };
+    const Case cases[] = {
+        {false, nullptr, true},
+        {false, "GAMEDATA\\TEAMS\\Gone.car", false},
+        {true, "", true},
+    };
     UseCars(kFourCars);
     Mode(SETTING_QUICKRACE);
-    gDynMan.mLocalPlayer = false;
     gVehMan.SelectByName(mPaths[0].c_str());
-    for (const bool installed : {true, false})
+    const std::string ownCar = gPlrFile.DRIVER_vehicle_file.Get().c_str();
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(installed);
-        if (!installed)
-            gPlrFile.DRIVER_vehicle_file.Set("GAMEDATA\\TEAMS\\Gone.car");
+        SCOPED_TRACE(testing::Message() << c.local << " " << (c.profileCar ? c.profileCar : "own"));
+        gDynMan.mLocalPlayer = c.local;
+        gPlrFile.DRIVER_vehicle_file.Set(c.profileCar != nullptr ? c.profileCar : ownCar.c_str());
         for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u})
         {
             GameSrand(seed);
@@ -199,35 +212,13 @@ TEST_F(OpponentGeneratorTest, WithoutALocalPlayerNoCarRunsTwice)
             GenerateSlotData("TOURING");
             ASSERT_EQ(4, gNumVehicles);
             std::vector<std::string> files = FieldFiles();
-            if (installed)
+            if (c.ownCarInSlot0)
             {
-                EXPECT_EQ("Own.car", files[0]);
+                EXPECT_EQ("Own.car", files[0]) << seed;
             }
             std::sort(files.begin(), files.end());
-            EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files)
-                << seed;
+            EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files) << seed;
         }
-    }
-}
-
-// A local player whose profile names no car drives the vehicle list's current car: the draw
-// did not know it, so the sample's quick race ran the player's car 3 a second time.
-TEST_F(OpponentGeneratorTest, APlayerWithoutACarOfHisOwnDrivesTheCurrentCarOnce)
-{
-    UseCars(kFourCars);
-    Mode(SETTING_QUICKRACE);
-    gPlrFile.DRIVER_vehicle_file.Set("");
-    gVehMan.SelectByName(mPaths[0].c_str());
-    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u})
-    {
-        GameSrand(seed);
-        gDynMan.SetNumVehicles(4);
-        GenerateSlotData("TOURING");
-        ASSERT_EQ(4, gNumVehicles);
-        std::vector<std::string> files = FieldFiles();
-        EXPECT_EQ("Own.car", files[0]);
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ((std::vector<std::string>{"Fast.car", "Mid.car", "Own.car", "Slow.car"}), files) << seed;
     }
 }
 
