@@ -79,7 +79,7 @@ void DynMan::Init()
         Slot& aux = RASlot(kind);
         aux.Init(1, 1);
         aux.mAuxiliary = 1;
-        aux.mGarageIndex = 51;
+        aux.mGarageIndex = kAuxiliaryGarage;
         aux.mGarageSpot = 0;
         aux.mScore.SetQualifyingPlace(104);
     }

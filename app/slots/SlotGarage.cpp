@@ -15,7 +15,6 @@ namespace qorv
 namespace
 {
 
-constexpr int32_t kNumGarages = 51;
 constexpr int32_t kSpotsPerGarage = 3;
 
 // Garages unset so far, wrapping; an assignment that found no spot keeps the count.
@@ -59,9 +58,9 @@ bool Slot::IsGarageSpotFree() const
 
 bool Slot::AssignGarageLocation()
 {
-    mGarageIndex = (mSlotID % kNumGarages + kNumGarages) % kNumGarages;
+    mGarageIndex = (mSlotID % kTeamGarages + kTeamGarages) % kTeamGarages;
     bool matched = false;
-    for (int32_t j = 0; j < kNumGarages; ++j)
+    for (int32_t j = 0; j < kTeamGarages; ++j)
     {
         const char* name = gSteward.GetPitTeamName(j);
         if (name == nullptr)
@@ -93,7 +92,7 @@ bool Slot::AssignGarageLocation()
     // The first free listed spot of any garage, then the spots the garages do not list.
     for (int32_t pass = 0; pass < 2 && !found; ++pass)
     {
-        for (int32_t g = 0; g < kNumGarages && !found; ++g)
+        for (int32_t g = 0; g < kTeamGarages && !found; ++g)
         {
             mGarageIndex = g;
             if (!PitBoxPresent(g))

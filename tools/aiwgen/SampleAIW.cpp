@@ -267,10 +267,17 @@ std::string SampleAIW::Write() const
     waypoints[static_cast<size_t>(lastLane)].branch = exit;
 
     // Pit boxes, their approaches and garages along the lane, on its right: the first teams' 20 m
-    // apart, the rest closer from there to where the lane turns back to the track.
+    // apart, the rest closer from there to where the lane turns back to the track, the safety
+    // car's last.
     struct Spot
     {
         double x, y, z, heading;
+    };
+    struct Box
+    {
+        int32_t team;
+        Spot box;
+        std::vector<Spot> garages;
     };
     // The lane's point s metres from its entry, lateral metres to the right of travel.
     const auto laneAt = [&](double s, double lateral)
@@ -287,23 +294,26 @@ std::string SampleAIW::Write() const
     };
     const double tightFirst = lane[static_cast<size_t>(kFirstBox + kBoxStride * kSpaciousTeams)].s;
     const double tightLast = lane[static_cast<size_t>(kLastTightBox)].s;
-    const double tightStep = (tightLast - tightFirst) / (kTeams - kSpaciousTeams - 1);
-    std::vector<Spot> boxes;
-    std::vector<Spot> garages;
-    for (int32_t t = 0; t < kTeams; ++t)
+    const double tightStep = (tightLast - tightFirst) / (kTeams - kSpaciousTeams);
+    std::vector<Box> boxes;
+    for (int32_t t = 0; t <= kTeams; ++t)
     {
         const bool spacious = t < kSpaciousTeams;
+        const bool safetyCar = t == kTeams;
         const double boxAt = spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t)].s
                                       : tightFirst + tightStep * (t - kSpaciousTeams);
         const Station st = laneAt(boxAt, kBoxOffset);
-        boxes.push_back({st.x, st.y, st.z, Heading(-st.pz, st.px)});
-        for (int32_t g = 0; g < 3; ++g)
+        Box box{safetyCar ? kSafetyCarTeam : t, {st.x, st.y, st.z, Heading(-st.pz, st.px)}, {}};
+        // The safety car's one garage stands beside its box.
+        for (int32_t g = 0; g < (safetyCar ? 1 : 3); ++g)
         {
-            const double garageAt = spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t + g - 1)].s
-                                             : boxAt + kTightGarageStep * (g - 1);
+            const double garageAt = safetyCar ? boxAt
+                                    : spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t + g - 1)].s
+                                               : boxAt + kTightGarageStep * (g - 1);
             const Station gs = laneAt(garageAt, kGarageOffset);
-            garages.push_back({gs.x, gs.y, gs.z, Heading(-gs.px, -gs.pz)});
+            box.garages.push_back({gs.x, gs.y, gs.z, Heading(-gs.px, -gs.pz)});
         }
+        boxes.push_back(box);
         const double approachAt =
             spacious ? lane[static_cast<size_t>(kFirstBox + kBoxStride * t - 1)].s : boxAt - kApproachStep;
         const Station before = laneAt(approachAt, kBoxOffset);
@@ -313,7 +323,7 @@ std::string SampleAIW::Write() const
         w.z = before.z;
         w.px = before.px;
         w.pz = before.pz;
-        w.branchID = kFirstPitSpotBranch + t;
+        w.branchID = kFirstPitSpotBranch + box.team;
         w.lapDist = nearestMain(w.x, w.z) * step;
         w.sector = 0;
         const double width[4] = {2.0, 2.0, 2.0, 2.0};
@@ -344,7 +354,8 @@ std::string SampleAIW::Write() const
            "// circuit's centre line. "
         << count
         << " waypoints round the lap, the pit lane outside the start and\n"
-           "// finish straight with the approaches of the teams' pit boxes; the grid leaves spot "
+           "// finish straight with the approaches of the teams' and the safety car's pit boxes; the\n"
+           "// grid leaves spot "
         << kGridGap << " to the game.\n\n";
     out << "[Features]\npitlanes=1\nstartinggrid=104\npitspots=52\ngaragespots=3\n\n";
     out << "[GRID]\n";
@@ -364,14 +375,13 @@ std::string SampleAIW::Write() const
             << "\nOri=" << Tuple({0.0, spot.heading, 0.0}) << "\n";
     }
     out << "\n[PITS]\n";
-    for (int32_t t = 0; t < kTeams; ++t)
+    for (const Box& box : boxes)
     {
-        const Spot& box = boxes[static_cast<size_t>(t)];
-        out << "TeamIndex=" << t << "\nPitPos=" << Tuple({box.x, box.y, box.z})
-            << "\nPitOri=" << Tuple({0.0, box.heading, 0.0}) << "\n";
-        for (int32_t g = 0; g < 3; ++g)
+        out << "TeamIndex=" << box.team << "\nPitPos=" << Tuple({box.box.x, box.box.y, box.box.z})
+            << "\nPitOri=" << Tuple({0.0, box.box.heading, 0.0}) << "\n";
+        for (size_t g = 0; g < box.garages.size(); ++g)
         {
-            const Spot& garage = garages[static_cast<size_t>(t * 3 + g)];
+            const Spot& garage = box.garages[g];
             out << "GarPos=" << Tuple({static_cast<double>(g), garage.x, garage.y, garage.z})
                 << "\nGarOri=" << Tuple({static_cast<double>(g), 0.0, garage.heading, 0.0}) << "\n";
         }

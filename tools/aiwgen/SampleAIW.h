@@ -2,8 +2,10 @@
 // that its waypoints lie on the ground the track generator makes: a closed loop of waypoints
 // 30 m apart with dry and wet driving lines and groove values, the pit lane bound to the loop at
 // both ends, pit-box approaches, a starting grid for a full field with a gap, teleport spots,
-// and a pit box and three garages for each team.
+// a pit box and three garages for each team, and the safety car's box and garage at the lane's end.
 #pragma once
+
+#include "app/slots/SlotLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +34,9 @@ public:
     // The first kSpaciousTeams boxes lie 20 m apart, the rest closer, further down the lane.
     static constexpr int32_t kTeams = 35;
     static constexpr int32_t kSpaciousTeams = 12;
+    // The safety car's box and its one garage (spot 0) follow the last team's, nearest the
+    // lane's exit: under a caution it waits there for the field and drives out ahead of it.
+    static constexpr int32_t kSafetyCarTeam = qorv::kAuxiliaryGarage;
     // Grid spots the file places, one for each car of a full field; spot kGridGap is left for
     // the game to fill in.
     static constexpr int32_t kGridSpots = 104;

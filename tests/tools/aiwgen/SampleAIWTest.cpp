@@ -19,6 +19,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -132,6 +133,16 @@ TEST_F(SampleAIWTest, TheMainPathIsAClosedLoopWithThePitLaneBoundAtBothEnds)
     EXPECT_NE(lane->branch, entry);
 }
 
+// Every team's pit box with its approach bound to the lane, and the safety car's.
+std::vector<int32_t> BoxTeams()
+{
+    std::vector<int32_t> teams;
+    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+        teams.push_back(team);
+    teams.push_back(tools::SampleAIW::kSafetyCarTeam);
+    return teams;
+}
+
 TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
 {
     EXPECT_TRUE(gAIDatabase.mGridSpots[tools::SampleAIW::kGridGap].IsEmpty());
@@ -142,17 +153,19 @@ TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
     EXPECT_NEAR(pos.x, expected.x, 1e-3f);
     EXPECT_NEAR(pos.z, expected.z, 1e-3f);
 
-    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+    for (const int32_t team : BoxTeams())
     {
         Waypoint* waypoint = nullptr;
         gAIDatabase.GetPitPosition(team, pos, ori, &waypoint);
         EXPECT_TRUE(AIDatabase::IsSpotDefined(pos, ori)) << team;
         ASSERT_NE(waypoint, nullptr);
         EXPECT_EQ(waypoint->mBranchID, qorv::BID_PIT);
+        // The safety car has one garage spot, the teams three.
+        const int32_t garages = team == tools::SampleAIW::kSafetyCarTeam ? 1 : 3;
         for (int32_t garage = 0; garage < 3; ++garage)
         {
             gAIDatabase.GetGaragePosition(team, garage, pos, ori);
-            EXPECT_TRUE(AIDatabase::IsSpotDefined(pos, ori)) << team << " " << garage;
+            EXPECT_EQ(AIDatabase::IsSpotDefined(pos, ori), garage < garages) << team << " " << garage;
         }
         // The team's approach waypoint was bound to the pit lane.
         const Waypoint* approach = nullptr;
@@ -163,6 +176,23 @@ TEST_F(SampleAIWTest, TheGridHasAGapAndEveryTeamABoxAndThreeGarages)
         ASSERT_NE(approach->branch, nullptr);
         EXPECT_EQ(approach->branch->mBranchID, qorv::BID_PIT);
     }
+}
+
+// The safety car's box is the last along the lane, nearest its exit: sent out under a caution,
+// it drives out ahead of the field, past no team's box.
+TEST_F(SampleAIWTest, TheSafetyCarsBoxIsTheLastBeforeTheLanesExit)
+{
+    const auto laneDist = [](int32_t team)
+    {
+        Vector3 pos;
+        Vector3 ori;
+        Waypoint* waypoint = nullptr;
+        gAIDatabase.GetPitPosition(team, pos, ori, &waypoint);
+        return waypoint != nullptr ? waypoint->mPitLaneDist : -1.0f;
+    };
+    const float safetyCar = laneDist(tools::SampleAIW::kSafetyCarTeam);
+    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+        EXPECT_LT(laneDist(team), safetyCar) << team;
 }
 
 // A full field has a grid spot on the track for every car, the places 8 m apart round the lap
@@ -194,14 +224,15 @@ TEST_F(SampleAIWTest, AFullFieldHasAGridSpotOnTheTrackAndAGarageSpotForEveryCar)
     }
 
     EXPECT_GE(3 * tools::SampleAIW::kTeams, tools::SampleAIW::kGridSpots);
-    for (int32_t a = 0; a < tools::SampleAIW::kTeams; ++a)
+    const std::vector<int32_t> teams = BoxTeams();
+    for (size_t a = 0; a < teams.size(); ++a)
     {
-        for (int32_t b = a + 1; b < tools::SampleAIW::kTeams; ++b)
+        for (size_t b = a + 1; b < teams.size(); ++b)
         {
-            EXPECT_GT(horizontal(gAIDatabase.mPitSpots[static_cast<size_t>(a)].mPos,
-                                 gAIDatabase.mPitSpots[static_cast<size_t>(b)].mPos),
+            EXPECT_GT(horizontal(gAIDatabase.mPitSpots[static_cast<size_t>(teams[a])].mPos,
+                                 gAIDatabase.mPitSpots[static_cast<size_t>(teams[b])].mPos),
                       10.0f)
-                << "boxes " << a << " " << b;
+                << "boxes " << teams[a] << " " << teams[b];
         }
     }
     const size_t garageSpots = static_cast<size_t>(3 * gAIDatabase.mNumPitSpots);
@@ -220,7 +251,7 @@ TEST_F(SampleAIWTest, AFullFieldHasAGridSpotOnTheTrackAndAGarageSpotForEveryCar)
     // A car is at most 4.6 m long and 2 m wide; standing turned to each other, their centres
     // lie at least half of both and some room apart along or across the box.
     constexpr float kClear = (4.6f + 2.0f) / 2.0f + 0.3f;
-    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+    for (const int32_t team : teams)
     {
         const qorv::TrackSpot& box = gAIDatabase.mPitSpots[static_cast<size_t>(team)];
         const float fx = -std::sin(box.mOri.y);
@@ -267,13 +298,18 @@ TEST_F(SampleAIWTest, WaypointsFollowTheCentreLineAndSpotsLieOnTheGround)
     }
     for (int32_t i = 0; i < tools::SampleAIW::kTeleportSpots; ++i)
         EXPECT_TRUE(OnTheGround(gAIDatabase.mTeleportSpots[static_cast<size_t>(i)].mPos)) << "teleport " << i;
-    for (int32_t team = 0; team < tools::SampleAIW::kTeams; ++team)
+    for (const int32_t team : BoxTeams())
     {
         EXPECT_TRUE(OnTheGround(gAIDatabase.mPitSpots[static_cast<size_t>(team)].mPos)) << "box " << team;
         for (int32_t garage = 0; garage < 3; ++garage)
-            EXPECT_TRUE(OnTheGround(
-                gAIDatabase.mGarageSpots[static_cast<size_t>(garage * gAIDatabase.mNumPitSpots + team)].mPos))
-                << "garage " << team << " " << garage;
+        {
+            const qorv::TrackSpot& spot =
+                gAIDatabase.mGarageSpots[static_cast<size_t>(garage * gAIDatabase.mNumPitSpots + team)];
+            if (!spot.IsEmpty())
+            {
+                EXPECT_TRUE(OnTheGround(spot.mPos)) << "garage " << team << " " << garage;
+            }
+        }
     }
 }
 
