@@ -100,7 +100,10 @@ void Driver::RaceStartTick()
         if (aheadId >= 0)
         {
             other = gDynMan.PAbsoluteSlot(aheadId);
-            places = static_cast<float>(mSlot->mScore.mPlace - other->mScore.mPlace);
+            // The car ahead in the line is a row ahead at least, also when the running order
+            // ranks it behind (a lapped car, a car that joined the line out of order): with no
+            // rows between them the gaps below shrink to nothing and the car runs into it.
+            places = static_cast<float>(std::max(mSlot->mScore.mPlace - other->mScore.mPlace, 1));
             otherDistance = TotalDistance(*other);
         }
         else if (gSafetyCar.mDeployed && !isSafetyCar)

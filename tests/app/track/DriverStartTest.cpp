@@ -160,6 +160,20 @@ TEST_F(DriverStartTest, TheFormationSpeedFollowsTheGapToTheCarAhead)
     }
 }
 
+// Under a caution the line forms at the finish line, where a car can join behind one that the
+// running order ranks behind it (a lapped car): that car is still a row ahead, and the gaps
+// of one row hold, not gaps of no rows that let the car drive into it.
+TEST_F(DriverStartTest, ACarAheadInTheLineRankedBehindInTheRunningOrderIsStillARowAhead)
+{
+    Formation(15.0f, 10.0f, 10.0f);
+    Car(0).mScore.mPlace = 3;
+    Car(1).mScore.mPlace = 1;
+    ASSERT_EQ(gSteward.mTrackOrder.CarAhead(&Car(1)), 0);
+    AI(1).RaceStartTick();
+    EXPECT_NEAR(AI(1).mSpeedCap, 12.0f + 0.5f * 16.0f, 0.4f);
+    EXPECT_EQ(AI(1).mRacing, 0);
+}
+
 TEST_F(DriverRowThreeTest, ACarFollowsTheCarAheadInItsLineAndKeepsItsRowsGaps)
 {
     // A standing start lines the grid up in two lines: fifth place (car 4) follows third in
