@@ -1,11 +1,10 @@
 #include "tools/fontgen/SampleFont.h"
 
 #include "engine/device/zelkImageWriter.h"
-#include "engine/device/zelkPixelFormat.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fontgen
 {
@@ -26,55 +25,41 @@ const char* const kSampleFontFace[] = {
     "27223", "00557", "00552", "00577", "00525", "05316", "07247", "32623", "22222", "62326", "03600", "77777",
 };
 static_assert(std::size(kSampleFontFace) == kSampleFontColumns * kSampleFontRows);
+constexpr int32_t kFirstFaceCharacter = 32;
 
-constexpr uint32_t kSampleGrid = 0xFFFF0000u;
-constexpr uint32_t kSampleBackground = 0xFF000000u;
-constexpr uint32_t kSampleMarker = 0xFF00FF00u;
 constexpr uint32_t kSampleInk = 0xFFFFFFFFu;
 // Each face pixel is drawn as 2 x 2.
 constexpr int32_t kSampleFaceScale = 2;
 
 } // namespace
 
-zelkImage MakeSampleFontImage()
+void DrawSampleFace(FontGrid& grid, int32_t glyph, int32_t face, int32_t left, int32_t top, int32_t scale,
+                    uint32_t colour)
 {
-    const int32_t width = kSampleFontColumns * kSampleFontCellWidth + 1;
-    const int32_t height = kSampleFontRows * kSampleFontCellHeight + 1;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    auto set = [&](int32_t x, int32_t y, uint32_t colour) { pixels[static_cast<size_t>(y * width + x)] = colour; };
-    for (int32_t y = 0; y < height; ++y)
+    if (face < kFirstFaceCharacter || face >= kFirstFaceCharacter + static_cast<int32_t>(std::size(kSampleFontFace)))
+        return;
+    const char* rows = kSampleFontFace[face - kFirstFaceCharacter];
+    for (int32_t row = 0; row < 5; ++row)
     {
-        for (int32_t x = 0; x < width; ++x)
-            set(x, y, x % kSampleFontCellWidth == 0 || y % kSampleFontCellHeight == 0 ? kSampleGrid : kSampleBackground);
-    }
-    for (int32_t i = 0; i < kSampleFontColumns * kSampleFontRows; ++i)
-    {
-        const int32_t left = (i % kSampleFontColumns) * kSampleFontCellWidth + 1;
-        const int32_t top = (i / kSampleFontColumns) * kSampleFontCellHeight + 1;
-        set(left + kSampleFontGlyphWidth, top, kSampleMarker);
-        for (int32_t row = 0; row < 5; ++row)
+        const int32_t bits = rows[row] - '0';
+        for (int32_t column = 0; column < 3; ++column)
         {
-            const int32_t bits = kSampleFontFace[i][row] - '0';
-            for (int32_t column = 0; column < 3; ++column)
-            {
-                if ((bits & (4 >> column)) == 0)
-                    continue;
-                for (int32_t d = 0; d < kSampleFaceScale * kSampleFaceScale; ++d)
-                    set(left + column * kSampleFaceScale + d % kSampleFaceScale,
-                        top + 1 + row * kSampleFaceScale + d / kSampleFaceScale, kSampleInk);
-            }
+            if ((bits & (4 >> column)) != 0)
+                grid.Fill(glyph, left + column * scale, top + row * scale, scale, scale, colour);
         }
     }
-    // The key colours, in the second row from the bottom at the right.
-    set(width - 1, height - 2, kSampleGrid);
-    set(width - 2, height - 2, kSampleBackground);
-    set(width - 3, height - 2, kSampleMarker);
+}
 
-    zelkImage image;
-    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    image.pixels.resize(pixels.size() * 4);
-    std::memcpy(image.pixels.data(), pixels.data(), image.pixels.size());
-    return image;
+zelkImage MakeSampleFontImage()
+{
+    const int32_t cells = kSampleFontColumns * kSampleFontRows;
+    FontGrid grid(kSampleFontCellWidth, kSampleFontCellHeight, cells);
+    for (int32_t c = kFirstFaceCharacter; c < kFirstFaceCharacter + cells; ++c)
+    {
+        grid.SetWidth(c, kSampleFontGlyphWidth);
+        DrawSampleFace(grid, c, c, 0, 1, kSampleFaceScale, kSampleInk);
+    }
+    return grid.Image();
 }
 
 std::vector<uint8_t> MakeSampleFont()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/device/zelkImageFile.h"
+#include "tools/fontgen/FontGrid.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,10 @@ constexpr int32_t kSampleFontRows = 6;
 constexpr int32_t kSampleFontGlyphWidth = 7;
 
 zelkImage MakeSampleFontImage();
+// Draws the 3 x 5 face of character face (32..127) into the grid's glyph, its top-left corner
+// at (left, top), each face pixel a square of scale pixels.
+void DrawSampleFace(FontGrid& grid, int32_t glyph, int32_t face, int32_t left, int32_t top, int32_t scale,
+                    uint32_t colour);
 // The image as a 32-bit TGA file.
 std::vector<uint8_t> MakeSampleFont();
 

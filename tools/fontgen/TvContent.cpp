@@ -3,10 +3,12 @@
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkMASWriter.h"
+#include "tools/fontgen/HudGlyphFonts.h"
 #include "tools/fontgen/SampleFont.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace fontgen
 {
@@ -15,9 +17,10 @@ namespace
 {
 
 // The TV fonts' files; fonts 0 and 1 share "TvSans_30px.TGA" (names are found in any case).
+// The icon font "HUDIcons.TGA" is one of the race panel's picture fonts.
 constexpr const char* kTvFontTargas[] = {"UIData/Fonts/TvSans_30px.TGA", "UIData/Fonts/TvSans_18px.tga",
-                                         "UIData/Fonts/TvBlock17.tga",   "UIData/Fonts/HUDIcons.TGA",
-                                         "UIData/Fonts/fntpitmn.TGA",    "UIData/Fonts/TvBlock_29px.TGA"};
+                                         "UIData/Fonts/TvBlock17.tga", "UIData/Fonts/fntpitmn.TGA",
+                                         "UIData/Fonts/TvBlock_29px.TGA"};
 constexpr const char* kTvFontBitmaps[] = {"UIData/Fonts/fntpitbd.BMP", "UIData/Fonts/FTingame01.BMP"};
 
 struct TvPlainImage
@@ -64,9 +67,7 @@ constexpr const char* kNeedleImages[] = {"UIData/Hud/RevCounter_Needle.tga", "UI
 constexpr int32_t kNeedleWidth = 16;
 constexpr int32_t kNeedleHeight = 128;
 
-// The race panel's own fonts: the penalty box caps and the start lights; then the first data
-// display's fonts, large, medium and small.
-constexpr const char* kHudFonts[] = {"UIData/Fonts/HUD_FlagFont.tga", "UIData/Fonts/HUD_StartlightFont.tga"};
+// The first data display's fonts, large, medium and small.
 constexpr const char* kDisplayFonts[] = {"UIData/Fonts/fntdatal.BMP", "UIData/Fonts/fntdatam.BMP",
                                          "UIData/Fonts/fntdatas.BMP"};
 
@@ -177,8 +178,8 @@ std::vector<TvContentFile> MakeTvContent()
             {hud.path, ZelkWriteTGA(FilledImage(hud.width, hud.height, &Plain, hud.colour), true)});
     for (const char* path : kNeedleImages)
         files.push_back({path, ZelkWriteTGA(FilledImage(kNeedleWidth, kNeedleHeight, &NeedleBar, 0), true)});
-    for (const char* path : kHudFonts)
-        files.push_back({path, ZelkWriteTGA(font, false)});
+    for (TvContentFile& glyphs : MakeHudGlyphFonts())
+        files.push_back(std::move(glyphs));
     for (const IconImage& icon : kIconImages)
     {
         const zelkImage image = FilledImage(kIconSide, kIconSide, icon.colourAt, icon.colour);

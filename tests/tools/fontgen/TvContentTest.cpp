@@ -1,5 +1,5 @@
 // The shipped TV fonts and page backgrounds are what the generator makes today, and each reads
-// as an image (the fonts as the sample font's grid).
+// as an image (the fonts as a font grid).
 #include "tools/fontgen/TvContent.h"
 
 #include "app/hud/CockpitArchive.h"
@@ -31,7 +31,11 @@ TEST(TvContent, ShippedFilesAreTheGeneratorsAndRead)
         EXPECT_EQ(font.ReadGrid(image.pixels.data(), image.info.width, image.info.height, image.info.format, 256, 128),
                   0)
             << file.path;
-        EXPECT_EQ(font.mEndChar, 128) << file.path;
+        // The race panel's flag and start-light fonts hold only the characters it draws.
+        if (std::string(file.path).find("/HUD_") == std::string::npos)
+        {
+            EXPECT_EQ(font.mEndChar, 128) << file.path;
+        }
     }
 }
 

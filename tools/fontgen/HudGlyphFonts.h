@@ -1,0 +1,17 @@
+// The sample content's picture fonts of the race panel, whose characters are pieces and icons
+// rather than letters: the flag font (the penalty boxes' left caps with their flags, the middle
+// piece and the right cap), the start-light font (the lamps dark and lit) and the HUD icon font
+// (the gear and speed digits, and the fuel, temperature and driving-aid icons).
+#pragma once
+
+#include "tools/fontgen/TvContent.h"
+
+#include <vector>
+
+namespace fontgen
+{
+
+// The three fonts under their paths below content/.
+std::vector<TvContentFile> MakeHudGlyphFonts();
+
+} // namespace fontgen
