@@ -633,6 +633,14 @@ void CamMan::CheckViewedCockpit()
     }
 }
 
+void CamMan::CheckViewedCar()
+{
+    if (ViewedCar() != nullptr || mActiveType == VCAM_TRACKING || mActiveType == VCAM_STATIC)
+        return;
+    mPendingType = mActiveType;
+    SelectCamera(VCAM_TRACKING, 0);
+}
+
 int32_t CamMan::NextVehicleByPlace(int32_t slotID, int32_t step) const
 {
     int32_t count = gNumVehicles;
@@ -713,6 +721,7 @@ void CamMan::Update()
         mOverrideCamera = nullptr;
         changed = mAutoSwitch != 0 ? UpdateAutoSwitch() : HandleControls();
         CheckViewedCockpit();
+        CheckViewedCar();
         if (changed != 0)
         {
             ClearFreeLook();

@@ -96,6 +96,9 @@ public:
     bool CanSelectForViewed(int32_t type);
     void AdjustTypeForVehicle(int32_t slotID);
     void CheckViewedCockpit();
+    // An empty slot in view (a session without cars) leaves the onboard cameras nothing to ride
+    // on: the trackside cameras take the view, the onboard type kept pending.
+    void CheckViewedCar();
 
     // A car set a session best at the line or a split: the director may cut to it once the
     // cameras move. The last such car is kept, -1 before any.

@@ -11,9 +11,14 @@ class Slot;
 
 // The viewed (current) slot, or null.
 Slot* ViewedSlot();
-// The car's position and angles as its graphics hold them; false without a viewed car.
+// The viewed slot when it holds a car, else null: a session without cars (multiplayer run
+// without a network game) still has a current slot, an empty one.
+Slot* ViewedCar();
+// The car's position and angles as its graphics hold them. Without a viewed car the pole
+// position's spot stands in, so that the trackside cameras show the start of the grid; false
+// when the track has none either.
 bool GetViewedCarPose(Vector3* position, Vector3* orientation);
-// The car's eye pose; false without a viewed car.
+// The car's eye pose, or the pole position's spot as above; false when there is neither.
 bool GetViewedCarEyePose(Vector3* position, Vector3* orientation);
 // The car's world velocity, zero without a viewed car.
 Vector3 GetViewedCarVelocity();

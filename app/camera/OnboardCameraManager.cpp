@@ -364,17 +364,17 @@ void OnboardCameraManager::Update()
             headValid = gHeadTracker.Poll(&head[0], &head[1], &head[2], &head[3], &head[4], &head[5]);
     }
 
-    Slot* slot = ViewedSlot();
+    // An empty slot has no car to ride on: the view stays where it is, without the race panel.
+    Slot* slot = ViewedCar();
+    if (slot == nullptr)
+        return;
     Vector3 eyePosition;
     Vector3 eyeOrientation;
-    if (slot != nullptr)
-    {
-        if (mMode == ONBOARD_COCKPIT)
-            slot->mVehicle.mGraphics.GetCockpitEyePose(&eyePosition, &eyeOrientation,
-                                                       headValid ? Vector3{head[3], head[4], head[5]} : Vector3{});
-        else
-            slot->mVehicle.mGraphics.GetEyePose(&eyePosition, &eyeOrientation);
-    }
+    if (mMode == ONBOARD_COCKPIT)
+        slot->mVehicle.mGraphics.GetCockpitEyePose(&eyePosition, &eyeOrientation,
+                                                   headValid ? Vector3{head[3], head[4], head[5]} : Vector3{});
+    else
+        slot->mVehicle.mGraphics.GetEyePose(&eyePosition, &eyeOrientation);
     if (mMode == ONBOARD_NOSECAM || mMode == ONBOARD_TVCOCKPIT || mMode == ONBOARD_SWINGMAN ||
         (mMode == ONBOARD_COCKPIT && gPlrFile.GRAPHIC_allow_hud_in_cockpit.Get() != 0))
         gTvOverlayMan.SetPanelShown(true);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace tools
 {
@@ -64,6 +65,16 @@ std::string SampleCameraText(const std::vector<CentrePoint>& centreLine)
         const CameraSpot spot = SpotAt(lap, fraction);
         text += "StaticCam=Stand" + std::to_string(number++) + "\n{\n";
         Line(text, "  Position=(%.3f, %.3f, %.3f)\n", -spot.x, -spot.y, -spot.z);
+        // A stand does not turn: it faces the point of the track it covers, pitch and heading
+        // as a tracking camera turned towards that point would have them.
+        double dx = spot.cx - spot.x;
+        double dy = spot.cy - spot.y;
+        double dz = spot.cz - spot.z;
+        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        dx /= length;
+        dy /= length;
+        dz /= length;
+        Line(text, "  Orientation=(%.4f, %.4f, %.4f)\n", std::asin(dy), std::numbers::pi - std::atan2(-dx, -dz), 0.0);
         Line(text, "  ActivationLocation=(%.3f, %.3f, %.3f)\n", -spot.cx, -spot.cy, -spot.cz);
         text += "  ActivationRadius=(90)\n  Fov=(55, 40)\n  ClipPlanes=(1, 1500)\n}\n";
     }

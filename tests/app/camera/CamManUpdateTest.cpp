@@ -8,6 +8,7 @@
 #include "app/support/CameraFixture.h"
 
 #include "app/support/TrackSurface.h"
+#include "app/track/AIDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,43 @@ TEST_F(CamManUpdateTest, TracksideCamerasHandTheViewOver)
     PlaceCar(0, {340.0f, 0.0f, 0.0f}, {});
     gCamMan.Update();
     EXPECT_EQ(gCamMan.GetStatic(), gCamMan.GetActiveManager());
+}
+
+TEST_F(CamManUpdateTest, ASessionWithoutCarsShowsTheStartFromTheTracksideCameras)
+{
+    // A multiplayer session run without a network game: every slot empty, the first current.
+    for (int32_t id = 0; id < 3; ++id)
+    {
+        gSlots[id].mVehicle.mControl = CONTROL_NONE;
+        gSlots[id].mSlotFlags &= ~SLOTFLAG_ACTIVE;
+    }
+    gDynMan.SetNumVehicles(0);
+    PlaceCar(0, {0.0f, -50.0f, 0.0f}, {});
+    gAIDatabase.mGridSpots.assign(1, TrackSpot{});
+    gAIDatabase.mGridSpots[0].mPos = {95.0f, 0.0f, 0.0f};
+
+    // The onboard cameras have no car to ride on: the view stays where it was, unpanelled.
+    gCamMan.SelectCamera(VCAM_COCKPIT, 0);
+    mView->SetPosition(-1.0f, -2.0f, -3.0f);
+    gTvOverlayMan.SetPanelShown(false);
+    gCamMan.GetOnboard()->Update();
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    mView->GetPosition(&x, &y, &z);
+    EXPECT_FLOAT_EQ(-2.0f, y) << "not at the empty slot's place below the ground";
+    EXPECT_FALSE(gTvOverlayMan.IsPanelShown());
+
+    // The camera step hands the view to the trackside camera that covers the pole position,
+    // keeping the cockpit for a car to come.
+    gCamMan.Update();
+    EXPECT_STREQ("GRANDSTAND", gCamMan.GetActiveCameraName());
+    EXPECT_EQ(VCAM_COCKPIT, gCamMan.GetPendingType());
+    EXPECT_FALSE(gTvOverlayMan.IsPanelShown());
+    gCamMan.Update();
+    EXPECT_STREQ("GRANDSTAND", gCamMan.GetActiveCameraName());
+    EXPECT_EQ(VCAM_COCKPIT, gCamMan.GetPendingType());
+    gAIDatabase.mGridSpots.clear();
 }
 
 } // namespace
