@@ -8,6 +8,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SettingsMode.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
@@ -113,9 +114,17 @@ void TvOverlayMan::Release()
     ReleaseOverlays();
 }
 
-int32_t TvOverlayMan::CreateOverlays()
+int32_t TvOverlayMan::GetOverlayGameMode()
 {
     const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
+    if (mode == SETTING_REPLAY_PLAYBACK && gReplayMan.GetMode() != kReplayPlayback)
+        return SETTING_RACE;
+    return mode;
+}
+
+int32_t TvOverlayMan::CreateOverlays()
+{
+    const int32_t mode = GetOverlayGameMode();
     for (int32_t page = 0; page < TV_OVERLAY_PAGES; ++page)
         if (IsPageAllowed(page, mode))
             mPages[page] = mMaker(page);

@@ -71,6 +71,10 @@ public:
     static int32_t GetPagePriority(int32_t page);
     // Whether the game mode ("Settings Type") has that page number.
     static bool IsPageAllowed(int32_t page, int32_t mode);
+    // The game mode whose overlays the session shows: "Settings Type", except that a replay
+    // studio session playing nothing back is a first practice the player drives (the studio's
+    // own start is missing without menus), which shows a race weekend's pages and panel.
+    static int32_t GetOverlayGameMode();
 
     int32_t GetShownPage() const { return mShownPage; }
     int32_t GetRequestedPage() const { return mRequestedPage; }

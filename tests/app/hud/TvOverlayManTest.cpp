@@ -17,6 +17,7 @@
 #include "app/race/PitModel.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/LifeCycleTrace.h"
@@ -140,27 +141,35 @@ TEST_F(TvOverlayManTest, EachGameModeHasItsOwnPages)
     const struct
     {
         int32_t mode;
+        // The replay plays back (the replay studio's own sessions).
+        bool playback;
         std::vector<int32_t> pages;
+        bool panel;
     } cases[] = {
-        {1, {1, 7}},
-        {7, {1, 7}},
-        {8, {1, 7}},
-        {2, {0, 1, 7, 8, 13, 17, 19}},
-        {3, {0, 1, 2, 7, 8, 13, 17, 19}},
-        {5, {0, 1, 2, 7, 8, 13, 17, 19}},
-        {6, {}},
-        {9, {}},
-        {0, {}},
+        {1, false, {1, 7}, true},
+        {7, false, {1, 7}, true},
+        {8, false, {1, 7}, true},
+        {2, false, {0, 1, 7, 8, 13, 17, 19}, true},
+        {3, false, {0, 1, 2, 7, 8, 13, 17, 19}, true},
+        {5, false, {0, 1, 2, 7, 8, 13, 17, 19}, true},
+        {6, true, {}, false},
+        // The replay studio playing nothing back is the first practice the player drives.
+        {6, false, {0, 1, 2, 7, 8, 13, 17, 19}, true},
+        {9, false, {}, true},
+        {0, false, {}, false},
     };
     for (const auto& c : cases)
     {
+        gReplayMan.SetMode(c.playback ? kReplayPlayback : 0);
         Init(c.mode);
         std::vector<int32_t> present;
         for (int32_t page = 0; page < TV_OVERLAY_PAGES; ++page)
             if (gTvOverlayMan.GetPage(page) != nullptr)
                 present.push_back(page);
-        EXPECT_EQ(present, c.pages) << "mode " << c.mode;
+        EXPECT_EQ(present, c.pages) << "mode " << c.mode << (c.playback ? " playing back" : "");
+        EXPECT_EQ(gTvOverlayMan.GetPanel() != nullptr, c.panel) << "mode " << c.mode;
     }
+    gReplayMan.SetMode(0);
     EXPECT_FALSE(TvOverlayMan::IsPageAllowed(2, 1));
     EXPECT_TRUE(TvOverlayMan::IsPageAllowed(24, 2));
     EXPECT_FALSE(TvOverlayMan::IsPageAllowed(3, 2));
