@@ -55,7 +55,6 @@ constexpr HudImage kHudImages[] = {
     {"UIData/Hud/HUD_RacePosition_Background.tga", 0xC0202830u, 128, 64},
     {"UIData/Hud/HUD_LapNumber_Background.tga", 0xC0202830u, 128, 64},
     {"UIData/Hud/RevCounter_Background.tga", 0xC0101010u, 256, 256},
-    {"UIData/Hud/RevCounter_GearLight.tga", 0xFFFFFFFFu, 64, 64},
     {"UIData/Hud/MiniHUD_Background.tga", 0xC0101010u, 256, 128},
     {"UIData/Hud/MiniHUD_RevBar_White.tga", 0xFFFFFFFFu, 4, 16},
     {"UIData/Hud/MiniHUD_GearLight.tga", 0xFFFFFFFFu, 32, 32},
@@ -136,6 +135,21 @@ uint32_t Plain(int32_t, int32_t, uint32_t colour)
     return colour;
 }
 
+// The rev counter's gear light: a ring round the dial's hub, placed by the panel so that its
+// centre is the needle's pivot; the panel colours it by the engine speed and shows the gear
+// inside it.
+constexpr const char* kGearLightImage = "UIData/Hud/RevCounter_GearLight.tga";
+constexpr int32_t kGearLightWidth = 134;
+constexpr int32_t kGearLightHeight = 132;
+
+uint32_t GearLightRing(int32_t x, int32_t y, uint32_t colour)
+{
+    const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(kGearLightWidth) / 2.0f;
+    const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(kGearLightHeight) / 2.0f;
+    const float squared = dx * dx + dy * dy;
+    return squared <= 66.0f * 66.0f && squared >= 58.0f * 58.0f ? colour : 0x00000000u;
+}
+
 uint32_t NeedleBar(int32_t x, int32_t y, uint32_t)
 {
     // The half above the pivot carries the needle; a short tail below it.
@@ -176,6 +190,9 @@ std::vector<TvContentFile> MakeTvContent()
     for (const HudImage& hud : kHudImages)
         files.push_back(
             {hud.path, ZelkWriteTGA(FilledImage(hud.width, hud.height, &Plain, hud.colour), true)});
+    files.push_back({kGearLightImage, ZelkWriteTGA(FilledImage(kGearLightWidth, kGearLightHeight, &GearLightRing,
+                                                               0xFFFFFFFFu),
+                                                   true)});
     for (const char* path : kNeedleImages)
         files.push_back({path, ZelkWriteTGA(FilledImage(kNeedleWidth, kNeedleHeight, &NeedleBar, 0), true)});
     for (TvContentFile& glyphs : MakeHudGlyphFonts())
