@@ -25,6 +25,8 @@ constexpr float kCatchSpeed = 10.0f;
 // How far ahead (s) the steering looks at the car's yaw as a slide is caught: the front wheels
 // are turned back by this much of the yaw rate that brings the car straight.
 constexpr float kCatchLead = 0.1f;
+// The most the steering moves in one tick.
+constexpr float kSteeringStep = 0.1f;
 
 } // namespace
 
@@ -170,12 +172,15 @@ void Driver::Steer()
         }
     }
 
+    // A change of more than kSteeringStep is taken kSteeringStep a tick, after the flag as
+    // well: a car on its way to the pit lane still takes the corners at racing speed, and
+    // turned a quarter as fast there it could neither hold the line through the long bend
+    // after the start-finish straight nor catch its rear when it stepped out, and spun.
     const float s = mSteering;
-    const float q = mSlot->mScore.mLaps < gSteward.mMaxLaps ? 0.1f : 0.025f;
-    if (wish - s > 0.1f)
-        wish = s + q;
-    else if (s - wish > 0.1f)
-        wish = s - q;
+    if (wish - s > kSteeringStep)
+        wish = s + kSteeringStep;
+    else if (s - wish > kSteeringStep)
+        wish = s - kSteeringStep;
     mSteering = std::isnan(wish) ? 0.0f : std::clamp(wish, -1.0f, 1.0f);
 }
 

@@ -252,14 +252,16 @@ TEST_F(DriverRacecraftTest, TheLateralTargetMovesByItsStepAndTheSteeringByItsRat
         EXPECT_FLOAT_EQ(AI().mLateralSmoothed, c.step) << c.side << " " << c.target;
     }
 
-    // A wish far to the side moves the steering by 0.1 a tick, by 0.025 after the race distance.
-    for (const int32_t laps : {0, 3})
+    // A wish far to the side moves the steering by 0.1 a tick, after the race distance as well:
+    // a car on its lap in after the flag still takes the corners at racing speed, and turning a
+    // quarter as fast it left the line and spun where its rear stepped out.
+    for (const int32_t laps : {0, gSteward.mMaxLaps})
     {
         Car().mScore.mLaps = laps;
         AI().mSteering = 0.0f;
         AI().mBoxLateral = 20.0f;
         AI().Steer();
-        EXPECT_FLOAT_EQ(std::fabs(AI().mSteering), laps == 0 ? 0.1f : 0.025f) << laps;
+        EXPECT_FLOAT_EQ(std::fabs(AI().mSteering), 0.1f) << laps;
     }
     Car().mScore.mLaps = 0;
     AI().mBoxLateral = 0.0f;
