@@ -245,13 +245,36 @@ std::vector<uint8_t> MakeHudIconFont()
     return ZelkWriteTGA(grid.Image(), false);
 }
 
+// The TV pages' glyph font: "E" a lamp (the jump start's red and green lights), "k" a piece of
+// the track introduction's bar, which sixteen copies draw unbroken; the rest the sample face.
+constexpr int32_t kPageGlyphSide = 16;
+constexpr int32_t kPageTextWidth = 7;
+
+std::vector<uint8_t> MakePageGlyphFont()
+{
+    FontGrid grid(kPageGlyphSide + 1, kPageGlyphSide + 1, kHudIconCharacters);
+    for (int32_t c = ' '; c < ' ' + kHudIconCharacters; ++c)
+    {
+        grid.SetWidth(c, kPageTextWidth);
+        DrawSampleFace(grid, c, c, 0, 3, 2, kGlyphWhite);
+    }
+    grid.Fill('E', 0, 0, kPageGlyphSide, kPageGlyphSide, kFontBackgroundKey);
+    FillGlyphDisc(grid, 'E', kPageGlyphSide / 2, kPageGlyphSide / 2, 7, kGlyphWhite);
+    grid.SetWidth('E', kPageGlyphSide);
+    grid.Fill('k', 0, 0, kPageGlyphSide, kPageGlyphSide, kFontBackgroundKey);
+    grid.Fill('k', 0, 6, kPageGlyphSide, 3, kGlyphWhite);
+    grid.SetWidth('k', kPageGlyphSide);
+    return ZelkWriteBMP(grid.Image());
+}
+
 } // namespace
 
 std::vector<TvContentFile> MakeHudGlyphFonts()
 {
     return {{"UIData/Fonts/HUD_FlagFont.tga", MakeFlagFont()},
             {"UIData/Fonts/HUD_StartlightFont.tga", MakeStartLightFont()},
-            {"UIData/Fonts/HUDIcons.TGA", MakeHudIconFont()}};
+            {"UIData/Fonts/HUDIcons.TGA", MakeHudIconFont()},
+            {"UIData/Fonts/FTingame01.BMP", MakePageGlyphFont()}};
 }
 
 } // namespace fontgen

@@ -21,7 +21,8 @@ namespace
 constexpr const char* kTvFontTargas[] = {"UIData/Fonts/TvSans_30px.TGA", "UIData/Fonts/TvSans_18px.tga",
                                          "UIData/Fonts/TvBlock17.tga", "UIData/Fonts/fntpitmn.TGA",
                                          "UIData/Fonts/TvBlock_29px.TGA"};
-constexpr const char* kTvFontBitmaps[] = {"UIData/Fonts/fntpitbd.BMP", "UIData/Fonts/FTingame01.BMP"};
+// The glyph font "FTingame01.BMP" is a picture font too.
+constexpr const char* kTvFontBitmaps[] = {"UIData/Fonts/fntpitbd.BMP"};
 
 struct TvPlainImage
 {

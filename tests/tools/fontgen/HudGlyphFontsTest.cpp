@@ -1,6 +1,7 @@
 // The race panel's picture fonts read as the engine reads a font, and each character the panel
 // draws is a picture of its own: the penalty box's caps, middle piece and end, the start lights
-// dark and lit, and the fuel, temperature and aid icons beside the digits of the gear and speed.
+// dark and lit, the fuel, temperature and aid icons beside the digits of the gear and speed, and
+// the TV pages' lamp and bar.
 // A glyph that took a key colour would be wiped by the reader; this counts what is left.
 #include "tools/fontgen/HudGlyphFonts.h"
 
@@ -118,6 +119,13 @@ TEST(HudGlyphFonts, TheStartLightsAndTheIconsAreEachAPicture)
         EXPECT_EQ(icons.Width(icon), icons.font.mCellWidth - 1) << icon;
         EXPECT_GT(icons.VisiblePixels(icon), 0) << icon;
     }
+    // The TV pages' lamp and bar piece fill their cells' width (sixteen bar pieces in a row draw
+    // one bar); the rest is text.
+    const ReadFont& pages = fonts.at("UIData/Fonts/FTingame01.BMP");
+    EXPECT_EQ(pages.font.mEndChar, 128);
+    EXPECT_EQ(pages.Width('E'), pages.font.mCellWidth - 1);
+    EXPECT_EQ(pages.Width('k'), pages.font.mCellWidth - 1);
+    EXPECT_LT(pages.Width('A'), pages.Width('E'));
     // A warning lit and unlit, an aid acting and available, look different.
     for (const auto& pair : {std::pair{'B', 'C'}, {'F', 'G'}, {'H', 'J'}, {'D', 'E'}, {')', '*'}, {'+', ','}})
         EXPECT_NE(icons.Cell(pair.first), icons.Cell(pair.second)) << pair.first;
