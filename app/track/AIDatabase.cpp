@@ -6,7 +6,6 @@
 #include "app/player/PlayerFile.h"
 #include "app/player/SceneList.h"
 #include "engine/util/SmartFile.h"
-#include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 
@@ -66,17 +65,19 @@ void AIDatabase::Init()
 
     // The name comes from data a player may have edited: only files of the data folders open.
     SmartFile file;
-    bool opened = false;
-    if (platform::IsInsideFolder(mFileName, gConfig.GetFolder(CONFIG_SEASONDIR)))
-        opened = file.ReadOpen(mFileName, SFMODE_ASCII);
-    else
-        TRACE_LINE(TRACE_ERROR, "AI file \"%s\" lies outside the data folder", mFileName);
-    if (opened)
+    const char* refusal = nullptr;
+    if (mFileName[0] == '\0')
+        refusal = "no AI file is named for the track";
+    else if (!platform::IsInsideFolder(mFileName, gConfig.GetFolder(CONFIG_SEASONDIR)))
+        refusal = "it lies outside the data folder";
+    else if (!file.ReadOpen(mFileName, SFMODE_ASCII))
+        refusal = "it could not be opened";
+    // The session still loads either way (a player may drive alone), but no computer car moves.
+    if (refusal == nullptr)
     {
         const int32_t read = ParseAIW(&file);
         if (file.IsOpen())
             file.Close();
-        // The session still loads (a player may drive alone), but no computer car moves.
         if (read == 0)
         {
             std::fprintf(stderr,
@@ -88,8 +89,13 @@ void AIDatabase::Init()
     }
     else
     {
-        TRACE_LINE(TRACE_ERROR, "AI file \"%s\" could not be opened", mFileName);
-        DIALOG_ASSERT(!"Unable to open AIW.");
+        // Missing track data is said plainly, not in an assertion box: the two default
+        // waypoints stand in for the path.
+        std::fprintf(stderr,
+                     "Unable to open AIW. The AI file \"%s\" is not read (%s): the computer cars have no "
+                     "path round the track and stay where they stand.\n",
+                     mFileName, refusal);
+        TRACE_LINE(TRACE_ERROR, "Unable to open AIW \"%s\": %s", mFileName, refusal);
         ParseAIW(nullptr);
     }
 

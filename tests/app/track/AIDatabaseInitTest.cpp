@@ -4,7 +4,6 @@
 #include "app/player/SceneList.h"
 #include "app/support/DataFolderFixture.h"
 #include "app/track/AIDatabase.h"
-#include "support/BoxProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -106,20 +105,29 @@ TEST_F(AIDatabaseInitTest, OnlyFilesInsideTheDataFolderOpen)
     mDir.Write("Track.AIW", test::TempDir::Read(kFixtures + "loop.AIW"));
     CopyFixture("loop.AIW", "Locations/T/Track.AIW");
 
-    const std::vector<std::string> refused = {
-        outside,
-        Season() + "..\\Track.AIW",
-        Season() + "Locations\\T\\..\\..\\..\\Track.AIW",
-        Season() + "Locations\\Missing.AIW",
-        "",
-    };
-    for (const std::string& name : refused)
+    struct Refused
     {
-        SCOPED_TRACE(name);
-        test::BoxProbe probe;
-        gPlrFile.SCENE_ai_database_file.Set(name.c_str());
+        std::string name;
+        const char* why;
+    };
+    const std::vector<Refused> refused = {
+        {outside, "outside the data folder"},
+        {Season() + "..\\Track.AIW", "outside the data folder"},
+        {Season() + "Locations\\T\\..\\..\\..\\Track.AIW", "outside the data folder"},
+        {Season() + "Locations\\Missing.AIW", "could not be opened"},
+        {"", "no AI file is named"},
+    };
+    for (const Refused& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        // Said in one plain line, without an assertion box (the test main fails on any box).
+        testing::internal::CaptureStderr();
+        gPlrFile.SCENE_ai_database_file.Set(c.name.c_str());
         gAIDatabase.Init();
-        EXPECT_EQ(probe.LastText(), test::AssertBoxText("!\"Unable to open AIW.\""));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Unable to open AIW. The AI file \"" + c.name + "\""), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        EXPECT_NE(said.find("the computer cars have no path"), std::string::npos) << said;
         // The two default waypoints, which restart in bounded time.
         EXPECT_EQ(gAIDatabase.mNumWaypoints, 2);
         gAIDatabase.Restart();
