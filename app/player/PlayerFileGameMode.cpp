@@ -1,6 +1,7 @@
 // The player file's game modes, race distance, game database and vehicle filter text.
 #include "app/core/Config.h"
 #include "app/core/DataNumber.h"
+#include "app/core/GameState.h"
 #include "app/core/GameTypes.h"
 #include "app/core/Trace.h"
 #include "app/player/FilteredVehicleList.h"
@@ -162,10 +163,15 @@ bool PlayerFile::SetGDB(const char* name)
         }
         else if (!platform::IsBareFileName(newName) || !gGameDatabase.Load(newPath.c_str(), nullptr))
         {
-            // The old database stays loaded and in force.
-            DIALOG_ASSERT_TEXT(
-                false,
-                "!\"Unable to load new GDB... expect bad things to happen until you restart the game.\"");
+            // The old database stays loaded and in force, so the game goes on as it was: said in
+            // plain words, not in an assertion box.
+            std::fprintf(
+                stderr,
+                "Unable to load new GDB \"%s\" from \"%s\": the game database \"%s\" stays in force.\n",
+                newName.c_str(), gConfig.GetFolder(CONFIG_SEASONDIR), GAMEOPT_gdb.Get().c_str());
+            if (gGameState.GetState() != GSTATE_DYN)
+                TRACE_LINE(TRACE_ERROR, "Unable to load new GDB \"%s\"; \"%s\" stays in force",
+                           newName.c_str(), GAMEOPT_gdb.Get().c_str());
         }
         else
         {

@@ -45,7 +45,6 @@
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
-#include "platform/DataPath.h"
 #include "platform/ProcessPriority.h"
 
 #include <string>
@@ -59,40 +58,9 @@ GAME_GLOBAL(gGame);
 namespace
 {
 
-constexpr const char* kDefaultGameDatabase = "SIM_OFFICIAL.gdb";
-
 bool LoadIntoGameDatabase(const std::string& path)
 {
     return gGameDatabase.Load(path.c_str(), nullptr);
-}
-
-// The player's game database, else the default one, else the first in the season folder;
-// "GDB" ends up naming the one that loaded. The profile's name is taken only as a bare file
-// name in the season folder, as a switch of databases takes it.
-void LoadGameDatabase(const std::string& folder)
-{
-    PFDataString& gdb = gPlrFile.GAMEOPT_gdb;
-    const char* named = gdb.Get().c_str();
-    if (!platform::IsBareFileName(named))
-        TRACE_LINE(TRACE_ERROR, "The profile's game database \"%s\" is not a file name of the season folder",
-                   named);
-    else if (LoadIntoGameDatabase(folder + named))
-        return;
-    gdb.Set(kDefaultGameDatabase);
-    if (LoadIntoGameDatabase(folder + gdb.Get().c_str()))
-        return;
-    FileFinder finder;
-    finder.Scan("*.gdb", false, folder);
-    if (finder.First())
-    {
-        gdb.Set(finder.GetFileNamePart());
-        if (!LoadIntoGameDatabase(folder + gdb.Get().c_str()))
-            DIALOG_ASSERT(!"Unable to load the first GDB file found");
-    }
-    else
-    {
-        DIALOG_ASSERT(!"Unable to load GDB specified in the plr file, and unable to load the default GDB.");
-    }
 }
 
 // The graphics engine's load-progress callback, installed for one session load (at most ten

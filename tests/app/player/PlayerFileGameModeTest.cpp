@@ -196,11 +196,14 @@ TEST_F(GameModeTest, DatabaseThatFailsToLoadLeavesTheOldOneInForce)
     ASSERT_TRUE(qorv::gGameDatabase.Load((mDir / "season/SIM_OFFICIAL.gdb").c_str(), nullptr));
     for (const char* name : {"Missing.gdb", "../elsewhere.gdb", "..\\elsewhere.gdb", "", ".."})
     {
-        test::BoxProbe probe;
+        // Said in plain words, without an assertion box (the test main fails on any box).
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(mPlayer->SetGDB(name)) << name;
-        EXPECT_EQ(probe.LastText(),
-                  test::AssertBoxText("!\"Unable to load new GDB... expect bad things to happen "
-                                      "until you restart the game.\""));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Unable to load new GDB \"" + std::string(name) + "\""), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("the game database \"SIM_OFFICIAL.gdb\" stays in force."), std::string::npos)
+            << said;
         EXPECT_NE(qorv::gGameDatabase.Find("Old"), nullptr);
         EXPECT_EQ(qorv::gGameDatabase.Find("Evil"), nullptr);
         EXPECT_STREQ(mPlayer->GAMEOPT_gdb.Get().c_str(), "SIM_OFFICIAL.gdb");

@@ -15,7 +15,6 @@
 #include "app/vehicle/TireManager.h"
 #include "engine/util/BlowFishFile.h"
 #include "platform/ProcessPriority.h"
-#include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -336,32 +335,47 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
         std::string playerChoice;
         std::string loaded; // "Game Name" of the loaded database
         std::string gdbAfter;
+        // What the player is told; "" for nothing at all.
+        std::string said;
     };
+    const std::string cannotRead = "The game database \"Gone.gdb\" that the profile names could not be read";
+    const std::string notInFolder = "that the profile names is not a file name of the season folder; "
+                                    "\"SIM_OFFICIAL.gdb\" is loaded instead.";
     const Case cases[] = {
-        {"the player's", {"Mine.gdb", "SIM_OFFICIAL.gdb"}, "Mine.gdb", "Mine.gdb", "Mine.gdb"},
-        {"the player's without regard to case", {"MINE.GDB"}, "mine.gdb", "MINE.GDB", "mine.gdb"},
+        {"the player's", {"Mine.gdb", "SIM_OFFICIAL.gdb"}, "Mine.gdb", "Mine.gdb", "Mine.gdb", ""},
+        {"the player's without regard to case", {"MINE.GDB"}, "mine.gdb", "MINE.GDB", "mine.gdb", ""},
         {"the default",
          {"SIM_OFFICIAL.gdb", "Alpha.gdb"},
          "Gone.gdb",
          "SIM_OFFICIAL.gdb",
-         "SIM_OFFICIAL.gdb"},
-        {"the first listed", {"Beta.gdb", "alpha.gdb"}, "Gone.gdb", "alpha.gdb", "alpha.gdb"},
+         "SIM_OFFICIAL.gdb",
+         cannotRead},
+        {"the first listed",
+         {"Beta.gdb", "alpha.gdb"},
+         "Gone.gdb",
+         "alpha.gdb",
+         "alpha.gdb",
+         ", nor could \"SIM_OFFICIAL.gdb\"; \"alpha.gdb\", the first game database there, is loaded "
+         "instead."},
         // Only a file name of the season folder itself is taken from the profile.
         {"not outside the season folder",
          {"SIM_OFFICIAL.gdb"},
          "..\\Outside.gdb",
          "SIM_OFFICIAL.gdb",
-         "SIM_OFFICIAL.gdb"},
+         "SIM_OFFICIAL.gdb",
+         notInFolder},
         {"not in a folder below it",
          {"SIM_OFFICIAL.gdb"},
          "Sub\\Deeper.gdb",
          "SIM_OFFICIAL.gdb",
-         "SIM_OFFICIAL.gdb"},
+         "SIM_OFFICIAL.gdb",
+         notInFolder},
         {"not by a slash either",
          {"SIM_OFFICIAL.gdb"},
          "Sub/Deeper.gdb",
          "SIM_OFFICIAL.gdb",
-         "SIM_OFFICIAL.gdb"},
+         "SIM_OFFICIAL.gdb",
+         notInFolder},
     };
     for (const Case& c : cases)
     {
@@ -381,10 +395,17 @@ TEST_F(GameLifeCycleTest, EnterLoadsThePlayersGameDatabaseOrAFallback)
         gGameDatabase.Clear();
         gPlrFile.GAMEOPT_gdb.Set(c.playerChoice.c_str());
 
-        ASSERT_EQ(gGame.Enter(), 0);
+        testing::internal::CaptureStderr();
+        const int32_t entered = gGame.Enter();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(entered, 0);
         ASSERT_NE(gGameDatabase.GetValue("Game Name"), nullptr);
         EXPECT_EQ(std::string(gGameDatabase.GetValue("Game Name")), c.loaded);
         EXPECT_STREQ(gPlrFile.GAMEOPT_gdb.Get().c_str(), c.gdbAfter.c_str());
+        if (c.said.empty())
+            EXPECT_EQ(said.find("game database"), std::string::npos) << said;
+        else
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
         gGame.Exit();
     }
 }
@@ -401,10 +422,14 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
     const Case cases[] = {
         {"none at all",
          {},
-         "!\"Unable to load GDB specified in the plr file, and unable to load the default GDB.\"",
+         "Unable to load GDB specified in the plr file, and unable to load the default GDB. The game "
+         "database \"Gone.gdb\" that the profile names could not be read",
          "SIM_OFFICIAL.gdb"},
         // An empty file reads nothing, so it does not load.
-        {"an empty first one", {"Empty.gdb"}, "!\"Unable to load the first GDB file found\"", "Empty.gdb"},
+        {"an empty first one",
+         {"Empty.gdb"},
+         "Unable to load the first GDB file found. The game database \"Gone.gdb\"",
+         "Empty.gdb"},
     };
     for (const Case& c : cases)
     {
@@ -423,10 +448,12 @@ TEST_F(GameLifeCycleTest, WithoutALoadableGameDatabaseEnterReportsItAndGoesOn)
         gGameDatabase.Clear();
         gPlrFile.GAMEOPT_gdb.Set("Gone.gdb");
 
-        test::BoxProbe probe(platform::BOX_RESULT_YES);
+        // Said in plain words, without an assertion box (the test main fails on any box).
+        testing::internal::CaptureStderr();
         EXPECT_EQ(gGame.Enter(), 0);
-        ASSERT_EQ(probe.Count(), 1u);
-        EXPECT_EQ(probe.LastText(), test::AssertBoxText(c.message));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_NE(said.find("the game goes on without a game database."), std::string::npos) << said;
         EXPECT_STREQ(gPlrFile.GAMEOPT_gdb.Get().c_str(), c.gdbAfter.c_str());
         EXPECT_EQ(gGameDatabase.GetValue("Game Name"), nullptr);
         // The driver files still join.
