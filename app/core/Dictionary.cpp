@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <zlib.h>
@@ -94,7 +95,14 @@ int32_t Dictionary::Load(const char* folder, const char* fileName)
     path += fileName != nullptr ? fileName : "GAME.DIC";
     gzFile file = OpenGzipForReading(path.c_str());
     if (file == nullptr)
+    {
+        // It loads before the trace is set up, so the error output alone says so.
+        std::fprintf(stderr,
+                     "The dictionary \"%s\" could not be read: every text shows as the program writes it, "
+                     "untranslated.\n",
+                     path.c_str());
         return -1;
+    }
 
     // Appended as read and sorted once at the end; a stable sort and merge keep equal keys
     // in the order they were added, as Add does.

@@ -158,12 +158,18 @@ TEST(Dictionary, OverlongLinesAreSkippedWhole)
     EXPECT_NE(nullptr, zero.Find("Last"));
 }
 
-TEST(Dictionary, AMissingFileAddsNothing)
+TEST(Dictionary, AMissingFileAddsNothingAndIsSaid)
 {
     Dictionary dictionary;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(-1, dictionary.Load(kFolder.c_str(), "MISSING.DIC"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("The dictionary \"" + kFolder + "MISSING.DIC\" could not be read"))
+        << said;
     EXPECT_EQ(0, dictionary.Count());
     EXPECT_STREQ("Hello", dictionary.Translate("Hello"));
+    // The application strings keep their own texts.
+    EXPECT_STREQ("HUD_Lap", dictionary.GetAppString(15));
 }
 
 TEST(Dictionary, TranslateSharesOneBuffer)
