@@ -116,12 +116,17 @@ void PFData::Register()
         sCurrentMasterList->mMaster.Append(this, false);
 }
 
-bool PFData::Read(PFDataLines& lines)
+bool PFData::Read(PFDataLines& lines, std::string* outOfRange)
 {
+    if (outOfRange != nullptr)
+        outOfRange->clear();
     const int32_t line = lines.Find(mName.c_str());
     if (line < 0)
         return false;
-    Parse(ValueText(lines.Rest(line), HasDescription()).c_str());
+    const std::string value = ValueText(lines.Rest(line), HasDescription());
+    if (outOfRange != nullptr && !WithinLimits(value.c_str()))
+        *outOfRange = value;
+    Parse(value.c_str());
     lines.Taken(line);
     return true;
 }
@@ -229,10 +234,20 @@ template <class T> bool PFDataValue<T>::Parse(const char* text)
     if (text == nullptr || text[0] == '\0')
         return false;
     T value{};
-    if (!Convert(text, value) || !Acceptable(value))
+    bool beyond = false;
+    if (!Convert(text, value, beyond) || !Acceptable(value))
         return false;
     mValue = Clamp(value);
     return true;
+}
+
+template <class T> bool PFDataValue<T>::WithinLimits(const char* text) const
+{
+    T value{};
+    bool beyond = false;
+    if (text == nullptr || text[0] == '\0' || !Convert(text, value, beyond) || !Acceptable(value))
+        return true;
+    return !beyond && Clamp(value) == value;
 }
 
 template class PFDataValue<uint8_t>;
@@ -250,8 +265,9 @@ void PFDataBool::FormatValue(char* out, size_t size) const
         out[1] = '\0';
 }
 
-bool PFDataBool::Convert(const char* text, uint8_t& out) const
+bool PFDataBool::Convert(const char* text, uint8_t& out, bool& beyond) const
 {
+    beyond = false;
     out = std::strcmp(text, "0") == 0 ? 0 : 1;
     return true;
 }
@@ -261,9 +277,11 @@ void PFDataInt::FormatValue(char* out, size_t size) const
     FormatInteger(out, size, mValue);
 }
 
-bool PFDataInt::Convert(const char* text, int32_t& out) const
+bool PFDataInt::Convert(const char* text, int32_t& out, bool& beyond) const
 {
-    out = ReadInteger(text).value;
+    const NumberRead<int32_t> read = ReadInteger(text);
+    out = read.value;
+    beyond = read.status == NumberStatus::Clamped;
     return true;
 }
 
@@ -272,12 +290,13 @@ void PFDataIndex::FormatValue(char* out, size_t size) const
     FormatInteger(out, size, static_cast<int32_t>(mValue));
 }
 
-bool PFDataIndex::Convert(const char* text, uint32_t& out) const
+bool PFDataIndex::Convert(const char* text, uint32_t& out, bool& beyond) const
 {
     // Negative numbers wrap, as the written form of the large indices is negative.
-    const double value =
-        ReadDouble(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()).value;
-    out = static_cast<uint32_t>(static_cast<int64_t>(value));
+    const NumberRead<double> read =
+        ReadDouble(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max());
+    out = static_cast<uint32_t>(static_cast<int64_t>(read.value));
+    beyond = read.status == NumberStatus::Clamped;
     return true;
 }
 
@@ -286,9 +305,11 @@ void PFDataPort::FormatValue(char* out, size_t size) const
     FormatInteger(out, size, static_cast<int32_t>(mValue));
 }
 
-bool PFDataPort::Convert(const char* text, uint16_t& out) const
+bool PFDataPort::Convert(const char* text, uint16_t& out, bool& beyond) const
 {
-    out = static_cast<uint16_t>(ReadInteger(text, 0, std::numeric_limits<uint16_t>::max()).value);
+    const NumberRead<int32_t> read = ReadInteger(text, 0, std::numeric_limits<uint16_t>::max());
+    out = static_cast<uint16_t>(read.value);
+    beyond = read.status == NumberStatus::Clamped;
     return true;
 }
 
@@ -306,13 +327,14 @@ void PFDataFloat::FormatValue(char* out, size_t size) const
     std::snprintf(out, size, "%.9g", value);
 }
 
-bool PFDataFloat::Convert(const char* text, float& out) const
+bool PFDataFloat::Convert(const char* text, float& out, bool& beyond) const
 {
     // "nan" and "inf" are no numbers, and keep the value as it was.
     const NumberRead<float> read = ReadFloat(text);
     if (read.status == NumberStatus::NoNumber)
         return false;
     out = read.value;
+    beyond = read.status == NumberStatus::Clamped;
     return true;
 }
 

@@ -34,8 +34,10 @@ public:
     void Register();
     // Looks for the field's line from the lines' position onwards and parses it. The position
     // moves past the line only when the line stood there, so that fields may stand in any
-    // order. False when the line is missing; the value is kept.
-    bool Read(PFDataLines& lines);
+    // order. False when the line is missing; the value is kept. outOfRange (when given)
+    // receives the line's value text when that lay outside the field's limits, so that the
+    // value taken is the nearest limit; otherwise it is emptied.
+    bool Read(PFDataLines& lines, std::string* outOfRange = nullptr);
     // Takes the value the field's own line, as Write puts it, gives when it is read back:
     // what reading a file just written does for a field that finds its own line there.
     virtual void ReadBack();
@@ -45,6 +47,10 @@ public:
     String mName;
 
 protected:
+    // False when text converts to a value outside the field's limits, which Parse takes as
+    // the nearest limit; a text that does not convert, or a field without limits, is within.
+    virtual bool WithinLimits(const char*) const { return true; }
+
     // Where a quoted value ends when the line has more than one candidate closing quote:
     // fields that write a description take the first, the others (whose values may hold
     // quotes and " //") the last.
@@ -127,6 +133,7 @@ public:
     // The value text alone: a number's line holds it between quotes, whole.
     void ReadBack() override;
     bool Parse(const char* text) override;
+    bool WithinLimits(const char* text) const override;
     void Reset() override { mValue = mDefault; }
 
     String mDescription;
@@ -138,8 +145,9 @@ public:
 protected:
     // The value text, at most kValueTextSize bytes with the terminator.
     virtual void FormatValue(char* out, size_t size) const = 0;
-    // Converts a non-empty text; false when it gives no usable value.
-    virtual bool Convert(const char* text, T& out) const = 0;
+    // Converts a non-empty text; false when it gives no usable value. beyond tells a number
+    // beyond what the kind holds, converted as its nearest end.
+    virtual bool Convert(const char* text, T& out, bool& beyond) const = 0;
 
     static constexpr size_t kValueTextSize = 64;
 
@@ -160,7 +168,7 @@ class PFDataBool final : public PFDataValue<uint8_t>
 {
 protected:
     void FormatValue(char* out, size_t size) const override;
-    bool Convert(const char* text, uint8_t& out) const override;
+    bool Convert(const char* text, uint8_t& out, bool& beyond) const override;
 };
 
 // Decimal, read like atol; a number beyond 32 bits reads as the nearest 32-bit value.
@@ -168,7 +176,7 @@ class PFDataInt : public PFDataValue<int32_t>
 {
 protected:
     void FormatValue(char* out, size_t size) const override;
-    bool Convert(const char* text, int32_t& out) const override;
+    bool Convert(const char* text, int32_t& out, bool& beyond) const override;
 };
 
 // An integer numbering the members of an enumeration; behaves as PFDataInt.
@@ -181,7 +189,7 @@ class PFDataIndex final : public PFDataValue<uint32_t>
 {
 protected:
     void FormatValue(char* out, size_t size) const override;
-    bool Convert(const char* text, uint32_t& out) const override;
+    bool Convert(const char* text, uint32_t& out, bool& beyond) const override;
 };
 
 // A network port or another 16-bit value; a number beyond 16 bits reads as the nearest
@@ -190,7 +198,7 @@ class PFDataPort final : public PFDataValue<uint16_t>
 {
 protected:
     void FormatValue(char* out, size_t size) const override;
-    bool Convert(const char* text, uint16_t& out) const override;
+    bool Convert(const char* text, uint16_t& out, bool& beyond) const override;
 };
 
 // Written with five decimals, ten below 0.001; more when those would not read back as the
@@ -199,7 +207,7 @@ class PFDataFloat final : public PFDataValue<float>
 {
 protected:
     void FormatValue(char* out, size_t size) const override;
-    bool Convert(const char* text, float& out) const override;
+    bool Convert(const char* text, float& out, bool& beyond) const override;
 };
 
 // The binding of a control function: an input device number and a key, button or axis code

@@ -26,21 +26,27 @@ void PFDataMasterList::AcceptEntries(bool accept)
     sCurrentMasterList = accept ? this : nullptr;
 }
 
-int32_t PFDataMasterList::Read(BlowFishFile& file, int32_t* unread)
+int32_t PFDataMasterList::Read(BlowFishFile& file, ReadReport* report)
 {
     DIALOG_ASSERT_TEXT(mMaster.Count() > 0,
                        "( mMaster.GetCount() > 0 ) && \"Master list is empty, cannot read\"");
     PFDataLines lines;
     lines.Read(file);
     int32_t found = 0;
+    std::string outOfRange;
+    std::string* const wanted = report != nullptr ? &outOfRange : nullptr;
+    if (report != nullptr)
+        report->outOfRange.clear();
     for (PFData* field = mMaster.GetAt(0); field != nullptr; field = mMaster.Next())
     {
         // A separator's class is final: its type tells it without a cast's search.
-        if (field->Read(lines) && typeid(*field) != typeid(PFDataSeparator))
+        if (field->Read(lines, wanted) && typeid(*field) != typeid(PFDataSeparator))
             ++found;
+        if (!outOfRange.empty())
+            report->outOfRange.emplace_back(field->GetName(), outOfRange);
     }
-    if (unread != nullptr)
-        *unread = lines.CountUntaken();
+    if (report != nullptr)
+        report->unread = lines.CountUntaken();
     return found;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class BlowFishFile;
 class SmartFile;
@@ -30,11 +32,21 @@ public:
     void AcceptEntries(bool accept);
     bool IsAccepting() const { return mAccepting; }
 
+    // What a read found amiss in a file.
+    struct ReadReport
+    {
+        // The file's lines that no field took.
+        int32_t unread = 0;
+        // The fields whose line gave a value outside their limits, which they took as the
+        // nearest limit: each name with the value text of the file, in registration order.
+        std::vector<std::pair<std::string, std::string>> outOfRange;
+    };
+
     // Every field, in registration order, reads its line from the current position on. A
     // field without a line, or whose text does not convert, keeps its value. The number of
-    // option lines found (section headers not counted); unread (when given) receives the
-    // number of the file's lines that no field took.
-    int32_t Read(BlowFishFile& file, int32_t* unread = nullptr);
+    // option lines found (section headers not counted); report (when given) receives what
+    // was amiss.
+    int32_t Read(BlowFishFile& file, ReadReport* report = nullptr);
     // Every field takes the value its own line gives when read back (PFData::ReadBack), as
     // reading the file Write has just written does: there, with every line before its own
     // taken, each field finds its own line first, also when two fields share a name. False,

@@ -2,6 +2,7 @@
 
 #include "app/core/CommandLine.h"
 #include "app/core/Config.h"
+#include "app/core/DamagedFile.h"
 #include "app/core/DataNumber.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
@@ -267,8 +268,8 @@ int32_t PlayerFile::LoadCurrent()
 
     // Bindings missing from the file keep the preset of the attached devices.
     ApplyControlPreset(gHWInput.IsJoystickAttached(0) ? 2 : 1, 0);
-    int32_t unread = 0;
-    const int32_t found = mMasterList.Read(file, &unread);
+    PFDataMasterList::ReadReport report;
+    const int32_t found = mMasterList.Read(file, &report);
     BlowFishImage image;
     if (stamped && file.GetWholeImage(image))
         RememberStored(safe, std::move(image));
@@ -279,8 +280,10 @@ int32_t PlayerFile::LoadCurrent()
     file.Close();
     if (found == 0)
         KeepDamagedProfile(safe);
-    else if (unread > 0)
-        KeepPartlyDamagedProfile(safe, unread, found);
+    else if (report.unread > 0)
+        KeepPartlyDamagedProfile(safe, report.unread, found);
+    if (found > 0)
+        ReportOutOfRange(safe, report.outOfRange);
     ApplyLoadedOptions();
     return 0;
 }
@@ -314,40 +317,17 @@ void PlayerFile::ApplyLoadedOptions()
         gGarageAutoLoadData.LoadAll(*this);
 }
 
-namespace
-{
-
-// A name beside path that no file takes yet, for a copy of a damaged profile: an earlier
-// copy is never written over.
-std::string UnusedCopyName(const std::string& path)
-{
-    const std::string base = path + PlayerFile::kDamagedSuffix;
-    std::error_code error;
-    std::string name = base;
-    for (int32_t n = 2; std::filesystem::exists(platform::ResolveDataPath(name), error) && n < 10000; ++n)
-        name = base + std::to_string(n);
-    return name;
-}
-
-} // namespace
-
 void PlayerFile::KeepDamagedProfile(const std::string& path)
 {
-    const std::string kept = UnusedCopyName(path);
-    const bool copied = CopyFile(path.c_str(), kept.c_str());
-    if (copied)
-        std::fprintf(stderr,
-                     "The profile \"%s\" is damaged: not one option could be read from it. It is kept as "
-                     "\"%s\", and the profile goes on with the default options.\n",
-                     path.c_str(), kept.c_str());
-    else
-        std::fprintf(stderr,
-                     "The profile \"%s\" is damaged: not one option could be read from it, and it could not "
-                     "be kept as \"%s\". The profile goes on with the default options.\n",
-                     path.c_str(), kept.c_str());
-    if (TraceAllowed())
-        TRACE_LINE(TRACE_ERROR, "Damaged profile %s: %s %s; defaults loaded", path.c_str(),
-                   copied ? "kept as" : "could not be kept as", kept.c_str());
+    // An enciphered profile cut short reads as plain text, in which nothing is an option.
+    int32_t promised = 0;
+    int32_t held = 0;
+    const std::string why = BlowFishFile::IsCutShort(path.c_str(), promised, held)
+                                ? "it is cut short (written enciphered with " + std::to_string(promised) +
+                                      " bytes of text, it holds " + std::to_string(held) +
+                                      " bytes of them), so not one option could be read from it"
+                                : std::string("not one option could be read from it");
+    SetDamagedFileAside("The profile", path, why.c_str(), "the profile goes on with the default options");
     mMasterList.ResetAll();
     // The default track and car need not be installed: a load of them would fail every time.
     TakeCurrentSceneAndVehicle();
@@ -395,8 +375,8 @@ void PlayerFile::TakeCurrentVehicleForMissingCar()
 
 void PlayerFile::KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found)
 {
-    const std::string kept = UnusedCopyName(path);
-    const bool copied = CopyFile(path.c_str(), kept.c_str());
+    bool copied = false;
+    const std::string kept = KeepDamagedCopy(path, copied);
     const std::string where =
         copied ? "It is kept as \"" + kept + "\"" : "It could not be kept as \"" + kept + "\"";
     std::fprintf(stderr,
@@ -406,6 +386,27 @@ void PlayerFile::KeepPartlyDamagedProfile(const std::string& path, int32_t unrea
     if (TraceAllowed())
         TRACE_LINE(TRACE_ERROR, "Partly damaged profile %s: %d lines unread; %s %s", path.c_str(), unread,
                    copied ? "kept as" : "could not be kept as", kept.c_str());
+}
+
+void PlayerFile::ReportOutOfRange(const std::string& path,
+                                  const std::vector<std::pair<std::string, std::string>>& outOfRange)
+{
+    if (outOfRange.empty())
+        return;
+    // A few are named; a file with many more is said by their number.
+    constexpr size_t kNamed = 4;
+    std::string named;
+    for (size_t i = 0; i < outOfRange.size() && i < kNamed; ++i)
+        named += (i > 0 ? ", " : "") + outOfRange[i].first + "=\"" + outOfRange[i].second + "\"";
+    if (outOfRange.size() > kNamed)
+        named += " and " + std::to_string(outOfRange.size() - kNamed) + " more";
+    std::fprintf(stderr,
+                 "The profile \"%s\" holds %zu option values outside their limits, each taken as its nearest "
+                 "limit: %s.\n",
+                 path.c_str(), outOfRange.size(), named.c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_ERROR, "Profile %s: %zu values outside their limits taken as the nearest limit: %s",
+                   path.c_str(), outOfRange.size(), named.c_str());
 }
 
 int32_t PlayerFile::Save()

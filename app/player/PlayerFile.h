@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DataNode;
 
@@ -39,8 +41,6 @@ public:
     static constexpr size_t kMaxResultsFileName = 254;
     // The lines written ahead of the options.
     static const char* const kHeader;
-    // Appended to a damaged profile's name for the copy kept beside it.
-    static constexpr const char* kDamagedSuffix = ".damaged";
 
     // "noPlayer" leaves this machine without a local car; "+gentelem" asks the dynamics for
     // generated telemetry.
@@ -61,9 +61,10 @@ public:
     // the menus and means nothing here. LoadCurrent's result, or -1 for an unusable text.
     int32_t Load(const char* text, bool unused = false);
     // Reads the profile file: 0, or -1 when it cannot be opened (nothing changes then). A
-    // file from which not one option can be read is damaged: it is kept beside the profile as
-    // "<name>.PLR.damaged", that is said on the error output and in the trace, and the
-    // options take their defaults, so that the next save loses nothing of it.
+    // file from which not one option can be read is damaged (an enciphered one cut short is
+    // said to be so): it is kept beside the profile as "<name>.PLR.damaged", that is said on
+    // the error output and in the trace, and the options take their defaults, so that the
+    // next save loses nothing of it.
     int32_t LoadCurrent();
     // Writes the profile, replacing it only when it was written and closed whole, then the
     // career and the results. 0, or -1 (reported) with the old profile left as it was.
@@ -211,6 +212,10 @@ private:
     // The same copy and report for a profile of which unread lines could not be read (found
     // options were): those options keep their defaults.
     void KeepPartlyDamagedProfile(const std::string& path, int32_t unread, int32_t found);
+    // Says once per read which option values of the profile at path lay outside their
+    // limits (name and file text each) and were taken as the nearest limit.
+    static void ReportOutOfRange(const std::string& path,
+                                 const std::vector<std::pair<std::string, std::string>>& outOfRange);
     // mFileName in its file-safe form; "" when it has none.
     std::string SafeFileName() const;
     // The folder part of the file-safe name, with its separator.

@@ -209,6 +209,36 @@ bool BlowFishFile::ReadOpen(const char* name, int32_t mode)
     return true;
 }
 
+bool BlowFishFile::IsCutShort(const char* name, int32_t& promised, int32_t& held)
+{
+    // Plain text opens with four printable characters, a length of hundreds of megabytes at
+    // least; no enciphered data file comes near this.
+    constexpr int32_t kLongestText = 64 * 1024 * 1024;
+    promised = 0;
+    held = 0;
+    char encoded[kEncodedNameSize];
+    if (name == nullptr || !EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+    qorv::FileHandle* file = qorv::FileHandle_Open(encoded, "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char lengthBytes[4];
+    const bool hasLength =
+        qorv::FileHandle_Read(lengthBytes, 1, sizeof(lengthBytes), file) == sizeof(lengthBytes);
+    const int32_t size = qorv::FileHandle_Size(file);
+    qorv::FileHandle_Close(file);
+    if (!hasLength)
+        return false;
+    const int32_t length = ReadInt32LE(lengthBytes);
+    if (length <= 0 || length > kLongestText ||
+        static_cast<int64_t>(size) - 4 >=
+            static_cast<int64_t>(BlowFish::PaddedLength(static_cast<uint32_t>(length))))
+        return false;
+    promised = length;
+    held = std::max(size - 4, 0);
+    return true;
+}
+
 bool BlowFishFile::LoadDecrypted()
 {
     DIALOG_ASSERT(m_mode == MODE_ENCRYPTED);

@@ -57,6 +57,10 @@ public:
                    bool rememberCompression) override;
     // Finishes a file still being written first.
     bool ReadOpen(const char* name, int32_t mode) override;
+    // True for an enciphered file cut short: its length field promises text (promised bytes)
+    // that its blocks do not hold (held bytes of them are there). ReadOpen takes such a file
+    // for plain text, so its reader finds nothing it knows; this tells it why.
+    static bool IsCutShort(const char* name, int32_t& promised, int32_t& held);
     // A written file is enciphered into a new file that then replaces the target (AtomicFile);
     // false, with the target as it was, when a write, the flush or the replacement failed.
     bool Close() override;

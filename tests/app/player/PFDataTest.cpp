@@ -469,6 +469,31 @@ TEST_F(PFDataTest, NamesThatAreNoKeysOfTheirLinesAreRefused)
     }
 }
 
+// A read tells which fields took a value outside their limits as the nearest limit, with the
+// file's text (a number beyond what its kind holds among them): only those, not a text that
+// converts to nothing.
+TEST_F(PFDataTest, ReadReportsTheValuesOutsideTheLimits)
+{
+    Fields fields;
+    const std::string path =
+        mDir.Write("profile.txt", "Flag=\"yes\"\nCount=\"-101\"\nChoice=\"3\"\nIndex=\"0\"\n"
+                                  "Port=\"70000\"\nRatio=\"1e9\"\nControl - Accelerate=\"(9, 9)\"\n"
+                                  "Name=\"99999\"\nStray line\n");
+    BlowFishFile file;
+    ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+    PFDataMasterList::ReadReport report;
+    EXPECT_EQ(8, fields.list.Read(file, &report));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Count", "-101"}, {"Index", "0"}, {"Port", "70000"}, {"Ratio", "1e9"}};
+    EXPECT_EQ(expected, report.outOfRange);
+    EXPECT_EQ(1, report.unread);
+    EXPECT_EQ(-100, fields.count.Get());
+    EXPECT_EQ(1u, fields.index.Get());
+    EXPECT_EQ(65535, fields.port.Get());
+    EXPECT_FLOAT_EQ(10.0f, fields.ratio.Get());
+    EXPECT_EQ(3, fields.choice.Get());
+}
+
 TEST_F(PFDataTest, SetClampsAndResetRestoresDefaults)
 {
     Fields fields;

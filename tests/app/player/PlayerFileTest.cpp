@@ -283,15 +283,33 @@ TEST_F(PlayerFileTest, ADamagedProfileIsKeptBesideItAndTheDefaultsLoad)
     // The length field fits the size, so it is deciphered, into nothing readable.
     std::string enciphered(4 + 64, '\x5a');
     enciphered.replace(0, 4, std::string("\x3c\0\0\0", 4));
+    // A whole profile as a save enciphers it, cut short: the size no longer fits the length
+    // field, so it reads as plain text in which nothing is an option.
+    std::string cut;
+    {
+        PlayerFile maker;
+        ASSERT_EQ(0, maker.Create("Broken"));
+        cut = test::TempDir::Read(Profile("Broken"));
+        ASSERT_GT(cut.size(), 1000u);
+        cut.resize(cut.size() / 2);
+    }
+    const std::string promised =
+        std::to_string(uint8_t(cut[0]) | uint8_t(cut[1]) << 8 | uint8_t(cut[2]) << 16);
     struct Case
     {
         const char* name;
         std::string bytes;
+        std::string why;
     };
-    const Case cases[] = {{"text", "Dear diary,\nno options here.\n"},
-                          {"binary", binary},
-                          {"enciphered", enciphered},
-                          {"empty", ""}};
+    const std::string nothingRead = "is damaged: not one option could be read from it.";
+    const Case cases[] = {{"text", "Dear diary,\nno options here.\n", nothingRead},
+                          {"binary", binary, nothingRead},
+                          {"enciphered", enciphered, nothingRead},
+                          {"empty", "", nothingRead},
+                          {"enciphered and cut short", cut,
+                           "is damaged: it is cut short (written enciphered with " + promised +
+                               " bytes of text, it holds " + std::to_string(cut.size() - 4) +
+                               " bytes of them)"}};
     for (const Case& c : cases)
     {
         PlayerFile maker;
@@ -302,7 +320,9 @@ TEST_F(PlayerFileTest, ADamagedProfileIsKeptBesideItAndTheDefaultsLoad)
         testing::internal::CaptureStderr();
         EXPECT_EQ(0, file.Load("Broken")) << c.name;
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(std::string::npos, said.find("is damaged")) << c.name << ": " << said;
+        EXPECT_NE(std::string::npos, said.find(c.why)) << c.name << ": " << said;
+        EXPECT_NE(std::string::npos, said.find("the profile goes on with the default options."))
+            << c.name << ": " << said;
         EXPECT_NE(std::string::npos, said.find("Broken.PLR.damaged")) << c.name << ": " << said;
         EXPECT_EQ(c.bytes, test::TempDir::Read(path + ".damaged")) << c.name;
         EXPECT_EQ(file.RACECOND_race_timer.mDefault, file.RACECOND_race_timer.Get()) << c.name;
@@ -316,6 +336,34 @@ TEST_F(PlayerFileTest, ADamagedProfileIsKeptBesideItAndTheDefaultsLoad)
         EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.name;
         std::filesystem::remove(path + ".damaged");
     }
+}
+
+// Values outside their options' limits are taken as the nearest limit, as the options
+// always take them, and the player is told which they were; in range, nothing is said.
+TEST_F(PlayerFileTest, ValuesOutsideTheirLimitsAreTakenAtTheLimitAndSaid)
+{
+    PlayerFile maker;
+    ASSERT_EQ(0, maker.Create("Limits"));
+    mDir.Write("UserData/Limits/Limits.PLR", "Race Timer=\"-5\"\nInactive Sleep Time=\"999\"\n");
+    PlayerFile file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, file.Load("Limits"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, file.RACECOND_race_timer.Get());
+    EXPECT_EQ(250, file.GAMEOPT_inactive_sleep_time.Get());
+    EXPECT_NE(std::string::npos,
+              said.find("holds 2 option values outside their limits, each taken as its nearest limit: "
+                        "Race Timer=\"-5\", Inactive Sleep Time=\"999\"."))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("damaged")) << said;
+
+    // Saved, the values are within their limits and read back without a word.
+    EXPECT_EQ(0, file.Save());
+    PlayerFile again;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, again.Load("Limits"));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(250, again.GAMEOPT_inactive_sleep_time.Get());
 }
 
 // A profile with some garbled lines: the lines read keep their options, the others fall
