@@ -1,6 +1,7 @@
 #include "app/player/CareerResults.h"
 
 #include "app/core/Config.h"
+#include "app/core/DamagedFile.h"
 #include "app/core/DataNumber.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -24,11 +25,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace qorv
 {
@@ -310,9 +313,13 @@ bool CareerResults::Load(const char* path)
     // Every section ends with an empty line, the last one too: a file that does not was cut
     // short, and its unfinished section is dropped with it.
     const bool whole = !damaged && !longLines && endedEmpty;
-    if (!whole && gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "Results file %s is %s; only its whole entries were read", path,
-                   damaged || longLines ? "damaged" : "cut short");
+    // The next save writes only the entries read: the file is kept aside first. An empty
+    // file holds nothing to keep.
+    std::error_code error;
+    if (!whole && std::filesystem::file_size(platform::ResolveDataPath(path), error) > 0 && !error)
+        SetDamagedFileAside("The results file", path,
+                            damaged || longLines ? "it holds lines no results file has" : "it is cut short",
+                            "only its whole entries are kept");
     Recount();
     return whole;
 }

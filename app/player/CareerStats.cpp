@@ -188,8 +188,10 @@ void CareerStats::Load(const char* path)
     SmartFile file;
     if (!file.ReadOpen(path, SFMODE_ASCII))
         return;
-    Read(file);
+    const int32_t known = Read(file);
     file.Close();
+    if (known == 0)
+        SetUnreadCareerFileAside("The career statistics", path, "the statistics start afresh");
 }
 
 void CareerStats::Write(SmartFile& file, const char* header) const
@@ -242,10 +244,12 @@ void CareerStats::Write(SmartFile& file, const char* header) const
     file.PutString("\n");
 }
 
-void CareerStats::Read(SmartFile& file)
+int32_t CareerStats::Read(SmartFile& file)
 {
     if (!file.IsOpen())
-        return;
+        return 0;
+    // Values and records taken: a file that gives none is no statistics file.
+    int32_t known = 0;
     // The three BestChampResult lines share one key; each belongs to the group whose
     // statistics came last before it.
     int32_t group = 2;
@@ -261,15 +265,17 @@ void CareerStats::Read(SmartFile& file)
             continue;
         if (std::strstr(line.mLine, "[PLAYERTRACKSTAT]") != nullptr)
         {
+            ++known;
             ReadTrackStat(file, tracksDropped);
             continue;
         }
         if (std::strstr(line.mLine, "[DRIVERDUELSTAT]") != nullptr)
         {
+            ++known;
             ReadDuelStat(file, duelsDropped);
             continue;
         }
-        line.ReadLongs("AbortedSeasons", &AbortedSeasons);
+        known += line.ReadLongs("AbortedSeasons", &AbortedSeasons) ? 1 : 0;
         // The line's keys, cut once from the whole line: a statistic not among them is not
         // searched for.
         const int32_t keyCount = line.SplitKeys(keyBuffer, keys);
@@ -289,12 +295,18 @@ void CareerStats::Read(SmartFile& file)
             const auto integer = [&](const char* key, int32_t* value)
             {
                 if (present(key) && line.ReadLongs((std::string(p) + key).c_str(), value))
+                {
                     group = g;
+                    ++known;
+                }
             };
             const auto real = [&](const char* key, float* value)
             {
                 if (present(key) && line.ReadFloats((std::string(p) + key).c_str(), value))
+                {
                     group = g;
+                    ++known;
+                }
             };
             integer("TotalLaps", &TotalLaps[g]);
             integer("TotalRaces", &TotalRaces[g]);
@@ -312,11 +324,12 @@ void CareerStats::Read(SmartFile& file)
             real("AvgRaceDistance", &AvgRaceDistance[g]);
             real("AvgOpponentStrength", &AvgOpponentStrength[g]);
         }
-        line.ReadLongs("BestChampResult", &BestChampResult[group]);
+        known += line.ReadLongs("BestChampResult", &BestChampResult[group]) ? 1 : 0;
     }
     SortTrackStats();
     ReportSkippedRecords(RaceCareer::kStatsFileName, tracksDropped, "track records");
     ReportSkippedRecords(RaceCareer::kStatsFileName, duelsDropped, "driver-duel records");
+    return known;
 }
 
 void CareerStats::ReadTrackStat(SmartFile& file, int32_t& dropped)

@@ -37,9 +37,12 @@ public:
     // Writes "Career.blt"; when that fails the old file is kept, the failure is reported and
     // the result is false.
     bool Save(const char* path) const;
+    // A file that holds text but not one line of statistics is set aside as damaged, and said
+    // so, before a save can write over it.
     void Load(const char* path);
     void Write(SmartFile& file, const char* header) const;
-    void Read(SmartFile& file);
+    // The number of values and records taken.
+    int32_t Read(SmartFile& file);
 
     TrackStat* FindTrackStat(const char* trackFile, const char* carDescription, int32_t mode);
     // Adds a record for a scene the scene list knows; null for any other scene.

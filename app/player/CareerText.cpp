@@ -1,12 +1,17 @@
 #include "app/player/CareerText.h"
 
+#include "app/core/DamagedFile.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
+#include "engine/util/FileUtil.h"
 #include "engine/util/SmartFile.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qorv
 {
@@ -46,6 +51,15 @@ bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& wri
     if (!saved)
         ReportFailedSave(path);
     return saved;
+}
+
+void SetUnreadCareerFileAside(const char* what, const char* path, const char* goesOn)
+{
+    std::vector<uint8_t> bytes;
+    if (path == nullptr || !ReadWholeFile(path, bytes) ||
+        std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return std::isspace(c) != 0; }))
+        return;
+    SetDamagedFileAside(what, path, "not one line of it could be read", goesOn);
 }
 
 void ReportSkippedRecords(const char* source, int32_t count, const char* what)

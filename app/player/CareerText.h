@@ -33,6 +33,12 @@ bool PutCareerText(SmartFile& file, const char* text);
 // failure is reported (ReportFailedSave).
 bool SaveCareerText(const char* path, const std::function<void(SmartFile&)>& write);
 
+// For a career, statistics or results file from which its reader took nothing: when the
+// file holds more than white space it is damaged, so it is kept aside and said so
+// (SetDamagedFileAside) before the next save writes over it; what names the file, goesOn how
+// the game goes on. An empty file is no loss and is left alone.
+void SetUnreadCareerFileAside(const char* what, const char* path, const char* goesOn);
+
 // Says the same way that source held count records of a kind (what) beyond what a career
 // keeps, which were skipped; nothing for a count of 0.
 void ReportSkippedRecords(const char* source, int32_t count, const char* what);

@@ -100,8 +100,11 @@ void RaceCareer::Load(const char* path)
     SmartFile file;
     if (file.ReadOpen(path, SFMODE_ASCII))
     {
-        Read(file);
+        const int32_t known = Read(file);
         file.Close();
+        if (known == 0)
+            SetUnreadCareerFileAside("The career file", path,
+                                     "the career of this game database starts afresh");
     }
     mStats.Load((ProfileFolder() + kStatsFileName).c_str());
 }
@@ -159,10 +162,12 @@ void RaceCareer::Write(SmartFile& file, const char* header)
     file.PutString("\n");
 }
 
-void RaceCareer::Read(SmartFile& file)
+int32_t RaceCareer::Read(SmartFile& file)
 {
     if (!file.IsOpen())
-        return;
+        return 0;
+    // Lines the career took something from: a file that gives none is no career file.
+    int32_t known = 0;
     std::vector<TrackStat*> blocks;
     TrackStat* block = nullptr;
     int32_t seasonsDropped = 0;
@@ -176,6 +181,7 @@ void RaceCareer::Read(SmartFile& file)
             continue;
         if (std::strstr(line.mLine, "[CAREERSEASON]") != nullptr)
         {
+            ++known;
             Season* season = new Season;
             if (season->Read(file))
             {
@@ -191,6 +197,7 @@ void RaceCareer::Read(SmartFile& file)
         }
         if (std::strstr(line.mLine, "[PLAYERTRACKSTAT]") != nullptr)
         {
+            ++known;
             block = nullptr;
             if (static_cast<int32_t>(blocks.size()) + mTrackStats.Count() >= CareerStats::kMaxRecords)
             {
@@ -201,45 +208,54 @@ void RaceCareer::Read(SmartFile& file)
             blocks.push_back(block);
             continue;
         }
-        line.ReadLongs("ABORTEDSEASONS", &AbortedSeasons);
-        line.ReadLongs("TOTALLAPS", &TotalLaps);
-        line.ReadLongs("TOTALRACES", &TotalRaces);
-        line.ReadLongs("TOTALRACESWITHAI", &TotalRacesWithAI);
-        line.ReadLongs("TOTALPOINTSSCORED", &TotalPointsScored);
-        line.ReadLongs("TOTALCHAMPIONSHIPS", &TotalChampionships);
-        line.ReadLongs("TOTALWINS", &TotalWins);
-        line.ReadLongs("TOTALPOLES", &TotalPoles);
-        line.ReadLongs("TOTALLAPRECORDS", &TotalLapRecords);
-        line.ReadFloats("AVGSTARTPOSITION", &AvgStartPosition);
-        line.ReadFloats("AVGFINISHPOSITION", &AvgFinishPosition);
-        line.ReadFloats("AVGRACEDISTANCE", &AvgRaceDistance);
-        line.ReadFloats("AVGOPPONENTSTRENGTH", &AvgOpponentStrength);
-        line.ReadLongs("MECHFAIL_rate", &MECHFAIL_rate);
-        line.ReadLongs("RACECOND_reconnaissance", &RACECOND_reconnaissance);
-        line.ReadLongs("RACECOND_walkthrough", &RACECOND_walkthrough);
-        line.ReadFloats("RACECOND_safetycar_thresh", &RACECOND_safetycar_thresh);
-        line.ReadLongs("RACECOND_flag_rules", &RACECOND_flag_rules);
-        line.ReadLongs("RACECOND_weather", &RACECOND_weather);
+        known += line.ReadLongs("ABORTEDSEASONS", &AbortedSeasons) ? 1 : 0;
+        known += line.ReadLongs("TOTALLAPS", &TotalLaps) ? 1 : 0;
+        known += line.ReadLongs("TOTALRACES", &TotalRaces) ? 1 : 0;
+        known += line.ReadLongs("TOTALRACESWITHAI", &TotalRacesWithAI) ? 1 : 0;
+        known += line.ReadLongs("TOTALPOINTSSCORED", &TotalPointsScored) ? 1 : 0;
+        known += line.ReadLongs("TOTALCHAMPIONSHIPS", &TotalChampionships) ? 1 : 0;
+        known += line.ReadLongs("TOTALWINS", &TotalWins) ? 1 : 0;
+        known += line.ReadLongs("TOTALPOLES", &TotalPoles) ? 1 : 0;
+        known += line.ReadLongs("TOTALLAPRECORDS", &TotalLapRecords) ? 1 : 0;
+        known += line.ReadFloats("AVGSTARTPOSITION", &AvgStartPosition) ? 1 : 0;
+        known += line.ReadFloats("AVGFINISHPOSITION", &AvgFinishPosition) ? 1 : 0;
+        known += line.ReadFloats("AVGRACEDISTANCE", &AvgRaceDistance) ? 1 : 0;
+        known += line.ReadFloats("AVGOPPONENTSTRENGTH", &AvgOpponentStrength) ? 1 : 0;
+        known += line.ReadLongs("MECHFAIL_rate", &MECHFAIL_rate) ? 1 : 0;
+        known += line.ReadLongs("RACECOND_reconnaissance", &RACECOND_reconnaissance) ? 1 : 0;
+        known += line.ReadLongs("RACECOND_walkthrough", &RACECOND_walkthrough) ? 1 : 0;
+        known += line.ReadFloats("RACECOND_safetycar_thresh", &RACECOND_safetycar_thresh) ? 1 : 0;
+        known += line.ReadLongs("RACECOND_flag_rules", &RACECOND_flag_rules) ? 1 : 0;
+        known += line.ReadLongs("RACECOND_weather", &RACECOND_weather) ? 1 : 0;
         int32_t flag = 0;
         if (line.ReadLongs("RACECOND_timescaled_weather", &flag))
+        {
+            ++known;
             RACECOND_timescaled_weather = flag != 0;
-        line.ReadLongs("GAMEOPT_qualify_laps", &GAMEOPT_qualify_laps);
-        line.ReadLongs("GAMEOPT_race_laps", &GAMEOPT_race_laps);
-        line.ReadLongs("GAMEOPT_race_time", &GAMEOPT_race_time);
-        line.ReadFloats("GAMEOPT_race_length", &GAMEOPT_race_length);
-        line.ReadFloats("GAMEOPT_endurance_race_length", &GAMEOPT_endurance_race_length);
-        line.ReadLongs("GAMEOPT_opponents", &GAMEOPT_opponents);
-        line.ReadLongs("GAMEOPT_fuel_mult", &GAMEOPT_fuel_mult);
-        line.ReadLongs("GAMEOPT_tire_mult", &GAMEOPT_tire_mult);
-        line.ReadLongs("GAMEOPT_speed_comp", &GAMEOPT_speed_comp);
+        }
+        known += line.ReadLongs("GAMEOPT_qualify_laps", &GAMEOPT_qualify_laps) ? 1 : 0;
+        known += line.ReadLongs("GAMEOPT_race_laps", &GAMEOPT_race_laps) ? 1 : 0;
+        known += line.ReadLongs("GAMEOPT_race_time", &GAMEOPT_race_time) ? 1 : 0;
+        known += line.ReadFloats("GAMEOPT_race_length", &GAMEOPT_race_length) ? 1 : 0;
+        known += line.ReadFloats("GAMEOPT_endurance_race_length", &GAMEOPT_endurance_race_length) ? 1 : 0;
+        known += line.ReadLongs("GAMEOPT_opponents", &GAMEOPT_opponents) ? 1 : 0;
+        known += line.ReadLongs("GAMEOPT_fuel_mult", &GAMEOPT_fuel_mult) ? 1 : 0;
+        known += line.ReadLongs("GAMEOPT_tire_mult", &GAMEOPT_tire_mult) ? 1 : 0;
+        known += line.ReadLongs("GAMEOPT_speed_comp", &GAMEOPT_speed_comp) ? 1 : 0;
         if (block != nullptr)
         {
-            line.ReadLongs("TotalNumLaps", &block->TotalNumLaps);
-            line.ReadFloats("BestLapTime", &block->BestLapTime);
+            known += line.ReadLongs("TotalNumLaps", &block->TotalNumLaps) ? 1 : 0;
+            known += line.ReadFloats("BestLapTime", &block->BestLapTime) ? 1 : 0;
             if (line.ReadString("Trackname", text))
+            {
+                ++known;
                 block->Trackname = text.c_str();
+            }
             if (line.ReadString("TrackFile", text))
+            {
+                ++known;
                 block->TrackFile = text.c_str();
+            }
         }
     }
     // Offered from the last block to the first: of two blocks for one track the later wins.
@@ -252,6 +268,7 @@ void RaceCareer::Read(SmartFile& file)
     }
     ReportSkippedRecords("The career file", seasonsDropped, "earlier seasons");
     ReportSkippedRecords("The career file", blocksDropped, "track records");
+    return known;
 }
 
 Season* RaceCareer::GetCurrentSeason() const

@@ -38,13 +38,15 @@ public:
     // for a null path) and then "Career.blt". A file that could not be written whole keeps
     // its old content and is reported; false then.
     bool Save(const char* path);
-    // Adds the career file's contents (nothing for a null path) and "Career.blt".
+    // Adds the career file's contents (nothing for a null path) and "Career.blt". A file that
+    // holds text but not one line of a career is set aside as damaged, and said so, before a
+    // save can write over it.
     void Load(const char* path);
     void Write(SmartFile& file, const char* header);
     // A career keeps one season, the current one: of several "[CAREERSEASON]" sections only
     // the last one read stays. Track records beyond CareerStats::kMaxRecords are skipped. What
-    // a damaged file held beyond that is reported.
-    void Read(SmartFile& file);
+    // a damaged file held beyond that is reported. The number of values and sections taken.
+    int32_t Read(SmartFile& file);
 
     // The last season; null without one.
     Season* GetCurrentSeason() const;

@@ -247,6 +247,73 @@ TEST_F(CareerTest, SaveAndLoadKeepTheCareerAndItsStatistics)
     EXPECT_EQ(empty.mStats.mTrackStats.Count(), 2);
 }
 
+// A career or statistics file from which not one line reads is damaged: it is kept aside and
+// said before a save writes the career over it. An empty one, or a good one, says nothing.
+TEST_F(CareerTest, AnUnreadableCareerFileIsKeptAsideAndSaid)
+{
+    std::string noise;
+    for (int32_t i = 0; i < 900; ++i)
+        noise += static_cast<char>((i * 151 + 7) & 0xFF);
+    RaceCareer good;
+    FillCareer(good);
+    FillStats(good.mStats);
+    struct Case
+    {
+        const char* name;
+        const char* file; // below the profile folder
+        std::string bytes;
+        const char* said; // "" for nothing
+    };
+    const Case cases[] = {
+        {"text career file", "SIM_OFFICIAL.bch", "Dear diary,\nno career here.\n", "The career file"},
+        {"binary career file", "SIM_OFFICIAL.bch", noise, "The career file"},
+        {"a blank line first", "SIM_OFFICIAL.bch", "\nTotalWins=3\n", "The career file"},
+        {"text statistics", "Career.blt", "Dear diary,\nno statistics here.\n", "The career statistics"},
+        {"binary statistics", "Career.blt", noise, "The career statistics"},
+        {"empty career file", "SIM_OFFICIAL.bch", "", ""},
+        {"blank statistics", "Career.blt", " \n\t\n", ""},
+        {"good career file", "SIM_OFFICIAL.bch", Golden("career.bch"), ""},
+    };
+    const std::string careerPath = mDir / "UserData/Tester/SIM_OFFICIAL.bch";
+    // The statistics are named by the profile's folder as the profile gives it.
+    char profileFolder[256] = {};
+    qorv::gPlrFile.GetProfileFolderName(profileFolder, sizeof(profileFolder));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        good.Save(careerPath.c_str());
+        const std::string path = mDir.Write("UserData/Tester/" + std::string(c.file), c.bytes);
+        RaceCareer career;
+        career.Reset();
+        testing::internal::CaptureStderr();
+        career.Load(careerPath.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.said[0] == '\0')
+        {
+            EXPECT_EQ("", said);
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+            continue;
+        }
+        const std::string named = std::string(c.file) == RaceCareer::kStatsFileName
+                                      ? profileFolder + std::string(c.file)
+                                      : careerPath;
+        EXPECT_NE(std::string::npos, said.find(std::string(c.said) + " \"" + named + "\" is damaged"))
+            << said;
+        EXPECT_NE(std::string::npos, said.find("It is kept as \"" + named + ".damaged\"")) << said;
+        EXPECT_EQ(c.bytes, test::TempDir::Read(path + ".damaged"));
+
+        // The save writes the file whole again; the copy stays, and the next load is quiet.
+        EXPECT_TRUE(career.Save(careerPath.c_str()));
+        EXPECT_EQ(c.bytes, test::TempDir::Read(path + ".damaged"));
+        RaceCareer again;
+        again.Reset();
+        testing::internal::CaptureStderr();
+        again.Load(careerPath.c_str());
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        std::filesystem::remove(path + ".damaged");
+    }
+}
+
 TEST_F(CareerTest, StatisticsReadEveryGroupAndBlock)
 {
     CareerStats stats;
