@@ -191,7 +191,7 @@ void CareerStats::Load(const char* path)
     const int32_t known = Read(file);
     file.Close();
     if (known == 0)
-        SetUnreadCareerFileAside("The career statistics", path, "the statistics start afresh");
+        SetUnreadCareerFileAside("The career statistics file", path, "the statistics start afresh");
 }
 
 void CareerStats::Write(SmartFile& file, const char* header) const

@@ -409,8 +409,14 @@ TEST_F(CareerResultsTest, ADamagedFileIsRefusedWithoutReadingPastItsLines)
     {
         const std::string path = mFiles.Write("bad.stc", bytes);
         CareerResults results;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(results.Load(path.c_str()));
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_LE(results.mChallenges.Count() + results.mChampionships.Count(), 3);
+        // The next save writes only what was read: the file is kept aside first, and said.
+        EXPECT_NE(said.find("The results file \"" + path + "\" is damaged"), std::string::npos) << said;
+        EXPECT_EQ(bytes, test::TempDir::Read(path + ".damaged"));
+        std::filesystem::remove(path + ".damaged");
     }
 
     // Lines and names longer than their buffers are cut, never overrun.
