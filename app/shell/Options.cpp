@@ -854,7 +854,15 @@ void Options::CheckAutoLeave()
 {
     const Slot* player = gDynMan.PPlayerOrNull();
     if (player == nullptr)
+    {
+        // A launched race has no player: the computer car in the player's slot stands in for
+        // him, and the demonstration ends with that car's race, also when it retired, as no one
+        // is there to press Escape.
+        if (gAutoLaunchControl.IsLaunchActive() && !gGameState.mMenuMode &&
+            gDynMan.PPlayer()->mScore.mFinishStatus != FINISH_RUNNING)
+            StartLeaveCountdown();
         return;
+    }
     const int32_t status = player->mScore.mFinishStatus;
     const bool disqualifiedOnline = status == FINISH_DQ && gNetComm.IsActive();
     const bool overlayShown = gTvOverlayMan.GetShownPage() != kTvNoPage;

@@ -2,13 +2,18 @@
 #include "app/support/SampleContent.h"
 
 #include "app/core/Config.h"
+#include "app/core/SimClock.h"
 #include "app/net/NetComm.h"
 #include "app/player/GameDatabase.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
+#include "app/race/Score.h"
+#include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/ui/StartMenus.h"
@@ -203,6 +208,70 @@ TEST_F(GameLifeCycleTest, ALeaveRequestLeavesTheSessionWithoutRunningIt)
     EXPECT_EQ(gGameState.GetState(), GSTATE_DYN);
     gGame.Post();
     EXPECT_EQ(Written(), test::kPostSteps);
+}
+
+// The auto-launched race has no player: the computer car in the player's slot stands in for
+// him. Its race over (across the line after the flag, or retired), the session is left for
+// the main menu with the player's settings back, and the next idle spell launches again.
+// With no player to follow, the launched race ran on after the finish until the program was
+// ended.
+TEST_F(GameLifeCycleTest, ALaunchedRaceEndsWithTheRaceOfTheCarInThePlayersSlotAndLaunchesAgain)
+{
+    const int32_t settingsType = gPlrFile.GAMEOPT_settings_type.Get();
+    // The menus stay on the main menu and the auto-launch starts at once.
+    gMenuResult = MENU_STAY;
+    gAutoLaunchControl.SetMode(ALM_QUICKRACE);
+    gAutoLaunchControl.SetLaunchTime(0);
+    for (const bool retires : {false, true})
+    {
+        SCOPED_TRACE(retires ? "retired" : "finished");
+        ASSERT_EQ(gGame.Setup(), 0);
+        ASSERT_TRUE(gAutoLaunchControl.IsLaunchActive());
+        ASSERT_EQ(gGame.StartInit(false), 0);
+        ASSERT_EQ(gGame.Update(), 0);
+        ASSERT_EQ(gGameState.GetState(), GSTATE_DYN);
+        ASSERT_TRUE(gGameState.IsRaceSession());
+        ASSERT_EQ(gDynMan.PPlayerOrNull(), nullptr);
+        Score& standIn = gDynMan.PPlayer()->mScore;
+        ASSERT_EQ(gDynMan.PPlayer()->mVehicle.GetControl(), CONTROL_AI);
+        // The race goes on while that car runs, whoever else has finished.
+        gDynMan.PSlot(1)->mScore.mFinishStatus = FINISH_FINISHED;
+        EXPECT_EQ(gGame.Update(), 0);
+        test::TraceCapture::Take();
+
+        if (retires)
+        {
+            standIn.PostDnfEvent(true);
+        }
+        else
+        {
+            // The chequered flag is out; the car completes its lap across the line.
+            gGame.SetPhase(GPHASE_CHECKERED);
+            standIn.mTimingState = 2;
+            standIn.ProcessCrossing(60.0f, static_cast<float>(gSimClock.mTime), XID_FINISH, standIn.mLaps);
+            EXPECT_EQ(standIn.mFinishStatus, FINISH_FINISHED);
+        }
+        // The frame that sees the car's race over leaves the session (a retirement is applied
+        // in the frame after it was posted).
+        int32_t frames = 0;
+        while (gGame.Update() == 0 && ++frames < 3)
+        {
+        }
+        ASSERT_LT(frames, 3);
+        EXPECT_EQ(gOptions.GetRequestedPage(), "MAIN MENU");
+        EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), settingsType);
+        EXPECT_EQ(gPlrFile.mNoPlayer, 0);
+        EXPECT_FALSE(gGameState.IsMenuMode());
+        gGame.Post();
+        // Leaving the driving view set the track-side figures back before the session's end.
+        EXPECT_EQ(Written(), test::Joined({{"AnimationLoader::Restart"}, test::kPostSteps}));
+    }
+    // A third launch waits for the menus, as the launches before it did.
+    ASSERT_EQ(gGame.Setup(), 0);
+    EXPECT_TRUE(gAutoLaunchControl.IsLaunchActive());
+    EXPECT_EQ(gPlrFile.GAMEOPT_settings_type.Get(), SETTING_QUICKRACE);
+    gAutoLaunchControl.PostLaunchRestore();
+    gAutoLaunchControl.SetMode(ALM_OFF);
 }
 
 TEST_F(GameLifeCycleTest, ADedicatedServerHasNoFlowCheck)
