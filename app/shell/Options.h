@@ -109,6 +109,8 @@ public:
     void OnSlotFinished(Slot& slot);
     // Back to the menus five seconds after the player's race is over.
     void StartLeaveCountdown();
+    // Each frame: the return once the player's race is over; a launched race, which has no
+    // player, ends with the race of the computer car in the player's slot.
     void CheckAutoLeave();
 
     // Progress texts while loading or in the menus; false when nothing can show them.

@@ -265,6 +265,9 @@ TEST_F(GameLifeCycleTest, ALaunchedRaceEndsWithTheRaceOfTheCarInThePlayersSlotAn
         gGame.Post();
         // Leaving the driving view set the track-side figures back before the session's end.
         EXPECT_EQ(Written(), test::Joined({{"AnimationLoader::Restart"}, test::kPostSteps}));
+        const std::string results = test::TempDir::Read(mDir / "UserData/Log/Results/raceresults.txt");
+        EXPECT_NE(results.find("[Slot000]"), std::string::npos);
+        EXPECT_NE(results.find("[END]"), std::string::npos);
     }
     // A third launch waits for the menus, as the launches before it did.
     ASSERT_EQ(gGame.Setup(), 0);
