@@ -151,6 +151,8 @@ public:
     void NewReactionTime();
     void WaitForStart();
     void RaceStartTick();
+    // Whether the car keeps its place in the caution line behind the safety car.
+    bool InCautionLine() const;
 
     // Pit strategy.
     void PlanPitStops();
@@ -227,6 +229,8 @@ public:
         int32_t mKind = 0;
         Waypoint* mWaypoint = nullptr;
     };
+    // The nearest car standing on the track within reach ahead, from the traffic scan.
+    const Neighbour* StandingCarAhead() const;
 
     Slot* mSlot = nullptr;
     int32_t mSlotId = -1;

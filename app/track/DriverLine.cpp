@@ -35,18 +35,6 @@ float TopSpeedValue(const Slot& slot)
     return slot.mVehicle.mCheatLevel * slot.mDriver.mPace;
 }
 
-float WrapHalfLap(float gap)
-{
-    const float length = gAIDatabase.mLapLength;
-    if (length <= 0.0f)
-        return gap;
-    while (gap > 0.5f * length)
-        gap -= length;
-    while (gap < -0.5f * length)
-        gap += length;
-    return gap;
-}
-
 int32_t IndexIn(Waypoint* const (&lookAhead)[Driver::kLookAhead], const Waypoint* w)
 {
     if (w == nullptr)
@@ -72,6 +60,7 @@ void Driver::DecideLine()
     const float now = SimNow();
     const float agg = mTrackAggression;
     mPassingSide = 0;
+    const bool cautionLine = InCautionLine();
 
     // 1. The road window over the near and far range.
     const float a = std::clamp(Vector3::Dot(pos - c->mPos, c->mDir), -25.0f, 25.0f);
@@ -570,6 +559,10 @@ void Driver::DecideLine()
                 mem.mPressure *= 0.85f;
             mem.mState = state;
         }
+        // Under caution no car passes another that still moves: a decision to pass, or to
+        // change to a side under a cap, becomes following. A car standing it goes round.
+        if (cautionLine && mem.mState >= 1 && mem.mState <= 4 && o->mVehicle.GetSpeed() >= kStandingSpeed)
+            mem.mState = 16;
         // 7.16
         int32_t state = mem.mState;
         if (state == 3 || state == 4)

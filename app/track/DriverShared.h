@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/SimClock.h"
+#include "app/track/AIDatabase.h"
 #include "app/vehicle/Vehicle.h"
 #include "engine/util/Vector3.h"
 
@@ -15,6 +16,9 @@ namespace qorv
 // "Never" or "off" of a time or an override.
 constexpr float kNever = FLT_MAX;
 constexpr float kTickStep = 0.025f;
+// Below this speed a car out on the track stands: the caution line, which passes no car that is
+// still moving, goes round it.
+constexpr float kStandingSpeed = 2.0f;
 
 inline float SimNow()
 {
@@ -32,6 +36,19 @@ inline bool IsEngineDead(const Vehicle& vehicle)
 inline bool IsOutOfFuel(const Vehicle& vehicle)
 {
     return vehicle.mFuel <= 0.001f;
+}
+
+// A gap of track distances taken the shorter way round the lap.
+inline float WrapHalfLap(float gap)
+{
+    const float length = gAIDatabase.mLapLength;
+    if (length <= 0.0f)
+        return gap;
+    while (gap > 0.5f * length)
+        gap -= length;
+    while (gap < -0.5f * length)
+        gap += length;
+    return gap;
 }
 
 inline float HorizontalDistanceSquared(const Vector3& a, const Vector3& b)

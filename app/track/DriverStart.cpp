@@ -27,6 +27,12 @@ namespace
 
 // The race flags below which a car following under caution keeps the formation behaviour.
 constexpr int32_t kFormationFlagBound = 7;
+// How far ahead a car in the caution line looks for a car standing on the track, m, and how far
+// across from its own line that car still stands in its way, m.
+constexpr float kStandingReach = 60.0f;
+constexpr float kStandingAcross = 3.0f;
+// How far behind the safety car the first car of the line keeps, m.
+constexpr float kSafetyCarFollow = 20.0f;
 
 float TotalDistance(Slot& slot)
 {
@@ -44,6 +50,26 @@ void ToCarFrame(const Vehicle& vehicle, const Vector3& point, float& x, float& z
 
 } // namespace
 
+bool Driver::InCautionLine() const
+{
+    return mSlot->mScore.mPhase == kScorePhaseCaution && gSteward.mRaceFlag < kFormationFlagBound &&
+           mSlot != &gDynMan.RASlot(AV_SAFETY_CAR);
+}
+
+const Driver::Neighbour* Driver::StandingCarAhead() const
+{
+    const Neighbour* nearest = nullptr;
+    for (const Neighbour& entry : mNeighbours)
+    {
+        if (entry.mCar == nullptr || entry.mAhead <= 0.0f || entry.mAhead > kStandingReach ||
+            std::fabs(entry.mLateral) > kStandingAcross || entry.mCar->mVehicle.GetSpeed() >= kStandingSpeed)
+            continue;
+        if (nearest == nullptr || entry.mAhead < nearest->mAhead)
+            nearest = &entry;
+    }
+    return nearest;
+}
+
 void Driver::RaceStartTick()
 {
     Vehicle& vehicle = mSlot->mVehicle;
@@ -59,10 +85,12 @@ void Driver::RaceStartTick()
     mPrevOverride = mLateralOverride;
     mLateralOverride = kNever;
 
-    if (phase == GPHASE_FORMATION ||
-        (mSlot->mScore.mPhase == kScorePhaseCaution && gSteward.mRaceFlag < kFormationFlagBound) ||
-        isSafetyCar)
+    const bool cautionLine = InCautionLine();
+    if (phase == GPHASE_FORMATION || cautionLine || isSafetyCar)
         mFormationTimer = 0.17f + 0.17f * gRandomTable.NextUniform();
+    // The line's place across the road gives way to the traffic rules while a car stands in the
+    // way: the car goes round it (it passes no car that still moves).
+    const bool roundStanding = cautionLine && StandingCarAhead() != nullptr;
 
     const float d = TotalDistance(*mSlot);
     const float formation = gSteward.mFormationSpeed;
@@ -94,6 +122,7 @@ void Driver::RaceStartTick()
             mFormationSpacing = 0.55f * gRandomTable.NextSigned();
         }
         Slot* other = nullptr;
+        bool followsSafetyCar = false;
         float places = 0.0f;
         float otherDistance = 0.0f;
         const int32_t aheadId = gSteward.mTrackOrder.CarAhead(mSlot);
@@ -110,7 +139,20 @@ void Driver::RaceStartTick()
         {
             other = &gDynMan.RASlot(AV_SAFETY_CAR);
             places = 2.0f;
-            otherDistance = other->mVehicle.GetTrackDistance() - 20.0f;
+            if (cautionLine)
+            {
+                // The safety car's laps are not the car's: its point is taken on this car's lap,
+                // the shorter way round. Counted as the safety car's distance into its lap
+                // against the car's distance over all its laps, it lay always far behind, and
+                // the line's first car ran at the formation speed wherever the safety car was.
+                followsSafetyCar = true;
+                otherDistance = d + WrapHalfLap(other->mVehicle.GetTrackDistance() - kSafetyCarFollow -
+                                                vehicle.GetTrackDistance());
+            }
+            else
+            {
+                otherDistance = other->mVehicle.GetTrackDistance() - kSafetyCarFollow;
+            }
         }
         const float pathLat = aim != nullptr ? aim->mPathLat : 0.0f;
         if (other != nullptr)
@@ -124,8 +166,11 @@ void Driver::RaceStartTick()
                 const float v1 = 0.3f * formation;
                 const float v2 = 0.6f * formation;
                 const float v3 = 1.4f * formation;
-                mLateralOverride = mFormationLateral - pathLat + formationOffset();
-                mLateralCommitted = mLateralOverride;
+                if (!roundStanding)
+                {
+                    mLateralOverride = mFormationLateral - pathLat + formationOffset();
+                    mLateralCommitted = mLateralOverride;
+                }
                 float cap;
                 if (g > farGap)
                 {
@@ -139,9 +184,15 @@ void Driver::RaceStartTick()
                     else if (g > -10.0f)
                         cap = v1 + (g + 10.0f) / (nearGap + 10.0f) * (v2 - v1);
                     else
-                        cap = formation;
+                        // Past the safety car's point the line's first car lets it by again.
+                        cap = followsSafetyCar ? v1 : formation;
                     mRacing = 0;
                 }
+                // While the safety car waits for the line, its first car closes up at no more
+                // than the formation speed: faster, it was still on its way past when the safety
+                // car, let go 30 m ahead of it, drove off from standstill.
+                if (followsSafetyCar && gSafetyCar.mHoldForField)
+                    cap = std::min(cap, formation);
                 CapSpeed(cap);
                 if (mSpeed < 1.0f && other->mDriver.mSpeed < 0.2f &&
                     now < t0 + 0.4f * (static_cast<float>(mSlot->mScore.mPlace) + 4.0f))
@@ -154,8 +205,11 @@ void Driver::RaceStartTick()
         }
         else
         {
-            mLateralOverride = mFormationLateral - pathLat + (isSafetyCar ? 0.0f : formationOffset());
-            mLateralCommitted = mLateralOverride;
+            if (!roundStanding)
+            {
+                mLateralOverride = mFormationLateral - pathLat + (isSafetyCar ? 0.0f : formationOffset());
+                mLateralCommitted = mLateralOverride;
+            }
             mRacing = 1;
             CapSpeed(formation);
         }

@@ -5,7 +5,10 @@
 #include "app/support/DriverFixture.h"
 
 #include "app/core/GameState.h"
+#include "app/race/SafetyCar.h"
+#include "app/race/Score.h"
 #include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/Driver.h"
@@ -27,6 +30,7 @@ protected:
     void TearDown() override
     {
         gGameState.mStartMode = mStartMode;
+        gSteward.mRaceFlag = RF_GREEN;
         DriverFixture::TearDown();
     }
 
@@ -54,6 +58,13 @@ protected:
         d.mFormationTimer = 0.0f;
         d.mLateralOverride = FLT_MAX;
         d.mSpeedCap = Driver::kNoLimit;
+    }
+    // Car id in the caution line behind the safety car, after the green flag.
+    void Caution(int32_t id)
+    {
+        gGameState.mPhase = GPHASE_GREEN;
+        gSteward.mRaceFlag = RF_SAFETY_CAR_OUT;
+        Car(id).mScore.mPhase = kScorePhaseCaution;
     }
     static float Gap(int32_t id = 1, int32_t ahead = 0)
     {
@@ -172,6 +183,65 @@ TEST_F(DriverStartTest, ACarAheadInTheLineRankedBehindInTheRunningOrderIsStillAR
     AI(1).RaceStartTick();
     EXPECT_NEAR(AI(1).mSpeedCap, 12.0f + 0.5f * 16.0f, 0.4f);
     EXPECT_EQ(AI(1).mRacing, 0);
+}
+
+// Under caution the line keeps its place across the road, but a car standing in the way the
+// line goes round: the place across gives way to the traffic rules. A car still moving it
+// follows on its place.
+TEST_F(DriverStartTest, InTheCautionLineACarStandingInTheWayLetsTheCarGoRound)
+{
+    for (const float otherSpeed : {0.0f, 10.0f})
+    {
+        Formation(30.0f, 10.0f, otherSpeed);
+        Caution(1);
+        // The tick's traffic scan and line decision measure the cars around before this step.
+        AI(1).ScanTraffic();
+        AI(1).DecideLine();
+        AI(1).RaceStartTick();
+        EXPECT_EQ(AI(1).mLateralOverride == FLT_MAX, otherSpeed == 0.0f) << otherSpeed;
+    }
+}
+
+// The first car of the caution line follows a point 20 m behind the safety car, on its own lap
+// whatever laps it has run; it does not pass the safety car, and it closes up on a safety car
+// still waiting for the line at no more than the formation speed (F = 20).
+TEST_F(DriverStartTest, TheFirstCarOfTheCautionLineFollowsTheSafetyCarOnItsOwnLap)
+{
+    const struct
+    {
+        float safetyAhead;
+        bool holding;
+        float cap;
+    } cases[] = {
+        // 5 m short of the point: between 0.3 F and 0.6 F.
+        {15.0f, false, 6.0f + 0.25f * 6.0f},
+        // 10 m past the safety car: 0.3 F, which lets it by.
+        {-10.0f, false, 6.0f},
+        // 80 m behind the point: 1.4 F plus 0.7 per metre beyond 20 m, or F while it waits.
+        {100.0f, false, 28.0f + 60.0f * 0.7f},
+        {100.0f, true, 20.0f},
+    };
+    Slot& safety = gDynMan.RASlot(AV_SAFETY_CAR);
+    for (const auto& c : cases)
+    {
+        Waypoint* w = Straight();
+        Formation(0, 1, 30.0f, 10.0f, 10.0f);
+        gSteward.mTrackOrder.Clear();
+        Caution(0);
+        Car(0).mScore.mLaps = 5;
+        safety.mVehicle.SetPosition(w->mPathPoint + w->mDir * c.safetyAhead + Vector3{0.0f, 0.6f, 0.0f},
+                                    Vector3{0.0f, w->mHeading, 0.0f});
+        safety.mVehicle.mBestWaypoint = w;
+        safety.mVehicle.mBestWaypointPos = safety.mVehicle.mPosition;
+        ASSERT_NEAR(safety.mVehicle.GetTrackDistance() - Car(0).mVehicle.GetTrackDistance(), c.safetyAhead, 0.5f);
+        gSafetyCar.mDeployed = true;
+        gSafetyCar.mHoldForField = c.holding;
+        AI(0).mSpeedCap = Driver::kNoLimit;
+        AI(0).RaceStartTick();
+        EXPECT_NEAR(AI(0).mSpeedCap, c.cap, 0.5f) << c.safetyAhead << " " << c.holding;
+    }
+    gSafetyCar.mDeployed = false;
+    gSafetyCar.mHoldForField = false;
 }
 
 TEST_F(DriverRowThreeTest, ACarFollowsTheCarAheadInItsLineAndKeepsItsRowsGaps)

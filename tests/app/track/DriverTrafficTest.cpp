@@ -6,6 +6,7 @@
 #include "app/core/GameTypes.h"
 #include "app/core/SimClock.h"
 #include "app/race/PitOccupancy.h"
+#include "app/race/Score.h"
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -238,6 +239,48 @@ TEST_F(DriverTrafficTest, FollowingACarBeyondTheLookAheadComparesWithNoPlannedSp
         else
             EXPECT_EQ(AI().mSpeedCap, Driver::kNoLimit);
     }
+}
+
+// Under caution no car passes another that still moves: a car that had decided to pass the car
+// ahead falls in behind it. A car standing in the way it still goes round, and racing it passes.
+TEST_F(DriverTrafficTest, UnderCautionACarPassesNoCarThatStillMoves)
+{
+    Waypoint* w = Straight();
+    Park(2);
+    const struct
+    {
+        int32_t phase;
+        float otherSpeed;
+        bool passes;
+    } cases[] = {
+        {kScorePhaseCaution, 15.0f, false},
+        {kScorePhaseCaution, 0.0f, true},
+        {GPHASE_GREEN, 15.0f, true},
+    };
+    gSteward.mRaceFlag = RF_SAFETY_CAR_OUT;
+    for (const auto& c : cases)
+    {
+        PutAt(0, *w, 0.0f, 0.0f, 20.0f);
+        PutAt(1, *w, 25.0f, 0.0f, c.otherSpeed);
+        Car(0).mScore.mPhase = c.phase;
+        AI().ScanTraffic();
+        const Driver::Neighbour* entry = EntryOf(1);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_GE(entry->mMemory, 0);
+        Driver::Memory& memory = AI().mMemory[entry->mMemory];
+        memory.mState = 1;
+        memory.mHoldUntil = Now() + 10.0f;
+        AI().mPathChanged = 0;
+        gSteward.mPhaseStart = Now() - 100.0f;
+        AI().mStartRun = 0;
+        AI().mLateralOverride = FLT_MAX;
+        AI().mSpeedCap = Driver::kNoLimit;
+        AI().DecideLine();
+        EXPECT_EQ(memory.mState != 16, c.passes) << c.phase << " " << c.otherSpeed;
+        EXPECT_EQ(AI().mPassingSide != 0, c.passes) << c.phase << " " << c.otherSpeed;
+    }
+    gSteward.mRaceFlag = RF_GREEN;
+    Car(0).mScore.mPhase = GPHASE_GREEN;
 }
 
 // During the drivers' updates of a tick the scan reads the tick's list of cars: a car moved,
