@@ -94,6 +94,7 @@ void Steward::Restart()
     mRaceFlag = RF_GREEN;
     mSafetyCarLaps = 5;
     mGreenBlocked = 0;
+    mRestartTime = -1.0e9f;
     mTrackOrder.Clear();
     SetUpSession();
     mTimeScale = ChooseTimeScale();

@@ -542,6 +542,9 @@ public:
     float mStationsSentTime = -1.0e9f;
     // The danger score of the slow cars at the last marshal-post pass.
     float mDangerScore = 0.0f;
+    // When the field was last let go behind the safety car (the restart flag); long ago when
+    // it never was in this session.
+    float mRestartTime = -1.0e9f;
     // The final results file, the live file with the session key name it was made for, and
     // the simulation second of the last live write (-1 none in this session: a write in the
     // session's first second counts).

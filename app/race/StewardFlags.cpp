@@ -89,6 +89,7 @@ void Steward::SetFlag(int32_t flag, int32_t)
         // A player who passed in line as green comes is penalised at once, not first warned.
         if (Slot* player = gDynMan.PPlayerOrNull())
             player->mScore.CheckFollowing(0.0f, PEN_IMM_GREEN);
+        mRestartTime = static_cast<float>(gSimClock.mTime);
     }
     if (flag == RF_FULL_COURSE_YELLOW)
     {

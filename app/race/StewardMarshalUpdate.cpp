@@ -27,6 +27,8 @@ namespace
 
 // Seconds after which unchanged flags are broadcast again.
 constexpr float kStationsResendInterval = 5.0f;
+// How long after the green light, or the restart, slow cars are let off as the field gets away.
+constexpr float kGetAwaySeconds = 20.0f;
 // Entries of one stations event.
 constexpr int32_t kStationsPerEvent = 16;
 // The chequered flag comes out when the car on its last lap is this near the line.
@@ -79,8 +81,13 @@ void Steward::FlagChequeredPost(float now)
 float Steward::FlagSlowCars(float now)
 {
     float danger = 0.0f;
-    const bool raceStart =
-        gGameState.IsRaceSession() && gGameState.mPhase == GPHASE_GREEN && now < mPhaseStart + 20.0f;
+    // Nobody is slow while the field gets away from the grid, nor from a restart behind the
+    // safety car: the line still ran at the formation speed when green came, and its slowness
+    // called the next full-course yellow at once.
+    const bool green = gGameState.IsRaceSession() && gGameState.mPhase == GPHASE_GREEN;
+    const bool raceStart = green && now < mPhaseStart + kGetAwaySeconds;
+    const bool restart = green && !raceStart && now < mRestartTime + kGetAwaySeconds;
+    const float getAwayFrom = raceStart ? mPhaseStart : mRestartTime;
     for (int32_t index = 0; index < gDynMan.NumVehicles(); ++index)
     {
         Slot& slot = *gDynMan.PSlot(index);
@@ -95,9 +102,8 @@ float Steward::FlagSlowCars(float now)
             threshold = vehicle.mPitModel.mInPitLane != 0 ? -1.0f : 0.25f * mPitSpeedLimit;
         else
             threshold = std::max(0.225f * w->mMaxAllowableSpeed, w->mMaxAllowableSpeed - 60.0f);
-        // Nobody is slow while the field gets away from the grid.
-        if (raceStart)
-            threshold = std::min(threshold, 6.0f * (now - mPhaseStart) - 10.0f);
+        if (raceStart || restart)
+            threshold = std::min(threshold, 6.0f * (now - getAwayFrom) - 10.0f);
         Vector3 forward = w->mToNextCentre;
         forward.Normalize();
         const float v = Vector3::Dot(vehicle.mVelocity, forward);

@@ -278,6 +278,34 @@ TEST_F(MarshalPassTest, AStoppedCarAddsItsDanger)
     EXPECT_EQ(gSteward.mDangerScore, 0.0f);
 }
 
+// The field let go behind the safety car still runs at the formation speed: for 20 s after the
+// restart nobody is slow until it may be, as after the green light, and a standing car adds no
+// danger that would call the next full-course yellow at once. Long after, it does.
+TEST_F(MarshalPassTest, NobodyIsSlowWhileTheFieldGetsAwayFromARestart)
+{
+    Slot& slot = *gDynMan.PSlot(0);
+    slot.mVehicle.mEngineSpeed = 900.0f;
+    const struct
+    {
+        float since;
+        float speed;
+        float danger;
+    } cases[] = {
+        {1.0f, 0.0f, 0.0f},
+        // 2.5 s after: slow below 5 m/s (6 x 2.5 - 10), at half of that a half danger.
+        {2.5f, 2.5f, 0.15f},
+        {30.0f, 0.0f, 0.3f},
+    };
+    for (const auto& c : cases)
+    {
+        gSteward.mRestartTime = kNow - c.since;
+        Place(slot, 400.0f, c.speed);
+        gSteward.UpdateMarshalPosts();
+        EXPECT_NEAR(gSteward.mDangerScore, c.danger, 1e-5f) << c.since;
+    }
+    gSteward.mRestartTime = -1.0e9f;
+}
+
 TEST_F(MarshalPassTest, FlagsAreBroadcastOnChangeAndEveryFiveSeconds)
 {
     for (FlagMarshal& post : mPosts)
