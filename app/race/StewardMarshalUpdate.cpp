@@ -101,7 +101,10 @@ float Steward::FlagSlowCars(float now)
         if (w->mBranchID != BID_MAIN)
             threshold = vehicle.mPitModel.mInPitLane != 0 ? -1.0f : 0.25f * mPitSpeedLimit;
         else
-            threshold = std::max(0.225f * w->mMaxAllowableSpeed, w->mMaxAllowableSpeed - 60.0f);
+            // The speed the car is planned to reach here, not the highest its grip would allow:
+            // on a straight that is no limit at all, and the field accelerating out of the
+            // corner before it was counted slow, so a bunched field called a yellow there.
+            threshold = std::max(0.225f * w->mPredictedSpeed, w->mPredictedSpeed - 60.0f);
         if (raceStart || restart)
             threshold = std::min(threshold, 6.0f * (now - getAwayFrom) - 10.0f);
         Vector3 forward = w->mToNextCentre;

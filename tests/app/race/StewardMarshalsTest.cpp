@@ -156,7 +156,10 @@ protected:
     {
         test::LoadAIW("lap_length=1000\n" + test::WaypointBlocks(test::CircleLoop(100, kRadius)));
         for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        {
             gAIDatabase.GetWaypoint(i)->mMaxAllowableSpeed = 40.0f;
+            gAIDatabase.GetWaypoint(i)->mPredictedSpeed = 40.0f;
+        }
         AddPosts({100.0f, 300.0f, 500.0f, 700.0f, 900.0f});
         gGameState.mSession = GSESS_RACE1;
         gGameState.mPhase = GPHASE_GREEN;
@@ -249,6 +252,29 @@ TEST_F(MarshalPassTest, TheChequeredFlagComesOutNearestTheLineForTheLastLap)
     gSteward.mPhaseEnd = kNow + 0.6f;
     gSteward.UpdateMarshalPosts();
     EXPECT_EQ(Flags(), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+}
+
+// A car is slow against the speed it is planned to reach where it is, not against the most its
+// grip would allow: on a straight that is no limit (128 m/s), and a field accelerating out of
+// the corner before it at 40 m/s counted slow and called a full-course yellow.
+TEST_F(MarshalPassTest, ACarIsSlowAgainstItsPlannedSpeed)
+{
+    for (int32_t i = 0; i < gAIDatabase.mNumWaypoints; ++i)
+        gAIDatabase.GetWaypoint(i)->mMaxAllowableSpeed = 128.0f;
+    Slot& slot = *gDynMan.PSlot(0);
+    slot.mVehicle.mEngineSpeed = 900.0f;
+    // The planned 40 m/s: slow below 9 m/s (0.225 x 40); at 4.5 m/s half the danger of a stop.
+    const struct
+    {
+        float speed;
+        float danger;
+    } cases[] = {{40.0f, 0.0f}, {20.0f, 0.0f}, {4.5f, 0.15f}, {0.0f, 0.3f}};
+    for (const auto& c : cases)
+    {
+        Place(slot, 400.0f, c.speed);
+        gSteward.UpdateMarshalPosts();
+        EXPECT_NEAR(gSteward.mDangerScore, c.danger, 1e-5f) << c.speed;
+    }
 }
 
 TEST_F(MarshalPassTest, AStoppedCarAddsItsDanger)
