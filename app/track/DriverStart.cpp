@@ -181,10 +181,14 @@ void Driver::RaceStartTick()
                 {
                     if (g > nearGap)
                         cap = v2 + (g + mFormationSpacing - nearGap) / (farGap - nearGap) * (v3 - v2);
-                    else if (g > -10.0f)
+                    else if (g > -10.0f && !(cautionLine && !followsSafetyCar && g <= 0.0f))
                         cap = v1 + (g + 10.0f) / (nearGap + 10.0f) * (v2 - v1);
                     else
                         // Past the safety car's point the line's first car lets it by again.
+                        // Under caution a car level with or ahead of the car it should follow
+                        // does not wait for it: that car passes no car that still moves, so
+                        // both crept on at 0.3 F and held up every car and the safety car
+                        // behind them.
                         cap = followsSafetyCar ? v1 : formation;
                     mRacing = 0;
                 }

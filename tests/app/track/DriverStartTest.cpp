@@ -185,6 +185,21 @@ TEST_F(DriverStartTest, ACarAheadInTheLineRankedBehindInTheRunningOrderIsStillAR
     EXPECT_EQ(AI(1).mRacing, 0);
 }
 
+// Under caution a car level with or just ahead of the car it should follow does not wait for
+// it: that car passes no car that still moves, and both crept on at 0.3 F, holding up the cars
+// and the safety car behind. On the formation lap it still drops back into its place.
+TEST_F(DriverStartTest, UnderCautionACarAheadOfItsPlaceDoesNotWaitForTheCarItFollows)
+{
+    for (const bool caution : {false, true})
+    {
+        Formation(-5.0f, 10.0f, 10.0f);
+        if (caution)
+            Caution(1);
+        AI(1).RaceStartTick();
+        EXPECT_NEAR(AI(1).mSpeedCap, caution ? 20.0f : 6.0f + 0.25f * 6.0f, 0.4f) << caution;
+    }
+}
+
 // Under caution the line keeps its place across the road, but a car standing in the way the
 // line goes round: the place across gives way to the traffic rules. A car still moving it
 // follows on its place.
