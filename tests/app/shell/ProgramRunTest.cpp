@@ -243,7 +243,7 @@ TEST(ProgramRun, AResultsFileThatCannotBeReplacedIsNotAddedTo)
     ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
     // The leave writes the session's cars.
     ASSERT_TRUE(child.Interrupt());
-    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
     EXPECT_EQ(test::TempDir::Read(results + "/raceresults.txt"), last);
     EXPECT_NE(test::TempDir::Read(trace).find("raceresults.txt\" cannot be opened; nothing is written to it"),
               std::string::npos);
@@ -263,7 +263,7 @@ TEST(ProgramRun, UnknownWordsOnTheCommandLineAreNamedOnStandardError)
     // The interrupt is taken as a request to leave once the program has entered its managers.
     ASSERT_TRUE(WaitForText(install + "/UserData/Log/trace.txt", "Entered VidMan::Enter()"));
     ASSERT_TRUE(child.Interrupt());
-    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
     EXPECT_EQ(test::TempDir::Read(options.errorFile),
               "Unknown word on the command line, ignored: skipoption\n");
 }
@@ -327,7 +327,7 @@ TEST(ProgramRun, AReadOnlyInstallationNeedsAFolderOfThePlayers)
     ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, options));
     ASSERT_TRUE(WaitForText(home + "/QVF/UserData/Log/trace.txt", "Entered Reflections::Restart()"));
     ASSERT_TRUE(child.Interrupt());
-    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
     EXPECT_TRUE(fs::exists(home + "/QVF/Config.ini"));
     EXPECT_EQ(test::TempDir::Read(options.errorFile), "");
 }
