@@ -53,16 +53,8 @@ bool IsRaceControlMachine()
 // the car's heading of the track.
 float GapAhead(Slot& car)
 {
-    const float length = gAIDatabase.mLapLength;
-    const float s = SafetyCarSlot().mVehicle.GetTrackDistance();
-    float gap = s - car.mVehicle.GetTrackDistance();
-    if (length > 0.0f)
-    {
-        if (gap > 0.5f * length)
-            gap -= length;
-        else if (gap < -0.5f * length)
-            gap += length;
-    }
+    const float gap =
+        gAIDatabase.WithinHalfLap(SafetyCarSlot().mVehicle.GetTrackDistance() - car.mVehicle.GetTrackDistance());
     if (gap <= -kNearGap || gap >= kNearGap)
         return gap;
     const Waypoint* w = gAIDatabase.FindNearestWaypoint(car.mVehicle.mPosition, car.mVehicle.mBestWaypoint);

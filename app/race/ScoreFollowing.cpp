@@ -78,19 +78,6 @@ bool IsNetworkGame()
     return gNetComm.IsActive();
 }
 
-// d brought within half a lap of 0.
-float WithinHalfLap(float d)
-{
-    const float length = gAIDatabase.mLapLength;
-    if (length <= 0.0f)
-        return d;
-    while (d > 0.5f * length)
-        d -= length;
-    while (d < -0.5f * length)
-        d += length;
-    return d;
-}
-
 void PostFollowMessage(const char* key)
 {
     gMessageCenter.PostMessage(gDictionary.Translate(key), kFollowMessagePriority, MSG_DEFAULT_COLOUR,
@@ -232,7 +219,7 @@ void Score::FollowAheadOfPlace(const Slot& target, bool followsSafetyCar, int32_
             front = gDynMan.PAbsoluteSlot(targetAhead)->mVehicle.GetTrackDistance() + kFollowLeaderMargin;
         else if (!followsSafetyCar && gSafetyCar.mDeployed)
             front = gSafetyCar.GetTrackDistance() + kFollowLeaderMargin;
-        front = myDist + WithinHalfLap(front - myDist);
+        front = myDist + gAIDatabase.WithinHalfLap(front - myDist);
         outOfLine = myDist > front;
     }
     if (outOfLine)
@@ -373,7 +360,7 @@ void Score::KeepFrontOfLine(float dt, bool lenient)
     Slot* first = FirstOfLine();
     const bool early =
         first == nullptr || first == mSlot ||
-        WithinHalfLap(first->mVehicle.GetTrackDistance() - vehicle.GetTrackDistance()) < kFrontFirstCarMargin;
+        gAIDatabase.WithinHalfLap(first->mVehicle.GetTrackDistance() - vehicle.GetTrackDistance()) < kFrontFirstCarMargin;
     if (!early)
         return;
     PostFollowMessage("Warning: Accelerating Too Early");

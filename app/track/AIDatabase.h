@@ -102,6 +102,9 @@ public:
     // Distance along the lap (0 .. lap length): 0 without a main-path or pit waypoint, the
     // waypoint's own distance when it lacks a neighbour.
     float GetLapDistance(const Vector3& pos) const;
+    // A gap of lap distances taken the shorter way round the lap (within half a lap of 0); the
+    // gap as it is before a lap length is known.
+    float WithinHalfLap(float gap) const;
     // The lap distance of a timing line (0 finish, 1 and 2 the sector lines): the finish
     // line's is the whole lap.
     float TrackLength(int32_t line) const

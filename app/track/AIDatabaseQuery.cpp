@@ -197,6 +197,17 @@ Waypoint* AIDatabase::FindNearestWaypoint(const Vector3& pos, Waypoint* hint) co
     return corridorBest;
 }
 
+float AIDatabase::WithinHalfLap(float gap) const
+{
+    if (mLapLength <= 0.0f)
+        return gap;
+    while (gap > 0.5f * mLapLength)
+        gap -= mLapLength;
+    while (gap < -0.5f * mLapLength)
+        gap += mLapLength;
+    return gap;
+}
+
 float AIDatabase::GetLapDistance(const Vector3& pos) const
 {
     const Waypoint* w = FindNearestWaypoint(pos, nullptr);

@@ -252,7 +252,7 @@ void Driver::DecideLine()
             ownDistance = vehicle.GetTrackDistance();
             ownDistanceTaken = true;
         }
-        float g = WrapHalfLap(o->mVehicle.GetTrackDistance() - ownDistance);
+        float g = gAIDatabase.WithinHalfLap(o->mVehicle.GetTrackDistance() - ownDistance);
         if (g > 0.0f)
             g = std::max(0.0f, g - mTravelled);
         // 7.3 Follow distance.

@@ -38,19 +38,6 @@ inline bool IsOutOfFuel(const Vehicle& vehicle)
     return vehicle.mFuel <= 0.001f;
 }
 
-// A gap of track distances taken the shorter way round the lap.
-inline float WrapHalfLap(float gap)
-{
-    const float length = gAIDatabase.mLapLength;
-    if (length <= 0.0f)
-        return gap;
-    while (gap > 0.5f * length)
-        gap -= length;
-    while (gap < -0.5f * length)
-        gap += length;
-    return gap;
-}
-
 inline float HorizontalDistanceSquared(const Vector3& a, const Vector3& b)
 {
     const float dx = a.x - b.x;

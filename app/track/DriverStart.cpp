@@ -146,7 +146,7 @@ void Driver::RaceStartTick()
                 // against the car's distance over all its laps, it lay always far behind, and
                 // the line's first car ran at the formation speed wherever the safety car was.
                 followsSafetyCar = true;
-                otherDistance = d + WrapHalfLap(other->mVehicle.GetTrackDistance() - kSafetyCarFollow -
+                otherDistance = d + gAIDatabase.WithinHalfLap(other->mVehicle.GetTrackDistance() - kSafetyCarFollow -
                                                 vehicle.GetTrackDistance());
             }
             else
