@@ -19,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -101,6 +105,8 @@ protected:
         ASSERT_EQ(mScene->LoadSceneFile("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk", 0x200200), 0)
             << EngineError();
     }
+
+    void LoadAurel();
 
     test::TempDir mDir;
     test::CurrentFolder mCurrent{mDir.Path()};
@@ -206,8 +212,8 @@ TEST_F(SampleSceneTest, TheTrackSceneHasSwayingTreesAndMarbles)
 }
 
 // The Aurel's generation file expanded for slot 7 at high detail with the player's dashboard,
-// as a race slot does, loads with every part the car's graphics look for.
-TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
+// as a race slot does, loaded as the game loads a car's scene.
+void SampleSceneTest::LoadAurel()
 {
     ZelkCreateActor("VEHICLE", nullptr, 0);
     qorv::VehSceneTokens tokens;
@@ -235,6 +241,12 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
     // full path.
     const std::string path = mDir.Write("car.scn", scene);
     ASSERT_EQ(ZelkCreateSceneFromFile(&mScene, path.c_str(), 0x30000), 0) << EngineError();
+}
+
+// The car's scene has every part the car's graphics look for.
+TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAurel());
     zelkInstance* car = mScene->FindInstance("SLOT007", nullptr);
     ASSERT_NE(car, nullptr);
     EXPECT_NE(car->GetFlags() & ZELK_INSTANCE_MOVEABLE, 0u);
@@ -250,6 +262,67 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
     }
     for (const char* beam : {"HL_1_AI", "HL_2_AI", "HL_1_PLR", "HL_2_PLR"})
         EXPECT_NE(mScene->FindProjector(beam, car, false), nullptr) << beam;
+}
+
+// Every sample car's driver looks over the cockpit's pieces ahead of him (the steering wheel,
+// the dashboard and its display, the wipers at rest) and sits under the roof: an eye point
+// below the wheel's rim filled the cockpit view's upper half with the wheel's back.
+TEST_F(SampleSceneTest, EverySampleDriverSeesOverTheCockpit)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAurel());
+    zelkInstance* car = mScene->FindInstance("SLOT007", nullptr);
+    ASSERT_NE(car, nullptr);
+    struct Box
+    {
+        float low[3] = {1e9f, 1e9f, 1e9f};
+        float high[3] = {-1e9f, -1e9f, -1e9f};
+    };
+    // A part's box in the car's axes: its mesh's vertices moved by the part's place.
+    const auto partBox = [](const zelkInstance& part, const Vector3& place)
+    {
+        Box box;
+        part.GetMesh(0)->ForEachVertexPosition(
+            [&](const Vector3& p)
+            {
+                const float xyz[3] = {p.x + place.x, p.y + place.y, p.z + place.z};
+                for (int i = 0; i < 3; ++i)
+                {
+                    box.low[i] = std::min(box.low[i], xyz[i]);
+                    box.high[i] = std::max(box.high[i], xyz[i]);
+                }
+            });
+        return box;
+    };
+    const Box body = partBox(*car, {});
+    std::vector<std::pair<std::string, Box>> pieces;
+    for (const char* name : {"WHEEL", "COCKPIT", "DATADISPLAY", "CPITWIPER1", "CPITWIPER2"})
+    {
+        const zelkInstance* piece = mScene->FindInstance(name, car);
+        ASSERT_NE(piece, nullptr) << name;
+        pieces.emplace_back(name, partBox(*piece, piece->GetPosition()));
+    }
+    int cars = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ContentRoot() + "GameData/Teams"))
+    {
+        if (entry.path().extension() != ".car")
+            continue;
+        std::istringstream file(test::TempDir::Read(entry.path().string()));
+        float eye[3] = {0.0f, 0.0f, 0.0f};
+        bool found = false;
+        for (std::string text; std::getline(file, text);)
+            found = found || std::sscanf(text.c_str(), "Eyepoint=(%f,%f,%f)", &eye[0], &eye[1], &eye[2]) == 3;
+        ASSERT_TRUE(found) << entry.path();
+        ++cars;
+        EXPECT_LT(eye[1], body.high[1]) << entry.path() << ": the eye is above the roof";
+        for (const auto& [name, box] : pieces)
+        {
+            if (box.high[2] < eye[2])
+            {
+                EXPECT_GT(eye[1], box.high[1]) << entry.path() << ": the eye is below the " << name << "'s top";
+            }
+        }
+    }
+    EXPECT_GT(cars, 0);
 }
 
 } // namespace
