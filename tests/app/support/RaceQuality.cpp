@@ -103,7 +103,10 @@ void RaceQuality::Look(double now)
         }
         seen.lastDistance = distance;
 
-        const bool spinning = vehicle.GetSpeed() > kSpinSpeed && vehicle.GetHeadingCosine() < 0.0f;
+        // A car its driver backs away in reverse gear (out of a place it is stuck in) moves
+        // against its heading without spinning.
+        const bool reversing = vehicle.mGear < 0;
+        const bool spinning = vehicle.GetSpeed() > kSpinSpeed && vehicle.GetHeadingCosine() < 0.0f && !reversing;
         if (spinning && !seen.spinning)
         {
             ++car.spins;

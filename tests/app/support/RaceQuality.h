@@ -1,7 +1,7 @@
 // What a race steward would note of the computer cars' driving, looked at after every frame:
-// spins (the car's heading more than 90 degrees from its velocity above walking pace), how far
-// a car strayed beyond the track's edge, the laps each car completed with their times, and the
-// retirements with their reasons. The race test and the race benchmark read the same figures.
+// spins (the car's heading more than 90 degrees from its velocity above walking pace, not in
+// reverse gear), how far a car strayed beyond the track's edge, the laps each car completed
+// with their times, and the retirements with their reasons. The race test and the race benchmark read the same figures.
 #pragma once
 
 #include <cstdint>
