@@ -4,6 +4,7 @@
 
 #include "app/core/GameState.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitModel.h"
 #include "app/race/PitOccupancy.h"
 #include "app/race/Steward.h"
 #include "app/slots/Slot.h"
@@ -180,7 +181,11 @@ void Driver::WaitForStart()
         if (mReactionTime < 0.0f)
         {
             NewReactionTime();
-            if (phase == GPHASE_GREEN || phase == GPHASE_RECONNAISSANCE)
+            // The green flag after a caution does not release a car its crew is still
+            // serving: its crew lets it go. Released mid-stop, it stood braked in its box until
+            // its stuck check had it reverse out when the stop ended.
+            if ((phase == GPHASE_GREEN || phase == GPHASE_RECONNAISSANCE) &&
+                vehicle.mPitModel.mState != PITSTATE_SERVICE)
                 ReleaseIfRunning();
             mSeenPhase = phase;
             if (mDrivingReleased != 0 && sStartInProgress != 0)
