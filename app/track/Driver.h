@@ -153,6 +153,13 @@ public:
     void RaceStartTick();
     // Whether the car keeps its place in the caution line behind the safety car.
     bool InCautionLine() const;
+    // Whether the caution is out and the car has still to take its place in the line at the
+    // finish line: it lifts to the caution speed and passes no car on its way there.
+    bool ClosingUpUnderCaution() const;
+    // The most a car under caution may drive with a car gap metres ahead of it moving at
+    // speedAhead: the caution speed, less as it closes up so that it arrives at that car's
+    // speed near metres behind it without braking hard.
+    float CautionClosingSpeed(float gap, float speedAhead, float nearGap) const;
 
     // Pit strategy.
     void PlanPitStops();

@@ -60,7 +60,8 @@ void Driver::DecideLine()
     const float now = SimNow();
     const float agg = mTrackAggression;
     mPassingSide = 0;
-    const bool cautionLine = InCautionLine();
+    // Under caution no car passes, in the line or on its way to it.
+    const bool noPassing = InCautionLine() || ClosingUpUnderCaution();
 
     // 1. The road window over the near and far range.
     const float a = std::clamp(Vector3::Dot(pos - c->mPos, c->mDir), -25.0f, 25.0f);
@@ -561,7 +562,7 @@ void Driver::DecideLine()
         }
         // Under caution no car passes another that still moves: a decision to pass, or to
         // change to a side under a cap, becomes following. A car standing it goes round.
-        if (cautionLine && mem.mState >= 1 && mem.mState <= 4 && o->mVehicle.GetSpeed() >= kStandingSpeed)
+        if (noPassing && mem.mState >= 1 && mem.mState <= 4 && o->mVehicle.GetSpeed() >= kStandingSpeed)
             mem.mState = 16;
         // 7.16
         int32_t state = mem.mState;

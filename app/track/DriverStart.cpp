@@ -33,6 +33,13 @@ constexpr float kStandingReach = 60.0f;
 constexpr float kStandingAcross = 3.0f;
 // How far behind the safety car the first car of the line keeps, m.
 constexpr float kSafetyCarFollow = 20.0f;
+// Under caution no car goes faster than the formation's closing speed, this many times the
+// formation speed, and a car closing up on the one ahead brakes at no more than this, m/s2.
+constexpr float kCautionSpeedOfFormation = 1.4f;
+constexpr float kCautionClosingBraking = 4.0f;
+// How far behind the car ahead on the road a car closing up on the line aims to arrive at that
+// car's speed, m.
+constexpr float kCautionClosingGap = 15.0f;
 
 float TotalDistance(Slot& slot)
 {
@@ -54,6 +61,22 @@ bool Driver::InCautionLine() const
 {
     return mSlot->mScore.mPhase == kScorePhaseCaution && gSteward.mRaceFlag < kFormationFlagBound &&
            mSlot != &gDynMan.RASlot(AV_SAFETY_CAR);
+}
+
+bool Driver::ClosingUpUnderCaution() const
+{
+    const int32_t flag = gSteward.mRaceFlag;
+    const Score& score = mSlot->mScore;
+    return flag >= RF_FULL_COURSE_YELLOW && flag <= RF_SAFETY_CAR_IN && score.mPhase != kScorePhaseCaution &&
+           score.mFinishStatus == FINISH_RUNNING && mBranch != BID_PIT &&
+           mSlot->mVehicle.mPitModel.mInPitLane == 0 && mSlot != &gDynMan.RASlot(AV_SAFETY_CAR);
+}
+
+float Driver::CautionClosingSpeed(float gap, float speedAhead, float nearGap) const
+{
+    const float closing = std::max(0.0f, gap - nearGap);
+    const float speed = std::sqrt(speedAhead * speedAhead + 2.0f * kCautionClosingBraking * closing);
+    return std::min(kCautionSpeedOfFormation * gSteward.mFormationSpeed, speed);
 }
 
 const Driver::Neighbour* Driver::StandingCarAhead() const
@@ -197,6 +220,12 @@ void Driver::RaceStartTick()
                 // car, let go 30 m ahead of it, drove off from standstill.
                 if (followsSafetyCar && gSafetyCar.mHoldForField)
                     cap = std::min(cap, formation);
+                // Under caution a car far behind the car it follows closes up at the caution
+                // speed and slows in good time to that car's speed: at 0.7 m/s a metre beyond
+                // the far gap a car joining the line at racing speed behind a line creeping at
+                // 0.3 F braked too late, ran into the car ahead and spun.
+                if (cautionLine && g > nearGap)
+                    cap = std::min(cap, CautionClosingSpeed(g, other->mVehicle.GetSpeed(), nearGap));
                 CapSpeed(cap);
                 if (mSpeed < 1.0f && other->mDriver.mSpeed < 0.2f &&
                     now < t0 + 0.4f * (static_cast<float>(mSlot->mScore.mPlace) + 4.0f))
@@ -218,6 +247,24 @@ void Driver::RaceStartTick()
             CapSpeed(formation);
         }
         mThrottle = std::min(mThrottle, 0.9f);
+    }
+    else if (ClosingUpUnderCaution())
+    {
+        // On its way to its place in the line the car lifts at once and closes up on the car
+        // ahead of it on the road. Left racing until the finish line, it met the line there at
+        // racing speed and braked hard into it.
+        mRacing = 0;
+        float cap = CautionClosingSpeed(kNoLimit, 0.0f, 0.0f);
+        for (const Neighbour& entry : mNeighbours)
+        {
+            if (entry.mCar == nullptr || entry.mCar->mVehicle.mPitModel.mInPitLane != 0)
+                continue;
+            const float gap =
+                gAIDatabase.WithinHalfLap(entry.mCar->mVehicle.GetTrackDistance() - vehicle.GetTrackDistance());
+            if (gap > 0.0f)
+                cap = std::min(cap, CautionClosingSpeed(gap, entry.mCar->mVehicle.GetSpeed(), kCautionClosingGap));
+        }
+        CapSpeed(cap);
     }
 
     const Waypoint* best = vehicle.GetBestWaypoint();

@@ -5,6 +5,7 @@
 #include "app/support/DriverFixture.h"
 
 #include "app/core/GameState.h"
+#include "app/race/PitModel.h"
 #include "app/race/SafetyCar.h"
 #include "app/race/Score.h"
 #include "app/race/Steward.h"
@@ -232,8 +233,9 @@ TEST_F(DriverStartTest, TheFirstCarOfTheCautionLineFollowsTheSafetyCarOnItsOwnLa
         {15.0f, false, 6.0f + 0.25f * 6.0f},
         // 10 m past the safety car: 0.3 F, which lets it by.
         {-10.0f, false, 6.0f},
-        // 80 m behind the point: 1.4 F plus 0.7 per metre beyond 20 m, or F while it waits.
-        {100.0f, false, 28.0f + 60.0f * 0.7f},
+        // 80 m behind the point: the caution speed, slowing in good time to the speed of the
+        // safety car (standing here) at the near gap, sqrt(2 * 4 * 70); F while it waits.
+        {100.0f, false, std::sqrt(2.0f * 4.0f * 70.0f)},
         {100.0f, true, 20.0f},
     };
     Slot& safety = gDynMan.RASlot(AV_SAFETY_CAR);
@@ -257,6 +259,77 @@ TEST_F(DriverStartTest, TheFirstCarOfTheCautionLineFollowsTheSafetyCarOnItsOwnLa
     }
     gSafetyCar.mDeployed = false;
     gSafetyCar.mHoldForField = false;
+}
+
+// Under caution a car on its way to its place in the line lifts at once to the caution speed,
+// 1.4 F, and closes up on the car ahead of it on the road braking at no more than 4 m/s2, to
+// arrive at that car's speed 15 m behind it. Racing, and from the restart on, it has no such cap.
+TEST_F(DriverStartTest, UnderCautionACarOnItsWayToTheLineLiftsAndClosesUpOnTheCarAhead)
+{
+    const struct
+    {
+        int32_t flag;
+        float gap;
+        float otherSpeed;
+        float cap;
+    } cases[] = {
+        {RF_GREEN, 40.0f, 5.0f, Driver::kNoLimit},
+        {RF_FULL_COURSE_YELLOW, 150.0f, 10.0f, 28.0f},
+        // 25 m to close: sqrt(5 * 5 + 2 * 4 * 25) = 15.
+        {RF_SAFETY_CAR_OUT, 40.0f, 5.0f, 15.0f},
+        {RF_SAFETY_CAR_IN, 10.0f, 5.0f, 5.0f},
+        {RF_RESTART, 40.0f, 5.0f, Driver::kNoLimit},
+    };
+    for (const auto& c : cases)
+    {
+        Formation(c.gap, 40.0f, c.otherSpeed);
+        ASSERT_NEAR(Gap(), c.gap, 1.0f);
+        gGameState.mPhase = c.flag == RF_GREEN || c.flag == RF_RESTART ? GPHASE_GREEN : GPHASE_SAFETY_CAR;
+        gSteward.mRaceFlag = c.flag;
+        Car(1).mScore.mPhase = GPHASE_GREEN;
+        AI(1).mFormationTimer = -1.0f;
+        AI(1).ScanTraffic();
+        AI(1).RaceStartTick();
+        EXPECT_NEAR(AI(1).mSpeedCap, c.cap, 0.3f) << c.flag << " " << c.gap;
+        EXPECT_EQ(AI(1).mLateralOverride, FLT_MAX) << c.flag;
+    }
+}
+
+// In the line under caution a car far behind the car it follows closes up at the caution speed
+// and slows in good time to that car's speed at the near gap: 60 m behind a car at 10 m/s,
+// sqrt(10 * 10 + 2 * 4 * 50), not the formation lap's 1.4 F plus 0.7 per metre beyond the far
+// gap, with which a car joining the line at racing speed braked too late into it.
+TEST_F(DriverStartTest, InTheCautionLineACarFarBehindClosesUpAtTheCautionSpeed)
+{
+    for (const bool caution : {false, true})
+    {
+        Formation(60.0f, 40.0f, 10.0f);
+        if (caution)
+            Caution(1);
+        AI(1).RaceStartTick();
+        const float g = Gap();
+        const float expected = caution ? std::sqrt(100.0f + 8.0f * (g - 10.0f)) : 28.0f + (g - 20.0f) * 0.7f;
+        EXPECT_NEAR(AI(1).mSpeedCap, expected, 0.3f) << caution;
+    }
+}
+
+// The green flag after a caution releases a car waiting for it, but not one its crew is still
+// serving in its box: the crew lets that one go when the stop is done.
+TEST_F(DriverStartTest, TheGreenFlagDoesNotReleaseACarItsCrewIsServing)
+{
+    for (const int32_t pitState : {PITSTATE_NONE, PITSTATE_SERVICE})
+    {
+        Driver& d = AI();
+        d.mDrivingReleased = 0;
+        d.mOutOfRace = 0;
+        d.mSeenPhase = GPHASE_SAFETY_CAR;
+        d.mReactionTime = 0.0f;
+        Car().mVehicle.mPitModel.mState = pitState;
+        gGameState.mPhase = GPHASE_GREEN;
+        d.WaitForStart();
+        EXPECT_EQ(d.mDrivingReleased, pitState == PITSTATE_NONE ? 1 : 0) << pitState;
+    }
+    Car().mVehicle.mPitModel.mState = PITSTATE_NONE;
 }
 
 TEST_F(DriverRowThreeTest, ACarFollowsTheCarAheadInItsLineAndKeepsItsRowsGaps)

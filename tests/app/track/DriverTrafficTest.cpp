@@ -241,25 +241,28 @@ TEST_F(DriverTrafficTest, FollowingACarBeyondTheLookAheadComparesWithNoPlannedSp
     }
 }
 
-// Under caution no car passes another that still moves: a car that had decided to pass the car
-// ahead falls in behind it. A car standing in the way it still goes round, and racing it passes.
+// Under caution no car passes another that still moves, in the line or on its way to it: a car
+// that had decided to pass the car ahead falls in behind it. A car standing in the way it still
+// goes round, and racing it passes.
 TEST_F(DriverTrafficTest, UnderCautionACarPassesNoCarThatStillMoves)
 {
     Waypoint* w = Straight();
     Park(2);
     const struct
     {
+        int32_t flag;
         int32_t phase;
         float otherSpeed;
         bool passes;
     } cases[] = {
-        {kScorePhaseCaution, 15.0f, false},
-        {kScorePhaseCaution, 0.0f, true},
-        {GPHASE_GREEN, 15.0f, true},
+        {RF_SAFETY_CAR_OUT, kScorePhaseCaution, 15.0f, false},
+        {RF_SAFETY_CAR_OUT, kScorePhaseCaution, 0.0f, true},
+        {RF_FULL_COURSE_YELLOW, GPHASE_GREEN, 15.0f, false},
+        {RF_GREEN, GPHASE_GREEN, 15.0f, true},
     };
-    gSteward.mRaceFlag = RF_SAFETY_CAR_OUT;
     for (const auto& c : cases)
     {
+        gSteward.mRaceFlag = c.flag;
         PutAt(0, *w, 0.0f, 0.0f, 20.0f);
         PutAt(1, *w, 25.0f, 0.0f, c.otherSpeed);
         Car(0).mScore.mPhase = c.phase;
@@ -276,8 +279,8 @@ TEST_F(DriverTrafficTest, UnderCautionACarPassesNoCarThatStillMoves)
         AI().mLateralOverride = FLT_MAX;
         AI().mSpeedCap = Driver::kNoLimit;
         AI().DecideLine();
-        EXPECT_EQ(memory.mState != 16, c.passes) << c.phase << " " << c.otherSpeed;
-        EXPECT_EQ(AI().mPassingSide != 0, c.passes) << c.phase << " " << c.otherSpeed;
+        EXPECT_EQ(memory.mState != 16, c.passes) << c.flag << " " << c.phase << " " << c.otherSpeed;
+        EXPECT_EQ(AI().mPassingSide != 0, c.passes) << c.flag << " " << c.phase << " " << c.otherSpeed;
     }
     gSteward.mRaceFlag = RF_GREEN;
     Car(0).mScore.mPhase = GPHASE_GREEN;
