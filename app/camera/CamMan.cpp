@@ -709,8 +709,7 @@ void CamMan::Update()
     Vector3 oldPosition;
     if (zelkView* view = GetActiveView())
     {
-        view->GetPosition(&oldPosition.x, &oldPosition.y, &oldPosition.z);
-        oldPosition = oldPosition * -1.0f;
+        oldPosition = view->GetEye();
     }
     gTvOverlayMan.SetPanelShown(false);
     int32_t changed = 0;
@@ -743,9 +742,8 @@ void CamMan::PlaceListenerAndBias(bool changed, const Vector3& oldPosition)
     Vector3 orientation;
     if (view != nullptr)
     {
-        view->GetPositionAndOrientation(&position.x, &position.y, &position.z, &orientation.x, &orientation.y,
-                                        &orientation.z);
-        position = position * -1.0f;
+        position = view->GetEye();
+        view->GetOrientation(&orientation.x, &orientation.y, &orientation.z);
     }
     // Checked every frame: the box shows once a session.
     if (sound != nullptr)

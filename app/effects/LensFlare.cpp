@@ -187,7 +187,7 @@ void LensFlare::SetSunDirection(const Vector3& d)
 {
     Vector3 camera;
     if (const zelkView* view = gCamMan.GetActiveView())
-        view->GetPosition(&camera.x, &camera.y, &camera.z);
+        camera = view->GetEye();
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
     // Straight overhead the sun clears any scenery.
     mSunHeight = across > 0.0f ? mHorizonRadius * d.y / across + camera.y : mHorizonMaxHeight + camera.y;
@@ -233,7 +233,7 @@ float LensFlare::MeasureVisibility()
     zelkView* view = gCamMan.GetActiveView();
     Vector3 camera;
     if (view != nullptr)
-        view->GetPosition(&camera.x, &camera.y, &camera.z);
+        camera = view->GetEye();
     const Vector3 sun{camera.x - mSunOffset.x, camera.y + mSunOffset.y, camera.z - mSunOffset.z};
     Vector3 towards{-mSunOffset.x, mSunOffset.y, -mSunOffset.z};
     if (towards.LengthSquared() > 0.0f)

@@ -344,10 +344,7 @@ void Weather::UpdateLighting(float timeOfDay, float frameTime, const zelkView* c
 
         Vector3 camera;
         if (cameraView != nullptr)
-        {
-            cameraView->GetPosition(&camera.x, &camera.y, &camera.z);
-            camera = camera * -1.0f;
-        }
+            camera = cameraView->GetEye();
         if (l.mSkyBox != nullptr)
             l.mSkyBox->SetPosition(camera.x, 0.0f, camera.z);
         for (int32_t layer = 0; layer < SKY_LAYERS; ++layer)

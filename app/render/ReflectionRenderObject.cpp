@@ -296,11 +296,12 @@ void ReflectionRenderObject::PlaceViews(const zelkView& main, float h)
         view->SetFieldOfView(fovY, fovY, 0);
         view->SetClipPlanes(nearClip, farClip * 0.5f);
     }
-    // The track view mirrors the camera in the horizontal plane at height h; where it sees
-    // nothing it shows the main view's sky.
+    // The track view mirrors the camera in the horizontal plane at height h (the eye's height e
+    // goes to 2h - e, and a view holds its eye negated); where it sees nothing it shows the main
+    // view's sky.
     if (mTrackView != nullptr)
     {
-        mTrackView->SetPositionAndOrientation(x, 2.0f * h - y, z, -a, b, -c);
+        mTrackView->SetPositionAndOrientation(x, -2.0f * h - y, z, -a, b, -c);
         mTrackView->SetClearColor(main.GetClearColor());
     }
     if (mCarView != nullptr)

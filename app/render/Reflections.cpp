@@ -255,8 +255,7 @@ void Reflections::Update()
     // (and a track without a line) takes the road straight under the camera.
     if (const zelkView* view = gCamMan.GetActiveView())
     {
-        Vector3 camera;
-        view->GetPosition(&camera.x, &camera.y, &camera.z);
+        const Vector3 camera = view->GetEye();
         const CameraDef* active = gCamMan.GetActiveCamera();
         const Waypoint* line = active != nullptr && active->GetName() != "GRIDWALK_CAM"
                                    ? gAIDatabase.FindNearestWaypointInList(camera, BID_MAIN)

@@ -157,8 +157,7 @@ bool ProjectToView(const zelkView* view, const Vector3& point, int32_t* x, int32
 {
     if (view == nullptr)
         return false;
-    // The distance is measured in the camera's frame, which holds however the view was placed
-    // (the cameras store the eye negated, SetAxes as it is).
+    // The distance is measured in the camera's frame.
     Vector3 inView;
     zelkMath::TransformPoint(point, inView, view->GetTransform().mMatrix);
     if (inView.LengthSquared() > maxDistance * maxDistance)

@@ -544,8 +544,7 @@ void zelkParticleSystem::SortByDistance(const Vector3& eye, bool facing, const f
 
 int32_t zelkParticleSystem::WriteFacedParticles(zelkScene* scene, zelkView* view, uint8_t* out, int32_t room)
 {
-    Vector3 eye;
-    view->GetPosition(&eye.x, &eye.y, &eye.z);
+    const Vector3 eye = view->GetEye();
     float angles[3] = {0.0f, 0.0f, 0.0f};
     const bool facing = (mFlags & (ZELK_PARTICLE_FACE_VIEW | ZELK_PARTICLE_FACE_VERTICAL)) != 0;
     if (facing)

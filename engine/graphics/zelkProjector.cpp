@@ -280,9 +280,7 @@ bool zelkProjector::IsVisible(zelkView* view)
     }
     UpdateFrustum();
     const float r = std::max(mRadius, mCullRadius) * view->GetLodScale();
-    Vector3 eye;
-    view->GetPosition(&eye.x, &eye.y, &eye.z);
-    if (zelkMath::DistanceSquared(mFrustumCentre, eye) > r * r)
+    if (zelkMath::DistanceSquared(mFrustumCentre, view->GetEye()) > r * r)
         return false;
     return view->BoxInFrustum(mFrustumCorners, nullptr);
 }

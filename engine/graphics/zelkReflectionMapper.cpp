@@ -168,9 +168,7 @@ void zelkReflectionMapper::Update(zelkScene* scene, zelkView* view)
         return;
     if (mTrackedInstance != nullptr)
         mPosition = mTrackedInstance->GetPosition();
-    Vector3 eye;
-    view->GetPosition(&eye.x, &eye.y, &eye.z);
-    if (zelkMath::DistanceSquared(mPosition, eye) > mSwitchDistance * mSwitchDistance)
+    if (zelkMath::DistanceSquared(mPosition, view->GetEye()) > mSwitchDistance * mSwitchDistance)
     {
         mFlags |= ZELK_MAPPER_OUT_OF_RANGE;
         return;

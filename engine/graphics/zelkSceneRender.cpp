@@ -241,8 +241,7 @@ void zelkInstance::Cull(zelkView& view)
         mFlags |= partial ? ZELK_INSTANCE_IN_VIEW : kInstanceCullFlags;
     }
     const bool inside = (mFlags & ZELK_INSTANCE_INSIDE_VIEW) != 0;
-    Vector3 eye;
-    view.GetPosition(&eye.x, &eye.y, &eye.z);
+    const Vector3 eye = view.GetEye();
     const float d2 = zelkMath::DistanceSquared(eye, mWorldCentre);
     const float s2 = view.GetLodScale() * view.GetLodScale();
     for (const auto& mesh : mMeshes)
@@ -323,8 +322,7 @@ void zelkInstance::QueueMeshes(zelkView& view)
         return;
     zelkScene& scene = *mScene;
     const bool omniLit = scene.GetActiveLightCount(ZELK_LIGHT_OMNI) > 0;
-    Vector3 eye;
-    view.GetPosition(&eye.x, &eye.y, &eye.z);
+    const Vector3 eye = view.GetEye();
     for (const auto& mesh : mMeshes)
     {
         scene.CountStatistic(ZELK_STAT_MESHES, 1);

@@ -190,9 +190,9 @@ void zelkView::SetAxes(const Vector3& right, const Vector3& up, const Vector3& f
     }
     m[0][3] = m[1][3] = m[2][3] = 0.0f;
     m[3][3] = 1.0f;
-    mTransform.mPosition[0] = eye.x;
-    mTransform.mPosition[1] = eye.y;
-    mTransform.mPosition[2] = eye.z;
+    mTransform.mPosition[0] = -eye.x;
+    mTransform.mPosition[1] = -eye.y;
+    mTransform.mPosition[2] = -eye.z;
 }
 
 void zelkView::SetOrientationOffset(float a, float b, float c)
@@ -208,6 +208,13 @@ void zelkView::SetOrientationOffset(float a, float b, float c)
 void zelkView::GetPosition(float* x, float* y, float* z) const
 {
     mTransform.GetPosition(x, y, z);
+}
+
+Vector3 zelkView::GetEye() const
+{
+    Vector3 position;
+    mTransform.GetPosition(&position.x, &position.y, &position.z);
+    return position * -1.0f;
 }
 
 void zelkView::GetOrientation(float* a, float* b, float* c) const

@@ -106,12 +106,16 @@ public:
     void SetPosition(float x, float y, float z);
     void SetOrientation(float a, float b, float c);
     void SetPositionAndOrientation(float x, float y, float z, float a, float b, float c);
-    // Looks from eye along forward: the view matrix's columns are the three unit axes and eye
-    // becomes the view's position.
+    // Looks from eye along forward: the view matrix's columns are the three unit axes and the
+    // view holds eye negated, as SetPosition's callers give it.
     void SetAxes(const Vector3& right, const Vector3& up, const Vector3& forward, const Vector3& eye);
     // The angles become the current ones less the old offsets plus the new ones.
     void SetOrientationOffset(float a, float b, float c);
+    // The position as set: a view is placed at its camera's position negated (the view matrix
+    // moves the world by it, then turns it).
     void GetPosition(float* x, float* y, float* z) const;
+    // Where the camera is, the point distances from it are measured from.
+    Vector3 GetEye() const;
     void GetOrientation(float* a, float* b, float* c) const;
     void GetPositionAndOrientation(float* x, float* y, float* z, float* a, float* b, float* c) const;
     void GetFieldOfView(float* fovX, float* fovY) const;

@@ -503,12 +503,16 @@ TEST_F(ReflectionsRenderTest, TheReflectedTrackViewLooksFromTheCameraMirroredInT
     zelkView main;
     main.SetFieldOfView(0.0f, 0.9f, 0);
     main.SetClipPlanes(0.5f, 2000.0f);
-    main.SetPositionAndOrientation(10.0f, 3.0f, -4.0f, 0.2f, 1.1f, 0.05f);
+    // The camera's eye 3 m up at (10, 3, -4), held negated; the road plane 1 m up.
+    main.SetPositionAndOrientation(-10.0f, -3.0f, 4.0f, 0.2f, 1.1f, 0.05f);
     gReflections.mRenderObject->PlaceViews(main, 1.0f);
     zelkView* track = mScene->FindView("ReflectedTrackView", nullptr);
-    float x, y, z, a, b, c;
-    track->GetPositionAndOrientation(&x, &y, &z, &a, &b, &c);
-    EXPECT_FLOAT_EQ(y, -1.0f);
+    const Vector3 mirrored = track->GetEye();
+    EXPECT_FLOAT_EQ(mirrored.x, 10.0f);
+    EXPECT_FLOAT_EQ(mirrored.y, -1.0f);
+    EXPECT_FLOAT_EQ(mirrored.z, -4.0f);
+    float a, b, c;
+    track->GetOrientation(&a, &b, &c);
     EXPECT_FLOAT_EQ(a, -0.2f);
     EXPECT_FLOAT_EQ(b, 1.1f);
     EXPECT_FLOAT_EQ(c, -0.05f);
@@ -517,8 +521,8 @@ TEST_F(ReflectionsRenderTest, TheReflectedTrackViewLooksFromTheCameraMirroredInT
     EXPECT_FLOAT_EQ(nearClip, 0.5f);
     EXPECT_FLOAT_EQ(farClip, 1000.0f);
     zelkView* cars = mScene->FindView("ReflectedCarView", nullptr);
-    cars->GetPositionAndOrientation(&x, &y, &z, &a, &b, &c);
-    EXPECT_FLOAT_EQ(y, 3.0f);
+    EXPECT_FLOAT_EQ(cars->GetEye().y, 3.0f);
+    cars->GetOrientation(&a, &b, &c);
     EXPECT_FLOAT_EQ(a, 0.2f);
 }
 

@@ -320,6 +320,37 @@ TEST_F(zelkSceneRenderTest, LevelOfDetailBoundsAndTheViewsScale)
     }
 }
 
+// A camera far from the world's origin sees a car beside it in full detail, however the view
+// was placed: a view holds its eye negated, and the distance is the eye's.
+TEST_F(zelkSceneRenderTest, DistancesAreTakenFromTheCamerasEye)
+{
+    zelkInstance* car = MakeThing("CAR", 0);
+    car->SetPosition(1000.0f, 0.0f, 20.0f);
+    car->GetMesh(0)->mLodOut = 30.0f;
+    const Vector3 eye{1000.0f, 0.0f, 0.0f};
+    const auto expectEye = [&]
+    {
+        const Vector3 at = mCamera->GetEye();
+        EXPECT_FLOAT_EQ(at.x, eye.x);
+        EXPECT_FLOAT_EQ(at.y, eye.y);
+        EXPECT_FLOAT_EQ(at.z, eye.z);
+    };
+    mCamera->SetPositionAndOrientation(-eye.x, -eye.y, -eye.z, 0.0f, 0.0f, 0.0f);
+    expectEye();
+    Render();
+    EXPECT_EQ(DrawnSections(), 1);
+
+    mCamera->SetAxes({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, eye);
+    expectEye();
+    Render();
+    EXPECT_EQ(DrawnSections(), 1);
+
+    // From the origin the car is 1,000 m off, beyond its detail's reach.
+    mCamera->SetPositionAndOrientation(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    Render();
+    EXPECT_EQ(DrawnSections(), 0);
+}
+
 TEST_F(zelkSceneRenderTest, StampsBillboardsAndMovedParents)
 {
     zelkInstance* stamp = MakeThing("STAMP", 20);
