@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace tools
@@ -123,6 +124,12 @@ std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
         level.stageCount = stages;
         std::snprintf(level.shaderName, sizeof level.shaderName, "%s", "L0NOLIGHTING");
     }
+    // A texture that is not opaque (a windscreen's dirt and rain, the marbles, a flame) lets what
+    // lies behind it show through by its alpha.
+    const bool translucent = textured && std::any_of(std::begin(sample.colours), std::end(sample.colours),
+                                                     [](uint32_t argb) { return (argb >> 24) != 0xFF; });
+    if (translucent)
+        material->SetBlend(ZELK_BLEND_SRCALPHA, ZELK_BLEND_INVSRCALPHA);
     return material;
 }
 

@@ -264,6 +264,33 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
         EXPECT_NE(mScene->FindProjector(beam, car, false), nullptr) << beam;
 }
 
+// The windscreen's dirt and rain layers show the road through them by their textures' alpha;
+// the body stays opaque. Drawn opaque, the dirt was a brown pane over the cockpit view.
+TEST_F(SampleSceneTest, TheWindscreenLayersBlendAndTheBodyDoesNot)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAurel());
+    zelkInstance* car = mScene->FindInstance("SLOT007", nullptr);
+    ASSERT_NE(car, nullptr);
+    struct Case
+    {
+        const char* part;
+        bool blended;
+    };
+    for (const Case& c : {Case{"DIRTSCREEN", true}, Case{"RAINSCREEN", true}, Case{nullptr, false}})
+    {
+        const zelkInstance* instance = c.part != nullptr ? mScene->FindInstance(c.part, car) : car;
+        ASSERT_NE(instance, nullptr) << c.part;
+        for (const auto& section : instance->GetMesh(0)->GetSections())
+        {
+            const zelkMaterial* material = section->material;
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(material->mSrcBlend, c.blended ? ZELK_BLEND_SRCALPHA : ZELK_BLEND_ONE) << material->GetName();
+            EXPECT_EQ(material->mDstBlend, c.blended ? ZELK_BLEND_INVSRCALPHA : ZELK_BLEND_ZERO)
+                << material->GetName();
+        }
+    }
+}
+
 // Every sample car's driver looks over the cockpit's pieces ahead of him (the steering wheel,
 // the dashboard and its display, the wipers at rest) and sits under the roof: an eye point
 // below the wheel's rim filled the cockpit view's upper half with the wheel's back.
