@@ -4,6 +4,7 @@
 // temperature, pressure and wear leave.
 #include "app/dynamics/HDVehicle.h"
 
+#include "app/dynamics/SetupValues.h"
 #include "app/effects/Weather.h"
 #include "app/race/PitSounds.h"
 #include "engine/util/PhysicalConstants.h"
@@ -46,8 +47,12 @@ void HDWheel::UpdateTireState(double dt, const Slot* slot)
         slidingHeat = sliding * mSlidingHeat;
     }
 
-    // 3, 4. How camber and pressure spread the heat over inside, middle and outside.
-    const double a = std::clamp(mCamberHeatSpread * mCamber, -1.0, 1.0);
+    // 3, 4. How camber and pressure spread the heat over inside, middle and outside. The
+    // tyre model's camber is the rise of the axle's end on the car's left, so a left and a
+    // right wheel leaning alike have cambers of opposite sign; a is the lean of the top
+    // outward, alike on both sides, so that negative camber heats the inside of every tyre.
+    const double outward = LeftWheel(mIndex) ? -mCamber : mCamber;
+    const double a = std::clamp(mCamberHeatSpread * outward, -1.0, 1.0);
     const double optimumPressure = mOptimumPressurePerLoad * mTireLoad + mOptimumPressureBase;
     const double b = std::clamp((optimumPressure - mTirePressure) * mPressureHeatSpread, -1.0, 1.0);
     const double weight[3] = {(b * 0.5 - a + 1.5) / 3.0, (1.5 - b) / 3.0, (b * 0.5 + a + 1.5) / 3.0};

@@ -2,10 +2,12 @@
 // and driven through its controls on flat asphalt, its figures held within the bands it
 // shows today: 0-100 km/h 5.3-6.5 s, top speed 225-245 km/h, 100-0 km/h in 32-38 m, at
 // least 1.15 g steadily on a 58 m circle, under 1 mm of creep in 60 s standing on its
-// brakes, and two runs alike to the last bit. Measured when written: 5.6 s, 233 km/h, 34.7 m,
-// 1.16 g, 0.005 mm in 10 s.
+// brakes, and two runs alike to the last bit; rolling, every tyre warms most on the inside
+// edge its negative camber leans it onto. Measured when written: 5.6 s, 233 km/h, 34.7 m,
+// 1.16 g, 0.005 mm in 10 s; in 3 s at 150 km/h the fronts' insides 1.13 K, outsides 0.83 K.
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
+#include "app/effects/Weather.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehMan.h"
@@ -13,9 +15,9 @@
 #include "app/support/DetailedCarData.h"
 #include "app/support/ReleasedInput.h"
 #include "app/support/SampleCarFixture.h"
+#include "app/support/ScriptedDriving.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
-#include "app/support/ScriptedDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,41 @@ TEST_F(CarFigures, StandingOnItsBrakesItDoesNotCreep)
     std::printf("creep: %.3g m in 10 s\n", moved);
     // Under 1 mm in 60 s.
     EXPECT_LT(moved, 0.001 / 6.0);
+}
+
+// Rolling straight from the air's temperature, every tyre warms most on its inside edge, where
+// the setup's negative camber leans it: the left tyres as the right.
+TEST_F(CarFigures, RollingStraightEveryTyreWarmsMostOnItsInside)
+{
+    const qorv::WeatherConditions weather = qorv::gWeather.mConditions;
+    qorv::gWeather.mConditions.ambientTemp = qorv::gWeather.mConditions.trackTemp = 20.0f;
+    constexpr double kAir = 20.0 + 273.16;
+    Strip(400.0f);
+    Build();
+    RollAt(150.0 * kKmh);
+    for (qorv::HDWheel& w : gHDVehicle.mWheel)
+    {
+        std::fill(w.mTireSurfaceTemp, w.mTireSurfaceTemp + 3, kAir);
+        w.mTireGasTemp = kAir;
+    }
+    Drive(3.0,
+          [](qorv::DrivingControls& in)
+          {
+              in.mThrottle = 1.0f;
+              in.mSteering = KeepStraight();
+          });
+    qorv::gWeather.mConditions = weather;
+    for (int32_t i = 0; i < qorv::W_MAX; ++i)
+    {
+        SCOPED_TRACE(i);
+        const qorv::HDWheel& w = gHDVehicle.mWheel[i];
+        const double inside = w.mTireSurfaceTemp[0] - kAir;
+        const double outside = w.mTireSurfaceTemp[2] - kAir;
+        std::printf("wheel %d camber %+.4f: inside %+.3f K, middle %+.3f K, outside %+.3f K\n", i, w.mCamber,
+                    inside, w.mTireSurfaceTemp[1] - kAir, outside);
+        EXPECT_GT(outside, 0.0);
+        EXPECT_GT(inside, 1.1 * outside);
+    }
 }
 
 } // namespace
