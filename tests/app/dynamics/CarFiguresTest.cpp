@@ -3,8 +3,9 @@
 // shows today: 0-100 km/h 5.3-6.5 s, top speed 225-245 km/h, 100-0 km/h in 32-38 m, at
 // least 1.15 g steadily on a 58 m circle, under 1 mm of creep in 60 s standing on its
 // brakes, and two runs alike to the last bit; rolling, every tyre warms most on the inside
-// edge its negative camber leans it onto. Measured when written: 5.6 s, 233 km/h, 34.7 m,
-// 1.16 g, 0.005 mm in 10 s; in 3 s at 150 km/h the fronts' insides 1.13 K, outsides 0.83 K.
+// edge its negative camber leans it onto, and warm on its set pressures every tyre gives all
+// but 1 % of its grip. Measured when written: 5.6 s, 233 km/h, 34.7 m, 1.16 g, 0.005 mm in
+// 10 s; in 3 s at 150 km/h the fronts' insides 1.13 K, outsides 0.83 K; grip factor 0.9994.
 #include "app/dynamics/AidNumbers.h"
 #include "app/dynamics/HDVehicle.h"
 #include "app/effects/Weather.h"
@@ -18,6 +19,7 @@
 #include "app/support/ScriptedDriving.h"
 #include "app/support/TrackSurface.h"
 #include "app/track/HTree.h"
+#include "engine/util/PhysicalConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +288,7 @@ TEST_F(CarFigures, RollingStraightEveryTyreWarmsMostOnItsInside)
 {
     const qorv::WeatherConditions weather = qorv::gWeather.mConditions;
     qorv::gWeather.mConditions.ambientTemp = qorv::gWeather.mConditions.trackTemp = 20.0f;
-    constexpr double kAir = 20.0 + 273.16;
+    constexpr double kAir = 20.0 + kCelsiusToKelvin;
     Strip(400.0f);
     Build();
     RollAt(150.0 * kKmh);
@@ -312,6 +314,39 @@ TEST_F(CarFigures, RollingStraightEveryTyreWarmsMostOnItsInside)
                     inside, w.mTireSurfaceTemp[1] - kAir, outside);
         EXPECT_GT(outside, 0.0);
         EXPECT_GT(inside, 1.1 * outside);
+    }
+}
+
+// At its optimum temperature on the pressures its setup gives, standing on its wheels, every
+// tyre gives all but 1 % of its grip: the optimum pressure under the car's weight lies within
+// what the garage can set.
+TEST_F(CarFigures, WarmOnItsSetPressuresEveryTyreGivesItsGrip)
+{
+    const qorv::WeatherConditions weather = qorv::gWeather.mConditions;
+    const int32_t difficulty = qorv::gPlrFile.GAMEOPT_difficulty_type.Get();
+    // The tyres start at the setup's pressures, set cold.
+    qorv::gPlrFile.GAMEOPT_difficulty_type.Set(1);
+    test::TrackSurface::Flat().Build();
+    Build();
+    qorv::gPlrFile.GAMEOPT_difficulty_type.Set(difficulty);
+    const double optimum = gHDVehicle.mWheel[qorv::W_FL].mOptimumTemp;
+    qorv::gWeather.mConditions.ambientTemp = qorv::gWeather.mConditions.trackTemp =
+        static_cast<float>(optimum - kCelsiusToKelvin);
+    for (qorv::HDWheel& w : gHDVehicle.mWheel)
+    {
+        std::fill(w.mTireSurfaceTemp, w.mTireSurfaceTemp + 3, w.mOptimumTemp);
+        w.mTireGasTemp = w.mOptimumTemp;
+    }
+    Drive(2.0, [](qorv::DrivingControls& in) { in.mBrake = 1.0f; });
+    qorv::gWeather.mConditions = weather;
+    for (int32_t i = 0; i < qorv::W_MAX; ++i)
+    {
+        SCOPED_TRACE(i);
+        const qorv::HDWheel& w = gHDVehicle.mWheel[i];
+        std::printf("wheel %d: %.0f N, %.1f kPa, optimum %.1f kPa, grip factor %.4f\n", i, w.mTireLoad,
+                    w.mTirePressure, w.mOptimumPressurePerLoad * w.mTireLoad + w.mOptimumPressureBase,
+                    w.mGripFactor);
+        EXPECT_GT(w.mGripFactor, 0.99);
     }
 }
 
