@@ -31,7 +31,6 @@ constexpr float kMirrorDegToRad = 0.01745433f;
 constexpr float kMirrorNearClip = 0.5f;
 constexpr uint32_t kMirrorGrey = 0xFF333333;
 constexpr uint32_t kMirrorFrameColour = 0xFF000000;
-constexpr float kMirrorPi = 3.1415927f;
 // The engine's render flags each view switches: 32 on for the main view only, 0x800000 on
 // for both.
 constexpr uint32_t kMainViewRenderFlag = 32;
@@ -235,8 +234,9 @@ void OnboardCameraManager::PlaceMirrorView() const
     float horizontal = 0.0f;
     float vertical = 0.0f;
     slot->mVehicle.mGraphics.GetMirrorView(&position, &angles, &horizontal, &vertical);
-    mirror->SetPositionAndOrientation(-position.x, -position.y, -position.z, angles.x, kMirrorPi - angles.y,
-                                      angles.z);
+    // The mirror looks back: its angles negated are the rear look's turn of the car's angles
+    // (pitch and roll negated, heading + pi, placed as pi - heading).
+    mirror->SetPositionAndOrientation(-position.x, -position.y, -position.z, -angles.x, -angles.y, -angles.z);
     mirror->SetFieldOfView(horizontal, vertical, 0);
 }
 

@@ -5,8 +5,11 @@
 #include "app/support/CameraFixture.h"
 #include "app/support/LifeCycleTrace.h"
 #include "engine/graphics/zelkInstance.h"
+#include "engine/graphics/zelkMath.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkView.h"
+#include "engine/util/Matrix3.h"
+#include "engine/util/Rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +296,37 @@ TEST_F(MirrorTest, TheLookBackLeavesTheBodyNodeUndrawnFromTheCockpitViews)
     graphics.mBody.ins = nullptr;
     graphics.mCockpit = nullptr;
     graphics.mViewMode = 0;
+}
+
+// The mirror, placed under the main view, looks back along the car: what lies behind a turned
+// and pitched car is in front of the mirror and what lies ahead is behind it, while the main
+// view from the cockpit sees it the other way round.
+TEST_F(MirrorTest, TheMirrorLooksBackAlongTheCar)
+{
+    zelkView* main = mScene->FindView("MAINVIEW", nullptr);
+    main->AddChildView(mMirror);
+    ASSERT_EQ(main->GetChild(0), mMirror);
+    gVidMan.SetRealFrameTime(1.0 / 60.0);
+    const Vector3 position{100.0f, 2.0f, -40.0f};
+    const Vector3 angles{0.05f, 0.6f, 0.02f};
+    const Matrix3 rotation = EulerToMatrix(angles);
+    gSlots[0].mVehicle.mGraphics.SetTransform(position, angles, rotation);
+    gCamMan.SelectCamera(VCAM_COCKPIT, 0);
+    gCamMan.Update();
+
+    // The car's front is its -z side.
+    const Vector3 ahead = Matrix3Transform(rotation, Vector3{0.0f, 1.0f, -30.0f}) + position;
+    const Vector3 behind = Matrix3Transform(rotation, Vector3{0.0f, 1.0f, 30.0f}) + position;
+    const auto depth = [](const zelkView& view, const Vector3& point)
+    {
+        Vector3 seen;
+        zelkMath::TransformPoint(point, seen, view.GetTransform().mMatrix);
+        return seen.z;
+    };
+    EXPECT_GT(depth(*main, ahead), 25.0f);
+    EXPECT_LT(depth(*main, behind), -25.0f);
+    EXPECT_GT(depth(*mMirror, behind), 25.0f);
+    EXPECT_LT(depth(*mMirror, ahead), -25.0f);
 }
 
 } // namespace
