@@ -10,9 +10,13 @@ namespace tools
 namespace
 {
 
-// Where the cameras stand: a fraction of the lap, and the height above the track.
+// Where the cameras stand: a fraction of the lap, and the height above the track. A stand
+// reaches 90 m and a tracking camera 150 m of the track either side of its point (0.031 and
+// 0.052 of the 2910 m lap); the tracking cameras after the first three close the gaps between
+// those reaches, so that the car is always within some camera's reach. Outside every reach
+// the director takes the nearest camera, a stand facing empty track as often as not.
 constexpr double kStaticStations[] = {0.05, 0.40, 0.72};
-constexpr double kTrackingStations[] = {0.22, 0.55, 0.88};
+constexpr double kTrackingStations[] = {0.22, 0.55, 0.88, 0.125, 0.32, 0.465, 0.645, 0.79, 0.975};
 constexpr double kCameraHeight = 6.0;
 // How far beyond the drivable edge a camera stands, m.
 constexpr double kCameraSetback = 15.0;
