@@ -37,7 +37,7 @@ int32_t HDVehicle::SetupHead(const char* fileName, const float eyepoint[3])
     }
     if (mSlot != nullptr)
     {
-        mSlot->mVehicle.mGraphics.mHeadOffset = {};
+        mSlot->mVehicle.mGraphics.mEyeOffset = {};
         mSlot->mVehicle.mGraphics.mHeadRotation = {};
     }
     return 0;

@@ -539,7 +539,8 @@ public:
     // Recent steering inputs of a computer car, averaged for the driver animation.
     MovingAverage mSteeringHistory;
     // The driver's view from the car's record (car axes): camera target, eyepoint, mirror;
-    // the eye's offset and the head's rotation (axis times angle) of the cockpit view; the
+    // the eye's offset (where the player's head is thrown, from the detailed model) and the
+    // head's rotation (axis times angle) of the cockpit view; the
     // virtual mirror's centre, normal and corners placed for the head.
     Vector3 mCameraTarget;
     Vector3 mEyepoint;
@@ -565,9 +566,8 @@ public:
     Vector3 mBodyPosition;
     Vector3 mBodyAngles;
     float mShake = 0.0f;
-    // The cockpit view's head offset from the eyepoint (car frame, m) and the head's turn
-    // (angles about the car's axes, rad), from the detailed model of the player's car.
-    Vector3 mHeadOffset;
+    // The head's turn (angles about the car's axes, rad), from the detailed model of the
+    // player's car; its offset is mEyeOffset.
     Vector3 mHeadRotation;
     bool mWipersRunning = false;
     // The cockpit's windscreen and wipers; null until the car loads in a scene.

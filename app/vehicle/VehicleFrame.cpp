@@ -199,7 +199,7 @@ void Vehicle::UpdatePlayerFrame(float now, bool viewed)
     float head[3];
     float turn[3];
     hd.GetHeadPose(head, turn);
-    mGraphics.mHeadOffset = {head[0], head[1], head[2]};
+    mGraphics.mEyeOffset = {head[0], head[1], head[2]};
     mGraphics.mHeadRotation = {turn[0], turn[1], turn[2]};
     for (int32_t i = 0; i < W_MAX; ++i)
     {

@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(0, Build(SampleModel("AW_34.SP")));
         HDVehicle& hd = gHDVehicle;
         ASSERT_NE(nullptr, hd.mDriverHead);
-        mSlot->mVehicle.mGraphics.mHeadOffset = {1.0f, 1.0f, 1.0f};
+        mSlot->mVehicle.mGraphics.mEyeOffset = {1.0f, 1.0f, 1.0f};
         hd.SetupHead(headFile.c_str(), kEyepoint);
         const qorv::HDWheel& fl = hd.mWheel[qorv::W_FL];
         const double lift[3] = {0.0, fl.mRadius - fl.mWheel->mPos.y, 0.0};
@@ -98,7 +98,7 @@ TEST_F(DriverHead, SetUpAtTheEyepointItRidesWithTheCarAndIsThrownForwardUnderBra
     HDVehicle& hd = gHDVehicle;
     ASSERT_EQ(3u, hd.mHeadModel.mSprings.size());
     EXPECT_LT((hd.mDriverHead->mPos - Eyepoint()).Length(), 1e-9);
-    EXPECT_EQ(0.0f, mSlot->mVehicle.mGraphics.mHeadOffset.x);
+    EXPECT_EQ(0.0f, mSlot->mVehicle.mGraphics.mEyeOffset.x);
 
     Run(1.0);
     // Standing on its brakes the car has settled on its springs and the head with it.
@@ -118,6 +118,17 @@ TEST_F(DriverHead, SetUpAtTheEyepointItRidesWithTheCarAndIsThrownForwardUnderBra
     EXPECT_LT(braking.z, -0.003);
     EXPECT_GE(braking.z, hd.mHeadModel.mMinPos.z);
     EXPECT_TRUE(hd.mDriverHead->mPos.IsFinite());
+
+    // The cockpit view goes with the head: the player's frame moves the car's eye by it.
+    qorv::Vehicle& car = mSlot->mVehicle;
+    const auto control = car.mControl;
+    car.mControl = qorv::CONTROL_PLAYER;
+    car.UpdateFrame(0.0f);
+    car.mControl = control;
+    const Vector3d pose = HeadPose();
+    EXPECT_FLOAT_EQ(car.mGraphics.mEyeOffset.x, static_cast<float>(pose.x));
+    EXPECT_FLOAT_EQ(car.mGraphics.mEyeOffset.y, static_cast<float>(pose.y));
+    EXPECT_FLOAT_EQ(car.mGraphics.mEyeOffset.z, static_cast<float>(pose.z));
 }
 
 TEST_F(DriverHead, AMissingFileOrOneWithoutSpringsKeepsTheHeadAtTheEyepoint)
