@@ -32,6 +32,8 @@ constexpr float kFlipDelay = 5.0f;
 constexpr float kPushDepth = 0.5f;
 constexpr float kStuckRadiusSq = 1.0f;
 constexpr float kFinishedStuckDelay = 15.0f;
+// The computer driver's drive state of a race car standing in its pit box.
+constexpr int32_t kStoppedInBox = 4;
 // A removed car that stands less than this beyond the edge is taken to its garage.
 constexpr float kGarageReach = 7.0f;
 // How far above the target of a reset onto the track a surface may lie.
@@ -145,7 +147,14 @@ void Vehicle::UpdateStuckCheck(float dt)
     Score& score = mSlot->mScore;
     const bool moved = (mPosition - mStuckPos).LengthSquared() > kStuckRadiusSq;
 
-    if (score.mFinishStatus != FINISH_RUNNING || mPitModel.mState == 3)
+    // A car served in its box, or standing there served until the pit lane lets it go (its
+    // driver's stopped state in the box): with the full field in the pits on one lap the cars
+    // leave their boxes one every 4 s, and a car that waited longer than the removal time was
+    // taken out of the race from its box.
+    const bool inBox = mPitModel.mState == 3 ||
+                       (mPitModel.mState == PITSTATE_LEAVING && mPitModel.mInPitLane != 0 &&
+                        mSlot->mDriver.mDriveState == kStoppedInBox);
+    if (score.mFinishStatus != FINISH_RUNNING || inBox)
     {
         if (score.mFinishStatus == FINISH_DNF || mControl != CONTROL_AI)
             return;

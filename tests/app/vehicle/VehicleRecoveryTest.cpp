@@ -10,6 +10,7 @@
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
+#include "app/track/Driver.h"
 #include "app/track/HTree.h"
 #include "app/track/HTreePoly.h"
 #include "app/vehicle/Vehicle.h"
@@ -234,6 +235,29 @@ TEST_F(VehicleRecoveryTest, TheTimeServedInThePitBoxIsNoStuckTime)
     gMainQueue.Process();
     EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
     car.mPitModel.mState = PITSTATE_NONE;
+}
+
+// A car standing in its box after its service until the pit lane lets it go (its driver's
+// stopped state there) waits as long as it takes: with the full field in the pits on one lap the
+// cars leave their boxes one every 4 s. Once its driver has taken it off, standing still counts
+// again.
+TEST_F(VehicleRecoveryTest, ACarWaitingInItsBoxToBeLetGoIsNotRemoved)
+{
+    Vehicle& car = Car().mVehicle;
+    Car().mScore.mFinishStatus = FINISH_RUNNING;
+    gPlrFile.GAMEOPT_vehicle_removal.Set(20.0f);
+    car.mPitModel.mState = PITSTATE_LEAVING;
+    car.mPitModel.mInPitLane = 1;
+    Car().mDriver.mDriveState = 4;
+    Run(60.0f);
+    gMainQueue.Process();
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_RUNNING);
+    Car().mDriver.mDriveState = 0;
+    Run(20.0f + kCheck);
+    gMainQueue.Process();
+    EXPECT_EQ(Car().mScore.mFinishStatus, FINISH_DNF);
+    car.mPitModel.mState = PITSTATE_NONE;
+    car.mPitModel.mInPitLane = 0;
 }
 
 // Once the race's time is up (its time run under green, or the chequered flag out) a car
