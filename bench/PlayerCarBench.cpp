@@ -29,7 +29,6 @@ using namespace qorv;
 
 constexpr int32_t kCars = 4;
 constexpr double kRaceSeconds = 360.0;
-constexpr double kRadPerSecToRpm = 60.0 / 6.283185307179586;
 
 double MeanTread(const HDWheel& wheel)
 {

@@ -14,6 +14,7 @@
 #include "app/dynamics/HDVehicle.h"
 #include "app/net/NetComm.h"
 #include "app/track/AIDatabase.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/TimeSplit.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
@@ -238,7 +239,7 @@ float DataAcquisition::GetSpeedMph() const
 float DataAcquisition::GetEngineRpm() const
 {
     const Slot* viewed = ViewedCar();
-    return viewed != nullptr ? viewed->mVehicle.mEngineSpeed * 9.549296585513721f : 0.0f;
+    return viewed != nullptr ? viewed->mVehicle.mEngineSpeed * static_cast<float>(kRadPerSecToRpm) : 0.0f;
 }
 
 bool DataAcquisition::IsEngineOverheating() const

@@ -38,7 +38,6 @@ constexpr const char* kDisplayFonts[3] = {"fntdatas", "fntdatam", "fntdatal"};
 constexpr uint32_t kDisplayFontFlags = 16;
 constexpr uint32_t kDisplayTextFlags = 0;
 // The bars' radians per second to rpm, and the engine page's shorter one.
-constexpr double kDisplayRadiansToRpm = 9.549296585513721;
 constexpr double kDisplayPageRadiansToRpm = 9.549296;
 constexpr float kLitresToGallons = 0.26417205f;
 constexpr int32_t kEnglishUnits = 1;
@@ -273,7 +272,7 @@ void DataDisplay::UpdateBars()
 {
     const Slot* viewed = gDynMan.PCurrentOrNull();
     const float rpm =
-        viewed != nullptr ? static_cast<float>(viewed->mVehicle.mEngineSpeed * kDisplayRadiansToRpm) : 0.0f;
+        viewed != nullptr ? static_cast<float>(viewed->mVehicle.mEngineSpeed * kRadPerSecToRpm) : 0.0f;
     for (int32_t bar = 0; bar < mBarCount; ++bar)
         SetFrame(mBars[bar], IsDisplayBarLit(bar, mBarCount, mBarRange, rpm));
     for (int32_t light = 0; light < mLightCount; ++light)

@@ -4,6 +4,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/vehicle/TireManager.h"
 #include "app/vehicle/VehicleSetup.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
@@ -22,7 +23,6 @@ constexpr double kCmToInch = 0.39370078740157477;
 constexpr double kNmmToLbsIn = 5.710147155067049;
 constexpr double kDamperToLbsInS = 0.00571014715506705;
 constexpr double kLitreToGallon = 0.26417203728418465;
-constexpr double kRadPerSecToRpm = 9.549296585513721;
 
 enum UnitText : int32_t
 {

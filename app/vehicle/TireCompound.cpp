@@ -2,6 +2,7 @@
 
 #include "app/vehicle/TireFileLines.h"
 #include "engine/util/FileLine.h"
+#include "engine/util/PhysicalConstants.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
 
@@ -12,7 +13,6 @@ namespace qorv
 namespace
 {
 
-constexpr double kRadiusRPMFactor = 9.549296585513721; // per rev/min to per rad/s
 constexpr double kTireCompoundDegrees = 0.017453292519943295;
 
 // The wheels a block of keys is for, by the selector that precedes it.
@@ -86,7 +86,7 @@ void TireCompoundWheel::ReadLine(FileLine& line)
     line.ReadDoubles("Radius", &radius);
     // Converted only when every value of the key was read.
     if (line.ReadDoubles("RadiusRPM", &radiusRPM))
-        radiusRPM *= kRadiusRPMFactor;
+        radiusRPM *= kRadPerSecToRpm; // per rev/min to per rad/s
     line.ReadDoubles("Width", &width);
     line.ReadDoubles("SpringBase", &springBase);
     line.ReadDoubles("SpringkPa", &springkPa);

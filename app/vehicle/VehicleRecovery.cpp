@@ -151,7 +151,7 @@ void Vehicle::UpdateStuckCheck(float dt)
     // driver's stopped state in the box): with the full field in the pits on one lap the cars
     // leave their boxes one every 4 s, and a car that waited longer than the removal time was
     // taken out of the race from its box.
-    const bool inBox = mPitModel.mState == 3 ||
+    const bool inBox = mPitModel.mState == PITSTATE_SERVICE ||
                        (mPitModel.mState == PITSTATE_LEAVING && mPitModel.mInPitLane != 0 &&
                         mSlot->mDriver.mDriveState == kStoppedInBox);
     if (score.mFinishStatus != FINISH_RUNNING || inBox)

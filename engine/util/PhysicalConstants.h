@@ -9,3 +9,6 @@ constexpr double kCelsiusToKelvin = 273.16;
 
 // Density of the cars' fuel, kg per litre.
 constexpr double kFuelDensity = 0.74;
+
+// Revolutions a minute of one radian a second.
+constexpr double kRadPerSecToRpm = 9.549296585513721;

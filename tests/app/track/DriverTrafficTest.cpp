@@ -58,6 +58,32 @@ protected:
                 return &entry;
         return nullptr;
     }
+    // Car 0's memory of car id as its traffic scan finds it, set to state and held there for
+    // the next 10 s; null (a failure) when the scan keeps no memory of that car.
+    static Driver::Memory* HeldMemoryOf(int32_t id, int32_t state)
+    {
+        AI().ScanTraffic();
+        const Driver::Neighbour* entry = EntryOf(id);
+        if (entry == nullptr || entry->mMemory < 0)
+        {
+            ADD_FAILURE() << "no memory of car " << id;
+            return nullptr;
+        }
+        Driver::Memory& memory = AI().mMemory[entry->mMemory];
+        memory.mState = state;
+        memory.mHoldUntil = Now() + 10.0f;
+        return &memory;
+    }
+    // Car 0's line decision with what it holds in memory, long after the start, its speed cap
+    // lifted.
+    static void DecideLineLongAfterStart()
+    {
+        AI().mPathChanged = 0;
+        gSteward.mPhaseStart = Now() - 100.0f;
+        AI().mStartRun = 0;
+        AI().mSpeedCap = Driver::kNoLimit;
+        AI().DecideLine();
+    }
     // Parks car 2 far away, off the decision.
     static void Park(int32_t id) { PutAt(id, *Ahead(Straight(), 60), 0.0f, 0.0f, 0.0f); }
 };
@@ -220,19 +246,10 @@ TEST_F(DriverTrafficTest, FollowingACarBeyondTheLookAheadComparesWithNoPlannedSp
         for (float& planned : AI().mPlannedSpeed)
             planned = 99.0f;
         // Car 0 already follows car 1 and keeps doing so.
-        AI().ScanTraffic();
-        const Driver::Neighbour* entry = EntryOf(1);
-        ASSERT_NE(entry, nullptr);
-        ASSERT_GE(entry->mMemory, 0);
-        Driver::Memory& memory = AI().mMemory[entry->mMemory];
-        memory.mState = 16;
-        memory.mHoldUntil = Now() + 10.0f;
-        AI().mPathChanged = 0;
-        gSteward.mPhaseStart = Now() - 100.0f;
-        AI().mStartRun = 0;
-        AI().mSpeedCap = Driver::kNoLimit;
-        AI().DecideLine();
-        EXPECT_EQ(memory.mLookIndex >= 0, whole);
+        Driver::Memory* memory = HeldMemoryOf(1, 16);
+        ASSERT_NE(memory, nullptr);
+        DecideLineLongAfterStart();
+        EXPECT_EQ(memory->mLookIndex >= 0, whole);
         // Within the look-ahead: the car closes in up to 0.75 m/s per metre of gap.
         if (whole)
             EXPECT_NEAR(AI().mSpeedCap, 20.0f + 0.75f * 15.0f - 4.75f, 0.5f);
@@ -266,20 +283,11 @@ TEST_F(DriverTrafficTest, UnderCautionACarPassesNoCarThatStillMoves)
         PutAt(0, *w, 0.0f, 0.0f, 20.0f);
         PutAt(1, *w, 25.0f, 0.0f, c.otherSpeed);
         Car(0).mScore.mPhase = c.phase;
-        AI().ScanTraffic();
-        const Driver::Neighbour* entry = EntryOf(1);
-        ASSERT_NE(entry, nullptr);
-        ASSERT_GE(entry->mMemory, 0);
-        Driver::Memory& memory = AI().mMemory[entry->mMemory];
-        memory.mState = 1;
-        memory.mHoldUntil = Now() + 10.0f;
-        AI().mPathChanged = 0;
-        gSteward.mPhaseStart = Now() - 100.0f;
-        AI().mStartRun = 0;
+        Driver::Memory* memory = HeldMemoryOf(1, 1);
+        ASSERT_NE(memory, nullptr);
         AI().mLateralOverride = FLT_MAX;
-        AI().mSpeedCap = Driver::kNoLimit;
-        AI().DecideLine();
-        EXPECT_EQ(memory.mState != 16, c.passes) << c.flag << " " << c.phase << " " << c.otherSpeed;
+        DecideLineLongAfterStart();
+        EXPECT_EQ(memory->mState != 16, c.passes) << c.flag << " " << c.phase << " " << c.otherSpeed;
         EXPECT_EQ(AI().mPassingSide != 0, c.passes) << c.flag << " " << c.phase << " " << c.otherSpeed;
     }
     gSteward.mRaceFlag = RF_GREEN;
