@@ -11,7 +11,8 @@ namespace qorv
 
 TonkStream::TonkStream(TonkSystem* system) : mSystem(system)
 {
-    if (!mStatus.Init())
+    // The status resource made its mutex when it was constructed.
+    if (!mStatus.IsInitted())
         DIALOG_ASSERT(!"Unable to create mStatus shared resource for stream.");
     SetStatus(TONK_STREAM_IDLE);
 }
