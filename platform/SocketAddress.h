@@ -24,6 +24,10 @@ struct Ipv4Endpoint
     uint16_t port = 0;
 };
 
+// A port (host order) as the two bytes, in network order, that address records carry.
+void PutNetworkPort(uint8_t* bytes, uint16_t port);
+uint16_t GetNetworkPort(const uint8_t* bytes);
+
 Ipv4SocketAddress EncodeIpv4SocketAddress(const Ipv4Endpoint& endpoint);
 // False unless data holds 16 bytes of family 2.
 bool DecodeIpv4SocketAddress(const void* data, uint32_t length, Ipv4Endpoint& endpoint);

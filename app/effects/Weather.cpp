@@ -218,20 +218,9 @@ int32_t Weather::GetProjectedIcon() const
 namespace
 {
 
-void PutU16(uint8_t* out, size_t offset, uint32_t value)
+uint16_t Fraction(float value)
 {
-    out[offset] = static_cast<uint8_t>(value);
-    out[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint32_t GetU16(const uint8_t* in, size_t offset)
-{
-    return static_cast<uint32_t>(in[offset]) | (static_cast<uint32_t>(in[offset + 1]) << 8);
-}
-
-uint32_t Fraction(float value)
-{
-    return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 65535.0f);
+    return static_cast<uint16_t>(std::clamp(value, 0.0f, 1.0f) * 65535.0f);
 }
 
 int32_t Temperature(float celsius)
@@ -247,8 +236,8 @@ void Weather::PackConditions(const WeatherConditions& conditions, uint8_t* out)
     PutU16(out, 2, Fraction(conditions.rain));
     PutU16(out, 4, Fraction(conditions.onPathWetness));
     PutU16(out, 6, Fraction(conditions.offPathWetness));
-    PutU16(out, 8, static_cast<uint32_t>(Temperature(conditions.ambientTemp)));
-    PutU16(out, 10, static_cast<uint32_t>(Temperature(conditions.trackTemp)));
+    PutU16(out, 8, static_cast<uint16_t>(Temperature(conditions.ambientTemp)));
+    PutU16(out, 10, static_cast<uint16_t>(Temperature(conditions.trackTemp)));
 }
 
 WeatherConditions Weather::UnpackConditions(const uint8_t* in)

@@ -13,12 +13,6 @@ NetSessionInfo::NetSessionInfo()
     Clear();
 }
 
-void NetSessionInfo::PutU16(size_t offset, uint16_t value)
-{
-    mBytes[offset] = static_cast<uint8_t>(value & 0xFF);
-    mBytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 void NetSessionInfo::Clear()
 {
     mBytes[kGameName] = 0;
@@ -42,15 +36,15 @@ void NetSessionInfo::Clear()
     PutInt(mBytes, kResultsMinutes, 0);
     mBytes[kSkipFormation] = 1;
     mBytes[kSessionFlags] = 0;
-    PutU16(kPing, 0);
-    PutU16(kPort, 0);
-    PutU16(kAllowedAids, 0);
+    PutU16(mBytes, kPing, 0);
+    PutU16(mBytes, kPort, 0);
+    PutU16(mBytes, kAllowedAids, 0);
     for (size_t run = 0; run < 5; ++run)
         mBytes[kRunPractice1 + run] = 1;
-    PutU16(kRuleBits, 0);
-    PutU16(kPitOpen, 0);
-    PutU16(kPitClosed, 0);
-    PutU16(kCollisionThreshold, 200);
+    PutU16(mBytes, kRuleBits, 0);
+    PutU16(mBytes, kPitOpen, 0);
+    PutU16(mBytes, kPitClosed, 0);
+    PutU16(mBytes, kCollisionThreshold, 200);
 }
 
 void NetSessionInfo::SetFlag(int32_t bit, bool on)

@@ -97,8 +97,6 @@ public:
     const uint8_t* Bytes() const { return mBytes; }
 
 private:
-    void PutU16(size_t offset, uint16_t value);
-
     uint8_t mBytes[kSize] = {};
 };
 

@@ -2,6 +2,17 @@
 
 #include <cstring>
 
+void PutU16(uint8_t* record, size_t offset, uint16_t value)
+{
+    record[offset] = static_cast<uint8_t>(value);
+    record[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint16_t GetU16(const uint8_t* record, size_t offset)
+{
+    return static_cast<uint16_t>(record[offset] | (record[offset + 1] << 8));
+}
+
 void PutU32(uint8_t* record, size_t offset, uint32_t value)
 {
     for (size_t i = 0; i < 4; ++i)
@@ -70,6 +81,13 @@ bool RecordCursor::Take(size_t count, size_t& offset)
     return true;
 }
 
+void RecordCursor::PutU16(uint16_t value)
+{
+    size_t offset = 0;
+    if (mRecord != nullptr && Take(2, offset))
+        ::PutU16(mRecord, offset, value);
+}
+
 void RecordCursor::PutU32(uint32_t value)
 {
     size_t offset = 0;
@@ -101,6 +119,13 @@ void RecordCursor::PutBytes(const void* bytes, size_t count)
     size_t offset = 0;
     if (mRecord != nullptr && Take(count, offset) && count > 0)
         std::memcpy(mRecord + offset, bytes, count);
+}
+
+uint16_t RecordCursor::GetU16()
+{
+    const uint8_t* record = mRecord != nullptr ? mRecord : mConstRecord;
+    size_t offset = 0;
+    return Take(2, offset) ? ::GetU16(record, offset) : 0;
 }
 
 uint32_t RecordCursor::GetU32()

@@ -1,11 +1,13 @@
-// 32-bit little-endian fields (and doubles as two of them, low word first) of stored and sent records, put
-// and got one field at a time at a byte offset, and a cursor that walks a record of known size field by
-// field.
+// 16- and 32-bit little-endian fields (and doubles as two 32-bit ones, low word first) of stored and sent
+// records, put and got one field at a time at a byte offset, and a cursor that walks a record of known size
+// field by field.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+void PutU16(uint8_t* record, size_t offset, uint16_t value);
+uint16_t GetU16(const uint8_t* record, size_t offset);
 void PutU32(uint8_t* record, size_t offset, uint32_t value);
 void PutInt(uint8_t* record, size_t offset, int32_t value);
 void PutFloat(uint8_t* record, size_t offset, float value);
@@ -23,11 +25,13 @@ public:
     RecordCursor(uint8_t* record, size_t size) : mRecord(record), mSize(size) {}
     RecordCursor(const uint8_t* record, size_t size) : mConstRecord(record), mSize(size) {}
 
+    void PutU16(uint16_t value);
     void PutInt(int32_t value);
     void PutFloat(float value);
     void PutU32(uint32_t value);
     void PutDouble(double value);
     void PutBytes(const void* bytes, size_t count);
+    uint16_t GetU16();
     int32_t GetInt();
     float GetFloat();
     uint32_t GetU32();

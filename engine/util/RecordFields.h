@@ -5,7 +5,8 @@
 // fills the members. So the three can never disagree on the layout.
 //
 // Integers and floats are 32 bits, doubles 64, little-endian; a byte is one byte; padding is
-// written as zeros and skipped on reading; a text is terminated within its field.
+// written as zeros and skipped on reading; a text is terminated within its field. Records on
+// the wire also take 16-bit fields and runs of bytes carried as they are.
 #pragma once
 
 #include "engine/util/LittleEndian.h"
@@ -24,6 +25,8 @@ public:
     void Float(float value, float = -FLT_MAX, float = FLT_MAX) { mOut.PutFloat(value); }
     void Double(double value, double = -DBL_MAX, double = DBL_MAX) { mOut.PutDouble(value); }
     void Byte(uint8_t value, uint8_t = 0, uint8_t = UINT8_MAX) { mOut.PutBytes(&value, 1); }
+    void U16(uint16_t value) { mOut.PutU16(value); }
+    void Bytes(const uint8_t* bytes, size_t count) { mOut.PutBytes(bytes, count); }
     // A byte kept in a 32-bit cell of its own.
     void ByteCell(uint8_t value, uint8_t = 0, uint8_t = UINT8_MAX) { mOut.PutU32(value); }
     // size bytes: the text cut to size - 1 characters, then zeros.
@@ -74,6 +77,8 @@ public:
     void Float(float& value, float = -FLT_MAX, float = FLT_MAX) { value = mIn.GetFloat(); }
     void Double(double& value, double = -DBL_MAX, double = DBL_MAX) { value = mIn.GetDouble(); }
     void Byte(uint8_t& value, uint8_t = 0, uint8_t = UINT8_MAX) { mIn.GetBytes(&value, 1); }
+    void U16(uint16_t& value) { value = mIn.GetU16(); }
+    void Bytes(uint8_t* bytes, size_t count) { mIn.GetBytes(bytes, count); }
     void ByteCell(uint8_t& value, uint8_t = 0, uint8_t = UINT8_MAX)
     {
         value = static_cast<uint8_t>(mIn.GetU32());

@@ -29,6 +29,15 @@ TEST(LittleEndianTest, FieldsAreLowByteFirst)
     EXPECT_EQ(GetDouble(wide, 1), 1.0);
     PutDouble(wide, 1, -1234.5678);
     EXPECT_EQ(GetDouble(wide, 1), -1234.5678);
+
+    uint8_t shortField[3] = {};
+    PutU16(shortField, 1, 0x1F90);
+    EXPECT_EQ(shortField[0], 0);
+    EXPECT_EQ(shortField[1], 0x90);
+    EXPECT_EQ(shortField[2], 0x1F);
+    EXPECT_EQ(GetU16(shortField, 1), 0x1F90);
+    PutU16(shortField, 0, 0xFFFF);
+    EXPECT_EQ(GetU16(shortField, 0), 0xFFFF);
 }
 
 TEST(LittleEndianTest, ACursorNeverPassesTheEndOfItsRecord)
@@ -41,6 +50,18 @@ TEST(LittleEndianTest, ACursorNeverPassesTheEndOfItsRecord)
     out.PutFloat(3.0f);
     EXPECT_TRUE(out.Overrun());
     EXPECT_EQ(record[8], 0);
+
+    // A 16-bit field needs its two bytes.
+    uint8_t pair[3] = {};
+    RecordCursor shortOut(pair, 3);
+    shortOut.PutU16(0x0102);
+    shortOut.PutU16(0x0304);
+    EXPECT_TRUE(shortOut.Overrun());
+    EXPECT_EQ(pair[2], 0);
+    RecordCursor shortIn(static_cast<const uint8_t*>(pair), 3);
+    EXPECT_EQ(shortIn.GetU16(), 0x0102);
+    EXPECT_EQ(shortIn.GetU16(), 0);
+    EXPECT_TRUE(shortIn.Overrun());
 
     const uint8_t* bytes = record;
     RecordCursor in(bytes, 8);
