@@ -14,10 +14,22 @@ constexpr int32_t kMaxGrownBytes = 128000;
 // A field's first bit is kept in 16 bits.
 constexpr uint32_t kMaxFirstBit = UINT16_MAX;
 
-template <typename T> std::unique_ptr<T[]> NewZeroed(int32_t count)
+// Replaces array, of count elements of which the first `used` are kept, by a zeroed one of
+// newCount elements; never shrinks it. False, with nothing changed, when it cannot be made.
+template <typename T> bool GrowArray(std::unique_ptr<T[]>& array, int32_t& count, int32_t newCount, size_t used)
 {
-    std::unique_ptr<T[]> array(new (std::nothrow) T[static_cast<size_t>(count)]());
-    return array;
+    if (newCount <= count && array != nullptr)
+        return true;
+    std::unique_ptr<T[]> newBuffer(new (std::nothrow) T[static_cast<size_t>(newCount)]());
+    if (newBuffer == nullptr)
+    {
+        DIALOG_ASSERT(newBuffer);
+        return false;
+    }
+    std::copy_n(array.get(), used, newBuffer.get());
+    array = std::move(newBuffer);
+    count = newCount;
+    return true;
 }
 
 } // namespace
@@ -31,35 +43,12 @@ BitFlags::BitFlags(int32_t initialBytes, int32_t byteGrowStep, int32_t initialFi
 
 bool BitFlags::GrowBytes(int32_t count)
 {
-    if (count <= mByteCount && mBytes != nullptr)
-        return true;
-    std::unique_ptr<uint8_t[]> newBuffer = NewZeroed<uint8_t>(count);
-    if (newBuffer == nullptr)
-    {
-        DIALOG_ASSERT(newBuffer);
-        return false;
-    }
-    if (mByteCount > 0)
-        std::memcpy(newBuffer.get(), mBytes.get(), static_cast<size_t>(mByteCount));
-    mBytes = std::move(newBuffer);
-    mByteCount = count;
-    return true;
+    return GrowArray(mBytes, mByteCount, count, static_cast<size_t>(mByteCount));
 }
 
 bool BitFlags::GrowFields(int32_t count)
 {
-    if (count <= mFieldCapacity && mFields != nullptr)
-        return true;
-    std::unique_ptr<FieldDescriptor[]> newBuffer = NewZeroed<FieldDescriptor>(count);
-    if (newBuffer == nullptr)
-    {
-        DIALOG_ASSERT(newBuffer);
-        return false;
-    }
-    std::copy_n(mFields.get(), mFieldCount, newBuffer.get());
-    mFields = std::move(newBuffer);
-    mFieldCapacity = count;
-    return true;
+    return GrowArray(mFields, mFieldCapacity, count, mFieldCount);
 }
 
 bool BitFlags::DeclareField(uint32_t numBits, uint32_t& field)

@@ -10,7 +10,7 @@
 //   2 + n   1     flags: bit 0 remote, bit 1 local, bits 2 to 7 the kind's low 6 bits
 //   3 + n   4     NODEID
 //   7 + n   1     index in the node table
-// The transmit count travels not.
+// The transmit count does not travel.
 #pragma once
 
 #include "engine/network/MessageBody.h"

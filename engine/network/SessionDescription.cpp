@@ -19,6 +19,13 @@ template <class Description, class Visitor> void VisitBaseFields(Description& d,
     v.Bytes(d.mAppData, d.mAppDataSize);
 }
 
+// The transport form's further fields, behind the base form.
+template <class Description, class Visitor> void VisitAddressFields(Description& d, Visitor& v)
+{
+    v.Bytes(d.mPort, sizeof d.mPort);
+    v.Bytes(d.mAddress, sizeof d.mAddress);
+}
+
 namespace
 {
 
@@ -137,8 +144,7 @@ bool WSSessionDescription::Pack(uint8_t* buffer, int32_t bufSize, int32_t& size)
     int32_t base = 0;
     SessionDescription::Pack(buffer, bufSize, base);
     RecordWriter writer(buffer + base, kAddressSize);
-    writer.Bytes(mPort, sizeof mPort);
-    writer.Bytes(mAddress, sizeof mAddress);
+    VisitAddressFields(*this, writer);
     size = packed;
     return true;
 }
@@ -151,8 +157,7 @@ bool WSSessionDescription::Unpack(const uint8_t* bytes, int32_t size, int32_t& c
     int32_t base = 0;
     SessionDescription::Unpack(bytes, size, base);
     RecordReader reader(bytes + base, kAddressSize);
-    reader.Bytes(mPort, sizeof mPort);
-    reader.Bytes(mAddress, sizeof mAddress);
+    VisitAddressFields(*this, reader);
     consumed = base + kAddressSize;
     return true;
 }

@@ -100,6 +100,8 @@ public:
     void SetAddress(const platform::Ipv4Endpoint& server);
 
 private:
+    template <class Description, class Visitor> friend void VisitAddressFields(Description& d, Visitor& v);
+
     // As they travel: network order.
     uint8_t mPort[2] = {};
     uint8_t mAddress[4] = {};

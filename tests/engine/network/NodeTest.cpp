@@ -20,6 +20,18 @@ std::vector<uint8_t> PlayerData(size_t size)
     return data;
 }
 
+// The packed record of a client node with dataSize bytes of player data.
+std::vector<uint8_t> PackedClient(NODEID nodeID, uint8_t index, size_t dataSize)
+{
+    Node sent(nodeID, index, NODE_KIND_CLIENT, 0, 1);
+    const std::vector<uint8_t> data = PlayerData(dataSize);
+    sent.SetNodeData(data.data(), static_cast<int32_t>(dataSize));
+    std::vector<uint8_t> packed(dataSize + 8);
+    int32_t size = static_cast<int32_t>(packed.size());
+    EXPECT_TRUE(sent.Pack(packed.data(), size));
+    return packed;
+}
+
 TEST(Node, ANodesRecordPacksBehindItsSize)
 {
     Node node(20003, 6, NODE_KIND_ADDED, 1, 0);
@@ -71,13 +83,8 @@ TEST(Node, TheFlagsByteHoldsRemoteLocalAndKind)
 
 TEST(Node, UnpackingRestoresTheRecordAndKeepsTheTransmitCount)
 {
-    Node sent(17, 3, NODE_KIND_CLIENT, 0, 1);
+    std::vector<uint8_t> packed = PackedClient(17, 3, 528);
     const std::vector<uint8_t> data = PlayerData(528);
-    sent.SetNodeData(data.data(), 528);
-    std::vector<uint8_t> packed(536);
-    int32_t size = 536;
-    ASSERT_TRUE(sent.Pack(packed.data(), size));
-
     Node received(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
     received.SetTransmit(true);
     received.SetTransmit(true);
@@ -99,7 +106,7 @@ TEST(Node, UnpackingRestoresTheRecordAndKeepsTheTransmitCount)
     // A record without data changes everything but the stored data.
     Node bare(18, 4, NODE_KIND_SERVER, 1, 0);
     uint8_t empty[8];
-    size = 8;
+    int32_t size = 8;
     ASSERT_TRUE(bare.Pack(empty, size));
     ASSERT_TRUE(received.Unpack(empty, 8));
     received.GetNodeData(stored, storedSize);
@@ -110,13 +117,7 @@ TEST(Node, UnpackingRestoresTheRecordAndKeepsTheTransmitCount)
 
 TEST(Node, ARecordThatDoesNotHoldItsFieldsIsRefused)
 {
-    Node sent(9, 2, NODE_KIND_CLIENT, 0, 1);
-    const std::vector<uint8_t> data = PlayerData(20);
-    sent.SetNodeData(data.data(), 20);
-    std::vector<uint8_t> packed(28);
-    int32_t size = 28;
-    ASSERT_TRUE(sent.Pack(packed.data(), size));
-
+    const std::vector<uint8_t> packed = PackedClient(9, 2, 20);
     struct Case
     {
         std::string what;

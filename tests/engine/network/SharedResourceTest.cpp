@@ -32,6 +32,38 @@ bool OtherThreadGets(SharedResource<int>& resource)
     return got;
 }
 
+// Another thread that holds the value checked out until it is let go.
+class HeldElsewhere
+{
+public:
+    explicit HeldElsewhere(SharedResource<int>& resource)
+        : mHolder(
+              [&resource, this]
+              {
+                  resource.CheckOut();
+                  mHeld.set_value();
+                  mRelease.get_future().wait();
+                  resource.CheckIn();
+              })
+    {
+        mHeld.get_future().wait();
+    }
+    ~HeldElsewhere() { LetGo(); }
+
+    void LetGo()
+    {
+        if (!mHolder.joinable())
+            return;
+        mRelease.set_value();
+        mHolder.join();
+    }
+
+private:
+    std::promise<void> mHeld;
+    std::promise<void> mRelease;
+    std::thread mHolder;
+};
+
 TEST(SharedResource, AHolderChecksInAsOftenAsItCheckedOut)
 {
     SharedResource<int> resource;
@@ -49,23 +81,12 @@ TEST(SharedResource, AHolderChecksInAsOftenAsItCheckedOut)
 TEST(SharedResource, ATimedCheckOutGivesUpWhileAnotherThreadHoldsIt)
 {
     SharedResource<int> resource;
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder(
-        [&]
-        {
-            resource.CheckOut();
-            held.set_value();
-            release.get_future().wait();
-            resource.CheckIn();
-        });
-    held.get_future().wait();
+    HeldElsewhere holder(resource);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(resource.CheckOut(1), nullptr);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1));
     EXPECT_EQ(resource.CheckOut(0), nullptr);
-    release.set_value();
-    holder.join();
+    holder.LetGo();
     EXPECT_NE(resource.CheckOut(1), nullptr);
     EXPECT_TRUE(resource.CheckIn());
 }
@@ -142,20 +163,9 @@ TEST(SharedResource, CheckingInWhatThisThreadDoesNotHoldFails)
     EXPECT_FALSE(resource.CheckIn());
     EXPECT_EQ(probe.LastText(),
               test::AssertBoxText("( ret != 0 ) && \"Failure on Shared Resource Mutex Release.\""));
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder(
-        [&]
-        {
-            resource.CheckOut();
-            held.set_value();
-            release.get_future().wait();
-            resource.CheckIn();
-        });
-    held.get_future().wait();
+    HeldElsewhere holder(resource);
     EXPECT_FALSE(resource.CheckIn());
-    release.set_value();
-    holder.join();
+    holder.LetGo();
     EXPECT_TRUE(OtherThreadGets(resource));
 }
 
