@@ -85,8 +85,7 @@ int32_t SoundEmitter::Bind(zelkInstance* instance)
         return 1;
     mInstance = instance;
     // The engine's mesh centre is in world coordinates, the frame the listener is placed in.
-    if (zelkMesh* mesh = instance->GetMesh(0))
-        mesh->GetWorldCentre(&mPosition.x, &mPosition.y, &mPosition.z);
+    instance->GetMeshData(0, &mPosition.x, &mPosition.y, &mPosition.z);
     return Load();
 }
 

@@ -81,7 +81,7 @@ void Helicopter::Update(float time)
     if (mInstance->GetMeshCount() == 0)
         return;
     float p[3];
-    mInstance->GetMesh(0)->GetWorldCentre(&p[0], &p[1], &p[2]);
+    mInstance->GetMeshData(0, &p[0], &p[1], &p[2]);
     if (mSound != nullptr)
     {
         const float still[3] = {0.0f, 0.0f, 0.0f};

@@ -333,6 +333,11 @@ void ZelkSetRenderOptions(uint32_t bits, int32_t on)
     gZELK->mRenderOptions = on != 0 ? gZELK->mRenderOptions | bits : gZELK->mRenderOptions & ~bits;
 }
 
+void ZelkSetLoadGroups(uint32_t bits, int32_t on)
+{
+    gZELK->mLoadVisibilityMask = on != 0 ? gZELK->mLoadVisibilityMask | bits : gZELK->mLoadVisibilityMask & ~bits;
+}
+
 uint32_t ZelkSetRenderFlags(uint32_t bits, int32_t on)
 {
     if (on != 0)

@@ -142,6 +142,9 @@ void ZelkSetMipLodBias(float bias);
 // ZelkSetRenderFlags returns the new mask after setting and the inverted bits after clearing.
 void ZelkSetRenderOptions(uint32_t bits, int32_t on);
 uint32_t ZelkSetRenderFlags(uint32_t bits, int32_t on);
+// Sets (on non-zero) or clears bits of the load visibility-group mask: a scene file's instance
+// block whose VISGROUPS has a bit outside it is skipped at the next load.
+void ZelkSetLoadGroups(uint32_t bits, int32_t on);
 
 // The callback receives (progress 0 .. 1, forced); rate is the highest number of unforced
 // calls per second. Installing a callback starts a new load's count.

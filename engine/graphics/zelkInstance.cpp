@@ -186,6 +186,22 @@ zelkMesh* zelkInstance::GetMesh(int32_t index)
     return mMeshes[static_cast<size_t>(index)].get();
 }
 
+void zelkInstance::GetMeshData(int32_t index, float* x, float* y, float* z)
+{
+    zelkMesh* mesh = GetMesh(index);
+    if (mesh == nullptr)
+        return;
+    Vector3 centre;
+    mesh->GetWorldCentre(&centre.x, &centre.y, &centre.z);
+    const float values[3] = {centre.x, centre.y, centre.z};
+    float* outs[3] = {x, y, z};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (outs[i] != nullptr)
+            *outs[i] = values[i];
+    }
+}
+
 bool zelkInstance::GetMeshFlag(uint32_t flag) const
 {
     return !mMeshes.empty() && mMeshes.front()->HasFlag(flag);

@@ -220,6 +220,9 @@ public:
     // Null for an index outside the list.
     const zelkMesh* GetMesh(int32_t index) const;
     zelkMesh* GetMesh(int32_t index);
+    // The world centre of mesh index (zelkMesh::GetWorldCentre) into the outs that are given;
+    // nothing for an index outside the list.
+    void GetMeshData(int32_t index, float* x, float* y, float* z);
     // Whether the first mesh carries the flag; false without meshes.
     bool GetMeshFlag(uint32_t flag) const;
     // Sets (value != 0) or clears the collision flag of mesh index; nothing beyond the count.

@@ -259,6 +259,27 @@ int32_t zelkScene::CreateInstance(zelkInstance** out, const char* name, uint32_t
     return 0;
 }
 
+int32_t zelkScene::CreateInstanceFromMesh(zelkInstance** out, const char* name, const char* meshFile,
+                                          uint32_t creationFlags)
+{
+    std::unique_ptr<zelkInstance> instance = MakeInstance(name, creationFlags);
+    // Binding the mesh's materials may join the scene's lists: the instance is the scene's
+    // from the start, and a failed one leaves them as it is destroyed.
+    instance->mScene = this;
+    const int32_t loaded = meshFile != nullptr ? instance->LoadMesh(meshFile) : -1;
+    if (meshFile == nullptr)
+        ZelkSetLastError(this, -1, "Error loading mesh file %s to memory", "");
+    if (loaded != 0)
+    {
+        ZelkDestroyInstance(instance.get());
+        instance.reset();
+    }
+    zelkInstance* added = AddInstance(std::move(instance));
+    if (out != nullptr)
+        *out = added;
+    return added != nullptr ? 0 : -1;
+}
+
 std::unique_ptr<zelkInstance> zelkScene::MakeInstance(const char* name, uint32_t creationFlags)
 {
     return zelkInstance::MakeIn(mInstanceBlocks, name != nullptr ? name : "", creationFlags);
@@ -915,6 +936,11 @@ void ZelkDestroyInstance(zelkInstance* instance)
     // An instance outside every scene belongs to whoever made it.
     if (scene != nullptr)
         scene->ReleaseInstance(instance);
+}
+
+void ZelkRenderAllScenes(int32_t beginFrame)
+{
+    ZelkForEachScene([beginFrame](zelkScene& scene) { scene.Render(beginFrame); });
 }
 
 void ZelkForEachScene(const std::function<void(zelkScene&)>& visit)

@@ -146,6 +146,9 @@ public:
     // Instances.
     // Builds an instance of the name and creation flags in the moveable or static list.
     int32_t CreateInstance(zelkInstance** out, const char* name, uint32_t creationFlags);
+    // The same with the HVX mesh file loaded into it first: 0, or -1 with the mesh's error, no
+    // instance left in the scene and out (when given) set to null.
+    int32_t CreateInstanceFromMesh(zelkInstance** out, const char* name, const char* meshFile, uint32_t creationFlags);
     // A detached instance of the name (null: "") and creation flags, made in the scene's blocks.
     std::unique_ptr<zelkInstance> MakeInstance(const char* name, uint32_t creationFlags);
     // One of a name of length characters already upper-cased (a loader's, read upper-cased),
@@ -420,5 +423,7 @@ int32_t ZelkDestroyScene(zelkScene* scene);
 void ZelkDestroyInstance(zelkInstance* instance);
 // The device's hook after each render class of a view: the scene's particle systems of the class.
 void ZelkDrawClassParticles(zelkScene* scene, zelkView* view, int32_t renderClass);
+// Renders every registered scene once, in registry order (beginFrame as zelkScene::Render).
+void ZelkRenderAllScenes(int32_t beginFrame);
 // Every registered scene, in registry order.
 void ZelkForEachScene(const std::function<void(zelkScene&)>& visit);
