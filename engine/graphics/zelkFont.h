@@ -3,9 +3,9 @@
 // is read from a bitmap-font image (".BMP" or ".TGA"): a grid of cells, one character each from
 // 32 up, marked by three key colours in the image's second row from the bottom (at x = width - 1
 // the grid colour, width - 2 the background, width - 3 the end marker that ends a glyph's width
-// along its cell's first row). Fonts of a system face need a rasteriser, which this engine does
-// not have yet: their creation fails. Fonts are registered by their bare upper-case file name
-// and shared with a reference count.
+// along its cell's first row). Any other name is a system face (platform/FontFace.h) whose
+// characters are rasterised once into a texture of glyph rectangles. Fonts are registered by
+// their bare upper-case file name and shared with a reference count.
 #pragma once
 
 #include "engine/device/zelkGraphicsDevice.h"
@@ -14,6 +14,10 @@
 
 class zelkShader;
 struct zelkSurface;
+namespace platform
+{
+class FontFace;
+}
 struct zelkTexture;
 
 constexpr int32_t ZELK_FONT_NAME_SIZE = 64;
@@ -27,10 +31,27 @@ enum zelkFontFlag : uint32_t
 {
     ZELK_FONT_QUADS = 0x1,        // drawn as textured quads (else blitted from a surface)
     ZELK_FONT_PIXEL_GLYPHS = 0x2, // glyph sizes in pixels (system faces)
-    ZELK_FONT_ALPHA_TEXT = 0x10,  // creation: blended text colour
-    ZELK_FONT_VIDEO_IMAGE = 0x20, // creation: the image in video memory
+    ZELK_FONT_SPECULAR_TEXT = 0x8, // creation: the draw's specular switch
+    ZELK_FONT_ALPHA_TEXT = 0x10,   // creation: blended text colour
+    ZELK_FONT_VIDEO_IMAGE = 0x20,  // creation: the image in video memory
+    // Creation, system faces: the face's style, the shadow strength and the texture's pixels
+    // (grey text with its coverage as alpha, or black text).
+    ZELK_FONT_ITALIC = 0x100,
+    ZELK_FONT_UNDERLINE = 0x200,
+    ZELK_FONT_STRIKEOUT = 0x400,
+    ZELK_FONT_SHADOW_DARK = 0x1000,
+    ZELK_FONT_SHADOW_MEDIUM = 0x2000,
+    ZELK_FONT_SHADOW_LIGHT = 0x4000,
+    ZELK_FONT_GREY_PIXELS = 0x8000,
+    ZELK_FONT_BLACK_PIXELS = 0x10000,
+    // Creation: the face is drawn into a bitmap-font grid image "<name>.tga" in the current
+    // folder instead of a texture; the font gets no glyphs.
     ZELK_FONT_GRID_TOOL = 0x40000,
 };
+
+// Draw flags passed to the device's text draw.
+constexpr uint32_t ZELK_FONT_DRAW_SPECULAR = 0x40;
+constexpr uint32_t ZELK_FONT_DRAW_ALPHA_TEST = 0x80;
 
 // Caller flags of GetTextExtent.
 enum zelkTextFlag : uint32_t
@@ -119,6 +140,11 @@ public:
 
 private:
     int32_t InitBitmap(const char* file, uint32_t textColor, uint32_t creationFlags);
+    // The system face of the font's name (zelkFontFace.cpp): its texture of glyphs, or with the
+    // grid tool its grid image. 0, or -1 with the message.
+    int32_t InitFace(int32_t height, int32_t weight, uint32_t creationFlags);
+    int32_t Rasterise(platform::FontFace& face, uint32_t creationFlags);
+    int32_t RunGridTool(platform::FontFace& face, uint32_t creationFlags);
     // The advance of a drawable character, rounded on its own with roundEach.
     float Advance(const zelkGlyph& glyph, bool roundEach) const;
     void DrawQuads(const char* text, float x, float y, zelkSurface* target);

@@ -71,7 +71,7 @@ bool IsBitmapFontFile(const char* file)
 
 } // namespace
 
-int32_t zelkFont::Init(const char* file, int32_t height, int32_t, uint32_t textColor, uint32_t backColor,
+int32_t zelkFont::Init(const char* file, int32_t height, int32_t weight, uint32_t textColor, uint32_t backColor,
                        uint32_t creationFlags)
 {
     FontNameOf(file, mName);
@@ -82,13 +82,8 @@ int32_t zelkFont::Init(const char* file, int32_t height, int32_t, uint32_t textC
     mTextColor = textColor;
     mBackColor = backColor;
     mHeight = height;
-    // System faces (and the grid tool, which draws one) need a font rasteriser, which this
-    // engine does not have yet; it will also write their dumps under the log folder.
     if (!IsBitmapFontFile(file))
-    {
-        ZelkSetLastError(this, -1, "Win32 error creating font %s", mName);
-        return -1;
-    }
+        return InitFace(height, weight, creationFlags);
     return InitBitmap(file, textColor, creationFlags);
 }
 

@@ -197,10 +197,7 @@ TEST_F(zelkFontTest, RefusesImagesNoFontCanUse)
         EXPECT_EQ(font, nullptr);
         EXPECT_EQ(ZelkFindFont(name.substr(0, name.find('.')).c_str()), nullptr);
     }
-    zelkFont* font = nullptr;
-    EXPECT_EQ(ZelkCreateFont("Arial", 0, &font), -1);
-    EXPECT_EQ(LastError(), "Win32 error creating font ARIAL");
-    EXPECT_EQ(ZelkCreateFont("Arial", ZELK_FONT_GRID_TOOL, &font), -1);
+    // A name of neither kind is a system face (zelkFontFaceTest).
 }
 
 TEST_F(zelkFontTest, TheNullDeviceRefusesImageFonts)
