@@ -35,8 +35,19 @@ uint32_t UnicodeOf(uint8_t code)
 }
 
 // The configuration faces are found in: the system's, loaded once, or a folder's for tests.
+// They go at the program's end: fontconfig keeps pointers inside them in a form a leak checker
+// cannot follow.
 struct FontConfigs
 {
+    ~FontConfigs()
+    {
+        const FontconfigCalls* fc = OpenFontconfig();
+        for (FcConfig* config : {system, folder})
+        {
+            if (fc != nullptr && config != nullptr)
+                fc->FcConfigDestroy(config);
+        }
+    }
     FcConfig* system = nullptr;
     bool systemTried = false;
     FcConfig* folder = nullptr;

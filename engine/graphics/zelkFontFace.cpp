@@ -138,7 +138,9 @@ bool SaveFaceImage(const void* caller, const std::string& path, const std::vecto
     return false;
 }
 
-// Each name whose face was not found is said once.
+// Each name whose face was not found is said once, as a warning in the last error. It is not
+// handed to the error callback: the game traces that, and fonts are made while a session runs
+// too (the frame-rate counter's), when the trace must not be written.
 void NoteFallback(const void* caller, const char* name)
 {
     static std::set<std::string> sNamed;
@@ -146,7 +148,6 @@ void NoteFallback(const void* caller, const char* name)
         return;
     ZelkSetLastError(caller, -2, "Font face %s is not installed: %s is used instead", name,
                      platform::kFallbackFontFamily);
-    ZelkReportLastError(caller);
 }
 
 } // namespace
@@ -167,13 +168,13 @@ int32_t zelkFont::InitFace(int32_t height, int32_t weight, uint32_t creationFlag
         ZelkSetLastError(this, -1, "Win32 error creating font %s", mName);
         return -1;
     }
-    if (face.FellBack())
-        NoteFallback(this, mName);
     mFlags |= creationFlags | ZELK_FONT_QUADS | ZELK_FONT_PIXEL_GLYPHS;
     const int32_t made = (creationFlags & ZELK_FONT_GRID_TOOL) != 0 ? RunGridTool(face, creationFlags)
                                                                      : Rasterise(face, creationFlags);
     if (made != 0)
         return -1;
+    if (face.FellBack())
+        NoteFallback(this, mName);
     if ((creationFlags & ZELK_FONT_ALPHA_TEXT) != 0 && (mTextColor & 0xFF000000u) != 0)
         mRenderFlags |= ZELK_FONT_BLEND;
     if ((creationFlags & ZELK_FONT_SPECULAR_TEXT) != 0)
@@ -279,9 +280,9 @@ int32_t zelkFont::Rasterise(platform::FontFace& face, uint32_t creationFlags)
     mTexture->Unlock(ZELK_SURFACE_SYSTEM_TEXTURE, 0, 0);
     mTexture->Refresh(ZELK_SURFACE_SYSTEM_TEXTURE, ZELK_SURFACE_VIDEO_TEXTURE);
 
-    // The dump is for a look at the rasterised face: a font is usable without it.
-    if (!SaveFaceImage(this, std::string(mName) + ".dds", drawn, side, side, false))
-        ZelkReportLastError(this);
+    // The dump is for a look at the rasterised face: a font is usable without it (its failure
+    // stays in the last error).
+    SaveFaceImage(this, std::string(mName) + ".dds", drawn, side, side, false);
     return 0;
 }
 

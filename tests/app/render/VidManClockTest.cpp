@@ -393,6 +393,9 @@ TEST_F(VidManClockTest, AResetDeviceClearsTheMarksAndRepaintsTheGroove)
     MarkPoint skid;
     gSpecialFX.AddReactionMark(RT_GROOVE, skid, skid);
 
+    // The frame makes the frame-rate counter's font, whose picture goes to the current folder.
+    test::TempDir dir;
+    test::CurrentFolder current(dir.Path());
     ZelkSetDeviceFactory(&test::RecordingDevice::Make);
     zelkEngine* engine = nullptr;
     zelkEngineParams params;

@@ -219,21 +219,26 @@ TEST_F(zelkFontFaceTest, WeightItalicUnderlineAndStrikeOutChangeTheGlyphs)
 
 TEST_F(zelkFontFaceTest, AnUnknownFaceFallsBackAndSaysSoOnce)
 {
+    // Said in the last error as a warning, and to nobody's callback while a session may run.
     ZelkSetErrorCallback(CollectFaceReport, ZELK_REPORT_ALL);
     FaceReports().clear();
     zelkFont* font = Make("Nowhere Grotesk", 16, 0, 0);
     ASSERT_NE(font, nullptr);
+    int32_t code = 0;
+    ZelkGetLastError(nullptr, &code, nullptr);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(LastError(), "Font face NOWHERE GROTESK is not installed: DejaVu Sans is used instead");
     EXPECT_GT(Ink(GlyphAlpha(font, 'W')), 0);
     ZelkReleaseFont(font);
+    ZelkClearLastError(nullptr);
     font = Make("NOWHERE GROTESK", 18, 0, 0);
     ASSERT_NE(font, nullptr);
+    EXPECT_EQ(LastError(), "");
     ZelkReleaseFont(font);
-    EXPECT_EQ(FaceReports(),
-              std::vector<std::string>{"-2 Font face NOWHERE GROTESK is not installed: DejaVu Sans is used instead"});
     // A face of the folder says nothing.
-    FaceReports().clear();
     font = Make("DejaVu Sans", 16, 0, 0);
     ZelkReleaseFont(font);
+    EXPECT_EQ(LastError(), "");
     EXPECT_TRUE(FaceReports().empty());
 }
 
