@@ -199,8 +199,8 @@ bool FontFace::Open(const char* family, const FontFaceStyle& style, std::string&
     const int slant = style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
     mFellBack = family == nullptr || family[0] == '\0' || !HasFamily(*fc, config, family);
     FoundFace found;
-    if (!FindFace(*fc, config, mFellBack ? kFallbackFontFamily : family, fc->FcWeightFromOpenType(weight), slant,
-                  found))
+    if (!FindFace(*fc, config, mFellBack ? kFallbackFontFamily : family, fc->FcWeightFromOpenType(weight),
+                  slant, found))
     {
         why = "no font face is installed";
         return false;
@@ -243,7 +243,8 @@ bool FontFace::Open(const char* family, const FontFaceStyle& style, std::string&
     mUnderline = style.underline;
     mStrikeOut = style.strikeOut;
     mUnderlineThickness = std::max(1, RoundedPixels(ft->FT_MulFix(face->underline_thickness, scale)));
-    mUnderlineOffset = RoundedPixels(ft->FT_MulFix(-face->underline_position, scale)) - mUnderlineThickness / 2;
+    mUnderlineOffset =
+        RoundedPixels(ft->FT_MulFix(-face->underline_position, scale)) - mUnderlineThickness / 2;
     const auto* os2 = static_cast<const TT_OS2*>(ft->FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 != nullptr && os2->yStrikeoutSize > 0)
     {
@@ -300,12 +301,19 @@ bool FontFace::LoadGlyph(uint8_t code, bool render)
 CharacterWidths FontFace::Measure(uint8_t code)
 {
     CharacterWidths widths;
-    if (!LoadGlyph(code, true))
+    if (!LoadGlyph(code, false))
         return widths;
+    // The ink's box rounded out to whole pixels, as the renderer places the glyph's bitmap,
+    // without rendering it.
     const FT_GlyphSlot slot = static_cast<FT_Face>(mFace)->glyph;
     const int32_t advance = RoundedPixels(slot->advance.x);
-    widths.b = static_cast<int32_t>(slot->bitmap.width);
-    widths.a = widths.b > 0 ? slot->bitmap_left : 0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0)
+    {
+        FT_BBox box{};
+        OpenFreeType()->FT_Outline_Get_CBox(&slot->outline, &box);
+        widths.a = static_cast<int32_t>(box.xMin >> 6);
+        widths.b = static_cast<int32_t>((box.xMax + 63) >> 6) - widths.a;
+    }
     widths.c = advance - widths.a - widths.b;
     return widths;
 }
@@ -350,8 +358,8 @@ void FontFace::FillRows(int32_t x, int32_t width, int32_t top, int32_t thickness
     for (int32_t py = std::max(top, clip.top); py < std::min(top + thickness, clip.bottom); ++py)
     {
         if (first < last)
-            std::memset(image.pixels + static_cast<size_t>(py) * static_cast<size_t>(image.width) + first, 255,
-                        static_cast<size_t>(last - first));
+            std::memset(image.pixels + static_cast<size_t>(py) * static_cast<size_t>(image.width) + first,
+                        255, static_cast<size_t>(last - first));
     }
 }
 

@@ -27,6 +27,7 @@ constexpr const char* kFreeTypeLibrary = "libfreetype.so.6";
     CALL(FT_MulFix)                                                                                          \
     CALL(FT_New_Face)                                                                                        \
     CALL(FT_Outline_Embolden)                                                                                \
+    CALL(FT_Outline_Get_CBox)                                                                                \
     CALL(FT_Render_Glyph)                                                                                    \
     CALL(FT_Request_Size)                                                                                    \
     CALL(FT_Set_Transform)

@@ -32,6 +32,8 @@ constexpr int32_t kGridColumns = 10;
 constexpr int32_t kGridRows = 23;
 constexpr uint32_t kGridLineColour = 0xFFFF0000u;
 constexpr uint32_t kGridMarkerColour = 0xFF00FF00u;
+// A glyph's width and height are bytes.
+constexpr int32_t kFaceLargestCell = 255;
 // Pixels between two glyphs in the texture: this share of the cell height, each side.
 constexpr float kFacePadShare = 0.3f;
 
@@ -42,7 +44,8 @@ uint32_t Rgb(uint32_t argb)
 
 uint32_t Luminance(uint32_t pixel)
 {
-    const float l = 0.3f * static_cast<float>((pixel >> 16) & 0xFF) + 0.59f * static_cast<float>((pixel >> 8) & 0xFF) +
+    const float l = 0.3f * static_cast<float>((pixel >> 16) & 0xFF) +
+                    0.59f * static_cast<float>((pixel >> 8) & 0xFF) +
                     0.11f * static_cast<float>(pixel & 0xFF);
     return std::min(255u, static_cast<uint32_t>(l));
 }
@@ -103,8 +106,8 @@ int32_t ScanningTextureSide(int32_t height)
 
 int8_t Bearing(int32_t pixels)
 {
-    return static_cast<int8_t>(std::clamp<int32_t>(pixels, std::numeric_limits<int8_t>::min(),
-                                                   std::numeric_limits<int8_t>::max()));
+    return static_cast<int8_t>(
+        std::clamp<int32_t>(pixels, std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()));
 }
 
 // The text of a 32-bit image drawn through coverage: the coverage's pixels inside rect become
@@ -123,8 +126,8 @@ void ComposeRect(std::vector<uint32_t>& image, int32_t width, const std::vector<
 }
 
 // Saves the 32-bit image through the one atomic writer; false with the last error set.
-bool SaveFaceImage(const void* caller, const std::string& path, const std::vector<uint32_t>& pixels, int32_t width,
-                   int32_t height, bool targa)
+bool SaveFaceImage(const void* caller, const std::string& path, const std::vector<uint32_t>& pixels,
+                   int32_t width, int32_t height, bool targa)
 {
     zelkImage image;
     image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
@@ -170,7 +173,7 @@ int32_t zelkFont::InitFace(int32_t height, int32_t weight, uint32_t creationFlag
     }
     mFlags |= creationFlags | ZELK_FONT_QUADS | ZELK_FONT_PIXEL_GLYPHS;
     const int32_t made = (creationFlags & ZELK_FONT_GRID_TOOL) != 0 ? RunGridTool(face, creationFlags)
-                                                                     : Rasterise(face, creationFlags);
+                                                                    : Rasterise(face, creationFlags);
     if (made != 0)
         return -1;
     if (face.FellBack())
@@ -197,7 +200,8 @@ int32_t zelkFont::Rasterise(platform::FontFace& face, uint32_t creationFlags)
     const int32_t side = ScanningTextureSide(mHeight);
     zelkGraphicsDevice* device = gZELK->mGDev;
     const zelkAdapterInfo* adapter = device->GetAdapter(device->GetCurrentAdapterIndex());
-    const bool fits = adapter == nullptr || (adapter->mMaxTextureWidth >= side && adapter->mMaxTextureHeight >= side);
+    const bool fits =
+        adapter == nullptr || (adapter->mMaxTextureWidth >= side && adapter->mMaxTextureHeight >= side);
     auto refuse = [this]()
     {
         ZelkSetLastError(this, -1, "Error creating scanning texture for font %s", mName);
@@ -206,16 +210,18 @@ int32_t zelkFont::Rasterise(platform::FontFace& face, uint32_t creationFlags)
     if (!fits)
         return refuse();
 
+    // A glyph's size is a byte; a cell must fit the texture's width.
+    mCellHeight = face.GetCellHeight();
+    if (mCellHeight < 1 || mCellHeight > kFaceLargestCell)
+        return refuse();
     platform::CharacterWidths widths[kFaceLastChar + 1];
     mCellWidth = 1;
-    mCellHeight = face.GetCellHeight();
     for (int32_t code = ZELK_FONT_FIRST_CHAR; code <= kFaceLastChar; ++code)
     {
         widths[code] = face.Measure(static_cast<uint8_t>(code));
         mCellWidth = std::max(mCellWidth, widths[code].Advance());
     }
-    // A glyph's size is a byte; a cell must fit the texture's width.
-    if (mCellHeight < 1 || mCellHeight > 255 || mCellWidth > 255 || mCellWidth > side)
+    if (mCellWidth > kFaceLargestCell || mCellWidth > side)
         return refuse();
 
     // The layout: rows of glyphs, each padded on both sides; the texture must hold them all.
@@ -228,7 +234,8 @@ int32_t zelkFont::Rasterise(platform::FontFace& face, uint32_t creationFlags)
     for (int32_t code = ZELK_FONT_FIRST_CHAR; code <= kFaceLastChar; ++code)
     {
         const platform::CharacterWidths& abc = widths[code];
-        const int32_t cx = abc.Advance();
+        // A face's advance may be negative; the layout only moves forward.
+        const int32_t cx = std::max(abc.Advance(), 0);
         if (side < x + mCellWidth)
         {
             y += mCellHeight + 1;
@@ -271,9 +278,10 @@ int32_t zelkFont::Rasterise(platform::FontFace& face, uint32_t creationFlags)
         return refuse();
     mSurface = mTexture;
     // A texture of the name made elsewhere serves only when it is the size and format needed.
-    void* to = mTexture->mWidth == side && mTexture->mHeight == side && mTexture->mFormat == ZELK_FORMAT_A8R8G8B8
-                   ? mTexture->Lock(ZELK_SURFACE_SYSTEM_TEXTURE, 0, 0)
-                   : nullptr;
+    void* to =
+        mTexture->mWidth == side && mTexture->mHeight == side && mTexture->mFormat == ZELK_FORMAT_A8R8G8B8
+            ? mTexture->Lock(ZELK_SURFACE_SYSTEM_TEXTURE, 0, 0)
+            : nullptr;
     if (to == nullptr)
         return refuse();
     std::memcpy(to, drawn.data(), drawn.size() * sizeof(uint32_t));
@@ -288,22 +296,26 @@ int32_t zelkFont::Rasterise(platform::FontFace& face, uint32_t creationFlags)
 
 int32_t zelkFont::RunGridTool(platform::FontFace& face, uint32_t creationFlags)
 {
+    // A bitmap font's cells are at most 256 pixels a side, grid line included.
+    auto refuse = [this]()
+    {
+        ZelkSetLastError(this, -1, "Error creating font grid %s", mName);
+        return -1;
+    };
+    mCellHeight = face.GetCellHeight();
+    if (mCellHeight < 1 || mCellHeight > kFaceLargestCell)
+        return refuse();
     platform::CharacterWidths widths[kGridLastChar + 1];
     mCellWidth = 1;
-    mCellHeight = face.GetCellHeight();
     for (int32_t code = ZELK_FONT_FIRST_CHAR; code <= kGridLastChar; ++code)
     {
         widths[code] = face.Measure(static_cast<uint8_t>(code));
         mCellWidth = std::max(mCellWidth, widths[code].Advance());
     }
+    if (mCellWidth > kFaceLargestCell)
+        return refuse();
     const int32_t cellWidth = mCellWidth;
     const int32_t cellHeight = mCellHeight;
-    // A bitmap font's cells are at most 256 pixels a side, grid line included.
-    if (cellHeight < 1 || cellWidth > 255 || cellHeight > 255)
-    {
-        ZelkSetLastError(this, -1, "Error creating font grid %s", mName);
-        return -1;
-    }
     const int32_t width = cellWidth * kGridColumns + kGridColumns + 1;
     const int32_t height = cellHeight * kGridRows + kGridRows + 1;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -311,12 +323,13 @@ int32_t zelkFont::RunGridTool(platform::FontFace& face, uint32_t creationFlags)
     std::vector<uint8_t> coverage(count, 0);
     const platform::CoverageImage target{coverage.data(), width, height};
     for (int32_t line = 0; line <= kGridRows; ++line)
-        std::fill_n(image.begin() + static_cast<ptrdiff_t>(line) * (cellHeight + 1) * width, width, kGridLineColour);
+        std::fill_n(image.begin() + static_cast<ptrdiff_t>(line) * (cellHeight + 1) * width, width,
+                    kGridLineColour);
     for (int32_t y = 0; y < height; ++y)
     {
         for (int32_t line = 0; line <= kGridColumns; ++line)
-            image[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(line * (cellWidth + 1))] =
-                kGridLineColour;
+            image[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                  static_cast<size_t>(line * (cellWidth + 1))] = kGridLineColour;
     }
     for (int32_t code = ZELK_FONT_FIRST_CHAR; code <= kGridLastChar; ++code)
     {

@@ -50,7 +50,8 @@ TEST(zelkFontFaceOnGl, FaceTextBesideBitmapTextMatchesTheGoldenImage)
     params.SetShaderDirectory(".\\Shaders\\");
     zelkEngine* engine = nullptr;
     ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
-    ASSERT_EQ(engine->SetVideoMode(0, kTextWidth, kTextHeight, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+    ASSERT_EQ(
+        engine->SetVideoMode(0, kTextWidth, kTextHeight, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
     zelkScene* scene = nullptr;
     ASSERT_EQ(ZelkCreateScene(&scene), 0);
     zelkView* view = nullptr;
@@ -61,10 +62,12 @@ TEST(zelkFontFaceOnGl, FaceTextBesideBitmapTextMatchesTheGoldenImage)
     view->SetActive(1);
 
     zelkFont* face = nullptr;
-    ASSERT_EQ(ZelkCreateFontEx("DejaVu Sans", 20, 700, 0xFFFFFFFF, 0, ZELK_FONT_ITALIC | ZELK_FONT_ALPHA_TEXT, &face), 0);
+    ASSERT_EQ(ZelkCreateFontEx("DejaVu Sans", 20, 700, 0xFFFFFFFF, 0, ZELK_FONT_ITALIC | ZELK_FONT_ALPHA_TEXT,
+                               &face),
+              0);
     zelkFont* lined = nullptr;
-    ASSERT_EQ(ZelkCreateFontEx("DejaVu Sans Bold", 16, 400, 0xFFFFE060, 0, ZELK_FONT_UNDERLINE | ZELK_FONT_ALPHA_TEXT,
-                               &lined),
+    ASSERT_EQ(ZelkCreateFontEx("DejaVu Sans Bold", 16, 400, 0xFFFFE060, 0,
+                               ZELK_FONT_UNDERLINE | ZELK_FONT_ALPHA_TEXT, &lined),
               0);
     zelkFont* bitmap = nullptr;
     ASSERT_EQ(ZelkCreateFont("TvSans_30px.TGA", ZELK_FONT_QUADS | ZELK_FONT_ALPHA_TEXT, &bitmap), 0);

@@ -41,10 +41,12 @@ protected:
         ZelkSetErrorCallback(nullptr, ZELK_REPORT_NOTHING);
         EngineWithImages::TearDown();
     }
-    zelkFont* Make(const char* name, int32_t height, int32_t weight, uint32_t flags, uint32_t textColor = 0xFFFFFFFF)
+    zelkFont* Make(const char* name, int32_t height, int32_t weight, uint32_t flags,
+                   uint32_t textColor = 0xFFFFFFFF)
     {
         zelkFont* font = nullptr;
-        EXPECT_EQ(ZelkCreateFontEx(name, height, weight, textColor, 0, flags, &font), 0) << name << ": " << LastError();
+        EXPECT_EQ(ZelkCreateFontEx(name, height, weight, textColor, 0, flags, &font), 0)
+            << name << ": " << LastError();
         return font;
     }
     // The alpha of every pixel of a glyph's rectangle in the font's texture, row by row.
@@ -155,7 +157,8 @@ TEST_F(zelkFontFaceTest, TheTextureSizeFollowsTheHeight)
         int32_t height;
         int32_t side;
     };
-    for (const Case& c : {Case{20, 256}, Case{21, 512}, Case{28, 512}, Case{29, 1024}, Case{56, 1024}, Case{57, 2048}})
+    for (const Case& c :
+         {Case{20, 256}, Case{21, 512}, Case{28, 512}, Case{29, 1024}, Case{56, 1024}, Case{57, 2048}})
     {
         SCOPED_TRACE(c.height);
         zelkFont* font = Make("DejaVu Sans", c.height, 0, 0);
@@ -174,8 +177,8 @@ TEST_F(zelkFontFaceTest, WeightItalicUnderlineAndStrikeOutChangeTheGlyphs)
         int32_t weight;
         uint32_t flags;
     };
-    const Style styles[] = {{400, 0}, {700, 0}, {400, ZELK_FONT_ITALIC}, {400, ZELK_FONT_UNDERLINE},
-                            {400, ZELK_FONT_STRIKEOUT}};
+    const Style styles[] = {
+        {400, 0}, {700, 0}, {400, ZELK_FONT_ITALIC}, {400, ZELK_FONT_UNDERLINE}, {400, ZELK_FONT_STRIKEOUT}};
     std::vector<std::vector<uint8_t>> letters;
     std::vector<std::vector<uint8_t>> spaces;
     std::vector<int32_t> cellWidths;
@@ -201,7 +204,8 @@ TEST_F(zelkFontFaceTest, WeightItalicUnderlineAndStrikeOutChangeTheGlyphs)
         for (size_t i = 0; width > 0 && i < spaces[index].size(); i += static_cast<size_t>(width))
         {
             if (std::all_of(spaces[index].begin() + static_cast<ptrdiff_t>(i),
-                            spaces[index].begin() + static_cast<ptrdiff_t>(i) + width, [](uint8_t a) { return a == 255; }))
+                            spaces[index].begin() + static_cast<ptrdiff_t>(i) + width,
+                            [](uint8_t a) { return a == 255; }))
                 rows.push_back(static_cast<int32_t>(i) / width);
         }
         return rows;

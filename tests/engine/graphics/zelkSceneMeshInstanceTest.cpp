@@ -72,7 +72,8 @@ TEST_F(zelkSceneMeshInstanceTest, TheSampleRoadMadeFromItsMeshDrawsAsTheSceneFil
              mDir / "2006_Eastmoor.QVF");
     zelkFileLocator::Reset();
     zelkFileLocator::AddCurrentDirectory();
-    ASSERT_EQ(LoadText(mScene, "MASFILE=2006_Eastmoor.QVF\nINSTANCE=EM_ROAD\n{\n  MESHFILE=EM_ROAD.HVX\n}\n"), 0)
+    ASSERT_EQ(LoadText(mScene, "MASFILE=2006_Eastmoor.QVF\nINSTANCE=EM_ROAD\n{\n  MESHFILE=EM_ROAD.HVX\n}\n"),
+              0)
         << LastError();
     zelkView* fileView = MakeView(mScene, "CAMERA");
     fileView->SetPosition(80, 8, -40);
@@ -136,7 +137,8 @@ TEST_F(zelkSceneMeshInstanceTest, AMissingOrDamagedMeshLeavesNoInstance)
         EXPECT_EQ(mScene->FindInstance("BROKEN", nullptr), nullptr);
     }
     // The scene goes on taking instances.
-    EXPECT_EQ(mScene->CreateInstanceFromMesh(nullptr, "BOX", "box.hvx", ZELK_INSTANCE_MOVEABLE), 0) << LastError();
+    EXPECT_EQ(mScene->CreateInstanceFromMesh(nullptr, "BOX", "box.hvx", ZELK_INSTANCE_MOVEABLE), 0)
+        << LastError();
     EXPECT_EQ(mScene->GetInstanceCount(), 1);
 }
 
@@ -237,7 +239,8 @@ TEST_F(zelkSceneMeshInstanceTest, RenderAllScenesDrawsEveryRegisteredSceneOnceIn
     ZelkDestroyScene(third);
     RecordingDevice::Calls().clear();
     ZelkRenderAllScenes(0);
-    EXPECT_EQ(std::count(RecordingDevice::Calls().begin(), RecordingDevice::Calls().end(), "ResetStatistics()"), 2);
+    EXPECT_EQ(
+        std::count(RecordingDevice::Calls().begin(), RecordingDevice::Calls().end(), "ResetStatistics()"), 2);
     ZelkDestroyScene(second);
 }
 
