@@ -11,11 +11,14 @@
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 #include "engine/util/AtomicFile.h"
+#include "engine/util/FileUtil.h"
+#include "platform/DataPath.h"
 #include "platform/FontFace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <set>
 #include <string>
@@ -69,28 +72,14 @@ uint32_t Blend(uint32_t back, uint32_t text, uint32_t coverage)
 uint32_t FacePixel(uint32_t pixel, uint32_t back, uint32_t text, uint32_t creationFlags)
 {
     const uint32_t rgb = Rgb(pixel);
-    const uint32_t l = Luminance(rgb);
-    if ((creationFlags & ZELK_FONT_GREY_PIXELS) != 0)
-    {
-        if (rgb == Rgb(back))
-            return 0;
-        if (rgb == Rgb(text))
-            return 0xFFFFFFFFu;
-        return l << 24 | l << 16 | l << 8 | l;
-    }
-    if ((creationFlags & ZELK_FONT_BLACK_PIXELS) != 0)
-    {
-        if (rgb == Rgb(back))
-            return 0x00FFFFFFu;
-        if (rgb == Rgb(text))
-            return 0xFF000000u;
-        return l << 24;
-    }
+    const bool grey = (creationFlags & ZELK_FONT_GREY_PIXELS) != 0;
+    const bool black = !grey && (creationFlags & ZELK_FONT_BLACK_PIXELS) != 0;
     if (rgb == Rgb(back))
-        return rgb;
+        return grey ? 0u : black ? 0x00FFFFFFu : rgb;
     if (rgb == Rgb(text))
-        return rgb | 0xFF000000u;
-    return rgb | l << 24;
+        return grey ? 0xFFFFFFFFu : black ? 0xFF000000u : rgb | 0xFF000000u;
+    const uint32_t l = Luminance(rgb);
+    return grey ? l << 24 | l << 16 | l << 8 | l : black ? l << 24 : rgb | l << 24;
 }
 
 int32_t ScanningTextureSide(int32_t height)
@@ -134,6 +123,14 @@ bool SaveFaceImage(const void* caller, const std::string& path, const std::vecto
     image.pixels.resize(pixels.size() * sizeof(uint32_t));
     std::memcpy(image.pixels.data(), pixels.data(), image.pixels.size());
     const std::vector<uint8_t> bytes = targa ? ZelkWriteTGA(image, false) : ZelkWriteDDS(image);
+    // The game makes the same fonts at every start: a file that already holds the picture is
+    // left as it is rather than written and flushed to the disk again.
+    std::error_code failed;
+    const uintmax_t storedSize = std::filesystem::file_size(platform::ResolveDataPath(path), failed);
+    std::vector<uint8_t> stored;
+    if (!bytes.empty() && !failed && storedSize == bytes.size() && ReadWholeFile(path.c_str(), stored) &&
+        stored == bytes)
+        return true;
     std::string why;
     if (!bytes.empty() && AtomicFile::Save(path.c_str(), bytes.data(), bytes.size(), &why))
         return true;
