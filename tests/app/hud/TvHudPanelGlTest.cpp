@@ -16,20 +16,10 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
 #include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
-#include "engine/graphics/zelkScene.h"
-#include "engine/graphics/zelkSurface.h"
-#include "engine/graphics/zelkView.h"
-#include "platform/GlGraphicsDriver.h"
-#include "support/CurrentFolder.h"
-#include "support/GoldenImage.h"
-#include "support/HeadlessGl.h"
-#include "support/TempDir.h"
+#include "support/EngineOnGl.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace qorv
@@ -42,42 +32,18 @@ constexpr int32_t kScreenHeight = 480;
 
 TEST(TvHudPanelOnGl, ThePenaltyBoxesStartLightsAndRevCounterMatchTheGoldenImage)
 {
-    namespace fs = std::filesystem;
+    test::EngineOnGl gl;
     std::string reason;
-    platform::EglContext* context = test::HeadlessGl(&reason);
-    if (context == nullptr)
-        GTEST_SKIP() << reason;
-    test::TempDir folder;
-    const std::string content = std::string(CHICANE_SOURCE_DIR) + "/content";
-    fs::create_directories(folder / "UIData");
-    fs::copy(content + "/UIData/Fonts", folder / "UIData/Fonts", fs::copy_options::recursive);
-    fs::copy(content + "/UIData/Hud", folder / "UIData/Hud", fs::copy_options::recursive);
-    fs::copy(content + "/Shaders", folder / "Shaders", fs::copy_options::recursive);
-    fs::copy(content + "/UIData/GAME.DIC", folder / "GAME.DIC");
-    const test::CurrentFolder current(folder.Path());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-    platform::GlGraphicsDriver driver(*context);
-    zelkEngineParams params;
-    params.Init();
-    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
-    params.driver = &driver;
-    params.SetShaderDirectory(".\\Shaders\\");
-    zelkEngine* engine = nullptr;
-    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
-    ASSERT_EQ(engine->SetVideoMode(0, kScreenWidth, kScreenHeight, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
-    // An empty scene whose view clears the picture to a sky grey.
-    zelkScene* scene = nullptr;
-    ASSERT_EQ(ZelkCreateScene(&scene), 0);
-    zelkView* view = nullptr;
-    ASSERT_EQ(scene->CreateView(&view, "MAINVIEW", 0), 0);
-    view->SetViewport(0.0f, 0.0f, 1.0f, 1.0f, ZELK_VIEW_FRACTIONS);
-    view->SetFlags(view->GetFlags() | ZELK_VIEW_CLEAR);
-    view->SetClearColor(0xFF607890);
-    view->SetActive(1);
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF607890, {"UIData/Fonts", "UIData/Hud", "UIData/GAME.DIC"},
+                  &reason))
+    {
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        return;
+    }
     gVidMan.SetScreenSize(kScreenWidth, kScreenHeight);
     // The boxes' texts in English.
-    gDictionary.Load((folder.Path() + "/").c_str(), "GAME.DIC");
+    gDictionary.Load((gl.mFolder.Path() + "/UIData/").c_str(), "GAME.DIC");
 
     // The player's car, first of three, in the countdown's last second, revving in third gear
     // with a notice, a drive-through, a stop-and-go and its pit request on its board.
@@ -108,21 +74,14 @@ TEST(TvHudPanelOnGl, ThePenaltyBoxesStartLightsAndRevCounterMatchTheGoldenImage)
     gTvOverlayMan.Init();
     ASSERT_NE(gTvOverlayMan.GetPanel(), nullptr);
 
-    scene->Render(0);
+    gl.mScene->Render(0);
     gZELK->mGDev->BeginScene();
     gTvOverlayMan.GetPanel()->Draw();
     gZELK->mGDev->EndScene();
-    const std::string shot = folder / "shot.bmp";
-    EXPECT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
-    test::PngImage drawn;
-    EXPECT_TRUE(test::ReadScreenshot(shot, &drawn));
-    test::ExpectMatchesGolden(drawn, "app/hud/RacePanel.png", "RacePanel-drawn.png");
+    test::ExpectMatchesGolden(gl.Shot(), "app/hud/RacePanel.png", "RacePanel-drawn.png");
 
     gTvOverlayMan.Release();
     gSteward.mNotices[0] = 0;
-    ZelkDestroyScene(scene);
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -148,6 +149,25 @@ TEST_F(zelkFontFaceTest, ANamedFaceLoadsMeasuresAndDraws)
     ASSERT_TRUE(ZelkReadImage(reinterpret_cast<const uint8_t*>(dump.data()), dump.size(), image));
     EXPECT_EQ(image.info.width, 256);
     EXPECT_EQ(image.info.format, ZELK_FORMAT_A8R8G8B8);
+}
+
+TEST_F(zelkFontFaceTest, APictureOnTheDiskAsItWouldBeWrittenIsLeftAlone)
+{
+    namespace fs = std::filesystem;
+    const std::string dump = mDir / "DEJAVU SANS.dds";
+    ZelkReleaseFont(Make("DejaVu Sans", 16, 0, 0));
+    const std::string first = test::ReadAll(dump);
+    ASSERT_FALSE(first.empty());
+    const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(dump, old);
+    ZelkReleaseFont(Make("DejaVu Sans", 16, 0, 0));
+    EXPECT_EQ(fs::last_write_time(dump), old);
+    // Another picture, or a damaged one, is replaced.
+    ZelkReleaseFont(Make("DejaVu Sans", 17, 0, 0));
+    EXPECT_NE(test::ReadAll(dump), first);
+    mDir.Write("DEJAVU SANS.dds", first.substr(0, first.size() - 1) + "!");
+    ZelkReleaseFont(Make("DejaVu Sans", 16, 0, 0));
+    EXPECT_EQ(test::ReadAll(dump), first);
 }
 
 TEST_F(zelkFontFaceTest, TheTextureSizeFollowsTheHeight)
