@@ -25,6 +25,22 @@
 namespace test
 {
 
+// The engine on the driver, its shaders read from the current folder's Shaders, in a windowed
+// mode of width x height; null (reported) when it does not start.
+inline zelkEngine* StartEngineOnGl(platform::GlGraphicsDriver& driver, int32_t width, int32_t height)
+{
+    zelkEngineParams params;
+    params.Init();
+    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
+    params.driver = &driver;
+    params.SetShaderDirectory(".\\Shaders\\");
+    zelkEngine* engine = nullptr;
+    EXPECT_EQ(ZelkCreateEngine(&engine, &params), 0);
+    if (engine != nullptr)
+        EXPECT_EQ(engine->SetVideoMode(0, width, height, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
+    return engine;
+}
+
 class EngineOnGl
 {
 public:
@@ -49,15 +65,9 @@ public:
         zelkFileLocator::Reset();
         zelkFileLocator::AddCurrentDirectory();
         mDriver = std::make_unique<platform::GlGraphicsDriver>(*context);
-        zelkEngineParams params;
-        params.Init();
-        params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
-        params.driver = mDriver.get();
-        params.SetShaderDirectory(".\\Shaders\\");
-        EXPECT_EQ(ZelkCreateEngine(&mEngine, &params), 0);
+        mEngine = StartEngineOnGl(*mDriver, width, height);
         if (mEngine == nullptr)
             return false;
-        EXPECT_EQ(mEngine->SetVideoMode(0, width, height, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
         EXPECT_EQ(ZelkCreateScene(&mScene), 0);
         zelkView* view = nullptr;
         EXPECT_EQ(mScene->CreateView(&view, "MAINVIEW", 0), 0);

@@ -12,6 +12,7 @@
 #include "engine/graphics/zelkView.h"
 #include "platform/GlGraphicsDriver.h"
 #include "support/CurrentFolder.h"
+#include "support/EngineOnGl.h"
 #include "support/GoldenImage.h"
 #include "support/HeadlessGl.h"
 #include "support/TempDir.h"
@@ -42,15 +43,9 @@ public:
         zelkFileLocator::Reset();
         zelkFileLocator::AddCurrentDirectory();
         mDriver = std::make_unique<platform::GlGraphicsDriver>(*context);
-        zelkEngineParams params;
-        params.Init();
-        params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
-        params.driver = mDriver.get();
-        params.SetShaderDirectory(".\\Shaders\\");
-        EXPECT_EQ(ZelkCreateEngine(&mEngine, &params), 0);
+        mEngine = StartEngineOnGl(*mDriver, 200, 150);
         if (mEngine == nullptr)
             return false;
-        EXPECT_EQ(mEngine->SetVideoMode(0, 200, 150, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
         // The track as a session loads it, its meshes and textures from the archive beside it.
         zelkFileLocator::AddSearchPath("Eastmoor", 1);
         EXPECT_EQ(ZelkCreateScene(&mScene), 0);
