@@ -269,7 +269,8 @@ bool FontFace::Open(const char* family, const FontFaceStyle& style, std::string&
 
 void FontFace::Close()
 {
-    const FreeTypeCalls* ft = OpenFreeType();
+    // A face never opened leaves FreeType unloaded.
+    const FreeTypeCalls* ft = mFace != nullptr || mLibrary != nullptr ? OpenFreeType() : nullptr;
     if (ft != nullptr && mFace != nullptr)
         ft->FT_Done_Face(static_cast<FT_Face>(mFace));
     if (ft != nullptr && mLibrary != nullptr)
