@@ -82,13 +82,16 @@ int32_t zelkSurface::CreateFromImage(const char* path, zelkFileBuffer* file, int
     if ((flags & ZELK_SURFACE_COLOR_KEYED) != 0)
         temporary.mColorKey = mColorKey;
     int32_t result = 0;
-    if (!ZelkDeviceImageInfo(file, fileWidth, fileHeight, fileFormat, fileMips))
+    const bool read = ZelkDeviceImageInfo(file, fileWidth, fileHeight, fileFormat, fileMips);
+    // The temporary holds the file's whole mip chain.
+    temporary.mMipLevels = std::max(1, fileMips);
+    if (!read)
     {
         ZelkSetLastError(this, -1, "Could not get info for image file %s", shown);
         result = -1;
     }
     else if (temporary.Create(fileWidth, fileHeight, fileFormat == ZELK_FORMAT_R8G8B8 ? ZELK_FORMAT_X8R8G8B8 : fileFormat,
-                              1, flags) != 0)
+                              temporary.mMipLevels, flags) != 0)
     {
         ZelkSetLastError(this, -1, "Error initializing image surface %s", shown);
         result = -1;
@@ -109,13 +112,17 @@ int32_t zelkSurface::CreateFromImage(const char* path, zelkFileBuffer* file, int
             ZelkSetLastError(this, -1, "Error initializing dst surface %s", shown);
             result = -1;
         }
+        // The file's mip chain comes across level by level: levels it does not hold stay as
+        // they are made.
+        const int32_t levels = std::min(std::max(1, temporary.mMipLevels), std::max(1, mMipLevels));
         for (uint32_t copy = 1; result == 0 && copy <= ZELK_SURFACE_VIDEO_TEXTURE; copy <<= 1)
         {
             if ((mFlags & copy) == 0)
                 continue;
             const uint32_t from = copy <= ZELK_SURFACE_VIDEO_SURFACE ? ZELK_SURFACE_SYSTEM_SURFACE : ZELK_SURFACE_SYSTEM_TEXTURE;
-            if (device->CopySurface(&temporary, from, this, copy, 0) != 0)
-                result = -1;
+            for (int32_t level = 0; result == 0 && level < levels; ++level)
+                if (device->CopySurface(&temporary, from, this, copy, level) != 0)
+                    result = -1;
         }
     }
     temporary.Release();

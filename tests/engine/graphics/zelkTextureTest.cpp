@@ -169,6 +169,28 @@ TEST_F(zelkTextureTest, TheDetailReductionSkipsTheFilesLargestLevels)
     ZelkReleaseTexture(nullptr, texture);
 }
 
+// The file's whole mip chain comes across: every level of the texture holds the file's level,
+// not only the first (the lower ones were left empty, which a filtered mip map draws black).
+TEST_F(zelkTextureTest, EveryLevelOfTheFilesMipChainReachesTheTexture)
+{
+    AddDDS("CHAIN.DDS", 64, 64, ZELK_FORMAT_A8R8G8B8, 7);
+    zelkTexture* texture = nullptr;
+    ASSERT_EQ(ZelkLoadTexture(nullptr, &texture, "CHAIN.DDS", 0, 0, 0, 0, 0, 4, 0), 0) << LastError();
+    ASSERT_EQ(texture->mMipLevels, 7);
+    const zelkImage file = test::MakeTestImage(64, 64, ZELK_FORMAT_A8R8G8B8, 7);
+    for (int32_t level = 0; level < 7; ++level)
+    {
+        const size_t offset = ZelkImageLevelOffset(file.info, 0, level);
+        const size_t bytes = ZelkImageLevelBytes(file.info, level);
+        auto* pixels = static_cast<const uint8_t*>(texture->Lock(ZELK_SURFACE_SYSTEM_TEXTURE, level, 0));
+        ASSERT_NE(pixels, nullptr) << level;
+        EXPECT_TRUE(std::equal(pixels, pixels + bytes, file.pixels.begin() + static_cast<std::ptrdiff_t>(offset)))
+            << level;
+        texture->Unlock(ZELK_SURFACE_SYSTEM_TEXTURE, level, 0);
+    }
+    ZelkReleaseTexture(nullptr, texture);
+}
+
 TEST_F(zelkTextureTest, LoadsThatCannotBeDoneFailWithTheirMessages)
 {
     AddDDS("BLOCKS.DDS", 64, 64, ZELK_FORMAT_DXT1);
