@@ -126,6 +126,8 @@ int32_t VidMan::Enter()
     mLastFrameTime = std::chrono::steady_clock::now();
     // The engine reads its shader definition files; it draws through OpenGL on the SDL main
     // window, or on the null device without a display.
+    if (mWindowlessDriver != nullptr)
+        return StartEngine(mWindowlessDriver);
     return StartEngine(OpenGraphicsDriver() ? mDriver.get() : nullptr);
 }
 

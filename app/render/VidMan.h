@@ -36,6 +36,10 @@ public:
     // Enter's start of the engine on a driver that draws into the main window, in the
     // configured adapter's configured mode; null: the null device, its main window made here.
     int32_t StartEngine(platform::GraphicsDriver* driver);
+    // A driver that draws without a window (a headless picture's or a benchmark's, which owns
+    // it): Enter starts the engine on it in place of the main window's. Null gives Enter its
+    // window back.
+    void UseWindowlessDriver(platform::GraphicsDriver* driver) { mWindowlessDriver = driver; }
     void SelectAdapter(int32_t index);
     void Setup();
     int32_t Init();
@@ -166,6 +170,7 @@ private:
     std::unique_ptr<platform::SdlWindowSystem> mWindowSystem;
     std::unique_ptr<platform::GlContext> mGlContext;
     std::unique_ptr<platform::GlGraphicsDriver> mDriver;
+    platform::GraphicsDriver* mWindowlessDriver = nullptr;
     // The track's folder Init added to the engine's first search list, removed by Post.
     std::string mTrackFolder;
     zelkMASFile* mLowTextureArchive = nullptr;

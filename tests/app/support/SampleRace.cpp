@@ -182,7 +182,7 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
 {
     namespace fs = std::filesystem;
     std::error_code failed;
-    test::CopyFolderKeepingTimes(fs::path(CHICANE_SOURCE_DIR) / "content", folder, failed);
+    test::CopyFolderKeepingTimes(fs::path(mContent), folder, failed);
     if (failed)
         return Fail("cannot copy the sample content: " + failed.message());
     if (cars < 1 || cars > kMaxRaceVehicles)

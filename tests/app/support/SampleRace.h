@@ -62,6 +62,8 @@ public:
     // Start's profile changes of a test (options the race needs), made before the profile is
     // saved for the session.
     std::function<void()> mProfileOptions;
+    // The content Start copies: the sample's unless a benchmark compares another.
+    std::string mContent = std::string(CHICANE_SOURCE_DIR) + "/content";
 
 private:
     bool Fail(const std::string& what);

@@ -1,0 +1,105 @@
+#include "app/support/SampleRaceOnGl.h"
+
+#include "app/camera/CamMan.h"
+#include "app/effects/SpecialFX.h"
+#include "app/effects/Weather.h"
+#include "app/hud/OnScreen.h"
+#include "app/render/Reflections.h"
+#include "app/render/Render.h"
+#include "app/render/VidMan.h"
+#include "engine/graphics/zelkDeviceCalls.h"
+#include "engine/graphics/zelkEngine.h"
+#include "engine/graphics/zelkSurface.h"
+#include "platform/GlGraphicsDriver.h"
+#include "support/Screenshot.h"
+#include "support/HeadlessGl.h"
+
+namespace test
+{
+
+using namespace qorv;
+
+SampleRaceOnGl::SampleRaceOnGl() = default;
+
+SampleRaceOnGl::~SampleRaceOnGl()
+{
+    mRace.Stop();
+    gVidMan.UseWindowlessDriver(nullptr);
+}
+
+bool SampleRaceOnGl::Start(const std::string& folder, int32_t cars, std::string* reason)
+{
+    platform::EglContext* context = HeadlessGl(reason);
+    if (context == nullptr)
+        return false;
+    mFolder = folder;
+    mDriver = std::make_unique<platform::GlGraphicsDriver>(*context);
+    gVidMan.UseWindowlessDriver(mDriver.get());
+    return mRace.Start(folder, cars);
+}
+
+void SampleRaceOnGl::DrawFrame(double frameSeconds)
+{
+    // The last frame presented and this one begun, as the game's frame ends (without the
+    // window's pacing); the frame's clock as a session frame steps it, so that the effects and
+    // the weather move by simulated time alone.
+    ZelkBeginFrame(&gVidMan, 0);
+    gVidMan.StepClock(frameSeconds);
+    gCamMan.Update();
+    gWeather.Update(gCamMan.GetActiveView());
+    gVidMan.BeginScene();
+    gReflections.Update();
+    gSpecialFX.Update();
+    gRender.Update();
+    gOnScreen.Update();
+    gVidMan.EndScene();
+}
+
+PngImage SampleRaceOnGl::Draw(int32_t slot, int32_t cameraType, int32_t frames, double frameSeconds)
+{
+    gCamMan.ViewVehicle(slot);
+    gCamMan.SelectCamera(cameraType, 0);
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        if (f > 0)
+            mRace.Frame(frameSeconds);
+        DrawFrame(frameSeconds);
+    }
+    return Picture();
+}
+
+PngImage SampleRaceOnGl::Picture() const
+{
+    const std::string shot = mFolder + "/shot.bmp";
+    PngImage drawn;
+    if (gZELK->mBackBuffer == nullptr || gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()) != 0 ||
+        !ReadScreenshot(shot, &drawn))
+        return {};
+    return drawn;
+}
+
+PngImage SampleRaceOnGl::Halved(const PngImage& picture)
+{
+    PngImage out;
+    out.width = picture.width / 2;
+    out.height = picture.height / 2;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x)
+        {
+            uint32_t pixel = 0xFF000000u;
+            for (int32_t shift = 0; shift < 24; shift += 8)
+            {
+                uint32_t sum = 0;
+                for (uint32_t dy = 0; dy < 2; ++dy)
+                    for (uint32_t dx = 0; dx < 2; ++dx)
+                        sum += picture.pixels[static_cast<size_t>(2 * y + dy) * picture.width + 2 * x + dx] >> shift &
+                               0xFF;
+                pixel |= (sum + 2) / 4 << shift;
+            }
+            out.pixels[static_cast<size_t>(y) * out.width + x] = pixel;
+        }
+    return out;
+}
+
+} // namespace test
