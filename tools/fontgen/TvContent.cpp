@@ -158,6 +158,43 @@ uint32_t NeedleBar(int32_t x, int32_t y, uint32_t)
     return bar ? 0xFFFFFFFFu : 0x00000000u;
 }
 
+// The TV pages' backgrounds that come with the game data's vehicles folder, each stretched over
+// the part of the screen its page covers: the data display's page (the whole screen) and the
+// dial's (its lower part) darken the band the figures stand in, the minimal dial its disc, the
+// pit menu the panel on the left its items stand in.
+constexpr int32_t kPageSide = 64;
+
+uint32_t LowerBand(int32_t, int32_t y, uint32_t colour)
+{
+    return y >= kPageSide * 3 / 4 ? colour : 0x00000000u;
+}
+
+uint32_t LeftPanel(int32_t x, int32_t y, uint32_t colour)
+{
+    return x < kPageSide * 2 / 5 && y >= kPageSide / 8 && y < kPageSide * 7 / 8 ? colour : 0x00000000u;
+}
+
+uint32_t PageDisc(int32_t x, int32_t y, uint32_t colour)
+{
+    const int32_t dx = 2 * x + 1 - kPageSide;
+    const int32_t dy = 2 * y + 1 - kPageSide;
+    return dx * dx + dy * dy <= kPageSide * kPageSide * 9 / 16 ? colour : 0x00000000u;
+}
+
+struct PageImage
+{
+    const char* path;
+    uint32_t (*colourAt)(int32_t x, int32_t y, uint32_t colour);
+    uint32_t colour;
+};
+
+constexpr PageImage kPageImages[] = {
+    {"GameData/Teams/DATADISPLAYHUD.DDS", &LowerBand, 0xA0101418u},
+    {"GameData/Teams/DIALHUD.DDS", &LowerBand, 0xA0101418u},
+    {"GameData/Teams/DIALHUDMIN.DDS", &PageDisc, 0xA0101418u},
+    {"GameData/Teams/PITMENU.DDS", &LeftPanel, 0xC0182028u},
+};
+
 constexpr IconImage kIconImages[] = {
     {"UIData/Hud/HUD_DriverNameTag_Background.tga", &Plain, 0xFFFFFFFFu, false},
     {"UIData/Hud/NetProblem.bmp", &Disc, 0xFFE02020u, true},
@@ -205,6 +242,8 @@ std::vector<TvContentFile> MakeTvContent()
     }
     for (const char* path : kDisplayFonts)
         files.push_back({path, ZelkWriteBMP(font)});
+    for (const PageImage& page : kPageImages)
+        files.push_back({page.path, ZelkWriteDDS(FilledImage(kPageSide, kPageSide, page.colourAt, page.colour))});
     return files;
 }
 

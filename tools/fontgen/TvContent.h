@@ -1,6 +1,7 @@
 // The sample content of the TV overlays: the sample bitmap font under the file name of each TV
 // font in UIData/Fonts, and plain one-colour images for the page backgrounds that the overlays
-// draw (the pit board, the escape menu, the replay border, the classification and the grid);
+// draw (the pit board, the escape menu, the replay border, the classification and the grid, and
+// the data display's, the dial's, the minimal dial's and the pit menu's pages);
 // the race panel's box, rev-counter and minimal-HUD images, its picture fonts, the needle of the
 // rev counter and of the cockpit dials, the HUD's name-tag, network and grid-guide icons, and
 // the data displays' fonts.

@@ -339,22 +339,24 @@ TEST_F(TvOverlayManTest, InitAsksForTheFontsAndBackgroundsInItsOrder)
     EXPECT_EQ(gTvOverlayMan.GetBackground(3), nullptr);
 }
 
-// The shipped backgrounds of the pit board, replay border, classification, starting grid and
-// escape menu are found where the menus' folders put them, so they draw as pictures in white
-// rather than the grey box that stands in for a missing one.
+// The shipped backgrounds of the pit board, replay border, classification, starting grid, escape
+// menu, data display, dials and pit menu are found where the menus' folders and the vehicles'
+// folder put them, so they draw as pictures in white rather than the grey box that stands in for
+// a missing one.
 TEST_F(TvOverlayManTest, TheShippedBackgroundsAreFoundOnceTheMenusAddTheirFolders)
 {
     namespace fs = std::filesystem;
     const fs::path content = fs::path(CHICANE_SOURCE_DIR) / "content";
     fs::copy(content / "UIData/Menu", fs::path(mDir.Path()) / "UIData/Menu", fs::copy_options::recursive);
     fs::create_directories(fs::path(mDir.Path()) / "GameData/Teams");
-    fs::copy(content / "GameData/Teams/ESCMENU.DDS", fs::path(mDir.Path()) / "GameData/Teams/ESCMENU.DDS");
+    for (const char* page : {"ESCMENU.DDS", "DATADISPLAYHUD.DDS", "DIALHUD.DDS", "DIALHUDMIN.DDS", "PITMENU.DDS"})
+        fs::copy(content / "GameData/Teams" / page, fs::path(mDir.Path()) / "GameData/Teams" / page);
     zelkFileLocator::Reset();
     zelkFileLocator::AddCurrentDirectory();
     AddMenuFolders();
     AddMenuFolders();
     Init(3);
-    for (int32_t type : {10, 11, 12, 13, 14})
+    for (int32_t type : {2, 5, 7, 8, 10, 11, 12, 13, 14})
     {
         zelkPolygon* quad = gTvOverlayMan.GetBackground(type);
         ASSERT_NE(quad, nullptr) << type;
@@ -362,10 +364,6 @@ TEST_F(TvOverlayManTest, TheShippedBackgroundsAreFoundOnceTheMenusAddTheirFolder
         ASSERT_EQ(quad->GetVertex(0, nullptr, nullptr, nullptr, nullptr, nullptr, &colour), 0) << type;
         EXPECT_EQ(colour, 0xFFFFFFFFu) << type;
     }
-    // The data-display and dial backgrounds come from a car's cockpit; the sample has none.
-    uint32_t colour = 0;
-    ASSERT_EQ(gTvOverlayMan.GetBackground(5)->GetVertex(0, nullptr, nullptr, nullptr, nullptr, nullptr, &colour), 0);
-    EXPECT_EQ(colour, 0x80000000u);
 }
 
 TEST_F(TvOverlayManTest, TextIsAlignedAndScaledForOneCallOnly)

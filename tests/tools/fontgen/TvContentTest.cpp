@@ -18,7 +18,7 @@ namespace
 TEST(TvContent, ShippedFilesAreTheGeneratorsAndRead)
 {
     const std::vector<fontgen::TvContentFile> files = fontgen::MakeTvContent();
-    EXPECT_EQ(files.size(), 34u);
+    EXPECT_EQ(files.size(), 38u);
     for (const fontgen::TvContentFile& file : files)
     {
         const std::string shipped = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + file.path);
