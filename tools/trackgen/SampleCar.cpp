@@ -3,6 +3,10 @@
 // in its TEAM.QVF; a livery archive per car number; the showroom set files.
 #include "tools/trackgen/SampleScene.h"
 
+#include "tools/trackgen/SampleCarParts.h"
+#include "tools/trackgen/SampleGeometry.h"
+#include "tools/trackgen/SampleMaterials.h"
+
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkMesh.h"
@@ -50,16 +54,25 @@ struct SampleCarMesh
 
 // The model's meshes, each about its instance's origin; the body stands on the ground.
 constexpr SampleCarMesh kSampleCarMeshes[] = {
+    // The box every car collides through and every wheel flies off as (the first meshes of
+    // the body's and the tyres' instances, never drawn), and the shapes drawn over them.
+    {"HULL.HVX", nullptr, {0.0f, 0.74f, 0.0f}, {0.88f, 0.62f, 2.2f}},
     {"BODY.HVX", nullptr, {0.0f, 0.74f, 0.0f}, {0.88f, 0.62f, 2.2f}},
     {"TYRE_SLICK.HVX", "TYRE", {0.0f, 0.0f, 0.0f}, {0.1f, 0.31f, 0.31f}},
     {"TYRE_SLICK_2D.HVX", "TYRE", {0.0f, 0.0f, 0.0f}, {0.02f, 0.31f, 0.31f}},
+    {"TREAD_SLICK.HVX", "TYRE", {0.0f, 0.0f, 0.0f}, {0.1f, 0.31f, 0.31f}},
+    {"TREAD_SLICK_2D.HVX", "TYRE", {0.0f, 0.0f, 0.0f}, {0.02f, 0.31f, 0.31f}},
     {"SPINDLE_RIM5.HVX", "DISCGLOW", {0.0f, 0.0f, 0.0f}, {0.04f, 0.15f, 0.15f}},
     {"FWING.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.85f, 0.05f, 0.12f}},
     {"RWINGA.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.7f, 0.03f, 0.15f}},
     {"RWINGB.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.75f, 0.05f, 0.2f}},
-    {"DEBRISA.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.12f, 0.08f, 0.12f}},
-    {"DEBRISB.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.16f, 0.06f, 0.16f}},
-    {"COCKPIT.HVX", "CARBON", {0.0f, 0.8f, -0.8f}, {0.7f, 0.1f, 0.1f}},
+    // The body's pieces that break off (mirrors, bumpers' corners, skirts, the roof's aerial
+    // and the boot's lip) wear its paint.
+    {"DEBRISA.HVX", nullptr, {0.0f, 0.0f, 0.0f}, {0.12f, 0.08f, 0.12f}},
+    {"DEBRISB.HVX", nullptr, {0.0f, 0.0f, 0.0f}, {0.16f, 0.06f, 0.16f}},
+    // The cockpit's bonnet takes the body's paint.
+    {"COCKPIT.HVX", nullptr, {0.0f, 0.8f, -0.8f}, {0.7f, 0.1f, 0.1f}},
+    {"RIM.HVX", "RIM", {0.0f, 0.0f, 0.0f}, {0.1f, 0.2f, 0.2f}},
     {"WHEEL.HVX", "CARBON", {0.0f, 0.0f, 0.0f}, {0.17f, 0.17f, 0.02f}},
     {"DIRTSCREEN.HVX", "SCREEN_DIRT", {0.0f, 0.0f, 0.0f}, {0.7f, 0.25f, 0.01f}},
     {"DATADISPLAY.HVX", "DATADISPLAY", {0.0f, 0.0f, 0.0f}, {0.06f, 0.04f, 0.01f}},
@@ -82,6 +95,24 @@ constexpr float kSampleDebrisPos[8][3] = {{0.95f, 0.95f, -0.7f}, {-0.95f, 0.95f,
                                           {0.0f, 0.4f, 2.3f},    {0.95f, 0.3f, 0.0f},    {-0.95f, 0.3f, 0.0f},
                                           {0.0f, 1.42f, 0.3f},   {0.0f, 0.9f, 2.25f}};
 
+// A part's mesh: the shaped ones of SampleCarParts, the rest boxes shaded round their corners.
+std::unique_ptr<zelkMesh> SampleCarMesh3D(const std::string& name, const char* material, const SampleCarMesh& mesh)
+{
+    if (name == "BODY")
+        return SampleCarBody(name.c_str(), material);
+    if (name.rfind("TREAD_", 0) == 0)
+        return SampleTyre(name.c_str(), name.size() > 3 && name.compare(name.size() - 3, 3, "_2D") == 0);
+    if (name == "RIM")
+        return SampleRim(name.c_str());
+    if (name == "COCKPIT")
+        return SampleCockpit(name.c_str(), material);
+    if (name == "WHEEL")
+        return SampleSteeringWheel(name.c_str());
+    std::unique_ptr<zelkMesh> box = SampleBox(name.c_str(), material, mesh.centre, mesh.half);
+    SmoothNormals(*box);
+    return box;
+}
+
 std::string SampleCarVector(const float v[3])
 {
     char text[64];
@@ -90,10 +121,11 @@ std::string SampleCarVector(const float v[3])
     return text;
 }
 
-// A moveable child of the body with one mesh line.
+// A moveable child of the body with one mesh line. An instance is moveable before its meshes
+// load, so that they are drawn where it moves.
 std::string SampleCarChild(const char* name, const std::string& meshLine, const float pos[3])
 {
-    return std::string("  INSTANCE=") + name + "\n  {\n    " + meshLine + "\n    MOVEABLE=TRUE\n    POS=" +
+    return std::string("  INSTANCE=") + name + "\n  {\n    MOVEABLE=TRUE\n    " + meshLine + "\n    POS=" +
            SampleCarVector(pos) + "\n  }\n";
 }
 
@@ -115,19 +147,25 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
                        "MASFILE=<TEAMDIR>TEAM.QVF\n"
                        "\n"
                        "INSTANCE=SLOT<ID>\n{\n"
+                       "  MOVEABLE=TRUE\n"
+                       "  MESHFILE=HULL.HVX VISIBLE=FALSE\n"
                        "  <LOW>MESHFILE=BODY.HVX LODOUT=(300)\n"
                        "  <MED>MESHFILE=BODY.HVX LODOUT=(600)\n"
                        "  <HIGH>MESHFILE=BODY.HVX LODOUT=(1200)\n"
                        "  <MAX>MESHFILE=BODY.HVX LODOUT=(2400)\n"
                        "  <SPIN>MESHFILE=BODY.HVX\n"
                        "  <EXPO>MESHFILE=BODY.HVX\n"
-                       "  MOVEABLE=TRUE\n"
                        "  <NOTSPIN>ACTOR=VEHICLE\n";
-    const std::string tyre =
-        std::string("MESHFILE=TYRE_<TYRETYPE>") + (twoDimensionalWheels ? "_2D" : "") + ".HVX";
+    // Each tyre's drawn tread and rim (the flat wheels have none) turn with it, below it.
+    const std::string flat = twoDimensionalWheels ? "_2D" : "";
     for (int32_t w = 0; w < 4; ++w)
     {
-        text += SampleCarChild(kSampleWheelNames[w][0], tyre, kSampleWheelPos[w]);
+        const char* name = kSampleWheelNames[w][0];
+        const std::string tread = std::string("INSTANCE=") + std::string(name).substr(0, 2) + "TREAD\n    {\n" +
+                                  "      MOVEABLE=TRUE\n      MESHFILE=TREAD_<TYRETYPE>" + flat + ".HVX\n" +
+                                  (twoDimensionalWheels ? "" : "      MESHFILE=RIM.HVX\n") + "    }";
+        text += SampleCarChild(name, "MESHFILE=TYRE_<TYRETYPE>" + flat + ".HVX VISIBLE=FALSE\n    " + tread,
+                               kSampleWheelPos[w]);
         text += SampleCarChild(kSampleWheelNames[w][1], "MESHFILE=SPINDLE_<RIMTYPE>.HVX", kSampleWheelPos[w]);
     }
     const float frontWing[3] = {0.0f, 0.2f, -2.3f};
@@ -248,18 +286,30 @@ std::vector<SampleFile> MakeSampleCarFiles()
         {
             const char* material = mesh.material != nullptr ? mesh.material : model.bodyMaterial;
             const std::string name = std::string(mesh.file).substr(0, std::string(mesh.file).size() - 4);
-            std::unique_ptr<zelkMesh> box = SampleBox(name.c_str(), material, mesh.centre, mesh.half);
+            std::unique_ptr<zelkMesh> part = SampleCarMesh3D(name, material, mesh);
             if (name == "ARMS")
-                SampleArmNodes(*box);
+                SampleArmNodes(*part);
             // Stored plain: inflating the two cars' meshes cost every start more than reading
             // their bytes.
-            archive.Add(mesh.file, SampleMeshBytes(*box), false);
+            archive.Add(mesh.file, SampleMeshBytes(*part), false);
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 materials.push_back(material);
         }
+        // The cockpit's and the steering wheel's materials besides their meshes' first ones.
+        for (const char* extra : {"DASHBOARD", "TRIM", "KERB"})
+            if (std::find(materials.begin(), materials.end(), extra) == materials.end())
+                materials.push_back(extra);
         for (const std::string& material : materials)
+        {
+            if (material == model.bodyMaterial)
+            {
+                const SampleFile livery = SampleLiveryTexture(model.bodyMaterial, nullptr);
+                archive.Add(livery.path, livery.bytes, true);
+                continue;
+            }
             for (const SampleFile& texture : SampleMaterialTextures(material.c_str()))
-                archive.Add(texture.path, texture.bytes, false);
+                archive.Add(texture.path, texture.bytes, true);
+        }
         files.push_back({folder + "TEAM.QVF", archive.Bytes()});
         if (model.make != nullptr)
             for (SampleFile& rig : SampleWiperRigFiles(folder + model.make))
@@ -271,8 +321,8 @@ std::vector<SampleFile> MakeSampleCarFiles()
             if (number == nullptr)
                 break;
             zelkMASWriter livery;
-            for (const SampleFile& texture : SampleMaterialTextures(model.bodyMaterial))
-                livery.Add(std::string(number) + "_" + texture.path, texture.bytes, false);
+            const SampleFile texture = SampleLiveryTexture(model.bodyMaterial, number);
+            livery.Add(texture.path, texture.bytes, true);
             files.push_back({folder + number + "_TEX.QVF", livery.Bytes()});
         }
     }

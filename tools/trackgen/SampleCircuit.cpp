@@ -1,5 +1,8 @@
 #include "tools/trackgen/SampleCircuit.h"
 
+#include "tools/trackgen/SampleGeometry.h"
+#include "tools/trackgen/SampleMaterials.h"
+
 #include "app/effects/SpecialFX.h"
 #include "app/track/HTree.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
@@ -7,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace tools
 {
@@ -182,8 +187,19 @@ SampleCircuit::SampleCircuit() : mScene(std::make_unique<zelkScene>())
     MakeCentreLine();
     AddFurniture();
     AddStraightLampsAndMirror();
+    AddScenery();
     for (int32_t i = 0; i < mScene->GetInstanceCount(); ++i)
-        mScene->GetInstance(i)->GetMesh(0)->ComputeOrientedBox(true);
+    {
+        zelkInstance& instance = *mScene->GetInstance(i);
+        zelkMesh& mesh = *instance.GetMesh(0);
+        // The trees' crowns take the light as the ground does, whichever way a quad faces.
+        if (std::strncmp(instance.GetName(), "LPTREE", 6) == 0)
+            for (int32_t v = 0; v < mesh.GetVertexCount(); ++v)
+                SetVertexNormal(mesh, v, {0.0, 1.0, 0.0});
+        else if (std::find(mOwnNormals.begin(), mOwnNormals.end(), &mesh) == mOwnNormals.end())
+            SmoothNormals(mesh);
+        mesh.ComputeOrientedBox(true);
+    }
 }
 
 zelkMesh& SampleCircuit::AddPiece(const char* name, uint32_t meshFlags)
@@ -274,6 +290,17 @@ void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner,
         out[1] = station.y + rise;
         out[2] = station.z + offset * station.nz;
     };
+    // The texture runs along the lap and across the strip; a kerb's shows its red and white
+    // blocks where it is raised and the white edge line elsewhere.
+    const double metres = SampleTextureMetres(material);
+    const bool kerb = std::strcmp(material, "KERB") == 0;
+    const double step = mLength / static_cast<double>(n);
+    const auto texture = [&](size_t i, double offset, int32_t index)
+    {
+        const double along = static_cast<double>(i) * step / metres;
+        const double across = kerb ? (mStations[i % n].kerb > 0.0 ? 0.25 : 0.75) : offset / metres;
+        SetVertexUV(mesh, index, across, along);
+    };
     // Every second station and the last, each with its inner and outer vertex.
     struct Cut
     {
@@ -290,6 +317,8 @@ void SampleCircuit::AddStrip(zelkMesh& mesh, const char* material, double inner,
         point(i, outer, outerEdge, cut.outer);
         cut.innerIndex = AddPoint(mesh, cut.inner);
         cut.outerIndex = AddPoint(mesh, cut.outer);
+        texture(i, inner, cut.innerIndex);
+        texture(i, outer, cut.outerIndex);
         cuts.push_back(cut);
         if (i >= last)
             break;
@@ -329,6 +358,9 @@ void SampleCircuit::AddBridge(zelkMesh& mesh)
         const int32_t ib = AddPoint(mesh, b);
         const int32_t ic = AddPoint(mesh, c);
         const int32_t id = AddPoint(mesh, d);
+        const double metres = SampleTextureMetres("ASPHALT");
+        for (const auto& [index, p] : {std::pair{ia, a}, std::pair{ib, b}, std::pair{ic, c}, std::pair{id, d}})
+            SetVertexUV(mesh, index, p[0] / metres, p[2] / metres);
         AddUpTriangle(mesh, a, b, c, ia, ib, ic);
         AddUpTriangle(mesh, b, d, c, ib, id, ic);
     }

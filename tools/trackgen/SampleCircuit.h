@@ -131,6 +131,19 @@ private:
     // The start and finish straight's night lamps and the reflective road surface over it
     // (SampleCircuitNight.cpp).
     void AddStraightLampsAndMirror();
+    // The scenery (SampleCircuitScenery.cpp): the land beyond the walls out to the horizon, its
+    // woods, the grandstands with their crowd, the pit building, the gantry of the start lights
+    // and the bridge's sides; drawn only, no surface of the height tree.
+    void AddScenery();
+    void AddLand();
+    void AddWoods();
+    void AddGrandstand(const char* name, size_t first, size_t last, double offset);
+    void AddPitBuilding();
+    void AddGantryAndBridge();
+    // The height of the land under (x, z) and the station nearest it with the lateral offset of
+    // (x, z) from it.
+    double LandHeight(double x, double z) const;
+    size_t NearestStation(double x, double z, double* offset) const;
     // An upright wall of quads at a lateral offset from station first to station last.
     void AddWall(zelkMesh& mesh, double offset, size_t first, size_t last);
     // An upright quad named name across the track at a point: from centre + across x from to
@@ -148,6 +161,8 @@ private:
     std::vector<CentrePoint> mCentreLine;
     double mLength = 0.0;
     std::vector<Lamp> mNightLamps;
+    // Meshes whose normals are given as they are built, which the smoothing leaves alone.
+    std::vector<const zelkMesh*> mOwnNormals;
 };
 
 } // namespace tools

@@ -3,6 +3,9 @@
 // loose cones on the verge.
 #include "tools/trackgen/SampleCircuit.h"
 
+#include "tools/trackgen/SampleGeometry.h"
+#include "tools/trackgen/SampleMaterials.h"
+
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/util/StringUtil.h"
 
@@ -35,6 +38,11 @@ constexpr double kPitLineHalf = 8.0;
 constexpr double kStartLightDistance = 10.0;
 constexpr double kStartLightHeight = 6.0;
 constexpr double kPitLightHeight = 3.0;
+// The housings' half widths (each a quarter as tall as wide), and how far nearer the cars a
+// light's glow stands than its lamps.
+constexpr double kStartLightHalf = 1.2;
+constexpr double kPitLightHalf = 0.6;
+constexpr double kGlowAhead = 0.05;
 // The trees stand on the grass outside the lap, this far out, at these fractions of the lap.
 constexpr double kTreeOffset = 12.0;
 constexpr double kTreeHeight = 7.0;
@@ -56,7 +64,7 @@ void SampleCircuit::AddFurniture()
 {
     const size_t n = mStations.size();
     zelkMesh& walls = AddPiece("EM_WALLS", ZELK_MESH_COLLTARGET);
-    UseMaterial(walls, gMaterialLibrary.GetMaterial("WALL"));
+    UseMaterial(walls, gMaterialLibrary.GetMaterial("BARRIER"));
     AddWall(walls, kRunOffEdge, 0, n);
     AddWall(walls, -kRunOffEdge, mPitLast, mPitFirst);
     AddWall(walls, kPaddockEdge, mPitFirst, n);
@@ -112,24 +120,29 @@ void SampleCircuit::AddFurniture()
     pitLine("XPITIN", inset);
     pitLine("XPITOUT", lane.size() - 1 - inset);
 
-    // Each light and its glow as small quads facing the cars, on one material of frames.
-    const auto light = [&](const char* lit, const char* glow, const char* material, const double at[3], double nx,
-                           double nz, double height)
+    // Each light a housing of lamps facing the cars, its glow a little nearer them, each on
+    // its own material of frames: the start lights' five lamps across the road, a pit light's
+    // pair beside the lane.
+    const auto light = [&](const char* lit, const char* glow, const char* material, const char* glowMaterial,
+                           const double at[3], double nx, double nz, double height, double halfWidth)
     {
-        AddUprightQuad(lit, material, 0, at, nx, nz, -0.5, 0.5, height - 0.5, height + 0.5);
-        AddUprightQuad(glow, material, 0, at, nx, nz, -0.8, 0.8, height - 0.8, height + 0.8);
+        AddUprightQuad(lit, material, 0, at, nx, nz, -halfWidth, halfWidth, height - halfWidth / 4.0,
+                       height + halfWidth / 4.0);
+        const double nearer[3] = {at[0] - kGlowAhead * nz, at[1], at[2] + kGlowAhead * nx};
+        AddUprightQuad(glow, glowMaterial, 0, nearer, nx, nz, -1.4 * halfWidth, 1.4 * halfWidth,
+                       height - 0.7 * halfWidth, height + 0.7 * halfWidth);
     };
     const auto startStation = static_cast<size_t>(std::lround(kStartLightDistance * n / mLength));
     atStation(startStation, centre);
-    light("STLITE", "STGLOW", "STARTLIGHT", centre, mStations[startStation].nx, mStations[startStation].nz,
-          kStartLightHeight);
+    light("STLITE", "STGLOW", "STARTLIGHT", "STARTGLOW", centre, mStations[startStation].nx,
+          mStations[startStation].nz, kStartLightHeight, kStartLightHalf);
     double nx, nz;
     laneAcross(0, nx, nz);
     const double entry[3] = {lane.front().x, lane.front().y, lane.front().z};
-    light("PTLIT02", "PTGLOW02", "PITENTRYLIGHT", entry, nx, nz, kPitLightHeight);
+    light("PTLIT02", "PTGLOW02", "PITENTRYLIGHT", "PITENTRYGLOW", entry, nx, nz, kPitLightHeight, kPitLightHalf);
     laneAcross(lane.size() - 1, nx, nz);
     const double exit[3] = {lane.back().x, lane.back().y, lane.back().z};
-    light("PTLIT01", "PTGLOW01", "PITEXITLIGHT", exit, nx, nz, kPitLightHeight);
+    light("PTLIT01", "PTGLOW01", "PITEXITLIGHT", "PITEXITGLOW", exit, nx, nz, kPitLightHeight, kPitLightHalf);
 
     // Each tree two crossed upright quads of foliage, sunk a metre into the ground.
     int32_t number = 1;
@@ -154,6 +167,10 @@ void SampleCircuit::AddFurniture()
             const int32_t b = tree.AddVertex(toX, low, toZ);
             const int32_t c = tree.AddVertex(toX, high, toZ);
             const int32_t d = tree.AddVertex(fromX, high, fromZ);
+            SetVertexUV(tree, a, 0.0, 1.0);
+            SetVertexUV(tree, b, 1.0, 1.0);
+            SetVertexUV(tree, c, 1.0, 0.0);
+            SetVertexUV(tree, d, 0.0, 0.0);
             AddDrawnTriangle(tree, a, b, c);
             AddDrawnTriangle(tree, a, c, d);
         }
@@ -189,6 +206,9 @@ void SampleCircuit::AddWall(zelkMesh& mesh, double offset, size_t first, size_t 
     const size_t n = mStations.size();
     int32_t previousLow = -1;
     int32_t previousHigh = -1;
+    // The texture along the wall, its top at the wall's top.
+    const double metres = SampleTextureMetres("BARRIER");
+    const double step = mLength / static_cast<double>(n);
     for (size_t i = first;; i = std::min(i + 2, last))
     {
         const Station& station = mStations[i % n];
@@ -196,6 +216,9 @@ void SampleCircuit::AddWall(zelkMesh& mesh, double offset, size_t first, size_t 
         const auto z = static_cast<float>(station.z + offset * station.nz);
         const int32_t low = mesh.AddVertex(x, static_cast<float>(station.y - kWallBelow), z);
         const int32_t high = mesh.AddVertex(x, static_cast<float>(station.y + kWallAbove), z);
+        const double along = static_cast<double>(i) * step / metres;
+        SetVertexUV(mesh, low, along, 1.0);
+        SetVertexUV(mesh, high, along, 0.0);
         // A wall stops what crosses it from its front, so each faces the track: those to the
         // left of travel are wound the other way round from those to the right.
         const bool left = offset > 0.0;
@@ -227,6 +250,10 @@ void SampleCircuit::AddUprightQuad(const char* name, const char* material, uint3
     const int32_t b = mesh.AddVertex(static_cast<float>(bx), low, static_cast<float>(bz));
     const int32_t c = mesh.AddVertex(static_cast<float>(bx), high, static_cast<float>(bz));
     const int32_t d = mesh.AddVertex(static_cast<float>(ax), high, static_cast<float>(az));
+    SetVertexUV(mesh, a, 0.0, 1.0);
+    SetVertexUV(mesh, b, 1.0, 1.0);
+    SetVertexUV(mesh, c, 1.0, 0.0);
+    SetVertexUV(mesh, d, 0.0, 0.0);
     AddFacingTriangle(mesh, a, b, c);
     AddFacingTriangle(mesh, a, c, d);
 }

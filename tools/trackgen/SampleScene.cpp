@@ -1,5 +1,8 @@
 #include "tools/trackgen/SampleScene.h"
 
+#include "tools/trackgen/SampleMaterials.h"
+#include "tools/trackgen/SampleSkies.h"
+
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
 #include "engine/graphics/zelkFrameSequence.h"
@@ -21,156 +24,7 @@ namespace tools
 namespace
 {
 
-constexpr const char* kSampleTrackFolder = "GameData/Locations/Eastmoor/";
 constexpr const char* kSampleArchiveName = "2006_Eastmoor.QVF";
-constexpr int32_t kSampleTextureSide = 16;
-// A stage whose frames the game sets one by one (the light pairs).
-constexpr int32_t kSampleManualAnimation = 6;
-
-enum class TextureFile
-{
-    None,
-    DDS,
-    TGA,
-};
-
-// The file materials: the texture each draws, its frame count and the colours of its frames
-// (two per frame: a 4 x 4 checker of them).
-struct SampleMaterial
-{
-    const char* name;
-    TextureFile file;
-    int32_t frames;
-    uint32_t colours[2];
-};
-
-constexpr SampleMaterial kSampleMaterials[] = {
-    {"ASPHALT", TextureFile::DDS, 1, {0xFF4A4A4E, 0xFF55555A}},
-    {"KERB", TextureFile::DDS, 1, {0xFFC81E1E, 0xFFF0F0F0}},
-    {"GRASS", TextureFile::TGA, 1, {0xFF2F7A2A, 0xFF3A8A30}},
-    {"WALL", TextureFile::DDS, 1, {0xFFB0B0A8, 0xFF909088}},
-    {"TRIGGER", TextureFile::None, 1, {0, 0}},
-    {"STARTLIGHT", TextureFile::DDS, SampleCircuit::kStartLightFrames, {0xFF200000, 0xFFFF2020}},
-    {"PITENTRYLIGHT", TextureFile::DDS, SampleCircuit::kPitEntryLightFrames, {0xFF002000, 0xFF20FF20}},
-    {"PITEXITLIGHT", TextureFile::DDS, SampleCircuit::kPitExitLightFrames, {0xFF000020, 0xFF2020FF}},
-    {"AW_BODY", TextureFile::DDS, 1, {0xFFC82828, 0xFFE0E0E0}},
-    {"DM_BODY", TextureFile::DDS, 1, {0xFF1E50C8, 0xFFE0E0E0}},
-    {"CV_BODY", TextureFile::DDS, 1, {0xFF202020, 0xFFE0C020}},
-    {"BR_BODY", TextureFile::DDS, 1, {0xFF18A040, 0xFFF0F0F0}},
-    {"SC_BODY", TextureFile::DDS, 1, {0xFFF0F0F0, 0xFFF0A000}},
-    {"TYRE", TextureFile::DDS, 1, {0xFF181818, 0xFF303030}},
-    {"DISCGLOW", TextureFile::DDS, 1, {0xFF603020, 0xFFFF6020}},
-    {"CARBON", TextureFile::DDS, 1, {0xFF202024, 0xFF34343A}},
-    {"SCREEN_DIRT", TextureFile::DDS, 1, {0x20806040, 0x40907050}},
-    {"DATADISPLAY", TextureFile::DDS, 1, {0xFF002000, 0xFF20E020}},
-    {"HEADLIGHT", TextureFile::DDS, 1, {0xFFFFF4D0, 0xFFC0B890}},
-    {"FOLIAGE", TextureFile::TGA, 1, {0xFF1F5A1C, 0xFF2C6E24}},
-    {"MARBLES", TextureFile::DDS, SampleCircuit::kMarbleFrames, {0x00202020, 0x80282828}},
-    {"RAINSCREEN", TextureFile::DDS, 1, {0x10C0D0E0, 0x18C0D0E0}},
-    {"CONE", TextureFile::DDS, 1, {0xFFFF6A10, 0xFFF0F0F0}},
-    {"LAMPGLOW", TextureFile::DDS, 1, {0xFFFFF0C8, 0xFFFFE6A0}},
-    // The wet road's mirror: its two stages draw the reflected track and cars, which the game
-    // renders each frame.
-    {"RREFLECT", TextureFile::None, 1, {0, 0}},
-    {"BACKFIRE", TextureFile::DDS, 4, {0x00FF8000, 0xC0FFC040}},
-    {"WARNINGLIGHT", TextureFile::DDS, 5, {0xFF402000, 0xFFFFA000}},
-};
-constexpr const char* kReflectiveMaterial = "RREFLECT";
-constexpr int32_t kReflectiveStages = 2;
-
-const SampleMaterial* FindSampleMaterial(const char* name)
-{
-    for (const SampleMaterial& material : kSampleMaterials)
-        if (std::strcmp(material.name, name) == 0)
-            return &material;
-    return nullptr;
-}
-
-std::string TextureName(const SampleMaterial& material)
-{
-    return std::string(material.name) + (material.file == TextureFile::TGA ? ".TGA" : ".DDS");
-}
-
-// The material as files hold it: one stage of its texture (or none), drawn by the engine's
-// built-in shader of one texture (every device has it).
-std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
-{
-    auto material = std::make_unique<zelkMaterial>(sample.name);
-    const int32_t stages = std::strcmp(sample.name, kReflectiveMaterial) == 0 ? kReflectiveStages : 1;
-    material->AllocateStages(stages);
-    for (int32_t k = 1; k < stages; ++k)
-        material->GetTextureStage(k)->mStageType = ZELK_STAGE_TYPE_NO_TEXTURE;
-    zelkTextureStage& stage = *material->GetTextureStage(0);
-    const bool textured = sample.file != TextureFile::None;
-    if (textured)
-    {
-        stage.SetName(TextureName(sample).c_str());
-        stage.mStageType = ZELK_STAGE_TYPE_PLAIN;
-    }
-    else
-        stage.mStageType = ZELK_STAGE_TYPE_NO_TEXTURE;
-    if (sample.frames > 1)
-    {
-        stage.mFrameCount = sample.frames;
-        std::vector<int32_t> sequence;
-        for (int32_t i = 0; i < sample.frames; ++i)
-            sequence.push_back(i);
-        stage.SetSequence(sequence.data(), sample.frames);
-        stage.mAnimType = kSampleManualAnimation;
-    }
-    for (zelkMaterialLevel& level : material->mLevels)
-    {
-        level.firstStage = 0;
-        level.stageCount = stages;
-        std::snprintf(level.shaderName, sizeof level.shaderName, "%s", "L0NOLIGHTING");
-    }
-    // A texture that is not opaque (a windscreen's dirt and rain, the marbles, a flame) lets what
-    // lies behind it show through by its alpha.
-    const bool translucent = textured && std::any_of(std::begin(sample.colours), std::end(sample.colours),
-                                                     [](uint32_t argb) { return (argb >> 24) != 0xFF; });
-    if (translucent)
-        material->SetBlend(ZELK_BLEND_SRCALPHA, ZELK_BLEND_INVSRCALPHA);
-    return material;
-}
-
-// Frame f of the material's texture: a checker of its two colours, lit up to the frame.
-std::string TextureBytes(const SampleMaterial& material, int32_t frame)
-{
-    zelkImage image;
-    image.info = {0, kSampleTextureSide, kSampleTextureSide, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    for (int32_t y = 0; y < kSampleTextureSide; ++y)
-        for (int32_t x = 0; x < kSampleTextureSide; ++x)
-        {
-            const bool second = ((x / 4) + (y / 4)) % 2 == 1;
-            uint32_t colour = material.colours[second ? 1 : 0];
-            // Frame f lights the first f rows of four in the second colour: the lamps on.
-            if (material.frames > 1)
-                colour = y / 4 < frame % 5 ? material.colours[1] : material.colours[0];
-            for (int32_t shift = 0; shift < 32; shift += 8)
-                image.pixels.push_back(static_cast<uint8_t>(colour >> shift));
-        }
-    const std::vector<uint8_t> bytes =
-        material.file == TextureFile::TGA ? ZelkWriteTGA(image, true) : ZelkWriteDDS(image);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The texture files of a material: one, or one numbered file per frame.
-void AddTextures(const SampleMaterial& material, std::vector<SampleFile>& out)
-{
-    if (material.file == TextureFile::None)
-        return;
-    if (material.frames <= 1)
-    {
-        out.push_back({TextureName(material), TextureBytes(material, 0)});
-        return;
-    }
-    for (int32_t frame = 0; frame < material.frames; ++frame)
-    {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s%.2d.DDS", material.name, frame);
-        out.push_back({name, TextureBytes(material, frame)});
-    }
-}
 
 // The mesh's file, with its materials as files hold them.
 std::string MeshBytes(const zelkMesh& mesh, std::vector<std::string>& materialNames)
@@ -179,12 +33,12 @@ std::string MeshBytes(const zelkMesh& mesh, std::vector<std::string>& materialNa
     std::vector<const zelkMaterial*> materials;
     for (const zelkMaterial* used : MeshMaterials(mesh))
     {
-        const SampleMaterial* sample = FindSampleMaterial(used->GetName());
-        if (sample == nullptr)
+        std::unique_ptr<zelkMaterial> material = SampleFileMaterial(used->GetName());
+        if (material == nullptr)
             return {};
-        owned.push_back(MakeFileMaterial(*sample));
+        materialNames.push_back(material->GetName());
+        owned.push_back(std::move(material));
         materials.push_back(owned.back().get());
-        materialNames.push_back(sample->name);
     }
     const std::vector<uint8_t> bytes = ZelkWriteHVX(mesh, materials);
     return std::string(bytes.begin(), bytes.end());
@@ -209,8 +63,9 @@ constexpr SoundTag kSoundTags[] = {{"XFINISH", 1}, {"XSECTOR2", 1}, {"XSECTOR1",
 
 // The lines a piece of the circuit adds to its MESHFILE line and to its block: the ground's
 // targets, the trigger polygons' responses (hidden: race control sees them, the cars drive
-// through them) and the sound tags.
-void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string& blockLines)
+// through them) and the sound tags. A moveable piece says so before its mesh loads (moveables'
+// meshes are drawn where their instance moves).
+void PieceLines(const zelkInstance& instance, std::string& before, std::string& meshLine, std::string& blockLines)
 {
     const zelkMesh& mesh = *instance.GetMesh(0);
     if (mesh.HasFlag(ZELK_MESH_HATTARGET))
@@ -220,7 +75,7 @@ void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string
     const std::string name = instance.GetName();
     // The trees sway: the game moves their vertices every frame.
     if (name.rfind("LPTREE", 0) == 0)
-        blockLines += "  MOVEABLE=TRUE\n";
+        before += "  MOVEABLE=TRUE\n";
     // The cones are loose: the collisions move them from where they stand.
     if (name.rfind("CONE", 0) == 0)
     {
@@ -228,8 +83,9 @@ void PieceLines(const zelkInstance& instance, std::string& meshLine, std::string
         float angles[3];
         instance.GetPositionAndOrientation(&at[0], &at[1], &at[2], &angles[0], &angles[1], &angles[2]);
         char line[96];
-        FormatOut(line, sizeof line, "  MOVEABLE=TRUE\n  POS=(%g,%g,%g)\n", static_cast<double>(at[0]),
-                  static_cast<double>(at[1]), static_cast<double>(at[2]));
+        FormatOut(line, sizeof line, "  POS=(%g,%g,%g)\n", static_cast<double>(at[0]), static_cast<double>(at[1]),
+                  static_cast<double>(at[2]));
+        before += "  MOVEABLE=TRUE\n";
         blockLines += line;
     }
     // The wet road's mirror shows once the game draws the reflections into it.
@@ -268,6 +124,7 @@ std::string SceneText(const SampleCircuit& circuit)
                        "  VIEW=REARVIEW\n  {\n    FOV=(0,20)\n    CLIPPLANES=(0.5,500)\n"
                        "    SIZE=(0.3,0.12) CENTER=(0.5,0.08)\n    COLOR=(120,150,200)\n    CLEAR=TRUE\n  }\n}\n";
     // The lamps' lights are off until the night comes.
+    text += SampleSkyText();
     for (const SampleCircuit::Lamp& lamp : circuit.NightLamps())
     {
         char block[192];
@@ -281,10 +138,11 @@ std::string SceneText(const SampleCircuit& circuit)
     for (int32_t i = 0; i < scene.GetInstanceCount(); ++i)
     {
         const zelkInstance& instance = *scene.GetInstance(i);
+        std::string before;
         std::string meshLine = "  MESHFILE=" + MeshFileName(instance);
         std::string blockLines;
-        PieceLines(instance, meshLine, blockLines);
-        text += "\nINSTANCE=" + std::string(instance.GetName()) + "\n{\n" + meshLine + "\n" + blockLines + "}\n";
+        PieceLines(instance, before, meshLine, blockLines);
+        text += "\nINSTANCE=" + std::string(instance.GetName()) + "\n{\n" + before + meshLine + "\n" + blockLines + "}\n";
     }
     return text;
 }
@@ -299,10 +157,7 @@ std::string SampleMeshBytes(const zelkMesh& mesh)
 
 std::vector<SampleFile> SampleMaterialTextures(const char* material)
 {
-    std::vector<SampleFile> textures;
-    if (const SampleMaterial* sample = FindSampleMaterial(material))
-        AddTextures(*sample, textures);
-    return textures;
+    return SampleTexturesOf({material});
 }
 
 std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit)
@@ -314,15 +169,15 @@ std::vector<SampleFile> MakeSampleTrackFiles(const SampleCircuit& circuit)
     {
         const zelkInstance& instance = *scene.GetInstance(i);
         const std::string bytes = MeshBytes(*instance.GetMesh(0), materialNames);
-        // The meshes are stored plain: the ground's are most of the archive, and inflating them
-        // cost every start more than reading their bytes; half the textures and the centre line
-        // are compressed.
-        archive.Add(MeshFileName(instance), bytes, false);
+        // The ground's meshes are stored plain: inflating them cost every start more than
+        // reading their bytes. The scenery's, drawn only, are compressed, as are half the
+        // textures and the centre line.
+        const bool scenery = (instance.GetMesh(0)->GetFlags() & (ZELK_MESH_HATTARGET | ZELK_MESH_COLLTARGET)) == 0;
+        archive.Add(MeshFileName(instance), bytes, scenery);
     }
-    std::vector<SampleFile> textures;
-    for (const SampleMaterial& material : kSampleMaterials)
-        if (std::find(materialNames.begin(), materialNames.end(), material.name) != materialNames.end())
-            AddTextures(material, textures);
+    for (const std::unique_ptr<zelkMesh>& sky : MakeSampleSkyMeshes())
+        archive.Add(std::string(sky->GetName()) + ".HVX", MeshBytes(*sky, materialNames), false);
+    const std::vector<SampleFile> textures = SampleTexturesOf(materialNames);
     for (size_t t = 0; t < textures.size(); ++t)
         archive.Add(textures[t].path, textures[t].bytes, t % 2 == 0);
     archive.Add(SampleCircuit::kArchiveCentreLine, circuit.CentreLineText(), true);

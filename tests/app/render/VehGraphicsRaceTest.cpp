@@ -195,10 +195,9 @@ TEST(VehGraphicsRaceTest, EveryCarOfTheSampleRaceLoadsItsGeneratedScene)
         ASSERT_TRUE(GenerateVehicleSceneFile(scene, opponent.mVehicleIndex, 0, (VehSceneVehDir() + set).c_str()));
         text = FileText(scene);
         EXPECT_EQ(text.rfind("AMBIENTCOLOR=(150,150,160)\n", 0), 0u) << set << ": " << text;
-        const char* variantLines = expo ? "\n//MESHFILE=BODY.HVX\nMESHFILE=BODY.HVX\nMOVEABLE=TRUE\n"
-                                        : "\nMESHFILE=BODY.HVX\n//MESHFILE=BODY.HVX\nMOVEABLE=TRUE\n";
+        const char* variantLines = expo ? "\n//MESHFILE=BODY.HVX\nMESHFILE=BODY.HVX\n//ACTOR=VEHICLE\n"
+                                        : "\nMESHFILE=BODY.HVX\n//MESHFILE=BODY.HVX\n//ACTOR=VEHICLE\n";
         EXPECT_NE(text.find(variantLines), std::string::npos) << set;
-        EXPECT_NE(text.find("\n//ACTOR=VEHICLE\n"), std::string::npos) << set;
     }
 
     // Probing a car's archives: its livery and team archives in its folder; the search paths of
@@ -502,7 +501,18 @@ size_t BlockOf(const std::string& text, const std::string& name, size_t& end)
     const size_t start = text.find("\nINSTANCE=" + name + "\n") + 1;
     if (start == 0)
         return std::string::npos;
-    end = text.find("\nINSTANCE=", start) + 1;
+    // Through the "}" that closes the block's "{", past the blocks nested in it.
+    int32_t depth = 0;
+    for (size_t at = text.find('{', start); at != std::string::npos; at = text.find_first_of("{}", at + 1))
+    {
+        depth += text[at] == '{' ? 1 : -1;
+        if (depth == 0)
+        {
+            end = text.find('\n', at) + 1;
+            return start;
+        }
+    }
+    end = text.size();
     return start;
 }
 

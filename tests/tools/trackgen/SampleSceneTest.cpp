@@ -251,7 +251,17 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
     ASSERT_NE(car, nullptr);
     EXPECT_NE(car->GetFlags() & ZELK_INSTANCE_MOVEABLE, 0u);
     EXPECT_NE(car->GetActor(), nullptr);
-    EXPECT_EQ(car->GetMeshCount(), 1);
+    // The box the cars collide through comes first and is never drawn; the shaped body over
+    // it has a few hundred triangles and is drawn where the car moves.
+    ASSERT_EQ(car->GetMeshCount(), 2);
+    EXPECT_TRUE(car->GetMesh(0)->HasFlag(ZELK_MESH_HIDDEN));
+    EXPECT_EQ(car->GetMesh(0)->GetVertexCount(), 8);
+    const zelkMesh& body = *car->GetMesh(1);
+    EXPECT_FALSE(body.HasFlag(ZELK_MESH_HIDDEN));
+    EXPECT_GT(body.GetTriangleCount(), 300);
+    EXPECT_LT(body.GetTriangleCount(), 1000);
+    for (const auto& section : body.GetSections())
+        EXPECT_NE(section->flags & ZELK_SECTION_MOVEABLE, 0u);
     for (const char* part : {"LFTIRE", "RFSPINDLE", "RRTIRE", "FWING", "RWING", "DEBRIS0", "DEBRIS7", "COCKPIT",
                              "WHEEL", "DIRTSCREEN", "DATADISPLAY", "RAINSCREEN", "CPITWIPER1", "CPITWIPER2"})
     {
@@ -259,6 +269,17 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
         ASSERT_NE(instance, nullptr) << part;
         EXPECT_EQ(instance->GetMeshCount(), 1) << part;
         EXPECT_TRUE(instance->IsMoveable()) << part;
+    }
+    // Each tyre's drawn tread and rim turn with it; the box the wheel flies off as is not drawn.
+    for (const char* tyre : {"LFTIRE", "RFTIRE", "LRTIRE", "RRTIRE"})
+    {
+        const zelkInstance* instance = mScene->FindInstance(tyre, car);
+        ASSERT_NE(instance, nullptr) << tyre;
+        EXPECT_TRUE(instance->GetMesh(0)->HasFlag(ZELK_MESH_HIDDEN)) << tyre;
+        ASSERT_EQ(instance->GetChildCount(), 1) << tyre;
+        const zelkInstance* tread = instance->GetChild(0);
+        EXPECT_EQ(tread->GetMeshCount(), 2) << tyre;
+        EXPECT_FALSE(tread->GetMesh(0)->HasFlag(ZELK_MESH_HIDDEN)) << tyre;
     }
     for (const char* beam : {"HL_1_AI", "HL_2_AI", "HL_1_PLR", "HL_2_PLR"})
         EXPECT_NE(mScene->FindProjector(beam, car, false), nullptr) << beam;
