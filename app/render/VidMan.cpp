@@ -10,6 +10,7 @@
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
+#include "app/ui/Options_Canvas.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkPixelFormat.h"
@@ -195,7 +196,7 @@ void VidMan::ShowFirstFrame()
     ZelkBeginFrame(this, 0);
     if (gPlrFile.RACECOND_weather[SETTING_CURRENT].Get() == 1)
         device->SetBucketFog(1, 0);
-    // Setting up the menus' canvas comes with the menus' pages.
+    gOptionsCanvas.Create();
 }
 
 const zelkDisplayMode* VidMan::ConfiguredMode() const
@@ -273,6 +274,7 @@ void VidMan::Exit()
     TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Exit()");
     // The engine lets go of its objects and device before the window goes, and is destroyed
     // after it; the file locator forgets the folders and closes the archives it opened.
+    gOptionsCanvas.Release();
     if (mEngine != nullptr)
         ZelkShutdown(mEngine);
     gOSMan.PumpMessages();

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-struct zelkSurfaceData;
-
 namespace qorv
 {
 
@@ -53,15 +51,6 @@ public:
     // Reads the manager's menu file: 0 when it opens, -1 when it does not (the manager stays
     // empty). The three flags belong to the full reader.
     static int32_t ReadMenuFile(OptionsScreens* manager, int32_t, int32_t, int32_t);
-};
-
-class Options_Canvas
-{
-public:
-    // Fills the rectangle with corners (x1, y1) and (x2, y2), both inside it, on the surface
-    // through the graphics device, cut to the surface; nothing without a device or surface.
-    static void FillRect(Options_Canvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
-                         zelkSurfaceData* surface);
 };
 
 } // namespace qorv

@@ -283,6 +283,12 @@ public:
     int32_t RefreshTexture(zelkSurfaceData* surface, uint32_t from, uint32_t to) override;
     int32_t CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, zelkSurfaceData* destination,
                         uint32_t destinationCopy, int32_t level) override;
+    // A rectangle of the source's system copy (or of a 32-bit render target) into the
+    // destination's system copy, stretched by nearest pixels to the destination size; both
+    // rectangles lie inside their surfaces (the engine clips them). 0 or -1.
+    int32_t ReadBackBuffer(zelkSurfaceData* source, int32_t sourceX, int32_t sourceY, zelkSurfaceData* destination,
+                           int32_t destinationX, int32_t destinationY, int32_t width, int32_t height,
+                           int32_t destinationWidth, int32_t destinationHeight, int32_t mode) override;
     int32_t ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint32_t colour) override;
     // A DDS image in memory must be exactly as long as its header and levels.
