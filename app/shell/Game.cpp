@@ -39,6 +39,8 @@
 #include "app/slots/EventQueue.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/SearchGrid.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/util/FileFinder.h"
@@ -249,8 +251,9 @@ int32_t Game::Init()
     gAnimationLoader.Init();
     gAnimationLoader.LoadSceneObjects();
     gReflections.Init();
-    // The UI manager closes every menu page still open, the most recent first, here once
-    // the menus exist.
+    // The popups still open over the menus close before the session's page shows.
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->DropPopups();
     gOptions.ShowMonitorPage();
 
     if (!groundLoaded)
@@ -346,7 +349,8 @@ int32_t Game::Update()
     }
 
     gOSMan.PumpMessages();
-    // The UI manager draws the menus here while they are shown once the menus exist.
+    if (gGameState.IsMenuMode())
+        DrawMenus();
     gVidMan.EndScene();
     gVidMan.BeginFrame(false);
     return 0;
