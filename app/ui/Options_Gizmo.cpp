@@ -283,38 +283,31 @@ void Options_Gizmo::MoveBy(int32_t dx, int32_t dy)
     UpdateLayout();
 }
 
-bool Options_Gizmo::PointOffset(int32_t index, int16_t* x, int16_t* y) const
+bool Options_Gizmo::GetPointOffset(int32_t index, int32_t* x, int32_t* y) const
 {
+    int16_t dx = 0;
+    int16_t dy = 0;
     if (index >= 0 && index < static_cast<int32_t>(mPoints.size()))
     {
-        *x = mPoints[static_cast<size_t>(index)].x;
-        *y = mPoints[static_cast<size_t>(index)].y;
-        return true;
+        dx = mPoints[static_cast<size_t>(index)].x;
+        dy = mPoints[static_cast<size_t>(index)].y;
     }
     // Past the gizmo's own points the frame's point of the same index, not of the index
     // counted on from the gizmo's last.
-    return mAttributes != nullptr && index >= 0 && mAttributes->GetPoint(index, x, y);
-}
-
-int32_t Options_Gizmo::GetPointX(int32_t index) const
-{
-    int16_t x = 0;
-    int16_t y = 0;
-    return PointOffset(index, &x, &y) ? mLeft + x : -1;
-}
-
-int32_t Options_Gizmo::GetPointY(int32_t index) const
-{
-    int16_t x = 0;
-    int16_t y = 0;
-    return PointOffset(index, &x, &y) ? mTop + y : -1;
+    else if (mAttributes == nullptr || index < 0 || !mAttributes->GetPoint(index, &dx, &dy))
+        return false;
+    if (x != nullptr)
+        *x = dx;
+    if (y != nullptr)
+        *y = dy;
+    return true;
 }
 
 bool Options_Gizmo::GetPoint(int32_t index, int32_t* x, int32_t* y) const
 {
-    int16_t dx = 0;
-    int16_t dy = 0;
-    if (!PointOffset(index, &dx, &dy))
+    int32_t dx = 0;
+    int32_t dy = 0;
+    if (!GetPointOffset(index, &dx, &dy))
         return false;
     if (x != nullptr)
         *x = mLeft + dx;
@@ -323,17 +316,16 @@ bool Options_Gizmo::GetPoint(int32_t index, int32_t* x, int32_t* y) const
     return true;
 }
 
-bool Options_Gizmo::GetPointOffset(int32_t index, int32_t* x, int32_t* y) const
+int32_t Options_Gizmo::GetPointX(int32_t index) const
 {
-    int16_t dx = 0;
-    int16_t dy = 0;
-    if (!PointOffset(index, &dx, &dy))
-        return false;
-    if (x != nullptr)
-        *x = dx;
-    if (y != nullptr)
-        *y = dy;
-    return true;
+    int32_t x = 0;
+    return GetPoint(index, &x, nullptr) ? x : -1;
+}
+
+int32_t Options_Gizmo::GetPointY(int32_t index) const
+{
+    int32_t y = 0;
+    return GetPoint(index, nullptr, &y) ? y : -1;
 }
 
 void Options_Gizmo::AddPoint(int32_t x, int32_t y)

@@ -220,8 +220,6 @@ private:
     };
     static void AppendAction(Options_Action*& list, Options_Action* action);
     static void DeleteActions(Options_Action*& list);
-    // The offset of point index, own or the frame's; false when neither has it.
-    bool PointOffset(int32_t index, int16_t* x, int16_t* y) const;
 
     PtrList<String> mValueTexts;
     PtrList<String> mFriendNames;

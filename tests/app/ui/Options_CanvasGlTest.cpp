@@ -3,19 +3,11 @@
 // tinted corners over a stretched copy of the same picture, compared with the golden image.
 // A picture that differs is kept in the temporary folder for a look and the test names it.
 #include "app/ui/Options_Canvas.h"
-#include "engine/device/zelkGraphicsDevice.h"
-#include "engine/graphics/zelkEngine.h"
-#include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkSurface.h"
-#include "platform/GlGraphicsDriver.h"
-#include "support/CurrentFolder.h"
-#include "support/GoldenImage.h"
-#include "support/HeadlessGl.h"
-#include "support/TempDir.h"
+#include "support/EngineOnGl.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace qorv
@@ -53,25 +45,10 @@ zelkSurface* MakeTestPicture(const void* owner)
 
 TEST(OptionsCanvasOnGl, AFillAClippedLineAndAStretchBlitMatchTheGoldenImage)
 {
-    namespace fs = std::filesystem;
     std::string reason;
-    platform::EglContext* context = test::HeadlessGl(&reason);
-    if (context == nullptr)
+    test::EngineOnGl gl;
+    if (!gl.Start(kScreenWidth, kScreenHeight, 0xFF000000, {}, &reason))
         GTEST_SKIP() << reason;
-    test::TempDir folder;
-    fs::copy(std::string(CHICANE_SOURCE_DIR) + "/content/Shaders", folder / "Shaders", fs::copy_options::recursive);
-    const test::CurrentFolder current(folder.Path());
-    zelkFileLocator::Reset();
-    zelkFileLocator::AddCurrentDirectory();
-    platform::GlGraphicsDriver driver(*context);
-    zelkEngineParams params;
-    params.Init();
-    params.flags = ZELK_STARTUP_SHADER_FILES | ZELK_STARTUP_NO_SYSTEM_INFO;
-    params.driver = &driver;
-    params.SetShaderDirectory(".\\Shaders\\");
-    zelkEngine* engine = nullptr;
-    ASSERT_EQ(ZelkCreateEngine(&engine, &params), 0);
-    ASSERT_EQ(engine->SetVideoMode(0, kScreenWidth, kScreenHeight, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED, 0, 0), 0);
     gOptionsCanvas.Create();
     ASSERT_NE(gOptionsCanvas.GetBlitQuad(), nullptr);
     zelkSurface* picture = MakeTestPicture(this);
@@ -89,16 +66,10 @@ TEST(OptionsCanvasOnGl, AFillAClippedLineAndAStretchBlitMatchTheGoldenImage)
                                0xFFFFFFFF);
     gZELK->mGDev->EndScene();
 
-    const std::string shot = folder / "shot.bmp";
-    EXPECT_EQ(gZELK->mBackBuffer->SaveToFile(0, 0, 0, 0, shot.c_str()), 0);
-    test::PngImage drawn;
-    EXPECT_TRUE(test::ReadScreenshot(shot, &drawn));
-    test::ExpectMatchesGolden(drawn, "app/ui/Canvas.png", "Canvas-drawn.png");
+    test::ExpectMatchesGolden(gl.Shot(), "app/ui/Canvas.png", "Canvas-drawn.png");
 
     ZelkReleaseSurface(this, picture);
     gOptionsCanvas.Release();
-    ZelkDestroyEngine(&engine);
-    zelkFileLocator::Reset();
 }
 
 } // namespace
