@@ -3,7 +3,7 @@
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Action.h"
 #include "app/ui/Options_Frame.h"
-#include "framework/DialogAssert.h"
+#include "app/core/Trace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -381,7 +381,10 @@ void Options_Gizmo::ApplyFocus(bool on)
 
 void Options_Gizmo::AttachFrame(Options_Frame* frame)
 {
-    DIALOG_ASSERT_TEXT(mAttributes == nullptr, "!mAttributes");
+    // A second ATTRIBUTESET in a gizmo's block is the menu file's fault: said, and the later
+    // frame taken.
+    if (mAttributes != nullptr && mAttributes != frame)
+        TRACE_LINE(TRACE_ERROR, "Gizmo %s has a second attribute set: the later one is used", GetName());
     mAttributes = frame;
 }
 

@@ -144,7 +144,7 @@ public:
     void ApplySelection(bool on);
     void ApplyFocus(bool on);
 
-    // A second frame is a programming error (reported); it replaces the first.
+    // A second frame (the menu file's fault, logged) replaces the first.
     void AttachFrame(Options_Frame* frame);
     Options_Frame* GetFrame() const { return mAttributes; }
     // The frame's texts: "" when empty, null without a frame.

@@ -5,7 +5,6 @@
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Layer.h"
 #include "app/ui/Options_SourceSurface.h"
-#include "framework/DialogAssert.h"
 
 #include <vector>
 
@@ -109,10 +108,15 @@ void Options_Page::LeaveGizmos()
 
 void Options_Page::SetBackground(Options_SourceSurface* surface, bool centre)
 {
-    DIALOG_ASSERT_TEXT(mBGSurface == nullptr, "mBGPoly == 0");
-    mBGSurface = surface;
     if (surface == nullptr)
         return;
+    // A second SURFACE in a page's block is the menu file's fault: said, and the first kept.
+    if (mBGSurface != nullptr)
+    {
+        TRACE_LINE(TRACE_ERROR, "Page %s has a second background: the first is kept", GetName());
+        return;
+    }
+    mBGSurface = surface;
     if (centre && mLayer != nullptr)
     {
         const int32_t left = PageHalfSide(mLayer->mRight - mLayer->mLeft) - surface->mWidth / 2;

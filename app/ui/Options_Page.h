@@ -40,8 +40,8 @@ public:
     void UpdateGizmos();
     void EnterGizmos();
     void LeaveGizmos();
-    // The background once; centred moves the page so that a picture of the surface's size
-    // lies in the middle of its layer.
+    // The background, once (a second is logged and ignored); centred moves the page so that a
+    // picture of the surface's size lies in the middle of its layer.
     void SetBackground(Options_SourceSurface* surface, bool centre);
     // The keyboard focus one focusable gizmo on (forwards) or back, wrapping round.
     void MoveFocus(bool forwards);

@@ -1,7 +1,9 @@
 // A gizmo for tests of the menus: it records every call of its operations by name, in order,
 // in a log that a test may share among several probes (each entry "NAME.Operation"), and
-// answers with what the test sets. Its focus calls move its visual state as a button's do,
-// so the focus keys find it.
+// answers with what the test sets. Left out are the questions the manager asks many times a
+// frame (hit tests, client edges, whether it takes focus or covers the background), Draw,
+// which shows as its DrawContents, and SetVisualState, which its own focus calls make: they
+// move its visual state as a button's do, so the focus keys find it.
 #pragma once
 
 #include "app/ui/Options_Gizmo.h"
@@ -64,6 +66,36 @@ public:
     std::function<void(ProbeGizmo&)> onClick;
 
     int32_t DrawContents(int32_t&, int32_t&, int32_t&, int32_t&) override { return Log("DrawContents"), 0; }
+    void SetCaption1(const char* text) override
+    {
+        Log(std::string("SetCaption1(") + (text != nullptr ? text : "null") + ")");
+        Options_Gizmo::SetCaption1(text);
+    }
+    void SetCaption2(const char* text) override
+    {
+        Log(std::string("SetCaption2(") + (text != nullptr ? text : "null") + ")");
+        Options_Gizmo::SetCaption2(text);
+    }
+    void SetCaption3(const char* text) override
+    {
+        Log(std::string("SetCaption3(") + (text != nullptr ? text : "null") + ")");
+        Options_Gizmo::SetCaption3(text);
+    }
+    bool ReadCustomData(qorv::Options_OSC_Reader*) override { return Log("ReadCustomData"), false; }
+    bool WriteCustomData(qorv::SmartFile*, int32_t) override { return Log("WriteCustomData"), false; }
+    void SetVisible(bool visible) override
+    {
+        Log(visible ? "SetVisible(1)" : "SetVisible(0)");
+        Options_Gizmo::SetVisible(visible);
+    }
+    int32_t OnHeld() override { return Log("OnHeld"), 0; }
+    int32_t ReservedQuery() override { return Log("ReservedQuery"), 0; }
+    void GetCornerColours(uint32_t& c1, uint32_t& c2, uint32_t& c3, uint32_t& c4) override
+    {
+        Log("GetCornerColours");
+        Options_Gizmo::GetCornerColours(c1, c2, c3, c4);
+    }
+    void OnLoaded() override { Log("OnLoaded"); }
     void SetDisabled(bool disabled) override
     {
         Log(disabled ? "SetDisabled(1)" : "SetDisabled(0)");

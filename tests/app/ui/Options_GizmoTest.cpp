@@ -5,7 +5,6 @@
 
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Frame.h"
-#include "support/BoxProbe.h"
 #include "support/ProbeGizmo.h"
 
 #include <gtest/gtest.h>
@@ -238,11 +237,9 @@ TEST(OptionsGizmoTest, CaptionsAndTheFramesNames)
     EXPECT_STREQ(gizmo.GetReleaseSoundName(), "");
     EXPECT_STREQ(gizmo.GetFontName(), "");
     EXPECT_STREQ(gizmo.GetFontName2(), "FTBIG");
-    // A second frame is a programming error; going on, it replaces the first.
+    // A second frame, the menu file's fault, replaces the first without a box.
     Options_Frame other;
-    test::BoxProbe boxes;
     gizmo.AttachFrame(&other);
-    EXPECT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(gizmo.GetFrame(), &other);
     frame.SetSize(-5, 10);
     int32_t width = 1;

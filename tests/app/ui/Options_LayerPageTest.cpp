@@ -73,6 +73,10 @@ TEST_F(OptionsLayerPageTest, ALayerIsHitOnlyOnItsPagesBackground)
     background.mWidth = 200;
     background.mHeight = 100;
     page->SetBackground(&background, false);
+    // A second background, the menu file's fault, is ignored without a box.
+    Options_SourceSurface second;
+    page->SetBackground(&second, false);
+    EXPECT_EQ(page->mBGSurface, &background);
     page->MoveTo(300, 200);
     EXPECT_TRUE(layer->HitTest(300, 200));
     EXPECT_TRUE(layer->HitTest(499, 299));
