@@ -1,6 +1,6 @@
 // The runtime skeletons and motions built from the animation files: the shipped sample files
 // read to the skeletons and motions they gave before the reader grew into the whole format.
-#include "app/animation/AnimationFile.h"
+#include "app/animation/AnimationBuilder.h"
 
 #include "support/TempDir.h"
 
