@@ -103,18 +103,19 @@ void PlaceBindPose(SkeletonReadState& state)
         node.world = node.parent < 0 ? local
                                      : NodeMatrixMultiply(actor.nodes[static_cast<size_t>(node.parent)].world, local);
         const float determinant = Matrix3Determinant(node.world.basis);
-        if (!IsFinite(node.world) || !(std::fabs(determinant) >= kLeastDeterminant))
-        {
-            // Skinning by an inverse of no volume would make every vertex NaN.
-            state.Problem("The bind pose of node '%s' cannot be inverted; its inverse is the identity.",
-                          node.name.c_str());
-            node.inverseBind = {};
-        }
-        else
+        if (IsFinite(node.world) && std::fabs(determinant) >= kLeastDeterminant)
         {
             node.inverseBind.basis = Matrix3Inverse(node.world.basis, determinant);
             const Vector3 moved = Matrix3Transform(node.inverseBind.basis, node.world.translation);
             node.inverseBind.translation = {-moved.x, -moved.y, -moved.z};
+        }
+        if (!IsFinite(node.world) || !(std::fabs(determinant) >= kLeastDeterminant) || !IsFinite(node.inverseBind))
+        {
+            // Skinning by an inverse of no volume (or out of a float's reach) would make every
+            // vertex NaN.
+            state.Problem("The bind pose of node '%s' cannot be inverted; its inverse is the identity.",
+                          node.name.c_str());
+            node.inverseBind = {};
         }
         open.insert(open.end(), node.children.rbegin(), node.children.rend());
     }
@@ -129,8 +130,13 @@ void CheckDeforms(SkeletonReadState& state)
     {
         std::erase_if(part.deforms, [&](const DeformData& deform) {
             const NodeData& node = actor.nodes[static_cast<size_t>(deform.node)];
-            const int32_t vertices =
-                node.renderMesh < 0 ? 0 : actor.meshes[static_cast<size_t>(node.renderMesh)].VertexCount();
+            if (node.renderMesh < 0)
+            {
+                state.Problem("Expression part '%s' moves node '%s', which has no mesh; its deform data is left out.",
+                              part.name.c_str(), node.name.c_str());
+                return true;
+            }
+            const int32_t vertices = actor.meshes[static_cast<size_t>(node.renderMesh)].VertexCount();
             for (const int32_t vertex : deform.vertices)
             {
                 if (vertex < 0 || vertex >= vertices)

@@ -22,9 +22,9 @@ TEST(AnimationFuzz, SeedsAndFixedMutationsRunCleanly)
     const std::string syntax("\x00\x01\x02\x03\x10\xff\x80{}=|\n", 13);
     test::RunFuzzEntry({.entry = AnimationFileFuzzTestOneInput,
                         .seeds = "animation",
-                        .minimumSeeds = 3,
+                        .minimumSeeds = 10,
                         .randomSeed = 20261216,
-                        .mutations = 300,
+                        .mutations = 700,
                         .syntax = syntax,
                         .reports = true});
     gPlrFile.GRAPHIC_track_animations.Set(trackAnimations);

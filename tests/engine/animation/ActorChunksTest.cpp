@@ -185,6 +185,8 @@ TEST(ActorChunksTest, TheBindPoseFollowsTheActorsOrderAndAFlatOneIsNotInverted)
         rig.AddNode("Child", "Parent", {1.0f, 0.0f, 0.0f});
         rig.AddNode("Flat", "Child", {0.0f, 1.0f, 0.0f}).scale = {1.0f, 0.0f, 1.0f};
         rig.AddNode("BelowFlat", "Flat", {0.0f, 0.0f, 1.0f});
+        // A scale whose inverse is out of a float's reach.
+        rig.AddNode("Huge", "", {}).scale = {1e20f, 1e20f, 1e20f};
         test::LoggedReader read;
         const std::unique_ptr<ActorData> actor = read.Actor(test::WriteActorFile(rig, {}));
         ASSERT_NE(nullptr, actor);
@@ -194,13 +196,13 @@ TEST(ActorChunksTest, TheBindPoseFollowsTheActorsOrderAndAFlatOneIsNotInverted)
         // The child's inverse takes its placement back to the origin.
         const Vector3 back = NodeMatrixTransform(actor->nodes[1].inverseBind, actor->nodes[1].world.translation);
         EXPECT_NEAR(0.0f, back.Length(), 1e-5f);
-        for (const size_t flat : {2u, 3u})
+        for (const size_t flat : {2u, 3u, 4u})
         {
             for (const float value : actor->nodes[flat].inverseBind.basis.m)
                 EXPECT_TRUE(std::isfinite(value));
             EXPECT_TRUE(read.HasProblem("The bind pose of node '" + actor->nodes[flat].name + "' cannot be inverted"));
         }
-        EXPECT_EQ(2u, read.problems.size());
+        EXPECT_EQ(3u, read.problems.size());
     }
 }
 

@@ -46,7 +46,7 @@ TEST(FacialChunksTest, PartsGoToTheirLevelsSetupAndKeepWhatNamesANodeTheMeshHas)
     ASSERT_EQ(2u, actor->expressionParts.size());
     EXPECT_EQ(1u, actor->expressionParts[0].deforms.size());
     EXPECT_EQ((std::vector<int32_t>{0, 5}), actor->expressionParts[0].deforms[0].vertices);
-    EXPECT_TRUE(read.HasProblem("moves vertex 0 of node 'Bip01 Spine', whose mesh has 0"));
+    EXPECT_TRUE(read.HasProblem("moves node 'Bip01 Spine', which has no mesh"));
     EXPECT_TRUE(read.HasProblem("moves vertex 7 of node 'Bip01 Head', whose mesh has 7"));
     ASSERT_EQ(2u, actor->facialSetups.size());
     EXPECT_EQ(0, actor->facialSetups[0].lod);
