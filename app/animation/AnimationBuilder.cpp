@@ -15,10 +15,12 @@ namespace
 // The reader's reports go to the trace's progress lines, its problems to its error lines.
 SkeletonFileReader TraceReader(const std::string& name)
 {
-    return SkeletonFileReader([name](SkeletonLogLevel level, const char* line) {
-        TRACE_LINE(level == SKELETON_LOG_PROBLEM ? TRACE_ERROR : TRACE_PROGRESS, "animation: %s: %s", name.c_str(),
-                   line);
-    });
+    return SkeletonFileReader(
+        [name](SkeletonLogLevel level, const char* line)
+        {
+            TRACE_LINE(level == SKELETON_LOG_PROBLEM ? TRACE_ERROR : TRACE_PROGRESS, "animation: %s: %s",
+                       name.c_str(), line);
+        });
 }
 
 } // namespace
@@ -61,7 +63,8 @@ std::unique_ptr<AnimationActor> BuildAnimationActor(const ActorData& data)
         {
             // Data made without the reader may hang nodes on a loop of parents: the first of
             // them becomes a root.
-            const size_t first = static_cast<size_t>(std::find(made.begin(), made.end(), nullptr) - made.begin());
+            const size_t first =
+                static_cast<size_t>(std::find(made.begin(), made.end(), nullptr) - made.begin());
             made[first] = actor->AddNode(data.nodes[first].name.c_str(), nullptr, data.nodes[first].position);
             --left;
         }

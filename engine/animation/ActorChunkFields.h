@@ -111,7 +111,8 @@ template <class F, class Mesh> void MeshBodyFields(Mesh& m, const MeshHeaderReco
         return;
     if constexpr (F::kReading)
     {
-        const uint64_t bytes = 12 * static_cast<uint64_t>(h.subMeshes) + vertexBytes * static_cast<uint64_t>(h.vertices) +
+        const uint64_t bytes = 12 * static_cast<uint64_t>(h.subMeshes) +
+                               vertexBytes * static_cast<uint64_t>(h.vertices) +
                                4 * static_cast<uint64_t>(h.indices);
         if (!f.Fits(static_cast<int64_t>(bytes), 1) || h.originalVertices < 0)
         {
@@ -192,7 +193,8 @@ template <class F, class Mesh> void MeshBodyFields(Mesh& m, const MeshHeaderReco
 
 // The influences of each of originalVertices original vertices: an int8 count, then each bone
 // (uint16, 2 bytes padding) and weight. Reading, a bone not below nodeCount fails the reading.
-template <class F, class Skin> void SkinningFields(Skin& skin, int32_t originalVertices, int32_t nodeCount, F& f)
+template <class F, class Skin>
+void SkinningFields(Skin& skin, int32_t originalVertices, int32_t nodeCount, F& f)
 {
     if (!f.Fits(originalVertices, 1))
         return;
@@ -266,7 +268,8 @@ template <class F, class Node, class Physics> void PhysicsFields(Node& node, Phy
     f.Int(p.shapeType);
 }
 
-template <class F, class Name, class Mask> void RepositioningFields(Name& node, Mask& mask, int32_t version, F& f)
+template <class F, class Name, class Mask>
+void RepositioningFields(Name& node, Mask& mask, int32_t version, F& f)
 {
     if (version == 1)
     {

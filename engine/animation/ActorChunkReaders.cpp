@@ -31,13 +31,15 @@ void ReportNode(SkeletonReadState& state, const NodeData& n, int32_t version, co
         for (int32_t row = 0; row < 4; ++row)
         {
             const float* r = inverse + 4 * row;
-            state.Report("%s%f, \t%f, \t%f, \t%f", row == 0 ? "    + Inverse Matrix: " : "                      ", r[0],
-                         r[1], r[2], r[3]);
+            state.Report("%s%f, \t%f, \t%f, \t%f",
+                         row == 0 ? "    + Inverse Matrix: " : "                      ", r[0], r[1], r[2],
+                         r[3]);
         }
         return;
     }
     state.Report("    + Position:      x=%f, y=%f, z=%f", n.position.x, n.position.y, n.position.z);
-    state.Report("    + Rotation:      x=%f, y=%f, z=%f, w=%f", n.rotation.x, n.rotation.y, n.rotation.z, n.rotation.w);
+    state.Report("    + Rotation:      x=%f, y=%f, z=%f, w=%f", n.rotation.x, n.rotation.y, n.rotation.z,
+                 n.rotation.w);
     state.Report("    + Scale:         x=%f, y=%f, z=%f", n.scale.x, n.scale.y, n.scale.z);
     state.Report("    + Scale Orient:  x=%f, y=%f, z=%f, w=%f", n.scaleOrientation.x, n.scaleOrientation.y,
                  n.scaleOrientation.z, n.scaleOrientation.w);
@@ -165,13 +167,15 @@ bool ReadSkinningChunk(SkeletonReadState& state, int32_t)
     const int32_t target = node.collisionMesh >= 0 ? node.collisionMesh : node.renderMesh;
     if (target < 0)
     {
-        state.Problem("Skinning information for node '%s', which has no mesh; reading stops.", node.name.c_str());
+        state.Problem("Skinning information for node '%s', which has no mesh; reading stops.",
+                      node.name.c_str());
         return false;
     }
     MeshData& mesh = state.actor->meshes[static_cast<size_t>(target)];
     state.Report("   + Num org vertices = %d", mesh.originalVertexCount);
     SkinningData skinning;
-    SkinningFields(skinning, mesh.originalVertexCount, static_cast<int32_t>(state.actor->nodes.size()), state.in);
+    SkinningFields(skinning, mesh.originalVertexCount, static_cast<int32_t>(state.actor->nodes.size()),
+                   state.in);
     if (state.in.Failed())
         return false;
     mesh.skinning.push_back(std::move(skinning));
@@ -187,15 +191,21 @@ bool ReadNodeLimitChunk(SkeletonReadState& state, int32_t)
         return false;
     NodeData& node = state.actor->nodes[static_cast<size_t>(number)];
     state.Report("- Limits for node '%s'", node.name.c_str());
-    state.Report("    + TranslateMin = %.3f, %.3f, %.3f", limit.translateMin.x, limit.translateMin.y, limit.translateMin.z);
-    state.Report("    + TranslateMax = %.3f, %.3f, %.3f", limit.translateMax.x, limit.translateMax.y, limit.translateMax.z);
-    state.Report("    + RotateMin    = %.3f, %.3f, %.3f", limit.rotateMin.x, limit.rotateMin.y, limit.rotateMin.z);
-    state.Report("    + RotateMax    = %.3f, %.3f, %.3f", limit.rotateMax.x, limit.rotateMax.y, limit.rotateMax.z);
-    state.Report("    + ScaleMin     = %.3f, %.3f, %.3f", limit.scaleMin.x, limit.scaleMin.y, limit.scaleMin.z);
-    state.Report("    + ScaleMax     = %.3f, %.3f, %.3f", limit.scaleMax.x, limit.scaleMax.y, limit.scaleMax.z);
+    state.Report("    + TranslateMin = %.3f, %.3f, %.3f", limit.translateMin.x, limit.translateMin.y,
+                 limit.translateMin.z);
+    state.Report("    + TranslateMax = %.3f, %.3f, %.3f", limit.translateMax.x, limit.translateMax.y,
+                 limit.translateMax.z);
+    state.Report("    + RotateMin    = %.3f, %.3f, %.3f", limit.rotateMin.x, limit.rotateMin.y,
+                 limit.rotateMin.z);
+    state.Report("    + RotateMax    = %.3f, %.3f, %.3f", limit.rotateMax.x, limit.rotateMax.y,
+                 limit.rotateMax.z);
+    state.Report("    + ScaleMin     = %.3f, %.3f, %.3f", limit.scaleMin.x, limit.scaleMin.y,
+                 limit.scaleMin.z);
+    state.Report("    + ScaleMax     = %.3f, %.3f, %.3f", limit.scaleMax.x, limit.scaleMax.y,
+                 limit.scaleMax.z);
     const uint8_t* l = limit.limited;
-    state.Report("    + LimitFlags   = POS[%d, %d, %d], ROT[%d, %d, %d], SCALE[%d, %d, %d]", l[0], l[1], l[2], l[3], l[4],
-                 l[5], l[6], l[7], l[8]);
+    state.Report("    + LimitFlags   = POS[%d, %d, %d], ROT[%d, %d, %d], SCALE[%d, %d, %d]", l[0], l[1], l[2],
+                 l[3], l[4], l[5], l[6], l[7], l[8]);
     node.limit = limit;
     return true;
 }

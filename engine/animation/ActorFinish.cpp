@@ -63,7 +63,8 @@ void ResolveParents(SkeletonReadState& state)
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         const int32_t parent = nodes[i].parent;
-        (parent >= 0 ? nodes[static_cast<size_t>(parent)].children : state.actor->roots).push_back(static_cast<int32_t>(i));
+        (parent >= 0 ? nodes[static_cast<size_t>(parent)].children : state.actor->roots)
+            .push_back(static_cast<int32_t>(i));
     }
 }
 
@@ -76,7 +77,7 @@ NodeMatrix LocalMatrix(const NodeData& node, int32_t order)
     scale(2, 2) = node.scale.z;
     // Scaled first, then turned; or turned first, then scaled.
     const Matrix3 basis = order == NODE_ORDER_SCALE_ROTATION_TRANSLATION ? Matrix3Multiply(rotation, scale)
-                                                                           : Matrix3Multiply(scale, rotation);
+                                                                         : Matrix3Multiply(scale, rotation);
     return {basis, node.position};
 }
 
@@ -100,8 +101,9 @@ void PlaceBindPose(SkeletonReadState& state)
         NodeData& node = actor.nodes[static_cast<size_t>(open.back())];
         open.pop_back();
         const NodeMatrix local = LocalMatrix(node, actor.multiplicationOrder);
-        node.world = node.parent < 0 ? local
-                                     : NodeMatrixMultiply(actor.nodes[static_cast<size_t>(node.parent)].world, local);
+        node.world = node.parent < 0
+                         ? local
+                         : NodeMatrixMultiply(actor.nodes[static_cast<size_t>(node.parent)].world, local);
         const float determinant = Matrix3Determinant(node.world.basis);
         if (IsFinite(node.world) && std::fabs(determinant) >= kLeastDeterminant)
         {
@@ -109,7 +111,8 @@ void PlaceBindPose(SkeletonReadState& state)
             const Vector3 moved = Matrix3Transform(node.inverseBind.basis, node.world.translation);
             node.inverseBind.translation = {-moved.x, -moved.y, -moved.z};
         }
-        if (!IsFinite(node.world) || !(std::fabs(determinant) >= kLeastDeterminant) || !IsFinite(node.inverseBind))
+        if (!IsFinite(node.world) || !(std::fabs(determinant) >= kLeastDeterminant) ||
+            !IsFinite(node.inverseBind))
         {
             // Skinning by an inverse of no volume (or out of a float's reach) would make every
             // vertex NaN.
@@ -128,27 +131,32 @@ void CheckDeforms(SkeletonReadState& state)
     ActorData& actor = *state.actor;
     for (ExpressionPartData& part : actor.expressionParts)
     {
-        std::erase_if(part.deforms, [&](const DeformData& deform) {
-            const NodeData& node = actor.nodes[static_cast<size_t>(deform.node)];
-            if (node.renderMesh < 0)
-            {
-                state.Problem("Expression part '%s' moves node '%s', which has no mesh; its deform data is left out.",
-                              part.name.c_str(), node.name.c_str());
-                return true;
-            }
-            const int32_t vertices = actor.meshes[static_cast<size_t>(node.renderMesh)].VertexCount();
-            for (const int32_t vertex : deform.vertices)
-            {
-                if (vertex < 0 || vertex >= vertices)
-                {
-                    state.Problem("Expression part '%s' moves vertex %d of node '%s', whose mesh has %d; its deform "
-                                  "data is left out.",
-                                  part.name.c_str(), vertex, node.name.c_str(), vertices);
-                    return true;
-                }
-            }
-            return false;
-        });
+        std::erase_if(part.deforms,
+                      [&](const DeformData& deform)
+                      {
+                          const NodeData& node = actor.nodes[static_cast<size_t>(deform.node)];
+                          if (node.renderMesh < 0)
+                          {
+                              state.Problem("Expression part '%s' moves node '%s', which has no mesh; its "
+                                            "deform data is left out.",
+                                            part.name.c_str(), node.name.c_str());
+                              return true;
+                          }
+                          const int32_t vertices =
+                              actor.meshes[static_cast<size_t>(node.renderMesh)].VertexCount();
+                          for (const int32_t vertex : deform.vertices)
+                          {
+                              if (vertex < 0 || vertex >= vertices)
+                              {
+                                  state.Problem("Expression part '%s' moves vertex %d of node '%s', whose "
+                                                "mesh has %d; its deform "
+                                                "data is left out.",
+                                                part.name.c_str(), vertex, node.name.c_str(), vertices);
+                                  return true;
+                              }
+                          }
+                          return false;
+                      });
     }
 }
 

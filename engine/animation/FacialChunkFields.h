@@ -27,7 +27,8 @@ struct ExpressionPartCounts
     int32_t phonemeSets = 0;
 };
 
-template <class F, class Part> void ExpressionPartFields(Part& p, ExpressionPartCounts& counts, int32_t version, F& f)
+template <class F, class Part>
+void ExpressionPartFields(Part& p, ExpressionPartCounts& counts, int32_t version, F& f)
 {
     if (version != 3)
         f.Fixed(p.name, 40);

@@ -87,8 +87,8 @@ void InsertKey(std::vector<WeightKey>& keys, const WeightKey& key)
         keys.push_back(key);
         return;
     }
-    const auto at =
-        std::upper_bound(keys.begin(), keys.end(), key.time, [](float time, const WeightKey& k) { return time < k.time; });
+    const auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
+                                     [](float time, const WeightKey& k) { return time < k.time; });
     keys.insert(at, key);
 }
 
@@ -117,7 +117,9 @@ bool ReadMeshExpressionPartChunk(SkeletonReadState& state, int32_t version)
     state.Report("    + IsPhoneme     = %s", part.phoneme ? "Yes" : "No");
     state.Report("    + Phoneme Sets  = %d", counts.phonemeSets);
     SkeletonFieldReader& in = state.in;
-    if (!in.Fits(AtLeastNone(counts.deforms), version == 1 ? 44 : version == 2 ? 52 : 16) ||
+    if (!in.Fits(AtLeastNone(counts.deforms), version == 1   ? 44
+                                              : version == 2 ? 52
+                                                             : 16) ||
         !in.Fits(AtLeastNone(counts.transformations), version == 3 ? 44 : 80) ||
         !in.Fits(AtLeastNone(counts.phonemeSets), 4))
         return false;
@@ -128,8 +130,10 @@ bool ReadMeshExpressionPartChunk(SkeletonReadState& state, int32_t version)
         DeformHeaderRecord header;
         DeformHeaderFields(header, version, in);
         state.Report("    + Deform data info:");
-        state.Report(version == 1 ? "       - Node               = %s" : "       - Node        = %s", header.node.c_str());
-        state.Report(version == 1 ? "       - NumVertices        = %d" : "       - NumVertices = %d", header.vertices);
+        state.Report(version == 1 ? "       - Node               = %s" : "       - Node        = %s",
+                     header.node.c_str());
+        state.Report(version == 1 ? "       - NumVertices        = %d" : "       - NumVertices = %d",
+                     header.vertices);
         DeformData deform;
         deform.deltaMinimum = header.minimum;
         deform.deltaMaximum = header.maximum;
@@ -173,7 +177,8 @@ bool ReadMeshExpressionPartChunk(SkeletonReadState& state, int32_t version)
 
     ActorData& actor = *state.actor;
     FacialSetupData& setup = FacialSetupOfLevel(actor, part.lod);
-    (part.phoneme ? setup.phonemes : setup.expressions).push_back(static_cast<int32_t>(actor.expressionParts.size()));
+    (part.phoneme ? setup.phonemes : setup.expressions)
+        .push_back(static_cast<int32_t>(actor.expressionParts.size()));
     actor.expressionParts.push_back(std::move(part));
     return true;
 }
@@ -213,8 +218,9 @@ bool ReadPhonemeMotionDataChunk(SkeletonReadState& state, int32_t version)
     }
     if (!record.names.empty() && record.keys.size() + 1 > kMostPhonemeTrackKeys / record.names.size())
     {
-        state.Problem("Phoneme data of %zu phonemes and %zu keys is more than a motion holds; it is passed over.",
-                      record.names.size(), record.keys.size());
+        state.Problem(
+            "Phoneme data of %zu phonemes and %zu keys is more than a motion holds; it is passed over.",
+            record.names.size(), record.keys.size());
         return true;
     }
     state.phonemesRead = true;

@@ -78,9 +78,9 @@ void FXParameterFields(List& list, int32_t count, size_t leastBytes, F& f, Value
 
 template <class F, class Material> void FXMaterialFields(Material& m, int32_t version, F& f)
 {
-    int32_t counts[4] = {static_cast<int32_t>(m.intParameters.size()), static_cast<int32_t>(m.floatParameters.size()),
-                         static_cast<int32_t>(m.colourParameters.size()),
-                         static_cast<int32_t>(m.bitmapParameters.size())};
+    int32_t counts[4] = {
+        static_cast<int32_t>(m.intParameters.size()), static_cast<int32_t>(m.floatParameters.size()),
+        static_cast<int32_t>(m.colourParameters.size()), static_cast<int32_t>(m.bitmapParameters.size())};
     const bool first = version == 1;
     if (first)
     {
@@ -96,35 +96,43 @@ template <class F, class Material> void FXMaterialFields(Material& m, int32_t ve
     }
     // Version 1 names each parameter in 40 bytes before its value, version 2 by a String after
     // it (a bitmap's name before its value, both Strings).
-    FXParameterFields(m.intParameters, counts[0], first ? 44 : 8, f, [&](auto& p) {
-        if (first)
-            f.Fixed(p.name, 40);
-        f.Int(p.value);
-        if (!first)
-            f.String(p.name);
-    });
-    FXParameterFields(m.floatParameters, counts[1], first ? 44 : 8, f, [&](auto& p) {
-        if (first)
-            f.Fixed(p.name, 40);
-        f.Float(p.value);
-        if (!first)
-            f.String(p.name);
-    });
-    FXParameterFields(m.colourParameters, counts[2], first ? 56 : 20, f, [&](auto& p) {
-        if (first)
-            f.Fixed(p.name, 40);
-        f.Colour4(p.value);
-        if (!first)
-            f.String(p.name);
-    });
-    FXParameterFields(m.bitmapParameters, counts[3], first ? 80 : 8, f, [&](auto& p) {
-        if (first)
-        {
-            f.Fixed(p.name, 40);
-            f.Fixed(p.value, 40);
-            return;
-        }
-        f.String(p.name);
-        f.String(p.value);
-    });
+    FXParameterFields(m.intParameters, counts[0], first ? 44 : 8, f,
+                      [&](auto& p)
+                      {
+                          if (first)
+                              f.Fixed(p.name, 40);
+                          f.Int(p.value);
+                          if (!first)
+                              f.String(p.name);
+                      });
+    FXParameterFields(m.floatParameters, counts[1], first ? 44 : 8, f,
+                      [&](auto& p)
+                      {
+                          if (first)
+                              f.Fixed(p.name, 40);
+                          f.Float(p.value);
+                          if (!first)
+                              f.String(p.name);
+                      });
+    FXParameterFields(m.colourParameters, counts[2], first ? 56 : 20, f,
+                      [&](auto& p)
+                      {
+                          if (first)
+                              f.Fixed(p.name, 40);
+                          f.Colour4(p.value);
+                          if (!first)
+                              f.String(p.name);
+                      });
+    FXParameterFields(m.bitmapParameters, counts[3], first ? 80 : 8, f,
+                      [&](auto& p)
+                      {
+                          if (first)
+                          {
+                              f.Fixed(p.name, 40);
+                              f.Fixed(p.value, 40);
+                              return;
+                          }
+                          f.String(p.name);
+                          f.String(p.value);
+                      });
 }

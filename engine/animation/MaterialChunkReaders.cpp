@@ -71,7 +71,8 @@ void ReportFXMaterial(SkeletonReadState& state, const MaterialData& m)
     for (const auto& p : m.floatParameters)
         state.Report("    + float %s = %f", p.name.c_str(), p.value);
     for (const auto& p : m.colourParameters)
-        state.Report("    + color %s = (%f, %f, %f, %f)", p.name.c_str(), p.value.r, p.value.g, p.value.b, p.value.a);
+        state.Report("    + color %s = (%f, %f, %f, %f)", p.name.c_str(), p.value.r, p.value.g, p.value.b,
+                     p.value.a);
     for (const auto& p : m.bitmapParameters)
         state.Report("    + string %s = %s", p.name.c_str(), p.value.c_str());
 }
@@ -100,8 +101,9 @@ bool ReadMaterialLayerChunk(SkeletonReadState& state, int32_t version)
     std::vector<MaterialData>& materials = state.actor->materials;
     if (number >= static_cast<int32_t>(materials.size()))
     {
-        state.Problem("Material layer '%s' is for material %d, but %zu materials were read before it; reading stops.",
-                      layer.texture.c_str(), number, materials.size());
+        state.Problem(
+            "Material layer '%s' is for material %d, but %zu materials were read before it; reading stops.",
+            layer.texture.c_str(), number, materials.size());
         return false;
     }
     MaterialData& material = materials[static_cast<size_t>(number)];
@@ -109,8 +111,9 @@ bool ReadMaterialLayerChunk(SkeletonReadState& state, int32_t version)
     if (material.kind != MATERIAL_STANDARD)
     {
         // Only a standard material has layers.
-        state.Problem("Material layer '%s' is for the effect material '%s' (number %d); the layer is left out.",
-                      layer.texture.c_str(), material.name.c_str(), number);
+        state.Problem(
+            "Material layer '%s' is for the effect material '%s' (number %d); the layer is left out.",
+            layer.texture.c_str(), material.name.c_str(), number);
         return true;
     }
     material.layers.push_back(std::move(layer));

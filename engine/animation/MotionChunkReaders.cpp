@@ -10,7 +10,8 @@ namespace
 
 // Reads count keys onto the track, then moves the whole track to start at 0 when its first
 // key lies later.
-template <class Key> bool ReadKeys(SkeletonReadState& state, std::vector<Key>& keys, int32_t count, size_t keyBytes)
+template <class Key>
+bool ReadKeys(SkeletonReadState& state, std::vector<Key>& keys, int32_t count, size_t keyBytes)
 {
     if (!state.in.Fits(count, keyBytes))
         return false;
@@ -52,14 +53,16 @@ bool ReadMotionPartChunk(SkeletonReadState& state, int32_t version)
         state.Report("- Motion Part:");
         state.Report("    + Name = '%s'", part.name.c_str());
     }
-    state.Report("    + Pose Position: x=%f, y=%f, z=%f", part.posePosition.x, part.posePosition.y, part.posePosition.z);
+    state.Report("    + Pose Position: x=%f, y=%f, z=%f", part.posePosition.x, part.posePosition.y,
+                 part.posePosition.z);
     state.Report("    + Pose Rotation: x=%f, y=%f, z=%f, w=%f", part.poseRotation.x, part.poseRotation.y,
                  part.poseRotation.z, part.poseRotation.w);
-    state.Report("    + Pose Scale:    x=%f, y=%f, z=%f", part.poseScale.x, part.poseScale.y, part.poseScale.z);
+    state.Report("    + Pose Scale:    x=%f, y=%f, z=%f", part.poseScale.x, part.poseScale.y,
+                 part.poseScale.z);
     if (version != 1)
     {
-        state.Report("    + Bind Pose Position: x=%f, y=%f, z=%f", part.bindPosePosition.x, part.bindPosePosition.y,
-                     part.bindPosePosition.z);
+        state.Report("    + Bind Pose Position: x=%f, y=%f, z=%f", part.bindPosePosition.x,
+                     part.bindPosePosition.y, part.bindPosePosition.z);
         state.Report("    + Bind Pose Rotation: x=%f, y=%f, z=%f, w=%f", part.bindPoseRotation.x,
                      part.bindPoseRotation.y, part.bindPoseRotation.z, part.bindPoseRotation.w);
         state.Report("    + Bind Pose Scale:    x=%f, y=%f, z=%f", part.bindPoseScale.x, part.bindPoseScale.y,

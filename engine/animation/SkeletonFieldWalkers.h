@@ -28,7 +28,9 @@ class SkeletonFieldReader
 public:
     static constexpr bool kReading = true;
 
-    SkeletonFieldReader(const uint8_t* bytes, size_t size) : mBytes(bytes), mSize(size), mCursor(bytes, size) {}
+    SkeletonFieldReader(const uint8_t* bytes, size_t size) : mBytes(bytes), mSize(size), mCursor(bytes, size)
+    {
+    }
 
     void Int(int32_t& value) { value = mCursor.GetInt(); }
     void UInt(uint32_t& value) { value = mCursor.GetU32(); }
@@ -48,7 +50,10 @@ public:
     // Whether count elements of at least elementBytes each can follow in the bytes left; a
     // negative count or one that cannot marks the reading failed.
     bool Fits(int64_t count, size_t elementBytes);
-    template <class T> void Resize(std::vector<T>& values, int32_t count) { values.resize(static_cast<size_t>(count)); }
+    template <class T> void Resize(std::vector<T>& values, int32_t count)
+    {
+        values.resize(static_cast<size_t>(count));
+    }
 
     void Fail() { mFailed = true; }
     bool Failed() const { return mFailed || mCursor.Overrun(); }

@@ -108,7 +108,7 @@ bool ProcessChunk(SkeletonReadState& state)
         if (known->kind == CHUNK_OF_ACTOR && state.actor == nullptr)
         {
             state.Problem(id == SKELETON_CHUNK_MESHEXPRESSIONPART ? "Passed actor seems to be invalid!"
-                                                                   : "Passed actor seems to be not valid!");
+                                                                  : "Passed actor seems to be not valid!");
             return false;
         }
         if (known->kind == CHUNK_OF_MOTION && state.motion == nullptr)
@@ -119,9 +119,10 @@ bool ProcessChunk(SkeletonReadState& state)
         if (known->read(state, version))
             return true;
         if (in.Failed())
-            state.Problem("Chunk (ID=%d, version %d) at byte %zu runs past the data or breaks its own counts; reading "
-                          "stops.",
-                          id, version, at);
+            state.Problem(
+                "Chunk (ID=%d, version %d) at byte %zu runs past the data or breaks its own counts; reading "
+                "stops.",
+                id, version, at);
         return false;
     }
     if (!state.shortFraming && (size < 0 || version < 0))
@@ -165,6 +166,24 @@ float MotionDuration(const MotionData& motion)
     return any ? last : 0.0f;
 }
 
+// The header of the state's file kind, then every chunk behind it; false when the header is
+// none of that kind.
+bool ReadChunks(SkeletonReadState& state, const uint8_t* bytes, size_t size)
+{
+    const bool actor = state.actor != nullptr;
+    const size_t header = bytes != nullptr ? CheckHeader(bytes, size, actor, state.shortFraming) : 0;
+    if (header == 0)
+    {
+        state.Problem(actor ? "Invalid actor file header." : "Invalid motion file header.");
+        return false;
+    }
+    state.in.Pad(header);
+    while (ProcessChunk(state))
+    {
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<ActorData> SkeletonFileReader::ReadActor(const uint8_t* bytes, size_t size,
@@ -172,19 +191,11 @@ std::unique_ptr<ActorData> SkeletonFileReader::ReadActor(const uint8_t* bytes, s
 {
     SkeletonReadState state(bytes, size, mSink, mLogging);
     state.Report("- Trying to load actor '%s'...", name.c_str());
-    const size_t header = bytes != nullptr ? CheckHeader(bytes, size, true, state.shortFraming) : 0;
-    if (header == 0)
-    {
-        state.Problem("Invalid actor file header.");
-        return nullptr;
-    }
     auto actor = std::make_unique<ActorData>();
     actor->name = name;
     state.actor = actor.get();
-    state.in.Pad(header);
-    while (ProcessChunk(state))
-    {
-    }
+    if (!ReadChunks(state, bytes, size))
+        return nullptr;
     FinishActor(state);
     return actor;
 }
@@ -194,19 +205,11 @@ std::unique_ptr<MotionData> SkeletonFileReader::ReadMotion(const uint8_t* bytes,
 {
     SkeletonReadState state(bytes, size, mSink, mLogging);
     state.Report("- Trying to load LMA motion file '%s'...", name.c_str());
-    const size_t header = bytes != nullptr ? CheckHeader(bytes, size, false, state.shortFraming) : 0;
-    if (header == 0)
-    {
-        state.Problem("Invalid motion file header.");
-        return nullptr;
-    }
     auto motion = std::make_unique<MotionData>();
     motion->name = name;
     state.motion = motion.get();
-    state.in.Pad(header);
-    while (ProcessChunk(state))
-    {
-    }
+    if (!ReadChunks(state, bytes, size))
+        return nullptr;
     motion->duration = MotionDuration(*motion);
     return motion;
 }

@@ -60,6 +60,13 @@ int32_t SkeletonFileWriter::BeginChunk(int32_t id, int32_t version)
     return version;
 }
 
+template <class Fields> void SkeletonFileWriter::Chunk(int32_t id, int32_t version, Fields fields)
+{
+    SkeletonFieldWriter out(mBytes);
+    fields(out, BeginChunk(id, version));
+    EndChunk();
+}
+
 void SkeletonFileWriter::EndChunk()
 {
     // The size field lies 4 bytes into the header in both framings.
@@ -69,22 +76,17 @@ void SkeletonFileWriter::EndChunk()
 
 void SkeletonFileWriter::WriteChunk(int32_t id, int32_t version, const std::vector<uint8_t>& body)
 {
-    BeginChunk(id, version);
-    mBytes.insert(mBytes.end(), body.begin(), body.end());
-    EndChunk();
+    Chunk(id, version,
+          [&](SkeletonFieldWriter&, int32_t) { mBytes.insert(mBytes.end(), body.begin(), body.end()); });
 }
 
 void SkeletonFileWriter::WriteFileInfo(const SkeletonFileInfo& info)
 {
-    BeginChunk(SKELETON_CHUNK_FILEINFO, 1);
-    SkeletonFieldWriter out(mBytes);
-    FileInfoFields(info, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_FILEINFO, 1, [&](SkeletonFieldWriter& out, int32_t) { FileInfoFields(info, out); });
 }
 
 void SkeletonFileWriter::WriteNode(const NodeData& node, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_NODE, version);
     // Version 1's matrix in rows of four, a point a row on the left of it.
     float inverse[16] = {};
     for (int32_t row = 0; row < 3; ++row)
@@ -96,14 +98,12 @@ void SkeletonFileWriter::WriteNode(const NodeData& node, int32_t version)
     inverse[13] = node.inverseBind.translation.y;
     inverse[14] = node.inverseBind.translation.z;
     inverse[15] = 1.0f;
-    SkeletonFieldWriter out(mBytes);
-    NodeFields(node, version, inverse, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_NODE, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { NodeFields(node, written, inverse, out); });
 }
 
 void SkeletonFileWriter::WriteMesh(const MeshData& mesh, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_MESH, version);
     MeshHeaderRecord header;
     header.node = mesh.node;
     header.originalVertices = mesh.originalVertexCount;
@@ -112,117 +112,111 @@ void SkeletonFileWriter::WriteMesh(const MeshData& mesh, int32_t version)
     header.subMeshes = static_cast<int32_t>(mesh.subMeshes.size());
     header.uvSets = mesh.uvSetCount;
     header.collision = mesh.collision;
-    SkeletonFieldWriter out(mBytes);
-    MeshHeaderFields(header, version, out);
-    MeshBodyFields(mesh, header, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_MESH, version,
+          [&](SkeletonFieldWriter& out, int32_t written)
+          {
+              MeshHeaderFields(header, written, out);
+              MeshBodyFields(mesh, header, written, out);
+          });
 }
 
 void SkeletonFileWriter::WriteSkinning(int32_t node, const SkinningData& skinning)
 {
-    BeginChunk(SKELETON_CHUNK_SKINNINGINFO, 1);
-    SkeletonFieldWriter out(mBytes);
-    out.Int(node);
-    SkinningFields(skinning, static_cast<int32_t>(skinning.first.size()) - 1, 0, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_SKINNINGINFO, 1,
+          [&](SkeletonFieldWriter& out, int32_t)
+          {
+              out.Int(node);
+              SkinningFields(skinning, static_cast<int32_t>(skinning.first.size()) - 1, 0, out);
+          });
 }
 
 void SkeletonFileWriter::WriteNodeLimit(int32_t node, const NodeLimitData& limit)
 {
-    BeginChunk(SKELETON_CHUNK_NODELIMIT, 1);
-    SkeletonFieldWriter out(mBytes);
-    NodeLimitFields(node, limit, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_NODELIMIT, 1,
+          [&](SkeletonFieldWriter& out, int32_t) { NodeLimitFields(node, limit, out); });
 }
 
 void SkeletonFileWriter::WritePhysics(const std::string& node, const NodePhysicsData& physics)
 {
-    BeginChunk(SKELETON_CHUNK_PHYSICSINFO, 1);
-    SkeletonFieldWriter out(mBytes);
-    PhysicsFields(node, physics, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_PHYSICSINFO, 1,
+          [&](SkeletonFieldWriter& out, int32_t) { PhysicsFields(node, physics, out); });
 }
 
 void SkeletonFileWriter::WriteRepositioning(const std::string& node, uint32_t mask, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_REPOSITIONINGNODE, version);
-    SkeletonFieldWriter out(mBytes);
-    RepositioningFields(node, mask, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_REPOSITIONINGNODE, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { RepositioningFields(node, mask, written, out); });
 }
 
 void SkeletonFileWriter::WriteStandardMaterial(const MaterialData& material, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_STANDARDMATERIAL, version);
-    SkeletonFieldWriter out(mBytes);
-    StandardMaterialFields(material, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_STANDARDMATERIAL, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { StandardMaterialFields(material, written, out); });
 }
 
 void SkeletonFileWriter::WriteMaterialLayer(int32_t material, const MaterialLayerData& layer, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_MATERIALLAYER, version);
-    SkeletonFieldWriter out(mBytes);
-    MaterialLayerFields(layer, material, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_MATERIALLAYER, version,
+          [&](SkeletonFieldWriter& out, int32_t written)
+          { MaterialLayerFields(layer, material, written, out); });
 }
 
 void SkeletonFileWriter::WriteFXMaterial(const MaterialData& material, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_FXMATERIAL, version);
-    SkeletonFieldWriter out(mBytes);
-    FXMaterialFields(material, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_FXMATERIAL, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { FXMaterialFields(material, written, out); });
 }
 
-void SkeletonFileWriter::WriteExpressionPart(const ExpressionPartData& part, const ActorData& actor, int32_t version)
+void SkeletonFileWriter::WriteExpressionPart(const ExpressionPartData& part, const ActorData& actor,
+                                             int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_MESHEXPRESSIONPART, version);
-    const auto nodeName = [&actor](int32_t node) -> const std::string& {
-        return actor.nodes[static_cast<size_t>(node)].name;
-    };
-    SkeletonFieldWriter out(mBytes);
-    ExpressionPartCounts counts{static_cast<int32_t>(part.deforms.size()), static_cast<int32_t>(part.transformations.size()),
+    const auto nodeName = [&actor](int32_t node) -> const std::string&
+    { return actor.nodes[static_cast<size_t>(node)].name; };
+    ExpressionPartCounts counts{static_cast<int32_t>(part.deforms.size()),
+                                static_cast<int32_t>(part.transformations.size()),
                                 static_cast<int32_t>(part.phonemeSets.size())};
-    ExpressionPartFields(part, counts, version, out);
-    for (const DeformData& deform : part.deforms)
-    {
-        const DeformHeaderRecord header{nodeName(deform.node), static_cast<int32_t>(deform.vertices.size()),
-                                        deform.deltaMinimum, deform.deltaMaximum};
-        DeformHeaderFields(header, version, out);
-        DeformDeltaFields(deform, header.vertices, version, out);
-    }
-    for (const NodeTransformationData& transformation : part.transformations)
-        TransformationFields(nodeName(transformation.node), transformation, version, out);
-    for (const int32_t set : part.phonemeSets)
-        out.Int(set);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_MESHEXPRESSIONPART, version,
+          [&](SkeletonFieldWriter& out, int32_t written)
+          {
+              ExpressionPartFields(part, counts, written, out);
+              for (const DeformData& deform : part.deforms)
+              {
+                  const DeformHeaderRecord header{nodeName(deform.node),
+                                                  static_cast<int32_t>(deform.vertices.size()),
+                                                  deform.deltaMinimum, deform.deltaMaximum};
+                  DeformHeaderFields(header, written, out);
+                  DeformDeltaFields(deform, header.vertices, written, out);
+              }
+              for (const NodeTransformationData& transformation : part.transformations)
+                  TransformationFields(nodeName(transformation.node), transformation, written, out);
+              for (const int32_t set : part.phonemeSets)
+                  out.Int(set);
+          });
 }
 
 template <class Key> void SkeletonFileWriter::WriteKeyTrack(int32_t type, const std::vector<Key>& keys)
 {
     if (keys.empty())
         return;
-    BeginChunk(SKELETON_CHUNK_KEYTRACK, 1);
-    SkeletonFieldWriter out(mBytes);
     const KeyTrackHeaderRecord header{static_cast<int32_t>(keys.size()), 'L', type};
-    KeyTrackHeaderFields(header, out);
-    for (const Key& key : keys)
-    {
-        if constexpr (std::is_same_v<Key, RotationKey>)
-            RotationKeyFields(key, out);
-        else
-            VectorKeyFields(key, out);
-    }
-    EndChunk();
+    Chunk(SKELETON_CHUNK_KEYTRACK, 1,
+          [&](SkeletonFieldWriter& out, int32_t)
+          {
+              KeyTrackHeaderFields(header, out);
+              for (const Key& key : keys)
+              {
+                  if constexpr (std::is_same_v<Key, RotationKey>)
+                      RotationKeyFields(key, out);
+                  else
+                      VectorKeyFields(key, out);
+              }
+          });
 }
 
 void SkeletonFileWriter::WriteMotionPart(const MotionPartData& part, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_MOTIONPART, version);
-    SkeletonFieldWriter out(mBytes);
-    MotionPartFields(part, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_MOTIONPART, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { MotionPartFields(part, written, out); });
     WriteKeyTrack('P', part.positions);
     WriteKeyTrack('R', part.rotations);
     WriteKeyTrack('S', part.scales);
@@ -230,18 +224,14 @@ void SkeletonFileWriter::WriteMotionPart(const MotionPartData& part, int32_t ver
 
 void SkeletonFileWriter::WriteMotionEvent(const MotionEventData& event, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_MOTIONEVENT, version);
-    SkeletonFieldWriter out(mBytes);
-    MotionEventFields(event, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_MOTIONEVENT, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { MotionEventFields(event, written, out); });
 }
 
 void SkeletonFileWriter::WriteExpressionTrack(const FacialTrackData& track, int32_t version)
 {
-    version = BeginChunk(SKELETON_CHUNK_EXPRESSIONMOTIONPART, version);
-    SkeletonFieldWriter out(mBytes);
-    ExpressionTrackFields(track, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_EXPRESSIONMOTIONPART, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { ExpressionTrackFields(track, written, out); });
 }
 
 void SkeletonFileWriter::WritePhonemes(const std::vector<FacialTrackData>& phonemes, int32_t version)
@@ -268,10 +258,8 @@ void SkeletonFileWriter::WritePhonemes(const std::vector<FacialTrackData>& phone
         }
         record.keys.push_back(key);
     }
-    version = BeginChunk(SKELETON_CHUNK_PHONEMEMOTIONDATA, version);
-    SkeletonFieldWriter out(mBytes);
-    PhonemeDataFields(record, version, out);
-    EndChunk();
+    Chunk(SKELETON_CHUNK_PHONEMEMOTIONDATA, version,
+          [&](SkeletonFieldWriter& out, int32_t written) { PhonemeDataFields(record, written, out); });
 }
 
 void SkeletonFileWriter::WriteActor(const ActorData& actor, const SkeletonChunkVersions& versions)
@@ -314,8 +302,8 @@ void SkeletonFileWriter::WriteActor(const ActorData& actor, const SkeletonChunkV
             WritePhysics(node.name, *node.physics);
     }
     if (actor.repositioningNode >= 0)
-        WriteRepositioning(actor.nodes[static_cast<size_t>(actor.repositioningNode)].name, actor.repositioningMask,
-                           versions.repositioningNode);
+        WriteRepositioning(actor.nodes[static_cast<size_t>(actor.repositioningNode)].name,
+                           actor.repositioningMask, versions.repositioningNode);
     for (const ExpressionPartData& part : actor.expressionParts)
         WriteExpressionPart(part, actor, versions.meshExpressionPart);
 }

@@ -29,7 +29,8 @@ enum SkeletonFileHeader : int32_t
 class SkeletonFileWriter
 {
 public:
-    SkeletonFileWriter(bool actor, SkeletonFileHeader header = SKELETON_HEADER_SHORT, int32_t minorVersion = 1);
+    SkeletonFileWriter(bool actor, SkeletonFileHeader header = SKELETON_HEADER_SHORT,
+                       int32_t minorVersion = 1);
 
     // The whole actor: its file information, nodes, materials (each standard one followed by
     // its layers), each node's render mesh and then its collision mesh, each followed by its
@@ -67,6 +68,8 @@ private:
     // the 1.0 framing).
     int32_t BeginChunk(int32_t id, int32_t version);
     void EndChunk();
+    // A chunk whose fields the list writes, given the writer and the version written.
+    template <class Fields> void Chunk(int32_t id, int32_t version, Fields fields);
     template <class Key> void WriteKeyTrack(int32_t type, const std::vector<Key>& keys);
 
     std::vector<uint8_t> mBytes;

@@ -3,9 +3,9 @@
 // names only entries it holds (parents form a tree, meshes keep their counts, indices stay in
 // their sub-meshes, bones and deform vertices name what exists) and every inverse bind pose is
 // finite; the skeleton built from it has each node below a node made before it. A motion holds
-// no more keys than the bytes could carry (its phoneme tracks within a bound of their own). An objects file builds what it names (its meshes
-// and skeletons are looked up in the current folder) and the objects go again with the
-// layer's Post.
+// no more keys than the bytes could carry (its phoneme tracks within a bound of their own). An objects file
+// builds what it names (its meshes and skeletons are looked up in the current folder) and the objects go
+// again with the layer's Post.
 //
 // The app tests include this file and run it over tests/fuzz/seeds/animation and fixed
 // mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer.

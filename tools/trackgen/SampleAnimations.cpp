@@ -68,7 +68,13 @@ Quat TurnAboutY(float angle)
 void AddMarshalFiles(std::vector<SampleFile>& files)
 {
     ActorData marshal;
-    marshal.fileInfo = {true, 1, 0, NODE_ORDER_ROTATION_SCALE_TRANSLATION, "chicane_trackgen", "FLAGMARSHAL", ""};
+    marshal.fileInfo = {.present = true,
+                        .exporterMajor = 1,
+                        .exporterMinor = 0,
+                        .multiplicationOrder = NODE_ORDER_ROTATION_SCALE_TRANSLATION,
+                        .sourceApplication = "chicane_trackgen",
+                        .originalFile = "FLAGMARSHAL",
+                        .compilationDate = ""};
     marshal.AddNode(kRootNodeName, "", {0.0f, 0.95f, 0.0f});
     marshal.AddNode("Bip01 Spine", kRootNodeName, {0.0f, 0.2f, 0.0f});
     marshal.AddNode("Bip01 Head", "Bip01 Spine", {0.0f, 0.5f, 0.0f});
@@ -89,7 +95,8 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
     head.positions = {{0.0f, {0.0f, 0.5f, 0.0f}}, {2.0f, {0.02f, 0.5f, 0.0f}}, {4.0f, {0.0f, 0.5f, 0.0f}}};
     MotionPartData& spine = idle.AddPart("Bip01 Spine");
     spine.posePosition = {0.0f, 0.2f, 0.0f};
-    for (const auto& [time, angle] : {std::pair{0.0f, 0.0f}, {1.0f, 0.35f}, {2.0f, 0.0f}, {3.0f, -0.35f}, {4.0f, 0.0f}})
+    for (const auto& [time, angle] :
+         {std::pair{0.0f, 0.0f}, {1.0f, 0.35f}, {2.0f, 0.0f}, {3.0f, -0.35f}, {4.0f, 0.0f}})
         spine.rotations.push_back(MakeRotationKey(time, TurnAboutY(angle)));
     files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL_IDLE.FXM", MotionBytes(idle)});
 
@@ -110,7 +117,8 @@ void AddMarshalFiles(std::vector<SampleFile>& files)
             const float time = 0.3f * static_cast<float>(k);
             const float swing = k % 2 == 0 ? 2.27f : 2.97f;
             upper.rotations.push_back(MakeRotationKey(time, TurnAboutZ(outward * swing)));
-            forearm.rotations.push_back(MakeRotationKey(time, TurnAboutZ(outward * (k % 2 == 0 ? 0.2f : 0.05f))));
+            forearm.rotations.push_back(
+                MakeRotationKey(time, TurnAboutZ(outward * (k % 2 == 0 ? 0.2f : 0.05f))));
         }
         const char* name = side[0] == 'R' ? "FLAGMARSHAL_WAVE_LEFT.FXM" : "FLAGMARSHAL_WAVE_RIGHT.FXM";
         files.push_back({std::string(kObjectsFolder) + name, MotionBytes(wave)});
@@ -175,8 +183,8 @@ SampleFile SampleArmSteeringFile(const std::string& folder)
             const float steering = -1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(kSteerKeys - 1);
             const float angle = kHandAngle[hand] + steering * kFullLock;
             keys.push_back({steering + 1.0f,
-                            {kRimCentre[0] + kRimRadius * std::cos(angle), kRimCentre[1] + kRimRadius * std::sin(angle),
-                             kRimCentre[2]}});
+                            {kRimCentre[0] + kRimRadius * std::cos(angle),
+                             kRimCentre[1] + kRimRadius * std::sin(angle), kRimCentre[2]}});
         }
     }
     return {folder + "CATSTEER.FXM", MotionBytes(steer)};
@@ -219,10 +227,10 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
         const double nz = tx / length;
         char object[512];
         FormatOut(object, sizeof object,
-                        "\nOBJECT=SPECTATOR\n{\n  ACTORFILE=SPECTATOR.FXA\n  MESHFILE=SPECTATOR.HVX\n"
-                        "  MOTIONS=CROWD\n  POS=(%.2f,%.2f,%.2f)\n  ROT=(%.4f)\n  ONGROUND=true\n}\n",
-                        line[i].x + kSpectatorOffset * nx, static_cast<double>(line[i].y),
-                        line[i].z + kSpectatorOffset * nz, std::atan2(nx, nz));
+                  "\nOBJECT=SPECTATOR\n{\n  ACTORFILE=SPECTATOR.FXA\n  MESHFILE=SPECTATOR.HVX\n"
+                  "  MOTIONS=CROWD\n  POS=(%.2f,%.2f,%.2f)\n  ROT=(%.4f)\n  ONGROUND=true\n}\n",
+                  line[i].x + kSpectatorOffset * nx, static_cast<double>(line[i].y),
+                  line[i].z + kSpectatorOffset * nz, std::atan2(nx, nz));
         text += object;
     }
     files.push_back({kSceneObjectsFile, text});

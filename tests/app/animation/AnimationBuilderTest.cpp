@@ -56,7 +56,8 @@ std::string Describe(const std::string& path)
         {
             const ActorNode* node = actor->GetNode(i);
             const Vector3 at = node->GetWorldPosition();
-            out += "  node " + node->mName + " below " + (node->mParent != nullptr ? node->mParent->mName : "-") +
+            out += "  node " + node->mName + " below " +
+                   (node->mParent != nullptr ? node->mParent->mName : "-") +
                    Line(" at %.9g %.9g %.9g\n", double{at.x}, double{at.y}, double{at.z});
         }
         return out;
@@ -71,8 +72,8 @@ std::string Describe(const std::string& path)
         for (int32_t k = 0; k < part.mPosition.GetNumKeys(); ++k)
         {
             const PositionKey& key = part.mPosition.GetKey(k);
-            out += Line("    key %.9g %.9g %.9g %.9g\n", double{key.mTime}, double{key.mValue.x}, double{key.mValue.y},
-                        double{key.mValue.z});
+            out += Line("    key %.9g %.9g %.9g %.9g\n", double{key.mTime}, double{key.mValue.x},
+                        double{key.mValue.y}, double{key.mValue.z});
         }
     }
     return out;

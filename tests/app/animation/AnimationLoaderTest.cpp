@@ -1,7 +1,7 @@
 // The animation loader: skeletons and motions loaded from the animation folders, and a
 // scene's objects file with its motion sets and objects.
-#include "app/animation/AnimationFileReader.h"
 #include "app/animation/AnimationLoader.h"
+#include "app/animation/AnimationFileReader.h"
 #include "app/animation/CharacterObject.h"
 #include "app/player/PlayerFile.h"
 #include "engine/animation/SkeletonFileWriter.h"

@@ -60,7 +60,8 @@ TEST(ActorChunksTest, AMeshOrSkinningThatBreaksWhatWasReadBeforeItEndsTheReading
         const char* problem;
     };
     std::vector<Case> cases;
-    const auto withMesh = [](const char* what, const char* problem, auto change) {
+    const auto withMesh = [](const char* what, const char* problem, auto change)
+    {
         MeshData mesh = test::FixtureActor().meshes[0];
         change(mesh);
         SkeletonFileWriter writer = NodesWriter();
@@ -69,24 +70,29 @@ TEST(ActorChunksTest, AMeshOrSkinningThatBreaksWhatWasReadBeforeItEndsTheReading
         writer.WriteNodeLimit(0, {});
         return Case{what, writer.Bytes(), problem};
     };
-    cases.push_back(withMesh("node past those read", "names node 3, but 3 nodes", [](MeshData& m) { m.node = 3; }));
+    cases.push_back(
+        withMesh("node past those read", "names node 3, but 3 nodes", [](MeshData& m) { m.node = 3; }));
     cases.push_back(withMesh("negative node", "names node -1", [](MeshData& m) { m.node = -1; }));
     cases.push_back(withMesh("sub-meshes short of the header", "breaks its own counts",
                              [](MeshData& m) { m.subMeshes[1].vertexCount = 2; }));
-    cases.push_back(withMesh("index outside its sub-mesh", "breaks its own counts", [](MeshData& m) { m.indices[0] = 4; }));
+    cases.push_back(withMesh("index outside its sub-mesh", "breaks its own counts",
+                             [](MeshData& m) { m.indices[0] = 4; }));
     cases.push_back(withMesh("original vertex past the count", "breaks its own counts",
                              [](MeshData& m) { m.originalVertices[6] = 6; }));
-    cases.push_back(withMesh("negative UV sets", "breaks its own counts", [](MeshData& m) {
-        m.uvSetCount = -1;
-        m.subMeshes.clear();
-        m.positions.clear();
-        m.indices.clear();
-    }));
+    cases.push_back(withMesh("negative UV sets", "breaks its own counts",
+                             [](MeshData& m)
+                             {
+                                 m.uvSetCount = -1;
+                                 m.subMeshes.clear();
+                                 m.positions.clear();
+                                 m.indices.clear();
+                             }));
     {
         // Counts the data cannot hold are refused before anything is made for them.
         SkeletonFileWriter writer = NodesWriter();
-        writer.WriteChunk(SKELETON_CHUNK_MESH, 3,
-                          ChunkBody().Int(2).Int(1).Int(0x7fffffff).Int(0x7ffffff0).Int(1).Int(4).Int(0).bytes);
+        writer.WriteChunk(
+            SKELETON_CHUNK_MESH, 3,
+            ChunkBody().Int(2).Int(1).Int(0x7fffffff).Int(0x7ffffff0).Int(1).Int(4).Int(0).bytes);
         cases.push_back({"counts past the data", writer.Bytes(), "breaks its own counts"});
     }
     {
@@ -194,13 +200,15 @@ TEST(ActorChunksTest, TheBindPoseFollowsTheActorsOrderAndAFlatOneIsNotInverted)
         EXPECT_NEAR(c.childY, actor->nodes[1].world.translation.y, 1e-5f);
         EXPECT_NEAR(0.0f, actor->nodes[1].world.translation.x, 1e-5f);
         // The child's inverse takes its placement back to the origin.
-        const Vector3 back = NodeMatrixTransform(actor->nodes[1].inverseBind, actor->nodes[1].world.translation);
+        const Vector3 back =
+            NodeMatrixTransform(actor->nodes[1].inverseBind, actor->nodes[1].world.translation);
         EXPECT_NEAR(0.0f, back.Length(), 1e-5f);
         for (const size_t flat : {2u, 3u, 4u})
         {
             for (const float value : actor->nodes[flat].inverseBind.basis.m)
                 EXPECT_TRUE(std::isfinite(value));
-            EXPECT_TRUE(read.HasProblem("The bind pose of node '" + actor->nodes[flat].name + "' cannot be inverted"));
+            EXPECT_TRUE(read.HasProblem("The bind pose of node '" + actor->nodes[flat].name +
+                                        "' cannot be inverted"));
         }
         EXPECT_EQ(3u, read.problems.size());
     }

@@ -144,8 +144,14 @@ TEST(FacialChunksTest, ExpressionWeightsAreBytesAndTracksArePaddedToTheLatest)
     SkeletonFileWriter writer(false);
     // Weights 65535 and 32767 of 65535; the track starts at 0.5 s.
     writer.WriteChunk(SKELETON_CHUNK_EXPRESSIONMOTIONPART, 1,
-                      ChunkBody().Text("Smile", 40).Int(2).Float(0.5f).Bytes({0xff, 0xff, 0, 0}).Float(1.5f)
-                          .Bytes({0xff, 0x7f, 0, 0}).bytes);
+                      ChunkBody()
+                          .Text("Smile", 40)
+                          .Int(2)
+                          .Float(0.5f)
+                          .Bytes({0xff, 0xff, 0, 0})
+                          .Float(1.5f)
+                          .Bytes({0xff, 0x7f, 0, 0})
+                          .bytes);
     FacialTrackData frown{"Frown", {{0.0f, 10}, {2.0f, 20}}};
     writer.WriteExpressionTrack(frown, 2);
     test::LoggedReader read;
@@ -180,14 +186,16 @@ TEST(FacialChunksTest, APhonemeKeySetsItsPhonemeAndZeroesTheOthers)
     writer.WriteChunk(SKELETON_CHUNK_PHONEMEMOTIONDATA, 1, phonemes.bytes);
     // A second phoneme chunk, and one of version 2, are passed over.
     writer.WriteChunk(SKELETON_CHUNK_PHONEMEMOTIONDATA, 1, phonemes.bytes);
-    writer.WriteChunk(SKELETON_CHUNK_PHONEMEMOTIONDATA, 2, ChunkBody().Int(3).Int(1).Float(0.0f).Int(0).bytes);
+    writer.WriteChunk(SKELETON_CHUNK_PHONEMEMOTIONDATA, 2,
+                      ChunkBody().Int(3).Int(1).Float(0.0f).Int(0).bytes);
     FacialTrackData longer{"Smile", {{0.0f, 0}, {3.0f, 9}}};
     writer.WriteExpressionTrack(longer, 2);
     test::LoggedReader read;
     const std::unique_ptr<MotionData> motion = read.Motion(writer.Bytes());
     ASSERT_NE(nullptr, motion);
     ASSERT_EQ(3u, motion->phonemes.size());
-    const auto weights = [&](size_t phoneme) {
+    const auto weights = [&](size_t phoneme)
+    {
         std::vector<std::pair<float, int32_t>> out;
         for (const WeightKey& key : motion->phonemes[phoneme].keys)
             out.emplace_back(key.time, key.weight);

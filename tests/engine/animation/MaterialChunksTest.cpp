@@ -71,11 +71,13 @@ TEST(MaterialChunksTest, FixedTextsWithoutTheirEndAreCutAndNegativeParameterCoun
 {
     SkeletonFileWriter writer(true);
     // Version 1: a name of 40 bytes without a NUL, the colour block, 22 bytes not read.
-    writer.WriteChunk(SKELETON_CHUNK_STANDARDMATERIAL, 1,
-                      ChunkBody().Bytes(std::vector<uint8_t>(40, 'n')).Bytes(std::vector<uint8_t>(88, 0)).bytes);
+    writer.WriteChunk(
+        SKELETON_CHUNK_STANDARDMATERIAL, 1,
+        ChunkBody().Bytes(std::vector<uint8_t>(40, 'n')).Bytes(std::vector<uint8_t>(88, 0)).bytes);
     // Version 2 of an effect material: counts of -1 read no parameter.
-    writer.WriteChunk(SKELETON_CHUNK_FXMATERIAL, 2,
-                      ChunkBody().Int(-1).Int(-5).Int(0).Int(-1).Int(4).Bytes({'G', 'l', 'o', 'w'}).Int(0).bytes);
+    writer.WriteChunk(
+        SKELETON_CHUNK_FXMATERIAL, 2,
+        ChunkBody().Int(-1).Int(-5).Int(0).Int(-1).Int(4).Bytes({'G', 'l', 'o', 'w'}).Int(0).bytes);
     writer.WriteStandardMaterial(test::FixtureActor().materials[2], 4);
     test::LoggedReader read;
     const std::unique_ptr<ActorData> actor = read.Actor(writer.Bytes());

@@ -72,8 +72,18 @@ TEST(MotionChunksTest, KeyCountsBelowZeroOrPastTheDataEndTheReading)
         writer.WriteMotionPart(arm, 3);
         // Two keys follow, whatever the count says.
         writer.WriteChunk(SKELETON_CHUNK_KEYTRACK, 1,
-                          ChunkBody().Int(count).Bytes({'L', 'S', 0, 0}).Float(0).Float(1).Float(1).Float(1).Float(1)
-                              .Float(1).Float(1).Float(1).bytes);
+                          ChunkBody()
+                              .Int(count)
+                              .Bytes({'L', 'S', 0, 0})
+                              .Float(0)
+                              .Float(1)
+                              .Float(1)
+                              .Float(1)
+                              .Float(1)
+                              .Float(1)
+                              .Float(1)
+                              .Float(1)
+                              .bytes);
         test::LoggedReader read;
         const std::unique_ptr<MotionData> motion = read.Motion(writer.Bytes());
         ASSERT_NE(nullptr, motion);

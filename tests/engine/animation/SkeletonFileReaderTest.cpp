@@ -84,7 +84,8 @@ TEST(SkeletonFileReaderTest, ASkeletonAndItsMotionReadBackAsWritten)
     EXPECT_EQ(nullptr, read.Motion(bytes));
 
     MotionData sweep;
-    sweep.AddPart("Arm").positions = {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.5f, {1.0f, 0.0f, 0.0f}}, {1.25f, {0.0f, 2.0f, 0.0f}}};
+    sweep.AddPart("Arm").positions = {
+        {0.0f, {0.0f, 0.0f, 0.0f}}, {0.5f, {1.0f, 0.0f, 0.0f}}, {1.25f, {0.0f, 2.0f, 0.0f}}};
     SkeletonFileWriter motionWriter(false);
     motionWriter.WriteMotion(sweep);
     const std::unique_ptr<MotionData> motion = read.Motion(motionWriter.Bytes());

@@ -24,7 +24,8 @@ std::vector<Framing> Framings()
 {
     std::vector<Framing> framings;
     for (int32_t version = 1; version <= 5; ++version)
-        framings.push_back({"long header, 1.x chunks", SKELETON_HEADER_LONG, 2, SkeletonChunkVersions::All(version)});
+        framings.push_back(
+            {"long header, 1.x chunks", SKELETON_HEADER_LONG, 2, SkeletonChunkVersions::All(version)});
     framings.push_back({"short header, newest chunks", SKELETON_HEADER_SHORT, 1, {}});
     framings.push_back({"short header, 1.0 framing", SKELETON_HEADER_SHORT, 0, {}});
     framings.push_back({"long header, 1.0 framing", SKELETON_HEADER_LONG, 0, {}});
@@ -77,10 +78,12 @@ TEST(SkeletonFileRoundTripTest, WhatIsWrittenReadsBackAsWritten)
         EXPECT_TRUE(read.problems.empty()) << read.problems.front();
         // Written again, the data read gives the same file; a version-1 node stores its inverse
         // matrix, which the reader makes itself, so there the second writing must hold.
-        const std::vector<uint8_t> again = test::WriteActorFile(*actor, framing.versions, framing.header, framing.minor);
+        const std::vector<uint8_t> again =
+            test::WriteActorFile(*actor, framing.versions, framing.header, framing.minor);
         if (firstVersions)
         {
-            EXPECT_EQ(again, test::WriteActorFile(*read.Actor(again), framing.versions, framing.header, framing.minor));
+            EXPECT_EQ(again, test::WriteActorFile(*read.Actor(again), framing.versions, framing.header,
+                                                  framing.minor));
         }
         else
         {

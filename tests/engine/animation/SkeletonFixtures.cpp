@@ -65,7 +65,13 @@ ActorData FixtureActor()
 {
     ActorData actor;
     actor.name = "FIXTURE";
-    actor.fileInfo = {true, 2, 3, NODE_ORDER_ROTATION_SCALE_TRANSLATION, "chicane tests", "fixture.max", "2024-01-01"};
+    actor.fileInfo = {.present = true,
+                      .exporterMajor = 2,
+                      .exporterMinor = 3,
+                      .multiplicationOrder = NODE_ORDER_ROTATION_SCALE_TRANSLATION,
+                      .sourceApplication = "chicane tests",
+                      .originalFile = "fixture.max",
+                      .compilationDate = "2024-01-01"};
     NodeData& root = actor.AddNode(kRootNodeName, "", {0.0f, 1.0f, 0.0f});
     root.rotation = TurnAbout(0.0f, 1.0f, 0.0f, 0.5f);
     NodeData& spine = actor.AddNode("Bip01 Spine", kRootNodeName, {0.0f, 0.3f, 0.0f});
@@ -137,7 +143,8 @@ ActorData FixtureActor()
     deform.normalDeltas = {{0.0f, -1.0f, 1.0f}, {0.5f, 0.25f, -0.5f}};
     deform.vertices = {0, 5};
     smile.deforms.push_back(deform);
-    smile.transformations.push_back({2, {0.0f, 0.01f, 0.0f}, {0.0f, 0.0f, 0.05f}, TurnAbout(0.0f, 0.0f, 1.0f, 0.1f)});
+    smile.transformations.push_back(
+        {2, {0.0f, 0.01f, 0.0f}, {0.0f, 0.0f, 0.05f}, TurnAbout(0.0f, 0.0f, 1.0f, 0.1f)});
     smile.phonemeSets = {1, 2};
     actor.expressionParts.push_back(smile);
     actor.facialSetups.push_back({0, {0}, {}});
@@ -188,9 +195,8 @@ std::vector<uint8_t> WriteMotionFile(const MotionData& motion, const SkeletonChu
 }
 
 LoggedReader::LoggedReader()
-    : reader([this](SkeletonLogLevel level, const char* line) {
-          (level == SKELETON_LOG_PROBLEM ? problems : reports).push_back(line);
-      })
+    : reader([this](SkeletonLogLevel level, const char* line)
+             { (level == SKELETON_LOG_PROBLEM ? problems : reports).push_back(line); })
 {
 }
 

@@ -19,15 +19,18 @@ struct Seed
 std::vector<Seed> FixtureSeeds()
 {
     using V = SkeletonChunkVersions;
-    const auto actor = [](const V& versions, SkeletonFileHeader header, int32_t minor) {
+    const auto actor = [](const V& versions, SkeletonFileHeader header, int32_t minor)
+    {
         std::vector<uint8_t> bytes{0};
         const std::vector<uint8_t> file = test::WriteActorFile(test::FixtureActor(), versions, header, minor);
         bytes.insert(bytes.end(), file.begin(), file.end());
         return bytes;
     };
-    const auto motion = [](const V& versions, SkeletonFileHeader header, int32_t minor) {
+    const auto motion = [](const V& versions, SkeletonFileHeader header, int32_t minor)
+    {
         std::vector<uint8_t> bytes{1};
-        const std::vector<uint8_t> file = test::WriteMotionFile(test::FixtureMotion(), versions, header, minor);
+        const std::vector<uint8_t> file =
+            test::WriteMotionFile(test::FixtureMotion(), versions, header, minor);
         bytes.insert(bytes.end(), file.begin(), file.end());
         return bytes;
     };

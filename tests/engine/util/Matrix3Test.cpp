@@ -9,7 +9,8 @@ namespace
 TEST(Matrix3, AnInverseTimesItsMatrixIsTheIdentity)
 {
     // A turn, a shear and an uneven scale: nothing of the inverse is a transpose.
-    Matrix3 m = Matrix3Multiply(EulerToMatrix({0.3F, -1.1F, 0.7F}), Matrix3{{2.0F, 0.5F, 0.0F, 0.0F, 0.25F, 0.1F, 0.0F, 0.0F, 4.0F}});
+    Matrix3 m = Matrix3Multiply(EulerToMatrix({0.3F, -1.1F, 0.7F}),
+                                Matrix3{{2.0F, 0.5F, 0.0F, 0.0F, 0.25F, 0.1F, 0.0F, 0.0F, 4.0F}});
     const float determinant = Matrix3Determinant(m);
     EXPECT_NEAR(2.0F * 0.25F * 4.0F, determinant, 1e-5F);
     const Matrix3 product = Matrix3Multiply(Matrix3Inverse(m, determinant), m);

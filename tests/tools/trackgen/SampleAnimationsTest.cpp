@@ -21,12 +21,15 @@ std::vector<uint8_t> Shipped(const char* name)
 TEST(SampleAnimationsTest, TheFlagMarshalStandsIdleAndWavesTheFlagOverheadWithTheArmNearerTheTrack)
 {
     std::vector<std::string> problems;
-    const SkeletonFileReader reader([&problems](SkeletonLogLevel level, const char* line) {
-        if (level == SKELETON_LOG_PROBLEM)
-            problems.push_back(line);
-    });
+    const SkeletonFileReader reader(
+        [&problems](SkeletonLogLevel level, const char* line)
+        {
+            if (level == SKELETON_LOG_PROBLEM)
+                problems.push_back(line);
+        });
     const std::vector<uint8_t> skeleton = Shipped("FLAGMARSHAL.FXA");
-    const std::unique_ptr<ActorData> marshal = reader.ReadActor(skeleton.data(), skeleton.size(), "FLAGMARSHAL");
+    const std::unique_ptr<ActorData> marshal =
+        reader.ReadActor(skeleton.data(), skeleton.size(), "FLAGMARSHAL");
     ASSERT_NE(nullptr, marshal);
     ASSERT_EQ(9u, marshal->nodes.size());
     EXPECT_EQ((std::vector<int32_t>{marshal->FindNode(kRootNodeName)}), marshal->roots);
@@ -37,7 +40,8 @@ TEST(SampleAnimationsTest, TheFlagMarshalStandsIdleAndWavesTheFlagOverheadWithTh
     for (const char* side : {"L", "R"})
     {
         // A marshal left of the track waves with the right arm.
-        const std::string file = std::string("FLAGMARSHAL_WAVE_") + (side[0] == 'R' ? "LEFT" : "RIGHT") + ".FXM";
+        const std::string file =
+            std::string("FLAGMARSHAL_WAVE_") + (side[0] == 'R' ? "LEFT" : "RIGHT") + ".FXM";
         SCOPED_TRACE(file);
         const std::vector<uint8_t> bytes = Shipped(file.c_str());
         const std::unique_ptr<MotionData> wave = reader.ReadMotion(bytes.data(), bytes.size(), file);
@@ -49,7 +53,8 @@ TEST(SampleAnimationsTest, TheFlagMarshalStandsIdleAndWavesTheFlagOverheadWithTh
         for (const RotationKey& key : upper->rotations)
         {
             // The hanging arm's hand, turned by the key, is above the shoulder and outward.
-            const Vector3 hand = Matrix3Transform(QuaternionToMatrix(RotationOfKey(key)), {0.0f, -0.54f, 0.0f});
+            const Vector3 hand =
+                Matrix3Transform(QuaternionToMatrix(RotationOfKey(key)), {0.0f, -0.54f, 0.0f});
             EXPECT_GT(hand.y, 0.3f) << key.time;
             EXPECT_GT(side[0] == 'R' ? -hand.x : hand.x, 0.0f) << key.time;
         }
