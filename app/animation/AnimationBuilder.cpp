@@ -1,5 +1,6 @@
 #include "app/animation/AnimationBuilder.h"
 
+#include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "engine/animation/SkeletonFileReader.h"
 
@@ -12,15 +13,20 @@ namespace qorv
 namespace
 {
 
-// The reader's reports go to the trace's progress lines, its problems to its error lines.
+// The reader's reports go to the trace's progress lines, formatted only when the trace writes
+// them, and its problems to its error lines. Nothing traces while a session runs.
 SkeletonFileReader TraceReader(const std::string& name)
 {
-    return SkeletonFileReader(
-        [name](SkeletonLogLevel level, const char* line)
+    const bool quiet = gGameState.GetState() == GSTATE_DYN;
+    SkeletonFileReader reader(
+        [name, quiet](SkeletonLogLevel level, const char* line)
         {
-            TRACE_LINE(level == SKELETON_LOG_PROBLEM ? TRACE_ERROR : TRACE_PROGRESS, "animation: %s: %s",
-                       name.c_str(), line);
+            if (!quiet)
+                TRACE_LINE(level == SKELETON_LOG_PROBLEM ? TRACE_ERROR : TRACE_PROGRESS, "animation: %s: %s",
+                           name.c_str(), line);
         });
+    reader.SetLogging(!quiet && gLog.GetLevel() >= TRACE_PROGRESS);
+    return reader;
 }
 
 } // namespace
