@@ -270,6 +270,6 @@ struct ActorData
     // The first node of that name (names compare byte for byte); -1 for none.
     int32_t FindNode(std::string_view nodeName) const;
     // Appends a node at its local position below the parent of that name ("" for a root),
-    // for writers that build an actor.
+    // for writers that build an actor; the reference holds until the next node is added.
     NodeData& AddNode(std::string nodeName, std::string parentName, const Vector3& position);
 };

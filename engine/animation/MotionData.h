@@ -88,6 +88,7 @@ struct MotionData
 
     // The first part of that node; null for none.
     const MotionPartData* FindPart(std::string_view node) const;
-    // Appends a part moving that node, for writers that build a motion.
+    // Appends a part moving that node, for writers that build a motion; the reference holds
+    // until the next part is added.
     MotionPartData& AddPart(std::string node);
 };

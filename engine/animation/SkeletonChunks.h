@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+// The headers' magics: the long header's for either kind, the short one's of each kind.
+inline constexpr uint8_t kSkeletonLongMagic[4] = {'L', 'M', 'A', ' '};
+inline constexpr uint8_t kSkeletonActorMagic[4] = {'F', 'X', 'A', ' '};
+inline constexpr uint8_t kSkeletonMotionMagic[4] = {'F', 'X', 'M', ' '};
+
 enum SkeletonChunkId : int32_t
 {
     SKELETON_CHUNK_NODE = 0,

@@ -16,59 +16,55 @@ enum ChunkFileKind : int32_t
     CHUNK_OF_EITHER,
 };
 
-// One chunk kind the reader knows in versions lowest to highest.
+// One chunk kind the reader knows, in its versions from 1 to the newest.
 struct KnownChunk
 {
     int32_t id;
-    int32_t lowest;
-    int32_t highest;
     ChunkFileKind kind;
     SkeletonChunkReader read;
 };
 
 constexpr KnownChunk kKnownChunks[] = {
-    {SKELETON_CHUNK_NODE, 1, 3, CHUNK_OF_ACTOR, ReadNodeChunk},
-    {SKELETON_CHUNK_MOTIONPART, 1, 3, CHUNK_OF_MOTION, ReadMotionPartChunk},
-    {SKELETON_CHUNK_KEYTRACK, 1, 1, CHUNK_OF_MOTION, ReadKeyTrackChunk},
-    {SKELETON_CHUNK_MESH, 1, 3, CHUNK_OF_ACTOR, ReadMeshChunk},
-    {SKELETON_CHUNK_SKINNINGINFO, 1, 1, CHUNK_OF_ACTOR, ReadSkinningChunk},
-    {SKELETON_CHUNK_STANDARDMATERIAL, 1, 5, CHUNK_OF_ACTOR, ReadStandardMaterialChunk},
-    {SKELETON_CHUNK_MATERIALLAYER, 1, 4, CHUNK_OF_ACTOR, ReadMaterialLayerChunk},
-    {SKELETON_CHUNK_NODELIMIT, 1, 1, CHUNK_OF_ACTOR, ReadNodeLimitChunk},
-    {SKELETON_CHUNK_PHYSICSINFO, 1, 1, CHUNK_OF_ACTOR, ReadPhysicsChunk},
-    {SKELETON_CHUNK_MESHEXPRESSIONPART, 1, 3, CHUNK_OF_ACTOR, ReadMeshExpressionPartChunk},
-    {SKELETON_CHUNK_EXPRESSIONMOTIONPART, 1, 2, CHUNK_OF_MOTION, ReadExpressionMotionPartChunk},
-    {SKELETON_CHUNK_PHONEMEMOTIONDATA, 1, 2, CHUNK_OF_MOTION, ReadPhonemeMotionDataChunk},
-    {SKELETON_CHUNK_FXMATERIAL, 1, 2, CHUNK_OF_ACTOR, ReadFXMaterialChunk},
-    {SKELETON_CHUNK_REPOSITIONINGNODE, 1, 2, CHUNK_OF_ACTOR, ReadRepositioningChunk},
-    {SKELETON_CHUNK_MOTIONEVENT, 1, 2, CHUNK_OF_MOTION, ReadMotionEventChunk},
-    {SKELETON_CHUNK_FILEINFO, 1, 1, CHUNK_OF_EITHER, ReadFileInfoChunk},
+    {SKELETON_CHUNK_NODE, CHUNK_OF_ACTOR, ReadNodeChunk},
+    {SKELETON_CHUNK_MOTIONPART, CHUNK_OF_MOTION, ReadMotionPartChunk},
+    {SKELETON_CHUNK_KEYTRACK, CHUNK_OF_MOTION, ReadKeyTrackChunk},
+    {SKELETON_CHUNK_MESH, CHUNK_OF_ACTOR, ReadMeshChunk},
+    {SKELETON_CHUNK_SKINNINGINFO, CHUNK_OF_ACTOR, ReadSkinningChunk},
+    {SKELETON_CHUNK_STANDARDMATERIAL, CHUNK_OF_ACTOR, ReadStandardMaterialChunk},
+    {SKELETON_CHUNK_MATERIALLAYER, CHUNK_OF_ACTOR, ReadMaterialLayerChunk},
+    {SKELETON_CHUNK_NODELIMIT, CHUNK_OF_ACTOR, ReadNodeLimitChunk},
+    {SKELETON_CHUNK_PHYSICSINFO, CHUNK_OF_ACTOR, ReadPhysicsChunk},
+    {SKELETON_CHUNK_MESHEXPRESSIONPART, CHUNK_OF_ACTOR, ReadMeshExpressionPartChunk},
+    {SKELETON_CHUNK_EXPRESSIONMOTIONPART, CHUNK_OF_MOTION, ReadExpressionMotionPartChunk},
+    {SKELETON_CHUNK_PHONEMEMOTIONDATA, CHUNK_OF_MOTION, ReadPhonemeMotionDataChunk},
+    {SKELETON_CHUNK_FXMATERIAL, CHUNK_OF_ACTOR, ReadFXMaterialChunk},
+    {SKELETON_CHUNK_REPOSITIONINGNODE, CHUNK_OF_ACTOR, ReadRepositioningChunk},
+    {SKELETON_CHUNK_MOTIONEVENT, CHUNK_OF_MOTION, ReadMotionEventChunk},
+    {SKELETON_CHUNK_FILEINFO, CHUNK_OF_EITHER, ReadFileInfoChunk},
 };
 
 const KnownChunk* FindKnownChunk(int32_t id, int32_t version)
 {
     for (const KnownChunk& known : kKnownChunks)
     {
-        if (known.id == id && version >= known.lowest && version <= known.highest)
+        if (known.id == id && version >= 1 && version <= kSkeletonChunkNewest[id])
             return &known;
     }
     return nullptr;
 }
 
-constexpr uint8_t kLongMagic[4] = {'L', 'M', 'A', ' '};
-constexpr uint8_t kActorMagic[4] = {'F', 'X', 'A', ' '};
-constexpr uint8_t kMotionMagic[4] = {'F', 'X', 'M', ' '};
-
 // The long header of the kind, else the short one: its length, 0 when neither is valid.
 // shortFraming tells whether the file is of version 1.0.
 size_t CheckHeader(const uint8_t* bytes, size_t size, bool actor, bool& shortFraming)
 {
-    if (size >= 7 && std::memcmp(bytes, kLongMagic, 4) == 0 && bytes[4] == 1 && (bytes[6] != 0) == actor)
+    if (size >= 7 && std::memcmp(bytes, kSkeletonLongMagic, 4) == 0 && bytes[4] == 1 &&
+        (bytes[6] != 0) == actor)
     {
         shortFraming = bytes[5] == 0;
         return 7;
     }
-    if (size >= 6 && std::memcmp(bytes, actor ? kActorMagic : kMotionMagic, 4) == 0 && bytes[4] == 1)
+    if (size >= 6 && std::memcmp(bytes, actor ? kSkeletonActorMagic : kSkeletonMotionMagic, 4) == 0 &&
+        bytes[4] == 1)
     {
         shortFraming = bytes[5] == 0;
         return 6;

@@ -31,10 +31,9 @@ SkeletonChunkVersions SkeletonChunkVersions::All(int32_t version)
 SkeletonFileWriter::SkeletonFileWriter(bool actor, SkeletonFileHeader header, int32_t minorVersion)
     : mShortFraming(minorVersion == 0)
 {
-    static constexpr uint8_t kLongMagic[4] = {'L', 'M', 'A', ' '};
-    static constexpr uint8_t kActorMagic[4] = {'F', 'X', 'A', ' '};
-    static constexpr uint8_t kMotionMagic[4] = {'F', 'X', 'M', ' '};
-    const uint8_t* magic = header == SKELETON_HEADER_LONG ? kLongMagic : actor ? kActorMagic : kMotionMagic;
+    const uint8_t* magic = header == SKELETON_HEADER_LONG ? kSkeletonLongMagic
+                           : actor                        ? kSkeletonActorMagic
+                                                          : kSkeletonMotionMagic;
     mBytes.assign(magic, magic + 4);
     mBytes.push_back(1);
     mBytes.push_back(static_cast<uint8_t>(minorVersion));
