@@ -1,6 +1,9 @@
 #include "engine/util/PtrList.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -149,4 +152,72 @@ TEST(PtrList, ClearOfUnownedElementsFreesOnlyNodes)
     list.Clear();
     EXPECT_EQ(2, Tracked::alive);
     EXPECT_EQ(0, list.Count());
+}
+
+TEST(PtrList, MergeSortPutsTheSecondHalfFirstOnTies)
+{
+    // Values with a tag: the sort compares the values only.
+    struct Item
+    {
+        int value;
+        char tag;
+    };
+    Item items[] = {{3, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {3, 'e'}, {2, 'f'}, {1, 'g'}};
+    PtrList<Item> list;
+    for (Item& item : items)
+        list.Append(&item, false);
+    list.MergeSort([](const Item& a, const Item& b) { return a.value < b.value; });
+    // Split after 3 nodes {3a 1b 2c | 1d 3e 2f 1g}; each merge takes the later half's element
+    // on a tie.
+    std::string order;
+    for (Item* item = list.GetAt(0); item != nullptr; item = list.Next())
+        order += item->tag;
+    EXPECT_EQ(order, "gdbfcea");
+    EXPECT_EQ(list.Count(), 7);
+    // The cursor is on the head and the tail is the last node.
+    EXPECT_EQ(list.PeekAt(0)->tag, 'g');
+    Item last{9, 'z'};
+    list.Append(&last, false);
+    EXPECT_EQ(list.PeekAt(7), &last);
+    EXPECT_EQ(list.PeekAt(6)->tag, 'a');
+
+    // The empty and the one-element list stay as they are.
+    PtrList<Item> empty;
+    empty.MergeSort([](const Item& a, const Item& b) { return a.value < b.value; });
+    EXPECT_EQ(empty.GetAt(0), nullptr);
+    PtrList<Item> one;
+    one.Append(&items[0], false);
+    one.MergeSort([](const Item& a, const Item& b) { return a.value < b.value; });
+    EXPECT_EQ(one.GetAt(0), &items[0]);
+    one.Append(&items[1], false);
+    EXPECT_EQ(one.PeekAt(1), &items[1]);
+}
+
+TEST(PtrList, SpareNodesAreReusedWithoutAllocating)
+{
+    if (!test::AllocationCounter::Available())
+        GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+    int v[3] = {0, 1, 2};
+    PtrList<int> list;
+    list.KeepSpareNodes(true);
+    for (int& x : v)
+        list.Append(&x, false);
+    list.Remove(&v[1], false);
+    list.Clear();
+    test::AllocationCounter::Start();
+    for (int& x : v)
+        list.Prepend(&x, false);
+    list.Remove(&v[0], false);
+    list.Append(&v[0], false);
+    EXPECT_EQ(test::AllocationCounter::Stop(), 0);
+    EXPECT_EQ(list.PeekAt(0), &v[2]);
+    EXPECT_EQ(list.PeekAt(2), &v[0]);
+    EXPECT_EQ(list.Count(), 3);
+    // A fourth node is new; letting spares go frees them (the leak check sees the rest).
+    int w = 3;
+    test::AllocationCounter::Start();
+    list.Append(&w, false);
+    EXPECT_EQ(test::AllocationCounter::Stop(), 1);
+    list.Clear();
+    list.KeepSpareNodes(false);
 }
