@@ -604,7 +604,7 @@ TEST(SmartFile, AFailedSaveKeepsTheOldFileWithoutAnAssertion)
 TEST(SmartFile, AScratchFileIsWrittenAndReadInPlaceThroughOneHandle)
 {
     test::TempDir dir;
-    for (const std::string name : {dir / "scratch.tmp", std::string("?|scratch.tmp")})
+    for (const std::string& name : {dir / "scratch.tmp", std::string("?|scratch.tmp")})
     {
         SCOPED_TRACE(name);
         SmartFile file;
