@@ -692,6 +692,11 @@ int32_t SmartFile::Skip(int32_t delta)
     return ret;
 }
 
+bool SmartFile::Flush()
+{
+    return mUncFile == nullptr || qorv::FileHandle_Flush(mUncFile) == 0;
+}
+
 bool SmartFile::IsOpen()
 {
     return mUncFile != nullptr || mGZFile != nullptr || mMemFile != nullptr || mSaveFile != nullptr;

@@ -117,6 +117,10 @@ public:
     // failure.
     virtual int32_t Skip(int32_t delta);
     virtual bool IsOpen();
+    // Hands what a plain stream holds back to the system, so that a failed write shows now:
+    // false when it failed. True for the other kinds, which hold nothing back or report at
+    // Close.
+    bool Flush();
 
     // The position counted from the end of the header.
     int32_t Tell();

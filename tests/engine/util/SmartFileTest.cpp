@@ -648,7 +648,13 @@ TEST(SmartFile, AScratchFilesFailedWriteIsAnsweredWithoutABox)
     bool shortWrite = false;
     {
         test::FileSizeLimit limit(2000);
-        // The stream holds a few writes back; one of them, or the close, answers the failure.
+        // The stream holds writes back: a flush shows the failure at once.
+        ASSERT_EQ(file.Write(block.data(), 1000), 1000);
+        EXPECT_TRUE(file.Flush());
+        ASSERT_EQ(file.Write(block.data(), 1000), 1000);
+        ASSERT_EQ(file.Write(block.data(), 1000), 1000);
+        EXPECT_FALSE(file.Flush());
+        // Later writes, or the close, answer it too.
         for (int i = 0; i < 64 && !shortWrite; ++i)
             shortWrite = file.Write(block.data(), 1000) != 1000;
         EXPECT_TRUE(shortWrite);

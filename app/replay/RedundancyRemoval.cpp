@@ -1,0 +1,180 @@
+// The thinning of the vehicle location samples still in the ring: a sample goes where the
+// interpolation between the ends of its run places and turns the car within the fidelity's
+// tolerances.
+#include "app/player/PlayerFile.h"
+#include "app/replay/ReplayFileImpl.h"
+#include "app/replay/ReplaySlotTable.h"
+#include "app/slots/Event.h"
+#include "app/slots/ZipLoc.h"
+#include "app/vehicle/Vehicle.h"
+#include "framework/DialogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qorv
+{
+namespace
+{
+
+struct Tolerances
+{
+    float positionBase;
+    float positionSlope;
+    float angleBase;
+    float angleSlope;
+};
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// By fidelity 0..4 (metres, radians).
+constexpr Tolerances kThinningTolerances[] = {
+    {0.066f, 0.045f, kPi / 32.0f, 0.1f},     {0.045f, 0.03f, kPi / 64.0f, 0.0888f},
+    {0.022f, 0.015f, kPi / 128.0f, 0.0667f}, {0.01f, 0.008f, kPi / 192.0f, 0.0225f},
+    {0.007f, 0.005f, kPi / 256.0f, 0.015f},
+};
+// The longest span of a run the position tolerance grows with, and the shortest it grows at, m.
+constexpr float kLongestSpan = 7.5f;
+constexpr float kShortestSpan = 2.0f;
+// The player's samples with "Super Player Replay" stay unless their ends lie this close, s.
+constexpr float kPlayerSpan = 0.02f;
+// Samples collected of one owner, and the fewest worth a pass.
+constexpr int32_t kBatchSize = 12;
+constexpr int32_t kFewestInBatch = 9;
+// The discrete states whose change keeps samples at fidelity 3 and 4.
+constexpr uint32_t kStateBits = (1u << 14) - 1;
+
+const Tolerances& TolerancesOf(int32_t fidelity)
+{
+    return kThinningTolerances[fidelity >= 1 && fidelity <= 4 ? fidelity : 0];
+}
+
+bool IsVehicleSample(const Event& e)
+{
+    return e.GetClass() == ECLASS_LOC && e.GetType() == ETYPE_ZIPLOC && e.IsExpandedZipLoc();
+}
+
+float CappedAtPi(float angle)
+{
+    return angle > kPi ? kPi : angle;
+}
+
+} // namespace
+
+bool ReplayFileImpl::IsPositionErrorSmall(float error, float span) const
+{
+    const Tolerances& t = TolerancesOf(mFidelity);
+    if (std::fabs(error) <= t.positionBase)
+        return true;
+    const float s = std::min(std::fabs(span), kLongestSpan);
+    return s >= kShortestSpan && std::fabs(error) <= t.positionSlope * s;
+}
+
+bool ReplayFileImpl::IsAngleErrorSmall(float error, float span) const
+{
+    const Tolerances& t = TolerancesOf(mFidelity);
+    if (std::fabs(error) <= t.angleBase)
+        return true;
+    return std::fabs(error) <= std::max(2.0f * t.angleBase, t.angleSlope * span);
+}
+
+bool ReplayFileImpl::IsRedundant(const Event& a, const Event& b, const Event& c)
+{
+    if (a.GetClass() != b.GetClass() || a.GetClass() != c.GetClass())
+        return false;
+    // Only vehicle samples are thinned: their payloads are what the tests read.
+    if (!IsVehicleSample(a) || !IsVehicleSample(b) || !IsVehicleSample(c))
+        return false;
+    const int32_t owner = a.GetOwner();
+    if (gPlrFile.GAMEOPT_super_player_replay.Get() && mSlotTable->GetControl(owner) == CONTROL_PLAYER &&
+        !(std::fabs(a.mTime - c.mTime) < kPlayerSpan))
+        return false;
+    // Read-only views: the location's accessors take the event as it is stored.
+    const ZipLoc za(const_cast<Event&>(a));
+    const ZipLoc zb(const_cast<Event&>(b));
+    const ZipLoc zc(const_cast<Event&>(c));
+    if (mFidelity >= 3 && (za.GetPartFlags() & kStateBits) != (zc.GetPartFlags() & kStateBits))
+        return false;
+
+    // The interpolation playback places the car with.
+    mThinning.Reset();
+    mThinning.TestReplayEvent(b.mTime, a);
+    mThinning.TestReplayEvent(b.mTime, c);
+    Event placed;
+    if (!mThinning.Interpolate(b.mTime, placed, 0.0f))
+        return false;
+    const ZipLoc zp(placed);
+    const Vector3 pa = za.GetExpandedPosition();
+    const Vector3 pb = zb.GetExpandedPosition();
+    const Vector3 pc = zc.GetExpandedPosition();
+    const Vector3 pp = zp.GetExpandedPosition();
+    // A vertical error counts twice.
+    if (!IsPositionErrorSmall(pp.x - pb.x, pa.x - pc.x) || !IsPositionErrorSmall(2.0f * (pp.y - pb.y), pa.y - pc.y) ||
+        !IsPositionErrorSmall(pp.z - pb.z, pa.z - pc.z))
+        return false;
+    const Vector3 angles[] = {za.GetExpandedAngles(), zb.GetExpandedAngles(), zc.GetExpandedAngles(),
+                              zp.GetExpandedAngles()};
+    const auto component = [](const Vector3& v, int32_t k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); };
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        // Differences beyond half a turn count as half a turn: a wrap past +-pi keeps samples.
+        const float span = CappedAtPi(std::fabs(component(angles[0], k) - component(angles[2], k)));
+        const float error = CappedAtPi(std::fabs(component(angles[1], k) - component(angles[3], k)));
+        if (!IsAngleErrorSmall(error, span))
+            return false;
+    }
+    return true;
+}
+
+void ReplayFileImpl::RemoveRedundantEvents(int32_t owner)
+{
+    if (mNumChunks <= 0 || mSlotTable->GetControl(owner) < 0)
+        return;
+    // Only the location list holds vehicle samples; the other lists have nothing to thin.
+    constexpr int32_t list = TimeChunk::kLocationList;
+    Event* items[kBatchSize];
+    TimeChunk* chunks[kBatchSize];
+    int32_t n = 0;
+    const int32_t valid = GetNumValidChunks();
+    for (int32_t back = 0; back < valid && n < kBatchSize; ++back)
+    {
+        TimeChunk& chunk = mChunks[static_cast<size_t>((mHead - back + mNumChunks) % mNumChunks)];
+        bool checked = false;
+        Event* found = chunk.FindEvent(list, owner, checked);
+        if (found == nullptr)
+            continue;
+        if (checked)
+            break;
+        items[n] = found;
+        chunks[n] = &chunk;
+        ++n;
+    }
+    if (n < kFewestInBatch)
+        return;
+    // The two oldest stay unchecked: the next pass takes them as the ends of its runs.
+    for (int32_t i = 0; i <= n - 3; ++i)
+        chunks[i]->SetChecked(list, owner);
+
+    int32_t anchor = n - 1;
+    while (anchor > 1)
+    {
+        int32_t reach = anchor - 1;
+        for (int32_t candidate = anchor - 2; candidate >= 1; --candidate)
+        {
+            bool good = true;
+            for (int32_t b = candidate + 1; b < anchor && good; ++b)
+                good = IsRedundant(*items[anchor], *items[b], *items[candidate]);
+            if (!good)
+                break;
+            reach = candidate;
+        }
+        for (int32_t b = reach + 1; b < anchor; ++b)
+        {
+            const bool removed = chunks[b]->RemoveEvent(items[b]);
+            DIALOG_ASSERT(removed && "could not remove omitted event from specified time chunk");
+        }
+        anchor = reach;
+    }
+}
+
+} // namespace qorv
