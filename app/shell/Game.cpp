@@ -361,7 +361,7 @@ void Game::StepSimulation()
     gReplayMan.UpdatePlayback();
     gReplayAux.UpdatePlayback();
     gNetComm.ProcessIncoming();
-    gReplayMan.RecordEvents(gIncomingQueue);
+    gReplayMan.RecordNetworkEvents();
     gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
@@ -373,7 +373,6 @@ void Game::StepSimulation()
     gNetComm.Update();
     gNetComm.LateUpdate();
     gReplayMan.UpdateRecording();
-    gReplayMan.RecordEvents(gMainQueue);
     gReplayAux.Update();
     gMainQueue.Process();
     gStateMan.Update();

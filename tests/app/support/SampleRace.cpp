@@ -12,6 +12,7 @@
 #include "app/player/VehData.h"
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/StateMan.h"
@@ -100,18 +101,28 @@ void PilotPlayerCar()
 }
 
 // The simulation part of one running frame, in the frame's order, without the network,
-// replay, input and view work a headless race has no use for.
-void StepSimulation()
+// input and view work a headless race has no use for, and the replay's recording only when
+// asked for.
+void StepSimulation(bool recordReplay)
 {
     gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
     gDynMan.Update();
     gMainQueue.GenerateLocations();
+    if (recordReplay)
+        gReplayMan.UpdateRecording();
     gMainQueue.Process();
 }
 
 } // namespace
+
+void SampleRace::Step(double frameSeconds)
+{
+    if (mRecordsReplay)
+        mReplayClock.AdvanceSeconds(frameSeconds);
+    StepSimulation(mRecordsReplay);
+}
 
 SampleRace::~SampleRace()
 {
@@ -175,7 +186,7 @@ void SampleRace::Frame(double frameSeconds)
     gSimClock.mTime += frameSeconds;
     gStateMan.Update();
     if (gGameState.mPaused == 0)
-        StepSimulation();
+        Step(frameSeconds);
 }
 
 bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settingsType)
@@ -302,7 +313,7 @@ void SampleRace::Run(double seconds, double frameSeconds)
         gSimClock.mFrameStep = std::min(frameSeconds, end - gSimClock.mTime);
         gSimClock.mTime += gSimClock.mFrameStep;
         PilotPlayerCar();
-        StepSimulation();
+        Step(gSimClock.mFrameStep);
     }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/util/Vector3.h"
+#include "support/SteppedCounter.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,14 +63,23 @@ public:
     // Start's profile changes of a test (options the race needs), made before the profile is
     // saved for the session.
     std::function<void()> mProfileOptions;
+    // Each frame also runs the replay manager's recording step, where the game's frame runs it
+    // (after the cars' location events, before the queue is processed); the replay clock then
+    // steps with the simulated frames, so that a recording's sampling repeats from run to run.
+    bool mRecordsReplay = false;
+    HiResCounter& ReplayClock() { return mReplayClock; }
 
 private:
     bool Fail(const std::string& what);
     // The entry routine's steps in folder, and the game's entry.
     bool Enter(const std::string& folder);
 
+    // One simulation frame of frameSeconds.
+    void Step(double frameSeconds);
+
     std::string mError;
     std::string mOldWorkingFolder;
+    SteppedCounter mReplayClock;
     double mGreenTime = 0.0;
     bool mEntered = false;
     bool mInSession = false;
