@@ -80,10 +80,14 @@ bool ReplayFileImpl::IsAngleErrorSmall(float error, float span) const
 
 bool ReplayFileImpl::IsRedundant(const Event& a, const Event& b, const Event& c)
 {
-    if (a.GetClass() != b.GetClass() || a.GetClass() != c.GetClass())
-        return false;
+    mRunFrom = nullptr;
+    return LoadRun(a, c) && FitsRun(b);
+}
+
+bool ReplayFileImpl::LoadRun(const Event& a, const Event& c)
+{
     // Only vehicle samples are thinned: their payloads are what the tests read.
-    if (!IsVehicleSample(a) || !IsVehicleSample(b) || !IsVehicleSample(c))
+    if (!IsVehicleSample(a) || !IsVehicleSample(c))
         return false;
     const int32_t owner = a.GetOwner();
     if (gPlrFile.GAMEOPT_super_player_replay.Get() && mSlotTable->GetControl(owner) == CONTROL_PLAYER &&
@@ -91,36 +95,51 @@ bool ReplayFileImpl::IsRedundant(const Event& a, const Event& b, const Event& c)
         return false;
     // Read-only views: the location's accessors take the event as it is stored.
     const ZipLoc za(const_cast<Event&>(a));
-    const ZipLoc zb(const_cast<Event&>(b));
     const ZipLoc zc(const_cast<Event&>(c));
     if (mFidelity >= 3 && (za.GetPartFlags() & kStateBits) != (zc.GetPartFlags() & kStateBits))
         return false;
+    // The interpolation playback places the car with; the older end stays while the run
+    // from it grows.
+    if (&a == mRunFrom && mThinning.GetPrevious().mTime == a.mTime)
+    {
+        mThinning.ClearNext();
+    }
+    else
+    {
+        mThinning.Reset();
+        mThinning.TestReplayEvent(a.mTime, a);
+        mRunFrom = &a;
+    }
+    mThinning.TestReplayEvent(a.mTime, c);
+    mRunSpan = za.GetExpandedPosition() - zc.GetExpandedPosition();
+    mRunAngles[0] = za.GetExpandedAngles();
+    mRunAngles[1] = zc.GetExpandedAngles();
+    return true;
+}
 
-    // The interpolation playback places the car with.
-    mThinning.Reset();
-    mThinning.TestReplayEvent(b.mTime, a);
-    mThinning.TestReplayEvent(b.mTime, c);
-    Event placed;
-    if (!mThinning.Interpolate(b.mTime, placed, 0.0f))
+bool ReplayFileImpl::FitsRun(const Event& b)
+{
+    if (!IsVehicleSample(b))
         return false;
-    const ZipLoc zp(placed);
-    const Vector3 pa = za.GetExpandedPosition();
+    // Placed as playback places the car (Interpolate's pose, lifted onto the ground alike).
+    Vector3 pp;
+    Vector3 ap;
+    if (!mThinning.InterpolatePose(b.mTime, pp, ap, 0.0f))
+        return false;
+    const ZipLoc zb(const_cast<Event&>(b));
     const Vector3 pb = zb.GetExpandedPosition();
-    const Vector3 pc = zc.GetExpandedPosition();
-    const Vector3 pp = zp.GetExpandedPosition();
     // A vertical error counts twice.
-    if (!IsPositionErrorSmall(pp.x - pb.x, pa.x - pc.x) || !IsPositionErrorSmall(2.0f * (pp.y - pb.y), pa.y - pc.y) ||
-        !IsPositionErrorSmall(pp.z - pb.z, pa.z - pc.z))
+    if (!IsPositionErrorSmall(pp.x - pb.x, mRunSpan.x) || !IsPositionErrorSmall(2.0f * (pp.y - pb.y), mRunSpan.y) ||
+        !IsPositionErrorSmall(pp.z - pb.z, mRunSpan.z))
         return false;
-    const Vector3 angles[] = {za.GetExpandedAngles(), zb.GetExpandedAngles(), zc.GetExpandedAngles(),
-                              zp.GetExpandedAngles()};
-    const auto component = [](const Vector3& v, int32_t k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); };
+    const Vector3 ab = zb.GetExpandedAngles();
+    const float spans[3] = {mRunAngles[0].x - mRunAngles[1].x, mRunAngles[0].y - mRunAngles[1].y,
+                            mRunAngles[0].z - mRunAngles[1].z};
+    const float errors[3] = {ab.x - ap.x, ab.y - ap.y, ab.z - ap.z};
     for (int32_t k = 0; k < 3; ++k)
     {
         // Differences beyond half a turn count as half a turn: a wrap past +-pi keeps samples.
-        const float span = CappedAtPi(std::fabs(component(angles[0], k) - component(angles[2], k)));
-        const float error = CappedAtPi(std::fabs(component(angles[1], k) - component(angles[3], k)));
-        if (!IsAngleErrorSmall(error, span))
+        if (!IsAngleErrorSmall(CappedAtPi(std::fabs(errors[k])), CappedAtPi(std::fabs(spans[k]))))
             return false;
     }
     return true;
@@ -130,6 +149,7 @@ void ReplayFileImpl::RemoveRedundantEvents(int32_t owner)
 {
     if (mNumChunks <= 0 || mSlotTable->GetControl(owner) < 0)
         return;
+    mRunFrom = nullptr;
     // Only the location list holds vehicle samples; the other lists have nothing to thin.
     constexpr int32_t list = TimeChunk::kLocationList;
     Event* items[kBatchSize];
@@ -161,9 +181,10 @@ void ReplayFileImpl::RemoveRedundantEvents(int32_t owner)
         int32_t reach = anchor - 1;
         for (int32_t candidate = anchor - 2; candidate >= 1; --candidate)
         {
-            bool good = true;
+            // IsRedundant for every item between, with the run loaded once.
+            bool good = LoadRun(*items[anchor], *items[candidate]);
             for (int32_t b = candidate + 1; b < anchor && good; ++b)
-                good = IsRedundant(*items[anchor], *items[b], *items[candidate]);
+                good = FitsRun(*items[b]);
             if (!good)
                 break;
             reach = candidate;

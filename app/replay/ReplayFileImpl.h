@@ -182,10 +182,18 @@ private:
     void NoteWriteFailure();
     // The player's car's path point and the record's aid levels, for a ghost.
     void RecordGhostFrame();
+    // IsRedundant in two steps: the run from a (older) to c loaded into the interpolator, false
+    // when it cannot thin at all; then whether b, between them, is placed within tolerance.
+    bool LoadRun(const Event& a, const Event& c);
+    bool FitsRun(const Event& b);
 
     ReplaySlotTable* mSlotTable;
-    // The interpolator the thinning compares samples with.
+    // The interpolator the thinning compares samples with, and the loaded run's position
+    // span (older minus newer) and end angles.
     xPolator mThinning;
+    const Event* mRunFrom = nullptr;
+    Vector3 mRunSpan;
+    Vector3 mRunAngles[2];
     bool mWriteFailed = false;
     // The failure is in the trace (or there is none); a session running holds the line back.
     bool mWriteFailureTraced = true;

@@ -40,6 +40,8 @@ ReplayFileImpl::ReplayFileImpl() : mSlotTable(&GameSlotTable())
     ReplayEventPool::Shared();
     mFrameTimer.Init(HiResTimer::kUseCounter);
     mSlices.reserve(64);
+    for (PtrList<Participant>& list : mParticipants)
+        list.KeepSpareNodes(true);
 }
 
 ReplayFileImpl::~ReplayFileImpl()
@@ -67,14 +69,24 @@ void ReplayFileImpl::SetFidelity(int32_t fidelity)
 
 void ReplayFileImpl::AllocateChunks()
 {
-    mChunks.reset();
-    mNumChunks = 0;
     if (mSizeSetting < 0 || mSizeSetting > kMaxSizeSetting)
     {
+        mChunks.reset();
+        mNumChunks = 0;
         DIALOG_ASSERT(!"ReplayFileImpl Warning: No entry for number of timechunks for current replay size setting");
         return;
     }
     const int32_t count = kRecorderRingSizes[mSizeSetting];
+    // A ring of the size asked for is emptied and kept, with the list nodes its chunks hold, so
+    // that a session's restart allocates nothing.
+    if (count == mNumChunks)
+    {
+        for (int32_t i = 0; i < mNumChunks; ++i)
+            mChunks[static_cast<size_t>(i)].Drop();
+        return;
+    }
+    mChunks.reset();
+    mNumChunks = 0;
     mChunks.reset(new (std::nothrow) TimeChunk[static_cast<size_t>(count)]);
     if (mChunks == nullptr)
     {

@@ -215,6 +215,46 @@ bool xPolator::InterpolateObject(float t, Event& out) const
     return true;
 }
 
+xPolator::VehicleBlend xPolator::BlendVehicle(float t, const Event& prev, const Event& next) const
+{
+    // Read-only views of the two events.
+    const ZipLoc a(const_cast<Event&>(prev));
+    const ZipLoc b(const_cast<Event&>(next));
+    const float span = next.mTime - prev.mTime;
+    const Vector3 pa = a.GetExpandedPosition();
+    const Vector3 pb = b.GetExpandedPosition();
+    const float dx = pb.x - pa.x;
+    const float dz = pb.z - pa.z;
+    VehicleBlend blend;
+    float portion = 0.0f;
+    if (span > kMaxBlendSpan)
+        blend.wNext = PreviousValid() ? 0.0f : 1.0f;
+    else if (span > 0.0f && (dx * dx + dz * dz) / span >= kJumpLimit)
+        blend.wNext = 1.0f;
+    else if (span > 0.0f)
+        blend.wNext = portion = std::clamp((t - prev.mTime) / span, 0.0f, 1.0f);
+    const float wPrev = 1.0f - blend.wNext;
+    blend.position = wPrev > 0.0f && wPrev < 1.0f ? CatmullRom(pa, a.GetVelocity(), pb, b.GetVelocity(), portion)
+                                                  : Blend(pa, pb, wPrev, blend.wNext);
+    Quat q;
+    QuaternionSlerp(q, EulerToQuaternion(a.GetExpandedAngles()), EulerToQuaternion(b.GetExpandedAngles()),
+                    blend.wNext);
+    blend.angles = QuaternionToEuler(q);
+    return blend;
+}
+
+bool xPolator::InterpolatePose(float t, Vector3& position, Vector3& angles, float lift) const
+{
+    if (mPrevious.GetType() != ETYPE_ZIPLOC || mPrevious.GetClass() != ECLASS_LOC || !NextValid())
+        return false;
+    t = std::clamp(t, mPrevious.mTime, std::max(mPrevious.mTime, mNext.mTime));
+    const VehicleBlend blend = BlendVehicle(t, mPrevious, mNext);
+    position = blend.position;
+    angles = blend.angles;
+    LiftAboveGround(position, lift);
+    return true;
+}
+
 bool xPolator::InterpolateVehicle(float t, const Event& prev, const Event& next, Event& out) const
 {
     t = std::clamp(t, prev.mTime, std::max(prev.mTime, next.mTime));
@@ -223,29 +263,13 @@ bool xPolator::InterpolateVehicle(float t, const Event& prev, const Event& next,
     ZipLoc a(prevCopy);
     ZipLoc b(nextCopy);
     out.Set(prev.GetClass(), prev.GetType(), prev.GetSize(), prev.GetOwner(), t, ESEND_NORMAL);
-    const float span = next.mTime - prev.mTime;
-    const Vector3 pa = a.GetExpandedPosition();
-    const Vector3 pb = b.GetExpandedPosition();
-    const float dx = pb.x - pa.x;
-    const float dz = pb.z - pa.z;
-    float wNext = 0.0f;
-    float portion = 0.0f;
-    if (span > kMaxBlendSpan)
-        wNext = PreviousValid() ? 0.0f : 1.0f;
-    else if (span > 0.0f && (dx * dx + dz * dz) / span >= kJumpLimit)
-        wNext = 1.0f;
-    else if (span > 0.0f)
-        wNext = portion = std::clamp((t - prev.mTime) / span, 0.0f, 1.0f);
+    const VehicleBlend blend = BlendVehicle(t, prev, next);
+    const float wNext = blend.wNext;
     const float wPrev = 1.0f - wNext;
+    const float span = next.mTime - prev.mTime;
 
     ZipLoc o(out);
-    const Vector3 position = wPrev > 0.0f && wPrev < 1.0f
-                                 ? CatmullRom(pa, a.GetVelocity(), pb, b.GetVelocity(), portion)
-                                 : Blend(pa, pb, wPrev, wNext);
-    Quat q;
-    QuaternionSlerp(q, EulerToQuaternion(a.GetExpandedAngles()), EulerToQuaternion(b.GetExpandedAngles()),
-                    wNext);
-    o.SetExpandedPose(position, QuaternionToEuler(q));
+    o.SetExpandedPose(blend.position, blend.angles);
     for (int32_t w = 0; w < 4; ++w)
     {
         float ya = 0.0f, sa = 0.0f, yb = 0.0f, sb = 0.0f;
@@ -351,6 +375,14 @@ bool xPolator::LiftAboveGround(Event& event, float lift)
 {
     ZipLoc loc(event);
     Vector3 position = loc.GetExpandedPosition();
+    if (!LiftAboveGround(position, lift))
+        return false;
+    loc.SetExpandedPose(position, loc.GetExpandedAngles());
+    return true;
+}
+
+bool xPolator::LiftAboveGround(Vector3& position, float lift)
+{
     HTreeQuery query;
     query.x = position.x;
     query.y = position.y;
@@ -362,7 +394,6 @@ bool xPolator::LiftAboveGround(Event& event, float lift)
     if (!(lifted > position.y))
         return false;
     position.y = lifted;
-    loc.SetExpandedPose(position, loc.GetExpandedAngles());
     return true;
 }
 

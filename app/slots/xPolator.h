@@ -42,6 +42,9 @@ public:
     // The location at t between previous and next, lifted above the ground by lift; false
     // when none could be made.
     bool Interpolate(float t, Event& out, float lift);
+    // Of a vehicle between previous and next, only the pose Interpolate gives it; false when
+    // Interpolate would place no vehicle.
+    bool InterpolatePose(float t, Vector3& position, Vector3& angles, float lift) const;
     // A remote car's location at t: blended from the last shown location towards the
     // prediction of next; the shown location becomes previous.
     bool Position(float t, Event& out, float lift, bool doLift);
@@ -52,6 +55,7 @@ public:
     static Vector3 TrackVelocityAt(const Waypoint* wp, const Vector3& x);
     // Raises the event's position to lift above the surface under it; true when raised.
     static bool LiftAboveGround(Event& event, float lift);
+    static bool LiftAboveGround(Vector3& position, float lift);
 
     const Event& GetPrevious() const { return mPrevious; }
     const Event& GetNext() const { return mNext; }
@@ -61,6 +65,15 @@ public:
     int32_t GetLatestSession() const { return mLatestSession; }
 
 private:
+    // A vehicle's blend at t (within prev and next) between two events: the newer one's weight
+    // and the pose.
+    struct VehicleBlend
+    {
+        float wNext = 0.0f;
+        Vector3 position;
+        Vector3 angles;
+    };
+    VehicleBlend BlendVehicle(float t, const Event& prev, const Event& next) const;
     bool InterpolateVehicle(float t, const Event& prev, const Event& next, Event& out) const;
     bool InterpolateObject(float t, Event& out) const;
 
