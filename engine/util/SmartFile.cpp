@@ -175,6 +175,11 @@ bool SmartFile::WriteOpen(const char* name, int32_t compression, int32_t mode, b
         if (!started || (mCompress != SFCOMPRESS_OFF && mGZFile == nullptr))
             mSaveFile.reset();
     }
+    return OpenedForWriting(encoded);
+}
+
+bool SmartFile::OpenedForWriting(const char* encoded)
+{
     if (!IsOpen())
         return false;
     mReadOnly = false;
@@ -195,13 +200,9 @@ bool SmartFile::ScratchOpen(const char* name)
         mMemFile = MemFile::OpenForWrite(encoded, false);
     else
         mUncFile = qorv::FileHandle_Open(encoded, "wb+");
-    if (!IsOpen())
-        return false;
     mScratch = mUncFile != nullptr;
     mScratchWrote = false;
-    mReadOnly = false;
-    mName = encoded;
-    return true;
+    return OpenedForWriting(encoded);
 }
 
 void SmartFile::TurnScratch(bool writing)
@@ -240,11 +241,7 @@ bool SmartFile::AppendOpen(const char* name, int32_t compression, int32_t mode, 
         DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open SmartFile for appending");
         // clang-format on
     }
-    if (!IsOpen())
-        return false;
-    mReadOnly = false;
-    mName = encoded;
-    return true;
+    return OpenedForWriting(encoded);
 }
 
 bool SmartFile::ReadOpen(const char* name, int32_t mode)

@@ -186,6 +186,9 @@ protected:
     // Formatted texts of this length or more are reported by FPrintf.
     static constexpr int32_t kFormatBufferSize = 2048;
 
+    // The end of an open for writing: the file of that encoded name is writable, or the open
+    // failed.
+    bool OpenedForWriting(const char* encoded);
     // Before a scratch file's transfer: positions the stream when it changes direction.
     void TurnScratch(bool writing);
     // Formats the whole text into out; its length, or -1 when the format fails.
