@@ -80,7 +80,6 @@ bool ReplayFileImpl::IsAngleErrorSmall(float error, float span) const
 
 bool ReplayFileImpl::IsRedundant(const Event& a, const Event& b, const Event& c)
 {
-    mRunFrom = nullptr;
     return LoadRun(a, c) && FitsRun(b);
 }
 
@@ -98,19 +97,8 @@ bool ReplayFileImpl::LoadRun(const Event& a, const Event& c)
     const ZipLoc zc(const_cast<Event&>(c));
     if (mFidelity >= 3 && (za.GetPartFlags() & kStateBits) != (zc.GetPartFlags() & kStateBits))
         return false;
-    // The interpolation playback places the car with; the older end stays while the run
-    // from it grows.
-    if (&a == mRunFrom && mThinning.GetPrevious().mTime == a.mTime)
-    {
-        mThinning.ClearNext();
-    }
-    else
-    {
-        mThinning.Reset();
-        mThinning.TestReplayEvent(a.mTime, a);
-        mRunFrom = &a;
-    }
-    mThinning.TestReplayEvent(a.mTime, c);
+    // The blend playback places the car with, its ends read once for the run.
+    mRun = xPolator::MakeVehicleRun(a, c, true);
     mRunSpan = za.GetExpandedPosition() - zc.GetExpandedPosition();
     mRunAngles[0] = za.GetExpandedAngles();
     mRunAngles[1] = zc.GetExpandedAngles();
@@ -121,11 +109,11 @@ bool ReplayFileImpl::FitsRun(const Event& b)
 {
     if (!IsVehicleSample(b))
         return false;
-    // Placed as playback places the car (Interpolate's pose, lifted onto the ground alike).
+    // Placed as playback places the car: the interpolation's pose, lifted onto the ground alike.
     Vector3 pp;
     Vector3 ap;
-    if (!mThinning.InterpolatePose(b.mTime, pp, ap, 0.0f))
-        return false;
+    xPolator::BlendVehicleRun(mRun, b.mTime, pp, ap);
+    xPolator::LiftAboveGround(pp, 0.0f);
     const ZipLoc zb(const_cast<Event&>(b));
     const Vector3 pb = zb.GetExpandedPosition();
     // A vertical error counts twice.
@@ -149,7 +137,6 @@ void ReplayFileImpl::RemoveRedundantEvents(int32_t owner)
 {
     if (mNumChunks <= 0 || mSlotTable->GetControl(owner) < 0)
         return;
-    mRunFrom = nullptr;
     // Only the location list holds vehicle samples; the other lists have nothing to thin.
     constexpr int32_t list = TimeChunk::kLocationList;
     Event* items[kBatchSize];

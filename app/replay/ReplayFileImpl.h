@@ -182,16 +182,15 @@ private:
     void NoteWriteFailure();
     // The player's car's path point and the record's aid levels, for a ghost.
     void RecordGhostFrame();
-    // IsRedundant in two steps: the run from a (older) to c loaded into the interpolator, false
+    // IsRedundant in two steps: the run from a (older) to c read, false
     // when it cannot thin at all; then whether b, between them, is placed within tolerance.
     bool LoadRun(const Event& a, const Event& c);
     bool FitsRun(const Event& b);
 
     ReplaySlotTable* mSlotTable;
-    // The interpolator the thinning compares samples with, and the loaded run's position
-    // span (older minus newer) and end angles.
-    xPolator mThinning;
-    const Event* mRunFrom = nullptr;
+    // The run the thinning compares samples with: its ends as the vehicle interpolation
+    // blends them, its position span (older minus newer) and its end angles.
+    xPolator::VehicleRun mRun;
     Vector3 mRunSpan;
     Vector3 mRunAngles[2];
     bool mWriteFailed = false;

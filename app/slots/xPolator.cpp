@@ -215,44 +215,46 @@ bool xPolator::InterpolateObject(float t, Event& out) const
     return true;
 }
 
-xPolator::VehicleBlend xPolator::BlendVehicle(float t, const Event& prev, const Event& next) const
+xPolator::VehicleRun xPolator::MakeVehicleRun(const Event& prev, const Event& next, bool previousValid)
 {
     // Read-only views of the two events.
     const ZipLoc a(const_cast<Event&>(prev));
     const ZipLoc b(const_cast<Event&>(next));
-    const float span = next.mTime - prev.mTime;
-    const Vector3 pa = a.GetExpandedPosition();
-    const Vector3 pb = b.GetExpandedPosition();
-    const float dx = pb.x - pa.x;
-    const float dz = pb.z - pa.z;
-    VehicleBlend blend;
-    float portion = 0.0f;
-    if (span > kMaxBlendSpan)
-        blend.wNext = PreviousValid() ? 0.0f : 1.0f;
-    else if (span > 0.0f && (dx * dx + dz * dz) / span >= kJumpLimit)
-        blend.wNext = 1.0f;
-    else if (span > 0.0f)
-        blend.wNext = portion = std::clamp((t - prev.mTime) / span, 0.0f, 1.0f);
-    const float wPrev = 1.0f - blend.wNext;
-    blend.position = wPrev > 0.0f && wPrev < 1.0f ? CatmullRom(pa, a.GetVelocity(), pb, b.GetVelocity(), portion)
-                                                  : Blend(pa, pb, wPrev, blend.wNext);
-    Quat q;
-    QuaternionSlerp(q, EulerToQuaternion(a.GetExpandedAngles()), EulerToQuaternion(b.GetExpandedAngles()),
-                    blend.wNext);
-    blend.angles = QuaternionToEuler(q);
-    return blend;
+    VehicleRun run;
+    run.prevTime = prev.mTime;
+    run.nextTime = std::max(prev.mTime, next.mTime);
+    run.span = next.mTime - prev.mTime;
+    run.pa = a.GetExpandedPosition();
+    run.pb = b.GetExpandedPosition();
+    run.va = a.GetVelocity();
+    run.vb = b.GetVelocity();
+    run.qa = EulerToQuaternion(a.GetExpandedAngles());
+    run.qb = EulerToQuaternion(b.GetExpandedAngles());
+    const float dx = run.pb.x - run.pa.x;
+    const float dz = run.pb.z - run.pa.z;
+    if (run.span > kMaxBlendSpan)
+        run.fixedWeight = previousValid ? 0.0f : 1.0f;
+    else if (run.span > 0.0f && (dx * dx + dz * dz) / run.span >= kJumpLimit)
+        run.fixedWeight = 1.0f;
+    else if (!(run.span > 0.0f))
+        run.fixedWeight = 0.0f;
+    return run;
 }
 
-bool xPolator::InterpolatePose(float t, Vector3& position, Vector3& angles, float lift) const
+float xPolator::BlendVehicleRun(const VehicleRun& run, float t, Vector3& position, Vector3& angles)
 {
-    if (mPrevious.GetType() != ETYPE_ZIPLOC || mPrevious.GetClass() != ECLASS_LOC || !NextValid())
-        return false;
-    t = std::clamp(t, mPrevious.mTime, std::max(mPrevious.mTime, mNext.mTime));
-    const VehicleBlend blend = BlendVehicle(t, mPrevious, mNext);
-    position = blend.position;
-    angles = blend.angles;
-    LiftAboveGround(position, lift);
-    return true;
+    t = std::clamp(t, run.prevTime, run.nextTime);
+    float portion = 0.0f;
+    float wNext = run.fixedWeight;
+    if (wNext < 0.0f)
+        wNext = portion = std::clamp((t - run.prevTime) / run.span, 0.0f, 1.0f);
+    const float wPrev = 1.0f - wNext;
+    position = wPrev > 0.0f && wPrev < 1.0f ? CatmullRom(run.pa, run.va, run.pb, run.vb, portion)
+                                            : Blend(run.pa, run.pb, wPrev, wNext);
+    Quat q;
+    QuaternionSlerp(q, run.qa, run.qb, wNext);
+    angles = QuaternionToEuler(q);
+    return wNext;
 }
 
 bool xPolator::InterpolateVehicle(float t, const Event& prev, const Event& next, Event& out) const
@@ -263,13 +265,14 @@ bool xPolator::InterpolateVehicle(float t, const Event& prev, const Event& next,
     ZipLoc a(prevCopy);
     ZipLoc b(nextCopy);
     out.Set(prev.GetClass(), prev.GetType(), prev.GetSize(), prev.GetOwner(), t, ESEND_NORMAL);
-    const VehicleBlend blend = BlendVehicle(t, prev, next);
-    const float wNext = blend.wNext;
+    Vector3 position;
+    Vector3 angles;
+    const float wNext = BlendVehicleRun(MakeVehicleRun(prev, next, PreviousValid()), t, position, angles);
     const float wPrev = 1.0f - wNext;
     const float span = next.mTime - prev.mTime;
 
     ZipLoc o(out);
-    o.SetExpandedPose(blend.position, blend.angles);
+    o.SetExpandedPose(position, angles);
     for (int32_t w = 0; w < 4; ++w)
     {
         float ya = 0.0f, sa = 0.0f, yb = 0.0f, sb = 0.0f;

@@ -118,10 +118,10 @@ TEST_F(xPolatorTest, VehicleBlendsHoldSnapOrSwitchTheEngineAtTheMidpoint)
         EXPECT_NEAR(loc.GetExpandedPosition().x, c.expectedX, 1e-3f) << c.name;
         EXPECT_EQ(loc.GetGear(), c.expectedGear) << c.name;
         EXPECT_NEAR(loc.GetEngineSpeed(), c.expectedEngine, 4.0f) << c.name;
-        // The pose alone is the very pose of the whole interpolation.
+        // A blend of the run's ends alone gives the very pose of the whole interpolation.
         Vector3 position;
         Vector3 angles;
-        ASSERT_TRUE(polator.InterpolatePose(c.t, position, angles, 0.0f)) << c.name;
+        xPolator::BlendVehicleRun(xPolator::MakeVehicleRun(c.older, c.newer, true), c.t, position, angles);
         EXPECT_EQ(position.x, loc.GetExpandedPosition().x) << c.name;
         EXPECT_EQ(position.y, loc.GetExpandedPosition().y) << c.name;
         EXPECT_EQ(angles.y, loc.GetExpandedAngles().y) << c.name;
@@ -239,13 +239,9 @@ TEST_F(xPolatorTest, APlacedCarIsLiftedOntoTheSurfaceItSinksInto)
         Event e = CarEvent(1.0f, {2.0f, c.y, 3.0f});
         EXPECT_EQ(xPolator::LiftAboveGround(e, 0.3f), c.lifted) << c.y;
         EXPECT_NEAR(PositionOf(e).y, c.result, 1e-3f) << c.y;
-        // A pose between two such events is lifted alike.
-        xPolator polator;
-        polator.TestReplayEvent(1.0f, CarEvent(1.0f, {2.0f, c.y, 3.0f}));
-        polator.TestReplayEvent(1.0f, CarEvent(2.0f, {2.0f, c.y, 3.0f}));
-        Vector3 position;
-        Vector3 angles;
-        ASSERT_TRUE(polator.InterpolatePose(1.5f, position, angles, 0.3f));
+        // A position alone is lifted alike.
+        Vector3 position{2.0f, c.y, 3.0f};
+        EXPECT_EQ(xPolator::LiftAboveGround(position, 0.3f), c.lifted) << c.y;
         EXPECT_NEAR(position.y, c.result, 1e-3f) << c.y;
     }
     gHTree.Clear();
