@@ -82,6 +82,25 @@ public:
         return false;
     }
 
+    // Unlinks the head node and gives its element, which is not deleted (an owned one passes
+    // to the caller); null when the list is empty. A cursor on the head moves to its successor.
+    T* TakeHead()
+    {
+        Node* node = mHead;
+        if (node == nullptr)
+            return nullptr;
+        T* element = node->mElement;
+        if (node == mCurrent)
+            mCurrent = node->mNext;
+        mHead = node->mNext;
+        if (node == mTail)
+            mTail = nullptr;
+        --mCount;
+        node->mOwned = false;
+        Destroy(node);
+        return element;
+    }
+
     void Clear()
     {
         Node* node = mHead;
@@ -95,6 +114,13 @@ public:
         mTail = nullptr;
         mCurrent = nullptr;
         mCount = 0;
+    }
+
+    // Moves the cursor to the head; its element, or null for an empty list.
+    T* First()
+    {
+        mCurrent = mHead;
+        return mCurrent != nullptr ? mCurrent->mElement : nullptr;
     }
 
     // Advances the cursor; its element, or null past the end.

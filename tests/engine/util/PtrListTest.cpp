@@ -1,6 +1,8 @@
 #include "engine/util/PtrList.h"
 #include "support/AllocationCounter.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -220,4 +222,63 @@ TEST(PtrList, SpareNodesAreReusedWithoutAllocating)
     EXPECT_EQ(test::AllocationCounter::Stop(), 1);
     list.Clear();
     list.KeepSpareNodes(false);
+}
+
+TEST(PtrList, TakeHeadHandsOverTheElementsInOrder)
+{
+    Tracked::alive = 0;
+    PtrList<Tracked> list;
+    list.Append(new Tracked(1), true);
+    list.Append(new Tracked(2), true);
+    EXPECT_EQ(1, list.First()->value);
+    Tracked* first = list.TakeHead();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1, first->value);
+    EXPECT_EQ(2, Tracked::alive); // taken, not deleted
+    delete first;
+    EXPECT_EQ(1, list.Count());
+    EXPECT_EQ(nullptr, list.Next()); // the cursor moved on to the new head, the last node
+    Tracked* second = list.TakeHead();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(2, second->value);
+    delete second;
+    EXPECT_EQ(nullptr, list.TakeHead());
+    EXPECT_EQ(nullptr, list.First());
+    EXPECT_EQ(0, list.Count());
+    Tracked third(3);
+    list.Append(&third, false); // an emptied list links again from its head
+    EXPECT_EQ(&third, list.First());
+    EXPECT_EQ(&third, list.TakeHead());
+}
+
+TEST(PtrList, AListKeepingSpareNodesAllocatesOnlyPastItsLongest)
+{
+    if (!test::AllocationCounter::Available())
+        GTEST_SKIP() << "allocations are counted under the address sanitizer only";
+    int values[8] = {};
+    PtrList<int> queue;
+    queue.KeepSpareNodes(true);
+    for (int& value : values)
+        queue.Append(&value, false);
+    while (queue.TakeHead() != nullptr)
+    {
+    }
+    queue.Append(&values[0], false);
+    queue.Remove(&values[0], false);
+
+    test::AllocationCounter::Start();
+    for (int round = 0; round < 100; ++round)
+    {
+        for (int& value : values)
+            round % 2 == 0 ? queue.Append(&value, false) : queue.Prepend(&value, false);
+        queue.Remove(&values[3], false);
+        queue.Clear();
+    }
+    EXPECT_EQ(0, test::AllocationCounter::Stop());
+    EXPECT_EQ(0, queue.Count());
+
+    queue.Append(&values[0], false);
+    queue.Append(&values[1], false);
+    EXPECT_EQ(&values[0], queue.TakeHead());
+    EXPECT_EQ(&values[1], queue.PeekAt(0));
 }
