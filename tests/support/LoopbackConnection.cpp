@@ -241,12 +241,13 @@ bool LoopbackConnection::ProcessSend()
 
 bool LoopbackConnection::ProcessReceive()
 {
-    std::deque<std::vector<uint8_t>> packets;
     {
         std::lock_guard<std::mutex> lock(mInboxMutex);
-        packets.swap(mInbox);
+        if (mInbox.empty())
+            return false;
+        mReceiving.swap(mInbox);
     }
-    for (const std::vector<uint8_t>& bytes : packets)
+    for (const std::vector<uint8_t>& bytes : mReceiving)
     {
         WSPacket packet;
         if (!ExtractReceived(packet, bytes.data(), static_cast<int32_t>(bytes.size())))
@@ -258,7 +259,8 @@ bool LoopbackConnection::ProcessReceive()
         message->SetSender(mPeerNode);
         DispatchIncoming(message);
     }
-    return !packets.empty();
+    mReceiving.clear();
+    return true;
 }
 
 Message* LoopbackConnection::CheckOutMessage()

@@ -148,6 +148,8 @@ private:
 
     std::mutex mInboxMutex;
     std::deque<std::vector<uint8_t>> mInbox;
+    // The packets the worker is taking in, apart from those still arriving.
+    std::deque<std::vector<uint8_t>> mReceiving;
     int32_t mPacketsSent = 0;
     LoopbackConnection* mPeer = nullptr;
     NODEID mPeerNode = NODEID_UNKNOWN;
