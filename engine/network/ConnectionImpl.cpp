@@ -94,21 +94,12 @@ void ConnectionImpl::Log(const char* text, int32_t level)
 
 NODEID ConnectionImpl::GetMyNodeID()
 {
-    const NODEID* node = mMyNodeID.CheckOut();
-    if (node == nullptr)
-        return NODEID_UNKNOWN;
-    const NODEID id = *node;
-    mMyNodeID.CheckIn();
-    return id;
+    return mMyNodeID.Read(NODEID_UNKNOWN);
 }
 
 void ConnectionImpl::SetMyNodeID(NODEID node)
 {
-    if (NODEID* id = mMyNodeID.CheckOut())
-    {
-        *id = node;
-        mMyNodeID.CheckIn();
-    }
+    mMyNodeID.Write(node);
 }
 
 uint8_t ConnectionImpl::GetMyNodeIndex()
@@ -123,21 +114,12 @@ uint8_t ConnectionImpl::GetMyNodeIndex()
 
 int32_t ConnectionImpl::GetConnectionStatus()
 {
-    const int32_t* status = mConnectionStatus.CheckOut();
-    if (status == nullptr)
-        return CON_STATUS_NONE;
-    const int32_t value = *status;
-    mConnectionStatus.CheckIn();
-    return value;
+    return mConnectionStatus.Read(CON_STATUS_NONE);
 }
 
 void ConnectionImpl::SetConnectionStatus(int32_t status)
 {
-    if (int32_t* value = mConnectionStatus.CheckOut())
-    {
-        *value = status;
-        mConnectionStatus.CheckIn();
-    }
+    mConnectionStatus.Write(status);
 }
 
 void ConnectionImpl::SetJoinPassword(const char* password)
@@ -168,21 +150,12 @@ void ConnectionImpl::SetMaxPackSize(int32_t bytes)
 
 double ConnectionImpl::GetQueryInterval()
 {
-    const double* interval = mQueryInterval.CheckOut();
-    if (interval == nullptr)
-        return 0.0;
-    const double seconds = *interval;
-    mQueryInterval.CheckIn();
-    return seconds;
+    return mQueryInterval.Read(0.0);
 }
 
 void ConnectionImpl::SetQueryInterval(double seconds)
 {
-    if (double* interval = mQueryInterval.CheckOut())
-    {
-        *interval = seconds;
-        mQueryInterval.CheckIn();
-    }
+    mQueryInterval.Write(seconds);
 }
 
 void ConnectionImpl::AddToQueryInterval(double seconds)
@@ -206,12 +179,7 @@ int32_t ConnectionImpl::QueueOutgoing(Message* message)
 
 bool ConnectionImpl::AppendOutgoing(Message* message)
 {
-    PtrList<Message>* outgoing = mOutgoingMessages.CheckOut();
-    if (outgoing == nullptr)
-        return false;
-    const bool appended = outgoing->Append(message, false);
-    mOutgoingMessages.CheckIn();
-    return appended;
+    return Append(mOutgoingMessages, message);
 }
 
 bool ConnectionImpl::TakeNextOutgoing(Message*& message)
@@ -227,12 +195,7 @@ bool ConnectionImpl::TakeNextOutgoing(Message*& message)
 
 bool ConnectionImpl::AppendDelayed(Message* message)
 {
-    PtrList<Message>* delayed = mDelayedOutgoing.CheckOut();
-    if (delayed == nullptr)
-        return false;
-    const bool appended = delayed->Append(message, false);
-    mDelayedOutgoing.CheckIn();
-    return appended;
+    return Append(mDelayedOutgoing, message);
 }
 
 void ConnectionImpl::ReleaseDelayed(float seconds)
@@ -294,11 +257,7 @@ bool ConnectionImpl::DispatchIncoming(Message* message)
         return true;
     if (message->GetMessageClass() == MSG_CLASS_APPLICATION)
     {
-        PtrList<Message>* received = mReceivedMessages.CheckOut();
-        const bool kept = received != nullptr && received->Append(message, false);
-        if (received != nullptr)
-            mReceivedMessages.CheckIn();
-        if (!kept)
+        if (!Append(mReceivedMessages, message))
             CheckInMessage(message);
         return true;
     }
@@ -484,13 +443,7 @@ void ConnectionImpl::CountDrop(DropReason reason)
 
 DropCounters ConnectionImpl::GetDropCounters()
 {
-    DropCounters copy;
-    if (const DropCounters* drops = mDrops.CheckOut())
-    {
-        copy = *drops;
-        mDrops.CheckIn();
-    }
-    return copy;
+    return mDrops.Read(DropCounters{});
 }
 
 bool ConnectionImpl::StoreJoinResult(int32_t code, const char* text)
@@ -557,6 +510,16 @@ bool ConnectionImpl::TakeSyncResult(float& time, const uint8_t*& data, int32_t& 
     time = static_cast<float>(applicationTime);
     data = length > 0 ? mSyncData : nullptr;
     return true;
+}
+
+bool ConnectionImpl::Append(SharedResource<PtrList<Message>>& list, Message* message)
+{
+    PtrList<Message>* messages = list.CheckOut();
+    if (messages == nullptr)
+        return false;
+    const bool appended = messages->Append(message, false);
+    list.CheckIn();
+    return appended;
 }
 
 int32_t ConnectionImpl::Count(SharedResource<PtrList<Message>>& list)

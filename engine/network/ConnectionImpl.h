@@ -278,6 +278,7 @@ private:
     MessageAccumulator* FindAccumulator(NODEID node);
     // Every message of a list back to the pool.
     void ReturnAll(SharedResource<PtrList<Message>>& list);
+    static bool Append(SharedResource<PtrList<Message>>& list, Message* message);
     static int32_t Count(SharedResource<PtrList<Message>>& list);
 
     ConnectionDescription mCreation;

@@ -389,20 +389,14 @@ bool LoopbackConnection::RemoveNode(NODEID node)
 
 int32_t LoopbackConnection::GetNodeKind(NODEID node)
 {
-    mNodes.CheckOut();
-    const Node* found = FindLocked(node);
-    const int32_t kind = found != nullptr ? found->GetKind() : 0;
-    mNodes.CheckIn();
-    return kind;
+    Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
+    return GetNodeByID(node, &record) ? record.GetKind() : 0;
 }
 
 int32_t LoopbackConnection::GetNodeLocal(NODEID node)
 {
-    mNodes.CheckOut();
-    const Node* found = FindLocked(node);
-    const int32_t local = found != nullptr ? found->GetLocal() : 0;
-    mNodes.CheckIn();
-    return local;
+    Node record(NODEID_UNKNOWN, kNoNodeIndex, 0, 1, 0);
+    return GetNodeByID(node, &record) ? record.GetLocal() : 0;
 }
 
 bool LoopbackConnection::SetMyNodeFromTable(NODEID node)
