@@ -50,7 +50,7 @@ ConnectionImpl::ConnectionImpl(const ConnectionDescription& description)
     {
         if (PtrList<Message>* messages = list->CheckOut())
         {
-            messages->KeepSpareNodes();
+            messages->KeepSpareNodes(true);
             list->CheckIn();
         }
     }
