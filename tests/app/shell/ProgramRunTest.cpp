@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -130,6 +131,35 @@ TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
     const std::vector<std::string> steps = test::EnteredSteps(test::TempDir::Read(trace));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), test::kExitSteps.back());
+}
+
+// A time limit that keeps signalling: once the close path has ended, the requests that come
+// while the program finishes are ignored, and it ends with its own status rather than 143.
+TEST(ProgramRun, TerminationsDuringAndAfterTheClosePathLeaveWithTheProgramsStatus)
+{
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path()));
+    ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
+    std::atomic<bool> signalling{true};
+    // A child that has ended but is not yet waited for still takes a signal, harmlessly.
+    std::thread sender(
+        [&]
+        {
+            while (signalling)
+            {
+                child.Terminate();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    const bool closed = WaitForText(trace, "Entered " + test::kExitSteps.back());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    signalling = false;
+    sender.join();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(child.Wait(), 0);
 }
 
 // A named pipe in place of a content file: every reader opens regular files only, so the
