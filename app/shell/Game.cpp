@@ -118,7 +118,12 @@ int32_t Game::Enter()
 
     gSpecialFX.Enter();
     gDynMan.Enter();
-    gPlrFile.Enter();
+    // The profile has said why there is none to play with.
+    if (gPlrFile.Enter() != 0)
+    {
+        mExitStatus = 1;
+        return 1;
+    }
     if (gPlrFile.GAMEOPT_high_process_priority.Get() != 0)
         platform::RaiseProcessPriority();
 
