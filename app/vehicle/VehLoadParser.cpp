@@ -18,8 +18,10 @@
 #include "platform/DataPath.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace qorv
@@ -45,6 +47,17 @@ std::string FolderOf(const char* path)
     const std::string text = path != nullptr ? path : "";
     const size_t separator = text.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : text.substr(0, separator + 1);
+}
+
+// Each car of a session loads its definition: a refused one is said once a run.
+void ReportRefusedDefinition(const std::string& why)
+{
+    static std::set<std::string> sReported;
+    if (!sReported.insert(why).second)
+        return;
+    std::fprintf(stderr, "The car's file is refused: %s.\n", why.c_str());
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "%s", why.c_str());
 }
 
 } // namespace
@@ -80,13 +93,16 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
     Parse();
     if (mode == VEHFILE_VEHICLE)
     {
-        // A definition beyond any car is refused whole, as a file that cannot be read.
-        std::string beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
+        // A definition beyond any car, or with a number that is none, is refused whole, as a
+        // file that cannot be read.
+        std::string beyond = badNumber;
+        if (beyond.empty())
+            beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
         if (beyond.empty() && engineRead.c_str()[0] != '\0')
             beyond = FindEngineValueBeyondLimits(scratch, setupScratch, engineRead.c_str());
         if (!beyond.empty())
         {
-            TRACE_LINE(TRACE_ERROR, "%s", beyond.c_str());
+            ReportRefusedDefinition(beyond);
             return -1;
         }
     }
@@ -106,6 +122,10 @@ void VehLoadParser::Parse()
     custom = -1;
     undertrayGiven = false;
     parser.parse(fileBuffer.data(), fileSize, fileName.c_str());
+    badNumber.clear();
+    if (const KeywordParser::BadNumber& bad = parser.firstBadNumber(); bad.line != 0)
+        badNumber = std::string(fileName.c_str()) + ": line " + std::to_string(bad.line) + ": " + bad.keyword + "=" +
+                    bad.text + " is no number";
     KeepPositionsInRange();
 
     if (undertrayGiven)
