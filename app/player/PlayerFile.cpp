@@ -4,6 +4,7 @@
 #include "app/core/Config.h"
 #include "app/core/DamagedFile.h"
 #include "app/core/DataNumber.h"
+#include "app/core/FailedSave.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -575,10 +576,12 @@ int32_t PlayerFile::Create(const char* text)
     if (Encoded(path).empty() || Encoded(path).size() > kMaxFileName)
         return -1;
 
-    // A folder that cannot be made leaves the profile's own name for the save to report.
     mFileName = path;
     if (!MakeDirectoryPath(SafeFolderName().c_str()))
+    {
+        ReportFailedSave(SafeFileName().c_str());
         return -1;
+    }
 
     TakeCurrentSceneAndVehicle();
     CopyDefaultSettings();

@@ -95,6 +95,14 @@ public:
     static constexpr double kCaptureFrameTime = 0.01667778519012675;
     // The most simulated time one frame may step.
     static constexpr double kMaxGameFrameTime = 0.5;
+    // The track scene's view that the cameras show and its polygon that race control times
+    // laps on: a scene without them cannot be raced on.
+    static constexpr const char* kMainViewName = "MAINVIEW";
+    static constexpr const char* kFinishLineName = "XFINISH";
+
+    // Why the loaded track scene cannot be raced on (no objects, no main view, no finish
+    // line); "" when it can.
+    static std::string TrackSceneFault(const zelkScene& scene);
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
     // Fixes the last frame's real time: video capture steps every frame by 1/60 s.
@@ -161,6 +169,9 @@ private:
     // The track's detail groups of a "Track Detail" level (0..3).
     static void ApplyTrackDetail(int32_t detail);
     bool LoadTrackScene();
+    // Says once, on the error output and in the trace, why the track scene file cannot be
+    // raced on.
+    static void ReportUnusableTrackScene(const std::string& file, const std::string& why);
 
     zelkEngine* mEngine = nullptr;
     std::unique_ptr<platform::SdlWindowSystem> mWindowSystem;

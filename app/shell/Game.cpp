@@ -204,6 +204,13 @@ int32_t Game::Setup()
     return 0;
 }
 
+void Game::LeaveFailedLoad()
+{
+    // Launched straight into its session, the program has nothing to go back to.
+    if (gOptions.SkipsMenus())
+        mExitStatus = 1;
+}
+
 int32_t Game::StartInit(bool)
 {
     gGameState.SetState(GSTATE_LOADING);
@@ -222,9 +229,10 @@ int32_t Game::Init()
     gDrivingSchool.Init();
     gGameState.mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
 
+    // The video manager has said why the track scene cannot be raced on.
     if (gVidMan.Init() != 0)
     {
-        DIALOG_ASSERT(!"gVidMan.Init() failed");
+        LeaveFailedLoad();
         return -1;
     }
 
@@ -262,7 +270,10 @@ int32_t Game::Init()
     gOptions.ShowMonitorPage();
 
     if (!groundLoaded)
+    {
+        LeaveFailedLoad();
         return -1;
+    }
     gGameState.SetState(GSTATE_RESTART);
     return 0;
 }

@@ -217,7 +217,7 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
 
 // A pipe for the configuration or the one track: the program says so and ends with a failure.
 // A pipe for the track's effects (without which the track has no ground) fails the session's
-// load: the program says so and ends.
+// load: the program, launched into it, says so and ends with a failure too.
 TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
 {
     const std::string program = test::GameProgramPath();
@@ -227,7 +227,7 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
         bool failure;
     };
     for (const Case& c : {Case{"Config.ini", true}, Case{"GameData/Locations/Eastmoor/2006_Eastmoor.trk", true},
-                          Case{"GameData/Locations/specialfx.tec", false}})
+                          Case{"GameData/Locations/specialfx.tec", true}})
     {
         const std::string pipe = c.pipe;
         test::TempDir dir;
@@ -241,6 +241,45 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
         EXPECT_EQ(c.failure, child.Wait() != 0) << pipe;
         const std::string printed = test::TempDir::Read(options.errorFile);
         EXPECT_NE(printed.find("\" is not a regular file"), std::string::npos) << pipe << ": " << printed;
+    }
+}
+
+// A track scene file that is cut, empty or not a scene at all loads as a scene without
+// objects, view or finish line: the session is not started on it, one plain line says which
+// file and why, without assertion boxes, and the program launched into it ends with status 1.
+TEST(ProgramRun, ATrackSceneThatCannotBeRacedOnFailsTheSessionPlainly)
+{
+    const std::string program = test::GameProgramPath();
+    const std::string scene = "GameData/Locations/Eastmoor/2006_Eastmoor.trk";
+    const std::string whole = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + scene);
+    ASSERT_FALSE(whole.empty());
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // Cut inside its lights, before its first object.
+        {"cut", whole.substr(0, whole.find("LIGHT=NIGHTLIGHT02"))},
+        {"empty", ""},
+        {"garbage", std::string("\x7f\x01\x00garbage\xff\xfe not a scene\n", 28)},
+    };
+    for (const Case& c : cases)
+    {
+        test::TempDir dir;
+        CopyContent(dir);
+        dir.Write(scene, c.bytes);
+        platform::ChildOptions options;
+        options.errorFile = dir / "stderr.txt";
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start(program, {"skipoptions", OwnTelemetryWord(dir)}, dir.Path(), options));
+        EXPECT_EQ(child.Wait(), 1) << c.name;
+        const std::string printed = test::TempDir::Read(options.errorFile);
+        std::string upper = printed;
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(upper.find("2006_EASTMOOR.TRK\" CANNOT BE RACED ON: "), std::string::npos) << c.name << ": " << printed;
+        EXPECT_EQ(printed.find("Assert"), std::string::npos) << c.name << ": " << printed;
     }
 }
 
@@ -315,6 +354,43 @@ TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
     EXPECT_NE(printed.find("Could not save \""), std::string::npos) << printed;
     EXPECT_NE(printed.find("PlayerNameNeverUsed.PLR\""), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+}
+
+// A profile the player may not read (mode 000, the program run as another user) is said
+// plainly and never saved over: the start goes on with a new profile of another name.
+TEST(ProgramRun, AProfileThatCannotBeReadIsSaidAndKept)
+{
+    namespace fs = std::filesystem;
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    const std::string profile = dir.Write("install/UserData/Demo/Demo.PLR", "Write Shared Memory=\"1\"\n");
+    // The copy is the unprivileged player's to write, all but his profile.
+    fs::permissions(install, fs::perms::all, fs::perm_options::add);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install))
+    {
+        const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : readWrite, fs::perm_options::add);
+    }
+    fs::permissions(profile, fs::perms::none, fs::perm_options::replace);
+    platform::ChildOptions options;
+    options.withoutPrivileges = true;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, options));
+    ASSERT_TRUE(WaitForText(install + "/UserData/Log/trace.txt", "Entered Reflections::Restart()"));
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_NE(printed.find("The profile \"USERDATA\\Demo\\Demo.PLR\" cannot be read (Permission denied); it is left "
+                           "as it is, and nothing is saved over it.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("The game goes on with a new profile, \"PlayerNameNeverUsed\""), std::string::npos) << printed;
+    EXPECT_EQ(fs::status(profile).permissions(), fs::perms::none);
+    EXPECT_EQ(test::TempDir::Read(profile), "Write Shared Memory=\"1\"\n");
+    EXPECT_TRUE(fs::exists(install + "/UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR"));
 }
 
 // An installation the player cannot write keeps his files in his documents folder; when no
