@@ -8,6 +8,8 @@
 #include "engine/graphics/zelkEngine.h"
 #include "framework/DialogAssert.h"
 
+#include <cstdio>
+
 namespace qorv
 {
 
@@ -59,6 +61,11 @@ int32_t VidMan::CheckAdapterIdentity(zelkGraphicsDevice* device)
     const zelkAdapterInfo* adapter = device->GetAdapter(gConfig.mVideoDriver);
     if (gConfig.mVideoDriver < 0 || adapter == nullptr)
     {
+        std::fprintf(stderr,
+                     "VIDEODRIVER=%d in \"%s\" names no display adapter (there %s %d, from 0): the game cannot "
+                     "start.\n",
+                     gConfig.mVideoDriver, gConfig.GetFileName().c_str(), device->GetAdapterCount() == 1 ? "is" : "are",
+                     device->GetAdapterCount());
         TRACE_LINE(TRACE_ERROR, "VIDEODRIVER %d names no display adapter", gConfig.mVideoDriver);
         return 1;
     }

@@ -153,6 +153,14 @@ int32_t Game::LoadStaticData()
     {
         const std::string folder =
             std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_TRACKSDIR);
+        // The list has said which track files it found and could not read.
+        if (gSceneList.NumUnreadableScenes() > 0)
+        {
+            std::fprintf(stderr, "The game data cannot be read: no track file in the folder \"%s\" could be read.\n",
+                         folder.c_str());
+            TRACE_LINE(TRACE_ERROR, "No scene file in %s could be read", folder.c_str());
+            return 1;
+        }
         std::fprintf(stderr,
                      "The game data are missing: no track (\"%s\") was found in the folder \"%s\" "
                      "(SEASONDIR and TRACKSDIR of %s). Run the game in a folder that holds its data.\n",

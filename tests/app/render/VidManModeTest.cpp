@@ -115,8 +115,14 @@ TEST_F(VidManAdapterTest, AChangedAdapterIsRecordedAndTheGameGoesOn)
     {
         gConfig.mVideoDriver = c.driver;
         gConfig.mVideoGuid = c.guid;
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(gVidMan.CheckAdapterIdentity(&mDevice), c.result) << c.name;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(gConfig.mVideoGuid, c.stored) << c.name;
+        // The start that ends says why on the error output, not only in a trace asked for.
+        const std::string said = "VIDEODRIVER=" + std::to_string(c.driver) + " in \"" + gConfig.GetFileName() +
+                                 "\" names no display adapter (there are 2, from 0): the game cannot start.\n";
+        EXPECT_EQ(printed, c.result != 0 ? said : std::string()) << c.name;
     }
     // The new identity is in the saved configuration.
     gConfig.mVideoDriver = 0;

@@ -393,6 +393,36 @@ TEST(ProgramRun, AProfileThatCannotBeReadIsSaidAndKept)
     EXPECT_TRUE(fs::exists(install + "/UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR"));
 }
 
+// The one track's scene file the player may not read: the start says which file could not
+// be read, and why, without assertion boxes, and ends with a failure.
+TEST(ProgramRun, ATrackSceneThatCannotBeReadIsNamed)
+{
+    namespace fs = std::filesystem;
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install))
+    {
+        if (entry.is_directory())
+            fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+    fs::permissions(install, fs::perms::all, fs::perm_options::add);
+    fs::permissions(install + "/GameData/Locations/Eastmoor/2006_Eastmoor.trk", fs::perms::none,
+                    fs::perm_options::replace);
+    platform::ChildOptions options;
+    options.withoutPrivileges = true;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"skipoptions", OwnTelemetryWord(dir)}, install, options));
+    EXPECT_EQ(child.Wait(), 1);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_NE(printed.find("2006_Eastmoor.trk\" cannot be read (Permission denied): the track is left out.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("The game data cannot be read: no track file in the folder \""), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+}
+
 // An installation the player cannot write keeps his files in his documents folder; when no
 // folder can be made there either, the program says where it looked and ends with an error,
 // and a folder left empty by such a start does not stand in the way of the next one.
