@@ -3,6 +3,7 @@
 #include "engine/util/SmartFile.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/LogSinkStack.h"
 #include "framework/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
@@ -10,7 +11,10 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace
@@ -223,16 +227,36 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
     return converted;
 }
 
+// A value of a data file that cannot be read is a fault of the file, not of the program: it
+// is said once, with the file and line where the line came from one, on the error output and
+// to the log sinks, never in a box.
+void ReportValue(const FileLine& line, const char* name, const char* what)
+{
+    if (!line.mStrict)
+        return;
+    const std::string where = line.GetSource().empty()
+                                  ? std::string("A data line")
+                                  : "\"" + line.GetSource() + "\", line " + std::to_string(line.GetLineNumber());
+    const std::string text = where + ": the value of " + name + " (\"" + (line.mValue != nullptr ? line.mValue : "") +
+                             "\") " + what;
+    // A file's line is said once however often it is read again (a file per session).
+    static std::mutex sMutex;
+    static std::set<std::string> sReported;
+    std::lock_guard<std::mutex> lock(sMutex);
+    if (!line.GetSource().empty() && !sReported.insert(text).second)
+        return;
+    std::fprintf(stderr, "%s.\n", text.c_str());
+    qorv::LogSinkStack::instance().write(text);
+}
+
 void ReportScanFailure(const FileLine& line, const char* name)
 {
-    DIALOG_ASSERT_TEXT(!line.mStrict, "FileLine: Could not scan values for keyword '" << name << "' in line '"
-                                                                                      << line.mValue << "'");
+    ReportValue(line, name, "could not be read; it is ignored");
 }
 
 void ReportOutOfRange(const FileLine& line, const char* name)
 {
-    DIALOG_ASSERT_TEXT(!line.mStrict, "FileLine: Value out of range for keyword '" << name << "' in line '"
-                                                                                   << line.mValue << "'");
+    ReportValue(line, name, "is beyond its range; the nearest end of it is taken");
 }
 
 // The shared scheme of the numeric reads of the value found: Value is what is scanned,
@@ -293,6 +317,10 @@ FileLine& FileLine::operator=(const FileLine& other)
 
 void FileLine::SetLine(std::string_view text)
 {
+    // A line the loader gives comes from no file this line knows.
+    mSourceFile = nullptr;
+    mSource.clear();
+    mLineNumber = 0;
     if (text.size() >= mLineRoom.size())
     {
         mLineRoom.resize(text.size() + 1);
@@ -306,6 +334,13 @@ void FileLine::SetLine(std::string_view text)
 
 bool FileLine::ReadFrom(SmartFile& file)
 {
+    if (&file != mSourceFile || mSource != file.GetName())
+    {
+        mSourceFile = &file;
+        mSource = file.GetName();
+        mLineNumber = 0;
+    }
+    ++mLineNumber;
     mValue = nullptr;
     size_t start = 0;
     SmartFile::LinePiece piece;
