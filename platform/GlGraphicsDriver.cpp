@@ -229,6 +229,10 @@ int32_t GlGraphicsDriver::GetDeviceCaps(uint32_t adapter, GraphicsCaps* caps)
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     caps->maxTextureWidth = caps->maxTextureHeight = maxTexture;
+    GLint maxViewport[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    caps->maxViewportWidth = maxViewport[0];
+    caps->maxViewportHeight = maxViewport[1];
     // No software vertex processing and no pure device.
     caps->devCaps = GDEVCAPS_HWTRANSFORMANDLIGHT | GDEVCAPS_HWRASTERIZATION;
     caps->presentationIntervals = GPRESENT_INTERVAL_IMMEDIATE | GPRESENT_INTERVAL_ONE;
