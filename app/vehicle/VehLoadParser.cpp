@@ -14,14 +14,13 @@
 #include "app/vehicle/TireManager.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 
 namespace qorv
@@ -47,17 +46,6 @@ std::string FolderOf(const char* path)
     const std::string text = path != nullptr ? path : "";
     const size_t separator = text.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : text.substr(0, separator + 1);
-}
-
-// Each car of a session loads its definition: a refused one is said once a run.
-void ReportRefusedDefinition(const std::string& why)
-{
-    static std::set<std::string> sReported;
-    if (!sReported.insert(why).second)
-        return;
-    std::fprintf(stderr, "The car's file is refused: %s.\n", why.c_str());
-    if (gGameState.GetState() != GSTATE_DYN)
-        TRACE_LINE(TRACE_ERROR, "%s", why.c_str());
 }
 
 } // namespace
@@ -102,7 +90,8 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
             beyond = FindEngineValueBeyondLimits(scratch, setupScratch, engineRead.c_str());
         if (!beyond.empty())
         {
-            ReportRefusedDefinition(beyond);
+            // Each car of a session loads its definition: a refused one is said once a run.
+            SayDataErrorOnce("The car's file is refused: " + beyond);
             return -1;
         }
     }

@@ -4,15 +4,12 @@
 
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkShaderPrologue.h"
-#include "framework/LogSinkStack.h"
+#include "framework/DataReport.h"
 #include "platform/GraphicsDriver.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,21 +30,12 @@ constexpr uint32_t kCompileLogSize = 4096;
 // compiler's text said once on the error output and to the log sinks, then the last error.
 int32_t FailShaderCompile(const void* device, const char* compilerText, const char* file = nullptr)
 {
-    static std::mutex sMutex;
-    static std::set<std::string> sReported;
     std::string text = std::string("A shader could not be compiled") +
                        (file != nullptr ? std::string(" from \"") + file + "\"" : std::string()) + ": " +
                        (compilerText != nullptr && compilerText[0] != '\0' ? compilerText : "ShaderCompiler error");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    {
-        std::lock_guard<std::mutex> lock(sMutex);
-        if (sReported.insert(text).second)
-        {
-            std::fprintf(stderr, "%s\n", text.c_str());
-            ::qorv::LogSinkStack::instance().write(text);
-        }
-    }
+    ::qorv::SayDataErrorOnce(text);
     ZelkSetLastError(device, -1, "Fatal error assembling shader.");
     return -1;
 }

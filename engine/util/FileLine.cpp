@@ -3,7 +3,7 @@
 #include "engine/util/SmartFile.h"
 
 #include "framework/DialogAssert.h"
-#include "framework/LogSinkStack.h"
+#include "framework/DataReport.h"
 #include "framework/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
@@ -11,10 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace
@@ -240,13 +237,10 @@ void ReportValue(const FileLine& line, const char* name, const char* what)
     const std::string text = where + ": the value of " + name + " (\"" + (line.mValue != nullptr ? line.mValue : "") +
                              "\") " + what;
     // A file's line is said once however often it is read again (a file per session).
-    static std::mutex sMutex;
-    static std::set<std::string> sReported;
-    std::lock_guard<std::mutex> lock(sMutex);
-    if (!line.GetSource().empty() && !sReported.insert(text).second)
-        return;
-    std::fprintf(stderr, "%s.\n", text.c_str());
-    qorv::LogSinkStack::instance().write(text);
+    if (line.GetSource().empty())
+        qorv::SayDataError(text);
+    else
+        qorv::SayDataErrorOnce(text);
 }
 
 void ReportScanFailure(const FileLine& line, const char* name)

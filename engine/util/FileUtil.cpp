@@ -1,16 +1,14 @@
 #include "engine/util/FileUtil.h"
 
 #include "engine/util/AtomicFile.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileErrorReport.h"
-#include "framework/LogSinkStack.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 
@@ -18,19 +16,6 @@ namespace
 {
 
 constexpr size_t kCopyPieceSize = 2048;
-
-// Said once a file: the player may have protected it on purpose.
-void ReportMadeWritable(const std::string& file)
-{
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!reported.insert(file).second)
-        return;
-    const std::string text = "\"" + file + "\" was read-only: it is made writable so that the game can save it";
-    std::fprintf(stderr, "%s.\n", text.c_str());
-    qorv::LogSinkStack::instance().write(text);
-}
 
 } // namespace
 
@@ -70,7 +55,8 @@ bool MakeWritable(const char* file)
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
     if ((fs::status(path, error).permissions() & fs::perms::owner_write) == fs::perms::none)
         return false;
-    ReportMadeWritable(file);
+    // Said once a file: the player may have protected it on purpose.
+    qorv::SayDataErrorOnce(std::string("\"") + file + "\" was read-only: it is made writable so that the game can save it");
     return true;
 }
 

@@ -184,8 +184,8 @@ TEST_F(ShadersOnRecordingDriver, CompileFailuresSayTheCompilerTextOnceAndWriteNo
         int32_t assemble;
         const char* said;
     } rows[] = {
-        {{platform::GRAPHICS_INVALID_CALL}, 0, "A shader could not be compiled: 0:3: error: 'x' undeclared\n"},
-        {{}, 1, "A shader could not be compiled: assembly shaders are not supported\n"},
+        {{platform::GRAPHICS_INVALID_CALL}, 0, "A shader could not be compiled: 0:3: error: 'x' undeclared.\n"},
+        {{}, 1, "A shader could not be compiled: assembly shaders are not supported.\n"},
     };
     for (const auto& row : rows)
     {
@@ -207,7 +207,7 @@ TEST_F(ShadersOnRecordingDriver, CompileFailuresSayTheCompilerTextOnceAndWriteNo
     driver.Answer("CompileShader", {platform::GRAPHICS_INVALID_CALL});
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(device.CompileShader(source.c_str(), 14, nullptr, "main", "ps_2_0", 0, nullptr, 0, 0), -1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "A shader could not be compiled: ShaderCompiler error\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "A shader could not be compiled: ShaderCompiler error.\n");
     EXPECT_EQ(probe.Count(), 0u);
 
     // More macros than the table holds is refused before anything is compiled.

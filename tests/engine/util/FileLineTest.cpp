@@ -431,9 +431,12 @@ void RunFoundCase(const Case& c, const std::string& raw)
     const std::string value = line.mValue;
     BoxProbe probe;
     std::string values;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(c.result, RunScan(c, value, values));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.values, values);
-    EXPECT_EQ(c.failure == nullptr ? 0u : 1u, probe.Count());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(c.failure != nullptr, printed.find("could not be read; it is ignored.\n") != std::string::npos) << printed;
 }
 
 class FileLineFixture : public ::testing::TestWithParam<const char*>
