@@ -312,7 +312,6 @@ FileLine& FileLine::operator=(const FileLine& other)
 void FileLine::SetLine(std::string_view text)
 {
     // A line the loader gives comes from no file this line knows.
-    mSourceFile = nullptr;
     mSource.clear();
     mLineNumber = 0;
     if (text.size() >= mLineRoom.size())
@@ -328,13 +327,7 @@ void FileLine::SetLine(std::string_view text)
 
 bool FileLine::ReadFrom(SmartFile& file)
 {
-    if (&file != mSourceFile || mSource != file.GetName())
-    {
-        mSourceFile = &file;
-        mSource = file.GetName();
-        mLineNumber = 0;
-    }
-    ++mLineNumber;
+    mSource = file.GetName();
     mValue = nullptr;
     size_t start = 0;
     SmartFile::LinePiece piece;
@@ -343,6 +336,8 @@ bool FileLine::ReadFrom(SmartFile& file)
         const size_t room = mLineRoom.size();
         if (!file.ReadLinePiece(mLine + start, static_cast<int32_t>(room - start), piece))
             return start > 0;
+        if (start == 0)
+            mLineNumber = file.GetPieceLine();
         if (piece.mEnded)
             break;
         // Past a zero byte or at the largest room the text has ended.

@@ -42,8 +42,8 @@ public:
     // the end of the file. For files whose ReadLine keeps the line feed.
     static constexpr size_t kMaxLine = SmartFile::kMaxWholeLine;
     bool ReadFrom(SmartFile& file);
-    // The file the last ReadFrom read from and that line's number (from 1); "" and 0 for a
-    // line set by SetLine. Reports name them.
+    // The file the last ReadFrom read from and that line's number in it (from 1); "" and 0
+    // for a line set by SetLine. Reports name them.
     const std::string& GetSource() const { return mSource; }
     int32_t GetLineNumber() const { return mLineNumber; }
 
@@ -132,7 +132,6 @@ private:
     // The line's room and the working copy (as large) that the keyword reads cut into tokens.
     std::vector<char> mLineRoom;
     std::vector<char> mWork;
-    const SmartFile* mSourceFile = nullptr;
     std::string mSource;
     int32_t mLineNumber = 0;
 };

@@ -253,15 +253,22 @@ TEST_F(CameraFileTest, ValuesThatDoNotScanAreReportedAndKeepTheirDefaults)
 {
     test::BoxProbe probe;
     StaticCameraManager fixed;
-    ASSERT_EQ(0, fixed.Load(Write("StaticCam=Bad\n{\n  Fov=(nan,40)\n  ActivationRadius=inf\n"
-                                  "  Position=(1,x,3)\n}\n")
-                                .c_str()));
+    const std::string file = Write("StaticCam=Bad\n{\n  Fov=(nan,40)\n  ActivationRadius=inf\n"
+                                   "  Position=(1,x,3)\n}\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, fixed.Load(file.c_str()));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     const StaticCam& bad = *fixed.GetCamera(0);
     EXPECT_FLOAT_EQ(60.0f, bad.mFov[0]);
     EXPECT_FLOAT_EQ(45.0f, bad.mFov[1]);
     EXPECT_FLOAT_EQ(25.0f, bad.mKeys.activationRadius);
     EXPECT_TRUE(bad.mPosition.IsZero());
-    EXPECT_EQ(3u, probe.Count());
+    // Data errors, one plain line each with the file and the line, never a box.
+    EXPECT_EQ(0u, probe.Count());
+    for (const char* said : {"\", line 3: the value of Fov (\"(NAN,40)\") could not be read; it is ignored.\n",
+                             "\", line 4: the value of ActivationRadius (\"INF\") could not be read; it is ignored.\n",
+                             "\", line 5: the value of Position (\"(1,X,3)\") could not be read; it is ignored.\n"})
+        EXPECT_NE(std::string::npos, printed.find(said)) << said << " in " << printed;
 }
 
 TEST_F(CameraFileTest, SavedCamerasLoadBackEqual)

@@ -273,13 +273,16 @@ TEST_F(ShaderDefinitions, FileErrorsEndTheFile)
         {OnePass("NODECL", 1, "    FILE=test.glsl\n", ""), "Vertex shader vs_NODECL has no VERTEXDECL"},
         {OnePass("NOFILE", 1, "    FILE=missing.glsl\n", ""), "Error opening shader source MISSING.GLSL"},
     };
+    ::testing::internal::CaptureStderr();
     for (const auto& row : rows)
     {
         EXPECT_EQ(Parse(row.text), -1) << row.error;
         EXPECT_EQ(LastError(), row.error);
     }
-    // The level-0 pixel compile showed the compiler's complaint first.
-    EXPECT_EQ(probe.Boxes().front().text, test::AssertBoxText("unknown profile NULL"));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    // The level-0 pixel compile said the compiler's complaint, as a data error: no box.
+    EXPECT_NE(printed.find("A shader could not be compiled: unknown profile NULL.\n"), std::string::npos) << printed;
+    EXPECT_EQ(probe.Count(), 0u);
     // 32 DEFINEs are fine.
     EXPECT_EQ(Parse(OnePass("DEF32", 1, decl + defines32, "")), 0) << LastError();
 }
