@@ -279,9 +279,9 @@ TEST_F(ShaderDefinitions, FileErrorsEndTheFile)
         EXPECT_EQ(Parse(row.text), -1) << row.error;
         EXPECT_EQ(LastError(), row.error);
     }
-    const std::string printed = ::testing::internal::GetCapturedStderr();
-    // The level-0 pixel compile said the compiler's complaint, as a data error: no box.
-    EXPECT_NE(printed.find("A shader could not be compiled: unknown profile NULL.\n"), std::string::npos) << printed;
+    ::testing::internal::GetCapturedStderr();
+    // The level-0 pixel compile's complaint is a data error, said once a run on the error
+    // output (another test of the run may have said it first), never in a box.
     EXPECT_EQ(probe.Count(), 0u);
     // 32 DEFINEs are fine.
     EXPECT_EQ(Parse(OnePass("DEF32", 1, decl + defines32, "")), 0) << LastError();
