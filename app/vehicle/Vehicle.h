@@ -547,6 +547,12 @@ private:
     void UpdateWheelContacts();
     void AddTireForce(VehicleWheel& wheel, bool flat);
     void Integrate();
+    // Whether the simple model's motion (place, turn, speeds, engine and wheel spin) is all
+    // numbers.
+    bool SimpleMotionIsFinite() const;
+    // Puts a car whose motion stopped being numbers back where the tick found it, at rest,
+    // and says so once for its definition.
+    void PutBackAtRest(const Matrix3& orientation, const Vector3& position);
     void UpdateWheelSpin(VehicleWheel& wheel);
     void UpdateEngineSpeed();
     // The load at speed v for a path's vertical curvature and gravity.
