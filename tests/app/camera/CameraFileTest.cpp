@@ -132,19 +132,29 @@ TEST_F(CameraFileTest, ALongLineIsReadWhole)
 
 TEST_F(CameraFileTest, TooManyBlocksAreReportedOnceAndSkipped)
 {
+    // A fault of the file: said once, plainly, with the file and the first block not loaded.
     test::BoxProbe probe;
     OnboardCameraManager onboard;
-    ASSERT_EQ(0, onboard.Load(Write(Blocks("LOCALCAM", 33)).c_str()));
+    const std::string onboardFile = Write(Blocks("LOCALCAM", 34));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, onboard.Load(onboardFile.c_str()));
+    std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(32, onboard.GetListCount());
-    EXPECT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"Too many onboard camera configs, not all will be loaded\""), probe.LastText());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(1u, static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n'))) << printed;
+    EXPECT_NE(std::string::npos, printed.find("\"" + onboardFile + "\", line "));
+    EXPECT_NE(std::string::npos,
+              printed.find(": more than 32 onboard cameras: this one and those after it are not loaded.\n"));
 
-    probe.Clear();
     StaticCameraManager fixed;
-    ASSERT_EQ(0, fixed.Load(Write(Blocks("STATICCAM", 129)).c_str()));
+    const std::string fixedFile = Write(Blocks("STATICCAM", 129));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, fixed.Load(fixedFile.c_str()));
+    printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(128, fixed.GetCount());
-    EXPECT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"Too many static cameras, not all will be loaded\""), probe.LastText());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(std::string::npos, printed.find(": more than 128 static cameras: this one and those after it are not loaded.\n"))
+        << printed;
 }
 
 TEST_F(CameraFileTest, ATracksideFileWithoutBlocksKeepsTheCameras)
