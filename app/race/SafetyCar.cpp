@@ -136,6 +136,15 @@ void SafetyCar::OnDeployEvent(bool on)
 
 bool SafetyCar::Update()
 {
+    UpdateDeployment();
+    // The light bar flashes while the car is out; its location events carry it to the other
+    // machines and the replay.
+    SafetyCarSlot().mVehicle.mGraphics.mWarningLightOn = mDeployed ? 1 : 0;
+    return mDeployed;
+}
+
+void SafetyCar::UpdateDeployment()
+{
     const int32_t flag = gSteward.mRaceFlag;
     if (mDeployed)
     {
@@ -160,15 +169,15 @@ bool SafetyCar::Update()
         if (mOnPitPath == 0 && onPit != 0)
             SetDeployed(false);
         mOnPitPath = onPit;
-        return mDeployed;
+        return;
     }
     if (flag == RF_GREEN || flag == RF_SAFETY_CAR_IN || flag == RF_RESTART)
-        return mDeployed;
+        return;
     const int32_t leaderID = gSteward.SlotAtPlace(0);
     Slot* leader = gDynMan.PAbsoluteSlot(leaderID);
     const float length = gAIDatabase.mLapLength;
     if (leader == nullptr || leader->mVehicle.GetControl() == CONTROL_NONE || !(length > 0.0f))
-        return mDeployed;
+        return;
     const float share = leader->mVehicle.GetTrackDistance() / length;
     if (share > kDeployFrom && share < kDeployTo)
     {
@@ -177,7 +186,6 @@ bool SafetyCar::Update()
         if (flag > RF_FULL_COURSE_YELLOW)
             NewSafetyCarEvent(ETYPE_SAFETYCAR_LAP);
     }
-    return mDeployed;
 }
 
 bool SafetyCar::OnCheckpoint(int32_t checkpoint)
