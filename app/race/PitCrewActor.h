@@ -105,6 +105,8 @@ enum CrewDelayKind : int32_t
 
 // An attach or detach time that is not set.
 inline constexpr float kCrewNoTime = 99999.0f;
+// The crew's degrees (scripts and filler angles) become radians by this factor.
+inline constexpr float kCrewDegrees = 0.01745433f;
 // A current index that names no animation.
 inline constexpr int32_t kNoCrewAnim = 99;
 
@@ -160,6 +162,7 @@ struct CrewCar
     Vector3 mWheelLocal[4];
     Vector3 mBodyOffset;
     Vector3 mReferenceOffset;
+    // The fillers in the car's body frame (all 0: none) and their angles in degrees.
     Vector3 mFillerL;
     Vector3 mFillerR;
     float mFillerAngleL = 0.0f;
@@ -190,6 +193,8 @@ public:
     void AddAnim(const PitAnim& anim);
     // The controllers of the actor's type (after the car's graphics are loaded).
     void SetupControllers(const char* liveryPart);
+    // The fuel man's nozzle and the hose's end at the car's filler, from the crew's car.
+    void UpdateControllerTargets();
 
     void Activate();
     void Deactivate(bool force);

@@ -30,9 +30,8 @@ constexpr const char* kCrewCoordKeywords[CPA_MAXIMUM] = {
 };
 constexpr const char* kCrewDelayKeywords[] = {"FRONT_RIGHT_DELAY", "FRONT_LEFT_DELAY", "REAR_RIGHT_DELAY",
                                               "REAR_LEFT_DELAY",   "FUEL_FILL_DELAY",  "FUEL_VENT_DELAY"};
-// Frames of the scripts run at 30 a second; degrees become radians by this factor.
+// Frames of the scripts run at 30 a second.
 constexpr float kCrewFrameSeconds = 0.033333335f;
-constexpr float kCrewDegrees = 0.01745433f;
 // A script line is read up to this many characters.
 constexpr size_t kCrewLineSize = 512;
 
