@@ -8,6 +8,7 @@
 #include "app/race/PitCrewControllers.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
+#include "app/render/InstanceBounds.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -224,6 +225,17 @@ int32_t PitCrewActor::SetupDisc(bool on, int32_t wheel, const std::vector<const 
     else
         instance.release();
     mInstance->SetVisible(on ? 1 : 0, on ? 1 : 0, 1);
+    // The loose wheel turns about its own centre, and laid flat that centre stands half the
+    // tyre's width above the ground.
+    float low[3];
+    float high[3];
+    if (ComputeInstanceBounds(*mInstance, low, high))
+    {
+        MoveInstanceOrigin(*mInstance,
+                           {(low[0] + high[0]) * 0.5f, (low[1] + high[1]) * 0.5f, (low[2] + high[2]) * 0.5f});
+        if (ComputeInstanceBounds(*mInstance, low, high))
+            mGroundOffset = high[0];
+    }
     // A loose wheel leaves the brake disc on the car: its meshes are not drawn. The glow
     // meshes are looked for from the last detail level on.
     int32_t found = 0;

@@ -171,6 +171,36 @@ TEST_F(PitCrewActorTest, ADiscOnTheCarFollowsItsWheel)
     gHTree.Clear();
 }
 
+// A loose wheel turns about its own centre and, laid flat, rests on its tyre's edge: its
+// meshes kept their origin (a corner of the sample wheel's band here) and it lay with its
+// centre at the ground's height.
+TEST_F(PitCrewActorTest, ALooseWheelTurnsAboutItsCentreAndLiesOnItsTyre)
+{
+    // The band's vertices run from (0, 0, 0) to (2, 0, 1); the file places it at (10, 2, -3).
+    mVehicle.mWheelMeshes[2] = {"WHEEL.HVX"};
+    Read("ACTOR WRLOFF\nMESH=X,Y\n");
+    ASSERT_EQ(mCrew.mNumActors, 1);
+    PitCrewActor& disc = Actor(0);
+    const Vector3 at = disc.mInstance->GetPosition();
+    EXPECT_FLOAT_EQ(at.x, 11.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_FLOAT_EQ(at.z, -2.5f);
+    const zelkMesh& mesh = *disc.mInstance->GetMesh(0);
+    const Vector3 centre = mesh.GetBoundCentre();
+    EXPECT_FLOAT_EQ(centre.x, 0.0f);
+    EXPECT_FLOAT_EQ(centre.z, 0.0f);
+    EXPECT_FLOAT_EQ(mesh.mLocalCentre.x, 0.0f);
+    EXPECT_FLOAT_EQ(disc.mGroundOffset, 1.0f);
+
+    test::TrackSurface::Flat(0.5f).Build();
+    disc.Activate();
+    disc.mInstance->SetVisible(1, 1, 1);
+    disc.mPutDown = 1;
+    disc.Update(nullptr);
+    EXPECT_NEAR(disc.mPosition.y, 0.5f + 1.0f, 1e-4f);
+    gHTree.Clear();
+}
+
 TEST_F(PitCrewActorTest, TheFuelBlendEndsFullyOnOrDropsToNothing)
 {
     AnimationActor skeleton("FUEL");
