@@ -182,6 +182,7 @@ int32_t PitCrewActor::SetupMesh(const char* name, const char* mesh, const char* 
         return -1;
     }
     mInstance = instance.get();
+    SetDetailOut(kCrewDetailOut);
     if (skeleton != nullptr && skeleton[0] != '\0')
     {
         AnimationLoader loader;
@@ -220,6 +221,7 @@ int32_t PitCrewActor::SetupDisc(bool on, int32_t wheel, const std::vector<const 
     for (size_t m = 1; m < meshes.size(); ++m)
         instance->LoadMesh(meshes[m]);
     mInstance = instance.get();
+    SetDetailOut(kCrewDetailOut);
     if (parent != nullptr)
         parent->AttachChild(std::move(instance));
     else
@@ -252,6 +254,17 @@ int32_t PitCrewActor::SetupDisc(bool on, int32_t wheel, const std::vector<const 
     SetGlow(0.0f);
     mType = CREW_DISC;
     return 0;
+}
+
+void PitCrewActor::SetDetailOut(float distance)
+{
+    if (mInstance == nullptr)
+        return;
+    for (int32_t m = 0; m < mInstance->GetMeshCount(); ++m)
+    {
+        if (zelkMesh* mesh = mInstance->GetMesh(m))
+            mesh->mLodOut = distance;
+    }
 }
 
 void PitCrewActor::SetGlow(float glow)

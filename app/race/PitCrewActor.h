@@ -105,6 +105,8 @@ enum CrewDelayKind : int32_t
 
 // An attach or detach time that is not set.
 inline constexpr float kCrewNoTime = 99999.0f;
+// An actor's levels of detail are drawn up to this distance unless its script says "LODOUT", m.
+inline constexpr float kCrewDetailOut = 100.0f;
 // The crew's degrees (scripts and filler angles) become radians by this factor.
 inline constexpr float kCrewDegrees = 0.01745433f;
 // A current index that names no animation.
@@ -191,6 +193,8 @@ public:
     int32_t SetupDisc(bool on, int32_t wheel, const std::vector<const char*>& meshes, zelkInstance* parent);
     // Appends an animation; ignored without an instance.
     void AddAnim(const PitAnim& anim);
+    // The distance (m) beyond which every level of detail of the actor's instance is not drawn.
+    void SetDetailOut(float distance);
     // The controllers of the actor's type (after the car's graphics are loaded).
     void SetupControllers(const char* liveryPart);
     // The fuel man's nozzle and the hose's end at the car's filler, from the crew's car.

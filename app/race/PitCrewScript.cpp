@@ -305,10 +305,8 @@ void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& ve
             actor.mLeadOrBoard = (std::strcmp(actor.mName, "TE") == 0 || std::strcmp(actor.mName, "PB") == 0) ? 1 : 0;
         }
         float lodOut = 0.0f;
-        if (line.ReadFloats("LODOUT", &lodOut))
-        {
-            // The actors' meshes keep one level of detail; the distance changes nothing yet.
-        }
+        if (line.ReadFloats("LODOUT", &lodOut) && std::isfinite(lodOut))
+            actor.SetDetailOut(lodOut);
         if (std::strstr(content, "MOVE") != nullptr)
         {
             ReadCrewMove(crew, current, line, vehicle);
