@@ -341,8 +341,6 @@ public:
     // The mean spin of the driven wheels (all four with four-wheel drive) times the
     // driveline factor, for the transmission sound.
     double GetDrivenWheelSpeed() const;
-    // The four wheels' sink depths (the jacks in the pit); all zero clears them.
-    void SetWheelSink(double fl, double fr, double rl, double rr);
     // Zeroes the collision sums; the all-vehicle tick refills them.
     void ClearExternalForces();
     // Adds a collision force (N, world) at a world point to the collision sums and to force
@@ -772,6 +770,8 @@ public:
     // Corner hold of the pit jacks: its flag and world anchors.
     bool mHold = false;
     Vector3d mHoldAnchor[4];
+    // The four corners' clearances when the hold began (m).
+    double mHoldClearance[4] = {};
     const HTreePoly* mFrontWingPoly = nullptr;
     double mFrontWingHeight = 0.0;
     double mFrontWingMaxHeight = 0.0;
@@ -858,7 +858,6 @@ public:
     double mVelocity[3] = {};
     double mAngularVelocity[3] = {};
     double mAcceleration[3] = {};
-    double mWheelSink[W_MAX] = {};
 
 private:
     // Everything back to the zeroed state with the defaults; the system is cleared.

@@ -152,12 +152,17 @@ void HDVehicle::SetLift(float frontLeft, float frontRight, float rearLeft, float
     }
     if (mBody == nullptr)
         return;
+    // The corners' clearances as the jacks first take the car: each is held that high above
+    // the ground under it, lifted, with the hold springs' sag under the car's weight taken up.
+    if (!mHold)
+        std::copy(mUndertrayClearance, mUndertrayClearance + 4, mHoldClearance);
     mHold = true;
     const double mass = mBodyMass + mWeightPenalty;
     for (int32_t i = 0; i < 4; ++i)
     {
         const Vector3d w = mBody->mPos + mBody->mOri.Transform(mUndertray[i]);
-        mHoldAnchor[i] = {w.x, w.y - mUndertrayClearance[i] + lift[i] + mass * kLiftPerKilogram, w.z};
+        mHoldAnchor[i] = {
+            w.x, w.y - mUndertrayClearance[i] + lift[i] + mHoldClearance[i] + mass * kLiftPerKilogram, w.z};
     }
 }
 

@@ -208,6 +208,42 @@ TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
     EXPECT_GT(hd.GetSpeed(), 3.0);
 }
 
+// The service's jacks lift the player's car as they lift the computer cars: the lifts went to
+// a depth of the detailed model that nothing read, and the car stood on its wheels all stop.
+TEST_F(PitDriving, TheJacksLiftThePlayersCarOffItsWheelsAndLetItDown)
+{
+    HDVehicle& hd = gHDVehicle;
+    qorv::gGameState.mSession = qorv::GSESS_PRACTICE1;
+    mSlot.mVehicle.SetControl(qorv::CONTROL_PLAYER, false);
+    Place(kBoxX, kBoxZ, 0.0);
+    Drive(1.0, [] { Pedals(0.0, true); });
+    const auto corner = [&hd](int32_t i) { return (hd.mBody->mPos + hd.mBody->ToWorld(hd.mUndertray[i])).y; };
+    const double front = corner(0);
+    const double rear = corner(3);
+    qorv::PitModel& pit = Pit();
+    pit.mServiceFlag[qorv::PitModel::SERVICE_FRONT_TIRES] = 1;
+    pit.mServiceFlag[qorv::PitModel::SERVICE_REAR_TIRES] = 1;
+    pit.mServiceStart = pit.mTireWorkStart = static_cast<float>(mTime);
+    pit.mServiceEnd = pit.mServiceStart + 100.0f;
+    pit.mTireWorkEnd = pit.mServiceStart + 5.0f;
+    const auto service = [&]
+    {
+        Pedals(0.0, true);
+        pit.UpdateService(static_cast<float>(mTime));
+    };
+    Drive(3.0, service);
+    EXPECT_TRUE(hd.mHold);
+    EXPECT_GT(corner(0) - front, 0.08);
+    EXPECT_GT(corner(3) - rear, 0.08);
+    for (const qorv::HDWheel& wheel : hd.mWheel)
+        EXPECT_LT(wheel.mTireLoad, 1.0) << "off the ground";
+    Drive(4.0, service);
+    EXPECT_FALSE(hd.mHold);
+    EXPECT_NEAR(corner(0), front, 0.01);
+    EXPECT_NEAR(corner(3), rear, 0.01);
+    mSlot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
+}
+
 TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
 {
     // A test day opens with the car in its garage beside the lane, facing across it toward the
