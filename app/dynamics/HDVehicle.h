@@ -536,6 +536,8 @@ public:
     void SpinRecovery();
     // The automatic pit aid; false when steering help is off for this step.
     bool AutoPitAid();
+    // Leaving the box under a red pit-exit light: the aid stops the car before the exit.
+    void StopForPitExit();
     // The pit-lane control system, with its curves and its lane guard.
     void PitlaneControl();
     void CarryAlongCurve(PitCurve& curve);

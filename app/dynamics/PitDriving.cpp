@@ -32,8 +32,10 @@ constexpr double kBoxRangeBase = 7.5;
 constexpr double kBoxRangeShare = 1.2;
 // Lengthwise, where the aid's lateral target starts and where its hold at the garage ends, m.
 constexpr double kLateralStart = -3.5;
-// Distance ahead of the car in which it stops for the pit-exit light, m.
+// Distance ahead of the car in which it stops for the pit-exit light, and within which of an
+// exit object it stands, m.
 constexpr double kExitLookAhead = 100.0;
+constexpr double kExitStop = 10.0;
 // Cars ahead the aid keeps behind: within this far sideways and ahead, m.
 constexpr double kAheadSide = 3.0;
 constexpr double kAheadReach = 25.0;
@@ -196,11 +198,7 @@ bool HDVehicle::AutoPitAid()
                 mBrake = 1.0;
             }
             if (gSteward.GetPitExitLight() == PITEXIT_RED)
-            {
-                // Race control's pit-exit scene objects come with its pit-lane lights; without
-                // them the exit counts as the look-ahead's full distance away.
-                ApproachPedals((kExitLookAhead + 10.0) * 0.2 - GetSpeed(), mThrottle, mBrake, false);
-            }
+                StopForPitExit();
         }
         else
         {
@@ -291,6 +289,31 @@ bool HDVehicle::AutoPitAid()
         mDriverBrake = mBrake;
     }
     return steeringHelpOn;
+}
+
+void HDVehicle::StopForPitExit()
+{
+    // The nearest of race control's pit-exit objects ahead along the lane, within the
+    // look-ahead; one the car has passed holds it no more.
+    double nearest = kExitLookAhead;
+    const Waypoint* tracked = mPathTracked ? mBestWaypoint : nullptr;
+    for (int32_t i = 0; i < Steward::kNumPitExitObjects && tracked != nullptr; ++i)
+    {
+        Vector3 object;
+        if (!gSteward.GetPitExitObjectPosition(i, object))
+            continue;
+        const Vector3d d = ToDouble(object) - mBody->mPos;
+        const double ahead = d.Dot(ToDouble(tracked->mDir));
+        if (d.Length() <= kExitLookAhead && ahead >= 0.0)
+            nearest = std::min(nearest, ahead);
+    }
+    if (nearest < kExitStop)
+    {
+        mThrottle = 0.0;
+        mBrake = 1.0;
+        return;
+    }
+    ApproachPedals((nearest + 10.0) * 0.2 - GetSpeed(), mThrottle, mBrake, false);
 }
 
 void HDVehicle::PitlaneControl()

@@ -323,6 +323,11 @@ public:
     void SetPitExitLight(int32_t state);
     int32_t GetPitEnterLight() const { return mPitEnterLightPair.Get(); }
     int32_t GetPitExitLight() const { return mPitExitLightPair.Get(); }
+    // Race control's two pit-exit objects of the track scene: 0 the pit-exit light, 1 the
+    // pit-out polygon "XPITOUT". Where object i stands in the world (the centre of its first
+    // mesh); false when the scene has no such object.
+    static constexpr int32_t kNumPitExitObjects = 2;
+    bool GetPitExitObjectPosition(int32_t i, Vector3& out) const;
 
     // Finds the scene's trigger polygons "XPITIN", "XPITOUT", "XFINISH", "XSECTOR1" and
     // "XSECTOR2", with a trace line for each one missing, then the corner polygons, and tags
@@ -527,8 +532,10 @@ public:
     CinematicManager mCinematics;
     // The scene's camera helicopter; none when the scene has no "HELICOPTER" instance.
     std::unique_ptr<Helicopter> mHelicopter;
-    // The trigger polygons by their order in FindTriggerPolygons; null when missing.
+    // The trigger polygons by their order in FindTriggerPolygons (the pit-in polygon first,
+    // the pit-out polygon next); null when missing.
     static constexpr int32_t kNumTriggers = 5;
+    static constexpr int32_t kPitOutTrigger = 1;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};
     // The pit horn stands at the pit-lane entry: the pit-in polygon; null without one.
     zelkInstance* GetPitHornInstance() const { return mTriggerPolys[0]; }

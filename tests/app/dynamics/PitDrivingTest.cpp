@@ -16,6 +16,8 @@
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "app/support/ScriptedDriving.h"
+#include "engine/graphics/zelkInstance.h"
+#include "support/HVXSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,45 @@ TEST_F(PitDriving, TheJacksLiftThePlayersCarOffItsWheelsAndLetItDown)
     EXPECT_NEAR(corner(0), front, 0.01);
     EXPECT_NEAR(corner(3), rear, 0.01);
     mSlot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
+}
+
+// Under a red pit-exit light the aid stops the car leaving its box before race control's exit
+// object, and drives on once the light is green: the exit always counted as 100 m away, so
+// the car ran on through the red light at the look-ahead's pace.
+TEST_F(PitDriving, AutopitStopsBeforeARedPitExitAndGoesOnGreen)
+{
+    HDVehicle& hd = gHDVehicle;
+    gPlrFile.GAMEOPT_pitlane_control_system.Set(false);
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
+    hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
+    // The pit-out line across the lane 40 m past the box, laid out in the scene's frame as a
+    // track scene's polygons are; the sample band's centre is (1, 0, 0.5).
+    constexpr double kExitX = kBoxX + 40.0;
+    qorv::HTreeQuery ground;
+    ground.Set(kExitX, 10.0, -21.0, 20.0, nullptr);
+    ASSERT_NE(nullptr, qorv::gHTree.FindPoly(ground));
+    zelkInstance exitLine("XPITOUT", 0);
+    exitLine.AddMesh(test::MakeHVXMesh({"XPITOUT"}))
+        ->ShiftVertices(1.0f - static_cast<float>(kExitX), -static_cast<float>(ground.height), 21.5f);
+    qorv::gSteward.mTriggerPolys[qorv::Steward::kPitOutTrigger] = &exitLine;
+    qorv::gSteward.SetPitExitLight(qorv::PITEXIT_RED);
+
+    Place(kBoxX, kBoxZ, 0.0);
+    Pit().SetState(4);
+    Pit().ActiveCrew()->mLead->mDone = 1;
+    Drive(15.0, [] {});
+    double r[3];
+    hd.GetReferencePoint(r);
+    EXPECT_LT(hd.GetSpeed(), 0.3) << "stands at the red light";
+    EXPECT_LT(r[0], kExitX);
+    EXPECT_GT(r[0], kExitX - 15.0) << "close to the exit";
+
+    qorv::gSteward.SetPitExitLight(qorv::PITEXIT_GREEN);
+    Drive(6.0, [] {});
+    hd.GetReferencePoint(r);
+    EXPECT_GT(r[0], kExitX + 5.0) << "through the exit";
+    qorv::gSteward.mTriggerPolys[qorv::Steward::kPitOutTrigger] = nullptr;
+    qorv::gSteward.SetPitExitLight(qorv::PITEXIT_OFF);
 }
 
 TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
