@@ -182,9 +182,11 @@ public:
     void SetToggleAIControlET(float time);
     bool IsToggleAIControlETSet() const;
 
-    // The results files below LOGDIR's "Results\": a final file per race ("raceresults.txt"),
-    // or per session when "Extra Stats" is on or on a dedicated server (dated names), and on
-    // a dedicated server a live file rewritten while the session runs.
+    // The results files below LOGDIR's "Results\": a final file per race ("raceresults.txt",
+    // the last finished race; a race on its way is written beside it into
+    // "raceresults_running.txt", which takes its place when the race has finished), or per
+    // session when "Extra Stats" is on or on a dedicated server (dated names), and on a
+    // dedicated server a live file rewritten while the session runs.
     // With make false, the current live or final path. With make true the folder is made
     // and then a live path of the same session stays; any other gets a new name, a new
     // final one forgetting the live file. False, storing nothing, when no file is due.
@@ -197,7 +199,8 @@ public:
     // without a car, without a file, or (final file, not forced) for a car without a best
     // lap. Each slot's final section goes into a file once.
     void WriteRaceResults(int32_t slotIndex, bool live, bool force);
-    // Appends "[END]" to the final file, once.
+    // Appends "[END]" to the final file, once; a finished race's file then becomes
+    // "raceresults.txt".
     void WriteResultsEnd();
     // Every race slot's final section (forced: also the cars without a best lap), then with
     // end the end marker.
@@ -369,6 +372,9 @@ public:
     int32_t OnCornerResponse(const TriggerCrossing& crossing);
 
 private:
+    // A race's results file, ended, replaces the last finished race's once a car has taken
+    // the flag.
+    void KeepFinishedRace();
     // A car's move from `from` to `to` against the trigger polygons from index first on, and
     // with corners against the corner polygons; each crossing goes to its response.
     void TestTriggerMove(int32_t slotID, const Vector3& from, const Vector3& to, int32_t first, bool corners);

@@ -314,7 +314,7 @@ TEST(ProgramRun, AResultsFileThatCannotBeReplacedIsNotAddedTo)
     ASSERT_TRUE(child.Interrupt());
     EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
     EXPECT_EQ(test::TempDir::Read(results + "/raceresults.txt"), last);
-    EXPECT_NE(test::TempDir::Read(trace).find("raceresults.txt\" cannot be opened; nothing is written to it"),
+    EXPECT_NE(test::TempDir::Read(trace).find("raceresults_running.txt\" cannot be opened; nothing is written to it"),
               std::string::npos);
 }
 
