@@ -88,10 +88,12 @@ void SafetyCar::Deploy(bool holdForField)
     if (placed)
         slot.mVehicle.PlaceAt(pos, ori);
     // Under a caution its driver starts afresh where it stands (its box on the pit lane) and
-    // waits for the field until Update lets it go; the formation lap's start prepares the
-    // drivers itself.
+    // waits for the field until Update lets it go; leading the formation lap it drives off at
+    // once, the formation lap's start having prepared the drivers.
     if (holdForField)
         slot.mDriver.PrepareStart(placed);
+    else
+        slot.mDriver.ReleaseIfRunning();
     mLaps = 0;
     mHoldForField = holdForField;
     SetDeployed(true);

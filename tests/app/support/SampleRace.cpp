@@ -198,6 +198,8 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
         return Fail("cannot copy the sample content: " + failed.message());
     if (cars < 1 || cars > kMaxRaceVehicles)
         return Fail("no field of " + std::to_string(cars) + " cars");
+    if (mContentEdits)
+        mContentEdits(folder);
     if (!Enter(folder))
         return false;
 
@@ -285,6 +287,20 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     gGame.SetPhase(GPHASE_GREEN);
     gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime);
     mGreenTime = gSimClock.mTime;
+}
+
+void SampleRace::RestartRace(uint32_t seed)
+{
+    GameSrand(seed);
+    gRandomTable.SetIndex(static_cast<int32_t>(seed));
+    gGameState.mSession = GSESS_RACE1;
+    for (int32_t i = 0; i < gNumVehicles; ++i)
+        gDynMan.PSlot(i)->mConditionCaptured = false;
+    gGame.Restart(1, false);
+    gGameState.SetState(GSTATE_DYN);
+    gSimClock.Reset();
+    gDynMan.SetTickFromTime(0.0);
+    mGreenTime = 0.0;
 }
 
 void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)

@@ -43,6 +43,9 @@ public:
     // Starts a race afresh (no car carries the condition the last one left it in) with the
     // game's random generators at seed: the countdown on the grid, then the green flag.
     void RestartAndGoGreen(uint32_t seed);
+    // Starts a race afresh with the game's random generators at seed and leaves its start to
+    // race control: the start mode the game database names, its formation lap and lights.
+    void RestartRace(uint32_t seed);
     // Starts a test day, practice, qualifying or warm-up afresh with the game's random
     // generators at seed, the cars in their garages, and runs it until its green light.
     void RestartTimedSession(uint32_t seed, int32_t session);
@@ -68,6 +71,9 @@ public:
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.
     bool mRecordsReplay = false;
     HiResCounter& ReplayClock() { return mReplayClock; }
+    // Start's changes of a test to the copied content (the folder given), made before the
+    // game enters it.
+    std::function<void(const std::string&)> mContentEdits;
 
 private:
     bool Fail(const std::string& what);
