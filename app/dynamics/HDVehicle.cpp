@@ -175,6 +175,7 @@ void HDVehicle::Reset()
     mCollisionForce = mCollisionTorque = {};
     mAutoPitState = 0;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = mAtPitSpot = false;
+    mAutoPitDriving = mAutoPitLeaving = false;
     for (int32_t i = 0; i < 3; ++i)
     {
         mPosition[i] = mAngles[i] = mVelocity[i] = mAngularVelocity[i] = mAcceleration[i] = 0.0;

@@ -534,6 +534,10 @@ public:
     // Steering toward the path ahead (level 1..3).
     void SteeringHelp(int32_t level, double lock, double speedFactor);
     void SpinRecovery();
+    // Whether the automatic pit aid drives the car this step, the driver's throttle given: in
+    // the pit lane, but not while the car stands in its garage and the driver has not
+    // accelerated; and beyond the pit-out line along the pit exit to the track.
+    bool AutoPitTakesTheCar(double throttle);
     // The automatic pit aid; false when steering help is off for this step.
     bool AutoPitAid();
     // Leaving the box under a red pit-exit light: the aid stops the car before the exit.
@@ -842,6 +846,12 @@ public:
     bool mSteerOverride = false;
     bool mLaneGuardAnchored = false;
     bool mAtPitSpot = false;
+    // The aid drives the car this step; and it drives it on from the pit-out line along the
+    // pit exit until the car is on the track.
+    bool mAutoPitDriving = false;
+    bool mAutoPitLeaving = false;
+    // The model time at which the car leaving the pits last stood on the pit exit (s).
+    double mAutoPitJoinTime = 0.0;
     float mLaneGuardAnchor[3] = {};
     PitCurve mEntryCurve;
     PitCurve mExitCurve;

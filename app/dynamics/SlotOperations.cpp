@@ -188,6 +188,7 @@ void HDVehicle::ResetAutoPit()
 {
     mAutoPitState = 2;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = false;
+    mAutoPitLeaving = false;
 }
 
 bool HDVehicle::ApplyPitModification(int32_t setting, double value)

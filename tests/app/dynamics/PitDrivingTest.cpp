@@ -285,10 +285,12 @@ TEST_F(PitDriving, AutopitStopsBeforeARedPitExitAndGoesOnGreen)
     qorv::gSteward.SetPitExitLight(qorv::PITEXIT_OFF);
 }
 
-TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
+TEST_F(PitDriving, AutopitWaitsInTheGarageForThePlayerAndDrivesTheCarDownTheLane)
 {
     // A test day opens with the car in its garage beside the lane, facing across it toward the
-    // straight, its crew done: the aid turns it into the lane and drives it along.
+    // straight, its crew done: the car waits there until the player accelerates (the aid took
+    // it out at full throttle with no key pressed), then the aid turns it into the lane and
+    // drives it along.
     HDVehicle& hd = gHDVehicle;
     qorv::gGameState.mSession = qorv::GSESS_TESTDAY;
     hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
@@ -298,10 +300,27 @@ TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
     Vector3 angles;
     qorv::gSteward.GetGaragePosition(mSlot, garage, angles);
     Place(garage.x, garage.z, 0.0, angles.y);
+    double start[3];
+    hd.GetReferencePoint(start);
+    // The slot's car follows the detailed model, as every tick of the game has it.
+    qorv::Vehicle& car = mSlot.mVehicle;
+    Drive(3.0,
+          [&car]
+          {
+              car.SyncFromDetailedModel();
+              Pedals(0.0, false);
+          });
+    double waited[3];
+    hd.GetReferencePoint(waited);
+    EXPECT_LT(std::hypot(waited[0] - start[0], waited[2] - start[2]), 0.1) << "waits for the player";
+    EXPECT_LT(hd.GetSpeed(), 0.1);
     double nearestTrack = -1e9;
     Drive(12.0,
           [&]
           {
+              // The player presses the throttle once and lets the aid drive.
+              car.SyncFromDetailedModel();
+              Pedals(mTime < 4.0 ? 30.0 : 0.0, false);
               double r[3];
               hd.GetReferencePoint(r);
               nearestTrack = std::max(nearestTrack, r[2]);

@@ -330,6 +330,9 @@ void SampleRace::Run(double seconds, double frameSeconds)
         gSimClock.mTime += gSimClock.mFrameStep;
         PilotPlayerCar();
         Step(gSimClock.mFrameStep);
+        if (mPilotPlayerCar)
+            PilotPlayerCar();
+        StepSimulation();
     }
 }
 

@@ -71,6 +71,9 @@ public:
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.
     bool mRecordsReplay = false;
     HiResCounter& ReplayClock() { return mReplayClock; }
+    // The player's car is driven by its computer driver through the driving controls; a test
+    // that sets the controls itself turns this off.
+    bool mPilotPlayerCar = true;
     // Start's changes of a test to the copied content (the folder given), made before the
     // game enters it.
     std::function<void(const std::string&)> mContentEdits;
