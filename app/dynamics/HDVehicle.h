@@ -348,6 +348,10 @@ public:
     void AddCollisionForce(const double point[3], const double force[3]);
     // The jacks: the four corners held at their lifts (m); all four 0 lets the car go.
     void SetLift(float frontLeft, float frontRight, float rearLeft, float rearRight);
+    // The two states in which an overturned player's car is set upright after 3 s rather than
+    // 5 s: no tyre carries any load, or a body point touches the ground.
+    bool IsOffItsWheels() const;
+    bool IsOnItsBody() const;
     // The automatic pit driving's state; returns the old state, or the new one when the crew
     // was told that the car is not coming, or 0 when it was on its way without a crew entry.
     int32_t SetAutoPitState(int32_t state);

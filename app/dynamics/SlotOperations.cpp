@@ -166,6 +166,26 @@ void HDVehicle::SetLift(float frontLeft, float frontRight, float rearLeft, float
     }
 }
 
+bool HDVehicle::IsOffItsWheels() const
+{
+    for (const HDWheel& wheel : mWheel)
+    {
+        if (wheel.mTireLoad > 0.0)
+            return false;
+    }
+    return true;
+}
+
+bool HDVehicle::IsOnItsBody() const
+{
+    for (const double clearance : mUndertrayClearance)
+    {
+        if (clearance < 0.0)
+            return true;
+    }
+    return false;
+}
+
 int32_t HDVehicle::SetAutoPitState(int32_t state)
 {
     const int32_t old = mAutoPitState;
