@@ -251,8 +251,9 @@ int32_t GlGraphicsDriver::GetDeviceCaps(uint32_t adapter, GraphicsCaps* caps)
     }
     caps->rasterCaps = GPRASTERCAPS_DEPTHBIAS | GPRASTERCAPS_FOGVERTEX | GPRASTERCAPS_FOGTABLE;
     caps->textureOpCaps = GTEXOPCAPS_SELECTARG1 | GTEXOPCAPS_SELECTARG2 | GTEXOPCAPS_MODULATE2X | GTEXOPCAPS_DOTPRODUCT3;
-    caps->textureCaps = GPTEXTURECAPS_MIPMAP | GPTEXTURECAPS_CUBEMAP | GPTEXTURECAPS_PROJECTED |
-                        GPTEXTURECAPS_MIPCUBEMAP | GPTEXTURECAPS_MIPVOLUMEMAP;
+    // The driver makes 2D textures only: no cube or volume textures are offered, so a cube map
+    // is kept as one face.
+    caps->textureCaps = GPTEXTURECAPS_MIPMAP | GPTEXTURECAPS_PROJECTED;
     caps->maxSimultaneousTextures = 8;
     return TakeError();
 }

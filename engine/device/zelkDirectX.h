@@ -297,6 +297,9 @@ public:
     // A reduction at or past the image's last level loads its last level.
     int32_t LoadSurfaceFromMemory(const void* data, int32_t size, zelkSurfaceData* surface, uint32_t copy,
                                   int32_t reduction) override;
+    // A cube map is kept as one face here, so there are no six faces to fill: -1 with the last
+    // error, never a success that wrote nothing.
+    int32_t FillCubeTexture(zelkSurfaceData* surface) override;
     // Without a path the file is named by the local time and never overwrites one.
     int32_t SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, int32_t, int32_t, const char* path) override;
 

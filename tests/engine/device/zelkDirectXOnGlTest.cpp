@@ -2,6 +2,7 @@
 // the device with its default state, and a cleared back buffer saves as a screenshot.
 #include "engine/device/zelkDirectX.h"
 #include "engine/device/zelkImageFile.h"
+#include "engine/device/zelkLastError.h"
 #include "platform/EglContext.h"
 #include "platform/GlGraphicsDriver.h"
 #include "support/TempDir.h"
@@ -113,6 +114,36 @@ TEST(zelkDirectXOnGl, ColourFillsAndCopiesReachARenderTargetAndComeBackToMemory)
 
     EXPECT_EQ(device.ReleaseSurfaceObjects(&target), 0);
     EXPECT_EQ(device.ReleaseSurfaceObjects(&memory), 0);
+    device.ReleaseDevice(nullptr);
+}
+
+TEST(zelkDirectXOnGl, CubeMapsAreReportedMissingAndTheirFillFails)
+{
+    std::string error;
+    std::unique_ptr<EglContext> context = EglContext::Create(&error);
+    if (context == nullptr)
+        GTEST_SKIP() << "No headless OpenGL: " << error;
+    GlGraphicsDriver driver(*context);
+    zelkDirectX device(&driver);
+    zelkSurfaceData backBuffer;
+    zelkAdapterData adapter;
+    ASSERT_NO_FATAL_FAILURE(CreateWindowedDevice(device, backBuffer, adapter, 32, 32));
+    // The driver makes no cube or volume textures, so none are offered.
+    EXPECT_EQ(device.SupportsCubeMaps(), 0);
+    EXPECT_EQ(device.mFlags & (ZELK_DEVICE_CUBEMAPS | ZELK_DEVICE_MIP_CUBEMAPS | ZELK_DEVICE_MIP_VOLUMES), 0u);
+
+    // The cube normalizer's map: its fill fails, and says so, rather than succeed with nothing
+    // written.
+    zelkSurfaceData cube;
+    cube.mWidth = cube.mHeight = 256;
+    cube.mFormat = ZELK_FORMAT_A8R8G8B8;
+    cube.mFlags = ZELK_SURFACE_CUBE | ZELK_SURFACE_SYSTEM_TEXTURE;
+    ASSERT_EQ(device.CreateSurfaceObjects(&cube, 0), 0);
+    EXPECT_EQ(device.FillCubeTexture(&cube), -1);
+    char text[ZELK_LAST_ERROR_SIZE] = {};
+    ZelkGetLastError(nullptr, nullptr, text);
+    EXPECT_STREQ(text, "Cube textures are not supported by this device");
+    EXPECT_EQ(device.ReleaseSurfaceObjects(&cube), 0);
     device.ReleaseDevice(nullptr);
 }
 
