@@ -121,6 +121,9 @@ public:
     // multisampling. 0, or 1 (traced and asserted) when the switch fails or there is no
     // engine or adapter.
     int32_t SetVideoMode(int32_t adapter, int32_t width, int32_t height, int32_t format, int32_t refresh);
+    // Bits per pixel of mode VIDEOMODE of the adapter the engine last switched into (its first
+    // mode when it lists no such mode, as the start takes it); 16 before any switch.
+    int32_t GetModeBits() const;
     // Mode VIDEOMODE of adapter VIDEODRIVER's list, its first mode when it lists no such
     // mode; null (traced) without the adapter or its modes.
     const zelkDisplayMode* ConfiguredMode() const;

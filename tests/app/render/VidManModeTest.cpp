@@ -214,6 +214,37 @@ TEST_F(VidManAdapterTest, TheStartPresentsABlackFirstFrame)
     weather.Set(kept);
 }
 
+// The configured mode's bits on the adapter the engine switched into; 16 before a switch.
+TEST_F(VidManAdapterTest, TheModeBitsAreThoseOfTheConfiguredModeOfTheCurrentAdapter)
+{
+    test::CurrentFolder current(mDir.Path());
+    platform::RecordingGraphicsDriver driver;
+    driver.adapters = {test::CapableAdapter("first")};
+    driver.adapters[0].deviceTypes.insert({platform::GFMT_R5G6B5, platform::GFMT_R5G6B5, false});
+    driver.adapters[0].modes = {{640, 480, 60, platform::GFMT_R5G6B5}, {800, 600, 60, platform::GFMT_X8R8G8B8}};
+    gConfig.mVideoDriver = 0;
+    gConfig.mVideoMode = 1;
+    gConfig.mWindowedMode = false;
+    gConfig.mVideoGuid = "";
+    EXPECT_EQ(gVidMan.GetModeBits(), 16);
+    ASSERT_EQ(gVidMan.StartEngine(&driver), 0);
+    struct Case
+    {
+        int32_t mode;
+        int32_t bits;
+    };
+    // A mode the adapter does not list is its first, as the start takes it.
+    const Case cases[] = {{1, 32}, {0, 16}, {9, 16}};
+    for (const Case& c : cases)
+    {
+        gConfig.mVideoMode = c.mode;
+        EXPECT_EQ(gVidMan.GetModeBits(), c.bits) << c.mode;
+    }
+    gVidMan.Exit();
+    gConfig.mVideoMode = 1;
+    EXPECT_EQ(gVidMan.GetModeBits(), 16);
+}
+
 TEST(VidManMode, AFailedVideoModeSwitchAnswersOne)
 {
     // Without the engine, and on an adapter the engine does not have.
