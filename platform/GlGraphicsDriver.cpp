@@ -931,7 +931,9 @@ int32_t GlGraphicsDriver::CreateTexture(uint32_t width, uint32_t height, uint32_
 int32_t GlGraphicsDriver::LockTexture(GraphicsHandle texture, uint32_t level, void** data, uint32_t* pitch, uint32_t)
 {
     auto found = mTextures.find(texture);
-    if (data == nullptr || found == mTextures.end() || level >= found->second.levels || found->second.renderTarget)
+    // A render target takes pixels too (the picture it starts with), kept top row first as
+    // everything drawn into it.
+    if (data == nullptr || found == mTextures.end() || level >= found->second.levels)
         return GRAPHICS_INVALID_CALL;
     Texture& locked = found->second;
     uint32_t rowBytes = 0;

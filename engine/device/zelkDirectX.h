@@ -167,6 +167,9 @@ public:
     // Formats (zelkDirectXFormats.cpp).
     void GetFormatBits(uint32_t format, int32_t* bits, int32_t* code) override;
     int32_t GetD3DFormat(uint32_t* out, int32_t code, int32_t bits) override;
+    // The render-target format for a purpose (1 and 4 the default, 2 and 3 their own) at the
+    // mode's depth, 16 or 32 bits; ZELK_FORMAT_NONE for another purpose or depth.
+    int32_t GetBestFormat(int32_t purpose) override;
 
     // Device creation and default state (zelkDirectXDevice.cpp).
     int32_t DetectShaderLevel(int32_t adapter, uint32_t vertexVersion, uint32_t pixelVersion) override;
