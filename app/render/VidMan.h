@@ -36,6 +36,9 @@ public:
     // Enter's start of the engine on a driver that draws into the main window, in the
     // configured adapter's configured mode; null: the null device, its main window made here.
     int32_t StartEngine(platform::GraphicsDriver* driver);
+    // The driver Enter starts the engine on in place of the main window's OpenGL: a test's
+    // own, on a context without a window; null (as the program starts) opens the window's.
+    void SetGraphicsDriver(platform::GraphicsDriver* driver) { mGivenDriver = driver; }
     void SelectAdapter(int32_t index);
     void Setup();
     int32_t Init();
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<platform::SdlWindowSystem> mWindowSystem;
     std::unique_ptr<platform::GlContext> mGlContext;
     std::unique_ptr<platform::GlGraphicsDriver> mDriver;
+    platform::GraphicsDriver* mGivenDriver = nullptr;
     // The track's folder Init added to the engine's first search list, removed by Post.
     std::string mTrackFolder;
     zelkMASFile* mLowTextureArchive = nullptr;

@@ -13,6 +13,7 @@
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
+#include "app/render/VidMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/StateMan.h"
@@ -157,6 +158,7 @@ bool SampleRace::Enter(const std::string& folder)
     gOptions = Options{};
     gOptions.ParseCommandLine(CommandLine("skipoptions"));
     mEntered = true;
+    gVidMan.SetGraphicsDriver(mGraphicsDriver);
     if (gGame.Enter() != 0)
         return Fail("Game::Enter failed");
     // The game fills its random tables from the clock; a test's race repeats from process

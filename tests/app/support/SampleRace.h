@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class GraphicsDriver;
+}
+
 namespace test
 {
 
@@ -77,6 +82,9 @@ public:
     // Start's changes of a test to the copied content (the folder given), made before the
     // game enters it.
     std::function<void(const std::string&)> mContentEdits;
+    // The driver the game's graphics engine draws through (a headless OpenGL one, which
+    // outlives the race); null: the null device.
+    platform::GraphicsDriver* mGraphicsDriver = nullptr;
 
 private:
     bool Fail(const std::string& what);
