@@ -291,21 +291,7 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     mGreenTime = gSimClock.mTime;
 }
 
-void SampleRace::RestartRace(uint32_t seed)
-{
-    GameSrand(seed);
-    gRandomTable.SetIndex(static_cast<int32_t>(seed));
-    gGameState.mSession = GSESS_RACE1;
-    for (int32_t i = 0; i < gNumVehicles; ++i)
-        gDynMan.PSlot(i)->mConditionCaptured = false;
-    gGame.Restart(1, false);
-    gGameState.SetState(GSTATE_DYN);
-    gSimClock.Reset();
-    gDynMan.SetTickFromTime(0.0);
-    mGreenTime = 0.0;
-}
-
-void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
+void SampleRace::RestartSession(uint32_t seed, int32_t session)
 {
     GameSrand(seed);
     gRandomTable.SetIndex(static_cast<int32_t>(seed));
@@ -316,6 +302,17 @@ void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
     gGameState.SetState(GSTATE_DYN);
     gSimClock.Reset();
     gDynMan.SetTickFromTime(0.0);
+}
+
+void SampleRace::RestartRace(uint32_t seed)
+{
+    RestartSession(seed, GSESS_RACE1);
+    mGreenTime = 0.0;
+}
+
+void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
+{
+    RestartSession(seed, session);
     // The steward turns the pit-exit light green 30 s after the restart; a session that has not
     // gone green in four times that is left where it stands.
     while (gGameState.mPhase < GPHASE_GREEN && gSimClock.mTime < kLongestWaitForGreen)

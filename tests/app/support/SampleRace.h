@@ -88,6 +88,8 @@ public:
 
 private:
     bool Fail(const std::string& what);
+    // The session afresh at seed, its clock and ticks from 0, no car carrying its condition.
+    void RestartSession(uint32_t seed, int32_t session);
     // The entry routine's steps in folder, and the game's entry.
     bool Enter(const std::string& folder);
 
