@@ -327,11 +327,9 @@ void SampleRace::Run(double seconds, double frameSeconds)
     {
         gSimClock.mFrameStep = std::min(frameSeconds, end - gSimClock.mTime);
         gSimClock.mTime += gSimClock.mFrameStep;
-        PilotPlayerCar();
-        Step(gSimClock.mFrameStep);
         if (mPilotPlayerCar)
             PilotPlayerCar();
-        StepSimulation();
+        Step(gSimClock.mFrameStep);
     }
 }
 
