@@ -4,10 +4,9 @@
 // with CHICANE_DIGEST_FILE set, each half second's hash is written to that file (one line a
 // half second, with each car's own hash after it) so that two builds' files show where and in
 // which car they part.
+#include "app/support/RaceDigest.h"
 #include "app/support/SampleRace.h"
 
-#include "app/slots/DynMan.h"
-#include "app/slots/Slot.h"
 #include "bench/BenchFolder.h"
 #include "bench/FreshGame.h"
 
@@ -22,38 +21,8 @@
 namespace
 {
 
-using namespace qorv;
-
-// FNV-1a over bytes, from its offset basis.
-constexpr uint64_t kHashStart = 14695981039346656037ULL;
-
-uint64_t HashBytes(uint64_t hash, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-    {
-        hash ^= bytes[i];
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-// Cars first .. first + cars - 1.
-uint64_t HashCars(int32_t first, uint64_t hash, int32_t cars)
-{
-    for (int32_t i = first; i < first + cars; ++i)
-    {
-        const Slot* slot = gDynMan.PSlot(i);
-        if (slot == nullptr)
-            continue;
-        const Vehicle& car = slot->mVehicle;
-        hash = HashBytes(hash, &car.mPosition, sizeof car.mPosition);
-        hash = HashBytes(hash, &car.mOrientation, sizeof car.mOrientation);
-        hash = HashBytes(hash, &car.mVelocity, sizeof car.mVelocity);
-        hash = HashBytes(hash, &car.mAngularVelocity, sizeof car.mAngularVelocity);
-    }
-    return hash;
-}
+using test::HashCars;
+using test::kHashStart;
 
 void BM_RaceDigest(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform
 {
@@ -29,6 +30,13 @@ int ProcessNiceness()
 bool SetProcessNiceness(int niceness)
 {
     return ::setpriority(PRIO_PROCESS, 0, niceness) == 0;
+}
+
+bool RaiseThreadPriority()
+{
+    // On Linux a thread has a nice value of its own, set through its thread id.
+    const int current = ProcessNiceness();
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), current - 1) == 0;
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-// The scheduling priority of this process.
+// The scheduling priority of this process and of its threads.
 #pragma once
 
 namespace platform
@@ -12,5 +12,9 @@ bool RaiseProcessPriority();
 int ProcessNiceness();
 // Sets the nice value back to one ProcessNiceness read; false when the system refuses.
 bool SetProcessNiceness(int niceness);
+
+// Asks for the calling thread to run one step above the process's priority; false when the
+// system refuses, which leaves it as it was.
+bool RaiseThreadPriority();
 
 } // namespace platform

@@ -24,6 +24,7 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
     CALL(SDL_EnableScreenSaver)                                                                              \
     CALL(SDL_FlushEvents)                                                                                    \
     CALL(SDL_FreeCursor)                                                                                     \
+    CALL(SDL_free)                                                                                           \
     CALL(SDL_GL_CreateContext)                                                                               \
     CALL(SDL_GL_DeleteContext)                                                                               \
     CALL(SDL_GL_GetDrawableSize)                                                                             \
@@ -37,6 +38,7 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
     CALL(SDL_GetDisplayMode)                                                                                 \
     CALL(SDL_GetDisplayName)                                                                                 \
     CALL(SDL_GetDisplayUsableBounds)                                                                         \
+    CALL(SDL_GetClipboardText)                                                                               \
     CALL(SDL_GetError)                                                                                       \
     CALL(SDL_GetKeyFromScancode)                                                                             \
     CALL(SDL_GetMouseFocus)                                                                                  \
@@ -57,6 +59,7 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
     CALL(SDL_HapticStopEffect)                                                                               \
     CALL(SDL_HapticUnpause)                                                                                  \
     CALL(SDL_HapticUpdateEffect)                                                                             \
+    CALL(SDL_HasClipboardText)                                                                               \
     CALL(SDL_HideWindow)                                                                                     \
     CALL(SDL_InitSubSystem)                                                                                  \
     CALL(SDL_IsScreenSaverEnabled)                                                                           \

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/animation/SkeletalMotion.h"
+#include "engine/animation/ActorData.h"
 #include "engine/graphics/zelkMath.h"
 #include "engine/util/Quat.h"
 #include "engine/util/Vector3.h"
@@ -132,8 +133,5 @@ private:
     bool mAlwaysUpdate = true;
     int32_t mMode = 0;
 };
-
-// The root node of every crew and marshal skeleton.
-inline constexpr const char* kRootNodeName = "Bip01";
 
 } // namespace qorv

@@ -1,6 +1,6 @@
 #include "app/animation/AnimationLoader.h"
 
-#include "app/animation/AnimationFile.h"
+#include "app/animation/AnimationBuilder.h"
 #include "app/animation/AnimationFileReader.h"
 #include "app/animation/CharacterObject.h"
 #include "app/core/GameState.h"

@@ -13,7 +13,7 @@
 #include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
-#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Canvas.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/graphics/zelkInstance.h"
@@ -299,9 +299,9 @@ void OnboardCameraManager::MirrorPreRender(void* data)
         int32_t w = 0;
         int32_t h = 0;
         mirror->GetViewport(&x, &y, &w, &h, 0);
-        zelkSurfaceData* screen = device->GetScreenMode();
-        Options_Canvas::FillRect(nullptr, x - 1, y - 1, x + w, y + h, kMirrorFrameColour, screen);
-        Options_Canvas::FillRect(nullptr, x - 2, y - 2, x + w + 1, y + h + 1, kMirrorFrameColour, screen);
+        zelkSurface* screen = gOptionsCanvas.GetScreenSurface();
+        gOptionsCanvas.FillRect(screen, x - 1, y - 1, w + 2, h + 2, kMirrorFrameColour);
+        gOptionsCanvas.FillRect(screen, x - 2, y - 2, w + 4, h + 4, kMirrorFrameColour);
     }
     Slot* car = gDynMan.PCurrentOrNull();
     if (car == nullptr)

@@ -11,6 +11,7 @@
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qorv
 {
@@ -24,7 +25,7 @@ constexpr int32_t kCaptionTextSize = 128;
 
 } // namespace
 
-TvOverlayCaption::TvOverlayCaption() : TvOverlayPage(0, false), mMenu(std::make_unique<OptionsScreens>())
+TvOverlayCaption::TvOverlayCaption(std::unique_ptr<OptionsScreens> menu) : TvOverlayPage(0, false), mMenu(std::move(menu))
 {
     mMenu->SetMenuFile(kReplayMenuFile);
     Options_OSC_Reader::ReadMenuFile(mMenu.get(), 0, 0, 1);
@@ -50,9 +51,8 @@ int32_t TvOverlayCaption::Draw()
     if (gReplayMan.mInRaceReplay != 0 && gReplayMan.mReplayMenuShown == 1)
     {
         mMenu->Update();
-        mMenu->UpdatePages();
         mMenu->SetStartedFlag(1);
-        mMenu->Draw();
+        mMenu->UpdatePagesAndDraw();
     }
     return 0;
 }

@@ -15,8 +15,9 @@ namespace qorv
 class TvOverlayCaption : public TvOverlayPage
 {
 public:
-    // Reads "UIData\ReplayMenu.mnu" and selects its "INGAME REPLAY PAGE".
-    TvOverlayCaption();
+    // Reads "UIData\ReplayMenu.mnu" into the menu's manager and selects its "INGAME REPLAY
+    // PAGE".
+    explicit TvOverlayCaption(std::unique_ptr<OptionsScreens> menu = std::make_unique<OptionsScreens>());
     ~TvOverlayCaption() override;
 
     // A caption draws no background of its own.

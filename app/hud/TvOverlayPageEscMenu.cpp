@@ -9,6 +9,7 @@
 #include "app/shell/DrivingSchool.h"
 
 #include <cstring>
+#include <utility>
 
 namespace qorv
 {
@@ -106,8 +107,8 @@ void GetEscapeMenuItems(int32_t* first, int32_t* last, int32_t* selected)
         *selected = layout.selected;
 }
 
-TvOverlayPageEscMenu::TvOverlayPageEscMenu()
-    : TvOverlayPage(kEscapeMenuBackground, false), mMenu(std::make_unique<OptionsScreens>())
+TvOverlayPageEscMenu::TvOverlayPageEscMenu(std::unique_ptr<OptionsScreens> menu)
+    : TvOverlayPage(kEscapeMenuBackground, false), mMenu(std::move(menu))
 {
     mMenu->SetMenuFile(kEscapeMenuFile);
     Options_OSC_Reader::ReadMenuFile(mMenu.get(), 0, 0, 1);
@@ -123,9 +124,8 @@ int32_t TvOverlayPageEscMenu::Draw()
 {
     DrawLessonResult();
     mMenu->Update();
-    mMenu->UpdatePages();
     mMenu->SetStartedFlag(1);
-    mMenu->Draw();
+    mMenu->UpdatePagesAndDraw();
     gHWInput.mMouse.OnMouseMessage(0, 0, 0, 0);
     return 0;
 }

@@ -14,8 +14,8 @@ namespace qorv
 class TvOverlayPageEscMenu : public TvOverlayPage
 {
 public:
-    // Reads the menu file and goes to the page of the game mode.
-    TvOverlayPageEscMenu();
+    // Reads the menu file into the menu's manager and goes to the page of the game mode.
+    explicit TvOverlayPageEscMenu(std::unique_ptr<OptionsScreens> menu = std::make_unique<OptionsScreens>());
     ~TvOverlayPageEscMenu() override;
 
     // The lesson's result, the menu's frame, the mouse's message state cleared; never finishes.

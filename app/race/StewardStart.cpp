@@ -347,7 +347,7 @@ void Steward::ReadScoring(const ScoringNodes& scoring, const std::string& key, i
             mStartTimeOfDay = WrapIntoDay(GetInt(info.Bytes(), NetSessionInfo::kStartHour) * 3600.0);
     }
     else if (gReplayMan.GetMode() == kReplayPlayback)
-        mStartTimeOfDay = WrapIntoDay(gReplayMan.mFile.mStartTimeOfDay);
+        mStartTimeOfDay = WrapIntoDay(gReplayMan.mFile.GetStartTimeOfDay());
     else if (gPlrFile.RACECOND_use_system_time.Get() != 0)
     {
         const platform::LocalDateTime now = platform::LocalNow();

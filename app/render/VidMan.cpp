@@ -10,6 +10,7 @@
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
+#include "app/ui/Options_Canvas.h"
 #include "engine/device/zelkGraphicsDevice.h"
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkPixelFormat.h"
@@ -126,8 +127,8 @@ int32_t VidMan::Enter()
     mLastFrameTime = std::chrono::steady_clock::now();
     // The engine reads its shader definition files; it draws through OpenGL on the SDL main
     // window, or on the null device without a display.
-    if (mWindowlessDriver != nullptr)
-        return StartEngine(mWindowlessDriver);
+    if (mGivenDriver != nullptr)
+        return StartEngine(mGivenDriver);
     return StartEngine(OpenGraphicsDriver() ? mDriver.get() : nullptr);
 }
 
@@ -197,7 +198,7 @@ void VidMan::ShowFirstFrame()
     ZelkBeginFrame(this, 0);
     if (gPlrFile.RACECOND_weather[SETTING_CURRENT].Get() == 1)
         device->SetBucketFog(1, 0);
-    // Setting up the menus' canvas comes with the menus' pages.
+    gOptionsCanvas.Create();
 }
 
 const zelkDisplayMode* VidMan::ConfiguredMode() const
@@ -275,6 +276,7 @@ void VidMan::Exit()
     TRACE_LINE(TRACE_PROGRESS, "Entered VidMan::Exit()");
     // The engine lets go of its objects and device before the window goes, and is destroyed
     // after it; the file locator forgets the folders and closes the archives it opened.
+    gOptionsCanvas.Release();
     if (mEngine != nullptr)
         ZelkShutdown(mEngine);
     gOSMan.PumpMessages();

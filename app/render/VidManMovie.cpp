@@ -1,6 +1,7 @@
-// The video manager's full-screen movies: a movie plays frame by frame into a surface of its
-// own size, each frame presented, its sound on the sound system's output at the sound-effects
-// volume, while the keyboard may skip it.
+// The video manager's full-screen movies: a movie plays frame by frame into the menu canvas's
+// movie buffer, each frame drawn over the whole screen by the canvas's quad and presented, its
+// sound on the sound system's output at the sound-effects volume, while a key or a mouse click
+// may skip it.
 #include "app/render/VidMan.h"
 
 #include "app/audio/Sound.h"
@@ -10,8 +11,8 @@
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/shell/OSMan.h"
-#include "engine/device/zelkPixelFormat.h"
-#include "engine/graphics/zelkSurface.h"
+#include "app/ui/Options_Canvas.h"
+#include "engine/graphics/zelkTexture.h"
 #include "engine/graphics/zelkVideo.h"
 #include "engine/util/StringUtil.h"
 
@@ -62,6 +63,19 @@ int32_t MovieSkipKey()
     return answer;
 }
 
+// Whether a mouse button went down since the last look; held takes the buttons' states.
+bool MouseClicked(int32_t (&held)[3])
+{
+    bool clicked = false;
+    for (int32_t button = 0; button < 3; ++button)
+    {
+        const int32_t down = gHWInput.mMouse.mButtons[button];
+        clicked = clicked || (down != 0 && held[button] == 0);
+        held[button] = down;
+    }
+    return clicked;
+}
+
 } // namespace
 
 int32_t VidMan::PlayMovie(const char* file, bool skippable)
@@ -79,28 +93,19 @@ int32_t VidMan::PlayMovie(const char* file, bool skippable)
     if (musicPaused)
         gSound.PauseMusic();
     video->SetVolume(gPlrFile.SOUND_soundfx_volume.Get());
-    // The movie's frames go into a surface of their size; the menu canvas's full-screen quad
-    // that shows them comes with the menus.
-    zelkSurface* surface = nullptr;
-    int32_t result = 0;
-    if (ZelkCreateBlankSurface(this, &surface, video->GetWidth(), video->GetHeight(), ZELK_FORMAT_A8R8G8B8) != 0 ||
-        surface == nullptr)
+    // A button held as the movie starts (the click that started it) does not skip it.
+    int32_t held[3] = {};
+    MouseClicked(held);
+    zelkTexture* frames = gOptionsCanvas.PrepareMovieQuad(video->GetWidth(), video->GetHeight());
+    int32_t result = frames != nullptr ? 0 : 1;
+    while (frames != nullptr && !video->DecodeToSurface(frames, 0, 0, kMovieDecodeFlags))
     {
-        surface = nullptr;
-        result = 1;
-    }
-    while (surface != nullptr && !video->DecodeToSurface(surface, 0, 0, kMovieDecodeFlags))
-    {
-        BeginScene();
-        EndScene();
-        BeginFrame(false);
+        gOptionsCanvas.PresentQuad();
         gHWInput.PollDevices(kMoviePollSeconds);
+        // The window's messages carry the mouse's buttons, and keep the window answering.
+        gOSMan.PumpMessages();
         if (!skippable)
-        {
-            gOSMan.PumpMessages();
             continue;
-        }
-        // A mouse click skips like a key once the menus' mouse buttons are read here.
         const int32_t key = MovieSkipKey();
         if (key == -1)
         {
@@ -108,11 +113,10 @@ int32_t VidMan::PlayMovie(const char* file, bool skippable)
             result = -1;
             break;
         }
-        if (key == 1)
+        if (key == 1 || MouseClicked(held))
             break;
     }
-    if (surface != nullptr)
-        ZelkReleaseSurface(this, surface);
+    gOptionsCanvas.SelectStretchBuffer();
     ZelkReleaseVideo(video);
     if (musicPaused)
         gSound.ResumeMusic();

@@ -10,8 +10,8 @@ bool ReplayFile::GetLocationAt(int32_t slotID, Event& out, float t)
     if (slotID < 0 || slotID >= kSlotCount)
         return false;
     if (t == kNoPreviousTime)
-        t = mET;
-    xPolator& bracket = mBrackets[slotID];
+        t = mImpl->mET;
+    xPolator& bracket = mImpl->mBrackets[slotID];
     const bool previous = bracket.PreviousValid();
     const bool next = bracket.NextValid();
     if (previous && next)

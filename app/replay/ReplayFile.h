@@ -1,49 +1,55 @@
-// One recording being played: a replay, a time-trial ghost or a driving-school instructor.
-// It keeps the played time window and, per slot, the two recorded location events around the
-// played time, from which the cars of the recording are placed. Reading the recording's time
-// slices into those brackets and moving the played time come with the replay files.
+// One recording, recorded or played: a replay, a time-trial ghost or a driving-school
+// instructor. The handle owns its implementation and answers what the game reads of it: the
+// played time and step, the playback state, the time window and, per slot, the recorded
+// location at a time.
 #pragma once
 
-#include "app/slots/SlotLimits.h"
+#include "app/replay/ReplayFileImpl.h"
 #include "app/slots/xPolator.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qorv
 {
 
-// The playback state while the playback is paused.
-constexpr int32_t kReplayPaused = 5;
+class Event;
 
 class ReplayFile
 {
 public:
+    ReplayFile() : mImpl(std::make_unique<ReplayFileImpl>()) {}
+    ReplayFile(const ReplayFile&) = delete;
+    ReplayFile& operator=(const ReplayFile&) = delete;
+
+    ReplayFileImpl& Impl() { return *mImpl; }
+    const ReplayFileImpl& Impl() const { return *mImpl; }
+
     // The played time and the one before this frame's step, s.
-    float GetET() const { return mET; }
-    float GetLastET() const { return mLastET; }
+    float GetET() const { return mImpl->mET; }
+    float GetLastET() const { return mImpl->mLastET; }
     // The played step of this frame; 0 while paused.
-    float GetDeltaET() const { return mPlaybackState == kReplayPaused ? 0.0f : mET - mLastET; }
-    int32_t GetPlaybackState() const { return mPlaybackState; }
-    // The in-race instant replay runs; it comes with the replay controls, which set it.
-    bool IsInstantReplay() const { return mInstantReplay; }
-    bool mInstantReplay = false;
+    float GetDeltaET() const { return mImpl->mPlaybackState == kReplayPaused ? 0.0f : mImpl->mET - mImpl->mLastET; }
+    int32_t GetPlaybackState() const { return mImpl->mPlaybackState; }
+    // The in-race instant replay runs; the replay controls set it.
+    bool IsInstantReplay() const { return mImpl->mInstantReplay; }
+    // Seconds of the day at the recording's simulation time 0.
+    float GetStartTimeOfDay() const { return mImpl->mStartTimeOfDay; }
+    float GetWindowStart() const { return mImpl->mETWindowStart; }
+    float GetWindowEnd() const { return mImpl->mETWindowEnd; }
+    float GetWindowLength() const { return mImpl->mETWindowEnd - mImpl->mETWindowStart; }
     void SetTimeWindow(float et, float lastET)
     {
-        mET = et;
-        mLastET = lastET;
+        mImpl->mET = et;
+        mImpl->mLastET = lastET;
     }
     // The slot's recorded location at t (kNoPreviousTime: the played time): between its two
     // bracketing events, or carried on from the only one known; false without either or for
     // a slot outside the table.
     bool GetLocationAt(int32_t slotID, Event& out, float t);
 
-    float mET = 0.0f;
-    float mLastET = 0.0f;
-    // Seconds of the day at the recording's simulation time 0: the session plays back in
-    // its own light. The replay's header gives it once replays are read from files.
-    float mStartTimeOfDay = 32400.0f;
-    int32_t mPlaybackState = 0;
-    xPolator mBrackets[kSlotCount];
+private:
+    std::unique_ptr<ReplayFileImpl> mImpl;
 };
 
 } // namespace qorv

@@ -1,5 +1,7 @@
-// The replay manager: recording and playing back replay files. Its own work comes with its subsystem;
-// until then each step only writes its trace line.
+// The replay manager: recording and playing back replay files. While it records (mode 1) its
+// frame steps hand the frame's events and the cars to its replay's recorder; choosing what a
+// session records, saving and playing back come with the replay files and the replay controls,
+// and until then the life-cycle steps only write their trace lines.
 #pragma once
 
 #include "app/replay/ReplayFile.h"
@@ -8,8 +10,6 @@
 
 namespace qorv
 {
-
-class EventQueue;
 
 // The mode word while a replay plays back.
 constexpr int32_t kReplayPlayback = 2;
@@ -25,7 +25,10 @@ public:
     void Post();
     void Exit();
     void UpdatePlayback();
-    void RecordEvents(EventQueue& queue);
+    // Records the events received from other machines this frame.
+    void RecordNetworkEvents();
+    // Records this frame's events and cars, unless the game is paused or the driving school
+    // shows its menus over the session.
     void UpdateRecording();
     void RestartRecording();
     // 1 while a saved state is restored or a session is simulated, so that the recording

@@ -39,6 +39,8 @@
 #include "app/slots/EventQueue.h"
 #include "app/track/AIDatabase.h"
 #include "app/track/SearchGrid.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/StartMenus.h"
 #include "app/vehicle/TireManager.h"
 #include "engine/graphics/zelkEngine.h"
 #include "engine/util/FileFinder.h"
@@ -116,7 +118,12 @@ int32_t Game::Enter()
 
     gSpecialFX.Enter();
     gDynMan.Enter();
-    gPlrFile.Enter();
+    // The profile has said why there is none to play with.
+    if (gPlrFile.Enter() != 0)
+    {
+        mExitStatus = 1;
+        return 1;
+    }
     if (gPlrFile.GAMEOPT_high_process_priority.Get() != 0)
         platform::RaiseProcessPriority();
 
@@ -146,6 +153,14 @@ int32_t Game::LoadStaticData()
     {
         const std::string folder =
             std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_TRACKSDIR);
+        // The list has said which track files it found and could not read.
+        if (gSceneList.NumUnreadableScenes() > 0)
+        {
+            std::fprintf(stderr, "The game data cannot be read: no track file in the folder \"%s\" could be read.\n",
+                         folder.c_str());
+            TRACE_LINE(TRACE_ERROR, "No scene file in %s could be read", folder.c_str());
+            return 1;
+        }
         std::fprintf(stderr,
                      "The game data are missing: no track (\"%s\") was found in the folder \"%s\" "
                      "(SEASONDIR and TRACKSDIR of %s). Run the game in a folder that holds its data.\n",
@@ -197,6 +212,13 @@ int32_t Game::Setup()
     return 0;
 }
 
+void Game::LeaveFailedLoad()
+{
+    // Launched straight into its session, the program has nothing to go back to.
+    if (gOptions.SkipsMenus())
+        mExitStatus = 1;
+}
+
 int32_t Game::StartInit(bool)
 {
     gGameState.SetState(GSTATE_LOADING);
@@ -215,9 +237,10 @@ int32_t Game::Init()
     gDrivingSchool.Init();
     gGameState.mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
 
+    // The video manager has said why the track scene cannot be raced on.
     if (gVidMan.Init() != 0)
     {
-        DIALOG_ASSERT(!"gVidMan.Init() failed");
+        LeaveFailedLoad();
         return -1;
     }
 
@@ -249,12 +272,16 @@ int32_t Game::Init()
     gAnimationLoader.Init();
     gAnimationLoader.LoadSceneObjects();
     gReflections.Init();
-    // The UI manager closes every menu page still open, the most recent first, here once
-    // the menus exist.
+    // The popups still open over the menus close before the session's page shows.
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->DropPopups();
     gOptions.ShowMonitorPage();
 
     if (!groundLoaded)
+    {
+        LeaveFailedLoad();
         return -1;
+    }
     gGameState.SetState(GSTATE_RESTART);
     return 0;
 }
@@ -346,7 +373,8 @@ int32_t Game::Update()
     }
 
     gOSMan.PumpMessages();
-    // The UI manager draws the menus here while they are shown once the menus exist.
+    if (gGameState.IsMenuMode())
+        DrawMenus();
     gVidMan.EndScene();
     gVidMan.BeginFrame(false);
     return 0;
@@ -357,7 +385,7 @@ void Game::StepSimulation()
     gReplayMan.UpdatePlayback();
     gReplayAux.UpdatePlayback();
     gNetComm.ProcessIncoming();
-    gReplayMan.RecordEvents(gIncomingQueue);
+    gReplayMan.RecordNetworkEvents();
     gIncomingQueue.Process();
     gAIDatabase.Update();
     gSteward.Update();
@@ -369,7 +397,6 @@ void Game::StepSimulation()
     gNetComm.Update();
     gNetComm.LateUpdate();
     gReplayMan.UpdateRecording();
-    gReplayMan.RecordEvents(gMainQueue);
     gReplayAux.Update();
     gMainQueue.Process();
     gStateMan.Update();

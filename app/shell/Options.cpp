@@ -30,6 +30,8 @@
 #include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
+#include "app/ui/OptionsScreens.h"
+#include "app/ui/Options_Canvas.h"
 #include "app/ui/StartMenus.h"
 #include "engine/util/StringUtil.h"
 #include "framework/DialogAssert.h"
@@ -155,7 +157,6 @@ int32_t Options::Setup()
         return 1;
     }
 
-    // Each menu frame draws the menus here once they exist.
     gAutoLaunchControl.Reset();
     for (;;)
     {
@@ -183,6 +184,10 @@ int32_t Options::Setup()
         default:
             break;
         }
+        // The frame's picture of the menus, presented by the next frame's start.
+        gVidMan.BeginScene();
+        DrawMenus();
+        gVidMan.EndScene();
         gOSMan.PumpMessages();
         // The online lobby's frame runs here once the lobby exists.
     }
@@ -383,8 +388,9 @@ void Options::EnterSessionMenus()
     for (int32_t k = 0; k < gDynMan.NumVehicles(); ++k)
         if (Slot* slot = gDynMan.PSlot(k))
             slot->mVehicle.mGraphics.ProbeTextureArchives();
-    // The UI manager's started flag and the in-session sound mixing are set here once the
-    // menus and the sound exist.
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->SetStartedFlag(1);
+    // The in-session sound mixing is set here once the sound has its menu service mode.
 }
 
 void Options::RefreshGizmo()
@@ -396,8 +402,9 @@ void Options::GoToPage(const char* page)
 {
     if (page == nullptr || page[0] == '\0')
         return;
-    // The UI manager switches to the page here once the menus exist.
     mRequestedPage = page;
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->GoToPageByName(page, 0);
 }
 
 const char* Options::MonitorPageName(int32_t mode, int32_t session, bool server)
@@ -482,8 +489,8 @@ int32_t Options::EnterRace()
         gScreenFade.FadeUp(1.0f);
     else
         gScreenFade.FadeDown(0.0f);
-    // The menu canvas and the replay's activation message are set here once the menus and
-    // the replay exist.
+    gOptionsCanvas.SelectStretchBuffer();
+    // The replay's activation message is shown here once the replay has it.
     gMessageCenter.Clear();
 
     Slot* player = gDynMan.PPlayerOrNull();
@@ -643,7 +650,8 @@ void Options::SaveChampionship()
 
 int32_t Options::ReturnToMenus()
 {
-    // Open popup pages are closed here once the menus exist.
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->DropPopups();
     if (gGameState.GetState() == GSTATE_DYN)
     {
         gMenuResult = MENU_LEAVE_SESSION;

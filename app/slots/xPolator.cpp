@@ -215,6 +215,48 @@ bool xPolator::InterpolateObject(float t, Event& out) const
     return true;
 }
 
+xPolator::VehicleRun xPolator::MakeVehicleRun(const Event& prev, const Event& next, bool previousValid)
+{
+    // Read-only views of the two events.
+    const ZipLoc a(const_cast<Event&>(prev));
+    const ZipLoc b(const_cast<Event&>(next));
+    VehicleRun run;
+    run.prevTime = prev.mTime;
+    run.nextTime = std::max(prev.mTime, next.mTime);
+    run.span = next.mTime - prev.mTime;
+    run.pa = a.GetExpandedPosition();
+    run.pb = b.GetExpandedPosition();
+    run.va = a.GetVelocity();
+    run.vb = b.GetVelocity();
+    run.qa = EulerToQuaternion(a.GetExpandedAngles());
+    run.qb = EulerToQuaternion(b.GetExpandedAngles());
+    const float dx = run.pb.x - run.pa.x;
+    const float dz = run.pb.z - run.pa.z;
+    if (run.span > kMaxBlendSpan)
+        run.fixedWeight = previousValid ? 0.0f : 1.0f;
+    else if (run.span > 0.0f && (dx * dx + dz * dz) / run.span >= kJumpLimit)
+        run.fixedWeight = 1.0f;
+    else if (!(run.span > 0.0f))
+        run.fixedWeight = 0.0f;
+    return run;
+}
+
+float xPolator::BlendVehicleRun(const VehicleRun& run, float t, Vector3& position, Vector3& angles)
+{
+    t = std::clamp(t, run.prevTime, run.nextTime);
+    float portion = 0.0f;
+    float wNext = run.fixedWeight;
+    if (wNext < 0.0f)
+        wNext = portion = std::clamp((t - run.prevTime) / run.span, 0.0f, 1.0f);
+    const float wPrev = 1.0f - wNext;
+    position = wPrev > 0.0f && wPrev < 1.0f ? CatmullRom(run.pa, run.va, run.pb, run.vb, portion)
+                                            : Blend(run.pa, run.pb, wPrev, wNext);
+    Quat q;
+    QuaternionSlerp(q, run.qa, run.qb, wNext);
+    angles = QuaternionToEuler(q);
+    return wNext;
+}
+
 bool xPolator::InterpolateVehicle(float t, const Event& prev, const Event& next, Event& out) const
 {
     t = std::clamp(t, prev.mTime, std::max(prev.mTime, next.mTime));
@@ -223,29 +265,14 @@ bool xPolator::InterpolateVehicle(float t, const Event& prev, const Event& next,
     ZipLoc a(prevCopy);
     ZipLoc b(nextCopy);
     out.Set(prev.GetClass(), prev.GetType(), prev.GetSize(), prev.GetOwner(), t, ESEND_NORMAL);
-    const float span = next.mTime - prev.mTime;
-    const Vector3 pa = a.GetExpandedPosition();
-    const Vector3 pb = b.GetExpandedPosition();
-    const float dx = pb.x - pa.x;
-    const float dz = pb.z - pa.z;
-    float wNext = 0.0f;
-    float portion = 0.0f;
-    if (span > kMaxBlendSpan)
-        wNext = PreviousValid() ? 0.0f : 1.0f;
-    else if (span > 0.0f && (dx * dx + dz * dz) / span >= kJumpLimit)
-        wNext = 1.0f;
-    else if (span > 0.0f)
-        wNext = portion = std::clamp((t - prev.mTime) / span, 0.0f, 1.0f);
+    Vector3 position;
+    Vector3 angles;
+    const float wNext = BlendVehicleRun(MakeVehicleRun(prev, next, PreviousValid()), t, position, angles);
     const float wPrev = 1.0f - wNext;
+    const float span = next.mTime - prev.mTime;
 
     ZipLoc o(out);
-    const Vector3 position = wPrev > 0.0f && wPrev < 1.0f
-                                 ? CatmullRom(pa, a.GetVelocity(), pb, b.GetVelocity(), portion)
-                                 : Blend(pa, pb, wPrev, wNext);
-    Quat q;
-    QuaternionSlerp(q, EulerToQuaternion(a.GetExpandedAngles()), EulerToQuaternion(b.GetExpandedAngles()),
-                    wNext);
-    o.SetExpandedPose(position, QuaternionToEuler(q));
+    o.SetExpandedPose(position, angles);
     for (int32_t w = 0; w < 4; ++w)
     {
         float ya = 0.0f, sa = 0.0f, yb = 0.0f, sb = 0.0f;
@@ -351,6 +378,14 @@ bool xPolator::LiftAboveGround(Event& event, float lift)
 {
     ZipLoc loc(event);
     Vector3 position = loc.GetExpandedPosition();
+    if (!LiftAboveGround(position, lift))
+        return false;
+    loc.SetExpandedPose(position, loc.GetExpandedAngles());
+    return true;
+}
+
+bool xPolator::LiftAboveGround(Vector3& position, float lift)
+{
     HTreeQuery query;
     query.x = position.x;
     query.y = position.y;
@@ -362,7 +397,6 @@ bool xPolator::LiftAboveGround(Event& event, float lift)
     if (!(lifted > position.y))
         return false;
     position.y = lifted;
-    loc.SetExpandedPose(position, loc.GetExpandedAngles());
     return true;
 }
 

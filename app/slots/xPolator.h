@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/slots/Event.h"
+#include "engine/util/Quat.h"
 #include "engine/util/Vector3.h"
 
 #include <cstdint>
@@ -42,6 +43,23 @@ public:
     // The location at t between previous and next, lifted above the ground by lift; false
     // when none could be made.
     bool Interpolate(float t, Event& out, float lift);
+    // The two ends of a vehicle's blend, read once, for a blend at many times: as Interpolate
+    // blends a vehicle from prev to next (previousValid as PreviousValid tells).
+    struct VehicleRun
+    {
+        float prevTime = 0.0f;
+        float nextTime = 0.0f;
+        float span = 0.0f;
+        Vector3 pa, pb, va, vb;
+        Quat qa, qb;
+        // The newer end's weight whatever the time (too far apart, a jump, no span); -1 for a
+        // weight by time.
+        float fixedWeight = -1.0f;
+    };
+    static VehicleRun MakeVehicleRun(const Event& prev, const Event& next, bool previousValid);
+    // The pose Interpolate gives a vehicle at t (held within the run), before any lift; the
+    // newer end's weight.
+    static float BlendVehicleRun(const VehicleRun& run, float t, Vector3& position, Vector3& angles);
     // A remote car's location at t: blended from the last shown location towards the
     // prediction of next; the shown location becomes previous.
     bool Position(float t, Event& out, float lift, bool doLift);
@@ -52,6 +70,7 @@ public:
     static Vector3 TrackVelocityAt(const Waypoint* wp, const Vector3& x);
     // Raises the event's position to lift above the surface under it; true when raised.
     static bool LiftAboveGround(Event& event, float lift);
+    static bool LiftAboveGround(Vector3& position, float lift);
 
     const Event& GetPrevious() const { return mPrevious; }
     const Event& GetNext() const { return mNext; }

@@ -2,6 +2,7 @@
 
 #include "app/core/GameState.h"
 #include "app/shell/Options.h"
+#include "app/ui/OptionsScreens.h"
 #include "engine/graphics/zelkFileLocator.h"
 #include "framework/GameGlobal.h"
 
@@ -69,6 +70,10 @@ void AddMenuFolders()
 
 int32_t StartMenus(int32_t frame, bool quit)
 {
+    // The application's manager, reading the game's menu files into it, comes with the
+    // menu pages; until then the manager holds no page.
+    if (gOptionsObjectPtr == nullptr)
+        gOptionsObjectPtr = new OptionsScreens();
     if (frame == 0)
     {
         AddMenuFolders();
@@ -77,11 +82,23 @@ int32_t StartMenus(int32_t frame, bool quit)
         else
             gOptions.EnterFrontEnd();
     }
-    // The pages run here and answer once the menus exist; until then the result stands as
-    // the flow, the pages' callers or a quit left it.
+    // The pages run here: their gizmos may change the result.
+    gOptionsObjectPtr->Update();
     if (quit)
         gMenuResult = MENU_QUIT;
+    if (gMenuResult == MENU_QUIT)
+    {
+        gOptionsObjectPtr->FreeAll();
+        delete gOptionsObjectPtr;
+        gOptionsObjectPtr = nullptr;
+    }
     return gMenuResult;
+}
+
+void DrawMenus()
+{
+    if (gOptionsObjectPtr != nullptr)
+        gOptionsObjectPtr->UpdatePagesAndDraw();
 }
 
 } // namespace qorv

@@ -1,4 +1,5 @@
-// The menu step: runs the menus for one frame and leaves what they decided in gMenuResult.
+// The menu step: runs the menus' input for one frame and leaves what they decided in
+// gMenuResult; the callers draw the menus afterwards.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,12 @@ extern int32_t gMenuResult;
 // Adds the menus' picture folders to the file locator's game search list, once.
 void AddMenuFolders();
 
-// frame counts from 0 on each entry into the menus; frame 0 does the entry work. The quit
-// flag forces MENU_QUIT.
+// frame counts from 0 on each entry into the menus; frame 0 does the entry work. The UI
+// manager's input step runs each frame. The quit flag forces MENU_QUIT, which frees the
+// manager.
 int32_t StartMenus(int32_t frame, bool quit);
+// The UI manager's pages' step and its drawing of the frame, inside the caller's scene;
+// nothing before the menus are built.
+void DrawMenus();
 
 } // namespace qorv

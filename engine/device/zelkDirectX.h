@@ -167,6 +167,9 @@ public:
     // Formats (zelkDirectXFormats.cpp).
     void GetFormatBits(uint32_t format, int32_t* bits, int32_t* code) override;
     int32_t GetD3DFormat(uint32_t* out, int32_t code, int32_t bits) override;
+    // The render-target format for a purpose (1 and 4 the default, 2 and 3 their own) at the
+    // mode's depth, 16 or 32 bits; ZELK_FORMAT_NONE for another purpose or depth.
+    int32_t GetBestFormat(int32_t purpose) override;
 
     // Device creation and default state (zelkDirectXDevice.cpp).
     int32_t DetectShaderLevel(int32_t adapter, uint32_t vertexVersion, uint32_t pixelVersion) override;
@@ -283,6 +286,12 @@ public:
     int32_t RefreshTexture(zelkSurfaceData* surface, uint32_t from, uint32_t to) override;
     int32_t CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, zelkSurfaceData* destination,
                         uint32_t destinationCopy, int32_t level) override;
+    // A rectangle of the source's system copy (or of a 32-bit render target) into the
+    // destination's system copy, stretched by nearest pixels to the destination size; both
+    // rectangles lie inside their surfaces (the engine clips them). 0 or -1.
+    int32_t ReadBackBuffer(zelkSurfaceData* source, int32_t sourceX, int32_t sourceY, zelkSurfaceData* destination,
+                           int32_t destinationX, int32_t destinationY, int32_t width, int32_t height,
+                           int32_t destinationWidth, int32_t destinationHeight, int32_t mode) override;
     int32_t ColorFill(zelkSurfaceData* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       uint32_t colour) override;
     // A DDS image in memory must be exactly as long as its header and levels.
@@ -291,6 +300,9 @@ public:
     // A reduction at or past the image's last level loads its last level.
     int32_t LoadSurfaceFromMemory(const void* data, int32_t size, zelkSurfaceData* surface, uint32_t copy,
                                   int32_t reduction) override;
+    // A cube map is kept as one face here, so there are no six faces to fill: -1 with the last
+    // error, never a success that wrote nothing.
+    int32_t FillCubeTexture(zelkSurfaceData* surface) override;
     // Without a path the file is named by the local time and never overwrites one.
     int32_t SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, int32_t, int32_t, const char* path) override;
 

@@ -484,6 +484,12 @@ int32_t zelkDirectX::LoadSurfaceFromMemory(const void* data, int32_t size, zelkS
     return 0;
 }
 
+int32_t zelkDirectX::FillCubeTexture(zelkSurfaceData*)
+{
+    ZelkSetLastError(this, -1, "Cube textures are not supported by this device");
+    return -1;
+}
+
 int32_t zelkDirectX::SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, int32_t, int32_t, const char* path)
 {
     if (surface == nullptr)
@@ -623,6 +629,55 @@ int32_t zelkDirectX::CopySurface(zelkSurfaceData* source, uint32_t sourceCopy, z
         ZelkSetLastError(this, -1, "Error 0x%x from D3DXLoadSurfaceFromSurface", static_cast<uint32_t>(mLastResult));
         return -1;
     }
+    destination->mFlags &= ~ZELK_SURFACE_UP_TO_DATE;
+    return 0;
+}
+
+int32_t zelkDirectX::ReadBackBuffer(zelkSurfaceData* source, int32_t sourceX, int32_t sourceY,
+                                    zelkSurfaceData* destination, int32_t destinationX, int32_t destinationY,
+                                    int32_t width, int32_t height, int32_t destinationWidth, int32_t destinationHeight,
+                                    int32_t)
+{
+    if (source == nullptr || destination == nullptr)
+        return -1;
+    const uint32_t systemCopies = ZELK_SURFACE_SYSTEM_SURFACE | ZELK_SURFACE_SYSTEM_TEXTURE;
+    uint32_t from = ExistingCopy(*source, systemCopies);
+    if (from == 0 && (source->mFlags & ZELK_SURFACE_RENDER_TARGET) != 0)
+        from = ExistingCopy(*source, ZELK_SURFACE_VIDEO_SURFACE | ZELK_SURFACE_VIDEO_TEXTURE);
+    const uint32_t to = ExistingCopy(*destination, systemCopies);
+    zelkSystemImage* target = to != 0 ? SystemImage(destination, ZelkSurfaceCopyIndex(to)) : nullptr;
+    LevelPixels read;
+    if (destinationWidth <= 0 || destinationHeight <= 0)
+    {
+        destinationWidth = width;
+        destinationHeight = height;
+    }
+    mLastResult = GRAPHICS_INVALID_CALL;
+    if (from == 0 || target == nullptr || target->levels.empty() || ZelkFormatBits(source->mFormat) != 32 ||
+        ZelkFormatBits(destination->mFormat) != 32 || width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0 ||
+        destinationX < 0 || destinationY < 0 || sourceX + width > source->mWidth ||
+        sourceY + height > source->mHeight || destinationX + destinationWidth > destination->mWidth ||
+        destinationY + destinationHeight > destination->mHeight ||
+        !ReadSurfaceLevel(*mDriver, mLastResult, *source, from, 0, read))
+    {
+        ZelkSetLastError(this, -1, "Error 0x%x from StretchRect", static_cast<uint32_t>(mLastResult));
+        return -1;
+    }
+    std::vector<uint8_t>& pixels = target->levels[0];
+    for (int32_t row = 0; row < destinationHeight; ++row)
+    {
+        const int32_t sourceRow = sourceY + row * height / destinationHeight;
+        for (int32_t column = 0; column < destinationWidth; ++column)
+        {
+            const int32_t sourceColumn = sourceX + column * width / destinationWidth;
+            std::memcpy(pixels.data() + (static_cast<size_t>(destinationY + row) * destination->mWidth +
+                                         static_cast<size_t>(destinationX + column)) * 4,
+                        read.bytes.data() + (static_cast<size_t>(sourceRow) * source->mWidth +
+                                             static_cast<size_t>(sourceColumn)) * 4,
+                        4);
+        }
+    }
+    mLastResult = GRAPHICS_OK;
     destination->mFlags &= ~ZELK_SURFACE_UP_TO_DATE;
     return 0;
 }

@@ -128,6 +128,11 @@ uint32_t Message::GetTimeValue() const
     return mFlags.GetField(mTimeValueField);
 }
 
+void Message::SetTimeValue(uint32_t timeValue)
+{
+    mFlags.SetField(mTimeValueField, timeValue);
+}
+
 int32_t Message::GetBody(uint8_t* destination, int32_t capacity, int32_t& size) const
 {
     size = 0;

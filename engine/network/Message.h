@@ -70,6 +70,7 @@ public:
     bool IsGuaranteed() const;
     uint32_t GetLevel() const;
     uint32_t GetTimeValue() const;
+    void SetTimeValue(uint32_t timeValue);
     const BitFlags& GetHeader() const { return mFlags; }
     // Takes a received header's packed bytes; false, with the header unchanged, unless size is
     // the packed size.
@@ -77,6 +78,13 @@ public:
 
     // Copies the bytes; a null source or a count below 1 empties the body.
     bool SetBody(const uint8_t* bytes, int32_t count) { return mBody.Set(bytes, count); }
+    // Room for a body of count bytes, so that a pooled message takes any body up to it without
+    // allocating; the body itself is kept.
+    void ReserveBody(int32_t count)
+    {
+        if (count > mBody.GetCapacity())
+            mBody.Grow(count - mBody.GetCapacity());
+    }
     int32_t GetBodySize() const { return mBody.GetSize(); }
     const uint8_t* GetBodyData() const { return mBody.GetData(); }
     // Copies the body into destination: 0 with its size, 4 (size 0, nothing copied) when it

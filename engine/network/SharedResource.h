@@ -57,6 +57,28 @@ public:
     // The same, null once `milliseconds` passed without the mutex.
     T* CheckOut(uint32_t milliseconds) { return Take(mMutex.Wait(milliseconds)); }
 
+    // A copy of the value, taken under the lock; fallback when there is no mutex.
+    T Read(const T& fallback)
+    {
+        const T* value = CheckOut();
+        if (value == nullptr)
+            return fallback;
+        T copy = *value;
+        CheckIn();
+        return copy;
+    }
+
+    // Replaces the value under the lock; false when there is no mutex.
+    bool Write(const T& value)
+    {
+        T* stored = CheckOut();
+        if (stored == nullptr)
+            return false;
+        *stored = value;
+        CheckIn();
+        return true;
+    }
+
     // Lets go of one check-out; false when there is no mutex or this thread held none.
     bool CheckIn()
     {

@@ -34,3 +34,25 @@ Matrix3 Matrix3Multiply(const Matrix3& a, const Matrix3& b)
     }
     return out;
 }
+
+float Matrix3Determinant(const Matrix3& m)
+{
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+Matrix3 Matrix3Inverse(const Matrix3& m, float determinant)
+{
+    const float f = 1.0F / determinant;
+    Matrix3 out;
+    out(0, 0) = (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) * f;
+    out(0, 1) = (m(0, 2) * m(2, 1) - m(0, 1) * m(2, 2)) * f;
+    out(0, 2) = (m(0, 1) * m(1, 2) - m(0, 2) * m(1, 1)) * f;
+    out(1, 0) = (m(1, 2) * m(2, 0) - m(1, 0) * m(2, 2)) * f;
+    out(1, 1) = (m(0, 0) * m(2, 2) - m(0, 2) * m(2, 0)) * f;
+    out(1, 2) = (m(0, 2) * m(1, 0) - m(0, 0) * m(1, 2)) * f;
+    out(2, 0) = (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0)) * f;
+    out(2, 1) = (m(0, 1) * m(2, 0) - m(0, 0) * m(2, 1)) * f;
+    out(2, 2) = (m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0)) * f;
+    return out;
+}

@@ -17,6 +17,10 @@ struct Matrix3
 
 // a x b.
 Matrix3 Matrix3Multiply(const Matrix3& a, const Matrix3& b);
+float Matrix3Determinant(const Matrix3& m);
+// The inverse of m given its determinant (the adjugate over it); the caller keeps a
+// determinant near 0 away, where every entry overflows.
+Matrix3 Matrix3Inverse(const Matrix3& m, float determinant);
 // m x v. The transforms are inline: the cars' steps take them several times a wheel.
 inline Vector3 Matrix3Transform(const Matrix3& m, const Vector3& v)
 {

@@ -175,11 +175,42 @@ bool SmartFile::WriteOpen(const char* name, int32_t compression, int32_t mode, b
         if (!started || (mCompress != SFCOMPRESS_OFF && mGZFile == nullptr))
             mSaveFile.reset();
     }
+    return OpenedForWriting(encoded);
+}
+
+bool SmartFile::OpenedForWriting(const char* encoded)
+{
     if (!IsOpen())
         return false;
     mReadOnly = false;
     mName = encoded;
     return true;
+}
+
+bool SmartFile::ScratchOpen(const char* name)
+{
+    mHeader.mHeaderSize = 0;
+    SmartFile::Close();
+    mCompress = IsMemoryName(name) ? SFCOMPRESS_MEMORY : SFCOMPRESS_OFF;
+    mMode = SFMODE_BINARY;
+    char encoded[kEncodedNameSize];
+    if (!EncodeFileSafeName(name, encoded, sizeof(encoded)))
+        return false;
+    if (mCompress == SFCOMPRESS_MEMORY)
+        mMemFile = MemFile::OpenForWrite(encoded, false);
+    else
+        mUncFile = qorv::FileHandle_Open(encoded, "wb+");
+    mScratch = mUncFile != nullptr;
+    mScratchWrote = false;
+    return OpenedForWriting(encoded);
+}
+
+void SmartFile::TurnScratch(bool writing)
+{
+    // Positioning at the current place is what lets the stream change direction.
+    if (mScratch && mScratchWrote != writing)
+        qorv::FileHandle_Seek(mUncFile, 0, qorv::FILE_SEEK_CURRENT);
+    mScratchWrote = writing;
 }
 
 bool SmartFile::AppendOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable)
@@ -210,11 +241,7 @@ bool SmartFile::AppendOpen(const char* name, int32_t compression, int32_t mode, 
         DIALOG_ASSERT(( mUncFile != 0 ) && "Could not open SmartFile for appending");
         // clang-format on
     }
-    if (!IsOpen())
-        return false;
-    mReadOnly = false;
-    mName = encoded;
-    return true;
+    return OpenedForWriting(encoded);
 }
 
 bool SmartFile::ReadOpen(const char* name, int32_t mode)
@@ -284,6 +311,8 @@ void SmartFile::ReadHeader()
 
 bool SmartFile::Close()
 {
+    mPieceLine = 0;
+    mPieceStartsLine = true;
     if (mMemFile != nullptr)
     {
         MemFile::Close(mMemFile);
@@ -317,6 +346,13 @@ bool SmartFile::Close()
     {
         close = qorv::FileHandle_Close(mUncFile);
         mUncFile = nullptr;
+        if (mScratch)
+        {
+            // A scratch file's owner reads the answer: a write the stream held back may have
+            // failed only now.
+            mScratch = false;
+            return close == 0;
+        }
     }
     else
     {
@@ -351,13 +387,17 @@ int32_t SmartFile::Write(const void* data, int32_t length)
         }
         else if (mUncFile != nullptr)
         {
+            TurnScratch(true);
             bytesWritten =
                 static_cast<int32_t>(qorv::FileHandle_Write(data, 1, static_cast<size_t>(length), mUncFile));
         }
     }
-    // A save's failed write is marked and reported once, plainly, when the save is closed.
+    // A save's failed write is marked and reported once, plainly, when the save is closed;
+    // a scratch file's owner checks the count itself.
     if (bytesWritten != length && mSaveFile != nullptr)
         mSaveFile->MarkFailed("a write did not complete");
+    else if (mScratch)
+        return bytesWritten;
     // clang-format off
     else
         DIALOG_ASSERT(( bytesWritten == length ) && "Full write didn't occur in SmartFile::Write()");
@@ -377,8 +417,11 @@ int32_t SmartFile::Read(void* destination, int32_t length)
         return std::max(gzread(mGZFile, destination, static_cast<unsigned>(length)), 0);
     }
     if (mUncFile != nullptr)
+    {
+        TurnScratch(false);
         return static_cast<int32_t>(
             qorv::FileHandle_Read(destination, 1, static_cast<size_t>(length), mUncFile));
+    }
     return 0;
 }
 
@@ -391,6 +434,7 @@ bool SmartFile::FPrintf(const char* format, ...)
     bool written = false;
     if (mUncFile != nullptr)
     {
+        TurnScratch(true);
         written = qorv::FileHandle_VPrintf(mUncFile, format, arguments) >= 0;
     }
     else if (mSaveFile != nullptr && mGZFile == nullptr)
@@ -434,7 +478,10 @@ char* SmartFile::ReadLine(char* buffer, int32_t length)
     if (buffer == nullptr || length <= 0)
         return nullptr;
     if (mUncFile != nullptr)
+    {
+        TurnScratch(false);
         return qorv::FileHandle_Gets(buffer, length, mUncFile);
+    }
     if (mGZFile != nullptr)
         return gzgets(mGZFile, buffer, length);
     if (mMemFile == nullptr)
@@ -506,7 +553,10 @@ bool SmartFile::PutString(const char* text)
     if (text == nullptr)
         return false;
     if (mUncFile != nullptr)
+    {
+        TurnScratch(true);
         return qorv::FileHandle_Puts(text, mUncFile) >= 0;
+    }
     if (mGZFile != nullptr)
     {
         const bool written = gzputs(mGZFile, text) >= 0;
@@ -551,7 +601,8 @@ bool SmartFile::Rewind()
         return false;
     }
     // clang-format off
-    DIALOG_ASSERT(( newOffset == mHeader.mHeaderSize ) && "Could not seek SmartFile to beginning of file");
+    if (!mScratch)
+        DIALOG_ASSERT(( newOffset == mHeader.mHeaderSize ) && "Could not seek SmartFile to beginning of file");
     // clang-format on
     return newOffset == mHeader.mHeaderSize;
 }
@@ -599,8 +650,10 @@ int32_t SmartFile::Seek(int32_t offset)
         if (mGZFile != nullptr)
             ret = static_cast<int32_t>(std::max<z_off_t>(gzseek(mGZFile, offset, SEEK_SET), -1));
     }
+    // A scratch file's seek may fail on a write the stream held back; its owner checks.
     // clang-format off
-    DIALOG_ASSERT(( ret != -1 ) && "seek failure in SmartFile");
+    if (!mScratch)
+        DIALOG_ASSERT(( ret != -1 ) && "seek failure in SmartFile");
     // clang-format on
     return ret;
 }
@@ -627,7 +680,8 @@ int32_t SmartFile::Skip(int32_t delta)
             return -1;
         const bool failed = qorv::FileHandle_Seek(mUncFile, delta, qorv::FILE_SEEK_CURRENT) != 0;
         const int32_t ret = failed ? -1 : qorv::FileHandle_Tell(mUncFile);
-        DIALOG_ASSERT(ret >= mHeader.mHeaderSize);
+        if (!mScratch)
+            DIALOG_ASSERT(ret >= mHeader.mHeaderSize);
         return failed ? -1 : 0;
     }
     if (mGZFile == nullptr)
@@ -635,6 +689,11 @@ int32_t SmartFile::Skip(int32_t delta)
     const int32_t ret = static_cast<int32_t>(std::max<z_off_t>(gzseek(mGZFile, delta, SEEK_CUR), -1));
     DIALOG_ASSERT(ret >= mHeader.mHeaderSize);
     return ret;
+}
+
+bool SmartFile::Flush()
+{
+    return mUncFile == nullptr || qorv::FileHandle_Flush(mUncFile) == 0;
 }
 
 bool SmartFile::IsOpen()

@@ -5,6 +5,9 @@
 // A disk file opened for writing is saved whole or not at all: its content goes to a new file
 // that replaces it at Close (AtomicFile), and any failed write makes Close fail and keeps the
 // old file.
+// A scratch file (ScratchOpen) is the exception: a plain disk file written and read in place
+// through one handle, kept as it stands at Close; its failed writes and close are answered,
+// never shown in a box.
 // A file may start with a 46-byte header, recognised and skipped on reading; Tell and Rewind
 // count from its end.
 #pragma once
@@ -82,6 +85,10 @@ public:
     // binary, whatever the text flag.
     virtual bool WriteOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable,
                            bool rememberCompression);
+    // Creates name, or empties it, as a plain binary scratch file that the same handle writes
+    // and reads in any order (seek back, read, write on); a "?|" name is a memory file,
+    // which does the same. Nothing replaces the file at Close: what was written stays.
+    virtual bool ScratchOpen(const char* name);
     // Continues at the end of a stdio or memory file; compressed files cannot be appended to.
     virtual bool AppendOpen(const char* name, int32_t compression, int32_t mode, bool checkWritable);
     // Closes a file still open first. False, quietly, when the file does not exist.
@@ -110,6 +117,10 @@ public:
     // failure.
     virtual int32_t Skip(int32_t delta);
     virtual bool IsOpen();
+    // Hands what a plain stream holds back to the system, so that a failed write shows now:
+    // false when it failed. True for the other kinds, which hold nothing back or report at
+    // Close.
+    bool Flush();
 
     // The position counted from the end of the header.
     int32_t Tell();
@@ -159,8 +170,14 @@ public:
         }
         piece.mEnded = buffer[size - 1] != '\0' || buffer[size - 2] == '\n';
         piece.mLength = piece.mEnded ? 0 : std::strlen(buffer);
+        if (mPieceStartsLine)
+            ++mPieceLine;
+        mPieceStartsLine = piece.mEnded;
         return true;
     }
+    // The number (from 1) of the line the last ReadLinePiece read from; 0 before the first.
+    // Reports of a line's data name it.
+    int32_t GetPieceLine() const { return mPieceLine; }
     // Reads and drops what is left of the current line, its line feed included.
     void SkipLineRest();
     // The next line whole, its line feed included when it has one, however long: ReadLine's
@@ -175,6 +192,11 @@ protected:
     // Formatted texts of this length or more are reported by FPrintf.
     static constexpr int32_t kFormatBufferSize = 2048;
 
+    // The end of an open for writing: the file of that encoded name is writable, or the open
+    // failed.
+    bool OpenedForWriting(const char* encoded);
+    // Before a scratch file's transfer: positions the stream when it changes direction.
+    void TurnScratch(bool writing);
     // Formats the whole text into out; its length, or -1 when the format fails.
     static int32_t FormatText(std::string& out, const char* format, va_list arguments);
     void ResetHeader();
@@ -190,5 +212,12 @@ protected:
     // The new content of a disk file opened for writing: written here directly when plain,
     // through mGZFile when compressed.
     std::unique_ptr<AtomicFile> mSaveFile;
+    // A scratch file open in mUncFile, and whether its last transfer was a write: a C stream
+    // must be positioned between a write and a read that follows it, and the other way round.
+    bool mScratch = false;
+    bool mScratchWrote = false;
     SmartFileHeader mHeader;
+    // Counted by ReadLinePiece from the open.
+    int32_t mPieceLine = 0;
+    bool mPieceStartsLine = true;
 };

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test
@@ -87,6 +88,8 @@ public:
     int32_t beginFrameResult = 0;
     int32_t screenshotResult = 0;
     std::vector<uint16_t> gammaRamp;
+    // The start and target ramps of every FadeGamma.
+    std::vector<std::pair<std::vector<uint16_t>, std::vector<uint16_t>>> fadeRamps;
 
     int32_t CreateDirect3D() override
     {
@@ -315,6 +318,18 @@ public:
     void ReleaseCachedTexture(zelkTexture*, int32_t mode) override
     {
         Record("ReleaseCachedTexture(" + std::to_string(mode) + ")");
+    }
+    // Records the line's ends and colour.
+    void DrawScreenLine(zelkSurface*, const float* start, const float* end, uint32_t colour) override
+    {
+        Record("DrawScreenLine(" + std::to_string(start[0]) + "," + std::to_string(start[1]) + "," +
+               std::to_string(end[0]) + "," + std::to_string(end[1]) + "," + Hex(colour) + ")");
+    }
+    // Records the seconds and the wait flag, and keeps the two ramps of each fade.
+    void FadeGamma(const uint16_t* start, const uint16_t* target, float seconds, int32_t wait) override
+    {
+        Record("FadeGamma(" + std::to_string(seconds) + "," + std::to_string(wait) + ")");
+        fadeRamps.emplace_back(std::vector<uint16_t>(start, start + 3 * 256), std::vector<uint16_t>(target, target + 3 * 256));
     }
     void DrawScreenLines(zelkSurface*, const zelkScreenLine* lines, int32_t style, int32_t count) override
     {

@@ -1,8 +1,10 @@
-// A high-resolution counter that a test steps by hand, at 1,000,000 ticks per second.
+// A high-resolution counter that a test steps by hand, at 1,000,000 ticks per second. Other
+// threads may read it while the test steps it.
 #pragma once
 
 #include "engine/util/HiResTimer.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace test
@@ -17,7 +19,7 @@ public:
     uint64_t Read() override { return now; }
     void AdvanceSeconds(double seconds) { now += static_cast<uint64_t>(seconds * kFrequency); }
 
-    uint64_t now = 0;
+    std::atomic<uint64_t> now{0};
 };
 
 } // namespace test

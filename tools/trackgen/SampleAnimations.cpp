@@ -1,12 +1,14 @@
-// The sample content's animated figures: the cars' wiper rigs and the circuit's spectators.
+// The sample content's animated figures: the cars' wiper rigs, the drivers' steering, the
+// circuit's spectators and its flag marshal.
 #include "tools/trackgen/SampleScene.h"
 
-#include "app/animation/AnimationFile.h"
+#include "engine/animation/SkeletonFileWriter.h"
 #include "engine/graphics/zelkMesh.h"
 #include "engine/util/StringUtil.h"
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tools
 {
@@ -34,9 +36,93 @@ constexpr int32_t kSteerKeys = 9;
 constexpr double kSpectatorOffset = 22.0;
 constexpr size_t kSpectatorPoints[] = {8, 11, 14, 17, 20, 23};
 
-std::string Bytes(const qorv::AnimationFileWriter& writer)
+std::string ActorBytes(const ActorData& actor)
 {
+    SkeletonFileWriter writer(true);
+    writer.WriteActor(actor);
     return std::string(writer.Bytes().begin(), writer.Bytes().end());
+}
+
+std::string MotionBytes(const MotionData& motion)
+{
+    SkeletonFileWriter writer(false);
+    writer.WriteMotion(motion);
+    return std::string(writer.Bytes().begin(), writer.Bytes().end());
+}
+
+// A turn of angle radians about the figure's forward axis (z).
+Quat TurnAboutZ(float angle)
+{
+    return {std::cos(0.5f * angle), 0.0f, 0.0f, std::sin(0.5f * angle)};
+}
+
+// A turn of angle radians about the vertical.
+Quat TurnAboutY(float angle)
+{
+    return {std::cos(0.5f * angle), 0.0f, std::sin(0.5f * angle), 0.0f};
+}
+
+// The flag marshal: a hip, a spine with the head and both arms; the idle motion, and the
+// flag waved overhead by the arm nearer the track, the right one for a marshal on the track's
+// left and the left one on its right. The flag itself is the mesh's texture frame.
+void AddMarshalFiles(std::vector<SampleFile>& files)
+{
+    ActorData marshal;
+    marshal.fileInfo = {.present = true,
+                        .exporterMajor = 1,
+                        .exporterMinor = 0,
+                        .multiplicationOrder = NODE_ORDER_ROTATION_SCALE_TRANSLATION,
+                        .sourceApplication = "chicane_trackgen",
+                        .originalFile = "FLAGMARSHAL",
+                        .compilationDate = ""};
+    marshal.AddNode(kRootNodeName, "", {0.0f, 0.95f, 0.0f});
+    marshal.AddNode("Bip01 Spine", kRootNodeName, {0.0f, 0.2f, 0.0f});
+    marshal.AddNode("Bip01 Head", "Bip01 Spine", {0.0f, 0.5f, 0.0f});
+    for (const char* side : {"R", "L"})
+    {
+        const std::string arm = std::string("Bip01 ") + side;
+        marshal.AddNode(arm + " UpperArm", "Bip01 Spine", {side[0] == 'R' ? -0.2f : 0.2f, 0.42f, 0.0f});
+        marshal.AddNode(arm + " Forearm", arm + " UpperArm", {0.0f, -0.28f, 0.0f});
+        marshal.AddNode(arm + " Hand", arm + " Forearm", {0.0f, -0.26f, 0.0f});
+    }
+    files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL.FXA", ActorBytes(marshal)});
+
+    // Idle: the head sways and the spine looks up and down the track.
+    MotionData idle;
+    idle.fileInfo = marshal.fileInfo;
+    MotionPartData& head = idle.AddPart("Bip01 Head");
+    head.posePosition = {0.0f, 0.5f, 0.0f};
+    head.positions = {{0.0f, {0.0f, 0.5f, 0.0f}}, {2.0f, {0.02f, 0.5f, 0.0f}}, {4.0f, {0.0f, 0.5f, 0.0f}}};
+    MotionPartData& spine = idle.AddPart("Bip01 Spine");
+    spine.posePosition = {0.0f, 0.2f, 0.0f};
+    for (const auto& [time, angle] :
+         {std::pair{0.0f, 0.0f}, {1.0f, 0.35f}, {2.0f, 0.0f}, {3.0f, -0.35f}, {4.0f, 0.0f}})
+        spine.rotations.push_back(MakeRotationKey(time, TurnAboutY(angle)));
+    files.push_back({std::string(kObjectsFolder) + "FLAGMARSHAL_IDLE.FXM", MotionBytes(idle)});
+
+    // Waving: the upper arm swings between 130 and 170 degrees from hanging down and back every
+    // 0.6 s, the forearm bending with it.
+    for (const char* side : {"R", "L"})
+    {
+        const float outward = side[0] == 'R' ? -1.0f : 1.0f;
+        const std::string arm = std::string("Bip01 ") + side;
+        MotionData wave;
+        wave.fileInfo = marshal.fileInfo;
+        wave.AddPart(arm + " UpperArm").posePosition = {-0.2f * outward, 0.42f, 0.0f};
+        wave.AddPart(arm + " Forearm").posePosition = {0.0f, -0.28f, 0.0f};
+        MotionPartData& upper = wave.parts[0];
+        MotionPartData& forearm = wave.parts[1];
+        for (int32_t k = 0; k <= 4; ++k)
+        {
+            const float time = 0.3f * static_cast<float>(k);
+            const float swing = k % 2 == 0 ? 2.27f : 2.97f;
+            upper.rotations.push_back(MakeRotationKey(time, TurnAboutZ(outward * swing)));
+            forearm.rotations.push_back(
+                MakeRotationKey(time, TurnAboutZ(outward * (k % 2 == 0 ? 0.2f : 0.05f))));
+        }
+        const char* name = side[0] == 'R' ? "FLAGMARSHAL_WAVE_LEFT.FXM" : "FLAGMARSHAL_WAVE_RIGHT.FXM";
+        files.push_back({std::string(kObjectsFolder) + name, MotionBytes(wave)});
+    }
 }
 
 } // namespace
@@ -44,18 +130,18 @@ std::string Bytes(const qorv::AnimationFileWriter& writer)
 std::vector<SampleFile> SampleWiperRigFiles(const std::string& prefix)
 {
     const std::string make = prefix.substr(prefix.find_last_of('/') + 1);
-    qorv::AnimationFileWriter rig(true);
-    rig.AddNode("Bip01", "", {});
-    qorv::AnimationFileWriter sweep(false);
+    ActorData rig;
+    rig.AddNode(kRootNodeName, "", {});
+    MotionData sweep;
     for (int32_t w = 0; w < 2; ++w)
     {
         const std::string node = make + "_CPITWIPER" + std::to_string(w + 1);
-        rig.AddNode(node, "Bip01", {kWiperX[w], kWiperHeight, kWiperFoot});
-        sweep.AddMotionPart(node, {{0.0f, {kWiperX[w], kWiperHeight, kWiperFoot}},
-                                   {0.5f, {kWiperX[w], kWiperHeight, kWiperHead}},
-                                   {1.0f, {kWiperX[w], kWiperHeight, kWiperFoot}}});
+        rig.AddNode(node, kRootNodeName, {kWiperX[w], kWiperHeight, kWiperFoot});
+        sweep.AddPart(node).positions = {{0.0f, {kWiperX[w], kWiperHeight, kWiperFoot}},
+                                         {0.5f, {kWiperX[w], kWiperHeight, kWiperHead}},
+                                         {1.0f, {kWiperX[w], kWiperHeight, kWiperFoot}}};
     }
-    return {{prefix + "_CPITWIPER.FXA", Bytes(rig)}, {prefix + "_CPITWIPER.FXM", Bytes(sweep)}};
+    return {{prefix + "_CPITWIPER.FXA", ActorBytes(rig)}, {prefix + "_CPITWIPER.FXM", MotionBytes(sweep)}};
 }
 
 void SampleArmNodes(zelkMesh& arms)
@@ -86,45 +172,44 @@ void SampleArmNodes(zelkMesh& arms)
 
 SampleFile SampleArmSteeringFile(const std::string& folder)
 {
-    qorv::AnimationFileWriter steer(false);
+    MotionData steer;
     const char* parts[2] = {"LEFTHAND", "RIGHTHAND"};
     for (int32_t hand = 0; hand < 2; ++hand)
     {
-        std::vector<qorv::PositionKey> keys;
+        std::vector<VectorKey>& keys = steer.AddPart(parts[hand]).positions;
         for (int32_t k = 0; k < kSteerKeys; ++k)
         {
             // Steering -1 .. 1 is the motion's time 0 .. 2; the hands turn with the wheel.
             const float steering = -1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(kSteerKeys - 1);
             const float angle = kHandAngle[hand] + steering * kFullLock;
             keys.push_back({steering + 1.0f,
-                            {kRimCentre[0] + kRimRadius * std::cos(angle), kRimCentre[1] + kRimRadius * std::sin(angle),
-                             kRimCentre[2]}});
+                            {kRimCentre[0] + kRimRadius * std::cos(angle),
+                             kRimCentre[1] + kRimRadius * std::sin(angle), kRimCentre[2]}});
         }
-        steer.AddMotionPart(parts[hand], keys);
     }
-    return {folder + "CATSTEER.FXM", Bytes(steer)};
+    return {folder + "CATSTEER.FXM", MotionBytes(steer)};
 }
 
 std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
 {
     std::vector<SampleFile> files;
     // A figure of a hip and a head; it sways a little while idling and leans to watch.
-    qorv::AnimationFileWriter skeleton(true);
-    skeleton.AddNode("Bip01", "", {0.0f, 0.9f, 0.0f});
-    skeleton.AddNode("Bip01 Head", "Bip01", {0.0f, 0.75f, 0.0f});
-    files.push_back({std::string(kObjectsFolder) + "SPECTATOR.FXA", Bytes(skeleton)});
-    qorv::AnimationFileWriter idle(false);
-    idle.AddMotionPart("Bip01 Head", {{0.0f, {0.0f, 0.75f, 0.0f}},
-                                      {1.5f, {0.03f, 0.75f, 0.0f}},
-                                      {3.0f, {0.0f, 0.75f, 0.0f}}});
-    files.push_back({std::string(kObjectsFolder) + "SPECTATOR_IDLE.FXM", Bytes(idle)});
-    qorv::AnimationFileWriter watch(false);
-    watch.AddMotionPart("Bip01 Head", {{0.0f, {0.0f, 0.75f, 0.0f}}, {0.8f, {0.0f, 0.72f, 0.1f}}});
-    files.push_back({std::string(kObjectsFolder) + "SPECTATOR_WATCH.FXM", Bytes(watch)});
+    ActorData skeleton;
+    skeleton.AddNode(kRootNodeName, "", {0.0f, 0.9f, 0.0f});
+    skeleton.AddNode("Bip01 Head", kRootNodeName, {0.0f, 0.75f, 0.0f});
+    files.push_back({std::string(kObjectsFolder) + "SPECTATOR.FXA", ActorBytes(skeleton)});
+    MotionData idle;
+    idle.AddPart("Bip01 Head").positions = {
+        {0.0f, {0.0f, 0.75f, 0.0f}}, {1.5f, {0.03f, 0.75f, 0.0f}}, {3.0f, {0.0f, 0.75f, 0.0f}}};
+    files.push_back({std::string(kObjectsFolder) + "SPECTATOR_IDLE.FXM", MotionBytes(idle)});
+    MotionData watch;
+    watch.AddPart("Bip01 Head").positions = {{0.0f, {0.0f, 0.75f, 0.0f}}, {0.8f, {0.0f, 0.72f, 0.1f}}};
+    files.push_back({std::string(kObjectsFolder) + "SPECTATOR_WATCH.FXM", MotionBytes(watch)});
     const float centre[3] = {0.0f, 0.9f, 0.0f};
     const float half[3] = {0.25f, 0.9f, 0.15f};
     files.push_back({std::string(kObjectsFolder) + "SPECTATOR.HVX",
                      SampleMeshBytes(*SampleBox("SPECTATOR", "WALL", centre, half))});
+    AddMarshalFiles(files);
 
     std::string text = "// Eastmoor Park's track-side figures, written by chicane_trackgen: do not edit.\n"
                        "MOTIONS=CROWD\n{\n  FILES=SPECTATOR_IDLE.FXM|SPECTATOR_WATCH.FXM\n}\n";
@@ -142,10 +227,10 @@ std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit)
         const double nz = tx / length;
         char object[512];
         FormatOut(object, sizeof object,
-                        "\nOBJECT=SPECTATOR\n{\n  ACTORFILE=SPECTATOR.FXA\n  MESHFILE=SPECTATOR.HVX\n"
-                        "  MOTIONS=CROWD\n  POS=(%.2f,%.2f,%.2f)\n  ROT=(%.4f)\n  ONGROUND=true\n}\n",
-                        line[i].x + kSpectatorOffset * nx, static_cast<double>(line[i].y),
-                        line[i].z + kSpectatorOffset * nz, std::atan2(nx, nz));
+                  "\nOBJECT=SPECTATOR\n{\n  ACTORFILE=SPECTATOR.FXA\n  MESHFILE=SPECTATOR.HVX\n"
+                  "  MOTIONS=CROWD\n  POS=(%.2f,%.2f,%.2f)\n  ROT=(%.4f)\n  ONGROUND=true\n}\n",
+                  line[i].x + kSpectatorOffset * nx, static_cast<double>(line[i].y),
+                  line[i].z + kSpectatorOffset * nz, std::atan2(nx, nz));
         text += object;
     }
     files.push_back({kSceneObjectsFile, text});

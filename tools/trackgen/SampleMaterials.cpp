@@ -21,6 +21,7 @@ enum class TextureFile
     None,
     DDS,
     TGA,
+    BMP,
 };
 
 enum class Shading
@@ -62,6 +63,9 @@ struct SampleMaterial
     Alpha alpha;
     // One repeat of the texture on the ground or a wall, metres.
     double metres;
+    // A texture the game draws into (its stage a render target), side by height pixels of the
+    // first colour; 0: square, drawn in its look.
+    int32_t height = 0;
 };
 
 constexpr SampleMaterial kSampleMaterials[] = {
@@ -114,6 +118,9 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"RREFLECT", TextureFile::None, 1, {0, 0}, SampleLook::Checker, 16, Shading::Plain, Alpha::Opaque, 1.0},
     {"BACKFIRE", TextureFile::DDS, 4, {0x00FF8000, 0xC0FFC040}, SampleLook::Checker, 16, Shading::Glow, Alpha::Blend, 1.0},
     {"WARNINGLIGHT", TextureFile::DDS, 5, {0xFF402000, 0xFFFFA000}, SampleLook::Checker, 16, Shading::Glow, Alpha::Opaque, 1.0},
+    // The cockpit's rear-view mirror: the game draws the view behind the car into its texture.
+    {"MIRROR", TextureFile::BMP, 1, {0xFF333333, 0xFF333333}, SampleLook::Checker, 128, Shading::Plain, Alpha::Opaque,
+     1.0, 32},
     // The scenery.
     {"LAND", TextureFile::DDS, 1, {0xFF4E7A34, 0xFF7A8A40}, SampleLook::Fields, 128, Shading::Lit, Alpha::Opaque, 600.0},
     {"CONCRETE", TextureFile::DDS, 1, {0xFFA8A49C, 0xFFC8C4BC}, SampleLook::Asphalt, 32, Shading::Lit, Alpha::Opaque, 4.0},
@@ -147,7 +154,8 @@ const SampleMaterial* FindSampleMaterial(const char* name)
 
 std::string TextureName(const SampleMaterial& material)
 {
-    return std::string(material.name) + (material.file == TextureFile::TGA ? ".TGA" : ".DDS");
+    const char* extension = material.file == TextureFile::TGA ? ".TGA" : material.file == TextureFile::BMP ? ".BMP" : ".DDS";
+    return std::string(material.name) + extension;
 }
 
 // The day, sunrise and sunset domes draw a sky from its top colour down to the horizon's, as
@@ -164,6 +172,8 @@ SampleCanvas SkyGradient(const SampleMaterial& material)
 
 SampleCanvas Canvas(const SampleMaterial& material, int32_t frame)
 {
+    if (material.height > 0)
+        return SampleCanvas(material.side, material.height, material.colours[0]);
     if (material.shading == Shading::Sky && material.look == SampleLook::Checker)
         return SkyGradient(material);
     return DrawLook(material.look, material.colours, material.side, frame, material.frames);
@@ -177,6 +187,8 @@ bool MipMapped(const SampleMaterial& material)
 std::string TextureBytes(const SampleMaterial& material, int32_t frame)
 {
     const SampleCanvas canvas = Canvas(material, frame);
+    if (material.file == TextureFile::BMP)
+        return canvas.BmpBytes();
     return material.file == TextureFile::TGA ? canvas.TgaBytes() : canvas.DdsBytes(MipMapped(material));
 }
 
@@ -217,6 +229,8 @@ std::unique_ptr<zelkMaterial> SampleFileMaterial(const char* name)
     {
         stage.SetName(TextureName(sample).c_str());
         stage.mStageType = ZELK_STAGE_TYPE_PLAIN;
+        if (sample.height > 0)
+            stage.mFlags |= ZELK_STAGE_RENDER_TARGET;
         // The DDS files hold their whole mip chains, filtered between levels; the plain checkers
         // of one colour pair need none.
         if (MipMapped(sample))

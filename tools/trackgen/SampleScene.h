@@ -41,7 +41,10 @@ void SampleArmNodes(zelkMesh& arms);
 SampleFile SampleArmSteeringFile(const std::string& folder);
 // The circuit's track-side figures: the scene's objects file ("2006_Eastmoor.ani") placing
 // spectators beside the start and finish straight, and their skeleton, idle and watching
-// motions and mesh in the animations' objects folder.
+// motions and mesh in the animations' objects folder; beside them the flag marshal's skeleton
+// ("FLAGMARSHAL.FXA") with its idle motion and its waving ones for a post on the track's left
+// and on its right ("FLAGMARSHAL_IDLE.FXM", "FLAGMARSHAL_WAVE_LEFT.FXM",
+// "FLAGMARSHAL_WAVE_RIGHT.FXM"), which no objects file places yet.
 std::vector<SampleFile> MakeSampleAnimationFiles(const SampleCircuit& circuit);
 
 // A closed box of the material about centre with the given half sizes.

@@ -164,6 +164,15 @@ std::string SampleCanvas::TgaBytes() const
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::string SampleCanvas::BmpBytes() const
+{
+    zelkImage image;
+    image.info = {0, mWidth, mHeight, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    PutPixels(mPixels, image.pixels);
+    const std::vector<uint8_t> bytes = ZelkWriteBMP(image);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 double SampleHash(uint32_t seed, int32_t x, int32_t y)
 {
     uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;

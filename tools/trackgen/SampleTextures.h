@@ -32,9 +32,11 @@ public:
     // The width in pixels DrawNumber takes.
     static int32_t NumberWidth(const char* digits, int32_t scaleX);
 
-    // The files: DDS (A8R8G8B8) with its whole mip chain or its one level, or a single-level TGA.
+    // The files: DDS (A8R8G8B8) with its whole mip chain or its one level, or a single-level
+    // TGA or BMP.
     std::string DdsBytes(bool mipChain = true) const;
     std::string TgaBytes() const;
+    std::string BmpBytes() const;
 
 private:
     int32_t mWidth;

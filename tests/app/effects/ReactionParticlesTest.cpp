@@ -62,7 +62,7 @@ protected:
         mReactions.clear();
         gCamMan.Post();
         gReplayMan.SetMode(0);
-        gReplayMan.mFile.mPlaybackState = 0;
+        gReplayMan.mFile.Impl().mPlaybackState = 0;
         gSimClock.mTime = 0.0;
         gSimClock.mFrameStep = 0.0;
         for (const char* option : {"Special FX", "Raindrop Flow", "Smoke Flow"})
@@ -228,7 +228,7 @@ TEST_F(ReactionParticlesTest, APausedReplayMovesAndExpiresNothing)
     const Vector3 smokeBefore = smoke.mActive[0]->position;
     gReplayMan.SetMode(kReplayPlayback);
     gReplayMan.mFile.SetTimeWindow(1.5f, 1.0f);
-    gReplayMan.mFile.mPlaybackState = kReplayPaused;
+    gReplayMan.mFile.Impl().mPlaybackState = kReplayPaused;
     shards.Update(nullptr);
     smoke.Update(nullptr);
     EXPECT_EQ(2, shards.mNumActive);
@@ -236,7 +236,7 @@ TEST_F(ReactionParticlesTest, APausedReplayMovesAndExpiresNothing)
     EXPECT_FLOAT_EQ(before.y, shards.mActive[0]->position.y);
     EXPECT_FLOAT_EQ(smokeBefore.x, smoke.mActive[0]->position.x);
     // Rewound to before their start they are gone.
-    gReplayMan.mFile.mPlaybackState = 0;
+    gReplayMan.mFile.Impl().mPlaybackState = 0;
     gReplayMan.mFile.SetTimeWindow(0.5f, 1.5f);
     shards.Update(nullptr);
     EXPECT_EQ(0, shards.mNumActive);

@@ -18,9 +18,12 @@
 #include "engine/device/zelkImageWriter.h"
 #include "engine/graphics/EngineWithImages.h"
 #include "engine/graphics/FontImages.h"
+#include "support/MenusInCode.h"
+#include "support/ProbeGizmo.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -76,6 +79,19 @@ protected:
     int32_t mMode = gPlrFile.GAMEOPT_settings_type.Get();
     std::string mChampionship = gPlrFile.GAMEOPT_champgdb.Get().c_str();
 };
+
+// The in-race menus' pages, built in code as their menu file would build them, with a probe
+// on the layer that sees every page's frame; the probe lives as long as the menus.
+std::unique_ptr<OptionsScreens> MenuOfPages(std::initializer_list<const char*> pages, test::ProbeGizmo** probe)
+{
+    auto menus = std::make_unique<OptionsScreens>();
+    Options_Layer* layer = test::AddMenuLayer(*menus, "MENU");
+    for (const char* page : pages)
+        test::AddMenuPage(*layer, page);
+    *probe = new test::ProbeGizmo("PROBE");
+    menus->AddGizmoToLayer(*probe, layer);
+    return menus;
+}
 
 TEST_F(TvOverlayCaptionTest, ACaptionFinishesAtOnceWithoutBars)
 {
@@ -136,19 +152,21 @@ TEST_F(TvOverlayCaptionTest, ThePitTimerCountsWhileTheCarStandsInItsBox)
 TEST_F(TvOverlayCaptionTest, TheReplayMenuRunsOnlyWhileTheInRaceReplayShowsIt)
 {
     Bars();
-    TvOverlayCaption caption;
-    EXPECT_EQ(caption.GetMenu().GetMenuFile(), "UIData\\ReplayMenu.mnu");
-    EXPECT_TRUE(caption.GetMenu().IsMenuRead());
-    EXPECT_EQ(caption.GetMenu().GetRequestedPage(), "INGAME REPLAY PAGE");
+    test::ProbeGizmo* probe = nullptr;
+    TvOverlayCaption caption(MenuOfPages({"OTHER PAGE", "INGAME REPLAY PAGE"}, &probe));
+    EXPECT_EQ(caption.GetMenu().GetReader().GetFileName(), "UIData\\ReplayMenu.mnu");
+    EXPECT_TRUE(caption.GetMenu().GetReader().IsFileRead());
+    ASSERT_NE(caption.GetMenu().GetCurrentPageName(), nullptr);
+    EXPECT_STREQ(caption.GetMenu().GetCurrentPageName(), "INGAME REPLAY PAGE");
+    probe->ClearCalls();
     caption.Draw();
     gReplayMan.mInRaceReplay = 1;
     caption.Draw();
-    EXPECT_EQ(caption.GetMenu().GetDrawCount(), 0);
+    EXPECT_TRUE(probe->Calls().empty());
     gReplayMan.mReplayMenuShown = 1;
     caption.Draw();
-    EXPECT_EQ(caption.GetMenu().GetUpdateCount(), 1);
-    EXPECT_EQ(caption.GetMenu().GetPageUpdateCount(), 1);
-    EXPECT_EQ(caption.GetMenu().GetDrawCount(), 1);
+    // One frame of the menu: the page shown once, its step and its drawing.
+    EXPECT_EQ(probe->Calls(), (std::vector<std::string>{"OnPageEnter", "Update", "DrawContents"}));
     EXPECT_EQ(caption.GetMenu().GetStartedFlag(), 1);
     EXPECT_TRUE(gHudDrawList.mItems.empty()); // the replay's caption has no text
 }
@@ -188,9 +206,12 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuPageAndItemsFollowTheGameMode)
         gPlrFile.GAMEOPT_champgdb.Set(c.championship);
         gDrivingSchool.mLessonKind = static_cast<uint8_t>(c.lessonKind);
         gDrivingSchool.mLessonResult = static_cast<uint8_t>(c.lessonResult);
-        TvOverlayPageEscMenu menu;
-        EXPECT_EQ(menu.GetMenu().GetMenuFile(), "UIData\\EscMenu.mnu");
-        EXPECT_EQ(menu.GetMenu().GetRequestedPage(), c.page) << c.mode << " kind " << c.lessonKind;
+        test::ProbeGizmo* probe = nullptr;
+        TvOverlayPageEscMenu menu(
+            MenuOfPages({"ESC MENU", "CCESC MENU", "DSO MENU", "DST MENU", "DSA MENU"}, &probe));
+        EXPECT_EQ(menu.GetMenu().GetReader().GetFileName(), "UIData\\EscMenu.mnu");
+        ASSERT_NE(menu.GetMenu().GetCurrentPageName(), nullptr);
+        EXPECT_STREQ(menu.GetMenu().GetCurrentPageName(), c.page) << c.mode << " kind " << c.lessonKind;
         int32_t first = -1;
         int32_t last = -1;
         int32_t selected = -1;
@@ -206,7 +227,8 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
 {
     gPlrFile.GAMEOPT_settings_type.Set(9);
     gDrivingSchool.mLessonKind = 2;
-    TvOverlayPageEscMenu menu;
+    test::ProbeGizmo* probe = nullptr;
+    TvOverlayPageEscMenu menu(MenuOfPages({"DSA MENU"}, &probe));
     for (const auto& [result, text, colour] :
          {std::tuple{2, "FAILED", 0x00FF3030u}, std::tuple{3, "SUCCESS", 0x00AAAAAAu}, std::tuple{4, "GOLD", 0x00FFFF30u},
           std::tuple{0, "", 0u}})
@@ -223,7 +245,8 @@ TEST_F(TvOverlayCaptionTest, TheEscapeMenuShowsAnAdvancedLessonsResult)
             EXPECT_EQ(gHudDrawList.mItems[0].mY, 768 / 7 - 110);
         }
     }
-    EXPECT_EQ(menu.GetMenu().GetDrawCount(), 4);
+    EXPECT_EQ(probe->Count("DrawContents"), 4);
+    EXPECT_EQ(probe->Count("OnPageEnter"), 1);
     gDrivingSchool.mLessonKind = 1;
     gDrivingSchool.mLessonResult = 4;
     gHudDrawList.mItems.clear();

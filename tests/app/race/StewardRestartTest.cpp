@@ -346,7 +346,7 @@ TEST_F(StewardRestartTest, APlayedBackSessionKeepsItsOwnStartTimeAndTheProfileMa
 {
     Put(1, "Practice1Start", "14:30");
     gGameState.mSession = GSESS_PRACTICE1;
-    gReplayMan.mFile.mStartTimeOfDay = 70000.0f;
+    gReplayMan.mFile.Impl().mStartTimeOfDay = 70000.0f;
     gReplayMan.SetMode(kReplayPlayback);
     gPlrFile.RACECOND_use_system_time.Set(1);
     gSteward.Restart();

@@ -126,7 +126,7 @@ protected:
             PressAltF12();
         if (gVidMan.IsCapturing())
             gVidMan.ToggleCapture();
-        gReplayMan.mFile.mInstantReplay = false;
+        gReplayMan.mFile.Impl().mInstantReplay = false;
         gPlrFile.GAMEOPT_settings_type.Set(1);
         gPlrFile.GRAPHIC_max_visible_vehicles.Set(36);
         gDynMan.SetNumVehicles(1);
@@ -251,7 +251,7 @@ TEST_F(RenderStepTest, TheChoiceHidesTheFarCarsAndIsFrozenInReplays)
         gRender.Restart();
         PlaceFiveCars(ahead);
         gPlrFile.GAMEOPT_settings_type.Set(c.settingsType);
-        gReplayMan.mFile.mInstantReplay = c.instantReplay;
+        gReplayMan.mFile.Impl().mInstantReplay = c.instantReplay;
         if (c.showAllCamera)
             gCamMan.SetOverrideCamera(&showAll);
         gRender.Update();
@@ -262,7 +262,7 @@ TEST_F(RenderStepTest, TheChoiceHidesTheFarCarsAndIsFrozenInReplays)
             EXPECT_EQ(gRender.IsCarVisible(i), expected) << c.name << " car " << i;
             EXPECT_EQ(gDynMan.GetVehGraphics(i)->mBody.ins->IsRendered(), expected) << c.name << " car " << i;
         }
-        gReplayMan.mFile.mInstantReplay = false;
+        gReplayMan.mFile.Impl().mInstantReplay = false;
     }
 }
 

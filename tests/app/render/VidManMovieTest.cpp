@@ -1,16 +1,20 @@
-// Full-screen movies: the sample movie plays to its end, keys skip a skippable movie (Escape
-// with -1, another key with 0), a movie that is not skippable ignores them, a missing movie
-// answers 1, and the movie's sound plays on the sound system's output at the sound-effects
-// volume.
+// Full-screen movies: the sample movie plays to its end, keys and mouse clicks skip a
+// skippable movie (Escape with -1, another key or a click with 0), a movie that is not
+// skippable ignores them, a missing movie answers 1, and the movie's sound plays on the sound
+// system's output at the sound-effects volume.
 #include "app/audio/Sound.h"
 #include "app/audio/TonkSystem.h"
 #include "app/core/Config.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/VidMan.h"
+#include "app/shell/OSMan.h"
+#include "app/ui/Options_Canvas.h"
+#include "engine/graphics/zelkPolygon.h"
 #include "engine/graphics/zelkVideo.h"
 #include "platform/AudioRecorder.h"
 #include "platform/ScriptedInputDevices.h"
+#include "platform/Window.h"
 #include "support/BoxProbe.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
@@ -81,6 +85,19 @@ TEST_F(VidManMovieTest, KeysSkipOnlyASkippableMovie)
     mDevices.SetKey(KEY_G, true);
     EXPECT_LT(Play("MOVIEFILES\\PRERACE.BIK", true, result), 1.9);
     EXPECT_EQ(result, 0);
+}
+
+// A button pressed while the movie plays skips it like a key other than Escape; the movie's
+// frames went through the canvas's quad, which shows the stretch buffer again afterwards.
+TEST_F(VidManMovieTest, AMouseClickSkipsASkippableMovie)
+{
+    platform::Windows().PostMessage({platform::WINDOW_MSG_LBUTTONDOWN, gOSMan.GetFrameWindow(), 10, 10, 0});
+    int32_t result = 1;
+    EXPECT_LT(Play("MovieFiles\\PreRace.bik", true, result), 1.9);
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(gOptionsCanvas.GetBlitQuad(), nullptr);
+    EXPECT_EQ(gOptionsCanvas.GetBlitQuad()->GetTexture(), gOptionsCanvas.GetStretchBuffer());
+    gHWInput.mMouse.OnMouseMessage(10, 10, 0, 0);
 }
 
 TEST_F(VidManMovieTest, AMissingMovieAnswersOne)

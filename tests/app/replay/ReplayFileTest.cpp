@@ -35,7 +35,7 @@ TEST(ReplayFileTest, ALocationComesFromTheBracketOrTheOnlyEventKnown)
     EXPECT_FALSE(file->GetLocationAt(kSlotCount, out, 1.0f));
 
     // Only the older event: carried on at its speed, without gravity.
-    file->mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 1.0f, 0.0f));
+    file->Impl().mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 1.0f, 0.0f));
     file->SetTimeWindow(1.2f, 1.18f);
     ASSERT_TRUE(file->GetLocationAt(3, out, kNoPreviousTime));
     EXPECT_NEAR(XOf(out), 2.0f, 1e-3f);
@@ -43,18 +43,18 @@ TEST(ReplayFileTest, ALocationComesFromTheBracketOrTheOnlyEventKnown)
     EXPECT_EQ(out.mTime, 1.2f);
 
     // Both: between them.
-    file->mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 2.0f, 10.0f));
+    file->Impl().mBrackets[3].TestReplayEvent(1.2f, CarAt(3, 2.0f, 10.0f));
     ASSERT_TRUE(file->GetLocationAt(3, out, 1.5f));
     EXPECT_NEAR(XOf(out), 5.0f, 1e-3f);
 
     // Only the newer event: taken back from it.
-    file->mBrackets[4].TestReplayEvent(0.5f, CarAt(4, 1.0f, 10.0f));
+    file->Impl().mBrackets[4].TestReplayEvent(0.5f, CarAt(4, 1.0f, 10.0f));
     ASSERT_TRUE(file->GetLocationAt(4, out, 0.9f));
     EXPECT_NEAR(XOf(out), 9.0f, 1e-3f);
 
     // The played step is 0 while the playback is paused.
     EXPECT_NEAR(file->GetDeltaET(), 0.02f, 1e-6f);
-    file->mPlaybackState = kReplayPaused;
+    file->Impl().mPlaybackState = kReplayPaused;
     EXPECT_EQ(file->GetDeltaET(), 0.0f);
 }
 

@@ -118,6 +118,13 @@ TEST_F(xPolatorTest, VehicleBlendsHoldSnapOrSwitchTheEngineAtTheMidpoint)
         EXPECT_NEAR(loc.GetExpandedPosition().x, c.expectedX, 1e-3f) << c.name;
         EXPECT_EQ(loc.GetGear(), c.expectedGear) << c.name;
         EXPECT_NEAR(loc.GetEngineSpeed(), c.expectedEngine, 4.0f) << c.name;
+        // A blend of the run's ends alone gives the very pose of the whole interpolation.
+        Vector3 position;
+        Vector3 angles;
+        xPolator::BlendVehicleRun(xPolator::MakeVehicleRun(c.older, c.newer, true), c.t, position, angles);
+        EXPECT_EQ(position.x, loc.GetExpandedPosition().x) << c.name;
+        EXPECT_EQ(position.y, loc.GetExpandedPosition().y) << c.name;
+        EXPECT_EQ(angles.y, loc.GetExpandedAngles().y) << c.name;
     }
 }
 
@@ -232,6 +239,10 @@ TEST_F(xPolatorTest, APlacedCarIsLiftedOntoTheSurfaceItSinksInto)
         Event e = CarEvent(1.0f, {2.0f, c.y, 3.0f});
         EXPECT_EQ(xPolator::LiftAboveGround(e, 0.3f), c.lifted) << c.y;
         EXPECT_NEAR(PositionOf(e).y, c.result, 1e-3f) << c.y;
+        // A position alone is lifted alike.
+        Vector3 position{2.0f, c.y, 3.0f};
+        EXPECT_EQ(xPolator::LiftAboveGround(position, 0.3f), c.lifted) << c.y;
+        EXPECT_NEAR(position.y, c.result, 1e-3f) << c.y;
     }
     gHTree.Clear();
 }

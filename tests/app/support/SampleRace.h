@@ -8,11 +8,17 @@
 #pragma once
 
 #include "engine/util/Vector3.h"
+#include "support/SteppedCounter.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace platform
+{
+class GraphicsDriver;
+}
 
 namespace test
 {
@@ -42,6 +48,9 @@ public:
     // Starts a race afresh (no car carries the condition the last one left it in) with the
     // game's random generators at seed: the countdown on the grid, then the green flag.
     void RestartAndGoGreen(uint32_t seed);
+    // Starts a race afresh with the game's random generators at seed and leaves its start to
+    // race control: the start mode the game database names, its formation lap and lights.
+    void RestartRace(uint32_t seed);
     // Starts a test day, practice, qualifying or warm-up afresh with the game's random
     // generators at seed, the cars in their garages, and runs it until its green light.
     void RestartTimedSession(uint32_t seed, int32_t session);
@@ -64,14 +73,34 @@ public:
     std::function<void()> mProfileOptions;
     // The content Start copies: the sample's unless a benchmark compares another.
     std::string mContent = std::string(CHICANE_SOURCE_DIR) + "/content";
+    // Each frame also runs the replay manager's recording step, where the game's frame runs it
+    // (after the cars' location events, before the queue is processed); the replay clock then
+    // steps with the simulated frames, so that a recording's sampling repeats from run to run.
+    bool mRecordsReplay = false;
+    HiResCounter& ReplayClock() { return mReplayClock; }
+    // The player's car is driven by its computer driver through the driving controls; a test
+    // that sets the controls itself turns this off.
+    bool mPilotPlayerCar = true;
+    // Start's changes of a test to the copied content (the folder given), made before the
+    // game enters it.
+    std::function<void(const std::string&)> mContentEdits;
+    // The driver the game's graphics engine draws through (a headless OpenGL one, which
+    // outlives the race); null: the null device.
+    platform::GraphicsDriver* mGraphicsDriver = nullptr;
 
 private:
     bool Fail(const std::string& what);
+    // The session afresh at seed, its clock and ticks from 0, no car carrying its condition.
+    void RestartSession(uint32_t seed, int32_t session);
     // The entry routine's steps in folder, and the game's entry.
     bool Enter(const std::string& folder);
 
+    // One simulation frame of frameSeconds.
+    void Step(double frameSeconds);
+
     std::string mError;
     std::string mOldWorkingFolder;
+    SteppedCounter mReplayClock;
     double mGreenTime = 0.0;
     bool mEntered = false;
     bool mInSession = false;

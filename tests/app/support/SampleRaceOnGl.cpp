@@ -24,7 +24,6 @@ SampleRaceOnGl::SampleRaceOnGl() = default;
 SampleRaceOnGl::~SampleRaceOnGl()
 {
     mRace.Stop();
-    gVidMan.UseWindowlessDriver(nullptr);
 }
 
 bool SampleRaceOnGl::Start(const std::string& folder, int32_t cars, std::string* reason)
@@ -34,7 +33,7 @@ bool SampleRaceOnGl::Start(const std::string& folder, int32_t cars, std::string*
         return false;
     mFolder = folder;
     mDriver = std::make_unique<platform::GlGraphicsDriver>(*context);
-    gVidMan.UseWindowlessDriver(mDriver.get());
+    mRace.mGraphicsDriver = mDriver.get();
     return mRace.Start(folder, cars);
 }
 

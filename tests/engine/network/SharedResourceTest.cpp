@@ -209,6 +209,23 @@ TEST(SharedResource, WithoutAMutexNothingIsHandedOut)
     EXPECT_TRUE(resource.CheckIn());
 }
 
+TEST(SharedResource, AValueIsReadAndWrittenWholeUnderTheLock)
+{
+    SharedResource<int> resource(4);
+    EXPECT_EQ(resource.Read(-1), 4);
+    EXPECT_TRUE(resource.Write(9));
+    EXPECT_EQ(resource.Read(-1), 9);
+    EXPECT_TRUE(OtherThreadGets(resource)); // nothing stays held
+
+    test::BoxProbe probe;
+    platform::FailMutexCreations(1);
+    SharedResource<int> broken(4);
+    platform::FailMutexCreations(0);
+    probe.Clear();
+    EXPECT_EQ(broken.Read(-1), -1);
+    EXPECT_FALSE(broken.Write(9));
+}
+
 TEST(SharedResource, TheValueIsMadeFromTheOwnersArguments)
 {
     SharedResource<std::pair<int, float>> resource(3, 0.5f);

@@ -4,6 +4,7 @@
 #include "engine/util/MemFile.h"
 #include "support/BoxProbe.h"
 #include "support/FailingWrite.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fifo.h"
 #include "support/SmartFileLines.h"
 #include "support/TempDir.h"
@@ -598,4 +599,66 @@ TEST(SmartFile, AFailedSaveKeepsTheOldFileWithoutAnAssertion)
     }
     EXPECT_EQ(0u, probe.Count()) << probe.LastText();
     EXPECT_EQ("old content", test::TempDir::Read(path));
+}
+
+TEST(SmartFile, AScratchFileIsWrittenAndReadInPlaceThroughOneHandle)
+{
+    test::TempDir dir;
+    for (const std::string& name : {dir / "scratch.tmp", std::string("?|scratch.tmp")})
+    {
+        SCOPED_TRACE(name);
+        SmartFile file;
+        ASSERT_TRUE(file.ScratchOpen(name.c_str()));
+        ASSERT_EQ(file.Write("first|", 6), 6);
+        ASSERT_EQ(file.Write("second|", 7), 7);
+        // Back to the second piece, read it, then on at the end with a third.
+        ASSERT_EQ(file.Tell(), 13);
+        EXPECT_NE(file.Seek(6), -1);
+        char piece[8] = {};
+        ASSERT_EQ(file.Read(piece, 7), 7);
+        EXPECT_EQ(std::string(piece, 7), "second|");
+        ASSERT_TRUE(file.SeekEnd());
+        ASSERT_EQ(file.Write("third", 5), 5);
+        EXPECT_TRUE(file.Rewind());
+        EXPECT_EQ(ReadAll(file), "first|second|third");
+        // Written over in place after a read, without a seek between.
+        EXPECT_NE(file.Seek(0), -1);
+        ASSERT_EQ(file.Read(piece, 6), 6);
+        ASSERT_EQ(file.Write("SECOND", 6), 6);
+        EXPECT_TRUE(file.Rewind());
+        EXPECT_EQ(ReadAll(file), "first|SECOND|third");
+        EXPECT_TRUE(file.Close());
+        if (!SmartFile::IsMemoryName(name.c_str()))
+            EXPECT_EQ(test::TempDir::Read(name), "first|SECOND|third");
+        else
+            DestroyMemFile(name.c_str());
+    }
+    // Opening again empties the file.
+    SmartFile again;
+    ASSERT_TRUE(again.ScratchOpen((dir / "scratch.tmp").c_str()));
+    EXPECT_EQ(ReadAll(again), "");
+}
+
+TEST(SmartFile, AScratchFilesFailedWriteIsAnsweredWithoutABox)
+{
+    test::TempDir dir;
+    SmartFile file;
+    ASSERT_TRUE(file.ScratchOpen((dir / "full.tmp").c_str()));
+    const std::string block(1000, 'x');
+    bool shortWrite = false;
+    {
+        test::FileSizeLimit limit(2000);
+        // The stream holds writes back: a flush shows the failure at once.
+        ASSERT_EQ(file.Write(block.data(), 1000), 1000);
+        EXPECT_TRUE(file.Flush());
+        ASSERT_EQ(file.Write(block.data(), 1000), 1000);
+        ASSERT_EQ(file.Write(block.data(), 1000), 1000);
+        EXPECT_FALSE(file.Flush());
+        // Later writes, or the close, answer it too.
+        for (int i = 0; i < 64 && !shortWrite; ++i)
+            shortWrite = file.Write(block.data(), 1000) != 1000;
+        EXPECT_TRUE(shortWrite);
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_FALSE(file.IsOpen());
 }

@@ -1,0 +1,201 @@
+// The implementation behind one replay handle. Its recording half samples every car's location
+// at the fidelity's rate, copies the replayable events of each frame, files them into a ring of
+// time chunks, thins the location samples, writes the oldest chunks to an uncompressed
+// temporary file as time slices, keeps the cars and drivers each slot showed, and for a ghost
+// the player's path and the lap's record. Writing and reading replay files, and playback, build
+// on these members.
+#pragma once
+
+#include "app/replay/GhostPathPoint.h"
+#include "app/replay/HotLapRecord.h"
+#include "app/replay/Participant.h"
+#include "app/replay/RecordPool.h"
+#include "app/replay/TimeChunk.h"
+#include "app/replay/TimeSlice.h"
+#include "app/slots/SlotLimits.h"
+#include "app/slots/xPolator.h"
+#include "engine/util/HiResTimer.h"
+#include "engine/util/PtrList.h"
+#include "engine/util/SmartFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qorv
+{
+
+class Event;
+class EventQueue;
+class ReplaySlotTable;
+
+// The playback state while the playback is paused.
+constexpr int32_t kReplayPaused = 5;
+
+// What an implementation records and writes: 0 an ordinary replay, 1 a ghost for time trial
+// and driver duel, 2 a driving-school instructor's replay.
+enum ReplayKind : int32_t
+{
+    REPLAY_KIND_REPLAY = 0,
+    REPLAY_KIND_GHOST = 1,
+    REPLAY_KIND_INSTRUCTOR = 2,
+};
+
+// The recording state: idle, recording into the temporary file, a replay file open for reading.
+enum ReplayRecordingState : int32_t
+{
+    RECSTATE_IDLE = 0,
+    RECSTATE_RECORDING = 1,
+    RECSTATE_READING = 2,
+};
+
+class ReplayFileImpl
+{
+public:
+    static constexpr int32_t kMaxFidelity = 4;
+    static constexpr int32_t kMaxSizeSetting = 4;
+    // A ghost's path holds at most this many points.
+    static constexpr int32_t kMaxPathPoints = 10922;
+    // Real time between two sampling passes, s.
+    static constexpr double kPassInterval = 0.025;
+    // An event later than this after the chunk it falls into is dropped, s.
+    static constexpr float kLatestInChunk = 1.5f;
+    // Owners thinned per pass: every twelfth, in turn.
+    static constexpr int32_t kThinningStride = 12;
+
+    ReplayFileImpl();
+    ~ReplayFileImpl();
+    ReplayFileImpl(const ReplayFileImpl&) = delete;
+    ReplayFileImpl& operator=(const ReplayFileImpl&) = delete;
+
+    // The per-frame step: with slots given, the participants are brought up to date and the
+    // table becomes the one sampled; once per kPassInterval of real time (or when forced) every
+    // car whose interval is up is sampled and a twelfth of the owners thinned; for an ordinary
+    // replay the queue's replayable events are copied; the chunk head moves on when its interval
+    // is over; a ghost records its path point and aid levels. Nothing while paused. False.
+    bool RecordFrame(EventQueue* queue, ReplaySlotTable* slots, float time, bool force);
+    // Files one event into the chunk it falls into; dropped when none does.
+    void Record(const Event& event, float time);
+    int32_t GetNumValidChunks() const;
+    // The ring's chunk at index 0 .. mNumChunks - 1.
+    TimeChunk& GetChunk(int32_t index);
+    // Opens the next chunk at time, writing the oldest first when the ring is full.
+    void AdvanceChunkHead(float time);
+    // Writes the oldest chunk to the temporary file (unless force, only when the ring is full)
+    // and lets it go; false when there was none to write.
+    bool FlushOldestChunk(bool force);
+    // Writes every chunk and sets the time window to the first and last slice's times.
+    void FlushAllChunks();
+    // Sizes the ring by the size setting: 16, 24, 32, 48 or 96 chunks.
+    void AllocateChunks();
+    // Fidelity 0..4: the sampling interval (1/6, 1/8, 1/10, 1/12, 1/24 s) and the thinning's
+    // tolerances; another value is refused.
+    void SetFidelity(int32_t fidelity);
+    // A new participant for each slot whose car or driver changed, the old one's exit time set.
+    void UpdateParticipants(ReplaySlotTable& slots, float time);
+    // While paused nothing is recorded; resuming a ghost refills its record from the player's
+    // car.
+    void SetRecordingPaused(bool on);
+    // Empties the participants, slices and ring, restarts the sampling clock and puts the
+    // playback times and state back; a ghost gets an empty path.
+    void Reset();
+
+    // The thinning of one owner's vehicle location samples in the ring, and its tests.
+    void RemoveRedundantEvents(int32_t owner);
+    bool IsRedundant(const Event& a, const Event& b, const Event& c);
+    bool IsPositionErrorSmall(float error, float span) const;
+    bool IsAngleErrorSmall(float error, float span) const;
+
+    // The ghost's path point of this frame (forced: stored whatever the last point says) and
+    // the record's sector values into the ghost slot's score.
+    void RecordPathPoint(bool force);
+    void CopyGhostSectorTimes();
+
+    // Starts a recording into the temporary file, for the replay file to be saved as name,
+    // after a running one is finished. True when the temporary file is open.
+    bool Open(const char* name, bool record);
+    // Ends a recording (flushing every chunk when save is set) and lets the temporary file go.
+    void SaveReplay(bool save, const char* name);
+    // The temporary file: "__vcr.tmp" in the replay folder for an ordinary replay, the memory
+    // file "?|__vcr.tmp" for the others.
+    std::string GetTempFileName() const;
+    void DeleteTempFile();
+    // A write to the temporary file failed during this recording: the file is not whole.
+    bool HasWriteFailed() const { return mWriteFailed; }
+
+    // For tests and benchmarks: the clock of the sampling gate, and the table sampled until
+    // RecordFrame is handed another.
+    void SetFrameCounter(HiResCounter& counter);
+    void SetSlotTable(ReplaySlotTable& slots) { mSlotTable = &slots; }
+
+    // Recording.
+    int32_t mKind = REPLAY_KIND_REPLAY;
+    int32_t mSizeSetting = kMaxSizeSetting;
+    int32_t mFidelity = 2;
+    float mSampleInterval = 0.125f;
+    std::unique_ptr<TimeChunk[]> mChunks;
+    int32_t mNumChunks = 0;
+    int32_t mHead = -1;
+    int32_t mTail = -1;
+    float mSampleTimers[kSlotCount] = {};
+    HiResTimer mFrameTimer;
+    float mLastSampleTime = kNoPreviousTime;
+    int32_t mRedundancyOffset = 0;
+    uint8_t mRecordingPaused = 0;
+    int32_t mRecordingState = RECSTATE_IDLE;
+    SmartFile mTempFile;
+    std::string mTempFileName;
+    std::string mTargetName;
+    std::string mScenefile;
+    std::string mAIDatabaseFile;
+    int32_t mPlayerSlotID = 0;
+    int32_t mGameSession = 0;
+    // Seconds of the day at the recording's simulation time 0: a session plays back in its
+    // own light.
+    float mStartTimeOfDay = 32400.0f;
+    int32_t mRecordedMode = 1;
+    int32_t mSlicesWritten = 0;
+    int32_t mEventsWritten = 0;
+    PtrList<Participant> mParticipants[kSlotCount];
+    RecordPool<Participant> mParticipantPool{2, 2};
+    std::vector<TimeSlice> mSlices;
+    HotLapRecord mHotLap;
+    std::vector<GhostPathPoint> mPath;
+    int32_t mGhostSlot = 1;
+
+    // The time window and playback.
+    float mETWindowStart = 0.0f;
+    float mETWindowEnd = 0.0f;
+    float mET = 0.0f;
+    float mLastET = 0.0f;
+    // Playing until a recording's Reset pauses it; the playback controls move it.
+    int32_t mPlaybackState = 0;
+    bool mInstantReplay = false;
+    // Per slot, the two recorded location events around the played time.
+    xPolator mBrackets[kSlotCount];
+
+private:
+    // Lets every participant go back to the pool.
+    void ClearParticipants();
+    // A write to the temporary file failed: reported once, and nothing more is written.
+    void NoteWriteFailure();
+    // The player's car's path point and the record's aid levels, for a ghost.
+    void RecordGhostFrame();
+    // IsRedundant in two steps: the run from a (older) to c read, false
+    // when it cannot thin at all; then whether b, between them, is placed within tolerance.
+    bool LoadRun(const Event& a, const Event& c);
+    bool FitsRun(const Event& b);
+
+    ReplaySlotTable* mSlotTable;
+    // The run the thinning compares samples with: its ends as the vehicle interpolation
+    // blends them, its position span (older minus newer) and its end angles.
+    xPolator::VehicleRun mRun;
+    Vector3 mRunSpan;
+    Vector3 mRunAngles[2];
+    bool mWriteFailed = false;
+    // The failure is in the trace (or there is none); a session running holds the line back.
+    bool mWriteFailureTraced = true;
+};
+
+} // namespace qorv

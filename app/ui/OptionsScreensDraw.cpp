@@ -1,0 +1,52 @@
+// The UI manager's drawing: every layer of the draw stack, bottom first, each its current
+// page and then its own gizmos; without a stack, a filled screen that says so.
+#include "app/ui/OptionsScreens.h"
+
+#include "app/ui/Options_Canvas.h"
+#include "app/ui/Options_Layer.h"
+#include "app/ui/StartMenus.h"
+
+namespace qorv
+{
+
+int32_t OptionsScreens::Draw()
+{
+    if (mStackTop == nullptr)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        gOptionsCanvas.GetScreenSize(&width, &height);
+        gOptionsCanvas.FillRect(gOptionsCanvas.GetScreenSurface(), 0, 0, width, height, kNoDrawStackColour);
+        DrawText(GetCurrentFontName(), kNoDrawStackText, 0, 0, 0);
+        return -1;
+    }
+    if (gMenuResult < MENU_STAY || (gMenuResult > MENU_LEAVE_SESSION && gMenuResult != MENU_STARTING_UP))
+        return -1;
+    if (mSkipDrawOnce == 0)
+    {
+        mStackTop->RunPendingShow();
+        for (Options_Layer* layer = mStackBottom; layer != nullptr; layer = layer->mNext)
+            layer->Draw();
+        // The timed messages, the drag icon and the tool tip are drawn here once the menus
+        // have their overlays.
+    }
+    if (mStatusTime > 0.0f)
+        mStatusTime -= mFrameTime;
+    mSkipDrawOnce = 0;
+    return 0;
+}
+
+int32_t OptionsScreens::UpdatePagesAndDraw()
+{
+    if (gMenuResult != MENU_STARTING_UP)
+        UpdatePages();
+    return Draw();
+}
+
+bool OptionsScreens::DrawText(const char*, const char*, int32_t, int32_t, uint32_t)
+{
+    // The manager has no fonts until the menus' resources come, so nothing is drawn.
+    return false;
+}
+
+} // namespace qorv

@@ -1,0 +1,150 @@
+#include "support/RecordingResponse.h"
+
+namespace test
+{
+
+void RecordingResponse::OnConnectionCreated()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCreated;
+}
+
+void RecordingResponse::OnConnectionDestroyed()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mDestroyed;
+}
+
+bool RecordingResponse::OnGetSyncData(NODEID, double&, uint8_t*, int32_t& length)
+{
+    Note("OnGetSyncData");
+    length = 0;
+    return false;
+}
+
+void RecordingResponse::OnQueryResponse(int32_t, const char*, const SessionDescription&)
+{
+    Note("OnQueryResponse");
+}
+
+void RecordingResponse::OnJoinResult(bool, const char*)
+{
+    Note("OnJoinResult");
+}
+
+void RecordingResponse::OnConnectionClosed(const char*, const char*)
+{
+    Note("OnConnectionClosed");
+}
+
+void RecordingResponse::OnSystemMessage(const char* text, int32_t level)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mLines.push_back({text != nullptr ? text : "", level});
+}
+
+void RecordingResponse::OnTrafficMessage(const char*)
+{
+    Note("OnTrafficMessage");
+}
+
+void RecordingResponse::OnSessionQuery(const char*)
+{
+    Note("OnSessionQuery");
+}
+
+void RecordingResponse::OnJoinRequest(const char*)
+{
+    Note("OnJoinRequest");
+}
+
+void RecordingResponse::OnNodeAdd(const char*, const char*)
+{
+    Note("OnNodeAdd");
+}
+
+void RecordingResponse::OnSessionUpdate(const SessionDescription&)
+{
+    Note("OnSessionUpdate");
+}
+
+void RecordingResponse::OnNodeRemove(const char*, NODEID, int32_t)
+{
+    Note("OnNodeRemove");
+}
+
+void RecordingResponse::OnSendFailure(uint32_t, int32_t, const uint8_t*)
+{
+    Note("OnSendFailure");
+}
+
+void RecordingResponse::OnGetNodeData(int32_t index, NODEID node, int32_t kind, int32_t local,
+                                      const uint8_t* data, int32_t size)
+{
+    NodeDataCall call{index, node, kind, local, {}};
+    if (data != nullptr && size > 0)
+        call.data.assign(data, data + size);
+    std::lock_guard<std::mutex> lock(mMutex);
+    mNodeData.push_back(std::move(call));
+}
+
+void RecordingResponse::OnBufferFull(NODEID)
+{
+    Note("OnBufferFull");
+}
+
+bool RecordingResponse::CanAcceptJoin()
+{
+    Note("CanAcceptJoin");
+    return true;
+}
+
+int32_t RecordingResponse::Created() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCreated;
+}
+
+int32_t RecordingResponse::Destroyed() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mDestroyed;
+}
+
+std::vector<LoggedLine> RecordingResponse::SystemLines() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLines;
+}
+
+std::vector<LoggedLine> RecordingResponse::LinesStartingWith(const std::string& prefix) const
+{
+    std::vector<LoggedLine> found;
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const LoggedLine& line : mLines)
+    {
+        if (line.text.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+std::vector<NodeDataCall> RecordingResponse::NodeData() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mNodeData;
+}
+
+std::vector<std::string> RecordingResponse::OtherCalls() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mOther;
+}
+
+void RecordingResponse::Note(const std::string& call)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOther.push_back(call);
+}
+
+} // namespace test
