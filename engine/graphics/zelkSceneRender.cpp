@@ -228,7 +228,13 @@ void zelkInstance::Cull(zelkView& view)
         else
             SetOrientation(0.0f, kRenderPi - b, 0.0f);
     }
-    const bool moved = UpdateWorldTransform();
+    // A move reaches the children even when this instance is culled out of this view: the next
+    // view, or a turned camera, may see them without it moving again.
+    if (UpdateWorldTransform())
+    {
+        for (const auto& child : mChildren)
+            child->mFlags |= ZELK_INSTANCE_TRANSFORM_CHANGED;
+    }
     if (mParent != nullptr && (mParent->mFlags & ZELK_INSTANCE_IN_VIEW) == 0)
         qorv::ReportFailure("Assert", "Parent not visible");
     if (mParent != nullptr && (mParent->mFlags & ZELK_INSTANCE_INSIDE_VIEW) != 0)
@@ -274,11 +280,7 @@ void zelkInstance::Cull(zelkView& view)
     }
     QueueMeshes(view);
     for (const auto& child : mChildren)
-    {
-        if (moved)
-            child->mFlags |= ZELK_INSTANCE_TRANSFORM_CHANGED;
         child->Cull(view);
-    }
 }
 
 void zelkInstance::PrefetchRecord() const

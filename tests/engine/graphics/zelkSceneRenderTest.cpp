@@ -378,6 +378,14 @@ TEST_F(zelkSceneRenderTest, StampsBillboardsAndMovedParents)
     Vector3 at;
     wing->GetWorldPosition(at);
     EXPECT_FLOAT_EQ(at.z, 31.0f);
+    // A parent moved behind the camera is culled there; its child follows it all the same, as
+    // the camera turned round sees both without the parent moving again.
+    car->SetPosition(0, 0, -20);
+    Render();
+    mCamera->SetOrientation(0, 3.1415927f, 0);
+    Render();
+    wing->GetWorldPosition(at);
+    EXPECT_FLOAT_EQ(at.z, -19.0f);
 }
 
 TEST_F(zelkSceneRenderTest, OmniLitMeshesGetTheirLights)
