@@ -256,6 +256,10 @@ std::unique_ptr<zelkMaterial> SampleFileMaterial(const char* name)
         level.stageCount = stages;
     }
     NameShaders(*material, sample.shading);
+    // The weather blends each sky dome in by its diffuse alpha as the time of day and the clouds
+    // ask; until it first does, only the clear day's dome shows.
+    if (sample.shading == Shading::Sky && sample.alpha == Alpha::Blend && std::strcmp(sample.name, "DAY") != 0)
+        material->mDiffuse.a = 0.0f;
     if (sample.shading == Shading::Lit)
     {
         material->mAmbient = {kLitAmbient, kLitAmbient, kLitAmbient};
