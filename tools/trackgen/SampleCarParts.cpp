@@ -81,13 +81,17 @@ SampleRing BodyRing(double z)
     const double waist = Profile(kWaist, z);
     const double top = std::max(Profile(kTop, z), waist + 0.02);
     const double cabin = std::min(Profile(kCabin, z), w - 0.04);
+    // The bumpers' valances rise beyond the wheels, so that the tyres show beneath them.
+    static const std::vector<std::pair<double, double>> kUnderside = {
+        {-2.2, 0.26}, {-1.7, kFloor}, {1.7, kFloor}, {2.2, 0.3}};
+    const double floor = Profile(kUnderside, z);
     // Round a wheel the side below the arch's line lies in under the wheel's top.
     double arch = -1.0;
     for (const double wheel : kWheelZ)
         if (std::fabs(z - wheel) <= kArchRadius + 1e-9)
             arch = kWheelY + std::sqrt(std::max(0.0, kArchRadius * kArchRadius - (z - wheel) * (z - wheel)));
     SampleRing left;
-    left.push_back({kMiddle, kFloor});
+    left.push_back({kMiddle, floor});
     if (arch > 0.0)
     {
         left.push_back({kUnderArch - 0.04, kFloor});
@@ -97,8 +101,8 @@ SampleRing BodyRing(double z)
     }
     else
     {
-        left.push_back({w - 0.1, kFloor});
-        left.push_back({w, kFloor + 0.1});
+        left.push_back({w - 0.1, floor});
+        left.push_back({w, floor + 0.1});
         left.push_back({w, 0.45});
         left.push_back({w, waist - 0.06});
     }
@@ -186,6 +190,14 @@ std::unique_ptr<zelkMesh> SampleTyre(const char* name, bool flat)
                      {half, 0.2}},
              16, 0.0, 0.0);
     AddSurfaceOfLastSection(*mesh);
+    if (flat)
+    {
+        // The flat wheel has no rim of its own: its faces are closed with the rim's discs.
+        UseMaterial(*mesh, gMaterialLibrary.GetMaterial("RIM"));
+        AddLathe(*mesh, {{-half, 0.0}, {-half, 0.2}}, 16, 0.0, 0.0);
+        AddLathe(*mesh, {{half, 0.2}, {half, 0.0}}, 16, 0.0, 0.0);
+        AddSurfaceOfLastSection(*mesh);
+    }
     Finish(*mesh);
     return mesh;
 }
@@ -265,7 +277,8 @@ std::unique_ptr<zelkMesh> SampleCockpit(const char* name, const char* bodyMateri
 
 std::unique_ptr<zelkMesh> SampleSteeringWheel(const char* name)
 {
-    std::unique_ptr<zelkMesh> mesh = NewMesh(name, "CARBON");
+    // The rim's grey grip stands out from the black dashboard behind it.
+    std::unique_ptr<zelkMesh> mesh = NewMesh(name, "TRIM");
     AddRing(*mesh, 0.17, 0.017, 20, 6);
     // Three spokes from the hub, at the sides and below.
     const Point3 axes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
