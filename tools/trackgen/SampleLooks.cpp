@@ -345,6 +345,17 @@ SampleCanvas Specks(const uint32_t colours[2], int32_t side)
     return canvas;
 }
 
+SampleCanvas Marbles(const uint32_t colours[2], int32_t side, int32_t frame, int32_t frames)
+{
+    SampleCanvas canvas(side, side, colours[0]);
+    const double share = frames > 1 ? 0.12 * frame / (frames - 1) : 0.12;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+            if (SampleHash(151, x, y) < share)
+                canvas.Set(x, y, SampleCanvas::Shade(colours[1], 0.7 + 0.6 * SampleHash(152, x, y)));
+    return canvas;
+}
+
 // The colours of a light pair's two lamp groups at a frame (0: dark), and how strongly the
 // light glows (0 .. 1).
 struct LampFrame
@@ -435,6 +446,7 @@ SampleCanvas DrawLook(SampleLook look, const uint32_t colours[2], int32_t side, 
     case SampleLook::Rim: return Rim(colours, side);
     case SampleLook::Dashboard: return Dashboard(colours, side);
     case SampleLook::Specks: return Specks(colours, side);
+    case SampleLook::Marbles: return Marbles(colours, side, frame, frames);
     case SampleLook::Lamps: return Lamps(colours, side, frame, frames);
     case SampleLook::LampGlow: return LampGlow(side, frame, frames);
     case SampleLook::Checker: break;

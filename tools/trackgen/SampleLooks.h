@@ -47,6 +47,9 @@ enum class SampleLook
     Dashboard,
     // Sparse specks of the second colour on the first (the dirt on a windscreen).
     Specks,
+    // Rubber crumbs of the second colour on the clear first, more of them frame by frame
+    // (none in frame 0): the marbles that gather off the racing line.
+    Marbles,
     // A light pair's housing and lamps by frame: with 7 frames the start lights (off, one to
     // five red lamps, out), with 3 the pit entry's (off, green, red), with 5 the pit exit's
     // (off, green, red, blue, green and blue).

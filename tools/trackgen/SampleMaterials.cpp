@@ -107,7 +107,7 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"DATADISPLAY", TextureFile::DDS, 1, {0xFF002000, 0xFF20E020}, SampleLook::Checker, 16, Shading::Glow, Alpha::Opaque, 1.0},
     {"HEADLIGHT", TextureFile::DDS, 1, {0xFFFFF4D0, 0xFFC0B890}, SampleLook::Checker, 16, Shading::Plain, Alpha::Opaque, 1.0},
     {"FOLIAGE", TextureFile::DDS, 1, {0xFF1F5A1C, 0xFF3C7A2C}, SampleLook::Tree, 64, Shading::Lit, Alpha::Cutout, 1.0},
-    {"MARBLES", TextureFile::DDS, SampleCircuit::kMarbleFrames, {0x00202020, 0x80282828}, SampleLook::Checker, 16,
+    {"MARBLES", TextureFile::DDS, SampleCircuit::kMarbleFrames, {0x00202020, 0xD0282828}, SampleLook::Marbles, 32,
      Shading::Lit, Alpha::Blend, 1.0},
     // The screen rain runs down: clear until the drops gather on it.
     {"RAINSCREEN", TextureFile::DDS, 1, {0x00C0D0E0, 0x06C0D0E0}, SampleLook::Checker, 16, Shading::Plain, Alpha::Blend, 1.0},
@@ -116,7 +116,8 @@ constexpr SampleMaterial kSampleMaterials[] = {
     // The wet road's mirror: its two stages draw the reflected track and cars, which the game
     // renders each frame.
     {"RREFLECT", TextureFile::None, 1, {0, 0}, SampleLook::Checker, 16, Shading::Plain, Alpha::Opaque, 1.0},
-    {"BACKFIRE", TextureFile::DDS, 4, {0x00FF8000, 0xC0FFC040}, SampleLook::Checker, 16, Shading::Glow, Alpha::Blend, 1.0},
+    // The exhaust's flame: a hot core in an orange glow.
+    {"BACKFIRE", TextureFile::DDS, 4, {0xFFFF6010, 0xFFFFE080}, SampleLook::Disc, 32, Shading::Glow, Alpha::Add, 1.0},
     {"WARNINGLIGHT", TextureFile::DDS, 5, {0xFF402000, 0xFFFFA000}, SampleLook::Checker, 16, Shading::Glow, Alpha::Opaque, 1.0},
     // The cockpit's rear-view mirror: the game draws the view behind the car into its texture.
     {"MIRROR", TextureFile::BMP, 1, {0xFF333333, 0xFF333333}, SampleLook::Checker, 128, Shading::Plain, Alpha::Opaque,

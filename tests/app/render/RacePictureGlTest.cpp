@@ -23,7 +23,9 @@ void Keep(const test::PngImage& picture, const char* name)
 {
     const char* folder = std::getenv("CHICANE_PICTURES_DIR");
     if (folder != nullptr && folder[0] != '\0')
+    {
         EXPECT_TRUE(test::WritePng(std::string(folder) + "/" + name + ".png", picture)) << name;
+    }
 }
 
 void Check(const test::PngImage& picture, const char* name)
@@ -42,7 +44,9 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     if (!gl.Start(dir / "game", 4, &reason))
     {
         if (!reason.empty())
+        {
             GTEST_SKIP() << reason;
+        }
         FAIL() << gl.Race().Error();
     }
     // On the grid at the green light: the player's car on pole, the field behind it.
