@@ -50,7 +50,7 @@ double FrameSeconds(const std::string& content, const std::string& folder, std::
         for (const int32_t camera : {qorv::VCAM_COCKPIT, qorv::VCAM_TRACKING})
         {
             // The view's textures and meshes reach the device in the first frames: untimed.
-            gl.Draw(0, camera, 3, kFrameSeconds);
+            gl.Draw(0, camera, 0.0, 3, kFrameSeconds);
             for (int32_t f = 0; f < kFramesPerView; ++f)
             {
                 gl.Race().Frame(kFrameSeconds);

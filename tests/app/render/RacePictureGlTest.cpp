@@ -57,7 +57,8 @@ TEST(RacePictureOnGl, TheCockpitAndTheTelevisionCamerasAtTheStartAndInABend)
     gl.Race().Run(24.0);
     Check(gl.Draw(0, VCAM_COCKPIT), "RaceBendCockpit");
     Check(gl.Draw(0, VCAM_TRACKING), "RaceBendTelevision");
-    Check(gl.Draw(0, VCAM_SWINGMAN), "RaceBendChase");
+    // The chase camera swings round behind the car within a second.
+    Check(gl.Draw(0, VCAM_SWINGMAN, 1.0), "RaceBendChase");
 }
 
 } // namespace

@@ -54,10 +54,17 @@ void SampleRaceOnGl::DrawFrame(double frameSeconds)
     gVidMan.EndScene();
 }
 
-PngImage SampleRaceOnGl::Draw(int32_t slot, int32_t cameraType, int32_t frames, double frameSeconds)
+PngImage SampleRaceOnGl::Draw(int32_t slot, int32_t cameraType, double settleSeconds, int32_t frames,
+                              double frameSeconds)
 {
     gCamMan.ViewVehicle(slot);
     gCamMan.SelectCamera(cameraType, 0);
+    for (double settled = 0.0; settled < settleSeconds; settled += frameSeconds)
+    {
+        mRace.Frame(frameSeconds);
+        gVidMan.StepClock(frameSeconds);
+        gCamMan.Update();
+    }
     for (int32_t f = 0; f < frames; ++f)
     {
         if (f > 0)

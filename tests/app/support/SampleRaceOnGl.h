@@ -30,9 +30,11 @@ public:
     bool Start(const std::string& folder, int32_t cars, std::string* reason);
     SampleRace& Race() { return mRace; }
 
-    // Views the car in slot through the camera type (CamMan's VCAM_*), then draws frames of
-    // frameSeconds of simulated time, the last one kept: its picture.
-    PngImage Draw(int32_t slot, int32_t cameraType, int32_t frames = 3, double frameSeconds = 1.0 / 40.0);
+    // Views the car in slot through the camera type (CamMan's VCAM_*), lets the race and the
+    // camera run settleSeconds undrawn (a swinging camera comes round behind its car), then
+    // draws frames of frameSeconds of simulated time, the last one kept: its picture.
+    PngImage Draw(int32_t slot, int32_t cameraType, double settleSeconds = 0.0, int32_t frames = 3,
+                  double frameSeconds = 1.0 / 40.0);
     // One drawn frame, as the game draws it after a frame's simulation; it stays in the back
     // buffer until the next.
     void DrawFrame(double frameSeconds);
