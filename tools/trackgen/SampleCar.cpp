@@ -139,10 +139,7 @@ constexpr float kSampleMirrorHalf[2] = {0.11f, 0.03f};
 // mirror shows what lies behind: the car's left (+x) at the texture's right.
 std::unique_ptr<zelkMesh> SampleMirror()
 {
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetName("MIRROR");
-    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    UseMaterial(*mesh, gMaterialLibrary.GetMaterial("MIRROR"));
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh("MIRROR", "MIRROR");
     const float corners[4][4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f},
                                  {-1.0f, 1.0f, 0.0f, 0.0f}};
     int32_t vertex[4];
@@ -284,10 +281,7 @@ std::string SampleSetText(const char* use)
 std::unique_ptr<zelkMesh> SampleBox(const char* name, const char* materialName, const float centre[3],
                                        const float half[3])
 {
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetName(name);
-    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(materialName));
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, materialName);
     int32_t corner[8];
     for (int32_t i = 0; i < 8; ++i)
         corner[i] = mesh->AddVertex(centre[0] + ((i & 1) != 0 ? half[0] : -half[0]),

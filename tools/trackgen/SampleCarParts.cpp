@@ -32,15 +32,6 @@ constexpr double kUnderArch = 0.58;
 // A little off the middle: the two sides' halves of the livery meet there.
 constexpr double kMiddle = 0.001;
 
-std::unique_ptr<zelkMesh> NewMesh(const char* name, const char* material)
-{
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetName(name);
-    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(material));
-    return mesh;
-}
-
 void Finish(zelkMesh& mesh)
 {
     mesh.ComputeOrientedBox(true);
@@ -157,7 +148,7 @@ void AddRing(zelkMesh& mesh, double radius, double tube, double segmentsRound, i
 
 std::unique_ptr<zelkMesh> SampleCarBody(const char* name, const char* material)
 {
-    std::unique_ptr<zelkMesh> mesh = NewMesh(name, material);
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, material);
     std::vector<double> z = {-2.2, -2.12, -1.98};
     for (const double wheel : kWheelZ)
     {
@@ -182,7 +173,7 @@ std::unique_ptr<zelkMesh> SampleCarBody(const char* name, const char* material)
 
 std::unique_ptr<zelkMesh> SampleTyre(const char* name, bool flat)
 {
-    std::unique_ptr<zelkMesh> mesh = NewMesh(name, "TYRE");
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, "TYRE");
     const double half = flat ? 0.02 : 0.1;
     const double shoulder = flat ? 0.005 : 0.015;
     // Up the inner sidewall from the rim, across the tread, down the outer sidewall.
@@ -204,7 +195,7 @@ std::unique_ptr<zelkMesh> SampleTyre(const char* name, bool flat)
 
 std::unique_ptr<zelkMesh> SampleRim(const char* name)
 {
-    std::unique_ptr<zelkMesh> mesh = NewMesh(name, "RIM");
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, "RIM");
     // A closed drum inside the tyre: the hub's face out to the rim on one side, the rim's
     // barrel, and down the other face.
     AddLathe(*mesh, {{-0.098, 0.0}, {-0.098, 0.2}, {0.098, 0.2}, {0.098, 0.0}}, 16, 0.0, 0.0);
@@ -215,7 +206,7 @@ std::unique_ptr<zelkMesh> SampleRim(const char* name)
 
 std::unique_ptr<zelkMesh> SampleCockpit(const char* name, const char* bodyMaterial)
 {
-    std::unique_ptr<zelkMesh> mesh = NewMesh(name, "DASHBOARD");
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, "DASHBOARD");
     const Point3 back{0.0, 0.0, 1.0};
     const Point3 up{0.0, 1.0, 0.0};
     // The dashboard's face towards the driver, and the instruments' hump before the driver.
@@ -278,7 +269,7 @@ std::unique_ptr<zelkMesh> SampleCockpit(const char* name, const char* bodyMateri
 std::unique_ptr<zelkMesh> SampleSteeringWheel(const char* name)
 {
     // The rim's grey grip stands out from the black dashboard behind it.
-    std::unique_ptr<zelkMesh> mesh = NewMesh(name, "TRIM");
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, "TRIM");
     AddRing(*mesh, 0.17, 0.017, 20, 6);
     // Three spokes from the hub, at the sides and below.
     const Point3 axes[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};

@@ -118,6 +118,15 @@ void UseMaterial(zelkMesh& mesh, const zelkMaterial* material)
     mesh.AddSection(material)->materialIndex = static_cast<int32_t>(found - used.begin());
 }
 
+std::unique_ptr<zelkMesh> NewSampleMesh(const char* name, const char* material)
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetName(name);
+    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
+    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(material));
+    return mesh;
+}
+
 std::vector<const zelkMaterial*> MeshMaterials(const zelkMesh& mesh)
 {
     std::vector<const zelkMaterial*> used;

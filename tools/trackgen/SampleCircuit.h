@@ -42,6 +42,8 @@ struct CentrePoint
 // Code-built meshes for files: the mesh's last section takes the material, or a new section
 // does when the material differs, its file index the material's place in MeshMaterials.
 void UseMaterial(zelkMesh& mesh, const zelkMaterial* material);
+// A named triangle-list mesh of one section of the library's material of that name.
+std::unique_ptr<zelkMesh> NewSampleMesh(const char* name, const char* material);
 // The mesh's materials in order of first use.
 std::vector<const zelkMaterial*> MeshMaterials(const zelkMesh& mesh);
 // A triangle over three vertices of the mesh's last section (mesh-wide indices), facing
@@ -144,6 +146,8 @@ private:
     // (x, z) from it.
     double LandHeight(double x, double z) const;
     size_t NearestStation(double x, double z, double* offset) const;
+    // The centre line's extent on the ground: its least and greatest x and z.
+    void StationBounds(double& lowX, double& highX, double& lowZ, double& highZ) const;
     // An upright wall of quads at a lateral offset from station first to station last.
     void AddWall(zelkMesh& mesh, double offset, size_t first, size_t last);
     // An upright quad named name across the track at a point: from centre + across x from to

@@ -115,9 +115,10 @@ void SampleCircuit::AddScenery()
     AddGantryAndBridge();
 }
 
-void SampleCircuit::AddLand()
+void SampleCircuit::StationBounds(double& lowX, double& highX, double& lowZ, double& highZ) const
 {
-    double lowX = std::numeric_limits<double>::max(), highX = -lowX, lowZ = lowX, highZ = -lowX;
+    lowX = lowZ = std::numeric_limits<double>::max();
+    highX = highZ = -lowX;
     for (const Station& station : mStations)
     {
         lowX = std::min(lowX, station.x);
@@ -125,6 +126,12 @@ void SampleCircuit::AddLand()
         lowZ = std::min(lowZ, station.z);
         highZ = std::max(highZ, station.z);
     }
+}
+
+void SampleCircuit::AddLand()
+{
+    double lowX = 0.0, highX = 0.0, lowZ = 0.0, highZ = 0.0;
+    StationBounds(lowX, highX, lowZ, highZ);
     const double tile = kLandCell * kTileCells;
     const auto tilesX = static_cast<int32_t>(std::ceil((highX - lowX + 2.0 * kLandReach) / tile));
     const auto tilesZ = static_cast<int32_t>(std::ceil((highZ - lowZ + 2.0 * kLandReach) / tile));
@@ -185,14 +192,8 @@ void SampleCircuit::AddWoods()
         zelkMesh* mesh;
     };
     std::vector<Wood> woods;
-    double lowX = std::numeric_limits<double>::max(), highX = -lowX, lowZ = lowX, highZ = -lowX;
-    for (const Station& station : mStations)
-    {
-        lowX = std::min(lowX, station.x);
-        highX = std::max(highX, station.x);
-        lowZ = std::min(lowZ, station.z);
-        highZ = std::max(highZ, station.z);
-    }
+    double lowX = 0.0, highX = 0.0, lowZ = 0.0, highZ = 0.0;
+    StationBounds(lowX, highX, lowZ, highZ);
     for (double z = lowZ - kWoodFarthest; z <= highZ + kWoodFarthest; z += kWoodSpacing)
         for (double x = lowX - kWoodFarthest; x <= highX + kWoodFarthest; x += kWoodSpacing)
         {

@@ -91,19 +91,10 @@ struct SkyDome
 constexpr SkyDome kDomes[] = {{"SUNRISE", false},  {"DAY", false}, {"SUNSET", false}, {"NIGHT", false},
                               {"SUNRISER", true}, {"DAYR", true},    {"SUNSETR", true}, {"NIGHTR", true}};
 
-std::unique_ptr<zelkMesh> NewSkyMesh(const char* name, const char* material)
-{
-    auto mesh = std::make_unique<zelkMesh>();
-    mesh->SetName(name);
-    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
-    UseMaterial(*mesh, gMaterialLibrary.GetMaterial(material));
-    return mesh;
-}
-
 // A dome seen from inside: rings from the zenith down to the skirt, faces turned inwards.
 std::unique_ptr<zelkMesh> Dome(const char* name, double radius, double height, double repeat)
 {
-    std::unique_ptr<zelkMesh> mesh = NewSkyMesh(name, name);
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, name);
     const Point3 inward{0.0, -1.0, 0.0};
     for (int32_t ring = 0; ring <= kDomeRings + 1; ++ring)
     {
@@ -134,7 +125,7 @@ std::unique_ptr<zelkMesh> Dome(const char* name, double radius, double height, d
 // A disc facing the centre from distance along z.
 std::unique_ptr<zelkMesh> Disc(const char* name, double distance, double half)
 {
-    std::unique_ptr<zelkMesh> mesh = NewSkyMesh(name, name);
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh(name, name);
     AddQuadFacing(*mesh, {-half, -half, distance}, {half, -half, distance}, {half, half, distance},
                   {-half, half, distance}, {0.0, 0.0, -1.0}, 0.0, 1.0, 1.0, 0.0);
     return mesh;
@@ -142,7 +133,7 @@ std::unique_ptr<zelkMesh> Disc(const char* name, double distance, double half)
 
 std::unique_ptr<zelkMesh> HillsBand()
 {
-    std::unique_ptr<zelkMesh> mesh = NewSkyMesh("SKYBOXI", "HILLS");
+    std::unique_ptr<zelkMesh> mesh = NewSampleMesh("SKYBOXI", "HILLS");
     for (int32_t k = 0; k <= kHillsSegments; ++k)
     {
         const double azimuth = 2.0 * std::numbers::pi * k / kHillsSegments;
