@@ -23,6 +23,7 @@
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/render/VidMan.h"
+#include "app/replay/ReplayMan.h"
 #include "app/shell/AutoLaunchControl.h"
 #include "app/shell/Game.h"
 #include "app/shell/OSMan.h"
@@ -490,8 +491,8 @@ int32_t Options::EnterRace()
     else
         gScreenFade.FadeDown(0.0f);
     gOptionsCanvas.SelectStretchBuffer();
-    // The replay's activation message is shown here once the replay has it.
     gMessageCenter.Clear();
+    gReplayMan.ShowActivationMessage();
 
     Slot* player = gDynMan.PPlayerOrNull();
     if (player != nullptr && player->mVehicle.GetControl() != CONTROL_NONE && mode != SETTING_REPLAY_PLAYBACK)

@@ -364,6 +364,22 @@ bool SmartFile::Close()
     return close == 0;
 }
 
+void SmartFile::Discard()
+{
+    if (mSaveFile == nullptr)
+    {
+        SmartFile::Close();
+        return;
+    }
+    if (mGZFile != nullptr)
+    {
+        gzclose(mGZFile);
+        mGZFile = nullptr;
+    }
+    mSaveFile->Discard();
+    mSaveFile.reset();
+}
+
 int32_t SmartFile::Write(const void* data, int32_t length)
 {
     // clang-format off
