@@ -89,6 +89,7 @@ void ReplayMan::ClearMode()
 
 void ReplayMan::Init()
 {
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Init()");
     if (mMode != kReplayPlayback)
     {
         mMode = gAutoLaunchControl.IsLaunchActive() || !RecordsAnything() ? 0 : kReplayRecording;
@@ -153,6 +154,7 @@ void ReplayMan::RestartRecording()
 
 void ReplayMan::Post()
 {
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Post()");
     ReplayFileImpl& impl = mFile.Impl();
     if (gPlrFile.GAMEOPT_record_hotlaps.Get() != 0 && mMode == kReplayRecording)
     {
@@ -167,6 +169,7 @@ void ReplayMan::Post()
 
 void ReplayMan::Exit()
 {
+    TRACE_LINE(TRACE_PROGRESS, "Entered ReplayMan::Exit()");
     mFile.Impl().DeleteTempFile();
 }
 

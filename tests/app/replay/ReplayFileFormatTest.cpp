@@ -28,52 +28,7 @@ std::string Golden()
     return test::TempDir::Read(kGoldenFixture);
 }
 
-// Where the fields of the golden replay's header lie, found by walking its layout.
-struct GoldenLayout
-{
-    explicit GoldenLayout(const std::string& bytes)
-    {
-        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-        size_t at = 8;
-        sceneLength = at;
-        at += 4 + static_cast<size_t>(GetInt(data, at));
-        at += 4 + static_cast<size_t>(GetInt(data, at));
-        settings = at + 1 + 1 + 4;
-        at = settings + 1 + 4;
-        participantCount = at;
-        const int32_t participants = GetInt(data, at);
-        at += 4;
-        firstDriverName = at + 1;
-        for (int32_t p = 0; p < participants; ++p)
-        {
-            at += 1;
-            at += 1 + data[at];
-            at += 1 + data[at];
-            at += 2 * 64 + 8;
-        }
-        bookmarkCount = at;
-        const int32_t bookmarks = data[at];
-        at += 1;
-        firstBookmarkName = at + 4;
-        for (int32_t b = 0; b < bookmarks; ++b)
-            at += 4 + 1 + data[at + 4];
-        sliceCount = at;
-        eventCount = at + 4;
-        slices = at + 12;
-        firstEvent = slices + 6;
-    }
-
-    size_t sceneLength = 0;
-    size_t settings = 0;
-    size_t participantCount = 0;
-    size_t firstDriverName = 0;
-    size_t bookmarkCount = 0;
-    size_t firstBookmarkName = 0;
-    size_t sliceCount = 0;
-    size_t eventCount = 0;
-    size_t slices = 0;
-    size_t firstEvent = 0;
-};
+using GoldenLayout = test::ReplayHeaderLayout;
 
 void PutIntAt(std::string& bytes, size_t at, int32_t value)
 {

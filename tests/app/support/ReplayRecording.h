@@ -10,8 +10,11 @@
 #include "app/player/SettingsMode.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayFileImpl.h"
+#include "app/replay/ReplaySlotTable.h"
 #include "app/support/FakeReplaySlots.h"
+#include "engine/util/LittleEndian.h"
 #include "engine/util/SmartFile.h"
+#include "platform/LocalClock.h"
 #include "support/SteppedCounter.h"
 
 #include <cstring>
@@ -24,8 +27,11 @@ namespace test
 class ReplayRecording
 {
 public:
-    // The temporary file goes to replayFolder; kind 1 records a ghost of the player's car.
-    explicit ReplayRecording(const std::string& replayFolder, int32_t kind = qorv::REPLAY_KIND_REPLAY)
+    // The temporary file goes to replayFolder; kind 1 records a ghost of the player's car. The
+    // recording is made in an implementation of its own, or in target (the replay manager's).
+    explicit ReplayRecording(const std::string& replayFolder, int32_t kind = qorv::REPLAY_KIND_REPLAY,
+                             qorv::ReplayFileImpl* target = nullptr)
+        : impl(target != nullptr ? target : mOwn.get())
     {
         using namespace qorv;
         mOldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
@@ -57,6 +63,10 @@ public:
         using namespace qorv;
         impl->SaveReplay(false, nullptr);
         impl->DeleteTempFile();
+        impl->SetSlotTable(qorv::GameSlotTable());
+        impl->SetFrameCounter(SystemHiResCounter());
+        impl->mKind = qorv::REPLAY_KIND_REPLAY;
+        impl->mSizeSetting = qorv::ReplayFileImpl::kMaxSizeSetting;
         gConfig.SetFolder(CONFIG_REPLAYDIR, mOldFolder.c_str());
         gGameState.mSession = mOldSession;
         gSteward.mStartTimeOfDay = mOldTimeOfDay;
@@ -99,9 +109,13 @@ public:
         impl->mBookmarks.push_back(bookmark);
     }
 
+private:
+    std::unique_ptr<qorv::ReplayFileImpl> mOwn = std::make_unique<qorv::ReplayFileImpl>();
+
+public:
     SteppedCounter counter;
     FakeReplaySlots slots;
-    std::unique_ptr<qorv::ReplayFileImpl> impl = std::make_unique<qorv::ReplayFileImpl>();
+    qorv::ReplayFileImpl* impl;
     float now = 100.0f;
 
 private:
@@ -109,6 +123,67 @@ private:
     int32_t mOldSession = 0;
     float mOldTimeOfDay = 0.0f;
 };
+
+// Where the fields of a replay's header (kind 0, version 1.05) lie, found by walking its
+// layout.
+struct ReplayHeaderLayout
+{
+    explicit ReplayHeaderLayout(const std::string& bytes)
+    {
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        size_t at = 8;
+        sceneLength = at;
+        at += 4 + static_cast<size_t>(GetInt(data, at));
+        at += 4 + static_cast<size_t>(GetInt(data, at));
+        settings = at + 1 + 1 + 4;
+        at = settings + 1 + 4;
+        participantCount = at;
+        const int32_t participants = GetInt(data, at);
+        at += 4;
+        firstDriverName = at + 1;
+        for (int32_t p = 0; p < participants; ++p)
+        {
+            at += 1;
+            at += 1 + data[at];
+            at += 1 + data[at];
+            at += 2 * 64 + 8;
+        }
+        bookmarkCount = at;
+        const int32_t bookmarks = data[at];
+        at += 1;
+        firstBookmarkName = at + 4;
+        for (int32_t b = 0; b < bookmarks; ++b)
+            at += 4 + 1 + data[at + 4];
+        sliceCount = at;
+        eventCount = at + 4;
+        slices = at + 12;
+        firstEvent = slices + 6;
+    }
+
+    size_t sceneLength = 0;
+    size_t settings = 0;
+    size_t participantCount = 0;
+    size_t firstDriverName = 0;
+    size_t bookmarkCount = 0;
+    size_t firstBookmarkName = 0;
+    size_t sliceCount = 0;
+    size_t eventCount = 0;
+    // Where the first slice begins: the header's size.
+    size_t slices = 0;
+    size_t firstEvent = 0;
+};
+
+// The calendar time of the replay names in the tests: 22 October 2006, 15:30.
+inline platform::LocalDateTime ReplayNamingTime()
+{
+    platform::LocalDateTime time;
+    time.year = 2006;
+    time.month = 10;
+    time.day = 22;
+    time.hour = 15;
+    time.minute = 30;
+    return time;
+}
 
 // The data of a replay file as a smart file reads it (a compressed file unpacked).
 inline std::string ReadReplayBytes(const std::string& name)
