@@ -131,6 +131,9 @@ public:
     // name and reads its header and slice directory, the time at the window's start. True
     // when the temporary file (the file read) is open.
     bool Open(const char* name, bool record);
+    // Opens the played file's plain copy, written into the temporary file, for reading: the
+    // playback never reads the played file in place. False when the copy or the open failed.
+    bool OpenCopyOf(SmartFile& played);
     // A recording ends: with save set, its last events are thinned and written and, when it
     // covers any time and no restart is under way, the replay file is written (header, then
     // the slices) in the size setting's compression. A played file whose bookmarks changed

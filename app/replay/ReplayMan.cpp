@@ -61,25 +61,6 @@ bool RecordsThisFrame(int32_t mode, const ReplayFile& file)
            !(GameMode() == SETTING_DRIVINGSCHOOL && gGameState.IsMenuMode());
 }
 
-// Copies the played file into the temporary file, which the playback reads; false when the
-// copy could not be made whole.
-bool CopyToTemporary(SmartFile& played, const std::string& temporary)
-{
-    static char block[1 << 16];
-    SmartFile copy;
-    if (!copy.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true))
-        return false;
-    for (int32_t got = 0; (got = played.Read(block, sizeof block)) > 0;)
-    {
-        if (copy.Write(block, got) != got)
-        {
-            copy.Discard();
-            return false;
-        }
-    }
-    return copy.Close();
-}
-
 } // namespace
 
 void ReplayMan::ClearMode()
@@ -104,11 +85,7 @@ void ReplayMan::Init()
     {
         gOptions.ShowStatusText(gDictionary.Translate("Prepping Replay"));
         mWait(kPrepareWait);
-        // The played file is never read in place: the playback reads a plain copy.
-        const std::string temporary = impl.GetTempFileName();
-        impl.DeleteTempFile();
-        MakeDirectoryPath(gConfig.GetFolder(CONFIG_REPLAYDIR));
-        if (CopyToTemporary(played, temporary) && impl.Open(temporary.c_str(), false))
+        if (impl.OpenCopyOf(played))
         {
             playing = mFile.SetPlayerfile();
             if (playing)

@@ -2,6 +2,7 @@
 // hot lap, and the rewrite of a played file whose bookmarks changed. Every file is written
 // whole or not at all: a failed save keeps the file it would have replaced.
 #include "app/camera/CamMan.h"
+#include "app/core/Config.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -99,6 +100,27 @@ bool ReplayFileImpl::Open(const char* name, bool record)
     if (mKind == REPLAY_KIND_GHOST)
         mPath.reserve(kMaxPathPoints);
     return mTempFile.IsOpen();
+}
+
+bool ReplayFileImpl::OpenCopyOf(SmartFile& played)
+{
+    static char block[1 << 16];
+    DeleteTempFile();
+    const std::string temporary = GetTempFileName();
+    if (mKind == REPLAY_KIND_REPLAY)
+        MakeDirectoryPath(gConfig.GetFolder(CONFIG_REPLAYDIR));
+    SmartFile copy;
+    if (!copy.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true))
+        return false;
+    for (int32_t got = 0; (got = played.Read(block, sizeof block)) > 0;)
+    {
+        if (copy.Write(block, got) != got)
+        {
+            copy.Discard();
+            return false;
+        }
+    }
+    return copy.Close() && Open(temporary.c_str(), false);
 }
 
 void ReplayFileImpl::FlushWholeRing()

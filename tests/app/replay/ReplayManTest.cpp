@@ -45,7 +45,7 @@ protected:
         gReplayMan.Exit();
         gReplayMan.ClearMode();
         gReplayMan.mActivationShown = 0;
-        gReplayMan.mFile.Impl().mPlaybackState = kReplayPaused;
+        gReplayMan.mFile.Impl().mPlaybackState = playbackState;
         gReplayMan.mFile.Impl().mRecordedMode = SETTING_TESTDAY;
         gReplayMan.SetLocalClock(&platform::LocalNow);
         gReplayMan.SetWait(&platform::SleepMs);
@@ -89,6 +89,7 @@ protected:
     test::TempDir dir;
     test::RaceField field{2};
     const std::string oldFolder = gConfig.GetFolder(CONFIG_REPLAYDIR);
+    const int32_t playbackState = gReplayMan.mFile.GetPlaybackState();
 };
 
 TEST_F(ReplayManTest, TheOptionsTheNetworkAndAnAutoLaunchGiveEachSessionsMode)

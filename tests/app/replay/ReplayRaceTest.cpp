@@ -46,6 +46,7 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
     test::TempDir dir;
     std::vector<RecordedCar> recorded;
     ReplayFileImpl& impl = gReplayMan.mFile.Impl();
+    const int32_t playbackState = impl.mPlaybackState;
     gReplayMan.SetLocalClock(test::ReplayNamingTime);
     std::string replayName;
     {
@@ -107,6 +108,7 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
     playback.Stop();
     gReplayMan.SetLocalClock(&platform::LocalNow);
     gReplayMan.ClearMode();
+    impl.mPlaybackState = playbackState;
 }
 
 } // namespace
