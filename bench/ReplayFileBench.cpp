@@ -6,11 +6,12 @@
 // owner thinned, the ring written to the temporary file, the header and the slices written as a
 // gzip-9 replay file) and the opening as a playback makes it (the replay unpacked into the
 // temporary file, its header read and its slices indexed). The reference, in the same run and
-// after each of them: a plain copy of the replay's bytes, unpacked, from one file into another.
-// The sizes give the replay's bytes per car and hour.
+// after each of them: a plain copy of the replay's bytes, unpacked, from one file into another;
+// and, to show where a save's time goes, the same bytes compressed alone at gzip levels 9 and
+// 7. The sizes give the replay's bytes per car and hour.
 //
-// Times are the thread's processor time plus the time the process waited for its writes to
-// reach the disk cache, as wall time on an otherwise quiet machine would show them.
+// Times are wall time (the writes' waits included), so a machine busy with other work shows in
+// them: the ratios in the same run are what to compare.
 #include "app/core/Config.h"
 #include "app/replay/ReplayFileImpl.h"
 #include "app/slots/EventQueue.h"
@@ -46,14 +47,14 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// A plain copy of a file's data into another, in the blocks the replay's own copies use.
-void PlainCopy(const std::string& from, const std::string& to)
+// A copy of a file's data into another, plain or compressed.
+void Copy(const std::string& from, const std::string& to, int32_t compression = SFCOMPRESS_OFF)
 {
     static char block[1 << 16];
     SmartFile in;
     SmartFile out;
     in.ReadOpen(from.c_str(), SFMODE_BINARY);
-    out.WriteOpen(to.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true);
+    out.WriteOpen(to.c_str(), compression, SFMODE_BINARY, true, true);
     for (int32_t got = 0; (got = in.Read(block, sizeof block)) > 0;)
         out.Write(block, got);
     out.Close();
@@ -123,9 +124,9 @@ void BM_SaveAndOpen60Minutes20Cars(benchmark::State& state)
         const double save = Seconds(Clock::now() - saveStart);
 
         // The replay's bytes unpacked, the reference's source.
-        PlainCopy(name, plain);
+        Copy(name, plain);
         const Clock::time_point copyStart = Clock::now();
-        PlainCopy(plain, copy);
+        Copy(plain, copy);
         const double reference = Seconds(Clock::now() - copyStart);
 
         ReplayFileImpl played;
@@ -138,8 +139,17 @@ void BM_SaveAndOpen60Minutes20Cars(benchmark::State& state)
         played.SaveReplay(false, nullptr);
 
         const Clock::time_point againStart = Clock::now();
-        PlainCopy(plain, copy);
+        Copy(plain, copy);
         const double referenceAgain = Seconds(Clock::now() - againStart);
+
+        // Where the save's time goes: the same bytes compressed alone, at the save's level and
+        // at the next lower one.
+        const Clock::time_point nineStart = Clock::now();
+        Copy(plain, copy, SFCOMPRESS_LEVEL9);
+        const double gzipNine = Seconds(Clock::now() - nineStart);
+        const Clock::time_point sevenStart = Clock::now();
+        Copy(plain, copy, SFCOMPRESS_LEVEL7);
+        const double gzipSeven = Seconds(Clock::now() - sevenStart);
 
         if (!saved || !opened)
         {
@@ -155,6 +165,8 @@ void BM_SaveAndOpen60Minutes20Cars(benchmark::State& state)
         state.counters["save / copy"] = save / reference;
         state.counters["open / copy"] = open / referenceAgain;
         state.counters["slices"] = static_cast<double>(slices);
+        state.counters["gzip-9 of the bytes s"] = gzipNine;
+        state.counters["gzip-7 of the bytes s"] = gzipSeven;
         state.counters["MB a car-hour (gzip-9)"] =
             static_cast<double>(std::filesystem::file_size(name)) / 1e6 / carHours;
         state.counters["MB a car-hour (plain)"] =

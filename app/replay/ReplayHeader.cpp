@@ -507,6 +507,9 @@ bool ReplayFileImpl::ReadHeader(SmartFile& file)
     mSlices.clear();
     mPath.clear();
     mETWindowStart = mETWindowEnd = 0.0f;
+    // Only a replay says what it was recorded in.
+    if (mKind != REPLAY_KIND_REPLAY)
+        mRecordedMode = SETTING_TESTDAY;
     const int64_t size = MeasureData(file);
     const float version = ReadHeaderInfo(file);
     bool read = version != 0.0f;

@@ -229,6 +229,8 @@ void ReplayFileImpl::EndRecording()
 
 bool ReplayFileImpl::SaveHotLap()
 {
+    if (mRecordingState != RECSTATE_RECORDING)
+        return false;
     // The session's best lap, which the score keeps with the time it began.
     const Score& score = gDynMan.PAbsoluteSlot(mPlayerSlotID)->mScore;
     const float lapTime = score.GetSectorValue(0);
