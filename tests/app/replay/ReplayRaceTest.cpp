@@ -77,6 +77,8 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
     ASSERT_TRUE(std::filesystem::exists(saved));
 
     // The replay studio's session: the browser's file and mode, a field of another size.
+    uint32_t waited = 0;
+    gReplayMan.SetWait([&waited](uint32_t milliseconds) { waited += milliseconds; });
     test::SampleRace playback;
     playback.mBeforeLoad = [&]
     {
@@ -88,6 +90,7 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
     };
     ASSERT_TRUE(playback.Start(dir / "playback", 3, SETTING_REPLAY_PLAYBACK)) << playback.Error();
     EXPECT_EQ(gReplayMan.GetMode(), kReplayPlayback);
+    EXPECT_EQ(waited, 250u) << "the pause after \"Prepping Replay\"";
     EXPECT_EQ(impl.mRecordingState, RECSTATE_READING);
     EXPECT_EQ(impl.mPlaybackState, kReplayPaused);
     EXPECT_GT(impl.mETWindowEnd - impl.mETWindowStart, kRaceSeconds - 2.0);
@@ -107,6 +110,7 @@ TEST(ReplayRace, TheSampleRaceSavedAtItsEndPlaysBackWithItsCarsInTheirSlots)
     EXPECT_EQ(gSlots[kRaceCars].mVehicle.GetControl(), CONTROL_NONE);
     playback.Stop();
     gReplayMan.SetLocalClock(&platform::LocalNow);
+    gReplayMan.SetWait(&platform::SleepMs);
     gReplayMan.ClearMode();
     impl.mPlaybackState = playbackState;
 }

@@ -3,6 +3,7 @@
 // with.
 #include "app/replay/ReplayFileImpl.h"
 #include "app/replay/ReplayFileNames.h"
+#include "app/replay/ReplayMan.h"
 #include "app/slots/Slot.h"
 #include "app/support/LifeCycleTrace.h"
 #include "app/support/ReplayRecording.h"
@@ -193,6 +194,29 @@ TEST_F(ReplaySaveTest, AHotLapHoldsTheBestLapsSlicesOnceTheRingIsWritten)
     ReplayFileImpl replay;
     ASSERT_TRUE(replay.Open(name.c_str(), false));
     EXPECT_EQ(replay.mSlices.size(), slices);
+}
+
+// The session's end, as the replay manager makes it: the ring goes to the file before the hot
+// lap is cut from it, so the lap's last seconds are in it; the replay follows.
+TEST_F(ReplaySaveTest, TheSessionsEndSavesTheWholeBestLapAndThenTheReplay)
+{
+    test::ReplayRecording session(dir.Path(), REPLAY_KIND_REPLAY, &gReplayMan.mFile.Impl());
+    const std::string name = dir / "session.Vcr";
+    ASSERT_TRUE(session.Start(name));
+    session.Run(3.0f);
+    SetBestLap(100.8f, 2.0f);
+    gPlrFile.GAMEOPT_record_hotlaps.Set(1);
+    gPlrFile.GAMEOPT_record_replays.Set(1);
+    gReplayMan.SetMode(kReplayRecording);
+    gReplayMan.Post();
+    gReplayMan.ClearMode();
+    ReplayFileImpl hotLap;
+    ASSERT_TRUE(hotLap.Open((dir / "session HOT LAP.Vcr").c_str(), false));
+    EXPECT_GT(hotLap.mSlices.back().mTime, 102.8f - 0.15f);
+    ReplayFileImpl replay;
+    ASSERT_TRUE(replay.Open(name.c_str(), false));
+    EXPECT_LT(replay.mSlices.front().mTime, 100.3f);
+    EXPECT_GT(replay.mSlices.back().mTime, 102.8f);
 }
 
 TEST_F(ReplaySaveTest, APlaybackFromTheWindowsStartTakesTheParticipantPresentThen)
