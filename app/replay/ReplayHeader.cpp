@@ -239,22 +239,8 @@ public:
         mPosition += count;
         return true;
     }
-    bool Int(int32_t& value, const char* what)
-    {
-        uint8_t bytes[4];
-        if (!Raw(bytes, 4, what))
-            return false;
-        value = GetInt(bytes, 0);
-        return true;
-    }
-    bool Float(float& value, const char* what)
-    {
-        uint8_t bytes[4];
-        if (!Raw(bytes, 4, what))
-            return false;
-        value = GetFloat(bytes, 0);
-        return true;
-    }
+    bool Int(int32_t& value, const char* what) { return Word(value, GetInt, what); }
+    bool Float(float& value, const char* what) { return Word(value, GetFloat, what); }
     bool Byte(int32_t& value, int32_t high, const char* what)
     {
         uint8_t byte = 0;
@@ -453,6 +439,14 @@ public:
     const std::string& Fault() const { return mFault; }
 
 private:
+    template <class T> bool Word(T& value, T (*get)(const uint8_t*, size_t), const char* what)
+    {
+        uint8_t bytes[4];
+        if (!Raw(bytes, 4, what))
+            return false;
+        value = get(bytes, 0);
+        return true;
+    }
     bool Refuse(const char* what, const char* why)
     {
         char text[160];

@@ -43,11 +43,6 @@ constexpr float kHintSeconds = 5.0f;
 // The track-name buffer holds "VCR" before the scene's name is asked for.
 constexpr size_t kTrackNameSize = 128;
 
-int32_t GameMode()
-{
-    return gPlrFile.GAMEOPT_settings_type.Get();
-}
-
 bool RecordsAnything()
 {
     return gPlrFile.GAMEOPT_record_replays.Get() != 0 || gPlrFile.GAMEOPT_record_hotlaps.Get() != 0;
@@ -58,7 +53,7 @@ bool RecordsAnything()
 bool RecordsThisFrame(int32_t mode, const ReplayFile& file)
 {
     return mode == kReplayRecording && !file.IsInstantReplay() &&
-           !(GameMode() == SETTING_DRIVINGSCHOOL && gGameState.IsMenuMode());
+           !(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL && gGameState.IsMenuMode());
 }
 
 } // namespace
@@ -191,7 +186,7 @@ void ReplayMan::RequestInstantReplay()
 {
     if (mMode != kReplayRecording || gNetComm.IsActive())
         return;
-    RunInstantReplay(GameMode() == SETTING_DRIVINGSCHOOL
+    RunInstantReplay(gPlrFile.GAMEOPT_settings_type.Get() == SETTING_DRIVINGSCHOOL
                          ? kSchoolInstantReplay
                          : static_cast<float>(gPlrFile.GAMEOPT_instant_replay_length.Get()));
 }
@@ -264,7 +259,7 @@ bool ReplayMan::EffectsShouldBeGenerated() const
 
 bool ReplayMan::IsHotLapView() const
 {
-    const int32_t mode = GameMode();
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     return mode == SETTING_TIMETRIAL || mode == SETTING_DRIVERDUEL ||
            (mode == SETTING_REPLAY_PLAYBACK && mFile.Impl().mRecordedMode == SETTING_TIMETRIAL);
 }
@@ -279,7 +274,7 @@ bool ReplayMan::IsGhostVehicle(int32_t index) const
 
 bool ReplayMan::IsSchoolView() const
 {
-    const int32_t mode = GameMode();
+    const int32_t mode = gPlrFile.GAMEOPT_settings_type.Get();
     return mode == SETTING_DRIVINGSCHOOL ||
            (mode == SETTING_REPLAY_PLAYBACK && mFile.Impl().mRecordedMode == SETTING_DRIVINGSCHOOL);
 }

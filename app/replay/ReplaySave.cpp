@@ -38,13 +38,23 @@ void TraceSave(int32_t level, const char* what, const std::string& name)
 // short.
 bool AppendRest(SmartFile& source, SmartFile& target)
 {
-    char block[1024];
+    static char block[1 << 16];
     for (int32_t got = 0; (got = source.Read(block, sizeof block)) > 0;)
     {
         if (target.Write(block, got) != got)
             return false;
     }
     return true;
+}
+
+// The end of a file written: kept when all of it was written and its close succeeded, else
+// given up, the file it would have replaced left as it was. Whether it was kept.
+bool KeepWhole(SmartFile& file, bool written)
+{
+    if (written)
+        return file.Close();
+    file.Discard();
+    return false;
 }
 
 } // namespace
@@ -104,23 +114,13 @@ bool ReplayFileImpl::Open(const char* name, bool record)
 
 bool ReplayFileImpl::OpenCopyOf(SmartFile& played)
 {
-    static char block[1 << 16];
     DeleteTempFile();
     const std::string temporary = GetTempFileName();
     if (mKind == REPLAY_KIND_REPLAY)
         MakeDirectoryPath(gConfig.GetFolder(CONFIG_REPLAYDIR));
     SmartFile copy;
-    if (!copy.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true))
-        return false;
-    for (int32_t got = 0; (got = played.Read(block, sizeof block)) > 0;)
-    {
-        if (copy.Write(block, got) != got)
-        {
-            copy.Discard();
-            return false;
-        }
-    }
-    return copy.Close() && Open(temporary.c_str(), false);
+    return copy.WriteOpen(temporary.c_str(), SFCOMPRESS_OFF, SFMODE_BINARY, true, true) &&
+           KeepWhole(copy, AppendRest(played, copy)) && Open(temporary.c_str(), false);
 }
 
 void ReplayFileImpl::FlushWholeRing()
@@ -178,10 +178,7 @@ bool ReplayFileImpl::WriteReplayFile()
                    target.WriteOpen(mTargetName.c_str(), mSizeSetting, SFMODE_BINARY, true, true) &&
                    WriteHeader(target, mETWindowStart, mETWindowEnd) && mTempFile.Rewind() &&
                    AppendRest(mTempFile, target);
-    if (written)
-        written = target.Close();
-    else
-        target.Discard();
+    written = KeepWhole(target, written);
     if (written)
         TraceSave(TRACE_PROGRESS, "Successfully created replay file: ", mTargetName);
     else
@@ -203,10 +200,7 @@ bool ReplayFileImpl::RewriteBookmarks()
         target.WriteOpen(mPlaybackFileName.c_str(), SFCOMPRESS_LEVEL9, SFMODE_BINARY, true, true) &&
         WriteHeader(target, mETWindowStart, end) && mTempFile.Seek(mSlices.front().mFileOffset) != -1 &&
         AppendRest(mTempFile, target);
-    if (written)
-        written = target.Close();
-    else
-        target.Discard();
+    written = KeepWhole(target, written);
     if (!written)
         TraceSave(TRACE_ERROR, "Could not write the bookmarks into the replay file ", mPlaybackFileName);
     mTempFile.Close();
@@ -247,11 +241,8 @@ bool ReplayFileImpl::SaveHotLap()
         return false;
     }
     gOptions.ShowStatusText(gDictionary.Translate("Saving Hotlap"));
-    bool written = WriteHeader(file, start, end) && CopySlices(mTempFile, file, start, end) > 0;
-    if (written)
-        written = file.Close();
-    else
-        file.Discard();
+    const bool written =
+        KeepWhole(file, WriteHeader(file, start, end) && CopySlices(mTempFile, file, start, end) > 0);
     if (!written)
         TraceSave(TRACE_ERROR, "Failed to create hotlap replay file: ", fileName);
     return written;
