@@ -48,7 +48,14 @@ void RecordingResponse::OnSystemMessage(const char* text, int32_t level)
 void RecordingResponse::OnTrafficMessage(const char* text)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mTraffic.emplace_back(text != nullptr ? text : "");
+    if (mKeepTraffic)
+        mTraffic.emplace_back(text != nullptr ? text : "");
+}
+
+void RecordingResponse::KeepTraffic(bool keep)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeepTraffic = keep;
 }
 
 void RecordingResponse::OnSessionQuery(const char*)

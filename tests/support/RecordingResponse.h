@@ -78,8 +78,10 @@ public:
     std::vector<ClosedConnection> Closed() const;
     std::vector<SendFailureCall> SendFailures() const;
     std::vector<NodeRemoveCall> NodeRemovals() const;
-    // The traffic lines, in order (not among the other calls).
+    // The traffic lines, in order (not among the other calls); kept unless told otherwise, as a
+    // test of allocations keeps none.
     std::vector<std::string> TrafficLines() const;
+    void KeepTraffic(bool keep);
     // Every other call, by name, in order.
     std::vector<std::string> OtherCalls() const;
 
@@ -95,6 +97,7 @@ private:
     std::vector<SendFailureCall> mSendFailures;
     std::vector<NodeRemoveCall> mNodeRemovals;
     std::vector<std::string> mTraffic;
+    bool mKeepTraffic = true;
     std::vector<std::string> mOther;
 };
 
