@@ -158,13 +158,13 @@ int32_t Connection::Send(const uint8_t* data, int32_t size, const SendList* send
 
 int32_t Connection::Receive(uint8_t* buffer, int32_t& size, NODEID& sender)
 {
-    Message message;
-    if (!mImpl->TakeReceivedMessage(message))
-        return kNothingReceived;
     int32_t copied = 0;
-    const int32_t result = message.GetBody(buffer, size, copied);
+    NODEID from = NODEID_UNKNOWN;
+    int32_t result = kNothingReceived;
+    if (!mImpl->TakeReceivedBody(buffer, size, copied, from, result))
+        return kNothingReceived;
     size = copied;
-    sender = message.GetSender();
+    sender = from;
     return result;
 }
 

@@ -280,18 +280,38 @@ bool ConnectionImpl::ProcessSystemMessage(Message& message)
     return true;
 }
 
-bool ConnectionImpl::TakeReceivedMessage(Message& message)
+Message* ConnectionImpl::TakeOldestReceived()
 {
     NotifyReceiving();
     WakeThread();
     PtrList<Message>* received = mReceivedMessages.CheckOut();
     if (received == nullptr)
-        return false;
+        return nullptr;
     Message* oldest = received->TakeHead();
     mReceivedMessages.CheckIn();
+    return oldest;
+}
+
+bool ConnectionImpl::TakeReceivedMessage(Message& message)
+{
+    Message* oldest = TakeOldestReceived();
     if (oldest == nullptr)
         return false;
     message = *oldest;
+    CheckInMessage(oldest);
+    return true;
+}
+
+bool ConnectionImpl::TakeReceivedBody(uint8_t* buffer, int32_t capacity, int32_t& size, NODEID& sender,
+                                      int32_t& result)
+{
+    Message* oldest = TakeOldestReceived();
+    if (oldest == nullptr)
+        return false;
+    // An empty body reads as none, whatever room the pooled message keeps.
+    size = 0;
+    result = oldest->GetBodySize() == 0 ? 1 : oldest->GetBody(buffer, capacity, size);
+    sender = oldest->GetSender();
     CheckInMessage(oldest);
     return true;
 }

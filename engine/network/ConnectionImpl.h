@@ -193,6 +193,10 @@ public:
     bool DispatchIncoming(Message* message);
     // The oldest received application message copied into the caller's; false when none waits.
     bool TakeReceivedMessage(Message& message);
+    // The same for its body alone, without a message of the caller's: into buffer, which holds
+    // capacity bytes, with the sender; through result 0 with the size copied, 1 (size 0) for an
+    // empty body, 4 (size 0) for one that does not fit.
+    bool TakeReceivedBody(uint8_t* buffer, int32_t capacity, int32_t& size, NODEID& sender, int32_t& result);
     // A message of the application's that is not to go at once: a guaranteed one is queued (the
     // queue's result); an unguaranteed one is packed for each destination and returns to the
     // pool (1). A message without a send list is a fault of the caller: 2.
@@ -278,6 +282,8 @@ private:
     MessageAccumulator* FindAccumulator(NODEID node);
     // Every message of a list back to the pool.
     void ReturnAll(SharedResource<PtrList<Message>>& list);
+    // The oldest received message, off its list (the worker woken to read more); null when none.
+    Message* TakeOldestReceived();
     static bool Append(SharedResource<PtrList<Message>>& list, Message* message);
     static int32_t Count(SharedResource<PtrList<Message>>& list);
 
