@@ -223,6 +223,8 @@ private:
     float mMaintenanceTimer = 0.0f;
     // The send pass's datagram destinations of one message (the worker's).
     WSAddress mNodeAddresses[kMostConnections];
+    // Whoever holds both takes mConnections first, then mNodes (HoldTables): a drop on the worker
+    // and a removal on the main thread never wait for each other.
     SharedResource<PtrList<WSConnectionInfo>> mConnections;
     SharedResource<PtrList<WSNode>> mNodes;
     SharedResource<PtrList<WSSessionDescription>> mFoundSessions;
