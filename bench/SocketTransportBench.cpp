@@ -50,6 +50,13 @@ struct Sides
     int64_t sendAllocations = 0;
     int64_t receiveAllocations = 0;
 
+    void Add(double start, double middle, double end)
+    {
+        send += middle - start;
+        receive += end - middle;
+        messages += kBatch;
+    }
+
     void Report(benchmark::State& state) const
     {
         const double perMessage = messages > 0 ? 1e6 / static_cast<double>(messages) : 0.0;
@@ -106,10 +113,7 @@ struct Pair
                 size = sizeof buffer;
             }
         }
-        const double end = ThreadSeconds();
-        sides.send += receiveStart - sendStart;
-        sides.receive += end - receiveStart;
-        sides.messages += kBatch;
+        sides.Add(sendStart, receiveStart, ThreadSeconds());
         sides.sendAllocations += heapMiddle - heapStart;
         sides.receiveAllocations += BenchHeapAllocations() - heapMiddle;
         return received == kBatch;
@@ -197,9 +201,7 @@ void BM_LoopbackDatagramReference(benchmark::State& state)
                 ++read;
         }
         const double end = ThreadSeconds();
-        sides.send += middle - start;
-        sides.receive += end - middle;
-        sides.messages += kBatch;
+        sides.Add(start, middle, end);
         state.SetIterationTime(end - start);
     }
     sides.Report(state);
@@ -237,9 +239,7 @@ void BM_LoopbackStreamReference(benchmark::State& state)
                 read += static_cast<size_t>(got);
         }
         const double end = ThreadSeconds();
-        sides.send += middle - start;
-        sides.receive += end - middle;
-        sides.messages += kBatch;
+        sides.Add(start, middle, end);
         state.SetIterationTime(end - start);
     }
     sides.Report(state);

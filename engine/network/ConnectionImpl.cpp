@@ -542,16 +542,6 @@ bool ConnectionImpl::Append(SharedResource<PtrList<Message>>& list, Message* mes
     return appended;
 }
 
-int32_t ConnectionImpl::Count(SharedResource<PtrList<Message>>& list)
-{
-    const PtrList<Message>* messages = list.CheckOut();
-    if (messages == nullptr)
-        return 0;
-    const int32_t count = messages->Count();
-    list.CheckIn();
-    return count;
-}
-
 int32_t ConnectionImpl::CountOutgoing()
 {
     return Count(mOutgoingMessages);

@@ -250,6 +250,16 @@ public:
 protected:
     // The system messages of this base's own: a received pack is split. True when handled.
     bool ProcessSystemMessage(Message& message);
+    // The count of a guarded list; 0 when it cannot be had.
+    template <class T> static int32_t Count(SharedResource<PtrList<T>>& list)
+    {
+        const PtrList<T>* elements = list.CheckOut();
+        if (elements == nullptr)
+            return 0;
+        const int32_t count = elements->Count();
+        list.CheckIn();
+        return count;
+    }
 
     SharedResource<NODEID> mMyNodeID{NODEID_UNKNOWN};
     // This node's own record, apart from the table.
@@ -285,7 +295,6 @@ private:
     // The oldest received message, off its list (the worker woken to read more); null when none.
     Message* TakeOldestReceived();
     static bool Append(SharedResource<PtrList<Message>>& list, Message* message);
-    static int32_t Count(SharedResource<PtrList<Message>>& list);
 
     ConnectionDescription mCreation;
     HiResCounter* mpCounter;

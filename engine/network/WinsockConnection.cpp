@@ -17,10 +17,47 @@ constexpr int32_t kWinsockLineSize = 256;
 // allocating.
 constexpr int32_t kWinsockLargestBody = PACKET_BUFFER_SIZE - kPacketPrefixSize - kPacketHeaderSize;
 
-void LogBanner(ConnectionImpl& impl, const char* const* lines, int32_t count)
+// A banner of 60-character lines: a rule, `half` fill lines, the title, `half` fill lines, the
+// closing line when there is one, a rule.
+void LogBanner(ConnectionImpl& impl, const char* fill, int32_t half, const char* title, const char* closing)
 {
-    for (int32_t i = 0; i < count; ++i)
-        impl.Log(lines[i], 2);
+    const char* const rule = "------------------------------------------------------------";
+    impl.Log(rule, 2);
+    for (int32_t i = 0; i < 2 * half + 1; ++i)
+        impl.Log(i == half ? title : fill, 2);
+    if (closing != nullptr)
+        impl.Log(closing, 2);
+    impl.Log(rule, 2);
+}
+
+// What use gives of the pool, held for the call; fallback when it cannot be had.
+template <class T, class Use, class Result>
+Result UsePool(SharedResource<ObjectPool<T>>& shared, Use use, Result fallback)
+{
+    ObjectPool<T>* pool = shared.CheckOut();
+    if (pool == nullptr)
+        return fallback;
+    const Result result = use(*pool);
+    shared.CheckIn();
+    return result;
+}
+
+// An element of the pool (null when there is none), and one back to it.
+template <class T> T* TakeFrom(SharedResource<ObjectPool<T>>& shared)
+{
+    return UsePool(shared, [](ObjectPool<T>& pool) { return pool.Acquire(); }, static_cast<T*>(nullptr));
+}
+
+template <class T> void GiveBack(SharedResource<ObjectPool<T>>& shared, T* element)
+{
+    UsePool(
+        shared,
+        [element](ObjectPool<T>& pool)
+        {
+            pool.Release(element);
+            return true;
+        },
+        false);
 }
 
 } // namespace
@@ -58,34 +95,16 @@ bool WinsockConnection::StartWinsock()
 {
     if (mWinsockStarted)
         return true;
-    const char* const rule = "------------------------------------------------------------";
-    const char* const amps = "|&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&|";
-    const char* const crosses = "|XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX|";
     if (mSockets.Startup())
     {
-        const char* const started[] = {rule, amps, amps, "|&&       Winsock Startup                                &&|",
-                                       amps, amps, rule};
-        LogBanner(*this, started, 7);
+        LogBanner(*this, "|&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&|", 2,
+                  "|&&       Winsock Startup                                &&|", nullptr);
         mWinsockStarted = true;
         return true;
     }
-    const char* const failed[] = {rule,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  "|**       Winsock Startup Failure!!!                     **|",
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  crosses,
-                                  "|**********************************************************|",
-                                  rule};
-    LogBanner(*this, failed, 16);
+    LogBanner(*this, "|XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX|", 6,
+              "|**       Winsock Startup Failure!!!                     **|",
+              "|**********************************************************|");
     mWinsockStarted = false;
     DIALOG_ASSERT_TEXT(false, "!\"Could not start Winsock\"");
     return false;
@@ -211,23 +230,13 @@ void WinsockConnection::UnlockNodes()
 
 Message* WinsockConnection::CheckOutMessage()
 {
-    Message* message = nullptr;
-    if (ObjectPool<Message>* pool = mMessagePool.CheckOut())
-    {
-        message = pool->Acquire();
-        mMessagePool.CheckIn();
-    }
+    Message* message = TakeFrom(mMessagePool);
     if (message == nullptr)
     {
         DIALOG_ASSERT_TEXT(false, "message");
         return nullptr;
     }
-    SendList* list = nullptr;
-    if (ObjectPool<SendList>* pool = mSendListPool.CheckOut())
-    {
-        list = pool->Acquire();
-        mSendListPool.CheckIn();
-    }
+    SendList* list = TakeFrom(mSendListPool);
     DIALOG_ASSERT_TEXT(list != nullptr, "message->mpSendList");
     message->SetSendList(list);
     message->ReserveBody(kWinsockLargestBody);
@@ -240,22 +249,13 @@ bool WinsockConnection::CheckInMessage(Message* message)
         return true;
     CheckInSendList(message->GetSendList());
     message->Reset();
-    if (ObjectPool<Message>* pool = mMessagePool.CheckOut())
-    {
-        pool->Release(message);
-        mMessagePool.CheckIn();
-    }
+    GiveBack(mMessagePool, message);
     return true;
 }
 
 SendList* WinsockConnection::CheckOutSendList()
 {
-    SendList* list = nullptr;
-    if (ObjectPool<SendList>* pool = mSendListPool.CheckOut())
-    {
-        list = pool->Acquire();
-        mSendListPool.CheckIn();
-    }
+    SendList* list = TakeFrom(mSendListPool);
     DIALOG_ASSERT_TEXT(list != nullptr, "( sl != 0 ) && \"SendList Checkout Failure.\"");
     return list;
 }
@@ -265,22 +265,13 @@ bool WinsockConnection::CheckInSendList(SendList* list)
     if (list == nullptr)
         return true;
     list->Reset();
-    if (ObjectPool<SendList>* pool = mSendListPool.CheckOut())
-    {
-        pool->Release(list);
-        mSendListPool.CheckIn();
-    }
+    GiveBack(mSendListPool, list);
     return true;
 }
 
 bool WinsockConnection::CheckOutSessionDescription(SessionDescription*& session, int32_t& size)
 {
-    WSSessionDescription* description = nullptr;
-    if (ObjectPool<WSSessionDescription>* pool = mSessionDescriptionPool.CheckOut())
-    {
-        description = pool->Acquire();
-        mSessionDescriptionPool.CheckIn();
-    }
+    WSSessionDescription* description = TakeFrom(mSessionDescriptionPool);
     DIALOG_ASSERT_TEXT(description != nullptr, "( desc ) && \"Could not check out session description.\"");
     session = description;
     size = description != nullptr ? static_cast<int32_t>(sizeof(WSSessionDescription)) : 0;
@@ -293,23 +284,13 @@ bool WinsockConnection::CheckInSessionDescription(SessionDescription* session)
     if (description == nullptr)
         return true;
     description->Reset();
-    if (ObjectPool<WSSessionDescription>* pool = mSessionDescriptionPool.CheckOut())
-    {
-        pool->Release(description);
-        mSessionDescriptionPool.CheckIn();
-    }
+    GiveBack(mSessionDescriptionPool, description);
     return true;
 }
 
 WSConnectionInfo* WinsockConnection::AcquireConnectionInfo()
 {
-    WSConnectionInfo* record = nullptr;
-    if (ObjectPool<WSConnectionInfo>* pool = mConnectionInfoPool.CheckOut())
-    {
-        record = pool->Acquire();
-        mConnectionInfoPool.CheckIn();
-    }
-    return record;
+    return TakeFrom(mConnectionInfoPool);
 }
 
 void WinsockConnection::ReleaseConnectionInfo(WSConnectionInfo* record)
@@ -317,47 +298,28 @@ void WinsockConnection::ReleaseConnectionInfo(WSConnectionInfo* record)
     if (record == nullptr)
         return;
     record->Reset();
-    if (ObjectPool<WSConnectionInfo>* pool = mConnectionInfoPool.CheckOut())
-    {
-        pool->Release(record);
-        mConnectionInfoPool.CheckIn();
-    }
+    GiveBack(mConnectionInfoPool, record);
 }
 
 int32_t WinsockConnection::MessagesMade()
 {
-    ObjectPool<Message>* pool = mMessagePool.CheckOut();
-    const int32_t made = pool != nullptr ? pool->Made() : 0;
-    if (pool != nullptr)
-        mMessagePool.CheckIn();
-    return made;
+    return UsePool(mMessagePool, [](const ObjectPool<Message>& pool) { return pool.Made(); }, 0);
 }
 
 int32_t WinsockConnection::FreeMessages()
 {
-    ObjectPool<Message>* pool = mMessagePool.CheckOut();
-    const int32_t free = pool != nullptr ? pool->FreeCount() : 0;
-    if (pool != nullptr)
-        mMessagePool.CheckIn();
-    return free;
+    return UsePool(mMessagePool, [](const ObjectPool<Message>& pool) { return pool.FreeCount(); }, 0);
 }
 
 int32_t WinsockConnection::ConnectionRecordsMade()
 {
-    ObjectPool<WSConnectionInfo>* pool = mConnectionInfoPool.CheckOut();
-    const int32_t made = pool != nullptr ? pool->Made() : 0;
-    if (pool != nullptr)
-        mConnectionInfoPool.CheckIn();
-    return made;
+    return UsePool(mConnectionInfoPool, [](const ObjectPool<WSConnectionInfo>& pool) { return pool.Made(); }, 0);
 }
 
 int32_t WinsockConnection::ConnectionRecordChunk(const WSConnectionInfo* record)
 {
-    ObjectPool<WSConnectionInfo>* pool = mConnectionInfoPool.CheckOut();
-    const int32_t chunk = pool != nullptr ? pool->ChunkOf(record) : -1;
-    if (pool != nullptr)
-        mConnectionInfoPool.CheckIn();
-    return chunk;
+    return UsePool(
+        mConnectionInfoPool, [record](const ObjectPool<WSConnectionInfo>& pool) { return pool.ChunkOf(record); }, -1);
 }
 
 WSAddress WinsockConnection::GetImmediateAddress()

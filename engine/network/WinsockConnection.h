@@ -192,6 +192,8 @@ private:
     // Deletes every node of the table.
     void DeleteAllNodes();
     WSNode* FindLocked(PtrList<WSNode>& nodes, NODEID node);
+    // A field of the node with that identity; 0, reported, when there is none.
+    int32_t ReadNodeField(NODEID node, int32_t (Node::*field)() const);
     // The datagram addresses of the nodes a send list names (every node when null), this
     // node's own and those without a connection left out: the count written.
     int32_t CollectNodeAddresses(const SendList* only, WSAddress* addresses, int32_t capacity);

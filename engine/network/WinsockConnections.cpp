@@ -212,12 +212,7 @@ void WinsockConnection::QueuePing(const WSAddress& address)
 
 int32_t WinsockConnection::GetConnectionCount()
 {
-    PtrList<WSConnectionInfo>* connections = mConnections.CheckOut();
-    if (connections == nullptr)
-        return 0;
-    const int32_t count = connections->Count();
-    mConnections.CheckIn();
-    return count;
+    return Count(mConnections);
 }
 
 void WinsockConnection::LockConnections()

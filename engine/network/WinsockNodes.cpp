@@ -17,38 +17,31 @@ WSNode* WinsockConnection::FindLocked(PtrList<WSNode>& nodes, NODEID node)
     return nodes.Find([node](const WSNode& entry) { return entry.GetNodeID() == node; });
 }
 
-int32_t WinsockConnection::GetNodeKind(NODEID node)
+int32_t WinsockConnection::ReadNodeField(NODEID node, int32_t (Node::*field)() const)
 {
-    int32_t kind = 0;
+    int32_t value = 0;
     bool found = false;
     if (PtrList<WSNode>* nodes = mNodes.CheckOut())
     {
         if (const WSNode* entry = FindLocked(*nodes, node))
         {
-            kind = entry->GetKind();
+            value = (entry->*field)();
             found = true;
         }
         mNodes.CheckIn();
     }
     DIALOG_ASSERT_TEXT(found, "pSearch");
-    return kind;
+    return value;
+}
+
+int32_t WinsockConnection::GetNodeKind(NODEID node)
+{
+    return ReadNodeField(node, &Node::GetKind);
 }
 
 int32_t WinsockConnection::GetNodeLocal(NODEID node)
 {
-    int32_t local = 0;
-    bool found = false;
-    if (PtrList<WSNode>* nodes = mNodes.CheckOut())
-    {
-        if (const WSNode* entry = FindLocked(*nodes, node))
-        {
-            local = entry->GetLocal();
-            found = true;
-        }
-        mNodes.CheckIn();
-    }
-    DIALOG_ASSERT_TEXT(found, "pSearch");
-    return local;
+    return ReadNodeField(node, &Node::GetLocal);
 }
 
 bool WinsockConnection::SetMyNodeFromTable(NODEID node)
@@ -130,12 +123,7 @@ int32_t WinsockConnection::CountNodesOfKind(int32_t kind)
 
 int32_t WinsockConnection::GetNodeCount()
 {
-    PtrList<WSNode>* nodes = mNodes.CheckOut();
-    if (nodes == nullptr)
-        return 0;
-    const int32_t count = nodes->Count();
-    mNodes.CheckIn();
-    return count;
+    return Count(mNodes);
 }
 
 Node* WinsockConnection::GetNodeAt(uint8_t index)

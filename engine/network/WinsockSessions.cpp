@@ -90,12 +90,7 @@ void WinsockConnection::ClearFoundSessions()
 
 int32_t WinsockConnection::GetFoundSessionCount()
 {
-    PtrList<WSSessionDescription>* found = mFoundSessions.CheckOut();
-    if (found == nullptr)
-        return 0;
-    const int32_t count = found->Count();
-    mFoundSessions.CheckIn();
-    return count;
+    return Count(mFoundSessions);
 }
 
 void WinsockConnection::SetSessionDescription(const SessionDescription* session)

@@ -158,6 +158,13 @@ TEST(WinsockStartUp, TheDefaultMakerMakesTheSocketsImplementationBoundWhereTheSe
     EXPECT_EQ(impl->GetCreationSettings().mBindAddress[0], 127);
     EXPECT_EQ(impl->GetCreationSettings().mBindAddress[3], 1);
     EXPECT_TRUE(impl->IsStarted());
-    EXPECT_EQ(response.LinesStartingWith("|&&       Winsock Startup").size(), 1u);
+    const std::vector<test::LoggedLine> lines = response.SystemLines();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[3].text, "|&&       Winsock Startup                                &&|");
+    for (size_t i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(lines[i].text.size(), 60u) << i;
+        EXPECT_EQ(lines[i].level, 2) << i;
+    }
     EXPECT_TRUE(Connection::Destroy(connection));
 }
