@@ -79,6 +79,10 @@ WinsockConnection::~WinsockConnection()
     // The worker calls this object's operations: it ends before any member goes.
     StopThread();
     ReleaseAll();
+    // No socket library clean-up closes what an implementation never shut down left open.
+    if (mUdpSocket != kInvalidSocket)
+        mSockets.Close(mUdpSocket);
+    CloseSocket(mListenSocket, false);
     if (mWinsockStarted)
     {
         mSockets.Cleanup();

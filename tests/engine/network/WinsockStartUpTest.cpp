@@ -168,3 +168,31 @@ TEST(WinsockStartUp, TheDefaultMakerMakesTheSocketsImplementationBoundWhereTheSe
     }
     EXPECT_TRUE(Connection::Destroy(connection));
 }
+
+TEST(WinsockStartUp, DestroyingWithoutAShutdownClosesEverySocket)
+{
+    test::RecordingResponse hostResponse;
+    test::RecordingResponse clientResponse;
+    WSAddress udp;
+    WSAddress stream;
+    {
+        test::WiredWinsock host(test::SocketDescription(hostResponse));
+        ASSERT_EQ(host.StartUp(), 0);
+        ASSERT_NE(host.HostByHand(), NODEID_UNKNOWN);
+        test::WiredWinsock client(test::SocketDescription(clientResponse));
+        ASSERT_EQ(client.StartUp(), 0);
+        WSConnectionInfo* record = client.ConnectByHand(host);
+        ASSERT_NE(record, nullptr);
+        udp = client.UdpAddress();
+        client.GetSockets().LocalAddress(record->tcpSocket, stream);
+        // Neither is shut down: their destruction releases the records and the sockets.
+    }
+    SocketLayer& system = SystemSocketLayer();
+    for (const auto& [address, isStream] : {std::pair{udp, false}, std::pair{stream, true}})
+    {
+        SocketHandle probe = system.Open(isStream);
+        platform::SetSocketReuseAddress(probe, true);
+        EXPECT_TRUE(system.Bind(probe, address)) << address.port;
+        system.Close(probe);
+    }
+}
