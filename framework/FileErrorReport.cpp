@@ -1,13 +1,11 @@
 #include "framework/FileErrorReport.h"
 
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/LogSinkStack.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 
-#include <cstdio>
-#include <mutex>
-#include <set>
 
 namespace qorv
 {
@@ -28,13 +26,7 @@ void ReportFileError(const std::string& fileName)
 
 void ReportNotAFile(const std::string& fileName)
 {
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!reported.insert(fileName).second)
-        return;
-    std::fprintf(stderr, "\"%s\" is not a regular file (a pipe, a device or a folder); it is not opened.\n",
-                 fileName.c_str());
+    SayDataErrorOnce("\"" + fileName + "\" is not a regular file (a pipe, a device or a folder); it is not opened");
 }
 
 } // namespace qorv

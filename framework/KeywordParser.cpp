@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace qorv
 {
@@ -156,6 +157,8 @@ public:
         }
         return true;
     }
+
+    bool takesNumbers() const override { return !std::is_same_v<T, bool>; }
 
 private:
     bool parseIntoCallback(const Arguments& arguments)
@@ -488,6 +491,7 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
         for (auto& [keywordName, keyword] : context)
             keyword->reset();
     }
+    m_badNumber = BadNumber{};
     if (data == nullptr || length < 0)
         length = 0;
     m_dataBegin = data;
@@ -538,6 +542,8 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
         const auto [first, last] = current->equal_range(line.keyword);
         for (auto it = first; it != last; ++it)
         {
+            if (m_badNumber.line == 0 && it->second->takesNumbers())
+                noteBadNumber(line, lineNumber);
             if (!it->second->parse(line.arguments))
                 break;
         }
@@ -546,6 +552,18 @@ void KeywordParser::parse(const char* data, int32_t length, const std::string& f
     m_dataBegin = nullptr;
     m_dataEnd = nullptr;
     m_dataIterator = nullptr;
+}
+
+void KeywordParser::noteBadNumber(const Line& line, int32_t lineNumber)
+{
+    for (const Argument& argument : line.arguments)
+    {
+        if (ReadDouble(argument.text.c_str()).status == NumberStatus::NoNumber)
+        {
+            m_badNumber = BadNumber{lineNumber, line.keyword, argument.text};
+            return;
+        }
+    }
 }
 
 bool KeywordParser::parseFile(const std::string& fileName)

@@ -41,6 +41,18 @@ public:
         // False when the line's values do not fit; the keywords after it under the same
         // name are then skipped for that line.
         virtual bool parse(const Arguments& arguments) = 0;
+        // Whether the values are numbers (integers, floats, doubles), so that a value that
+        // holds none is a bad number.
+        virtual bool takesNumbers() const { return false; }
+    };
+
+    // The first value of the last parse that should have been a number and held none
+    // ("nan", "inf", "abc"): it was read as 0. line 0 when there was none.
+    struct BadNumber
+    {
+        int32_t line = 0;
+        std::string keyword;
+        std::string text;
     };
 
     // Callbacks: argumentCount (at most 4) is the exact number of values a line must have.
@@ -149,6 +161,7 @@ public:
     void parse(const char* data, int32_t length, const std::string& fileName);
     // Reads a whole data file and parses it; false when it cannot be read.
     bool parseFile(const std::string& fileName);
+    const BadNumber& firstBadNumber() const { return m_badNumber; }
 
 private:
     using Context = std::multimap<std::string, std::unique_ptr<Keyword>>;
@@ -161,6 +174,8 @@ private:
     };
 
     void add(const char* name, std::unique_ptr<Keyword> keyword);
+    // Records the line's first value that holds no number as the first bad number.
+    void noteBadNumber(const Line& line, int32_t lineNumber);
     bool readLine(std::string& line);
     static bool tokenizeLine(const std::string& line, Line& out);
     static void collectMatchingKeywords(const Context& context, const std::string& pattern,
@@ -173,6 +188,7 @@ private:
     std::set<std::string> m_filter;
     std::map<std::string, Context> m_contexts;
     Context* m_registrationContext = nullptr;
+    BadNumber m_badNumber;
 };
 
 } // namespace qorv

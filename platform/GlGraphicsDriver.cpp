@@ -229,6 +229,10 @@ int32_t GlGraphicsDriver::GetDeviceCaps(uint32_t adapter, GraphicsCaps* caps)
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     caps->maxTextureWidth = caps->maxTextureHeight = maxTexture;
+    GLint maxViewport[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    caps->maxViewportWidth = maxViewport[0];
+    caps->maxViewportHeight = maxViewport[1];
     // No software vertex processing and no pure device.
     caps->devCaps = GDEVCAPS_HWTRANSFORMANDLIGHT | GDEVCAPS_HWRASTERIZATION;
     caps->presentationIntervals = GPRESENT_INTERVAL_IMMEDIATE | GPRESENT_INTERVAL_ONE;
@@ -247,8 +251,9 @@ int32_t GlGraphicsDriver::GetDeviceCaps(uint32_t adapter, GraphicsCaps* caps)
     }
     caps->rasterCaps = GPRASTERCAPS_DEPTHBIAS | GPRASTERCAPS_FOGVERTEX | GPRASTERCAPS_FOGTABLE;
     caps->textureOpCaps = GTEXOPCAPS_SELECTARG1 | GTEXOPCAPS_SELECTARG2 | GTEXOPCAPS_MODULATE2X | GTEXOPCAPS_DOTPRODUCT3;
-    caps->textureCaps = GPTEXTURECAPS_MIPMAP | GPTEXTURECAPS_CUBEMAP | GPTEXTURECAPS_PROJECTED |
-                        GPTEXTURECAPS_MIPCUBEMAP | GPTEXTURECAPS_MIPVOLUMEMAP;
+    // The driver makes 2D textures only: no cube or volume textures are offered, so a cube map
+    // is kept as one face.
+    caps->textureCaps = GPTEXTURECAPS_MIPMAP | GPTEXTURECAPS_PROJECTED;
     caps->maxSimultaneousTextures = 8;
     return TakeError();
 }
@@ -926,7 +931,9 @@ int32_t GlGraphicsDriver::CreateTexture(uint32_t width, uint32_t height, uint32_
 int32_t GlGraphicsDriver::LockTexture(GraphicsHandle texture, uint32_t level, void** data, uint32_t* pitch, uint32_t)
 {
     auto found = mTextures.find(texture);
-    if (data == nullptr || found == mTextures.end() || level >= found->second.levels || found->second.renderTarget)
+    // A render target takes pixels too (the picture it starts with), kept top row first as
+    // everything drawn into it.
+    if (data == nullptr || found == mTextures.end() || level >= found->second.levels)
         return GRAPHICS_INVALID_CALL;
     Texture& locked = found->second;
     uint32_t rowBytes = 0;

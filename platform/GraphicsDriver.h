@@ -312,6 +312,9 @@ struct GraphicsCaps
     uint32_t pixelShaderVersion = 0;
     int32_t maxTextureWidth = 0;
     int32_t maxTextureHeight = 0;
+    // The largest viewport; 0 when the driver does not say.
+    int32_t maxViewportWidth = 0;
+    int32_t maxViewportHeight = 0;
     uint32_t devCaps = 0;
     uint32_t presentationIntervals = 0;
     uint32_t textureFilterCaps = 0;

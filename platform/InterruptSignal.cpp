@@ -37,10 +37,10 @@ void InstallInterruptHandler()
     SetHandler(SIGTERM, OnInterrupt);
 }
 
-void RemoveInterruptHandler()
+void IgnoreInterrupts()
 {
-    SetHandler(SIGINT, SIG_DFL);
-    SetHandler(SIGTERM, SIG_DFL);
+    SetHandler(SIGINT, SIG_IGN);
+    SetHandler(SIGTERM, SIG_IGN);
     sRequested = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "app/audio/TonkSystem.h"
 #include "engine/util/RandomTable.h"
 #include "framework/DialogAssert.h"
+#include "framework/RepeatedFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +41,9 @@ int32_t TonkSound::Play(int32_t priority, const float* position, const float* ve
     if (mSystem->IsEnabled() == 1)
     {
         effective = mSystem->GetMasterVolume() * volume;
-        DIALOG_ASSERT(effective >= 0.0F && "volume >= 0.0F");
-        effective = std::min(effective, 1.0f);
+        // Set on every frame: shown once a session; a volume that is no number is silence.
+        DIALOG_ASSERT_EACH_STEP(effective >= 0.0F && "volume >= 0.0F");
+        effective = std::isfinite(effective) ? std::min(effective, 1.0f) : 0.0f;
     }
     mVolume = effective;
     if (mVolume == 0.0f)

@@ -13,7 +13,7 @@ namespace qorv
 zelkView* FindMainView()
 {
     zelkScene* scene = gVidMan.GetTrackScene();
-    return scene != nullptr ? scene->FindView("MAINVIEW", nullptr) : nullptr;
+    return scene != nullptr ? scene->FindView(VidMan::kMainViewName, nullptr) : nullptr;
 }
 
 std::string PitScriptFile(const char* name)

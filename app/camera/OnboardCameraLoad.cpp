@@ -1,12 +1,14 @@
 // Loading, saving and the default places of the onboard camera managers.
 #include "app/camera/OnboardCameraManager.h"
 
+#include "app/camera/CameraFileReport.h"
 #include "engine/graphics/zelkView.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/FileLine.h"
 #include "framework/DialogAssert.h"
 
 #include <cstring>
+#include <string>
 
 namespace qorv
 {
@@ -16,12 +18,6 @@ namespace
 
 // The four places a file fills, by their block names; the modes are their indices.
 const char* const kOnboardFilePlaces[] = {"NOSECAM", "COCKPIT", "TVCOCKPIT", "SWINGMAN"};
-const char* const kOnboardLoadErrors[] = {
-    "!\"Error loading Nosecam camera, error in camera definition.\"",
-    "!\"Error loading Cockpit camera, error in camera definition.\"",
-    "!\"Error loading Cockpit camera, error in camera definition.\"",
-    "!\"Error loading Swingman camera, error in camera definition.\"",
-};
 
 // The built-in passenger and pit-side places.
 struct BuiltInPlace
@@ -94,6 +90,7 @@ int32_t OnboardCameraManager::Load(const char* fileName)
     LocalCam places[4];
     std::vector<LocalCam> list(kMaxListCameras);
     int32_t count = 0;
+    bool tooMany = false;
     FileLine line;
     line.mStrict = true;
     char name[FileLine::kLineSize];
@@ -110,16 +107,19 @@ int32_t OnboardCameraManager::Load(const char* fileName)
         if (place >= 0)
         {
             if (places[place].Read(file, name) != 0)
-                ReportFailure("Assert", kOnboardLoadErrors[place]);
+                SayCameraFileError(file, std::string("the onboard camera \"") + name + "\" could not be read whole");
             continue;
         }
         if (count >= kMaxListCameras)
         {
-            ReportFailure("Assert", "!\"Too many onboard camera configs, not all will be loaded\"");
+            if (!tooMany)
+                SayCameraFileError(file, "more than " + std::to_string(kMaxListCameras) +
+                                             " onboard cameras: this one and those after it are not loaded");
+            tooMany = true;
             continue;
         }
         if (list[static_cast<size_t>(count++)].Read(file, name) != 0)
-            ReportFailure("Assert", "!\"Error loading Onboard camera, error in camera definition.\"");
+            SayCameraFileError(file, std::string("the onboard camera \"") + name + "\" could not be read whole");
     }
     file.Close();
 

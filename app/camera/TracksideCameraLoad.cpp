@@ -7,8 +7,7 @@ namespace qorv
 
 int32_t StaticCameraManager::Load(const char* fileName)
 {
-    return LoadKind(fileName, "STATICCAM", "!\"Error loading Static camera, error in camera definition.\"",
-                    "!\"Too many static cameras, not all will be loaded\"");
+    return LoadKind(fileName, "STATICCAM", "static");
 }
 
 bool StaticCameraManager::TakeCamera(CameraDef* camera, bool reset)
@@ -24,8 +23,7 @@ bool StaticCameraManager::TakeCamera(CameraDef* camera, bool reset)
 
 int32_t TrackingCameraManager::Load(const char* fileName)
 {
-    return LoadKind(fileName, "TRACKINGCAM", "!\"Error loading Tracking camera, error in camera definition.\"",
-                    "!\"Too many tracking cameras, not all will be loaded\"");
+    return LoadKind(fileName, "TRACKINGCAM", "tracking");
 }
 
 bool TrackingCameraManager::TakeCamera(CameraDef* camera, bool reset)

@@ -1,6 +1,7 @@
 #include "app/camera/TracksideCameraManager.h"
 
 #include "app/camera/CamMan.h"
+#include "app/camera/CameraFileReport.h"
 #include "app/player/PlayerFile.h"
 #include "app/render/Presentation.h"
 #include "engine/graphics/zelkScene.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace qorv
 {
@@ -78,8 +80,7 @@ BestCamera TracksideCameraManager::FindBestCamera(const Vector3& p) const
     return best;
 }
 
-int32_t TracksideCameraManager::LoadKind(const char* fileName, const char* kind, const char* blockError,
-                                         const char* tooMany)
+int32_t TracksideCameraManager::LoadKind(const char* fileName, const char* kind, const char* described)
 {
     if (zelkView* view = FindMainView())
         mView = view;
@@ -93,6 +94,7 @@ int32_t TracksideCameraManager::LoadKind(const char* fileName, const char* kind,
     line.mStrict = true;
     char name[FileLine::kLineSize];
     bool anyLine = false;
+    bool tooMany = false;
     while (line.ReadFrom(file))
     {
         anyLine = true;
@@ -100,12 +102,15 @@ int32_t TracksideCameraManager::LoadKind(const char* fileName, const char* kind,
             continue;
         if (static_cast<int32_t>(read.size()) >= kMaxCameras)
         {
-            ReportFailure("Assert", tooMany);
+            if (!tooMany)
+                SayCameraFileError(file, "more than " + std::to_string(kMaxCameras) + " " + described +
+                                             " cameras: this one and those after it are not loaded");
+            tooMany = true;
             continue;
         }
         read.push_back(MakeCamera());
         if (read.back()->Read(file, name) != 0)
-            ReportFailure("Assert", blockError);
+            SayCameraFileError(file, std::string("the ") + described + " camera \"" + name + "\" could not be read whole");
     }
     file.Close();
     if (!anyLine || read.empty())

@@ -49,8 +49,10 @@ public:
     int32_t IndexOf(const CameraDef* camera) const;
 
 protected:
-    // Loads the blocks of kind ("STATICCAM" or "TRACKINGCAM") with the given messages.
-    int32_t LoadKind(const char* fileName, const char* kind, const char* blockError, const char* tooMany);
+    // Loads the blocks of kind ("STATICCAM" or "TRACKINGCAM"); a block that cannot be read and
+    // the blocks past kMaxCameras are said as the file's faults, naming the cameras as described
+    // ("static", "tracking").
+    int32_t LoadKind(const char* fileName, const char* kind, const char* described);
     virtual std::unique_ptr<StaticCam> MakeCamera() const = 0;
     virtual void CopyCamera(StaticCam& to, const StaticCam& from) const = 0;
     // The car pose the cameras aim at: the car's own for the static cameras, its eye for the

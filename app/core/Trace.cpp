@@ -4,25 +4,73 @@
 #include "app/core/GameState.h"
 #include "framework/DialogAssert.h"
 #include "framework/GameGlobal.h"
+#include "framework/LogSinkStack.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
 #include "platform/File.h"
+#include "platform/SystemError.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace qorv
 {
+
+namespace
+{
+
+// The framework's and the engine's reports (a file made writable to be saved, an assertion's
+// text) as lines of the open trace, written from the thread that opened it while no session
+// runs. Defined before the global trace and made after the stack: it goes after the one and
+// before the other.
+class TraceReports : public LogSink
+{
+public:
+    TraceReports() { LogSinkStack::instance(); }
+    ~TraceReports() override { LogSinkStack::instance().remove(this); }
+    void Start(Trace* trace)
+    {
+        mTrace = trace;
+        mThread = std::this_thread::get_id();
+        LogSinkStack::instance().remove(this);
+        LogSinkStack::instance().push(this);
+    }
+    void Stop(const Trace* trace)
+    {
+        if (trace != mTrace)
+            return;
+        LogSinkStack::instance().remove(this);
+        mTrace = nullptr;
+    }
+    void write(const std::string& text) override
+    {
+        if (mTrace == nullptr || text.empty() || std::this_thread::get_id() != mThread ||
+            gGameState.GetState() == GSTATE_DYN)
+            return;
+        mTrace->Print("\n%-12.12s%5d: %s", "report", 0, text.c_str());
+    }
+
+private:
+    Trace* mTrace = nullptr;
+    std::thread::id mThread;
+};
+
+TraceReports sReports;
+
+} // namespace
 
 Trace gLog;
 GAME_GLOBAL(gLog);
 
 Trace::~Trace()
 {
+    sReports.Stop(this);
     if (mFile != nullptr)
         std::fclose(mFile);
 }
@@ -47,15 +95,21 @@ void Trace::Open()
     if (!folder.empty())
     {
         std::error_code ignored;
-        std::filesystem::create_directory(platform::ResolveDataPath(folder), ignored);
+        std::filesystem::create_directories(platform::ResolveDataPath(folder), ignored);
     }
-    mFile = platform::OpenFileStream(platform::ResolveDataPath(folder + "trace.txt"), "w");
+    const std::string name = folder + "trace.txt";
+    mFile = platform::OpenFileStream(platform::ResolveDataPath(name), "w");
     if (mFile == nullptr)
     {
-        DIALOG_ASSERT(!"Cannot open trace file");
+        // Asked for on the command line, so its absence is said there, not in a box.
+        std::string why;
+        if (!platform::ErrorText(platform::LastErrorCode(), why))
+            why = "it cannot be opened";
+        std::fprintf(stderr, "No trace is written: \"%s\" cannot be written (%s).\n", name.c_str(), why.c_str());
         mLevel = 0;
         return;
     }
+    sReports.Start(this);
     Print("\nTRACE LEVEL = %d", mLevel);
 }
 

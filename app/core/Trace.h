@@ -28,8 +28,9 @@ public:
     // A "trace=<level>" switch sets the level and opens the file.
     void ParseCommandLine(const CommandLine& line);
     // Opens LOGDIR + "trace.txt" (overwriting it) when the level is 1 or more and no file is
-    // open; creates the log folder itself, not its parents. A file that cannot be opened
-    // turns the trace off.
+    // open, making the log folder and those above it. A file that cannot be opened turns the
+    // trace off, said on the error output. While the file is open, the framework's reports
+    // (LogSinkStack) are trace lines too.
     void Open();
     // True when a line of this level is written; the line's prefix (the source file's name
     // and the line number) is then written already and Print completes the line.

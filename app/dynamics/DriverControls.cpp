@@ -70,7 +70,7 @@ void HDVehicle::UpdateControls()
             shiftRequest = up == down ? 0 : (up ? 1 : -1);
         }
         neutralRequest = gHWInput.Control(CF_NEUTRAL).mDigital != 0;
-        autoPit = mStepAidLevel[AID_AUTOPIT] != 0 && InPitLane(mSlot);
+        autoPit = mStepAidLevel[AID_AUTOPIT] != 0 && AutoPitTakesTheCar(in.mThrottle);
     }
     else
     {
@@ -84,9 +84,12 @@ void HDVehicle::UpdateControls()
 
     // 3. The automatic pit driving takes the pedals and the aids; otherwise automatic reverse
     // swaps the pedals in reverse.
+    mAutoPitDriving = autoPit;
     if (autoPit)
     {
-        SetPitLimiter(true, false);
+        // The pit lane's limit ends at the pit-out line.
+        if (InPitLane(mSlot))
+            SetPitLimiter(true, false);
         shiftRequest = 0;
         mAutoReverse = false;
         throttle = 1.0;

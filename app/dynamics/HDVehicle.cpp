@@ -152,6 +152,8 @@ void HDVehicle::Reset()
     mHold = false;
     for (Vector3d& anchor : mHoldAnchor)
         anchor = {};
+    for (double& clearance : mHoldClearance)
+        clearance = 0.0;
     mFrontWingPoly = nullptr;
     mFrontWingHeight = mFrontWingMaxHeight = 0.0;
     mFrontWingPoint = {};
@@ -173,14 +175,13 @@ void HDVehicle::Reset()
     mCollisionForce = mCollisionTorque = {};
     mAutoPitState = 0;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = mAtPitSpot = false;
+    mAutoPitDriving = mAutoPitLeaving = false;
     for (int32_t i = 0; i < 3; ++i)
     {
         mPosition[i] = mAngles[i] = mVelocity[i] = mAngularVelocity[i] = mAcceleration[i] = 0.0;
     }
     for (int32_t i = 0; i < 9; ++i)
         mOrientation[i] = (i % 4 == 0) ? 1.0 : 0.0;
-    for (double& sink : mWheelSink)
-        sink = 0.0;
 }
 
 void HDVehicle::ResetMotion()
@@ -243,14 +244,6 @@ double HDVehicle::GetDrivenWheelSpeed() const
     for (int32_t w = first; w < first + count; ++w)
         sum += mWheel[w].mSpin;
     return sum / count * mDrivelineFactor;
-}
-
-void HDVehicle::SetWheelSink(double fl, double fr, double rl, double rr)
-{
-    mWheelSink[W_FL] = fl;
-    mWheelSink[W_FR] = fr;
-    mWheelSink[W_RL] = rl;
-    mWheelSink[W_RR] = rr;
 }
 
 void HDVehicle::Translate(const double offset[3])

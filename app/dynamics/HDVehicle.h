@@ -341,8 +341,6 @@ public:
     // The mean spin of the driven wheels (all four with four-wheel drive) times the
     // driveline factor, for the transmission sound.
     double GetDrivenWheelSpeed() const;
-    // The four wheels' sink depths (the jacks in the pit); all zero clears them.
-    void SetWheelSink(double fl, double fr, double rl, double rr);
     // Zeroes the collision sums; the all-vehicle tick refills them.
     void ClearExternalForces();
     // Adds a collision force (N, world) at a world point to the collision sums and to force
@@ -350,6 +348,10 @@ public:
     void AddCollisionForce(const double point[3], const double force[3]);
     // The jacks: the four corners held at their lifts (m); all four 0 lets the car go.
     void SetLift(float frontLeft, float frontRight, float rearLeft, float rearRight);
+    // The two states in which an overturned player's car is set upright after 3 s rather than
+    // 5 s: no tyre carries any load, or a body point touches the ground.
+    bool IsOffItsWheels() const;
+    bool IsOnItsBody() const;
     // The automatic pit driving's state; returns the old state, or the new one when the crew
     // was told that the car is not coming, or 0 when it was on its way without a crew entry.
     int32_t SetAutoPitState(int32_t state);
@@ -536,8 +538,14 @@ public:
     // Steering toward the path ahead (level 1..3).
     void SteeringHelp(int32_t level, double lock, double speedFactor);
     void SpinRecovery();
+    // Whether the automatic pit aid drives the car this step, the driver's throttle given: in
+    // the pit lane, but not while the car stands in its garage and the driver has not
+    // accelerated; and beyond the pit-out line along the pit exit to the track.
+    bool AutoPitTakesTheCar(double throttle);
     // The automatic pit aid; false when steering help is off for this step.
     bool AutoPitAid();
+    // Leaving the box under a red pit-exit light: the aid stops the car before the exit.
+    void StopForPitExit();
     // The pit-lane control system, with its curves and its lane guard.
     void PitlaneControl();
     void CarryAlongCurve(PitCurve& curve);
@@ -772,6 +780,8 @@ public:
     // Corner hold of the pit jacks: its flag and world anchors.
     bool mHold = false;
     Vector3d mHoldAnchor[4];
+    // The four corners' clearances when the hold began (m).
+    double mHoldClearance[4] = {};
     const HTreePoly* mFrontWingPoly = nullptr;
     double mFrontWingHeight = 0.0;
     double mFrontWingMaxHeight = 0.0;
@@ -840,6 +850,12 @@ public:
     bool mSteerOverride = false;
     bool mLaneGuardAnchored = false;
     bool mAtPitSpot = false;
+    // The aid drives the car this step; and it drives it on from the pit-out line along the
+    // pit exit until the car is on the track.
+    bool mAutoPitDriving = false;
+    bool mAutoPitLeaving = false;
+    // The model time at which the car leaving the pits last stood on the pit exit (s).
+    double mAutoPitJoinTime = 0.0;
     float mLaneGuardAnchor[3] = {};
     PitCurve mEntryCurve;
     PitCurve mExitCurve;
@@ -858,7 +874,6 @@ public:
     double mVelocity[3] = {};
     double mAngularVelocity[3] = {};
     double mAcceleration[3] = {};
-    double mWheelSink[W_MAX] = {};
 
 private:
     // Everything back to the zeroed state with the defaults; the system is cleared.

@@ -94,6 +94,7 @@ int32_t HDVehicle::SetupModel(const VehicleSetup& setup, VehicleLoadData& load, 
     InitAids();
     mAutoPitState = 2;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = mAtPitSpot = false;
+    mAutoPitDriving = mAutoPitLeaving = false;
     const std::string unusable = FindUnusableGeometry();
     if (!unusable.empty())
     {

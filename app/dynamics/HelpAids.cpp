@@ -98,8 +98,7 @@ void HDVehicle::RunHelpAids(double lock, double speedFactor)
         BrakeHelp();
 
     bool steeringHelpOn = true;
-    if (mControlsEnabled && mStepAidLevel[AID_AUTOPIT] != 0 && mSlot != nullptr &&
-        mSlot->mVehicle.mPitModel.mInPitLane != 0)
+    if (mControlsEnabled && mAutoPitDriving && mSlot != nullptr)
         steeringHelpOn = AutoPitAid();
     const int32_t level = mStepAidLevel[AID_STEERING_HELP];
     if (steeringHelpOn && level != 0 && mPathTracked)
@@ -303,7 +302,7 @@ void HDVehicle::SpinRecovery()
     if (offTrack && w->next != nullptr)
         wanted = ToDouble(w->next->mPos) - pos;
 
-    const bool pitDriving = mStepAidLevel[AID_AUTOPIT] != 0 && mSlot->mVehicle.mPitModel.mInPitLane != 0;
+    const bool pitDriving = mAutoPitDriving;
     const double a = WrapAngle(Heading(wanted) - Heading(Forward(*mBody)));
     if (std::fabs(a) > kRecoveryHeading)
     {

@@ -32,8 +32,16 @@ constexpr double kBoxRangeBase = 7.5;
 constexpr double kBoxRangeShare = 1.2;
 // Lengthwise, where the aid's lateral target starts and where its hold at the garage ends, m.
 constexpr double kLateralStart = -3.5;
-// Distance ahead of the car in which it stops for the pit-exit light, m.
+// Distance ahead of the car in which it stops for the pit-exit light, and within which of an
+// exit object it stands, m.
 constexpr double kExitLookAhead = 100.0;
+constexpr double kExitStop = 10.0;
+// A car slower than this stands still in its garage, m/s.
+constexpr double kGarageStill = 0.5;
+// Leaving the pits, the aid lets go of the car on the track once it points along it within
+// this angle (rad), or this long after it has joined it (s).
+constexpr double kHandOverHeading = 0.2;
+constexpr double kHandOverTime = 5.0;
 // Cars ahead the aid keeps behind: within this far sideways and ahead, m.
 constexpr double kAheadSide = 3.0;
 constexpr double kAheadReach = 25.0;
@@ -160,6 +168,41 @@ double HDVehicle::GetCarLength() const
     return rear - front;
 }
 
+bool HDVehicle::AutoPitTakesTheCar(double throttle)
+{
+    if (mSlot == nullptr)
+        return false;
+    Vehicle& car = mSlot->mVehicle;
+    if (car.mPitModel.mInPitLane != 0)
+    {
+        // A car standing in its garage (one the track has) waits there until its driver
+        // accelerates.
+        Vector3 garage;
+        Vector3 garageAngles;
+        gSteward.GetGaragePosition(*mSlot, garage, garageAngles);
+        if (AIDatabase::IsSpotDefined(garage, garageAngles) && car.IsInGarage() && GetSpeed() < kGarageStill &&
+            !(throttle > 0.0))
+            return false;
+        mAutoPitLeaving = car.mPitModel.mState == PITSTATE_LEAVING;
+        return true;
+    }
+    // Past the pit-out line the aid drives the car on along the pit exit and lets go once it is
+    // on the track, in gear and along it (or a few seconds after it has joined it): let go at
+    // the line, it left the car beside the track pointing at the grass where the exit road
+    // joins it.
+    const Waypoint* w = car.GetBestWaypoint();
+    if (!mAutoPitLeaving || w == nullptr || mBody == nullptr)
+        return mAutoPitLeaving = false;
+    if (w->mBranchID == BID_PIT)
+    {
+        mAutoPitJoinTime = mSimTime;
+        return true;
+    }
+    const double off = WrapAngle(Heading(-mBody->mOri.Column(2)) - Heading(ToDouble(w->mDir)));
+    mAutoPitLeaving = std::fabs(off) > kHandOverHeading && mSimTime < mAutoPitJoinTime + kHandOverTime;
+    return mAutoPitLeaving;
+}
+
 bool HDVehicle::AutoPitAid()
 {
     PitModel& pit = mSlot->mVehicle.mPitModel;
@@ -196,11 +239,7 @@ bool HDVehicle::AutoPitAid()
                 mBrake = 1.0;
             }
             if (gSteward.GetPitExitLight() == PITEXIT_RED)
-            {
-                // Race control's pit-exit scene objects come with its pit-lane lights; without
-                // them the exit counts as the look-ahead's full distance away.
-                ApproachPedals((kExitLookAhead + 10.0) * 0.2 - GetSpeed(), mThrottle, mBrake, false);
-            }
+                StopForPitExit();
         }
         else
         {
@@ -291,6 +330,31 @@ bool HDVehicle::AutoPitAid()
         mDriverBrake = mBrake;
     }
     return steeringHelpOn;
+}
+
+void HDVehicle::StopForPitExit()
+{
+    // The nearest of race control's pit-exit objects ahead along the lane, within the
+    // look-ahead; one the car has passed holds it no more.
+    double nearest = kExitLookAhead;
+    const Waypoint* tracked = mPathTracked ? mBestWaypoint : nullptr;
+    for (int32_t i = 0; i < Steward::kNumPitExitObjects && tracked != nullptr; ++i)
+    {
+        Vector3 object;
+        if (!gSteward.GetPitExitObjectPosition(i, object))
+            continue;
+        const Vector3d d = ToDouble(object) - mBody->mPos;
+        const double ahead = d.Dot(ToDouble(tracked->mDir));
+        if (d.Length() <= kExitLookAhead && ahead >= 0.0)
+            nearest = std::min(nearest, ahead);
+    }
+    if (nearest < kExitStop)
+    {
+        mThrottle = 0.0;
+        mBrake = 1.0;
+        return;
+    }
+    ApproachPedals((nearest + 10.0) * 0.2 - GetSpeed(), mThrottle, mBrake, false);
 }
 
 void HDVehicle::PitlaneControl()

@@ -152,13 +152,38 @@ void HDVehicle::SetLift(float frontLeft, float frontRight, float rearLeft, float
     }
     if (mBody == nullptr)
         return;
+    // The corners' clearances as the jacks first take the car: each is held that high above
+    // the ground under it, lifted, with the hold springs' sag under the car's weight taken up.
+    if (!mHold)
+        std::copy(mUndertrayClearance, mUndertrayClearance + 4, mHoldClearance);
     mHold = true;
     const double mass = mBodyMass + mWeightPenalty;
     for (int32_t i = 0; i < 4; ++i)
     {
         const Vector3d w = mBody->mPos + mBody->mOri.Transform(mUndertray[i]);
-        mHoldAnchor[i] = {w.x, w.y - mUndertrayClearance[i] + lift[i] + mass * kLiftPerKilogram, w.z};
+        mHoldAnchor[i] = {
+            w.x, w.y - mUndertrayClearance[i] + lift[i] + mHoldClearance[i] + mass * kLiftPerKilogram, w.z};
     }
+}
+
+bool HDVehicle::IsOffItsWheels() const
+{
+    for (const HDWheel& wheel : mWheel)
+    {
+        if (wheel.mTireLoad > 0.0)
+            return false;
+    }
+    return true;
+}
+
+bool HDVehicle::IsOnItsBody() const
+{
+    for (const double clearance : mUndertrayClearance)
+    {
+        if (clearance < 0.0)
+            return true;
+    }
+    return false;
 }
 
 int32_t HDVehicle::SetAutoPitState(int32_t state)
@@ -183,6 +208,7 @@ void HDVehicle::ResetAutoPit()
 {
     mAutoPitState = 2;
     mLaneGuardOn = mSteerOverride = mLaneGuardAnchored = false;
+    mAutoPitLeaving = false;
 }
 
 bool HDVehicle::ApplyPitModification(int32_t setting, double value)

@@ -66,9 +66,10 @@ int32_t SpecialFX::Init()
     mFileChecksum = FileChecksum(path, kChecksumFirst, kChecksumSecond, checksum) ? checksum : -1;
     if (!LoadFile(path, scene != nullptr ? scene->mDescription : nullptr))
     {
+        // Without terrains there is no ground to drive on: the session cannot run. A data
+        // error, said in plain words.
+        std::fprintf(stderr, "The terrain data file \"%s\" could not be read: the session is not started.\n", path);
         TRACE_LINE(TRACE_ERROR, "Could not open terrain data file \"%s\"", path);
-        DIALOG_ASSERT(!"Could not open terrain data file (see log)");
-        // Without terrains there is no ground to drive on: the session cannot run.
         return -1;
     }
     // The time of day's particle textures are found in their archive while the systems are made.

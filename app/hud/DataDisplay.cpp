@@ -23,7 +23,9 @@
 #include "engine/util/PhysicalConstants.h"
 #include "engine/util/StringUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qorv
 {
@@ -90,7 +92,15 @@ void DrawDisplayText(const char* text, int32_t x, int32_t y, zelkFont* font, zel
 void FormatDisplayTemperature(char* out, size_t size, double celsius, bool english)
 {
     const double shown = english ? (celsius + 40.0) * 1.8 - 40.0 : celsius;
-    FormatOut(out, size, "%4d", static_cast<int32_t>(std::lround(shown)));
+    FormatOut(out, size, "%4d", DisplayInteger(shown));
+}
+
+int32_t DisplayInteger(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::round(value), static_cast<double>(INT32_MIN),
+                                           static_cast<double>(INT32_MAX)));
 }
 
 bool IsDisplayBarLit(int32_t index, int32_t count, const float (&range)[2], float rpm)
@@ -296,7 +306,7 @@ void DataDisplay::UpdateFields()
     const float speed = gPlrFile.GAMEOPT_speed_units.Get() == 1 ? gDataAcquisition.GetSpeedKmh()
                                                                   : gDataAcquisition.GetSpeedMph();
     FormatOut(values[DigitalDisplay::ELEMENT_SPEED], sizeof values[0], "%.3d",
-              static_cast<int32_t>(std::lround(speed)));
+              DisplayInteger(speed));
     const int32_t gear = gDataAcquisition.GetGear();
     if (gear <= 0)
         FormatOut(values[DigitalDisplay::ELEMENT_GEAR], 4, "%s", gDictionary.Translate(gear < 0 ? "R" : "N"));
@@ -381,8 +391,7 @@ void DataDisplay::DrawEnginePage()
     }
     Text(text, ox + 48, oy + 190, DISPLAY_TEXT_SMALL, DISPLAY_ALIGN_LEFT);
     const Slot* viewed = gDynMan.PCurrentOrNull();
-    const int32_t rpm = viewed != nullptr ? static_cast<int32_t>(viewed->mVehicle.mEngineSpeed * kDisplayPageRadiansToRpm)
-                                          : 0;
+    const int32_t rpm = viewed != nullptr ? DisplayInteger(viewed->mVehicle.mEngineSpeed * kDisplayPageRadiansToRpm) : 0;
     FormatOut(text, sizeof text, "%d", rpm);
     Text(text, ox + 432, oy + 190, DISPLAY_TEXT_SMALL, DISPLAY_ALIGN_RIGHT);
     Text("S", ox + 432, oy + 190, DISPLAY_TEXT_LARGE, DISPLAY_ALIGN_LEFT);

@@ -46,6 +46,9 @@ void DrawDisplayText(const char* text, int32_t x, int32_t y, zelkFont* font, zel
                      int32_t alignment);
 // A temperature text of the pages: Celsius, or Fahrenheit with english units, rounded, "%4d".
 void FormatDisplayTemperature(char* out, size_t size, double celsius, bool english);
+// A value as the whole number a display shows, rounded and held to the integers' range; 0 for
+// a value that is no number (a car whose state went non-finite shows 0, not undefined text).
+int32_t DisplayInteger(double value);
 // Whether bar or light index of count over [low, high] is lit at rpm.
 bool IsDisplayBarLit(int32_t index, int32_t count, const float (&range)[2], float rpm);
 

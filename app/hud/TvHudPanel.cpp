@@ -5,6 +5,7 @@
 #include "app/core/SimClock.h"
 #include "app/hud/CockpitGauges.h"
 #include "app/hud/DataAcquisition.h"
+#include "app/hud/DataDisplay.h"
 #include "app/hud/HudDrawList.h"
 #include "app/hud/TvOverlayMan.h"
 #include "app/player/PlayerFile.h"
@@ -423,7 +424,7 @@ void TvHudPanel::DrawRevCounter()
     PanelText(kph ? "KPH" : "MPH", mWidth - 104.0f * s, mHeight - 26.0f * s, kWhite, 0, 3, s);
     char speed[16];
     FormatOut(speed, sizeof speed, "%03d",
-              static_cast<int32_t>(kph ? gDataAcquisition.GetSpeedKmh() : gDataAcquisition.GetSpeedMph()));
+              DisplayInteger(std::trunc(kph ? gDataAcquisition.GetSpeedKmh() : gDataAcquisition.GetSpeedMph())));
     PanelText(speed, mWidth - 106.0f * s, mHeight - 64.0f * s, kAmber, 0, 4, 0.52f * s);
     DrawGear(mWidth - 109.0f * s, mHeight - 158.0f * s, ratio, true);
     mRevNeedle.SetValue(static_cast<float>(viewed->mVehicle.mEngineSpeed * kRadiansToRpm));

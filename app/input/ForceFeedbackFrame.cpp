@@ -1,11 +1,15 @@
 // What the force-feedback update reads of the game each frame.
 #include "app/core/GameState.h"
 #include "app/dynamics/HDVehicle.h"
+#include "app/effects/TerrainMaterial.h"
 #include "app/input/ForceFeedback.h"
 #include "app/input/HWInput.h"
 #include "app/player/PlayerFile.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Slot.h"
+#include "app/track/HTreePoly.h"
+
+#include <algorithm>
 
 namespace qorv
 {
@@ -15,6 +19,16 @@ namespace
 
 // The automatic pit aid's index among the driving aids.
 constexpr int32_t kFfbAutopitAid = 10;
+
+// The feedback type of the surface under a wheel, 0 where it has none: its terrain's
+// road-noise sound, which its "SOUND" word gives ("DRY" 23 .. "RUMBLE" 28, walls their
+// impact sounds).
+int32_t WheelFeedbackType(const VehicleWheel& wheel)
+{
+    if (wheel.mGroundPoly == nullptr || wheel.mGroundPoly->mTerrain == nullptr)
+        return 0;
+    return std::max(wheel.mGroundPoly->mTerrain->mRoadNoiseSound, 0);
+}
 
 } // namespace
 
@@ -40,12 +54,13 @@ void ForceFeedback::GatherFrame(ForceFeedbackFrame& frame)
     {
         const Vehicle& vehicle = viewed->mVehicle;
         for (int32_t w = 0; w < 4; ++w)
+        {
             frame.mSpin[w] = vehicle.mWheel[w].mSpin;
+            frame.mTerrain[w] = WheelFeedbackType(vehicle.mWheel[w]);
+        }
         frame.mSteering = vehicle.mSteering;
         frame.mBrake = vehicle.mBrake;
         frame.mEngineRate = vehicle.mEngineSpeed;
-        // The surfaces' feedback types are not kept by the terrain materials yet: no wheel
-        // reports one, so no rumble strip or off-road effect plays.
     }
     const HDVehicle& model = gHDVehicle;
     if (model.IsSetUp())
@@ -57,9 +72,7 @@ void ForceFeedback::GatherFrame(ForceFeedbackFrame& frame)
             frame.mGrip[w] = model.mWheel[w].mGripFactor;
         }
         frame.mSteeringMult = model.mSteeringFFBMult;
-        // The detailed model does not sum its front tyres' steering forces yet: the steering
-        // force reads no load.
-        frame.mSteeringLoad = 0.0;
+        frame.mSteeringLoad = model.mFrontLateralForce;
         frame.mHasBody = true;
         const Matrix3d& body = model.GetBodyOrientation();
         for (int32_t i = 0; i < 9; ++i)

@@ -4,6 +4,7 @@
 #include "app/core/Config.h"
 #include "app/core/DamagedFile.h"
 #include "app/core/DataNumber.h"
+#include "app/core/FailedSave.h"
 #include "app/core/Dictionary.h"
 #include "app/core/GameState.h"
 #include "app/core/Trace.h"
@@ -24,7 +25,9 @@
 #include "framework/GameGlobal.h"
 #include "platform/DataPath.h"
 #include "platform/FolderAccess.h"
+#include "platform/FileSearch.h"
 #include "platform/Settings.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace qorv
 {
@@ -213,16 +217,38 @@ std::string PlayerFile::SafeFolderName() const
 
 int32_t PlayerFile::LoadFirstProfile()
 {
+    ReportProfileFolders();
     FileFinder finder;
     finder.Scan("*.PLR", true, gConfig.GetFolder(CONFIG_SAVEDIR));
     finder.Sort(FILEFINDER_SORT_NEWEST_FIRST);
     if (finder.First())
-        return Load(finder.GetPath());
+    {
+        const std::string newest = finder.GetPath();
+        if (Load(newest.c_str()) == 0)
+            return 0;
+        // The profile that cannot be read (LoadCurrent said why) is never saved over: the game
+        // goes on with a new one of another name, and the menus ask for the player's profile.
+        std::error_code ignored;
+        if (std::filesystem::equivalent(platform::ResolveDataPath(newest),
+                                        platform::ResolveDataPath(Encoded(MakeProfilePath(kPlaceholderProfile))),
+                                        ignored))
+        {
+            std::fprintf(stderr,
+                         "No other profile can take the place of \"%s\": the game ends. Make it readable or "
+                         "move it away, and start the game again.\n",
+                         newest.c_str());
+            return -1;
+        }
+        std::fprintf(stderr, "The game goes on with a new profile, \"%s\"; \"%s\" is left as it is.\n",
+                     kPlaceholderProfile, newest.c_str());
+        if (TraceAllowed())
+            TRACE_LINE(TRACE_ERROR, "Profile %s unreadable; new profile %s made", newest.c_str(), kPlaceholderProfile);
+    }
 
     const int32_t created = Create(kPlaceholderProfile);
     if (created != 0)
         return created;
-    // The placeholder just written is the only profile there is: it is taken as written.
+    // The placeholder just written is taken as written.
     const int32_t result = TakeWritten();
     mAskForProfile = true;
     mPlaceholderProfile = true;
@@ -233,6 +259,7 @@ int32_t PlayerFile::Load(const char* text, bool)
 {
     if (text == nullptr)
         return -1;
+    const std::string previous = mFileName;
     const std::string saveFolder = gConfig.GetFolder(CONFIG_SAVEDIR);
     const std::string given(text);
     if (!saveFolder.empty() && StrIStr(text, saveFolder.c_str()) != nullptr)
@@ -251,7 +278,12 @@ int32_t PlayerFile::Load(const char* text, bool)
             return -1;
         mFileName = MakeProfilePath(name);
     }
-    return LoadCurrent();
+    // A profile that cannot be read leaves the one in use, and its name, as they were: the
+    // next save must not write these options over the file that could not be read.
+    const int32_t loaded = LoadCurrent();
+    if (loaded != 0)
+        mFileName = previous;
+    return loaded;
 }
 
 int32_t PlayerFile::LoadCurrent()
@@ -262,8 +294,13 @@ int32_t PlayerFile::LoadCurrent()
     platform::FileStamp before;
     const bool stamped = !safe.empty() && platform::StampOf(platform::ResolveDataPath(safe), before);
     BlowFishFile file;
-    if (safe.empty() || !file.ReadOpen(safe.c_str(), SFMODE_ASCII))
+    if (safe.empty())
         return -1;
+    if (!file.ReadOpen(safe.c_str(), SFMODE_ASCII))
+    {
+        ReportUnreadableProfile(safe, platform::LastErrorCode());
+        return -1;
+    }
     TakeFileName(safe);
 
     // Bindings missing from the file keep the preset of the attached devices.
@@ -286,6 +323,46 @@ int32_t PlayerFile::LoadCurrent()
         ReportOutOfRange(safe, report.outOfRange);
     ApplyLoadedOptions();
     return 0;
+}
+
+void PlayerFile::ReportUnreadableProfile(const std::string& path, int32_t error)
+{
+    std::error_code ignored;
+    std::string why;
+    if (std::filesystem::is_directory(platform::ResolveDataPath(path), ignored))
+        why = "it is a folder, not a file";
+    else if (!platform::ErrorText(error, why))
+        why = "it cannot be opened";
+    std::fprintf(stderr, "The profile \"%s\" cannot be read (%s); it is left as it is, and nothing is saved over it.\n",
+                 path.c_str(), why.c_str());
+    if (TraceAllowed())
+        TRACE_LINE(TRACE_ERROR, "Profile %s cannot be read: %s", path.c_str(), why.c_str());
+}
+
+void PlayerFile::ReportProfileFolders()
+{
+    // The finder lists files only: a folder that bears a profile's name would go unsaid.
+    namespace fs = std::filesystem;
+    const std::string saveFolder = Encoded(gConfig.GetFolder(CONFIG_SAVEDIR));
+    if (saveFolder.empty())
+        return;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(platform::ResolveDataPath(saveFolder),
+                                          fs::directory_options::skip_permission_denied, error);
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error))
+    {
+        const fs::directory_entry& entry = *walk;
+        std::error_code ignored;
+        if (entry.is_symlink(ignored) || !entry.is_directory(ignored) ||
+            !platform::WildcardMatch("*.PLR", entry.path().filename().string()))
+            continue;
+        const std::string shown = saveFolder + fs::relative(entry.path(), platform::ResolveDataPath(saveFolder), ignored).string();
+        std::fprintf(stderr, "\"%s\" is a folder, not a profile: it is left as it is, and no profile is loaded from it.\n",
+                     shown.c_str());
+        if (TraceAllowed())
+            TRACE_LINE(TRACE_ERROR, "Profile %s is a folder; not loaded", shown.c_str());
+        walk.disable_recursion_pending();
+    }
 }
 
 void PlayerFile::TakeFileName(const std::string& safe)
@@ -499,10 +576,12 @@ int32_t PlayerFile::Create(const char* text)
     if (Encoded(path).empty() || Encoded(path).size() > kMaxFileName)
         return -1;
 
-    // A folder that cannot be made leaves the profile's own name for the save to report.
     mFileName = path;
     if (!MakeDirectoryPath(SafeFolderName().c_str()))
+    {
+        ReportFailedSave(SafeFileName().c_str());
         return -1;
+    }
 
     TakeCurrentSceneAndVehicle();
     CopyDefaultSettings();

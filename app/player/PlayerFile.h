@@ -54,11 +54,14 @@ public:
     void Restart();
     void Post();
 
-    // Loads the newest profile under the save folder; with none, creates and loads the
-    // placeholder and sets both placeholder flags. 0, or the failure of the load.
+    // Loads the newest profile under the save folder; with none, or when the newest cannot be
+    // read (it is left as it is), creates and loads the placeholder and sets both placeholder
+    // flags. 0, or the failure of the creation; -1 when the newest is the placeholder's own
+    // file and cannot be read.
     int32_t LoadFirstProfile();
     // text is a profile path under the save folder or a profile name; unused is passed on by
-    // the menus and means nothing here. LoadCurrent's result, or -1 for an unusable text.
+    // the menus and means nothing here. LoadCurrent's result, or -1 for an unusable text;
+    // the file name in use is kept when the profile cannot be read.
     int32_t Load(const char* text, bool unused = false);
     // Reads the profile file: 0, or -1 when it cannot be opened (nothing changes then). A
     // file from which not one option can be read is damaged (an enciphered one cut short is
@@ -192,6 +195,11 @@ private:
     // Takes the options of the profile just saved as its file gives them, as LoadCurrent
     // would: 0, or LoadCurrent's failure where the file must be read.
     int32_t TakeWritten();
+    // Says on the error output and in the trace that the profile at path (file-safe) could
+    // not be opened, with the system's error or that it is a folder, and that it is left as it is.
+    static void ReportUnreadableProfile(const std::string& path, int32_t error);
+    // Says the same of every folder under the save folder that is named like a profile file.
+    static void ReportProfileFolders();
     // mFileName from the file-safe name of the profile read.
     void TakeFileName(const std::string& safe);
     // What a loaded profile's options set up: the scene, the session's vehicles, the

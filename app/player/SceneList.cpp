@@ -14,6 +14,7 @@
 #include "framework/GameGlobal.h"
 #include "framework/NumberText.h"
 #include "platform/DataPath.h"
+#include "platform/SystemError.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ void SceneList::Clear()
     mTrackFile.clear();
     mAIFile.clear();
     mNumSceneFiles = 0;
+    mNumUnreadable = 0;
     mCurrentIndex = 0;
     mEntries.reset();
     mCapacity = 0;
@@ -144,13 +146,23 @@ int32_t SceneList::Build()
     {
         BlowFishFile file;
         if (!file.ReadOpen(files.GetPath(), SFMODE_ASCII))
+        {
+            // A data error, said in plain words: the track is left out of the list.
+            std::string why;
+            if (!platform::ErrorText(platform::LastErrorCode(), why))
+                why = "it cannot be opened";
+            std::fprintf(stderr, "The track scene \"%s\" cannot be read (%s): the track is left out.\n",
+                         files.GetPath(), why.c_str());
+            TRACE_LINE(TRACE_ERROR, "Scene file %s cannot be read: %s", files.GetPath(), why.c_str());
+            ++mNumUnreadable;
             continue;
+        }
         std::vector<char> path(files.GetPath(), files.GetPath() + std::strlen(files.GetPath()) + 1);
         AddScene(path.data());
         file.Close();
     }
     files.Clear();
-    DIALOG_ASSERT_TEXT(mNumSceneFiles == numFiles, "num_scene_files == numFiles");
+    DIALOG_ASSERT_TEXT(mNumSceneFiles + mNumUnreadable == numFiles, "num_scene_files == numFiles");
 
     SortBySeasonRaces();
     return mNumSceneFiles;
@@ -212,6 +224,9 @@ int32_t SceneList::ChecksumSceneDatabase(const char* path, uint8_t first, uint8_
 
 void SceneList::SortBySeasonRaces()
 {
+    // Nothing to order when no scene was read (each unreadable one has been said).
+    if (mNumSceneFiles == 0)
+        return;
     const DataNode* seasonKey = gGameDatabase.Find(kSeasonRaces);
     DIALOG_ASSERT((seasonKey != 0) && "Unable to find race season info in game database");
     if (seasonKey == nullptr)

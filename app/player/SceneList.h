@@ -87,6 +87,8 @@ public:
     float GetTimeOfDayScene(float timeOfDay, char* out, size_t size) const;
 
     int32_t NumScenes() const { return mNumSceneFiles; }
+    // Scene files the last Build found but could not read (each said on the error output).
+    int32_t NumUnreadableScenes() const { return mNumUnreadable; }
     int32_t GetCurrentIndex() const { return mCurrentIndex; }
     // Null when index lies outside the list.
     SceneEntry* GetEntry(int32_t index) const;
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<SceneEntry[]> mEntries;
     int32_t mCapacity = 0;
     int32_t mNumSceneFiles = 0;
+    int32_t mNumUnreadable = 0;
     int32_t mCurrentIndex = 0;
     std::string mDescription;
     std::string mTrackFile;

@@ -1,6 +1,7 @@
 #include "app/player/VehData.h"
 
 #include "app/core/Config.h"
+#include "app/core/GameState.h"
 #include "app/core/Trace.h"
 #include "app/player/PlayerFile.h"
 #include "app/player/VehDataKeys.h"
@@ -61,6 +62,15 @@ bool IsBelowVehiclesFolder(const std::string& path)
         !platform::EqualsNoCase(std::string_view(given).substr(0, root.size()), root))
         return false;
     return VehMan::IsRelativeDataName(given.substr(root.size()).c_str());
+}
+
+// A car whose data file is missing is left out of the list: a data error, said in plain
+// words on the error output and in the trace, not in a box.
+void ReportMissingDataFile(const char* kind, const char* name, const char* carFile)
+{
+    std::fprintf(stderr, "The car \"%s\" is left out: its %s file \"%s\" is missing.\n", carFile, kind, name);
+    if (gGameState.GetState() != GSTATE_DYN)
+        TRACE_LINE(TRACE_ERROR, "Missing %s file '%s' in CAR file '%s'", kind, name, carFile);
 }
 
 } // namespace
@@ -146,8 +156,7 @@ int32_t VehData::Read(int32_t difficultyType)
     if (VehMan::FindDataFile(reading.modePhysicsName, ".HDC", folder.c_str(), mPhysicsFile) != 0 &&
         VehMan::FindDataFile(reading.physicsName, ".HDC", folder.c_str(), mPhysicsFile) != 0)
     {
-        DIALOG_ASSERT_TEXT(false, "Missing HDC file '" << reading.physicsName << "' in CAR file '"
-                                                       << mFilePath.c_str());
+        ReportMissingDataFile("HDC", reading.physicsName, mFilePath.c_str());
         return READ_MISSING_DATA_FILE;
     }
     struct Lookup
@@ -165,8 +174,7 @@ int32_t VehData::Read(int32_t difficultyType)
     {
         if (VehMan::FindDataFile(lookup.name, lookup.extension, folder.c_str(), lookup.out) != 0)
         {
-            DIALOG_ASSERT_TEXT(false, "Missing " << lookup.extension + 1 << " file '" << lookup.name
-                                                 << "' in CAR file '" << mFilePath.c_str());
+            ReportMissingDataFile(lookup.extension + 1, lookup.name, mFilePath.c_str());
             return READ_MISSING_DATA_FILE;
         }
     }

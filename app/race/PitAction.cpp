@@ -237,6 +237,8 @@ void PitAction::LoadCrew(PitModel& pit, Slot& slot, const char* scenePath, int32
     {
         vehicle.mFillerL = {data->mFuelCapPosL[0], data->mFuelCapPosL[1], data->mFuelCapPosL[2]};
         vehicle.mFillerR = {data->mFuelCapPosR[0], data->mFuelCapPosR[1], data->mFuelCapPosR[2]};
+        vehicle.mFillerAngleL = data->mFuelCapAngleL;
+        vehicle.mFillerAngleR = data->mFuelCapAngleR;
         vehicle.mFillerClass = data->mFuelAnimations;
         vehicle.mMeshVariant = data->mFuelRigType;
         vehicleFolder = data->GetFolder().c_str();

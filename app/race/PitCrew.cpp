@@ -116,6 +116,10 @@ int32_t PitCrew::Load(Slot* slot, const char* listFile, const CrewScriptVehicle&
     else
         mInstance = new zelkInstance(name, 0x10000004);
     RefreshCar();
+    mCar.mFillerL = vehicle.mFillerL;
+    mCar.mFillerR = vehicle.mFillerR;
+    mCar.mFillerAngleL = vehicle.mFillerAngleL;
+    mCar.mFillerAngleR = vehicle.mFillerAngleR;
     const int32_t result = ReadCrewList(*this, listFile, vehicle);
     if (archiveOpen)
         zelkFileLocator::CloseArchive(archive, 2);
@@ -502,6 +506,8 @@ void PitCrew::RefreshTargets()
     if (mInstance == nullptr)
         return;
     PlaceAtPitBox();
+    for (int32_t i = 0; i < mNumActors; ++i)
+        mActor[i].UpdateControllerTargets();
 }
 
 float PitCrew::DistanceSqToLead() const

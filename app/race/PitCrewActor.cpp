@@ -8,6 +8,7 @@
 #include "app/race/PitCrewControllers.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
+#include "app/render/InstanceBounds.h"
 #include "app/slots/EventPayloads.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -181,6 +182,7 @@ int32_t PitCrewActor::SetupMesh(const char* name, const char* mesh, const char* 
         return -1;
     }
     mInstance = instance.get();
+    SetDetailOut(kCrewDetailOut);
     if (skeleton != nullptr && skeleton[0] != '\0')
     {
         AnimationLoader loader;
@@ -219,11 +221,23 @@ int32_t PitCrewActor::SetupDisc(bool on, int32_t wheel, const std::vector<const 
     for (size_t m = 1; m < meshes.size(); ++m)
         instance->LoadMesh(meshes[m]);
     mInstance = instance.get();
+    SetDetailOut(kCrewDetailOut);
     if (parent != nullptr)
         parent->AttachChild(std::move(instance));
     else
         instance.release();
     mInstance->SetVisible(on ? 1 : 0, on ? 1 : 0, 1);
+    // The loose wheel turns about its own centre, and laid flat that centre stands half the
+    // tyre's width above the ground.
+    float low[3];
+    float high[3];
+    if (ComputeInstanceBounds(*mInstance, low, high))
+    {
+        MoveInstanceOrigin(*mInstance,
+                           {(low[0] + high[0]) * 0.5f, (low[1] + high[1]) * 0.5f, (low[2] + high[2]) * 0.5f});
+        if (ComputeInstanceBounds(*mInstance, low, high))
+            mGroundOffset = high[0];
+    }
     // A loose wheel leaves the brake disc on the car: its meshes are not drawn. The glow
     // meshes are looked for from the last detail level on.
     int32_t found = 0;
@@ -240,6 +254,17 @@ int32_t PitCrewActor::SetupDisc(bool on, int32_t wheel, const std::vector<const 
     SetGlow(0.0f);
     mType = CREW_DISC;
     return 0;
+}
+
+void PitCrewActor::SetDetailOut(float distance)
+{
+    if (mInstance == nullptr)
+        return;
+    for (int32_t m = 0; m < mInstance->GetMeshCount(); ++m)
+    {
+        if (zelkMesh* mesh = mInstance->GetMesh(m))
+            mesh->mLodOut = distance;
+    }
 }
 
 void PitCrewActor::SetGlow(float glow)

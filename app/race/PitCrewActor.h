@@ -105,6 +105,10 @@ enum CrewDelayKind : int32_t
 
 // An attach or detach time that is not set.
 inline constexpr float kCrewNoTime = 99999.0f;
+// An actor's levels of detail are drawn up to this distance unless its script says "LODOUT", m.
+inline constexpr float kCrewDetailOut = 100.0f;
+// The crew's degrees (scripts and filler angles) become radians by this factor.
+inline constexpr float kCrewDegrees = 0.01745433f;
 // A current index that names no animation.
 inline constexpr int32_t kNoCrewAnim = 99;
 
@@ -160,6 +164,7 @@ struct CrewCar
     Vector3 mWheelLocal[4];
     Vector3 mBodyOffset;
     Vector3 mReferenceOffset;
+    // The fillers in the car's body frame (all 0: none) and their angles in degrees.
     Vector3 mFillerL;
     Vector3 mFillerR;
     float mFillerAngleL = 0.0f;
@@ -188,8 +193,12 @@ public:
     int32_t SetupDisc(bool on, int32_t wheel, const std::vector<const char*>& meshes, zelkInstance* parent);
     // Appends an animation; ignored without an instance.
     void AddAnim(const PitAnim& anim);
+    // The distance (m) beyond which every level of detail of the actor's instance is not drawn.
+    void SetDetailOut(float distance);
     // The controllers of the actor's type (after the car's graphics are loaded).
     void SetupControllers(const char* liveryPart);
+    // The fuel man's nozzle and the hose's end at the car's filler, from the crew's car.
+    void UpdateControllerTargets();
 
     void Activate();
     void Deactivate(bool force);

@@ -329,6 +329,25 @@ void StretchRootZ(SkeletalMotion& motion, int32_t kind, float windowStart, float
     }
 }
 
+void PitCrewActor::UpdateControllerTargets()
+{
+    if (mCrew == nullptr)
+        return;
+    const CrewCar& car = mCrew->mCar;
+    if ((mType == CREW_FTL || mType == CREW_FTR) && mFuel != nullptr)
+    {
+        const bool left = mType == CREW_FTL;
+        mFuel->mTarget = (left ? car.mFillerL : car.mFillerR) + car.mBodyOffset;
+        mFuel->mTargetAngle = (left ? car.mFillerAngleL : car.mFillerAngleR) * kCrewDegrees;
+    }
+    if ((mType == CREW_FHL || mType == CREW_FHR) && mHose != nullptr)
+    {
+        // The hose comes down to the filler from the rig's boom beside the car.
+        const bool left = mType == CREW_FHL;
+        mHose->SetEnd({left ? 0.9f : -0.9f, 2.05f, (left ? car.mFillerL.z : car.mFillerR.z) + car.mBodyOffset.z});
+    }
+}
+
 void BuildCrewControllers(PitCrewActor& actor, const char*)
 {
     AnimationActor* skeleton = actor.mSkeleton;

@@ -30,9 +30,8 @@ constexpr const char* kCrewCoordKeywords[CPA_MAXIMUM] = {
 };
 constexpr const char* kCrewDelayKeywords[] = {"FRONT_RIGHT_DELAY", "FRONT_LEFT_DELAY", "REAR_RIGHT_DELAY",
                                               "REAR_LEFT_DELAY",   "FUEL_FILL_DELAY",  "FUEL_VENT_DELAY"};
-// Frames of the scripts run at 30 a second; degrees become radians by this factor.
+// Frames of the scripts run at 30 a second.
 constexpr float kCrewFrameSeconds = 0.033333335f;
-constexpr float kCrewDegrees = 0.01745433f;
 // A script line is read up to this many characters.
 constexpr size_t kCrewLineSize = 512;
 
@@ -306,10 +305,8 @@ void ReadCrewScript(PitCrew& crew, const char* text, const CrewScriptVehicle& ve
             actor.mLeadOrBoard = (std::strcmp(actor.mName, "TE") == 0 || std::strcmp(actor.mName, "PB") == 0) ? 1 : 0;
         }
         float lodOut = 0.0f;
-        if (line.ReadFloats("LODOUT", &lodOut))
-        {
-            // The actors' meshes keep one level of detail; the distance changes nothing yet.
-        }
+        if (line.ReadFloats("LODOUT", &lodOut) && std::isfinite(lodOut))
+            actor.SetDetailOut(lodOut);
         if (std::strstr(content, "MOVE") != nullptr)
         {
             ReadCrewMove(crew, current, line, vehicle);

@@ -17,8 +17,11 @@ class PitCrew;
 // What the scripts take from the car: its fillers, filler class and mesh variant.
 struct CrewScriptVehicle
 {
+    // The fillers in the car's body frame (all 0: none) and their angles in degrees.
     Vector3 mFillerL;
     Vector3 mFillerR;
+    float mFillerAngleL = 0.0f;
+    float mFillerAngleR = 0.0f;
     // 0 = from the filler position.
     int32_t mFillerClass = 0;
     int32_t mMeshVariant = 0;

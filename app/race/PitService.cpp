@@ -286,7 +286,11 @@ float PitModel::PlanService(bool apply)
         total = static_cast<float>(mSlot->mScore.ServeStopGo());
         mServiceFlag[SERVICE_STOPGO] = 1;
         if (mActiveCrew != nullptr)
+        {
+            // The crew's penalty routine, not what is left of the last stop's timetable.
+            mActiveCrew->SchedulePenalty(total);
             mActiveCrew->StartTimetable(mServiceStart);
+        }
         return total;
     }
 

@@ -88,10 +88,12 @@ void SafetyCar::Deploy(bool holdForField)
     if (placed)
         slot.mVehicle.PlaceAt(pos, ori);
     // Under a caution its driver starts afresh where it stands (its box on the pit lane) and
-    // waits for the field until Update lets it go; the formation lap's start prepares the
-    // drivers itself.
+    // waits for the field until Update lets it go; leading the formation lap it drives off at
+    // once, the formation lap's start having prepared the drivers.
     if (holdForField)
         slot.mDriver.PrepareStart(placed);
+    else
+        slot.mDriver.ReleaseIfRunning();
     mLaps = 0;
     mHoldForField = holdForField;
     SetDeployed(true);
@@ -136,6 +138,15 @@ void SafetyCar::OnDeployEvent(bool on)
 
 bool SafetyCar::Update()
 {
+    UpdateDeployment();
+    // The light bar flashes while the car is out; its location events carry it to the other
+    // machines and the replay.
+    SafetyCarSlot().mVehicle.mGraphics.mWarningLightOn = mDeployed ? 1 : 0;
+    return mDeployed;
+}
+
+void SafetyCar::UpdateDeployment()
+{
     const int32_t flag = gSteward.mRaceFlag;
     if (mDeployed)
     {
@@ -160,15 +171,15 @@ bool SafetyCar::Update()
         if (mOnPitPath == 0 && onPit != 0)
             SetDeployed(false);
         mOnPitPath = onPit;
-        return mDeployed;
+        return;
     }
     if (flag == RF_GREEN || flag == RF_SAFETY_CAR_IN || flag == RF_RESTART)
-        return mDeployed;
+        return;
     const int32_t leaderID = gSteward.SlotAtPlace(0);
     Slot* leader = gDynMan.PAbsoluteSlot(leaderID);
     const float length = gAIDatabase.mLapLength;
     if (leader == nullptr || leader->mVehicle.GetControl() == CONTROL_NONE || !(length > 0.0f))
-        return mDeployed;
+        return;
     const float share = leader->mVehicle.GetTrackDistance() / length;
     if (share > kDeployFrom && share < kDeployTo)
     {
@@ -177,7 +188,6 @@ bool SafetyCar::Update()
         if (flag > RF_FULL_COURSE_YELLOW)
             NewSafetyCarEvent(ETYPE_SAFETYCAR_LAP);
     }
-    return mDeployed;
 }
 
 bool SafetyCar::OnCheckpoint(int32_t checkpoint)

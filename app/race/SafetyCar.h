@@ -28,7 +28,8 @@ public:
     void OnDeployEvent(bool on);
     // Race control, every tick of a race: holding for the field until its first car is within
     // 30 m, in at the first update on the pit-lane path; out from the pits while a caution
-    // runs and the leader is between 85 % and 95 % of the lap. Answers whether it is out.
+    // runs and the leader is between 85 % and 95 % of the lap. Answers whether it is out,
+    // which its warning light shows.
     bool Update();
     // The safety car crossed a timing line (0 the finish line, 1 and 2 the sector lines): a
     // lap counts at the finish line after sector line 2 while a caution runs or before the
@@ -69,6 +70,9 @@ public:
     float mDeployDist = 0.0f;
     // The simulation time it went out.
     float mDeployTime = 0.0f;
+
+private:
+    void UpdateDeployment();
 };
 
 extern SafetyCar gSafetyCar;

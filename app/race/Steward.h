@@ -182,9 +182,11 @@ public:
     void SetToggleAIControlET(float time);
     bool IsToggleAIControlETSet() const;
 
-    // The results files below LOGDIR's "Results\": a final file per race ("raceresults.txt"),
-    // or per session when "Extra Stats" is on or on a dedicated server (dated names), and on
-    // a dedicated server a live file rewritten while the session runs.
+    // The results files below LOGDIR's "Results\": a final file per race ("raceresults.txt",
+    // the last finished race; a race on its way is written beside it into
+    // "raceresults_running.txt", which takes its place when the race has finished), or per
+    // session when "Extra Stats" is on or on a dedicated server (dated names), and on a
+    // dedicated server a live file rewritten while the session runs.
     // With make false, the current live or final path. With make true the folder is made
     // and then a live path of the same session stays; any other gets a new name, a new
     // final one forgetting the live file. False, storing nothing, when no file is due.
@@ -197,7 +199,8 @@ public:
     // without a car, without a file, or (final file, not forced) for a car without a best
     // lap. Each slot's final section goes into a file once.
     void WriteRaceResults(int32_t slotIndex, bool live, bool force);
-    // Appends "[END]" to the final file, once.
+    // Appends "[END]" to the final file, once; a finished race's file then becomes
+    // "raceresults.txt".
     void WriteResultsEnd();
     // Every race slot's final section (forced: also the cars without a best lap), then with
     // end the end marker.
@@ -323,6 +326,11 @@ public:
     void SetPitExitLight(int32_t state);
     int32_t GetPitEnterLight() const { return mPitEnterLightPair.Get(); }
     int32_t GetPitExitLight() const { return mPitExitLightPair.Get(); }
+    // Race control's two pit-exit objects of the track scene: 0 the pit-exit light, 1 the
+    // pit-out polygon "XPITOUT". Where object i stands in the world (the centre of its first
+    // mesh); false when the scene has no such object.
+    static constexpr int32_t kNumPitExitObjects = 2;
+    bool GetPitExitObjectPosition(int32_t i, Vector3& out) const;
 
     // Finds the scene's trigger polygons "XPITIN", "XPITOUT", "XFINISH", "XSECTOR1" and
     // "XSECTOR2", with a trace line for each one missing, then the corner polygons, and tags
@@ -364,6 +372,9 @@ public:
     int32_t OnCornerResponse(const TriggerCrossing& crossing);
 
 private:
+    // A race's results file, ended, replaces the last finished race's once a car has taken
+    // the flag.
+    void KeepFinishedRace();
     // A car's move from `from` to `to` against the trigger polygons from index first on, and
     // with corners against the corner polygons; each crossing goes to its response.
     void TestTriggerMove(int32_t slotID, const Vector3& from, const Vector3& to, int32_t first, bool corners);
@@ -527,8 +538,10 @@ public:
     CinematicManager mCinematics;
     // The scene's camera helicopter; none when the scene has no "HELICOPTER" instance.
     std::unique_ptr<Helicopter> mHelicopter;
-    // The trigger polygons by their order in FindTriggerPolygons; null when missing.
+    // The trigger polygons by their order in FindTriggerPolygons (the pit-in polygon first,
+    // the pit-out polygon next); null when missing.
     static constexpr int32_t kNumTriggers = 5;
+    static constexpr int32_t kPitOutTrigger = 1;
     zelkInstance* mTriggerPolys[kNumTriggers] = {};
     // The pit horn stands at the pit-lane entry: the pit-in polygon; null without one.
     zelkInstance* GetPitHornInstance() const { return mTriggerPolys[0]; }

@@ -209,16 +209,24 @@ int32_t Steward::SlotAtPlace(int32_t place) const
     return first;
 }
 
+bool Steward::GetPitExitObjectPosition(int32_t i, Vector3& out) const
+{
+    const zelkInstance* object = i == 0 ? mPitExitLightPair.Lit() : i == 1 ? mTriggerPolys[kPitOutTrigger] : nullptr;
+    if (object == nullptr)
+        return false;
+    // The centre of its first mesh, which a scene may lay out in world coordinates on an
+    // instance at the origin; an object without a mesh stands at its instance's origin.
+    out = object->ToWorld(object->GetMeshCount() > 0 ? object->GetMesh(0)->GetBoundCentre() : Vector3{});
+    return true;
+}
+
 void Steward::FindPitExitDistance()
 {
     mPitExitDistance = 0.0f;
-    const zelkInstance* light = mPitExitLightPair.Lit();
-    if (light == nullptr)
+    Vector3 light;
+    if (!GetPitExitObjectPosition(0, light))
         return;
-    // The centre of the light's first mesh, which a scene may lay out in world coordinates on
-    // an instance at the origin; a light without a mesh stands at its instance's origin.
-    const Vector3 centre = light->GetMeshCount() > 0 ? light->GetMesh(0)->GetBoundCentre() : Vector3{};
-    if (const Waypoint* w = gAIDatabase.FindNearestWaypoint(light->ToWorld(centre), nullptr))
+    if (const Waypoint* w = gAIDatabase.FindNearestWaypoint(light, nullptr))
         mPitExitDistance = w->mLapDist;
 }
 

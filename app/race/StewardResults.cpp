@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace qorv
 {
@@ -29,7 +31,9 @@ namespace
 
 constexpr const char* kResultsGameName = "Chicane";
 constexpr double kResultsVersion = 0.1;
+// The last finished race, and a race on its way, written beside it until it has finished.
 constexpr const char* kRaceResultsName = "raceresults.txt";
+constexpr const char* kRunningResultsName = "raceresults_running.txt";
 // The driving aids of the header's "Aids" line, in the line's order.
 constexpr int32_t kResultsAidOrder[] = {5, 8, 2, 7, 9, 4, 3, 1, 0};
 // A server name longer than this is cut in file names.
@@ -127,7 +131,7 @@ bool Steward::GetResultsPath(std::string& out, bool make, bool live)
     else if (gPlrFile.GAMEOPT_extra_stats.Get() != 0)
         name = DatedName(mLocalClock(), session.c_str(), false);
     else
-        name = kRaceResultsName;
+        name = kRunningResultsName;
     out = ResultsFolder() + name;
     if (live)
     {
@@ -316,6 +320,31 @@ void Steward::WriteResultsEnd()
     mResultsEnded = true;
     file.FPrintf("[END]\n");
     CloseResultsFile(file, mResultsFile);
+    KeepFinishedRace();
+}
+
+void Steward::KeepFinishedRace()
+{
+    const std::string running = ResultsFolder() + kRunningResultsName;
+    if (mResultsFile != running)
+        return;
+    // A race left before its winner took the flag stays beside the last finished one.
+    bool finished = false;
+    for (int32_t index = 0; index < kMaxRaceVehicles && !finished; ++index)
+        finished = gSlots[index].mVehicle.GetControl() != CONTROL_NONE &&
+                   gSlots[index].mScore.mFinishStatus == FINISH_FINISHED;
+    if (!finished)
+        return;
+    const std::string kept = ResultsFolder() + kRaceResultsName;
+    std::error_code failed;
+    std::filesystem::rename(platform::ResolveDataPath(running), platform::ResolveDataPath(kept), failed);
+    if (failed)
+    {
+        TRACE_LINE(TRACE_ERROR, "The finished race's results stay in \"%s\": \"%s\" cannot be replaced (%s)",
+                   running.c_str(), kept.c_str(), failed.message().c_str());
+        return;
+    }
+    mResultsFile = kept;
 }
 
 void Steward::WriteSessionResults(bool force, bool end)

@@ -35,6 +35,20 @@ bool Steward::GetStartPosition(Slot& slot, Vector3& pos, Vector3& ori) const
                             (phase == GPHASE_FORMATION && now < mPhaseStart + 2.0f));
     const bool preRace = race && (phase == GPHASE_BEFORE || phase == GPHASE_WALKTHROUGH);
 
+    // The safety car stands on its spot ahead of the grid only until it leads the formation
+    // lap away; otherwise, parked at the lap's end or waiting for a caution, it stands in its
+    // garage, off the track.
+    if (slot.mSlotID >= kMaxRaceVehicles)
+    {
+        if (gridStage && phase != GPHASE_FORMATION)
+        {
+            GetGridPosition(slot, pos, ori);
+            return true;
+        }
+        GetGaragePosition(slot, pos, ori);
+        return false;
+    }
+
     if (slot.mPitStart)
     {
         // Once the formation lap is skipped the pit starters wait in the pits; only race

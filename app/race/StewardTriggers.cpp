@@ -48,6 +48,7 @@ constexpr TriggerName kTriggers[Steward::kNumTriggers] = {
 // The timing lines follow the pit-lane lines.
 constexpr int32_t kFirstTimingTrigger = 2;
 static_assert(kTriggers[kFirstTimingTrigger].tag == XID_FINISH);
+static_assert(kTriggers[Steward::kPitOutTrigger].tag == XID_PITOUT);
 
 // The corner polygons in marker order.
 constexpr const char* kCornerNames[Steward::kNumCornerPolys] = {

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/zelkInstance.h"
 #include "engine/graphics/zelkMesh.h"
+#include "framework/DialogAssert.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -85,6 +86,24 @@ bool ComputeInstanceBounds(const zelkInstance& instance, float smallest[3], floa
                          any = true;
                      });
     return any;
+}
+
+void MoveInstanceOrigin(zelkInstance& instance, const Vector3& point)
+{
+    const Vector3 at = instance.GetPosition() + point;
+    instance.SetPosition(at.x, at.y, at.z);
+    for (int32_t m = 0; m < instance.GetMeshCount(); ++m)
+    {
+        zelkMesh* mesh = instance.GetMesh(m);
+        DIALOG_ASSERT(mesh != 0);
+        if (mesh == nullptr)
+            continue;
+        mesh->ShiftVertices(point.x, point.y, point.z);
+        mesh->SetFlags(mesh->GetFlags() & ~uint32_t{ZELK_MESH_COLOURS_CLEAN});
+        mesh->ComputeOrientedBox(true);
+        mesh->BuildTriangleInfo();
+    }
+    instance.MarkParentsDirty();
 }
 
 void ExtendBoundsWithInstance(const zelkInstance& instance, float smallest[3], float largest[3])

@@ -21,6 +21,11 @@ int32_t InstanceTopDetailRank(const zelkInstance& instance);
 // frame; +3.4028235e38 and -3.4028235e38 when there is no vertex, and then false.
 bool ComputeInstanceBounds(const zelkInstance& instance, float smallest[3], float largest[3]);
 
+// Moves the origin of the instance's frame to point: the instance's position moves by +point and
+// every vertex of its meshes by -point, their boxes and triangle records refitted, so that it
+// turns about that point and stays where it was drawn.
+void MoveInstanceOrigin(zelkInstance& instance, const Vector3& point);
+
 // Widens smallest and largest by the instance's bounds moved to its position.
 void ExtendBoundsWithInstance(const zelkInstance& instance, float smallest[3], float largest[3]);
 

@@ -280,23 +280,9 @@ void VehGraphics::CentreWheelMeshes(zelkInstance* tire, zelkInstance* spindle)
     const Vector3 centre{(low[0] + high[0]) * 0.5f, (low[1] + high[1]) * 0.5f, (low[2] + high[2]) * 0.5f};
     for (zelkInstance* instance : {tire, spindle})
     {
-        if (instance == nullptr)
-            continue;
-        const Vector3 at = instance->GetPosition() + centre;
-        instance->SetPosition(at.x, at.y, at.z);
-        for (int32_t m = 0; m < instance->GetMeshCount(); ++m)
-        {
-            zelkMesh* mesh = instance->GetMesh(m);
-            DIALOG_ASSERT(mesh != 0);
-            if (mesh == nullptr)
-                continue;
-            mesh->ShiftVertices(centre.x, centre.y, centre.z);
-            mesh->SetFlags(mesh->GetFlags() & ~uint32_t{ZELK_MESH_COLOURS_CLEAN});
-            mesh->ComputeOrientedBox(true);
-            mesh->BuildTriangleInfo();
-        }
+        if (instance != nullptr)
+            MoveInstanceOrigin(*instance, centre);
     }
-    tire->MarkParentsDirty();
 }
 
 void VehGraphics::BindSuspensionVertices()

@@ -127,6 +127,8 @@ int32_t VidMan::Enter()
     mLastFrameTime = std::chrono::steady_clock::now();
     // The engine reads its shader definition files; it draws through OpenGL on the SDL main
     // window, or on the null device without a display.
+    if (mGivenDriver != nullptr)
+        return StartEngine(mGivenDriver);
     return StartEngine(OpenGraphicsDriver() ? mDriver.get() : nullptr);
 }
 

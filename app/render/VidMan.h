@@ -36,6 +36,9 @@ public:
     // Enter's start of the engine on a driver that draws into the main window, in the
     // configured adapter's configured mode; null: the null device, its main window made here.
     int32_t StartEngine(platform::GraphicsDriver* driver);
+    // The driver Enter starts the engine on in place of the main window's OpenGL: a test's
+    // own, on a context without a window; null (as the program starts) opens the window's.
+    void SetGraphicsDriver(platform::GraphicsDriver* driver) { mGivenDriver = driver; }
     void SelectAdapter(int32_t index);
     void Setup();
     int32_t Init();
@@ -95,6 +98,14 @@ public:
     static constexpr double kCaptureFrameTime = 0.01667778519012675;
     // The most simulated time one frame may step.
     static constexpr double kMaxGameFrameTime = 0.5;
+    // The track scene's view that the cameras show and its polygon that race control times
+    // laps on: a scene without them cannot be raced on.
+    static constexpr const char* kMainViewName = "MAINVIEW";
+    static constexpr const char* kFinishLineName = "XFINISH";
+
+    // Why the loaded track scene cannot be raced on (no objects, no main view, no finish
+    // line); "" when it can.
+    static std::string TrackSceneFault(const zelkScene& scene);
     // Seconds of real time the last frame took.
     double GetRealFrameTime() const { return mRealFrameTime; }
     // Fixes the last frame's real time: video capture steps every frame by 1/60 s.
@@ -113,6 +124,9 @@ public:
     // multisampling. 0, or 1 (traced and asserted) when the switch fails or there is no
     // engine or adapter.
     int32_t SetVideoMode(int32_t adapter, int32_t width, int32_t height, int32_t format, int32_t refresh);
+    // Bits per pixel of mode VIDEOMODE of the adapter the engine last switched into (its first
+    // mode when it lists no such mode, as the start takes it); 16 before any switch.
+    int32_t GetModeBits() const;
     // Mode VIDEOMODE of adapter VIDEODRIVER's list, its first mode when it lists no such
     // mode; null (traced) without the adapter or its modes.
     const zelkDisplayMode* ConfiguredMode() const;
@@ -161,11 +175,15 @@ private:
     // The track's detail groups of a "Track Detail" level (0..3).
     static void ApplyTrackDetail(int32_t detail);
     bool LoadTrackScene();
+    // Says once, on the error output and in the trace, why the track scene file cannot be
+    // raced on.
+    static void ReportUnusableTrackScene(const std::string& file, const std::string& why);
 
     zelkEngine* mEngine = nullptr;
     std::unique_ptr<platform::SdlWindowSystem> mWindowSystem;
     std::unique_ptr<platform::GlContext> mGlContext;
     std::unique_ptr<platform::GlGraphicsDriver> mDriver;
+    platform::GraphicsDriver* mGivenDriver = nullptr;
     // The track's folder Init added to the engine's first search list, removed by Post.
     std::string mTrackFolder;
     zelkMASFile* mLowTextureArchive = nullptr;

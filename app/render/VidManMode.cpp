@@ -1,12 +1,15 @@
 // The video manager's share of the display: the adapter identity kept in Config.ini, the
-// multisampling and shader-level settings, and the switch into a video mode.
+// multisampling and shader-level settings, the switch into a video mode and its bit depth.
 #include "app/render/VidMan.h"
 
 #include "app/core/Config.h"
 #include "app/core/Trace.h"
 #include "engine/device/zelkGraphicsDevice.h"
+#include "engine/graphics/zelkAdapter.h"
 #include "engine/graphics/zelkEngine.h"
 #include "framework/DialogAssert.h"
+
+#include <cstdio>
 
 namespace qorv
 {
@@ -59,6 +62,11 @@ int32_t VidMan::CheckAdapterIdentity(zelkGraphicsDevice* device)
     const zelkAdapterInfo* adapter = device->GetAdapter(gConfig.mVideoDriver);
     if (gConfig.mVideoDriver < 0 || adapter == nullptr)
     {
+        std::fprintf(stderr,
+                     "VIDEODRIVER=%d in \"%s\" names no display adapter (there %s %d, from 0): the game cannot "
+                     "start.\n",
+                     gConfig.mVideoDriver, gConfig.GetFileName().c_str(), device->GetAdapterCount() == 1 ? "is" : "are",
+                     device->GetAdapterCount());
         TRACE_LINE(TRACE_ERROR, "VIDEODRIVER %d names no display adapter", gConfig.mVideoDriver);
         return 1;
     }
@@ -90,6 +98,18 @@ int32_t VidMan::SetVideoMode(int32_t adapter, int32_t width, int32_t height, int
     DIALOG_ASSERT(!"Set video mode failed.  Check log file.");
     // Without a mode there is no device to draw on: the caller stops rather than run blind.
     return 1;
+}
+
+int32_t VidMan::GetModeBits() const
+{
+    constexpr int32_t kBitsWithoutAdapter = 16;
+    const zelkAdapter* adapter = gZELK->mCurrentAdapter;
+    if (adapter == nullptr)
+        return kBitsWithoutAdapter;
+    const zelkDisplayMode* mode = adapter->GetMode(gConfig.mVideoMode);
+    if (mode == nullptr)
+        mode = adapter->GetMode(0);
+    return mode != nullptr ? mode->mBits : kBitsWithoutAdapter;
 }
 
 } // namespace qorv

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,10 +184,10 @@ void VidMan::RemoveTrackFolders()
 bool VidMan::LoadTrackScene()
 {
     const std::string trackFile = gPlrFile.SCENE_file.Get().c_str();
+    // A data error, said in plain words: the session is not started.
     const auto fail = [&trackFile]()
     {
-        TRACE_LINE(TRACE_ERROR, "ZELK error loading TRK file %s: %s", trackFile.c_str(), EngineErrorText().c_str());
-        DIALOG_ASSERT(!"Failed to load TRK.  Check log file.");
+        ReportUnusableTrackScene(trackFile, "it could not be loaded (" + EngineErrorText() + ")");
         return false;
     };
     if (ZelkCreateScene(&mTrackScene) != 0)
@@ -208,9 +209,37 @@ bool VidMan::LoadTrackScene()
         mTrackScene = nullptr;
         return false;
     }
+    // A cut, empty or foreign file loads as a scene the session cannot run on: no view to
+    // show it, no line to time a lap.
+    const std::string fault = TrackSceneFault(*mTrackScene);
+    if (!fault.empty())
+    {
+        ReportUnusableTrackScene(trackFile, fault);
+        ZelkDestroyScene(mTrackScene);
+        mTrackScene = nullptr;
+        return false;
+    }
     TRACE_LINE(TRACE_PROGRESS, "Track scene %s loaded: %d instances", trackFile.c_str(),
                mTrackScene->GetInstanceCount());
     return true;
+}
+
+std::string VidMan::TrackSceneFault(const zelkScene& scene)
+{
+    if (scene.GetInstanceCount() == 0)
+        return "it holds no objects";
+    if (scene.FindView(kMainViewName, nullptr) == nullptr)
+        return std::string("it has no main view (\"") + kMainViewName + "\")";
+    if (scene.FindInstance(kFinishLineName, nullptr) == nullptr)
+        return std::string("it has no finish line (\"") + kFinishLineName + "\")";
+    return std::string();
+}
+
+void VidMan::ReportUnusableTrackScene(const std::string& file, const std::string& why)
+{
+    std::fprintf(stderr, "The track scene \"%s\" cannot be raced on: %s. The session is not started.\n",
+                 file.c_str(), why.c_str());
+    TRACE_LINE(TRACE_ERROR, "Track scene %s unusable: %s", file.c_str(), why.c_str());
 }
 
 void VidMan::Post()

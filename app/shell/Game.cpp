@@ -118,7 +118,12 @@ int32_t Game::Enter()
 
     gSpecialFX.Enter();
     gDynMan.Enter();
-    gPlrFile.Enter();
+    // The profile has said why there is none to play with.
+    if (gPlrFile.Enter() != 0)
+    {
+        mExitStatus = 1;
+        return 1;
+    }
     if (gPlrFile.GAMEOPT_high_process_priority.Get() != 0)
         platform::RaiseProcessPriority();
 
@@ -148,6 +153,14 @@ int32_t Game::LoadStaticData()
     {
         const std::string folder =
             std::string(gConfig.GetFolder(CONFIG_SEASONDIR)) + gConfig.GetFolder(CONFIG_TRACKSDIR);
+        // The list has said which track files it found and could not read.
+        if (gSceneList.NumUnreadableScenes() > 0)
+        {
+            std::fprintf(stderr, "The game data cannot be read: no track file in the folder \"%s\" could be read.\n",
+                         folder.c_str());
+            TRACE_LINE(TRACE_ERROR, "No scene file in %s could be read", folder.c_str());
+            return 1;
+        }
         std::fprintf(stderr,
                      "The game data are missing: no track (\"%s\") was found in the folder \"%s\" "
                      "(SEASONDIR and TRACKSDIR of %s). Run the game in a folder that holds its data.\n",
@@ -199,6 +212,13 @@ int32_t Game::Setup()
     return 0;
 }
 
+void Game::LeaveFailedLoad()
+{
+    // Launched straight into its session, the program has nothing to go back to.
+    if (gOptions.SkipsMenus())
+        mExitStatus = 1;
+}
+
 int32_t Game::StartInit(bool)
 {
     gGameState.SetState(GSTATE_LOADING);
@@ -217,9 +237,10 @@ int32_t Game::Init()
     gDrivingSchool.Init();
     gGameState.mMode = (gNetComm.IsActive() && !gNetComm.IsServer()) ? 2 : 3;
 
+    // The video manager has said why the track scene cannot be raced on.
     if (gVidMan.Init() != 0)
     {
-        DIALOG_ASSERT(!"gVidMan.Init() failed");
+        LeaveFailedLoad();
         return -1;
     }
 
@@ -257,7 +278,10 @@ int32_t Game::Init()
     gOptions.ShowMonitorPage();
 
     if (!groundLoaded)
+    {
+        LeaveFailedLoad();
         return -1;
+    }
     gGameState.SetState(GSTATE_RESTART);
     return 0;
 }

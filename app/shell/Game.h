@@ -40,7 +40,8 @@ public:
     void SetPhase(int32_t phase);
 
     // The program's exit status: 0, or 1 once the game could not start (missing game data, a
-    // profile that cannot be saved, no window); what failed has been reported then.
+    // profile that cannot be saved, no window) or the session it was launched into could not
+    // load; what failed has been reported then.
     int32_t GetExitStatus() const { return mExitStatus; }
 
 private:
@@ -49,6 +50,9 @@ private:
     void StepSimulation();
     void StepView(bool menusShown, bool dedicated);
     void StepOutputs();
+    // A session whose load failed (and said why): a program launched straight into it ends
+    // with status 1.
+    void LeaveFailedLoad();
 
     int32_t mExitStatus = 0;
 };

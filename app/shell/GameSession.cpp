@@ -225,17 +225,6 @@ void BeginFormationLap()
         gSafetyCar.Deploy(false);
         safetyCar.mDriver.ResetState();
     }
-
-    // A safety car standing beyond the finish line takes the field across it on the
-    // formation lap: that crossing must bring every car to lap 0.
-    Vector3 pos;
-    Vector3 ori;
-    gSteward.GetGridPosition(safetyCar, pos, ori);
-    const float safetyCarDist = gAIDatabase.GetLapDistance(pos);
-    gAIDatabase.GetGridPosition(0, pos, ori);
-    const float poleDist = gAIDatabase.GetLapDistance(pos);
-    if (poleDist > safetyCarDist)
-        ForEveryVehicle([](Score& score) { score.mLaps = -1; });
 }
 
 // The race goes green: the player's start is judged, the safety car leaves and the AI drivers

@@ -90,7 +90,8 @@ void OSMan::Exit()
         platform::Windows().SetScreenSaverActive(true);
         mScreenSaverOff = false;
     }
-    platform::RemoveInterruptHandler();
+    // What is left to do ends by itself: a request now would only cut it short.
+    platform::IgnoreInterrupts();
 }
 
 int32_t OSMan::CreateMainWindow(int32_t width, int32_t height, int32_t)

@@ -22,6 +22,7 @@ class Options
 public:
     // "skipoptions": one session runs without menus, then the program ends.
     void ParseCommandLine(const CommandLine& line);
+    bool SkipsMenus() const { return mSkipOptions != 0; }
 
     // 0 starts a session, 1 quits the program.
     int32_t Setup();

@@ -131,7 +131,9 @@ public:
     void ComputeLocalFrame(Waypoint* w);
 
     // The spot of a grid index 0..104. An empty spot is extrapolated from the spots in front
-    // of it in the same column (the grid alternates between two columns).
+    // of it in the same column (the grid alternates between two columns); the safety car's
+    // (index 104), which a file does not give, stands one row ahead of the pole, from where it
+    // leads the formation lap.
     void GetGridPosition(int32_t gridIndex, Vector3& pos, Vector3& ori) const;
     void GetTeleportPosition(int32_t gridIndex, Vector3& pos, Vector3& ori) const;
     // The team's pit box, and its pit-lane waypoint when waypoint is given.

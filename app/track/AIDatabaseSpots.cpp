@@ -36,6 +36,13 @@ void AIDatabase::GetGridPosition(int32_t gridIndex, Vector3& pos, Vector3& ori) 
         CopySpot(mGridSpots, static_cast<size_t>(gridIndex), pos, ori);
         return;
     }
+    if (gridIndex == kMaxRaceVehicles)
+    {
+        CopySpot(mGridSpots, 0, pos, ori);
+        if (!isEmpty(0) && !isEmpty(2))
+            pos = pos + (pos - mGridSpots[2].mPos);
+        return;
+    }
     int32_t back = gridIndex - 2;
     while (back >= 0 && isEmpty(back))
         back -= 2;

@@ -267,10 +267,12 @@ void Driver::RaceStartTick()
         CapSpeed(cap);
     }
 
+    // The safety car, leading the formation lap into the pit lane, has no place on the grid to
+    // find: driving past its spot ahead of the grid, it was put back there and left standing.
     const Waypoint* best = vehicle.GetBestWaypoint();
     const bool findSpot =
-        phase == GPHASE_RECONNAISSANCE ||
-        (phase == GPHASE_FORMATION && standingAfterFormation && now >= t0 + 0.5f * (t1 - t0));
+        !isSafetyCar && (phase == GPHASE_RECONNAISSANCE ||
+                         (phase == GPHASE_FORMATION && standingAfterFormation && now >= t0 + 0.5f * (t1 - t0)));
     if (findSpot && best != nullptr && best->mBranchID == BID_MAIN)
     {
         Vector3 spot;

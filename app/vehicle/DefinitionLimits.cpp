@@ -41,6 +41,15 @@ public:
         std::snprintf(text, sizeof(text), "%s: %s=%g is outside %g to %g", mFile, key, value, low, high);
         mMessage = text;
     }
+    // value must lie in (0, high): a quantity the dynamics divide by.
+    void Positive(const char* key, double value, double high)
+    {
+        if (!mMessage.empty() || (value > 0.0 && value < high))
+            return;
+        char text[512];
+        std::snprintf(text, sizeof(text), "%s: %s=%g must be above 0 and below %g", mFile, key, value, high);
+        mMessage = text;
+    }
     // Every value of a setting's range, from the first to the last, within (-limit, limit).
     // The values are divided by unit first (an engine speed kept in rad/s, checked in rpm).
     void Range(const char* key, const Modification& mod, double limit, double unit = 1.0)
@@ -63,9 +72,9 @@ private:
 std::string FindValueBeyondLimits(const VehicleLoadData& load, const VehicleSetup& setup, const char* file)
 {
     LimitCheck check(file);
-    check.Value("Mass", load.mass, 0.0, kMassLimit);
+    check.Positive("Mass", load.mass, kMassLimit);
     for (double inertia : load.inertia)
-        check.Value("Inertia", inertia, 0.0, kInertiaLimit);
+        check.Positive("Inertia", inertia, kInertiaLimit);
     check.Value("FuelTankMotion", load.fuelTankMassSpring, 0.0, kRateLimit);
     check.Value("FuelTankMotion", load.fuelTankMassDamping, 0.0, kRateLimit);
 

@@ -2,13 +2,18 @@
 // spring-damper suspension against the track surface, friction-circle tyres with a
 // static-friction anchor, quadratic drag and downforce, stepped at 40 Hz in sub-steps.
 #include "app/vehicle/Vehicle.h"
+#include "app/player/VehData.h"
+#include "app/player/VehMan.h"
+#include "app/slots/Slot.h"
 #include "app/vehicle/TireFriction.h"
 
 #include "engine/util/FPUPrecision.h"
 #include "engine/util/Rotation.h"
+#include "framework/DataReport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace qorv
 {
@@ -62,6 +67,8 @@ void Vehicle::StepSimple(float tickTime)
     }
 
     const float throttle = mThrottle;
+    const Matrix3 orientationBefore = mOrientation;
+    const Vector3 positionBefore = mPosition;
     for (int32_t pass = 0; pass < passes; ++pass)
     {
         mThrottle = throttle;
@@ -71,11 +78,51 @@ void Vehicle::StepSimple(float tickTime)
         UpdateWheelContacts();
         Integrate();
     }
+    // A value that is no number would pass from this car into every car it touches and every
+    // view and sound that follows it.
+    if (!SimpleMotionIsFinite())
+        PutBackAtRest(orientationBefore, positionBefore);
     // Nothing in the passes reads the angles: they are taken once, from the tick's last
     // orientation.
     if (passes > 0)
         mAngles = MatrixToEuler(mOrientation);
     mUpdateTime = tickTime;
+}
+
+bool Vehicle::SimpleMotionIsFinite() const
+{
+    const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(mPosition) || !finite(mVelocity) || !finite(mLocalVelocity) || !finite(mAngularVelocity) ||
+        !std::isfinite(mEngineSpeed))
+        return false;
+    for (float entry : mOrientation.m)
+    {
+        if (!std::isfinite(entry))
+            return false;
+    }
+    for (const VehicleWheel& wheel : mWheel)
+    {
+        if (!std::isfinite(wheel.mSpin))
+            return false;
+    }
+    return true;
+}
+
+void Vehicle::PutBackAtRest(const Matrix3& orientation, const Vector3& position)
+{
+    mOrientation = orientation;
+    mPosition = position;
+    mAngles = MatrixToEuler(mOrientation);
+    mVelocity = mLocalVelocity = mAngularVelocity = {};
+    mAcceleration = mLocalAcceleration = mForce = mTorque = {};
+    mEngineSpeed = 0.0f;
+    for (VehicleWheel& wheel : mWheel)
+        wheel.mSpin = 0.0f;
+    const int32_t index = mSlot != nullptr ? mSlot->mVehicleIndex : -1;
+    const VehData* entry = index >= 0 && index < gVehMan.NumVehicles() ? gVehMan.GetVehicle(index) : nullptr;
+    const std::string car =
+        entry != nullptr ? std::string("the car of \"") + entry->mPhysicsFile.c_str() + "\"" : std::string("a car");
+    SayDataErrorOnce("The motion of " + car + " stopped being numbers: the car is put back where it was, at rest");
 }
 
 void Vehicle::AddAeroAndGravity()

@@ -14,6 +14,7 @@
 #include "app/vehicle/TireManager.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/StringUtil.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "platform/DataPath.h"
 
@@ -80,13 +81,17 @@ int32_t VehLoadParser::Load(VehicleLoadData& load, const char* file, VehicleSetu
     Parse();
     if (mode == VEHFILE_VEHICLE)
     {
-        // A definition beyond any car is refused whole, as a file that cannot be read.
-        std::string beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
+        // A definition beyond any car, or with a number that is none, is refused whole, as a
+        // file that cannot be read.
+        std::string beyond = badNumber;
+        if (beyond.empty())
+            beyond = FindValueBeyondLimits(scratch, setupScratch, fileName.c_str());
         if (beyond.empty() && engineRead.c_str()[0] != '\0')
             beyond = FindEngineValueBeyondLimits(scratch, setupScratch, engineRead.c_str());
         if (!beyond.empty())
         {
-            TRACE_LINE(TRACE_ERROR, "%s", beyond.c_str());
+            // Each car of a session loads its definition: a refused one is said once a run.
+            SayDataErrorOnce("The car's file is refused: " + beyond);
             return -1;
         }
     }
@@ -106,6 +111,10 @@ void VehLoadParser::Parse()
     custom = -1;
     undertrayGiven = false;
     parser.parse(fileBuffer.data(), fileSize, fileName.c_str());
+    badNumber.clear();
+    if (const KeywordParser::BadNumber& bad = parser.firstBadNumber(); bad.line != 0)
+        badNumber = std::string(fileName.c_str()) + ": line " + std::to_string(bad.line) + ": " + bad.keyword + "=" +
+                    bad.text + " is no number";
     KeepPositionsInRange();
 
     if (undertrayGiven)

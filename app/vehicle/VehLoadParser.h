@@ -16,6 +16,8 @@
 // main thread only.
 #pragma once
 
+#include <string>
+
 #include "app/vehicle/VehicleLoadData.h"
 #include "app/vehicle/VehicleSetup.h"
 #include "engine/util/String.h"
@@ -85,6 +87,8 @@ private:
     VehicleSetup setupScratch;
     int32_t mode = VEHFILE_VEHICLE;
     bool undertrayGiven = false;
+    // The definition's first value that holds no number, as its report; "" when there is none.
+    std::string badNumber;
     char damageName[kNameSize] = {};
     char physicalModelName[kNameSize] = {};
     char restrictorEngineName[kNameSize] = {};

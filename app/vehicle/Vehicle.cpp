@@ -719,8 +719,9 @@ void Vehicle::SetWheelSink(float fl, float fr, float rl, float rr)
     mWheel[W_FR].mSink = fr;
     mWheel[W_RL].mSink = rl;
     mWheel[W_RR].mSink = rr;
+    // The detailed model holds the player's car up at its corners.
     if (IsPlayerCar())
-        gHDVehicle.SetWheelSink(fl, fr, rl, rr);
+        gHDVehicle.SetLift(fl, fr, rl, rr);
 }
 
 void Vehicle::SaveState(VehicleSnapshot& out) const

@@ -139,9 +139,9 @@ public:
     // The same with the lap zone given: the last timing line crossed (0 the finish line, 1
     // and 2 the sector lines).
     float GetTrackDistanceForLap(int32_t zone);
-    // The distance the running order ranks by: unwrapped, but held at the lap's end (the lap
-    // length) while the car has yet to cross the line its waypoint lies past, and at 0 while
-    // its waypoint still lies before the line it crossed; 0 without waypoints.
+    // The distance the running order ranks by, within 0 .. the lap length: held at the lap's
+    // end while the car has yet to cross the line its waypoint lies past, and at 0 while its
+    // waypoint still lies before the line it crossed; 0 without waypoints.
     float GetDistanceForPlaces();
     // The waypoints' planned times from the line interpolated along the chord between the
     // best waypoint's neighbours; 0 on a track without waypoints.
@@ -547,6 +547,12 @@ private:
     void UpdateWheelContacts();
     void AddTireForce(VehicleWheel& wheel, bool flat);
     void Integrate();
+    // Whether the simple model's motion (place, turn, speeds, engine and wheel spin) is all
+    // numbers.
+    bool SimpleMotionIsFinite() const;
+    // Puts a car whose motion stopped being numbers back where the tick found it, at rest,
+    // and says so once for its definition.
+    void PutBackAtRest(const Matrix3& orientation, const Vector3& position);
     void UpdateWheelSpin(VehicleWheel& wheel);
     void UpdateEngineSpeed();
     // The load at speed v for a path's vertical curvature and gravity.

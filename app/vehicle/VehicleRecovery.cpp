@@ -28,6 +28,7 @@ namespace
 constexpr float kUprightLimit = 0.70710677f;
 constexpr float kFlipSpeedSq = 25.0f;
 constexpr float kFlipDelay = 5.0f;
+constexpr float kPlayerFlipDelay = 3.0f;
 // How far one push moves a car that lost the ground towards its last good position.
 constexpr float kPushDepth = 0.5f;
 constexpr float kStuckRadiusSq = 1.0f;
@@ -64,9 +65,10 @@ void Vehicle::UpdateOverturned(float dt)
         return;
     }
     mUpsideDownTimer += dt;
-    // The detailed model's states that shorten the player's wait to 3 s come with the
-    // vehicle dynamics.
-    if (mVelocity.LengthSquared() >= kFlipSpeedSq || mUpsideDownTimer <= kFlipDelay)
+    // The player's car lying on its body or with its wheels in the air waits less.
+    const bool shortWait = IsPlayerCar() && IsLocalDetailedCar() && gHDVehicle.mSlot == mSlot &&
+                           (gHDVehicle.IsOffItsWheels() || gHDVehicle.IsOnItsBody());
+    if (mVelocity.LengthSquared() >= kFlipSpeedSq || mUpsideDownTimer <= (shortWait ? kPlayerFlipDelay : kFlipDelay))
         return;
     ResetMotion();
     const Vector3 heading{0.0f, std::atan2(mOrientation(0, 2), mOrientation(2, 2)), 0.0f};

@@ -109,11 +109,16 @@ float Vehicle::GetDistanceForPlaces()
     if (w == nullptr)
         return 0.0f;
     const int32_t zone = GetLapZone();
+    const float length = gAIDatabase.mLapLength;
     if (zone == 2 && w->mScoreIndex == 0)
-        return gAIDatabase.mLapLength;
+        return length;
     if (zone == 0 && w->mScoreIndex == 2)
         return 0.0f;
-    return ProjectedDistance(*w, mPosition);
+    // A car whose lap has begun, still a few metres short of the line beside the first waypoint
+    // past it, stands at the lap's start like the cars beside the waypoints before the line:
+    // measured short of 0 it ranked behind them all, the leader of a standing start last until
+    // the field had crossed the line.
+    return std::clamp(ProjectedDistance(*w, mPosition), 0.0f, length);
 }
 
 float Vehicle::GetPreciseTrackDistance()

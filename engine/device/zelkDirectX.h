@@ -167,6 +167,9 @@ public:
     // Formats (zelkDirectXFormats.cpp).
     void GetFormatBits(uint32_t format, int32_t* bits, int32_t* code) override;
     int32_t GetD3DFormat(uint32_t* out, int32_t code, int32_t bits) override;
+    // The render-target format for a purpose (1 and 4 the default, 2 and 3 their own) at the
+    // mode's depth, 16 or 32 bits; ZELK_FORMAT_NONE for another purpose or depth.
+    int32_t GetBestFormat(int32_t purpose) override;
 
     // Device creation and default state (zelkDirectXDevice.cpp).
     int32_t DetectShaderLevel(int32_t adapter, uint32_t vertexVersion, uint32_t pixelVersion) override;
@@ -297,6 +300,9 @@ public:
     // A reduction at or past the image's last level loads its last level.
     int32_t LoadSurfaceFromMemory(const void* data, int32_t size, zelkSurfaceData* surface, uint32_t copy,
                                   int32_t reduction) override;
+    // A cube map is kept as one face here, so there are no six faces to fill: -1 with the last
+    // error, never a success that wrote nothing.
+    int32_t FillCubeTexture(zelkSurfaceData* surface) override;
     // Without a path the file is named by the local time and never overwrites one.
     int32_t SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, int32_t, int32_t, const char* path) override;
 

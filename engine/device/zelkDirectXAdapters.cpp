@@ -36,6 +36,15 @@ const uint32_t kModeFormats[] = {GFMT_X1R5G5B5, GFMT_R5G6B5, GFMT_A8R8G8B8, GFMT
 // The vendor whose adapters run at most 1024 x 768.
 constexpr uint32_t kLimitedVendor = 0x104A;
 
+// The largest side the device draws a whole frame on: its largest viewport and render
+// texture, whichever is the smaller of those it gives; 0 when it gives neither.
+int32_t DrawableSide(int32_t texture, int32_t viewport)
+{
+    if (texture > 0 && viewport > 0)
+        return texture < viewport ? texture : viewport;
+    return texture > 0 ? texture : viewport;
+}
+
 } // namespace
 
 uint32_t zelkDirectX::AdapterFormatBits(uint32_t ordinal)
@@ -197,6 +206,10 @@ int32_t zelkDirectX::EnumerateDisplayModes(zelkAdapterData* adapter, int32_t)
         ZelkSetLastError(this, -1, "Could not get desktop display mode");
         return -1;
     }
+    // A display larger than the device can draw (a 16000 x 12000 desktop) offers no mode the
+    // game could render: such modes are left out.
+    const int32_t drawableWidth = DrawableSide(caps.maxTextureWidth, caps.maxViewportWidth);
+    const int32_t drawableHeight = DrawableSide(caps.maxTextureHeight, caps.maxViewportHeight);
     for (uint32_t format : kModeFormats)
     {
         const uint32_t count = mDriver->GetAdapterModeCount(ordinal, format);
@@ -214,7 +227,8 @@ int32_t zelkDirectX::EnumerateDisplayModes(zelkAdapterData* adapter, int32_t)
             const auto width = static_cast<int32_t>(mode.width);
             const auto height = static_cast<int32_t>(mode.height);
             if (bits < 16 || width < mModeLimits[0] || height < mModeLimits[1] || width > mModeLimits[2] ||
-                height > mModeLimits[3])
+                height > mModeLimits[3] || (drawableWidth > 0 && width > drawableWidth) ||
+                (drawableHeight > 0 && height > drawableHeight))
                 continue;
             if (adapter->AddMode(width, height, code, static_cast<int32_t>(mode.refreshRate)) == 0 && windowed)
                 adapter->mModes.PeekAt(adapter->mModes.Count() - 1)->mModeFlags |= ZELK_DISPLAY_MODE_WINDOWED;

@@ -81,3 +81,17 @@ int32_t zelkDirectX::GetD3DFormat(uint32_t* out, int32_t code, int32_t bits)
     }
     return 0;
 }
+
+int32_t zelkDirectX::GetBestFormat(int32_t purpose)
+{
+    uint32_t mode = GFMT_UNKNOWN;
+    GetD3DFormat(&mode, mModeFormat, 0);
+    int32_t bits = 0;
+    GetFormatBits(mode, &bits, nullptr);
+    const uint32_t* formats = bits == 32 ? mRenderTargetFormats32 : bits == 16 ? mRenderTargetFormats16 : nullptr;
+    if (formats == nullptr || purpose < 1 || purpose > 4)
+        return ZELK_FORMAT_NONE;
+    int32_t code = ZELK_FORMAT_NONE;
+    GetFormatBits(formats[purpose == 2 ? 1 : purpose == 3 ? 2 : 0], nullptr, &code);
+    return code;
+}

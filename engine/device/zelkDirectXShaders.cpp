@@ -4,7 +4,7 @@
 
 #include "engine/device/zelkLastError.h"
 #include "engine/device/zelkShaderPrologue.h"
-#include "framework/DialogAssert.h"
+#include "framework/DataReport.h"
 #include "platform/GraphicsDriver.h"
 
 #include <cstring>
@@ -26,11 +26,16 @@ constexpr uint32_t kShaderLevelLimitBits =
     ZELK_DEVICE_LEVEL0_ONLY | ZELK_DEVICE_LEVEL1_AT_MOST | ZELK_DEVICE_LEVEL2_AT_MOST;
 constexpr uint32_t kCompileLogSize = 4096;
 
-// The compile failure: the compiler's text in the assertion box, then the last error.
-int32_t FailShaderCompile(const void* device, const char* compilerText)
+// The compile failure, a fault of the shader's text or file (data, not the program's): the
+// compiler's text said once on the error output and to the log sinks, then the last error.
+int32_t FailShaderCompile(const void* device, const char* compilerText, const char* file = nullptr)
 {
-    ::qorv::ReportFailure("Assert", compilerText != nullptr && compilerText[0] != '\0' ? compilerText
-                                                                                        : "ShaderCompiler error");
+    std::string text = std::string("A shader could not be compiled") +
+                       (file != nullptr ? std::string(" from \"") + file + "\"" : std::string()) + ": " +
+                       (compilerText != nullptr && compilerText[0] != '\0' ? compilerText : "ShaderCompiler error");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    ::qorv::SayDataErrorOnce(text);
     ZelkSetLastError(device, -1, "Fatal error assembling shader.");
     return -1;
 }
@@ -122,7 +127,7 @@ int32_t zelkDirectX::CompileShader(const char* source, int32_t length, const voi
     {
         std::ifstream file(source != nullptr ? source : "", std::ios::binary);
         if (!file)
-            return FailShaderCompile(this, nullptr);
+            return FailShaderCompile(this, "the file cannot be read", source != nullptr ? source : "");
         fileText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         sourceText = fileText;
     }
@@ -151,7 +156,7 @@ int32_t zelkDirectX::CompileShader(const char* source, int32_t length, const voi
     char log[kCompileLogSize] = {};
     mLastResult = mDriver->CompileShader(text.c_str(), ZelkProfileStage(profile), flags, log, sizeof(log));
     if (mLastResult != GRAPHICS_OK)
-        return FailShaderCompile(this, log);
+        return FailShaderCompile(this, log, fromFile != 0 ? source : nullptr);
     if (code != nullptr)
     {
         *code = ZelkNewShaderCode(text);

@@ -484,6 +484,12 @@ int32_t zelkDirectX::LoadSurfaceFromMemory(const void* data, int32_t size, zelkS
     return 0;
 }
 
+int32_t zelkDirectX::FillCubeTexture(zelkSurfaceData*)
+{
+    ZelkSetLastError(this, -1, "Cube textures are not supported by this device");
+    return -1;
+}
+
 int32_t zelkDirectX::SaveScreenshot(zelkSurfaceData* surface, int32_t, int32_t, int32_t, int32_t, const char* path)
 {
     if (surface == nullptr)

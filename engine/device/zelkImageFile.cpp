@@ -244,7 +244,14 @@ bool ReadTgaInfo(const uint8_t* data, size_t size, zelkImageInfo& info, size_t& 
     info.faces = 1;
     info.format = bits == 16 ? ZELK_FORMAT_X1R5G5B5 : bits == 24 ? ZELK_FORMAT_R8G8B8 : bits == 32 ? ZELK_FORMAT_A8R8G8B8 : 0;
     pixelStart = kTgaHeader + idLength + (mapType == 1 ? mapLength * ((mapEntryBits + 7) / 8) : 0);
-    return ZelkImageInfoSound(info.width, info.height, info.format, info.mipLevels) && pixelStart <= size;
+    if (!ZelkImageInfoSound(info.width, info.height, info.format, info.mipLevels) || pixelStart > size)
+        return false;
+    // The pixels must fit in what follows the header before anything is allocated for them: a
+    // run-length file needs a packet (a header byte and at least one pixel) per 128 pixels.
+    const size_t pixelBytes = static_cast<size_t>(ZelkFormatLevelBytes(info.format, 1, 1));
+    const size_t count = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
+    const size_t least = type == kTgaTrueColour ? count * pixelBytes : (count + 127) / 128 * (1 + pixelBytes);
+    return size - pixelStart >= least;
 }
 
 bool ReadTga(const uint8_t* data, size_t size, zelkImage& image)
@@ -258,8 +265,6 @@ bool ReadTga(const uint8_t* data, size_t size, zelkImage& image)
     std::vector<uint8_t> stored(count * pixelBytes);
     if (data[2] == kTgaTrueColour)
     {
-        if ((size - at) / pixelBytes < count)
-            return false;
         std::memcpy(stored.data(), data + at, stored.size());
     }
     else

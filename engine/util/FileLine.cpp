@@ -3,6 +3,7 @@
 #include "engine/util/SmartFile.h"
 
 #include "framework/DialogAssert.h"
+#include "framework/DataReport.h"
 #include "framework/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/DataPath.h"
@@ -223,16 +224,33 @@ template <class T> int ScanValues(const char* text, int count, T (&values)[kMaxV
     return converted;
 }
 
+// A value of a data file that cannot be read is a fault of the file, not of the program: it
+// is said once, with the file and line where the line came from one, on the error output and
+// to the log sinks, never in a box.
+void ReportValue(const FileLine& line, const char* name, const char* what)
+{
+    if (!line.mStrict)
+        return;
+    const std::string where = line.GetSource().empty()
+                                  ? std::string("A data line")
+                                  : "\"" + line.GetSource() + "\", line " + std::to_string(line.GetLineNumber());
+    const std::string text = where + ": the value of " + name + " (\"" + (line.mValue != nullptr ? line.mValue : "") +
+                             "\") " + what;
+    // A file's line is said once however often it is read again (a file per session).
+    if (line.GetSource().empty())
+        qorv::SayDataError(text);
+    else
+        qorv::SayDataErrorOnce(text);
+}
+
 void ReportScanFailure(const FileLine& line, const char* name)
 {
-    DIALOG_ASSERT_TEXT(!line.mStrict, "FileLine: Could not scan values for keyword '" << name << "' in line '"
-                                                                                      << line.mValue << "'");
+    ReportValue(line, name, "could not be read; it is ignored");
 }
 
 void ReportOutOfRange(const FileLine& line, const char* name)
 {
-    DIALOG_ASSERT_TEXT(!line.mStrict, "FileLine: Value out of range for keyword '" << name << "' in line '"
-                                                                                   << line.mValue << "'");
+    ReportValue(line, name, "is beyond its range; the nearest end of it is taken");
 }
 
 // The shared scheme of the numeric reads of the value found: Value is what is scanned,
@@ -293,6 +311,9 @@ FileLine& FileLine::operator=(const FileLine& other)
 
 void FileLine::SetLine(std::string_view text)
 {
+    // A line the loader gives comes from no file this line knows.
+    mSource.clear();
+    mLineNumber = 0;
     if (text.size() >= mLineRoom.size())
     {
         mLineRoom.resize(text.size() + 1);
@@ -306,6 +327,7 @@ void FileLine::SetLine(std::string_view text)
 
 bool FileLine::ReadFrom(SmartFile& file)
 {
+    mSource = file.GetName();
     mValue = nullptr;
     size_t start = 0;
     SmartFile::LinePiece piece;
@@ -314,6 +336,8 @@ bool FileLine::ReadFrom(SmartFile& file)
         const size_t room = mLineRoom.size();
         if (!file.ReadLinePiece(mLine + start, static_cast<int32_t>(room - start), piece))
             return start > 0;
+        if (start == 0)
+            mLineNumber = file.GetPieceLine();
         if (piece.mEnded)
             break;
         // Past a zero byte or at the largest room the text has ended.

@@ -42,6 +42,10 @@ public:
     // the end of the file. For files whose ReadLine keeps the line feed.
     static constexpr size_t kMaxLine = SmartFile::kMaxWholeLine;
     bool ReadFrom(SmartFile& file);
+    // The file the last ReadFrom read from and that line's number in it (from 1); "" and 0
+    // for a line set by SetLine. Reports name them.
+    const std::string& GetSource() const { return mSource; }
+    int32_t GetLineNumber() const { return mLineNumber; }
 
     // Normalises mLine in place: leading and trailing blanks and line ends go, a "//"
     // comment is cut off, blanks inside parentheses go, and everything outside double
@@ -113,8 +117,9 @@ public:
 
     // The value text of the keyword last found (inside mWork), null when none.
     const char* mValue;
-    // Reads that find their keyword but cannot scan it raise an assertion. Loaders clear it
-    // around optional keywords.
+    // Reads that find their keyword but cannot scan it are reported once (the file, the line,
+    // the keyword and its value) on the error output. Loaders clear it around optional
+    // keywords.
     bool mStrict;
     // The line itself, written by the loader (at most Capacity() - 1 characters).
     char* mLine;
@@ -127,4 +132,6 @@ private:
     // The line's room and the working copy (as large) that the keyword reads cut into tokens.
     std::vector<char> mLineRoom;
     std::vector<char> mWork;
+    std::string mSource;
+    int32_t mLineNumber = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/util/FileUtil.h"
 
 #include "engine/util/AtomicFile.h"
+#include "framework/DataReport.h"
 #include "framework/DialogAssert.h"
 #include "framework/FileErrorReport.h"
 #include "platform/DataPath.h"
@@ -40,15 +41,23 @@ bool MakeWritable(const char* file)
         return false;
     namespace fs = std::filesystem;
     const std::string path = platform::ResolveDataPath(file);
-    constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status))
         return true;
-    if ((status.permissions() & kReadWrite) == kReadWrite)
+    const fs::perms perms = status.permissions();
+    if ((perms & fs::perms::owner_write) != fs::perms::none)
         return true;
-    fs::permissions(path, kReadWrite, fs::perm_options::add, error);
-    return (fs::status(path, error).permissions() & kReadWrite) == kReadWrite;
+    // Only a read-only file is opened to a save: one its owner may not read either was closed
+    // on purpose and stays closed, and its save fails.
+    if ((perms & fs::perms::owner_read) == fs::perms::none)
+        return false;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+    if ((fs::status(path, error).permissions() & fs::perms::owner_write) == fs::perms::none)
+        return false;
+    // Said once a file: the player may have protected it on purpose.
+    qorv::SayDataErrorOnce(std::string("\"") + file + "\" was read-only: it is made writable so that the game can save it");
+    return true;
 }
 
 bool CopyFile(const char* source, const char* destination)

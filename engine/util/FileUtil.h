@@ -8,8 +8,10 @@
 // Removes a file, read-only or not. False for a null name or a file that cannot be removed.
 bool ULVRemoveFile(const char* file);
 
-// Gives the owner the right to read and write an existing file, as clearing a read-only
-// attribute does. True when the file is missing or may now be written.
+// Gives the owner the right to write an existing file it may read, as clearing a read-only
+// attribute does, and says so once a file on the error output and to the framework's log
+// sinks. A file its owner may not read is left as it is. True when the file is missing or
+// may now be written.
 bool MakeWritable(const char* file);
 
 // Copies source over destination through AtomicFile: destination is replaced only when every

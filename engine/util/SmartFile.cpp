@@ -311,6 +311,8 @@ void SmartFile::ReadHeader()
 
 bool SmartFile::Close()
 {
+    mPieceLine = 0;
+    mPieceStartsLine = true;
     if (mMemFile != nullptr)
     {
         MemFile::Close(mMemFile);

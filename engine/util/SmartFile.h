@@ -170,8 +170,14 @@ public:
         }
         piece.mEnded = buffer[size - 1] != '\0' || buffer[size - 2] == '\n';
         piece.mLength = piece.mEnded ? 0 : std::strlen(buffer);
+        if (mPieceStartsLine)
+            ++mPieceLine;
+        mPieceStartsLine = piece.mEnded;
         return true;
     }
+    // The number (from 1) of the line the last ReadLinePiece read from; 0 before the first.
+    // Reports of a line's data name it.
+    int32_t GetPieceLine() const { return mPieceLine; }
     // Reads and drops what is left of the current line, its line feed included.
     void SkipLineRest();
     // The next line whole, its line feed included when it has one, however long: ReadLine's
@@ -211,4 +217,7 @@ protected:
     bool mScratch = false;
     bool mScratchWrote = false;
     SmartFileHeader mHeader;
+    // Counted by ReadLinePiece from the open.
+    int32_t mPieceLine = 0;
+    bool mPieceStartsLine = true;
 };

@@ -1,6 +1,6 @@
 #include "engine/util/Vector3.h"
 
-#include "framework/DialogAssert.h"
+#include "framework/RepeatedFailure.h"
 
 #include <cmath>
 
@@ -12,7 +12,8 @@ float Vector3::Length() const
 void Vector3::Normalize()
 {
     const float len2 = LengthSquared();
-    DIALOG_ASSERT(len2 > 0.0F);
+    // Called on every step by the cameras, the sound and the physics: shown once a session.
+    DIALOG_ASSERT_EACH_STEP(len2 > 0.0F);
     const float scale = 1.0F / std::sqrt(len2);
     x *= scale;
     y *= scale;

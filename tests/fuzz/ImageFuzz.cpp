@@ -3,8 +3,8 @@
 // format, mip levels and faces call for, with every level inside them.
 //
 // The device tests include this file and run it over tests/fuzz/seeds/image (DDS, BMP and TGA
-// files of the image writer) and fixed mutations of them; a libFuzzer build links it alone
-// with -fsanitize=fuzzer.
+// files of the image writer, and TGA headers that claim 16384 x 16384 pixels over a few bytes)
+// and fixed mutations of them; a libFuzzer build links it alone with -fsanitize=fuzzer.
 #include "engine/device/zelkImageFile.h"
 #include "engine/device/zelkPixelFormat.h"
 

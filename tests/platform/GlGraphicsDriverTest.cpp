@@ -175,6 +175,26 @@ TEST_F(GlGraphicsDriverTest, ARenderTargetReadsWithTheTopAtVZero)
     EXPECT_EQ(shown[3 * 4 + 3], 0xFF00FF00u);
 }
 
+// A render target loaded from a picture (the cockpit mirror's) takes its pixels top row first
+// and reads them back the same way.
+TEST_F(GlGraphicsDriverTest, ARenderTargetTakesAPictureThroughItsLock)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDevice(4, 4));
+    GraphicsHandle target = 0;
+    ASSERT_EQ(driver->CreateTexture(4, 2, 1, GUSAGE_RENDERTARGET, GFMT_A8R8G8B8, GPOOL_DEFAULT, &target), GRAPHICS_OK);
+    void* data = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_EQ(driver->LockTexture(target, 0, &data, &pitch, 0), GRAPHICS_OK);
+    ASSERT_EQ(pitch, 16u);
+    std::vector<uint32_t> picture(8, 0xFF333333u);
+    picture[0] = 0xFFFF0000u;
+    picture[7] = 0xFF0000FFu;
+    std::memcpy(data, picture.data(), 32);
+    ASSERT_EQ(driver->UnlockTexture(target, 0), GRAPHICS_OK);
+    EXPECT_EQ(ReadBack(target, 4, 2), picture);
+    EXPECT_EQ(driver->ReleaseResource(target), 0u);
+}
+
 // As with Direct3D, a new target is drawn over whole until a viewport is set: a target larger
 // than the back buffer is cleared and drawn to its far corner, and the back buffer again after it.
 TEST_F(GlGraphicsDriverTest, ANewRenderTargetTakesAViewportOfItsWholeSize)

@@ -51,6 +51,13 @@ TEST(HeadlessWindows, InstallingAndRestoring)
     EXPECT_EQ(previous, &Windows());
 }
 
+// The test program's own answer to Ctrl+C and termination, after a test installed the game's.
+void RestoreDefaultInterrupts()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 TEST(InterruptSignal, ARequestIsTakenOnce)
 {
     InstallInterruptHandler();
@@ -60,7 +67,7 @@ TEST(InterruptSignal, ARequestIsTakenOnce)
     EXPECT_FALSE(TakeInterruptRequest());
     std::raise(SIGTERM);
     EXPECT_TRUE(TakeInterruptRequest());
-    RemoveInterruptHandler();
+    RestoreDefaultInterrupts();
 }
 
 // The system may run the handler on any thread that does not block the signal (the sound
@@ -79,12 +86,13 @@ TEST(InterruptSignal, ARequestHandledOnAnotherThreadIsTakenOnTheMainOne)
     other.join();
     EXPECT_TRUE(taken);
     EXPECT_FALSE(TakeInterruptRequest());
-    RemoveInterruptHandler();
+    RestoreDefaultInterrupts();
 }
 
 // A time limit signals the program and then its group: requests that come while one waits
-// are one request, until the close path has ended and the handlers are gone.
-TEST(InterruptSignalDeathTest, RepeatedRequestsAreAbsorbedUntilTheHandlersGo)
+// are one request, and once the close has begun they are ignored: the program ends with the
+// status it chose.
+TEST(InterruptSignalDeathTest, RepeatedRequestsAreAbsorbedAndIgnoredOnceTheCloseHasBegun)
 {
     EXPECT_EXIT(
         {
@@ -94,9 +102,12 @@ TEST(InterruptSignalDeathTest, RepeatedRequestsAreAbsorbedUntilTheHandlersGo)
             std::raise(SIGINT);
             if (!TakeInterruptRequest() || TakeInterruptRequest())
                 std::_Exit(1);
-            RemoveInterruptHandler();
+            IgnoreInterrupts();
             std::raise(SIGTERM);
+            std::raise(SIGINT);
+            if (TakeInterruptRequest())
+                std::_Exit(1);
             std::_Exit(0);
         },
-        ::testing::KilledBySignal(SIGTERM), "");
+        ::testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace tools
@@ -97,6 +98,36 @@ std::string SampleCarChild(const char* name, const std::string& meshLine, const 
            SampleCarVector(pos) + "\n  }\n";
 }
 
+// The rear-view mirror inside the windscreen's top, facing the driver, a mesh of the cockpit
+// (shown with it); its texture is the picture the game draws of the view behind the car.
+constexpr float kSampleMirrorPos[3] = {0.26f, 1.14f, -0.9f};
+constexpr float kSampleMirrorHalf[2] = {0.11f, 0.03f};
+
+// The mirror's face: a quad towards +z (the driver), its texture reversed left to right as a
+// mirror shows what lies behind: the car's left (+x) at the texture's right.
+std::unique_ptr<zelkMesh> SampleMirror()
+{
+    auto mesh = std::make_unique<zelkMesh>();
+    mesh->SetName("MIRROR");
+    mesh->SetFlags(ZELK_MESH_TRIANGLE_LIST);
+    UseMaterial(*mesh, gMaterialLibrary.GetMaterial("MIRROR"));
+    const float corners[4][4] = {{-1.0f, -1.0f, 0.0f, 1.0f}, {1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f},
+                                 {-1.0f, 1.0f, 0.0f, 0.0f}};
+    int32_t vertex[4];
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        vertex[i] = mesh->AddVertex(kSampleMirrorPos[0] + corners[i][0] * kSampleMirrorHalf[0],
+                                    kSampleMirrorPos[1] + corners[i][1] * kSampleMirrorHalf[1], kSampleMirrorPos[2]);
+        uint8_t* bytes = mesh->GetVertexBytes(vertex[i]);
+        std::memcpy(bytes + ZELK_VERTEX_UV0_64, &corners[i][2], sizeof(float));
+        std::memcpy(bytes + ZELK_VERTEX_UV0_64 + 4, &corners[i][3], sizeof(float));
+    }
+    AddFacingTriangle(*mesh, vertex[0], vertex[1], vertex[2]);
+    AddFacingTriangle(*mesh, vertex[0], vertex[2], vertex[3]);
+    mesh->ComputeOrientedBox(true);
+    return mesh;
+}
+
 std::string SampleHeadlight(const char* name, float x)
 {
     const float pos[3] = {x, 0.6f, -2.2f};
@@ -145,9 +176,11 @@ std::string SampleGenerationText(const SampleCarModel& model, bool twoDimensiona
     const float wheel[3] = {0.36f, 0.75f, -0.55f};
     const float screen[3] = {0.0f, 1.05f, -0.95f};
     const float display[3] = {0.36f, 0.82f, -0.72f};
-    // The dashboard of the player's car is seen from close up.
+    // The dashboard of the player's car is seen from close up; the rear-view mirror belongs
+    // to the cockpit, shown with it.
     text += SampleCarChild("COCKPIT",
-                           "<DASHHIGH>MESHFILE=COCKPIT.HVX LODOUT=(400)\n    <DASHLOW>MESHFILE=COCKPIT.HVX LODOUT=(40)",
+                           "<DASHHIGH>MESHFILE=COCKPIT.HVX LODOUT=(400)\n    <DASHLOW>MESHFILE=COCKPIT.HVX LODOUT=(40)\n"
+                           "    MESHFILE=MIRROR.HVX LODOUT=(40)",
                            origin);
     text += SampleCarChild("WHEEL", "MESHFILE=WHEEL.HVX", wheel);
     text += SampleCarChild("DIRTSCREEN", "<NOTSPIN>MESHFILE=DIRTSCREEN.HVX", screen);
@@ -257,6 +290,8 @@ std::vector<SampleFile> MakeSampleCarFiles()
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 materials.push_back(material);
         }
+        archive.Add("MIRROR.HVX", SampleMeshBytes(*SampleMirror()), false);
+        materials.push_back("MIRROR");
         for (const std::string& material : materials)
             for (const SampleFile& texture : SampleMaterialTextures(material.c_str()))
                 archive.Add(texture.path, texture.bytes, false);

@@ -32,6 +32,7 @@ enum class TextureFile
     None,
     DDS,
     TGA,
+    BMP,
 };
 
 // The file materials: the texture each draws, its frame count and the colours of its frames
@@ -42,6 +43,11 @@ struct SampleMaterial
     TextureFile file;
     int32_t frames;
     uint32_t colours[2];
+    // A texture the game draws into (its stage a render target), of its own size; 0: the
+    // sample side.
+    bool renderTarget = false;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 constexpr SampleMaterial kSampleMaterials[] = {
@@ -74,6 +80,8 @@ constexpr SampleMaterial kSampleMaterials[] = {
     {"RREFLECT", TextureFile::None, 1, {0, 0}},
     {"BACKFIRE", TextureFile::DDS, 4, {0x00FF8000, 0xC0FFC040}},
     {"WARNINGLIGHT", TextureFile::DDS, 5, {0xFF402000, 0xFFFFA000}},
+    // The cockpit's rear-view mirror: the game draws the view behind the car into its texture.
+    {"MIRROR", TextureFile::BMP, 1, {0xFF333333, 0xFF333333}, true, 128, 32},
 };
 constexpr const char* kReflectiveMaterial = "RREFLECT";
 constexpr int32_t kReflectiveStages = 2;
@@ -88,7 +96,8 @@ const SampleMaterial* FindSampleMaterial(const char* name)
 
 std::string TextureName(const SampleMaterial& material)
 {
-    return std::string(material.name) + (material.file == TextureFile::TGA ? ".TGA" : ".DDS");
+    const char* extension = material.file == TextureFile::TGA ? ".TGA" : material.file == TextureFile::BMP ? ".BMP" : ".DDS";
+    return std::string(material.name) + extension;
 }
 
 // The material as files hold it: one stage of its texture (or none), drawn by the engine's
@@ -106,6 +115,8 @@ std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
     {
         stage.SetName(TextureName(sample).c_str());
         stage.mStageType = ZELK_STAGE_TYPE_PLAIN;
+        if (sample.renderTarget)
+            stage.mFlags |= ZELK_STAGE_RENDER_TARGET;
     }
     else
         stage.mStageType = ZELK_STAGE_TYPE_NO_TEXTURE;
@@ -137,9 +148,11 @@ std::unique_ptr<zelkMaterial> MakeFileMaterial(const SampleMaterial& sample)
 std::string TextureBytes(const SampleMaterial& material, int32_t frame)
 {
     zelkImage image;
-    image.info = {0, kSampleTextureSide, kSampleTextureSide, ZELK_FORMAT_A8R8G8B8, 1, 1};
-    for (int32_t y = 0; y < kSampleTextureSide; ++y)
-        for (int32_t x = 0; x < kSampleTextureSide; ++x)
+    const int32_t width = material.width > 0 ? material.width : kSampleTextureSide;
+    const int32_t height = material.height > 0 ? material.height : kSampleTextureSide;
+    image.info = {0, width, height, ZELK_FORMAT_A8R8G8B8, 1, 1};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
         {
             const bool second = ((x / 4) + (y / 4)) % 2 == 1;
             uint32_t colour = material.colours[second ? 1 : 0];
@@ -149,8 +162,9 @@ std::string TextureBytes(const SampleMaterial& material, int32_t frame)
             for (int32_t shift = 0; shift < 32; shift += 8)
                 image.pixels.push_back(static_cast<uint8_t>(colour >> shift));
         }
-    const std::vector<uint8_t> bytes =
-        material.file == TextureFile::TGA ? ZelkWriteTGA(image, true) : ZelkWriteDDS(image);
+    const std::vector<uint8_t> bytes = material.file == TextureFile::TGA   ? ZelkWriteTGA(image, true)
+                                       : material.file == TextureFile::BMP ? ZelkWriteBMP(image)
+                                                                           : ZelkWriteDDS(image);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -132,19 +132,29 @@ TEST_F(CameraFileTest, ALongLineIsReadWhole)
 
 TEST_F(CameraFileTest, TooManyBlocksAreReportedOnceAndSkipped)
 {
+    // A fault of the file: said once, plainly, with the file and the first block not loaded.
     test::BoxProbe probe;
     OnboardCameraManager onboard;
-    ASSERT_EQ(0, onboard.Load(Write(Blocks("LOCALCAM", 33)).c_str()));
+    const std::string onboardFile = Write(Blocks("LOCALCAM", 34));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, onboard.Load(onboardFile.c_str()));
+    std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(32, onboard.GetListCount());
-    EXPECT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"Too many onboard camera configs, not all will be loaded\""), probe.LastText());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(1u, static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n'))) << printed;
+    EXPECT_NE(std::string::npos, printed.find("\"" + onboardFile + "\", line "));
+    EXPECT_NE(std::string::npos,
+              printed.find(": more than 32 onboard cameras: this one and those after it are not loaded.\n"));
 
-    probe.Clear();
     StaticCameraManager fixed;
-    ASSERT_EQ(0, fixed.Load(Write(Blocks("STATICCAM", 129)).c_str()));
+    const std::string fixedFile = Write(Blocks("STATICCAM", 129));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, fixed.Load(fixedFile.c_str()));
+    printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(128, fixed.GetCount());
-    EXPECT_EQ(1u, probe.Count());
-    EXPECT_EQ(test::AssertBoxText("!\"Too many static cameras, not all will be loaded\""), probe.LastText());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(std::string::npos, printed.find(": more than 128 static cameras: this one and those after it are not loaded.\n"))
+        << printed;
 }
 
 TEST_F(CameraFileTest, ATracksideFileWithoutBlocksKeepsTheCameras)
@@ -253,15 +263,22 @@ TEST_F(CameraFileTest, ValuesThatDoNotScanAreReportedAndKeepTheirDefaults)
 {
     test::BoxProbe probe;
     StaticCameraManager fixed;
-    ASSERT_EQ(0, fixed.Load(Write("StaticCam=Bad\n{\n  Fov=(nan,40)\n  ActivationRadius=inf\n"
-                                  "  Position=(1,x,3)\n}\n")
-                                .c_str()));
+    const std::string file = Write("StaticCam=Bad\n{\n  Fov=(nan,40)\n  ActivationRadius=inf\n"
+                                   "  Position=(1,x,3)\n}\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(0, fixed.Load(file.c_str()));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     const StaticCam& bad = *fixed.GetCamera(0);
     EXPECT_FLOAT_EQ(60.0f, bad.mFov[0]);
     EXPECT_FLOAT_EQ(45.0f, bad.mFov[1]);
     EXPECT_FLOAT_EQ(25.0f, bad.mKeys.activationRadius);
     EXPECT_TRUE(bad.mPosition.IsZero());
-    EXPECT_EQ(3u, probe.Count());
+    // Data errors, one plain line each with the file and the line, never a box.
+    EXPECT_EQ(0u, probe.Count());
+    for (const char* said : {"\", line 3: the value of Fov (\"(NAN,40)\") could not be read; it is ignored.\n",
+                             "\", line 4: the value of ActivationRadius (\"INF\") could not be read; it is ignored.\n",
+                             "\", line 5: the value of Position (\"(1,X,3)\") could not be read; it is ignored.\n"})
+        EXPECT_NE(std::string::npos, printed.find(said)) << said << " in " << printed;
 }
 
 TEST_F(CameraFileTest, SavedCamerasLoadBackEqual)

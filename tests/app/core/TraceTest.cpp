@@ -2,6 +2,7 @@
 #include "app/core/Config.h"
 #include "app/core/GameState.h"
 #include "app/support/LifeCycleTrace.h"
+#include "framework/LogSinkStack.h"
 #include "support/BoxProbe.h"
 #include "support/TempDir.h"
 
@@ -77,17 +78,46 @@ TEST_F(TraceTest, LevelOneWritesOnlyErrors)
     EXPECT_EQ("\nTRACE LEVEL = 1\ngame.cpp       11: 7", test::TempDir::Read(TraceFile()));
 }
 
-TEST_F(TraceTest, AFileThatCannotBeOpenedTurnsTheTraceOff)
+// A folder without its log folder (nor the folder above it) gets them.
+TEST_F(TraceTest, TheLogFolderIsMadeWithTheFoldersAboveIt)
 {
-    // Only the last folder of the path is created.
-    SetLogFolder("Missing/Log/");
-    test::BoxProbe probe;
+    SetLogFolder("UserData/Log/");
     Trace trace;
     trace.ParseCommandLine(CommandLine("trace=2"));
-    EXPECT_EQ(test::AssertBoxText("!\"Cannot open trace file\""), probe.LastText());
+    EXPECT_EQ(2, trace.GetLevel());
+    EXPECT_EQ("\nTRACE LEVEL = 2", test::TempDir::Read(mDir / "UserData/Log/trace.txt"));
+}
+
+// Asked for on the command line, a trace that cannot be written is said on the error
+// output, without a box, and the program goes on without it.
+TEST_F(TraceTest, AFileThatCannotBeOpenedTurnsTheTraceOffWithAPlainLine)
+{
+    mDir.Write("Blocked", "a file where the log folder's parent goes");
+    SetLogFolder("Blocked/Log/");
+    test::BoxProbe probe;
+    Trace trace;
+    ::testing::internal::CaptureStderr();
+    trace.ParseCommandLine(CommandLine("trace=2"));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(printed.find("No trace is written: \"" + (mDir / "Blocked/Log/trace.txt") + "\" cannot be written ("),
+              std::string::npos)
+        << printed;
     EXPECT_EQ(0, trace.GetLevel());
     EXPECT_FALSE(trace.Check(1, "game.cpp", 1));
-    EXPECT_FALSE(std::filesystem::exists(mDir / "Missing"));
+}
+
+// What the framework reports while the trace is open is a trace line too; once the trace is
+// closed, nothing is written for it.
+TEST_F(TraceTest, TheFrameworksReportsAreTraced)
+{
+    {
+        Trace trace;
+        trace.ParseCommandLine(CommandLine("trace=2"));
+        qorv::LogSinkStack::instance().write("\"Career.blt\" was read-only");
+    }
+    qorv::LogSinkStack::instance().write("after the close");
+    EXPECT_EQ("\nTRACE LEVEL = 2\nreport          0: \"Career.blt\" was read-only", test::TempDir::Read(TraceFile()));
 }
 
 TEST_F(TraceTest, TracingWhileASessionRunsIsReportedEveryTime)

@@ -16,6 +16,8 @@
 #include "app/track/HTree.h"
 #include "app/track/HTreeQuery.h"
 #include "app/support/ScriptedDriving.h"
+#include "engine/graphics/zelkInstance.h"
+#include "support/HVXSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -208,10 +210,87 @@ TEST_F(PitDriving, AutopitStopsInTheBoxIsHeldUntilTheCrewSendsItAwayAndLeaves)
     EXPECT_GT(hd.GetSpeed(), 3.0);
 }
 
-TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
+// The service's jacks lift the player's car as they lift the computer cars: the lifts went to
+// a depth of the detailed model that nothing read, and the car stood on its wheels all stop.
+TEST_F(PitDriving, TheJacksLiftThePlayersCarOffItsWheelsAndLetItDown)
+{
+    HDVehicle& hd = gHDVehicle;
+    qorv::gGameState.mSession = qorv::GSESS_PRACTICE1;
+    mSlot.mVehicle.SetControl(qorv::CONTROL_PLAYER, false);
+    Place(kBoxX, kBoxZ, 0.0);
+    Drive(1.0, [] { Pedals(0.0, true); });
+    const auto corner = [&hd](int32_t i) { return (hd.mBody->mPos + hd.mBody->ToWorld(hd.mUndertray[i])).y; };
+    const double front = corner(0);
+    const double rear = corner(3);
+    qorv::PitModel& pit = Pit();
+    pit.mServiceFlag[qorv::PitModel::SERVICE_FRONT_TIRES] = 1;
+    pit.mServiceFlag[qorv::PitModel::SERVICE_REAR_TIRES] = 1;
+    pit.mServiceStart = pit.mTireWorkStart = static_cast<float>(mTime);
+    pit.mServiceEnd = pit.mServiceStart + 100.0f;
+    pit.mTireWorkEnd = pit.mServiceStart + 5.0f;
+    const auto service = [&]
+    {
+        Pedals(0.0, true);
+        pit.UpdateService(static_cast<float>(mTime));
+    };
+    Drive(3.0, service);
+    EXPECT_TRUE(hd.mHold);
+    EXPECT_GT(corner(0) - front, 0.08);
+    EXPECT_GT(corner(3) - rear, 0.08);
+    for (const qorv::HDWheel& wheel : hd.mWheel)
+        EXPECT_LT(wheel.mTireLoad, 1.0) << "off the ground";
+    Drive(4.0, service);
+    EXPECT_FALSE(hd.mHold);
+    EXPECT_NEAR(corner(0), front, 0.01);
+    EXPECT_NEAR(corner(3), rear, 0.01);
+    mSlot.mVehicle.SetControl(qorv::CONTROL_NONE, false);
+}
+
+// Under a red pit-exit light the aid stops the car leaving its box before race control's exit
+// object, and drives on once the light is green: the exit always counted as 100 m away, so
+// the car ran on through the red light at the look-ahead's pace.
+TEST_F(PitDriving, AutopitStopsBeforeARedPitExitAndGoesOnGreen)
+{
+    HDVehicle& hd = gHDVehicle;
+    gPlrFile.GAMEOPT_pitlane_control_system.Set(false);
+    qorv::gGameState.mSession = qorv::GSESS_RACE1;
+    hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
+    // The pit-out line across the lane 40 m past the box, laid out in the scene's frame as a
+    // track scene's polygons are; the sample band's centre is (1, 0, 0.5).
+    constexpr double kExitX = kBoxX + 40.0;
+    qorv::HTreeQuery ground;
+    ground.Set(kExitX, 10.0, -21.0, 20.0, nullptr);
+    ASSERT_NE(nullptr, qorv::gHTree.FindPoly(ground));
+    zelkInstance exitLine("XPITOUT", 0);
+    exitLine.AddMesh(test::MakeHVXMesh({"XPITOUT"}))
+        ->ShiftVertices(1.0f - static_cast<float>(kExitX), -static_cast<float>(ground.height), 21.5f);
+    qorv::gSteward.mTriggerPolys[qorv::Steward::kPitOutTrigger] = &exitLine;
+    qorv::gSteward.SetPitExitLight(qorv::PITEXIT_RED);
+
+    Place(kBoxX, kBoxZ, 0.0);
+    Pit().SetState(4);
+    Pit().ActiveCrew()->mLead->mDone = 1;
+    Drive(15.0, [] {});
+    double r[3];
+    hd.GetReferencePoint(r);
+    EXPECT_LT(hd.GetSpeed(), 0.3) << "stands at the red light";
+    EXPECT_LT(r[0], kExitX);
+    EXPECT_GT(r[0], kExitX - 15.0) << "close to the exit";
+
+    qorv::gSteward.SetPitExitLight(qorv::PITEXIT_GREEN);
+    Drive(6.0, [] {});
+    hd.GetReferencePoint(r);
+    EXPECT_GT(r[0], kExitX + 5.0) << "through the exit";
+    qorv::gSteward.mTriggerPolys[qorv::Steward::kPitOutTrigger] = nullptr;
+    qorv::gSteward.SetPitExitLight(qorv::PITEXIT_OFF);
+}
+
+TEST_F(PitDriving, AutopitWaitsInTheGarageForThePlayerAndDrivesTheCarDownTheLane)
 {
     // A test day opens with the car in its garage beside the lane, facing across it toward the
-    // straight, its crew done: the aid turns it into the lane and drives it along.
+    // straight, its crew done: the car waits there until the player accelerates (the aid took
+    // it out at full throttle with no key pressed), then the aid turns it into the lane and
+    // drives it along.
     HDVehicle& hd = gHDVehicle;
     qorv::gGameState.mSession = qorv::GSESS_TESTDAY;
     hd.mAidLevel[qorv::AID_AUTOPIT] = 1;
@@ -221,10 +300,27 @@ TEST_F(PitDriving, AutopitDrivesTheCarOutOfItsGarageAndDownTheLane)
     Vector3 angles;
     qorv::gSteward.GetGaragePosition(mSlot, garage, angles);
     Place(garage.x, garage.z, 0.0, angles.y);
+    double start[3];
+    hd.GetReferencePoint(start);
+    // The slot's car follows the detailed model, as every tick of the game has it.
+    qorv::Vehicle& car = mSlot.mVehicle;
+    Drive(3.0,
+          [&car]
+          {
+              car.SyncFromDetailedModel();
+              Pedals(0.0, false);
+          });
+    double waited[3];
+    hd.GetReferencePoint(waited);
+    EXPECT_LT(std::hypot(waited[0] - start[0], waited[2] - start[2]), 0.1) << "waits for the player";
+    EXPECT_LT(hd.GetSpeed(), 0.1);
     double nearestTrack = -1e9;
     Drive(12.0,
           [&]
           {
+              // The player presses the throttle once and lets the aid drive.
+              car.SyncFromDetailedModel();
+              Pedals(mTime < 4.0 ? 30.0 : 0.0, false);
               double r[3];
               hd.GetReferencePoint(r);
               nearestTrack = std::max(nearestTrack, r[2]);

@@ -126,8 +126,8 @@ TEST_F(SlotOperations, TheJacksLiftTheCornersAndLetGo)
     {
         const Vector3d w = hd.mBody->mPos + hd.mBody->mOri.Transform(hd.mUndertray[i]);
         const double lift = i < 2 ? 0.1 : 0.0;
-        EXPECT_NEAR(w.y - hd.mUndertrayClearance[i] + lift + mass * 1.5328125e-5, hd.mHoldAnchor[i].y, 1e-6)
-            << i;
+        // Held as high above the ground as it stands, lifted.
+        EXPECT_NEAR(w.y + lift + mass * 1.5328125e-5, hd.mHoldAnchor[i].y, 1e-6) << i;
         EXPECT_DOUBLE_EQ(w.x, hd.mHoldAnchor[i].x);
     }
     hd.SetLift(0.0f, 0.0f, 0.0f, 0.0f);

@@ -185,9 +185,14 @@ TEST_F(SpecialFXInitTest, TheTimeOfDaysTexturesComeFromItsArchive)
 TEST_F(SpecialFXInitTest, WithoutItsFileTheSessionCannotLoad)
 {
     test::BoxProbe probe;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(-1, gSpecialFX.Init());
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(-1, gSpecialFX.mFileChecksum);
-    EXPECT_EQ(test::AssertBoxText("!\"Could not open terrain data file (see log)\""), probe.LastText());
+    // A data error: a plain line naming the file, no box.
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(std::string::npos, printed.find("specialfx.tec\" could not be read: the session is not started.\n"))
+        << printed;
     EXPECT_EQ(0, gSpecialFX.GetNumReactions());
 }
 

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -253,6 +255,13 @@ TEST(DataDisplayBars, LightFromTheirShareOfTheRange)
     EXPECT_STREQ(text, " 194");
     FormatDisplayTemperature(text, sizeof text, -40.0, true);
     EXPECT_STREQ(text, " -40");
+    // A car gone non-finite (a definition of no mass did) shows 0, not an undefined number.
+    FormatDisplayTemperature(text, sizeof text, std::nan(""), false);
+    EXPECT_STREQ(text, "   0");
+    EXPECT_EQ(DisplayInteger(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(DisplayInteger(1e300), INT32_MAX);
+    EXPECT_EQ(DisplayInteger(-2.5), -3);
+    EXPECT_EQ(DisplayInteger(7418.6), 7419);
 }
 
 // The car's first data display with its texture, backgrounds and fonts.

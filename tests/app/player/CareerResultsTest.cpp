@@ -10,6 +10,7 @@
 #include "app/support/DataFolderFixture.h"
 #include "app/support/ProfileFixture.h"
 #include "app/support/SampleContent.h"
+#include "app/support/SampleContent.h"
 #include "engine/util/BlowFishFile.h"
 #include "engine/util/EncryptedSmartFile.h"
 #include "engine/util/FileLine.h"
@@ -259,8 +260,13 @@ TEST_F(CareerResultsTest, TheUnlockCodeComesFromTheSettingsAndIsOffByDefault)
 {
     CareerResults results;
     FillGolden(results);
-    const std::string profile = gPlrFile.GetFileName();
-    gPlrFile.Load("XYZW");
+    // The code opens the profile whose path holds it: one of this test's own, whose load reads
+    // the difficulty database.
+    test::CopySampleDifficultyDatabase(mDir / "GameData");
+    PlayerFile maker;
+    const test::ProfileFixture profiles(mDir.Path(), maker);
+    ASSERT_EQ(0, maker.Create("XYZW"));
+    ASSERT_EQ(0, gPlrFile.Load("XYZW"));
 
     results.Recount();
     EXPECT_EQ(1, results.mGoldCount);
@@ -277,8 +283,6 @@ TEST_F(CareerResultsTest, TheUnlockCodeComesFromTheSettingsAndIsOffByDefault)
     EXPECT_EQ(1000, results.mChampionshipWins);
     EXPECT_EQ(1000, results.mChampionshipPlacings);
     EXPECT_FLOAT_EQ(10000.0f, results.mCredits);
-
-    gPlrFile.Load(profile.c_str());
 }
 
 TEST_F(CareerResultsTest, SavesTheGoldenFile)

@@ -125,6 +125,57 @@ TEST_F(PlayerFileTest, TheNewestOfSeveralProfilesLoads)
     EXPECT_STREQ("Bert", name);
 }
 
+// A profile that cannot be read (here a pipe, which is never opened; for a player, a file he
+// may not read) is said plainly and never saved over: the start goes on with the placeholder,
+// and a switch to it keeps the profile in use, name and all.
+TEST_F(PlayerFileTest, AProfileThatCannotBeReadIsSaidAndNeverSavedOver)
+{
+    PlayerFile maker;
+    ASSERT_EQ(0, maker.Create("Kept"));
+    const std::string pipe = Profile("Closed");
+    std::filesystem::create_directories(mDir / "UserData/Closed");
+    ASSERT_TRUE(test::MakeFifo(pipe));
+    // The pipe is the newest profile.
+    std::filesystem::last_write_time(Profile("Kept"), std::filesystem::file_time_type::clock::now() -
+                                                          std::chrono::hours(1));
+
+    PlayerFile file;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe, [&] { EXPECT_EQ(0, file.LoadFirstProfile()); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Closed.PLR\" cannot be read (")) << said;
+    EXPECT_NE(std::string::npos, said.find("it is left as it is, and nothing is saved over it")) << said;
+    EXPECT_NE(std::string::npos, said.find("The game goes on with a new profile, \"PlayerNameNeverUsed\"")) << said;
+    EXPECT_TRUE(file.mAskForProfile);
+    EXPECT_TRUE(file.mPlaceholderProfile);
+    EXPECT_NE(std::string::npos, std::string(file.GetFileName()).find("PlayerNameNeverUsed.PLR"));
+    EXPECT_EQ(0, file.Save());
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    PlayerFile other;
+    ASSERT_EQ(0, other.Load("Kept"));
+    const std::string inUse = other.GetFileName();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(test::FinishesWithoutBlocking(pipe, [&] { EXPECT_EQ(-1, other.Load("Closed")); }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(inUse, other.GetFileName());
+    EXPECT_EQ(0, other.Save());
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+// A folder that bears a profile file's name is no profile: it is named, and left alone.
+TEST_F(PlayerFileTest, AFolderNamedLikeAProfileIsSaidAndLeftAlone)
+{
+    std::filesystem::create_directories(mDir / "UserData/Demo/Demo.PLR");
+    PlayerFile file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, file.LoadFirstProfile());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Demo/Demo.PLR\" is a folder, not a profile: it is left as it is")) << said;
+    EXPECT_TRUE(file.mPlaceholderProfile);
+    EXPECT_TRUE(std::filesystem::is_directory(mDir / "UserData/Demo/Demo.PLR"));
+}
+
 TEST_F(PlayerFileTest, BareNameAndFullPathLoadTheSameFile)
 {
     {

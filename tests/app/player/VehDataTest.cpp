@@ -244,8 +244,12 @@ TEST(ParseTextParams, Words)
 TEST_F(VehDataTest, UnscannableNumberIsReportedAndKeepsTheDefault)
 {
     test::BoxProbe probe(platform::BOX_RESULT_YES);
+    ::testing::internal::CaptureStderr();
     const VehData record = ReadCar("SteeringWheelType=X\nWeight=900\n");
-    EXPECT_EQ(1u, probe.Count());
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    // A data error: a plain line, no box.
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(std::string::npos, printed.find("could not be read; it is ignored.\n")) << printed;
     EXPECT_EQ(1, record.mSteeringWheelType);
     EXPECT_EQ(900, record.mWeight);
 }

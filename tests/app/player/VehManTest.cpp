@@ -103,10 +103,10 @@ TEST_F(VehManTest, AMissingDataFileIsReportedAndEndsTheSearch)
         std::string message;
     };
     const Case cases[] = {
-        {"HDVehicle=\"None.HDC\"", "Missing HDC file 'None.HDC' in CAR file '" + path},
-        {"HeadPhysics=\"None\"", "Missing HED file 'None' in CAR file '" + path},
-        {"Graphics=\"None\"", "Missing CAS file 'None' in CAR file '" + path},
-        {"Sounds=\"None\"", "Missing AUD file 'None' in CAR file '" + path},
+        {"HDVehicle=\"None.HDC\"", "its HDC file \"None.HDC\" is missing"},
+        {"HeadPhysics=\"None\"", "its HED file \"None\" is missing"},
+        {"Graphics=\"None\"", "its CAS file \"None\" is missing"},
+        {"Sounds=\"None\"", "its AUD file \"None\" is missing"},
     };
     for (const Case& c : cases)
     {
@@ -114,9 +114,12 @@ TEST_F(VehManTest, AMissingDataFileIsReportedAndEndsTheSearch)
         test::BoxProbe probe(platform::BOX_RESULT_YES);
         VehData record;
         record.mFilePath.Assign(path.c_str());
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(VehData::READ_MISSING_DATA_FILE, record.Read(2)) << c.line;
-        EXPECT_EQ(1u, probe.Count()) << c.line;
-        EXPECT_EQ(test::AssertBoxText(c.message), probe.LastText());
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        // A data error: a plain line, no box.
+        EXPECT_EQ(0u, probe.Count()) << c.line;
+        EXPECT_EQ("The car \"" + path + "\" is left out: " + c.message + ".\n", printed);
     }
 }
 
@@ -130,14 +133,18 @@ TEST_F(VehManTest, LoadSortsByNumberAndDropsFailedFiles)
         TeamFolder() + "Missing.car",
         WriteCar("C.car", "Number=X7\n"),
     };
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(3, Load(paths));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(3, gVehMan.NumVehicles());
     EXPECT_EQ("X7", Number(0));
     EXPECT_EQ("20", Number(1));
     EXPECT_EQ("34", Number(2));
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_STREQ("", gVehMan.GetVehicle(i)->mDrivers[1]) << i;
-    EXPECT_EQ(1u, probe.Count());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(std::string::npos, printed.find("Broken.car\" is left out: its AUD file \"None\" is missing.\n"))
+        << printed;
 }
 
 // The cars of one list share what each search found; a list read later looks again.

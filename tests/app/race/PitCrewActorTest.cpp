@@ -171,6 +171,36 @@ TEST_F(PitCrewActorTest, ADiscOnTheCarFollowsItsWheel)
     gHTree.Clear();
 }
 
+// A loose wheel turns about its own centre and, laid flat, rests on its tyre's edge: its
+// meshes kept their origin (a corner of the sample wheel's band here) and it lay with its
+// centre at the ground's height.
+TEST_F(PitCrewActorTest, ALooseWheelTurnsAboutItsCentreAndLiesOnItsTyre)
+{
+    // The band's vertices run from (0, 0, 0) to (2, 0, 1); the file places it at (10, 2, -3).
+    mVehicle.mWheelMeshes[2] = {"WHEEL.HVX"};
+    Read("ACTOR WRLOFF\nMESH=X,Y\n");
+    ASSERT_EQ(mCrew.mNumActors, 1);
+    PitCrewActor& disc = Actor(0);
+    const Vector3 at = disc.mInstance->GetPosition();
+    EXPECT_FLOAT_EQ(at.x, 11.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_FLOAT_EQ(at.z, -2.5f);
+    const zelkMesh& mesh = *disc.mInstance->GetMesh(0);
+    const Vector3 centre = mesh.GetBoundCentre();
+    EXPECT_FLOAT_EQ(centre.x, 0.0f);
+    EXPECT_FLOAT_EQ(centre.z, 0.0f);
+    EXPECT_FLOAT_EQ(mesh.mLocalCentre.x, 0.0f);
+    EXPECT_FLOAT_EQ(disc.mGroundOffset, 1.0f);
+
+    test::TrackSurface::Flat(0.5f).Build();
+    disc.Activate();
+    disc.mInstance->SetVisible(1, 1, 1);
+    disc.mPutDown = 1;
+    disc.Update(nullptr);
+    EXPECT_NEAR(disc.mPosition.y, 0.5f + 1.0f, 1e-4f);
+    gHTree.Clear();
+}
+
 TEST_F(PitCrewActorTest, TheFuelBlendEndsFullyOnOrDropsToNothing)
 {
     AnimationActor skeleton("FUEL");
@@ -253,6 +283,48 @@ TEST_F(PitCrewActorTest, AFourBoneHoseHangsOneBoneOnTheCurveAndOneAtTheEnd)
     EXPECT_FLOAT_EQ(hose.mHoseBones[0]->mLocal.m[3][0], 3.0f);
     EXPECT_EQ(hose.mPosition.x, 0.0f);
     hose.mHoseBones.clear();
+}
+
+// Placed at its box, the crew aims the fuel man's nozzle and the hose's end at the car's own
+// filler: the targets were written only when a snapshot was restored, so the hands and the
+// hose went to the car's centre on every live stop.
+TEST_F(PitCrewActorTest, ThePlacedCrewAimsTheNozzleAndTheHoseAtTheFiller)
+{
+    qorv::AnimationLoader::RegisterSkeleton("HOSE.SKL",
+                                            []
+                                            {
+                                                auto hose = std::make_unique<AnimationActor>("HOSE");
+                                                ActorNode* bone = nullptr;
+                                                for (const char* name : {"Bone01", "Bone02", "Bone03", "Bone04"})
+                                                    bone = hose->AddNode(name, bone, {0.5f, 0.0f, 0.0f});
+                                                return hose;
+                                            });
+    const std::string script = "ACTOR FTL\nMESH=MAN.HVX,MAN.SKL\nACTOR FHL\nMESH=PROP.HVX,HOSE.SKL\n";
+    AddFile("CREW.SCP", std::vector<uint8_t>(script.begin(), script.end()));
+    const std::string list = "CREW.SCP\n";
+    AddFile("PITCREWRL.ANI", std::vector<uint8_t>(list.begin(), list.end()));
+    mVehicle.mFillerL = {0.8f, 0.6f, -1.2f};
+    mVehicle.mFillerAngleL = 30.0f;
+    ASSERT_EQ(mCrew.Load(nullptr, "PITCREWRL.ANI", mVehicle, "PITCREWNORMAL00", false), 0);
+    ASSERT_EQ(mCrew.mNumActors, 2);
+    mCrew.ApplyDriverBodyTexture();
+    mCrew.RefreshTargets();
+
+    const FuelController* fuel = Actor(0).mFuel;
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_FLOAT_EQ(fuel->mTarget.x, 0.8f);
+    EXPECT_FLOAT_EQ(fuel->mTarget.y, 0.6f);
+    EXPECT_FLOAT_EQ(fuel->mTarget.z, -1.2f);
+    EXPECT_FLOAT_EQ(fuel->mTargetAngle, 30.0f * kCrewDegrees);
+    const HoseController* hose = Actor(1).mHose;
+    ASSERT_NE(hose, nullptr);
+    EXPECT_FLOAT_EQ(hose->mEnd.x, 0.6f);
+    EXPECT_FLOAT_EQ(hose->mEnd.y, 2.05f);
+    EXPECT_FLOAT_EQ(hose->mEnd.z, -1.2f);
+    const zelkMatrix& first = Actor(1).mHoseBones.front()->mLocal;
+    EXPECT_FLOAT_EQ(first.m[3][0], 0.9f);
+    EXPECT_FLOAT_EQ(first.m[3][1], 1.55f);
+    EXPECT_FLOAT_EQ(first.m[3][2], -1.2f);
 }
 
 TEST_F(PitCrewActorTest, ScaleZTransStretchesTheRootWalkToTheWheelbase)

@@ -4,6 +4,7 @@
 
 #include "app/race/PitCrewScript.h"
 #include "app/render/VidMan.h"
+#include "engine/graphics/zelkMesh.h"
 #include "engine/graphics/zelkScene.h"
 #include "support/BoxProbe.h"
 
@@ -162,6 +163,23 @@ TEST_F(PitCrewScriptTest, ActorLinesAndMoveLinesReadTheirOwnMeanings)
     EXPECT_EQ(board.mAlwaysOn, 1);
     EXPECT_EQ(board.mActive, 1);
     EXPECT_EQ(board.mSkeleton, nullptr);
+}
+
+// An actor's meshes are drawn up to 100 m, or as far as its "LODOUT" says (it was read and
+// ignored); a line before the mesh has nothing to set.
+TEST_F(PitCrewScriptTest, AnActorIsDrawnUpToItsLodOutDistance)
+{
+    mVehicle.mWheelMeshes[0] = {"WHEEL.HVX", "PROP.HVX"};
+    Read("ACTOR TE\nMESH=MAN.HVX,MAN.SKL\n"
+         "ACTOR PB\nLODOUT=20\nMESH=PROP.HVX\nLODOUT=(35.5)\n"
+         "ACTOR WFLON\nMESH=X,Y\nLODOUT=60\n");
+    ASSERT_EQ(mCrew.mNumActors, 3);
+    EXPECT_EQ(mCrew.mActor[0].mInstance->GetMesh(0)->mLodOut, 100.0f);
+    EXPECT_EQ(mCrew.mActor[1].mInstance->GetMesh(0)->mLodOut, 35.5f);
+    const zelkInstance& disc = *mCrew.mActor[2].mInstance;
+    ASSERT_EQ(disc.GetMeshCount(), 2);
+    EXPECT_EQ(disc.GetMesh(0)->mLodOut, 60.0f);
+    EXPECT_EQ(disc.GetMesh(1)->mLodOut, 60.0f);
 }
 
 TEST_F(PitCrewScriptTest, AnEarlierActorIsCarriedFromItsFrame)

@@ -8,6 +8,7 @@
 #include "app/hud/MessageCenter.h"
 #include "app/net/NetComm.h"
 #include "app/player/PlayerFile.h"
+#include "app/race/PitCrew.h"
 #include "app/race/PitSounds.h"
 #include "app/race/Steward.h"
 #include "app/race/PitModel.h"
@@ -298,6 +299,36 @@ TEST_F(PitServiceTest, AStopAndGoLastsExactlyItsPenaltyAndChangesNothing)
     gMainQueue.RewindIteration();
     ASSERT_NE(gMainQueue.NextEvent(event), 0);
     EXPECT_EQ(event.GetType(), ETYPE_STOPGO_SERVED);
+    slot.mScore.mNumStopGos = 0;
+    pit.mMod[PMC_STOPGO].setting = 0;
+}
+
+// A crew at work on a stop-and-go plays its penalty routine to the penalty's length; left with
+// the last stop's timetable it acted out a wheel change while the car stood for its penalty.
+TEST_F(PitServiceTest, AStopAndGoGivesTheCrewItsPenaltyTimetable)
+{
+    gPlrFile.GAMEOPT_display_pit_board.mValue = 0;
+    Slot& slot = Car(1);
+    PitModel& pit = Pit(1);
+    PitCrew crew;
+    pit.SetActiveCrew(&crew);
+    crew.Begin(false, false);
+    PitStopPlan lastStop;
+    lastStop.mFrontTyres = 1;
+    lastStop.mTyreTime = 10.0f;
+    crew.Schedule(lastStop);
+    slot.mScore.mNumStopGos = 1;
+    slot.mScore.mStopGo[0] = {0, 10};
+    pit.mMod[PMC_STOPGO].setting = 1;
+    pit.StartService(100.0f, true);
+    EXPECT_FLOAT_EQ(crew.mTriggerTimes[CPA_10SEC_PITBOARD_DOWN], 0.0f);
+    EXPECT_FLOAT_EQ(crew.mTriggerTimes[CPA_10SEC_PITBOARD_UP], 10.0f - 3.6f);
+    EXPECT_FLOAT_EQ(crew.mTriggerTimes[CPA_10SEC_RMAN2], 5.0f);
+    EXPECT_EQ(crew.mTriggerTimes[CPA_FRONT_JACK_UP], kCrewNoTime);
+    EXPECT_EQ(crew.mTriggerTimes[CPA_WHEEL_LEFT_FRONT], kCrewNoTime);
+    EXPECT_NE(crew.mFlags & PitCrew::kTimetable, 0u);
+    EXPECT_FLOAT_EQ(crew.mTimetableStart, 100.0f);
+    pit.ReleaseCrew();
     slot.mScore.mNumStopGos = 0;
     pit.mMod[PMC_STOPGO].setting = 0;
 }

@@ -15,6 +15,7 @@
 #include "app/race/SafetyCar.h"
 #include "app/race/Steward.h"
 #include "app/race/TrackSectors.h"
+#include "app/render/VehGraphics.h"
 #include "app/slots/DynMan.h"
 #include "app/slots/Event.h"
 #include "app/slots/EventQueue.h"
@@ -291,6 +292,40 @@ TEST_F(StewardCautionTest, TheSafetyCarGoesOutBetween85And95PercentOfTheLeadersL
             expected.push_back(ETYPE_SAFETYCAR_LAP);
         EXPECT_EQ(test::TakeQueuedTypes(), expected) << c.name;
     }
+}
+
+// The light bar flashes while the safety car is out, here and, through the flag its location
+// events carry, on the other machines and in the replay; it went dark in every state.
+TEST_F(StewardCautionTest, TheWarningLightShowsWhileTheSafetyCarIsOut)
+{
+    VehGraphics& light = SafetyCarSlot().mVehicle.mGraphics;
+    const auto sentLight = []
+    {
+        Event event;
+        SafetyCarSlot().MakeLocationEvent(event, kNow);
+        Slot& other = *gDynMan.PSlot(2);
+        other.mVehicle.mGraphics.mWarningLightOn = 0;
+        other.ApplyLocationEvent(event, kNow);
+        return other.mVehicle.mGraphics.mWarningLightOn;
+    };
+    gSteward.mRaceFlag = RF_SAFETY_CAR_OUT;
+    Place(Leader(), 500.0f, 1);
+    gSafetyCar.Update();
+    EXPECT_EQ(light.mWarningLightOn, 0);
+    Place(Leader(), 860.0f, 2);
+    gSafetyCar.Update();
+    ASSERT_TRUE(gSafetyCar.mDeployed);
+    EXPECT_EQ(light.mWarningLightOn, 1);
+    EXPECT_EQ(sentLight(), 1);
+    // In at its first update on the pit-lane path.
+    gSteward.mRaceFlag = RF_SAFETY_CAR_IN;
+    gSafetyCar.mHoldForField = false;
+    gSafetyCar.mOnPitPath = 0;
+    SafetyCarSlot().mDriver.mBranch = BID_PIT;
+    gSafetyCar.Update();
+    EXPECT_FALSE(gSafetyCar.mDeployed);
+    EXPECT_EQ(light.mWarningLightOn, 0);
+    EXPECT_EQ(sentLight(), 0);
 }
 
 TEST_F(StewardCautionTest, ALapCountsOnceAtTheLineAfterSectorLineTwo)

@@ -149,7 +149,7 @@ TEST_F(StewardResultsTest, ASinglePlayerRaceWritesEveryCarForcedAndTheEndOnce)
 {
     gGameState.mSession = GSESS_RACE1;
     gSteward.Restart();
-    EXPECT_EQ(std::vector<std::string>{"raceresults.txt"}, ResultsFiles());
+    EXPECT_EQ(std::vector<std::string>{"raceresults_running.txt"}, ResultsFiles());
     Score& winner = gSlots[0].mScore;
     gSlots[0].mVehicle.mWeightPenalty = 25.0f;
     winner.mStartTime = 62.25f;
@@ -168,7 +168,47 @@ TEST_F(StewardResultsTest, ASinglePlayerRaceWritesEveryCarForcedAndTheEndOnce)
 
     EndRace();
 
+    EXPECT_EQ(std::vector<std::string>{"raceresults.txt"}, ResultsFiles());
     EXPECT_EQ(test::TempDir::Read(ResultsFixture("raceresults.txt")), Results("raceresults.txt"));
+}
+
+// The results file holds the last finished race: the next race's start went over it at once,
+// leaving a header, and a race left on its way listed every car as not finished in its place.
+// A race on its way is written beside it and takes its place only once a car has finished.
+TEST_F(StewardResultsTest, TheLastFinishedRaceStaysUntilTheNextRaceHasFinished)
+{
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.Restart();
+    gSlots[0].mScore.mLaps = 5;
+    gSlots[0].mScore.mFinishStatus = FINISH_FINISHED;
+    EndRace();
+    const std::string finished = Results("raceresults.txt");
+    ASSERT_NE(finished.find("Laps=5"), std::string::npos);
+
+    for (const bool leftOnItsWay : {true, false})
+    {
+        gSteward.Restart();
+        EXPECT_EQ(finished, Results("raceresults.txt")) << "its start leaves the last race";
+        for (int32_t id = 0; id < 3; ++id)
+            gSlots[id].mScore.mFinishStatus = FINISH_RUNNING;
+        gSlots[0].mScore.mLaps = 2;
+        if (!leftOnItsWay)
+            gSlots[1].mScore.mFinishStatus = FINISH_FINISHED;
+        EndRace();
+        if (leftOnItsWay)
+        {
+            EXPECT_EQ(finished, Results("raceresults.txt"));
+            const std::string running = Results("raceresults_running.txt");
+            EXPECT_NE(running.find("Laps=2"), std::string::npos);
+            EXPECT_NE(running.find("[END]"), std::string::npos);
+            EXPECT_EQ((std::vector<std::string>{"raceresults.txt", "raceresults_running.txt"}), ResultsFiles());
+        }
+        else
+        {
+            EXPECT_NE(Results("raceresults.txt").find("Laps=2"), std::string::npos);
+            EXPECT_EQ(std::vector<std::string>{"raceresults.txt"}, ResultsFiles());
+        }
+    }
 }
 
 TEST_F(StewardResultsTest, PracticeWithExtraStatsWritesADatedFileWithTheCarsThatSetATime)
@@ -194,8 +234,10 @@ TEST_F(StewardResultsTest, ASessionWithoutAFileOfItsOwnWritesNothingIntoTheLastR
     gGameState.mSession = GSESS_RACE1;
     gSteward.Restart();
     gSlots[0].mScore.mBest[0] = 65.0f;
+    gSlots[0].mScore.mFinishStatus = FINISH_FINISHED;
     EndRace();
     const std::string race = Results("raceresults.txt");
+    ASSERT_NE(race.find("[END]"), std::string::npos);
 
     gGameState.mSession = GSESS_REPAIR;
     gSteward.Restart();
@@ -229,7 +271,7 @@ TEST_F(StewardResultsTest, TimesAreRoundedToMillisecondsBeforeTheyAreSplit)
         gSlots[0].mScore.mFinishStatus = FINISH_FINISHED;
         gSlots[0].mScore.mRaceTime = c.raceTime;
         gSteward.WriteRaceResults(0, false, true);
-        const std::string text = Results("raceresults.txt");
+        const std::string text = Results("raceresults_running.txt");
         EXPECT_EQ(std::vector<std::string>{c.bestLine}, LinesStartingWith(text, "BestLap=")) << c.best;
         EXPECT_EQ(std::vector<std::string>{c.raceLine}, LinesStartingWith(text, "RaceTime=")) << c.raceTime;
     }
@@ -254,7 +296,7 @@ TEST_F(StewardResultsTest, TheStatusLinesFollowTheFinishStatus)
         gSlots[0].mScore.mFinishStatus = c.status;
         gSlots[0].mScore.mDnfReason = 4;
         gSteward.WriteRaceResults(0, false, true);
-        const std::string text = Results("raceresults.txt");
+        const std::string text = Results("raceresults_running.txt");
         std::vector<std::string> lines = LinesStartingWith(text, "RaceTime=");
         for (const std::string& reason : LinesStartingWith(text, "Reason="))
             lines.push_back(reason);

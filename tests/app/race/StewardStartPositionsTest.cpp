@@ -183,6 +183,42 @@ TEST_F(StewardStartPositionsTest, APitStarterLinesUpOnlyAtTheFormationLapsStartU
     slot.mPitStart = false;
 }
 
+// The safety car stands on its spot ahead of the grid only before it leads a formation lap;
+// otherwise it waits in its garage: put back on its spot ahead of the pole when it parked at
+// the formation lap's end, it stood on the track through the race.
+TEST_F(StewardStartPositionsTest, TheSafetyCarWaitsOnItsSpotOnlyToLeadAFormationLap)
+{
+    const struct
+    {
+        const char* name;
+        int32_t phase;
+        int32_t startMode;
+        Spot spot;
+    } cases[] = {
+        {"before a rolling start", GPHASE_BEFORE, GSTART_ROLLING, Spot::Grid},
+        {"the walk-through before a formation lap", GPHASE_WALKTHROUGH, GSTART_FORMATION, Spot::Grid},
+        {"parked in the formation lap", GPHASE_FORMATION, GSTART_FORMATION, Spot::Garage},
+        {"the countdown after a formation lap", GPHASE_COUNTDOWN, GSTART_FORMATION, Spot::Garage},
+        {"before a standing start", GPHASE_BEFORE, GSTART_STANDING, Spot::Garage},
+        {"the race", GPHASE_GREEN, GSTART_FORMATION, Spot::Garage},
+    };
+    Slot& safetyCar = gDynMan.RASlot(AV_SAFETY_CAR);
+    const int32_t garage = safetyCar.mGarageIndex;
+    const int32_t spot = safetyCar.mGarageSpot;
+    safetyCar.mGarageIndex = 0;
+    safetyCar.mGarageSpot = 2;
+    gGameState.mSession = GSESS_RACE1;
+    gSteward.mPhaseStart = static_cast<float>(gSimClock.mTime) - 1.0f;
+    for (const auto& c : cases)
+    {
+        gGameState.mPhase = c.phase;
+        gGameState.mStartMode = c.startMode;
+        EXPECT_EQ(Answer(safetyCar), c.spot) << c.name;
+    }
+    safetyCar.mGarageIndex = garage;
+    safetyCar.mGarageSpot = spot;
+}
+
 // Before a weekend's grid is set (its practice) a car has no start place: it has no grid
 // spot and is on none, where the database was asked for spot -2 and reported it.
 TEST_F(StewardStartPositionsTest, ACarWithoutAStartPlaceHasNoGridSpot)

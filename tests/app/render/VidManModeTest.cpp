@@ -115,8 +115,14 @@ TEST_F(VidManAdapterTest, AChangedAdapterIsRecordedAndTheGameGoesOn)
     {
         gConfig.mVideoDriver = c.driver;
         gConfig.mVideoGuid = c.guid;
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(gVidMan.CheckAdapterIdentity(&mDevice), c.result) << c.name;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(gConfig.mVideoGuid, c.stored) << c.name;
+        // The start that ends says why on the error output, not only in a trace asked for.
+        const std::string said = "VIDEODRIVER=" + std::to_string(c.driver) + " in \"" + gConfig.GetFileName() +
+                                 "\" names no display adapter (there are 2, from 0): the game cannot start.\n";
+        EXPECT_EQ(printed, c.result != 0 ? said : std::string()) << c.name;
     }
     // The new identity is in the saved configuration.
     gConfig.mVideoDriver = 0;
@@ -206,6 +212,37 @@ TEST_F(VidManAdapterTest, TheStartPresentsABlackFirstFrame)
         gVidMan.Exit();
     }
     weather.Set(kept);
+}
+
+// The configured mode's bits on the adapter the engine switched into; 16 before a switch.
+TEST_F(VidManAdapterTest, TheModeBitsAreThoseOfTheConfiguredModeOfTheCurrentAdapter)
+{
+    test::CurrentFolder current(mDir.Path());
+    platform::RecordingGraphicsDriver driver;
+    driver.adapters = {test::CapableAdapter("first")};
+    driver.adapters[0].deviceTypes.insert({platform::GFMT_R5G6B5, platform::GFMT_R5G6B5, false});
+    driver.adapters[0].modes = {{640, 480, 60, platform::GFMT_R5G6B5}, {800, 600, 60, platform::GFMT_X8R8G8B8}};
+    gConfig.mVideoDriver = 0;
+    gConfig.mVideoMode = 1;
+    gConfig.mWindowedMode = false;
+    gConfig.mVideoGuid = "";
+    EXPECT_EQ(gVidMan.GetModeBits(), 16);
+    ASSERT_EQ(gVidMan.StartEngine(&driver), 0);
+    struct Case
+    {
+        int32_t mode;
+        int32_t bits;
+    };
+    // A mode the adapter does not list is its first, as the start takes it.
+    const Case cases[] = {{1, 32}, {0, 16}, {9, 16}};
+    for (const Case& c : cases)
+    {
+        gConfig.mVideoMode = c.mode;
+        EXPECT_EQ(gVidMan.GetModeBits(), c.bits) << c.mode;
+    }
+    gVidMan.Exit();
+    gConfig.mVideoMode = 1;
+    EXPECT_EQ(gVidMan.GetModeBits(), 16);
 }
 
 TEST(VidManMode, AFailedVideoModeSwitchAnswersOne)

@@ -183,14 +183,67 @@ TEST_F(VidManTest, ATrackThatDoesNotLoadFailsTheSessionAndLeavesNoScene)
     {
         gPlrFile.SCENE_file.Set(track);
         test::BoxProbe boxes;
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(gVidMan.Init(), 1) << track;
-        EXPECT_EQ(boxes.LastText(), test::AssertBoxText("!\"Failed to load TRK.  Check log file.\"")) << track;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        // A data error: one plain line naming the file, no box.
+        EXPECT_EQ(boxes.Count(), 0u) << track;
+        EXPECT_EQ(printed.find("The track scene \"" + std::string(track) + "\" cannot be raced on: it could not be loaded ("),
+                  0u)
+            << printed;
         EXPECT_EQ(gVidMan.GetTrackScene(), nullptr) << track;
         gVidMan.Post();
     }
     // The next session's track loads.
     gPlrFile.SCENE_file.Set("GameData\\Locations\\Eastmoor\\2006_Eastmoor.trk");
     EXPECT_EQ(gVidMan.Init(), 0);
+}
+
+// A scene that loads but cannot be raced on (a cut, empty or foreign file) fails the session
+// like one that does not load: one plain line with the file and what it lacks, no box.
+TEST_F(VidManTest, ATrackSceneWithoutObjectsViewOrFinishLineFailsTheSession)
+{
+    const std::filesystem::path folder = mDir / "GameData/Locations/Eastmoor";
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> mesh = test::MakeHVXFile({"PART"});
+    std::ofstream(folder / "PART.HVX", std::ios::binary) << std::string(mesh.begin(), mesh.end());
+    const std::string view = "VIEW=MAINVIEW\n{\n}\n";
+    const std::string finish = "INSTANCE=XFINISH\n{\nMESHFILE=PART.HVX\n}\n";
+    const std::string part = "INSTANCE=PART\n{\nMESHFILE=PART.HVX\n}\n";
+    struct Case
+    {
+        const char* track;
+        std::string text;
+        const char* why; // null when the scene is raced on
+    };
+    const Case cases[] = {
+        {"Empty", "", "it holds no objects"},
+        {"Garbage", "\x7f\x01garbage\n", "it holds no objects"},
+        {"ViewOnly", view, "it holds no objects"},
+        {"NoView", finish + part, "it has no main view (\"MAINVIEW\")"},
+        {"NoFinish", view + part, "it has no finish line (\"XFINISH\")"},
+        {"Whole", view + finish + part, nullptr},
+    };
+    // The engine lists the folders' files as it starts.
+    for (const Case& c : cases)
+        std::ofstream(folder / (std::string(c.track) + ".trk"), std::ios::binary) << c.text;
+    ASSERT_EQ(gVidMan.Enter(), 0);
+    for (const Case& c : cases)
+    {
+        const std::string file = std::string("GameData\\Locations\\Eastmoor\\") + c.track + ".trk";
+        gPlrFile.SCENE_file.Set(file.c_str());
+        test::BoxProbe boxes;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(gVidMan.Init(), c.why != nullptr ? 1 : 0) << c.track;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(boxes.Count(), 0u) << c.track;
+        const std::string said = c.why == nullptr ? std::string()
+                                                  : "The track scene \"" + file + "\" cannot be raced on: " + c.why +
+                                                        ". The session is not started.\n";
+        EXPECT_EQ(printed, said) << c.track;
+        EXPECT_EQ(gVidMan.GetTrackScene() != nullptr, c.why == nullptr) << c.track;
+        gVidMan.Post();
+    }
 }
 
 TEST_F(VidManTest, ATrackDescriptionThatNamesNoListedTrackStillFindsTheArchiveBesideTheTrackFile)
@@ -219,7 +272,9 @@ TEST_F(VidManTest, TheTrackFolderIsSearchedForTheSessionAndTheLowTextureArchiveF
         const std::vector<uint8_t> bytes = test::MakeHVXFile({name});
         return std::string(bytes.begin(), bytes.end());
     };
-    const std::string parts = "INSTANCE=TRACKPART\n{\nMESHFILE=TRACKPART.HVX\n}\n"
+    // A scene raced on has its main view and its finish line.
+    const std::string parts = "VIEW=MAINVIEW\n{\n}\nINSTANCE=XFINISH\n{\nMESHFILE=TRACKPART.HVX\n}\n"
+                              "INSTANCE=TRACKPART\n{\nMESHFILE=TRACKPART.HVX\n}\n"
                               "INSTANCE=LOWPART\n{\nMESHFILE=LOWPART.HVX\n}\n";
     write(folder / "TRACKPART.HVX", hvx("TRACKPART"));
     write(folder / "Parts.trk", parts);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -132,6 +133,35 @@ TEST(ProgramRun, ATerminationSentTwiceStillLeavesThroughTheClosePath)
     EXPECT_EQ(steps.back(), test::kExitSteps.back());
 }
 
+// A time limit that keeps signalling: once the close path has ended, the requests that come
+// while the program finishes are ignored, and it ends with its own status rather than 143.
+TEST(ProgramRun, TerminationsDuringAndAfterTheClosePathLeaveWithTheProgramsStatus)
+{
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string trace = CopyContent(dir) + "/UserData/Log/trace.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions"}, dir.Path()));
+    ASSERT_TRUE(WaitForText(trace, "Entered Reflections::Restart()"));
+    std::atomic<bool> signalling{true};
+    // A child that has ended but is not yet waited for still takes a signal, harmlessly.
+    std::thread sender(
+        [&]
+        {
+            while (signalling)
+            {
+                child.Terminate();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    const bool closed = WaitForText(trace, "Entered " + test::kExitSteps.back());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    signalling = false;
+    sender.join();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(child.Wait(), 0);
+}
+
 // A named pipe in place of a content file: every reader opens regular files only, so the
 // program never waits on one, names each, and runs on with what it could read.
 TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
@@ -187,7 +217,7 @@ TEST(ProgramRun, PipesInTheContentAreNamedAndNeverWaitedOn)
 
 // A pipe for the configuration or the one track: the program says so and ends with a failure.
 // A pipe for the track's effects (without which the track has no ground) fails the session's
-// load: the program says so and ends.
+// load: the program, launched into it, says so and ends with a failure too.
 TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
 {
     const std::string program = test::GameProgramPath();
@@ -197,7 +227,7 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
         bool failure;
     };
     for (const Case& c : {Case{"Config.ini", true}, Case{"GameData/Locations/Eastmoor/2006_Eastmoor.trk", true},
-                          Case{"GameData/Locations/specialfx.tec", false}})
+                          Case{"GameData/Locations/specialfx.tec", true}})
     {
         const std::string pipe = c.pipe;
         test::TempDir dir;
@@ -211,6 +241,45 @@ TEST(ProgramRun, APipeForTheConfigurationOrTheTrackEndsTheRunWithAFailure)
         EXPECT_EQ(c.failure, child.Wait() != 0) << pipe;
         const std::string printed = test::TempDir::Read(options.errorFile);
         EXPECT_NE(printed.find("\" is not a regular file"), std::string::npos) << pipe << ": " << printed;
+    }
+}
+
+// A track scene file that is cut, empty or not a scene at all loads as a scene without
+// objects, view or finish line: the session is not started on it, one plain line says which
+// file and why, without assertion boxes, and the program launched into it ends with status 1.
+TEST(ProgramRun, ATrackSceneThatCannotBeRacedOnFailsTheSessionPlainly)
+{
+    const std::string program = test::GameProgramPath();
+    const std::string scene = "GameData/Locations/Eastmoor/2006_Eastmoor.trk";
+    const std::string whole = test::TempDir::Read(std::string(CHICANE_SOURCE_DIR) + "/content/" + scene);
+    ASSERT_FALSE(whole.empty());
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // Cut inside its lights, before its first object.
+        {"cut", whole.substr(0, whole.find("LIGHT=NIGHTLIGHT02"))},
+        {"empty", ""},
+        {"garbage", std::string("\x7f\x01\x00garbage\xff\xfe not a scene\n", 28)},
+    };
+    for (const Case& c : cases)
+    {
+        test::TempDir dir;
+        CopyContent(dir);
+        dir.Write(scene, c.bytes);
+        platform::ChildOptions options;
+        options.errorFile = dir / "stderr.txt";
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start(program, {"skipoptions", OwnTelemetryWord(dir)}, dir.Path(), options));
+        EXPECT_EQ(child.Wait(), 1) << c.name;
+        const std::string printed = test::TempDir::Read(options.errorFile);
+        std::string upper = printed;
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(upper.find("2006_EASTMOOR.TRK\" CANNOT BE RACED ON: "), std::string::npos) << c.name << ": " << printed;
+        EXPECT_EQ(printed.find("Assert"), std::string::npos) << c.name << ": " << printed;
     }
 }
 
@@ -245,7 +314,7 @@ TEST(ProgramRun, AResultsFileThatCannotBeReplacedIsNotAddedTo)
     ASSERT_TRUE(child.Interrupt());
     EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
     EXPECT_EQ(test::TempDir::Read(results + "/raceresults.txt"), last);
-    EXPECT_NE(test::TempDir::Read(trace).find("raceresults.txt\" cannot be opened; nothing is written to it"),
+    EXPECT_NE(test::TempDir::Read(trace).find("raceresults_running.txt\" cannot be opened; nothing is written to it"),
               std::string::npos);
 }
 
@@ -284,6 +353,73 @@ TEST(ProgramRun, AProfileThatCannotBeSavedAtStartUpEndsTheRunWithAFailure)
     const std::string printed = test::TempDir::Read(options.errorFile);
     EXPECT_NE(printed.find("Could not save \""), std::string::npos) << printed;
     EXPECT_NE(printed.find("PlayerNameNeverUsed.PLR\""), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
+}
+
+// A profile the player may not read (mode 000, the program run as another user) is said
+// plainly and never saved over: the start goes on with a new profile of another name.
+TEST(ProgramRun, AProfileThatCannotBeReadIsSaidAndKept)
+{
+    namespace fs = std::filesystem;
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    const std::string profile = dir.Write("install/UserData/Demo/Demo.PLR", "Write Shared Memory=\"1\"\n");
+    // The copy is the unprivileged player's to write, all but his profile.
+    fs::permissions(install, fs::perms::all, fs::perm_options::add);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install))
+    {
+        const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : readWrite, fs::perm_options::add);
+    }
+    fs::permissions(profile, fs::perms::none, fs::perm_options::replace);
+    platform::ChildOptions options;
+    options.withoutPrivileges = true;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"trace=2", "skipoptions", OwnTelemetryWord(dir)}, install, options));
+    ASSERT_TRUE(WaitForText(install + "/UserData/Log/trace.txt", "Entered Reflections::Restart()"));
+    ASSERT_TRUE(child.Interrupt());
+    EXPECT_EQ(child.Wait(), 0) << test::TempDir::Read(options.errorFile);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_NE(printed.find("The profile \"USERDATA\\Demo\\Demo.PLR\" cannot be read (Permission denied); it is left "
+                           "as it is, and nothing is saved over it.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("The game goes on with a new profile, \"PlayerNameNeverUsed\""), std::string::npos) << printed;
+    EXPECT_EQ(fs::status(profile).permissions(), fs::perms::none);
+    EXPECT_EQ(test::TempDir::Read(profile), "Write Shared Memory=\"1\"\n");
+    EXPECT_TRUE(fs::exists(install + "/UserData/PlayerNameNeverUsed/PlayerNameNeverUsed.PLR"));
+}
+
+// The one track's scene file the player may not read: the start says which file could not
+// be read, and why, without assertion boxes, and ends with a failure.
+TEST(ProgramRun, ATrackSceneThatCannotBeReadIsNamed)
+{
+    namespace fs = std::filesystem;
+    const std::string program = test::GameProgramPath();
+    test::TempDir dir;
+    const std::string install = CopyContent(dir, "install");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(install))
+    {
+        if (entry.is_directory())
+            fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+    fs::permissions(install, fs::perms::all, fs::perm_options::add);
+    fs::permissions(install + "/GameData/Locations/Eastmoor/2006_Eastmoor.trk", fs::perms::none,
+                    fs::perm_options::replace);
+    platform::ChildOptions options;
+    options.withoutPrivileges = true;
+    options.errorFile = dir / "stderr.txt";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start(program, {"skipoptions", OwnTelemetryWord(dir)}, install, options));
+    EXPECT_EQ(child.Wait(), 1);
+    const std::string printed = test::TempDir::Read(options.errorFile);
+    EXPECT_NE(printed.find("2006_Eastmoor.trk\" cannot be read (Permission denied): the track is left out.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("The game data cannot be read: no track file in the folder \""), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Assert"), std::string::npos) << printed;
 }
 

@@ -172,11 +172,17 @@ TEST_F(StartPhaseTest, AFormationStartPlacesTheSafetyCarAndResetsTheDrivers)
     EXPECT_NEAR(gSafetyCar.mDeployDist, 990.0f, 0.5f);
     EXPECT_FALSE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.CheckOutOfRace());
     EXPECT_EQ(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.mSteering, 0.0f);
+    // It leads the field away at once: left waiting, it stood on its spot for the whole race
+    // and the field queued behind it.
+    EXPECT_NE(gDynMan.RASlot(AV_SAFETY_CAR).mDriver.mDrivingReleased, 0);
     // The grid lies behind the safety car: the laps stay.
     EXPECT_EQ(Laps(), (std::vector<int32_t>{0, 0, 0}));
 }
 
-TEST_F(StartPhaseTest, ASafetyCarBeyondTheLineSetsEveryLapCountToMinusOne)
+// The formation lap's line crossings count no lap, so the lap counts stay at 0 whether or not
+// the safety car waits beyond the line: set to -1 there, every car showed lap -1 on its first
+// racing lap and the race ran a lap longer than its results said.
+TEST_F(StartPhaseTest, AFormationLapLeavesEveryLapCountAtZero)
 {
     struct LapCase
     {
@@ -186,11 +192,10 @@ TEST_F(StartPhaseTest, ASafetyCarBeyondTheLineSetsEveryLapCountToMinusOne)
         std::vector<int32_t> laps;
     };
     const LapCase cases[] = {
-        {3, GSTART_FORMATION, true, {-1, -1, -1}},
-        {3, GSTART_ROLLING, true, {-1, -1, -1}},
-        // A network client leaves the safety car to the server but counts the laps alike.
-        {2, GSTART_ROLLING, false, {-1, -1, -1}},
-        // A standing start has no safety car ahead of the field.
+        {3, GSTART_FORMATION, true, {0, 0, 0}},
+        {3, GSTART_ROLLING, true, {0, 0, 0}},
+        // A network client leaves the safety car to the server.
+        {2, GSTART_ROLLING, false, {0, 0, 0}},
         {3, GSTART_STANDING, false, {0, 0, 0}},
     };
     // The pole spot 10 m before the line, the safety car 15 m past it.

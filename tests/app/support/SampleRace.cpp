@@ -13,6 +13,7 @@
 #include "app/player/VehMan.h"
 #include "app/race/Steward.h"
 #include "app/replay/ReplayMan.h"
+#include "app/render/VidMan.h"
 #include "app/shell/Game.h"
 #include "app/shell/Options.h"
 #include "app/shell/StateMan.h"
@@ -157,6 +158,7 @@ bool SampleRace::Enter(const std::string& folder)
     gOptions = Options{};
     gOptions.ParseCommandLine(CommandLine("skipoptions"));
     mEntered = true;
+    gVidMan.SetGraphicsDriver(mGraphicsDriver);
     if (gGame.Enter() != 0)
         return Fail("Game::Enter failed");
     // The game fills its random tables from the clock; a test's race repeats from process
@@ -198,6 +200,8 @@ bool SampleRace::Start(const std::string& folder, int32_t cars, int32_t settings
         return Fail("cannot copy the sample content: " + failed.message());
     if (cars < 1 || cars > kMaxRaceVehicles)
         return Fail("no field of " + std::to_string(cars) + " cars");
+    if (mContentEdits)
+        mContentEdits(folder);
     if (!Enter(folder))
         return false;
 
@@ -287,7 +291,7 @@ void SampleRace::RestartAndGoGreen(uint32_t seed)
     mGreenTime = gSimClock.mTime;
 }
 
-void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
+void SampleRace::RestartSession(uint32_t seed, int32_t session)
 {
     GameSrand(seed);
     gRandomTable.SetIndex(static_cast<int32_t>(seed));
@@ -298,6 +302,17 @@ void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
     gGameState.SetState(GSTATE_DYN);
     gSimClock.Reset();
     gDynMan.SetTickFromTime(0.0);
+}
+
+void SampleRace::RestartRace(uint32_t seed)
+{
+    RestartSession(seed, GSESS_RACE1);
+    mGreenTime = 0.0;
+}
+
+void SampleRace::RestartTimedSession(uint32_t seed, int32_t session)
+{
+    RestartSession(seed, session);
     // The steward turns the pit-exit light green 30 s after the restart; a session that has not
     // gone green in four times that is left where it stands.
     while (gGameState.mPhase < GPHASE_GREEN && gSimClock.mTime < kLongestWaitForGreen)
@@ -312,7 +327,8 @@ void SampleRace::Run(double seconds, double frameSeconds)
     {
         gSimClock.mFrameStep = std::min(frameSeconds, end - gSimClock.mTime);
         gSimClock.mTime += gSimClock.mFrameStep;
-        PilotPlayerCar();
+        if (mPilotPlayerCar)
+            PilotPlayerCar();
         Step(gSimClock.mFrameStep);
     }
 }

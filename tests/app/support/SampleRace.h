@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class GraphicsDriver;
+}
+
 namespace test
 {
 
@@ -43,6 +48,9 @@ public:
     // Starts a race afresh (no car carries the condition the last one left it in) with the
     // game's random generators at seed: the countdown on the grid, then the green flag.
     void RestartAndGoGreen(uint32_t seed);
+    // Starts a race afresh with the game's random generators at seed and leaves its start to
+    // race control: the start mode the game database names, its formation lap and lights.
+    void RestartRace(uint32_t seed);
     // Starts a test day, practice, qualifying or warm-up afresh with the game's random
     // generators at seed, the cars in their garages, and runs it until its green light.
     void RestartTimedSession(uint32_t seed, int32_t session);
@@ -68,9 +76,20 @@ public:
     // steps with the simulated frames, so that a recording's sampling repeats from run to run.
     bool mRecordsReplay = false;
     HiResCounter& ReplayClock() { return mReplayClock; }
+    // The player's car is driven by its computer driver through the driving controls; a test
+    // that sets the controls itself turns this off.
+    bool mPilotPlayerCar = true;
+    // Start's changes of a test to the copied content (the folder given), made before the
+    // game enters it.
+    std::function<void(const std::string&)> mContentEdits;
+    // The driver the game's graphics engine draws through (a headless OpenGL one, which
+    // outlives the race); null: the null device.
+    platform::GraphicsDriver* mGraphicsDriver = nullptr;
 
 private:
     bool Fail(const std::string& what);
+    // The session afresh at seed, its clock and ticks from 0, no car carrying its condition.
+    void RestartSession(uint32_t seed, int32_t session);
     // The entry routine's steps in folder, and the game's entry.
     bool Enter(const std::string& folder);
 

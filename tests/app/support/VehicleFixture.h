@@ -19,8 +19,10 @@ protected:
     // the vehicle file's path.
     std::string WriteCar(const std::string& name, const std::string& body)
     {
-        for (const char* data : {"Car.HDC", "Car.HED", "Car.CAS", "Car.AUD"})
+        for (const char* data : {"Car.HED", "Car.CAS", "Car.AUD"})
             Write(std::string("Teams/Maker/Team/") + data, "// data\n");
+        // A definition the loader takes: a car has a mass and inertias above 0.
+        Write("Teams/Maker/Team/Car.HDC", "// data\n[GENERAL]\nMass=1000.0\nInertia=(1000,1100,300)\n");
         return Write("Teams/Maker/Team/" + name, std::string(kDataLines) + body);
     }
     std::string TeamFolder() const { return Season() + "Teams\\Maker\\Team\\"; }

@@ -46,8 +46,13 @@ TEST_F(AIDatabaseSpotsTest, EmptyGridSpotsAreExtrapolatedAlongTheirColumn)
     test::ExpectVector(ori, {0.0f, 2.0f, 0.0f});
     test::ExpectVector(Grid(7), {4.0f, 0.0f, -28.0f});
     test::ExpectVector(Grid(1), {4.0f, 0.0f, -4.0f});
-    // The safety car's slot beyond a table of 104 spots: 51 rows behind spot 2.
-    test::ExpectVector(Grid(104), {0.0f, 0.0f, -8.0f - 51 * 8.0f});
+    // The safety car's slot beyond a table of 104 spots: one row ahead of the pole, from where
+    // it leads the formation lap (51 rows behind spot 2 it was half a lap away, and the field
+    // raced to it).
+    Vector3 safetyCarOri;
+    gAIDatabase.GetGridPosition(104, pos, safetyCarOri);
+    test::ExpectVector(pos, {0.0f, 0.0f, 8.0f});
+    test::ExpectVector(safetyCarOri, {0.0f, 1.0f, 0.0f});
 }
 
 TEST_F(AIDatabaseSpotsTest, AColumnWithoutTwoSpotsFallsBackToThePole)

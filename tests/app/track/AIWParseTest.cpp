@@ -204,13 +204,17 @@ TEST_F(AIWParseTest, FeatureCountsHaveTheirMinimumsAndBounds)
 TEST_F(AIWParseTest, SectionsEndAtAnEmptyLineAndAHeaderInsideOneIsLost)
 {
     test::BoxProbe probe;
+    ::testing::internal::CaptureStderr();
     ParseFixture("malformed-spots.AIW");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     const AIDatabase& db = gAIDatabase;
 
+    // A value that does not scan is said plainly with its line; the indexes still assert.
+    EXPECT_NE(printed.find("the value of Pos (\"(3,X,3)\") could not be read; it is ignored.\n"), std::string::npos)
+        << printed;
     const std::vector<std::string> expected = {
         test::AssertBoxText("(gridIndex >= 0) && (gridIndex < (104))"),
         test::AssertBoxText("(gridIndex >= 0) && (gridIndex < (104))"),
-        test::AssertBoxText("FileLine: Could not scan values for keyword 'Pos' in line '(3,X,3)'"),
         test::AssertBoxText("(teamIndex >= 0) && (teamIndex < (52))"),
         test::AssertBoxText("(garIndex >= 0) && (garIndex < (3))"),
     };

@@ -205,6 +205,8 @@ TEST(SetupFile, ASetupReadsBackEqual)
 {
     test::TempDir dir;
     const std::string car = dir.Write("Car.HDC", "[GENERAL]\n"
+                                                 "Mass=1000.0\n"
+                                                 "Inertia=(1000,1100,300)\n"
                                                  "FuelRange=(0,1,100)\n"
                                                  "Pitstop3Range=(0,1,50)\n"
                                                  "[SUSPENSION]\n"

@@ -357,5 +357,37 @@ TEST_F(SimpleModelTest, TheBrakeLimitKeepsEveryWheelWithinItsSteadyGrip)
     EXPECT_GT(car.GetMaxBrake(), 0.8f * before);
 }
 
+// A car whose motion stops being numbers (a spoilt speed here; a definition of no mass did it)
+// is put back where the tick found it, at rest, said once; it then drives on in numbers.
+TEST_F(SimpleModelTest, ACarWhoseMotionIsNoLongerNumbersIsPutBackAtRestOnce)
+{
+    test::TrackSurface::Flat().Build();
+    Vehicle car;
+    SetUpCar(car, "AW_12.HDC");
+    Place(car, 0.0f, 0.05f);
+    Run(car, 1.0f);
+    test::BoxProbe probe;
+    ::testing::internal::CaptureStderr();
+    for (int32_t spoilt = 0; spoilt < 2; ++spoilt)
+    {
+        const Vector3 before = car.mPosition;
+        car.mAngularVelocity.x = std::nan("");
+        mTime += kTick;
+        car.StepSimple(mTime);
+        EXPECT_EQ(before.x, car.mPosition.x);
+        EXPECT_EQ(before.y, car.mPosition.y);
+        EXPECT_EQ(before.z, car.mPosition.z);
+        EXPECT_EQ(0.0f, car.mVelocity.Length());
+        EXPECT_EQ(0.0f, car.mAngularVelocity.Length());
+    }
+    Run(car, 1.0f);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::isfinite(car.mPosition.y) && std::isfinite(car.mVelocity.y));
+    EXPECT_EQ(0u, probe.Count());
+    const std::string said = "stopped being numbers: the car is put back where it was, at rest.\n";
+    ASSERT_NE(std::string::npos, printed.find(said)) << printed;
+    EXPECT_EQ(printed.find(said), printed.rfind(said)) << printed;
+}
+
 } // namespace
 } // namespace qorv

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -201,6 +202,12 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
         {"[GENERAL]\nMass=1e8\n", "Mass=1e+08"},
         {"[GENERAL]\nMass=1e200\n", "Mass=1e+200"},
         {"[GENERAL]\nMass=1e999\n", "Mass=1.79769e+308"},
+        // A mass or an inertia the dynamics divide by must be above 0: a car of no mass
+        // explodes on its first step. "nan" and "inf" are no numbers and read as 0.
+        {"[GENERAL]\nMass=0\n", "Mass=0"},
+        {"[GENERAL]\nMass=nan\n", "Mass=0"},
+        {"[GENERAL]\nMass=-1\n", "Mass=-1"},
+        {"[GENERAL]\nInertia=(0,1000,900)\n", "Inertia=0"},
         {"[GENERAL]\nFuelTankMotion=(1e12,0.7)\n", "FuelTankMotion=1e+12"},
         {"[FRONTLEFT]\nSpringRange=(5e7,5e6,10)\n", nullptr},
         {"[FRONTLEFT]\nSpringRange=(0,1e9,3)\n", "SpringRange=2e+09"},
@@ -236,6 +243,27 @@ TEST_F(VehLoadParserTest, AValueBeyondAnyCarRefusesTheDefinition)
             read.gearFile.Assign((TeamFolder() + "Empty.GRB").c_str());
         const std::string message = FindValueBeyondLimits(read, readSetup, file.c_str());
         EXPECT_EQ(0u, message.find(file + ": " + c.named)) << message;
+    }
+}
+
+// A number field that holds no number ("nan", "inf", a word) refuses the definition, said
+// once on the error output with the file, the line and the key.
+TEST_F(VehLoadParserTest, ANumberThatIsNoneRefusesTheDefinitionWithItsLine)
+{
+    for (const char* text : {"nan", "inf", "-inf", "heavy"})
+    {
+        SCOPED_TRACE(text);
+        const std::string file = Definition(std::string("[GENERAL]\nFuelTankMotion=(0.5,") + text + ")\n");
+        VehicleLoadData load;
+        VehicleSetup setup;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, LoadVehicleFile(load, file.c_str(), setup, VEHFILE_VEHICLE));
+        EXPECT_EQ(-1, LoadVehicleFile(load, file.c_str(), setup, VEHFILE_VEHICLE));
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        const std::string line = "The car's file is refused: " + file + ": line " +
+                                 std::to_string(std::count(kDefinition.begin(), kDefinition.end(), '\n') + 2) +
+                                 ": FuelTankMotion=" + text + " is no number.\n";
+        EXPECT_EQ(line, printed);
     }
 }
 

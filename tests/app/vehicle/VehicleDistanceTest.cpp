@@ -90,6 +90,34 @@ TEST_F(VehicleDistanceTest, TrackDistancesAcrossTheStartLine)
     EXPECT_FLOAT_EQ(Car().mVehicle.GetTrackDistanceForLap(), -3.0f);
 }
 
+// The running order's distance stays within the lap: a car whose lap has begun, still a few
+// metres short of the line beside the line's waypoint, stands at the lap's start with the
+// cars beside the waypoints before the line. Measured short of 0 it ranked behind them, and
+// the leader of a standing start showed last until the field had crossed the line.
+TEST_F(VehicleDistanceTest, TheRunningOrdersDistanceStaysWithinTheLap)
+{
+    struct Case
+    {
+        float z;
+        int32_t lapZone;
+        Waypoint* best;
+        float distance;
+    };
+    const Case cases[] = {
+        {3.0f, 0, &mLine, 0.0f},
+        {3.0f, 0, &mBefore, 0.0f},
+        {-3.0f, 0, &mLine, 3.0f},
+        {-3.0f, 2, &mLine, 4000.0f},
+        {3.0f, 2, &mBefore, 3997.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Car().mScore.mSector = c.lapZone;
+        At(c.z).mBestWaypoint = c.best;
+        EXPECT_FLOAT_EQ(Car().mVehicle.GetDistanceForPlaces(), c.distance) << c.z << " " << c.lapZone;
+    }
+}
+
 TEST_F(VehicleDistanceTest, NeighboursInOnePlaceGiveTheWaypointsOwnDistance)
 {
     mAfter.mPos = mBefore.mPos;

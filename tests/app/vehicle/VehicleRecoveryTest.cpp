@@ -4,9 +4,11 @@
 
 #include "app/core/GameState.h"
 #include "app/core/SimClock.h"
+#include "app/dynamics/HDVehicle.h"
 #include "app/player/PlayerFile.h"
 #include "app/race/PitModel.h"
 #include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
 #include "app/slots/EventQueue.h"
 #include "app/slots/Slot.h"
 #include "app/track/AIDatabase.h"
@@ -108,6 +110,56 @@ TEST_F(VehicleRecoveryTest, AnOverturnedCarIsSetUprightOnlyWhenSlow)
             EXPECT_EQ(car.mVelocity.LengthSquared(), 0.0f);
         }
     }
+}
+
+// The player's overturned car, off its wheels or lying on its body, is set upright after 3 s
+// instead of 5 s; it waited the 5 s of every other car whatever its detailed model said.
+TEST_F(VehicleRecoveryTest, ThePlayersCarOffItsWheelsOrOnItsBodyWaitsThreeSeconds)
+{
+    struct Case
+    {
+        const char* name;
+        bool player;
+        bool wheelsLoaded;
+        bool bodyTouches;
+        float wait;
+    };
+    const Case cases[] = {
+        {"the player's car with its wheels in the air", true, false, false, 3.0f},
+        {"the player's car lying on its body", true, true, true, 3.0f},
+        {"the player's car on its wheels and clear of the ground", true, true, false, 5.0f},
+        {"a computer car off its wheels", false, false, false, 5.0f},
+    };
+    Slot& slot = Car();
+    const int32_t player = gDynMan.GetPlayerIndex();
+    const bool local = gDynMan.mLocalPlayer;
+    for (const Case& c : cases)
+    {
+        gDynMan.SetPlayerSlot(c.player ? slot.mSlotID : 0);
+        gDynMan.mLocalPlayer = c.player;
+        slot.mVehicle.mControl = c.player ? CONTROL_PLAYER : CONTROL_AI;
+        gHDVehicle.mSlot = c.player ? &slot : nullptr;
+        for (HDWheel& wheel : gHDVehicle.mWheel)
+            wheel.mTireLoad = c.wheelsLoaded ? 2500.0 : 0.0;
+        for (double& clearance : gHDVehicle.mUndertrayClearance)
+            clearance = 0.1;
+        gHDVehicle.mUndertrayClearance[7] = c.bodyTouches ? -0.01 : 0.1;
+        for (const float seconds : {c.wait, c.wait + kCheck})
+        {
+            Vehicle& car = slot.mVehicle;
+            car.SetPosition(car.mPosition, {0.0f, 0.5f, 3.1f});
+            car.mUpsideDownTimer = 0.0f;
+            car.mVelocity = {};
+            Run(seconds);
+            EXPECT_EQ(car.mOrientation(1, 1) > 0.999f, seconds > c.wait) << c.name << " after " << seconds << " s";
+        }
+    }
+    slot.mVehicle.mControl = CONTROL_AI;
+    gHDVehicle.mSlot = nullptr;
+    for (HDWheel& wheel : gHDVehicle.mWheel)
+        wheel.mTireLoad = 0.0;
+    gDynMan.SetPlayerSlot(player);
+    gDynMan.mLocalPlayer = local;
 }
 
 TEST_F(VehicleRecoveryTest, ACarThatLostTheGroundGoesBackOnTheSecondCheck)

@@ -24,7 +24,7 @@ struct ImageSeed
     std::vector<uint8_t> bytes;
 };
 
-// The seed files, in name order (tests/fuzz/seeds/image).
+// The writer's seed files, in name order (tests/fuzz/seeds/image also holds crafted ones).
 std::vector<ImageSeed> ImageSeeds()
 {
     return {
@@ -54,7 +54,7 @@ TEST(ImageFuzz, SeedsAndFixedMutationsRunCleanly)
     const std::string syntax = std::string("\x00\x01\x02\x04\x08\x10\x20\x40\x80\xff\x7f", 11) + "DXT15BMDS ";
     test::RunFuzzEntry({.entry = ImageFuzzTestOneInput,
                         .seeds = "image",
-                        .minimumSeeds = 8,
+                        .minimumSeeds = 10,
                         .randomSeed = 20261215,
                         .mutations = 400,
                         .syntax = syntax});

@@ -69,6 +69,13 @@ TEST(zelkDirectXAdapters, EnumerationFiltersAndListsModes)
          0,
          {{800, 600, 8, 60}, {800, 600, 8, 75}},
          ""},
+        // The capable adapter draws at most 4096 texels a side.
+        {"larger than the device draws",
+         {{16000, 12000, 60, GFMT_X8R8G8B8}, {8192, 4096, 60, GFMT_X8R8G8B8}, {4096, 2160, 60, GFMT_X8R8G8B8}},
+         0,
+         0,
+         {{4096, 2160, 8, 60}},
+         ""},
         {"16 bits and too small",
          {{800, 600, 60, GFMT_R5G6B5}, {320, 240, 60, GFMT_R5G6B5}, {800, 600, 60, GFMT_P8}},
          0,

@@ -181,6 +181,33 @@ TEST_F(DeviceOnRecordedAdapter, CreationMakesTheBackBufferDepthAndDefaultStateOn
     EXPECT_TRUE(driver.Calls().empty());
 }
 
+// A render-target texture's format (the mirror's, the reflection maps') comes from the table
+// of the mode's depth: the default for purposes 1 and 4, its own entry for 2 and 3.
+TEST_F(DeviceOnRecordedAdapter, TheBestRenderTargetFormatFollowsTheModesDepthAndThePurpose)
+{
+    for (uint32_t format : {GFMT_R5G6B5, GFMT_A1R5G5B5})
+        driver.adapters[0].formats.insert({GFMT_UNKNOWN, GUSAGE_RENDERTARGET, format});
+    ASSERT_EQ(Create(640, 480, ZELK_FORMAT_X8R8G8B8, ZELK_MODE_WINDOWED), 0);
+    struct Case
+    {
+        int32_t mode;
+        int32_t purpose;
+        int32_t format;
+    };
+    const Case cases[] = {
+        {ZELK_FORMAT_X8R8G8B8, 1, ZELK_FORMAT_A8R8G8B8}, {ZELK_FORMAT_X8R8G8B8, 2, ZELK_FORMAT_R5G6B5},
+        {ZELK_FORMAT_X8R8G8B8, 3, ZELK_FORMAT_X1R5G5B5}, {ZELK_FORMAT_X8R8G8B8, 4, ZELK_FORMAT_A8R8G8B8},
+        {ZELK_FORMAT_X8R8G8B8, 0, ZELK_FORMAT_NONE},     {ZELK_FORMAT_X8R8G8B8, 5, ZELK_FORMAT_NONE},
+        {ZELK_FORMAT_R5G6B5, 1, ZELK_FORMAT_A8R8G8B8},   {ZELK_FORMAT_R5G6B5, 2, ZELK_FORMAT_X1R5G5B5},
+        {ZELK_FORMAT_R5G6B5, 4, ZELK_FORMAT_A8R8G8B8},   {ZELK_FORMAT_R8G8B8, 1, ZELK_FORMAT_NONE},
+    };
+    for (const Case& c : cases)
+    {
+        device.mModeFormat = c.mode;
+        EXPECT_EQ(device.GetBestFormat(c.purpose), c.format) << c.mode << " purpose " << c.purpose;
+    }
+}
+
 TEST_F(DeviceOnRecordedAdapter, RepeatedModeSwitchesKeepTheAdaptersAndResourcesFlat)
 {
     ASSERT_EQ(Create(800, 600, ZELK_FORMAT_A8R8G8B8, ZELK_MODE_WINDOWED), 0);

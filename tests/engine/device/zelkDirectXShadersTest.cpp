@@ -171,35 +171,46 @@ TEST_F(ShadersOnRecordingDriver, CompileBuildsTheTextWithItsFlagsAndMacros)
               0);
 }
 
-TEST_F(ShadersOnRecordingDriver, CompileFailuresShowTheCompilerTextAndWriteNoCode)
+// A shader that does not compile is a fault of its text, data rather than the program's: the
+// compiler's text is said once on the error output, never in a box, and no code is written.
+TEST_F(ShadersOnRecordingDriver, CompileFailuresSayTheCompilerTextOnceAndWriteNoCode)
 {
     test::BoxProbe probe;
     const std::string source = "void main() {}";
-    driver.compileLog = "0:3: error: 'x' undeclared";
+    // A complaint no other test of the run has the compiler make: each text is said once a run.
+    driver.compileLog = "0:3: error: 'onceOnly' undeclared\n";
     const struct
     {
         std::initializer_list<int32_t> answers;
         int32_t assemble;
-        const char* box;
+        const char* said; // null: another test may have said it first
     } rows[] = {
-        {{platform::GRAPHICS_INVALID_CALL}, 0, "0:3: error: 'x' undeclared"},
-        {{}, 1, "assembly shaders are not supported"},
+        {{platform::GRAPHICS_INVALID_CALL}, 0, "A shader could not be compiled: 0:3: error: 'onceOnly' undeclared.\n"},
+        {{}, 1, nullptr},
     };
     for (const auto& row : rows)
     {
-        driver.Answer("CompileShader", row.answers);
-        void* code = &probe;
-        EXPECT_EQ(device.CompileShader(source.c_str(), static_cast<int32_t>(source.size()), nullptr, "main",
-                                       "ps_2_0", 0, &code, 0, row.assemble),
-                  -1);
-        EXPECT_EQ(code, &probe);
-        EXPECT_EQ(probe.LastText(), test::AssertBoxText(row.box));
-        EXPECT_EQ(LastError(), "Fatal error assembling shader.");
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            driver.Answer("CompileShader", row.answers);
+            void* code = &probe;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(device.CompileShader(source.c_str(), static_cast<int32_t>(source.size()), nullptr, "main",
+                                           "ps_2_0", 0, &code, 0, row.assemble),
+                      -1);
+            const std::string printed = ::testing::internal::GetCapturedStderr();
+            if (row.said != nullptr || attempt > 0)
+                EXPECT_EQ(printed, attempt == 0 ? std::string(row.said) : std::string()) << attempt;
+            EXPECT_EQ(code, &probe);
+            EXPECT_EQ(LastError(), "Fatal error assembling shader.");
+        }
     }
     driver.compileLog.clear();
     driver.Answer("CompileShader", {platform::GRAPHICS_INVALID_CALL});
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(device.CompileShader(source.c_str(), 14, nullptr, "main", "ps_2_0", 0, nullptr, 0, 0), -1);
-    EXPECT_EQ(probe.LastText(), test::AssertBoxText("ShaderCompiler error"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(probe.Count(), 0u);
 
     // More macros than the table holds is refused before anything is compiled.
     Take();

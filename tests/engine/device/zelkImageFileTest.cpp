@@ -2,6 +2,8 @@
 
 #include "engine/device/zelkImageWriter.h"
 #include "engine/device/zelkPixelFormat.h"
+#include "support/AllocationCounter.h"
+#include "support/FileBytes.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,27 @@ TEST(zelkImageFileTest, UnsoundFilesAreRefused)
         {
             EXPECT_EQ(info.kind, ZELK_IMAGE_TGA) << c.name;
         }
+    }
+}
+
+// A header that claims 16384 x 16384 x 32 over a few bytes is refused before its gigabyte is
+// allocated: a run-length file needs a packet per 128 pixels, a true-colour one every pixel.
+TEST(zelkImageFileTest, FilesThatClaimMoreThanTheyHoldAreRefusedWithoutAllocating)
+{
+    for (const char* file : {"rle-claims-16384-squared.tga", "truecolour-claims-16384-squared.tga"})
+    {
+        const std::string bytes = test::ReadAll(std::string(CHICANE_SOURCE_DIR) + "/tests/fuzz/seeds/image/" + file);
+        ASSERT_FALSE(bytes.empty()) << file;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        zelkImageInfo info;
+        EXPECT_FALSE(ZelkReadImageInfo(data, bytes.size(), info)) << file;
+        zelkImage image;
+        const bool counted = test::AllocationCounter::Available();
+        if (counted)
+            test::AllocationCounter::Start();
+        EXPECT_FALSE(ZelkReadImage(data, bytes.size(), image)) << file;
+        if (counted)
+            EXPECT_EQ(test::AllocationCounter::Stop(), 0) << file;
     }
 }
 

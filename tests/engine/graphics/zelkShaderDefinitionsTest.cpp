@@ -273,13 +273,16 @@ TEST_F(ShaderDefinitions, FileErrorsEndTheFile)
         {OnePass("NODECL", 1, "    FILE=test.glsl\n", ""), "Vertex shader vs_NODECL has no VERTEXDECL"},
         {OnePass("NOFILE", 1, "    FILE=missing.glsl\n", ""), "Error opening shader source MISSING.GLSL"},
     };
+    ::testing::internal::CaptureStderr();
     for (const auto& row : rows)
     {
         EXPECT_EQ(Parse(row.text), -1) << row.error;
         EXPECT_EQ(LastError(), row.error);
     }
-    // The level-0 pixel compile showed the compiler's complaint first.
-    EXPECT_EQ(probe.Boxes().front().text, test::AssertBoxText("unknown profile NULL"));
+    ::testing::internal::GetCapturedStderr();
+    // The level-0 pixel compile's complaint is a data error, said once a run on the error
+    // output (another test of the run may have said it first), never in a box.
+    EXPECT_EQ(probe.Count(), 0u);
     // 32 DEFINEs are fine.
     EXPECT_EQ(Parse(OnePass("DEF32", 1, decl + defines32, "")), 0) << LastError();
 }

@@ -192,8 +192,13 @@ TEST(PhysicalModelFile, AValueThatDoesNotScanIsReportedByTheReader)
     test::BoxProbe probe;
     test::TempDir dir;
     MultibodySystem system;
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(0, test::LoadModelText(system, dir, "[BODY]\nname=a\nmass=heavy\n"));
-    EXPECT_EQ(1u, probe.Count());
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    // A data error: a plain line, no box.
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_NE(std::string::npos, printed.find("the value of MASS (\"HEAVY\") could not be read; it is ignored.\n"))
+        << printed;
     EXPECT_EQ(1.0, system.mBody[0].mMass);
 }
 

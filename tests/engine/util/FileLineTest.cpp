@@ -398,18 +398,21 @@ void RunCase(const Case& c, const std::string& raw)
     if (c.read == Read::None)
         return;
     std::string values;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(c.result, RunRead(line, c, values));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.values, values);
     EXPECT_STREQ(c.normalised, line.mLine); // reads never change the line
+    // A value that cannot be read is the file's fault: said plainly, never in a box.
+    EXPECT_EQ(0u, probe.Count());
     if (c.failure == nullptr)
     {
-        EXPECT_EQ(0u, probe.Count());
+        EXPECT_EQ("", printed);
         return;
     }
-    ASSERT_EQ(1u, probe.Count());
-    EXPECT_EQ(AssertBoxText(std::string("FileLine: Could not scan values for keyword '") + c.name +
-                            "' in line '" + c.failure + "'"),
-              probe.LastText());
+    EXPECT_EQ(std::string("A data line: the value of ") + c.name + " (\"" + c.failure +
+                  "\") could not be read; it is ignored.\n",
+              printed);
 }
 
 // A value found by the reader's own walk reads as the keyword's read finds it, and is
@@ -428,9 +431,12 @@ void RunFoundCase(const Case& c, const std::string& raw)
     const std::string value = line.mValue;
     BoxProbe probe;
     std::string values;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(c.result, RunScan(c, value, values));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.values, values);
-    EXPECT_EQ(c.failure == nullptr ? 0u : 1u, probe.Count());
+    EXPECT_EQ(0u, probe.Count());
+    EXPECT_EQ(c.failure != nullptr, printed.find("could not be read; it is ignored.\n") != std::string::npos) << printed;
 }
 
 class FileLineFixture : public ::testing::TestWithParam<const char*>
@@ -681,6 +687,35 @@ TEST(FileLine, ALineOfAnyLengthIsTakenWholeAndReadIntoAText)
 
 // Every line is read whole from every kind of file: a line past the first room is no two
 // lines; text past a zero byte or past kMaxLine characters is dropped up to the line's feed.
+// A camera file with "nan" in its lines: each bad line is said once, with the file and its
+// line number, however often the file is read again (each session reads it), and no box.
+TEST(FileLine, ValuesThatCannotBeReadAreSaidOnceWithTheirFileAndLine)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("views.cam", "POS=(1,2,3)\nPOS=(nan,2,3)\nFOV=(0,60)\nPOS=(1,nan,nan)\n");
+    BoxProbe probe;
+    ::testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SmartFile file;
+        ASSERT_TRUE(file.ReadOpen(path.c_str(), SFMODE_ASCII));
+        FileLine line;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        while (line.ReadFrom(file))
+        {
+            line.ProcessStr();
+            line.ReadFloats("POS", &x, &y, &z);
+        }
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ("\"" + path + "\", line 2: the value of POS (\"(NAN,2,3)\") could not be read; it is ignored.\n\"" + path +
+                  "\", line 4: the value of POS (\"(1,NAN,NAN)\") could not be read; it is ignored.\n",
+              printed);
+    EXPECT_EQ(0u, probe.Count());
+}
+
 TEST(FileLine, ReadFromTakesEachLineWholeFromEveryKindOfFile)
 {
     const std::string huge(FileLine::kMaxLine + 10, 'm');
@@ -802,16 +837,15 @@ TEST(FileLine, NumbersBeyondTheirRangeSaturateAndAreReported)
             std::strcpy(line.mLine, c.line);
             BoxProbe probe;
             std::string values;
+            ::testing::internal::CaptureStderr();
             EXPECT_TRUE(RunRead(line, asRead, values));
+            const std::string printed = ::testing::internal::GetCapturedStderr();
             EXPECT_EQ(c.values, values);
-            EXPECT_EQ(c.reported && strict ? 1u : 0u, probe.Count());
-            if (c.reported && strict)
-            {
-                EXPECT_EQ(
-                    AssertBoxText(std::string("FileLine: Value out of range for keyword 'N' in line '") +
-                                  line.mValue + "'"),
-                    probe.LastText());
-            }
+            EXPECT_EQ(0u, probe.Count());
+            EXPECT_EQ(c.reported && strict ? std::string("A data line: the value of N (\"") + line.mValue +
+                                                 "\") is beyond its range; the nearest end of it is taken.\n"
+                                           : std::string(),
+                      printed);
         }
     }
 }

@@ -78,3 +78,41 @@ TEST(CopyFile, FailuresLeaveTheDestinationAsItWas)
     // No temporary file is left behind.
     EXPECT_EQ(3, std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
 }
+
+// A read-only file is given its owner's write right for a save, said once; a file its owner
+// may not read either was closed on purpose and stays as it is (the save then fails); the
+// rights of others are never touched.
+TEST(MakeWritable, OpensOnlyReadOnlyFilesAndSaysSoOnce)
+{
+    using P = fs::perms;
+    struct Case
+    {
+        const char* name;
+        P before;
+        bool writable;
+        P after;
+        bool said;
+    };
+    const Case cases[] = {
+        {"read-only", P::owner_read | P::group_read, true, P::owner_read | P::owner_write | P::group_read, true},
+        {"closed to everyone", P::none, false, P::none, false},
+        {"writable", P::owner_read | P::owner_write, true, P::owner_read | P::owner_write, false},
+        {"readable by others only", P::group_read | P::others_read, false, P::group_read | P::others_read, false},
+    };
+    for (const Case& c : cases)
+    {
+        test::TempDir dir;
+        const std::string path = dir.Write("Career.blt", "x");
+        fs::permissions(path, c.before, fs::perm_options::replace);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(c.writable, MakeWritable(path.c_str())) << c.name;
+        EXPECT_EQ(c.after, fs::status(path).permissions()) << c.name;
+        // A second save of the same file is not said again.
+        fs::permissions(path, c.before, fs::perm_options::replace);
+        MakeWritable(path.c_str());
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        const std::string line = "\"" + path + "\" was read-only: it is made writable so that the game can save it.\n";
+        EXPECT_EQ(c.said ? line : std::string(), printed) << c.name;
+    }
+    EXPECT_TRUE(MakeWritable("/nonexistent-folder/missing.txt"));
+}

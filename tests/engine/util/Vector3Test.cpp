@@ -1,4 +1,5 @@
 #include "engine/util/Vector3.h"
+#include "framework/RepeatedFailure.h"
 #include "engine/util/ClampFloat.h"
 #include "support/BoxProbe.h"
 
@@ -37,13 +38,22 @@ TEST(Vector3, NormalizeGivesUnitLength)
     EXPECT_FLOAT_EQ(-0.8F, v.z);
 }
 
-TEST(Vector3, NormalizingZeroIsReportedAndGivesNaN)
+// Normalizing runs on every step: a zero vector is reported once a session, not at each.
+TEST(Vector3, NormalizingZeroIsReportedOnceASessionAndGivesNaN)
 {
+    qorv::RepeatedFailure::EndSession({});
     test::BoxProbe probe;
     Vector3 v;
     v.Normalize();
-    EXPECT_EQ(test::AssertBoxText("len2 > 0.0F"), probe.LastText());
     EXPECT_TRUE(std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z));
+    for (int step = 0; step < 100; ++step)
+    {
+        Vector3 zero;
+        zero.Normalize();
+    }
+    EXPECT_EQ(1u, probe.Count());
+    EXPECT_EQ(test::AssertBoxText("len2 > 0.0F"), probe.LastText());
+    qorv::RepeatedFailure::EndSession({});
 }
 
 TEST(ClampFloat, LimitsAndPassesNaN)

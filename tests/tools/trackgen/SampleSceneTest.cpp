@@ -14,6 +14,7 @@
 #include "engine/graphics/zelkFileLocator.h"
 #include "engine/graphics/zelkMaterialLibrary.h"
 #include "engine/graphics/zelkScene.h"
+#include "engine/graphics/zelkTexture.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
@@ -257,11 +258,16 @@ TEST_F(SampleSceneTest, TheCarsGeneratedSceneLoadsWithItsParts)
     {
         const zelkInstance* instance = mScene->FindInstance(part, car);
         ASSERT_NE(instance, nullptr) << part;
-        EXPECT_EQ(instance->GetMeshCount(), 1) << part;
+        // The cockpit carries the rear-view mirror beside its dashboard.
+        EXPECT_EQ(instance->GetMeshCount(), std::string(part) == "COCKPIT" ? 2 : 1) << part;
         EXPECT_TRUE(instance->IsMoveable()) << part;
     }
     for (const char* beam : {"HL_1_AI", "HL_2_AI", "HL_1_PLR", "HL_2_PLR"})
         EXPECT_NE(mScene->FindProjector(beam, car, false), nullptr) << beam;
+    // The mirror's texture is the render target the mirror view draws into.
+    const zelkTexture* mirror = ZelkFindTexture("MIRROR.BMP", 1);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_NE(mirror->mFlags & ZELK_SURFACE_RENDER_TARGET, 0u);
 }
 
 // The windscreen's dirt and rain layers show the road through them by their textures' alpha;

@@ -1,0 +1,125 @@
+// A race's start as race control runs it on the sample circuit with computer-driven cars, the
+// start mode the game database names: the formation lap behind the safety car, the safety car
+// coming in, the green flag, the laps counted from the start line and the finished race's
+// results file. The faults it holds were seen only over a whole formation lap: a rolling start
+// never went green (its safety car never drove off, and green is refused while it is out), the
+// pole car raced to a safety car half a lap away at twice the formation speed, and after a
+// formation lap every car began its race on lap -1 and ran a lap more than it counted.
+#include "app/support/SampleRace.h"
+
+#include "app/core/GameState.h"
+#include "app/player/PlayerFile.h"
+#include "app/race/SafetyCar.h"
+#include "app/race/Steward.h"
+#include "app/slots/DynMan.h"
+#include "app/slots/Slot.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace qorv
+{
+namespace
+{
+
+constexpr int32_t kCars = 4;
+// Simulated seconds: the start and a lap of the sample circuit fit well within these.
+constexpr double kLongestToGreen = 240.0;
+constexpr double kLongestToFinish = 400.0;
+
+// The sample game database with the scene's start mode replaced.
+void SetStartMode(const std::string& folder, const char* mode)
+{
+    const std::string path = folder + "/GameData/SIM_OFFICIAL.gdb";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string database = text.str();
+    const std::string standing = "StartMode = StandingStart";
+    const size_t at = database.find(standing);
+    ASSERT_NE(at, std::string::npos);
+    database.replace(at, standing.size(), std::string("StartMode = ") + mode);
+    std::ofstream(path) << database;
+}
+
+// One race of the start mode on a fresh game (the game database is read once a process, so
+// each start mode has a test of its own): a formation lap behind the safety car to a start
+// from which every lap counts once.
+void RaceFromTheStart(const char* mode, int32_t startMode)
+{
+    test::TempDir dir;
+    test::SampleRace race;
+    race.mContentEdits = [mode](const std::string& folder) { SetStartMode(folder, mode); };
+    // The computer drives every car, as in the unattended demonstration.
+    race.mProfileOptions = [] { gPlrFile.mNoPlayer = 1; };
+    ASSERT_TRUE(race.Start(dir.Path() + "/content", kCars)) << race.Error();
+    gDynMan.PSlot(0)->mVehicle.SetControl(CONTROL_AI, false);
+    race.RestartRace(1);
+    ASSERT_EQ(gGameState.mStartMode, startMode);
+    gSteward.mMaxLaps = 1;
+    const float formationSpeed = gSteward.mFormationSpeed;
+    Slot& pole = *gDynMan.PSlot(0);
+
+    bool ledByTheSafetyCar = false;
+    float fastestInFormation = 0.0f;
+    int32_t fewestLaps = 0;
+    const auto countLaps = [&fewestLaps]
+    {
+        for (int32_t i = 0; i < kCars; ++i)
+            fewestLaps = std::min(fewestLaps, gDynMan.PSlot(i)->mScore.mLaps);
+    };
+    while (gGameState.mPhase < GPHASE_GREEN && race.Now() < kLongestToGreen)
+    {
+        race.Run(0.25);
+        if (gGameState.mPhase == GPHASE_FORMATION)
+        {
+            ledByTheSafetyCar = ledByTheSafetyCar || gSafetyCar.mDeployed;
+            fastestInFormation = std::max(fastestInFormation, pole.mVehicle.GetSpeed());
+        }
+        countLaps();
+    }
+    ASSERT_EQ(gGameState.mPhase, GPHASE_GREEN) << "no green flag in " << kLongestToGreen << " s";
+    EXPECT_TRUE(ledByTheSafetyCar);
+    EXPECT_FALSE(gSafetyCar.mDeployed) << "the safety car has come in";
+    EXPECT_LT(fastestInFormation, 1.5f * formationSpeed);
+    for (int32_t i = 0; i < kCars; ++i)
+        EXPECT_EQ(gDynMan.PSlot(i)->mScore.mLaps, 0) << "car " << i << " at the green flag";
+
+    while (gGameState.mPhase != GPHASE_CHECKERED && race.Now() < kLongestToFinish)
+    {
+        race.Run(0.25);
+        countLaps();
+    }
+    ASSERT_EQ(gGameState.mPhase, GPHASE_CHECKERED);
+    EXPECT_EQ(fewestLaps, 0);
+    // The winner took the flag after one lap from the start line.
+    const Score& winner = gDynMan.PSlot(gSteward.SlotAtPlace(0))->mScore;
+    EXPECT_EQ(winner.mFinishStatus, FINISH_FINISHED);
+    EXPECT_EQ(winner.mLaps, 1);
+    EXPECT_LT(winner.mRaceTime, 150.0f);
+
+    // The others finish their lap, and the session's end keeps the finished race.
+    race.Run(30.0);
+    race.Stop();
+    const std::string results = test::TempDir::Read(dir.Path() + "/content/UserData/Log/Results/raceresults.txt");
+    EXPECT_EQ(results.find("RaceTime=DNF"), std::string::npos) << results;
+    EXPECT_NE(results.find("Laps=1"), std::string::npos) << results;
+    EXPECT_NE(results.find("[END]"), std::string::npos) << results;
+}
+
+TEST(RaceStartTest, ARollingStartGoesGreenBehindTheSafetyCarAndRacesItsLaps)
+{
+    RaceFromTheStart("FormationRollingStart", GSTART_ROLLING);
+}
+
+TEST(RaceStartTest, AFormationLapBeforeAStandingStartCountsNoLapOfItsOwn)
+{
+    RaceFromTheStart("FormationStandingStart", GSTART_FORMATION);
+}
+
+} // namespace
+} // namespace qorv
