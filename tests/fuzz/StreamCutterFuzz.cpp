@@ -8,7 +8,7 @@
 // Input: a count n (low 4 bits of the first byte), n split offsets (16 bits each,
 // little-endian), then the stream.
 //
-// The engine's network tests include this file and run it over tests/fuzz/seeds/streams and
+// The engine's network tests include this file and run it over tests/fuzz/seeds/streamcutter and
 // fixed mutations of those seeds; a libFuzzer build links it alone with -fsanitize=fuzzer (with
 // the network, utility, framework and platform libraries).
 #include "engine/network/StreamPackets.h"

@@ -15,7 +15,7 @@ TEST(StreamCutterFuzz, SeedsAndFixedMutationsRunCleanly)
     // The counts that steer the cutter: split counts, header counts, body counts near the limits.
     const std::string syntax(std::string("\x00\x04\x05\x0F\xFC\x05\xFD\x05\x01\xFF", 10));
     test::RunFuzzEntry({.entry = StreamCutterFuzzTestOneInput,
-                        .seeds = "streams",
+                        .seeds = "streamcutter",
                         .minimumSeeds = 8,
                         .randomSeed = 20261003,
                         .mutations = 600,
