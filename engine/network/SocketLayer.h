@@ -10,8 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-using SocketHandle = platform::SocketHandle;
-constexpr SocketHandle kInvalidSocket = platform::kInvalidSocket;
+// The platform's own names, so that a file that also uses the platform's namespace sees one.
+using platform::kInvalidSocket;
+using platform::SocketHandle;
 
 enum class SocketOption
 {
