@@ -112,6 +112,19 @@ uint8_t ConnectionImpl::GetMyNodeIndex()
     return index;
 }
 
+bool ConnectionImpl::GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size)
+{
+    const Node* mine = mMyNode.CheckOut();
+    if (mine == nullptr)
+        return false;
+    int32_t copied = capacity;
+    const bool got = mine->GetNodeInfo(buffer, copied) == 0;
+    mMyNode.CheckIn();
+    if (got)
+        size = copied;
+    return got;
+}
+
 int32_t ConnectionImpl::GetConnectionStatus()
 {
     return mConnectionStatus.Read(CON_STATUS_NONE);

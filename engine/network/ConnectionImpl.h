@@ -118,7 +118,9 @@ public:
     virtual int32_t GetNodeLocal(NODEID node) = 0;
     virtual bool SetMyNodeFromTable(NODEID node) = 0;
     virtual bool SetMyNodeData(const uint8_t* data, int32_t size) = 0;
-    virtual bool GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size) = 0;
+    // This node's own data into buffer, which holds capacity bytes: false, size untouched, when
+    // there is none or it does not fit.
+    virtual bool GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size);
     virtual bool SetNodeData(NODEID node, const uint8_t* data, int32_t size) = 0;
     virtual int32_t CountNodesOfKind(int32_t kind) = 0;
     virtual int32_t GetNodeCount() = 0;

@@ -85,7 +85,6 @@ public:
     int32_t GetNodeLocal(NODEID node) override;
     bool SetMyNodeFromTable(NODEID node) override;
     bool SetMyNodeData(const uint8_t* data, int32_t size) override;
-    bool GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size) override;
     bool SetNodeData(NODEID node, const uint8_t* data, int32_t size) override;
     int32_t CountNodesOfKind(int32_t kind) override;
     int32_t GetNodeCount() override;

@@ -81,19 +81,6 @@ bool WinsockConnection::SetMyNodeData(const uint8_t* data, int32_t size)
     return true;
 }
 
-bool WinsockConnection::GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size)
-{
-    const Node* mine = mMyNode.CheckOut();
-    if (mine == nullptr)
-        return false;
-    int32_t copied = capacity;
-    const bool got = mine->GetNodeInfo(buffer, copied) == 0;
-    mMyNode.CheckIn();
-    if (got)
-        size = copied;
-    return got;
-}
-
 bool WinsockConnection::SetNodeData(NODEID node, const uint8_t* data, int32_t size)
 {
     PtrList<WSNode>* nodes = mNodes.CheckOut();

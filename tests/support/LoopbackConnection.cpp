@@ -370,17 +370,6 @@ bool LoopbackConnection::SetMyNodeData(const uint8_t* data, int32_t size)
     return true;
 }
 
-bool LoopbackConnection::GetMyNodeData(uint8_t* buffer, int32_t capacity, int32_t& size)
-{
-    const Node* mine = mMyNode.CheckOut();
-    int32_t copied = capacity;
-    const bool got = mine->GetNodeInfo(buffer, copied) == 0;
-    mMyNode.CheckIn();
-    if (got)
-        size = copied;
-    return got;
-}
-
 bool LoopbackConnection::SetNodeData(NODEID node, const uint8_t* data, int32_t size)
 {
     mNodes.CheckOut();
