@@ -880,10 +880,13 @@ void Options::CheckAutoLeave()
         StartLeaveCountdown();
 }
 
-bool Options::ShowStatusText(const char*)
+bool Options::ShowStatusText(const char* text)
 {
-    // The UI manager shows status texts once the menus exist.
-    return false;
+    const int32_t state = gGameState.GetState();
+    if (gOptionsObjectPtr == nullptr || !(state == GSTATE_SETUP || state == GSTATE_POST || gGameState.IsMenuMode()))
+        return false;
+    gOptionsObjectPtr->ShowStatusText(text, 0);
+    return true;
 }
 
 void Options::AddChatLine(const char*)
