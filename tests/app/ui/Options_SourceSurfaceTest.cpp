@@ -197,19 +197,17 @@ using OptionsSourceSurfaceDeathTest = OptionsSourceSurfaceTest;
 
 TEST_F(OptionsSourceSurfaceDeathTest, ASurfaceThatMustLoadAndDoesNotEndsTheProgram)
 {
-    // Its header reads, its pixels do not.
-    std::vector<uint8_t> cut = ZelkWriteTGA(test::MakePlainImage(64, 64, 0xFFFFFFFF), false);
-    cut.resize(cut.size() / 2);
-    Write("UIData/Short.tga", cut);
+    // Its size reads; no texture can hold it.
+    Write("UIData/TooWide.tga", ZelkWriteTGA(test::MakePlainImage(5000, 2, 0xFFFFFFFF), false));
     Scan();
     EXPECT_EXIT(
         {
             PrintedSurfaceBoxes boxes;
             platform::SetMessageBoxBackend(&boxes);
-            mMenus->LoadSurface("Short.tga", true, true, true, 0, 0, 0, 0);
+            mMenus->LoadSurface("TooWide.tga", true, true, true, 0, 0, 0, 0);
         },
-        ::testing::ExitedWithCode(1), "Options Error\\|Unable to load surface \"Short.tga\"");
-    Options_SourceSurface* kept = mMenus->LoadSurface("Short.tga", false, true, true, 0, 0, 0, 0);
+        ::testing::ExitedWithCode(1), "Options Error\\|Unable to load surface \"TooWide.tga\"");
+    Options_SourceSurface* kept = mMenus->LoadSurface("TooWide.tga", false, true, true, 0, 0, 0, 0);
     ASSERT_NE(kept, nullptr) << "without the report it stays, to be tried again";
     EXPECT_EQ(kept->mTexture, nullptr);
     EXPECT_EQ(kept->GetTexture(), nullptr);
