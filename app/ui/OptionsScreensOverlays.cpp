@@ -60,10 +60,9 @@ struct ScreenScale
 
 ScreenScale CurrentScale()
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    gOptionsCanvas.GetScreenSize(&width, &height);
-    return {static_cast<float>(width) / kOverlayMenuWidth, static_cast<float>(height) / kOverlayMenuHeight};
+    ScreenScale scale;
+    gOptionsCanvas.GetMenuScale(&scale.sx, &scale.sy);
+    return scale;
 }
 
 // The anchor and the x (a fraction of the box) a tool-tip line starts at, by the justification:

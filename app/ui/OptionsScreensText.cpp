@@ -54,15 +54,15 @@ bool OptionsScreens::DrawIn(const Options_Font* font, const char* text, int32_t 
 {
     if (font == nullptr || font->mFont == nullptr || text == nullptr)
         return false;
-    int32_t screenWidth = 0;
-    int32_t screenHeight = 0;
-    gOptionsCanvas.GetScreenSize(&screenWidth, &screenHeight);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    gOptionsCanvas.GetMenuScale(&sx, &sy);
     TextFractionSettings settings;
     settings.x = static_cast<float>(x) / kTextMenuWidth;
     settings.y = static_cast<float>(y) / kTextMenuHeight;
     settings.colour = font->mColour;
-    settings.scaleX = static_cast<float>(screenWidth) / kTextMenuWidth * font->mScaleX;
-    settings.scaleY = static_cast<float>(screenHeight) / kTextMenuHeight * font->mScaleY;
+    settings.scaleX = sx * font->mScaleX;
+    settings.scaleY = sy * font->mScaleY;
     settings.target = gOptionsCanvas.GetScreenSurface();
     DrawTextFraction(font->mFont->GetName(), text, settings);
     return true;

@@ -15,29 +15,20 @@ namespace qorv
 namespace
 {
 
-constexpr float kPolygonMenuWidth = 1024.0f;
-constexpr float kPolygonMenuHeight = 768.0f;
 constexpr float kPolygonDepth = 1.0f;
 constexpr uint32_t kPolygonWhite = 0xFFFFFFFF;
 
-struct DisplaySize
+// Pixels across and down back to menu units of the display, rounded to the nearest; 0 without
+// a display.
+void PolygonMenuUnits(float across, float down, int32_t* x, int32_t* y)
 {
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
-DisplaySize CurrentDisplay()
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    gOptionsCanvas.GetScreenSize(&width, &height);
-    return {static_cast<float>(width), static_cast<float>(height)};
-}
-
-// Pixels of a display side back to menu units, rounded to the nearest; 0 without a display.
-int32_t PolygonMenuUnits(float pixels, float menuSide, float displaySide)
-{
-    return displaySide > 0.0f ? static_cast<int32_t>(pixels * menuSide / displaySide + 0.5f) : 0;
+    float sx = 0.0f;
+    float sy = 0.0f;
+    gOptionsCanvas.GetMenuScale(&sx, &sy);
+    if (x != nullptr)
+        *x = sx > 0.0f ? static_cast<int32_t>(across / sx + 0.5f) : 0;
+    if (y != nullptr)
+        *y = sy > 0.0f ? static_cast<int32_t>(down / sy + 0.5f) : 0;
 }
 
 } // namespace
@@ -77,45 +68,43 @@ void Options_Polygon::SetCorners(float x, float y, float width, float height)
     mPolygon->SetScreenVertex(3, x + width, y, z, u, 0.0f, colour);
 }
 
+Options_Polygon::Corners Options_Polygon::GetCorners() const
+{
+    Corners corners;
+    mPolygon->GetVertex(0, &corners.x0, &corners.y0, nullptr, nullptr, nullptr, nullptr);
+    mPolygon->GetVertex(2, &corners.x2, &corners.y2, nullptr, nullptr, nullptr, nullptr);
+    return corners;
+}
+
 void Options_Polygon::SetPosition(int32_t x, int32_t y)
 {
     if (mPolygon == nullptr)
         return;
-    const DisplaySize display = CurrentDisplay();
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    float x2 = 0.0f;
-    float y2 = 0.0f;
-    mPolygon->GetVertex(0, &x0, &y0, nullptr, nullptr, nullptr, nullptr);
-    mPolygon->GetVertex(2, &x2, &y2, nullptr, nullptr, nullptr, nullptr);
-    SetCorners(static_cast<float>(x) * display.width / kPolygonMenuWidth - 0.5f,
-               static_cast<float>(y) * display.height / kPolygonMenuHeight - 0.5f, x2 - x0, y2 - y0);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    gOptionsCanvas.GetMenuScale(&sx, &sy);
+    const Corners corners = GetCorners();
+    SetCorners(static_cast<float>(x) * sx - 0.5f, static_cast<float>(y) * sy - 0.5f, corners.x2 - corners.x0,
+               corners.y2 - corners.y0);
 }
 
 void Options_Polygon::SetSize(int32_t width, int32_t height)
 {
     if (mPolygon == nullptr)
         return;
-    const DisplaySize display = CurrentDisplay();
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    mPolygon->GetVertex(0, &x0, &y0, nullptr, nullptr, nullptr, nullptr);
-    SetCorners(x0, y0, static_cast<float>(width) * display.width / kPolygonMenuWidth,
-               static_cast<float>(height) * display.height / kPolygonMenuHeight);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    gOptionsCanvas.GetMenuScale(&sx, &sy);
+    const Corners corners = GetCorners();
+    SetCorners(corners.x0, corners.y0, static_cast<float>(width) * sx, static_cast<float>(height) * sy);
 }
 
 bool Options_Polygon::GetPosition(int32_t* x, int32_t* y) const
 {
     if (mPolygon == nullptr)
         return false;
-    const DisplaySize display = CurrentDisplay();
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    mPolygon->GetVertex(0, &x0, &y0, nullptr, nullptr, nullptr, nullptr);
-    if (x != nullptr)
-        *x = PolygonMenuUnits(x0, kPolygonMenuWidth, display.width);
-    if (y != nullptr)
-        *y = PolygonMenuUnits(y0, kPolygonMenuHeight, display.height);
+    const Corners corners = GetCorners();
+    PolygonMenuUnits(corners.x0, corners.y0, x, y);
     return true;
 }
 
@@ -123,17 +112,8 @@ bool Options_Polygon::GetSize(int32_t* width, int32_t* height) const
 {
     if (mPolygon == nullptr)
         return false;
-    const DisplaySize display = CurrentDisplay();
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    float x2 = 0.0f;
-    float y2 = 0.0f;
-    mPolygon->GetVertex(0, &x0, &y0, nullptr, nullptr, nullptr, nullptr);
-    mPolygon->GetVertex(2, &x2, &y2, nullptr, nullptr, nullptr, nullptr);
-    if (width != nullptr)
-        *width = PolygonMenuUnits(x2 - x0, kPolygonMenuWidth, display.width);
-    if (height != nullptr)
-        *height = PolygonMenuUnits(y2 - y0, kPolygonMenuHeight, display.height);
+    const Corners corners = GetCorners();
+    PolygonMenuUnits(corners.x2 - corners.x0, corners.y2 - corners.y0, width, height);
     return true;
 }
 
@@ -143,12 +123,13 @@ void Options_Polygon::SetTextureExtent(float u, float v)
         return;
     float z = kPolygonDepth;
     uint32_t colour = kPolygonWhite;
-    float x0 = 0.0f;
-    float y0 = 0.0f;
-    float x2 = 0.0f;
-    float y2 = 0.0f;
-    mPolygon->GetVertex(0, &x0, &y0, &z, nullptr, nullptr, nullptr);
-    mPolygon->GetVertex(2, &x2, &y2, nullptr, nullptr, nullptr, &colour);
+    mPolygon->GetVertex(0, nullptr, nullptr, &z, nullptr, nullptr, nullptr);
+    mPolygon->GetVertex(2, nullptr, nullptr, nullptr, nullptr, nullptr, &colour);
+    const Corners corners = GetCorners();
+    const float x0 = corners.x0;
+    const float y0 = corners.y0;
+    const float x2 = corners.x2;
+    const float y2 = corners.y2;
     mPolygon->SetScreenVertex(0, x0, y0, z, 0.0f, 0.0f, colour);
     mPolygon->SetScreenVertex(1, x0, y2, z, 0.0f, v, colour);
     mPolygon->SetScreenVertex(2, x2, y2, z, u, v, colour);

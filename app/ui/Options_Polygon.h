@@ -75,6 +75,15 @@ public:
     int32_t GetOwnSurfaceHeight() const { return mOwnHeight; }
 
 private:
+    struct Corners
+    {
+        float x0 = 0.0f;
+        float y0 = 0.0f;
+        float x2 = 0.0f;
+        float y2 = 0.0f;
+    };
+    // Vertices 0 and 2 in pixels.
+    Corners GetCorners() const;
     // Corner 0 at (x, y) pixels, the quad width x height pixels: the z of vertex 0, the colour
     // of vertex 2 and the u and v of vertex 2 kept.
     void SetCorners(float x, float y, float width, float height);
