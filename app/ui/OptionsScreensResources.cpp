@@ -3,7 +3,7 @@
 #include "app/ui/OptionsScreens.h"
 
 #include "app/core/Config.h"
-#include "app/core/Trace.h"
+#include "app/ui/OptionsReport.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_Font.h"
 #include "app/ui/Options_SourceSurface.h"
@@ -24,7 +24,7 @@ bool OptionsScreens::LoadMASArchive(const char* name)
     const std::string path = folder + name;
     if (!platform::IsInsideFolder(path, folder))
     {
-        TRACE_LINE(TRACE_ERROR, "Archive %s lies outside the UI data folder: not opened", name);
+        OPTIONS_REPORT("Archive %s lies outside the UI data folder: not opened", name);
         return false;
     }
     zelkMASFile* archive = nullptr;
@@ -161,7 +161,7 @@ bool OptionsScreens::AddFont(Options_Font* font)
         return false;
     if (!font->Load())
     {
-        TRACE_LINE(TRACE_ERROR, "Font %s (%s) could not be loaded", font->mName.c_str(), font->mFile.c_str());
+        OPTIONS_REPORT("Font %s (%s) could not be loaded", font->mName.c_str(), font->mFile.c_str());
         delete font;
         return false;
     }

@@ -1,11 +1,11 @@
 #include "app/ui/Options_Gizmo.h"
 
+#include "app/ui/OptionsReport.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Action.h"
 #include "app/ui/Options_Canvas.h"
 #include "app/ui/Options_Frame.h"
 #include "app/ui/Options_Polygon.h"
-#include "app/core/Trace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -395,7 +395,7 @@ void Options_Gizmo::AttachFrame(Options_Frame* frame)
     // A second ATTRIBUTESET in a gizmo's block is the menu file's fault: said, and the later
     // frame taken.
     if (mAttributes != nullptr && mAttributes != frame)
-        TRACE_LINE(TRACE_ERROR, "Gizmo %s has a second attribute set: the later one is used", GetName());
+        OPTIONS_REPORT("Gizmo %s has a second attribute set: the later one is used", GetName());
     mAttributes = frame;
 }
 

@@ -1,6 +1,6 @@
 #include "app/ui/Options_Page.h"
 
-#include "app/core/Trace.h"
+#include "app/ui/OptionsReport.h"
 #include "app/ui/OptionsScreens.h"
 #include "app/ui/Options_Gizmo.h"
 #include "app/ui/Options_Layer.h"
@@ -60,8 +60,8 @@ Options_Page* Options_Page::Resolve()
             if (!target->mLoopReported)
             {
                 target->mLoopReported = true;
-                TRACE_LINE(TRACE_ERROR, "The page pointers of page %s come back to it: it stands for itself",
-                           target->GetName());
+                OPTIONS_REPORT("The page pointers of page %s come back to it: it stands for itself",
+                               target->GetName());
             }
             return target;
         }
@@ -125,7 +125,7 @@ void Options_Page::SetBackground(Options_SourceSurface* surface, bool centre)
     // A second SURFACE in a page's block is the menu file's fault: said, and the first kept.
     if (mBGSurface != nullptr)
     {
-        TRACE_LINE(TRACE_ERROR, "Page %s has a second background: the first is kept", GetName());
+        OPTIONS_REPORT("Page %s has a second background: the first is kept", GetName());
         return;
     }
     mBGSurface = surface;

@@ -1,6 +1,6 @@
 #include "app/ui/Options_SourceSurface.h"
 
-#include "app/core/Trace.h"
+#include "app/ui/OptionsReport.h"
 #include "engine/graphics/zelkSurface.h"
 #include "engine/graphics/zelkTexture.h"
 #include "platform/AsciiCase.h"
@@ -28,8 +28,8 @@ bool NameFits(const char* name, const char* what)
         return false;
     if (std::strlen(name) <= static_cast<size_t>(Options_SourceSurface::kMaxNameLength))
         return true;
-    TRACE_LINE(TRACE_ERROR, "A surface name of more than %d characters is refused (%s %.40s...)",
-               Options_SourceSurface::kMaxNameLength, what, name);
+    OPTIONS_REPORT("A surface name of more than %d characters is refused (%s %.40s...)",
+                   Options_SourceSurface::kMaxNameLength, what, name);
     return false;
 }
 
@@ -96,7 +96,7 @@ bool Options_SourceSurface::Probe(const char* path)
     }
     else if (!ReadSize(path, &width, &height))
     {
-        TRACE_LINE(TRACE_ERROR, "Surface %s: no image size could be read", path);
+        OPTIONS_REPORT("Surface %s: no image size could be read", path);
         return false;
     }
     mWidth = width;
@@ -137,7 +137,7 @@ bool Options_SourceSurface::Load(int32_t left, int32_t top, int32_t rightMargin,
         return false;
     // The twin's header read but its pixels do not: the image it stands for is read instead,
     // under the same name, for good.
-    TRACE_LINE(TRACE_ERROR, "Surface %s does not load: %s is used instead", mName.c_str(), mTwinOf.c_str());
+    OPTIONS_REPORT("Surface %s does not load: %s is used instead", mName.c_str(), mTwinOf.c_str());
     const String original = mTwinOf;
     mTwinOf.Clear();
     int32_t width = 0;

@@ -4,6 +4,7 @@
 // error of a surface that must load, and the archives of the UI data folder.
 #include "app/ui/Options_SourceSurface.h"
 
+#include "app/core/GameState.h"
 #include "app/ui/OptionsScreens.h"
 #include "engine/graphics/zelkMASWriter.h"
 #include "engine/graphics/zelkTexture.h"
@@ -69,7 +70,11 @@ TEST_F(OptionsSourceSurfaceTest, ATwinThatDoesNotLoadGivesWayToItsImageUnderTheS
     ASSERT_NE(cut, nullptr);
     EXPECT_STREQ(cut->mName.c_str(), "Huge.DDS");
     EXPECT_EQ(cut->mWidth, 5000) << "the twin's header";
+    // Drawn in a session's menus, where nothing may trace: the fallback is not reported there.
+    const int32_t state = gGameState.GetState();
+    gGameState.SetState(GSTATE_DYN);
     ASSERT_NE(cut->GetTexture(), nullptr);
+    gGameState.SetState(state);
     EXPECT_STREQ(cut->mName.c_str(), "Huge.DDS") << "polygons find it by the name they were given";
     EXPECT_EQ(cut->mWidth, 40);
     EXPECT_EQ(cut->mHeight, 20);
