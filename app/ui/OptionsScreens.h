@@ -174,11 +174,11 @@ public:
     int32_t GetArchiveCount() const { return mArchives.Count(); }
     const Options_ArchiveEntry* GetArchive(int32_t index) const { return mArchives.PeekAt(index); }
 
-    // The surfaces by name, ignoring case (an image's ".DDS" twin answers for it). Null for a
-    // null name.
+    // The surface registered under the name, ignoring case (an image with a ".DDS" twin is
+    // registered under the twin's name). Null for a null name.
     Options_SourceSurface* FindSurface(const char* name) const;
-    // The surface of the name, registered (unloadable as asked) when the image or its ".DDS"
-    // twin exists; with loadNow its pixels (the region x, y, width, height of it; 0 for the
+    // The surface of the name or of its ".DDS" twin, registered (unloadable as asked) when the
+    // image or its twin exists; with loadNow its pixels (the region x, y, width, height of it; 0 for the
     // whole). A surface that does not load is kept, unless reportFailure makes it the fatal
     // menu error "Unable to load surface". Null when neither file exists.
     Options_SourceSurface* LoadSurface(const char* name, bool reportFailure, bool loadNow, bool unloadable,
